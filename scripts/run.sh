@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the release configuration and runs the main job: the plug-in inside
+# the stand-in host. Extra arguments are passed to the host program.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/deps.sh"
+build=${QMT_RUN_BUILD_DIR:-$root/build/release}
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQMT_BUILD_TESTS=OFF
+cmake --build "$build" -j "$(nproc)"
+if [ ! -x "$build/hoxa/hoxa" ]; then
+  echo "The stand-in host and the plug-in are not built yet; the library was built in $build."
+  exit 0
+fi
+exec "$build/hoxa/hoxa" "$@"

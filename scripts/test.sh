@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the library, the stand-in host, the plug-in and every test with
+# AddressSanitizer and UndefinedBehaviorSanitizer on, then runs the tests.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/deps.sh"
+build=${QMT_TEST_BUILD_DIR:-$root/build/test}
+jobs=$(nproc)
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \
+      -DQMT_SANITIZE=ON -DQMT_BUILD_TESTS=ON
+cmake --build "$build" -j "$jobs"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+cd "$build"
+ctest -j "$jobs" --output-on-failure --timeout 600
