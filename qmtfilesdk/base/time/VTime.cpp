@@ -7,12 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <x86intrin.h>
-#endif
-
+#include "base/core/VMultiProcessing.h"
 #include "base/time/VTimeModes.h"
 
 VTime::ETimeProtocol VTime::gsGlobalTimeProtocol = VTime::eProtocolFrames;
@@ -434,24 +430,6 @@ constexpr int64_t kTimerBlockMicroseconds = 1000000 / kTimerGcd;
 constexpr int64_t kTimerBlockTicks = VTime::kTicksPerSecond / kTimerGcd;
 static_assert(kTimerBlockMicroseconds == 500 && kTimerBlockTicks == 23093079, "timer blocks");
 
-struct ClockRatio
-{
-    int64_t offset;
-    int64_t numerator;
-    int64_t denominator;
-};
-
-ClockRatio ReadClockRatio()
-{
-    return ClockRatio{0, 1, 0};
-}
-
-int64_t MonotonicMicroseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-}
 } // namespace
 
 VTime VTime::FromMicroseconds(int64_t microseconds)
@@ -464,23 +442,8 @@ VTime VTime::FromMicroseconds(int64_t microseconds)
 
 VTime VTime::GetSystemTimer()
 {
-    const ClockRatio ratio = ReadClockRatio();
-    int64_t microseconds;
-#if defined(__x86_64__) || defined(__i386__)
-    if (ratio.denominator != 0)
-    {
-        const uint64_t cycles = __rdtsc();
-        const uint64_t scaled = (cycles * static_cast<uint64_t>(ratio.numerator)) /
-                                static_cast<uint64_t>(ratio.denominator);
-        microseconds = WAdd(static_cast<int64_t>(scaled), ratio.offset);
-    }
-    else
-#endif
-    {
-        // No cycle counter or no known clock frequency: the monotonic clock.
-        microseconds = WAdd(MonotonicMicroseconds(), ratio.offset);
-    }
-    return FromMicroseconds(microseconds);
+    const uint64_t microseconds = vMpClockToMicroseconds(vMpReadClockCounter());
+    return FromMicroseconds(static_cast<int64_t>(microseconds));
 }
 
 // ---- Global time mode and protocol ---------------------------------------

@@ -1,5 +1,7 @@
 #include "base/time/VTime.h"
 
+#include "base/core/VMultiProcessing.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -91,6 +93,17 @@ TEST(VTimeSystemTimer, MicrosecondsMapOntoWholeBlocks)
         const int64_t step = VTime::FromMicroseconds(u + 1).Get() - VTime::FromMicroseconds(u).Get();
         ASSERT_TRUE(step == 46186 || step == 46187) << u;
     }
+}
+
+TEST(VTimeSystemTimer, AddsTheClockOffset)
+{
+    const int64_t saved = vMpInfo.mTimerOffset;
+    const VTime before = VTime::GetSystemTimer();
+    vMpInfo.mTimerOffset = saved + 3600LL * 1000000;
+    const VTime after = VTime::GetSystemTimer();
+    vMpInfo.mTimerOffset = saved;
+    EXPECT_GE((after - before).Get(), VTime::kTicksPerHour);
+    EXPECT_LT((after - before).Get(), VTime::kTicksPerHour + VTime::kTicksPerMinute);
 }
 
 TEST(VTimeSystemTimer, RunsForward)
