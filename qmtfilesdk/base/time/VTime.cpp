@@ -429,7 +429,6 @@ constexpr int64_t kTimerGcd = Gcd(VTime::kTicksPerSecond, 1000000);
 constexpr int64_t kTimerBlockMicroseconds = 1000000 / kTimerGcd;
 constexpr int64_t kTimerBlockTicks = VTime::kTicksPerSecond / kTimerGcd;
 static_assert(kTimerBlockMicroseconds == 500 && kTimerBlockTicks == 23093079, "timer blocks");
-
 } // namespace
 
 VTime VTime::FromMicroseconds(int64_t microseconds)
