@@ -52,7 +52,7 @@ public:
     int GetBaseOffset() const { return mBaseOffset; }
     VChainedFile* GetNextLayer() const { return mNext; }
 
-    static const int kFormatBufferSize = 16384;
+    static constexpr int kFormatBufferSize = 16384;
 
 protected:
     void SetMode(EMode mode) { mMode = mode; }

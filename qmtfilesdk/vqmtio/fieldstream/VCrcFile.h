@@ -12,7 +12,7 @@
 class VCrcFile : public VChainedFile
 {
 public:
-    static const uint32_t kResidue = 0xC704DD7Bu;
+    static constexpr uint32_t kResidue = 0xC704DD7Bu;
 
     VCrcFile(int baseOffset, VChainedFile* next, EMode mode, bool ownsNext);
     ~VCrcFile() override;

@@ -14,7 +14,6 @@
 
 namespace
 {
-const int kRecordHeaderSize = 13;
 
 bool IsBlank(char c)
 {
@@ -360,15 +359,18 @@ int VQmtFieldList::ParseLine(char* text, int* tokenStart, int* tokenEnd, char* d
         if (c == '"')
         {
             *tokenStart = i + 1;
-            const char* close = std::strchr(text + i + 1, '"');
-            if (!close)
+            // Quoted texts never span lines (line ends are escaped), so an
+            // unclosed quote ends at the end of its line.
+            int closeIndex = i + 1;
+            while (text[closeIndex] && text[closeIndex] != '"' && text[closeIndex] != '\n' &&
+                   text[closeIndex] != '\r')
+                ++closeIndex;
+            if (text[closeIndex] != '"')
             {
-                // An unclosed quote ends at the end of the text.
-                i += 1 + static_cast<int>(std::strlen(text + i + 1));
-                *tokenEnd = i;
+                *tokenEnd = closeIndex;
+                i = closeIndex;
                 break;
             }
-            const int closeIndex = static_cast<int>(close - text);
             *tokenEnd = closeIndex;
             if (closeIndex == i + 1)
                 *emptyQuotes = true;

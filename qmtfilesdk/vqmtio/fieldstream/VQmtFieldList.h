@@ -55,9 +55,9 @@ public:
     bool IsSwapped() const { return mSwap; }
 
     // Largest extent read into one buffer; larger lists use one block per record.
-    static const int kMaxSharedExtent = 0xFA00000;
-    static const int kAsciiInitialCapacity = 10240;
-    static const int kLinePieceSize = 6144;
+    static constexpr int kMaxSharedExtent = 0xFA00000;
+    static constexpr int kAsciiInitialCapacity = 10240;
+    static constexpr int kLinePieceSize = 6144;
 
 private:
     bool AsciiParse();

@@ -5,30 +5,35 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 
 TEST(VCrcFile, AppendsTheCheckAndVerifiesIt)
 {
-    unsigned char* buffer = static_cast<unsigned char*>(QmtSdkMalloc(1));
-    VChainedFile* base = new VChainedFile();
-    ASSERT_TRUE(base->Open(buffer, 0, true));
+    char pattern[] = "/tmp/qmtcrcXXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    const std::string path = std::string(pattern) + "/crc.bin";
     {
-        VCrcFile writer(0, base, VChainedFile::eWrite, false);
+        VCrcFile writer(0, new VChainedFile(), VChainedFile::eWrite, true);
+        ASSERT_TRUE(writer.Open(path.c_str(), "w+b"));
         writer.Write("123456789", 9);
         writer.Close();
     }
-    unsigned long size = 0;
-    unsigned char* data = static_cast<unsigned char*>(base->GetMemoryFileInfo(size));
-    ASSERT_EQ(13u, size);
-    EXPECT_EQ(0xFC, data[9]);
-    EXPECT_EQ(0x89, data[10]);
-    EXPECT_EQ(0x19, data[11]);
-    EXPECT_EQ(0x18, data[12]);
-
-    std::vector<unsigned char> file(data, data + size);
-    QmtSdkFree(data);
-    delete base;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::remove(path.c_str());
+    rmdir(pattern);
+    ASSERT_EQ(13u, file.size());
+    EXPECT_EQ(0xFC, file[9]);
+    EXPECT_EQ(0x89, file[10]);
+    EXPECT_EQ(0x19, file[11]);
+    EXPECT_EQ(0x18, file[12]);
 
     VChainedFile reader;
     ASSERT_TRUE(reader.Open(file.data(), file.size(), false));
