@@ -10,6 +10,7 @@
 
 #include "base/containers/VQmtMap.h"
 #include "base/containers/VSet2.h"
+#include "base/core/VHungryAllocator.h"
 #include "base/core/VString.h"
 
 namespace
@@ -242,37 +243,15 @@ TEST(VSet2, EqualityAndOrder)
     EXPECT_EQ(2, pointers.GetSize());
 }
 
-namespace
+TEST(VMap, RecordsFromTheHungryAllocator)
 {
-// Hands out records from a pool it frees only when destroyed, and counts
-// what is asked of it.
-class PoolAllocator
-{
-public:
-    explicit PoolAllocator(size_t recordSize) : mRecordSize(recordSize) {}
-    ~PoolAllocator()
-    {
-        for (char* block : mBlocks)
-            delete[] block;
-    }
-    void* AllocateRecords(size_t n)
-    {
-        mBlocks.push_back(new char[n * mRecordSize]);
-        return mBlocks.back();
-    }
-    size_t mRecordSize;
-    std::vector<char*> mBlocks;
-};
-}  // namespace
-
-TEST(VMap, AllocatorWithoutSingleFreeReleasesNothingOnClear)
-{
-    VMap<int, int, VQmtLessCompare<int>, PoolAllocator> map;
-    for (int k = 0; k < 10; ++k)
-        map.Insert(k, k);
-    map.Remove(3);
+    VMap<int, int, VQmtLessCompare<int>, VHungryAllocator> map;
+    for (int k = 0; k < 50; ++k)
+        map.Insert(k, k * 2);
+    EXPECT_TRUE(map.Remove(3));
+    EXPECT_TRUE(IsRedBlack(map));
     map.Clear();
     EXPECT_EQ(0, map.GetSize());
     map.Insert(1, 1);
-    EXPECT_EQ(1, map.GetSize());
+    EXPECT_EQ(1, map[1]);
 }
