@@ -2,6 +2,8 @@
 #include "base/diagnostics/VQmtMessageEmitter.h"
 #include "base/diagnostics/VQmtMessageListener.h"
 
+#include "DiagnosticsTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,16 +12,6 @@
 
 namespace {
 
-// "YYYY-MM-DD HH:MM:SS"
-bool IsTimeStamp(const std::string& text)
-{
-    const std::string shape = "dddd-dd-dd dd:dd:dd";
-    if (text.size() != shape.size()) return false;
-    for (size_t i = 0; i < shape.size(); ++i) {
-        if (shape[i] == 'd' ? (text[i] < '0' || text[i] > '9') : text[i] != shape[i]) return false;
-    }
-    return true;
-}
 
 class RecordingListener : public VQmtMessageListener
 {
@@ -201,7 +193,7 @@ TEST(VQmtMessageListener, TimeStampHasFixedShape)
 {
     char stamp[20];
     EXPECT_EQ(VQmtMessageListener::GetTimeStamp(stamp, sizeof stamp), stamp);
-    EXPECT_TRUE(IsTimeStamp(stamp)) << stamp;
+    EXPECT_TRUE(IsTimeStampText(stamp)) << stamp;
     char small[10] = "unchanged";
     VQmtMessageListener::GetTimeStamp(small, sizeof small);
     EXPECT_STREQ(small, "");
