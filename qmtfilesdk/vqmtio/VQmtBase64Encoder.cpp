@@ -1,5 +1,7 @@
 #include "vqmtio/VQmtBase64Encoder.h"
 
+#include "base/core/VString.h"
+
 #include <climits>
 
 namespace {
@@ -61,4 +63,30 @@ int VQmtBase64Encoder::Encode(const void* in, int inLength, void* out, int outCa
         return -1;
     }
     return EncodeInto(static_cast<const unsigned char*>(in), inLength, static_cast<char*>(out));
+}
+
+int VQmtBase64Encoder::Encode(const void* in, int inLength, VString& out)
+{
+    const int length = EncodedLength(inLength);
+    int written = -1;
+    if (inLength <= 0) {
+        written = 0;
+    } else if (in != nullptr && length > 0) {
+        // A string of exactly the encoded length.
+        VString text('=', static_cast<size_t>(length));
+        if (text.GetLen() == static_cast<size_t>(length)) {
+            written = EncodeInto(static_cast<const unsigned char*>(in), inLength, &text[0]);
+            out.Swap(text);
+        }
+    }
+    if (written < 1) {
+        out.Empty();
+    }
+    return written;
+}
+
+const VString& VQmtBase64Encoder::GetBaseChars()
+{
+    static const VString sBaseChars(kAlphabet);
+    return sBaseChars;
 }

@@ -98,3 +98,22 @@ TEST(VQmtBase64, RoundTripsEveryByteValue)
         EXPECT_EQ(memcmp(out.data(), part.data(), len), 0);
     }
 }
+
+#include "base/core/VString.h"
+
+TEST(VQmtBase64, EncodesIntoExactString)
+{
+    VString text("stale");
+    EXPECT_EQ(VQmtBase64Encoder::Encode("ab", 2, text), 4);
+    EXPECT_STREQ(text, "YWI=");
+    EXPECT_EQ(text.GetLen(), 4u);
+
+    EXPECT_EQ(VQmtBase64Encoder::Encode("abc", 0, text), 0);
+    EXPECT_STREQ(text, "");
+    text = "stale";
+    EXPECT_EQ(VQmtBase64Encoder::Encode(nullptr, 3, text), -1);
+    EXPECT_STREQ(text, "");
+
+    EXPECT_STREQ(VQmtBase64Encoder::GetBaseChars(),
+                 "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+}
