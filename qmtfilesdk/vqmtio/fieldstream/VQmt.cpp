@@ -175,8 +175,10 @@ bool VQmt::OpenStorage(const char* path, int openMode)
     return false;
 }
 
+// Every file starts without the previous file's error.
 static void StartFresh(VQmt::VQmtImpl& d)
 {
+    d.mError.ClearLastError();
     d.mBaseLayer = new VChainedFile(0, nullptr, VChainedFile::eClosed, false);
     d.mCurrentLayer = d.mBaseLayer;
     d.mHaveLoadedEmbeddedFile = false;

@@ -380,7 +380,6 @@ TEST(VQmtBinary, VersionChecks)
     EXPECT_STREQ(reader.GetLastErrorString(), "QMT file version 7.0.0 is not supported in this product");
     EXPECT_EQ(reader.ProjectGetSectionVersion(0), 7000);
     reader.ProjectClose();
-    reader.GetError().ClearLastError();
     reader.Qmt7Support(true);
     EXPECT_TRUE(reader.ProjectOpen(path.c_str(), false, true, nullptr)) << reader.GetLastErrorString();
     reader.ProjectClose();
