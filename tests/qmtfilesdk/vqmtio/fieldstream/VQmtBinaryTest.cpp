@@ -2,6 +2,7 @@
 
 #include "QmtTestFiles.h"
 #include "base/core/QmtSdkMemory.h"
+#include "base/files/VFile.h"
 #include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
 #include "vqmtio/fieldstream/VQmtImpl.h"
 
@@ -450,4 +451,71 @@ TEST(VQmtBinary, AlteredFileIdIsCorrupt)
     EXPECT_STREQ(reader.GetLastErrorString(), "File is corrupted");
     // Without opening the main section the header alone is accepted.
     EXPECT_TRUE(reader.ProjectOpen(path.c_str(), false, false, nullptr));
+}
+
+// Files of the other byte order (byte-order byte not 0) read and, when
+// written through the same object, write every number reversed.
+TEST(VQmtBinary, OtherByteOrderRoundTrips)
+{
+    TempDir dir;
+    const std::string path = dir.File("swapped.qmt");
+    std::vector<double> big(400);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<double>(i) * 0.5;
+    {
+        VQmt file;
+        file.Qmt7Support(true);
+        file.CompressArrays(true);
+        ASSERT_TRUE(file.ProjectCreateEmpty(path.c_str(), 6100, true, false));
+        file.GetImpl()->mSwap = true;
+        ASSERT_TRUE(file.ProjectWriteHeader(nullptr));
+        WriteSample(file);
+        file.FieldWriteBegin("Big");
+        file.FieldWriteArrayD(200, big.data(), 2);
+        file.FieldWriteEnd();
+        ASSERT_TRUE(file.ProjectCloseSection());
+        ASSERT_TRUE(file.ProjectCreateExtensionSection(false));
+        file.FieldWriteI("Section", 1);
+        ASSERT_TRUE(file.ProjectClose());
+    }
+    const std::string bytes = ReadAll(path);
+    EXPECT_EQ(bytes.substr(22, 5), std::string("\x01\x00\x00\x17\xd4", 5));
+
+    VQmt reader;
+    reader.Qmt7Support(true);
+    ASSERT_TRUE(reader.ProjectOpen(path.c_str(), false, true, nullptr)) << reader.GetLastErrorString();
+    EXPECT_EQ(reader.GetFileVersionNumber(), 6100);
+    CheckSample(reader, true);
+    ASSERT_TRUE(reader.FieldReadBegin("Big"));
+    int count = 0;
+    const double* values = reader.FieldReadArrayD(count);
+    ASSERT_EQ(count, 400);
+    EXPECT_EQ(std::vector<double>(values, values + 400), big);
+    reader.ProjectCloseSection();
+    EXPECT_EQ(reader.ProjectGetExtensionSectionCount(), 1);
+    ASSERT_TRUE(reader.ProjectOpenExtensionSection(0));
+    EXPECT_EQ(reader.FieldReadI("Section", 0), 1);
+}
+
+TEST(VQmtBinary, OpensACallersFile)
+{
+    TempDir dir;
+    const std::string path = dir.File("callers.qmt");
+    {
+        VQmt file;
+        ASSERT_TRUE(file.ProjectCreate(path.c_str(), true, false, nullptr));
+        file.FieldWriteI("Version", 5);
+        ASSERT_TRUE(file.ProjectClose());
+    }
+    VFile callers;
+    ASSERT_TRUE(callers.Open(path.c_str(), kFileModeRead, false));
+    {
+        VQmt reader;
+        ASSERT_TRUE(reader.ProjectOpen(&callers, false, true, nullptr)) << reader.GetLastErrorString();
+        EXPECT_EQ(reader.FieldReadI("Version", 0), 5);
+        EXPECT_FALSE(reader.ProjectCreateExtensionSection(false));
+    }
+    // The reader closed the file but left the object to its owner.
+    EXPECT_FALSE(callers.IsOpened());
+    EXPECT_TRUE(callers.Open(path.c_str(), kFileModeRead, false));
 }
