@@ -22,6 +22,7 @@
 #include <string>
 #include <strings.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace
 {
@@ -773,7 +774,8 @@ bool VQmt::CommitTemporaryFile()
     d.mTemporaryPath.Empty();
     d.mCommitTarget.Empty();
     const int error = d.mError.GetLastErrorID();
-    if (error == eFileNotCreated || error == eOperationCanceled || error == eInvalidData || error == eNoSpaceLeft)
+    if (error == eFileNotCreated || error == eOperationCanceled || error == eInvalidData || error == eNoSpaceLeft ||
+        error == eReadError)
     {
         // An incomplete file never replaces the previous one.
         VFile::Remove(temporary);
@@ -1101,6 +1103,9 @@ bool VQmt::BinaryReadSectionPosition()
     d.mSectionVersions.assign(1, d.mFileVersion);
     d.mCurrentLayer->Seek(2, 0);
     long end = d.mCurrentLayer->GetPosition();
+    // Extension sections are found last to first; every step moves at least
+    // one footer towards the start, so the walk ends.
+    std::vector<int> positions, versions;
     while (end > mainStart)
     {
         unsigned int start = 0, version = 0;
@@ -1114,10 +1119,12 @@ bool VQmt::BinaryReadSectionPosition()
         }
         if (static_cast<long>(start) >= end || static_cast<long>(start) <= mainStart)
             break;
-        d.mSectionPositions.insert(d.mSectionPositions.begin() + 1, static_cast<int>(start));
-        d.mSectionVersions.insert(d.mSectionVersions.begin() + 1, version != 0 ? static_cast<int>(version) : 4000);
+        positions.push_back(static_cast<int>(start));
+        versions.push_back(version != 0 ? static_cast<int>(version) : 4000);
         end = static_cast<long>(start);
     }
+    d.mSectionPositions.insert(d.mSectionPositions.end(), positions.rbegin(), positions.rend());
+    d.mSectionVersions.insert(d.mSectionVersions.end(), versions.rbegin(), versions.rend());
     d.mCurrentLayer->SetPosition(mainStart);
     return true;
 }
@@ -1141,7 +1148,8 @@ bool VQmt::BinaryReadSectionHeader()
     {
         int size = 0;
         const void* data = FieldReadR(&size);
-        std::memcpy(fileId, data, static_cast<size_t>(size < 16 ? (data ? size : 0) : 16));
+        if (data && size > 0)
+            std::memcpy(fileId, data, static_cast<size_t>(size < 16 ? size : 16));
         hasId = true;
         FieldReadEnd();
     }
