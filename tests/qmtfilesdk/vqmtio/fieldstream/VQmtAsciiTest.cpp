@@ -73,6 +73,8 @@ TEST(VQmtAscii, HeaderLinesAndRoundTrip)
         file.FieldWriteEnd();
         file.FieldWriteObjectEnd();
         EXPECT_EQ(file.GetLastErrorID(), -1) << file.GetLastErrorString();
+        ASSERT_TRUE(file.ProjectCloseSection());
+        EXPECT_FALSE(file.ProjectCreateExtensionSection(false)) << "ASCII files have one section";
         ASSERT_TRUE(file.ProjectClose());
     }
     const std::string text = ReadAll(path);
