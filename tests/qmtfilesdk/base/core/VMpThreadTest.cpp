@@ -131,3 +131,4 @@ TEST(VMpThreadTest, PriorityLevelsAndStubs)
     EXPECT_EQ(lThread.signal(0), 0);
     EXPECT_EQ(lThread.mask(0, nullptr, nullptr), 0);
 }
+
