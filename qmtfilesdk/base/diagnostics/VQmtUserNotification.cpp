@@ -7,7 +7,7 @@
 #include "base/diagnostics/VQmtUserNotificationFilteredIterator.h"
 #include "base/files/TempPath.h"
 #include "object/VQmtSdkManager.h"
-#include "scene/VQmtNode.h"
+#include "scene/graph/VQmtNode.h"
 
 #include <cstdint>
 

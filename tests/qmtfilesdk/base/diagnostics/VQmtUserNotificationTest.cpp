@@ -3,7 +3,7 @@
 #include "base/diagnostics/VQmtUserNotification.h"
 #include "base/diagnostics/VQmtUserNotificationFilteredIterator.h"
 #include "object/VQmtSdkManager.h"
-#include "scene/VQmtNode.h"
+#include "scene/graph/VQmtNode.h"
 
 #include "DiagnosticsTestSupport.h"
 
