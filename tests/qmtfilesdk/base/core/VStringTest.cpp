@@ -151,7 +151,8 @@ TEST(VStringTest, Searches)
     EXPECT_FALSE(VString::IsIn('a', nullptr));
     EXPECT_TRUE(VString::IsIn('b', "abc"));
 
-    EXPECT_EQ(lText.Compare(nullptr), strcmp("abc", ""));
+    EXPECT_GT(lText.Compare(nullptr), 0);
+    EXPECT_LT(VString().Compare("a"), 0);
     EXPECT_EQ(VString("ABC").CompareNoCase("abc"), 0);
     EXPECT_TRUE(VString("a") < VString("b"));
     EXPECT_TRUE("b" > VString("a"));
