@@ -86,3 +86,15 @@ TEST(VQmtMatrixTest, ComparesAllSixteenElementsAgainstAffineMatrices)
     b.Set(3, 3, 1.000002);
     EXPECT_TRUE(a != b);
 }
+
+TEST(VQmtMatrixTest, RowsAreIndexableOnBothMatrixClasses)
+{
+    VQmtXMatrix x(VQmtVector4(1, 2, 3), VQmtVector4(0, 0, 0), VQmtVector4(1, 1, 1));
+    EXPECT_EQ(x[3][1], 2.0);
+    VQmtMatrix m(x);
+    EXPECT_EQ(m[3][2], 3.0);
+    m[0][3] = 5.0;
+    EXPECT_EQ(m.Get(0, 3), 5.0);
+    double const* raw = m;
+    EXPECT_EQ(raw[3], 5.0);
+}

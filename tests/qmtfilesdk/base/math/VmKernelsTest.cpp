@@ -386,3 +386,39 @@ TEST(VPLRotationOrderTest, CodesOutsideTheTableBehaveAsEulerXYZ)
         ExpectRotationNear(A, expected);
     }
 }
+
+TEST(VmKernelsTest, TwoDimensionalArrayForms)
+{
+    double m[4][4];
+    VmId(m);
+    EXPECT_EQ(m[3][3], 1.0);
+    double const angles[3] = {10, 20, 30};
+    VmVXYZtoR(m, angles);
+    double v[3];
+    VmRtoV(v, m);
+    EXPECT_NEAR(v[2], 30.0, 1e-9);
+    EXPECT_TRUE(VmIsRightHand(m));
+
+    double copy[4][4];
+    VmId(copy);
+    copy[0][3] = 4.0;
+    VmAset(copy, m);
+    EXPECT_EQ(copy[0][3], 4.0);
+    EXPECT_EQ(copy[1][2], m[1][2]);
+
+    double r[4][4];
+    VmId(r);
+    VmAiA(r, m, m);
+    for (int i = 0; i < 3; ++i)
+    {
+        for (int j = 0; j < 3; ++j)
+        {
+            EXPECT_NEAR(r[i][j], VmIdentity[i][j], 1e-12);
+        }
+    }
+
+    // Typed matrices convert to the flat form.
+    VgeAMatrix a;
+    VmXYZtoR(a, 0, 0, 90);
+    EXPECT_NEAR(a[0][1], 1.0, 1e-12);
+}
