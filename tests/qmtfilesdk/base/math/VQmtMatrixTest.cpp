@@ -98,3 +98,12 @@ TEST(VQmtMatrixTest, RowsAreIndexableOnBothMatrixClasses)
     double const* raw = m;
     EXPECT_EQ(raw[3], 5.0);
 }
+
+TEST(VQmtMatrixTest, AffineMatrixServesAsProductOperand)
+{
+    VQmtMatrix const a(VQmtVector4(1, 0, 0), VQmtVector4(0, 0, 0), VQmtVector4(1, 1, 1));
+    VQmtXMatrix const b(VQmtVector4(0, 0, 0), VQmtVector4(0, 0, 90), VQmtVector4(1, 1, 1));
+    VQmtVector4 const p = (a * b).MultNormalize(VQmtVector4(1, 0, 0));
+    EXPECT_NEAR(p[0], 1.0, 1e-12);
+    EXPECT_NEAR(p[1], 1.0, 1e-12);
+}
