@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/math/VQmtXMatrix.h"
+#include "base/math/VmKernels.h"
 
 namespace
 {
@@ -229,4 +230,16 @@ TEST(VQmtXMatrixTest, CreateRotationSnapsNearGimbalLock)
     m.CreateVQmtXMatrixRotation(30, 90, 20);
     ExpectVector(m.GetR(), 10, 90, 0, 0, 1e-6);
     ExpectVector(m.GetT(), 1, 2, 3, 0);
+}
+
+TEST(VQmtXMatrixTest, KernelsWorkThroughTheView)
+{
+    VQmtXMatrix a = Translation(1, 0, 0);
+    VQmtXMatrix const b = RotationZ(90);
+    VQmtXMatrix r;
+    VgeMult(r, a, b);
+    ExpectVector(r.MultT(VQmtVector4(1, 0, 0)), 1, 1, 0, 0);
+    VgeSVector s;
+    VgeSet(s, static_cast<VgeAMatrix const&>(b));
+    EXPECT_DOUBLE_EQ(s[0], 1.0);
 }
