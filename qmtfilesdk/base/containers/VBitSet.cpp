@@ -470,7 +470,7 @@ bool VBitSet::IsBitSet(int index) const
     return false;
 }
 
-int VBitSet::GetBitCount()
+int VBitSet::GetBitCount() const
 {
     if (mBitCount == -1)
     {

@@ -119,7 +119,7 @@ public:
     bool SetBit(int index);
     bool IsBitSet(int index) const;
     // The number of set bits, counted again when needed and kept.
-    int GetBitCount();
+    int GetBitCount() const;
 
     void Clear();
     bool CopyOnWrite();
@@ -146,8 +146,9 @@ public:
     void Print(VString& text);
 
     // Combines this set in place with other by a bitwise operation.
-    bool ApplyOp(int operation, VBitSet& other);
-    bool ForEachSegmentPair(VBitSet& other, VXFESPParam& param);
+    // The other set is only read.
+    bool ApplyOp(int operation, const VBitSet& other);
+    bool ForEachSegmentPair(const VBitSet& other, VXFESPParam& param);
 
     // Inspection.
     int GetSlotCount() const;
@@ -179,10 +180,10 @@ private:
     void ReleaseTable();
     bool GrowTable(int slotCount);
     bool Walk(BitCallback callback, void* user, const int* from, const int* to, const bool* filter) const;
-    bool CoverSegments(VBitSet& other);
+    bool CoverSegments(const VBitSet& other);
 
     Table* mTable;
-    int mBitCount;
+    mutable int mBitCount;
 };
 
 // Callbacks of the bit walks.

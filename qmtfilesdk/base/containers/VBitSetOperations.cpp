@@ -128,7 +128,7 @@ bool VBitSet::VBitSegment::FillWith(const VXRange& range, VXFESPParam& param)
     return ApplyUnitValue(range, param, false);
 }
 
-bool VBitSet::ForEachSegmentPair(VBitSet& other, VXFESPParam& param)
+bool VBitSet::ForEachSegmentPair(const VBitSet& other, VXFESPParam& param)
 {
     int a = 0;
     int b = 0;
@@ -250,7 +250,7 @@ bool VBitSet::ForEachSegmentPair(VBitSet& other, VXFESPParam& param)
     return true;
 }
 
-bool VBitSet::CoverSegments(VBitSet& other)
+bool VBitSet::CoverSegments(const VBitSet& other)
 {
     for (int s = 0; s < other.GetSlotCount(); ++s)
     {
@@ -296,7 +296,7 @@ bool VBitSet::CoverSegments(VBitSet& other)
     return true;
 }
 
-bool VBitSet::ApplyOp(int operation, VBitSet& other)
+bool VBitSet::ApplyOp(int operation, const VBitSet& other)
 {
     const bool same = &other == this || SharesTableWith(other);
     VXFESPParam param = {nullptr, nullptr, nullptr, this, 0};
