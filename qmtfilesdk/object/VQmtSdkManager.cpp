@@ -1,5 +1,7 @@
 #include "object/VQmtSdkManager.h"
 
+#include "base/containers/VQmtStringSymbol.h"
+#include "base/core/VBaseLib.h"
 #include "base/diagnostics/VQmtLogMsg.h"
 #include "base/diagnostics/VQmtMessageEmitter.h"
 #include "base/diagnostics/VQmtMessageListener.h"
@@ -38,6 +40,8 @@ void VQmtSdkManager::Destroy()
 VQmtSdkManager::VQmtSdkManager()
 {
     if (sManagerCount++ == 0) {
+        VBaseLib_Init();
+        VQmtStringSymbol::AllocateGlobalStringSymbolMap();
         ClassInit();
     }
 }
@@ -48,6 +52,8 @@ VQmtSdkManager::~VQmtSdkManager()
     mMessageEmitter = nullptr;
     if (--sManagerCount == 0) {
         ClassRelease();
+        VQmtStringSymbol::FreeGlobalStringSymbolMap();
+        VBaseLib_Terminate();
     }
 }
 
