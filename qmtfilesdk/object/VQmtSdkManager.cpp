@@ -3,6 +3,7 @@
 #include "base/diagnostics/VQmtLogMsg.h"
 #include "base/diagnostics/VQmtMessageEmitter.h"
 #include "base/diagnostics/VQmtMessageListener.h"
+#include "object/datatypes/QmtDataTypes.h"
 
 #include <atomic>
 
@@ -39,6 +40,7 @@ VQmtSdkManager::VQmtSdkManager()
 {
     if (sManagerCount++ == 0) {
         ClassInit();
+        VQmtTypesInit(this);
     }
 }
 
@@ -47,6 +49,8 @@ VQmtSdkManager::~VQmtSdkManager()
     delete mMessageEmitter;
     mMessageEmitter = nullptr;
     if (--sManagerCount == 0) {
+        VQmtTypesRelease(this);
+        VQmtSdkManager_internal::FreeDataTypes();
         ClassRelease();
     }
 }
@@ -81,6 +85,29 @@ VQmtUserNotification* VQmtSdkManager::GetUserNotification() const
 void VQmtSdkManager::SetUserNotification(VQmtUserNotification* notification)
 {
     mUserNotification = notification;
+}
+
+VQmtDataType VQmtSdkManager::CreateQmtDataType(const char* name, EQmtType type)
+{
+    VQmtDataType dataType = VQmtDataType::Create(name, type);
+    if (dataType.Valid())
+        VQmtSdkManager_internal::AddDataType(dataType);
+    return dataType;
+}
+
+VQmtDataType& VQmtSdkManager::GetQmtDataTypeFromName(const char* name)
+{
+    return VQmtSdkManager_internal::FindDataType(name);
+}
+
+VQmtDataType& VQmtSdkManager::GetQmtDataType(int index)
+{
+    return VQmtSdkManager_internal::GetDataType(index);
+}
+
+int VQmtSdkManager::GetQmtDataTypeCount()
+{
+    return VQmtSdkManager_internal::GetDataTypeCount();
 }
 
 void VQmtSdkManager::ClassInit()
