@@ -639,7 +639,8 @@ bool VQmtPropertyHandle::ModifyFlags(QmtPropertyFlags::eQmtPropertyFlags flags, 
         // again never changes a flag's value.
         if (above && above->GetPropertyEntry(mId) && (above->GetFlags(mId) & mask) == (word->mFlags & mask))
         {
-            word->mFlags &= ~overrides;
+            // A value bit shows even without its override bit: clear both.
+            word->mFlags &= ~(overrides | mask);
             if (!word->HasOverride())
                 mPage->ChangePropertyItemState(kFlags, mId, eQmtInherit);
         }

@@ -153,6 +153,17 @@ TEST_F(ClassDefaultTest, DroppingAnOverrideNeverFlipsAFlag)
     clone.Destroy();
 }
 
+TEST_F(ClassDefaultTest, AFlagThatFollowsTheChainAgainFollowsLaterChanges)
+{
+    ASSERT_TRUE(mVisibility.ModifyFlags(eUser, true));         // keeps an own word
+    ASSERT_TRUE(mVisibility.ModifyFlags(eAnimatable, false));
+    ASSERT_TRUE(mVisibility.ModifyFlags(eAnimatable, true));   // equal to the chain again
+    EXPECT_EQ(eQmtInherit, mVisibility.GetFlagsInheritType(eAnimatable, false));
+    ASSERT_TRUE(mClassDefault.Find("Visibility").ModifyFlags(eAnimatable, false));
+    EXPECT_EQ(0u, mVisibility.GetFlags() & 1u);
+    EXPECT_EQ(2u, mVisibility.GetFlags() & 2u);
+}
+
 TEST_F(ClassDefaultTest, FlagInheritStates)
 {
     EXPECT_FALSE(mVisibility.SetFlagsInheritType(eAnimatable, eQmtDeleted));
