@@ -1,5 +1,7 @@
 #include "object/VQmtSdkManager.h"
 
+#include "base/containers/VQmtStringSymbol.h"
+#include "base/core/VBaseLib.h"
 #include "base/diagnostics/VQmtLogMsg.h"
 #include "base/diagnostics/VQmtMessageEmitter.h"
 #include "base/diagnostics/VQmtMessageListener.h"
@@ -39,6 +41,8 @@ void VQmtSdkManager::Destroy()
 VQmtSdkManager::VQmtSdkManager()
 {
     if (sManagerCount++ == 0) {
+        VBaseLib_Init();
+        VQmtStringSymbol::AllocateGlobalStringSymbolMap();
         ClassInit();
         VQmtTypesInit(this);
     }
@@ -52,6 +56,8 @@ VQmtSdkManager::~VQmtSdkManager()
         VQmtTypesRelease(this);
         VQmtSdkManager_internal::FreeDataTypes();
         ClassRelease();
+        VQmtStringSymbol::FreeGlobalStringSymbolMap();
+        VBaseLib_Terminate();
     }
 }
 

@@ -8,8 +8,9 @@ class VQmtUserNotification;
 
 // The object manager. This holds, for now, what the base library needs of it:
 // the message emitter, the user notification and the class initialisation of
-// the log prefixes. The first manager made initialises the classes and the
-// last one destroyed releases them.
+// the log prefixes. The first manager made starts the base library and
+// initialises the classes; the last one destroyed releases them and stops
+// the base library.
 class VQmtSdkManager
 {
 public:

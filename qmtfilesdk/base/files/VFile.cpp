@@ -96,11 +96,12 @@ bool VFile::Open(const char* name, kFileMode mode, bool text)
 
 bool VFile::Open(const char* name, const char* modeText)
 {
+    // A stream that is already open stays open, name and all: callers close
+    // first.
+    if (mStream != nullptr && mStream->mOpened)
+        return false;
     mFullFileName = name;
     if (mStream == nullptr || name == nullptr || modeText == nullptr)
-        return false;
-    // A stream that is already open stays open: callers close first.
-    if (mStream->mOpened)
         return false;
     // The C library has no text mode of its own; "t" is accepted and dropped.
     char mode[16];

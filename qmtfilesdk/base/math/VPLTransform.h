@@ -59,7 +59,10 @@ public:
         VgeTVector mThird;
 
         LimitRecord() : mFlags(0) {}
-        explicit LimitRecord(double minMax) : mFlags(0), mMin(minMax, minMax, minMax, 1.0), mMax(minMax, minMax, minMax, 1.0) {}
+        explicit LimitRecord(double minMax)
+            : mFlags(0), mMin(minMax, minMax, minMax, 1.0), mMax(minMax, minMax, minMax, 1.0)
+        {
+        }
     };
 
     VPLTransform();

@@ -1,5 +1,11 @@
 #include "base/math/VQmtColor.h"
 
+#include <cstddef>
+
+// The pointer view relies on the four components lying side by side.
+static_assert(offsetof(VQmtColor, mAlpha) == 3 * sizeof(double) && sizeof(VQmtColor) == 4 * sizeof(double),
+              "colour components must be packed");
+
 namespace
 {
 double Clamp01(double v)

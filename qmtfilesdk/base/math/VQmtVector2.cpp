@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "base/containers/VArrayTemplate.h"
+
 VQmtVector2& VQmtVector2::operator+=(double s)
 {
     mData[0] += s;
@@ -145,3 +147,6 @@ bool VQmtVector2::operator!=(VQmtVector2 const& v) const
 {
     return !(*this == v);
 }
+
+// The growable array of two-component vectors, with every member compiled.
+template class VArrayTemplate<VQmtVector2>;

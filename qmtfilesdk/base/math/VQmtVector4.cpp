@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "base/containers/VArrayTemplate.h"
+
 #include "base/math/GeometryKernels.h"
 #include "base/math/VmKernels.h"
 
@@ -292,3 +294,7 @@ bool VQmtVector4::AxisAlignmentInEulerAngle(VQmtVector4 const& A, VQmtVector4 co
     angles[2] = Z;
     return true;
 }
+
+// The growable array of four-component vectors, with every member compiled;
+// its searches use the vector's tolerant equality.
+template class VArrayTemplate<VQmtVector4>;

@@ -92,6 +92,11 @@ VQmtXMatrix::operator VgeAMatrix&()
     return *reinterpret_cast<VgeAMatrix*>(this);
 }
 
+VQmtXMatrix::operator VgeAMatrix const&() const
+{
+    return *reinterpret_cast<VgeAMatrix const*>(this);
+}
+
 VQmtVector4 VQmtXMatrix::GetRow(int i) const
 {
     double const* A = Raw();

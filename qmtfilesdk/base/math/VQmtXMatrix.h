@@ -28,6 +28,7 @@ public:
 
     // Views of the 16 doubles.
     operator VgeAMatrix&();
+    operator VgeAMatrix const&() const;
     operator double*() { return Raw(); }
     operator double const*() const { return Raw(); }
 

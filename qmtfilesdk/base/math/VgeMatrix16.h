@@ -23,4 +23,6 @@ struct VgeMatrix16
 
     double* Data() { return mData; }
     double const* Data() const { return mData; }
+    operator double*() { return mData; }
+    operator double const*() const { return mData; }
 };

@@ -1,5 +1,12 @@
 #include "base/math/VmKernels.h"
 
+const double VmIdentity[4][4] = {
+    {1.0, 0.0, 0.0, 0.0},
+    {0.0, 1.0, 0.0, 0.0},
+    {0.0, 0.0, 1.0, 0.0},
+    {0.0, 0.0, 0.0, 1.0},
+};
+
 void VmId(double* A)
 {
     for (int i = 0; i < 16; ++i)

@@ -59,6 +59,63 @@ inline T kAtand(T y, T x)
     return std::atan2(y, x) * T(vmath::kRadToDeg);
 }
 
+// The identity matrix.
+extern const double VmIdentity[4][4];
+
+// The same kernels on two-dimensional arrays (double m[4][4]).
+inline double* VmFlat(double (*A)[4])
+{
+    return &A[0][0];
+}
+inline double const* VmFlat(double const (*A)[4])
+{
+    return &A[0][0];
+}
+inline void VmId(double (*A)[4])
+{
+    VmId(VmFlat(A));
+}
+inline void VmAset(double (*D)[4], double const (*S)[4])
+{
+    VmAset(VmFlat(D), VmFlat(S));
+}
+inline void VmXYZtoR(double (*A)[4], double X, double Y, double Z)
+{
+    VmXYZtoR(VmFlat(A), X, Y, Z);
+}
+inline void VmVXYZtoR(double (*A)[4], double const* v)
+{
+    VmVXYZtoR(VmFlat(A), v);
+}
+inline void VmRtoV(double* v, double const (*A)[4])
+{
+    VmRtoV(v, VmFlat(A));
+}
+inline void VmQtoR(double (*A)[4], double const* q)
+{
+    VmQtoR(VmFlat(A), q);
+}
+inline void VmRtoQ(double* q, double const (*A)[4])
+{
+    VmRtoQ(q, VmFlat(A));
+}
+inline void VmAtoVS(double* s, double const (*A)[4])
+{
+    VmAtoVS(s, VmFlat(A));
+}
+inline bool VmIsRightHand(double const (*A)[4])
+{
+    return VmIsRightHand(VmFlat(A));
+}
+inline void VmAA(double (*R)[4], double const (*A)[4], double const (*B)[4])
+{
+    VmAA(VmFlat(R), VmFlat(A), VmFlat(B));
+}
+inline void VmAiA(double (*R)[4], double const (*A)[4], double const (*B)[4])
+{
+    VmAiA(VmFlat(R), VmFlat(A), VmFlat(B));
+}
+
 // Typed forms.
 void VgeMult(VgeAMatrix& R, VgeAMatrix const& A, VgeAMatrix const& B);
 // Rows 0..2 of R = s[i] times the rows of A; translation and column 3 of R kept.

@@ -221,7 +221,8 @@ int VQMTSurfaceEvaluator::GetCurvePointCountX()
     {
         uint64_t const n = static_cast<uint64_t>(mEvaluationStepU) * mAfterStepU;
         unsigned const spans = PatchSpanCount(mSourceCountU, mOrderU, mAfterStepU, IsClosedU());
-        mCurvePointCountX = n > kMaxOutputPoints ? 0 : static_cast<int>(PointCount(static_cast<unsigned>(n), spans, IsClosedU()));
+        unsigned const points = n > kMaxOutputPoints ? 0 : PointCount(static_cast<unsigned>(n), spans, IsClosedU());
+        mCurvePointCountX = static_cast<int>(points);
     }
     return mCurvePointCountX;
 }
@@ -232,7 +233,8 @@ int VQMTSurfaceEvaluator::GetCurvePointCountY()
     {
         uint64_t const n = static_cast<uint64_t>(mEvaluationStepV) * mAfterStepV;
         unsigned const spans = PatchSpanCount(mSourceCountV, mOrderV, mAfterStepV, IsClosedV());
-        mCurvePointCountY = n > kMaxOutputPoints ? 0 : static_cast<int>(PointCount(static_cast<unsigned>(n), spans, IsClosedV()));
+        unsigned const points = n > kMaxOutputPoints ? 0 : PointCount(static_cast<unsigned>(n), spans, IsClosedV());
+        mCurvePointCountY = static_cast<int>(points);
     }
     return mCurvePointCountY;
 }
@@ -361,12 +363,14 @@ void VQMTSurfaceEvaluator::SetBijTable()
 
 void VQMTSurfaceEvaluator::SetBdijTable()
 {
-    BuildProductTable(mProductTableDu, mDerivativeTableU, mTableV, 0.5 / SamplesU());
+    unsigned const n = SamplesU();
+    BuildProductTable(mProductTableDu, mDerivativeTableU, mTableV, n == 0 ? 0.0 : 0.5 / n);
 }
 
 void VQMTSurfaceEvaluator::SetBidjTable()
 {
-    BuildProductTable(mProductTableDv, mTableU, mDerivativeTableV, 0.5 / SamplesV());
+    unsigned const n = SamplesV();
+    BuildProductTable(mProductTableDv, mTableU, mDerivativeTableV, n == 0 ? 0.0 : 0.5 / n);
 }
 
 void VQMTSurfaceEvaluator::SetOtherTable()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <vector>
+#include "base/containers/VArrayTemplate.h"
 
 // Weighted many-to-many relation between a source set and a destination set
 // of elements. Every relation is stored twice: (destination, weight) in the
@@ -26,7 +26,7 @@ public:
 
     // Clear, then sourceCount and destinationCount elements without relations.
     void Reset(int sourceCount, int destinationCount);
-    // Both sets end with no elements.
+    // Deletes every element's relation list; both sets end with no elements.
     void Clear();
 
     // Appends (destination, weight) to the source element and (source, weight)
@@ -36,13 +36,16 @@ public:
 
     int GetElementCount(ESet set) const;
     int GetRelationCount(ESet set, int element) const;
-    Relation& GetRelation(ESet set, int element, int position);
-    Relation const& GetRelation(ESet set, int element, int position) const;
-    // Sum of the element's weights (of their absolute values when asked).
+    Relation& GetRelation(ESet set, int element, int position) const;
+    // Sum of the element's weights (of their absolute values when asked);
+    // 0.0 for an element without relations.
     double GetRelationSum(ESet set, int element, bool absoluteValues) const;
 
 private:
-    typedef std::vector<Relation> RelationList;
+    typedef VArrayTemplate<Relation> RelationList;
 
-    std::vector<RelationList> mSets[2];
+    VQmtWeightedMapping(VQmtWeightedMapping const&) = delete;
+    VQmtWeightedMapping& operator=(VQmtWeightedMapping const&) = delete;
+
+    VArrayTemplate<RelationList*> mSets[2];
 };

@@ -131,6 +131,7 @@ TEST(VFile, OpenWhileOpenLeavesTheFirstStream)
     VFile file;
     ASSERT_TRUE(file.Open(first.c_str(), "rb"));
     EXPECT_FALSE(file.Open(second.c_str(), "rb"));
+    EXPECT_STREQ(first.c_str(), file.GetFullFileName());
     char buffer[4] = {0};
     EXPECT_EQ(3u, file.Read(buffer, 3));
     EXPECT_STREQ("one", buffer);
