@@ -1,0 +1,71 @@
+#pragma once
+
+// Allocation entry points of the library.
+//
+// Every block the library allocates goes through four replaceable hooks
+// (allocate, zero-allocate, reallocate, free). Each has a debug form that also
+// receives a tag, a source file name and a line number. The plain hooks default
+// to the C library's allocator; the debug hooks default to none, in which case
+// the debug entry points fall back to the plain hooks.
+//
+// Hooks must be replaced before the library allocates anything: a block
+// obtained through the old hooks would otherwise reach the new free hook.
+
+#include <cstddef>
+
+typedef void* (*QmtSdkMallocHandler)(size_t pSize);
+typedef void* (*QmtSdkCallocHandler)(size_t pCount, size_t pSize);
+typedef void* (*QmtSdkReallocHandler)(void* pMemory, size_t pSize);
+typedef void (*QmtSdkFreeHandler)(void* pMemory);
+
+typedef void* (*QmtSdkMallocHandlerDebug)(size_t pSize, int pTag, const char* pFile, int pLine);
+typedef void* (*QmtSdkCallocHandlerDebug)(size_t pCount, size_t pSize, int pTag, const char* pFile, int pLine);
+typedef void* (*QmtSdkReallocHandlerDebug)(void* pMemory, size_t pSize, int pTag, const char* pFile, int pLine);
+typedef void (*QmtSdkFreeHandlerDebug)(void* pMemory, int pTag);
+
+// The hooks themselves (process-wide; set once at start-up, read afterwards).
+extern QmtSdkMallocHandler malloc_handler;
+extern QmtSdkCallocHandler calloc_handler;
+extern QmtSdkReallocHandler realloc_handler;
+extern QmtSdkFreeHandler free_handler;
+extern QmtSdkMallocHandlerDebug malloc_handler_debug;
+extern QmtSdkCallocHandlerDebug calloc_handler_debug;
+extern QmtSdkReallocHandlerDebug realloc_handler_debug;
+extern QmtSdkFreeHandlerDebug free_handler_debug;
+
+// Hook setters: store the given pointer as is (null included).
+void SetMallocHandler(QmtSdkMallocHandler pHandler);
+void SetCallocHandler(QmtSdkCallocHandler pHandler);
+void SetReallocHandler(QmtSdkReallocHandler pHandler);
+void SetFreeHandler(QmtSdkFreeHandler pHandler);
+void SetMallocHandler_Debug(QmtSdkMallocHandlerDebug pHandler);
+void SetCallocHandler_Debug(QmtSdkCallocHandlerDebug pHandler);
+void SetReallocHandler_Debug(QmtSdkReallocHandlerDebug pHandler);
+void SetFreeHandler_Debug(QmtSdkFreeHandlerDebug pHandler);
+
+// Entry points.
+void* QmtSdkMalloc(size_t pSize);
+void* QmtSdkCalloc(size_t pCount, size_t pSize);
+void* QmtSdkRealloc(void* pMemory, size_t pSize);
+void QmtSdkFree(void* pMemory);  // null is ignored, never reaches the hook
+
+void* QmtSdkNew(size_t pSize);
+void* QmtSdkNewArray(size_t pSize);
+void QmtSdkDelete(void* pMemory);
+void QmtSdkDeleteArray(void* pMemory);
+
+void* QmtSdkMalloc_Debug(size_t pSize, int pTag, const char* pFile, int pLine);
+void* QmtSdkCalloc_Debug(size_t pCount, size_t pSize, int pTag, const char* pFile, int pLine);
+void* QmtSdkRealloc_Debug(void* pMemory, size_t pSize, int pTag, const char* pFile, int pLine);
+void QmtSdkFree_Debug(void* pMemory, int pTag);  // null is passed on to the hook
+
+// Aligned allocation. The alignment is a power of two (0 counts as 1). The
+// pointer-sized word just before an aligned block holds the address of the raw
+// allocation it was carved from. Sizes that would overflow give null.
+void* kMallocAligned(size_t pSize, size_t pAlignment);
+void* kReallocAligned(void* pMemory, size_t pSize, size_t pAlignment);
+void kFreeAligned(void* pMemory);
+
+void* kMallocAlignedDbg(size_t pSize, size_t pAlignment, int pTag, const char* pFile, int pLine);
+void* kReallocAlignedDbg(void* pMemory, size_t pSize, size_t pAlignment, int pTag, const char* pFile, int pLine);
+void kFreeAlignedDbg(void* pMemory, int pTag, const char* pFile, int pLine);

@@ -1,0 +1,165 @@
+#include "base/core/VProgress.h"
+
+IProgress* gGlobalProgress = nullptr;
+
+IProgress* VProgressCreate()
+{
+    return new VProgress();
+}
+
+IProgress* VGetGlobalProgress()
+{
+    if (gGlobalProgress == nullptr)
+    {
+        gGlobalProgress = VProgressCreate();
+    }
+    return gGlobalProgress;
+}
+
+VProgress::VProgress()
+    : mProgressPercent(0), mCancelRequested(false), mCancelPolled(false)
+{
+}
+
+VProgress::~VProgress()
+{
+    if (gGlobalProgress == static_cast<IProgress*>(this))
+    {
+        gGlobalProgress = nullptr;
+    }
+}
+
+IVObject* VProgress::IQuery(unsigned long pInterfaceId, int)
+{
+    switch (pInterfaceId)
+    {
+    case kInterfaceVObject:
+    case kInterfaceRegister:
+        return static_cast<IRegister*>(this);
+    case kInterfaceProgress:
+        return static_cast<IProgress*>(this);
+    default:
+        return nullptr;
+    }
+}
+
+void VProgress::Destroy(int)
+{
+    delete this;
+}
+
+bool VProgress::Register(int, ICallback*, VCallbackMethod, int)
+{
+    return true;
+}
+
+bool VProgress::Unregister(int, ICallback*, VCallbackMethod)
+{
+    return true;
+}
+
+bool VProgress::SetProgressInfo(const char*, const char*, int)
+{
+    return true;
+}
+
+bool VProgress::SetProgressTitle(const char*)
+{
+    return true;
+}
+
+bool VProgress::SetProgressValue(const char*)
+{
+    return true;
+}
+
+bool VProgress::SetProgressPercent(int)
+{
+    return true;
+}
+
+const char* VProgress::GetProgressTitle()
+{
+    return mProgressTitle;
+}
+
+const char* VProgress::GetProgressValue()
+{
+    return mProgressValue;
+}
+
+int VProgress::GetProgressPercent()
+{
+    return mProgressPercent;
+}
+
+void VProgress::SetDefaultPixmapFilename(const char*) {}
+
+void VProgress::SetPixmapFilename(const char*) {}
+
+const char* VProgress::GetPixmapFilename()
+{
+    return "";
+}
+
+void VProgress::ProgressAddSteps(int) {}
+
+void VProgress::ProgressStep(int) {}
+
+void VProgress::ProgressClear()
+{
+    mProgressPercent = 0;
+    mCancelRequested = false;
+    mCancelPolled = false;
+}
+
+bool VProgress::GetCancelCommand()
+{
+    mCancelPolled = true;
+    return mCancelRequested;
+}
+
+bool VProgress::GetCanCancelCommand()
+{
+    return mCancelPolled;
+}
+
+void VProgress::SetCancelCommand()
+{
+    mCancelRequested = true;
+}
+
+void VProgress::ProgressBegin() {}
+
+void VProgress::ProgressDone() {}
+
+void VProgress::WaitBegin(const char* pTitle)
+{
+    mProgressTitle = pTitle;
+    mProgressValue.Empty();
+}
+
+void VProgress::WaitDone() {}
+
+void VProgress::SetStatus(const char* pText)
+{
+    mProgressTitle = pText;
+    mProgressValue.Empty();
+}
+
+void VProgress::ClearStatus()
+{
+    mProgressTitle.Empty();
+    mProgressValue.Empty();
+}
+
+void VProgress::DivideSection(int) {}
+
+void VProgress::UpdateSection(const char*, const char*) {}
+
+void VProgress::CloseSection() {}
+
+int VProgress::ComputePercent(int)
+{
+    return 0;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+
+// Start of every event record handed to legacy callbacks; the event's own
+// data follows in derived records.
+struct VEventBase
+{
+    int32_t mType = 0;   // event type
+    bool mStop = false;  // set by a callback to end the current call of the register
+};

@@ -1,0 +1,27 @@
+#include "object/legacy/VPlugInit.h"
+
+#include "object/legacy/HdlVPlug.h"
+
+int32_t PlugInitialisationCount = 0;
+
+void VPlug_Init()
+{
+    if (PlugInitialisationCount == 0)
+    {
+        HdlVPlug::HdlManagerInitMultithread();
+    }
+    ++PlugInitialisationCount;
+}
+
+void VPlug_Terminate()
+{
+    if (PlugInitialisationCount <= 0)
+    {
+        return;
+    }
+    --PlugInitialisationCount;
+    if (PlugInitialisationCount == 0)
+    {
+        HdlVPlug::HdlManagerCloseMultithread();
+    }
+}

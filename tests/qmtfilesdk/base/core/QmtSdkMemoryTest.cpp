@@ -1,0 +1,199 @@
+#include "base/core/QmtSdkMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/core/VString.h"
+
+namespace
+{
+struct HookLog
+{
+    int mallocs = 0;
+    int callocs = 0;
+    int reallocs = 0;
+    int frees = 0;
+    int nullFrees = 0;
+    int debugMallocs = 0;
+    int debugFrees = 0;
+    int lastTag = 0;
+    int lastLine = 0;
+};
+HookLog gLog;
+
+void* CountingMalloc(size_t pSize)
+{
+    ++gLog.mallocs;
+    return malloc(pSize);
+}
+void* CountingCalloc(size_t pCount, size_t pSize)
+{
+    ++gLog.callocs;
+    return calloc(pCount, pSize);
+}
+void* CountingRealloc(void* pMemory, size_t pSize)
+{
+    ++gLog.reallocs;
+    return realloc(pMemory, pSize);
+}
+void CountingFree(void* pMemory)
+{
+    ++gLog.frees;
+    if (!pMemory) ++gLog.nullFrees;
+    free(pMemory);
+}
+void* DebugMalloc(size_t pSize, int pTag, const char*, int pLine)
+{
+    ++gLog.debugMallocs;
+    gLog.lastTag = pTag;
+    gLog.lastLine = pLine;
+    return malloc(pSize);
+}
+void DebugFree(void* pMemory, int pTag)
+{
+    ++gLog.debugFrees;
+    gLog.lastTag = pTag;
+    free(pMemory);
+}
+
+// Installs counting hooks for one test and restores the defaults after it.
+class HooksTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Let the string allocator exist before the hooks change.
+        VString::AllocatorGet();
+        gLog = HookLog();
+        mMalloc = malloc_handler;
+        mCalloc = calloc_handler;
+        mRealloc = realloc_handler;
+        mFree = free_handler;
+        SetMallocHandler(CountingMalloc);
+        SetCallocHandler(CountingCalloc);
+        SetReallocHandler(CountingRealloc);
+        SetFreeHandler(CountingFree);
+    }
+    void TearDown() override
+    {
+        SetMallocHandler(mMalloc);
+        SetCallocHandler(mCalloc);
+        SetReallocHandler(mRealloc);
+        SetFreeHandler(mFree);
+        SetMallocHandler_Debug(nullptr);
+        SetFreeHandler_Debug(nullptr);
+    }
+    QmtSdkMallocHandler mMalloc = nullptr;
+    QmtSdkCallocHandler mCalloc = nullptr;
+    QmtSdkReallocHandler mRealloc = nullptr;
+    QmtSdkFreeHandler mFree = nullptr;
+};
+}  // namespace
+
+TEST_F(HooksTest, EntryPointsReachTheirHooks)
+{
+    void* lBlock = QmtSdkMalloc(10);
+    lBlock = QmtSdkRealloc(lBlock, 20);
+    QmtSdkFree(lBlock);
+    QmtSdkFree(QmtSdkCalloc(2, 3));
+    QmtSdkDelete(QmtSdkNew(4));
+    QmtSdkDeleteArray(QmtSdkNewArray(4));
+    EXPECT_EQ(gLog.mallocs, 3);
+    EXPECT_EQ(gLog.callocs, 1);
+    EXPECT_EQ(gLog.reallocs, 1);
+    EXPECT_EQ(gLog.frees, 4);
+}
+
+TEST_F(HooksTest, NullFreeSkipsPlainHookButReachesDebugForm)
+{
+    QmtSdkFree(nullptr);
+    QmtSdkDelete(nullptr);
+    QmtSdkDeleteArray(nullptr);
+    EXPECT_EQ(gLog.frees, 0);
+
+    // Without a debug hook the debug form passes null on to the plain hook.
+    QmtSdkFree_Debug(nullptr, 0);
+    EXPECT_EQ(gLog.nullFrees, 1);
+
+    SetFreeHandler_Debug(DebugFree);
+    QmtSdkFree_Debug(nullptr, 7);
+    EXPECT_EQ(gLog.debugFrees, 1);
+    EXPECT_EQ(gLog.lastTag, 7);
+    EXPECT_EQ(gLog.nullFrees, 1);
+}
+
+TEST_F(HooksTest, DebugFormsPreferDebugHooksAndFallBack)
+{
+    void* lBlock = QmtSdkMalloc_Debug(8, 1, __FILE__, 42);
+    EXPECT_NE(lBlock, nullptr);
+    EXPECT_EQ(gLog.mallocs, 1);
+    QmtSdkFree_Debug(lBlock, 1);
+    EXPECT_EQ(gLog.frees, 1);
+
+    SetMallocHandler_Debug(DebugMalloc);
+    lBlock = QmtSdkMalloc_Debug(8, 3, __FILE__, 99);
+    EXPECT_EQ(gLog.debugMallocs, 1);
+    EXPECT_EQ(gLog.lastTag, 3);
+    EXPECT_EQ(gLog.lastLine, 99);
+    EXPECT_EQ(gLog.mallocs, 1);
+    QmtSdkFree(lBlock);
+}
+
+TEST_F(HooksTest, StringBuffersGoThroughTheHooks)
+{
+    {
+        VString lText("abc");
+        lText += "def";
+        VString lCopy = lText + "ghi";
+        EXPECT_EQ(lCopy, "abcdefghi");
+        VString lEmpty;
+        VString lAlsoEmpty("");
+    }
+    // "abc", the grown "abcdef", the temporary "ghi" and the result.
+    EXPECT_EQ(gLog.mallocs, 4);
+    EXPECT_EQ(gLog.frees, gLog.mallocs);
+}
+
+TEST(AlignedAllocationTest, MallocReallocFreeKeepAlignmentAndContents)
+{
+    for (size_t lAlignment : {size_t(1), size_t(4), size_t(16), size_t(64), size_t(4096)})
+    {
+        char* lBlock = static_cast<char*>(kMallocAligned(100, lAlignment));
+        ASSERT_NE(lBlock, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(lBlock) % lAlignment, 0u) << lAlignment;
+        void* lRaw = nullptr;
+        memcpy(&lRaw, lBlock - sizeof(void*), sizeof(lRaw));
+        EXPECT_LE(static_cast<char*>(lRaw) + sizeof(void*), lBlock);
+        for (int i = 0; i < 100; ++i) lBlock[i] = static_cast<char>(i);
+
+        lBlock = static_cast<char*>(kReallocAligned(lBlock, 100000, lAlignment));
+        ASSERT_NE(lBlock, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(lBlock) % lAlignment, 0u) << lAlignment;
+        for (int i = 0; i < 100; ++i) ASSERT_EQ(lBlock[i], static_cast<char>(i)) << lAlignment;
+
+        lBlock = static_cast<char*>(kReallocAligned(lBlock, 50, lAlignment));
+        ASSERT_NE(lBlock, nullptr);
+        for (int i = 0; i < 50; ++i) ASSERT_EQ(lBlock[i], static_cast<char>(i)) << lAlignment;
+
+        EXPECT_EQ(kReallocAligned(lBlock, 0, lAlignment), nullptr);
+    }
+}
+
+TEST(AlignedAllocationTest, EdgeCases)
+{
+    kFreeAligned(nullptr);
+    void* lBlock = kReallocAligned(nullptr, 10, 32);
+    ASSERT_NE(lBlock, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(lBlock) % 32, 0u);
+    kFreeAlignedDbg(lBlock, 0, __FILE__, __LINE__);
+    EXPECT_EQ(kReallocAligned(nullptr, 0, 16), nullptr);
+    EXPECT_EQ(kMallocAligned(SIZE_MAX - 4, 16), nullptr);
+    EXPECT_EQ(kMallocAligned(16, 24), nullptr);  // not a power of two
+    lBlock = kMallocAlignedDbg(1, 8, 0, __FILE__, __LINE__);
+    lBlock = kReallocAlignedDbg(lBlock, 64, 8, 0, __FILE__, __LINE__);
+    ASSERT_NE(lBlock, nullptr);
+    kFreeAligned(lBlock);
+}
