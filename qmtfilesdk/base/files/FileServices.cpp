@@ -498,6 +498,6 @@ bool FileServices::GetCatalogInfo(const FSRef& ref, FileCatalogInfo& info)
     size_t slash = ref.mPath.find_last_of('/');
     const char* name = ref.mPath.c_str() + (slash == std::string::npos ? 0 : slash + 1);
     if (name[0] == '.' && strcmp(name, ".") != 0 && strcmp(name, "..") != 0)
-        info.mFinderFlags |= kFinderFlagInvisible;
+        info.mFileFlags |= kFileFlagInvisible;
     return true;
 }

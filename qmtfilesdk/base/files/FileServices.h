@@ -59,11 +59,11 @@ struct FileCatalogInfo
     uint64_t mDataForkSize = 0;
     uint64_t mResourceForkSize = 0;
     long mContentModificationDate = 0; // seconds since 1970
-    unsigned short mFinderFlags = 0;
+    unsigned short mFileFlags = 0;
 };
 
-// The Finder flag of invisible files.
-const unsigned short kFinderFlagInvisible = 0x4000;
+// The file flag of invisible files.
+const unsigned short kFileFlagInvisible = 0x4000;
 
 class FileServices
 {

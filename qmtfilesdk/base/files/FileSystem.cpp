@@ -289,7 +289,7 @@ bool IsPathHidden(const char* path)
     FileCatalogInfo info;
     if (path == nullptr || !FileServices::MakeRef(path, ref) || !FileServices::GetCatalogInfo(ref, info))
         return false;
-    return (info.mFinderFlags & kFinderFlagInvisible) != 0;
+    return (info.mFileFlags & kFileFlagInvisible) != 0;
 }
 
 VString GetTempName(const char* directory, const char* prefix)

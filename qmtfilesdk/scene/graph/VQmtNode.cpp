@@ -1,4 +1,4 @@
-#include "scene/VQmtNode.h"
+#include "scene/graph/VQmtNode.h"
 
 VQmtNode* VQmtNode::Create(VQmtSdkManager* manager, const char* name)
 {
