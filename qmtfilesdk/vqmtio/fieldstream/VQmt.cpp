@@ -995,8 +995,14 @@ void VQmt::ProjectConvertVersionNumber(int version, int& major, int& minor, int&
 const char* VQmt::GetDirectory(bool create, const char* extension)
 {
     VQmtImpl& d = *mImpl;
+    if (d.mFullName.IsEmpty())
+    {
+        // A file without a name (a memory block) has no folders beside it.
+        d.mResult = "";
+        return d.mResult;
+    }
     const VString folder = WithSlash(ChangeFileExtension(d.mFullName, extension));
-    if (VDirectoryExist(folder) && !d.mFullName.IsEmpty())
+    if (VDirectoryExist(folder))
     {
         d.mResult = folder;
         return d.mResult;

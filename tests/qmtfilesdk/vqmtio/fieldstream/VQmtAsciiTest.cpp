@@ -73,6 +73,8 @@ TEST(VQmtAscii, HeaderLinesAndRoundTrip)
         file.FieldWriteEnd();
         file.FieldWriteObjectEnd();
         EXPECT_EQ(file.GetLastErrorID(), -1) << file.GetLastErrorString();
+        ASSERT_TRUE(file.ProjectCloseSection());
+        EXPECT_FALSE(file.ProjectCreateExtensionSection(false)) << "ASCII files have one section";
         ASSERT_TRUE(file.ProjectClose());
     }
     const std::string text = ReadAll(path);
@@ -273,6 +275,56 @@ TEST(VQmtAscii, FirstLineGivesTheVersion)
     EXPECT_EQ(reader.FieldReadT("T").Get(), VTime::kTicksPerSecond * 3 / 2);
     EXPECT_FALSE(reader.ProjectOpen(path.c_str(), false, true, nullptr));
     EXPECT_EQ(reader.GetLastErrorID(), VQmt::eFileCorrupted);
+}
+
+TEST(VQmtAscii, EveryArrayTypeRoundTrips)
+{
+    TempDir dir;
+    const std::string path = dir.File("arrays.qmt");
+    const int ints[3] = {1, -2, 300000};
+    const long long longs[2] = {-1, 1LL << 40};
+    const float floats[2] = {0.25f, -8.5f};
+    const bool bools[3] = {true, false, true};
+    const unsigned char bytes[4] = {0, 7, 200, 255};
+    {
+        VQmt file;
+        file.Qmt7Support(true);
+        ASSERT_TRUE(file.ProjectCreate(path.c_str(), false, false, nullptr));
+        file.FieldWriteBegin("I");
+        file.FieldWriteArrayI(3, ints);
+        file.FieldWriteEnd();
+        file.FieldWriteBegin("L");
+        file.FieldWriteArrayLL(2, longs);
+        file.FieldWriteEnd();
+        file.FieldWriteBegin("F");
+        file.FieldWriteArrayF(2, floats);
+        file.FieldWriteEnd();
+        file.FieldWriteBegin("B");
+        file.FieldWriteArrayB(3, bools);
+        file.FieldWriteEnd();
+        file.FieldWriteBegin("C");
+        file.FieldWriteArrayBytes(4, bytes);
+        file.FieldWriteEnd();
+        ASSERT_TRUE(file.ProjectClose());
+    }
+    VQmt reader;
+    ASSERT_TRUE(reader.ProjectOpen(path.c_str(), false, true, nullptr));
+    int n = 0;
+    ASSERT_TRUE(reader.FieldReadBegin("I"));
+    const int* i = reader.FieldReadArrayI(n);
+    EXPECT_EQ(std::vector<int>(i, i + n), std::vector<int>(ints, ints + 3));
+    ASSERT_TRUE(reader.FieldReadBegin("L"));
+    const long long* l = reader.FieldReadArrayLL(n);
+    EXPECT_EQ(std::vector<long long>(l, l + n), std::vector<long long>(longs, longs + 2));
+    ASSERT_TRUE(reader.FieldReadBegin("F"));
+    const float* f = reader.FieldReadArrayF(n);
+    EXPECT_EQ(std::vector<float>(f, f + n), std::vector<float>(floats, floats + 2));
+    ASSERT_TRUE(reader.FieldReadBegin("B"));
+    const bool* b = reader.FieldReadArrayB(n);
+    EXPECT_EQ(std::vector<bool>(b, b + n), std::vector<bool>(bools, bools + 3));
+    ASSERT_TRUE(reader.FieldReadBegin("C"));
+    const unsigned char* c = reader.FieldReadArrayBytes(n);
+    EXPECT_EQ(std::vector<unsigned char>(c, c + n), std::vector<unsigned char>(bytes, bytes + 4));
 }
 
 TEST(VQmtAscii, RawValuesHaveALimit)

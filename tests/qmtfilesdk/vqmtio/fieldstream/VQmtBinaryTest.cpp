@@ -217,6 +217,14 @@ TEST(VQmtBinary, RoundTripOnDiskAndInMemory)
         info.mDefaultRenderResolution.mResolutionH = 480;
         ASSERT_TRUE(file.ProjectCreate(path.c_str(), true, false, &info));
         WriteSample(file);
+        ASSERT_TRUE(file.ProjectCloseSection());
+        for (int i = 0; i < 2; ++i)
+        {
+            ASSERT_TRUE(file.ProjectCreateExtensionSection(false));
+            WriteSample(file);
+            file.FieldWriteI("Extension", i);
+            ASSERT_TRUE(file.ProjectCloseSection());
+        }
         EXPECT_EQ(file.GetLastErrorID(), -1) << file.GetLastErrorString();
         ASSERT_TRUE(file.ProjectClose());
     }
@@ -228,6 +236,15 @@ TEST(VQmtBinary, RoundTripOnDiskAndInMemory)
     EXPECT_STREQ(info.mDefaultRenderResolution.mCameraName, "Producer Perspective");
     EXPECT_EQ(info.mDefaultRenderResolution.mResolutionH, 480);
     CheckSample(reader, true);
+    reader.ProjectCloseSection();
+    ASSERT_EQ(reader.ProjectGetExtensionSectionCount(), 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        ASSERT_TRUE(reader.ProjectOpenExtensionSection(i));
+        CheckSample(reader, true);
+        EXPECT_EQ(reader.FieldReadI("Extension", -1), i);
+        reader.ProjectCloseSection();
+    }
     // Opening the main section again reuses its parsed list from the start.
     reader.ProjectCloseSection();
     ASSERT_TRUE(reader.ProjectOpenMainSection());
