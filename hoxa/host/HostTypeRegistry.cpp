@@ -4,6 +4,7 @@
 #include "host/HostAnimCurve.h"
 #include "host/HostAttribute.h"
 #include "host/HostAttributeSpec.h"
+#include "host/HostMesh.h"
 #include "host/HostNodeType.h"
 #include "host/HostTransformTypes.h"
 
@@ -387,6 +388,7 @@ void HostTypeRegistry::registerBuiltins()
     registerNodeType("world", HFn::kWorld, "dagNode", true, false, "");
     HostTransformTypes::extend(*this);
     HostAnimCurve::extend(*this);
+    HostMesh::extend(*this);
 }
 
 } // namespace hoxa
