@@ -22,6 +22,7 @@
 #include <string>
 #include <strings.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace
 {
@@ -175,8 +176,10 @@ bool VQmt::OpenStorage(const char* path, int openMode)
     return false;
 }
 
+// Every file starts without the previous file's error.
 static void StartFresh(VQmt::VQmtImpl& d)
 {
+    d.mError.ClearLastError();
     d.mBaseLayer = new VChainedFile(0, nullptr, VChainedFile::eClosed, false);
     d.mCurrentLayer = d.mBaseLayer;
     d.mHaveLoadedEmbeddedFile = false;
@@ -771,7 +774,8 @@ bool VQmt::CommitTemporaryFile()
     d.mTemporaryPath.Empty();
     d.mCommitTarget.Empty();
     const int error = d.mError.GetLastErrorID();
-    if (error == eFileNotCreated || error == eOperationCanceled || error == eInvalidData || error == eNoSpaceLeft)
+    if (error == eFileNotCreated || error == eOperationCanceled || error == eInvalidData || error == eNoSpaceLeft ||
+        error == eReadError)
     {
         // An incomplete file never replaces the previous one.
         VFile::Remove(temporary);
@@ -991,8 +995,14 @@ void VQmt::ProjectConvertVersionNumber(int version, int& major, int& minor, int&
 const char* VQmt::GetDirectory(bool create, const char* extension)
 {
     VQmtImpl& d = *mImpl;
+    if (d.mFullName.IsEmpty())
+    {
+        // A file without a name (a memory block) has no folders beside it.
+        d.mResult = "";
+        return d.mResult;
+    }
     const VString folder = WithSlash(ChangeFileExtension(d.mFullName, extension));
-    if (VDirectoryExist(folder) && !d.mFullName.IsEmpty())
+    if (VDirectoryExist(folder))
     {
         d.mResult = folder;
         return d.mResult;
@@ -1099,6 +1109,9 @@ bool VQmt::BinaryReadSectionPosition()
     d.mSectionVersions.assign(1, d.mFileVersion);
     d.mCurrentLayer->Seek(2, 0);
     long end = d.mCurrentLayer->GetPosition();
+    // Extension sections are found last to first; every step moves at least
+    // one footer towards the start, so the walk ends.
+    std::vector<int> positions, versions;
     while (end > mainStart)
     {
         unsigned int start = 0, version = 0;
@@ -1112,10 +1125,12 @@ bool VQmt::BinaryReadSectionPosition()
         }
         if (static_cast<long>(start) >= end || static_cast<long>(start) <= mainStart)
             break;
-        d.mSectionPositions.insert(d.mSectionPositions.begin() + 1, static_cast<int>(start));
-        d.mSectionVersions.insert(d.mSectionVersions.begin() + 1, version != 0 ? static_cast<int>(version) : 4000);
+        positions.push_back(static_cast<int>(start));
+        versions.push_back(version != 0 ? static_cast<int>(version) : 4000);
         end = static_cast<long>(start);
     }
+    d.mSectionPositions.insert(d.mSectionPositions.end(), positions.rbegin(), positions.rend());
+    d.mSectionVersions.insert(d.mSectionVersions.end(), versions.rbegin(), versions.rend());
     d.mCurrentLayer->SetPosition(mainStart);
     return true;
 }
@@ -1139,7 +1154,8 @@ bool VQmt::BinaryReadSectionHeader()
     {
         int size = 0;
         const void* data = FieldReadR(&size);
-        std::memcpy(fileId, data, static_cast<size_t>(size < 16 ? (data ? size : 0) : 16));
+        if (data && size > 0)
+            std::memcpy(fileId, data, static_cast<size_t>(size < 16 ? size : 16));
         hasId = true;
         FieldReadEnd();
     }

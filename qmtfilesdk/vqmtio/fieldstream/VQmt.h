@@ -246,6 +246,7 @@ public:
     bool ProjectCreateEmbeddedFolder(const VQmtXRefManager& manager, VString& folder);
     void GetUnusedEmbeddedName(const VString& folder, const VString& name, VString& result, bool createFolder);
 
+    // The private state, for the library's own readers, writers and tests.
     VQmtImpl* GetImpl() const { return mImpl; }
 
 private:

@@ -1360,7 +1360,12 @@ bool VQmt::VQmtImpl::WriteEmbeddedFile(const VString& fileName, const VString& a
     if (std::fseek(in, 0, SEEK_END) == 0)
         size = std::ftell(in);
     std::rewind(in);
-    if (size < 0 || size > INT_MAX - 64)
+    if (size < 0)
+    {
+        std::fclose(in);
+        return false;
+    }
+    if (size > INT_MAX - 64)
     {
         std::fclose(in);
         SetError(eInvalidData, "Write field error : Embedded file too large");
