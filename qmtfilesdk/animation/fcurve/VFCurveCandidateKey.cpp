@@ -219,8 +219,10 @@ bool VFCurve::CandidateKey(int* last, int interpolation, int tangentMode, int co
         keyLeft.mAuto = keyRight.mAuto = 100.0f;
     }
 
-    KeySetLeftDerivativeInfo(existing, keyLeft, false);
-    KeySetRightDerivativeInfo(existing, keyRight, false);
+    // A flat or broken key is written by its slopes: through its auto
+    // parameters (100, the slopes of its segments) it would not be flat.
+    KeySetLeftDerivativeInfo(existing, keyLeft, flatOrBreak);
+    KeySetRightDerivativeInfo(existing, keyRight, flatOrBreak);
 
     if (isNew && hasAfter)
         KeySetLeftDerivativeInfo(after, afterLeft, false);

@@ -1,7 +1,6 @@
 // The curve record over the scene file's field stream.
 #include "animation/fcurve/VFCurve.h"
 
-#if __has_include("vqmtio/fieldstream/VQmt.h")
 #include "animation/fcurve/VFCurveRecord.h"
 #include "vqmtio/fieldstream/VQmt.h"
 
@@ -29,4 +28,3 @@ VFCurve* VFCurveCreate(VQmt* file, bool onlyDefaults, bool readColor)
 {
     return VFCurveRecord<VQmt>::Create(file, nullptr, onlyDefaults, readColor);
 }
-#endif
