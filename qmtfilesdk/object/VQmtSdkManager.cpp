@@ -649,6 +649,11 @@ bool VQmtSdkManager::CanDestroyQmtSrcObject(VQmtObject* object, VQmtObject* sour
     }
 
 QMT_MANAGER_LIST(VQmtObject, mObjects, GetObjectCount, GetObject)
+
+int VQmtSdkManager::GetOwnObjectCount() const
+{
+    return mOwnObjects.GetCount();
+}
 QMT_MANAGER_LIST(VQmtImageConverter, mImageConverters, GetImageConverterCount, GetImageConverter)
 QMT_MANAGER_LIST(VQmtNode, mNodes, GetNodeCount, GetNode)
 QMT_MANAGER_LIST(VQmtTexture, mTextures, GetTextureCount, GetTexture)
