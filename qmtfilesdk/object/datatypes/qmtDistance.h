@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/core/VString.h"
-#include "scene/VQmtSystemUnit.h"
+#include "scene/graph/VQmtSystemUnit.h"
 
 // A length with its unit.
 class qmtDistance

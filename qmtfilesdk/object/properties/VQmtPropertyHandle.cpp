@@ -37,7 +37,7 @@ bool ValuesEqual(const void* a, const void* b, EQmtType type)
     case eQmtDouble3:
     case eQmtDouble4:
     case eQmtDouble44: {
-        const int count = type == eQmtDouble ? 1 : (type == eQmtDouble2 ? 2 : (type == eQmtDouble3 ? 3 : (type == eQmtDouble4 ? 4 : 16)));
+        const int count = static_cast<int>(QmtTypeSizeOf[type] / sizeof(double));
         const double* x = static_cast<const double*>(a);
         const double* y = static_cast<const double*>(b);
         for (int i = 0; i < count; ++i)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace vqmtevents;
@@ -58,6 +59,26 @@ TEST(VQmtEventTypeId, TypeIdMatchesTheRegistryEntryOfItsName)
     EXPECT_EQ(id, EventA::GetEventTypeId());
     EXPECT_NE(id, EventB::GetEventTypeId());
     EXPECT_STREQ("EmitterTest::EventA", event.GetEventName());
+}
+
+class EventC : public VQmtEvent<EventC>
+{
+public:
+    static const char* StaticEventName() { return "EmitterTest::EventC"; }
+    const char* GetEventName() const override { return StaticEventName(); }
+};
+
+TEST(VQmtEventTypeId, ConcurrentFirstLookupsAgree)
+{
+    std::vector<int> ids(8, 0);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([&ids, i] { ids[i] = EventC::GetEventTypeId(); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int id : ids)
+        EXPECT_EQ(ids[0], id);
+    EXPECT_EQ(ids[0], VQmtEventBase::GetStaticTypeId("EmitterTest::EventC"));
 }
 
 TEST(VQmtEmitter, EmittingWithoutHandlersCreatesNoList)

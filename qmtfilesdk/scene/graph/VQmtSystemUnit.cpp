@@ -1,4 +1,4 @@
-#include "scene/VQmtSystemUnit.h"
+#include "scene/graph/VQmtSystemUnit.h"
 
 #include <cmath>
 
