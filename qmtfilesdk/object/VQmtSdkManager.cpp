@@ -278,6 +278,11 @@ kQmtClassId VQmtSdkManager::Internal_RegisterQmtClass(const char* name, kQmtClas
                                                       kQmtPlugCreateFunction create, const char* fileTypeName,
                                                       const char* fileSubTypeName)
 {
+    // A second class of a registered name is refused: the original stays
+    // as it is and no record is made that nothing would free.
+    if (FindClass(name).IsValid()) {
+        return kQmtClassId();
+    }
     kQmtClassId id(name, parent, create, fileTypeName, fileSubTypeName);
     VQmtSdkManager_internal::mClassIdSet.Insert(id);
     if (fileTypeName != nullptr) {

@@ -604,10 +604,13 @@ bool VQmtProperty::CompareValue(const VQmtProperty& other) const
     if (type == eQmtEnum) {
         type = eQmtInteger;
     }
+    // A side that cannot be read never equals anything.
     ScratchValue mine(type);
     ScratchValue theirs(type);
-    Get(mine.Get(), type);
-    other.Get(theirs.Get(), type);
+    if (mine.Get() == nullptr || theirs.Get() == nullptr || !Get(mine.Get(), type) ||
+        !other.Get(theirs.Get(), type)) {
+        return false;
+    }
     return ValuesEqual(type, mine.Get(), theirs.Get());
 }
 
@@ -623,11 +626,11 @@ bool VQmtProperty::CopyValue(const VQmtProperty& other)
     if (type == eQmtEnum) {
         type = eQmtInteger;
     }
+    // A value that cannot be read is not copied as a zero.
     ScratchValue value(type);
-    if (value.Get() == nullptr) {
+    if (value.Get() == nullptr || !other.Get(value.Get(), type)) {
         return false;
     }
-    other.Get(value.Get(), type);
     return Set(value.Get(), type, true);
 }
 

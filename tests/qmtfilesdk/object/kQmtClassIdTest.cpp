@@ -68,17 +68,16 @@ TEST(kQmtClassId, RegistryLookups)
     EXPECT_EQ(manager->FindQmtFileClass("Constraint", ""), VQmtConstraint::ClassId);
     EXPECT_FALSE(manager->FindQmtFileClass("Model", "x").IsValid());
 
-    // A second class of the same name is made but the first stays found.
+    // A second class of a registered name is refused; the first stays found.
     const int count = manager->GetQmtClassCount();
-    kQmtClassId duplicate = manager->Internal_RegisterQmtClass("VQmtNode", VQmtObject::ClassId, nullptr, nullptr,
+    kQmtClassId duplicate = manager->Internal_RegisterQmtClass("VQmtNode", VQmtObject::ClassId, nullptr, "Other",
                                                                nullptr);
-    EXPECT_TRUE(duplicate.IsValid());
-    EXPECT_NE(duplicate, VQmtNode::ClassId);
+    EXPECT_FALSE(duplicate.IsValid());
     EXPECT_EQ(manager->FindClass("VQmtNode"), VQmtNode::ClassId);
+    EXPECT_FALSE(manager->FindQmtFileClass("Other", "").IsValid());
     EXPECT_EQ(manager->GetQmtClassCount(), count);
-    // Unregistering it leaves the original alone.
-    manager->Internal_UnregisterQmtClass(duplicate);
-    EXPECT_EQ(manager->FindClass("VQmtNode"), VQmtNode::ClassId);
+    EXPECT_TRUE(manager->Internal_RegisterQmtClass(VQmtNode::ClassId));
+    EXPECT_FALSE(manager->Internal_RegisterQmtClass(kQmtClassId()));
     EXPECT_EQ(manager->GetQmtClassCount(), count);
 
     // The walk visits every class once, in byte order of the names.

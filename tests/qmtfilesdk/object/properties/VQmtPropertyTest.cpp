@@ -158,6 +158,15 @@ TEST_F(PropertyTest, CompareAndCopyValues)
     d2.Set(&nan, eQmtDouble, false);
     EXPECT_FALSE(d2.CompareValue(d2));
 
+    // A value that cannot be read equals nothing and is not copied.
+    object->refuseNotify = VQmtObject::eGetRequest;
+    EXPECT_FALSE(s1.CompareValue(s2));
+    EXPECT_FALSE(d2.CopyValue(d1));
+    object->refuseNotify = -1;
+    double kept = 0.0;
+    d2.Get(&kept, eQmtDouble);
+    EXPECT_TRUE(std::isnan(kept));
+
     const VString text("abc");
     s1.Set(&text, eQmtString);
     EXPECT_TRUE(s2.CopyValue(s1));
