@@ -159,7 +159,7 @@ void VQmtObject::Destruct(bool recursive, bool dependents)
     mRootProperty = VQmtProperty();
 
     kQmtClassId classId = GetClassId();
-    if (classId.IsValid() && classId.ClassInstanceDecRef() <= 0) {
+    if (classId.IsValid() && classId.ClassInstanceDecRef() == 0) {
         VQmtPropertyHandle* place = classId.GetRootClassDefaultPropertyHandle();
         if (place != nullptr) {
             if (place->Valid()) {

@@ -278,6 +278,11 @@ kQmtClassId VQmtSdkManager::Internal_RegisterQmtClass(const char* name, kQmtClas
                                                       kQmtPlugCreateFunction create, const char* fileTypeName,
                                                       const char* fileSubTypeName)
 {
+    // A second class of a registered name is refused: the original stays
+    // as it is and no record is made that nothing would free.
+    if (FindClass(name).IsValid()) {
+        return kQmtClassId();
+    }
     kQmtClassId id(name, parent, create, fileTypeName, fileSubTypeName);
     VQmtSdkManager_internal::mClassIdSet.Insert(id);
     if (fileTypeName != nullptr) {
@@ -649,6 +654,11 @@ bool VQmtSdkManager::CanDestroyQmtSrcObject(VQmtObject* object, VQmtObject* sour
     }
 
 QMT_MANAGER_LIST(VQmtObject, mObjects, GetObjectCount, GetObject)
+
+int VQmtSdkManager::GetOwnObjectCount() const
+{
+    return mOwnObjects.GetCount();
+}
 QMT_MANAGER_LIST(VQmtImageConverter, mImageConverters, GetImageConverterCount, GetImageConverter)
 QMT_MANAGER_LIST(VQmtNode, mNodes, GetNodeCount, GetNode)
 QMT_MANAGER_LIST(VQmtTexture, mTextures, GetTextureCount, GetTexture)

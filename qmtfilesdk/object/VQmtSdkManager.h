@@ -96,6 +96,8 @@ public:
     void Internal_ObjectDeleted(const VQmtObject* object);
 
     int GetObjectCount() const;
+    // The objects that the construction made (the libraries); Clear keeps them.
+    int GetOwnObjectCount() const;
     VQmtObject* GetObject(int index) const;
     int GetImageConverterCount() const;
     VQmtImageConverter* GetImageConverter(int index) const;

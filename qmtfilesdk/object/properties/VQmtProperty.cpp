@@ -94,6 +94,19 @@ bool ValuesEqual(EQmtType type, const void* a, const void* b)
     }
 }
 
+// Whether a set changed the stored value; a side that could not be read
+// never counts as unchanged.
+bool ValueChanged(EQmtType type, const void* before, bool readBefore, const void* after, bool readAfter)
+{
+    if (!readBefore || !readAfter) {
+        return true;
+    }
+    if (type == eQmtDouble2) {
+        return !ComponentsEqual<double>(before, after, 2);
+    }
+    return !ValuesEqual(type, before, after);
+}
+
 bool HasValueComparison(EQmtType type)
 {
     return type != eQmtUndefined && type != eQmtDouble2 && type != eQmtReference && type < eQmtTypeCount;
@@ -470,8 +483,17 @@ bool VQmtProperty::Set(const void* value, EQmtType type, bool checkValueEquality
     if (owner != nullptr && !owner->PropertyNotify(VQmtObject::eSetRequest, this)) {
         return false;
     }
+    if (owner == nullptr) {
+        return mPropertyHandle.Set(value, type, checkValueEquality);
+    }
+    // The owner hears of the set only when the value changed.
+    const EQmtType ownType = mPropertyHandle.GetType();
+    ScratchValue before(ownType);
+    const bool readBefore = before.Get() != nullptr && mPropertyHandle.Get(before.Get(), ownType);
     const bool result = mPropertyHandle.Set(value, type, checkValueEquality);
-    if (owner != nullptr) {
+    ScratchValue after(ownType);
+    const bool readAfter = after.Get() != nullptr && mPropertyHandle.Get(after.Get(), ownType);
+    if (result && ValueChanged(ownType, before.Get(), readBefore, after.Get(), readAfter)) {
         owner->PropertyNotify(VQmtObject::eSetDone, this);
     }
     return result;
@@ -582,10 +604,13 @@ bool VQmtProperty::CompareValue(const VQmtProperty& other) const
     if (type == eQmtEnum) {
         type = eQmtInteger;
     }
+    // A side that cannot be read never equals anything.
     ScratchValue mine(type);
     ScratchValue theirs(type);
-    Get(mine.Get(), type);
-    other.Get(theirs.Get(), type);
+    if (mine.Get() == nullptr || theirs.Get() == nullptr || !Get(mine.Get(), type) ||
+        !other.Get(theirs.Get(), type)) {
+        return false;
+    }
     return ValuesEqual(type, mine.Get(), theirs.Get());
 }
 
@@ -601,11 +626,11 @@ bool VQmtProperty::CopyValue(const VQmtProperty& other)
     if (type == eQmtEnum) {
         type = eQmtInteger;
     }
+    // A value that cannot be read is not copied as a zero.
     ScratchValue value(type);
-    if (value.Get() == nullptr) {
+    if (value.Get() == nullptr || !other.Get(value.Get(), type)) {
         return false;
     }
-    other.Get(value.Get(), type);
     return Set(value.Get(), type, true);
 }
 
@@ -660,7 +685,9 @@ bool VQmtProperty::ConnectSrc(const VQmtProperty& source, kQmtConnectionType typ
     }
     NotifyConnect(VQmtConnectEvent::eAboutToConnect, side, source, *this);
     const bool result = mPropertyHandle.ConnectSrc(source.mPropertyHandle, type);
-    NotifyConnect(VQmtConnectEvent::eConnected, side, source, *this);
+    if (result) {
+        NotifyConnect(VQmtConnectEvent::eConnected, side, source, *this);
+    }
     return result;
 }
 
@@ -676,7 +703,9 @@ bool VQmtProperty::ConnectDst(const VQmtProperty& destination, kQmtConnectionTyp
     }
     NotifyConnect(VQmtConnectEvent::eAboutToConnect, side, *this, destination);
     const bool result = mPropertyHandle.ConnectDst(destination.mPropertyHandle, type);
-    NotifyConnect(VQmtConnectEvent::eConnected, side, *this, destination);
+    if (result) {
+        NotifyConnect(VQmtConnectEvent::eConnected, side, *this, destination);
+    }
     return result;
 }
 

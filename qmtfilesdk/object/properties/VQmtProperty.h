@@ -136,12 +136,6 @@ public:
     bool CompareValue(const VQmtProperty& other) const;
     bool CopyValue(const VQmtProperty& other);
 
-    // Typed helpers over Set and Get.
-    template <class T>
-    bool Set(const T& value, bool checkValueEquality = true);
-    template <class T>
-    bool Get(T& value) const;
-
     // ---- Animation ---------------------------------------------------------------
     // The curve lookups need the take-node containers; without them they
     // answer null.
@@ -246,15 +240,3 @@ private:
 // The data type of a user property kind, and the kind of a data type.
 const VQmtDataType& EUserPropertyTypeToDataType(VQmtProperty::EUserPropertyType type);
 VQmtProperty::EUserPropertyType DataTypeToEUserPropertyType(const VQmtDataType& type);
-
-template <class T>
-bool VQmtProperty::Set(const T& value, bool checkValueEquality)
-{
-    return Set(&value, QmtTypeOf<T>::kType, checkValueEquality);
-}
-
-template <class T>
-bool VQmtProperty::Get(T& value) const
-{
-    return Get(&value, QmtTypeOf<T>::kType);
-}

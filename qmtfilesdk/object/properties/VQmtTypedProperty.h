@@ -14,6 +14,9 @@ public:
     VQmtTypedProperty() = default;
     VQmtTypedProperty(const VQmtProperty& property) : VQmtProperty(property) {}
 
+    using VQmtProperty::Get;
+    using VQmtProperty::Set;
+
     VQmtTypedProperty& StaticInit(VQmtObject* object, const char* name, const VQmtDataType& type,
                                   const T& defaultValue, bool forceSet = false,
                                   QmtPropertyFlags::eQmtPropertyFlags flags = QmtPropertyFlags::eNone)
