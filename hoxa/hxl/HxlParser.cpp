@@ -23,6 +23,18 @@ bool endsBareWord(char c)
     return isSpace(c) || c == ';' || c == '"' || c == '`' || c == '(' || c == ')' || c == '{' || c == '}';
 }
 
+// Whether text[start, end) is a number so far (digits, a point, a sign).
+bool startsNumber(const std::string& text, size_t start, size_t end)
+{
+    for (size_t i = start; i < end; ++i) {
+        char c = text[i];
+        if (!(isDigit(c) || c == '.' || ((c == '-' || c == '+') && i == start))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 HxlParser::DepthGuard::DepthGuard(HxlParser& parser) : mParser(parser)
@@ -503,6 +515,10 @@ std::unique_ptr<HxlStatement> HxlParser::parseCommand()
             // A bare word; one that reads wholly as a number is that number.
             size_t start = mPos;
             while (!atEnd() && !endsBareWord(peek())) {
+                // A number runs into the next flag: "120-attachForm".
+                if (peek() == '-' && mPos > start && isIdentStart(peek(1)) && startsNumber(mText, start, mPos)) {
+                    break;
+                }
                 next();
             }
             std::string text = mText.substr(start, mPos - start);
