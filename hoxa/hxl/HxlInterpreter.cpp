@@ -46,12 +46,18 @@ void HxlInterpreter::step(int line)
 void HxlInterpreter::logError(const std::string& message)
 {
     mErrors.push_back(message);
+    if (mErrorHook) {
+        mErrorHook(message);
+    }
 }
 
 void HxlInterpreter::print(const std::string& text)
 {
     if (mOutput.size() + text.size() <= kMaxStringSize) {
         mOutput += text;
+    }
+    if (mPrintHook) {
+        mPrintHook(text);
     }
 }
 
@@ -627,7 +633,15 @@ HxlValue HxlInterpreter::callFunction(const std::string& name, const std::vector
 
 HxlValue HxlInterpreter::dispatch(const std::string& name, std::vector<Word>& words, int line, bool)
 {
-    if (const HxlCommandSpec* spec = mCommands.find(name)) {
+    const HxlCommandSpec* spec = mCommands.find(name);
+    bool known = spec || hasProcedure(name) || mCommands.providerKnows(name);
+    if (known && mCommandHook) {
+        std::string error;
+        if (!mCommandHook(name, error)) {
+            fail(line, name + ": " + (error.empty() ? std::string("command failed") : error));
+        }
+    }
+    if (spec) {
         return runSpec(*spec, words, line);
     }
     auto procedure = mProcedures.find(name);

@@ -6,6 +6,7 @@
 #include "hxl/HxlValue.h"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -78,6 +79,14 @@ public:
     // Adds a line to the error log (commands report through fail()).
     void logError(const std::string& message);
 
+    // Asked before every command runs; answering false fails the command
+    // with the error given (the host's failure injection).
+    using CommandHook = std::function<bool(const std::string& name, std::string& error)>;
+    void setCommandHook(CommandHook hook) { mCommandHook = std::move(hook); }
+    // Also receives what print writes and the errors logged.
+    void setPrintHook(std::function<void(const std::string&)> hook) { mPrintHook = std::move(hook); }
+    void setErrorHook(std::function<void(const std::string&)> hook) { mErrorHook = std::move(hook); }
+
     // Runs a command by name with values as its words, as a call written
     // name(args) does; throws on failure (for use inside commands).
     HxlValue callFunction(const std::string& name, const std::vector<HxlValue>& args, int line);
@@ -126,6 +135,9 @@ private:
     void storeVariable(Variable& variable, const HxlValue& value, int line);
 
     HxlCommandRegistry mCommands;
+    CommandHook mCommandHook;
+    std::function<void(const std::string&)> mPrintHook;
+    std::function<void(const std::string&)> mErrorHook;
     std::map<std::string, Variable> mGlobals;
     std::map<std::string, std::shared_ptr<HxlProcedure>> mProcedures;
     std::vector<Frame> mFrames;
