@@ -120,7 +120,15 @@ std::string nodeText(const std::shared_ptr<HostNode>& node, bool fullPath)
     if (paths.empty()) {
         return node->name;
     }
-    return fullPath ? scene().fullPathName(paths.front()) : scene().partialPathName(paths.front());
+    if (fullPath) {
+        return scene().fullPathName(paths.front());
+    }
+    // A node at the top of the DAG answers with its bare name.
+    std::string partial = scene().partialPathName(paths.front());
+    if (partial.size() > 1 && partial[0] == '|' && partial.find('|', 1) == std::string::npos) {
+        partial.erase(0, 1);
+    }
+    return partial;
 }
 
 bool findPlug(const std::string& text, HostPlugAddress& out)
@@ -151,6 +159,17 @@ bool findPlug(const std::string& text, HostPlugAddress& out)
 
 std::string plugText(const HostPlugAddress& plug)
 {
+    // A child of a plain compound goes by its own name ("box.translateX").
+    const auto& levels = plug.levels();
+    bool plainParents = levels.size() > 1;
+    for (size_t i = 0; i + 1 < levels.size(); ++i) {
+        plainParents = plainParents && levels[i].index < 0 && !levels[i].attribute->array;
+    }
+    if (plainParents) {
+        const auto& last = levels.back();
+        return nodeText(plug.node()) + "." + last.attribute->name +
+               (last.index >= 0 ? "[" + std::to_string(last.index) + "]" : std::string());
+    }
     return nodeText(plug.node()) + "." + plug.key();
 }
 
