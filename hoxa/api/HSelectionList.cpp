@@ -8,7 +8,6 @@
 #include "host/HostSession.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -54,70 +53,6 @@ std::vector<std::shared_ptr<hoxa::HostNode>> pathOf(const std::shared_ptr<hoxa::
         }
     }
     return result;
-}
-
-// Resolves "attr[2].child" on a node into a plug address.
-bool resolvePlug(const std::shared_ptr<hoxa::HostNode>& node, const std::string& text, hoxa::HostPlugAddress& out)
-{
-    std::vector<hoxa::HostPlugAddress::Level> levels;
-    size_t pos = 0;
-    while (pos <= text.size()) {
-        size_t dot = text.find('.', pos);
-        std::string part = text.substr(pos, dot == std::string::npos ? std::string::npos : dot - pos);
-        int index = -1;
-        size_t bracket = part.find('[');
-        if (bracket != std::string::npos) {
-            if (part.back() != ']' || bracket + 2 > part.size() - 1 + 1) {
-                return false;
-            }
-            std::string digits = part.substr(bracket + 1, part.size() - bracket - 2);
-            if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) {
-                return false;
-            }
-            index = std::atoi(digits.c_str());
-            part = part.substr(0, bracket);
-        }
-        std::shared_ptr<hoxa::HostAttribute> attr;
-        if (levels.empty()) {
-            attr = node->findAttribute(part);
-            if (attr && attr->parent()) {
-                // A nested attribute named directly: build its parents.
-                hoxa::HostPlugAddress base = scene().plug(node, attr);
-                levels = base.levels();
-                levels.back().index = index;
-                if (index >= 0 && !attr->array) {
-                    return false;
-                }
-                attr = nullptr;
-            }
-        } else {
-            for (const auto& c : levels.back().attribute->children()) {
-                if (c->matches(part)) {
-                    attr = c;
-                }
-            }
-            if (!attr) {
-                return false;
-            }
-        }
-        if (attr) {
-            if (index >= 0 && !attr->array) {
-                return false;
-            }
-            levels.push_back({attr, index});
-        } else if (levels.empty()) {
-            return false;
-        }
-        if (dot == std::string::npos) {
-            break;
-        }
-        pos = dot + 1;
-    }
-    if (levels.empty()) {
-        return false;
-    }
-    out = hoxa::HostPlugAddress(node, levels);
-    return true;
 }
 
 } // namespace
@@ -277,7 +212,7 @@ HStatus HSelectionList::add(const HString& matchString, bool)
             hoxa::HostNode::SetMember item;
             item.path = path;
             if (!plugPart.empty()) {
-                if (!resolvePlug(node, plugPart, item.plug)) {
+                if (!hoxa::HostPlugAddress::parse(node, plugPart, item.plug)) {
                     continue;
                 }
                 item.path = {node};

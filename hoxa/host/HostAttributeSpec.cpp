@@ -1,5 +1,6 @@
 #include "host/HostAttributeSpec.h"
 
+#include "api/HString.h"
 #include "host/HostAttribute.h"
 
 #include <cctype>
@@ -128,6 +129,45 @@ private:
         return false;
     }
 
+    int integer()
+    {
+        double v = number();
+        if (v < -32768 || v > 32767) {
+            fail("value out of range");
+        }
+        return static_cast<int>(v);
+    }
+
+    double number()
+    {
+        skipSpace();
+        const char* begin = mText.c_str() + mPos;
+        char* end = nullptr;
+        double v = std::strtod(begin, &end);
+        if (end == begin) {
+            fail("number expected");
+        }
+        mPos += static_cast<size_t>(end - begin);
+        return v;
+    }
+
+    std::string quoted()
+    {
+        expect('"');
+        std::string out;
+        while (!atEnd() && peek() != '"') {
+            char c = mText[mPos++];
+            if (c == '\\' && !atEnd()) {
+                char e = mText[mPos++];
+                out += e == 'n' ? '\n' : (e == 't' ? '\t' : (e == 'r' ? '\r' : e));
+            } else {
+                out += c;
+            }
+        }
+        expect('"');
+        return out;
+    }
+
     std::shared_ptr<HostAttribute> item()
     {
         std::string longName = word();
@@ -153,6 +193,9 @@ private:
             int index = 0;
             while (!accept('}')) {
                 std::string field = word();
+                if (accept('=')) {
+                    index = integer();
+                }
                 attr->enumFields.emplace_back(field, index++);
                 accept(',');
                 if (atEnd()) {
@@ -170,12 +213,33 @@ private:
             expect(')');
         }
         std::string defaultText;
+        bool quotedDefault = false;
         if (accept('=')) {
-            size_t start = mPos;
-            while (!atEnd() && peek() != ';' && peek() != ',' && peek() != ')' && peek() != '!') {
-                ++mPos;
+            skipSpace();
+            if (!atEnd() && peek() == '"') {
+                defaultText = quoted();
+                quotedDefault = true;
+            } else {
+                size_t start = mPos;
+                while (!atEnd() && peek() != ';' && peek() != ',' && peek() != ')' && peek() != '!' && peek() != '@') {
+                    ++mPos;
+                }
+                defaultText = mText.substr(start, mPos - start);
             }
-            defaultText = mText.substr(start, mPos - start);
+        }
+        if (accept('@')) {
+            bool* has[4] = {&attr->hasMin, &attr->hasMax, &attr->hasSoftMin, &attr->hasSoftMax};
+            double* value[4] = {&attr->minValue, &attr->maxValue, &attr->softMinValue, &attr->softMaxValue};
+            for (int i = 0; i < 4; ++i) {
+                if (i > 0) {
+                    expect(':');
+                }
+                skipSpace();
+                if (!atEnd() && peek() != ':' && peek() != ';' && peek() != ',' && peek() != ')' && peek() != '!') {
+                    *value[i] = number();
+                    *has[i] = true;
+                }
+            }
         }
         if (accept('!')) {
             while (!atEnd() && std::isalpha(static_cast<unsigned char>(peek()))) {
@@ -186,6 +250,7 @@ private:
                 case 'x': attr->connectable = false; break;
                 case 'r': attr->writable = false; break;
                 case 'c': attr->usedAsColor = true; break;
+                case 'g': attr->attributeClass = 3; break;
                 default: fail("unknown flag");
                 }
                 ++mPos;
@@ -221,7 +286,7 @@ private:
             }
             attr->addChild(c);
         }
-        if (!defaultText.empty() && !info->components) {
+        if ((!defaultText.empty() || quotedDefault) && !info->components) {
             if (info->kind == HostAttribute::Kind::Typed) {
                 attr->defaultValue = HostValue::ofText(defaultText);
             } else {
@@ -235,7 +300,91 @@ private:
     size_t mPos = 0;
 };
 
+std::string numberText(double v)
+{
+    return HString::formatDouble(v);
+}
+
+std::string kindWord(const HostAttribute& a)
+{
+    switch (a.kind) {
+    case HostAttribute::Kind::Numeric:
+        for (const auto& k : kKinds) {
+            if (k.kind == HostAttribute::Kind::Numeric && k.numericType == a.numericType && k.unitType == 0 &&
+                std::string(k.word) != "long") {
+                return k.word;
+            }
+        }
+        return "double";
+    case HostAttribute::Kind::Unit:
+        return a.unitType == 1 ? "angle" : (a.unitType == 3 ? "time" : "distance");
+    case HostAttribute::Kind::Typed:
+        for (const auto& k : kKinds) {
+            if (k.kind == HostAttribute::Kind::Typed && k.dataType == a.dataType) {
+                return k.word;
+            }
+        }
+        return "string";
+    case HostAttribute::Kind::Enum: return "enum";
+    case HostAttribute::Kind::Compound: return "compound";
+    case HostAttribute::Kind::Message: return "message";
+    case HostAttribute::Kind::Matrix: return "matrix";
+    case HostAttribute::Kind::Generic: return "generic";
+    }
+    return "generic";
+}
+
+std::string writeItem(const HostAttribute& a)
+{
+    std::string out = a.name + "/" + (a.shortName.empty() ? a.name : a.shortName) + ":" + kindWord(a);
+    if (a.kind == HostAttribute::Kind::Enum) {
+        out += "{";
+        for (size_t i = 0; i < a.enumFields.size(); ++i) {
+            out += (i ? "," : "") + a.enumFields[i].first + "=" + std::to_string(a.enumFields[i].second);
+        }
+        out += "}";
+    }
+    if (a.array) {
+        out += "[]";
+    }
+    if (!a.children().empty()) {
+        out += "(";
+        for (size_t i = 0; i < a.children().size(); ++i) {
+            out += (i ? "," : "") + writeItem(*a.children()[i]);
+        }
+        out += ")";
+    }
+    if (a.children().empty()) {
+        if (a.defaultValue.kind == HostValue::Kind::Number) {
+            out += "=" + numberText(a.defaultValue.number);
+        } else if (a.defaultValue.kind == HostValue::Kind::Text) {
+            out += "=" + quoteText(a.defaultValue.text);
+        }
+    }
+    if (a.hasMin || a.hasMax || a.hasSoftMin || a.hasSoftMax) {
+        out += "@" + (a.hasMin ? numberText(a.minValue) : "") + ":" + (a.hasMax ? numberText(a.maxValue) : "") + ":" +
+               (a.hasSoftMin ? numberText(a.softMinValue) : "") + ":" + (a.hasSoftMax ? numberText(a.softMaxValue) : "");
+    }
+    std::string flags;
+    flags += a.keyable ? "k" : "";
+    flags += a.hidden ? "h" : "";
+    flags += a.storable ? "" : "n";
+    flags += a.connectable ? "" : "x";
+    flags += a.writable ? "" : "r";
+    flags += a.usedAsColor ? "c" : "";
+    flags += a.attributeClass == 3 ? "g" : "";
+    if (!flags.empty()) {
+        out += "!" + flags;
+    }
+    return out;
+}
+
 } // namespace
+
+std::string HostAttributeSpec::write(const HostAttribute& attribute)
+{
+    return writeItem(attribute);
+}
 
 std::vector<std::shared_ptr<HostAttribute>> HostAttributeSpec::parse(const std::string& spec, std::string* error)
 {

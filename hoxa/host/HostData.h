@@ -17,8 +17,6 @@ public:
 
     int code;
     HostValue value;
-    // Matrix data made from a transformation (components are meaningful).
-    bool transformation = false;
 };
 
 } // namespace hoxa

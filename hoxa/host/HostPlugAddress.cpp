@@ -2,6 +2,9 @@
 
 #include "host/HostAttribute.h"
 #include "host/HostNode.h"
+#include "host/HostSession.h"
+
+#include <cstdlib>
 
 namespace hoxa {
 
@@ -120,6 +123,69 @@ bool HostPlugAddress::operator==(const HostPlugAddress& other) const
             return false;
         }
     }
+    return true;
+}
+
+bool HostPlugAddress::parse(const std::shared_ptr<HostNode>& node, const std::string& text, HostPlugAddress& out)
+{
+    std::vector<HostPlugAddress::Level> levels;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t dot = text.find('.', pos);
+        std::string part = text.substr(pos, dot == std::string::npos ? std::string::npos : dot - pos);
+        int index = -1;
+        size_t bracket = part.find('[');
+        if (bracket != std::string::npos) {
+            if (part.back() != ']' || bracket + 2 > part.size()) {
+                return false;
+            }
+            std::string digits = part.substr(bracket + 1, part.size() - bracket - 2);
+            if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) {
+                return false;
+            }
+            index = std::atoi(digits.c_str());
+            part = part.substr(0, bracket);
+        }
+        std::shared_ptr<HostAttribute> attr;
+        if (levels.empty()) {
+            attr = node->findAttribute(part);
+            if (attr && attr->parent()) {
+                // A nested attribute named directly: build its parents.
+                HostPlugAddress base = HostSession::instance().scene().plug(node, attr);
+                levels = base.levels();
+                levels.back().index = index;
+                if (index >= 0 && !attr->array) {
+                    return false;
+                }
+                attr = nullptr;
+            }
+        } else {
+            for (const auto& c : levels.back().attribute->children()) {
+                if (c->matches(part)) {
+                    attr = c;
+                }
+            }
+            if (!attr) {
+                return false;
+            }
+        }
+        if (attr) {
+            if (index >= 0 && !attr->array) {
+                return false;
+            }
+            levels.push_back({attr, index});
+        } else if (levels.empty()) {
+            return false;
+        }
+        if (dot == std::string::npos) {
+            break;
+        }
+        pos = dot + 1;
+    }
+    if (levels.empty()) {
+        return false;
+    }
+    out = HostPlugAddress(node, levels);
     return true;
 }
 

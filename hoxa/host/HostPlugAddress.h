@@ -50,6 +50,10 @@ public:
     // True when other is this plug or lies below it.
     bool contains(const HostPlugAddress& other) const;
 
+    // Resolves "attr[2].child" (long or short names; a nested attribute may
+    // be named directly) on a node; false when the text names no plug.
+    static bool parse(const std::shared_ptr<HostNode>& node, const std::string& text, HostPlugAddress& out);
+
     bool operator==(const HostPlugAddress& other) const;
     bool operator!=(const HostPlugAddress& other) const { return !(*this == other); }
 

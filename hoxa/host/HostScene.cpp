@@ -859,6 +859,14 @@ int HostScene::disconnect(const HostPlugAddress& source, const HostPlugAddress& 
     return HStatus::kNotFound;
 }
 
+void HostScene::restoreConnection(const Connection& connection)
+{
+    mConnections.push_back(connection);
+    touchElements(connection.source);
+    touchElements(connection.destination);
+    ++mChangeCount;
+}
+
 std::vector<HostPlugAddress> HostScene::sourcesOf(const HostPlugAddress& destination) const
 {
     std::vector<HostPlugAddress> result;

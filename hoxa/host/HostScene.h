@@ -89,6 +89,9 @@ public:
     int connect(const HostPlugAddress& source, const HostPlugAddress& destination);
     int disconnect(const HostPlugAddress& source, const HostPlugAddress& destination);
     const std::vector<Connection>& connections() const { return mConnections; }
+    // Puts back a connection as it was saved, without the checks of
+    // connect (used when a saved scene is read).
+    void restoreConnection(const Connection& connection);
     std::vector<HostPlugAddress> sourcesOf(const HostPlugAddress& destination) const;
     std::vector<HostPlugAddress> destinationsOf(const HostPlugAddress& source) const;
     // The plug or a plug below it takes part in a connection.

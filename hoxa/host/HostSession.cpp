@@ -31,6 +31,7 @@ void HostSession::resetScene()
     animationStart = 1.0 / 24.0;
     animationEnd = 2.0;
     activeSelection.clear();
+    activeCamera.clear();
     mUndo.clear();
     mRedo.clear();
     mScripts.clear();

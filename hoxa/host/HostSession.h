@@ -61,6 +61,8 @@ public:
     double animationEnd = 2.0;
 
     std::vector<HostNode::SetMember> activeSelection;
+    // The camera shape path the active view looks through (empty: default).
+    std::vector<std::shared_ptr<HostNode>> activeCamera;
 
     // Undo stack.
     void pushUndo(UndoEntry entry);

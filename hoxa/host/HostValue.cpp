@@ -71,7 +71,8 @@ bool HostValue::operator==(const HostValue& other) const
     case Kind::Text: return text == other.text;
     case Kind::TextArray: return texts == other.texts;
     case Kind::Numbers:
-    case Kind::Matrix: return numbers == other.numbers && dataType == other.dataType;
+    case Kind::Matrix:
+        return numbers == other.numbers && dataType == other.dataType && transformation == other.transformation;
     }
     return false;
 }
@@ -108,7 +109,7 @@ std::string HostValue::toText() const
     }
     case Kind::Numbers:
     case Kind::Matrix: {
-        std::string r = (kind == Kind::Matrix ? "m" : "n") + std::to_string(dataType) + "[";
+        std::string r = (kind == Kind::Matrix ? (transformation ? "t" : "m") : "n") + std::to_string(dataType) + "[";
         for (size_t i = 0; i < numbers.size(); ++i) {
             r += (i ? " " : "") + HString::formatDouble(numbers[i]);
         }
@@ -199,8 +200,9 @@ bool HostValue::fromText(const std::string& s, HostValue& out)
         out = ofTexts(list);
         return true;
     }
-    if (!s.empty() && (s[0] == 'n' || s[0] == 'm') && s != "nan") {
-        bool matrix = s[0] == 'm';
+    if (!s.empty() && (s[0] == 'n' || s[0] == 'm' || s[0] == 't') && s != "nan") {
+        bool matrix = s[0] != 'n';
+        bool transformation = s[0] == 't';
         pos = 1;
         size_t bracket = s.find('[', pos);
         if (bracket == std::string::npos || bracket == pos || bracket - pos > 3) {
@@ -229,6 +231,7 @@ bool HostValue::fromText(const std::string& s, HostValue& out)
                 return false;
             }
             out.kind = Kind::Matrix;
+            out.transformation = transformation;
         }
         return true;
     }

@@ -18,6 +18,8 @@ struct HostValue {
     std::vector<double> numbers;
     // HFnData::Type of typed data (0 for plain numbers).
     int dataType = 0;
+    // Matrix data made from a transformation (its components mean something).
+    bool transformation = false;
 
     static HostValue ofNumber(double v);
     static HostValue ofText(const std::string& v);
