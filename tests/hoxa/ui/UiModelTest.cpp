@@ -338,3 +338,63 @@ TEST_F(UiModelTest, InternalVarGivesATemporaryUserFolder)
 }
 
 } // namespace
+
+namespace {
+
+// The report window script: a procedure over a description array, a form
+// of six controls with every kind of attachment, and a list whose
+// selection shows the matching description.
+TEST_F(UiModelTest, ReportWindowScriptBuildsAndShowsDetails)
+{
+    const std::string titles = "\tstring $WarningsTitle[]   = { \t\"Warning: Bad scale (2)\", \n"
+                               "\t\"Info: Units\" \n }; \n ";
+    const std::string descriptions = "\tstring $Warnings[]   = { \t\"Scale is \\\"odd\\\"\\n\\tnode1\\n\\tnode2\\n\", \n"
+                                     "\t\"Units were cm\\n\" \n }; \n ";
+    std::string script =
+        "global proc showWarningInDialog(string $list)\t\n{\t\n" + descriptions +
+        "\tint $sel[] = `textScrollList -q -sii WarList`;\t\n"
+        "\tscrollField -e -text $Warnings[$sel[0] - 1] WarDescription;\t\n"
+        "\tstring $title[] = `textScrollList -q -si WarList`;\t\n"
+        "\twindow -e -t $title[0] QmtWarningWindow;\t\n}\t\n"
+        "window -widthHeight 500 500  -t \"Warnings and Errors\" QmtWarningWindow;\t\n"
+        "string $CloseButtonCommand = \"deleteUI -window QmtWarningWindow\";\t\n"
+        "string $WarningTemp[] = { \"Select any warnings to see the details... \" };\t\n" +
+        titles +
+        "string $LogFilePath = \" Logfile : /tmp/qmthoxalog.txt\";\t\n"
+        "string $form = `formLayout -numberOfDivisions 100`;\t\n"
+        "string $b1 = `textScrollList -numberOfRows 5 -width 200 -ams false -sc \"showWarningInDialog WarList\" "
+        "WarList`;\t\n"
+        "string $b2 = `button -label \"Close\" -command $CloseButtonCommand closeButton`;\t\n"
+        "string $b3 = `scrollField -h 200 -ed false -ww true -text $WarningTemp[0] WarDescription`;\t\n"
+        "string $b4 = `textField -h 25 -font boldLabelFont -ed false -text \"Warnings and Errors\"`;\t\n"
+        "string $b5 = `textField -h 25 -font boldLabelFont -ed false -text \"Description\"`;\t\n"
+        "string $b6 = `textField -h 25 -ed false -text $LogFilePath`;\t\n"
+        "formLayout -edit\t\n"
+        "  -attachForm $b4 \"top\" 5 -attachForm $b4 \"left\" 5 -attachNone $b4 \"bottom\" "
+        "-attachPosition $b4 \"right\" 0 50\t\n"
+        "  -attachForm $b5 \"top\" 5 -attachControl $b5 \"left\" 5 $b4 -attachForm $b5 \"right\" 5\t\n"
+        "  -attachControl $b1 \"top\" 5 $b4 -attachForm $b1 \"left\" 5 -attachControl $b1 \"bottom\" 5 $b2 "
+        "-attachPosition $b1 \"right\" 0 50\t\n"
+        "  -attachOppositeControl $b3 \"top\" 0 $b1 -attachPosition $b3 \"left\" 5 50 "
+        "-attachControl $b3 \"bottom\" 5 $b2 -attachForm $b3 \"right\" 5\t\n"
+        "  -attachForm $b2 \"left\" 450 -attachForm $b2 \"bottom\" 5 -attachForm $b2 \"right\" 5\t\n"
+        "  -attachControl $b6 \"top\" 5 $b1 -attachForm $b6 \"left\" 5 -attachForm $b6 \"bottom\" 5 "
+        "-attachControl $b6 \"right\" 5 $b2\t\n"
+        "  $form;\t\n"
+        "for ($t in $WarningsTitle) textScrollList -e -a $t WarList;\t\n"
+        "showWindow QmtWarningWindow;\t\n";
+    run(script);
+    UiControl* form = ui.find("QmtWarningWindow")->children.at(0);
+    EXPECT_EQ(form->attachments.size(), 22u);
+    EXPECT_EQ(query("textScrollList -q -ni WarList"), "2");
+    EXPECT_EQ(query("scrollField -q -text WarDescription"), "Select any warnings to see the details... ");
+
+    EXPECT_TRUE(driver.selectLine("WarList", 1)) << driver.error();
+    EXPECT_EQ(query("scrollField -q -text WarDescription"), "Scale is \"odd\"\n\tnode1\n\tnode2\n");
+    EXPECT_EQ(query("window -q -title QmtWarningWindow"), "Warning: Bad scale (2)");
+    EXPECT_TRUE(driver.click("Close")) << driver.error();
+    EXPECT_EQ(query("window -ex QmtWarningWindow"), "0");
+    EXPECT_TRUE(hxl.errors().empty()) << hxl.errors().front();
+}
+
+} // namespace
