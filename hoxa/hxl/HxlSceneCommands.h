@@ -11,6 +11,10 @@ void registerHxlSceneCommands(HxlInterpreter& interpreter);
 void registerHxlNodeCommands(HxlInterpreter& interpreter);
 // setAttr, getAttr, connectAttr, disconnectAttr, listConnections.
 void registerHxlAttributeCommands(HxlInterpreter& interpreter);
+// The constraint queries, aimConstraint -edit -worldUpObject, ikHandle
+// -q -jointList, rotationInterpolation, setDrivenKeyframe -q
+// -currentDriver, polyNormalPerVertex -q -allLocked and polySoftEdge.
+void registerHxlRigCommands(HxlInterpreter& interpreter);
 // upAxis, currentUnit, currentTime, playbackOptions, jointDisplayScale, undo.
 void registerHxlSettingsCommands(HxlInterpreter& interpreter);
 

@@ -250,6 +250,7 @@ void registerHxlSceneCommands(HxlInterpreter& interpreter)
     registerHxlNodeCommands(interpreter);
     registerHxlAttributeCommands(interpreter);
     registerHxlSettingsCommands(interpreter);
+    registerHxlRigCommands(interpreter);
 }
 
 } // namespace hoxa

@@ -179,8 +179,17 @@ bool queryProgress(UiModel& model, UiControl& bar, const std::string& flag, HxlC
 void registerUiControlCommands(UiModel& model)
 {
     addUiElementCommand(model, controlKind("separator", "horizontal|hr:b style|st:s"));
-    addUiElementCommand(model,
-                        controlKind("text", "label|l:s align|al:s font|fn:s wordWrap|ww:b recomputeSize|rs:b"));
+    UiKind text = controlKind("text", "label|l:s align|al:s font|fn:s wordWrap|ww:b recomputeSize|rs:b");
+    text.query = [](UiModel&, UiControl& control, const std::string& flag, HxlCall& call, bool& handled) {
+        if (flag == "height" && control.height == 0) {
+            // Never sized: the height its lines need.
+            int lines = 1 + static_cast<int>(std::count(control.label.begin(), control.label.end(), '\n'));
+            call.result = HxlValue(17 * lines);
+            handled = true;
+        }
+        return true;
+    };
+    addUiElementCommand(model, text);
     addUiElementCommand(model, controlKind("textField",
                                            "text|tx:s editable|ed:b font|fn:s changeCommand|cc:s enterCommand|ec:s "
                                            "receiveFocusCommand|rfc:s placeholderText|pht:s insertText|it:s "

@@ -178,4 +178,38 @@ TEST_F(HxlSceneCommandsTest, SceneSettings)
     EXPECT_TRUE(fails("undo"));
 }
 
+TEST_F(HxlSceneCommandsTest, RigQueries)
+{
+    // Constraint queries as the importer composes them.
+    EXPECT_EQ(run("size(`aimConstraint -q |box`)").asInt(), 0);
+    run("createNode aimConstraint -n box_aim -p box");
+    EXPECT_EQ(run("size(`aimConstraint -q |box`)").asInt(), 1);
+    EXPECT_EQ(run("size(`pointConstraint -q |box`)").asInt(), 0);
+    run("aimConstraint -edit -worldUpObject other box_aim");
+    EXPECT_EQ(strings("listConnections -s 1 -d 0 box_aim.worldUpMatrix"), std::vector<std::string>{"other"});
+    EXPECT_TRUE(fails("aimConstraint -edit -worldUpObject nobody box_aim"));
+
+    // A chain root|mid|tip with an effector under tip.
+    run("createNode joint -n root; createNode joint -n mid -p root; createNode joint -n tip -p mid;"
+        "createNode ikEffector -n eff -p tip; createNode ikHandle -n handle;"
+        "connectAttr root.message handle.startJoint; connectAttr eff.message handle.endEffector");
+    EXPECT_EQ(strings("ls -typ ikHandle"), std::vector<std::string>{"handle"});
+    EXPECT_EQ(strings("ikHandle -q -jl handle"), (std::vector<std::string>{"root", "mid", "tip"}));
+    EXPECT_EQ(run("longNameOf( \"tip\" )").asString(), "|root|mid|tip");
+
+    std::string curve = run("createNode animCurveTA").asString();
+    EXPECT_EQ(strings("rotationInterpolation -q \"" + curve + "\"")[0], "none");
+    run("rotationInterpolation -c quaternion \"" + curve + "\"");
+    EXPECT_EQ(strings("rotationInterpolation -q \"" + curve + "\"")[0], "quaternion");
+    EXPECT_EQ(strings("setDrivenKeyframe -q -cd box.tx"), std::vector<std::string>{"No drivers."});
+    std::string driven = run("createNode animCurveUL").asString();
+    run("connectAttr other.ty " + driven + ".input; connectAttr " + driven + ".output box.tx");
+    EXPECT_EQ(strings("setDrivenKeyframe -q -cd box.tx"), std::vector<std::string>{"other.translateY"});
+
+    EXPECT_TRUE(fails("polyNormalPerVertex -q -allLocked;"));
+    run("select -r |box|boxShape.vtx[0:7];");
+    EXPECT_EQ(run("polyNormalPerVertex -q -allLocked;").asIntArray(), std::vector<int>{0});
+    run("polySoftEdge -ch 0 -angle 180");
+}
+
 } // namespace

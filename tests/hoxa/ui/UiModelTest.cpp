@@ -281,6 +281,11 @@ TEST_F(UiModelTest, WidgetTextsOfTheOptionsPages)
     EXPECT_EQ(query("optionMenuGrp -q -select " + choice), "2");
     EXPECT_EQ(query("optionMenuGrp -q -value " + choice), "Z");
     EXPECT_EQ(query("text -q -label " + label), "Line\\nLine");
+    // A text never sized answers the height of its lines.
+    run("text -edit -label \"One\\nTwo\\nThree\" " + label);
+    EXPECT_EQ(query("text -q -height " + label), "51");
+    run("text -e -height 40 " + label);
+    EXPECT_EQ(query("text -q -height " + label), "40");
 
     callbacks.clear();
     EXPECT_TRUE(driver.setField("Scale", "7.25")) << driver.error();
