@@ -1,0 +1,236 @@
+#include "base/core/VLibEnvironment.h"
+
+#include "base/core/VString.h"
+#include "base/files/PathFunctions.h"
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+VString* Global_Directory = nullptr;
+VString* Home_Directory = nullptr;
+VString* Config_Directory = nullptr;
+
+bool gGlobalApplicationQuitting = false;
+bool gGlobalApplicationNew = false;
+bool gGlobalApplicationMerge = false;
+int32_t gGlobalApplicationLock = 0;
+char gProjectFilePath[kVProjectFilePathSize];
+bool gProjectFilePathIsInit = false;
+
+namespace
+{
+// Creates one directory string when the library is loaded; destroys it, and
+// releases the string allocator, when the library is unloaded.
+class DirectoryLifetime
+{
+public:
+    explicit DirectoryLifetime(VString*& pDirectory) : mDirectory(pDirectory)
+    {
+        if (mDirectory == nullptr)
+        {
+            mDirectory = new VString();
+        }
+    }
+    ~DirectoryLifetime()
+    {
+        delete mDirectory;
+        mDirectory = nullptr;
+        VString::AllocatorRelease();
+    }
+
+    DirectoryLifetime(const DirectoryLifetime&) = delete;
+    DirectoryLifetime& operator=(const DirectoryLifetime&) = delete;
+
+private:
+    VString*& mDirectory;
+};
+
+DirectoryLifetime gMasterDirectoryLifetime(Global_Directory);
+DirectoryLifetime gHomeDirectoryLifetime(Home_Directory);
+DirectoryLifetime gConfigDirectoryLifetime(Config_Directory);
+
+void SetDirectory(VString*& pDirectory, const char* pPath)
+{
+    if (pDirectory == nullptr)
+    {
+        // Set while the library is still being loaded.
+        pDirectory = new VString();
+    }
+    VString lPath(pPath);
+    *pDirectory = lPath;
+}
+
+const char* GetDirectory(const VString* pDirectory)
+{
+    return pDirectory != nullptr ? static_cast<const char*>(*pDirectory) : "";
+}
+}  // namespace
+
+void VLib_SetMasterDirectory(const char* pPath)
+{
+    SetDirectory(Global_Directory, pPath);
+}
+
+void VLib_SetHomeDirectory(const char* pPath)
+{
+    SetDirectory(Home_Directory, pPath);
+}
+
+void VLib_SetConfigDirectory(const char* pPath)
+{
+    SetDirectory(Config_Directory, pPath);
+}
+
+const char* VLib_GetMasterDirectory()
+{
+    return GetDirectory(Global_Directory);
+}
+
+const char* VLib_GetHomeDirectory()
+{
+    return GetDirectory(Home_Directory);
+}
+
+const char* VLib_GetConfigDirectory()
+{
+    return GetDirectory(Config_Directory);
+}
+
+void VLib_SetApplicationQuit(bool pValue)
+{
+    gGlobalApplicationQuitting = pValue;
+}
+
+void VLib_SetApplicationNew(bool pValue)
+{
+    gGlobalApplicationNew = pValue;
+}
+
+void VLib_SetApplicationMerge(bool pValue)
+{
+    gGlobalApplicationMerge = pValue;
+}
+
+bool VLib_GetApplicationQuit()
+{
+    return gGlobalApplicationQuitting;
+}
+
+bool VLib_GetApplicationNew()
+{
+    return gGlobalApplicationNew;
+}
+
+bool VLib_GetApplicationMerge()
+{
+    return gGlobalApplicationMerge;
+}
+
+void VLib_SetApplicationLock(bool)
+{
+    gGlobalApplicationLock = 0;
+}
+
+bool VLib_GetApplicationLock()
+{
+    return gGlobalApplicationLock > 0;
+}
+
+bool VLib_GetApplicationClearModel()
+{
+    return gGlobalApplicationNew || gGlobalApplicationQuitting;
+}
+
+void VLib_SetProjectFilePath(const char* pPath)
+{
+    VString lClean = VCleanPath(pPath ? pPath : "");
+    memset(gProjectFilePath, 0, sizeof(gProjectFilePath));
+    strncpy(gProjectFilePath, lClean, sizeof(gProjectFilePath) - 1);
+    gProjectFilePathIsInit = true;
+}
+
+const char* VLib_GetProjectFilePath()
+{
+    if (!gProjectFilePathIsInit)
+    {
+        memset(gProjectFilePath, 0, sizeof(gProjectFilePath));
+        gProjectFilePathIsInit = true;
+    }
+    return gProjectFilePath;
+}
+
+bool VLib_GetComputerName(char* pBuffer, size_t pSize)
+{
+    if (pBuffer == nullptr || pSize == 0)
+    {
+        return false;
+    }
+    if (gethostname(pBuffer, pSize) == 0)
+    {
+        pBuffer[pSize - 1] = '\0';
+        return true;
+    }
+    snprintf(pBuffer, pSize, "?");
+    return false;
+}
+
+bool VLib_GetOSVersion(char*, size_t)
+{
+    return false;
+}
+
+int VLib_GetProcessorCount()
+{
+    return 1;
+}
+
+int VLib_GetSerialDeviceCount()
+{
+    return 2;
+}
+
+int VLib_GetSerialDevicePortNumber(int pDevice)
+{
+    return pDevice == 0 ? 2 : 1;
+}
+
+void VLib_FillLocalTime(kLocalTime& pTime, const struct tm& pSource)
+{
+    int lYear = pSource.tm_year;
+    if (lYear >= 1900)
+    {
+        pTime.mYear = lYear;
+    }
+    else if (lYear >= 50)
+    {
+        pTime.mYear = lYear + 1900;
+    }
+    else
+    {
+        pTime.mYear = lYear + 2000;
+    }
+    pTime.mMonth = pSource.tm_mon + 1;
+    pTime.mDay = pSource.tm_mday;
+    pTime.mHour = pSource.tm_hour;
+    pTime.mMinute = pSource.tm_min;
+    pTime.mSecond = pSource.tm_sec;
+    pTime.mMillisecond = 0;
+}
+
+void VLib_GetCurrentLocalTime(kLocalTime& pTime)
+{
+    time_t lNow = time(nullptr);
+    struct tm lLocal;
+    if (localtime_r(&lNow, &lLocal) == nullptr)
+    {
+        return;
+    }
+    VLib_FillLocalTime(pTime, lLocal);
+}
+
+bool VLib_SetLocalTime(const kLocalTime&)
+{
+    printf("Set time not done on Mac OS X\n");
+    return false;
+}

@@ -1,0 +1,301 @@
+#include "base/files/VFile.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <new>
+#include <unistd.h>
+
+struct VFile::Stream
+{
+    FILE* mFile = nullptr;
+    bool mOpened = false;
+};
+
+char* VFgets(char* buffer, int size, FILE* stream)
+{
+    if (buffer == nullptr || size <= 0 || stream == nullptr)
+        return nullptr;
+    if (size == 1)
+    {
+        buffer[0] = 0;
+        return buffer;
+    }
+
+    int count = 0;
+    const int limit = size - 1;
+    while (count < limit)
+    {
+        int c = getc(stream);
+        if (c == EOF)
+            break;
+        buffer[count++] = static_cast<char>(c);
+        if (c == '\n')
+            break;
+        if (c == '\r')
+        {
+            int next = getc(stream);
+            if (next == '\n')
+            {
+                if (count < limit)
+                    buffer[count++] = '\n';
+                else
+                    ungetc(next, stream);
+            }
+            else if (next != EOF)
+            {
+                ungetc(next, stream);
+            }
+            break;
+        }
+    }
+
+    buffer[count] = 0;
+    return count == 0 ? nullptr : buffer;
+}
+
+VFile::VFile()
+    : mStream(new (std::nothrow) Stream)
+    , mMode(kFileModeRead)
+{
+}
+
+VFile::~VFile()
+{
+    if (mStream != nullptr)
+    {
+        if (mStream->mOpened && mStream->mFile != nullptr)
+            fclose(mStream->mFile);
+        delete mStream;
+        mStream = nullptr;
+    }
+}
+
+bool VFile::Open(const char* name, kFileMode mode, bool text)
+{
+    mMode = mode;
+    char modeText[8];
+    switch (mode)
+    {
+    case kFileModeWrite:
+        strcpy(modeText, "w");
+        break;
+    case kFileModeReadWrite:
+        strcpy(modeText, "w+");
+        break;
+    case kFileModeAppend:
+        strcpy(modeText, "a");
+        break;
+    case kFileModeRead:
+    default:
+        strcpy(modeText, "r");
+        break;
+    }
+    strcat(modeText, text ? "t" : "b");
+    return Open(name, modeText);
+}
+
+bool VFile::Open(const char* name, const char* modeText)
+{
+    // A stream that is already open stays open, name and all: callers close
+    // first.
+    if (mStream != nullptr && mStream->mOpened)
+        return false;
+    mFullFileName = name;
+    if (mStream == nullptr || name == nullptr || modeText == nullptr)
+        return false;
+    // The C library has no text mode of its own; "t" is accepted and dropped.
+    char mode[16];
+    size_t n = 0;
+    for (const char* p = modeText; *p != 0 && n + 1 < sizeof(mode); ++p)
+    {
+        if (*p != 't')
+            mode[n++] = *p;
+    }
+    mode[n] = 0;
+    mStream->mFile = fopen(name, mode);
+    mStream->mOpened = mStream->mFile != nullptr;
+    return mStream->mOpened;
+}
+
+void VFile::Close()
+{
+    if (mStream != nullptr && mStream->mOpened)
+    {
+        mStream->mOpened = false;
+        fclose(mStream->mFile);
+        mStream->mFile = nullptr;
+    }
+}
+
+unsigned long VFile::Read(void* buffer, unsigned long count)
+{
+    if (!IsOpened() || buffer == nullptr)
+        return 0;
+    return fread(buffer, 1, count, mStream->mFile);
+}
+
+char* VFile::ReadString(char* buffer, int size)
+{
+    if (!IsOpened())
+        return nullptr;
+    return VFgets(buffer, size, mStream->mFile);
+}
+
+namespace
+{
+template <typename T>
+T ReadTyped(FILE* file, T* value, bool swap)
+{
+    if (file == nullptr || value == nullptr)
+        return 0;
+    unsigned char bytes[sizeof(T)];
+    memcpy(bytes, value, sizeof(T));
+    size_t got = fread(bytes, 1, sizeof(T), file);
+    (void)got; // a short read is not reported
+    if (swap)
+    {
+        for (size_t i = 0; i < sizeof(T) / 2; ++i)
+        {
+            unsigned char t = bytes[i];
+            bytes[i] = bytes[sizeof(T) - 1 - i];
+            bytes[sizeof(T) - 1 - i] = t;
+        }
+    }
+    memcpy(value, bytes, sizeof(T));
+    return *value;
+}
+} // namespace
+
+int VFile::ReadInt32(int* value, bool swap)
+{
+    return IsOpened() ? ReadTyped(mStream->mFile, value, swap) : 0;
+}
+
+unsigned int VFile::ReadUInt32(unsigned int* value, bool swap)
+{
+    return IsOpened() ? ReadTyped(mStream->mFile, value, swap) : 0;
+}
+
+short VFile::ReadInt16(short* value, bool swap)
+{
+    return IsOpened() ? ReadTyped(mStream->mFile, value, swap) : 0;
+}
+
+unsigned short VFile::ReadUInt16(unsigned short* value, bool swap)
+{
+    return IsOpened() ? ReadTyped(mStream->mFile, value, swap) : 0;
+}
+
+char VFile::ReadChar(char* value)
+{
+    return IsOpened() ? ReadTyped(mStream->mFile, value, false) : 0;
+}
+
+unsigned char VFile::ReadUChar(unsigned char* value)
+{
+    return IsOpened() ? ReadTyped(mStream->mFile, value, false) : 0;
+}
+
+unsigned long VFile::Write(const void* data, unsigned long count)
+{
+    if (!IsOpened() || data == nullptr)
+        return 0;
+    return fwrite(data, 1, count, mStream->mFile);
+}
+
+void VFile::Seek(kSeekPos origin, long offset)
+{
+    if (!IsOpened())
+        return;
+    int whence = SEEK_SET;
+    if (origin == kSeekCurrent)
+        whence = SEEK_CUR;
+    else if (origin == kSeekEnd)
+        whence = SEEK_END;
+    fseek(mStream->mFile, offset, whence);
+}
+
+long VFile::GetPosition()
+{
+    if (!IsOpened())
+        return 0;
+    long position = ftell(mStream->mFile);
+    return position < 0 ? 0 : position;
+}
+
+void VFile::SetPosition(long position)
+{
+    if (IsOpened())
+        fseek(mStream->mFile, position, SEEK_SET);
+}
+
+bool VFile::IsOpened()
+{
+    return mStream != nullptr && mStream->mOpened;
+}
+
+VString& VFile::GetFullFileName()
+{
+    return mFullFileName;
+}
+
+kFileMode VFile::GetFileMode() const
+{
+    return mMode;
+}
+
+int VFile::GetError()
+{
+    return IsOpened() ? ferror(mStream->mFile) : 0;
+}
+
+void VFile::ClearError()
+{
+    if (IsOpened())
+        clearerr(mStream->mFile);
+}
+
+bool VFile::EndOfFile()
+{
+    return IsOpened() && feof(mStream->mFile) != 0;
+}
+
+void VFile::Format(const char* format, ...)
+{
+    if (!IsOpened() || format == nullptr)
+        return;
+    char text[kFormatBufferSize];
+    va_list arguments;
+    va_start(arguments, format);
+    int n = vsnprintf(text, sizeof(text), format, arguments);
+    va_end(arguments);
+    if (n <= 0)
+        return;
+    // Longer output is cut to what the buffer holds.
+    size_t length = static_cast<size_t>(n) < sizeof(text) ? static_cast<size_t>(n) : sizeof(text) - 1;
+    fwrite(text, 1, length, mStream->mFile);
+}
+
+int VFile::Truncate(unsigned long length)
+{
+    if (!IsOpened())
+        return -1;
+    fflush(mStream->mFile);
+    return ftruncate(fileno(mStream->mFile), static_cast<off_t>(length)) == 0 ? 0 : -1;
+}
+
+void* VFile::GetMemoryFileInfo(unsigned long& size)
+{
+    size = 0;
+    return nullptr;
+}
+
+int VFile::Remove(VString name)
+{
+    return remove(static_cast<const char*>(name));
+}
+
+int VFile::Rename(VString from, VString to)
+{
+    return rename(static_cast<const char*>(from), static_cast<const char*>(to));
+}

@@ -1,0 +1,272 @@
+#include "base/containers/VArrayTemplate.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "base/core/QmtSdkMemory.h"
+
+namespace
+{
+template <class T>
+std::vector<T> Contents(const VArrayTemplate<T>& array)
+{
+    std::vector<T> out;
+    for (int i = 0; i < array.GetCount(); ++i)
+        out.push_back(array.GetAt(i));
+    return out;
+}
+
+// Records the sizes the array asks of the reallocation hook, and can refuse.
+struct ReallocSpy
+{
+    static std::vector<size_t> sizes;
+    static bool refuse;
+    static void* Realloc(void* memory, size_t size)
+    {
+        if (refuse)
+            return nullptr;
+        sizes.push_back(size);
+        return realloc(memory, size);
+    }
+};
+std::vector<size_t> ReallocSpy::sizes;
+bool ReallocSpy::refuse = false;
+
+class VArrayTemplateRealloc : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mOld = realloc_handler;
+        ReallocSpy::sizes.clear();
+        ReallocSpy::refuse = false;
+        SetReallocHandler(&ReallocSpy::Realloc);
+    }
+    void TearDown() override { SetReallocHandler(mOld); }
+    QmtSdkReallocHandler mOld;
+};
+}  // namespace
+
+TEST(VArrayTemplate, NewArrayHoldsNothing)
+{
+    VArrayTemplate<int> array;
+    EXPECT_EQ(0, array.GetCount());
+    EXPECT_EQ(nullptr, array.GetArray());
+    EXPECT_EQ(-1, array.Find(0));
+    EXPECT_EQ(8, array.GetHeaderOffset());
+    EXPECT_EQ(sizeof(void*), sizeof(array));
+    array.Clear();
+    EXPECT_EQ(nullptr, array.GetArray());
+}
+
+TEST_F(VArrayTemplateRealloc, AppendingDoublesTheCapacityThroughTheHook)
+{
+    VArrayTemplate<int> array;
+    std::vector<int> capacities;
+    for (int i = 0; i < 17; ++i)
+    {
+        array.Add(i);
+        capacities.push_back(array.GetCapacity());
+    }
+    EXPECT_EQ(1, capacities[0]);
+    EXPECT_EQ(2, capacities[4]);
+    EXPECT_EQ(4, capacities[8]);
+    EXPECT_EQ(8, capacities[16]);
+    EXPECT_EQ((std::vector<size_t>{24, 40, 72, 136}), ReallocSpy::sizes);
+    // The header sits right before the elements.
+    const int32_t* header = reinterpret_cast<const int32_t*>(array.GetArray()) - 2;
+    EXPECT_EQ(17, header[0]);
+    EXPECT_EQ(8, header[1]);
+}
+
+TEST_F(VArrayTemplateRealloc, ExactGrowthThenDoubling)
+{
+    VArrayTemplate<int> array;
+    ASSERT_TRUE(array.AddMultiple(5));
+    EXPECT_EQ(5, array.GetCount());
+    EXPECT_EQ(2, array.GetCapacity());
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(0, array.GetArray()[i]);
+    array.Add(1);
+    array.Add(2);
+    array.Add(3);
+    EXPECT_EQ(1u, ReallocSpy::sizes.size());
+    array.Add(4);
+    EXPECT_EQ(4, array.GetCapacity());
+    EXPECT_TRUE(array.AddMultiple(0));
+    EXPECT_EQ(9, array.GetCount());
+}
+
+TEST_F(VArrayTemplateRealloc, FailedGrowthKeepsTheArray)
+{
+    VArrayTemplate<int> array;
+    for (int i = 0; i < 4; ++i)
+        array.Add(i);
+    ReallocSpy::refuse = true;
+    EXPECT_EQ(-1, array.Add(9));
+    EXPECT_EQ(-1, array.InsertAt(0, 9));
+    EXPECT_FALSE(array.AddMultiple(3));
+    EXPECT_FALSE(array.SetCount(40));
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), Contents(array));
+    EXPECT_EQ(1, array.GetCapacity());
+    ReallocSpy::refuse = false;
+}
+
+TEST(VArrayTemplate, ShrinkingKeepsTheBlockAndRegrowingZeroes)
+{
+    VArrayTemplate<int> array;
+    for (int i = 1; i <= 10; ++i)
+        array.Add(i);
+    const int capacity = array.GetCapacity();
+    array.SetCount(2);
+    EXPECT_EQ(2, array.GetCount());
+    EXPECT_EQ(capacity, array.GetCapacity());
+    array.SetCount(10);
+    EXPECT_EQ((std::vector<int>{1, 2, 0, 0, 0, 0, 0, 0, 0, 0}), Contents(array));
+
+    VArrayTemplate<int> empty;
+    EXPECT_TRUE(empty.SetCount(0));
+    EXPECT_EQ(nullptr, empty.GetArray());
+}
+
+TEST(VArrayTemplate, InsertAndRemove)
+{
+    VArrayTemplate<int> array;
+    array.Add(1);
+    array.Add(3);
+    EXPECT_EQ(1, array.InsertAt(1, 2));
+    EXPECT_EQ(0, array.InsertAt(0, 0));
+    EXPECT_EQ(4, array.InsertAt(array.GetCount() + 5, 4));
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4}), Contents(array));
+    EXPECT_EQ(0, array.GetFirst());
+    EXPECT_EQ(4, array.GetLast());
+    array.SetLast(7);
+    array.SetAt(0, 9);
+    EXPECT_EQ((std::vector<int>{9, 1, 2, 3, 7}), Contents(array));
+
+    const int capacity = array.GetCapacity();
+    EXPECT_EQ(2, array.RemoveAt(2));
+    EXPECT_EQ(7, array.RemoveLast());
+    EXPECT_TRUE(array.RemoveIt(9));
+    EXPECT_FALSE(array.RemoveIt(42));
+    EXPECT_EQ((std::vector<int>{1, 3}), Contents(array));
+    array.RemoveAt(0);
+    array.RemoveAt(0);
+    EXPECT_EQ(0, array.GetCount());
+    EXPECT_NE(nullptr, array.GetArray());
+    EXPECT_EQ(capacity, array.GetCapacity());
+}
+
+TEST(VArrayTemplate, AddOfOwnElementSurvivesGrowth)
+{
+    VArrayTemplate<int> array;
+    for (int i = 0; i < 4; ++i)
+        array.Add(i + 10);
+    array.Add(array[1]);
+    array.InsertAt(0, array[4]);
+    EXPECT_EQ((std::vector<int>{11, 10, 11, 12, 13, 11}), Contents(array));
+}
+
+TEST(VArrayTemplate, Searches)
+{
+    VArrayTemplate<int> array;
+    for (int v : {5, 7, 5, 9, 5})
+        array.Add(v);
+    EXPECT_EQ(0, array.Find(5));
+    EXPECT_EQ(2, array.FindAfter(0, 5));
+    EXPECT_EQ(-1, array.FindAfter(4, 5));
+    EXPECT_EQ(2, array.FindBefore(4, 5));
+    EXPECT_EQ(-1, array.FindBefore(0, 5));
+    EXPECT_EQ(4, array.FindBefore(5, 5));
+    EXPECT_EQ(-1, array.Find(8));
+    EXPECT_EQ(3, array.AddUnique(9));
+    EXPECT_EQ(5, array.AddUnique(8));
+}
+
+TEST(VArrayTemplate, FloatingPointEquality)
+{
+    VArrayTemplate<double> array;
+    array.Add(0.0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    array.Add(nan);
+    EXPECT_EQ(-1, array.Find(nan));
+    EXPECT_EQ(2, array.AddUnique(nan));
+    EXPECT_EQ(3, array.AddUnique(nan));
+    EXPECT_EQ(0, array.Find(-0.0));
+    EXPECT_EQ(1.0, (array.Add(1.0), array.GetLast()));
+}
+
+TEST(VArrayTemplate, BulkAppendAndRemoval)
+{
+    VArrayTemplate<int> target;
+    target.Add(2);
+    VArrayTemplate<int> other;
+    for (int v : {1, 1, 2})
+        other.Add(v);
+    target.AddArrayNoDuplicate(other);
+    EXPECT_EQ((std::vector<int>{2, 1}), Contents(target));
+
+    target.AddArray(other);
+    EXPECT_EQ((std::vector<int>{2, 1, 1, 1, 2}), Contents(target));
+    target.AddArray(target);
+    EXPECT_EQ(10, target.GetCount());
+    EXPECT_EQ((std::vector<int>{2, 1, 1, 1, 2, 2, 1, 1, 1, 2}), Contents(target));
+
+    VArrayTemplate<int> threes;
+    for (int i = 0; i < 3; ++i)
+        threes.Add(3);
+    VArrayTemplate<int> twoThrees;
+    twoThrees.Add(3);
+    twoThrees.Add(3);
+    threes.RemoveArray(twoThrees);
+    EXPECT_EQ((std::vector<int>{3}), Contents(threes));
+}
+
+TEST(VArrayTemplate, CopiesRebuildByAppending)
+{
+    VArrayTemplate<int> source;
+    for (int i = 0; i < 30; ++i)
+        source.Add(i);
+    source.SetCount(5);
+    EXPECT_EQ(8, source.GetCapacity());
+
+    VArrayTemplate<int> copy(source);
+    EXPECT_EQ(2, copy.GetCapacity());
+    EXPECT_EQ(Contents(source), Contents(copy));
+    copy.SetAt(0, 99);
+    EXPECT_EQ(0, source.GetAt(0));
+
+    VArrayTemplate<int> assigned;
+    assigned.Add(1);
+    assigned = source;
+    EXPECT_EQ(Contents(source), Contents(assigned));
+
+    VArrayTemplate<int>& self = assigned;
+    assigned = self;
+    EXPECT_EQ(Contents(source), Contents(assigned));
+
+    VArrayTemplate<int> nine;
+    for (int i = 0; i < 9; ++i)
+        nine.Add(i);
+    VArrayTemplate<int> nineCopy(nine);
+    EXPECT_EQ(4, nineCopy.GetCapacity());
+
+    VArrayTemplate<int> empty;
+    assigned = empty;
+    EXPECT_EQ(nullptr, assigned.GetArray());
+}
+
+TEST(VArrayTemplate, PointerElementsAreNotOwned)
+{
+    int values[3] = {1, 2, 3};
+    VArrayTemplate<int*> array;
+    for (int& v : values)
+        array.Add(&v);
+    EXPECT_EQ(1, array.Find(&values[1]));
+    array.Clear();
+    EXPECT_EQ(2, values[1]);
+}
