@@ -20,7 +20,7 @@
 // the same values and drop the status.
 class HArgList {
 public:
-    static const unsigned int kInvalidArgIndex = 0xffffffffu;
+    static constexpr unsigned int kInvalidArgIndex = 0xffffffffu;
 
     HArgList() = default;
     explicit HArgList(const std::vector<std::string>& args);

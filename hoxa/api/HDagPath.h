@@ -20,7 +20,7 @@ class HostNode;
 // is the index of a path among all paths to its node.
 class HDagPath {
 public:
-    static const unsigned int kNextPos = 0xffffffffu;
+    static constexpr unsigned int kNextPos = 0xffffffffu;
 
     HDagPath() = default;
 

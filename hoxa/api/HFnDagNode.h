@@ -9,7 +9,7 @@ class HDagPathArray;
 // Function set of DAG nodes: parents, children, instances and paths.
 class HFnDagNode : public HFnDependencyNode {
 public:
-    static const unsigned int kNextPos = 0xffffffffu;
+    static constexpr unsigned int kNextPos = 0xffffffffu;
 
     HFnDagNode() = default;
     explicit HFnDagNode(const HObject& object, HStatus* status = nullptr);

@@ -469,10 +469,11 @@ std::string HostScene::partialPathName(const DagPath& path) const
     if (path.empty()) {
         return std::string();
     }
-    // Collect every DAG path once; the shortest unique tail names the node.
+    // Only paths ending in a node of the same name can clash; the shortest
+    // unique tail names the node.
     std::vector<DagPath> everything;
     for (const auto& n : mNodes) {
-        if (n->isDag()) {
+        if (n->isDag() && n->name == path.back()->name) {
             auto paths = allPathsTo(n.get());
             everything.insert(everything.end(), paths.begin(), paths.end());
         }
@@ -492,7 +493,7 @@ std::string HostScene::partialPathName(const DagPath& path) const
         if (matches <= 1) {
             DagPath tail(path.end() - static_cast<long>(k), path.end());
             std::string text = fullPathName(tail);
-            return k == path.size() ? text : text.substr(text[0] == '|' ? 1 : 0);
+            return text.substr(text[0] == '|' ? 1 : 0);
         }
     }
     return fullPathName(path);

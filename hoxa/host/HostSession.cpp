@@ -47,6 +47,12 @@ void HostSession::pushUndo(UndoEntry entry)
     mRedo.clear();
 }
 
+void HostSession::clearUndo()
+{
+    mUndo.clear();
+    mRedo.clear();
+}
+
 bool HostSession::undo()
 {
     if (mUndo.empty()) {

@@ -69,6 +69,7 @@ public:
     bool undo();
     bool redo();
     size_t undoDepth() const { return mUndo.size(); }
+    void clearUndo();
 
     // Scripts.
     HScriptEngine& scriptEngine();
