@@ -5,6 +5,7 @@
 #include "base/diagnostics/VQmtLogMsg.h"
 #include "base/diagnostics/VQmtMessageEmitter.h"
 #include "base/diagnostics/VQmtMessageListener.h"
+#include "object/datatypes/QmtDataTypes.h"
 
 #include <atomic>
 
@@ -43,6 +44,7 @@ VQmtSdkManager::VQmtSdkManager()
         VBaseLib_Init();
         VQmtStringSymbol::AllocateGlobalStringSymbolMap();
         ClassInit();
+        VQmtTypesInit(this);
     }
 }
 
@@ -51,6 +53,8 @@ VQmtSdkManager::~VQmtSdkManager()
     delete mMessageEmitter;
     mMessageEmitter = nullptr;
     if (--sManagerCount == 0) {
+        VQmtTypesRelease(this);
+        VQmtSdkManager_internal::FreeDataTypes();
         ClassRelease();
         VQmtStringSymbol::FreeGlobalStringSymbolMap();
         VBaseLib_Terminate();
@@ -87,6 +91,29 @@ VQmtUserNotification* VQmtSdkManager::GetUserNotification() const
 void VQmtSdkManager::SetUserNotification(VQmtUserNotification* notification)
 {
     mUserNotification = notification;
+}
+
+VQmtDataType VQmtSdkManager::CreateQmtDataType(const char* name, EQmtType type)
+{
+    VQmtDataType dataType = VQmtDataType::Create(name, type);
+    if (dataType.Valid())
+        VQmtSdkManager_internal::AddDataType(dataType);
+    return dataType;
+}
+
+VQmtDataType& VQmtSdkManager::GetQmtDataTypeFromName(const char* name)
+{
+    return VQmtSdkManager_internal::FindDataType(name);
+}
+
+VQmtDataType& VQmtSdkManager::GetQmtDataType(int index)
+{
+    return VQmtSdkManager_internal::GetDataType(index);
+}
+
+int VQmtSdkManager::GetQmtDataTypeCount()
+{
+    return VQmtSdkManager_internal::GetDataTypeCount();
 }
 
 void VQmtSdkManager::ClassInit()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "object/datatypes/QmtTypes.h"
+#include "object/datatypes/VQmtDataType.h"
+
 class VQmtMessageEmitter;
 class VQmtUserNotification;
 
@@ -26,6 +29,15 @@ public:
     // The user notification; the manager only holds the pointer.
     VQmtUserNotification* GetUserNotification() const;
     void SetUserNotification(VQmtUserNotification* notification);
+
+    // The process-wide list of data types, shared by all managers.
+    // Makes a type and, when it is valid, appends it to the list.
+    VQmtDataType CreateQmtDataType(const char* name, EQmtType type);
+    // The first type of the list with the name (exact), else DTNone.
+    VQmtDataType& GetQmtDataTypeFromName(const char* name);
+    // The type at an index of the list; DTNone outside it.
+    VQmtDataType& GetQmtDataType(int index);
+    int GetQmtDataTypeCount();
 
     static void ClassInit();
     static void ClassRelease();
