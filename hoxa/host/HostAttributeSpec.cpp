@@ -209,8 +209,12 @@ private:
         }
         std::vector<std::shared_ptr<HostAttribute>> children;
         if (accept('(')) {
+            if (++mDepth > kMaxDepth) {
+                fail("attributes nested too deeply");
+            }
             children = list(',', ')');
             expect(')');
+            --mDepth;
         }
         std::string defaultText;
         bool quotedDefault = false;
@@ -296,8 +300,10 @@ private:
         return attr;
     }
 
+    static const int kMaxDepth = 32;
     const std::string& mText;
     size_t mPos = 0;
+    int mDepth = 0;
 };
 
 std::string numberText(double v)

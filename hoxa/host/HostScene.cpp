@@ -285,38 +285,45 @@ void HostScene::unlinkFromParents(HostNode& node)
     node.parents.clear();
 }
 
-void HostScene::eraseNode(const std::shared_ptr<HostNode>& node)
+void HostScene::eraseNode(const std::shared_ptr<HostNode>& root)
 {
-    if (!node->alive) {
-        return;
-    }
-    node->alive = false;
-    // Children whose only parent this was go with it.
-    std::vector<HostNode*> children = node->children;
-    for (HostNode* c : children) {
-        auto& ps = c->parents;
-        ps.erase(std::remove(ps.begin(), ps.end(), node.get()), ps.end());
-        if (ps.empty()) {
-            eraseNode(shared(c));
+    // Children whose only parent goes, go too; iterative, so that a deep
+    // hierarchy cannot exhaust the stack.
+    std::vector<std::shared_ptr<HostNode>> doomed{root};
+    for (size_t i = 0; i < doomed.size(); ++i) {
+        auto node = doomed[i];
+        if (!node->alive) {
+            continue;
         }
+        node->alive = false;
+        std::vector<HostNode*> children = node->children;
+        for (HostNode* c : children) {
+            auto& ps = c->parents;
+            ps.erase(std::remove(ps.begin(), ps.end(), node.get()), ps.end());
+            if (ps.empty()) {
+                doomed.push_back(shared(c));
+            }
+        }
+        node->children.clear();
+        unlinkFromParents(*node);
+        node->members.clear();
     }
-    node->children.clear();
-    unlinkFromParents(*node);
+    auto gone = [](const std::shared_ptr<HostNode>& n) { return !n->alive; };
     mConnections.erase(std::remove_if(mConnections.begin(), mConnections.end(),
                                       [&](const Connection& c) {
-                                          return c.source.node() == node || c.destination.node() == node;
+                                          return gone(c.source.node()) || gone(c.destination.node());
                                       }),
                        mConnections.end());
     for (auto& other : mNodes) {
         auto& ms = other->members;
         ms.erase(std::remove_if(ms.begin(), ms.end(),
                                 [&](const HostNode::SetMember& m) {
-                                    return std::find(m.path.begin(), m.path.end(), node) != m.path.end();
+                                    return std::any_of(m.path.begin(), m.path.end(), gone) ||
+                                           (!m.plug.isNull() && gone(m.plug.node()));
                                 }),
                  ms.end());
     }
-    node->members.clear();
-    mNodes.erase(std::remove(mNodes.begin(), mNodes.end(), node), mNodes.end());
+    mNodes.erase(std::remove_if(mNodes.begin(), mNodes.end(), gone), mNodes.end());
 }
 
 bool HostScene::deleteNode(const std::shared_ptr<HostNode>& node)

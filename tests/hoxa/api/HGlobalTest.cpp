@@ -50,6 +50,27 @@ public:
     static void* creator() { return new ResultCommand; }
 };
 
+// Counts up on doIt and redo, down on undo.
+class CounterCommand : public HPxCommand {
+public:
+    HStatus doIt(const HArgList&) override { return redoIt(); }
+    HStatus redoIt() override
+    {
+        ++sCount;
+        return HStatus::kSuccess;
+    }
+    HStatus undoIt() override
+    {
+        --sCount;
+        return HStatus::kSuccess;
+    }
+    bool isUndoable() const override { return true; }
+    static void* creator() { return new CounterCommand; }
+    static int sCount;
+};
+
+int CounterCommand::sCount = 0;
+
 class HGlobalTest : public HostTest {
 protected:
     void SetUp() override
@@ -57,10 +78,12 @@ protected:
         HostTest::SetUp();
         mPlugin = HObject(std::make_shared<hoxa::HostPluginObject>("globaltest", ""));
         HFnPlugin(mPlugin).registerCommand("result", ResultCommand::creator);
+        HFnPlugin(mPlugin).registerCommand("counter", CounterCommand::creator);
     }
     void TearDown() override
     {
         HFnPlugin(mPlugin).deregisterCommand("result");
+        HFnPlugin(mPlugin).deregisterCommand("counter");
         HostTest::TearDown();
     }
     HObject mPlugin;
@@ -172,4 +195,22 @@ TEST_F(HGlobalTest, ActiveSelectionAndUpAxis)
     HGlobal::setZAxisUp();
     EXPECT_FALSE(HGlobal::isYAxisUp());
     EXPECT_TRUE(HGlobal::isZAxisUp());
+}
+
+TEST_F(HGlobalTest, UndoableCommandsStayOnTheUndoStack)
+{
+    auto& session = hoxa::HostSession::instance();
+    CounterCommand::sCount = 0;
+    HGlobal::executeCommand("counter; counter");
+    EXPECT_EQ(2, CounterCommand::sCount);
+    EXPECT_EQ(2u, session.undoDepth());
+    EXPECT_TRUE(session.undo());
+    EXPECT_EQ(1, CounterCommand::sCount);
+    EXPECT_TRUE(session.redo());
+    EXPECT_EQ(2, CounterCommand::sCount);
+    HGlobal::executeCommand("result int 1");
+    EXPECT_EQ(2u, session.undoDepth()) << "commands that cannot undo are not kept";
+    EXPECT_FALSE(HFnPlugin(mPlugin).registerCommand("counter", CounterCommand::creator).statusCode() ==
+                 HStatus::kSuccess) << "a name registers once";
+    EXPECT_TRUE(HFnPlugin(mPlugin).deregisterCommand("neverRegistered").error());
 }

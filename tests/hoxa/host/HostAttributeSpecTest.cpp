@@ -70,4 +70,11 @@ TEST(HostAttributeSpecTest, MalformedSpecsAreRefused)
         EXPECT_TRUE(HostAttributeSpec::parse(spec, &error).empty()) << spec;
         EXPECT_FALSE(error.empty()) << spec;
     }
+    std::string deep;
+    for (int i = 0; i < 10000; ++i) {
+        deep += "c/c:compound(";
+    }
+    std::string error;
+    EXPECT_TRUE(HostAttributeSpec::parse(deep, &error).empty());
+    EXPECT_NE(std::string::npos, error.find("deeply"));
 }
