@@ -445,7 +445,13 @@ void VObject::CleanUpPropertyBeforeRemove(VProperty* pProperty)
             continue;
         }
         VProperty* lReference = pProperty->GetReferenceProperty(i);
-        VObject* lOwner = lReference != nullptr ? lReference->GetOwnerObject() : nullptr;
+        // Only reference properties go with their target; a plain property
+        // that takes this one as a source keeps living.
+        if (lReference == nullptr || !lReference->IsReferenceProperty())
+        {
+            continue;
+        }
+        VObject* lOwner = lReference->GetOwnerObject();
         if (lOwner != nullptr)
         {
             lOwner->PropertyIndexDestroy(lOwner->FindPropertyIndex(lReference));
