@@ -200,6 +200,7 @@ TEST_F(LegacyTest, ReferencePropertiesAndReferenceCounts)
     ASSERT_NE(nullptr, lReference);
     EXPECT_STREQ(".Target", lReference->GetPropertyName());
     EXPECT_EQ(lTarget, lReference->GetRefProperty());
+    EXPECT_EQ(lTarget, static_cast<VPropertyTemplate<VProperty*>*>(lReference)->Get());
     EXPECT_EQ(1, lTarget->GetReferencePropertyCount());
     EXPECT_EQ(lReference, lTarget->GetReferenceProperty(0));
     EXPECT_EQ(nullptr, lTarget->GetReferenceProperty(1));
