@@ -1,0 +1,546 @@
+#include "object/properties/VQmtPropertyPage.h"
+
+#include <cstring>
+#include <strings.h>
+
+#include "object/properties/VQmtPropertyConnect.h"
+#include "object/properties/VQmtPropertyInfo.h"
+#include "object/properties/VQmtPropertyValue.h"
+
+namespace {
+
+// Data types nest a few levels at most; deeper instantiation is a cycle.
+const int kMaxInstantiateDepth = 32;
+
+const unsigned int kAllOverrides = VQmtPropertyFlags::kOverrideMask;
+
+bool SameName(const char* a, const char* b, bool caseSensitive)
+{
+    if (!a)
+        a = "";
+    if (!b)
+        b = "";
+    if (caseSensitive)
+        return a == b || strcmp(a, b) == 0;
+    return strcasecmp(a, b) == 0;
+}
+
+}  // namespace
+
+int VNameMapCompare::operator()(const VPair<int, const char*>& recordKey, const VPair<int, const char*>& key) const
+{
+    if (recordKey.mFirst != key.mFirst)
+        return recordKey.mFirst < key.mFirst ? -1 : 1;
+    return strcmp(recordKey.mSecond ? recordKey.mSecond : "", key.mSecond ? key.mSecond : "");
+}
+
+VQmtPropertyPage::VQmtPropertyPage(VQmtPropertyPage* shareCounterWith)
+    : mInstanceOf(nullptr), mPageData(nullptr), mBatchCount(0), mCounter(nullptr)
+{
+    if (shareCounterWith)
+    {
+        mCounter = shareCounterWith->mCounter;
+        ++mCounter->mRefCount;
+    }
+    else
+    {
+        mCounter = new IdCounter{1, 0};
+    }
+}
+
+VQmtPropertyPage::~VQmtPropertyPage()
+{
+    for (int i = 0; i < mInstances.GetCount(); ++i)
+        MakeSelfContained(mInstances.GetAt(i));
+    mInstances.Clear();
+
+    for (auto it = mEntries.Begin(); it != mEntries.End(); ++it)
+        FreeEntry(it->GetValue());
+    mEntries.Clear();
+
+    if (mInstanceOf)
+    {
+        const int i = mInstanceOf->mInstances.Find(this);
+        if (i >= 0)
+            mInstanceOf->mInstances.RemoveAt(i);
+        mInstanceOf = nullptr;
+    }
+    if (--mCounter->mRefCount <= 0)
+        delete mCounter;
+    mCounter = nullptr;
+    mNameIndex.Clear();
+}
+
+void VQmtPropertyPage::MakeSelfContained(VQmtPropertyPage* instance)
+{
+    const int bound = GetPropertyEntryCount();
+    for (int id = 0; id < bound; ++id)
+    {
+        if (!instance->ChangePropertyEntryState(id, eQmtOverride))
+            continue;
+        // The instance keeps what it decided itself and takes the rest of
+        // its effective flags from this page.
+        const unsigned int effective = instance->GetFlags(id);
+        // Inherited information is copied whole (label, limits and
+        // enumeration values included), so that nothing of it is lost.
+        VQmtPropertyPage* holder = nullptr;
+        VQmtPropertyInfo* info = instance->GetPropertyItem(static_cast<const VQmtPropertyInfo*>(nullptr), id, &holder);
+        VQmtPropertyEntry* entry = instance->GetOwnEntry(id);
+        if (info && holder != instance && entry)
+        {
+            VQmtPropertyInfo* copy = info->Copy(true);
+            copy->Ref();
+            if (entry->mInfo)
+                entry->mInfo->Unref();
+            entry->mInfo = copy;
+        }
+        instance->ChangePropertyItemState(static_cast<const VQmtPropertyValue*>(nullptr), id, eQmtOverride);
+        VQmtPropertyFlags* word =
+            instance->ChangePropertyItemState(static_cast<const VQmtPropertyFlags*>(nullptr), id, eQmtOverride);
+        if (word)
+        {
+            word->mFlags = (word->mFlags & 0xe000u) | (effective & VQmtPropertyFlags::kValueMask) |
+                           (word->mFlags & 0xe0000000u) | kAllOverrides;
+        }
+    }
+    instance->mInstanceOf = nullptr;
+}
+
+// ---- Entries and items --------------------------------------------------------
+
+void VQmtPropertyPage::ReleaseItems(VQmtPropertyEntry* entry)
+{
+    if (entry->mInfo)
+        entry->mInfo->Unref();
+    if (entry->mValue)
+        entry->mValue->Unref();
+    if (entry->mConnect)
+        entry->mConnect->Unref();
+    entry->mInfo = nullptr;
+    entry->mValue = nullptr;
+    entry->mConnect = nullptr;
+}
+
+void VQmtPropertyPage::FreeEntry(VQmtPropertyEntry* entry)
+{
+    if (!entry)
+        return;
+    ReleaseItems(entry);
+    delete entry;
+}
+
+VQmtPropertyEntry* VQmtPropertyPage::GetOwnEntry(int id) const
+{
+    const EntryMap::RecordType* record = mEntries.Find(id);
+    return record ? record->GetValue() : nullptr;
+}
+
+VQmtPropertyEntry* VQmtPropertyPage::GetPropertyEntry(int id, VQmtPropertyPage** page) const
+{
+    for (const VQmtPropertyPage* p = this; p; p = p->mInstanceOf)
+    {
+        VQmtPropertyEntry* entry = p->GetOwnEntry(id);
+        if (entry)
+        {
+            if (page)
+                *page = const_cast<VQmtPropertyPage*>(p);
+            return entry;
+        }
+    }
+    if (page)
+        *page = nullptr;
+    return nullptr;
+}
+
+namespace {
+
+template <class T>
+T* EntryItem(VQmtPropertyEntry* entry);
+template <>
+VQmtPropertyInfo* EntryItem<VQmtPropertyInfo>(VQmtPropertyEntry* entry)
+{
+    return entry->mInfo;
+}
+template <>
+VQmtPropertyValue* EntryItem<VQmtPropertyValue>(VQmtPropertyEntry* entry)
+{
+    return entry->mValue;
+}
+template <>
+VQmtPropertyConnect* EntryItem<VQmtPropertyConnect>(VQmtPropertyEntry* entry)
+{
+    return entry->mConnect;
+}
+
+// The nearest item of kind T seen from a page, with the page holding it.
+template <class T>
+T* FindItem(const VQmtPropertyPage* start, int id, VQmtPropertyPage** page)
+{
+    const VQmtPropertyPage* from = start;
+    while (from)
+    {
+        VQmtPropertyPage* holder = nullptr;
+        VQmtPropertyEntry* entry = from->GetPropertyEntry(id, &holder);
+        if (!entry)
+            break;
+        if (T* item = EntryItem<T>(entry))
+        {
+            if (page)
+                *page = holder;
+            return item;
+        }
+        from = holder->GetInstanceOf();
+    }
+    if (page)
+        *page = nullptr;
+    return nullptr;
+}
+
+}  // namespace
+
+VQmtPropertyInfo* VQmtPropertyPage::GetPropertyItem(const VQmtPropertyInfo*, int id, VQmtPropertyPage** page) const
+{
+    return FindItem<VQmtPropertyInfo>(this, id, page);
+}
+
+VQmtPropertyValue* VQmtPropertyPage::GetPropertyItem(const VQmtPropertyValue*, int id, VQmtPropertyPage** page) const
+{
+    return FindItem<VQmtPropertyValue>(this, id, page);
+}
+
+VQmtPropertyConnect* VQmtPropertyPage::GetPropertyItem(const VQmtPropertyConnect*, int id,
+                                                       VQmtPropertyPage** page) const
+{
+    return FindItem<VQmtPropertyConnect>(this, id, page);
+}
+
+VQmtPropertyFlags* VQmtPropertyPage::GetPropertyItem(const VQmtPropertyFlags*, int id, VQmtPropertyPage** page) const
+{
+    VQmtPropertyEntry* entry = GetPropertyEntry(id, page);
+    return entry ? &entry->mFlags : nullptr;
+}
+
+VQmtPropertyPage* VQmtPropertyPage::GetFirstPropertyItem(int id, const VQmtPropertyValue*) const
+{
+    VQmtPropertyPage* found = nullptr;
+    if (!GetPropertyItem(static_cast<const VQmtPropertyValue*>(nullptr), id, &found))
+        return nullptr;
+    while (found->mInstanceOf)
+    {
+        VQmtPropertyPage* further = nullptr;
+        if (!found->mInstanceOf->GetPropertyItem(static_cast<const VQmtPropertyValue*>(nullptr), id, &further))
+            break;
+        found = further;
+    }
+    return found;
+}
+
+int VQmtPropertyPage::GetMinimumPropertyId(int id, bool incrementIfNone) const
+{
+    if (id < 0)
+        id = 0;
+    int best = -1;
+    for (const VQmtPropertyPage* p = this; p; p = p->mInstanceOf)
+    {
+        const EntryMap::RecordType* record = p->mEntries.UpperBound(id);
+        if (record && (best < 0 || record->GetKey() < best))
+            best = record->GetKey();
+    }
+    if (best >= 0)
+        return best;
+    return incrementIfNone ? id + 1 : -1;
+}
+
+int VQmtPropertyPage::GetPropertyEntryCount() const
+{
+    int bound = 0;
+    for (const VQmtPropertyPage* p = this; p; p = p->mInstanceOf)
+    {
+        const EntryMap::RecordType* record = p->mEntries.Maximum();
+        if (record && record->GetKey() + 1 > bound)
+            bound = record->GetKey() + 1;
+    }
+    return bound;
+}
+
+int VQmtPropertyPage::GetParentId(int id) const
+{
+    const VQmtPropertyEntry* entry = GetPropertyEntry(id);
+    return entry ? entry->mParentId : -1;
+}
+
+int VQmtPropertyPage::NextChild(int parentId, int afterId, int bound) const
+{
+    for (int id = afterId + 1; id < bound; ++id)
+    {
+        const VQmtPropertyEntry* entry = GetPropertyEntry(id);
+        if (entry && entry->mParentId == parentId)
+            return id;
+    }
+    return -1;
+}
+
+void VQmtPropertyPage::SetInstanceOf(VQmtPropertyPage* source)
+{
+    if (mInstanceOf || !source || source == this)
+        return;
+    mInstanceOf = source;
+    source->mInstances.Add(this);
+}
+
+// ---- Adding -------------------------------------------------------------------
+
+int VQmtPropertyPage::Add(int parentId, VQmtPropertyInfo* info, VQmtPropertyValue* value,
+                          VQmtPropertyConnect* connect, bool instantiate)
+{
+    return AddInternal(parentId, info, value, connect, instantiate, 0);
+}
+
+int VQmtPropertyPage::AddInternal(int parentId, VQmtPropertyInfo* info, VQmtPropertyValue* value,
+                                  VQmtPropertyConnect* connect, bool instantiate, int depth)
+{
+    const int id = mCounter->mNextId++;
+    VQmtPropertyEntry* entry = new VQmtPropertyEntry{info, value, connect, parentId, {kAllOverrides}};
+    if (info)
+        info->Ref();
+    if (value)
+        value->Ref();
+    if (connect)
+        connect->Ref();
+    if (!mEntries.Insert(id, entry).mFirst)
+    {
+        FreeEntry(entry);
+        return -1;
+    }
+    if (mNameIndex.GetSize() > 0 && info)
+        mNameIndex.Insert(NameKey(parentId, info->GetNameSymbol()), id);
+
+    VQmtPropertyPage* type = info ? info->GetTypeInfo() : nullptr;
+    if (!instantiate || !type || depth >= kMaxInstantiateDepth)
+        return id;
+    const int bound = type->GetPropertyEntryCount();
+    for (int child = type->NextChild(0, 0, bound); child >= 0; child = type->NextChild(0, child, bound))
+    {
+        const VQmtPropertyInfo* childInfo = type->GetPropertyItem(static_cast<const VQmtPropertyInfo*>(nullptr), child);
+        const VQmtPropertyValue* childValue =
+            type->GetPropertyItem(static_cast<const VQmtPropertyValue*>(nullptr), child);
+        const bool hasConnect =
+            type->GetPropertyItem(static_cast<const VQmtPropertyConnect*>(nullptr), child) != nullptr;
+        VQmtPropertyInfo* newInfo = childInfo ? childInfo->Copy(false) : nullptr;
+        VQmtPropertyValue* newValue = childValue ? childValue->Copy() : nullptr;
+        const int newId = AddInternal(id, newInfo, newValue, nullptr, true, depth + 1);
+        // A failed add has already released the copies.
+        if (newId < 0)
+            continue;
+        if (hasConnect)
+            GetOrCreateConnect(newId);
+    }
+    return id;
+}
+
+VQmtPropertyEntry* VQmtPropertyPage::InsertEntry(int id, int parentId)
+{
+    if (VQmtPropertyEntry* own = GetOwnEntry(id))
+        return own;
+    VQmtPropertyEntry* entry = new VQmtPropertyEntry{nullptr, nullptr, nullptr, parentId, {0}};
+    if (!mEntries.Insert(id, entry).mFirst)
+    {
+        delete entry;
+        return nullptr;
+    }
+    return entry;
+}
+
+VQmtPropertyConnect* VQmtPropertyPage::GetOrCreateConnect(int id)
+{
+    VQmtPropertyEntry* entry = GetOwnEntry(id);
+    if (!entry)
+        return nullptr;
+    if (!entry->mConnect)
+    {
+        entry->mConnect = VQmtPropertyConnect::Create(this, id);
+        entry->mConnect->Ref();
+    }
+    return entry->mConnect;
+}
+
+// ---- Holding and inheriting -----------------------------------------------------
+
+VQmtPropertyEntry* VQmtPropertyPage::ChangePropertyEntryState(int id, VQmtInheritType state)
+{
+    if (state == eQmtOverride)
+    {
+        if (VQmtPropertyEntry* own = GetOwnEntry(id))
+            return own;
+        const VQmtPropertyEntry* nearest = GetPropertyEntry(id);
+        if (!nearest)
+            return nullptr;
+        return InsertEntry(id, nearest->mParentId);
+    }
+    if (VQmtPropertyEntry* own = GetOwnEntry(id))
+    {
+        mEntries.Remove(id);
+        FreeEntry(own);
+    }
+    return nullptr;
+}
+
+void VQmtPropertyPage::RemoveEntryIfEmpty(int id, VQmtPropertyEntry* entry)
+{
+    if (!entry->HasItem() && !entry->mFlags.HasOverride())
+        ChangePropertyEntryState(id, eQmtInherit);
+}
+
+VQmtPropertyInfo* VQmtPropertyPage::ChangePropertyItemState(const VQmtPropertyInfo*, int id, VQmtInheritType state)
+{
+    VQmtPropertyPage* holder = nullptr;
+    VQmtPropertyInfo* item = GetPropertyItem(static_cast<const VQmtPropertyInfo*>(nullptr), id, &holder);
+    if (state == eQmtOverride)
+    {
+        if (holder == this)
+            return item;
+        if (!item)
+            return nullptr;
+        VQmtPropertyEntry* entry = ChangePropertyEntryState(id, eQmtOverride);
+        if (!entry)
+            return nullptr;
+        VQmtPropertyInfo* copy = item->Copy(false);
+        copy->Ref();
+        if (entry->mInfo)
+            entry->mInfo->Unref();
+        entry->mInfo = copy;
+        return copy;
+    }
+    if (state == eQmtInherit &&
+        !(mInstanceOf && mInstanceOf->GetPropertyItem(static_cast<const VQmtPropertyInfo*>(nullptr), id)))
+        return nullptr;
+    if (holder == this)
+    {
+        VQmtPropertyEntry* entry = GetOwnEntry(id);
+        entry->mInfo = nullptr;
+        item->Unref();
+        RemoveEntryIfEmpty(id, entry);
+    }
+    return nullptr;
+}
+
+VQmtPropertyValue* VQmtPropertyPage::ChangePropertyItemState(const VQmtPropertyValue*, int id, VQmtInheritType state)
+{
+    VQmtPropertyPage* holder = nullptr;
+    VQmtPropertyValue* item = GetPropertyItem(static_cast<const VQmtPropertyValue*>(nullptr), id, &holder);
+    if (state == eQmtOverride)
+    {
+        if (holder == this)
+            return item;
+        if (!item)
+            return nullptr;
+        VQmtPropertyEntry* entry = ChangePropertyEntryState(id, eQmtOverride);
+        if (!entry)
+            return nullptr;
+        VQmtPropertyValue* copy = item->Copy();
+        if (!copy)
+            return nullptr;
+        copy->Ref();
+        if (entry->mValue)
+            entry->mValue->Unref();
+        entry->mValue = copy;
+        return copy;
+    }
+    if (state == eQmtInherit &&
+        !(mInstanceOf && mInstanceOf->GetPropertyItem(static_cast<const VQmtPropertyValue*>(nullptr), id)))
+        return nullptr;
+    if (holder == this)
+    {
+        VQmtPropertyEntry* entry = GetOwnEntry(id);
+        entry->mValue = nullptr;
+        item->Unref();
+        RemoveEntryIfEmpty(id, entry);
+    }
+    return nullptr;
+}
+
+VQmtPropertyFlags* VQmtPropertyPage::ChangePropertyItemState(const VQmtPropertyFlags*, int id, VQmtInheritType state)
+{
+    VQmtPropertyPage* holder = nullptr;
+    VQmtPropertyFlags* word = GetPropertyItem(static_cast<const VQmtPropertyFlags*>(nullptr), id, &holder);
+    if (state == eQmtOverride)
+    {
+        if (holder == this)
+            return word;
+        if (!word)
+            return nullptr;
+        VQmtPropertyEntry* entry = ChangePropertyEntryState(id, eQmtOverride);
+        if (!entry)
+            return nullptr;
+        entry->mFlags.mFlags = 0;
+        return &entry->mFlags;
+    }
+    if (state == eQmtInherit && !(mInstanceOf && mInstanceOf->GetPropertyEntry(id)))
+        return nullptr;
+    if (holder == this)
+    {
+        VQmtPropertyEntry* entry = GetOwnEntry(id);
+        entry->mFlags.mFlags = 0;
+        if (!entry->HasItem())
+            ChangePropertyEntryState(id, eQmtInherit);
+    }
+    return nullptr;
+}
+
+unsigned int VQmtPropertyPage::GetFlags(int id) const
+{
+    const VQmtPropertyFlags* word = GetPropertyItem(static_cast<const VQmtPropertyFlags*>(nullptr), id);
+    if (!word)
+        return 0;
+    const unsigned int values = word->GetValues();
+    if (!mInstanceOf)
+        return values;
+    return (values | (mInstanceOf->GetFlags(id) & ~word->GetOverrides())) & 0xffffu;
+}
+
+// ---- Finding ------------------------------------------------------------------
+
+int VQmtPropertyPage::FastFind(int parentId, const char* name, VQmtPropertyPage* typeInfo, bool caseSensitive) const
+{
+    if (mNameIndex.GetSize() > 0)
+    {
+        const NameIndex::RecordType* record = mNameIndex.Find(NameKey(parentId, name ? name : ""));
+        return record ? record->GetValue() : -1;
+    }
+    if (parentId == -1)
+        return -1;
+    const int bound = GetPropertyEntryCount();
+    for (int child = NextChild(parentId, parentId < 0 ? 0 : parentId, bound); child >= 0;
+         child = NextChild(parentId, child, bound))
+    {
+        const VQmtPropertyInfo* info = GetPropertyItem(static_cast<const VQmtPropertyInfo*>(nullptr), child);
+        if (!info)
+            continue;
+        if (typeInfo && typeInfo != info->GetTypeInfo())
+            continue;
+        if (SameName(info->GetName(), name, caseSensitive))
+            return child;
+    }
+    return -1;
+}
+
+int VQmtPropertyPage::Find(int parentId, const char* name, VQmtPropertyPage* typeInfo, bool caseSensitive,
+                           const char* separators) const
+{
+    if (separators && *separators && name)
+    {
+        const size_t length = strcspn(name, separators);
+        if (name[length] != '\0')
+        {
+            VArrayTemplate<char> part;
+            for (size_t i = 0; i < length; ++i)
+                part.Add(name[i]);
+            part.Add('\0');
+            const int found = FastFind(parentId, part.GetArray(), typeInfo, caseSensitive);
+            if (found < 0)
+                return -1;
+            return Find(found, name + length + 1, typeInfo, caseSensitive, separators);
+        }
+    }
+    return FastFind(parentId, name, typeInfo, caseSensitive);
+}

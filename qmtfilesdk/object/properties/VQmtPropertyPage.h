@@ -1,0 +1,127 @@
+#pragma once
+
+#include "base/containers/VArrayTemplate.h"
+#include "base/containers/VMap.h"
+#include "base/containers/VPair.h"
+#include "base/containers/VQmtLessCompare.h"
+#include "base/core/VHungryAllocator.h"
+#include "object/properties/VQmtPropertyEntry.h"
+
+class VQmtPropertyInfo;
+class VQmtPropertyValue;
+class VQmtPropertyConnect;
+
+// Where a value, an entry or a flag comes from.
+enum VQmtInheritType
+{
+    eQmtOverride = 0,  // the page holds it
+    eQmtInherit = 1,   // taken from the instance-of chain
+    eQmtDeleted = 2    // the page's own one is dropped even with nothing to inherit
+};
+
+// Orders the name index: parent ids first, then the names byte by byte.
+struct VNameMapCompare
+{
+    int operator()(const VPair<int, const char*>& recordKey, const VPair<int, const char*>& key) const;
+};
+
+// Stores a tree of properties by integer id. A page may be an instance of
+// another page and then inherits from it, and from its chain, every property
+// and every item of a property that it does not hold itself. Pages are made
+// by the property handle only.
+class VQmtPropertyPage
+{
+public:
+    typedef VMap<int, VQmtPropertyEntry*, VQmtLessCompare<int>, VHungryAllocator> EntryMap;
+    typedef VPair<int, const char*> NameKey;
+    typedef VMap<NameKey, int, VNameMapCompare> NameIndex;
+
+    // An empty page: a new id counter, or the counter of the page it is
+    // going to be an instance of.
+    explicit VQmtPropertyPage(VQmtPropertyPage* shareCounterWith = nullptr);
+    // Makes every instance self-contained first, then frees everything.
+    ~VQmtPropertyPage();
+
+    VQmtPropertyPage(const VQmtPropertyPage&) = delete;
+    VQmtPropertyPage& operator=(const VQmtPropertyPage&) = delete;
+
+    // ---- Lookups along the instance chain ---------------------------------
+    VQmtPropertyEntry* GetPropertyEntry(int id, VQmtPropertyPage** page = nullptr) const;
+    VQmtPropertyInfo* GetPropertyItem(const VQmtPropertyInfo*, int id, VQmtPropertyPage** page = nullptr) const;
+    VQmtPropertyValue* GetPropertyItem(const VQmtPropertyValue*, int id, VQmtPropertyPage** page = nullptr) const;
+    VQmtPropertyConnect* GetPropertyItem(const VQmtPropertyConnect*, int id,
+                                         VQmtPropertyPage** page = nullptr) const;
+    VQmtPropertyFlags* GetPropertyItem(const VQmtPropertyFlags*, int id, VQmtPropertyPage** page = nullptr) const;
+    // The page farthest up the chain that holds a value item for the id.
+    VQmtPropertyPage* GetFirstPropertyItem(int id, const VQmtPropertyValue*) const;
+    // The smallest id above the given one that any page of the chain holds;
+    // when none, the id + 1 with the flag set, else -1. -1 counts as 0.
+    int GetMinimumPropertyId(int id, bool incrementIfNone) const;
+    // The id bound: the largest held id + 1 over the whole chain.
+    int GetPropertyEntryCount() const;
+    // The parent id of the nearest entry, -1 when none.
+    int GetParentId(int id) const;
+
+    // ---- Changes ----------------------------------------------------------
+    // Makes a new property under the parent and answers its id.
+    int Add(int parentId, VQmtPropertyInfo* info, VQmtPropertyValue* value, VQmtPropertyConnect* connect,
+            bool instantiate);
+    VQmtPropertyEntry* ChangePropertyEntryState(int id, VQmtInheritType state);
+    VQmtPropertyInfo* ChangePropertyItemState(const VQmtPropertyInfo*, int id, VQmtInheritType state);
+    VQmtPropertyValue* ChangePropertyItemState(const VQmtPropertyValue*, int id, VQmtInheritType state);
+    VQmtPropertyFlags* ChangePropertyItemState(const VQmtPropertyFlags*, int id, VQmtInheritType state);
+
+    // The effective flag values of an id (bits 0 to 15).
+    unsigned int GetFlags(int id) const;
+
+    // ---- Finding children by name -----------------------------------------
+    int FastFind(int parentId, const char* name, VQmtPropertyPage* typeInfo, bool caseSensitive) const;
+    int Find(int parentId, const char* name, VQmtPropertyPage* typeInfo, bool caseSensitive,
+             const char* separators) const;
+
+    // ---- Page links and batches -------------------------------------------
+    VQmtPropertyPage* GetInstanceOf() const { return mInstanceOf; }
+    // Makes this empty page an instance of the source page.
+    void SetInstanceOf(VQmtPropertyPage* source);
+    int GetInstanceCount() const { return mInstances.GetCount(); }
+    VQmtPropertyPage* GetInstance(int index) const { return mInstances.GetAt(index); }
+    void* GetPageData() const { return mPageData; }
+    void SetPageData(void* data) { mPageData = data; }
+    int GetBatchCount() const { return mBatchCount; }
+    void SetBatchCount(int count) { mBatchCount = count; }
+    NameIndex& GetNameIndex() { return mNameIndex; }
+    // Whether this page itself holds an entry for the id.
+    bool Holds(int id) const { return mEntries.Find(id) != nullptr; }
+    // The own entry of the id, or null.
+    VQmtPropertyEntry* GetOwnEntry(int id) const;
+
+    // Inserts an empty own entry (no items, flags word 0) for an id this page
+    // does not hold; answers the page's entry for the id.
+    VQmtPropertyEntry* InsertEntry(int id, int parentId);
+
+    // Connection items are never inherited: makes one for an own entry.
+    VQmtPropertyConnect* GetOrCreateConnect(int id);
+
+private:
+    struct IdCounter
+    {
+        int mRefCount;
+        int mNextId;
+    };
+
+    static void ReleaseItems(VQmtPropertyEntry* entry);
+    static void FreeEntry(VQmtPropertyEntry* entry);
+    void RemoveEntryIfEmpty(int id, VQmtPropertyEntry* entry);
+    int AddInternal(int parentId, VQmtPropertyInfo* info, VQmtPropertyValue* value, VQmtPropertyConnect* connect,
+                    bool instantiate, int depth);
+    int NextChild(int parentId, int afterId, int bound) const;
+    void MakeSelfContained(VQmtPropertyPage* instance);
+
+    EntryMap mEntries;
+    VQmtPropertyPage* mInstanceOf;
+    VArrayTemplate<VQmtPropertyPage*> mInstances;
+    void* mPageData;
+    int mBatchCount;
+    NameIndex mNameIndex;
+    IdCounter* mCounter;
+};

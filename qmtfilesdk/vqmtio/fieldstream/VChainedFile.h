@@ -1,0 +1,70 @@
+#pragma once
+
+#include "base/core/VString.h"
+
+class VFile;
+
+// A file object in a chain of layers. The innermost layer holds the storage
+// (a disk file, a memory buffer or a file the caller opened); outer layers
+// transform the byte stream and pass everything they do not change on to the
+// next layer. File positions are the storage's byte positions throughout.
+class VChainedFile
+{
+public:
+    enum EMode
+    {
+        eClosed = 0,
+        eRead = 1,
+        eWrite = 2
+    };
+
+    VChainedFile(int baseOffset = 0, VChainedFile* next = nullptr, EMode mode = eClosed, bool ownsNext = false);
+    virtual ~VChainedFile();
+
+    VChainedFile(const VChainedFile&) = delete;
+    VChainedFile& operator=(const VChainedFile&) = delete;
+
+    virtual bool Open(const char* path, int openMode, bool text);
+    virtual bool Open(const char* path, const char* fopenMode);
+    virtual bool Open(VFile* file);
+    virtual bool Open(void* buffer, unsigned long size, bool growable);
+    virtual void Close();
+    virtual unsigned long Read(void* buffer, unsigned long count);
+    virtual char* ReadString(char* buffer, int size);
+    virtual unsigned long Write(const void* data, unsigned long count);
+    virtual void Seek(int from, long offset);
+    virtual long GetPosition();
+    // Returns 0, or the storage's error indicator after the move.
+    virtual int SetPosition(long position);
+    virtual bool IsOpened();
+    virtual VString GetFullFileName();
+    virtual int GetError();
+    virtual void ClearError();
+    virtual bool EndOfFile();
+    // Formats into a 16384-byte buffer (longer output is cut) and writes the
+    // text without its terminator; returns the bytes written.
+    virtual unsigned long Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    virtual int Truncate(unsigned long length);
+    // The memory buffer of this layer's own storage (never the next layer's).
+    virtual void* GetMemoryFileInfo(unsigned long& size);
+
+    EMode GetMode() const { return mMode; }
+    int GetBaseOffset() const { return mBaseOffset; }
+    VChainedFile* GetNextLayer() const { return mNext; }
+
+    static constexpr int kFormatBufferSize = 16384;
+
+protected:
+    void SetMode(EMode mode) { mMode = mode; }
+    // Replaces this layer's storage, deleting storage it owned.
+    void SetStorage(VFile* storage, bool owned);
+    VFile* GetStorage() const { return mStorage; }
+
+private:
+    int mBaseOffset;
+    VChainedFile* mNext;
+    EMode mMode;
+    bool mOwnsNext;
+    VFile* mStorage;
+    bool mOwnsStorage;
+};

@@ -1,0 +1,545 @@
+#include "vqmtio/fieldstream/VQmtFieldInfo.h"
+
+#include "base/core/QmtSdkMemory.h"
+#include "vqmtio/VQmtBase64Decoder.h"
+#include "vqmtio/fieldstream/VQmtField.h"
+#include "vqmtio/fieldstream/VQmtFieldInstance.h"
+#include "vqmtio/fieldstream/VQmtFieldList.h"
+#include "vqmtio/fieldstream/VQmtFieldZlib.h"
+#include "vqmtio/fieldstream/VQmtFieldZlibConsumer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+namespace
+{
+const char kEmpty[] = "";
+
+// Deflate never expands data by more than about 1032:1; an array that claims
+// to inflate beyond that cannot be genuine, and refusing it keeps a corrupt
+// count from turning into a huge allocation.
+const long long kMaxInflateRatio = 1100;
+
+uint32_t ReadU32(const unsigned char* p, bool swap)
+{
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return swap ? __builtin_bswap32(v) : v;
+}
+
+template <class T>
+T ReadSwapped(const unsigned char* p, bool swap)
+{
+    unsigned char bytes[sizeof(T)];
+    std::memcpy(bytes, p, sizeof(T));
+    if (swap)
+    {
+        for (size_t i = 0; i < sizeof(T) / 2; ++i)
+        {
+            unsigned char t = bytes[i];
+            bytes[i] = bytes[sizeof(T) - 1 - i];
+            bytes[sizeof(T) - 1 - i] = t;
+        }
+    }
+    T v;
+    std::memcpy(&v, bytes, sizeof(T));
+    return v;
+}
+
+bool IsArrayCode(char code)
+{
+    return code == 'b' || code == 'c' || code == 'd' || code == 'f' || code == 'i' || code == 'l';
+}
+
+template <class T> T AsciiElement(const VQmtFieldInstance& instance, int j);
+template <> double AsciiElement<double>(const VQmtFieldInstance& in, int j) { return in.GetValueD(j); }
+template <> float AsciiElement<float>(const VQmtFieldInstance& in, int j) { return in.GetValueF(j); }
+template <> int AsciiElement<int>(const VQmtFieldInstance& in, int j) { return in.GetValueI(j); }
+template <> long long AsciiElement<long long>(const VQmtFieldInstance& in, int j) { return in.GetValueLL(j); }
+template <> bool AsciiElement<bool>(const VQmtFieldInstance& in, int j) { return in.GetValueI(j) != 0; }
+template <> unsigned char AsciiElement<unsigned char>(const VQmtFieldInstance& in, int j) { return in.GetValueCH(j); }
+} // namespace
+
+VQmtFieldInfo::VQmtFieldInfo()
+    : mBlock(nullptr)
+    , mValueCount(0)
+    , mValueOffsets(nullptr)
+    , mValueLengths(nullptr)
+    , mOwnsBlock(false)
+    , mExtensionPosition(0)
+    , mScratch(nullptr)
+{
+}
+
+VQmtFieldInfo::~VQmtFieldInfo()
+{
+    for (int i = 0; i < mTexts.GetCount(); ++i)
+        QmtSdkFree(mTexts[i]);
+    mTexts.Clear();
+    delete[] mValueOffsets;
+    delete[] mValueLengths;
+    if (mOwnsBlock)
+        QmtSdkFree(mBlock);
+    FreeScratch();
+}
+
+void VQmtFieldInfo::AddValue(const char* text)
+{
+    if (mBlock || !text)
+        return;
+    const size_t length = std::strlen(text);
+    char* copy = static_cast<char*>(QmtSdkMalloc(length + 1));
+    if (!copy)
+        return;
+    std::memcpy(copy, text, length + 1);
+    if (mTexts.Add(copy) < 0)
+        QmtSdkFree(copy);
+}
+
+bool VQmtFieldInfo::SetBufferValues(int count, int byteLength, char* block, bool swap, bool owned)
+{
+    if (count < 0 || byteLength < 0 || (count > 0 && !block))
+        return false;
+    // Every value takes at least two bytes (its type code and one data byte).
+    if (count > byteLength / 2)
+        return false;
+    int* offsets = new (std::nothrow) int[count > 0 ? count : 1];
+    int* lengths = new (std::nothrow) int[count > 0 ? count : 1];
+    if (!offsets || !lengths)
+    {
+        delete[] offsets;
+        delete[] lengths;
+        return false;
+    }
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(block);
+    long long position = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        if (position >= byteLength)
+        {
+            delete[] offsets;
+            delete[] lengths;
+            return false;
+        }
+        const char code = static_cast<char>(bytes[position]);
+        const long long data = position + 1;
+        const long long room = byteLength - data;
+        long long length = -1;
+        switch (code)
+        {
+        case 'C': length = 1; break;
+        case 'I':
+        case 'F': length = 4; break;
+        case 'D':
+        case 'L': length = 8; break;
+        case 'S':
+        case 'R':
+            if (room >= 4)
+                length = 4 + static_cast<long long>(ReadU32(bytes + data, swap));
+            break;
+        default:
+            if (IsArrayCode(code) && room >= 12)
+                length = 12 + static_cast<long long>(ReadU32(bytes + data + 8, swap));
+            break;
+        }
+        if (length < 0 || length > room)
+        {
+            delete[] offsets;
+            delete[] lengths;
+            return false;
+        }
+        offsets[i] = static_cast<int>(data);
+        lengths[i] = static_cast<int>(length);
+        position = data + length;
+    }
+    delete[] mValueOffsets;
+    delete[] mValueLengths;
+    if (mOwnsBlock && mBlock != block)
+        QmtSdkFree(mBlock);
+    mValueOffsets = offsets;
+    mValueLengths = lengths;
+    mBlock = block;
+    mValueCount = count;
+    mOwnsBlock = owned;
+    return true;
+}
+
+int VQmtFieldInfo::GetValueCount() const
+{
+    return mBlock ? mValueCount : mTexts.GetCount();
+}
+
+const char* VQmtFieldInfo::GetText(int index) const
+{
+    if (mBlock || index < 0 || index >= mTexts.GetCount())
+        return nullptr;
+    return mTexts[index];
+}
+
+const unsigned char* VQmtFieldInfo::GetData(int index, int* length) const
+{
+    if (!mBlock || index < 0 || index >= mValueCount)
+    {
+        *length = 0;
+        return nullptr;
+    }
+    *length = mValueLengths[index];
+    return reinterpret_cast<const unsigned char*>(mBlock) + mValueOffsets[index];
+}
+
+char VQmtFieldInfo::GetValueType(int index) const
+{
+    if (!mBlock)
+    {
+        const char* text = GetText(index);
+        return text && text[0] == '*' ? 'a' : 'S';
+    }
+    int length = 0;
+    const unsigned char* data = GetData(index, &length);
+    return data ? static_cast<char>(data[-1]) : 'S';
+}
+
+unsigned char VQmtFieldInfo::GetValueCH(int index, bool) const
+{
+    if (!mBlock)
+    {
+        const char* text = GetText(index);
+        return text ? static_cast<unsigned char>(text[0]) : 0;
+    }
+    int length = 0;
+    const unsigned char* data = GetData(index, &length);
+    return data && data[-1] == 'C' ? data[0] : 0;
+}
+
+int VQmtFieldInfo::GetValueI(int index, bool swap) const
+{
+    if (!mBlock)
+    {
+        const char* text = GetText(index);
+        return text ? std::atoi(text) : 0;
+    }
+    int length = 0;
+    const unsigned char* data = GetData(index, &length);
+    return data && length >= 4 ? ReadSwapped<int32_t>(data, swap) : 0;
+}
+
+long long VQmtFieldInfo::GetValueLL(int index, bool swap) const
+{
+    if (!mBlock)
+    {
+        const char* text = GetText(index);
+        long long value = 0;
+        if (!text || std::sscanf(text, "%lld", &value) != 1)
+            return 0;
+        return value;
+    }
+    int length = 0;
+    const unsigned char* data = GetData(index, &length);
+    return data && length >= 8 ? ReadSwapped<int64_t>(data, swap) : 0;
+}
+
+float VQmtFieldInfo::GetValueF(int index, bool swap) const
+{
+    if (!mBlock)
+    {
+        const char* text = GetText(index);
+        if (!text)
+            return 0.0f;
+        const float value = static_cast<float>(std::atof(text));
+        if (value != 0.0f && std::logb(value) < -125)
+            return 0.0f;
+        return value;
+    }
+    int length = 0;
+    const unsigned char* data = GetData(index, &length);
+    if (!data)
+        return 0.0f;
+    if (data[-1] == 'F')
+        return ReadSwapped<float>(data, swap);
+    if (data[-1] == 'D')
+        return static_cast<float>(ReadSwapped<double>(data, swap));
+    return 0.0f;
+}
+
+double VQmtFieldInfo::GetValueD(int index, bool swap) const
+{
+    if (!mBlock)
+    {
+        const char* text = GetText(index);
+        if (!text)
+            return 0.0;
+        const double value = std::atof(text);
+        if (value != 0.0 && std::logb(value) < -1021)
+            return 0.0;
+        return value;
+    }
+    int length = 0;
+    const unsigned char* data = GetData(index, &length);
+    if (!data)
+        return 0.0;
+    if (data[-1] == 'D')
+        return ReadSwapped<double>(data, swap);
+    if (data[-1] == 'F')
+        return static_cast<double>(ReadSwapped<float>(data, swap));
+    return 0.0;
+}
+
+const char* VQmtFieldInfo::GetValueC(int index, bool swap)
+{
+    if (!mBlock)
+    {
+        const char* text = GetText(index);
+        return text ? text : kEmpty;
+    }
+    int length = 0;
+    const unsigned char* data = GetData(index, &length);
+    if (!data || data[-1] != 'S')
+        return kEmpty;
+    const uint32_t stored = ReadU32(data, swap);
+    if (stored == 0)
+        return kEmpty;
+    const char* text = reinterpret_cast<const char*>(data + 4);
+    unsigned char* out = NewScratch(static_cast<size_t>(stored) + 3);
+    if (!out)
+        return kEmpty;
+    const size_t first = strnlen(text, stored);
+    if (first + 1 < stored && static_cast<unsigned char>(text[first + 1]) == 0x01)
+    {
+        // Stored as B, NUL, 0x01, A: the name A::B.
+        const size_t secondLength = stored - first - 2;
+        std::memcpy(out, text + first + 2, secondLength);
+        std::memcpy(out + secondLength, "::", 2);
+        std::memcpy(out + secondLength + 2, text, first);
+        out[secondLength + 2 + first] = 0;
+    }
+    else
+    {
+        std::memcpy(out, text, stored);
+        out[stored] = 0;
+    }
+    return reinterpret_cast<const char*>(out);
+}
+
+const void* VQmtFieldInfo::GetValueR(int index, bool swap, int* size)
+{
+    int dummy = 0;
+    if (!size)
+        size = &dummy;
+    *size = 0;
+    if (!mBlock)
+    {
+        const char* text = GetText(index);
+        if (!text || !text[0])
+            return nullptr;
+        const size_t textLength = std::strlen(text);
+        const size_t capacity = textLength / 4 * 3 + 3;
+        unsigned char* out = NewScratch(capacity);
+        if (!out)
+            return nullptr;
+        const int decoded = VQmtBase64Decoder::Decode(text, out, static_cast<int>(capacity));
+        if (decoded <= 0)
+            return nullptr;
+        *size = decoded;
+        return out;
+    }
+    int length = 0;
+    const unsigned char* data = GetData(index, &length);
+    if (!data || length < 4)
+        return nullptr;
+    const uint32_t stored = ReadU32(data, swap);
+    if (stored == 0 || static_cast<long long>(stored) > length - 4)
+        return nullptr;
+    *size = static_cast<int>(stored);
+    return data + 4;
+}
+
+unsigned char* VQmtFieldInfo::NewScratch(size_t bytes)
+{
+    FreeScratch();
+    mScratch = new (std::nothrow) unsigned char[bytes > 0 ? bytes : 1];
+    return mScratch;
+}
+
+void VQmtFieldInfo::FreeScratch()
+{
+    delete[] mScratch;
+    mScratch = nullptr;
+}
+
+void* VQmtFieldInfo::DecompressArray(const void* data, int compressedBytes, int expectedBytes)
+{
+    if (!data || compressedBytes <= 0 || expectedBytes <= 0)
+        return nullptr;
+    if (static_cast<long long>(expectedBytes) > static_cast<long long>(compressedBytes) * kMaxInflateRatio + 1024)
+        return nullptr;
+    unsigned char* out = NewScratch(static_cast<size_t>(expectedBytes));
+    if (!out)
+        return nullptr;
+    VQmtFieldZlib zlib;
+    VQmtFieldZlibBufferConsumer sink(out, expectedBytes);
+    const int consumed = zlib.DecompressBuffer(&sink, data, compressedBytes);
+    if (consumed != compressedBytes || sink.GetUsed() != expectedBytes)
+        return nullptr;
+    return out;
+}
+
+bool* VQmtFieldInfo::ConvertStoredItemArray(const bool* items, int count, bool)
+{
+    if (!items || count <= 0)
+        return nullptr;
+    // The input may be the scratch itself: read it before replacing it.
+    const unsigned char* source = reinterpret_cast<const unsigned char*>(items);
+    unsigned char* copy = new (std::nothrow) unsigned char[static_cast<size_t>(count)];
+    if (!copy)
+        return nullptr;
+    for (int i = 0; i < count; ++i)
+        copy[i] = source[i] != 0 ? 1 : 0;
+    FreeScratch();
+    mScratch = copy;
+    return reinterpret_cast<bool*>(mScratch);
+}
+
+template <class T>
+VQmtFieldArray<T> VQmtFieldInfo::GetBinaryArrayValue(int index, bool swap)
+{
+    VQmtFieldArray<T> result;
+    int length = 0;
+    const unsigned char* data = GetData(index, &length);
+    if (!data || length < 12)
+        return result;
+    // The encoding flag is the first byte of its word in either byte order.
+    const unsigned char encoding = data[4];
+    if (encoding != 0 && encoding != 1)
+        return result;
+    const uint32_t count = ReadU32(data, swap);
+    const uint32_t byteLength = ReadU32(data + 8, swap);
+    const unsigned long long expected = static_cast<unsigned long long>(count) * sizeof(T);
+    if (count == 0 || expected > 0x7FFFFFFFull)
+        return result;
+    const unsigned char* stored = data + 12;
+    const unsigned char* elements = nullptr;
+    if (encoding == 1)
+    {
+        elements = static_cast<const unsigned char*>(
+            DecompressArray(stored, static_cast<int>(byteLength), static_cast<int>(expected)));
+        if (!elements)
+            return result;
+    }
+    else
+    {
+        if (byteLength != expected)
+            return result;
+        elements = stored;
+        // Values inside the record are not aligned for their type; such
+        // arrays and swapped ones are handed out from the scratch.
+        if (swap || reinterpret_cast<uintptr_t>(stored) % alignof(T) != 0)
+        {
+            unsigned char* copy = NewScratch(static_cast<size_t>(expected));
+            if (!copy)
+                return result;
+            std::memcpy(copy, stored, static_cast<size_t>(expected));
+            elements = copy;
+        }
+    }
+    if (swap && sizeof(T) > 1)
+    {
+        unsigned char* bytes = const_cast<unsigned char*>(elements);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            unsigned char* e = bytes + static_cast<size_t>(i) * sizeof(T);
+            for (size_t k = 0; k < sizeof(T) / 2; ++k)
+            {
+                unsigned char t = e[k];
+                e[k] = e[sizeof(T) - 1 - k];
+                e[sizeof(T) - 1 - k] = t;
+            }
+        }
+    }
+    if constexpr (std::is_same<T, bool>::value)
+    {
+        // bool: any stored byte other than 0 reads as true.
+        const bool* converted =
+            ConvertStoredItemArray(reinterpret_cast<const bool*>(elements), static_cast<int>(count), swap);
+        if (!converted)
+            return result;
+        elements = reinterpret_cast<const unsigned char*>(converted);
+    }
+    result.mCount = static_cast<int>(count);
+    result.mArray = reinterpret_cast<const T*>(elements);
+    return result;
+}
+
+template <class T>
+VQmtFieldArray<T> VQmtFieldInfo::GetASCIIArrayValue(int index, VQmtFieldList* list)
+{
+    VQmtFieldArray<T> result;
+    const char* text = GetText(index);
+    int count = 0;
+    if (!text || !list || std::sscanf(text, "*%d", &count) != 1 || count < 1 || mExtensionPosition <= 0)
+        return result;
+    VQmtFieldList block(list->GetFile(), mExtensionPosition, false, false, nullptr);
+    if (!block.Parse() || block.GetFieldCount() != 1)
+        return result;
+    VQmtField* field = block.GetField(0);
+    if (!field || field->GetInstanceCount() != 1)
+        return result;
+    VQmtFieldInstance* values = field->GetInstance(0);
+    if (!values || values->GetValueCount() != count)
+        return result;
+    unsigned char* out = NewScratch(static_cast<size_t>(count) * sizeof(T));
+    if (!out)
+        return result;
+    T* elements = reinterpret_cast<T*>(out);
+    for (int j = 0; j < count; ++j)
+        elements[j] = AsciiElement<T>(*values, j);
+    result.mCount = count;
+    result.mArray = elements;
+    return result;
+}
+
+template <class T>
+VQmtFieldArray<T> VQmtFieldInfo::GetArrayValue(int index, bool swap, VQmtFieldList* list)
+{
+    return mBlock ? GetBinaryArrayValue<T>(index, swap) : GetASCIIArrayValue<T>(index, list);
+}
+
+VQmtFieldArray<double> VQmtFieldInfo::GetValueArrayD(int index, bool swap, VQmtFieldList* list)
+{
+    return GetArrayValue<double>(index, swap, list);
+}
+
+VQmtFieldArray<float> VQmtFieldInfo::GetValueArrayF(int index, bool swap, VQmtFieldList* list)
+{
+    return GetArrayValue<float>(index, swap, list);
+}
+
+VQmtFieldArray<int> VQmtFieldInfo::GetValueArrayI(int index, bool swap, VQmtFieldList* list)
+{
+    return GetArrayValue<int>(index, swap, list);
+}
+
+VQmtFieldArray<long long> VQmtFieldInfo::GetValueArrayLL(int index, bool swap, VQmtFieldList* list)
+{
+    return GetArrayValue<long long>(index, swap, list);
+}
+
+VQmtFieldArray<bool> VQmtFieldInfo::GetValueArrayB(int index, bool swap, VQmtFieldList* list)
+{
+    return GetArrayValue<bool>(index, swap, list);
+}
+
+VQmtFieldArray<unsigned char> VQmtFieldInfo::GetValueArrayBytes(int index, bool swap, VQmtFieldList* list)
+{
+    return GetArrayValue<unsigned char>(index, swap, list);
+}
+
+void get_array_value(VQmtFieldInstance& instance, int index, long long* out) { *out = instance.GetValueLL(index); }
+void get_array_value(VQmtFieldInstance& instance, int index, unsigned char* out) { *out = instance.GetValueCH(index); }
+void get_array_value(VQmtFieldInstance& instance, int index, float* out) { *out = instance.GetValueF(index); }
+void get_array_value(VQmtFieldInstance& instance, int index, double* out) { *out = instance.GetValueD(index); }
+void get_array_value(VQmtFieldInstance& instance, int index, bool* out) { *out = instance.GetValueI(index) != 0; }
+void get_array_value(VQmtFieldInstance& instance, int index, int* out) { *out = instance.GetValueI(index); }

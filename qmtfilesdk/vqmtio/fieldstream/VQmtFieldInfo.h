@@ -1,0 +1,96 @@
+#pragma once
+
+#include "base/containers/VArrayTemplate.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class VQmtFieldList;
+
+// The result of an array read: an element count and the elements (count 0
+// and null when there is no array). The elements stay valid until the next
+// read of the same instance that needs its scratch, or until the list that
+// holds the values goes away.
+template <class T>
+struct VQmtFieldArray
+{
+    int mCount = 0;
+    const T* mArray = nullptr;
+};
+
+// The values of one occurrence of a field: ASCII texts, or the raw value
+// bytes of one binary record with the offset of each value. Values are kept
+// exactly as they arrived and converted on request.
+class VQmtFieldInfo
+{
+public:
+    VQmtFieldInfo();
+    ~VQmtFieldInfo();
+
+    VQmtFieldInfo(const VQmtFieldInfo&) = delete;
+    VQmtFieldInfo& operator=(const VQmtFieldInfo&) = delete;
+
+    void AddValue(const char* text);
+    // Binary values: walks the block, recording where each value's data
+    // starts. Every value must lie whole inside the block's byte length; an
+    // unknown type code, a value that runs past the end, or no memory for the
+    // table gives false.
+    bool SetBufferValues(int count, int byteLength, char* block, bool swap, bool owned);
+
+    bool IsBinary() const { return mBlock != nullptr; }
+    int GetValueCount() const;
+    char GetValueType(int index) const;
+    unsigned char GetValueCH(int index, bool swap) const;
+    int GetValueI(int index, bool swap) const;
+    long long GetValueLL(int index, bool swap) const;
+    float GetValueF(int index, bool swap) const;
+    double GetValueD(int index, bool swap) const;
+    const char* GetValueC(int index, bool swap);
+    const void* GetValueR(int index, bool swap, int* size);
+
+    VQmtFieldArray<double> GetValueArrayD(int index, bool swap, VQmtFieldList* list);
+    VQmtFieldArray<float> GetValueArrayF(int index, bool swap, VQmtFieldList* list);
+    VQmtFieldArray<int> GetValueArrayI(int index, bool swap, VQmtFieldList* list);
+    VQmtFieldArray<long long> GetValueArrayLL(int index, bool swap, VQmtFieldList* list);
+    VQmtFieldArray<bool> GetValueArrayB(int index, bool swap, VQmtFieldList* list);
+    VQmtFieldArray<unsigned char> GetValueArrayBytes(int index, bool swap, VQmtFieldList* list);
+
+    void SetExtensionPosition(int position) { mExtensionPosition = position; }
+    int GetExtensionPosition() const { return mExtensionPosition; }
+
+    // Inflates `compressedBytes` bytes into a fresh scratch of exactly
+    // `expectedBytes`; null unless the stream ends exactly at the end of the
+    // input and fills the scratch exactly.
+    void* DecompressArray(const void* data, int compressedBytes, int expectedBytes);
+    // Stores, in a fresh scratch, each item as false when 0 and true otherwise.
+    bool* ConvertStoredItemArray(const bool* items, int count, bool swap);
+
+private:
+    template <class T> VQmtFieldArray<T> GetArrayValue(int index, bool swap, VQmtFieldList* list);
+    template <class T> VQmtFieldArray<T> GetBinaryArrayValue(int index, bool swap);
+    template <class T> VQmtFieldArray<T> GetASCIIArrayValue(int index, VQmtFieldList* list);
+
+    const char* GetText(int index) const;
+    // Data bytes of binary value `index` and their number; null when out of range.
+    const unsigned char* GetData(int index, int* length) const;
+    unsigned char* NewScratch(size_t bytes);
+    void FreeScratch();
+
+    VArrayTemplate<char*> mTexts;
+    char* mBlock;
+    int mValueCount;
+    int* mValueOffsets;
+    int* mValueLengths;
+    bool mOwnsBlock;
+    int mExtensionPosition;
+    unsigned char* mScratch;
+};
+
+// Typed reads of one value without byte swapping, one per element type.
+class VQmtFieldInstance;
+void get_array_value(VQmtFieldInstance& instance, int index, long long* out);
+void get_array_value(VQmtFieldInstance& instance, int index, unsigned char* out);
+void get_array_value(VQmtFieldInstance& instance, int index, float* out);
+void get_array_value(VQmtFieldInstance& instance, int index, double* out);
+void get_array_value(VQmtFieldInstance& instance, int index, bool* out);
+void get_array_value(VQmtFieldInstance& instance, int index, int* out);

@@ -1,0 +1,8 @@
+#include "vqmtio/fieldstream/VQmtFieldInstance.h"
+
+VQmtFieldInstance::VQmtFieldInstance() : mInfo(new VQmtFieldInfo()) {}
+
+VQmtFieldInstance::~VQmtFieldInstance()
+{
+    delete mInfo;
+}

@@ -1,0 +1,689 @@
+#include "vqmtio/fieldstream/VQmtFieldList.h"
+
+#include "base/core/QmtSdkMemory.h"
+#include "base/core/VString.h"
+#include "vqmtio/fieldstream/VChainedFile.h"
+#include "vqmtio/fieldstream/VQmtField.h"
+#include "vqmtio/fieldstream/VQmtFieldInstance.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace
+{
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+uint32_t Swap32(uint32_t v, bool swap)
+{
+    return swap ? __builtin_bswap32(v) : v;
+}
+
+// Replaces the escapes of a value in place: "&quot;" a double quote, "&lf;"
+// a line feed, "&cr;" a carriage return and "&amp;" an ampersand. One pass
+// from left to right, so an escaped ampersand never starts another escape.
+void Unescape(char* text)
+{
+    static const struct
+    {
+        const char* escape;
+        size_t length;
+        char character;
+    } kEscapes[] = {{"&quot;", 6, '"'}, {"&lf;", 4, '\n'}, {"&cr;", 4, '\r'}, {"&amp;", 5, '&'}};
+    char* out = text;
+    for (const char* in = text; *in;)
+    {
+        bool replaced = false;
+        if (*in == '&')
+        {
+            for (const auto& e : kEscapes)
+            {
+                if (std::strncmp(in, e.escape, e.length) == 0)
+                {
+                    *out++ = e.character;
+                    in += e.length;
+                    replaced = true;
+                    break;
+                }
+            }
+        }
+        if (!replaced)
+            *out++ = *in++;
+    }
+    *out = 0;
+}
+} // namespace
+
+VQmtFieldList::VQmtFieldList(VChainedFile* file, int startPosition, bool binary, bool swap, char* borrowed,
+                             int borrowedCapacity)
+    : mCurrentField(0)
+    , mFields(20)
+    , mFile(file)
+    , mStartPosition(startPosition)
+    , mBinary(binary)
+    , mSwap(swap)
+    , mBuffer(nullptr)
+    , mOwnsBuffer(true)
+    , mCapacity(0)
+    , mReadOffset(0)
+    , mLength(0)
+    , mBlockEnded(false)
+    , mChild(nullptr)
+    , mParent(nullptr)
+    , mEndLimit(-1)
+{
+    if (!binary)
+    {
+        mBuffer = static_cast<char*>(QmtSdkMalloc(kAsciiInitialCapacity));
+        if (mBuffer)
+        {
+            mCapacity = kAsciiInitialCapacity;
+            mBuffer[0] = 0;
+        }
+    }
+    else if (borrowed && borrowedCapacity > 0)
+    {
+        mBuffer = borrowed;
+        mOwnsBuffer = false;
+        mCapacity = borrowedCapacity;
+    }
+}
+
+VQmtFieldList::~VQmtFieldList()
+{
+    DeleteChildFieldList();
+    FreeBuffer();
+    for (int i = 0; i < mFields.GetCount(); ++i)
+        delete reinterpret_cast<VQmtField*>(mFields.GetFromIndex(i));
+    mFields.Clear();
+}
+
+void VQmtFieldList::FreeBuffer()
+{
+    if (mOwnsBuffer)
+        QmtSdkFree(mBuffer);
+    mBuffer = nullptr;
+    mCapacity = 0;
+}
+
+bool VQmtFieldList::Parse()
+{
+    return mBinary ? BinaryParse() : AsciiParse();
+}
+
+VQmtField* VQmtFieldList::GetField(int index)
+{
+    if (index < 0 || index >= mFields.GetCount())
+        return nullptr;
+    return reinterpret_cast<VQmtField*>(mFields.GetFromIndex(index));
+}
+
+const char* VQmtFieldList::GetFieldName(int index)
+{
+    if (index < 0 || index >= mFields.GetCount())
+        return nullptr;
+    const char* name = nullptr;
+    mFields.GetFromIndex(index, &name);
+    return name;
+}
+
+VQmtField* VQmtFieldList::FindField(const char* name, int* index)
+{
+    int found = -1;
+    VQmtField* field = name ? reinterpret_cast<VQmtField*>(mFields.Get(name, &found)) : nullptr;
+    if (!field)
+        found = -1;
+    if (index)
+        *index = found;
+    return field;
+}
+
+VQmtField* VQmtFieldList::AddField(const char* name)
+{
+    if (!name)
+        name = "";
+    VQmtField* field = FindField(name);
+    if (!field)
+    {
+        field = new (std::nothrow) VQmtField();
+        if (!field)
+            return nullptr;
+        if (!mFields.Add(name, reinterpret_cast<uintptr_t>(field)))
+        {
+            delete field;
+            return nullptr;
+        }
+    }
+    if (field->AddInstance() < 0)
+        return nullptr;
+    return field;
+}
+
+VQmtField* VQmtFieldList::GetCurrentField()
+{
+    return GetField(mCurrentField);
+}
+
+void VQmtFieldList::ResetPosition()
+{
+    DeleteChildFieldList();
+    mCurrentField = 0;
+    for (int i = 0; i < mFields.GetCount(); ++i)
+        reinterpret_cast<VQmtField*>(mFields.GetFromIndex(i))->ResetPosition();
+}
+
+VQmtFieldList* VQmtFieldList::CreateChildFieldList(int position)
+{
+    char* borrowed = nullptr;
+    int room = 0;
+    if (mBinary && mBuffer && mReadOffset < mCapacity)
+    {
+        borrowed = mBuffer + mReadOffset;
+        room = mCapacity - mReadOffset;
+    }
+    VQmtFieldList* child = new (std::nothrow) VQmtFieldList(mFile, position, mBinary, mSwap, borrowed, room);
+    if (!child)
+        return nullptr;
+    // A nested block lies inside this list's extent.
+    child->mEndLimit = mEndLimit;
+    child->SetParentFieldList(this);
+    mChild = child;
+    return child;
+}
+
+void VQmtFieldList::DeleteChildFieldList()
+{
+    delete mChild;
+    mChild = nullptr;
+}
+
+long VQmtFieldList::GetFileSize()
+{
+    const long saved = mFile->GetPosition();
+    mFile->Seek(2, 0);
+    const long size = mFile->GetPosition();
+    mFile->SetPosition(saved);
+    return size;
+}
+
+int VQmtFieldList::PeakFieldName(const char* text, int index) const
+{
+    if (!text)
+        return -1;
+    for (int i = index + 1;; ++i)
+    {
+        const char c = text[i];
+        if (c == ':')
+            return i;
+        if (c == 0 || c == '\n' || c == '\r' || c == '"' || c == ',' || c == '@')
+            return -1;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// ASCII
+
+bool VQmtFieldList::ReserveText(int length)
+{
+    if (!mBuffer || length < 0)
+        return false;
+    const long long needed = static_cast<long long>(mLength) + length + 1;
+    if (needed <= mCapacity)
+        return true;
+    long long capacity = mCapacity > 0 ? mCapacity : kAsciiInitialCapacity;
+    while (capacity < needed)
+        capacity *= 2;
+    if (capacity > INT_MAX)
+        return false;
+    char* grown = static_cast<char*>(QmtSdkRealloc(mBuffer, static_cast<size_t>(capacity)));
+    if (!grown)
+        return false;
+    mBuffer = grown;
+    mCapacity = static_cast<int>(capacity);
+    return true;
+}
+
+bool VQmtFieldList::AppendText(const char* text, int length)
+{
+    if (!ReserveText(length))
+        return false;
+    std::memcpy(mBuffer + mLength, text, static_cast<size_t>(length));
+    mLength += length;
+    mBuffer[mLength] = 0;
+    return true;
+}
+
+void VQmtFieldList::FillBuffer()
+{
+    if (mBlockEnded || !mBuffer)
+        return;
+    while (mReadOffset < mLength && IsBlank(mBuffer[mReadOffset]))
+        ++mReadOffset;
+    if (mReadOffset < mLength)
+        return;
+
+    mReadOffset = 0;
+    mLength = 0;
+    mBuffer[0] = 0;
+    int depth = 0;
+    char piece[kLinePieceSize];
+    int braces[kLinePieceSize];
+
+    while (!mBlockEnded)
+    {
+        const long position = mFile->GetPosition();
+        if (!mFile->ReadString(piece, kLinePieceSize))
+            break;
+        const int pieceLength = static_cast<int>(strnlen(piece, kLinePieceSize - 1));
+        int skip = 0;
+        while (skip < pieceLength && IsBlank(piece[skip]))
+            ++skip;
+        if (skip == pieceLength || piece[skip] == ';')
+            continue;
+        const char* text = piece + skip;
+        const int textLength = pieceLength - skip;
+        const long textPosition = position + skip;
+
+        // Braces outside quoted texts, in order.
+        int braceCount = 0;
+        bool inQuotes = false;
+        for (int i = 0; i < textLength; ++i)
+        {
+            if (text[i] == '"')
+                inQuotes = !inQuotes;
+            else if (!inQuotes && (text[i] == '{' || text[i] == '}'))
+                braces[braceCount++] = i;
+        }
+
+        int cursor = 0;
+        bool ok = true;
+        for (int b = 0; b < braceCount && ok; ++b)
+        {
+            const int at = braces[b];
+            if (text[at] == '{')
+            {
+                if (depth == 0)
+                {
+                    char marker[32];
+                    const int markerLength = std::snprintf(marker, sizeof(marker), " %ld@", textPosition + at + 1);
+                    ok = AppendText(" ", 1) && AppendText(text + cursor, at - cursor) &&
+                         AppendText(marker, markerLength);
+                }
+                cursor = at + 1;
+                ++depth;
+            }
+            else
+            {
+                cursor = at + 1;
+                if (--depth < 0)
+                {
+                    mBlockEnded = true;
+                    break;
+                }
+            }
+        }
+        if (!ok)
+            break;
+        if (!mBlockEnded && depth == 0)
+        {
+            if (!AppendText(" ", 1) || !AppendText(text + cursor, textLength - cursor))
+                break;
+        }
+    }
+}
+
+int VQmtFieldList::ParseLine(char* text, int* tokenStart, int* tokenEnd, char* delimiter, bool* emptyQuotes) const
+{
+    *tokenStart = 0;
+    *tokenEnd = -1;
+    *emptyQuotes = false;
+    *delimiter = ' ';
+    bool inWord = false;
+    int i = 0;
+    for (;;)
+    {
+        const char c = text[i];
+        if (c == 0)
+            break;
+        if (c == '@' || c == ':' || c == ',')
+        {
+            *delimiter = c;
+            break;
+        }
+        if (c == '"')
+        {
+            *tokenStart = i + 1;
+            // Quoted texts never span lines (line ends are escaped), so an
+            // unclosed quote ends at the end of its line.
+            int closeIndex = i + 1;
+            while (text[closeIndex] && text[closeIndex] != '"' && text[closeIndex] != '\n' &&
+                   text[closeIndex] != '\r')
+                ++closeIndex;
+            if (text[closeIndex] != '"')
+            {
+                *tokenEnd = closeIndex;
+                i = closeIndex;
+                break;
+            }
+            *tokenEnd = closeIndex;
+            if (closeIndex == i + 1)
+                *emptyQuotes = true;
+            i = closeIndex + 1;
+            inWord = false;
+            continue;
+        }
+        if (c == '\n' || c == '\r')
+            break;
+        if (IsBlank(c))
+        {
+            if (inWord)
+            {
+                const int colon = PeakFieldName(text, i);
+                if (colon >= 0)
+                {
+                    // A name may hold blanks: everything up to the colon.
+                    i = colon;
+                    *delimiter = ':';
+                    *tokenEnd = -1;
+                    *tokenStart = 0;
+                }
+            }
+            break;
+        }
+        inWord = true;
+        ++i;
+    }
+    if (*tokenEnd < 0)
+        *tokenEnd = i;
+    return i;
+}
+
+bool VQmtFieldList::AsciiParse()
+{
+    if (!mFile || !mFile->IsOpened() || !mBuffer)
+        return true;
+    mFile->SetPosition(mStartPosition);
+    mBlockEnded = false;
+    mReadOffset = 0;
+    mLength = 0;
+    mBuffer[0] = 0;
+    VString currentName("");
+    VQmtField* currentField = nullptr;
+    const long fileSize = GetFileSize();
+
+    for (;;)
+    {
+        FillBuffer();
+        while (mReadOffset < mLength && IsBlank(mBuffer[mReadOffset]))
+            ++mReadOffset;
+        if (mReadOffset >= mLength)
+            return true;
+
+        char* text = mBuffer + mReadOffset;
+        int tokenStart = 0, tokenEnd = 0;
+        char delimiter = ' ';
+        bool emptyQuotes = false;
+        const int consumed = ParseLine(text, &tokenStart, &tokenEnd, &delimiter, &emptyQuotes);
+        if (consumed == 0)
+        {
+            ++mReadOffset;
+            continue;
+        }
+        text[tokenEnd] = 0;
+        char* token = text + tokenStart;
+
+        switch (delimiter)
+        {
+        case ' ':
+        case ',':
+            if (token[0] || emptyQuotes)
+            {
+                if (!currentField)
+                    currentField = AddField(currentName);
+                if (token[0])
+                    Unescape(token);
+                if (currentField && currentField->GetCurrent())
+                    currentField->GetCurrent()->AddValue(token);
+            }
+            break;
+        case ':':
+            currentName = token;
+            currentField = AddField(token);
+            break;
+        case '@':
+        {
+            if (!currentField)
+                currentField = AddField(currentName);
+            // A nested block lies after the start of its parent and inside
+            // the file; anything else is ignored so that entering blocks
+            // always moves forward.
+            const long position = std::strtol(token, nullptr, 10);
+            if (currentField && currentField->GetCurrent() && position > mStartPosition && position <= fileSize &&
+                position <= INT_MAX)
+                currentField->GetCurrent()->SetExtensionPosition(static_cast<int>(position));
+            break;
+        }
+        default:
+            break;
+        }
+        mReadOffset += consumed + 1;
+    }
+}
+
+bool VQmtFieldList::AsciiSetPositionToFirstBlock(const char* name)
+{
+    if (!mFile || !mFile->IsOpened() || !mBuffer)
+        return false;
+    mFile->SetPosition(mStartPosition);
+    mBlockEnded = false;
+    mReadOffset = 0;
+    mLength = 0;
+    mBuffer[0] = 0;
+    VString firstName;
+    bool haveName = false;
+    bool result = false;
+    for (;;)
+    {
+        FillBuffer();
+        while (mReadOffset < mLength && IsBlank(mBuffer[mReadOffset]))
+            ++mReadOffset;
+        if (mReadOffset >= mLength)
+            break;
+        char* text = mBuffer + mReadOffset;
+        int tokenStart = 0, tokenEnd = 0;
+        char delimiter = ' ';
+        bool emptyQuotes = false;
+        const int consumed = ParseLine(text, &tokenStart, &tokenEnd, &delimiter, &emptyQuotes);
+        if (consumed == 0)
+        {
+            ++mReadOffset;
+            continue;
+        }
+        text[tokenEnd] = 0;
+        const char* token = text + tokenStart;
+        if (delimiter == ':')
+        {
+            if (haveName)
+                break;
+            firstName = token;
+            haveName = true;
+        }
+        else if (delimiter == '@')
+        {
+            const long position = std::strtol(token, nullptr, 10);
+            if (haveName && name && std::strcmp(firstName.Buffer(), name) == 0 && position > mStartPosition &&
+                position <= INT_MAX)
+            {
+                mStartPosition = static_cast<int>(position);
+                result = true;
+            }
+            break;
+        }
+        mReadOffset += consumed + 1;
+    }
+    mReadOffset = 0;
+    mLength = 0;
+    mBuffer[0] = 0;
+    mBlockEnded = false;
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Binary
+
+bool VQmtFieldList::ReadRecordHeader(unsigned int* endOffset, unsigned int* valueCount, unsigned int* valueBytes,
+                                     char* name)
+{
+    uint32_t words[3];
+    unsigned char nameLength = 0;
+    if (mFile->Read(words, sizeof(words)) != sizeof(words) || mFile->Read(&nameLength, 1) != 1)
+        return false;
+    *endOffset = Swap32(words[0], mSwap);
+    *valueCount = Swap32(words[1], mSwap);
+    *valueBytes = Swap32(words[2], mSwap);
+    if (nameLength > 0 && mFile->Read(name, nameLength) != nameLength)
+        return false;
+    name[nameLength] = 0;
+    return true;
+}
+
+bool VQmtFieldList::BinaryParse()
+{
+    if (!mFile || !mFile->IsOpened())
+        return true;
+    const long fileSize = GetFileSize();
+    const long limit = mEndLimit >= 0 && mEndLimit < fileSize ? mEndLimit : fileSize;
+    if (mStartPosition < 0 || mStartPosition > fileSize)
+        return false;
+
+    // Walk the siblings to find the extent of the list.
+    mFile->SetPosition(mStartPosition);
+    long last = mStartPosition;
+    long previous = mStartPosition;
+    for (;;)
+    {
+        uint32_t word = 0;
+        if (mFile->Read(&word, 4) != 4)
+            return false;
+        const long endOffset = static_cast<long>(Swap32(word, mSwap));
+        if (endOffset == 0)
+            break;
+        if (endOffset <= previous || endOffset > limit)
+            return false;
+        previous = endOffset;
+        last = endOffset;
+        mFile->SetPosition(endOffset);
+    }
+    mEndLimit = last;
+
+    const long long extent = static_cast<long long>(last) - mStartPosition + 1;
+    bool blockPerRecord = extent > kMaxSharedExtent;
+    mReadOffset = 0;
+    mLength = 0;
+    if (!blockPerRecord)
+    {
+        if (mOwnsBuffer)
+        {
+            FreeBuffer();
+            mBuffer = static_cast<char*>(QmtSdkMalloc(static_cast<size_t>(extent)));
+            if (mBuffer)
+                mCapacity = static_cast<int>(extent);
+            else
+                blockPerRecord = true;
+        }
+        else if (extent < mCapacity)
+        {
+            mCapacity = static_cast<int>(extent);
+        }
+    }
+
+    mFile->SetPosition(mStartPosition);
+    unsigned long previousEnd = 0;
+    char name[256];
+    for (;;)
+    {
+        unsigned int endOffset = 0, valueCount = 0, valueBytes = 0;
+        if (!ReadRecordHeader(&endOffset, &valueCount, &valueBytes, name))
+            return false;
+        if (endOffset == 0)
+            return true;
+        if (endOffset <= previousEnd || static_cast<long>(endOffset) > last)
+            return false;
+        previousEnd = endOffset;
+
+        VQmtField* field = AddField(name);
+        if (!field || !field->GetCurrent())
+            return false;
+        const long position = mFile->GetPosition();
+        if (position < 0 || static_cast<long long>(valueBytes) > static_cast<long long>(endOffset) - position)
+            return false;
+
+        if (valueCount != 0)
+        {
+            // Each value takes at least a type code and one data byte.
+            if (valueCount > valueBytes / 2)
+                return false;
+            char* destination = nullptr;
+            if (blockPerRecord || !mBuffer)
+            {
+                destination = static_cast<char*>(QmtSdkMalloc(valueBytes));
+                if (!destination)
+                    return false;
+            }
+            else
+            {
+                if (static_cast<long long>(mReadOffset) + valueBytes > mCapacity)
+                    return false;
+                destination = mBuffer + mReadOffset;
+                mReadOffset += static_cast<int>(valueBytes);
+                mLength = mReadOffset;
+            }
+            const bool owned = blockPerRecord || !mBuffer;
+            if (mFile->Read(destination, valueBytes) != valueBytes ||
+                !field->GetCurrent()->SetBufferValues(static_cast<int>(valueCount), static_cast<int>(valueBytes),
+                                                      destination, mSwap, owned))
+            {
+                if (owned)
+                    QmtSdkFree(destination);
+                return false;
+            }
+        }
+        if (position + static_cast<long>(valueBytes) < static_cast<long>(endOffset))
+            field->GetCurrent()->SetExtensionPosition(static_cast<int>(position + valueBytes));
+        mFile->SetPosition(static_cast<long>(endOffset));
+    }
+}
+
+bool VQmtFieldList::BinarySetPositionToFirstBlock(const char* name, int& after)
+{
+    if (!mFile || !mFile->IsOpened() || !name)
+        return false;
+    mFile->SetPosition(mStartPosition);
+    unsigned int endOffset = 0, valueCount = 0, valueBytes = 0;
+    char recordName[256];
+    if (!ReadRecordHeader(&endOffset, &valueCount, &valueBytes, recordName))
+        return false;
+    if (endOffset == 0 || std::strcmp(recordName, name) != 0)
+        return false;
+    const long nested = mFile->GetPosition() + static_cast<long>(valueBytes);
+    if (nested >= static_cast<long>(endOffset) || nested <= mStartPosition)
+        return false;
+    mStartPosition = static_cast<int>(nested);
+    mFile->SetPosition(static_cast<long>(endOffset));
+    after = static_cast<int>(endOffset);
+    unsigned int nextEnd = 0, nextCount = 0, nextBytes = 0;
+    if (ReadRecordHeader(&nextEnd, &nextCount, &nextBytes, recordName) && nextEnd == 0)
+        after = static_cast<int>(mFile->GetPosition());
+    return true;
+}
+
+bool VQmtFieldList::SetPositionToFirstBlock(const char* name, int& after)
+{
+    return mBinary ? BinarySetPositionToFirstBlock(name, after) : AsciiSetPositionToFirstBlock(name);
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "base/containers/VCharPtrSet.h"
+
+class VChainedFile;
+class VQmtField;
+
+// One block of a scene file parsed into named fields: a whole section, or
+// the records nested inside one record. Reads both the ASCII and the binary
+// encoding through a file layer. Only its own nesting level is read; a
+// nested block is entered through a child list made at the extension
+// position of the instance that owns it.
+//
+// Names compare without case; GetField(i) is the i-th name in sorted order.
+class VQmtFieldList
+{
+public:
+    // `borrowed` (binary lists only) is a buffer of `borrowedCapacity` bytes
+    // to fill with the value bytes instead of allocating one.
+    VQmtFieldList(VChainedFile* file, int startPosition, bool binary, bool swap, char* borrowed,
+                  int borrowedCapacity = 0);
+    ~VQmtFieldList();
+
+    VQmtFieldList(const VQmtFieldList&) = delete;
+    VQmtFieldList& operator=(const VQmtFieldList&) = delete;
+
+    bool Parse();
+
+    int GetFieldCount() const { return mFields.GetCount(); }
+    VQmtField* GetField(int index);
+    const char* GetFieldName(int index);
+    VQmtField* FindField(const char* name, int* index = nullptr);
+    // Finds or creates the field and always adds a new instance to it.
+    VQmtField* AddField(const char* name);
+
+    void SetCurrentField(int index) { mCurrentField = index; }
+    VQmtField* GetCurrentField();
+    int GetCurrentFieldIndex() const { return mCurrentField; }
+    void ResetPosition();
+
+    VQmtFieldList* CreateChildFieldList(int position);
+    void DeleteChildFieldList();
+    VQmtFieldList* GetChildFieldList() const { return mChild; }
+    void SetParentFieldList(VQmtFieldList* parent) { mParent = parent; }
+    VQmtFieldList* GetParentFieldList() const { return mParent; }
+
+    bool SetPositionToFirstBlock(const char* name, int& after);
+    // From the character after `index`, the index of a ':' met before any of
+    // end of text, LF, CR, '"', ',' and '@'; -1 when there is none.
+    int PeakFieldName(const char* text, int index) const;
+
+    VChainedFile* GetFile() const { return mFile; }
+    int GetStartPosition() const { return mStartPosition; }
+    bool IsBinary() const { return mBinary; }
+    bool IsSwapped() const { return mSwap; }
+
+    // Largest extent read into one buffer; larger lists use one block per record.
+    static constexpr int kMaxSharedExtent = 0xFA00000;
+    static constexpr int kAsciiInitialCapacity = 10240;
+    static constexpr int kLinePieceSize = 6144;
+
+private:
+    bool AsciiParse();
+    bool BinaryParse();
+    bool AsciiSetPositionToFirstBlock(const char* name);
+    bool BinarySetPositionToFirstBlock(const char* name, int& after);
+    void FillBuffer();
+    bool AppendText(const char* text, int length);
+    bool ReserveText(int length);
+    // Tokenises one item at the read offset; see the source for the rules.
+    int ParseLine(char* text, int* tokenStart, int* tokenEnd, char* delimiter, bool* emptyQuotes) const;
+    bool ReadRecordHeader(unsigned int* endOffset, unsigned int* valueCount, unsigned int* valueBytes,
+                          char* name);
+    long GetFileSize();
+    void FreeBuffer();
+
+    int mCurrentField;
+    VCharPtrSet mFields;
+    VChainedFile* mFile;
+    int mStartPosition;
+    bool mBinary;
+    bool mSwap;
+    char* mBuffer;
+    bool mOwnsBuffer;
+    int mCapacity;
+    int mReadOffset;
+    int mLength;
+    bool mBlockEnded;
+    VQmtFieldList* mChild;
+    VQmtFieldList* mParent;
+    // Record end offsets of this list may not pass this position (-1: the file size).
+    long mEndLimit;
+};

@@ -1,0 +1,390 @@
+#include "object/connections/VQmtConnectionPoint.h"
+#include "object/connections/VQmtConnectionPointFilter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+typedef VQmtConnectionPoint Point;
+
+// Records every notice it receives and can refuse requests.
+class RecordingPoint : public Point
+{
+public:
+    explicit RecordingPoint(std::vector<int>* log = nullptr) : mLog(log) {}
+
+    bool ConnectNotify(kConnectAction action, Point* notified, int index, Point* other, kQmtConnectionType type,
+                       Point* third) override
+    {
+        if (mLog)
+            mLog->push_back(action);
+        if ((action == eRequestSrc || action == eRequestDst) && mRefuse.count(other))
+            return false;
+        return Point::ConnectNotify(action, notified, index, other, type, third);
+    }
+
+    std::vector<int>* mLog;
+    std::set<Point*> mRefuse;
+};
+
+// Accepts the points of a set; equal to another such filter of equal set.
+class SetFilter : public VQmtConnectionPointFilter
+{
+public:
+    explicit SetFilter(std::set<Point*> accepted) : mAccepted(accepted) {}
+    unsigned int GetUniqueId() const override { return 77; }
+    bool IsValid(Point* point) const override { return mAccepted.count(point) != 0; }
+    bool IsEqual(const VQmtConnectionPointFilter* other) const override
+    {
+        return other->GetUniqueId() == 77 && static_cast<const SetFilter*>(other)->mAccepted == mAccepted;
+    }
+    std::set<Point*> mAccepted;
+};
+
+std::vector<Point*> Sources(const Point& point)
+{
+    std::vector<Point*> result;
+    for (int i = 0; i < point.GetSrcCount(); ++i)
+        result.push_back(point.GetSrc(i));
+    return result;
+}
+
+std::vector<Point*> Destinations(const Point& point)
+{
+    std::vector<Point*> result;
+    for (int i = 0; i < point.GetDstCount(); ++i)
+        result.push_back(point.GetDst(i));
+    return result;
+}
+
+class VQmtConnectionPointTest : public ::testing::Test
+{
+protected:
+    // Connects a, b and c as the sources of d, in this order.
+    void ConnectABC()
+    {
+        ASSERT_TRUE(d.ConnectSrc(&a, 6));
+        ASSERT_TRUE(d.ConnectSrc(&b, 6));
+        ASSERT_TRUE(d.ConnectSrc(&c, 6));
+    }
+    std::vector<Point*> ABC() { return {&a, &b, &c}; }
+
+    // Filters outlive the points whose views use them.
+    SetFilter& MakeFilter(std::set<Point*> accepted)
+    {
+        mFilters.emplace_back(new SetFilter(accepted));
+        return *mFilters.back();
+    }
+
+    std::vector<std::unique_ptr<SetFilter>> mFilters;
+    Point a, b, c, d, n;
+};
+
+TEST_F(VQmtConnectionPointTest, ConnectingListsBothSidesInOrder)
+{
+    ASSERT_TRUE(d.ConnectSrc(&a, 6));
+    ASSERT_TRUE(a.ConnectDst(&d, 5));  // the same pair again is a second entry
+    EXPECT_EQ((std::vector<Point*>{&a, &a}), Sources(d));
+    EXPECT_EQ((std::vector<Point*>{&d, &d}), Destinations(a));
+    EXPECT_EQ(6, d.GetSrcType(0));
+    EXPECT_EQ(5, d.GetSrcType(1));
+    EXPECT_EQ(5, a.GetDstType(1));
+    EXPECT_TRUE(d.IsConnectedSrc(&a));
+    EXPECT_TRUE(a.IsConnectedDst(&d));
+    EXPECT_FALSE(a.IsConnectedSrc(&d));
+
+    EXPECT_FALSE(a.ConnectSrc(&a, 0));
+    EXPECT_FALSE(a.ConnectSrc(nullptr, 0));
+    EXPECT_FALSE(Point::ConnectConnect(&a, nullptr, 0));
+    EXPECT_EQ(nullptr, d.GetSrc(2));
+    EXPECT_EQ(nullptr, d.GetSrc(-1));
+}
+
+TEST_F(VQmtConnectionPointTest, InsertingAtAnIndex)
+{
+    ASSERT_TRUE(d.ConnectSrc(&a, 0));
+    ASSERT_TRUE(d.ConnectSrc(&b, 0));
+    ASSERT_TRUE(d.ConnectSrcAt(0, &c, 0));
+    EXPECT_EQ((std::vector<Point*>{&c, &a, &b}), Sources(d));
+    ASSERT_TRUE(d.ConnectSrcAt(10, &n, 0));
+    EXPECT_EQ((std::vector<Point*>{&c, &a, &b, &n}), Sources(d));
+
+    // ConnectAt places both ends.
+    Point s;
+    ASSERT_TRUE(s.ConnectDst(&a, 0));
+    ASSERT_TRUE(Point::ConnectAt(&s, 0, &d, 1, 0));
+    EXPECT_EQ((std::vector<Point*>{&d, &a}), Destinations(s));
+    EXPECT_EQ((std::vector<Point*>{&c, &s, &a, &b, &n}), Sources(d));
+    ASSERT_TRUE(a.ConnectDstAt(0, &n, 0));
+    EXPECT_EQ((std::vector<Point*>{&n, &d}), Destinations(a));
+}
+
+TEST_F(VQmtConnectionPointTest, FlagsAndRequestsRefuse)
+{
+    std::vector<int> log;
+    RecordingPoint destination(&log);
+    destination.SetFlags(destination.GetFlags() & ~Point::eAcceptSrc);
+    EXPECT_FALSE(destination.ConnectSrc(&a, 6));
+    destination.SetFlags(Point::eDefaultFlags);
+
+    a.SetFlags(a.GetFlags() & ~Point::eAcceptDst);
+    EXPECT_FALSE(destination.ConnectSrc(&a, 6));
+    a.SetFlags(Point::eDefaultFlags);
+
+    destination.mRefuse.insert(&a);
+    log.clear();
+    EXPECT_FALSE(destination.ConnectSrc(&a, 6));
+    EXPECT_EQ((std::vector<int>{Point::eRequestSrc}), log);
+    EXPECT_EQ(0, destination.GetSrcCount());
+    EXPECT_EQ(0, a.GetDstCount());
+    EXPECT_FALSE(destination.RequestValidSrcConnection(&a, 6));
+    EXPECT_TRUE(destination.IsValidSrcConnection(&a, 6));
+
+    log.clear();
+    EXPECT_TRUE(destination.ConnectSrc(&b, 6));
+    EXPECT_EQ((std::vector<int>{Point::eRequestSrc, Point::eConnectSrcBegin, Point::eConnectSrcEnd}), log);
+}
+
+TEST_F(VQmtConnectionPointTest, OneWayDestinations)
+{
+    d.SetFlags(d.GetFlags() | Point::eOneWayDst);
+    ASSERT_TRUE(d.ConnectSrc(&a, 6));
+    EXPECT_EQ((std::vector<Point*>{&a}), Sources(d));
+    EXPECT_EQ(0x86, d.GetSrcType(0));
+    EXPECT_EQ(0, a.GetDstCount());
+
+    EXPECT_TRUE(d.DisconnectSrc(&a));
+    EXPECT_EQ(0, d.GetSrcCount());
+    EXPECT_FALSE(d.DisconnectSrc(&a));
+
+    // Destroying the source of a one-way connection leaves no dangling entry.
+    Point* source = new Point;
+    ASSERT_TRUE(d.ConnectSrc(source, 6));
+    delete source;
+    EXPECT_EQ(0, d.GetSrcCount());
+}
+
+TEST_F(VQmtConnectionPointTest, DisconnectingNoticesAndIndexes)
+{
+    std::vector<int> log;
+    RecordingPoint destination(&log);
+    for (Point* p : std::vector<Point*>{&a, &b, &c, &d, &n})
+        ASSERT_TRUE(destination.ConnectSrc(p, 6));
+    EXPECT_FALSE(destination.DisconnectSrcAt(5));
+    EXPECT_FALSE(destination.DisconnectSrc(&destination));
+
+    log.clear();
+    EXPECT_TRUE(destination.DisconnectAllSrc());
+    EXPECT_EQ(0, destination.GetSrcCount());
+    for (Point* p : std::vector<Point*>{&a, &b, &c, &d, &n})
+        EXPECT_EQ(0, p->GetDstCount());
+    int begins = 0, ends = 0;
+    for (int action : log)
+    {
+        begins += action == Point::eDisconnectSrcBegin;
+        ends += action == Point::eDisconnectSrcEnd;
+    }
+    EXPECT_EQ(5, begins);
+    EXPECT_EQ(5, ends);
+    EXPECT_FALSE(destination.DisconnectAllSrc());
+
+    ConnectABC();
+    EXPECT_TRUE(d.DisconnectSrcAt(1));
+    EXPECT_EQ((std::vector<Point*>{&a, &c}), Sources(d));
+    EXPECT_TRUE(a.DisconnectAllDst());
+    EXPECT_EQ((std::vector<Point*>{&c}), Sources(d));
+}
+
+TEST_F(VQmtConnectionPointTest, ReplacingASource)
+{
+    ConnectABC();
+    ASSERT_TRUE(d.ReplaceSrcAt(1, &n));
+    EXPECT_EQ((std::vector<Point*>{&a, &n, &c}), Sources(d));
+    EXPECT_EQ(0, d.GetSrcType(1));
+    EXPECT_EQ(0, b.GetDstCount());
+    EXPECT_EQ((std::vector<Point*>{&d}), Destinations(n));
+
+    ASSERT_TRUE(d.ReplaceSrcAt(3, &b));
+    EXPECT_EQ((std::vector<Point*>{&a, &n, &c, &b}), Sources(d));
+    EXPECT_FALSE(d.ReplaceSrcAt(-1, &b));
+    EXPECT_FALSE(d.ReplaceInSrc(&d, &b, -1));
+}
+
+TEST_F(VQmtConnectionPointTest, RefusedReplacementKeepsTheOldConnection)
+{
+    RecordingPoint destination;
+    for (Point* p : ABC())
+        ASSERT_TRUE(destination.ConnectSrc(p, 6));
+    destination.mRefuse.insert(&n);
+    EXPECT_FALSE(destination.ReplaceSrcAt(1, &n));
+    EXPECT_EQ((std::vector<Point*>{&a, &b, &c}), Sources(destination));
+    EXPECT_EQ(6, destination.GetSrcType(1));
+    EXPECT_EQ((std::vector<Point*>{&destination}), Destinations(b));
+    EXPECT_EQ(0, n.GetDstCount());
+}
+
+TEST_F(VQmtConnectionPointTest, ReplacingADestination)
+{
+    ASSERT_TRUE(a.ConnectDst(&b, 6));
+    ASSERT_TRUE(a.ConnectDst(&c, 6));
+    ASSERT_TRUE(a.ReplaceDstAt(0, &n));
+    EXPECT_EQ((std::vector<Point*>{&n, &c}), Destinations(a));
+    EXPECT_EQ(0, b.GetSrcCount());
+    EXPECT_EQ((std::vector<Point*>{&a}), Sources(n));
+}
+
+TEST_F(VQmtConnectionPointTest, MovingAndSwappingSources)
+{
+    struct Case
+    {
+        bool swap;
+        int first, second;
+        bool result;
+        std::vector<int> order;  // indexes into a, b, c
+    };
+    const Case cases[] = {
+        {false, 0, 2, true, {1, 2, 0}},  {false, 2, 0, true, {2, 0, 1}}, {false, 1, 1, false, {0, 1, 2}},
+        {false, 0, 3, false, {0, 1, 2}}, {false, -1, 0, false, {0, 1, 2}}, {true, 0, 2, true, {2, 1, 0}},
+        {true, 2, 0, true, {2, 1, 0}},   {true, 0, 1, true, {1, 0, 2}},   {true, 1, 1, true, {0, 1, 2}},
+        {true, 0, 5, false, {0, 1, 2}},
+    };
+    for (const Case& test : cases)
+    {
+        Point pa, pb, pc, pd;
+        Point* points[] = {&pa, &pb, &pc};
+        for (Point* p : points)
+            ASSERT_TRUE(pd.ConnectSrc(p, 6));
+        const bool result = test.swap ? pd.SwapSrc(test.first, test.second) : pd.MoveSrcAt(test.first, test.second);
+        EXPECT_EQ(test.result, result) << test.swap << " " << test.first << " " << test.second;
+        std::vector<Point*> expected;
+        for (int i : test.order)
+            expected.push_back(points[i]);
+        EXPECT_EQ(expected, Sources(pd)) << test.swap << " " << test.first << " " << test.second;
+    }
+
+    ConnectABC();
+    EXPECT_TRUE(d.MoveSrcAt(&c, &a));
+    EXPECT_EQ((std::vector<Point*>{&c, &a, &b}), Sources(d));
+    EXPECT_FALSE(d.MoveSrcAt(&n, &a));
+}
+
+TEST_F(VQmtConnectionPointTest, ViewsFollowTheirOwner)
+{
+    ConnectABC();
+    SetFilter& filter = MakeFilter({&a, &c, &n});
+    Point* view = d.SubConnectGetOrCreate(&filter);
+    ASSERT_NE(nullptr, view);
+    EXPECT_TRUE(view->IsView());
+    EXPECT_EQ((std::vector<Point*>{&a, &c}), Sources(*view));
+
+    SetFilter& equal = MakeFilter({&a, &c, &n});
+    EXPECT_EQ(view, d.SubConnectGetOrCreate(&equal));
+    EXPECT_EQ(view, d.SubConnectFind(&equal));
+    EXPECT_EQ(&d, d.SubConnectGetOrCreate(nullptr));
+    EXPECT_EQ(1, d.GetSubConnectCount());
+
+    // A source connected between two shown ones lands between them.
+    ASSERT_TRUE(d.ConnectSrcAt(2, &n, 6));
+    EXPECT_EQ((std::vector<Point*>{&a, &b, &n, &c}), Sources(d));
+    EXPECT_EQ((std::vector<Point*>{&a, &n, &c}), Sources(*view));
+
+    // Moving a source of the owner moves it in the view.
+    ASSERT_TRUE(d.MoveSrcAt(0, 3));
+    EXPECT_EQ((std::vector<Point*>{&b, &n, &c, &a}), Sources(d));
+    EXPECT_EQ((std::vector<Point*>{&n, &c, &a}), Sources(*view));
+
+    // Moving through the view moves the owner's entries.
+    ASSERT_TRUE(view->MoveSrcAt(2, 0));
+    EXPECT_EQ((std::vector<Point*>{&b, &a, &n, &c}), Sources(d));
+    EXPECT_EQ((std::vector<Point*>{&a, &n, &c}), Sources(*view));
+
+    ASSERT_TRUE(d.DisconnectSrc(&n));
+    EXPECT_EQ((std::vector<Point*>{&a, &c}), Sources(*view));
+    ASSERT_TRUE(d.ReplaceSrcAt(0, &n));  // b is not shown, n is
+    EXPECT_EQ((std::vector<Point*>{&n, &a, &c}), Sources(*view));
+
+    d.SubConnectRemoveAll();
+    EXPECT_EQ(0, d.GetSubConnectCount());
+}
+
+TEST_F(VQmtConnectionPointTest, ConnectingThroughAView)
+{
+    SetFilter& filter = MakeFilter({&a, &b});
+    Point* view = d.SubConnectGetOrCreate(&filter);
+    ASSERT_TRUE(view->ConnectSrc(&a, 6));
+    EXPECT_EQ((std::vector<Point*>{&a}), Sources(d));
+    EXPECT_EQ((std::vector<Point*>{&a}), Sources(*view));
+    EXPECT_EQ((std::vector<Point*>{&d}), Destinations(a));
+    // The view's filter refuses c.
+    EXPECT_FALSE(view->ConnectSrc(&c, 6));
+    EXPECT_EQ(1, d.GetSrcCount());
+    // Disconnecting through the view acts on the owner.
+    ASSERT_TRUE(view->DisconnectSrc(&a));
+    EXPECT_EQ(0, d.GetSrcCount());
+    EXPECT_EQ(0, a.GetDstCount());
+}
+
+TEST_F(VQmtConnectionPointTest, FindingViewIndexesFromOwnerIndexes)
+{
+    ConnectABC();
+    SetFilter& filter = MakeFilter({&b});
+    Point* view = d.SubConnectGetOrCreate(&filter);
+    EXPECT_EQ(-1, view->FindSrcIndexFromOwnerConnectIndex(&d, -1));
+    EXPECT_EQ(0, view->FindSrcIndexFromOwnerConnectIndex(&d, 0));
+    EXPECT_EQ(0, view->FindSrcIndexFromOwnerConnectIndex(&d, 1));
+    EXPECT_EQ(1, view->FindSrcIndexFromOwnerConnectIndex(&d, 2));
+    EXPECT_EQ(1, view->FindSrcIndexFromOwnerConnectIndex(&d, 7));
+}
+
+TEST_F(VQmtConnectionPointTest, DestroyingAPointDisconnectsEverything)
+{
+    Point* middle = new Point;
+    ASSERT_TRUE(middle->ConnectSrc(&a, 6));
+    ASSERT_TRUE(middle->ConnectDst(&d, 6));
+    SetFilter& filter = MakeFilter({&a});
+    ASSERT_NE(nullptr, middle->SubConnectGetOrCreate(&filter));
+    SetFilter& filterOfD = MakeFilter({middle});
+    Point* viewOfD = d.SubConnectGetOrCreate(&filterOfD);
+    EXPECT_EQ(1, viewOfD->GetSrcCount());
+
+    middle->Destroy();
+    EXPECT_EQ(0, a.GetDstCount());
+    EXPECT_EQ(0, d.GetSrcCount());
+    EXPECT_EQ(0, viewOfD->GetSrcCount());
+
+    // A source that refuses to be disconnected is still detached when its
+    // destination goes away.
+    Point* gone = new Point;
+    ASSERT_TRUE(gone->ConnectSrc(&b, 6));
+    b.SetFlags(b.GetFlags() & ~Point::eAcceptDst);
+    delete gone;
+    EXPECT_EQ(0, b.GetDstCount());
+}
+
+TEST_F(VQmtConnectionPointTest, OwnershipOfPoints)
+{
+    EXPECT_TRUE(a.ConnectOwnedConnect(&b));
+    EXPECT_FALSE(a.ConnectOwnedConnect(&b));
+    EXPECT_EQ(&a, b.GetOwnerConnect());
+    EXPECT_TRUE(c.ConnectOwnedConnect(&b));  // moves to the new owner
+    EXPECT_EQ(&c, b.GetOwnerConnect());
+    EXPECT_FALSE(a.DisconnectOwnedConnect(&b));
+    EXPECT_TRUE(c.DisconnectOwnedConnect(&b));
+    EXPECT_EQ(nullptr, b.GetOwnerConnect());
+
+    // Notices of an owned point that is no view go to its owner too.
+    std::vector<int> log;
+    RecordingPoint owner(&log);
+    owner.ConnectOwnedConnect(&d);
+    ASSERT_TRUE(d.ConnectSrc(&a, 6));
+    EXPECT_EQ((std::vector<int>{Point::eRequestSrc, Point::eConnectSrcBegin, Point::eConnectSrcEnd}), log);
+    owner.DisconnectOwnedConnect(&d);
+    EXPECT_EQ(&VQmtConnectionPoint::Alloc, GetConnectionPointAllocator());
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+#include "object/properties/VQmtPropertyHandle.h"
+
+#include "base/core/VString.h"
+
+#include "PropertyTestTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class VQmtPropertyHandleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Root 0; A (1), B (2), then A1 under A (3).
+        mRoot = VQmtPropertyHandle::Create("Root", eQmtUndefined);
+        mA = mRoot.Add("A", mTypes.mDouble);
+        mB = mRoot.Add("B", mTypes.mEnum);
+        mA1 = mA.Add("A1", mTypes.mInt);
+    }
+    void TearDown() override { mRoot.Destroy(); }
+
+    std::vector<int> Descendants(const VQmtPropertyHandle& of)
+    {
+        std::vector<int> ids;
+        for (VQmtPropertyHandle h = of.GetFirstDescendent(); h.GetId() != -1; h = of.GetNextDescendent(h))
+            ids.push_back(h.GetId());
+        return ids;
+    }
+
+    PropertyTestTypes mTypes;
+    VQmtPropertyHandle mRoot, mA, mB, mA1;
+};
+
+TEST_F(VQmtPropertyHandleTest, IdentityAndEmptyPages)
+{
+    VQmtPropertyHandle none;
+    EXPECT_FALSE(none.Valid());
+    EXPECT_EQ(-1, none.GetId());
+    EXPECT_TRUE(mA == VQmtPropertyHandle(mRoot.GetPage(), 1));
+    EXPECT_TRUE(mA != mB);
+    EXPECT_FALSE(mA.SetParent(mB));
+
+    VQmtPropertyHandle empty = VQmtPropertyHandle::Create();
+    EXPECT_EQ(0, empty.GetId());
+    EXPECT_STREQ("", empty.GetName());
+    EXPECT_EQ(eQmtUndefined, empty.GetType());
+    EXPECT_EQ(-1, empty.GetChild().GetId());
+    EXPECT_EQ(empty.GetPage(), empty.GetChild().GetPage());
+    double value = 0;
+    EXPECT_FALSE(empty.Set(&value, eQmtDouble));  // no buffer for type 0
+
+    // Destroy acts on roots only and clears only that handle.
+    VQmtPropertyHandle child = empty.Add("c", mTypes.mDouble);
+    EXPECT_FALSE(child.Destroy());
+    EXPECT_NE(nullptr, child.GetPage());
+    EXPECT_FALSE(empty.Destroy());
+    EXPECT_EQ(nullptr, empty.GetPage());
+
+    // Handles without a page answer empty results.
+    EXPECT_STREQ("", none.GetName());
+    EXPECT_FALSE(none.GetChild().Valid());
+    EXPECT_EQ(nullptr, none.GetChild().GetPage());
+    EXPECT_EQ(0, none.GetEnumCount());
+    EXPECT_STREQ("", none.GetEnumValue(0));
+    EXPECT_FALSE(none.Find("A").Valid());
+}
+
+TEST_F(VQmtPropertyHandleTest, WalkingChildrenSiblingsAndDescendants)
+{
+    EXPECT_EQ(mA, mRoot.GetChild());
+    EXPECT_EQ(mB, mA.GetSibling());
+    EXPECT_EQ(-1, mB.GetSibling().GetId());
+    EXPECT_EQ(mA1, mA.GetChild());
+    EXPECT_EQ(mA, mA1.GetParent());
+    EXPECT_EQ(-1, mRoot.GetParent().GetId());
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), Descendants(mRoot));  // creation order
+    EXPECT_EQ((std::vector<int>{3}), Descendants(mA));
+    EXPECT_TRUE(Descendants(mB).empty());
+
+    EXPECT_TRUE(mA1.IsChildOf(mA));
+    EXPECT_FALSE(mA1.IsChildOf(mRoot));
+    EXPECT_TRUE(mA1.IsDescendentOf(mA));
+    EXPECT_TRUE(mA1.IsDescendentOf(mRoot));
+    EXPECT_TRUE(mRoot.IsDescendentOf(mRoot));
+    EXPECT_FALSE(mB.IsDescendentOf(mA));
+    VQmtPropertyHandle other = VQmtPropertyHandle::Create("Other", eQmtUndefined);
+    EXPECT_FALSE(mA.IsDescendentOf(other));
+    other.Destroy();
+}
+
+TEST_F(VQmtPropertyHandleTest, InstancePagesWalkTheSameTree)
+{
+    VQmtPropertyHandle instance = VQmtPropertyHandle::Create(mRoot);
+    EXPECT_EQ(1, instance.GetChild().GetId());
+    EXPECT_STREQ("A", instance.GetChild().GetName());
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), Descendants(instance));
+    VQmtPropertyHandle own = instance.Add("Own", mTypes.mDouble);
+    EXPECT_EQ(4, own.GetId());
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4}), Descendants(instance));
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), Descendants(mRoot));
+    EXPECT_EQ(own, instance.Find("Own"));
+    EXPECT_FALSE(mRoot.Find("Own").Valid());
+    instance.Destroy();
+}
+
+TEST_F(VQmtPropertyHandleTest, FindForms)
+{
+    EXPECT_EQ(mA1, mRoot.Find("A|A1", "|"));
+    // The type filter applies at each level: A is a double, A1 an integer.
+    EXPECT_FALSE(mRoot.Find("A|A1", "|", mTypes.mInt).Valid());
+    EXPECT_FALSE(mRoot.Find("A|A1", "|", mTypes.mDouble).Valid());
+    EXPECT_EQ(mA1, mA.Find("A1", "|", mTypes.mInt));
+    EXPECT_EQ(mB, mRoot.Find("b", false));
+    EXPECT_FALSE(mRoot.Find("b", true).Valid());
+    EXPECT_EQ(mA, mRoot.Find("A", mTypes.mDouble));
+    EXPECT_EQ(mRoot.GetPage(), mRoot.Find("zzz").GetPage());
+}
+
+TEST_F(VQmtPropertyHandleTest, BatchesIndexNamesUntilTheFirstEnd)
+{
+    mRoot.BeginCreateOrFindProperty();
+    VQmtPropertyHandle second = mRoot.Add("A", mTypes.mDouble);  // a second A
+    EXPECT_NE(mA, second);
+    EXPECT_EQ(mA, mRoot.Find("A"));  // the index keeps the first
+    VQmtPropertyHandle added = mRoot.Add("New", mTypes.mDouble);
+    EXPECT_EQ(added, mRoot.Find("New"));
+    mRoot.BeginCreateOrFindProperty();  // does not count
+    mRoot.EndCreateOrFindProperty();
+    EXPECT_EQ(0, mRoot.GetPage()->GetNameIndex().GetSize());
+    EXPECT_EQ(0, mRoot.GetPage()->GetBatchCount());
+    mRoot.EndCreateOrFindProperty();
+    EXPECT_EQ(mA, mRoot.Find("A"));
+}
+
+TEST_F(VQmtPropertyHandleTest, LabelsUserDataAndLimits)
+{
+    EXPECT_STREQ("A", mA.GetLabel());
+    EXPECT_TRUE(mA.SetLabel("Alpha"));
+    EXPECT_STREQ("Alpha", mA.GetLabel());
+    EXPECT_STREQ("A", mA.GetName());
+    EXPECT_TRUE(mA.SetUserTag(7));
+    EXPECT_EQ(7, mA.GetUserTag());
+    int marker;
+    EXPECT_TRUE(mA.SetUserData(&marker));
+    EXPECT_EQ(&marker, mA.GetUserData());
+    EXPECT_EQ(mTypes.mDouble.GetPage(), mA.GetTypeInfo().GetPage());
+    EXPECT_EQ(0, mA.GetTypeInfo().GetId());
+
+    const double min = 2.75;
+    EXPECT_TRUE(mA.SetMin(&min, eQmtDouble));
+    int asInt = 0;
+    EXPECT_TRUE(mA.GetMin(&asInt, eQmtInteger));
+    EXPECT_EQ(2, asInt);
+    EXPECT_TRUE(mA.HasMin());
+    EXPECT_FALSE(mA.HasSoftMax());
+    EXPECT_FALSE(mA.GetSoftMax(&asInt, eQmtInteger));
+
+    // String limits hold real strings.
+    VQmtPropertyHandle text = mRoot.Add("Text", mTypes.mString);
+    const VString maxText("zzz");
+    EXPECT_TRUE(text.SetMax(&maxText, eQmtString));
+    VString read;
+    EXPECT_TRUE(text.GetMax(&read, eQmtString));
+    EXPECT_STREQ("zzz", read);
+
+    // A property of type 0 has no limits.
+    VQmtPropertyHandle compound = mRoot.Add("C", mTypes.mCompound);
+    EXPECT_FALSE(compound.SetMin(&min, eQmtDouble));
+}
+
+TEST_F(VQmtPropertyHandleTest, EnumerationValues)
+{
+    EXPECT_EQ(0, mB.AddEnumValue("zero"));
+    EXPECT_EQ(1, mB.AddEnumValue("one"));
+    EXPECT_EQ(-1, mB.AddEnumValue("one"));
+    mB.InsertEnumValue(0, "first");
+    mB.SetEnumValue(2, "uno");
+    mB.SetEnumValue(9, "ignored");
+    EXPECT_EQ(3, mB.GetEnumCount());
+    EXPECT_STREQ("first", mB.GetEnumValue(0));
+    EXPECT_STREQ("uno", mB.GetEnumValue(2));
+    EXPECT_EQ(nullptr, mB.GetEnumValue(3));
+    mB.RemoveEnumValue(0);
+    mB.RemoveEnumValue(7);
+    EXPECT_STREQ("zero", mB.GetEnumValue(0));
+    EXPECT_EQ(2, mB.GetEnumCount());
+
+    // Not an enumeration: nothing is made.
+    EXPECT_EQ(-1, mA.AddEnumValue("x"));
+    EXPECT_EQ(0, mA.GetEnumCount());
+    EXPECT_EQ(nullptr, mA.GetEnumValue(0));
+}
+
+TEST_F(VQmtPropertyHandleTest, ReferencesThroughPageData)
+{
+    int sourceObject, cloneObject;
+    mRoot.SetPageDataPtr(&sourceObject);
+    VQmtPropertyHandle classDefault = VQmtPropertyHandle::Create("Class", eQmtUndefined);
+    VQmtPropertyHandle ordinary = VQmtPropertyHandle::Create(classDefault);
+    VQmtPropertyHandle clone = VQmtPropertyHandle::Create(mRoot);
+    clone.SetPageDataPtr(&cloneObject);
+
+    EXPECT_FALSE(ordinary.IsAReferenceTo());
+    EXPECT_TRUE(clone.IsAReferenceTo());
+    EXPECT_EQ(&sourceObject, clone.GetReferenceTo());
+    EXPECT_TRUE(mRoot.IsReferencedBy());
+    EXPECT_EQ(1, mRoot.GetReferencedByCount());
+    EXPECT_EQ(&cloneObject, mRoot.GetReferencedBy(0));
+    EXPECT_EQ(nullptr, mRoot.GetReferencedBy(1));
+
+    clone.Destroy();
+    EXPECT_EQ(0, mRoot.GetReferencedByCount());
+    ordinary.Destroy();
+    classDefault.Destroy();
+}
+
+}  // namespace

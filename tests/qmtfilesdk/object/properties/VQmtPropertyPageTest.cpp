@@ -1,0 +1,226 @@
+#include "object/properties/VQmtPropertyPage.h"
+
+#include "object/properties/VQmtPropertyConnect.h"
+#include "object/properties/VQmtPropertyHandle.h"
+#include "object/properties/VQmtPropertyInfo.h"
+#include "object/properties/VQmtPropertyValue.h"
+#include "PropertyTestTypes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const VQmtPropertyInfo* const kInfo = nullptr;
+const VQmtPropertyValue* const kValue = nullptr;
+const VQmtPropertyFlags* const kFlags = nullptr;
+
+class VQmtPropertyPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mSource = VQmtPropertyHandle::Create("Source", eQmtUndefined);
+        mA = mSource.Add("A", mTypes.mDouble);
+        mB = mSource.Add("B", mTypes.mEnum);
+        SetDouble(mA, 1.0);
+        mInstance = VQmtPropertyHandle::Create(mSource);
+    }
+    void TearDown() override
+    {
+        mInstance.Destroy();
+        mSource.Destroy();
+    }
+    VQmtPropertyPage* Source() { return mSource.GetPage(); }
+    VQmtPropertyPage* Instance() { return mInstance.GetPage(); }
+
+    PropertyTestTypes mTypes;
+    VQmtPropertyHandle mSource, mA, mB, mInstance;
+};
+
+TEST_F(VQmtPropertyPageTest, InstanceInheritsEveryItemAndSharesTheIdCounter)
+{
+    EXPECT_FALSE(Instance()->Holds(0));
+    EXPECT_FALSE(Instance()->Holds(1));
+    VQmtPropertyPage* holder = nullptr;
+    EXPECT_NE(nullptr, Instance()->GetPropertyItem(kInfo, 1, &holder));
+    EXPECT_EQ(Source(), holder);
+    EXPECT_EQ(Source()->GetPropertyEntryCount(), Instance()->GetPropertyEntryCount());
+    EXPECT_EQ(3, Instance()->GetPropertyEntryCount());
+
+    // Two instances draw ids from one counter.
+    VQmtPropertyHandle second = VQmtPropertyHandle::Create(mSource);
+    VQmtPropertyHandle c1 = VQmtPropertyHandle(Instance(), 0).Add("C", mTypes.mDouble);
+    VQmtPropertyHandle c2 = VQmtPropertyHandle(second.GetPage(), 0).Add("C", mTypes.mDouble);
+    EXPECT_EQ(3, c1.GetId());
+    EXPECT_EQ(4, c2.GetId());
+    EXPECT_EQ(4, Instance()->GetPropertyEntryCount());  // id 4 lives in the other instance
+    EXPECT_STREQ("", VQmtPropertyHandle(Source(), 3).GetName());
+    second.Destroy();
+}
+
+TEST_F(VQmtPropertyPageTest, ItemsAreHeldOrInheritedSeparately)
+{
+    VQmtPropertyValue* own = Instance()->ChangePropertyItemState(kValue, 1, eQmtOverride);
+    ASSERT_NE(nullptr, own);
+    VQmtPropertyPage* holder = nullptr;
+    EXPECT_EQ(own, Instance()->GetPropertyItem(kValue, 1, &holder));
+    EXPECT_EQ(Instance(), holder);
+    EXPECT_EQ(1.0, GetDouble(VQmtPropertyHandle(Instance(), 1)));  // copied from the source
+    Instance()->GetPropertyItem(kInfo, 1, &holder);
+    EXPECT_EQ(Source(), holder);
+    EXPECT_EQ(Source(), Instance()->GetFirstPropertyItem(1, kValue));
+
+    // Inheriting again drops the value and, with nothing left, the entry.
+    EXPECT_EQ(nullptr, Instance()->ChangePropertyItemState(kValue, 1, eQmtInherit));
+    EXPECT_FALSE(Instance()->Holds(1));
+}
+
+TEST_F(VQmtPropertyPageTest, OwnInformationCopyKeepsOnlyNameAndType)
+{
+    VQmtPropertyHandle(Source(), 2).SetLabel("Label");
+    VQmtPropertyHandle(Source(), 2).AddEnumValue("one");
+    const double low = 0.0;
+    VQmtPropertyHandle(Source(), 1).SetMin(&low, eQmtDouble);
+    VQmtPropertyInfo* info = Instance()->ChangePropertyItemState(kInfo, 2, eQmtOverride);
+    ASSERT_NE(nullptr, info);
+    EXPECT_STREQ("B", info->GetName());
+    EXPECT_EQ(eQmtEnum, info->GetType());
+    EXPECT_STREQ("", info->GetLabel());
+    EXPECT_EQ(nullptr, info->GetEnumList());
+    VQmtPropertyInfo* infoA = Instance()->ChangePropertyItemState(kInfo, 1, eQmtOverride);
+    EXPECT_EQ(nullptr, infoA->GetLimit(VQmtPropertyInfo::eMin));
+}
+
+TEST_F(VQmtPropertyPageTest, InheritStateNeedsSomethingToInheritUnlessDeleted)
+{
+    // The root page has no chain: state 1 keeps its item, state 2 drops it.
+    EXPECT_EQ(nullptr, Source()->ChangePropertyItemState(kValue, 1, eQmtInherit));
+    EXPECT_NE(nullptr, Source()->GetPropertyItem(kValue, 1));
+    EXPECT_EQ(nullptr, Source()->ChangePropertyItemState(kValue, 1, eQmtDeleted));
+    EXPECT_EQ(nullptr, Source()->GetPropertyItem(kValue, 1));
+    EXPECT_TRUE(Source()->Holds(1));  // its flags word still decides every flag
+}
+
+TEST_F(VQmtPropertyPageTest, EffectiveFlags)
+{
+    Source()->GetOwnEntry(1)->mFlags.mFlags = 0x1fff0001;  // flag 1 set, all decided
+    struct Case
+    {
+        unsigned int word;
+        unsigned int expected;
+    };
+    const Case cases[] = {{0x0, 1}, {0x10000, 0}, {0x10001, 1}, {0x1, 1}, {0x20002, 3}};
+    for (const Case& c : cases)
+    {
+        VQmtPropertyFlags* word = Instance()->ChangePropertyItemState(kFlags, 1, eQmtOverride);
+        ASSERT_NE(nullptr, word);
+        word->mFlags = c.word;
+        EXPECT_EQ(c.expected, Instance()->GetFlags(1)) << std::hex << c.word;
+    }
+    EXPECT_EQ(0u, Instance()->GetFlags(40));
+}
+
+TEST_F(VQmtPropertyPageTest, MinimumPropertyId)
+{
+    VQmtPropertyHandle lone = VQmtPropertyHandle::Create("Lone", eQmtUndefined);
+    EXPECT_EQ(-1, lone.GetPage()->GetMinimumPropertyId(-1, false));
+    EXPECT_EQ(1, lone.GetPage()->GetMinimumPropertyId(-1, true));
+    lone.Add("x", mTypes.mDouble);
+    lone.Add("y", mTypes.mDouble);
+    lone.Add("z", mTypes.mDouble);
+    lone.GetPage()->ChangePropertyEntryState(1, eQmtDeleted);
+    lone.GetPage()->ChangePropertyEntryState(2, eQmtDeleted);
+    EXPECT_EQ(3, lone.GetPage()->GetMinimumPropertyId(-1, false));
+    EXPECT_EQ(3, lone.GetPage()->GetMinimumPropertyId(0, false));
+    lone.Destroy();
+}
+
+TEST_F(VQmtPropertyPageTest, FindingChildrenByName)
+{
+    VQmtPropertyHandle color = mSource.Add("Color", mTypes.mDouble);
+    VQmtPropertyHandle inner = color.Add("Inner", mTypes.mInt);
+
+    EXPECT_EQ(-1, Source()->FastFind(0, "color", nullptr, true));
+    EXPECT_EQ(color.GetId(), Source()->FastFind(0, "color", nullptr, false));
+    EXPECT_EQ(-1, Source()->FastFind(0, "Color", mTypes.mInt.GetPage(), true));
+    EXPECT_EQ(color.GetId(), Source()->FastFind(0, "Color", mTypes.mDouble.GetPage(), true));
+    EXPECT_EQ(-1, Source()->FastFind(-1, "Source", nullptr, true));
+    EXPECT_EQ(inner.GetId(), Source()->Find(0, "Color|Inner", nullptr, true, "|"));
+    EXPECT_EQ(-1, Source()->Find(0, "Missing|Inner", nullptr, true, "|"));
+    EXPECT_EQ(-1, Source()->Find(0, "Color|Inner", nullptr, true, nullptr));
+
+    // With the name index, the index alone answers.
+    mSource.BeginCreateOrFindProperty();
+    EXPECT_EQ(color.GetId(), Source()->FastFind(0, "Color", mTypes.mInt.GetPage(), true));
+    EXPECT_EQ(-1, Source()->FastFind(0, "color", nullptr, false));
+    mSource.EndCreateOrFindProperty();
+    EXPECT_EQ(color.GetId(), Source()->FastFind(0, "color", nullptr, false));
+}
+
+TEST_F(VQmtPropertyPageTest, DestroyingTheSourceMakesInstancesSelfContained)
+{
+    VQmtPropertyHandle(Source(), 2).SetLabel("Kept");
+    VQmtPropertyHandle(Source(), 2).AddEnumValue("first");
+    Source()->GetOwnEntry(1)->mFlags.mFlags = 0x1fff0005;
+    // The instance decides flag 4 itself (clear) before the source goes.
+    VQmtPropertyFlags* word = Instance()->ChangePropertyItemState(kFlags, 1, eQmtOverride);
+    word->mFlags = 0x40000;
+    ASSERT_TRUE(VQmtPropertyHandle(Instance(), 0).ConnectSrc(VQmtPropertyHandle(Source(), 2), 6));
+
+    mSource.Destroy();
+    EXPECT_EQ(nullptr, Instance()->GetInstanceOf());
+    for (int id = 0; id < 3; ++id)
+        EXPECT_TRUE(Instance()->Holds(id)) << id;
+    EXPECT_EQ(1.0, GetDouble(VQmtPropertyHandle(Instance(), 1)));
+    EXPECT_STREQ("A", VQmtPropertyHandle(Instance(), 1).GetName());
+    EXPECT_STREQ("Kept", VQmtPropertyHandle(Instance(), 2).GetLabel());
+    EXPECT_STREQ("first", VQmtPropertyHandle(Instance(), 2).GetEnumValue(0));
+    EXPECT_EQ(1u, Instance()->GetFlags(1));
+    EXPECT_EQ(0x1fffu, Instance()->GetOwnEntry(1)->mFlags.GetOverrides());
+    EXPECT_EQ(0, VQmtPropertyHandle(Instance(), 0).GetSrcCount(nullptr));
+}
+
+TEST_F(VQmtPropertyPageTest, AddingInstantiatesTheChildrenOfTheDataType)
+{
+    VQmtPropertyHandle compound = VQmtPropertyHandle::Create("Pair", eQmtUndefined);
+    VQmtPropertyHandle first = compound.Add("First", mTypes.mDouble);
+    SetDouble(first, 2.5);
+    VQmtPropertyHandle second = compound.Add("Second", mTypes.mString);
+    ASSERT_TRUE(second.ConnectSrc(first, 6));
+    VQmtPropertyHandle grandChild = first.Add("Deep", mTypes.mInt);
+
+    VQmtPropertyHandle property = mSource.Add("P", compound);
+    VQmtPropertyHandle copyFirst = property.Find("First");
+    VQmtPropertyHandle copySecond = property.Find("Second");
+    ASSERT_TRUE(copyFirst.Valid());
+    ASSERT_TRUE(copySecond.Valid());
+    EXPECT_EQ(2.5, GetDouble(copyFirst));
+    EXPECT_EQ(mTypes.mDouble.GetPage(), copyFirst.GetTypeInfo().GetPage());
+    // Only the type's direct children are copied.
+    EXPECT_FALSE(copyFirst.Find("Deep").Valid());
+    // A child with a connection item gets its own, empty one.
+    ASSERT_NE(nullptr, copySecond.GetConnectionPoint());
+    ASSERT_NE(nullptr, copyFirst.GetConnectionPoint());
+    EXPECT_EQ(0, copySecond.GetSrcCount(nullptr));
+    EXPECT_EQ(0, copyFirst.GetDstCount(nullptr));
+    EXPECT_NE(&copySecond.GetConnectionPoint()->GetConnectionList(), &second.GetConnectionPoint()->GetConnectionList());
+    (void)grandChild;
+    compound.Destroy();
+}
+
+TEST_F(VQmtPropertyPageTest, InfoTypeFollowsDataTypePages)
+{
+    VQmtPropertyHandle derived = VQmtPropertyHandle::Create("Derived", mTypes.mDouble);
+    VQmtPropertyHandle property = mSource.Add("D", derived);
+    EXPECT_EQ(eQmtDouble, property.GetType());
+
+    // A type page without a root item: the type is undefined.
+    VQmtPropertyHandle empty = VQmtPropertyHandle::Create("Empty", eQmtInteger);
+    VQmtPropertyHandle onEmpty = mSource.Add("E", empty);
+    empty.GetPage()->ChangePropertyEntryState(0, eQmtDeleted);
+    EXPECT_EQ(eQmtUndefined, onEmpty.GetType());
+    empty.Destroy();
+    derived.Destroy();
+}
+
+}  // namespace

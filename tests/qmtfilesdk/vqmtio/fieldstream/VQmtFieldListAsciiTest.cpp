@@ -1,0 +1,162 @@
+#include "vqmtio/fieldstream/VChainedFile.h"
+#include "vqmtio/fieldstream/VQmtField.h"
+#include "vqmtio/fieldstream/VQmtFieldInstance.h"
+#include "vqmtio/fieldstream/VQmtFieldList.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace
+{
+class AsciiParsed
+{
+public:
+    explicit AsciiParsed(const std::string& text, int start = 0) : mText(text)
+    {
+        mFile.Open(static_cast<void*>(&mText[0]), mText.size(), false);
+        mList.reset(new VQmtFieldList(&mFile, start, false, false, nullptr));
+        mOk = mList->Parse();
+    }
+    bool ok() const { return mOk; }
+    VQmtFieldList& list() { return *mList; }
+    VQmtFieldInstance* first(const char* name)
+    {
+        VQmtField* field = mList->FindField(name);
+        return field && field->GetInstanceCount() > 0 ? field->GetInstance(0) : nullptr;
+    }
+    size_t Offset(const std::string& what) const { return mText.find(what); }
+
+private:
+    std::string mText;
+    VChainedFile mFile;
+    std::unique_ptr<VQmtFieldList> mList;
+    bool mOk = false;
+};
+} // namespace
+
+TEST(VQmtFieldListAscii, ValuesCommentsAndBlankLines)
+{
+    AsciiParsed p("; a comment\n\n   ; another\nVersion: 232\nName: \"Cube\", 1.5,\"\" , ,7\nSome Name: 1\n");
+    ASSERT_TRUE(p.ok());
+    EXPECT_EQ(3, p.list().GetFieldCount());
+    EXPECT_EQ(232, p.first("version")->GetValueI(0));
+    VQmtFieldInstance* name = p.first("Name");
+    ASSERT_EQ(4, name->GetValueCount()) << "quoted empty gives a value, unquoted empty none";
+    EXPECT_STREQ("Cube", name->GetValueC(0));
+    EXPECT_DOUBLE_EQ(1.5, name->GetValueD(1));
+    EXPECT_STREQ("", name->GetValueC(2));
+    EXPECT_EQ(7, name->GetValueI(3));
+    ASSERT_NE(nullptr, p.first("Some Name")) << "a name may hold blanks";
+    EXPECT_EQ(1, p.first("Some Name")->GetValueI(0));
+}
+
+TEST(VQmtFieldListAscii, EscapesAndQuotedBraces)
+{
+    AsciiParsed p("Text: \"say &quot;hi&quot;&lf;x&cr;\"\nLiteral: \"&amp;lf; & more\"\nBrace: \"{not a block}\"\n");
+    ASSERT_TRUE(p.ok());
+    EXPECT_STREQ("say \"hi\"\nx\r", p.first("Text")->GetValueC(0));
+    EXPECT_STREQ("&lf; & more", p.first("Literal")->GetValueC(0));
+    EXPECT_STREQ("{not a block}", p.first("Brace")->GetValueC(0));
+    EXPECT_EQ(0, p.first("Brace")->GetExtensionPosition());
+}
+
+TEST(VQmtFieldListAscii, NestedBlocksLeaveAMarker)
+{
+    const std::string text = "Vertices: *3 {\n  a: 1,2,3\n}\nModel: \"Cube\" {\n  Inner: 5\n  Deeper: {\n    X: 1\n  }\n}\n"
+                             "Tail: 9\n";
+    AsciiParsed p(text);
+    ASSERT_TRUE(p.ok());
+    ASSERT_EQ(3, p.list().GetFieldCount()) << "a list reads its own level only";
+    VQmtFieldInstance* vertices = p.first("Vertices");
+    ASSERT_EQ(1, vertices->GetValueCount());
+    EXPECT_STREQ("*3", vertices->GetValueC(0));
+    EXPECT_EQ('a', vertices->GetValueType(0));
+    EXPECT_EQ(static_cast<int>(text.find('{') + 1), vertices->GetExtensionPosition());
+    EXPECT_EQ(9, p.first("Tail")->GetValueI(0));
+
+    VQmtFieldInstance* model = p.first("Model");
+    VQmtFieldList* child = p.list().CreateChildFieldList(model->GetExtensionPosition());
+    ASSERT_TRUE(child->Parse());
+    EXPECT_EQ(2, child->GetFieldCount());
+    EXPECT_EQ(5, child->FindField("Inner")->GetInstance(0)->GetValueI(0));
+    EXPECT_EQ(nullptr, child->FindField("X"));
+}
+
+TEST(VQmtFieldListAscii, ArraysComeFromTheirNestedBlock)
+{
+    AsciiParsed p("Good: *3 {\n  a: 1.5,2,-3\n}\nShort: *4 {\n  a: 1,2,3\n}\nNone: *0 {\n}\nFlags: *3 {\n  a: 0,1,5\n}\n");
+    ASSERT_TRUE(p.ok());
+    VQmtFieldArray<double> good = p.first("Good")->GetValueArrayD(0, false, &p.list());
+    ASSERT_EQ(3, good.mCount);
+    EXPECT_DOUBLE_EQ(-3.0, good.mArray[2]);
+    VQmtFieldArray<int> ints = p.first("Good")->GetValueArrayI(0, false, &p.list());
+    ASSERT_EQ(3, ints.mCount);
+    EXPECT_EQ(1, ints.mArray[0]);
+    EXPECT_EQ(0, p.first("Short")->GetValueArrayD(0, false, &p.list()).mCount);
+    EXPECT_EQ(0, p.first("None")->GetValueArrayD(0, false, &p.list()).mCount);
+    VQmtFieldArray<bool> flags = p.first("Flags")->GetValueArrayB(0, false, &p.list());
+    ASSERT_EQ(3, flags.mCount);
+    EXPECT_FALSE(flags.mArray[0]);
+    EXPECT_TRUE(flags.mArray[2]);
+}
+
+TEST(VQmtFieldListAscii, TinyRealsAndBase64)
+{
+    AsciiParsed p("Tiny: 1e-40\nRaw: \"YWJj\", \"\"\nBig: 123456789012345\n");
+    ASSERT_TRUE(p.ok());
+    EXPECT_EQ(0.0f, p.first("Tiny")->GetValueF(0));
+    EXPECT_DOUBLE_EQ(1e-40, p.first("Tiny")->GetValueD(0));
+    int size = 0;
+    const void* raw = p.first("Raw")->GetValueR(0, false, &size);
+    ASSERT_EQ(3, size);
+    EXPECT_EQ(0, std::memcmp(raw, "abc", 3));
+    EXPECT_EQ(nullptr, p.first("Raw")->GetValueR(1, false, &size));
+    EXPECT_EQ(123456789012345LL, p.first("Big")->GetValueLL(0));
+}
+
+TEST(VQmtFieldListAscii, MarkersMayNotPointBackwards)
+{
+    // A literal marker in the text that points at the start would let a
+    // reader enter the same block for ever.
+    AsciiParsed p("Loop: 0@\nAlso: 999999@\n");
+    ASSERT_TRUE(p.ok());
+    EXPECT_EQ(0, p.first("Loop")->GetExtensionPosition());
+    EXPECT_EQ(0, p.first("Also")->GetExtensionPosition());
+}
+
+TEST(VQmtFieldListAscii, UnterminatedTextEndsTheToken)
+{
+    AsciiParsed p("A: \"open quote\nB: last");
+    ASSERT_TRUE(p.ok());
+    ASSERT_NE(nullptr, p.first("B"));
+    EXPECT_STREQ("last", p.first("B")->GetValueC(0));
+}
+
+TEST(VQmtFieldListAscii, SetPositionToFirstBlock)
+{
+    const std::string text = "Header: {\n  Inner: 5\n}\nOther: 1\n";
+    std::string copy = text;
+    VChainedFile file;
+    file.Open(static_cast<void*>(&copy[0]), copy.size(), false);
+    VQmtFieldList list(&file, 0, false, false, nullptr);
+    int after = -1;
+    EXPECT_FALSE(list.SetPositionToFirstBlock("Other", after));
+    ASSERT_TRUE(list.SetPositionToFirstBlock("Header", after));
+    EXPECT_EQ(-1, after);
+    EXPECT_EQ(static_cast<int>(text.find('{') + 1), list.GetStartPosition());
+    ASSERT_TRUE(list.Parse());
+    EXPECT_EQ(1, list.GetFieldCount());
+    EXPECT_EQ(5, list.FindField("Inner")->GetInstance(0)->GetValueI(0));
+}
+
+TEST(VQmtFieldListAscii, PeakFieldName)
+{
+    VQmtFieldList list(nullptr, 0, false, false, nullptr);
+    EXPECT_EQ(8, list.PeakFieldName("Some Nam: 1", 3));
+    EXPECT_EQ(-1, list.PeakFieldName("a b, c: 1", 0));
+    EXPECT_EQ(-1, list.PeakFieldName("a b\nc: 1", 0));
+    EXPECT_TRUE(list.Parse()) << "a list without a file is empty";
+}

@@ -1,0 +1,317 @@
+#include "vqmtio/fieldstream/VChainedFile.h"
+#include "vqmtio/fieldstream/VQmtField.h"
+#include "vqmtio/fieldstream/VQmtFieldInstance.h"
+#include "vqmtio/fieldstream/VQmtFieldList.h"
+#include "vqmtio/fieldstream/VQmtFieldZlib.h"
+#include "vqmtio/fieldstream/VQmtFieldZlibConsumer.h"
+
+#include "RecordBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace qmttest;
+
+namespace
+{
+// A parsed binary list over an in-memory copy of a file.
+class Parsed
+{
+public:
+    explicit Parsed(std::vector<unsigned char> bytes, int start = 0) : mBytes(std::move(bytes))
+    {
+        mFile.Open(mBytes.data(), mBytes.size(), false);
+        mList.reset(new VQmtFieldList(&mFile, start, true, false, nullptr));
+        mOk = mList->Parse();
+    }
+    bool ok() const { return mOk; }
+    VQmtFieldList& list() { return *mList; }
+    VQmtFieldInstance* first(const char* name)
+    {
+        VQmtField* field = mList->FindField(name);
+        return field && field->GetInstanceCount() > 0 ? field->GetInstance(0) : nullptr;
+    }
+
+private:
+    std::vector<unsigned char> mBytes;
+    VChainedFile mFile;
+    std::unique_ptr<VQmtFieldList> mList;
+    bool mOk = false;
+};
+} // namespace
+
+TEST(VQmtFieldListBinary, EmptyBlockParsesToNoFields)
+{
+    Parsed p(File({}));
+    EXPECT_TRUE(p.ok());
+    EXPECT_EQ(0, p.list().GetFieldCount());
+}
+
+TEST(VQmtFieldListBinary, NamesAreCaseInsensitiveSortedAndKeepEachOccurrence)
+{
+    Parsed p(File({Rec("Zeta", Values().I(1)), Rec("Model", Values().I(2)), Rec("alpha"), Rec("model", Values().I(3))}));
+    ASSERT_TRUE(p.ok());
+    ASSERT_EQ(3, p.list().GetFieldCount());
+    EXPECT_STREQ("alpha", p.list().GetFieldName(0));
+    EXPECT_STREQ("Zeta", p.list().GetFieldName(2));
+    VQmtField* model = p.list().FindField("MODEL");
+    ASSERT_NE(nullptr, model);
+    ASSERT_EQ(2, model->GetInstanceCount());
+    EXPECT_EQ(2, model->GetInstance(0)->GetValueI(0));
+    EXPECT_EQ(3, model->GetInstance(1)->GetValueI(0));
+    EXPECT_EQ(nullptr, p.list().GetField(3));
+    int index = 7;
+    EXPECT_EQ(nullptr, p.list().FindField("missing", &index));
+    EXPECT_EQ(-1, index);
+}
+
+TEST(VQmtFieldListBinary, TypedReadsConvertAsStored)
+{
+    Parsed p(File({Rec("V", Values().D(1.0 / 3.0).I(42).F(2.5f).L(1234567890123LL).C('x').S("text"))}));
+    ASSERT_TRUE(p.ok());
+    VQmtFieldInstance* v = p.first("V");
+    ASSERT_NE(nullptr, v);
+    ASSERT_EQ(6, v->GetValueCount());
+    EXPECT_EQ('D', v->GetValueType(0));
+    EXPECT_EQ('S', v->GetValueType(99));
+    EXPECT_FLOAT_EQ(static_cast<float>(1.0 / 3.0), v->GetValueF(0));
+    EXPECT_DOUBLE_EQ(0.0, v->GetValueD(1)) << "an I value is not a real";
+    EXPECT_EQ(42, v->GetValueI(1));
+    EXPECT_DOUBLE_EQ(2.5, v->GetValueD(2));
+    EXPECT_EQ(1234567890123LL, v->GetValueLL(3));
+    EXPECT_EQ('x', v->GetValueCH(4));
+    EXPECT_EQ(0, v->GetValueCH(1));
+    EXPECT_STREQ("text", v->GetValueC(5));
+    EXPECT_STREQ("", v->GetValueC(1));
+    EXPECT_EQ(0, v->GetValueI(6));
+}
+
+TEST(VQmtFieldListBinary, JoinedNamesAndRawBytes)
+{
+    const std::string joined("Node\0\x01Namespace", 15);
+    Parsed p(File({Rec("N", Values().S(joined).S("Model").R("abc").R(""))}));
+    ASSERT_TRUE(p.ok());
+    VQmtFieldInstance* n = p.first("N");
+    ASSERT_NE(nullptr, n);
+    EXPECT_STREQ("Namespace::Node", n->GetValueC(0));
+    EXPECT_STREQ("Model", n->GetValueC(1));
+    int size = -1;
+    const void* raw = n->GetValueR(2, false, &size);
+    ASSERT_EQ(3, size);
+    EXPECT_EQ(0, std::memcmp(raw, "abc", 3));
+    EXPECT_EQ(nullptr, n->GetValueR(3, false, &size));
+    EXPECT_EQ(0, size);
+}
+
+TEST(VQmtFieldListBinary, RawArraysCheckTheirByteLength)
+{
+    const double d[3] = {1.5, -2.0, 3.25};
+    unsigned char padded[25] = {};
+    std::memcpy(padded, d, 24);
+    Parsed p(File({Rec("A", Values().Array('d', 3, 0, d, 24).I(7)), Rec("B", Values().Array('d', 3, 0, padded, 25)),
+                   Rec("C", Values().Array('d', 3, 2, d, 24))}));
+    ASSERT_TRUE(p.ok());
+    VQmtFieldArray<double> a = p.first("A")->GetValueArrayD(0, false, &p.list());
+    ASSERT_EQ(3, a.mCount);
+    EXPECT_DOUBLE_EQ(-2.0, a.mArray[1]);
+    EXPECT_EQ(7, p.first("A")->GetValueI(1)) << "a value after an array";
+    EXPECT_EQ(0, p.first("B")->GetValueArrayD(0, false, &p.list()).mCount);
+    EXPECT_EQ(0, p.first("C")->GetValueArrayD(0, false, &p.list()).mCount) << "unknown encoding";
+}
+
+TEST(VQmtFieldListBinary, CompressedAndRawArraysReadBackEqual)
+{
+    std::vector<double> values(300);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<double>(i) * 0.5 - 17.0;
+    std::vector<unsigned char> compressed(8192);
+    VQmtFieldZlib zlib;
+    VQmtFieldZlibBufferConsumer sink(compressed.data(), static_cast<int>(compressed.size()));
+    const int written = zlib.CompressBuffer(&sink, values.data(), 300, 1, 0, 8);
+    ASSERT_GT(written, 0);
+    Parsed p(File({Rec("Raw", Values().Array('d', 300, 0, values.data(), 2400)),
+                   Rec("Packed", Values().Array('d', 300, 1, compressed.data(), static_cast<uint32_t>(written))),
+                   Rec("Short", Values().Array('d', 301, 1, compressed.data(), static_cast<uint32_t>(written))),
+                   Rec("Empty", Values().Array('d', 300, 1, compressed.data(), 0))}));
+    ASSERT_TRUE(p.ok());
+    VQmtFieldArray<double> raw = p.first("Raw")->GetValueArrayD(0, false, &p.list());
+    ASSERT_EQ(300, raw.mCount);
+    EXPECT_EQ(0, std::memcmp(raw.mArray, values.data(), 2400));
+    VQmtFieldArray<double> packed = p.first("Packed")->GetValueArrayD(0, false, &p.list());
+    ASSERT_EQ(300, packed.mCount);
+    EXPECT_EQ(0, std::memcmp(packed.mArray, values.data(), 2400));
+    EXPECT_EQ(0, p.first("Short")->GetValueArrayD(0, false, &p.list()).mCount) << "inflates to another size";
+    EXPECT_EQ(0, p.first("Empty")->GetValueArrayD(0, false, &p.list()).mCount) << "no compressed bytes";
+}
+
+TEST(VQmtFieldListBinary, SwappedFilesAreByteReversed)
+{
+    // Big-endian file: headers and values reversed, the encoding flag first.
+    std::vector<unsigned char> f;
+    auto be32 = [&](uint32_t v) {
+        for (int s = 24; s >= 0; s -= 8)
+            f.push_back(static_cast<unsigned char>(v >> s));
+    };
+    const uint32_t valueBytes = 5 + 13 + 8;
+    const uint32_t end = 13 + 1 + valueBytes;
+    be32(end);
+    be32(2);
+    be32(valueBytes);
+    f.push_back(1);
+    f.push_back('X');
+    f.push_back('I');
+    be32(0x01020304);
+    f.push_back('i');
+    be32(2);
+    f.push_back(0); f.push_back(0); f.push_back(0); f.push_back(0);
+    be32(8);
+    be32(5);
+    be32(0xFFFFFFFE);
+    f.resize(f.size() + 13, 0);
+    std::vector<unsigned char> copy = f;
+    VChainedFile file;
+    file.Open(copy.data(), copy.size(), false);
+    VQmtFieldList list(&file, 0, true, true, nullptr);
+    ASSERT_TRUE(list.Parse());
+    VQmtFieldInstance* x = list.FindField("X")->GetInstance(0);
+    EXPECT_EQ(0x01020304, x->GetValueI(0, true));
+    VQmtFieldArray<int> a = x->GetValueArrayI(1, true, &list);
+    ASSERT_EQ(2, a.mCount);
+    EXPECT_EQ(5, a.mArray[0]);
+    EXPECT_EQ(-2, a.mArray[1]);
+}
+
+TEST(VQmtFieldListBinary, NestedBlocksAreReadThroughChildLists)
+{
+    Parsed p(File({Block("Objects", Values().I(1), {Rec("Model", Values().S("Cube")), Rec("Count", Values().I(2))}),
+                   Rec("After", Values().I(9))}));
+    ASSERT_TRUE(p.ok());
+    EXPECT_EQ(2, p.list().GetFieldCount()) << "a list reads its own level only";
+    VQmtFieldInstance* objects = p.first("Objects");
+    ASSERT_GT(objects->GetExtensionPosition(), 0);
+    EXPECT_EQ(0, p.first("After")->GetExtensionPosition());
+    VQmtFieldList* child = p.list().CreateChildFieldList(objects->GetExtensionPosition());
+    ASSERT_TRUE(child->Parse());
+    EXPECT_EQ(&p.list(), child->GetParentFieldList());
+    ASSERT_EQ(2, child->GetFieldCount());
+    EXPECT_STREQ("Cube", child->FindField("Model")->GetInstance(0)->GetValueC(0));
+    EXPECT_EQ(2, child->FindField("Count")->GetInstance(0)->GetValueI(0));
+    p.list().DeleteChildFieldList();
+    EXPECT_EQ(nullptr, p.list().GetChildFieldList());
+}
+
+TEST(VQmtFieldListBinary, SetPositionToFirstBlockEntersTheNamedRecord)
+{
+    std::vector<unsigned char> bytes = File({Block("Header", Values().I(1), {Rec("Inner", Values().I(5))})});
+    VChainedFile file;
+    file.Open(bytes.data(), bytes.size(), false);
+    VQmtFieldList list(&file, 0, true, false, nullptr);
+    int after = -1;
+    EXPECT_FALSE(list.SetPositionToFirstBlock("header", after)) << "names compare with case here";
+    EXPECT_EQ(0, list.GetStartPosition());
+    ASSERT_TRUE(list.SetPositionToFirstBlock("Header", after));
+    EXPECT_EQ(static_cast<int>(bytes.size()), after) << "past the list's null record";
+    ASSERT_TRUE(list.Parse());
+    EXPECT_EQ(5, list.FindField("Inner")->GetInstance(0)->GetValueI(0));
+}
+
+TEST(VQmtFieldListBinary, CorruptRecordsFailCleanly)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<unsigned char> bytes;
+    };
+    std::vector<Case> cases;
+    {
+        std::vector<unsigned char> f = File({Rec("A", Values().I(1)), Rec("B", Values().I(2))});
+        PutU32(f, 19, 10);  // B's end offset before A's
+        cases.push_back({"end offsets must grow", f});
+    }
+    {
+        std::vector<unsigned char> f = File({Rec("A", Values().I(1))});
+        PutU32(f, 0, 100000);
+        cases.push_back({"end offset past the file", f});
+    }
+    {
+        std::vector<unsigned char> f = File({Rec("A", Values().I(1))});
+        PutU32(f, 8, 1000);
+        cases.push_back({"value bytes past the record", f});
+    }
+    {
+        std::vector<unsigned char> f = File({Rec("A", Values().I(1))});
+        f[14] = 'Q';
+        cases.push_back({"unknown type code", f});
+    }
+    {
+        std::vector<unsigned char> f = File({Rec("A", Values().I(1))});
+        PutU32(f, 4, 0x7FFFFFFF);
+        cases.push_back({"value count beyond the bytes", f});
+    }
+    {
+        std::vector<unsigned char> f = File({Rec("A", Values().S("abc"))});
+        PutU32(f, 15, 0xFFFFFFF0u);
+        cases.push_back({"string length beyond the record", f});
+    }
+    {
+        std::vector<unsigned char> f = File({Rec("A", Values().I(1))});
+        f.resize(f.size() - 13);
+        cases.push_back({"no null record", f});
+    }
+    for (Case& c : cases)
+    {
+        Parsed p(c.bytes);
+        EXPECT_FALSE(p.ok()) << c.what;
+    }
+}
+
+TEST(VQmtFieldListBinary, MutatedFilesNeverCrash)
+{
+    const double d[4] = {1, 2, 3, 4};
+    const std::vector<unsigned char> seed =
+        File({Block("Objects", Values().I(1).S("x"), {Rec("Model", Values().S("Cube").Array('d', 4, 0, d, 32))}),
+              Rec("Last", Values().R("raw").L(5))});
+    uint32_t state = 12345;
+    auto next = [&state]() {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int round = 0; round < 3000; ++round)
+    {
+        std::vector<unsigned char> bytes = seed;
+        const int edits = 1 + static_cast<int>(next() % 4);
+        for (int e = 0; e < edits; ++e)
+            bytes[next() % bytes.size()] = static_cast<unsigned char>(next());
+        if (next() % 8 == 0)
+            bytes.resize(next() % bytes.size());
+        Parsed p(bytes);
+        // Walk whatever was parsed, entering every nested block.
+        for (int i = 0; i < p.list().GetFieldCount(); ++i)
+        {
+            VQmtField* field = p.list().GetField(i);
+            for (int k = 0; k < field->GetInstanceCount(); ++k)
+            {
+                VQmtFieldInstance* in = field->GetInstance(k);
+                for (int v = 0; v < in->GetValueCount() + 1; ++v)
+                {
+                    in->GetValueC(v);
+                    in->GetValueD(v);
+                    in->GetValueLL(v);
+                    in->GetValueArrayD(v, false, &p.list());
+                    int size = 0;
+                    in->GetValueR(v, false, &size);
+                }
+                if (in->GetExtensionPosition() > 0)
+                {
+                    VQmtFieldList* child = p.list().CreateChildFieldList(in->GetExtensionPosition());
+                    child->Parse();
+                    p.list().DeleteChildFieldList();
+                }
+            }
+        }
+    }
+}
