@@ -61,7 +61,17 @@ template <> float AsciiElement<float>(const VQmtFieldInstance& in, int j) { retu
 template <> int AsciiElement<int>(const VQmtFieldInstance& in, int j) { return in.GetValueI(j); }
 template <> long long AsciiElement<long long>(const VQmtFieldInstance& in, int j) { return in.GetValueLL(j); }
 template <> bool AsciiElement<bool>(const VQmtFieldInstance& in, int j) { return in.GetValueI(j) != 0; }
-template <> unsigned char AsciiElement<unsigned char>(const VQmtFieldInstance& in, int j) { return in.GetValueCH(j); }
+// Byte elements are written as decimal numbers ("%u"); a text that is not a
+// number in 0..255 keeps its first character, as older readers took it.
+template <> unsigned char AsciiElement<unsigned char>(const VQmtFieldInstance& in, int j)
+{
+    const char* text = in.GetInfo()->GetValueC(j, false);
+    char* end = nullptr;
+    const long value = text ? std::strtol(text, &end, 10) : 0;
+    if (text && end != text && *end == 0 && value >= 0 && value <= 255)
+        return static_cast<unsigned char>(value);
+    return in.GetValueCH(j);
+}
 } // namespace
 
 VQmtFieldInfo::VQmtFieldInfo()

@@ -1,0 +1,848 @@
+#include "animation/fcurve/VFCurve.h"
+
+#include "base/core/QmtSdkMemory.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+int gRecordingMemory = 0;
+VTime gsTimeEpsilon(0);
+
+namespace
+{
+constexpr unsigned long kBlockBytes = kVFCURVE_BLOCK_KEYS * sizeof(VFCurveKey);  // 1024
+// The block table is counted as 256 bytes per 2048 keys of capacity.
+constexpr int kTableBytesPerStep = 256;
+// Larger key counts are refused: the block arithmetic stays within int.
+constexpr int kMaxKeyCapacity = 1 << 28;
+
+int RoundUpToTableStep(int n)
+{
+    return ((n + kVFCURVE_TABLE_STEP - 1) / kVFCURVE_TABLE_STEP) * kVFCURVE_TABLE_STEP;
+}
+
+int TableBytes(int capacity)
+{
+    return capacity / kVFCURVE_TABLE_STEP * kTableBytesPerStep;
+}
+}  // namespace
+
+// ---- Life -------------------------------------------------------------------
+
+VFCurve* VFCurveCreate()
+{
+    return new VFCurve();
+}
+
+VFCurve::VFCurve()
+    : mValue(0.0f),
+      mUpdateId(0),
+      mCallbackEnabled(true),
+      mKeyModifyNesting(0),
+      mBlocks(nullptr),
+      mKeyCount(0),
+      mKeyCapacity(0),
+      mLastBlock(-1),
+      mPreExtrapolation(kVFCURVE_EXTRAPOLATION_CONST),
+      mPreExtrapolationCount(0),
+      mPostExtrapolation(kVFCURVE_EXTRAPOLATION_CONST),
+      mPostExtrapolationCount(0),
+      mWasData(0),
+      mLastSearchIndex(0),
+      mCandidateTime(kVFCURVE_OPEN_STOP),
+      mCandidateValue(0.0f)
+{
+    mColor[0] = mColor[1] = mColor[2] = 1.0f;
+    gsTimeEpsilon.SetSecondDouble(0.00001);
+}
+
+VFCurve::~VFCurve()
+{
+    KeyClear();
+    mCallbackEnabled = true;
+    CallbackAddEvent(kVFCURVEEVENT_DESTROY, -1);
+    mCallbackFunctions.Clear();
+    mCallbackData.Clear();
+}
+
+void VFCurve::Destroy(int /*local*/)
+{
+    delete this;
+}
+
+// ---- Curve fields -------------------------------------------------------------
+
+void VFCurve::SetValue(float value)
+{
+    mValue = value;
+    CallbackAddEvent(kVFCURVEEVENT_DEFAULT_VALUE, -1);
+}
+
+void VFCurve::SetColor(const float* color)
+{
+    if (color == nullptr)
+        return;
+    mColor[0] = color[0];
+    mColor[1] = color[1];
+    mColor[2] = color[2];
+}
+
+void VFCurve::SetPreExtrapolation(unsigned int type)
+{
+    mPreExtrapolation = type;
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, -1);
+}
+
+void VFCurve::SetPreExtrapolationCount(unsigned long count)
+{
+    mPreExtrapolationCount = static_cast<unsigned int>(count);
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, -1);
+}
+
+void VFCurve::SetPostExtrapolation(unsigned int type)
+{
+    mPostExtrapolation = type;
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, -1);
+}
+
+void VFCurve::SetPostExtrapolationCount(unsigned long count)
+{
+    mPostExtrapolationCount = static_cast<unsigned int>(count);
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, -1);
+}
+
+bool VFCurve::CheckCurve() const
+{
+    if (mBlocks == nullptr)
+        return mLastBlock == -1 && mKeyCount == 0;
+    if (mLastBlock == -1)
+        return false;
+    const int usedBlock = (mKeyCount - 1) / kVFCURVE_BLOCK_KEYS;
+    for (int i = 0; i < mKeyCapacity / kVFCURVE_BLOCK_KEYS; ++i)
+    {
+        const bool needed = i <= usedBlock || i <= mLastBlock;
+        if (needed != (mBlocks[i] != nullptr))
+            return false;
+    }
+    return true;
+}
+
+// ---- Key storage ----------------------------------------------------------------
+
+void* VFCurve::WatchMalloc(unsigned long size)
+{
+    void* block = QmtSdkCalloc(1, size);
+    if (block != nullptr)
+        gRecordingMemory += static_cast<int>(size);
+    return block;
+}
+
+void VFCurve::WatchFree(void* pointer, unsigned long size)
+{
+    if (pointer == nullptr)
+        return;
+    QmtSdkFree(pointer);
+    gRecordingMemory -= static_cast<int>(size);
+}
+
+int VFCurve::GetRecordingMemory()
+{
+    return gRecordingMemory;
+}
+
+void VFCurve::InitBuffers(int count)
+{
+    if (count > 0 && count <= kMaxKeyCapacity)
+    {
+        if (mKeyCapacity < count)
+        {
+            const int capacity = RoundUpToTableStep(count);
+            VFCurveKey** table = static_cast<VFCurveKey**>(
+                QmtSdkCalloc(static_cast<size_t>(capacity / kVFCURVE_BLOCK_KEYS), sizeof(VFCurveKey*)));
+            if (table != nullptr)
+            {
+                gRecordingMemory += TableBytes(capacity);
+                if (mBlocks != nullptr)
+                {
+                    memcpy(table, mBlocks, sizeof(VFCurveKey*) * size_t(mKeyCapacity / kVFCURVE_BLOCK_KEYS));
+                    QmtSdkFree(mBlocks);
+                    gRecordingMemory -= TableBytes(mKeyCapacity);
+                }
+                mBlocks = table;
+                mKeyCapacity = capacity;
+            }
+        }
+        if (mBlocks != nullptr)
+        {
+            const int lastNeeded = std::min((count - 1) / kVFCURVE_BLOCK_KEYS, mKeyCapacity / kVFCURVE_BLOCK_KEYS - 1);
+            for (int b = mLastBlock + 1; b <= lastNeeded; ++b)
+            {
+                VFCurveKey* block = static_cast<VFCurveKey*>(WatchMalloc(kBlockBytes));
+                if (block == nullptr)
+                    break;
+                mBlocks[b] = block;
+                mLastBlock = b;
+            }
+        }
+    }
+    ResetCandidateTime();
+}
+
+void VFCurve::KeyShrink()
+{
+    if (mKeyCount > 0)
+    {
+        const int used = (mKeyCount - 1) / kVFCURVE_BLOCK_KEYS;
+        for (int b = mLastBlock; b > used; --b)
+        {
+            WatchFree(mBlocks[b], kBlockBytes);
+            mBlocks[b] = nullptr;
+        }
+        mLastBlock = used;
+        if (mKeyCount / kVFCURVE_TABLE_STEP + 1 < mKeyCapacity / kVFCURVE_TABLE_STEP)
+        {
+            const int capacity = RoundUpToTableStep(mKeyCount);
+            VFCurveKey** table = static_cast<VFCurveKey**>(
+                QmtSdkCalloc(static_cast<size_t>(capacity / kVFCURVE_BLOCK_KEYS), sizeof(VFCurveKey*)));
+            if (table != nullptr)
+            {
+                // Only the blocks in use move over; the new table has room for exactly them.
+                memcpy(table, mBlocks, sizeof(VFCurveKey*) * size_t(used + 1));
+                QmtSdkFree(mBlocks);
+                gRecordingMemory += TableBytes(capacity) - TableBytes(mKeyCapacity);
+                mBlocks = table;
+                mKeyCapacity = capacity;
+            }
+        }
+    }
+    else if (mKeyCapacity > 0)
+    {
+        FreeStorage();
+    }
+}
+
+void VFCurve::FreeStorage()
+{
+    if (mBlocks != nullptr)
+    {
+        for (int b = mKeyCapacity / kVFCURVE_BLOCK_KEYS - 1; b >= 0; --b)
+        {
+            WatchFree(mBlocks[b], kBlockBytes);
+            mBlocks[b] = nullptr;
+        }
+        QmtSdkFree(mBlocks);
+        gRecordingMemory -= TableBytes(mKeyCapacity);
+    }
+    mBlocks = nullptr;
+    mKeyCount = 0;
+    mKeyCapacity = 0;
+    mLastBlock = -1;
+}
+
+void VFCurve::KeyClear()
+{
+    const int oldCount = mKeyCount;
+    ResetCandidateTime();
+    FreeStorage();
+    KeyModifyBegin();
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_REMOVED, 0);
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_REMOVED, oldCount);
+    KeyModifyEnd();
+}
+
+void VFCurve::ShiftKeysUp(int from)
+{
+    for (int j = mKeyCount; j > from; --j)
+        InternalKeyGetPtr(j)->Set(*InternalKeyGetPtr(j - 1));
+}
+
+void VFCurve::ShiftKeysDown(int from, int n)
+{
+    for (int j = from; j + n < mKeyCount; ++j)
+        InternalKeyGetPtr(j)->Set(*InternalKeyGetPtr(j + n));
+}
+
+// ---- Whole keys ---------------------------------------------------------------------
+
+bool VFCurve::KeySet(int index, VFCurveKey& key)
+{
+    ResetCandidateTime();
+    if (index < 0)
+        return false;
+    const VTime time = key.GetTime();
+    if (index >= 1 && index - 1 < mKeyCount && !(KeyGetTime(index - 1) < time))
+        return false;
+    if (index + 1 < mKeyCount && !(time < KeyGetTime(index + 1)))
+        return false;
+    if (index >= mKeyCount)
+    {
+        InitBuffers(index + 1);
+        if (index > mLastBlock * kVFCURVE_BLOCK_KEYS + kVFCURVE_BLOCK_KEYS - 1)
+            return false;
+        InternalKeyGetPtr(index)->Set(key);
+        const int oldCount = mKeyCount;
+        mKeyCount = index + 1;
+        CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, oldCount);
+        CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, index);
+    }
+    else
+    {
+        InternalKeyGetPtr(index)->Set(key);
+        CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ALL, index);
+    }
+    return true;
+}
+
+bool VFCurve::KeySet(int index, VFCurve* source, int sourceIndex)
+{
+    VFCurveKey key = source->KeyGet(sourceIndex);
+    return KeySet(index, key);
+}
+
+void VFCurve::KeySet(int index, VTime time, float value, unsigned int interpolation, unsigned int tangentMode,
+                     float data0, float data1, unsigned int weightMode, float rightWeight, float nextLeftWeight,
+                     float rightVelocity, float nextLeftVelocity)
+{
+    if (index < 0)
+        return;
+    if (index >= mKeyCount)
+    {
+        InitBuffers(index + 1);
+        if (index > mLastBlock * kVFCURVE_BLOCK_KEYS + kVFCURVE_BLOCK_KEYS - 1)
+            return;
+        VFCurveKey* key = InternalKeyGetPtr(index);
+        memset(static_cast<void*>(key), 0, sizeof(VFCurveKey));
+        key->Set(time, value, interpolation, tangentMode, data0, data1, weightMode, rightWeight, nextLeftWeight,
+                 rightVelocity, nextLeftVelocity);
+        const int oldCount = mKeyCount;
+        mKeyCount = index + 1;
+        CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, oldCount);
+        CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, index);
+    }
+    else
+    {
+        InternalKeyGetPtr(index)->Set(time, value, interpolation, tangentMode, data0, data1, weightMode, rightWeight,
+                                      nextLeftWeight, rightVelocity, nextLeftVelocity);
+        CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ALL, index);
+    }
+}
+
+void VFCurve::KeySetTCB(int index, VTime time, float value, float tension, float continuity, float bias)
+{
+    if (index < 0)
+        return;
+    if (index >= mKeyCount)
+    {
+        InitBuffers(index + 1);
+        if (index > mLastBlock * kVFCURVE_BLOCK_KEYS + kVFCURVE_BLOCK_KEYS - 1)
+            return;
+        VFCurveKey* key = InternalKeyGetPtr(index);
+        memset(static_cast<void*>(key), 0, sizeof(VFCurveKey));
+        key->SetTCB(time, value, tension, continuity, bias);
+        const int oldCount = mKeyCount;
+        mKeyCount = index + 1;
+        CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, oldCount);
+        CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, index);
+    }
+    else
+    {
+        InternalKeyGetPtr(index)->SetTCB(time, value, tension, continuity, bias);
+        CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ALL, index);
+    }
+}
+
+int VFCurve::KeyAdd(VTime time, VFCurveKey& key, int* last)
+{
+    VFCurveKey copy;
+    copy.Set(key);
+    InitBuffers(mKeyCount + 1);
+    if (mKeyCount + 1 > (mLastBlock + 1) * kVFCURVE_BLOCK_KEYS)
+        return -1;
+    ResetCandidateTime();
+    copy.SetTime(time);
+
+    int index = 0;
+    if (mKeyCount > 0)
+    {
+        const double f = KeyFind(time, last);
+        const double whole = std::floor(f);
+        if (f == whole && f >= 0.0)
+        {
+            index = static_cast<int>(f);
+            KeySet(index, copy);
+            return index;
+        }
+        index = static_cast<int>(std::ceil(f));
+    }
+    if (index < mKeyCount)
+        ShiftKeysUp(index);
+    ++mKeyCount;
+    InternalKeyGetPtr(index)->Set(copy);
+    if (last != nullptr)
+        *last = index;
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, index);
+    return index;
+}
+
+int VFCurve::KeyAdd(VTime time, VFCurve* source, int sourceIndex, int* last)
+{
+    VFCurveKey key = source->KeyGet(sourceIndex);
+    return KeyAdd(time, key, last);
+}
+
+int VFCurve::KeyAdd(VTime time, int* last)
+{
+    VFCurveKey key{};
+    key.Set(time, Evaluate(time, last), kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f,
+            kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
+    return KeyAdd(time, key, last);
+}
+
+int VFCurve::KeyAppend(VTime time, VFCurve* source, int sourceIndex)
+{
+    VFCurveKey key = source->KeyGet(sourceIndex);
+    key.SetTime(time);
+    InitBuffers(mKeyCount + 1);
+    if (mKeyCount + 1 > (mLastBlock + 1) * kVFCURVE_BLOCK_KEYS)
+        return -1;
+    const int index = mKeyCount;
+    InternalKeyGetPtr(index)->Set(key);
+    ++mKeyCount;
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, index);
+    return index;
+}
+
+int VFCurve::KeyAppendFast(VTime time, float value)
+{
+    InitBuffers(mKeyCount + 1);
+    if (mKeyCount + 1 > (mLastBlock + 1) * kVFCURVE_BLOCK_KEYS)
+        return -1;
+    const int index = mKeyCount;
+    VFCurveKey* key = InternalKeyGetPtr(index);
+    memset(static_cast<void*>(key), 0, sizeof(VFCurveKey));
+    key->Set(time, value, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE,
+             kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
+    ++mKeyCount;
+    mUpdateId = (mUpdateId & 0xFFFF0000u) | ((mUpdateId + 1) & 0xFFFFu);
+    return index;
+}
+
+// ---- Per-key fields -------------------------------------------------------------
+
+void VFCurve::KeySetValue(int index, float value)
+{
+    InternalKeyGetPtr(index)->SetValue(value);
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_VALUE, index);
+}
+
+void VFCurve::KeyIncValue(int index, float delta)
+{
+    InternalKeyGetPtr(index)->IncValue(delta);
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_VALUE, index);
+}
+
+void VFCurve::KeyMultValue(int index, float factor)
+{
+    InternalKeyGetPtr(index)->MultValue(factor);
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_VALUE, index);
+}
+
+void VFCurve::KeySetTime(int index, VTime time)
+{
+    InternalKeyGetPtr(index)->SetTime(time);
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_TIME, index);
+}
+
+void VFCurve::KeyIncTime(int index, VTime delta)
+{
+    InternalKeyGetPtr(index)->IncTime(delta);
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_TIME, index);
+}
+
+void VFCurve::KeySetInterpolation(int index, unsigned int interpolation)
+{
+    InternalKeyGetPtr(index)->SetInterpolation(interpolation);
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
+}
+
+void VFCurve::KeySetConstantMode(int index, unsigned int mode)
+{
+    InternalKeyGetPtr(index)->SetConstantMode(mode);
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
+}
+
+void VFCurve::KeySetTangeantMode(int index, unsigned int mode)
+{
+    InternalKeyGetPtr(index)->SetTangeantMode(mode);
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
+}
+
+void VFCurve::KeySetTangeantWeightMode(int index, unsigned int mode, unsigned int mask)
+{
+    InternalKeyGetPtr(index)->SetTangeantWeightMode(mode, mask);
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
+}
+
+void VFCurve::KeySetTangeantVelocityMode(int index, unsigned int mode, unsigned int mask)
+{
+    InternalKeyGetPtr(index)->SetTangeantVelocityMode(mode, mask);
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
+}
+
+void VFCurve::KeySetDataDouble(int index, EVFCurveDataIndex dataIndex, float value)
+{
+    InternalKeyGetPtr(index)->SetDataDouble(dataIndex, value);
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
+}
+
+void VFCurve::KeySetDataFloat(int index, EVFCurveDataIndex dataIndex, float value)
+{
+    InternalKeyGetPtr(index)->SetDataFloat(dataIndex, value);
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
+}
+
+void VFCurve::KeyMultTangeant(int index, float factor)
+{
+    InternalKeyGetPtr(index)->MultTangeant(factor);
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
+}
+
+void VFCurve::KeySetBreak(int index, bool isBreak)
+{
+    InternalKeyGetPtr(index)->SetBreak(isBreak);
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
+}
+
+void VFCurve::KeySetSelected(int index, bool selected)
+{
+    InternalKeyGetPtr(index)->SetSelected(selected);
+    CallbackAddEvent(kVFCURVEEVENT_SELECTION, index);
+}
+
+void VFCurve::KeySetMarkedForManipulation(int index, bool marked)
+{
+    InternalKeyGetPtr(index)->SetMarkedForManipulation(marked);
+}
+
+void VFCurve::KeySetTangeantVisibility(int index, unsigned int visibility)
+{
+    InternalKeyGetPtr(index)->SetTangeantVisibility(visibility);
+    CallbackAddEvent(kVFCURVEEVENT_SELECTION, index);
+}
+
+void VFCurve::SetKeyFlagBits(int index, unsigned int mask, bool on)
+{
+    VFCurveKey* key = InternalKeyGetPtr(index);
+    key->SetFlags(on ? (key->GetFlags() | mask) : (key->GetFlags() & ~mask));
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, index);
+}
+
+// ---- Several keys -------------------------------------------------------------------
+
+int VFCurve::KeyGetSelectionCount() const
+{
+    int n = 0;
+    for (int i = 0; i < mKeyCount; ++i)
+        if (InternalKeyGetPtr(i)->GetSelected())
+            ++n;
+    return n;
+}
+
+void VFCurve::KeySelectAll()
+{
+    KeyModifyBegin();
+    for (int i = mKeyCount - 1; i >= 0; --i)
+    {
+        VFCurveKey* key = InternalKeyGetPtr(i);
+        if ((key->GetFlags() & kVFCURVE_SELECT_ALL) != kVFCURVE_SELECT_POINT)
+        {
+            key->SetSelected(true);
+            CallbackAddEvent(kVFCURVEEVENT_SELECTION, i);
+        }
+    }
+    KeyModifyEnd();
+}
+
+void VFCurve::KeyUnselectAll()
+{
+    KeyModifyBegin();
+    for (int i = mKeyCount - 1; i >= 0; --i)
+    {
+        VFCurveKey* key = InternalKeyGetPtr(i);
+        if ((key->GetFlags() & kVFCURVE_SELECT_ALL) != 0)
+        {
+            key->SetSelected(false);
+            CallbackAddEvent(kVFCURVEEVENT_SELECTION, i);
+        }
+    }
+    KeyModifyEnd();
+}
+
+void VFCurve::KeyTangeantHide()
+{
+    KeyModifyBegin();
+    for (int i = mKeyCount - 1; i >= 0; --i)
+    {
+        VFCurveKey* key = InternalKeyGetPtr(i);
+        if (key->GetTangeantVisibility() != 0)
+        {
+            key->SetTangeantVisibility(0);
+            CallbackAddEvent(kVFCURVEEVENT_SELECTION, i);
+        }
+    }
+    KeyModifyEnd();
+}
+
+bool VFCurve::KeyScaleValue(bool selectedOnly, float factor)
+{
+    KeyModifyBegin();
+    ResetCandidateTime();
+    if (!selectedOnly)
+    {
+        mValue *= factor;
+        CallbackAddEvent(kVFCURVEEVENT_DEFAULT_VALUE, -1);
+    }
+    for (int i = 0; i < mKeyCount; ++i)
+    {
+        if (selectedOnly && !KeyGetSelected(i))
+            continue;
+        KeyMultValue(i, factor);
+    }
+    KeyModifyEnd();
+    return true;
+}
+
+bool VFCurve::KeyScaleValueAndTangeant(bool selectedOnly, float factor)
+{
+    KeyModifyBegin();
+    ResetCandidateTime();
+    if (!selectedOnly)
+    {
+        mValue *= factor;
+        CallbackAddEvent(kVFCURVEEVENT_DEFAULT_VALUE, -1);
+    }
+    for (int i = 0; i < mKeyCount; ++i)
+    {
+        if (selectedOnly && !KeyGetSelected(i))
+            continue;
+        KeyMultValue(i, factor);
+        KeyMultTangeant(i, factor);
+    }
+    KeyModifyEnd();
+    return true;
+}
+
+bool VFCurve::KeyScaleTangeant(bool selectedOnly, float factor)
+{
+    KeyModifyBegin();
+    ResetCandidateTime();
+    if (mKeyCount > 0)
+    {
+        if (!selectedOnly)
+        {
+            mValue *= factor;
+            CallbackAddEvent(kVFCURVEEVENT_DEFAULT_VALUE, -1);
+        }
+        for (int i = 0; i < mKeyCount; ++i)
+        {
+            if (selectedOnly && !KeyGetSelected(i))
+                continue;
+            KeyMultTangeant(i, factor);
+        }
+    }
+    KeyModifyEnd();
+    return true;
+}
+
+bool VFCurve::KeyMoveValueTo(bool selectedOnly, float value)
+{
+    KeyModifyBegin();
+    ResetCandidateTime();
+    if (mKeyCount > 0)
+    {
+        for (int i = 0; i < mKeyCount; ++i)
+        {
+            if (selectedOnly && !KeyGetSelected(i))
+                continue;
+            KeySetValue(i, value);
+        }
+    }
+    else if (!selectedOnly)
+    {
+        mValue = value;
+        CallbackAddEvent(kVFCURVEEVENT_DEFAULT_VALUE, -1);
+    }
+    KeyModifyEnd();
+    return true;
+}
+
+// ---- Batching and callbacks ---------------------------------------------------------
+
+void VFCurve::KeyModifyBegin()
+{
+    ++mKeyModifyNesting;
+    CallbackEnable(false);
+}
+
+void VFCurve::KeyModifyEnd()
+{
+    if (mKeyModifyNesting > 0)
+        --mKeyModifyNesting;
+    if (mKeyModifyNesting == 0)
+    {
+        ResetCandidateTime();
+        CallbackEnable(true);
+    }
+}
+
+void VFCurve::CallbackRegister(VFCurveCallback callback, void* data)
+{
+    mCallbackFunctions.Add(callback);
+    mCallbackData.Add(data);
+}
+
+void VFCurve::CallbackUnregister(VFCurveCallback callback, void* data)
+{
+    for (int i = mCallbackFunctions.GetCount() - 1; i >= 0; --i)
+    {
+        if (mCallbackFunctions.GetAt(i) == callback && mCallbackData.GetAt(i) == data)
+        {
+            mCallbackFunctions.RemoveAt(i);
+            mCallbackData.RemoveAt(i);
+            return;
+        }
+    }
+}
+
+namespace
+{
+void Deliver(VFCurve* curve, VFCurveEvent* event, VArrayTemplate<VFCurveCallback>& functions,
+             VArrayTemplate<void*>& data)
+{
+    // A callback may unregister itself: the counts are read anew at each step.
+    for (int i = 0; i < functions.GetCount() && i < data.GetCount(); ++i)
+        functions.GetAt(i)(curve, event, data.GetAt(i));
+}
+}  // namespace
+
+void VFCurve::CallbackEnable(bool enable)
+{
+    if (enable == mCallbackEnabled)
+        return;
+    if (enable && mEvent.mEventCount > 0)
+    {
+        VFCurveEvent event = mEvent;
+        mEvent.Clear();
+        Deliver(this, &event, mCallbackFunctions, mCallbackData);
+    }
+    mCallbackEnabled = enable;
+}
+
+void VFCurve::CallbackClear()
+{
+    mEvent.Clear();
+}
+
+void VFCurve::CallbackAddEvent(unsigned int type, int keyIndex)
+{
+    mEvent.Add(type, keyIndex);
+    mUpdateId += (type & kVFCURVEEVENT_SELECTION) != 0 ? 0x10000u : 1u;
+    if (mCallbackEnabled)
+    {
+        VFCurveEvent event = mEvent;
+        mEvent.Clear();
+        Deliver(this, &event, mCallbackFunctions, mCallbackData);
+    }
+}
+
+// ---- Candidate ---------------------------------------------------------------------
+
+bool VFCurve::CandidateSet(VTime time, double value)
+{
+    mCandidateTime = time;
+    mCandidateValue = static_cast<float>(value);
+    return true;
+}
+
+bool VFCurve::CandidateClear()
+{
+    mCandidateTime = VTime(kVFCURVE_OPEN_STOP);
+    mCandidateValue = 0.0f;
+    return true;
+}
+
+// ---- Copying -----------------------------------------------------------------------
+
+void VFCurve::CopyFrom(VFCurve& source, bool withKeys)
+{
+    KeyModifyBegin();
+    if (!withKeys)
+        KeyClear();
+    if (source.mKeyCount > 0 && withKeys)
+    {
+        mValue = source.mValue;
+        if (&source != this)
+        {
+            InitBuffers(source.mKeyCount);
+            CallbackAddEvent(kVFCURVEEVENT_EDITKEY_REMOVED, 0);
+            CallbackAddEvent(kVFCURVEEVENT_EDITKEY_REMOVED, mKeyCount - 1);
+            const int lastBlock = (source.mKeyCount - 1) / kVFCURVE_BLOCK_KEYS;
+            if (lastBlock <= mLastBlock)
+            {
+                mKeyCount = source.mKeyCount;
+                for (int b = 0; b <= lastBlock; ++b)
+                    memcpy(static_cast<void*>(mBlocks[b]), source.mBlocks[b], kBlockBytes);
+            }
+            else
+            {
+                mKeyCount = 0;
+            }
+            CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, 0);
+            CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, mKeyCount - 1);
+        }
+    }
+    else
+    {
+        mValue = source.mValue;
+        CallbackAddEvent(kVFCURVEEVENT_DEFAULT_VALUE, -1);
+        if (withKeys)
+        {
+            CallbackAddEvent(kVFCURVEEVENT_EDITKEY_REMOVED, 0);
+            CallbackAddEvent(kVFCURVEEVENT_EDITKEY_REMOVED, mKeyCount - 1);
+            mKeyCount = 0;
+        }
+    }
+    mColor[0] = source.mColor[0];
+    mColor[1] = source.mColor[1];
+    mColor[2] = source.mColor[2];
+    mWasData = source.mWasData;
+    mCandidateTime = source.mCandidateTime;
+    mCandidateValue = source.mCandidateValue;
+    mPreExtrapolation = source.mPreExtrapolation;
+    mPreExtrapolationCount = source.mPreExtrapolationCount;
+    mPostExtrapolation = source.mPostExtrapolation;
+    mPostExtrapolationCount = source.mPostExtrapolationCount;
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_DATA, -1);
+    KeyModifyEnd();
+}
+
+VFCurve* VFCurve::Copy(VTime start, VTime stop)
+{
+    VFCurve* copy = VFCurveCreate();
+    copy->CopyFrom(*this, false);
+    if (start.Get() == kVFCURVE_OPEN_START && stop.Get() == kVFCURVE_OPEN_STOP)
+    {
+        copy->CopyFrom(*this, true);
+        return copy;
+    }
+    // A part of the time line: the keys that lie in the span, bounds included.
+    for (int i = 0; i < mKeyCount; ++i)
+    {
+        const VTime t = KeyGetTime(i);
+        if (start <= t && t <= stop)
+            copy->KeyAppend(t, this, i);
+    }
+    return copy;
+}

@@ -1,0 +1,348 @@
+#pragma once
+
+#include "animation/fcurve/VFCurveEvent.h"
+#include "animation/fcurve/VFCurveKey.h"
+#include "animation/fcurve/VFCurveTangeantInfo.h"
+#include "base/containers/VArrayTemplate.h"
+#include "base/time/VTime.h"
+
+#include <cstdint>
+
+class VQmt;
+class VFCurve;
+
+typedef void (*VFCurveCallback)(VFCurve* curve, VFCurveEvent* event, void* data);
+
+// Extrapolation types before the first and after the last key.
+constexpr unsigned int kVFCURVE_EXTRAPOLATION_CONST = 1;
+constexpr unsigned int kVFCURVE_EXTRAPOLATION_REPETITION = 2;
+constexpr unsigned int kVFCURVE_EXTRAPOLATION_MIRROR_REPETITION = 3;
+constexpr unsigned int kVFCURVE_EXTRAPOLATION_KEEP_SLOPE = 4;
+
+// Continuity of a key made from the candidate.
+constexpr int kVFCURVE_CONTINUITY = 0;
+constexpr int kVFCURVE_CONTINUITY_FLAT = 0x100000;
+constexpr int kVFCURVE_CONTINUITY_BREAK = 0x200000;
+constexpr int kVFCURVE_CONTINUITY_INSERT = 0x400000;
+
+// Open bounds of time spans: the whole time line lies between them. The
+// largest time also stands for "no time".
+constexpr int64_t kVFCURVE_OPEN_START = INT64_MIN + 1;
+constexpr int64_t kVFCURVE_OPEN_STOP = INT64_MAX;
+
+// Keys per storage block and the step of the block table.
+constexpr int kVFCURVE_BLOCK_KEYS = 32;
+constexpr int kVFCURVE_TABLE_STEP = 2048;
+
+// A function curve: keys of float values over time with their tangents,
+// a default value for a curve without keys, extrapolation before and after
+// the keys, change callbacks and one pending candidate value.
+//
+// Copying is explicit (CopyFrom or Copy); the object itself is not copyable.
+class VFCurve
+{
+public:
+    VFCurve();
+    virtual ~VFCurve();
+    VFCurve(const VFCurve&) = delete;
+    VFCurve& operator=(const VFCurve&) = delete;
+
+    void Destroy(int local = 0);
+
+    // ---- Curve fields ------------------------------------------------------
+    float GetValue() const { return mValue; }
+    void SetValue(float value);
+    float* GetColor() { return mColor; }
+    void SetColor(const float* color);
+
+    unsigned int GetPreExtrapolation() const { return mPreExtrapolation; }
+    void SetPreExtrapolation(unsigned int type);
+    unsigned long GetPreExtrapolationCount() const { return mPreExtrapolationCount; }
+    void SetPreExtrapolationCount(unsigned long count);
+    unsigned int GetPostExtrapolation() const { return mPostExtrapolation; }
+    void SetPostExtrapolation(unsigned int type);
+    unsigned long GetPostExtrapolationCount() const { return mPostExtrapolationCount; }
+    void SetPostExtrapolationCount(unsigned long count);
+
+    int GetWasData() const { return mWasData; }
+    void SetWasData(int wasData) { mWasData = wasData; }
+
+    unsigned int GetUpdateId() const { return mUpdateId; }
+    unsigned int GetValuesUpdateId() const { return mUpdateId & 0xFFFF; }
+    void IncrementUpdateId(int n) { mUpdateId += static_cast<unsigned int>(n); }
+
+    int KeyGetCount() const { return mKeyCount; }
+    bool CheckCurve() const;
+
+    // ---- Key storage ---------------------------------------------------------
+    static void* WatchMalloc(unsigned long size);
+    static void WatchFree(void* pointer, unsigned long size);
+    static int GetRecordingMemory();
+
+    void ResizeKeyBuffer(int count) { InitBuffers(count); }
+    void InitBuffers(int count);
+    void KeyShrink();
+    void KeyClear();
+
+    // ---- Whole keys ----------------------------------------------------------
+    VFCurveKey KeyGet(int index) const { return *InternalKeyGetPtr(index); }
+    VFCurveKey* InternalKeyGetPtr(int index) const
+    {
+        return mBlocks[index / kVFCURVE_BLOCK_KEYS] + index % kVFCURVE_BLOCK_KEYS;
+    }
+    bool KeySet(int index, VFCurveKey& key);
+    bool KeySet(int index, VFCurve* source, int sourceIndex);
+    void KeySet(int index, VTime time, float value, unsigned int interpolation = kVFCURVE_INTERPOLATION_CUBIC,
+                unsigned int tangentMode = kVFCURVE_TANGEANT_AUTO, float data0 = 0.0f, float data1 = 0.0f,
+                unsigned int weightMode = kVFCURVE_WEIGHTED_NONE, float rightWeight = kVFCURVE_DEFAULT_WEIGHT_VALUE,
+                float nextLeftWeight = kVFCURVE_DEFAULT_WEIGHT_VALUE, float rightVelocity = 0.0f,
+                float nextLeftVelocity = 0.0f);
+    void KeySetTCB(int index, VTime time, float value, float tension = 0.0f, float continuity = 0.0f,
+                   float bias = 0.0f);
+
+    int KeyAdd(VTime time, VFCurveKey& key, int* last = nullptr);
+    int KeyAdd(VTime time, VFCurve* source, int sourceIndex, int* last = nullptr);
+    int KeyAdd(VTime time, int* last = nullptr);
+    int KeyAppend(VTime time, VFCurve* source, int sourceIndex);
+    int KeyAppendFast(VTime time, float value);
+
+    // ---- Per-key fields (indices are not checked) ----------------------------
+    float KeyGetValue(int index) const { return InternalKeyGetPtr(index)->GetValue(); }
+    void KeySetValue(int index, float value);
+    void KeyIncValue(int index, float delta);
+    void KeyMultValue(int index, float factor);
+
+    VTime KeyGetTime(int index) const { return InternalKeyGetPtr(index)->GetTime(); }
+    void KeySetTime(int index, VTime time);
+    void KeyIncTime(int index, VTime delta);
+
+    unsigned int KeyGetInterpolation(int index) const { return InternalKeyGetPtr(index)->GetInterpolation(); }
+    void KeySetInterpolation(int index, unsigned int interpolation);
+    unsigned int KeyGetConstantMode(int index) const { return InternalKeyGetPtr(index)->GetConstantMode(); }
+    void KeySetConstantMode(int index, unsigned int mode);
+    unsigned int KeyGetTangeantMode(int index, bool includeClamp = false) const
+    {
+        return InternalKeyGetPtr(index)->GetTangeantMode(includeClamp);
+    }
+    void KeySetTangeantMode(int index, unsigned int mode);
+    unsigned int KeyGetTangeantWeightMode(int index) const { return InternalKeyGetPtr(index)->GetTangeantWeightMode(); }
+    void KeySetTangeantWeightMode(int index, unsigned int mode, unsigned int mask = kVFCURVE_WEIGHTED_ALL);
+    unsigned int KeyGetTangeantVelocityMode(int index) const
+    {
+        return InternalKeyGetPtr(index)->GetTangeantVelocityMode();
+    }
+    void KeySetTangeantVelocityMode(int index, unsigned int mode, unsigned int mask = kVFCURVE_VELOCITY_ALL);
+    float KeyGetDataDouble(int index, EVFCurveDataIndex dataIndex) const
+    {
+        return InternalKeyGetPtr(index)->GetDataDouble(dataIndex);
+    }
+    void KeySetDataDouble(int index, EVFCurveDataIndex dataIndex, float value);
+    float KeyGetDataFloat(int index, EVFCurveDataIndex dataIndex) const
+    {
+        return InternalKeyGetPtr(index)->GetDataFloat(dataIndex);
+    }
+    void KeySetDataFloat(int index, EVFCurveDataIndex dataIndex, float value);
+    float* KeyGetDataPtr(int index) const { return InternalKeyGetPtr(index)->GetDataPtr(); }
+    void KeyMultTangeant(int index, float factor);
+    bool KeyGetBreak(int index) const { return InternalKeyGetPtr(index)->GetBreak(); }
+    void KeySetBreak(int index, bool isBreak);
+    bool KeyGetSelected(int index) const { return InternalKeyGetPtr(index)->GetSelected(); }
+    void KeySetSelected(int index, bool selected);
+    bool KeyGetMarkedForManipulation(int index) const { return InternalKeyGetPtr(index)->GetMarkedForManipulation(); }
+    void KeySetMarkedForManipulation(int index, bool marked);
+    unsigned int KeyGetTangeantVisibility(int index) const { return InternalKeyGetPtr(index)->GetTangeantVisibility(); }
+    void KeySetTangeantVisibility(int index, unsigned int visibility);
+
+    // ---- Several keys ----------------------------------------------------------
+    int KeyGetSelectionCount() const;
+    void KeySelectAll();
+    void KeyUnselectAll();
+    void KeyTangeantHide();
+    bool KeyScaleValue(bool selectedOnly, float factor);
+    bool KeyScaleValueAndTangeant(bool selectedOnly, float factor);
+    bool KeyScaleTangeant(bool selectedOnly, float factor);
+    bool KeyMoveValueTo(bool selectedOnly, float value);
+
+    // ---- Batching and callbacks ------------------------------------------------
+    void KeyModifyBegin();
+    void KeyModifyEnd();
+    void CallbackRegister(VFCurveCallback callback, void* data);
+    void CallbackUnregister(VFCurveCallback callback, void* data);
+    void CallbackEnable(bool enable);
+    bool CallbackIsEnabled() const { return mCallbackEnabled; }
+    void CallbackClear();
+    void CallbackAddEvent(unsigned int type, int keyIndex);
+
+    // ---- Candidate -------------------------------------------------------------
+    bool CandidateSet(VTime time, double value);
+    double CandidateGet() const { return mCandidateValue; }
+    VTime CandidateGetTime() const { return mCandidateTime; }
+    bool CandidateClear();
+    bool IsCandidate() const { return mCandidateTime.Get() != kVFCURVE_OPEN_STOP; }
+
+    // ---- Copying ---------------------------------------------------------------
+    void CopyFrom(VFCurve& source, bool withKeys = true);
+    VFCurve* Copy(VTime start = VTime(kVFCURVE_OPEN_START), VTime stop = VTime(kVFCURVE_OPEN_STOP));
+
+    // ---- Evaluation ------------------------------------------------------------
+    double KeyFind(VTime time, int* last = nullptr);
+    double KeyFindAll(VTime time, int* last = nullptr);
+    float EvaluateIndex(double index);
+    float Evaluate(VTime time, int* last = nullptr);
+    double CandidateEvaluate(VTime time, int* last = nullptr);
+    float EvaluateLeftDerivative(VTime time, int* last = nullptr);
+    float EvaluateRightDerivative(VTime time, int* last = nullptr);
+    int FindPeaks(int index, VTime& firstTime, VTime& secondTime);
+    int FindPeaks(int index, VTime& firstTime, float& firstValue, VTime& secondTime, float& secondValue);
+    int FindPeaks(int index, float& firstValue, float& secondValue);
+    void KeyGetPeriods(VTime& average, VTime& minimum, VTime& maximum);
+    int GuessWasData(VTime* firstTime = nullptr, VTime* period = nullptr);
+    bool NormalsSeemsToComeFromAPlot();
+    int KeyGetCountAll();
+    int MapIndexAll(int index, int& kind);
+
+    // ---- Tangents --------------------------------------------------------------
+    float KeyGetLeftDerivative(int index);
+    float KeyGetRightDerivative(int index);
+    void KeySetLeftDerivative(int index, float derivative);
+    void KeySetRightDerivative(int index, float derivative);
+    void KeyIncLeftDerivative(int index, float delta);
+    void KeyIncRightDerivative(int index, float delta);
+    void KeyMultDerivative(int index, float factor);
+
+    float KeyGetLeftBezierTangeant(int index);
+    float KeyGetRightBezierTangeant(int index);
+    void KeySetLeftBezierTangeant(int index, float value);
+    void KeySetRightBezierTangeant(int index, float value);
+
+    float KeyGetLeftAuto(int index, bool applyClamp = false);
+    float KeyGetRightAuto(int index, bool applyClamp = false);
+    void KeySetLeftAuto(int index, float autoValue);
+    void KeySetRightAuto(int index, float autoValue);
+
+    VFCurveTangeantInfo KeyGetLeftDerivativeInfo(int index);
+    VFCurveTangeantInfo KeyGetRightDerivativeInfo(int index);
+    void KeySetLeftDerivativeInfo(int index, const VFCurveTangeantInfo& info, bool forceDerivative = false);
+    void KeySetRightDerivativeInfo(int index, const VFCurveTangeantInfo& info, bool forceDerivative = false);
+
+    float KeyGetLeftTangeantWeight(int index);
+    float KeyGetRightTangeantWeight(int index);
+    void KeySetLeftTangeantWeight(int index, float weight);
+    void KeySetRightTangeantWeight(int index, float weight);
+    bool KeyIsLeftTangeantWeighted(int index);
+    bool KeyIsRightTangeantWeighted(int index);
+    void KeySetLeftTangeantWeightedMode(int index, bool weighted);
+    void KeySetRightTangeantWeightedMode(int index, bool weighted);
+
+    float KeyGetLeftTangeantVelocity(int index);
+    float KeyGetRightTangeantVelocity(int index);
+    void KeySetLeftTangeantVelocity(int index, float velocity);
+    void KeySetRightTangeantVelocity(int index, float velocity);
+    bool KeyIsLeftTangeantVelocity(int index);
+    bool KeyIsRightTangeantVelocity(int index);
+    void KeySetLeftTangeantVelocityMode(int index, bool hasVelocity);
+    void KeySetRightTangeantVelocityMode(int index, bool hasVelocity);
+
+    void IsClamped(int index, bool& left, bool& right);
+    bool IsKeyInterpolationPureCubicAuto(int index);
+
+    void KeyTangeantSetMode(bool selectedOnly, unsigned int mode);
+    void KeyTangeantSetInterpolation(bool selectedOnly, unsigned int interpolation);
+
+    // ---- Scene-file records ------------------------------------------------------
+    bool QmtStore(VQmt* file, bool onlyDefaults = false, bool writeColor = true, bool version5Keys = false);
+    bool QmtRetrieve(VQmt* file, bool onlyDefaults = false, bool readColor = true);
+    bool QmtInternalRetrieve(VQmt* file, bool onlyDefaults = false, bool readColor = true);
+
+    // ---- Editing keys ------------------------------------------------------------
+    bool KeyRemove(int index);
+    bool Delete(int first, int last);
+    bool Delete(VTime start, VTime stop);
+    void Insert(VFCurve* source, VTime time, const VFCurveTangeantInfo& leftTangent);
+    void Insert(VFCurve* source, VTime time, float leftDerivative, bool leftWeighted = false,
+                float leftWeight = kVFCURVE_DEFAULT_WEIGHT_VALUE);
+    int KeyMove(int index, VTime time);
+    bool KeyMoveOf(bool selectedOnly, VTime timeDelta, float valueDelta);
+    int KeyInsert(VTime time, int* last = nullptr);
+
+    // ---- Candidate keying and span replacement -----------------------------------
+    bool CandidateKey(int* last = nullptr, int interpolation = kVFCURVE_INTERPOLATION_CUBIC,
+                      int tangentMode = kVFCURVE_TANGEANT_AUTO, int continuity = kVFCURVE_CONTINUITY,
+                      bool overwriteExisting = true, VTime time = VTime(kVFCURVE_OPEN_STOP),
+                      double keyIndexTolerance = 0.0);
+    void Replace(VFCurve* source, VTime start = VTime(kVFCURVE_OPEN_START), VTime stop = VTime(kVFCURVE_OPEN_STOP),
+                 bool useGivenSpan = false, bool fillWithDefault = true, VTime timeOffset = VTime(0));
+    void ReplaceForEulerXYZ(VFCurve* source, VTime start, VTime stop, float startValue, float stopValue,
+                            bool mirrorStart, bool mirrorStop, bool useGivenSpan = false,
+                            bool fillWithDefault = true, VTime timeOffset = VTime(0));
+    void ReplaceForQuaternion(VFCurve* source, VTime start, VTime stop, float startScale, float stopScale,
+                              bool useGivenSpan = false, bool fillWithDefault = true, VTime timeOffset = VTime(0));
+
+private:
+    template <class TStream> friend class VFCurveRecord;
+
+    void ResetCandidateTime() { mCandidateTime = VTime(kVFCURVE_OPEN_STOP); }
+    void FreeStorage();
+    // Moves keys [from, count) one slot up; the storage must hold count + 1 keys.
+    void ShiftKeysUp(int from);
+    // Moves keys [from + n, count) down by n slots.
+    void ShiftKeysDown(int from, int n);
+    void SetKeyFlagBits(int index, unsigned int mask, bool on);
+    float EvaluateWeightedSegment(int i, int n, double fraction);
+
+    enum EReplaceKind
+    {
+        eReplacePlain,
+        eReplaceEuler,
+        eReplaceQuaternion
+    };
+    struct ReplaceParameters
+    {
+        EReplaceKind mKind = eReplacePlain;
+        float mStartValue = 0.0f;
+        float mStopValue = 0.0f;
+        bool mMirrorStart = false;
+        bool mMirrorStop = false;
+        float mStartScale = 1.0f;
+        float mStopScale = 1.0f;
+    };
+    void ReplaceSpan(VFCurve* source, VTime start, VTime stop, bool useGivenSpan, bool fillWithDefault,
+                     VTime timeOffset, const ReplaceParameters& parameters);
+    void ReinsertKey(int index, VTime time, float valueDelta, bool movingLater, int* newIndex);
+
+    float mColor[3];
+    float mValue;
+    unsigned int mUpdateId;
+    bool mCallbackEnabled;
+    int mKeyModifyNesting;
+    VFCurveKey** mBlocks;
+    int mKeyCount;
+    int mKeyCapacity;
+    int mLastBlock;
+    unsigned int mPreExtrapolation;
+    unsigned int mPreExtrapolationCount;
+    unsigned int mPostExtrapolation;
+    unsigned int mPostExtrapolationCount;
+    int mWasData;
+    int mLastSearchIndex;
+    VTime mCandidateTime;
+    float mCandidateValue;
+    VFCurveEvent mEvent;
+    VArrayTemplate<VFCurveCallback> mCallbackFunctions;
+    VArrayTemplate<void*> mCallbackData;
+};
+
+VFCurve* VFCurveCreate();
+VFCurve* VFCurveCreate(VQmt* file, VFCurve* curve, bool onlyDefaults = false, bool readColor = true);
+VFCurve* VFCurveCreate(VQmt* file, bool onlyDefaults = false, bool readColor = true);
+
+// Process-wide: bytes of key storage held by every curve, and the smallest
+// time step between keys that editing keeps.
+extern int gRecordingMemory;
+extern VTime gsTimeEpsilon;
+
+// Secant-method root of fn(x, a, b, c) between x1 and x2 (at most 15 steps).
+float rtsec(float (*fn)(float, float, float, float), float x1, float x2, float a, float b, float c);
+// Time of the weighted Bezier time polygon (0, rightWeight, 1 - leftWeight, 1)
+// at parameter s, minus u.
+float CubicWarp(float s, float u, float rightWeight, float leftWeight);

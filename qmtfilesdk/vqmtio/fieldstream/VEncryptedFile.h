@@ -1,0 +1,89 @@
+#pragma once
+
+#include "vqmtio/fieldstream/VChainedFile.h"
+
+#include <cstdint>
+
+struct VEncryptedFileCipher;
+
+// A layer that enciphers everything from its base offset on with the Twofish
+// block cipher (128-bit key, ECB) on 16-byte blocks. Positions stay one to
+// one with the storage's: block i covers base + 16i to base + 16i + 15. One
+// block of plaintext is cached; a written block goes to the storage before
+// another block is fetched, on Flush and on Close. The storage grows by whole
+// blocks, a final partial block being completed with zero bytes.
+//
+// Bytes before the base offset are the storage's own clear bytes: reads there
+// pass through unchanged and writes there are refused.
+class VEncryptedFile : public VChainedFile
+{
+public:
+    static constexpr int kBlockSize = 16;
+    static constexpr int kKeySize = 16;
+
+    VEncryptedFile(const unsigned char* key, int baseOffset, VChainedFile* next, EMode mode, bool ownsNext);
+    ~VEncryptedFile() override;
+
+    using VChainedFile::Open;
+    bool Open(const char* path, int openMode, bool text) override;
+    bool Open(const char* path, const char* fopenMode) override;
+    void Close() override;
+    unsigned long Read(void* buffer, unsigned long count) override;
+    char* ReadString(char* buffer, int size) override;
+    unsigned long Write(const void* data, unsigned long count) override;
+    void Seek(int from, long offset) override;
+    long GetPosition() override;
+    int SetPosition(long position) override;
+    bool IsOpened() override;
+    int GetError() override;
+    void ClearError() override;
+    bool EndOfFile() override;
+    // Formats into a 16384-byte buffer and writes the text with its
+    // terminating NUL; returns the bytes written.
+    unsigned long Format(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+    // Cutting an enciphered file is not supported: -1.
+    int Truncate(unsigned long length) override;
+
+    // Writes the cached block when it holds data not yet written; false when
+    // the storage took fewer than 16 bytes.
+    bool Flush();
+
+    // Block arithmetic.
+    int GetNearestBlockIndex(long position) const;
+    long GetBlockBoundary(int index) const;
+    long GetNearestBlockBoundary(long position) const;
+    int GetOffsetInBlock(long position) const;
+    int FindLastBlockIndex();
+
+    // One 16-byte block through the cipher.
+    void Encrypt(const unsigned char* in, unsigned char* out) const;
+    void Decrypt(const unsigned char* in, unsigned char* out) const;
+
+private:
+    enum EOperation
+    {
+        eOpNone = 0,
+        eOpRead = 1,
+        eOpWrite = 2
+    };
+
+    VChainedFile* Below() const { return GetNextLayer(); }
+    void ResetState();
+    void FetchBlock(int index);
+    // Enciphers the plaintext buffer and writes it as block index; returns the
+    // bytes the storage took.
+    int FlushBlock(int index);
+    // Positions the storage at the block's boundary unless the previous
+    // operation of the same kind left it there.
+    void PlaceStorage(int index, EOperation operation);
+    long StorageEnd();
+
+    EOperation mLastOperation;
+    long mLogicalPosition;
+    int mCachedBlock;
+    bool mCachedDirty;
+    int mLastBlock;
+    unsigned char mPlain[kBlockSize];
+    unsigned char mCipherText[kBlockSize];
+    VEncryptedFileCipher* mCipher;
+};

@@ -1,0 +1,263 @@
+#pragma once
+
+#include "base/core/VString.h"
+#include "base/time/VTime.h"
+#include "base/time/VTimeSpan.h"
+
+class VError;
+class VFile;
+class VQmtFileHeaderInfo;
+class VQmtXRefManager;
+
+// One scene file (a disk file, a file the caller opened, or a memory block),
+// binary or ASCII, optionally enciphered, read and written as typed records
+// ("fields") grouped in sections.
+//
+// Files are created through a temporary file beside the target, which
+// replaces the target when the file is closed after a complete write; an
+// interrupted or failed write leaves the previous file as it was.
+class VQmt
+{
+public:
+    class VQmtImpl;
+
+    // Error ids.
+    enum
+    {
+        eFileCorrupted = 0,
+        eVersionNotSupportedYet = 1,
+        eVersionNotSupportedAnymore = 2,
+        eFileNotOpened = 3,
+        eFileNotCreated = 4,
+        eDirectoryNotCreated = 5,
+        eCrcCheckFailed = 6,
+        eSectionDoesNotExist = 7,
+        eOperationCanceled = 8,
+        eCountError = 9,
+        eInvalidData = 10,
+        eNoSpaceLeft = 11,
+        eReadError = 12,
+        eErrorCount = 13
+    };
+
+    VQmt();
+    virtual ~VQmt();
+
+    VQmt(const VQmt&) = delete;
+    VQmt& operator=(const VQmt&) = delete;
+
+    // Opening ---------------------------------------------------------------
+    bool ProjectOpen(const char* name, bool checkCRC, bool openMainSection, VQmtFileHeaderInfo* info = nullptr);
+    bool ProjectOpenDirect(const char* name, bool checkCRC, bool openMainSection, VQmtFileHeaderInfo* info = nullptr);
+    bool ProjectOpen(VFile* file, bool checkCRC, bool openMainSection, VQmtFileHeaderInfo* info = nullptr);
+    bool ProjectOpen(void* buffer, unsigned long size, bool checkCRC, bool openMainSection,
+                     VQmtFileHeaderInfo* info = nullptr);
+
+    // Creating --------------------------------------------------------------
+    bool ProjectCreateEmpty(const char* name, int version, bool binary, bool encrypted);
+    bool ProjectCreate(const char* name, bool binary, bool encrypted, VQmtFileHeaderInfo* info = nullptr);
+    bool ProjectCreateDirect(const char* name, bool binary, bool encrypted, VQmtFileHeaderInfo* info = nullptr);
+    // `buffer` must come from the library's allocator (it may be moved while
+    // growing); the caller takes it back from ProjectClose.
+    bool ProjectCreate(void* buffer, unsigned int size, bool binary, bool encrypted,
+                       VQmtFileHeaderInfo* info = nullptr);
+
+    bool ProjectWriteHeader(VQmtFileHeaderInfo* info);
+    bool ProjectWrite_BeginFileHeader();
+    bool ProjectWrite_BeginExtendedHeader();
+    bool ProjectWrite_WriteExtendedHeader(const VQmtFileHeaderInfo* info);
+    bool ProjectWrite_EndExtendedHeader();
+    bool ProjectWrite_EndFileHeader();
+    bool ProjectWriteExtendedHeader(VQmtFileHeaderInfo* info);
+
+    bool ProjectReadHeader(bool checkFormat, bool checkCRC, bool openMainSection, VQmtFileHeaderInfo* info);
+    bool ProjectReadExtendedHeader(int& position, VQmtFileHeaderInfo* info);
+    bool BinaryReadHeader();
+    bool ASCIIReadHeader();
+
+    // Closing ---------------------------------------------------------------
+    // Closes the open section and the file. A file being created replaces its
+    // target now; false when that replacement failed (the error says why).
+    bool ProjectClose(void** buffer = nullptr, unsigned long* size = nullptr);
+    void ProjectClear();
+    void ProjectReset();
+
+    // Temporary-file helpers offered to callers.
+    static const char* GetTmpProjectName(const char* name);
+    static bool SwapFromTmpProject(const char* name, char* message, size_t messageSize = 1024);
+
+    // Queries and settings --------------------------------------------------
+    bool IsBinary() const;
+    bool IsEncrypted() const;
+    bool IsEmbedded() const;
+    void SetEmbedded(bool embedded);
+    int GetFileVersionNumber() const;
+    bool IsBeforeVersion6() const;
+    void SetIsBeforeVersion6(bool before);
+    bool GetHaveLoadedEmbededFile() const;
+    bool Qmt7Support() const;
+    void Qmt7Support(bool support);
+    bool CompressArrays() const;
+    void CompressArrays(bool compress);
+    int CompressMinimumSize() const;
+    void CompressMinimumSize(int bytes);
+    int CompressLevel() const;
+    void CompressLevel(int level);
+    int GetFieldRMaxChunkSize() const;
+    int ProjectGetCurrentSection() const;
+    int ProjectGetCurrentSectionMode() const;
+    VError& GetError();
+    int GetLastErrorID() const;
+    const char* GetLastErrorString() const;
+    void* GetMemoryFileInfo(unsigned long& size);
+    const char* GetFilename() const;
+    const VQmtXRefManager* ProjectGetXRefManager() const;
+    void ProjectSetXRefManager(const VQmtXRefManager* manager);
+    void SetCreationTime(VString text);
+    static void ProjectConvertVersionNumber(int version, int& major, int& minor, int& revision);
+
+    // Paths -----------------------------------------------------------------
+    const char* GetDirectory(bool create, const char* extension);
+    const char* GetDataDirectory(bool create);
+    const char* GetRelativePath(const char* path);
+    const char* GetRelativeFilePath(const char* path);
+    const char* GetFullPath(const char* path);
+    const char* GetFullFilePath(const char* path);
+
+    // Sections --------------------------------------------------------------
+    bool ProjectOpenSection(int index);
+    bool ProjectOpenMainSection();
+    bool ProjectOpenExtensionSection(int index);
+    bool ProjectCloseSection();
+    void ProjectClearSection();
+    bool ProjectCreateExtensionSection(bool overwriteLastExtensionSection);
+    bool ProjectRemoveLastExtensionSection();
+    int ProjectGetExtensionSectionCount() const;
+    int ProjectGetSectionVersion(int index) const;
+    bool ProjectWriteSectionHeader();
+    bool BinaryWriteSectionFooter();
+    bool BinaryWriteExtensionCode(unsigned int start, unsigned int version);
+    bool BinaryReadExtensionCode(unsigned int end, unsigned int& start, unsigned int& version);
+    bool BinaryReadSectionPosition();
+    bool ASCIIReadSectionPosition();
+    bool BinaryReadSectionHeader();
+    bool BinaryReadSectionPassword();
+    int BinaryReadSectionFooter(char* check);
+
+    // Password and source check ---------------------------------------------
+    bool WritePassword(const char* password);
+    bool CheckPassword(const char* password);
+    bool IsPasswordProtected() const;
+    static void EncryptPasswordV1(VString in, VString& out);
+    static void DecryptPasswordV1(VString in, VString& out);
+    VString GetCreationTime() const;
+    VString GetMangledCreationTime() const;
+    void CreateSourceCheck(char* check);
+    bool TestSourceCheck(char* check, char* fileId);
+    static void EncryptSourceCheck(char* buffer, const char* key);
+    static void DecryptSourceCheck(char* buffer, const char* key);
+    bool WriteEncryptionKey(char* key);
+    bool ReadEncryptionKey(char* key);
+    bool CheckCRC();
+
+    // Writing fields --------------------------------------------------------
+    void FieldWriteBegin(const char* name);
+    void FieldWriteEnd();
+    void FieldWriteBlockBegin();
+    void FieldWriteBlockBegin(const char* name);
+    void FieldWriteBlockEnd();
+    void FieldWriteObjectBegin(const char* name, const char* objectName, const char* subType = nullptr);
+    void FieldWriteObjectEnd();
+    void WriteComments(const char* text);
+    void CheckValidityOfFieldName(const char* name);
+
+    void FieldWriteCH(char value);
+    void FieldWriteC(const char* value);
+    void FieldWriteI(int value);
+    void FieldWriteLL(long long value);
+    void FieldWriteF(float value);
+    void FieldWriteD(double value);
+    void FieldWriteT(VTime time);
+    void FieldWriteTS(VTimeSpan span);
+    void FieldWriteR(const void* data, int size);
+
+    void FieldWriteArrayD(int count, const double* values, int size = 1, int stride = 0);
+    void FieldWriteArrayF(int count, const float* values, int size = 1, int stride = 0);
+    void FieldWriteArrayI(int count, const int* values, int size = 1, int stride = 0);
+    void FieldWriteArrayLL(int count, const long long* values, int size = 1, int stride = 0);
+    void FieldWriteArrayB(int count, const bool* values, int size = 1, int stride = 0);
+    void FieldWriteArrayBytes(int count, const unsigned char* values, int size = 1, int stride = 0);
+
+    void FieldWriteC(const char* name, const char* value);
+    void FieldWriteI(const char* name, int value);
+    void FieldWriteDn(const char* name, const double* values, unsigned int count);
+
+    // Reading fields --------------------------------------------------------
+    bool FieldReadBegin(const char* name);
+    bool FieldReadBegin(const char* name, int instance);
+    bool FieldReadBegin(int fieldIndex, int instance);
+    void FieldReadEnd();
+    void FieldReadResetPosition();
+    int FieldGetCount();
+    const char* FieldGetName(int index);
+    int FieldGetInstanceCount(const char* name);
+    int FieldReadGetCount();
+    int FieldReadGetRemain();
+    char FieldReadGetType();
+    bool FieldReadIsBlock();
+    bool FieldReadBlockBegin();
+    void FieldReadBlockEnd();
+
+    char FieldReadCH();
+    const char* FieldReadC();
+    int FieldReadI();
+    long long FieldReadLL();
+    float FieldReadF();
+    double FieldReadD();
+    VTime FieldReadT();
+    VTimeSpan FieldReadTS();
+    const void* FieldReadR(int* size);
+    void FieldReadDn(double* values, unsigned int count);
+
+    const double* FieldReadArrayD(int& count);
+    const float* FieldReadArrayF(int& count);
+    const int* FieldReadArrayI(int& count);
+    const long long* FieldReadArrayLL(int& count);
+    const bool* FieldReadArrayB(int& count);
+    const unsigned char* FieldReadArrayBytes(int& count);
+
+    char FieldReadCH(const char* name, char defaultValue);
+    const char* FieldReadC(const char* name, const char* defaultValue);
+    int FieldReadI(const char* name, int defaultValue);
+    long long FieldReadLL(const char* name, long long defaultValue);
+    float FieldReadF(const char* name, float defaultValue);
+    double FieldReadD(const char* name, double defaultValue);
+    VTime FieldReadT(const char* name);
+    VTimeSpan FieldReadTS(const char* name);
+    const void* FieldReadR(const char* name, int* size);
+    void FieldReadFn(const char* name, float* values, const float* defaults, unsigned int count);
+    void FieldReadDn(const char* name, double* values, const double* defaults, unsigned int count);
+
+    // Embedded media --------------------------------------------------------
+    bool FieldWriteEmbeddedFile(VString fileName, VString alternativeName);
+    virtual bool FieldReadEmbeddedFile(VString& fileName, VString& relativeFileName, const char* mediaFolder,
+                                       bool* created);
+    VString GetMediaDirectory(bool create);
+    bool ProjectCreateEmbeddedFolder(const VQmtXRefManager& manager, VString& folder);
+    void GetUnusedEmbeddedName(const VString& folder, const VString& name, VString& result, bool createFolder);
+
+    // The private state, for the library's own readers, writers and tests.
+    VQmtImpl* GetImpl() const { return mImpl; }
+
+private:
+    bool OpenStorage(const char* path, int openMode);
+    bool ResolveProjectName(const char* name);
+    bool CreateStorage(const char* name, bool binary, bool encrypted);
+    bool CommitTemporaryFile();
+    bool FindFooters();
+    bool ReadSectionList(int index);
+    int ChooseVersion(int version) const;
+    bool ExtractTo(const VString& target, const void* data, int size, bool& created);
+
+    VQmtImpl* mImpl;
+};

@@ -1,0 +1,1498 @@
+#include "vqmtio/fieldstream/VQmtImpl.h"
+
+#include "base/files/FileSystem.h"
+#include "base/files/PathFunctions.h"
+#include "base/files/TempPath.h"
+#include "base/files/VDir.h"
+#include "vqmtio/VQmtBase64Encoder.h"
+#include "vqmtio/fieldstream/VChainedFile.h"
+#include "vqmtio/fieldstream/VQmtField.h"
+#include "vqmtio/fieldstream/VQmtFieldInstance.h"
+#include "vqmtio/fieldstream/VQmtFieldList.h"
+#include "vqmtio/fieldstream/VQmtFieldZlib.h"
+#include "vqmtio/fieldstream/VQmtFieldZlibConsumer.h"
+
+#include <cinttypes>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include <zlib.h>
+
+namespace
+{
+const char* const kErrorTexts[VQmt::eErrorCount] = {
+    "File is corrupted",
+    "File version is not supported yet",
+    "File version is not supported anymore",
+    "File not opened",
+    "File not created",
+    "Directory not created",
+    "CRC check failed",
+    "Section does not exist",
+    "Operation canceled",
+    "Count error",
+    "Invalid data",
+    "No space left on device",
+    "Read error",
+};
+
+const char* const kFieldNotOpened = "Write field error : Field not opened";
+const char* const kNullValue = "Write field error : NULL value";
+
+template <class T> T Reverse(T value)
+{
+    unsigned char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    for (size_t i = 0; i < sizeof(T) / 2; ++i)
+    {
+        const unsigned char c = bytes[i];
+        bytes[i] = bytes[sizeof(T) - 1 - i];
+        bytes[sizeof(T) - 1 - i] = c;
+    }
+    std::memcpy(&value, bytes, sizeof(T));
+    return value;
+}
+
+// ASCII forms of one array element.
+int FormatElement(char* out, size_t size, const double* v) { return std::snprintf(out, size, "%.15g", *v); }
+int FormatElement(char* out, size_t size, const float* v)
+{
+    return std::snprintf(out, size, "%.7g", static_cast<double>(*v));
+}
+int FormatElement(char* out, size_t size, const int* v) { return std::snprintf(out, size, "%d", *v); }
+int FormatElement(char* out, size_t size, const long long* v) { return std::snprintf(out, size, "%lld", *v); }
+int FormatElement(char* out, size_t size, const bool* v)
+{
+    unsigned char stored = 0;
+    std::memcpy(&stored, v, 1);
+    return std::snprintf(out, size, "%d", static_cast<int>(stored));
+}
+int FormatElement(char* out, size_t size, const unsigned char* v)
+{
+    return std::snprintf(out, size, "%u", static_cast<unsigned>(*v));
+}
+
+// Whether an ampersand at text starts one of the escapes the reader replaces.
+bool StartsEscape(const char* text)
+{
+    return std::strncmp(text, "&quot;", 6) == 0 || std::strncmp(text, "&lf;", 4) == 0 ||
+           std::strncmp(text, "&cr;", 4) == 0 || std::strncmp(text, "&amp;", 5) == 0;
+}
+} // namespace
+
+VQmt::VQmtImpl::VQmtImpl()
+    : mBaseLayer(nullptr)
+    , mCurrentLayer(nullptr)
+    , mRootList(nullptr)
+    , mCurrentList(nullptr)
+    , mMainListCached(false)
+    , mCachedMainList(nullptr)
+    , mWriteValueIndex(0)
+    , mBinaryLevel(0)
+    , mLevels()
+    , mAsciiDepth(0)
+    , mContinuationIndent(0)
+    , mLineLength(0)
+    , mLineWidth(kAsciiWidth)
+    , mCurrentSection(-1)
+    , mSectionMode(0)
+    , mEmbedded(false)
+    , mBinary(false)
+    , mSwap(false)
+    , mEncrypted(false)
+    , mQmt7Support(false)
+    , mCompressArrays(false)
+    , mCompressMinimumSize(1024)
+    , mCompressLevel(3)
+    , mFileVersion(6100)
+    , mOpenMode(0)
+    , mXRefManager(nullptr)
+    , mPasswordProtected(false)
+    , mHaveLoadedEmbeddedFile(false)
+    , mBeforeVersion6(false)
+    , mError(kErrorTexts, eErrorCount)
+    , mReadField(nullptr)
+    , mReadInstance(nullptr)
+    , mReadValueIndex(0)
+{
+}
+
+VQmt::VQmtImpl::~VQmtImpl() = default;
+
+// ---------------------------------------------------------------------------
+// Errors and the layer
+
+bool VQmt::VQmtImpl::CanWrite() const
+{
+    return mError.GetLastErrorID() == -1 && mCurrentLayer && mCurrentLayer->IsOpened();
+}
+
+void VQmt::VQmtImpl::CheckLayerError()
+{
+    if (mCurrentLayer && mCurrentLayer->GetError() && mError.GetLastErrorID() == -1)
+        mError.SetLastErrorID(eNoSpaceLeft);
+}
+
+void VQmt::VQmtImpl::SetError(int id, const char* text)
+{
+    if (text)
+        mError.SetLastError(id, text);
+    else
+        mError.SetLastErrorID(id);
+}
+
+int VQmt::VQmtImpl::SectionVersion() const
+{
+    if (mCurrentSection < 0 || mCurrentSection >= static_cast<int>(mSectionVersions.size()))
+        return 0;
+    return mSectionVersions[static_cast<size_t>(mCurrentSection)];
+}
+
+void VQmt::VQmtImpl::ResetWriteState()
+{
+    mWriteValueIndex = 0;
+    mBinaryLevel = 0;
+    mLevels[0] = LevelRecord();
+    mAsciiDepth = 0;
+    mContinuationIndent = 0;
+    mLineLength = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Binary helpers
+
+bool VQmt::VQmtImpl::WriteBytes(const void* data, size_t length)
+{
+    if (length == 0)
+        return true;
+    return mCurrentLayer->Write(data, length) == length;
+}
+
+bool VQmt::VQmtImpl::WriteU32(uint32_t value)
+{
+    if (mSwap)
+        value = Reverse(value);
+    return WriteBytes(&value, 4);
+}
+
+bool VQmt::VQmtImpl::WriteZeros(size_t length)
+{
+    static const unsigned char kZeros[64] = {};
+    while (length > 0)
+    {
+        const size_t piece = length < sizeof(kZeros) ? length : sizeof(kZeros);
+        if (!WriteBytes(kZeros, piece))
+            return false;
+        length -= piece;
+    }
+    return true;
+}
+
+void VQmt::VQmtImpl::BinaryCompleteLastField(int level)
+{
+    LevelRecord& record = mLevels[level];
+    if (record.mPosition == 0)
+        return;
+    const long current = mCurrentLayer->GetPosition();
+    record.mEndOffset = static_cast<int32_t>(current);
+    mCurrentLayer->SetPosition(record.mPosition);
+    WriteU32(static_cast<uint32_t>(record.mEndOffset));
+    WriteU32(static_cast<uint32_t>(record.mValueCount));
+    WriteU32(static_cast<uint32_t>(record.mValueBytes));
+    mCurrentLayer->SetPosition(current);
+    record.mPosition = 0;
+}
+
+void VQmt::VQmtImpl::BinaryCloseFieldList(int level)
+{
+    BinaryCompleteLastField(level);
+    WriteZeros(13);
+    mLevels[level] = LevelRecord();
+    CheckLayerError();
+}
+
+void VQmt::VQmtImpl::AddValue(int bytes)
+{
+    LevelRecord& record = mLevels[mBinaryLevel];
+    ++record.mValueCount;
+    record.mValueBytes += bytes;
+    ++mWriteValueIndex;
+}
+
+bool VQmt::VQmtImpl::BinaryWriteRawSize(int size)
+{
+    const char code = 'R';
+    return WriteBytes(&code, 1) && WriteU32(static_cast<uint32_t>(size));
+}
+
+bool VQmt::VQmtImpl::BinaryWriteRawBlock(const void* data, int size)
+{
+    if (size <= 0)
+        return true;
+    if (!data)
+    {
+        SetError(eInvalidData, kNullValue);
+        return false;
+    }
+    return WriteBytes(data, static_cast<size_t>(size));
+}
+
+bool VQmt::VQmtImpl::BinaryFieldWriteData(const void* data, size_t length)
+{
+    return WriteBytes(data, length);
+}
+
+// ---------------------------------------------------------------------------
+// ASCII helpers
+
+void VQmt::VQmtImpl::WriteText(const char* text)
+{
+    WriteBytes(text, std::strlen(text));
+}
+
+void VQmt::VQmtImpl::ASCIIWriteIndent()
+{
+    if (mBinary)
+        return;
+    for (int i = 0; i < mAsciiDepth; ++i)
+        WriteBytes("    ", 4);
+}
+
+VString VQmt::VQmtImpl::SetToValidFieldName(const char* name) const
+{
+    const std::string text = name ? name : "";
+    const bool opens = !text.empty() && text.front() == '"';
+    const bool closes = text.size() > 1 && text.back() == '"';
+    std::string result = text;
+    if (opens && !closes)
+        result = text + "\"";
+    else if (closes && !opens)
+        result = "\"" + text;
+    else if (!opens && text.find_first_of("@:;, \t\n\r") != std::string::npos)
+        result = "\"" + text + "\"";
+    return VString(result.c_str());
+}
+
+void VQmt::VQmtImpl::ASCIIWriteSeparator(const char* separator)
+{
+    if (mWriteValueIndex > 1)
+        WriteText(separator);
+}
+
+void VQmt::VQmtImpl::ASCIIAfterScalar(int written)
+{
+    mLineLength += written;
+    if (mLineLength > mLineWidth)
+    {
+        WriteText("\n");
+        for (int i = 0; i < mContinuationIndent; ++i)
+            WriteBytes(" ", 1);
+        mLineLength = mContinuationIndent;
+    }
+}
+
+bool VQmt::VQmtImpl::ASCIIWriteRawBlock(const void* data, int size)
+{
+    VString encoded;
+    if (size > 0 && VQmtBase64Encoder::Encode(data, size, encoded) < 0)
+        return false;
+    WriteText("\"");
+    WriteBytes(encoded.Buffer(), encoded.GetLen());
+    WriteText("\"");
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Fields
+
+void VQmt::VQmtImpl::FieldWriteBegin(const char* name)
+{
+    if (!CanWrite())
+        return;
+    if (mWriteValueIndex != 0)
+    {
+        SetError(eInvalidData, "Begin Field error last field not closed");
+        return;
+    }
+    if (!name)
+        name = "";
+    if (mBinary)
+    {
+        std::string text = name;
+        if (!text.empty() && text.front() == '"')
+        {
+            text.erase(0, 1);
+            if (!text.empty() && text.back() == '"')
+                text.pop_back();
+        }
+        if (text.size() > 255)
+        {
+            SetError(eInvalidData, "Write field error : Field name too long");
+            return;
+        }
+        const long position = mCurrentLayer->GetPosition();
+        BinaryCompleteLastField(mBinaryLevel);
+        LevelRecord& record = mLevels[mBinaryLevel];
+        record = LevelRecord();
+        record.mPosition = static_cast<int32_t>(position);
+        const unsigned char length = static_cast<unsigned char>(text.size());
+        WriteZeros(12);
+        WriteBytes(&length, 1);
+        WriteBytes(text.data(), text.size());
+    }
+    else
+    {
+        ASCIIWriteIndent();
+        const VString valid = SetToValidFieldName(name);
+        WriteBytes(valid.Buffer(), valid.GetLen());
+        WriteText(": ");
+        mContinuationIndent = 4 * (mAsciiDepth + 1);
+        mLineLength = mContinuationIndent;
+    }
+    mWriteValueIndex = 1;
+    CheckLayerError();
+}
+
+void VQmt::VQmtImpl::FieldWriteEnd()
+{
+    if (CanWrite() && !mBinary)
+    {
+        WriteText("\n");
+        CheckLayerError();
+    }
+    mWriteValueIndex = 0;
+}
+
+void VQmt::VQmtImpl::FieldWriteBlockBegin()
+{
+    if (!CanWrite())
+        return;
+    if (mWriteValueIndex == 0)
+    {
+        SetError(eInvalidData, kFieldNotOpened);
+        return;
+    }
+    if (mBinary)
+    {
+        if (mBinaryLevel + 1 >= kLevelCount)
+        {
+            SetError(eInvalidData, "Write field error : Too many nested blocks");
+            return;
+        }
+        ++mBinaryLevel;
+        mLevels[mBinaryLevel] = LevelRecord();
+    }
+    else
+    {
+        WriteText(" {\n");
+    }
+    ++mAsciiDepth;
+    mWriteValueIndex = 0;
+    CheckLayerError();
+}
+
+void VQmt::VQmtImpl::FieldWriteBlockEnd()
+{
+    if (!CanWrite())
+        return;
+    if (mAsciiDepth <= 0 || (mBinary && mBinaryLevel <= 0))
+    {
+        SetError(eInvalidData, "Write field error : Block not opened");
+        return;
+    }
+    --mAsciiDepth;
+    if (mBinary)
+    {
+        BinaryCloseFieldList(mBinaryLevel);
+        --mBinaryLevel;
+    }
+    else
+    {
+        ASCIIWriteIndent();
+        WriteText("}");
+    }
+    mWriteValueIndex = 0;
+    CheckLayerError();
+}
+
+// ---------------------------------------------------------------------------
+// Scalar values
+
+void VQmt::VQmtImpl::FieldWriteCH(char value)
+{
+    if (!CanWrite())
+        return;
+    if (mWriteValueIndex == 0)
+    {
+        SetError(eInvalidData, kFieldNotOpened);
+        return;
+    }
+    if (mBinary)
+    {
+        const char bytes[2] = {'C', value};
+        WriteBytes(bytes, 2);
+        AddValue(2);
+    }
+    else
+    {
+        ASCIIWriteSeparator(",");
+        int written = mWriteValueIndex > 1 ? 1 : 0;
+        char text[8] = {value, 0};
+        if (value == '"')
+            std::strcpy(text, "&quot;");
+        else if (value == '\n')
+            std::strcpy(text, "&lf;");
+        else if (value == '\r')
+            std::strcpy(text, "&cr;");
+        else if (value == '&')
+            std::strcpy(text, "&amp;");
+        else if (value == 0)
+            std::strcpy(text, "\"\"");
+        else if (std::strchr(" \t,:;@{}", value))
+        {
+            // Characters the reader would take as syntax travel quoted.
+            text[0] = '"';
+            text[1] = value;
+            text[2] = '"';
+            text[3] = 0;
+        }
+        const size_t length = std::strlen(text);
+        WriteBytes(text, length);
+        written += static_cast<int>(length);
+        ++mWriteValueIndex;
+        ASCIIAfterScalar(written);
+    }
+    CheckLayerError();
+}
+
+void VQmt::VQmtImpl::FieldWriteC(const char* value)
+{
+    if (!CanWrite())
+        return;
+    if (!value)
+    {
+        SetError(eInvalidData, kNullValue);
+        return;
+    }
+    FieldWriteText(value, std::strlen(value));
+}
+
+void VQmt::VQmtImpl::FieldWriteText(const char* value, size_t length)
+{
+    if (!CanWrite())
+        return;
+    if (mWriteValueIndex == 0)
+    {
+        SetError(eInvalidData, kFieldNotOpened);
+        return;
+    }
+    if (length > 0x7FFFFFF0u)
+    {
+        SetError(eInvalidData, "Write field error : Text too long");
+        return;
+    }
+    const std::string text(value, length);
+    if (mBinary)
+    {
+        std::string stored = text;
+        const size_t colons = text.find("::");
+        if (colons != std::string::npos)
+        {
+            stored = text.substr(colons + 2);
+            stored += '\0';
+            stored += '\x01';
+            stored += text.substr(0, colons);
+        }
+        const char code = 'S';
+        WriteBytes(&code, 1);
+        WriteU32(static_cast<uint32_t>(stored.size()));
+        WriteBytes(stored.data(), stored.size());
+        AddValue(5 + static_cast<int>(stored.size()));
+    }
+    else
+    {
+        const bool first = mWriteValueIndex <= 1;
+        if (!first)
+            WriteText(", ");
+        std::string escaped = "\"";
+        for (size_t i = 0; i < text.size(); ++i)
+        {
+            const char c = text[i];
+            if (c == '"')
+                escaped += "&quot;";
+            else if (c == '\n')
+                escaped += "&lf;";
+            else if (c == '\r')
+                escaped += "&cr;";
+            else if (c == '&' && StartsEscape(text.c_str() + i))
+                escaped += "&amp;";
+            else
+                escaped += c;
+        }
+        escaped += '"';
+        WriteBytes(escaped.data(), escaped.size());
+        ++mWriteValueIndex;
+        ASCIIAfterScalar((first ? 1 : 3) + static_cast<int>(text.size()) + 1);
+    }
+    CheckLayerError();
+}
+
+void VQmt::VQmtImpl::FieldWriteI(int value)
+{
+    if (!CanWrite())
+        return;
+    if (mWriteValueIndex == 0)
+    {
+        SetError(eInvalidData, kFieldNotOpened);
+        return;
+    }
+    if (mBinary)
+    {
+        const char code = 'I';
+        const int32_t stored = mSwap ? Reverse<int32_t>(value) : value;
+        WriteBytes(&code, 1);
+        WriteBytes(&stored, 4);
+        AddValue(5);
+    }
+    else
+    {
+        char text[32];
+        const int length = std::snprintf(text, sizeof(text), "%s%d", mWriteValueIndex > 1 ? "," : "", value);
+        WriteBytes(text, static_cast<size_t>(length));
+        ++mWriteValueIndex;
+        ASCIIAfterScalar(length);
+    }
+    CheckLayerError();
+}
+
+void VQmt::VQmtImpl::FieldWriteLL(long long value)
+{
+    if (!CanWrite())
+        return;
+    if (mWriteValueIndex == 0)
+    {
+        SetError(eInvalidData, kFieldNotOpened);
+        return;
+    }
+    if (mBinary)
+    {
+        const char code = 'L';
+        const int64_t stored = mSwap ? Reverse<int64_t>(value) : value;
+        WriteBytes(&code, 1);
+        WriteBytes(&stored, 8);
+        AddValue(9);
+    }
+    else
+    {
+        char text[48];
+        const int length = std::snprintf(text, sizeof(text), "%s%lld", mWriteValueIndex > 1 ? "," : "", value);
+        WriteBytes(text, static_cast<size_t>(length));
+        ++mWriteValueIndex;
+        ASCIIAfterScalar(length);
+    }
+    CheckLayerError();
+}
+
+void VQmt::VQmtImpl::FieldWriteF(float value)
+{
+    if (!CanWrite())
+        return;
+    if (mWriteValueIndex == 0)
+    {
+        SetError(eInvalidData, kFieldNotOpened);
+        return;
+    }
+    if (mBinary)
+    {
+        const char code = 'F';
+        const float stored = mSwap ? Reverse<float>(value) : value;
+        WriteBytes(&code, 1);
+        WriteBytes(&stored, 4);
+        AddValue(5);
+    }
+    else
+    {
+        char text[400];
+        const int length = std::snprintf(text, sizeof(text), "%s%f", mWriteValueIndex > 1 ? "," : "",
+                                         static_cast<double>(value));
+        WriteBytes(text, static_cast<size_t>(length));
+        ++mWriteValueIndex;
+        ASCIIAfterScalar(length);
+    }
+    CheckLayerError();
+}
+
+void VQmt::VQmtImpl::FieldWriteD(double value)
+{
+    if (!CanWrite())
+        return;
+    if (mWriteValueIndex == 0)
+    {
+        SetError(eInvalidData, kFieldNotOpened);
+        return;
+    }
+    if (mBinary)
+    {
+        const char code = 'D';
+        const double stored = mSwap ? Reverse<double>(value) : value;
+        WriteBytes(&code, 1);
+        WriteBytes(&stored, 8);
+        AddValue(9);
+    }
+    else
+    {
+        char text[48];
+        const int length = std::snprintf(text, sizeof(text), "%s%.15g", mWriteValueIndex > 1 ? "," : "", value);
+        WriteBytes(text, static_cast<size_t>(length));
+        ++mWriteValueIndex;
+        ASCIIAfterScalar(length);
+    }
+    CheckLayerError();
+}
+
+void VQmt::VQmtImpl::FieldWriteR(const void* data, int size)
+{
+    if (!CanWrite())
+        return;
+    if (mWriteValueIndex == 0)
+    {
+        SetError(eInvalidData, kFieldNotOpened);
+        return;
+    }
+    if (size < 0)
+    {
+        SetError(eInvalidData, "Write field error : negative size");
+        return;
+    }
+    if (mBinary)
+    {
+        BinaryWriteRawSize(size);
+        if (!BinaryWriteRawBlock(data, size))
+            return;
+        AddValue(5 + size);
+    }
+    else
+    {
+        const int limit = mQmt7Support ? kMaxRawAscii7 : kMaxRawAscii;
+        if (size > limit)
+        {
+            SetError(eInvalidData, "Raw data size too large for current file mode");
+            return;
+        }
+        if (size > 0 && !data)
+        {
+            SetError(eInvalidData, kNullValue);
+            return;
+        }
+        const bool later = mWriteValueIndex > 1;
+        if (later)
+            WriteText(",\n ");
+        ASCIIWriteRawBlock(data, size);
+        ++mWriteValueIndex;
+        mLineLength += (later ? 3 : 0) + VQmtBase64Encoder::EncodedLength(size) + 1;
+    }
+    CheckLayerError();
+}
+
+// ---------------------------------------------------------------------------
+// Arrays
+
+bool VQmt::VQmtImpl::FieldWriteArrayValidate(int count, const void* values, int size)
+{
+    const char* failure = nullptr;
+    if (mWriteValueIndex == 0)
+        failure = kFieldNotOpened;
+    else if (count < 0)
+        failure = "Write Array Count : negative count";
+    else if (count > 0 && !values)
+        failure = "Write Field Error : NULL pointer received";
+    else if (!mQmt7Support)
+        failure = "Write field error : Arrays are not supported in QMT files versions prior to 7.0";
+    else if (size <= 0)
+        failure = "Write Array Error : Size must be at least one.";
+    else if (static_cast<unsigned long long>(count) * static_cast<unsigned long long>(size) > (1ull << 30))
+        failure = "Write Array Error : Attempt to write too many entries in the array.";
+    if (failure)
+    {
+        SetError(eInvalidData, failure);
+        return false;
+    }
+    return true;
+}
+
+template <class T>
+void VQmt::VQmtImpl::FieldWriteArrayImpl(char code, int count, const T* values, int size, int stride)
+{
+    if (!CanWrite())
+        return;
+    if (!FieldWriteArrayValidate(count, values, size))
+        return;
+    const long long bytes = static_cast<long long>(count) * size * static_cast<long long>(sizeof(T));
+    if (bytes > INT_MAX - 64)
+    {
+        SetError(eInvalidData, "Write Array Error : Attempt to write too many entries in the array.");
+        return;
+    }
+    if (stride == 0)
+        stride = size * static_cast<int>(sizeof(T));
+    if (stride < 0)
+    {
+        SetError(eInvalidData, "Write Array Error : Invalid stride.");
+        return;
+    }
+    if (mBinary)
+        BinaryFieldWriteArray(code, count, values, size, stride);
+    else
+        ASCIIFieldWriteArray(count, values, size, stride);
+    CheckLayerError();
+}
+
+template <class T>
+void VQmt::VQmtImpl::BinaryFieldWriteArray(char code, int count, const T* values, int size, int stride)
+{
+    const uint32_t elements = static_cast<uint32_t>(count) * static_cast<uint32_t>(size);
+    const uint32_t bytes = elements * static_cast<uint32_t>(sizeof(T));
+    const int itemLength = size * static_cast<int>(sizeof(T));
+    const unsigned char* base = reinterpret_cast<const unsigned char*>(values);
+
+    VQmtFieldZlib zlib;
+    zlib.CompressionLevel(mCompressLevel);
+    const bool compress = mCompressArrays && count > 0 && bytes >= static_cast<uint32_t>(mCompressMinimumSize) &&
+                          zlib.IsCompressionRecommended(values, count, size, stride, static_cast<int>(sizeof(T)));
+
+    WriteBytes(&code, 1);
+    const long headerPosition = mCurrentLayer->GetPosition();
+    const unsigned char encoding[4] = {static_cast<unsigned char>(compress ? 1 : 0), 0, 0, 0};
+    WriteU32(elements);
+    WriteBytes(encoding, 4);
+    WriteU32(bytes);
+
+    long long written = 0;
+    if (!compress)
+    {
+        if (!mSwap || sizeof(T) == 1)
+        {
+            if (stride == itemLength)
+                BinaryFieldWriteData(values, bytes);
+            else
+                for (int i = 0; i < count; ++i)
+                    BinaryFieldWriteData(base + static_cast<size_t>(i) * static_cast<size_t>(stride),
+                                         static_cast<size_t>(itemLength));
+        }
+        else
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                const unsigned char* item = base + static_cast<size_t>(i) * static_cast<size_t>(stride);
+                for (int j = 0; j < size; ++j)
+                {
+                    T element;
+                    std::memcpy(&element, item + static_cast<size_t>(j) * sizeof(T), sizeof(T));
+                    element = Reverse(element);
+                    BinaryFieldWriteData(&element, sizeof(T));
+                }
+            }
+        }
+        written = bytes;
+    }
+    else
+    {
+        VQmtFieldZlibFileConsumer consumer(mCurrentLayer);
+        VQmtCookie* cookie = zlib.StartCompressBuffer();
+        if (!cookie)
+        {
+            SetError(eNoSpaceLeft, "Unable to initialize array compressor");
+            return;
+        }
+        bool failed = false;
+        if (!mSwap || sizeof(T) == 1)
+        {
+            const int result = zlib.CompressBufferChunk(cookie, &consumer, values, count, size, stride,
+                                                        static_cast<int>(sizeof(T)));
+            failed = result < 0;
+            written += result < 0 ? -static_cast<long long>(result) : result;
+        }
+        else
+        {
+            // Reversed elements, gathered and compressed in chunks.
+            const int chunkElements = 1024 > size ? (1024 / size + 1) * size : size;
+            std::vector<unsigned char> chunk;
+            chunk.reserve(static_cast<size_t>(chunkElements) * sizeof(T));
+            for (int i = 0; i < count && !failed; ++i)
+            {
+                const unsigned char* item = base + static_cast<size_t>(i) * static_cast<size_t>(stride);
+                for (int j = 0; j < size; ++j)
+                {
+                    T element;
+                    std::memcpy(&element, item + static_cast<size_t>(j) * sizeof(T), sizeof(T));
+                    element = Reverse(element);
+                    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&element);
+                    chunk.insert(chunk.end(), bytes, bytes + sizeof(T));
+                }
+                const int gathered = static_cast<int>(chunk.size() / sizeof(T));
+                if (gathered >= chunkElements || i == count - 1)
+                {
+                    const int result = zlib.CompressBufferChunk(cookie, &consumer, chunk.data(), gathered, 1, 0,
+                                                                static_cast<int>(sizeof(T)));
+                    failed = result < 0;
+                    written += result < 0 ? -static_cast<long long>(result) : result;
+                    chunk.clear();
+                }
+            }
+        }
+        if (failed)
+        {
+            zlib.EndCompressBuffer(cookie);
+            SetError(eNoSpaceLeft, "Error writing compressed array data");
+            return;
+        }
+        const int finish = zlib.EndCompressBuffer(cookie, &consumer);
+        if (finish < 0)
+        {
+            SetError(eNoSpaceLeft, "Error writing compressed array data");
+            return;
+        }
+        written += finish;
+    }
+
+    if (written != static_cast<long long>(bytes))
+    {
+        const long end = mCurrentLayer->GetPosition();
+        mCurrentLayer->SetPosition(headerPosition);
+        WriteU32(elements);
+        WriteBytes(encoding, 4);
+        WriteU32(static_cast<uint32_t>(written));
+        mCurrentLayer->SetPosition(end);
+    }
+    AddValue(13 + static_cast<int>(written));
+}
+
+template <class T> void VQmt::VQmtImpl::ASCIIFieldWriteArray(int count, const T* values, int size, int stride)
+{
+    const unsigned char* base = reinterpret_cast<const unsigned char*>(values);
+    char text[64];
+    int length = std::snprintf(text, sizeof(text), "%s*%d {%sa: ", mWriteValueIndex > 1 ? "," : "",
+                               count * size, "\n");
+    WriteBytes(text, static_cast<size_t>(length));
+    long counter = mLineLength + length;
+    bool first = true;
+    for (int i = 0; i < count; ++i)
+    {
+        const unsigned char* item = base + static_cast<size_t>(i) * static_cast<size_t>(stride);
+        for (int j = 0; j < size; ++j)
+        {
+            T element;
+            std::memcpy(&element, item + static_cast<size_t>(j) * sizeof(T), sizeof(T));
+            char* out = text;
+            if (!first)
+                *out++ = ',';
+            first = false;
+            const int n = FormatElement(out, sizeof(text) - 1, &element);
+            length = static_cast<int>(out - text) + n;
+            WriteBytes(text, static_cast<size_t>(length));
+            counter += length;
+        }
+        if (counter > kArrayLineLimit)
+        {
+            WriteText("\n");
+            counter = 0;
+        }
+    }
+    if (counter > 0)
+        WriteText("\n");
+    WriteText("} ");
+    mLineLength = 2;
+    ++mWriteValueIndex;
+}
+
+template void VQmt::VQmtImpl::FieldWriteArrayImpl<double>(char, int, const double*, int, int);
+template void VQmt::VQmtImpl::FieldWriteArrayImpl<float>(char, int, const float*, int, int);
+template void VQmt::VQmtImpl::FieldWriteArrayImpl<int>(char, int, const int*, int, int);
+template void VQmt::VQmtImpl::FieldWriteArrayImpl<long long>(char, int, const long long*, int, int);
+template void VQmt::VQmtImpl::FieldWriteArrayImpl<bool>(char, int, const bool*, int, int);
+template void VQmt::VQmtImpl::FieldWriteArrayImpl<unsigned char>(char, int, const unsigned char*, int, int);
+
+// ---------------------------------------------------------------------------
+// Media folders
+
+namespace
+{
+bool OpenOrCreateFolder(const char* folder)
+{
+    if (!folder || !*folder)
+        return false;
+    if (VDirectoryExist(folder))
+        return true;
+    VDir dir;
+    return dir.Create(folder);
+}
+
+VString WithSlash(const VString& folder)
+{
+    const size_t length = folder.GetLen();
+    if (length > 0 && (folder[length - 1] == '/' || folder[length - 1] == '\\'))
+        return folder;
+    return folder + "/";
+}
+} // namespace
+
+bool VQmt::VQmtImpl::CreateEmbeddedFolder(const VString& folder, VString& result)
+{
+    if (folder.IsEmpty() || !OpenOrCreateFolder(folder))
+        return false;
+    result = WithSlash(folder);
+    mMediaFolder = result;
+    return true;
+}
+
+bool VQmt::VQmtImpl::CreateEmbeddedFolder(VString& result)
+{
+    return CreateEmbeddedFolder(ChangeFileExtension(mFullName, ".qmd"), result);
+}
+
+bool VQmt::VQmtImpl::CreateUniqueEmbeddedFolder(const char* base, VString& result)
+{
+    if (!base || !*base || !OpenOrCreateFolder(base))
+        return false;
+    if (mFullName.IsEmpty())
+    {
+        result = VString(base) + "/";
+        mMediaFolder = result;
+        return true;
+    }
+    const VString hashed = MakeFullPathNoClean(base, ComputeCRC32AsHex(mFullName.Lower()));
+    if (!OpenOrCreateFolder(hashed))
+        return false;
+    const VString folder = MakeFullPathNoClean(hashed, ChangeFileExtension(ExtractFileName(mFileName, true), ".qmd"));
+    if (!OpenOrCreateFolder(folder))
+        return false;
+    result = folder + "/";
+    mMediaFolder = result;
+    return true;
+}
+
+VString VQmt::VQmtImpl::ComputeCRC32AsHex(VString text)
+{
+    uLong sum = adler32(0L, Z_NULL, 0);
+    sum = adler32(sum, reinterpret_cast<const Bytef*>(text.Buffer()), static_cast<uInt>(text.GetLen()));
+    char hex[32];
+    std::snprintf(hex, sizeof(hex), "%lX", static_cast<unsigned long>(sum));
+    return VString(hex);
+}
+
+// ---------------------------------------------------------------------------
+// Reading fields
+
+namespace
+{
+template <class T> const T* EmptyArray()
+{
+    static const T sEmpty = T();
+    return &sEmpty;
+}
+} // namespace
+
+bool VQmt::VQmtImpl::FieldReadBegin(const char* name)
+{
+    VQmtImpl& d = *this;
+    d.mReadField = nullptr;
+    d.mReadInstance = nullptr;
+    if (!d.mCurrentList || !name)
+        return false;
+    int index = -1;
+    VQmtField* field = d.mCurrentList->FindField(name, &index);
+    if (!field || !field->GetReadCurrent())
+        return false;
+    d.mCurrentList->SetCurrentField(index);
+    d.mReadField = field;
+    d.mReadInstance = field->GetReadCurrent();
+    d.mReadValueIndex = 0;
+    return true;
+}
+
+bool VQmt::VQmtImpl::FieldReadBegin(const char* name, int instance)
+{
+    VQmtImpl& d = *this;
+    if (!d.mCurrentList || !name)
+        return false;
+    VQmtField* field = d.mCurrentList->FindField(name);
+    if (!field || instance < 0 || instance >= field->GetInstanceCount())
+    {
+        d.mReadField = nullptr;
+        d.mReadInstance = nullptr;
+        return false;
+    }
+    field->SetReadCurrent(instance);
+    return FieldReadBegin(name);
+}
+
+bool VQmt::VQmtImpl::FieldReadBegin(int fieldIndex, int instance)
+{
+    VQmtImpl& d = *this;
+    if (!d.mCurrentList)
+        return false;
+    const char* name = d.mCurrentList->GetFieldName(fieldIndex);
+    if (!name)
+        return false;
+    return FieldReadBegin(name, instance);
+}
+
+void VQmt::VQmtImpl::FieldReadEnd()
+{
+    if (mReadField)
+        mReadField->IncReadCurrent();
+}
+
+void VQmt::VQmtImpl::FieldReadResetPosition()
+{
+    VQmtImpl& d = *this;
+    if (d.mCurrentList)
+        d.mCurrentList->ResetPosition();
+    d.mReadField = nullptr;
+    d.mReadInstance = nullptr;
+}
+
+int VQmt::VQmtImpl::FieldGetCount()
+{
+    return mCurrentList ? mCurrentList->GetFieldCount() : 0;
+}
+
+const char* VQmt::VQmtImpl::FieldGetName(int index)
+{
+    return mCurrentList ? mCurrentList->GetFieldName(index) : "";
+}
+
+int VQmt::VQmtImpl::FieldGetInstanceCount(const char* name)
+{
+    if (!mCurrentList || !name)
+        return 0;
+    VQmtField* field = mCurrentList->FindField(name);
+    return field ? field->GetInstanceCount() : 0;
+}
+
+int VQmt::VQmtImpl::FieldReadGetCount()
+{
+    return mReadInstance ? mReadInstance->GetValueCount() : 0;
+}
+
+int VQmt::VQmtImpl::FieldReadGetRemain()
+{
+    return mReadInstance ? mReadInstance->GetValueCount() - mReadValueIndex : 0;
+}
+
+char VQmt::VQmtImpl::FieldReadGetType()
+{
+    VQmtImpl& d = *this;
+    if (!d.mReadInstance || d.mReadValueIndex >= d.mReadInstance->GetValueCount())
+        return 'S';
+    return d.mReadInstance->GetValueType(d.mReadValueIndex);
+}
+
+bool VQmt::VQmtImpl::FieldReadIsBlock()
+{
+    return mReadInstance && mReadInstance->GetExtensionPosition() != 0;
+}
+
+bool VQmt::VQmtImpl::FieldReadBlockBegin()
+{
+    VQmtImpl& d = *this;
+    if (!d.mReadInstance || !d.mCurrentList || d.mReadInstance->GetExtensionPosition() == 0)
+        return false;
+    d.mCurrentList->DeleteChildFieldList();
+    VQmtFieldList* child = d.mCurrentList->CreateChildFieldList(d.mReadInstance->GetExtensionPosition());
+    if (!child)
+        return false;
+    d.mReadStack.push_back({d.mReadField, d.mReadInstance, d.mReadValueIndex});
+    d.mCurrentList = child;
+    d.mReadField = nullptr;
+    d.mReadInstance = nullptr;
+    d.mReadValueIndex = 0;
+    if (!child->Parse())
+    {
+        d.SetError(eFileCorrupted);
+        return false;
+    }
+    return true;
+}
+
+void VQmt::VQmtImpl::FieldReadBlockEnd()
+{
+    VQmtImpl& d = *this;
+    if (!d.mCurrentList || !d.mCurrentList->GetParentFieldList())
+        return;
+    VQmtFieldList* parent = d.mCurrentList->GetParentFieldList();
+    d.mCurrentList = parent;
+    if (!d.mReadStack.empty())
+    {
+        const VQmtImpl::ReadState state = d.mReadStack.back();
+        d.mReadStack.pop_back();
+        d.mReadField = state.mField;
+        d.mReadInstance = state.mInstance;
+        d.mReadValueIndex = state.mValueIndex;
+    }
+    parent->DeleteChildFieldList();
+}
+
+char VQmt::VQmtImpl::FieldReadCH()
+{
+    VQmtImpl& d = *this;
+    if (!d.mReadInstance)
+        return 0;
+    return static_cast<char>(d.mReadInstance->GetValueCH(d.mReadValueIndex++, d.mSwap));
+}
+
+const char* VQmt::VQmtImpl::FieldReadC()
+{
+    VQmtImpl& d = *this;
+    if (!d.mReadInstance)
+        return "";
+    return d.mReadInstance->GetValueC(d.mReadValueIndex++, d.mSwap);
+}
+
+int VQmt::VQmtImpl::FieldReadI()
+{
+    VQmtImpl& d = *this;
+    return d.mReadInstance ? d.mReadInstance->GetValueI(d.mReadValueIndex++, d.mSwap) : 0;
+}
+
+long long VQmt::VQmtImpl::FieldReadLL()
+{
+    VQmtImpl& d = *this;
+    return d.mReadInstance ? d.mReadInstance->GetValueLL(d.mReadValueIndex++, d.mSwap) : 0;
+}
+
+float VQmt::VQmtImpl::FieldReadF()
+{
+    VQmtImpl& d = *this;
+    return d.mReadInstance ? d.mReadInstance->GetValueF(d.mReadValueIndex++, d.mSwap) : 0.0f;
+}
+
+double VQmt::VQmtImpl::FieldReadD()
+{
+    VQmtImpl& d = *this;
+    return d.mReadInstance ? d.mReadInstance->GetValueD(d.mReadValueIndex++, d.mSwap) : 0.0;
+}
+
+VTime VQmt::VQmtImpl::FieldReadT()
+{
+    VQmtImpl& d = *this;
+    if (!d.mReadInstance || d.mReadValueIndex >= d.mReadInstance->GetValueCount())
+        return VTime();
+    const bool ticks = d.mBinary ? d.mReadInstance->GetValueType(d.mReadValueIndex) == 'L'
+                                 : d.mCurrentSection >= 0 && d.SectionVersion() > 2000;
+    if (ticks)
+        return VTime(FieldReadLL());
+    VTime time;
+    time.SetSecondDouble(FieldReadD());
+    return time;
+}
+
+VTimeSpan VQmt::VQmtImpl::FieldReadTS()
+{
+    const VTime start = FieldReadT();
+    const VTime stop = FieldReadT();
+    return VTimeSpan(start, stop);
+}
+
+const void* VQmt::VQmtImpl::FieldReadR(int* size)
+{
+    VQmtImpl& d = *this;
+    if (!d.mReadInstance)
+    {
+        if (size)
+            *size = 0;
+        return nullptr;
+    }
+    return d.mReadInstance->GetValueR(d.mReadValueIndex++, d.mSwap, size);
+}
+
+void VQmt::VQmtImpl::FieldReadDn(double* values, unsigned int count)
+{
+    for (unsigned int i = 0; values && i < count; ++i)
+        values[i] = FieldReadD();
+}
+
+namespace
+{
+// Whether the next value is an array the caller may read as the given code.
+bool ArrayMatches(VQmt::VQmtImpl& d, char code)
+{
+    if (!d.mReadInstance || d.mReadValueIndex >= d.mReadInstance->GetValueCount())
+        return false;
+    const char type = d.mReadInstance->GetValueType(d.mReadValueIndex);
+    return d.mBinary ? type == code : type == 'a';
+}
+
+template <class T> const T* Finish(VQmtFieldArray<T> array, int& count)
+{
+    count = array.mCount;
+    return array.mCount > 0 && array.mArray ? array.mArray : EmptyArray<T>();
+}
+} // namespace
+
+const double* VQmt::VQmtImpl::FieldReadArrayD(int& count)
+{
+    VQmtImpl& d = *this;
+    count = 0;
+    if (!ArrayMatches(d, 'd'))
+        return EmptyArray<double>();
+    return Finish(d.mReadInstance->GetValueArrayD(d.mReadValueIndex++, d.mSwap, d.mCurrentList), count);
+}
+
+const float* VQmt::VQmtImpl::FieldReadArrayF(int& count)
+{
+    VQmtImpl& d = *this;
+    count = 0;
+    if (!ArrayMatches(d, 'f'))
+        return EmptyArray<float>();
+    return Finish(d.mReadInstance->GetValueArrayF(d.mReadValueIndex++, d.mSwap, d.mCurrentList), count);
+}
+
+const int* VQmt::VQmtImpl::FieldReadArrayI(int& count)
+{
+    VQmtImpl& d = *this;
+    count = 0;
+    if (!ArrayMatches(d, 'i'))
+        return EmptyArray<int>();
+    return Finish(d.mReadInstance->GetValueArrayI(d.mReadValueIndex++, d.mSwap, d.mCurrentList), count);
+}
+
+const long long* VQmt::VQmtImpl::FieldReadArrayLL(int& count)
+{
+    VQmtImpl& d = *this;
+    count = 0;
+    if (!ArrayMatches(d, 'l'))
+        return EmptyArray<long long>();
+    return Finish(d.mReadInstance->GetValueArrayLL(d.mReadValueIndex++, d.mSwap, d.mCurrentList), count);
+}
+
+const bool* VQmt::VQmtImpl::FieldReadArrayB(int& count)
+{
+    VQmtImpl& d = *this;
+    count = 0;
+    if (!ArrayMatches(d, 'b'))
+        return EmptyArray<bool>();
+    return Finish(d.mReadInstance->GetValueArrayB(d.mReadValueIndex++, d.mSwap, d.mCurrentList), count);
+}
+
+const unsigned char* VQmt::VQmtImpl::FieldReadArrayBytes(int& count)
+{
+    VQmtImpl& d = *this;
+    count = 0;
+    if (!ArrayMatches(d, 'c'))
+        return EmptyArray<unsigned char>();
+    return Finish(d.mReadInstance->GetValueArrayBytes(d.mReadValueIndex++, d.mSwap, d.mCurrentList), count);
+}
+
+
+// ---------------------------------------------------------------------------
+// Embedded media
+
+namespace
+{
+// The file-name part of a name read from a file, never a path that leaves
+// the media folder.
+std::string SafeMediaName(const VString& fileName)
+{
+    std::string name = static_cast<const char*>(ExtractFileName(fileName, true));
+    if (name.empty() || name == "." || name == "..")
+        name = "embedded";
+    return name;
+}
+
+bool SameContents(const char* path, const void* data, int size)
+{
+    FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return false;
+    std::vector<unsigned char> buffer(65536);
+    const unsigned char* expected = static_cast<const unsigned char*>(data);
+    long long offset = 0;
+    bool same = true;
+    for (;;)
+    {
+        const size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
+        if (got == 0)
+            break;
+        if (offset + static_cast<long long>(got) > size || std::memcmp(buffer.data(), expected + offset, got) != 0)
+        {
+            same = false;
+            break;
+        }
+        offset += static_cast<long long>(got);
+    }
+    std::fclose(file);
+    return same && offset == size;
+}
+
+bool PathExists(const char* path)
+{
+    return FileExist(path) || VDirectoryExist(path);
+}
+
+const int kMaxNumberedFolders = 1000;
+const size_t kEmbeddedCopyPiece = 524288;
+} // namespace
+
+bool VQmt::VQmtImpl::WriteEmbeddedFile(const VString& fileName, const VString& alternativeName)
+{
+    if (!mBinary)
+        return false;
+    FILE* in = std::fopen(fileName, "rb");
+    if (!in)
+        in = std::fopen(alternativeName, "rb");
+    if (!in)
+        return false;
+    const std::string key = static_cast<const char*>(fileName);
+    if (mEmbeddedNames.count(key))
+    {
+        std::fclose(in);
+        return true;
+    }
+    if (!CanWrite() || mWriteValueIndex == 0)
+    {
+        std::fclose(in);
+        return false;
+    }
+    long size = -1;
+    if (std::fseek(in, 0, SEEK_END) == 0)
+        size = std::ftell(in);
+    std::rewind(in);
+    if (size < 0)
+    {
+        std::fclose(in);
+        return false;
+    }
+    if (size > INT_MAX - 64)
+    {
+        std::fclose(in);
+        SetError(eInvalidData, "Write field error : Embedded file too large");
+        return false;
+    }
+    char* piece = new (std::nothrow) char[kEmbeddedCopyPiece];
+    if (!piece)
+    {
+        std::fclose(in);
+        SetError(eInvalidData, kNullValue);
+        return false;
+    }
+    BinaryWriteRawSize(static_cast<int>(size));
+    long remaining = size;
+    bool shortRead = false;
+    while (remaining > 0)
+    {
+        const size_t want = remaining < static_cast<long>(kEmbeddedCopyPiece) ? static_cast<size_t>(remaining)
+                                                                              : kEmbeddedCopyPiece;
+        size_t got = shortRead ? 0 : std::fread(piece, 1, want, in);
+        if (got < want)
+        {
+            // The file shrank while it was read: keep the value whole.
+            std::memset(piece + got, 0, want - got);
+            shortRead = true;
+        }
+        WriteBytes(piece, want);
+        remaining -= static_cast<long>(want);
+    }
+    delete[] piece;
+    std::fclose(in);
+    AddValue(5 + static_cast<int>(size));
+    if (shortRead)
+        SetError(eReadError, "Read error");
+    CheckLayerError();
+    if (mError.GetLastErrorID() != -1)
+        return false;
+    mEmbeddedNames[key] = std::string();
+    return true;
+}
+
+bool VQmt::VQmtImpl::ExtractEmbeddedFile(const VString& folder, const VString& fileName, const VString& relativeName,
+                                         VString& target, bool& created)
+{
+    created = false;
+    const std::string key = static_cast<const char*>(fileName);
+    const auto known = mEmbeddedNames.find(key);
+    if (known != mEmbeddedNames.end() && !known->second.empty() && FileExist(known->second.c_str()))
+    {
+        target = known->second.c_str();
+        return true;
+    }
+
+    int size = 0;
+    const void* data = FieldReadR(&size);
+    if (data && size > 0)
+    {
+        const std::string name = SafeMediaName(fileName);
+        const VString folders[2] = {folder, WithSlash(kGetTempPath())};
+        for (const VString& base : folders)
+        {
+            if (base.IsEmpty() || base == "/")
+                continue;
+            bool folderFailed = false;
+            for (int n = 0; n <= kMaxNumberedFolders && !folderFailed; ++n)
+            {
+                std::string candidateFolder = static_cast<const char*>(base);
+                if (n > 0)
+                    candidateFolder += std::to_string(n) + "/";
+                const std::string candidate = candidateFolder + name;
+                if (mUsedTargets.count(candidate))
+                    continue;
+                if (PathExists(candidate.c_str()))
+                {
+                    // An existing file is reused only when it holds these bytes.
+                    if (!SameContents(candidate.c_str(), data, size))
+                        continue;
+                    mUsedTargets.insert(candidate);
+                    mEmbeddedNames[key] = candidate;
+                    target = candidate.c_str();
+                    return true;
+                }
+                if (n > 0 && !OpenOrCreateFolder(candidateFolder.c_str()))
+                {
+                    folderFailed = true;
+                    break;
+                }
+                FILE* out = std::fopen(candidate.c_str(), "wbx");
+                if (!out)
+                {
+                    if (PathExists(candidate.c_str()))
+                        continue;
+                    folderFailed = true;
+                    break;
+                }
+                const bool written = std::fwrite(data, 1, static_cast<size_t>(size), out) == static_cast<size_t>(size);
+                const bool closed = std::fclose(out) == 0;
+                if (!written || !closed)
+                {
+                    std::remove(candidate.c_str());
+                    folderFailed = true;
+                    break;
+                }
+                created = true;
+                mUsedTargets.insert(candidate);
+                mEmbeddedNames[key] = candidate;
+                target = candidate.c_str();
+                return true;
+            }
+        }
+    }
+    else
+    {
+        return false;
+    }
+
+    // Nothing could be written: an existing copy of the media serves.
+    if (FileExist(fileName))
+    {
+        target = fileName;
+        return true;
+    }
+    const VString local = MakeFullPath(VGetCurrentDirectory(), relativeName);
+    if (!relativeName.IsEmpty() && FileExist(local))
+    {
+        target = local;
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,213 @@
+#pragma once
+
+#include "base/core/VError.h"
+#include "base/core/VString.h"
+#include "base/core/kLocalTime.h"
+#include "vqmtio/fieldstream/VQmt.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class VChainedFile;
+class VQmtField;
+class VQmtFieldInstance;
+class VQmtFieldList;
+
+// The state of a scene file object and the members that write records.
+class VQmt::VQmtImpl
+{
+public:
+    struct LevelRecord
+    {
+        int32_t mPosition;
+        int32_t mEndOffset;
+        int32_t mValueCount;
+        int32_t mValueBytes;
+    };
+    // What a reader had in hand when it entered a nested block.
+    struct ReadState
+    {
+        VQmtField* mField;
+        VQmtFieldInstance* mInstance;
+        int mValueIndex;
+    };
+
+    static constexpr int kLevelCount = 200;
+    static constexpr int kAsciiWidth = 120;
+    static constexpr int kAsciiWidth7 = 256;
+    static constexpr int kArrayLineLimit = 2048;
+    static constexpr int kMaxRawAscii = 762;
+    static constexpr int kMaxRawAscii7 = 2688;
+
+    VQmtImpl();
+    ~VQmtImpl();
+
+    VQmtImpl(const VQmtImpl&) = delete;
+    VQmtImpl& operator=(const VQmtImpl&) = delete;
+
+    // Errors and the layer.
+    bool CanWrite() const;
+    void CheckLayerError();
+    void SetError(int id, const char* text = nullptr);
+
+    // Writing fields.
+    void FieldWriteBegin(const char* name);
+    void FieldWriteEnd();
+    void FieldWriteBlockBegin();
+    void FieldWriteBlockEnd();
+    void FieldWriteCH(char value);
+    void FieldWriteC(const char* value);
+    void FieldWriteI(int value);
+    void FieldWriteLL(long long value);
+    void FieldWriteF(float value);
+    void FieldWriteD(double value);
+    void FieldWriteR(const void* data, int size);
+    // A text value of exactly `length` bytes (binary: with the "::" form).
+    void FieldWriteText(const char* text, size_t length);
+
+    template <class T> void FieldWriteArrayImpl(char code, int count, const T* values, int size, int stride);
+    bool FieldWriteArrayValidate(int count, const void* values, int size);
+
+    // Reading fields.
+    bool FieldReadBegin(const char* name);
+    bool FieldReadBegin(const char* name, int instance);
+    bool FieldReadBegin(int fieldIndex, int instance);
+    void FieldReadEnd();
+    void FieldReadResetPosition();
+    int FieldGetCount();
+    const char* FieldGetName(int index);
+    int FieldGetInstanceCount(const char* name);
+    int FieldReadGetCount();
+    int FieldReadGetRemain();
+    char FieldReadGetType();
+    bool FieldReadIsBlock();
+    bool FieldReadBlockBegin();
+    void FieldReadBlockEnd();
+    char FieldReadCH();
+    const char* FieldReadC();
+    int FieldReadI();
+    long long FieldReadLL();
+    float FieldReadF();
+    double FieldReadD();
+    VTime FieldReadT();
+    VTimeSpan FieldReadTS();
+    const void* FieldReadR(int* size);
+    void FieldReadDn(double* values, unsigned int count);
+    const double* FieldReadArrayD(int& count);
+    const float* FieldReadArrayF(int& count);
+    const int* FieldReadArrayI(int& count);
+    const long long* FieldReadArrayLL(int& count);
+    const bool* FieldReadArrayB(int& count);
+    const unsigned char* FieldReadArrayBytes(int& count);
+
+    // Binary helpers.
+    bool WriteBytes(const void* data, size_t length);
+    bool WriteU32(uint32_t value);
+    bool WriteZeros(size_t length);
+    void BinaryCompleteLastField(int level);
+    void BinaryCloseFieldList(int level);
+    bool BinaryWriteRawSize(int size);
+    bool BinaryWriteRawBlock(const void* data, int size);
+    bool BinaryFieldWriteData(const void* data, size_t length);
+    template <class T> void BinaryFieldWriteArray(char code, int count, const T* values, int size, int stride);
+    void AddValue(int bytes);
+
+    // ASCII helpers.
+    void ASCIIWriteIndent();
+    VString SetToValidFieldName(const char* name) const;
+    void ASCIIWriteSeparator(const char* separator);
+    void ASCIIAfterScalar(int written);
+    bool ASCIIWriteRawBlock(const void* data, int size);
+    template <class T> void ASCIIFieldWriteArray(int count, const T* values, int size, int stride);
+    void WriteText(const char* text);
+
+    // Embedded media.
+    bool WriteEmbeddedFile(const VString& fileName, const VString& alternativeName);
+    // Extracts the next raw value into folder (or the temporary folder);
+    // target receives the file that now holds the media.
+    bool ExtractEmbeddedFile(const VString& folder, const VString& fileName, const VString& relativeName,
+                             VString& target, bool& created);
+
+    // Media folders.
+    bool CreateEmbeddedFolder(const VString& folder, VString& result);
+    bool CreateEmbeddedFolder(VString& result);
+    bool CreateUniqueEmbeddedFolder(const char* base, VString& result);
+    static VString ComputeCRC32AsHex(VString text);
+
+    int SectionVersion() const;
+    void ResetWriteState();
+
+    // Layers.
+    VChainedFile* mBaseLayer;
+    VChainedFile* mCurrentLayer;
+
+    // Lists.
+    VQmtFieldList* mRootList;
+    VQmtFieldList* mCurrentList;
+    bool mMainListCached;
+    VQmtFieldList* mCachedMainList;
+
+    // Write state.
+    int mWriteValueIndex;
+    int mBinaryLevel;
+    LevelRecord mLevels[kLevelCount];
+    int mAsciiDepth;
+    int mContinuationIndent;
+    int mLineLength;
+    int mLineWidth;
+
+    // Sections.
+    std::vector<int> mSectionPositions;
+    std::vector<int> mSectionVersions;
+    int mCurrentSection;
+    int mSectionMode;
+
+    // Flags and settings.
+    bool mEmbedded;
+    bool mBinary;
+    bool mSwap;
+    bool mEncrypted;
+    bool mQmt7Support;
+    bool mCompressArrays;
+    int mCompressMinimumSize;
+    int mCompressLevel;
+    int mFileVersion;
+    int mOpenMode;
+
+    // Names.
+    VString mFolder;
+    VString mFullName;
+    VString mFileName;
+    VString mOpenedPath;
+    VString mResult;
+    VString mMediaFolder;
+
+    const VQmtXRefManager* mXRefManager;
+    kLocalTime mCreationTime;
+
+    bool mPasswordProtected;
+    std::string mStoredPassword;
+
+    // Embedded media: names written into this file, and for extracted files
+    // the file they were extracted to (also recorded as used names).
+    std::map<std::string, std::string> mEmbeddedNames;
+    std::set<std::string> mUsedTargets;
+    bool mHaveLoadedEmbeddedFile;
+    bool mBeforeVersion6;
+
+    VError mError;
+
+    // Reading.
+    VQmtField* mReadField;
+    VQmtFieldInstance* mReadInstance;
+    int mReadValueIndex;
+    std::vector<ReadState> mReadStack;
+
+    // A file being created: the temporary file written and the target it
+    // replaces at close.
+    VString mTemporaryPath;
+    VString mCommitTarget;
+};

@@ -1,0 +1,283 @@
+#include "animation/fcurve/VFCurve.h"
+
+#include <gtest/gtest.h>
+
+#include "CurveTestHelpers.h"
+
+using namespace curvetest;
+
+namespace
+{
+TEST(VFCurveKey, IsThirtyTwoBytesWithBiasOverTheWeights)
+{
+    static_assert(sizeof(VFCurveKey) == 32, "key size");
+    VFCurveKey key{};
+    key.SetTCB(Seconds(1), 2.0f, 0.25f, -0.5f, 0.75f);
+    EXPECT_EQ(key.GetTangeantMode(), kVFCURVE_TANGEANT_TCB);
+    EXPECT_EQ(key.GetInterpolation(), kVFCURVE_INTERPOLATION_CUBIC);
+    EXPECT_FLOAT_EQ(key.GetDataFloat(eVFCURVE_TCB_TENSION), 0.25f);
+    EXPECT_FLOAT_EQ(key.GetDataFloat(eVFCURVE_TCB_CONTINUITY), -0.5f);
+    EXPECT_FLOAT_EQ(key.GetDataFloat(eVFCURVE_TCB_BIAS), 0.75f);
+}
+
+TEST(VFCurveKey, WeightsAreClampedWhenStored)
+{
+    struct Case
+    {
+        float weight;
+        int16_t stored;
+    } cases[] = {{1.0f, 9899}, {0.99f, 9899}, {0.995f, 9899}, {0.5f, 4999}, {0.33333334f, 3333},
+                 {0.00010001f, 1}, {0.0f, 1}, {-2.0f, 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(VFCurveKey::WeightToStored(c.weight), c.stored) << c.weight;
+    EXPECT_NEAR(VFCurveKey::StoredToFloat(9899), 0.98999f, 1e-5f);
+}
+
+TEST(VFCurveKey, VelocityKeepsTheLowSixteenBits)
+{
+    EXPECT_EQ(VFCurveKey::VelocityToStored(1.0f), 9999);
+    EXPECT_EQ(VFCurveKey::VelocityToStored(-0.5f), -4999);
+    EXPECT_EQ(VFCurveKey::VelocityToStored(7.0f), static_cast<int16_t>(69993 & 0xFFFF));
+}
+
+TEST(VFCurveKey, BecomingCubicResetsWeightsAndVelocities)
+{
+    VFCurveKey key{};
+    key.Set(Seconds(0), 1.0f, kVFCURVE_INTERPOLATION_LINEAR, 0, 0, 0, kVFCURVE_WEIGHTED_ALL, 0.5f, 0.5f, 1.0f, 1.0f);
+    key.SetTangeantVelocityMode(kVFCURVE_VELOCITY_ALL);
+    key.SetInterpolation(kVFCURVE_INTERPOLATION_CUBIC);
+    EXPECT_EQ(key.GetTangeantWeightMode(), 0u);
+    EXPECT_EQ(key.GetTangeantVelocityMode(), 0u);
+    EXPECT_EQ(key.GetStoredWeight(0), 3333);
+    EXPECT_EQ(key.GetStoredVelocity(1), 0);
+
+    key.SetTangeantWeightMode(kVFCURVE_WEIGHTED_RIGHT);
+    key.SetDataDouble(eVFCURVE_RIGHT_WEIGHT, 0.5f);
+    key.SetInterpolation(kVFCURVE_INTERPOLATION_CUBIC);
+    EXPECT_EQ(key.GetTangeantWeightMode(), kVFCURVE_WEIGHTED_RIGHT);
+    EXPECT_EQ(key.GetStoredWeight(0), 4999);
+}
+
+TEST(VFCurve, NewCurveIsEmptyAndConsistent)
+{
+    CurvePtr curve = NewCurve();
+    EXPECT_EQ(curve->KeyGetCount(), 0);
+    EXPECT_EQ(curve->GetValue(), 0.0f);
+    EXPECT_EQ(curve->GetColor()[0], 1.0f);
+    EXPECT_EQ(curve->GetColor()[2], 1.0f);
+    EXPECT_EQ(curve->GetPreExtrapolation(), kVFCURVE_EXTRAPOLATION_CONST);
+    EXPECT_EQ(curve->GetPostExtrapolationCount(), 0u);
+    EXPECT_FALSE(curve->IsCandidate());
+    EXPECT_TRUE(curve->CheckCurve());
+    EXPECT_EQ(gsTimeEpsilon.Get(), 461861);
+}
+
+TEST(VFCurve, StorageGrowsInStepsOf2048AndIsCounted)
+{
+    CurvePtr curve = NewCurve();
+    const int before = VFCurve::GetRecordingMemory();
+    curve->ResizeKeyBuffer(1);
+    EXPECT_EQ(VFCurve::GetRecordingMemory() - before, 256 + 1024);
+    curve->ResizeKeyBuffer(2049);
+    EXPECT_EQ(VFCurve::GetRecordingMemory() - before, 512 + 65 * 1024);
+    EXPECT_TRUE(curve->CheckCurve());
+    curve->KeyClear();
+    EXPECT_EQ(VFCurve::GetRecordingMemory(), before);
+}
+
+TEST(VFCurve, ShrinkAtAMultipleOf2048StaysInsideItsTable)
+{
+    CurvePtr curve = NewCurve();
+    curve->ResizeKeyBuffer(6000);
+    for (int i = 0; i < 2048; ++i)
+        curve->KeyAppendFast(Frames(i), float(i));
+    curve->KeyShrink();
+    EXPECT_TRUE(curve->CheckCurve());
+    EXPECT_EQ(curve->KeyGetCount(), 2048);
+    EXPECT_EQ(curve->KeyGetValue(2047), 2047.0f);
+    curve->KeyAppendFast(Frames(2048), 1.0f);
+    EXPECT_TRUE(curve->CheckCurve());
+}
+
+TEST(VFCurve, KeyAddPlacesKeysByTime)
+{
+    CurvePtr curve = MakeLinear({{1, 1}, {2, 2}, {3, 3}});
+    VFCurveKey key = curve->KeyGet(0);
+    key.SetValue(9.0f);
+
+    EXPECT_EQ(curve->KeyAdd(Seconds(2), key), 1);  // same time: replaced
+    EXPECT_EQ(curve->KeyGetCount(), 3);
+    EXPECT_EQ(curve->KeyGetValue(1), 9.0f);
+    EXPECT_EQ(curve->KeyGetTime(1), Seconds(2));
+
+    EXPECT_EQ(curve->KeyAdd(Seconds(0), key), 0);
+    EXPECT_EQ(curve->KeyAdd(Seconds(5), key), 4);
+    EXPECT_EQ(curve->KeyAdd(Seconds(2.5), key), 3);
+    ASSERT_EQ(curve->KeyGetCount(), 6);
+    for (int i = 1; i < 6; ++i)
+        EXPECT_LT(curve->KeyGetTime(i - 1), curve->KeyGetTime(i));
+}
+
+TEST(VFCurve, InsertingAtTheFrontMovesKeysAcrossBlocks)
+{
+    for (int n : {32, 33, 64})
+    {
+        CurvePtr curve = NewCurve();
+        for (int i = 0; i < n; ++i)
+            curve->KeyAppendFast(Frames(i + 1), float(i + 1));
+        VFCurveKey key = curve->KeyGet(0);
+        key.SetValue(0.0f);
+        EXPECT_EQ(curve->KeyAdd(Frames(0), key), 0);
+        ASSERT_EQ(curve->KeyGetCount(), n + 1);
+        for (int i = 0; i <= n; ++i)
+        {
+            EXPECT_EQ(curve->KeyGetTime(i), Frames(i)) << n << " " << i;
+            EXPECT_EQ(curve->KeyGetValue(i), float(i));
+        }
+        EXPECT_TRUE(curve->CheckCurve());
+    }
+}
+
+TEST(VFCurve, KeySetRefusesAKeyOutOfOrder)
+{
+    CurvePtr curve = MakeLinear({{0, 0}, {1, 1}, {2, 2}});
+    VFCurveKey key = curve->KeyGet(1);
+    key.SetTime(Seconds(2));
+    EXPECT_FALSE(curve->KeySet(1, key));
+    key.SetTime(Seconds(0));
+    EXPECT_FALSE(curve->KeySet(1, key));
+    EXPECT_EQ(curve->KeyGetTime(1), Seconds(1));
+    key.SetTime(Seconds(1.5));
+    EXPECT_TRUE(curve->KeySet(1, key));
+    EXPECT_EQ(curve->KeyGetTime(1), Seconds(1.5));
+}
+
+TEST(VFCurve, BatchDeliversOneMergedEvent)
+{
+    CurvePtr curve = MakeLinear({{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9}});
+    EventLog log;
+    curve->CallbackRegister(EventLog::Callback, &log);
+    curve->KeyModifyBegin();
+    curve->KeySetValue(5, 1.0f);
+    curve->KeySetValue(2, 1.0f);
+    curve->KeySetValue(9, 1.0f);
+    EXPECT_TRUE(log.events.empty());
+    curve->KeyModifyEnd();
+    ASSERT_EQ(log.events.size(), 1u);
+    EXPECT_EQ(log.events[0].mEventType, kVFCURVEEVENT_EDITKEY_VALUE);
+    EXPECT_EQ(log.events[0].mKeyIndexStart, 2);
+    EXPECT_EQ(log.events[0].mKeyIndexStop, 9);
+    EXPECT_EQ(log.events[0].mEventCount, 3);
+
+    curve->KeyModifyBegin();
+    curve->KeySetValue(5, 2.0f);
+    curve->SetValue(3.0f);
+    curve->KeyModifyEnd();
+    ASSERT_EQ(log.events.size(), 2u);
+    EXPECT_EQ(log.events[1].mKeyIndexStart, -1);
+    EXPECT_EQ(log.events[1].mEventType, kVFCURVEEVENT_EDITKEY_VALUE | kVFCURVEEVENT_DEFAULT_VALUE);
+
+    const unsigned int update = curve->GetUpdateId();
+    curve->KeySetSelected(0, true);
+    EXPECT_EQ(curve->GetUpdateId() - update, 0x10000u);
+    curve->CallbackUnregister(EventLog::Callback, &log);
+}
+
+TEST(VFCurve, UnregisterRemovesTheLatestMatchingPair)
+{
+    EventLog first;
+    EventLog other;
+    CurvePtr curve = NewCurve();
+    curve->CallbackRegister(EventLog::Callback, &first);
+    curve->CallbackRegister(EventLog::Callback, &other);
+    curve->CallbackRegister(EventLog::Callback, &first);
+    curve->CallbackUnregister(EventLog::Callback, &first);
+    curve->SetValue(1.0f);
+    EXPECT_EQ(first.events.size(), 1u);
+    EXPECT_EQ(other.events.size(), 1u);
+    curve->CallbackUnregister(EventLog::Callback, &first);
+    curve->CallbackUnregister(EventLog::Callback, &other);
+}
+
+TEST(VFCurve, DestroyingTellsTheListeners)
+{
+    EventLog log;
+    VFCurve* curve = VFCurveCreate();
+    curve->KeyAppendFast(Seconds(0), 1.0f);
+    curve->CallbackRegister(EventLog::Callback, &log);
+    curve->Destroy();
+    ASSERT_FALSE(log.events.empty());
+    EXPECT_EQ(log.events.back().mEventType & kVFCURVEEVENT_DESTROY, kVFCURVEEVENT_DESTROY);
+}
+
+TEST(VFCurve, CandidateIsDroppedByShapeEditsOnly)
+{
+    CurvePtr curve = MakeLinear({{0, 0}, {1, 10}});
+    curve->CandidateSet(Seconds(0.5), 3.0);
+    EXPECT_TRUE(curve->IsCandidate());
+    EXPECT_EQ(curve->CandidateEvaluate(Seconds(0.5)), 3.0);
+    curve->KeySetValue(0, 1.0f);
+    EXPECT_TRUE(curve->IsCandidate());
+    curve->KeyModifyBegin();
+    curve->KeyModifyEnd();
+    EXPECT_FALSE(curve->IsCandidate());
+    EXPECT_NEAR(curve->CandidateEvaluate(Seconds(0.5)), 5.5, 1e-5);
+    EXPECT_TRUE(curve->CandidateClear());
+    EXPECT_FALSE(curve->IsCandidate());
+}
+
+TEST(VFCurve, SelectionAndScaling)
+{
+    CurvePtr curve = MakeCurve({{0, 1, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_USER},
+                                {1, 2, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_USER},
+                                {2, 3, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO}});
+    curve->KeySetDataFloat(0, eVFCURVE_RIGHT_SLOPE, 1.0f);
+    curve->KeySetSelected(0, true);
+    EXPECT_EQ(curve->KeyGetSelectionCount(), 1);
+    curve->KeyScaleValueAndTangeant(true, 2.0f);
+    EXPECT_EQ(curve->KeyGetValue(0), 2.0f);
+    EXPECT_EQ(curve->KeyGetDataFloat(0, eVFCURVE_RIGHT_SLOPE), 2.0f);
+    EXPECT_EQ(curve->KeyGetValue(1), 2.0f);
+
+    curve->KeyScaleValue(false, 10.0f);
+    EXPECT_EQ(curve->KeyGetValue(2), 30.0f);
+    curve->KeySelectAll();
+    EXPECT_EQ(curve->KeyGetSelectionCount(), 3);
+    curve->KeyMoveValueTo(true, 7.0f);
+    EXPECT_EQ(curve->KeyGetValue(1), 7.0f);
+    curve->KeyUnselectAll();
+    EXPECT_EQ(curve->KeyGetSelectionCount(), 0);
+
+    CurvePtr empty = NewCurve();
+    empty->SetValue(2.0f);
+    empty->KeyScaleValue(true, 3.0f);
+    EXPECT_EQ(empty->GetValue(), 2.0f);
+    empty->KeyScaleValue(false, 3.0f);
+    EXPECT_EQ(empty->GetValue(), 6.0f);
+}
+
+TEST(VFCurve, CopiesAreDeepAndExplicit)
+{
+    CurvePtr source = MakeLinear({{0, 1}, {1, 2}});
+    source->SetValue(4.0f);
+    const float red[3] = {1.0f, 0.0f, 0.0f};
+    source->SetColor(red);
+    source->SetPostExtrapolation(kVFCURVE_EXTRAPOLATION_REPETITION);
+    source->SetPostExtrapolationCount(3);
+
+    CurvePtr copy(source->Copy());
+    ASSERT_EQ(copy->KeyGetCount(), 2);
+    EXPECT_EQ(copy->KeyGetValue(1), 2.0f);
+    EXPECT_NE(copy->InternalKeyGetPtr(0), source->InternalKeyGetPtr(0));
+    source->KeySetValue(1, 8.0f);
+    EXPECT_EQ(copy->KeyGetValue(1), 2.0f);
+    EXPECT_EQ(copy->GetPostExtrapolationCount(), 3u);
+
+    CurvePtr settings = MakeLinear({{5, 5}});
+    settings->CopyFrom(*source, false);
+    EXPECT_EQ(settings->KeyGetCount(), 0);
+    EXPECT_EQ(settings->GetValue(), 4.0f);
+    EXPECT_EQ(settings->GetColor()[1], 0.0f);
+    EXPECT_EQ(settings->GetPostExtrapolation(), kVFCURVE_EXTRAPOLATION_REPETITION);
+}
+}  // namespace

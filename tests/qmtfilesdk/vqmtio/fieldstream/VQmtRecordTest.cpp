@@ -1,0 +1,300 @@
+#include "vqmtio/fieldstream/VQmt.h"
+
+#include "QmtTestFiles.h"
+#include "base/core/QmtSdkMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+using qmttest::Exists;
+using qmttest::ReadAll;
+using qmttest::TempDir;
+using qmttest::WriteAll;
+
+namespace
+{
+// A binary scene file in memory, its main section open for writing.
+class MemoryScene
+{
+public:
+    explicit MemoryScene(bool qmt7 = true)
+    {
+        mFile.Qmt7Support(qmt7);
+        EXPECT_TRUE(mFile.ProjectCreate(nullptr, 0u, true, false, nullptr));
+    }
+    ~MemoryScene()
+    {
+        void* buffer = nullptr;
+        unsigned long size = 0;
+        mFile.ProjectClose(&buffer, &size);
+        // A block opened for reading stays the caller's (here mBytes).
+        if (mBytes.empty())
+            QmtSdkFree(buffer);
+    }
+    unsigned long Size()
+    {
+        unsigned long size = 0;
+        mFile.GetMemoryFileInfo(size);
+        return size;
+    }
+    // Closes the file and opens its bytes again for reading.
+    void Reopen()
+    {
+        void* buffer = nullptr;
+        unsigned long size = 0;
+        ASSERT_TRUE(mFile.ProjectClose(&buffer, &size));
+        mBytes.assign(static_cast<char*>(buffer), static_cast<char*>(buffer) + size);
+        QmtSdkFree(buffer);
+        ASSERT_TRUE(mFile.ProjectOpen(mBytes.data(), mBytes.size(), false, true, nullptr))
+            << mFile.GetLastErrorString();
+    }
+    VQmt& operator*() { return mFile; }
+    VQmt* operator->() { return &mFile; }
+
+private:
+    VQmt mFile;
+    std::vector<char> mBytes;
+};
+
+std::vector<std::string> FolderEntries(const std::string& path)
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(path.c_str());
+    while (dirent* entry = dir ? readdir(dir) : nullptr)
+    {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    if (dir)
+        closedir(dir);
+    return names;
+}
+} // namespace
+
+TEST(VQmtRecord, WriteErrorsAreStickyAndStopWriting)
+{
+    {
+        MemoryScene file;
+        file->FieldWriteBegin("A");
+        file->FieldWriteBegin("B");
+        EXPECT_STREQ(file->GetLastErrorString(), "Begin Field error last field not closed");
+        const unsigned long size = file.Size();
+        file->FieldWriteI(1);
+        file->FieldWriteEnd();
+        file->FieldWriteC("C", "text");
+        EXPECT_EQ(file.Size(), size) << "nothing is written after an error";
+    }
+    {
+        MemoryScene file;
+        file->FieldWriteI(5);
+        EXPECT_EQ(file->GetLastErrorID(), VQmt::eInvalidData);
+        EXPECT_STREQ(file->GetLastErrorString(), "Write field error : Field not opened");
+    }
+    {
+        MemoryScene file;
+        file->FieldWriteBegin("T");
+        file->FieldWriteC(nullptr);
+        EXPECT_STREQ(file->GetLastErrorString(), "Write field error : NULL value");
+    }
+    {
+        MemoryScene file;
+        file->FieldWriteI(std::string(256, 'n').c_str(), 1);
+        EXPECT_EQ(file->GetLastErrorID(), VQmt::eInvalidData) << "a name longer than 255 bytes is refused";
+    }
+}
+
+TEST(VQmtRecord, ArrayValidation)
+{
+    const int values[4] = {1, 2, 3, 4};
+    struct Case
+    {
+        bool open;
+        bool qmt7;
+        int count;
+        const int* data;
+        int size;
+        const char* message;
+    } cases[] = {
+        {false, true, 1, values, 1, "Write field error : Field not opened"},
+        {true, true, -1, values, 1, "Write Array Count : negative count"},
+        {true, true, 2, nullptr, 1, "Write Field Error : NULL pointer received"},
+        {true, false, 1, values, 1, "Write field error : Arrays are not supported in QMT files versions prior to 7.0"},
+        {true, false, 0, nullptr, 1, "Write field error : Arrays are not supported in QMT files versions prior to 7.0"},
+        {true, true, 1, values, 0, "Write Array Error : Size must be at least one."},
+        {true, true, 1 << 16, values, 1 << 15, "Write Array Error : Attempt to write too many entries in the array."},
+        // The product of count and size wraps in 32 bits; it is still refused.
+        {true, true, 1 << 16, values, 1 << 16, "Write Array Error : Attempt to write too many entries in the array."},
+    };
+    for (const Case& c : cases)
+    {
+        MemoryScene file(c.qmt7);
+        if (c.open)
+            file->FieldWriteBegin("A");
+        const unsigned long size = file.Size();
+        file->FieldWriteArrayI(c.count, c.data, c.size);
+        EXPECT_STREQ(file->GetLastErrorString(), c.message);
+        EXPECT_EQ(file.Size(), size) << c.message;
+    }
+
+    // An empty array with version-7 support is written and reads as empty.
+    MemoryScene file;
+    file->FieldWriteBegin("Empty");
+    file->FieldWriteArrayI(0, nullptr, 1);
+    file->FieldWriteI(3);
+    file->FieldWriteEnd();
+    EXPECT_EQ(file->GetLastErrorID(), -1);
+    file.Reopen();
+    ASSERT_TRUE(file->FieldReadBegin("Empty"));
+    EXPECT_EQ(file->FieldReadGetType(), 'i');
+    int count = -1;
+    EXPECT_NE(file->FieldReadArrayI(count), nullptr);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(file->FieldReadI(), 3);
+}
+
+TEST(VQmtRecord, ReadingByNameWithDefaults)
+{
+    MemoryScene file;
+    file->FieldWriteI("Version", 232);
+    const double pos[2] = {1, 2};
+    file->FieldWriteDn("Pos", pos, 2);
+    const double three[3] = {4, 5, 6};
+    file->FieldWriteDn("Three", three, 3);
+    file->FieldWriteBegin("Empty");
+    file->FieldWriteEnd();
+    file.Reopen();
+
+    EXPECT_EQ(file->FieldReadI("Missing", 100), 100);
+    EXPECT_EQ(file->FieldReadI("version", 100), 232) << "names are read without case";
+    EXPECT_EQ(file->FieldReadI("Version", 100), 100) << "every instance was read";
+    EXPECT_TRUE(file->FieldReadBegin("Version", 0));
+    EXPECT_FALSE(file->FieldReadBegin("Version", 1));
+
+    double values[3] = {-1, -1, -1};
+    const double defaults[3] = {7, 8, 9};
+    file->FieldReadDn("Pos", values, defaults, 3);
+    EXPECT_EQ(std::vector<double>(values, values + 3), (std::vector<double>{1, 2, 0}));
+    file->FieldReadDn("Nothing", values, defaults, 3);
+    EXPECT_EQ(std::vector<double>(values, values + 3), (std::vector<double>{7, 8, 9}));
+
+    ASSERT_TRUE(file->FieldReadBegin("Three"));
+    EXPECT_EQ(file->FieldReadGetCount(), 3);
+    EXPECT_EQ(file->FieldReadGetType(), 'D') << "separate values, not an array";
+    file->FieldReadEnd();
+
+    // A present field without values gives empty results, not defaults.
+    EXPECT_EQ(file->FieldReadI("Empty", 100), 0);
+    EXPECT_STREQ(file->FieldReadC("Empty", "x"), "x") << "its one instance was read already";
+    ASSERT_TRUE(file->FieldReadBegin("Empty", 0));
+    EXPECT_STREQ(file->FieldReadC(), "");
+    EXPECT_EQ(file->FieldReadGetType(), 'S');
+    EXPECT_FALSE(file->FieldReadBlockBegin());
+
+    // Field names are listed in sorted order, without case.
+    EXPECT_EQ(file->FieldGetCount(), 7);
+    EXPECT_STREQ(file->FieldGetName(0), "CreationTime");
+    EXPECT_EQ(file->FieldGetName(7), nullptr);
+
+    // Without an open section there is nothing to read.
+    file->ProjectCloseSection();
+    EXPECT_FALSE(file->FieldReadBegin("Version"));
+    EXPECT_EQ(file->FieldGetInstanceCount("Version"), 0);
+    EXPECT_STREQ(file->FieldGetName(0), "");
+}
+
+TEST(VQmtFiles, NamesAndDataFolders)
+{
+    TempDir dir;
+    {
+        VQmt file;
+        EXPECT_TRUE(file.ProjectClose()) << "closing what was never opened";
+        ASSERT_TRUE(file.ProjectCreateEmpty(dir.File("b.tmp").c_str(), 0, true, false));
+        file.ProjectClose();
+        ASSERT_TRUE(file.ProjectCreateEmpty(dir.File("b").c_str(), 0, true, false));
+        file.ProjectClose();
+    }
+    EXPECT_TRUE(Exists(dir.File("b.tmp")));
+    EXPECT_TRUE(Exists(dir.File("b.qmt")));
+
+    // 'scene' is 'scene.qmt', unless the data folder 'scene.qmp' exists.
+    {
+        VQmt file;
+        ASSERT_TRUE(file.ProjectCreate(dir.File("scene.qmt").c_str(), true, false, nullptr));
+        file.FieldWriteI("Where", 1);
+        file.ProjectClose();
+    }
+    VQmt reader;
+    ASSERT_TRUE(reader.ProjectOpen(dir.File("scene").c_str(), false, true, nullptr));
+    EXPECT_EQ(reader.FieldReadI("Where", 0), 1);
+    EXPECT_STREQ(reader.GetFilename(), "scene.qmt");
+    EXPECT_STREQ(reader.GetRelativeFilePath(dir.File("maps/a.png").c_str()), "maps/a.png");
+    reader.ProjectClose();
+
+    ASSERT_EQ(mkdir(dir.File("scene.qmp").c_str(), 0700), 0);
+    WriteAll(dir.File("scene.qmp/Project.txt"), "; QMT 6.1.0 project file\nWhere: 2\n");
+    WriteAll(dir.File("scene.qmp/Project.bin"), "not a scene file");
+    ASSERT_TRUE(reader.ProjectOpen(dir.File("scene").c_str(), false, true, nullptr));
+    EXPECT_EQ(reader.FieldReadI("Where", 0), 2);
+    EXPECT_STREQ(reader.GetFilename(), "Project");
+}
+
+TEST(VQmtFiles, AFailedWriteKeepsThePreviousFile)
+{
+    TempDir dir;
+    const std::string path = dir.File("keep.qmt");
+    {
+        VQmt file;
+        ASSERT_TRUE(file.ProjectCreate(path.c_str(), true, false, nullptr));
+        file.FieldWriteI("Generation", 1);
+        ASSERT_TRUE(file.ProjectClose());
+    }
+    chmod(path.c_str(), 0640);
+    const std::string first = ReadAll(path);
+    {
+        VQmt file;
+        ASSERT_TRUE(file.ProjectCreate(path.c_str(), true, false, nullptr));
+        file.FieldWriteI("Generation", 2);
+        EXPECT_EQ(ReadAll(path), first) << "the target is untouched while the new file is written";
+        file.FieldWriteI(3);
+        EXPECT_FALSE(file.ProjectClose()) << "an incomplete file does not replace the target";
+    }
+    EXPECT_EQ(ReadAll(path), first);
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"keep.qmt"});
+    {
+        VQmt file;
+        ASSERT_TRUE(file.ProjectCreate(path.c_str(), true, false, nullptr));
+        file.FieldWriteI("Generation", 3);
+    } // the destructor closes and replaces
+    VQmt reader;
+    ASSERT_TRUE(reader.ProjectOpen(path.c_str(), false, true, nullptr));
+    EXPECT_EQ(reader.FieldReadI("Generation", 0), 3);
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u) << "the replacement keeps the permissions";
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"keep.qmt"});
+}
+
+TEST(VQmtFiles, TemporaryProjectNames)
+{
+    EXPECT_STREQ(VQmt::GetTmpProjectName("a/scene.qmt"), "a/scene.tmp");
+    EXPECT_STREQ(VQmt::GetTmpProjectName("a/scene.abc"), "a/scene.abc.tmp");
+
+    TempDir dir;
+    const std::string target = dir.File("scene.qmt");
+    WriteAll(target, "old");
+    char message[1024] = {};
+    EXPECT_FALSE(VQmt::SwapFromTmpProject(target.c_str(), message));
+    EXPECT_EQ(ReadAll(target), "old") << "without a new file the old one stays";
+    EXPECT_NE(std::string(message).find("Failed at renaming the new saved"), std::string::npos);
+    WriteAll(dir.File("scene.tmp"), "new");
+    ASSERT_EQ(mkdir(dir.File("scene.qmp").c_str(), 0700), 0);
+    EXPECT_TRUE(VQmt::SwapFromTmpProject(target.c_str(), message));
+    EXPECT_EQ(ReadAll(target), "new");
+    EXPECT_FALSE(Exists(dir.File("scene.tmp")));
+    EXPECT_TRUE(Exists(dir.File("scene.qmp"))) << "folders named after the target are left alone";
+}
