@@ -1,0 +1,5 @@
+#include "base/core/VNoTraceFnc.h"
+
+void VNoTraceFnc(const char*, ...)
+{
+}
