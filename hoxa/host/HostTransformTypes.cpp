@@ -117,6 +117,10 @@ void HostTransformTypes::extend(HostTypeRegistry& registry)
     if (!registry.addAttributes("transform", limitSpec(), &error)) {
         fail(error);
     }
+    // Cameras hang under transforms; their clipping switch lives here too.
+    if (!registry.addAttributes("camera", "clippingPlanes/cp:bool=1", &error)) {
+        fail(error);
+    }
 }
 
 bool HostTransformTypes::limitAttributes(int kind, const char** valueName, const char** enableName)
