@@ -1,8 +1,28 @@
 #include "object/legacy/HdlVPlug.h"
 
+#include "object/legacy/VPlug.h"
 #include "object/legacy/VPlugHandleManager.h"
 
 VPlugHandleManager* HdlVPlug::Global_ObjectHdlManager = nullptr;
+
+HdlVPlug::HdlVPlug(VPlug* pPlug) : mId(0), mEntry(nullptr)
+{
+    if (pPlug != nullptr && Global_ObjectHdlManager != nullptr)
+    {
+        mEntry = pPlug->GetPlugHdl();
+        mId = mEntry != nullptr ? mEntry->mId : 0;
+    }
+}
+
+bool HdlVPlug::IsAlive() const
+{
+    return Global_ObjectHdlManager != nullptr && mEntry != nullptr && mEntry->mId == mId && mEntry->mPlug != nullptr;
+}
+
+VPlug* HdlVPlug::GetPlug() const
+{
+    return IsAlive() ? mEntry->mPlug : nullptr;
+}
 
 VPlugHandleManager* HdlVPlug::HdlManagerInitMultithread()
 {

@@ -1,6 +1,7 @@
 #include "object/legacy/VPlugInit.h"
 
 #include "object/legacy/HdlVPlug.h"
+#include "object/legacy/VClassDefinition.h"
 
 int32_t PlugInitialisationCount = 0;
 
@@ -22,6 +23,7 @@ void VPlug_Terminate()
     --PlugInitialisationCount;
     if (PlugInitialisationCount == 0)
     {
+        VPlug_DeleteDynamicClassDefinitions();
         HdlVPlug::HdlManagerCloseMultithread();
     }
 }

@@ -1,0 +1,3 @@
+#include "object/legacy/VEvaluateInfo.h"
+
+VEvaluateInfo GlobalDisplayEvaluateInfo;
