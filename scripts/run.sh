@@ -11,4 +11,9 @@ if [ ! -x "$build/hoxa/hoxa" ]; then
   echo "The stand-in host and the plug-in are not built yet; the library was built in $build."
   exit 0
 fi
+# Until the plug-in is built, the host runs alone: by default it lists its
+# registered translators and commands and prints its scene.
+if [ $# -eq 0 ]; then
+  set -- --list --dump
+fi
 exec "$build/hoxa/hoxa" "$@"

@@ -1,31 +1,828 @@
 #include "object/VQmtObject.h"
 
-VQmtObject::VQmtObject(VQmtSdkManager* manager, const char* name)
-    : mManager(manager)
-    , mName(name != nullptr ? name : "")
+#include "base/core/QmtSdkMemory.h"
+#include "base/diagnostics/VQmtMessage.h"
+#include "base/diagnostics/VQmtMessageEmitter.h"
+#include "object/VQmtConnectEvent.h"
+#include "object/VQmtDocument.h"
+#include "object/VQmtObjectPropertyChanged.h"
+#include "object/VQmtPeripheral.h"
+#include "object/VQmtSdkManager.h"
+#include "scene/assets/VQmtLibrary.h"
+#include "scene/graph/VQmtScene.h"
+#include "scene/graph/VQmtTakeNodeContainer.h"
+#include "scene/processing/VName.h"
+#include "scene/processing/VQmtImplementationFilter.h"
+#include "scene/shading/VQmtImplementation.h"
+
+#include <cstring>
+
+namespace {
+
+// Process-wide: every object takes the next id; ids are never reused.
+unsigned int sID = 0;
+
+struct UserDataPair
 {
+    unsigned long mId;
+    void* mData;
+};
+
+} // namespace
+
+struct VQmtObjectInternal
+{
+    UserDataPair* mUserData = nullptr;
+    VQmtSdkManager* mManager = nullptr;
+    VQmtImplementation* mDefaultImplementation = nullptr;
+    kQmtClassId mRuntimeClassId;
+    VName mName;
+    unsigned int mUniqueId = 0;
+    int mUserDataCount = 0;
+    unsigned int mFlags = 0;
+    int mUpdateId = -1;
+    bool mSelected = false;
+    short mLockCount = 0;
+    // Set while Destruct runs, so that a cycle of sources never destroys the
+    // object a second time.
+    bool mDestructing = false;
+};
+
+QMT_OBJECT_IMPLEMENT(VQmtObject)
+
+VQmtObject::VQmtObject(VQmtSdkManager& manager, const char* name)
+    : mRootProperty()
+    , mInternal(new VQmtObjectInternal)
+{
+    mInternal->mManager = &manager;
+    mInternal->mName.SetInitialName(name != nullptr ? name : "");
+    mInternal->mUniqueId = sID++;
+    mInternal->mFlags = eContentLoaded;
+    mInternal->mLockCount = 1;
 }
 
 VQmtObject::~VQmtObject()
 {
+    if (mInternal->mManager != nullptr) {
+        mInternal->mManager->Internal_ObjectDeleted(this);
+    }
+    delete mInternal;
 }
 
-const char* VQmtObject::GetName() const
+// ---- Plug -------------------------------------------------------------------------
+
+VQmtSdkManager* VQmtObject::GetQmtSdkManager() const
 {
-    return mName;
+    return mInternal->mManager;
+}
+
+bool VQmtObject::SetRuntimeClassId(kQmtClassId id)
+{
+    mInternal->mRuntimeClassId = id;
+    return true;
+}
+
+kQmtClassId VQmtObject::GetRuntimeClassId() const
+{
+    return mInternal->mRuntimeClassId.IsValid() ? mInternal->mRuntimeClassId : GetClassId();
+}
+
+// ---- Lifecycle ----------------------------------------------------------------------
+
+void VQmtObject::Construct(const VQmtObject* from)
+{
+    kQmtClassId classId = GetClassId();
+    VQmtPropertyHandle* classDefaultPlace = classId.GetRootClassDefaultPropertyHandle();
+    const VQmtPropertyHandle classDefault = classDefaultPlace != nullptr ? *classDefaultPlace : VQmtPropertyHandle();
+    classId.ClassInstanceIncRef();
+
+    bool building = false;
+    if (from != nullptr && classId.Is(from->GetClassId()) && from->mRootProperty.IsValid()) {
+        mRootProperty = VQmtProperty(VQmtPropertyHandle::Create(from->mRootProperty.GetPropertyHandle()));
+        mInternal->mFlags = from->mInternal->mFlags;
+    } else if (classDefault.Valid()) {
+        mRootProperty = VQmtProperty(VQmtPropertyHandle::Create(classDefault));
+    } else if (classDefaultPlace != nullptr) {
+        const VQmtPropertyHandle root = VQmtPropertyHandle::Create(classId.GetName(), eQmtUndefined);
+        *classDefaultPlace = root;
+        mRootProperty = VQmtProperty(VQmtPropertyHandle::Create(root));
+        building = true;
+    } else {
+        // A class that was never registered has no place for defaults: the
+        // object keeps its properties on a page of its own.
+        mRootProperty = VQmtProperty(VQmtPropertyHandle::Create(classId.GetName(), eQmtUndefined));
+    }
+    mRootProperty.GetPropertyHandle().SetPageDataPtr(static_cast<VQmtObject*>(this));
+
+    VQmtPlug::Construct(from);
+
+    if (ConstructProperties(building) && building) {
+        mRootProperty.GetPropertyHandle().PushPropertiesToParentInstance();
+    }
+}
+
+bool VQmtObject::ConstructProperties(bool)
+{
+    return false;
+}
+
+void VQmtObject::Destruct(bool recursive, bool dependents)
+{
+    mInternal->mDestructing = true;
+    VQmtSdkManager* manager = mInternal->mManager;
+
+    // Sources that the manager lets go with this object.
+    for (int i = 0; i < mRootProperty.GetSrcObjectCount();) {
+        VQmtObject* source = mRootProperty.GetSrcObject(i);
+        if (source != nullptr && !source->mInternal->mDestructing && manager != nullptr &&
+            manager->CanDestroyQmtSrcObject(this, source, recursive, dependents)) {
+            source->Destroy(recursive, dependents);
+        } else {
+            ++i;
+        }
+    }
+
+    mRootProperty.DisconnectAllSrc();
+    mRootProperty.DisconnectAllDst();
+
+    const VQmtPropertyHandle& root = mRootProperty.GetPropertyHandle();
+    for (VQmtPropertyHandle h = root.GetFirstDescendent(); h.Valid(); h = root.GetNextDescendent(h)) {
+        VQmtProperty(h).Destroy(true, false);
+    }
+
+    QmtSdkFree(mInternal->mUserData);
+    mInternal->mUserData = nullptr;
+    mInternal->mUserDataCount = 0;
+    mInternal->mDefaultImplementation = nullptr;
+
+    mRootProperty.GetPropertyHandle().Destroy();
+    mRootProperty = VQmtProperty();
+
+    kQmtClassId classId = GetClassId();
+    if (classId.IsValid() && classId.ClassInstanceDecRef() == 0) {
+        VQmtPropertyHandle* place = classId.GetRootClassDefaultPropertyHandle();
+        if (place != nullptr) {
+            if (place->Valid()) {
+                place->Destroy();
+            }
+            *place = VQmtPropertyHandle();
+        }
+    }
+}
+
+int VQmtObject::Compare(VQmtObject*, eQmtCompare)
+{
+    return 0;
+}
+
+VQmtObject* VQmtObject::Clone(VQmtObject*, ECloneType) const
+{
+    return nullptr;
+}
+
+VQmtObject& VQmtObject::operator=(const VQmtObject& other)
+{
+    if (&other != this) {
+        mInternal->mName.SetInitialName(other.mInternal->mName.GetInitialName());
+        mInternal->mName.SetCurrentName(other.mInternal->mName.GetCurrentName());
+        mInternal->mName.SetNameSpace(other.mInternal->mName.GetNameSpace());
+    }
+    return *this;
+}
+
+// ---- Update counter, selection, services -------------------------------------------
+
+int VQmtObject::GetUpdateId(eQmtUpdateIdType) const
+{
+    return mInternal->mUpdateId;
+}
+
+int VQmtObject::IncUpdateId(eQmtUpdateIdType type)
+{
+    if (type == eUpdateId) {
+        ++mInternal->mUpdateId;
+    }
+    return GetUpdateId(type);
+}
+
+bool VQmtObject::GetSelected()
+{
+    return mInternal->mSelected;
+}
+
+void VQmtObject::SetSelected(bool selected)
+{
+    mInternal->mSelected = selected;
+}
+
+const char* VQmtObject::Localize(const char* id, const char* defaultText) const
+{
+    if (mInternal->mManager != nullptr) {
+        return mInternal->mManager->Localize(id, defaultText);
+    }
+    return defaultText != nullptr ? defaultText : id;
+}
+
+bool VQmtObject::PopulateLoadSettings(VQmtObject*, char*)
+{
+    return false;
+}
+
+bool VQmtObject::Load(char*)
+{
+    return false;
+}
+
+bool VQmtObject::PopulateSaveSettings(VQmtObject*, char*)
+{
+    return false;
+}
+
+bool VQmtObject::Save(char*)
+{
+    return false;
+}
+
+VString VQmtObject::GetTypeName() const
+{
+    return VString(GetRuntimeClassId().GetQmtFileSubTypeName());
+}
+
+VStringList VQmtObject::GetTypeFlags() const
+{
+    return VStringList();
+}
+
+void VQmtObject::PropertyAdded(VQmtProperty*)
+{
+}
+
+void VQmtObject::PropertyRemoved(VQmtProperty*)
+{
+}
+
+void VQmtObject::AddChannels(VQmtTakeNode*)
+{
+}
+
+void VQmtObject::EmitMessage(VQmtMessage* message) const
+{
+    if (message == nullptr) {
+        return;
+    }
+    if (mInternal->mManager != nullptr) {
+        mInternal->mManager->GetMessageEmitter()->LogMessage(message);
+    } else {
+        message->Destroy();
+    }
+}
+
+// ---- Identity and names -----------------------------------------------------------
+
+int VQmtObject::GetUniqueID() const
+{
+    return static_cast<int>(mInternal->mUniqueId);
 }
 
 void VQmtObject::SetName(const char* name)
 {
-    mName = name != nullptr ? name : "";
+    mInternal->mName.SetCurrentName(name != nullptr ? name : "");
 }
 
-VQmtSdkManager* VQmtObject::GetSdkManager() const
+const char* VQmtObject::GetName() const
 {
-    return mManager;
+    return mInternal->mName.GetCurrentName();
 }
 
-void VQmtObject::Destroy()
+void VQmtObject::SetInitialName(const char* name)
 {
-    delete this;
+    mInternal->mName.SetInitialName(name != nullptr ? name : "");
+}
+
+const char* VQmtObject::GetInitialName() const
+{
+    return mInternal->mName.GetInitialName();
+}
+
+void VQmtObject::SetNameSpace(VString nameSpace)
+{
+    mInternal->mName.SetNameSpace(nameSpace);
+}
+
+VString VQmtObject::GetNameSpaceOnly()
+{
+    return VString(mInternal->mName.GetNameSpace());
+}
+
+VArrayTemplate<VString*> VQmtObject::GetNameSpaceArray(char separator)
+{
+    return mInternal->mName.GetNameSpaceArray(separator);
+}
+
+VString VQmtObject::GetNameOnly() const
+{
+    const VString name(mInternal->mName.GetCurrentName());
+    const char* nameSpace = mInternal->mName.GetNameSpace();
+    if (nameSpace == nullptr || nameSpace[0] == '\0') {
+        return name;
+    }
+    const int at = name.Find(nameSpace, 0);
+    if (at < 0) {
+        // The name does not carry its name space: nothing to take off.
+        return name;
+    }
+    const VString rest = name.Left(static_cast<size_t>(at)) + name.Mid(static_cast<size_t>(at) + strlen(nameSpace));
+    return rest.GetLen() > 0 ? rest.Mid(1) : rest;
+}
+
+VString VQmtObject::GetNameWithoutNameSpacePrefix() const
+{
+    return VString(mInternal->mName.GetCurrentName());
+}
+
+VString VQmtObject::GetNameWithNameSpacePrefix() const
+{
+    return GetNameSpacePrefix() + mInternal->mName.GetCurrentName();
+}
+
+VString VQmtObject::GetNameSpacePrefix() const
+{
+    return VString(GetRuntimeClassId().GetObjectTypePrefix());
+}
+
+VString VQmtObject::StripPrefix(const char* name)
+{
+    if (name == nullptr) {
+        return VString("");
+    }
+    const char* found = strstr(name, "::");
+    return VString(found != nullptr ? found + 2 : name);
+}
+
+VString VQmtObject::StripPrefix(VString& name)
+{
+    return StripPrefix(static_cast<const char*>(name));
+}
+
+VString VQmtObject::RemovePrefix(char* name)
+{
+    if (name == nullptr) {
+        return VString("");
+    }
+    const char* found = strrchr(name, ':');
+    return VString(found != nullptr ? found + 1 : name);
+}
+
+// ---- Flags and user data ------------------------------------------------------------
+
+void VQmtObject::SetObjectFlags(EObjectFlag flag, bool value)
+{
+    if (value) {
+        mInternal->mFlags |= static_cast<unsigned int>(flag);
+    } else {
+        mInternal->mFlags &= ~static_cast<unsigned int>(flag);
+    }
+}
+
+bool VQmtObject::GetObjectFlags(EObjectFlag flag) const
+{
+    return (mInternal->mFlags & static_cast<unsigned int>(flag)) != 0;
+}
+
+void VQmtObject::SetObjectFlags(unsigned int flags)
+{
+    mInternal->mFlags = flags;
+}
+
+unsigned int VQmtObject::GetObjectFlags() const
+{
+    return mInternal->mFlags;
+}
+
+void VQmtObject::SetUserDataPtr(const unsigned long& id, void* data)
+{
+    for (int i = 0; i < mInternal->mUserDataCount; ++i) {
+        if (mInternal->mUserData[i].mId == id) {
+            mInternal->mUserData[i].mData = data;
+            return;
+        }
+    }
+    void* grown = QmtSdkRealloc(mInternal->mUserData, sizeof(UserDataPair) * (mInternal->mUserDataCount + 1));
+    if (grown == nullptr) {
+        return;
+    }
+    mInternal->mUserData = static_cast<UserDataPair*>(grown);
+    mInternal->mUserData[mInternal->mUserDataCount].mId = id;
+    mInternal->mUserData[mInternal->mUserDataCount].mData = data;
+    ++mInternal->mUserDataCount;
+}
+
+void* VQmtObject::GetUserDataPtr(const unsigned long& id) const
+{
+    for (int i = 0; i < mInternal->mUserDataCount; ++i) {
+        if (mInternal->mUserData[i].mId == id) {
+            return mInternal->mUserData[i].mData;
+        }
+    }
+    return nullptr;
+}
+
+// ---- Properties and notifications ----------------------------------------------------
+
+VQmtProperty VQmtObject::FindProperty(const char* name, bool caseSensitive) const
+{
+    return VQmtProperty(mRootProperty.GetPropertyHandle().Find(name, caseSensitive));
+}
+
+VQmtProperty VQmtObject::GetClassRootProperty()
+{
+    VQmtPropertyHandle* place = GetClassId().GetRootClassDefaultPropertyHandle();
+    return place != nullptr ? VQmtProperty(*place) : VQmtProperty();
+}
+
+void VQmtObject::SetClassRootProperty(VQmtProperty& property)
+{
+    if (VQmtPropertyHandle* place = GetClassId().GetRootClassDefaultPropertyHandle()) {
+        *place = property.GetPropertyHandle();
+    }
+}
+
+namespace {
+
+void CopyChildren(const VQmtProperty& destinationParent, const VQmtProperty& sourceParent)
+{
+    const VQmtPropertyHandle& parent = sourceParent.GetPropertyHandle();
+    for (VQmtPropertyHandle child = parent.GetChild(); child.Valid(); child = child.GetSibling()) {
+        if (child.GetType() == eQmtReference) {
+            continue;
+        }
+        VQmtProperty source(child);
+        VQmtProperty counterpart = VQmtProperty::Create(destinationParent, source, true);
+        if (!counterpart.IsValid()) {
+            continue;
+        }
+        counterpart.CopyValue(source);
+        if (child.GetChild().Valid()) {
+            CopyChildren(counterpart, source);
+        }
+    }
+}
+
+} // namespace
+
+void VQmtObject::CopyPropertiesFrom(const VQmtObject& other)
+{
+    if (&other == this || !mRootProperty.IsValid() || !other.mRootProperty.IsValid()) {
+        return;
+    }
+    CopyChildren(mRootProperty, other.mRootProperty);
+}
+
+bool VQmtObject::PropertyNotify(eQmtPropertyNotify type, VQmtProperty* property)
+{
+    if (type == eSetDone) {
+        IncUpdateId(eUpdateId);
+        if (property != nullptr) {
+            const VQmtObjectPropertyChanged event(*property);
+            Emit(event);
+        }
+    }
+    VQmtTakeNodeContainer* container = GetTakeNodeContainer();
+    if (container == nullptr || static_cast<VQmtObject*>(container) == this) {
+        return true;
+    }
+    return container->PropertyNotify(type, property);
+}
+
+bool VQmtObject::Evaluate(VQmtProperty& property, const VQmtEvaluationInfo*)
+{
+    // Only an animated property has something to evaluate: its curve node in
+    // the current take. Without one the value stays as it is.
+    (void)property;
+    return false;
+}
+
+VQmtTakeNodeContainer* VQmtObject::GetTakeNodeContainer()
+{
+    return nullptr;
+}
+
+void VQmtObject::UpdateChannelFromProperties(VQmtTakeNode* takeNode)
+{
+    VQmtTakeNodeContainer* container = GetTakeNodeContainer();
+    if (container == nullptr) {
+        return;
+    }
+    const VQmtPropertyHandle& root = mRootProperty.GetPropertyHandle();
+    for (VQmtPropertyHandle h = root.GetFirstDescendent(); h.Valid(); h = root.GetNextDescendent(h)) {
+        VQmtProperty property(h);
+        container->UpdateFCurveFromProperty(property, takeNode);
+    }
+}
+
+// ---- Connections and documents ---------------------------------------------------------
+
+bool VQmtObject::ConnecNotify(const VQmtConnectEvent& event)
+{
+    const int type = event.GetType();
+    const VQmtProperty* source = event.GetSrc();
+    const VQmtProperty* destination = event.GetDst();
+
+    if (event.GetDirection() == VQmtConnectEvent::eOnDestination && source != nullptr && destination != nullptr &&
+        *source == mRootProperty && destination->IsRoot()) {
+        VQmtObject* target = destination->GetQmtObject();
+        VQmtDocument* document = dynamic_cast<VQmtDocument*>(target);
+        if (type == VQmtConnectEvent::eConnected && target != nullptr) {
+            if (document != nullptr) {
+                SetDocument(document);
+            } else if (VQmtDocument* targetDocument = target->GetDocument()) {
+                SetDocument(targetDocument);
+            }
+        }
+    }
+
+    if (type == VQmtConnectEvent::eAboutToDisconnect && mInternal->mDefaultImplementation != nullptr &&
+        source != nullptr && *source == mRootProperty && destination != nullptr &&
+        destination->GetQmtObject() == static_cast<VQmtObject*>(mInternal->mDefaultImplementation)) {
+        mInternal->mDefaultImplementation = nullptr;
+    }
+
+    if (type == VQmtConnectEvent::eAboutToConnect || type == VQmtConnectEvent::eAboutToDisconnect) {
+        IncUpdateId(eUpdateId);
+    }
+    return true;
+}
+
+void VQmtObject::SetDocument(VQmtDocument* document)
+{
+    VQmtDocument* current = GetDocument();
+    if (document == nullptr) {
+        if (current != nullptr) {
+            mRootProperty.DisconnectDstObject(current);
+        }
+        return;
+    }
+    if (current != nullptr && current != document) {
+        return;
+    }
+    if (!mRootProperty.IsConnectedDstObject(document)) {
+        mRootProperty.ConnectDstObject(document);
+        if (!mRootProperty.IsConnectedDstObject(document)) {
+            return;
+        }
+    }
+
+    const int count = mRootProperty.GetSrcObjectCount();
+    for (int i = 0; i < count; ++i) {
+        VQmtObject* source = mRootProperty.GetSrcObject(i);
+        if (source != nullptr && source->GetDocument() == nullptr) {
+            source->SetDocument(document);
+        }
+    }
+
+    const VQmtPropertyHandle& root = mRootProperty.GetPropertyHandle();
+    for (VQmtPropertyHandle h = root.GetFirstDescendent(); h.Valid(); h = root.GetNextDescendent(h)) {
+        const VQmtProperty property(h);
+        const int sources = property.GetSrcObjectCount();
+        for (int i = 0; i < sources; ++i) {
+            VQmtObject* source = property.GetSrcObject(i);
+            if (source != nullptr && source->GetDocument() == nullptr) {
+                source->SetDocument(document);
+            }
+        }
+    }
+}
+
+VQmtDocument* VQmtObject::GetDocument() const
+{
+    return dynamic_cast<VQmtDocument*>(mRootProperty.GetDstObject(VQmtDocument::ClassId, 0));
+}
+
+VQmtDocument* VQmtObject::GetRootDocument() const
+{
+    VQmtDocument* document = GetDocument();
+    if (document == nullptr) {
+        return dynamic_cast<VQmtDocument*>(const_cast<VQmtObject*>(this));
+    }
+    // Documents nest; a cycle of documents ends the climb where it closes.
+    VArrayTemplate<VQmtDocument*> visited;
+    visited.Add(document);
+    for (VQmtDocument* parent = document->GetDocument(); parent != nullptr && visited.Find(parent) < 0;
+         parent = parent->GetDocument()) {
+        visited.Add(parent);
+        document = parent;
+    }
+    return document;
+}
+
+VQmtScene* VQmtObject::GetScene() const
+{
+    return dynamic_cast<VQmtScene*>(mRootProperty.GetDstObject(VQmtScene::ClassId, 0));
+}
+
+VQmtLibrary* VQmtObject::GetParentLibrary() const
+{
+    return dynamic_cast<VQmtLibrary*>(mRootProperty.GetDstObject(VQmtLibrary::ClassId, 0));
+}
+
+// ---- Shading implementations -----------------------------------------------------------
+
+bool VQmtObject::AddImplementation(VQmtImplementation* implementation)
+{
+    return mRootProperty.ConnectDstObject(implementation);
+}
+
+bool VQmtObject::RemoveImplementation(VQmtImplementation* implementation)
+{
+    if (implementation != nullptr && implementation == mInternal->mDefaultImplementation) {
+        mInternal->mDefaultImplementation = nullptr;
+    }
+    return mRootProperty.DisconnectDstObject(implementation);
+}
+
+bool VQmtObject::SetDefaultImplementation(VQmtImplementation* implementation)
+{
+    if (implementation == nullptr || !mRootProperty.IsConnectedDstObject(implementation)) {
+        return false;
+    }
+    mInternal->mDefaultImplementation = implementation;
+    return true;
+}
+
+VQmtImplementation* VQmtObject::GetDefaultImplementation() const
+{
+    return mInternal->mDefaultImplementation;
+}
+
+bool VQmtObject::HasDefaultImplementation() const
+{
+    return mInternal->mDefaultImplementation != nullptr;
+}
+
+int VQmtObject::GetImplementationCount(const VQmtImplementationFilter* filter) const
+{
+    const int count = mRootProperty.GetDstObjectCount(VQmtImplementation::ClassId);
+    if (filter == nullptr) {
+        return count;
+    }
+    int matching = 0;
+    for (int i = 0; i < count; ++i) {
+        if (filter->Match(mRootProperty.GetDstObject(VQmtImplementation::ClassId, i))) {
+            ++matching;
+        }
+    }
+    return matching;
+}
+
+VQmtImplementation* VQmtObject::GetImplementation(int index, const VQmtImplementationFilter* filter) const
+{
+    if (filter == nullptr) {
+        return dynamic_cast<VQmtImplementation*>(mRootProperty.GetDstObject(VQmtImplementation::ClassId, index));
+    }
+    const int count = mRootProperty.GetDstObjectCount(VQmtImplementation::ClassId);
+    for (int i = 0; i < count; ++i) {
+        VQmtObject* candidate = mRootProperty.GetDstObject(VQmtImplementation::ClassId, i);
+        if (filter->Match(candidate) && index-- == 0) {
+            return dynamic_cast<VQmtImplementation*>(candidate);
+        }
+    }
+    return nullptr;
+}
+
+// ---- References -----------------------------------------------------------------------------
+
+bool VQmtObject::IsAReferenceTo() const
+{
+    return mRootProperty.GetPropertyHandle().IsAReferenceTo();
+}
+
+VQmtObject* VQmtObject::GetReferenceTo() const
+{
+    return static_cast<VQmtObject*>(mRootProperty.GetPropertyHandle().GetReferenceTo());
+}
+
+bool VQmtObject::IsReferencedBy() const
+{
+    return mRootProperty.GetPropertyHandle().IsReferencedBy();
+}
+
+int VQmtObject::GetReferencedByCount() const
+{
+    return mRootProperty.GetPropertyHandle().GetReferencedByCount();
+}
+
+VQmtObject* VQmtObject::GetReferencedBy(int index) const
+{
+    if (index < 0 || index >= GetReferencedByCount()) {
+        return nullptr;
+    }
+    return static_cast<VQmtObject*>(mRootProperty.GetPropertyHandle().GetReferencedBy(index));
+}
+
+// ---- URL ----------------------------------------------------------------------------------------
+
+VString VQmtObject::GetUrl() const
+{
+    VString url("");
+    const VQmtProperty property = FindProperty("Url", true);
+    if (property.IsValid()) {
+        property.Get(&url, eQmtString);
+    }
+    return url;
+}
+
+bool VQmtObject::SetUrl(char* url)
+{
+    VQmtProperty property = FindProperty("Url", true);
+    if (!property.IsValid()) {
+        return false;
+    }
+    const VString text(url != nullptr ? url : "");
+    property.Set(&text, eQmtString, true);
+    return true;
+}
+
+// ---- Content ----------------------------------------------------------------------------------
+
+VQmtPeripheral* VQmtObject::GetPeripheral()
+{
+    VQmtDocument* document = GetDocument();
+    return document != nullptr ? document->GetPeripheral() : nullptr;
+}
+
+void VQmtObject::ContentClear()
+{
+}
+
+bool VQmtObject::ContentWriteTo(VQmtStream&) const
+{
+    return false;
+}
+
+bool VQmtObject::ContentReadFrom(const VQmtStream&)
+{
+    return false;
+}
+
+int VQmtObject::ContentLoad()
+{
+    VQmtPeripheral* peripheral = GetPeripheral();
+    if (peripheral == nullptr) {
+        return 0;
+    }
+    int result = 2;
+    if (!ContentIsLoaded()) {
+        if (!peripheral->LoadContentOf(this)) {
+            return 0;
+        }
+        result = 1;
+    }
+    SetObjectFlags(eContentLoaded, true);
+    ContentIncrementLockCount();
+    return result;
+}
+
+int VQmtObject::ContentUnload()
+{
+    VQmtPeripheral* peripheral = GetPeripheral();
+    if (peripheral == nullptr) {
+        return 0;
+    }
+    if (!ContentIsLoaded()) {
+        return 2;
+    }
+    if (mInternal->mLockCount > 0) {
+        --mInternal->mLockCount;
+        if (mInternal->mLockCount > 0) {
+            return 0;
+        }
+    }
+    if (!peripheral->UnloadContentOf(this)) {
+        return 0;
+    }
+    ContentClear();
+    SetObjectFlags(eContentLoaded, false);
+    return 1;
+}
+
+bool VQmtObject::ContentIsLoaded() const
+{
+    return GetObjectFlags(eContentLoaded);
+}
+
+void VQmtObject::ContentIncrementLockCount()
+{
+    ++mInternal->mLockCount;
+}
+
+void VQmtObject::ContentDecrementLockCount()
+{
+    if (mInternal->mLockCount > 0) {
+        --mInternal->mLockCount;
+    }
+}
+
+bool VQmtObject::ContentIsLocked() const
+{
+    return mInternal->mLockCount > 0;
 }

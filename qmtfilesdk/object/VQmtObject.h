@@ -1,31 +1,244 @@
 #pragma once
 
+#include "base/containers/VArrayTemplate.h"
+#include "base/containers/VStringList.h"
 #include "base/core/VString.h"
+#include "object/VQmtPlug.h"
+#include "object/properties/VQmtProperty.h"
 
-class VQmtSdkManager;
+class VFCurveNode;
+class VQmtConnectEvent;
+class VQmtDocument;
+class VQmtEvaluationInfo;
+class VQmtImplementation;
+class VQmtImplementationFilter;
+class VQmtLibrary;
+class VQmtMessage;
+class VQmtPeripheral;
+class VQmtScene;
+class VQmtStream;
+class VQmtTakeNode;
+class VQmtTakeNodeContainer;
+struct VQmtObjectInternal;
 
-// Base of every scene object. This holds only the name and the owning
-// manager for now; the property model builds on it.
-class VQmtObject
+// Declares the creation members that every class of the object model
+// carries. Place inside the class, after its base list, with the class and
+// its parent; define them with QMT_OBJECT_IMPLEMENT in the class's source.
+#define QMT_OBJECT_DECLARE(Class, Parent)                                                                   \
+public:                                                                                                     \
+    typedef Parent ParentClass;                                                                             \
+    static kQmtClassId ClassId;                                                                             \
+    kQmtClassId GetClassId() const override { return ClassId; }                                             \
+    static Class* Create(VQmtSdkManager* manager, const char* name);                                        \
+    static Class* Create(VQmtObject* container, const char* name);                                          \
+    static Class* CreateForClone(VQmtSdkManager* manager, const char* name, const Class* from);             \
+    static VQmtPlug* SdkManagerCreate(VQmtSdkManager& manager, const char* name, const VQmtPlug* from,       \
+                                      const char* fileTypeName, const char* fileSubTypeName);               \
+    Class* TypedClone(VQmtObject* container, ECloneType type) const;                                        \
+                                                                                                            \
+private:
+
+// Defines the members that QMT_OBJECT_DECLARE declares. The class needs a
+// constructor (VQmtSdkManager&, const char* name) that SdkManagerCreate can reach.
+#define QMT_OBJECT_IMPLEMENT(Class)                                                                         \
+    kQmtClassId Class::ClassId;                                                                             \
+    Class* Class::Create(VQmtSdkManager* manager, const char* name)                                         \
+    {                                                                                                       \
+        return manager != nullptr ? dynamic_cast<Class*>(manager->CreateClass(ClassId, name)) : nullptr;    \
+    }                                                                                                       \
+    Class* Class::Create(VQmtObject* container, const char* name)                                           \
+    {                                                                                                       \
+        if (container == nullptr || container->GetQmtSdkManager() == nullptr)                               \
+            return nullptr;                                                                                 \
+        return dynamic_cast<Class*>(container->GetQmtSdkManager()->CreateClass(container, ClassId, name));  \
+    }                                                                                                       \
+    Class* Class::CreateForClone(VQmtSdkManager* manager, const char* name, const Class* from)              \
+    {                                                                                                       \
+        return manager != nullptr ? dynamic_cast<Class*>(manager->CreateClassFrom(ClassId, name, from))      \
+                                  : nullptr;                                                                \
+    }                                                                                                       \
+    VQmtPlug* Class::SdkManagerCreate(VQmtSdkManager& manager, const char* name, const VQmtPlug* from,      \
+                                      const char*, const char*)                                             \
+    {                                                                                                       \
+        Class* object = new Class(manager, name);                                                           \
+        object->Construct(dynamic_cast<const VQmtObject*>(from));                                           \
+        return object;                                                                                      \
+    }                                                                                                       \
+    Class* Class::TypedClone(VQmtObject* container, ECloneType type) const                                  \
+    {                                                                                                       \
+        VQmtObject* clone = Clone(container, type);                                                         \
+        if (clone == nullptr)                                                                               \
+            return nullptr;                                                                                 \
+        if (!clone->Is(ClassId)) {                                                                          \
+            clone->Destroy(false, false);                                                                   \
+            return nullptr;                                                                                 \
+        }                                                                                                   \
+        return dynamic_cast<Class*>(clone);                                                                 \
+    }
+
+// Base of every object of the object model: identity, names, flags, user
+// data, the property page built as an instance of the class defaults,
+// connections through the root property and the document it belongs to.
+class VQmtObject : public VQmtPlug
 {
 public:
-    // The object's current name, owned by the object (valid until it changes).
-    const char* GetName() const;
+    enum EObjectFlag
+    {
+        eNone = 0,
+        eHidden = 1,                // left out by the scene-file writers
+        ePersistentMask = 0xfffff,  // the flags that scene files store
+        eContentLoaded = 0x100000,
+    };
+
+    enum ECloneType
+    {
+        eReferenceClone = 1,  // the clone's page is an instance of the source's
+        eFullClone = 2,       // an independent copy
+    };
+
+    enum eQmtUpdateIdType
+    {
+        eUpdateId = 0,
+    };
+
+    enum eQmtCompare
+    {
+        eCompareDefault = 0,
+    };
+
+    enum eQmtPropertyNotify
+    {
+        eSetRequest = 0,
+        eSetDone = 1,
+        eGetRequest = 2,
+    };
+
+    QMT_OBJECT_DECLARE(VQmtObject, VQmtPlug)
+
+public:
+    // ---- VQmtPlug ------------------------------------------------------------
+    VQmtSdkManager* GetQmtSdkManager() const override;
+    bool SetRuntimeClassId(kQmtClassId id) override;
+    kQmtClassId GetRuntimeClassId() const override;
+
+    // ---- Object virtuals -----------------------------------------------------
+    virtual int Compare(VQmtObject* other, eQmtCompare mode);
+    virtual VQmtObject* Clone(VQmtObject* container, ECloneType type) const;
+    virtual int GetUpdateId(eQmtUpdateIdType type = eUpdateId) const;
+    virtual int IncUpdateId(eQmtUpdateIdType type = eUpdateId);
+    virtual void ContentClear();
+    virtual VQmtPeripheral* GetPeripheral();
+    virtual bool ContentWriteTo(VQmtStream& stream) const;
+    virtual bool ContentReadFrom(const VQmtStream& stream);
+    virtual bool GetSelected();
+    virtual void SetSelected(bool selected);
+    virtual bool Evaluate(VQmtProperty& property, const VQmtEvaluationInfo* info);
+    virtual bool PropertyNotify(eQmtPropertyNotify type, VQmtProperty* property);
+    virtual const char* Localize(const char* id, const char* defaultText = nullptr) const;
+    virtual VString GetUrl() const;
+    virtual bool SetUrl(char* url);
+    virtual bool PopulateLoadSettings(VQmtObject* settings, char* fileName);
+    virtual bool Load(char* fileName);
+    virtual bool PopulateSaveSettings(VQmtObject* settings, char* fileName);
+    virtual bool Save(char* fileName);
+    using VQmtPlug::Construct;
+    virtual void Construct(const VQmtObject* from);
+    virtual bool ConstructProperties(bool forceSet);
+    virtual VQmtTakeNodeContainer* GetTakeNodeContainer();
+    virtual bool ConnecNotify(const VQmtConnectEvent& event);
+    virtual VString GetTypeName() const;
+    virtual VStringList GetTypeFlags() const;
+    virtual void PropertyAdded(VQmtProperty* property);
+    virtual void PropertyRemoved(VQmtProperty* property);
+    virtual void AddChannels(VQmtTakeNode* takeNode);
+    virtual void UpdateChannelFromProperties(VQmtTakeNode* takeNode);
+    virtual void SetDocument(VQmtDocument* document);
+
+    // ---- Identity ------------------------------------------------------------
+    int GetUniqueID() const;
+
+    // ---- Names ---------------------------------------------------------------
     void SetName(const char* name);
+    const char* GetName() const;
+    void SetInitialName(const char* name);
+    const char* GetInitialName() const;
+    void SetNameSpace(VString nameSpace);
+    VString GetNameSpaceOnly();
+    // The name space split at the separator, as new strings the caller owns.
+    VArrayTemplate<VString*> GetNameSpaceArray(char separator);
+    VString GetNameOnly() const;
+    VString GetNameWithoutNameSpacePrefix() const;
+    VString GetNameWithNameSpacePrefix() const;
+    VString GetNameSpacePrefix() const;
+    // The text after the first "::", or the whole text.
+    static VString StripPrefix(const char* name);
+    static VString StripPrefix(VString& name);
+    // The text after the last ':', or the whole text.
+    static VString RemovePrefix(char* name);
 
-    VQmtSdkManager* GetSdkManager() const;
+    // ---- Flags, selection, user data -----------------------------------------
+    void SetObjectFlags(EObjectFlag flag, bool value);
+    bool GetObjectFlags(EObjectFlag flag) const;
+    void SetObjectFlags(unsigned int flags);
+    unsigned int GetObjectFlags() const;
+    void SetUserDataPtr(const unsigned long& id, void* data);
+    void* GetUserDataPtr(const unsigned long& id) const;
 
-    // Releases the object.
-    virtual void Destroy();
+    // ---- Services ------------------------------------------------------------
+    // Hands the message to the manager's emitter; the caller gives it up.
+    void EmitMessage(VQmtMessage* message) const;
+    // Copies the names; nothing else.
+    VQmtObject& operator=(const VQmtObject& other);
+
+    // ---- Properties ----------------------------------------------------------
+    VQmtProperty& GetRootProperty() { return mRootProperty; }
+    const VQmtProperty& GetRootProperty() const { return mRootProperty; }
+    VQmtProperty FindProperty(const char* name, bool caseSensitive = true) const;
+    VQmtProperty GetClassRootProperty();
+    void SetClassRootProperty(VQmtProperty& property);
+    void CopyPropertiesFrom(const VQmtObject& other);
+
+    // ---- Documents -----------------------------------------------------------
+    VQmtDocument* GetDocument() const;
+    VQmtDocument* GetRootDocument() const;
+    VQmtScene* GetScene() const;
+    VQmtLibrary* GetParentLibrary() const;
+
+    // ---- Shading implementations ---------------------------------------------
+    bool AddImplementation(VQmtImplementation* implementation);
+    bool RemoveImplementation(VQmtImplementation* implementation);
+    bool SetDefaultImplementation(VQmtImplementation* implementation);
+    VQmtImplementation* GetDefaultImplementation() const;
+    bool HasDefaultImplementation() const;
+    int GetImplementationCount(const VQmtImplementationFilter* filter = nullptr) const;
+    VQmtImplementation* GetImplementation(int index, const VQmtImplementationFilter* filter = nullptr) const;
+
+    // ---- References between reference clones and their sources ---------------
+    bool IsAReferenceTo() const;
+    VQmtObject* GetReferenceTo() const;
+    bool IsReferencedBy() const;
+    int GetReferencedByCount() const;
+    VQmtObject* GetReferencedBy(int index) const;
+
+    // ---- Content -------------------------------------------------------------
+    // 0 failure, 1 done now, 2 already in that state.
+    int ContentLoad();
+    int ContentUnload();
+    bool ContentIsLoaded() const;
+    void ContentIncrementLockCount();
+    void ContentDecrementLockCount();
+    bool ContentIsLocked() const;
 
     VQmtObject(const VQmtObject&) = delete;
-    VQmtObject& operator=(const VQmtObject&) = delete;
 
 protected:
-    VQmtObject(VQmtSdkManager* manager, const char* name);
-    virtual ~VQmtObject();
+    VQmtObject(VQmtSdkManager& manager, const char* name);
+    ~VQmtObject() override;
+
+    void Destruct(bool recursive, bool dependents) override;
+
+    VQmtProperty mRootProperty;
 
 private:
-    VQmtSdkManager* mManager;
-    VString mName;
+    VQmtObjectInternal* mInternal;
 };

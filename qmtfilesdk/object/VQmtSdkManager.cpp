@@ -1,17 +1,85 @@
 #include "object/VQmtSdkManager.h"
 
 #include "base/containers/VQmtStringSymbol.h"
+#include "base/containers/VSet2.h"
+#include "base/core/QmtSdkMemory.h"
 #include "base/core/VBaseLib.h"
 #include "base/diagnostics/VQmtLogMsg.h"
 #include "base/diagnostics/VQmtMessageEmitter.h"
 #include "base/diagnostics/VQmtMessageListener.h"
+#include "base/diagnostics/VQmtUserNotification.h"
+#include "base/files/VQmtLocalization.h"
+#include "base/files/VQmtLocalizationManager.h"
+#include "base/time/VTimeModes.h"
+#include "object/VQmtCollection.h"
+#include "object/VQmtDocument.h"
+#include "object/VQmtObject.h"
 #include "object/datatypes/QmtDataTypes.h"
+#include "scene/assets/VQmtLibrary.h"
+#include "scene/assets/VQmtPreviewManager.h"
+#include "scene/constraints/VQmtConstraint.h"
+#include "scene/geometry/VQmtCluster.h"
+#include "scene/geometry/VQmtDeformer.h"
+#include "scene/geometry/VQmtGeometry.h"
+#include "scene/geometry/VQmtGeometryBase.h"
+#include "scene/geometry/VQmtGeometryWeightedMap.h"
+#include "scene/geometry/VQmtLayerContainer.h"
+#include "scene/geometry/VQmtSkin.h"
+#include "scene/geometry/VQmtSubDeformer.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtNodeAttribute.h"
+#include "scene/graph/VQmtScene.h"
+#include "scene/graph/VQmtTakeNodeContainer.h"
+#include "scene/shading/VQmtImplementation.h"
+#include "scene/shading/VQmtShadingNode.h"
+#include "scene/shading/VQmtShadingObject.h"
+#include "scene/shading/VQmtSurfaceMaterial.h"
+#include "scene/shading/VQmtTexture.h"
+#include "vqmtio/VQmtIOPluginRegistry.h"
+#include "vqmtio/VQmtImageConverter.h"
+#include "vqmtio/VQmtXRefManager.h"
 
-#include <atomic>
+#include <cstring>
+
+class VQmtLoadingStrategy;
+
+// Class registry order: the class names, byte-wise.
+struct kNewQmtClassIdCompare
+{
+    int operator()(const kQmtClassId& a, const kQmtClassId& b) const { return strcmp(a.GetName(), b.GetName()); }
+};
+
+// File-class index order: the own file type names, then the sub-type names.
+struct kNewQmtFileClassIdCompare
+{
+    int operator()(const kQmtClassId& a, const kQmtClassId& b) const
+    {
+        const int order = strcmp(a.GetQmtFileTypeName(false), b.GetQmtFileTypeName(false));
+        return order != 0 ? order : strcmp(a.GetQmtFileSubTypeName(), b.GetQmtFileSubTypeName());
+    }
+};
+
+typedef VSet2<kQmtClassId, kNewQmtClassIdCompare> VQmtClassIdSet;
+typedef VSet2<kQmtClassId, kNewQmtFileClassIdCompare> VQmtFileClassIdSet;
+
+namespace VQmtSdkManager_internal {
+
+// The process-wide class registry.
+VQmtClassIdSet mClassIdSet;
+// Live managers counted for class and data-type registration.
+int mManagerInitCount = 0;
+// The ClassId statics that class initialisation filled; reset when the
+// classes are released so that none points at a freed record.
+VArrayTemplate<kQmtClassId*> mClassIdStatics;
+
+} // namespace VQmtSdkManager_internal
 
 namespace {
 
-std::atomic<int> sManagerCount{0};
+// Live managers: the first starts the base library, the last stops it.
+int gsManagerRefCount = 0;
+
+const char* const kManagerMessages[] = {"Object not found", ""};
 
 const char* const kLogPrefixes[][2] = {
     {"VQmtLogMsg", "LOG"},
@@ -26,7 +94,31 @@ const char* const kLogPrefixes[][2] = {
     {"VQmtLogMsg:Journal", "JOURNAL"},
 };
 
+// The manager that runs class initialisation: the one being constructed,
+// whose file-class index takes the registered file types.
+VQmtSdkManager* gsInitializingManager = nullptr;
+
 } // namespace
+
+struct VQmtSdkManagerInternal
+{
+    explicit VQmtSdkManagerInternal(VQmtSdkManager& manager)
+        : mPreviewManager(manager)
+    {
+    }
+
+    VQmtFileClassIdSet mFileClassIdSet;
+    VQmtPreviewManager mPreviewManager;
+    VQmtXRefManager mXRefManager;
+    VQmtLibrary* mRootLibrary = nullptr;
+    VQmtLibrary* mSystemLibraries = nullptr;
+    VQmtLibrary* mUserLibraries = nullptr;
+    VArrayTemplate<VQmtLoadingStrategy*> mLoadingStrategies;
+    // The objects that Clear keeps aside while it destroys the rest.
+    VArrayTemplate<VQmtObject*>* mKept = nullptr;
+};
+
+// ---- Life -----------------------------------------------------------------------------
 
 VQmtSdkManager* VQmtSdkManager::Create()
 {
@@ -39,49 +131,543 @@ void VQmtSdkManager::Destroy()
 }
 
 VQmtSdkManager::VQmtSdkManager()
+    : mUserNotification(nullptr)
+    , mMessageEmitter(nullptr)
+    , mIOPluginRegistry(nullptr)
+    , mError(kManagerMessages, 2)
+    , mInternal(nullptr)
 {
-    if (sManagerCount++ == 0) {
+    if (gsManagerRefCount == 0) {
         VBaseLib_Init();
         VQmtStringSymbol::AllocateGlobalStringSymbolMap();
+    }
+    ++gsManagerRefCount;
+
+    mInternal = new VQmtSdkManagerInternal(*this);
+    mIOPluginRegistry = new VQmtIOPluginRegistry();
+
+    if (VQmtSdkManager_internal::mManagerInitCount == 0) {
+        gsInitializingManager = this;
         ClassInit();
+        gsInitializingManager = nullptr;
         VQmtTypesInit(this);
+    }
+    ++VQmtSdkManager_internal::mManagerInitCount;
+
+    VTime_GetGlobalTimeModeObject();
+
+    mInternal->mRootLibrary = VQmtLibrary::Create(this, "Qmt Libraries");
+    mInternal->mSystemLibraries = VQmtLibrary::Create(mInternal->mRootLibrary, "Qmt System Libraries");
+    mInternal->mUserLibraries = VQmtLibrary::Create(mInternal->mRootLibrary, "Qmt User   Libraries");
+
+    for (int i = 0; i < mObjects.GetCount(); ++i) {
+        mOwnObjects.Add(mObjects.GetAt(i));
     }
 }
 
 VQmtSdkManager::~VQmtSdkManager()
 {
-    delete mMessageEmitter;
-    mMessageEmitter = nullptr;
-    if (--sManagerCount == 0) {
+    if (mInternal->mUserLibraries != nullptr) {
+        mInternal->mUserLibraries->Destroy(false, false);
+    }
+    if (mInternal->mSystemLibraries != nullptr) {
+        mInternal->mSystemLibraries->Destroy(false, false);
+    }
+    if (mInternal->mRootLibrary != nullptr) {
+        mInternal->mRootLibrary->Destroy(false, false);
+    }
+    mOwnObjects.Clear();
+    Clear(nullptr, true);
+
+    if (--VQmtSdkManager_internal::mManagerInitCount == 0) {
         VQmtTypesRelease(this);
         VQmtSdkManager_internal::FreeDataTypes();
         ClassRelease();
+    }
+
+    delete mIOPluginRegistry;
+    mIOPluginRegistry = nullptr;
+
+    mInternal->mLoadingStrategies.Clear();
+    mInternal->mFileClassIdSet.Clear();
+    delete mInternal;
+    mInternal = nullptr;
+
+    delete mMessageEmitter;
+    mMessageEmitter = nullptr;
+
+    if (--gsManagerRefCount == 0) {
         VQmtStringSymbol::FreeGlobalStringSymbolMap();
         VBaseLib_Terminate();
     }
 }
 
-VQmtMessageEmitter* VQmtSdkManager::GetMessageEmitter()
+void VQmtSdkManager::Clear(VArrayTemplate<kQmtClassId>* keep, bool destroyUserNotification)
 {
-    if (mMessageEmitter == nullptr) {
-        mMessageEmitter = new VQmtMessageEmitter();
+    while (mScenes.GetCount() > 0) {
+        mScenes.GetAt(0)->Destroy(true, false);
     }
-    return mMessageEmitter;
+    while (mNodes.GetCount() > 0) {
+        mNodes.GetAt(0)->Destroy(true, false);
+    }
+    for (int i = 0; i < mOwnObjects.GetCount(); ++i) {
+        UnregisterObject(mOwnObjects.GetAt(i));
+    }
+    while (mDocuments.GetCount() > 0) {
+        mDocuments.GetAt(0)->Destroy(true, false);
+    }
+
+    VArrayTemplate<VQmtObject*> kept;
+    if (keep != nullptr) {
+        for (int k = 0; k < keep->GetCount(); ++k) {
+            const kQmtClassId id = keep->GetAt(k);
+            for (int i = 0; i < mObjects.GetCount(); ++i) {
+                VQmtObject* object = mObjects.GetAt(i);
+                if (object->GetRuntimeClassId() == id && kept.Find(object) < 0) {
+                    kept.Add(object);
+                }
+            }
+        }
+        for (int i = 0; i < kept.GetCount(); ++i) {
+            UnregisterObject(kept.GetAt(i));
+        }
+    }
+    mInternal->mKept = &kept;
+    while (mObjects.GetCount() > 0) {
+        mObjects.GetAt(0)->Destroy(false, false);
+    }
+    mInternal->mKept = nullptr;
+    for (int i = 0; i < kept.GetCount(); ++i) {
+        RegisterObject(kept.GetAt(i));
+    }
+
+    for (int i = 0; i < mOwnObjects.GetCount(); ++i) {
+        RegisterObject(mOwnObjects.GetAt(i));
+    }
+
+    if (destroyUserNotification) {
+        VQmtUserNotification::Destroy(this);
+    }
 }
 
-void VQmtSdkManager::SetMessageEmitter(VQmtMessageEmitter* emitter)
+void VQmtSdkManager::Internal_ObjectDeleted(const VQmtObject* object)
 {
-    if (emitter == nullptr || emitter == mMessageEmitter) {
+    // An object that the manager keeps aside (its own, or kept by Clear) may
+    // go as a dependent of another; it must not be registered again.
+    RemoveFirst(mOwnObjects, object);
+    if (mInternal == nullptr) {
         return;
     }
-    if (mMessageEmitter != nullptr) {
-        for (int i = 0; i < mMessageEmitter->GetListenerCount(); ++i) {
-            emitter->AddListener(*mMessageEmitter->GetListener(i));
-        }
-        delete mMessageEmitter;
+    if (mInternal->mKept != nullptr) {
+        RemoveFirst(*mInternal->mKept, object);
     }
-    mMessageEmitter = emitter;
+    if (object == mInternal->mRootLibrary) {
+        mInternal->mRootLibrary = nullptr;
+    }
+    if (object == mInternal->mSystemLibraries) {
+        mInternal->mSystemLibraries = nullptr;
+    }
+    if (object == mInternal->mUserLibraries) {
+        mInternal->mUserLibraries = nullptr;
+    }
 }
+
+// ---- Class registry -------------------------------------------------------------------
+
+kQmtClassId VQmtSdkManager::Internal_RegisterQmtClass(const char* name, kQmtClassId parent,
+                                                      kQmtPlugCreateFunction create, const char* fileTypeName,
+                                                      const char* fileSubTypeName)
+{
+    // A second class of a registered name is refused: the original stays
+    // as it is and no record is made that nothing would free.
+    if (FindClass(name).IsValid()) {
+        return kQmtClassId();
+    }
+    kQmtClassId id(name, parent, create, fileTypeName, fileSubTypeName);
+    VQmtSdkManager_internal::mClassIdSet.Insert(id);
+    if (fileTypeName != nullptr) {
+        mInternal->mFileClassIdSet.Insert(id);
+    }
+    return id;
+}
+
+bool VQmtSdkManager::Internal_RegisterQmtClass(kQmtClassId id)
+{
+    if (!id.IsValid()) {
+        return false;
+    }
+    VQmtSdkManager_internal::mClassIdSet.Insert(id);
+    return true;
+}
+
+void VQmtSdkManager::Internal_UnregisterQmtClass(kQmtClassId id)
+{
+    if (!id.IsValid()) {
+        return;
+    }
+    // Objects of the class and of its derived classes, list by list.
+    for (int list = 0; list < 8; ++list) {
+        VArrayTemplate<VQmtObject*> doomed;
+        const int count = list == 0   ? mObjects.GetCount()
+                          : list == 1 ? mImageConverters.GetCount()
+                          : list == 2 ? mNodes.GetCount()
+                          : list == 3 ? mTextures.GetCount()
+                          : list == 4 ? mDocuments.GetCount()
+                          : list == 5 ? mClusters.GetCount()
+                          : list == 6 ? mScenes.GetCount()
+                                      : mSurfaceMaterials.GetCount();
+        for (int i = 0; i < count; ++i) {
+            VQmtObject* object = list == 0   ? mObjects.GetAt(i)
+                                 : list == 1 ? static_cast<VQmtObject*>(mImageConverters.GetAt(i))
+                                 : list == 2 ? static_cast<VQmtObject*>(mNodes.GetAt(i))
+                                 : list == 3 ? static_cast<VQmtObject*>(mTextures.GetAt(i))
+                                 : list == 4 ? static_cast<VQmtObject*>(mDocuments.GetAt(i))
+                                 : list == 5 ? static_cast<VQmtObject*>(mClusters.GetAt(i))
+                                 : list == 6 ? static_cast<VQmtObject*>(mScenes.GetAt(i))
+                                             : static_cast<VQmtObject*>(mSurfaceMaterials.GetAt(i));
+            if (object->Is(id)) {
+                doomed.Add(object);
+            }
+        }
+        // An object may go as the dependent of one destroyed before it.
+        for (int i = 0; i < doomed.GetCount(); ++i) {
+            if (mObjects.Find(doomed.GetAt(i)) >= 0) {
+                doomed.GetAt(i)->Destroy(false, false);
+            }
+        }
+    }
+
+    VQmtClassIdSet& registry = VQmtSdkManager_internal::mClassIdSet;
+    if (const auto* record = registry.Find(id)) {
+        if (record->GetData().GetValue() == id) {
+            registry.Remove(id);
+        }
+    }
+    if (const auto* record = mInternal->mFileClassIdSet.Find(id)) {
+        if (record->GetData().GetValue() == id) {
+            mInternal->mFileClassIdSet.Remove(id);
+        }
+    }
+    for (int i = 0; i < VQmtSdkManager_internal::mClassIdStatics.GetCount(); ++i) {
+        kQmtClassId* slot = VQmtSdkManager_internal::mClassIdStatics.GetAt(i);
+        if (*slot == id) {
+            *slot = kQmtClassId();
+        }
+    }
+    if (VQmtPropertyHandle* place = id.GetRootClassDefaultPropertyHandle()) {
+        place->Destroy();
+    }
+    id.Destroy();
+}
+
+kQmtClassId VQmtSdkManager::Internal_OverrideQmtClass(kQmtClassId id, kQmtPlugCreateFunction create)
+{
+    id.Override(create);
+    return id;
+}
+
+kQmtClassId VQmtSdkManager::FindClass(const char* name) const
+{
+    if (name == nullptr) {
+        return kQmtClassId();
+    }
+    kQmtClassId probe(name, kQmtClassId(), nullptr, nullptr, nullptr);
+    const auto* record = VQmtSdkManager_internal::mClassIdSet.Find(probe);
+    probe.Destroy();
+    return record != nullptr ? record->GetData().GetValue() : kQmtClassId();
+}
+
+kQmtClassId VQmtSdkManager::FindQmtFileClass(const char* fileTypeName, const char* fileSubTypeName) const
+{
+    kQmtClassId probe("", kQmtClassId(), nullptr, fileTypeName, fileSubTypeName);
+    const auto* record = mInternal->mFileClassIdSet.Find(probe);
+    probe.Destroy();
+    return record != nullptr ? record->GetData().GetValue() : kQmtClassId();
+}
+
+kQmtClassId VQmtSdkManager::GetNextQmtClass(kQmtClassId id) const
+{
+    const VQmtClassIdSet& registry = VQmtSdkManager_internal::mClassIdSet;
+    if (!id.IsValid()) {
+        const auto* first = registry.Minimum();
+        return first != nullptr ? first->GetData().GetValue() : kQmtClassId();
+    }
+    const auto* record = registry.Find(id);
+    if (record == nullptr) {
+        return kQmtClassId();
+    }
+    const auto* next = record->Successor();
+    return next != nullptr ? next->GetData().GetValue() : kQmtClassId();
+}
+
+int VQmtSdkManager::GetQmtClassCount() const
+{
+    return VQmtSdkManager_internal::mClassIdSet.GetSize();
+}
+
+namespace {
+
+// Registers a class, stores its id in the class's static and remembers the
+// static so that the release resets it.
+void RegisterClass(VQmtSdkManager& manager, kQmtClassId& slot, const char* name, const kQmtClassId& parent,
+                   kQmtPlugCreateFunction create, const char* fileTypeName, const char* fileSubTypeName,
+                   const char* prefix = nullptr)
+{
+    slot = manager.Internal_RegisterQmtClass(name, parent, create, fileTypeName, fileSubTypeName);
+    if (VQmtSdkManager_internal::mClassIdStatics.Find(&slot) < 0) {
+        VQmtSdkManager_internal::mClassIdStatics.Add(&slot);
+    }
+    if (prefix != nullptr) {
+        slot.SetObjectTypePrefix(prefix);
+    }
+}
+
+} // namespace
+
+bool VQmtSdkManager::ClassInit()
+{
+    VQmtSdkManager* manager = gsInitializingManager;
+    if (manager == nullptr) {
+        return false;
+    }
+    VQmtSdkManager& m = *manager;
+    RegisterClass(m, VQmtObject::ClassId, "VQmtObject", kQmtClassId(), VQmtObject::SdkManagerCreate, "Object", "");
+    RegisterClass(m, VQmtImageConverter::ClassId, "VQmtImageConverter", VQmtObject::ClassId,
+                  VQmtImageConverter::SdkManagerCreate, nullptr, nullptr);
+    RegisterClass(m, VQmtGeometryWeightedMap::ClassId, "VQmtGeometryWeightedMap", VQmtObject::ClassId,
+                  VQmtGeometryWeightedMap::SdkManagerCreate, "GeometryWeightedMap", nullptr, "GeometryWeightedMap::");
+    RegisterClass(m, VQmtTakeNodeContainer::ClassId, "VQmtTakeNodeContainer", VQmtObject::ClassId,
+                  VQmtTakeNodeContainer::SdkManagerCreate, nullptr, nullptr);
+    RegisterClass(m, VQmtShadingObject::ClassId, "VQmtShadingObject", VQmtTakeNodeContainer::ClassId,
+                  VQmtShadingObject::SdkManagerCreate, nullptr, nullptr);
+    RegisterClass(m, VQmtShadingNode::ClassId, "VQmtShadingNode", VQmtShadingObject::ClassId,
+                  VQmtShadingNode::SdkManagerCreate, nullptr, nullptr);
+    RegisterClass(m, VQmtCollection::ClassId, "VQmtCollection", VQmtObject::ClassId,
+                  VQmtCollection::SdkManagerCreate, "Collection", nullptr, "Collection::");
+    RegisterClass(m, VQmtDocument::ClassId, "VQmtDocument", VQmtCollection::ClassId, VQmtDocument::SdkManagerCreate,
+                  "Document", nullptr, "Document::");
+    RegisterClass(m, VQmtScene::ClassId, "VQmtScene", VQmtDocument::ClassId, VQmtScene::SdkManagerCreate, "Scene",
+                  nullptr, "Scene::");
+    RegisterClass(m, VQmtLibrary::ClassId, "VQmtLibrary", VQmtDocument::ClassId, VQmtLibrary::SdkManagerCreate,
+                  nullptr, nullptr);
+
+    for (const auto& entry : kLogPrefixes) {
+        VQmtLogMsg::RegisterMessagePrefix(entry[0], entry[1]);
+    }
+
+    RegisterClass(m, VQmtNode::ClassId, "VQmtNode", VQmtTakeNodeContainer::ClassId, VQmtNode::SdkManagerCreate,
+                  "Model", nullptr, "Model::");
+    RegisterClass(m, VQmtDeformer::ClassId, "VQmtDeformer", VQmtTakeNodeContainer::ClassId,
+                  VQmtDeformer::SdkManagerCreate, "Deformer", nullptr, "Deformer::");
+    RegisterClass(m, VQmtSubDeformer::ClassId, "VQmtSubDeformer", VQmtTakeNodeContainer::ClassId,
+                  VQmtSubDeformer::SdkManagerCreate, "SubDeformer", nullptr, "SubDeformer::");
+    RegisterClass(m, VQmtConstraint::ClassId, "VQmtConstraint", VQmtTakeNodeContainer::ClassId,
+                  VQmtConstraint::SdkManagerCreate, "Constraint", nullptr, "Constraint::");
+    RegisterClass(m, VQmtTexture::ClassId, "VQmtTexture", VQmtShadingNode::ClassId, VQmtTexture::SdkManagerCreate,
+                  "Texture", nullptr, "Texture::");
+    RegisterClass(m, VQmtSurfaceMaterial::ClassId, "VQmtSurfaceMaterial", VQmtShadingObject::ClassId,
+                  VQmtSurfaceMaterial::SdkManagerCreate, "Material", nullptr, "Material::");
+    RegisterClass(m, VQmtNodeAttribute::ClassId, "VQmtNodeAttribute", VQmtTakeNodeContainer::ClassId,
+                  VQmtNodeAttribute::SdkManagerCreate, "NodeAttribute", nullptr, "NodeAttribute::");
+    RegisterClass(m, VQmtSkin::ClassId, "VQmtSkin", VQmtDeformer::ClassId, VQmtSkin::SdkManagerCreate, nullptr,
+                  nullptr);
+    RegisterClass(m, VQmtCluster::ClassId, "VQmtCluster", VQmtSubDeformer::ClassId, VQmtCluster::SdkManagerCreate,
+                  nullptr, nullptr);
+    RegisterClass(m, VQmtLayerContainer::ClassId, "VQmtLayerContainer", VQmtNodeAttribute::ClassId,
+                  VQmtLayerContainer::SdkManagerCreate, nullptr, nullptr);
+    RegisterClass(m, VQmtGeometryBase::ClassId, "VQmtGeometryBase", VQmtLayerContainer::ClassId,
+                  VQmtGeometryBase::SdkManagerCreate, "Geometry", nullptr, "Geometry::");
+    RegisterClass(m, VQmtGeometry::ClassId, "VQmtGeometry", VQmtGeometryBase::ClassId,
+                  VQmtGeometry::SdkManagerCreate, nullptr, nullptr);
+
+    RegisterClass(m, VQmtImplementation::ClassId, "VQmtImplementation", VQmtObject::ClassId,
+                  VQmtImplementation::SdkManagerCreate, "Implementation", nullptr, "Implementation::");
+    return true;
+}
+
+bool VQmtSdkManager::ClassRelease()
+{
+    VQmtClassIdSet& registry = VQmtSdkManager_internal::mClassIdSet;
+    while (const auto* first = registry.Minimum()) {
+        kQmtClassId id = first->GetData().GetValue();
+        registry.Remove(id);
+        // Defaults of a class whose objects outlive it (taken out of the
+        // lists by their users) go with the class; the objects keep copies.
+        if (VQmtPropertyHandle* place = id.GetRootClassDefaultPropertyHandle()) {
+            place->Destroy();
+        }
+        id.Destroy();
+    }
+    for (int i = 0; i < VQmtSdkManager_internal::mClassIdStatics.GetCount(); ++i) {
+        *VQmtSdkManager_internal::mClassIdStatics.GetAt(i) = kQmtClassId();
+    }
+    VQmtSdkManager_internal::mClassIdStatics.Clear();
+    for (const auto& entry : kLogPrefixes) {
+        VQmtLogMsg::UnregisterMessagePrefix(entry[0]);
+    }
+    return true;
+}
+
+// ---- Object factory ---------------------------------------------------------------------
+
+VQmtPlug* VQmtSdkManager::CreateClassFrom(kQmtClassId id, const char* name, const VQmtObject* from, const char*,
+                                          const char*)
+{
+    VQmtPlug* plug = id.Create(*this, name, from);
+    if (plug == nullptr) {
+        return nullptr;
+    }
+    plug->SetRuntimeClassId(from != nullptr ? from->GetRuntimeClassId() : id);
+    RegisterObject(plug);
+    return plug;
+}
+
+VQmtPlug* VQmtSdkManager::CreateClass(kQmtClassId id, const char* name, const char* fileTypeName,
+                                      const char* fileSubTypeName)
+{
+    return CreateClassFrom(id, name, nullptr, fileTypeName, fileSubTypeName);
+}
+
+VQmtPlug* VQmtSdkManager::CreateClass(VQmtObject* container, kQmtClassId id, const char* name,
+                                      const char* fileTypeName, const char* fileSubTypeName)
+{
+    VQmtPlug* plug = CreateClassFrom(id, name, nullptr, fileTypeName, fileSubTypeName);
+    VQmtObject* object = dynamic_cast<VQmtObject*>(plug);
+    if (object != nullptr && container != nullptr) {
+        container->GetRootProperty().ConnectSrcObject(object, 0);
+    }
+    return plug;
+}
+
+// ---- Object lists -------------------------------------------------------------------------
+
+void VQmtSdkManager::RegisterObject(const VQmtPlug* plug)
+{
+    VQmtObject* object = dynamic_cast<VQmtObject*>(const_cast<VQmtPlug*>(plug));
+    // An object is listed once, and only by the manager that owns it.
+    if (object == nullptr || object->GetQmtSdkManager() != this || mObjects.Find(object) >= 0) {
+        return;
+    }
+    mObjects.Add(object);
+    if (object->Is(VQmtImageConverter::ClassId)) {
+        mImageConverters.Add(static_cast<VQmtImageConverter*>(object));
+    }
+    if (object->Is(VQmtNode::ClassId)) {
+        mNodes.Add(static_cast<VQmtNode*>(object));
+    }
+    if (object->Is(VQmtTexture::ClassId)) {
+        mTextures.Add(static_cast<VQmtTexture*>(object));
+    }
+    if (object->Is(VQmtCluster::ClassId)) {
+        mClusters.Add(static_cast<VQmtCluster*>(object));
+    }
+    if (object->Is(VQmtDocument::ClassId)) {
+        mDocuments.Add(static_cast<VQmtDocument*>(object));
+    }
+    if (object->Is(VQmtScene::ClassId)) {
+        mScenes.Add(static_cast<VQmtScene*>(object));
+    }
+    if (object->Is(VQmtSurfaceMaterial::ClassId)) {
+        mSurfaceMaterials.Add(static_cast<VQmtSurfaceMaterial*>(object));
+    }
+}
+
+template <class T>
+void VQmtSdkManager::RemoveFirst(VArrayTemplate<T*>& list, const VQmtObject* object)
+{
+    for (int i = 0; i < list.GetCount(); ++i) {
+        if (static_cast<const void*>(list.GetAt(i)) == static_cast<const void*>(object)) {
+            list.RemoveAt(i);
+            return;
+        }
+    }
+}
+
+void VQmtSdkManager::UnregisterObject(const VQmtPlug* plug)
+{
+    const VQmtObject* object = dynamic_cast<const VQmtObject*>(plug);
+    if (object == nullptr) {
+        return;
+    }
+    RemoveFirst(mObjects, object);
+    // The kind lists hold the object under its own address as a VQmtObject.
+    if (object->Is(VQmtImageConverter::ClassId)) {
+        RemoveFirst(mImageConverters, object);
+    }
+    if (object->Is(VQmtNode::ClassId)) {
+        RemoveFirst(mNodes, object);
+    }
+    if (object->Is(VQmtTexture::ClassId)) {
+        RemoveFirst(mTextures, object);
+    }
+    if (object->Is(VQmtCluster::ClassId)) {
+        RemoveFirst(mClusters, object);
+    }
+    if (object->Is(VQmtDocument::ClassId)) {
+        RemoveFirst(mDocuments, object);
+    }
+    if (object->Is(VQmtScene::ClassId)) {
+        RemoveFirst(mScenes, object);
+    }
+    if (object->Is(VQmtSurfaceMaterial::ClassId)) {
+        RemoveFirst(mSurfaceMaterials, object);
+    }
+}
+
+bool VQmtSdkManager::CanDestroyQmtSrcObject(VQmtObject* object, VQmtObject* source, bool recursive, bool)
+{
+    if (object == nullptr || source == nullptr) {
+        return false;
+    }
+    if (object->Is(VQmtNode::ClassId)) {
+        if (source->Is(VQmtNode::ClassId)) {
+            return recursive;
+        }
+        if (source->Is(VQmtNodeAttribute::ClassId)) {
+            return source->GetRootProperty().GetDstObjectCount(VQmtNode::ClassId) <= 1;
+        }
+        return source->Is(VQmtConstraint::ClassId) || source->Is(VQmtDeformer::ClassId);
+    }
+    if (object->Is(VQmtNodeAttribute::ClassId)) {
+        if (!object->Is(VQmtGeometry::ClassId)) {
+            return false;
+        }
+        return source->Is(VQmtDeformer::ClassId) || source->Is(VQmtGeometryWeightedMap::ClassId);
+    }
+    if (object->Is(VQmtSkin::ClassId)) {
+        return source->Is(VQmtCluster::ClassId);
+    }
+    if (object->Is(VQmtDeformer::ClassId)) {
+        return false;
+    }
+    return object->Is(VQmtScene::ClassId);
+}
+
+#define QMT_MANAGER_LIST(Type, List, CountName, GetName)                                                      \
+    int VQmtSdkManager::CountName() const                                                                    \
+    {                                                                                                        \
+        return List.GetCount();                                                                              \
+    }                                                                                                        \
+    Type* VQmtSdkManager::GetName(int index) const                                                           \
+    {                                                                                                        \
+        return index >= 0 && index < List.GetCount() ? List.GetAt(index) : nullptr;                         \
+    }
+
+QMT_MANAGER_LIST(VQmtObject, mObjects, GetObjectCount, GetObject)
+
+int VQmtSdkManager::GetOwnObjectCount() const
+{
+    return mOwnObjects.GetCount();
+}
+QMT_MANAGER_LIST(VQmtImageConverter, mImageConverters, GetImageConverterCount, GetImageConverter)
+QMT_MANAGER_LIST(VQmtNode, mNodes, GetNodeCount, GetNode)
+QMT_MANAGER_LIST(VQmtTexture, mTextures, GetTextureCount, GetTexture)
+QMT_MANAGER_LIST(VQmtCluster, mClusters, GetClusterCount, GetCluster)
+QMT_MANAGER_LIST(VQmtScene, mScenes, GetSceneCount, GetScene)
+QMT_MANAGER_LIST(VQmtDocument, mDocuments, GetDocumentCount, GetDocument)
+QMT_MANAGER_LIST(VQmtSurfaceMaterial, mSurfaceMaterials, GetSurfaceMaterialCount, GetSurfaceMaterial)
+
+// ---- Services -----------------------------------------------------------------------------
 
 VQmtUserNotification* VQmtSdkManager::GetUserNotification() const
 {
@@ -93,11 +679,127 @@ void VQmtSdkManager::SetUserNotification(VQmtUserNotification* notification)
     mUserNotification = notification;
 }
 
+VQmtIOPluginRegistry* VQmtSdkManager::GetIOPluginRegistry() const
+{
+    return mIOPluginRegistry;
+}
+
+VError& VQmtSdkManager::GetError()
+{
+    return mError;
+}
+
+int VQmtSdkManager::GetLastErrorID() const
+{
+    return mError.GetLastErrorID();
+}
+
+const char* VQmtSdkManager::GetLastErrorString() const
+{
+    return mError.GetLastErrorString();
+}
+
+VQmtPreviewManager* VQmtSdkManager::GetPreviewManager()
+{
+    return &mInternal->mPreviewManager;
+}
+
+VQmtXRefManager* VQmtSdkManager::GetXRefManager()
+{
+    return &mInternal->mXRefManager;
+}
+
+VQmtLibrary* VQmtSdkManager::GetRootLibrary()
+{
+    return mInternal->mRootLibrary;
+}
+
+VQmtLibrary* VQmtSdkManager::GetSystemLibraries()
+{
+    return mInternal->mSystemLibraries;
+}
+
+VQmtLibrary* VQmtSdkManager::GetUserLibraries()
+{
+    return mInternal->mUserLibraries;
+}
+
+VQmtMessageEmitter* VQmtSdkManager::GetMessageEmitter()
+{
+    if (mMessageEmitter == nullptr) {
+        mMessageEmitter = new VQmtMessageEmitter();
+    }
+    return mMessageEmitter;
+}
+
+bool VQmtSdkManager::SetMessageEmitter(VQmtMessageEmitter* emitter)
+{
+    if (emitter != nullptr && emitter == mMessageEmitter) {
+        return true;
+    }
+    VArrayTemplate<VQmtMessageListener*> listeners;
+    if (mMessageEmitter != nullptr) {
+        for (int i = 0; i < mMessageEmitter->GetListenerCount(); ++i) {
+            listeners.Add(mMessageEmitter->GetListener(i));
+        }
+        delete mMessageEmitter;
+    }
+    mMessageEmitter = emitter != nullptr ? emitter : new VQmtMessageEmitter();
+    for (int i = 0; i < listeners.GetCount(); ++i) {
+        if (listeners.GetAt(i) != nullptr) {
+            mMessageEmitter->AddListener(*listeners.GetAt(i));
+        }
+    }
+    return true;
+}
+
+bool VQmtSdkManager::SetMemoryAllocator(VQmtMemoryAllocator* allocator)
+{
+    if (allocator == nullptr) {
+        return false;
+    }
+    bool result = false;
+    if (allocator->mMalloc != nullptr && allocator->mCalloc != nullptr && allocator->mRealloc != nullptr &&
+        allocator->mFree != nullptr) {
+        SetMallocHandler(allocator->mMalloc);
+        SetCallocHandler(allocator->mCalloc);
+        SetReallocHandler(allocator->mRealloc);
+        SetFreeHandler(allocator->mFree);
+        result = true;
+    }
+    if (allocator->mMallocDebug != nullptr && allocator->mCallocDebug != nullptr &&
+        allocator->mReallocDebug != nullptr && allocator->mFreeDebug != nullptr) {
+        SetMallocHandler_Debug(allocator->mMallocDebug);
+        SetCallocHandler_Debug(allocator->mCallocDebug);
+        SetReallocHandler_Debug(allocator->mReallocDebug);
+        SetFreeHandler_Debug(allocator->mFreeDebug);
+    }
+    return result;
+}
+
+const char* VQmtSdkManager::Localize(const char* id, const char* defaultText) const
+{
+    for (int i = 0; i < mLocalizationManagers.GetCount(); ++i) {
+        VQmtLocalizationManager* localizationManager = mLocalizationManagers.GetAt(i);
+        if (localizationManager == nullptr) {
+            continue;
+        }
+        const VQmtLocalization* table = localizationManager->GetCurrentLocalization();
+        if (table != nullptr && table->HasLocalizedMessage(id)) {
+            return table->GetLocalizedMessage(id, defaultText);
+        }
+    }
+    return defaultText != nullptr ? defaultText : id;
+}
+
+// ---- Data types -----------------------------------------------------------------------------
+
 VQmtDataType VQmtSdkManager::CreateQmtDataType(const char* name, EQmtType type)
 {
     VQmtDataType dataType = VQmtDataType::Create(name, type);
-    if (dataType.Valid())
+    if (dataType.Valid()) {
         VQmtSdkManager_internal::AddDataType(dataType);
+    }
     return dataType;
 }
 
@@ -114,18 +816,4 @@ VQmtDataType& VQmtSdkManager::GetQmtDataType(int index)
 int VQmtSdkManager::GetQmtDataTypeCount()
 {
     return VQmtSdkManager_internal::GetDataTypeCount();
-}
-
-void VQmtSdkManager::ClassInit()
-{
-    for (const auto& entry : kLogPrefixes) {
-        VQmtLogMsg::RegisterMessagePrefix(entry[0], entry[1]);
-    }
-}
-
-void VQmtSdkManager::ClassRelease()
-{
-    for (const auto& entry : kLogPrefixes) {
-        VQmtLogMsg::UnregisterMessagePrefix(entry[0]);
-    }
 }

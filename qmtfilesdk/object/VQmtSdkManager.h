@@ -1,16 +1,51 @@
 #pragma once
 
+#include "base/containers/VArrayTemplate.h"
+#include "base/core/VError.h"
+#include "base/core/VString.h"
 #include "object/datatypes/QmtTypes.h"
 #include "object/datatypes/VQmtDataType.h"
+#include "object/kQmtClassId.h"
 
+class VQmtCluster;
+class VQmtDataType;
+class VQmtDocument;
+class VQmtImageConverter;
+class VQmtIOPluginRegistry;
+class VQmtLibrary;
+class VQmtLocalizationManager;
 class VQmtMessageEmitter;
+class VQmtNode;
+class VQmtObject;
+class VQmtPlug;
+class VQmtPreviewManager;
+class VQmtScene;
+class VQmtSurfaceMaterial;
+class VQmtTexture;
 class VQmtUserNotification;
+class VQmtXRefManager;
+struct VQmtSdkManagerInternal;
 
-// The object manager. This holds, for now, what the base library needs of it:
-// the message emitter, the user notification and the class initialisation of
-// the log prefixes. The first manager made starts the base library and
-// initialises the classes; the last one destroyed releases them and stops
-// the base library.
+// The record of allocation hooks that SetMemoryAllocator installs. The
+// leading member is the caller's and is not read.
+struct VQmtMemoryAllocator
+{
+    void* mUserData;
+    void* (*mMalloc)(size_t size);
+    void* (*mCalloc)(size_t count, size_t size);
+    void* (*mRealloc)(void* block, size_t size);
+    void (*mFree)(void* block);
+    void* (*mMallocDebug)(size_t size, int type, const char* file, int line);
+    void* (*mCallocDebug)(size_t count, size_t size, int type, const char* file, int line);
+    void* (*mReallocDebug)(void* block, size_t size, int type, const char* file, int line);
+    void (*mFreeDebug)(void* block, int type);
+};
+
+// The object that every user of the library makes first and destroys last.
+// The first live manager starts the base library, registers the classes and
+// the data types; the last one releases them. The manager makes every
+// library object through its class registry, keeps it in lists by kind and
+// destroys whatever is left when it is cleared or destroyed.
 class VQmtSdkManager
 {
 public:
@@ -20,33 +55,118 @@ public:
     VQmtSdkManager(const VQmtSdkManager&) = delete;
     VQmtSdkManager& operator=(const VQmtSdkManager&) = delete;
 
-    // The manager's emitter, created empty on the first call; owned by the manager.
-    VQmtMessageEmitter* GetMessageEmitter();
-    // Replaces the emitter, moving its listeners to the new one and deleting
-    // the old one. A null emitter is ignored.
-    void SetMessageEmitter(VQmtMessageEmitter* emitter);
+    // Destroys the manager's objects: scenes, nodes, documents, then the
+    // rest, except the objects whose runtime class is exactly one of keep
+    // and the manager's own libraries. With destroyUserNotification the user
+    // notification goes too.
+    virtual void Clear(VArrayTemplate<kQmtClassId>* keep = nullptr, bool destroyUserNotification = false);
 
-    // The user notification; the manager only holds the pointer.
+    // ---- Class registry ------------------------------------------------------
+    kQmtClassId Internal_RegisterQmtClass(const char* name, kQmtClassId parent, kQmtPlugCreateFunction create,
+                                          const char* fileTypeName, const char* fileSubTypeName);
+    bool Internal_RegisterQmtClass(kQmtClassId id);
+    // Destroys the objects of the class and of its derived classes, then
+    // removes and frees the class.
+    void Internal_UnregisterQmtClass(kQmtClassId id);
+    kQmtClassId Internal_OverrideQmtClass(kQmtClassId id, kQmtPlugCreateFunction create);
+    kQmtClassId FindClass(const char* name) const;
+    kQmtClassId FindQmtFileClass(const char* fileTypeName, const char* fileSubTypeName) const;
+    // The class after id in name order; the first one for the invalid id.
+    kQmtClassId GetNextQmtClass(kQmtClassId id) const;
+    int GetQmtClassCount() const;
+
+    static bool ClassInit();
+    static bool ClassRelease();
+
+    // ---- Object factory ------------------------------------------------------
+    VQmtPlug* CreateClassFrom(kQmtClassId id, const char* name, const VQmtObject* from,
+                              const char* fileTypeName = nullptr, const char* fileSubTypeName = nullptr);
+    VQmtPlug* CreateClass(kQmtClassId id, const char* name, const char* fileTypeName = nullptr,
+                          const char* fileSubTypeName = nullptr);
+    // Creates, then connects the new object as a source of the container.
+    VQmtPlug* CreateClass(VQmtObject* container, kQmtClassId id, const char* name,
+                          const char* fileTypeName = nullptr, const char* fileSubTypeName = nullptr);
+
+    // ---- Object lists --------------------------------------------------------
+    void RegisterObject(const VQmtPlug* plug);
+    void UnregisterObject(const VQmtPlug* plug);
+    // Whether destroying object may destroy its source object.
+    bool CanDestroyQmtSrcObject(VQmtObject* object, VQmtObject* source, bool recursive, bool dependents);
+    // Told by the object base when one of the manager's objects is deleted.
+    void Internal_ObjectDeleted(const VQmtObject* object);
+
+    int GetObjectCount() const;
+    // The objects that the construction made (the libraries); Clear keeps them.
+    int GetOwnObjectCount() const;
+    VQmtObject* GetObject(int index) const;
+    int GetImageConverterCount() const;
+    VQmtImageConverter* GetImageConverter(int index) const;
+    int GetNodeCount() const;
+    VQmtNode* GetNode(int index) const;
+    int GetTextureCount() const;
+    VQmtTexture* GetTexture(int index) const;
+    int GetClusterCount() const;
+    VQmtCluster* GetCluster(int index) const;
+    int GetSceneCount() const;
+    VQmtScene* GetScene(int index) const;
+    int GetDocumentCount() const;
+    VQmtDocument* GetDocument(int index) const;
+    int GetSurfaceMaterialCount() const;
+    VQmtSurfaceMaterial* GetSurfaceMaterial(int index) const;
+
+    // ---- Services ------------------------------------------------------------
     VQmtUserNotification* GetUserNotification() const;
     void SetUserNotification(VQmtUserNotification* notification);
+    VQmtIOPluginRegistry* GetIOPluginRegistry() const;
+    VError& GetError();
+    int GetLastErrorID() const;
+    const char* GetLastErrorString() const;
+    VQmtPreviewManager* GetPreviewManager();
+    VQmtXRefManager* GetXRefManager();
+    VQmtLibrary* GetRootLibrary();
+    VQmtLibrary* GetSystemLibraries();
+    VQmtLibrary* GetUserLibraries();
 
-    // The process-wide list of data types, shared by all managers.
-    // Makes a type and, when it is valid, appends it to the list.
+    // The manager's emitter, created empty on the first call; owned.
+    VQmtMessageEmitter* GetMessageEmitter();
+    // Replaces the emitter (null: a new plain one), moving the listeners of
+    // the current one over in their order and deleting it.
+    bool SetMessageEmitter(VQmtMessageEmitter* emitter);
+    // Installs the four ordinary hooks when all are given (true), and
+    // independently the four debug hooks when all are given.
+    static bool SetMemoryAllocator(VQmtMemoryAllocator* allocator);
+
+    // Translation through the localization managers, in order of addition;
+    // the default text, else the id, when none translates.
+    const char* Localize(const char* id, const char* defaultText = nullptr) const;
+
+    // ---- Data types ----------------------------------------------------------
     VQmtDataType CreateQmtDataType(const char* name, EQmtType type);
-    // The first type of the list with the name (exact), else DTNone.
     VQmtDataType& GetQmtDataTypeFromName(const char* name);
-    // The type at an index of the list; DTNone outside it.
     VQmtDataType& GetQmtDataType(int index);
     int GetQmtDataTypeCount();
-
-    static void ClassInit();
-    static void ClassRelease();
 
 protected:
     VQmtSdkManager();
     virtual ~VQmtSdkManager();
 
 private:
-    VQmtMessageEmitter* mMessageEmitter = nullptr;
-    VQmtUserNotification* mUserNotification = nullptr;
+    template <class T>
+    static void RemoveFirst(VArrayTemplate<T*>& list, const VQmtObject* object);
+
+    VArrayTemplate<VQmtLocalizationManager*> mLocalizationManagers;
+    VArrayTemplate<VQmtObject*> mObjects;
+    VArrayTemplate<VQmtImageConverter*> mImageConverters;
+    VArrayTemplate<VQmtNode*> mNodes;
+    VArrayTemplate<VQmtTexture*> mTextures;
+    VArrayTemplate<VQmtCluster*> mClusters;
+    VArrayTemplate<VQmtScene*> mScenes;
+    VArrayTemplate<VQmtDocument*> mDocuments;
+    VArrayTemplate<VQmtSurfaceMaterial*> mSurfaceMaterials;
+    VArrayTemplate<VQmtObject*> mOwnObjects;
+    VQmtUserNotification* mUserNotification;
+    VQmtMessageEmitter* mMessageEmitter;
+    VQmtIOPluginRegistry* mIOPluginRegistry;
+    VError mError;
+    VQmtSdkManagerInternal* mInternal;
 };

@@ -154,7 +154,9 @@ double VFCurve::KeyFindAll(VTime time, int* last)
     int* hint = last != nullptr ? last : &mLastSearchIndex;
     const VTime t0 = KeyGetTime(0);
     const VTime tN = KeyGetTime(mKeyCount - 1);
-    const int64_t period = tN.Get() - t0.Get();
+    // Wrapping difference: keys at the far ends of the time line give a
+    // negative period, which the extrapolation treats as none.
+    const int64_t period = (tN - t0).Get();
 
     if (time >= t0 && time <= tN)
         return KeyFind(time, last);
@@ -173,7 +175,12 @@ double VFCurve::KeyFindAll(VTime time, int* last)
             *hint = mKeyCount - 1;
             return mKeyCount - 1;
         }
-        const int64_t d = time.Get() - tN.Get();
+        const int64_t d = (time - tN).Get();
+        if (d < 0)
+        {
+            *hint = mKeyCount - 1;
+            return mKeyCount - 1;
+        }
         const int64_t q = d / period;
         const int64_t r = d - q * period;
         if (mPostExtrapolation == kVFCURVE_EXTRAPOLATION_REPETITION)

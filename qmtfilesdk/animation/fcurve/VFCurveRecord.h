@@ -437,6 +437,7 @@ bool VFCurveRecord<TStream>::InternalRetrieve(VFCurve& curve, TStream* file, boo
                     switch (letter)
                     {
                     case 0:
+                        remove = true;
                         break;
                     case 'C':
                     case 'A':

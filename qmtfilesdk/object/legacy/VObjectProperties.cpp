@@ -207,6 +207,10 @@ VProperty* VObject::CreatePropertyFromType(const char* pName, int pType, VDataTy
                                    pType == eVPropReference ? pReference : nullptr, 0);
     lProperty->SetPropertyType((pType == eVPropEnum || pType == eVPropAction) ? (pType == eVPropEnum ? eVPropInt : eVPropBool)
                                                                               : lStored);
+    if (pType == eVPropReference)
+    {
+        static_cast<VPropertyTemplate<VProperty*>*>(lProperty)->Set(pReference);
+    }
     PropertyAddToList(lProperty);
     if (pType == eVPropEnum || pType == eVPropAction)
     {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "animation/fcurve/VDataType.h"
+#include "animation/datatypes/VDataTypes.h"
 #include "base/containers/VStringList.h"
 #include "object/legacy/VObject.h"
 #include "object/legacy/VPropertyTemplate.h"

@@ -1,12 +1,11 @@
 #include "scene/graph/VQmtNode.h"
 
-VQmtNode* VQmtNode::Create(VQmtSdkManager* manager, const char* name)
-{
-    return new VQmtNode(manager, name);
-}
+#include "object/VQmtSdkManager.h"
 
-VQmtNode::VQmtNode(VQmtSdkManager* manager, const char* name)
-    : VQmtObject(manager, name)
+QMT_OBJECT_IMPLEMENT(VQmtNode)
+
+VQmtNode::VQmtNode(VQmtSdkManager& manager, const char* name)
+    : VQmtTakeNodeContainer(manager, name)
 {
 }
 

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "object/VQmtObject.h"
+#include "scene/graph/VQmtTakeNodeContainer.h"
 
-// A scene node. This holds only what its base gives for now; the hierarchy,
-// attributes and transforms build on it.
-class VQmtNode : public VQmtObject
+// A scene node.
+class VQmtNode : public VQmtTakeNodeContainer
 {
-public:
-    static VQmtNode* Create(VQmtSdkManager* manager, const char* name);
+    QMT_OBJECT_DECLARE(VQmtNode, VQmtTakeNodeContainer)
 
 protected:
-    VQmtNode(VQmtSdkManager* manager, const char* name);
+    VQmtNode(VQmtSdkManager& manager, const char* name);
     ~VQmtNode() override;
 };

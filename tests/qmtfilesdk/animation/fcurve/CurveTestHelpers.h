@@ -31,7 +31,7 @@ inline CurvePtr NewCurve()
     return CurvePtr(VFCurveCreate());
 }
 
-struct KeySpec
+struct KeyDef
 {
     double seconds;
     float value;
@@ -40,7 +40,7 @@ struct KeySpec
 };
 
 // A curve with keys appended in order through the whole-key setter.
-inline CurvePtr MakeCurve(const std::vector<KeySpec>& keys)
+inline CurvePtr MakeCurve(const std::vector<KeyDef>& keys)
 {
     CurvePtr curve = NewCurve();
     curve->ResizeKeyBuffer(int(keys.size()));
@@ -51,18 +51,18 @@ inline CurvePtr MakeCurve(const std::vector<KeySpec>& keys)
 
 inline CurvePtr MakeLinear(const std::vector<std::pair<double, float>>& keys)
 {
-    std::vector<KeySpec> specs;
+    std::vector<KeyDef> defs;
     for (const auto& k : keys)
-        specs.push_back({k.first, k.second, kVFCURVE_INTERPOLATION_LINEAR, 0});
-    return MakeCurve(specs);
+        defs.push_back({k.first, k.second, kVFCURVE_INTERPOLATION_LINEAR, 0});
+    return MakeCurve(defs);
 }
 
 inline CurvePtr MakeAuto(const std::vector<std::pair<double, float>>& keys)
 {
-    std::vector<KeySpec> specs;
+    std::vector<KeyDef> defs;
     for (const auto& k : keys)
-        specs.push_back({k.first, k.second, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO});
-    return MakeCurve(specs);
+        defs.push_back({k.first, k.second, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO});
+    return MakeCurve(defs);
 }
 
 // Records every event delivered to a curve's callbacks.

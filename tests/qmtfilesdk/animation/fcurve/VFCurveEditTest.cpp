@@ -18,10 +18,10 @@ std::vector<VTime> Times(VFCurve& curve)
 
 CurvePtr UserCurve(const std::vector<std::pair<double, float>>& keys)
 {
-    std::vector<KeySpec> specs;
+    std::vector<KeyDef> defs;
     for (const auto& k : keys)
-        specs.push_back({k.first, k.second, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_BREAK});
-    return MakeCurve(specs);
+        defs.push_back({k.first, k.second, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_BREAK});
+    return MakeCurve(defs);
 }
 
 TEST(VFCurveEdit, RemovingTheOnlyKeyKeepsItsValue)

@@ -72,6 +72,23 @@ TEST(VFCurveEvaluate, RepetitionAndMirrorBeforeTheFirstKey)
     EXPECT_TRUE(std::isfinite(curve->Evaluate(VTime(kVFCURVE_OPEN_START))));
 }
 
+TEST(VFCurveEvaluate, KeysAtTheFarEndsOfTheTimeLine)
+{
+    CurvePtr curve = NewCurve();
+    curve->KeyAppendFast(VTime(kVFCURVE_OPEN_START + 5), 1.0f);
+    curve->KeyAppendFast(VTime(kVFCURVE_OPEN_STOP - 5), 2.0f);
+    for (unsigned int type : {kVFCURVE_EXTRAPOLATION_REPETITION, kVFCURVE_EXTRAPOLATION_MIRROR_REPETITION,
+                              kVFCURVE_EXTRAPOLATION_KEEP_SLOPE})
+    {
+        curve->SetPreExtrapolation(type);
+        curve->SetPostExtrapolation(type);
+        curve->SetPreExtrapolationCount(0xFFFFFFFFul);
+        curve->SetPostExtrapolationCount(0xFFFFFFFFul);
+        for (int64_t t : {kVFCURVE_OPEN_START, kVFCURVE_OPEN_START + 6, int64_t(0), kVFCURVE_OPEN_STOP})
+            EXPECT_TRUE(std::isfinite(curve->Evaluate(VTime(t)))) << type << " " << t;
+    }
+}
+
 TEST(VFCurveEvaluate, ConstantKeysHoldOrTakeTheNextValue)
 {
     CurvePtr curve = MakeCurve({{0, 1, kVFCURVE_INTERPOLATION_CONSTANT, 0}, {1, 5, kVFCURVE_INTERPOLATION_CONSTANT, 0}});

@@ -404,6 +404,56 @@ TEST(VFCurveRecordBinary, CubicKeyWithoutTangentLetterBecomesAuto)
     });
 }
 
+TEST_P(VFCurveRecord, ScrambledKeyValuesNeverBreakTheCurve)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const char letters[] = "CLUTBIHORAZapqsbdtxlrnc?";
+    for (int round = 0; round < 20; ++round)
+    {
+        SceneFile scene(GetParam());
+        scene.Write([&](VQmt& file) {
+            WriteRecord(file, int(3990 + next() % 20), int(next() % 400) - 10, [&](VQmt& f) {
+                const int values = int(next() % 300);
+                for (int v = 0; v < values; ++v)
+                {
+                    switch (next() % 6)
+                    {
+                    case 0:
+                        f.FieldWriteT(VTime(int64_t(next()) * 1000003 - int64_t(next()) * 7919));
+                        break;
+                    case 1:
+                        f.FieldWriteD(double(int(next() % 2001) - 1000) / 7.0);
+                        break;
+                    case 2:
+                    case 3:
+                        f.FieldWriteCH(letters[next() % (sizeof(letters) - 1)]);
+                        break;
+                    case 4:
+                        f.FieldWriteI(int(next()));
+                        break;
+                    default:
+                        f.FieldWriteD(1e30);
+                        break;
+                    }
+                }
+            });
+        });
+        scene.Read([&](VQmt& file) {
+            CurvePtr curve(VFCurveCreate(&file));
+            ASSERT_NE(curve, nullptr);
+            EXPECT_TRUE(curve->CheckCurve());
+            for (int i = 1; i < curve->KeyGetCount(); ++i)
+                EXPECT_LT(curve->KeyGetTime(i - 1), curve->KeyGetTime(i)) << round;
+            for (int f = -5; f < 40; f += 7)
+                curve->Evaluate(Frames(f));
+        });
+    }
+}
+
 TEST(VFCurveRecordDefaults, DefaultsOnlyAndReadingIntoAGivenCurve)
 {
     SceneFile scene(true);

@@ -1,5 +1,8 @@
 #include "object/legacy/VClassDefinition.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "LegacyTestSupport.h"
 #include "object/legacy/HdlVPlug.h"
 #include "object/legacy/VPlugHandleManager.h"
@@ -152,4 +155,34 @@ TEST(VPlugInitCount, NestedInitKeepsTheTable)
     // Without a table no handle is made.
     VPlug lLater;
     EXPECT_EQ(nullptr, lLater.GetPlugHdl());
+}
+
+TEST_F(LegacyTest, HandlesAreTakenAndGivenBackOnSeveralThreads)
+{
+    std::vector<std::thread> lThreads;
+    std::vector<std::vector<int32_t>> lIds(4);
+    for (int t = 0; t < 4; ++t)
+    {
+        lThreads.emplace_back([t, &lIds]() {
+            for (int i = 0; i < 2000; ++i)
+            {
+                VPlug* lPlug = new VPlug();
+                lIds[t].push_back(lPlug->GetPlugHdl()->mId);
+                delete lPlug;
+            }
+        });
+    }
+    for (std::thread& lThread : lThreads)
+    {
+        lThread.join();
+    }
+    // Every id was given out once.
+    std::vector<int32_t> lAll;
+    for (const auto& lSome : lIds)
+    {
+        lAll.insert(lAll.end(), lSome.begin(), lSome.end());
+    }
+    std::sort(lAll.begin(), lAll.end());
+    EXPECT_EQ(lAll.end(), std::adjacent_find(lAll.begin(), lAll.end()));
+    EXPECT_EQ(8000u, lAll.size());
 }

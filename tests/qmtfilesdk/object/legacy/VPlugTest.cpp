@@ -293,3 +293,16 @@ TEST_F(LegacyTest, OwnedPlugsPassNotificationsToTheirOwner)
     delete lOwned;
     EXPECT_EQ(0, lSrc.GetDstCount());
 }
+
+TEST_F(LegacyTest, ADyingOneWaySourceLeavesNoEntryBehind)
+{
+    RecordingPlug lHolder;
+    VPlug* lSource = new VPlug();
+    ASSERT_TRUE(lHolder.ConnectSrc(lSource, 2));
+    VPlug* lSub = lHolder.SubPlugGetOrCreate(VPlug::ClassDefinition.GetFilter());
+    EXPECT_EQ(&lHolder, lSub);
+    lHolder.mSeen.clear();
+    delete lSource;
+    EXPECT_EQ(0, lHolder.GetSrcCount());
+    EXPECT_THAT(lHolder.Actions(), ElementsAre(kPlugSrcDisconnectBegin, kPlugSrcDisconnected));
+}

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "LegacyTestSupport.h"
-#include "animation/fcurve/VDataType.h"
+#include "animation/datatypes/VDataTypes.h"
 #include "object/legacy/VPropertyEvent.h"
 #include "object/legacy/VPropertyObjectList.h"
 #include "object/legacy/VPropertyTemplate.h"
@@ -84,8 +84,11 @@ TEST(VPropertyTypes, NamesAndDataTypes)
     EXPECT_EQ(eVPropDouble, DataTypeToPropertyType(VDataTypeNumber::DataType));
     EXPECT_EQ(eVPropColorRGB, DataTypeToPropertyType(PropertyTypeToDataType(eVPropColorRGB)));
     // A type derived from a family maps through its base.
-    VDataTypeColor lDerivedOfVector("TestDerivedColor");
-    EXPECT_EQ(eVPropVector3D, DataTypeToPropertyType(&lDerivedOfVector));
+    EXPECT_EQ(eVPropVector3D, DataTypeToPropertyType(VDataTypeLclTranslation::DataType));
+    EXPECT_EQ(eVPropVector4D, DataTypeToPropertyType(VDataTypeQuaternion::DataType));
+    EXPECT_EQ(eVPropMatrix4x4, DataTypeToPropertyType(VDataTypeMatrixRotation::DataType));
+    EXPECT_EQ(eVPropDouble, DataTypeToPropertyType(VDataTypeReal::DataType));
+    EXPECT_EQ(eVPropTime, DataTypeToPropertyType(VDataTypeTime::DataType));
     EXPECT_TRUE(VProperty::IsNumeric(eVPropEnum));
     EXPECT_FALSE(VProperty::IsNumeric(eVPropTime));
     EXPECT_TRUE(VProperty::IsVector(eVPropVector4D));
@@ -200,6 +203,7 @@ TEST_F(LegacyTest, ReferencePropertiesAndReferenceCounts)
     ASSERT_NE(nullptr, lReference);
     EXPECT_STREQ(".Target", lReference->GetPropertyName());
     EXPECT_EQ(lTarget, lReference->GetRefProperty());
+    EXPECT_EQ(lTarget, static_cast<VPropertyTemplate<VProperty*>*>(lReference)->Get());
     EXPECT_EQ(1, lTarget->GetReferencePropertyCount());
     EXPECT_EQ(lReference, lTarget->GetReferenceProperty(0));
     EXPECT_EQ(nullptr, lTarget->GetReferenceProperty(1));

@@ -1,0 +1,6 @@
+#include "api/HApiVersion.h"
+
+int hoxaHostApiVersion()
+{
+    return HOXA_API_VERSION;
+}

@@ -1,0 +1,367 @@
+#include "api/HFnDependencyNode.h"
+
+#include "api/HPlugArray.h"
+#include "host/HostAttribute.h"
+#include "host/HostNode.h"
+#include "host/HostNodeType.h"
+#include "host/HostSession.h"
+
+#include <algorithm>
+
+namespace {
+
+hoxa::HostScene& scene()
+{
+    return hoxa::HostSession::instance().scene();
+}
+
+void flatten(const std::shared_ptr<hoxa::HostAttribute>& a, std::vector<std::shared_ptr<hoxa::HostAttribute>>& out)
+{
+    out.push_back(a);
+    for (const auto& c : a->children()) {
+        flatten(c, out);
+    }
+}
+
+std::vector<std::shared_ptr<hoxa::HostAttribute>> allAttributes(const hoxa::HostNode& node)
+{
+    std::vector<std::shared_ptr<hoxa::HostAttribute>> out;
+    for (const auto& a : node.attributes()) {
+        flatten(a, out);
+    }
+    return out;
+}
+
+bool belongsTo(const hoxa::HostNode& node, const std::shared_ptr<hoxa::HostAttribute>& attr)
+{
+    if (!attr) {
+        return false;
+    }
+    auto all = allAttributes(node);
+    return std::find(all.begin(), all.end(), attr) != all.end();
+}
+
+} // namespace
+
+HFnDependencyNode::HFnDependencyNode(const HObject& object, HStatus* status)
+{
+    hSetStatus(status, setObject(object));
+}
+
+HFn::Type HFnDependencyNode::type() const
+{
+    return HFn::kDependencyNode;
+}
+
+std::shared_ptr<hoxa::HostNode> HFnDependencyNode::hostNode() const
+{
+    auto n = std::dynamic_pointer_cast<hoxa::HostNode>(mObject.impl());
+    if (!n || !n->alive) {
+        return nullptr;
+    }
+    return n;
+}
+
+HObject HFnDependencyNode::create(const HString& typeName, HStatus* status)
+{
+    return create(typeName, HString(), status);
+}
+
+HObject HFnDependencyNode::create(const HString& typeName, const HString& name, HStatus* status)
+{
+    auto& session = hoxa::HostSession::instance();
+    if (session.shouldFail("HFnDependencyNode::create")) {
+        hSetStatus(status, HStatus::kFailure);
+        return HObject();
+    }
+    int code = 0;
+    auto node = session.scene().createNode(typeName.str(), nullptr, name.str(), code);
+    if (!node) {
+        hSetStatus(status, static_cast<HStatus::HStatusCode>(code));
+        return HObject();
+    }
+    HObject object(node);
+    setObject(object);
+    hSetStatus(status, HStatus::kSuccess);
+    return object;
+}
+
+HString HFnDependencyNode::name(HStatus* status) const
+{
+    auto n = hostNode();
+    hSetStatus(status, n ? HStatus::kSuccess : HStatus::kInvalidParameter);
+    return n ? HString(n->name) : HString();
+}
+
+HString HFnDependencyNode::setName(const HString& newName, bool createNamespace, HStatus* status)
+{
+    auto n = hostNode();
+    auto& session = hoxa::HostSession::instance();
+    if (!n || session.shouldFail("HFnDependencyNode::setName")) {
+        hSetStatus(status, n ? HStatus::kFailure : HStatus::kInvalidParameter);
+        return HString();
+    }
+    std::string requested = newName.str();
+    size_t colon = requested.rfind(':');
+    if (colon != std::string::npos && colon > 0) {
+        std::string ns = requested.substr(0, colon);
+        if (!session.scene().namespaceExists(ns)) {
+            if (!createNamespace) {
+                hSetStatus(status, HStatus::kInvalidParameter);
+                return HString();
+            }
+            session.scene().addNamespace(":" + (ns[0] == ':' ? ns.substr(1) : ns));
+        }
+    }
+    std::string taken = session.scene().rename(*n, requested);
+    if (taken.empty()) {
+        hSetStatus(status, HStatus::kInvalidParameter);
+        return HString();
+    }
+    hSetStatus(status, HStatus::kSuccess);
+    return HString(taken);
+}
+
+HTypeId HFnDependencyNode::typeId(HStatus* status) const
+{
+    auto n = hostNode();
+    hSetStatus(status, n ? HStatus::kSuccess : HStatus::kInvalidParameter);
+    return n ? HTypeId(n->type->typeId()) : HTypeId();
+}
+
+HString HFnDependencyNode::typeName(HStatus* status) const
+{
+    auto n = hostNode();
+    hSetStatus(status, n ? HStatus::kSuccess : HStatus::kInvalidParameter);
+    return n ? HString(n->type->name()) : HString();
+}
+
+bool HFnDependencyNode::hasUniqueName(HStatus* status) const
+{
+    auto n = hostNode();
+    hSetStatus(status, n ? HStatus::kSuccess : HStatus::kInvalidParameter);
+    return n && scene().isNameUnique(*n);
+}
+
+HString HFnDependencyNode::parentNamespace(HStatus* status) const
+{
+    auto n = hostNode();
+    hSetStatus(status, n ? HStatus::kSuccess : HStatus::kInvalidParameter);
+    return n ? HString(n->namespaceName()) : HString();
+}
+
+bool HFnDependencyNode::isShared(HStatus* status) const
+{
+    hSetStatus(status, hostNode() ? HStatus::kSuccess : HStatus::kInvalidParameter);
+    return false;
+}
+
+bool HFnDependencyNode::canBeWritten(HStatus* status) const
+{
+    auto n = hostNode();
+    hSetStatus(status, n ? HStatus::kSuccess : HStatus::kInvalidParameter);
+    return n != nullptr;
+}
+
+bool HFnDependencyNode::isLocked(HStatus* status) const
+{
+    auto n = hostNode();
+    hSetStatus(status, n ? HStatus::kSuccess : HStatus::kInvalidParameter);
+    return n && n->locked;
+}
+
+HStatus HFnDependencyNode::setLocked(bool locked)
+{
+    auto n = hostNode();
+    if (!n) {
+        return HStatus::kInvalidParameter;
+    }
+    n->locked = locked;
+    return HStatus::kSuccess;
+}
+
+bool HFnDependencyNode::isFromReferencedFile(HStatus* status) const
+{
+    hSetStatus(status, hostNode() ? HStatus::kSuccess : HStatus::kInvalidParameter);
+    return false;
+}
+
+unsigned int HFnDependencyNode::attributeCount(HStatus* status) const
+{
+    auto n = hostNode();
+    if (!n) {
+        hSetStatus(status, HStatus::kInvalidParameter);
+        return 0;
+    }
+    hSetStatus(status, HStatus::kSuccess);
+    return static_cast<unsigned int>(allAttributes(*n).size());
+}
+
+HObject HFnDependencyNode::attribute(unsigned int index, HStatus* status) const
+{
+    auto n = hostNode();
+    if (!n) {
+        hSetStatus(status, HStatus::kInvalidParameter);
+        return HObject();
+    }
+    auto all = allAttributes(*n);
+    if (index >= all.size()) {
+        hSetStatus(status, HStatus::kInvalidParameter);
+        return HObject();
+    }
+    hSetStatus(status, HStatus::kSuccess);
+    return HObject(all[index]);
+}
+
+HObject HFnDependencyNode::attribute(const HString& attributeName, HStatus* status) const
+{
+    auto n = hostNode();
+    if (!n) {
+        hSetStatus(status, HStatus::kInvalidParameter);
+        return HObject();
+    }
+    auto a = n->findAttribute(attributeName.str());
+    hSetStatus(status, a ? HStatus::kSuccess : HStatus::kInvalidParameter);
+    return a ? HObject(a) : HObject();
+}
+
+bool HFnDependencyNode::hasAttribute(const HString& attributeName, HStatus* status) const
+{
+    auto n = hostNode();
+    hSetStatus(status, n ? HStatus::kSuccess : HStatus::kInvalidParameter);
+    return n && n->findAttribute(attributeName.str());
+}
+
+HFnDependencyNode::HAttrClass HFnDependencyNode::attributeClass(const HObject& attribute, HStatus* status) const
+{
+    auto n = hostNode();
+    auto a = std::dynamic_pointer_cast<hoxa::HostAttribute>(attribute.impl());
+    if (!n || !belongsTo(*n, a)) {
+        hSetStatus(status, HStatus::kInvalidParameter);
+        return kInvalidAttr;
+    }
+    hSetStatus(status, HStatus::kSuccess);
+    auto root = a;
+    for (auto p = root->parent(); p; p = p->parent()) {
+        root = p;
+    }
+    return static_cast<HAttrClass>(root->dynamic ? root->attributeClass : kNormalAttr);
+}
+
+HStatus HFnDependencyNode::addAttribute(const HObject& attribute, HAttrClass type)
+{
+    auto n = hostNode();
+    auto a = std::dynamic_pointer_cast<hoxa::HostAttribute>(attribute.impl());
+    if (!n || !a || a->parent() || (type != kLocalDynamicAttr && type != kGlobalDynamicAttr)) {
+        return HStatus::kInvalidParameter;
+    }
+    if (hoxa::HostSession::instance().shouldFail("HFnDependencyNode::addAttribute")) {
+        return HStatus::kFailure;
+    }
+    // Every name of the new tree must be free on the node.
+    std::vector<std::shared_ptr<hoxa::HostAttribute>> tree;
+    flatten(a, tree);
+    for (const auto& t : tree) {
+        if (t->name.empty() || n->findAttribute(t->name) || (!t->shortName.empty() && n->findAttribute(t->shortName))) {
+            return HStatus(HStatus::kInvalidParameter, "attribute name is already in use");
+        }
+    }
+    a->dynamic = true;
+    a->attributeClass = type;
+    n->dynamicAttributes.push_back(a);
+    return HStatus::kSuccess;
+}
+
+HStatus HFnDependencyNode::removeAttribute(const HObject& attribute, HAttrClass)
+{
+    auto n = hostNode();
+    auto a = std::dynamic_pointer_cast<hoxa::HostAttribute>(attribute.impl());
+    if (!n || !a) {
+        return HStatus::kInvalidParameter;
+    }
+    auto it = std::find(n->dynamicAttributes.begin(), n->dynamicAttributes.end(), a);
+    if (it == n->dynamicAttributes.end()) {
+        return HStatus::kInvalidParameter;
+    }
+    // Drop the values, elements and connections of the attribute.
+    hoxa::HostPlugAddress top = scene().plug(n, a);
+    std::string key = top.key();
+    auto under = [&](const std::string& k) {
+        return k == key || (k.size() > key.size() && k.compare(0, key.size(), key) == 0 &&
+                            (k[key.size()] == '.' || k[key.size()] == '['));
+    };
+    for (auto v = n->values.begin(); v != n->values.end();) {
+        v = under(v->first) ? n->values.erase(v) : std::next(v);
+    }
+    for (auto e = n->elements.begin(); e != n->elements.end();) {
+        e = under(e->first) ? n->elements.erase(e) : std::next(e);
+    }
+    std::vector<hoxa::HostScene::Connection> doomed;
+    for (const auto& c : scene().connections()) {
+        if (top.contains(c.source) || top.contains(c.destination)) {
+            doomed.push_back(c);
+        }
+    }
+    for (const auto& c : doomed) {
+        scene().disconnect(c.source, c.destination);
+    }
+    n->dynamicAttributes.erase(it);
+    return HStatus::kSuccess;
+}
+
+HPlug HFnDependencyNode::findPlug(const HString& attributeName, HStatus* status) const
+{
+    return findPlug(attributeName, false, status);
+}
+
+HPlug HFnDependencyNode::findPlug(const HString& attributeName, bool, HStatus* status) const
+{
+    auto n = hostNode();
+    if (!n) {
+        hSetStatus(status, HStatus::kInvalidParameter);
+        return HPlug();
+    }
+    auto a = n->findAttribute(attributeName.str());
+    if (!a) {
+        hSetStatus(status, HStatus::kInvalidParameter);
+        return HPlug();
+    }
+    hSetStatus(status, HStatus::kSuccess);
+    return HPlug(scene().plug(n, a));
+}
+
+HPlug HFnDependencyNode::findPlug(const HObject& attribute, HStatus* status) const
+{
+    return findPlug(attribute, false, status);
+}
+
+HPlug HFnDependencyNode::findPlug(const HObject& attribute, bool, HStatus* status) const
+{
+    auto n = hostNode();
+    auto a = std::dynamic_pointer_cast<hoxa::HostAttribute>(attribute.impl());
+    if (!n || !belongsTo(*n, a)) {
+        hSetStatus(status, HStatus::kInvalidParameter);
+        return HPlug();
+    }
+    hSetStatus(status, HStatus::kSuccess);
+    return HPlug(scene().plug(n, a));
+}
+
+HStatus HFnDependencyNode::getConnections(HPlugArray& plugs) const
+{
+    plugs.clear();
+    auto n = hostNode();
+    if (!n) {
+        return HStatus::kInvalidParameter;
+    }
+    std::vector<hoxa::HostPlugAddress> seen;
+    for (const auto& c : scene().connections()) {
+        for (const auto* p : {&c.source, &c.destination}) {
+            if (p->node() == n && std::find(seen.begin(), seen.end(), *p) == seen.end()) {
+                seen.push_back(*p);
+                plugs.append(HPlug(*p));
+            }
+        }
+    }
+    return plugs.length() ? HStatus::kSuccess : HStatus::kFailure;
+}

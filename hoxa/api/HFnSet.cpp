@@ -1,0 +1,228 @@
+#include "api/HFnSet.h"
+
+#include "host/HostNode.h"
+#include "host/HostSession.h"
+
+#include <algorithm>
+
+namespace {
+
+hoxa::HostScene& scene()
+{
+    return hoxa::HostSession::instance().scene();
+}
+
+void gather(const hoxa::HostNode& set, bool flatten, std::vector<hoxa::HostNode::SetMember>& out, int depth)
+{
+    for (const auto& m : set.members) {
+        if (m.path.empty() || !m.path.back()->alive) {
+            continue;
+        }
+        if (flatten && depth < 64 && m.path.size() == 1 && m.path.back()->hasFn(HFn::kSet)) {
+            gather(*m.path.back(), flatten, out, depth + 1);
+            continue;
+        }
+        bool known = std::any_of(out.begin(), out.end(),
+                                 [&](const hoxa::HostNode::SetMember& o) { return HSelectionList::sameItem(o, m); });
+        if (!known) {
+            out.push_back(m);
+        }
+    }
+}
+
+} // namespace
+
+HFnSet::HFnSet(const HObject& object, HStatus* status)
+{
+    hSetStatus(status, setObject(object));
+}
+
+HFn::Type HFnSet::type() const
+{
+    return HFn::kSet;
+}
+
+HObject HFnSet::create(const HSelectionList& members, Restriction r, bool, HStatus* status)
+{
+    auto& session = hoxa::HostSession::instance();
+    if (session.shouldFail("HFnSet::create")) {
+        hSetStatus(status, HStatus::kFailure);
+        return HObject();
+    }
+    int code = 0;
+    auto node = scene().createNode(r == kRenderableOnly ? "shadingEngine" : "objectSet", nullptr, "", code);
+    if (!node) {
+        hSetStatus(status, static_cast<HStatus::HStatusCode>(code));
+        return HObject();
+    }
+    node->setRestriction = r;
+    setObject(HObject(node));
+    addMembers(members);
+    hSetStatus(status, HStatus::kSuccess);
+    return mObject;
+}
+
+HStatus HFnSet::addMember(const HObject& node)
+{
+    HSelectionList list;
+    HStatus s = list.add(node);
+    return s ? addMembers(list) : s;
+}
+
+HStatus HFnSet::addMember(const HDagPath& path, const HObject& component)
+{
+    HSelectionList list;
+    HStatus s = list.add(path, component);
+    return s ? addMembers(list) : s;
+}
+
+HStatus HFnSet::addMembers(const HSelectionList& list)
+{
+    auto n = hostNode();
+    if (!n) {
+        return HStatus::kInvalidParameter;
+    }
+    if (hoxa::HostSession::instance().shouldFail("HFnSet::addMembers")) {
+        return HStatus::kFailure;
+    }
+    for (const auto& item : list.members()) {
+        if (item.path.empty() || !item.plug.isNull() || item.path.back() == n) {
+            return HStatus::kInvalidParameter;
+        }
+    }
+    for (const auto& item : list.members()) {
+        bool known = std::any_of(n->members.begin(), n->members.end(),
+                                 [&](const hoxa::HostNode::SetMember& m) { return HSelectionList::sameItem(m, item); });
+        if (!known) {
+            n->members.push_back(item);
+        }
+    }
+    return HStatus::kSuccess;
+}
+
+HStatus HFnSet::removeMember(const HObject& node)
+{
+    HSelectionList list;
+    HStatus s = list.add(node);
+    return s ? removeMembers(list) : s;
+}
+
+HStatus HFnSet::removeMember(const HDagPath& path, const HObject& component)
+{
+    HSelectionList list;
+    HStatus s = list.add(path, component);
+    return s ? removeMembers(list) : s;
+}
+
+HStatus HFnSet::removeMembers(const HSelectionList& list)
+{
+    auto n = hostNode();
+    if (!n) {
+        return HStatus::kInvalidParameter;
+    }
+    auto& ms = n->members;
+    for (const auto& item : list.members()) {
+        ms.erase(std::remove_if(ms.begin(), ms.end(),
+                                [&](const hoxa::HostNode::SetMember& m) { return HSelectionList::sameItem(m, item); }),
+                 ms.end());
+    }
+    return HStatus::kSuccess;
+}
+
+HStatus HFnSet::clear()
+{
+    auto n = hostNode();
+    if (!n) {
+        return HStatus::kInvalidParameter;
+    }
+    n->members.clear();
+    return HStatus::kSuccess;
+}
+
+HStatus HFnSet::getMembers(HSelectionList& members, bool flatten) const
+{
+    auto n = hostNode();
+    if (!n) {
+        return HStatus::kInvalidParameter;
+    }
+    std::vector<hoxa::HostNode::SetMember> out;
+    gather(*n, flatten, out, 0);
+    members.setMembers(out);
+    return HStatus::kSuccess;
+}
+
+bool HFnSet::isMember(const HObject& node, HStatus* status) const
+{
+    HSelectionList members;
+    HStatus s = getMembers(members, false);
+    hSetStatus(status, s);
+    return s && members.hasItem(node);
+}
+
+bool HFnSet::isMember(const HDagPath& path, HStatus* status) const
+{
+    HSelectionList members;
+    HStatus s = getMembers(members, false);
+    hSetStatus(status, s);
+    if (!s) {
+        return false;
+    }
+    for (const auto& m : members.members()) {
+        if (m.path == path.nodes()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+HFnSet::Restriction HFnSet::restriction(HStatus* status) const
+{
+    auto n = hostNode();
+    hSetStatus(status, n ? HStatus::kSuccess : HStatus::kInvalidParameter);
+    return n ? static_cast<Restriction>(n->setRestriction) : kNone;
+}
+
+HStatus HFnSet::getIntersection(const HObject& otherSet, HSelectionList& result) const
+{
+    HFnSet other;
+    if (!other.setObject(otherSet)) {
+        return HStatus::kInvalidParameter;
+    }
+    HSelectionList mine, theirs;
+    HStatus s = getMembers(mine, true);
+    if (!s || !(s = other.getMembers(theirs, true))) {
+        return s;
+    }
+    std::vector<hoxa::HostNode::SetMember> out;
+    for (const auto& m : mine.members()) {
+        for (const auto& t : theirs.members()) {
+            if (HSelectionList::sameItem(m, t)) {
+                out.push_back(m);
+                break;
+            }
+        }
+    }
+    result.setMembers(out);
+    return HStatus::kSuccess;
+}
+
+bool HFnSet::intersectsWith(const HObject& otherSet, HStatus* status) const
+{
+    HSelectionList common;
+    HStatus s = getIntersection(otherSet, common);
+    hSetStatus(status, s);
+    return s && common.length() > 0;
+}
+
+HString HFnSet::annotation(HStatus* status) const
+{
+    HPlug p = findPlug(HString("annotation"), status);
+    return p.isNull() ? HString() : p.asString();
+}
+
+HStatus HFnSet::setAnnotation(const HString& text)
+{
+    HStatus s;
+    HPlug p = findPlug(HString("annotation"), &s);
+    return s ? p.setValue(text) : s;
+}

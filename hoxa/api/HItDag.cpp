@@ -1,0 +1,205 @@
+#include "api/HItDag.h"
+
+#include "host/HostNode.h"
+#include "host/HostSession.h"
+
+#include <deque>
+
+namespace {
+
+hoxa::HostScene& scene()
+{
+    return hoxa::HostSession::instance().scene();
+}
+
+const size_t kMaxVisits = 10000000;
+
+} // namespace
+
+HItDag::HItDag(TraversalType type, HFn::Type filter, HStatus* status) : mType(type), mFilter(filter)
+{
+    HDagPath::getAPathTo(HObject(scene().world()), mRoot);
+    if (type != kDepthFirst && type != kBreadthFirst) {
+        mType = kDepthFirst;
+        hSetStatus(status, HStatus::kInvalidParameter);
+    } else {
+        hSetStatus(status, HStatus::kSuccess);
+    }
+    collect();
+}
+
+void HItDag::collect()
+{
+    mPaths.clear();
+    mIndex = 0;
+    if (!mRoot.isValid()) {
+        return;
+    }
+    // Every path below the root, in the order of the traversal.
+    std::deque<HDagPath> pending{mRoot};
+    while (!pending.empty() && mPaths.size() < kMaxVisits) {
+        HDagPath current;
+        if (mType == kBreadthFirst) {
+            current = pending.front();
+            pending.pop_front();
+        } else {
+            current = pending.back();
+            pending.pop_back();
+        }
+        mPaths.push_back(current);
+        auto leaf = current.nodes().empty() ? scene().world() : current.nodes().back();
+        std::vector<HDagPath> children;
+        for (auto* c : leaf->children) {
+            auto nodes = current.nodes();
+            nodes.push_back(scene().shared(c));
+            children.push_back(HDagPath::fromNodes(nodes));
+        }
+        if (mType == kBreadthFirst) {
+            pending.insert(pending.end(), children.begin(), children.end());
+        } else {
+            pending.insert(pending.end(), children.rbegin(), children.rend());
+        }
+    }
+    skipFiltered();
+}
+
+void HItDag::skipFiltered()
+{
+    while (mIndex < mPaths.size()) {
+        const HDagPath& p = mPaths[mIndex];
+        bool pass = mFilter == HFn::kInvalid ? true : p.node().hasFn(mFilter);
+        if (pass && p.isValid()) {
+            return;
+        }
+        ++mIndex;
+    }
+}
+
+HStatus HItDag::reset()
+{
+    collect();
+    return HStatus::kSuccess;
+}
+
+HStatus HItDag::reset(const HObject& root, TraversalType type, HFn::Type filter)
+{
+    HDagPath path;
+    HStatus s = HDagPath::getAPathTo(root, path);
+    if (!s) {
+        return s;
+    }
+    return reset(path, type, filter);
+}
+
+HStatus HItDag::reset(const HDagPath& root, TraversalType type, HFn::Type filter)
+{
+    if (!root.isValid() || (type != kDepthFirst && type != kBreadthFirst)) {
+        return HStatus::kInvalidParameter;
+    }
+    mRoot = root;
+    mType = type;
+    mFilter = filter;
+    collect();
+    return HStatus::kSuccess;
+}
+
+bool HItDag::isDone(HStatus* status) const
+{
+    hSetStatus(status, HStatus::kSuccess);
+    return mIndex >= mPaths.size();
+}
+
+HStatus HItDag::next()
+{
+    if (mIndex >= mPaths.size()) {
+        return HStatus::kFailure;
+    }
+    ++mIndex;
+    skipFiltered();
+    return HStatus::kSuccess;
+}
+
+HStatus HItDag::prune()
+{
+    if (mIndex >= mPaths.size()) {
+        return HStatus::kFailure;
+    }
+    // Drop every later path that lies below the current one.
+    const auto prefix = mPaths[mIndex].nodes();
+    std::vector<HDagPath> kept(mPaths.begin(), mPaths.begin() + static_cast<long>(mIndex) + 1);
+    for (size_t i = mIndex + 1; i < mPaths.size(); ++i) {
+        const auto& nodes = mPaths[i].nodes();
+        bool below = nodes.size() > prefix.size() && std::equal(prefix.begin(), prefix.end(), nodes.begin());
+        if (!below) {
+            kept.push_back(mPaths[i]);
+        }
+    }
+    mPaths.swap(kept);
+    return HStatus::kSuccess;
+}
+
+HObject HItDag::item(HStatus* status) const
+{
+    if (mIndex >= mPaths.size()) {
+        hSetStatus(status, HStatus::kFailure);
+        return HObject();
+    }
+    return mPaths[mIndex].node(status);
+}
+
+HStatus HItDag::getPath(HDagPath& path) const
+{
+    if (mIndex >= mPaths.size()) {
+        return HStatus::kFailure;
+    }
+    path = mPaths[mIndex];
+    return HStatus::kSuccess;
+}
+
+HString HItDag::fullPathName(HStatus* status) const
+{
+    if (mIndex >= mPaths.size()) {
+        hSetStatus(status, HStatus::kFailure);
+        return HString();
+    }
+    return mPaths[mIndex].fullPathName(status);
+}
+
+HString HItDag::partialPathName(HStatus* status) const
+{
+    if (mIndex >= mPaths.size()) {
+        hSetStatus(status, HStatus::kFailure);
+        return HString();
+    }
+    return mPaths[mIndex].partialPathName(status);
+}
+
+unsigned int HItDag::depth(HStatus* status) const
+{
+    if (mIndex >= mPaths.size()) {
+        hSetStatus(status, HStatus::kFailure);
+        return 0;
+    }
+    hSetStatus(status, HStatus::kSuccess);
+    return static_cast<unsigned int>(mPaths[mIndex].nodes().size() - mRoot.nodes().size());
+}
+
+bool HItDag::isInstanced(bool, HStatus* status) const
+{
+    if (mIndex >= mPaths.size()) {
+        hSetStatus(status, HStatus::kFailure);
+        return false;
+    }
+    return mPaths[mIndex].isInstanced(status);
+}
+
+HObject HItDag::root(HStatus* status) const
+{
+    return mRoot.node(status);
+}
+
+HItDag::TraversalType HItDag::getType(HStatus* status) const
+{
+    hSetStatus(status, HStatus::kSuccess);
+    return mType;
+}

@@ -1,0 +1,3 @@
+#include "api/HScriptEngine.h"
+
+HScriptEngine::~HScriptEngine() = default;

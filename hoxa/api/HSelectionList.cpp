@@ -1,0 +1,341 @@
+#include "api/HSelectionList.h"
+
+#include "api/HDagPath.h"
+#include "api/HPlug.h"
+#include "api/HStringArray.h"
+#include "host/HostAttribute.h"
+#include "host/HostComponent.h"
+#include "host/HostSession.h"
+
+#include <algorithm>
+
+namespace {
+
+hoxa::HostScene& scene()
+{
+    return hoxa::HostSession::instance().scene();
+}
+
+// Glob match with '*' and '?'; iterative with one backtrack point.
+bool globMatch(const std::string& pattern, const std::string& text)
+{
+    size_t p = 0, t = 0, star = std::string::npos, mark = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
+            ++p;
+            ++t;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            mark = t;
+        } else if (star != std::string::npos) {
+            p = star + 1;
+            t = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') {
+        ++p;
+    }
+    return p == pattern.size();
+}
+
+std::vector<std::shared_ptr<hoxa::HostNode>> pathOf(const std::shared_ptr<hoxa::HostNode>& node)
+{
+    if (!node->isDag()) {
+        return {node};
+    }
+    auto paths = scene().allPathsTo(node.get());
+    std::vector<std::shared_ptr<hoxa::HostNode>> result;
+    if (!paths.empty()) {
+        for (auto* n : paths.front()) {
+            result.push_back(scene().shared(n));
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+bool HSelectionList::sameItem(const hoxa::HostNode::SetMember& a, const hoxa::HostNode::SetMember& b)
+{
+    if (a.path != b.path || !(a.plug == b.plug)) {
+        return false;
+    }
+    if (a.component == b.component) {
+        return true;
+    }
+    auto ca = std::dynamic_pointer_cast<hoxa::HostComponent>(a.component);
+    auto cb = std::dynamic_pointer_cast<hoxa::HostComponent>(b.component);
+    return ca && cb && ca->code == cb->code && ca->elements == cb->elements && ca->complete == cb->complete;
+}
+
+std::string HSelectionList::itemText(const hoxa::HostNode::SetMember& item)
+{
+    if (!item.plug.isNull()) {
+        return HPlug(item.plug).info().str();
+    }
+    if (item.path.empty()) {
+        return std::string();
+    }
+    std::string text;
+    if (item.path.back()->isDag()) {
+        hoxa::HostScene::DagPath raw;
+        for (const auto& n : item.path) {
+            raw.push_back(n.get());
+        }
+        text = scene().partialPathName(raw);
+    } else {
+        text = item.path.back()->name;
+    }
+    if (auto c = std::dynamic_pointer_cast<hoxa::HostComponent>(item.component)) {
+        text += ".c" + std::to_string(c->code) + "[" + std::to_string(c->elements.size()) + "]";
+    }
+    return text;
+}
+
+bool HSelectionList::isEmpty(HStatus* status) const
+{
+    hSetStatus(status, HStatus::kSuccess);
+    return mItems.empty();
+}
+
+unsigned int HSelectionList::length(HStatus* status) const
+{
+    hSetStatus(status, HStatus::kSuccess);
+    return static_cast<unsigned int>(mItems.size());
+}
+
+HStatus HSelectionList::clear()
+{
+    mItems.clear();
+    return HStatus::kSuccess;
+}
+
+void HSelectionList::addItem(const hoxa::HostNode::SetMember& item, bool merge)
+{
+    if (merge) {
+        for (const auto& existing : mItems) {
+            if (sameItem(existing, item)) {
+                return;
+            }
+        }
+    }
+    mItems.push_back(item);
+}
+
+HStatus HSelectionList::add(const HObject& node, bool mergeWithExisting)
+{
+    auto n = std::dynamic_pointer_cast<hoxa::HostNode>(node.impl());
+    if (!n || !n->alive) {
+        return HStatus::kInvalidParameter;
+    }
+    hoxa::HostNode::SetMember item;
+    item.path = pathOf(n);
+    if (item.path.empty()) {
+        return HStatus::kInvalidParameter;
+    }
+    addItem(item, mergeWithExisting);
+    return HStatus::kSuccess;
+}
+
+HStatus HSelectionList::add(const HDagPath& path, const HObject& component, bool mergeWithExisting)
+{
+    if (!path.isValid() || path.length() == 0) {
+        return HStatus::kInvalidParameter;
+    }
+    if (!component.isNull() && !component.hasFn(HFn::kComponent)) {
+        return HStatus::kInvalidParameter;
+    }
+    hoxa::HostNode::SetMember item;
+    item.path = path.nodes();
+    item.component = component.impl();
+    addItem(item, mergeWithExisting);
+    return HStatus::kSuccess;
+}
+
+HStatus HSelectionList::add(const HPlug& plug, bool mergeWithExisting)
+{
+    if (plug.isNull()) {
+        return HStatus::kInvalidParameter;
+    }
+    hoxa::HostNode::SetMember item;
+    item.path = {plug.address().node()};
+    item.plug = plug.address();
+    addItem(item, mergeWithExisting);
+    return HStatus::kSuccess;
+}
+
+HStatus HSelectionList::add(const HString& matchString, bool)
+{
+    std::string text = matchString.str();
+    if (text.empty()) {
+        return HStatus::kInvalidParameter;
+    }
+    std::string nodePart = text, plugPart;
+    size_t dot = text.find('.');
+    if (dot != std::string::npos) {
+        nodePart = text.substr(0, dot);
+        plugPart = text.substr(dot + 1);
+    }
+    while (!nodePart.empty() && nodePart[0] == ':' && nodePart.size() > 1 && nodePart[1] != ':') {
+        nodePart.erase(0, 1);
+    }
+    bool found = false;
+    bool isPath = nodePart.find('|') != std::string::npos;
+    for (const auto& node : scene().nodes()) {
+        std::vector<std::vector<std::shared_ptr<hoxa::HostNode>>> matches;
+        if (isPath) {
+            if (!node->isDag()) {
+                continue;
+            }
+            for (const auto& p : scene().allPathsTo(node.get())) {
+                std::string full = scene().fullPathName(p);
+                bool hit = nodePart[0] == '|'
+                               ? globMatch(nodePart, full)
+                               : globMatch("*|" + nodePart, full);
+                if (hit) {
+                    std::vector<std::shared_ptr<hoxa::HostNode>> shared;
+                    for (auto* n : p) {
+                        shared.push_back(scene().shared(n));
+                    }
+                    matches.push_back(shared);
+                }
+            }
+        } else if (globMatch(nodePart, node->name)) {
+            matches.push_back(pathOf(node));
+        }
+        for (const auto& path : matches) {
+            if (path.empty()) {
+                continue;
+            }
+            hoxa::HostNode::SetMember item;
+            item.path = path;
+            if (!plugPart.empty()) {
+                if (!hoxa::HostPlugAddress::parse(node, plugPart, item.plug)) {
+                    continue;
+                }
+                item.path = {node};
+            }
+            addItem(item, true);
+            found = true;
+        }
+    }
+    return found ? HStatus::kSuccess : HStatus::kInvalidParameter;
+}
+
+HStatus HSelectionList::remove(unsigned int index)
+{
+    if (index >= mItems.size()) {
+        return HStatus::kInvalidParameter;
+    }
+    mItems.erase(mItems.begin() + index);
+    return HStatus::kSuccess;
+}
+
+HStatus HSelectionList::merge(const HSelectionList& other, MergeStrategy strategy)
+{
+    for (const auto& item : other.mItems) {
+        auto it = std::find_if(mItems.begin(), mItems.end(),
+                               [&](const hoxa::HostNode::SetMember& m) { return sameItem(m, item); });
+        switch (strategy) {
+        case kMergeNormal:
+            if (it == mItems.end()) {
+                mItems.push_back(item);
+            }
+            break;
+        case kRemoveFromList:
+            if (it != mItems.end()) {
+                mItems.erase(it);
+            }
+            break;
+        case kXORWithList:
+            if (it != mItems.end()) {
+                mItems.erase(it);
+            } else {
+                mItems.push_back(item);
+            }
+            break;
+        }
+    }
+    return HStatus::kSuccess;
+}
+
+HStatus HSelectionList::toggle(const HDagPath& path, const HObject& component)
+{
+    HSelectionList one;
+    HStatus s = one.add(path, component);
+    if (!s) {
+        return s;
+    }
+    return merge(one, kXORWithList);
+}
+
+HStatus HSelectionList::getDependNode(unsigned int index, HObject& node) const
+{
+    if (index >= mItems.size() || mItems[index].path.empty() || !mItems[index].path.back()->alive) {
+        return HStatus::kInvalidParameter;
+    }
+    node = HObject(mItems[index].path.back());
+    return HStatus::kSuccess;
+}
+
+HStatus HSelectionList::getDagPath(unsigned int index, HDagPath& path, HObject& component) const
+{
+    if (index >= mItems.size() || mItems[index].path.empty() || !mItems[index].path.back()->isDag() ||
+        !mItems[index].plug.isNull()) {
+        return HStatus::kInvalidParameter;
+    }
+    path = HDagPath::fromNodes(mItems[index].path);
+    component = HObject(mItems[index].component);
+    return path.isValid() ? HStatus::kSuccess : HStatus::kInvalidParameter;
+}
+
+HStatus HSelectionList::getDagPath(unsigned int index, HDagPath& path) const
+{
+    HObject component;
+    return getDagPath(index, path, component);
+}
+
+HStatus HSelectionList::getPlug(unsigned int index, HPlug& plug) const
+{
+    if (index >= mItems.size() || mItems[index].plug.isNull()) {
+        return HStatus::kInvalidParameter;
+    }
+    plug = HPlug(mItems[index].plug);
+    return HStatus::kSuccess;
+}
+
+bool HSelectionList::hasItem(const HObject& node, HStatus* status) const
+{
+    hSetStatus(status, HStatus::kSuccess);
+    for (const auto& item : mItems) {
+        if (!item.path.empty() && item.path.back() == node.impl() && item.plug.isNull()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HSelectionList::hasItem(const HDagPath& path, const HObject& component, HStatus* status) const
+{
+    hSetStatus(status, HStatus::kSuccess);
+    hoxa::HostNode::SetMember probe;
+    probe.path = path.nodes();
+    probe.component = component.impl();
+    for (const auto& item : mItems) {
+        if (sameItem(item, probe)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+HStatus HSelectionList::getSelectionStrings(HStringArray& strings) const
+{
+    strings.clear();
+    for (const auto& item : mItems) {
+        strings.append(HString(itemText(item)));
+    }
+    return HStatus::kSuccess;
+}

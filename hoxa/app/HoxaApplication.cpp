@@ -1,0 +1,272 @@
+#include "app/HoxaApplication.h"
+
+#include "api/HFileObject.h"
+#include "api/HGlobal.h"
+#include "api/HPxFileTranslator.h"
+#include "host/HostPluginLoader.h"
+#include "host/HostRegistry.h"
+#include "host/HostSession.h"
+#include "testapi/SceneDump.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+namespace hoxa {
+
+namespace {
+
+const std::streamoff kMaxScriptSize = 64 * 1024 * 1024;
+const size_t kIdentifyBytes = 512;
+
+std::unique_ptr<HPxFileTranslator> makeTranslator(const HostRegistry::Translator& entry)
+{
+    void* made = entry.creator();
+    // Creators hand back their translator as an untyped pointer to an
+    // object whose first base is HPxFileTranslator.
+    return std::unique_ptr<HPxFileTranslator>(static_cast<HPxFileTranslator*>(made));
+}
+
+const HostRegistry::Translator* chooseTranslator(const std::string& name, const std::string& file, bool reading)
+{
+    HostSession& session = HostSession::instance();
+    if (!name.empty()) {
+        const auto* t = session.registry().findTranslator(name);
+        if (!t) {
+            session.reportError("No translator named \"" + name + "\".");
+        }
+        return t;
+    }
+    std::string head;
+    if (reading) {
+        std::ifstream in(file, std::ios::binary);
+        char buffer[kIdentifyBytes];
+        in.read(buffer, sizeof buffer);
+        head.assign(buffer, static_cast<size_t>(in.gcount()));
+    }
+    HFileObject fileObject;
+    fileObject.setRawFullName(HString(file));
+    const auto& all = session.registry().translators();
+    for (size_t i = 0; i < all.size(); ++i) {
+        auto translator = makeTranslator(all[i]);
+        if (!translator) {
+            continue;
+        }
+        bool can = reading ? translator->haveReadMethod() : translator->haveWriteMethod();
+        if (can && translator->identifyFile(fileObject, head.data(), static_cast<short>(head.size())) ==
+                       HPxFileTranslator::kIsMyFileType) {
+            return &all[i];
+        }
+    }
+    session.reportError("No translator claims " + file + ".");
+    return nullptr;
+}
+
+HStatus runTranslator(const std::string& name, const std::string& file, bool reading,
+                      HPxFileTranslator::FileAccessMode mode)
+{
+    const auto* entry = chooseTranslator(name, file, reading);
+    if (!entry) {
+        return HStatus::kNotFound;
+    }
+    auto translator = makeTranslator(*entry);
+    if (!translator) {
+        return HStatus::kFailure;
+    }
+    if (reading ? !translator->haveReadMethod() : !translator->haveWriteMethod()) {
+        HostSession::instance().reportError("Translator " + entry->name + " cannot " +
+                                            (reading ? "read." : "write."));
+        return HStatus::kFailure;
+    }
+    HFileObject fileObject;
+    fileObject.setRawFullName(HString(file));
+    HPxFileTranslator::setFileAccessMode(mode);
+    HStatus status = reading ? translator->reader(fileObject, HString(entry->defaultOptions), mode)
+                             : translator->writer(fileObject, HString(entry->defaultOptions), mode);
+    HPxFileTranslator::setFileAccessMode(HPxFileTranslator::kUnknownAccessMode);
+    return status;
+}
+
+} // namespace
+
+std::string HoxaApplication::usage()
+{
+    return "usage: hoxa [options]\n"
+           "  -p, --plugin PATH         load a plug-in\n"
+           "  -c, --command TEXT        run script text\n"
+           "  -f, --file PATH           run a script file\n"
+           "  -t, --translator NAME     translator for the next import or export\n"
+           "      --import FILE         import a file through a translator\n"
+           "      --export FILE         export the scene through a translator\n"
+           "      --export-selection FILE  export the active selection\n"
+           "      --list                list the registered translators and commands\n"
+           "      --dump                print the scene as canonical text\n"
+           "      --empty-scene         start without the default cameras\n"
+           "  -q, --quiet               do not echo messages\n"
+           "  -h, --help                show this text\n";
+}
+
+void HoxaApplication::createDefaultScene()
+{
+    HostScene& scene = HostSession::instance().scene();
+    struct Camera {
+        const char* name;
+        double tx, ty, tz, rx, ry;
+        bool ortho;
+    };
+    const double deg = 3.14159265358979323846 / 180.0;
+    const Camera cameras[] = {
+        {"persp", 28, 21, 28, -27.938 * deg, 45 * deg, false},
+        {"top", 0, 100.1, 0, -90 * deg, 0, true},
+        {"front", 0, 0, 100.1, 0, 0, true},
+        {"side", 100.1, 0, 0, 0, 90 * deg, true},
+    };
+    for (const auto& c : cameras) {
+        int code = 0;
+        auto transform = scene.createNode("transform", nullptr, c.name, code);
+        auto shape = scene.createNode("camera", transform.get(), std::string(c.name) + "Shape", code);
+        if (!transform || !shape) {
+            continue;
+        }
+        const char* channels[] = {"translateX", "translateY", "translateZ", "rotateX", "rotateY"};
+        const double values[] = {c.tx, c.ty, c.tz, c.rx, c.ry};
+        for (int i = 0; i < 5; ++i) {
+            HostPlugAddress plug;
+            if (HostPlugAddress::parse(transform, channels[i], plug)) {
+                scene.setValue(plug, HostValue::ofNumber(values[i]));
+            }
+        }
+        HostPlugAddress ortho;
+        if (c.ortho && HostPlugAddress::parse(shape, "orthographic", ortho)) {
+            scene.setValue(ortho, HostValue::ofNumber(1));
+        }
+    }
+}
+
+HStatus HoxaApplication::runScriptText(const std::string& text)
+{
+    return HGlobal::executeCommand(HString(text), true, false);
+}
+
+HStatus HoxaApplication::runScriptFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        HostSession::instance().reportError("Cannot open script " + path + ".");
+        return HStatus::kNotFound;
+    }
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    if (size < 0 || size > kMaxScriptSize) {
+        HostSession::instance().reportError("Script " + path + " is too large.");
+        return HStatus::kFailure;
+    }
+    in.seekg(0, std::ios::beg);
+    std::string text(static_cast<size_t>(size), '\0');
+    in.read(&text[0], size);
+    if (in.gcount() != size) {
+        HostSession::instance().reportError("Cannot read script " + path + ".");
+        return HStatus::kFailure;
+    }
+    return runScriptText(text);
+}
+
+HStatus HoxaApplication::importFile(const std::string& translator, const std::string& file)
+{
+    return runTranslator(translator, file, true, HPxFileTranslator::kImportAccessMode);
+}
+
+HStatus HoxaApplication::exportFile(const std::string& translator, const std::string& file, bool selectionOnly)
+{
+    return runTranslator(translator, file, false,
+                         selectionOnly ? HPxFileTranslator::kExportActiveAccessMode
+                                       : HPxFileTranslator::kExportAccessMode);
+}
+
+std::string HoxaApplication::listing()
+{
+    std::string out;
+    const auto& registry = HostSession::instance().registry();
+    for (const auto& t : registry.translators()) {
+        out += "translator " + t.name + "\n";
+    }
+    for (const auto& c : registry.commands()) {
+        out += "command " + c.name + "\n";
+    }
+    return out;
+}
+
+int HoxaApplication::run(const std::vector<std::string>& args)
+{
+    struct Action {
+        std::string kind;
+        std::string value;
+        std::string translator;
+    };
+    std::vector<Action> actions;
+    std::string translator;
+    bool emptyScene = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "-h" || a == "--help") {
+            std::cout << usage();
+            return 0;
+        } else if (a == "-q" || a == "--quiet") {
+            HostSession::instance().setEcho(false);
+        } else if (a == "--empty-scene") {
+            emptyScene = true;
+        } else if (a == "--list" || a == "--dump") {
+            actions.push_back({a, "", ""});
+        } else if ((a == "-p" || a == "--plugin" || a == "-c" || a == "--command" || a == "-f" || a == "--file") &&
+                   value(v)) {
+            std::string kind = a == "-p" || a == "--plugin" ? "plugin" : (a == "-c" || a == "--command" ? "command" : "file");
+            actions.push_back({kind, v, ""});
+        } else if ((a == "-t" || a == "--translator") && value(v)) {
+            translator = v;
+        } else if ((a == "--import" || a == "--export" || a == "--export-selection") && value(v)) {
+            actions.push_back({a, v, translator});
+        } else {
+            std::cerr << "hoxa: unknown or incomplete option " << a << "\n" << usage();
+            return 2;
+        }
+    }
+    if (!emptyScene) {
+        createDefaultScene();
+    }
+    bool ok = true;
+    for (const auto& action : actions) {
+        HStatus status;
+        if (action.kind == "plugin") {
+            status = HostPluginLoader::instance().load(action.value);
+        } else if (action.kind == "command") {
+            status = runScriptText(action.value);
+        } else if (action.kind == "file") {
+            status = runScriptFile(action.value);
+        } else if (action.kind == "--import") {
+            status = importFile(action.translator, action.value);
+        } else if (action.kind == "--export" || action.kind == "--export-selection") {
+            status = exportFile(action.translator, action.value, action.kind == "--export-selection");
+        } else if (action.kind == "--list") {
+            std::cout << listing() << std::flush;
+        } else if (action.kind == "--dump") {
+            std::cout << SceneDump::write() << std::flush;
+        }
+        if (!status) {
+            ok = false;
+        }
+    }
+    HostPluginLoader::instance().unloadAll();
+    return ok ? 0 : 1;
+}
+
+} // namespace hoxa

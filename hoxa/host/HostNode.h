@@ -1,0 +1,68 @@
+#pragma once
+
+#include "host/HostObject.h"
+#include "host/HostPlugAddress.h"
+#include "host/HostValue.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace hoxa {
+
+class HostAttribute;
+class HostNodeType;
+
+// One node of the host scene. DAG relations are kept as raw pointers to
+// nodes that the scene owns; a deleted node is unlinked and marked dead,
+// so handles that still hold it answer as invalid.
+class HostNode : public HostObject {
+public:
+    // One member of a set or selection: a DAG path (top to leaf) or a DG
+    // node, with an optional component; or a plug.
+    struct SetMember {
+        std::vector<std::shared_ptr<HostNode>> path;
+        std::shared_ptr<HostObject> component;
+        HostPlugAddress plug;
+    };
+
+    HostNode(const HostNodeType* type, std::string name, std::uint64_t serial);
+
+    int apiType() const override;
+    bool isAlive() const override { return alive; }
+    std::string describe() const override { return name; }
+
+    const HostNodeType* type;
+    std::string name;
+    std::uint64_t serial;
+    bool alive = true;
+    bool locked = false;
+
+    std::vector<HostNode*> parents;
+    std::vector<HostNode*> children;
+    bool underworld = false;
+
+    std::vector<std::shared_ptr<HostAttribute>> dynamicAttributes;
+    // Stored plug values by plug key ("translate.translateX", "wl[2].w[5]").
+    std::map<std::string, HostValue> values;
+    // Logical indices in use per array plug key.
+    std::map<std::string, std::set<int>> elements;
+    std::set<std::string> lockedPlugs;
+    std::map<std::string, bool> keyableOverrides;
+    std::vector<SetMember> members;
+    int setRestriction = 0;
+
+    bool isDag() const;
+    // Static then dynamic top-level attributes.
+    std::vector<std::shared_ptr<HostAttribute>> attributes() const;
+    // A top-level or nested attribute by long or short name.
+    std::shared_ptr<HostAttribute> findAttribute(const std::string& name) const;
+    // Namespace part of the name ("ns:sub" of "ns:sub:node"), empty at root.
+    std::string namespaceName() const;
+    std::string nameWithoutNamespace() const;
+};
+
+} // namespace hoxa

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace hoxa {
+
+// Base of everything an HObject handle can stand for: nodes, attributes,
+// data values, components and plug-in objects.
+class HostObject : public std::enable_shared_from_this<HostObject> {
+public:
+    virtual ~HostObject();
+
+    // Exact HFn::Type code of the object.
+    virtual int apiType() const = 0;
+    // True for the exact code and every code the object's type derives from.
+    virtual bool hasFn(int type) const;
+    // False once the object was removed from the host (a deleted node).
+    virtual bool isAlive() const { return true; }
+    // Short text naming the kind, for dumps and messages.
+    virtual std::string describe() const;
+};
+
+} // namespace hoxa

@@ -1,0 +1,925 @@
+#include "host/HostScene.h"
+
+#include "api/HFn.h"
+#include "api/HStatus.h"
+#include "host/HostAttribute.h"
+#include "host/HostNode.h"
+#include "host/HostNodeType.h"
+#include "host/HostTypeRegistry.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+namespace hoxa {
+
+namespace {
+
+const int kMaxEvaluationDepth = 64;
+const int kMaxDagDepth = 10000;
+
+void identity(double m[4][4])
+{
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            m[i][j] = i == j ? 1.0 : 0.0;
+        }
+    }
+}
+
+void multiply(const double a[4][4], const double b[4][4], double out[4][4])
+{
+    double r[4][4];
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            double s = 0;
+            for (int k = 0; k < 4; ++k) {
+                s += a[i][k] * b[k][j];
+            }
+            r[i][j] = s;
+        }
+    }
+    std::memcpy(out, r, sizeof r);
+}
+
+void rotation(int axis, double angle, double out[4][4])
+{
+    identity(out);
+    double c = std::cos(angle), s = std::sin(angle);
+    int i = (axis + 1) % 3, j = (axis + 2) % 3;
+    out[i][i] = c;
+    out[i][j] = s;
+    out[j][i] = -s;
+    out[j][j] = c;
+}
+
+double readNumber(const HostScene& scene, const std::shared_ptr<HostNode>& node, const char* name, double fallback)
+{
+    auto attr = node->findAttribute(name);
+    if (!attr) {
+        return fallback;
+    }
+    // Find the path down to the attribute (children of one compound level).
+    std::vector<HostPlugAddress::Level> levels;
+    auto parent = attr->parent();
+    if (parent) {
+        levels.push_back({parent, -1});
+    }
+    levels.push_back({attr, -1});
+    HostValue v;
+    if (!scene.getValue(HostPlugAddress(node, levels), v) || v.kind != HostValue::Kind::Number) {
+        return fallback;
+    }
+    return v.number;
+}
+
+// Translation, rotation in the node's order and scale; later host layers
+// replace it with the full pivot-aware composition.
+void defaultLocalMatrix(const HostScene& scene, const HostNode& node, double out[4][4])
+{
+    identity(out);
+    if (!node.type->isA("transform")) {
+        return;
+    }
+    auto self = scene.shared(const_cast<HostNode*>(&node));
+    double t[3] = {readNumber(scene, self, "translateX", 0), readNumber(scene, self, "translateY", 0),
+                   readNumber(scene, self, "translateZ", 0)};
+    double r[3] = {readNumber(scene, self, "rotateX", 0), readNumber(scene, self, "rotateY", 0),
+                   readNumber(scene, self, "rotateZ", 0)};
+    double s[3] = {readNumber(scene, self, "scaleX", 1), readNumber(scene, self, "scaleY", 1),
+                   readNumber(scene, self, "scaleZ", 1)};
+    static const int kOrders[6][3] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}, {0, 2, 1}, {1, 0, 2}, {2, 1, 0}};
+    int order = static_cast<int>(readNumber(scene, self, "rotateOrder", 0));
+    if (order < 0 || order > 5) {
+        order = 0;
+    }
+    double m[4][4];
+    identity(m);
+    for (int i = 0; i < 3; ++i) {
+        m[i][i] = s[i];
+    }
+    for (int k = 0; k < 3; ++k) {
+        double rm[4][4];
+        int axis = kOrders[order][k];
+        rotation(axis, r[axis], rm);
+        multiply(m, rm, m);
+    }
+    for (int i = 0; i < 3; ++i) {
+        m[3][i] = t[i];
+    }
+    std::memcpy(out, m, sizeof m);
+}
+
+bool validChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ':';
+}
+
+} // namespace
+
+HostScene::HostScene()
+{
+    int status = 0;
+    (void)status;
+    auto* worldType = HostTypeRegistry::instance().findType("world");
+    mWorld = std::make_shared<HostNode>(worldType, "", 0);
+    mLocalMatrix = defaultLocalMatrix;
+}
+
+HostScene::~HostScene()
+{
+    clear();
+}
+
+void HostScene::clear()
+{
+    mConnections.clear();
+    for (auto& n : mNodes) {
+        n->alive = false;
+        n->parents.clear();
+        n->children.clear();
+        n->members.clear();
+    }
+    mNodes.clear();
+    mWorld->children.clear();
+    mNamespaces.clear();
+    mCurrentNamespace.clear();
+    ++mChangeCount;
+}
+
+std::shared_ptr<HostNode> HostScene::shared(HostNode* node) const
+{
+    if (!node) {
+        return nullptr;
+    }
+    if (node == mWorld.get()) {
+        return mWorld;
+    }
+    return std::static_pointer_cast<HostNode>(node->shared_from_this());
+}
+
+std::string HostScene::validName(const std::string& requested, const std::string& typeName) const
+{
+    std::string name;
+    for (char c : requested) {
+        name += validChar(c) ? c : (c == '#' ? '#' : '_');
+    }
+    // Leading colons name the root namespace.
+    while (!name.empty() && name[0] == ':') {
+        name.erase(0, 1);
+    }
+    if (name.empty() || name.back() == ':') {
+        name += typeName + "#";
+    }
+    size_t base = name.rfind(':');
+    base = base == std::string::npos ? 0 : base + 1;
+    if (std::isdigit(static_cast<unsigned char>(name[base]))) {
+        name.insert(base, "_");
+    }
+    return name;
+}
+
+bool HostScene::nameClashes(const HostNode& node, const std::string& name) const
+{
+    for (const auto& other : mNodes) {
+        if (other.get() == &node || other->name != name) {
+            continue;
+        }
+        if (!other->isDag() || !node.isDag()) {
+            return true;
+        }
+        // DAG nodes may share a name unless they share a parent.
+        for (HostNode* p : other->parents) {
+            if (std::find(node.parents.begin(), node.parents.end(), p) != node.parents.end()) {
+                return true;
+            }
+        }
+        if (node.parents.empty() && other->parents.empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string HostScene::uniqueName(const HostNode& node, const std::string& requested) const
+{
+    std::string name = requested;
+    size_t hash = name.find('#');
+    if (hash == std::string::npos && !nameClashes(node, name)) {
+        return name;
+    }
+    std::string stem = name;
+    if (hash != std::string::npos) {
+        stem.erase(hash, 1);
+    }
+    size_t digits = stem.size();
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(stem[digits - 1]))) {
+        --digits;
+    }
+    long start = 1;
+    if (digits < stem.size() && stem.size() - digits < 9) {
+        start = std::atol(stem.c_str() + digits) + 1;
+    }
+    stem.erase(digits);
+    for (long n = start; n < start + 1000000; ++n) {
+        std::string candidate = stem + std::to_string(n);
+        if (!nameClashes(node, candidate)) {
+            return candidate;
+        }
+    }
+    return stem + std::to_string(mNextSerial);
+}
+
+std::shared_ptr<HostNode> HostScene::createNode(const std::string& typeName, HostNode* parent, const std::string& name,
+                                                int& statusCode)
+{
+    HostNodeType* type = HostTypeRegistry::instance().findType(typeName);
+    if (!type || type->isAbstract() || type->code() == HFn::kWorld) {
+        statusCode = HStatus::kInvalidParameter;
+        return nullptr;
+    }
+    if (parent && (!parent->alive && parent != mWorld.get())) {
+        statusCode = HStatus::kInvalidParameter;
+        return nullptr;
+    }
+    if (parent && parent != mWorld.get() && (!type->isDag() || !parent->isDag())) {
+        statusCode = HStatus::kInvalidParameter;
+        return nullptr;
+    }
+    std::shared_ptr<HostNode> shapeParent;
+    if (type->isDag() && type->isA("shape") && (!parent || parent == mWorld.get())) {
+        int code = 0;
+        shapeParent = createNode("transform", nullptr, "", code);
+        if (!shapeParent) {
+            statusCode = code;
+            return nullptr;
+        }
+        parent = shapeParent.get();
+    }
+    auto node = std::make_shared<HostNode>(type, "", mNextSerial++);
+    if (type->isDag()) {
+        HostNode* p = parent ? parent : mWorld.get();
+        node->parents.push_back(p);
+        p->children.push_back(node.get());
+    }
+    mNodes.push_back(node);
+    std::string requested = name.empty() ? typeName + (shapeParent ? "Shape#" : "#") : name;
+    std::string ns = mCurrentNamespace;
+    std::string full = validName(requested, typeName);
+    if (!ns.empty() && full.find(':') == std::string::npos) {
+        full = ns + ":" + full;
+    }
+    node->name = uniqueName(*node, full);
+    ++mChangeCount;
+    statusCode = HStatus::kSuccess;
+    return node;
+}
+
+void HostScene::unlinkFromParents(HostNode& node)
+{
+    for (HostNode* p : node.parents) {
+        auto& list = p->children;
+        list.erase(std::remove(list.begin(), list.end(), &node), list.end());
+    }
+    node.parents.clear();
+}
+
+void HostScene::eraseNode(const std::shared_ptr<HostNode>& root)
+{
+    // Children whose only parent goes, go too; iterative, so that a deep
+    // hierarchy cannot exhaust the stack.
+    std::vector<std::shared_ptr<HostNode>> doomed{root};
+    for (size_t i = 0; i < doomed.size(); ++i) {
+        auto node = doomed[i];
+        if (!node->alive) {
+            continue;
+        }
+        node->alive = false;
+        std::vector<HostNode*> children = node->children;
+        for (HostNode* c : children) {
+            auto& ps = c->parents;
+            ps.erase(std::remove(ps.begin(), ps.end(), node.get()), ps.end());
+            if (ps.empty()) {
+                doomed.push_back(shared(c));
+            }
+        }
+        node->children.clear();
+        unlinkFromParents(*node);
+        node->members.clear();
+    }
+    auto gone = [](const std::shared_ptr<HostNode>& n) { return !n->alive; };
+    mConnections.erase(std::remove_if(mConnections.begin(), mConnections.end(),
+                                      [&](const Connection& c) {
+                                          return gone(c.source.node()) || gone(c.destination.node());
+                                      }),
+                       mConnections.end());
+    for (auto& other : mNodes) {
+        auto& ms = other->members;
+        ms.erase(std::remove_if(ms.begin(), ms.end(),
+                                [&](const HostNode::SetMember& m) {
+                                    return std::any_of(m.path.begin(), m.path.end(), gone) ||
+                                           (!m.plug.isNull() && gone(m.plug.node()));
+                                }),
+                 ms.end());
+    }
+    mNodes.erase(std::remove_if(mNodes.begin(), mNodes.end(), gone), mNodes.end());
+}
+
+bool HostScene::deleteNode(const std::shared_ptr<HostNode>& node)
+{
+    if (!node || !node->alive || node == mWorld || node->locked) {
+        return false;
+    }
+    eraseNode(node);
+    ++mChangeCount;
+    return true;
+}
+
+std::string HostScene::rename(HostNode& node, const std::string& requested)
+{
+    bool usable = false;
+    for (char c : requested) {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+            usable = true;
+        }
+    }
+    if (!usable || &node == mWorld.get()) {
+        return std::string();
+    }
+    std::string full = validName(requested, node.type->name());
+    if (!mCurrentNamespace.empty() && full.find(':') == std::string::npos) {
+        full = mCurrentNamespace + ":" + full;
+    }
+    node.name = uniqueName(node, full);
+    ++mChangeCount;
+    return node.name;
+}
+
+bool HostScene::isAncestor(const HostNode& ancestor, const HostNode& node) const
+{
+    std::vector<const HostNode*> pending{&node};
+    int steps = 0;
+    while (!pending.empty() && steps++ < kMaxDagDepth * 10) {
+        const HostNode* n = pending.back();
+        pending.pop_back();
+        for (const HostNode* p : n->parents) {
+            if (p == &ancestor) {
+                return true;
+            }
+            pending.push_back(p);
+        }
+    }
+    return false;
+}
+
+bool HostScene::reparent(HostNode& child, HostNode* newParent, HostNode* oldParent)
+{
+    HostNode* target = newParent ? newParent : mWorld.get();
+    if (!child.alive || !child.isDag() || &child == mWorld.get() || !target->isDag()) {
+        return false;
+    }
+    if (target != mWorld.get() && (!target->alive || target == &child || isAncestor(child, *target))) {
+        return false;
+    }
+    if (target == mWorld.get() && child.type->isA("shape")) {
+        return false;
+    }
+    if (oldParent) {
+        auto it = std::find(child.parents.begin(), child.parents.end(), oldParent);
+        if (it == child.parents.end()) {
+            return false;
+        }
+        auto& list = oldParent->children;
+        list.erase(std::remove(list.begin(), list.end(), &child), list.end());
+        if (std::find(child.parents.begin(), child.parents.end(), target) != child.parents.end()) {
+            child.parents.erase(it);
+        } else {
+            *it = target;
+            target->children.push_back(&child);
+        }
+    } else {
+        unlinkFromParents(child);
+        child.parents.push_back(target);
+        target->children.push_back(&child);
+    }
+    child.name = uniqueName(child, child.name);
+    ++mChangeCount;
+    return true;
+}
+
+bool HostScene::addInstance(HostNode& child, HostNode& parent)
+{
+    if (!child.alive || !parent.alive || !child.isDag() || !parent.isDag() || &child == &parent ||
+        isAncestor(child, parent)) {
+        return false;
+    }
+    if (std::find(child.parents.begin(), child.parents.end(), &parent) != child.parents.end()) {
+        return false;
+    }
+    child.parents.push_back(&parent);
+    parent.children.push_back(&child);
+    ++mChangeCount;
+    return true;
+}
+
+std::vector<HostScene::DagPath> HostScene::allPathsTo(HostNode* node) const
+{
+    std::vector<DagPath> result;
+    if (!node || node == mWorld.get()) {
+        result.push_back(DagPath());
+        return result;
+    }
+    if (!node->alive || !node->isDag()) {
+        return result;
+    }
+    // Depth-first over the parents; a bounded depth guards the walk.
+    struct Frame {
+        DagPath tail;
+    };
+    std::vector<DagPath> pending{DagPath{node}};
+    size_t guard = 0;
+    while (!pending.empty() && guard++ < 100000) {
+        DagPath tail = pending.front();
+        pending.erase(pending.begin());
+        HostNode* top = tail.front();
+        if (top->parents.empty() || tail.size() > static_cast<size_t>(kMaxDagDepth)) {
+            continue;
+        }
+        std::vector<DagPath> extended;
+        for (HostNode* p : top->parents) {
+            if (p == mWorld.get()) {
+                result.push_back(tail);
+            } else {
+                DagPath longer{p};
+                longer.insert(longer.end(), tail.begin(), tail.end());
+                extended.push_back(longer);
+            }
+        }
+        pending.insert(pending.begin(), extended.begin(), extended.end());
+    }
+    return result;
+}
+
+std::string HostScene::fullPathName(const DagPath& path) const
+{
+    std::string result;
+    for (HostNode* n : path) {
+        result += n->underworld ? "->" : "|";
+        result += n->name;
+    }
+    return result;
+}
+
+std::string HostScene::partialPathName(const DagPath& path) const
+{
+    if (path.empty()) {
+        return std::string();
+    }
+    // Only paths ending in a node of the same name can clash; the shortest
+    // unique tail names the node.
+    std::vector<DagPath> everything;
+    for (const auto& n : mNodes) {
+        if (n->isDag() && n->name == path.back()->name) {
+            auto paths = allPathsTo(n.get());
+            everything.insert(everything.end(), paths.begin(), paths.end());
+        }
+    }
+    for (size_t k = 1; k <= path.size(); ++k) {
+        int matches = 0;
+        for (const auto& other : everything) {
+            if (other.size() < k) {
+                continue;
+            }
+            bool same = true;
+            for (size_t i = 0; i < k && same; ++i) {
+                same = other[other.size() - 1 - i]->name == path[path.size() - 1 - i]->name;
+            }
+            matches += same ? 1 : 0;
+        }
+        if (matches <= 1) {
+            DagPath tail(path.end() - static_cast<long>(k), path.end());
+            std::string text = fullPathName(tail);
+            return text.substr(text[0] == '|' ? 1 : 0);
+        }
+    }
+    return fullPathName(path);
+}
+
+bool HostScene::isNameUnique(const HostNode& node) const
+{
+    for (const auto& other : mNodes) {
+        if (other.get() != &node && other->name == node.name) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::shared_ptr<HostNode> HostScene::findByName(const std::string& text) const
+{
+    if (text.empty()) {
+        return nullptr;
+    }
+    std::string name = text;
+    while (!name.empty() && name[0] == ':' ) {
+        name.erase(0, 1);
+    }
+    if (name.find('|') == std::string::npos) {
+        for (const auto& n : mNodes) {
+            if (n->name == name) {
+                return n;
+            }
+        }
+        return nullptr;
+    }
+    bool absolute = name[0] == '|';
+    for (const auto& n : mNodes) {
+        if (!n->isDag()) {
+            continue;
+        }
+        for (const auto& p : allPathsTo(n.get())) {
+            std::string full = fullPathName(p);
+            if (absolute ? full == name
+                         : (full.size() > name.size() && full.compare(full.size() - name.size(), name.size(), name) == 0 &&
+                            full[full.size() - name.size() - 1] == '|')) {
+                return n;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool HostScene::addNamespace(const std::string& name)
+{
+    std::string ns = name;
+    while (!ns.empty() && ns[0] == ':') {
+        ns.erase(0, 1);
+    }
+    if (ns.empty() || ns.back() == ':') {
+        return false;
+    }
+    for (char c : ns) {
+        if (!validChar(c)) {
+            return false;
+        }
+    }
+    if (!mCurrentNamespace.empty() && name[0] != ':') {
+        ns = mCurrentNamespace + ":" + ns;
+    }
+    if (mNamespaces.count(ns)) {
+        return false;
+    }
+    // Parents come into being with their children.
+    size_t p = 0;
+    while ((p = ns.find(':', p)) != std::string::npos) {
+        mNamespaces.insert(ns.substr(0, p));
+        ++p;
+    }
+    mNamespaces.insert(ns);
+    return true;
+}
+
+bool HostScene::namespaceExists(const std::string& name) const
+{
+    std::string ns = name;
+    while (!ns.empty() && ns[0] == ':') {
+        ns.erase(0, 1);
+    }
+    return ns.empty() || mNamespaces.count(ns) > 0;
+}
+
+bool HostScene::removeNamespace(const std::string& name)
+{
+    std::string ns = name;
+    while (!ns.empty() && ns[0] == ':') {
+        ns.erase(0, 1);
+    }
+    if (ns.empty() || !mNamespaces.count(ns)) {
+        return false;
+    }
+    for (const auto& n : mNodes) {
+        if (n->namespaceName() == ns) {
+            return false;
+        }
+    }
+    for (const auto& other : mNamespaces) {
+        if (other.size() > ns.size() && other.compare(0, ns.size() + 1, ns + ":") == 0) {
+            return false;
+        }
+    }
+    mNamespaces.erase(ns);
+    if (mCurrentNamespace == ns) {
+        mCurrentNamespace.clear();
+    }
+    return true;
+}
+
+bool HostScene::setCurrentNamespace(const std::string& name)
+{
+    std::string ns = name;
+    bool absolute = !ns.empty() && ns[0] == ':';
+    while (!ns.empty() && ns[0] == ':') {
+        ns.erase(0, 1);
+    }
+    if (!absolute && !ns.empty() && !mCurrentNamespace.empty() && !mNamespaces.count(ns)) {
+        ns = mCurrentNamespace + ":" + ns;
+    }
+    if (!namespaceExists(ns)) {
+        return false;
+    }
+    mCurrentNamespace = ns;
+    return true;
+}
+
+std::vector<std::string> HostScene::namespaces() const
+{
+    return std::vector<std::string>(mNamespaces.begin(), mNamespaces.end());
+}
+
+HostPlugAddress HostScene::plug(const std::shared_ptr<HostNode>& node,
+                                const std::shared_ptr<HostAttribute>& attribute) const
+{
+    if (!node || !attribute) {
+        return HostPlugAddress();
+    }
+    std::vector<HostPlugAddress::Level> levels;
+    for (auto a = attribute; a; a = a->parent()) {
+        levels.insert(levels.begin(), HostPlugAddress::Level{a, -1});
+        if (levels.size() > 64) {
+            return HostPlugAddress();
+        }
+    }
+    return HostPlugAddress(node, levels);
+}
+
+bool HostScene::getValue(const HostPlugAddress& plug, HostValue& out) const
+{
+    return getValueDepth(plug, out, 0);
+}
+
+bool HostScene::computedValue(const HostPlugAddress& plug, HostValue& out) const
+{
+    const auto* compute = plug.node()->type->findCompute();
+    if (compute && (*compute)(*plug.node(), plug, out)) {
+        return true;
+    }
+    // Matrices of DAG nodes follow the hierarchy.
+    if (!plug.node()->isDag() || plug.levels().size() != 1) {
+        return false;
+    }
+    const std::string& name = plug.attribute()->name;
+    double m[4][4];
+    if (name == "matrix") {
+        localMatrix(*plug.node(), m);
+    } else if (name == "worldMatrix" || name == "parentMatrix") {
+        if (plug.index() < 0) {
+            return false;
+        }
+        auto paths = allPathsTo(plug.node().get());
+        if (static_cast<size_t>(plug.index()) >= paths.size()) {
+            return false;
+        }
+        DagPath path = paths[static_cast<size_t>(plug.index())];
+        if (name == "parentMatrix") {
+            path.pop_back();
+        }
+        inclusiveMatrix(path, m);
+    } else {
+        return false;
+    }
+    out = HostValue::ofMatrix(m);
+    return true;
+}
+
+bool HostScene::getValueDepth(const HostPlugAddress& plug, HostValue& out, int depth) const
+{
+    if (plug.isNull() || !plug.node()->alive || depth > kMaxEvaluationDepth) {
+        return false;
+    }
+    // Driven by a connection to this plug or to a compound above it.
+    for (size_t cut = plug.levels().size(); cut >= 1; --cut) {
+        std::vector<HostPlugAddress::Level> head(plug.levels().begin(), plug.levels().begin() + static_cast<long>(cut));
+        HostPlugAddress prefix(plug.node(), head);
+        auto sources = sourcesOf(prefix);
+        if (sources.empty()) {
+            continue;
+        }
+        HostPlugAddress source = sources.front();
+        // Map the remaining levels onto the source by child position.
+        bool mapped = true;
+        for (size_t i = cut; i < plug.levels().size() && mapped; ++i) {
+            const auto& level = plug.levels()[i];
+            auto parentAttr = level.attribute->parent();
+            const auto& srcChildren = source.attribute()->children();
+            mapped = false;
+            if (parentAttr) {
+                const auto& mine = parentAttr->children();
+                for (size_t c = 0; c < mine.size() && c < srcChildren.size(); ++c) {
+                    if (mine[c] == level.attribute) {
+                        source = source.child(srcChildren[c]);
+                        source.levels().back().index = level.index;
+                        mapped = true;
+                    }
+                }
+            }
+        }
+        if (mapped) {
+            return getValueDepth(source, out, depth + 1);
+        }
+        break;
+    }
+    if (computedValue(plug, out)) {
+        return true;
+    }
+    auto it = plug.node()->values.find(plug.key());
+    if (it != plug.node()->values.end()) {
+        out = it->second;
+        return true;
+    }
+    const auto& attr = *plug.attribute();
+    if (!attr.defaultValue.isNone()) {
+        out = attr.defaultValue;
+        return true;
+    }
+    switch (attr.kind) {
+    case HostAttribute::Kind::Numeric:
+    case HostAttribute::Kind::Enum:
+    case HostAttribute::Kind::Unit:
+        if (!attr.children().empty()) {
+            return false;
+        }
+        out = HostValue::ofNumber(0);
+        return true;
+    case HostAttribute::Kind::Matrix:
+        out = HostValue::identityMatrix();
+        return true;
+    case HostAttribute::Kind::Typed:
+        if (attr.dataType == 4) {
+            out = HostValue::ofText("");
+            return true;
+        }
+        if (attr.dataType == 6) {
+            out = HostValue::ofTexts({});
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+void HostScene::touchElements(const HostPlugAddress& plug)
+{
+    if (plug.isNull()) {
+        return;
+    }
+    std::vector<HostPlugAddress::Level> head;
+    for (const auto& level : plug.levels()) {
+        head.push_back(level);
+        if (level.attribute->array && level.index >= 0) {
+            HostPlugAddress prefix(plug.node(), head);
+            plug.node()->elements[prefix.arrayKey()].insert(level.index);
+        }
+    }
+}
+
+std::vector<int> HostScene::logicalIndices(const HostPlugAddress& arrayPlug) const
+{
+    if (arrayPlug.isNull()) {
+        return {};
+    }
+    auto it = arrayPlug.node()->elements.find(arrayPlug.arrayKey());
+    if (it == arrayPlug.node()->elements.end()) {
+        return {};
+    }
+    return std::vector<int>(it->second.begin(), it->second.end());
+}
+
+bool HostScene::isLocked(const HostPlugAddress& plug) const
+{
+    if (plug.isNull()) {
+        return false;
+    }
+    for (HostPlugAddress p = plug; !p.isNull(); p = p.parent()) {
+        if (plug.node()->lockedPlugs.count(p.key())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int HostScene::setValue(const HostPlugAddress& plug, const HostValue& value)
+{
+    if (plug.isNull() || !plug.node()->alive) {
+        return HStatus::kInvalidParameter;
+    }
+    if (plug.hasUnresolvedArray() || !plug.attribute()->writable) {
+        return HStatus::kInvalidParameter;
+    }
+    if (isLocked(plug)) {
+        return HStatus::kFailure;
+    }
+    plug.node()->values[plug.key()] = value;
+    touchElements(plug);
+    ++mChangeCount;
+    return HStatus::kSuccess;
+}
+
+int HostScene::connect(const HostPlugAddress& source, const HostPlugAddress& destination)
+{
+    if (source.isNull() || destination.isNull() || !source.node()->alive || !destination.node()->alive) {
+        return HStatus::kInvalidParameter;
+    }
+    if (!source.attribute()->connectable || !destination.attribute()->connectable || !destination.attribute()->writable) {
+        return HStatus::kInvalidParameter;
+    }
+    if (source.hasUnresolvedArray() && !source.isArray()) {
+        return HStatus::kInvalidParameter;
+    }
+    if (destination.hasUnresolvedArray() && !destination.isArray()) {
+        return HStatus::kInvalidParameter;
+    }
+    if (source == destination || isLocked(destination)) {
+        return HStatus::kFailure;
+    }
+    for (const auto& c : mConnections) {
+        if (c.destination == destination) {
+            return HStatus::kFailure;
+        }
+    }
+    mConnections.push_back(Connection{source, destination});
+    touchElements(source);
+    touchElements(destination);
+    ++mChangeCount;
+    return HStatus::kSuccess;
+}
+
+int HostScene::disconnect(const HostPlugAddress& source, const HostPlugAddress& destination)
+{
+    for (auto it = mConnections.begin(); it != mConnections.end(); ++it) {
+        if (it->source == source && it->destination == destination) {
+            mConnections.erase(it);
+            ++mChangeCount;
+            return HStatus::kSuccess;
+        }
+    }
+    return HStatus::kNotFound;
+}
+
+void HostScene::restoreConnection(const Connection& connection)
+{
+    mConnections.push_back(connection);
+    touchElements(connection.source);
+    touchElements(connection.destination);
+    ++mChangeCount;
+}
+
+std::vector<HostPlugAddress> HostScene::sourcesOf(const HostPlugAddress& destination) const
+{
+    std::vector<HostPlugAddress> result;
+    for (const auto& c : mConnections) {
+        if (c.destination == destination) {
+            result.push_back(c.source);
+        }
+    }
+    return result;
+}
+
+std::vector<HostPlugAddress> HostScene::destinationsOf(const HostPlugAddress& source) const
+{
+    std::vector<HostPlugAddress> result;
+    for (const auto& c : mConnections) {
+        if (c.source == source) {
+            result.push_back(c.destination);
+        }
+    }
+    return result;
+}
+
+bool HostScene::hasConnectionAtOrBelow(const HostPlugAddress& plug) const
+{
+    for (const auto& c : mConnections) {
+        if (plug.contains(c.source) || plug.contains(c.destination)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void HostScene::localMatrix(const HostNode& node, double out[4][4]) const
+{
+    mLocalMatrix(*this, node, out);
+}
+
+void HostScene::inclusiveMatrix(const DagPath& path, double out[4][4]) const
+{
+    identity(out);
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        double local[4][4];
+        localMatrix(**it, local);
+        multiply(out, local, out);
+    }
+}
+
+} // namespace hoxa

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "host/HostPlugAddress.h"
+#include "host/HostValue.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace hoxa {
+
+class HostNode;
+class HostAttribute;
+
+// The host's scene: nodes, the DAG under the world root, connections,
+// plug values and namespaces. API handles refer into it.
+class HostScene {
+public:
+    struct Connection {
+        HostPlugAddress source;
+        HostPlugAddress destination;
+    };
+    using DagPath = std::vector<HostNode*>;
+    // Local matrix of a DAG node (row vectors, translation in row 3).
+    using LocalMatrixFunction = std::function<void(const HostScene&, const HostNode&, double out[4][4])>;
+
+    HostScene();
+    ~HostScene();
+    HostScene(const HostScene&) = delete;
+    HostScene& operator=(const HostScene&) = delete;
+
+    // Removes every node, connection and namespace.
+    void clear();
+
+    const std::shared_ptr<HostNode>& world() const { return mWorld; }
+    const std::vector<std::shared_ptr<HostNode>>& nodes() const { return mNodes; }
+    std::shared_ptr<HostNode> shared(HostNode* node) const;
+
+    // Creates a node of a registered, non-abstract type. DAG nodes go under
+    // parent (the world when null); a shape without a parent gets a new
+    // transform. Name "" takes the type name followed by a number. On
+    // failure returns null and sets statusCode (an HStatus code).
+    std::shared_ptr<HostNode> createNode(const std::string& typeName, HostNode* parent, const std::string& name,
+                                         int& statusCode);
+    // Deletes a node, its connections and set memberships; DAG children
+    // left without a parent go too.
+    bool deleteNode(const std::shared_ptr<HostNode>& node);
+    // Gives the node a valid name that does not clash; returns the name
+    // taken, empty when the requested text has no usable character.
+    std::string rename(HostNode& node, const std::string& requested);
+    // Moves child under newParent (the world when null). With oldParent
+    // set only that parent relation is replaced (the other instances stay).
+    bool reparent(HostNode& child, HostNode* newParent, HostNode* oldParent);
+    // Adds parent as one more parent of child (an instance).
+    bool addInstance(HostNode& child, HostNode& parent);
+    bool isAncestor(const HostNode& ancestor, const HostNode& node) const;
+
+    // By name, by full path ("|a|b") or by partial path ("a|b").
+    std::shared_ptr<HostNode> findByName(const std::string& nameOrPath) const;
+    std::vector<DagPath> allPathsTo(HostNode* node) const;
+    std::string fullPathName(const DagPath& path) const;
+    std::string partialPathName(const DagPath& path) const;
+    bool isNameUnique(const HostNode& node) const;
+
+    // Namespaces (":"-separated, without the leading ":"); "" is the root.
+    bool addNamespace(const std::string& name);
+    bool namespaceExists(const std::string& name) const;
+    bool removeNamespace(const std::string& name);
+    bool setCurrentNamespace(const std::string& name);
+    const std::string& currentNamespace() const { return mCurrentNamespace; }
+    std::vector<std::string> namespaces() const;
+
+    // Plugs.
+    HostPlugAddress plug(const std::shared_ptr<HostNode>& node, const std::shared_ptr<HostAttribute>& attribute) const;
+    // Value at the current time: through an incoming connection, then the
+    // node type's compute, then the stored value, then the default.
+    bool getValue(const HostPlugAddress& plug, HostValue& out) const;
+    // Stores a value (status code: 0, or the failure code).
+    int setValue(const HostPlugAddress& plug, const HostValue& value);
+    // Registers the array elements a plug address lies under.
+    void touchElements(const HostPlugAddress& plug);
+    std::vector<int> logicalIndices(const HostPlugAddress& arrayPlug) const;
+    bool isLocked(const HostPlugAddress& plug) const;
+
+    // Connections: one source per destination.
+    int connect(const HostPlugAddress& source, const HostPlugAddress& destination);
+    int disconnect(const HostPlugAddress& source, const HostPlugAddress& destination);
+    const std::vector<Connection>& connections() const { return mConnections; }
+    // Puts back a connection as it was saved, without the checks of
+    // connect (used when a saved scene is read).
+    void restoreConnection(const Connection& connection);
+    std::vector<HostPlugAddress> sourcesOf(const HostPlugAddress& destination) const;
+    std::vector<HostPlugAddress> destinationsOf(const HostPlugAddress& source) const;
+    // The plug or a plug below it takes part in a connection.
+    bool hasConnectionAtOrBelow(const HostPlugAddress& plug) const;
+
+    // Matrices of the DAG.
+    void setLocalMatrixFunction(LocalMatrixFunction f) { mLocalMatrix = std::move(f); }
+    void localMatrix(const HostNode& node, double out[4][4]) const;
+    void inclusiveMatrix(const DagPath& path, double out[4][4]) const;
+
+    std::uint64_t changeCount() const { return mChangeCount; }
+
+private:
+    bool getValueDepth(const HostPlugAddress& plug, HostValue& out, int depth) const;
+    bool computedValue(const HostPlugAddress& plug, HostValue& out) const;
+    std::string validName(const std::string& requested, const std::string& typeName) const;
+    bool nameClashes(const HostNode& node, const std::string& name) const;
+    std::string uniqueName(const HostNode& node, const std::string& name) const;
+    void unlinkFromParents(HostNode& node);
+    void eraseNode(const std::shared_ptr<HostNode>& node);
+
+    std::shared_ptr<HostNode> mWorld;
+    std::vector<std::shared_ptr<HostNode>> mNodes;
+    std::vector<Connection> mConnections;
+    std::set<std::string> mNamespaces;
+    std::string mCurrentNamespace;
+    std::uint64_t mNextSerial = 1;
+    std::uint64_t mChangeCount = 0;
+    LocalMatrixFunction mLocalMatrix;
+};
+
+} // namespace hoxa

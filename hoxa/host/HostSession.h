@@ -1,0 +1,122 @@
+#pragma once
+
+#include "host/HostNode.h"
+#include "host/HostScene.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class HScriptEngine;
+
+namespace hoxa {
+
+class HostRegistry;
+
+// The running host: the scene, the user's units and time, the active
+// selection, the undo stack, the script engine, the registries of plug-in
+// commands and translators, and what tests watch and steer (executed
+// scripts, messages, calls made to fail, queued dialog answers).
+class HostSession {
+public:
+    struct ExecutedScript {
+        std::string text;
+        bool display = false;
+        bool undo = false;
+        bool succeeded = false;
+    };
+    struct UndoEntry {
+        std::string label;
+        std::function<void()> undo;
+        std::function<void()> redo;
+    };
+    enum class MessageKind { Info, Warning, Error };
+    struct Message {
+        MessageKind kind;
+        std::string text;
+    };
+
+    static HostSession& instance();
+
+    HostScene& scene() { return mScene; }
+    HostRegistry& registry() { return *mRegistry; }
+
+    // Back to a fresh scene with default units and time; loaded plug-ins,
+    // their commands and translators stay.
+    void resetScene();
+
+    // Units: HDistance, HAngle and HTime unit codes.
+    int linearUnit = 6;
+    int angleUnit = 2;
+    int timeUnit = 6;
+    bool yAxisUp = true;
+    // Times in seconds.
+    double currentTime = 1.0 / 24.0;
+    double minTime = 1.0 / 24.0;
+    double maxTime = 1.0;
+    double animationStart = 1.0 / 24.0;
+    double animationEnd = 2.0;
+
+    std::vector<HostNode::SetMember> activeSelection;
+    // The camera shape path the active view looks through (empty: default).
+    std::vector<std::shared_ptr<HostNode>> activeCamera;
+
+    // Undo stack.
+    void pushUndo(UndoEntry entry);
+    bool undo();
+    bool redo();
+    size_t undoDepth() const { return mUndo.size(); }
+    void clearUndo();
+
+    // Scripts.
+    HScriptEngine& scriptEngine();
+    // Installs the engine that runs HXL text (the default one calls
+    // registered commands by name); null restores the default.
+    void setScriptEngine(std::unique_ptr<HScriptEngine> engine);
+    void recordScript(const ExecutedScript& script) { mScripts.push_back(script); }
+    const std::vector<ExecutedScript>& executedScripts() const { return mScripts; }
+    void clearExecutedScripts() { mScripts.clear(); }
+
+    // Messages to the user (script output and error output).
+    void reportError(const std::string& text);
+    void reportWarning(const std::string& text);
+    void reportInfo(const std::string& text);
+    const std::vector<Message>& messages() const { return mMessages; }
+    void clearMessages() { mMessages.clear(); }
+    // Also print messages on stderr/stdout (the program does; tests may not).
+    void setEcho(bool echo) { mEcho = echo; }
+
+    // Failure injection: a call or command named here fails the next
+    // `times` times it is made (-1: every time).
+    void failCall(const std::string& name, int times = -1);
+    void clearFailures() { mFailures.clear(); }
+    // Consumes one planned failure of that name; true when it must fail.
+    bool shouldFail(const std::string& name);
+
+    // Modal dialogs: answers queued by a test, questions recorded.
+    void queueDialogAnswer(const std::string& answer) { mDialogAnswers.push_back(answer); }
+    // The next queued answer, or fallback when none is queued.
+    std::string answerDialog(const std::string& question, const std::string& fallback);
+    const std::vector<std::string>& dialogQuestions() const { return mDialogQuestions; }
+
+private:
+    HostSession();
+    ~HostSession();
+
+    HostScene mScene;
+    std::unique_ptr<HostRegistry> mRegistry;
+    std::unique_ptr<HScriptEngine> mEngine;
+    std::vector<UndoEntry> mUndo;
+    std::vector<UndoEntry> mRedo;
+    std::vector<ExecutedScript> mScripts;
+    std::vector<Message> mMessages;
+    std::map<std::string, int> mFailures;
+    std::deque<std::string> mDialogAnswers;
+    std::vector<std::string> mDialogQuestions;
+    bool mEcho = true;
+};
+
+} // namespace hoxa

@@ -1,0 +1,54 @@
+#include "hxl/HxlCall.h"
+
+namespace hoxa {
+
+const HxlCall::FlagUse* HxlCall::find(const std::string& longName) const
+{
+    for (auto it = flags.rbegin(); it != flags.rend(); ++it) {
+        if (it->spec->longName == longName) {
+            return &*it;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<const HxlCall::FlagUse*> HxlCall::findAll(const std::string& longName) const
+{
+    std::vector<const FlagUse*> uses;
+    for (const FlagUse& use : flags) {
+        if (use.spec->longName == longName) {
+            uses.push_back(&use);
+        }
+    }
+    return uses;
+}
+
+std::string HxlCall::queried() const
+{
+    if (mode != kQuery) {
+        return std::string();
+    }
+    for (const FlagUse& use : flags) {
+        if (!use.spec->queryArgs || use.args.empty()) {
+            return use.spec->longName;
+        }
+    }
+    return std::string();
+}
+
+const HxlValue& HxlCall::arg(const std::string& longName, size_t index) const
+{
+    static const HxlValue kNothing;
+    const FlagUse* use = find(longName);
+    if (!use || index >= use->args.size()) {
+        return kNothing;
+    }
+    return use->args[index];
+}
+
+std::string HxlCall::object(size_t index) const
+{
+    return index < objects.size() ? objects[index].asString() : std::string();
+}
+
+} // namespace hoxa

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "hxl/HxlAst.h"
+#include "hxl/HxlCall.h"
+#include "hxl/HxlCommandRegistry.h"
+#include "hxl/HxlValue.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hoxa {
+
+// Runs script texts. Global variables and procedures persist from one
+// text to the next; variables declared at the top level of a text are
+// global. The interpreter is strict: a syntax error, an unknown command,
+// procedure, flag or variable, a missing or badly typed argument, or a
+// command that fails stops the text; run() then answers false, leaves the
+// caller's result alone and logs the error. Every text given to run() is
+// recorded with its display and undo flags.
+class HxlInterpreter {
+public:
+    struct Record {
+        std::string text;
+        bool display = false;
+        bool undo = false;
+        bool succeeded = false;
+    };
+
+    // Bounds on what one text may do.
+    static constexpr int kMaxCallDepth = 64;
+    static constexpr long kDefaultStepLimit = 2000000;
+    static constexpr size_t kMaxArraySize = 1u << 20;
+    static constexpr size_t kMaxStringSize = 16u << 20;
+
+    HxlInterpreter();
+    ~HxlInterpreter();
+    HxlInterpreter(const HxlInterpreter&) = delete;
+    HxlInterpreter& operator=(const HxlInterpreter&) = delete;
+
+    // Runs a text; result receives the value of its last statement only
+    // when the whole text succeeded. Runs the deferred scripts when the
+    // outermost text ends.
+    bool run(const std::string& text, HxlValue& result, bool display = false, bool undo = false);
+    bool run(const std::string& text);
+
+    HxlCommandRegistry& commands() { return mCommands; }
+
+    // Global variables.
+    bool hasVariable(const std::string& name) const;
+    HxlValue variable(const std::string& name) const;
+    // Declares the variable when missing (with the value's type).
+    void setVariable(const std::string& name, const HxlValue& value);
+
+    bool hasProcedure(const std::string& name) const { return mProcedures.count(name) > 0; }
+    // Whether a command or procedure of that name can be run.
+    bool isCallable(const std::string& name) const;
+
+    // Scripts queued to run once the outermost text has ended (the host's
+    // idle queue: script jobs and deferred evaluations).
+    void defer(const std::string& script) { mDeferred.push_back(script); }
+    void runDeferred();
+    int depth() const { return mDepth; }
+    // Statements one outermost text may run before it is stopped.
+    void setStepLimit(long limit) { mStepLimit = limit; }
+
+    // What the texts did.
+    const std::vector<Record>& records() const { return mRecords; }
+    void clearRecords() { mRecords.clear(); }
+    const std::vector<std::string>& errors() const { return mErrors; }
+    void clearErrors() { mErrors.clear(); }
+    // Text written by print.
+    const std::string& output() const { return mOutput; }
+    void clearOutput() { mOutput.clear(); }
+    void print(const std::string& text);
+    // Adds a line to the error log (commands report through fail()).
+    void logError(const std::string& message);
+
+    // Asked before every command runs; answering false fails the command
+    // with the error given (the host's failure injection).
+    using CommandHook = std::function<bool(const std::string& name, std::string& error)>;
+    void setCommandHook(CommandHook hook) { mCommandHook = std::move(hook); }
+    // Also receives what print writes and the errors logged.
+    void setPrintHook(std::function<void(const std::string&)> hook) { mPrintHook = std::move(hook); }
+    void setErrorHook(std::function<void(const std::string&)> hook) { mErrorHook = std::move(hook); }
+
+    // Runs a command by name with values as its words, as a call written
+    // name(args) does; throws on failure (for use inside commands).
+    HxlValue callFunction(const std::string& name, const std::vector<HxlValue>& args, int line);
+
+private:
+    struct Variable {
+        HxlValue value;
+        HxlValue::Type type = HxlValue::kNone;
+    };
+    using Scope = std::map<std::string, Variable>;
+    struct Frame {
+        bool isTopLevel = true;
+        std::vector<Scope> scopes;
+    };
+    enum class Flow { kNormal, kBreak, kContinue, kReturn };
+    struct RuntimeError {
+        std::string message;
+    };
+    struct Word {
+        bool isFlag = false;
+        std::string flag;
+        HxlValue value;
+    };
+
+    [[noreturn]] void fail(int line, const std::string& message) const;
+    void step(int line);
+
+    Flow exec(const HxlStatement& statement, HxlValue& last);
+    Flow execBlock(const std::vector<std::unique_ptr<HxlStatement>>& body, HxlValue& last, bool newScope);
+    void declare(const HxlStatement& statement, HxlValue& last);
+    HxlValue eval(const HxlExpression& expression);
+    HxlValue evalBinary(const HxlExpression& expression);
+    HxlValue evalAssign(const HxlExpression& expression);
+    HxlValue evalIncrement(const HxlExpression& expression);
+    HxlValue evalIndex(const HxlExpression& expression);
+    HxlValue runCommandStatement(const HxlStatement& statement);
+    HxlValue dispatch(const std::string& name, std::vector<Word>& words, int line, bool functionStyle);
+    HxlValue runSpec(const HxlCommandSpec& spec, std::vector<Word>& words, int line);
+    HxlValue callProcedure(const HxlProcedure& procedure, const std::vector<HxlValue>& args, int line);
+    HxlValue convertArg(const HxlValue& value, HxlFlagSpec::ArgType type, const std::string& flag,
+                        const std::string& command, int line) const;
+    HxlValue checked(HxlValue value, int line) const;
+
+    Variable* findVariable(const std::string& name);
+    Variable& assignVariable(const std::string& name, const HxlValue& value, int line);
+    void storeVariable(Variable& variable, const HxlValue& value, int line);
+
+    HxlCommandRegistry mCommands;
+    CommandHook mCommandHook;
+    std::function<void(const std::string&)> mPrintHook;
+    std::function<void(const std::string&)> mErrorHook;
+    std::map<std::string, Variable> mGlobals;
+    std::map<std::string, std::shared_ptr<HxlProcedure>> mProcedures;
+    std::vector<Frame> mFrames;
+    std::deque<std::string> mDeferred;
+    std::vector<Record> mRecords;
+    std::vector<std::string> mErrors;
+    std::string mOutput;
+    HxlValue mReturnValue;
+    int mDepth = 0;
+    int mCallDepth = 0;
+    long mSteps = 0;
+    long mStepLimit = kDefaultStepLimit;
+    bool mRunningDeferred = false;
+};
+
+} // namespace hoxa

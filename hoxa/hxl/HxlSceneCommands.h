@@ -1,0 +1,21 @@
+#pragma once
+
+namespace hoxa {
+
+class HxlInterpreter;
+
+// The general scene commands over the host scene of the running session.
+void registerHxlSceneCommands(HxlInterpreter& interpreter);
+// select, ls, sets, namespace, namespaceInfo, createNode, shadingNode,
+// parent, delete, objExists, longNameOf.
+void registerHxlNodeCommands(HxlInterpreter& interpreter);
+// setAttr, getAttr, connectAttr, disconnectAttr, listConnections.
+void registerHxlAttributeCommands(HxlInterpreter& interpreter);
+// The constraint queries, aimConstraint -edit -worldUpObject, ikHandle
+// -q -jointList, rotationInterpolation, setDrivenKeyframe -q
+// -currentDriver, polyNormalPerVertex -q -allLocked and polySoftEdge.
+void registerHxlRigCommands(HxlInterpreter& interpreter);
+// upAxis, currentUnit, currentTime, playbackOptions, jointDisplayScale, undo.
+void registerHxlSettingsCommands(HxlInterpreter& interpreter);
+
+} // namespace hoxa

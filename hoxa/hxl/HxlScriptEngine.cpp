@@ -1,0 +1,177 @@
+#include "hxl/HxlScriptEngine.h"
+
+#include "api/HArgList.h"
+#include "hxl/HxlSceneCommands.h"
+#include "host/HostRegistry.h"
+#include "host/HostSession.h"
+
+namespace hoxa {
+
+namespace {
+
+HxlValue toValue(const HCommandResult& result)
+{
+    switch (result.resultType()) {
+    case HCommandResult::kInt: {
+        int value = 0;
+        result.getResult(value);
+        return HxlValue(value);
+    }
+    case HCommandResult::kDouble: {
+        double value = 0.0;
+        result.getResult(value);
+        return HxlValue(value);
+    }
+    case HCommandResult::kString: {
+        HString value;
+        result.getResult(value);
+        return HxlValue(value.str());
+    }
+    case HCommandResult::kIntArray: {
+        HIntArray value;
+        result.getResult(value);
+        std::vector<int> out;
+        for (unsigned i = 0; i < value.length(); ++i) {
+            out.push_back(value[i]);
+        }
+        return HxlValue(out);
+    }
+    case HCommandResult::kDoubleArray: {
+        HDoubleArray value;
+        result.getResult(value);
+        std::vector<double> out;
+        for (unsigned i = 0; i < value.length(); ++i) {
+            out.push_back(value[i]);
+        }
+        return HxlValue(out);
+    }
+    case HCommandResult::kStringArray: {
+        HStringArray value;
+        result.getResult(value);
+        std::vector<std::string> out;
+        for (unsigned i = 0; i < value.length(); ++i) {
+            out.push_back(value[i].str());
+        }
+        return HxlValue(out);
+    }
+    default:
+        return HxlValue();
+    }
+}
+
+void toResult(const HxlValue& value, HCommandResult& result)
+{
+    result.clear();
+    switch (value.type()) {
+    case HxlValue::kInt:
+        result.set(value.asInt());
+        break;
+    case HxlValue::kFloat:
+        result.set(value.asFloat());
+        break;
+    case HxlValue::kString:
+        result.set(HString(value.asString()));
+        break;
+    case HxlValue::kIntArray: {
+        HIntArray out;
+        for (int v : value.asIntArray()) {
+            out.append(v);
+        }
+        result.set(out);
+        break;
+    }
+    case HxlValue::kFloatArray: {
+        HDoubleArray out;
+        for (double v : value.asFloatArray()) {
+            out.append(v);
+        }
+        result.set(out);
+        break;
+    }
+    case HxlValue::kStringArray: {
+        HStringArray out;
+        for (const std::string& v : value.asStringArray()) {
+            out.append(HString(v));
+        }
+        result.set(out);
+        break;
+    }
+    case HxlValue::kNone:
+        break;
+    }
+}
+
+// The engine is made the session's engine as soon as the host library is
+// loaded.
+[[maybe_unused]] const bool sInstalled = (HxlScriptEngine::install(), true);
+
+} // namespace
+
+HxlScriptEngine::HxlScriptEngine()
+{
+    mUi = std::make_unique<UiModel>(mInterpreter);
+    mDriver = std::make_unique<UiDriver>(*mUi);
+    registerHxlSceneCommands(mInterpreter);
+
+    mInterpreter.commands().setProvider(
+        [](const std::string& name, const std::vector<std::string>& args, HxlValue& result, std::string& error,
+           bool& found) {
+            HostRegistry& registry = HostSession::instance().registry();
+            found = registry.findCommand(name) != nullptr;
+            if (!found) {
+                return false;
+            }
+            HCommandResult commandResult;
+            HStatus status = registry.runCommand(name, HArgList(args), commandResult);
+            if (!status) {
+                error = status.errorString().str();
+                return false;
+            }
+            result = toValue(commandResult);
+            return true;
+        },
+        [](const std::string& name) { return HostSession::instance().registry().findCommand(name) != nullptr; });
+    mInterpreter.setCommandHook([](const std::string& name, std::string& error) {
+        if (HostSession::instance().shouldFail(name)) {
+            error = "failed on request";
+            return false;
+        }
+        return true;
+    });
+    mInterpreter.setErrorHook([](const std::string& message) { HostSession::instance().reportError(message); });
+    mInterpreter.setPrintHook([](const std::string& text) { HostSession::instance().reportInfo(text); });
+    mUi->setAnswerSource([](const UiModel::Dialog& dialog, std::string& answer) {
+        static const char* const kNone = "\x01no answer\x01";
+        std::string question = dialog.title + ": " + dialog.message;
+        answer = HostSession::instance().answerDialog(question, kNone);
+        return answer != kNone;
+    });
+}
+
+HxlScriptEngine::~HxlScriptEngine() = default;
+
+HStatus HxlScriptEngine::execute(const HString& text, HCommandResult& result, bool displayEnabled, bool undoEnabled)
+{
+    HxlValue value;
+    if (!mInterpreter.run(text.str(), value, displayEnabled, undoEnabled)) {
+        result.clear();
+        return HStatus::kFailure;
+    }
+    toResult(value, result);
+    return HStatus::kSuccess;
+}
+
+HxlScriptEngine& HxlScriptEngine::install()
+{
+    auto engine = std::make_unique<HxlScriptEngine>();
+    HxlScriptEngine& ref = *engine;
+    HostSession::instance().setScriptEngine(std::move(engine));
+    return ref;
+}
+
+HxlScriptEngine* HxlScriptEngine::current()
+{
+    return dynamic_cast<HxlScriptEngine*>(&HostSession::instance().scriptEngine());
+}
+
+} // namespace hoxa

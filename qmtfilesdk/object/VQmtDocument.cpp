@@ -1,0 +1,25 @@
+#include "object/VQmtDocument.h"
+
+#include "object/VQmtSdkManager.h"
+
+QMT_OBJECT_IMPLEMENT(VQmtDocument)
+
+VQmtDocument::VQmtDocument(VQmtSdkManager& manager, const char* name)
+    : VQmtCollection(manager, name)
+    , mPeripheral(nullptr)
+{
+}
+
+VQmtDocument::~VQmtDocument()
+{
+}
+
+void VQmtDocument::SetPeripheral(VQmtPeripheral* peripheral)
+{
+    mPeripheral = peripheral;
+}
+
+VQmtPeripheral* VQmtDocument::GetPeripheral()
+{
+    return mPeripheral;
+}

@@ -1,0 +1,1060 @@
+#include "object/properties/VQmtProperty.h"
+
+#include "base/math/VQmtColor.h"
+#include "object/VQmtConnectEvent.h"
+#include "object/VQmtObject.h"
+#include "object/datatypes/QmtDataTypes.h"
+#include "object/queries/VQmtCriteria.h"
+#include "object/queries/VQmtQueryClassId.h"
+#include "object/queries/VQmtQueryOperator.h"
+#include "object/queries/VQmtQueryProperty.h"
+
+#include <cstring>
+
+const char* VQmtProperty::sHierarchicalSeparator = "|";
+
+namespace {
+
+// Before a connection is made: a type without a kind bit of a group gets
+// the group's default kind.
+kQmtConnectionType AdjustConnectionType(kQmtConnectionType type)
+{
+    if ((type & eQmtConnectionTypeGroup1) == 0) {
+        type |= eQmtConnectionType2;
+    }
+    if ((type & eQmtConnectionTypeGroup2) == 0) {
+        type |= eQmtConnectionType4;
+    }
+    return type;
+}
+
+// A zero value of a basic type that frees itself.
+class ScratchValue
+{
+public:
+    explicit ScratchValue(EQmtType type) : mType(type), mValue(qmtCreate(type)) {}
+    ~ScratchValue() { qmtDestroy(mType, mValue); }
+    ScratchValue(const ScratchValue&) = delete;
+    ScratchValue& operator=(const ScratchValue&) = delete;
+
+    void* Get() const { return mValue; }
+
+private:
+    EQmtType mType;
+    void* mValue;
+};
+
+template <class T>
+bool ComponentsEqual(const void* a, const void* b, int count)
+{
+    const T* x = static_cast<const T*>(a);
+    const T* y = static_cast<const T*>(b);
+    for (int i = 0; i < count; ++i) {
+        if (!(x[i] == y[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Value equality by basic type; types without a comparison never match.
+bool ValuesEqual(EQmtType type, const void* a, const void* b)
+{
+    if (a == nullptr || b == nullptr) {
+        return false;
+    }
+    switch (type) {
+    case eQmtBool:
+        return *static_cast<const bool*>(a) == *static_cast<const bool*>(b);
+    case eQmtInteger:
+    case eQmtEnum:
+        return *static_cast<const int*>(a) == *static_cast<const int*>(b);
+    case eQmtFloat:
+        return *static_cast<const float*>(a) == *static_cast<const float*>(b);
+    case eQmtDouble:
+        return *static_cast<const double*>(a) == *static_cast<const double*>(b);
+    case eQmtDouble3:
+        return ComponentsEqual<double>(a, b, 3);
+    case eQmtDouble4:
+        return ComponentsEqual<double>(a, b, 4);
+    case eQmtDouble44:
+        return ComponentsEqual<double>(a, b, 16);
+    case eQmtString:
+        return *static_cast<const VString*>(a) == *static_cast<const VString*>(b);
+    case eQmtTime:
+        return static_cast<const VTime*>(a)->Get() == static_cast<const VTime*>(b)->Get();
+    case eQmtBlob:
+        return *static_cast<const qmtBlob*>(a) == *static_cast<const qmtBlob*>(b);
+    case eQmtDistance:
+        return *static_cast<const qmtDistance*>(a) == *static_cast<const qmtDistance*>(b);
+    case eQmtDateTime:
+        return *static_cast<const qmtDateTime*>(a) == *static_cast<const qmtDateTime*>(b);
+    default:
+        return false;
+    }
+}
+
+// Whether a set changed the stored value; a side that could not be read
+// never counts as unchanged.
+bool ValueChanged(EQmtType type, const void* before, bool readBefore, const void* after, bool readAfter)
+{
+    if (!readBefore || !readAfter) {
+        return true;
+    }
+    if (type == eQmtDouble2) {
+        return !ComponentsEqual<double>(before, after, 2);
+    }
+    return !ValuesEqual(type, before, after);
+}
+
+bool HasValueComparison(EQmtType type)
+{
+    return type != eQmtUndefined && type != eQmtDouble2 && type != eQmtReference && type < eQmtTypeCount;
+}
+
+const QmtPropertyFlags::eQmtPropertyFlags kCopiedFlags[] = {
+    QmtPropertyFlags::eAnimatable, QmtPropertyFlags::eUser, QmtPropertyFlags::eTemporary,
+    QmtPropertyFlags::eAnimated, QmtPropertyFlags::eReserved16};
+
+} // namespace
+
+// ---- Identity and structure -------------------------------------------------------
+
+VQmtProperty::VQmtProperty(const VQmtProperty& parent, const char* name, const VQmtDataType& type, const char* label)
+    : mPropertyHandle(VQmtPropertyHandle(parent.mPropertyHandle).Add(name, type))
+{
+    if (label != nullptr) {
+        mPropertyHandle.SetLabel(label);
+    }
+    if (VQmtObject* owner = parent.GetQmtObject()) {
+        owner->PropertyAdded(this);
+    }
+}
+
+bool VQmtProperty::IsRoot() const
+{
+    return mPropertyHandle.GetPage() != nullptr && mPropertyHandle.GetId() == 0;
+}
+
+VQmtObject* VQmtProperty::GetQmtObject() const
+{
+    return static_cast<VQmtObject*>(mPropertyHandle.GetPageDataPtr());
+}
+
+bool VQmtProperty::SetParent(const VQmtProperty& parent)
+{
+    if (GetQmtObject() != parent.GetQmtObject()) {
+        return false;
+    }
+    return mPropertyHandle.SetParent(parent.mPropertyHandle);
+}
+
+VQmtProperty VQmtProperty::GetArrayItem(int index) const
+{
+    return index == 0 ? *this : VQmtProperty();
+}
+
+VString VQmtProperty::GetName() const
+{
+    if (IsRoot()) {
+        if (VQmtObject* owner = GetQmtObject()) {
+            return VString(owner->GetName());
+        }
+    }
+    return VString(mPropertyHandle.GetName());
+}
+
+VString VQmtProperty::GetHierarchicalName() const
+{
+    const VQmtProperty parent(mPropertyHandle.GetParent());
+    if (!parent.IsValid() || parent.IsRoot()) {
+        return GetName();
+    }
+    return parent.GetHierarchicalName() + sHierarchicalSeparator + GetName();
+}
+
+VString VQmtProperty::GetLabel(bool) const
+{
+    return VString(mPropertyHandle.GetLabel());
+}
+
+void VQmtProperty::SetLabel(VString label)
+{
+    mPropertyHandle.SetLabel(label);
+}
+
+VQmtDataType VQmtProperty::GetPropertyDataType() const
+{
+    return VQmtDataType(mPropertyHandle.GetTypeInfo());
+}
+
+const char* VQmtProperty::GetPropertyTypeName() const
+{
+    return mPropertyHandle.GetTypeInfo().GetName();
+}
+
+VQmtProperty::EUserPropertyType VQmtProperty::GetPropertyType() const
+{
+    return DataTypeToEUserPropertyType(GetPropertyDataType());
+}
+
+const char* VQmtProperty::GetPropertyTypeName(EUserPropertyType type)
+{
+    static const char* const kNames[] = {"Unidentified", "Bool", "Real", "Color", "Integer", "Vector", "Enum"};
+    if (type < eUnidentified || type > eEnum) {
+        return nullptr;
+    }
+    return kNames[type];
+}
+
+const VQmtDataType& EUserPropertyTypeToDataType(VQmtProperty::EUserPropertyType type)
+{
+    switch (type) {
+    case VQmtProperty::eBool:
+        return DTBool;
+    case VQmtProperty::eReal:
+        return DTDouble;
+    case VQmtProperty::eColor:
+        return DTColor3;
+    case VQmtProperty::eInteger:
+        return DTInteger;
+    case VQmtProperty::eVector:
+        return DTDouble3;
+    case VQmtProperty::eEnum:
+        return DTEnum;
+    case VQmtProperty::eMatrix:
+        return DTDouble44;
+    default:
+        return DTNone;
+    }
+}
+
+VQmtProperty::EUserPropertyType DataTypeToEUserPropertyType(const VQmtDataType& type)
+{
+    if (type.Valid() && (type == DTColor3 || type == DTColor4)) {
+        return VQmtProperty::eColor;
+    }
+    switch (type.GetType()) {
+    case eQmtBool:
+        return VQmtProperty::eBool;
+    case eQmtFloat:
+    case eQmtDouble:
+        return VQmtProperty::eReal;
+    case eQmtInteger:
+        return VQmtProperty::eInteger;
+    case eQmtDouble3:
+    case eQmtDouble4:
+        return VQmtProperty::eVector;
+    case eQmtEnum:
+        return VQmtProperty::eEnum;
+    case eQmtDouble44:
+        return VQmtProperty::eMatrix;
+    default:
+        return VQmtProperty::eUnidentified;
+    }
+}
+
+bool VQmtProperty::ModifyFlag(QmtPropertyFlags::eQmtPropertyFlags flag, bool value)
+{
+    return mPropertyHandle.ModifyFlags(flag, value);
+}
+
+bool VQmtProperty::GetFlag(QmtPropertyFlags::eQmtPropertyFlags flag) const
+{
+    return (mPropertyHandle.GetFlags() & static_cast<unsigned int>(flag)) != 0;
+}
+
+VQmtInheritType VQmtProperty::GetFlagInheritType(QmtPropertyFlags::eQmtPropertyFlags flag) const
+{
+    return mPropertyHandle.GetFlagsInheritType(flag, false);
+}
+
+bool VQmtProperty::SetFlagInheritType(QmtPropertyFlags::eQmtPropertyFlags flag, VQmtInheritType type)
+{
+    return mPropertyHandle.SetFlagsInheritType(flag, type);
+}
+
+bool VQmtProperty::ModifiedFlag(QmtPropertyFlags::eQmtPropertyFlags flag) const
+{
+    return mPropertyHandle.GetFlagsInheritType(flag, true) == eQmtOverride;
+}
+
+bool VQmtProperty::SetValueInheritType(VQmtInheritType type)
+{
+    return mPropertyHandle.SetValueInheritType(type);
+}
+
+VQmtInheritType VQmtProperty::GetValueInheritType() const
+{
+    return mPropertyHandle.GetValueInheritType(false);
+}
+
+bool VQmtProperty::Modified() const
+{
+    return mPropertyHandle.GetValueInheritType(true) != eQmtInherit;
+}
+
+bool VQmtProperty::HasMinLimit() const
+{
+    return mPropertyHandle.HasMin();
+}
+
+bool VQmtProperty::HasMaxLimit() const
+{
+    return mPropertyHandle.HasMax();
+}
+
+bool VQmtProperty::SetMinLimit(double limit)
+{
+    return mPropertyHandle.SetMin(&limit, eQmtDouble);
+}
+
+bool VQmtProperty::SetMaxLimit(double limit)
+{
+    return mPropertyHandle.SetMax(&limit, eQmtDouble);
+}
+
+bool VQmtProperty::SetLimits(double minimum, double maximum)
+{
+    SetMinLimit(minimum);
+    return SetMaxLimit(maximum);
+}
+
+double VQmtProperty::GetMinLimit() const
+{
+    double limit = 0.0;
+    mPropertyHandle.GetMin(&limit, eQmtDouble);
+    return limit;
+}
+
+double VQmtProperty::GetMaxLimit() const
+{
+    double limit = 0.0;
+    mPropertyHandle.GetMax(&limit, eQmtDouble);
+    return limit;
+}
+
+int VQmtProperty::AddEnumValue(const char* text)
+{
+    return mPropertyHandle.AddEnumValue(text);
+}
+
+void VQmtProperty::InsertEnumValue(int index, const char* text)
+{
+    mPropertyHandle.InsertEnumValue(index, text);
+}
+
+int VQmtProperty::GetEnumCount()
+{
+    return mPropertyHandle.GetEnumCount();
+}
+
+void VQmtProperty::SetEnumValue(int index, const char* text)
+{
+    mPropertyHandle.SetEnumValue(index, text);
+}
+
+void VQmtProperty::RemoveEnumValue(int index)
+{
+    mPropertyHandle.RemoveEnumValue(index);
+}
+
+const char* VQmtProperty::GetEnumValue(int index)
+{
+    return mPropertyHandle.GetEnumValue(index);
+}
+
+bool VQmtProperty::SetUserTag(int tag)
+{
+    return mPropertyHandle.SetUserTag(tag);
+}
+
+int VQmtProperty::GetUserTag()
+{
+    return mPropertyHandle.GetUserTag();
+}
+
+bool VQmtProperty::SetUserDataPtr(void* data)
+{
+    return mPropertyHandle.SetUserData(data);
+}
+
+void* VQmtProperty::GetUserDataPtr()
+{
+    return mPropertyHandle.GetUserData();
+}
+
+// ---- Creation and destruction -----------------------------------------------------
+
+VQmtProperty VQmtProperty::Create(const VQmtProperty& parent, const char* name, const VQmtDataType& type,
+                                  const char* label, bool checkForDuplicate, bool* wasFound)
+{
+    if (wasFound != nullptr) {
+        *wasFound = false;
+    }
+    if (!parent.IsValid()) {
+        return VQmtProperty();
+    }
+    if (checkForDuplicate) {
+        const VQmtProperty found(parent.mPropertyHandle.Find(name, true));
+        if (found.IsValid()) {
+            if (wasFound != nullptr) {
+                *wasFound = true;
+            }
+            return found;
+        }
+    }
+    return VQmtProperty(parent, name, type, label);
+}
+
+VQmtProperty VQmtProperty::Create(VQmtObject* object, const char* name, const VQmtDataType& type,
+                                  const char* label, bool checkForDuplicate, bool* wasFound)
+{
+    if (object == nullptr) {
+        if (wasFound != nullptr) {
+            *wasFound = false;
+        }
+        return VQmtProperty();
+    }
+    return Create(object->GetRootProperty(), name, type, label, checkForDuplicate, wasFound);
+}
+
+VQmtProperty VQmtProperty::Create(const VQmtProperty& parent, VQmtProperty& source, bool checkForDuplicate)
+{
+    if (!parent.IsValid()) {
+        return VQmtProperty();
+    }
+    const VString name = source.GetName();
+    if (checkForDuplicate) {
+        const VQmtProperty found(parent.mPropertyHandle.Find(name, true));
+        if (found.IsValid()) {
+            return found;
+        }
+    }
+    VQmtProperty copy(parent, name, source.GetPropertyDataType(), "");
+    copy.SetLabel(source.GetLabel());
+    if (source.HasMinLimit()) {
+        copy.SetMinLimit(source.GetMinLimit());
+    }
+    if (source.HasMaxLimit()) {
+        copy.SetMaxLimit(source.GetMaxLimit());
+    }
+    for (QmtPropertyFlags::eQmtPropertyFlags flag : kCopiedFlags) {
+        copy.ModifyFlag(flag, source.GetFlag(flag));
+    }
+    const int enumCount = source.GetEnumCount();
+    for (int i = 0; i < enumCount; ++i) {
+        copy.AddEnumValue(source.GetEnumValue(i));
+    }
+    copy.SetUserTag(source.GetUserTag());
+    copy.CopyValue(source);
+    return copy;
+}
+
+VQmtProperty VQmtProperty::Create(VQmtObject* object, VQmtProperty& source, bool checkForDuplicate)
+{
+    if (object == nullptr) {
+        return VQmtProperty();
+    }
+    return Create(object->GetRootProperty(), source, checkForDuplicate);
+}
+
+bool VQmtProperty::Destroy(bool, bool)
+{
+    if (!IsValid()) {
+        return false;
+    }
+    DisconnectAllSrc();
+    DisconnectAllDst();
+    if (VQmtObject* owner = GetQmtObject()) {
+        owner->PropertyRemoved(this);
+    }
+    return mPropertyHandle.Destroy();
+}
+
+// ---- Values -----------------------------------------------------------------------
+
+bool VQmtProperty::Set(const void* value, EQmtType type, bool checkValueEquality)
+{
+    if (!IsValid()) {
+        return false;
+    }
+    VQmtObject* owner = GetQmtObject();
+    if (owner != nullptr && !owner->PropertyNotify(VQmtObject::eSetRequest, this)) {
+        return false;
+    }
+    if (owner == nullptr) {
+        return mPropertyHandle.Set(value, type, checkValueEquality);
+    }
+    // The owner hears of the set only when the value changed.
+    const EQmtType ownType = mPropertyHandle.GetType();
+    ScratchValue before(ownType);
+    const bool readBefore = before.Get() != nullptr && mPropertyHandle.Get(before.Get(), ownType);
+    const bool result = mPropertyHandle.Set(value, type, checkValueEquality);
+    ScratchValue after(ownType);
+    const bool readAfter = after.Get() != nullptr && mPropertyHandle.Get(after.Get(), ownType);
+    if (result && ValueChanged(ownType, before.Get(), readBefore, after.Get(), readAfter)) {
+        owner->PropertyNotify(VQmtObject::eSetDone, this);
+    }
+    return result;
+}
+
+bool VQmtProperty::Get(void* value, EQmtType type) const
+{
+    if (!IsValid()) {
+        return false;
+    }
+    if (VQmtObject* owner = GetQmtObject()) {
+        if (!owner->PropertyNotify(VQmtObject::eGetRequest, const_cast<VQmtProperty*>(this))) {
+            return false;
+        }
+    }
+    return mPropertyHandle.Get(value, type);
+}
+
+bool VQmtProperty::Get(void* value, EQmtType type, const VQmtEvaluationInfo* info) const
+{
+    if (info != nullptr) {
+        VQmtObject* owner = GetQmtObject();
+        if (owner == nullptr) {
+            return false;
+        }
+        VQmtProperty self(*this);
+        owner->Evaluate(self, info);
+    }
+    return Get(value, type);
+}
+
+bool VQmtProperty::Evaluate(const VQmtEvaluationInfo* info)
+{
+    VQmtObject* owner = GetQmtObject();
+    return owner != nullptr && owner->Evaluate(*this, info);
+}
+
+bool VQmtProperty::SetDefaultValue(bool value)
+{
+    return Set(&value, eQmtBool, true);
+}
+
+bool VQmtProperty::SetDefaultValue(double value)
+{
+    return Set(&value, eQmtDouble, true);
+}
+
+bool VQmtProperty::SetDefaultValue(const VQmtColor& value)
+{
+    const qmtVectorTemplate4<double> color(value.mRed, value.mGreen, value.mBlue, value.mAlpha);
+    return Set(&color, eQmtDouble4, true);
+}
+
+bool VQmtProperty::SetDefaultValue(int value)
+{
+    return Set(&value, eQmtInteger, true);
+}
+
+bool VQmtProperty::SetDefaultValue(double x, double y, double z)
+{
+    const qmtVectorTemplate3<double> vector(x, y, z);
+    return Set(&vector, eQmtDouble3, true);
+}
+
+bool VQmtProperty::GetDefaultValue(bool& value) const
+{
+    return Get(&value, eQmtBool);
+}
+
+bool VQmtProperty::GetDefaultValue(double& value) const
+{
+    return Get(&value, eQmtDouble);
+}
+
+bool VQmtProperty::GetDefaultValue(VQmtColor& value) const
+{
+    qmtVectorTemplate4<double> color;
+    if (!Get(&color, eQmtDouble4)) {
+        return false;
+    }
+    value.mRed = color[0];
+    value.mGreen = color[1];
+    value.mBlue = color[2];
+    value.mAlpha = color[3];
+    return true;
+}
+
+bool VQmtProperty::GetDefaultValue(int& value) const
+{
+    return Get(&value, eQmtInteger);
+}
+
+void VQmtProperty::GetDefaultValue(double& x, double& y, double& z) const
+{
+    qmtVectorTemplate3<double> vector(0.0, 0.0, 0.0);
+    Get(&vector, eQmtDouble3);
+    x = vector[0];
+    y = vector[1];
+    z = vector[2];
+}
+
+bool VQmtProperty::CompareValue(const VQmtProperty& other) const
+{
+    EQmtType type = mPropertyHandle.GetType();
+    if (!HasValueComparison(type)) {
+        return false;
+    }
+    if (type == eQmtEnum) {
+        type = eQmtInteger;
+    }
+    // A side that cannot be read never equals anything.
+    ScratchValue mine(type);
+    ScratchValue theirs(type);
+    if (mine.Get() == nullptr || theirs.Get() == nullptr || !Get(mine.Get(), type) ||
+        !other.Get(theirs.Get(), type)) {
+        return false;
+    }
+    return ValuesEqual(type, mine.Get(), theirs.Get());
+}
+
+bool VQmtProperty::CopyValue(const VQmtProperty& other)
+{
+    if (GetPropertyDataType() != other.GetPropertyDataType()) {
+        return false;
+    }
+    EQmtType type = mPropertyHandle.GetType();
+    if (!HasValueComparison(type)) {
+        return false;
+    }
+    if (type == eQmtEnum) {
+        type = eQmtInteger;
+    }
+    // A value that cannot be read is not copied as a zero.
+    ScratchValue value(type);
+    if (value.Get() == nullptr || !other.Get(value.Get(), type)) {
+        return false;
+    }
+    return Set(value.Get(), type, true);
+}
+
+// ---- Animation --------------------------------------------------------------------
+
+VFCurveNode* VQmtProperty::GetVFCurveNode(bool, const char*)
+{
+    return nullptr;
+}
+
+VFCurveNode* VQmtProperty::CreateVFCurveNode(const char*)
+{
+    return nullptr;
+}
+
+VFCurve* VQmtProperty::GetVFCurve(const char*, const char*)
+{
+    return nullptr;
+}
+
+VFCurve* VQmtProperty::GetVFCurve(const char*)
+{
+    return nullptr;
+}
+
+// ---- Connections ------------------------------------------------------------------
+
+bool VQmtProperty::NotifyConnect(int kind, int side, const VQmtProperty& source,
+                                 const VQmtProperty& destination) const
+{
+    const VQmtConnectEvent event(kind, side, &source, &destination);
+    VQmtObject* sourceOwner = source.GetQmtObject();
+    VQmtObject* destinationOwner = destination.GetQmtObject();
+    const bool request = kind == VQmtConnectEvent::eConnectRequest || kind == VQmtConnectEvent::eDisconnectRequest;
+    const bool sourceAnswer = sourceOwner == nullptr || sourceOwner->ConnecNotify(event);
+    if (request && !sourceAnswer) {
+        return false;
+    }
+    const bool destinationAnswer = destinationOwner == nullptr || destinationOwner->ConnecNotify(event);
+    return !request || destinationAnswer;
+}
+
+bool VQmtProperty::ConnectSrc(const VQmtProperty& source, kQmtConnectionType type)
+{
+    if (!IsValid() || !source.IsValid() || GetQmtObject() == nullptr || source.GetQmtObject() == nullptr) {
+        return false;
+    }
+    type = AdjustConnectionType(type);
+    const int side = VQmtConnectEvent::eOnDestination;
+    if (!NotifyConnect(VQmtConnectEvent::eConnectRequest, side, source, *this)) {
+        return false;
+    }
+    NotifyConnect(VQmtConnectEvent::eAboutToConnect, side, source, *this);
+    const bool result = mPropertyHandle.ConnectSrc(source.mPropertyHandle, type);
+    if (result) {
+        NotifyConnect(VQmtConnectEvent::eConnected, side, source, *this);
+    }
+    return result;
+}
+
+bool VQmtProperty::ConnectDst(const VQmtProperty& destination, kQmtConnectionType type)
+{
+    if (!IsValid() || !destination.IsValid() || GetQmtObject() == nullptr || destination.GetQmtObject() == nullptr) {
+        return false;
+    }
+    type = AdjustConnectionType(type);
+    const int side = VQmtConnectEvent::eOnSource;
+    if (!NotifyConnect(VQmtConnectEvent::eConnectRequest, side, *this, destination)) {
+        return false;
+    }
+    NotifyConnect(VQmtConnectEvent::eAboutToConnect, side, *this, destination);
+    const bool result = mPropertyHandle.ConnectDst(destination.mPropertyHandle, type);
+    if (result) {
+        NotifyConnect(VQmtConnectEvent::eConnected, side, *this, destination);
+    }
+    return result;
+}
+
+bool VQmtProperty::ConnectSrcObject(VQmtObject* object, kQmtConnectionType type)
+{
+    return object != nullptr && ConnectSrc(object->GetRootProperty(), type);
+}
+
+bool VQmtProperty::ConnectDstObject(VQmtObject* object, kQmtConnectionType type)
+{
+    return object != nullptr && ConnectDst(object->GetRootProperty(), type);
+}
+
+bool VQmtProperty::DisconnectSrc(const VQmtProperty& source)
+{
+    if (!IsValid() || !source.IsValid() || GetQmtObject() == nullptr || source.GetQmtObject() == nullptr) {
+        return false;
+    }
+    const int side = VQmtConnectEvent::eOnDestination;
+    if (!NotifyConnect(VQmtConnectEvent::eDisconnectRequest, side, source, *this)) {
+        return false;
+    }
+    NotifyConnect(VQmtConnectEvent::eAboutToDisconnect, side, source, *this);
+    const bool result = mPropertyHandle.DisconnectSrc(source.mPropertyHandle);
+    NotifyConnect(VQmtConnectEvent::eDisconnected, side, source, *this);
+    return result;
+}
+
+bool VQmtProperty::DisconnectDst(const VQmtProperty& destination)
+{
+    if (!IsValid() || !destination.IsValid() || GetQmtObject() == nullptr || destination.GetQmtObject() == nullptr) {
+        return false;
+    }
+    const int side = VQmtConnectEvent::eOnSource;
+    if (!NotifyConnect(VQmtConnectEvent::eDisconnectRequest, side, *this, destination)) {
+        return false;
+    }
+    NotifyConnect(VQmtConnectEvent::eAboutToDisconnect, side, *this, destination);
+    const bool result = mPropertyHandle.DisconnectDst(destination.mPropertyHandle);
+    NotifyConnect(VQmtConnectEvent::eDisconnected, side, *this, destination);
+    return result;
+}
+
+bool VQmtProperty::DisconnectSrcObject(VQmtObject* object)
+{
+    return object != nullptr && DisconnectSrc(object->GetRootProperty());
+}
+
+bool VQmtProperty::DisconnectDstObject(VQmtObject* object)
+{
+    return object != nullptr && DisconnectDst(object->GetRootProperty());
+}
+
+bool VQmtProperty::IsConnectedSrc(const VQmtProperty& source) const
+{
+    return mPropertyHandle.IsConnectedSrc(source.mPropertyHandle);
+}
+
+bool VQmtProperty::IsConnectedDst(const VQmtProperty& destination) const
+{
+    return mPropertyHandle.IsConnectedDst(destination.mPropertyHandle);
+}
+
+bool VQmtProperty::IsConnectedSrcObject(const VQmtObject* object) const
+{
+    return object != nullptr && IsConnectedSrc(object->GetRootProperty());
+}
+
+bool VQmtProperty::IsConnectedDstObject(const VQmtObject* object) const
+{
+    return object != nullptr && IsConnectedDst(object->GetRootProperty());
+}
+
+namespace {
+
+// A new query of the object filter of a class (VQmtObject without one),
+// and-combined with the criteria's query when one is given.
+VQmtQuery* MakeObjectQuery(const kQmtClassId* id, const VQmtCriteria* criteria)
+{
+    VQmtQuery* classQuery = VQmtQueryClassId::Create(id != nullptr ? *id : VQmtObject::ClassId);
+    if (criteria == nullptr) {
+        return classQuery;
+    }
+    VQmtQuery* combined = VQmtQueryOperator::Create(criteria->GetQuery(), eQmtQueryAnd, classQuery);
+    classQuery->Unref();
+    return combined;
+}
+
+VQmtQuery* MakeCriteriaQuery(const VQmtCriteria& criteria)
+{
+    return criteria.GetQuery()->Ref();
+}
+
+// Runs f with the query, then releases it.
+template <class F>
+auto WithQuery(VQmtQuery* query, F f) -> decltype(f(query))
+{
+    auto result = f(query);
+    query->Unref();
+    return result;
+}
+
+} // namespace
+
+int VQmtProperty::CountThrough(VQmtQuery* query, bool sources) const
+{
+    VQmtConnectionPointFilter* filter = query != nullptr ? query->GetFilter() : nullptr;
+    return sources ? mPropertyHandle.GetSrcCount(filter) : mPropertyHandle.GetDstCount(filter);
+}
+
+VQmtProperty VQmtProperty::GetThrough(VQmtQuery* query, bool sources, int index) const
+{
+    VQmtConnectionPointFilter* filter = query != nullptr ? query->GetFilter() : nullptr;
+    return VQmtProperty(sources ? mPropertyHandle.GetSrc(filter, index) : mPropertyHandle.GetDst(filter, index));
+}
+
+VQmtProperty VQmtProperty::FindThrough(VQmtQuery* query, bool sources, const char* name, int startIndex) const
+{
+    if (name == nullptr) {
+        return VQmtProperty();
+    }
+    const int count = CountThrough(query, sources);
+    for (int i = startIndex < 0 ? 0 : startIndex; i < count; ++i) {
+        const VQmtProperty candidate = GetThrough(query, sources, i);
+        if (strcmp(candidate.GetName(), name) == 0) {
+            return candidate;
+        }
+    }
+    return VQmtProperty();
+}
+
+bool VQmtProperty::DisconnectAllThrough(VQmtQuery* query, bool sources)
+{
+    const int count = CountThrough(query, sources);
+    for (int i = count - 1; i >= 0; --i) {
+        const VQmtProperty other = GetThrough(query, sources, i);
+        if (!other.IsValid()) {
+            continue;
+        }
+        if (sources) {
+            DisconnectSrc(other);
+        } else {
+            DisconnectDst(other);
+        }
+    }
+    return false;
+}
+
+int VQmtProperty::GetSrcCount() const
+{
+    return CountThrough(nullptr, true);
+}
+
+int VQmtProperty::GetSrcCount(const VQmtCriteria& criteria) const
+{
+    return WithQuery(MakeCriteriaQuery(criteria), [&](VQmtQuery* q) { return CountThrough(q, true); });
+}
+
+int VQmtProperty::GetDstCount() const
+{
+    return CountThrough(nullptr, false);
+}
+
+int VQmtProperty::GetDstCount(const VQmtCriteria& criteria) const
+{
+    return WithQuery(MakeCriteriaQuery(criteria), [&](VQmtQuery* q) { return CountThrough(q, false); });
+}
+
+VQmtProperty VQmtProperty::GetSrc(int index) const
+{
+    return GetThrough(nullptr, true, index);
+}
+
+VQmtProperty VQmtProperty::GetSrc(const VQmtCriteria& criteria, int index) const
+{
+    return WithQuery(MakeCriteriaQuery(criteria), [&](VQmtQuery* q) { return GetThrough(q, true, index); });
+}
+
+VQmtProperty VQmtProperty::GetDst(int index) const
+{
+    return GetThrough(nullptr, false, index);
+}
+
+VQmtProperty VQmtProperty::GetDst(const VQmtCriteria& criteria, int index) const
+{
+    return WithQuery(MakeCriteriaQuery(criteria), [&](VQmtQuery* q) { return GetThrough(q, false, index); });
+}
+
+#define QMT_OBJECT_COUNT(Name, sources)                                                                        \
+    int VQmtProperty::Name() const                                                                             \
+    {                                                                                                          \
+        return WithQuery(MakeObjectQuery(nullptr, nullptr), [&](VQmtQuery* q) { return CountThrough(q, sources); }); \
+    }                                                                                                          \
+    int VQmtProperty::Name(const VQmtCriteria& criteria) const                                                 \
+    {                                                                                                          \
+        return WithQuery(MakeObjectQuery(nullptr, &criteria), [&](VQmtQuery* q) { return CountThrough(q, sources); }); \
+    }                                                                                                          \
+    int VQmtProperty::Name(const kQmtClassId& id) const                                                        \
+    {                                                                                                          \
+        return WithQuery(MakeObjectQuery(&id, nullptr), [&](VQmtQuery* q) { return CountThrough(q, sources); }); \
+    }                                                                                                          \
+    int VQmtProperty::Name(const kQmtClassId& id, const VQmtCriteria& criteria) const                          \
+    {                                                                                                          \
+        return WithQuery(MakeObjectQuery(&id, &criteria), [&](VQmtQuery* q) { return CountThrough(q, sources); }); \
+    }
+
+QMT_OBJECT_COUNT(GetSrcObjectCount, true)
+QMT_OBJECT_COUNT(GetDstObjectCount, false)
+
+#define QMT_OBJECT_GET(Name, sources)                                                                          \
+    VQmtObject* VQmtProperty::Name(int index) const                                                            \
+    {                                                                                                          \
+        return WithQuery(MakeObjectQuery(nullptr, nullptr),                                                    \
+                         [&](VQmtQuery* q) { return GetThrough(q, sources, index).GetQmtObject(); });         \
+    }                                                                                                          \
+    VQmtObject* VQmtProperty::Name(const VQmtCriteria& criteria, int index) const                              \
+    {                                                                                                          \
+        return WithQuery(MakeObjectQuery(nullptr, &criteria),                                                  \
+                         [&](VQmtQuery* q) { return GetThrough(q, sources, index).GetQmtObject(); });         \
+    }                                                                                                          \
+    VQmtObject* VQmtProperty::Name(const kQmtClassId& id, int index) const                                     \
+    {                                                                                                          \
+        return WithQuery(MakeObjectQuery(&id, nullptr),                                                        \
+                         [&](VQmtQuery* q) { return GetThrough(q, sources, index).GetQmtObject(); });         \
+    }                                                                                                          \
+    VQmtObject* VQmtProperty::Name(const kQmtClassId& id, const VQmtCriteria& criteria, int index) const       \
+    {                                                                                                          \
+        return WithQuery(MakeObjectQuery(&id, &criteria),                                                      \
+                         [&](VQmtQuery* q) { return GetThrough(q, sources, index).GetQmtObject(); });         \
+    }
+
+QMT_OBJECT_GET(GetSrcObject, true)
+QMT_OBJECT_GET(GetDstObject, false)
+
+int VQmtProperty::GetSrcPropertyCount() const
+{
+    return WithQuery(VQmtQueryProperty::Create(), [&](VQmtQuery* q) { return CountThrough(q, true); });
+}
+
+int VQmtProperty::GetDstPropertyCount() const
+{
+    return WithQuery(VQmtQueryProperty::Create(), [&](VQmtQuery* q) { return CountThrough(q, false); });
+}
+
+VQmtProperty VQmtProperty::GetSrcProperty(int index) const
+{
+    return WithQuery(VQmtQueryProperty::Create(), [&](VQmtQuery* q) { return GetThrough(q, true, index); });
+}
+
+VQmtProperty VQmtProperty::GetDstProperty(int index) const
+{
+    return WithQuery(VQmtQueryProperty::Create(), [&](VQmtQuery* q) { return GetThrough(q, false, index); });
+}
+
+VQmtProperty VQmtProperty::FindSrc(const VQmtCriteria& criteria, const char* name, int startIndex) const
+{
+    return WithQuery(MakeCriteriaQuery(criteria),
+                     [&](VQmtQuery* q) { return FindThrough(q, true, name, startIndex); });
+}
+
+VQmtProperty VQmtProperty::FindDst(const VQmtCriteria& criteria, const char* name, int startIndex) const
+{
+    return WithQuery(MakeCriteriaQuery(criteria),
+                     [&](VQmtQuery* q) { return FindThrough(q, false, name, startIndex); });
+}
+
+VQmtProperty VQmtProperty::FindSrcProperty(const char* name, int startIndex) const
+{
+    return WithQuery(VQmtQueryProperty::Create(), [&](VQmtQuery* q) { return FindThrough(q, true, name, startIndex); });
+}
+
+VQmtProperty VQmtProperty::FindDstProperty(const char* name, int startIndex) const
+{
+    return WithQuery(VQmtQueryProperty::Create(),
+                     [&](VQmtQuery* q) { return FindThrough(q, false, name, startIndex); });
+}
+
+#define QMT_OBJECT_FIND(Name, sources)                                                                         \
+    VQmtObject* VQmtProperty::Name(const kQmtClassId& id, const VQmtCriteria& criteria, const char* name,      \
+                                   int startIndex) const                                                       \
+    {                                                                                                          \
+        return WithQuery(MakeObjectQuery(&id, &criteria), [&](VQmtQuery* q) {                                 \
+            return FindThrough(q, sources, name, startIndex).GetQmtObject();                                   \
+        });                                                                                                    \
+    }                                                                                                          \
+    VQmtObject* VQmtProperty::Name(const kQmtClassId& id, const char* name, int startIndex) const              \
+    {                                                                                                          \
+        return WithQuery(MakeObjectQuery(&id, nullptr), [&](VQmtQuery* q) {                                    \
+            return FindThrough(q, sources, name, startIndex).GetQmtObject();                                   \
+        });                                                                                                    \
+    }                                                                                                          \
+    VQmtObject* VQmtProperty::Name(const VQmtCriteria& criteria, const char* name, int startIndex) const       \
+    {                                                                                                          \
+        return WithQuery(MakeObjectQuery(nullptr, &criteria), [&](VQmtQuery* q) {                              \
+            return FindThrough(q, sources, name, startIndex).GetQmtObject();                                   \
+        });                                                                                                    \
+    }                                                                                                          \
+    VQmtObject* VQmtProperty::Name(const char* name, int startIndex) const                                     \
+    {                                                                                                          \
+        return WithQuery(MakeObjectQuery(nullptr, nullptr), [&](VQmtQuery* q) {                                \
+            return FindThrough(q, sources, name, startIndex).GetQmtObject();                                   \
+        });                                                                                                    \
+    }
+
+QMT_OBJECT_FIND(FindSrcObject, true)
+QMT_OBJECT_FIND(FindDstObject, false)
+
+bool VQmtProperty::DisconnectAllSrc()
+{
+    return DisconnectAllThrough(nullptr, true);
+}
+
+bool VQmtProperty::DisconnectAllSrc(const VQmtCriteria& criteria)
+{
+    return WithQuery(MakeCriteriaQuery(criteria), [&](VQmtQuery* q) { return DisconnectAllThrough(q, true); });
+}
+
+bool VQmtProperty::DisconnectAllDst()
+{
+    return DisconnectAllThrough(nullptr, false);
+}
+
+bool VQmtProperty::DisconnectAllDst(const VQmtCriteria& criteria)
+{
+    return WithQuery(MakeCriteriaQuery(criteria), [&](VQmtQuery* q) { return DisconnectAllThrough(q, false); });
+}
+
+#define QMT_OBJECT_DISCONNECT(Name, sources)                                                                   \
+    bool VQmtProperty::Name()                                                                                  \
+    {                                                                                                          \
+        return WithQuery(MakeObjectQuery(nullptr, nullptr), [&](VQmtQuery* q) { return DisconnectAllThrough(q, sources); }); \
+    }                                                                                                          \
+    bool VQmtProperty::Name(const VQmtCriteria& criteria)                                                      \
+    {                                                                                                          \
+        return WithQuery(MakeObjectQuery(nullptr, &criteria), [&](VQmtQuery* q) { return DisconnectAllThrough(q, sources); }); \
+    }                                                                                                          \
+    bool VQmtProperty::Name(const kQmtClassId& id)                                                             \
+    {                                                                                                          \
+        return WithQuery(MakeObjectQuery(&id, nullptr), [&](VQmtQuery* q) { return DisconnectAllThrough(q, sources); }); \
+    }                                                                                                          \
+    bool VQmtProperty::Name(const kQmtClassId& id, const VQmtCriteria& criteria)                               \
+    {                                                                                                          \
+        return WithQuery(MakeObjectQuery(&id, &criteria), [&](VQmtQuery* q) { return DisconnectAllThrough(q, sources); }); \
+    }
+
+QMT_OBJECT_DISCONNECT(DisconnectAllSrcObject, true)
+QMT_OBJECT_DISCONNECT(DisconnectAllDstObject, false)
+
+void VQmtProperty::ClearConnectCache()
+{
+    mPropertyHandle.ClearConnectCache();
+}

@@ -1,0 +1,23 @@
+#include "scene/graph/VQmtTakeNodeContainer.h"
+
+#include "object/VQmtSdkManager.h"
+
+QMT_OBJECT_IMPLEMENT(VQmtTakeNodeContainer)
+
+VQmtTakeNodeContainer::VQmtTakeNodeContainer(VQmtSdkManager& manager, const char* name)
+    : VQmtObject(manager, name)
+{
+}
+
+VQmtTakeNodeContainer::~VQmtTakeNodeContainer()
+{
+}
+
+VQmtTakeNodeContainer* VQmtTakeNodeContainer::GetTakeNodeContainer()
+{
+    return this;
+}
+
+void VQmtTakeNodeContainer::UpdateFCurveFromProperty(VQmtProperty&, VQmtTakeNode*)
+{
+}

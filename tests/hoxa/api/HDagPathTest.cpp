@@ -1,0 +1,116 @@
+#include "HostTestFixture.h"
+
+#include "api/HDagPath.h"
+#include "api/HDagPathArray.h"
+#include "api/HFnDagNode.h"
+#include "api/HGlobal.h"
+
+using hoxa::HoxaTestHost;
+
+class HDagPathTest : public HostTest {};
+
+TEST_F(HDagPathTest, ShapeUnderTwoTransformsHasTwoInstancePaths)
+{
+    HoxaTestHost::createNode("transform", "a");
+    HoxaTestHost::createNode("transform", "b");
+    HoxaTestHost::createNode("mesh", "shape", "a");
+    HoxaTestHost::addInstance("shape", "b");
+
+    HDagPathArray paths;
+    ASSERT_EQ(HStatus::kSuccess, HDagPath::getAllPathsTo(HoxaTestHost::node("shape"), paths).statusCode());
+    ASSERT_EQ(2u, paths.length());
+    EXPECT_STREQ("|a|shape", paths[0].fullPathName().asChar());
+    EXPECT_STREQ("|b|shape", paths[1].fullPathName().asChar());
+    EXPECT_EQ(0u, paths[0].instanceNumber());
+    EXPECT_EQ(1u, paths[1].instanceNumber());
+    EXPECT_TRUE(paths[1].isInstanced());
+    EXPECT_STREQ("a|shape", paths[0].partialPathName().asChar());
+
+    HDagPath one;
+    HDagPath::getAPathTo(HoxaTestHost::node("shape"), one);
+    EXPECT_EQ(paths[0], one);
+    EXPECT_EQ(HoxaTestHost::node("b"), paths[1].transform());
+
+    HFnDagNode fn(HoxaTestHost::node("shape"));
+    EXPECT_EQ(2u, fn.parentCount());
+    EXPECT_TRUE(fn.isInstanced(false));
+    EXPECT_EQ(2u, fn.instanceCount(true));
+}
+
+TEST_F(HDagPathTest, PartialNamesAreShortestUnique)
+{
+    HoxaTestHost::createNode("transform", "root1");
+    HoxaTestHost::createNode("transform", "root2");
+    HoxaTestHost::createNode("transform", "arm", "root1");
+    HoxaTestHost::createNode("transform", "arm", "root2");
+    HoxaTestHost::createNode("transform", "hand", "|root1|arm");
+    auto all = HoxaTestHost::paths("|root2|arm");
+    ASSERT_EQ(1u, all.size());
+    HDagPath arm2;
+    HDagPath::getAPathTo(HoxaTestHost::node("|root2|arm"), arm2);
+    EXPECT_STREQ("root2|arm", arm2.partialPathName().asChar());
+    HDagPath hand;
+    HDagPath::getAPathTo(HoxaTestHost::node("hand"), hand);
+    EXPECT_STREQ("hand", hand.partialPathName().asChar());
+    EXPECT_STREQ("|root1|arm|hand", hand.fullPathName().asChar());
+    EXPECT_EQ(3u, hand.length());
+    hand.pop();
+    EXPECT_STREQ("|root1|arm", hand.fullPathName().asChar());
+}
+
+TEST_F(HDagPathTest, TransformPathsAnswerForTheirShape)
+{
+    HoxaTestHost::createNode("transform", "lightT");
+    HoxaTestHost::createNode("spotLight", "lightS", "lightT");
+    HDagPath p;
+    HDagPath::getAPathTo(HoxaTestHost::node("lightT"), p);
+    EXPECT_EQ(HFn::kTransform, p.apiType());
+    EXPECT_TRUE(p.hasFn(HFn::kSpotLight));
+    EXPECT_TRUE(p.hasFn(HFn::kLight));
+    EXPECT_TRUE(p.hasFn(HFn::kNonAmbientLight));
+    EXPECT_FALSE(p.hasFn(HFn::kCamera));
+    EXPECT_EQ(1u, p.childCount());
+    ASSERT_EQ(HStatus::kSuccess, p.extendToShape().statusCode());
+    EXPECT_STREQ("|lightT|lightS", p.fullPathName().asChar());
+    EXPECT_EQ(HoxaTestHost::node("lightT"), p.transform());
+
+    HoxaTestHost::createNode("transform", "two");
+    HoxaTestHost::createNode("mesh", "m1", "two");
+    HoxaTestHost::createNode("mesh", "m2", "two");
+    HDagPath q;
+    HDagPath::getAPathTo(HoxaTestHost::node("two"), q);
+    EXPECT_TRUE(q.extendToShape().error()) << "two shapes: no single one to extend to";
+}
+
+TEST_F(HDagPathTest, DeletingANodeInvalidatesItsPaths)
+{
+    HoxaTestHost::createNode("transform", "t");
+    HoxaTestHost::createNode("transform", "c", "t");
+    HDagPath p;
+    HDagPath::getAPathTo(HoxaTestHost::node("c"), p);
+    EXPECT_TRUE(p.isValid());
+    EXPECT_EQ(HStatus::kSuccess, HGlobal::deleteNode(HoxaTestHost::node("t")).statusCode());
+    EXPECT_FALSE(p.isValid());
+    HStatus s;
+    EXPECT_STREQ("", p.fullPathName(&s).asChar());
+    EXPECT_TRUE(s.error());
+    EXPECT_FALSE(HDagPath().isValid());
+}
+
+TEST_F(HDagPathTest, InclusiveMatrixComposesTheHierarchy)
+{
+    HoxaTestHost::createNode("transform", "p");
+    HoxaTestHost::createNode("transform", "c", "p");
+    HoxaTestHost::setValue("p.translateX", 10.0);
+    HoxaTestHost::setValue("p.rotateZ", 3.14159265358979323846 / 2);
+    HoxaTestHost::setValue("c.translateX", 1.0);
+    HDagPath p;
+    HDagPath::getAPathTo(HoxaTestHost::node("c"), p);
+    HMatrix world = p.inclusiveMatrix();
+    EXPECT_NEAR(10.0, world(3, 0), 1e-12);
+    EXPECT_NEAR(1.0, world(3, 1), 1e-12);
+    HMatrix parent = p.exclusiveMatrix();
+    EXPECT_NEAR(10.0, parent(3, 0), 1e-12);
+    EXPECT_NEAR(0.0, parent(3, 1), 1e-12);
+    EXPECT_TRUE((world * p.inclusiveMatrixInverse()).isEquivalent(HMatrix::identity, 1e-12));
+}

@@ -1,0 +1,107 @@
+#include "HostTestFixture.h"
+
+#include "api/HFnDagNode.h"
+#include "api/HFnDependencyNode.h"
+#include "api/HFnNumericAttribute.h"
+#include "api/HGlobal.h"
+#include "api/HPlugArray.h"
+
+using hoxa::HoxaTestHost;
+
+class HFnDependencyNodeTest : public HostTest {};
+
+TEST_F(HFnDependencyNodeTest, AttachesOnlyToNodes)
+{
+    HStatus s;
+    HFnDependencyNode none(HObject(), &s);
+    EXPECT_EQ(HStatus::kInvalidParameter, s.statusCode());
+    EXPECT_STREQ("", none.name(&s).asChar());
+    EXPECT_TRUE(s.error());
+    HFnNumericAttribute attr;
+    HObject a = attr.create("speed", "spd", HFnNumericData::kDouble);
+    HFnDependencyNode onAttribute(a, &s);
+    EXPECT_TRUE(s.error());
+    HFnDagNode dag(HoxaTestHost::createNode("skinCluster", "sc"), &s);
+    EXPECT_TRUE(s.error()) << "a DG node is no DAG node";
+}
+
+TEST_F(HFnDependencyNodeTest, SetNameMakesNamesUniqueAndValid)
+{
+    HFnDependencyNode a(HoxaTestHost::createNode("skinCluster", "skin"));
+    HFnDependencyNode b(HoxaTestHost::createNode("skinCluster"));
+    EXPECT_STREQ("skinCluster1", b.name().asChar());
+    EXPECT_STREQ("skin1", b.setName("skin").asChar());
+    EXPECT_STREQ("skin2", HFnDependencyNode(HoxaTestHost::createNode("skinCluster", "skin")).name().asChar());
+    EXPECT_STREQ("my_node", a.setName("my node").asChar());
+    EXPECT_STREQ("_9lives", a.setName("9lives").asChar());
+    HStatus s;
+    a.setName("***", false, &s);
+    EXPECT_TRUE(s.error());
+    EXPECT_STREQ("_9lives", a.name().asChar());
+
+    // DAG nodes may share a name under different parents.
+    HoxaTestHost::createNode("transform", "p1");
+    HoxaTestHost::createNode("transform", "p2");
+    HFnDependencyNode c1(HoxaTestHost::createNode("transform", "c", "p1"));
+    HFnDependencyNode c2(HoxaTestHost::createNode("transform", "c", "p2"));
+    EXPECT_STREQ("c", c2.name().asChar());
+    EXPECT_FALSE(c2.hasUniqueName());
+    EXPECT_STREQ("c1", HFnDependencyNode(HoxaTestHost::createNode("transform", "c", "p2")).name().asChar());
+}
+
+TEST_F(HFnDependencyNodeTest, NamespacesInNames)
+{
+    HFnDependencyNode n(HoxaTestHost::createNode("transform", "t"));
+    HStatus s;
+    n.setName("rig:t", false, &s);
+    EXPECT_TRUE(s.error()) << "unknown namespace without createNamespace";
+    EXPECT_STREQ("rig:t", n.setName("rig:t", true).asChar());
+    EXPECT_STREQ("rig", n.parentNamespace().asChar());
+    EXPECT_TRUE(hoxa::HostSession::instance().scene().namespaceExists("rig"));
+}
+
+TEST_F(HFnDependencyNodeTest, DynamicAttributesAndTheirClass)
+{
+    HFnDependencyNode fn(HoxaTestHost::createNode("transform", "t"));
+    unsigned int staticCount = fn.attributeCount();
+    EXPECT_GT(staticCount, 20u);
+    HFnNumericAttribute na;
+    HObject speed = na.create("speed", "spd", HFnNumericData::kDouble, 1.5);
+    ASSERT_EQ(HStatus::kSuccess, fn.addAttribute(speed).statusCode());
+    EXPECT_EQ(staticCount + 1, fn.attributeCount());
+    EXPECT_EQ(HFnDependencyNode::kLocalDynamicAttr, fn.attributeClass(speed));
+    EXPECT_EQ(HFnDependencyNode::kNormalAttr, fn.attributeClass(fn.attribute("translateX")));
+    EXPECT_EQ(speed, fn.attribute(staticCount));
+    EXPECT_DOUBLE_EQ(1.5, fn.findPlug("spd").asDouble());
+
+    // A name the node already has is refused with code 3.
+    HObject clash = na.create("translateX", "tx2", HFnNumericData::kDouble);
+    EXPECT_EQ(HStatus::kInvalidParameter, fn.addAttribute(clash).statusCode());
+    HObject shortClash = na.create("other", "spd", HFnNumericData::kDouble);
+    EXPECT_EQ(3, fn.addAttribute(shortClash).statusCode());
+    EXPECT_EQ(HStatus::kSuccess, HGlobal::deleteNode(clash).statusCode());
+
+    HoxaTestHost::createNode("transform", "src");
+    HoxaTestHost::connect("src.tx", "t.speed");
+    EXPECT_EQ(HStatus::kSuccess, fn.removeAttribute(speed).statusCode());
+    EXPECT_FALSE(fn.hasAttribute("speed"));
+    EXPECT_TRUE(fn.findPlug("speed").isNull());
+    EXPECT_TRUE(hoxa::HostSession::instance().scene().connections().empty());
+    EXPECT_TRUE(fn.removeAttribute(fn.attribute("translateX")).error()) << "static attributes stay";
+}
+
+TEST_F(HFnDependencyNodeTest, TypeIdsAndConnections)
+{
+    HFnDependencyNode t(HoxaTestHost::createNode("transform", "t"));
+    HFnDependencyNode j(HoxaTestHost::createNode("joint", "j"));
+    EXPECT_NE(t.typeId(), j.typeId());
+    EXPECT_EQ(t.typeId(), HFnDependencyNode(HoxaTestHost::createNode("transform")).typeId());
+    EXPECT_STREQ("joint", j.typeName().asChar());
+    EXPECT_TRUE(HoxaTestHost::node("j").hasFn(HFn::kTransform));
+    EXPECT_EQ(HFn::kJoint, HoxaTestHost::node("j").apiType());
+    HoxaTestHost::connect("t.scale", "j.inverseScale");
+    HPlugArray plugs;
+    EXPECT_EQ(HStatus::kSuccess, j.getConnections(plugs).statusCode());
+    ASSERT_EQ(1u, plugs.length());
+    EXPECT_STREQ("j.is", plugs[0].name().asChar());
+}

@@ -1,0 +1,65 @@
+#include "HostTestFixture.h"
+
+#include "api/HFnSet.h"
+#include "api/HGlobal.h"
+#include "api/HObjectArray.h"
+
+using hoxa::HoxaTestHost;
+
+class HFnSetTest : public HostTest {};
+
+TEST_F(HFnSetTest, MembersRestrictionAndIntersection)
+{
+    HoxaTestHost::createNode("transform", "a");
+    HoxaTestHost::createNode("transform", "b");
+    HoxaTestHost::createNode("transform", "c");
+    HSelectionList ab;
+    ab.add("a");
+    ab.add("b");
+    HFnSet first;
+    HStatus s;
+    HObject set1 = first.create(ab, HFnSet::kNone, false, &s);
+    ASSERT_EQ(HStatus::kSuccess, s.statusCode());
+    EXPECT_EQ(HFn::kSet, set1.apiType());
+
+    HSelectionList bc;
+    bc.add("b");
+    bc.add("c");
+    HFnSet second;
+    HObject shading = second.create(bc, HFnSet::kRenderableOnly);
+    EXPECT_EQ(HFnSet::kRenderableOnly, second.restriction());
+    EXPECT_TRUE(shading.hasFn(HFn::kSet));
+    EXPECT_EQ(HFn::kShadingEngine, shading.apiType());
+
+    HSelectionList common;
+    ASSERT_EQ(HStatus::kSuccess, first.getIntersection(shading, common).statusCode());
+    ASSERT_EQ(1u, common.length());
+    HObject b;
+    common.getDependNode(0, b);
+    EXPECT_EQ(HoxaTestHost::node("b"), b);
+
+    first.addMember(HoxaTestHost::node("a"));
+    HSelectionList members;
+    first.getMembers(members, false);
+    EXPECT_EQ(2u, members.length()) << "a member is listed once";
+    first.removeMembers(ab);
+    EXPECT_FALSE(first.isMember(HoxaTestHost::node("a")));
+
+    // Flattening lists the members of member sets.
+    first.addMember(shading);
+    first.getMembers(members, true);
+    EXPECT_EQ(2u, members.length());
+    first.getMembers(members, false);
+    EXPECT_EQ(1u, members.length());
+
+    HSelectionList justC;
+    justC.add("c");
+    HObjectArray sets;
+    HGlobal::getAssociatedSets(justC, sets);
+    ASSERT_EQ(1u, sets.length());
+    EXPECT_EQ(shading, sets[0]);
+
+    HGlobal::deleteNode(HoxaTestHost::node("c"));
+    second.getMembers(members, false);
+    EXPECT_EQ(1u, members.length()) << "deleted nodes leave their sets";
+}

@@ -1,0 +1,128 @@
+#include "app/HoxaApplication.h"
+#include "host/HostPluginLoader.h"
+#include "testapi/HoxaTestHost.h"
+
+#include "api/HGlobal.h"
+#include "api/HStringArray.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using hoxa::HoxaTestHost;
+using hoxa::HostPluginLoader;
+
+namespace {
+
+const std::vector<std::string> kTranslators{"HxA", "HxB"};
+const std::vector<std::string> kCommands{"hxEcho", "hxAdd", "hxCount"};
+
+class HoxaApplicationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        HoxaTestHost::reset();
+        HoxaTestHost::setEcho(false);
+        char pattern[] = "/tmp/hoxa_app_XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        mDir = pattern;
+    }
+    void TearDown() override
+    {
+        HostPluginLoader::instance().unloadAll();
+        HoxaTestHost::reset();
+        std::string command = "rm -rf '" + mDir + "'";
+        ASSERT_EQ(0, std::system(command.c_str()));
+    }
+
+    static HStatus load() { return HostPluginLoader::instance().load(HOXA_TEST_PLUGIN); }
+
+    std::string mDir;
+};
+
+} // namespace
+
+TEST_F(HoxaApplicationTest, PluginRegistersInOrderAndRemovesAtUnload)
+{
+    ASSERT_EQ(HStatus::kSuccess, load().statusCode());
+    EXPECT_EQ(kTranslators, HoxaTestHost::translatorNames());
+    EXPECT_EQ(kCommands, HoxaTestHost::commandNames());
+    EXPECT_EQ("translator HxA\ntranslator HxB\ncommand hxEcho\ncommand hxAdd\ncommand hxCount\n",
+              hoxa::HoxaApplication::listing());
+    EXPECT_TRUE(load().error()) << "loaded once";
+    ASSERT_EQ(HStatus::kSuccess, HostPluginLoader::instance().unload("hoxatestplugin").statusCode());
+    EXPECT_TRUE(HoxaTestHost::translatorNames().empty());
+    EXPECT_TRUE(HoxaTestHost::commandNames().empty());
+    EXPECT_TRUE(HoxaTestHost::messages(hoxa::HostSession::MessageKind::Warning).empty());
+}
+
+TEST_F(HoxaApplicationTest, CommandByNameGetsItsArgumentsAndGivesItsResult)
+{
+    ASSERT_EQ(HStatus::kSuccess, load().statusCode());
+    HStringArray echoed;
+    ASSERT_EQ(HStatus::kSuccess, HGlobal::executeCommand("hxEcho -f \"a file.qmt\" 3", echoed).statusCode());
+    ASSERT_EQ(3u, echoed.length());
+    EXPECT_STREQ("-f", echoed[0].asChar());
+    EXPECT_STREQ("a file.qmt", echoed[1].asChar());
+    double sum = 0;
+    EXPECT_EQ(HStatus::kSuccess, HGlobal::executeCommand("hxAdd 1 2.5 -0.5", sum).statusCode());
+    EXPECT_DOUBLE_EQ(3.0, sum);
+    int count = -1;
+    HGlobal::executeCommand("hxCount", count);
+    EXPECT_EQ(0, count);
+    sum = 7;
+    EXPECT_TRUE(HGlobal::executeCommand("hxAdd 1 x", sum).error());
+    EXPECT_DOUBLE_EQ(7.0, sum);
+}
+
+TEST_F(HoxaApplicationTest, TranslatorsRunAsTheFileMenuDoes)
+{
+    ASSERT_EQ(HStatus::kSuccess, load().statusCode());
+    std::string file = mDir + "/scene.hxb";
+    std::ofstream(file) << "data";
+    EXPECT_EQ(HStatus::kSuccess, hoxa::HoxaApplication::importFile("", file).statusCode());
+    EXPECT_EQ(HStatus::kSuccess, hoxa::HoxaApplication::exportFile("HxA", mDir + "/out.hxa", true).statusCode());
+    auto texts = HoxaTestHost::executedTexts();
+    ASSERT_EQ(2u, texts.size());
+    EXPECT_EQ("hxEcho read \"" + file + "\" 3", texts[0]);
+    EXPECT_EQ("hxEcho write \"" + mDir + "/out.hxa\" 6", texts[1]);
+    EXPECT_TRUE(hoxa::HoxaApplication::importFile("", mDir + "/scene.other").error());
+    EXPECT_TRUE(hoxa::HoxaApplication::importFile("NoSuch", file).error());
+}
+
+TEST_F(HoxaApplicationTest, RefusedRegistrationIsReported)
+{
+    HoxaTestHost::failCall("HFnPlugin::registerFileTranslator", 1);
+    EXPECT_TRUE(load().error());
+    EXPECT_TRUE(HoxaTestHost::translatorNames().empty());
+    EXPECT_TRUE(HoxaTestHost::commandNames().empty());
+    EXPECT_EQ(HStatus::kSuccess, HostPluginLoader::instance().unload("hoxatestplugin").statusCode());
+    EXPECT_TRUE(HostPluginLoader::instance().load(mDir + "/missing.so").error());
+}
+
+TEST_F(HoxaApplicationTest, ProgramRunsScriptsAndListsThePlugin)
+{
+    std::string script = mDir + "/script.hxl";
+    std::ofstream(script) << "hxAdd 2 2;\nhxEcho \"from file\"\n";
+    std::string out = mDir + "/out.txt";
+    std::string command = std::string("'") + HOXA_PROGRAM + "' -q -p '" + HOXA_TEST_PLUGIN +
+                          "' --list -c 'hxCount a b' -f '" + script + "' --empty-scene --dump > '" + out + "'";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    std::ifstream in(out);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(0u, text.find("translator HxA\ntranslator HxB\ncommand hxEcho\n"));
+    EXPECT_NE(std::string::npos, text.find("hoxa-scene 1\n"));
+    EXPECT_EQ(std::string::npos, text.find("node #"));
+
+    std::string failing = std::string("'") + HOXA_PROGRAM + "' -q -p '" + HOXA_TEST_PLUGIN + "' -c 'hxAdd x' > /dev/null";
+    status = std::system(failing.c_str());
+    EXPECT_EQ(1, WEXITSTATUS(status));
+    status = std::system((std::string("'") + HOXA_PROGRAM + "' --bogus > /dev/null 2>&1").c_str());
+    EXPECT_EQ(2, WEXITSTATUS(status));
+}

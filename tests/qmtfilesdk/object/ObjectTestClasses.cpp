@@ -1,0 +1,4 @@
+#include "ObjectTestClasses.h"
+
+QMT_OBJECT_IMPLEMENT(TestThing)
+QMT_OBJECT_IMPLEMENT(TestChildThing)

@@ -1,0 +1,495 @@
+#include "ObjectTestClasses.h"
+
+#include "base/diagnostics/VQmtMessage.h"
+#include "base/diagnostics/VQmtMessageEmitter.h"
+#include "base/diagnostics/VQmtMessageListener.h"
+#include "object/VQmtDocument.h"
+#include "object/VQmtObjectPropertyChanged.h"
+#include "object/VQmtPeripheral.h"
+#include "object/events/VQmtListener.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "scene/graph/VQmtTakeNodeContainer.h"
+#include "scene/processing/VQmtImplementationFilter.h"
+#include "scene/shading/VQmtImplementation.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+} // namespace
+
+// An object animated by another object: its container decides.
+class RefusingContainer : public VQmtTakeNodeContainer
+{
+    QMT_OBJECT_DECLARE(RefusingContainer, VQmtTakeNodeContainer)
+
+public:
+    bool PropertyNotify(eQmtPropertyNotify type, VQmtProperty* property) override
+    {
+        VQmtTakeNodeContainer::PropertyNotify(type, property);
+        return !refuse;
+    }
+    bool refuse = true;
+
+protected:
+    RefusingContainer(VQmtSdkManager& manager, const char* name) : VQmtTakeNodeContainer(manager, name) {}
+};
+QMT_OBJECT_IMPLEMENT(RefusingContainer)
+
+class AnimatedThing : public TestThing
+{
+    QMT_OBJECT_DECLARE(AnimatedThing, TestThing)
+
+public:
+    VQmtTakeNodeContainer* GetTakeNodeContainer() override { return container; }
+    VQmtTakeNodeContainer* container = nullptr;
+
+protected:
+    AnimatedThing(VQmtSdkManager& manager, const char* name) : TestThing(manager, name) {}
+};
+QMT_OBJECT_IMPLEMENT(AnimatedThing)
+
+namespace {
+
+class ObjectTest : public ::testing::Test
+{
+protected:
+    ObjectTest() : mManager(MakeManagerWithTestClasses()) {}
+
+    TestThing* MakeThing(const char* name) { return TestThing::Create(mManager.get(), name); }
+
+    ManagerPtr mManager;
+};
+
+TEST_F(ObjectTest, NewObjectIdentityAndState)
+{
+    VQmtObject* a = VQmtObject::Create(mManager.get(), nullptr);
+    VQmtObject* b = VQmtObject::Create(mManager.get(), "b");
+    ASSERT_NE(a, nullptr);
+    EXPECT_STREQ(a->GetName(), "");
+    EXPECT_STREQ(a->GetInitialName(), "");
+    EXPECT_EQ(b->GetUniqueID(), a->GetUniqueID() + 1);
+    EXPECT_EQ(a->GetUpdateId(), -1);
+    EXPECT_EQ(a->GetObjectFlags(), 0x100000u);
+    EXPECT_TRUE(a->GetObjectFlags(VQmtObject::eContentLoaded));
+    EXPECT_TRUE(a->ContentIsLocked());
+    EXPECT_EQ(a->GetUserDataPtr(7), nullptr);
+    EXPECT_EQ(a->GetClassId(), VQmtObject::ClassId);
+    EXPECT_EQ(a->GetQmtSdkManager(), mManager.get());
+
+    // Ids keep counting across managers.
+    ManagerPtr other(VQmtSdkManager::Create());
+    VQmtObject* c = VQmtObject::Create(other.get(), "c");
+    VQmtObject* d = VQmtObject::Create(mManager.get(), "d");
+    EXPECT_EQ(d->GetUniqueID(), c->GetUniqueID() + 1);
+}
+
+TEST_F(ObjectTest, ClassDefaultsAreBuiltByTheFirstObjectAndRebuiltAfterTheLastGoes)
+{
+    TestThing* first = MakeThing("first");
+    TestThing* second = MakeThing("second");
+    EXPECT_EQ(TestThing::ConstructCalls(), (std::vector<bool>{true, false}));
+    EXPECT_EQ(TestThing::ClassId.GetInstanceRef(), 2);
+
+    // Both read the class default without holding a value of their own.
+    EXPECT_DOUBLE_EQ(second->Visibility.Get(), 1.0);
+    EXPECT_EQ(second->Visibility.GetValueInheritType(), eQmtInherit);
+    EXPECT_TRUE(second->Visibility.GetFlag(QmtPropertyFlags::eAnimatable));
+    EXPECT_TRUE(first->GetClassRootProperty().IsValid());
+
+    EXPECT_TRUE(first->Visibility.Set(0.5));
+    EXPECT_DOUBLE_EQ(first->Visibility.Get(), 0.5);
+    EXPECT_DOUBLE_EQ(second->Visibility.Get(), 1.0);
+
+    first->Destroy();
+    second->Destroy();
+    EXPECT_EQ(TestThing::ClassId.GetInstanceRef(), 0);
+    EXPECT_FALSE(TestThing::ClassId.GetRootClassDefaultPropertyHandle()->Valid());
+
+    TestThing* third = MakeThing("third");
+    EXPECT_EQ(TestThing::ConstructCalls(), (std::vector<bool>{true, false, true}));
+    EXPECT_DOUBLE_EQ(third->Visibility.Get(), 1.0);
+}
+
+TEST_F(ObjectTest, ReferenceCloneSharesValuesUntilItOverrides)
+{
+    TestThing* source = MakeThing("source");
+    source->SetObjectFlags(VQmtObject::eHidden, true);
+    source->SetRuntimeClassId(TestChildThing::ClassId);
+    source->Visibility.Set(0.25);
+
+    TestThing* clone = source->TypedClone(nullptr, VQmtObject::eReferenceClone);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetObjectFlags(), source->GetObjectFlags());
+    EXPECT_EQ(clone->GetRuntimeClassId(), TestChildThing::ClassId);
+    EXPECT_DOUBLE_EQ(clone->Visibility.Get(), 0.25);
+    EXPECT_TRUE(clone->IsAReferenceTo());
+    EXPECT_EQ(clone->GetReferenceTo(), source);
+    EXPECT_EQ(source->GetReferencedByCount(), 1);
+    EXPECT_EQ(source->GetReferencedBy(0), clone);
+    EXPECT_FALSE(source->IsAReferenceTo());
+
+    source->Visibility.Set(0.75);
+    EXPECT_DOUBLE_EQ(clone->Visibility.Get(), 0.75);
+    clone->Visibility.Set(0.1);
+    EXPECT_DOUBLE_EQ(source->Visibility.Get(), 0.75);
+
+    // The source may go first: the clone keeps what it read through it.
+    source->Destroy();
+    EXPECT_DOUBLE_EQ(clone->Visibility.Get(), 0.1);
+    EXPECT_FALSE(clone->IsAReferenceTo());
+}
+
+TEST_F(ObjectTest, CloneTypesAndTypedClone)
+{
+    TestThing* thing = MakeThing("thing");
+    EXPECT_EQ(thing->Clone(nullptr, static_cast<VQmtObject::ECloneType>(3)), nullptr);
+    TestThing* copy = thing->TypedClone(nullptr, VQmtObject::eFullClone);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->IsAReferenceTo());
+    EXPECT_STREQ(copy->GetName(), "thing");
+
+    // A clone that is not of the asked class is destroyed.
+    const int before = mManager->GetObjectCount();
+    EXPECT_EQ(thing->VQmtObject::TypedClone(nullptr, VQmtObject::eFullClone) != nullptr, true);
+    TestChildThing* child = TestChildThing::Create(mManager.get(), "child");
+    EXPECT_EQ(child->TestChildThing::TypedClone(nullptr, VQmtObject::eFullClone), nullptr);
+    EXPECT_EQ(mManager->GetObjectCount(), before + 2);
+}
+
+TEST_F(ObjectTest, UserDataFlagsAndUpdateCounter)
+{
+    VQmtObject* thing = VQmtObject::Create(mManager.get(), "thing");
+    int a = 0;
+    int b = 0;
+    thing->SetUserDataPtr(7, &a);
+    thing->SetUserDataPtr(9, &a);
+    thing->SetUserDataPtr(7, &b);
+    EXPECT_EQ(thing->GetUserDataPtr(7), &b);
+    EXPECT_EQ(thing->GetUserDataPtr(9), &a);
+    EXPECT_EQ(thing->GetUserDataPtr(8), nullptr);
+
+    thing->SetObjectFlags(VQmtObject::eHidden, true);
+    EXPECT_EQ(thing->GetObjectFlags(), 0x100001u);
+    thing->SetObjectFlags(VQmtObject::eHidden, false);
+    EXPECT_FALSE(thing->GetObjectFlags(VQmtObject::eHidden));
+    thing->SetObjectFlags(5u);
+    EXPECT_EQ(thing->GetObjectFlags(), 5u);
+
+    thing->IncUpdateId(static_cast<VQmtObject::eQmtUpdateIdType>(1));
+    EXPECT_EQ(thing->GetUpdateId(), -1);
+    EXPECT_EQ(thing->IncUpdateId(), 0);
+
+    thing->SetSelected(true);
+    EXPECT_TRUE(thing->GetSelected());
+}
+
+TEST_F(ObjectTest, Names)
+{
+    VQmtNode* node = VQmtNode::Create(mManager.get(), "ns:Cube");
+    EXPECT_STREQ(node->GetNameOnly(), "ns:Cube");
+    node->SetNameSpace(VString("ns"));
+    EXPECT_STREQ(node->GetNameOnly(), "Cube");
+    EXPECT_STREQ(node->GetNameWithNameSpacePrefix(), "Model::ns:Cube");
+    EXPECT_STREQ(node->GetNameSpacePrefix(), "Model::");
+    node->SetName("Sphere");
+    EXPECT_STREQ(node->GetName(), "Sphere");
+    EXPECT_STREQ(node->GetInitialName(), "ns:Cube");
+    node->SetInitialName("Box");
+    EXPECT_STREQ(node->GetName(), "Box");
+
+    struct Case
+    {
+        const char* text;
+        const char* stripped;
+        const char* removed;
+    };
+    const Case cases[] = {{"Model::Cube", "Cube", "Cube"},
+                          {"A::B::C", "B::C", "C"},
+                          {"ns:Cube", "ns:Cube", "Cube"},
+                          {"plain", "plain", "plain"}};
+    for (const Case& c : cases) {
+        std::string copy(c.text);
+        EXPECT_STREQ(VQmtObject::StripPrefix(c.text), c.stripped) << c.text;
+        EXPECT_STREQ(VQmtObject::RemovePrefix(&copy[0]), c.removed) << c.text;
+    }
+
+    // Creation keeps the name as given, prefix included.
+    VQmtNode* prefixed = VQmtNode::Create(mManager.get(), "Model::Thing");
+    EXPECT_STREQ(prefixed->GetName(), "Model::Thing");
+}
+
+class ChangeCounter : public vqmtevents::VQmtListener
+{
+public:
+    void OnChanged(const VQmtObjectPropertyChanged* event) { names.push_back(event->mProperty.GetName().Buffer()); }
+    std::vector<std::string> names;
+};
+
+class OtherEvent : public vqmtevents::VQmtEvent<OtherEvent>
+{
+public:
+    static const char* StaticEventName() { return "ObjectTestOtherEvent"; }
+    const char* GetEventName() const override { return StaticEventName(); }
+};
+
+class OtherCounter : public vqmtevents::VQmtListener
+{
+public:
+    void OnOther(const OtherEvent*) { ++count; }
+    int count = 0;
+};
+
+TEST_F(ObjectTest, SettingAPropertyCountsAnUpdateAndRaisesTheEvent)
+{
+    TestThing* thing = MakeThing("thing");
+    ChangeCounter counter;
+    OtherCounter other;
+    counter.Bind<VQmtObjectPropertyChanged, ChangeCounter>(*thing, &ChangeCounter::OnChanged);
+    other.Bind<OtherEvent, OtherCounter>(*thing, &OtherCounter::OnOther);
+    const int before = thing->GetUpdateId();
+
+    EXPECT_TRUE(thing->Visibility.Set(0.5));
+    EXPECT_EQ(thing->GetUpdateId(), before + 1);
+    EXPECT_EQ(counter.names, std::vector<std::string>{"Visibility"});
+    EXPECT_EQ(other.count, 0);
+
+    // Setting the same value again changes nothing and tells nobody.
+    thing->Visibility.Set(0.5);
+    EXPECT_EQ(thing->GetUpdateId(), before + 1);
+    EXPECT_EQ(counter.names.size(), 1u);
+}
+
+TEST_F(ObjectTest, NotificationsPassToTheAnimatingContainer)
+{
+    RefusingContainer::ClassId = mManager->Internal_RegisterQmtClass(
+        "RefusingContainer", VQmtTakeNodeContainer::ClassId, RefusingContainer::SdkManagerCreate, nullptr, nullptr);
+    AnimatedThing::ClassId = mManager->Internal_RegisterQmtClass("AnimatedThing", TestThing::ClassId,
+                                                                 AnimatedThing::SdkManagerCreate, nullptr, nullptr);
+    RefusingContainer* container = RefusingContainer::Create(mManager.get(), "container");
+    AnimatedThing* thing = AnimatedThing::Create(mManager.get(), "thing");
+    ASSERT_NE(thing, nullptr);
+    VQmtProperty visibility = thing->Visibility;
+
+    EXPECT_TRUE(thing->PropertyNotify(VQmtObject::eSetRequest, &visibility));
+    thing->container = container;
+    EXPECT_FALSE(thing->Visibility.Set(0.5));
+    double value = 0.0;
+    EXPECT_FALSE(thing->Visibility.Get(&value, eQmtDouble));
+    container->refuse = false;
+    EXPECT_TRUE(thing->Visibility.Set(0.5));
+    EXPECT_DOUBLE_EQ(thing->Visibility.Get(), 0.5);
+}
+
+TEST_F(ObjectTest, ObjectsFollowTheirContainerIntoItsDocument)
+{
+    VQmtScene* scene = VQmtScene::Create(mManager.get(), "scene");
+    VQmtNode* parent = VQmtNode::Create(scene, "parent");
+    EXPECT_EQ(parent->GetDocument(), scene);
+    EXPECT_EQ(parent->GetScene(), scene);
+    VQmtNode* child = VQmtNode::Create(parent, "child");
+    EXPECT_EQ(child->GetDocument(), scene);
+    EXPECT_EQ(child->GetRootDocument(), scene);
+
+    VQmtNode* loose = VQmtNode::Create(mManager.get(), "loose");
+    VQmtNode* looseChild = VQmtNode::Create(loose, "looseChild");
+    EXPECT_EQ(looseChild->GetDocument(), nullptr);
+    EXPECT_EQ(looseChild->GetRootDocument(), nullptr);
+    EXPECT_EQ(scene->GetRootDocument(), scene);
+
+    // SetDocument never moves an object from one document to another.
+    VQmtDocument* other = VQmtDocument::Create(mManager.get(), "other");
+    child->SetDocument(other);
+    EXPECT_EQ(child->GetDocument(), scene);
+    child->SetDocument(nullptr);
+    EXPECT_EQ(child->GetDocument(), nullptr);
+    child->SetDocument(other);
+    EXPECT_EQ(child->GetDocument(), other);
+
+    // What hangs below joins with it, unless it belongs to a document.
+    VQmtNode* top = VQmtNode::Create(mManager.get(), "top");
+    VQmtNode* below = VQmtNode::Create(top, "below");
+    VQmtNode* elsewhere = VQmtNode::Create(other, "elsewhere");
+    top->GetRootProperty().ConnectSrcObject(elsewhere);
+    top->SetDocument(scene);
+    EXPECT_EQ(below->GetDocument(), scene);
+    EXPECT_EQ(elsewhere->GetDocument(), other);
+}
+
+TEST_F(ObjectTest, DocumentsNestAndCyclesEndTheClimb)
+{
+    VQmtDocument* inner = VQmtDocument::Create(mManager.get(), "inner");
+    VQmtDocument* outer = VQmtDocument::Create(mManager.get(), "outer");
+    outer->GetRootProperty().ConnectSrcObject(inner);
+    VQmtObject* member = VQmtObject::Create(inner, "member");
+    EXPECT_EQ(member->GetDocument(), inner);
+    EXPECT_EQ(member->GetRootDocument(), outer);
+
+    // A malformed cycle of documents must not hang the lookup.
+    inner->GetRootProperty().ConnectSrcObject(outer);
+    EXPECT_NE(member->GetRootDocument(), nullptr);
+}
+
+class ApiFilter : public VQmtImplementationFilter
+{
+public:
+    bool Match(const VQmtObject* object) const override
+    {
+        return object != nullptr && strncmp(object->GetName(), "yes", 3) == 0;
+    }
+};
+
+TEST_F(ObjectTest, ShadingImplementations)
+{
+    TestThing* material = MakeThing("material");
+    VQmtImplementation* first = VQmtImplementation::Create(mManager.get(), "yes1");
+    VQmtImplementation* second = VQmtImplementation::Create(mManager.get(), "no");
+    VQmtImplementation* third = VQmtImplementation::Create(mManager.get(), "yes2");
+
+    EXPECT_FALSE(material->SetDefaultImplementation(first));
+    EXPECT_FALSE(material->HasDefaultImplementation());
+    for (VQmtImplementation* implementation : {first, second, third}) {
+        EXPECT_TRUE(material->AddImplementation(implementation));
+    }
+    EXPECT_EQ(material->GetImplementationCount(), 3);
+    ApiFilter filter;
+    EXPECT_EQ(material->GetImplementationCount(&filter), 2);
+    EXPECT_EQ(material->GetImplementation(1, &filter), third);
+    EXPECT_EQ(material->GetImplementation(2, &filter), nullptr);
+    EXPECT_EQ(material->GetImplementation(1), second);
+
+    EXPECT_TRUE(material->SetDefaultImplementation(second));
+    EXPECT_EQ(material->GetDefaultImplementation(), second);
+    EXPECT_TRUE(material->RemoveImplementation(second));
+    EXPECT_EQ(material->GetDefaultImplementation(), nullptr);
+
+    // A default that is destroyed is forgotten.
+    EXPECT_TRUE(material->SetDefaultImplementation(third));
+    third->Destroy();
+    EXPECT_EQ(material->GetDefaultImplementation(), nullptr);
+}
+
+class MemoryPeripheral : public VQmtPeripheral
+{
+public:
+    bool UnloadContentOf(VQmtObject*) override { return accept; }
+    bool LoadContentOf(VQmtObject*) override { return accept; }
+    bool accept = true;
+};
+
+TEST_F(ObjectTest, ContentUnloadsAndLoadsThroughTheDocumentsPeripheral)
+{
+    VQmtDocument* document = VQmtDocument::Create(mManager.get(), "document");
+    MemoryPeripheral peripheral;
+    document->SetPeripheral(&peripheral);
+    TestThing* thing = TestThing::Create(document, "thing");
+    TestThing* loose = MakeThing("loose");
+
+    EXPECT_EQ(loose->ContentUnload(), 0);
+    EXPECT_EQ(loose->ContentLoad(), 0);
+
+    EXPECT_EQ(thing->ContentUnload(), 1);
+    EXPECT_FALSE(thing->ContentIsLoaded());
+    EXPECT_EQ(thing->ContentUnload(), 2);
+    EXPECT_EQ(thing->ContentLoad(), 1);
+    EXPECT_TRUE(thing->ContentIsLoaded());
+    EXPECT_EQ(thing->ContentLoad(), 2);
+
+    // Two holds now: one unload only releases a hold.
+    EXPECT_EQ(thing->ContentUnload(), 0);
+    EXPECT_TRUE(thing->ContentIsLoaded());
+    peripheral.accept = false;
+    EXPECT_EQ(thing->ContentUnload(), 0);
+    EXPECT_TRUE(thing->ContentIsLoaded());
+
+    thing->ContentDecrementLockCount();
+    thing->ContentDecrementLockCount();
+    EXPECT_FALSE(thing->ContentIsLocked());
+    document->SetPeripheral(nullptr);
+}
+
+TEST_F(ObjectTest, UrlAndPropertyLookup)
+{
+    VQmtObject* plain = VQmtObject::Create(mManager.get(), "plain");
+    std::string url("file:///a.qmt");
+    EXPECT_FALSE(plain->SetUrl(&url[0]));
+    EXPECT_STREQ(plain->GetUrl(), "");
+
+    TestThing* thing = MakeThing("thing");
+    EXPECT_TRUE(thing->SetUrl(&url[0]));
+    EXPECT_STREQ(thing->GetUrl(), "file:///a.qmt");
+    EXPECT_TRUE(thing->FindProperty("Visibility").IsValid());
+    EXPECT_FALSE(thing->FindProperty("visibility").IsValid());
+    EXPECT_TRUE(thing->FindProperty("visibility", false).IsValid());
+}
+
+TEST_F(ObjectTest, CopyPropertiesFromCopiesValuesButNotReferences)
+{
+    TestThing* source = MakeThing("source");
+    source->Visibility.Set(0.3);
+    VQmtProperty group = VQmtProperty::Create(source, "Group", DTCompound, "");
+    VQmtProperty inner = VQmtProperty::Create(group, "Inner", DTInteger, "");
+    const int seven = 7;
+    inner.Set(&seven, eQmtInteger);
+    VQmtProperty::Create(source, "Link", DTReferenceObject, "");
+
+    VQmtObject* target = VQmtObject::Create(mManager.get(), "target");
+    target->CopyPropertiesFrom(*source);
+    VQmtProperty copied = target->FindProperty("Visibility");
+    double value = 0.0;
+    ASSERT_TRUE(copied.Get(&value, eQmtDouble));
+    EXPECT_DOUBLE_EQ(value, 0.3);
+    VQmtProperty copiedInner(target->FindProperty("Group").GetPropertyHandle().Find("Inner"));
+    int number = 0;
+    ASSERT_TRUE(copiedInner.Get(&number, eQmtInteger));
+    EXPECT_EQ(number, 7);
+    EXPECT_FALSE(target->FindProperty("Link").IsValid());
+}
+
+TEST_F(ObjectTest, DestroyTakesDependentsAndLeavesTheRestDisconnected)
+{
+    VQmtNode* parent = VQmtNode::Create(mManager.get(), "parent");
+    VQmtNode* child = VQmtNode::Create(parent, "child");
+    VQmtObject* kept = VQmtObject::Create(parent, "kept");
+    parent->Destroy(true, false);
+    EXPECT_EQ(mManager->GetNodeCount(), 0);
+    EXPECT_EQ(kept->GetRootProperty().GetDstObjectCount(), 0);
+    (void)child;
+
+    VQmtNode* other = VQmtNode::Create(mManager.get(), "other");
+    VQmtNode* survivor = VQmtNode::Create(other, "survivor");
+    other->Destroy(false, false);
+    ASSERT_EQ(mManager->GetNodeCount(), 1);
+    EXPECT_EQ(mManager->GetNode(0), survivor);
+    EXPECT_EQ(survivor->GetRootProperty().GetDstObjectCount(), 0);
+
+    // Nodes that are each other's children must not be destroyed twice.
+    VQmtNode* a = VQmtNode::Create(mManager.get(), "a");
+    VQmtNode* b = VQmtNode::Create(a, "b");
+    b->GetRootProperty().ConnectSrcObject(a);
+    a->Destroy(true, false);
+    EXPECT_EQ(mManager->GetNodeCount(), 1);
+}
+
+TEST_F(ObjectTest, MessagesGoToTheManagersEmitter)
+{
+    class Counter : public VQmtMessageListener
+    {
+    public:
+        void ReceiveLogMessage(VQmtMessage*) override { ++count; }
+        int count = 0;
+    } counter;
+    mManager->GetMessageEmitter()->AddListener(counter);
+    VQmtObject* object = VQmtObject::Create(mManager.get(), "object");
+    object->EmitMessage(VQmtMessage::Create("hello"));
+    EXPECT_EQ(counter.count, 1);
+    mManager->GetMessageEmitter()->RemoveListener(counter);
+    EXPECT_STREQ(object->Localize("id", "text"), "text");
+    EXPECT_STREQ(object->Localize("id"), "id");
+}
+
+} // namespace
