@@ -7,6 +7,7 @@ QMT_OBJECT_IMPLEMENT(VQmtDocument)
 VQmtDocument::VQmtDocument(VQmtSdkManager& manager, const char* name)
     : VQmtCollection(manager, name)
     , mPeripheral(nullptr)
+    , mCurrentTakeName("")
 {
 }
 
@@ -22,4 +23,9 @@ void VQmtDocument::SetPeripheral(VQmtPeripheral* peripheral)
 VQmtPeripheral* VQmtDocument::GetPeripheral()
 {
     return mPeripheral;
+}
+
+const char* VQmtDocument::GetCurrentTakeName() const
+{
+    return mCurrentTakeName;
 }

@@ -12,6 +12,8 @@ public:
     // The peripheral that holds the unloaded content of the members; not owned.
     void SetPeripheral(VQmtPeripheral* peripheral);
     VQmtPeripheral* GetPeripheral() override;
+    // The name of the document's current take ("" until one is chosen).
+    const char* GetCurrentTakeName() const;
 
 protected:
     VQmtDocument(VQmtSdkManager& manager, const char* name);
@@ -19,4 +21,5 @@ protected:
 
 private:
     VQmtPeripheral* mPeripheral;
+    VString mCurrentTakeName;
 };

@@ -1,10 +1,12 @@
 #include "object/VQmtObject.h"
 
+#include "animation/curvenode/VFCurveNode.h"
 #include "base/core/QmtSdkMemory.h"
 #include "base/diagnostics/VQmtMessage.h"
 #include "base/diagnostics/VQmtMessageEmitter.h"
 #include "object/VQmtConnectEvent.h"
 #include "object/VQmtDocument.h"
+#include "object/VQmtEvaluationInfo.h"
 #include "object/VQmtObjectPropertyChanged.h"
 #include "object/VQmtPeripheral.h"
 #include "object/VQmtSdkManager.h"
@@ -494,12 +496,57 @@ bool VQmtObject::PropertyNotify(eQmtPropertyNotify type, VQmtProperty* property)
     return container->PropertyNotify(type, property);
 }
 
-bool VQmtObject::Evaluate(VQmtProperty& property, const VQmtEvaluationInfo*)
+bool VQmtObject::Evaluate(VQmtProperty& property, const VQmtEvaluationInfo* info)
 {
     // Only an animated property has something to evaluate: its curve node in
     // the current take. Without one the value stays as it is.
-    (void)property;
-    return false;
+    VFCurveNode* node = property.GetVFCurveNode(false, nullptr);
+    if (node == nullptr) {
+        return false;
+    }
+    double values[16] = {};
+    node->Evaluate(values, info != nullptr ? info->GetTime() : VTime());
+    switch (property.GetPropertyHandle().GetType()) {
+    case eQmtBool:
+    case eQmtInteger:
+    case eQmtFloat:
+    case eQmtDouble:
+    case eQmtEnum: {
+        const float value = static_cast<float>(values[0]);
+        property.Set(&value, eQmtFloat, true);
+        return true;
+    }
+    case eQmtDouble3: {
+        const qmtVectorTemplate3<double> value(values[0], values[1], values[2]);
+        property.Set(&value, eQmtDouble3, true);
+        return true;
+    }
+    case eQmtDouble4: {
+        const qmtVectorTemplate4<double> value(values[0], values[1], values[2], values[3]);
+        property.Set(&value, eQmtDouble4, true);
+        return true;
+    }
+    case eQmtDouble44: {
+        qmtMatrix4x4Storage value;
+        for (int i = 0; i < 16; ++i) {
+            value[i / 4][i % 4] = values[i];
+        }
+        property.Set(&value, eQmtDouble44, true);
+        return true;
+    }
+    case eQmtDouble2:
+    case eQmtBlob:
+        return true;
+    case eQmtUndefined:
+    case eQmtString:
+    case eQmtTime:
+    case eQmtReference:
+    case eQmtDistance:
+    case eQmtDateTime:
+        return false;
+    default:
+        return true;
+    }
 }
 
 VQmtTakeNodeContainer* VQmtObject::GetTakeNodeContainer()

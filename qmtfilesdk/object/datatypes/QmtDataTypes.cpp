@@ -346,4 +346,7 @@ void VQmtTypesRelease(VQmtSdkManager* manager)
         return;
     for (int i = 0; i < manager->GetQmtDataTypeCount(); ++i)
         manager->GetQmtDataType(i).Destroy();
+    // The global handles would otherwise keep pointing at the destroyed types.
+    for (const TypeRegistration& registration : kRegistrations)
+        *registration.mHandle = VQmtDataType();
 }

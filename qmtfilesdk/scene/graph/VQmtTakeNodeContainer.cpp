@@ -21,3 +21,22 @@ VQmtTakeNodeContainer* VQmtTakeNodeContainer::GetTakeNodeContainer()
 void VQmtTakeNodeContainer::UpdateFCurveFromProperty(VQmtProperty&, VQmtTakeNode*)
 {
 }
+
+int VQmtTakeNodeContainer::GetTakeNodeCount() const
+{
+    return 0;
+}
+
+VQmtTakeNode* VQmtTakeNodeContainer::GetTakeNode(int) const
+{
+    return nullptr;
+}
+
+VQmtTakeNode* VQmtTakeNodeContainer::CreateTakeNode(char*)
+{
+    return nullptr;
+}
+
+void VQmtTakeNodeContainer::CreateVFCurveNodeProperty(VQmtProperty*, const char*)
+{
+}

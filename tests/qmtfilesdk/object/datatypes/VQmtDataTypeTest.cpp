@@ -115,3 +115,15 @@ TEST_F(VQmtDataTypeTest, EveryTypeReadsBackFromItsFileTypeName)
 }
 
 }  // namespace
+
+TEST(VQmtDataTypeLifetime, HandlesAreEmptiedWhenTheLastManagerGoes)
+{
+    VQmtSdkManager* manager = VQmtSdkManager::Create();
+    ASSERT_TRUE(DTBool.Valid());
+    manager->Destroy();
+    EXPECT_FALSE(DTBool.Valid());
+    EXPECT_FALSE(DTLocalTranslation.Valid());
+    manager = VQmtSdkManager::Create();
+    EXPECT_TRUE(DTBool.Valid()) << "a new manager registers the types again";
+    manager->Destroy();
+}
