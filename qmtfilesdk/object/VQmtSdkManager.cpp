@@ -24,6 +24,11 @@
 #include "scene/geometry/VQmtGeometry.h"
 #include "scene/geometry/VQmtGeometryBase.h"
 #include "scene/geometry/VQmtGeometryWeightedMap.h"
+#include "animation/filterobjects/VQmtVFCurveFilterConstantKeyReducer.h"
+#include "animation/filterobjects/VQmtVFCurveFilterMatrixConverter.h"
+#include "animation/filterobjects/VQmtVFCurveFilterResample.h"
+#include "animation/filterobjects/VQmtVFCurveFilterUnroll.h"
+#include "animation/filterobjects/VQmtVFCurveFilters.h"
 #include "scene/geometry/VQmtLayerContainer.h"
 #include "scene/geometry/VQmtSkin.h"
 #include "scene/geometry/VQmtSubDeformer.h"
@@ -485,6 +490,18 @@ bool VQmtSdkManager::ClassInit()
 
     RegisterClass(m, VQmtImplementation::ClassId, "VQmtImplementation", VQmtObject::ClassId,
                   VQmtImplementation::SdkManagerCreate, "Implementation", nullptr, "Implementation::");
+
+    RegisterClass(m, VQmtVFCurveFilters::ClassId, "VQmtVFCurveFilters", VQmtObject::ClassId,
+                  VQmtVFCurveFilters::SdkManagerCreate, nullptr, nullptr);
+    RegisterClass(m, VQmtVFCurveFilterConstantKeyReducer::ClassId, "VQmtVFCurveFilterConstantKeyReducer",
+                  VQmtVFCurveFilters::ClassId, VQmtVFCurveFilterConstantKeyReducer::SdkManagerCreate, nullptr,
+                  nullptr);
+    RegisterClass(m, VQmtVFCurveFilterMatrixConverter::ClassId, "VQmtVFCurveFilterMatrixConverter",
+                  VQmtVFCurveFilters::ClassId, VQmtVFCurveFilterMatrixConverter::SdkManagerCreate, nullptr, nullptr);
+    RegisterClass(m, VQmtVFCurveFilterResample::ClassId, "VQmtVFCurveFilterResample", VQmtVFCurveFilters::ClassId,
+                  VQmtVFCurveFilterResample::SdkManagerCreate, nullptr, nullptr);
+    RegisterClass(m, VQmtVFCurveFilterUnroll::ClassId, "VQmtVFCurveFilterUnroll", VQmtVFCurveFilters::ClassId,
+                  VQmtVFCurveFilterUnroll::SdkManagerCreate, nullptr, nullptr);
     return true;
 }
 

@@ -9,22 +9,6 @@
 
 QMT_OBJECT_IMPLEMENT(VQmtVFCurveFilters)
 
-void VQmtVFCurveFilters::ClassRegister(VQmtSdkManager& manager)
-{
-    ClassId = manager.Internal_RegisterQmtClass("VQmtVFCurveFilters", VQmtObject::ClassId, SdkManagerCreate,
-                                                nullptr, nullptr);
-    VQmtVFCurveFilterConstantKeyReducer::ClassId =
-        manager.Internal_RegisterQmtClass("VQmtVFCurveFilterConstantKeyReducer", ClassId,
-                                          VQmtVFCurveFilterConstantKeyReducer::SdkManagerCreate, nullptr, nullptr);
-    VQmtVFCurveFilterMatrixConverter::ClassId =
-        manager.Internal_RegisterQmtClass("VQmtVFCurveFilterMatrixConverter", ClassId,
-                                          VQmtVFCurveFilterMatrixConverter::SdkManagerCreate, nullptr, nullptr);
-    VQmtVFCurveFilterResample::ClassId = manager.Internal_RegisterQmtClass(
-        "VQmtVFCurveFilterResample", ClassId, VQmtVFCurveFilterResample::SdkManagerCreate, nullptr, nullptr);
-    VQmtVFCurveFilterUnroll::ClassId = manager.Internal_RegisterQmtClass(
-        "VQmtVFCurveFilterUnroll", ClassId, VQmtVFCurveFilterUnroll::SdkManagerCreate, nullptr, nullptr);
-}
-
 VQmtVFCurveFilters::VQmtVFCurveFilters(VQmtSdkManager& manager, const char* name)
     : VQmtObject(manager, name), mTime(0), mError(nullptr, 0)
 {

@@ -16,10 +16,6 @@ class VQmtVFCurveFilters : public VQmtObject
     QMT_OBJECT_DECLARE(VQmtVFCurveFilters, VQmtObject)
 
 public:
-    // Registers the five filter-object classes with the manager (the base
-    // under the object class, the others under the base).
-    static void ClassRegister(VQmtSdkManager& manager);
-
     int Compare(VQmtObject* other, eQmtCompare mode) override;
 
     virtual const char* GetName();

@@ -17,13 +17,25 @@ protected:
     {
         mManager = VQmtSdkManager::Create();
         ASSERT_NE(mManager, nullptr);
-        VQmtVFCurveFilters::ClassRegister(*mManager);
     }
     void TearDown() override { mManager->Destroy(); }
 
     VQmtSdkManager* mManager = nullptr;
 };
 }  // namespace
+
+TEST_F(FilterObjects, TheManagerRegistersTheFilterClasses)
+{
+    const kQmtClassId base = mManager->FindClass("VQmtVFCurveFilters");
+    ASSERT_TRUE(base.IsValid());
+    for (const char* name : {"VQmtVFCurveFilterConstantKeyReducer", "VQmtVFCurveFilterMatrixConverter",
+                             "VQmtVFCurveFilterResample", "VQmtVFCurveFilterUnroll"})
+    {
+        const kQmtClassId id = mManager->FindClass(name);
+        ASSERT_TRUE(id.IsValid()) << name;
+        EXPECT_TRUE(id.Is(base)) << name;
+    }
+}
 
 TEST_F(FilterObjects, ResampleObjectForwardsToItsFilter)
 {
