@@ -32,6 +32,7 @@
 #include "scene/geometry/VQmtLayerContainer.h"
 #include "scene/geometry/VQmtSkin.h"
 #include "scene/geometry/VQmtSubDeformer.h"
+#include "scene/graph/VQmtGlobalSettings.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtNodeAttribute.h"
 #include "scene/graph/VQmtScene.h"
@@ -444,6 +445,8 @@ bool VQmtSdkManager::ClassInit()
                   VQmtImageConverter::SdkManagerCreate, nullptr, nullptr);
     RegisterClass(m, VQmtGeometryWeightedMap::ClassId, "VQmtGeometryWeightedMap", VQmtObject::ClassId,
                   VQmtGeometryWeightedMap::SdkManagerCreate, "GeometryWeightedMap", nullptr, "GeometryWeightedMap::");
+    RegisterClass(m, VQmtGlobalSettings::ClassId, "VQmtGlobalSettings", VQmtObject::ClassId,
+                  VQmtGlobalSettings::SdkManagerCreate, "GlobalSettings", nullptr);
     RegisterClass(m, VQmtTakeNodeContainer::ClassId, "VQmtTakeNodeContainer", VQmtObject::ClassId,
                   VQmtTakeNodeContainer::SdkManagerCreate, nullptr, nullptr);
     RegisterClass(m, VQmtShadingObject::ClassId, "VQmtShadingObject", VQmtTakeNodeContainer::ClassId,

@@ -67,17 +67,17 @@ bool VQmtSystemUnit::operator==(const VQmtSystemUnit& other) const
 
 double VQmtSystemUnit::GetConversionFactorTo(const VQmtSystemUnit& target) const
 {
-    return Clamp(mScaleFactor) / target.mScaleFactor;
+    return Clamp(mScaleFactor) / Clamp(target.mScaleFactor);
 }
 
 double VQmtSystemUnit::GetConversionFactorFrom(const VQmtSystemUnit& source) const
 {
-    return Clamp(source.mScaleFactor) / mScaleFactor;
+    return Clamp(source.mScaleFactor) / Clamp(mScaleFactor);
 }
 
 double VQmtSystemUnit::GetConversionFactor(double a, double b)
 {
-    return Clamp(b) / a;
+    return Clamp(b) / Clamp(a);
 }
 
 int VQmtSystemUnit::FindPreset() const

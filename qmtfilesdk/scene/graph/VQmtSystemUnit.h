@@ -18,7 +18,8 @@ public:
     bool operator!=(const VQmtSystemUnit& other) const { return !(*this == other); }
 
     // Factor that turns a length in this unit into a length in the target
-    // unit. The numerator is kept away from zero.
+    // unit. Both scale factors are kept away from zero, so a unit of scale 0
+    // never gives a zero factor nor divides by zero.
     double GetConversionFactorTo(const VQmtSystemUnit& target) const;
     double GetConversionFactorFrom(const VQmtSystemUnit& source) const;
     static double GetConversionFactor(double a, double b);

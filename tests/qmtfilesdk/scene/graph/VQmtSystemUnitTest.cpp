@@ -22,4 +22,15 @@ TEST(VQmtSystemUnit, EqualityToleranceAndConversion)
     EXPECT_DOUBLE_EQ(0.01, VQmtSystemUnit::cm.GetConversionFactorTo(VQmtSystemUnit::m));
     EXPECT_DOUBLE_EQ(-2.220446049250313e-16 / 100.0, VQmtSystemUnit(0.0).GetConversionFactorTo(VQmtSystemUnit::m));
     EXPECT_DOUBLE_EQ(100.0, VQmtSystemUnit::cm.GetConversionFactorFrom(VQmtSystemUnit::m));
+    EXPECT_DOUBLE_EQ(1.0, 100.0 * VQmtSystemUnit::cm.GetConversionFactorTo(VQmtSystemUnit::m));
+}
+
+TEST(VQmtSystemUnit, ZeroScaleNeverDividesByZero)
+{
+    const double eps = 2.220446049250313e-16;
+    const VQmtSystemUnit zero(0.0);
+    EXPECT_DOUBLE_EQ(100.0 / -eps, VQmtSystemUnit::m.GetConversionFactorTo(zero));
+    EXPECT_DOUBLE_EQ(100.0 / -eps, zero.GetConversionFactorFrom(VQmtSystemUnit::m));
+    EXPECT_DOUBLE_EQ(1.0 / -eps, VQmtSystemUnit::GetConversionFactor(0.0, 1.0));
+    EXPECT_DOUBLE_EQ(-eps / 2.0, VQmtSystemUnit::GetConversionFactor(2.0, 0.0));
 }

@@ -1,0 +1,160 @@
+#include "scene/graph/VQmtGlobalTimeSettings.h"
+
+namespace {
+
+const char* const kErrors[] = {"Index out of range."};
+
+}  // namespace
+
+VQmtGlobalTimeSettings::VQmtGlobalTimeSettings()
+    : mTimeMode(VTime::eMode30),
+      mTimeProtocol(VTime::eProtocolFrames),
+      mSnapOnFrameMode(eNoSnap),
+      mCurrentTimeMarker(-1),
+      mTimelineDefaultTimeSpan(VTime(0), VTime(VTime::kTicksPerSecond)),
+      mError(kErrors, 1)
+{
+    RestoreDefaultSettings();
+}
+
+VQmtGlobalTimeSettings::~VQmtGlobalTimeSettings()
+{
+    RemoveAllTimeMarkers();
+}
+
+void VQmtGlobalTimeSettings::SetTimeMode(VTime::ETimeMode mode)
+{
+    mTimeMode = mode;
+}
+
+VTime::ETimeMode VQmtGlobalTimeSettings::GetTimeMode() const
+{
+    if (mTimeMode != VTime::eModeDefault)
+        return mTimeMode;
+    const VTime::ETimeMode global = VTime::GetGlobalTimeMode();
+    return global != VTime::eModeDefault ? global : VTime::eMode30;
+}
+
+void VQmtGlobalTimeSettings::SetTimeProtocol(VTime::ETimeProtocol protocol)
+{
+    mTimeProtocol = protocol;
+}
+
+VTime::ETimeProtocol VQmtGlobalTimeSettings::GetTimeProtocol() const
+{
+    if (mTimeProtocol != VTime::eProtocolDefault)
+        return mTimeProtocol;
+    const VTime::ETimeProtocol global = VTime::GetGlobalTimeProtocol();
+    return global != VTime::eProtocolDefault ? global : VTime::eProtocolFrames;
+}
+
+void VQmtGlobalTimeSettings::SetSnapOnFrameMode(ESnapOnFrameMode mode)
+{
+    mSnapOnFrameMode = mode;
+}
+
+VQmtGlobalTimeSettings::ESnapOnFrameMode VQmtGlobalTimeSettings::GetSnapOnFrameMode() const
+{
+    return mSnapOnFrameMode;
+}
+
+void VQmtGlobalTimeSettings::SetSnapOnFrame(bool snap)
+{
+    mSnapOnFrameMode = snap ? eSnapOnFrame : eNoSnap;
+}
+
+bool VQmtGlobalTimeSettings::GetSnapOnFrame() const
+{
+    return mSnapOnFrameMode != eNoSnap;
+}
+
+void VQmtGlobalTimeSettings::SetTimelineDefautTimeSpan(const VTimeSpan& span)
+{
+    mTimelineDefaultTimeSpan = span;
+}
+
+void VQmtGlobalTimeSettings::GetTimelineDefautTimeSpan(VTimeSpan& span) const
+{
+    span = mTimelineDefaultTimeSpan;
+}
+
+int VQmtGlobalTimeSettings::GetTimeMarkerCount() const
+{
+    return static_cast<int>(mTimeMarkers.size());
+}
+
+VQmtGlobalTimeSettings::VQmtTimeMarker* VQmtGlobalTimeSettings::GetTimeMarker(int index) const
+{
+    if (index < 0 || index >= GetTimeMarkerCount())
+    {
+        mError.SetLastErrorID(eIndexOutOfRange);
+        return nullptr;
+    }
+    return mTimeMarkers[static_cast<size_t>(index)].get();
+}
+
+void VQmtGlobalTimeSettings::AddTimeMarker(VQmtTimeMarker marker)
+{
+    mTimeMarkers.push_back(std::unique_ptr<VQmtTimeMarker>(new VQmtTimeMarker(marker)));
+}
+
+void VQmtGlobalTimeSettings::RemoveAllTimeMarkers()
+{
+    while (!mTimeMarkers.empty())
+        mTimeMarkers.pop_back();
+    mTimeMarkers.shrink_to_fit();
+    mCurrentTimeMarker = -1;
+}
+
+bool VQmtGlobalTimeSettings::SetCurrentTimeMarker(int index)
+{
+    if (index < 0 || index >= GetTimeMarkerCount())
+    {
+        mError.SetLastErrorID(eIndexOutOfRange);
+        return false;
+    }
+    mCurrentTimeMarker = index;
+    return true;
+}
+
+int VQmtGlobalTimeSettings::GetCurrentTimeMarker() const
+{
+    return mCurrentTimeMarker;
+}
+
+void VQmtGlobalTimeSettings::RestoreDefaultSettings()
+{
+    mTimeMode = VTime::eMode30;
+    mTimeProtocol = VTime::eProtocolFrames;
+    mSnapOnFrameMode = eNoSnap;
+    RemoveAllTimeMarkers();
+}
+
+VQmtGlobalTimeSettings& VQmtGlobalTimeSettings::operator=(const VQmtGlobalTimeSettings& other)
+{
+    if (&other == this)
+        return *this;
+    mTimeMode = other.mTimeMode;
+    mTimeProtocol = other.mTimeProtocol;
+    mSnapOnFrameMode = other.mSnapOnFrameMode;
+    RemoveAllTimeMarkers();
+    for (const std::unique_ptr<VQmtTimeMarker>& marker : other.mTimeMarkers)
+        AddTimeMarker(*marker);
+    mCurrentTimeMarker = other.mCurrentTimeMarker;
+    return *this;
+}
+
+VError& VQmtGlobalTimeSettings::GetError()
+{
+    return mError;
+}
+
+int VQmtGlobalTimeSettings::GetLastErrorID() const
+{
+    return mError.GetLastErrorID();
+}
+
+const char* VQmtGlobalTimeSettings::GetLastErrorString() const
+{
+    return mError.GetLastErrorString();
+}

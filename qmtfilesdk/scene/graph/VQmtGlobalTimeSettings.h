@@ -1,0 +1,91 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "base/core/VError.h"
+#include "base/core/VString.h"
+#include "base/time/VTime.h"
+#include "base/time/VTimeSpan.h"
+
+// The scene's time setup: frame rate, time protocol, snapping, the timeline's
+// default span and a list of named time markers with a current marker.
+class VQmtGlobalTimeSettings
+{
+public:
+    enum ESnapOnFrameMode : int
+    {
+        eNoSnap = 0,
+        eSnapOnFrame = 1
+    };
+
+    enum EError : int
+    {
+        eIndexOutOfRange = 0
+    };
+
+    class VQmtTimeMarker
+    {
+    public:
+        VQmtTimeMarker() : mTime(0), mLoop(false) {}
+        VQmtTimeMarker(const VQmtTimeMarker& other) = default;
+        VQmtTimeMarker& operator=(const VQmtTimeMarker& other) = default;
+
+        VString mName;
+        VTime mTime;
+        bool mLoop;
+    };
+
+    VQmtGlobalTimeSettings();
+    ~VQmtGlobalTimeSettings();
+    VQmtGlobalTimeSettings(const VQmtGlobalTimeSettings&) = delete;
+
+    void SetTimeMode(VTime::ETimeMode mode);
+    // The stored mode; for the default mode the process-wide one, and 30
+    // frames per second when that is the default mode too.
+    VTime::ETimeMode GetTimeMode() const;
+
+    void SetTimeProtocol(VTime::ETimeProtocol protocol);
+    // The stored protocol; for the default protocol the process-wide one,
+    // and frames when that is the default protocol too.
+    VTime::ETimeProtocol GetTimeProtocol() const;
+
+    void SetSnapOnFrameMode(ESnapOnFrameMode mode);
+    ESnapOnFrameMode GetSnapOnFrameMode() const;
+    void SetSnapOnFrame(bool snap);
+    bool GetSnapOnFrame() const;
+
+    void SetTimelineDefautTimeSpan(const VTimeSpan& span);
+    void GetTimelineDefautTimeSpan(VTimeSpan& span) const;
+
+    int GetTimeMarkerCount() const;
+    // The marker at the index, valid until the markers are next removed or
+    // replaced; null and error eIndexOutOfRange for an index out of range.
+    VQmtTimeMarker* GetTimeMarker(int index) const;
+    // Appends a copy of the marker; the current marker is unchanged.
+    void AddTimeMarker(VQmtTimeMarker marker);
+    // Deletes every marker; no current marker remains.
+    void RemoveAllTimeMarkers();
+    bool SetCurrentTimeMarker(int index);
+    int GetCurrentTimeMarker() const;
+
+    // Mode, protocol and snapping back to their defaults, markers removed.
+    // The timeline's default span is kept.
+    void RestoreDefaultSettings();
+
+    // Copies everything except the timeline's default span.
+    VQmtGlobalTimeSettings& operator=(const VQmtGlobalTimeSettings& other);
+
+    VError& GetError();
+    int GetLastErrorID() const;
+    const char* GetLastErrorString() const;
+
+private:
+    VTime::ETimeMode mTimeMode;
+    VTime::ETimeProtocol mTimeProtocol;
+    ESnapOnFrameMode mSnapOnFrameMode;
+    std::vector<std::unique_ptr<VQmtTimeMarker>> mTimeMarkers;
+    int mCurrentTimeMarker;
+    VTimeSpan mTimelineDefaultTimeSpan;
+    mutable VError mError;
+};

@@ -1,0 +1,132 @@
+#include "scene/graph/VQmtGlobalTimeSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Restores the process-wide time mode and protocol that a test changes.
+class VQmtGlobalTimeSettingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mMode = VTime::GetGlobalTimeMode();
+        mProtocol = VTime::GetGlobalTimeProtocol();
+    }
+    void TearDown() override
+    {
+        VTime::SetGlobalTimeMode(mMode);
+        VTime::SetGlobalTimeProtocol(mProtocol);
+    }
+
+    VQmtGlobalTimeSettings::VQmtTimeMarker Marker(const char* name, int64_t ticks, bool loop)
+    {
+        VQmtGlobalTimeSettings::VQmtTimeMarker m;
+        m.mName = name;
+        m.mTime = VTime(ticks);
+        m.mLoop = loop;
+        return m;
+    }
+
+    VTime::ETimeMode mMode = VTime::eModeDefault;
+    VTime::ETimeProtocol mProtocol = VTime::eProtocolDefault;
+};
+
+}  // namespace
+
+TEST_F(VQmtGlobalTimeSettingsTest, DefaultsAndFallbacksToTheProcessWideValues)
+{
+    VQmtGlobalTimeSettings s;
+    EXPECT_EQ(VTime::eMode30, s.GetTimeMode());
+    EXPECT_EQ(VTime::eProtocolFrames, s.GetTimeProtocol());
+    EXPECT_FALSE(s.GetSnapOnFrame());
+    EXPECT_EQ(-1, s.GetCurrentTimeMarker());
+    EXPECT_EQ(0, s.GetTimeMarkerCount());
+    VTimeSpan span;
+    s.GetTimelineDefautTimeSpan(span);
+    EXPECT_EQ(0, span.GetStart().Get());
+    EXPECT_EQ(VTime::kTicksPerSecond, span.GetStop().Get());
+
+    s.SetTimeMode(VTime::eModeDefault);
+    s.SetTimeProtocol(VTime::eProtocolDefault);
+    VTime::SetGlobalTimeMode(VTime::eModeDefault);
+    VTime::SetGlobalTimeProtocol(VTime::eProtocolDefault);
+    EXPECT_EQ(VTime::eMode30, s.GetTimeMode());
+    EXPECT_EQ(VTime::eProtocolFrames, s.GetTimeProtocol());
+    VTime::SetGlobalTimeMode(VTime::eModePal);
+    VTime::SetGlobalTimeProtocol(VTime::eProtocolTimecode);
+    EXPECT_EQ(VTime::eModePal, s.GetTimeMode());
+    EXPECT_EQ(VTime::eProtocolTimecode, s.GetTimeProtocol());
+    s.SetTimeMode(VTime::eMode24);
+    EXPECT_EQ(VTime::eMode24, s.GetTimeMode());
+
+    s.SetSnapOnFrame(true);
+    EXPECT_EQ(VQmtGlobalTimeSettings::eSnapOnFrame, s.GetSnapOnFrameMode());
+    s.SetSnapOnFrameMode(VQmtGlobalTimeSettings::ESnapOnFrameMode(3));
+    EXPECT_EQ(3, s.GetSnapOnFrameMode());
+    EXPECT_TRUE(s.GetSnapOnFrame());
+}
+
+TEST_F(VQmtGlobalTimeSettingsTest, MarkersAndTheCurrentMarker)
+{
+    VQmtGlobalTimeSettings s;
+    EXPECT_FALSE(s.SetCurrentTimeMarker(0));
+    EXPECT_EQ(0, s.GetLastErrorID());
+    EXPECT_STREQ("Index out of range.", s.GetLastErrorString());
+    EXPECT_EQ(-1, s.GetCurrentTimeMarker());
+
+    s.AddTimeMarker(Marker("a", 10, false));
+    s.AddTimeMarker(Marker("a", 20, true));
+    EXPECT_EQ(2, s.GetTimeMarkerCount());
+    EXPECT_EQ(-1, s.GetCurrentTimeMarker());
+    EXPECT_TRUE(s.SetCurrentTimeMarker(1));
+    EXPECT_FALSE(s.SetCurrentTimeMarker(2));
+    EXPECT_FALSE(s.SetCurrentTimeMarker(-1));
+    EXPECT_EQ(1, s.GetCurrentTimeMarker());
+    ASSERT_NE(nullptr, s.GetTimeMarker(1));
+    EXPECT_EQ(20, s.GetTimeMarker(1)->mTime.Get());
+    EXPECT_TRUE(s.GetTimeMarker(1)->mLoop);
+    EXPECT_EQ(nullptr, s.GetTimeMarker(2));
+    EXPECT_EQ(nullptr, s.GetTimeMarker(-1));
+
+    s.RemoveAllTimeMarkers();
+    EXPECT_EQ(0, s.GetTimeMarkerCount());
+    EXPECT_EQ(-1, s.GetCurrentTimeMarker());
+}
+
+TEST_F(VQmtGlobalTimeSettingsTest, RestoreAndAssignmentKeepTheOwnTimelineSpan)
+{
+    VQmtGlobalTimeSettings s;
+    s.SetTimelineDefautTimeSpan(VTimeSpan(VTime(5), VTime(50)));
+    s.SetTimeMode(VTime::eMode60);
+    s.SetSnapOnFrame(true);
+    s.AddTimeMarker(Marker("m", 1, false));
+    s.RestoreDefaultSettings();
+    EXPECT_EQ(VTime::eMode30, s.GetTimeMode());
+    EXPECT_FALSE(s.GetSnapOnFrame());
+    EXPECT_EQ(0, s.GetTimeMarkerCount());
+    VTimeSpan span;
+    s.GetTimelineDefautTimeSpan(span);
+    EXPECT_EQ(5, span.GetStart().Get());
+    EXPECT_EQ(50, span.GetStop().Get());
+
+    VQmtGlobalTimeSettings other;
+    other.SetTimelineDefautTimeSpan(VTimeSpan(VTime(7), VTime(70)));
+    other.SetTimeMode(VTime::eModePal);
+    other.SetTimeProtocol(VTime::eProtocolTimecode);
+    other.AddTimeMarker(Marker("x", 100, true));
+    other.AddTimeMarker(Marker("y", 200, false));
+    other.SetCurrentTimeMarker(1);
+    s.AddTimeMarker(Marker("old", 3, false));
+    s = other;
+    EXPECT_EQ(VTime::eModePal, s.GetTimeMode());
+    EXPECT_EQ(VTime::eProtocolTimecode, s.GetTimeProtocol());
+    ASSERT_EQ(2, s.GetTimeMarkerCount());
+    EXPECT_STREQ("x", s.GetTimeMarker(0)->mName);
+    EXPECT_EQ(200, s.GetTimeMarker(1)->mTime.Get());
+    EXPECT_NE(other.GetTimeMarker(0), s.GetTimeMarker(0));
+    EXPECT_EQ(1, s.GetCurrentTimeMarker());
+    s.GetTimelineDefautTimeSpan(span);
+    EXPECT_EQ(5, span.GetStart().Get());
+    EXPECT_EQ(50, span.GetStop().Get());
+}
