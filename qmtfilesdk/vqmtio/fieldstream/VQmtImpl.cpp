@@ -1,5 +1,6 @@
 #include "vqmtio/fieldstream/VQmtImpl.h"
 
+#include "base/core/ByteOrder.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
 #include "base/files/TempPath.h"
@@ -40,20 +41,6 @@ const char* const kErrorTexts[VQmt::eErrorCount] = {
 
 const char* const kFieldNotOpened = "Write field error : Field not opened";
 const char* const kNullValue = "Write field error : NULL value";
-
-template <class T> T Reverse(T value)
-{
-    unsigned char bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    for (size_t i = 0; i < sizeof(T) / 2; ++i)
-    {
-        const unsigned char c = bytes[i];
-        bytes[i] = bytes[sizeof(T) - 1 - i];
-        bytes[sizeof(T) - 1 - i] = c;
-    }
-    std::memcpy(&value, bytes, sizeof(T));
-    return value;
-}
 
 // ASCII forms of one array element.
 int FormatElement(char* out, size_t size, const double* v) { return std::snprintf(out, size, "%.15g", *v); }
@@ -173,7 +160,7 @@ bool VQmt::VQmtImpl::WriteBytes(const void* data, size_t length)
 bool VQmt::VQmtImpl::WriteU32(uint32_t value)
 {
     if (mSwap)
-        value = Reverse(value);
+        value = ReverseBytes(value);
     return WriteBytes(&value, 4);
 }
 
@@ -429,7 +416,7 @@ bool VQmt::VQmtImpl::CanWriteValue()
 
 template <class T> void VQmt::VQmtImpl::BinaryWriteScalar(char code, T value)
 {
-    const T stored = mSwap ? Reverse<T>(value) : value;
+    const T stored = mSwap ? ReverseBytes(value) : value;
     WriteBytes(&code, 1);
     WriteBytes(&stored, sizeof(T));
     AddValue(1 + static_cast<int>(sizeof(T)));
@@ -753,7 +740,7 @@ void VQmt::VQmtImpl::BinaryFieldWriteArray(char code, int count, const T* values
                 {
                     T element;
                     std::memcpy(&element, item + static_cast<size_t>(j) * sizeof(T), sizeof(T));
-                    element = Reverse(element);
+                    element = ReverseBytes(element);
                     BinaryFieldWriteData(&element, sizeof(T));
                 }
             }
@@ -790,7 +777,7 @@ void VQmt::VQmtImpl::BinaryFieldWriteArray(char code, int count, const T* values
                 {
                     T element;
                     std::memcpy(&element, item + static_cast<size_t>(j) * sizeof(T), sizeof(T));
-                    element = Reverse(element);
+                    element = ReverseBytes(element);
                     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&element);
                     chunk.insert(chunk.end(), bytes, bytes + sizeof(T));
                 }
