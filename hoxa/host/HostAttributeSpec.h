@@ -33,7 +33,7 @@ class HostAttributeSpec {
 public:
     // Parses a list; on a syntax error returns an empty list and sets error.
     static std::vector<std::shared_ptr<HostAttribute>> parse(const std::string& spec, std::string* error = nullptr);
-    // The spec text of one attribute tree (children written out); parsing
+    // The attribute text of one attribute tree (children written out); parsing
     // it gives an equal tree.
     static std::string write(const HostAttribute& attribute);
 };

@@ -22,8 +22,8 @@ public:
     std::string codeName(int code) const;
 
     // Registers a node type deriving from baseName (empty for none) with the
-    // static attributes of the spec (see HostAttributeSpec). Returns null
-    // when the name is taken, the base is unknown or the spec is malformed.
+    // static attributes of the attribute text (see HostAttributeSpec). Returns null
+    // when the name is taken, the base is unknown or the attribute text is malformed.
     HostNodeType* registerNodeType(const std::string& name, int code, const std::string& baseName, bool dag,
                                    bool abstract, const std::string& attributeSpec, std::string* error = nullptr);
     // Adds static attributes to an existing type; false on failure.

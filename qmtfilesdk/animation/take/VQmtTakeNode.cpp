@@ -1,5 +1,7 @@
 #include "animation/take/VQmtTakeNode.h"
 
+#include "scene/geometry/VQmtGeometry.h"
+
 #include "animation/curvenode/VFCurveNode.h"
 #include "animation/datatypes/VDataTypes.h"
 #include "animation/fcurve/VFCurve.h"
@@ -82,6 +84,12 @@ VFCurve* VQmtTakeNode::Fail() const
 }
 
 // ---- Curve lookups ------------------------------------------------------------------------
+
+VFCurve* VQmtTakeNode::GetShapeChannel(VQmtGeometry* geometry, int index)
+{
+    VFCurve* curve = geometry ? geometry->GetShapeChannel(index, false, GetName()) : nullptr;
+    return curve ? curve : Fail();
+}
 
 VFCurve* VQmtTakeNode::GetVFCurve(const char* node, const char* channel, const char* subChannel) const
 {

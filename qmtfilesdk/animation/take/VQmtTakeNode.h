@@ -7,6 +7,7 @@
 
 class VDataType;
 class VFCurve;
+class VQmtGeometry;
 class VFCurveNode;
 class VQmtObject;
 class VQmtProperty;
@@ -126,6 +127,9 @@ public:
     bool IsChannelAnimated(const char* node, const char* channel, VDataType* type);
     VFCurveNode* GetPropertyAnimation(VQmtProperty* property);
     VFCurve* GetPropertyAnimation(VQmtProperty* property, unsigned int index);
+    // The curve of a geometry's shape at an index in this take; a missing
+    // channel is not created.
+    VFCurve* GetShapeChannel(VQmtGeometry* geometry, int index);
 
 #define QMT_TAKE_NODE_GETTER_DECLARE(getter, node, channel, subChannel) VFCurve* getter();
     QMT_TAKE_NODE_GETTERS(QMT_TAKE_NODE_GETTER_DECLARE)

@@ -12,3 +12,15 @@ VQmtGeometry::VQmtGeometry(VQmtSdkManager& manager, const char* name)
 VQmtGeometry::~VQmtGeometry()
 {
 }
+
+int VQmtGeometry::GetShapeCount() const
+{
+    return 0;
+}
+
+VFCurve* VQmtGeometry::GetShapeChannel(int index, bool, const char*)
+{
+    if (index < 0 || index >= GetShapeCount())
+        return nullptr;
+    return nullptr;
+}

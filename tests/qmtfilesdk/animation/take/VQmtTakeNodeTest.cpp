@@ -6,6 +6,7 @@
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "object/properties/VQmtProperty.h"
+#include "scene/geometry/VQmtGeometry.h"
 #include "scene/graph/VQmtNode.h"
 
 #include <gtest/gtest.h>
@@ -193,4 +194,18 @@ TEST(VQmtTakeNode, PropertyAndObjectLookups)
     offset->FindOrCreate("Y", true);
     EXPECT_EQ(take.GetParentConstraintRotationOffsetY(cube), offset->Get(0)->FCurveGet());
     cube->Destroy(false, false);
+}
+
+TEST(VQmtTakeNode, ShapeChannelsComeFromTheGeometry)
+{
+    std::unique_ptr<VQmtSdkManager, ManagerDeleter> manager(VQmtSdkManager::Create());
+    VQmtGeometry* geometry = VQmtGeometry::Create(manager.get(), "Mesh");
+    ASSERT_NE(geometry, nullptr);
+    VQmtTakeNode take("Take 001");
+    EXPECT_EQ(take.GetShapeChannel(geometry, 0), nullptr) << "a geometry without shapes has no channel";
+    EXPECT_EQ(take.GetLastErrorID(), 0);
+    take.GetError().ClearLastError();
+    EXPECT_EQ(take.GetShapeChannel(nullptr, 0), nullptr);
+    EXPECT_EQ(take.GetLastErrorID(), 0);
+    geometry->Destroy();
 }

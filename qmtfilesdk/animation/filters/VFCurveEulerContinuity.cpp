@@ -1,0 +1,80 @@
+#include "animation/filters/VFCurveEulerContinuity.h"
+
+#include "animation/curvenode/VFCurveNode.h"
+#include "animation/datatypes/VDataTypes.h"
+#include "base/math/VPLRotationOrder.h"
+
+#include <cmath>
+
+double VFCurve_NearestWholeNumber(double x)
+{
+    double whole = 0.0;
+    const double fraction = std::modf(x, &whole);
+    if (fraction > 0.5)
+        whole += 1.0;
+    else if (fraction < -0.5)
+        whole -= 1.0;
+    return whole;
+}
+
+void VFCurve_NearestEulerEquivalent(double* c, const double* p, int rotationOrder)
+{
+    const int o = rotationOrder >= 0 && rotationOrder < 12 ? rotationOrder : 0;
+    const int* axis = VmEulerAxis[o];
+    double a[3];
+    double b[3];
+    const double shifted[3] = {c[axis[0]] + 180.0, 180.0 - c[axis[1]], c[axis[2]] + 180.0};
+    double distanceA = 0.0;
+    double distanceB = 0.0;
+    for (int j = 0; j < 3; ++j)
+    {
+        const int k = axis[j];
+        a[j] = c[k] + 360.0 * VFCurve_NearestWholeNumber((p[k] - c[k]) / 360.0);
+        b[j] = shifted[j] + 360.0 * VFCurve_NearestWholeNumber((p[k] - shifted[j]) / 360.0);
+        distanceA += (p[k] - a[j]) * (p[k] - a[j]);
+        distanceB += (p[k] - b[j]) * (p[k] - b[j]);
+    }
+    const double* chosen = distanceB <= distanceA ? b : a;
+    for (int j = 0; j < 3; ++j)
+        c[axis[j]] = chosen[j];
+
+    const int i0 = axis[0];
+    const int i1 = axis[1];
+    const int i2 = axis[2];
+    const double m = std::fmod(std::fmod(c[i1], 360.0) + 360.0, 360.0);
+    if (std::fabs(m - 90.0) <= 1e-6)
+    {
+        const double delta = ((p[i0] - c[i0]) + (p[i2] - c[i2])) / 2.0;
+        c[i0] += delta;
+        c[i2] += delta;
+    }
+    else if (std::fabs(m - 270.0) <= 1e-6)
+    {
+        const double delta = ((p[i0] - c[i0]) - (p[i2] - c[i2])) / 2.0;
+        c[i0] += delta;
+        c[i2] -= delta;
+    }
+}
+
+VFCurveTemporaryRotationNode::VFCurveTemporaryRotationNode(VFCurve** curves, int rotationOrder)
+{
+    mNode = new VFCurveNode("R", "R", nullptr, VFCL_EULER_XYZ, 0);
+    static const char* const kNames[3] = {"X", "Y", "Z"};
+    for (int i = 0; i < 3; ++i)
+    {
+        VFCurveNode* child = VFCurveNodeCreate(kNames[i], VDataTypeNumber::DataType);
+        mNode->Add(child);
+        child->FCurveSet(curves[i], false);
+    }
+    mNode->SetRotationOrder(rotationOrder);
+}
+
+VFCurveTemporaryRotationNode::~VFCurveTemporaryRotationNode()
+{
+    for (int i = 0; i < mNode->GetCount(); ++i)
+    {
+        if (VFCurveNode* child = mNode->Get(i))
+            child->FCurveSet(nullptr, false);
+    }
+    mNode->Destroy();
+}

@@ -1,0 +1,197 @@
+#include "animation/filters/VFCurveFilterConstantKeyReducer.h"
+
+#include "animation/curvenode/VFCurveNode.h"
+#include "animation/fcurve/VFCurve.h"
+
+#include <cstring>
+
+namespace
+{
+const char* const kMessages[] = {"No key", "Left unchanged"};
+
+bool IsOneOf(const char* name, const char* a, const char* b)
+{
+    return std::strcmp(name, a) == 0 || std::strcmp(name, b) == 0;
+}
+}  // namespace
+
+VLEGACY_CLASS_REGISTER(VFCurveFilterConstantKeyReducer, "VFCurveFilterConstantKeyReducer", VFCurveFilter)
+VLEGACY_CLASS_IMPLEMENT(VFCurveFilterConstantKeyReducer, VFCurveFilter, VObject)
+
+VFCurveFilterConstantKeyReducer::VFCurveFilterConstantKeyReducer()
+    : VFCurveFilter("Constant Key Reducer", kMessages, 2)
+{
+    SetDefaults();
+    VFCurveFilter::Reset();
+}
+
+VFCURVEFILTER_DESTRUCTION(VFCurveFilterConstantKeyReducer)
+
+void VFCurveFilterConstantKeyReducer::SetDefaults()
+{
+    mDerivativeTolerance = 0.009;
+    mValueTolerance = 0.009;
+    mTranslationThreshold = 0.00009;
+    mRotationThreshold = 0.009;
+    mScalingThreshold = 0.004;
+    mDefaultThreshold = 0.009;
+    mKeepFirstAndLastKeys = false;
+    mKeepOneKey = false;
+    mKeepNotPureAutoKeys = true;
+}
+
+void VFCurveFilterConstantKeyReducer::Reset()
+{
+    SetDefaults();
+    VFCurveFilter::Reset();
+}
+
+bool IsKeyConstant(VFCurve& curve, int index, int first, int last, float low, float high, bool keepNotPureAuto)
+{
+    for (int j = index + 2; j >= index - 2; --j)
+    {
+        if (j < first || j > last)
+            continue;
+        if (curve.KeyGetInterpolation(j) == kVFCURVE_INTERPOLATION_CUBIC)
+        {
+            if (keepNotPureAuto)
+            {
+                if (!curve.IsKeyInterpolationPureCubicAuto(j))
+                    return false;
+            }
+            else if (curve.KeyGetLeftAuto(j, false) != 0.0f || curve.KeyGetRightAuto(j, false) != 0.0f)
+            {
+                return false;
+            }
+        }
+        const float value = curve.KeyGetValue(j);
+        if (!(low <= value && value <= high))
+            return false;
+    }
+    return true;
+}
+
+bool VFCurveFilterConstantKeyReducer::Apply(VFCurve& curve)
+{
+    if (curve.KeyGetCount() == 0)
+    {
+        mError.SetLastError(0, "ConstantKeyReducer, No key to be filtered.");
+        return false;
+    }
+    const int s = GetStartKey(curve);
+    int e = GetStopKey(curve);
+    int lowestRemovable = s;
+    int i = e;
+    if (mKeepFirstAndLastKeys)
+    {
+        lowestRemovable = s + 1;
+        i = e - 1;
+        if (i < 0)
+            return true;
+    }
+    curve.KeyModifyBegin();
+    while (i >= lowestRemovable && i < curve.KeyGetCount())
+    {
+        const float v = curve.KeyGetValue(i);
+        const float low = static_cast<float>(double(v) - mValueTolerance);
+        const float high = static_cast<float>(double(v) + mValueTolerance);
+        int n = 0;
+        int lowest = i;
+        while (i >= lowestRemovable && IsKeyConstant(curve, i, s, e, low, high, mKeepNotPureAutoKeys))
+        {
+            ++n;
+            lowest = i;
+            --i;
+        }
+        if (i >= lowestRemovable)
+            --i;  // the key that failed is no reference either
+        if (n > 0)
+        {
+            if (n == curve.KeyGetCount())
+            {
+                if (mKeepOneKey)
+                {
+                    if (e > s)
+                        curve.Delete(s + 1, e);
+                }
+                else
+                {
+                    const float first = curve.KeyGetValue(0);
+                    curve.KeyClear();
+                    curve.SetValue(first);
+                }
+            }
+            else
+            {
+                curve.Delete(lowest, lowest + n - 1);
+            }
+            e -= n;
+        }
+    }
+    curve.KeyModifyEnd();
+    return true;
+}
+
+bool VFCurveFilterConstantKeyReducer::Apply(VFCurve** curves, int count)
+{
+    return VFCurveFilter::Apply(curves, count);
+}
+
+bool VFCurveFilterConstantKeyReducer::Apply(VFCurveNode& node, bool recursive)
+{
+    if (node.GetUseQuaternion())
+        return false;
+    const double derivativeTolerance = mDerivativeTolerance;
+    const double valueTolerance = mValueTolerance;
+    if (VFCURVE_IsAllSameInterpolation(&node, kVFCURVE_INTERPOLATION_CONSTANT, false))
+        return false;
+
+    const char* name = node.GetName() != nullptr ? node.GetName() : "";
+    const char* parentName = "";
+    if (VFCurveNode* parent = node.GetParent())
+        parentName = parent->GetName() != nullptr ? parent->GetName() : "";
+
+    double threshold = mDefaultThreshold;
+    if (IsOneOf(name, "R", "Lcl Rotation") || IsOneOf(parentName, "R", "Lcl Rotation"))
+        threshold = mRotationThreshold;
+    else if (IsOneOf(name, "S", "Lcl Scaling") || IsOneOf(parentName, "S", "Lcl Scaling"))
+        threshold = mScalingThreshold;
+    else if (IsOneOf(name, "T", "Lcl Translation") || IsOneOf(parentName, "T", "Lcl Translation"))
+        threshold = mTranslationThreshold;
+    mDerivativeTolerance = threshold;
+    mValueTolerance = threshold;
+
+    const bool result = VFCurveFilter::Apply(node, recursive);
+
+    mDerivativeTolerance = derivativeTolerance;
+    mValueTolerance = valueTolerance;
+    return result;
+}
+
+void IsAllSameInterpolationRecursive(VFCurveNode* node, unsigned int mask, bool withLayers, bool& allMatch,
+                                     bool& hasKeys)
+{
+    if (node == nullptr)
+        return;
+    if (withLayers && node->LayerGet() != nullptr)
+        IsAllSameInterpolationRecursive(node->LayerGet(), mask, true, allMatch, hasKeys);
+    for (int i = 0; i < node->GetCount(); ++i)
+        IsAllSameInterpolationRecursive(node->Get(i), mask, withLayers, allMatch, hasKeys);
+    if (VFCurve* curve = node->FCurveGet())
+    {
+        for (int k = 0; k < curve->KeyGetCount(); ++k)
+        {
+            hasKeys = true;
+            if ((mask & curve->KeyGetInterpolation(k)) == 0)
+                allMatch = false;
+        }
+    }
+}
+
+bool VFCURVE_IsAllSameInterpolation(VFCurveNode* node, unsigned int mask, bool withLayers)
+{
+    bool allMatch = true;
+    bool hasKeys = false;
+    IsAllSameInterpolationRecursive(node, mask, withLayers, allMatch, hasKeys);
+    return allMatch && hasKeys;
+}
