@@ -64,7 +64,7 @@ HMatrix HTransformationMatrix::asMatrix() const
                 translation(mScalePivot.x, mScalePivot.y, mScalePivot.z) *
                 translation(mScalePivotTranslation.x, mScalePivotTranslation.y, mScalePivotTranslation.z) *
                 translation(-mRotatePivot.x, -mRotatePivot.y, -mRotatePivot.z) * mRotateOrientation.asMatrix() *
-                mRotation.asMatrix() * translation(mRotatePivot.x, mRotatePivot.y, mRotatePivot.z) *
+                mRotation.asMatrix() * mJointOrientation.asMatrix() * translation(mRotatePivot.x, mRotatePivot.y, mRotatePivot.z) *
                 translation(mRotatePivotTranslation.x, mRotatePivotTranslation.y, mRotatePivotTranslation.z) *
                 translation(mTranslation.x, mTranslation.y, mTranslation.z);
     return m;
@@ -212,6 +212,12 @@ HQuaternion HTransformationMatrix::rotateOrientation(HSpace::Space, HStatus* sta
 HStatus HTransformationMatrix::setRotateOrientation(const HQuaternion& q, HSpace::Space, bool)
 {
     mRotateOrientation = q.normal();
+    return HStatus::kSuccess;
+}
+
+HStatus HTransformationMatrix::setJointOrientation(const HQuaternion& q)
+{
+    mJointOrientation = q.normal();
     return HStatus::kSuccess;
 }
 

@@ -11,7 +11,8 @@
 // A transformation kept as components: scale and shear about the scale
 // pivot, rotation (with rotate orientation) about the rotate pivot, and
 // translation. The matrix is, for row vectors:
-//   -Sp * S * Sh * Sp * Spt * -Rp * Ro * R * Rp * Rpt * T
+//   -Sp * S * Sh * Sp * Spt * -Rp * Ro * R * Jo * Rp * Rpt * T
+// where Jo, the orientation of a joint, is the identity for other nodes.
 class HTransformationMatrix {
 public:
     enum RotationOrder { kInvalid = 0, kXYZ = 1, kYZX = 2, kZXY = 3, kXZY = 4, kYXZ = 5, kZYX = 6, kLast = 7 };
@@ -45,6 +46,8 @@ public:
     HStatus reorderRotation(RotationOrder order);
     HQuaternion rotateOrientation(HSpace::Space space, HStatus* status = nullptr) const;
     HStatus setRotateOrientation(const HQuaternion& q, HSpace::Space space, bool balance = true);
+    HQuaternion jointOrientation() const { return mJointOrientation; }
+    HStatus setJointOrientation(const HQuaternion& q);
 
     HPoint rotatePivot(HSpace::Space space, HStatus* status = nullptr) const;
     HStatus setRotatePivot(const HPoint& p, HSpace::Space space, bool balance);
@@ -63,6 +66,7 @@ private:
     HQuaternion mRotation;
     RotationOrder mOrder = kXYZ;
     HQuaternion mRotateOrientation;
+    HQuaternion mJointOrientation;
     double mScale[3] = {1, 1, 1};
     double mShear[3] = {0, 0, 0};
     HPoint mScalePivot;

@@ -5,6 +5,7 @@
 #include "host/HostAttribute.h"
 #include "host/HostNode.h"
 #include "host/HostNodeType.h"
+#include "host/HostTransformTypes.h"
 #include "host/HostTypeRegistry.h"
 
 #include <algorithm>
@@ -43,74 +44,6 @@ void multiply(const double a[4][4], const double b[4][4], double out[4][4])
     std::memcpy(out, r, sizeof r);
 }
 
-void rotation(int axis, double angle, double out[4][4])
-{
-    identity(out);
-    double c = std::cos(angle), s = std::sin(angle);
-    int i = (axis + 1) % 3, j = (axis + 2) % 3;
-    out[i][i] = c;
-    out[i][j] = s;
-    out[j][i] = -s;
-    out[j][j] = c;
-}
-
-double readNumber(const HostScene& scene, const std::shared_ptr<HostNode>& node, const char* name, double fallback)
-{
-    auto attr = node->findAttribute(name);
-    if (!attr) {
-        return fallback;
-    }
-    // Find the path down to the attribute (children of one compound level).
-    std::vector<HostPlugAddress::Level> levels;
-    auto parent = attr->parent();
-    if (parent) {
-        levels.push_back({parent, -1});
-    }
-    levels.push_back({attr, -1});
-    HostValue v;
-    if (!scene.getValue(HostPlugAddress(node, levels), v) || v.kind != HostValue::Kind::Number) {
-        return fallback;
-    }
-    return v.number;
-}
-
-// Translation, rotation in the node's order and scale; later host layers
-// replace it with the full pivot-aware composition.
-void defaultLocalMatrix(const HostScene& scene, const HostNode& node, double out[4][4])
-{
-    identity(out);
-    if (!node.type->isA("transform")) {
-        return;
-    }
-    auto self = scene.shared(const_cast<HostNode*>(&node));
-    double t[3] = {readNumber(scene, self, "translateX", 0), readNumber(scene, self, "translateY", 0),
-                   readNumber(scene, self, "translateZ", 0)};
-    double r[3] = {readNumber(scene, self, "rotateX", 0), readNumber(scene, self, "rotateY", 0),
-                   readNumber(scene, self, "rotateZ", 0)};
-    double s[3] = {readNumber(scene, self, "scaleX", 1), readNumber(scene, self, "scaleY", 1),
-                   readNumber(scene, self, "scaleZ", 1)};
-    static const int kOrders[6][3] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}, {0, 2, 1}, {1, 0, 2}, {2, 1, 0}};
-    int order = static_cast<int>(readNumber(scene, self, "rotateOrder", 0));
-    if (order < 0 || order > 5) {
-        order = 0;
-    }
-    double m[4][4];
-    identity(m);
-    for (int i = 0; i < 3; ++i) {
-        m[i][i] = s[i];
-    }
-    for (int k = 0; k < 3; ++k) {
-        double rm[4][4];
-        int axis = kOrders[order][k];
-        rotation(axis, r[axis], rm);
-        multiply(m, rm, m);
-    }
-    for (int i = 0; i < 3; ++i) {
-        m[3][i] = t[i];
-    }
-    std::memcpy(out, m, sizeof m);
-}
-
 bool validChar(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ':';
@@ -124,7 +57,7 @@ HostScene::HostScene()
     (void)status;
     auto* worldType = HostTypeRegistry::instance().findType("world");
     mWorld = std::make_shared<HostNode>(worldType, "", 0);
-    mLocalMatrix = defaultLocalMatrix;
+    mLocalMatrix = HostTransformTypes::localMatrix;
 }
 
 HostScene::~HostScene()

@@ -1,9 +1,12 @@
 #include "host/HostTypeRegistry.h"
 
 #include "api/HFn.h"
+#include "host/HostAnimCurve.h"
 #include "host/HostAttribute.h"
 #include "host/HostAttributeSpec.h"
+#include "host/HostMesh.h"
 #include "host/HostNodeType.h"
+#include "host/HostTransformTypes.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -194,7 +197,7 @@ const BuiltinType kBuiltinTypes[] = {
      "jointOrient/jo:angle3;segmentScaleCompensate/ssc:bool=1;inverseScale/is:double3=1;"
      "preferredAngle/pa:angle3;radius/radi:double=1;drawStyle/ds:enum{bone,multiChild,box,none};"
      "jointTypeX/jtx:bool=1;jointTypeY/jty:bool=1;jointTypeZ/jtz:bool=1;"
-     "stiffness/st:double3;minRotLimit/minrl:angle3;maxRotLimit/maxrl:angle3;bindPose/bps:matrix"},
+     "stiffness/st:double3;bindPose/bps:matrix"},
     {"ikEffector", HFn::kIkEffector, "transform", true, false, ""},
     {"ikHandle", HFn::kIkHandle, "transform", true, false,
      "startJoint/hsj:message;endEffector/hee:message;ikSolver/hsv:message;poleVector/pv:double3!k;"
@@ -383,6 +386,9 @@ void HostTypeRegistry::registerBuiltins()
     }
     // The world root is a DAG node of its own type.
     registerNodeType("world", HFn::kWorld, "dagNode", true, false, "");
+    HostTransformTypes::extend(*this);
+    HostAnimCurve::extend(*this);
+    HostMesh::extend(*this);
 }
 
 } // namespace hoxa

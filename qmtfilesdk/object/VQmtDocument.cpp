@@ -1,19 +1,220 @@
 #include "object/VQmtDocument.h"
 
+#include "animation/take/VQmtTakeInfo.h"
+#include "animation/take/VQmtTakeNode.h"
+#include "object/VQmtConnectEvent.h"
 #include "object/VQmtSdkManager.h"
+#include "object/datatypes/QmtDataTypes.h"
+#include "scene/assets/VQmtDocumentInfo.h"
+#include "scene/graph/VQmtTakeNodeContainer.h"
 
 QMT_OBJECT_IMPLEMENT(VQmtDocument)
 
+namespace {
+
+const char* const kDocumentErrors[VQmtDocument::eErrorCount] = {
+    "Take error.",
+    "VQmt object is null.",
+    "VQmt object is already owned by the Document.",
+    "VQmt object does not belong to the Document.",
+    "There is no Off-load peripheral associated to the Document.",
+    "Failed to off-load one or more objects.",
+};
+
+const VString& PathSeparator()
+{
+    static const VString separator("::");
+    return separator;
+}
+
+template <class T>
+void AddOnce(VArrayTemplate<T>& array, T value)
+{
+    if (array.Find(value) < 0) {
+        array.Add(value);
+    }
+}
+
+} // namespace
+
 VQmtDocument::VQmtDocument(VQmtSdkManager& manager, const char* name)
     : VQmtCollection(manager, name)
+    , mRoots()
+    , mManager(&manager)
     , mPeripheral(nullptr)
     , mCurrentTakeName("")
+    , mError(kDocumentErrors, eErrorCount)
+    , mDocumentInfo(nullptr)
 {
 }
 
 VQmtDocument::~VQmtDocument()
 {
+    ClearTakeInfos();
 }
+
+// ---- Construction and tear-down -----------------------------------------------------------
+
+void VQmtDocument::Construct(const VQmtObject* from)
+{
+    VQmtCollection::Construct(from);
+    mDocumentInfo = VQmtDocumentInfo::Create(mManager, "");
+    const VQmtDocument* source = dynamic_cast<const VQmtDocument*>(from);
+    if (mDocumentInfo != nullptr && source != nullptr && source->mDocumentInfo != nullptr) {
+        *mDocumentInfo = *source->mDocumentInfo;
+    }
+}
+
+bool VQmtDocument::ConstructProperties(bool forceSet)
+{
+    mRoots = VQmtProperty::Create(this, "SourceObject", DTReferenceObject, "", true);
+    VQmtCollection::ConstructProperties(forceSet);
+    return true;
+}
+
+void VQmtDocument::Destruct(bool recursive, bool dependents)
+{
+    if (mDocumentInfo != nullptr) {
+        VQmtDocumentInfo* info = mDocumentInfo;
+        mDocumentInfo = nullptr;
+        info->Destroy(false, false);
+    }
+    mRoots = VQmtProperty();
+    VQmtCollection::Destruct(recursive, dependents);
+}
+
+void VQmtDocument::Clear()
+{
+    if (mDocumentInfo != nullptr) {
+        VQmtDocumentInfo* info = mDocumentInfo;
+        mDocumentInfo = nullptr;
+        info->Destroy(false, false);
+    }
+    VQmtCollection::Clear();
+}
+
+int VQmtDocument::Compare(VQmtObject* other, eQmtCompare mode)
+{
+    VQmtCollection::Compare(other, mode);
+    return 0;
+}
+
+VQmtObject* VQmtDocument::Clone(VQmtObject* container, ECloneType type) const
+{
+    VQmtDocument* clone = nullptr;
+    if (type == eReferenceClone) {
+        clone = dynamic_cast<VQmtDocument*>(mManager->CreateClassFrom(VQmtDocument::ClassId, GetName(), this));
+        if (clone != nullptr) {
+            clone->mManager = mManager;
+            clone->mPeripheral = mPeripheral;
+        }
+    } else if (type == eFullClone) {
+        clone = dynamic_cast<VQmtDocument*>(mManager->CreateClass(VQmtDocument::ClassId, GetName()));
+        if (clone != nullptr) {
+            *clone = *this;
+        }
+    }
+    if (clone != nullptr && container != nullptr) {
+        container->GetRootProperty().ConnectSrcObject(clone);
+    }
+    return clone;
+}
+
+VQmtDocument& VQmtDocument::operator=(const VQmtDocument& other)
+{
+    if (&other != this) {
+        mManager = other.mManager;
+        mPeripheral = other.mPeripheral;
+        mCurrentTakeName = other.mCurrentTakeName;
+        ClearTakeInfos();
+    }
+    return *this;
+}
+
+// ---- Information and errors -------------------------------------------------------------
+
+VQmtDocumentInfo* VQmtDocument::GetDocumentInfo() const
+{
+    return mDocumentInfo;
+}
+
+void VQmtDocument::SetDocumentInfo(VQmtDocumentInfo* info)
+{
+    if (mDocumentInfo != nullptr && mDocumentInfo != info) {
+        mDocumentInfo->Destroy(false, false);
+    }
+    mDocumentInfo = info;
+}
+
+VError& VQmtDocument::GetError()
+{
+    return mError;
+}
+
+int VQmtDocument::GetLastErrorID() const
+{
+    return mError.GetLastErrorID();
+}
+
+const char* VQmtDocument::GetLastErrorString() const
+{
+    return mError.GetLastErrorString();
+}
+
+// ---- Connections --------------------------------------------------------------------------
+
+bool VQmtDocument::ConnecNotify(const VQmtConnectEvent& event)
+{
+    const VQmtProperty* source = event.GetSrc();
+    const VQmtProperty* destination = event.GetDst();
+    if (event.GetType() == VQmtConnectEvent::eConnectRequest &&
+        event.GetDirection() == VQmtConnectEvent::eOnDestination && source != nullptr && destination != nullptr &&
+        *destination == mRootProperty && source->IsConnectedDstObject(this)) {
+        return false;
+    }
+    return VQmtCollection::ConnecNotify(event);
+}
+
+void VQmtDocument::SetDocument(VQmtDocument* document)
+{
+    VQmtDocument* current = GetDocument();
+    if (current == document) {
+        return;
+    }
+    if (document != nullptr) {
+        // A document never goes into itself or into one of its own members.
+        for (VQmtDocument* up = document; up != nullptr; up = up->GetDocument()) {
+            if (up == this) {
+                return;
+            }
+        }
+    }
+    if (current != nullptr) {
+        mRootProperty.DisconnectDstObject(current);
+    }
+    if (document != nullptr && !mRootProperty.IsConnectedDstObject(document)) {
+        mRootProperty.ConnectDstObject(document);
+    }
+}
+
+// ---- Root members -------------------------------------------------------------------------
+
+bool VQmtDocument::IsRootMember(VQmtObject* object) const
+{
+    return object != nullptr && mRoots.IsValid() && mRoots.IsConnectedSrcObject(object);
+}
+
+int VQmtDocument::GetRootMemberCount(const VQmtCriteria& criteria) const
+{
+    return mRoots.IsValid() ? mRoots.GetSrcObjectCount(criteria) : 0;
+}
+
+VQmtObject* VQmtDocument::GetRootMember(const VQmtCriteria& criteria, int index) const
+{
+    return mRoots.IsValid() ? mRoots.GetSrcObject(criteria, index) : nullptr;
+}
+
+// ---- Content ------------------------------------------------------------------------------
 
 void VQmtDocument::SetPeripheral(VQmtPeripheral* peripheral)
 {
@@ -25,7 +226,340 @@ VQmtPeripheral* VQmtDocument::GetPeripheral()
     return mPeripheral;
 }
 
+int VQmtDocument::WalkContent(ContentOperation operation)
+{
+    if (mRootProperty.GetSrcObjectCount() == 0) {
+        return 0;
+    }
+    if (mPeripheral == nullptr) {
+        mError.SetLastError(eNoPeripheral, "");
+        return 0;
+    }
+    int done = 0;
+    for (int i = 0; i < mRootProperty.GetSrcObjectCount(); ++i) {
+        VQmtObject* member = mRootProperty.GetSrcObject(i);
+        if (member == nullptr) {
+            continue;
+        }
+        const int result = (member->*operation)();
+        if (result == 0) {
+            mError.SetLastError(eUnloadFailed, "");
+        } else if (result == 1) {
+            ++done;
+        }
+    }
+    return done;
+}
+
+int VQmtDocument::LoadContent()
+{
+    return WalkContent(&VQmtObject::ContentLoad);
+}
+
+int VQmtDocument::UnloadContent()
+{
+    return WalkContent(&VQmtObject::ContentUnload);
+}
+
+// ---- Takes --------------------------------------------------------------------------------
+
+VArrayTemplate<VQmtTakeNodeContainer*> VQmtDocument::GetTakeNodeContainers() const
+{
+    VArrayTemplate<VQmtTakeNodeContainer*> containers;
+    const int count = mRootProperty.GetSrcObjectCount();
+    for (int i = 0; i < count; ++i) {
+        VQmtObject* member = mRootProperty.GetSrcObject(i);
+        if (member != nullptr && member->Is(VQmtTakeNodeContainer::ClassId)) {
+            if (VQmtTakeNodeContainer* container = dynamic_cast<VQmtTakeNodeContainer*>(member)) {
+                containers.Add(container);
+            }
+        }
+    }
+    return containers;
+}
+
+bool VQmtDocument::CreateTake(char* name)
+{
+    const VArrayTemplate<VQmtTakeNodeContainer*> containers = GetTakeNodeContainers();
+    bool failed = false;
+    for (int i = 0; i < containers.GetCount(); ++i) {
+        if (containers[i]->CreateTakeNode(name) == nullptr) {
+            failed = true;
+        }
+    }
+    if (failed) {
+        VString message("At least one node, texture or material already has a take called ");
+        message += name != nullptr ? name : "";
+        mError.SetLastError(eTakeError, message);
+        return false;
+    }
+    return true;
+}
+
 const char* VQmtDocument::GetCurrentTakeName() const
 {
     return mCurrentTakeName;
+}
+
+void VQmtDocument::FillTakeNameArray(VArrayTemplate<VString*>& names)
+{
+    for (int i = 0; i < names.GetCount(); ++i) {
+        delete names[i];
+    }
+    names.Clear();
+    const VArrayTemplate<VQmtTakeNodeContainer*> containers = GetTakeNodeContainers();
+    for (int c = 0; c < containers.GetCount(); ++c) {
+        const int takes = containers[c]->GetTakeNodeCount();
+        for (int t = 0; t < takes; ++t) {
+            const VQmtTakeNode* take = containers[c]->GetTakeNode(t);
+            if (take == nullptr) {
+                continue;
+            }
+            const char* name = take->GetName();
+            bool known = false;
+            for (int n = 0; n < names.GetCount() && !known; ++n) {
+                known = *names[n] == VString(name);
+            }
+            if (!known) {
+                names.Add(new VString(name));
+            }
+        }
+    }
+}
+
+bool VQmtDocument::FindTakeName(const VString& name)
+{
+    VArrayTemplate<VString*> names;
+    FillTakeNameArray(names);
+    bool found = false;
+    for (int i = 0; i < names.GetCount(); ++i) {
+        found = found || *names[i] == name;
+        delete names[i];
+    }
+    return found;
+}
+
+bool VQmtDocument::SetTakeInfo(const VQmtTakeInfo& info)
+{
+    if (!FindTakeName(info.mName)) {
+        return false;
+    }
+    for (int i = 0; i < mTakeInfos.GetCount(); ++i) {
+        if (mTakeInfos[i]->mName == info.mName) {
+            if (mTakeInfos[i] != &info) {
+                *mTakeInfos[i] = info;
+            }
+            return true;
+        }
+    }
+    mTakeInfos.Add(new VQmtTakeInfo(info));
+    return true;
+}
+
+VQmtTakeInfo* VQmtDocument::GetTakeInfo(const VString& name)
+{
+    for (int i = 0; i < mTakeInfos.GetCount(); ++i) {
+        if (mTakeInfos[i]->mName == name) {
+            return mTakeInfos[i];
+        }
+    }
+    return nullptr;
+}
+
+void VQmtDocument::ClearTakeInfos()
+{
+    for (int i = 0; i < mTakeInfos.GetCount(); ++i) {
+        delete mTakeInfos[i];
+    }
+    mTakeInfos.Clear();
+}
+
+// ---- Paths --------------------------------------------------------------------------------
+
+void VQmtDocument::GetDocumentPathToRootDocument(VArrayTemplate<VQmtDocument*>& documents, bool first) const
+{
+    if (first) {
+        documents.Clear();
+    }
+    // Documents never nest in a cycle through SetDocument; a chain closed
+    // by other means still ends where it meets itself.
+    for (const VQmtDocument* document = this; document != nullptr; document = document->GetDocument()) {
+        VQmtDocument* entry = const_cast<VQmtDocument*>(document);
+        if (document != this && documents.Find(entry) >= 0) {
+            break;
+        }
+        documents.Add(entry);
+    }
+}
+
+VString VQmtDocument::GetPathToRootDocument() const
+{
+    VArrayTemplate<VQmtDocument*> chain;
+    GetDocumentPathToRootDocument(chain, true);
+    VString path("");
+    for (int i = chain.GetCount() - 1; i >= 0; --i) {
+        if (!path.IsEmpty()) {
+            path += PathSeparator();
+        }
+        path += chain[i]->GetNameOnly();
+    }
+    return path;
+}
+
+// ---- References between documents ---------------------------------------------------------
+
+int VQmtDocument::GetReferencedObjects(const VQmtDocument* document, VArrayTemplate<VQmtObject*>& objects) const
+{
+    objects.Clear();
+    if (document == nullptr) {
+        return 0;
+    }
+    VArrayTemplate<const VQmtDocument*> visited;
+    AddReferencedObjects(document, objects, visited);
+    return objects.GetCount();
+}
+
+void VQmtDocument::AddReferencedObjects(const VQmtDocument* document, VArrayTemplate<VQmtObject*>& objects,
+                                        VArrayTemplate<const VQmtDocument*>& visited) const
+{
+    if (visited.Find(this) >= 0) {
+        return;
+    }
+    visited.Add(this);
+    const int count = mRootProperty.GetSrcObjectCount();
+    for (int i = 0; i < count; ++i) {
+        VQmtObject* member = mRootProperty.GetSrcObject(i);
+        if (member == nullptr) {
+            continue;
+        }
+        VQmtObject* referenced = member->GetReferenceTo();
+        if (referenced != nullptr && referenced->GetDocument() == document) {
+            AddOnce(objects, referenced);
+        }
+        if (const VQmtDocument* sub = dynamic_cast<const VQmtDocument*>(member)) {
+            sub->AddReferencedObjects(document, objects, visited);
+        }
+    }
+    VQmtObject* own = GetReferenceTo();
+    if (own != nullptr && own->GetDocument() == document) {
+        AddOnce(objects, own);
+    }
+}
+
+int VQmtDocument::GetReferencingObjects(const VQmtDocument* document, VArrayTemplate<VQmtObject*>& objects) const
+{
+    objects.Clear();
+    if (document == nullptr) {
+        return 0;
+    }
+    VArrayTemplate<const VQmtDocument*> visited;
+    AddReferencingObjects(document, objects, visited);
+    return objects.GetCount();
+}
+
+void VQmtDocument::AddReferencingObjects(const VQmtDocument* document, VArrayTemplate<VQmtObject*>& objects,
+                                         VArrayTemplate<const VQmtDocument*>& visited) const
+{
+    if (visited.Find(document) >= 0) {
+        return;
+    }
+    visited.Add(document);
+    const VQmtProperty& members = document->GetRootProperty();
+    const int count = members.GetSrcObjectCount();
+    for (int i = 0; i < count; ++i) {
+        VQmtObject* member = members.GetSrcObject(i);
+        if (member == nullptr) {
+            continue;
+        }
+        VQmtObject* referenced = member->GetReferenceTo();
+        if (referenced != nullptr && referenced->GetDocument() == this) {
+            AddOnce(objects, member);
+        }
+        if (const VQmtDocument* sub = dynamic_cast<const VQmtDocument*>(member)) {
+            AddReferencingObjects(sub, objects, visited);
+        }
+    }
+    const int referencing = GetReferencedByCount();
+    for (int i = 0; i < referencing; ++i) {
+        VQmtObject* by = GetReferencedBy(i);
+        if (by != nullptr && by->GetDocument() == document) {
+            AddOnce(objects, by);
+        }
+    }
+}
+
+int VQmtDocument::GetReferencedDocuments(VArrayTemplate<VQmtDocument*>& documents) const
+{
+    documents.Clear();
+    VArrayTemplate<const VQmtDocument*> visited;
+    AddReferencedDocuments(documents, visited);
+    return documents.GetCount();
+}
+
+void VQmtDocument::AddReferencedDocuments(VArrayTemplate<VQmtDocument*>& documents,
+                                          VArrayTemplate<const VQmtDocument*>& visited) const
+{
+    if (visited.Find(this) >= 0) {
+        return;
+    }
+    visited.Add(this);
+    const int count = mRootProperty.GetSrcObjectCount();
+    for (int i = 0; i < count; ++i) {
+        VQmtObject* member = mRootProperty.GetSrcObject(i);
+        if (member == nullptr) {
+            continue;
+        }
+        VQmtObject* referenced = member->GetReferenceTo();
+        if (referenced != nullptr && referenced->GetDocument() != nullptr) {
+            AddOnce(documents, referenced->GetDocument());
+        }
+        if (const VQmtDocument* sub = dynamic_cast<const VQmtDocument*>(member)) {
+            sub->AddReferencedDocuments(documents, visited);
+        }
+    }
+    VQmtObject* own = GetReferenceTo();
+    if (own != nullptr && own->GetDocument() != nullptr) {
+        AddOnce(documents, own->GetDocument());
+    }
+}
+
+int VQmtDocument::GetReferencingDocuments(VArrayTemplate<VQmtDocument*>& documents) const
+{
+    documents.Clear();
+    VArrayTemplate<const VQmtDocument*> visited;
+    AddReferencingDocuments(documents, visited);
+    return documents.GetCount();
+}
+
+void VQmtDocument::AddReferencingDocuments(VArrayTemplate<VQmtDocument*>& documents,
+                                           VArrayTemplate<const VQmtDocument*>& visited) const
+{
+    if (visited.Find(this) >= 0) {
+        return;
+    }
+    visited.Add(this);
+    const int count = mRootProperty.GetSrcObjectCount();
+    for (int i = 0; i < count; ++i) {
+        VQmtObject* member = mRootProperty.GetSrcObject(i);
+        if (member == nullptr) {
+            continue;
+        }
+        const int referencing = member->GetReferencedByCount();
+        for (int r = 0; r < referencing; ++r) {
+            VQmtObject* by = member->GetReferencedBy(r);
+            if (by != nullptr && by->GetDocument() != nullptr) {
+                AddOnce(documents, by->GetDocument());
+            }
+        }
+        if (const VQmtDocument* sub = dynamic_cast<const VQmtDocument*>(member)) {
+            sub->AddReferencingDocuments(documents, visited);
+        }
+    }
+    const int referencing = GetReferencedByCount();
+    for (int i = 0; i < referencing; ++i) {
+        VQmtObject* by = GetReferencedBy(i);
+        if (by != nullptr && by->GetDocument() != nullptr && by->GetDocument() != this) {
+            AddOnce(documents, by->GetDocument());
+        }
+    }
 }

@@ -7,10 +7,22 @@ class VQmtObject;
 class VQmtPeripheral
 {
 public:
-    virtual ~VQmtPeripheral() = default;
+    VQmtPeripheral();
+    virtual ~VQmtPeripheral();
 
-    // Takes the object's content; false when it could not be stored.
+    // Forgets everything held.
+    virtual void Reset() = 0;
+    // Takes the object's content; false when nothing was stored.
     virtual bool UnloadContentOf(VQmtObject* object) = 0;
     // Gives the object its content back; false when there is none.
     virtual bool LoadContentOf(VQmtObject* object) = 0;
+    virtual bool CanUnloadContentOf(VQmtObject* object) = 0;
+    virtual bool CanLoadContentOf(VQmtObject* object) = 0;
+    virtual void InitializeConnectionsOf(VQmtObject* object) = 0;
+    virtual void UninitializeConnectionsOf(VQmtObject* object) = 0;
 };
+
+// The two process-wide peripherals: the one that keeps content in a
+// temporary file, and the one that keeps nothing.
+extern VQmtPeripheral* TMPFILE_PERIPHERAL;
+extern VQmtPeripheral* NULL_PERIPHERAL;

@@ -15,6 +15,7 @@
 #include "object/VQmtDocument.h"
 #include "object/VQmtObject.h"
 #include "object/datatypes/QmtDataTypes.h"
+#include "scene/assets/VQmtDocumentInfo.h"
 #include "scene/assets/VQmtLibrary.h"
 #include "scene/assets/VQmtPreviewManager.h"
 #include "scene/constraints/VQmtConstraint.h"
@@ -432,6 +433,8 @@ bool VQmtSdkManager::ClassInit()
     }
     VQmtSdkManager& m = *manager;
     RegisterClass(m, VQmtObject::ClassId, "VQmtObject", kQmtClassId(), VQmtObject::SdkManagerCreate, "Object", "");
+    RegisterClass(m, VQmtDocumentInfo::ClassId, "VQmtDocumentInfo", VQmtObject::ClassId,
+                  VQmtDocumentInfo::SdkManagerCreate, "SceneInfo", nullptr);
     RegisterClass(m, VQmtImageConverter::ClassId, "VQmtImageConverter", VQmtObject::ClassId,
                   VQmtImageConverter::SdkManagerCreate, nullptr, nullptr);
     RegisterClass(m, VQmtGeometryWeightedMap::ClassId, "VQmtGeometryWeightedMap", VQmtObject::ClassId,
@@ -790,6 +793,46 @@ const char* VQmtSdkManager::Localize(const char* id, const char* defaultText) co
         }
     }
     return defaultText != nullptr ? defaultText : id;
+}
+
+bool VQmtSdkManager::SetLocale(const char* locale)
+{
+    bool result = true;
+    for (int i = 0; i < mLocalizationManagers.GetCount(); ++i) {
+        VQmtLocalizationManager* localizationManager = mLocalizationManagers.GetAt(i);
+        if (localizationManager != nullptr && !localizationManager->SetCurrentLocalization(locale)) {
+            result = false;
+        }
+    }
+    return result;
+}
+
+void VQmtSdkManager::AddLocalization(VQmtLocalizationManager* manager)
+{
+    mLocalizationManagers.Add(manager);
+}
+
+void VQmtSdkManager::RemoveLocalization(VQmtLocalizationManager* manager)
+{
+    const int index = mLocalizationManagers.Find(manager);
+    if (index >= 0) {
+        mLocalizationManagers.RemoveAt(index);
+    }
+}
+
+VString VQmtSdkManager::PrefixName(const char* prefix, const char* name)
+{
+    VString result(name != nullptr ? name : "");
+    const int separator = result.Find("::");
+    if (separator >= 0) {
+        result = result.Mid(static_cast<size_t>(separator) + 2);
+    }
+    if (!result.IsEmpty() && prefix != nullptr && *prefix != 0) {
+        VString prefixed(prefix);
+        prefixed += result;
+        return prefixed;
+    }
+    return result;
 }
 
 // ---- Data types -----------------------------------------------------------------------------

@@ -139,6 +139,14 @@ public:
     // Translation through the localization managers, in order of addition;
     // the default text, else the id, when none translates.
     const char* Localize(const char* id, const char* defaultText = nullptr) const;
+    // Asks every localization manager to make the locale current; true when
+    // none failed.
+    bool SetLocale(const char* locale);
+    // The managers are not owned; Remove drops the first occurrence.
+    void AddLocalization(VQmtLocalizationManager* manager);
+    void RemoveLocalization(VQmtLocalizationManager* manager);
+    // The name with its class prefix (up to the first "::") replaced by prefix.
+    static VString PrefixName(const char* prefix, const char* name);
 
     // ---- Data types ----------------------------------------------------------
     VQmtDataType CreateQmtDataType(const char* name, EQmtType type);

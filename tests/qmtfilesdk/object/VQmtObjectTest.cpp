@@ -378,6 +378,11 @@ class MemoryPeripheral : public VQmtPeripheral
 public:
     bool UnloadContentOf(VQmtObject*) override { return accept; }
     bool LoadContentOf(VQmtObject*) override { return accept; }
+    void Reset() override {}
+    bool CanUnloadContentOf(VQmtObject*) override { return true; }
+    bool CanLoadContentOf(VQmtObject*) override { return true; }
+    void InitializeConnectionsOf(VQmtObject*) override {}
+    void UninitializeConnectionsOf(VQmtObject*) override {}
     bool accept = true;
 };
 

@@ -41,6 +41,7 @@ TEST(VQmtSdkManager, OwnsOneEmitterAndCanReplaceIt)
 #include "ObjectTestClasses.h"
 #include "base/core/QmtSdkMemory.h"
 #include "object/VQmtDocument.h"
+#include "scene/assets/VQmtDocumentInfo.h"
 #include "scene/assets/VQmtLibrary.h"
 #include "scene/constraints/VQmtConstraint.h"
 #include "scene/geometry/VQmtCluster.h"
@@ -61,11 +62,12 @@ namespace {
 bool ListsOnlyTheLibraries(VQmtSdkManager& manager)
 {
     for (int i = 0; i < manager.GetObjectCount(); ++i) {
-        if (!manager.GetObject(i)->Is(VQmtLibrary::ClassId)) {
+        // Each library comes with its document information object.
+        if (!manager.GetObject(i)->Is(VQmtLibrary::ClassId) && !manager.GetObject(i)->Is(VQmtDocumentInfo::ClassId)) {
             return false;
         }
     }
-    return manager.GetObjectCount() == 3 && manager.GetDocumentCount() == 3;
+    return manager.GetObjectCount() == 6 && manager.GetDocumentCount() == 3;
 }
 
 } // namespace
@@ -122,9 +124,9 @@ TEST(VQmtSdkManager, ClearKeepsExactlyTheNamedRuntimeClasses)
 
     EXPECT_EQ(manager->GetNodeCount(), 0);
     EXPECT_EQ(manager->GetTextureCount(), 0);
-    ASSERT_EQ(manager->GetObjectCount(), 4);
+    ASSERT_EQ(manager->GetObjectCount(), 7);
     EXPECT_EQ(manager->GetObject(0), shadingNode);  // kept objects come first
-    EXPECT_EQ(manager->GetOwnObjectCount(), 3);
+    EXPECT_EQ(manager->GetOwnObjectCount(), 6);
 }
 
 TEST(VQmtSdkManager, ObjectsAreListedOnceAndUnregisteredObjectsSurvive)
@@ -135,7 +137,7 @@ TEST(VQmtSdkManager, ObjectsAreListedOnceAndUnregisteredObjectsSurvive)
         VQmtNode* node = VQmtNode::Create(manager.get(), "node");
         manager->RegisterObject(node);
         EXPECT_EQ(manager->GetNodeCount(), 1);
-        EXPECT_EQ(manager->GetObjectCount(), 4);
+        EXPECT_EQ(manager->GetObjectCount(), 7);
         manager->UnregisterObject(node);
         EXPECT_EQ(manager->GetNodeCount(), 0);
         manager->Clear();

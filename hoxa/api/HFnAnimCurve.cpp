@@ -1,0 +1,573 @@
+#include "api/HFnAnimCurve.h"
+
+#include "api/HDGModifier.h"
+#include "api/HFnUnitAttribute.h"
+#include "host/HostAnimCurve.h"
+#include "host/HostAttribute.h"
+#include "host/HostNode.h"
+#include "host/HostNodeType.h"
+#include "host/HostSession.h"
+
+#include <cmath>
+
+namespace {
+
+using hoxa::HostAnimCurve;
+
+const char* const kTypeNames[8] = {"animCurveTA", "animCurveTL", "animCurveTT", "animCurveTU",
+                                   "animCurveUA", "animCurveUL", "animCurveUT", "animCurveUU"};
+
+hoxa::HostScene& scene()
+{
+    return hoxa::HostSession::instance().scene();
+}
+
+bool validTangent(int type)
+{
+    return type >= HFnAnimCurve::kTangentGlobal && type <= HFnAnimCurve::kTangentStepNext;
+}
+
+bool validInfinity(int type)
+{
+    return type == HFnAnimCurve::kConstant || type == HFnAnimCurve::kLinear || type == HFnAnimCurve::kCycle ||
+           type == HFnAnimCurve::kCycleRelative || type == HFnAnimCurve::kOscillate;
+}
+
+// The curve that drives a plug: the node of its incoming connection.
+HObject drivingCurve(const HPlug& plug)
+{
+    if (plug.isNull()) {
+        return HObject();
+    }
+    auto sources = scene().sourcesOf(plug.address());
+    if (sources.empty()) {
+        return HObject();
+    }
+    HObject node(sources.front().node());
+    return node.hasFn(HFn::kAnimCurve) ? node : HObject();
+}
+
+} // namespace
+
+HFnAnimCurve::HFnAnimCurve(const HObject& object, HStatus* status)
+{
+    hSetStatus(status, setObject(object));
+}
+
+HFnAnimCurve::HFnAnimCurve(const HPlug& plug, HStatus* status)
+{
+    hSetStatus(status, setObject(plug));
+}
+
+HFn::Type HFnAnimCurve::type() const
+{
+    return HFn::kAnimCurve;
+}
+
+HStatus HFnAnimCurve::setObject(const HPlug& plug)
+{
+    HObject curve = drivingCurve(plug);
+    if (curve.isNull()) {
+        mObject = HObject();
+        return HStatus::kNotFound;
+    }
+    return setObject(curve);
+}
+
+HObject HFnAnimCurve::create(const HPlug& plug, HDGModifier* modifier, HStatus* status)
+{
+    AnimCurveType type = kAnimCurveTU;
+    HObject attribute = plug.attribute();
+    HStatus s;
+    HFnUnitAttribute unit(attribute, &s);
+    if (s) {
+        switch (unit.unitType()) {
+        case HFnUnitAttribute::kAngle:
+            type = kAnimCurveTA;
+            break;
+        case HFnUnitAttribute::kDistance:
+            type = kAnimCurveTL;
+            break;
+        case HFnUnitAttribute::kTime:
+            type = kAnimCurveTT;
+            break;
+        default:
+            break;
+        }
+    }
+    return create(plug, type, modifier, status);
+}
+
+HObject HFnAnimCurve::create(const HPlug& plug, AnimCurveType type, HDGModifier* modifier, HStatus* status)
+{
+    if (plug.isNull() || type < kAnimCurveTA || type > kAnimCurveUU || !scene().sourcesOf(plug.address()).empty() ||
+        plug.isLocked()) {
+        hSetStatus(status, HStatus::kInvalidParameter);
+        return HObject();
+    }
+    HDGModifier own;
+    HDGModifier* m = modifier ? modifier : &own;
+    HStatus s;
+    HObject curve = m->createNode(HString(kTypeNames[type]), &s);
+    if (!s) {
+        hSetStatus(status, s);
+        return HObject();
+    }
+    // Named after what it drives, as "node_attribute".
+    HFnDependencyNode target(plug.node());
+    std::string name =
+        target.name().str() + "_" + plug.partialName(false, false, false, false, false, true).str();
+    for (char& c : name) {
+        if (c == '.' || c == '[' || c == ']') {
+            c = '_';
+        }
+    }
+    m->renameNode(curve, HString(name.c_str()));
+    HFnDependencyNode fn(curve);
+    s = m->connect(fn.findPlug(HString("output")), plug);
+    if (s && !modifier) {
+        s = own.doIt();
+    }
+    if (!s) {
+        if (!modifier) {
+            own.undoIt();
+        }
+        hSetStatus(status, s);
+        return HObject();
+    }
+    setObject(curve);
+    hSetStatus(status, HStatus::kSuccess);
+    return curve;
+}
+
+HObject HFnAnimCurve::create(AnimCurveType type, HDGModifier* modifier, HStatus* status)
+{
+    if (type < kAnimCurveTA || type > kAnimCurveUU) {
+        hSetStatus(status, HStatus::kInvalidParameter);
+        return HObject();
+    }
+    HDGModifier own;
+    HDGModifier* m = modifier ? modifier : &own;
+    HStatus s;
+    HObject curve = m->createNode(HString(kTypeNames[type]), &s);
+    if (s && !modifier) {
+        s = own.doIt();
+    }
+    if (!s) {
+        hSetStatus(status, s);
+        return HObject();
+    }
+    setObject(curve);
+    hSetStatus(status, HStatus::kSuccess);
+    return curve;
+}
+
+HFnAnimCurve::AnimCurveType HFnAnimCurve::animCurveType(HStatus* status) const
+{
+    auto n = hostNode();
+    if (!n) {
+        hSetStatus(status, HStatus::kInvalidParameter);
+        return kAnimCurveUnknown;
+    }
+    hSetStatus(status, HStatus::kSuccess);
+    for (int i = 0; i < 8; ++i) {
+        if (n->type->name() == kTypeNames[i]) {
+            return static_cast<AnimCurveType>(i);
+        }
+    }
+    return kAnimCurveUnknown;
+}
+
+bool HFnAnimCurve::isTimeInput(HStatus* status) const
+{
+    AnimCurveType t = animCurveType(status);
+    return t <= kAnimCurveTU;
+}
+
+bool HFnAnimCurve::isUnitlessInput(HStatus* status) const
+{
+    AnimCurveType t = animCurveType(status);
+    return t >= kAnimCurveUA && t <= kAnimCurveUU;
+}
+
+namespace {
+
+// Loads the curve of a function set's node, lets f read or change it, and
+// stores it back when f changed it.
+template <typename F>
+HStatus withCurve(const std::shared_ptr<hoxa::HostNode>& node, bool write, F f)
+{
+    if (!node) {
+        return HStatus::kInvalidParameter;
+    }
+    HostAnimCurve curve = HostAnimCurve::load(scene(), node);
+    HStatus s = f(curve);
+    if (s && write && !curve.store(scene(), node)) {
+        return HStatus::kFailure;
+    }
+    return s;
+}
+
+} // namespace
+
+unsigned int HFnAnimCurve::numKeys(HStatus* status) const
+{
+    unsigned int n = 0;
+    hSetStatus(status, withCurve(hostNode(), false, [&](HostAnimCurve& c) {
+                   n = static_cast<unsigned>(c.keys.size());
+                   return HStatus(HStatus::kSuccess);
+               }));
+    return n;
+}
+
+unsigned int HFnAnimCurve::addKey(const HTime& time, double value, TangentType inType, TangentType outType,
+                                  HStatus* status)
+{
+    if (!isTimeInput()) {
+        hSetStatus(status, HStatus::kInvalidParameter);
+        return 0;
+    }
+    return addKey(time.as(HTime::kSeconds), value, inType, outType, status);
+}
+
+unsigned int HFnAnimCurve::addKey(double input, double value, TangentType inType, TangentType outType,
+                                  HStatus* status)
+{
+    unsigned int index = 0;
+    hSetStatus(status, withCurve(hostNode(), true, [&](HostAnimCurve& c) {
+                   if (!validTangent(inType) || !validTangent(outType) || !std::isfinite(input) ||
+                       c.keys.size() >= HostAnimCurve::kMaxKeys) {
+                       return HStatus(HStatus::kInvalidParameter);
+                   }
+                   HostAnimCurve::Key k;
+                   k.input = input;
+                   k.value = value;
+                   k.inType = inType;
+                   k.outType = outType;
+                   index = c.insert(k);
+                   return HStatus(HStatus::kSuccess);
+               }));
+    return index;
+}
+
+HStatus HFnAnimCurve::addKeyframe(const HTime& time, double value)
+{
+    HStatus s;
+    addKey(time, value, kTangentGlobal, kTangentGlobal, &s);
+    return s;
+}
+
+HStatus HFnAnimCurve::remove(unsigned int index)
+{
+    return withCurve(hostNode(), true, [&](HostAnimCurve& c) {
+        if (index >= c.keys.size()) {
+            return HStatus(HStatus::kInvalidParameter);
+        }
+        c.keys.erase(c.keys.begin() + index);
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+bool HFnAnimCurve::find(const HTime& time, unsigned int& index, HStatus* status) const
+{
+    return find(time.as(HTime::kSeconds), index, status);
+}
+
+bool HFnAnimCurve::find(double input, unsigned int& index, HStatus* status) const
+{
+    bool found = false;
+    hSetStatus(status, withCurve(hostNode(), false, [&](HostAnimCurve& c) {
+                   for (unsigned i = 0; i < c.keys.size(); ++i) {
+                       if (std::fabs(c.keys[i].input - input) < 1e-9) {
+                           index = i;
+                           found = true;
+                       }
+                   }
+                   return HStatus(HStatus::kSuccess);
+               }));
+    return found;
+}
+
+namespace {
+
+template <typename R, typename G>
+R readKey(const std::shared_ptr<hoxa::HostNode>& node, unsigned int index, HStatus* status, R fallback, G get)
+{
+    R result = fallback;
+    hSetStatus(status, withCurve(node, false, [&](HostAnimCurve& c) {
+                   if (index >= c.keys.size()) {
+                       return HStatus(HStatus::kInvalidParameter);
+                   }
+                   result = get(c, c.keys[index]);
+                   return HStatus(HStatus::kSuccess);
+               }));
+    return result;
+}
+
+template <typename S>
+HStatus writeKey(const std::shared_ptr<hoxa::HostNode>& node, unsigned int index, S set)
+{
+    return withCurve(node, true, [&](HostAnimCurve& c) {
+        if (index >= c.keys.size()) {
+            return HStatus(HStatus::kInvalidParameter);
+        }
+        return set(c, c.keys[index]);
+    });
+}
+
+} // namespace
+
+HTime HFnAnimCurve::time(unsigned int index, HStatus* status) const
+{
+    double seconds = readKey(hostNode(), index, status, 0.0,
+                             [](const HostAnimCurve&, const HostAnimCurve::Key& k) { return k.input; });
+    HTime t(seconds, HTime::kSeconds);
+    t.setUnit(HTime::uiUnit());
+    return t;
+}
+
+double HFnAnimCurve::unitlessInput(unsigned int index, HStatus* status) const
+{
+    return readKey(hostNode(), index, status, 0.0,
+                   [](const HostAnimCurve&, const HostAnimCurve::Key& k) { return k.input; });
+}
+
+double HFnAnimCurve::value(unsigned int index, HStatus* status) const
+{
+    return readKey(hostNode(), index, status, 0.0,
+                   [](const HostAnimCurve&, const HostAnimCurve::Key& k) { return k.value; });
+}
+
+HStatus HFnAnimCurve::setTime(unsigned int index, const HTime& time)
+{
+    return setUnitlessInput(index, time.as(HTime::kSeconds));
+}
+
+HStatus HFnAnimCurve::setUnitlessInput(unsigned int index, double input)
+{
+    return withCurve(hostNode(), true, [&](HostAnimCurve& c) {
+        if (index >= c.keys.size() || !std::isfinite(input) ||
+            (index > 0 && c.keys[index - 1].input >= input) ||
+            (index + 1 < c.keys.size() && c.keys[index + 1].input <= input)) {
+            return HStatus(HStatus::kInvalidParameter);
+        }
+        c.keys[index].input = input;
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+HStatus HFnAnimCurve::setValue(unsigned int index, double value)
+{
+    return writeKey(hostNode(), index, [&](HostAnimCurve&, HostAnimCurve::Key& k) {
+        k.value = value;
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+HFnAnimCurve::TangentType HFnAnimCurve::inTangentType(unsigned int index, HStatus* status) const
+{
+    return static_cast<TangentType>(readKey(hostNode(), index, status, 0,
+                                            [](const HostAnimCurve&, const HostAnimCurve::Key& k) { return k.inType; }));
+}
+
+HFnAnimCurve::TangentType HFnAnimCurve::outTangentType(unsigned int index, HStatus* status) const
+{
+    return static_cast<TangentType>(readKey(
+        hostNode(), index, status, 0, [](const HostAnimCurve&, const HostAnimCurve::Key& k) { return k.outType; }));
+}
+
+HStatus HFnAnimCurve::setInTangentType(unsigned int index, TangentType type)
+{
+    return writeKey(hostNode(), index, [&](HostAnimCurve&, HostAnimCurve::Key& k) {
+        if (!validTangent(type)) {
+            return HStatus(HStatus::kInvalidParameter);
+        }
+        k.inType = type;
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+HStatus HFnAnimCurve::setOutTangentType(unsigned int index, TangentType type)
+{
+    return writeKey(hostNode(), index, [&](HostAnimCurve&, HostAnimCurve::Key& k) {
+        if (!validTangent(type)) {
+            return HStatus(HStatus::kInvalidParameter);
+        }
+        k.outType = type;
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+HStatus HFnAnimCurve::getTangent(unsigned int index, float& x, float& y, bool inTangent) const
+{
+    double dx = 0.0;
+    double dy = 0.0;
+    HStatus s = withCurve(hostNode(), false, [&](HostAnimCurve& c) {
+        if (index >= c.keys.size()) {
+            return HStatus(HStatus::kInvalidParameter);
+        }
+        c.tangent(index, inTangent, dx, dy);
+        return HStatus(HStatus::kSuccess);
+    });
+    if (s) {
+        x = static_cast<float>(dx);
+        y = static_cast<float>(dy);
+    }
+    return s;
+}
+
+HStatus HFnAnimCurve::setTangent(unsigned int index, float x, float y, bool inTangent)
+{
+    return writeKey(hostNode(), index, [&](HostAnimCurve&, HostAnimCurve::Key& k) {
+        if (!std::isfinite(x) || !std::isfinite(y) || x <= 0.0f) {
+            return HStatus(HStatus::kInvalidParameter);
+        }
+        if (inTangent) {
+            k.inType = HostAnimCurve::kFixed;
+            k.inX = x;
+            k.inY = y;
+        } else {
+            k.outType = HostAnimCurve::kFixed;
+            k.outX = x;
+            k.outY = y;
+        }
+        if (k.tangentsLocked) {
+            // The other side keeps its length and takes the slope.
+            double slope = static_cast<double>(y) / x;
+            if (inTangent) {
+                k.outType = HostAnimCurve::kFixed;
+                k.outY = slope * k.outX;
+            } else {
+                k.inType = HostAnimCurve::kFixed;
+                k.inY = slope * k.inX;
+            }
+        }
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+HStatus HFnAnimCurve::getTangent(unsigned int index, HAngle& angle, double& weight, bool inTangent) const
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    HStatus s = getTangent(index, x, y, inTangent);
+    if (s) {
+        angle = HAngle(std::atan2(static_cast<double>(y), static_cast<double>(x)), HAngle::kRadians);
+        weight = std::hypot(static_cast<double>(x), static_cast<double>(y)) / 3.0;
+    }
+    return s;
+}
+
+HStatus HFnAnimCurve::setTangent(unsigned int index, const HAngle& angle, double weight, bool inTangent)
+{
+    double a = angle.as(HAngle::kRadians);
+    if (!(weight > 0.0) || !(std::fabs(a) < 1.5707963267948966)) {
+        return HStatus::kInvalidParameter;
+    }
+    return setTangent(index, static_cast<float>(3.0 * weight * std::cos(a)), static_cast<float>(3.0 * weight * std::sin(a)),
+                      inTangent);
+}
+
+bool HFnAnimCurve::isWeighted(HStatus* status) const
+{
+    bool w = false;
+    hSetStatus(status, withCurve(hostNode(), false, [&](HostAnimCurve& c) {
+                   w = c.weighted;
+                   return HStatus(HStatus::kSuccess);
+               }));
+    return w;
+}
+
+HStatus HFnAnimCurve::setIsWeighted(bool weighted)
+{
+    HStatus s;
+    HPlug p = findPlug(HString("weightedTangents"), &s);
+    return s ? p.setValue(weighted) : s;
+}
+
+bool HFnAnimCurve::tangentsLocked(unsigned int index, HStatus* status) const
+{
+    return readKey(hostNode(), index, status, false,
+                   [](const HostAnimCurve&, const HostAnimCurve::Key& k) { return k.tangentsLocked; });
+}
+
+HStatus HFnAnimCurve::setTangentsLocked(unsigned int index, bool locked)
+{
+    return writeKey(hostNode(), index, [&](HostAnimCurve&, HostAnimCurve::Key& k) {
+        k.tangentsLocked = locked;
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+bool HFnAnimCurve::weightsLocked(unsigned int index, HStatus* status) const
+{
+    return readKey(hostNode(), index, status, false,
+                   [](const HostAnimCurve&, const HostAnimCurve::Key& k) { return k.weightsLocked; });
+}
+
+HStatus HFnAnimCurve::setWeightsLocked(unsigned int index, bool locked)
+{
+    return writeKey(hostNode(), index, [&](HostAnimCurve&, HostAnimCurve::Key& k) {
+        k.weightsLocked = locked;
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+HFnAnimCurve::InfinityType HFnAnimCurve::preInfinityType(HStatus* status) const
+{
+    int t = 0;
+    hSetStatus(status, withCurve(hostNode(), false, [&](HostAnimCurve& c) {
+                   t = c.preInfinity;
+                   return HStatus(HStatus::kSuccess);
+               }));
+    return static_cast<InfinityType>(t);
+}
+
+HFnAnimCurve::InfinityType HFnAnimCurve::postInfinityType(HStatus* status) const
+{
+    int t = 0;
+    hSetStatus(status, withCurve(hostNode(), false, [&](HostAnimCurve& c) {
+                   t = c.postInfinity;
+                   return HStatus(HStatus::kSuccess);
+               }));
+    return static_cast<InfinityType>(t);
+}
+
+HStatus HFnAnimCurve::setPreInfinityType(InfinityType type)
+{
+    if (!validInfinity(type)) {
+        return HStatus::kInvalidParameter;
+    }
+    HStatus s;
+    HPlug p = findPlug(HString("preInfinity"), &s);
+    return s ? p.setValue(static_cast<int>(type)) : s;
+}
+
+HStatus HFnAnimCurve::setPostInfinityType(InfinityType type)
+{
+    if (!validInfinity(type)) {
+        return HStatus::kInvalidParameter;
+    }
+    HStatus s;
+    HPlug p = findPlug(HString("postInfinity"), &s);
+    return s ? p.setValue(static_cast<int>(type)) : s;
+}
+
+double HFnAnimCurve::evaluate(const HTime& time, HStatus* status) const
+{
+    double v = 0.0;
+    double t = time.as(HTime::kSeconds);
+    hSetStatus(status, withCurve(hostNode(), false, [&](HostAnimCurve& c) {
+                   v = c.evaluate(t);
+                   return HStatus(HStatus::kSuccess);
+               }));
+    return v;
+}
+
+HStatus HFnAnimCurve::evaluate(double input, double& value) const
+{
+    return withCurve(hostNode(), false, [&](HostAnimCurve& c) {
+        value = c.evaluate(input);
+        return HStatus(HStatus::kSuccess);
+    });
+}

@@ -1,0 +1,530 @@
+#include "api/HFnTransform.h"
+
+#include "host/HostNode.h"
+#include "host/HostNodeType.h"
+#include "host/HostSession.h"
+#include "host/HostTransformTypes.h"
+
+namespace {
+
+HMatrix identityMatrix()
+{
+    return HMatrix();
+}
+
+HTransformationMatrix::RotationOrder orderFromPlug(int value)
+{
+    if (value < 0 || value > 5) {
+        return HTransformationMatrix::kXYZ;
+    }
+    return static_cast<HTransformationMatrix::RotationOrder>(value + 1);
+}
+
+bool validOrder(HTransformationMatrix::RotationOrder order)
+{
+    return order >= HTransformationMatrix::kXYZ && order <= HTransformationMatrix::kZYX;
+}
+
+} // namespace
+
+HFnTransform::HFnTransform(const HObject& object, HStatus* status)
+{
+    hSetStatus(status, setObject(object));
+}
+
+HFnTransform::HFnTransform(const HDagPath& path, HStatus* status)
+{
+    hSetStatus(status, setObject(path));
+}
+
+HFn::Type HFnTransform::type() const
+{
+    return HFn::kTransform;
+}
+
+HObject HFnTransform::create(const HObject& parent, HStatus* status)
+{
+    HStatus s;
+    HObject node = HFnDagNode::create(HString("transform"), parent, &s);
+    if (!s) {
+        hSetStatus(status, s);
+        return HObject();
+    }
+    hSetStatus(status, setObject(node));
+    return node;
+}
+
+HStatus HFnTransform::read3(const char* name, double out[3]) const
+{
+    HStatus s;
+    HPlug plug = findPlug(HString(name), &s);
+    if (!s) {
+        return s;
+    }
+    for (unsigned i = 0; i < 3; ++i) {
+        HPlug c = plug.child(i, &s);
+        if (!s) {
+            return s;
+        }
+        s = c.getValue(out[i]);
+        if (!s) {
+            return s;
+        }
+    }
+    return HStatus::kSuccess;
+}
+
+HStatus HFnTransform::write3(const char* name, const double value[3])
+{
+    HStatus s;
+    HPlug plug = findPlug(HString(name), &s);
+    if (!s) {
+        return s;
+    }
+    for (unsigned i = 0; i < 3; ++i) {
+        HPlug c = plug.child(i, &s);
+        if (!s) {
+            return s;
+        }
+        s = c.setValue(value[i]);
+        if (!s) {
+            return s;
+        }
+    }
+    return HStatus::kSuccess;
+}
+
+HMatrix HFnTransform::pivotRotation() const
+{
+    double ra[3] = {0, 0, 0};
+    read3("rotateAxis", ra);
+    HEulerRotation r;
+    getRotation(r);
+    HMatrix jo = identityMatrix();
+    double angles[3];
+    if (hasObj(HFn::kJoint) && read3("jointOrient", angles)) {
+        jo = HEulerRotation(angles[0], angles[1], angles[2]).asMatrix();
+    }
+    return HEulerRotation(ra[0], ra[1], ra[2]).asMatrix() * r.asMatrix() * jo;
+}
+
+HTransformationMatrix HFnTransform::transformation(HStatus* status) const
+{
+    HTransformationMatrix m;
+    if (mObject.isNull()) {
+        hSetStatus(status, HStatus::kInvalidParameter);
+        return m;
+    }
+    HStatus s;
+    double v[3];
+    s = read3("translate", v);
+    m.setTranslation(HVector(v), HSpace::kTransform);
+    double angles[3];
+    HTransformationMatrix::RotationOrder order = HTransformationMatrix::kXYZ;
+    getRotation(angles, order);
+    m.setRotation(angles, order);
+    if (getScale(v)) {
+        m.setScale(v, HSpace::kTransform);
+    }
+    if (getShear(v)) {
+        m.setShear(v, HSpace::kTransform);
+    }
+    m.setRotateOrientation(rotateOrientation(HSpace::kTransform), HSpace::kTransform, false);
+    double jo[3];
+    if (hasObj(HFn::kJoint) && read3("jointOrient", jo)) {
+        m.setJointOrientation(HEulerRotation(jo[0], jo[1], jo[2]).asQuaternion());
+    }
+    m.setRotatePivot(rotatePivot(HSpace::kTransform), HSpace::kTransform, false);
+    m.setRotatePivotTranslation(rotatePivotTranslation(HSpace::kTransform), HSpace::kTransform);
+    m.setScalePivot(scalePivot(HSpace::kTransform), HSpace::kTransform, false);
+    m.setScalePivotTranslation(scalePivotTranslation(HSpace::kTransform), HSpace::kTransform);
+    hSetStatus(status, s);
+    return m;
+}
+
+HStatus HFnTransform::set(const HTransformationMatrix& m)
+{
+    if (mObject.isNull()) {
+        return HStatus::kInvalidParameter;
+    }
+    HStatus s = setTranslation(m.getTranslation(HSpace::kTransform), HSpace::kTransform);
+    double angles[3];
+    HTransformationMatrix::RotationOrder order = HTransformationMatrix::kXYZ;
+    m.getRotation(angles, order);
+    if (s) {
+        s = setRotation(angles, order);
+    }
+    double v[3];
+    m.getScale(v, HSpace::kTransform);
+    if (s) {
+        s = setScale(v);
+    }
+    m.getShear(v, HSpace::kTransform);
+    if (s) {
+        s = setShear(v);
+    }
+    if (s) {
+        s = setRotateOrientation(m.rotateOrientation(HSpace::kTransform), HSpace::kTransform, false);
+    }
+    if (s && hasObj(HFn::kJoint)) {
+        HEulerRotation e = HEulerRotation::decompose(m.jointOrientation().asMatrix(), HEulerRotation::kXYZ);
+        double jo[3] = {e.x, e.y, e.z};
+        s = write3("jointOrient", jo);
+    }
+    if (s) {
+        s = setRotatePivot(m.rotatePivot(HSpace::kTransform), HSpace::kTransform, false);
+    }
+    if (s) {
+        s = setRotatePivotTranslation(m.rotatePivotTranslation(HSpace::kTransform), HSpace::kTransform);
+    }
+    if (s) {
+        s = setScalePivot(m.scalePivot(HSpace::kTransform), HSpace::kTransform, false);
+    }
+    if (s) {
+        s = setScalePivotTranslation(m.scalePivotTranslation(HSpace::kTransform), HSpace::kTransform);
+    }
+    return s;
+}
+
+HVector HFnTransform::getTranslation(HSpace::Space space, HStatus* status) const
+{
+    return translation(space, status);
+}
+
+HVector HFnTransform::translation(HSpace::Space, HStatus* status) const
+{
+    double v[3] = {0, 0, 0};
+    hSetStatus(status, read3("translate", v));
+    return HVector(v);
+}
+
+HStatus HFnTransform::setTranslation(const HVector& vector, HSpace::Space)
+{
+    double v[3] = {vector.x, vector.y, vector.z};
+    return write3("translate", v);
+}
+
+HStatus HFnTransform::translateBy(const HVector& vector, HSpace::Space space)
+{
+    HStatus s;
+    HVector t = translation(space, &s);
+    return s ? setTranslation(t + vector, space) : s;
+}
+
+HStatus HFnTransform::getScale(double scale[3]) const
+{
+    return read3("scale", scale);
+}
+
+HStatus HFnTransform::setScale(const double scale[3])
+{
+    return write3("scale", scale);
+}
+
+HStatus HFnTransform::getShear(double shear[3]) const
+{
+    return read3("shear", shear);
+}
+
+HStatus HFnTransform::setShear(const double shear[3])
+{
+    return write3("shear", shear);
+}
+
+HStatus HFnTransform::getRotation(HEulerRotation& rotation) const
+{
+    double angles[3];
+    HTransformationMatrix::RotationOrder order = HTransformationMatrix::kXYZ;
+    HStatus s = getRotation(angles, order);
+    if (s) {
+        rotation = HEulerRotation(angles[0], angles[1], angles[2], HTransformationMatrix::toEulerOrder(order));
+    }
+    return s;
+}
+
+HStatus HFnTransform::getRotation(double angles[3], HTransformationMatrix::RotationOrder& order) const
+{
+    HStatus s;
+    order = rotationOrder(&s);
+    return s ? read3("rotate", angles) : s;
+}
+
+HStatus HFnTransform::getRotation(HQuaternion& quaternion, HSpace::Space) const
+{
+    HEulerRotation e;
+    HStatus s = getRotation(e);
+    if (s) {
+        quaternion = e.asQuaternion();
+    }
+    return s;
+}
+
+HStatus HFnTransform::setRotation(const double angles[3], HTransformationMatrix::RotationOrder order)
+{
+    if (!validOrder(order)) {
+        return HStatus::kInvalidParameter;
+    }
+    HStatus s;
+    HPlug ro = findPlug(HString("rotateOrder"), &s);
+    if (!s) {
+        return s;
+    }
+    s = ro.setValue(static_cast<int>(order) - 1);
+    return s ? write3("rotate", angles) : s;
+}
+
+HStatus HFnTransform::setRotation(const HEulerRotation& rotation)
+{
+    double angles[3] = {rotation.x, rotation.y, rotation.z};
+    return setRotation(angles, HTransformationMatrix::fromEulerOrder(rotation.order));
+}
+
+HStatus HFnTransform::setRotation(const HQuaternion& quaternion, HSpace::Space)
+{
+    HStatus s;
+    HTransformationMatrix::RotationOrder order = rotationOrder(&s);
+    if (!s) {
+        return s;
+    }
+    HEulerRotation e =
+        HEulerRotation::decompose(quaternion.normal().asMatrix(), HTransformationMatrix::toEulerOrder(order));
+    double angles[3] = {e.x, e.y, e.z};
+    return write3("rotate", angles);
+}
+
+HStatus HFnTransform::getRotationQuaternion(double& x, double& y, double& z, double& w, HSpace::Space space) const
+{
+    HQuaternion q;
+    HStatus s = getRotation(q, space);
+    if (s) {
+        x = q.x;
+        y = q.y;
+        z = q.z;
+        w = q.w;
+    }
+    return s;
+}
+
+HStatus HFnTransform::setRotationQuaternion(double x, double y, double z, double w, HSpace::Space space)
+{
+    if (x == 0 && y == 0 && z == 0 && w == 0) {
+        return HStatus::kInvalidParameter;
+    }
+    return setRotation(HQuaternion(x, y, z, w), space);
+}
+
+HTransformationMatrix::RotationOrder HFnTransform::rotationOrder(HStatus* status) const
+{
+    HStatus s;
+    HPlug ro = findPlug(HString("rotateOrder"), &s);
+    int value = 0;
+    if (s) {
+        s = ro.getValue(value);
+    }
+    hSetStatus(status, s);
+    return s ? orderFromPlug(value) : HTransformationMatrix::kInvalid;
+}
+
+HStatus HFnTransform::setRotationOrder(HTransformationMatrix::RotationOrder order, bool reorder)
+{
+    if (!validOrder(order)) {
+        return HStatus::kInvalidParameter;
+    }
+    HQuaternion q;
+    HStatus s = getRotation(q);
+    if (!s) {
+        return s;
+    }
+    HPlug ro = findPlug(HString("rotateOrder"), &s);
+    if (s) {
+        s = ro.setValue(static_cast<int>(order) - 1);
+    }
+    if (s && reorder) {
+        s = setRotation(q);
+    }
+    return s;
+}
+
+HQuaternion HFnTransform::rotateOrientation(HSpace::Space, HStatus* status) const
+{
+    double ra[3] = {0, 0, 0};
+    HStatus s = read3("rotateAxis", ra);
+    hSetStatus(status, s);
+    return HEulerRotation(ra[0], ra[1], ra[2]).asQuaternion();
+}
+
+HStatus HFnTransform::setRotateOrientation(const HQuaternion& quaternion, HSpace::Space, bool balance)
+{
+    if (quaternion.x == 0 && quaternion.y == 0 && quaternion.z == 0 && quaternion.w == 0) {
+        return HStatus::kInvalidParameter;
+    }
+    HQuaternion before;
+    if (balance) {
+        // The node keeps its orientation: the rotation takes up the change.
+        HStatus s;
+        HQuaternion old = rotateOrientation(HSpace::kTransform, &s);
+        if (!s || !(s = getRotation(before))) {
+            return s;
+        }
+        before = old * before;
+    }
+    HEulerRotation e = HEulerRotation::decompose(quaternion.normal().asMatrix(), HEulerRotation::kXYZ);
+    double ra[3] = {e.x, e.y, e.z};
+    HStatus s = write3("rotateAxis", ra);
+    if (s && balance) {
+        s = setRotation(quaternion.normal().inverse() * before);
+    }
+    return s;
+}
+
+HPoint HFnTransform::rotatePivot(HSpace::Space, HStatus* status) const
+{
+    double v[3] = {0, 0, 0};
+    hSetStatus(status, read3("rotatePivot", v));
+    return HPoint(v[0], v[1], v[2]);
+}
+
+HStatus HFnTransform::setRotatePivot(const HPoint& point, HSpace::Space space, bool balance)
+{
+    HStatus s;
+    HPoint old = rotatePivot(space, &s);
+    if (!s) {
+        return s;
+    }
+    if (balance) {
+        // Moving the pivot by d moves the node by d * (I - M), M the
+        // rotation about it; the pivot translation takes that back.
+        HVector d = point - old;
+        HVector moved = d - d * pivotRotation();
+        s = setRotatePivotTranslation(rotatePivotTranslation(space) - moved, space);
+        if (!s) {
+            return s;
+        }
+    }
+    double v[3] = {point.x, point.y, point.z};
+    return write3("rotatePivot", v);
+}
+
+HVector HFnTransform::rotatePivotTranslation(HSpace::Space, HStatus* status) const
+{
+    double v[3] = {0, 0, 0};
+    hSetStatus(status, read3("rotatePivotTranslate", v));
+    return HVector(v);
+}
+
+HStatus HFnTransform::setRotatePivotTranslation(const HVector& vector, HSpace::Space)
+{
+    double v[3] = {vector.x, vector.y, vector.z};
+    return write3("rotatePivotTranslate", v);
+}
+
+HPoint HFnTransform::scalePivot(HSpace::Space, HStatus* status) const
+{
+    double v[3] = {0, 0, 0};
+    hSetStatus(status, read3("scalePivot", v));
+    return HPoint(v[0], v[1], v[2]);
+}
+
+HStatus HFnTransform::setScalePivot(const HPoint& point, HSpace::Space space, bool balance)
+{
+    HStatus s;
+    HPoint old = scalePivot(space, &s);
+    if (!s) {
+        return s;
+    }
+    if (balance) {
+        double sc[3] = {1, 1, 1};
+        double sh[3] = {0, 0, 0};
+        getScale(sc);
+        getShear(sh);
+        HMatrix ss;
+        for (int i = 0; i < 3; ++i) {
+            ss.matrix[i][i] = sc[i];
+        }
+        HMatrix shear;
+        shear.matrix[1][0] = sh[0];
+        shear.matrix[2][0] = sh[1];
+        shear.matrix[2][1] = sh[2];
+        HVector d = point - old;
+        HVector moved = d - d * (ss * shear);
+        s = setScalePivotTranslation(scalePivotTranslation(space) - moved, space);
+        if (!s) {
+            return s;
+        }
+    }
+    double v[3] = {point.x, point.y, point.z};
+    return write3("scalePivot", v);
+}
+
+HVector HFnTransform::scalePivotTranslation(HSpace::Space, HStatus* status) const
+{
+    double v[3] = {0, 0, 0};
+    hSetStatus(status, read3("scalePivotTranslate", v));
+    return HVector(v);
+}
+
+HStatus HFnTransform::setScalePivotTranslation(const HVector& vector, HSpace::Space)
+{
+    double v[3] = {vector.x, vector.y, vector.z};
+    return write3("scalePivotTranslate", v);
+}
+
+bool HFnTransform::isLimited(LimitType kind, HStatus* status) const
+{
+    const char* value = nullptr;
+    const char* enable = nullptr;
+    if (mObject.isNull() || !hoxa::HostTransformTypes::limitAttributes(static_cast<int>(kind), &value, &enable)) {
+        hSetStatus(status, HStatus::kInvalidParameter);
+        return false;
+    }
+    HStatus s;
+    HPlug p = findPlug(HString(enable), &s);
+    bool on = false;
+    if (s) {
+        s = p.getValue(on);
+    }
+    hSetStatus(status, s);
+    return s && on;
+}
+
+double HFnTransform::limitValue(LimitType kind, HStatus* status) const
+{
+    const char* value = nullptr;
+    const char* enable = nullptr;
+    if (mObject.isNull() || !hoxa::HostTransformTypes::limitAttributes(static_cast<int>(kind), &value, &enable)) {
+        hSetStatus(status, HStatus::kInvalidParameter);
+        return 0.0;
+    }
+    HStatus s;
+    HPlug p = findPlug(HString(value), &s);
+    double d = 0.0;
+    if (s) {
+        s = p.getValue(d);
+    }
+    hSetStatus(status, s);
+    return d;
+}
+
+HStatus HFnTransform::setLimit(LimitType kind, double limit)
+{
+    const char* value = nullptr;
+    const char* enable = nullptr;
+    if (mObject.isNull() || !hoxa::HostTransformTypes::limitAttributes(static_cast<int>(kind), &value, &enable)) {
+        return HStatus::kInvalidParameter;
+    }
+    HStatus s;
+    HPlug p = findPlug(HString(value), &s);
+    return s ? p.setValue(limit) : s;
+}
+
+HStatus HFnTransform::enableLimit(LimitType kind, bool on)
+{
+    const char* value = nullptr;
+    const char* enable = nullptr;
+    if (mObject.isNull() || !hoxa::HostTransformTypes::limitAttributes(static_cast<int>(kind), &value, &enable)) {
+        return HStatus::kInvalidParameter;
+    }
+    HStatus s;
+    HPlug p = findPlug(HString(enable), &s);
+    return s ? p.setValue(on) : s;
+}

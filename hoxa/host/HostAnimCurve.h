@@ -1,0 +1,67 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+namespace hoxa {
+
+class HostNode;
+class HostScene;
+class HostTypeRegistry;
+
+// The keys of an animation-curve node and their evaluation. The keys live
+// in the node's hidden "keys" plug (a double array, ten values a key), so
+// they are saved, dumped and undone with the rest of the node.
+class HostAnimCurve {
+public:
+    // Tangent types (the codes of HFnAnimCurve::TangentType).
+    enum Tangent {
+        kGlobal = 0, kFixed = 1, kLinear = 2, kFlat = 3, kSmooth = 4, kStep = 5,
+        kSlow = 6, kFast = 7, kClamped = 8, kPlateau = 9, kStepNext = 10
+    };
+    // Infinity types (the codes of HFnAnimCurve::InfinityType).
+    enum Infinity { kConstant = 0, kLinearInfinity = 1, kCycle = 3, kCycleRelative = 4, kOscillate = 5 };
+
+    struct Key {
+        double input = 0.0; // seconds, or the input value of a driven curve
+        double value = 0.0;
+        int inType = kClamped;
+        int outType = kClamped;
+        // Tangent vectors (time extent in seconds, value change); used for
+        // fixed tangents and for the weights of a weighted curve.
+        double inX = 1.0, inY = 0.0, outX = 1.0, outY = 0.0;
+        bool tangentsLocked = true;
+        bool weightsLocked = true;
+    };
+
+    static constexpr unsigned kValuesPerKey = 10;
+    // Keys a curve may hold; a saved array asking for more is cut.
+    static constexpr unsigned kMaxKeys = 1u << 20;
+
+    // Adds the attributes of animation curves and their compute.
+    static void extend(HostTypeRegistry& registry);
+
+    // Reads and writes the curve of a node.
+    static HostAnimCurve load(const HostScene& scene, const std::shared_ptr<HostNode>& node);
+    bool store(HostScene& scene, const std::shared_ptr<HostNode>& node) const;
+
+    std::vector<Key> keys;
+    int preInfinity = kConstant;
+    int postInfinity = kConstant;
+    bool weighted = false;
+
+    // Inserts a key, keeping the keys sorted; a key at an existing input
+    // replaces its value. Returns the index of the key.
+    unsigned insert(const Key& key);
+    // The value at an input, with the infinity types outside the keys.
+    double evaluate(double input) const;
+    // The slope (value per input unit) of one side of a key.
+    double slope(unsigned index, bool inSide) const;
+    // The tangent vector of one side as the host reports it.
+    void tangent(unsigned index, bool inSide, double& x, double& y) const;
+
+private:
+    double evaluateInside(double input) const;
+};
+
+} // namespace hoxa

@@ -1,0 +1,225 @@
+#include "api/HAnimControl.h"
+#include "api/HDoubleArray.h"
+#include "api/HFnAnimCurve.h"
+#include "api/HFnDoubleArrayData.h"
+#include "api/HFnTransform.h"
+#include "testapi/HoxaTestHost.h"
+
+#include <gtest/gtest.h>
+
+using hoxa::HoxaTestHost;
+
+namespace {
+
+class HFnAnimCurveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        HoxaTestHost::reset();
+        HoxaTestHost::setEcho(false);
+        HoxaTestHost::createNode("transform", "t");
+    }
+    void TearDown() override { HoxaTestHost::reset(); }
+
+    // Keys (0 s, 0) and (1 s, 10) on t.translateX with the given tangents.
+    static HFnAnimCurve twoKeys(HFnAnimCurve::TangentType in, HFnAnimCurve::TangentType out)
+    {
+        HFnAnimCurve curve;
+        HStatus s;
+        curve.create(HoxaTestHost::plug("t.translateX"), nullptr, &s);
+        EXPECT_TRUE(s);
+        curve.addKey(HTime(0.0, HTime::kSeconds), 0.0, in, out, &s);
+        EXPECT_TRUE(s);
+        curve.addKey(HTime(1.0, HTime::kSeconds), 10.0, in, out, &s);
+        EXPECT_TRUE(s);
+        return curve;
+    }
+
+    static double at(double seconds, const HFnAnimCurve& curve)
+    {
+        return curve.evaluate(HTime(seconds, HTime::kSeconds));
+    }
+};
+
+} // namespace
+
+TEST_F(HFnAnimCurveTest, LinearCurveDrivesTranslateAtTheCurrentTime)
+{
+    HFnAnimCurve curve = twoKeys(HFnAnimCurve::kTangentLinear, HFnAnimCurve::kTangentLinear);
+    EXPECT_EQ(HFnAnimCurve::kAnimCurveTL, curve.animCurveType());
+    EXPECT_STREQ("t_translateX", curve.name().asChar());
+
+    ASSERT_TRUE(HAnimControl::setCurrentTime(HTime(0.5, HTime::kSeconds)));
+    EXPECT_DOUBLE_EQ(5.0, HoxaTestHost::getNumber("t.translateX"));
+    HFnTransform t(HoxaTestHost::node("t"));
+    EXPECT_DOUBLE_EQ(5.0, t.translation(HSpace::kTransform).x);
+    HAnimControl::setCurrentTime(HTime(0.25, HTime::kSeconds));
+    EXPECT_DOUBLE_EQ(2.5, HoxaTestHost::getNumber("t.translateX"));
+
+    // The plug finds its curve; a rotation gets an angular curve.
+    HStatus s;
+    HFnAnimCurve again(HoxaTestHost::plug("t.translateX"), &s);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(2u, again.numKeys());
+    HFnAnimCurve rot;
+    rot.create(HoxaTestHost::plug("t.rotateY"), nullptr, &s);
+    EXPECT_EQ(HFnAnimCurve::kAnimCurveTA, rot.animCurveType());
+    HFnAnimCurve scale;
+    scale.create(HoxaTestHost::plug("t.scaleZ"), nullptr, &s);
+    EXPECT_EQ(HFnAnimCurve::kAnimCurveTU, scale.animCurveType());
+}
+
+TEST_F(HFnAnimCurveTest, TangentTypesShapeTheSegment)
+{
+    struct Case {
+        HFnAnimCurve::TangentType type;
+        double atQuarter;
+    };
+    const Case cases[] = {
+        {HFnAnimCurve::kTangentLinear, 2.5},   {HFnAnimCurve::kTangentFlat, 1.5625},
+        {HFnAnimCurve::kTangentStep, 0.0},     {HFnAnimCurve::kTangentStepNext, 10.0},
+        {HFnAnimCurve::kTangentSmooth, 2.5},   {HFnAnimCurve::kTangentPlateau, 1.5625},
+    };
+    for (const auto& c : cases) {
+        HoxaTestHost::reset();
+        HoxaTestHost::createNode("transform", "t");
+        HFnAnimCurve curve = twoKeys(c.type, c.type);
+        EXPECT_NEAR(c.atQuarter, at(0.25, curve), 1e-12) << c.type;
+        EXPECT_DOUBLE_EQ(0.0, at(0.0, curve)) << c.type;
+        EXPECT_DOUBLE_EQ(10.0, at(1.0, curve)) << c.type;
+        EXPECT_EQ(c.type, curve.inTangentType(1));
+        EXPECT_EQ(c.type, curve.outTangentType(0));
+    }
+}
+
+TEST_F(HFnAnimCurveTest, InfinityTypesOutsideTheKeys)
+{
+    struct Case {
+        HFnAnimCurve::InfinityType type;
+        double before; // at -0.25 s
+        double after;  // at 1.25 s
+    };
+    const Case cases[] = {
+        {HFnAnimCurve::kConstant, 0.0, 10.0},     {HFnAnimCurve::kLinear, -2.5, 12.5},
+        {HFnAnimCurve::kCycle, 7.5, 2.5},         {HFnAnimCurve::kCycleRelative, -2.5, 12.5},
+        {HFnAnimCurve::kOscillate, 2.5, 7.5},
+    };
+    HFnAnimCurve curve = twoKeys(HFnAnimCurve::kTangentLinear, HFnAnimCurve::kTangentLinear);
+    for (const auto& c : cases) {
+        ASSERT_TRUE(curve.setPreInfinityType(c.type));
+        ASSERT_TRUE(curve.setPostInfinityType(c.type));
+        EXPECT_EQ(c.type, curve.preInfinityType());
+        EXPECT_EQ(c.type, curve.postInfinityType());
+        EXPECT_NEAR(c.before, at(-0.25, curve), 1e-12) << c.type;
+        EXPECT_NEAR(c.after, at(1.25, curve), 1e-12) << c.type;
+    }
+    EXPECT_NEAR(2.5, at(2.25, curve), 1e-12); // oscillate: the next cycle runs forward again
+    EXPECT_EQ(HStatus::kInvalidParameter, curve.setPostInfinityType(static_cast<HFnAnimCurve::InfinityType>(2)).statusCode());
+}
+
+TEST_F(HFnAnimCurveTest, FixedTangentsLockingAndWeights)
+{
+    HFnAnimCurve curve = twoKeys(HFnAnimCurve::kTangentFlat, HFnAnimCurve::kTangentFlat);
+    ASSERT_TRUE(curve.tangentsLocked(0));
+    ASSERT_TRUE(curve.setTangent(0, 1.0f, 20.0f, false));
+    EXPECT_EQ(HFnAnimCurve::kTangentFixed, curve.outTangentType(0));
+    EXPECT_EQ(HFnAnimCurve::kTangentFixed, curve.inTangentType(0)); // locked: the in side follows
+    float x = 0, y = 0;
+    ASSERT_TRUE(curve.getTangent(0, x, y, true));
+    EXPECT_FLOAT_EQ(20.0f, y / x);
+    double unweighted = at(0.25, curve);
+    EXPECT_GT(unweighted, 2.5);
+
+    // Weighted with tangent vectors spanning the segment: the same curve.
+    ASSERT_TRUE(curve.setIsWeighted(true));
+    EXPECT_TRUE(curve.isWeighted());
+    ASSERT_TRUE(curve.setTangent(1, 1.0f, 0.0f, true));
+    EXPECT_NEAR(unweighted, at(0.25, curve), 1e-9);
+    // A longer out tangent pulls the curve up further.
+    ASSERT_TRUE(curve.setTangentsLocked(0, false));
+    ASSERT_TRUE(curve.setTangent(0, 2.0f, 40.0f, false));
+    EXPECT_GT(at(0.25, curve), unweighted);
+    ASSERT_TRUE(curve.getTangent(0, x, y, true));
+    EXPECT_FLOAT_EQ(20.0f, y); // the unlocked in side kept its vector
+
+    HAngle angle;
+    double weight = 0;
+    ASSERT_TRUE(curve.setTangent(1, HAngle(0.5, HAngle::kRadians), 0.2, false));
+    ASSERT_TRUE(curve.getTangent(1, angle, weight, false));
+    EXPECT_NEAR(0.5, angle.as(HAngle::kRadians), 1e-6);
+    EXPECT_NEAR(0.2, weight, 1e-6);
+    EXPECT_EQ(HStatus::kInvalidParameter, curve.setTangent(0, 0.0f, 1.0f, true).statusCode());
+    EXPECT_EQ(HStatus::kInvalidParameter, curve.setTangent(5, 1.0f, 1.0f, true).statusCode());
+}
+
+TEST_F(HFnAnimCurveTest, KeysByInputEditingAndErrors)
+{
+    HFnAnimCurve curve = twoKeys(HFnAnimCurve::kTangentLinear, HFnAnimCurve::kTangentLinear);
+    HStatus s;
+    EXPECT_EQ(1u, curve.addKey(HTime(0.5, HTime::kSeconds), 1.0, HFnAnimCurve::kTangentLinear,
+                               HFnAnimCurve::kTangentLinear, &s));
+    EXPECT_EQ(3u, curve.numKeys());
+    unsigned index = 9;
+    EXPECT_TRUE(curve.find(HTime(0.5, HTime::kSeconds), index));
+    EXPECT_EQ(1u, index);
+    EXPECT_EQ(HStatus::kInvalidParameter, curve.setTime(1, HTime(1.5, HTime::kSeconds)).statusCode());
+    ASSERT_TRUE(curve.setTime(1, HTime(0.75, HTime::kSeconds)));
+    ASSERT_TRUE(curve.setValue(1, 4.0));
+    EXPECT_DOUBLE_EQ(0.75, curve.time(1).as(HTime::kSeconds));
+    EXPECT_DOUBLE_EQ(4.0, at(0.75, curve));
+    ASSERT_TRUE(curve.remove(1));
+    EXPECT_EQ(2u, curve.numKeys());
+    EXPECT_EQ(HStatus::kInvalidParameter, curve.remove(2).statusCode());
+    curve.value(7, &s);
+    EXPECT_EQ(HStatus::kInvalidParameter, s.statusCode());
+
+    // A driven plug takes no second curve; an undriven plug has none.
+    HFnAnimCurve other;
+    other.create(HoxaTestHost::plug("t.translateX"), nullptr, &s);
+    EXPECT_EQ(HStatus::kInvalidParameter, s.statusCode());
+    HFnAnimCurve none(HoxaTestHost::plug("t.translateY"), &s);
+    EXPECT_EQ(HStatus::kNotFound, s.statusCode());
+}
+
+TEST_F(HFnAnimCurveTest, DrivenKeysFollowTheirInputPlug)
+{
+    HoxaTestHost::createNode("transform", "driver");
+    HFnAnimCurve curve;
+    HStatus s;
+    curve.create(HoxaTestHost::plug("t.scaleX"), HFnAnimCurve::kAnimCurveUU, nullptr, &s);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(curve.isUnitlessInput());
+    curve.addKey(0.0, 1.0, HFnAnimCurve::kTangentLinear, HFnAnimCurve::kTangentLinear, &s);
+    curve.addKey(2.0, 3.0, HFnAnimCurve::kTangentLinear, HFnAnimCurve::kTangentLinear, &s);
+    HoxaTestHost::connect("driver.translateY", curve.name().asChar() + std::string(".input"));
+    HoxaTestHost::setValue("driver.translateY", 1.0);
+    EXPECT_DOUBLE_EQ(2.0, HoxaTestHost::getNumber("t.scaleX"));
+    double v = 0;
+    ASSERT_TRUE(curve.evaluate(0.5, v));
+    EXPECT_DOUBLE_EQ(1.5, v);
+    // A time key on a driven curve is refused.
+    curve.addKey(HTime(1.0, HTime::kSeconds), 0.0, HFnAnimCurve::kTangentGlobal, HFnAnimCurve::kTangentGlobal, &s);
+    EXPECT_EQ(HStatus::kInvalidParameter, s.statusCode());
+}
+
+TEST_F(HFnAnimCurveTest, KeysSurviveTheSceneText)
+{
+    twoKeys(HFnAnimCurve::kTangentLinear, HFnAnimCurve::kTangentStep);
+    std::string text = HoxaTestHost::dump();
+    HoxaTestHost::reset();
+    std::string error;
+    ASSERT_TRUE(HoxaTestHost::load(text, &error)) << error;
+    HFnAnimCurve curve(HoxaTestHost::plug("t.translateX"));
+    ASSERT_EQ(2u, curve.numKeys());
+    EXPECT_EQ(HFnAnimCurve::kTangentStep, curve.outTangentType(0));
+    EXPECT_DOUBLE_EQ(0.0, at(0.5, curve));
+
+    // A damaged key array keeps the keys that are in order and whole;
+    // unknown tangent codes read as clamped.
+    const double damaged[] = {1, 1, 2, 99, 1, 0, 1, 0, 1, 1, 0, 5, 2, 2, 1, 0, 1, 0, 1, 1, 3};
+    HObject data = HFnDoubleArrayData().create(HDoubleArray(damaged, 21));
+    ASSERT_TRUE(curve.findPlug(HString("keys")).setValue(data));
+    ASSERT_EQ(1u, curve.numKeys());
+    EXPECT_EQ(HFnAnimCurve::kTangentClamped, curve.outTangentType(0));
+    EXPECT_DOUBLE_EQ(1.0, at(5.0, curve));
+}

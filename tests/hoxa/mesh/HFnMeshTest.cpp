@@ -1,0 +1,196 @@
+#include "api/HFnMesh.h"
+#include "testapi/HoxaTestHost.h"
+
+#include <gtest/gtest.h>
+
+using hoxa::HoxaTestHost;
+
+namespace {
+
+class HFnMeshTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        HoxaTestHost::reset();
+        HoxaTestHost::setEcho(false);
+    }
+    void TearDown() override { HoxaTestHost::reset(); }
+
+    // A unit cube: 8 points, 6 quads.
+    static HObject makeCube(HFnMesh& mesh, HStatus* status = nullptr)
+    {
+        const float p[8][3] = {{-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1},
+                               {-1, 1, -1}, {1, 1, -1}, {-1, -1, -1}, {1, -1, -1}};
+        const int faces[24] = {0, 1, 3, 2, 2, 3, 5, 4, 4, 5, 7, 6, 6, 7, 1, 0, 1, 7, 5, 3, 6, 0, 2, 4};
+        HFloatPointArray points;
+        for (const auto& v : p) {
+            points.append(HFloatPoint(v[0], v[1], v[2]));
+        }
+        HIntArray counts(6, 4);
+        HIntArray connects(faces, 24);
+        return mesh.create(8, 6, points, counts, connects, HObject::kNullObj, status);
+    }
+};
+
+} // namespace
+
+TEST_F(HFnMeshTest, CubeHasTwelveEdgesInFirstMetOrder)
+{
+    HFnMesh mesh;
+    HStatus s;
+    HObject transform = makeCube(mesh, &s);
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(transform.hasFn(HFn::kTransform));
+    EXPECT_TRUE(mesh.object().hasFn(HFn::kMesh));
+    EXPECT_EQ(8, mesh.numVertices());
+    EXPECT_EQ(6, mesh.numPolygons());
+    EXPECT_EQ(24, mesh.numFaceVertices());
+    ASSERT_EQ(12, mesh.numEdges());
+
+    const int expected[12][2] = {{0, 1}, {1, 3}, {3, 2}, {2, 0}, {3, 5}, {5, 4},
+                                 {4, 2}, {5, 7}, {7, 6}, {6, 4}, {7, 1}, {0, 6}};
+    for (int e = 0; e < 12; ++e) {
+        int2 v;
+        ASSERT_TRUE(mesh.getEdgeVertices(e, v));
+        EXPECT_EQ(expected[e][0], v[0]) << e;
+        EXPECT_EQ(expected[e][1], v[1]) << e;
+        EXPECT_FALSE(mesh.isEdgeSmooth(e)) << e; // new edges are hard
+    }
+    HIntArray edges;
+    ASSERT_TRUE(mesh.getPolygonEdges(1, edges));
+    ASSERT_EQ(4u, edges.length());
+    EXPECT_EQ(2, edges[0]);
+    EXPECT_EQ(6, edges[3]);
+
+    ASSERT_TRUE(mesh.setEdgeSmoothing(3, true));
+    EXPECT_TRUE(mesh.isEdgeSmooth(3));
+    EXPECT_FALSE(mesh.isEdgeSmooth(4));
+    int2 v;
+    EXPECT_EQ(HStatus::kInvalidParameter, mesh.getEdgeVertices(12, v).statusCode());
+    EXPECT_EQ(HStatus::kInvalidParameter, mesh.setEdgeSmoothing(-1, true).statusCode());
+}
+
+TEST_F(HFnMeshTest, BadTopologyIsRefused)
+{
+    HFloatPointArray points;
+    for (int i = 0; i < 4; ++i) {
+        points.append(HFloatPoint(static_cast<float>(i), 0, 0));
+    }
+    struct Case {
+        std::vector<int> counts;
+        std::vector<int> connects;
+    };
+    const Case cases[] = {
+        {{3}, {0, 1, 4}},          // vertex out of range
+        {{2}, {0, 1}},             // too few sides
+        {{4}, {0, 1, 2}},          // counts and connects disagree
+        {{3}, {0, -1, 2}},         // negative vertex
+    };
+    for (const auto& c : cases) {
+        HFnMesh mesh;
+        HStatus s;
+        HIntArray counts(c.counts.data(), static_cast<unsigned>(c.counts.size()));
+        HIntArray connects(c.connects.data(), static_cast<unsigned>(c.connects.size()));
+        mesh.create(4, static_cast<int>(c.counts.size()), points, counts, connects, HObject::kNullObj, &s);
+        EXPECT_EQ(HStatus::kInvalidParameter, s.statusCode());
+    }
+    HFnMesh mesh;
+    HStatus s;
+    mesh.create(9, 0, points, HIntArray(), HIntArray(), HObject::kNullObj, &s);
+    EXPECT_EQ(HStatus::kInvalidParameter, s.statusCode());
+}
+
+TEST_F(HFnMeshTest, PointsAndPolygons)
+{
+    HFnMesh mesh;
+    makeCube(mesh);
+    HPoint p;
+    ASSERT_TRUE(mesh.getPoint(3, p));
+    EXPECT_EQ(HPoint(1, 1, 1), p);
+    ASSERT_TRUE(mesh.setPoint(3, HPoint(2, 2, 2)));
+    HPointArray all;
+    ASSERT_TRUE(mesh.getPoints(all));
+    ASSERT_EQ(8u, all.length());
+    EXPECT_EQ(HPoint(2, 2, 2), all[3]);
+    all.remove(0);
+    EXPECT_EQ(HStatus::kInvalidParameter, mesh.setPoints(all).statusCode());
+    EXPECT_EQ(HStatus::kInvalidParameter, mesh.getPoint(8, p).statusCode());
+
+    HIntArray verts;
+    ASSERT_TRUE(mesh.getPolygonVertices(4, verts));
+    ASSERT_EQ(4u, verts.length());
+    EXPECT_EQ(7, verts[1]);
+    EXPECT_EQ(4, mesh.polygonVertexCount(5));
+    HIntArray holeInfo, holeVerts;
+    EXPECT_EQ(0, mesh.getHoles(holeInfo, holeVerts));
+}
+
+TEST_F(HFnMeshTest, UVSetsCreateRenameAssign)
+{
+    HFnMesh mesh;
+    makeCube(mesh);
+    HStringArray names;
+    ASSERT_TRUE(mesh.getUVSetNames(names));
+    ASSERT_EQ(1u, names.length());
+    EXPECT_STREQ("map1", names[0].asChar());
+    EXPECT_STREQ("map1", mesh.currentUVSetName().asChar());
+
+    HString name("extra");
+    ASSERT_TRUE(mesh.createUVSet(name));
+    EXPECT_STREQ("extra", name.asChar());
+    HString again("extra");
+    ASSERT_TRUE(mesh.createUVSet(again));
+    EXPECT_STREQ("extra1", again.asChar());
+    ASSERT_TRUE(mesh.renameUVSet(HString("extra1"), HString("second")));
+    EXPECT_EQ(HStatus::kInvalidParameter, mesh.renameUVSet(HString("second"), HString("map1")).statusCode());
+    ASSERT_TRUE(mesh.deleteUVSet(HString("extra")));
+    EXPECT_EQ(2, mesh.numUVSets());
+
+    const float u[4] = {0, 1, 0, 1};
+    const float v[4] = {0, 0, 1, 1};
+    HString second("second");
+    ASSERT_TRUE(mesh.setUVs(HFloatArray(u, 4), HFloatArray(v, 4), &second));
+    EXPECT_EQ(4, mesh.numUVs(&second));
+    EXPECT_EQ(0, mesh.numUVs());
+    const int counts[2] = {4, 0};
+    const int ids[4] = {0, 1, 3, 2};
+    ASSERT_TRUE(mesh.assignUVs(HIntArray(counts, 2), HIntArray(ids, 4), &second));
+    int id = -1;
+    ASSERT_TRUE(mesh.getPolygonUVid(0, 2, id, &second));
+    EXPECT_EQ(3, id);
+    EXPECT_EQ(HStatus::kFailure, mesh.getPolygonUVid(1, 0, id, &second).statusCode()); // no UVs on face 1
+    const int badIds[4] = {0, 1, 3, 9};
+    EXPECT_EQ(HStatus::kInvalidParameter, mesh.assignUVs(HIntArray(counts, 2), HIntArray(badIds, 4), &second).statusCode());
+
+    ASSERT_TRUE(mesh.setCurrentUVSetName(second));
+    EXPECT_STREQ("second", mesh.currentUVSetName().asChar());
+    ASSERT_TRUE(mesh.deleteUVSet(HString("map1")));
+    EXPECT_EQ(HStatus::kInvalidParameter, mesh.deleteUVSet(HString("second")).statusCode()); // the last set stays
+}
+
+TEST_F(HFnMeshTest, CopyAndSceneTextKeepTheMesh)
+{
+    HFnMesh mesh;
+    makeCube(mesh);
+    mesh.setEdgeSmoothing(3, true);
+    const float u[1] = {0.5f};
+    mesh.setUVs(HFloatArray(u, 1), HFloatArray(u, 1));
+
+    HFnMesh copy;
+    HStatus s;
+    copy.copy(mesh.object(), HObject::kNullObj, &s);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(12, copy.numEdges());
+    EXPECT_TRUE(copy.isEdgeSmooth(3));
+    EXPECT_EQ(1, copy.numUVs());
+
+    std::string name = mesh.name().asChar();
+    std::string text = HoxaTestHost::dump();
+    HoxaTestHost::reset();
+    std::string error;
+    ASSERT_TRUE(HoxaTestHost::load(text, &error)) << error;
+    HFnMesh loaded(HoxaTestHost::node(name));
+    EXPECT_EQ(12, loaded.numEdges());
+    EXPECT_TRUE(loaded.isEdgeSmooth(3));
+    EXPECT_EQ(1, loaded.numUVs());
+}

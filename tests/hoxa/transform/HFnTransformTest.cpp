@@ -1,0 +1,247 @@
+#include "api/HDagPath.h"
+#include "api/HFnMatrixData.h"
+#include "api/HFnTransform.h"
+#include "api/HTransformationMatrix.h"
+#include "testapi/HoxaTestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using hoxa::HoxaTestHost;
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+class HFnTransformTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        HoxaTestHost::reset();
+        HoxaTestHost::setEcho(false);
+    }
+    void TearDown() override { HoxaTestHost::reset(); }
+
+    static HMatrix plugMatrix(const std::string& text)
+    {
+        HObject data;
+        EXPECT_TRUE(HoxaTestHost::plug(text).getValue(data));
+        return HFnMatrixData(data).matrix();
+    }
+
+    static HDagPath pathOf(const std::string& name)
+    {
+        HDagPath path;
+        HDagPath::getAPathTo(HoxaTestHost::node(name), path);
+        return path;
+    }
+
+    static HPoint apply(const HPoint& p, const HMatrix& m) { return p * m; }
+};
+
+void expectPoint(const HPoint& expected, const HPoint& actual)
+{
+    EXPECT_NEAR(expected.x, actual.x, 1e-9);
+    EXPECT_NEAR(expected.y, actual.y, 1e-9);
+    EXPECT_NEAR(expected.z, actual.z, 1e-9);
+}
+
+// A joint under a transform, both with every component that shapes the
+// local matrix set to something other than its neutral value.
+void buildRig()
+{
+    HoxaTestHost::createNode("transform", "root");
+    HoxaTestHost::createNode("joint", "bone", "root");
+    HFnTransform root(HoxaTestHost::node("root"));
+    ASSERT_TRUE(root.setTranslation(HVector(1, 2, 3), HSpace::kTransform));
+    double rootRot[3] = {0.3, -0.2, 0.5};
+    ASSERT_TRUE(root.setRotation(rootRot, HTransformationMatrix::kZXY));
+    double rootScale[3] = {2, 2, 2};
+    ASSERT_TRUE(root.setScale(rootScale));
+    ASSERT_TRUE(root.setRotatePivot(HPoint(0.5, -1, 2), HSpace::kTransform, false));
+    ASSERT_TRUE(root.setRotatePivotTranslation(HVector(0.1, 0.2, 0.3), HSpace::kTransform));
+    ASSERT_TRUE(root.setScalePivot(HPoint(-1, 0.25, 1), HSpace::kTransform, false));
+    ASSERT_TRUE(root.setScalePivotTranslation(HVector(0.4, 0, -0.4), HSpace::kTransform));
+    ASSERT_TRUE(root.setRotateOrientation(HEulerRotation(0.1, 0.7, -0.3).asQuaternion(), HSpace::kTransform, false));
+
+    HFnTransform bone(HoxaTestHost::node("bone"));
+    ASSERT_TRUE(bone.setTranslation(HVector(4, 0, 0), HSpace::kTransform));
+    double boneRot[3] = {0.25, 0.5, -0.75};
+    ASSERT_TRUE(bone.setRotation(boneRot, HTransformationMatrix::kYXZ));
+    HoxaTestHost::setValue("bone.rotateAxisX", 0.2);
+    HoxaTestHost::setValue("bone.jointOrientY", 0.9);
+    HoxaTestHost::setValue("bone.jointOrientZ", -0.4);
+}
+
+} // namespace
+
+TEST_F(HFnTransformTest, WorldMatrixAgreesBetweenPlugsFunctionSetAndPath)
+{
+    buildRig();
+    HFnTransform root(HoxaTestHost::node("root"));
+    HFnTransform bone(HoxaTestHost::node("bone"));
+    HMatrix throughSets = bone.transformation().asMatrix() * root.transformation().asMatrix();
+    HMatrix throughPlug = plugMatrix("bone.worldMatrix[0]");
+    EXPECT_TRUE(throughSets.isEquivalent(throughPlug, 1e-9));
+    EXPECT_TRUE(pathOf("bone").inclusiveMatrix().isEquivalent(throughPlug, 1e-9));
+    EXPECT_TRUE(plugMatrix("bone.matrix").isEquivalent(bone.transformation().asMatrix(), 1e-9));
+    EXPECT_TRUE(plugMatrix("bone.parentMatrix[0]").isEquivalent(plugMatrix("root.worldMatrix[0]"), 1e-9));
+
+    // Decomposed (no pivots, no shear) and composed again it is the same.
+    HTransformationMatrix back(throughPlug);
+    EXPECT_TRUE(back.asMatrix().isEquivalent(throughPlug, 1e-9));
+    double s[3];
+    back.getScale(s, HSpace::kTransform);
+    for (double v : s) {
+        EXPECT_NEAR(2.0, v, 1e-9);
+    }
+    EXPECT_NEAR(throughPlug(3, 0), back.getTranslation(HSpace::kTransform).x, 1e-12);
+}
+
+TEST_F(HFnTransformTest, PivotsRotateAxisAndOrientMoveTheRightPoints)
+{
+    HoxaTestHost::createNode("transform", "t");
+    HFnTransform t(HoxaTestHost::node("t"));
+    double quarterZ[3] = {0, 0, kPi / 2};
+    t.setRotation(quarterZ, HTransformationMatrix::kXYZ);
+    t.setRotatePivot(HPoint(1, 0, 0), HSpace::kTransform, false);
+    HMatrix m = plugMatrix("t.matrix");
+    expectPoint(HPoint(1, 0, 0), apply(HPoint(1, 0, 0), m)); // the pivot stays
+    expectPoint(HPoint(1, -1, 0), apply(HPoint(0, 0, 0), m));
+
+    // Scale about the scale pivot, and its translation after it.
+    HoxaTestHost::createNode("transform", "s");
+    HFnTransform s(HoxaTestHost::node("s"));
+    double two[3] = {2, 2, 2};
+    s.setScale(two);
+    s.setScalePivot(HPoint(1, 1, 1), HSpace::kTransform, false);
+    s.setScalePivotTranslation(HVector(0, 0, 5), HSpace::kTransform);
+    expectPoint(HPoint(1, 1, 6), apply(HPoint(1, 1, 1), plugMatrix("s.matrix")));
+
+    // Rotate axis turns first, the joint orientation last.
+    HoxaTestHost::createNode("joint", "j");
+    HoxaTestHost::setValue("j.rotateAxisZ", kPi / 2);
+    HoxaTestHost::setValue("j.rotateX", kPi / 2);
+    expectPoint(HPoint(0, 0, 1), apply(HPoint(1, 0, 0), plugMatrix("j.matrix")));
+    HoxaTestHost::setValue("j.rotateAxisZ", 0);
+    HoxaTestHost::setValue("j.jointOrientZ", kPi / 2);
+    expectPoint(HPoint(1, 0, 0), apply(HPoint(0, 0, 1), plugMatrix("j.matrix")));
+}
+
+TEST_F(HFnTransformTest, BalancedChangesKeepTheNodeInPlace)
+{
+    buildRig();
+    HFnTransform bone(HoxaTestHost::node("bone"));
+    HMatrix before = plugMatrix("bone.worldMatrix[0]");
+
+    ASSERT_TRUE(bone.setRotatePivot(HPoint(1, 2, -1), HSpace::kTransform, true));
+    EXPECT_TRUE(plugMatrix("bone.worldMatrix[0]").isEquivalent(before, 1e-9));
+    double sc[3] = {3, 2, 1};
+    bone.setScale(sc);
+    before = plugMatrix("bone.worldMatrix[0]");
+    ASSERT_TRUE(bone.setScalePivot(HPoint(-2, 0.5, 3), HSpace::kTransform, true));
+    EXPECT_TRUE(plugMatrix("bone.worldMatrix[0]").isEquivalent(before, 1e-9));
+    ASSERT_TRUE(bone.setRotateOrientation(HEulerRotation(0.4, 0, 1).asQuaternion(), HSpace::kTransform, true));
+    EXPECT_TRUE(plugMatrix("bone.worldMatrix[0]").isEquivalent(before, 1e-9));
+    ASSERT_TRUE(bone.setRotationOrder(HTransformationMatrix::kZYX, true));
+    EXPECT_EQ(HTransformationMatrix::kZYX, bone.rotationOrder());
+    EXPECT_TRUE(plugMatrix("bone.worldMatrix[0]").isEquivalent(before, 1e-9));
+
+    // Without balance the node moves.
+    ASSERT_TRUE(bone.setRotatePivot(HPoint(5, 5, 5), HSpace::kTransform, false));
+    EXPECT_FALSE(plugMatrix("bone.worldMatrix[0]").isEquivalent(before, 1e-6));
+    ASSERT_TRUE(bone.setRotationOrder(HTransformationMatrix::kXYZ, false));
+    EXPECT_EQ(HTransformationMatrix::kXYZ, bone.rotationOrder());
+}
+
+TEST_F(HFnTransformTest, TransformationRoundTripsAndQuaternionKeepsOrder)
+{
+    buildRig();
+    HFnTransform bone(HoxaTestHost::node("bone"));
+    HTransformationMatrix saved = bone.transformation();
+    HMatrix local = plugMatrix("bone.matrix");
+
+    HoxaTestHost::createNode("joint", "copy");
+    HFnTransform copy(HoxaTestHost::node("copy"));
+    ASSERT_TRUE(copy.set(saved));
+    EXPECT_TRUE(plugMatrix("copy.matrix").isEquivalent(local, 1e-9));
+    EXPECT_NEAR(0.9, HoxaTestHost::getNumber("copy.jointOrientY"), 1e-9);
+    EXPECT_EQ(HTransformationMatrix::kYXZ, copy.rotationOrder());
+
+    double x, y, z, w;
+    ASSERT_TRUE(bone.getRotationQuaternion(x, y, z, w));
+    double zero[3] = {0, 0, 0};
+    copy.setRotation(zero, HTransformationMatrix::kYXZ);
+    ASSERT_TRUE(copy.setRotationQuaternion(x, y, z, w));
+    EXPECT_EQ(HTransformationMatrix::kYXZ, copy.rotationOrder());
+    EXPECT_NEAR(0.25, HoxaTestHost::getNumber("copy.rotateX"), 1e-9);
+    EXPECT_NEAR(-0.75, HoxaTestHost::getNumber("copy.rotateZ"), 1e-9);
+    EXPECT_EQ(HStatus::kInvalidParameter, copy.setRotationQuaternion(0, 0, 0, 0).statusCode());
+    EXPECT_EQ(HStatus::kInvalidParameter, copy.setRotation(zero, HTransformationMatrix::kLast).statusCode());
+}
+
+TEST_F(HFnTransformTest, SegmentScaleCompensationUndoesTheParentScaleWhenConnected)
+{
+    HoxaTestHost::createNode("joint", "upper");
+    HoxaTestHost::createNode("joint", "lower", "upper");
+    HoxaTestHost::setValue("upper.scaleX", 2);
+    HoxaTestHost::setValue("upper.scaleY", 2);
+    HoxaTestHost::setValue("upper.scaleZ", 2);
+    HoxaTestHost::setValue("lower.translateX", 3);
+    // Not connected: the child inherits the scale.
+    EXPECT_NEAR(2.0, plugMatrix("lower.worldMatrix[0]")(0, 0), 1e-12);
+
+    HoxaTestHost::connect("upper.scale", "lower.inverseScale");
+    HMatrix world = plugMatrix("lower.worldMatrix[0]");
+    EXPECT_NEAR(1.0, world(0, 0), 1e-12);
+    EXPECT_NEAR(6.0, world(3, 0), 1e-12); // the offset is still scaled
+
+    HoxaTestHost::setValue("lower.segmentScaleCompensate", 0);
+    EXPECT_NEAR(2.0, plugMatrix("lower.worldMatrix[0]")(0, 0), 1e-12);
+}
+
+TEST_F(HFnTransformTest, LimitsByKind)
+{
+    HoxaTestHost::createNode("transform", "t");
+    HFnTransform t(HoxaTestHost::node("t"));
+    for (int kind = 0; kind < 24; ++kind) {
+        auto k = static_cast<HFnTransform::LimitType>(kind);
+        EXPECT_FALSE(t.isLimited(k)) << kind;
+        ASSERT_TRUE(t.setLimit(k, kind * 0.5)) << kind;
+        ASSERT_TRUE(t.enableLimit(k, kind % 2 == 0)) << kind;
+    }
+    for (int kind = 0; kind < 24; ++kind) {
+        auto k = static_cast<HFnTransform::LimitType>(kind);
+        EXPECT_EQ(kind % 2 == 0, t.isLimited(k)) << kind;
+        EXPECT_DOUBLE_EQ(kind * 0.5, t.limitValue(k)) << kind;
+    }
+    EXPECT_DOUBLE_EQ(10.0, HoxaTestHost::getNumber("t.minTransLimitY"));
+    EXPECT_DOUBLE_EQ(6.5, HoxaTestHost::getNumber("t.maxRotLimitX"));
+
+    HStatus s;
+    t.limitValue(static_cast<HFnTransform::LimitType>(24), &s);
+    EXPECT_EQ(HStatus::kInvalidParameter, s.statusCode());
+    EXPECT_EQ(HStatus::kInvalidParameter, t.setLimit(static_cast<HFnTransform::LimitType>(-1), 0).statusCode());
+}
+
+TEST_F(HFnTransformTest, AttachesToTransformsAndJointsOnly)
+{
+    HoxaTestHost::createNode("transform", "t");
+    HoxaTestHost::createNode("joint", "j");
+    HoxaTestHost::createNode("mesh", "m", "t");
+    HStatus s;
+    HFnTransform a(HoxaTestHost::node("j"), &s);
+    EXPECT_TRUE(s);
+    HFnTransform b(HoxaTestHost::node("m"), &s);
+    EXPECT_EQ(HStatus::kInvalidParameter, s.statusCode());
+    b.translation(HSpace::kTransform, &s);
+    EXPECT_FALSE(s);
+
+    HFnTransform made;
+    HObject node = made.create(HoxaTestHost::node("t"), &s);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(node, made.object());
+    EXPECT_EQ(1u, made.parentCount());
+    EXPECT_EQ(HoxaTestHost::node("t"), made.parent(0));
+}

@@ -1,0 +1,317 @@
+#include "ObjectTestClasses.h"
+
+#include "animation/take/VQmtTakeInfo.h"
+#include "animation/take/VQmtTakeNode.h"
+#include "object/VQmtDocument.h"
+#include "object/VQmtPeripheral.h"
+#include "scene/assets/VQmtDocumentInfo.h"
+#include "scene/graph/VQmtTakeNodeContainer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+// A take-node container that keeps its takes by name.
+class DocumentTakeThing : public VQmtTakeNodeContainer
+{
+    QMT_OBJECT_DECLARE(DocumentTakeThing, VQmtTakeNodeContainer)
+
+public:
+    int GetTakeNodeCount() const override { return mTakes.GetCount(); }
+    VQmtTakeNode* GetTakeNode(int index) const override
+    {
+        return index >= 0 && index < mTakes.GetCount() ? mTakes[index] : nullptr;
+    }
+    VQmtTakeNode* CreateTakeNode(char* name) override
+    {
+        for (int i = 0; i < mTakes.GetCount(); ++i) {
+            if (std::strcmp(mTakes[i]->GetName(), name) == 0) {
+                return nullptr;
+            }
+        }
+        VQmtTakeNode* take = new VQmtTakeNode(name);
+        mTakes.Add(take);
+        return take;
+    }
+
+protected:
+    DocumentTakeThing(VQmtSdkManager& manager, const char* name) : VQmtTakeNodeContainer(manager, name) {}
+    ~DocumentTakeThing() override
+    {
+        for (int i = 0; i < mTakes.GetCount(); ++i) {
+            delete mTakes[i];
+        }
+    }
+
+private:
+    VArrayTemplate<VQmtTakeNode*> mTakes;
+};
+
+QMT_OBJECT_IMPLEMENT(DocumentTakeThing)
+
+namespace {
+
+class CountingPeripheral : public VQmtPeripheral
+{
+public:
+    void Reset() override {}
+    bool UnloadContentOf(VQmtObject* object) override { return object != refused; }
+    bool LoadContentOf(VQmtObject* object) override { return object != refused; }
+    bool CanUnloadContentOf(VQmtObject*) override { return true; }
+    bool CanLoadContentOf(VQmtObject*) override { return true; }
+    void InitializeConnectionsOf(VQmtObject*) override {}
+    void UninitializeConnectionsOf(VQmtObject*) override {}
+    VQmtObject* refused = nullptr;
+};
+
+class DocumentTest : public ::testing::Test
+{
+protected:
+    DocumentTest() : mManager(MakeManagerWithTestClasses())
+    {
+        DocumentTakeThing::ClassId = mManager->Internal_RegisterQmtClass("DocumentTakeThing", VQmtTakeNodeContainer::ClassId,
+                                                                 DocumentTakeThing::SdkManagerCreate, "DocumentTakeThing", nullptr);
+    }
+
+    VQmtDocument* MakeDocument(const char* name) { return VQmtDocument::Create(mManager.get(), name); }
+
+    DocumentTakeThing* MakeTakes(VQmtDocument* document, const char* name, std::initializer_list<const char*> takes)
+    {
+        DocumentTakeThing* thing = DocumentTakeThing::Create(document, name);
+        for (const char* take : takes) {
+            std::string copy(take);
+            thing->CreateTakeNode(&copy[0]);
+        }
+        return thing;
+    }
+
+    static std::vector<std::string> Names(VQmtDocument* document)
+    {
+        VArrayTemplate<VString*> names;
+        document->FillTakeNameArray(names);
+        std::vector<std::string> result;
+        for (int i = 0; i < names.GetCount(); ++i) {
+            result.push_back(static_cast<const char*>(*names[i]));
+            delete names[i];
+        }
+        return result;
+    }
+
+    ManagerPtr mManager;
+};
+
+} // namespace
+
+TEST_F(DocumentTest, PathToRootDocumentAndNesting)
+{
+    VQmtDocument* root = MakeDocument("R");
+    VQmtDocument* inner = MakeDocument("D");
+    EXPECT_EQ(std::string(inner->GetPathToRootDocument()), "D");
+
+    inner->SetDocument(root);
+    EXPECT_EQ(inner->GetDocument(), root);
+    EXPECT_EQ(std::string(inner->GetPathToRootDocument()), "R::D");
+    VArrayTemplate<VQmtDocument*> chain;
+    chain.Add(root);
+    inner->GetDocumentPathToRootDocument(chain, true);
+    ASSERT_EQ(chain.GetCount(), 2);
+    EXPECT_EQ(chain[0], inner);
+    EXPECT_EQ(chain[1], root);
+
+    // A document never goes into itself or below itself.
+    root->SetDocument(inner);
+    EXPECT_EQ(root->GetDocument(), nullptr);
+    root->SetDocument(root);
+    EXPECT_EQ(root->GetDocument(), nullptr);
+
+    // Moving a document keeps its members and leaves the old parent.
+    TestThing* member = TestThing::Create(inner, "member");
+    VQmtDocument* other = MakeDocument("O");
+    inner->SetDocument(other);
+    EXPECT_EQ(inner->GetDocument(), other);
+    EXPECT_FALSE(root->IsMember(inner));
+    EXPECT_TRUE(inner->IsMember(member));
+    EXPECT_EQ(member->GetDocument(), inner);
+    EXPECT_EQ(std::string(inner->GetPathToRootDocument()), "O::D");
+}
+
+TEST_F(DocumentTest, MembersJoinOnceAndRootMembersAreSeparate)
+{
+    VQmtDocument* document = MakeDocument("doc");
+    TestThing* thing = TestThing::Create(document, "thing");
+    EXPECT_TRUE(document->IsMember(thing));
+    EXPECT_FALSE(document->GetRootProperty().ConnectSrcObject(thing));
+    EXPECT_EQ(document->GetMemberCount(), 1);
+
+    VQmtProperty roots = document->FindProperty("SourceObject");
+    ASSERT_TRUE(roots.IsValid());
+    EXPECT_FALSE(document->IsRootMember(thing));
+    EXPECT_TRUE(roots.ConnectSrcObject(thing));
+    EXPECT_TRUE(document->IsRootMember(thing));
+    EXPECT_EQ(document->GetRootMemberCount(), 1);
+    EXPECT_EQ(document->GetRootMember(VQmtCriteria(), 0), thing);
+    EXPECT_TRUE(MakeDocument("second")->FindProperty("SourceObject").IsValid());
+}
+
+TEST_F(DocumentTest, InformationObjectIsOwned)
+{
+    VQmtDocument* document = MakeDocument("doc");
+    VQmtDocumentInfo* info = document->GetDocumentInfo();
+    ASSERT_NE(info, nullptr);
+    const int objects = mManager->GetObjectCount();
+
+    VQmtDocumentInfo* replacement = VQmtDocumentInfo::Create(mManager.get(), "other");
+    document->SetDocumentInfo(replacement);
+    EXPECT_EQ(document->GetDocumentInfo(), replacement);
+    EXPECT_EQ(mManager->GetObjectCount(), objects);  // the first one is gone
+
+    document->Clear();
+    EXPECT_EQ(document->GetDocumentInfo(), nullptr);
+    EXPECT_EQ(mManager->GetObjectCount(), objects - 1);
+    document->Destroy();
+    EXPECT_EQ(mManager->GetObjectCount(), objects - 2);
+}
+
+TEST_F(DocumentTest, ContentWalksTheMembersAndRecordsErrors)
+{
+    VQmtDocument* document = MakeDocument("doc");
+    EXPECT_EQ(document->LoadContent(), 0);
+    EXPECT_EQ(document->GetLastErrorID(), -1);
+
+    TestThing* first = TestThing::Create(document, "first");
+    TestThing* second = TestThing::Create(document, "second");
+    EXPECT_EQ(document->UnloadContent(), 0);
+    EXPECT_EQ(document->GetLastErrorID(), VQmtDocument::eNoPeripheral);
+    EXPECT_STREQ(document->GetLastErrorString(), "");
+    EXPECT_STREQ(document->GetError().GetErrorString(VQmtDocument::eNoPeripheral),
+                 "There is no Off-load peripheral associated to the Document.");
+
+    CountingPeripheral peripheral;
+    peripheral.refused = second;
+    document->SetPeripheral(&peripheral);
+    EXPECT_EQ(document->UnloadContent(), 1);
+    EXPECT_EQ(document->GetLastErrorID(), VQmtDocument::eUnloadFailed);
+    EXPECT_FALSE(first->ContentIsLoaded());
+    EXPECT_TRUE(second->ContentIsLoaded());
+    EXPECT_EQ(document->LoadContent(), 1);  // the second was loaded already
+    EXPECT_TRUE(first->ContentIsLoaded());
+    document->SetPeripheral(nullptr);
+}
+
+TEST_F(DocumentTest, TakesWithoutContainers)
+{
+    VQmtDocument* document = MakeDocument("doc");
+    std::string name("A");
+    EXPECT_TRUE(document->CreateTake(&name[0]));
+    EXPECT_TRUE(Names(document).empty());
+    EXPECT_STREQ(document->GetCurrentTakeName(), "");
+}
+
+TEST_F(DocumentTest, CreateTakeAsksEveryContainer)
+{
+    VQmtDocument* document = MakeDocument("doc");
+    DocumentTakeThing* first = MakeTakes(document, "first", {"Default"});
+    DocumentTakeThing* second = MakeTakes(document, "second", {"Default", "A"});
+    DocumentTakeThing* third = MakeTakes(document, "third", {"Default"});
+
+    std::string name("A");
+    EXPECT_FALSE(document->CreateTake(&name[0]));
+    EXPECT_EQ(document->GetLastErrorID(), VQmtDocument::eTakeError);
+    EXPECT_STREQ(document->GetLastErrorString(),
+                 "At least one node, texture or material already has a take called A");
+    EXPECT_EQ(first->GetTakeNodeCount(), 2);
+    EXPECT_EQ(second->GetTakeNodeCount(), 2);
+    EXPECT_EQ(third->GetTakeNodeCount(), 2);
+}
+
+TEST_F(DocumentTest, TakeNamesAndDescriptions)
+{
+    VQmtDocument* document = MakeDocument("doc");
+    MakeTakes(document, "first", {"Default", "A"});
+    MakeTakes(document, "second", {"Default", "B"});
+    EXPECT_EQ(Names(document), (std::vector<std::string>{"Default", "A", "B"}));
+    EXPECT_TRUE(document->FindTakeName(VString("B")));
+    EXPECT_FALSE(document->FindTakeName(VString("C")));
+
+    VQmtTakeInfo info;
+    info.mName = "B";
+    info.mDescription = "first";
+    EXPECT_TRUE(document->SetTakeInfo(info));
+    info.mDescription = "second";
+    EXPECT_TRUE(document->SetTakeInfo(info));
+    VQmtTakeInfo* stored = document->GetTakeInfo(VString("B"));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_NE(stored, &info);
+    EXPECT_EQ(std::string(stored->mDescription), "second");
+    EXPECT_EQ(document->GetTakeInfo(VString("A")), nullptr);
+
+    info.mName = "C";
+    EXPECT_FALSE(document->SetTakeInfo(info));
+    EXPECT_EQ(document->GetTakeInfo(VString("C")), nullptr);
+
+    // Assignment drops the target's descriptions and keeps its members.
+    VQmtDocument* source = MakeDocument("source");
+    document->operator=(*source);
+    EXPECT_EQ(document->GetTakeInfo(VString("B")), nullptr);
+    EXPECT_EQ(document->GetMemberCount(), 2);
+}
+
+TEST_F(DocumentTest, ClonesKeepThePeripheral)
+{
+    VQmtDocument* document = MakeDocument("doc");
+    CountingPeripheral peripheral;
+    document->SetPeripheral(&peripheral);
+    VQmtDocument* container = MakeDocument("container");
+
+    VQmtDocument* reference = document->TypedClone(container, VQmtObject::eReferenceClone);
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(reference->GetPeripheral(), &peripheral);
+    EXPECT_EQ(reference->GetReferenceTo(), document);
+    EXPECT_TRUE(container->IsMember(reference));
+
+    VQmtDocument* full = document->TypedClone(nullptr, VQmtObject::eFullClone);
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->GetPeripheral(), &peripheral);
+    EXPECT_STREQ(full->GetName(), "doc");
+    EXPECT_EQ(document->Clone(nullptr, static_cast<VQmtObject::ECloneType>(7)), nullptr);
+    document->SetPeripheral(nullptr);
+    reference->SetPeripheral(nullptr);
+    full->SetPeripheral(nullptr);
+}
+
+TEST_F(DocumentTest, ReferencesBetweenDocuments)
+{
+    VQmtDocument* library = MakeDocument("library");
+    VQmtDocument* scene = MakeDocument("scene");
+    VQmtDocument* sub = MakeDocument("sub");
+    sub->SetDocument(scene);
+    TestThing* source = TestThing::Create(library, "source");
+    TestThing* other = TestThing::Create(library, "other");
+    TestThing* local = TestThing::Create(scene, "local");
+
+    VQmtObject* clone = source->Clone(sub, VQmtObject::eReferenceClone);
+    ASSERT_NE(clone, nullptr);
+    ASSERT_EQ(clone->GetDocument(), sub);
+    VQmtObject* sameDoc = other->Clone(library, VQmtObject::eReferenceClone);
+    ASSERT_NE(sameDoc, nullptr);
+
+    VArrayTemplate<VQmtObject*> objects;
+    objects.Add(local);
+    EXPECT_EQ(scene->GetReferencedObjects(library, objects), 1);
+    EXPECT_EQ(objects[0], source);
+    EXPECT_EQ(scene->GetReferencedObjects(nullptr, objects), 0);
+
+    EXPECT_EQ(library->GetReferencingObjects(scene, objects), 1);
+    EXPECT_EQ(objects[0], clone);
+
+    VArrayTemplate<VQmtDocument*> documents;
+    EXPECT_EQ(scene->GetReferencedDocuments(documents), 1);
+    EXPECT_EQ(documents[0], library);
+    EXPECT_EQ(library->GetReferencedDocuments(documents), 1);  // itself, through sameDoc
+    EXPECT_EQ(documents[0], library);
+
+    EXPECT_EQ(library->GetReferencingDocuments(documents), 2);
+    EXPECT_NE(documents.Find(sub), -1);
+    EXPECT_NE(documents.Find(library), -1);
+}
