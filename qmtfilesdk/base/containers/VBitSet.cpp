@@ -388,15 +388,8 @@ bool VBitSet::GuarantySegmentGrow(const VXRange& range, VBitSegment*& segment, V
     return true;
 }
 
-bool VBitSet::SetBit(int index)
+int VBitSet::HoldRange(const VXRange& wanted)
 {
-    if (index < 0)
-        return false;
-    const int u = index >> kUnitPowerOf2();
-    const Unit mask = static_cast<Unit>(1) << (index & 31);
-    const VXRange base(u, 1);
-
-    int targetIndex = -1;
     int candidateIndex = -1;
     for (int i = 0; i < GetSlotCount();)
     {
@@ -407,40 +400,42 @@ bool VBitSet::SetBit(int index)
             continue;
         }
         const VXRange range = slot->GetRange();
-        if (candidateIndex < 0 && range.Holds(base))
-        {
-            targetIndex = i;
-            break;
-        }
-        const VXRange reach = Reach(candidateIndex < 0 ? base : mTable->Slots()[candidateIndex].GetRange());
+        if (candidateIndex < 0 && range.Holds(wanted))
+            return i;
+        const VXRange reach = Reach(candidateIndex < 0 ? wanted : mTable->Slots()[candidateIndex].GetRange());
         if (range.Overlaps(reach))
         {
             VBitSegment* candidate = candidateIndex < 0 ? nullptr : &mTable->Slots()[candidateIndex];
             const bool joining = candidate != nullptr;
-            if (!GuarantySegmentGrow(base, slot, candidate))
-                return false;
+            if (!GuarantySegmentGrow(wanted, slot, candidate))
+                return -1;
             candidateIndex = SlotIndex(candidate);
             if (joining)
                 continue;  // the next segment moved into this slot
         }
         else if (range.mFirstUnit > reach.GetLastUnit())
         {
-            // Segments are ordered: nothing further holds the unit or is
+            // Segments are ordered: nothing further holds the range or is
             // within reach.
             break;
         }
         ++i;
     }
+    if (candidateIndex >= 0)
+        return candidateIndex;
+    VBitSegment* created = CreateSegment(wanted, false);
+    return created ? SlotIndex(created) : -1;
+}
 
+bool VBitSet::SetBit(int index)
+{
+    if (index < 0)
+        return false;
+    const int u = index >> kUnitPowerOf2();
+    const Unit mask = static_cast<Unit>(1) << (index & 31);
+    const int targetIndex = HoldRange(VXRange(u, 1));
     if (targetIndex < 0)
-        targetIndex = candidateIndex;
-    if (targetIndex < 0)
-    {
-        VBitSegment* created = CreateSegment(base, false);
-        if (!created)
-            return false;
-        targetIndex = SlotIndex(created);
-    }
+        return false;
 
     mBitCount = -1;
     VBitSegment* target = &mTable->Slots()[targetIndex];

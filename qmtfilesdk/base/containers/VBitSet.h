@@ -132,6 +132,10 @@ public:
     // when they differ. Slots may move when the table is made private: the
     // two pointers are updated. Returns false when memory is short.
     bool GuarantySegmentGrow(const VXRange& range, VBitSegment*& segment, VBitSegment*& target);
+    // Makes one segment hold range: one that already does, else the segments
+    // within reach grown and joined, else a new one. Returns its slot index,
+    // or -1 when memory is short.
+    int HoldRange(const VXRange& range);
 
     // Bit walks; from and to are optional bit indices, filter an optional
     // selection of set (true) or unset (false) bits. See Walk.

@@ -257,40 +257,7 @@ bool VBitSet::CoverSegments(const VBitSet& other)
         const VBitSegment& source = other.mTable->Slots()[s];
         if (source.IsEmpty())
             continue;
-        const VXRange wanted = source.GetRange();
-
-        bool covered = false;
-        int candidateIndex = -1;
-        for (int i = 0; i < GetSlotCount();)
-        {
-            VBitSegment* slot = &mTable->Slots()[i];
-            if (slot->IsEmpty())
-            {
-                ++i;
-                continue;
-            }
-            const VXRange range = slot->GetRange();
-            if (candidateIndex < 0 && range.Holds(wanted))
-            {
-                covered = true;
-                break;
-            }
-            const VXRange reach = Reach(candidateIndex < 0 ? wanted : mTable->Slots()[candidateIndex].GetRange());
-            if (range.Overlaps(reach))
-            {
-                VBitSegment* candidate = candidateIndex < 0 ? nullptr : &mTable->Slots()[candidateIndex];
-                const bool joining = candidate != nullptr;
-                if (!GuarantySegmentGrow(wanted, slot, candidate))
-                    return false;
-                candidateIndex = SlotIndex(candidate);
-                if (joining)
-                    continue;
-            }
-            else if (range.mFirstUnit > reach.GetLastUnit())
-                break;
-            ++i;
-        }
-        if (!covered && candidateIndex < 0 && !CreateSegment(wanted, false))
+        if (HoldRange(source.GetRange()) < 0)
             return false;
     }
     return true;

@@ -2,10 +2,10 @@
 
 #include <strings.h>
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
+#include "base/containers/SortedBlockArray.h"
 #include "base/core/QmtSdkMemory.h"
 
 int CompareSCharPtrSet(const void* a, const void* b)
@@ -40,17 +40,8 @@ bool VCharPtrSet::Add(const char* key, uintptr_t value)
     if (!key)
         return false;
 
-    if (mCount == mBlocks * mStep)
-    {
-        if (mBlocks >= INT_MAX / mStep - 1)
-            return false;
-        const int blocks = mBlocks + 1;
-        void* grown = QmtSdkRealloc(mSet, static_cast<size_t>(blocks) * static_cast<size_t>(mStep) * sizeof(SCharPtrSet));
-        if (!grown)
-            return false;
-        mSet = static_cast<SCharPtrSet*>(grown);
-        mBlocks = blocks;
-    }
+    if (!GrowSortedBlockArray(mSet, mCount, mBlocks, mStep))
+        return false;
 
     const size_t length = strlen(key);
     char* copy = static_cast<char*>(QmtSdkMalloc(length + 1));
@@ -60,22 +51,7 @@ bool VCharPtrSet::Add(const char* key, uintptr_t value)
 
     const Comparison compare = GetComparison();
     SCharPtrSet probe = {copy, value};
-    int lo = 0;
-    int hi = mCount - 1;
-    while (lo <= hi)
-    {
-        const int mid = (lo + hi) / 2;
-        const int order = compare(&mSet[mid], &probe);
-        if (order < 0)
-            lo = mid + 1;
-        else if (order > 0)
-            hi = mid - 1;
-        else
-        {
-            lo = mid;
-            hi = mid - 1;
-        }
-    }
+    const int lo = SortedBlockArrayLowerBound(mSet, mCount, probe, compare);
 
     memmove(&mSet[lo + 1], &mSet[lo], static_cast<size_t>(mCount - lo) * sizeof(SCharPtrSet));
     mSet[lo] = probe;

@@ -1,9 +1,9 @@
 #include "base/containers/VSet.h"
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
+#include "base/containers/SortedBlockArray.h"
 #include "base/core/QmtSdkMemory.h"
 
 int CompareSSet(const void* a, const void* b)
@@ -48,35 +48,11 @@ void VSet::CopyEntries(const VSet& other)
 
 bool VSet::Add(KeyType key, ValueType value)
 {
-    if (mCount == mBlocks * mStep)
-    {
-        if (mBlocks >= INT_MAX / mStep - 1)
-            return false;
-        const int blocks = mBlocks + 1;
-        void* grown = QmtSdkRealloc(mSet, static_cast<size_t>(blocks) * static_cast<size_t>(mStep) * sizeof(SSet));
-        if (!grown)
-            return false;
-        mSet = static_cast<SSet*>(grown);
-        mBlocks = blocks;
-    }
+    if (!GrowSortedBlockArray(mSet, mCount, mBlocks, mStep))
+        return false;
 
     const SSet probe = {key, value};
-    int lo = 0;
-    int hi = mCount - 1;
-    while (lo <= hi)
-    {
-        const int mid = (lo + hi) / 2;
-        const int order = CompareSSet(&mSet[mid], &probe);
-        if (order < 0)
-            lo = mid + 1;
-        else if (order > 0)
-            hi = mid - 1;
-        else
-        {
-            lo = mid;
-            hi = mid - 1;
-        }
-    }
+    const int lo = SortedBlockArrayLowerBound(mSet, mCount, probe, CompareSSet);
 
     if (mCount > 0 && lo == mCount)
         mUnsorted = true;

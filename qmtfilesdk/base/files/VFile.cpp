@@ -1,5 +1,7 @@
 #include "base/files/VFile.h"
 
+#include "base/core/ByteOrder.h"
+
 #include <cstdarg>
 #include <cstring>
 #include <new>
@@ -148,20 +150,10 @@ T ReadTyped(FILE* file, T* value, bool swap)
 {
     if (file == nullptr || value == nullptr)
         return 0;
-    unsigned char bytes[sizeof(T)];
-    memcpy(bytes, value, sizeof(T));
-    size_t got = fread(bytes, 1, sizeof(T), file);
+    T read = *value;
+    size_t got = fread(&read, 1, sizeof(T), file);
     (void)got; // a short read is not reported
-    if (swap)
-    {
-        for (size_t i = 0; i < sizeof(T) / 2; ++i)
-        {
-            unsigned char t = bytes[i];
-            bytes[i] = bytes[sizeof(T) - 1 - i];
-            bytes[sizeof(T) - 1 - i] = t;
-        }
-    }
-    memcpy(value, bytes, sizeof(T));
+    *value = swap ? ReverseBytes(read) : read;
     return *value;
 }
 } // namespace

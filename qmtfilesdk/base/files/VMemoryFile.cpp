@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "base/core/ByteOrder.h"
 #include "base/core/QmtSdkMemory.h"
 
 namespace
@@ -127,17 +128,7 @@ template <typename T>
 T SwapBytes(T* value, bool swap)
 {
     if (swap)
-    {
-        unsigned char bytes[sizeof(T)];
-        memcpy(bytes, value, sizeof(T));
-        for (size_t i = 0; i < sizeof(T) / 2; ++i)
-        {
-            unsigned char t = bytes[i];
-            bytes[i] = bytes[sizeof(T) - 1 - i];
-            bytes[sizeof(T) - 1 - i] = t;
-        }
-        memcpy(value, bytes, sizeof(T));
-    }
+        *value = ReverseBytes(*value);
     return *value;
 }
 } // namespace

@@ -34,19 +34,6 @@ void AnglesOf(double const* A, double* angles)
     VmRtoV(angles, N);
 }
 
-void WriteTRS(double* A, double const* T, double const* rotation, double const* S)
-{
-    for (int i = 0; i < 3; ++i)
-    {
-        for (int j = 0; j < 3; ++j)
-        {
-            A[4 * i + j] = rotation[4 * i + j] * S[i];
-        }
-    }
-    A[12] = T[0];
-    A[13] = T[1];
-    A[14] = T[2];
-}
 } // namespace
 
 VQmtXMatrix::VQmtXMatrix()
@@ -148,18 +135,12 @@ void VQmtXMatrix::SetIdentity()
 
 void VQmtXMatrix::SetTRS(VQmtVector4 const& T, VQmtVector4 const& R, VQmtVector4 const& S)
 {
-    double rotation[16];
-    VmId(rotation);
-    VmXYZtoR(rotation, R[0], R[1], R[2]);
-    WriteTRS(Raw(), T, rotation, S);
+    VmTRStoA(Raw(), T, R, S);
 }
 
 void VQmtXMatrix::SetTQS(VQmtVector4 const& T, VQmtQuaternion const& Q, VQmtVector4 const& S)
 {
-    double rotation[16];
-    VmId(rotation);
-    VmQtoR(rotation, Q);
-    WriteTRS(Raw(), T, rotation, S);
+    VmTQStoA(Raw(), T, Q, S);
 }
 
 void VQmtXMatrix::SetT(VQmtVector4 const& T)

@@ -88,6 +88,39 @@ void VmQtoR(double* A, double const* q)
     A[10] = 1.0 - f * (x * x + y * y);
 }
 
+namespace
+{
+void WriteTRS(double* A, double const* T, double const* rotation, double const* S)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        for (int j = 0; j < 3; ++j)
+        {
+            A[4 * i + j] = rotation[4 * i + j] * S[i];
+        }
+    }
+    A[12] = T[0];
+    A[13] = T[1];
+    A[14] = T[2];
+}
+} // namespace
+
+void VmTRStoA(double* A, double const* T, double const* R, double const* S)
+{
+    double rotation[16];
+    VmId(rotation);
+    VmXYZtoR(rotation, R[0], R[1], R[2]);
+    WriteTRS(A, T, rotation, S);
+}
+
+void VmTQStoA(double* A, double const* T, double const* q, double const* S)
+{
+    double rotation[16];
+    VmId(rotation);
+    VmQtoR(rotation, q);
+    WriteTRS(A, T, rotation, S);
+}
+
 void VmRtoQ(double* q, double const* A)
 {
     double t = (A[0] + A[5] + A[10] + 1.0) * 0.25;

@@ -33,6 +33,10 @@ void VmVXYZtoR(double* A, double const* v);
 void VmRtoV(double* v, double const* A);
 // Rotation part of the quaternion (x, y, z, w); the zero quaternion gives no rotation.
 void VmQtoR(double* A, double const* q);
+// A's affine part from translation T, rotation XYZ angles R (or quaternion q)
+// and scaling S; column 3 is left as it is.
+void VmTRStoA(double* A, double const* T, double const* R, double const* S);
+void VmTQStoA(double* A, double const* T, double const* q, double const* S);
 // Quaternion (x, y, z, w) of a pure rotation part.
 void VmRtoQ(double* q, double const* A);
 // Signed scaling: row lengths, all negated when the rotation part is left-handed.

@@ -9,13 +9,6 @@ namespace
 const double kKnotTolerance = 1e-8;
 const double kStepEpsilon = 1e-8;
 const double kUnfilledRational = -1e8;
-
-inline void Cross(double* out, double const* a, double const* b)
-{
-    out[0] = a[1] * b[2] - a[2] * b[1];
-    out[1] = a[2] * b[0] - a[0] * b[2];
-    out[2] = a[0] * b[1] - a[1] * b[0];
-}
 } // namespace
 
 double Compute_Bik(double t, int i, int n, double const* knots)
@@ -409,30 +402,9 @@ void VQMTNURBSurfaceEvaluator::EvaluateSurfaceExactNormal()
         return;
     }
     EnsureWorkArrays(static_cast<unsigned>(total));
-    unsigned const countU = mSourceCountU;
     Walk([&](size_t q, unsigned const* rows, unsigned const* cols, bool firstU, bool firstV) {
-        double const* T = &mProductTable[16 * q];
-        double const* Tu = &mProductTableDu[16 * q];
-        double const* Tv = &mProductTableDv[16 * q];
-        double S[3] = {0.0, 0.0, 0.0};
-        double Su[3] = {0.0, 0.0, 0.0};
-        double Sv[3] = {0.0, 0.0, 0.0};
-        int const cEnd = firstV ? 3 : 4;
-        int const rEnd = firstU ? 3 : 4;
-        for (int c = 0; c < cEnd; ++c)
-        {
-            for (int r = 0; r < rEnd; ++r)
-            {
-                double const* h = H + 3 * (static_cast<size_t>(rows[c]) * countU + cols[r]);
-                int const k = 4 * c + r;
-                for (int a = 0; a < 3; ++a)
-                {
-                    S[a] += T[k] * h[a];
-                    Su[a] += Tu[k] * h[a];
-                    Sv[a] += Tv[k] * h[a];
-                }
-            }
-        }
+        double S[3], Su[3], Sv[3];
+        SumPatch(16 * q, H, 3, rows, cols, firstU, firstV, S, Su, Sv);
         double const W = mRationalTable[3 * q];
         double const Wu = mRationalTable[3 * q + 1];
         double const Wv = mRationalTable[3 * q + 2];
@@ -443,19 +415,7 @@ void VQMTNURBSurfaceEvaluator::EvaluateSurfaceExactNormal()
             Du[a] = (Su[a] - P[a] * Wu) / W;
             Dv[a] = (Sv[a] - P[a] * Wv) / W;
         }
-        double N[3];
-        Cross(N, Dv, Du);
-        double* outP = mDestinationArray + 4 * q;
-        double* outN = mDestinationNormalArray + 4 * q;
-        double* wu = &mDuWork[4 * q];
-        double* wv = &mDvWork[4 * q];
-        for (int a = 0; a < 3; ++a)
-        {
-            outP[a] = P[a];
-            outN[a] = N[a];
-            wu[a] = Du[a];
-            wv[a] = Dv[a];
-        }
+        StoreSample(q, P, Du, Dv);
     });
     Correct_Cap_Normal();
 }

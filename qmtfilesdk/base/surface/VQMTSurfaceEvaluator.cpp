@@ -479,8 +479,6 @@ void VQMTSurfaceEvaluator::EvaluateSurfaceExactNormal()
     EnsureWorkArrays(total);
     unsigned const spansU = PatchSpanCount(mSourceCountU, mOrderU, mAfterStepU, IsClosedU());
     unsigned const spansV = PatchSpanCount(mSourceCountV, mOrderV, mAfterStepV, IsClosedV());
-    double const* cp = mSourceArray;
-    unsigned const countU = mSourceCountU;
     WalkPatch(mSourceCountU, mSourceCountV, spansU, spansV, mAfterStepU, mAfterStepV, nU, nV, IsClosedU(),
               IsClosedV(),
               [&](unsigned q, unsigned const* rows, unsigned const* cols, size_t entry, bool firstU, bool firstV) {
@@ -488,43 +486,57 @@ void VQMTSurfaceEvaluator::EvaluateSurfaceExactNormal()
                   {
                       return;
                   }
-                  double const* T = &mProductTable[entry];
-                  double const* Tu = &mProductTableDu[entry];
-                  double const* Tv = &mProductTableDv[entry];
-                  double P[3] = {0.0, 0.0, 0.0};
-                  double Du[3] = {0.0, 0.0, 0.0};
-                  double Dv[3] = {0.0, 0.0, 0.0};
-                  int const cEnd = firstV ? 3 : 4;
-                  int const rEnd = firstU ? 3 : 4;
-                  for (int c = 0; c < cEnd; ++c)
-                  {
-                      for (int r = 0; r < rEnd; ++r)
-                      {
-                          double const* point = cp + 4 * (static_cast<size_t>(rows[c]) * countU + cols[r]);
-                          int const k = 4 * c + r;
-                          for (int a = 0; a < 3; ++a)
-                          {
-                              P[a] += T[k] * point[a];
-                              Du[a] += Tu[k] * point[a];
-                              Dv[a] += Tv[k] * point[a];
-                          }
-                      }
-                  }
-                  double N[3];
-                  Cross(N, Dv, Du);
-                  double* outP = mDestinationArray + 4 * static_cast<size_t>(q);
-                  double* outN = mDestinationNormalArray + 4 * static_cast<size_t>(q);
-                  double* wu = &mDuWork[4 * static_cast<size_t>(q)];
-                  double* wv = &mDvWork[4 * static_cast<size_t>(q)];
-                  for (int a = 0; a < 3; ++a)
-                  {
-                      outP[a] = P[a];
-                      outN[a] = N[a];
-                      wu[a] = Du[a];
-                      wv[a] = Dv[a];
-                  }
+                  double P[3], Du[3], Dv[3];
+                  SumPatch(entry, mSourceArray, 4, rows, cols, firstU, firstV, P, Du, Dv);
+                  StoreSample(q, P, Du, Dv);
               });
     Correct_Cap_Normal();
+}
+
+void VQMTSurfaceEvaluator::SumPatch(size_t entry, double const* points, unsigned stride, unsigned const* rows,
+                                    unsigned const* cols, bool firstU, bool firstV, double* S, double* Su,
+                                    double* Sv) const
+{
+    double const* T = &mProductTable[entry];
+    double const* Tu = &mProductTableDu[entry];
+    double const* Tv = &mProductTableDv[entry];
+    for (int a = 0; a < 3; ++a)
+    {
+        S[a] = Su[a] = Sv[a] = 0.0;
+    }
+    int const cEnd = firstV ? 3 : 4;
+    int const rEnd = firstU ? 3 : 4;
+    for (int c = 0; c < cEnd; ++c)
+    {
+        for (int r = 0; r < rEnd; ++r)
+        {
+            double const* point = points + stride * (static_cast<size_t>(rows[c]) * mSourceCountU + cols[r]);
+            int const k = 4 * c + r;
+            for (int a = 0; a < 3; ++a)
+            {
+                S[a] += T[k] * point[a];
+                Su[a] += Tu[k] * point[a];
+                Sv[a] += Tv[k] * point[a];
+            }
+        }
+    }
+}
+
+void VQMTSurfaceEvaluator::StoreSample(size_t q, double const* P, double const* Du, double const* Dv)
+{
+    double N[3];
+    Cross(N, Dv, Du);
+    double* outP = mDestinationArray + 4 * q;
+    double* outN = mDestinationNormalArray + 4 * q;
+    double* wu = &mDuWork[4 * q];
+    double* wv = &mDvWork[4 * q];
+    for (int a = 0; a < 3; ++a)
+    {
+        outP[a] = P[a];
+        outN[a] = N[a];
+        wu[a] = Du[a];
+        wv[a] = Dv[a];
+    }
 }
 
 void VQMTSurfaceEvaluator::ComputeBlendingFactor(VQmtWeightedMapping* mapping)

@@ -112,6 +112,13 @@ protected:
     void EnsureWorkArrays(unsigned entries);
     void Set_Cap_Flag();
     void Correct_Cap_Normal();
+    // Sums the window of points (stride doubles each, rows of mSourceCountU)
+    // weighted by the product tables from entry: the first three coordinates
+    // into S, and their u and v derivatives into Su and Sv.
+    void SumPatch(size_t entry, double const* points, unsigned stride, unsigned const* rows, unsigned const* cols,
+                  bool firstU, bool firstV, double* S, double* Su, double* Sv) const;
+    // Stores output point q: position P, normal Dv x Du, and the derivatives.
+    void StoreSample(size_t q, double const* P, double const* Du, double const* Dv);
     static void BuildDerivative(double* D, double const* A);
     static void SampleBasis(std::vector<double>& values, std::vector<double>& derivatives, double const* A,
                             double const* D, unsigned samples);

@@ -1746,76 +1746,53 @@ const long long* VQmt::FieldReadArrayLL(int& count) { return mImpl->FieldReadArr
 const bool* VQmt::FieldReadArrayB(int& count) { return mImpl->FieldReadArrayB(count); }
 const unsigned char* VQmt::FieldReadArrayBytes(int& count) { return mImpl->FieldReadArrayBytes(count); }
 
-char VQmt::FieldReadCH(const char* name, char defaultValue)
+template <class T> T VQmt::ReadNamedValue(const char* name, T (VQmt::*read)(), T defaultValue)
 {
     if (!FieldReadBegin(name))
         return defaultValue;
-    const char value = FieldReadCH();
+    const T value = (this->*read)();
     FieldReadEnd();
     return value;
+}
+
+char VQmt::FieldReadCH(const char* name, char defaultValue)
+{
+    return ReadNamedValue(name, &VQmt::FieldReadCH, defaultValue);
 }
 
 const char* VQmt::FieldReadC(const char* name, const char* defaultValue)
 {
-    if (!FieldReadBegin(name))
-        return defaultValue;
-    const char* value = FieldReadC();
-    FieldReadEnd();
-    return value;
+    return ReadNamedValue(name, &VQmt::FieldReadC, defaultValue);
 }
 
 int VQmt::FieldReadI(const char* name, int defaultValue)
 {
-    if (!FieldReadBegin(name))
-        return defaultValue;
-    const int value = FieldReadI();
-    FieldReadEnd();
-    return value;
+    return ReadNamedValue(name, &VQmt::FieldReadI, defaultValue);
 }
 
 long long VQmt::FieldReadLL(const char* name, long long defaultValue)
 {
-    if (!FieldReadBegin(name))
-        return defaultValue;
-    const long long value = FieldReadLL();
-    FieldReadEnd();
-    return value;
+    return ReadNamedValue(name, &VQmt::FieldReadLL, defaultValue);
 }
 
 float VQmt::FieldReadF(const char* name, float defaultValue)
 {
-    if (!FieldReadBegin(name))
-        return defaultValue;
-    const float value = FieldReadF();
-    FieldReadEnd();
-    return value;
+    return ReadNamedValue(name, &VQmt::FieldReadF, defaultValue);
 }
 
 double VQmt::FieldReadD(const char* name, double defaultValue)
 {
-    if (!FieldReadBegin(name))
-        return defaultValue;
-    const double value = FieldReadD();
-    FieldReadEnd();
-    return value;
+    return ReadNamedValue(name, &VQmt::FieldReadD, defaultValue);
 }
 
 VTime VQmt::FieldReadT(const char* name)
 {
-    if (!FieldReadBegin(name))
-        return VTime();
-    const VTime value = FieldReadT();
-    FieldReadEnd();
-    return value;
+    return ReadNamedValue(name, &VQmt::FieldReadT, VTime());
 }
 
 VTimeSpan VQmt::FieldReadTS(const char* name)
 {
-    if (!FieldReadBegin(name))
-        return VTimeSpan();
-    const VTimeSpan value = FieldReadTS();
-    FieldReadEnd();
-    return value;
+    return ReadNamedValue(name, &VQmt::FieldReadTS, VTimeSpan());
 }
 
 const void* VQmt::FieldReadR(const char* name, int* size)

@@ -1,5 +1,6 @@
 #include "vqmtio/fieldstream/VQmtFieldInfo.h"
 
+#include "base/core/ByteOrder.h"
 #include "base/core/QmtSdkMemory.h"
 #include "vqmtio/VQmtBase64Decoder.h"
 #include "vqmtio/fieldstream/VQmtField.h"
@@ -34,20 +35,9 @@ uint32_t ReadU32(const unsigned char* p, bool swap)
 template <class T>
 T ReadSwapped(const unsigned char* p, bool swap)
 {
-    unsigned char bytes[sizeof(T)];
-    std::memcpy(bytes, p, sizeof(T));
-    if (swap)
-    {
-        for (size_t i = 0; i < sizeof(T) / 2; ++i)
-        {
-            unsigned char t = bytes[i];
-            bytes[i] = bytes[sizeof(T) - 1 - i];
-            bytes[sizeof(T) - 1 - i] = t;
-        }
-    }
     T v;
-    std::memcpy(&v, bytes, sizeof(T));
-    return v;
+    std::memcpy(&v, p, sizeof(T));
+    return swap ? ReverseBytes(v) : v;
 }
 
 bool IsArrayCode(char code)

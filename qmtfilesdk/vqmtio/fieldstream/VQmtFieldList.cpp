@@ -404,40 +404,55 @@ int VQmtFieldList::ParseLine(char* text, int* tokenStart, int* tokenEnd, char* d
     return i;
 }
 
-bool VQmtFieldList::AsciiParse()
+void VQmtFieldList::AsciiRewind()
 {
-    if (!mFile || !mFile->IsOpened() || !mBuffer)
-        return true;
     mFile->SetPosition(mStartPosition);
     mBlockEnded = false;
     mReadOffset = 0;
     mLength = 0;
     mBuffer[0] = 0;
-    VString currentName("");
-    VQmtField* currentField = nullptr;
-    const long fileSize = GetFileSize();
+}
 
+bool VQmtFieldList::AsciiNextToken(char** token, char* delimiter, bool* emptyQuotes)
+{
     for (;;)
     {
         FillBuffer();
         while (mReadOffset < mLength && IsBlank(mBuffer[mReadOffset]))
             ++mReadOffset;
         if (mReadOffset >= mLength)
-            return true;
-
+            return false;
         char* text = mBuffer + mReadOffset;
         int tokenStart = 0, tokenEnd = 0;
-        char delimiter = ' ';
-        bool emptyQuotes = false;
-        const int consumed = ParseLine(text, &tokenStart, &tokenEnd, &delimiter, &emptyQuotes);
+        *delimiter = ' ';
+        *emptyQuotes = false;
+        const int consumed = ParseLine(text, &tokenStart, &tokenEnd, delimiter, emptyQuotes);
         if (consumed == 0)
         {
             ++mReadOffset;
             continue;
         }
         text[tokenEnd] = 0;
-        char* token = text + tokenStart;
+        *token = text + tokenStart;
+        mReadOffset += consumed + 1;
+        return true;
+    }
+}
 
+bool VQmtFieldList::AsciiParse()
+{
+    if (!mFile || !mFile->IsOpened() || !mBuffer)
+        return true;
+    AsciiRewind();
+    VString currentName("");
+    VQmtField* currentField = nullptr;
+    const long fileSize = GetFileSize();
+
+    char* token = nullptr;
+    char delimiter = ' ';
+    bool emptyQuotes = false;
+    while (AsciiNextToken(&token, &delimiter, &emptyQuotes))
+    {
         switch (delimiter)
         {
         case ' ':
@@ -472,41 +487,23 @@ bool VQmtFieldList::AsciiParse()
         default:
             break;
         }
-        mReadOffset += consumed + 1;
     }
+    return true;
 }
 
 bool VQmtFieldList::AsciiSetPositionToFirstBlock(const char* name)
 {
     if (!mFile || !mFile->IsOpened() || !mBuffer)
         return false;
-    mFile->SetPosition(mStartPosition);
-    mBlockEnded = false;
-    mReadOffset = 0;
-    mLength = 0;
-    mBuffer[0] = 0;
+    AsciiRewind();
     VString firstName;
     bool haveName = false;
     bool result = false;
-    for (;;)
+    char* token = nullptr;
+    char delimiter = ' ';
+    bool emptyQuotes = false;
+    while (AsciiNextToken(&token, &delimiter, &emptyQuotes))
     {
-        FillBuffer();
-        while (mReadOffset < mLength && IsBlank(mBuffer[mReadOffset]))
-            ++mReadOffset;
-        if (mReadOffset >= mLength)
-            break;
-        char* text = mBuffer + mReadOffset;
-        int tokenStart = 0, tokenEnd = 0;
-        char delimiter = ' ';
-        bool emptyQuotes = false;
-        const int consumed = ParseLine(text, &tokenStart, &tokenEnd, &delimiter, &emptyQuotes);
-        if (consumed == 0)
-        {
-            ++mReadOffset;
-            continue;
-        }
-        text[tokenEnd] = 0;
-        const char* token = text + tokenStart;
         if (delimiter == ':')
         {
             if (haveName)
@@ -525,7 +522,6 @@ bool VQmtFieldList::AsciiSetPositionToFirstBlock(const char* name)
             }
             break;
         }
-        mReadOffset += consumed + 1;
     }
     mReadOffset = 0;
     mLength = 0;

@@ -69,6 +69,12 @@ private:
     bool ReserveText(int length);
     // Tokenises one item at the read offset; see the source for the rules.
     int ParseLine(char* text, int* tokenStart, int* tokenEnd, char* delimiter, bool* emptyQuotes) const;
+    // Back to the start of the list, with nothing buffered.
+    void AsciiRewind();
+    // The next item: its token (terminated in the buffer, valid until the next
+    // call), the delimiter after it and whether it was an empty quoted text.
+    // The read offset moves past the item. False at the end of the list.
+    bool AsciiNextToken(char** token, char* delimiter, bool* emptyQuotes);
     bool ReadRecordHeader(unsigned int* endOffset, unsigned int* valueCount, unsigned int* valueBytes,
                           char* name);
     long GetFileSize();

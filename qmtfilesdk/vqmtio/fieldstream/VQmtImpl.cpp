@@ -1,5 +1,6 @@
 #include "vqmtio/fieldstream/VQmtImpl.h"
 
+#include "base/core/ByteOrder.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
 #include "base/files/TempPath.h"
@@ -40,20 +41,6 @@ const char* const kErrorTexts[VQmt::eErrorCount] = {
 
 const char* const kFieldNotOpened = "Write field error : Field not opened";
 const char* const kNullValue = "Write field error : NULL value";
-
-template <class T> T Reverse(T value)
-{
-    unsigned char bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    for (size_t i = 0; i < sizeof(T) / 2; ++i)
-    {
-        const unsigned char c = bytes[i];
-        bytes[i] = bytes[sizeof(T) - 1 - i];
-        bytes[sizeof(T) - 1 - i] = c;
-    }
-    std::memcpy(&value, bytes, sizeof(T));
-    return value;
-}
 
 // ASCII forms of one array element.
 int FormatElement(char* out, size_t size, const double* v) { return std::snprintf(out, size, "%.15g", *v); }
@@ -173,7 +160,7 @@ bool VQmt::VQmtImpl::WriteBytes(const void* data, size_t length)
 bool VQmt::VQmtImpl::WriteU32(uint32_t value)
 {
     if (mSwap)
-        value = Reverse(value);
+        value = ReverseBytes(value);
     return WriteBytes(&value, 4);
 }
 
@@ -367,13 +354,8 @@ void VQmt::VQmtImpl::FieldWriteEnd()
 
 void VQmt::VQmtImpl::FieldWriteBlockBegin()
 {
-    if (!CanWrite())
+    if (!CanWriteValue())
         return;
-    if (mWriteValueIndex == 0)
-    {
-        SetError(eInvalidData, kFieldNotOpened);
-        return;
-    }
     if (mBinary)
     {
         if (mBinaryLevel + 1 >= kLevelCount)
@@ -420,15 +402,37 @@ void VQmt::VQmtImpl::FieldWriteBlockEnd()
 // ---------------------------------------------------------------------------
 // Scalar values
 
-void VQmt::VQmtImpl::FieldWriteCH(char value)
+bool VQmt::VQmtImpl::CanWriteValue()
 {
     if (!CanWrite())
-        return;
+        return false;
     if (mWriteValueIndex == 0)
     {
         SetError(eInvalidData, kFieldNotOpened);
-        return;
+        return false;
     }
+    return true;
+}
+
+template <class T> void VQmt::VQmtImpl::BinaryWriteScalar(char code, T value)
+{
+    const T stored = mSwap ? ReverseBytes(value) : value;
+    WriteBytes(&code, 1);
+    WriteBytes(&stored, sizeof(T));
+    AddValue(1 + static_cast<int>(sizeof(T)));
+}
+
+void VQmt::VQmtImpl::ASCIIWriteScalar(const char* text, int length)
+{
+    WriteBytes(text, static_cast<size_t>(length));
+    ++mWriteValueIndex;
+    ASCIIAfterScalar(length);
+}
+
+void VQmt::VQmtImpl::FieldWriteCH(char value)
+{
+    if (!CanWriteValue())
+        return;
     if (mBinary)
     {
         const char bytes[2] = {'C', value};
@@ -481,13 +485,8 @@ void VQmt::VQmtImpl::FieldWriteC(const char* value)
 
 void VQmt::VQmtImpl::FieldWriteText(const char* value, size_t length)
 {
-    if (!CanWrite())
+    if (!CanWriteValue())
         return;
-    if (mWriteValueIndex == 0)
-    {
-        SetError(eInvalidData, kFieldNotOpened);
-        return;
-    }
     if (length > 0x7FFFFFF0u)
     {
         SetError(eInvalidData, "Write field error : Text too long");
@@ -541,126 +540,77 @@ void VQmt::VQmtImpl::FieldWriteText(const char* value, size_t length)
 
 void VQmt::VQmtImpl::FieldWriteI(int value)
 {
-    if (!CanWrite())
+    if (!CanWriteValue())
         return;
-    if (mWriteValueIndex == 0)
-    {
-        SetError(eInvalidData, kFieldNotOpened);
-        return;
-    }
     if (mBinary)
     {
-        const char code = 'I';
-        const int32_t stored = mSwap ? Reverse<int32_t>(value) : value;
-        WriteBytes(&code, 1);
-        WriteBytes(&stored, 4);
-        AddValue(5);
+        BinaryWriteScalar<int32_t>('I', value);
     }
     else
     {
         char text[32];
         const int length = std::snprintf(text, sizeof(text), "%s%d", mWriteValueIndex > 1 ? "," : "", value);
-        WriteBytes(text, static_cast<size_t>(length));
-        ++mWriteValueIndex;
-        ASCIIAfterScalar(length);
+        ASCIIWriteScalar(text, length);
     }
     CheckLayerError();
 }
 
 void VQmt::VQmtImpl::FieldWriteLL(long long value)
 {
-    if (!CanWrite())
+    if (!CanWriteValue())
         return;
-    if (mWriteValueIndex == 0)
-    {
-        SetError(eInvalidData, kFieldNotOpened);
-        return;
-    }
     if (mBinary)
     {
-        const char code = 'L';
-        const int64_t stored = mSwap ? Reverse<int64_t>(value) : value;
-        WriteBytes(&code, 1);
-        WriteBytes(&stored, 8);
-        AddValue(9);
+        BinaryWriteScalar<int64_t>('L', value);
     }
     else
     {
         char text[48];
         const int length = std::snprintf(text, sizeof(text), "%s%lld", mWriteValueIndex > 1 ? "," : "", value);
-        WriteBytes(text, static_cast<size_t>(length));
-        ++mWriteValueIndex;
-        ASCIIAfterScalar(length);
+        ASCIIWriteScalar(text, length);
     }
     CheckLayerError();
 }
 
 void VQmt::VQmtImpl::FieldWriteF(float value)
 {
-    if (!CanWrite())
+    if (!CanWriteValue())
         return;
-    if (mWriteValueIndex == 0)
-    {
-        SetError(eInvalidData, kFieldNotOpened);
-        return;
-    }
     if (mBinary)
     {
-        const char code = 'F';
-        const float stored = mSwap ? Reverse<float>(value) : value;
-        WriteBytes(&code, 1);
-        WriteBytes(&stored, 4);
-        AddValue(5);
+        BinaryWriteScalar<float>('F', value);
     }
     else
     {
         char text[400];
         const int length = std::snprintf(text, sizeof(text), "%s%f", mWriteValueIndex > 1 ? "," : "",
                                          static_cast<double>(value));
-        WriteBytes(text, static_cast<size_t>(length));
-        ++mWriteValueIndex;
-        ASCIIAfterScalar(length);
+        ASCIIWriteScalar(text, length);
     }
     CheckLayerError();
 }
 
 void VQmt::VQmtImpl::FieldWriteD(double value)
 {
-    if (!CanWrite())
+    if (!CanWriteValue())
         return;
-    if (mWriteValueIndex == 0)
-    {
-        SetError(eInvalidData, kFieldNotOpened);
-        return;
-    }
     if (mBinary)
     {
-        const char code = 'D';
-        const double stored = mSwap ? Reverse<double>(value) : value;
-        WriteBytes(&code, 1);
-        WriteBytes(&stored, 8);
-        AddValue(9);
+        BinaryWriteScalar<double>('D', value);
     }
     else
     {
         char text[48];
         const int length = std::snprintf(text, sizeof(text), "%s%.15g", mWriteValueIndex > 1 ? "," : "", value);
-        WriteBytes(text, static_cast<size_t>(length));
-        ++mWriteValueIndex;
-        ASCIIAfterScalar(length);
+        ASCIIWriteScalar(text, length);
     }
     CheckLayerError();
 }
 
 void VQmt::VQmtImpl::FieldWriteR(const void* data, int size)
 {
-    if (!CanWrite())
+    if (!CanWriteValue())
         return;
-    if (mWriteValueIndex == 0)
-    {
-        SetError(eInvalidData, kFieldNotOpened);
-        return;
-    }
     if (size < 0)
     {
         SetError(eInvalidData, "Write field error : negative size");
@@ -790,7 +740,7 @@ void VQmt::VQmtImpl::BinaryFieldWriteArray(char code, int count, const T* values
                 {
                     T element;
                     std::memcpy(&element, item + static_cast<size_t>(j) * sizeof(T), sizeof(T));
-                    element = Reverse(element);
+                    element = ReverseBytes(element);
                     BinaryFieldWriteData(&element, sizeof(T));
                 }
             }
@@ -827,7 +777,7 @@ void VQmt::VQmtImpl::BinaryFieldWriteArray(char code, int count, const T* values
                 {
                     T element;
                     std::memcpy(&element, item + static_cast<size_t>(j) * sizeof(T), sizeof(T));
-                    element = Reverse(element);
+                    element = ReverseBytes(element);
                     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&element);
                     chunk.insert(chunk.end(), bytes, bytes + sizeof(T));
                 }

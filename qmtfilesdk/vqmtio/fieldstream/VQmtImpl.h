@@ -50,6 +50,8 @@ public:
 
     // Errors and the layer.
     bool CanWrite() const;
+    // CanWrite() and a field open for values; reports the error otherwise.
+    bool CanWriteValue();
     void CheckLayerError();
     void SetError(int id, const char* text = nullptr);
 
@@ -114,12 +116,16 @@ public:
     bool BinaryFieldWriteData(const void* data, size_t length);
     template <class T> void BinaryFieldWriteArray(char code, int count, const T* values, int size, int stride);
     void AddValue(int bytes);
+    // One typed scalar: its code byte, then the value in file byte order.
+    template <class T> void BinaryWriteScalar(char code, T value);
 
     // ASCII helpers.
     void ASCIIWriteIndent();
     VString SetToValidFieldName(const char* name) const;
     void ASCIIWriteSeparator(const char* separator);
     void ASCIIAfterScalar(int written);
+    // Writes length bytes of text as the next value.
+    void ASCIIWriteScalar(const char* text, int length);
     bool ASCIIWriteRawBlock(const void* data, int size);
     template <class T> void ASCIIFieldWriteArray(int count, const T* values, int size, int stride);
     void WriteText(const char* text);
