@@ -597,24 +597,15 @@ void VFCurve::KeyTangeantHide()
 
 bool VFCurve::KeyScaleValue(bool selectedOnly, float factor)
 {
-    KeyModifyBegin();
-    ResetCandidateTime();
-    if (!selectedOnly)
-    {
-        mValue *= factor;
-        CallbackAddEvent(kVFCURVEEVENT_DEFAULT_VALUE, -1);
-    }
-    for (int i = 0; i < mKeyCount; ++i)
-    {
-        if (selectedOnly && !KeyGetSelected(i))
-            continue;
-        KeyMultValue(i, factor);
-    }
-    KeyModifyEnd();
-    return true;
+    return ScaleKeys(selectedOnly, factor, false);
 }
 
 bool VFCurve::KeyScaleValueAndTangeant(bool selectedOnly, float factor)
+{
+    return ScaleKeys(selectedOnly, factor, true);
+}
+
+bool VFCurve::ScaleKeys(bool selectedOnly, float factor, bool tangents)
 {
     KeyModifyBegin();
     ResetCandidateTime();
@@ -628,7 +619,8 @@ bool VFCurve::KeyScaleValueAndTangeant(bool selectedOnly, float factor)
         if (selectedOnly && !KeyGetSelected(i))
             continue;
         KeyMultValue(i, factor);
-        KeyMultTangeant(i, factor);
+        if (tangents)
+            KeyMultTangeant(i, factor);
     }
     KeyModifyEnd();
     return true;

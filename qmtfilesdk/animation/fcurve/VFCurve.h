@@ -279,6 +279,8 @@ public:
                               bool useGivenSpan = false, bool fillWithDefault = true, VTime timeOffset = VTime(0));
 
 private:
+    // Scales the default value (unless only selected keys) and the keys, with their tangents when asked.
+    bool ScaleKeys(bool selectedOnly, float factor, bool tangents);
     template <class TStream> friend class VFCurveRecord;
 
     void ResetCandidateTime() { mCandidateTime = VTime(kVFCURVE_OPEN_STOP); }

@@ -18,9 +18,8 @@ int VQmtGeometry::GetShapeCount() const
     return 0;
 }
 
-VFCurve* VQmtGeometry::GetShapeChannel(int index, bool, const char*)
+VFCurve* VQmtGeometry::GetShapeChannel(int, bool, const char*)
 {
-    if (index < 0 || index >= GetShapeCount())
-        return nullptr;
+    // No shapes yet, so every index lies outside them.
     return nullptr;
 }
