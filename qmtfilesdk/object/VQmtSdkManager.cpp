@@ -1084,12 +1084,17 @@ bool VQmtSdkManager::LoadPluginsDirectory(char* folder, char* text)
 
 bool VQmtSdkManager::UnloadPlugins()
 {
-    VArrayTemplate<VQmtLoadingStrategy*>& strategies = mInternal->mLoadingStrategies;
+    // Taken out of the manager first: a plug-in that stops may ask for the
+    // plug-ins again.
+    VArrayTemplate<VQmtLoadingStrategy*> strategies;
+    for (int i = 0; i < mInternal->mLoadingStrategies.GetCount(); ++i) {
+        strategies.Add(mInternal->mLoadingStrategies.GetAt(i));
+    }
+    mInternal->mLoadingStrategies.Clear();
     for (int i = 0; i < strategies.GetCount(); ++i) {
         strategies.GetAt(i)->Unload();
         delete strategies.GetAt(i);
     }
-    strategies.Clear();
     return true;
 }
 
