@@ -36,10 +36,14 @@
 #include "scene/assets/VQmtThumbnail.h"
 #include "scene/assets/VQmtThumbnailGenerator.h"
 #include "scene/assets/VQmtVideo.h"
+#include "scene/attributes/VQmtCamera.h"
 #include "scene/attributes/VQmtCameraManipulator.h"
+#include "scene/attributes/VQmtCameraSwitcher.h"
 #include "scene/attributes/VQmtEnvironment.h"
 #include "scene/attributes/VQmtExposureControl.h"
 #include "scene/attributes/VQmtGenericNode.h"
+#include "scene/attributes/VQmtLight.h"
+#include "scene/attributes/VQmtMarker.h"
 #include "scene/attributes/VQmtNull.h"
 #include "scene/attributes/VQmtOpticalReference.h"
 #include "scene/attributes/VQmtSkeleton.h"
@@ -519,7 +523,6 @@ const char* const kWidgetClasses[] = {
 // order below (a parent before its children; of two classes with the same
 // file type the first one holds it): VQmtPose before VQmtCharacterPose,
 // VQmtCache after VQmtIOSettings, VQmtVertexCacheDeformer after VQmtSkin,
-// VQmtMarker, VQmtCamera, VQmtCameraSwitcher and VQmtLight after VQmtNull,
 // VQmtShape after VQmtGeometryBase, the concrete geometries after VQmtGeometry.
 bool VQmtSdkManager::ClassInit()
 {
@@ -648,6 +651,14 @@ bool VQmtSdkManager::ClassInit()
                   VQmtConstraintSingleChainIK::SdkManagerCreate, "Constraint", "Single Chain IK");
     RegisterClass(m, VQmtNull::ClassId, "VQmtNull", VQmtNodeAttribute::ClassId, VQmtNull::SdkManagerCreate, nullptr,
                   nullptr);
+    RegisterClass(m, VQmtMarker::ClassId, "VQmtMarker", VQmtNodeAttribute::ClassId, VQmtMarker::SdkManagerCreate,
+                  nullptr, nullptr);
+    RegisterClass(m, VQmtCamera::ClassId, "VQmtCamera", VQmtNodeAttribute::ClassId, VQmtCamera::SdkManagerCreate,
+                  nullptr, nullptr);
+    RegisterClass(m, VQmtCameraSwitcher::ClassId, "VQmtCameraSwitcher", VQmtNodeAttribute::ClassId,
+                  VQmtCameraSwitcher::SdkManagerCreate, nullptr, nullptr);
+    RegisterClass(m, VQmtLight::ClassId, "VQmtLight", VQmtNodeAttribute::ClassId, VQmtLight::SdkManagerCreate,
+                  nullptr, nullptr);
     RegisterClass(m, VQmtSkeleton::ClassId, "VQmtSkeleton", VQmtNodeAttribute::ClassId, VQmtSkeleton::SdkManagerCreate,
                   nullptr, nullptr);
     RegisterClass(m, VQmtOpticalReference::ClassId, "VQmtOpticalReference", VQmtNodeAttribute::ClassId,
