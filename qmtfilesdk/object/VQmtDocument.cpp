@@ -2,11 +2,14 @@
 
 #include "animation/take/VQmtTakeInfo.h"
 #include "animation/take/VQmtTakeNode.h"
+#include "base/files/PathFunctions.h"
 #include "object/VQmtConnectEvent.h"
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "scene/assets/VQmtDocumentInfo.h"
 #include "scene/assets/VQmtVideo.h"
+#include "scene/attributes/VQmtLight.h"
+#include "scene/graph/VQmtNode.h"
 #include "scene/shading/VQmtTexture.h"
 #include "scene/graph/VQmtTakeNodeContainer.h"
 
@@ -413,6 +416,26 @@ void VQmtDocument::ConnectVideos()
             const VString name(texture->GetNameWithoutNameSpacePrefix());
             ConnectVideo(texture, fileName, relativeFileName, mediaName, name);
         }
+    }
+    // Light gobos. The document knows no file of its own to make an absolute
+    // gobo path relative to, so a gobo's video gets no relative file name.
+    for (int i = 0; i < count; ++i) {
+        VQmtObject* member = mRootProperty.GetSrcObject(i);
+        if (member == nullptr || !member->Is(VQmtNode::ClassId) || member->IsAReferenceTo()) {
+            continue;
+        }
+        VQmtNode* node = dynamic_cast<VQmtNode*>(member);
+        VQmtLight* light = node != nullptr ? node->GetLight() : nullptr;
+        if (light == nullptr || light->IsAReferenceTo()) {
+            continue;
+        }
+        VString path("");
+        const VQmtProperty fileName = light->FindProperty("FileName");
+        if (!fileName.IsValid() || !fileName.Get(&path, eQmtString) || path.IsEmpty()) {
+            continue;
+        }
+        const VString name(ExtractFileName(path, true));
+        ConnectVideo(node, path, nullptr, nullptr, name);
     }
 }
 

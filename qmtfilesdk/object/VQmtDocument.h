@@ -88,8 +88,9 @@ public:
     int GetReferencedDocuments(VArrayTemplate<VQmtDocument*>& documents) const;
 
     // ---- Media ----------------------------------------------------------------
-    // Gives every texture member that names a media file, and has no video
-    // yet, a video clip of that media.
+    // Gives every texture member that names a media file, and every node
+    // member whose light names a gobo file, a video clip of that media
+    // unless it has one.
     void ConnectVideos();
 
     // Copies the manager link, the peripheral and the current take name; the

@@ -175,10 +175,9 @@ const ClassRow kRows[] = {
 
 // Classes whose owners register them; until then they may be missing.
 const std::set<std::string> kPending = {
-    "VQmtPose",  "VQmtCache",     "VQmtVertexCacheDeformer", "VQmtMarker",         "VQmtCamera",
-    "VQmtCameraSwitcher", "VQmtLight", "VQmtShape",         "VQmtMesh",           "VQmtPatch",
-    "VQmtNurb",  "VQmtNurbsSurface", "VQmtNurbsCurve",      "VQmtTrimNurbsSurface", "VQmtBoundary",
-    "VQmtProceduralGeometry",
+    "VQmtPose",     "VQmtCache",      "VQmtVertexCacheDeformer", "VQmtShape",      "VQmtMesh",
+    "VQmtPatch",    "VQmtNurb",       "VQmtNurbsSurface",        "VQmtNurbsCurve", "VQmtTrimNurbsSurface",
+    "VQmtBoundary", "VQmtProceduralGeometry",
 };
 
 bool IsWidget(const char* name)

@@ -7,7 +7,10 @@
 #include "scene/assets/VQmtDocumentInfo.h"
 #include "scene/assets/VQmtLibrary.h"
 #include "scene/assets/VQmtVideo.h"
+#include "scene/attributes/VQmtLight.h"
+#include "scene/graph/VQmtNode.h"
 #include "scene/shading/VQmtTexture.h"
+#include "object/datatypes/QmtDataTypes.h"
 #include "scene/graph/VQmtTakeNodeContainer.h"
 
 #include <gtest/gtest.h>
@@ -360,6 +363,30 @@ TEST_F(DocumentTest, ConnectVideosGivesEachTextureOneClip)
     ASSERT_EQ(media->GetRootProperty().GetSrcObjectCount(VQmtVideo::ClassId), 1);
     EXPECT_STREQ(media->GetRootProperty().GetSrcObject(VQmtVideo::ClassId, 0)->GetName(), "StoneClip");
     EXPECT_EQ(bare->GetRootProperty().GetSrcObjectCount(VQmtVideo::ClassId), 0);
+}
+
+TEST_F(DocumentTest, ConnectVideosGivesLightGobosAClip)
+{
+    VQmtDocument* document = MakeDocument("D");
+    VQmtNode* lamp = VQmtNode::Create(document, "lamp");
+    VQmtLight* light = VQmtLight::Create(mManager.get(), "light");
+    lamp->SetNodeAttribute(light);
+    VQmtNode* plain = VQmtNode::Create(document, "plain");
+    plain->SetNodeAttribute(VQmtLight::Create(mManager.get(), "dark"));
+
+    VQmtProperty gobo = VQmtProperty::Create(light, "FileName", DTString, "");
+    ASSERT_TRUE(gobo.IsValid());
+    VString path("/gobos/star.tif");
+    ASSERT_TRUE(gobo.Set(&path, eQmtString));
+
+    document->ConnectVideos();
+    document->ConnectVideos();
+    ASSERT_EQ(lamp->GetRootProperty().GetSrcObjectCount(VQmtVideo::ClassId), 1);
+    VQmtVideo* video = static_cast<VQmtVideo*>(lamp->GetRootProperty().GetSrcObject(VQmtVideo::ClassId, 0));
+    EXPECT_STREQ(video->GetName(), "star.tif");
+    EXPECT_STREQ(video->GetFileName(), "/gobos/star.tif");
+    EXPECT_STREQ(video->GetRelativeFileName(), "");
+    EXPECT_EQ(plain->GetRootProperty().GetSrcObjectCount(VQmtVideo::ClassId), 0);
 }
 
 TEST_F(DocumentTest, InformationObjectsNeverDangle)
