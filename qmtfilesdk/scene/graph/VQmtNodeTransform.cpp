@@ -296,18 +296,6 @@ void ComposeGlobal(const VPLTransform& transform, const VQmtVector4& T, const Vg
 
 } // namespace
 
-// ---- The private record -------------------------------------------------------------------------
-
-void VQmtNode::InternalDeleter::operator()(VQmtNode_internal* record) const
-{
-    delete record;
-}
-
-VQmtNode_internal* VQmtNode::NewInternal()
-{
-    return new VQmtNode_internal(this);
-}
-
 // ---- Pivot sets -----------------------------------------------------------------------------------
 
 void VQmtNode::SetPivotVector(EPivotSet set, int item, const VQmtVector4& value)
@@ -594,9 +582,37 @@ VPLTransform& VQmtNode::GetPLTransform()
     return mInternal->mTransform;
 }
 
-VQmtNodeLimits& VQmtNode::GetLimits()
+VQmtNodeLimits* VQmtNode::GetLimits()
 {
-    return *mInternal->mLimits;
+    return mInternal != nullptr ? mInternal->mLimits : nullptr;
+}
+
+void VQmtNode::ResetPivotsToDefault(EPivotSet set)
+{
+    VQmtNode_internal::VQmtPivots& pivots = mInternal->mPivots;
+    const int s = SetIndex(set);
+    pivots.mUseDefaultPivot[s] = true;
+    pivots.mPivotState[s] = ePivotStateNotInUse;
+    if (pivots.mPivot[s] != nullptr) {
+        pivots.mPivot[s]->Clear();
+        pivots.mPivot[s]->mPivotState = ePivotStateNotInUse;
+    }
+    // Every reset also resets the pivot shared by all nodes.
+    Pivot& shared = VQmtNode_internal::SharedDefaultPivot();
+    shared.Clear();
+    shared.mPivotState = ePivotStateNotInUse;
+    if (s == eSourcePivotSet) {
+        LoadPivotSet(eSourcePivotSet);
+    }
+    VQmtNode_internal::TransformChanged();
+}
+
+void VQmtNode::InvalidateTransformCaches()
+{
+    if (mInternal != nullptr) {
+        mInternal->ClearTransformCaches();
+    }
+    VQmtNode_internal::TransformChanged();
 }
 
 void VQmtNode::UpdatePropertiesFromPivotsAndLimits()
@@ -960,13 +976,14 @@ VQmtXMatrix& VQmtNode::EvaluateGlobal(bool currentTake, VTime time, EPivotSet se
                                          takeCache.mLocal[2].mGeneration};
     VPLTransform& t = in.mTransform;
     const uint64_t epoch = VQmtNode_internal::GetTransformEpoch();
+    const VQmtVector4 postTargetRotation = GetPostTargetRotation();
 
     const bool valid =
         cache.mValid && (!currentTake || cache.mTime == time) && cache.mPivotSet == s &&
         cache.mApplyTarget == applyTarget && cache.mInheritType == static_cast<int>(t.mInheritType) &&
         cache.mEpoch == epoch && cache.mParent == parentNode && cache.mParentGeneration == parentGeneration &&
         cache.mTarget == target && cache.mTargetGeneration == targetGeneration && cache.mUp == up &&
-        cache.mUpGeneration == upGeneration && SameXYZ(cache.mPostTargetRotation, in.mPostTargetRotation) &&
+        cache.mUpGeneration == upGeneration && SameXYZ(cache.mPostTargetRotation, postTargetRotation) &&
         cache.mLocalGeneration[0] == localGeneration[0] && cache.mLocalGeneration[1] == localGeneration[1] &&
         cache.mLocalGeneration[2] == localGeneration[2];
     if (!valid) {
@@ -979,7 +996,7 @@ VQmtXMatrix& VQmtNode::EvaluateGlobal(bool currentTake, VTime time, EPivotSet se
         ComposeGlobal(t, T, L, LSM, parent, GT, GRM, GSM);
         const VQmtVector4 position(GT[0], GT[1], GT[2], 1.0);
         if (target != nullptr) {
-            LookAtFrame(GRM, position, targetPosition, up != nullptr, upPosition, in.mPostTargetRotation);
+            LookAtFrame(GRM, position, targetPosition, up != nullptr, upPosition, postTargetRotation);
         }
         cache.mMatrix.SetIdentity();
         VgeAMatrix& gx = cache.mMatrix;
@@ -1000,7 +1017,7 @@ VQmtXMatrix& VQmtNode::EvaluateGlobal(bool currentTake, VTime time, EPivotSet se
         cache.mTargetGeneration = targetGeneration;
         cache.mUp = up;
         cache.mUpGeneration = upGeneration;
-        cache.mPostTargetRotation = in.mPostTargetRotation;
+        cache.mPostTargetRotation = postTargetRotation;
         for (int i = 0; i < 3; ++i) {
             cache.mLocalGeneration[i] = localGeneration[i];
         }
@@ -1157,7 +1174,7 @@ void VQmtNode::ComputeGlobalState(unsigned int id, bool recursive, EPivotSet set
             VQmtNode* up = SourceNodeOf(this, "UpVectorProperty");
             const VQmtVector4 targetPosition = target->mInternal->mEvaluationState.mGT;
             const VQmtVector4 upPosition = up != nullptr ? up->mInternal->mEvaluationState.mGT : VQmtVector4();
-            LookAtFrame(GRM, position, targetPosition, up != nullptr, upPosition, in.mPostTargetRotation);
+            LookAtFrame(GRM, position, targetPosition, up != nullptr, upPosition, GetPostTargetRotation());
         }
     }
     es.mGX.SetIdentity();

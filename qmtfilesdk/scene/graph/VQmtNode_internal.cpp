@@ -133,27 +133,17 @@ void VQmtNode_internal::VQmtTakeCache::Clear()
 
 // ---- VQmtNode_internal --------------------------------------------------------------------
 
-VQmtNode_internal::VQmtNode_internal(VQmtNode* node)
-    : mNode(node),
-      mPostTargetRotation(0.0, 0.0, 0.0, 0.0),
-      mTargetUpVector(0.0, 0.0, 0.0, 0.0),
-      mShadingMode(0),
-      mMultiLayer(false),
-      mMultiTakeMode(1),
-      mLimits(nullptr)
+VQmtNode_internal::VQmtNode_internal(VQmtNode& node)
+    : mNode(&node), mLimits(nullptr)
 {
-    mLimits = new VQmtNodeLimits(node, &mTransform);
+    mLimits = new VQmtNodeLimits(&node, &mTransform);
+    // The take part of the node reports into the node's error object.
+    node.SetTakeNodeError(&node.GetError());
 }
 
 VQmtNode_internal::~VQmtNode_internal()
 {
     delete mLimits;
-    const int count = mChildNames.GetCount();
-    for (int i = 0; i < count; ++i) {
-        delete mChildNames[i];
-    }
-    mChildNames.Clear();
-    mCharacterLinks.Clear();
 }
 
 void VQmtNode_internal::ClearTransformCaches()

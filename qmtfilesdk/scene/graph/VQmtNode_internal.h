@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "base/containers/VArrayTemplate.h"
-#include "base/core/VString.h"
 #include "base/math/VPLTransform.h"
 #include "base/math/VQmtVector4.h"
 #include "base/math/VQmtXMatrix.h"
@@ -11,12 +9,11 @@
 #include "scene/graph/VQmtNode.h"
 
 class VFCurveNode;
-class VQmtCharacter;
 class VQmtNodeLimits;
 
 // The private transform record of a node: its two pivot sets, the PL
 // transform that mirrors the source set, the node's limits, the evaluation
-// caches and evaluation state, and the node-object fields kept beside them.
+// caches and the evaluation state.
 class VQmtNode_internal
 {
 public:
@@ -149,16 +146,7 @@ public:
         VQmtXMatrix mGSM;
     };
 
-    // A link that a character or control set records on a node it uses.
-    struct VQmtCharacterLink
-    {
-        VQmtCharacter* mCharacter;
-        int mType;
-        int mNodeId;
-        int mSubId;
-    };
-
-    explicit VQmtNode_internal(VQmtNode* node);
+    explicit VQmtNode_internal(VQmtNode& node);
     ~VQmtNode_internal();
     VQmtNode_internal(const VQmtNode_internal&) = delete;
     VQmtNode_internal& operator=(const VQmtNode_internal&) = delete;
@@ -185,14 +173,6 @@ public:
     VQmtNode* mNode;
     VPLTransform mTransform;
 
-    // Node-object fields.
-    VArrayTemplate<VString*> mChildNames;
-    VQmtVector4 mPostTargetRotation;
-    VQmtVector4 mTargetUpVector;
-    int mShadingMode;
-    bool mMultiLayer;
-    int mMultiTakeMode;
-
     VQmtTakeCache mCurrentTakeCache;
     VQmtTakeCache mDefaultTakeCache;
     VQmtEvaluationState mEvaluationState;
@@ -201,5 +181,4 @@ public:
     bool mEvaluatingGlobal[2] = {false, false};
 
     VQmtNodeLimits* mLimits;
-    VArrayTemplate<VQmtCharacterLink> mCharacterLinks;
 };

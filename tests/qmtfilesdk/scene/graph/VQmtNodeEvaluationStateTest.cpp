@@ -76,7 +76,7 @@ TEST_F(NodeEvaluationStateTest, LocalStateIsTheInverseOfTheGlobalState)
             child->SetRotationPivot(kSource, VQmtVector4(0, 1, 0));
             child->SetScalingOffset(kSource, VQmtVector4(0.5, 0, 0));
             child->SetPreRotation(kSource, VQmtVector4(0, 30, 0));
-            child->GetLimits().SetRotationLimitActive(true);
+            child->GetLimits()->SetRotationLimitActive(true);
         }
         root->SetLocalState(VQmtVector4(3, 0, 0, 1), VQmtVector4(0, 0, 30, 0), VQmtVector4(2, 2, 2, 1));
         child->SetLocalState(VQmtVector4(1, 2, 3, 1), VQmtVector4(10, 20, 30, 0), VQmtVector4(1.5, 1.5, 1.5, 1));
@@ -116,7 +116,7 @@ TEST_F(NodeEvaluationStateTest, TakesFillAndReceiveTheLocalState)
     Attach(root, child);
     for (VQmtNode* node : {root, child}) {
         SetVector(node, "Lcl Translation", 7, 7, 7);
-        VQmtLimits& limit = node->GetLimits().mTranslationLimits;
+        VQmtLimits& limit = node->GetLimits()->mTranslationLimits;
         limit.SetLimitMaxActive(true, true, true);
         limit.SetLimitMax(VQmtVector4(5, 5, 5));
         node->CreateTakeNode(const_cast<char*>("Take"));
@@ -168,7 +168,7 @@ TEST_F(NodeEvaluationStateTest, LocalMatrixUndoesThePostRotation)
     node->SetPreRotation(kSource, VQmtVector4(0, 0, 30));
     node->SetPostRotation(kSource, VQmtVector4(0, 0, 20));
     node->SetScalingPivot(kSource, VQmtVector4(1, 0, 0));
-    node->GetLimits().SetRotationLimitActive(true);
+    node->GetLimits()->SetRotationLimitActive(true);
     node->SetLocalState(VQmtVector4(1, 2, 3, 1), VQmtVector4(0, 0, 40, 0), VQmtVector4(2, 1, 1, 1));
     node->SetGlobalStateId(0, false);
     node->ComputeGlobalState(1, false, kSource, false);

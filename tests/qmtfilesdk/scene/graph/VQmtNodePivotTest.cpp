@@ -140,16 +140,16 @@ TEST_F(NodePivotTest, PropertiesAndPivotsRoundTrip)
     node->GetRotationOrder(kSource, order);
     EXPECT_EQ(eEULER_ZXY, order);
     ExpectXYZ(node->GetRotationOffset(kDestination), 0, 0, 0);
-    EXPECT_TRUE(node->GetLimits().GetRotationLimitActive());
+    EXPECT_TRUE(node->GetLimits()->GetRotationLimitActive());
     bool x = false, y = true, z = true;
-    node->GetLimits().mTranslationLimits.GetLimitMaxActive(x, y, z);
+    node->GetLimits()->mTranslationLimits.GetLimitMaxActive(x, y, z);
     EXPECT_TRUE(x);
     EXPECT_FALSE(y);
-    EXPECT_DOUBLE_EQ(5.0, node->GetLimits().mTranslationLimits.GetLimitMax()[0]);
+    EXPECT_DOUBLE_EQ(5.0, node->GetLimits()->mTranslationLimits.GetLimitMax()[0]);
 
     // And back: a fresh node takes the values through its properties.
     node->SetScalingPivot(kSource, VQmtVector4(7, 8, 9));
-    node->GetLimits().SetScalingLimitActive(true);
+    node->GetLimits()->SetScalingLimitActive(true);
     node->UpdatePropertiesFromPivotsAndLimits();
     double v[3] = {};
     ASSERT_TRUE(node->FindProperty("ScalingPivot").Get(v, eQmtDouble3));
@@ -172,7 +172,7 @@ TEST_F(NodePivotTest, NeutralPropertiesLeaveThePivotsButCopyTheLimits)
     ExpectXYZ(node->GetRotationPivot(kSource), 1, 1, 1);
     ExpectXYZ(node->GetRotationOffset(kDestination), 2, 2, 2);
     bool x = true, y = true, z = false;
-    node->GetLimits().mScalingLimits.GetLimitMinActive(x, y, z);
+    node->GetLimits()->mScalingLimits.GetLimitMinActive(x, y, z);
     EXPECT_FALSE(x);
     EXPECT_TRUE(z);
 }

@@ -5,6 +5,8 @@
 #include "base/math/VPLTransform.h"
 #include "scene/attributes/VQmtNodeLimits.h"
 
+#include <cmath>
+
 namespace {
 
 class NodeTransformTest : public NodeTransformFixture
@@ -50,7 +52,7 @@ TEST_F(NodeTransformTest, RotationOrderAndPreRotationNeedRotationActive)
     const double plain[4][3] = {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, 0}};
     ExpectRows(node->GetGlobalFromDefaultTake(), plain);
 
-    node->GetLimits().SetRotationLimitActive(true);
+    node->GetLimits()->SetRotationLimitActive(true);
     // The rotation about Z, then the pre-rotation about X.
     const double withPre[4][3] = {{0, 0, 1}, {-1, 0, 0}, {0, -1, 0}, {0, 0, 0}};
     ExpectRows(node->GetGlobalFromDefaultTake(), withPre);
@@ -69,7 +71,7 @@ TEST_F(NodeTransformTest, LimitsClampOnlyWhenAsked)
 {
     VQmtNode* node = MakeNode("n");
     SetVector(node, "Lcl Translation", 7, 7, 7);
-    VQmtLimits& limit = node->GetLimits().mTranslationLimits;
+    VQmtLimits& limit = node->GetLimits()->mTranslationLimits;
     limit.SetLimitMaxActive(true, false, false);
     limit.SetLimitMax(VQmtVector4(5, 0, 0));
     // The limit's own active switch is not needed.
@@ -143,9 +145,11 @@ TEST_F(NodeTransformTest, CurrentTakeEvaluatesCurvesAtTheTime)
     // The default take is the property.
     ExpectXYZ(node->GetLocalTFromDefaultTake(), 100, 2, 3);
 
-    // A key edited in place is seen.
+    // A key edited in place is seen (once the curves' pending candidate
+    // values are dropped, as editing tools do).
     VFCurve* curve = node->FindProperty("Lcl Translation").GetVFCurve("X", "Take");
     curve->KeySetValue(1, 50.0f);
+    node->FindProperty("Lcl Translation").GetVFCurveNode(false, "Take")->CandidateClear();
     ExpectXYZ(node->GetGlobalFromCurrentTake(VTime(kFrame * 10)).GetT(), 160, 2, 3, 1e-4);
 }
 

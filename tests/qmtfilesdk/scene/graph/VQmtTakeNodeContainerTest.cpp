@@ -113,6 +113,7 @@ TEST_F(TakeNodeContainerTest, DefaultTakeCannotBeRemoved)
 
 TEST_F(TakeNodeContainerTest, RemovingATakeKeepsTheCurrentTake)
 {
+    // Takes: 0 "Default", 1 "A", 2 "B", 3 "C".
     struct Case
     {
         int current;
@@ -121,22 +122,21 @@ TEST_F(TakeNodeContainerTest, RemovingATakeKeepsTheCurrentTake)
         const char* expectedCurrent;
     };
     const Case cases[] = {
-        {2, 2, false, "B"}, // the current take goes: the one before it
+        {3, 3, false, "B"}, // the current take goes: the one before it
         {1, 2, false, "A"}, // a later take goes
-        {2, 2, true, "B"},  // by name, the same as by index
-        {2, 1, false, "C"}, // an earlier take goes: still the same take
-        {2, 1, true, "C"},
+        {3, 3, true, "B"},  // by name, the same as by index
+        {3, 1, false, "C"}, // an earlier take goes: still the same take
+        {3, 1, true, "C"},
     };
+    const char* names[] = {"Default", "A", "B", "C"};
     for (const Case& c : cases) {
         mThing->Reset();
         mThing->CreateTakeNode(const_cast<char*>("A"));
         mThing->CreateTakeNode(const_cast<char*>("B"));
         mThing->CreateTakeNode(const_cast<char*>("C"));
-        const char* names[] = {"Default", "A", "B", "C"};
-        ASSERT_TRUE(mThing->SetCurrentTakeNode(c.current + 1));
-        const int removed = c.removed + 1;
-        const bool done = c.byName ? mThing->RemoveTakeNode(const_cast<char*>(names[removed]))
-                                   : mThing->RemoveTakeNode(removed);
+        ASSERT_TRUE(mThing->SetCurrentTakeNode(c.current));
+        const bool done = c.byName ? mThing->RemoveTakeNode(const_cast<char*>(names[c.removed]))
+                                   : mThing->RemoveTakeNode(c.removed);
         ASSERT_TRUE(done);
         ASSERT_NE(nullptr, mThing->GetCurrentTakeNode()) << c.current << " " << c.removed;
         EXPECT_STREQ(c.expectedCurrent, mThing->GetCurrentTakeNodeName()) << c.current << " " << c.removed;
