@@ -6,6 +6,8 @@
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "scene/assets/VQmtDocumentInfo.h"
+#include "scene/assets/VQmtVideo.h"
+#include "scene/shading/VQmtTexture.h"
 #include "scene/graph/VQmtTakeNodeContainer.h"
 
 QMT_OBJECT_IMPLEMENT(VQmtDocument)
@@ -50,7 +52,31 @@ VQmtDocument::VQmtDocument(VQmtSdkManager& manager, const char* name)
 
 VQmtDocument::~VQmtDocument()
 {
+    AttachDocumentInfo(nullptr);
     ClearTakeInfos();
+}
+
+void VQmtDocument::AttachDocumentInfo(VQmtDocumentInfo* info)
+{
+    if (mDocumentInfo != nullptr && mDocumentInfo != info) {
+        const int index = mDocumentInfo->mHolders.Find(this);
+        if (index >= 0) {
+            mDocumentInfo->mHolders.RemoveAt(index);
+        }
+    }
+    mDocumentInfo = info;
+    if (info != nullptr && info->mHolders.Find(this) < 0) {
+        info->mHolders.Add(this);
+    }
+}
+
+void VQmtDocument::DestroyDocumentInfo()
+{
+    VQmtDocumentInfo* info = mDocumentInfo;
+    AttachDocumentInfo(nullptr);
+    if (info != nullptr) {
+        info->Destroy(false, false);
+    }
 }
 
 // ---- Construction and tear-down -----------------------------------------------------------
@@ -58,7 +84,7 @@ VQmtDocument::~VQmtDocument()
 void VQmtDocument::Construct(const VQmtObject* from)
 {
     VQmtCollection::Construct(from);
-    mDocumentInfo = VQmtDocumentInfo::Create(mManager, "");
+    AttachDocumentInfo(VQmtDocumentInfo::Create(mManager, ""));
     const VQmtDocument* source = dynamic_cast<const VQmtDocument*>(from);
     if (mDocumentInfo != nullptr && source != nullptr && source->mDocumentInfo != nullptr) {
         *mDocumentInfo = *source->mDocumentInfo;
@@ -74,22 +100,14 @@ bool VQmtDocument::ConstructProperties(bool forceSet)
 
 void VQmtDocument::Destruct(bool recursive, bool dependents)
 {
-    if (mDocumentInfo != nullptr) {
-        VQmtDocumentInfo* info = mDocumentInfo;
-        mDocumentInfo = nullptr;
-        info->Destroy(false, false);
-    }
+    DestroyDocumentInfo();
     mRoots = VQmtProperty();
     VQmtCollection::Destruct(recursive, dependents);
 }
 
 void VQmtDocument::Clear()
 {
-    if (mDocumentInfo != nullptr) {
-        VQmtDocumentInfo* info = mDocumentInfo;
-        mDocumentInfo = nullptr;
-        info->Destroy(false, false);
-    }
+    DestroyDocumentInfo();
     VQmtCollection::Clear();
 }
 
@@ -141,9 +159,9 @@ VQmtDocumentInfo* VQmtDocument::GetDocumentInfo() const
 void VQmtDocument::SetDocumentInfo(VQmtDocumentInfo* info)
 {
     if (mDocumentInfo != nullptr && mDocumentInfo != info) {
-        mDocumentInfo->Destroy(false, false);
+        DestroyDocumentInfo();
     }
-    mDocumentInfo = info;
+    AttachDocumentInfo(info);
 }
 
 VError& VQmtDocument::GetError()
@@ -372,6 +390,51 @@ void VQmtDocument::ClearTakeInfos()
         delete mTakeInfos[i];
     }
     mTakeInfos.Clear();
+}
+
+// ---- Media --------------------------------------------------------------------------------
+
+void VQmtDocument::ConnectVideos()
+{
+    const int count = mRootProperty.GetSrcObjectCount();
+    for (int i = 0; i < count; ++i) {
+        VQmtObject* member = mRootProperty.GetSrcObject(i);
+        if (member == nullptr || !member->Is(VQmtTexture::ClassId) || member->IsAReferenceTo()) {
+            continue;
+        }
+        VQmtTexture* texture = dynamic_cast<VQmtTexture*>(member);
+        if (texture == nullptr) {
+            continue;
+        }
+        const VString fileName(texture->GetFileName());
+        const VString relativeFileName(texture->GetRelativeFileName());
+        const VString mediaName(texture->GetMediaName());
+        if (!fileName.IsEmpty() || !relativeFileName.IsEmpty() || !mediaName.IsEmpty()) {
+            const VString name(texture->GetNameWithoutNameSpacePrefix());
+            ConnectVideo(texture, fileName, relativeFileName, mediaName, name);
+        }
+    }
+}
+
+void VQmtDocument::ConnectVideo(VQmtTakeNodeContainer* container, const char* fileName,
+                                const char* relativeFileName, const char* mediaName, const char* defaultName)
+{
+    if (container == nullptr || fileName == nullptr) {
+        return;
+    }
+    if (container->GetRootProperty().GetSrcObjectCount(VQmtVideo::ClassId) > 0) {
+        return;
+    }
+    const char* name = mediaName != nullptr && *mediaName != 0 ? mediaName : defaultName;
+    VQmtVideo* video = VQmtVideo::Create(mManager, name);
+    if (video == nullptr) {
+        return;
+    }
+    video->SetFileName(fileName);
+    if (relativeFileName != nullptr) {
+        video->SetRelativeFileName(relativeFileName);
+    }
+    container->GetRootProperty().ConnectSrcObject(video);
 }
 
 // ---- Paths --------------------------------------------------------------------------------

@@ -87,6 +87,11 @@ public:
     int GetReferencingDocuments(VArrayTemplate<VQmtDocument*>& documents) const;
     int GetReferencedDocuments(VArrayTemplate<VQmtDocument*>& documents) const;
 
+    // ---- Media ----------------------------------------------------------------
+    // Gives every texture member that names a media file, and has no video
+    // yet, a video clip of that media.
+    void ConnectVideos();
+
     // Copies the manager link, the peripheral and the current take name; the
     // stored take descriptions are dropped.
     VQmtDocument& operator=(const VQmtDocument& other);
@@ -98,6 +103,18 @@ protected:
     void Destruct(bool recursive, bool dependents) override;
 
 private:
+    friend class VQmtDocumentInfo;
+
+    // Makes info the document's information object, telling the old one
+    // and the new one; the old one is not destroyed here.
+    void AttachDocumentInfo(VQmtDocumentInfo* info);
+    // Forgets the information object and destroys it.
+    void DestroyDocumentInfo();
+
+    // Connects a new video of the media to the container unless it has one.
+    void ConnectVideo(VQmtTakeNodeContainer* container, const char* fileName, const char* relativeFileName,
+                      const char* mediaName, const char* defaultName);
+
     typedef int (VQmtObject::*ContentOperation)();
     int WalkContent(ContentOperation operation);
     // The document's take-node containers, in member order.

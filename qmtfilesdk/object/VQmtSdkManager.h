@@ -18,6 +18,7 @@ class VQmtMessageEmitter;
 class VQmtNode;
 class VQmtObject;
 class VQmtPlug;
+class VQmtPlugin;
 class VQmtPreviewManager;
 class VQmtScene;
 class VQmtSurfaceMaterial;
@@ -25,6 +26,10 @@ class VQmtTexture;
 class VQmtUserNotification;
 class VQmtXRefManager;
 struct VQmtSdkManagerInternal;
+
+namespace vqmtevents {
+class VQmtEventBase;
+}
 
 // The record of allocation hooks that SetMemoryAllocator installs. The
 // leading member is the caller's and is not read.
@@ -147,6 +152,19 @@ public:
     void RemoveLocalization(VQmtLocalizationManager* manager);
     // The name with its class prefix (up to the first "::") replaced by prefix.
     static VString PrefixName(const char* prefix, const char* name);
+
+    // ---- Plug-ins ------------------------------------------------------------
+    // Each loads one more loading strategy (of a file, of a folder) with
+    // this manager and keeps it; true whatever it brought in.
+    bool LoadPlugin(char* fileName);
+    bool LoadPluginsDirectory(char* folder, char* text);
+    // Unloads and deletes every loading strategy; true.
+    bool UnloadPlugins();
+    // The plug-ins of all loaded strategies, strategy by strategy.
+    VArrayTemplate<VQmtPlugin*> GetPlugins() const;
+    // Calls the handlers of the event's type bound to each strategy's
+    // emitter, strategy by strategy in order of addition; true.
+    bool EmitPluginsEvent(const vqmtevents::VQmtEventBase& event);
 
     // ---- Data types ----------------------------------------------------------
     VQmtDataType CreateQmtDataType(const char* name, EQmtType type);

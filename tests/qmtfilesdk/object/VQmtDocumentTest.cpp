@@ -5,6 +5,9 @@
 #include "object/VQmtDocument.h"
 #include "object/VQmtPeripheral.h"
 #include "scene/assets/VQmtDocumentInfo.h"
+#include "scene/assets/VQmtLibrary.h"
+#include "scene/assets/VQmtVideo.h"
+#include "scene/shading/VQmtTexture.h"
 #include "scene/graph/VQmtTakeNodeContainer.h"
 
 #include <gtest/gtest.h>
@@ -314,4 +317,75 @@ TEST_F(DocumentTest, ReferencesBetweenDocuments)
     EXPECT_EQ(library->GetReferencingDocuments(documents), 2);
     EXPECT_NE(documents.Find(sub), -1);
     EXPECT_NE(documents.Find(library), -1);
+}
+
+TEST_F(DocumentTest, SelectionOfMembers)
+{
+    VQmtDocument* document = MakeDocument("D");
+    document->SetSelectedAll(true);  // no member: nothing happens
+    VQmtObject* a = VQmtObject::Create(document, "a");
+    VQmtObject* b = VQmtObject::Create(document, "b");
+    VQmtObject* outside = VQmtObject::Create(mManager.get(), "outside");
+    ASSERT_TRUE(document->IsMember(a));
+    document->SetSelectedAll(true);
+    EXPECT_TRUE(document->GetSelected(a));
+    EXPECT_TRUE(document->GetSelected(b));
+    EXPECT_FALSE(document->GetSelected(outside));
+    document->SetSelected(a, false);
+    EXPECT_FALSE(a->GetSelected());
+    EXPECT_FALSE(document->GetSelected(nullptr));
+    document->SetSelected(nullptr, true);
+}
+
+TEST_F(DocumentTest, ConnectVideosGivesEachTextureOneClip)
+{
+    VQmtDocument* document = MakeDocument("D");
+    VQmtTexture* named = VQmtTexture::Create(document, "wood");
+    named->SetFileName("/maps/wood.png");
+    named->SetRelativeFileName("maps/wood.png");
+    VQmtTexture* media = VQmtTexture::Create(document, "stone");
+    media->SetFileName("/maps/stone.png");
+    media->SetMediaName("StoneClip");
+    VQmtTexture* bare = VQmtTexture::Create(document, "bare");
+
+    document->ConnectVideos();
+    document->ConnectVideos();
+
+    ASSERT_EQ(named->GetRootProperty().GetSrcObjectCount(VQmtVideo::ClassId), 1);
+    VQmtVideo* video = static_cast<VQmtVideo*>(named->GetRootProperty().GetSrcObject(VQmtVideo::ClassId, 0));
+    EXPECT_STREQ(video->GetName(), "wood");
+    EXPECT_STREQ(video->GetFileName(), "/maps/wood.png");
+    EXPECT_STREQ(video->GetRelativeFileName(), "maps/wood.png");
+
+    ASSERT_EQ(media->GetRootProperty().GetSrcObjectCount(VQmtVideo::ClassId), 1);
+    EXPECT_STREQ(media->GetRootProperty().GetSrcObject(VQmtVideo::ClassId, 0)->GetName(), "StoneClip");
+    EXPECT_EQ(bare->GetRootProperty().GetSrcObjectCount(VQmtVideo::ClassId), 0);
+}
+
+TEST_F(DocumentTest, InformationObjectsNeverDangle)
+{
+    // A document taken out of the manager's lists survives Clear; its
+    // information object, still listed, does not, and the document forgets it.
+    VQmtDocument* kept = MakeDocument("kept");
+    ASSERT_NE(kept->GetDocumentInfo(), nullptr);
+    mManager->UnregisterObject(kept);
+    mManager->Clear();
+    EXPECT_EQ(kept->GetDocumentInfo(), nullptr);
+    kept->Destroy(false, false);
+
+    // Two documents sharing one information object: the first one's end
+    // takes it away from the second.
+    VQmtDocument* first = MakeDocument("first");
+    VQmtDocument* second = MakeDocument("second");
+    second->SetDocumentInfo(first->GetDocumentInfo());
+    first->Destroy(false, false);
+    EXPECT_EQ(second->GetDocumentInfo(), nullptr);
+
+    // The manager's own libraries keep an information object set on them.
+    VQmtLibrary* root = mManager->GetRootLibrary();
+    VQmtDocumentInfo* info = VQmtDocumentInfo::Create(mManager.get(), "info");
+    root->SetDocumentInfo(info);
+    mManager->Clear();
+    EXPECT_EQ(root->GetDocumentInfo(), info);
+    EXPECT_GE(mManager->GetObjectCount(), mManager->GetOwnObjectCount());
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "vqmtio/VQmtProcessor.h"
+
+// Gathers the files that shader implementations depend on.
+class VQmtProcessorShaderDependency : public VQmtProcessor
+{
+    QMT_OBJECT_DECLARE(VQmtProcessorShaderDependency, VQmtProcessor)
+
+protected:
+    VQmtProcessorShaderDependency(VQmtSdkManager& manager, const char* name);
+    ~VQmtProcessorShaderDependency() override;
+};

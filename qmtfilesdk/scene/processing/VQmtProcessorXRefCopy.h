@@ -1,0 +1,13 @@
+#pragma once
+
+#include "vqmtio/VQmtProcessor.h"
+
+// Copies the files that objects refer to and updates the references.
+class VQmtProcessorXRefCopy : public VQmtProcessor
+{
+    QMT_OBJECT_DECLARE(VQmtProcessorXRefCopy, VQmtProcessor)
+
+protected:
+    VQmtProcessorXRefCopy(VQmtSdkManager& manager, const char* name);
+    ~VQmtProcessorXRefCopy() override;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "vqmtio/VQmtStreamOptions.h"
+
+// The options of the 3DS writer.
+class VQmtStreamOptions3dsWriter : public VQmtStreamOptions
+{
+    QMT_OBJECT_DECLARE(VQmtStreamOptions3dsWriter, VQmtStreamOptions)
+
+protected:
+    VQmtStreamOptions3dsWriter(VQmtSdkManager& manager, const char* name);
+    ~VQmtStreamOptions3dsWriter() override;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "vqmtio/VQmtStreamOptions.h"
+
+// The options of the Collada reader.
+class VQmtStreamOptionsColladaReader : public VQmtStreamOptions
+{
+    QMT_OBJECT_DECLARE(VQmtStreamOptionsColladaReader, VQmtStreamOptions)
+
+protected:
+    VQmtStreamOptionsColladaReader(VQmtSdkManager& manager, const char* name);
+    ~VQmtStreamOptionsColladaReader() override;
+};

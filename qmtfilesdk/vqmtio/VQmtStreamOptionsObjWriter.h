@@ -1,0 +1,13 @@
+#pragma once
+
+#include "vqmtio/VQmtStreamOptions.h"
+
+// The options of the OBJ writer.
+class VQmtStreamOptionsObjWriter : public VQmtStreamOptions
+{
+    QMT_OBJECT_DECLARE(VQmtStreamOptionsObjWriter, VQmtStreamOptions)
+
+protected:
+    VQmtStreamOptionsObjWriter(VQmtSdkManager& manager, const char* name);
+    ~VQmtStreamOptionsObjWriter() override;
+};
