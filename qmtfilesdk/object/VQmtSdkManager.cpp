@@ -37,6 +37,14 @@
 #include "scene/graph/VQmtNodeAttribute.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/graph/VQmtTakeNodeContainer.h"
+#include "scene/attributes/VQmtCamera.h"
+#include "scene/attributes/VQmtCameraSwitcher.h"
+#include "scene/attributes/VQmtLight.h"
+#include "scene/attributes/VQmtMarker.h"
+#include "scene/attributes/VQmtNull.h"
+#include "scene/attributes/VQmtOpticalReference.h"
+#include "scene/attributes/VQmtSkeleton.h"
+#include "scene/characters/VQmtCharacter.h"
 #include "scene/shading/VQmtImplementation.h"
 #include "scene/shading/VQmtShadingNode.h"
 #include "scene/shading/VQmtShadingObject.h"
@@ -505,6 +513,22 @@ bool VQmtSdkManager::ClassInit()
                   VQmtVFCurveFilterResample::SdkManagerCreate, nullptr, nullptr);
     RegisterClass(m, VQmtVFCurveFilterUnroll::ClassId, "VQmtVFCurveFilterUnroll", VQmtVFCurveFilters::ClassId,
                   VQmtVFCurveFilterUnroll::SdkManagerCreate, nullptr, nullptr);
+    RegisterClass(m, VQmtNull::ClassId, "VQmtNull", VQmtNodeAttribute::ClassId, VQmtNull::SdkManagerCreate, nullptr,
+                  nullptr);
+    RegisterClass(m, VQmtMarker::ClassId, "VQmtMarker", VQmtNodeAttribute::ClassId, VQmtMarker::SdkManagerCreate, nullptr,
+                  nullptr);
+    RegisterClass(m, VQmtSkeleton::ClassId, "VQmtSkeleton", VQmtNodeAttribute::ClassId, VQmtSkeleton::SdkManagerCreate, nullptr,
+                  nullptr);
+    RegisterClass(m, VQmtCamera::ClassId, "VQmtCamera", VQmtNodeAttribute::ClassId, VQmtCamera::SdkManagerCreate, nullptr,
+                  nullptr);
+    RegisterClass(m, VQmtCameraSwitcher::ClassId, "VQmtCameraSwitcher", VQmtNodeAttribute::ClassId, VQmtCameraSwitcher::SdkManagerCreate, nullptr,
+                  nullptr);
+    RegisterClass(m, VQmtLight::ClassId, "VQmtLight", VQmtNodeAttribute::ClassId, VQmtLight::SdkManagerCreate, nullptr,
+                  nullptr);
+    RegisterClass(m, VQmtOpticalReference::ClassId, "VQmtOpticalReference", VQmtNodeAttribute::ClassId, VQmtOpticalReference::SdkManagerCreate, nullptr,
+                  nullptr);
+    RegisterClass(m, VQmtCharacter::ClassId, "VQmtCharacter", VQmtConstraint::ClassId, VQmtCharacter::SdkManagerCreate,
+                  "Constraint", "Character");
     return true;
 }
 
