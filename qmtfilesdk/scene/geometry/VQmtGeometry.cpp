@@ -6,6 +6,8 @@
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "scene/geometry/VQmtGeometryWeightedMap.h"
+#include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementNormal.h"
 #include "scene/geometry/VQmtShape.h"
 #include "scene/graph/VQmtNode.h"
 
@@ -56,6 +58,57 @@ void TransformPoint(VQmtVector4& point, const VQmtXMatrix& m)
     const double z = point[2];
     for (int c = 0; c < 3; ++c) {
         point[c] = x * m.Get(0, c) + y * m.Get(1, c) + z * m.Get(2, c) + m.Get(3, c);
+    }
+}
+
+// Turns the normals by the rotation part of the pivot: the upper 3x3 rows
+// scaled to unit length, read as Euler XYZ angles and applied as that
+// rotation. A mirroring pivot (negative determinant) mirrors the normals
+// with the points: the rotation is taken from the negated rows and its
+// result negated again.
+void RotateNormals(VQmtVector4* normals, int count, const VQmtXMatrix& m)
+{
+    VQmtVector4 rows[3];
+    for (int r = 0; r < 3; ++r) {
+        rows[r] = VQmtVector4(m.Get(r, 0), m.Get(r, 1), m.Get(r, 2), 0.0);
+    }
+    const bool mirror = rows[0].CrossProduct(rows[1]).DotProduct(rows[2]) < 0.0;
+    for (int r = 0; r < 3; ++r) {
+        const double length = rows[r].Length();
+        // A flat axis gives the row nothing to turn by.
+        const double factor = length > 0.0 ? (mirror ? -1.0 : 1.0) / length : 0.0;
+        rows[r] *= factor;
+    }
+    const VQmtVector4& u = rows[0];
+    const VQmtVector4& v = rows[1];
+    const VQmtVector4& w = rows[2];
+    const double c = u[2];
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    if (c >= 0.999999) {
+        x = std::atan2(-w[1], -w[0]);
+        y = -M_PI / 2.0;
+    } else if (c > -0.999999) {
+        x = std::atan2(v[2], w[2]);
+        y = -std::asin(c);
+        z = std::atan2(u[1], u[0]);
+    } else {
+        x = std::atan2(v[0], v[1]);
+        y = M_PI / 2.0;
+    }
+    const double cx = std::cos(x), sx = std::sin(x);
+    const double cy = std::cos(y), sy = std::sin(y);
+    const double cz = std::cos(z), sz = std::sin(z);
+    const double sign = mirror ? -1.0 : 1.0;
+    for (int i = 0; i < count; ++i) {
+        VQmtVector4& n = normals[i];
+        const double nx = n[0];
+        const double ny = n[1];
+        const double nz = n[2];
+        n[0] = sign * (cy * cz * nx + (cz * sx * sy - cx * sz) * ny + (sx * sz + cz * cx * sy) * nz);
+        n[1] = sign * (cy * sz * nx + (sx * sy * sz + cx * cz) * ny + (sz * cx * sy - cz * sx) * nz);
+        n[2] = sign * (-sy * nx + sx * cy * ny + cx * cy * nz);
     }
 }
 
@@ -657,6 +710,17 @@ void VQmtGeometry::ApplyPivot()
             TransformPoint(shapePoints[i], pivot);
         }
     }
+    VQmtLayerElementArrayTemplate<VQmtVector4>* normals = GetNormals();
+    if (normals == nullptr) {
+        return;
+    }
+    const int normalCount = normals->GetCount();
+    VQmtVector4* items = normals->GetLocked(VQmtLayerElementArray::eReadWriteLock);
+    if (items == nullptr) {
+        return;
+    }
+    RotateNormals(items, normalCount, pivot);
+    normals->Release(&items);
 }
 
 // ---- Copies ----------------------------------------------------------------------

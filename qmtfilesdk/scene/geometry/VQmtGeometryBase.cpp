@@ -3,6 +3,8 @@
 #include "object/VQmtSdkManager.h"
 #include "object/VQmtStream.h"
 #include "object/datatypes/QmtDataTypes.h"
+#include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementNormal.h"
 
 #include <algorithm>
 #include <climits>
@@ -86,6 +88,44 @@ void VQmtGeometryBase::SetControlPointAt(VQmtVector4& point, int index)
     mControlPoints.SetAt(index, point);
 }
 
+void VQmtGeometryBase::SetControlPointAt(VQmtVector4& point, VQmtVector4& normal, int index, bool search)
+{
+    if (GetNormalsElement() == nullptr) {
+        return;
+    }
+    SetControlPointAt(point, index);
+    SetControlPointNormalAt(normal, index, search);
+}
+
+void VQmtGeometryBase::SetControlPointNormalAt(VQmtVector4& normal, int index, bool search)
+{
+    VQmtLayerElementNormal* element = GetNormalsElement();
+    if (element == nullptr || index < 0 || index == INT_MAX) {
+        return;
+    }
+    VQmtLayerElementArrayTemplate<VQmtVector4>& direct = element->GetDirectArray();
+    const bool indexed = element->GetReferenceMode() != VQmtLayerElement::eDirect;
+    int position = -1;
+    if (search && indexed) {
+        position = direct.Find(normal);
+    }
+    if (position < 0) {
+        if (!indexed) {
+            if (index >= direct.GetCount()) {
+                direct.SetCount(index + 1);
+            }
+            direct.SetAt(index, normal);
+            return;
+        }
+        position = direct.Add(normal);
+    }
+    VQmtLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
+    if (index >= indices.GetCount()) {
+        indices.SetCount(index + 1);
+    }
+    indices.SetAt(index, position);
+}
+
 int VQmtGeometryBase::GetControlPointsCount() const
 {
     return mControlPoints.GetCount();
@@ -94,6 +134,131 @@ int VQmtGeometryBase::GetControlPointsCount() const
 VQmtVector4* VQmtGeometryBase::GetControlPoints() const
 {
     return mControlPoints.GetArray();
+}
+
+// ---- Normals ---------------------------------------------------------------------
+
+VQmtLayerElementNormal* VQmtGeometryBase::GetNormalsElement() const
+{
+    const VQmtLayer* layer = GetLayer(0);
+    return layer != nullptr ? const_cast<VQmtLayerElementNormal*>(layer->GetNormals()) : nullptr;
+}
+
+VQmtLayerElementNormal* VQmtGeometryBase::TakeNormalsElement()
+{
+    VQmtLayer* layer = GetLayer(0);
+    if (layer == nullptr) {
+        CreateLayer();
+        layer = GetLayer(0);
+        if (layer == nullptr) {
+            return nullptr;
+        }
+    }
+    VQmtLayerElementNormal* element = layer->GetNormals();
+    if (element == nullptr) {
+        element = VQmtLayerElementNormal::Create(this, "");
+        if (element == nullptr) {
+            return nullptr;
+        }
+        layer->SetNormals(element);
+    }
+    return element;
+}
+
+void VQmtGeometryBase::InitNormals(int count)
+{
+    VQmtLayerElementNormal* element = TakeNormalsElement();
+    if (element == nullptr) {
+        return;
+    }
+    element->SetMappingMode(VQmtLayerElement::eByVertice);
+    int size = GetControlPointsCount();
+    if (count > 0 && count != size) {
+        element->SetMappingMode(VQmtLayerElement::eByPolygonVertex);
+        size = count;
+    }
+    if (element->GetReferenceMode() != VQmtLayerElement::eDirect) {
+        element->GetIndexArray().Clear();
+    }
+    element->SetReferenceMode(VQmtLayerElement::eDirect);
+    element->GetDirectArray().Clear();
+    element->GetDirectArray().SetCount(size);
+}
+
+void VQmtGeometryBase::InitNormals(VQmtGeometryBase* source)
+{
+    // Copying an element onto itself would first clear what it copies.
+    if (source == nullptr || source == this) {
+        return;
+    }
+    const VQmtLayerElementNormal* from = source->GetNormalsElement();
+    if (from == nullptr) {
+        return;
+    }
+    VQmtLayerElementNormal* element = TakeNormalsElement();
+    if (element == nullptr) {
+        return;
+    }
+    const VQmtLayerElement::EReferenceMode mode = from->GetReferenceMode();
+    if (mode == VQmtLayerElement::eDirect || mode == VQmtLayerElement::eIndexToDirect) {
+        VQmtLayerElementArrayTemplate<VQmtVector4>& target = element->GetDirectArray();
+        const VQmtLayerElementArrayTemplate<VQmtVector4>& items = from->GetDirectArray();
+        target.SetStatus(VQmtLayerElementArray::eReadLocked);
+        if (target.WriteLock()) {
+            const int count = items.GetCount();
+            target.SetCount(count);
+            for (int i = 0; i < count; ++i) {
+                target.SetAt(i, items.GetAt(i));
+            }
+            target.WriteUnlock();
+            target.SetStatus(VQmtLayerElementArray::eSuccess);
+        }
+    }
+    if (mode == VQmtLayerElement::eIndex || mode == VQmtLayerElement::eIndexToDirect) {
+        VQmtLayerElementArrayTemplate<int>& target = element->GetIndexArray();
+        const VQmtLayerElementArrayTemplate<int>& items = from->GetIndexArray();
+        target.SetStatus(VQmtLayerElementArray::eReadLocked);
+        if (target.WriteLock()) {
+            const int count = items.GetCount();
+            target.SetCount(count);
+            for (int i = 0; i < count; ++i) {
+                target.SetAt(i, items.GetAt(i));
+            }
+            target.WriteUnlock();
+            target.SetStatus(VQmtLayerElementArray::eSuccess);
+        }
+    }
+    element->SetMappingMode(from->GetMappingMode());
+    element->SetReferenceMode(mode);
+}
+
+bool VQmtGeometryBase::GetNormals(VQmtLayerElementArrayTemplate<VQmtVector4>** normals) const
+{
+    if (normals == nullptr) {
+        return false;
+    }
+    *normals = GetNormals();
+    return *normals != nullptr;
+}
+
+bool VQmtGeometryBase::GetNormalsIndices(VQmtLayerElementArrayTemplate<int>** indices) const
+{
+    if (indices == nullptr) {
+        return false;
+    }
+    *indices = nullptr;
+    VQmtLayerElementNormal* element = GetNormalsElement();
+    if (element == nullptr || element->GetReferenceMode() == VQmtLayerElement::eDirect) {
+        return false;
+    }
+    *indices = &element->GetIndexArray();
+    return true;
+}
+
+VQmtLayerElementArrayTemplate<VQmtVector4>* VQmtGeometryBase::GetNormals() const
+{
+    VQmtLayerElementNormal* element = GetNormalsElement();
+    return element != nullptr ? &element->GetDirectArray() : nullptr;
 }
 
 // ---- Bounding box ------------------------------------------------------------------
@@ -123,6 +288,7 @@ void VQmtGeometryBase::ComputeBBox()
 void VQmtGeometryBase::ContentClear()
 {
     mControlPoints.Clear();
+    ClearLayers();
 }
 
 bool VQmtGeometryBase::ContentWriteTo(VQmtStream& stream) const
@@ -140,8 +306,17 @@ bool VQmtGeometryBase::ContentWriteTo(VQmtStream& stream) const
         }
         done += chunk;
     }
-    const int layers = 0;
-    return stream.Write(&layers, static_cast<int>(sizeof(layers))) == static_cast<int>(sizeof(layers));
+    const int layers = GetLayerCount();
+    if (stream.Write(&layers, static_cast<int>(sizeof(layers))) != static_cast<int>(sizeof(layers))) {
+        return false;
+    }
+    for (int i = 0; i < layers; ++i) {
+        const VQmtLayer* layer = GetLayer(i);
+        if (layer != nullptr && !layer->ContentWriteTo(stream)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool VQmtGeometryBase::ContentReadFrom(const VQmtStream& stream)
@@ -175,12 +350,29 @@ bool VQmtGeometryBase::ContentReadFrom(const VQmtStream& stream)
     if (stream.Read(&layers, static_cast<int>(sizeof(layers))) != static_cast<int>(sizeof(layers))) {
         return false;
     }
+    // Every layer read consumes its records, so a damaged count ends at the
+    // end of the stream.
+    for (int i = 0; i < layers; ++i) {
+        VQmtLayer* layer = GetLayer(i);
+        if (layer == nullptr) {
+            layer = GetLayer(CreateLayer());
+        }
+        if (layer != nullptr && !layer->ContentReadFrom(stream)) {
+            return false;
+        }
+    }
     return true;
 }
 
 int VQmtGeometryBase::MemoryUsage() const
 {
-    return static_cast<int>(sizeof(VQmtGeometryBase)) + kPointSize * mControlPoints.GetCount();
+    int usage = static_cast<int>(sizeof(VQmtGeometryBase)) + kPointSize * mControlPoints.GetCount();
+    for (int i = 0; i < GetLayerCount(); ++i) {
+        if (const VQmtLayer* layer = GetLayer(i)) {
+            usage += layer->MemoryUsage();
+        }
+    }
+    return usage;
 }
 
 VQmtGeometryBase& VQmtGeometryBase::operator=(const VQmtGeometryBase& source)
@@ -188,6 +380,7 @@ VQmtGeometryBase& VQmtGeometryBase::operator=(const VQmtGeometryBase& source)
     if (&source == this) {
         return *this;
     }
+    VQmtLayerContainer::operator=(source);
     mControlPoints.Clear();
     const int count = source.mControlPoints.GetCount();
     for (int i = 0; i < count; ++i) {

@@ -5,6 +5,9 @@
 #include "base/math/qmtVectorTemplate.h"
 #include "object/properties/VQmtTypedProperty.h"
 #include "scene/geometry/VQmtLayerContainer.h"
+#include "scene/geometry/VQmtLayerElementArrayTemplate.h"
+
+class VQmtLayerElementNormal;
 
 // The node attribute that owns the control points of a geometry: x, y, z
 // and a weight w for rational geometry. The normals are the normals element
@@ -19,14 +22,33 @@ public:
     // ---- Control points ------------------------------------------------------
     // Replaces the points by count zero points (none for count <= 0).
     virtual void InitControlPoints(int count);
+    // Stores the point and then its normal, through the two virtual setters
+    // below; nothing at all changes when layer 0 has no normals element.
+    virtual void SetControlPointAt(VQmtVector4& point, VQmtVector4& normal, int index, bool search = false);
     // Grows the points to index + 1 (new points zero) when needed and stores
     // the point. A negative index is ignored.
     virtual void SetControlPointAt(VQmtVector4& point, int index);
+    // Stores the normal of a point or corner in layer 0's normals element;
+    // with search, an indexed element shares an equal normal already there.
+    virtual void SetControlPointNormalAt(VQmtVector4& normal, int index, bool search = false);
     virtual int GetControlPointsCount() const;
     // The first point; null without points.
     virtual VQmtVector4* GetControlPoints() const;
     // The object, 32 bytes per point and the memory of every layer.
     virtual int MemoryUsage() const;
+
+    // ---- Normals (the normals element of layer 0) --------------------------
+    // A direct normals element, made when missing, of count items by polygon
+    // vertex, or of one item per control point for a count of 0 or the
+    // number of points.
+    void InitNormals(int count = 0);
+    // The normals element of the source's layer 0 copied into this one's.
+    void InitNormals(VQmtGeometryBase* source);
+    // The direct array; false (and null) without a normals element.
+    bool GetNormals(VQmtLayerElementArrayTemplate<VQmtVector4>** normals) const;
+    // The index array; false (and null) also for a direct element.
+    bool GetNormalsIndices(VQmtLayerElementArrayTemplate<int>** indices) const;
+    VQmtLayerElementArrayTemplate<VQmtVector4>* GetNormals() const;
 
     // ---- Bounding box --------------------------------------------------------
     // Recomputes "BBoxMin" and "BBoxMax" from x, y and z of the points; both
@@ -55,6 +77,12 @@ protected:
     // Makes the count exactly count points; the points that the resize adds
     // are zero. False, changing nothing, when memory runs out.
     bool ResizeControlPoints(int count);
+    // Layer 0's normals element, or null.
+    VQmtLayerElementNormal* GetNormalsElement() const;
+
+private:
+    // Layer 0 and its normals element, each made when missing.
+    VQmtLayerElementNormal* TakeNormalsElement();
 
     VArrayTemplate<VQmtVector4> mControlPoints;
 };

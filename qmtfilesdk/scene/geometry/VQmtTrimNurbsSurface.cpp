@@ -331,3 +331,10 @@ VQmtVector4* VQmtTrimNurbsSurface::GetControlPoints() const
     const VQmtNurbsSurface* surface = SurfaceOrError();
     return surface != nullptr ? surface->GetControlPoints() : nullptr;
 }
+
+void VQmtTrimNurbsSurface::SetControlPointAt(VQmtVector4& point, VQmtVector4& normal, int index, bool)
+{
+    if (VQmtNurbsSurface* surface = GetNurbsSurface()) {
+        surface->SetControlPointAt(point, normal, index, false);
+    }
+}

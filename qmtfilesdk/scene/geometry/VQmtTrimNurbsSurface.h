@@ -62,6 +62,8 @@ public:
     int GetControlPointsCount() const override;
     VQmtVector4* GetControlPoints() const override;
     using VQmtGeometry::SetControlPointAt;
+    // Passed on with the search flag off; nothing without a surface.
+    void SetControlPointAt(VQmtVector4& point, VQmtVector4& normal, int index, bool search = false) override;
 
 protected:
     VQmtTrimNurbsSurface(VQmtSdkManager& manager, const char* name);

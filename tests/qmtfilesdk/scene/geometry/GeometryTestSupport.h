@@ -15,7 +15,7 @@ typedef std::unique_ptr<VQmtSdkManager, GeometryManagerDeleter> GeometryManagerP
 
 // A stream over a byte vector: writes append, reads consume from the front.
 // A write limit makes later writes fail, as a full disk would.
-class MemoryStream : public VQmtStream
+class GeometryContentStream : public VQmtStream
 {
 public:
     int Write(const void* data, int size) override

@@ -84,13 +84,13 @@ TEST_F(GeometryBaseTest, BoundingBoxSpansThePoints)
 
 TEST_F(GeometryBaseTest, ContentBlockRoundTrip)
 {
-    MemoryStream empty;
+    GeometryContentStream empty;
     ASSERT_TRUE(mGeometry->ContentWriteTo(empty));
     EXPECT_EQ(empty.mBytes.size(), 8u) << "an empty geometry writes two zero ints";
 
     AddPoint(1, 2, 3, 0.5);
     AddPoint(4, 5, 6, 2.0);
-    MemoryStream stream;
+    GeometryContentStream stream;
     ASSERT_TRUE(mGeometry->ContentWriteTo(stream));
     EXPECT_EQ(stream.mBytes.size(), 4u + 2 * 32u + 4u);
 
@@ -107,14 +107,14 @@ TEST_F(GeometryBaseTest, ContentBlockRoundTrip)
     copy->SetControlPointAt(grow, 3);
     EXPECT_EQ(copy->GetControlPoints()[2][0], 0.0) << "points given up by a read come back zero";
 
-    MemoryStream full;
+    GeometryContentStream full;
     full.mWriteLimit = 20;
     EXPECT_FALSE(mGeometry->ContentWriteTo(full));
 }
 
 TEST_F(GeometryBaseTest, ReadingStopsAtTheEndOfTheStream)
 {
-    MemoryStream truncated;
+    GeometryContentStream truncated;
     const int count = 3;
     truncated.Write(&count, 4);
     const double point[4] = {1, 2, 3, 1};
@@ -124,14 +124,14 @@ TEST_F(GeometryBaseTest, ReadingStopsAtTheEndOfTheStream)
 
     // A damaged count asks for billions of points that are not there: the
     // read fails without sizing the array to the announced count.
-    MemoryStream huge;
+    GeometryContentStream huge;
     const int many = 0x7fffffff;
     huge.Write(&many, 4);
     huge.Write(point, sizeof(point));
     EXPECT_FALSE(mGeometry->ContentReadFrom(huge));
     EXPECT_LT(mGeometry->GetControlPointsCount(), 100000);
 
-    MemoryStream nothing;
+    GeometryContentStream nothing;
     EXPECT_FALSE(mGeometry->ContentReadFrom(nothing));
 }
 
