@@ -1,0 +1,710 @@
+#include "scene/geometry/VQmtLayerElementArray.h"
+
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "base/core/QmtSdkMemory.h"
+#include "object/datatypes/QmtValueServices.h"
+#include "scene/geometry/LayerElementArrayImp.h"
+
+namespace
+{
+// Value types whose items are plain numbers, between which buffers convert.
+bool IsPlainNumberType(EQmtType type)
+{
+    return type >= eQmtBool && type <= eQmtEnum;
+}
+
+bool ConvertItem(void* destination, EQmtType destinationType, const void* source, EQmtType sourceType)
+{
+    if (!IsPlainNumberType(destinationType) || !IsPlainNumberType(sourceType))
+        return false;
+    return qmtCopy(destination, destinationType, source, sourceType);
+}
+}  // namespace
+
+size_t VQmtLayerElementArray::GetItemSize(EQmtType type)
+{
+    if (type == eQmtReference)
+        return sizeof(void*);
+    return QmtGetTypeSize(type);
+}
+
+VQmtLayerElementArray::VQmtLayerElementArray(EQmtType type)
+    : mValueType(type)
+    , mStatus(eSuccess)
+    , mReadLockCount(0)
+    , mWriteLocked(false)
+    , mImplementation(new LayerElementArrayImp(GetItemSize(type)))
+    , mStride(static_cast<unsigned>(GetItemSize(type)))
+    , mLockMode(0)
+    , mDataPtrGiven(false)
+{
+}
+
+VQmtLayerElementArray::~VQmtLayerElementArray()
+{
+    delete mImplementation;
+    mImplementation = nullptr;
+    for (int i = 0; i < mConvertedBuffers.GetCount(); ++i)
+        QmtSdkFree(mConvertedBuffers[i].buffer);
+    mConvertedBuffers.Clear();
+}
+
+size_t VQmtLayerElementArray::GetItemSize() const
+{
+    return mImplementation != nullptr ? mImplementation->GetItemSize() : GetItemSize(mValueType);
+}
+
+void VQmtLayerElementArray::SetImplementation(LayerElementArrayImp* implementation)
+{
+    if (implementation == nullptr || implementation == mImplementation)
+        return;
+    delete mImplementation;
+    mImplementation = implementation;
+    mStride = static_cast<unsigned>(implementation->GetItemSize());
+}
+
+// ---- Explicit locks ------------------------------------------------------------
+
+int VQmtLayerElementArray::ReadLock() const
+{
+    if (mWriteLocked)
+        return 0;
+    if (mLockMode & eWriteLock)
+    {
+        mStatus = eBufferOut;
+        return 0;
+    }
+    if (mImplementation != nullptr)
+        mImplementation->LockPostProcess();
+    return ++mReadLockCount;
+}
+
+int VQmtLayerElementArray::ReadUnlock() const
+{
+    if (mWriteLocked)
+        return -1;
+    if (mLockMode & eWriteLock)
+    {
+        mStatus = eBufferOut;
+        return -1;
+    }
+    if (mReadLockCount <= 0)
+        return -1;
+    return --mReadLockCount;
+}
+
+bool VQmtLayerElementArray::ReadWriteLock() const
+{
+    if (mReadLockCount > 0)
+        return false;
+    if (mLockMode & eReadLock)
+    {
+        mStatus = eBufferOut;
+        return false;
+    }
+    if (mImplementation != nullptr)
+        mImplementation->LockPostProcess();
+    mWriteLocked = true;
+    return true;
+}
+
+bool VQmtLayerElementArray::WriteLock() const
+{
+    if (!ReadWriteLock())
+        return false;
+    if (mImplementation != nullptr)
+    {
+        const int count = mImplementation->GetCount();
+        mImplementation->Free();
+        if (count > 0)
+            mImplementation->SetItemCount(count);
+    }
+    return true;
+}
+
+void VQmtLayerElementArray::ReadWriteUnlock() const
+{
+    if (mLockMode != 0)
+    {
+        mStatus = eBufferOut;
+        return;
+    }
+    if (mImplementation != nullptr)
+        mImplementation->UnlockPostProcess();
+    mWriteLocked = false;
+}
+
+void VQmtLayerElementArray::WriteUnlock() const
+{
+    ReadWriteUnlock();
+}
+
+bool VQmtLayerElementArray::CheckType(EQmtType type) const
+{
+    if (type != eQmtUndefined && type != mValueType)
+    {
+        mStatus = eUnsupportedDataType;
+        return false;
+    }
+    return true;
+}
+
+bool VQmtLayerElementArray::BeginWrite() const
+{
+    mStatus = eReadLocked;
+    return ReadWriteLock();
+}
+
+void VQmtLayerElementArray::EndWrite(int status) const
+{
+    mStatus = status;
+    WriteUnlock();
+    if (status != eSuccess)
+        mStatus = status;
+}
+
+bool VQmtLayerElementArray::BeginRead() const
+{
+    mStatus = eWriteLocked;
+    return ReadLock() > 0;
+}
+
+void VQmtLayerElementArray::EndRead() const
+{
+    ReadUnlock();
+}
+
+// ---- Bulk access -----------------------------------------------------------------
+
+void* VQmtLayerElementArray::GetLocked(ELockMode mode, EQmtType type)
+{
+    switch (mode)
+    {
+    case eReadLock:
+        if (mWriteLocked)
+        {
+            mStatus = eLockRefused;
+            return nullptr;
+        }
+        if (mLockMode & eWriteLock)
+        {
+            mStatus = eBufferOut;
+            return nullptr;
+        }
+        if (mImplementation != nullptr)
+            mImplementation->LockPostProcess();
+        ++mReadLockCount;
+        break;
+    case eReadWriteLock:
+        if (!ReadWriteLock())
+            return nullptr;
+        break;
+    case eWriteLock:
+        if (mReadLockCount > 0)
+        {
+            mStatus = eLockRefused;
+            return nullptr;
+        }
+        if (!WriteLock())
+            return nullptr;
+        break;
+    default:
+        break;
+    }
+    mLockMode = mode;
+
+    void* result = nullptr;
+    if (type == mValueType || (mValueType == eQmtReference && type == eQmtUndefined))
+    {
+        result = mImplementation != nullptr ? mImplementation->GetItems() : nullptr;
+        if (result != nullptr)
+            mStride = static_cast<unsigned>(GetItemSize());
+    }
+    else
+    {
+        unsigned long stride = 0;
+        ConvertDataType(type, &result, &stride);
+        if (result != nullptr)
+            mStride = static_cast<unsigned>(stride);
+    }
+
+    if (result == nullptr)
+    {
+        mLockMode = 0;
+        if (mode == eReadLock)
+        {
+            if (!mWriteLocked && mReadLockCount > 0)
+                --mReadLockCount;
+        }
+        else if (mode == eReadWriteLock || mode == eWriteLock)
+        {
+            if (mImplementation != nullptr)
+                mImplementation->UnlockPostProcess();
+            mWriteLocked = false;
+        }
+    }
+    return result;
+}
+
+int VQmtLayerElementArray::FindConverted(const void* buffer) const
+{
+    for (int i = 0; i < mConvertedBuffers.GetCount(); ++i)
+        if (mConvertedBuffers[i].buffer == buffer)
+            return i;
+    return -1;
+}
+
+void VQmtLayerElementArray::Release(void** buffer, EQmtType)
+{
+    const int mode = mLockMode;
+    if (mode & eWriteLock)
+    {
+        mLockMode = 0;
+        if (mImplementation != nullptr)
+            mImplementation->UnlockPostProcess();
+        mWriteLocked = false;
+    }
+    if (mode & eReadLock)
+    {
+        if (!mWriteLocked && mReadLockCount > 0)
+            --mReadLockCount;
+        if (mReadLockCount == 0)
+            mLockMode &= ~eReadLock;
+    }
+
+    if (buffer == nullptr || *buffer == nullptr)
+        return;
+
+    const bool isRaw = mImplementation != nullptr && *buffer == mImplementation->GetItems();
+    const int converted = isRaw ? -1 : FindConverted(*buffer);
+    if (!isRaw && converted < 0)
+    {
+        mStatus = eUnknownBuffer;
+        return;
+    }
+
+    if (converted >= 0)
+    {
+        // The buffer's own record says what it holds, whatever type the
+        // caller names, so the write-back never reads past its end.
+        const ConvertedBuffer record = mConvertedBuffers[converted];
+        mConvertedBuffers.RemoveAt(converted);
+        if ((mode & eWriteLock) && mImplementation != nullptr && ReadWriteLock())
+        {
+            // The array keeps its items until each is replaced, so a failed
+            // conversion leaves the rest of the array as it was.
+            const size_t sourceSize = GetItemSize(record.type);
+            const int count = mImplementation->GetCount();
+            const int n = count < record.count ? count : record.count;
+            const char* source = static_cast<const char*>(record.buffer);
+            int status = eSuccess;
+            for (int i = 0; i < n; ++i)
+            {
+                if (!ConvertItem(mImplementation->GetItem(i), mValueType, source + static_cast<size_t>(i) * sourceSize,
+                                 record.type))
+                {
+                    status = eConversionFailed;
+                    break;
+                }
+            }
+            mStatus = status;
+            WriteUnlock();
+            if (status != eSuccess)
+                mStatus = status;
+        }
+        QmtSdkFree(record.buffer);
+    }
+    *buffer = nullptr;
+    mStride = static_cast<unsigned>(GetItemSize());
+}
+
+unsigned VQmtLayerElementArray::GetStride() const
+{
+    return mStride;
+}
+
+void VQmtLayerElementArray::ConvertDataType(EQmtType type, void** buffer, unsigned long* stride)
+{
+    if (buffer == nullptr)
+        return;
+    *buffer = nullptr;
+    const size_t size = GetItemSize(type);
+    if (stride != nullptr)
+        *stride = size;
+    if (mImplementation == nullptr || !mImplementation->HasBuffer() || size == 0)
+        return;
+    if (!IsPlainNumberType(type) || !IsPlainNumberType(mValueType))
+        return;
+    const int count = mImplementation->GetCount();
+    if (static_cast<size_t>(count) > static_cast<size_t>(-1) / size)
+        return;
+    const size_t bytes = static_cast<size_t>(count) * size;
+    char* copy = static_cast<char*>(QmtSdkMalloc(bytes > 0 ? bytes : 1));
+    if (copy == nullptr)
+        return;
+    memset(copy, 0, bytes > 0 ? bytes : 1);
+    for (int i = 0; i < count; ++i)
+    {
+        if (!ConvertItem(copy + static_cast<size_t>(i) * size, type, mImplementation->GetItem(i), mValueType))
+        {
+            QmtSdkFree(copy);
+            return;
+        }
+    }
+    const ConvertedBuffer record = {copy, count, type};
+    if (mConvertedBuffers.Add(record) < 0)
+    {
+        QmtSdkFree(copy);
+        return;
+    }
+    *buffer = copy;
+}
+
+void* VQmtLayerElementArray::GetDataPtr()
+{
+    mDataPtrGiven = true;
+    return mImplementation != nullptr ? mImplementation->GetItems() : nullptr;
+}
+
+bool VQmtLayerElementArray::IsInUse() const
+{
+    return mDataPtrGiven || mWriteLocked || mReadLockCount > 0 || mLockMode > 0;
+}
+
+bool VQmtLayerElementArray::IsEqual(const VQmtLayerElementArray& other) const
+{
+    if (mImplementation == nullptr || other.mImplementation == nullptr)
+        return false;
+    if (!mImplementation->HasBuffer() || !other.mImplementation->HasBuffer())
+        return false;
+    const int count = mImplementation->GetCount();
+    if (count != other.mImplementation->GetCount())
+        return false;
+    if (mImplementation->GetItemSize() != other.mImplementation->GetItemSize())
+        return false;
+    return memcmp(mImplementation->GetItems(), other.mImplementation->GetItems(),
+                  static_cast<size_t>(count) * mImplementation->GetItemSize()) == 0;
+}
+
+// ---- Reading -----------------------------------------------------------------------
+
+int VQmtLayerElementArray::GetCount() const
+{
+    if (mImplementation == nullptr)
+    {
+        mStatus = eInvalidCall;
+        return 0;
+    }
+    if (!BeginRead())
+        return -1;
+    const int count = mImplementation->GetCount();
+    mStatus = eSuccess;
+    EndRead();
+    return count;
+}
+
+bool VQmtLayerElementArray::GetAt(int index, void** item, EQmtType) const
+{
+    mStatus = eInvalidCall;
+    if (mImplementation == nullptr || item == nullptr || *item == nullptr)
+        return false;
+    if (!BeginRead())
+        return false;
+    if (index < 0 || index >= mImplementation->GetCount())
+    {
+        EndRead();
+        mStatus = eInvalidCall;
+        return false;
+    }
+    memcpy(*item, mImplementation->GetItem(index), mImplementation->GetItemSize());
+    mStatus = eSuccess;
+    EndRead();
+    return mStatus == eSuccess;
+}
+
+bool VQmtLayerElementArray::GetFirst(void** item, EQmtType type) const
+{
+    return GetAt(0, item, type);
+}
+
+bool VQmtLayerElementArray::GetLast(void** item, EQmtType type) const
+{
+    if (mImplementation == nullptr)
+    {
+        mStatus = eInvalidCall;
+        return false;
+    }
+    return GetAt(mImplementation->GetCount() - 1, item, type);
+}
+
+int VQmtLayerElementArray::FindAfter(int after, const void* value, EQmtType) const
+{
+    mStatus = eInvalidCall;
+    if (mImplementation == nullptr || value == nullptr)
+        return -1;
+    if (!BeginRead())
+        return -1;
+    const int count = mImplementation->GetCount();
+    if (after < -1 || after >= count)
+    {
+        EndRead();
+        mStatus = eInvalidCall;
+        return -1;
+    }
+    const size_t size = mImplementation->GetItemSize();
+    int found = -1;
+    for (int i = after + 1; i < count; ++i)
+    {
+        if (memcmp(mImplementation->GetItem(i), value, size) == 0)
+        {
+            found = i;
+            break;
+        }
+    }
+    mStatus = eSuccess;
+    EndRead();
+    return found;
+}
+
+int VQmtLayerElementArray::Find(const void* value, EQmtType type) const
+{
+    return FindAfter(-1, value, type);
+}
+
+int VQmtLayerElementArray::FindBefore(int before, const void* value, EQmtType) const
+{
+    mStatus = eInvalidCall;
+    if (mImplementation == nullptr || value == nullptr)
+        return -1;
+    if (!BeginRead())
+        return -1;
+    const int count = mImplementation->GetCount();
+    if (before < 0 || before >= count)
+    {
+        EndRead();
+        mStatus = eInvalidCall;
+        return -1;
+    }
+    const size_t size = mImplementation->GetItemSize();
+    int found = -1;
+    for (int i = before - 1; i >= 0; --i)
+    {
+        if (memcmp(mImplementation->GetItem(i), value, size) == 0)
+        {
+            found = i;
+            break;
+        }
+    }
+    mStatus = eSuccess;
+    EndRead();
+    return found;
+}
+
+// ---- Writing -----------------------------------------------------------------------
+
+void VQmtLayerElementArray::SetAt(int index, const void* item, EQmtType type)
+{
+    mStatus = eInvalidCall;
+    if (mImplementation == nullptr || !CheckType(type))
+        return;
+    if (item == nullptr)
+    {
+        mStatus = eInvalidCall;
+        return;
+    }
+    if (!BeginWrite())
+        return;
+    if (index < 0 || index >= mImplementation->GetCount())
+    {
+        EndWrite(eInvalidCall);
+        return;
+    }
+    char* slot = mImplementation->GetItem(index);
+    if (slot != item)
+        memmove(slot, item, mImplementation->GetItemSize());
+    EndWrite(eSuccess);
+}
+
+void VQmtLayerElementArray::SetLast(const void* item, EQmtType type)
+{
+    SetAt(mImplementation != nullptr ? mImplementation->GetCount() - 1 : -1, item, type);
+}
+
+int VQmtLayerElementArray::InsertAt(int index, const void* item, EQmtType type)
+{
+    mStatus = eInvalidCall;
+    if (mImplementation == nullptr || !CheckType(type))
+        return -1;
+    if (item == nullptr)
+    {
+        mStatus = eInvalidCall;
+        return -1;
+    }
+    if (!BeginWrite())
+        return -1;
+    if (index < 0 || index > mImplementation->GetCount())
+    {
+        EndWrite(eInvalidCall);
+        return -1;
+    }
+    // The item may lie in this very buffer, which the growth can move.
+    std::vector<char> copy(static_cast<const char*>(item),
+                           static_cast<const char*>(item) + mImplementation->GetItemSize());
+    const int result = mImplementation->Insert(index, copy.data());
+    EndWrite(result < 0 ? eInvalidCall : eSuccess);
+    return result;
+}
+
+int VQmtLayerElementArray::Add(const void* item, EQmtType type)
+{
+    return InsertAt(mImplementation != nullptr ? mImplementation->GetCount() : 0, item, type);
+}
+
+void VQmtLayerElementArray::AddMultiple(int n)
+{
+    mStatus = eInvalidCall;
+    if (mImplementation == nullptr || n < 0)
+        return;
+    if (!BeginWrite())
+        return;
+    const int count = mImplementation->GetCount();
+    const bool done = n <= INT_MAX - count && mImplementation->SetItemCount(count + n);
+    EndWrite(done ? eSuccess : eInvalidCall);
+}
+
+void VQmtLayerElementArray::RemoveAt(int index, void** item, EQmtType type)
+{
+    mStatus = eInvalidCall;
+    if (mImplementation == nullptr || !CheckType(type))
+        return;
+    if (item == nullptr || *item == nullptr)
+    {
+        mStatus = eInvalidCall;
+        return;
+    }
+    if (!BeginWrite())
+        return;
+    if (index < 0 || index >= mImplementation->GetCount())
+    {
+        EndWrite(eInvalidCall);
+        return;
+    }
+    memmove(*item, mImplementation->GetItem(index), mImplementation->GetItemSize());
+    mImplementation->Remove(index);
+    EndWrite(eSuccess);
+}
+
+void VQmtLayerElementArray::RemoveLast(void** item, EQmtType type)
+{
+    if (mImplementation == nullptr || item == nullptr)
+    {
+        mStatus = eInvalidCall;
+        return;
+    }
+    RemoveAt(mImplementation->GetCount() - 1, item, type);
+}
+
+bool VQmtLayerElementArray::RemoveIt(void** item, EQmtType type)
+{
+    mStatus = eInvalidCall;
+    if (mImplementation == nullptr || !CheckType(type))
+        return false;
+    if (item == nullptr || *item == nullptr)
+    {
+        mStatus = eInvalidCall;
+        return false;
+    }
+    if (!BeginWrite())
+        return false;
+    const size_t size = mImplementation->GetItemSize();
+    const int count = mImplementation->GetCount();
+    for (int i = 0; i < count; ++i)
+    {
+        if (memcmp(mImplementation->GetItem(i), *item, size) == 0)
+        {
+            memmove(*item, mImplementation->GetItem(i), size);
+            mImplementation->Remove(i);
+            EndWrite(eSuccess);
+            return true;
+        }
+    }
+    EndWrite(eSuccess);
+    return false;
+}
+
+void VQmtLayerElementArray::SetCount(int n)
+{
+    mStatus = eInvalidCall;
+    if (mImplementation == nullptr || n < 0)
+        return;
+    if (!BeginWrite())
+        return;
+    EndWrite(mImplementation->SetItemCount(n) ? eSuccess : eInvalidCall);
+}
+
+void VQmtLayerElementArray::Resize(int n)
+{
+    mStatus = eInvalidCall;
+    if (mImplementation == nullptr || n < 0)
+        return;
+    if (!BeginWrite())
+        return;
+    EndWrite(mImplementation->ResizeExact(n) ? eSuccess : eInvalidCall);
+}
+
+void VQmtLayerElementArray::Clear()
+{
+    mStatus = eInvalidCall;
+    if (mImplementation == nullptr)
+        return;
+    if (!BeginWrite())
+        return;
+    mImplementation->Free();
+    EndWrite(eSuccess);
+}
+
+// ---- Item pointers -----------------------------------------------------------------
+
+void* VQmtLayerElementArray::GetReference(int index, EQmtType type)
+{
+    if (mImplementation == nullptr)
+        return nullptr;
+    if (!CheckType(type))
+        return nullptr;
+    if (!ReadWriteLock())
+        return nullptr;
+    void* result = nullptr;
+    int status = eInvalidCall;
+    if (index >= 0 && index < mImplementation->GetCount())
+    {
+        result = mImplementation->GetItem(index);
+        status = eSuccess;
+    }
+    EndWrite(status);
+    return result;
+}
+
+void VQmtLayerElementArray::GetReferenceTo(int index, void** item, EQmtType type)
+{
+    if (mImplementation == nullptr || item == nullptr)
+    {
+        mStatus = eInvalidCall;
+        return;
+    }
+    if (!CheckType(type))
+        return;
+    *item = nullptr;
+    mStatus = eReadLocked;
+    if (!mWriteLocked)
+        return;
+    if (index < 0 || index >= mImplementation->GetCount())
+    {
+        mStatus = eInvalidCall;
+        return;
+    }
+    *item = mImplementation->GetItem(index);
+    mStatus = eSuccess;
+}

@@ -1,0 +1,166 @@
+#pragma once
+
+#include <cstddef>
+
+#include "base/containers/VArrayTemplate.h"
+#include "object/datatypes/QmtTypes.h"
+
+class LayerElementArrayImp;
+
+// The item array of every layer element: an untyped, growable array of
+// fixed-size items whose value type is set at construction. Besides item
+// access it keeps a small lock protocol (a read-lock count and a write-locked
+// flag; bookkeeping within one thread, not synchronisation), hands out its
+// whole item buffer under a lock mode, optionally converted to another value
+// type and written back on release, and leaves the outcome of every call in a
+// status word.
+//
+// Items are plain bytes; references are stored as native pointers.
+class VQmtLayerElementArray
+{
+public:
+    enum ELockMode
+    {
+        eReadLock = 1,
+        eWriteLock = 2,
+        eReadWriteLock = 3,
+    };
+
+    // Values of the status word.
+    enum EStatus
+    {
+        eSuccess = 0,
+        eUnsupportedDataType = 1,  // a value type other than 0 or the array's own
+        eConversionFailed = 2,     // writing a converted buffer back failed
+        eInvalidCall = 3,          // no store, a null argument or an index out of range
+        eLockRefused = 4,          // GetLocked refused by the locks held
+        eReadLocked = 5,           // write access refused: read locks are held
+        eWriteLocked = 6,          // read access refused: the array is write-locked
+        eUnknownBuffer = 7,        // Release of a buffer the array did not hand out
+        eBufferOut = 8,            // refused, or unlock left undone: a locked buffer is out
+    };
+
+    explicit VQmtLayerElementArray(EQmtType type);
+    virtual ~VQmtLayerElementArray();
+
+    VQmtLayerElementArray(const VQmtLayerElementArray&) = delete;
+    VQmtLayerElementArray& operator=(const VQmtLayerElementArray&) = delete;
+
+    // Byte size of one item of a value type as the arrays store it (a
+    // reference is one native pointer); 0 for type 0 and unknown types.
+    static size_t GetItemSize(EQmtType type);
+
+    EQmtType GetValueType() const { return mValueType; }
+    // Byte size of this array's items.
+    size_t GetItemSize() const;
+
+    // Replaces the item store (the current one is destroyed). The store must
+    // not be null and its item size must be the value type's.
+    void SetImplementation(LayerElementArrayImp* implementation);
+    LayerElementArrayImp* GetImplementation() const { return mImplementation; }
+
+    // ---- Status word ---------------------------------------------------------
+    int GetStatus() const { return mStatus; }
+    void SetStatus(int status) const { mStatus = status; }
+
+    // ---- Explicit locks ------------------------------------------------------
+    // The new read count, or 0 when refused.
+    int ReadLock() const;
+    // The new read count, or -1 when nothing was unlocked.
+    int ReadUnlock() const;
+    bool ReadWriteLock() const;
+    // As ReadWriteLock, then every item becomes zero (the count is kept).
+    bool WriteLock() const;
+    void ReadWriteUnlock() const;
+    void WriteUnlock() const;
+
+    // ---- Bulk access ---------------------------------------------------------
+    // Locks the array in mode and returns its items, converted to type when
+    // type differs (a copy that the array owns until Release); null when
+    // refused, when the array never held items or when the conversion fails.
+    virtual void* GetLocked(ELockMode mode, EQmtType type);
+    // Gives back a buffer from GetLocked; a converted buffer taken with write
+    // access is written back first. *buffer becomes null.
+    virtual void Release(void** buffer, EQmtType type);
+    // Byte size of the items of the buffer most recently handed out.
+    virtual unsigned GetStride() const;
+    // A converted copy of every item, or null; *stride receives the item size
+    // of type.
+    virtual void ConvertDataType(EQmtType type, void** buffer, unsigned long* stride);
+
+    // The raw items; null when the array never held items. Once called, the
+    // array counts as in use for good.
+    void* GetDataPtr();
+    bool IsInUse() const;
+    // Byte equality of the items (no lock taken, value types not compared).
+    bool IsEqual(const VQmtLayerElementArray& other) const;
+
+    // ---- Reading (each takes a read lock of its own) ---------------------------
+    // -1 when the read lock is refused.
+    int GetCount() const;
+    // Copies item index into the buffer *item points to.
+    bool GetAt(int index, void** item, EQmtType type) const;
+    bool GetFirst(void** item, EQmtType type) const;
+    bool GetLast(void** item, EQmtType type) const;
+    // Index of the first item after (before) a position whose bytes equal
+    // those at value; -1 when none.
+    int FindAfter(int after, const void* value, EQmtType type) const;
+    int Find(const void* value, EQmtType type) const;
+    int FindBefore(int before, const void* value, EQmtType type) const;
+
+    // ---- Writing (each takes write access of its own) --------------------------
+    void SetAt(int index, const void* item, EQmtType type);
+    void SetLast(const void* item, EQmtType type);
+    // index, or -1 when refused.
+    int InsertAt(int index, const void* item, EQmtType type);
+    int Add(const void* item, EQmtType type);
+    void AddMultiple(int n);
+    // Copies the removed item into the buffer *item points to.
+    void RemoveAt(int index, void** item, EQmtType type);
+    void RemoveLast(void** item, EQmtType type);
+    // Removes the first item equal to the bytes at *item.
+    bool RemoveIt(void** item, EQmtType type);
+    void SetCount(int n);
+    void Resize(int n);
+    void Clear();
+
+    // ---- Item pointers -------------------------------------------------------
+    // Pointer to item index, valid until the buffer moves; null when refused
+    // or out of range.
+    void* GetReference(int index, EQmtType type);
+    // *item becomes a pointer to item index when the array is write-locked,
+    // null otherwise.
+    void GetReferenceTo(int index, void** item, EQmtType type);
+
+protected:
+    // True when type is 0 or the array's own type; status 1 otherwise.
+    bool CheckType(EQmtType type) const;
+    // Takes write access for one operation after setting status 5.
+    bool BeginWrite() const;
+    // Gives the access up; the status becomes the given one, unless the
+    // unlock is left undone (status 8).
+    void EndWrite(int status) const;
+    // Takes a read lock for one operation after setting status 6.
+    bool BeginRead() const;
+    void EndRead() const;
+
+private:
+    struct ConvertedBuffer
+    {
+        void* buffer;
+        int count;
+        EQmtType type;
+    };
+
+    int FindConverted(const void* buffer) const;
+
+    EQmtType mValueType;
+    mutable int mStatus;
+    mutable int mReadLockCount;
+    mutable bool mWriteLocked;
+    LayerElementArrayImp* mImplementation;
+    mutable unsigned mStride;
+    mutable int mLockMode;
+    bool mDataPtrGiven;
+    VArrayTemplate<ConvertedBuffer> mConvertedBuffers;
+};

@@ -1,0 +1,302 @@
+#include "scene/geometry/VQmtLayerElementArray.h"
+
+#include "scene/geometry/VQmtLayerElementArrayTemplate.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+typedef VQmtLayerElementArray A;
+
+std::vector<int> Items(const VQmtLayerElementArrayTemplate<int>& array)
+{
+    std::vector<int> items;
+    for (int i = 0; i < array.GetCount(); ++i)
+        items.push_back(array.GetAt(i));
+    return items;
+}
+
+void Fill(VQmtLayerElementArrayTemplate<int>& array, const std::vector<int>& items)
+{
+    for (int item : items)
+        array.Add(item);
+}
+
+}  // namespace
+
+TEST(VQmtLayerElementArray, NewArrayIsEmptyAndUnlocked)
+{
+    VQmtLayerElementArrayTemplate<int> array;
+    EXPECT_EQ(0, array.GetCount());
+    EXPECT_EQ(A::eSuccess, array.GetStatus());
+    array.SetStatus(42);
+    EXPECT_EQ(nullptr, array.GetLocked(A::eReadLock, eQmtInteger));
+    EXPECT_EQ(42, array.GetStatus());
+    EXPECT_FALSE(array.IsInUse());
+    EXPECT_EQ(4u, array.GetStride());
+}
+
+TEST(VQmtLayerElementArray, ReferencesAreNativePointers)
+{
+    VQmtLayerElementArrayTemplate<void*> array;
+    EXPECT_EQ(sizeof(void*), array.GetStride());
+    int target = 0;
+    array.Add(&target);
+    EXPECT_EQ(&target, array.GetAt(0));
+    // A reference array hands out its own buffer for type 0.
+    void* raw = array.GetLocked(A::eReadLock, eQmtUndefined);
+    EXPECT_EQ(array.GetDataPtr(), raw);
+    array.Release(&raw, eQmtUndefined);
+    EXPECT_EQ(nullptr, raw);
+}
+
+TEST(VQmtLayerElementArray, IntLockedAsDoubleIsTruncatedBackOnRelease)
+{
+    VQmtLayerElementArrayTemplate<int> array;
+    Fill(array, {1, -2, 3});
+    double* values = array.GetLocked(static_cast<double*>(nullptr), A::eReadWriteLock);
+    ASSERT_NE(nullptr, values);
+    EXPECT_EQ(sizeof(double), array.GetStride());
+    EXPECT_EQ(1.0, values[0]);
+    EXPECT_EQ(-2.0, values[1]);
+    values[0] = 7.9;
+    values[1] = -4.7;
+    values[2] = 0.5;
+    array.Release(&values, static_cast<double*>(nullptr));
+    EXPECT_EQ(nullptr, values);
+    EXPECT_EQ(A::eSuccess, array.GetStatus());
+    EXPECT_EQ(4u, array.GetStride());
+    EXPECT_EQ(std::vector<int>({7, -4, 0}), Items(array));
+    EXPECT_FALSE(array.IsInUse());
+}
+
+TEST(VQmtLayerElementArray, ReadLockedConversionLeavesItemsAlone)
+{
+    VQmtLayerElementArrayTemplate<int> array;
+    Fill(array, {5});
+    double* values = array.GetLocked(static_cast<double*>(nullptr), A::eReadLock);
+    ASSERT_NE(nullptr, values);
+    values[0] = 9.0;
+    array.Release(&values, static_cast<double*>(nullptr));
+    EXPECT_EQ(std::vector<int>({5}), Items(array));
+}
+
+TEST(VQmtLayerElementArray, ImpossibleConversionGivesNullAndNoLock)
+{
+    VQmtLayerElementArrayTemplate<int> array;
+    Fill(array, {1, 2});
+    EXPECT_EQ(nullptr, array.GetLocked(A::eReadWriteLock, eQmtDouble4));
+    EXPECT_FALSE(array.IsInUse());
+    EXPECT_EQ(2, array.GetCount());
+    // Strings are not plain items: no converted copy of them either.
+    EXPECT_EQ(nullptr, array.GetLocked(A::eReadLock, eQmtString));
+    EXPECT_FALSE(array.IsInUse());
+}
+
+TEST(VQmtLayerElementArray, FailedWriteBackKeepsTheArray)
+{
+    // Two doubles convert from int, but not back: the write-back fails at
+    // the first item and the array keeps every item it had.
+    VQmtLayerElementArrayTemplate<int> array;
+    Fill(array, {4, 5, 6});
+    void* pairs = array.GetLocked(A::eReadWriteLock, eQmtDouble2);
+    ASSERT_NE(nullptr, pairs);
+    array.Release(&pairs, eQmtDouble2);
+    EXPECT_EQ(A::eConversionFailed, array.GetStatus());
+    EXPECT_EQ(std::vector<int>({4, 5, 6}), Items(array));
+    EXPECT_FALSE(array.IsInUse());
+}
+
+TEST(VQmtLayerElementArray, WriteBackNeverReadsPastTheConvertedBuffer)
+{
+    // The array grows while a write buffer is out; only the items the
+    // buffer holds are written back.
+    VQmtLayerElementArrayTemplate<int> array;
+    Fill(array, {1, 2});
+    double* values = array.GetLocked(static_cast<double*>(nullptr), A::eWriteLock);
+    ASSERT_NE(nullptr, values);
+    values[0] = 10.0;
+    values[1] = 20.0;
+    array.AddMultiple(3);
+    EXPECT_EQ(A::eBufferOut, array.GetStatus());
+    array.Release(&values, static_cast<double*>(nullptr));
+    EXPECT_EQ(std::vector<int>({10, 20, 0, 0, 0}), Items(array));
+}
+
+TEST(VQmtLayerElementArray, WriteLockZeroesTheItems)
+{
+    VQmtLayerElementArrayTemplate<int> array;
+    Fill(array, {1, 2, 3});
+    int* items = array.GetLocked(A::eWriteLock);
+    ASSERT_NE(nullptr, items);
+    EXPECT_EQ(0, items[0]);
+    EXPECT_EQ(0, items[2]);
+    array.Release(&items);
+    EXPECT_EQ(std::vector<int>({0, 0, 0}), Items(array));
+
+    ASSERT_TRUE(array.WriteLock());
+    EXPECT_EQ(-1, array.GetCount());
+    EXPECT_EQ(A::eWriteLocked, array.GetStatus());
+    int item = 0;
+    EXPECT_FALSE(array.GetAt(0, &item));
+    array.WriteUnlock();
+    EXPECT_EQ(3, array.GetCount());
+}
+
+TEST(VQmtLayerElementArray, LockProtocol)
+{
+    VQmtLayerElementArrayTemplate<int> array;
+    Fill(array, {1});
+    EXPECT_EQ(1, array.ReadLock());
+    EXPECT_EQ(2, array.ReadLock());
+    array.SetStatus(0);
+    EXPECT_FALSE(array.ReadWriteLock());
+    array.SetAt(0, 9);
+    EXPECT_EQ(A::eReadLocked, array.GetStatus());
+    EXPECT_EQ(1, array.GetAt(0));
+    EXPECT_EQ(nullptr, array.GetLocked(A::eWriteLock));
+    EXPECT_EQ(A::eLockRefused, array.GetStatus());
+    EXPECT_EQ(1, array.ReadUnlock());
+    EXPECT_EQ(0, array.ReadUnlock());
+    EXPECT_EQ(-1, array.ReadUnlock());
+
+    // While a write buffer is out, read access is refused with status 8 and
+    // the write access stays until the buffer is released.
+    int* items = array.GetLocked(A::eWriteLock);
+    ASSERT_NE(nullptr, items);
+    array.SetStatus(0);
+    EXPECT_EQ(0, array.ReadLock());
+    EXPECT_EQ(-1, array.ReadUnlock());
+    EXPECT_EQ(A::eSuccess, array.GetStatus());
+    array.WriteUnlock();
+    EXPECT_EQ(A::eBufferOut, array.GetStatus());
+    EXPECT_TRUE(array.IsInUse());
+    int foreign = 0;
+    int* other = &foreign;
+    array.Release(&other);
+    EXPECT_EQ(A::eUnknownBuffer, array.GetStatus());
+    EXPECT_EQ(&foreign, other);
+    // The locks went with that call all the same.
+    EXPECT_FALSE(array.IsInUse());
+    EXPECT_EQ(1, array.ReadLock());
+    EXPECT_EQ(0, array.ReadUnlock());
+}
+
+TEST(VQmtLayerElementArray, ElementAccessChecksItsArguments)
+{
+    VQmtLayerElementArrayTemplate<int> array;
+    Fill(array, {3, 5, 3});
+    const int seven = 7;
+    EXPECT_EQ(3, array.InsertAt(3, seven));
+    EXPECT_EQ(-1, array.InsertAt(5, seven));
+    EXPECT_EQ(A::eInvalidCall, array.GetStatus());
+    array.VQmtLayerElementArray::SetAt(0, &seven, eQmtDouble);
+    EXPECT_EQ(A::eUnsupportedDataType, array.GetStatus());
+    EXPECT_EQ(3, array.GetAt(0));
+    int item = 0;
+    EXPECT_FALSE(array.GetAt(4, &item));
+    EXPECT_FALSE(array.GetAt(-1, &item));
+    EXPECT_EQ(A::eInvalidCall, array.GetStatus());
+    EXPECT_EQ(nullptr, array.GetReference(4, eQmtInteger));
+    EXPECT_EQ(A::eInvalidCall, array.GetStatus());
+    EXPECT_NE(nullptr, array.GetReference(3, eQmtInteger));
+    EXPECT_FALSE(array.IsInUse());
+
+    // Raw bytes are copied whatever type is named.
+    void* target = &item;
+    EXPECT_TRUE(array.VQmtLayerElementArray::GetAt(1, &target, eQmtDouble));
+    EXPECT_EQ(5, item);
+
+    EXPECT_EQ(-1, array.FindAfter(3, 7));
+    EXPECT_EQ(3, array.FindAfter(2, 7));
+    EXPECT_EQ(-1, array.FindBefore(0, 3));
+    EXPECT_EQ(0, array.FindBefore(2, 3));
+    EXPECT_EQ(2, array.FindAfter(0, 3));
+}
+
+TEST(VQmtLayerElementArray, ReferenceToRequiresWriteAccess)
+{
+    VQmtLayerElementArrayTemplate<int> array;
+    Fill(array, {1, 2});
+    void* item = &array;
+    array.GetReferenceTo(0, &item, eQmtInteger);
+    EXPECT_EQ(nullptr, item);
+    EXPECT_EQ(A::eReadLocked, array.GetStatus());
+    ASSERT_TRUE(array.ReadWriteLock());
+    array.GetReferenceTo(1, &item, eQmtInteger);
+    ASSERT_NE(nullptr, item);
+    *static_cast<int*>(item) = 8;
+    array.GetReferenceTo(2, &item, eQmtInteger);
+    EXPECT_EQ(nullptr, item);
+    EXPECT_EQ(A::eInvalidCall, array.GetStatus());
+    array.WriteUnlock();
+    EXPECT_EQ(8, array.GetAt(1));
+}
+
+TEST(VQmtLayerElementArray, RemoveItAndSizing)
+{
+    VQmtLayerElementArrayTemplate<int> array;
+    Fill(array, {3, 5, 3});
+    EXPECT_TRUE(array.RemoveIt(3));
+    EXPECT_EQ(std::vector<int>({5, 3}), Items(array));
+    EXPECT_FALSE(array.RemoveIt(7));
+    EXPECT_EQ(3, array.RemoveLast());
+    EXPECT_EQ(5, array.RemoveAt(0));
+    EXPECT_EQ(0, array.GetCount());
+
+    array.SetCount(6);
+    EXPECT_EQ(std::vector<int>(6, 0), Items(array));
+    array.SetCount(-1);
+    EXPECT_EQ(A::eInvalidCall, array.GetStatus());
+    array.Resize(2);
+    EXPECT_EQ(2, array.GetCount());
+    EXPECT_EQ(1, array.GetImplementation()->GetCapacity());
+    array.Resize(9);
+    EXPECT_EQ(3, array.GetImplementation()->GetCapacity());
+    EXPECT_EQ(std::vector<int>(9, 0), Items(array));
+    array.Clear();
+    EXPECT_EQ(0, array.GetCount());
+    EXPECT_EQ(nullptr, array.GetDataPtr());
+    EXPECT_TRUE(array.IsInUse());
+}
+
+TEST(VQmtLayerElementArray, EqualityComparesItemBytes)
+{
+    VQmtLayerElementArrayTemplate<double> a;
+    VQmtLayerElementArrayTemplate<double> b;
+    EXPECT_FALSE(a.IsEqual(b));
+    a.Add(0.0);
+    b.Add(-0.0);
+    EXPECT_FALSE(a.IsEqual(b));
+    a.SetCount(0);
+    b.SetCount(0);
+    EXPECT_TRUE(a.IsEqual(b));
+}
+
+TEST(VQmtLayerElementArray, AssignmentCopiesAndIsSafeOnItself)
+{
+    VQmtLayerElementArrayTemplate<int> a;
+    VQmtLayerElementArrayTemplate<int> b;
+    Fill(a, {1, 2, 3});
+    b = a;
+    EXPECT_EQ(std::vector<int>({1, 2, 3}), Items(b));
+    EXPECT_EQ(A::eSuccess, b.GetStatus());
+    b = b;
+    EXPECT_EQ(std::vector<int>({1, 2, 3}), Items(b));
+    // A refused lock copies nothing and leaves status 5.
+    ASSERT_EQ(1, b.ReadLock());
+    b = VQmtLayerElementArrayTemplate<int>();
+    b.ReadUnlock();
+    EXPECT_EQ(std::vector<int>({1, 2, 3}), Items(b));
+}
+
+TEST(VQmtLayerElementArray, InsertingAnItemOfItsOwnBufferIsSafe)
+{
+    VQmtLayerElementArrayTemplate<int> array;
+    Fill(array, {1, 2, 3, 4});
+    const void* own = array.GetReference(3, eQmtInteger);
+    EXPECT_EQ(0, array.VQmtLayerElementArray::InsertAt(0, own, eQmtInteger));
+    EXPECT_EQ(std::vector<int>({4, 1, 2, 3, 4}), Items(array));
+}
