@@ -317,6 +317,43 @@ bool VQmtDocument::CreateTake(char* name)
     return true;
 }
 
+bool VQmtDocument::RemoveTake(char* name)
+{
+    const VArrayTemplate<VQmtTakeNodeContainer*> containers = GetTakeNodeContainers();
+    bool failed = false;
+    for (int i = 0; i < containers.GetCount(); ++i) {
+        if (name == nullptr || !containers[i]->RemoveTakeNode(name)) {
+            failed = true;
+        }
+    }
+    if (failed) {
+        VString message("Not all nodes, textures, materials and shaders have a take called ");
+        message += name != nullptr ? name : "";
+        mError.SetLastError(eTakeError, message);
+        return false;
+    }
+    return true;
+}
+
+bool VQmtDocument::SetCurrentTake(char* name)
+{
+    mCurrentTakeName = name != nullptr ? name : "";
+    const VArrayTemplate<VQmtTakeNodeContainer*> containers = GetTakeNodeContainers();
+    bool failed = false;
+    for (int i = 0; i < containers.GetCount(); ++i) {
+        if (name == nullptr || !containers[i]->SetCurrentTakeNode(name)) {
+            failed = true;
+        }
+    }
+    if (failed) {
+        VString message("Not all nodes have a take node called ");
+        message += name != nullptr ? name : "";
+        mError.SetLastError(eTakeError, message);
+        return false;
+    }
+    return true;
+}
+
 const char* VQmtDocument::GetCurrentTakeName() const
 {
     return mCurrentTakeName;

@@ -64,6 +64,11 @@ public:
     // ---- Takes ----------------------------------------------------------------
     // Asks every take-node container of the document for a take of that name.
     bool CreateTake(char* name);
+    // Asks every take-node container to remove the take of that name.
+    bool RemoveTake(char* name);
+    // Makes the name the document's current take, then asks every
+    // take-node container to make its take of that name current.
+    bool SetCurrentTake(char* name);
     // The name of the document's current take ("" until one is chosen).
     const char* GetCurrentTakeName() const;
     // The names of the takes of the containers, each once, in order of first

@@ -7,6 +7,7 @@
 #include "scene/assets/VQmtDocumentInfo.h"
 #include "scene/assets/VQmtLibrary.h"
 #include "scene/assets/VQmtVideo.h"
+#include "scene/attributes/VQmtGenericNode.h"
 #include "scene/attributes/VQmtLight.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/shading/VQmtTexture.h"
@@ -415,4 +416,36 @@ TEST_F(DocumentTest, InformationObjectsNeverDangle)
     mManager->Clear();
     EXPECT_EQ(root->GetDocumentInfo(), info);
     EXPECT_GE(mManager->GetObjectCount(), mManager->GetOwnObjectCount());
+}
+
+TEST_F(DocumentTest, RemoveAndSwitchTakesOnEveryContainer)
+{
+    VQmtDocument* empty = MakeDocument("empty");
+    char a[] = "A";
+    EXPECT_TRUE(empty->RemoveTake(a));
+    EXPECT_TRUE(empty->SetCurrentTake(a));
+    EXPECT_STREQ(empty->GetCurrentTakeName(), "A");
+
+    VQmtDocument* document = MakeDocument("D");
+    VQmtGenericNode* first = VQmtGenericNode::Create(document, "first");
+    VQmtGenericNode* second = VQmtGenericNode::Create(document, "second");
+    ASSERT_NE(first->CreateTakeNode(a), nullptr);
+
+    // The second container lacks take A: the call fails, the first switches.
+    EXPECT_FALSE(document->SetCurrentTake(a));
+    EXPECT_STREQ(document->GetCurrentTakeName(), "A");
+    EXPECT_STREQ(document->GetLastErrorString(), "Not all nodes have a take node called A");
+    EXPECT_STREQ(first->GetCurrentTakeNodeName(), "A");
+
+    EXPECT_FALSE(document->RemoveTake(a));
+    EXPECT_EQ(document->GetLastErrorID(), VQmtDocument::eTakeError);
+    EXPECT_STREQ(document->GetLastErrorString(),
+                 "Not all nodes, textures, materials and shaders have a take called A");
+    EXPECT_EQ(first->GetTakeNodeCount(), 1);
+
+    ASSERT_TRUE(document->CreateTake(a));
+    EXPECT_TRUE(document->SetCurrentTake(a));
+    EXPECT_STREQ(second->GetCurrentTakeNodeName(), "A");
+    EXPECT_TRUE(document->RemoveTake(a));
+    EXPECT_EQ(second->GetTakeNodeCount(), 1);
 }

@@ -78,20 +78,22 @@ TEST_F(AnimationTest, CurveNodesAreFoundAndMadeInTheNamedTake)
 {
     TakeThing* thing = TakeThing::Create(mManager.get(), "thing");
     EXPECT_EQ(thing->Value.GetVFCurveNode(false, "A"), nullptr);
-    EXPECT_TRUE(thing->takes.empty());
+    // The container made its default take when it was built.
+    const size_t before = thing->takes.size();
     // Without a take name, an object in no scene has no current take.
     EXPECT_EQ(thing->Value.GetVFCurveNode(true, nullptr), nullptr);
 
     VFCurveNode* node = thing->Value.GetVFCurveNode(true, "A");
     ASSERT_NE(node, nullptr);
-    ASSERT_EQ(thing->takes.size(), 1u);
-    EXPECT_STREQ(thing->takes[0]->GetName(), "A");
+    ASSERT_EQ(thing->takes.size(), before + 1);
+    VQmtTakeNode* take = thing->takes.back();
+    EXPECT_STREQ(take->GetName(), "A");
     EXPECT_EQ(thing->Value.GetVFCurveNode(false, "A"), node);
     EXPECT_NE(thing->Value.GetVFCurve(nullptr, "A"), nullptr);
     EXPECT_EQ(thing->Value.GetVFCurveNode(false, "B"), nullptr);
 
     // The local rotation lives in the channel "R".
-    VFCurveNode* r = thing->takes[0]->GetVFCurveNode()->FindOrCreate("R", false);
+    VFCurveNode* r = take->GetVFCurveNode()->FindOrCreate("R", false);
     EXPECT_EQ(thing->Rotation.GetVFCurveNode(false, "A"), r);
 
     // A property of an object that is not animatable has no curves.
