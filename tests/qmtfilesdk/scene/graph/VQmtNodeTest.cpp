@@ -165,14 +165,16 @@ TEST_F(NodeTest, SetNodeAttributeKeepsAttributesOtherNodesStillCarry)
 {
     VQmtNode* first = Node("first");
     VQmtNode* second = Node("second");
+    VQmtNull* previous = Null("previous");
     VQmtNull* shared = Null("shared");
     VQmtNull* own = Null("own");
+    first->AddNodeAttribute(previous);
     first->AddNodeAttribute(own);
     first->AddNodeAttribute(shared);
     second->AddNodeAttribute(shared);
 
     const int objectsBefore = mManager->GetObjectCount();
-    first->SetNodeAttribute(Null("new"));
+    EXPECT_EQ(previous, first->SetNodeAttribute(Null("new")));
     EXPECT_EQ(objectsBefore, mManager->GetObjectCount()); // only "own" went, "new" came
     EXPECT_EQ(shared, second->GetNodeAttribute());
     EXPECT_EQ(second, shared->GetNode());
