@@ -6,6 +6,7 @@
 #include "scene/attributes/VQmtCameraSwitcher.h"
 #include "scene/attributes/VQmtLight.h"
 #include "scene/attributes/VQmtMarker.h"
+#include "scene/attributes/VQmtNodeLimits.h"
 #include "scene/attributes/VQmtNull.h"
 #include "scene/attributes/VQmtOpticalReference.h"
 #include "scene/attributes/VQmtSkeleton.h"
@@ -107,7 +108,7 @@ QMT_OBJECT_IMPLEMENT(VQmtNode)
 // ---- Construction and destruction --------------------------------------------------
 
 VQmtNode::VQmtNode(VQmtSdkManager& manager, const char* name)
-    : VQmtTakeNodeContainer(manager, name)
+    : VQmtTakeNodeContainer(manager, name, &mError)
     , mCullingType(eCullingOff)
     , mInheritTypeFromOldFile(false)
     , mError(sNodeErrors, eErrorCount)
@@ -131,7 +132,7 @@ void VQmtNode::Construct(const VQmtObject* from)
 
 void VQmtNode::Construct(const VQmtNode* from)
 {
-    VQmtTakeNodeContainer::Construct(from);
+    VQmtTakeNodeContainer::Construct(static_cast<const VQmtTakeNodeContainer*>(from));
     if (from == nullptr) {
         Reset();
         if (Visibility.IsValid()) {
@@ -338,9 +339,9 @@ double VQmtNode::GetDefaultVisibility() const
 void VQmtNode::SetRotationActive(bool value)
 {
     if (mInternal != nullptr) {
-        // The rotation limit's active bit, as the node limits keep it.
-        uint32_t& flags = GetPLTransform().mRotationLimits.mFlags;
-        flags = value ? (flags | VPLTransform::eLIMIT_ACTIVE) : (flags & ~uint32_t(VPLTransform::eLIMIT_ACTIVE));
+        if (GetLimits() != nullptr) {
+            GetLimits()->SetRotationLimitActive(value);
+        }
         InvalidateTransformCaches();
     }
     RotationActive.Set(value);
@@ -1009,7 +1010,11 @@ bool VQmtNode::GetAnimationInterval(VTime& start, VTime& stop)
 
 bool VQmtNode::GetAnimationIntervalRecursive(VTime& start, VTime& stop)
 {
-    bool found = false;
+    bool found = VQmtTakeNodeContainer::GetAnimationInterval(start, stop);
+    VQmtNodeAttribute* attribute = GetNodeAttribute();
+    if (attribute != nullptr && attribute->GetAnimationInterval(start, stop)) {
+        found = true;
+    }
     const int count = GetChildCount(false);
     for (int i = 0; i < count; ++i) {
         if (GetChild(i)->GetAnimationIntervalRecursive(start, stop)) {
@@ -1091,13 +1096,14 @@ VQmtNode& VQmtNode::DeepCopy(const VQmtNode& source, bool copyAttributes)
         SetPivotState(set, state);
     }
 
-    // The limits and the inherit type live in the PL transform.
-    VPLTransform& transform = GetPLTransform();
-    const VPLTransform& sourceTransform = const_cast<VQmtNode&>(source).GetPLTransform();
-    transform.mInheritType = sourceTransform.mInheritType;
-    transform.mTranslationLimits = sourceTransform.mTranslationLimits;
-    transform.mRotationLimits = sourceTransform.mRotationLimits;
-    transform.mScalingLimits = sourceTransform.mScalingLimits;
+    // The source set again in the PL transform, with the inherit type and
+    // the limits.
+    PivotSetToPLTransform(eSourcePivotSet);
+    GetPLTransform().mInheritType = const_cast<VQmtNode&>(source).GetPLTransform().mInheritType;
+    VQmtNodeLimits* sourceLimits = const_cast<VQmtNode&>(source).GetLimits();
+    if (GetLimits() != nullptr && sourceLimits != nullptr) {
+        *GetLimits() = *sourceLimits;
+    }
 
     InvalidateTransformCaches();
     SetLocalStateId(static_cast<unsigned int>(-1), false);

@@ -11,6 +11,8 @@
 #include "object/properties/VQmtTypedProperty.h"
 #include "scene/graph/VQmtTakeNodeContainer.h"
 
+#include <cmath>
+
 class VQmtCamera;
 class VQmtCameraSwitcher;
 class VQmtCharacter;
@@ -178,7 +180,7 @@ public:
     EMultiTakeMode GetMultiTakeMode() const;
 
     // ---- Animation interval ---------------------------------------------------
-    virtual bool GetAnimationInterval(VTime& start, VTime& stop);
+    bool GetAnimationInterval(VTime& start, VTime& stop) override;
     bool GetAnimationIntervalRecursive(VTime& start, VTime& stop);
 
     // ---- Property accessors ---------------------------------------------------

@@ -1,5 +1,7 @@
 #include "scene/graph/VQmtNode.h"
 
+#include "animation/curvenode/VFCurveNode.h"
+#include "animation/fcurve/VFCurve.h"
 #include "object/VQmtSdkManager.h"
 #include "scene/attributes/VQmtCamera.h"
 #include "scene/attributes/VQmtLight.h"
@@ -165,14 +167,16 @@ TEST_F(NodeTest, SetNodeAttributeKeepsAttributesOtherNodesStillCarry)
 {
     VQmtNode* first = Node("first");
     VQmtNode* second = Node("second");
+    VQmtNull* previous = Null("previous");
     VQmtNull* shared = Null("shared");
     VQmtNull* own = Null("own");
+    first->AddNodeAttribute(previous);
     first->AddNodeAttribute(own);
     first->AddNodeAttribute(shared);
     second->AddNodeAttribute(shared);
 
     const int objectsBefore = mManager->GetObjectCount();
-    first->SetNodeAttribute(Null("new"));
+    EXPECT_EQ(previous, first->SetNodeAttribute(Null("new")));
     EXPECT_EQ(objectsBefore, mManager->GetObjectCount()); // only "own" went, "new" came
     EXPECT_EQ(shared, second->GetNodeAttribute());
     EXPECT_EQ(second, shared->GetNode());
@@ -613,4 +617,43 @@ TEST_F(NodeTest, MatrixHelpers)
     EXPECT_TRUE(t != VQmtVector4(1, 2, 3, 5));
     t[1] = std::nan("");
     EXPECT_TRUE(t != VQmtVector4(1, t[1], 3, 4));
+}
+
+TEST_F(NodeTest, LocalTranslationChannelsSitUnderTransform)
+{
+    VQmtNode* node = Node("n");
+    ASSERT_NE(nullptr, node->CreateTakeNode(const_cast<char*>("Take")));
+    VFCurveNode* t = node->LclTranslation.GetVFCurveNode(true, "Take");
+    ASSERT_NE(nullptr, t);
+    EXPECT_STREQ("T", t->GetName());
+    ASSERT_NE(nullptr, t->GetParent());
+    EXPECT_STREQ("Transform", t->GetParent()->GetName());
+    ASSERT_EQ(3, t->GetCount());
+    EXPECT_STREQ("X", t->Get(0)->GetName());
+    EXPECT_STREQ("Y", t->Get(1)->GetName());
+    EXPECT_STREQ("Z", t->Get(2)->GetName());
+}
+
+TEST_F(NodeTest, AnimationIntervalCoversTheSubtree)
+{
+    VQmtNode* root = Node("root");
+    VQmtNode* child = Node("child");
+    root->AddChild(child);
+    VTime start(5);
+    VTime stop(6);
+    EXPECT_FALSE(root->GetAnimationInterval(start, stop));
+    EXPECT_EQ(VTime(5), start);
+    EXPECT_EQ(VTime(6), stop);
+
+    VFCurve* curve = child->LclTranslation.GetVFCurve("X", "Default");
+    if (curve == nullptr) {
+        child->LclTranslation.GetVFCurveNode(true, "Default");
+        curve = child->LclTranslation.GetVFCurve("X", "Default");
+    }
+    ASSERT_NE(nullptr, curve);
+    curve->KeySetValue(curve->KeyInsert(VTime(100)), 1.0f);
+    curve->KeySetValue(curve->KeyInsert(VTime(300)), 2.0f);
+    EXPECT_TRUE(root->GetAnimationInterval(start, stop));
+    EXPECT_EQ(VTime(5), start);
+    EXPECT_EQ(VTime(300), stop);
 }
