@@ -24,6 +24,12 @@
 #include "scene/geometry/VQmtGeometry.h"
 #include "scene/geometry/VQmtGeometryBase.h"
 #include "scene/geometry/VQmtGeometryWeightedMap.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/geometry/VQmtNurbsCurve.h"
+#include "scene/geometry/VQmtNurbsSurface.h"
+#include "scene/geometry/VQmtShape.h"
+#include "scene/geometry/VQmtTrimNurbsSurface.h"
+#include "scene/geometry/VQmtBoundary.h"
 #include "animation/filterobjects/VQmtVFCurveFilterConstantKeyReducer.h"
 #include "animation/filterobjects/VQmtVFCurveFilterMatrixConverter.h"
 #include "animation/filterobjects/VQmtVFCurveFilterResample.h"
@@ -498,6 +504,18 @@ bool VQmtSdkManager::ClassInit()
                   VQmtGeometryBase::SdkManagerCreate, "Geometry", nullptr, "Geometry::");
     RegisterClass(m, VQmtGeometry::ClassId, "VQmtGeometry", VQmtGeometryBase::ClassId,
                   VQmtGeometry::SdkManagerCreate, nullptr, nullptr);
+    RegisterClass(m, VQmtShape::ClassId, "VQmtShape", VQmtGeometryBase::ClassId, VQmtShape::SdkManagerCreate,
+                  "Geometry", "Shape", "Geometry::");
+    RegisterClass(m, VQmtMesh::ClassId, "VQmtMesh", VQmtGeometry::ClassId, VQmtMesh::SdkManagerCreate, "Geometry",
+                  "Mesh", "Geometry::");
+    RegisterClass(m, VQmtNurbsCurve::ClassId, "VQmtNurbsCurve", VQmtGeometry::ClassId,
+                  VQmtNurbsCurve::SdkManagerCreate, "Geometry", "NurbsCurve", "Geometry::");
+    RegisterClass(m, VQmtNurbsSurface::ClassId, "VQmtNurbsSurface", VQmtGeometry::ClassId,
+                  VQmtNurbsSurface::SdkManagerCreate, "Geometry", "NurbsSurface", "Geometry::");
+    RegisterClass(m, VQmtTrimNurbsSurface::ClassId, "VQmtTrimNurbsSurface", VQmtGeometry::ClassId,
+                  VQmtTrimNurbsSurface::SdkManagerCreate, "Geometry", "TrimNurbsSurface", "Geometry::");
+    RegisterClass(m, VQmtBoundary::ClassId, "VQmtBoundary", VQmtGeometry::ClassId, VQmtBoundary::SdkManagerCreate,
+                  "Geometry", "Boundary", "Geometry::");
 
     RegisterClass(m, VQmtImplementation::ClassId, "VQmtImplementation", VQmtObject::ClassId,
                   VQmtImplementation::SdkManagerCreate, "Implementation", nullptr, "Implementation::");

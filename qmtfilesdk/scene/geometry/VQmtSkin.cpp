@@ -1,6 +1,7 @@
 #include "scene/geometry/VQmtSkin.h"
 
 #include "object/VQmtSdkManager.h"
+#include "scene/geometry/VQmtCluster.h"
 
 QMT_OBJECT_IMPLEMENT(VQmtSkin)
 
@@ -11,4 +12,22 @@ VQmtSkin::VQmtSkin(VQmtSdkManager& manager, const char* name)
 
 VQmtSkin::~VQmtSkin()
 {
+}
+
+VQmtDeformer::EDeformerType VQmtSkin::GetDeformerType() const
+{
+    return eSKIN;
+}
+
+int VQmtSkin::GetClusterCount() const
+{
+    return GetRootProperty().GetSrcObjectCount(VQmtCluster::ClassId);
+}
+
+VQmtCluster* VQmtSkin::GetCluster(int index) const
+{
+    if (index < 0 || index >= GetClusterCount()) {
+        return nullptr;
+    }
+    return static_cast<VQmtCluster*>(GetRootProperty().GetSrcObject(VQmtCluster::ClassId, index));
 }

@@ -2,13 +2,38 @@
 
 #include "object/VQmtSdkManager.h"
 
+namespace {
+
+const char* const kSubDeformerErrors[] = {
+    "Parameter out of range.",
+};
+
+} // namespace
+
 QMT_OBJECT_IMPLEMENT(VQmtSubDeformer)
 
 VQmtSubDeformer::VQmtSubDeformer(VQmtSdkManager& manager, const char* name)
-    : VQmtTakeNodeContainer(manager, name)
+    : VQmtTakeNodeContainer(manager, name, &mError)
+    , mError(kSubDeformerErrors, 1)
+    , mMultiLayer(false)
 {
 }
 
 VQmtSubDeformer::~VQmtSubDeformer()
 {
+}
+
+VQmtSubDeformer::ESubDeformerType VQmtSubDeformer::GetSubDeformerType() const
+{
+    return eUNIDENTIFIED;
+}
+
+VString VQmtSubDeformer::GetTypeName() const
+{
+    return VString("");
+}
+
+VStringList VQmtSubDeformer::GetTypeFlags() const
+{
+    return VStringList();
 }

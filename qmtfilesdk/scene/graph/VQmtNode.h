@@ -301,41 +301,89 @@ public:
     // Pivot sets, transform evaluation and evaluation state
     // (members defined in VQmtNodeTransform.cpp)
 public:
-    VPLTransform& GetPLTransform();
-    VQmtNodeLimits* GetLimits();
-    // Drops the cached local and global transforms of both takes.
-    void InvalidateTransformCaches();
-    // Pivot items of one set.
-    VQmtVector4& GetRotationOffset(EPivotSet set) const;
-    void SetRotationOffset(EPivotSet set, VQmtVector4 vector);
-    VQmtVector4& GetRotationPivot(EPivotSet set) const;
-    void SetRotationPivot(EPivotSet set, VQmtVector4 vector);
-    VQmtVector4& GetPreRotation(EPivotSet set) const;
-    void SetPreRotation(EPivotSet set, VQmtVector4 vector);
-    VQmtVector4& GetPostRotation(EPivotSet set) const;
-    void SetPostRotation(EPivotSet set, VQmtVector4 vector);
-    VQmtVector4& GetScalingOffset(EPivotSet set) const;
-    void SetScalingOffset(EPivotSet set, VQmtVector4 vector);
-    VQmtVector4& GetScalingPivot(EPivotSet set) const;
-    void SetScalingPivot(EPivotSet set, VQmtVector4 vector);
-    VQmtVector4 GetGeometricTranslation(EPivotSet set) const;
-    void SetGeometricTranslation(EPivotSet set, VQmtVector4 vector);
-    VQmtVector4 GetGeometricRotation(EPivotSet set) const;
-    void SetGeometricRotation(EPivotSet set, VQmtVector4 vector);
-    VQmtVector4 GetGeometricScaling(EPivotSet set) const;
-    void SetGeometricScaling(EPivotSet set, VQmtVector4 vector);
-    void GetRotationOrder(EPivotSet set, ERotationOrder& order) const;
-    void SetRotationOrder(EPivotSet set, ERotationOrder order);
-    bool GetUseRotationSpaceForLimitOnly(EPivotSet set) const;
-    void SetUseRotationSpaceForLimitOnly(EPivotSet set, bool value);
-    bool GetUseQuaternionForInterpolation(EPivotSet set) const;
-    void SetUseQuaternionForInterpolation(EPivotSet set, bool value);
-    void GetPivotState(EPivotSet set, EPivotState& state) const;
+    // Pivot set items. Getters never allocate: a set or item that was never
+    // given a value reads its default.
     void SetPivotState(EPivotSet set, EPivotState state);
+    void GetPivotState(EPivotSet set, EPivotState& state) const;
+    void SetRotationOrder(EPivotSet set, ERotationOrder order);
+    void GetRotationOrder(EPivotSet set, ERotationOrder& order) const;
+    void SetUseRotationSpaceForLimitOnly(EPivotSet set, bool use);
+    bool GetUseRotationSpaceForLimitOnly(EPivotSet set) const;
+    void SetUseQuaternionForInterpolation(EPivotSet set, bool use);
+    bool GetUseQuaternionForInterpolation(EPivotSet set) const;
+    void SetRotationOffset(EPivotSet set, VQmtVector4 vector);
+    const VQmtVector4& GetRotationOffset(EPivotSet set) const;
+    void SetRotationPivot(EPivotSet set, VQmtVector4 vector);
+    const VQmtVector4& GetRotationPivot(EPivotSet set) const;
+    void SetPreRotation(EPivotSet set, VQmtVector4 vector);
+    const VQmtVector4& GetPreRotation(EPivotSet set) const;
+    void SetPostRotation(EPivotSet set, VQmtVector4 vector);
+    const VQmtVector4& GetPostRotation(EPivotSet set) const;
+    void SetScalingOffset(EPivotSet set, VQmtVector4 vector);
+    const VQmtVector4& GetScalingOffset(EPivotSet set) const;
+    void SetScalingPivot(EPivotSet set, VQmtVector4 vector);
+    const VQmtVector4& GetScalingPivot(EPivotSet set) const;
+    void SetGeometricTranslation(EPivotSet set, VQmtVector4 vector);
+    VQmtVector4 GetGeometricTranslation(EPivotSet set) const;
+    void SetGeometricRotation(EPivotSet set, VQmtVector4 vector);
+    VQmtVector4 GetGeometricRotation(EPivotSet set) const;
+    void SetGeometricScaling(EPivotSet set, VQmtVector4 vector);
+    VQmtVector4 GetGeometricScaling(EPivotSet set) const;
+
     // Back to the shared default pivot: no stored items, state 1.
     void ResetPivotsToDefault(EPivotSet set);
+    // Neutral offsets, pivots and rotations on this node and every descendant.
+    void ResetPivotSet(EPivotSet set);
+    // Loads a set into the PL transform (which otherwise mirrors the source set).
+    void PivotSetToPLTransform(EPivotSet set);
+    VPLTransform& GetPLTransform();
+    VQmtNodeLimits* GetLimits();
+    // Properties to source set and limits (after reading a node), and back
+    // (before writing one).
+    void UpdatePivotsAndLimitsFromProperties();
+    void UpdatePropertiesFromPivotsAndLimits();
+
+    // Drops the cached local and global transforms. Evaluation also notices
+    // by itself every change of what it depends on.
+    void InvalidateTransformCaches();
+    // Local values and global matrix from the default take (the properties)
+    // or from the current take at a time (the curves), cached.
+    VQmtVector4& GetLocalTFromDefaultTake(bool applyLimits = false);
+    VQmtVector4& GetLocalRFromDefaultTake(bool applyLimits = false);
+    VQmtVector4& GetLocalSFromDefaultTake(bool applyLimits = false);
+    void ComputeTRSLocalFromDefaultTake(bool applyLimits = false);
+    VQmtVector4& GetLocalTFromCurrentTake(VTime time, bool applyLimits = false);
+    VQmtVector4& GetLocalRFromCurrentTake(VTime time, bool applyLimits = false);
+    VQmtVector4& GetLocalSFromCurrentTake(VTime time, bool applyLimits = false);
+    void ComputeTRSLocalFromCurrentTake(VTime time, bool applyLimits = false);
+    VQmtXMatrix& GetGlobalFromDefaultTake(EPivotSet set = eSourcePivotSet, bool applyTarget = false);
+    VQmtXMatrix& GetGlobalFromCurrentTake(VTime time, EPivotSet set = eSourcePivotSet, bool applyTarget = false);
+
+    // Explicit evaluation state: local and global states stamped with ids.
+    void GetLocalState(VQmtVector4& T, VQmtVector4& R, VQmtVector4& S) const;
+    void SetLocalState(const VQmtVector4& T, const VQmtVector4& R, const VQmtVector4& S);
+    VQmtXMatrix& GetGlobalState();
+    void SetGlobalState(const VQmtXMatrix& matrix);
+    unsigned int GetLocalStateId() const;
+    unsigned int GetGlobalStateId() const;
     void SetLocalStateId(unsigned int id, bool recursive);
     void SetGlobalStateId(unsigned int id, bool recursive);
+    void ComputeGlobalState(unsigned int id, bool recursive, EPivotSet set = eSourcePivotSet, bool applyTarget = false);
+    void ComputeLocalState(unsigned int id, bool recursive);
+    void SetLocalStateFromDefaultTake(bool recursive, bool applyLimits = false);
+    void SetLocalStateFromCurrentTake(VTime time, bool recursive, bool applyLimits = false);
+    void SetDefaultTakeFromLocalState(bool recursive);
+    void SetCurrentTakeFromLocalState(VTime time, bool recursive);
+    VQmtXMatrix GetLXFromLocalState(bool withT, bool withR, bool withS, bool withScalingOffset);
+
+private:
+    void SetPivotVector(EPivotSet set, int item, const VQmtVector4& value);
+    void LoadPivotSet(int set);
+    void SyncInheritType();
+    VQmtVector4& EvaluateLocalChannel(int channel, bool currentTake, VTime time, bool applyLimits, int pivotSet);
+    VQmtXMatrix& EvaluateGlobal(bool currentTake, VTime time, EPivotSet set, bool applyTarget);
+
+public:
     // End of pivot sets, transform evaluation and evaluation state
 
 protected:

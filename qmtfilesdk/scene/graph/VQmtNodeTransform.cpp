@@ -1,186 +1,1455 @@
+// The node's pivot sets, transform evaluation from takes and explicit
+// evaluation state.
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "animation/curvenode/VFCurveNode.h"
+#include "animation/fcurve/VFCurve.h"
+#include "animation/take/VQmtTakeNode.h"
+#include "base/math/GeometryKernels.h"
+#include "base/math/VmKernels.h"
+#include "scene/attributes/VQmtNodeLimits.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtNode_internal.h"
 
-typedef VQmtNode_internal Internal;
+namespace {
 
-VPLTransform& VQmtNode::GetPLTransform()
+using Pivot = VQmtNode_internal::VQmtPivot;
+
+enum EChannel
 {
-    return mInternal->mPLTransform;
+    eChannelT = 0,
+    eChannelR = 1,
+    eChannelS = 2
+};
+
+const char* const kLocalProperties[3] = {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"};
+const char* const kChannelNames[3] = {"T", "R", "S"};
+const char* const kAxisNames[3] = {"X", "Y", "Z"};
+
+int SetIndex(int set)
+{
+    return set == VQmtNode::eDestinationPivotSet ? 1 : 0;
 }
 
-void VQmtNode::InvalidateTransformCaches()
+bool SameXYZ(const VQmtVector4& a, const VQmtVector4& b)
 {
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
 }
 
-VQmtVector4& VQmtNode::GetRotationOffset(EPivotSet set) const
+// Any of x, y, z other than 0; a NaN counts as other.
+bool AnyNonZero(const VQmtVector4& v)
 {
-    return mInternal->mPivots[set].mItems[Internal::eRotationOffset];
+    return !(v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0);
+}
+
+// ---- Relations, read through the node's connections --------------------------------------------
+
+VQmtNode* ParentOf(const VQmtNode* node)
+{
+    VQmtObject* parent = node->GetRootProperty().GetDstObject(VQmtNode::ClassId, 0);
+    return parent != nullptr ? dynamic_cast<VQmtNode*>(parent) : nullptr;
+}
+
+int ChildCountOf(const VQmtNode* node)
+{
+    return node->GetRootProperty().GetSrcObjectCount(VQmtNode::ClassId);
+}
+
+VQmtNode* ChildOf(const VQmtNode* node, int index)
+{
+    VQmtObject* child = node->GetRootProperty().GetSrcObject(VQmtNode::ClassId, index);
+    return child != nullptr ? dynamic_cast<VQmtNode*>(child) : nullptr;
+}
+
+VQmtNode* SourceNodeOf(const VQmtNode* node, const char* propertyName)
+{
+    const VQmtProperty property = node->FindProperty(propertyName);
+    if (!property.IsValid()) {
+        return nullptr;
+    }
+    VQmtObject* source = property.GetSrcObject(VQmtNode::ClassId, 0);
+    return source != nullptr ? dynamic_cast<VQmtNode*>(source) : nullptr;
+}
+
+// ---- Property access by name ------------------------------------------------------------------
+
+bool ReadVector(const VQmtNode* node, const char* name, VQmtVector4& out)
+{
+    const VQmtProperty property = node->FindProperty(name);
+    double v[3] = {0.0, 0.0, 0.0};
+    if (!property.IsValid() || !property.Get(v, eQmtDouble3)) {
+        return false;
+    }
+    out[0] = v[0];
+    out[1] = v[1];
+    out[2] = v[2];
+    return true;
+}
+
+bool ReadBool(const VQmtNode* node, const char* name, bool& out)
+{
+    const VQmtProperty property = node->FindProperty(name);
+    bool value = false;
+    if (!property.IsValid() || !property.Get(&value, eQmtBool)) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+bool ReadInt(const VQmtNode* node, const char* name, int& out)
+{
+    const VQmtProperty property = node->FindProperty(name);
+    int value = 0;
+    if (!property.IsValid() || (!property.Get(&value, eQmtEnum) && !property.Get(&value, eQmtInteger))) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+void WriteVector(VQmtNode* node, const char* name, const VQmtVector4& value)
+{
+    VQmtProperty property = node->FindProperty(name);
+    if (property.IsValid()) {
+        const double v[3] = {value[0], value[1], value[2]};
+        property.Set(v, eQmtDouble3, true);
+    }
+}
+
+void WriteBool(VQmtNode* node, const char* name, bool value)
+{
+    VQmtProperty property = node->FindProperty(name);
+    if (property.IsValid()) {
+        property.Set(&value, eQmtBool, true);
+    }
+}
+
+void WriteEnum(VQmtNode* node, const char* name, int value)
+{
+    VQmtProperty property = node->FindProperty(name);
+    if (property.IsValid()) {
+        const EQmtType type = property.GetPropertyDataType().GetType() == eQmtEnum ? eQmtEnum : eQmtInteger;
+        property.Set(&value, type, true);
+    }
+}
+
+// ---- Matrix helpers (row vectors; A · B applies A first) ------------------------------------------
+
+void EulerXYZ(VgeMatrix16& m, const VQmtVector4& angles)
+{
+    m.SetIdentity16();
+    const double v[3] = {angles[0], angles[1], angles[2]};
+    VmVXYZtoR(m.Data(), v);
+}
+
+// R = A · B on the 3x3 parts; the other elements of R are kept.
+void Mul3(VgeMatrix16& R, const VgeMatrix16& A, const VgeMatrix16& B)
+{
+    double r[3][3];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = A[i][0] * B[0][j] + A[i][1] * B[1][j] + A[i][2] * B[2][j];
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            R[i][j] = r[i][j];
+        }
+    }
+}
+
+void Transpose3(VgeMatrix16& R, const VgeMatrix16& A)
+{
+    R.SetIdentity16();
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            R[i][j] = A[j][i];
+        }
+    }
+}
+
+// Inverse of the 3x3 part; false (R the zero block) when it is singular.
+bool Inverse3(VgeMatrix16& R, const VgeMatrix16& A)
+{
+    const double c00 = A[1][1] * A[2][2] - A[1][2] * A[2][1];
+    const double c01 = A[1][2] * A[2][0] - A[1][0] * A[2][2];
+    const double c02 = A[1][0] * A[2][1] - A[1][1] * A[2][0];
+    const double det = A[0][0] * c00 + A[0][1] * c01 + A[0][2] * c02;
+    R.SetIdentity16();
+    if (det == 0.0 || !std::isfinite(det)) {
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                R[i][j] = 0.0;
+            }
+        }
+        return false;
+    }
+    const double inv = 1.0 / det;
+    R[0][0] = c00 * inv;
+    R[1][0] = c01 * inv;
+    R[2][0] = c02 * inv;
+    R[0][1] = (A[0][2] * A[2][1] - A[0][1] * A[2][2]) * inv;
+    R[1][1] = (A[0][0] * A[2][2] - A[0][2] * A[2][0]) * inv;
+    R[2][1] = (A[0][1] * A[2][0] - A[0][0] * A[2][1]) * inv;
+    R[0][2] = (A[0][1] * A[1][2] - A[0][2] * A[1][1]) * inv;
+    R[1][2] = (A[0][2] * A[1][0] - A[0][0] * A[1][2]) * inv;
+    R[2][2] = (A[0][0] * A[1][1] - A[0][1] * A[1][0]) * inv;
+    return true;
+}
+
+// Row vector (x, y, z) times the 3x3 part.
+void RowTimes(double* out, const double* v, const VgeMatrix16& M)
+{
+    double r[3];
+    for (int j = 0; j < 3; ++j) {
+        r[j] = v[0] * M[0][j] + v[1] * M[1][j] + v[2] * M[2][j];
+    }
+    out[0] = r[0];
+    out[1] = r[1];
+    out[2] = r[2];
+}
+
+void CopyMatrix(VQmtXMatrix& to, const VgeMatrix16& from)
+{
+    memcpy(to.Raw(), from.Data(), sizeof(double) * 16);
+}
+
+void CopyMatrix(VgeMatrix16& to, const VQmtXMatrix& from)
+{
+    memcpy(to.Data(), from.Raw(), sizeof(double) * 16);
+}
+
+VgeSMatrix Diagonal(double x, double y, double z)
+{
+    VgeSMatrix m;
+    m[0][0] = x;
+    m[1][1] = y;
+    m[2][2] = z;
+    return m;
+}
+
+// Global rotation from the look-at frame: X towards the target, Y up, Z to
+// the side, after the post-target rotation.
+void LookAtFrame(VgeRMatrix& grm, const VQmtVector4& position, const VQmtVector4& target, bool hasUp,
+                 const VQmtVector4& up, const VQmtVector4& postTargetRotation)
+{
+    VQmtVector4 d = target - position;
+    d[3] = 0.0;
+    d.Normalize();
+    VQmtVector4 u(0.0, 1.0, 0.0, 0.0);
+    if (hasUp) {
+        u = up - position;
+        u.Normalize();
+    }
+    VQmtVector4 s = d.CrossProduct(u);
+    s.Normalize();
+    VQmtVector4 u2 = s.CrossProduct(d);
+    u2.Normalize();
+    VgeRMatrix frame;
+    for (int j = 0; j < 3; ++j) {
+        frame[0][j] = d[j];
+        frame[1][j] = u2[j];
+        frame[2][j] = s[j];
+    }
+    VgeRMatrix pt;
+    EulerXYZ(pt, postTargetRotation);
+    Mul3(grm, pt, frame);
+}
+
+// What a global composition needs from the parent.
+struct ParentFrame
+{
+    bool mPresent = false;
+    VgeAMatrix mGX;
+    VgeRMatrix mGRM;
+    VgeSMatrix mGSM;
+    VgeSVector mLocalS;
+};
+
+// Global translation, rotation and scaling of a node from its local
+// translation T, evaluated local rotation L and local scaling LSM.
+void ComposeGlobal(const VPLTransform& transform, const VQmtVector4& T, const VgeRMatrix& L,
+                   const VgeSMatrix& LSM, const ParentFrame& parent, VgeTVector& GT, VgeRMatrix& GRM,
+                   VgeSMatrix& GSM)
+{
+    VgeTVector pivots;
+    transform.SumPivots(pivots, L, LSM);
+    const double local[3] = {T[0] + pivots[0], T[1] + pivots[1], T[2] + pivots[2]};
+    if (!parent.mPresent) {
+        GRM = L;
+        GSM = Diagonal(LSM[0][0], LSM[1][1], LSM[2][2]);
+        GT = VgeTVector(local[0], local[1], local[2]);
+        return;
+    }
+    GRM = VgeRMatrix();
+    Mul3(GRM, L, parent.mGRM);
+    GSM = VgeSMatrix();
+    transform.LSM2GSM(GSM, parent.mGSM, LSM, L, parent.mLocalS);
+    double p[3];
+    RowTimes(p, local, parent.mGX);
+    GT = VgeTVector(p[0] + parent.mGX[3][0], p[1] + parent.mGX[3][1], p[2] + parent.mGX[3][2]);
+}
+
+} // namespace
+
+// ---- Pivot sets -----------------------------------------------------------------------------------
+
+void VQmtNode::SetPivotVector(EPivotSet set, int item, const VQmtVector4& value)
+{
+    VQmtNode_internal& in = *mInternal;
+    const int s = SetIndex(set);
+    const Pivot::EItem which = static_cast<Pivot::EItem>(item);
+    if (!(in.mPivots.mUseDefaultPivot[s] && SameXYZ(value, Pivot::DefaultOf(which)))) {
+        in.mPivots.GetForWrite(s).Set(which, value);
+    }
+    if (s == eSourcePivotSet) {
+        VPLTransform& t = in.mTransform;
+        const bool present = AnyNonZero(value);
+        auto mirrorPoint = [&](uint32_t bit, VgeTVector& target) {
+            if (present) {
+                t.mPivotFlags |= bit;
+            } else {
+                t.mPivotFlags &= ~bit;
+            }
+            target[0] = value[0];
+            target[1] = value[1];
+            target[2] = value[2];
+        };
+        auto mirrorRotation = [&](uint32_t bit, VgeRMatrix& target) {
+            if (present) {
+                t.mRotationSpaceFlags |= bit;
+            } else {
+                t.mRotationSpaceFlags &= ~bit;
+            }
+            EulerXYZ(target, value);
+        };
+        switch (which) {
+        case Pivot::eRotationOffset:
+            mirrorPoint(VPLTransform::eROTATION_OFFSET, t.mRotationOffset);
+            break;
+        case Pivot::eRotationPivot:
+            mirrorPoint(VPLTransform::eROTATION_PIVOT, t.mRotationPivot);
+            break;
+        case Pivot::eScalingOffset:
+            mirrorPoint(VPLTransform::eSCALING_OFFSET, t.mScalingOffset);
+            break;
+        case Pivot::eScalingPivot:
+            mirrorPoint(VPLTransform::eSCALING_PIVOT, t.mScalingPivot);
+            break;
+        case Pivot::ePreRotation:
+            mirrorRotation(VPLTransform::ePRE_ROTATION, t.mPreRotation);
+            break;
+        case Pivot::ePostRotation:
+            mirrorRotation(VPLTransform::ePOST_ROTATION, t.mPostRotation);
+            break;
+        default:
+            break;
+        }
+    }
+    VQmtNode_internal::TransformChanged();
 }
 
 void VQmtNode::SetRotationOffset(EPivotSet set, VQmtVector4 vector)
 {
-    mInternal->SetItem(set, Internal::eRotationOffset, vector);
+    SetPivotVector(set, Pivot::eRotationOffset, vector);
 }
 
-VQmtVector4& VQmtNode::GetRotationPivot(EPivotSet set) const
+const VQmtVector4& VQmtNode::GetRotationOffset(EPivotSet set) const
 {
-    return mInternal->mPivots[set].mItems[Internal::eRotationPivot];
+    return mInternal->mPivots.Read(SetIndex(set)).Get(Pivot::eRotationOffset);
 }
 
 void VQmtNode::SetRotationPivot(EPivotSet set, VQmtVector4 vector)
 {
-    mInternal->SetItem(set, Internal::eRotationPivot, vector);
+    SetPivotVector(set, Pivot::eRotationPivot, vector);
 }
 
-VQmtVector4& VQmtNode::GetPreRotation(EPivotSet set) const
+const VQmtVector4& VQmtNode::GetRotationPivot(EPivotSet set) const
 {
-    return mInternal->mPivots[set].mItems[Internal::ePreRotation];
+    return mInternal->mPivots.Read(SetIndex(set)).Get(Pivot::eRotationPivot);
 }
 
 void VQmtNode::SetPreRotation(EPivotSet set, VQmtVector4 vector)
 {
-    mInternal->SetItem(set, Internal::ePreRotation, vector);
+    SetPivotVector(set, Pivot::ePreRotation, vector);
 }
 
-VQmtVector4& VQmtNode::GetPostRotation(EPivotSet set) const
+const VQmtVector4& VQmtNode::GetPreRotation(EPivotSet set) const
 {
-    return mInternal->mPivots[set].mItems[Internal::ePostRotation];
+    return mInternal->mPivots.Read(SetIndex(set)).Get(Pivot::ePreRotation);
 }
 
 void VQmtNode::SetPostRotation(EPivotSet set, VQmtVector4 vector)
 {
-    mInternal->SetItem(set, Internal::ePostRotation, vector);
+    SetPivotVector(set, Pivot::ePostRotation, vector);
 }
 
-VQmtVector4& VQmtNode::GetScalingOffset(EPivotSet set) const
+const VQmtVector4& VQmtNode::GetPostRotation(EPivotSet set) const
 {
-    return mInternal->mPivots[set].mItems[Internal::eScalingOffset];
+    return mInternal->mPivots.Read(SetIndex(set)).Get(Pivot::ePostRotation);
 }
 
 void VQmtNode::SetScalingOffset(EPivotSet set, VQmtVector4 vector)
 {
-    mInternal->SetItem(set, Internal::eScalingOffset, vector);
+    SetPivotVector(set, Pivot::eScalingOffset, vector);
 }
 
-VQmtVector4& VQmtNode::GetScalingPivot(EPivotSet set) const
+const VQmtVector4& VQmtNode::GetScalingOffset(EPivotSet set) const
 {
-    return mInternal->mPivots[set].mItems[Internal::eScalingPivot];
+    return mInternal->mPivots.Read(SetIndex(set)).Get(Pivot::eScalingOffset);
 }
 
 void VQmtNode::SetScalingPivot(EPivotSet set, VQmtVector4 vector)
 {
-    mInternal->SetItem(set, Internal::eScalingPivot, vector);
+    SetPivotVector(set, Pivot::eScalingPivot, vector);
 }
 
-VQmtVector4 VQmtNode::GetGeometricTranslation(EPivotSet set) const
+const VQmtVector4& VQmtNode::GetScalingPivot(EPivotSet set) const
 {
-    return mInternal->mPivots[set].mItems[Internal::eGeometricTranslation];
+    return mInternal->mPivots.Read(SetIndex(set)).Get(Pivot::eScalingPivot);
 }
 
 void VQmtNode::SetGeometricTranslation(EPivotSet set, VQmtVector4 vector)
 {
-    mInternal->SetItem(set, Internal::eGeometricTranslation, vector);
+    SetPivotVector(set, Pivot::eGeometricTranslation, vector);
 }
 
-VQmtVector4 VQmtNode::GetGeometricRotation(EPivotSet set) const
+VQmtVector4 VQmtNode::GetGeometricTranslation(EPivotSet set) const
 {
-    return mInternal->mPivots[set].mItems[Internal::eGeometricRotation];
+    return mInternal->mPivots.Read(SetIndex(set)).Get(Pivot::eGeometricTranslation);
 }
 
 void VQmtNode::SetGeometricRotation(EPivotSet set, VQmtVector4 vector)
 {
-    mInternal->SetItem(set, Internal::eGeometricRotation, vector);
+    SetPivotVector(set, Pivot::eGeometricRotation, vector);
 }
 
-VQmtVector4 VQmtNode::GetGeometricScaling(EPivotSet set) const
+VQmtVector4 VQmtNode::GetGeometricRotation(EPivotSet set) const
 {
-    return mInternal->mPivots[set].mItems[Internal::eGeometricScaling];
+    return mInternal->mPivots.Read(SetIndex(set)).Get(Pivot::eGeometricRotation);
 }
 
 void VQmtNode::SetGeometricScaling(EPivotSet set, VQmtVector4 vector)
 {
-    mInternal->SetItem(set, Internal::eGeometricScaling, vector);
+    SetPivotVector(set, Pivot::eGeometricScaling, vector);
 }
 
-void VQmtNode::GetRotationOrder(EPivotSet set, ERotationOrder& order) const
+VQmtVector4 VQmtNode::GetGeometricScaling(EPivotSet set) const
 {
-    order = mInternal->mPivots[set].mRotationOrder;
+    return mInternal->mPivots.Read(SetIndex(set)).Get(Pivot::eGeometricScaling);
 }
 
 void VQmtNode::SetRotationOrder(EPivotSet set, ERotationOrder order)
 {
-    Internal::PivotSet& pivots = mInternal->mPivots[set];
-    if (!(pivots.mUsesDefault && order == eEULER_XYZ)) {
-        pivots.mUsesDefault = false;
-        pivots.mRotationOrder = order;
+    VQmtNode_internal& in = *mInternal;
+    const int s = SetIndex(set);
+    if (!(in.mPivots.mUseDefaultPivot[s] && order == eEULER_XYZ)) {
+        in.mPivots.GetForWrite(s).mRotationOrder = order;
     }
-    if (set == eSourcePivotSet) {
-        mInternal->mPLTransform.mRotationOrder.SetRotationOrder(order);
+    if (s == eSourcePivotSet) {
+        in.mTransform.mRotationOrder.SetOrderCode(2 * static_cast<int>(order));
     }
+    VQmtNode_internal::TransformChanged();
+}
+
+void VQmtNode::GetRotationOrder(EPivotSet set, ERotationOrder& order) const
+{
+    order = mInternal->mPivots.Read(SetIndex(set)).mRotationOrder;
+}
+
+void VQmtNode::SetUseRotationSpaceForLimitOnly(EPivotSet set, bool use)
+{
+    VQmtNode_internal& in = *mInternal;
+    const int s = SetIndex(set);
+    if (!(in.mPivots.mUseDefaultPivot[s] && !use)) {
+        in.mPivots.GetForWrite(s).mRotationSpaceForLimitOnly = use;
+    }
+    if (s == eSourcePivotSet) {
+        in.mTransform.mRotationSpaceForLimitOnly = use;
+    }
+    VQmtNode_internal::TransformChanged();
 }
 
 bool VQmtNode::GetUseRotationSpaceForLimitOnly(EPivotSet set) const
 {
-    return mInternal->mPivots[set].mRotationSpaceForLimitOnly;
+    return mInternal->mPivots.Read(SetIndex(set)).mRotationSpaceForLimitOnly;
 }
 
-void VQmtNode::SetUseRotationSpaceForLimitOnly(EPivotSet set, bool value)
+void VQmtNode::SetUseQuaternionForInterpolation(EPivotSet set, bool use)
 {
-    Internal::PivotSet& pivots = mInternal->mPivots[set];
-    if (!(pivots.mUsesDefault && !value)) {
-        pivots.mUsesDefault = false;
-        pivots.mRotationSpaceForLimitOnly = value;
-    }
-    if (set == eSourcePivotSet) {
-        mInternal->mPLTransform.mRotationSpaceForLimitOnly = value;
+    VQmtNode_internal& in = *mInternal;
+    const int s = SetIndex(set);
+    if (!(in.mPivots.mUseDefaultPivot[s] && !use)) {
+        in.mPivots.GetForWrite(s).mUseQuaternionForInterpolation = use;
     }
 }
 
 bool VQmtNode::GetUseQuaternionForInterpolation(EPivotSet set) const
 {
-    return mInternal->mPivots[set].mQuaternionInterpolation;
+    return mInternal->mPivots.Read(SetIndex(set)).mUseQuaternionForInterpolation;
 }
 
-void VQmtNode::SetUseQuaternionForInterpolation(EPivotSet set, bool value)
+void VQmtNode::SetPivotState(EPivotSet set, EPivotState state)
 {
-    Internal::PivotSet& pivots = mInternal->mPivots[set];
-    if (!(pivots.mUsesDefault && !value)) {
-        pivots.mUsesDefault = false;
-        pivots.mQuaternionInterpolation = value;
+    VQmtNode_internal& in = *mInternal;
+    const int s = SetIndex(set);
+    in.mPivots.mPivotState[s] = state;
+    if (in.mPivots.mPivot[s] != nullptr) {
+        in.mPivots.mPivot[s]->mPivotState = state;
     }
 }
 
 void VQmtNode::GetPivotState(EPivotSet set, EPivotState& state) const
 {
-    state = static_cast<EPivotState>(mInternal->mPivots[set].mState);
+    state = mInternal->mPivots.mPivotState[SetIndex(set)];
 }
 
-void VQmtNode::SetPivotState(EPivotSet set, EPivotState state)
+void VQmtNode::ResetPivotSet(EPivotSet set)
 {
-    mInternal->mPivots[set].mState = state;
+    const int s = SetIndex(set);
+    VQmtNode_internal& in = *mInternal;
+    if (s == eSourcePivotSet) {
+        in.mTransform.mRotationOrder.SetOrderCode(0);
+    }
+    const VQmtVector4 zero(0.0, 0.0, 0.0, 0.0);
+    SetPreRotation(set, zero);
+    SetPostRotation(set, zero);
+    SetRotationPivot(set, zero);
+    SetScalingPivot(set, zero);
+    SetRotationOffset(set, zero);
+    SetScalingOffset(set, zero);
+    SetGeometricTranslation(set, zero);
+    SetGeometricRotation(set, zero);
+    SetGeometricScaling(set, VQmtVector4(1.0, 1.0, 1.0, 1.0));
+    if (s == eSourcePivotSet) {
+        in.mTransform.mRotationSpaceForLimitOnly = false;
+    }
+    const int children = ChildCountOf(this);
+    for (int i = 0; i < children; ++i) {
+        if (VQmtNode* child = ChildOf(this, i)) {
+            child->ResetPivotSet(set);
+        }
+    }
+}
+
+void VQmtNode::LoadPivotSet(int set)
+{
+    VQmtNode_internal& in = *mInternal;
+    const Pivot& pivot = *in.mPivots.Get(SetIndex(set));
+    VPLTransform& t = in.mTransform;
+    t.mRotationOrder.SetOrderCode(2 * static_cast<int>(pivot.mRotationOrder));
+    t.mRotationSpaceForLimitOnly = pivot.mRotationSpaceForLimitOnly;
+    auto point = [&](Pivot::EItem item, uint32_t bit, VgeTVector& target) {
+        const VQmtVector4& v = pivot.Get(item);
+        if (AnyNonZero(v)) {
+            t.mPivotFlags |= bit;
+        } else {
+            t.mPivotFlags &= ~bit;
+        }
+        target[0] = v[0];
+        target[1] = v[1];
+        target[2] = v[2];
+    };
+    auto rotation = [&](Pivot::EItem item, uint32_t bit, VgeRMatrix& target) {
+        const VQmtVector4& v = pivot.Get(item);
+        if (AnyNonZero(v)) {
+            t.mRotationSpaceFlags |= bit;
+        } else {
+            t.mRotationSpaceFlags &= ~bit;
+        }
+        EulerXYZ(target, v);
+    };
+    point(Pivot::eRotationOffset, VPLTransform::eROTATION_OFFSET, t.mRotationOffset);
+    point(Pivot::eRotationPivot, VPLTransform::eROTATION_PIVOT, t.mRotationPivot);
+    rotation(Pivot::ePreRotation, VPLTransform::ePRE_ROTATION, t.mPreRotation);
+    rotation(Pivot::ePostRotation, VPLTransform::ePOST_ROTATION, t.mPostRotation);
+    point(Pivot::eScalingOffset, VPLTransform::eSCALING_OFFSET, t.mScalingOffset);
+    point(Pivot::eScalingPivot, VPLTransform::eSCALING_PIVOT, t.mScalingPivot);
+}
+
+void VQmtNode::PivotSetToPLTransform(EPivotSet set)
+{
+    LoadPivotSet(set);
+    VQmtNode_internal::TransformChanged();
+}
+
+VPLTransform& VQmtNode::GetPLTransform()
+{
+    return mInternal->mTransform;
+}
+
+VQmtNodeLimits* VQmtNode::GetLimits()
+{
+    return mInternal != nullptr ? mInternal->mLimits : nullptr;
 }
 
 void VQmtNode::ResetPivotsToDefault(EPivotSet set)
 {
-    mInternal->mPivots[set].Reset();
+    VQmtNode_internal::VQmtPivots& pivots = mInternal->mPivots;
+    const int s = SetIndex(set);
+    pivots.mUseDefaultPivot[s] = true;
+    pivots.mPivotState[s] = ePivotStateNotInUse;
+    if (pivots.mPivot[s] != nullptr) {
+        pivots.mPivot[s]->Clear();
+        pivots.mPivot[s]->mPivotState = ePivotStateNotInUse;
+    }
+    // Every reset also resets the pivot shared by all nodes.
+    Pivot& shared = VQmtNode_internal::SharedDefaultPivot();
+    shared.Clear();
+    shared.mPivotState = ePivotStateNotInUse;
+    if (s == eSourcePivotSet) {
+        LoadPivotSet(eSourcePivotSet);
+    }
+    VQmtNode_internal::TransformChanged();
+}
+
+void VQmtNode::InvalidateTransformCaches()
+{
+    if (mInternal != nullptr) {
+        mInternal->ClearTransformCaches();
+    }
+    VQmtNode_internal::TransformChanged();
+}
+
+void VQmtNode::UpdatePropertiesFromPivotsAndLimits()
+{
+    const Pivot& pivot = *mInternal->mPivots.Get(eSourcePivotSet);
+    WriteVector(this, "RotationOffset", pivot.Get(Pivot::eRotationOffset));
+    WriteVector(this, "RotationPivot", pivot.Get(Pivot::eRotationPivot));
+    WriteVector(this, "PreRotation", pivot.Get(Pivot::ePreRotation));
+    WriteVector(this, "PostRotation", pivot.Get(Pivot::ePostRotation));
+    WriteVector(this, "ScalingOffset", pivot.Get(Pivot::eScalingOffset));
+    WriteVector(this, "ScalingPivot", pivot.Get(Pivot::eScalingPivot));
+    WriteVector(this, "GeometricTranslation", pivot.Get(Pivot::eGeometricTranslation));
+    WriteVector(this, "GeometricRotation", pivot.Get(Pivot::eGeometricRotation));
+    WriteVector(this, "GeometricScaling", pivot.Get(Pivot::eGeometricScaling));
+    WriteEnum(this, "RotationOrder", static_cast<int>(pivot.mRotationOrder));
+    WriteBool(this, "RotationSpaceForLimitOnly", pivot.mRotationSpaceForLimitOnly);
+    WriteBool(this, "QuaternionInterpolate", pivot.mUseQuaternionForInterpolation);
+
+    VQmtNodeLimits& limits = *mInternal->mLimits;
+    const struct
+    {
+        const char* mPrefix;
+        VQmtLimits* mLimit;
+    } groups[3] = {{"Translation", &limits.mTranslationLimits},
+                   {"Rotation", &limits.mRotationLimits},
+                   {"Scaling", &limits.mScalingLimits}};
+    for (const auto& group : groups) {
+        const VString prefix(group.mPrefix);
+        bool axes[3];
+        WriteBool(this, VString(prefix + "Active"), group.mLimit->GetActive());
+        group.mLimit->GetLimitMinActive(axes[0], axes[1], axes[2]);
+        for (int i = 0; i < 3; ++i) {
+            WriteBool(this, VString(prefix + "Min" + kAxisNames[i]), axes[i]);
+        }
+        WriteVector(this, VString(prefix + "Min"), group.mLimit->GetLimitMin());
+        group.mLimit->GetLimitMaxActive(axes[0], axes[1], axes[2]);
+        for (int i = 0; i < 3; ++i) {
+            WriteBool(this, VString(prefix + "Max" + kAxisNames[i]), axes[i]);
+        }
+        WriteVector(this, VString(prefix + "Max"), group.mLimit->GetLimitMax());
+    }
+}
+
+void VQmtNode::UpdatePivotsAndLimitsFromProperties()
+{
+    static const char* const kVectorProperties[9] = {"RotationOffset",       "RotationPivot",     "ScalingOffset",
+                                                      "ScalingPivot",         "PreRotation",       "PostRotation",
+                                                      "GeometricTranslation", "GeometricRotation", "GeometricScaling"};
+    VQmtVector4 vectors[9];
+    bool neutral = true;
+    for (int i = 0; i < 9; ++i) {
+        const double d = i == 8 ? 1.0 : 0.0;
+        vectors[i] = VQmtVector4(d, d, d, 1.0);
+        ReadVector(this, kVectorProperties[i], vectors[i]);
+        if (!SameXYZ(vectors[i], VQmtVector4(d, d, d, 1.0))) {
+            neutral = false;
+        }
+    }
+    int order = 0;
+    ReadInt(this, "RotationOrder", order);
+    bool quaternion = false;
+    ReadBool(this, "QuaternionInterpolate", quaternion);
+    if (order != 0 || quaternion) {
+        neutral = false;
+    }
+
+    if (!neutral) {
+        bool limitOnly = false;
+        ReadBool(this, "RotationSpaceForLimitOnly", limitOnly);
+        SetRotationOrder(eSourcePivotSet, static_cast<ERotationOrder>(order));
+        SetRotationOffset(eSourcePivotSet, vectors[0]);
+        SetRotationPivot(eSourcePivotSet, vectors[1]);
+        SetPreRotation(eSourcePivotSet, vectors[4]);
+        SetPostRotation(eSourcePivotSet, vectors[5]);
+        SetScalingOffset(eSourcePivotSet, vectors[2]);
+        SetScalingPivot(eSourcePivotSet, vectors[3]);
+        SetGeometricTranslation(eSourcePivotSet, vectors[6]);
+        SetGeometricRotation(eSourcePivotSet, vectors[7]);
+        SetGeometricScaling(eSourcePivotSet, vectors[8]);
+        SetUseRotationSpaceForLimitOnly(eSourcePivotSet, limitOnly);
+        SetUseQuaternionForInterpolation(eSourcePivotSet, quaternion);
+        if (Pivot* destination = mInternal->mPivots.mPivot[eDestinationPivotSet]) {
+            destination->Clear();
+        }
+    }
+
+    VQmtNodeLimits& limits = *mInternal->mLimits;
+    const struct
+    {
+        const char* mPrefix;
+        VQmtLimits* mLimit;
+    } groups[3] = {{"Translation", &limits.mTranslationLimits},
+                   {"Rotation", &limits.mRotationLimits},
+                   {"Scaling", &limits.mScalingLimits}};
+    for (const auto& group : groups) {
+        const VString prefix(group.mPrefix);
+        bool active = group.mLimit->GetActive();
+        ReadBool(this, VString(prefix + "Active"), active);
+        group.mLimit->SetActive(active);
+        bool axes[3];
+        group.mLimit->GetLimitMinActive(axes[0], axes[1], axes[2]);
+        for (int i = 0; i < 3; ++i) {
+            ReadBool(this, VString(prefix + "Min" + kAxisNames[i]), axes[i]);
+        }
+        group.mLimit->SetLimitMinActive(axes[0], axes[1], axes[2]);
+        group.mLimit->GetLimitMaxActive(axes[0], axes[1], axes[2]);
+        for (int i = 0; i < 3; ++i) {
+            ReadBool(this, VString(prefix + "Max" + kAxisNames[i]), axes[i]);
+        }
+        group.mLimit->SetLimitMaxActive(axes[0], axes[1], axes[2]);
+        VQmtVector4 value = group.mLimit->GetLimitMin();
+        if (ReadVector(this, VString(prefix + "Min"), value)) {
+            group.mLimit->SetLimitMin(value);
+        }
+        value = group.mLimit->GetLimitMax();
+        if (ReadVector(this, VString(prefix + "Max"), value)) {
+            group.mLimit->SetLimitMax(value);
+        }
+    }
+
+    if (quaternion) {
+        VQmtProperty rotation = FindProperty("Lcl Rotation");
+        const int takes = GetTakeNodeCount();
+        for (int i = 0; rotation.IsValid() && i < takes; ++i) {
+            VQmtTakeNode* take = GetTakeNode(i);
+            VFCurveNode* node = take != nullptr ? rotation.GetVFCurveNode(false, take->GetName()) : nullptr;
+            if (node != nullptr && strcmp(node->GetName(), "R") != 0) {
+                node = node->FindRecursive("R");
+            }
+            if (node != nullptr) {
+                node->SetUseQuaternion(true);
+            }
+        }
+    }
+}
+
+// ---- Evaluation from takes --------------------------------------------------------------------------
+
+void VQmtNode::SyncInheritType()
+{
+    int type = 0;
+    if (ReadInt(this, "InheritType", type) && type >= eINHERIT_RrSs && type <= eINHERIT_Rrs) {
+        mInternal->mTransform.mInheritType = static_cast<ETransformInheritType>(type);
+    }
+}
+
+VQmtVector4& VQmtNode::EvaluateLocalChannel(int channel, bool currentTake, VTime time, bool applyLimits,
+                                            int pivotSet)
+{
+    VQmtNode_internal& in = *mInternal;
+    VQmtNode_internal::VQmtLocalCache& cache =
+        (currentTake ? in.mCurrentTakeCache : in.mDefaultTakeCache).mLocal[channel];
+    const uint64_t epoch = VQmtNode_internal::GetTransformEpoch();
+    const int updateId = VQmtObject::GetUpdateId(eUpdateId);
+    VQmtProperty property = FindProperty(kLocalProperties[channel]);
+
+    VFCurveNode* curveNode = nullptr;
+    int curveUpdateId = 0;
+    int curveValuesUpdateId = 0;
+    if (currentTake && property.IsValid()) {
+        const int current = GetCurrentTakeNodeIndex();
+        VQmtTakeNode* take = current >= 0 && current < GetTakeNodeCount() ? GetTakeNode(current) : nullptr;
+        if (take != nullptr && take->GetName() != nullptr) {
+            curveNode = property.GetVFCurveNode(false, take->GetName());
+            if (curveNode != nullptr && strcmp(curveNode->GetName(), kChannelNames[channel]) != 0) {
+                curveNode = curveNode->FindRecursive(kChannelNames[channel]);
+            }
+        }
+        if (curveNode != nullptr) {
+            curveUpdateId = curveNode->GetUpdateId();
+            curveValuesUpdateId = curveNode->GetValuesUpdateId();
+        }
+    }
+
+    if (cache.mValid && cache.mApplyLimits == applyLimits && cache.mPivotSet == pivotSet &&
+        cache.mEpoch == epoch && cache.mUpdateId == updateId &&
+        (!currentTake || (cache.mTime == time && cache.mCurveNode == curveNode &&
+                          cache.mCurveUpdateId == curveUpdateId &&
+                          cache.mCurveValuesUpdateId == curveValuesUpdateId))) {
+        return cache.mValue;
+    }
+
+    const double d = channel == eChannelS ? 1.0 : 0.0;
+    VQmtVector4 value(d, d, d, 1.0);
+    ReadVector(this, kLocalProperties[channel], value);
+    if (curveNode != nullptr) {
+        const int count = curveNode->GetEvaluateValueCount();
+        std::vector<double> values(static_cast<size_t>(count > 16 ? count : 16), 0.0);
+        values[0] = value[0];
+        values[1] = value[1];
+        values[2] = value[2];
+        if (cache.mLastKey < 0) {
+            cache.mLastKey = 0;
+        }
+        curveNode->CandidateEvaluate(values.data(), time, &cache.mLastKey);
+        value[0] = values[0];
+        value[1] = values[1];
+        value[2] = values[2];
+    }
+
+    if (applyLimits) {
+        VQmtNodeLimits& limits = *in.mLimits;
+        if (channel == eChannelT) {
+            limits.mTranslationLimits.Apply(value);
+        } else if (channel == eChannelS) {
+            limits.mScalingLimits.Apply(value);
+        } else if (limits.mRotationLimits.HasAxisLimit()) {
+            if (in.mPivots.Read(eSourcePivotSet).mRotationSpaceForLimitOnly) {
+                const VPLTransform& t = in.mTransform;
+                VgeRMatrix m;
+                VgeRVector angles(value[0], value[1], value[2]);
+                t.DoF2LRM(m, angles, false);
+                t.LRM2DoF(angles, m, true);
+                VQmtVector4 limited(angles[0], angles[1], angles[2], value[3]);
+                limits.mRotationLimits.Apply(limited);
+                angles = VgeRVector(limited[0], limited[1], limited[2]);
+                t.DoF2LRM(m, angles, true);
+                t.LRM2DoF(angles, m, false);
+                value[0] = angles[0];
+                value[1] = angles[1];
+                value[2] = angles[2];
+            } else {
+                limits.mRotationLimits.Apply(value);
+            }
+        }
+    }
+
+    cache.mValue = value;
+    cache.mValid = true;
+    cache.mApplyLimits = applyLimits;
+    cache.mPivotSet = pivotSet;
+    cache.mTime = time;
+    cache.mEpoch = epoch;
+    cache.mUpdateId = updateId;
+    cache.mCurveNode = curveNode;
+    cache.mCurveUpdateId = curveUpdateId;
+    cache.mCurveValuesUpdateId = curveValuesUpdateId;
+    cache.mGeneration = VQmtNode_internal::NextGeneration();
+    return cache.mValue;
+}
+
+VQmtVector4& VQmtNode::GetLocalTFromDefaultTake(bool applyLimits)
+{
+    return EvaluateLocalChannel(eChannelT, false, VTime(), applyLimits, eSourcePivotSet);
+}
+
+VQmtVector4& VQmtNode::GetLocalRFromDefaultTake(bool applyLimits)
+{
+    return EvaluateLocalChannel(eChannelR, false, VTime(), applyLimits, eSourcePivotSet);
+}
+
+VQmtVector4& VQmtNode::GetLocalSFromDefaultTake(bool applyLimits)
+{
+    return EvaluateLocalChannel(eChannelS, false, VTime(), applyLimits, eSourcePivotSet);
+}
+
+void VQmtNode::ComputeTRSLocalFromDefaultTake(bool applyLimits)
+{
+    GetLocalTFromDefaultTake(applyLimits);
+    GetLocalRFromDefaultTake(applyLimits);
+    GetLocalSFromDefaultTake(applyLimits);
+}
+
+VQmtVector4& VQmtNode::GetLocalTFromCurrentTake(VTime time, bool applyLimits)
+{
+    return EvaluateLocalChannel(eChannelT, true, time, applyLimits, eSourcePivotSet);
+}
+
+VQmtVector4& VQmtNode::GetLocalRFromCurrentTake(VTime time, bool applyLimits)
+{
+    return EvaluateLocalChannel(eChannelR, true, time, applyLimits, eSourcePivotSet);
+}
+
+VQmtVector4& VQmtNode::GetLocalSFromCurrentTake(VTime time, bool applyLimits)
+{
+    return EvaluateLocalChannel(eChannelS, true, time, applyLimits, eSourcePivotSet);
+}
+
+void VQmtNode::ComputeTRSLocalFromCurrentTake(VTime time, bool applyLimits)
+{
+    GetLocalTFromCurrentTake(time, applyLimits);
+    GetLocalRFromCurrentTake(time, applyLimits);
+    GetLocalSFromCurrentTake(time, applyLimits);
+}
+
+VQmtXMatrix& VQmtNode::GetGlobalFromDefaultTake(EPivotSet set, bool applyTarget)
+{
+    return EvaluateGlobal(false, VTime(), set, applyTarget);
+}
+
+VQmtXMatrix& VQmtNode::GetGlobalFromCurrentTake(VTime time, EPivotSet set, bool applyTarget)
+{
+    return EvaluateGlobal(true, time, set, applyTarget);
+}
+
+VQmtXMatrix& VQmtNode::EvaluateGlobal(bool currentTake, VTime time, EPivotSet set, bool applyTarget)
+{
+    VQmtNode_internal& in = *mInternal;
+    VQmtNode_internal::VQmtGlobalCache& cache = (currentTake ? in.mCurrentTakeCache : in.mDefaultTakeCache).mGlobal;
+    const int s = SetIndex(set);
+    bool& evaluating = in.mEvaluatingGlobal[applyTarget ? 1 : 0];
+    if (evaluating) {
+        // Reached again through a connection cycle: what is cached stands.
+        return cache.mMatrix;
+    }
+    evaluating = true;
+
+    // What the result depends on, evaluated first (their caches answer when
+    // nothing changed). Values are copied: evaluating a target may reach this
+    // node again.
+    ParentFrame parent;
+    uint64_t parentGeneration = 0;
+    VQmtNode* parentNode = ParentOf(this);
+    if (parentNode != nullptr && !parentNode->mInternal->mEvaluatingGlobal[0]) {
+        parentNode->EvaluateGlobal(currentTake, time, set, false);
+        const VQmtNode_internal& pin = *parentNode->mInternal;
+        const VQmtNode_internal::VQmtGlobalCache& pg =
+            (currentTake ? pin.mCurrentTakeCache : pin.mDefaultTakeCache).mGlobal;
+        const VQmtVector4& ps = (currentTake ? pin.mCurrentTakeCache : pin.mDefaultTakeCache).mLocal[eChannelS].mValue;
+        parent.mPresent = true;
+        CopyMatrix(parent.mGX, pg.mMatrix);
+        CopyMatrix(parent.mGRM, pg.mRotation);
+        CopyMatrix(parent.mGSM, pg.mScaling);
+        parent.mLocalS = VgeSVector(ps[0], ps[1], ps[2]);
+        parentGeneration = pg.mGeneration;
+    } else {
+        parentNode = nullptr;
+    }
+
+    VQmtNode* target = applyTarget ? SourceNodeOf(this, "LookAtProperty") : nullptr;
+    VQmtNode* up = target != nullptr ? SourceNodeOf(this, "UpVectorProperty") : nullptr;
+    VQmtVector4 targetPosition;
+    VQmtVector4 upPosition;
+    uint64_t targetGeneration = 0;
+    uint64_t upGeneration = 0;
+    auto positionOf = [&](VQmtNode* node, VQmtVector4& position, uint64_t& generation) {
+        if (node != this) {
+            node->EvaluateGlobal(currentTake, time, set, false);
+        }
+        const VQmtNode_internal::VQmtGlobalCache& g =
+            (currentTake ? node->mInternal->mCurrentTakeCache : node->mInternal->mDefaultTakeCache).mGlobal;
+        position = g.mTranslation;
+        generation = g.mGeneration;
+    };
+    if (target != nullptr) {
+        positionOf(target, targetPosition, targetGeneration);
+    }
+    if (up != nullptr) {
+        positionOf(up, upPosition, upGeneration);
+    }
+
+    SyncInheritType();
+    if (s == eDestinationPivotSet) {
+        LoadPivotSet(eDestinationPivotSet);
+    }
+    const VQmtVector4 T = EvaluateLocalChannel(eChannelT, currentTake, time, true, s);
+    const VQmtVector4 R = EvaluateLocalChannel(eChannelR, currentTake, time, true, s);
+    const VQmtVector4 S = EvaluateLocalChannel(eChannelS, currentTake, time, true, s);
+    const VQmtNode_internal::VQmtTakeCache& takeCache = currentTake ? in.mCurrentTakeCache : in.mDefaultTakeCache;
+    const uint64_t localGeneration[3] = {takeCache.mLocal[0].mGeneration, takeCache.mLocal[1].mGeneration,
+                                         takeCache.mLocal[2].mGeneration};
+    VPLTransform& t = in.mTransform;
+    const uint64_t epoch = VQmtNode_internal::GetTransformEpoch();
+    const VQmtVector4 postTargetRotation = GetPostTargetRotation();
+
+    const bool valid =
+        cache.mValid && (!currentTake || cache.mTime == time) && cache.mPivotSet == s &&
+        cache.mApplyTarget == applyTarget && cache.mInheritType == static_cast<int>(t.mInheritType) &&
+        cache.mEpoch == epoch && cache.mParent == parentNode && cache.mParentGeneration == parentGeneration &&
+        cache.mTarget == target && cache.mTargetGeneration == targetGeneration && cache.mUp == up &&
+        cache.mUpGeneration == upGeneration && SameXYZ(cache.mPostTargetRotation, postTargetRotation) &&
+        cache.mLocalGeneration[0] == localGeneration[0] && cache.mLocalGeneration[1] == localGeneration[1] &&
+        cache.mLocalGeneration[2] == localGeneration[2];
+    if (!valid) {
+        VgeRMatrix L;
+        t.DoF2LRM(L, VgeRVector(R[0], R[1], R[2]), false);
+        const VgeSMatrix LSM = Diagonal(S[0], S[1], S[2]);
+        VgeTVector GT;
+        VgeRMatrix GRM;
+        VgeSMatrix GSM;
+        ComposeGlobal(t, T, L, LSM, parent, GT, GRM, GSM);
+        const VQmtVector4 position(GT[0], GT[1], GT[2], 1.0);
+        if (target != nullptr) {
+            LookAtFrame(GRM, position, targetPosition, up != nullptr, upPosition, postTargetRotation);
+        }
+        cache.mMatrix.SetIdentity();
+        VgeAMatrix& gx = cache.mMatrix;
+        t.GTRSM2GX(gx, GT, GRM, GSM);
+        cache.mTranslation = position;
+        CopyMatrix(cache.mRotation, GRM);
+        CopyMatrix(cache.mScaling, GSM);
+
+        cache.mValid = true;
+        cache.mTime = time;
+        cache.mPivotSet = s;
+        cache.mApplyTarget = applyTarget;
+        cache.mInheritType = static_cast<int>(t.mInheritType);
+        cache.mEpoch = epoch;
+        cache.mParent = parentNode;
+        cache.mParentGeneration = parentGeneration;
+        cache.mTarget = target;
+        cache.mTargetGeneration = targetGeneration;
+        cache.mUp = up;
+        cache.mUpGeneration = upGeneration;
+        cache.mPostTargetRotation = postTargetRotation;
+        for (int i = 0; i < 3; ++i) {
+            cache.mLocalGeneration[i] = localGeneration[i];
+        }
+        cache.mGeneration = VQmtNode_internal::NextGeneration();
+    }
+
+    if (s == eDestinationPivotSet) {
+        LoadPivotSet(eSourcePivotSet);
+    }
+    evaluating = false;
+    return cache.mMatrix;
+}
+
+// ---- Evaluation state -------------------------------------------------------------------------------
+
+void VQmtNode::GetLocalState(VQmtVector4& T, VQmtVector4& R, VQmtVector4& S) const
+{
+    const VQmtNode_internal& in = *mInternal;
+    const VQmtNode_internal::VQmtEvaluationState& es = in.mEvaluationState;
+    T[0] = es.mLT[0];
+    T[1] = es.mLT[1];
+    T[2] = es.mLT[2];
+    VgeRMatrix lrm;
+    CopyMatrix(lrm, es.mLRM);
+    VgeRVector angles;
+    in.mTransform.mRotationOrder.M2V(angles, lrm);
+    R[0] = angles[0];
+    R[1] = angles[1];
+    R[2] = angles[2];
+    S[0] = es.mLSM.Get(0, 0);
+    S[1] = es.mLSM.Get(1, 1);
+    S[2] = es.mLSM.Get(2, 2);
+}
+
+void VQmtNode::SetLocalState(const VQmtVector4& T, const VQmtVector4& R, const VQmtVector4& S)
+{
+    VQmtNode_internal& in = *mInternal;
+    VQmtNode_internal::VQmtEvaluationState& es = in.mEvaluationState;
+    es.mLT[0] = T[0];
+    es.mLT[1] = T[1];
+    es.mLT[2] = T[2];
+    VgeRMatrix lrm;
+    in.mTransform.mRotationOrder.V2M(lrm, VgeRVector(R[0], R[1], R[2]));
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            es.mLRM.Raw()[4 * i + j] = lrm[i][j];
+        }
+    }
+    double* lsm = es.mLSM.Raw();
+    lsm[0] = S[0];
+    lsm[5] = S[1];
+    lsm[10] = S[2];
+}
+
+VQmtXMatrix& VQmtNode::GetGlobalState()
+{
+    return mInternal->mEvaluationState.mGX;
+}
+
+void VQmtNode::SetGlobalState(const VQmtXMatrix& matrix)
+{
+    VQmtNode_internal::VQmtEvaluationState& es = mInternal->mEvaluationState;
+    es.mGX = matrix;
+    VgeAMatrix a;
+    CopyMatrix(a, matrix);
+    VgeTVector t;
+    VgeRMatrix r;
+    VgeSVector s;
+    VgeSetTRMS(t, r, s, a);
+    es.mGT[0] = t[0];
+    es.mGT[1] = t[1];
+    es.mGT[2] = t[2];
+    CopyMatrix(es.mGRM, r);
+    CopyMatrix(es.mGSM, Diagonal(s[0], s[1], s[2]));
+}
+
+unsigned int VQmtNode::GetLocalStateId() const
+{
+    return mInternal->mEvaluationState.mLocalId;
+}
+
+unsigned int VQmtNode::GetGlobalStateId() const
+{
+    return mInternal->mEvaluationState.mGlobalId;
 }
 
 void VQmtNode::SetLocalStateId(unsigned int id, bool recursive)
 {
-    mInternal->mLocalStateId = id;
+    mInternal->mEvaluationState.mLocalId = id;
     if (recursive) {
-        for (int i = 0; i < GetChildCount(false); ++i) {
-            GetChild(i)->SetLocalStateId(id, true);
+        const int children = ChildCountOf(this);
+        for (int i = 0; i < children; ++i) {
+            if (VQmtNode* child = ChildOf(this, i)) {
+                child->SetLocalStateId(id, true);
+            }
         }
     }
 }
 
 void VQmtNode::SetGlobalStateId(unsigned int id, bool recursive)
 {
-    mInternal->mGlobalStateId = id;
+    mInternal->mEvaluationState.mGlobalId = id;
     if (recursive) {
-        for (int i = 0; i < GetChildCount(false); ++i) {
-            GetChild(i)->SetGlobalStateId(id, true);
+        const int children = ChildCountOf(this);
+        for (int i = 0; i < children; ++i) {
+            if (VQmtNode* child = ChildOf(this, i)) {
+                child->SetGlobalStateId(id, true);
+            }
         }
     }
+}
+
+void VQmtNode::ComputeGlobalState(unsigned int id, bool recursive, EPivotSet set, bool applyTarget)
+{
+    VQmtNode_internal& in = *mInternal;
+    VQmtNode_internal::VQmtEvaluationState& es = in.mEvaluationState;
+    if (es.mGlobalId == id) {
+        return;
+    }
+    es.mGlobalId = id;
+    const int s = SetIndex(set);
+    SyncInheritType();
+    if (s == eDestinationPivotSet) {
+        LoadPivotSet(eDestinationPivotSet);
+    }
+
+    ParentFrame parent;
+    if (VQmtNode* parentNode = ParentOf(this)) {
+        parentNode->ComputeGlobalState(id, false, set, false);
+        const VQmtNode_internal::VQmtEvaluationState& pes = parentNode->mInternal->mEvaluationState;
+        parent.mPresent = true;
+        CopyMatrix(parent.mGX, pes.mGX);
+        CopyMatrix(parent.mGRM, pes.mGRM);
+        CopyMatrix(parent.mGSM, pes.mGSM);
+        parent.mLocalS = VgeSVector(pes.mLSM.Get(0, 0), pes.mLSM.Get(1, 1), pes.mLSM.Get(2, 2));
+    }
+
+    VPLTransform& t = in.mTransform;
+    VgeRMatrix lrm;
+    CopyMatrix(lrm, es.mLRM);
+    VgeRVector angles;
+    t.mRotationOrder.M2V(angles, lrm);
+    VgeRMatrix L;
+    t.DoF2LRM(L, angles, false);
+    VgeSMatrix LSM;
+    CopyMatrix(LSM, es.mLSM);
+    VgeTVector GT;
+    VgeRMatrix GRM;
+    VgeSMatrix GSM;
+    ComposeGlobal(t, es.mLT, L, LSM, parent, GT, GRM, GSM);
+    const VQmtVector4 position(GT[0], GT[1], GT[2], 1.0);
+    if (applyTarget) {
+        if (VQmtNode* target = SourceNodeOf(this, "LookAtProperty")) {
+            VQmtNode* up = SourceNodeOf(this, "UpVectorProperty");
+            const VQmtVector4 targetPosition = target->mInternal->mEvaluationState.mGT;
+            const VQmtVector4 upPosition = up != nullptr ? up->mInternal->mEvaluationState.mGT : VQmtVector4();
+            LookAtFrame(GRM, position, targetPosition, up != nullptr, upPosition, GetPostTargetRotation());
+        }
+    }
+    es.mGX.SetIdentity();
+    VgeAMatrix& gx = es.mGX;
+    t.GTRSM2GX(gx, GT, GRM, GSM);
+    es.mGT[0] = GT[0];
+    es.mGT[1] = GT[1];
+    es.mGT[2] = GT[2];
+    CopyMatrix(es.mGRM, GRM);
+    CopyMatrix(es.mGSM, GSM);
+
+    if (s == eDestinationPivotSet) {
+        LoadPivotSet(eSourcePivotSet);
+    }
+    if (recursive) {
+        const int children = ChildCountOf(this);
+        for (int i = 0; i < children; ++i) {
+            if (VQmtNode* child = ChildOf(this, i)) {
+                child->ComputeGlobalState(id, true, set, applyTarget);
+            }
+        }
+    }
+}
+
+void VQmtNode::ComputeLocalState(unsigned int id, bool recursive)
+{
+    VQmtNode_internal& in = *mInternal;
+    VQmtNode_internal::VQmtEvaluationState& es = in.mEvaluationState;
+    if (es.mLocalId == id) {
+        return;
+    }
+    es.mLocalId = id;
+    SyncInheritType();
+    const VPLTransform& t = in.mTransform;
+
+    VgeRMatrix GRM;
+    CopyMatrix(GRM, es.mGRM);
+    VgeSMatrix GSM;
+    CopyMatrix(GSM, es.mGSM);
+    double GT[3] = {es.mGT[0], es.mGT[1], es.mGT[2]};
+
+    VgeRMatrix relative = GRM;
+    VgeSMatrix LSM = Diagonal(GSM[0][0], GSM[1][1], GSM[2][2]);
+    double local[3] = {GT[0], GT[1], GT[2]};
+    if (VQmtNode* parentNode = ParentOf(this)) {
+        parentNode->ComputeGlobalState(id, false, eSourcePivotSet, false);
+        const VQmtNode_internal& pin = *parentNode->mInternal;
+        const VQmtNode_internal::VQmtEvaluationState& pes = pin.mEvaluationState;
+        VgeRMatrix parentGRM;
+        CopyMatrix(parentGRM, pes.mGRM);
+        VgeSMatrix parentGSM;
+        CopyMatrix(parentGSM, pes.mGSM);
+        VgeRMatrix parentT;
+        Transpose3(parentT, parentGRM);
+        Mul3(relative, GRM, parentT);
+
+        VgeRMatrix relativeT;
+        Transpose3(relativeT, relative);
+        switch (t.mInheritType) {
+        case eINHERIT_RSrs:
+        case eINHERIT_Rrs: {
+            VgeSMatrix middle = parentGSM;
+            if (t.mInheritType == eINHERIT_Rrs) {
+                const double parentLocal[3] = {pes.mLSM.Get(0, 0), pes.mLSM.Get(1, 1), pes.mLSM.Get(2, 2)};
+                for (int i = 0; i < 3; ++i) {
+                    for (int j = 0; j < 3; ++j) {
+                        middle[i][j] = parentLocal[i] != 0.0 ? parentGSM[i][j] / parentLocal[i] : 0.0;
+                    }
+                }
+            }
+            VgeSMatrix X;
+            Mul3(X, relative, middle);
+            Mul3(X, X, relativeT);
+            VgeSMatrix inverse;
+            if (Inverse3(inverse, X)) {
+                Mul3(LSM, GSM, inverse);
+            }
+            break;
+        }
+        default:
+            for (int i = 0; i < 3; ++i) {
+                LSM[i][i] = parentGSM[i][i] != 0.0 ? GSM[i][i] / parentGSM[i][i] : 0.0;
+            }
+            break;
+        }
+
+        // GT back into the parent's space.
+        VgeAMatrix parentGX;
+        CopyMatrix(parentGX, pes.mGX);
+        VgeRMatrix inverse;
+        if (pin.mTransform.mInheritType == eINHERIT_RrSs) {
+            VgeRMatrix scaled = VgeRMatrix();
+            for (int i = 0; i < 3; ++i) {
+                const double square = parentGX[i][0] * parentGX[i][0] + parentGX[i][1] * parentGX[i][1] +
+                                      parentGX[i][2] * parentGX[i][2];
+                for (int j = 0; j < 3; ++j) {
+                    scaled[i][j] = square != 0.0 ? parentGX[i][j] / square : 0.0;
+                }
+            }
+            Transpose3(inverse, scaled);
+        } else {
+            Inverse3(inverse, parentGX);
+        }
+        const double offset[3] = {GT[0] - parentGX[3][0], GT[1] - parentGX[3][1], GT[2] - parentGX[3][2]};
+        RowTimes(local, offset, inverse);
+    }
+
+    VgeRVector angles;
+    t.LRM2DoF(angles, relative, false);
+    VgeRMatrix lrm;
+    t.mRotationOrder.V2M(lrm, angles);
+    // The pivot term of the evaluated rotation, so that computing the global
+    // state again gives back the same translation.
+    VgeRMatrix L;
+    t.DoF2LRM(L, angles, false);
+    VgeTVector pivots;
+    t.SumPivots(pivots, L, LSM);
+
+    es.mLT[0] = local[0] - pivots[0];
+    es.mLT[1] = local[1] - pivots[1];
+    es.mLT[2] = local[2] - pivots[2];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            es.mLRM.Raw()[4 * i + j] = lrm[i][j];
+            es.mLSM.Raw()[4 * i + j] = LSM[i][j];
+        }
+    }
+
+    if (recursive) {
+        const int children = ChildCountOf(this);
+        for (int i = 0; i < children; ++i) {
+            if (VQmtNode* child = ChildOf(this, i)) {
+                child->ComputeLocalState(id, true);
+            }
+        }
+    }
+}
+
+void VQmtNode::SetLocalStateFromDefaultTake(bool recursive, bool applyLimits)
+{
+    const VQmtVector4 T = GetLocalTFromDefaultTake(applyLimits);
+    const VQmtVector4 R = GetLocalRFromDefaultTake(applyLimits);
+    const VQmtVector4 S = GetLocalSFromDefaultTake(applyLimits);
+    SetLocalState(T, R, S);
+    if (recursive) {
+        const int children = ChildCountOf(this);
+        for (int i = 0; i < children; ++i) {
+            if (VQmtNode* child = ChildOf(this, i)) {
+                child->SetLocalStateFromDefaultTake(true, false);
+            }
+        }
+    }
+}
+
+void VQmtNode::SetLocalStateFromCurrentTake(VTime time, bool recursive, bool applyLimits)
+{
+    if (GetCurrentTakeNodeIndex() == 0) {
+        SetLocalStateFromDefaultTake(false, applyLimits);
+    } else {
+        const VQmtVector4 T = GetLocalTFromCurrentTake(time, applyLimits);
+        const VQmtVector4 R = GetLocalRFromCurrentTake(time, applyLimits);
+        const VQmtVector4 S = GetLocalSFromCurrentTake(time, applyLimits);
+        SetLocalState(T, R, S);
+    }
+    if (recursive) {
+        const int children = ChildCountOf(this);
+        for (int i = 0; i < children; ++i) {
+            if (VQmtNode* child = ChildOf(this, i)) {
+                child->SetLocalStateFromCurrentTake(time, true, false);
+            }
+        }
+    }
+}
+
+void VQmtNode::SetDefaultTakeFromLocalState(bool recursive)
+{
+    VQmtVector4 T;
+    VQmtVector4 R;
+    VQmtVector4 S;
+    GetLocalState(T, R, S);
+    WriteVector(this, kLocalProperties[eChannelT], T);
+    WriteVector(this, kLocalProperties[eChannelR], R);
+    WriteVector(this, kLocalProperties[eChannelS], S);
+    if (recursive) {
+        const int children = ChildCountOf(this);
+        for (int i = 0; i < children; ++i) {
+            if (VQmtNode* child = ChildOf(this, i)) {
+                child->SetDefaultTakeFromLocalState(true);
+            }
+        }
+    }
+}
+
+void VQmtNode::SetCurrentTakeFromLocalState(VTime time, bool recursive)
+{
+    VQmtVector4 values[3];
+    GetLocalState(values[eChannelT], values[eChannelR], values[eChannelS]);
+    for (int channel = 0; channel < 3; ++channel) {
+        WriteVector(this, kLocalProperties[channel], values[channel]);
+    }
+
+    const int current = GetCurrentTakeNodeIndex();
+    VQmtTakeNode* take = current >= 0 && current < GetTakeNodeCount() ? GetTakeNode(current) : nullptr;
+    if (take != nullptr && take->GetName() != nullptr) {
+        const VString takeName(take->GetName());
+        for (int channel = 0; channel < 3; ++channel) {
+            VQmtProperty property = FindProperty(kLocalProperties[channel]);
+            if (!property.IsValid()) {
+                continue;
+            }
+            // Every channel gets its curves, so that the three are keyed alike.
+            property.GetVFCurveNode(true, takeName);
+            for (int axis = 0; axis < 3; ++axis) {
+                VFCurve* curve = property.GetVFCurve(kAxisNames[axis], takeName);
+                if (curve == nullptr) {
+                    continue;
+                }
+                const int key = curve->KeyInsert(time, nullptr);
+                if (key >= 0) {
+                    curve->KeySetValue(key, static_cast<float>(values[channel][axis]));
+                }
+            }
+        }
+    }
+
+    if (recursive) {
+        const int children = ChildCountOf(this);
+        for (int i = 0; i < children; ++i) {
+            if (VQmtNode* child = ChildOf(this, i)) {
+                child->SetCurrentTakeFromLocalState(time, true);
+            }
+        }
+    }
+}
+
+VQmtXMatrix VQmtNode::GetLXFromLocalState(bool withT, bool withR, bool withS, bool withScalingOffset)
+{
+    const VQmtNode_internal& in = *mInternal;
+    const VQmtNode_internal::VQmtEvaluationState& es = in.mEvaluationState;
+    const Pivot& pivot = in.mPivots.Read(eSourcePivotSet);
+    auto translation = [](const VQmtVector4& v) {
+        VQmtXMatrix m;
+        m.SetT(VQmtVector4(v[0], v[1], v[2], 1.0));
+        return m;
+    };
+    auto rotation = [](const VQmtVector4& v) {
+        VQmtXMatrix m;
+        m.SetR(VQmtVector4(v[0], v[1], v[2], 1.0));
+        return m;
+    };
+
+    VQmtXMatrix m;
+    if (withT) {
+        m.SetT(VQmtVector4(es.mLT[0], es.mLT[1], es.mLT[2], 1.0));
+    }
+    if (withR) {
+        VgeRMatrix lrm;
+        CopyMatrix(lrm, es.mLRM);
+        VgeRVector angles;
+        in.mTransform.mRotationOrder.M2V(angles, lrm);
+        const VQmtVector4& pivotPoint = pivot.Get(Pivot::eRotationPivot);
+        // The post-rotation is undone, as transform evaluation does.
+        m = m * translation(pivot.Get(Pivot::eRotationOffset)) * translation(pivotPoint) *
+            rotation(pivot.Get(Pivot::ePreRotation)) * rotation(VQmtVector4(angles[0], angles[1], angles[2])) *
+            rotation(pivot.Get(Pivot::ePostRotation)).Inverse() * translation(-pivotPoint);
+    }
+    if (withS) {
+        const VQmtVector4& pivotPoint = pivot.Get(Pivot::eScalingPivot);
+        VQmtXMatrix offset;
+        if (withScalingOffset) {
+            offset = translation(pivot.Get(Pivot::eScalingOffset));
+        }
+        VQmtXMatrix scaling;
+        scaling.SetS(VQmtVector4(es.mLSM.Get(0, 0), es.mLSM.Get(1, 1), es.mLSM.Get(2, 2), 1.0));
+        m = m * offset * translation(pivotPoint) * scaling * translation(-pivotPoint);
+    }
+    return m;
 }

@@ -1,116 +1,192 @@
 #include "scene/graph/VQmtNode_internal.h"
 
-#include <cmath>
+#include "scene/attributes/VQmtNodeLimits.h"
 
 namespace {
 
-const VQmtVector4 sZeroVector(0.0, 0.0, 0.0, 1.0);
-const VQmtVector4 sOneVector(1.0, 1.0, 1.0, 1.0);
-
-bool IsNonZero(const VQmtVector4& v)
-{
-    // A NaN component counts as non-zero.
-    return !(v[0] == 0.0) || !(v[1] == 0.0) || !(v[2] == 0.0);
-}
-
-// Euler XYZ rotation matrix of angles in degrees.
-void EulerXYZ(VgeRMatrix& m, const VQmtVector4& angles)
-{
-    const double k = 0.017453292519943295;
-    const double cx = std::cos(angles[0] * k), sx = std::sin(angles[0] * k);
-    const double cy = std::cos(angles[1] * k), sy = std::sin(angles[1] * k);
-    const double cz = std::cos(angles[2] * k), sz = std::sin(angles[2] * k);
-    m = VgeRMatrix();
-    m[0][0] = cy * cz;
-    m[0][1] = cy * sz;
-    m[0][2] = -sy;
-    m[1][0] = sx * sy * cz - cx * sz;
-    m[1][1] = cx * cz + sx * sy * sz;
-    m[1][2] = sx * cy;
-    m[2][0] = cx * sy * cz + sx * sz;
-    m[2][1] = cx * sy * sz - sx * cz;
-    m[2][2] = cx * cy;
-}
-
-void MirrorVector(VgeTVector& target, uint32_t& flags, uint32_t bit, const VQmtVector4& value)
-{
-    if (IsNonZero(value)) {
-        flags |= bit;
-    } else {
-        flags &= ~bit;
-    }
-    target[0] = value[0];
-    target[1] = value[1];
-    target[2] = value[2];
-}
+uint64_t sTransformEpoch = 1;
+uint64_t sGeneration = 0;
 
 } // namespace
 
-VQmtNode_internal::PivotSet::PivotSet()
+// ---- VQmtPivot ----------------------------------------------------------------------------
+
+VQmtNode_internal::VQmtPivot::VQmtPivot()
+    : mItems{},
+      mRotationOrder(eEULER_XYZ),
+      mRotationSpaceForLimitOnly(false),
+      mUseQuaternionForInterpolation(false),
+      mPivotState(VQmtNode::ePivotStateNotInUse)
 {
-    Reset();
 }
 
-void VQmtNode_internal::PivotSet::Reset()
+VQmtNode_internal::VQmtPivot::~VQmtPivot()
 {
-    for (int i = 0; i < eItemCount; ++i) {
-        mItems[i] = DefaultItem(i);
+    for (VQmtVector4*& item : mItems) {
+        delete item;
+        item = nullptr;
+    }
+}
+
+const VQmtVector4& VQmtNode_internal::VQmtPivot::DefaultOf(EItem item)
+{
+    return item == eGeometricScaling ? OneVector() : ZeroVector();
+}
+
+const VQmtVector4& VQmtNode_internal::VQmtPivot::Get(EItem item) const
+{
+    return mItems[item] != nullptr ? *mItems[item] : DefaultOf(item);
+}
+
+void VQmtNode_internal::VQmtPivot::Set(EItem item, const VQmtVector4& value)
+{
+    if (mItems[item] != nullptr) {
+        *mItems[item] = value;
+    } else {
+        mItems[item] = new VQmtVector4(value);
+    }
+}
+
+void VQmtNode_internal::VQmtPivot::Clear()
+{
+    for (VQmtVector4*& item : mItems) {
+        delete item;
+        item = nullptr;
     }
     mRotationOrder = eEULER_XYZ;
     mRotationSpaceForLimitOnly = false;
-    mQuaternionInterpolation = false;
-    mState = 1;
-    mUsesDefault = true;
+    mUseQuaternionForInterpolation = false;
 }
 
-VQmtNode_internal::VQmtNode_internal(VQmtNode& node)
-    : mNode(node)
-    , mLocalStateId(static_cast<unsigned int>(-1))
-    , mGlobalStateId(static_cast<unsigned int>(-1))
+// ---- VQmtPivots ---------------------------------------------------------------------------
+
+VQmtNode_internal::VQmtPivots::VQmtPivots()
+    : mPivot{nullptr, nullptr},
+      mPivotState{VQmtNode::ePivotStateNotInUse, VQmtNode::ePivotStateNotInUse},
+      mUseDefaultPivot{true, true}
 {
+}
+
+VQmtNode_internal::VQmtPivots::~VQmtPivots()
+{
+    delete mPivot[0];
+    delete mPivot[1];
+}
+
+VQmtNode_internal::VQmtPivot* VQmtNode_internal::VQmtPivots::Get(int set)
+{
+    if (mPivot[set] != nullptr) {
+        mPivot[set]->mPivotState = mPivotState[set];
+        return mPivot[set];
+    }
+    if (mUseDefaultPivot[set]) {
+        VQmtPivot& shared = SharedDefaultPivot();
+        shared.mPivotState = mPivotState[set];
+        return &shared;
+    }
+    mPivot[set] = new VQmtPivot();
+    mPivot[set]->mPivotState = mPivotState[set];
+    return mPivot[set];
+}
+
+const VQmtNode_internal::VQmtPivot& VQmtNode_internal::VQmtPivots::Read(int set) const
+{
+    return mPivot[set] != nullptr ? *mPivot[set] : SharedDefaultPivot();
+}
+
+VQmtNode_internal::VQmtPivot& VQmtNode_internal::VQmtPivots::GetForWrite(int set)
+{
+    mUseDefaultPivot[set] = false;
+    if (mPivot[set] == nullptr) {
+        mPivot[set] = new VQmtPivot();
+    }
+    mPivot[set]->mPivotState = mPivotState[set];
+    return *mPivot[set];
+}
+
+void VQmtNode_internal::VQmtPivots::Reset()
+{
+    for (int set = 0; set < 2; ++set) {
+        mUseDefaultPivot[set] = true;
+        mPivotState[set] = VQmtNode::ePivotStateNotInUse;
+        if (mPivot[set] != nullptr) {
+            mPivot[set]->Clear();
+            mPivot[set]->mPivotState = VQmtNode::ePivotStateNotInUse;
+        }
+    }
+    VQmtPivot& shared = SharedDefaultPivot();
+    shared.Clear();
+    shared.mPivotState = VQmtNode::ePivotStateNotInUse;
+    TransformChanged();
+}
+
+// ---- Caches -------------------------------------------------------------------------------
+
+void VQmtNode_internal::VQmtTakeCache::Clear()
+{
+    for (VQmtLocalCache& local : mLocal) {
+        local = VQmtLocalCache();
+    }
+    mGlobal.mValid = false;
+    mGlobal.mGeneration = 0;
+}
+
+// ---- VQmtNode_internal --------------------------------------------------------------------
+
+VQmtNode_internal::VQmtNode_internal(VQmtNode& node)
+    : mNode(&node), mLimits(nullptr)
+{
+    mLimits = new VQmtNodeLimits(&node, &mTransform);
+    // The take part of the node reports into the node's error object.
+    node.SetTakeNodeError(&node.GetError());
 }
 
 VQmtNode_internal::~VQmtNode_internal()
 {
+    delete mLimits;
 }
 
-const VQmtVector4& VQmtNode_internal::DefaultItem(int item)
+void VQmtNode_internal::ClearTransformCaches()
 {
-    return item == eGeometricScaling ? sOneVector : sZeroVector;
+    mCurrentTakeCache.Clear();
+    mDefaultTakeCache.Clear();
 }
 
-void VQmtNode_internal::SetItem(int set, int item, const VQmtVector4& value)
+void VQmtNode_internal::ResetEvaluationStateIds()
 {
-    PivotSet& pivots = mPivots[set];
-    if (!(pivots.mUsesDefault && value == DefaultItem(item))) {
-        pivots.mUsesDefault = false;
-        pivots.mItems[item] = value;
-    }
-    if (set != 0) {
-        return;
-    }
-    VPLTransform& t = mPLTransform;
-    switch (item) {
-    case eRotationOffset:
-        MirrorVector(t.mRotationOffset, t.mPivotFlags, VPLTransform::eROTATION_OFFSET, value);
-        break;
-    case eRotationPivot:
-        MirrorVector(t.mRotationPivot, t.mPivotFlags, VPLTransform::eROTATION_PIVOT, value);
-        break;
-    case eScalingOffset:
-        MirrorVector(t.mScalingOffset, t.mPivotFlags, VPLTransform::eSCALING_OFFSET, value);
-        break;
-    case eScalingPivot:
-        MirrorVector(t.mScalingPivot, t.mPivotFlags, VPLTransform::eSCALING_PIVOT, value);
-        break;
-    case ePreRotation:
-    case ePostRotation: {
-        const uint32_t bit = item == ePreRotation ? VPLTransform::ePRE_ROTATION : VPLTransform::ePOST_ROTATION;
-        t.mRotationSpaceFlags = IsNonZero(value) ? (t.mRotationSpaceFlags | bit) : (t.mRotationSpaceFlags & ~bit);
-        EulerXYZ(item == ePreRotation ? t.mPreRotation : t.mPostRotation, value);
-        break;
-    }
-    default:
-        break;
-    }
+    mEvaluationState.mLocalId = 0xffffffffu;
+    mEvaluationState.mGlobalId = 0xffffffffu;
+}
+
+VQmtNode_internal::VQmtPivot& VQmtNode_internal::SharedDefaultPivot()
+{
+    static VQmtPivot sShared;
+    return sShared;
+}
+
+const VQmtVector4& VQmtNode_internal::ZeroVector()
+{
+    static const VQmtVector4 sZero(0.0, 0.0, 0.0, 1.0);
+    return sZero;
+}
+
+const VQmtVector4& VQmtNode_internal::OneVector()
+{
+    static const VQmtVector4 sOne(1.0, 1.0, 1.0, 1.0);
+    return sOne;
+}
+
+void VQmtNode_internal::TransformChanged()
+{
+    ++sTransformEpoch;
+}
+
+uint64_t VQmtNode_internal::GetTransformEpoch()
+{
+    return sTransformEpoch;
+}
+
+uint64_t VQmtNode_internal::NextGeneration()
+{
+    return ++sGeneration;
 }

@@ -1,59 +1,184 @@
 #pragma once
 
-#include "base/math/VPLRotationOrder.h"
+#include <cstdint>
+
 #include "base/math/VPLTransform.h"
 #include "base/math/VQmtVector4.h"
+#include "base/math/VQmtXMatrix.h"
+#include "base/time/VTime.h"
+#include "scene/graph/VQmtNode.h"
 
-class VQmtNode;
+class VFCurveNode;
+class VQmtNodeLimits;
 
 // The private transform record of a node: its two pivot sets, the PL
-// transform that mirrors the source set and the evaluation bookkeeping.
+// transform that mirrors the source set, the node's limits, the evaluation
+// caches and the evaluation state.
 class VQmtNode_internal
 {
 public:
-    // The vector items of a pivot set.
-    enum EPivotItem
+    // One pivot set's values. Each vector item is allocated only when set;
+    // an absent item reads its default.
+    struct VQmtPivot
     {
-        eRotationOffset = 0,
-        eRotationPivot,
-        ePreRotation,
-        ePostRotation,
-        eScalingOffset,
-        eScalingPivot,
-        eGeometricTranslation,
-        eGeometricRotation,
-        eGeometricScaling,
-        eItemCount
-    };
+        enum EItem
+        {
+            eRotationOffset = 0,
+            eRotationPivot,
+            ePreRotation,
+            ePostRotation,
+            eScalingOffset,
+            eScalingPivot,
+            eGeometricTranslation,
+            eGeometricRotation,
+            eGeometricScaling,
+            eItemCount
+        };
 
-    struct PivotSet
-    {
-        VQmtVector4 mItems[eItemCount];
+        VQmtPivot();
+        ~VQmtPivot();
+        VQmtPivot(const VQmtPivot&) = delete;
+        VQmtPivot& operator=(const VQmtPivot&) = delete;
+
+        // The stored item, or its default (the one vector for the geometric
+        // scaling, the zero vector otherwise).
+        const VQmtVector4& Get(EItem item) const;
+        bool Has(EItem item) const { return mItems[item] != nullptr; }
+        void Set(EItem item, const VQmtVector4& value);
+        // Every item absent, order 0, both flags off; the state is kept.
+        void Clear();
+
+        static const VQmtVector4& DefaultOf(EItem item);
+
+        VQmtVector4* mItems[eItemCount];
         ERotationOrder mRotationOrder;
         bool mRotationSpaceForLimitOnly;
-        bool mQuaternionInterpolation;
-        int mState;
-        bool mUsesDefault;
+        bool mUseQuaternionForInterpolation;
+        VQmtNode::EPivotState mPivotState;
+    };
 
-        PivotSet();
+    // The node's two pivot sets, indexed by VQmtNode::EPivotSet.
+    struct VQmtPivots
+    {
+        VQmtPivots();
+        ~VQmtPivots();
+        VQmtPivots(const VQmtPivots&) = delete;
+        VQmtPivots& operator=(const VQmtPivots&) = delete;
+
+        // The set's record (state copy refreshed); the shared default pivot
+        // while the set uses it; otherwise a new record for the set.
+        VQmtPivot* Get(int set);
+        // The set's record or the shared default pivot, without any change.
+        const VQmtPivot& Read(int set) const;
+        // The set's own record, made when absent; the set stops using the
+        // shared default pivot.
+        VQmtPivot& GetForWrite(int set);
+        // Both sets back to the shared default pivot with state 1; records
+        // they already have are emptied. The shared default pivot is reset too.
         void Reset();
+
+        VQmtPivot* mPivot[2];
+        VQmtNode::EPivotState mPivotState[2];
+        bool mUseDefaultPivot[2];
+    };
+
+    // One cached local channel (translation, rotation or scaling) of a take.
+    struct VQmtLocalCache
+    {
+        bool mValid = false;
+        bool mApplyLimits = false;
+        int mPivotSet = 0;
+        int mLastKey = 0;
+        VTime mTime;
+        // What the value was computed from.
+        uint64_t mEpoch = 0;
+        int mUpdateId = 0;
+        VFCurveNode* mCurveNode = nullptr;
+        int mCurveUpdateId = 0;
+        int mCurveValuesUpdateId = 0;
+        uint64_t mGeneration = 0;
+        VQmtVector4 mValue;
+    };
+
+    // The cached global transform of a take.
+    struct VQmtGlobalCache
+    {
+        bool mValid = false;
+        VTime mTime;
+        // What the matrix was computed from.
+        int mPivotSet = 0;
+        bool mApplyTarget = false;
+        int mInheritType = 0;
+        uint64_t mEpoch = 0;
+        VQmtNode* mParent = nullptr;
+        uint64_t mParentGeneration = 0;
+        VQmtNode* mTarget = nullptr;
+        uint64_t mTargetGeneration = 0;
+        VQmtNode* mUp = nullptr;
+        uint64_t mUpGeneration = 0;
+        VQmtVector4 mPostTargetRotation;
+        uint64_t mLocalGeneration[3] = {0, 0, 0};
+        uint64_t mGeneration = 0;
+        VQmtXMatrix mMatrix;
+        VQmtVector4 mTranslation;
+        VQmtXMatrix mRotation;
+        VQmtXMatrix mScaling;
+    };
+
+    struct VQmtTakeCache
+    {
+        VQmtLocalCache mLocal[3];
+        VQmtGlobalCache mGlobal;
+        void Clear();
+    };
+
+    // Explicit local and global state with their ids.
+    struct VQmtEvaluationState
+    {
+        uint32_t mLocalId = 0xffffffffu;
+        VQmtVector4 mLT;
+        VQmtXMatrix mLRM;
+        VQmtXMatrix mLSM;
+        uint32_t mGlobalId = 0xffffffffu;
+        VQmtXMatrix mGX;
+        VQmtVector4 mGT;
+        VQmtXMatrix mGRM;
+        VQmtXMatrix mGSM;
     };
 
     explicit VQmtNode_internal(VQmtNode& node);
     ~VQmtNode_internal();
-
     VQmtNode_internal(const VQmtNode_internal&) = delete;
     VQmtNode_internal& operator=(const VQmtNode_internal&) = delete;
 
-    // The default of a vector item: (1, 1, 1, 1) for the geometric
-    // scaling, (0, 0, 0, 1) for the others.
-    static const VQmtVector4& DefaultItem(int item);
-    // Stores an item and, for the source set, mirrors it into the PL transform.
-    void SetItem(int set, int item, const VQmtVector4& value);
+    // Both take caches emptied (a deep copy starts with none).
+    void ClearTransformCaches();
+    // Both evaluation-state ids back to -1.
+    void ResetEvaluationStateIds();
 
-    VQmtNode& mNode;
-    VPLTransform mPLTransform;
-    PivotSet mPivots[2];
-    unsigned int mLocalStateId;
-    unsigned int mGlobalStateId;
+    // Process-wide: the shared default pivot and the default vectors.
+    static VQmtPivot& SharedDefaultPivot();
+    static const VQmtVector4& ZeroVector();
+    static const VQmtVector4& OneVector();
+
+    // Every change that affects transform evaluation and is not carried by
+    // the node's own properties (pivots, limits, PL transform) advances the
+    // process-wide transform epoch, which invalidates every cached value.
+    static void TransformChanged();
+    static uint64_t GetTransformEpoch();
+    // A fresh number for a newly computed cache entry.
+    static uint64_t NextGeneration();
+
+    VQmtPivots mPivots;
+    VQmtNode* mNode;
+    VPLTransform mTransform;
+
+    VQmtTakeCache mCurrentTakeCache;
+    VQmtTakeCache mDefaultTakeCache;
+    VQmtEvaluationState mEvaluationState;
+    // Guards against a connection cycle: set while the global transform
+    // without (0) or with (1) the target is being evaluated.
+    bool mEvaluatingGlobal[2] = {false, false};
+
+    VQmtNodeLimits* mLimits;
 };

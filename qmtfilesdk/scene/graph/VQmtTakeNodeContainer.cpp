@@ -1,16 +1,320 @@
 #include "scene/graph/VQmtTakeNodeContainer.h"
 
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <strings.h>
+
+#include "animation/curvenode/VFCurveNode.h"
+#include "animation/datatypes/VDataTypes.h"
+#include "animation/fcurve/VFCurve.h"
+#include "animation/fcurve/VFCurveEvent.h"
+#include "animation/take/VQmtTakeNode.h"
 #include "object/VQmtSdkManager.h"
 
 QMT_OBJECT_IMPLEMENT(VQmtTakeNodeContainer)
 
-VQmtTakeNodeContainer::VQmtTakeNodeContainer(VQmtSdkManager& manager, const char* name)
-    : VQmtObject(manager, name)
+namespace {
+
+const char* const kTakeNodeDoesNotExist = "Take node does not exist";
+const char* const kIndexOutOfRange = "Index out of range";
+const char* const kUnknownTakeNodeName = "Unknown take node name";
+const char* const kCannotRemoveDefault = "Cannot remove default take node";
+const char* const kTakeNodeAlreadyExists = "Take node already exists";
+
+const char* const kVectorChannels[3] = {"X", "Y", "Z"};
+const char* const kMatrixChannels[16] = {"0", "1", "2", "3", "4", "5", "6", "7",
+                                         "8", "9", "A", "B", "C", "D", "E", "F"};
+
+// How a property's curves are laid out.
+enum EChannelKind
+{
+    eOneCurve,
+    eThreeChannels,
+    eSixteenChannels
+};
+
+EChannelKind ChannelKindOf(const VQmtProperty& property)
+{
+    switch (DataTypeToEUserPropertyType(property.GetPropertyDataType())) {
+    case VQmtProperty::eVector:
+    case VQmtProperty::eColor:
+        return eThreeChannels;
+    case VQmtProperty::eMatrix:
+        return eSixteenChannels;
+    default:
+        return eOneCurve;
+    }
+}
+
+EQmtType BaseTypeOf(const VQmtProperty& property)
+{
+    return property.GetPropertyDataType().GetType();
+}
+
+bool NamesEqual(const char* a, const char* b)
+{
+    return a != nullptr && b != nullptr && strcmp(a, b) == 0;
+}
+
+// Writes a curve's default value without any callback firing or event
+// staying pending.
+void SilentSetValue(VFCurve* curve, double value)
+{
+    const bool wasEnabled = curve->CallbackIsEnabled();
+    curve->CallbackEnable(false);
+    curve->SetValue(static_cast<float>(value));
+    curve->CallbackClear();
+    if (wasEnabled) {
+        curve->CallbackEnable(true);
+    }
+}
+
+// The child channel at a position, made (with a curve) when the node has
+// too few children; the child gets a curve when it has none.
+VFCurveNode* ChannelAt(VFCurveNode* node, int position, const char* name)
+{
+    VFCurveNode* child = nullptr;
+    if (node->GetCount() > position) {
+        child = node->Get(position);
+        if (child->FCurveGet() == nullptr) {
+            child->FCurveSet(VFCurveCreate(), false);
+        }
+    } else {
+        child = VFCurveNodeCreate(name, static_cast<VDataType*>(nullptr), 0, 0);
+        child->FCurveSet(VFCurveCreate(), false);
+        node->Add(child);
+    }
+    return child;
+}
+
+// Reads a property of three or four doubles into v (four slots).
+bool ReadVector(const VQmtProperty& property, double* v)
+{
+    v[0] = v[1] = v[2] = v[3] = 0.0;
+    if (BaseTypeOf(property) == eQmtDouble4) {
+        return property.Get(v, eQmtDouble4);
+    }
+    return property.Get(v, eQmtDouble3);
+}
+
+// A double truncated toward zero into the int range (NaN gives 0).
+int TruncateToInt(double v)
+{
+    if (std::isnan(v)) {
+        return 0;
+    }
+    if (v >= static_cast<double>(INT_MAX)) {
+        return INT_MAX;
+    }
+    if (v <= static_cast<double>(INT_MIN)) {
+        return INT_MIN;
+    }
+    return static_cast<int>(v);
+}
+
+// Detaches a curve node from its tree and releases it.
+void ReleaseCurveNode(VFCurveNode* node)
+{
+    if (node->GetContainerType() == kVFCURVENODE_CONTAINER) {
+        VQmtTakeNode::DeleteRecursive(node);
+    }
+    node->Destroy();
+}
+
+} // namespace
+
+// ---- Free functions ---------------------------------------------------------------------------
+
+VString GetEffectivePropertyName(VString name)
+{
+    if (name == "Lcl Translation") {
+        return VString("T");
+    }
+    if (name == "Lcl Rotation") {
+        return VString("R");
+    }
+    if (name == "Lcl Scaling") {
+        return VString("S");
+    }
+    return name;
+}
+
+bool HasKeysOnFCurves(VFCurveNode* node)
+{
+    if (node == nullptr) {
+        return false;
+    }
+    const int count = node->GetCount();
+    if (count > 0) {
+        for (int i = 0; i < count; ++i) {
+            if (HasKeysOnFCurves(node->Get(i))) {
+                return true;
+            }
+        }
+        return false;
+    }
+    VFCurve* curve = node->FCurveGet();
+    return curve != nullptr && curve->KeyGetCount() > 0;
+}
+
+void UpdateDefaultValuesWithProperty(VFCurveNode* node, VQmtProperty* property)
+{
+    if (node == nullptr || property == nullptr || !property->IsValid()) {
+        return;
+    }
+    switch (ChannelKindOf(*property)) {
+    case eThreeChannels: {
+        double v[4];
+        ReadVector(*property, v);
+        for (int i = 0; i < 3; ++i) {
+            SilentSetValue(ChannelAt(node, i, kVectorChannels[i])->FCurveGet(), v[i]);
+        }
+        break;
+    }
+    case eSixteenChannels: {
+        double m[16] = {};
+        property->Get(m, eQmtDouble44);
+        for (int p = 0; p < 16; ++p) {
+            SilentSetValue(ChannelAt(node, p, kMatrixChannels[p])->FCurveGet(), m[p]);
+        }
+        break;
+    }
+    case eOneCurve: {
+        double value = 0.0;
+        switch (BaseTypeOf(*property)) {
+        case eQmtBool: {
+            bool b = false;
+            property->Get(&b, eQmtBool);
+            value = b ? 1.0 : 0.0;
+            break;
+        }
+        case eQmtInteger: {
+            int i = 0;
+            property->Get(&i, eQmtInteger);
+            value = i;
+            break;
+        }
+        case eQmtFloat: {
+            float f = 0.0f;
+            property->Get(&f, eQmtFloat);
+            value = f;
+            break;
+        }
+        case eQmtDouble:
+            property->Get(&value, eQmtDouble);
+            break;
+        default:
+            break;
+        }
+        if (node->FCurveGet() == nullptr) {
+            node->FCurveSet(VFCurveCreate(), false);
+        }
+        SilentSetValue(node->FCurveGet(), value);
+        break;
+    }
+    }
+}
+
+void DefaultTakeValueChangedCallback(VFCurve* curve, VFCurveEvent* event, void* data)
+{
+    if (curve == nullptr || event == nullptr || data == nullptr) {
+        return;
+    }
+    VQmtDefaultTakeCallback* record = static_cast<VQmtDefaultTakeCallback*>(data);
+    VQmtTakeNodeContainer* container = record->mContainer;
+    if ((event->mEventType & kVFCURVEEVENT_DEFAULT_VALUE) != 0 && record->mProperty.IsValid()) {
+        const double v = curve->GetValue();
+        VQmtProperty& property = record->mProperty;
+        const int channel = record->mChannel;
+        switch (BaseTypeOf(property)) {
+        case eQmtBool: {
+            const bool b = v == 1.0;
+            property.Set(&b, eQmtBool, true);
+            break;
+        }
+        case eQmtInteger:
+        case eQmtEnum: {
+            const int i = TruncateToInt(v);
+            property.Set(&i, BaseTypeOf(property), true);
+            break;
+        }
+        case eQmtFloat: {
+            const float f = static_cast<float>(v);
+            property.Set(&f, eQmtFloat, true);
+            break;
+        }
+        case eQmtDouble:
+            property.Set(&v, eQmtDouble, true);
+            break;
+        case eQmtDouble3:
+        case eQmtDouble4: {
+            const int size = BaseTypeOf(property) == eQmtDouble3 ? 3 : 4;
+            double values[4] = {};
+            if (channel >= 0 && channel < size && property.Get(values, BaseTypeOf(property))) {
+                values[channel] = v;
+                property.Set(values, BaseTypeOf(property), true);
+            }
+            break;
+        }
+        case eQmtDouble44: {
+            double values[16] = {};
+            if (channel >= 0 && channel < 16 && property.Get(values, eQmtDouble44)) {
+                values[channel] = v;
+                property.Set(values, eQmtDouble44, true);
+            }
+            break;
+        }
+        case eQmtTime: {
+            VTime time;
+            time.SetSecondDouble(v);
+            property.Set(&time, eQmtTime, true);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if ((event->mEventType & kVFCURVEEVENT_DESTROY) != 0 && container != nullptr) {
+        container->UnregisterCurve(curve);
+    }
+}
+
+// ---- Construction ------------------------------------------------------------------------------
+
+VQmtTakeNodeContainer::VQmtTakeNodeContainer(VQmtSdkManager& manager, const char* name, VError* error)
+    : VQmtObject(manager, name), mCurrentTakeIndex(-1), mError(error)
 {
 }
 
 VQmtTakeNodeContainer::~VQmtTakeNodeContainer()
 {
+    // Normally already done by Destruct.
+    UnregisterAllDefaultTakeCallback();
+    DeleteAllTakes();
+    mTakes.Clear();
+    mCallbacks.Clear();
+}
+
+void VQmtTakeNodeContainer::Construct(const VQmtObject* from)
+{
+    Construct(dynamic_cast<const VQmtTakeNodeContainer*>(from));
+}
+
+void VQmtTakeNodeContainer::Construct(const VQmtTakeNodeContainer* from)
+{
+    VQmtObject::Construct(static_cast<const VQmtObject*>(from));
+    Init();
+}
+
+void VQmtTakeNodeContainer::Destruct(bool recursive, bool dependents)
+{
+    UnregisterAllDefaultTakeCallback();
+    DeleteAllTakes();
+    mTakes.Clear();
+    mCurrentTakeIndex = -1;
+    VQmtObject::Destruct(recursive, dependents);
 }
 
 VQmtTakeNodeContainer* VQmtTakeNodeContainer::GetTakeNodeContainer()
@@ -18,25 +322,487 @@ VQmtTakeNodeContainer* VQmtTakeNodeContainer::GetTakeNodeContainer()
     return this;
 }
 
-void VQmtTakeNodeContainer::UpdateFCurveFromProperty(VQmtProperty&, VQmtTakeNode*)
+int VQmtTakeNodeContainer::Compare(VQmtObject* other, eQmtCompare mode)
 {
+    VQmtObject::Compare(other, mode);
+    return 0;
+}
+
+VQmtTakeNodeContainer& VQmtTakeNodeContainer::operator=(const VQmtTakeNodeContainer& other)
+{
+    if (this == &other) {
+        return *this;
+    }
+    VQmtObject::operator=(other);
+    DeleteAllTakes();
+    const int count = other.mTakes.GetCount();
+    for (int i = 0; i < count; ++i) {
+        mTakes.Add(new VQmtTakeNode(*other.mTakes[i]));
+    }
+    mCurrentTakeIndex = other.mCurrentTakeIndex;
+    return *this;
+}
+
+void VQmtTakeNodeContainer::ReportError(const char* text) const
+{
+    if (mError != nullptr) {
+        mError->SetLastError(0, text);
+    }
+}
+
+void VQmtTakeNodeContainer::DeleteAllTakes()
+{
+    for (int i = mTakes.GetCount() - 1; i >= 0; --i) {
+        VQmtTakeNode* take = mTakes[i];
+        mTakes.RemoveAt(i);
+        delete take;
+    }
+}
+
+// ---- Takes --------------------------------------------------------------------------------------
+
+void VQmtTakeNodeContainer::Init()
+{
+    CreateTakeNode(const_cast<char*>("Default"));
+    mCurrentTakeIndex = 0;
+}
+
+void VQmtTakeNodeContainer::Reset()
+{
+    DeleteAllTakes();
+    Init();
+}
+
+VQmtTakeNode* VQmtTakeNodeContainer::CreateTakeNode(char* name)
+{
+    if (name == nullptr) {
+        return nullptr;
+    }
+    const int count = mTakes.GetCount();
+    for (int i = 0; i < count; ++i) {
+        if (NamesEqual(mTakes[i]->GetName(), name)) {
+            ReportError(kTakeNodeAlreadyExists);
+            return nullptr;
+        }
+    }
+    VQmtTakeNode* take = nullptr;
+    if (count == 0) {
+        ReportError(kTakeNodeDoesNotExist);
+        take = new VQmtTakeNode(name);
+    } else {
+        take = new VQmtTakeNode(*mTakes[0]);
+        take->SetName(name);
+    }
+    mTakes.Add(take);
+    return take;
+}
+
+void VQmtTakeNodeContainer::RemoveTakeAt(int index)
+{
+    if (index == mCurrentTakeIndex || index < mCurrentTakeIndex) {
+        // The current take stays the same take; when it is the one removed,
+        // the take before it becomes current.
+        --mCurrentTakeIndex;
+    }
+    VQmtTakeNode* take = mTakes[index];
+    mTakes.RemoveAt(index);
+    delete take;
+}
+
+bool VQmtTakeNodeContainer::RemoveTakeNode(char* name)
+{
+    const int count = mTakes.GetCount();
+    for (int i = 0; i < count; ++i) {
+        if (NamesEqual(mTakes[i]->GetName(), name)) {
+            if (i == 0) {
+                ReportError(kCannotRemoveDefault);
+                return false;
+            }
+            RemoveTakeAt(i);
+            return true;
+        }
+    }
+    ReportError(kUnknownTakeNodeName);
+    return false;
+}
+
+bool VQmtTakeNodeContainer::RemoveTakeNode(int index)
+{
+    if (index == 0) {
+        ReportError(kCannotRemoveDefault);
+        return false;
+    }
+    if (index < 1 || index >= mTakes.GetCount()) {
+        ReportError(kIndexOutOfRange);
+        return false;
+    }
+    RemoveTakeAt(index);
+    return true;
 }
 
 int VQmtTakeNodeContainer::GetTakeNodeCount() const
 {
-    return 0;
+    return mTakes.GetCount();
 }
 
-VQmtTakeNode* VQmtTakeNodeContainer::GetTakeNode(int) const
+VQmtTakeNode* VQmtTakeNodeContainer::GetTakeNode(int index) const
 {
-    return nullptr;
+    if (index < 0 || index >= mTakes.GetCount()) {
+        ReportError(kTakeNodeDoesNotExist);
+        return nullptr;
+    }
+    return mTakes[index];
 }
 
-VQmtTakeNode* VQmtTakeNodeContainer::CreateTakeNode(char*)
+const char* VQmtTakeNodeContainer::GetTakeNodeName(int index) const
 {
-    return nullptr;
+    if (index < 0 || index >= mTakes.GetCount()) {
+        ReportError(kTakeNodeDoesNotExist);
+        return nullptr;
+    }
+    return mTakes[index]->GetName();
 }
 
-void VQmtTakeNodeContainer::CreateVFCurveNodeProperty(VQmtProperty*, const char*)
+VQmtTakeNode* VQmtTakeNodeContainer::GetDefaultTakeNode() const
 {
+    if (mTakes.GetCount() == 0) {
+        ReportError(kTakeNodeDoesNotExist);
+        return nullptr;
+    }
+    return mTakes[0];
+}
+
+int VQmtTakeNodeContainer::GetCurrentTakeNodeIndex() const
+{
+    return mCurrentTakeIndex;
+}
+
+VQmtTakeNode* VQmtTakeNodeContainer::GetCurrentTakeNode() const
+{
+    if (mCurrentTakeIndex < 0 || mCurrentTakeIndex >= mTakes.GetCount()) {
+        ReportError(kTakeNodeDoesNotExist);
+        return nullptr;
+    }
+    return mTakes[mCurrentTakeIndex];
+}
+
+const char* VQmtTakeNodeContainer::GetCurrentTakeNodeName() const
+{
+    VQmtTakeNode* take = GetCurrentTakeNode();
+    return take != nullptr ? take->GetName() : nullptr;
+}
+
+bool VQmtTakeNodeContainer::SetCurrentTakeNode(int index)
+{
+    if (index < 0 || index >= mTakes.GetCount()) {
+        ReportError(kIndexOutOfRange);
+        mCurrentTakeIndex = 0;
+        return false;
+    }
+    mCurrentTakeIndex = index;
+    return true;
+}
+
+bool VQmtTakeNodeContainer::SetCurrentTakeNode(char* name)
+{
+    const int count = mTakes.GetCount();
+    for (int i = 0; i < count; ++i) {
+        if (NamesEqual(mTakes[i]->GetName(), name)) {
+            mCurrentTakeIndex = i;
+            return true;
+        }
+    }
+    ReportError(kUnknownTakeNodeName);
+    mCurrentTakeIndex = 0;
+    return false;
+}
+
+// ---- Animation queries ------------------------------------------------------------------------
+
+bool VQmtTakeNodeContainer::IsAnimated()
+{
+    const VQmtPropertyHandle& root = GetRootProperty().GetPropertyHandle();
+    for (VQmtPropertyHandle h = root.GetFirstDescendent(); h.Valid(); h = root.GetNextDescendent(h)) {
+        VQmtProperty property(h);
+        if (HasKeysOnFCurves(property.GetVFCurveNode(false, nullptr))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool VQmtTakeNodeContainer::IsChannelAnimated(char* node, char* channel, char* subChannel)
+{
+    const int count = mTakes.GetCount();
+    for (int i = 1; i < count; ++i) {
+        if (mTakes[i]->IsChannelAnimated(node, channel, subChannel)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool VQmtTakeNodeContainer::IsChannelAnimated(char* node, char* channel, VDataType* type)
+{
+    const int count = mTakes.GetCount();
+    for (int i = 1; i < count; ++i) {
+        if (mTakes[i]->IsChannelAnimated(node, channel, type)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool VQmtTakeNodeContainer::GetAnimationInterval(VTime& start, VTime& stop)
+{
+    VQmtTakeNode* take = GetCurrentTakeNode();
+    if (take == nullptr || take->GetVFCurveNode() == nullptr) {
+        return false;
+    }
+    VTime first(INT64_MAX);
+    VTime last(-INT64_MAX);
+    if (!take->GetVFCurveNode()->GetAnimationInterval(first, last)) {
+        return false;
+    }
+    if (first.Get() < start.Get()) {
+        start = first;
+    }
+    if (last.Get() > stop.Get()) {
+        stop = last;
+    }
+    return true;
+}
+
+// ---- Property channels ----------------------------------------------------------------------
+
+void VQmtTakeNodeContainer::CreateVFCurveNodeProperty(VQmtProperty* property, VQmtTakeNode* takeNode)
+{
+    if (property == nullptr || takeNode == nullptr || !property->IsValid() ||
+        !property->GetFlag(QmtPropertyFlags::eAnimatable)) {
+        return;
+    }
+    property->ModifyFlag(QmtPropertyFlags::eAnimated, true);
+    const EChannelKind kind = ChannelKindOf(*property);
+    VFCurveNode* root = takeNode->GetVFCurveNode();
+    if (root == nullptr) {
+        return;
+    }
+
+    const VString name = property->GetName();
+    const VString effective = GetEffectivePropertyName(name);
+    VFCurveNode* node = nullptr;
+    VDataType* transformType = nullptr;
+    int layerType = 0;
+    if (name == "Lcl Translation") {
+        transformType = VDataTypeLclTranslation::DataType;
+        layerType = 1;
+    } else if (name == "Lcl Rotation") {
+        transformType = VDataTypeLclRotation::DataType;
+        layerType = 2;
+    } else if (name == "Lcl Scaling") {
+        transformType = VDataTypeLclScaling::DataType;
+        layerType = 3;
+    }
+    VDataType* rootChannelType = nullptr;
+    if (name == "Visibility") {
+        rootChannelType = VDataTypeVisibility::DataType;
+    } else if (name == "IK Reach Translation") {
+        rootChannelType = VDataTypeIKReachTranslation::DataType;
+    } else if (name == "IK Reach Rotation") {
+        rootChannelType = VDataTypeIKReachRotation::DataType;
+    }
+
+    if (transformType != nullptr) {
+        node = root->FindRecursive(effective);
+        if (node == nullptr) {
+            VFCurveNode* transform = root->FindRecursive("Transform");
+            if (transform == nullptr) {
+                transform = VFCurveNodeCreate("Transform", static_cast<VDataType*>(nullptr), 0, 0);
+                root->Add(transform);
+            }
+            node = VFCurveNodeCreate(effective, transformType, layerType, 0);
+            transform->Add(node);
+        }
+    } else if (rootChannelType != nullptr) {
+        node = root->FindRecursive(name);
+        if (node == nullptr) {
+            node = VFCurveNodeCreate(name, rootChannelType, 1, 0);
+            node->FCurveSet(VFCurveCreate(), false);
+            root->Add(node);
+        }
+    } else {
+        node = root->FindRecursive(name);
+        if (node == nullptr) {
+            node = root->FindOrCreate(name, kind == eOneCurve);
+        }
+    }
+
+    if (mTakes.GetCount() == 0) {
+        ReportError(kTakeNodeDoesNotExist);
+    } else if (takeNode == mTakes[0] && node != nullptr) {
+        if (kind == eOneCurve) {
+            if (node->FCurveGet() != nullptr) {
+                RegisterDefaultTakeCallback(*property, 0, node->FCurveGet());
+            }
+        } else {
+            const int channels = kind == eThreeChannels ? 3 : 16;
+            const char* const* names = kind == eThreeChannels ? kVectorChannels : kMatrixChannels;
+            for (int p = 0; p < channels; ++p) {
+                if (node->GetCount() <= p) {
+                    node->FindOrCreate(names[p], true);
+                }
+                VFCurveNode* child = node->GetCount() > p ? node->Get(p) : nullptr;
+                if (child != nullptr && child->FCurveGet() != nullptr) {
+                    RegisterDefaultTakeCallback(*property, p, child->FCurveGet());
+                }
+            }
+        }
+    }
+
+    if (node != nullptr) {
+        UpdateDefaultValuesWithProperty(node, property);
+    }
+}
+
+void VQmtTakeNodeContainer::CreateVFCurveNodeProperty(VQmtProperty* property, const char* takeName)
+{
+    if (takeName == nullptr) {
+        return;
+    }
+    const int count = mTakes.GetCount();
+    for (int i = 0; i < count; ++i) {
+        if (NamesEqual(mTakes[i]->GetName(), takeName)) {
+            CreateVFCurveNodeProperty(property, mTakes[i]);
+        }
+    }
+}
+
+void VQmtTakeNodeContainer::CreateChannelsForProperty(VQmtProperty* property, VQmtTakeNode* takeNode)
+{
+    if (property == nullptr || !property->IsValid() || takeNode == nullptr || takeNode->GetVFCurveNode() == nullptr) {
+        return;
+    }
+    const VString name = property->GetName();
+    if (takeNode->GetVFCurveNode()->FindRecursive(name) == nullptr) {
+        property->CreateVFCurveNode(takeNode->GetName());
+    }
+}
+
+void VQmtTakeNodeContainer::UpdateFCurveFromProperty(VQmtProperty& property, VQmtTakeNode* takeNode)
+{
+    if (takeNode == nullptr || takeNode->GetVFCurveNode() == nullptr || !property.IsValid()) {
+        return;
+    }
+    VFCurveNode* root = takeNode->GetVFCurveNode();
+    const VString effective = GetEffectivePropertyName(property.GetName());
+    VFCurveNode* node = nullptr;
+    if (root->GetName() != nullptr && strcasecmp(root->GetName(), effective) == 0) {
+        node = root;
+    } else {
+        node = root->FindRecursive(effective);
+    }
+    if (node != nullptr) {
+        UpdateDefaultValuesWithProperty(node, &property);
+    }
+}
+
+void VQmtTakeNodeContainer::RegisterDefaultTakeCallback(VQmtProperty& property, int channel, VFCurve* curve)
+{
+    if (curve == nullptr || !property.IsValid()) {
+        return;
+    }
+    VQmtDefaultTakeCallback* record = new VQmtDefaultTakeCallback{property, channel, curve, this};
+    mCallbacks.Add(record);
+    curve->CallbackRegister(DefaultTakeValueChangedCallback, record);
+}
+
+void VQmtTakeNodeContainer::UnregisterDefaultTakeCallback(VQmtDefaultTakeCallback*& record)
+{
+    const int index = mCallbacks.Find(record);
+    if (record == nullptr || index < 0) {
+        return;
+    }
+    record->mCurve->CallbackUnregister(DefaultTakeValueChangedCallback, record);
+    mCallbacks.RemoveAt(index);
+    delete record;
+    record = nullptr;
+}
+
+void VQmtTakeNodeContainer::UnregisterAllDefaultTakeCallback()
+{
+    while (mCallbacks.GetCount() > 0) {
+        VQmtDefaultTakeCallback* record = mCallbacks[0];
+        UnregisterDefaultTakeCallback(record);
+    }
+}
+
+void VQmtTakeNodeContainer::UnregisterCurve(VFCurve* curve)
+{
+    // Several records may link the same curve; a curve that goes away takes
+    // all of them along, so none keeps a pointer to it.
+    for (int i = mCallbacks.GetCount() - 1; i >= 0; --i) {
+        if (i < mCallbacks.GetCount() && mCallbacks[i]->mCurve == curve) {
+            VQmtDefaultTakeCallback* record = mCallbacks[i];
+            UnregisterDefaultTakeCallback(record);
+        }
+    }
+}
+
+// ---- Object hooks ----------------------------------------------------------------------------
+
+bool VQmtTakeNodeContainer::PropertyNotify(eQmtPropertyNotify type, VQmtProperty* property)
+{
+    const bool answer = VQmtObject::PropertyNotify(type, property);
+    if (type != eSetDone) {
+        return answer;
+    }
+    if (property == nullptr) {
+        return false;
+    }
+    if (!property->GetFlag(QmtPropertyFlags::eAnimatable)) {
+        return true;
+    }
+    if (mCurrentTakeIndex < 0 || mCurrentTakeIndex >= mTakes.GetCount()) {
+        ReportError(kTakeNodeDoesNotExist);
+        return true;
+    }
+    VQmtTakeNode* current = mTakes[mCurrentTakeIndex];
+    if (current->GetVFCurveNode() == nullptr) {
+        return true;
+    }
+    UpdateFCurveFromProperty(*property, current);
+    if (mTakes.GetCount() == 0) {
+        ReportError(kTakeNodeDoesNotExist);
+    } else {
+        UpdateFCurveFromProperty(*property, mTakes[0]);
+    }
+    return answer;
+}
+
+void VQmtTakeNodeContainer::PropertyAdded(VQmtProperty* property)
+{
+    VQmtObject::PropertyAdded(property);
+}
+
+void VQmtTakeNodeContainer::PropertyRemoved(VQmtProperty* property)
+{
+    if (property != nullptr && property->IsValid()) {
+        const VString name = property->GetName();
+        const int count = mTakes.GetCount();
+        for (int i = 0; i < count; ++i) {
+            VFCurveNode* root = mTakes[i]->GetVFCurveNode();
+            VFCurveNode* node = root != nullptr ? root->FindRecursive(name) : nullptr;
+            VFCurveNode* parent = node != nullptr ? node->GetParent() : nullptr;
+            if (parent == nullptr) {
+                continue;
+            }
+            const int position = parent->Find(node);
+            if (position >= 0) {
+                parent->Remove(position);
+                // Nothing reaches the detached channel any more.
+                ReleaseCurveNode(node);
+            }
+        }
+    }
+    VQmtObject::PropertyRemoved(property);
 }

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "base/math/VPLTransform.h"
+#include "base/math/VQmtVector4.h"
+
+// One transform limit of a node (translation, rotation or scaling): the
+// active switch, per-axis minimum and maximum switches and the minimum and
+// maximum values. The values live in the node's VPLTransform; this object
+// only reads and writes them.
+class VQmtLimits
+{
+public:
+    explicit VQmtLimits(VPLTransform::LimitRecord* record);
+
+    // Copies the flags, minimum and maximum of another limit.
+    VQmtLimits& operator=(const VQmtLimits& other);
+    VQmtLimits(const VQmtLimits&) = delete;
+
+    bool GetActive() const;
+    void SetActive(bool active);
+
+    void GetLimitMinActive(bool& x, bool& y, bool& z) const;
+    void GetLimitMaxActive(bool& x, bool& y, bool& z) const;
+    void SetLimitMinActive(bool x, bool y, bool z);
+    void SetLimitMaxActive(bool x, bool y, bool z);
+    // Whether any per-axis minimum or maximum switch is on.
+    bool HasAxisLimit() const;
+
+    // x, y, z of the minimum or maximum; w is 1.
+    VQmtVector4 GetLimitMin() const;
+    VQmtVector4 GetLimitMax() const;
+    void SetLimitMin(VQmtVector4 value);
+    void SetLimitMax(VQmtVector4 value);
+
+    // Clamps x, y and z by the active per-axis switches: the minimum first,
+    // then the maximum, so a maximum below the minimum wins.
+    void Apply(VQmtVector4& value) const;
+
+private:
+    void SetBits(unsigned int first, bool x, bool y, bool z);
+
+    VPLTransform::LimitRecord* mRecord;
+};

@@ -1,0 +1,268 @@
+#include "scene/geometry/VQmtNurbsSurface.h"
+
+#include "object/VQmtSdkManager.h"
+#include "scene/graph/VQmtNode.h"
+
+#include <climits>
+#include <cmath>
+#include <new>
+
+QMT_OBJECT_IMPLEMENT(VQmtNurbsSurface)
+
+VQmtNurbsSurface::VQmtNurbsSurface(VQmtSdkManager& manager, const char* name)
+    : VQmtGeometry(manager, name)
+    , mUOrder(0)
+    , mVOrder(0)
+    , mUCount(0)
+    , mVCount(0)
+    , mUStep(0)
+    , mVStep(0)
+    , mUType(eOPEN)
+    , mVType(eOPEN)
+    , mUKnotVector(nullptr)
+    , mVKnotVector(nullptr)
+    , mUKnotAllocated(0)
+    , mVKnotAllocated(0)
+    , mSurfaceMode(eHIGH)
+    , mApplyFlipUV(false)
+    , mApplyFlipLinks(false)
+    , mFlipNormals(false)
+{
+}
+
+VQmtNurbsSurface::~VQmtNurbsSurface()
+{
+    FreeKnots();
+}
+
+void VQmtNurbsSurface::Destruct(bool recursive, bool dependents)
+{
+    Reset();
+    VQmtGeometry::Destruct(recursive, dependents);
+}
+
+VQmtNodeAttribute::EAttributeType VQmtNurbsSurface::GetAttributeType() const
+{
+    return eNurbsSurface;
+}
+
+VString VQmtNurbsSurface::GetTypeName() const
+{
+    return VString("NurbsSurface");
+}
+
+VStringList VQmtNurbsSurface::GetTypeFlags() const
+{
+    return VStringList();
+}
+
+int VQmtNurbsSurface::Compare(VQmtObject* other, eQmtCompare mode)
+{
+    VQmtGeometry::Compare(other, mode);
+    return 0;
+}
+
+// ---- Knots -------------------------------------------------------------------------
+
+int VQmtNurbsSurface::KnotCount(int count, unsigned int order, ENurbType type)
+{
+    const long long n = count;
+    const long long p = order;
+    long long knots = type == ePERIODIC ? n + 2 * p - 1 : type == eCLOSED ? n + p + 1 : n + p;
+    return knots > INT_MAX ? INT_MAX : static_cast<int>(knots);
+}
+
+int VQmtNurbsSurface::SpanCount(int count, unsigned int order, ENurbType type)
+{
+    const long long n = count;
+    const long long p = order;
+    long long spans = type == ePERIODIC ? n : type == eCLOSED ? n - p + 2 : n - p + 1;
+    return spans < INT_MIN ? INT_MIN : static_cast<int>(spans);
+}
+
+double* VQmtNurbsSurface::AllocateKnots(int count)
+{
+    return count > 0 ? new (std::nothrow) double[count]() : nullptr;
+}
+
+void VQmtNurbsSurface::FreeKnots()
+{
+    delete[] mUKnotVector;
+    delete[] mVKnotVector;
+    mUKnotVector = nullptr;
+    mVKnotVector = nullptr;
+    mUKnotAllocated = 0;
+    mVKnotAllocated = 0;
+}
+
+int VQmtNurbsSurface::GetUKnotCount() const
+{
+    return KnotCount(mUCount, mUOrder, mUType);
+}
+
+int VQmtNurbsSurface::GetVKnotCount() const
+{
+    return KnotCount(mVCount, mVOrder, mVType);
+}
+
+int VQmtNurbsSurface::GetUSpanCount() const
+{
+    return GetControlPointsCount() <= 0 ? -1 : SpanCount(mUCount, mUOrder, mUType);
+}
+
+int VQmtNurbsSurface::GetVSpanCount() const
+{
+    return GetControlPointsCount() <= 0 ? -1 : SpanCount(mVCount, mVOrder, mVType);
+}
+
+void VQmtNurbsSurface::InitControlPoints(int uCount, ENurbType uType, int vCount, ENurbType vType)
+{
+    // Negative counts and products beyond an int describe no surface.
+    const long long total = static_cast<long long>(uCount) * vCount;
+    if (uCount < 0 || vCount < 0 || total > INT_MAX) {
+        uCount = 0;
+        vCount = 0;
+    }
+    VQmtGeometryBase::InitControlPoints(uCount * vCount);
+    mUCount = uCount;
+    mVCount = vCount;
+    mUType = uType;
+    mVType = vType;
+    FreeKnots();
+    mUKnotVector = AllocateKnots(GetUKnotCount());
+    mUKnotAllocated = mUKnotVector != nullptr ? GetUKnotCount() : 0;
+    mVKnotVector = AllocateKnots(GetVKnotCount());
+    mVKnotAllocated = mVKnotVector != nullptr ? GetVKnotCount() : 0;
+}
+
+void VQmtNurbsSurface::SetOrder(unsigned int uOrder, unsigned int vOrder)
+{
+    mUOrder = uOrder;
+    mVOrder = vOrder;
+}
+
+void VQmtNurbsSurface::SetStep(int uStep, int vStep)
+{
+    mUStep = uStep;
+    mVStep = vStep;
+}
+
+bool VQmtNurbsSurface::IsRational()
+{
+    const int count = GetControlPointsCount();
+    const VQmtVector4* points = GetControlPoints();
+    for (int i = 0; i < count; ++i) {
+        if (std::fabs(points[i][3] - 1.0) > 1e-6) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- Curves on the surface ------------------------------------------------------------
+
+bool VQmtNurbsSurface::AddCurveOnSurface(VQmtNode* curve)
+{
+    if (curve == nullptr) {
+        return false;
+    }
+    if (GetRootProperty().IsConnectedSrcObject(curve)) {
+        return true;
+    }
+    return GetRootProperty().ConnectSrcObject(curve);
+}
+
+bool VQmtNurbsSurface::RemoveCurveOnSurface(VQmtNode* curve)
+{
+    return curve != nullptr && GetRootProperty().DisconnectSrcObject(curve);
+}
+
+int VQmtNurbsSurface::GetCurveOnSurfaceCount() const
+{
+    return GetRootProperty().GetSrcObjectCount(VQmtNode::ClassId);
+}
+
+VQmtNode* VQmtNurbsSurface::GetCurveOnSurface(int index)
+{
+    if (index < 0 || index >= GetCurveOnSurfaceCount()) {
+        return nullptr;
+    }
+    return static_cast<VQmtNode*>(GetRootProperty().GetSrcObject(VQmtNode::ClassId, index));
+}
+
+const VQmtNode* VQmtNurbsSurface::GetCurveOnSurface(int index) const
+{
+    return const_cast<VQmtNurbsSurface*>(this)->GetCurveOnSurface(index);
+}
+
+// ---- Copies ------------------------------------------------------------------------------
+
+void VQmtNurbsSurface::Reset()
+{
+    FreeKnots();
+    mUOrder = 0;
+    mVOrder = 0;
+    mUCount = 0;
+    mVCount = 0;
+    mUStep = 0;
+    mVStep = 0;
+    mUType = eOPEN;
+    mVType = eOPEN;
+    mSurfaceMode = eHIGH;
+    mApplyFlipUV = false;
+    mApplyFlipLinks = false;
+    mFlipNormals = false;
+}
+
+VQmtNurbsSurface& VQmtNurbsSurface::operator=(const VQmtNurbsSurface& source)
+{
+    if (&source == this) {
+        return *this;
+    }
+    Reset();
+    mApplyFlipUV = source.mApplyFlipUV;
+    mApplyFlipLinks = source.mApplyFlipLinks;
+    mSurfaceMode = source.mSurfaceMode;
+    mUOrder = source.mUOrder;
+    mVOrder = source.mVOrder;
+    mUStep = source.mUStep;
+    mVStep = source.mVStep;
+    InitControlPoints(source.mUCount, source.mUType, source.mVCount, source.mVType);
+    for (int i = 0; i < mUKnotAllocated && i < source.mUKnotAllocated; ++i) {
+        mUKnotVector[i] = source.mUKnotVector[i];
+    }
+    for (int i = 0; i < mVKnotAllocated && i < source.mVKnotAllocated; ++i) {
+        mVKnotVector[i] = source.mVKnotVector[i];
+    }
+    mFlipNormals = source.mFlipNormals;
+
+    GetRootProperty().DisconnectAllSrcObject(VQmtNode::ClassId);
+    const int curves = source.GetCurveOnSurfaceCount();
+    for (int i = 0; i < curves; ++i) {
+        const VQmtNode* curve = source.GetCurveOnSurface(i);
+        VQmtNode* clone = curve != nullptr ? curve->TypedClone(nullptr, eFullClone) : nullptr;
+        if (clone != nullptr && !GetRootProperty().IsConnectedSrcObject(clone)) {
+            GetRootProperty().ConnectSrcObject(clone);
+        }
+    }
+    VQmtGeometry::operator=(source);
+    return *this;
+}
+
+VQmtObject* VQmtNurbsSurface::Clone(VQmtObject* container, ECloneType type) const
+{
+    VQmtNurbsSurface* clone = nullptr;
+    if (type == eReferenceClone) {
+        clone = CreateForClone(GetQmtSdkManager(), GetName(), this);
+    } else if (type == eFullClone) {
+        clone = Create(GetQmtSdkManager(), GetName());
+    }
+    if (clone == nullptr) {
+        return nullptr;
+    }
+    *clone = *this;
+    if (container != nullptr) {
+        container->GetRootProperty().ConnectSrcObject(clone);
+    }
+    return clone;
+}
