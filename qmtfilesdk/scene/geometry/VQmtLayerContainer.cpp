@@ -46,6 +46,11 @@ int VQmtLayerContainer::Compare(VQmtObject* other, eQmtCompare mode)
     return 0;
 }
 
+VQmtNodeAttribute::EAttributeType VQmtLayerContainer::GetAttributeType() const
+{
+    return eUnidentified;
+}
+
 // ---- Layers ----------------------------------------------------------------------
 
 int VQmtLayerContainer::CreateLayer()
@@ -190,20 +195,15 @@ VQmtLayerElement* VQmtLayerContainer::GetLayerElement(int index) const
 
 // ---- Materials -------------------------------------------------------------------------
 
-VQmtNode* VQmtLayerContainer::GetFirstNode() const
-{
-    return dynamic_cast<VQmtNode*>(GetRootProperty().GetDstObject(VQmtNode::ClassId, 0));
-}
-
 VQmtNode* VQmtLayerContainer::NodeOrOwn(VQmtNode* node) const
 {
-    return node != nullptr ? node : GetFirstNode();
+    return node != nullptr ? node : GetNode();
 }
 
 int VQmtLayerContainer::GMC(int, VQmtNode* node) const
 {
     VQmtNode* target = NodeOrOwn(node);
-    return target != nullptr ? target->GetRootProperty().GetSrcObjectCount(VQmtSurfaceMaterial::ClassId) : 0;
+    return target != nullptr ? target->GetMaterialCount() : 0;
 }
 
 int VQmtLayerContainer::AM(VQmtSurfaceMaterial* material, int, VQmtNode* node) const
@@ -211,12 +211,13 @@ int VQmtLayerContainer::AM(VQmtSurfaceMaterial* material, int, VQmtNode* node) c
     VQmtNode* target = NodeOrOwn(node);
     if (target == nullptr || material == nullptr)
         return -1;
-    VQmtProperty& root = target->GetRootProperty();
-    if (!root.IsConnectedSrcObject(material) && !root.ConnectSrcObject(material))
-        return -1;
-    const int count = root.GetSrcObjectCount(VQmtSurfaceMaterial::ClassId);
+    // The node refuses a material it has already; its index is what counts.
+    const int added = target->AddMaterial(material);
+    if (added >= 0)
+        return added;
+    const int count = target->GetMaterialCount();
     for (int i = 0; i < count; ++i)
-        if (root.GetSrcObject(VQmtSurfaceMaterial::ClassId, i) == material)
+        if (target->GetMaterial(i) == material)
             return i;
     return -1;
 }
@@ -224,28 +225,13 @@ int VQmtLayerContainer::AM(VQmtSurfaceMaterial* material, int, VQmtNode* node) c
 int VQmtLayerContainer::GMI(const char* name, int, VQmtNode* node) const
 {
     VQmtNode* target = NodeOrOwn(node);
-    if (target == nullptr || name == nullptr)
-        return -1;
-    const VQmtProperty& root = target->GetRootProperty();
-    const int count = root.GetSrcObjectCount(VQmtSurfaceMaterial::ClassId);
-    for (int i = 0; i < count; ++i)
-    {
-        const VQmtObject* material = root.GetSrcObject(VQmtSurfaceMaterial::ClassId, i);
-        if (material != nullptr && strcmp(material->GetName(), name) == 0)
-            return i;
-    }
-    return -1;
+    return target != nullptr && name != nullptr ? target->GetMaterialIndex(name) : -1;
 }
 
 VQmtSurfaceMaterial* VQmtLayerContainer::GM(int index, int, VQmtNode* node) const
 {
     VQmtNode* target = NodeOrOwn(node);
-    if (target == nullptr || index < 0)
-        return nullptr;
-    const VQmtProperty& root = target->GetRootProperty();
-    if (index >= root.GetSrcObjectCount(VQmtSurfaceMaterial::ClassId))
-        return nullptr;
-    return dynamic_cast<VQmtSurfaceMaterial*>(root.GetSrcObject(VQmtSurfaceMaterial::ClassId, index));
+    return target != nullptr ? target->GetMaterial(index) : nullptr;
 }
 
 // ---- Textures ------------------------------------------------------------------------------
@@ -264,7 +250,7 @@ VQmtTexture* VQmtLayerContainer::GT(int index, int layer, VQmtLayerElement::ELay
         return nullptr;
     if (element->GetReferenceMode() == E::eIndex)
     {
-        VQmtNode* node = GetFirstNode();
+        VQmtNode* node = GetNode();
         if (node == nullptr)
             return nullptr;
         const VQmtProperty& root = node->GetRootProperty();
@@ -309,7 +295,7 @@ int VQmtLayerContainer::GTC(int layer, VQmtLayerElement::ELayerElementType chann
     const int count = indices.GetCount();
     for (int i = 0; i < count; ++i)
         distinct.insert(indices.GetAt(i));
-    VQmtNode* node = GetFirstNode();
+    VQmtNode* node = GetNode();
     const int connected = node != nullptr ? node->GetRootProperty().GetSrcObjectCount(VQmtTexture::ClassId) : 0;
     const int used = static_cast<int>(distinct.size());
     return used < connected ? used : connected;

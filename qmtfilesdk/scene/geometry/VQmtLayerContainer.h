@@ -21,6 +21,7 @@ class VQmtLayerContainer : public VQmtNodeAttribute
 
 public:
     int Compare(VQmtObject* other, eQmtCompare mode) override;
+    EAttributeType GetAttributeType() const override;
 
     // ---- Layers ----------------------------------------------------------------
     // Appends a new empty layer; its index.
@@ -72,9 +73,6 @@ public:
     // Turns a layer's direct material element into index-to-direct with
     // the identity index array; false when it did nothing.
     bool ConvertDirectToIndexToDirect(int layer);
-
-    // The first node that shows the container, or null.
-    VQmtNode* GetFirstNode() const;
 
     void SetDocument(VQmtDocument* document) override;
     bool ConnecNotify(const VQmtConnectEvent& event) override;

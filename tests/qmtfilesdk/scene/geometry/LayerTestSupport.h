@@ -9,6 +9,11 @@
 #include <memory>
 #include <vector>
 
+// Kept in a namespace of their own: the test programs of this folder link
+// other helpers of the same names.
+namespace layertest
+{
+
 // A stream over bytes in memory; writes stop after a limit when one is set.
 class MemoryStream : public VQmtStream
 {
@@ -49,3 +54,7 @@ struct ManagerDeleter
 };
 
 typedef std::unique_ptr<VQmtSdkManager, ManagerDeleter> ManagerPtr;
+
+}  // namespace layertest
+
+using namespace layertest;

@@ -48,6 +48,7 @@ protected:
 
 TEST_F(VQmtLayerContainerTest, TypedLayerLookups)
 {
+    EXPECT_EQ(0, mContainer->GetAttributeType());
     EXPECT_EQ(0, mContainer->GetLayerCount());
     EXPECT_EQ(nullptr, mContainer->GetLayer(0));
     EXPECT_EQ(-1, mContainer->GetLayerIndex(0, E::eNormal));
