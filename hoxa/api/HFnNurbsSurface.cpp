@@ -349,9 +349,8 @@ HObject HFnNurbsSurface::tesselate(const HTesselationParams& params, const HObje
     HStatus st = load(s);
     hoxa::HostMesh mesh;
     if (st) {
-        int su = params.uNumber() > 0 ? params.uNumber() : static_cast<int>(std::min<size_t>((s.numU - static_cast<size_t>(s.degreeU) + 1) * 2, 64));
-        int sv = params.vNumber() > 0 ? params.vNumber() : static_cast<int>(std::min<size_t>((s.numV - static_cast<size_t>(s.degreeV) + 1) * 2, 64));
-        st = hoxa::HostNurbs::tessellate(s, su, sv, mesh) ? HStatus::kSuccess : HStatus::kFailure;
+        st = hoxa::HostNurbs::tessellate(s, params.uNumber(), params.vNumber(), mesh) ? HStatus::kSuccess
+                                                                                      : HStatus::kFailure;
     }
     HObject made;
     if (st) {

@@ -470,8 +470,14 @@ bool HostNurbs::tessellate(const HostNurbsSurface& surface, int segU, int segV, 
     if (!surface.valid()) {
         return false;
     }
-    segU = std::min(std::max(segU, 1), 256);
-    segV = std::min(std::max(segV, 1), 256);
+    auto segments = [](int asked, size_t cvs, int degree) {
+        if (asked <= 0) {
+            asked = static_cast<int>(std::min<size_t>((cvs - static_cast<size_t>(degree)) * 2, 64));
+        }
+        return std::min(std::max(asked, 1), 256);
+    };
+    segU = segments(segU, surface.numU, surface.degreeU);
+    segV = segments(segV, surface.numV, surface.degreeV);
     double u0 = 0;
     double u1 = 0;
     double v0 = 0;

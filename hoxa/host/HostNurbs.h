@@ -83,7 +83,8 @@ bool storeSurface(HostScene& scene, const std::shared_ptr<HostNode>& node, const
 // host's knots with the end knots repeated once more).
 std::vector<double> fullKnots(const std::vector<double>& knots);
 // A polygon mesh over a uniform grid of segU by segV quads of the
-// surface's parameters (each bounded to 1..256); quads whose centre lies
+// surface's parameters (each bounded to 1..256; 0 takes two per span,
+// at most 64); quads whose centre lies
 // outside the trims are left out. UVs of "map1" are the parameters
 // scaled to 0..1. False when the surface is not valid or nothing is kept.
 bool tessellate(const HostNurbsSurface& surface, int segU, int segV, HostMesh& mesh);

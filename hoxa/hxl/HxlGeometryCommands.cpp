@@ -61,9 +61,11 @@ struct MeshPick {
     std::shared_ptr<HostNode> mesh;
     std::vector<int> elements;
     bool all = false;
+    // Components of other kinds, when those are taken too.
+    std::vector<std::shared_ptr<HostComponent>> others;
 };
 
-std::vector<MeshPick> selectedMeshes(int componentCode)
+std::vector<MeshPick> selectedMeshes(int componentCode, bool anyComponent = false)
 {
     std::vector<MeshPick> out;
     for (const HostNode::SetMember& member : session().activeSelection) {
@@ -75,20 +77,22 @@ std::vector<MeshPick> selectedMeshes(int componentCode)
             continue;
         }
         auto component = std::dynamic_pointer_cast<HostComponent>(member.component);
-        if (component && component->code != componentCode) {
+        if (component && component->code != componentCode && !anyComponent) {
             continue;
         }
         auto it = std::find_if(out.begin(), out.end(), [&](const MeshPick& p) { return p.mesh == mesh; });
         if (it == out.end()) {
-            out.push_back(MeshPick{mesh, {}, false});
+            out.push_back(MeshPick{mesh, {}, false, {}});
             it = out.end() - 1;
         }
         if (!component || component->complete) {
             it->all = true;
-        } else {
+        } else if (component->code == componentCode) {
             for (const auto& e : component->elements) {
                 it->elements.push_back(e[0]);
             }
+        } else {
+            it->others.push_back(component);
         }
     }
     return out;
@@ -136,7 +140,7 @@ bool runPolySoftEdge(HxlCall& call)
     if (!(angle >= 0.0 && angle <= 180.0)) {
         return call.fail("the angle lies from 0 to 180");
     }
-    std::vector<MeshPick> picks = selectedMeshes(HFn::kMeshEdgeComponent);
+    std::vector<MeshPick> picks = selectedMeshes(HFn::kMeshEdgeComponent, true);
     if (picks.empty()) {
         return call.fail("no mesh or edges are selected");
     }
@@ -153,6 +157,32 @@ bool runPolySoftEdge(HxlCall& call)
             for (int e : pick.elements) {
                 if (e >= 0 && e < count) {
                     edges.push_back(e);
+                }
+            }
+            // Selected vertices and faces stand for the edges they touch.
+            for (const auto& component : pick.others) {
+                for (const auto& element : component->elements) {
+                    for (int e = 0; e < count; ++e) {
+                        int a = mesh.edges[static_cast<size_t>(e) * 2];
+                        int b = mesh.edges[static_cast<size_t>(e) * 2 + 1];
+                        bool touches = false;
+                        if (component->code == HFn::kMeshVertComponent) {
+                            touches = a == element[0] || b == element[0];
+                        } else if (component->code == HFn::kMeshPolygonComponent && element[0] >= 0 &&
+                                   static_cast<size_t>(element[0]) < mesh.counts.size()) {
+                            size_t f = static_cast<size_t>(element[0]);
+                            size_t offset = mesh.faceOffset(f);
+                            size_t n = static_cast<size_t>(mesh.counts[f]);
+                            for (size_t i = 0; i < n && !touches; ++i) {
+                                int p = mesh.connects[offset + i];
+                                int q = mesh.connects[offset + (i + 1) % n];
+                                touches = (p == a && q == b) || (p == b && q == a);
+                            }
+                        }
+                        if (touches) {
+                            edges.push_back(e);
+                        }
+                    }
                 }
             }
         }
@@ -178,6 +208,7 @@ bool runPolyNormalPerVertex(HxlCall& call)
     bool unlock = call.has("unFreezeNormal");
     bool lock = call.has("freezeNormal");
     bool allLocked = true;
+    bool anyNormal = false;
     for (const MeshPick& pick : picks) {
         HostMesh mesh = HostMesh::load(scene(), pick.mesh);
         int count = static_cast<int>(mesh.points.size() / 3);
@@ -197,6 +228,7 @@ bool runPolyNormalPerVertex(HxlCall& call)
             }
             for (size_t fv : mesh.faceVerticesOf(v)) {
                 if (query) {
+                    anyNormal = true;
                     allLocked = allLocked && mesh.normalLocked[fv] != 0;
                 } else if (lock && !mesh.normalLocked[fv]) {
                     size_t f = mesh.faceOfFaceVertex(fv);
@@ -212,8 +244,9 @@ bool runPolyNormalPerVertex(HxlCall& call)
         }
     }
     if (query) {
-        // One answer for the whole selection: 1 when every normal is locked.
-        call.result = HxlValue(std::vector<int>{allLocked ? 1 : 0});
+        // One answer for the whole selection: 1 when there are normals and
+        // every one is locked.
+        call.result = HxlValue(std::vector<int>{anyNormal && allLocked ? 1 : 0});
     }
     return true;
 }
@@ -364,6 +397,18 @@ bool runUVLink(HxlCall& call)
     return true;
 }
 
+// A node name not in use: base followed by the first free number.
+std::string freeName(const std::string& base)
+{
+    for (int i = 1; i < 1000000; ++i) {
+        std::string name = base + std::to_string(i);
+        if (!scene().findByName(name)) {
+            return name;
+        }
+    }
+    return base;
+}
+
 void setNumber(const std::shared_ptr<HostNode>& node, const std::string& attribute, double value)
 {
     auto attr = node->findAttribute(attribute);
@@ -392,9 +437,12 @@ bool runCamera(HxlCall& call)
                    {"farClipPlane", "farClipPlane"},           {"orthographic", "orthographic"},
                    {"orthographicWidth", "orthographicWidth"}};
     int code = 0;
-    std::shared_ptr<HostNode> transform = scene().createNode("transform", nullptr, "camera1", code);
-    std::shared_ptr<HostNode> shape =
-        transform ? scene().createNode("camera", transform.get(), "cameraShape1", code) : nullptr;
+    std::string name = freeName("camera");
+    std::shared_ptr<HostNode> transform = scene().createNode("transform", nullptr, name, code);
+    std::shared_ptr<HostNode> shape = transform ? scene().createNode(
+                                                      "camera", transform.get(),
+                                                      "cameraShape" + name.substr(6), code)
+                                                : nullptr;
     if (!shape) {
         return call.fail("a camera cannot be made");
     }
@@ -559,7 +607,7 @@ bool runRebuildSurface(HxlCall& call)
         call.result = HxlValue(std::vector<std::string>{transformOf(source)->name});
         return true;
     }
-    std::string name = call.has("name") ? call.str("name") : "rebuiltSurface1";
+    std::string name = call.has("name") ? call.str("name") : freeName("rebuiltSurface");
     std::shared_ptr<HostNode> shape = makeShape("nurbsSurface", name, name + "Shape", nullptr);
     if (!shape || !HostNurbs::storeSurface(scene(), shape, surface)) {
         return call.fail("the rebuilt surface cannot be made");
@@ -577,13 +625,11 @@ bool runNurbsToPoly(HxlCall& call)
     if (!source || !HostNurbs::loadSurface(scene(), source, surface)) {
         return call.fail("no NURBS surface \"" + call.object() + "\"");
     }
-    int segU = static_cast<int>(std::min<size_t>((surface.numU - static_cast<size_t>(surface.degreeU) + 1) * 2, 64));
-    int segV = static_cast<int>(std::min<size_t>((surface.numV - static_cast<size_t>(surface.degreeV) + 1) * 2, 64));
     HostMesh mesh;
-    if (!HostNurbs::tessellate(surface, segU, segV, mesh)) {
+    if (!HostNurbs::tessellate(surface, 0, 0, mesh)) {
         return call.fail("the surface gives no polygons");
     }
-    std::string name = call.has("name") ? call.str("name") : "nurbsToPoly1";
+    std::string name = call.has("name") ? call.str("name") : freeName("nurbsToPoly");
     std::shared_ptr<HostNode> shape = makeShape("mesh", name, name + "Shape", nullptr);
     if (!shape || !mesh.store(scene(), shape)) {
         return call.fail("the polygon mesh cannot be made");
@@ -648,13 +694,13 @@ bool runTrim(HxlCall& call)
     std::vector<HostNurbsCurve> curves;
     for (size_t i = 0; i < call.objects.size(); ++i) {
         std::shared_ptr<HostNode> node = findNode(call.object(i));
+        if (shapeOf(node, "nurbsSurface")) {
+            if (!surfaceNode) {
+                surfaceNode = shapeOf(node, "nurbsSurface");
+            }
+            continue;
+        }
         std::shared_ptr<HostNode> curveNode = shapeOf(node, "nurbsCurve");
-        if (node && node->type->isA("nurbsCurve")) {
-            curveNode = node;
-        }
-        if (shapeOf(node, "nurbsSurface") && !surfaceNode && !node->type->isA("nurbsCurve")) {
-            surfaceNode = shapeOf(node, "nurbsSurface");
-        }
         HostNurbsCurve curve;
         if (curveNode && HostNurbs::loadCurve(scene(), curveNode, curve) && curve.twoD) {
             curves.push_back(curve);
