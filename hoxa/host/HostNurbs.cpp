@@ -303,26 +303,42 @@ void HostNurbsSurface::evaluate(double u, double v, double out[3]) const
     project(p, out);
 }
 
-bool HostNurbsSurface::insideTrims(double u, double v) const
+HostNurbsSurface::TrimPolygons HostNurbsSurface::trimPolygons() const
 {
-    if (regions.empty()) {
-        return true;
-    }
+    TrimPolygons out;
     for (const auto& region : regions) {
-        // Even-odd rule over every boundary of the region.
-        bool inside = false;
+        std::vector<std::vector<double>> loops;
         for (const auto& boundary : region) {
             std::vector<double> loop;
             for (const auto& curve : boundary) {
                 std::vector<double> s = curve.sample(32);
-                loop.insert(loop.end(), s.begin(), s.end());
+                for (size_t i = 0; i + 2 < s.size(); i += 3) {
+                    loop.push_back(s[i]);
+                    loop.push_back(s[i + 1]);
+                }
             }
-            size_t n = loop.size() / 3;
+            loops.push_back(std::move(loop));
+        }
+        out.push_back(std::move(loops));
+    }
+    return out;
+}
+
+bool HostNurbsSurface::insideTrims(const TrimPolygons& polygons, double u, double v)
+{
+    if (polygons.empty()) {
+        return true;
+    }
+    for (const auto& region : polygons) {
+        // Even-odd rule over every boundary of the region.
+        bool inside = false;
+        for (const auto& loop : region) {
+            size_t n = loop.size() / 2;
             for (size_t i = 0, j = n - 1; n > 2 && i < n; j = i++) {
-                double xi = loop[i * 3];
-                double yi = loop[i * 3 + 1];
-                double xj = loop[j * 3];
-                double yj = loop[j * 3 + 1];
+                double xi = loop[i * 2];
+                double yi = loop[i * 2 + 1];
+                double xj = loop[j * 2];
+                double yj = loop[j * 2 + 1];
                 if ((yi > v) != (yj > v) && u < (xj - xi) * (v - yi) / (yj - yi) + xi) {
                     inside = !inside;
                 }
@@ -333,6 +349,11 @@ bool HostNurbsSurface::insideTrims(double u, double v) const
         }
     }
     return false;
+}
+
+bool HostNurbsSurface::insideTrims(double u, double v) const
+{
+    return insideTrims(trimPolygons(), u, v);
 }
 
 bool HostNurbsSurface::closestParams(const double p[3], bool ignoreTrims, double& bestU, double& bestV,
@@ -347,6 +368,7 @@ bool HostNurbsSurface::closestParams(const double p[3], bool ignoreTrims, double
     double v0 = 0;
     double v1 = 0;
     range(u0, u1, v0, v1);
+    TrimPolygons polygons = ignoreTrims ? TrimPolygons() : trimPolygons();
     int su = static_cast<int>(std::min<size_t>(8 * numU, 256));
     int sv = static_cast<int>(std::min<size_t>(8 * numV, 256));
     bool found = false;
@@ -354,7 +376,7 @@ bool HostNurbsSurface::closestParams(const double p[3], bool ignoreTrims, double
         for (int j = 0; j <= sv; ++j) {
             double u = u0 + (u1 - u0) * i / su;
             double v = v0 + (v1 - v0) * j / sv;
-            if (!ignoreTrims && !insideTrims(u, v)) {
+            if (!insideTrims(polygons, u, v)) {
                 continue;
             }
             double q[3];
@@ -379,7 +401,7 @@ bool HostNurbsSurface::closestParams(const double p[3], bool ignoreTrims, double
             static const int kDirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
             double u = std::min(std::max(bestU + kDirs[k][0] * du, u0), u1);
             double v = std::min(std::max(bestV + kDirs[k][1] * dv, v0), v1);
-            if (!ignoreTrims && !insideTrims(u, v)) {
+            if (!insideTrims(polygons, u, v)) {
                 continue;
             }
             double q[3];
@@ -483,6 +505,7 @@ bool HostNurbs::tessellate(const HostNurbsSurface& surface, int segU, int segV, 
     double v0 = 0;
     double v1 = 0;
     surface.range(u0, u1, v0, v1);
+    HostNurbsSurface::TrimPolygons polygons = surface.trimPolygons();
     std::vector<int> index(static_cast<size_t>((segU + 1) * (segV + 1)), -1);
     std::vector<double> points;
     std::vector<float> us;
@@ -507,7 +530,7 @@ bool HostNurbs::tessellate(const HostNurbsSurface& surface, int segU, int segV, 
         for (int j = 0; j < segV; ++j) {
             double cu = u0 + (u1 - u0) * (i + 0.5) / segU;
             double cv = v0 + (v1 - v0) * (j + 0.5) / segV;
-            if (!surface.insideTrims(cu, cv)) {
+            if (!HostNurbsSurface::insideTrims(polygons, cu, cv)) {
                 continue;
             }
             counts.push_back(4);

@@ -67,6 +67,11 @@ struct HostNurbsSurface {
     bool closestParams(const double p[3], bool ignoreTrims, double& u, double& v, double& distance) const;
     // Whether a parameter pair lies in the kept part of a trimmed surface.
     bool insideTrims(double u, double v) const;
+    // The trim boundaries as sampled polygons (u, v pairs), region by
+    // region; insideTrims over polygons made once.
+    using TrimPolygons = std::vector<std::vector<std::vector<double>>>;
+    TrimPolygons trimPolygons() const;
+    static bool insideTrims(const TrimPolygons& polygons, double u, double v);
     bool isTrimmed() const { return !regions.empty(); }
 
     void write(std::vector<double>& out) const;
