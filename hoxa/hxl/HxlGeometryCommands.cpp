@@ -98,9 +98,20 @@ std::vector<MeshPick> selectedMeshes(int componentCode, bool anyComponent = fals
     return out;
 }
 
-// Restores a node's stored values when undone.
-void pushValuesUndo(const std::string& label, const std::shared_ptr<HostNode>& node)
+// Whether the text being run goes on the undo stack (texts run with
+// undo off leave it alone).
+bool undoable(const HxlCall& call)
 {
+    const auto& records = call.interpreter().records();
+    return records.empty() || records.back().undo;
+}
+
+// Restores a node's stored values when undone.
+void pushValuesUndo(const HxlCall& call, const std::string& label, const std::shared_ptr<HostNode>& node)
+{
+    if (!undoable(call)) {
+        return;
+    }
     auto saved = node->values;
     session().pushUndo(HostSession::UndoEntry{label, [node, saved]() { node->values = saved; }, nullptr});
 }
@@ -186,7 +197,7 @@ bool runPolySoftEdge(HxlCall& call)
                 }
             }
         }
-        pushValuesUndo("polySoftEdge", pick.mesh);
+        pushValuesUndo(call, "polySoftEdge", pick.mesh);
         for (int e : edges) {
             bool soft = angle >= 180.0 || (angle > 0.0 && edgeAngle(mesh, e) <= angle);
             mesh.edgeSmooth[static_cast<size_t>(e)] = soft ? 1 : 0;
@@ -220,7 +231,7 @@ bool runPolyNormalPerVertex(HxlCall& call)
             }
         }
         if (!query && (lock || unlock)) {
-            pushValuesUndo("polyNormalPerVertex", pick.mesh);
+            pushValuesUndo(call, "polyNormalPerVertex", pick.mesh);
         }
         for (int v : vertices) {
             if (v < 0 || v >= count) {
@@ -297,7 +308,7 @@ bool runPolyTriangulate(HxlCall& call)
         for (size_t s = 0; s < result.uvSets.size(); ++s) {
             result.uvSets[s].ids = uvIds[s];
         }
-        pushValuesUndo("polyTriangulate", pick.mesh);
+        pushValuesUndo(call, "polyTriangulate", pick.mesh);
         if (!result.store(scene(), pick.mesh)) {
             return call.fail("the mesh \"" + pick.mesh->name + "\" cannot be changed");
         }
@@ -351,7 +362,7 @@ bool runPolyUVSet(HxlCall& call)
         if (!mesh.uvSet(call.str("uvSet"))) {
             return call.fail("no UV set \"" + call.str("uvSet") + "\"");
         }
-        pushValuesUndo("polyUVSet", meshes.front());
+        pushValuesUndo(call, "polyUVSet", meshes.front());
         mesh.currentUVSet = call.str("uvSet");
         return mesh.store(scene(), meshes.front()) || call.fail("the mesh cannot be changed");
     }
@@ -570,8 +581,11 @@ std::shared_ptr<HostNode> makeShape(const std::string& type, const std::string& 
     return transform ? scene().createNode(type, transform.get(), shapeName, code) : nullptr;
 }
 
-void pushDeleteUndo(const std::string& label, const std::shared_ptr<HostNode>& node)
+void pushDeleteUndo(const HxlCall& call, const std::string& label, const std::shared_ptr<HostNode>& node)
 {
+    if (!undoable(call)) {
+        return;
+    }
     session().pushUndo(HostSession::UndoEntry{label,
                                               [node]() {
                                                   if (node->alive) {
@@ -600,7 +614,7 @@ bool runRebuildSurface(HxlCall& call)
     }
     bool replace = call.has("replaceOriginal") && call.boolean("replaceOriginal");
     if (replace) {
-        pushValuesUndo("rebuildSurface", source);
+        pushValuesUndo(call, "rebuildSurface", source);
         if (!HostNurbs::storeSurface(scene(), source, surface)) {
             return call.fail("the surface cannot be changed");
         }
@@ -613,7 +627,7 @@ bool runRebuildSurface(HxlCall& call)
         return call.fail("the rebuilt surface cannot be made");
     }
     std::shared_ptr<HostNode> transform = transformOf(shape);
-    pushDeleteUndo("rebuildSurface", transform);
+    pushDeleteUndo(call, "rebuildSurface", transform);
     call.result = HxlValue(std::vector<std::string>{transform->name});
     return true;
 }
@@ -635,7 +649,7 @@ bool runNurbsToPoly(HxlCall& call)
         return call.fail("the polygon mesh cannot be made");
     }
     std::shared_ptr<HostNode> transform = transformOf(shape);
-    pushDeleteUndo("nurbsToPoly", transform);
+    pushDeleteUndo(call, "nurbsToPoly", transform);
     call.result = HxlValue(std::vector<std::string>{transform->name});
     return true;
 }
@@ -765,7 +779,7 @@ bool runTrim(HxlCall& call)
     if (!kept) {
         return call.fail("no locator lies inside the trim curves");
     }
-    pushValuesUndo("trim", surfaceNode);
+    pushValuesUndo(call, "trim", surfaceNode);
     surface.regions.insert(surface.regions.end(), regions.begin(), regions.end());
     if (!HostNurbs::storeSurface(scene(), surfaceNode, surface)) {
         return call.fail("the surface cannot be trimmed");

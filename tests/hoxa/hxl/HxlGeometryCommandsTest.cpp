@@ -43,6 +43,13 @@ protected:
         EXPECT_TRUE(engine->interpreter().run(text, result)) << text << "\n" << (errors.empty() ? "" : errors.back());
         return result;
     }
+    // Runs a text with undo on, as the plug-in does for undoable steps.
+    HxlValue runUndoable(const std::string& text)
+    {
+        HxlValue result;
+        EXPECT_TRUE(engine->interpreter().run(text, result, false, true)) << text;
+        return result;
+    }
     bool fails(const std::string& text)
     {
         HxlValue result;
@@ -147,10 +154,11 @@ TEST_F(HxlGeometryCommandsTest, AllLockedQueryAndTriangulateUndo)
     run("select -r box.vtx[0:4]");
     EXPECT_EQ(std::vector<int>{1}, run("polyNormalPerVertex -q -allLocked").asIntArray());
 
-    run("select -clear; \nselect -add box.f[1]; \nselect -add box.f[3]; \npolyTriangulate; ");
+    runUndoable("select -clear; \nselect -add box.f[1]; \nselect -add box.f[3]; \npolyTriangulate; ");
     EXPECT_EQ(8, mesh.numPolygons());
     EXPECT_EQ(3, mesh.polygonVertexCount(1));
-    run("undo");
+    run("select -r box.e[0]; polySoftEdge -ch 0 -angle 180"); // undo off: not on the stack
+    runUndoable("undo");
     EXPECT_EQ(6, mesh.numPolygons());
     EXPECT_EQ(4, mesh.polygonVertexCount(1));
 }
@@ -232,11 +240,12 @@ TEST_F(HxlGeometryCommandsTest, RebuildSurfaceIsUndoable)
 {
     makePlane("plane");
     std::vector<std::string> made =
-        run("rebuildSurface -rt 5 -dir 2 -end 1 -kr 1 -rpo 0 -po 0 -name \"TempNurb\" plane").asStringArray();
+        runUndoable("rebuildSurface -rt 5 -dir 2 -end 1 -kr 1 -rpo 0 -po 0 -name \"TempNurb\" plane")
+            .asStringArray();
     ASSERT_EQ(1u, made.size());
     EXPECT_EQ("TempNurb", made[0]);
     EXPECT_EQ(1, run("objExists TempNurb").asInt());
-    run("undo");
+    runUndoable("undo");
     EXPECT_EQ(0, run("objExists TempNurb").asInt());
     EXPECT_TRUE(fails("rebuildSurface -rpo 0 nothing"));
 }
