@@ -45,8 +45,10 @@ void HostGeometryTypes::extend(HostTypeRegistry& registry)
     vector->setTypeId(kEffectVectorTypeId);
     check(registry.addAttributes("lookAt", "twist/tws:angle", &error), "lookAt", error);
     check(registry.addAttributes("mesh", "uvSetTextureLinks/uvtl:stringArray!h", &error), "mesh", error);
-    check(registry.addAttributes("nurbsCurve", "nurbsData/hnd:doubleArray!h", &error), "nurbsCurve", error);
-    check(registry.addAttributes("nurbsSurface", "nurbsData/hnd:doubleArray!h", &error), "nurbsSurface", error);
+    check(registry.addAttributes("nurbsCurve", "nurbsData/hnd:doubleArray!h;weights/wt:double[]", &error),
+          "nurbsCurve", error);
+    check(registry.addAttributes("nurbsSurface", "nurbsData/hnd:doubleArray!h;weights/wt:double[]", &error),
+          "nurbsSurface", error);
     check(registry.addAttributes("nonAmbientLightShapeNode", "emitDiffuse/ed:bool=1;emitSpecular/sn:bool=1", &error),
           "lights", error);
     check(registry.addAttributes("areaLight", "normalize/nrm:bool=1", &error), "areaLight", error);

@@ -144,6 +144,25 @@ HostPlugAddress dataPlug(const HostScene& scene, const std::shared_ptr<HostNode>
     return attr ? scene.plug(node, attr) : HostPlugAddress();
 }
 
+// Mirrors the control-vertex weights in the shape's "weights" array, one
+// element per control vertex (1 for a non-rational shape).
+bool storeWeights(HostScene& scene, const std::shared_ptr<HostNode>& node, const std::vector<double>& cvs,
+                  bool rational)
+{
+    auto attr = node->findAttribute("weights");
+    if (!attr) {
+        return true;
+    }
+    HostPlugAddress array = scene.plug(node, attr);
+    for (size_t i = 0; i + 3 < cvs.size(); i += 4) {
+        HostPlugAddress element = array.element(static_cast<int>(i / 4));
+        if (scene.setValue(element, HostValue::ofNumber(rational ? cvs[i + 3] : 1.0)) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::vector<double> HostNurbs::fullKnots(const std::vector<double>& knots)
@@ -585,7 +604,8 @@ bool HostNurbs::storeCurve(HostScene& scene, const std::shared_ptr<HostNode>& no
     HostPlugAddress plug = dataPlug(scene, node);
     std::vector<double> d;
     curve.write(d);
-    return !plug.isNull() && scene.setValue(plug, HostValue::ofNumbers(d, kDoubleArrayData)) == 0;
+    return !plug.isNull() && scene.setValue(plug, HostValue::ofNumbers(d, kDoubleArrayData)) == 0 &&
+           storeWeights(scene, node, curve.cvs, curve.rational);
 }
 
 bool HostNurbs::loadSurface(const HostScene& scene, const std::shared_ptr<HostNode>& node, HostNurbsSurface& surface)
@@ -603,7 +623,8 @@ bool HostNurbs::storeSurface(HostScene& scene, const std::shared_ptr<HostNode>& 
     HostPlugAddress plug = dataPlug(scene, node);
     std::vector<double> d;
     surface.write(d);
-    return !plug.isNull() && scene.setValue(plug, HostValue::ofNumbers(d, kDoubleArrayData)) == 0;
+    return !plug.isNull() && scene.setValue(plug, HostValue::ofNumbers(d, kDoubleArrayData)) == 0 &&
+           storeWeights(scene, node, surface.cvs, surface.rational);
 }
 
 } // namespace hoxa

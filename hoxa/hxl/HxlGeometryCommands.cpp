@@ -655,8 +655,8 @@ bool runNurbsToPoly(HxlCall& call)
 }
 
 // curveOnSurface -d degree [-per 1] -uv u v ... -k knot ... surface:
-// a curve in the surface's parameters, made as a curve shape under the
-// surface's transform.
+// a curve in the surface's parameters, made in the surface's underworld;
+// the result is the curve's transform.
 bool runCurveOnSurface(HxlCall& call)
 {
     std::shared_ptr<HostNode> surfaceNode = surfaceNamed(call.object());
@@ -685,13 +685,22 @@ bool runCurveOnSurface(HxlCall& call)
     if (!curve.valid()) {
         return call.fail("the curve on surface is not valid");
     }
+    // Curves on surface live in the surface's underworld.
     int code = 0;
+    std::shared_ptr<HostNode> transform =
+        scene().createNode("transform", surfaceNode.get(), freeName("curveOnSurface"), code);
+    if (transform) {
+        transform->underworld = true;
+    }
     std::shared_ptr<HostNode> shape =
-        scene().createNode("nurbsCurve", transformOf(surfaceNode).get(), "curveOnSurface1", code);
+        transform ? scene().createNode("nurbsCurve", transform.get(), transform->name + "Shape", code) : nullptr;
     if (!shape || !HostNurbs::storeCurve(scene(), shape, curve)) {
+        if (transform) {
+            scene().deleteNode(transform);
+        }
         return call.fail("the curve on surface cannot be made");
     }
-    call.result = HxlValue(nodeText(shape));
+    call.result = HxlValue(transform->name);
     return true;
 }
 
@@ -724,7 +733,7 @@ bool runTrim(HxlCall& call)
         // Without a surface among the objects: the one the curves lie on.
         for (size_t i = 0; i < call.objects.size() && !surfaceNode; ++i) {
             std::shared_ptr<HostNode> node = findNode(call.object(i));
-            if (node && !node->parents.empty()) {
+            if (node && node->underworld && !node->parents.empty()) {
                 surfaceNode = shapeOf(scene().shared(node->parents.front()), "nurbsSurface");
             }
         }
@@ -734,11 +743,11 @@ bool runTrim(HxlCall& call)
         return call.fail("no NURBS surface to trim");
     }
     if (curves.empty()) {
-        // The curves on surface under the surface's transform.
-        for (HostNode* child : transformOf(surfaceNode)->children) {
+        // The curves on surface in the surface's underworld.
+        for (HostNode* child : surfaceNode->children) {
+            std::shared_ptr<HostNode> curveNode = shapeOf(scene().shared(child), "nurbsCurve");
             HostNurbsCurve curve;
-            if (child->alive && child->type->isA("nurbsCurve") &&
-                HostNurbs::loadCurve(scene(), scene().shared(child), curve) && curve.twoD) {
+            if (curveNode && HostNurbs::loadCurve(scene(), curveNode, curve) && curve.twoD) {
                 curves.push_back(curve);
             }
         }

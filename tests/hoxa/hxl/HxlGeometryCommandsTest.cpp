@@ -283,6 +283,11 @@ TEST_F(HxlGeometryCommandsTest, CurvesOnSurfaceTrimTheSurface)
     }
     run("trim -constructionHistory on -replaceOriginal on -selected 0 -locatorU "
         "0.500000000000000000000000000000 -locatorV 0.500000000000000000000000000000 plane");
+    HSelectionList first;
+    first.add(curves[0].c_str());
+    HDagPath curvePath;
+    ASSERT_TRUE(first.getDagPath(0, curvePath));
+    EXPECT_NE(std::string::npos, std::string(curvePath.fullPathName().asChar()).find("->")); // in the underworld
     HFnNurbsSurface surface(HFnDagNode(transform).child(0));
     EXPECT_TRUE(surface.isTrimmedSurface());
     EXPECT_EQ(1u, surface.numRegions());

@@ -3,6 +3,7 @@
 #include "api/HFnNurbsCurve.h"
 #include "api/HFnNurbsCurveData.h"
 #include "api/HFnNurbsSurface.h"
+#include "api/HPlug.h"
 #include "testapi/HoxaTestHost.h"
 
 #include <gtest/gtest.h>
@@ -110,6 +111,12 @@ TEST_F(HFnNurbsTest, CurveFormsKnotsAndPoints)
     HPoint p;
     ASSERT_TRUE(rational.getPointAtParam(0.5, p));
     EXPECT_NEAR(1.0, std::hypot(p.x, p.y), 1e-12);
+    // The shape's "weights" array mirrors the weights.
+    HPlug weights = rational.findPlug("weights");
+    ASSERT_EQ(3u, weights.numElements());
+    double weight = 0;
+    ASSERT_TRUE(weights.elementByLogicalIndex(1).getValue(weight));
+    EXPECT_DOUBLE_EQ(w, weight);
 }
 
 TEST_F(HFnNurbsTest, BadCurvesAreRefused)
