@@ -51,6 +51,13 @@ void HostGeometryTypes::extend(HostTypeRegistry& registry)
           "nurbsSurface", error);
     check(registry.addAttributes("nonAmbientLightShapeNode", "emitDiffuse/ed:bool=1;emitSpecular/sn:bool=1", &error),
           "lights", error);
+    // File textures carry their own placement values.
+    check(registry.addAttributes("file",
+                                 "offsetU/ofu:float;offsetV/ofv:float;rotateFrame/rf:angle;repeatU/reu:float=1;"
+                                 "repeatV/rev:float=1;vertexUvOne/vt1:float2;vertexUvTwo/vt2:float2;"
+                                 "vertexUvThree/vt3:float2;vertexCameraOne/vc1:float3",
+                                 &error),
+          "file", error);
     check(registry.addAttributes("areaLight", "normalize/nrm:bool=1", &error), "areaLight", error);
 }
 

@@ -47,6 +47,11 @@ std::shared_ptr<HostNode> shapeOf(const std::shared_ptr<HostNode>& node, const s
     return nullptr;
 }
 
+std::shared_ptr<HostNode> surfaceNamed(const std::string& text)
+{
+    return shapeOf(findNode(text), "nurbsSurface");
+}
+
 std::shared_ptr<HostNode> transformOf(const std::shared_ptr<HostNode>& shape)
 {
     if (shape && !shape->parents.empty() && shape->parents.front() != scene().world().get()) {
@@ -369,6 +374,27 @@ bool runPolyUVSet(HxlCall& call)
     return call.fail("give -q or -currentUVSet -uvSet");
 }
 
+// nurbsUVSet -q -allUVSets|-allUVSetsIndices surface: a surface has the
+// one set of its parameters, "map1".
+bool runNurbsUVSet(HxlCall& call)
+{
+    if (call.mode != HxlCall::kQuery) {
+        return call.fail("only queries of nurbsUVSet are available in this host");
+    }
+    if (!surfaceNamed(call.object())) {
+        return call.fail("no NURBS surface \"" + call.object() + "\"");
+    }
+    std::string what = call.queried();
+    if (what == "allUVSets" || what == "currentUVSet") {
+        call.result = HxlValue(std::vector<std::string>{"map1"});
+    } else if (what == "allUVSetsIndices") {
+        call.result = HxlValue(std::vector<int>{0});
+    } else {
+        return call.fail("nurbsUVSet cannot be queried for -" + what);
+    }
+    return true;
+}
+
 // uvLink -uvSet mesh.uvSet[i].uvSetName -texture texture
 bool runUVLink(HxlCall& call)
 {
@@ -565,11 +591,6 @@ bool runCameraMakeNode(HxlCall& call)
     }
     call.result = HxlValue(names);
     return true;
-}
-
-std::shared_ptr<HostNode> surfaceNamed(const std::string& text)
-{
-    return shapeOf(findNode(text), "nurbsSurface");
 }
 
 // Makes a transform and shape of a type; returns the shape.
@@ -871,6 +892,11 @@ void registerHxlGeometryCommands(HxlInterpreter& interpreter)
                  "allUVSets|auv allUVSetsIndices|uvi currentUVSet|cuv uvSet|uvs:s create|cr rename|rn "
                  "newUVSet|nuv:s",
                  kCreateQuery, runPolyUVSet);
+    HxlCommandSpec& nurbsUVSet = commands.add("nurbsUVSet",
+                                              "allUVSets|auv allUVSetsIndices|uvi currentUVSet|cuv", kCreateQuery,
+                                              runNurbsUVSet);
+    nurbsUVSet.minObjects = 1;
+    nurbsUVSet.maxObjects = 1;
     commands.add("uvLink", "uvSet|uvs:s texture|t:s", kCreateQuery, runUVLink).maxObjects = 0;
     commands.add("camera",
                  "centerOfInterest|coi:f focalLength|fl:f lensSqueezeRatio|lsr:f cameraScale|cs:f "

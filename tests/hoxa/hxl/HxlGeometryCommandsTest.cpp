@@ -247,6 +247,8 @@ TEST_F(HxlGeometryCommandsTest, RebuildSurfaceIsUndoable)
     EXPECT_EQ(1, run("objExists TempNurb").asInt());
     runUndoable("undo");
     EXPECT_EQ(0, run("objExists TempNurb").asInt());
+    EXPECT_EQ(std::vector<std::string>{"map1"}, run("nurbsUVSet -q -allUVSets plane").asStringArray());
+    EXPECT_EQ(std::vector<int>{0}, run("nurbsUVSet -q -allUVSetsIndices plane").asIntArray());
     EXPECT_TRUE(fails("rebuildSurface -rpo 0 nothing"));
 }
 
