@@ -51,6 +51,10 @@ void HostGeometryTypes::extend(HostTypeRegistry& registry)
           "nurbsSurface", error);
     check(registry.addAttributes("nonAmbientLightShapeNode", "emitDiffuse/ed:bool=1;emitSpecular/sn:bool=1", &error),
           "lights", error);
+    check(registry.addAttributes("place2dTexture",
+                                 "translateFrameU/tfu:float;translateFrameV/tfv:float;rotateUV/ruv:angle",
+                                 &error),
+          "place2dTexture", error);
     // File textures carry their own placement values.
     check(registry.addAttributes("file",
                                  "offsetU/ofu:float;offsetV/ofv:float;rotateFrame/rf:angle;repeatU/reu:float=1;"
