@@ -1,10 +1,18 @@
 #include "api/HFnMesh.h"
 
+#include "api/HObjectArray.h"
+#include "host/HostAttribute.h"
+#include "host/HostComponent.h"
 #include "host/HostMesh.h"
 #include "host/HostNode.h"
+#include "host/HostNodeType.h"
 #include "host/HostSession.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
+#include <sstream>
 
 namespace {
 
@@ -559,4 +567,792 @@ HStatus HFnMesh::getPolygonUVid(int polygonId, int vertex, int& uvId, const HStr
         uvId = id;
         return HStatus(HStatus::kSuccess);
     });
+}
+
+// ---------------------------------------------------------------------------
+// UV set textures, normals, colours, blind data and shaders.
+
+namespace {
+
+HStatus getAtFaceVertex(const HostMesh& m, int polygonId, int vertexId, size_t& index)
+{
+    if (!validIndex(polygonId, m.counts.size())) {
+        return HStatus::kInvalidParameter;
+    }
+    size_t offset = m.faceOffset(static_cast<size_t>(polygonId));
+    for (size_t i = 0; i < static_cast<size_t>(m.counts[static_cast<size_t>(polygonId)]); ++i) {
+        if (m.connects[offset + i] == vertexId) {
+            index = offset + i;
+            return HStatus::kSuccess;
+        }
+    }
+    return HStatus::kInvalidParameter;
+}
+
+// The scene's blind data templates: one node per type.
+std::shared_ptr<hoxa::HostNode> findTemplate(int id)
+{
+    for (const auto& node : scene().nodes()) {
+        if (!node->alive || !node->type->isA("blindDataTemplate")) {
+            continue;
+        }
+        hoxa::HostValue v;
+        auto attr = node->findAttribute("typeId");
+        if (attr && scene().getValue(scene().plug(node, attr), v) && static_cast<int>(v.number) == id) {
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+// Long name, short name and format of each attribute of a type.
+std::vector<std::array<std::string, 3>> templateAttributes(const std::shared_ptr<hoxa::HostNode>& node)
+{
+    std::vector<std::array<std::string, 3>> out;
+    hoxa::HostValue v;
+    auto attr = node ? node->findAttribute("blindDataAttributes") : nullptr;
+    if (attr && scene().getValue(scene().plug(node, attr), v) && v.kind == hoxa::HostValue::Kind::TextArray) {
+        for (size_t i = 0; i + 2 < v.texts.size(); i += 3) {
+            out.push_back({v.texts[i], v.texts[i + 1], v.texts[i + 2]});
+        }
+    }
+    return out;
+}
+
+size_t componentCount(const HostMesh& m, HFn::Type type)
+{
+    switch (type) {
+    case HFn::kMeshVertComponent:
+        return m.points.size() / 3;
+    case HFn::kMeshEdgeComponent:
+        return m.edges.size() / 2;
+    case HFn::kMeshPolygonComponent:
+        return m.counts.size();
+    case HFn::kMeshVtxFaceComponent:
+        return m.connects.size();
+    default:
+        return 0;
+    }
+}
+
+bool formatMatches(const std::string& stored, const char* asked)
+{
+    return stored == asked || (std::string(asked) == "string" && stored == "binary");
+}
+
+} // namespace
+
+HStatus HFnMesh::getAssociatedUVSetTextures(const HString& uvSetName, HObjectArray& textures) const
+{
+    textures.clear();
+    auto node = hostNode();
+    if (!node) {
+        return HStatus::kInvalidParameter;
+    }
+    HostMesh m = HostMesh::load(scene(), node);
+    if (!m.uvSet(uvSetName.str())) {
+        return HStatus::kInvalidParameter;
+    }
+    hoxa::HostValue v;
+    auto attr = node->findAttribute("uvSetTextureLinks");
+    if (attr && scene().getValue(scene().plug(node, attr), v) && v.kind == hoxa::HostValue::Kind::TextArray) {
+        for (size_t i = 0; i + 1 < v.texts.size(); i += 2) {
+            if (v.texts[i] != uvSetName.str()) {
+                continue;
+            }
+            auto texture = scene().findByName(v.texts[i + 1]);
+            if (texture && texture->alive) {
+                textures.append(HObject(texture));
+            }
+        }
+    }
+    return HStatus::kSuccess;
+}
+
+int HFnMesh::numNormals(HStatus* status) const
+{
+    return numFaceVertices(status);
+}
+
+HStatus HFnMesh::getNormals(HFloatVectorArray& out, HSpace::Space) const
+{
+    return withMesh(hostNode(), false, [&](HostMesh& m) {
+        out.clear();
+        for (size_t f = 0; f < m.counts.size(); ++f) {
+            for (size_t c = 0; c < static_cast<size_t>(m.counts[f]); ++c) {
+                double n[3];
+                m.faceVertexNormal(f, c, n);
+                out.append(HFloatVector(static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2])));
+            }
+        }
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+HStatus HFnMesh::getFaceNormalIds(int polygonId, HIntArray& ids) const
+{
+    return withMesh(hostNode(), false, [&](HostMesh& m) {
+        if (!validIndex(polygonId, m.counts.size())) {
+            return HStatus(HStatus::kInvalidParameter);
+        }
+        ids.clear();
+        size_t offset = m.faceOffset(static_cast<size_t>(polygonId));
+        for (int c = 0; c < m.counts[static_cast<size_t>(polygonId)]; ++c) {
+            ids.append(static_cast<int>(offset) + c);
+        }
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+HStatus HFnMesh::getPolygonNormal(int polygonId, HVector& normal, HSpace::Space) const
+{
+    return withMesh(hostNode(), false, [&](HostMesh& m) {
+        if (!validIndex(polygonId, m.counts.size())) {
+            return HStatus(HStatus::kInvalidParameter);
+        }
+        double n[3];
+        m.faceNormal(static_cast<size_t>(polygonId), n);
+        normal = HVector(n);
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+HStatus HFnMesh::getVertexNormal(int vertexId, bool, HVector& normal, HSpace::Space) const
+{
+    return withMesh(hostNode(), false, [&](HostMesh& m) {
+        if (!validIndex(vertexId, m.points.size() / 3)) {
+            return HStatus(HStatus::kInvalidParameter);
+        }
+        double sum[3] = {0.0, 0.0, 0.0};
+        for (size_t fv : m.faceVerticesOf(vertexId)) {
+            size_t f = m.faceOfFaceVertex(fv);
+            double n[3];
+            m.faceVertexNormal(f, fv - m.faceOffset(f), n);
+            for (int k = 0; k < 3; ++k) {
+                sum[k] += n[k];
+            }
+        }
+        double length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);
+        normal = length > 0.0 ? HVector(sum[0] / length, sum[1] / length, sum[2] / length) : HVector();
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+HStatus HFnMesh::getFaceVertexNormal(int polygonId, int vertexId, HVector& normal, HSpace::Space) const
+{
+    return withMesh(hostNode(), false, [&](HostMesh& m) {
+        size_t index = 0;
+        HStatus s = getAtFaceVertex(m, polygonId, vertexId, index);
+        if (s) {
+            double n[3];
+            m.faceVertexNormal(static_cast<size_t>(polygonId), index - m.faceOffset(static_cast<size_t>(polygonId)), n);
+            normal = HVector(n);
+        }
+        return s;
+    });
+}
+
+HStatus HFnMesh::setVertexNormal(const HVector& normal, int vertexId, HSpace::Space space)
+{
+    HVectorArray normals;
+    normals.append(normal);
+    HIntArray vertices;
+    vertices.append(vertexId);
+    return setVertexNormals(normals, vertices, space);
+}
+
+HStatus HFnMesh::setVertexNormals(const HVectorArray& normals, const HIntArray& vertexList, HSpace::Space)
+{
+    return withMesh(hostNode(), true, [&](HostMesh& m) {
+        if (normals.length() != vertexList.length()) {
+            return HStatus(HStatus::kInvalidParameter);
+        }
+        for (unsigned i = 0; i < vertexList.length(); ++i) {
+            if (!validIndex(vertexList[i], m.points.size() / 3)) {
+                return HStatus(HStatus::kInvalidParameter);
+            }
+        }
+        for (unsigned i = 0; i < vertexList.length(); ++i) {
+            for (size_t fv : m.faceVerticesOf(vertexList[i])) {
+                m.normals[fv * 3] = normals[i].x;
+                m.normals[fv * 3 + 1] = normals[i].y;
+                m.normals[fv * 3 + 2] = normals[i].z;
+                m.normalLocked[fv] = 1;
+            }
+        }
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+HStatus HFnMesh::setFaceVertexNormal(const HVector& normal, int polygonId, int vertexId, HSpace::Space space)
+{
+    HVectorArray normals;
+    normals.append(normal);
+    HIntArray faces;
+    faces.append(polygonId);
+    HIntArray vertices;
+    vertices.append(vertexId);
+    return setFaceVertexNormals(normals, faces, vertices, space);
+}
+
+HStatus HFnMesh::setFaceVertexNormals(const HVectorArray& normals, const HIntArray& polygonList,
+                                      const HIntArray& vertexList, HSpace::Space)
+{
+    return withMesh(hostNode(), true, [&](HostMesh& m) {
+        if (normals.length() != vertexList.length() || polygonList.length() != vertexList.length()) {
+            return HStatus(HStatus::kInvalidParameter);
+        }
+        std::vector<size_t> indices;
+        for (unsigned i = 0; i < vertexList.length(); ++i) {
+            size_t index = 0;
+            HStatus s = getAtFaceVertex(m, polygonList[i], vertexList[i], index);
+            if (!s) {
+                return s;
+            }
+            indices.push_back(index);
+        }
+        for (unsigned i = 0; i < indices.size(); ++i) {
+            m.normals[indices[i] * 3] = normals[i].x;
+            m.normals[indices[i] * 3 + 1] = normals[i].y;
+            m.normals[indices[i] * 3 + 2] = normals[i].z;
+            m.normalLocked[indices[i]] = 1;
+        }
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+namespace {
+
+// Locks or unlocks the face-vertices of vertices; a newly locked normal
+// keeps the direction it had.
+HStatus lockVertices(const std::shared_ptr<hoxa::HostNode>& node, const HIntArray& vertexList, bool lock)
+{
+    return withMesh(node, true, [&](HostMesh& m) {
+        for (unsigned i = 0; i < vertexList.length(); ++i) {
+            if (!validIndex(vertexList[i], m.points.size() / 3)) {
+                return HStatus(HStatus::kInvalidParameter);
+            }
+        }
+        for (unsigned i = 0; i < vertexList.length(); ++i) {
+            for (size_t fv : m.faceVerticesOf(vertexList[i])) {
+                if (lock && !m.normalLocked[fv]) {
+                    size_t f = m.faceOfFaceVertex(fv);
+                    m.faceVertexNormal(f, fv - m.faceOffset(f), &m.normals[fv * 3]);
+                }
+                m.normalLocked[fv] = lock ? 1 : 0;
+            }
+        }
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+HStatus lockFaceVertices(const std::shared_ptr<hoxa::HostNode>& node, const HIntArray& polygonList,
+                         const HIntArray& vertexList, bool lock)
+{
+    return withMesh(node, true, [&](HostMesh& m) {
+        if (polygonList.length() != vertexList.length()) {
+            return HStatus(HStatus::kInvalidParameter);
+        }
+        std::vector<size_t> indices;
+        for (unsigned i = 0; i < vertexList.length(); ++i) {
+            size_t index = 0;
+            HStatus s = getAtFaceVertex(m, polygonList[i], vertexList[i], index);
+            if (!s) {
+                return s;
+            }
+            indices.push_back(index);
+        }
+        for (size_t fv : indices) {
+            if (lock && !m.normalLocked[fv]) {
+                size_t f = m.faceOfFaceVertex(fv);
+                m.faceVertexNormal(f, fv - m.faceOffset(f), &m.normals[fv * 3]);
+            }
+            m.normalLocked[fv] = lock ? 1 : 0;
+        }
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+} // namespace
+
+HStatus HFnMesh::lockVertexNormals(const HIntArray& vertexList)
+{
+    return lockVertices(hostNode(), vertexList, true);
+}
+
+HStatus HFnMesh::unlockVertexNormals(const HIntArray& vertexList)
+{
+    return lockVertices(hostNode(), vertexList, false);
+}
+
+HStatus HFnMesh::lockFaceVertexNormals(const HIntArray& polygonList, const HIntArray& vertexList)
+{
+    return lockFaceVertices(hostNode(), polygonList, vertexList, true);
+}
+
+HStatus HFnMesh::unlockFaceVertexNormals(const HIntArray& polygonList, const HIntArray& vertexList)
+{
+    return lockFaceVertices(hostNode(), polygonList, vertexList, false);
+}
+
+bool HFnMesh::isNormalLocked(int normalId, HStatus* status) const
+{
+    bool locked = false;
+    hSetStatus(status, withMesh(hostNode(), false, [&](HostMesh& m) {
+                   if (!validIndex(normalId, m.normalLocked.size())) {
+                       return HStatus(HStatus::kInvalidParameter);
+                   }
+                   locked = m.normalLocked[static_cast<size_t>(normalId)] != 0;
+                   return HStatus(HStatus::kSuccess);
+               }));
+    return locked;
+}
+
+int HFnMesh::numColors(HStatus* status) const
+{
+    int count = 0;
+    hSetStatus(status, withMesh(hostNode(), false, [&](HostMesh& m) {
+                   count = static_cast<int>(std::count(m.colorSet.begin(), m.colorSet.end(), 1));
+                   return HStatus(HStatus::kSuccess);
+               }));
+    return count;
+}
+
+HStatus HFnMesh::setVertexColor(const HColor& color, int vertexId, HDGModifier* modifier)
+{
+    HColorArray colors;
+    colors.append(color);
+    HIntArray vertices;
+    vertices.append(vertexId);
+    return setVertexColors(colors, vertices, modifier);
+}
+
+HStatus HFnMesh::setVertexColors(const HColorArray& colors, const HIntArray& vertexList, HDGModifier*)
+{
+    return withMesh(hostNode(), true, [&](HostMesh& m) {
+        if (colors.length() != vertexList.length()) {
+            return HStatus(HStatus::kInvalidParameter);
+        }
+        for (unsigned i = 0; i < vertexList.length(); ++i) {
+            if (!validIndex(vertexList[i], m.points.size() / 3)) {
+                return HStatus(HStatus::kInvalidParameter);
+            }
+        }
+        for (unsigned i = 0; i < vertexList.length(); ++i) {
+            for (size_t fv : m.faceVerticesOf(vertexList[i])) {
+                const HColor& c = colors[i];
+                m.colors[fv * 4] = c.r;
+                m.colors[fv * 4 + 1] = c.g;
+                m.colors[fv * 4 + 2] = c.b;
+                m.colors[fv * 4 + 3] = c.a;
+                m.colorSet[fv] = 1;
+            }
+        }
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+HStatus HFnMesh::setFaceVertexColor(const HColor& color, int polygonId, int vertexId, HDGModifier* modifier)
+{
+    HColorArray colors;
+    colors.append(color);
+    HIntArray faces;
+    faces.append(polygonId);
+    HIntArray vertices;
+    vertices.append(vertexId);
+    return setFaceVertexColors(colors, faces, vertices, modifier);
+}
+
+HStatus HFnMesh::setFaceVertexColors(const HColorArray& colors, const HIntArray& polygonList,
+                                     const HIntArray& vertexList, HDGModifier*)
+{
+    return withMesh(hostNode(), true, [&](HostMesh& m) {
+        if (colors.length() != vertexList.length() || polygonList.length() != vertexList.length()) {
+            return HStatus(HStatus::kInvalidParameter);
+        }
+        std::vector<size_t> indices;
+        for (unsigned i = 0; i < vertexList.length(); ++i) {
+            size_t index = 0;
+            HStatus s = getAtFaceVertex(m, polygonList[i], vertexList[i], index);
+            if (!s) {
+                return s;
+            }
+            indices.push_back(index);
+        }
+        for (unsigned i = 0; i < indices.size(); ++i) {
+            const HColor& c = colors[i];
+            size_t fv = indices[i];
+            m.colors[fv * 4] = c.r;
+            m.colors[fv * 4 + 1] = c.g;
+            m.colors[fv * 4 + 2] = c.b;
+            m.colors[fv * 4 + 3] = c.a;
+            m.colorSet[fv] = 1;
+        }
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+HStatus HFnMesh::removeVertexColors(const HIntArray& vertexList)
+{
+    return withMesh(hostNode(), true, [&](HostMesh& m) {
+        for (unsigned i = 0; i < vertexList.length(); ++i) {
+            if (!validIndex(vertexList[i], m.points.size() / 3)) {
+                return HStatus(HStatus::kInvalidParameter);
+            }
+            for (size_t fv : m.faceVerticesOf(vertexList[i])) {
+                m.colorSet[fv] = 0;
+            }
+        }
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+HStatus HFnMesh::getFaceVertexColors(HColorArray& colors, const HString*, const HColor* defaultUnsetColor) const
+{
+    return withMesh(hostNode(), false, [&](HostMesh& m) {
+        HColor unset = defaultUnsetColor ? *defaultUnsetColor : HColor(-1.0f, -1.0f, -1.0f, -1.0f);
+        colors.clear();
+        for (size_t fv = 0; fv < m.colorSet.size(); ++fv) {
+            colors.append(m.colorSet[fv] ? HColor(m.colors[fv * 4], m.colors[fv * 4 + 1], m.colors[fv * 4 + 2],
+                                                  m.colors[fv * 4 + 3])
+                                         : unset);
+        }
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+HStatus HFnMesh::getVertexColors(HColorArray& colors, const HString*, const HColor* defaultUnsetColor) const
+{
+    return withMesh(hostNode(), false, [&](HostMesh& m) {
+        HColor unset = defaultUnsetColor ? *defaultUnsetColor : HColor(-1.0f, -1.0f, -1.0f, -1.0f);
+        colors.clear();
+        for (size_t v = 0; v < m.points.size() / 3; ++v) {
+            // The average of the vertex's coloured face-vertices.
+            float sum[4] = {0, 0, 0, 0};
+            int used = 0;
+            for (size_t fv : m.faceVerticesOf(static_cast<int>(v))) {
+                if (m.colorSet[fv]) {
+                    for (size_t k = 0; k < 4; ++k) {
+                        sum[k] += m.colors[fv * 4 + k];
+                    }
+                    ++used;
+                }
+            }
+            colors.append(used ? HColor(sum[0] / static_cast<float>(used), sum[1] / static_cast<float>(used),
+                                        sum[2] / static_cast<float>(used), sum[3] / static_cast<float>(used))
+                               : unset);
+        }
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+HStatus HFnMesh::getFaceVertexColorIndex(int polygonId, int localVertex, int& colorIndex, const HString*) const
+{
+    return withMesh(hostNode(), false, [&](HostMesh& m) {
+        if (!validIndex(polygonId, m.counts.size()) ||
+            !validIndex(localVertex, static_cast<size_t>(m.counts[static_cast<size_t>(polygonId)]))) {
+            return HStatus(HStatus::kInvalidParameter);
+        }
+        size_t fv = m.faceOffset(static_cast<size_t>(polygonId)) + static_cast<size_t>(localVertex);
+        colorIndex = m.colorSet[fv] ? static_cast<int>(fv) : -1;
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+bool HFnMesh::isBlindDataTypeUsed(int blindDataId, HStatus* status) const
+{
+    hSetStatus(status, HStatus::kSuccess);
+    return findTemplate(blindDataId) != nullptr;
+}
+
+HStatus HFnMesh::createBlindDataType(int blindDataId, const HStringArray& longNames, const HStringArray& shortNames,
+                                     const HStringArray& formatNames)
+{
+    static const char* const kFormats[] = {"boolean", "int", "float", "double", "string", "binary"};
+    if (findTemplate(blindDataId) || longNames.length() == 0 || longNames.length() != shortNames.length() ||
+        longNames.length() != formatNames.length()) {
+        return HStatus::kInvalidParameter;
+    }
+    std::vector<std::string> texts;
+    for (unsigned i = 0; i < longNames.length(); ++i) {
+        std::string format = formatNames[i].str();
+        bool known = std::any_of(std::begin(kFormats), std::end(kFormats), [&](const char* f) { return format == f; });
+        const std::string& name = longNames[i].str();
+        if (!known || name.empty() || name.find_first_of(" \t\n") != std::string::npos) {
+            return HStatus::kInvalidParameter;
+        }
+        texts.push_back(name);
+        texts.push_back(shortNames[i].str());
+        texts.push_back(format);
+    }
+    int code = 0;
+    auto node = scene().createNode("blindDataTemplate", nullptr, "", code);
+    if (!node) {
+        return HStatus(static_cast<HStatus::HStatusCode>(code));
+    }
+    hoxa::HostValue names = hoxa::HostValue::ofTexts(texts);
+    names.dataType = 6;
+    scene().setValue(scene().plug(node, node->findAttribute("typeId")), hoxa::HostValue::ofNumber(blindDataId));
+    scene().setValue(scene().plug(node, node->findAttribute("blindDataAttributes")), names);
+    return HStatus::kSuccess;
+}
+
+HStatus HFnMesh::getBlindDataTypes(HFn::Type compType, HIntArray& ids) const
+{
+    return withMesh(hostNode(), false, [&](HostMesh& m) {
+        ids.clear();
+        for (const auto& entry : m.blindData) {
+            int id = std::get<1>(entry.first);
+            if (std::get<0>(entry.first) == compType &&
+                std::find(ids.items().begin(), ids.items().end(), id) == ids.items().end()) {
+                ids.append(id);
+            }
+        }
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+HStatus HFnMesh::getBlindDataAttrNames(int blindDataId, HStringArray& longNames, HStringArray& shortNames,
+                                       HStringArray& formatNames) const
+{
+    auto node = findTemplate(blindDataId);
+    if (!node) {
+        return HStatus::kInvalidParameter;
+    }
+    longNames.clear();
+    shortNames.clear();
+    formatNames.clear();
+    for (const auto& a : templateAttributes(node)) {
+        longNames.append(HString(a[0].c_str()));
+        shortNames.append(HString(a[1].c_str()));
+        formatNames.append(HString(a[2].c_str()));
+    }
+    return HStatus::kSuccess;
+}
+
+bool HFnMesh::hasBlindData(HFn::Type compType, int blindDataId, HStatus* status) const
+{
+    bool found = false;
+    hSetStatus(status, withMesh(hostNode(), false, [&](HostMesh& m) {
+                   for (const auto& entry : m.blindData) {
+                       found = found || (std::get<0>(entry.first) == compType &&
+                                         (blindDataId < 0 || std::get<1>(entry.first) == blindDataId));
+                   }
+                   return HStatus(HStatus::kSuccess);
+               }));
+    return found;
+}
+
+bool HFnMesh::hasBlindData(int compId, HFn::Type compType, int blindDataId, HStatus* status) const
+{
+    bool found = false;
+    hSetStatus(status, withMesh(hostNode(), false, [&](HostMesh& m) {
+                   for (const auto& entry : m.blindData) {
+                       found = found || (std::get<0>(entry.first) == compType && std::get<2>(entry.first) == compId &&
+                                         (blindDataId < 0 || std::get<1>(entry.first) == blindDataId));
+                   }
+                   return HStatus(HStatus::kSuccess);
+               }));
+    return found;
+}
+
+HStatus HFnMesh::setBlindValue(int compId, HFn::Type compType, int blindDataId, const HString& attrName,
+                               const char* format, const std::string& value)
+{
+    auto attributes = templateAttributes(findTemplate(blindDataId));
+    bool known = std::any_of(attributes.begin(), attributes.end(), [&](const std::array<std::string, 3>& a) {
+        return (a[0] == attrName.str() || a[1] == attrName.str()) && formatMatches(a[2], format);
+    });
+    if (!known) {
+        return HStatus::kInvalidParameter;
+    }
+    std::string longName = attrName.str();
+    for (const auto& a : attributes) {
+        if (a[1] == longName) {
+            longName = a[0];
+        }
+    }
+    return withMesh(hostNode(), true, [&](HostMesh& m) {
+        if (!validIndex(compId, componentCount(m, compType))) {
+            return HStatus(HStatus::kInvalidParameter);
+        }
+        m.blindData[std::make_tuple(static_cast<int>(compType), blindDataId, compId, longName)] = value;
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+HStatus HFnMesh::getBlindValue(int compId, HFn::Type compType, int blindDataId, const HString& attrName,
+                               const char* format, std::string& value) const
+{
+    auto attributes = templateAttributes(findTemplate(blindDataId));
+    std::string longName;
+    for (const auto& a : attributes) {
+        if ((a[0] == attrName.str() || a[1] == attrName.str()) && formatMatches(a[2], format)) {
+            longName = a[0];
+        }
+    }
+    if (longName.empty()) {
+        return HStatus::kInvalidParameter;
+    }
+    return withMesh(hostNode(), false, [&](HostMesh& m) {
+        auto it = m.blindData.find(std::make_tuple(static_cast<int>(compType), blindDataId, compId, longName));
+        if (it == m.blindData.end()) {
+            return HStatus(HStatus::kFailure);
+        }
+        value = it->second;
+        return HStatus(HStatus::kSuccess);
+    });
+}
+
+HStatus HFnMesh::setBoolBlindData(int compId, HFn::Type compType, int id, const HString& attr, bool data)
+{
+    return setBlindValue(compId, compType, id, attr, "boolean", data ? "1" : "0");
+}
+
+HStatus HFnMesh::setIntBlindData(int compId, HFn::Type compType, int id, const HString& attr, int data)
+{
+    return setBlindValue(compId, compType, id, attr, "int", std::to_string(data));
+}
+
+namespace {
+
+std::string exactText(double value)
+{
+    std::ostringstream out;
+    out.precision(17);
+    out << value;
+    return out.str();
+}
+
+} // namespace
+
+HStatus HFnMesh::setFloatBlindData(int compId, HFn::Type compType, int id, const HString& attr, float data)
+{
+    return setBlindValue(compId, compType, id, attr, "float", exactText(data));
+}
+
+HStatus HFnMesh::setDoubleBlindData(int compId, HFn::Type compType, int id, const HString& attr, double data)
+{
+    return setBlindValue(compId, compType, id, attr, "double", exactText(data));
+}
+
+HStatus HFnMesh::setStringBlindData(int compId, HFn::Type compType, int id, const HString& attr, const HString& data)
+{
+    if (data.str().find('\n') != std::string::npos) {
+        return HStatus::kInvalidParameter;
+    }
+    return setBlindValue(compId, compType, id, attr, "string", data.str());
+}
+
+HStatus HFnMesh::getBoolBlindData(int compId, HFn::Type compType, int id, const HString& attr, bool& data) const
+{
+    std::string v;
+    HStatus s = getBlindValue(compId, compType, id, attr, "boolean", v);
+    if (s) {
+        data = v == "1";
+    }
+    return s;
+}
+
+HStatus HFnMesh::getIntBlindData(int compId, HFn::Type compType, int id, const HString& attr, int& data) const
+{
+    std::string v;
+    HStatus s = getBlindValue(compId, compType, id, attr, "int", v);
+    if (s) {
+        data = static_cast<int>(std::strtol(v.c_str(), nullptr, 10));
+    }
+    return s;
+}
+
+HStatus HFnMesh::getFloatBlindData(int compId, HFn::Type compType, int id, const HString& attr, float& data) const
+{
+    std::string v;
+    HStatus s = getBlindValue(compId, compType, id, attr, "float", v);
+    if (s) {
+        data = std::strtof(v.c_str(), nullptr);
+    }
+    return s;
+}
+
+HStatus HFnMesh::getDoubleBlindData(int compId, HFn::Type compType, int id, const HString& attr, double& data) const
+{
+    std::string v;
+    HStatus s = getBlindValue(compId, compType, id, attr, "double", v);
+    if (s) {
+        data = std::strtod(v.c_str(), nullptr);
+    }
+    return s;
+}
+
+HStatus HFnMesh::getStringBlindData(int compId, HFn::Type compType, int id, const HString& attr,
+                                    HString& data) const
+{
+    std::string v;
+    HStatus s = getBlindValue(compId, compType, id, attr, "string", v);
+    if (s) {
+        data = HString(v.c_str());
+    }
+    return s;
+}
+
+HStatus HFnMesh::getConnectedShaders(unsigned int instanceNumber, HObjectArray& shaders, HIntArray& indices) const
+{
+    auto node = hostNode();
+    if (!node) {
+        return HStatus::kInvalidParameter;
+    }
+    auto paths = scene().allPathsTo(node.get());
+    if (instanceNumber >= paths.size()) {
+        return HStatus::kInvalidParameter;
+    }
+    const auto& path = paths[instanceNumber];
+    HostMesh m = HostMesh::load(scene(), node);
+    shaders.clear();
+    indices = HIntArray(static_cast<unsigned>(m.counts.size()), -1);
+    // A member names this instance when its path is the shape's path or
+    // the path of the transform above it.
+    auto isThisInstance = [&](const hoxa::HostNode::SetMember& member) {
+        if (member.path.empty() || !member.plug.isNull()) {
+            return false;
+        }
+        size_t length = member.path.size();
+        if (length != path.size() && length + 1 != path.size()) {
+            return false;
+        }
+        for (size_t i = 0; i < length; ++i) {
+            if (member.path[i].get() != path[i]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (const auto& set : scene().nodes()) {
+        if (!set->alive || !set->type->isA("shadingEngine")) {
+            continue;
+        }
+        int index = -1;
+        for (const auto& member : set->members) {
+            if (!isThisInstance(member)) {
+                continue;
+            }
+            if (index < 0) {
+                index = static_cast<int>(shaders.length());
+                shaders.append(HObject(set));
+            }
+            auto component = std::dynamic_pointer_cast<hoxa::HostComponent>(member.component);
+            for (size_t f = 0; f < m.counts.size(); ++f) {
+                bool in = !component || component->complete;
+                if (component && component->code == HFn::kMeshPolygonComponent && !component->complete) {
+                    in = std::any_of(component->elements.begin(), component->elements.end(),
+                                     [&](const std::array<int, 2>& e) { return e[0] == static_cast<int>(f); });
+                } else if (component && component->code != HFn::kMeshPolygonComponent) {
+                    in = false;
+                }
+                if (in) {
+                    indices[static_cast<unsigned>(f)] = index;
+                }
+            }
+        }
+    }
+    return HStatus::kSuccess;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "api/HColor.h"
+#include "api/HColorArray.h"
 #include "api/HFloatArray.h"
+#include "api/HFloatVectorArray.h"
 #include "api/HFloatPointArray.h"
 #include "api/HFnDagNode.h"
 #include "api/HIntArray.h"
@@ -8,6 +11,11 @@
 #include "api/HPointArray.h"
 #include "api/HSpace.h"
 #include "api/HStringArray.h"
+#include "api/HVector.h"
+#include "api/HVectorArray.h"
+
+class HDGModifier;
+class HObjectArray;
 
 // Two vertex ids of an edge.
 typedef int int2[2];
@@ -77,6 +85,90 @@ public:
     HStatus assignUVs(const HIntArray& uvCounts, const HIntArray& uvIds, const HString* uvSet = nullptr);
     HStatus getPolygonUVid(int polygonId, int vertex, int& uvId, const HString* uvSet = nullptr) const;
 
+    // UV sets linked to textures (uvLink).
+    HStatus getAssociatedUVSetTextures(const HString& uvSetName, HObjectArray& textures) const;
+
+    // Normals. A normal id is the face-vertex index (polygon by polygon,
+    // corner by corner). Unlocked normals follow the mesh: the polygon
+    // normals around the vertex across soft edges.
+    int numNormals(HStatus* status = nullptr) const;
+    HStatus getNormals(HFloatVectorArray& normals, HSpace::Space space = HSpace::kObject) const;
+    HStatus getFaceNormalIds(int polygonId, HIntArray& normalIds) const;
+    HStatus getPolygonNormal(int polygonId, HVector& normal, HSpace::Space space = HSpace::kObject) const;
+    HStatus getVertexNormal(int vertexId, bool angleWeighted, HVector& normal,
+                            HSpace::Space space = HSpace::kObject) const;
+    HStatus getFaceVertexNormal(int polygonId, int vertexId, HVector& normal,
+                                HSpace::Space space = HSpace::kObject) const;
+    HStatus setVertexNormal(const HVector& normal, int vertexId, HSpace::Space space = HSpace::kObject);
+    HStatus setVertexNormals(const HVectorArray& normals, const HIntArray& vertexList,
+                             HSpace::Space space = HSpace::kObject);
+    HStatus setFaceVertexNormal(const HVector& normal, int polygonId, int vertexId,
+                                HSpace::Space space = HSpace::kObject);
+    HStatus setFaceVertexNormals(const HVectorArray& normals, const HIntArray& polygonList,
+                                 const HIntArray& vertexList, HSpace::Space space = HSpace::kObject);
+    HStatus lockVertexNormals(const HIntArray& vertexList);
+    HStatus unlockVertexNormals(const HIntArray& vertexList);
+    HStatus lockFaceVertexNormals(const HIntArray& polygonList, const HIntArray& vertexList);
+    HStatus unlockFaceVertexNormals(const HIntArray& polygonList, const HIntArray& vertexList);
+    bool isNormalLocked(int normalId, HStatus* status = nullptr) const;
+
+    // Colours, one per face-vertex; a vertex colour colours every
+    // face-vertex of the vertex. Colour ids are face-vertex indices.
+    int numColors(HStatus* status = nullptr) const;
+    HStatus setVertexColor(const HColor& color, int vertexId, HDGModifier* modifier = nullptr);
+    HStatus setVertexColors(const HColorArray& colors, const HIntArray& vertexList, HDGModifier* modifier = nullptr);
+    HStatus setFaceVertexColor(const HColor& color, int polygonId, int vertexId, HDGModifier* modifier = nullptr);
+    HStatus setFaceVertexColors(const HColorArray& colors, const HIntArray& polygonList,
+                                const HIntArray& vertexList, HDGModifier* modifier = nullptr);
+    HStatus removeVertexColors(const HIntArray& vertexList);
+    // One colour per face-vertex; face-vertices without colour get the
+    // default (-1, -1, -1, -1 when none is given).
+    HStatus getFaceVertexColors(HColorArray& colors, const HString* colorSet = nullptr,
+                                const HColor* defaultUnsetColor = nullptr) const;
+    HStatus getVertexColors(HColorArray& colors, const HString* colorSet = nullptr,
+                            const HColor* defaultUnsetColor = nullptr) const;
+    // -1 for a face-vertex without colour.
+    HStatus getFaceVertexColorIndex(int polygonId, int localVertex, int& colorIndex,
+                                    const HString* colorSet = nullptr) const;
+
+    // Blind data. Types are known to the whole scene; values live on the
+    // mesh per component (vertices, edges, faces) and attribute.
+    bool isBlindDataTypeUsed(int blindDataId, HStatus* status = nullptr) const;
+    // Formats: "boolean", "int", "float", "double", "string", "binary".
+    HStatus createBlindDataType(int blindDataId, const HStringArray& longNames, const HStringArray& shortNames,
+                                const HStringArray& formatNames);
+    HStatus getBlindDataTypes(HFn::Type compType, HIntArray& blindDataIds) const;
+    HStatus getBlindDataAttrNames(int blindDataId, HStringArray& longNames, HStringArray& shortNames,
+                                  HStringArray& formatNames) const;
+    bool hasBlindData(HFn::Type compType, int blindDataId = -1, HStatus* status = nullptr) const;
+    bool hasBlindData(int compId, HFn::Type compType, int blindDataId, HStatus* status = nullptr) const;
+    HStatus setBoolBlindData(int compId, HFn::Type compType, int blindDataId, const HString& attrName, bool data);
+    HStatus setIntBlindData(int compId, HFn::Type compType, int blindDataId, const HString& attrName, int data);
+    HStatus setFloatBlindData(int compId, HFn::Type compType, int blindDataId, const HString& attrName, float data);
+    HStatus setDoubleBlindData(int compId, HFn::Type compType, int blindDataId, const HString& attrName,
+                               double data);
+    HStatus setStringBlindData(int compId, HFn::Type compType, int blindDataId, const HString& attrName,
+                               const HString& data);
+    HStatus getBoolBlindData(int compId, HFn::Type compType, int blindDataId, const HString& attrName,
+                             bool& data) const;
+    HStatus getIntBlindData(int compId, HFn::Type compType, int blindDataId, const HString& attrName,
+                            int& data) const;
+    HStatus getFloatBlindData(int compId, HFn::Type compType, int blindDataId, const HString& attrName,
+                              float& data) const;
+    HStatus getDoubleBlindData(int compId, HFn::Type compType, int blindDataId, const HString& attrName,
+                               double& data) const;
+    HStatus getStringBlindData(int compId, HFn::Type compType, int blindDataId, const HString& attrName,
+                               HString& data) const;
+
+    // The shading groups of an instance and, per polygon, the index of
+    // its group in shaders (-1 for a polygon in none).
+    HStatus getConnectedShaders(unsigned int instanceNumber, HObjectArray& shaders, HIntArray& indices) const;
+
 private:
+    HStatus setBlindValue(int compId, HFn::Type compType, int blindDataId, const HString& attrName,
+                          const char* format, const std::string& value);
+    HStatus getBlindValue(int compId, HFn::Type compType, int blindDataId, const HString& attrName,
+                          const char* format, std::string& value) const;
+
     bool mCheckSamePointTwice = true;
 };

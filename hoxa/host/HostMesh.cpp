@@ -7,10 +7,12 @@
 #include "host/HostTypeRegistry.h"
 #include "host/HostValue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <sstream>
 #include <utility>
 
 namespace hoxa {
@@ -62,7 +64,8 @@ private:
 void HostMesh::extend(HostTypeRegistry& registry)
 {
     std::string error;
-    if (!registry.addAttributes("mesh", "meshData/hmd:doubleArray!h;uvSetNames/uvsn:stringArray!h", &error)) {
+    if (!registry.addAttributes("mesh", "meshData/hmd:doubleArray!h;uvSetNames/uvsn:stringArray!h;"
+                                          "meshLook/hml:doubleArray!h;meshBlindData/hmb:stringArray!h", &error)) {
         std::fprintf(stderr, "hoxa: meshes: %s\n", error.c_str());
         std::abort();
     }
@@ -136,7 +139,126 @@ bool HostMesh::setTopology(const std::vector<double>& newPoints, const std::vect
     for (auto& set : uvSets) {
         set.ids.assign(connects.size(), -1);
     }
+    resetLook();
     return true;
+}
+
+void HostMesh::resetLook()
+{
+    normals.assign(connects.size() * 3, 0.0);
+    normalLocked.assign(connects.size(), 0);
+    colors.assign(connects.size() * 4, 0.0f);
+    colorSet.assign(connects.size(), 0);
+    blindData.clear();
+}
+
+void HostMesh::faceNormal(size_t face, double out[3]) const
+{
+    out[0] = out[1] = out[2] = 0.0;
+    if (face >= counts.size()) {
+        return;
+    }
+    size_t offset = faceOffset(face);
+    size_t n = static_cast<size_t>(counts[face]);
+    for (size_t i = 0; i < n; ++i) {
+        const double* a = &points[static_cast<size_t>(connects[offset + i]) * 3];
+        const double* b = &points[static_cast<size_t>(connects[offset + (i + 1) % n]) * 3];
+        out[0] += (a[1] - b[1]) * (a[2] + b[2]);
+        out[1] += (a[2] - b[2]) * (a[0] + b[0]);
+        out[2] += (a[0] - b[0]) * (a[1] + b[1]);
+    }
+    double length = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
+    if (length > 0.0) {
+        for (int k = 0; k < 3; ++k) {
+            out[k] /= length;
+        }
+    }
+}
+
+std::vector<size_t> HostMesh::faceVerticesOf(int vertex) const
+{
+    std::vector<size_t> out;
+    for (size_t i = 0; i < connects.size(); ++i) {
+        if (connects[i] == vertex) {
+            out.push_back(i);
+        }
+    }
+    return out;
+}
+
+size_t HostMesh::faceOfFaceVertex(size_t faceVertex) const
+{
+    size_t offset = 0;
+    for (size_t f = 0; f < counts.size(); ++f) {
+        offset += static_cast<size_t>(counts[f]);
+        if (faceVertex < offset) {
+            return f;
+        }
+    }
+    return counts.size();
+}
+
+void HostMesh::faceVertexNormal(size_t face, size_t corner, double out[3]) const
+{
+    out[0] = out[1] = out[2] = 0.0;
+    if (face >= counts.size() || corner >= static_cast<size_t>(counts[face])) {
+        return;
+    }
+    size_t index = faceOffset(face) + corner;
+    if (normalLocked[index]) {
+        for (int k = 0; k < 3; ++k) {
+            out[k] = normals[index * 3 + static_cast<size_t>(k)];
+        }
+        return;
+    }
+    int vertex = connects[index];
+    // The faces around the vertex, joined where they share a soft edge.
+    std::vector<size_t> faces;
+    for (size_t fv : faceVerticesOf(vertex)) {
+        faces.push_back(faceOfFaceVertex(fv));
+    }
+    auto sideEdges = [&](size_t f) {
+        std::vector<int> out2;
+        size_t offset = faceOffset(f);
+        size_t n = static_cast<size_t>(counts[f]);
+        for (size_t i = 0; i < n; ++i) {
+            int a = connects[offset + i];
+            int b = connects[offset + (i + 1) % n];
+            if (a == vertex || b == vertex) {
+                out2.push_back(findEdge(a, b));
+            }
+        }
+        return out2;
+    };
+    std::vector<size_t> reached{face};
+    for (size_t next = 0; next < reached.size(); ++next) {
+        std::vector<int> mine = sideEdges(reached[next]);
+        for (size_t other : faces) {
+            if (std::find(reached.begin(), reached.end(), other) != reached.end()) {
+                continue;
+            }
+            for (int e : sideEdges(other)) {
+                if (e >= 0 && edgeSmooth[static_cast<size_t>(e)] &&
+                    std::find(mine.begin(), mine.end(), e) != mine.end()) {
+                    reached.push_back(other);
+                    break;
+                }
+            }
+        }
+    }
+    for (size_t f : reached) {
+        double n[3];
+        faceNormal(f, n);
+        for (int k = 0; k < 3; ++k) {
+            out[k] += n[k];
+        }
+    }
+    double length = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
+    if (length > 0.0) {
+        for (int k = 0; k < 3; ++k) {
+            out[k] /= length;
+        }
+    }
 }
 
 HostMesh::UVSet* HostMesh::uvSet(const std::string& name)
@@ -209,6 +331,7 @@ HostMesh HostMesh::load(const HostScene& scene, const std::shared_ptr<HostNode>&
         if (ok) {
             m.currentUVSet = m.uvSets[current].name;
             mesh = std::move(m);
+            mesh.loadLook(scene, node);
         }
     }
     if (!ok) {
@@ -217,6 +340,46 @@ HostMesh HostMesh::load(const HostScene& scene, const std::shared_ptr<HostNode>&
         mesh.uvSets.push_back(UVSet{"map1", {}, {}, {}});
     }
     return mesh;
+}
+
+void HostMesh::loadLook(const HostScene& scene, const std::shared_ptr<HostNode>& node)
+{
+    // Saved as: face-vertex count, then per face-vertex the lock flag, the
+    // normal, the colour flag and the colour. Anything that does not fit
+    // the mesh is dropped.
+    HostValue look;
+    HostPlugAddress lookPlug = plugOf(scene, node, "meshLook");
+    size_t n = connects.size();
+    if (!lookPlug.isNull() && scene.getValue(lookPlug, look) && look.kind == HostValue::Kind::Numbers &&
+        look.numbers.size() == 1 + n * 9 && look.numbers[0] == static_cast<double>(n)) {
+        const double* d = look.numbers.data() + 1;
+        for (size_t i = 0; i < n; ++i, d += 9) {
+            normalLocked[i] = d[0] != 0.0 ? 1 : 0;
+            for (size_t k = 0; k < 3; ++k) {
+                normals[i * 3 + k] = d[1 + k];
+            }
+            colorSet[i] = d[4] != 0.0 ? 1 : 0;
+            for (size_t k = 0; k < 4; ++k) {
+                colors[i * 4 + k] = static_cast<float>(d[5 + k]);
+            }
+        }
+    }
+    HostValue blind;
+    HostPlugAddress blindPlug = plugOf(scene, node, "meshBlindData");
+    if (!blindPlug.isNull() && scene.getValue(blindPlug, blind) && blind.kind == HostValue::Kind::TextArray) {
+        for (const std::string& line : blind.texts) {
+            std::istringstream in(line);
+            int type = 0;
+            int id = 0;
+            int index = 0;
+            std::string attribute;
+            if (in >> type >> id >> index >> attribute) {
+                std::string value;
+                std::getline(in >> std::ws, value);
+                blindData[std::make_tuple(type, id, index, attribute)] = value;
+            }
+        }
+    }
 }
 
 bool HostMesh::store(HostScene& scene, const std::shared_ptr<HostNode>& node) const
@@ -255,8 +418,31 @@ bool HostMesh::store(HostScene& scene, const std::shared_ptr<HostNode>& node) co
     }
     HostValue namesValue = HostValue::ofTexts(names);
     namesValue.dataType = kStringArrayData;
-    return scene.setValue(namesPlug, namesValue) == 0 &&
-           scene.setValue(dataPlug, HostValue::ofNumbers(d, kDoubleArrayData)) == 0;
+    if (scene.setValue(namesPlug, namesValue) != 0 ||
+        scene.setValue(dataPlug, HostValue::ofNumbers(d, kDoubleArrayData)) != 0) {
+        return false;
+    }
+    HostPlugAddress lookPlug = plugOf(scene, node, "meshLook");
+    HostPlugAddress blindPlug = plugOf(scene, node, "meshBlindData");
+    if (lookPlug.isNull() || blindPlug.isNull()) {
+        return false;
+    }
+    std::vector<double> look{static_cast<double>(connects.size())};
+    for (size_t i = 0; i < connects.size(); ++i) {
+        look.push_back(normalLocked[i]);
+        look.insert(look.end(), normals.begin() + static_cast<long>(i * 3), normals.begin() + static_cast<long>(i * 3 + 3));
+        look.push_back(colorSet[i]);
+        look.insert(look.end(), colors.begin() + static_cast<long>(i * 4), colors.begin() + static_cast<long>(i * 4 + 4));
+    }
+    std::vector<std::string> lines;
+    for (const auto& entry : blindData) {
+        lines.push_back(std::to_string(std::get<0>(entry.first)) + " " + std::to_string(std::get<1>(entry.first)) + " " +
+                        std::to_string(std::get<2>(entry.first)) + " " + std::get<3>(entry.first) + " " + entry.second);
+    }
+    HostValue blindValue = HostValue::ofTexts(lines);
+    blindValue.dataType = kStringArrayData;
+    return scene.setValue(lookPlug, HostValue::ofNumbers(look, kDoubleArrayData)) == 0 &&
+           scene.setValue(blindPlug, blindValue) == 0;
 }
 
 } // namespace hoxa

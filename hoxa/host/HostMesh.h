@@ -1,7 +1,9 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace hoxa {
@@ -30,6 +32,8 @@ public:
     static void extend(HostTypeRegistry& registry);
     static HostMesh load(const HostScene& scene, const std::shared_ptr<HostNode>& node);
     bool store(HostScene& scene, const std::shared_ptr<HostNode>& node) const;
+    // Reads the saved look data of a mesh whose topology is loaded.
+    void loadLook(const HostScene& scene, const std::shared_ptr<HostNode>& node);
 
     // Sets the faces from counts and connects and numbers the edges: faces
     // in order, each face's sides in order, an edge taking the next number
@@ -43,6 +47,27 @@ public:
     size_t faceOffset(size_t face) const;
     int findEdge(int a, int b) const;
     UVSet* uvSet(const std::string& name);
+
+    // Look data per face-vertex, kept in step with the connects.
+    void resetLook();
+    // Normal of a polygon (Newell's method, unit length or zero).
+    void faceNormal(size_t face, double out[3]) const;
+    // Normal of a face-vertex: the locked normal when there is one,
+    // otherwise the polygon normals around the vertex that are reached
+    // across soft edges, averaged.
+    void faceVertexNormal(size_t face, size_t corner, double out[3]) const;
+    // Face-vertex indices that use a vertex.
+    std::vector<size_t> faceVerticesOf(int vertex) const;
+    // Face of a face-vertex index.
+    size_t faceOfFaceVertex(size_t faceVertex) const;
+
+    std::vector<double> normals;    // x, y, z per face-vertex (when locked)
+    std::vector<int> normalLocked;  // per face-vertex
+    std::vector<float> colors;      // r, g, b, a per face-vertex
+    std::vector<int> colorSet;      // per face-vertex
+    // Blind data values by component type, blind data id, component index
+    // and attribute name, as text.
+    std::map<std::tuple<int, int, int, std::string>, std::string> blindData;
 
     std::vector<double> points; // x, y, z per vertex
     std::vector<int> counts;

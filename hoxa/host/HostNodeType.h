@@ -30,6 +30,8 @@ public:
     bool isDag() const { return mDag; }
     bool isAbstract() const { return mAbstract; }
     unsigned typeId() const { return mTypeId; }
+    // Gives the type a fixed id (types that files and plug-ins know by id).
+    void setTypeId(unsigned typeId) { mTypeId = typeId; }
     bool isA(const std::string& typeName) const;
 
     // Own attributes, then those of the base types (base first).

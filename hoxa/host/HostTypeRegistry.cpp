@@ -2,6 +2,7 @@
 
 #include "api/HFn.h"
 #include "host/HostAnimCurve.h"
+#include "host/HostGeometryTypes.h"
 #include "host/HostAttribute.h"
 #include "host/HostAttributeSpec.h"
 #include "host/HostMesh.h"
@@ -389,6 +390,7 @@ void HostTypeRegistry::registerBuiltins()
     HostTransformTypes::extend(*this);
     HostAnimCurve::extend(*this);
     HostMesh::extend(*this);
+    HostGeometryTypes::extend(*this);
 }
 
 } // namespace hoxa

@@ -15,6 +15,11 @@ void registerHxlAttributeCommands(HxlInterpreter& interpreter);
 // -q -jointList, rotationInterpolation, setDrivenKeyframe -q
 // -currentDriver, polyNormalPerVertex -q -allLocked and polySoftEdge.
 void registerHxlRigCommands(HxlInterpreter& interpreter);
+// The geometry, camera and shading commands: polySoftEdge,
+// polyNormalPerVertex, polyTriangulate, polyUVSet, uvLink, camera,
+// objectMoveCommand, cameraMakeNode, rebuildSurface, nurbsToPoly,
+// curveOnSurface, trim, cgfxShader and cgfxShader_connectVector.
+void registerHxlGeometryCommands(HxlInterpreter& interpreter);
 // upAxis, currentUnit, currentTime, playbackOptions, jointDisplayScale, undo.
 void registerHxlSettingsCommands(HxlInterpreter& interpreter);
 

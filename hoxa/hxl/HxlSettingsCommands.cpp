@@ -251,6 +251,7 @@ void registerHxlSceneCommands(HxlInterpreter& interpreter)
     registerHxlAttributeCommands(interpreter);
     registerHxlSettingsCommands(interpreter);
     registerHxlRigCommands(interpreter);
+    registerHxlGeometryCommands(interpreter);
 }
 
 } // namespace hoxa

@@ -1,0 +1,302 @@
+#include "api/HImage.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+std::string lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+std::string extensionOf(const std::string& path)
+{
+    size_t dot = path.find_last_of('.');
+    size_t slash = path.find_last_of('/');
+    return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? std::string()
+                                                                                     : lower(path.substr(dot + 1));
+}
+
+// Keeps libtiff quiet: failures come back as statuses.
+void silentHandler(const char*, const char*, va_list) {}
+
+struct TiffCloser {
+    void operator()(TIFF* t) const { TIFFClose(t); }
+};
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+uint32_t le32(const unsigned char* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+
+void put16(unsigned char* p, uint32_t v)
+{
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+}
+
+void put32(unsigned char* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) {
+        p[i] = static_cast<unsigned char>(v >> (8 * i));
+    }
+}
+
+} // namespace
+
+HStatus HImage::create(unsigned int width, unsigned int height, unsigned int channels, HPixelType type)
+{
+    if (channels != 4 || type != kByte || width == 0 || height == 0 ||
+        static_cast<unsigned long>(width) * height > kMaxPixels) {
+        return HStatus::kInvalidParameter;
+    }
+    mWidth = width;
+    mHeight = height;
+    mPixels.assign(static_cast<size_t>(width) * height * 4, 0);
+    return HStatus::kSuccess;
+}
+
+HStatus HImage::getSize(unsigned int& width, unsigned int& height) const
+{
+    if (mPixels.empty()) {
+        return HStatus::kFailure;
+    }
+    width = mWidth;
+    height = mHeight;
+    return HStatus::kSuccess;
+}
+
+unsigned char* HImage::pixels() const
+{
+    return mPixels.empty() ? nullptr : mPixels.data();
+}
+
+HStatus HImage::setPixels(const unsigned char* pixels, unsigned int width, unsigned int height)
+{
+    if (!pixels) {
+        return HStatus::kInvalidParameter;
+    }
+    HStatus s = create(width, height);
+    if (s) {
+        std::memcpy(mPixels.data(), pixels, mPixels.size());
+    }
+    return s;
+}
+
+HStatus HImage::release()
+{
+    mPixels.clear();
+    mWidth = mHeight = 0;
+    return HStatus::kSuccess;
+}
+
+HStatus HImage::readFromFile(const HString& path, HPixelType type)
+{
+    if (type != kByte) {
+        return HStatus::kNotImplemented;
+    }
+    std::string ext = extensionOf(path.str());
+    HImage read;
+    HStatus s = ext == "bmp" ? read.readBmp(path.str()) : read.readTiff(path.str());
+    if (s) {
+        *this = std::move(read);
+    }
+    return s;
+}
+
+HStatus HImage::writeToFile(const HString& path, const HString& outputFormat) const
+{
+    if (mPixels.empty()) {
+        return HStatus::kFailure;
+    }
+    std::string format = lower(outputFormat.str());
+    if (format == "tif" || format == "tiff") {
+        return writeTiff(path.str());
+    }
+    if (format == "bmp") {
+        return writeBmp(path.str());
+    }
+    return HStatus::kNotImplemented;
+}
+
+HStatus HImage::readTiff(const std::string& path)
+{
+    TIFFSetErrorHandler(silentHandler);
+    TIFFSetWarningHandler(silentHandler);
+    std::unique_ptr<TIFF, TiffCloser> tif(TIFFOpen(path.c_str(), "r"));
+    if (!tif) {
+        return HStatus::kFailure;
+    }
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height) ||
+        create(width, height) != HStatus::kSuccess) {
+        return HStatus::kFailure;
+    }
+    uint16_t bits = 0;
+    uint16_t samples = 0;
+    uint16_t planar = PLANARCONFIG_CONTIG;
+    uint16_t photometric = 0;
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetField(tif.get(), TIFFTAG_PHOTOMETRIC, &photometric);
+    if (bits == 8 && (samples == 3 || samples == 4) && planar == PLANARCONFIG_CONTIG &&
+        photometric == PHOTOMETRIC_RGB && !TIFFIsTiled(tif.get()) &&
+        static_cast<size_t>(TIFFScanlineSize(tif.get())) == static_cast<size_t>(width) * samples) {
+        // Plain 8-bit RGB(A) strips: the samples as they are, alpha not
+        // multiplied in.
+        std::vector<unsigned char> line(static_cast<size_t>(width) * samples);
+        for (uint32_t row = 0; row < height; ++row) {
+            if (TIFFReadScanline(tif.get(), line.data(), row, 0) < 0) {
+                release();
+                return HStatus::kFailure;
+            }
+            unsigned char* out = mPixels.data() + static_cast<size_t>(height - 1 - row) * width * 4;
+            for (size_t x = 0; x < width; ++x) {
+                out[x * 4] = line[x * samples];
+                out[x * 4 + 1] = line[x * samples + 1];
+                out[x * 4 + 2] = line[x * samples + 2];
+                out[x * 4 + 3] = samples == 4 ? line[x * samples + 3] : 255;
+            }
+        }
+        return HStatus::kSuccess;
+    }
+    std::vector<uint32_t> raster(static_cast<size_t>(width) * height);
+    // The raster comes bottom row first, which is the host's order.
+    if (!TIFFReadRGBAImageOriented(tif.get(), width, height, raster.data(), ORIENTATION_BOTLEFT, 0)) {
+        release();
+        return HStatus::kFailure;
+    }
+    for (size_t i = 0; i < raster.size(); ++i) {
+        mPixels[i * 4] = static_cast<unsigned char>(TIFFGetR(raster[i]));
+        mPixels[i * 4 + 1] = static_cast<unsigned char>(TIFFGetG(raster[i]));
+        mPixels[i * 4 + 2] = static_cast<unsigned char>(TIFFGetB(raster[i]));
+        mPixels[i * 4 + 3] = static_cast<unsigned char>(TIFFGetA(raster[i]));
+    }
+    return HStatus::kSuccess;
+}
+
+HStatus HImage::writeTiff(const std::string& path) const
+{
+    TIFFSetErrorHandler(silentHandler);
+    TIFFSetWarningHandler(silentHandler);
+    std::unique_ptr<TIFF, TiffCloser> tif(TIFFOpen(path.c_str(), "w"));
+    if (!tif) {
+        return HStatus::kFailure;
+    }
+    uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+    TIFFSetField(tif.get(), TIFFTAG_IMAGEWIDTH, mWidth);
+    TIFFSetField(tif.get(), TIFFTAG_IMAGELENGTH, mHeight);
+    TIFFSetField(tif.get(), TIFFTAG_SAMPLESPERPIXEL, 4);
+    TIFFSetField(tif.get(), TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif.get(), TIFFTAG_EXTRASAMPLES, 1, &extra);
+    TIFFSetField(tif.get(), TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    TIFFSetField(tif.get(), TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif.get(), TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    TIFFSetField(tif.get(), TIFFTAG_ROWSPERSTRIP, 1);
+    for (uint32_t row = 0; row < mHeight; ++row) {
+        // Top row first in the file.
+        unsigned char* line = mPixels.data() + static_cast<size_t>(mHeight - 1 - row) * mWidth * 4;
+        if (TIFFWriteScanline(tif.get(), line, row, 0) < 0) {
+            return HStatus::kFailure;
+        }
+    }
+    return HStatus::kSuccess;
+}
+
+HStatus HImage::readBmp(const std::string& path)
+{
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    unsigned char header[54];
+    if (!file || std::fread(header, 1, sizeof header, file.get()) != sizeof header || header[0] != 'B' ||
+        header[1] != 'M') {
+        return HStatus::kFailure;
+    }
+    uint32_t offset = le32(header + 10);
+    int32_t width = static_cast<int32_t>(le32(header + 18));
+    int32_t height = static_cast<int32_t>(le32(header + 22));
+    unsigned bits = static_cast<unsigned>(header[28]) | static_cast<unsigned>(header[29]) << 8;
+    uint32_t compression = le32(header + 30);
+    bool topDown = height < 0;
+    if (width <= 0 || height == 0 || height == INT32_MIN || (bits != 24 && bits != 32) ||
+        (compression != 0 && !(compression == 3 && bits == 32))) {
+        return HStatus::kFailure;
+    }
+    uint32_t rows = static_cast<uint32_t>(topDown ? -height : height);
+    if (create(static_cast<unsigned>(width), rows) != HStatus::kSuccess ||
+        std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) != 0) {
+        release();
+        return HStatus::kFailure;
+    }
+    size_t bytes = bits / 8;
+    size_t stride = (static_cast<size_t>(width) * bytes + 3) & ~static_cast<size_t>(3);
+    std::vector<unsigned char> line(stride);
+    for (uint32_t r = 0; r < rows; ++r) {
+        if (std::fread(line.data(), 1, stride, file.get()) != stride) {
+            release();
+            return HStatus::kFailure;
+        }
+        // Files are bottom-up unless the height is negative.
+        uint32_t row = topDown ? rows - 1 - r : r;
+        unsigned char* out = mPixels.data() + static_cast<size_t>(row) * mWidth * 4;
+        for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
+            out[x * 4] = line[x * bytes + 2];
+            out[x * 4 + 1] = line[x * bytes + 1];
+            out[x * 4 + 2] = line[x * bytes];
+            out[x * 4 + 3] = bytes == 4 ? line[x * bytes + 3] : 255;
+        }
+    }
+    return HStatus::kSuccess;
+}
+
+HStatus HImage::writeBmp(const std::string& path) const
+{
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    if (!file) {
+        return HStatus::kFailure;
+    }
+    size_t size = mPixels.size();
+    unsigned char header[54] = {};
+    header[0] = 'B';
+    header[1] = 'M';
+    put32(header + 2, static_cast<uint32_t>(54 + size));
+    put32(header + 10, 54);
+    put32(header + 14, 40);
+    put32(header + 18, mWidth);
+    put32(header + 22, mHeight);
+    put16(header + 26, 1);
+    put16(header + 28, 32);
+    put32(header + 34, static_cast<uint32_t>(size));
+    if (std::fwrite(header, 1, sizeof header, file.get()) != sizeof header) {
+        return HStatus::kFailure;
+    }
+    std::vector<unsigned char> line(static_cast<size_t>(mWidth) * 4);
+    for (uint32_t row = 0; row < mHeight; ++row) {
+        const unsigned char* in = mPixels.data() + static_cast<size_t>(row) * mWidth * 4;
+        for (size_t x = 0; x < mWidth; ++x) {
+            line[x * 4] = in[x * 4 + 2];
+            line[x * 4 + 1] = in[x * 4 + 1];
+            line[x * 4 + 2] = in[x * 4];
+            line[x * 4 + 3] = in[x * 4 + 3];
+        }
+        if (std::fwrite(line.data(), 1, line.size(), file.get()) != line.size()) {
+            return HStatus::kFailure;
+        }
+    }
+    return std::fflush(file.get()) == 0 ? HStatus::kSuccess : HStatus::kFailure;
+}

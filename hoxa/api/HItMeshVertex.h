@@ -1,0 +1,50 @@
+#pragma once
+
+#include "api/HDagPath.h"
+#include "api/HIntArray.h"
+#include "api/HObject.h"
+#include "api/HPoint.h"
+#include "api/HSpace.h"
+#include "api/HStatus.h"
+#include "api/HVector.h"
+#include "api/HVectorArray.h"
+
+#include <memory>
+#include <vector>
+
+namespace hoxa {
+class HostMesh;
+class HostNode;
+}
+
+// Walks the vertices of a mesh in index order, or those of a vertex
+// component. The mesh is read when the walk starts.
+class HItMeshVertex {
+public:
+    explicit HItMeshVertex(const HObject& polyObject, HStatus* status = nullptr);
+    HItMeshVertex(const HDagPath& polyObject, const HObject& component = HObject::kNullObj,
+                  HStatus* status = nullptr);
+    ~HItMeshVertex();
+
+    bool isDone(HStatus* status = nullptr) const;
+    HStatus next();
+    HStatus reset();
+    int count(HStatus* status = nullptr) const;
+    int index(HStatus* status = nullptr) const;
+    HObject vertex(HStatus* status = nullptr) const;
+    HPoint position(HSpace::Space space = HSpace::kObject, HStatus* status = nullptr) const;
+    // The vertex normal: the face-vertex normals averaged.
+    HStatus getNormal(HVector& normal, HSpace::Space space = HSpace::kObject) const;
+    // One normal per face-vertex of the vertex, polygon by polygon.
+    HStatus getNormals(HVectorArray& normals, HSpace::Space space = HSpace::kObject) const;
+    HStatus getConnectedFaces(HIntArray& faces) const;
+    HStatus getConnectedEdges(HIntArray& edges) const;
+
+private:
+    void start(const std::shared_ptr<hoxa::HostNode>& mesh, const HObject& component, HStatus* status);
+    bool valid() const;
+
+    std::unique_ptr<hoxa::HostMesh> mMesh;
+    std::vector<int> mVertices;
+    size_t mPosition = 0;
+};

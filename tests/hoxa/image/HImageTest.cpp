@@ -1,0 +1,105 @@
+#include "api/HImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// Images written and read back in a fresh folder.
+class HImageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/himageXXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        dir = pattern;
+    }
+    void TearDown() override
+    {
+        for (const char* name : {"a.tif", "a.bmp", "bad.tif", "bad.bmp"}) {
+            std::remove((dir + "/" + name).c_str());
+        }
+        std::remove(dir.c_str());
+    }
+
+    // 4 x 2 pixels: the bottom row red to blue, the top row grey.
+    static HImage sample()
+    {
+        HImage image;
+        EXPECT_TRUE(image.create(4, 2));
+        unsigned char* p = image.pixels();
+        for (int x = 0; x < 4; ++x) {
+            unsigned char* bottom = p + x * 4;
+            bottom[0] = static_cast<unsigned char>(255 - x * 80);
+            bottom[1] = 0;
+            bottom[2] = static_cast<unsigned char>(x * 80);
+            bottom[3] = 255;
+            unsigned char* top = p + 16 + x * 4;
+            top[0] = top[1] = top[2] = 128;
+            top[3] = static_cast<unsigned char>(x * 60);
+        }
+        return image;
+    }
+
+    std::string dir;
+};
+
+TEST_F(HImageTest, TiffAndBmpRoundTripsKeepRowsAndChannels)
+{
+    HImage image = sample();
+    for (const char* format : {"tif", "bmp"}) {
+        std::string path = dir + "/a." + format;
+        ASSERT_TRUE(image.writeToFile(path.c_str(), format)) << format;
+        HImage back;
+        ASSERT_TRUE(back.readFromFile(path.c_str(), HImage::kByte)) << format;
+        unsigned w = 0;
+        unsigned h = 0;
+        ASSERT_TRUE(back.getSize(w, h));
+        EXPECT_EQ(4u, w);
+        EXPECT_EQ(2u, h);
+        for (int i = 0; i < 32; ++i) {
+            EXPECT_EQ(image.pixels()[i], back.pixels()[i]) << format << " byte " << i;
+        }
+    }
+}
+
+TEST_F(HImageTest, BadFilesAndRequestsFail)
+{
+    HImage image;
+    unsigned w = 0;
+    unsigned h = 0;
+    EXPECT_FALSE(image.getSize(w, h));
+    EXPECT_EQ(nullptr, image.pixels());
+    EXPECT_FALSE(image.readFromFile((dir + "/missing.tif").c_str()));
+    {
+        std::ofstream bad(dir + "/bad.tif", std::ios::binary);
+        bad << "II*\0garbage";
+    }
+    EXPECT_FALSE(image.readFromFile((dir + "/bad.tif").c_str()));
+    {
+        // A BMP header claiming a huge image with no pixel data.
+        unsigned char header[54] = {'B', 'M'};
+        header[10] = 54;
+        header[14] = 40;
+        header[18] = header[19] = header[20] = 0xff;
+        header[21] = 0x7f;
+        header[22] = 2;
+        header[28] = 24;
+        std::ofstream bad(dir + "/bad.bmp", std::ios::binary);
+        bad.write(reinterpret_cast<const char*>(header), sizeof header);
+    }
+    EXPECT_FALSE(image.readFromFile((dir + "/bad.bmp").c_str()));
+    EXPECT_FALSE(image.getSize(w, h)); // failed reads leave the image empty
+
+    HImage good = sample();
+    EXPECT_EQ(HStatus::kNotImplemented, good.writeToFile((dir + "/a.xyz").c_str(), "xyz").statusCode());
+    EXPECT_FALSE(image.writeToFile((dir + "/a.tif").c_str(), "tif"));
+    EXPECT_EQ(HStatus::kNotImplemented, image.readFromFile((dir + "/a.tif").c_str(), HImage::kFloat).statusCode());
+    EXPECT_FALSE(image.create(0, 4));
+}
+
+} // namespace
