@@ -6,6 +6,7 @@
 #include "host/HostAttributeSpec.h"
 #include "host/HostMesh.h"
 #include "host/HostNodeType.h"
+#include "host/HostRigTypes.h"
 #include "host/HostTransformTypes.h"
 
 #include <cstdio>
@@ -389,6 +390,7 @@ void HostTypeRegistry::registerBuiltins()
     HostTransformTypes::extend(*this);
     HostAnimCurve::extend(*this);
     HostMesh::extend(*this);
+    HostRigTypes::extend(*this);
 }
 
 } // namespace hoxa

@@ -15,6 +15,12 @@ void registerHxlAttributeCommands(HxlInterpreter& interpreter);
 // -q -jointList, rotationInterpolation, setDrivenKeyframe -q
 // -currentDriver, polyNormalPerVertex -q -allLocked and polySoftEdge.
 void registerHxlRigCommands(HxlInterpreter& interpreter);
+// newSkinCluster, skinCluster, skinPercent, cluster, percent, newBindSkin.
+void registerHxlDeformerCommands(HxlInterpreter& interpreter);
+// cacheFile, doImportCacheFile.
+void registerHxlCacheCommands(HxlInterpreter& interpreter);
+// characterize, doActivateFBIKPivot.
+void registerHxlCharacterCommands(HxlInterpreter& interpreter);
 // upAxis, currentUnit, currentTime, playbackOptions, jointDisplayScale, undo.
 void registerHxlSettingsCommands(HxlInterpreter& interpreter);
 

@@ -251,6 +251,9 @@ void registerHxlSceneCommands(HxlInterpreter& interpreter)
     registerHxlAttributeCommands(interpreter);
     registerHxlSettingsCommands(interpreter);
     registerHxlRigCommands(interpreter);
+    registerHxlDeformerCommands(interpreter);
+    registerHxlCacheCommands(interpreter);
+    registerHxlCharacterCommands(interpreter);
 }
 
 } // namespace hoxa
