@@ -237,6 +237,13 @@ int HostDeformer::attachGeometry(HostScene& scene, const NodePtr& deformer, cons
     if (scene.connect(outputs.element(index), destination) != 0) {
         return -1;
     }
+    // Deformers that keep one geometry matrix per shape record it.
+    auto geomMatrix = deformer->findAttribute("geomMatrix");
+    if (geomMatrix && geomMatrix->array) {
+        double m[4][4];
+        worldMatrix(scene, shape, m);
+        scene.setValue(scene.plug(deformer, geomMatrix).element(index), HostValue::ofMatrix(m));
+    }
     int status = 0;
     NodePtr group = scene.createNode("groupId", nullptr, "", status);
     HostPlugAddress inputs = plugOf(scene, deformer, "input");

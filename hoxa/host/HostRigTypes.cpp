@@ -86,7 +86,7 @@ void HostRigTypes::extend(HostTypeRegistry& registry)
                   "effectors/efs:message[];fkJoints/fkj:message[];expertMode/exm:bool;usingPL55Rig/upl:bool;"
                   "activate/act:bool=1;stancePose/stp:string!h");
     addAttributes(registry, "skinCluster", "bindPose/bp:message;deformUserNormals/dun:bool=1");
-    addAttributes(registry, "cluster", "weightedNode/wn:message;bindState/bs:int;clusterXforms/x:message");
+    addAttributes(registry, "cluster", "weightedNode/wn:message;bindState/bs:int;clusterXforms/x:message;geomMatrix/gm:matrix[]");
     addAttributes(registry, "blendShape",
                   "inputTarget/it:compound[](inputTargetGroup/itg:compound[](inputTargetItem/iti:compound[]("
                   "inputGeomTarget/igt:generic,inputPointsTarget/ipt:pointArray,"

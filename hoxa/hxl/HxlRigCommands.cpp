@@ -455,8 +455,6 @@ void registerHxlRigCommands(HxlInterpreter& interpreter)
                  "simulation|sm:b time|t:s sampleBy|sb:f attribute|at:s* preserveOutsideKeys|pok:b "
                  "sparseAnimCurveBake|sac:b disableImplicitControl|dic:b hierarchy|hi:s",
                  HxlCommandSpec::kCreateMode, runBakeResults);
-    // The move tool becomes the current tool: nothing to do without a UI.
-    commands.add("objectMoveCommand", "", HxlCommandSpec::kCreateMode, [](HxlCall&) { return true; }).maxObjects = 0;
 
     commands.add("polyNormalPerVertex", "allLocked|al:b freezeNormal|fn unFreezeNormal|ufn",
                  HxlCommandSpec::kCreateMode | HxlCommandSpec::kQueryMode,

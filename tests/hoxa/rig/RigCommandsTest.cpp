@@ -88,5 +88,4 @@ TEST_F(RigCommandsTest, BakeResultsReplacesDriversWithCurves)
     EXPECT_TRUE(run("listConnections ball.translateX").asStringArray().empty());
     EXPECT_TRUE(fails("bakeResults -t \"3:1\" ball"));
     EXPECT_TRUE(fails("bakeResults -t \"a:b\" ball"));
-    run("objectMoveCommand");
 }
