@@ -81,9 +81,10 @@ void HostRigTypes::extend(HostTypeRegistry& registry)
                   "maxRotDampStrength/mxrs:double3;smkJointName/sjn:string!h");
     addAttributes(registry, "ikHandle", "handleDirty/hdt:bool!h");
     addAttributes(registry, "smkEffector",
-                  "effectorID/ei:int;pivots/pvt:message[];auxEffector/aux:bool;handle/hnd:message[]");
+                  "effectorID/ei:int=-1;pivots/pvt:message[];auxEffector/aux:bool;handle/hnd:message[]");
     addAttributes(registry, "smkHandle",
-                  "effectors/efs:message[];fkJoints/fkj:message[];expertMode/exm:bool;usingPL55Rig/upl:bool;"
+                  "effectors/efs:message[];fkjoints/fkj:message[];stancePoseMatrix/spm:matrix[];expertMode/exm:bool;"
+                  "usingPL55Rig/upl:bool;"
                   "activate/act:bool=1;stancePose/stp:string!h");
     addAttributes(registry, "skinCluster", "bindPose/bp:message;deformUserNormals/dun:bool=1");
     addAttributes(registry, "cluster", "weightedNode/wn:message;bindState/bs:int;clusterXforms/x:message;geomMatrix/gm:matrix[]");

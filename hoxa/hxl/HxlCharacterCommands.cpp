@@ -8,6 +8,7 @@
 #include "hxl/HxlSceneCommands.h"
 
 #include <cctype>
+#include <cmath>
 #include <sstream>
 
 namespace hoxa {
@@ -76,6 +77,56 @@ bool connectAll(const std::vector<Entry>& entries, const NodePtr& handle, const 
     return true;
 }
 
+// The character node each effector id stands for, by id.
+const char* const kEffectorNodes[] = {
+    "Hips", "LeftFoot", "RightFoot", "LeftHand", "RightHand", "LeftLeg", "RightLeg", "LeftForeArm", "RightForeArm",
+    "Spine", "Neck", "LeftToeBase", "RightToeBase", "LeftArm", "RightArm", "Head", "LeftUpLeg", "RightUpLeg",
+    "LeftFingerBase", "RightFingerBase", "LeftHandThumb1", "LeftHandIndex1", "LeftHandMiddle1", "LeftHandRing1",
+    "LeftHandPinky1", "LeftHandExtraFinger1", "RightHandThumb1", "RightHandIndex1", "RightHandMiddle1",
+    "RightHandRing1", "RightHandPinky1", "RightHandExtraFinger1", "LeftFootThumb1", "LeftFootIndex1",
+    "LeftFootMiddle1", "LeftFootRing1", "LeftFootPinky1", "LeftFootExtraFinger1", "RightFootThumb1",
+    "RightFootIndex1", "RightFootMiddle1", "RightFootRing1", "RightFootPinky1", "RightFootExtraFinger1"};
+
+int effectorIdFor(const std::string& nodeName)
+{
+    for (int id = 0; id < static_cast<int>(sizeof kEffectorNodes / sizeof kEffectorNodes[0]); ++id) {
+        if (nodeName == kEffectorNodes[id]) {
+            return id;
+        }
+    }
+    return -1;
+}
+
+// Translation, rotation (degrees, X then Y then Z) and scale as a matrix
+// for row vectors.
+bool stanceMatrix(const std::string& numbers, double out[4][4])
+{
+    std::istringstream in(numbers);
+    double v[9];
+    for (double& x : v) {
+        std::string word;
+        if (!(in >> word) || !HxlValue::parseFloat(word, x) || !std::isfinite(x)) {
+            return false;
+        }
+    }
+    const double k = 3.141592653589793 / 180.0;
+    double cx = std::cos(v[3] * k), sx = std::sin(v[3] * k);
+    double cy = std::cos(v[4] * k), sy = std::sin(v[4] * k);
+    double cz = std::cos(v[5] * k), sz = std::sin(v[5] * k);
+    const double rotation[3][3] = {{cy * cz, cy * sz, -sy},
+                                   {sx * sy * cz - cx * sz, sx * sy * sz + cx * cz, sx * cy},
+                                   {cx * sy * cz + sx * sz, cx * sy * sz - sx * cz, cx * cy}};
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            out[r][c] = v[6 + r] * rotation[r][c];
+        }
+        out[r][3] = 0.0;
+        out[3][r] = v[r];
+    }
+    out[3][3] = 1.0;
+    return true;
+}
+
 std::string attributeNameFor(const std::string& setting)
 {
     std::string name = setting;
@@ -134,14 +185,46 @@ bool runCharacterize(HxlCall& call)
             scene().setValue(name, HostValue::ofText(entry.name));
         }
     }
-    if (!connectAll(skeleton, handle, "joints") || !connectAll(fk, handle, "fkJoints") ||
-        !connectAll(effectors, handle, "effectors")) {
-        scene().deleteNode(handle);
-        return call.fail("the character's nodes cannot be connected");
+    // FK nodes and stance poses share the index of the skeleton joint they
+    // belong to (by character node name, and by node).
+    auto skeletonIndex = [&](const Entry& e, bool byName) {
+        for (size_t i = 0; i < skeleton.size(); ++i) {
+            if (byName ? skeleton[i].name == e.name : skeleton[i].node == e.node) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    };
+    bool connected = connectAll(skeleton, handle, "joints") && connectAll(effectors, handle, "effectors");
+    HostPlugAddress fkPlug = plugOf(handle, "fkjoints");
+    for (const Entry& entry : fk) {
+        int index = skeletonIndex(entry, true);
+        connected = connected && index >= 0 &&
+                    scene().connect(plugOf(entry.node, "message"), fkPlug.element(index)) == 0;
     }
+    for (const Entry& entry : effectors) {
+        int id = effectorIdFor(entry.name);
+        connected = connected && id >= 0;
+        HostPlugAddress idPlug = plugOf(entry.node, "effectorID");
+        if (id >= 0 && !idPlug.isNull()) {
+            scene().setValue(idPlug, HostValue::ofNumber(id));
+        }
+    }
+    if (!connected) {
+        scene().deleteNode(handle);
+        return call.fail("the character's nodes do not match its skeleton");
+    }
+    HostPlugAddress posePlug = plugOf(handle, "stancePoseMatrix");
     std::string pose;
     for (const Entry& entry : stance) {
-        pose += entry.node->name + entry.rest + ",";
+        int index = skeletonIndex(entry, false);
+        double m[4][4];
+        if (index < 0 || !stanceMatrix(entry.name + " " + entry.rest, m)) {
+            scene().deleteNode(handle);
+            return call.fail("invalid stance of \"" + entry.node->name + "\"");
+        }
+        scene().setValue(posePlug.element(index), HostValue::ofMatrix(m));
+        pose += entry.node->name + " " + entry.name + entry.rest + ",";
     }
     scene().setValue(plugOf(handle, "stancePose"), HostValue::ofText(pose));
     call.result = HxlValue(std::vector<std::string>{handle->name});

@@ -168,9 +168,18 @@ TEST_F(IkTest, EffectorsAndCharacterize)
     run("select -r hip");
     EXPECT_TRUE(fails("doActivateFBIKPivot"));
 
+    run("createNode transform -n kneeFk");
     EXPECT_EQ(strings("characterize  -sk \"hip Hips,knee LeftLeg,ankle LeftFoot\" -ef \"LeftAnkleEff LeftFoot\" "
-                      "-fk \"\" -sp \"hip 0 0 0 0 0 0 1 1 1\""),
+                      "-fk \"kneeFk LeftLeg\" -sp \"hip 0 0 0 0 0 0 1 1 1,knee 4 0 0 0 0 90 1 1 1\""),
               std::vector<std::string>{"smkHandle1"});
+    // FK nodes and stance poses line up with their skeleton joints.
+    EXPECT_EQ(strings("listConnections smkHandle1.fkjoints[1]"), std::vector<std::string>{"kneeFk"});
+    auto stance = run("getAttr smkHandle1.stancePoseMatrix[1]").asFloatArray();
+    ASSERT_EQ(16u, stance.size());
+    EXPECT_NEAR(1.0, stance[1], 1e-12); // X turned onto Y
+    EXPECT_EQ(4.0, stance[12]);
+    EXPECT_EQ(1, run("getAttr LeftAnkleEff.effectorID").asInt());
+    EXPECT_EQ(-1, run("getAttr LeftAnkleAux.effectorID").asInt());
     EXPECT_EQ(strings("listConnections -type smkHandle -s 0 -d 1 knee.message"), std::vector<std::string>{"smkHandle1"});
     EXPECT_EQ(strings("listConnections LeftAnkleEff.message"), std::vector<std::string>{"smkHandle1"});
     HString name;
@@ -185,6 +194,8 @@ TEST_F(IkTest, EffectorsAndCharacterize)
               std::vector<std::string>{"NULL"});
     EXPECT_TRUE(fails("characterize -sk \"nobody Hips\""));
     EXPECT_TRUE(fails("characterize -sk \"\""));
+    EXPECT_TRUE(fails("characterize -sk \"hip Hips\" -ef \"LeftAnkleEff Elbow\""));
+    EXPECT_TRUE(fails("characterize -sk \"hip Hips\" -sp \"hip 0 0 zero 0 0 0 1 1 1\""));
 
     // A character set answers to its function set; another set does not.
     HFnCharacter character(HoxaTestHost::createNode("character", "walker"), &s);
