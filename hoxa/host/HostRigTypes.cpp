@@ -79,7 +79,7 @@ void HostRigTypes::extend(HostTypeRegistry& registry)
     addAttributes(registry, "joint",
                   "minRotDampRange/mnrd:angle3;minRotDampStrength/mnrs:double3;maxRotDampRange/mxrd:angle3;"
                   "maxRotDampStrength/mxrs:double3;smkJointName/sjn:string!h");
-    addAttributes(registry, "ikHandle", "handleDirty/hdt:bool!h");
+    addAttributes(registry, "ikHandle", "handleDirty/hdt:bool!h;snapEnable/snp:bool=1");
     addAttributes(registry, "smkEffector",
                   "effectorID/ei:int=-1;pivots/pvt:message[];auxEffector/aux:bool;handle/hnd:message[]");
     addAttributes(registry, "smkHandle",

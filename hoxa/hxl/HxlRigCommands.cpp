@@ -73,7 +73,35 @@ void addConstraintCommand(HxlCommandRegistry& commands, const std::string& type)
                 return call.fail("no object matches name: " + call.object());
             }
             if (call.mode == HxlCall::kQuery) {
-                call.result = HxlValue(constraintsOf(type, object));
+                std::string flag = call.queried();
+                if (flag.empty()) {
+                    call.result = HxlValue(constraintsOf(type, object));
+                    return true;
+                }
+                // The other queries ask the constraint node itself.
+                if (!object->type->isA(type)) {
+                    return call.fail("\"" + call.object() + "\" is not a " + type);
+                }
+                std::vector<std::string> out;
+                if (flag == "worldUpObject") {
+                    if (auto up = sourceNodeOf(object, "worldUpMatrix")) {
+                        out.push_back(nodeText(up));
+                    }
+                } else if (flag == "targetList") {
+                    auto target = object->findAttribute("target");
+                    auto matrix = object->findAttribute("targetParentMatrix");
+                    if (target && matrix) {
+                        HostPlugAddress targets = scene().plug(object, target);
+                        for (int index : scene().logicalIndices(targets)) {
+                            for (const HostPlugAddress& s : scene().sourcesOf(targets.element(index).child(matrix))) {
+                                out.push_back(nodeText(s.node()));
+                            }
+                        }
+                    }
+                } else {
+                    return call.fail("cannot query -" + flag);
+                }
+                call.result = HxlValue(out);
                 return true;
             }
             if (!object->type->isA(type)) {

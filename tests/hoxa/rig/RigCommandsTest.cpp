@@ -66,6 +66,14 @@ TEST_F(RigCommandsTest, ConstraintQueriesIncludePoleVectors)
     // The pole vector keeps the pivot of the chain.
     run("setAttr handle_poleVectorConstraint1.constraintRotatePivotX 2");
     EXPECT_EQ(2.0, run("getAttr handle_poleVectorConstraint1.constraintRotatePivotX").asFloat());
+    // Queries of one constraint node: its world-up object and targets.
+    run("createNode aimConstraint -n aim -p ball; createNode transform -n up; createNode transform -n goal");
+    EXPECT_TRUE(run("aimConstraint -query -worldUpObject aim").asStringArray().empty());
+    run("aimConstraint -edit -worldUpObject up aim");
+    EXPECT_EQ(run("aimConstraint -query -worldUpObject aim").asStringArray(), std::vector<std::string>{"up"});
+    run("connectAttr goal.parentMatrix[0] aim.target[2].targetParentMatrix");
+    EXPECT_EQ(run("aimConstraint -q -tl aim").asStringArray(), std::vector<std::string>{"goal"});
+    EXPECT_TRUE(fails("aimConstraint -q -worldUpObject ball"));
     run("createNode pairBlend -n blend; setAttr blend.weight 0.25");
     EXPECT_EQ(0.25, run("getAttr blend.weight").asFloat());
     EXPECT_EQ(0, run("getAttr blend.rotInterpolation").asInt());
