@@ -104,7 +104,8 @@ HStatus HFnSkinCluster::resolve(const HDagPath& shape, const HObject& components
         return HStatus::kInvalidParameter;
     }
     if (component->complete) {
-        int count = std::min(component->completeCount, hoxa::HostDeformer::kMaxPoints);
+        int count = component->completeCount > 0 ? std::min(component->completeCount, hoxa::HostDeformer::kMaxPoints)
+                                                 : hoxa::HostDeformer::pointCount(scene(), target);
         for (int p = 0; p < count; ++p) {
             points.push_back(p);
         }

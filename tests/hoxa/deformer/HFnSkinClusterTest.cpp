@@ -59,6 +59,15 @@ TEST_F(SkinClusterTest, SkinPercentWeightsReadBackThroughTheFunctionSet)
     EXPECT_DOUBLE_EQ(0.75, all[1]);
     EXPECT_DOUBLE_EQ(0.4, all[3]);
 
+    // A complete component names every vertex.
+    auto complete = std::make_shared<hoxa::HostComponent>(HFn::kMeshVertComponent);
+    complete->complete = true;
+    HDoubleArray knee;
+    ASSERT_TRUE(skin.getWeights(pathTo("bodyShape"), HObject(complete), 1, knee));
+    ASSERT_EQ(8u, knee.length());
+    EXPECT_DOUBLE_EQ(0.75, knee[0]);
+    EXPECT_DOUBLE_EQ(1.0, knee[7]);
+
     EXPECT_DOUBLE_EQ(0.6, run("skinPercent -q -t hip skinCluster1 body.vtx[1]").asFloat());
     EXPECT_TRUE(fails("skinPercent -tv nobody 0.5 skinCluster1 body.vtx[0]"));
     EXPECT_TRUE(fails("skinPercent -tv hip 1.5 skinCluster1 body.vtx[0]"));
