@@ -60,6 +60,10 @@ public:
         kGeometryFilter = 340,
         kCluster = 342,
         kJointCluster = 344,
+        kGroupId = 348,
+        kIkSolver = 355,
+        kIkSCsolver = 356,
+        kIkRPsolver = 357,
         kLambert = 362,
         kReflect = 363,
         kBlinn = 365,
@@ -119,9 +123,11 @@ public:
         kAttribute3Int = 736,
         kLayeredTexture = 779,
         kVolumeLight = 870,
+        kPairBlend = 899,
         kSmkEffector = 932,
         kSmkHandle = 934,
         kSmkNode = 952,
+        kCacheFile = 971,
         kLast = 1000
     };
 };

@@ -7,6 +7,7 @@
 #include "host/HostAttributeSpec.h"
 #include "host/HostMesh.h"
 #include "host/HostNodeType.h"
+#include "host/HostRigTypes.h"
 #include "host/HostTransformTypes.h"
 
 #include <cstdio>
@@ -391,6 +392,7 @@ void HostTypeRegistry::registerBuiltins()
     HostAnimCurve::extend(*this);
     HostMesh::extend(*this);
     HostGeometryTypes::extend(*this);
+    HostRigTypes::extend(*this);
 }
 
 } // namespace hoxa

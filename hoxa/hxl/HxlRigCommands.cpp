@@ -1,3 +1,5 @@
+#include "api/HTime.h"
+#include "host/HostAnimCurve.h"
 #include "host/HostAttribute.h"
 #include "host/HostComponent.h"
 #include "host/HostNodeType.h"
@@ -8,6 +10,8 @@
 #include "hxl/HxlSceneCommands.h"
 
 #include <algorithm>
+#include <functional>
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -69,7 +73,35 @@ void addConstraintCommand(HxlCommandRegistry& commands, const std::string& type)
                 return call.fail("no object matches name: " + call.object());
             }
             if (call.mode == HxlCall::kQuery) {
-                call.result = HxlValue(constraintsOf(type, object));
+                std::string flag = call.queried();
+                if (flag.empty()) {
+                    call.result = HxlValue(constraintsOf(type, object));
+                    return true;
+                }
+                // The other queries ask the constraint node itself.
+                if (!object->type->isA(type)) {
+                    return call.fail("\"" + call.object() + "\" is not a " + type);
+                }
+                std::vector<std::string> out;
+                if (flag == "worldUpObject") {
+                    if (auto up = sourceNodeOf(object, "worldUpMatrix")) {
+                        out.push_back(nodeText(up));
+                    }
+                } else if (flag == "targetList") {
+                    auto target = object->findAttribute("target");
+                    auto matrix = object->findAttribute("targetParentMatrix");
+                    if (target && matrix) {
+                        HostPlugAddress targets = scene().plug(object, target);
+                        for (int index : scene().logicalIndices(targets)) {
+                            for (const HostPlugAddress& s : scene().sourcesOf(targets.element(index).child(matrix))) {
+                                out.push_back(nodeText(s.node()));
+                            }
+                        }
+                    }
+                } else {
+                    return call.fail("cannot query -" + flag);
+                }
+                call.result = HxlValue(out);
                 return true;
             }
             if (!object->type->isA(type)) {
@@ -174,13 +206,226 @@ bool selectionHasMesh()
     return false;
 }
 
+// transformLimits -tx min max -etx minOn maxOn ... object: the limits of
+// a transform, in the units scripts use; -q gives one pair.
+struct LimitAxis {
+    const char* flag;
+    const char* enableFlag;
+    const char* min;
+    const char* max;
+    const char* minEnable;
+    const char* maxEnable;
+};
+
+const LimitAxis kLimitAxes[] = {
+    {"translationX", "enableTranslationX", "minTransLimitX", "maxTransLimitX", "minTransXLimitEnable", "maxTransXLimitEnable"},
+    {"translationY", "enableTranslationY", "minTransLimitY", "maxTransLimitY", "minTransYLimitEnable", "maxTransYLimitEnable"},
+    {"translationZ", "enableTranslationZ", "minTransLimitZ", "maxTransLimitZ", "minTransZLimitEnable", "maxTransZLimitEnable"},
+    {"rotationX", "enableRotationX", "minRotLimitX", "maxRotLimitX", "minRotXLimitEnable", "maxRotXLimitEnable"},
+    {"rotationY", "enableRotationY", "minRotLimitY", "maxRotLimitY", "minRotYLimitEnable", "maxRotYLimitEnable"},
+    {"rotationZ", "enableRotationZ", "minRotLimitZ", "maxRotLimitZ", "minRotZLimitEnable", "maxRotZLimitEnable"},
+    {"scaleX", "enableScaleX", "minScaleLimitX", "maxScaleLimitX", "minScaleXLimitEnable", "maxScaleXLimitEnable"},
+    {"scaleY", "enableScaleY", "minScaleLimitY", "maxScaleLimitY", "minScaleYLimitEnable", "maxScaleYLimitEnable"},
+    {"scaleZ", "enableScaleZ", "minScaleLimitZ", "maxScaleLimitZ", "minScaleZLimitEnable", "maxScaleZLimitEnable"},
+};
+
+bool runTransformLimits(HxlCall& call)
+{
+    std::shared_ptr<HostNode> node = call.objects.empty() ? nullptr : findNode(call.object());
+    if (!node && call.objects.empty() && !session().activeSelection.empty() &&
+        !session().activeSelection.front().path.empty()) {
+        node = session().activeSelection.front().path.back();
+    }
+    if (!node || !node->type->isA("transform")) {
+        return call.fail("no transform \"" + call.object() + "\"");
+    }
+    std::string path = nodeText(node, true);
+    HxlInterpreter& interpreter = call.interpreter();
+    if (call.mode == HxlCall::kQuery) {
+        std::string flag = call.queried();
+        for (const LimitAxis& axis : kLimitAxes) {
+            bool values = flag == axis.flag;
+            if (!values && flag != axis.enableFlag) {
+                continue;
+            }
+            HxlValue a, b;
+            if (!interpreter.run("getAttr \"" + path + "." + (values ? axis.min : axis.minEnable) + "\"", a) ||
+                !interpreter.run("getAttr \"" + path + "." + (values ? axis.max : axis.maxEnable) + "\"", b)) {
+                return call.fail("the limits of \"" + call.object() + "\" cannot be read");
+            }
+            if (values) {
+                call.result = HxlValue(std::vector<double>{a.asFloat(), b.asFloat()});
+            } else {
+                call.result = HxlValue(std::vector<int>{a.asInt(), b.asInt()});
+            }
+            return true;
+        }
+        return call.fail("cannot query -" + flag);
+    }
+    std::vector<std::string> commands;
+    for (const LimitAxis& axis : kLimitAxes) {
+        if (call.has(axis.flag)) {
+            double lo = call.number(axis.flag, 0);
+            double hi = call.number(axis.flag, 1);
+            if (!std::isfinite(lo) || !std::isfinite(hi)) {
+                return call.fail("invalid limits");
+            }
+            commands.push_back(std::string("setAttr \"") + path + "." + axis.min + "\" " + HxlValue::formatFloat(lo));
+            commands.push_back(std::string("setAttr \"") + path + "." + axis.max + "\" " + HxlValue::formatFloat(hi));
+        }
+        if (call.has(axis.enableFlag)) {
+            commands.push_back(std::string("setAttr \"") + path + "." + axis.minEnable + "\" " +
+                               (call.boolean(axis.enableFlag, 0) ? "1" : "0"));
+            commands.push_back(std::string("setAttr \"") + path + "." + axis.maxEnable + "\" " +
+                               (call.boolean(axis.enableFlag, 1) ? "1" : "0"));
+        }
+    }
+    for (const std::string& text : commands) {
+        HxlValue ignored;
+        if (!interpreter.run(text, ignored)) {
+            return call.fail("the limits of \"" + call.object() + "\" cannot be set");
+        }
+    }
+    return true;
+}
+
+// The leaf plugs of a node's keyable attributes (or of the named ones).
+std::vector<HostPlugAddress> bakePlugs(const std::shared_ptr<HostNode>& node, const std::vector<std::string>& names)
+{
+    std::vector<HostPlugAddress> out;
+    std::function<void(const HostPlugAddress&)> leaves = [&](const HostPlugAddress& plug) {
+        if (plug.attribute()->children().empty()) {
+            out.push_back(plug);
+            return;
+        }
+        for (const auto& child : plug.attribute()->children()) {
+            leaves(plug.child(child));
+        }
+    };
+    if (!names.empty()) {
+        for (const std::string& name : names) {
+            HostPlugAddress plug;
+            if (HostPlugAddress::parse(node, name, plug) && !plug.hasUnresolvedArray()) {
+                leaves(plug);
+            }
+        }
+        return out;
+    }
+    for (const auto& attribute : node->attributes()) {
+        if (attribute->keyable && !attribute->array) {
+            leaves(scene().plug(node, attribute));
+        }
+    }
+    return out;
+}
+
+const char* curveTypeFor(const HostAttribute& attribute)
+{
+    if (attribute.unitType == 1) {
+        return "animCurveTA";
+    }
+    if (attribute.unitType == 2) {
+        return "animCurveTL";
+    }
+    return "animCurveTU";
+}
+
+// bakeResults -simulation b -t "start:end" [-sampleBy n] [-at name]...
+// objects: every driven channel gets a curve keyed at each sample.
+bool runBakeResults(HxlCall& call)
+{
+    std::vector<std::shared_ptr<HostNode>> nodes;
+    for (size_t i = 0; i < call.objects.size(); ++i) {
+        for (const std::string& name : call.objects[i].asStringArray()) {
+            std::shared_ptr<HostNode> node = findNode(name);
+            if (!node) {
+                return call.fail("no object matches name: " + name);
+            }
+            nodes.push_back(node);
+        }
+    }
+    if (call.objects.empty()) {
+        for (const HostNode::SetMember& member : session().activeSelection) {
+            if (!member.path.empty()) {
+                nodes.push_back(member.path.back());
+            }
+        }
+    }
+    if (nodes.empty()) {
+        return call.fail("nothing to bake");
+    }
+    double perFrame = HTime::secondsPerUnit(static_cast<HTime::Unit>(session().timeUnit));
+    double start = session().minTime / perFrame;
+    double end = session().maxTime / perFrame;
+    if (call.has("time")) {
+        std::string range = call.str("time");
+        size_t colon = range.find(':');
+        if (colon == std::string::npos || !HxlValue::parseFloat(range.substr(0, colon), start) ||
+            !HxlValue::parseFloat(range.substr(colon + 1), end)) {
+            return call.fail("invalid time range \"" + range + "\"");
+        }
+    }
+    double step = call.has("sampleBy") ? call.number("sampleBy") : 1.0;
+    if (!(step > 0.0) || !(end >= start) || (end - start) / step > 1e6) {
+        return call.fail("invalid bake range");
+    }
+    std::vector<std::string> names;
+    for (const HxlCall::FlagUse* use : call.findAll("attribute")) {
+        names.push_back(use->args.at(0).asString());
+    }
+    std::vector<HostPlugAddress> plugs;
+    for (const auto& node : nodes) {
+        for (const HostPlugAddress& plug : bakePlugs(node, names)) {
+            if (scene().hasConnectionAtOrBelow(plug) || !scene().sourcesOf(plug).empty()) {
+                plugs.push_back(plug);
+            }
+        }
+    }
+    std::vector<double> times;
+    for (double t = start; t <= end + 1e-9; t += step) {
+        times.push_back(t * perFrame);
+    }
+    std::vector<std::vector<double>> samples(plugs.size());
+    double saved = session().currentTime;
+    for (double t : times) {
+        session().currentTime = t;
+        for (size_t i = 0; i < plugs.size(); ++i) {
+            HostValue v;
+            scene().getValue(plugs[i], v);
+            samples[i].push_back(v.number);
+        }
+    }
+    session().currentTime = saved;
+    for (size_t i = 0; i < plugs.size(); ++i) {
+        for (const HostPlugAddress& source : scene().sourcesOf(plugs[i])) {
+            scene().disconnect(source, plugs[i]);
+        }
+        int status = 0;
+        auto curve = scene().createNode(curveTypeFor(*plugs[i].attribute()), nullptr,
+                                        plugs[i].node()->name + "_" + plugs[i].attribute()->name, status);
+        if (!curve) {
+            return call.fail("the baked curve cannot be made");
+        }
+        HostAnimCurve keys;
+        for (size_t k = 0; k < times.size(); ++k) {
+            HostAnimCurve::Key key;
+            key.input = times[k];
+            key.value = samples[i][k];
+            keys.insert(key);
+        }
+        keys.store(scene(), curve);
+        scene().connect(scene().plug(curve, curve->findAttribute("output")), plugs[i]);
+    }
+    return true;
+}
+
 } // namespace
 
 void registerHxlRigCommands(HxlInterpreter& interpreter)
 {
     HxlCommandRegistry& commands = interpreter.commands();
     for (const char* type : {"aimConstraint", "pointConstraint", "parentConstraint", "scaleConstraint",
-                             "orientConstraint"}) {
+                             "orientConstraint", "poleVectorConstraint"}) {
         addConstraintCommand(commands, type);
     }
 
@@ -225,6 +470,19 @@ void registerHxlRigCommands(HxlInterpreter& interpreter)
     commands.add("setDrivenKeyframe", "currentDriver|cd driver|dr:s value|v:f driverValue|dv:f",
                  HxlCommandSpec::kCreateMode | HxlCommandSpec::kQueryMode, runSetDrivenKeyframe)
         .maxObjects = 1;
+
+    HxlCommandSpec& limits = commands.add(
+        "transformLimits",
+        "translationX|tx:ff translationY|ty:ff translationZ|tz:ff rotationX|rx:ff rotationY|ry:ff rotationZ|rz:ff "
+        "scaleX|sx:ff scaleY|sy:ff scaleZ|sz:ff enableTranslationX|etx:bb enableTranslationY|ety:bb "
+        "enableTranslationZ|etz:bb enableRotationX|erx:bb enableRotationY|ery:bb enableRotationZ|erz:bb "
+        "enableScaleX|esx:bb enableScaleY|esy:bb enableScaleZ|esz:bb",
+        HxlCommandSpec::kCreateMode | HxlCommandSpec::kQueryMode, runTransformLimits);
+    limits.maxObjects = 1;
+    commands.add("bakeResults",
+                 "simulation|sm:b time|t:s sampleBy|sb:f attribute|at:s* preserveOutsideKeys|pok:b "
+                 "sparseAnimCurveBake|sac:b disableImplicitControl|dic:b hierarchy|hi:s",
+                 HxlCommandSpec::kCreateMode, runBakeResults);
 
     commands.add("polyNormalPerVertex", "allLocked|al:b freezeNormal|fn unFreezeNormal|ufn",
                  HxlCommandSpec::kCreateMode | HxlCommandSpec::kQueryMode,

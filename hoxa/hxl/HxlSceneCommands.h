@@ -20,6 +20,12 @@ void registerHxlRigCommands(HxlInterpreter& interpreter);
 // objectMoveCommand, cameraMakeNode, rebuildSurface, nurbsToPoly,
 // curveOnSurface, trim, cgfxShader and cgfxShader_connectVector.
 void registerHxlGeometryCommands(HxlInterpreter& interpreter);
+// newSkinCluster, skinCluster, skinPercent, cluster, percent, newBindSkin.
+void registerHxlDeformerCommands(HxlInterpreter& interpreter);
+// cacheFile, doImportCacheFile.
+void registerHxlCacheCommands(HxlInterpreter& interpreter);
+// characterize, doActivateFBIKPivot.
+void registerHxlCharacterCommands(HxlInterpreter& interpreter);
 // upAxis, currentUnit, currentTime, playbackOptions, jointDisplayScale, undo.
 void registerHxlSettingsCommands(HxlInterpreter& interpreter);
 

@@ -252,6 +252,9 @@ void registerHxlSceneCommands(HxlInterpreter& interpreter)
     registerHxlSettingsCommands(interpreter);
     registerHxlRigCommands(interpreter);
     registerHxlGeometryCommands(interpreter);
+    registerHxlDeformerCommands(interpreter);
+    registerHxlCacheCommands(interpreter);
+    registerHxlCharacterCommands(interpreter);
 }
 
 } // namespace hoxa

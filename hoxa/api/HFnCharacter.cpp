@@ -1,0 +1,46 @@
+#include "api/HFnCharacter.h"
+
+#include "api/HPlug.h"
+#include "host/HostNode.h"
+
+HFnCharacter::HFnCharacter(const HObject& object, HStatus* status)
+{
+    hSetStatus(status, setObject(object));
+}
+
+HFn::Type HFnCharacter::type() const
+{
+    return HFn::kCharacter;
+}
+
+HStatus HFnCharacter::getMemberPlugs(HPlugArray& plugs) const
+{
+    auto node = hostNode();
+    if (!node) {
+        return HStatus::kInvalidParameter;
+    }
+    plugs.clear();
+    for (const auto& member : node->members) {
+        if (!member.plug.isNull() && member.plug.node()->alive) {
+            plugs.append(HPlug(member.plug));
+        }
+    }
+    return HStatus::kSuccess;
+}
+
+HStatus HFnCharacter::addCurveAnimation(const HPlug& plug)
+{
+    auto node = hostNode();
+    if (!node || plug.address().isNull()) {
+        return HStatus::kInvalidParameter;
+    }
+    for (const auto& member : node->members) {
+        if (member.plug == plug.address()) {
+            return HStatus::kSuccess;
+        }
+    }
+    hoxa::HostNode::SetMember member;
+    member.plug = plug.address();
+    node->members.push_back(member);
+    return HStatus::kSuccess;
+}

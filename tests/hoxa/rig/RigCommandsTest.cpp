@@ -1,0 +1,99 @@
+#include "api/HFnAnimCurve.h"
+#include "hxl/HxlScriptEngine.h"
+#include "testapi/HoxaTestHost.h"
+
+#include <gtest/gtest.h>
+
+using hoxa::HoxaTestHost;
+
+namespace {
+
+class RigCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        HoxaTestHost::reset();
+        HoxaTestHost::setEcho(false);
+        engine = &hoxa::HxlScriptEngine::install();
+        run("createNode joint -n hip; createNode joint -n knee -p hip; createNode transform -n ball");
+    }
+    void TearDown() override { HoxaTestHost::reset(); }
+
+    hoxa::HxlValue run(const std::string& text)
+    {
+        hoxa::HxlValue result;
+        const auto& errors = engine->interpreter().errors();
+        EXPECT_TRUE(engine->interpreter().run(text, result)) << text << "\n" << (errors.empty() ? "" : errors.back());
+        return result;
+    }
+    bool fails(const std::string& text)
+    {
+        hoxa::HxlValue result;
+        return !engine->interpreter().run(text, result);
+    }
+
+    hoxa::HxlScriptEngine* engine = nullptr;
+};
+
+} // namespace
+
+TEST_F(RigCommandsTest, TransformLimitsByAxis)
+{
+    run("transformLimits -rx 10 30 -erx 1 0 \"|hip\"");
+    run("transformLimits -ty -2 2.5 -ety 0 1 \"|hip\"");
+    auto rotation = run("transformLimits -q -rx |hip").asFloatArray();
+    ASSERT_EQ(2u, rotation.size());
+    EXPECT_NEAR(10.0, rotation[0], 1e-9);
+    EXPECT_NEAR(30.0, rotation[1], 1e-9);
+    EXPECT_EQ(run("transformLimits -q -erx |hip").asIntArray(), (std::vector<int>{1, 0}));
+    EXPECT_EQ(run("transformLimits -q -ty hip").asFloatArray(), (std::vector<double>{-2, 2.5}));
+    EXPECT_EQ(run("transformLimits -q -ety hip").asIntArray(), (std::vector<int>{0, 1}));
+    // Stored in radians inside.
+    EXPECT_NEAR(0.5235987755982988, HoxaTestHost::getNumber("hip.maxRotLimitX"), 1e-12);
+    EXPECT_EQ(1.0, HoxaTestHost::getNumber("hip.minRotXLimitEnable"));
+    EXPECT_TRUE(fails("transformLimits -rx 0 1 nothing"));
+    run("select -cl");
+    EXPECT_TRUE(fails("transformLimits -q -sx"));
+    run("select -r ball");
+    EXPECT_EQ(run("transformLimits -q -esx").asIntArray(), (std::vector<int>{0, 0}));
+}
+
+TEST_F(RigCommandsTest, ConstraintQueriesIncludePoleVectors)
+{
+    run("createNode ikHandle -n handle; createNode poleVectorConstraint -n handle_poleVectorConstraint1 -p handle");
+    EXPECT_EQ(1, run("size(`poleVectorConstraint -q handle`)").asInt());
+    EXPECT_EQ(0, run("size(`aimConstraint -q handle`)").asInt());
+    // The pole vector keeps the pivot of the chain.
+    run("setAttr handle_poleVectorConstraint1.constraintRotatePivotX 2");
+    EXPECT_EQ(2.0, run("getAttr handle_poleVectorConstraint1.constraintRotatePivotX").asFloat());
+    // Queries of one constraint node: its world-up object and targets.
+    run("createNode aimConstraint -n aim -p ball; createNode transform -n up; createNode transform -n goal");
+    EXPECT_TRUE(run("aimConstraint -query -worldUpObject aim").asStringArray().empty());
+    run("aimConstraint -edit -worldUpObject up aim");
+    EXPECT_EQ(run("aimConstraint -query -worldUpObject aim").asStringArray(), std::vector<std::string>{"up"});
+    run("connectAttr goal.parentMatrix[0] aim.target[2].targetParentMatrix");
+    EXPECT_EQ(run("aimConstraint -q -tl aim").asStringArray(), std::vector<std::string>{"goal"});
+    EXPECT_TRUE(fails("aimConstraint -q -worldUpObject ball"));
+    run("createNode pairBlend -n blend; setAttr blend.weight 0.25");
+    EXPECT_EQ(0.25, run("getAttr blend.weight").asFloat());
+    EXPECT_EQ(0, run("getAttr blend.rotInterpolation").asInt());
+    run("createNode parentConstraint -n pc -p ball; setAttr pc.target[0].targetRotateOrder 2; setAttr pc.interpType 2");
+    EXPECT_EQ(2, run("getAttr pc.target[0].targetRotateOrder").asInt());
+}
+
+TEST_F(RigCommandsTest, BakeResultsReplacesDriversWithCurves)
+{
+    run("connectAttr hip.translateX ball.translateY; setAttr hip.translateX 3");
+    run("bakeResults -simulation true -t \"1:3\"\n ball");
+    auto drivers = run("listConnections ball.translateY").asStringArray();
+    ASSERT_EQ(1u, drivers.size());
+    HObject curve = HoxaTestHost::node(drivers[0]);
+    EXPECT_EQ(HFn::kAnimCurveTimeToDistance, curve.apiType());
+    EXPECT_EQ(3u, HFnAnimCurve(curve).numKeys());
+    run("setAttr hip.translateX 7");
+    EXPECT_EQ(3.0, run("getAttr ball.translateY").asFloat());
+    // Undriven channels stay as they are.
+    EXPECT_TRUE(run("listConnections ball.translateX").asStringArray().empty());
+    EXPECT_TRUE(fails("bakeResults -t \"3:1\" ball"));
+    EXPECT_TRUE(fails("bakeResults -t \"a:b\" ball"));
+}
