@@ -2,6 +2,8 @@
 
 #include "base/math/VQmtMatrix.h"
 
+class VQmtNode;
+
 // Orientation of a scene's axes: which axis points up, which to the front,
 // and the remaining (coordinate) axis whose sign gives the handedness.
 class VQmtAxisSystem
@@ -69,6 +71,19 @@ public:
     // returns false and leaves this system unchanged.
     bool SetFields(const int fields[6]);
     static bool AreValidFields(const int fields[6]);
+
+    // Scene conversion (defined in VQmtAxisSystemConversion.cpp).
+    // Converts what lies below node from source into this system: the
+    // direct children's translations (values and curves of every take),
+    // rotations, pre-rotations, rotation offsets and translation limits
+    // (skipped in root mode, where a conversion root carries the turn), and
+    // the up vectors of cameras anywhere below.
+    void ConvertChildren(VQmtNode* node, const VQmtAxisSystem& source, bool rootMode) const;
+    void ConvertChildren(VQmtNode* node, const VQmtAxisSystem& source) const;
+    // Gives a conversion root (a node named with the conversion-root
+    // prefix) the rotation from current into this system, then converts
+    // below it in root mode. Does nothing for any other node.
+    void ConvertRootNode(VQmtNode* rootNode, const VQmtAxisSystem& current) const;
 
     static const VQmtAxisSystem HoxaZUp;
     static const VQmtAxisSystem HoxaYUp;

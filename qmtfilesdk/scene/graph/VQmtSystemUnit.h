@@ -2,6 +2,8 @@
 
 #include "base/core/VString.h"
 
+class VQmtNode;
+
 // A length unit: how many centimetres one unit measures, plus a multiplier
 // applied to the scaling of converted nodes (1 means none). A plain value.
 class VQmtSystemUnit
@@ -29,6 +31,34 @@ public:
     VString GetScaleFactorAsString(bool abbreviated = true) const;
     // The plural word ("Centimeters"); "Custom unit" for any other unit.
     VString GetScaleFactorAsString_Plurial() const;
+
+    // Scene conversion (defined in VQmtSystemUnitConversion.cpp).
+    struct VQmtUnitConversionOptions
+    {
+        // Light intensity curves follow the light's decay.
+        bool mAdjustLightIntensity;
+        // Deeper nodes that do not inherit their parent's scaling get their
+        // scaling multiplied too.
+        bool mScaleUninheritedNodes;
+    };
+    static const VQmtUnitConversionOptions DefaultConversionOptions;
+
+    // Converts what lies below node from source into this unit: the direct
+    // children's translations and scalings with their curves and pivots
+    // (skipped in root mode, where a conversion root carries the scaling),
+    // and the limits, skin clusters, lights and camera clip planes anywhere
+    // below. Geometry is not touched.
+    void ConvertChildren(VQmtNode* node, const VQmtSystemUnit& source, bool rootMode,
+                         const VQmtUnitConversionOptions& options) const;
+    void ConvertChildren(VQmtNode* node, const VQmtSystemUnit& source,
+                         const VQmtUnitConversionOptions& options) const;
+    // Gives a conversion root the scaling from current into this unit, then
+    // converts below it in root mode. Does nothing for any other node.
+    void ConvertRootNode(VQmtNode* rootNode, const VQmtSystemUnit& current,
+                         const VQmtUnitConversionOptions& options) const;
+    // Multiplies the default scaling of node (children false) or of its
+    // direct children (true) by the multiplier, unless it is exactly 1.
+    void ApplyMultiplier(VQmtNode* node, bool children) const;
 
     static const VQmtSystemUnit mm;
     static const VQmtSystemUnit cm;
