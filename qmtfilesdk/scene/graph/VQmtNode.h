@@ -345,6 +345,15 @@ public:
     void UpdatePivotsAndLimitsFromProperties();
     void UpdatePropertiesFromPivotsAndLimits();
 
+    // Pivot animation conversion (defined in VQmtPivotAnimationConversion.cpp).
+    // Rewrites the current take's animation of this node and every node
+    // below it so that evaluating with targetSet gives the motion the other
+    // set gave. The full form resamples through the matrix converter and
+    // bakes geometric transforms into the default geometry; the light form
+    // moves rotation pivots and offsets into translation offsets.
+    void ConvertPivotAnimationRecursive(EPivotSet targetSet, double frameRate, bool keyReduce);
+    void ConvertPivotAnimation(EPivotSet targetSet, double frameRate, bool keyReduce);
+
     // Drops the cached local and global transforms. Evaluation also notices
     // by itself every change of what it depends on.
     void InvalidateTransformCaches();
