@@ -45,6 +45,8 @@
 #include "scene/attributes/VQmtOpticalReference.h"
 #include "scene/attributes/VQmtSkeleton.h"
 #include "scene/characters/VQmtCharacter.h"
+#include "scene/geometry/VQmtNurb.h"
+#include "scene/geometry/VQmtPatch.h"
 #include "scene/shading/VQmtImplementation.h"
 #include "scene/shading/VQmtShadingNode.h"
 #include "scene/shading/VQmtShadingObject.h"
@@ -529,6 +531,9 @@ bool VQmtSdkManager::ClassInit()
                   nullptr);
     RegisterClass(m, VQmtCharacter::ClassId, "VQmtCharacter", VQmtConstraint::ClassId, VQmtCharacter::SdkManagerCreate,
                   "Constraint", "Character");
+    RegisterClass(m, VQmtNurb::ClassId, "VQmtNurb", VQmtGeometry::ClassId, VQmtNurb::SdkManagerCreate, nullptr, nullptr);
+    RegisterClass(m, VQmtPatch::ClassId, "VQmtPatch", VQmtGeometry::ClassId, VQmtPatch::SdkManagerCreate, nullptr,
+                  nullptr);
     return true;
 }
 
