@@ -363,7 +363,8 @@ void VQmtTakeNodeContainer::DeleteAllTakes()
 
 void VQmtTakeNodeContainer::Init()
 {
-    CreateTakeNode(const_cast<char*>("Default"));
+    // The container's own list, whatever a derived class makes of takes.
+    VQmtTakeNodeContainer::CreateTakeNode(const_cast<char*>("Default"));
     mCurrentTakeIndex = 0;
 }
 
