@@ -12,6 +12,8 @@
 #include "base/files/VQmtLocalizationManager.h"
 #include "base/time/VTimeModes.h"
 #include "scene/geometry/VQmtMesh.h"
+#include "scene/geometry/VQmtNurb.h"
+#include "scene/geometry/VQmtPatch.h"
 #include "scene/geometry/VQmtNurbsCurve.h"
 #include "scene/geometry/VQmtNurbsSurface.h"
 #include "scene/geometry/VQmtShape.h"
@@ -679,6 +681,9 @@ bool VQmtSdkManager::ClassInit()
                   "Geometry", "Shape", "Geometry::");
     RegisterClass(m, VQmtMesh::ClassId, "VQmtMesh", VQmtGeometry::ClassId, VQmtMesh::SdkManagerCreate, "Geometry",
                   "Mesh", "Geometry::");
+    RegisterClass(m, VQmtPatch::ClassId, "VQmtPatch", VQmtGeometry::ClassId, VQmtPatch::SdkManagerCreate, nullptr,
+                  nullptr);
+    RegisterClass(m, VQmtNurb::ClassId, "VQmtNurb", VQmtGeometry::ClassId, VQmtNurb::SdkManagerCreate, nullptr, nullptr);
     RegisterClass(m, VQmtNurbsCurve::ClassId, "VQmtNurbsCurve", VQmtGeometry::ClassId,
                   VQmtNurbsCurve::SdkManagerCreate, "Geometry", "NurbsCurve", "Geometry::");
     RegisterClass(m, VQmtNurbsSurface::ClassId, "VQmtNurbsSurface", VQmtGeometry::ClassId,

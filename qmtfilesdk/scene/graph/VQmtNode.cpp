@@ -13,6 +13,8 @@
 #include "scene/characters/VQmtCharacter.h"
 #include "scene/characters/VQmtControlSet.h"
 #include "scene/geometry/VQmtGeometry.h"
+#include "scene/geometry/VQmtNurb.h"
+#include "scene/geometry/VQmtPatch.h"
 #include "scene/graph/VQmtNodeAttribute.h"
 #include "scene/graph/VQmtNode_internal.h"
 #include "scene/shading/VQmtSurfaceMaterial.h"
@@ -820,6 +822,16 @@ VQmtLight* VQmtNode::GetLight()
 VQmtOpticalReference* VQmtNode::GetOpticalReference()
 {
     return GetDefaultAttributeOfType<VQmtOpticalReference>(10);
+}
+
+VQmtNurb* VQmtNode::GetNurb()
+{
+    return FindAttributeOfType<VQmtNurb>(5);
+}
+
+VQmtPatch* VQmtNode::GetPatch()
+{
+    return FindAttributeOfType<VQmtPatch>(6);
 }
 
 VQmtGeometry* VQmtNode::GetGeometry()

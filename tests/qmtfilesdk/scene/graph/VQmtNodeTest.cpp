@@ -10,6 +10,8 @@
 #include "scene/attributes/VQmtSkeleton.h"
 #include "scene/characters/VQmtCharacter.h"
 #include "scene/characters/VQmtControlSet.h"
+#include "scene/geometry/VQmtNurb.h"
+#include "scene/geometry/VQmtPatch.h"
 #include "scene/graph/VQmtNodeAttribute.h"
 #include "scene/shading/VQmtSurfaceMaterial.h"
 
@@ -274,6 +276,18 @@ TEST_F(NodeTest, TypedGettersLookAtTheDefaultAttribute)
     node->SetDefaultNodeAttributeIndex(1);
     EXPECT_EQ(skeleton, node->GetSkeleton());
     EXPECT_EQ(nullptr, node->GetCamera());
+
+    // The searching getters prefer the default attribute, then scan in order.
+    VQmtPatch* first = VQmtPatch::Create(mManager, "first");
+    VQmtPatch* second = VQmtPatch::Create(mManager, "second");
+    node->AddNodeAttribute(first);
+    node->AddNodeAttribute(second);
+    EXPECT_EQ(first, node->GetPatch());
+    EXPECT_EQ(nullptr, node->GetNurb());
+    EXPECT_EQ(nullptr, node->GetGeometry());
+    node->SetDefaultNodeAttributeIndex(3);
+    EXPECT_EQ(second, node->GetPatch());
+    EXPECT_EQ(second, node->GetGeometry());
 }
 
 TEST_F(NodeTest, HierarchyCountsFindsAndMoves)
