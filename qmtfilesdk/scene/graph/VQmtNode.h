@@ -19,15 +19,19 @@ class VQmtCharacter;
 class VQmtGeometry;
 class VQmtLight;
 class VQmtMarker;
+class VQmtMesh;
 class VQmtNodeAttribute;
 class VQmtNodeLimits;
 class VQmtNode_internal;
 class VQmtNull;
 class VQmtNurb;
+class VQmtNurbsCurve;
+class VQmtNurbsSurface;
 class VQmtOpticalReference;
 class VQmtPatch;
 class VQmtSkeleton;
 class VQmtSurfaceMaterial;
+class VQmtTrimNurbsSurface;
 
 // An element of the scene graph: one transform with its parent and ordered
 // children, the node attributes that say what it is, the materials of its
@@ -136,8 +140,12 @@ public:
     VQmtMarker* GetMarker();
     VQmtSkeleton* GetSkeleton();
     VQmtGeometry* GetGeometry();
+    VQmtMesh* GetMesh();
     VQmtNurb* GetNurb();
     VQmtPatch* GetPatch();
+    VQmtNurbsCurve* GetNurbsCurve();
+    VQmtTrimNurbsSurface* GetTrimNurbsSurface();
+    VQmtNurbsSurface* GetNurbsSurface();
     VQmtCamera* GetCamera();
     VQmtCameraSwitcher* GetCameraSwitcher();
     VQmtLight* GetLight();
