@@ -69,7 +69,7 @@ protected:
 
 TEST_F(VQmtLimitsUtilitiesTest, FreshLimitsAreAutomaticAndDisabled)
 {
-    U limits(&mNode->GetLimits());
+    U limits(mNode->GetLimits());
     for (U::ELimitType type : {U::eTranslation, U::eRotation, U::eScaling}) {
         EXPECT_TRUE(limits.GetAuto(type));
         EXPECT_FALSE(limits.GetEnable(type));
@@ -90,8 +90,8 @@ TEST_F(VQmtLimitsUtilitiesTest, FreshLimitsAreAutomaticAndDisabled)
 
 TEST_F(VQmtLimitsUtilitiesTest, EnableSwitchesAllSixAxesOnlyOnAChange)
 {
-    U utilities(&mNode->GetLimits());
-    VQmtLimits& rotation = mNode->GetLimits().mRotationLimits;
+    U utilities(mNode->GetLimits());
+    VQmtLimits& rotation = mNode->GetLimits()->mRotationLimits;
     bool x, y, z;
     utilities.SetEnable(U::eRotation, true);
     rotation.GetLimitMaxActive(x, y, z);
@@ -110,15 +110,15 @@ TEST_F(VQmtLimitsUtilitiesTest, EnableSwitchesAllSixAxesOnlyOnAChange)
 
 TEST_F(VQmtLimitsUtilitiesTest, AutoAndDefaultMapToFlagsValuesAndPivots)
 {
-    U utilities(&mNode->GetLimits());
+    U utilities(mNode->GetLimits());
     utilities.SetAuto(U::eRotation, false);
     EXPECT_FALSE(utilities.GetAuto(U::eRotation));
-    EXPECT_TRUE(mNode->GetLimits().GetRotationLimitActive());
+    EXPECT_TRUE(mNode->GetLimits()->GetRotationLimitActive());
     EXPECT_TRUE(mNode->GetUseRotationSpaceForLimitOnly(VQmtNode::eSourcePivotSet));
     utilities.SetAuto(U::eRotation, true);
     EXPECT_TRUE(mNode->GetUseRotationSpaceForLimitOnly(VQmtNode::eSourcePivotSet));
     utilities.SetAuto(U::eTranslation, false);
-    EXPECT_TRUE(mNode->GetLimits().GetTranslationLimitActive());
+    EXPECT_TRUE(mNode->GetLimits()->GetTranslationLimitActive());
 
     utilities.SetDefault(U::eScaling, VQmtVector4(2, 2, 2, 0));
     ExpectXYZ(utilities.GetMin(U::eScaling), 2, 2, 2);
@@ -150,7 +150,7 @@ TEST_F(VQmtLimitsUtilitiesTest, EndPointPrefersChildrenOfTheNodesOwnKind)
     SetDouble3(childLimb, "Lcl Translation", 0, 10, 0);
     SetDouble3(meshChild, "Lcl Translation", 0, 20, 0);
 
-    U utilities(&limb->GetLimits());
+    U utilities(limb->GetLimits());
     const VQmtVector4 end = utilities.GetEndPointTranslation(limb);
     ExpectXYZ(end, 0, 10, 0);
     EXPECT_DOUBLE_EQ(1.0, end[3]);
@@ -177,14 +177,14 @@ TEST_F(VQmtLimitsUtilitiesTest, EndPointPrefersChildrenOfTheNodesOwnKind)
 TEST_F(VQmtLimitsUtilitiesTest, UpdateAutomaticDerivesTheBoneFrame)
 {
     VQmtNode* orphan = VQmtNode::Create(mManager.get(), "orphan");
-    U orphanLimits(&orphan->GetLimits());
+    U orphanLimits(orphan->GetLimits());
     orphanLimits.UpdateAutomatic(orphan);
     EXPECT_DOUBLE_EQ(1.0, orphanLimits.GetAxisLength());
 
     SetDouble3(mNode, "Lcl Translation", 0, 5, 0);
     SetDouble3(mNode, "Lcl Rotation", 0, 0, 30);
     SetDouble3(mNode, "Lcl Scaling", 2, 2, 2);
-    U utilities(&mNode->GetLimits());
+    U utilities(mNode->GetLimits());
     utilities.UpdateAutomatic(mNode);
     ExpectXYZ(mNode->GetPreRotation(VQmtNode::eSourcePivotSet), 0, 0, 30);
     ExpectXYZ(mNode->GetPostRotation(VQmtNode::eSourcePivotSet), 0, 0, 0);
@@ -196,7 +196,7 @@ TEST_F(VQmtLimitsUtilitiesTest, UpdateAutomaticDerivesTheBoneFrame)
     // At the parent's position the joint becomes spherical.
     VQmtNode* still = VQmtNode::Create(mScene, "still");
     mParent->AddChild(still);
-    U stillLimits(&still->GetLimits());
+    U stillLimits(still->GetLimits());
     stillLimits.UpdateAutomatic(still);
     EXPECT_EQ(U::eSpherical, stillLimits.GetRotationType());
 
@@ -204,7 +204,7 @@ TEST_F(VQmtLimitsUtilitiesTest, UpdateAutomaticDerivesTheBoneFrame)
     VQmtNode* locked = VQmtNode::Create(mScene, "locked");
     mParent->AddChild(locked);
     SetDouble3(locked, "Lcl Translation", 1, 0, 0);
-    U lockedLimits(&locked->GetLimits());
+    U lockedLimits(locked->GetLimits());
     for (U::ELimitType type : {U::eTranslation, U::eRotation, U::eScaling}) {
         lockedLimits.SetAuto(type, false);
     }
