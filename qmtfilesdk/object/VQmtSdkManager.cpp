@@ -76,6 +76,7 @@
 #include "scene/graph/VQmtGlobalSettings.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtNodeAttribute.h"
+#include "scene/graph/VQmtPose.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/graph/VQmtTakeNodeContainer.h"
 #include "scene/shading/VQmtBindingOperator.h"
@@ -552,6 +553,8 @@ bool VQmtSdkManager::ClassInit()
                   VQmtGeometryWeightedMap::SdkManagerCreate, "GeometryWeightedMap", nullptr, "GeometryWeightedMap::");
     RegisterClass(m, VQmtControlSetPlug::ClassId, "VQmtControlSetPlug", VQmtObject::ClassId,
                   VQmtControlSetPlug::SdkManagerCreate, "ControlSetPlug", nullptr, "ControlSetPlug::");
+    RegisterClass(m, VQmtPose::ClassId, "VQmtPose", VQmtObject::ClassId, VQmtPose::SdkManagerCreate, "Pose", nullptr,
+                  "Pose::");
     RegisterClass(m, VQmtCharacterPose::ClassId, "VQmtCharacterPose", VQmtObject::ClassId,
                   VQmtCharacterPose::SdkManagerCreate, "Pose", nullptr, "Pose::");
     RegisterClass(m, VQmtExposureControl::ClassId, "VQmtExposureControl", VQmtObject::ClassId,
