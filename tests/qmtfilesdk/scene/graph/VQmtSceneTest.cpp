@@ -89,12 +89,13 @@ TEST_F(VQmtSceneTest, TypedListsFollowTheSourceConnections)
     EXPECT_EQ(second, mScene->GetMaterial(0));
     EXPECT_EQ(nullptr, mScene->GetMaterial(1));
 
-    // A geometry is also a take-node container.
+    // A geometry is also a take-node container, as are the root node and the
+    // material still in the scene.
     VQmtGeometry* geometry = VQmtGeometry::Create(mScene, "geometry");
     ASSERT_NE(nullptr, geometry);
     EXPECT_EQ(1, mScene->GetGeometryCount());
     EXPECT_EQ(geometry, mScene->GetGeometry(0));
-    EXPECT_EQ(2, mScene->GetTakeNodeContainerCount());
+    EXPECT_EQ(3, mScene->GetTakeNodeContainerCount());
 
     VQmtTexture* texture = VQmtTexture::Create(mScene, "texture");
     EXPECT_EQ(texture, mScene->GetTexture("texture"));
@@ -142,7 +143,8 @@ TEST_F(VQmtSceneTest, FillNodeArrayByTypeWalksTheHierarchyOrTheList)
     // In the scene but outside the hierarchy.
     VQmtNode* loose = VQmtNode::Create(mScene, "loose");
     loose->SetNodeAttribute(VQmtCamera::Create(mManager.get(), "c3"));
-    // Under the root but not in the node list.
+    // Made outside the scene: becoming a child of a scene node makes it a
+    // member of the scene, after the others.
     VQmtNode* hidden = VQmtNode::Create(mManager.get(), "hidden");
     top->AddChild(hidden);
     hidden->SetNodeAttribute(VQmtCamera::Create(mManager.get(), "c4"));
@@ -155,9 +157,10 @@ TEST_F(VQmtSceneTest, FillNodeArrayByTypeWalksTheHierarchyOrTheList)
     EXPECT_EQ(hidden, nodes[1]);
 
     mScene->FillNodeArray(nodes, cameraType, false);
-    ASSERT_EQ(2, nodes.GetCount());
+    ASSERT_EQ(3, nodes.GetCount());
     EXPECT_EQ(child, nodes[0]);
     EXPECT_EQ(loose, nodes[1]);
+    EXPECT_EQ(hidden, nodes[2]);
 }
 
 TEST_F(VQmtSceneTest, ClearKeepsTheRootNodeAndRenewsTheGlobalSettings)
