@@ -91,7 +91,7 @@ int VQmtLayerContainer::GetLayerCount(VQmtLayerElement::ELayerElementType type, 
     for (int i = 0; i < mLayers.GetCount(); ++i)
     {
         const VQmtLayer& layer = *mLayers[i];
-        if (isUV ? (VQmtLayer::GetChannelIndex(type) >= 0 && layer.GetUVs(type) != nullptr) : Holds(layer, type, false))
+        if (isUV ? layer.GetUVs(type) != nullptr : Holds(layer, type, false))
             ++count;
     }
     return count;

@@ -57,6 +57,9 @@ public:
         SetStatus(eReadLocked);
         if (!WriteLock())
             return false;
+        // A read lock on the source lets its store fill itself first.
+        if (other.ReadLock() > 0)
+            other.ReadUnlock();
         LayerElementArrayImp* own = GetImplementation();
         const LayerElementArrayImp* source = other.GetImplementation();
         bool done = true;

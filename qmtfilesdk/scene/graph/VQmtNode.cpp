@@ -13,6 +13,12 @@
 #include "scene/characters/VQmtCharacter.h"
 #include "scene/characters/VQmtControlSet.h"
 #include "scene/geometry/VQmtGeometry.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/geometry/VQmtNurb.h"
+#include "scene/geometry/VQmtNurbsCurve.h"
+#include "scene/geometry/VQmtNurbsSurface.h"
+#include "scene/geometry/VQmtPatch.h"
+#include "scene/geometry/VQmtTrimNurbsSurface.h"
 #include "scene/graph/VQmtNodeAttribute.h"
 #include "scene/graph/VQmtNode_internal.h"
 #include "scene/shading/VQmtSurfaceMaterial.h"
@@ -820,6 +826,36 @@ VQmtLight* VQmtNode::GetLight()
 VQmtOpticalReference* VQmtNode::GetOpticalReference()
 {
     return GetDefaultAttributeOfType<VQmtOpticalReference>(10);
+}
+
+VQmtNurb* VQmtNode::GetNurb()
+{
+    return FindAttributeOfType<VQmtNurb>(5);
+}
+
+VQmtPatch* VQmtNode::GetPatch()
+{
+    return FindAttributeOfType<VQmtPatch>(6);
+}
+
+VQmtMesh* VQmtNode::GetMesh()
+{
+    return FindAttributeOfType<VQmtMesh>(4);
+}
+
+VQmtNurbsCurve* VQmtNode::GetNurbsCurve()
+{
+    return FindAttributeOfType<VQmtNurbsCurve>(13);
+}
+
+VQmtTrimNurbsSurface* VQmtNode::GetTrimNurbsSurface()
+{
+    return FindAttributeOfType<VQmtTrimNurbsSurface>(14);
+}
+
+VQmtNurbsSurface* VQmtNode::GetNurbsSurface()
+{
+    return FindAttributeOfType<VQmtNurbsSurface>(16);
 }
 
 VQmtGeometry* VQmtNode::GetGeometry()

@@ -142,10 +142,10 @@ public:
     VQmtGeometry* GetGeometry();
     VQmtMesh* GetMesh();
     VQmtNurb* GetNurb();
-    VQmtNurbsSurface* GetNurbsSurface();
+    VQmtPatch* GetPatch();
     VQmtNurbsCurve* GetNurbsCurve();
     VQmtTrimNurbsSurface* GetTrimNurbsSurface();
-    VQmtPatch* GetPatch();
+    VQmtNurbsSurface* GetNurbsSurface();
     VQmtCamera* GetCamera();
     VQmtCameraSwitcher* GetCameraSwitcher();
     VQmtLight* GetLight();

@@ -137,8 +137,6 @@ VQmtNode_internal::VQmtNode_internal(VQmtNode& node)
     : mNode(&node), mLimits(nullptr)
 {
     mLimits = new VQmtNodeLimits(&node, &mTransform);
-    // The take part of the node reports into the node's error object.
-    node.SetTakeNodeError(&node.GetError());
 }
 
 VQmtNode_internal::~VQmtNode_internal()

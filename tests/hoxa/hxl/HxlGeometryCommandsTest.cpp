@@ -1,4 +1,6 @@
+#include "api/HDGModifier.h"
 #include "api/HDagPath.h"
+#include "api/HFnDagNode.h"
 #include "api/HFnDependencyNode.h"
 #include "api/HFnMesh.h"
 #include "api/HFnNumericAttribute.h"
@@ -234,6 +236,47 @@ TEST_F(HxlGeometryCommandsTest, CameraRigsLeaveTheirNodesSelected)
     EXPECT_TRUE(fails("select -clear; cameraMakeNode 3 \"\""));
     EXPECT_TRUE(fails(camera + "cameraMakeNode 4 \"\""));
     EXPECT_TRUE(fails("camera -filmFit Sideways"));
+}
+
+TEST_F(HxlGeometryCommandsTest, AimLocatorOfARigCanBeSwappedForAnotherNode)
+{
+    run("camera; objectMoveCommand; cameraMakeNode 2 \"\"");
+    HSelectionList list;
+    HGlobal::getActiveSelectionList(list);
+    ASSERT_EQ(2u, list.length());
+    HObject aim;
+    ASSERT_TRUE(list.getDependNode(1, aim));
+    run("createNode transform -n target");
+    HSelectionList targetList;
+    targetList.add("target");
+    HObject target;
+    ASSERT_TRUE(targetList.getDependNode(0, target));
+
+    // The rig as the importer rewires it: the aim's plugs feed the
+    // group's first target, found through the connections.
+    HFnDagNode fnAim(aim);
+    HObject group = fnAim.parent(0);
+    HFnDependencyNode fnGroup(group);
+    HFnDependencyNode fnTarget(target);
+    HPlug element = fnGroup.findPlug("target").connectionByPhysicalIndex(0);
+    ASSERT_FALSE(element.isNull());
+    HPlug translate = element.child(0);
+    const char* names[] = {"tx", "ty", "tz"};
+    HDGModifier disconnect;
+    HDGModifier connect;
+    for (unsigned i = 0; i < 3; ++i) {
+        ASSERT_TRUE(disconnect.disconnect(fnAim.findPlug(names[i]), translate.child(i)));
+        ASSERT_TRUE(connect.connect(fnTarget.findPlug(names[i]), translate.child(i)));
+    }
+    HPlug aimParent = fnAim.findPlug("pm").connectionByPhysicalIndex(0);
+    ASSERT_TRUE(disconnect.disconnect(aimParent, element.child(3)));
+    ASSERT_TRUE(connect.connect(fnTarget.findPlug("pm").elementByLogicalIndex(0), element.child(3)));
+    ASSERT_TRUE(disconnect.doIt());
+    ASSERT_TRUE(connect.doIt());
+    HPlugArray sources;
+    ASSERT_TRUE(translate.child(1).connectedTo(sources, true, false));
+    ASSERT_EQ(1u, sources.length());
+    EXPECT_STREQ("target", HFnDependencyNode(sources[0].node()).name().asChar());
 }
 
 TEST_F(HxlGeometryCommandsTest, RebuildSurfaceIsUndoable)

@@ -5,6 +5,7 @@
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/geometry/VQmtShape.h"
 #include "scene/geometry/VQmtSkin.h"
+#include "scene/graph/VQmtScene.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,21 @@ TEST_F(GeometryTest, WeightedMapsAndTypes)
     EXPECT_EQ(mGeometry->GetAttributeType(), 4);
     VQmtGeometry* plain = VQmtGeometry::Create(mManager.get(), "plain");
     EXPECT_EQ(plain->GetAttributeType(), 0);
+}
+
+TEST_F(GeometryTest, JoiningADocumentTakesTheShapesAlong)
+{
+    VQmtShape* shape = NewShape();
+    mGeometry->AddShape(shape, "Smile");
+    VQmtScene* scene = VQmtScene::Create(mManager.get(), "scene");
+    VQmtScene* other = VQmtScene::Create(mManager.get(), "other");
+    mGeometry->SetDocument(scene);
+    EXPECT_EQ(mGeometry->GetDocument(), scene);
+    EXPECT_EQ(shape->GetDocument(), scene);
+    mGeometry->SetDocument(other);
+    EXPECT_EQ(mGeometry->GetDocument(), scene) << "a geometry does not move between documents";
+    mGeometry->SetDocument(nullptr);
+    EXPECT_EQ(mGeometry->GetDocument(), nullptr);
 }
 
 } // namespace

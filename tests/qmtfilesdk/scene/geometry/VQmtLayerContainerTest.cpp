@@ -71,6 +71,7 @@ TEST_F(VQmtLayerContainerTest, TypedLayerLookups)
     EXPECT_EQ(1, mContainer->GetLayerCount(E::eUV, false));
     EXPECT_EQ(1, mContainer->GetLayerCount(E::eDiffuseTextures, true));
     EXPECT_EQ(0, mContainer->GetLayerCount(E::eUV, true));
+    EXPECT_EQ(1, mContainer->GetLayerCount(E::eUndefined, true));
     EXPECT_EQ(mContainer->GetLayer(1), mContainer->GetLayer(0, E::eUV, true));
     EXPECT_EQ(0, mContainer->GetLayerCount(E::eNormal, true));
 }

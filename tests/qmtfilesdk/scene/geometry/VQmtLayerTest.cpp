@@ -3,6 +3,8 @@
 #include "object/datatypes/QmtDataTypes.h"
 #include "scene/geometry/VQmtLayer.h"
 #include "scene/geometry/VQmtLayerContainer.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/shading/VQmtSurfaceMaterial.h"
 #include "scene/shading/VQmtTexture.h"
 
 #include <vector>
@@ -154,6 +156,26 @@ TEST_F(VQmtLayerTest, CloneMakesNewElementsSharingTextures)
 
     copy->Clone(*copy, mManager.get());
     EXPECT_NE(nullptr, copy->GetNormals());
+}
+
+TEST_F(VQmtLayerTest, CloneCopiesMaterialsThatTheNodeHolds)
+{
+    VQmtSurfaceMaterial* a = VQmtSurfaceMaterial::Create(mManager.get(), "A");
+    VQmtSurfaceMaterial* b = VQmtSurfaceMaterial::Create(mManager.get(), "B");
+    VQmtNode* node = VQmtNode::Create(mManager.get(), "node");
+    node->GetRootProperty().ConnectSrcObject(a);
+    node->GetRootProperty().ConnectSrcObject(b);
+    VQmtLayerContainer* target = VQmtLayerContainer::Create(mManager.get(), "target");
+    ASSERT_TRUE(node->GetRootProperty().ConnectSrcObject(mContainer));
+    mLayer->CreateLayerElementOfType(E::eMaterial);
+
+    VQmtLayer* copy = target->GetLayer(target->CreateLayer());
+    copy->Clone(*mLayer, mManager.get());
+    ASSERT_NE(nullptr, copy->GetMaterials());
+    const VQmtLayerElementArrayTemplate<VQmtSurfaceMaterial*>& items = copy->GetMaterials()->GetDirectArray();
+    ASSERT_EQ(2, items.GetCount());
+    EXPECT_EQ(a, items.GetAt(0));
+    EXPECT_EQ(b, items.GetAt(1));
 }
 
 TEST_F(VQmtLayerTest, ContentStreamRecords)

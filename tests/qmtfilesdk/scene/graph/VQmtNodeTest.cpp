@@ -10,6 +10,12 @@
 #include "scene/attributes/VQmtSkeleton.h"
 #include "scene/characters/VQmtCharacter.h"
 #include "scene/characters/VQmtControlSet.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/geometry/VQmtNurb.h"
+#include "scene/geometry/VQmtNurbsCurve.h"
+#include "scene/geometry/VQmtNurbsSurface.h"
+#include "scene/geometry/VQmtPatch.h"
+#include "scene/geometry/VQmtTrimNurbsSurface.h"
 #include "scene/graph/VQmtNodeAttribute.h"
 #include "scene/shading/VQmtSurfaceMaterial.h"
 
@@ -274,6 +280,42 @@ TEST_F(NodeTest, TypedGettersLookAtTheDefaultAttribute)
     node->SetDefaultNodeAttributeIndex(1);
     EXPECT_EQ(skeleton, node->GetSkeleton());
     EXPECT_EQ(nullptr, node->GetCamera());
+
+    // The searching getters prefer the default attribute, then scan in order.
+    VQmtPatch* first = VQmtPatch::Create(mManager, "first");
+    VQmtPatch* second = VQmtPatch::Create(mManager, "second");
+    node->AddNodeAttribute(first);
+    node->AddNodeAttribute(second);
+    EXPECT_EQ(first, node->GetPatch());
+    EXPECT_EQ(nullptr, node->GetNurb());
+    EXPECT_EQ(nullptr, node->GetGeometry());
+    node->SetDefaultNodeAttributeIndex(3);
+    EXPECT_EQ(second, node->GetPatch());
+    EXPECT_EQ(second, node->GetGeometry());
+}
+
+TEST_F(NodeTest, GeometryGettersFindTheirKindBehindACameraDefault)
+{
+    VQmtNode* node = Node("n");
+    VQmtCamera* camera = VQmtCamera::Create(mManager, "camera");
+    VQmtMesh* mesh = VQmtMesh::Create(mManager, "mesh");
+    VQmtNurbsCurve* curve = VQmtNurbsCurve::Create(mManager, "curve");
+    VQmtNurbsSurface* surface = VQmtNurbsSurface::Create(mManager, "surface");
+    VQmtTrimNurbsSurface* trimmed = VQmtTrimNurbsSurface::Create(mManager, "trimmed");
+    node->AddNodeAttribute(camera);
+    node->AddNodeAttribute(mesh);
+    EXPECT_EQ(mesh, node->GetMesh());
+    EXPECT_EQ(nullptr, node->GetGeometry());
+    EXPECT_EQ(camera, node->GetCamera());
+    EXPECT_EQ(nullptr, node->GetNurbsCurve());
+
+    node->AddNodeAttribute(curve);
+    node->AddNodeAttribute(surface);
+    node->AddNodeAttribute(trimmed);
+    EXPECT_EQ(curve, node->GetNurbsCurve());
+    EXPECT_EQ(surface, node->GetNurbsSurface());
+    EXPECT_EQ(trimmed, node->GetTrimNurbsSurface());
+    EXPECT_EQ(nullptr, node->GetPatch());
 }
 
 TEST_F(NodeTest, HierarchyCountsFindsAndMoves)
