@@ -76,6 +76,7 @@
 #include "scene/graph/VQmtGlobalSettings.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtNodeAttribute.h"
+#include "scene/graph/VQmtPose.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/graph/VQmtTakeNodeContainer.h"
 #include "scene/shading/VQmtBindingOperator.h"
@@ -552,6 +553,8 @@ bool VQmtSdkManager::ClassInit()
                   VQmtGeometryWeightedMap::SdkManagerCreate, "GeometryWeightedMap", nullptr, "GeometryWeightedMap::");
     RegisterClass(m, VQmtControlSetPlug::ClassId, "VQmtControlSetPlug", VQmtObject::ClassId,
                   VQmtControlSetPlug::SdkManagerCreate, "ControlSetPlug", nullptr, "ControlSetPlug::");
+    RegisterClass(m, VQmtPose::ClassId, "VQmtPose", VQmtObject::ClassId, VQmtPose::SdkManagerCreate, "Pose", nullptr,
+                  "Pose::");
     RegisterClass(m, VQmtCharacterPose::ClassId, "VQmtCharacterPose", VQmtObject::ClassId,
                   VQmtCharacterPose::SdkManagerCreate, "Pose", nullptr, "Pose::");
     RegisterClass(m, VQmtExposureControl::ClassId, "VQmtExposureControl", VQmtObject::ClassId,
@@ -677,21 +680,18 @@ bool VQmtSdkManager::ClassInit()
                   VQmtGeometryBase::SdkManagerCreate, "Geometry", nullptr, "Geometry::");
     RegisterClass(m, VQmtGeometry::ClassId, "VQmtGeometry", VQmtGeometryBase::ClassId,
                   VQmtGeometry::SdkManagerCreate, nullptr, nullptr);
-    RegisterClass(m, VQmtShape::ClassId, "VQmtShape", VQmtGeometryBase::ClassId, VQmtShape::SdkManagerCreate,
-                  "Geometry", "Shape", "Geometry::");
-    RegisterClass(m, VQmtMesh::ClassId, "VQmtMesh", VQmtGeometry::ClassId, VQmtMesh::SdkManagerCreate, "Geometry",
-                  "Mesh", "Geometry::");
+    RegisterClass(m, VQmtShape::ClassId, "VQmtShape", VQmtGeometryBase::ClassId, VQmtShape::SdkManagerCreate, nullptr, nullptr);
+    RegisterClass(m, VQmtMesh::ClassId, "VQmtMesh", VQmtGeometry::ClassId, VQmtMesh::SdkManagerCreate, nullptr, nullptr);
     RegisterClass(m, VQmtPatch::ClassId, "VQmtPatch", VQmtGeometry::ClassId, VQmtPatch::SdkManagerCreate, nullptr,
                   nullptr);
     RegisterClass(m, VQmtNurb::ClassId, "VQmtNurb", VQmtGeometry::ClassId, VQmtNurb::SdkManagerCreate, nullptr, nullptr);
     RegisterClass(m, VQmtNurbsCurve::ClassId, "VQmtNurbsCurve", VQmtGeometry::ClassId,
-                  VQmtNurbsCurve::SdkManagerCreate, "Geometry", "NurbsCurve", "Geometry::");
+                  VQmtNurbsCurve::SdkManagerCreate, nullptr, nullptr);
     RegisterClass(m, VQmtNurbsSurface::ClassId, "VQmtNurbsSurface", VQmtGeometry::ClassId,
-                  VQmtNurbsSurface::SdkManagerCreate, "Geometry", "NurbsSurface", "Geometry::");
+                  VQmtNurbsSurface::SdkManagerCreate, nullptr, nullptr);
     RegisterClass(m, VQmtTrimNurbsSurface::ClassId, "VQmtTrimNurbsSurface", VQmtGeometry::ClassId,
-                  VQmtTrimNurbsSurface::SdkManagerCreate, "Geometry", "TrimNurbsSurface", "Geometry::");
-    RegisterClass(m, VQmtBoundary::ClassId, "VQmtBoundary", VQmtGeometry::ClassId, VQmtBoundary::SdkManagerCreate,
-                  "Geometry", "Boundary", "Geometry::");
+                  VQmtTrimNurbsSurface::SdkManagerCreate, nullptr, nullptr);
+    RegisterClass(m, VQmtBoundary::ClassId, "VQmtBoundary", VQmtGeometry::ClassId, VQmtBoundary::SdkManagerCreate, nullptr, nullptr);
 
     RegisterClass(m, VQmtPreviewGenerator::ClassId, "VQmtPreviewGenerator", VQmtObject::ClassId, nullptr,
                   "VQmtPreviewGenerator", nullptr, "VQmtPreviewGenerator::");

@@ -175,9 +175,9 @@ const ClassRow kRows[] = {
 
 // Classes whose owners register them (until then they may be missing).
 const std::set<std::string> kPending = {
-    "VQmtPose",     "VQmtCache",      "VQmtVertexCacheDeformer", "VQmtShape",      "VQmtMesh",
-    "VQmtPatch",    "VQmtNurb",       "VQmtNurbsSurface",        "VQmtNurbsCurve", "VQmtTrimNurbsSurface",
-    "VQmtBoundary", "VQmtProceduralGeometry",
+    "VQmtCache",
+    "VQmtVertexCacheDeformer",
+    "VQmtProceduralGeometry",
 };
 
 bool IsWidget(const char* name)

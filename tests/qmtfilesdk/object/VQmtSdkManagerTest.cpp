@@ -99,7 +99,7 @@ TEST(VQmtSdkManager, ClearDestroysAllButTheManagersOwnObjects)
     VQmtObject::Create(manager.get(), "object");
     VQmtObject::Create(manager->GetUserLibraries(), "asset");
     EXPECT_EQ(manager->GetSceneCount(), 1);
-    EXPECT_EQ(manager->GetNodeCount(), 2);
+    EXPECT_EQ(manager->GetNodeCount(), 3);  // the scene's root node too
     EXPECT_EQ(manager->GetDocumentCount(), 4);  // a scene is also a document
     EXPECT_EQ(manager->GetTextureCount(), 1);
 

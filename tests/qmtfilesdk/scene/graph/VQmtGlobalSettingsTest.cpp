@@ -132,10 +132,11 @@ TEST_F(VQmtGlobalSettingsTest, CreateInAContainerConnectsItAsSource)
     ASSERT_NE(nullptr, scene);
     VQmtGlobalSettings* settings = VQmtGlobalSettings::Create(scene, "GlobalSettings");
     ASSERT_NE(nullptr, settings);
-    EXPECT_EQ(1, scene->GetRootProperty().GetSrcObjectCount(VQmtGlobalSettings::ClassId));
-    EXPECT_EQ(settings, scene->GetRootProperty().GetSrcObject(0));
+    // The scene made its own settings object first.
+    EXPECT_EQ(2, scene->GetRootProperty().GetSrcObjectCount(VQmtGlobalSettings::ClassId));
+    EXPECT_EQ(settings, scene->GetRootProperty().GetSrcObject(VQmtGlobalSettings::ClassId, 1));
 
     VQmtGlobalSettings* clone = settings->TypedClone(scene, VQmtObject::eFullClone);
     ASSERT_NE(nullptr, clone);
-    EXPECT_EQ(2, scene->GetRootProperty().GetSrcObjectCount(VQmtGlobalSettings::ClassId));
+    EXPECT_EQ(3, scene->GetRootProperty().GetSrcObjectCount(VQmtGlobalSettings::ClassId));
 }
