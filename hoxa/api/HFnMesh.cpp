@@ -39,6 +39,18 @@ HStatus withMesh(const std::shared_ptr<hoxa::HostNode>& node, bool write, F f)
     return s;
 }
 
+// A count read from the mesh of a node; 0 where it cannot be read.
+template <typename F>
+int meshCount(const std::shared_ptr<hoxa::HostNode>& node, HStatus* status, F count)
+{
+    int n = 0;
+    hSetStatus(status, withMesh(node, false, [&](HostMesh& m) {
+                   n = static_cast<int>(count(m));
+                   return HStatus(HStatus::kSuccess);
+               }));
+    return n;
+}
+
 HostMesh::UVSet* findSet(HostMesh& mesh, const HString* name)
 {
     return mesh.uvSet(name ? name->str() : mesh.currentUVSet);
@@ -155,42 +167,22 @@ HStatus HFnMesh::updateSurface()
 
 int HFnMesh::numVertices(HStatus* status) const
 {
-    int n = 0;
-    hSetStatus(status, withMesh(hostNode(), false, [&](HostMesh& m) {
-                   n = static_cast<int>(m.points.size() / 3);
-                   return HStatus(HStatus::kSuccess);
-               }));
-    return n;
+    return meshCount(hostNode(), status, [](const HostMesh& m) { return m.points.size() / 3; });
 }
 
 int HFnMesh::numPolygons(HStatus* status) const
 {
-    int n = 0;
-    hSetStatus(status, withMesh(hostNode(), false, [&](HostMesh& m) {
-                   n = static_cast<int>(m.counts.size());
-                   return HStatus(HStatus::kSuccess);
-               }));
-    return n;
+    return meshCount(hostNode(), status, [](const HostMesh& m) { return m.counts.size(); });
 }
 
 int HFnMesh::numEdges(HStatus* status) const
 {
-    int n = 0;
-    hSetStatus(status, withMesh(hostNode(), false, [&](HostMesh& m) {
-                   n = static_cast<int>(m.edges.size() / 2);
-                   return HStatus(HStatus::kSuccess);
-               }));
-    return n;
+    return meshCount(hostNode(), status, [](const HostMesh& m) { return m.edges.size() / 2; });
 }
 
 int HFnMesh::numFaceVertices(HStatus* status) const
 {
-    int n = 0;
-    hSetStatus(status, withMesh(hostNode(), false, [&](HostMesh& m) {
-                   n = static_cast<int>(m.connects.size());
-                   return HStatus(HStatus::kSuccess);
-               }));
-    return n;
+    return meshCount(hostNode(), status, [](const HostMesh& m) { return m.connects.size(); });
 }
 
 HStatus HFnMesh::getPoints(HFloatPointArray& out, HSpace::Space) const
@@ -378,12 +370,7 @@ int HFnMesh::getHoles(HIntArray& holeInfo, HIntArray& holeVertices, HStatus* sta
 
 int HFnMesh::numUVSets(HStatus* status) const
 {
-    int n = 0;
-    hSetStatus(status, withMesh(hostNode(), false, [&](HostMesh& m) {
-                   n = static_cast<int>(m.uvSets.size());
-                   return HStatus(HStatus::kSuccess);
-               }));
-    return n;
+    return meshCount(hostNode(), status, [](const HostMesh& m) { return m.uvSets.size(); });
 }
 
 HStatus HFnMesh::getUVSetNames(HStringArray& names) const
@@ -589,6 +576,60 @@ HStatus getAtFaceVertex(const HostMesh& m, int polygonId, int vertexId, size_t& 
     return HStatus::kInvalidParameter;
 }
 
+// Every vertex of the list is one of the mesh's.
+bool validVertices(const HostMesh& m, const HIntArray& vertexList)
+{
+    for (unsigned i = 0; i < vertexList.length(); ++i) {
+        if (!validIndex(vertexList[i], m.points.size() / 3)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The face-vertex of each (polygon, vertex) pair of the lists, which are
+// as long as each other; fails at the first pair that names none.
+HStatus faceVertexIndices(const HostMesh& m, const HIntArray& polygonList, const HIntArray& vertexList,
+                          std::vector<size_t>& indices)
+{
+    for (unsigned i = 0; i < vertexList.length(); ++i) {
+        size_t index = 0;
+        HStatus s = getAtFaceVertex(m, polygonList[i], vertexList[i], index);
+        if (!s) {
+            return s;
+        }
+        indices.push_back(index);
+    }
+    return HStatus::kSuccess;
+}
+
+void setLockedNormalAt(HostMesh& m, size_t fv, const HVector& normal)
+{
+    m.normals[fv * 3] = normal.x;
+    m.normals[fv * 3 + 1] = normal.y;
+    m.normals[fv * 3 + 2] = normal.z;
+    m.normalLocked[fv] = 1;
+}
+
+// A newly locked normal keeps the direction it had.
+void lockNormalAt(HostMesh& m, size_t fv, bool lock)
+{
+    if (lock && !m.normalLocked[fv]) {
+        size_t f = m.faceOfFaceVertex(fv);
+        m.faceVertexNormal(f, fv - m.faceOffset(f), &m.normals[fv * 3]);
+    }
+    m.normalLocked[fv] = lock ? 1 : 0;
+}
+
+void setColorAt(HostMesh& m, size_t fv, const HColor& c)
+{
+    m.colors[fv * 4] = c.r;
+    m.colors[fv * 4 + 1] = c.g;
+    m.colors[fv * 4 + 2] = c.b;
+    m.colors[fv * 4 + 3] = c.a;
+    m.colorSet[fv] = 1;
+}
+
 // The scene's blind data templates: one node per type.
 std::shared_ptr<hoxa::HostNode> findTemplate(int id)
 {
@@ -767,17 +808,12 @@ HStatus HFnMesh::setVertexNormals(const HVectorArray& normals, const HIntArray& 
         if (normals.length() != vertexList.length()) {
             return HStatus(HStatus::kInvalidParameter);
         }
-        for (unsigned i = 0; i < vertexList.length(); ++i) {
-            if (!validIndex(vertexList[i], m.points.size() / 3)) {
-                return HStatus(HStatus::kInvalidParameter);
-            }
+        if (!validVertices(m, vertexList)) {
+            return HStatus(HStatus::kInvalidParameter);
         }
         for (unsigned i = 0; i < vertexList.length(); ++i) {
             for (size_t fv : m.faceVerticesOf(vertexList[i])) {
-                m.normals[fv * 3] = normals[i].x;
-                m.normals[fv * 3 + 1] = normals[i].y;
-                m.normals[fv * 3 + 2] = normals[i].z;
-                m.normalLocked[fv] = 1;
+                setLockedNormalAt(m, fv, normals[i]);
             }
         }
         return HStatus(HStatus::kSuccess);
@@ -803,19 +839,12 @@ HStatus HFnMesh::setFaceVertexNormals(const HVectorArray& normals, const HIntArr
             return HStatus(HStatus::kInvalidParameter);
         }
         std::vector<size_t> indices;
-        for (unsigned i = 0; i < vertexList.length(); ++i) {
-            size_t index = 0;
-            HStatus s = getAtFaceVertex(m, polygonList[i], vertexList[i], index);
-            if (!s) {
-                return s;
-            }
-            indices.push_back(index);
+        HStatus s = faceVertexIndices(m, polygonList, vertexList, indices);
+        if (!s) {
+            return s;
         }
         for (unsigned i = 0; i < indices.size(); ++i) {
-            m.normals[indices[i] * 3] = normals[i].x;
-            m.normals[indices[i] * 3 + 1] = normals[i].y;
-            m.normals[indices[i] * 3 + 2] = normals[i].z;
-            m.normalLocked[indices[i]] = 1;
+            setLockedNormalAt(m, indices[i], normals[i]);
         }
         return HStatus(HStatus::kSuccess);
     });
@@ -828,18 +857,12 @@ namespace {
 HStatus lockVertices(const std::shared_ptr<hoxa::HostNode>& node, const HIntArray& vertexList, bool lock)
 {
     return withMesh(node, true, [&](HostMesh& m) {
-        for (unsigned i = 0; i < vertexList.length(); ++i) {
-            if (!validIndex(vertexList[i], m.points.size() / 3)) {
-                return HStatus(HStatus::kInvalidParameter);
-            }
+        if (!validVertices(m, vertexList)) {
+            return HStatus(HStatus::kInvalidParameter);
         }
         for (unsigned i = 0; i < vertexList.length(); ++i) {
             for (size_t fv : m.faceVerticesOf(vertexList[i])) {
-                if (lock && !m.normalLocked[fv]) {
-                    size_t f = m.faceOfFaceVertex(fv);
-                    m.faceVertexNormal(f, fv - m.faceOffset(f), &m.normals[fv * 3]);
-                }
-                m.normalLocked[fv] = lock ? 1 : 0;
+                lockNormalAt(m, fv, lock);
             }
         }
         return HStatus(HStatus::kSuccess);
@@ -854,20 +877,12 @@ HStatus lockFaceVertices(const std::shared_ptr<hoxa::HostNode>& node, const HInt
             return HStatus(HStatus::kInvalidParameter);
         }
         std::vector<size_t> indices;
-        for (unsigned i = 0; i < vertexList.length(); ++i) {
-            size_t index = 0;
-            HStatus s = getAtFaceVertex(m, polygonList[i], vertexList[i], index);
-            if (!s) {
-                return s;
-            }
-            indices.push_back(index);
+        HStatus s = faceVertexIndices(m, polygonList, vertexList, indices);
+        if (!s) {
+            return s;
         }
         for (size_t fv : indices) {
-            if (lock && !m.normalLocked[fv]) {
-                size_t f = m.faceOfFaceVertex(fv);
-                m.faceVertexNormal(f, fv - m.faceOffset(f), &m.normals[fv * 3]);
-            }
-            m.normalLocked[fv] = lock ? 1 : 0;
+            lockNormalAt(m, fv, lock);
         }
         return HStatus(HStatus::kSuccess);
     });
@@ -910,12 +925,8 @@ bool HFnMesh::isNormalLocked(int normalId, HStatus* status) const
 
 int HFnMesh::numColors(HStatus* status) const
 {
-    int count = 0;
-    hSetStatus(status, withMesh(hostNode(), false, [&](HostMesh& m) {
-                   count = static_cast<int>(std::count(m.colorSet.begin(), m.colorSet.end(), 1));
-                   return HStatus(HStatus::kSuccess);
-               }));
-    return count;
+    return meshCount(hostNode(), status,
+                     [](const HostMesh& m) { return std::count(m.colorSet.begin(), m.colorSet.end(), 1); });
 }
 
 HStatus HFnMesh::setVertexColor(const HColor& color, int vertexId, HDGModifier* modifier)
@@ -933,19 +944,12 @@ HStatus HFnMesh::setVertexColors(const HColorArray& colors, const HIntArray& ver
         if (colors.length() != vertexList.length()) {
             return HStatus(HStatus::kInvalidParameter);
         }
-        for (unsigned i = 0; i < vertexList.length(); ++i) {
-            if (!validIndex(vertexList[i], m.points.size() / 3)) {
-                return HStatus(HStatus::kInvalidParameter);
-            }
+        if (!validVertices(m, vertexList)) {
+            return HStatus(HStatus::kInvalidParameter);
         }
         for (unsigned i = 0; i < vertexList.length(); ++i) {
             for (size_t fv : m.faceVerticesOf(vertexList[i])) {
-                const HColor& c = colors[i];
-                m.colors[fv * 4] = c.r;
-                m.colors[fv * 4 + 1] = c.g;
-                m.colors[fv * 4 + 2] = c.b;
-                m.colors[fv * 4 + 3] = c.a;
-                m.colorSet[fv] = 1;
+                setColorAt(m, fv, colors[i]);
             }
         }
         return HStatus(HStatus::kSuccess);
@@ -971,22 +975,12 @@ HStatus HFnMesh::setFaceVertexColors(const HColorArray& colors, const HIntArray&
             return HStatus(HStatus::kInvalidParameter);
         }
         std::vector<size_t> indices;
-        for (unsigned i = 0; i < vertexList.length(); ++i) {
-            size_t index = 0;
-            HStatus s = getAtFaceVertex(m, polygonList[i], vertexList[i], index);
-            if (!s) {
-                return s;
-            }
-            indices.push_back(index);
+        HStatus s = faceVertexIndices(m, polygonList, vertexList, indices);
+        if (!s) {
+            return s;
         }
         for (unsigned i = 0; i < indices.size(); ++i) {
-            const HColor& c = colors[i];
-            size_t fv = indices[i];
-            m.colors[fv * 4] = c.r;
-            m.colors[fv * 4 + 1] = c.g;
-            m.colors[fv * 4 + 2] = c.b;
-            m.colors[fv * 4 + 3] = c.a;
-            m.colorSet[fv] = 1;
+            setColorAt(m, indices[i], colors[i]);
         }
         return HStatus(HStatus::kSuccess);
     });

@@ -1,40 +1,21 @@
 #include "api/HItMeshPolygon.h"
 
 #include "api/HFnSingleIndexedComponent.h"
+#include "api/MeshComponentWalk.h"
 #include "host/HostComponent.h"
 #include "host/HostMesh.h"
 #include "host/HostNode.h"
 #include "host/HostNodeType.h"
 #include "host/HostSession.h"
 
-namespace {
-
-std::shared_ptr<hoxa::HostNode> meshNode(const std::shared_ptr<hoxa::HostNode>& node)
-{
-    if (!node || !node->alive) {
-        return nullptr;
-    }
-    if (node->type->isA("mesh")) {
-        return node;
-    }
-    for (hoxa::HostNode* child : node->children) {
-        if (child->alive && child->type->isA("mesh")) {
-            return hoxa::HostSession::instance().scene().shared(child);
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
-
 HItMeshPolygon::HItMeshPolygon(const HObject& polyObject, HStatus* status)
 {
-    start(meshNode(std::dynamic_pointer_cast<hoxa::HostNode>(polyObject.impl())), HObject::kNullObj, status);
+    start(meshwalk::meshNode(std::dynamic_pointer_cast<hoxa::HostNode>(polyObject.impl())), HObject::kNullObj, status);
 }
 
 HItMeshPolygon::HItMeshPolygon(const HDagPath& path, const HObject& component, HStatus* status)
 {
-    start(meshNode(path.nodes().empty() ? nullptr : path.nodes().back()), component, status);
+    start(meshwalk::meshNode(path.nodes().empty() ? nullptr : path.nodes().back()), component, status);
 }
 
 HItMeshPolygon::~HItMeshPolygon() = default;
@@ -54,17 +35,7 @@ void HItMeshPolygon::start(const std::shared_ptr<hoxa::HostNode>& mesh, const HO
         hSetStatus(status, HStatus::kInvalidParameter);
         return;
     }
-    if (c && !c->complete) {
-        for (const auto& e : c->elements) {
-            if (e[0] >= 0 && e[0] < count) {
-                mPolygons.push_back(e[0]);
-            }
-        }
-    } else {
-        for (int i = 0; i < count; ++i) {
-            mPolygons.push_back(i);
-        }
-    }
+    mPolygons = meshwalk::indicesToWalk(c.get(), count);
     hSetStatus(status, HStatus::kSuccess);
 }
 

@@ -1,6 +1,7 @@
 #include "api/HItMeshVertex.h"
 
 #include "api/HFnSingleIndexedComponent.h"
+#include "api/MeshComponentWalk.h"
 #include "host/HostComponent.h"
 #include "host/HostMesh.h"
 #include "host/HostNode.h"
@@ -9,34 +10,14 @@
 
 #include <cmath>
 
-namespace {
-
-std::shared_ptr<hoxa::HostNode> meshNode(const std::shared_ptr<hoxa::HostNode>& node)
-{
-    if (!node || !node->alive) {
-        return nullptr;
-    }
-    if (node->type->isA("mesh")) {
-        return node;
-    }
-    for (hoxa::HostNode* child : node->children) {
-        if (child->alive && child->type->isA("mesh")) {
-            return hoxa::HostSession::instance().scene().shared(child);
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
-
 HItMeshVertex::HItMeshVertex(const HObject& polyObject, HStatus* status)
 {
-    start(meshNode(std::dynamic_pointer_cast<hoxa::HostNode>(polyObject.impl())), HObject::kNullObj, status);
+    start(meshwalk::meshNode(std::dynamic_pointer_cast<hoxa::HostNode>(polyObject.impl())), HObject::kNullObj, status);
 }
 
 HItMeshVertex::HItMeshVertex(const HDagPath& path, const HObject& component, HStatus* status)
 {
-    start(meshNode(path.nodes().empty() ? nullptr : path.nodes().back()), component, status);
+    start(meshwalk::meshNode(path.nodes().empty() ? nullptr : path.nodes().back()), component, status);
 }
 
 HItMeshVertex::~HItMeshVertex() = default;
@@ -54,17 +35,7 @@ void HItMeshVertex::start(const std::shared_ptr<hoxa::HostNode>& mesh, const HOb
     }
     mMesh = std::make_unique<hoxa::HostMesh>(hoxa::HostMesh::load(hoxa::HostSession::instance().scene(), mesh));
     int count = static_cast<int>(mMesh->points.size() / 3);
-    if (c && !c->complete) {
-        for (const auto& e : c->elements) {
-            if (e[0] >= 0 && e[0] < count) {
-                mVertices.push_back(e[0]);
-            }
-        }
-    } else {
-        for (int i = 0; i < count; ++i) {
-            mVertices.push_back(i);
-        }
-    }
+    mVertices = meshwalk::indicesToWalk(c.get(), count);
     hSetStatus(status, HStatus::kSuccess);
 }
 

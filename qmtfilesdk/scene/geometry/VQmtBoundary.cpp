@@ -1,6 +1,7 @@
 #include "scene/geometry/VQmtBoundary.h"
 
 #include "object/VQmtSdkManager.h"
+#include "scene/geometry/CloneGeometry.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "scene/geometry/VQmtNurbsCurve.h"
 
@@ -66,20 +67,7 @@ int VQmtBoundary::Compare(VQmtObject* other, eQmtCompare mode)
 
 VQmtObject* VQmtBoundary::Clone(VQmtObject* container, ECloneType type) const
 {
-    VQmtBoundary* clone = nullptr;
-    if (type == eReferenceClone) {
-        clone = CreateForClone(GetQmtSdkManager(), GetName(), this);
-    } else if (type == eFullClone) {
-        clone = Create(GetQmtSdkManager(), GetName());
-    }
-    if (clone == nullptr) {
-        return nullptr;
-    }
-    *clone = *this;
-    if (container != nullptr) {
-        container->GetRootProperty().ConnectSrcObject(clone);
-    }
-    return clone;
+    return CloneGeometry(*this, container, type);
 }
 
 // ---- Curves ------------------------------------------------------------------------

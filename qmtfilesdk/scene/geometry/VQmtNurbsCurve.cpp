@@ -1,8 +1,9 @@
 #include "scene/geometry/VQmtNurbsCurve.h"
 
 #include "object/VQmtSdkManager.h"
+#include "scene/geometry/CloneGeometry.h"
+#include "scene/geometry/ControlPointWeights.h"
 
-#include <cmath>
 #include <new>
 
 QMT_OBJECT_IMPLEMENT(VQmtNurbsCurve)
@@ -111,14 +112,7 @@ int VQmtNurbsCurve::GetSpanCount() const
 
 bool VQmtNurbsCurve::IsRational()
 {
-    const int count = GetControlPointsCount();
-    const VQmtVector4* points = GetControlPoints();
-    for (int i = 0; i < count; ++i) {
-        if (std::fabs(points[i][3] - 1.0) > 1e-6) {
-            return true;
-        }
-    }
-    return false;
+    return HasRationalWeight(GetControlPoints(), GetControlPointsCount());
 }
 
 bool VQmtNurbsCurve::FullMultiplicity()
@@ -189,18 +183,5 @@ VQmtNurbsCurve& VQmtNurbsCurve::operator=(const VQmtNurbsCurve& source)
 
 VQmtObject* VQmtNurbsCurve::Clone(VQmtObject* container, ECloneType type) const
 {
-    VQmtNurbsCurve* clone = nullptr;
-    if (type == eReferenceClone) {
-        clone = CreateForClone(GetQmtSdkManager(), GetName(), this);
-    } else if (type == eFullClone) {
-        clone = Create(GetQmtSdkManager(), GetName());
-    }
-    if (clone == nullptr) {
-        return nullptr;
-    }
-    *clone = *this;
-    if (container != nullptr) {
-        container->GetRootProperty().ConnectSrcObject(clone);
-    }
-    return clone;
+    return CloneGeometry(*this, container, type);
 }

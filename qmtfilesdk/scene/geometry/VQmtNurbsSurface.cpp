@@ -1,10 +1,11 @@
 #include "scene/geometry/VQmtNurbsSurface.h"
 
 #include "object/VQmtSdkManager.h"
+#include "scene/geometry/CloneGeometry.h"
+#include "scene/geometry/ControlPointWeights.h"
 #include "scene/graph/VQmtNode.h"
 
 #include <climits>
-#include <cmath>
 #include <new>
 
 QMT_OBJECT_IMPLEMENT(VQmtNurbsSurface)
@@ -149,14 +150,7 @@ void VQmtNurbsSurface::SetStep(int uStep, int vStep)
 
 bool VQmtNurbsSurface::IsRational()
 {
-    const int count = GetControlPointsCount();
-    const VQmtVector4* points = GetControlPoints();
-    for (int i = 0; i < count; ++i) {
-        if (std::fabs(points[i][3] - 1.0) > 1e-6) {
-            return true;
-        }
-    }
-    return false;
+    return HasRationalWeight(GetControlPoints(), GetControlPointsCount());
 }
 
 // ---- Curves on the surface ------------------------------------------------------------
@@ -251,18 +245,5 @@ VQmtNurbsSurface& VQmtNurbsSurface::operator=(const VQmtNurbsSurface& source)
 
 VQmtObject* VQmtNurbsSurface::Clone(VQmtObject* container, ECloneType type) const
 {
-    VQmtNurbsSurface* clone = nullptr;
-    if (type == eReferenceClone) {
-        clone = CreateForClone(GetQmtSdkManager(), GetName(), this);
-    } else if (type == eFullClone) {
-        clone = Create(GetQmtSdkManager(), GetName());
-    }
-    if (clone == nullptr) {
-        return nullptr;
-    }
-    *clone = *this;
-    if (container != nullptr) {
-        container->GetRootProperty().ConnectSrcObject(clone);
-    }
-    return clone;
+    return CloneGeometry(*this, container, type);
 }

@@ -2,6 +2,7 @@
 
 #include "animation/take/VQmtTakeNode.h"
 #include "object/VQmtSdkManager.h"
+#include "scene/geometry/CloneGeometry.h"
 #include "scene/geometry/VQmtBoundary.h"
 #include "scene/geometry/VQmtNurbsSurface.h"
 #include "scene/graph/VQmtNode.h"
@@ -42,20 +43,7 @@ int VQmtTrimNurbsSurface::Compare(VQmtObject* other, eQmtCompare mode)
 
 VQmtObject* VQmtTrimNurbsSurface::Clone(VQmtObject* container, ECloneType type) const
 {
-    VQmtTrimNurbsSurface* clone = nullptr;
-    if (type == eReferenceClone) {
-        clone = CreateForClone(GetQmtSdkManager(), GetName(), this);
-    } else if (type == eFullClone) {
-        clone = Create(GetQmtSdkManager(), GetName());
-    }
-    if (clone == nullptr) {
-        return nullptr;
-    }
-    *clone = *this;
-    if (container != nullptr) {
-        container->GetRootProperty().ConnectSrcObject(clone);
-    }
-    return clone;
+    return CloneGeometry(*this, container, type);
 }
 
 // ---- Untrimmed surface -------------------------------------------------------------

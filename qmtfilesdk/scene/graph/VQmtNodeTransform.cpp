@@ -1,6 +1,7 @@
 // The node's pivot sets, transform evaluation from takes and explicit
 // evaluation state.
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -74,6 +75,35 @@ VQmtNode* SourceNodeOf(const VQmtNode* node, const char* propertyName)
     return source != nullptr ? dynamic_cast<VQmtNode*>(source) : nullptr;
 }
 
+template <typename F>
+void ForEachChild(const VQmtNode* node, F&& visit)
+{
+    const int children = ChildCountOf(node);
+    for (int i = 0; i < children; ++i) {
+        if (VQmtNode* child = ChildOf(node, i)) {
+            visit(child);
+        }
+    }
+}
+
+// ---- Takes and curves ----------------------------------------------------------------------------
+
+VQmtTakeNode* CurrentTakeOf(const VQmtNode* node)
+{
+    const int current = node->GetCurrentTakeNodeIndex();
+    return current >= 0 && current < node->GetTakeNodeCount() ? node->GetTakeNode(current) : nullptr;
+}
+
+// The curve node of one channel ("T", "R", "S") of a property in a take.
+VFCurveNode* ChannelCurveNode(VQmtProperty& property, const char* takeName, const char* channel)
+{
+    VFCurveNode* node = property.GetVFCurveNode(false, takeName);
+    if (node != nullptr && strcmp(node->GetName(), channel) != 0) {
+        node = node->FindRecursive(channel);
+    }
+    return node;
+}
+
 // ---- Property access by name ------------------------------------------------------------------
 
 bool ReadVector(const VQmtNode* node, const char* name, VQmtVector4& out)
@@ -135,6 +165,20 @@ void WriteEnum(VQmtNode* node, const char* name, int value)
         const EQmtType type = property.GetPropertyDataType().GetType() == eQmtEnum ? eQmtEnum : eQmtInteger;
         property.Set(&value, type, true);
     }
+}
+
+// The node's three limits with the prefix of their properties' names.
+struct LimitGroup
+{
+    const char* mPrefix;
+    VQmtLimits* mLimit;
+};
+
+std::array<LimitGroup, 3> LimitGroupsOf(VQmtNodeLimits& limits)
+{
+    return {{{"Translation", &limits.mTranslationLimits},
+             {"Rotation", &limits.mRotationLimits},
+             {"Scaling", &limits.mScalingLimits}}};
 }
 
 // ---- Matrix helpers (row vectors; A · B applies A first) ------------------------------------------
@@ -260,6 +304,54 @@ void LookAtFrame(VgeRMatrix& grm, const VQmtVector4& position, const VQmtVector4
     Mul3(grm, pt, frame);
 }
 
+// Mirrors one pivot item into the transform the evaluation uses: the item's
+// flag is set while any of x, y, z is other than 0. Items the transform does
+// not hold are left alone.
+void MirrorPivotItem(VPLTransform& t, Pivot::EItem which, const VQmtVector4& value)
+{
+    const bool present = AnyNonZero(value);
+    auto mirrorPoint = [&](uint32_t bit, VgeTVector& target) {
+        if (present) {
+            t.mPivotFlags |= bit;
+        } else {
+            t.mPivotFlags &= ~bit;
+        }
+        target[0] = value[0];
+        target[1] = value[1];
+        target[2] = value[2];
+    };
+    auto mirrorRotation = [&](uint32_t bit, VgeRMatrix& target) {
+        if (present) {
+            t.mRotationSpaceFlags |= bit;
+        } else {
+            t.mRotationSpaceFlags &= ~bit;
+        }
+        EulerXYZ(target, value);
+    };
+    switch (which) {
+    case Pivot::eRotationOffset:
+        mirrorPoint(VPLTransform::eROTATION_OFFSET, t.mRotationOffset);
+        break;
+    case Pivot::eRotationPivot:
+        mirrorPoint(VPLTransform::eROTATION_PIVOT, t.mRotationPivot);
+        break;
+    case Pivot::eScalingOffset:
+        mirrorPoint(VPLTransform::eSCALING_OFFSET, t.mScalingOffset);
+        break;
+    case Pivot::eScalingPivot:
+        mirrorPoint(VPLTransform::eSCALING_PIVOT, t.mScalingPivot);
+        break;
+    case Pivot::ePreRotation:
+        mirrorRotation(VPLTransform::ePRE_ROTATION, t.mPreRotation);
+        break;
+    case Pivot::ePostRotation:
+        mirrorRotation(VPLTransform::ePOST_ROTATION, t.mPostRotation);
+        break;
+    default:
+        break;
+    }
+}
+
 // What a global composition needs from the parent.
 struct ParentFrame
 {
@@ -307,48 +399,7 @@ void VQmtNode::SetPivotVector(EPivotSet set, int item, const VQmtVector4& value)
         in.mPivots.GetForWrite(s).Set(which, value);
     }
     if (s == eSourcePivotSet) {
-        VPLTransform& t = in.mTransform;
-        const bool present = AnyNonZero(value);
-        auto mirrorPoint = [&](uint32_t bit, VgeTVector& target) {
-            if (present) {
-                t.mPivotFlags |= bit;
-            } else {
-                t.mPivotFlags &= ~bit;
-            }
-            target[0] = value[0];
-            target[1] = value[1];
-            target[2] = value[2];
-        };
-        auto mirrorRotation = [&](uint32_t bit, VgeRMatrix& target) {
-            if (present) {
-                t.mRotationSpaceFlags |= bit;
-            } else {
-                t.mRotationSpaceFlags &= ~bit;
-            }
-            EulerXYZ(target, value);
-        };
-        switch (which) {
-        case Pivot::eRotationOffset:
-            mirrorPoint(VPLTransform::eROTATION_OFFSET, t.mRotationOffset);
-            break;
-        case Pivot::eRotationPivot:
-            mirrorPoint(VPLTransform::eROTATION_PIVOT, t.mRotationPivot);
-            break;
-        case Pivot::eScalingOffset:
-            mirrorPoint(VPLTransform::eSCALING_OFFSET, t.mScalingOffset);
-            break;
-        case Pivot::eScalingPivot:
-            mirrorPoint(VPLTransform::eSCALING_PIVOT, t.mScalingPivot);
-            break;
-        case Pivot::ePreRotation:
-            mirrorRotation(VPLTransform::ePRE_ROTATION, t.mPreRotation);
-            break;
-        case Pivot::ePostRotation:
-            mirrorRotation(VPLTransform::ePOST_ROTATION, t.mPostRotation);
-            break;
-        default:
-            break;
-        }
+        MirrorPivotItem(in.mTransform, which, value);
     }
     VQmtNode_internal::TransformChanged();
 }
@@ -528,12 +579,7 @@ void VQmtNode::ResetPivotSet(EPivotSet set)
     if (s == eSourcePivotSet) {
         in.mTransform.mRotationSpaceForLimitOnly = false;
     }
-    const int children = ChildCountOf(this);
-    for (int i = 0; i < children; ++i) {
-        if (VQmtNode* child = ChildOf(this, i)) {
-            child->ResetPivotSet(set);
-        }
-    }
+    ForEachChild(this, [&](VQmtNode* child) { child->ResetPivotSet(set); });
 }
 
 void VQmtNode::LoadPivotSet(int set)
@@ -543,32 +589,10 @@ void VQmtNode::LoadPivotSet(int set)
     VPLTransform& t = in.mTransform;
     t.mRotationOrder.SetOrderCode(2 * static_cast<int>(pivot.mRotationOrder));
     t.mRotationSpaceForLimitOnly = pivot.mRotationSpaceForLimitOnly;
-    auto point = [&](Pivot::EItem item, uint32_t bit, VgeTVector& target) {
-        const VQmtVector4& v = pivot.Get(item);
-        if (AnyNonZero(v)) {
-            t.mPivotFlags |= bit;
-        } else {
-            t.mPivotFlags &= ~bit;
-        }
-        target[0] = v[0];
-        target[1] = v[1];
-        target[2] = v[2];
-    };
-    auto rotation = [&](Pivot::EItem item, uint32_t bit, VgeRMatrix& target) {
-        const VQmtVector4& v = pivot.Get(item);
-        if (AnyNonZero(v)) {
-            t.mRotationSpaceFlags |= bit;
-        } else {
-            t.mRotationSpaceFlags &= ~bit;
-        }
-        EulerXYZ(target, v);
-    };
-    point(Pivot::eRotationOffset, VPLTransform::eROTATION_OFFSET, t.mRotationOffset);
-    point(Pivot::eRotationPivot, VPLTransform::eROTATION_PIVOT, t.mRotationPivot);
-    rotation(Pivot::ePreRotation, VPLTransform::ePRE_ROTATION, t.mPreRotation);
-    rotation(Pivot::ePostRotation, VPLTransform::ePOST_ROTATION, t.mPostRotation);
-    point(Pivot::eScalingOffset, VPLTransform::eSCALING_OFFSET, t.mScalingOffset);
-    point(Pivot::eScalingPivot, VPLTransform::eSCALING_PIVOT, t.mScalingPivot);
+    for (Pivot::EItem item : {Pivot::eRotationOffset, Pivot::eRotationPivot, Pivot::ePreRotation,
+                              Pivot::ePostRotation, Pivot::eScalingOffset, Pivot::eScalingPivot}) {
+        MirrorPivotItem(t, item, pivot.Get(item));
+    }
 }
 
 void VQmtNode::PivotSetToPLTransform(EPivotSet set)
@@ -631,15 +655,7 @@ void VQmtNode::UpdatePropertiesFromPivotsAndLimits()
     WriteBool(this, "RotationSpaceForLimitOnly", pivot.mRotationSpaceForLimitOnly);
     WriteBool(this, "QuaternionInterpolate", pivot.mUseQuaternionForInterpolation);
 
-    VQmtNodeLimits& limits = *mInternal->mLimits;
-    const struct
-    {
-        const char* mPrefix;
-        VQmtLimits* mLimit;
-    } groups[3] = {{"Translation", &limits.mTranslationLimits},
-                   {"Rotation", &limits.mRotationLimits},
-                   {"Scaling", &limits.mScalingLimits}};
-    for (const auto& group : groups) {
+    for (const LimitGroup& group : LimitGroupsOf(*mInternal->mLimits)) {
         const VString prefix(group.mPrefix);
         bool axes[3];
         WriteBool(this, VString(prefix + "Active"), group.mLimit->GetActive());
@@ -699,15 +715,7 @@ void VQmtNode::UpdatePivotsAndLimitsFromProperties()
         }
     }
 
-    VQmtNodeLimits& limits = *mInternal->mLimits;
-    const struct
-    {
-        const char* mPrefix;
-        VQmtLimits* mLimit;
-    } groups[3] = {{"Translation", &limits.mTranslationLimits},
-                   {"Rotation", &limits.mRotationLimits},
-                   {"Scaling", &limits.mScalingLimits}};
-    for (const auto& group : groups) {
+    for (const LimitGroup& group : LimitGroupsOf(*mInternal->mLimits)) {
         const VString prefix(group.mPrefix);
         bool active = group.mLimit->GetActive();
         ReadBool(this, VString(prefix + "Active"), active);
@@ -738,10 +746,7 @@ void VQmtNode::UpdatePivotsAndLimitsFromProperties()
         const int takes = GetTakeNodeCount();
         for (int i = 0; rotation.IsValid() && i < takes; ++i) {
             VQmtTakeNode* take = GetTakeNode(i);
-            VFCurveNode* node = take != nullptr ? rotation.GetVFCurveNode(false, take->GetName()) : nullptr;
-            if (node != nullptr && strcmp(node->GetName(), "R") != 0) {
-                node = node->FindRecursive("R");
-            }
+            VFCurveNode* node = take != nullptr ? ChannelCurveNode(rotation, take->GetName(), "R") : nullptr;
             if (node != nullptr) {
                 node->SetUseQuaternion(true);
             }
@@ -773,13 +778,9 @@ VQmtVector4& VQmtNode::EvaluateLocalChannel(int channel, bool currentTake, VTime
     int curveUpdateId = 0;
     int curveValuesUpdateId = 0;
     if (currentTake && property.IsValid()) {
-        const int current = GetCurrentTakeNodeIndex();
-        VQmtTakeNode* take = current >= 0 && current < GetTakeNodeCount() ? GetTakeNode(current) : nullptr;
+        VQmtTakeNode* take = CurrentTakeOf(this);
         if (take != nullptr && take->GetName() != nullptr) {
-            curveNode = property.GetVFCurveNode(false, take->GetName());
-            if (curveNode != nullptr && strcmp(curveNode->GetName(), kChannelNames[channel]) != 0) {
-                curveNode = curveNode->FindRecursive(kChannelNames[channel]);
-            }
+            curveNode = ChannelCurveNode(property, take->GetName(), kChannelNames[channel]);
         }
         if (curveNode != nullptr) {
             curveUpdateId = curveNode->GetUpdateId();
@@ -1108,12 +1109,7 @@ void VQmtNode::SetLocalStateId(unsigned int id, bool recursive)
 {
     mInternal->mEvaluationState.mLocalId = id;
     if (recursive) {
-        const int children = ChildCountOf(this);
-        for (int i = 0; i < children; ++i) {
-            if (VQmtNode* child = ChildOf(this, i)) {
-                child->SetLocalStateId(id, true);
-            }
-        }
+        ForEachChild(this, [&](VQmtNode* child) { child->SetLocalStateId(id, true); });
     }
 }
 
@@ -1121,12 +1117,7 @@ void VQmtNode::SetGlobalStateId(unsigned int id, bool recursive)
 {
     mInternal->mEvaluationState.mGlobalId = id;
     if (recursive) {
-        const int children = ChildCountOf(this);
-        for (int i = 0; i < children; ++i) {
-            if (VQmtNode* child = ChildOf(this, i)) {
-                child->SetGlobalStateId(id, true);
-            }
-        }
+        ForEachChild(this, [&](VQmtNode* child) { child->SetGlobalStateId(id, true); });
     }
 }
 
@@ -1190,12 +1181,7 @@ void VQmtNode::ComputeGlobalState(unsigned int id, bool recursive, EPivotSet set
         LoadPivotSet(eSourcePivotSet);
     }
     if (recursive) {
-        const int children = ChildCountOf(this);
-        for (int i = 0; i < children; ++i) {
-            if (VQmtNode* child = ChildOf(this, i)) {
-                child->ComputeGlobalState(id, true, set, applyTarget);
-            }
-        }
+        ForEachChild(this, [&](VQmtNode* child) { child->ComputeGlobalState(id, true, set, applyTarget); });
     }
 }
 
@@ -1304,12 +1290,7 @@ void VQmtNode::ComputeLocalState(unsigned int id, bool recursive)
     }
 
     if (recursive) {
-        const int children = ChildCountOf(this);
-        for (int i = 0; i < children; ++i) {
-            if (VQmtNode* child = ChildOf(this, i)) {
-                child->ComputeLocalState(id, true);
-            }
-        }
+        ForEachChild(this, [&](VQmtNode* child) { child->ComputeLocalState(id, true); });
     }
 }
 
@@ -1320,12 +1301,7 @@ void VQmtNode::SetLocalStateFromDefaultTake(bool recursive, bool applyLimits)
     const VQmtVector4 S = GetLocalSFromDefaultTake(applyLimits);
     SetLocalState(T, R, S);
     if (recursive) {
-        const int children = ChildCountOf(this);
-        for (int i = 0; i < children; ++i) {
-            if (VQmtNode* child = ChildOf(this, i)) {
-                child->SetLocalStateFromDefaultTake(true, false);
-            }
-        }
+        ForEachChild(this, [&](VQmtNode* child) { child->SetLocalStateFromDefaultTake(true, false); });
     }
 }
 
@@ -1340,12 +1316,7 @@ void VQmtNode::SetLocalStateFromCurrentTake(VTime time, bool recursive, bool app
         SetLocalState(T, R, S);
     }
     if (recursive) {
-        const int children = ChildCountOf(this);
-        for (int i = 0; i < children; ++i) {
-            if (VQmtNode* child = ChildOf(this, i)) {
-                child->SetLocalStateFromCurrentTake(time, true, false);
-            }
-        }
+        ForEachChild(this, [&](VQmtNode* child) { child->SetLocalStateFromCurrentTake(time, true, false); });
     }
 }
 
@@ -1359,12 +1330,7 @@ void VQmtNode::SetDefaultTakeFromLocalState(bool recursive)
     WriteVector(this, kLocalProperties[eChannelR], R);
     WriteVector(this, kLocalProperties[eChannelS], S);
     if (recursive) {
-        const int children = ChildCountOf(this);
-        for (int i = 0; i < children; ++i) {
-            if (VQmtNode* child = ChildOf(this, i)) {
-                child->SetDefaultTakeFromLocalState(true);
-            }
-        }
+        ForEachChild(this, [&](VQmtNode* child) { child->SetDefaultTakeFromLocalState(true); });
     }
 }
 
@@ -1376,8 +1342,7 @@ void VQmtNode::SetCurrentTakeFromLocalState(VTime time, bool recursive)
         WriteVector(this, kLocalProperties[channel], values[channel]);
     }
 
-    const int current = GetCurrentTakeNodeIndex();
-    VQmtTakeNode* take = current >= 0 && current < GetTakeNodeCount() ? GetTakeNode(current) : nullptr;
+    VQmtTakeNode* take = CurrentTakeOf(this);
     if (take != nullptr && take->GetName() != nullptr) {
         const VString takeName(take->GetName());
         for (int channel = 0; channel < 3; ++channel) {
@@ -1401,12 +1366,7 @@ void VQmtNode::SetCurrentTakeFromLocalState(VTime time, bool recursive)
     }
 
     if (recursive) {
-        const int children = ChildCountOf(this);
-        for (int i = 0; i < children; ++i) {
-            if (VQmtNode* child = ChildOf(this, i)) {
-                child->SetCurrentTakeFromLocalState(time, true);
-            }
-        }
+        ForEachChild(this, [&](VQmtNode* child) { child->SetCurrentTakeFromLocalState(time, true); });
     }
 }
 
