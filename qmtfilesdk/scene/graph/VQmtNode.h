@@ -353,6 +353,9 @@ public:
     // moves rotation pivots and offsets into translation offsets.
     void ConvertPivotAnimationRecursive(EPivotSet targetSet, double frameRate, bool keyReduce);
     void ConvertPivotAnimation(EPivotSet targetSet, double frameRate, bool keyReduce);
+    // Bakes every pivot of the subtree into its animation: both sets end
+    // neutral and the animation gives the motion the source set gave.
+    void ResetPivotSetAndConvertAnimation(double frameRate, bool keyReduce);
 
     // Drops the cached local and global transforms. Evaluation also notices
     // by itself every change of what it depends on.

@@ -439,3 +439,10 @@ void VQmtNode::ConvertPivotAnimation(EPivotSet targetSet, double frameRate, bool
         if (VQmtNode* child = GetChild(i))
             child->ConvertPivotAnimation(targetSet, frameRate, keyReduce);
 }
+
+void VQmtNode::ResetPivotSetAndConvertAnimation(double frameRate, bool keyReduce)
+{
+    ResetPivotSet(eDestinationPivotSet);
+    ConvertPivotAnimationRecursive(eDestinationPivotSet, frameRate, keyReduce);
+    ResetPivotSet(eSourcePivotSet);
+}

@@ -76,9 +76,7 @@ protected:
     static void ResetAndConvert(VQmtNode* node)
     {
         UseBothSets(node);
-        node->ResetPivotSet(kDestination);
-        node->ConvertPivotAnimationRecursive(kDestination, 30.0, false);
-        node->ResetPivotSet(kSource);
+        node->ResetPivotSetAndConvertAnimation(30.0, false);
         node->UpdatePropertiesFromPivotsAndLimits();
     }
 };
