@@ -1,4 +1,5 @@
 #include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtPose.h"
 
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtDataTypes.h"
@@ -161,6 +162,19 @@ void VQmtNode::Destruct(bool recursive, bool dependents)
             }
         }
         mState->mCharacterLinks.Clear();
+    }
+
+    // No pose may keep an entry for a node that is going away.
+    if (VQmtSdkManager* manager = GetQmtSdkManager()) {
+        VArrayTemplate<VQmtPose*> poses;
+        VArrayTemplate<int> indexes;
+        VQmtPose::GetPosesContaining(*manager, this, poses, indexes);
+        for (int i = 0; i < poses.GetCount(); ++i) {
+            const int index = poses[i]->Find(this);
+            if (index >= 0) {
+                poses[i]->Remove(index);
+            }
+        }
     }
 
     VQmtTakeNodeContainer::Destruct(recursive, dependents);

@@ -313,3 +313,18 @@ TEST_F(VQmtPoseTest, MismatchedLinkMatrixIsReported)
     EXPECT_EQ(0, notification.GetEntry(2)->GetDetailsCount());
     EXPECT_FALSE(pose->IsValidBindPoseVerbose(mRoot, nullptr, 0.0001));
 }
+
+TEST_F(VQmtPoseTest, DestroyingANodeTakesItsEntryOutOfEveryPose)
+{
+    VQmtPose* rest = VQmtPose::Create(mScene, "rest");
+    VQmtPose* bind = VQmtPose::Create(mScene, "bind");
+    bind->SetIsBindPose(true);
+    rest->Add(mA, Translation(0, 0, 0));
+    rest->Add(mB, Translation(0, 0, 0));
+    bind->Add(mA, Translation(0, 0, 0));
+
+    mA->Destroy();
+    EXPECT_EQ(1, rest->GetEntryCount());
+    EXPECT_EQ(0, rest->Find(mB));
+    EXPECT_EQ(0, bind->GetEntryCount());
+}
