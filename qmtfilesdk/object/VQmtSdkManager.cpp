@@ -1,4 +1,5 @@
 #include "object/VQmtSdkManager.h"
+#include "base/math/VQmtMatrix.h"
 
 #include "base/containers/VQmtStringSymbol.h"
 #include "base/containers/VSet2.h"
@@ -115,6 +116,7 @@
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
 #include "vqmtio/VQmtXRefManager.h"
 
+#include <cmath>
 #include <cstring>
 
 // Class registry order: the class names, byte-wise.
@@ -1092,6 +1094,115 @@ VString VQmtSdkManager::PrefixName(const char* prefix, const char* name)
         return prefixed;
     }
     return result;
+}
+
+// ---- Bind poses -----------------------------------------------------------------------------
+
+int VQmtSdkManager::GetBindPoseCount(VQmtScene* scene) const
+{
+    if (scene == nullptr) {
+        return 0;
+    }
+    int count = 0;
+    for (int i = 0; i < scene->GetPoseCount(); ++i) {
+        VQmtPose* pose = scene->GetPose(i);
+        if (pose != nullptr && pose->GetIsBindPose()) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+namespace {
+
+// The twelve elements of the upper three columns, compared with a tolerance
+// of 0.5.
+bool SameUpperColumns(const VQmtXMatrix& a, const VQmtXMatrix& b)
+{
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            if (std::fabs(a.Get(row, column) - b.Get(row, column)) > 0.5) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void VQmtSdkManager::CreateMissingBindPoses(VQmtScene* scene)
+{
+    if (scene == nullptr) {
+        return;
+    }
+    VQmtPose* created = nullptr;
+    const VQmtXMatrix identity;
+    for (int n = 0; n < GetNodeCount(); ++n) {
+        VQmtNode* node = GetNode(n);
+        VQmtGeometry* geometry = node != nullptr ? node->GetGeometry() : nullptr;
+        if (geometry == nullptr) {
+            continue;
+        }
+        VArrayTemplate<VQmtPose*> poses;
+        VArrayTemplate<int> indexes;
+        const bool covered = VQmtPose::GetBindPoseContaining(*this, node, poses, indexes);
+        bool coveredByNew = false;
+        for (int i = 0; created != nullptr && i < poses.GetCount(); ++i) {
+            coveredByNew = coveredByNew || poses[i] == created;
+        }
+        if (geometry->GetDeformerCount(VQmtDeformer::eSKIN) < 1 || (covered && !coveredByNew)) {
+            continue;
+        }
+        VQmtSkin* skin = dynamic_cast<VQmtSkin*>(geometry->GetDeformer(0, VQmtDeformer::eSKIN));
+        if (skin == nullptr) {
+            continue;
+        }
+        const int clusters = skin->GetClusterCount();
+        bool linksAreIdentity = clusters > 0;
+        bool transformsAgree = true;
+        VQmtXMatrix first;
+        for (int c = 0; c < clusters; ++c) {
+            VQmtCluster* cluster = skin->GetCluster(c);
+            if (cluster == nullptr) {
+                continue;
+            }
+            VQmtXMatrix transform;
+            VQmtXMatrix link;
+            cluster->GetTransformMatrix(transform);
+            cluster->GetTransformLinkMatrix(link);
+            if (c == 0) {
+                first = transform;
+            }
+            linksAreIdentity = linksAreIdentity && SameUpperColumns(link, identity);
+            transformsAgree = transformsAgree && SameUpperColumns(transform, first);
+        }
+        if (linksAreIdentity && !transformsAgree) {
+            // Nothing tells where such a skin was bound: stop here rather
+            // than record a pose that would deform it wrongly.
+            return;
+        }
+        if (created == nullptr) {
+            created = VQmtPose::Create(this, "QmtSDKBindPose");
+            if (created == nullptr) {
+                return;
+            }
+            created->SetIsBindPose(true);
+            scene->AddPose(created);
+        }
+        for (int c = 0; c < clusters; ++c) {
+            VQmtCluster* cluster = skin->GetCluster(c);
+            VQmtNode* link = cluster != nullptr ? cluster->GetLink() : nullptr;
+            if (link == nullptr) {
+                continue;
+            }
+            VQmtXMatrix matrix;
+            if (c == 0) {
+                created->Add(node, VQmtMatrix(cluster->GetTransformMatrix(matrix)), false, true);
+            }
+            created->Add(link, VQmtMatrix(cluster->GetTransformLinkMatrix(matrix)), false, true);
+        }
+    }
 }
 
 // ---- Plug-ins -------------------------------------------------------------------------------

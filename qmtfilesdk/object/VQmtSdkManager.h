@@ -153,6 +153,11 @@ public:
     // The name with its class prefix (up to the first "::") replaced by prefix.
     static VString PrefixName(const char* prefix, const char* name);
 
+    // Bind poses: how many poses of the scene are bind poses, and one new
+    // bind pose "QmtSDKBindPose" for every skinned geometry that has none.
+    int GetBindPoseCount(VQmtScene* scene) const;
+    void CreateMissingBindPoses(VQmtScene* scene);
+
     // ---- Plug-ins ------------------------------------------------------------
     // Each loads one more loading strategy (of a file, of a folder) with
     // this manager and keeps it; true whatever it brought in.
