@@ -12,7 +12,10 @@
 #include "base/files/VQmtLocalization.h"
 #include "base/files/VQmtLocalizationManager.h"
 #include "base/time/VTimeModes.h"
+#include "scene/geometry/VQmtCache.h"
 #include "scene/geometry/VQmtMesh.h"
+#include "scene/geometry/VQmtProceduralGeometry.h"
+#include "scene/geometry/VQmtVertexCacheDeformer.h"
 #include "scene/geometry/VQmtNurb.h"
 #include "scene/geometry/VQmtPatch.h"
 #include "scene/geometry/VQmtNurbsCurve.h"
@@ -530,11 +533,8 @@ const char* const kWidgetClasses[] = {
 
 } // namespace
 
-// Classes whose owners have not added them yet keep their places in the
-// order below (a parent before its children; of two classes with the same
-// file type the first one holds it): VQmtPose before VQmtCharacterPose,
-// VQmtCache after VQmtIOSettings, VQmtVertexCacheDeformer after VQmtSkin,
-// VQmtShape after VQmtGeometryBase, the concrete geometries after VQmtGeometry.
+// The order below matters: a parent comes before its children, and of two
+// classes with the same file type the first one holds it.
 bool VQmtSdkManager::ClassInit()
 {
     VQmtSdkManager* manager = gsInitializingManager;
@@ -563,6 +563,8 @@ bool VQmtSdkManager::ClassInit()
                   VQmtExposureControl::SdkManagerCreate, "ExposureControl", nullptr, "ExposureControl::");
     RegisterClass(m, VQmtIOSettings::ClassId, "VQmtIOSettings", VQmtObject::ClassId, VQmtIOSettings::SdkManagerCreate,
                   nullptr, nullptr);
+    RegisterClass(m, VQmtCache::ClassId, "VQmtCache", VQmtObject::ClassId, VQmtCache::SdkManagerCreate, "Cache",
+                  nullptr, "Cache::");
     RegisterClass(m, VQmtGlobalSettings::ClassId, "VQmtGlobalSettings", VQmtObject::ClassId,
                   VQmtGlobalSettings::SdkManagerCreate, "GlobalSettings", nullptr);
     RegisterClass(m, VQmtIO::ClassId, "VQmtIO", VQmtObject::ClassId, VQmtIO::SdkManagerCreate, nullptr, nullptr);
@@ -646,6 +648,8 @@ bool VQmtSdkManager::ClassInit()
                   VQmtNodeAttribute::SdkManagerCreate, "NodeAttribute", nullptr, "NodeAttribute::");
     RegisterClass(m, VQmtSkin::ClassId, "VQmtSkin", VQmtDeformer::ClassId, VQmtSkin::SdkManagerCreate, nullptr,
                   nullptr);
+    RegisterClass(m, VQmtVertexCacheDeformer::ClassId, "VQmtVertexCacheDeformer", VQmtDeformer::ClassId,
+                  VQmtVertexCacheDeformer::SdkManagerCreate, nullptr, nullptr);
     RegisterClass(m, VQmtCluster::ClassId, "VQmtCluster", VQmtSubDeformer::ClassId, VQmtCluster::SdkManagerCreate,
                   nullptr, nullptr);
     RegisterClass(m, VQmtConstraintAim::ClassId, "VQmtConstraintAim", VQmtConstraint::ClassId,
@@ -694,6 +698,8 @@ bool VQmtSdkManager::ClassInit()
     RegisterClass(m, VQmtTrimNurbsSurface::ClassId, "VQmtTrimNurbsSurface", VQmtGeometry::ClassId,
                   VQmtTrimNurbsSurface::SdkManagerCreate, nullptr, nullptr);
     RegisterClass(m, VQmtBoundary::ClassId, "VQmtBoundary", VQmtGeometry::ClassId, VQmtBoundary::SdkManagerCreate, nullptr, nullptr);
+    RegisterClass(m, VQmtProceduralGeometry::ClassId, "VQmtProceduralGeometry", VQmtGeometry::ClassId,
+                  VQmtProceduralGeometry::SdkManagerCreate, nullptr, nullptr);
 
     RegisterClass(m, VQmtPreviewGenerator::ClassId, "VQmtPreviewGenerator", VQmtObject::ClassId, nullptr,
                   "VQmtPreviewGenerator", nullptr, "VQmtPreviewGenerator::");

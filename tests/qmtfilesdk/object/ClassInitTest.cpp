@@ -12,7 +12,6 @@
 
 #include <cstring>
 #include <map>
-#include <set>
 #include <string>
 
 namespace {
@@ -173,12 +172,6 @@ const ClassRow kRows[] = {
     {"VQmtImageProcess", "VQmtObject", "VQmtImageProcess", "", "", false},
 };
 
-// Classes whose owners register them (until then they may be missing).
-const std::set<std::string> kPending = {
-    "VQmtCache",
-    "VQmtVertexCacheDeformer",
-    "VQmtProceduralGeometry",
-};
 
 bool IsWidget(const char* name)
 {
@@ -204,15 +197,9 @@ TEST_F(ClassInitTest, EveryClassOfTheTableIsRegisteredAsListed)
     for (const ClassRow& row : kRows) {
         SCOPED_TRACE(row.name);
         const kQmtClassId id = manager->FindClass(row.name);
-        if (!id.IsValid()) {
-            EXPECT_EQ(kPending.count(row.name), 1u) << "not registered";
-            continue;
-        }
+        ASSERT_TRUE(id.IsValid()) << "not registered";
         ++found;
         EXPECT_STREQ(id.GetParent().GetName(), row.parent != nullptr ? row.parent : "");
-        if (kPending.count(row.name) != 0) {
-            continue;  // the owner's registration is the owner's to test
-        }
         EXPECT_STREQ(id.GetQmtFileTypeName(false), row.type);
         EXPECT_STREQ(id.GetQmtFileSubTypeName(), row.subType);
         EXPECT_STREQ(id.GetObjectTypePrefix(), row.prefix);
