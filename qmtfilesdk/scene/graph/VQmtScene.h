@@ -5,6 +5,7 @@
 #include "base/containers/VSet.h"
 #include "base/core/VString.h"
 #include "object/VQmtDocument.h"
+#include "scene/geometry/VQmtLayerElement.h"
 #include "scene/graph/VQmtNodeAttribute.h"
 
 class VQmtCharacter;
@@ -16,6 +17,7 @@ class VQmtGlobalCameraSettings;
 class VQmtGlobalLightSettings;
 class VQmtGlobalSettings;
 class VQmtGlobalTimeSettings;
+class VQmtLayerContainer;
 class VQmtNode;
 class VQmtPose;
 class VQmtSurfaceMaterial;
@@ -140,6 +142,33 @@ public:
     // The curve nodes put into it belong to the set from then on.
     VSet* AddTakeTimeWarpSet(const char* takeName);
     VSet* GetTakeTimeWarpSet(const char* takeName) const;
+
+    // ---- Passes around a file transfer ---------------------------------------------------
+    // Below node: a skeleton child whose inherit type came from an old file as
+    // "Rrs" under a parent without skeleton gets "RSrs".
+    void FixInheritType(VQmtNode* node);
+    // Nodes of the node list that carry a NURBS curve are left without
+    // attribute, so that they are written as plain nodes.
+    void ConvertNurbCurvesToNulls();
+    // Meshes whose layer-0 normals are mapped by polygon vertex get one
+    // averaged normal per control point.
+    void ConvertMeshNormals();
+    // Every NURBS-surface node of the node list gets an equivalent legacy
+    // NURBS surface in its place.
+    void ConvertNurbsSurfaceToNurb();
+    // Before writing: the materials and textures of the geometries' layer
+    // elements become connections of the nodes using them.
+    void ConnectMaterials();
+    void ConnectTextures();
+    void ConnectTextureLayerElement(VQmtLayerContainer* container, VQmtLayerElement::ELayerElementType channel,
+                                    VQmtNode* node);
+    // After reading: the layer elements' direct arrays are rebuilt from the
+    // nodes' material and texture connections.
+    void ReindexMaterialConnections();
+    void BuildMaterialLayersDirectArray();
+    void BuildTextureLayersDirectArray();
+    void BuildTextureLayersDirectArrayForLayerType(VQmtLayerContainer* container,
+                                                   VQmtLayerElement::ELayerElementType channel);
 
 protected:
     VQmtScene(VQmtSdkManager& manager, const char* name);

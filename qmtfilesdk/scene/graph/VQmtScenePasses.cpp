@@ -1,27 +1,11 @@
-#include "scene/graph/VQmtScenePasses.h"
+// The scene passes that readers and writers run around a transfer.
+#include "scene/graph/VQmtScene.h"
 
 #include "base/math/VPLTransform.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtNodeAttribute.h"
 
-#include <vector>
-
-namespace VQmtScenePasses
-{
-namespace
-{
-void CollectWithAttribute(VQmtNode* node, int type, std::vector<VQmtNode*>& nodes)
-{
-    const VQmtNodeAttribute* attribute = node->GetNodeAttribute();
-    if (attribute != nullptr && static_cast<int>(attribute->GetAttributeType()) == type)
-        nodes.push_back(node);
-    for (int i = 0; i < node->GetChildCount(); ++i)
-        if (VQmtNode* child = node->GetChild(i))
-            CollectWithAttribute(child, type, nodes);
-}
-} // namespace
-
-void FixInheritType(VQmtNode* node)
+void VQmtScene::FixInheritType(VQmtNode* node)
 {
     if (node == nullptr)
         return;
@@ -40,14 +24,10 @@ void FixInheritType(VQmtNode* node)
     }
 }
 
-int ConvertNurbCurvesToNulls(VQmtNode* root)
+void VQmtScene::ConvertNurbCurvesToNulls()
 {
-    if (root == nullptr)
-        return 0;
-    std::vector<VQmtNode*> nodes;
-    CollectWithAttribute(root, 13, nodes);
-    for (VQmtNode* node : nodes)
-        node->SetNodeAttribute(nullptr);
-    return static_cast<int>(nodes.size());
+    VArrayTemplate<VQmtNode*> nodes;
+    FillNodeArray(nodes, VQmtNodeAttribute::eNurbsCurve, false);
+    for (int i = 0; i < nodes.GetCount(); ++i)
+        nodes[i]->SetNodeAttribute(nullptr);
 }
-} // namespace VQmtScenePasses

@@ -2,13 +2,21 @@
 
 #include "scene/attributes/VQmtSkeleton.h"
 #include "scene/geometry/VQmtNurbsCurve.h"
-#include "scene/graph/VQmtScenePasses.h"
+#include "scene/graph/VQmtScene.h"
 
 namespace {
 
 class ScenePassesTest : public NodeTransformFixture
 {
 protected:
+    void SetUp() override
+    {
+        NodeTransformFixture::SetUp();
+        mScene = VQmtScene::Create(mManager.get(), "scene");
+    }
+
+    VQmtScene* mScene = nullptr;
+
     VQmtNode* Bone(const char* name)
     {
         VQmtNode* node = MakeNode(name);
@@ -39,27 +47,30 @@ TEST_F(ScenePassesTest, FixInheritTypeOnlyForOldSkeletonsUnderNonSkeletons)
     newBone->mInheritTypeFromOldFile = false;
     underBone->mInheritTypeFromOldFile = true;
 
-    VQmtScenePasses::FixInheritType(root);
+    mScene->FixInheritType(root);
 
     EXPECT_EQ(eINHERIT_RSrs, InheritType(oldBone));
     EXPECT_EQ(eINHERIT_Rrs, InheritType(newBone));
     EXPECT_EQ(eINHERIT_Rrs, InheritType(underBone));
-    VQmtScenePasses::FixInheritType(nullptr);
+    mScene->FixInheritType(nullptr);
 }
 
 TEST_F(ScenePassesTest, NurbsCurvesBecomePlainNodes)
 {
-    VQmtNode* root = MakeNode("root");
-    VQmtNode* curve = MakeNode("curve");
-    VQmtNode* bone = Bone("bone");
-    Attach(root, curve);
-    Attach(curve, bone);
+    VQmtNode* curve = VQmtNode::Create(mScene, "curve");
+    VQmtNode* bone = VQmtNode::Create(mScene, "bone");
+    bone->SetNodeAttribute(VQmtSkeleton::Create(mManager.get(), ""));
+    ASSERT_TRUE(mScene->GetRootNode()->AddChild(curve));
+    ASSERT_TRUE(curve->AddChild(bone));
     curve->SetNodeAttribute(VQmtNurbsCurve::Create(mManager.get(), "c"));
+    // Outside the scene's node list: left alone.
+    VQmtNode* loose = MakeNode("loose");
+    loose->SetNodeAttribute(VQmtNurbsCurve::Create(mManager.get(), "d"));
 
-    EXPECT_EQ(1, VQmtScenePasses::ConvertNurbCurvesToNulls(root));
+    mScene->ConvertNurbCurvesToNulls();
     EXPECT_EQ(nullptr, curve->GetNodeAttribute());
     EXPECT_NE(nullptr, bone->GetSkeleton());
-    EXPECT_EQ(0, VQmtScenePasses::ConvertNurbCurvesToNulls(nullptr));
+    EXPECT_NE(nullptr, loose->GetNurbsCurve());
 }
 
 } // namespace
