@@ -27,11 +27,17 @@ double HFnCamera::readNumber(const char* name, HStatus* status) const
     return v;
 }
 
-HStatus HFnCamera::writeNumber(const char* name, double value)
+template <class T>
+HStatus HFnCamera::writeValue(const char* name, T value)
 {
     HStatus s;
     HPlug p = findPlug(HString(name), &s);
     return s ? p.setValue(value) : s;
+}
+
+HStatus HFnCamera::writePositive(const char* name, double value)
+{
+    return value > 0.0 ? writeValue(name, value) : HStatus(HStatus::kInvalidParameter);
 }
 
 double HFnCamera::nearClippingPlane(HStatus* status) const
@@ -41,7 +47,7 @@ double HFnCamera::nearClippingPlane(HStatus* status) const
 
 HStatus HFnCamera::setNearClippingPlane(double d)
 {
-    return d > 0.0 ? writeNumber("nearClipPlane", d) : HStatus(HStatus::kInvalidParameter);
+    return writePositive("nearClipPlane", d);
 }
 
 double HFnCamera::farClippingPlane(HStatus* status) const
@@ -51,7 +57,7 @@ double HFnCamera::farClippingPlane(HStatus* status) const
 
 HStatus HFnCamera::setFarClippingPlane(double d)
 {
-    return d > 0.0 ? writeNumber("farClipPlane", d) : HStatus(HStatus::kInvalidParameter);
+    return writePositive("farClipPlane", d);
 }
 
 bool HFnCamera::isClippingPlanes(HStatus* status) const
@@ -61,7 +67,7 @@ bool HFnCamera::isClippingPlanes(HStatus* status) const
 
 HStatus HFnCamera::setClippingPlanes(bool on)
 {
-    return writeNumber("clippingPlanes", on ? 1.0 : 0.0);
+    return writeValue("clippingPlanes", on ? 1.0 : 0.0);
 }
 
 double HFnCamera::focalLength(HStatus* status) const
@@ -71,7 +77,7 @@ double HFnCamera::focalLength(HStatus* status) const
 
 HStatus HFnCamera::setFocalLength(double mm)
 {
-    return mm > 0.0 ? writeNumber("focalLength", mm) : HStatus(HStatus::kInvalidParameter);
+    return writePositive("focalLength", mm);
 }
 
 double HFnCamera::lensSqueezeRatio(HStatus* status) const
@@ -81,7 +87,7 @@ double HFnCamera::lensSqueezeRatio(HStatus* status) const
 
 HStatus HFnCamera::setLensSqueezeRatio(double ratio)
 {
-    return ratio > 0.0 ? writeNumber("lensSqueezeRatio", ratio) : HStatus(HStatus::kInvalidParameter);
+    return writePositive("lensSqueezeRatio", ratio);
 }
 
 HFnCamera::FilmFit HFnCamera::filmFit(HStatus* status) const
@@ -98,9 +104,7 @@ HStatus HFnCamera::setFilmFit(FilmFit fit)
     if (fit < kFillFilmFit || fit > kOverscanFilmFit) {
         return HStatus::kInvalidParameter;
     }
-    HStatus s;
-    HPlug p = findPlug(HString("filmFit"), &s);
-    return s ? p.setValue(static_cast<int>(fit)) : s;
+    return writeValue("filmFit", static_cast<int>(fit));
 }
 
 bool HFnCamera::isOrtho(HStatus* status) const
@@ -110,9 +114,7 @@ bool HFnCamera::isOrtho(HStatus* status) const
 
 HStatus HFnCamera::setIsOrtho(bool ortho)
 {
-    HStatus s;
-    HPlug p = findPlug(HString("orthographic"), &s);
-    return s ? p.setValue(ortho) : s;
+    return writeValue("orthographic", ortho);
 }
 
 double HFnCamera::orthoWidth(HStatus* status) const
@@ -122,7 +124,7 @@ double HFnCamera::orthoWidth(HStatus* status) const
 
 HStatus HFnCamera::setOrthoWidth(double width)
 {
-    return width > 0.0 ? writeNumber("orthographicWidth", width) : HStatus(HStatus::kInvalidParameter);
+    return writePositive("orthographicWidth", width);
 }
 
 double HFnCamera::horizontalFilmAperture(HStatus* status) const
@@ -132,7 +134,7 @@ double HFnCamera::horizontalFilmAperture(HStatus* status) const
 
 HStatus HFnCamera::setHorizontalFilmAperture(double inches)
 {
-    return inches > 0.0 ? writeNumber("horizontalFilmAperture", inches) : HStatus(HStatus::kInvalidParameter);
+    return writePositive("horizontalFilmAperture", inches);
 }
 
 double HFnCamera::verticalFilmAperture(HStatus* status) const
@@ -142,7 +144,7 @@ double HFnCamera::verticalFilmAperture(HStatus* status) const
 
 HStatus HFnCamera::setVerticalFilmAperture(double inches)
 {
-    return inches > 0.0 ? writeNumber("verticalFilmAperture", inches) : HStatus(HStatus::kInvalidParameter);
+    return writePositive("verticalFilmAperture", inches);
 }
 
 double HFnCamera::horizontalFilmOffset(HStatus* status) const
@@ -152,7 +154,7 @@ double HFnCamera::horizontalFilmOffset(HStatus* status) const
 
 HStatus HFnCamera::setHorizontalFilmOffset(double inches)
 {
-    return writeNumber("horizontalFilmOffset", inches);
+    return writeValue("horizontalFilmOffset", inches);
 }
 
 double HFnCamera::verticalFilmOffset(HStatus* status) const
@@ -162,7 +164,7 @@ double HFnCamera::verticalFilmOffset(HStatus* status) const
 
 HStatus HFnCamera::setVerticalFilmOffset(double inches)
 {
-    return writeNumber("verticalFilmOffset", inches);
+    return writeValue("verticalFilmOffset", inches);
 }
 
 double HFnCamera::focusDistance(HStatus* status) const
@@ -172,7 +174,7 @@ double HFnCamera::focusDistance(HStatus* status) const
 
 HStatus HFnCamera::setFocusDistance(double d)
 {
-    return d > 0.0 ? writeNumber("focusDistance", d) : HStatus(HStatus::kInvalidParameter);
+    return writePositive("focusDistance", d);
 }
 
 double HFnCamera::centerOfInterest(HStatus* status) const
@@ -182,7 +184,7 @@ double HFnCamera::centerOfInterest(HStatus* status) const
 
 HStatus HFnCamera::setCenterOfInterest(double d)
 {
-    return d > 0.0 ? writeNumber("centerOfInterest", d) : HStatus(HStatus::kInvalidParameter);
+    return writePositive("centerOfInterest", d);
 }
 
 namespace {

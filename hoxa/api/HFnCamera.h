@@ -55,5 +55,8 @@ public:
 
 private:
     double readNumber(const char* name, HStatus* status) const;
-    HStatus writeNumber(const char* name, double value);
+    template <class T>
+    HStatus writeValue(const char* name, T value);
+    // Writes a value that must be above zero; kInvalidParameter otherwise.
+    HStatus writePositive(const char* name, double value);
 };

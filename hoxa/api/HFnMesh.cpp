@@ -603,6 +603,50 @@ HStatus faceVertexIndices(const HostMesh& m, const HIntArray& polygonList, const
     return HStatus::kSuccess;
 }
 
+// Calls apply(faceVertex, i) on every face-vertex of each vertex i of the
+// list, once the whole list is known to be valid.
+template <class Apply>
+HStatus forFaceVerticesOfVertices(HostMesh& m, const HIntArray& vertexList, Apply apply)
+{
+    if (!validVertices(m, vertexList)) {
+        return HStatus::kInvalidParameter;
+    }
+    for (unsigned i = 0; i < vertexList.length(); ++i) {
+        for (size_t fv : m.faceVerticesOf(vertexList[i])) {
+            apply(fv, i);
+        }
+    }
+    return HStatus::kSuccess;
+}
+
+// Calls apply(faceVertex, i) on the face-vertex of each (polygon, vertex)
+// pair i, once every pair names one; the lists must be as long as each other.
+template <class Apply>
+HStatus forListedFaceVertices(HostMesh& m, const HIntArray& polygonList, const HIntArray& vertexList, Apply apply)
+{
+    if (polygonList.length() != vertexList.length()) {
+        return HStatus::kInvalidParameter;
+    }
+    std::vector<size_t> indices;
+    HStatus s = faceVertexIndices(m, polygonList, vertexList, indices);
+    if (!s) {
+        return s;
+    }
+    for (unsigned i = 0; i < indices.size(); ++i) {
+        apply(indices[i], i);
+    }
+    return HStatus::kSuccess;
+}
+
+// A list holding one value.
+template <class Array, class T>
+Array listOf(const T& value)
+{
+    Array list;
+    list.append(value);
+    return list;
+}
+
 void setLockedNormalAt(HostMesh& m, size_t fv, const HVector& normal)
 {
     m.normals[fv * 3] = normal.x;
@@ -795,11 +839,7 @@ HStatus HFnMesh::getFaceVertexNormal(int polygonId, int vertexId, HVector& norma
 
 HStatus HFnMesh::setVertexNormal(const HVector& normal, int vertexId, HSpace::Space space)
 {
-    HVectorArray normals;
-    normals.append(normal);
-    HIntArray vertices;
-    vertices.append(vertexId);
-    return setVertexNormals(normals, vertices, space);
+    return setVertexNormals(listOf<HVectorArray>(normal), listOf<HIntArray>(vertexId), space);
 }
 
 HStatus HFnMesh::setVertexNormals(const HVectorArray& normals, const HIntArray& vertexList, HSpace::Space)
@@ -808,45 +848,26 @@ HStatus HFnMesh::setVertexNormals(const HVectorArray& normals, const HIntArray& 
         if (normals.length() != vertexList.length()) {
             return HStatus(HStatus::kInvalidParameter);
         }
-        if (!validVertices(m, vertexList)) {
-            return HStatus(HStatus::kInvalidParameter);
-        }
-        for (unsigned i = 0; i < vertexList.length(); ++i) {
-            for (size_t fv : m.faceVerticesOf(vertexList[i])) {
-                setLockedNormalAt(m, fv, normals[i]);
-            }
-        }
-        return HStatus(HStatus::kSuccess);
+        return forFaceVerticesOfVertices(m, vertexList,
+                                         [&](size_t fv, unsigned i) { setLockedNormalAt(m, fv, normals[i]); });
     });
 }
 
 HStatus HFnMesh::setFaceVertexNormal(const HVector& normal, int polygonId, int vertexId, HSpace::Space space)
 {
-    HVectorArray normals;
-    normals.append(normal);
-    HIntArray faces;
-    faces.append(polygonId);
-    HIntArray vertices;
-    vertices.append(vertexId);
-    return setFaceVertexNormals(normals, faces, vertices, space);
+    return setFaceVertexNormals(listOf<HVectorArray>(normal), listOf<HIntArray>(polygonId),
+                                listOf<HIntArray>(vertexId), space);
 }
 
 HStatus HFnMesh::setFaceVertexNormals(const HVectorArray& normals, const HIntArray& polygonList,
                                       const HIntArray& vertexList, HSpace::Space)
 {
     return withMesh(hostNode(), true, [&](HostMesh& m) {
-        if (normals.length() != vertexList.length() || polygonList.length() != vertexList.length()) {
+        if (normals.length() != vertexList.length()) {
             return HStatus(HStatus::kInvalidParameter);
         }
-        std::vector<size_t> indices;
-        HStatus s = faceVertexIndices(m, polygonList, vertexList, indices);
-        if (!s) {
-            return s;
-        }
-        for (unsigned i = 0; i < indices.size(); ++i) {
-            setLockedNormalAt(m, indices[i], normals[i]);
-        }
-        return HStatus(HStatus::kSuccess);
+        return forListedFaceVertices(m, polygonList, vertexList,
+                                     [&](size_t fv, unsigned i) { setLockedNormalAt(m, fv, normals[i]); });
     });
 }
 
@@ -857,15 +878,7 @@ namespace {
 HStatus lockVertices(const std::shared_ptr<hoxa::HostNode>& node, const HIntArray& vertexList, bool lock)
 {
     return withMesh(node, true, [&](HostMesh& m) {
-        if (!validVertices(m, vertexList)) {
-            return HStatus(HStatus::kInvalidParameter);
-        }
-        for (unsigned i = 0; i < vertexList.length(); ++i) {
-            for (size_t fv : m.faceVerticesOf(vertexList[i])) {
-                lockNormalAt(m, fv, lock);
-            }
-        }
-        return HStatus(HStatus::kSuccess);
+        return forFaceVerticesOfVertices(m, vertexList, [&](size_t fv, unsigned) { lockNormalAt(m, fv, lock); });
     });
 }
 
@@ -873,18 +886,8 @@ HStatus lockFaceVertices(const std::shared_ptr<hoxa::HostNode>& node, const HInt
                          const HIntArray& vertexList, bool lock)
 {
     return withMesh(node, true, [&](HostMesh& m) {
-        if (polygonList.length() != vertexList.length()) {
-            return HStatus(HStatus::kInvalidParameter);
-        }
-        std::vector<size_t> indices;
-        HStatus s = faceVertexIndices(m, polygonList, vertexList, indices);
-        if (!s) {
-            return s;
-        }
-        for (size_t fv : indices) {
-            lockNormalAt(m, fv, lock);
-        }
-        return HStatus(HStatus::kSuccess);
+        return forListedFaceVertices(m, polygonList, vertexList,
+                                     [&](size_t fv, unsigned) { lockNormalAt(m, fv, lock); });
     });
 }
 
@@ -931,11 +934,7 @@ int HFnMesh::numColors(HStatus* status) const
 
 HStatus HFnMesh::setVertexColor(const HColor& color, int vertexId, HDGModifier* modifier)
 {
-    HColorArray colors;
-    colors.append(color);
-    HIntArray vertices;
-    vertices.append(vertexId);
-    return setVertexColors(colors, vertices, modifier);
+    return setVertexColors(listOf<HColorArray>(color), listOf<HIntArray>(vertexId), modifier);
 }
 
 HStatus HFnMesh::setVertexColors(const HColorArray& colors, const HIntArray& vertexList, HDGModifier*)
@@ -944,45 +943,26 @@ HStatus HFnMesh::setVertexColors(const HColorArray& colors, const HIntArray& ver
         if (colors.length() != vertexList.length()) {
             return HStatus(HStatus::kInvalidParameter);
         }
-        if (!validVertices(m, vertexList)) {
-            return HStatus(HStatus::kInvalidParameter);
-        }
-        for (unsigned i = 0; i < vertexList.length(); ++i) {
-            for (size_t fv : m.faceVerticesOf(vertexList[i])) {
-                setColorAt(m, fv, colors[i]);
-            }
-        }
-        return HStatus(HStatus::kSuccess);
+        return forFaceVerticesOfVertices(m, vertexList,
+                                         [&](size_t fv, unsigned i) { setColorAt(m, fv, colors[i]); });
     });
 }
 
 HStatus HFnMesh::setFaceVertexColor(const HColor& color, int polygonId, int vertexId, HDGModifier* modifier)
 {
-    HColorArray colors;
-    colors.append(color);
-    HIntArray faces;
-    faces.append(polygonId);
-    HIntArray vertices;
-    vertices.append(vertexId);
-    return setFaceVertexColors(colors, faces, vertices, modifier);
+    return setFaceVertexColors(listOf<HColorArray>(color), listOf<HIntArray>(polygonId),
+                               listOf<HIntArray>(vertexId), modifier);
 }
 
 HStatus HFnMesh::setFaceVertexColors(const HColorArray& colors, const HIntArray& polygonList,
                                      const HIntArray& vertexList, HDGModifier*)
 {
     return withMesh(hostNode(), true, [&](HostMesh& m) {
-        if (colors.length() != vertexList.length() || polygonList.length() != vertexList.length()) {
+        if (colors.length() != vertexList.length()) {
             return HStatus(HStatus::kInvalidParameter);
         }
-        std::vector<size_t> indices;
-        HStatus s = faceVertexIndices(m, polygonList, vertexList, indices);
-        if (!s) {
-            return s;
-        }
-        for (unsigned i = 0; i < indices.size(); ++i) {
-            setColorAt(m, indices[i], colors[i]);
-        }
-        return HStatus(HStatus::kSuccess);
+        return forListedFaceVertices(m, polygonList, vertexList,
+                                     [&](size_t fv, unsigned i) { setColorAt(m, fv, colors[i]); });
     });
 }
 
@@ -1238,55 +1218,47 @@ HStatus HFnMesh::setStringBlindData(int compId, HFn::Type compType, int id, cons
     return setBlindValue(compId, compType, id, attr, "string", data.str());
 }
 
-HStatus HFnMesh::getBoolBlindData(int compId, HFn::Type compType, int id, const HString& attr, bool& data) const
+template <class T, class Parse>
+HStatus HFnMesh::getBlindAs(int compId, HFn::Type compType, int blindDataId, const HString& attrName,
+                            const char* format, T& data, Parse parse) const
 {
     std::string v;
-    HStatus s = getBlindValue(compId, compType, id, attr, "boolean", v);
+    HStatus s = getBlindValue(compId, compType, blindDataId, attrName, format, v);
     if (s) {
-        data = v == "1";
+        data = parse(v);
     }
     return s;
+}
+
+HStatus HFnMesh::getBoolBlindData(int compId, HFn::Type compType, int id, const HString& attr, bool& data) const
+{
+    return getBlindAs(compId, compType, id, attr, "boolean", data,
+                      [](const std::string& v) { return v == "1"; });
 }
 
 HStatus HFnMesh::getIntBlindData(int compId, HFn::Type compType, int id, const HString& attr, int& data) const
 {
-    std::string v;
-    HStatus s = getBlindValue(compId, compType, id, attr, "int", v);
-    if (s) {
-        data = static_cast<int>(std::strtol(v.c_str(), nullptr, 10));
-    }
-    return s;
+    return getBlindAs(compId, compType, id, attr, "int", data,
+                      [](const std::string& v) { return static_cast<int>(std::strtol(v.c_str(), nullptr, 10)); });
 }
 
 HStatus HFnMesh::getFloatBlindData(int compId, HFn::Type compType, int id, const HString& attr, float& data) const
 {
-    std::string v;
-    HStatus s = getBlindValue(compId, compType, id, attr, "float", v);
-    if (s) {
-        data = std::strtof(v.c_str(), nullptr);
-    }
-    return s;
+    return getBlindAs(compId, compType, id, attr, "float", data,
+                      [](const std::string& v) { return std::strtof(v.c_str(), nullptr); });
 }
 
 HStatus HFnMesh::getDoubleBlindData(int compId, HFn::Type compType, int id, const HString& attr, double& data) const
 {
-    std::string v;
-    HStatus s = getBlindValue(compId, compType, id, attr, "double", v);
-    if (s) {
-        data = std::strtod(v.c_str(), nullptr);
-    }
-    return s;
+    return getBlindAs(compId, compType, id, attr, "double", data,
+                      [](const std::string& v) { return std::strtod(v.c_str(), nullptr); });
 }
 
 HStatus HFnMesh::getStringBlindData(int compId, HFn::Type compType, int id, const HString& attr,
                                     HString& data) const
 {
-    std::string v;
-    HStatus s = getBlindValue(compId, compType, id, attr, "string", v);
-    if (s) {
-        data = HString(v.c_str());
-    }
-    return s;
+    return getBlindAs(compId, compType, id, attr, "string", data,
+                      [](const std::string& v) { return HString(v.c_str()); });
 }
 
 HStatus HFnMesh::getConnectedShaders(unsigned int instanceNumber, HObjectArray& shaders, HIntArray& indices) const

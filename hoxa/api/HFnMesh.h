@@ -169,6 +169,10 @@ private:
                           const char* format, const std::string& value);
     HStatus getBlindValue(int compId, HFn::Type compType, int blindDataId, const HString& attrName,
                           const char* format, std::string& value) const;
+    // Reads a blind value and, on success only, stores parse(text) in data.
+    template <class T, class Parse>
+    HStatus getBlindAs(int compId, HFn::Type compType, int blindDataId, const HString& attrName, const char* format,
+                       T& data, Parse parse) const;
 
     bool mCheckSamePointTwice = true;
 };

@@ -54,7 +54,8 @@ HObject HFnTransform::create(const HObject& parent, HStatus* status)
     return node;
 }
 
-HStatus HFnTransform::read3(const char* name, double out[3]) const
+template <class Visit>
+HStatus HFnTransform::forEachChild3(const char* name, Visit visit) const
 {
     HStatus s;
     HPlug plug = findPlug(HString(name), &s);
@@ -66,7 +67,7 @@ HStatus HFnTransform::read3(const char* name, double out[3]) const
         if (!s) {
             return s;
         }
-        s = c.getValue(out[i]);
+        s = visit(c, i);
         if (!s) {
             return s;
         }
@@ -74,24 +75,48 @@ HStatus HFnTransform::read3(const char* name, double out[3]) const
     return HStatus::kSuccess;
 }
 
+HStatus HFnTransform::read3(const char* name, double out[3]) const
+{
+    return forEachChild3(name, [out](HPlug& c, unsigned i) { return c.getValue(out[i]); });
+}
+
 HStatus HFnTransform::write3(const char* name, const double value[3])
 {
+    return forEachChild3(name, [value](HPlug& c, unsigned i) { return c.setValue(value[i]); });
+}
+
+HVector HFnTransform::readVector(const char* name, HStatus* status) const
+{
+    double v[3] = {0, 0, 0};
+    hSetStatus(status, read3(name, v));
+    return HVector(v);
+}
+
+HStatus HFnTransform::writeVector(const char* name, double x, double y, double z)
+{
+    double v[3] = {x, y, z};
+    return write3(name, v);
+}
+
+template <class Around>
+HStatus HFnTransform::movePivot(const char* pivot, const char* pivotTranslate, const HPoint& point, bool balance,
+                                Around around)
+{
     HStatus s;
-    HPlug plug = findPlug(HString(name), &s);
+    const HVector old = readVector(pivot, &s);
     if (!s) {
         return s;
     }
-    for (unsigned i = 0; i < 3; ++i) {
-        HPlug c = plug.child(i, &s);
-        if (!s) {
-            return s;
-        }
-        s = c.setValue(value[i]);
+    if (balance) {
+        HVector d = point - HPoint(old.x, old.y, old.z);
+        HVector moved = d - d * around();
+        HVector translation = readVector(pivotTranslate, nullptr) - moved;
+        s = writeVector(pivotTranslate, translation.x, translation.y, translation.z);
         if (!s) {
             return s;
         }
     }
-    return HStatus::kSuccess;
+    return writeVector(pivot, point.x, point.y, point.z);
 }
 
 HMatrix HFnTransform::pivotRotation() const
@@ -193,15 +218,12 @@ HVector HFnTransform::getTranslation(HSpace::Space space, HStatus* status) const
 
 HVector HFnTransform::translation(HSpace::Space, HStatus* status) const
 {
-    double v[3] = {0, 0, 0};
-    hSetStatus(status, read3("translate", v));
-    return HVector(v);
+    return readVector("translate", status);
 }
 
 HStatus HFnTransform::setTranslation(const HVector& vector, HSpace::Space)
 {
-    double v[3] = {vector.x, vector.y, vector.z};
-    return write3("translate", v);
+    return writeVector("translate", vector.x, vector.y, vector.z);
 }
 
 HStatus HFnTransform::translateBy(const HVector& vector, HSpace::Space space)
@@ -379,60 +401,38 @@ HStatus HFnTransform::setRotateOrientation(const HQuaternion& quaternion, HSpace
 
 HPoint HFnTransform::rotatePivot(HSpace::Space, HStatus* status) const
 {
-    double v[3] = {0, 0, 0};
-    hSetStatus(status, read3("rotatePivot", v));
-    return HPoint(v[0], v[1], v[2]);
+    const HVector v = readVector("rotatePivot", status);
+    return HPoint(v.x, v.y, v.z);
 }
 
-HStatus HFnTransform::setRotatePivot(const HPoint& point, HSpace::Space space, bool balance)
+HStatus HFnTransform::setRotatePivot(const HPoint& point, HSpace::Space, bool balance)
 {
-    HStatus s;
-    HPoint old = rotatePivot(space, &s);
-    if (!s) {
-        return s;
-    }
-    if (balance) {
-        // Moving the pivot by d moves the node by d * (I - M), M the
-        // rotation about it; the pivot translation takes that back.
-        HVector d = point - old;
-        HVector moved = d - d * pivotRotation();
-        s = setRotatePivotTranslation(rotatePivotTranslation(space) - moved, space);
-        if (!s) {
-            return s;
-        }
-    }
-    double v[3] = {point.x, point.y, point.z};
-    return write3("rotatePivot", v);
+    // Moving the pivot by d moves the node by d * (I - M), M the rotation
+    // about it.
+    return movePivot("rotatePivot", "rotatePivotTranslate", point, balance, [this] { return pivotRotation(); });
 }
 
 HVector HFnTransform::rotatePivotTranslation(HSpace::Space, HStatus* status) const
 {
-    double v[3] = {0, 0, 0};
-    hSetStatus(status, read3("rotatePivotTranslate", v));
-    return HVector(v);
+    return readVector("rotatePivotTranslate", status);
 }
 
 HStatus HFnTransform::setRotatePivotTranslation(const HVector& vector, HSpace::Space)
 {
-    double v[3] = {vector.x, vector.y, vector.z};
-    return write3("rotatePivotTranslate", v);
+    return writeVector("rotatePivotTranslate", vector.x, vector.y, vector.z);
 }
 
 HPoint HFnTransform::scalePivot(HSpace::Space, HStatus* status) const
 {
-    double v[3] = {0, 0, 0};
-    hSetStatus(status, read3("scalePivot", v));
-    return HPoint(v[0], v[1], v[2]);
+    const HVector v = readVector("scalePivot", status);
+    return HPoint(v.x, v.y, v.z);
 }
 
-HStatus HFnTransform::setScalePivot(const HPoint& point, HSpace::Space space, bool balance)
+HStatus HFnTransform::setScalePivot(const HPoint& point, HSpace::Space, bool balance)
 {
-    HStatus s;
-    HPoint old = scalePivot(space, &s);
-    if (!s) {
-        return s;
-    }
-    if (balance) {
+    // About the scale pivot the node moves by d * (I - S), S its scale and
+    // shear.
+    return movePivot("scalePivot", "scalePivotTranslate", point, balance, [this] {
         double sc[3] = {1, 1, 1};
         double sh[3] = {0, 0, 0};
         getScale(sc);
@@ -445,35 +445,30 @@ HStatus HFnTransform::setScalePivot(const HPoint& point, HSpace::Space space, bo
         shear.matrix[1][0] = sh[0];
         shear.matrix[2][0] = sh[1];
         shear.matrix[2][1] = sh[2];
-        HVector d = point - old;
-        HVector moved = d - d * (ss * shear);
-        s = setScalePivotTranslation(scalePivotTranslation(space) - moved, space);
-        if (!s) {
-            return s;
-        }
-    }
-    double v[3] = {point.x, point.y, point.z};
-    return write3("scalePivot", v);
+        return ss * shear;
+    });
 }
 
 HVector HFnTransform::scalePivotTranslation(HSpace::Space, HStatus* status) const
 {
-    double v[3] = {0, 0, 0};
-    hSetStatus(status, read3("scalePivotTranslate", v));
-    return HVector(v);
+    return readVector("scalePivotTranslate", status);
 }
 
 HStatus HFnTransform::setScalePivotTranslation(const HVector& vector, HSpace::Space)
 {
-    double v[3] = {vector.x, vector.y, vector.z};
-    return write3("scalePivotTranslate", v);
+    return writeVector("scalePivotTranslate", vector.x, vector.y, vector.z);
+}
+
+bool HFnTransform::limitPlugs(LimitType kind, const char** value, const char** enable) const
+{
+    return !mObject.isNull() && hoxa::HostTransformTypes::limitAttributes(static_cast<int>(kind), value, enable);
 }
 
 bool HFnTransform::isLimited(LimitType kind, HStatus* status) const
 {
     const char* value = nullptr;
     const char* enable = nullptr;
-    if (mObject.isNull() || !hoxa::HostTransformTypes::limitAttributes(static_cast<int>(kind), &value, &enable)) {
+    if (!limitPlugs(kind, &value, &enable)) {
         hSetStatus(status, HStatus::kInvalidParameter);
         return false;
     }
@@ -491,7 +486,7 @@ double HFnTransform::limitValue(LimitType kind, HStatus* status) const
 {
     const char* value = nullptr;
     const char* enable = nullptr;
-    if (mObject.isNull() || !hoxa::HostTransformTypes::limitAttributes(static_cast<int>(kind), &value, &enable)) {
+    if (!limitPlugs(kind, &value, &enable)) {
         hSetStatus(status, HStatus::kInvalidParameter);
         return 0.0;
     }
@@ -509,7 +504,7 @@ HStatus HFnTransform::setLimit(LimitType kind, double limit)
 {
     const char* value = nullptr;
     const char* enable = nullptr;
-    if (mObject.isNull() || !hoxa::HostTransformTypes::limitAttributes(static_cast<int>(kind), &value, &enable)) {
+    if (!limitPlugs(kind, &value, &enable)) {
         return HStatus::kInvalidParameter;
     }
     HStatus s;
@@ -521,7 +516,7 @@ HStatus HFnTransform::enableLimit(LimitType kind, bool on)
 {
     const char* value = nullptr;
     const char* enable = nullptr;
-    if (mObject.isNull() || !hoxa::HostTransformTypes::limitAttributes(static_cast<int>(kind), &value, &enable)) {
+    if (!limitPlugs(kind, &value, &enable)) {
         return HStatus::kInvalidParameter;
     }
     HStatus s;

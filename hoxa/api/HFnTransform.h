@@ -91,4 +91,21 @@ protected:
     // The rotation about the rotate pivot: rotate axis, rotation and, on a
     // joint, its orientation.
     HMatrix pivotRotation() const;
+
+private:
+    // Hands each of the three children of the named plug to visit, stopping
+    // at the first failure.
+    template <class Visit>
+    HStatus forEachChild3(const char* name, Visit visit) const;
+    // A three-double plug as a vector ({0, 0, 0} where it cannot be read).
+    HVector readVector(const char* name, HStatus* status) const;
+    HStatus writeVector(const char* name, double x, double y, double z);
+    // Moves a pivot to point. With balance, its pivot translation takes back
+    // the move d - d * around() that the node would otherwise make.
+    template <class Around>
+    HStatus movePivot(const char* pivot, const char* pivotTranslate, const HPoint& point, bool balance,
+                      Around around);
+    // The names of the value and enable plugs of a limit; false for an
+    // unknown kind or an empty function set.
+    bool limitPlugs(LimitType kind, const char** value, const char** enable) const;
 };

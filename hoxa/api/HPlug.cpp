@@ -488,54 +488,42 @@ HStatus HPlug::writeNumber(double value)
     return static_cast<HStatus::HStatusCode>(scene().setValue(mAddress, hoxa::HostValue::ofNumber(value)));
 }
 
-HStatus HPlug::getValue(bool& value, const HDGContext& context) const
+template <class T, class Convert>
+HStatus HPlug::readNumberAs(T& value, const HDGContext& context, Convert convert) const
 {
     double d = 0;
     HStatus s = readNumber(d, context);
     if (s) {
-        value = d != 0.0;
+        value = convert(d);
     }
     return s;
+}
+
+HStatus HPlug::getValue(bool& value, const HDGContext& context) const
+{
+    return readNumberAs(value, context, [](double d) { return d != 0.0; });
 }
 
 HStatus HPlug::getValue(char& value, const HDGContext& context) const
 {
-    double d = 0;
-    HStatus s = readNumber(d, context);
-    if (s) {
-        value = static_cast<char>(static_cast<int>(d));
-    }
-    return s;
+    return readNumberAs(value, context, [](double d) { return static_cast<char>(static_cast<int>(d)); });
 }
 
 HStatus HPlug::getValue(short& value, const HDGContext& context) const
 {
-    double d = 0;
-    HStatus s = readNumber(d, context);
-    if (s) {
-        value = static_cast<short>(d);
-    }
-    return s;
+    return readNumberAs(value, context, [](double d) { return static_cast<short>(d); });
 }
 
 HStatus HPlug::getValue(int& value, const HDGContext& context) const
 {
-    double d = 0;
-    HStatus s = readNumber(d, context);
-    if (s) {
-        value = (d >= -2147483648.0 && d <= 2147483647.0) ? static_cast<int>(d) : 0;
-    }
-    return s;
+    return readNumberAs(value, context, [](double d) {
+        return (d >= -2147483648.0 && d <= 2147483647.0) ? static_cast<int>(d) : 0;
+    });
 }
 
 HStatus HPlug::getValue(float& value, const HDGContext& context) const
 {
-    double d = 0;
-    HStatus s = readNumber(d, context);
-    if (s) {
-        value = static_cast<float>(d);
-    }
-    return s;
+    return readNumberAs(value, context, [](double d) { return static_cast<float>(d); });
 }
 
 HStatus HPlug::getValue(double& value, const HDGContext& context) const
@@ -580,33 +568,21 @@ HStatus HPlug::getValue(HObject& data, const HDGContext& context) const
 
 HStatus HPlug::getValue(HDistance& value, const HDGContext& context) const
 {
-    double d = 0;
-    HStatus s = readNumber(d, context);
-    if (s) {
-        value = HDistance(d, HDistance::kCentimeters);
-    }
-    return s;
+    return readNumberAs(value, context, [](double d) { return HDistance(d, HDistance::kCentimeters); });
 }
 
 HStatus HPlug::getValue(HAngle& value, const HDGContext& context) const
 {
-    double d = 0;
-    HStatus s = readNumber(d, context);
-    if (s) {
-        value = HAngle(d, HAngle::kRadians);
-    }
-    return s;
+    return readNumberAs(value, context, [](double d) { return HAngle(d, HAngle::kRadians); });
 }
 
 HStatus HPlug::getValue(HTime& value, const HDGContext& context) const
 {
-    double d = 0;
-    HStatus s = readNumber(d, context);
-    if (s) {
-        value = HTime(d, HTime::kSeconds);
-        value.setUnit(HTime::uiUnit());
-    }
-    return s;
+    return readNumberAs(value, context, [](double d) {
+        HTime time(d, HTime::kSeconds);
+        time.setUnit(HTime::uiUnit());
+        return time;
+    });
 }
 
 HStatus HPlug::setValue(bool value)
@@ -699,58 +675,55 @@ HStatus HPlug::setValue(const HTime& value)
     return writeNumber(value.as(HTime::kSeconds));
 }
 
+namespace {
+
+// A value read into a T, value-initialised where the read fails.
+template <class T>
+T valueAs(const HPlug& plug, const HDGContext& context, HStatus* status)
+{
+    T v{};
+    hSetStatus(status, plug.getValue(v, context));
+    return v;
+}
+
+} // namespace
+
 bool HPlug::asBool(const HDGContext& context, HStatus* status) const
 {
-    bool v = false;
-    hSetStatus(status, getValue(v, context));
-    return v;
+    return valueAs<bool>(*this, context, status);
 }
 
 int HPlug::asInt(const HDGContext& context, HStatus* status) const
 {
-    int v = 0;
-    hSetStatus(status, getValue(v, context));
-    return v;
+    return valueAs<int>(*this, context, status);
 }
 
 short HPlug::asShort(const HDGContext& context, HStatus* status) const
 {
-    short v = 0;
-    hSetStatus(status, getValue(v, context));
-    return v;
+    return valueAs<short>(*this, context, status);
 }
 
 char HPlug::asChar(const HDGContext& context, HStatus* status) const
 {
-    char v = 0;
-    hSetStatus(status, getValue(v, context));
-    return v;
+    return valueAs<char>(*this, context, status);
 }
 
 float HPlug::asFloat(const HDGContext& context, HStatus* status) const
 {
-    float v = 0;
-    hSetStatus(status, getValue(v, context));
-    return v;
+    return valueAs<float>(*this, context, status);
 }
 
 double HPlug::asDouble(const HDGContext& context, HStatus* status) const
 {
-    double v = 0;
-    hSetStatus(status, getValue(v, context));
-    return v;
+    return valueAs<double>(*this, context, status);
 }
 
 HString HPlug::asString(const HDGContext& context, HStatus* status) const
 {
-    HString v;
-    hSetStatus(status, getValue(v, context));
-    return v;
+    return valueAs<HString>(*this, context, status);
 }
 
 HObject HPlug::asHObject(const HDGContext& context, HStatus* status) const
 {
-    HObject v;
-    hSetStatus(status, getValue(v, context));
-    return v;
+    return valueAs<HObject>(*this, context, status);
 }

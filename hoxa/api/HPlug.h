@@ -117,6 +117,9 @@ public:
 
 private:
     HStatus readNumber(double& out, const HDGContext& context) const;
+    // Reads the number and, on success only, stores convert(number) in value.
+    template <class T, class Convert>
+    HStatus readNumberAs(T& value, const HDGContext& context, Convert convert) const;
     HStatus writeNumber(double value);
 
     hoxa::HostPlugAddress mAddress;

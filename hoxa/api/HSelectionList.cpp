@@ -1,5 +1,6 @@
 #include "api/HSelectionList.h"
 
+#include "api/GlobMatch.h"
 #include "api/HDagPath.h"
 #include "api/HPlug.h"
 #include "api/HStringArray.h"
@@ -14,30 +15,6 @@ namespace {
 hoxa::HostScene& scene()
 {
     return hoxa::HostSession::instance().scene();
-}
-
-// Glob match with '*' and '?'; iterative with one backtrack point.
-bool globMatch(const std::string& pattern, const std::string& text)
-{
-    size_t p = 0, t = 0, star = std::string::npos, mark = 0;
-    while (t < text.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
-            ++p;
-            ++t;
-        } else if (p < pattern.size() && pattern[p] == '*') {
-            star = p++;
-            mark = t;
-        } else if (star != std::string::npos) {
-            p = star + 1;
-            t = ++mark;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') {
-        ++p;
-    }
-    return p == pattern.size();
 }
 
 std::vector<std::shared_ptr<hoxa::HostNode>> pathOf(const std::shared_ptr<hoxa::HostNode>& node)
@@ -192,8 +169,8 @@ HStatus HSelectionList::add(const HString& matchString, bool)
             for (const auto& p : scene().allPathsTo(node.get())) {
                 std::string full = scene().fullPathName(p);
                 bool hit = nodePart[0] == '|'
-                               ? globMatch(nodePart, full)
-                               : globMatch("*|" + nodePart, full);
+                               ? hoxa::globMatch(nodePart, full)
+                               : hoxa::globMatch("*|" + nodePart, full);
                 if (hit) {
                     std::vector<std::shared_ptr<hoxa::HostNode>> shared;
                     for (auto* n : p) {
@@ -202,7 +179,7 @@ HStatus HSelectionList::add(const HString& matchString, bool)
                     matches.push_back(shared);
                 }
             }
-        } else if (globMatch(nodePart, node->name)) {
+        } else if (hoxa::globMatch(nodePart, node->name)) {
             matches.push_back(pathOf(node));
         }
         for (const auto& path : matches) {

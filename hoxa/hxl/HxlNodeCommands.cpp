@@ -1,3 +1,4 @@
+#include "api/GlobMatch.h"
 #include "host/HostNodeType.h"
 #include "host/HostScene.h"
 #include "host/HostSession.h"
@@ -41,30 +42,6 @@ bool typeMatches(const HostNode& node, const HxlCall& call)
         match = match || node.type->name() == use->args[0].asString();
     }
     return !filtered || match;
-}
-
-// "*" and "?" patterns of ls.
-bool globMatch(const std::string& pattern, const std::string& text)
-{
-    size_t p = 0, t = 0, star = std::string::npos, mark = 0;
-    while (t < text.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
-            ++p;
-            ++t;
-        } else if (p < pattern.size() && pattern[p] == '*') {
-            star = p++;
-            mark = t;
-        } else if (star != std::string::npos) {
-            p = star + 1;
-            t = ++mark;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') {
-        ++p;
-    }
-    return p == pattern.size();
 }
 
 bool runSelect(HxlCall& call)

@@ -40,6 +40,53 @@ void AddOnce(VArrayTemplate<T>& array, T value)
     }
 }
 
+// Runs apply on every take-node container, all of them even after a failure;
+// a failure leaves the take error, the message followed by the take's name.
+template <class Apply>
+bool ApplyToTakeContainers(const VArrayTemplate<VQmtTakeNodeContainer*>& containers, VError& error,
+                           const char* message, const char* name, Apply apply)
+{
+    bool failed = false;
+    for (int i = 0; i < containers.GetCount(); ++i) {
+        if (!apply(containers[i])) {
+            failed = true;
+        }
+    }
+    if (failed) {
+        VString text(message);
+        text += name != nullptr ? name : "";
+        error.SetLastError(VQmtDocument::eTakeError, text);
+        return false;
+    }
+    return true;
+}
+
+// Walks the members of document and of every document nested among them,
+// each document once: onMember sees every member, then onDocument the
+// document itself once its members and nested documents are done.
+template <class OnMember, class OnDocument>
+void WalkNestedMembers(const VQmtDocument* document, VArrayTemplate<const VQmtDocument*>& visited,
+                       OnMember& onMember, OnDocument& onDocument)
+{
+    if (visited.Find(document) >= 0) {
+        return;
+    }
+    visited.Add(document);
+    const VQmtProperty& members = document->GetRootProperty();
+    const int count = members.GetSrcObjectCount();
+    for (int i = 0; i < count; ++i) {
+        VQmtObject* member = members.GetSrcObject(i);
+        if (member == nullptr) {
+            continue;
+        }
+        onMember(member);
+        if (const VQmtDocument* sub = dynamic_cast<const VQmtDocument*>(member)) {
+            WalkNestedMembers(sub, visited, onMember, onDocument);
+        }
+    }
+    onDocument(document);
+}
+
 } // namespace
 
 VQmtDocument::VQmtDocument(VQmtSdkManager& manager, const char* name)
@@ -301,57 +348,29 @@ VArrayTemplate<VQmtTakeNodeContainer*> VQmtDocument::GetTakeNodeContainers() con
 
 bool VQmtDocument::CreateTake(char* name)
 {
-    const VArrayTemplate<VQmtTakeNodeContainer*> containers = GetTakeNodeContainers();
-    bool failed = false;
-    for (int i = 0; i < containers.GetCount(); ++i) {
-        if (containers[i]->CreateTakeNode(name) == nullptr) {
-            failed = true;
-        }
-    }
-    if (failed) {
-        VString message("At least one node, texture or material already has a take called ");
-        message += name != nullptr ? name : "";
-        mError.SetLastError(eTakeError, message);
-        return false;
-    }
-    return true;
+    return ApplyToTakeContainers(GetTakeNodeContainers(), mError,
+                                 "At least one node, texture or material already has a take called ", name,
+                                 [name](VQmtTakeNodeContainer* container) {
+                                     return container->CreateTakeNode(name) != nullptr;
+                                 });
 }
 
 bool VQmtDocument::RemoveTake(char* name)
 {
-    const VArrayTemplate<VQmtTakeNodeContainer*> containers = GetTakeNodeContainers();
-    bool failed = false;
-    for (int i = 0; i < containers.GetCount(); ++i) {
-        if (name == nullptr || !containers[i]->RemoveTakeNode(name)) {
-            failed = true;
-        }
-    }
-    if (failed) {
-        VString message("Not all nodes, textures, materials and shaders have a take called ");
-        message += name != nullptr ? name : "";
-        mError.SetLastError(eTakeError, message);
-        return false;
-    }
-    return true;
+    return ApplyToTakeContainers(GetTakeNodeContainers(), mError,
+                                 "Not all nodes, textures, materials and shaders have a take called ", name,
+                                 [name](VQmtTakeNodeContainer* container) {
+                                     return name != nullptr && container->RemoveTakeNode(name);
+                                 });
 }
 
 bool VQmtDocument::SetCurrentTake(char* name)
 {
     mCurrentTakeName = name != nullptr ? name : "";
-    const VArrayTemplate<VQmtTakeNodeContainer*> containers = GetTakeNodeContainers();
-    bool failed = false;
-    for (int i = 0; i < containers.GetCount(); ++i) {
-        if (name == nullptr || !containers[i]->SetCurrentTakeNode(name)) {
-            failed = true;
-        }
-    }
-    if (failed) {
-        VString message("Not all nodes have a take node called ");
-        message += name != nullptr ? name : "";
-        mError.SetLastError(eTakeError, message);
-        return false;
-    }
-    return true;
+    return ApplyToTakeContainers(GetTakeNodeContainers(), mError, "Not all nodes have a take node called ", name,
+                                 [name](VQmtTakeNodeContainer* container) {
+                                     return name != nullptr && container->SetCurrentTakeNode(name);
+                                 });
 }
 
 const char* VQmtDocument::GetCurrentTakeName() const
@@ -542,36 +561,17 @@ int VQmtDocument::GetReferencedObjects(const VQmtDocument* document, VArrayTempl
     if (document == nullptr) {
         return 0;
     }
-    VArrayTemplate<const VQmtDocument*> visited;
-    AddReferencedObjects(document, objects, visited);
-    return objects.GetCount();
-}
-
-void VQmtDocument::AddReferencedObjects(const VQmtDocument* document, VArrayTemplate<VQmtObject*>& objects,
-                                        VArrayTemplate<const VQmtDocument*>& visited) const
-{
-    if (visited.Find(this) >= 0) {
-        return;
-    }
-    visited.Add(this);
-    const int count = mRootProperty.GetSrcObjectCount();
-    for (int i = 0; i < count; ++i) {
-        VQmtObject* member = mRootProperty.GetSrcObject(i);
-        if (member == nullptr) {
-            continue;
-        }
-        VQmtObject* referenced = member->GetReferenceTo();
+    // The objects of document that this document or its nested documents
+    // (their members or themselves) refer to.
+    auto addIfInDocument = [&](const VQmtObject* object) {
+        VQmtObject* referenced = object->GetReferenceTo();
         if (referenced != nullptr && referenced->GetDocument() == document) {
             AddOnce(objects, referenced);
         }
-        if (const VQmtDocument* sub = dynamic_cast<const VQmtDocument*>(member)) {
-            sub->AddReferencedObjects(document, objects, visited);
-        }
-    }
-    VQmtObject* own = GetReferenceTo();
-    if (own != nullptr && own->GetDocument() == document) {
-        AddOnce(objects, own);
-    }
+    };
+    VArrayTemplate<const VQmtDocument*> visited;
+    WalkNestedMembers(this, visited, addIfInDocument, addIfInDocument);
+    return objects.GetCount();
 }
 
 int VQmtDocument::GetReferencingObjects(const VQmtDocument* document, VArrayTemplate<VQmtObject*>& objects) const
@@ -580,98 +580,46 @@ int VQmtDocument::GetReferencingObjects(const VQmtDocument* document, VArrayTemp
     if (document == nullptr) {
         return 0;
     }
-    VArrayTemplate<const VQmtDocument*> visited;
-    AddReferencingObjects(document, objects, visited);
-    return objects.GetCount();
-}
-
-void VQmtDocument::AddReferencingObjects(const VQmtDocument* document, VArrayTemplate<VQmtObject*>& objects,
-                                         VArrayTemplate<const VQmtDocument*>& visited) const
-{
-    if (visited.Find(document) >= 0) {
-        return;
-    }
-    visited.Add(document);
-    const VQmtProperty& members = document->GetRootProperty();
-    const int count = members.GetSrcObjectCount();
-    for (int i = 0; i < count; ++i) {
-        VQmtObject* member = members.GetSrcObject(i);
-        if (member == nullptr) {
-            continue;
-        }
+    // The objects of document or its nested documents that refer to this
+    // document's members, then those that refer to this document itself.
+    auto onMember = [&](VQmtObject* member) {
         VQmtObject* referenced = member->GetReferenceTo();
         if (referenced != nullptr && referenced->GetDocument() == this) {
             AddOnce(objects, member);
         }
-        if (const VQmtDocument* sub = dynamic_cast<const VQmtDocument*>(member)) {
-            AddReferencingObjects(sub, objects, visited);
+    };
+    auto onDocument = [&](const VQmtDocument* walked) {
+        const int referencing = GetReferencedByCount();
+        for (int i = 0; i < referencing; ++i) {
+            VQmtObject* by = GetReferencedBy(i);
+            if (by != nullptr && by->GetDocument() == walked) {
+                AddOnce(objects, by);
+            }
         }
-    }
-    const int referencing = GetReferencedByCount();
-    for (int i = 0; i < referencing; ++i) {
-        VQmtObject* by = GetReferencedBy(i);
-        if (by != nullptr && by->GetDocument() == document) {
-            AddOnce(objects, by);
-        }
-    }
+    };
+    VArrayTemplate<const VQmtDocument*> visited;
+    WalkNestedMembers(document, visited, onMember, onDocument);
+    return objects.GetCount();
 }
 
 int VQmtDocument::GetReferencedDocuments(VArrayTemplate<VQmtDocument*>& documents) const
 {
     documents.Clear();
-    VArrayTemplate<const VQmtDocument*> visited;
-    AddReferencedDocuments(documents, visited);
-    return documents.GetCount();
-}
-
-void VQmtDocument::AddReferencedDocuments(VArrayTemplate<VQmtDocument*>& documents,
-                                          VArrayTemplate<const VQmtDocument*>& visited) const
-{
-    if (visited.Find(this) >= 0) {
-        return;
-    }
-    visited.Add(this);
-    const int count = mRootProperty.GetSrcObjectCount();
-    for (int i = 0; i < count; ++i) {
-        VQmtObject* member = mRootProperty.GetSrcObject(i);
-        if (member == nullptr) {
-            continue;
-        }
-        VQmtObject* referenced = member->GetReferenceTo();
+    auto addDocumentOfReference = [&](const VQmtObject* object) {
+        VQmtObject* referenced = object->GetReferenceTo();
         if (referenced != nullptr && referenced->GetDocument() != nullptr) {
             AddOnce(documents, referenced->GetDocument());
         }
-        if (const VQmtDocument* sub = dynamic_cast<const VQmtDocument*>(member)) {
-            sub->AddReferencedDocuments(documents, visited);
-        }
-    }
-    VQmtObject* own = GetReferenceTo();
-    if (own != nullptr && own->GetDocument() != nullptr) {
-        AddOnce(documents, own->GetDocument());
-    }
+    };
+    VArrayTemplate<const VQmtDocument*> visited;
+    WalkNestedMembers(this, visited, addDocumentOfReference, addDocumentOfReference);
+    return documents.GetCount();
 }
 
 int VQmtDocument::GetReferencingDocuments(VArrayTemplate<VQmtDocument*>& documents) const
 {
     documents.Clear();
-    VArrayTemplate<const VQmtDocument*> visited;
-    AddReferencingDocuments(documents, visited);
-    return documents.GetCount();
-}
-
-void VQmtDocument::AddReferencingDocuments(VArrayTemplate<VQmtDocument*>& documents,
-                                           VArrayTemplate<const VQmtDocument*>& visited) const
-{
-    if (visited.Find(this) >= 0) {
-        return;
-    }
-    visited.Add(this);
-    const int count = mRootProperty.GetSrcObjectCount();
-    for (int i = 0; i < count; ++i) {
-        VQmtObject* member = mRootProperty.GetSrcObject(i);
-        if (member == nullptr) {
-            continue;
-        }
+    auto onMember = [&](VQmtObject* member) {
         const int referencing = member->GetReferencedByCount();
         for (int r = 0; r < referencing; ++r) {
             VQmtObject* by = member->GetReferencedBy(r);
@@ -679,15 +627,18 @@ void VQmtDocument::AddReferencingDocuments(VArrayTemplate<VQmtDocument*>& docume
                 AddOnce(documents, by->GetDocument());
             }
         }
-        if (const VQmtDocument* sub = dynamic_cast<const VQmtDocument*>(member)) {
-            sub->AddReferencingDocuments(documents, visited);
+    };
+    // A document referring to itself is not listed.
+    auto onDocument = [&](const VQmtDocument* walked) {
+        const int referencing = walked->GetReferencedByCount();
+        for (int i = 0; i < referencing; ++i) {
+            VQmtObject* by = walked->GetReferencedBy(i);
+            if (by != nullptr && by->GetDocument() != nullptr && by->GetDocument() != walked) {
+                AddOnce(documents, by->GetDocument());
+            }
         }
-    }
-    const int referencing = GetReferencedByCount();
-    for (int i = 0; i < referencing; ++i) {
-        VQmtObject* by = GetReferencedBy(i);
-        if (by != nullptr && by->GetDocument() != nullptr && by->GetDocument() != this) {
-            AddOnce(documents, by->GetDocument());
-        }
-    }
+    };
+    VArrayTemplate<const VQmtDocument*> visited;
+    WalkNestedMembers(this, visited, onMember, onDocument);
+    return documents.GetCount();
 }

@@ -131,15 +131,6 @@ private:
     // The document's take-node containers, in member order.
     VArrayTemplate<VQmtTakeNodeContainer*> GetTakeNodeContainers() const;
 
-    void AddReferencedObjects(const VQmtDocument* document, VArrayTemplate<VQmtObject*>& objects,
-                              VArrayTemplate<const VQmtDocument*>& visited) const;
-    void AddReferencingObjects(const VQmtDocument* document, VArrayTemplate<VQmtObject*>& objects,
-                               VArrayTemplate<const VQmtDocument*>& visited) const;
-    void AddReferencedDocuments(VArrayTemplate<VQmtDocument*>& documents,
-                                VArrayTemplate<const VQmtDocument*>& visited) const;
-    void AddReferencingDocuments(VArrayTemplate<VQmtDocument*>& documents,
-                                 VArrayTemplate<const VQmtDocument*>& visited) const;
-
     VQmtProperty mRoots;
     VQmtSdkManager* mManager;
     VQmtPeripheral* mPeripheral;

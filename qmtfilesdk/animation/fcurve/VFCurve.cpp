@@ -266,6 +266,37 @@ void VFCurve::ShiftKeysDown(int from, int n)
 
 // ---- Whole keys ---------------------------------------------------------------------
 
+bool VFCurve::MakeRoomToAppend()
+{
+    InitBuffers(mKeyCount + 1);
+    return mKeyCount + 1 <= (mLastBlock + 1) * kVFCURVE_BLOCK_KEYS;
+}
+
+template <class Write>
+bool VFCurve::WriteKeyAt(int index, bool clearNew, Write write)
+{
+    if (index >= mKeyCount)
+    {
+        InitBuffers(index + 1);
+        if (index > mLastBlock * kVFCURVE_BLOCK_KEYS + kVFCURVE_BLOCK_KEYS - 1)
+            return false;
+        VFCurveKey* key = InternalKeyGetPtr(index);
+        if (clearNew)
+            memset(static_cast<void*>(key), 0, sizeof(VFCurveKey));
+        write(*key);
+        const int oldCount = mKeyCount;
+        mKeyCount = index + 1;
+        CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, oldCount);
+        CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, index);
+    }
+    else
+    {
+        write(*InternalKeyGetPtr(index));
+        CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ALL, index);
+    }
+    return true;
+}
+
 bool VFCurve::KeySet(int index, VFCurveKey& key)
 {
     ResetCandidateTime();
@@ -276,23 +307,7 @@ bool VFCurve::KeySet(int index, VFCurveKey& key)
         return false;
     if (index + 1 < mKeyCount && !(time < KeyGetTime(index + 1)))
         return false;
-    if (index >= mKeyCount)
-    {
-        InitBuffers(index + 1);
-        if (index > mLastBlock * kVFCURVE_BLOCK_KEYS + kVFCURVE_BLOCK_KEYS - 1)
-            return false;
-        InternalKeyGetPtr(index)->Set(key);
-        const int oldCount = mKeyCount;
-        mKeyCount = index + 1;
-        CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, oldCount);
-        CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, index);
-    }
-    else
-    {
-        InternalKeyGetPtr(index)->Set(key);
-        CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ALL, index);
-    }
-    return true;
+    return WriteKeyAt(index, false, [&key](VFCurveKey& target) { target.Set(key); });
 }
 
 bool VFCurve::KeySet(int index, VFCurve* source, int sourceIndex)
@@ -307,58 +322,24 @@ void VFCurve::KeySet(int index, VTime time, float value, unsigned int interpolat
 {
     if (index < 0)
         return;
-    if (index >= mKeyCount)
-    {
-        InitBuffers(index + 1);
-        if (index > mLastBlock * kVFCURVE_BLOCK_KEYS + kVFCURVE_BLOCK_KEYS - 1)
-            return;
-        VFCurveKey* key = InternalKeyGetPtr(index);
-        memset(static_cast<void*>(key), 0, sizeof(VFCurveKey));
-        key->Set(time, value, interpolation, tangentMode, data0, data1, weightMode, rightWeight, nextLeftWeight,
-                 rightVelocity, nextLeftVelocity);
-        const int oldCount = mKeyCount;
-        mKeyCount = index + 1;
-        CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, oldCount);
-        CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, index);
-    }
-    else
-    {
-        InternalKeyGetPtr(index)->Set(time, value, interpolation, tangentMode, data0, data1, weightMode, rightWeight,
-                                      nextLeftWeight, rightVelocity, nextLeftVelocity);
-        CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ALL, index);
-    }
+    WriteKeyAt(index, true, [&](VFCurveKey& key) {
+        key.Set(time, value, interpolation, tangentMode, data0, data1, weightMode, rightWeight, nextLeftWeight,
+                rightVelocity, nextLeftVelocity);
+    });
 }
 
 void VFCurve::KeySetTCB(int index, VTime time, float value, float tension, float continuity, float bias)
 {
     if (index < 0)
         return;
-    if (index >= mKeyCount)
-    {
-        InitBuffers(index + 1);
-        if (index > mLastBlock * kVFCURVE_BLOCK_KEYS + kVFCURVE_BLOCK_KEYS - 1)
-            return;
-        VFCurveKey* key = InternalKeyGetPtr(index);
-        memset(static_cast<void*>(key), 0, sizeof(VFCurveKey));
-        key->SetTCB(time, value, tension, continuity, bias);
-        const int oldCount = mKeyCount;
-        mKeyCount = index + 1;
-        CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, oldCount);
-        CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, index);
-    }
-    else
-    {
-        InternalKeyGetPtr(index)->SetTCB(time, value, tension, continuity, bias);
-        CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ALL, index);
-    }
+    WriteKeyAt(index, true, [&](VFCurveKey& key) { key.SetTCB(time, value, tension, continuity, bias); });
 }
 
 int VFCurve::KeyAdd(VTime time, VFCurveKey& key, int* last)
 {
     VFCurveKey copy;
     copy.Set(key);
-    InitBuffers(mKeyCount + 1);
-    if (mKeyCount + 1 > (mLastBlock + 1) * kVFCURVE_BLOCK_KEYS)
+    if (!MakeRoomToAppend())
         return -1;
     ResetCandidateTime();
     copy.SetTime(time);
@@ -404,8 +385,7 @@ int VFCurve::KeyAppend(VTime time, VFCurve* source, int sourceIndex)
 {
     VFCurveKey key = source->KeyGet(sourceIndex);
     key.SetTime(time);
-    InitBuffers(mKeyCount + 1);
-    if (mKeyCount + 1 > (mLastBlock + 1) * kVFCURVE_BLOCK_KEYS)
+    if (!MakeRoomToAppend())
         return -1;
     const int index = mKeyCount;
     InternalKeyGetPtr(index)->Set(key);
@@ -416,8 +396,7 @@ int VFCurve::KeyAppend(VTime time, VFCurve* source, int sourceIndex)
 
 int VFCurve::KeyAppendFast(VTime time, float value)
 {
-    InitBuffers(mKeyCount + 1);
-    if (mKeyCount + 1 > (mLastBlock + 1) * kVFCURVE_BLOCK_KEYS)
+    if (!MakeRoomToAppend())
         return -1;
     const int index = mKeyCount;
     VFCurveKey* key = InternalKeyGetPtr(index);
@@ -550,49 +529,50 @@ int VFCurve::KeyGetSelectionCount() const
     return n;
 }
 
-void VFCurve::KeySelectAll()
+template <class Needs, class Change>
+void VFCurve::ChangeKeysSignallingSelection(Needs needs, Change change)
 {
     KeyModifyBegin();
     for (int i = mKeyCount - 1; i >= 0; --i)
     {
         VFCurveKey* key = InternalKeyGetPtr(i);
-        if ((key->GetFlags() & kVFCURVE_SELECT_ALL) != kVFCURVE_SELECT_POINT)
+        if (needs(*key))
         {
-            key->SetSelected(true);
+            change(*key);
             CallbackAddEvent(kVFCURVEEVENT_SELECTION, i);
         }
     }
     KeyModifyEnd();
+}
+
+template <class Apply>
+void VFCurve::ForEachKey(bool selectedOnly, Apply apply)
+{
+    for (int i = 0; i < mKeyCount; ++i)
+    {
+        if (selectedOnly && !KeyGetSelected(i))
+            continue;
+        apply(i);
+    }
+}
+
+void VFCurve::KeySelectAll()
+{
+    ChangeKeysSignallingSelection(
+        [](const VFCurveKey& key) { return (key.GetFlags() & kVFCURVE_SELECT_ALL) != kVFCURVE_SELECT_POINT; },
+        [](VFCurveKey& key) { key.SetSelected(true); });
 }
 
 void VFCurve::KeyUnselectAll()
 {
-    KeyModifyBegin();
-    for (int i = mKeyCount - 1; i >= 0; --i)
-    {
-        VFCurveKey* key = InternalKeyGetPtr(i);
-        if ((key->GetFlags() & kVFCURVE_SELECT_ALL) != 0)
-        {
-            key->SetSelected(false);
-            CallbackAddEvent(kVFCURVEEVENT_SELECTION, i);
-        }
-    }
-    KeyModifyEnd();
+    ChangeKeysSignallingSelection([](const VFCurveKey& key) { return (key.GetFlags() & kVFCURVE_SELECT_ALL) != 0; },
+                                  [](VFCurveKey& key) { key.SetSelected(false); });
 }
 
 void VFCurve::KeyTangeantHide()
 {
-    KeyModifyBegin();
-    for (int i = mKeyCount - 1; i >= 0; --i)
-    {
-        VFCurveKey* key = InternalKeyGetPtr(i);
-        if (key->GetTangeantVisibility() != 0)
-        {
-            key->SetTangeantVisibility(0);
-            CallbackAddEvent(kVFCURVEEVENT_SELECTION, i);
-        }
-    }
-    KeyModifyEnd();
+    ChangeKeysSignallingSelection([](const VFCurveKey& key) { return key.GetTangeantVisibility() != 0; },
+                                  [](VFCurveKey& key) { key.SetTangeantVisibility(0); });
 }
 
 bool VFCurve::KeyScaleValue(bool selectedOnly, float factor)
@@ -614,14 +594,11 @@ bool VFCurve::ScaleKeys(bool selectedOnly, float factor, bool tangents)
         mValue *= factor;
         CallbackAddEvent(kVFCURVEEVENT_DEFAULT_VALUE, -1);
     }
-    for (int i = 0; i < mKeyCount; ++i)
-    {
-        if (selectedOnly && !KeyGetSelected(i))
-            continue;
+    ForEachKey(selectedOnly, [&](int i) {
         KeyMultValue(i, factor);
         if (tangents)
             KeyMultTangeant(i, factor);
-    }
+    });
     KeyModifyEnd();
     return true;
 }
@@ -637,12 +614,7 @@ bool VFCurve::KeyScaleTangeant(bool selectedOnly, float factor)
             mValue *= factor;
             CallbackAddEvent(kVFCURVEEVENT_DEFAULT_VALUE, -1);
         }
-        for (int i = 0; i < mKeyCount; ++i)
-        {
-            if (selectedOnly && !KeyGetSelected(i))
-                continue;
-            KeyMultTangeant(i, factor);
-        }
+        ForEachKey(selectedOnly, [&](int i) { KeyMultTangeant(i, factor); });
     }
     KeyModifyEnd();
     return true;
@@ -654,12 +626,7 @@ bool VFCurve::KeyMoveValueTo(bool selectedOnly, float value)
     ResetCandidateTime();
     if (mKeyCount > 0)
     {
-        for (int i = 0; i < mKeyCount; ++i)
-        {
-            if (selectedOnly && !KeyGetSelected(i))
-                continue;
-            KeySetValue(i, value);
-        }
+        ForEachKey(selectedOnly, [&](int i) { KeySetValue(i, value); });
     }
     else if (!selectedOnly)
     {
@@ -710,12 +677,15 @@ void VFCurve::CallbackUnregister(VFCurveCallback callback, void* data)
 
 namespace
 {
-void Deliver(VFCurve* curve, VFCurveEvent* event, VArrayTemplate<VFCurveCallback>& functions,
-             VArrayTemplate<void*>& data)
+// Hands the pending events to the callbacks; events they raise gather anew.
+void DeliverPending(VFCurve* curve, VFCurveEvent& pending, VArrayTemplate<VFCurveCallback>& functions,
+                    VArrayTemplate<void*>& data)
 {
+    VFCurveEvent event = pending;
+    pending.Clear();
     // A callback may unregister itself: the counts are read anew at each step.
     for (int i = 0; i < functions.GetCount() && i < data.GetCount(); ++i)
-        functions.GetAt(i)(curve, event, data.GetAt(i));
+        functions.GetAt(i)(curve, &event, data.GetAt(i));
 }
 }  // namespace
 
@@ -724,11 +694,7 @@ void VFCurve::CallbackEnable(bool enable)
     if (enable == mCallbackEnabled)
         return;
     if (enable && mEvent.mEventCount > 0)
-    {
-        VFCurveEvent event = mEvent;
-        mEvent.Clear();
-        Deliver(this, &event, mCallbackFunctions, mCallbackData);
-    }
+        DeliverPending(this, mEvent, mCallbackFunctions, mCallbackData);
     mCallbackEnabled = enable;
 }
 
@@ -742,11 +708,7 @@ void VFCurve::CallbackAddEvent(unsigned int type, int keyIndex)
     mEvent.Add(type, keyIndex);
     mUpdateId += (type & kVFCURVEEVENT_SELECTION) != 0 ? 0x10000u : 1u;
     if (mCallbackEnabled)
-    {
-        VFCurveEvent event = mEvent;
-        mEvent.Clear();
-        Deliver(this, &event, mCallbackFunctions, mCallbackData);
-    }
+        DeliverPending(this, mEvent, mCallbackFunctions, mCallbackData);
 }
 
 // ---- Candidate ---------------------------------------------------------------------

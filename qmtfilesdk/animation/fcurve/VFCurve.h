@@ -290,6 +290,31 @@ private:
     // Moves keys [from + n, count) down by n slots.
     void ShiftKeysDown(int from, int n);
     void SetKeyFlagBits(int index, unsigned int mask, bool on);
+    // Whether the left side of a key (kept on the previous key) carries flag.
+    bool KeyLeftSideHasFlag(int index, unsigned int flag);
+    // Whether a key's right side, or the left side (kept on the previous key),
+    // may carry a weight or a velocity: within the keys and cubic, the left
+    // side not TCB.
+    bool KeyRightSideIsWeightable(int index);
+    bool KeyLeftSideIsWeightable(int index);
+    // Turns flag on and stores the value of a weight or a velocity, in one
+    // modification, when the side may carry it.
+    void KeySetRightSideData(int index, unsigned int flag, EVFCurveDataIndex dataIndex, float value);
+    void KeySetLeftSideData(int index, unsigned int flag, EVFCurveDataIndex dataIndex, float value);
+    // Makes room for one key after the last; false when the storage cannot grow.
+    bool MakeRoomToAppend();
+    // Writes the key at index through write. Past the end the curve grows to
+    // hold it (the new key cleared first when clearNew is set); false when
+    // it cannot grow that far.
+    template <class Write>
+    bool WriteKeyAt(int index, bool clearNew, Write write);
+    // Within one modification, changes every key that needs it, from the last
+    // to the first, with a selection event for each.
+    template <class Needs, class Change>
+    void ChangeKeysSignallingSelection(Needs needs, Change change);
+    // Calls apply on the index of every key, or of the selected ones only.
+    template <class Apply>
+    void ForEachKey(bool selectedOnly, Apply apply);
     float EvaluateWeightedSegment(int i, int n, double fraction);
 
     enum EReplaceKind

@@ -33,37 +33,50 @@ bool IsCubicTCB(const VFCurveKey* key)
     return IsCubic(key) && key->GetTangeantMode() == kVFCURVE_TANGEANT_TCB;
 }
 
+// Whether a key's right side is weighted or has a velocity (flag says
+// which): only a cubic key before the last, in a mode that takes them.
+bool RightSideHasFlag(const VFCurve& curve, int index, unsigned int flag)
+{
+    if (index < 0 || index >= curve.KeyGetCount() - 1)
+        return false;
+    const VFCurveKey* key = curve.InternalKeyGetPtr(index);
+    return IsCubic(key) && (key->GetTangeantMode() & kWeightableModes) != 0 && (key->GetFlags() & flag) != 0;
+}
+
 double SecondsBetween(VTime a, VTime b)
 {
     return (double(b.Get()) - double(a.Get())) / double(VTime::kTicksPerSecond);
 }
 
+// One of the conversions of a key's side between auto parameter and bezier
+// derivative: (result, value, curve, index).
+using KeyConversion = void (*)(double&, double&, VFCurve*, int);
+
+float ConvertForKey(KeyConversion convert, VFCurve* curve, int index, double value)
+{
+    double result = 0.0;
+    convert(result, value, curve, index);
+    return float(result);
+}
+
 float RightBezierFromAuto(VFCurve* curve, int index, double autoValue)
 {
-    double bezier = 0.0;
-    VFCURVE_ComputeRightBezierFromAutoForKey(bezier, autoValue, curve, index);
-    return float(bezier);
+    return ConvertForKey(&VFCURVE_ComputeRightBezierFromAutoForKey, curve, index, autoValue);
 }
 
 float LeftBezierFromAuto(VFCurve* curve, int index, double autoValue)
 {
-    double bezier = 0.0;
-    VFCURVE_ComputeLeftBezierFromAutoForKey(bezier, autoValue, curve, index);
-    return float(bezier);
+    return ConvertForKey(&VFCURVE_ComputeLeftBezierFromAutoForKey, curve, index, autoValue);
 }
 
 float RightAutoFromBezier(VFCurve* curve, int index, double bezier)
 {
-    double autoValue = 0.0;
-    VFCURVE_ComputeRightAutoFromBezierForKey(autoValue, bezier, curve, index);
-    return float(autoValue);
+    return ConvertForKey(&VFCURVE_ComputeRightAutoFromBezierForKey, curve, index, bezier);
 }
 
 float LeftAutoFromBezier(VFCurve* curve, int index, double bezier)
 {
-    double autoValue = 0.0;
-    VFCURVE_ComputeLeftAutoFromBezierForKey(autoValue, bezier, curve, index);
-    return float(autoValue);
+    return ConvertForKey(&VFCURVE_ComputeLeftAutoFromBezierForKey, curve, index, bezier);
 }
 }  // namespace
 
@@ -562,13 +575,49 @@ void VFCurve::KeySetLeftDerivativeInfo(int index, const VFCurveTangeantInfo& inf
 
 // ---- Weights and velocities ------------------------------------------------------------
 
+bool VFCurve::KeyLeftSideHasFlag(int index, unsigned int flag)
+{
+    if (index <= 0 || index > mKeyCount)
+        return false;
+    return (InternalKeyGetPtr(index - 1)->GetFlags() & flag) != 0;
+}
+
+bool VFCurve::KeyRightSideIsWeightable(int index)
+{
+    return index >= 0 && index < mKeyCount - 1 && IsCubic(InternalKeyGetPtr(index));
+}
+
+bool VFCurve::KeyLeftSideIsWeightable(int index)
+{
+    if (index < 1 || index > mKeyCount)
+        return false;
+    const VFCurveKey* previous = InternalKeyGetPtr(index - 1);
+    return IsCubic(previous) && previous->GetTangeantMode() != kVFCURVE_TANGEANT_TCB;
+}
+
+void VFCurve::KeySetRightSideData(int index, unsigned int flag, EVFCurveDataIndex dataIndex, float value)
+{
+    if (!KeyRightSideIsWeightable(index))
+        return;
+    KeyModifyBegin();
+    SetKeyFlagBits(index, flag, true);
+    KeySetDataDouble(index, dataIndex, value);
+    KeyModifyEnd();
+}
+
+void VFCurve::KeySetLeftSideData(int index, unsigned int flag, EVFCurveDataIndex dataIndex, float value)
+{
+    if (!KeyLeftSideIsWeightable(index))
+        return;
+    KeyModifyBegin();
+    SetKeyFlagBits(index - 1, flag, true);
+    KeySetDataDouble(index - 1, dataIndex, value);
+    KeyModifyEnd();
+}
+
 bool VFCurve::KeyIsRightTangeantWeighted(int index)
 {
-    if (index < 0 || index >= mKeyCount - 1)
-        return false;
-    const VFCurveKey* key = InternalKeyGetPtr(index);
-    return IsCubic(key) && (key->GetTangeantMode() & kWeightableModes) != 0
-           && (key->GetFlags() & kVFCURVE_WEIGHTED_RIGHT) != 0;
+    return RightSideHasFlag(*this, index, kVFCURVE_WEIGHTED_RIGHT);
 }
 
 float VFCurve::KeyGetRightTangeantWeight(int index)
@@ -580,9 +629,7 @@ float VFCurve::KeyGetRightTangeantWeight(int index)
 
 bool VFCurve::KeyIsLeftTangeantWeighted(int index)
 {
-    if (index <= 0 || index > mKeyCount)
-        return false;
-    return (InternalKeyGetPtr(index - 1)->GetFlags() & kVFCURVE_WEIGHTED_NEXT_LEFT) != 0;
+    return KeyLeftSideHasFlag(index, kVFCURVE_WEIGHTED_NEXT_LEFT);
 }
 
 float VFCurve::KeyGetLeftTangeantWeight(int index)
@@ -594,11 +641,7 @@ float VFCurve::KeyGetLeftTangeantWeight(int index)
 
 bool VFCurve::KeyIsRightTangeantVelocity(int index)
 {
-    if (index < 0 || index >= mKeyCount - 1)
-        return false;
-    const VFCurveKey* key = InternalKeyGetPtr(index);
-    return IsCubic(key) && (key->GetTangeantMode() & kWeightableModes) != 0
-           && (key->GetFlags() & kVFCURVE_VELOCITY_RIGHT) != 0;
+    return RightSideHasFlag(*this, index, kVFCURVE_VELOCITY_RIGHT);
 }
 
 float VFCurve::KeyGetRightTangeantVelocity(int index)
@@ -610,9 +653,7 @@ float VFCurve::KeyGetRightTangeantVelocity(int index)
 
 bool VFCurve::KeyIsLeftTangeantVelocity(int index)
 {
-    if (index <= 0 || index > mKeyCount)
-        return false;
-    return (InternalKeyGetPtr(index - 1)->GetFlags() & kVFCURVE_VELOCITY_NEXT_LEFT) != 0;
+    return KeyLeftSideHasFlag(index, kVFCURVE_VELOCITY_NEXT_LEFT);
 }
 
 float VFCurve::KeyGetLeftTangeantVelocity(int index)
@@ -624,53 +665,27 @@ float VFCurve::KeyGetLeftTangeantVelocity(int index)
 
 void VFCurve::KeySetRightTangeantWeight(int index, float weight)
 {
-    if (index < 0 || index >= mKeyCount - 1 || !IsCubic(InternalKeyGetPtr(index)))
-        return;
-    KeyModifyBegin();
-    SetKeyFlagBits(index, kVFCURVE_WEIGHTED_RIGHT, true);
-    KeySetDataDouble(index, eVFCURVE_RIGHT_WEIGHT, weight);
-    KeyModifyEnd();
+    KeySetRightSideData(index, kVFCURVE_WEIGHTED_RIGHT, eVFCURVE_RIGHT_WEIGHT, weight);
 }
 
 void VFCurve::KeySetLeftTangeantWeight(int index, float weight)
 {
-    if (index < 1 || index > mKeyCount)
-        return;
-    const VFCurveKey* previous = InternalKeyGetPtr(index - 1);
-    if (!IsCubic(previous) || previous->GetTangeantMode() == kVFCURVE_TANGEANT_TCB)
-        return;
-    KeyModifyBegin();
-    SetKeyFlagBits(index - 1, kVFCURVE_WEIGHTED_NEXT_LEFT, true);
-    KeySetDataDouble(index - 1, eVFCURVE_NEXT_LEFT_WEIGHT, weight);
-    KeyModifyEnd();
+    KeySetLeftSideData(index, kVFCURVE_WEIGHTED_NEXT_LEFT, eVFCURVE_NEXT_LEFT_WEIGHT, weight);
 }
 
 void VFCurve::KeySetRightTangeantVelocity(int index, float velocity)
 {
-    if (index < 0 || index >= mKeyCount - 1 || !IsCubic(InternalKeyGetPtr(index)))
-        return;
-    KeyModifyBegin();
-    SetKeyFlagBits(index, kVFCURVE_VELOCITY_RIGHT, true);
-    KeySetDataDouble(index, eVFCURVE_RIGHT_VELOCITY, velocity);
-    KeyModifyEnd();
+    KeySetRightSideData(index, kVFCURVE_VELOCITY_RIGHT, eVFCURVE_RIGHT_VELOCITY, velocity);
 }
 
 void VFCurve::KeySetLeftTangeantVelocity(int index, float velocity)
 {
-    if (index < 1 || index > mKeyCount)
-        return;
-    const VFCurveKey* previous = InternalKeyGetPtr(index - 1);
-    if (!IsCubic(previous) || previous->GetTangeantMode() == kVFCURVE_TANGEANT_TCB)
-        return;
-    KeyModifyBegin();
-    SetKeyFlagBits(index - 1, kVFCURVE_VELOCITY_NEXT_LEFT, true);
-    KeySetDataDouble(index - 1, eVFCURVE_NEXT_LEFT_VELOCITY, velocity);
-    KeyModifyEnd();
+    KeySetLeftSideData(index, kVFCURVE_VELOCITY_NEXT_LEFT, eVFCURVE_NEXT_LEFT_VELOCITY, velocity);
 }
 
 void VFCurve::KeySetRightTangeantWeightedMode(int index, bool weighted)
 {
-    if (index < 0 || index >= mKeyCount - 1 || !IsCubic(InternalKeyGetPtr(index)))
+    if (!KeyRightSideIsWeightable(index))
         return;
     SetKeyFlagBits(index, kVFCURVE_WEIGHTED_RIGHT, weighted);
 }
@@ -684,7 +699,7 @@ void VFCurve::KeySetLeftTangeantWeightedMode(int index, bool weighted)
 
 void VFCurve::KeySetRightTangeantVelocityMode(int index, bool hasVelocity)
 {
-    if (index < 0 || index >= mKeyCount - 1 || !IsCubic(InternalKeyGetPtr(index)))
+    if (!KeyRightSideIsWeightable(index))
         return;
     SetKeyFlagBits(index, kVFCURVE_VELOCITY_RIGHT, hasVelocity);
 }

@@ -101,6 +101,30 @@ void Write(void* destination, const T& value)
     memcpy(destination, &value, sizeof(T));
 }
 
+// Copies a value onto one of the same type.
+template <class T>
+bool CopySame(void* destination, const void* source)
+{
+    *static_cast<T*>(destination) = *static_cast<const T*>(source);
+    return true;
+}
+
+bool WriteText(void* destination, const VString& text)
+{
+    *static_cast<VString*>(destination) = text;
+    return true;
+}
+
+// Reads a value of T from text and writes it.
+template <class T>
+bool WriteParsed(void* destination, const char* text)
+{
+    T value;
+    qmtCopyStr(value, text);
+    Write(destination, value);
+    return true;
+}
+
 VString JoinNumbers(const double* values, int count)
 {
     VString text;
@@ -224,8 +248,7 @@ bool CopyFromVector(void* destination, EQmtType destinationType, const void* sou
         memcpy(destination, source, static_cast<size_t>(count) * sizeof(double));
         return true;
     case eQmtString:
-        *static_cast<VString*>(destination) = JoinNumbers(components, count);
-        return true;
+        return WriteText(destination, JoinNumbers(components, count));
     case eQmtBlob:
         SetBlobBytes(destination, source, QmtTypeSizeOf[sourceType]);
         return true;
@@ -247,8 +270,7 @@ bool CopyFromMatrix(void* destination, EQmtType destinationType, const void* sou
         return true;
     case eQmtString:
         // Row 0 only, as a four-double value holding that row.
-        *static_cast<VString*>(destination) = JoinNumbers(elements, 4);
-        return true;
+        return WriteText(destination, JoinNumbers(elements, 4));
     case eQmtBlob:
         SetBlobBytes(destination, source, sizeof(qmtMatrix4x4Storage));
         return true;
@@ -269,21 +291,12 @@ bool CopyFromString(void* destination, EQmtType destinationType, const void* sou
         return true;
     }
     case eQmtInteger:
-    case eQmtEnum: {
-        int value;
-        qmtCopyStr(value, text);
-        Write(destination, value);
-        return true;
-    }
-    case eQmtDouble: {
-        double value;
-        qmtCopyStr(value, text);
-        Write(destination, value);
-        return true;
-    }
+    case eQmtEnum:
+        return WriteParsed<int>(destination, text);
+    case eQmtDouble:
+        return WriteParsed<double>(destination, text);
     case eQmtString:
-        *static_cast<VString*>(destination) = text;
-        return true;
+        return CopySame<VString>(destination, source);
     case eQmtBlob:
         static_cast<qmtBlob*>(destination)->Assign(text.Buffer(), static_cast<int>(text.GetLen()));
         return true;
@@ -305,12 +318,10 @@ bool CopyFromTime(void* destination, EQmtType destinationType, const void* sourc
     case eQmtString: {
         char text[64];
         time.GetTimeString(text, sizeof(text), 5, VTime::eModeDefault, VTime::eProtocolDefault, 0.0);
-        *static_cast<VString*>(destination) = text;
-        return true;
+        return WriteText(destination, text);
     }
     case eQmtTime:
-        *static_cast<VTime*>(destination) = time;
-        return true;
+        return CopySame<VTime>(destination, source);
     case eQmtBlob: {
         const int64_t ticks = time.Get();
         SetBlobBytes(destination, &ticks, sizeof(ticks));
@@ -326,11 +337,9 @@ bool CopyFromBlob(void* destination, EQmtType destinationType, const void* sourc
     switch (destinationType)
     {
     case eQmtString:
-        *static_cast<VString*>(destination) = "<blob>";
-        return true;
+        return WriteText(destination, "<blob>");
     case eQmtBlob:
-        *static_cast<qmtBlob*>(destination) = *static_cast<const qmtBlob*>(source);
-        return true;
+        return CopySame<qmtBlob>(destination, source);
     default:
         return false;
     }
@@ -348,11 +357,9 @@ bool CopyFromDistance(void* destination, EQmtType destinationType, const void* s
         Write(destination, static_cast<double>(distance.internalValue()));
         return true;
     case eQmtString:
-        *static_cast<VString*>(destination) = VString(distance.value()) + " " + distance.unitName();
-        return true;
+        return WriteText(destination, VString(distance.value()) + " " + distance.unitName());
     case eQmtDistance:
-        *static_cast<qmtDistance*>(destination) = distance;
-        return true;
+        return CopySame<qmtDistance>(destination, source);
     default:
         return false;
     }
@@ -360,15 +367,12 @@ bool CopyFromDistance(void* destination, EQmtType destinationType, const void* s
 
 bool CopyFromDateTime(void* destination, EQmtType destinationType, const void* source)
 {
-    const qmtDateTime& dateTime = *static_cast<const qmtDateTime*>(source);
     switch (destinationType)
     {
     case eQmtString:
-        *static_cast<VString*>(destination) = dateTime.toString();
-        return true;
+        return WriteText(destination, static_cast<const qmtDateTime*>(source)->toString());
     case eQmtDateTime:
-        *static_cast<qmtDateTime*>(destination) = dateTime;
-        return true;
+        return CopySame<qmtDateTime>(destination, source);
     default:
         return false;
     }

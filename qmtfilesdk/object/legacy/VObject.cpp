@@ -160,6 +160,93 @@ VPlug* GetInClass(VPlug* pPlug, bool pSources, int pClassId, int pIndex)
     }
     return nullptr;
 }
+
+void SetBits(int& pFlags, int pBits, bool pOn)
+{
+    if (pOn)
+    {
+        pFlags |= pBits;
+    }
+    else
+    {
+        pFlags &= ~pBits;
+    }
+}
+
+// Calls pVisit on every child of pObject in its prefix class (the object
+// itself left out); nothing when the object has no prefix class.
+template <typename Visit>
+void ForEachPrefixChild(VObject* pObject, Visit pVisit)
+{
+    const int lClassId = pObject->GetPrefixClassId();
+    if (lClassId == -1)
+    {
+        return;
+    }
+    for (int i = 0; i < CountInClass(pObject, true, lClassId); ++i)
+    {
+        VObject* lChild = AsVObject(GetInClass(pObject, true, lClassId, i));
+        if (lChild != nullptr && lChild != pObject)
+        {
+            pVisit(lChild);
+        }
+    }
+}
+
+// Walks the sources (or destinations) of pPlug from the last to the first,
+// handing every object among them to pVisit; a visit may remove any number
+// of connections.
+template <typename Visit>
+void ForEachObjectBackwards(VPlug* pPlug, bool pSources, Visit pVisit)
+{
+    for (int i = (pSources ? pPlug->GetSrcCount() : pPlug->GetDstCount()) - 1; i >= 0; --i)
+    {
+        const int lCount = pSources ? pPlug->GetSrcCount() : pPlug->GetDstCount();
+        if (i >= lCount)
+        {
+            i = lCount;
+            continue;
+        }
+        VObject* lObject = AsVObject(pSources ? pPlug->GetSrc(i) : pPlug->GetDst(i));
+        if (lObject != nullptr)
+        {
+            pVisit(lObject);
+        }
+    }
+}
+
+// The list event a connection notice stands for, and on which side.
+struct VListAction
+{
+    int mAction;
+    int mEvent;
+    bool mSource;
+};
+
+const VListAction kListActions[] = {
+    {kPlugSrcConnectBegin, kListAddBegin, true},       {kPlugDstConnectBegin, kListAddBegin, false},
+    {kPlugSrcConnected, kListAdded, true},             {kPlugDstConnected, kListAdded, false},
+    {kPlugSrcDisconnectBegin, kListRemoveBegin, true}, {kPlugDstDisconnectBegin, kListRemoveBegin, false},
+    {kPlugSrcDisconnected, kListRemoved, true},        {kPlugDstDisconnected, kListRemoved, false},
+    {kPlugSrcMoveBegin, kListMoveBegin, true},         {kPlugSrcMoved, kListMoved, true},
+};
+
+const VListAction* FindListAction(int pAction)
+{
+    for (const VListAction& lEntry : kListActions)
+    {
+        if (lEntry.mAction == pAction)
+        {
+            return &lEntry;
+        }
+    }
+    return nullptr;
+}
+
+bool IsMoveEvent(int pEvent)
+{
+    return pEvent == kListMoveBegin || pEvent == kListMoved;
+}
 }  // namespace
 
 VObject::VObject()
@@ -292,39 +379,13 @@ bool VObject::DisconnectOwnedPlug(VPlug* pPlug)
 
 void VObject::RecursiveSetObjectFlag(int pBits, bool pOn)
 {
-    if (pOn)
-    {
-        mObjectFlags |= pBits;
-    }
-    else
-    {
-        mObjectFlags &= ~pBits;
-    }
-    const int lClassId = GetPrefixClassId();
-    if (lClassId == -1)
-    {
-        return;
-    }
-    for (int i = 0; i < CountInClass(this, true, lClassId); ++i)
-    {
-        VObject* lChild = AsVObject(GetInClass(this, true, lClassId, i));
-        if (lChild != nullptr && lChild != this)
-        {
-            lChild->RecursiveSetObjectFlag(pBits, pOn);
-        }
-    }
+    SetBits(mObjectFlags, pBits, pOn);
+    ForEachPrefixChild(this, [&](VObject* pChild) { pChild->RecursiveSetObjectFlag(pBits, pOn); });
 }
 
 void VObject::SetObjectStatusFlag(int pBits, bool pOn)
 {
-    if (pOn)
-    {
-        mStatusFlags |= pBits;
-    }
-    else
-    {
-        mStatusFlags &= ~pBits;
-    }
+    SetBits(mStatusFlags, pBits, pOn);
 }
 
 int VObject::GetComponentClassId()
@@ -529,17 +590,9 @@ void VObject::SetObjectFullName(const char* pFullName)
 bool VObject::SetDirtyName(bool pRecursive)
 {
     mNameDirty = true;
-    const int lClassId = GetPrefixClassId();
-    if (pRecursive && lClassId != -1)
+    if (pRecursive)
     {
-        for (int i = 0; i < CountInClass(this, true, lClassId); ++i)
-        {
-            VObject* lChild = AsVObject(GetInClass(this, true, lClassId, i));
-            if (lChild != nullptr && lChild != this)
-            {
-                lChild->SetDirtyName(true);
-            }
-        }
+        ForEachPrefixChild(this, [](VObject* pChild) { pChild->SetDirtyName(true); });
     }
     return pRecursive;
 }
@@ -547,19 +600,8 @@ bool VObject::SetDirtyName(bool pRecursive)
 void VObject::RecursiveNotifyChildPrefixModification(const char* pText, int pAction)
 {
     PlugStateNotify(nullptr, pAction, this, AsData(pText), nullptr, 0);
-    const int lClassId = GetPrefixClassId();
-    if (lClassId == -1)
-    {
-        return;
-    }
-    for (int i = 0; i < CountInClass(this, true, lClassId); ++i)
-    {
-        VObject* lChild = AsVObject(GetInClass(this, true, lClassId, i));
-        if (lChild != nullptr && lChild != this)
-        {
-            lChild->RecursiveNotifyChildPrefixModification(pText, pAction);
-        }
-    }
+    ForEachPrefixChild(this,
+                       [&](VObject* pChild) { pChild->RecursiveNotifyChildPrefixModification(pText, pAction); });
 }
 
 const char* VObject::GetObjectFullName()
@@ -575,30 +617,32 @@ const char* VObject::GetObjectFullName()
     return TextOf(mFullName);
 }
 
-VString VObject::GetObjectFullPrefixName()
+namespace
 {
-    const int lClassId = GetPrefixClassId();
-    VObject* lParent = lClassId != -1 ? GetFirstParentOfClass(lClassId) : nullptr;
-    if (lParent != nullptr && lParent != this)
+// The own prefix of pObject after the full prefix of its first parent in its
+// prefix class; pOwn and pFull pick the current or the original names.
+VString JoinParentPrefix(VObject* pObject, const char* (VObject::*pOwn)(), VString (VObject::*pFull)())
+{
+    const int lClassId = pObject->GetPrefixClassId();
+    VObject* lParent = lClassId != -1 ? AsVObject(GetInClass(pObject, false, lClassId, 0)) : nullptr;
+    if (lParent != nullptr && lParent != pObject)
     {
         VString lOut;
-        ConcatPrefixes(lOut, lParent->GetObjectFullPrefixName(), GetObjectPrefixName());
+        ConcatPrefixes(lOut, (lParent->*pFull)(), (pObject->*pOwn)());
         return lOut;
     }
-    return VString(GetObjectPrefixName());
+    return VString((pObject->*pOwn)());
+}
+}  // namespace
+
+VString VObject::GetObjectFullPrefixName()
+{
+    return JoinParentPrefix(this, &VObject::GetObjectPrefixName, &VObject::GetObjectFullPrefixName);
 }
 
 VString VObject::GetObjectFullOriginalPrefixName()
 {
-    const int lClassId = GetPrefixClassId();
-    VObject* lParent = lClassId != -1 ? GetFirstParentOfClass(lClassId) : nullptr;
-    if (lParent != nullptr && lParent != this)
-    {
-        VString lOut;
-        ConcatPrefixes(lOut, lParent->GetObjectFullOriginalPrefixName(), GetObjectOriginalPrefixName());
-        return lOut;
-    }
-    return VString(GetObjectOriginalPrefixName());
+    return JoinParentPrefix(this, &VObject::GetObjectOriginalPrefixName, &VObject::GetObjectFullOriginalPrefixName);
 }
 
 VString VObject::GetObjectFullOriginalName()
@@ -893,54 +937,20 @@ void VObject::ClearChildren()
 
 void VObject::ObjectDetachChildren()
 {
-    for (int i = GetSrcCount() - 1; i >= 0; --i)
-    {
-        if (i >= GetSrcCount())
-        {
-            i = GetSrcCount();
-            continue;
-        }
-        VObject* lChild = AsVObject(GetSrc(i));
-        if (lChild != nullptr)
-        {
-            DisconnectPlug(lChild, this);
-        }
-    }
+    ForEachObjectBackwards(this, true, [this](VObject* pChild) { DisconnectPlug(pChild, this); });
 }
 
 void VObject::ObjectDestroyChildren()
 {
-    for (int i = GetSrcCount() - 1; i >= 0; --i)
-    {
-        if (i >= GetSrcCount())
-        {
-            i = GetSrcCount();
-            continue;
-        }
-        VObject* lChild = AsVObject(GetSrc(i));
-        if (lChild != nullptr)
-        {
-            DisconnectPlug(lChild, this);
-            lChild->Destroy(0);
-        }
-    }
+    ForEachObjectBackwards(this, true, [this](VObject* pChild) {
+        DisconnectPlug(pChild, this);
+        pChild->Destroy(0);
+    });
 }
 
 void VObject::ObjectDetachParents()
 {
-    for (int i = GetDstCount() - 1; i >= 0; --i)
-    {
-        if (i >= GetDstCount())
-        {
-            i = GetDstCount();
-            continue;
-        }
-        VObject* lParent = AsVObject(GetDst(i));
-        if (lParent != nullptr)
-        {
-            lParent->DisconnectSrc(this);
-        }
-    }
+    ForEachObjectBackwards(this, false, [this](VObject* pParent) { pParent->DisconnectSrc(this); });
 }
 
 // ---------------------------------------------------------------- searches
@@ -1122,69 +1132,30 @@ bool VObject::PlugNotify(VPlugCallstack* pCallstack, int pAction, VPlug* pPlug, 
     }
     else if (pPlug == this)
     {
-        // 3. The object's own lists.
-        switch (pAction)
+        // 3. The object's own lists: the tree hears of every change of the
+        // children but their moves.
+        const VListAction* lList = FindListAction(pAction);
+        if (lList != nullptr && lList->mSource)
         {
-        case kPlugSrcConnectBegin:
-            ObjectTreeNotify(pPlug, kListAddBegin, lOther, pIndex);
-            lAnswer = ChildrenListNotify(kListAddBegin, lOther, pIndex);
-            break;
-        case kPlugDstConnectBegin:
-            lAnswer = ParentListNotify(kListAddBegin, lOther, pIndex);
-            break;
-        case kPlugSrcConnected:
-            ObjectTreeNotify(pPlug, kListAdded, lOther, pIndex);
-            lAnswer = ChildrenListNotify(kListAdded, lOther, pIndex);
-            break;
-        case kPlugDstConnected:
-            lAnswer = ParentListNotify(kListAdded, lOther, pIndex);
-            break;
-        case kPlugSrcDisconnectBegin:
-            ObjectTreeNotify(pPlug, kListRemoveBegin, lOther, pIndex);
-            lAnswer = ChildrenListNotify(kListRemoveBegin, lOther, pIndex);
-            break;
-        case kPlugDstDisconnectBegin:
-            lAnswer = ParentListNotify(kListRemoveBegin, lOther, pIndex);
-            break;
-        case kPlugSrcDisconnected:
-            ObjectTreeNotify(pPlug, kListRemoved, lOther, pIndex);
-            lAnswer = ChildrenListNotify(kListRemoved, lOther, pIndex);
-            break;
-        case kPlugDstDisconnected:
-            lAnswer = ParentListNotify(kListRemoved, lOther, pIndex);
-            break;
-        case kPlugSrcMoveBegin:
-            lAnswer = ChildrenListNotify(kListMoveBegin, lOther, pIndex);
-            break;
-        case kPlugSrcMoved:
-            lAnswer = ChildrenListNotify(kListMoved, lOther, pIndex);
-            break;
-        default:
-            break;
+            if (!IsMoveEvent(lList->mEvent))
+            {
+                ObjectTreeNotify(pPlug, lList->mEvent, lOther, pIndex);
+            }
+            lAnswer = ChildrenListNotify(lList->mEvent, lOther, pIndex);
+        }
+        else if (lList != nullptr)
+        {
+            lAnswer = ParentListNotify(lList->mEvent, lOther, pIndex);
         }
     }
     else if (pPlug != nullptr && pPlug->GetOwnerPlug() == this)
     {
         // 4. A property or a class sub-plug of the object.
-        switch (pAction)
+        const VListAction* lList = FindListAction(pAction);
+        if (lList != nullptr && lList->mSource && !IsMoveEvent(lList->mEvent) &&
+            !(lList->mEvent == kListRemoved && (mStatusFlags & kStatusNoCleanUp)))
         {
-        case kPlugSrcConnectBegin:
-            lAnswer = ObjectTreeNotify(pPlug, kListAddBegin, lOther, pIndex);
-            break;
-        case kPlugSrcConnected:
-            lAnswer = ObjectTreeNotify(pPlug, kListAdded, lOther, pIndex);
-            break;
-        case kPlugSrcDisconnectBegin:
-            lAnswer = ObjectTreeNotify(pPlug, kListRemoveBegin, lOther, pIndex);
-            break;
-        case kPlugSrcDisconnected:
-            if (!(mStatusFlags & kStatusNoCleanUp))
-            {
-                lAnswer = ObjectTreeNotify(pPlug, kListRemoved, lOther, pIndex);
-            }
-            break;
-        default:
-            break;
+            lAnswer = ObjectTreeNotify(pPlug, lList->mEvent, lOther, pIndex);
         }
     }
 

@@ -17,6 +17,40 @@ const char* const vOduzadodTypeNames[eVPropTypeCount] = {
     "VTime",   "VString",  "object",     "event",    "stringlist", "Vector4D", "Vector3D",
     "ColorRGB", "ColorRGBA", "Action",   "Reference", "Matrix4x4"};
 
+namespace
+{
+// Points the info at a name it does not own, freeing the one it owned.
+void SetBorrowedName(VPropertyInfo& pInfo, const char* pName)
+{
+    if (pInfo.GetFlag(VPropertyInfo::eOwnedName))
+    {
+        pInfo.FreeName();
+    }
+    pInfo.mName = const_cast<char*>(pName != nullptr ? pName : VPropertyInfo::sEmptyName);
+}
+
+// Walks the properties among the destinations of pPlug: counts them in
+// pCount and returns the one at pIndex (nullptr when there is none).
+VProperty* ScanReferences(VPlug* pPlug, int pIndex, int& pCount)
+{
+    pCount = 0;
+    VProperty* lFound = nullptr;
+    for (int i = 0; i < pPlug->GetDstCount(); ++i)
+    {
+        VPlug* lDestination = pPlug->GetDst(i);
+        if (lDestination != nullptr && lDestination->Is(VProperty::ClassId))
+        {
+            if (pCount == pIndex)
+            {
+                lFound = static_cast<VProperty*>(lDestination);
+            }
+            ++pCount;
+        }
+    }
+    return lFound;
+}
+}  // namespace
+
 VProperty::VProperty() : mPropertyFlags(0)
 {
 }
@@ -124,11 +158,7 @@ VDataType* VProperty::GetPropertyDataType() const
 
 void VProperty::SetPropertyInfo(const char* pName, int pType)
 {
-    if (mInfo.GetFlag(VPropertyInfo::eOwnedName))
-    {
-        mInfo.FreeName();
-    }
-    mInfo.mName = const_cast<char*>(pName != nullptr ? pName : VPropertyInfo::sEmptyName);
+    SetBorrowedName(mInfo, pName);
     mInfo.mType = pType;
 }
 
@@ -139,11 +169,7 @@ void VProperty::SetPropertyInfo(const char* pName, VObject* pOwner, VPropertyInf
     {
         pOwner->ConnectOwnedPlug(this);
     }
-    if (mInfo.GetFlag(VPropertyInfo::eOwnedName))
-    {
-        mInfo.FreeName();
-    }
-    mInfo.mName = const_cast<char*>(pName != nullptr ? pName : VPropertyInfo::sEmptyName);
+    SetBorrowedName(mInfo, pName);
     mInfo.mGetter = pGetter;
     mInfo.mSetter = pSetter;
 }
@@ -283,14 +309,7 @@ int VProperty::GetReferencePropertyCount()
         return 0;
     }
     int lCount = 0;
-    for (int i = 0; i < GetDstCount(); ++i)
-    {
-        VPlug* lDestination = GetDst(i);
-        if (lDestination != nullptr && lDestination->Is(VProperty::ClassId))
-        {
-            ++lCount;
-        }
-    }
+    ScanReferences(this, -1, lCount);
     return lCount;
 }
 
@@ -300,20 +319,8 @@ VProperty* VProperty::GetReferenceProperty(int pIndex)
     {
         return nullptr;
     }
-    int lSeen = 0;
-    for (int i = 0; i < GetDstCount(); ++i)
-    {
-        VPlug* lDestination = GetDst(i);
-        if (lDestination != nullptr && lDestination->Is(VProperty::ClassId))
-        {
-            if (lSeen == pIndex)
-            {
-                return static_cast<VProperty*>(lDestination);
-            }
-            ++lSeen;
-        }
-    }
-    return nullptr;
+    int lCount = 0;
+    return ScanReferences(this, pIndex, lCount);
 }
 
 VObject* VProperty::GetOwnerObject()
@@ -462,51 +469,48 @@ VProperty* VProperty::ClonePropertyTo(VObject* pTarget)
         ++lCounter;
     }
     const bool lUser = IsUserProperty();
+    // A character pointer clones into a string; an enum is made as an int and
+    // an action as a bool, then given its own type once listed.
+    const int lType = GetPropertyType() == eVPropCharPtr ? eVPropString : GetPropertyType();
     VProperty* lClone = nullptr;
-    switch (GetPropertyType())
+    switch (lType)
     {
     case eVPropInt:
+    case eVPropEnum:
         lClone = MakeClone<int>(pTarget, lName, lUser, nullptr, eVPropInt);
         break;
     case eVPropBool:
+    case eVPropAction:
         lClone = MakeClone<bool>(pTarget, lName, lUser, nullptr, eVPropBool);
         break;
     case eVPropDouble:
-        lClone = MakeClone<double>(pTarget, lName, lUser, nullptr, eVPropDouble);
+        lClone = MakeClone<double>(pTarget, lName, lUser, nullptr, lType);
         break;
-    case eVPropCharPtr:
     case eVPropString:
-        lClone = MakeClone<VString>(pTarget, lName, lUser, nullptr, eVPropString);
-        break;
-    case eVPropEnum:
-        lClone = MakeClone<int>(pTarget, lName, lUser, nullptr, eVPropInt);
-        lClone->SetPropertyType(eVPropEnum);
+        lClone = MakeClone<VString>(pTarget, lName, lUser, nullptr, lType);
         break;
     case eVPropTime:
-        lClone = MakeClone<VTime>(pTarget, lName, lUser, nullptr, eVPropTime);
+        lClone = MakeClone<VTime>(pTarget, lName, lUser, nullptr, lType);
         break;
     case eVPropObject:
-        lClone = MakeClone<VObject*>(pTarget, lName, lUser, nullptr, eVPropObject);
+        lClone = MakeClone<VObject*>(pTarget, lName, lUser, nullptr, lType);
         break;
     case eVPropVector3D:
-        lClone = MakeClone<VgeTVector>(pTarget, lName, lUser, nullptr, eVPropVector3D);
+        lClone = MakeClone<VgeTVector>(pTarget, lName, lUser, nullptr, lType);
         break;
     case eVPropColorRGB:
-        lClone = MakeClone<VgeRGBVector>(pTarget, lName, lUser, nullptr, eVPropColorRGB);
+        lClone = MakeClone<VgeRGBVector>(pTarget, lName, lUser, nullptr, lType);
         break;
     case eVPropColorRGBA:
-        lClone = MakeClone<VgeRGBAVector>(pTarget, lName, lUser, nullptr, eVPropColorRGBA);
-        break;
-    case eVPropAction:
-        lClone = MakeClone<bool>(pTarget, lName, lUser, nullptr, eVPropBool);
-        lClone->SetPropertyType(eVPropAction);
+        lClone = MakeClone<VgeRGBAVector>(pTarget, lName, lUser, nullptr, lType);
         break;
     case eVPropReference:
-        lClone = MakeClone<VProperty*>(pTarget, lName, lUser, lReferenced, eVPropReference);
+        lClone = MakeClone<VProperty*>(pTarget, lName, lUser, lReferenced, lType);
         break;
     default:
         return nullptr;
     }
+    lClone->SetPropertyType(lType);
     lClone->SetPropertyMinMax(GetPropertyMin(), GetPropertyMax());
     return lClone;
 }
