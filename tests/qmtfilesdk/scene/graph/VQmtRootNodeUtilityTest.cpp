@@ -63,6 +63,7 @@ TEST_F(RootNodeUtilityTest, InsertAndRemoveRoundTrip)
     ASSERT_EQ(1, mRoot->GetChildCount());
     VQmtNode* conversionRoot = mRoot->GetChild(0);
     EXPECT_STREQ("Qmt_Root", conversionRoot->GetName());
+    EXPECT_EQ(conversionRoot, mScene->FindNodeByName(VString("Qmt_Root")));
     EXPECT_EQ(3, conversionRoot->GetChildCount());
     VQmtVector4 v;
     ExpectXYZ(conversionRoot->GetDefaultR(v), 90, 0, 0, 1e-9);
@@ -77,6 +78,7 @@ TEST_F(RootNodeUtilityTest, InsertAndRemoveRoundTrip)
 
     ASSERT_TRUE(VQmtRootNodeUtility::RemoveAllQmtRoots(mScene));
     EXPECT_EQ((std::vector<std::string>{"a", "b", "c"}), ChildNames());
+    EXPECT_EQ(nullptr, mScene->FindNodeByName(VString("Qmt_Root")));
     VQmtNode* a = mRoot->GetChild(0);
     a->InvalidateTransformCaches();
     ExpectXYZ(a->GetGlobalFromDefaultTake().GetT(), 1, -3, 2, 1e-9);

@@ -3,6 +3,7 @@
 #include "animation/curvenode/VFCurveNode.h"
 #include "animation/fcurve/VFCurve.h"
 #include "scene/attributes/VQmtCamera.h"
+#include "scene/attributes/VQmtLight.h"
 #include "scene/graph/VQmtGlobalSettings.h"
 #include "scene/graph/VQmtPose.h"
 #include "scene/graph/VQmtScene.h"
@@ -216,6 +217,47 @@ TEST_F(UnitSceneConversionTest, ConversionRootCarriesTheScaling)
     ExpectXYZ(mChild->GetGlobalFromDefaultTake().GetT(), 1, 0, 0, 1e-9);
     // The child now hangs below the conversion root: its local entry stays.
     ExpectPose({{mChild, true, mLocalChild}, {mGrandChild, true, mLocalDeep}, {mOther, false, Scaled(mG, 0.01)}});
+}
+
+// Intensity follows the decay in the scene's current take (f = 0.5);
+// photometric sizes always scale.
+TEST_F(UnitSceneConversionTest, LightIntensityFollowsTheDecay)
+{
+    struct Case
+    {
+        int decay;
+        bool adjust;
+        double intensity;
+    };
+    const Case cases[] = {{VQmtLight::eQuadratic, true, 25.0},
+                          {VQmtLight::eCubic, true, 12.5},
+                          {VQmtLight::eNone, true, 100.0},
+                          {VQmtLight::eQuadratic, false, 100.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.decay);
+        VQmtLight* light = VQmtLight::Create(mManager.get(), "light");
+        ASSERT_NE(nullptr, light);
+        mGrandChild->SetNodeAttribute(light);
+        light->DecayType.Set(c.decay);
+        VQmtProperty intensity = light->FindProperty("Intensity");
+        ASSERT_NE(nullptr, intensity.GetVFCurveNode(true));
+        VFCurve* curve = intensity.GetVFCurve();
+        ASSERT_NE(nullptr, curve);
+        curve->KeySetValue(curve->KeyInsert(VTime(0)), 100.0f);
+        VQmtProperty radius = VQmtProperty::Create(light, "sphere_radius", DTDouble, "", true, nullptr);
+        const double r = 4.0;
+        ASSERT_TRUE(radius.Set(&r, eQmtDouble, false));
+
+        VQmtSystemUnit::VQmtUnitConversionOptions options = VQmtSystemUnit::DefaultConversionOptions;
+        options.mAdjustLightIntensity = c.adjust;
+        mScene->GetGlobalSettings()->SetSystemUnit(VQmtSystemUnit(1.0));
+        VQmtSystemUnit(2.0).ConvertScene(mScene, options);
+
+        EXPECT_NEAR(c.intensity, curve->KeyGetValue(0), 1e-4);
+        double after = 0.0;
+        radius.Get(&after, eQmtDouble);
+        EXPECT_NEAR(2.0, after, 1e-12);
+    }
 }
 
 } // namespace
