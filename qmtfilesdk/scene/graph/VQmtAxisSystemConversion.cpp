@@ -317,6 +317,7 @@ void CollectDescendants(VQmtNode* node, std::vector<VQmtNode*>& nodes)
         CollectDescendants(child, nodes);
     }
 }
+
 // Every global entry of every pose gets G C (G applied first). Entries are
 // walked from the last one and re-added at the end, so the converted ones
 // follow the local ones in reverse of their former order.

@@ -259,6 +259,7 @@ void CollectDescendants(VQmtNode* node, std::vector<VQmtNode*>& nodes, bool unin
         CollectDescendants(child, nodes, uninheritedOnly);
     }
 }
+
 // Global entries, and local ones of the scene root's children, get their
 // matrix followed by the uniform scaling f. They are walked from the last
 // one and re-added at the end as global entries, so they follow the
