@@ -3,6 +3,7 @@
 #include "base/math/VQmtMatrix.h"
 
 class VQmtNode;
+class VQmtScene;
 
 // Orientation of a scene's axes: which axis points up, which to the front,
 // and the remaining (coordinate) axis whose sign gives the handedness.
@@ -80,10 +81,17 @@ public:
     // the up vectors of cameras anywhere below.
     void ConvertChildren(VQmtNode* node, const VQmtAxisSystem& source, bool rootMode) const;
     void ConvertChildren(VQmtNode* node, const VQmtAxisSystem& source) const;
-    // Gives a conversion root (a node named with the conversion-root
-    // prefix) the rotation from current into this system, then converts
-    // below it in root mode. Does nothing for any other node.
-    void ConvertRootNode(VQmtNode* rootNode, const VQmtAxisSystem& current) const;
+    // Converts the whole scene from the axis system recorded in its global
+    // settings into this one: the scene root's children, cameras and skin
+    // clusters below it and the global matrices of every pose; the global
+    // settings then hold this system. Nothing happens for a null scene or
+    // when the scene already has this system.
+    void ConvertScene(VQmtScene* scene) const;
+    // The same carried by a conversion root (a node named with the
+    // conversion-root prefix) instead: the root gets the rotation, only
+    // cameras and clusters below it change. Nothing happens for any other
+    // node.
+    void ConvertScene(VQmtScene* scene, VQmtNode* rootNode) const;
 
     static const VQmtAxisSystem HoxaZUp;
     static const VQmtAxisSystem HoxaYUp;

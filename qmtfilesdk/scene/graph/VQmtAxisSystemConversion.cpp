@@ -12,9 +12,13 @@
 #include "scene/geometry/VQmtDeformer.h"
 #include "scene/geometry/VQmtGeometry.h"
 #include "scene/geometry/VQmtSkin.h"
+#include "scene/graph/VQmtCurveTriples.h"
 #include "scene/graph/VQmtEulerRotation.h"
+#include "scene/graph/VQmtGlobalSettings.h"
 #include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtPose.h"
 #include "scene/graph/VQmtRootNodeUtility.h"
+#include "scene/graph/VQmtScene.h"
 
 #include <memory>
 #include <vector>
@@ -90,32 +94,6 @@ void NegateCurve(VFCurve* curve)
         curve->KeyMultTangeant(k, -1.0f);
     }
     curve->KeyModifyEnd();
-}
-
-// The X, Y and Z curves of a vector property in every take of the node
-// that holds all three.
-std::vector<VFCurve*> CurveTriples(VQmtNode* node, const char* propertyName)
-{
-    std::vector<VFCurve*> curves;
-    VQmtProperty property = node->FindProperty(propertyName);
-    if (!property.IsValid())
-        return curves;
-    for (int t = 0; t < node->GetTakeNodeCount(); ++t)
-    {
-        const char* take = node->GetTakeNodeName(t);
-        if (take == nullptr)
-            continue;
-        VFCurve* x = property.GetVFCurve("X", take);
-        VFCurve* y = property.GetVFCurve("Y", take);
-        VFCurve* z = property.GetVFCurve("Z", take);
-        if (x != nullptr && y != nullptr && z != nullptr)
-        {
-            curves.push_back(x);
-            curves.push_back(y);
-            curves.push_back(z);
-        }
-    }
-    return curves;
 }
 
 void ConvertFCurve(const std::vector<VFCurve*>& curves, const ComponentMap& map)
@@ -204,7 +182,7 @@ void MirrorRotations(VQmtNode* node, int axis)
     const VQmtNode::EPivotSet set = VQmtNode::eSourcePivotSet;
     VQmtProperty rotation = node->FindProperty("Lcl Rotation");
     WriteVector(rotation, MirrorAngles(ReadVector(rotation), axis));
-    std::vector<VFCurve*> curves = CurveTriples(node, "Lcl Rotation");
+    std::vector<VFCurve*> curves = VQmtCurveTriples::Collect(node, "Lcl Rotation");
     for (size_t i = 0; i < curves.size(); ++i)
         if (static_cast<int>(i % 3) != axis)
             NegateCurve(curves[i]);
@@ -339,6 +317,29 @@ void CollectDescendants(VQmtNode* node, std::vector<VQmtNode*>& nodes)
         CollectDescendants(child, nodes);
     }
 }
+
+// Every global entry of every pose gets G C (G applied first). Entries are
+// walked from the last one and re-added at the end, so the converted ones
+// follow the local ones in reverse of their former order.
+void AdjustPoses(VQmtScene* scene, const VQmtMatrix& C)
+{
+    for (int p = 0; p < scene->GetPoseCount(); ++p)
+    {
+        VQmtPose* pose = scene->GetPose(p);
+        if (pose == nullptr)
+            continue;
+        for (int i = pose->GetEntryCount() - 1; i >= 0; --i)
+        {
+            VQmtNode* node = pose->GetNode(i);
+            if (node == nullptr || pose->IsLocalMatrix(i))
+                continue;
+            // The product applies its right operand first.
+            const VQmtMatrix G = C * pose->GetMatrix(i);
+            pose->Remove(i);
+            pose->Add(node, G, false, true);
+        }
+    }
+}
 } // namespace
 
 void VQmtAxisSystem::ConvertChildren(VQmtNode* node, const VQmtAxisSystem& source) const
@@ -362,7 +363,7 @@ void VQmtAxisSystem::ConvertChildren(VQmtNode* node, const VQmtAxisSystem& sourc
             if (VQmtNode* child = node->GetChild(i))
                 children.push_back(child);
         for (VQmtNode* child : children)
-            ConvertFCurve(CurveTriples(child, "Lcl Translation"), map);
+            ConvertFCurve(VQmtCurveTriples::Collect(child, "Lcl Translation"), map);
         ConvertTProperty(children, map);
         const Split split = SplitOf(C);
         for (VQmtNode* child : children)
@@ -398,16 +399,44 @@ void VQmtAxisSystem::ConvertChildren(VQmtNode* node, const VQmtAxisSystem& sourc
     }
 }
 
-void VQmtAxisSystem::ConvertRootNode(VQmtNode* rootNode, const VQmtAxisSystem& current) const
+void VQmtAxisSystem::ConvertScene(VQmtScene* scene) const
 {
-    if (rootNode == nullptr || !VQmtRootNodeUtility::IsQmtRootNode(rootNode) || current == *this)
+    if (scene == nullptr)
+        return;
+    VQmtGlobalSettings* settings = scene->GetGlobalSettings();
+    if (settings == nullptr)
+        return;
+    const VQmtAxisSystem current = settings->GetAxisSystem();
+    if (current == *this)
+        return;
+    ConvertChildren(scene->GetRootNode(), current, false);
+    VQmtMatrix C;
+    C.SetIdentity();
+    GetConversionMatrix(current, C);
+    AdjustPoses(scene, C);
+    settings->SetAxisSystem(*this);
+}
+
+void VQmtAxisSystem::ConvertScene(VQmtScene* scene, VQmtNode* rootNode) const
+{
+    if (scene == nullptr || rootNode == nullptr || !VQmtRootNodeUtility::IsQmtRootNode(rootNode))
+        return;
+    VQmtGlobalSettings* settings = scene->GetGlobalSettings();
+    if (settings == nullptr)
+        return;
+    const VQmtAxisSystem current = settings->GetAxisSystem();
+    if (current == *this)
         return;
     VQmtMatrix C;
     C.SetIdentity();
     GetConversionMatrix(current, C);
+    // A rotation cannot carry a change of handedness: the root gets the
+    // rotating part of it.
     Matrix3 linear = Linear(C);
     if (VQmtEulerRotation::Determinant(linear) < 0.0)
         linear = SplitOf(C).rotation;
     rootNode->SetDefaultR(VQmtEulerRotation::ToEulerXYZ(linear));
     ConvertChildren(rootNode, current, true);
+    AdjustPoses(scene, C);
+    settings->SetAxisSystem(*this);
 }

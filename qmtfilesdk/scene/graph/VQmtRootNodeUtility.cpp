@@ -3,6 +3,7 @@
 #include "base/math/VQmtXMatrix.h"
 #include "scene/graph/VQmtGlobalSettings.h"
 #include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
 
 #include <cmath>
 #include <cstring>
@@ -18,47 +19,42 @@ bool VQmtRootNodeUtility::IsQmtRootNode(VQmtNode* node)
     return name != nullptr && std::strstr(name, sQmtRootNodePrefix) != nullptr;
 }
 
-bool VQmtRootNodeUtility::InsertQmtRoot(VQmtNode* sceneRoot, VQmtGlobalSettings* settings,
-                                        const VQmtAxisSystem& axisSystem, const VQmtSystemUnit& unit,
+bool VQmtRootNodeUtility::InsertQmtRoot(VQmtScene* scene, const VQmtAxisSystem& axisSystem,
+                                        const VQmtSystemUnit& unit,
                                         const VQmtSystemUnit::VQmtUnitConversionOptions& options)
 {
-    if (!RemoveAllQmtRoots(sceneRoot, settings))
+    if (!RemoveAllQmtRoots(scene))
         return false;
-    const VQmtAxisSystem currentAxes = settings->GetAxisSystem();
-    const VQmtSystemUnit currentUnit = settings->GetSystemUnit();
-    if (currentAxes == axisSystem && currentUnit == unit)
+    VQmtGlobalSettings* settings = scene->GetGlobalSettings();
+    if (settings == nullptr)
+        return false;
+    if (settings->GetAxisSystem() == axisSystem && settings->GetSystemUnit() == unit)
         return true;
 
-    VQmtNode* root = VQmtNode::Create(sceneRoot->GetQmtSdkManager(), sQmtRootNodePrefix);
+    VQmtNode* sceneRoot = scene->GetRootNode();
+    VQmtNode* root = VQmtNode::Create(scene->GetQmtSdkManager(), sQmtRootNodePrefix);
     if (root == nullptr)
         return false;
     const int count = sceneRoot->GetChildCount();
     for (int i = 0; i < count; ++i)
     {
         VQmtNode* child = sceneRoot->GetChild(0);
-        if (child == nullptr)
+        if (child == nullptr || !root->AddChild(child))
             break;
-        sceneRoot->RemoveChild(child);
-        root->AddChild(child);
     }
     sceneRoot->AddChild(root);
 
-    if (currentAxes != axisSystem)
-    {
-        axisSystem.ConvertRootNode(root, currentAxes);
-        settings->SetAxisSystem(axisSystem);
-    }
-    if (currentUnit != unit)
-    {
-        unit.ConvertRootNode(root, currentUnit, options);
-        settings->SetSystemUnit(unit);
-    }
+    axisSystem.ConvertScene(scene, root);
+    unit.ConvertScene(scene, root, options);
     return true;
 }
 
-bool VQmtRootNodeUtility::RemoveAllQmtRoots(VQmtNode* sceneRoot, VQmtGlobalSettings* settings)
+bool VQmtRootNodeUtility::RemoveAllQmtRoots(VQmtScene* scene)
 {
-    if (sceneRoot == nullptr || settings == nullptr)
+    if (scene == nullptr)
+        return false;
+    VQmtNode* sceneRoot = scene->GetRootNode();
+    if (sceneRoot == nullptr)
         return false;
     std::vector<VQmtNode*> roots;
     for (int i = 0; i < sceneRoot->GetChildCount(); ++i)
@@ -67,6 +63,11 @@ bool VQmtRootNodeUtility::RemoveAllQmtRoots(VQmtNode* sceneRoot, VQmtGlobalSetti
         if (IsQmtRootNode(child))
             roots.push_back(child);
     }
+    if (roots.empty())
+        return true;
+    VQmtGlobalSettings* settings = scene->GetGlobalSettings();
+    if (settings == nullptr)
+        return false;
     const VQmtSystemUnit unit = settings->GetSystemUnit();
     const VQmtAxisSystem axes = settings->GetAxisSystem();
 
@@ -94,10 +95,8 @@ bool VQmtRootNodeUtility::RemoveAllQmtRoots(VQmtNode* sceneRoot, VQmtGlobalSetti
         while (root->GetChildCount() > 0)
         {
             VQmtNode* child = root->GetChild(0);
-            if (child == nullptr)
+            if (child == nullptr || !sceneRoot->AddChild(child))
                 break;
-            root->RemoveChild(child);
-            sceneRoot->AddChild(child);
         }
         sceneRoot->RemoveChild(root);
         root->Destroy();

@@ -3,6 +3,7 @@
 #include "base/core/VString.h"
 
 class VQmtNode;
+class VQmtScene;
 
 // A length unit: how many centimetres one unit measures, plus a multiplier
 // applied to the scaling of converted nodes (1 means none). A plain value.
@@ -52,10 +53,16 @@ public:
                          const VQmtUnitConversionOptions& options) const;
     void ConvertChildren(VQmtNode* node, const VQmtSystemUnit& source,
                          const VQmtUnitConversionOptions& options) const;
-    // Gives a conversion root the scaling from current into this unit, then
-    // converts below it in root mode. Does nothing for any other node.
-    void ConvertRootNode(VQmtNode* rootNode, const VQmtSystemUnit& current,
-                         const VQmtUnitConversionOptions& options) const;
+    // Converts the whole scene from the unit recorded in its global settings
+    // into this one: the scene root's children and what lies below them,
+    // and the global matrices of every pose (and the local ones of the scene
+    // root's children); the global settings then hold this unit's scale
+    // factor. Nothing happens for a null scene or an unchanged unit.
+    void ConvertScene(VQmtScene* scene, const VQmtUnitConversionOptions& options) const;
+    // The same carried by a conversion root instead: the root gets the
+    // scaling, the children below it keep their transforms. Nothing happens
+    // for a node that is not a conversion root.
+    void ConvertScene(VQmtScene* scene, VQmtNode* rootNode, const VQmtUnitConversionOptions& options) const;
     // Multiplies the default scaling of node (children false) or of its
     // direct children (true) by the multiplier, unless it is exactly 1.
     void ApplyMultiplier(VQmtNode* node, bool children) const;

@@ -4,6 +4,7 @@
 
 #include "animation/fcurve/VFCurve.h"
 #include "base/math/VPLTransform.h"
+#include "base/math/VQmtMatrix.h"
 #include "base/math/VQmtXMatrix.h"
 #include "object/properties/VQmtProperty.h"
 #include "scene/attributes/VQmtCamera.h"
@@ -14,8 +15,12 @@
 #include "scene/geometry/VQmtDeformer.h"
 #include "scene/geometry/VQmtGeometry.h"
 #include "scene/geometry/VQmtSkin.h"
+#include "scene/graph/VQmtCurveTriples.h"
+#include "scene/graph/VQmtGlobalSettings.h"
 #include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtPose.h"
 #include "scene/graph/VQmtRootNodeUtility.h"
+#include "scene/graph/VQmtScene.h"
 
 #include <vector>
 
@@ -68,31 +73,6 @@ void ScaleCurve(VFCurve* curve, double f)
         curve->KeyMultTangeant(k, static_cast<float>(f));
     }
     curve->KeyModifyEnd();
-}
-
-// The X, Y and Z curves of a vector property in every take of the node.
-std::vector<VFCurve*> Curves(VQmtNode* node, const char* propertyName)
-{
-    std::vector<VFCurve*> curves;
-    VQmtProperty property = node->FindProperty(propertyName);
-    if (!property.IsValid())
-        return curves;
-    for (int t = 0; t < node->GetTakeNodeCount(); ++t)
-    {
-        const char* take = node->GetTakeNodeName(t);
-        if (take == nullptr)
-            continue;
-        VFCurve* x = property.GetVFCurve("X", take);
-        VFCurve* y = property.GetVFCurve("Y", take);
-        VFCurve* z = property.GetVFCurve("Z", take);
-        if (x != nullptr && y != nullptr && z != nullptr)
-        {
-            curves.push_back(x);
-            curves.push_back(y);
-            curves.push_back(z);
-        }
-    }
-    return curves;
 }
 
 void ConvertFCurve(const std::vector<VFCurve*>& curves, double f)
@@ -279,6 +259,35 @@ void CollectDescendants(VQmtNode* node, std::vector<VQmtNode*>& nodes, bool unin
         CollectDescendants(child, nodes, uninheritedOnly);
     }
 }
+
+// Global entries, and local ones of the scene root's children, get their
+// matrix followed by the uniform scaling f. They are walked from the last
+// one and re-added at the end as global entries, so they follow the
+// untouched entries in reverse of their former order.
+void AdjustPoses(VQmtScene* scene, double f)
+{
+    VQmtMatrix F;
+    F.SetIdentity();
+    for (int i = 0; i < 3; ++i)
+        F.Set(i, i, f);
+    VQmtNode* sceneRoot = scene->GetRootNode();
+    for (int p = 0; p < scene->GetPoseCount(); ++p)
+    {
+        VQmtPose* pose = scene->GetPose(p);
+        if (pose == nullptr)
+            continue;
+        for (int i = pose->GetEntryCount() - 1; i >= 0; --i)
+        {
+            VQmtNode* node = pose->GetNode(i);
+            if (node == nullptr || (pose->IsLocalMatrix(i) && node->GetParent() != sceneRoot))
+                continue;
+            // The product applies its right operand first.
+            const VQmtMatrix G = F * pose->GetMatrix(i);
+            pose->Remove(i);
+            pose->Add(node, G, false, true);
+        }
+    }
+}
 } // namespace
 
 void VQmtSystemUnit::ConvertChildren(VQmtNode* node, const VQmtSystemUnit& source,
@@ -310,9 +319,9 @@ void VQmtSystemUnit::ConvertChildren(VQmtNode* node, const VQmtSystemUnit& sourc
             locals.push_back(child->GetLXFromLocalState(true, true, true, true));
         }
         for (VQmtNode* child : children)
-            ConvertFCurve(Curves(child, "Lcl Scaling"), f);
+            ConvertFCurve(VQmtCurveTriples::Collect(child, "Lcl Scaling"), f);
         for (VQmtNode* child : children)
-            ConvertFCurve(Curves(child, "Lcl Translation"), f);
+            ConvertFCurve(VQmtCurveTriples::Collect(child, "Lcl Translation"), f);
         for (VQmtNode* child : children)
         {
             ScaleVector(child->FindProperty("Lcl Translation"), f);
@@ -330,7 +339,7 @@ void VQmtSystemUnit::ConvertChildren(VQmtNode* node, const VQmtSystemUnit& sourc
             for (VQmtNode* child : children)
                 CollectDescendants(child, uninherited, true);
             for (VQmtNode* n : uninherited)
-                ConvertFCurve(Curves(n, "Lcl Scaling"), f);
+                ConvertFCurve(VQmtCurveTriples::Collect(n, "Lcl Scaling"), f);
             for (VQmtNode* n : uninherited)
                 ScaleVector(n->FindProperty("Lcl Scaling"), f);
         }
@@ -349,15 +358,38 @@ void VQmtSystemUnit::ConvertChildren(VQmtNode* node, const VQmtSystemUnit& sourc
     }
 }
 
-void VQmtSystemUnit::ConvertRootNode(VQmtNode* rootNode, const VQmtSystemUnit& current,
-                                     const VQmtUnitConversionOptions& options) const
+void VQmtSystemUnit::ConvertScene(VQmtScene* scene, const VQmtUnitConversionOptions& options) const
 {
-    if (rootNode == nullptr || !VQmtRootNodeUtility::IsQmtRootNode(rootNode) || current == *this)
+    if (scene == nullptr)
+        return;
+    VQmtGlobalSettings* settings = scene->GetGlobalSettings();
+    if (settings == nullptr)
+        return;
+    const VQmtSystemUnit current = settings->GetSystemUnit();
+    if (current == *this)
+        return;
+    ApplyMultiplier(scene->GetRootNode(), true);
+    ConvertChildren(scene->GetRootNode(), current, false, options);
+    AdjustPoses(scene, GetConversionFactorFrom(current));
+    settings->SetSystemUnit(*this);
+}
+
+void VQmtSystemUnit::ConvertScene(VQmtScene* scene, VQmtNode* rootNode, const VQmtUnitConversionOptions& options) const
+{
+    if (scene == nullptr || rootNode == nullptr || !VQmtRootNodeUtility::IsQmtRootNode(rootNode))
+        return;
+    VQmtGlobalSettings* settings = scene->GetGlobalSettings();
+    if (settings == nullptr)
+        return;
+    const VQmtSystemUnit current = settings->GetSystemUnit();
+    if (current == *this)
         return;
     const double f = GetConversionFactorFrom(current);
     rootNode->SetDefaultS(VQmtVector4(f, f, f));
     ApplyMultiplier(rootNode, false);
     ConvertChildren(rootNode, current, true, options);
+    AdjustPoses(scene, f);
+    settings->SetSystemUnit(*this);
 }
 
 void VQmtSystemUnit::ApplyMultiplier(VQmtNode* node, bool children) const
