@@ -424,6 +424,11 @@ VQmtTakeInfo* VQmtDocument::GetTakeInfo(const VString& name)
     return nullptr;
 }
 
+void VQmtDocument::ResetCurrentTakeName()
+{
+    mCurrentTakeName = "";
+}
+
 void VQmtDocument::ClearTakeInfos()
 {
     for (int i = 0; i < mTakeInfos.GetCount(); ++i) {

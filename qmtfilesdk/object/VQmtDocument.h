@@ -108,6 +108,11 @@ protected:
 
     void Destruct(bool recursive, bool dependents) override;
 
+    // For documents that empty themselves for reuse: forgets the current
+    // take name, and deletes the stored take descriptions.
+    void ResetCurrentTakeName();
+    void ClearTakeInfos();
+
 private:
     friend class VQmtDocumentInfo;
 
@@ -125,7 +130,6 @@ private:
     int WalkContent(ContentOperation operation);
     // The document's take-node containers, in member order.
     VArrayTemplate<VQmtTakeNodeContainer*> GetTakeNodeContainers() const;
-    void ClearTakeInfos();
 
     void AddReferencedObjects(const VQmtDocument* document, VArrayTemplate<VQmtObject*>& objects,
                               VArrayTemplate<const VQmtDocument*>& visited) const;

@@ -205,6 +205,8 @@ void VQmtScene::Clear()
     // above: the sets go with them.
     DecreaseTimeWarpSetReferencesAndUpdate(mTakeTimeWarpSets);
 
+    ResetCurrentTakeName();
+    ClearTakeInfos();
     VQmtDocument::Clear();
 }
 

@@ -1,6 +1,7 @@
 #include "scene/graph/VQmtScene.h"
 
 #include "animation/curvenode/VFCurveNode.h"
+#include "animation/take/VQmtTakeInfo.h"
 #include "object/VQmtSdkManager.h"
 #include "scene/attributes/VQmtCamera.h"
 #include "scene/geometry/VQmtGeometry.h"
@@ -175,6 +176,11 @@ TEST_F(VQmtSceneTest, ClearKeepsTheRootNodeAndRenewsTheGlobalSettings)
     mScene->GetGlobalLightSettings()->SetFogEnable(true);
     mScene->GetGlobalCameraSettings()->SetDefaultViewingMode(VQmtGlobalCameraSettings::eXRay);
     ASSERT_NE(nullptr, mScene->AddTakeTimeWarpSet("Take 001"));
+    mScene->SetCurrentTake(const_cast<char*>("Take 001"));
+    VQmtTakeInfo info;
+    info.mName = "Take 001";
+    ASSERT_TRUE(mScene->SetTakeInfo(info));
+    ASSERT_STREQ("Take 001", mScene->GetCurrentTakeName());
 
     mScene->Clear();
     EXPECT_EQ(root, mScene->GetRootNode());
@@ -185,6 +191,7 @@ TEST_F(VQmtSceneTest, ClearKeepsTheRootNodeAndRenewsTheGlobalSettings)
     EXPECT_EQ(0, mScene->GetPoseCount());
     EXPECT_EQ(0, mScene->GetMaterialCount());
     EXPECT_STREQ("", mScene->GetCurrentTakeName());
+    EXPECT_EQ(nullptr, mScene->GetTakeInfo("Take 001"));
     EXPECT_FALSE(mScene->GetGlobalLightSettings()->GetFogEnable());
     EXPECT_EQ(VQmtGlobalCameraSettings::eStandard, mScene->GetGlobalCameraSettings()->GetDefaultViewingMode());
     EXPECT_EQ(nullptr, mScene->GetTakeTimeWarpSet("Take 001"));
