@@ -40,9 +40,11 @@ public:
     // of a swapped grid. Null for a null source.
     VQmtNurb* FlipNurb(const VQmtNurb* nurb, bool swapUV, bool swapLinks);
     VQmtNurbsSurface* FlipNurbsSurface(const VQmtNurbsSurface* surface, bool swapUV, bool swapLinks);
-    // Transposes the control points of a grid of vCount rows of uCount
-    // points (V running fastest before, U after): entry uCount * i + j takes
-    // entry i + vCount * j. Entries outside the geometry's points are left.
+    // Regroups a grid of points stored with vCount points per row into one
+    // with uCount points per row: entry uCount * i + j takes entry
+    // i + vCount * j. Given the counts of a surface whose directions were
+    // just exchanged, this transposes points that followed the old ones.
+    // Entries outside the geometry's points are left as they are.
     void FlipControlPoints(VQmtGeometryBase* geometry, int uCount, int vCount) const;
     // Exchanges x and y of every control point of a curve of dimension 2;
     // any other curve is left alone.
