@@ -29,6 +29,21 @@ public:
     int GetPolygonVertex(int polygon, int position) const;
     int GetPolygonVertexCount() const;
 
+    // ---- Normals ---------------------------------------------------------------
+    // The layer-0 normal of a corner of a polygon, by the normals' mapping
+    // (by polygon vertex, control point or polygon). Nothing is written
+    // without normals, for a polygon or corner outside the mesh or for any
+    // other mapping; a by-control-point or by-polygon normal whose item is
+    // missing reads as the zero vector.
+    void GetPolygonVertexNormal(int polygon, int corner, VQmtVector4& normal) const;
+    // Replaces the layer-0 normals by one direct normal per control point:
+    // the normalised average of the corner normals of the corners using the
+    // point, each the cross product of its two edges, so weighted by the
+    // area spanned at the corner. Counter-clockwise polygons face the viewer
+    // unless clockwise is true. A point that no polygon uses gets (0, 0, 0, 1);
+    // corners naming a point outside the mesh are left out.
+    void ComputeVertexNormals(bool clockwise);
+
 protected:
     VQmtMesh(VQmtSdkManager& manager, const char* name);
     ~VQmtMesh() override;

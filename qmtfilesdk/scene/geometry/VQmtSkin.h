@@ -12,12 +12,32 @@ class VQmtSkin : public VQmtDeformer
 public:
     EDeformerType GetDeformerType() const override;
 
+    // Stored for the scene files; nothing is computed from it.
+    void SetDeformAccuracy(double accuracy) { mDeformAccuracy = accuracy; }
+    double GetDeformAccuracy() const { return mDeformAccuracy; }
+
+    // Connects the cluster as a source; the connection's result.
+    bool AddCluster(VQmtCluster* cluster);
+
     // The clusters connected to the skin, in connection order; null for an
     // index outside them.
     int GetClusterCount() const;
     VQmtCluster* GetCluster(int index) const;
 
+    // Takes the other skin's accuracy and connects a copy (empty name) of
+    // each of its clusters, in order; clusters this skin has stay.
+    VQmtSkin& operator=(const VQmtSkin& source);
+    // Kind 0: a skin of the same name and accuracy without clusters; kind 1:
+    // derived from this skin, with its accuracy; kind 2: a skin of the same
+    // name assigned from this one, copies of the clusters included. Null for
+    // any other kind. The copy becomes a source of the container when one is
+    // given.
+    VQmtObject* Clone(VQmtObject* container, ECloneType type) const override;
+
 protected:
     VQmtSkin(VQmtSdkManager& manager, const char* name);
     ~VQmtSkin() override;
+
+private:
+    double mDeformAccuracy;
 };
