@@ -33,6 +33,10 @@ function(qmt_add_test_programs root)
     add_executable(${_name} ${_files})
     target_link_libraries(${_name} PRIVATE ${_libs} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${_name} PRIVATE QMT_TEST_DATA_DIR="${_d}")
+    # The test code itself is built without optimisation in Debug builds:
+    # it compiles in half the time, and a run spends its time in the
+    # libraries, which keep their own flags.
+    target_compile_options(${_name} PRIVATE $<$<CONFIG:Debug>:-O0>)
     gtest_discover_tests(${_name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          PROPERTIES TIMEOUT 300)
   endforeach()
