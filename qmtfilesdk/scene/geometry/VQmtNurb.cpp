@@ -2,41 +2,9 @@
 
 #include "object/VQmtSdkManager.h"
 #include "scene/geometry/CloneGeometry.h"
-
-#include <climits>
-#include <new>
+#include "scene/geometry/NurbsArrays.h"
 
 QMT_OBJECT_IMPLEMENT(VQmtNurb)
-
-namespace {
-
-template <typename T>
-T* AllocateItems(int count, T value)
-{
-    if (count <= 0) {
-        return nullptr;
-    }
-    T* items = new (std::nothrow) T[static_cast<size_t>(count)];
-    if (items != nullptr) {
-        for (int i = 0; i < count; ++i) {
-            items[i] = value;
-        }
-    }
-    return items;
-}
-
-template <typename T>
-void CopyItems(T* target, int targetCount, const T* source, int sourceCount)
-{
-    if (target == nullptr || source == nullptr) {
-        return;
-    }
-    for (int i = 0; i < targetCount && i < sourceCount; ++i) {
-        target[i] = source[i];
-    }
-}
-
-} // namespace
 
 VQmtNurb::VQmtNurb(VQmtSdkManager& manager, const char* name)
     : VQmtGeometry(manager, name)
@@ -99,18 +67,12 @@ int VQmtNurb::Compare(VQmtObject* other, eQmtCompare mode)
 
 int VQmtNurb::KnotCount(int count, unsigned int order, ENurbType type)
 {
-    const long long n = count;
-    const long long o = order;
-    const long long knots = type == ePeriodic ? n + 2 * o - 1 : type == eClosed ? n + o + 1 : n + o;
-    return knots > INT_MAX ? INT_MAX : knots < INT_MIN ? INT_MIN : static_cast<int>(knots);
+    return NurbsKnotCount(count, order, type == ePeriodic, type == eClosed);
 }
 
 int VQmtNurb::SpanCount(int count, unsigned int order, ENurbType type)
 {
-    const long long n = count;
-    const long long o = order;
-    const long long spans = type == ePeriodic ? n : type == eClosed ? n - o + 2 : n - o + 1;
-    return spans > INT_MAX ? INT_MAX : spans < INT_MIN ? INT_MIN : static_cast<int>(spans);
+    return NurbsSpanCount(count, order, type == ePeriodic, type == eClosed);
 }
 
 int VQmtNurb::GetUKnotCount() const
@@ -149,25 +111,20 @@ void VQmtNurb::SetStep(int uStep, int vStep)
 
 void VQmtNurb::InitControlPoints(int uCount, ENurbType uType, int vCount, ENurbType vType)
 {
-    // Negative counts and products beyond an int describe no surface.
-    const long long total = static_cast<long long>(uCount) * vCount;
-    if (uCount < 0 || vCount < 0 || total > INT_MAX) {
-        uCount = 0;
-        vCount = 0;
-    }
+    LimitNurbsGrid(uCount, vCount);
     VQmtGeometryBase::InitControlPoints(uCount * vCount);
     mUCount = uCount;
     mVCount = vCount;
     mUType = uType;
     mVType = vType;
     FreeArrays();
-    mUKnotVector = AllocateItems(GetUKnotCount(), 0.0);
+    mUKnotVector = AllocateNurbsItems(GetUKnotCount(), 0.0);
     mUKnotAllocated = mUKnotVector != nullptr ? GetUKnotCount() : 0;
-    mVKnotVector = AllocateItems(GetVKnotCount(), 0.0);
+    mVKnotVector = AllocateNurbsItems(GetVKnotCount(), 0.0);
     mVKnotAllocated = mVKnotVector != nullptr ? GetVKnotCount() : 0;
-    mUMultiplicityVector = AllocateItems(uCount, 1);
+    mUMultiplicityVector = AllocateNurbsItems(uCount, 1);
     mUMultiplicityAllocated = mUMultiplicityVector != nullptr ? uCount : 0;
-    mVMultiplicityVector = AllocateItems(vCount, 1);
+    mVMultiplicityVector = AllocateNurbsItems(vCount, 1);
     mVMultiplicityAllocated = mVMultiplicityVector != nullptr ? vCount : 0;
 }
 
@@ -219,11 +176,11 @@ VQmtNurb& VQmtNurb::operator=(const VQmtNurb& source)
     mUStep = source.mUStep;
     mVStep = source.mVStep;
     InitControlPoints(source.mUCount, source.mUType, source.mVCount, source.mVType);
-    CopyItems(mUKnotVector, mUKnotAllocated, source.mUKnotVector, source.mUKnotAllocated);
-    CopyItems(mVKnotVector, mVKnotAllocated, source.mVKnotVector, source.mVKnotAllocated);
-    CopyItems(mUMultiplicityVector, mUMultiplicityAllocated, source.mUMultiplicityVector,
+    CopyNurbsItems(mUKnotVector, mUKnotAllocated, source.mUKnotVector, source.mUKnotAllocated);
+    CopyNurbsItems(mVKnotVector, mVKnotAllocated, source.mVKnotVector, source.mVKnotAllocated);
+    CopyNurbsItems(mUMultiplicityVector, mUMultiplicityAllocated, source.mUMultiplicityVector,
               source.mUMultiplicityAllocated);
-    CopyItems(mVMultiplicityVector, mVMultiplicityAllocated, source.mVMultiplicityVector,
+    CopyNurbsItems(mVMultiplicityVector, mVMultiplicityAllocated, source.mVMultiplicityVector,
               source.mVMultiplicityAllocated);
     VQmtGeometry::operator=(source);
     return *this;

@@ -3,10 +3,8 @@
 #include "object/VQmtSdkManager.h"
 #include "scene/geometry/CloneGeometry.h"
 #include "scene/geometry/ControlPointWeights.h"
+#include "scene/geometry/NurbsArrays.h"
 #include "scene/graph/VQmtNode.h"
-
-#include <climits>
-#include <new>
 
 QMT_OBJECT_IMPLEMENT(VQmtNurbsSurface)
 
@@ -67,23 +65,12 @@ int VQmtNurbsSurface::Compare(VQmtObject* other, eQmtCompare mode)
 
 int VQmtNurbsSurface::KnotCount(int count, unsigned int order, ENurbType type)
 {
-    const long long n = count;
-    const long long p = order;
-    long long knots = type == ePERIODIC ? n + 2 * p - 1 : type == eCLOSED ? n + p + 1 : n + p;
-    return knots > INT_MAX ? INT_MAX : static_cast<int>(knots);
+    return NurbsKnotCount(count, order, type == ePERIODIC, type == eCLOSED);
 }
 
 int VQmtNurbsSurface::SpanCount(int count, unsigned int order, ENurbType type)
 {
-    const long long n = count;
-    const long long p = order;
-    long long spans = type == ePERIODIC ? n : type == eCLOSED ? n - p + 2 : n - p + 1;
-    return spans < INT_MIN ? INT_MIN : static_cast<int>(spans);
-}
-
-double* VQmtNurbsSurface::AllocateKnots(int count)
-{
-    return count > 0 ? new (std::nothrow) double[count]() : nullptr;
+    return NurbsSpanCount(count, order, type == ePERIODIC, type == eCLOSED);
 }
 
 void VQmtNurbsSurface::FreeKnots()
@@ -118,21 +105,16 @@ int VQmtNurbsSurface::GetVSpanCount() const
 
 void VQmtNurbsSurface::InitControlPoints(int uCount, ENurbType uType, int vCount, ENurbType vType)
 {
-    // Negative counts and products beyond an int describe no surface.
-    const long long total = static_cast<long long>(uCount) * vCount;
-    if (uCount < 0 || vCount < 0 || total > INT_MAX) {
-        uCount = 0;
-        vCount = 0;
-    }
+    LimitNurbsGrid(uCount, vCount);
     VQmtGeometryBase::InitControlPoints(uCount * vCount);
     mUCount = uCount;
     mVCount = vCount;
     mUType = uType;
     mVType = vType;
     FreeKnots();
-    mUKnotVector = AllocateKnots(GetUKnotCount());
+    mUKnotVector = AllocateNurbsItems(GetUKnotCount(), 0.0);
     mUKnotAllocated = mUKnotVector != nullptr ? GetUKnotCount() : 0;
-    mVKnotVector = AllocateKnots(GetVKnotCount());
+    mVKnotVector = AllocateNurbsItems(GetVKnotCount(), 0.0);
     mVKnotAllocated = mVKnotVector != nullptr ? GetVKnotCount() : 0;
 }
 
@@ -222,12 +204,8 @@ VQmtNurbsSurface& VQmtNurbsSurface::operator=(const VQmtNurbsSurface& source)
     mUStep = source.mUStep;
     mVStep = source.mVStep;
     InitControlPoints(source.mUCount, source.mUType, source.mVCount, source.mVType);
-    for (int i = 0; i < mUKnotAllocated && i < source.mUKnotAllocated; ++i) {
-        mUKnotVector[i] = source.mUKnotVector[i];
-    }
-    for (int i = 0; i < mVKnotAllocated && i < source.mVKnotAllocated; ++i) {
-        mVKnotVector[i] = source.mVKnotVector[i];
-    }
+    CopyNurbsItems(mUKnotVector, mUKnotAllocated, source.mUKnotVector, source.mUKnotAllocated);
+    CopyNurbsItems(mVKnotVector, mVKnotAllocated, source.mVKnotVector, source.mVKnotAllocated);
     mFlipNormals = source.mFlipNormals;
 
     GetRootProperty().DisconnectAllSrcObject(VQmtNode::ClassId);

@@ -82,7 +82,6 @@ protected:
 private:
     static int KnotCount(int count, unsigned int order, ENurbType type);
     static int SpanCount(int count, unsigned int order, ENurbType type);
-    static double* AllocateKnots(int count);
     void FreeKnots();
 
     unsigned int mUOrder;
