@@ -8,10 +8,8 @@
 #include "scene/attributes/VQmtCamera.h"
 #include "scene/attributes/VQmtLimits.h"
 #include "scene/attributes/VQmtNodeLimits.h"
-#include "scene/geometry/VQmtCluster.h"
-#include "scene/geometry/VQmtDeformer.h"
 #include "scene/geometry/VQmtGeometry.h"
-#include "scene/geometry/VQmtSkin.h"
+#include "scene/graph/SkinClusterMatrices.h"
 #include "scene/graph/VQmtCurveTriples.h"
 #include "scene/graph/VQmtEulerRotation.h"
 #include "scene/graph/VQmtGlobalSettings.h"
@@ -278,32 +276,7 @@ void TransformCluster(VQmtXMatrix& X, const VQmtMatrix& C)
 
 void AdjustCluster(VQmtNode* node, const VQmtMatrix& C)
 {
-    VQmtGeometry* geometry = node->GetGeometry();
-    if (geometry == nullptr)
-        return;
-    for (int d = 0; d < geometry->GetDeformerCount(); ++d)
-    {
-        VQmtDeformer* deformer = geometry->GetDeformer(d);
-        if (deformer == nullptr || deformer->GetDeformerType() != VQmtDeformer::eSKIN)
-            continue;
-        VQmtSkin* skin = static_cast<VQmtSkin*>(deformer);
-        for (int c = 0; c < skin->GetClusterCount(); ++c)
-        {
-            VQmtCluster* cluster = skin->GetCluster(c);
-            if (cluster == nullptr)
-                continue;
-            VQmtXMatrix m;
-            cluster->GetTransformMatrix(m);
-            TransformCluster(m, C);
-            cluster->SetTransformMatrix(m);
-            cluster->GetTransformLinkMatrix(m);
-            TransformCluster(m, C);
-            cluster->SetTransformLinkMatrix(m);
-            cluster->GetTransformAssociateModelMatrix(m);
-            TransformCluster(m, C);
-            cluster->SetTransformAssociateModelMatrix(m);
-        }
-    }
+    AdjustSkinClusterMatrices(node, [&C](VQmtXMatrix& m) { TransformCluster(m, C); });
 }
 
 void CollectDescendants(VQmtNode* node, std::vector<VQmtNode*>& nodes)

@@ -11,10 +11,8 @@
 #include "scene/attributes/VQmtLight.h"
 #include "scene/attributes/VQmtLimits.h"
 #include "scene/attributes/VQmtNodeLimits.h"
-#include "scene/geometry/VQmtCluster.h"
-#include "scene/geometry/VQmtDeformer.h"
 #include "scene/geometry/VQmtGeometry.h"
-#include "scene/geometry/VQmtSkin.h"
+#include "scene/graph/SkinClusterMatrices.h"
 #include "scene/graph/VQmtCurveTriples.h"
 #include "scene/graph/VQmtGlobalSettings.h"
 #include "scene/graph/VQmtNode.h"
@@ -166,32 +164,7 @@ void ScaleCluster(VQmtXMatrix& m, double f)
 
 void AdjustCluster(VQmtNode* node, double f)
 {
-    VQmtGeometry* geometry = node->GetGeometry();
-    if (geometry == nullptr)
-        return;
-    for (int d = 0; d < geometry->GetDeformerCount(); ++d)
-    {
-        VQmtDeformer* deformer = geometry->GetDeformer(d);
-        if (deformer == nullptr || deformer->GetDeformerType() != VQmtDeformer::eSKIN)
-            continue;
-        VQmtSkin* skin = static_cast<VQmtSkin*>(deformer);
-        for (int c = 0; c < skin->GetClusterCount(); ++c)
-        {
-            VQmtCluster* cluster = skin->GetCluster(c);
-            if (cluster == nullptr)
-                continue;
-            VQmtXMatrix m;
-            cluster->GetTransformMatrix(m);
-            ScaleCluster(m, f);
-            cluster->SetTransformMatrix(m);
-            cluster->GetTransformLinkMatrix(m);
-            ScaleCluster(m, f);
-            cluster->SetTransformLinkMatrix(m);
-            cluster->GetTransformAssociateModelMatrix(m);
-            ScaleCluster(m, f);
-            cluster->SetTransformAssociateModelMatrix(m);
-        }
-    }
+    AdjustSkinClusterMatrices(node, [f](VQmtXMatrix& m) { ScaleCluster(m, f); });
 }
 
 void AdjustLightIntensity(VQmtNode* node, double f)
