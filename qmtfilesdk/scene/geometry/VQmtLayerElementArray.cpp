@@ -440,7 +440,7 @@ bool VQmtLayerElementArray::GetLast(void** item, EQmtType type) const
     return GetAt(mImplementation->GetCount() - 1, item, type);
 }
 
-int VQmtLayerElementArray::FindAfter(int after, const void* value, EQmtType) const
+int VQmtLayerElementArray::FindFrom(int from, bool upwards, const void* value) const
 {
     mStatus = eInvalidCall;
     if (mImplementation == nullptr || value == nullptr)
@@ -448,15 +448,17 @@ int VQmtLayerElementArray::FindAfter(int after, const void* value, EQmtType) con
     if (!BeginRead())
         return -1;
     const int count = mImplementation->GetCount();
-    if (after < -1 || after >= count)
+    // Searching upwards may start before the first item, downwards not.
+    if (from < (upwards ? -1 : 0) || from >= count)
     {
         EndRead();
         mStatus = eInvalidCall;
         return -1;
     }
     const size_t size = mImplementation->GetItemSize();
+    const int step = upwards ? 1 : -1;
     int found = -1;
-    for (int i = after + 1; i < count; ++i)
+    for (int i = from + step; i >= 0 && i < count; i += step)
     {
         if (memcmp(mImplementation->GetItem(i), value, size) == 0)
         {
@@ -467,6 +469,11 @@ int VQmtLayerElementArray::FindAfter(int after, const void* value, EQmtType) con
     mStatus = eSuccess;
     EndRead();
     return found;
+}
+
+int VQmtLayerElementArray::FindAfter(int after, const void* value, EQmtType) const
+{
+    return FindFrom(after, true, value);
 }
 
 int VQmtLayerElementArray::Find(const void* value, EQmtType type) const
@@ -476,31 +483,7 @@ int VQmtLayerElementArray::Find(const void* value, EQmtType type) const
 
 int VQmtLayerElementArray::FindBefore(int before, const void* value, EQmtType) const
 {
-    mStatus = eInvalidCall;
-    if (mImplementation == nullptr || value == nullptr)
-        return -1;
-    if (!BeginRead())
-        return -1;
-    const int count = mImplementation->GetCount();
-    if (before < 0 || before >= count)
-    {
-        EndRead();
-        mStatus = eInvalidCall;
-        return -1;
-    }
-    const size_t size = mImplementation->GetItemSize();
-    int found = -1;
-    for (int i = before - 1; i >= 0; --i)
-    {
-        if (memcmp(mImplementation->GetItem(i), value, size) == 0)
-        {
-            found = i;
-            break;
-        }
-    }
-    mStatus = eSuccess;
-    EndRead();
-    return found;
+    return FindFrom(before, false, value);
 }
 
 // ---- Writing -----------------------------------------------------------------------

@@ -153,6 +153,9 @@ private:
     };
 
     int FindConverted(const void* buffer) const;
+    // The first item equal to value, walking away from index 'from' (not
+    // included) upwards or downwards; -1 for none.
+    int FindFrom(int from, bool upwards, const void* value) const;
 
     EQmtType mValueType;
     mutable int mStatus;
