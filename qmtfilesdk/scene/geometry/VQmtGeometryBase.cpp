@@ -20,6 +20,23 @@ const int kPointsPerRead = 4096;
 
 const int kPointSize = static_cast<int>(sizeof(VQmtVector4));
 
+// Makes target an item-by-item copy of items, under a write lock of target;
+// target is left as it was when the lock is refused.
+template <typename T>
+void CopyLockedArray(VQmtLayerElementArrayTemplate<T>& target, const VQmtLayerElementArrayTemplate<T>& items)
+{
+    target.SetStatus(VQmtLayerElementArray::eReadLocked);
+    if (target.WriteLock()) {
+        const int count = items.GetCount();
+        target.SetCount(count);
+        for (int i = 0; i < count; ++i) {
+            target.SetAt(i, items.GetAt(i));
+        }
+        target.WriteUnlock();
+        target.SetStatus(VQmtLayerElementArray::eSuccess);
+    }
+}
+
 } // namespace
 
 QMT_OBJECT_IMPLEMENT(VQmtGeometryBase)
@@ -201,32 +218,10 @@ void VQmtGeometryBase::InitNormals(VQmtGeometryBase* source)
     }
     const VQmtLayerElement::EReferenceMode mode = from->GetReferenceMode();
     if (mode == VQmtLayerElement::eDirect || mode == VQmtLayerElement::eIndexToDirect) {
-        VQmtLayerElementArrayTemplate<VQmtVector4>& target = element->GetDirectArray();
-        const VQmtLayerElementArrayTemplate<VQmtVector4>& items = from->GetDirectArray();
-        target.SetStatus(VQmtLayerElementArray::eReadLocked);
-        if (target.WriteLock()) {
-            const int count = items.GetCount();
-            target.SetCount(count);
-            for (int i = 0; i < count; ++i) {
-                target.SetAt(i, items.GetAt(i));
-            }
-            target.WriteUnlock();
-            target.SetStatus(VQmtLayerElementArray::eSuccess);
-        }
+        CopyLockedArray(element->GetDirectArray(), from->GetDirectArray());
     }
     if (mode == VQmtLayerElement::eIndex || mode == VQmtLayerElement::eIndexToDirect) {
-        VQmtLayerElementArrayTemplate<int>& target = element->GetIndexArray();
-        const VQmtLayerElementArrayTemplate<int>& items = from->GetIndexArray();
-        target.SetStatus(VQmtLayerElementArray::eReadLocked);
-        if (target.WriteLock()) {
-            const int count = items.GetCount();
-            target.SetCount(count);
-            for (int i = 0; i < count; ++i) {
-                target.SetAt(i, items.GetAt(i));
-            }
-            target.WriteUnlock();
-            target.SetStatus(VQmtLayerElementArray::eSuccess);
-        }
+        CopyLockedArray(element->GetIndexArray(), from->GetIndexArray());
     }
     element->SetMappingMode(from->GetMappingMode());
     element->SetReferenceMode(mode);
