@@ -329,6 +329,7 @@ private:
     void ApplyLayerTypeCorrections(VQmt* file);
     void AttachTimeWarpFromFile(VQmt* file);
     double* EvaluateLayerNode(double* values, VTime time, int* lastIndex, bool candidate);
+    double* FindAndEvaluateLayer(double* values, VTime time, int layerId, int* lastIndex, bool candidate);
     double* PlainRotationChildren(double* values, VTime time, int* lastIndex, bool useCandidates);
     bool QuaternionSegment(VTime time, int* lastIndex, double* outAngles, VgeQuaternion* points);
     void EulerLayerMatrix(VgeMatrix16& matrix, const double* angles) const;

@@ -227,7 +227,7 @@ double* VFCurveNode::EvaluateLayerNode(double* values, VTime time, int* lastInde
     return values;
 }
 
-double* VFCurveNode::EvaluateSpecificLayer(double* values, VTime time, int layerId, int* lastIndex)
+double* VFCurveNode::FindAndEvaluateLayer(double* values, VTime time, int layerId, int* lastIndex, bool candidate)
 {
     if (!IsMultiLayer())
         layerId = 0;
@@ -241,24 +241,17 @@ double* VFCurveNode::EvaluateSpecificLayer(double* values, VTime time, int layer
     if (node == nullptr)
         return values;
     int localHint = 0;
-    return node->EvaluateLayerNode(values, time, lastIndex != nullptr ? lastIndex : &localHint, false);
+    return node->EvaluateLayerNode(values, time, lastIndex != nullptr ? lastIndex : &localHint, candidate);
+}
+
+double* VFCurveNode::EvaluateSpecificLayer(double* values, VTime time, int layerId, int* lastIndex)
+{
+    return FindAndEvaluateLayer(values, time, layerId, lastIndex, false);
 }
 
 double* VFCurveNode::CandidateEvaluateSpecificLayer(double* values, VTime time, int layerId, int* lastIndex)
 {
-    if (!IsMultiLayer())
-        layerId = 0;
-    VFCurveNode* node = this;
-    while (node != nullptr && node->mLayerID != layerId)
-    {
-        if (node->mLayerID > layerId)
-            return values;
-        node = node->mLayer;
-    }
-    if (node == nullptr)
-        return values;
-    int localHint = 0;
-    return node->EvaluateLayerNode(values, time, lastIndex != nullptr ? lastIndex : &localHint, true);
+    return FindAndEvaluateLayer(values, time, layerId, lastIndex, true);
 }
 
 // ---- Folds of the other layers ------------------------------------------------------------

@@ -64,6 +64,21 @@ TEST(VFCurveNodeEvaluate, AdditiveAndMultiplicativeLayers)
     EXPECT_DOUBLE_EQ(layer[1], 2.0);
 }
 
+TEST(VFCurveNodeEvaluate, CandidateEvaluateFindsTheSameLayer)
+{
+    NodePtr vector(Vector("T", VDataTypeLclTranslation::DataType, VFCL_ADD, 1, 2, 3));
+    vector->CreateLayerAt(4);
+    vector->LayerGet(4)->Get(1)->FCurveGet()->SetValue(10.0f);
+    // Without candidates the candidate values are the curves' own.
+    double layer[3] = {-1, -1, -1};
+    EXPECT_EQ(vector->CandidateEvaluateSpecificLayer(layer, Seconds(0), 4), layer + 3);
+    EXPECT_DOUBLE_EQ(layer[1], 10.0);
+    EXPECT_EQ(vector->CandidateEvaluateSpecificLayer(layer, Seconds(0), 9), layer);
+    vector->SetMultiLayer(false);
+    vector->CandidateEvaluateSpecificLayer(layer, Seconds(0), 4);
+    EXPECT_DOUBLE_EQ(layer[1], 2.0);
+}
+
 TEST(VFCurveNodeEvaluate, EulerLayersCompose)
 {
     NodePtr node(Vector("R", VDataTypeLclRotation::DataType, VFCL_EULER_XYZ, 30, 0, 0));
