@@ -220,37 +220,16 @@ VArrayTemplate<const VQmtLayerElementUV*> VQmtLayer::GetUVSets() const
 
 // ---- Whole layer -----------------------------------------------------------------------
 
-void VQmtLayer::DestroyElement(VQmtLayerElement* element)
-{
-    if (element == nullptr)
-        return;
-    // An element put into several slots is destroyed once.
-    if (mNormals == element)
-        mNormals = nullptr;
-    if (mMaterials == element)
-        mMaterials = nullptr;
-    if (mPolygonGroups == element)
-        mPolygonGroups = nullptr;
-    if (mVertexColors == element)
-        mVertexColors = nullptr;
-    if (mSmoothing == element)
-        mSmoothing = nullptr;
-    if (mUserData == element)
-        mUserData = nullptr;
-    if (mVisibility == element)
-        mVisibility = nullptr;
-    for (int i = 0; i < kChannelCount; ++i)
-    {
-        if (mUVs[i] == element)
-            mUVs[i] = nullptr;
-        if (mTextures[i] == element)
-            mTextures[i] = nullptr;
-    }
-    element->Destroy();
-}
-
 namespace
 {
+// Empties the slot when it holds element.
+template <class Element>
+void ForgetIn(Element*& slot, const VQmtLayerElement* element)
+{
+    if (slot == element)
+        slot = nullptr;
+}
+
 template <class Element>
 void EmptyArrays(Element* element)
 {
@@ -261,35 +240,46 @@ void EmptyArrays(Element* element)
 }
 }  // namespace
 
+void VQmtLayer::DestroyElement(VQmtLayerElement* element)
+{
+    if (element == nullptr)
+        return;
+    // An element put into several slots is destroyed once.
+    ForgetIn(mNormals, element);
+    ForgetIn(mMaterials, element);
+    ForgetIn(mPolygonGroups, element);
+    ForgetIn(mVertexColors, element);
+    ForgetIn(mSmoothing, element);
+    ForgetIn(mUserData, element);
+    ForgetIn(mVisibility, element);
+    for (int i = 0; i < kChannelCount; ++i)
+    {
+        ForgetIn(mUVs[i], element);
+        ForgetIn(mTextures[i], element);
+    }
+    element->Destroy();
+}
+
 void VQmtLayer::Clear()
 {
+    const auto emptyAndDestroy = [this](auto* element) {
+        EmptyArrays(element);
+        DestroyElement(element);
+    };
     // The user-data element releases its columns in its destructor, before
     // its arrays go.
-    EmptyArrays(mNormals);
-    DestroyElement(mNormals);
-    EmptyArrays(mMaterials);
-    DestroyElement(mMaterials);
-    EmptyArrays(mPolygonGroups);
-    DestroyElement(mPolygonGroups);
-    EmptyArrays(mUVs[kDiffuse]);
-    DestroyElement(mUVs[kDiffuse]);
-    EmptyArrays(mVertexColors);
-    DestroyElement(mVertexColors);
-    EmptyArrays(mSmoothing);
-    DestroyElement(mSmoothing);
+    emptyAndDestroy(mNormals);
+    emptyAndDestroy(mMaterials);
+    emptyAndDestroy(mPolygonGroups);
+    emptyAndDestroy(mUVs[kDiffuse]);
+    emptyAndDestroy(mVertexColors);
+    emptyAndDestroy(mSmoothing);
     DestroyElement(mUserData);
-    EmptyArrays(mVisibility);
-    DestroyElement(mVisibility);
+    emptyAndDestroy(mVisibility);
     for (int i = 0; i < kChannelCount; ++i)
-    {
-        EmptyArrays(mTextures[i]);
-        DestroyElement(mTextures[i]);
-    }
+        emptyAndDestroy(mTextures[i]);
     for (int i = 0; i < kChannelCount; ++i)
-    {
-        EmptyArrays(mUVs[i]);
-        DestroyElement(mUVs[i]);
-    }
+        emptyAndDestroy(mUVs[i]);
 }
 
 void VQmtLayer::Clone(const VQmtLayer& source, VQmtSdkManager*)
