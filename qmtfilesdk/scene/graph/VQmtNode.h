@@ -392,6 +392,7 @@ public:
 
 private:
     void SetPivotVector(EPivotSet set, int item, const VQmtVector4& value);
+    const VQmtVector4& GetPivotVector(EPivotSet set, int item) const;
     void LoadPivotSet(int set);
     void SyncInheritType();
     VQmtVector4& EvaluateLocalChannel(int channel, bool currentTake, VTime time, bool applyLimits, int pivotSet);

@@ -404,6 +404,11 @@ void VQmtNode::SetPivotVector(EPivotSet set, int item, const VQmtVector4& value)
     VQmtNode_internal::TransformChanged();
 }
 
+const VQmtVector4& VQmtNode::GetPivotVector(EPivotSet set, int item) const
+{
+    return mInternal->mPivots.Read(SetIndex(set)).Get(static_cast<Pivot::EItem>(item));
+}
+
 void VQmtNode::SetRotationOffset(EPivotSet set, VQmtVector4 vector)
 {
     SetPivotVector(set, Pivot::eRotationOffset, vector);
@@ -411,7 +416,7 @@ void VQmtNode::SetRotationOffset(EPivotSet set, VQmtVector4 vector)
 
 const VQmtVector4& VQmtNode::GetRotationOffset(EPivotSet set) const
 {
-    return mInternal->mPivots.Read(SetIndex(set)).Get(Pivot::eRotationOffset);
+    return GetPivotVector(set, Pivot::eRotationOffset);
 }
 
 void VQmtNode::SetRotationPivot(EPivotSet set, VQmtVector4 vector)
@@ -421,7 +426,7 @@ void VQmtNode::SetRotationPivot(EPivotSet set, VQmtVector4 vector)
 
 const VQmtVector4& VQmtNode::GetRotationPivot(EPivotSet set) const
 {
-    return mInternal->mPivots.Read(SetIndex(set)).Get(Pivot::eRotationPivot);
+    return GetPivotVector(set, Pivot::eRotationPivot);
 }
 
 void VQmtNode::SetPreRotation(EPivotSet set, VQmtVector4 vector)
@@ -431,7 +436,7 @@ void VQmtNode::SetPreRotation(EPivotSet set, VQmtVector4 vector)
 
 const VQmtVector4& VQmtNode::GetPreRotation(EPivotSet set) const
 {
-    return mInternal->mPivots.Read(SetIndex(set)).Get(Pivot::ePreRotation);
+    return GetPivotVector(set, Pivot::ePreRotation);
 }
 
 void VQmtNode::SetPostRotation(EPivotSet set, VQmtVector4 vector)
@@ -441,7 +446,7 @@ void VQmtNode::SetPostRotation(EPivotSet set, VQmtVector4 vector)
 
 const VQmtVector4& VQmtNode::GetPostRotation(EPivotSet set) const
 {
-    return mInternal->mPivots.Read(SetIndex(set)).Get(Pivot::ePostRotation);
+    return GetPivotVector(set, Pivot::ePostRotation);
 }
 
 void VQmtNode::SetScalingOffset(EPivotSet set, VQmtVector4 vector)
@@ -451,7 +456,7 @@ void VQmtNode::SetScalingOffset(EPivotSet set, VQmtVector4 vector)
 
 const VQmtVector4& VQmtNode::GetScalingOffset(EPivotSet set) const
 {
-    return mInternal->mPivots.Read(SetIndex(set)).Get(Pivot::eScalingOffset);
+    return GetPivotVector(set, Pivot::eScalingOffset);
 }
 
 void VQmtNode::SetScalingPivot(EPivotSet set, VQmtVector4 vector)
@@ -461,7 +466,7 @@ void VQmtNode::SetScalingPivot(EPivotSet set, VQmtVector4 vector)
 
 const VQmtVector4& VQmtNode::GetScalingPivot(EPivotSet set) const
 {
-    return mInternal->mPivots.Read(SetIndex(set)).Get(Pivot::eScalingPivot);
+    return GetPivotVector(set, Pivot::eScalingPivot);
 }
 
 void VQmtNode::SetGeometricTranslation(EPivotSet set, VQmtVector4 vector)
@@ -471,7 +476,7 @@ void VQmtNode::SetGeometricTranslation(EPivotSet set, VQmtVector4 vector)
 
 VQmtVector4 VQmtNode::GetGeometricTranslation(EPivotSet set) const
 {
-    return mInternal->mPivots.Read(SetIndex(set)).Get(Pivot::eGeometricTranslation);
+    return GetPivotVector(set, Pivot::eGeometricTranslation);
 }
 
 void VQmtNode::SetGeometricRotation(EPivotSet set, VQmtVector4 vector)
@@ -481,7 +486,7 @@ void VQmtNode::SetGeometricRotation(EPivotSet set, VQmtVector4 vector)
 
 VQmtVector4 VQmtNode::GetGeometricRotation(EPivotSet set) const
 {
-    return mInternal->mPivots.Read(SetIndex(set)).Get(Pivot::eGeometricRotation);
+    return GetPivotVector(set, Pivot::eGeometricRotation);
 }
 
 void VQmtNode::SetGeometricScaling(EPivotSet set, VQmtVector4 vector)
@@ -491,7 +496,7 @@ void VQmtNode::SetGeometricScaling(EPivotSet set, VQmtVector4 vector)
 
 VQmtVector4 VQmtNode::GetGeometricScaling(EPivotSet set) const
 {
-    return mInternal->mPivots.Read(SetIndex(set)).Get(Pivot::eGeometricScaling);
+    return GetPivotVector(set, Pivot::eGeometricScaling);
 }
 
 void VQmtNode::SetRotationOrder(EPivotSet set, ERotationOrder order)
