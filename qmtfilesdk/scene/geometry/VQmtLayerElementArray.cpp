@@ -488,23 +488,31 @@ int VQmtLayerElementArray::FindBefore(int before, const void* value, EQmtType) c
 
 // ---- Writing -----------------------------------------------------------------------
 
-void VQmtLayerElementArray::SetAt(int index, const void* item, EQmtType type)
+bool VQmtLayerElementArray::BeginItemWrite(int index, bool atEnd, bool hasItem, EQmtType type) const
 {
     mStatus = eInvalidCall;
     if (mImplementation == nullptr || !CheckType(type))
-        return;
-    if (item == nullptr)
+        return false;
+    if (!hasItem)
     {
         mStatus = eInvalidCall;
-        return;
+        return false;
     }
     if (!BeginWrite())
-        return;
-    if (index < 0 || index >= mImplementation->GetCount())
+        return false;
+    const int count = mImplementation->GetCount();
+    if (index < 0 || (atEnd ? index > count : index >= count))
     {
         EndWrite(eInvalidCall);
-        return;
+        return false;
     }
+    return true;
+}
+
+void VQmtLayerElementArray::SetAt(int index, const void* item, EQmtType type)
+{
+    if (!BeginItemWrite(index, false, item != nullptr, type))
+        return;
     char* slot = mImplementation->GetItem(index);
     if (slot != item)
         memmove(slot, item, mImplementation->GetItemSize());
@@ -518,21 +526,8 @@ void VQmtLayerElementArray::SetLast(const void* item, EQmtType type)
 
 int VQmtLayerElementArray::InsertAt(int index, const void* item, EQmtType type)
 {
-    mStatus = eInvalidCall;
-    if (mImplementation == nullptr || !CheckType(type))
+    if (!BeginItemWrite(index, true, item != nullptr, type))
         return -1;
-    if (item == nullptr)
-    {
-        mStatus = eInvalidCall;
-        return -1;
-    }
-    if (!BeginWrite())
-        return -1;
-    if (index < 0 || index > mImplementation->GetCount())
-    {
-        EndWrite(eInvalidCall);
-        return -1;
-    }
     // The item may lie in this very buffer, which the growth can move.
     std::vector<char> copy(static_cast<const char*>(item),
                            static_cast<const char*>(item) + mImplementation->GetItemSize());
@@ -560,21 +555,8 @@ void VQmtLayerElementArray::AddMultiple(int n)
 
 void VQmtLayerElementArray::RemoveAt(int index, void** item, EQmtType type)
 {
-    mStatus = eInvalidCall;
-    if (mImplementation == nullptr || !CheckType(type))
+    if (!BeginItemWrite(index, false, item != nullptr && *item != nullptr, type))
         return;
-    if (item == nullptr || *item == nullptr)
-    {
-        mStatus = eInvalidCall;
-        return;
-    }
-    if (!BeginWrite())
-        return;
-    if (index < 0 || index >= mImplementation->GetCount())
-    {
-        EndWrite(eInvalidCall);
-        return;
-    }
     memmove(*item, mImplementation->GetItem(index), mImplementation->GetItemSize());
     mImplementation->Remove(index);
     EndWrite(eSuccess);

@@ -156,6 +156,10 @@ private:
     // The first item equal to value, walking away from index 'from' (not
     // included) upwards or downwards; -1 for none.
     int FindFrom(int from, bool upwards, const void* value) const;
+    // Takes write access for one operation on item index, which must name an
+    // item (or, with atEnd, the place after the last one); false with the
+    // status set when the call is invalid or the access refused.
+    bool BeginItemWrite(int index, bool atEnd, bool hasItem, EQmtType type) const;
 
     EQmtType mValueType;
     mutable int mStatus;
