@@ -6,6 +6,10 @@
 #include "scene/geometry/VQmtGeometry.h"
 #include "scene/geometry/VQmtSkin.h"
 #include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtPose.h"
+#include "scene/graph/VQmtScene.h"
+
+// Walks over the scene content that axis and unit conversions both rewrite.
 
 // Rewrites the transform, transform-link and associate-model matrices of every
 // cluster of every skin deformer on the node's geometry with adjust(matrix).
@@ -36,6 +40,31 @@ void AdjustSkinClusterMatrices(VQmtNode* node, Adjust adjust)
             cluster->GetTransformAssociateModelMatrix(m);
             adjust(m);
             cluster->SetTransformAssociateModelMatrix(m);
+        }
+    }
+}
+
+// Every pose entry that converts(pose, index) picks, among those with a node,
+// gets its matrix followed by M. The entries are walked from the last one and
+// re-added at the end as global entries, so the converted ones follow the
+// others in reverse of their former order.
+template <typename Converts>
+void PremultiplyPoseEntries(VQmtScene* scene, const VQmtMatrix& M, Converts converts)
+{
+    for (int p = 0; p < scene->GetPoseCount(); ++p)
+    {
+        VQmtPose* pose = scene->GetPose(p);
+        if (pose == nullptr)
+            continue;
+        for (int i = pose->GetEntryCount() - 1; i >= 0; --i)
+        {
+            VQmtNode* node = pose->GetNode(i);
+            if (node == nullptr || !converts(*pose, i))
+                continue;
+            // The product applies its right operand first.
+            const VQmtMatrix G = M * pose->GetMatrix(i);
+            pose->Remove(i);
+            pose->Add(node, G, false, true);
         }
     }
 }

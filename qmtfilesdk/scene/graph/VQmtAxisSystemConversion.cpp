@@ -9,7 +9,7 @@
 #include "scene/attributes/VQmtLimits.h"
 #include "scene/attributes/VQmtNodeLimits.h"
 #include "scene/geometry/VQmtGeometry.h"
-#include "scene/graph/SkinClusterMatrices.h"
+#include "scene/graph/ConversionWalks.h"
 #include "scene/graph/VQmtCurveTriples.h"
 #include "scene/graph/VQmtEulerRotation.h"
 #include "scene/graph/VQmtGlobalSettings.h"
@@ -291,27 +291,10 @@ void CollectDescendants(VQmtNode* node, std::vector<VQmtNode*>& nodes)
     }
 }
 
-// Every global entry of every pose gets G C (G applied first). Entries are
-// walked from the last one and re-added at the end, so the converted ones
-// follow the local ones in reverse of their former order.
+// Every global entry of every pose gets G C (G applied first).
 void AdjustPoses(VQmtScene* scene, const VQmtMatrix& C)
 {
-    for (int p = 0; p < scene->GetPoseCount(); ++p)
-    {
-        VQmtPose* pose = scene->GetPose(p);
-        if (pose == nullptr)
-            continue;
-        for (int i = pose->GetEntryCount() - 1; i >= 0; --i)
-        {
-            VQmtNode* node = pose->GetNode(i);
-            if (node == nullptr || pose->IsLocalMatrix(i))
-                continue;
-            // The product applies its right operand first.
-            const VQmtMatrix G = C * pose->GetMatrix(i);
-            pose->Remove(i);
-            pose->Add(node, G, false, true);
-        }
-    }
+    PremultiplyPoseEntries(scene, C, [](const VQmtPose& pose, int i) { return !pose.IsLocalMatrix(i); });
 }
 } // namespace
 

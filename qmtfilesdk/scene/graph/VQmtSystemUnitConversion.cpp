@@ -12,7 +12,7 @@
 #include "scene/attributes/VQmtLimits.h"
 #include "scene/attributes/VQmtNodeLimits.h"
 #include "scene/geometry/VQmtGeometry.h"
-#include "scene/graph/SkinClusterMatrices.h"
+#include "scene/graph/ConversionWalks.h"
 #include "scene/graph/VQmtCurveTriples.h"
 #include "scene/graph/VQmtGlobalSettings.h"
 #include "scene/graph/VQmtNode.h"
@@ -234,9 +234,7 @@ void CollectDescendants(VQmtNode* node, std::vector<VQmtNode*>& nodes, bool unin
 }
 
 // Global entries, and local ones of the scene root's children, get their
-// matrix followed by the uniform scaling f. They are walked from the last
-// one and re-added at the end as global entries, so they follow the
-// untouched entries in reverse of their former order.
+// matrix followed by the uniform scaling f.
 void AdjustPoses(VQmtScene* scene, double f)
 {
     VQmtMatrix F;
@@ -244,22 +242,9 @@ void AdjustPoses(VQmtScene* scene, double f)
     for (int i = 0; i < 3; ++i)
         F.Set(i, i, f);
     VQmtNode* sceneRoot = scene->GetRootNode();
-    for (int p = 0; p < scene->GetPoseCount(); ++p)
-    {
-        VQmtPose* pose = scene->GetPose(p);
-        if (pose == nullptr)
-            continue;
-        for (int i = pose->GetEntryCount() - 1; i >= 0; --i)
-        {
-            VQmtNode* node = pose->GetNode(i);
-            if (node == nullptr || (pose->IsLocalMatrix(i) && node->GetParent() != sceneRoot))
-                continue;
-            // The product applies its right operand first.
-            const VQmtMatrix G = F * pose->GetMatrix(i);
-            pose->Remove(i);
-            pose->Add(node, G, false, true);
-        }
-    }
+    PremultiplyPoseEntries(scene, F, [sceneRoot](const VQmtPose& pose, int i) {
+        return !pose.IsLocalMatrix(i) || pose.GetNode(i)->GetParent() == sceneRoot;
+    });
 }
 } // namespace
 

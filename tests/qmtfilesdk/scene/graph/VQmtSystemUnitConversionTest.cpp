@@ -4,6 +4,9 @@
 #include "animation/fcurve/VFCurve.h"
 #include "scene/attributes/VQmtCamera.h"
 #include "scene/attributes/VQmtLight.h"
+#include "scene/geometry/VQmtCluster.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/geometry/VQmtSkin.h"
 #include "scene/graph/VQmtGlobalSettings.h"
 #include "scene/graph/VQmtPose.h"
 #include "scene/graph/VQmtScene.h"
@@ -71,6 +74,32 @@ TEST_F(UnitConversionTest, PivotsKeepTheShapeOfTheTransform)
     mGrandChild->InvalidateTransformCaches();
     ExpectXYZ(mGrandChild->GetGlobalFromDefaultTake().GetT(), before[0] / 100, before[1] / 100,
               before[2] / 100, 1e-9);
+}
+
+TEST_F(UnitConversionTest, SkinClusterMatricesScaleTheirTranslations)
+{
+    VQmtMesh* mesh = VQmtMesh::Create(mManager.get(), "mesh");
+    mGrandChild->SetNodeAttribute(mesh);
+    VQmtSkin* skin = VQmtSkin::Create(mManager.get(), "skin");
+    mesh->AddDeformer(skin);
+    VQmtCluster* cluster = VQmtCluster::Create(mManager.get(), "cluster");
+    skin->GetRootProperty().ConnectSrcObject(cluster);
+    VQmtXMatrix m;
+    m.SetT(VQmtVector4(100, 0, 0));
+    cluster->SetTransformMatrix(m);
+    m.SetT(VQmtVector4(0, 200, 0));
+    cluster->SetTransformLinkMatrix(m);
+    m.SetT(VQmtVector4(0, 0, 300));
+    cluster->SetTransformAssociateModelMatrix(m);
+
+    VQmtSystemUnit::m.ConvertChildren(mRoot, VQmtSystemUnit::cm, VQmtSystemUnit::DefaultConversionOptions);
+
+    cluster->GetTransformMatrix(m);
+    ExpectXYZ(m.GetT(), 1, 0, 0, 1e-9);
+    cluster->GetTransformLinkMatrix(m);
+    ExpectXYZ(m.GetT(), 0, 2, 0, 1e-9);
+    cluster->GetTransformAssociateModelMatrix(m);
+    ExpectXYZ(m.GetT(), 0, 0, 3, 1e-9);
 }
 
 TEST_F(UnitConversionTest, EqualUnitsAndUninheritedScaling)
