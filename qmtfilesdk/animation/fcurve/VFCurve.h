@@ -301,6 +301,10 @@ private:
     // modification, when the side may carry it.
     void KeySetRightSideData(int index, unsigned int flag, EVFCurveDataIndex dataIndex, float value);
     void KeySetLeftSideData(int index, unsigned int flag, EVFCurveDataIndex dataIndex, float value);
+    // Turns flag on or off on a key's right side, or its left side (kept on
+    // the previous key), when that side is within the keys and cubic.
+    void KeySetRightSideFlag(int index, unsigned int flag, bool on);
+    void KeySetLeftSideFlag(int index, unsigned int flag, bool on);
     // Makes room for one key after the last; false when the storage cannot grow.
     bool MakeRoomToAppend();
     // Writes the key at index through write. Past the end the curve grows to

@@ -683,32 +683,36 @@ void VFCurve::KeySetLeftTangeantVelocity(int index, float velocity)
     KeySetLeftSideData(index, kVFCURVE_VELOCITY_NEXT_LEFT, eVFCURVE_NEXT_LEFT_VELOCITY, velocity);
 }
 
+void VFCurve::KeySetRightSideFlag(int index, unsigned int flag, bool on)
+{
+    if (KeyRightSideIsWeightable(index))
+        SetKeyFlagBits(index, flag, on);
+}
+
+void VFCurve::KeySetLeftSideFlag(int index, unsigned int flag, bool on)
+{
+    if (index >= 1 && index <= mKeyCount && IsCubic(InternalKeyGetPtr(index - 1)))
+        SetKeyFlagBits(index - 1, flag, on);
+}
+
 void VFCurve::KeySetRightTangeantWeightedMode(int index, bool weighted)
 {
-    if (!KeyRightSideIsWeightable(index))
-        return;
-    SetKeyFlagBits(index, kVFCURVE_WEIGHTED_RIGHT, weighted);
+    KeySetRightSideFlag(index, kVFCURVE_WEIGHTED_RIGHT, weighted);
 }
 
 void VFCurve::KeySetLeftTangeantWeightedMode(int index, bool weighted)
 {
-    if (index < 1 || index > mKeyCount || !IsCubic(InternalKeyGetPtr(index - 1)))
-        return;
-    SetKeyFlagBits(index - 1, kVFCURVE_WEIGHTED_NEXT_LEFT, weighted);
+    KeySetLeftSideFlag(index, kVFCURVE_WEIGHTED_NEXT_LEFT, weighted);
 }
 
 void VFCurve::KeySetRightTangeantVelocityMode(int index, bool hasVelocity)
 {
-    if (!KeyRightSideIsWeightable(index))
-        return;
-    SetKeyFlagBits(index, kVFCURVE_VELOCITY_RIGHT, hasVelocity);
+    KeySetRightSideFlag(index, kVFCURVE_VELOCITY_RIGHT, hasVelocity);
 }
 
 void VFCurve::KeySetLeftTangeantVelocityMode(int index, bool hasVelocity)
 {
-    if (index < 1 || index > mKeyCount || !IsCubic(InternalKeyGetPtr(index - 1)))
-        return;
-    SetKeyFlagBits(index - 1, kVFCURVE_VELOCITY_NEXT_LEFT, hasVelocity);
+    KeySetLeftSideFlag(index, kVFCURVE_VELOCITY_NEXT_LEFT, hasVelocity);
 }
 
 bool VFCurve::IsKeyInterpolationPureCubicAuto(int index)

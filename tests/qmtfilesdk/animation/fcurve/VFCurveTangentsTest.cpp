@@ -176,6 +176,34 @@ TEST(VFCurveTangents, WeightsNeedACubicNonTCBKeyBefore)
     EXPECT_NEAR(curve->KeyGetRightTangeantVelocity(0), 0.25f, 1e-4);
 }
 
+TEST(VFCurveTangents, WeightedAndVelocityModesNeedACubicSide)
+{
+    CurvePtr curve = MakeAuto({{0, 0}, {1, 1}, {2, 0}});
+    curve->KeySetInterpolation(1, kVFCURVE_INTERPOLATION_LINEAR);
+    // Key 0's right side and key 1's left side (kept on key 0) are cubic;
+    // a TCB key 0 still takes the modes.
+    curve->KeySetTCB(0, Seconds(0), 0.0f);
+    curve->KeySetRightTangeantWeightedMode(0, true);
+    curve->KeySetLeftTangeantVelocityMode(1, true);
+    EXPECT_EQ(curve->KeyGetTangeantWeightMode(0), kVFCURVE_WEIGHTED_RIGHT);
+    EXPECT_EQ(curve->KeyGetTangeantVelocityMode(0), kVFCURVE_VELOCITY_NEXT_LEFT);
+
+    // A linear key's sides and the sides past either end take nothing.
+    curve->KeySetRightTangeantVelocityMode(1, true);
+    curve->KeySetLeftTangeantWeightedMode(2, true);
+    curve->KeySetRightTangeantWeightedMode(2, true);
+    curve->KeySetLeftTangeantWeightedMode(0, true);
+    EXPECT_EQ(curve->KeyGetTangeantVelocityMode(1), 0u);
+    EXPECT_EQ(curve->KeyGetTangeantWeightMode(1), 0u);
+    EXPECT_EQ(curve->KeyGetTangeantWeightMode(2), 0u);
+    EXPECT_EQ(curve->KeyGetTangeantVelocityMode(2), 0u);
+
+    curve->KeySetRightTangeantWeightedMode(0, false);
+    curve->KeySetLeftTangeantVelocityMode(1, false);
+    EXPECT_EQ(curve->KeyGetTangeantWeightMode(0), 0u);
+    EXPECT_EQ(curve->KeyGetTangeantVelocityMode(0), 0u);
+}
+
 TEST(VFCurveTangents, DerivativeInfoRoundTripsOnAnotherKey)
 {
     CurvePtr curve = MakeCurve({{0, 0, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_USER},
