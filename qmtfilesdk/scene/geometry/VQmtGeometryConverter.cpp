@@ -220,6 +220,31 @@ template void VQmtGeometryConverter::ConvertNurbs<VQmtNurbsSurface, VQmtNurb>(VQ
 
 // ---- Flips ----------------------------------------------------------------------------------
 
+namespace {
+
+// The flip of a surface copy of either kind; flipExtras(flipped) follows the
+// exchange of directions for what only one kind holds.
+template <class T, class FlipExtras>
+void FlipSurface(const VQmtGeometryConverter& converter, T& flipped, bool swapUV, bool swapLinks,
+                 FlipExtras flipExtras)
+{
+    const int uCount = flipped.GetUCount();
+    const int vCount = flipped.GetVCount();
+    if (swapUV) {
+        SwapDirections(flipped);
+        // Shapes hold one point per point of the surface, in its order.
+        for (int s = 0; s < flipped.GetShapeCount(); ++s) {
+            converter.FlipControlPoints(flipped.GetShape(s), flipped.GetUCount(), flipped.GetVCount());
+        }
+        flipExtras(flipped);
+    }
+    if (swapLinks) {
+        RenumberClusterLinks(flipped, uCount, vCount);
+    }
+}
+
+} // namespace
+
 VQmtNurb* VQmtGeometryConverter::FlipNurb(const VQmtNurb* nurb, bool swapUV, bool swapLinks)
 {
     VQmtNurb* flipped = nurb != nullptr ? VQmtNurb::Create(mManager, "") : nullptr;
@@ -227,18 +252,7 @@ VQmtNurb* VQmtGeometryConverter::FlipNurb(const VQmtNurb* nurb, bool swapUV, boo
         return nullptr;
     }
     *flipped = *nurb;
-    const int uCount = flipped->GetUCount();
-    const int vCount = flipped->GetVCount();
-    if (swapUV) {
-        SwapDirections(*flipped);
-        // Shapes hold one point per point of the surface, in its order.
-        for (int s = 0; s < flipped->GetShapeCount(); ++s) {
-            FlipControlPoints(flipped->GetShape(s), flipped->GetUCount(), flipped->GetVCount());
-        }
-    }
-    if (swapLinks) {
-        RenumberClusterLinks(*flipped, uCount, vCount);
-    }
+    FlipSurface(*this, *flipped, swapUV, swapLinks, [](VQmtNurb&) {});
     return flipped;
 }
 
@@ -249,22 +263,13 @@ VQmtNurbsSurface* VQmtGeometryConverter::FlipNurbsSurface(const VQmtNurbsSurface
         return nullptr;
     }
     *flipped = *surface;
-    const int uCount = flipped->GetUCount();
-    const int vCount = flipped->GetVCount();
-    if (swapUV) {
-        SwapDirections(*flipped);
-        for (int s = 0; s < flipped->GetShapeCount(); ++s) {
-            FlipControlPoints(flipped->GetShape(s), flipped->GetUCount(), flipped->GetVCount());
-        }
+    FlipSurface(*this, *flipped, swapUV, swapLinks, [this](VQmtNurbsSurface& flippedSurface) {
         // Curves lying on the surface hold (u, v) in x and y.
-        for (int c = 0; c < flipped->GetCurveOnSurfaceCount(); ++c) {
-            VQmtNode* node = flipped->GetCurveOnSurface(c);
+        for (int c = 0; c < flippedSurface.GetCurveOnSurfaceCount(); ++c) {
+            VQmtNode* node = flippedSurface.GetCurveOnSurface(c);
             FlipNurbsCurve(node != nullptr ? node->GetNurbsCurve() : nullptr);
         }
-    }
-    if (swapLinks) {
-        RenumberClusterLinks(*flipped, uCount, vCount);
-    }
+    });
     return flipped;
 }
 
