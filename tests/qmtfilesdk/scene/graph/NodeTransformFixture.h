@@ -6,6 +6,7 @@
 #include "object/datatypes/QmtDataTypes.h"
 #include "object/properties/VQmtTypedProperty.h"
 #include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
 
 #include <gtest/gtest.h>
 
@@ -157,4 +158,46 @@ private:
             property.Set(&value, eQmtEnum, false);
         }
     }
+};
+
+// Nodes that can be put in a scene.
+class SceneNodeFixture : public NodeTransformFixture
+{
+protected:
+    // Puts the nodes in a scene whose current take is the default one, so
+    // that "current take" curves resolve.
+    void InScene(std::initializer_list<VQmtNode*> nodes)
+    {
+        if (mScene == nullptr)
+            mScene = VQmtScene::Create(mManager.get(), "scene");
+        ASSERT_NE(nullptr, mScene);
+        for (VQmtNode* node : nodes)
+        {
+            node->SetDocument(mScene);
+            ASSERT_EQ(mScene, node->GetScene());
+        }
+        char take[] = "Default";
+        mScene->SetCurrentTake(take);
+    }
+
+    VQmtScene* mScene = nullptr;
+};
+
+// A root node named as a scene's root, with a child and a grandchild.
+class NodeChainFixture : public NodeTransformFixture
+{
+protected:
+    void SetUp() override
+    {
+        NodeTransformFixture::SetUp();
+        mRoot = MakeNode("RootNode");
+        mChild = MakeNode("child");
+        mGrandChild = MakeNode("grandchild");
+        Attach(mRoot, mChild);
+        Attach(mChild, mGrandChild);
+    }
+
+    VQmtNode* mRoot = nullptr;
+    VQmtNode* mChild = nullptr;
+    VQmtNode* mGrandChild = nullptr;
 };

@@ -22,22 +22,8 @@ VQmtVector4 Translation(VQmtNode* node)
     return node->GetDefaultT(t);
 }
 
-class AxisConversionTest : public NodeTransformFixture
+class AxisConversionTest : public NodeChainFixture
 {
-protected:
-    void SetUp() override
-    {
-        NodeTransformFixture::SetUp();
-        mRoot = MakeNode("RootNode");
-        mChild = MakeNode("child");
-        mGrandChild = MakeNode("grandchild");
-        Attach(mRoot, mChild);
-        Attach(mChild, mGrandChild);
-    }
-
-    VQmtNode* mRoot = nullptr;
-    VQmtNode* mChild = nullptr;
-    VQmtNode* mGrandChild = nullptr;
 };
 
 TEST_F(AxisConversionTest, YUpToZUpTurnsTheDirectChildrenOnly)

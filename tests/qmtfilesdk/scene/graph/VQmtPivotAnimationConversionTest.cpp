@@ -12,7 +12,7 @@ const VQmtNode::EPivotSet kSource = VQmtNode::eSourcePivotSet;
 const VQmtNode::EPivotSet kDestination = VQmtNode::eDestinationPivotSet;
 const long long kFrame = 46186158000LL / 30;
 
-class PivotAnimationConversionTest : public NodeTransformFixture
+class PivotAnimationConversionTest : public SceneNodeFixture
 {
 protected:
     static void Key(VQmtNode* node, const char* property, const char* channel, int frame, double value)
@@ -44,24 +44,6 @@ protected:
                     EXPECT_NEAR(a[f].Get(i, j), b[f].Get(i, j), tolerance)
                         << "frame " << f << " row " << i << " column " << j;
     }
-
-    // Puts the nodes in a scene whose current take is the default one, so
-    // that "current take" curves resolve.
-    void InScene(std::initializer_list<VQmtNode*> nodes)
-    {
-        if (mScene == nullptr)
-            mScene = VQmtScene::Create(mManager.get(), "scene");
-        ASSERT_NE(nullptr, mScene);
-        for (VQmtNode* node : nodes)
-        {
-            node->SetDocument(mScene);
-            ASSERT_EQ(mScene, node->GetScene());
-        }
-        char take[] = "Default";
-        mScene->SetCurrentTake(take);
-    }
-
-    VQmtScene* mScene = nullptr;
 
     // Pivot sets take part in a conversion only while in use.
     static void UseBothSets(VQmtNode* node)

@@ -9,7 +9,7 @@ namespace {
 
 const VQmtNode::EPivotSet kSource = VQmtNode::eSourcePivotSet;
 
-class ReplacePivotTest : public NodeTransformFixture
+class ReplacePivotTest : public SceneNodeFixture
 {
 protected:
     void SetUp() override
@@ -22,24 +22,6 @@ protected:
         Attach(mNode, mLeaf);
         InScene({mRoot, mNode, mLeaf});
     }
-
-    // Puts the nodes in a scene whose current take is the default one, so
-    // that "current take" curves resolve.
-    void InScene(std::initializer_list<VQmtNode*> nodes)
-    {
-        if (mScene == nullptr)
-            mScene = VQmtScene::Create(mManager.get(), "scene");
-        ASSERT_NE(nullptr, mScene);
-        for (VQmtNode* node : nodes)
-        {
-            node->SetDocument(mScene);
-            ASSERT_EQ(mScene, node->GetScene());
-        }
-        char take[] = "Default";
-        mScene->SetCurrentTake(take);
-    }
-
-    VQmtScene* mScene = nullptr;
 
     VQmtNode* mRoot = nullptr;
     VQmtNode* mNode = nullptr;

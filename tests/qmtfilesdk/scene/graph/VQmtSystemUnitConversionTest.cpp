@@ -19,22 +19,8 @@ namespace {
 
 const VQmtNode::EPivotSet kSource = VQmtNode::eSourcePivotSet;
 
-class UnitConversionTest : public NodeTransformFixture
+class UnitConversionTest : public NodeChainFixture
 {
-protected:
-    void SetUp() override
-    {
-        NodeTransformFixture::SetUp();
-        mRoot = MakeNode("RootNode");
-        mChild = MakeNode("child");
-        mGrandChild = MakeNode("grandchild");
-        Attach(mRoot, mChild);
-        Attach(mChild, mGrandChild);
-    }
-
-    VQmtNode* mRoot = nullptr;
-    VQmtNode* mChild = nullptr;
-    VQmtNode* mGrandChild = nullptr;
 };
 
 TEST_F(UnitConversionTest, CentimetresToMetresScalesTheDirectChildren)
