@@ -70,4 +70,18 @@ inline VFCurveNode* Scalar(const char* name, int layerType, float value)
     node->FCurveSet(curve, true);
     return node;
 }
+
+// A single-curve channel with layers 1, 2, ... holding the given default values.
+inline VFCurveNode* Layered(int layerType, float base, std::initializer_list<float> layers)
+{
+    VFCurveNode* node = Scalar("V", layerType, base);
+    int id = 1;
+    for (float value : layers)
+    {
+        node->CreateLayerAt(id);
+        node->LayerGet(id)->FCurveGet()->SetValue(value);
+        ++id;
+    }
+    return node;
+}
 }  // namespace cntest

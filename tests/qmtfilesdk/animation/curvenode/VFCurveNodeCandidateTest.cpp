@@ -8,22 +8,6 @@
 
 using namespace cntest;
 
-namespace
-{
-VFCurveNode* Layered(int layerType, float base, std::initializer_list<float> layers)
-{
-    VFCurveNode* node = Scalar("V", layerType, base);
-    int id = 1;
-    for (float value : layers)
-    {
-        node->CreateLayerAt(id);
-        node->LayerGet(id)->FCurveGet()->SetValue(value);
-        ++id;
-    }
-    return node;
-}
-}  // namespace
-
 TEST(VFCurveNodeCandidate, FreshNode)
 {
     NodePtr node(Scalar("V", VFCL_ADD, 0));

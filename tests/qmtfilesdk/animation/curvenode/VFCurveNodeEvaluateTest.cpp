@@ -11,20 +11,6 @@ using namespace cntest;
 
 namespace
 {
-// A single-curve channel with layers holding the given default values.
-VFCurveNode* Layered(int layerType, float base, std::initializer_list<float> layers)
-{
-    VFCurveNode* node = Scalar("V", layerType, base);
-    int id = 1;
-    for (float value : layers)
-    {
-        node->CreateLayerAt(id);
-        node->LayerGet(id)->FCurveGet()->SetValue(value);
-        ++id;
-    }
-    return node;
-}
-
 VFCurveNode* RotationKeys(float x0, float x1, unsigned int interpolation)
 {
     VFCurveNode* node = VFCurveNodeCreate("R", VDataTypeLclRotation::DataType, VFCL_EULER_XYZ, 0);
