@@ -5,6 +5,8 @@
 #include "animation/fcurve/VFCurve.h"
 #include "base/time/VTime.h"
 
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -31,6 +33,15 @@ inline std::vector<double> KeyTimes(VFCurve& curve)
     for (int i = 0; i < curve.KeyGetCount(); ++i)
         times.push_back(curve.KeyGetTime(i).GetSecondDouble());
     return times;
+}
+
+// The curve's key times are the expected ones, in seconds.
+inline void ExpectTimes(VFCurve& curve, const std::vector<double>& expected)
+{
+    const std::vector<double> times = KeyTimes(curve);
+    ASSERT_EQ(times.size(), expected.size());
+    for (size_t i = 0; i < times.size(); ++i)
+        EXPECT_NEAR(times[i], expected[i], 1e-9) << i;
 }
 
 inline std::vector<float> KeyValues(VFCurve& curve)

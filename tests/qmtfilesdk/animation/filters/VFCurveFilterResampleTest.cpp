@@ -3,17 +3,6 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
-void ExpectTimes(VFCurve& curve, const std::vector<double>& expected)
-{
-    const std::vector<double> times = KeyTimes(curve);
-    ASSERT_EQ(times.size(), expected.size());
-    for (size_t i = 0; i < times.size(); ++i)
-        EXPECT_NEAR(times[i], expected[i], 1e-9) << i;
-}
-}  // namespace
-
 TEST(VFCurveFilterResample, SamplesTheWindowAtThePeriod)
 {
     struct Case
