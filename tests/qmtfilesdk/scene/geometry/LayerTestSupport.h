@@ -2,6 +2,7 @@
 
 #include "object/VQmtSdkManager.h"
 #include "object/VQmtStream.h"
+#include "scene/geometry/VQmtLayerContainer.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,22 @@ struct ManagerDeleter
 };
 
 typedef std::unique_ptr<VQmtSdkManager, ManagerDeleter> ManagerPtr;
+
+// A manager and an empty layer container made in it.
+class LayerContainerFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mManager.reset(VQmtSdkManager::Create());
+        ASSERT_NE(nullptr, mManager);
+        mContainer = VQmtLayerContainer::Create(mManager.get(), "geometry");
+        ASSERT_NE(nullptr, mContainer);
+    }
+
+    ManagerPtr mManager;
+    VQmtLayerContainer* mContainer = nullptr;
+};
 
 }  // namespace layertest
 

@@ -14,17 +14,9 @@ namespace {
 
 typedef VQmtLayerElement E;
 
-class VQmtLayerContainerTest : public ::testing::Test
+class VQmtLayerContainerTest : public LayerContainerFixture
 {
 protected:
-    void SetUp() override
-    {
-        mManager.reset(VQmtSdkManager::Create());
-        ASSERT_NE(nullptr, mManager);
-        mContainer = VQmtLayerContainer::Create(mManager.get(), "geometry");
-        ASSERT_NE(nullptr, mContainer);
-    }
-
     VQmtLayer* AddLayer(VQmtLayerContainer* container = nullptr)
     {
         VQmtLayerContainer* target = container != nullptr ? container : mContainer;
@@ -39,9 +31,6 @@ protected:
     }
 
     VQmtTexture* Texture(const char* name) { return VQmtTexture::Create(mManager.get(), name); }
-
-    ManagerPtr mManager;
-    VQmtLayerContainer* mContainer = nullptr;
 };
 
 }  // namespace

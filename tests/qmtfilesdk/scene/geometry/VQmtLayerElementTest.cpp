@@ -21,17 +21,9 @@ namespace {
 typedef VQmtLayerElement E;
 typedef VQmtLayerElementArray A;
 
-class VQmtLayerElementTest : public ::testing::Test
+class VQmtLayerElementTest : public LayerContainerFixture
 {
 protected:
-    void SetUp() override
-    {
-        mManager.reset(VQmtSdkManager::Create());
-        ASSERT_NE(nullptr, mManager);
-        mContainer = VQmtLayerContainer::Create(mManager.get(), "geometry");
-        ASSERT_NE(nullptr, mContainer);
-    }
-
     VQmtNode* NodeShowing(const char* name, const std::vector<VQmtSurfaceMaterial*>& materials)
     {
         VQmtNode* node = VQmtNode::Create(mManager.get(), name);
@@ -60,9 +52,6 @@ protected:
     }
 
     VQmtSurfaceMaterial* Material(const char* name) { return VQmtSurfaceMaterial::Create(mManager.get(), name); }
-
-    ManagerPtr mManager;
-    VQmtLayerContainer* mContainer = nullptr;
 };
 
 }  // namespace

@@ -13,15 +13,14 @@ namespace {
 
 typedef VQmtLayerElement E;
 
-class VQmtLayerTest : public ::testing::Test
+class VQmtLayerTest : public LayerContainerFixture
 {
 protected:
     void SetUp() override
     {
-        mManager.reset(VQmtSdkManager::Create());
-        ASSERT_NE(nullptr, mManager);
-        mContainer = VQmtLayerContainer::Create(mManager.get(), "geometry");
-        ASSERT_NE(nullptr, mContainer);
+        LayerContainerFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         mLayer = mContainer->GetLayer(mContainer->CreateLayer());
         ASSERT_NE(nullptr, mLayer);
     }
@@ -35,8 +34,6 @@ protected:
         return channels;
     }
 
-    ManagerPtr mManager;
-    VQmtLayerContainer* mContainer = nullptr;
     VQmtLayer* mLayer = nullptr;
 };
 
