@@ -1,3 +1,5 @@
+#include "SceneFixture.h"
+
 #include "scene/graph/VQmtGlobalCameraSettings.h"
 
 #include "base/math/qmtVectorTemplate.h"
@@ -13,11 +15,6 @@
 
 namespace {
 
-struct ManagerDeleter
-{
-    void operator()(VQmtSdkManager* manager) const { manager->Destroy(); }
-};
-
 qmtVectorTemplate3<double> Double3(const VQmtObject* object, const char* name)
 {
     qmtVectorTemplate3<double> value(0.0, 0.0, 0.0);
@@ -27,21 +24,18 @@ qmtVectorTemplate3<double> Double3(const VQmtObject* object, const char* name)
     return value;
 }
 
-class VQmtGlobalCameraSettingsTest : public ::testing::Test
+class VQmtGlobalCameraSettingsTest : public SceneFixture
 {
 protected:
     void SetUp() override
     {
-        mManager.reset(VQmtSdkManager::Create());
-        ASSERT_NE(nullptr, mManager);
-        mScene = VQmtScene::Create(mManager.get(), "scene");
-        ASSERT_NE(nullptr, mScene);
+        SceneFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         mSettings = mScene->GetGlobalCameraSettings();
         ASSERT_NE(nullptr, mSettings);
     }
 
-    std::unique_ptr<VQmtSdkManager, ManagerDeleter> mManager;
-    VQmtScene* mScene = nullptr;
     VQmtGlobalCameraSettings* mSettings = nullptr;
 };
 

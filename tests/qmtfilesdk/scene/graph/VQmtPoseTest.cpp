@@ -1,3 +1,5 @@
+#include "SceneFixture.h"
+
 #include "scene/graph/VQmtPose.h"
 
 #include "base/diagnostics/AccumulatorEntry.h"
@@ -16,25 +18,19 @@
 
 namespace {
 
-struct ManagerDeleter
-{
-    void operator()(VQmtSdkManager* manager) const { manager->Destroy(); }
-};
-
 VQmtMatrix Translation(double x, double y, double z)
 {
     return VQmtMatrix(VQmtVector4(x, y, z), VQmtVector4(0, 0, 0), VQmtVector4(1, 1, 1));
 }
 
-class VQmtPoseTest : public ::testing::Test
+class VQmtPoseTest : public SceneFixture
 {
 protected:
     void SetUp() override
     {
-        mManager.reset(VQmtSdkManager::Create());
-        ASSERT_NE(nullptr, mManager);
-        mScene = VQmtScene::Create(mManager.get(), "scene");
-        ASSERT_NE(nullptr, mScene);
+        SceneFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         mA = VQmtNode::Create(mScene, "Model::A");
         mB = VQmtNode::Create(mScene, "B");
         mRoot = mScene->GetRootNode();
@@ -86,8 +82,6 @@ protected:
         return pose;
     }
 
-    std::unique_ptr<VQmtSdkManager, ManagerDeleter> mManager;
-    VQmtScene* mScene = nullptr;
     VQmtNode* mRoot = nullptr;
     VQmtNode* mA = nullptr;
     VQmtNode* mB = nullptr;

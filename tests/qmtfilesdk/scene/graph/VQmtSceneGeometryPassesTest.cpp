@@ -1,3 +1,5 @@
+#include "SceneFixture.h"
+
 #include "scene/graph/VQmtScene.h"
 
 #include "object/VQmtSdkManager.h"
@@ -14,21 +16,9 @@
 
 namespace {
 
-class SceneGeometryPassesTest : public ::testing::Test
+class SceneGeometryPassesTest : public SceneFixture
 {
 protected:
-    struct ManagerDeleter
-    {
-        void operator()(VQmtSdkManager* manager) const { manager->Destroy(); }
-    };
-
-    void SetUp() override
-    {
-        mManager.reset(VQmtSdkManager::Create());
-        mScene = VQmtScene::Create(mManager.get(), "scene");
-        ASSERT_NE(mScene, nullptr);
-    }
-
     // A node of the scene under its root node carrying the attribute.
     VQmtNode* SceneNode(const char* name, VQmtNodeAttribute* attribute)
     {
@@ -67,9 +57,6 @@ protected:
         VQmtLayer* layer = mesh->GetLayer(0);
         return layer != nullptr ? layer->GetNormals() : nullptr;
     }
-
-    std::unique_ptr<VQmtSdkManager, ManagerDeleter> mManager;
-    VQmtScene* mScene = nullptr;
 };
 
 TEST_F(SceneGeometryPassesTest, OnlyNormalsByPolygonVertexAreRecomputed)

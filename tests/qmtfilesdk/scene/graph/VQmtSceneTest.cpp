@@ -1,3 +1,5 @@
+#include "SceneFixture.h"
+
 #include "scene/graph/VQmtScene.h"
 
 #include "animation/curvenode/VFCurveNode.h"
@@ -20,31 +22,15 @@
 
 namespace {
 
-struct ManagerDeleter
-{
-    void operator()(VQmtSdkManager* manager) const { manager->Destroy(); }
-};
-
-class VQmtSceneTest : public ::testing::Test
+class VQmtSceneTest : public SceneFixture
 {
 protected:
-    void SetUp() override
-    {
-        mManager.reset(VQmtSdkManager::Create());
-        ASSERT_NE(nullptr, mManager);
-        mScene = VQmtScene::Create(mManager.get(), "scene");
-        ASSERT_NE(nullptr, mScene);
-    }
-
     VQmtNode* AddTopNode(const char* name)
     {
         VQmtNode* node = VQmtNode::Create(mScene, name);
         EXPECT_TRUE(mScene->GetRootNode()->AddChild(node));
         return node;
     }
-
-    std::unique_ptr<VQmtSdkManager, ManagerDeleter> mManager;
-    VQmtScene* mScene = nullptr;
 };
 
 } // namespace
