@@ -330,6 +330,11 @@ private:
     void AttachTimeWarpFromFile(VQmt* file);
     double* EvaluateLayerNode(double* values, VTime time, int* lastIndex, bool candidate);
     double* FindAndEvaluateLayer(double* values, VTime time, int layerId, int* lastIndex, bool candidate);
+    // Evaluates every layer other than layerId and hands each to
+    // fold(accumulator, layerNode, values, offset), offset being where the
+    // children's values start.
+    template <class Fold>
+    void FoldOtherLayers(double* accumulator, VTime time, int layerId, int* lastIndex, Fold fold);
     double* PlainRotationChildren(double* values, VTime time, int* lastIndex, bool useCandidates);
     bool QuaternionSegment(VTime time, int* lastIndex, double* outAngles, VgeQuaternion* points);
     void EulerLayerMatrix(VgeMatrix16& matrix, const double* angles) const;

@@ -256,8 +256,8 @@ double* VFCurveNode::CandidateEvaluateSpecificLayer(double* values, VTime time, 
 
 // ---- Folds of the other layers ------------------------------------------------------------
 
-void VFCurveNode::EvaluateCurvesExceptLayerRecursiveAdd(double* accumulator, VTime time, int layerId,
-                                                        int* lastIndex)
+template <class Fold>
+void VFCurveNode::FoldOtherLayers(double* accumulator, VTime time, int layerId, int* lastIndex, Fold fold)
 {
     for (VFCurveNode* node = this; node != nullptr; node = node->mLayer)
     {
@@ -265,31 +265,34 @@ void VFCurveNode::EvaluateCurvesExceptLayerRecursiveAdd(double* accumulator, VTi
             continue;
         std::vector<double> layer = ValueBuffer(node, 4);
         node->EvaluateSpecificLayer(layer.data(), time, node->mLayerID, lastIndex);
-        const int offset = node->mFCurve != nullptr ? 1 : 0;
-        if (node->mFCurve != nullptr)
-            accumulator[0] += layer[0];
-        for (int i = 0; i < node->GetCount(); ++i)
-            accumulator[i] += layer[static_cast<size_t>(offset + i)];
+        fold(accumulator, *node, layer, node->mFCurve != nullptr ? 1 : 0);
     }
+}
+
+void VFCurveNode::EvaluateCurvesExceptLayerRecursiveAdd(double* accumulator, VTime time, int layerId,
+                                                        int* lastIndex)
+{
+    FoldOtherLayers(accumulator, time, layerId, lastIndex,
+                    [](double* sum, const VFCurveNode& node, const std::vector<double>& layer, int offset) {
+                        if (node.mFCurve != nullptr)
+                            sum[0] += layer[0];
+                        for (int i = 0; i < node.GetCount(); ++i)
+                            sum[i] += layer[static_cast<size_t>(offset + i)];
+                    });
 }
 
 void VFCurveNode::EvaluateCurvesExceptLayerRecursiveMult(double* accumulator, VTime time, int layerId,
                                                          int* lastIndex)
 {
-    for (VFCurveNode* node = this; node != nullptr; node = node->mLayer)
-    {
-        if (node->mLayerID == layerId)
-            continue;
-        std::vector<double> layer = ValueBuffer(node, 4);
-        node->EvaluateSpecificLayer(layer.data(), time, node->mLayerID, lastIndex);
-        const int offset = node->mFCurve != nullptr ? 1 : 0;
-        // A curve-only channel multiplies by its own value, as the layered
-        // evaluation does.
-        if (node->GetCount() == 0 && node->mFCurve != nullptr)
-            accumulator[0] *= layer[0];
-        for (int i = 0; i < node->GetCount(); ++i)
-            accumulator[i] *= layer[static_cast<size_t>(offset + i)];
-    }
+    FoldOtherLayers(accumulator, time, layerId, lastIndex,
+                    [](double* product, const VFCurveNode& node, const std::vector<double>& layer, int offset) {
+                        // A curve-only channel multiplies by its own value, as the
+                        // layered evaluation does.
+                        if (node.GetCount() == 0 && node.mFCurve != nullptr)
+                            product[0] *= layer[0];
+                        for (int i = 0; i < node.GetCount(); ++i)
+                            product[i] *= layer[static_cast<size_t>(offset + i)];
+                    });
 }
 
 void VFCurveNode::EulerLayerMatrix(VgeMatrix16& matrix, const double* angles) const
