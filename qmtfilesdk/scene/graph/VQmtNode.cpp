@@ -50,22 +50,6 @@ typedef qmtVectorTemplate3<double> Double3;
 const Double3 sZero3(0.0, 0.0, 0.0);
 const Double3 sOne3(1.0, 1.0, 1.0);
 
-bool IsGeometryKind(int type)
-{
-    switch (type) {
-    case 4:
-    case 5:
-    case 6:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Whether the attribute is still a source of a node other than `except`.
 bool UsedByAnotherNode(VQmtNodeAttribute* attribute, const VQmtNode* except)
 {
@@ -874,11 +858,7 @@ VQmtNurbsSurface* VQmtNode::GetNurbsSurface()
 
 VQmtGeometry* VQmtNode::GetGeometry()
 {
-    VQmtNodeAttribute* attribute = GetNodeAttribute();
-    if (attribute == nullptr || !IsGeometryKind(attribute->GetAttributeType())) {
-        return nullptr;
-    }
-    return dynamic_cast<VQmtGeometry*>(attribute);
+    return VQmtNode_internal::AsGeometry(GetNodeAttribute());
 }
 
 // ---- Materials -------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "scene/graph/VQmtNode_internal.h"
 
 #include "scene/attributes/VQmtNodeLimits.h"
+#include "scene/geometry/VQmtGeometry.h"
 
 namespace {
 
@@ -187,4 +188,23 @@ uint64_t VQmtNode_internal::GetTransformEpoch()
 uint64_t VQmtNode_internal::NextGeneration()
 {
     return ++sGeneration;
+}
+
+VQmtGeometry* VQmtNode_internal::AsGeometry(VQmtNodeAttribute* attribute)
+{
+    if (attribute == nullptr) {
+        return nullptr;
+    }
+    switch (static_cast<int>(attribute->GetAttributeType())) {
+    case 4:
+    case 5:
+    case 6:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+        return dynamic_cast<VQmtGeometry*>(attribute);
+    default:
+        return nullptr;
+    }
 }

@@ -9,6 +9,8 @@
 #include "scene/graph/VQmtNode.h"
 
 class VFCurveNode;
+class VQmtGeometry;
+class VQmtNodeAttribute;
 class VQmtNodeLimits;
 
 // The private transform record of a node: its two pivot sets, the PL
@@ -168,6 +170,9 @@ public:
     static uint64_t GetTransformEpoch();
     // A fresh number for a newly computed cache entry.
     static uint64_t NextGeneration();
+
+    // The attribute as a geometry when it is of a geometry kind, null otherwise.
+    static VQmtGeometry* AsGeometry(VQmtNodeAttribute* attribute);
 
     VQmtPivots mPivots;
     VQmtNode* mNode;

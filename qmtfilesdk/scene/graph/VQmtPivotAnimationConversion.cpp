@@ -10,6 +10,7 @@
 #include "object/properties/VQmtProperty.h"
 #include "scene/geometry/VQmtGeometry.h"
 #include "scene/graph/VQmtEulerRotation.h"
+#include "scene/graph/VQmtNode_internal.h"
 
 #include <cmath>
 
@@ -145,22 +146,7 @@ VQmtGeometry* DefaultGeometry(VQmtNode* node)
         return nullptr;
     if (index < 0 || index >= node->GetNodeAttributeCount())
         return nullptr;
-    VQmtNodeAttribute* attribute = node->GetNodeAttributeByIndex(index);
-    if (attribute == nullptr)
-        return nullptr;
-    switch (static_cast<int>(attribute->GetAttributeType()))
-    {
-    case 4:
-    case 5:
-    case 6:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-        return dynamic_cast<VQmtGeometry*>(attribute);
-    default:
-        return nullptr;
-    }
+    return VQmtNode_internal::AsGeometry(node->GetNodeAttributeByIndex(index));
 }
 
 bool IsRotationActive(VQmtNode* node)
