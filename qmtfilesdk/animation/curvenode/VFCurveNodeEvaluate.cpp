@@ -25,6 +25,20 @@ std::vector<double> ValueBuffer(const VFCurveNode* node, int atLeast)
     return std::vector<double>(static_cast<size_t>(count), 0.0);
 }
 
+// The values of the node's own layer (its curve's first, when it has one).
+std::vector<double> OwnLayerValues(VFCurveNode* node, VTime time, int* lastIndex)
+{
+    std::vector<double> values = ValueBuffer(node, 4);
+    node->EvaluateSpecificLayer(values.data(), time, node->GetLayerID(), lastIndex);
+    return values;
+}
+
+// Where the children's values start among a node's values.
+int ChildValuesOffset(const VFCurveNode* node)
+{
+    return node->FCurveGet() != nullptr ? 1 : 0;
+}
+
 VTime WarpTime(VFCurveNode* warp, VTime time, bool useCandidates)
 {
     if (warp == nullptr || sTimeWarpDepth >= kMaxTimeWarpDepth)
@@ -263,9 +277,8 @@ void VFCurveNode::FoldOtherLayers(double* accumulator, VTime time, int layerId, 
     {
         if (node->mLayerID == layerId)
             continue;
-        std::vector<double> layer = ValueBuffer(node, 4);
-        node->EvaluateSpecificLayer(layer.data(), time, node->mLayerID, lastIndex);
-        fold(accumulator, *node, layer, node->mFCurve != nullptr ? 1 : 0);
+        std::vector<double> layer = OwnLayerValues(node, time, lastIndex);
+        fold(accumulator, *node, layer, ChildValuesOffset(node));
     }
 }
 
@@ -306,10 +319,9 @@ void VFCurveNode::EvaluateCurvesBeforeLayerRecursiveEulerXYZ(VgeMatrix16& rotati
 {
     for (VFCurveNode* node = this; node != nullptr && node->mLayerID < layerId; node = node->mLayer)
     {
-        std::vector<double> layer = ValueBuffer(node, 4);
-        node->EvaluateSpecificLayer(layer.data(), time, node->mLayerID, lastIndex);
+        std::vector<double> layer = OwnLayerValues(node, time, lastIndex);
         VgeMatrix16 r;
-        node->EulerLayerMatrix(r, layer.data() + (node->mFCurve != nullptr ? 1 : 0));
+        node->EulerLayerMatrix(r, layer.data() + ChildValuesOffset(node));
         MatrixMultiply(rotation.Data(), r.Data(), rotation.Data());
     }
 }
@@ -321,10 +333,9 @@ void VFCurveNode::EvaluateCurvesAfterLayerRecursiveEulerXYZ(VgeMatrix16& rotatio
     {
         if (node->mLayerID <= layerId)
             continue;
-        std::vector<double> layer = ValueBuffer(node, 4);
-        node->EvaluateSpecificLayer(layer.data(), time, node->mLayerID, lastIndex);
+        std::vector<double> layer = OwnLayerValues(node, time, lastIndex);
         VgeMatrix16 r;
-        node->EulerLayerMatrix(r, layer.data() + (node->mFCurve != nullptr ? 1 : 0));
+        node->EulerLayerMatrix(r, layer.data() + ChildValuesOffset(node));
         MatrixMultiply(rotation.Data(), r.Data(), rotation.Data());
     }
 }
@@ -334,9 +345,8 @@ void VFCurveNode::EvaluateCurvesBeforeLayerRecursiveQuat(VgeQuaternion& rotation
 {
     for (VFCurveNode* node = this; node != nullptr && node->mLayerID < layerId; node = node->mLayer)
     {
-        std::vector<double> layer = ValueBuffer(node, 4);
-        node->EvaluateSpecificLayer(layer.data(), time, node->mLayerID, lastIndex);
-        Multiply(rotation.Data(), rotation.Data(), layer.data() + (node->mFCurve != nullptr ? 1 : 0));
+        std::vector<double> layer = OwnLayerValues(node, time, lastIndex);
+        Multiply(rotation.Data(), rotation.Data(), layer.data() + ChildValuesOffset(node));
     }
 }
 
@@ -349,8 +359,7 @@ void VFCurveNode::EvaluateCurvesAfterLayerRecursiveQuat(VgeQuaternion& rotation,
     {
         if (node->mLayerID <= layerId)
             continue;
-        std::vector<double> layer = ValueBuffer(node, 4);
-        node->EvaluateSpecificLayer(layer.data(), time, node->mLayerID, lastIndex);
-        Multiply(rotation.Data(), rotation.Data(), layer.data() + (node->mFCurve != nullptr ? 1 : 0));
+        std::vector<double> layer = OwnLayerValues(node, time, lastIndex);
+        Multiply(rotation.Data(), rotation.Data(), layer.data() + ChildValuesOffset(node));
     }
 }
