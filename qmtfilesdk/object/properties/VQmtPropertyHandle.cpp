@@ -67,6 +67,27 @@ bool ItemEquals(const VQmtPropertyValue* item, const void* value, EQmtType type,
            ValuesEqual(scratch, value, type);
 }
 
+// A new page whose root (id 0) holds the description and a default value of
+// the type; an empty handle, the description released, when that fails.
+VQmtPropertyHandle CreateRootPage(VQmtPropertyInfo* info, EQmtType valueType, bool instantiate)
+{
+    VQmtPropertyValue* value = VQmtPropertyValue::Create(valueType);
+    if (!value)
+    {
+        info->Ref();
+        info->Unref();
+        return VQmtPropertyHandle();
+    }
+    VQmtPropertyPage* page = new VQmtPropertyPage();
+    const int id = page->Add(-1, info, value, nullptr, instantiate);
+    if (id != 0)
+    {
+        delete page;
+        return VQmtPropertyHandle();
+    }
+    return VQmtPropertyHandle(page, 0);
+}
+
 }  // namespace
 
 bool VQmtPropertyHandle::SetParent(const VQmtPropertyHandle&)
@@ -84,21 +105,7 @@ VQmtPropertyHandle VQmtPropertyHandle::Create()
 VQmtPropertyHandle VQmtPropertyHandle::Create(const char* name, EQmtType type)
 {
     VQmtPropertyInfo* info = VQmtPropertyInfo::Create(name, type, nullptr);
-    VQmtPropertyValue* value = VQmtPropertyValue::Create(type);
-    if (!value)
-    {
-        info->Ref();
-        info->Unref();
-        return VQmtPropertyHandle();
-    }
-    VQmtPropertyPage* page = new VQmtPropertyPage();
-    const int id = page->Add(-1, info, value, nullptr, false);
-    if (id != 0)
-    {
-        delete page;
-        return VQmtPropertyHandle();
-    }
-    return VQmtPropertyHandle(page, 0);
+    return CreateRootPage(info, type, false);
 }
 
 VQmtPropertyHandle VQmtPropertyHandle::Create(const VQmtPropertyHandle& instanceOf)
@@ -115,21 +122,7 @@ VQmtPropertyHandle VQmtPropertyHandle::Create(const char* name, VQmtPropertyHand
     const VQmtPropertyInfo* typeRoot = type.mPage ? type.mPage->GetPropertyItem(kInfo, 0) : nullptr;
     const EQmtType basicType = typeRoot ? typeRoot->GetType() : eQmtUndefined;
     VQmtPropertyInfo* info = VQmtPropertyInfo::Create(name, eQmtUndefined, type.mPage);
-    VQmtPropertyValue* value = VQmtPropertyValue::Create(basicType);
-    if (!value)
-    {
-        info->Ref();
-        info->Unref();
-        return VQmtPropertyHandle();
-    }
-    VQmtPropertyPage* page = new VQmtPropertyPage();
-    const int id = page->Add(-1, info, value, nullptr, true);
-    if (id != 0)
-    {
-        delete page;
-        return VQmtPropertyHandle();
-    }
-    return VQmtPropertyHandle(page, 0);
+    return CreateRootPage(info, basicType, true);
 }
 
 bool VQmtPropertyHandle::Destroy()
