@@ -116,6 +116,16 @@ bool HasValueComparison(EQmtType type)
     return type != eQmtUndefined && type != eQmtDouble2 && type != eQmtReference && type < eQmtTypeCount;
 }
 
+// The type values are read in to compare or copy them (an enum as its
+// integer); undefined for a type without a comparison.
+EQmtType ComparedType(EQmtType type)
+{
+    if (!HasValueComparison(type)) {
+        return eQmtUndefined;
+    }
+    return type == eQmtEnum ? eQmtInteger : type;
+}
+
 const QmtPropertyFlags::eQmtPropertyFlags kCopiedFlags[] = {
     QmtPropertyFlags::eAnimatable, QmtPropertyFlags::eUser, QmtPropertyFlags::eTemporary,
     QmtPropertyFlags::eAnimated, QmtPropertyFlags::eReserved16};
@@ -601,12 +611,9 @@ void VQmtProperty::GetDefaultValue(double& x, double& y, double& z) const
 
 bool VQmtProperty::CompareValue(const VQmtProperty& other) const
 {
-    EQmtType type = mPropertyHandle.GetType();
-    if (!HasValueComparison(type)) {
+    const EQmtType type = ComparedType(mPropertyHandle.GetType());
+    if (type == eQmtUndefined) {
         return false;
-    }
-    if (type == eQmtEnum) {
-        type = eQmtInteger;
     }
     // A side that cannot be read never equals anything.
     ScratchValue mine(type);
@@ -623,12 +630,9 @@ bool VQmtProperty::CopyValue(const VQmtProperty& other)
     if (GetPropertyDataType() != other.GetPropertyDataType()) {
         return false;
     }
-    EQmtType type = mPropertyHandle.GetType();
-    if (!HasValueComparison(type)) {
+    const EQmtType type = ComparedType(mPropertyHandle.GetType());
+    if (type == eQmtUndefined) {
         return false;
-    }
-    if (type == eQmtEnum) {
-        type = eQmtInteger;
     }
     // A value that cannot be read is not copied as a zero.
     ScratchValue value(type);
