@@ -85,6 +85,25 @@ int DeflatePiece(VQmtCookie* cookie, VQmtFieldZlibConsumer* consumer, const unsi
     s.avail_in = static_cast<uInt>(length);
     return DeflateLoop(cookie, consumer, Z_NO_FLUSH);
 }
+
+// Opens a stream in the free slot with the zlib initialiser given; null when
+// the slot is taken or the stream cannot be set up.
+template <class TInit>
+VQmtCookie* StartStream(VQmtCookie*& slot, TInit init)
+{
+    if (slot)
+        return nullptr;
+    VQmtCookie* cookie = new (std::nothrow) VQmtCookie();
+    if (!cookie)
+        return nullptr;
+    if (init(cookie->stream) != Z_OK)
+    {
+        delete cookie;
+        return nullptr;
+    }
+    slot = cookie;
+    return cookie;
+}
 } // namespace
 
 VQmtFieldZlib::VQmtFieldZlib() : mImpl(nullptr) {}
@@ -132,18 +151,9 @@ bool VQmtFieldZlib::IsCompressionRecommended(const void*, int itemCount, int com
 VQmtCookie* VQmtFieldZlib::StartCompressBuffer()
 {
     Impl* impl = GetImpl();
-    if (!impl || impl->compression)
+    if (!impl)
         return nullptr;
-    VQmtCookie* cookie = new (std::nothrow) VQmtCookie();
-    if (!cookie)
-        return nullptr;
-    if (deflateInit(&cookie->stream, impl->level) != Z_OK)
-    {
-        delete cookie;
-        return nullptr;
-    }
-    impl->compression = cookie;
-    return cookie;
+    return StartStream(impl->compression, [impl](z_stream& stream) { return deflateInit(&stream, impl->level); });
 }
 
 int VQmtFieldZlib::CompressBufferChunk(VQmtCookie* cookie, VQmtFieldZlibConsumer* consumer, const void* data,
@@ -276,18 +286,9 @@ int VQmtFieldZlib::CompressBuffer(VQmtFieldZlibConsumer* consumer, const void* d
 VQmtCookie* VQmtFieldZlib::StartDecompressBuffer()
 {
     Impl* impl = GetImpl();
-    if (!impl || impl->decompression)
+    if (!impl)
         return nullptr;
-    VQmtCookie* cookie = new (std::nothrow) VQmtCookie();
-    if (!cookie)
-        return nullptr;
-    if (inflateInit(&cookie->stream) != Z_OK)
-    {
-        delete cookie;
-        return nullptr;
-    }
-    impl->decompression = cookie;
-    return cookie;
+    return StartStream(impl->decompression, [](z_stream& stream) { return inflateInit(&stream); });
 }
 
 int VQmtFieldZlib::DecompressBufferChunk(VQmtCookie* cookie, VQmtFieldZlibConsumer* consumer, const void* data,
