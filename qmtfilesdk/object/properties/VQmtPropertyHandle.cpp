@@ -25,6 +25,20 @@ bool ItemEquals(const VQmtPropertyValue* item, const void* value, EQmtType type,
            qmtValuesEqual(scratch, value, type);
 }
 
+// The first property of the page from the id on that the test accepts;
+// (page, -1) when there is none.
+template <class TTest>
+VQmtPropertyHandle FirstMatch(VQmtPropertyPage* page, int first, TTest accepts)
+{
+    const int bound = page->GetPropertyEntryCount();
+    for (int id = first; id < bound; ++id)
+    {
+        if (accepts(id))
+            return VQmtPropertyHandle(page, id);
+    }
+    return VQmtPropertyHandle(page, -1);
+}
+
 // A new page whose root (id 0) holds the description and a default value of
 // the type; an empty handle, the description released, when that fails.
 VQmtPropertyHandle CreateRootPage(VQmtPropertyInfo* info, EQmtType valueType, bool instantiate)
@@ -108,13 +122,8 @@ VQmtPropertyHandle VQmtPropertyHandle::GetChild() const
         return VQmtPropertyHandle();
     if (mId == -1)
         return VQmtPropertyHandle(mPage, -1);
-    const int bound = mPage->GetPropertyEntryCount();
-    for (int id = mPage->GetMinimumPropertyId(mId, true); id < bound; ++id)
-    {
-        if (mPage->GetParentId(id) == mId)
-            return VQmtPropertyHandle(mPage, id);
-    }
-    return VQmtPropertyHandle(mPage, -1);
+    return FirstMatch(mPage, mPage->GetMinimumPropertyId(mId, true),
+                      [this](int id) { return mPage->GetParentId(id) == mId; });
 }
 
 VQmtPropertyHandle VQmtPropertyHandle::GetSibling() const
@@ -130,12 +139,7 @@ VQmtPropertyHandle VQmtPropertyHandle::GetSibling() const
         return VQmtPropertyHandle(mPage, -1);
     if (parent == -1)
         return VQmtPropertyHandle(mPage, next);
-    for (int id = next; id < bound; ++id)
-    {
-        if (mPage->GetParentId(id) == parent)
-            return VQmtPropertyHandle(mPage, id);
-    }
-    return VQmtPropertyHandle(mPage, -1);
+    return FirstMatch(mPage, next, [this, parent](int id) { return mPage->GetParentId(id) == parent; });
 }
 
 bool VQmtPropertyHandle::IsChildOf(const VQmtPropertyHandle& parent) const
@@ -171,13 +175,8 @@ VQmtPropertyHandle VQmtPropertyHandle::GetFirstDescendent() const
         return VQmtPropertyHandle();
     if (mId == -1)
         return VQmtPropertyHandle(mPage, -1);
-    const int bound = mPage->GetPropertyEntryCount();
-    for (int id = mPage->GetMinimumPropertyId(mId, true); id < bound; ++id)
-    {
-        if (mPage->GetParentId(id) != -1 && (mId < 1 || IsDescendantId(id, mId)))
-            return VQmtPropertyHandle(mPage, id);
-    }
-    return VQmtPropertyHandle(mPage, -1);
+    return FirstMatch(mPage, mPage->GetMinimumPropertyId(mId, true),
+                      [this](int id) { return mPage->GetParentId(id) != -1 && (mId < 1 || IsDescendantId(id, mId)); });
 }
 
 VQmtPropertyHandle VQmtPropertyHandle::GetNextDescendent(const VQmtPropertyHandle& previous) const
@@ -186,13 +185,8 @@ VQmtPropertyHandle VQmtPropertyHandle::GetNextDescendent(const VQmtPropertyHandl
         return VQmtPropertyHandle();
     if (previous.mId == -1)
         return VQmtPropertyHandle(mPage, -1);
-    const int bound = mPage->GetPropertyEntryCount();
-    for (int id = previous.mId + 1; id < bound; ++id)
-    {
-        if (mPage->GetParentId(id) != -1 && (mId < 1 || IsDescendantId(id, mId)))
-            return VQmtPropertyHandle(mPage, id);
-    }
-    return VQmtPropertyHandle(mPage, -1);
+    return FirstMatch(mPage, previous.mId + 1,
+                      [this](int id) { return mPage->GetParentId(id) != -1 && (mId < 1 || IsDescendantId(id, mId)); });
 }
 
 VQmtPropertyHandle VQmtPropertyHandle::Find(const char* name, bool caseSensitive) const
