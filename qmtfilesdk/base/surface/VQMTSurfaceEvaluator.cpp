@@ -600,40 +600,33 @@ void VQMTSurfaceEvaluator::AddBlendingCV(VQmtWeightedMapping* mapping, double* w
     }
 }
 
-bool VQMTSurfaceEvaluator::GetBottomCapU()
+bool VQMTSurfaceEvaluator::FreshCapFlag(bool const& flag)
 {
     if (mCapsStale)
     {
         Set_Cap_Flag();
     }
-    return mBottomCapU;
+    return flag;
+}
+
+bool VQMTSurfaceEvaluator::GetBottomCapU()
+{
+    return FreshCapFlag(mBottomCapU);
 }
 
 bool VQMTSurfaceEvaluator::GetTopCapU()
 {
-    if (mCapsStale)
-    {
-        Set_Cap_Flag();
-    }
-    return mTopCapU;
+    return FreshCapFlag(mTopCapU);
 }
 
 bool VQMTSurfaceEvaluator::GetBottomCapV()
 {
-    if (mCapsStale)
-    {
-        Set_Cap_Flag();
-    }
-    return mBottomCapV;
+    return FreshCapFlag(mBottomCapV);
 }
 
 bool VQMTSurfaceEvaluator::GetTopCapV()
 {
-    if (mCapsStale)
-    {
-        Set_Cap_Flag();
-    }
-    return mTopCapV;
+    return FreshCapFlag(mTopCapV);
 }
 
 void VQMTSurfaceEvaluator::Set_Cap_Flag()
