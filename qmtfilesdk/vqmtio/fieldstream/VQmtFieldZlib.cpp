@@ -104,6 +104,18 @@ VQmtCookie* StartStream(VQmtCookie*& slot, TInit init)
     slot = cookie;
     return cookie;
 }
+
+// Closes the stream with the zlib finisher given, frees it and empties the
+// slot when it held this stream.
+void EndStream(VQmtCookie* cookie, VQmtCookie** slot, int (*finish)(z_streamp))
+{
+    if (!cookie)
+        return;
+    finish(&cookie->stream);
+    if (slot && *slot == cookie)
+        *slot = nullptr;
+    delete cookie;
+}
 } // namespace
 
 VQmtFieldZlib::VQmtFieldZlib() : mImpl(nullptr) {}
@@ -257,12 +269,7 @@ int VQmtFieldZlib::EndCompressBuffer(VQmtCookie* cookie, VQmtFieldZlibConsumer* 
 
 void VQmtFieldZlib::EndCompressBuffer(VQmtCookie* cookie)
 {
-    if (!cookie)
-        return;
-    deflateEnd(&cookie->stream);
-    if (mImpl && mImpl->compression == cookie)
-        mImpl->compression = nullptr;
-    delete cookie;
+    EndStream(cookie, mImpl ? &mImpl->compression : nullptr, deflateEnd);
 }
 
 int VQmtFieldZlib::CompressBuffer(VQmtFieldZlibConsumer* consumer, const void* data, int itemCount,
@@ -338,10 +345,5 @@ int VQmtFieldZlib::DecompressBuffer(VQmtFieldZlibConsumer* consumer, const void*
 
 void VQmtFieldZlib::EndDecompressBuffer(VQmtCookie* cookie)
 {
-    if (!cookie)
-        return;
-    inflateEnd(&cookie->stream);
-    if (mImpl && mImpl->decompression == cookie)
-        mImpl->decompression = nullptr;
-    delete cookie;
+    EndStream(cookie, mImpl ? &mImpl->decompression : nullptr, inflateEnd);
 }
