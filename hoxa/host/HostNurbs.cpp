@@ -390,21 +390,27 @@ bool HostNurbsSurface::closestParams(const double p[3], bool ignoreTrims, double
     TrimPolygons polygons = ignoreTrims ? TrimPolygons() : trimPolygons();
     int su = static_cast<int>(std::min<size_t>(8 * numU, 256));
     int sv = static_cast<int>(std::min<size_t>(8 * numV, 256));
+    // Takes (u, v) as the best parameter when it lies inside the trims and
+    // is nearer than the best so far; answers whether it did.
+    auto improve = [&](double u, double v) {
+        if (!insideTrims(polygons, u, v)) {
+            return false;
+        }
+        double q[3];
+        evaluate(u, v, q);
+        double d = distance(p, q);
+        if (!(d < best)) {
+            return false;
+        }
+        best = d;
+        bestU = u;
+        bestV = v;
+        return true;
+    };
     bool found = false;
     for (int i = 0; i <= su; ++i) {
         for (int j = 0; j <= sv; ++j) {
-            double u = u0 + (u1 - u0) * i / su;
-            double v = v0 + (v1 - v0) * j / sv;
-            if (!insideTrims(polygons, u, v)) {
-                continue;
-            }
-            double q[3];
-            evaluate(u, v, q);
-            double d = distance(p, q);
-            if (d < best) {
-                best = d;
-                bestU = u;
-                bestV = v;
+            if (improve(u0 + (u1 - u0) * i / su, v0 + (v1 - v0) * j / sv)) {
                 found = true;
             }
         }
@@ -420,16 +426,7 @@ bool HostNurbsSurface::closestParams(const double p[3], bool ignoreTrims, double
             static const int kDirs[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
             double u = std::min(std::max(bestU + kDirs[k][0] * du, u0), u1);
             double v = std::min(std::max(bestV + kDirs[k][1] * dv, v0), v1);
-            if (!insideTrims(polygons, u, v)) {
-                continue;
-            }
-            double q[3];
-            evaluate(u, v, q);
-            double d = distance(p, q);
-            if (d < best) {
-                best = d;
-                bestU = u;
-                bestV = v;
+            if (improve(u, v)) {
                 moved = true;
             }
         }

@@ -83,6 +83,10 @@ public:
         // Makes the written set's table and this segment's storage private;
         // returns the slot that now stands for this segment, or null.
         VBitSegment* PrepareWrite(VXFESPParam& param);
+        // Gives every unit of the range the value newValue(unit, old value)
+        // answers, making the storage private before the first change.
+        template <class TNewValue>
+        bool RewriteUnits(const VXRange& range, VXFESPParam& param, TNewValue newValue);
     };
 
     typedef bool (VBitSegment::*SingleOperation)(const VXRange&, VXFESPParam&);

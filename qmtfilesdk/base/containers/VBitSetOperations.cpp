@@ -24,6 +24,30 @@ VBitSet::VBitSegment* VBitSet::VBitSegment::PrepareWrite(VXFESPParam& param)
     return self;
 }
 
+template <class TNewValue>
+bool VBitSet::VBitSegment::RewriteUnits(const VXRange& range, VXFESPParam& param, TNewValue newValue)
+{
+    const bool shared = mStorage->mRefCount > 1 || (param.mSet && param.mSet->SlotIndex(this) >= 0 &&
+                                                     param.mSet->mTable->mRefCount > 1);
+    VBitSegment* self = shared ? nullptr : this;
+    const int myFirst = mStorage->mFirstUnit;
+    for (int u = range.mFirstUnit; u <= range.GetLastUnit(); ++u)
+    {
+        const Unit mine = (self ? self : this)->GetUnits()[u - myFirst];
+        const Unit value = newValue(u, mine);
+        if (value == mine)
+            continue;
+        if (!self)
+        {
+            self = PrepareWrite(param);
+            if (!self)
+                return false;
+        }
+        self->GetUnits()[u - myFirst] = value;
+    }
+    return true;
+}
+
 bool VBitSet::VBitSegment::Combine(VBitSegment& other, const VXRange& range, VXFESPParam& param, EBinaryOp op)
 {
     if (!mStorage || !other.mStorage || range.mUnitCount <= 0)
@@ -34,15 +58,9 @@ bool VBitSet::VBitSegment::Combine(VBitSegment& other, const VXRange& range, VXF
     if (!GetRange().Holds(range) || !other.GetRange().Holds(range))
         return true;
 
-    const bool shared = mStorage->mRefCount > 1 || (param.mSet && param.mSet->SlotIndex(this) >= 0 &&
-                                                     param.mSet->mTable->mRefCount > 1);
-    VBitSegment* self = shared ? nullptr : this;
-    const int myFirst = mStorage->mFirstUnit;
     const int otherFirst = other.mStorage->mFirstUnit;
     const Unit* theirs = other.GetUnits();
-    for (int u = range.mFirstUnit; u <= range.GetLastUnit(); ++u)
-    {
-        const Unit mine = (self ? self : this)->GetUnits()[u - myFirst];
+    return RewriteUnits(range, param, [&](int u, Unit mine) {
         const Unit their = sameStorage ? mine : theirs[u - otherFirst];
         Unit value = mine;
         switch (op)
@@ -60,17 +78,8 @@ bool VBitSet::VBitSegment::Combine(VBitSegment& other, const VXRange& range, VXF
             value = mine ^ their;
             break;
         }
-        if (value == mine)
-            continue;
-        if (!self)
-        {
-            self = PrepareWrite(param);
-            if (!self)
-                return false;
-        }
-        self->GetUnits()[u - myFirst] = value;
-    }
-    return true;
+        return value;
+    });
 }
 
 bool VBitSet::VBitSegment::IntersectionAnd(VBitSegment& other, const VXRange& range, VXFESPParam& param)
@@ -97,25 +106,9 @@ bool VBitSet::VBitSegment::ApplyUnitValue(const VXRange& range, VXFESPParam& par
 {
     if (!mStorage || range.mUnitCount < 0 || !GetRange().Holds(range))
         return true;
-    const bool shared = mStorage->mRefCount > 1 || (param.mSet && param.mSet->SlotIndex(this) >= 0 &&
-                                                     param.mSet->mTable->mRefCount > 1);
-    VBitSegment* self = shared ? nullptr : this;
-    const int myFirst = mStorage->mFirstUnit;
-    for (int u = range.mFirstUnit; u <= range.GetLastUnit(); ++u)
-    {
-        const Unit mine = (self ? self : this)->GetUnits()[u - myFirst];
-        const Unit value = keepWithAnd ? (mine & param.mUnitValue) : param.mUnitValue;
-        if (value == mine)
-            continue;
-        if (!self)
-        {
-            self = PrepareWrite(param);
-            if (!self)
-                return false;
-        }
-        self->GetUnits()[u - myFirst] = value;
-    }
-    return true;
+    return RewriteUnits(range, param, [&](int, Unit mine) {
+        return keepWithAnd ? static_cast<Unit>(mine & param.mUnitValue) : static_cast<Unit>(param.mUnitValue);
+    });
 }
 
 bool VBitSet::VBitSegment::AndWith(const VXRange& range, VXFESPParam& param)

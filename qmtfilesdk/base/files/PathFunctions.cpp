@@ -1,5 +1,7 @@
 #include "base/files/PathFunctions.h"
 
+#include "base/files/FileSystem.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -68,16 +70,8 @@ std::string Upper(std::string text)
 
 std::string CurrentDirectory()
 {
-    std::vector<char> buffer(1048);
-    while (buffer.size() <= (1u << 20))
-    {
-        if (getcwd(buffer.data(), buffer.size()) != nullptr)
-            return std::string(buffer.data());
-        if (errno != ERANGE)
-            break;
-        buffer.resize(buffer.size() * 2);
-    }
-    return std::string();
+    const VString directory = VGetCurrentDirectory();
+    return std::string(static_cast<const char*>(directory), directory.GetLen());
 }
 
 std::string CleanPath(const std::string& path)

@@ -1,6 +1,7 @@
 #include "base/files/VFile.h"
 
 #include "base/core/ByteOrder.h"
+#include "base/files/FormatText.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -259,13 +260,11 @@ void VFile::Format(const char* format, ...)
     char text[kFormatBufferSize];
     va_list arguments;
     va_start(arguments, format);
-    int n = vsnprintf(text, sizeof(text), format, arguments);
+    const int length = FormatText(text, sizeof(text), format, arguments);
     va_end(arguments);
-    if (n <= 0)
+    if (length <= 0)
         return;
-    // Longer output is cut to what the buffer holds.
-    size_t length = static_cast<size_t>(n) < sizeof(text) ? static_cast<size_t>(n) : sizeof(text) - 1;
-    fwrite(text, 1, length, mStream->mFile);
+    fwrite(text, 1, static_cast<size_t>(length), mStream->mFile);
 }
 
 int VFile::Truncate(unsigned long length)

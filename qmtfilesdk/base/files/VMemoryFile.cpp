@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/core/ByteOrder.h"
+#include "base/files/FormatText.h"
 #include "base/core/QmtSdkMemory.h"
 
 namespace
@@ -256,12 +257,11 @@ void VMemoryFile::Format(const char* format, ...)
     char text[kFormatBufferSize];
     va_list arguments;
     va_start(arguments, format);
-    int n = vsnprintf(text, sizeof(text), format, arguments);
+    const int length = FormatText(text, sizeof(text), format, arguments);
     va_end(arguments);
-    if (n <= 0)
+    if (length <= 0)
         return;
-    size_t length = static_cast<size_t>(n) < sizeof(text) ? static_cast<size_t>(n) : sizeof(text) - 1;
-    Write(text, length);
+    Write(text, static_cast<size_t>(length));
 }
 
 void* VMemoryFile::GetMemoryFileInfo(unsigned long& size)

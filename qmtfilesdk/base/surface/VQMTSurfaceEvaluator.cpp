@@ -600,40 +600,33 @@ void VQMTSurfaceEvaluator::AddBlendingCV(VQmtWeightedMapping* mapping, double* w
     }
 }
 
-bool VQMTSurfaceEvaluator::GetBottomCapU()
+bool VQMTSurfaceEvaluator::FreshCapFlag(bool const& flag)
 {
     if (mCapsStale)
     {
         Set_Cap_Flag();
     }
-    return mBottomCapU;
+    return flag;
+}
+
+bool VQMTSurfaceEvaluator::GetBottomCapU()
+{
+    return FreshCapFlag(mBottomCapU);
 }
 
 bool VQMTSurfaceEvaluator::GetTopCapU()
 {
-    if (mCapsStale)
-    {
-        Set_Cap_Flag();
-    }
-    return mTopCapU;
+    return FreshCapFlag(mTopCapU);
 }
 
 bool VQMTSurfaceEvaluator::GetBottomCapV()
 {
-    if (mCapsStale)
-    {
-        Set_Cap_Flag();
-    }
-    return mBottomCapV;
+    return FreshCapFlag(mBottomCapV);
 }
 
 bool VQMTSurfaceEvaluator::GetTopCapV()
 {
-    if (mCapsStale)
-    {
-        Set_Cap_Flag();
-    }
-    return mTopCapV;
+    return FreshCapFlag(mTopCapV);
 }
 
 void VQMTSurfaceEvaluator::Set_Cap_Flag()
@@ -690,43 +683,36 @@ void VQMTSurfaceEvaluator::Correct_Cap_Normal()
     double const* du = mDuWork.data();
     double const* dv = mDvWork.data();
     double* normals = mDestinationNormalArray;
-    double N[3];
-    auto write = [&](size_t q) {
-        normals[4 * q] = N[0];
-        normals[4 * q + 1] = N[1];
-        normals[4 * q + 2] = N[2];
+    // Every normal along a collapsed edge line becomes the normal of the
+    // cross product of one v and one u derivative next to it.
+    auto capLine = [&](double const* dvAt, double const* duAt, size_t first, size_t step, int count) {
+        double N[3];
+        Cross(N, dvAt, duAt);
+        for (int k = 0; k < count; ++k)
+        {
+            size_t const q = first + static_cast<size_t>(k) * step;
+            normals[4 * q] = N[0];
+            normals[4 * q + 1] = N[1];
+            normals[4 * q + 2] = N[2];
+        }
     };
+    size_t const rowX = static_cast<size_t>(X);
     if (mBottomCapU)
     {
-        Cross(N, dv + 4 * 1, du + 4 * 0);
-        for (int y = 0; y < Y; ++y)
-        {
-            write(static_cast<size_t>(y) * X);
-        }
+        capLine(dv + 4 * 1, du + 4 * 0, 0, rowX, Y);
     }
     if (mTopCapU)
     {
-        Cross(N, dv + 4 * static_cast<size_t>(X - 2), du + 4 * static_cast<size_t>(X - 1));
-        for (int y = 0; y < Y; ++y)
-        {
-            write(static_cast<size_t>(y) * X + X - 1);
-        }
+        capLine(dv + 4 * static_cast<size_t>(X - 2), du + 4 * static_cast<size_t>(X - 1), rowX - 1, rowX, Y);
     }
     if (mBottomCapV)
     {
-        Cross(N, dv, du + 4 * static_cast<size_t>(X));
-        for (int x = 0; x < X; ++x)
-        {
-            write(static_cast<size_t>(x));
-        }
+        capLine(dv, du + 4 * rowX, 0, 1, X);
     }
     if (mTopCapV)
     {
-        Cross(N, dv + 4 * static_cast<size_t>(Y - 1) * X, du + 4 * static_cast<size_t>(Y - 2) * X);
-        for (int x = 0; x < X; ++x)
-        {
-            write(static_cast<size_t>(Y - 1) * X + x);
-        }
+        capLine(dv + 4 * static_cast<size_t>(Y - 1) * X, du + 4 * static_cast<size_t>(Y - 2) * X,
+                static_cast<size_t>(Y - 1) * X, 1, X);
     }
 }
 

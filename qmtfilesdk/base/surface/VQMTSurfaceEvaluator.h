@@ -111,6 +111,8 @@ protected:
     bool ReadyToEvaluate();
     void EnsureWorkArrays(unsigned entries);
     void Set_Cap_Flag();
+    // The cap flag, worked out again first when the points changed.
+    bool FreshCapFlag(bool const& flag);
     void Correct_Cap_Normal();
     // Sums the window of points (stride doubles each, rows of mSourceCountU)
     // weighted by the product tables from entry: the first three coordinates

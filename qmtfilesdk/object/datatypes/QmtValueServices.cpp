@@ -505,3 +505,42 @@ bool qmtCopyStr(double& destination, const char* text)
     destination = text ? strtod(text, nullptr) : 0.0;
     return true;
 }
+
+bool qmtValuesEqual(const void* a, const void* b, EQmtType type)
+{
+    switch (type)
+    {
+    case eQmtBool:
+        return *static_cast<const unsigned char*>(a) == *static_cast<const unsigned char*>(b);
+    case eQmtInteger:
+    case eQmtEnum:
+        return *static_cast<const int*>(a) == *static_cast<const int*>(b);
+    case eQmtFloat:
+        return *static_cast<const float*>(a) == *static_cast<const float*>(b);
+    case eQmtDouble:
+    case eQmtDouble2:
+    case eQmtDouble3:
+    case eQmtDouble4:
+    case eQmtDouble44: {
+        const int count = static_cast<int>(QmtTypeSizeOf[type] / sizeof(double));
+        const double* x = static_cast<const double*>(a);
+        const double* y = static_cast<const double*>(b);
+        for (int i = 0; i < count; ++i)
+            if (!(x[i] == y[i]))
+                return false;
+        return true;
+    }
+    case eQmtString:
+        return *static_cast<const VString*>(a) == *static_cast<const VString*>(b);
+    case eQmtTime:
+        return static_cast<const VTime*>(a)->Get() == static_cast<const VTime*>(b)->Get();
+    case eQmtBlob:
+        return *static_cast<const qmtBlob*>(a) == *static_cast<const qmtBlob*>(b);
+    case eQmtDistance:
+        return *static_cast<const qmtDistance*>(a) == *static_cast<const qmtDistance*>(b);
+    case eQmtDateTime:
+        return *static_cast<const qmtDateTime*>(a) == *static_cast<const qmtDateTime*>(b);
+    default:
+        return false;
+    }
+}

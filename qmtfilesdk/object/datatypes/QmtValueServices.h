@@ -26,6 +26,11 @@ inline bool qmtDestroy(int type, void* value) { return qmtDestroy(static_cast<EQ
 // the destination untouched, for a pair of types without a conversion.
 bool qmtCopy(void* destination, EQmtType destinationType, const void* source, EQmtType sourceType);
 
+// Equality of two values of one basic type, as the equality test of a set
+// compares them. Floating-point values compare ordered (a NaN equals
+// nothing); undefined and reference values never count as equal.
+bool qmtValuesEqual(const void* a, const void* b, EQmtType type);
+
 // Text readers; each answers true.
 bool qmtCopyStr(bool& destination, const char* text);    // exactly "true"
 bool qmtCopyStr(int& destination, const char* text);     // the leading decimal integer

@@ -515,62 +515,53 @@ VProperty* VProperty::ClonePropertyTo(VObject* pTarget)
     return lClone;
 }
 
+namespace
+{
+struct DataTypeMatch
+{
+    VDataType* mDataType;
+    int mPropertyType;
+};
+
+template <size_t N>
+int MatchDataType(const DataTypeMatch (&pTable)[N], VDataType* pDataType)
+{
+    for (const DataTypeMatch& lMatch : pTable)
+    {
+        if (pDataType == lMatch.mDataType)
+        {
+            return lMatch.mPropertyType;
+        }
+    }
+    return eVPropUnknown;
+}
+} // namespace
+
 int DataTypeToPropertyType(VDataType* pDataType)
 {
     if (pDataType == nullptr)
     {
         return eVPropUnknown;
     }
-    if (pDataType == VDataTypeAction::DataType)
+    // First the data types known by themselves, then those known by the
+    // family they derive from.
+    const DataTypeMatch lExact[] = {
+        {VDataTypeAction::DataType, eVPropAction},         {VDataTypeBool::DataType, eVPropBool},
+        {VDataTypeInteger::DataType, eVPropInt},           {VDataTypeColor::DataType, eVPropColorRGB},
+        {VDataTypeColorAndAlpha::DataType, eVPropColorRGBA}, {VDataTypeEnum::DataType, eVPropEnum},
+        {VDataTypeMatrix::DataType, eVPropMatrix4x4},
+    };
+    const int lType = MatchDataType(lExact, pDataType);
+    if (lType != eVPropUnknown)
     {
-        return eVPropAction;
+        return lType;
     }
-    if (pDataType == VDataTypeBool::DataType)
-    {
-        return eVPropBool;
-    }
-    if (pDataType == VDataTypeInteger::DataType)
-    {
-        return eVPropInt;
-    }
-    if (pDataType == VDataTypeColor::DataType)
-    {
-        return eVPropColorRGB;
-    }
-    if (pDataType == VDataTypeColorAndAlpha::DataType)
-    {
-        return eVPropColorRGBA;
-    }
-    if (pDataType == VDataTypeEnum::DataType)
-    {
-        return eVPropEnum;
-    }
-    if (pDataType == VDataTypeMatrix::DataType)
-    {
-        return eVPropMatrix4x4;
-    }
-    VDataType* lBase = pDataType->GetBaseDataType();
-    if (lBase == VDataTypeTime::DataType)
-    {
-        return eVPropTime;
-    }
-    if (lBase == VDataTypeNumber::DataType)
-    {
-        return eVPropDouble;
-    }
-    if (lBase == VDataTypeVector::DataType)
-    {
-        return eVPropVector3D;
-    }
-    if (lBase == VDataTypeVector4::DataType)
-    {
-        return eVPropVector4D;
-    }
-    if (lBase == VDataTypeMatrix::DataType)
-    {
-        return eVPropMatrix4x4;
-    }
-    return eVPropUnknown;
+    const DataTypeMatch lByBase[] = {
+        {VDataTypeTime::DataType, eVPropTime},         {VDataTypeNumber::DataType, eVPropDouble},
+        {VDataTypeVector::DataType, eVPropVector3D},   {VDataTypeVector4::DataType, eVPropVector4D},
+        {VDataTypeMatrix::DataType, eVPropMatrix4x4},
+    };
+    return MatchDataType(lByBase, pDataType->GetBaseDataType());
 }
 
 VDataType* PropertyTypeToDataType(int pType)

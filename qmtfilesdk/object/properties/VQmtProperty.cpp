@@ -48,56 +48,6 @@ private:
     void* mValue;
 };
 
-template <class T>
-bool ComponentsEqual(const void* a, const void* b, int count)
-{
-    const T* x = static_cast<const T*>(a);
-    const T* y = static_cast<const T*>(b);
-    for (int i = 0; i < count; ++i) {
-        if (!(x[i] == y[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Value equality by basic type; types without a comparison never match.
-bool ValuesEqual(EQmtType type, const void* a, const void* b)
-{
-    if (a == nullptr || b == nullptr) {
-        return false;
-    }
-    switch (type) {
-    case eQmtBool:
-        return *static_cast<const bool*>(a) == *static_cast<const bool*>(b);
-    case eQmtInteger:
-    case eQmtEnum:
-        return *static_cast<const int*>(a) == *static_cast<const int*>(b);
-    case eQmtFloat:
-        return *static_cast<const float*>(a) == *static_cast<const float*>(b);
-    case eQmtDouble:
-        return *static_cast<const double*>(a) == *static_cast<const double*>(b);
-    case eQmtDouble3:
-        return ComponentsEqual<double>(a, b, 3);
-    case eQmtDouble4:
-        return ComponentsEqual<double>(a, b, 4);
-    case eQmtDouble44:
-        return ComponentsEqual<double>(a, b, 16);
-    case eQmtString:
-        return *static_cast<const VString*>(a) == *static_cast<const VString*>(b);
-    case eQmtTime:
-        return static_cast<const VTime*>(a)->Get() == static_cast<const VTime*>(b)->Get();
-    case eQmtBlob:
-        return *static_cast<const qmtBlob*>(a) == *static_cast<const qmtBlob*>(b);
-    case eQmtDistance:
-        return *static_cast<const qmtDistance*>(a) == *static_cast<const qmtDistance*>(b);
-    case eQmtDateTime:
-        return *static_cast<const qmtDateTime*>(a) == *static_cast<const qmtDateTime*>(b);
-    default:
-        return false;
-    }
-}
-
 // Whether a set changed the stored value; a side that could not be read
 // never counts as unchanged.
 bool ValueChanged(EQmtType type, const void* before, bool readBefore, const void* after, bool readAfter)
@@ -105,15 +55,22 @@ bool ValueChanged(EQmtType type, const void* before, bool readBefore, const void
     if (!readBefore || !readAfter) {
         return true;
     }
-    if (type == eQmtDouble2) {
-        return !ComponentsEqual<double>(before, after, 2);
-    }
-    return !ValuesEqual(type, before, after);
+    return !qmtValuesEqual(before, after, type);
 }
 
 bool HasValueComparison(EQmtType type)
 {
     return type != eQmtUndefined && type != eQmtDouble2 && type != eQmtReference && type < eQmtTypeCount;
+}
+
+// The type values are read in to compare or copy them (an enum as its
+// integer); undefined for a type without a comparison.
+EQmtType ComparedType(EQmtType type)
+{
+    if (!HasValueComparison(type)) {
+        return eQmtUndefined;
+    }
+    return type == eQmtEnum ? eQmtInteger : type;
 }
 
 const QmtPropertyFlags::eQmtPropertyFlags kCopiedFlags[] = {
@@ -601,12 +558,9 @@ void VQmtProperty::GetDefaultValue(double& x, double& y, double& z) const
 
 bool VQmtProperty::CompareValue(const VQmtProperty& other) const
 {
-    EQmtType type = mPropertyHandle.GetType();
-    if (!HasValueComparison(type)) {
+    const EQmtType type = ComparedType(mPropertyHandle.GetType());
+    if (type == eQmtUndefined) {
         return false;
-    }
-    if (type == eQmtEnum) {
-        type = eQmtInteger;
     }
     // A side that cannot be read never equals anything.
     ScratchValue mine(type);
@@ -615,7 +569,7 @@ bool VQmtProperty::CompareValue(const VQmtProperty& other) const
         !other.Get(theirs.Get(), type)) {
         return false;
     }
-    return ValuesEqual(type, mine.Get(), theirs.Get());
+    return qmtValuesEqual(mine.Get(), theirs.Get(), type);
 }
 
 bool VQmtProperty::CopyValue(const VQmtProperty& other)
@@ -623,12 +577,9 @@ bool VQmtProperty::CopyValue(const VQmtProperty& other)
     if (GetPropertyDataType() != other.GetPropertyDataType()) {
         return false;
     }
-    EQmtType type = mPropertyHandle.GetType();
-    if (!HasValueComparison(type)) {
+    const EQmtType type = ComparedType(mPropertyHandle.GetType());
+    if (type == eQmtUndefined) {
         return false;
-    }
-    if (type == eQmtEnum) {
-        type = eQmtInteger;
     }
     // A value that cannot be read is not copied as a zero.
     ScratchValue value(type);

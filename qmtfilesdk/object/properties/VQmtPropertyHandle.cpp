@@ -18,53 +18,46 @@ const VQmtPropertyFlags* const kFlags = nullptr;
 
 const unsigned int kFlagMask = VQmtPropertyFlags::kValueMask;
 
-// Equality of two values of one basic type, as the equality test of a set
-// compares them. Floating-point values compare ordered (a NaN equals
-// nothing); undefined and reference values never count as equal.
-bool ValuesEqual(const void* a, const void* b, EQmtType type)
-{
-    switch (type)
-    {
-    case eQmtBool:
-        return *static_cast<const unsigned char*>(a) == *static_cast<const unsigned char*>(b);
-    case eQmtInteger:
-    case eQmtEnum:
-        return *static_cast<const int*>(a) == *static_cast<const int*>(b);
-    case eQmtFloat:
-        return *static_cast<const float*>(a) == *static_cast<const float*>(b);
-    case eQmtDouble:
-    case eQmtDouble2:
-    case eQmtDouble3:
-    case eQmtDouble4:
-    case eQmtDouble44: {
-        const int count = static_cast<int>(QmtTypeSizeOf[type] / sizeof(double));
-        const double* x = static_cast<const double*>(a);
-        const double* y = static_cast<const double*>(b);
-        for (int i = 0; i < count; ++i)
-            if (!(x[i] == y[i]))
-                return false;
-        return true;
-    }
-    case eQmtString:
-        return *static_cast<const VString*>(a) == *static_cast<const VString*>(b);
-    case eQmtTime:
-        return static_cast<const VTime*>(a)->Get() == static_cast<const VTime*>(b)->Get();
-    case eQmtBlob:
-        return *static_cast<const qmtBlob*>(a) == *static_cast<const qmtBlob*>(b);
-    case eQmtDistance:
-        return *static_cast<const qmtDistance*>(a) == *static_cast<const qmtDistance*>(b);
-    case eQmtDateTime:
-        return *static_cast<const qmtDateTime*>(a) == *static_cast<const qmtDateTime*>(b);
-    default:
-        return false;
-    }
-}
-
 // Whether the value item's value, converted into the type, equals the value.
 bool ItemEquals(const VQmtPropertyValue* item, const void* value, EQmtType type, void* scratch)
 {
     return item && item->GetValue() && scratch && qmtCopy(scratch, type, item->GetValue(), item->GetType()) &&
-           ValuesEqual(scratch, value, type);
+           qmtValuesEqual(scratch, value, type);
+}
+
+// The first property of the page from the id on that the test accepts;
+// (page, -1) when there is none.
+template <class TTest>
+VQmtPropertyHandle FirstMatch(VQmtPropertyPage* page, int first, TTest accepts)
+{
+    const int bound = page->GetPropertyEntryCount();
+    for (int id = first; id < bound; ++id)
+    {
+        if (accepts(id))
+            return VQmtPropertyHandle(page, id);
+    }
+    return VQmtPropertyHandle(page, -1);
+}
+
+// A new page whose root (id 0) holds the description and a default value of
+// the type; an empty handle, the description released, when that fails.
+VQmtPropertyHandle CreateRootPage(VQmtPropertyInfo* info, EQmtType valueType, bool instantiate)
+{
+    VQmtPropertyValue* value = VQmtPropertyValue::Create(valueType);
+    if (!value)
+    {
+        info->Ref();
+        info->Unref();
+        return VQmtPropertyHandle();
+    }
+    VQmtPropertyPage* page = new VQmtPropertyPage();
+    const int id = page->Add(-1, info, value, nullptr, instantiate);
+    if (id != 0)
+    {
+        delete page;
+        return VQmtPropertyHandle();
+    }
+    return VQmtPropertyHandle(page, 0);
 }
 
 }  // namespace
@@ -84,21 +77,7 @@ VQmtPropertyHandle VQmtPropertyHandle::Create()
 VQmtPropertyHandle VQmtPropertyHandle::Create(const char* name, EQmtType type)
 {
     VQmtPropertyInfo* info = VQmtPropertyInfo::Create(name, type, nullptr);
-    VQmtPropertyValue* value = VQmtPropertyValue::Create(type);
-    if (!value)
-    {
-        info->Ref();
-        info->Unref();
-        return VQmtPropertyHandle();
-    }
-    VQmtPropertyPage* page = new VQmtPropertyPage();
-    const int id = page->Add(-1, info, value, nullptr, false);
-    if (id != 0)
-    {
-        delete page;
-        return VQmtPropertyHandle();
-    }
-    return VQmtPropertyHandle(page, 0);
+    return CreateRootPage(info, type, false);
 }
 
 VQmtPropertyHandle VQmtPropertyHandle::Create(const VQmtPropertyHandle& instanceOf)
@@ -115,21 +94,7 @@ VQmtPropertyHandle VQmtPropertyHandle::Create(const char* name, VQmtPropertyHand
     const VQmtPropertyInfo* typeRoot = type.mPage ? type.mPage->GetPropertyItem(kInfo, 0) : nullptr;
     const EQmtType basicType = typeRoot ? typeRoot->GetType() : eQmtUndefined;
     VQmtPropertyInfo* info = VQmtPropertyInfo::Create(name, eQmtUndefined, type.mPage);
-    VQmtPropertyValue* value = VQmtPropertyValue::Create(basicType);
-    if (!value)
-    {
-        info->Ref();
-        info->Unref();
-        return VQmtPropertyHandle();
-    }
-    VQmtPropertyPage* page = new VQmtPropertyPage();
-    const int id = page->Add(-1, info, value, nullptr, true);
-    if (id != 0)
-    {
-        delete page;
-        return VQmtPropertyHandle();
-    }
-    return VQmtPropertyHandle(page, 0);
+    return CreateRootPage(info, basicType, true);
 }
 
 bool VQmtPropertyHandle::Destroy()
@@ -157,13 +122,8 @@ VQmtPropertyHandle VQmtPropertyHandle::GetChild() const
         return VQmtPropertyHandle();
     if (mId == -1)
         return VQmtPropertyHandle(mPage, -1);
-    const int bound = mPage->GetPropertyEntryCount();
-    for (int id = mPage->GetMinimumPropertyId(mId, true); id < bound; ++id)
-    {
-        if (mPage->GetParentId(id) == mId)
-            return VQmtPropertyHandle(mPage, id);
-    }
-    return VQmtPropertyHandle(mPage, -1);
+    return FirstMatch(mPage, mPage->GetMinimumPropertyId(mId, true),
+                      [this](int id) { return mPage->GetParentId(id) == mId; });
 }
 
 VQmtPropertyHandle VQmtPropertyHandle::GetSibling() const
@@ -179,12 +139,7 @@ VQmtPropertyHandle VQmtPropertyHandle::GetSibling() const
         return VQmtPropertyHandle(mPage, -1);
     if (parent == -1)
         return VQmtPropertyHandle(mPage, next);
-    for (int id = next; id < bound; ++id)
-    {
-        if (mPage->GetParentId(id) == parent)
-            return VQmtPropertyHandle(mPage, id);
-    }
-    return VQmtPropertyHandle(mPage, -1);
+    return FirstMatch(mPage, next, [this, parent](int id) { return mPage->GetParentId(id) == parent; });
 }
 
 bool VQmtPropertyHandle::IsChildOf(const VQmtPropertyHandle& parent) const
@@ -220,13 +175,8 @@ VQmtPropertyHandle VQmtPropertyHandle::GetFirstDescendent() const
         return VQmtPropertyHandle();
     if (mId == -1)
         return VQmtPropertyHandle(mPage, -1);
-    const int bound = mPage->GetPropertyEntryCount();
-    for (int id = mPage->GetMinimumPropertyId(mId, true); id < bound; ++id)
-    {
-        if (mPage->GetParentId(id) != -1 && (mId < 1 || IsDescendantId(id, mId)))
-            return VQmtPropertyHandle(mPage, id);
-    }
-    return VQmtPropertyHandle(mPage, -1);
+    return FirstMatch(mPage, mPage->GetMinimumPropertyId(mId, true),
+                      [this](int id) { return mPage->GetParentId(id) != -1 && (mId < 1 || IsDescendantId(id, mId)); });
 }
 
 VQmtPropertyHandle VQmtPropertyHandle::GetNextDescendent(const VQmtPropertyHandle& previous) const
@@ -235,13 +185,8 @@ VQmtPropertyHandle VQmtPropertyHandle::GetNextDescendent(const VQmtPropertyHandl
         return VQmtPropertyHandle();
     if (previous.mId == -1)
         return VQmtPropertyHandle(mPage, -1);
-    const int bound = mPage->GetPropertyEntryCount();
-    for (int id = previous.mId + 1; id < bound; ++id)
-    {
-        if (mPage->GetParentId(id) != -1 && (mId < 1 || IsDescendantId(id, mId)))
-            return VQmtPropertyHandle(mPage, id);
-    }
-    return VQmtPropertyHandle(mPage, -1);
+    return FirstMatch(mPage, previous.mId + 1,
+                      [this](int id) { return mPage->GetParentId(id) != -1 && (mId < 1 || IsDescendantId(id, mId)); });
 }
 
 VQmtPropertyHandle VQmtPropertyHandle::Find(const char* name, bool caseSensitive) const

@@ -391,10 +391,11 @@ void VQmtPropertyPage::RemoveEntryIfEmpty(int id, VQmtPropertyEntry* entry)
         ChangePropertyEntryState(id, eQmtInherit);
 }
 
-VQmtPropertyInfo* VQmtPropertyPage::ChangePropertyItemState(const VQmtPropertyInfo*, int id, VQmtInheritType state)
+template <class Item>
+Item* VQmtPropertyPage::ChangeCountedItemState(int id, VQmtInheritType state, Item* VQmtPropertyEntry::*slot)
 {
     VQmtPropertyPage* holder = nullptr;
-    VQmtPropertyInfo* item = GetPropertyItem(static_cast<const VQmtPropertyInfo*>(nullptr), id, &holder);
+    Item* item = GetPropertyItem(static_cast<const Item*>(nullptr), id, &holder);
     if (state == eQmtOverride)
     {
         if (holder == this)
@@ -404,59 +405,35 @@ VQmtPropertyInfo* VQmtPropertyPage::ChangePropertyItemState(const VQmtPropertyIn
         VQmtPropertyEntry* entry = ChangePropertyEntryState(id, eQmtOverride);
         if (!entry)
             return nullptr;
-        VQmtPropertyInfo* copy = item->Copy(false);
+        Item* copy = item->Copy();
+        if (!copy)
+            return nullptr;
         copy->Ref();
-        if (entry->mInfo)
-            entry->mInfo->Unref();
-        entry->mInfo = copy;
+        if (entry->*slot)
+            (entry->*slot)->Unref();
+        entry->*slot = copy;
         return copy;
     }
-    if (state == eQmtInherit &&
-        !(mInstanceOf && mInstanceOf->GetPropertyItem(static_cast<const VQmtPropertyInfo*>(nullptr), id)))
+    if (state == eQmtInherit && !(mInstanceOf && mInstanceOf->GetPropertyItem(static_cast<const Item*>(nullptr), id)))
         return nullptr;
     if (holder == this)
     {
         VQmtPropertyEntry* entry = GetOwnEntry(id);
-        entry->mInfo = nullptr;
+        entry->*slot = nullptr;
         item->Unref();
         RemoveEntryIfEmpty(id, entry);
     }
     return nullptr;
 }
 
+VQmtPropertyInfo* VQmtPropertyPage::ChangePropertyItemState(const VQmtPropertyInfo*, int id, VQmtInheritType state)
+{
+    return ChangeCountedItemState(id, state, &VQmtPropertyEntry::mInfo);
+}
+
 VQmtPropertyValue* VQmtPropertyPage::ChangePropertyItemState(const VQmtPropertyValue*, int id, VQmtInheritType state)
 {
-    VQmtPropertyPage* holder = nullptr;
-    VQmtPropertyValue* item = GetPropertyItem(static_cast<const VQmtPropertyValue*>(nullptr), id, &holder);
-    if (state == eQmtOverride)
-    {
-        if (holder == this)
-            return item;
-        if (!item)
-            return nullptr;
-        VQmtPropertyEntry* entry = ChangePropertyEntryState(id, eQmtOverride);
-        if (!entry)
-            return nullptr;
-        VQmtPropertyValue* copy = item->Copy();
-        if (!copy)
-            return nullptr;
-        copy->Ref();
-        if (entry->mValue)
-            entry->mValue->Unref();
-        entry->mValue = copy;
-        return copy;
-    }
-    if (state == eQmtInherit &&
-        !(mInstanceOf && mInstanceOf->GetPropertyItem(static_cast<const VQmtPropertyValue*>(nullptr), id)))
-        return nullptr;
-    if (holder == this)
-    {
-        VQmtPropertyEntry* entry = GetOwnEntry(id);
-        entry->mValue = nullptr;
-        item->Unref();
-        RemoveEntryIfEmpty(id, entry);
-    }
-    return nullptr;
+    return ChangeCountedItemState(id, state, &VQmtPropertyEntry::mValue);
 }
 
 VQmtPropertyFlags* VQmtPropertyPage::ChangePropertyItemState(const VQmtPropertyFlags*, int id, VQmtInheritType state)

@@ -112,6 +112,9 @@ private:
     static void ReleaseItems(VQmtPropertyEntry* entry);
     static void FreeEntry(VQmtPropertyEntry* entry);
     void RemoveEntryIfEmpty(int id, VQmtPropertyEntry* entry);
+    // Override or inherit for the reference-counted items (description, value).
+    template <class Item>
+    Item* ChangeCountedItemState(int id, VQmtInheritType state, Item* VQmtPropertyEntry::*slot);
     int AddInternal(int parentId, VQmtPropertyInfo* info, VQmtPropertyValue* value, VQmtPropertyConnect* connect,
                     bool instantiate, int depth);
     int NextChild(int parentId, int afterId, int bound) const;

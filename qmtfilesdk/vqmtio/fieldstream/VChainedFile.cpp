@@ -1,5 +1,6 @@
 #include "vqmtio/fieldstream/VChainedFile.h"
 
+#include "base/files/FormatText.h"
 #include "base/files/VFile.h"
 #include "base/files/VMemoryFile.h"
 
@@ -200,12 +201,10 @@ unsigned long VChainedFile::Format(const char* format, ...)
     char text[kFormatBufferSize];
     va_list args;
     va_start(args, format);
-    int length = std::vsnprintf(text, sizeof(text), format, args);
+    const int length = FormatText(text, sizeof(text), format, args);
     va_end(args);
     if (length <= 0)
         return 0;
-    if (length >= kFormatBufferSize)
-        length = kFormatBufferSize - 1;
     return Write(text, static_cast<unsigned long>(length));
 }
 

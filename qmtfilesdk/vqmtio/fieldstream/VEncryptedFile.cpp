@@ -1,5 +1,7 @@
 #include "vqmtio/fieldstream/VEncryptedFile.h"
 
+#include "base/files/FormatText.h"
+
 #include <nettle/twofish.h>
 
 #include <algorithm>
@@ -387,11 +389,9 @@ unsigned long VEncryptedFile::Format(const char* format, ...)
     char text[kFormatBufferSize];
     va_list args;
     va_start(args, format);
-    int length = std::vsnprintf(text, sizeof(text), format, args);
+    const int length = FormatText(text, sizeof(text), format, args);
     va_end(args);
     if (length < 0)
         return 0;
-    if (length >= kFormatBufferSize)
-        length = kFormatBufferSize - 1;
     return Write(text, static_cast<unsigned long>(length) + 1);
 }

@@ -142,6 +142,14 @@ mode_t NewFileMode(const char* target)
     return 0666 & ~mask;
 }
 
+// Puts an encrypting layer with the key over the current layer, starting at
+// its present position.
+void PushEncryptedLayer(VQmt::VQmtImpl& d, const char* key, VChainedFile::EMode mode)
+{
+    d.mCurrentLayer = new VEncryptedFile(reinterpret_cast<const unsigned char*>(key),
+                                         static_cast<int>(d.mCurrentLayer->GetPosition()), d.mCurrentLayer, mode, true);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -408,10 +416,7 @@ bool VQmt::ProjectReadHeader(bool checkFormat, bool, bool openMainSection, VQmtF
             d.SetError(eFileCorrupted);
             return false;
         }
-        VEncryptedFile* layer =
-            new VEncryptedFile(reinterpret_cast<const unsigned char*>(key), static_cast<int>(d.mCurrentLayer->GetPosition()),
-                               d.mCurrentLayer, VChainedFile::eRead, true);
-        d.mCurrentLayer = layer;
+        PushEncryptedLayer(d, key, VChainedFile::eRead);
     }
     else
     {
@@ -747,10 +752,7 @@ bool VQmt::ProjectWrite_EndFileHeader()
             d.SetError(eNoSpaceLeft);
             return false;
         }
-        VEncryptedFile* layer =
-            new VEncryptedFile(reinterpret_cast<const unsigned char*>(key), static_cast<int>(d.mCurrentLayer->GetPosition()),
-                               d.mCurrentLayer, VChainedFile::eWrite, true);
-        d.mCurrentLayer = layer;
+        PushEncryptedLayer(d, key, VChainedFile::eWrite);
     }
     d.mSectionPositions.push_back(static_cast<int>(d.mCurrentLayer->GetPosition()));
     d.mSectionVersions.push_back(d.mFileVersion);

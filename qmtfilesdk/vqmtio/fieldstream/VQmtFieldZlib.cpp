@@ -85,6 +85,37 @@ int DeflatePiece(VQmtCookie* cookie, VQmtFieldZlibConsumer* consumer, const unsi
     s.avail_in = static_cast<uInt>(length);
     return DeflateLoop(cookie, consumer, Z_NO_FLUSH);
 }
+
+// Opens a stream in the free slot with the zlib initialiser given; null when
+// the slot is taken or the stream cannot be set up.
+template <class TInit>
+VQmtCookie* StartStream(VQmtCookie*& slot, TInit init)
+{
+    if (slot)
+        return nullptr;
+    VQmtCookie* cookie = new (std::nothrow) VQmtCookie();
+    if (!cookie)
+        return nullptr;
+    if (init(cookie->stream) != Z_OK)
+    {
+        delete cookie;
+        return nullptr;
+    }
+    slot = cookie;
+    return cookie;
+}
+
+// Closes the stream with the zlib finisher given, frees it and empties the
+// slot when it held this stream.
+void EndStream(VQmtCookie* cookie, VQmtCookie** slot, int (*finish)(z_streamp))
+{
+    if (!cookie)
+        return;
+    finish(&cookie->stream);
+    if (slot && *slot == cookie)
+        *slot = nullptr;
+    delete cookie;
+}
 } // namespace
 
 VQmtFieldZlib::VQmtFieldZlib() : mImpl(nullptr) {}
@@ -132,18 +163,9 @@ bool VQmtFieldZlib::IsCompressionRecommended(const void*, int itemCount, int com
 VQmtCookie* VQmtFieldZlib::StartCompressBuffer()
 {
     Impl* impl = GetImpl();
-    if (!impl || impl->compression)
+    if (!impl)
         return nullptr;
-    VQmtCookie* cookie = new (std::nothrow) VQmtCookie();
-    if (!cookie)
-        return nullptr;
-    if (deflateInit(&cookie->stream, impl->level) != Z_OK)
-    {
-        delete cookie;
-        return nullptr;
-    }
-    impl->compression = cookie;
-    return cookie;
+    return StartStream(impl->compression, [impl](z_stream& stream) { return deflateInit(&stream, impl->level); });
 }
 
 int VQmtFieldZlib::CompressBufferChunk(VQmtCookie* cookie, VQmtFieldZlibConsumer* consumer, const void* data,
@@ -247,12 +269,7 @@ int VQmtFieldZlib::EndCompressBuffer(VQmtCookie* cookie, VQmtFieldZlibConsumer* 
 
 void VQmtFieldZlib::EndCompressBuffer(VQmtCookie* cookie)
 {
-    if (!cookie)
-        return;
-    deflateEnd(&cookie->stream);
-    if (mImpl && mImpl->compression == cookie)
-        mImpl->compression = nullptr;
-    delete cookie;
+    EndStream(cookie, mImpl ? &mImpl->compression : nullptr, deflateEnd);
 }
 
 int VQmtFieldZlib::CompressBuffer(VQmtFieldZlibConsumer* consumer, const void* data, int itemCount,
@@ -276,18 +293,9 @@ int VQmtFieldZlib::CompressBuffer(VQmtFieldZlibConsumer* consumer, const void* d
 VQmtCookie* VQmtFieldZlib::StartDecompressBuffer()
 {
     Impl* impl = GetImpl();
-    if (!impl || impl->decompression)
+    if (!impl)
         return nullptr;
-    VQmtCookie* cookie = new (std::nothrow) VQmtCookie();
-    if (!cookie)
-        return nullptr;
-    if (inflateInit(&cookie->stream) != Z_OK)
-    {
-        delete cookie;
-        return nullptr;
-    }
-    impl->decompression = cookie;
-    return cookie;
+    return StartStream(impl->decompression, [](z_stream& stream) { return inflateInit(&stream); });
 }
 
 int VQmtFieldZlib::DecompressBufferChunk(VQmtCookie* cookie, VQmtFieldZlibConsumer* consumer, const void* data,
@@ -337,10 +345,5 @@ int VQmtFieldZlib::DecompressBuffer(VQmtFieldZlibConsumer* consumer, const void*
 
 void VQmtFieldZlib::EndDecompressBuffer(VQmtCookie* cookie)
 {
-    if (!cookie)
-        return;
-    inflateEnd(&cookie->stream);
-    if (mImpl && mImpl->decompression == cookie)
-        mImpl->decompression = nullptr;
-    delete cookie;
+    EndStream(cookie, mImpl ? &mImpl->decompression : nullptr, inflateEnd);
 }
