@@ -245,6 +245,12 @@ void VQmtLayer::DestroyElement(VQmtLayerElement* element)
     if (element == nullptr)
         return;
     // An element put into several slots is destroyed once.
+    ForgetElement(element);
+    element->Destroy();
+}
+
+void VQmtLayer::ForgetElement(const VQmtLayerElement* element)
+{
     ForgetIn(mNormals, element);
     ForgetIn(mMaterials, element);
     ForgetIn(mPolygonGroups, element);
@@ -257,7 +263,6 @@ void VQmtLayer::DestroyElement(VQmtLayerElement* element)
         ForgetIn(mUVs[i], element);
         ForgetIn(mTextures[i], element);
     }
-    element->Destroy();
 }
 
 void VQmtLayer::Clear()

@@ -185,6 +185,9 @@ public:
     // The 37 records of the layer's elements, types 1 to 23 in order.
     bool ContentWriteTo(VQmtStream& stream) const;
     bool ContentReadFrom(const VQmtStream& stream);
+    // Empties every slot of the layer that holds the element; the element
+    // itself is left alive.
+    void ForgetElement(const VQmtLayerElement* element);
 
 private:
     // The slot that a content record stands for.

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "animation/fcurve/VFCurve.h"
+#include "base/math/VQmtVector4.h"
 #include "base/math/VQmtXMatrix.h"
+#include "object/properties/VQmtProperty.h"
 #include "scene/geometry/VQmtCluster.h"
 #include "scene/geometry/VQmtDeformer.h"
 #include "scene/geometry/VQmtGeometry.h"
@@ -9,7 +12,37 @@
 #include "scene/graph/VQmtPose.h"
 #include "scene/graph/VQmtScene.h"
 
-// Walks over the scene content that axis and unit conversions both rewrite.
+// What axis and unit conversions share: property and curve helpers, and the
+// walks over the scene content that both rewrite.
+
+// The three doubles of a vector property; zero for a missing property.
+inline VQmtVector4 ReadVector(VQmtProperty property)
+{
+    double v[3] = {0.0, 0.0, 0.0};
+    if (property.IsValid())
+        property.Get(v, eQmtDouble3);
+    return VQmtVector4(v[0], v[1], v[2]);
+}
+
+// Multiplies every key value and tangent of the curve by f (in one edit
+// bracket), or its value when it has no keys.
+inline void ScaleCurve(VFCurve* curve, double f)
+{
+    if (curve == nullptr)
+        return;
+    if (curve->KeyGetCount() == 0)
+    {
+        curve->SetValue(static_cast<float>(curve->GetValue() * f));
+        return;
+    }
+    curve->KeyModifyBegin();
+    for (int k = 0; k < curve->KeyGetCount(); ++k)
+    {
+        curve->KeyMultValue(k, static_cast<float>(f));
+        curve->KeyMultTangeant(k, static_cast<float>(f));
+    }
+    curve->KeyModifyEnd();
+}
 
 // Rewrites the transform, transform-link and associate-model matrices of every
 // cluster of every skin deformer on the node's geometry with adjust(matrix).

@@ -63,35 +63,11 @@ VQmtVector4 TransformPoint(const VQmtVector4& p, const VQmtMatrix& C)
     return VQmtVector4(r[0], r[1], r[2]);
 }
 
-VQmtVector4 ReadVector(VQmtProperty property)
-{
-    double v[3] = {0.0, 0.0, 0.0};
-    if (property.IsValid())
-        property.Get(v, eQmtDouble3);
-    return VQmtVector4(v[0], v[1], v[2]);
-}
-
 void WriteVector(VQmtProperty property, const VQmtVector4& value)
 {
     const double v[3] = {value[0], value[1], value[2]};
     if (property.IsValid())
         property.Set(v, eQmtDouble3);
-}
-
-void NegateCurve(VFCurve* curve)
-{
-    if (curve->KeyGetCount() == 0)
-    {
-        curve->SetValue(-curve->GetValue());
-        return;
-    }
-    curve->KeyModifyBegin();
-    for (int k = 0; k < curve->KeyGetCount(); ++k)
-    {
-        curve->KeyMultValue(k, -1.0f);
-        curve->KeyMultTangeant(k, -1.0f);
-    }
-    curve->KeyModifyEnd();
 }
 
 void ConvertFCurve(const std::vector<VFCurve*>& curves, const ComponentMap& map)
@@ -110,7 +86,7 @@ void ConvertFCurve(const std::vector<VFCurve*>& curves, const ComponentMap& map)
             if (map.sign[j] < 0.0)
             {
                 // A source curve lands on one target component only.
-                NegateCurve(copy);
+                ScaleCurve(copy, -1.0);
             }
         }
         for (int j = 0; j < 3; ++j)
@@ -183,7 +159,7 @@ void MirrorRotations(VQmtNode* node, int axis)
     std::vector<VFCurve*> curves = VQmtCurveTriples::Collect(node, "Lcl Rotation");
     for (size_t i = 0; i < curves.size(); ++i)
         if (static_cast<int>(i % 3) != axis)
-            NegateCurve(curves[i]);
+            ScaleCurve(curves[i], -1.0);
     node->SetPreRotation(set, MirrorAngles(node->GetPreRotation(set), axis));
     node->SetPostRotation(set, MirrorAngles(node->GetPostRotation(set), axis));
     node->SetRotationPivot(set, MirrorPoint(node->GetRotationPivot(set), axis));

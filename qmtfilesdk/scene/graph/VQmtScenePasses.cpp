@@ -170,16 +170,8 @@ void DestroyInLayers(VQmtLayerContainer& container, VQmtLayerElement* element)
         return;
     for (int i = 0; i < container.GetLayerCount(); ++i)
     {
-        VQmtLayer* layer = container.GetLayer(i);
-        if (layer == nullptr)
-            continue;
-        if (layer->GetMaterials() == element)
-            layer->SetMaterials(nullptr);
-        for (E::ELayerElementType channel : kTextureChannelTypeOrder)
-        {
-            if (layer->GetTextures(channel) == element)
-                layer->SetTextures(channel, nullptr);
-        }
+        if (VQmtLayer* layer = container.GetLayer(i))
+            layer->ForgetElement(element);
     }
     element->Destroy();
 }

@@ -26,14 +26,6 @@ const VQmtSystemUnit::VQmtUnitConversionOptions VQmtSystemUnit::DefaultConversio
 
 namespace
 {
-VQmtVector4 ReadVector(VQmtProperty property)
-{
-    double v[3] = {0.0, 0.0, 0.0};
-    if (property.IsValid())
-        property.Get(v, eQmtDouble3);
-    return VQmtVector4(v[0], v[1], v[2]);
-}
-
 void ScaleVector(VQmtProperty property, double f)
 {
     if (!property.IsValid())
@@ -53,24 +45,6 @@ void ScaleDouble(VQmtProperty property, double f)
     property.Get(&v, eQmtDouble);
     v *= f;
     property.Set(&v, eQmtDouble);
-}
-
-void ScaleCurve(VFCurve* curve, double f)
-{
-    if (curve == nullptr)
-        return;
-    if (curve->KeyGetCount() == 0)
-    {
-        curve->SetValue(static_cast<float>(curve->GetValue() * f));
-        return;
-    }
-    curve->KeyModifyBegin();
-    for (int k = 0; k < curve->KeyGetCount(); ++k)
-    {
-        curve->KeyMultValue(k, static_cast<float>(f));
-        curve->KeyMultTangeant(k, static_cast<float>(f));
-    }
-    curve->KeyModifyEnd();
 }
 
 void ConvertFCurve(const std::vector<VFCurve*>& curves, double f)
