@@ -357,26 +357,34 @@ void VQmtMesh::SplitPointsForHardEdge(VSplitList& list, E::ELayerElementType uvC
     if (list.GetCount() != count) {
         return;
     }
-    // The records that fit this mesh: a corner that names the point and a
-    // new index within what a split can make.
+    // A list made for this mesh names each corner once, under the point
+    // the corner names, keeps each point for its first corner and gives the
+    // other corners distinct new points; any other list changes nothing.
     const int64_t limit = static_cast<int64_t>(count) + vertices;
     std::vector<std::vector<VDuplicateVertex>> records(static_cast<size_t>(count));
+    std::vector<char> cornerSeen(static_cast<size_t>(vertices), 0);
+    std::vector<char> pointSeen(static_cast<size_t>(limit), 0);
     int newCount = count;
     for (int i = 0; i < count; ++i) {
-        if (list[i] == nullptr) {
-            continue;
-        }
-        const VDuplicateVertexArray& listed = *list[i];
-        for (int r = 0; r < listed.GetCount(); ++r) {
-            const VDuplicateVertex& record = listed[r];
-            const bool first = records[static_cast<size_t>(i)].empty();
-            if (record.mPolygonVertexIndex < 0 || record.mPolygonVertexIndex >= vertices ||
-                mPolygonVertices.GetAt(record.mPolygonVertexIndex) != i ||
-                (first ? record.mNewIndex != i : record.mNewIndex < count || record.mNewIndex >= limit)) {
-                continue;
+        const int listed = list[i] != nullptr ? list[i]->GetCount() : 0;
+        for (int r = 0; r < listed; ++r) {
+            const VDuplicateVertex& record = (*list[i])[r];
+            const int vertex = record.mPolygonVertexIndex;
+            const int point = record.mNewIndex;
+            if (vertex < 0 || vertex >= vertices || cornerSeen[static_cast<size_t>(vertex)] ||
+                mPolygonVertices.GetAt(vertex) != i || (r == 0 ? point != i : point < count || point >= limit) ||
+                pointSeen[static_cast<size_t>(point)]) {
+                return;
             }
+            cornerSeen[static_cast<size_t>(vertex)] = 1;
+            pointSeen[static_cast<size_t>(point)] = 1;
             records[static_cast<size_t>(i)].push_back(record);
-            newCount = record.mNewIndex + 1 > newCount ? record.mNewIndex + 1 : newCount;
+            newCount = point + 1 > newCount ? point + 1 : newCount;
+        }
+    }
+    for (int k = count; k < newCount; ++k) {
+        if (!pointSeen[static_cast<size_t>(k)]) {
+            return;
         }
     }
     std::vector<int> sources(static_cast<size_t>(newCount), -1);

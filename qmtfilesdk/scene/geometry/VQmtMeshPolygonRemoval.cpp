@@ -37,7 +37,7 @@ std::vector<int> AllBut(int count, int first, int removed)
 template <class T>
 void RemoveItems(VQmtLayerElementTemplate<T>* element, int polygon, int firstCorner, int size)
 {
-    if (element == nullptr) {
+    if (element == nullptr || size < 0) {
         return;
     }
     const int count = element->GetReferenceMode() == E::eDirect ? element->GetDirectArray().GetCount()
