@@ -89,8 +89,9 @@ void GatherShape(VQmtShape& shape, const std::vector<int>& sources)
     MeshElementGather::GatherMapped(shape, E::eByVertice, sources, E::eByVertice);
 }
 
-// Cells of twice the position tolerance: two points within the tolerance
-// lie in the same or neighbouring cells on every axis. Coordinates too
+// Points are bucketed in cells much larger than the position tolerance; a
+// point looks into a neighbouring cell only along an axis where it lies
+// within the tolerance (with some slack) of the cell's side. Coordinates too
 // large for a cell number are compared by their exact value, the tolerance
 // being below the spacing of doubles there.
 struct Cell
@@ -117,27 +118,33 @@ struct CellHash
             hash = (hash ^ static_cast<uint64_t>(cell.mKey[k]) ^ (cell.mExact[k] ? 0x9e3779b97f4a7c15ull : 0)) *
                    1099511628211ull;
         }
-        return static_cast<size_t>(hash);
+        return static_cast<size_t>(hash ^ (hash >> 29));
     }
 };
 
-const double kCellSize = 2e-6;
+const double kCellSize = 16e-6;
+const double kReach = 1.5e-6;
 const double kLargestCellNumber = 1e15;
 
-Cell CellOf(const VQmtVector4& point)
+// The point's cell, and per axis the neighbour (-1, 0 or 1) it may reach.
+Cell CellOf(const VQmtVector4& point, int reach[3])
 {
     Cell cell;
     for (int k = 0; k < 3; ++k) {
-        const double scaled = std::floor(point[k] / kCellSize);
-        cell.mExact[k] = !(std::fabs(scaled) < kLargestCellNumber);
+        const double scaled = point[k] / kCellSize;
+        const double number = std::floor(scaled);
+        reach[k] = 0;
+        cell.mExact[k] = !(std::fabs(number) < kLargestCellNumber);
         if (cell.mExact[k]) {
             double value = point[k];
             int64_t bits = 0;
             memcpy(&bits, &value, sizeof(bits));
             cell.mKey[k] = bits;
-        } else {
-            cell.mKey[k] = static_cast<int64_t>(scaled);
+            continue;
         }
+        cell.mKey[k] = static_cast<int64_t>(number);
+        const double offset = (scaled - number) * kCellSize;
+        reach[k] = offset <= kReach ? -1 : (kCellSize - offset <= kReach ? 1 : 0);
     }
     return cell;
 }
@@ -508,8 +515,10 @@ bool VQmtMesh::BuildMergeList(VArrayTemplate<int>& list, ESplitObject object, bo
         return false;
     }
     const VQmtVector4* points = GetControlPoints();
-    // The points that stay, by cell.
-    std::unordered_map<Cell, std::vector<int>, CellHash> kept;
+    // The points that stay, chained per cell from the cell's latest one.
+    std::unordered_map<Cell, int, CellHash> latest;
+    latest.reserve(static_cast<size_t>(count));
+    std::vector<int> earlier(static_cast<size_t>(count), -1);
     bool merged = false;
     for (int i = 0; i < count; ++i) {
         const VQmtVector4& point = points[i];
@@ -517,35 +526,37 @@ bool VQmtMesh::BuildMergeList(VArrayTemplate<int>& list, ESplitObject object, bo
         if (HasNaN(point)) {
             continue;
         }
-        const Cell cell = CellOf(point);
+        int reach[3];
+        const Cell cell = CellOf(point, reach);
         int found = -1;
-        Cell near = cell;
-        for (int dx = -1; dx <= 1; ++dx) {
-            for (int dy = -1; dy <= 1; ++dy) {
-                for (int dz = -1; dz <= 1; ++dz) {
-                    const int offsets[3] = {dx, dy, dz};
-                    bool valid = true;
-                    for (int k = 0; k < 3; ++k) {
-                        valid = valid && (offsets[k] == 0 || !cell.mExact[k]);
-                        near.mKey[k] = cell.mKey[k] + (cell.mExact[k] ? 0 : offsets[k]);
-                    }
-                    const auto bucket = valid ? kept.find(near) : kept.end();
-                    if (bucket == kept.end()) {
-                        continue;
-                    }
-                    for (int j : bucket->second) {
-                        if ((found < 0 || j < found) && points[j] == point) {
-                            found = j;
-                        }
-                    }
+        for (int mask = 0; mask < 8; ++mask) {
+            Cell near = cell;
+            bool skip = false;
+            for (int k = 0; k < 3; ++k) {
+                if (mask & (1 << k)) {
+                    skip = skip || reach[k] == 0;
+                    near.mKey[k] += reach[k];
+                }
+            }
+            const auto head = skip ? latest.end() : latest.find(near);
+            if (head == latest.end()) {
+                continue;
+            }
+            for (int j = head->second; j >= 0; j = earlier[static_cast<size_t>(j)]) {
+                if ((found < 0 || j < found) && points[j] == point) {
+                    found = j;
                 }
             }
         }
         if (found >= 0) {
             list[i] = found;
             merged = true;
-        } else {
-            kept[cell].push_back(i);
+            continue;
+        }
+        const auto inserted = latest.emplace(cell, i);
+        if (!inserted.second) {
+            earlier[static_cast<size_t>(i)] = inserted.first->second;
+            inserted.first->second = i;
         }
     }
     return merged;

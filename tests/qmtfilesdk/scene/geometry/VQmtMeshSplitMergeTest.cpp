@@ -248,8 +248,9 @@ TEST_F(MeshSplitMergeTest, MergeListPointsAtTheEarliestEqualPoint)
     const Case cases[] = {
         {{VQmtVector4(0, 0, 0), VQmtVector4(1, 0, 0), VQmtVector4(0, 0, 0)}, {0, 1, 0}, true},
         {{VQmtVector4(0, 0, 0), VQmtVector4(1, 0, 0), VQmtVector4(2, 0, 0)}, {0, 1, 2}, false},
-        // Within 1e-6 on every axis, across a cell boundary.
-        {{VQmtVector4(1e-6, 0, 0), VQmtVector4(3, 0, 0), VQmtVector4(1.9e-6, -5e-7, 0)}, {0, 1, 0}, true},
+        // Within 1e-6 on every axis, on either side of bucket boundaries.
+        {{VQmtVector4(15.5e-6, 0, 0), VQmtVector4(3, 0, 0), VQmtVector4(16.4e-6, -5e-7, 0)}, {0, 1, 0}, true},
+        {{VQmtVector4(0.4e-6, 0, -0.2e-6), VQmtVector4(-0.5e-6, 0.3e-6, 0.7e-6)}, {0, 0}, true},
         {{VQmtVector4(0, 0, 0), VQmtVector4(2.5e-6, 0, 0)}, {0, 1}, false},
         // A point between two others that are too far apart joins the first.
         {{VQmtVector4(0, 0, 0), VQmtVector4(1.6e-6, 0, 0), VQmtVector4(0.8e-6, 0, 0)}, {0, 1, 0}, true},
