@@ -462,14 +462,16 @@ int VQmtMesh::GetTextureUVCount(E::ELayerElementType channel)
     return GetTextureUV(&uvs, channel) ? uvs->GetCount() : 0;
 }
 
-bool VQmtMesh::GetMaterialIndices(VQmtLayerElementArrayTemplate<int>** out) const
+namespace {
+
+// Sets *out to the element's index array when its reference uses one.
+template <class T>
+bool IndexArrayOf(const VQmtLayerElementTemplate<T>* element, VQmtLayerElementArrayTemplate<int>** out)
 {
     if (out == nullptr) {
         return false;
     }
     *out = nullptr;
-    const VQmtLayer* layer = GetLayer(0);
-    const VQmtLayerElementMaterial* element = layer != nullptr ? layer->GetMaterials() : nullptr;
     if (element == nullptr || !IsIndexReference(*element)) {
         return false;
     }
@@ -477,20 +479,18 @@ bool VQmtMesh::GetMaterialIndices(VQmtLayerElementArrayTemplate<int>** out) cons
     return true;
 }
 
+} // namespace
+
+bool VQmtMesh::GetMaterialIndices(VQmtLayerElementArrayTemplate<int>** out) const
+{
+    const VQmtLayer* layer = GetLayer(0);
+    return IndexArrayOf(layer != nullptr ? layer->GetMaterials() : nullptr, out);
+}
+
 bool VQmtMesh::GetTextureIndices(VQmtLayerElementArrayTemplate<int>** out, E::ELayerElementType channel) const
 {
-    if (out == nullptr) {
-        return false;
-    }
-    *out = nullptr;
     const VQmtLayer* layer = GetLayer(0);
-    const VQmtLayerElementTexture* element =
-        layer != nullptr && E::IsTextureChannel(channel) ? layer->GetTextures(channel) : nullptr;
-    if (element == nullptr || !IsIndexReference(*element)) {
-        return false;
-    }
-    *out = &element->GetIndexArray();
-    return true;
+    return IndexArrayOf(layer != nullptr && E::IsTextureChannel(channel) ? layer->GetTextures(channel) : nullptr, out);
 }
 
 VArrayTemplate<E::ELayerElementType> VQmtMesh::GetAllChannelUV(int layer)

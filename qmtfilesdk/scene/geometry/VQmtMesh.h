@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "base/containers/VArrayTemplate.h"
@@ -259,6 +260,29 @@ private:
     bool IsPoint(int point) const { return point >= 0 && point < GetControlPointsCount(); }
     // The two end points of edge entry v; false when v names no corner.
     bool EdgeEnds(int vertex, int& start, int& end) const;
+    // The undirected control-point pair {a, b} as one key.
+    static uint64_t PairKey(int a, int b)
+    {
+        const uint32_t low = static_cast<uint32_t>(a < b ? a : b);
+        const uint32_t high = static_cast<uint32_t>(a < b ? b : a);
+        return (static_cast<uint64_t>(low) << 32) | high;
+    }
+    // Calls visit(polygon, corner, vertex, start point, end point) for every
+    // corner in polygon and corner order, until a call answers true.
+    template <class Visit>
+    void VisitCornerEdges(Visit visit) const
+    {
+        for (int p = 0; p < mPolygons.GetCount(); ++p) {
+            const PolygonDef& def = mPolygons[p];
+            for (int c = 0; c < def.mSize; ++c) {
+                const int vertex = def.mIndex + c;
+                const int next = c + 1 < def.mSize ? vertex + 1 : def.mIndex;
+                if (visit(p, c, vertex, mPolygonVertices.GetAt(vertex), mPolygonVertices.GetAt(next))) {
+                    return;
+                }
+            }
+        }
+    }
 
     // Removes the listed polygons (ascending, valid) with everything
     // indexed by polygon, polygon vertex or edge.

@@ -7,18 +7,6 @@
 #include "scene/geometry/MeshElementGather.h"
 #include "scene/geometry/VQmtMesh.h"
 
-namespace {
-
-// The undirected pair {a, b} as one key.
-uint64_t PairKey(int a, int b)
-{
-    const uint32_t low = static_cast<uint32_t>(a < b ? a : b);
-    const uint32_t high = static_cast<uint32_t>(a < b ? b : a);
-    return (static_cast<uint64_t>(low) << 32) | high;
-}
-
-} // namespace
-
 bool VQmtMesh::EdgeEnds(int vertex, int& start, int& end) const
 {
     const int next = NextVertex(vertex);
@@ -40,18 +28,13 @@ int VQmtMesh::BuildMeshEdgeArray()
     mEdgeArray.Clear();
     std::unordered_set<uint64_t> seen;
     seen.reserve(static_cast<size_t>(mPolygonVertices.GetCount()));
-    for (int p = 0; p < mPolygons.GetCount(); ++p) {
-        const PolygonDef& def = mPolygons[p];
-        for (int c = 0; c < def.mSize; ++c) {
-            const int vertex = def.mIndex + c;
-            const int a = mPolygonVertices.GetAt(vertex);
-            const int b = mPolygonVertices.GetAt(c + 1 < def.mSize ? vertex + 1 : def.mIndex);
-            // A corner naming no point is no pair anybody can ask for.
-            if (!IsPoint(a) || !IsPoint(b) || seen.insert(PairKey(a, b)).second) {
-                mEdgeArray.Add(vertex);
-            }
+    VisitCornerEdges([&](int, int, int vertex, int a, int b) {
+        // A corner naming no point is no pair anybody can ask for.
+        if (!IsPoint(a) || !IsPoint(b) || seen.insert(PairKey(a, b)).second) {
+            mEdgeArray.Add(vertex);
         }
-    }
+        return false;
+    });
     return mPolygons.GetCount();
 }
 
@@ -177,19 +160,15 @@ int VQmtMesh::SetMeshEdgeIndex(int edge, int a, int b, bool checkDuplicate)
         }
         return -1;
     }
-    for (int p = 0; p < mPolygons.GetCount(); ++p) {
-        const PolygonDef& def = mPolygons[p];
-        for (int c = 0; c < def.mSize; ++c) {
-            const int vertex = def.mIndex + c;
-            const int h = mPolygonVertices.GetAt(vertex);
-            const int l = mPolygonVertices.GetAt(c + 1 < def.mSize ? vertex + 1 : def.mIndex);
-            if ((h == a && l == b) || (h == b && l == a)) {
-                mEdgeArray[edge] = vertex;
-                return edge;
-            }
+    int found = -1;
+    VisitCornerEdges([&](int, int, int vertex, int h, int l) {
+        if ((h == a && l == b) || (h == b && l == a)) {
+            mEdgeArray[edge] = vertex;
+            found = edge;
         }
-    }
-    return -1;
+        return found >= 0;
+    });
+    return found;
 }
 
 int VQmtMesh::AddMeshEdgeIndex(int a, int b, bool checkDuplicate)

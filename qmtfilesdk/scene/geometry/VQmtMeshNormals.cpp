@@ -18,13 +18,6 @@ namespace {
 
 typedef VQmtLayerElement E;
 
-uint64_t PairKey(int a, int b)
-{
-    const uint32_t low = static_cast<uint32_t>(a < b ? a : b);
-    const uint32_t high = static_cast<uint32_t>(a < b ? b : a);
-    return (static_cast<uint64_t>(low) << 32) | high;
-}
-
 // The item of an element at a position resolved through its index array
 // when the reference is not direct; false when either array lacks it.
 template <class T>

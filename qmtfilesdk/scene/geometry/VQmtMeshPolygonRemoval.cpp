@@ -13,13 +13,6 @@ namespace {
 
 typedef VQmtLayerElement E;
 
-uint64_t PairKey(int a, int b)
-{
-    const uint32_t low = static_cast<uint32_t>(a < b ? a : b);
-    const uint32_t high = static_cast<uint32_t>(a < b ? b : a);
-    return (static_cast<uint64_t>(low) << 32) | high;
-}
-
 // Positions 0 .. count - 1 without first .. first + removed - 1.
 std::vector<int> AllBut(int count, int first, int removed)
 {
