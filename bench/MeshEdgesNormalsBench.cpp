@@ -1,7 +1,8 @@
 // Builds the edges, the point normals and the merge list of a mesh of one
 // million corners (a grid of quads), each beside a plain baseline over the
 // same corner array: sorting the same edge keys, summing face normals in a
-// bare loop, sorting the same positions.
+// bare loop, sorting the same positions. Merging and splitting points are
+// timed alone, to show that they stay linear.
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +28,7 @@ VQmtMesh* BuildGrid(VQmtSdkManager* manager, bool splitCorners, std::vector<int>
     VQmtMesh* mesh = VQmtMesh::Create(manager, splitCorners ? "split grid" : "grid");
     const int side = kQuadsPerSide + 1;
     corners.clear();
+    mesh->InitControlPoints(splitCorners ? 4 * kQuadsPerSide * kQuadsPerSide : side * side);
     int next = 0;
     for (int y = 0; y < kQuadsPerSide; ++y) {
         for (int x = 0; x < kQuadsPerSide; ++x) {
@@ -126,6 +128,18 @@ int main()
     split->MergePointsForPolygonVerteNormals(list);
     std::printf("merged: %d points\n", split->GetControlPointsCount());
     Report("MergePoints (no baseline)", Milliseconds(start), 0.0);
+
+    // Splitting the shared grid back into a point per corner.
+    start = std::chrono::steady_clock::now();
+    VQmtMesh::VSplitList splitList;
+    mesh->BuildSplitList(splitList, VQmtMesh::eSplitPositionNormalUV);
+    mesh->SplitPointsForHardEdge(splitList, VQmtLayerElement::eDiffuseTextures);
+    const double splitTime = Milliseconds(start);
+    for (int i = 0; i < splitList.GetCount(); ++i) {
+        delete splitList[i];
+    }
+    std::printf("split: %d points, %d edges\n", mesh->GetControlPointsCount(), mesh->GetMeshEdgeCount());
+    Report("Split points (no baseline)", splitTime, 0.0);
 
     manager->Destroy();
     return 0;

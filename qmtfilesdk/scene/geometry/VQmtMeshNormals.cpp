@@ -398,11 +398,14 @@ void VQmtMesh::SplitPointsForHardEdge(VSplitList& list, E::ELayerElementType uvC
     }
 
     // Points and corners.
-    const std::vector<VQmtVector4> points(GetControlPoints(), GetControlPoints() + count);
+    // One resize for all new points: growing point by point copies the
+    // whole array each time.
+    if (newCount > count && !ResizeControlPoints(newCount)) {
+        return;
+    }
+    VQmtVector4* points = GetControlPoints();
     for (int k = count; k < newCount; ++k) {
-        const int from = sources[static_cast<size_t>(k)];
-        VQmtVector4 point = from >= 0 ? points[static_cast<size_t>(from)] : VQmtVector4();
-        SetControlPointAt(point, k);
+        points[k] = points[sources[static_cast<size_t>(k)]];
     }
     for (const std::vector<VDuplicateVertex>& point : records) {
         for (const VDuplicateVertex& record : point) {
