@@ -115,34 +115,31 @@ void VQmtMesh::PolySetTexture(VQmtLayer* layer, int texture, E::ELayerElementTyp
     }
 }
 
-void VQmtMesh::BeginPolygon(int material, int texture, int group, bool legacy)
+VQmtLayer* VQmtMesh::AppendPolygon(int group, int material)
 {
     const PolygonDef polygon = {mPolygonVertices.GetCount(), 0, group};
     if (mPolygons.Add(polygon) < 0) {
-        return;
+        return nullptr;
     }
     VQmtLayer* layer = TakeLayer0();
-    if (layer == nullptr) {
-        return;
+    if (layer != nullptr) {
+        PolySetMaterial(layer, material);
     }
-    PolySetMaterial(layer, material);
-    if (legacy) {
+    return layer;
+}
+
+void VQmtMesh::BeginPolygon(int material, int texture, int group, bool legacy)
+{
+    VQmtLayer* layer = AppendPolygon(group, material);
+    if (layer != nullptr && legacy) {
         PolySetTexture(layer, texture, E::eDiffuseTextures);
     }
 }
 
 void VQmtMesh::BeginPolygonExt(int material, int* textures)
 {
-    const PolygonDef polygon = {mPolygonVertices.GetCount(), 0, -1};
-    if (mPolygons.Add(polygon) < 0) {
-        return;
-    }
-    VQmtLayer* layer = TakeLayer0();
-    if (layer == nullptr) {
-        return;
-    }
-    PolySetMaterial(layer, material);
-    if (textures == nullptr) {
+    VQmtLayer* layer = AppendPolygon(-1, material);
+    if (layer == nullptr || textures == nullptr) {
         return;
     }
     for (E::ELayerElementType channel : kExtChannels) {

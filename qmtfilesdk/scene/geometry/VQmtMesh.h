@@ -243,6 +243,9 @@ private:
 
     // Layer 0, made when missing.
     VQmtLayer* TakeLayer0();
+    // Appends a polygon record and stores its material; layer 0, or null
+    // when the polygon could not be added.
+    VQmtLayer* AppendPolygon(int group, int material);
     // The material/texture step of BeginPolygon for one element slot.
     void PolySetMaterial(VQmtLayer* layer, int material);
     void PolySetTexture(VQmtLayer* layer, int texture, VQmtLayerElement::ELayerElementType channel);
