@@ -135,6 +135,38 @@ TEST_F(MeshPolygonRemovalTest, RemovingTheOnlyTriangleRemovesItsEdgesAndTheirSmo
     EXPECT_EQ(smoothing->GetIndexArray().GetCount(), 0);
 }
 
+TEST_F(MeshPolygonRemovalTest, PerEdgeDataFollowTheEdgesThatStay)
+{
+    // Edges 0-1, 1-2, 2-0, 1-3, 3-2; without the first triangle 1-2 moves
+    // to the second one and 0-1 and 2-0 go.
+    VQmtMesh* mesh = Mesh(4, {{0, 1, 2}, {2, 1, 3}});
+    mesh->BuildMeshEdgeArray();
+    ASSERT_EQ(mesh->GetMeshEdgeCount(), 5);
+    VArrayTemplate<VQmtDataType> types;
+    types.Add(DTBool);
+    types.Add(DTString);
+    types.Add(DTDouble);
+    VArrayTemplate<const char*> names;
+    VQmtLayerElementUserData* data = VQmtLayerElementUserData::Create(mesh, "data", 1, types, names);
+    mesh->GetLayer(0)->SetUserData(data);
+    data->SetMappingMode(E::eByEdge);
+    VQmtLayerElementVisibility* visibility =
+        static_cast<VQmtLayerElementVisibility*>(mesh->GetLayer(0)->CreateLayerElementOfType(E::eVisibility));
+    visibility->SetMappingMode(E::eByEdge);
+    for (int e = 0; e < 5; ++e) {
+        data->GetColumn<bool>(0)->Add(e % 2 == 0);
+        data->GetColumn<double>(2)->Add(10.0 + e);
+        visibility->GetDirectArray().Add(e % 2 == 0);
+    }
+
+    EXPECT_EQ(mesh->RemovePolygon(0), 0);
+    ASSERT_EQ(mesh->GetMeshEdgeCount(), 3);
+    EXPECT_EQ(mesh->mEdgeArray[0], 0) << "1-2 runs along the first corner of the triangle left";
+    EXPECT_EQ(Items(*data->GetColumn<double>(2)), (std::vector<double>{11, 13, 14}));
+    EXPECT_EQ(Items(*data->GetColumn<bool>(0)), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(Items(visibility->GetDirectArray()), (std::vector<bool>{false, false, true}));
+}
+
 TEST_F(MeshPolygonRemovalTest, SingleElementRemovalTakesOutOnePolygonsItems)
 {
     VQmtMesh* mesh = Mesh(4, {{0, 1, 2}, {1, 2, 3}});
