@@ -35,9 +35,8 @@ VQmtDocumentInfo* SceneInfoOf(VQmtStreamOptionsQmtWriter&)
 // The folder the file is to be created in; empty for a name without one.
 VString TargetFolder(const VString& fileName)
 {
-    const VString clean = VCleanPath(fileName);
-    const VString folder = ExtractDirectory(clean);
-    if (folder == clean)
+    const VString folder = ExtractDirectory(fileName);
+    if (folder == fileName)
         return VString("");
     return folder.IsEmpty() ? VString("/") : folder;
 }
