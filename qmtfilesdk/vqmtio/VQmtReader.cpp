@@ -129,7 +129,8 @@ bool VQmtReader::FileOpen(VFile* file)
     }
     RemoveTemporaryCopy();
     const VString copy = CopyToTemporaryFile(*file);
-    file->Close();
+    // The stream stays open, back at its start, for whoever reads it next.
+    file->Seek(kSeekBegin, 0);
     if (copy.IsEmpty())
         return false;
     mTemporaryCopy = copy;

@@ -63,8 +63,8 @@ public:
     virtual bool FileOpen(const char* fileName) = 0;
     // Opens the file the object stands for: by its name when that names a
     // file on disk (the object is closed), otherwise through a private copy
-    // of its bytes in the temporary folder, removed when the reader goes.
-    // The object stays its owner's.
+    // of its bytes in the temporary folder, removed when the reader goes
+    // (the stream is left open at its start). The object stays its owner's.
     virtual bool FileOpen(VFile* file);
     virtual bool FileClose() = 0;
     virtual bool IsFileOpen() = 0;
