@@ -279,29 +279,11 @@ bool VQmtExporter::Export(VQmtDocument* document, VQmtStreamOptions* options)
 
 VQmtStreamOptions* VQmtExporter::GetExportOptions(VQmt* stream)
 {
-    if (stream == nullptr)
-    {
-        mError.SetLastErrorID(eFileNotCreated);
-        return nullptr;
-    }
-    // Nested scenes are written by the writer of version 5 files, which is
-    // not part of the library yet.
-    mError.SetLastError(eUnidentifiedError, kFormatNotAvailable);
+    RefuseNestedScene(false, nullptr, stream);
     return nullptr;
 }
 
 bool VQmtExporter::Export(VQmtDocument*, VQmtStreamOptions* options, VQmt* stream)
 {
-    if (options == nullptr)
-    {
-        mError.SetLastErrorID(eStreamOptionsNotSet);
-        return false;
-    }
-    if (stream == nullptr)
-    {
-        mError.SetLastErrorID(eFileNotCreated);
-        return false;
-    }
-    mError.SetLastError(eUnidentifiedError, kFormatNotAvailable);
-    return false;
+    return RefuseNestedScene(true, options, stream);
 }

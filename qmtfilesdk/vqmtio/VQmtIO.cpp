@@ -2,6 +2,7 @@
 
 #include "base/core/IProgress.h"
 #include "object/VQmtSdkManager.h"
+#include "vqmtio/VQmtIOPluginRegistryBuiltins.h"
 
 QMT_OBJECT_IMPLEMENT(VQmtIO)
 
@@ -71,4 +72,15 @@ void VQmtIO::GetCurrentVersion(int& major, int& minor, int& revision) const
     major = kNativeVersion / 1000;
     minor = (kNativeVersion / 100) % 10;
     revision = kNativeVersion % 100;
+}
+
+bool VQmtIO::RefuseNestedScene(bool needsOptions, const VQmtStreamOptions* options, const VQmt* stream)
+{
+    if (needsOptions && options == nullptr)
+        mError.SetLastErrorID(eStreamOptionsNotSet);
+    else if (stream == nullptr)
+        mError.SetLastErrorID(eFileNotCreated);
+    else
+        mError.SetLastError(eUnidentifiedError, kFormatNotAvailable);
+    return false;
 }

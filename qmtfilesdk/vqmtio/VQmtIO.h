@@ -4,7 +4,9 @@
 #include "base/core/VString.h"
 #include "object/VQmtObject.h"
 
+class VQmt;
 class VQmtIOPluginRegistry;
+class VQmtStreamOptions;
 
 // Base of the importer and the exporter: the file name, the error object
 // over the IO error table and the message the last reader or writer left.
@@ -51,6 +53,12 @@ public:
 
 protected:
     VQmtIO(VQmtSdkManager& manager, const char* name);
+
+    // Nested scenes of a scene file are read and written in the layout of
+    // files before version 6, whose reader and writer are not part of the
+    // library yet: sets the error for a nested transfer (missing options
+    // when they are needed, a missing stream, else not available); false.
+    bool RefuseNestedScene(bool needsOptions, const VQmtStreamOptions* options, const VQmt* stream);
     ~VQmtIO() override;
 
     VError mError;

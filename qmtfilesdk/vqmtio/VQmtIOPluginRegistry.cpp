@@ -75,8 +75,9 @@ VQmtIOPluginRegistry::~VQmtIOPluginRegistry()
 
 // ---- Registration -------------------------------------------------------------------------
 
-void VQmtIOPluginRegistry::RegisterReader(VQmtReaderCreateFunction create, VQmtReaderInfoFunction info,
-                                          int& firstId, int& count, VQmtIOSettingsFillFunction fill)
+template <class TEntry, class TCreate>
+void VQmtIOPluginRegistry::AddEntries(VArrayTemplate<TEntry*>& entries, TCreate create, VQmtReaderInfoFunction info,
+                                      bool withVersions, VQmtIOSettingsFillFunction fill, int& firstId, int& count)
 {
     firstId = -1;
     count = 0;
@@ -86,72 +87,72 @@ void VQmtIOPluginRegistry::RegisterReader(VQmtReaderCreateFunction create, VQmtR
     const char* const* descriptions = static_cast<const char* const*>(info(VQmtReader::eInfoDescriptions, 0));
     if (extensions == nullptr || extensions[0] == nullptr || descriptions == nullptr)
         return;
-    const int base = mReaders.GetCount();
+    const int base = entries.GetCount();
     for (int i = 0; extensions[i] != nullptr; ++i)
     {
         // A description list shorter than the extension list ends the plug-in.
         if (descriptions[i] == nullptr)
             break;
-        ReaderEntry* entry = new ReaderEntry();
+        TEntry* entry = new TEntry();
         entry->mExtension = extensions[i];
         entry->mDescription = descriptions[i];
+        entry->mVersions =
+            withVersions ? static_cast<const char* const*>(info(VQmtWriter::eInfoVersions, i)) : nullptr;
         entry->mCreate = create;
         entry->mFill = fill;
         entry->mBaseId = base;
         entry->mNative = NativeFlag(info(VQmtReader::eInfoNative, i));
-        const int id = mReaders.Add(entry);
+        const int id = entries.Add(entry);
         if (firstId == -1)
             firstId = id;
         ++count;
     }
 }
 
+void VQmtIOPluginRegistry::RegisterReader(VQmtReaderCreateFunction create, VQmtReaderInfoFunction info,
+                                          int& firstId, int& count, VQmtIOSettingsFillFunction fill)
+{
+    AddEntries(mReaders, create, info, false, fill, firstId, count);
+}
+
 void VQmtIOPluginRegistry::RegisterWriter(VQmtWriterCreateFunction create, VQmtWriterInfoFunction info,
                                           int& firstId, int& count, VQmtIOSettingsFillFunction fill)
 {
-    firstId = -1;
-    count = 0;
-    if (info == nullptr)
-        return;
-    const char* const* extensions = static_cast<const char* const*>(info(VQmtWriter::eInfoExtension, 0));
-    const char* const* descriptions = static_cast<const char* const*>(info(VQmtWriter::eInfoDescriptions, 0));
-    if (extensions == nullptr || extensions[0] == nullptr || descriptions == nullptr)
-        return;
-    const int base = mWriters.GetCount();
-    for (int i = 0; extensions[i] != nullptr; ++i)
-    {
-        if (descriptions[i] == nullptr)
-            break;
-        WriterEntry* entry = new WriterEntry();
-        entry->mExtension = extensions[i];
-        entry->mDescription = descriptions[i];
-        entry->mVersions = static_cast<const char* const*>(info(VQmtWriter::eInfoVersions, i));
-        entry->mCreate = create;
-        entry->mFill = fill;
-        entry->mBaseId = base;
-        entry->mNative = NativeFlag(info(VQmtWriter::eInfoNative, i));
-        const int id = mWriters.Add(entry);
-        if (firstId == -1)
-            firstId = id;
-        ++count;
-    }
+    AddEntries(mWriters, create, info, true, fill, firstId, count);
+}
+
+bool VQmtIOPluginRegistry::LoadPluginFunctions(const char* libraryPath, const char* createName,
+                                               const char* infoName, void*& create, void*& info) const
+{
+    create = nullptr;
+    info = nullptr;
+    if (!IsInPluginFolder(libraryPath))
+        return false;
+    std::vector<char> path = MutableText(ResolvedPath(libraryPath));
+    if (!Object_LibraryLoad(path.data()))
+        return false;
+    std::vector<char> createText = MutableText(createName);
+    std::vector<char> infoText = MutableText(infoName);
+    create = Object_LibraryGetProcAddress(path.data(), createText.data());
+    info = Object_LibraryGetProcAddress(path.data(), infoText.data());
+    if (create != nullptr && info != nullptr)
+        return true;
+    Object_LibraryFree(path.data());
+    create = nullptr;
+    info = nullptr;
+    return false;
 }
 
 void VQmtIOPluginRegistry::RegisterReader(const char* libraryPath, int& firstId, int& count)
 {
     firstId = -1;
     count = 0;
-    void* create = LoadPluginFunction(libraryPath, kCreateReaderName);
-    void* info = LoadPluginFunction(libraryPath, kInfoReaderName);
-    if (create != nullptr && info != nullptr)
+    void* create = nullptr;
+    void* info = nullptr;
+    if (LoadPluginFunctions(libraryPath, kCreateReaderName, kInfoReaderName, create, info))
     {
         RegisterReader(reinterpret_cast<VQmtReaderCreateFunction>(create),
                        reinterpret_cast<VQmtReaderInfoFunction>(info), firstId, count, nullptr);
-    }
-    if (count == 0 && IsInPluginFolder(libraryPath))
-    {
-        std::vector<char> path = MutableText(ResolvedPath(libraryPath));
-        Object_LibraryFree(path.data());
     }
 }
 
@@ -159,17 +160,12 @@ void VQmtIOPluginRegistry::RegisterWriter(const char* libraryPath, int& firstId,
 {
     firstId = -1;
     count = 0;
-    void* create = LoadPluginFunction(libraryPath, kCreateWriterName);
-    void* info = LoadPluginFunction(libraryPath, kInfoWriterName);
-    if (create != nullptr && info != nullptr)
+    void* create = nullptr;
+    void* info = nullptr;
+    if (LoadPluginFunctions(libraryPath, kCreateWriterName, kInfoWriterName, create, info))
     {
         RegisterWriter(reinterpret_cast<VQmtWriterCreateFunction>(create),
                        reinterpret_cast<VQmtWriterInfoFunction>(info), firstId, count, nullptr);
-    }
-    if (count == 0 && IsInPluginFolder(libraryPath))
-    {
-        std::vector<char> path = MutableText(ResolvedPath(libraryPath));
-        Object_LibraryFree(path.data());
     }
 }
 
@@ -218,17 +214,6 @@ bool VQmtIOPluginRegistry::IsInPluginFolder(const char* libraryPath) const
     return false;
 }
 
-void* VQmtIOPluginRegistry::LoadPluginFunction(const char* libraryPath, const char* name) const
-{
-    if (!IsInPluginFolder(libraryPath))
-        return nullptr;
-    std::vector<char> path = MutableText(ResolvedPath(libraryPath));
-    std::vector<char> function = MutableText(name);
-    if (!Object_LibraryLoad(path.data()))
-        return nullptr;
-    return Object_LibraryGetProcAddress(path.data(), function.data());
-}
-
 // ---- Creation -----------------------------------------------------------------------------
 
 VQmtReader* VQmtIOPluginRegistry::CreateReader(VQmtSdkManager& manager, VQmtImporter& importer, int id) const
@@ -249,44 +234,36 @@ VQmtWriter* VQmtIOPluginRegistry::CreateWriter(VQmtSdkManager& manager, VQmtExpo
 
 // ---- Lookups ------------------------------------------------------------------------------
 
-int VQmtIOPluginRegistry::FindReaderIDByExtension(const char* extension) const
+template <class TEntry>
+int VQmtIOPluginRegistry::FindByText(const VArrayTemplate<TEntry*>& entries, const char* Entry::*text,
+                                     const char* value)
 {
-    for (int i = 0; i < mReaders.GetCount(); ++i)
+    for (int i = 0; i < entries.GetCount(); ++i)
     {
-        if (SameText(mReaders.GetAt(i)->mExtension, extension))
+        if (SameText(entries.GetAt(i)->*text, value))
             return i;
     }
     return -1;
+}
+
+int VQmtIOPluginRegistry::FindReaderIDByExtension(const char* extension) const
+{
+    return FindByText(mReaders, &Entry::mExtension, extension);
 }
 
 int VQmtIOPluginRegistry::FindWriterIDByExtension(const char* extension) const
 {
-    for (int i = 0; i < mWriters.GetCount(); ++i)
-    {
-        if (SameText(mWriters.GetAt(i)->mExtension, extension))
-            return i;
-    }
-    return -1;
+    return FindByText(mWriters, &Entry::mExtension, extension);
 }
 
 int VQmtIOPluginRegistry::FindReaderIDByDescription(const char* description) const
 {
-    for (int i = 0; i < mReaders.GetCount(); ++i)
-    {
-        if (SameText(mReaders.GetAt(i)->mDescription, description))
-            return i;
-    }
-    return -1;
+    return FindByText(mReaders, &Entry::mDescription, description);
 }
 
 int VQmtIOPluginRegistry::FindWriterIDByDescription(const char* description) const
 {
-    for (int i = 0; i < mWriters.GetCount(); ++i)
-    {
-        if (SameText(mWriters.GetAt(i)->mDescription, description))
-            return i;
-    }
-    return -1;
+    return FindByText(mWriters, &Entry::mDescription, description);
 }
 
 bool VQmtIOPluginRegistry::DetectFileFormat(const char* fileName, int& id) const
@@ -367,22 +344,23 @@ bool VQmtIOPluginRegistry::WriterIsQMT(int id) const
 
 // ---- Option tree --------------------------------------------------------------------------
 
+template <class TEntry>
+int VQmtIOPluginRegistry::FillAll(const VArrayTemplate<TEntry*>& entries, VQmtIOSettings& settings)
+{
+    for (int i = 0; i < entries.GetCount(); ++i)
+    {
+        if (entries.GetAt(i)->mFill != nullptr)
+            entries.GetAt(i)->mFill(settings);
+    }
+    return entries.GetCount();
+}
+
 int VQmtIOPluginRegistry::FillIOSettingsForReadersRegistered(VQmtIOSettings& settings) const
 {
-    for (int i = 0; i < mReaders.GetCount(); ++i)
-    {
-        if (mReaders.GetAt(i)->mFill != nullptr)
-            mReaders.GetAt(i)->mFill(settings);
-    }
-    return mReaders.GetCount();
+    return FillAll(mReaders, settings);
 }
 
 int VQmtIOPluginRegistry::FillIOSettingsForWritersRegistered(VQmtIOSettings& settings) const
 {
-    for (int i = 0; i < mWriters.GetCount(); ++i)
-    {
-        if (mWriters.GetAt(i)->mFill != nullptr)
-            mWriters.GetAt(i)->mFill(settings);
-    }
-    return mWriters.GetCount();
+    return FillAll(mWriters, settings);
 }

@@ -95,31 +95,42 @@ public:
     int FillIOSettingsForWritersRegistered(VQmtIOSettings& settings) const;
 
 private:
-    struct ReaderEntry
-    {
-        const char* mExtension;
-        const char* mDescription;
-        VQmtReaderCreateFunction mCreate;
-        VQmtIOSettingsFillFunction mFill;
-        int mBaseId;
-        int mNative;
-    };
-    struct WriterEntry
+    // One sub-format of a plug-in; the texts and lists stay the plug-in's.
+    struct Entry
     {
         const char* mExtension;
         const char* mDescription;
         const char* const* mVersions;
-        VQmtWriterCreateFunction mCreate;
         VQmtIOSettingsFillFunction mFill;
         int mBaseId;
         int mNative;
     };
+    struct ReaderEntry : Entry
+    {
+        VQmtReaderCreateFunction mCreate;
+    };
+    struct WriterEntry : Entry
+    {
+        VQmtWriterCreateFunction mCreate;
+    };
+
+    // Appends one entry per extension the info function lists.
+    template <class TEntry, class TCreate>
+    static void AddEntries(VArrayTemplate<TEntry*>& entries, TCreate create, VQmtReaderInfoFunction info,
+                           bool withVersions, VQmtIOSettingsFillFunction fill, int& firstId, int& count);
+    // The lowest id whose text (extension or description) matches; -1.
+    template <class TEntry>
+    static int FindByText(const VArrayTemplate<TEntry*>& entries, const char* Entry::*text, const char* value);
+    template <class TEntry>
+    static int FillAll(const VArrayTemplate<TEntry*>& entries, VQmtIOSettings& settings);
 
     const ReaderEntry* GetReaderEntry(int id) const;
     const WriterEntry* GetWriterEntry(int id) const;
-    // The library's function of that name when the library may be loaded
-    // and exports it; none otherwise.
-    void* LoadPluginFunction(const char* libraryPath, const char* name) const;
+    // The create and info functions a library in a plug-in folder exports
+    // under the given names; false, the library released, when either is
+    // missing or the library may not be loaded.
+    bool LoadPluginFunctions(const char* libraryPath, const char* createName, const char* infoName,
+                             void*& create, void*& info) const;
     bool IsInPluginFolder(const char* libraryPath) const;
 
     VArrayTemplate<ReaderEntry*> mReaders;

@@ -60,6 +60,26 @@ void* SideFormatInfo(int request, const char* const* extensions, const char* con
     }
 }
 
+// The answer of a native plug-in's info function; versions is the list
+// sub-format index writes, or none.
+void* NativeFormatInfo(int request, const char* const* extensions, const char* const* descriptions,
+                       const char* const* versions)
+{
+    switch (request)
+    {
+    case VQmtWriter::eInfoExtension:
+        return const_cast<char**>(extensions);
+    case VQmtWriter::eInfoDescriptions:
+        return const_cast<char**>(descriptions);
+    case VQmtWriter::eInfoVersions:
+        return const_cast<char**>(versions);
+    case VQmtWriter::eInfoNative:
+        return &gNativeFlag;
+    default:
+        return nullptr;
+    }
+}
+
 void ReportNotAvailable(VQmtIO& io)
 {
     io.GetError()->SetLastError(VQmtIO::eUnidentifiedError, kFormatNotAvailable);
@@ -151,17 +171,7 @@ VQmtReader* CreateQMTReader(VQmtSdkManager& manager, VQmtImporter& importer, int
 
 void* GetInfoQMTReader(VQmtReader::VInfoRequest request, int)
 {
-    switch (request)
-    {
-    case VQmtReader::eInfoExtension:
-        return const_cast<char**>(kQmtReaderExtensions);
-    case VQmtReader::eInfoDescriptions:
-        return const_cast<char**>(kQmtReaderDescriptions);
-    case VQmtReader::eInfoNative:
-        return &gNativeFlag;
-    default:
-        return nullptr;
-    }
+    return NativeFormatInfo(request, kQmtReaderExtensions, kQmtReaderDescriptions, nullptr);
 }
 
 // ---- The native writers ---------------------------------------------------------------------
@@ -178,23 +188,12 @@ VQmtWriter* CreateQMTWriter(VQmtSdkManager&, VQmtExporter& exporter, int index)
 
 void* GetInfoQMTWriter(VQmtWriter::VInfoRequest request, int index)
 {
-    switch (request)
-    {
-    case VQmtWriter::eInfoExtension:
-        return const_cast<char**>(kQmtWriterExtensions);
-    case VQmtWriter::eInfoDescriptions:
-        return const_cast<char**>(kQmtWriterDescriptions);
-    case VQmtWriter::eInfoVersions:
-        if (index >= 0 && index < kQmt6SubFormats)
-            return const_cast<char**>(kQmt6Versions);
-        if (index >= kQmt6SubFormats && index < kQmtWriterSubFormats)
-            return const_cast<char**>(kQmt5Versions);
-        return nullptr;
-    case VQmtWriter::eInfoNative:
-        return &gNativeFlag;
-    default:
-        return nullptr;
-    }
+    const char* const* versions = nullptr;
+    if (index >= 0 && index < kQmt6SubFormats)
+        versions = kQmt6Versions;
+    else if (index >= kQmt6SubFormats && index < kQmtWriterSubFormats)
+        versions = kQmt5Versions;
+    return NativeFormatInfo(request, kQmtWriterExtensions, kQmtWriterDescriptions, versions);
 }
 
 VQmtWriter* CreateQmt7Writer(VQmtSdkManager&, VQmtExporter& exporter, int index)
@@ -207,19 +206,8 @@ VQmtWriter* CreateQmt7Writer(VQmtSdkManager&, VQmtExporter& exporter, int index)
 
 void* GetInfoQmt7Writer(VQmtWriter::VInfoRequest request, int index)
 {
-    switch (request)
-    {
-    case VQmtWriter::eInfoExtension:
-        return const_cast<char**>(kQmt7WriterExtensions);
-    case VQmtWriter::eInfoDescriptions:
-        return const_cast<char**>(kQmt7WriterDescriptions);
-    case VQmtWriter::eInfoVersions:
-        return index >= 0 && index < kQmt7WriterSubFormats ? const_cast<char**>(kQmt7Versions) : nullptr;
-    case VQmtWriter::eInfoNative:
-        return &gNativeFlag;
-    default:
-        return nullptr;
-    }
+    const char* const* versions = index >= 0 && index < kQmt7WriterSubFormats ? kQmt7Versions : nullptr;
+    return NativeFormatInfo(request, kQmt7WriterExtensions, kQmt7WriterDescriptions, versions);
 }
 
 // ---- The side formats -----------------------------------------------------------------------

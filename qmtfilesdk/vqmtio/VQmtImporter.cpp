@@ -498,29 +498,11 @@ bool VQmtImporter::Import(VQmtDocument* document, VQmtStreamOptions* options)
 
 VQmtStreamOptions* VQmtImporter::GetImportOptions(VQmt* stream)
 {
-    if (stream == nullptr)
-    {
-        mError.SetLastErrorID(eFileNotCreated);
-        return nullptr;
-    }
-    // Nested scenes are read by the reader of files before version 6, which
-    // is not part of the library yet.
-    mError.SetLastError(eUnidentifiedError, kFormatNotAvailable);
+    RefuseNestedScene(false, nullptr, stream);
     return nullptr;
 }
 
 bool VQmtImporter::Import(VQmtDocument*, VQmtStreamOptions* options, VQmt* stream)
 {
-    if (options == nullptr)
-    {
-        mError.SetLastErrorID(eStreamOptionsNotSet);
-        return false;
-    }
-    if (stream == nullptr)
-    {
-        mError.SetLastErrorID(eFileNotCreated);
-        return false;
-    }
-    mError.SetLastError(eUnidentifiedError, kFormatNotAvailable);
-    return false;
+    return RefuseNestedScene(true, options, stream);
 }

@@ -2,6 +2,8 @@
 
 #include "object/VQmtSdkManager.h"
 #include "scene/graph/VQmtAxisSystem.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
 #include "scene/graph/VQmtSystemUnit.h"
 #include "vqmtio/VQmtStreamOptions.h"
 
@@ -211,4 +213,28 @@ std::string WriteTemporaryFile(const char* suffix, const std::string& content)
     }
     close(descriptor);
     return std::string(name.data());
+}
+
+VQmtNode* AddChildNode(VQmtSdkManager* manager, VQmtNode* parent, const char* name)
+{
+    VQmtNode* node = VQmtNode::Create(manager, name);
+    parent->AddChild(node);
+    return node;
+}
+
+void SceneFixture::SetUp()
+{
+    manager = VQmtSdkManager::Create();
+    scene = VQmtScene::Create(manager, "Scene");
+}
+
+void SceneFixture::TearDown()
+{
+    scene->Destroy();
+    manager->Destroy();
+}
+
+VQmtNode* SceneFixture::Add(const char* name, VQmtNode* parent)
+{
+    return AddChildNode(manager, parent != nullptr ? parent : scene->GetRootNode(), name);
 }

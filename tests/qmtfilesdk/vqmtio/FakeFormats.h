@@ -5,9 +5,12 @@
 #include "vqmtio/VQmtReader.h"
 #include "vqmtio/VQmtWriter.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
+class VQmtNode;
 class VQmtScene;
 
 // A reader and a writer whose behaviour a test scripts, registered as
@@ -103,3 +106,19 @@ public:
 
 // Writes a small file and answers its path; the caller removes it.
 std::string WriteTemporaryFile(const char* suffix, const std::string& content);
+
+// Adds a new node of that name below parent and answers it.
+VQmtNode* AddChildNode(VQmtSdkManager* manager, VQmtNode* parent, const char* name);
+
+// A manager with one scene, for the tests that build node trees.
+class SceneFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Adds a child of that name below parent (the scene's root by default).
+    VQmtNode* Add(const char* name, VQmtNode* parent = nullptr);
+
+    VQmtSdkManager* manager = nullptr;
+    VQmtScene* scene = nullptr;
+};

@@ -16,30 +16,14 @@
 
 namespace {
 
-class ReaderWriterTest : public ::testing::Test
+class ReaderWriterTest : public SceneFixture
 {
 protected:
     void SetUp() override
     {
         gReaderScript = FakeReaderScript();
-        manager = VQmtSdkManager::Create();
-        scene = VQmtScene::Create(manager, "Scene");
+        SceneFixture::SetUp();
     }
-    void TearDown() override
-    {
-        scene->Destroy();
-        manager->Destroy();
-    }
-    // Adds a child of that name below parent (the scene's root by default).
-    VQmtNode* Add(const char* name, VQmtNode* parent = nullptr)
-    {
-        VQmtNode* node = VQmtNode::Create(manager, name);
-        (parent != nullptr ? parent : scene->GetRootNode())->AddChild(node);
-        return node;
-    }
-
-    VQmtSdkManager* manager = nullptr;
-    VQmtScene* scene = nullptr;
 };
 
 bool Exists(const std::string& path)
@@ -116,9 +100,8 @@ TEST_F(ReaderWriterTest, DuplicateNodeNamesAreListedOncePerName)
     EXPECT_STREQ(list, "before\n    A");
 
     VQmtScene* distinct = VQmtScene::Create(manager, "Distinct");
-    VQmtNode* x = VQmtNode::Create(manager, "X");
-    distinct->GetRootNode()->AddChild(x);
-    x->AddChild(VQmtNode::Create(manager, "Y"));
+    VQmtNode* x = AddChildNode(manager, distinct->GetRootNode(), "X");
+    AddChildNode(manager, x, "Y");
     VString unchanged("kept");
     EXPECT_TRUE(reader.CheckDuplicateNodeNames(distinct->GetRootNode(), unchanged));
     EXPECT_STREQ(unchanged, "kept");

@@ -1,3 +1,5 @@
+#include "FakeFormats.h"
+
 #include "base/math/VQmtXMatrix.h"
 #include "base/math/VQmtVector4.h"
 #include "object/VQmtCollection.h"
@@ -44,30 +46,15 @@ QMT_OBJECT_IMPLEMENT(CountingProcessor)
 
 namespace {
 
-class SceneProcessingTest : public ::testing::Test
+class SceneProcessingTest : public SceneFixture
 {
 protected:
     void SetUp() override
     {
-        manager = VQmtSdkManager::Create();
+        SceneFixture::SetUp();
         CountingProcessor::ClassId = manager->Internal_RegisterQmtClass(
             "CountingProcessor", VQmtProcessor::ClassId, CountingProcessor::SdkManagerCreate, nullptr, nullptr);
-        scene = VQmtScene::Create(manager, "Scene");
     }
-    void TearDown() override
-    {
-        scene->Destroy();
-        manager->Destroy();
-    }
-    VQmtNode* Add(const char* name, VQmtNode* parent = nullptr)
-    {
-        VQmtNode* node = VQmtNode::Create(manager, name);
-        (parent != nullptr ? parent : scene->GetRootNode())->AddChild(node);
-        return node;
-    }
-
-    VQmtSdkManager* manager = nullptr;
-    VQmtScene* scene = nullptr;
 };
 
 } // namespace
