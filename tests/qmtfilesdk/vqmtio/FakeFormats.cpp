@@ -6,6 +6,7 @@
 #include "scene/graph/VQmtScene.h"
 #include "scene/graph/VQmtSystemUnit.h"
 #include "vqmtio/VQmtStreamOptions.h"
+#include "vqmtio/VQmtStreamOptionsQmtReader.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -65,8 +66,9 @@ VQmtStreamOptions* FakeReader::GetReadOptions(bool)
     return VQmtStreamOptions::Create(&mManager, "");
 }
 
-bool FakeReader::Read(VQmtDocument*, VQmtStreamOptions*)
+bool FakeReader::Read(VQmtDocument*, VQmtStreamOptions* options)
 {
+    gReaderScript.lastReadNativeOptions = options != nullptr && options->Is(VQmtStreamOptionsQmtReader::ClassId);
     mMessage = "read message";
     if (!gReaderScript.readSucceeds)
     {

@@ -32,6 +32,8 @@ struct FakeReaderScript
     int optionsMade = 0;
     std::string lastOpenedName;
     std::string lastOpenedContent;
+    // Whether the last read was given scene-file reader options.
+    bool lastReadNativeOptions = false;
 };
 
 struct FakeWriterScript

@@ -232,3 +232,33 @@ TEST_F(ImporterTest, StreamWithoutFileIsReadFromAPrivateCopy)
     EXPECT_EQ(fopen(copy.c_str(), "rb"), nullptr);
     EXPECT_EQ(importer->GetFile(), nullptr);
 }
+
+TEST_F(ImporterTest, NativeTakeInformationIsLoadedOncePerOpenFile)
+{
+    const std::string name = MakeFile(".fakeqmt");
+    importer->SetFileFormat(ids.nativeReader);
+    importer->Initialize(name.c_str());
+    EXPECT_TRUE(importer->IsQMT());
+    EXPECT_EQ(importer->GetTakeCount(), 0);
+    EXPECT_EQ(gReaderScript.optionsMade, 1);
+    EXPECT_EQ(importer->GetTakeInfo(0), nullptr);
+    EXPECT_EQ(gReaderScript.optionsMade, 1);
+    importer->FileClose();
+    EXPECT_EQ(importer->GetSceneInfo(), nullptr);
+    EXPECT_EQ(gReaderScript.optionsMade, 2);
+
+    // With the information loaded, an import without options reads with
+    // native reader options, which it releases.
+    VQmtScene* scene = VQmtScene::Create(manager, "Scene");
+    ASSERT_TRUE(importer->Import(scene, nullptr));
+    EXPECT_TRUE(gReaderScript.lastReadNativeOptions);
+    EXPECT_EQ(gReaderScript.optionsMade, 2);
+    for (int i = 0; i < manager->GetObjectCount(); ++i)
+        EXPECT_FALSE(manager->GetObject(i)->Is(VQmtStreamOptions::ClassId));
+    scene->Destroy();
+
+    gReaderScript.givesOptions = false;
+    importer->FileClose();
+    EXPECT_STREQ(importer->GetCurrentTakeName(), "");
+    EXPECT_EQ(importer->GetLastErrorID(), 7);
+}
