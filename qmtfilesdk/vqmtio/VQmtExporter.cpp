@@ -82,6 +82,15 @@ bool VQmtExporter::MakeWriter()
     return mWriter != nullptr;
 }
 
+void VQmtExporter::ReportFileNotCreated()
+{
+    const VString reason = mError.GetLastErrorString();
+    if (reason.IsEmpty())
+        mError.SetLastErrorID(eFileNotCreated);
+    else
+        mError.SetLastError(eFileNotCreated, reason);
+}
+
 void VQmtExporter::DeleteWriter()
 {
     delete mWriter;
@@ -138,9 +147,10 @@ bool VQmtExporter::SetFileExportVersion(VString version, int renamingMode)
 
 VQmtStreamOptions* VQmtExporter::GetExportOptions()
 {
+    mError.ClearLastError();
     if (!MakeWriter())
     {
-        mError.SetLastErrorID(eFileNotCreated);
+        ReportFileNotCreated();
         return nullptr;
     }
     VQmtStreamOptions* options = mWriter->GetWriteOptions();
@@ -217,11 +227,7 @@ bool VQmtExporter::Export(VQmtDocument* document, VQmtStreamOptions* options)
     mError.ClearLastError();
     if (!FileCreate())
     {
-        const VString reason = mError.GetLastErrorString();
-        if (reason.IsEmpty())
-            mError.SetLastErrorID(eFileNotCreated);
-        else
-            mError.SetLastError(eFileNotCreated, reason);
+        ReportFileNotCreated();
         if (madeOptions != nullptr)
             madeOptions->Destroy();
         ProgressUpdate(kProgressTitle, mFileName, "", 100.0f);

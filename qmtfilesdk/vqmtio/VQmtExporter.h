@@ -66,6 +66,9 @@ private:
     // can be made.
     bool MakeWriter();
     void DeleteWriter();
+    // Sets "file not created", with the reason given on the way when there
+    // is one.
+    void ReportFileNotCreated();
     void PassSettingsToWriter();
 
     int mFormatId;

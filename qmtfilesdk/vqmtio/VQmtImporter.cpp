@@ -48,7 +48,8 @@ VQmtDocumentInfo* SceneInfoOf(VQmtStreamOptionsQmtReader&)
 }
 
 // The default render resolution of an open scene file, asked of the reader
-// of the file's generation; false when it reports none.
+// of the file's generation; false when it reports none. No generation's
+// reader is part of the library yet: each answers here from its open file.
 bool ReadDefaultRenderResolution(VQmtReader&, int, VString&, VString&, double&, double&)
 {
     return false;

@@ -162,6 +162,7 @@ TEST_F(ExporterTest, FormatsNotInTheLibraryFailWithoutWritingAnything)
     EXPECT_EQ(exporter->GetCurrentWritableVersions(), nullptr);
     EXPECT_EQ(exporter->GetExportOptions(), nullptr);
     EXPECT_EQ(exporter->GetLastErrorID(), 4);
+    EXPECT_STREQ(exporter->GetLastErrorString(), "format not available");
 }
 
 TEST_F(ExporterTest, ProgressRunsFromZeroToHundredInOrder)
