@@ -2,6 +2,8 @@
 
 #include "scene/graph/VQmtNode.h"
 
+#include <vector>
+
 VQmtNodeFinderDuplicateName::VQmtNodeFinderDuplicateName()
     : mStates{true, false, false}
 {
@@ -46,12 +48,18 @@ bool VQmtNodeFinderDuplicateName::CheckNode(VQmtNode& node)
 
 void VQmtNodeFinderDuplicateName::CountNames(VQmtNode& node)
 {
-    ++mNameCounts[node.GetName()];
-    const int count = node.GetChildCount(false);
-    for (int i = 0; i < count; ++i)
+    // An explicit stack keeps deep hierarchies off the call stack.
+    std::vector<VQmtNode*> pending(1, &node);
+    while (!pending.empty())
     {
-        VQmtNode* child = node.GetChild(i);
-        if (child != nullptr)
-            CountNames(*child);
+        VQmtNode* current = pending.back();
+        pending.pop_back();
+        ++mNameCounts[current->GetName()];
+        const int count = current->GetChildCount(false);
+        for (int i = 0; i < count; ++i)
+        {
+            if (VQmtNode* child = current->GetChild(i))
+                pending.push_back(child);
+        }
     }
 }
