@@ -156,6 +156,16 @@ bool VQmtImage::PopulateSaveSettings(VQmtObject*, char* path)
     return !ChoosePath(path).IsEmpty();
 }
 
+bool VQmtImage::Load(char* path)
+{
+    return Load(static_cast<const char*>(path));
+}
+
+bool VQmtImage::Save(char* path)
+{
+    return static_cast<const VQmtImage*>(this)->Save(static_cast<const char*>(path));
+}
+
 // ---- Files -----------------------------------------------------------------------------
 
 bool VQmtImage::Load(const char* path)
@@ -356,24 +366,23 @@ bool VQmtImage::ResizeImageHeight(VQmtImage& destination, int height, EScalingFi
 
 bool VQmtImage::ResizeImageWidth(int width, EScalingFilterMode mode, double radius)
 {
-    if (GetWidth() == width)
-        return false;
-    VQmtImage* copy = TypedClone(nullptr, eFullClone);
-    if (copy == nullptr)
-        return false;
-    const bool result = copy->ResizeImageWidth(*this, width, mode, radius);
-    copy->Destroy();
-    return result;
+    return ResizeInPlace(width, true, mode, radius);
 }
 
 bool VQmtImage::ResizeImageHeight(int height, EScalingFilterMode mode, double radius)
 {
-    if (GetHeight() == height)
+    return ResizeInPlace(height, false, mode, radius);
+}
+
+bool VQmtImage::ResizeInPlace(int size, bool alongWidth, EScalingFilterMode mode, double radius)
+{
+    if ((alongWidth ? GetWidth() : GetHeight()) == size)
         return false;
+    // The copy is the source and this image the destination.
     VQmtImage* copy = TypedClone(nullptr, eFullClone);
     if (copy == nullptr)
         return false;
-    const bool result = copy->ResizeImageHeight(*this, height, mode, radius);
+    const bool result = copy->Resize(*this, size, alongWidth, mode, radius);
     copy->Destroy();
     return result;
 }
@@ -381,10 +390,8 @@ bool VQmtImage::ResizeImageHeight(int height, EScalingFilterMode mode, double ra
 bool VQmtImage::Resize(VQmtImage& destination, int size, bool alongWidth, EScalingFilterMode mode,
                        double radius) const
 {
-    if (&destination == this) {
-        VQmtImage& self = const_cast<VQmtImage&>(*this);
-        return alongWidth ? self.ResizeImageWidth(size, mode, radius) : self.ResizeImageHeight(size, mode, radius);
-    }
+    if (&destination == this)
+        return const_cast<VQmtImage*>(this)->ResizeInPlace(size, alongWidth, mode, radius);
     const int sourceWidth = GetWidth();
     const int sourceHeight = GetHeight();
     if ((alongWidth ? sourceWidth : sourceHeight) == size || size < 0)

@@ -42,6 +42,9 @@ public:
     bool PopulateLoadSettings(VQmtObject* settings, char* path) override;
     bool PopulateSaveSettings(VQmtObject* settings, char* path) override;
     bool ConstructProperties(bool forceSet) override;
+    // The object forms of Load and Save, for callers that hold any object.
+    bool Load(char* path) override;
+    bool Save(char* path) override;
 
     // ---- Files -----------------------------------------------------------------
     // Loads a TIFF file (path, or "Url" when path is null) into this image, in
@@ -116,6 +119,7 @@ private:
     // The given path, else "Url"; empty when neither names a file.
     VString ChoosePath(const char* path) const;
     bool Resize(VQmtImage& destination, int size, bool alongWidth, EScalingFilterMode mode, double radius) const;
+    bool ResizeInPlace(int size, bool alongWidth, EScalingFilterMode mode, double radius);
 
     mutable VError mError;
 };

@@ -32,8 +32,15 @@ void SetError(const VQmtImage* image, VQmtImage::EError id, const char* format, 
 class ScopedBuffer
 {
 public:
+    ScopedBuffer() : mData(nullptr) {}
     explicit ScopedBuffer(size_t size) : mData(static_cast<unsigned char*>(QmtSdkMalloc(size))) {}
     ~ScopedBuffer() { QmtSdkFree(mData); }
+    bool Allocate(size_t size)
+    {
+        QmtSdkFree(mData);
+        mData = static_cast<unsigned char*>(QmtSdkMalloc(size));
+        return mData != nullptr;
+    }
     unsigned char* Get() const { return mData; }
     ScopedBuffer(const ScopedBuffer&) = delete;
     ScopedBuffer& operator=(const ScopedBuffer&) = delete;
@@ -132,6 +139,60 @@ void ExpandGreyRow(const Layout& layout, const void* source, void* destination, 
     }
 }
 
+// The strip buffer and the write-locked pixels of one load; the image is
+// unlocked when the load ends.
+class LoadTarget
+{
+public:
+    LoadTarget(VQmtImage* image, const VString& path) : mImage(image), mPath(path), mPixels(nullptr) {}
+    ~LoadTarget()
+    {
+        if (mPixels != nullptr)
+            mImage->UnlockWrite();
+    }
+
+    // Allocates the strip buffer, gives the image its format and size and
+    // locks it; false, with the image's error set, when one of them fails.
+    bool Begin(uint64_t stripBytes, const VQmtImagePixelFormat& format, uint32_t width, uint32_t height)
+    {
+        if (stripBytes > kMaxImageBytes) {
+            SetError(mImage, VQmtImage::eTooLarge, "The strips of %s are too large", Path());
+            return false;
+        }
+        if (!mStrip.Allocate(static_cast<size_t>(stripBytes))) {
+            SetError(mImage, VQmtImage::eTooLarge, "Out of memory reading %s", Path());
+            return false;
+        }
+        mImage->Init(format, static_cast<int>(width), static_cast<int>(height));
+        mPixels = static_cast<unsigned char*>(mImage->LockWrite());
+        if (mPixels == nullptr) {
+            mImage->UnlockWrite();
+            SetError(mImage, VQmtImage::eNoBuffer, "No pixel buffer to load %s into", Path());
+            return false;
+        }
+        return true;
+    }
+
+    bool Truncated(uint32_t row) const
+    {
+        SetError(mImage, VQmtImage::eTruncated, "The strip of row %u of %s is truncated or unreadable", row, Path());
+        return false;
+    }
+
+    unsigned char* Strip() const { return mStrip.Get(); }
+    unsigned char* Pixels() const { return mPixels; }
+    const char* Path() const { return mPath; }
+
+    LoadTarget(const LoadTarget&) = delete;
+    LoadTarget& operator=(const LoadTarget&) = delete;
+
+private:
+    VQmtImage* mImage;
+    const VString& mPath;
+    ScopedBuffer mStrip;
+    unsigned char* mPixels;
+};
+
 // Strips of samples in the image's own depth.
 bool ReadNative(TIFF* tiff, VQmtImage* image, const VString& path, const Layout& layout, uint32_t width,
                 uint32_t height, uint32_t rowsPerStrip)
@@ -141,47 +202,26 @@ bool ReadNative(TIFF* tiff, VQmtImage* image, const VString& path, const Layout&
         SetError(image, VQmtImage::eUnsupportedFile, "Unexpected row size in %s", static_cast<const char*>(path));
         return false;
     }
-    const uint64_t stripBytes = fileRowBytes * rowsPerStrip;
-    if (stripBytes > kMaxImageBytes) {
-        SetError(image, VQmtImage::eTooLarge, "The strips of %s are too large", static_cast<const char*>(path));
+    LoadTarget target(image, path);
+    if (!target.Begin(fileRowBytes * rowsPerStrip, layout.mFormat, width, height))
         return false;
-    }
-    ScopedBuffer strip(static_cast<size_t>(stripBytes));
-    if (strip.Get() == nullptr) {
-        SetError(image, VQmtImage::eTooLarge, "Out of memory reading %s", static_cast<const char*>(path));
-        return false;
-    }
-    image->Init(layout.mFormat, static_cast<int>(width), static_cast<int>(height));
-    unsigned char* pixels = static_cast<unsigned char*>(image->LockWrite());
-    if (pixels == nullptr) {
-        image->UnlockWrite();
-        SetError(image, VQmtImage::eNoBuffer, "No pixel buffer to load %s into", static_cast<const char*>(path));
-        return false;
-    }
     const size_t imageRowBytes = static_cast<size_t>(width) * layout.mFormat.GetPixelSize();
-    bool ok = true;
-    for (uint32_t row = 0; row < height && ok; row += rowsPerStrip) {
+    for (uint32_t row = 0; row < height; row += rowsPerStrip) {
         const uint32_t rows = rowsPerStrip < height - row ? rowsPerStrip : height - row;
         const tmsize_t expected = static_cast<tmsize_t>(fileRowBytes * rows);
-        const tmsize_t got = TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, row, 0), strip.Get(), expected);
-        if (got != expected) {
-            SetError(image, VQmtImage::eTruncated, "The strip of row %u of %s is truncated or unreadable", row,
-                     static_cast<const char*>(path));
-            ok = false;
-            break;
-        }
+        if (TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, row, 0), target.Strip(), expected) != expected)
+            return target.Truncated(row);
         for (uint32_t r = 0; r < rows; ++r) {
-            const uint32_t target = layout.mBottomUp ? height - 1 - (row + r) : row + r;
-            const unsigned char* in = strip.Get() + fileRowBytes * r;
-            unsigned char* out = pixels + imageRowBytes * target;
+            const uint32_t y = layout.mBottomUp ? height - 1 - (row + r) : row + r;
+            const unsigned char* in = target.Strip() + fileRowBytes * r;
+            unsigned char* out = target.Pixels() + imageRowBytes * y;
             if (layout.mGrey)
                 ExpandGreyRow(layout, in, out, width);
             else
                 std::memcpy(out, in, imageRowBytes);
         }
     }
-    image->UnlockWrite();
-    return ok;
+    return true;
 }
 
 // libtiff's RGBA reader: any kind it knows, as 8-bit RGBA.
@@ -194,37 +234,19 @@ bool ReadThroughRgba(TIFF* tiff, VQmtImage* image, const VString& path, uint32_t
                  reason);
         return false;
     }
-    const uint64_t stripBytes = static_cast<uint64_t>(width) * rowsPerStrip * sizeof(uint32_t);
-    if (stripBytes > kMaxImageBytes) {
-        SetError(image, VQmtImage::eTooLarge, "The strips of %s are too large", static_cast<const char*>(path));
+    LoadTarget target(image, path);
+    if (!target.Begin(static_cast<uint64_t>(width) * rowsPerStrip * sizeof(uint32_t), VQmtImagePixelFormat(), width,
+                      height))
         return false;
-    }
-    ScopedBuffer strip(static_cast<size_t>(stripBytes));
-    if (strip.Get() == nullptr) {
-        SetError(image, VQmtImage::eTooLarge, "Out of memory reading %s", static_cast<const char*>(path));
-        return false;
-    }
-    const uint32_t* words = reinterpret_cast<const uint32_t*>(strip.Get());
-    image->Init(VQmtImagePixelFormat(), static_cast<int>(width), static_cast<int>(height));
-    unsigned char* pixels = static_cast<unsigned char*>(image->LockWrite());
-    if (pixels == nullptr) {
-        image->UnlockWrite();
-        SetError(image, VQmtImage::eNoBuffer, "No pixel buffer to load %s into", static_cast<const char*>(path));
-        return false;
-    }
-    bool ok = true;
+    const uint32_t* words = reinterpret_cast<const uint32_t*>(target.Strip());
     for (uint32_t row = 0; row < height; row += rowsPerStrip) {
         const uint32_t rows = rowsPerStrip < height - row ? rowsPerStrip : height - row;
-        if (!TIFFReadRGBAStripExt(tiff, row, reinterpret_cast<uint32_t*>(strip.Get()), 1)) {
-            SetError(image, VQmtImage::eTruncated, "The strip of row %u of %s is truncated or unreadable", row,
-                     static_cast<const char*>(path));
-            ok = false;
-            break;
-        }
+        if (!TIFFReadRGBAStripExt(tiff, row, reinterpret_cast<uint32_t*>(target.Strip()), 1))
+            return target.Truncated(row);
         // The reader delivers a strip's rows from the bottom up.
         for (uint32_t r = 0; r < rows; ++r) {
             const uint32_t* in = words + static_cast<size_t>(width) * r;
-            unsigned char* out = pixels + static_cast<size_t>(width) * 4 * (row + rows - 1 - r);
+            unsigned char* out = target.Pixels() + static_cast<size_t>(width) * 4 * (row + rows - 1 - r);
             for (uint32_t x = 0; x < width; ++x, out += 4) {
                 out[0] = static_cast<unsigned char>(TIFFGetR(in[x]));
                 out[1] = static_cast<unsigned char>(TIFFGetG(in[x]));
@@ -233,8 +255,7 @@ bool ReadThroughRgba(TIFF* tiff, VQmtImage* image, const VString& path, uint32_t
             }
         }
     }
-    image->UnlockWrite();
-    return ok;
+    return true;
 }
 
 }  // namespace

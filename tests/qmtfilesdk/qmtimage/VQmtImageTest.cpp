@@ -178,7 +178,9 @@ TEST_F(VQmtImageTest, PathComesFromTheArgumentElseTheUrl)
     EXPECT_TRUE(image->PopulateLoadSettings(nullptr, nullptr));
     char empty[] = "";
     EXPECT_FALSE(image->PopulateLoadSettings(nullptr, empty));
-    EXPECT_FALSE(image->Save(""));
+    EXPECT_FALSE(static_cast<VQmtObject*>(image)->Save(empty));
+    const char* emptyPath = "";
+    EXPECT_FALSE(image->Save(emptyPath));
     EXPECT_EQ(VQmtImage::eNoFileName, image->GetLastErrorID());
 }
 

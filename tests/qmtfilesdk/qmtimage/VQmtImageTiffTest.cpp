@@ -261,6 +261,50 @@ TEST_F(VQmtImageTiffTest, OtherKindsLoadTopRowFirst)
     }
 }
 
+// The fixtures beside this test, also the seeds of the TIFF fuzz target.
+TEST_F(VQmtImageTiffTest, FixturesLoadInTheirOwnDepth)
+{
+    struct Case
+    {
+        const char* name;
+        F format;
+        int width, height;
+        std::vector<double> components;  // empty: not compared
+    };
+    std::vector<double> rgba16;
+    for (int i = 0; i < 16; ++i)
+        rgba16.push_back(1000 * i + 7);
+    const Case cases[] = {
+        {"rgb8_lzw.tif", F(F::e8Bit, F::eRGB), 2, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}},
+        {"rgba16.tif", F(F::e16Bit, F::eRGBA), 2, 2, rgba16},
+        {"greyfloat.tif", F(F::e32BitFloat, F::eRGB), 2, 1, {0.25, 0.25, 0.25, -1.5, -1.5, -1.5}},
+        {"palette.tif", F(F::e8Bit, F::eRGBA), 2, 2,
+         {0, 255, 0, 255, 50, 205, 0, 255, 100, 155, 0, 255, 150, 105, 0, 255}},
+        {"ycbcr21.tif", F(F::e8Bit, F::eRGBA), 3, 1, {}},
+    };
+    for (const Case& c : cases) {
+        VQmtRawImage* image = VQmtRawImage::Create(mManager.get(), "image");
+        ASSERT_TRUE(image->Load((std::string(QMT_TEST_DATA_DIR) + "/" + c.name).c_str()))
+            << c.name << ": " << image->GetLastErrorString();
+        EXPECT_EQ(c.format, image->GetPixelFormat()) << c.name;
+        EXPECT_EQ(c.width, image->GetWidth()) << c.name;
+        EXPECT_EQ(c.height, image->GetHeight()) << c.name;
+        if (c.components.empty())
+            continue;
+        std::vector<double> loaded;
+        if (c.format.GetComponentEncoding() == F::e8Bit)
+            for (uint8_t v : Components<uint8_t>(image))
+                loaded.push_back(v);
+        else if (c.format.GetComponentEncoding() == F::e16Bit)
+            for (uint16_t v : Components<uint16_t>(image))
+                loaded.push_back(v);
+        else
+            for (float v : Components<float>(image))
+                loaded.push_back(v);
+        EXPECT_EQ(c.components, loaded) << c.name;
+    }
+}
+
 // The largest block asked of the library's allocation hooks while set.
 size_t gLargestAllocation = 0;
 void* RecordingMalloc(size_t size)

@@ -158,6 +158,19 @@ TEST_F(VQmtTiffMediaTest, SubsampledYCbCrSharesTheChromaOfEachPair)
     }
 }
 
+TEST_F(VQmtTiffMediaTest, FixtureReadsWithoutBeingRemoved)
+{
+    const std::string path = std::string(QMT_TEST_DATA_DIR) + "/ycbcr21.tif";
+    ImageConverterBuffer buffer;
+    ASSERT_TRUE(ReadFromTif(path.c_str(), buffer, false));
+    EXPECT_EQ(ImageConverterBuffer::eYCbCr, buffer.GetColourModel());
+    EXPECT_EQ(std::vector<uint8_t>({10, 100, 200, 11, 100, 200, 12, 101, 201}),
+              std::vector<uint8_t>(buffer.GetPixels(), buffer.GetPixels() + 9));
+    EXPECT_EQ(0, access(path.c_str(), R_OK));
+    ImageConverterBuffer sixteen;
+    EXPECT_FALSE(ReadFromTif((std::string(QMT_TEST_DATA_DIR) + "/rgba16.tif").c_str(), sixteen, false));
+}
+
 TEST_F(VQmtTiffMediaTest, OnlyTiffNamesAreLookedAt)
 {
     const std::string path = PathOf("a.png");
