@@ -139,6 +139,30 @@ void ExpandGreyRow(const Layout& layout, const void* source, void* destination, 
     }
 }
 
+// Whether every strip of an uncompressed file is in the file whole, so that
+// no pixel memory is taken for data that is not there. Compressed strips are
+// checked as they are decoded.
+bool UncompressedStripsPresent(TIFF* tiff, uint32_t height, uint32_t rowsPerStrip)
+{
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    if (compression != COMPRESSION_NONE)
+        return true;
+    const uint64_t fileSize = static_cast<uint64_t>(TIFFGetSizeProc(tiff)(TIFFClientdata(tiff)));
+    const uint32_t strips = TIFFNumberOfStrips(tiff);
+    for (uint32_t row = 0; row < height; row += rowsPerStrip) {
+        const uint32_t rows = rowsPerStrip < height - row ? rowsPerStrip : height - row;
+        const uint32_t strip = TIFFComputeStrip(tiff, row, 0);
+        if (strip >= strips)
+            return false;
+        const uint64_t offset = TIFFGetStrileOffset(tiff, strip);
+        const uint64_t count = TIFFGetStrileByteCount(tiff, strip);
+        if (count < TIFFVStripSize64(tiff, rows) || offset > fileSize || count > fileSize - offset)
+            return false;
+    }
+    return true;
+}
+
 // The strip buffer and the write-locked pixels of one load; the image is
 // unlocked when the load ends.
 class LoadTarget
@@ -303,6 +327,11 @@ bool VQmtImage_Tiff_Read(VQmtImage* image, VString path)
     if (static_cast<uint64_t>(width) * height * pixelSize > kMaxImageBytes) {
         SetError(image, VQmtImage::eTooLarge, "%s is too large: %u x %u pixels", static_cast<const char*>(path),
                  width, height);
+        return false;
+    }
+    if (!UncompressedStripsPresent(tiff, height, rowsPerStrip)) {
+        SetError(image, VQmtImage::eTruncated, "The strips of %s are not all in the file",
+                 static_cast<const char*>(path));
         return false;
     }
     const bool ok = layout.mNative ? ReadNative(tiff, image, path, layout, width, height, rowsPerStrip)

@@ -1,8 +1,10 @@
 #include "qmtimage/VQmtTiffFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "base/files/FileSystem.h"
@@ -104,10 +106,13 @@ bool VQmtTiffFile::Commit(bool replace)
     if (replace) {
         moved = std::rename(temporary, mTarget) == 0;
     } else {
-        // A hard link never replaces an existing name.
+        // Neither a hard link nor a rename told not to replace ever takes
+        // an existing name; the second serves where links are not made.
         moved = link(temporary, mTarget) == 0;
+        if (!moved && errno != EEXIST)
+            moved = renameat2(AT_FDCWD, temporary, AT_FDCWD, mTarget, RENAME_NOREPLACE) == 0;
     }
-    if (!moved || !replace)
+    if (!moved || (!replace && FileExist(temporary)))
         VFile::Remove(temporary);
     return moved;
 }

@@ -329,6 +329,9 @@ TEST_F(VQmtImageTiffTest, OutsideFilesAreRefusedWithAReason)
     };
     TiffSpec huge;
     huge.width = 70000, huge.height = 70000, huge.rowsPerStrip = 70000;
+    // 8000 x 8000 fits the bound, but its one strip is three bytes.
+    TiffSpec missing;
+    missing.width = 8000, missing.height = 8000, missing.rowsPerStrip = 8000;
     TiffSpec fiveSamples;
     fiveSamples.samples = 5, fiveSamples.extra = {EXTRASAMPLE_UNSPECIFIED, EXTRASAMPLE_UNSPECIFIED};
     TiffSpec twoRows;
@@ -347,6 +350,7 @@ TEST_F(VQmtImageTiffTest, OutsideFilesAreRefusedWithAReason)
     };
     const Case cases[] = {
         {"huge.tif", huge, stub, VQmtImage::eTooLarge},
+        {"threebytes.tif", missing, stub, VQmtImage::eTruncated},
         {"five.tif", fiveSamples, [](TIFF* tiff) { uint8_t s[5] = {}; TIFFWriteScanline(tiff, s, 0, 0); },
          VQmtImage::eUnsupportedFile},
         {"short.tif", twoRows, shortStrip, VQmtImage::eTruncated},
