@@ -163,8 +163,8 @@ bool UncompressedStripsPresent(TIFF* tiff, uint32_t height, uint32_t rowsPerStri
     return true;
 }
 
-// The strip buffer and the write-locked pixels of one load; the image is
-// unlocked when the load ends.
+// The strip (or row) buffer and the write-locked pixels of one load; the
+// image is unlocked when the load ends.
 class LoadTarget
 {
 public:
@@ -175,12 +175,12 @@ public:
             mImage->UnlockWrite();
     }
 
-    // Allocates the strip buffer, gives the image its format and size and
+    // Allocates the strip or row buffer, gives the image its format and size and
     // locks it; false, with the image's error set, when one of them fails.
     bool Begin(uint64_t stripBytes, const VQmtImagePixelFormat& format, uint32_t width, uint32_t height)
     {
         if (stripBytes > kMaxImageBytes) {
-            SetError(mImage, VQmtImage::eTooLarge, "The strips of %s are too large", Path());
+            SetError(mImage, VQmtImage::eTooLarge, "The strips or rows of %s are too large", Path());
             return false;
         }
         if (!mStrip.Allocate(static_cast<size_t>(stripBytes))) {
@@ -217,9 +217,10 @@ private:
     unsigned char* mPixels;
 };
 
-// Strips of samples in the image's own depth.
+// Rows of samples in the image's own depth, one at a time, so that only the
+// image holds the whole picture.
 bool ReadNative(TIFF* tiff, VQmtImage* image, const VString& path, const Layout& layout, uint32_t width,
-                uint32_t height, uint32_t rowsPerStrip)
+                uint32_t height)
 {
     const uint64_t fileRowBytes = static_cast<uint64_t>(width) * layout.mSamples * layout.mFormat.GetComponentSize();
     if (static_cast<uint64_t>(TIFFScanlineSize64(tiff)) != fileRowBytes) {
@@ -227,23 +228,17 @@ bool ReadNative(TIFF* tiff, VQmtImage* image, const VString& path, const Layout&
         return false;
     }
     LoadTarget target(image, path);
-    if (!target.Begin(fileRowBytes * rowsPerStrip, layout.mFormat, width, height))
+    if (!target.Begin(fileRowBytes, layout.mFormat, width, height))
         return false;
     const size_t imageRowBytes = static_cast<size_t>(width) * layout.mFormat.GetPixelSize();
-    for (uint32_t row = 0; row < height; row += rowsPerStrip) {
-        const uint32_t rows = rowsPerStrip < height - row ? rowsPerStrip : height - row;
-        const tmsize_t expected = static_cast<tmsize_t>(fileRowBytes * rows);
-        if (TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, row, 0), target.Strip(), expected) != expected)
+    for (uint32_t row = 0; row < height; ++row) {
+        unsigned char* out = target.Pixels() + imageRowBytes * (layout.mBottomUp ? height - 1 - row : row);
+        // RGB and RGBA rows are the image's rows; grey ones are widened.
+        unsigned char* in = layout.mGrey ? target.Strip() : out;
+        if (TIFFReadScanline(tiff, in, row, 0) < 0)
             return target.Truncated(row);
-        for (uint32_t r = 0; r < rows; ++r) {
-            const uint32_t y = layout.mBottomUp ? height - 1 - (row + r) : row + r;
-            const unsigned char* in = target.Strip() + fileRowBytes * r;
-            unsigned char* out = target.Pixels() + imageRowBytes * y;
-            if (layout.mGrey)
-                ExpandGreyRow(layout, in, out, width);
-            else
-                std::memcpy(out, in, imageRowBytes);
-        }
+        if (layout.mGrey)
+            ExpandGreyRow(layout, in, out, width);
     }
     return true;
 }
@@ -334,7 +329,7 @@ bool VQmtImage_Tiff_Read(VQmtImage* image, VString path)
                  static_cast<const char*>(path));
         return false;
     }
-    const bool ok = layout.mNative ? ReadNative(tiff, image, path, layout, width, height, rowsPerStrip)
+    const bool ok = layout.mNative ? ReadNative(tiff, image, path, layout, width, height)
                                    : ReadThroughRgba(tiff, image, path, width, height, rowsPerStrip);
     if (!ok && !file.GetMessage().IsEmpty()) {
         VString text = image->GetError().GetLastErrorString();
