@@ -24,85 +24,91 @@ const std::string& Str(const char* text)
 constexpr size_t kMaxFormat = size_t(1) << 26;
 } // namespace
 
-CString::CString() = default;
-CString::CString(const char* text) : fText(text ? text : "") {}
-CString::CString(const char* text, int n) : fText(text && n > 0 ? std::string(text, static_cast<size_t>(n)) : "") {}
-CString::CString(char c) : fText(1, c) {}
-CString::CString(unsigned int n, char c) : fText(n, c) {}
-CString::CString(const CString& other) : String(), fText(other.fText) {}
-CString::~CString() = default;
+CString::CString() : fImpl(new CStringImpl) {}
+CString::CString(const char* text) : fImpl(new CStringImpl{text ? text : ""}) {}
+CString::CString(const char* text, int n)
+    : fImpl(new CStringImpl{text && n > 0 ? std::string(text, static_cast<size_t>(n)) : std::string()})
+{
+}
+CString::CString(char c) : fImpl(new CStringImpl{std::string(1, c)}) {}
+CString::CString(unsigned int n, char c) : fImpl(new CStringImpl{std::string(n, c)}) {}
+CString::CString(const CString& other) : String(), fImpl(new CStringImpl{other.fImpl->text}) {}
+CString::~CString()
+{
+    delete fImpl;
+}
 
 unsigned int CString::length() const
 {
-    return static_cast<unsigned int>(fText.size());
+    return static_cast<unsigned int>(fImpl->text.size());
 }
 unsigned int CString::capacity() const
 {
-    return ops::Clamp(fText.capacity());
+    return ops::Clamp(fImpl->text.capacity());
 }
 unsigned int CString::reserve(unsigned int count)
 {
-    fText.reserve(count);
+    fImpl->text.reserve(count);
     return capacity();
 }
 unsigned int CString::maxSize() const
 {
-    return ops::Clamp(fText.max_size());
+    return ops::Clamp(fImpl->text.max_size());
 }
 bool CString::isAscii() const
 {
-    return ops::IsAscii(fText);
+    return ops::IsAscii(fImpl->text);
 }
 char* CString::copyAsChar() const
 {
-    char* copy = static_cast<char*>(std::malloc(fText.size() + 1));
+    char* copy = static_cast<char*>(std::malloc(fImpl->text.size() + 1));
     if (copy)
-        std::memcpy(copy, fText.c_str(), fText.size() + 1);
+        std::memcpy(copy, fImpl->text.c_str(), fImpl->text.size() + 1);
     return copy;
 }
 
 unsigned int CString::find(const CString& needle, unsigned int pos) const
 {
-    return ops::Find(fText, needle.fText, pos);
+    return ops::Find(fImpl->text, needle.fImpl->text, pos);
 }
 unsigned int CString::find(const char* needle, unsigned int pos) const
 {
-    return ops::Find(fText, Str(needle), pos);
+    return ops::Find(fImpl->text, Str(needle), pos);
 }
 unsigned int CString::find(char needle, unsigned int pos) const
 {
-    return ops::Find(fText, std::string(1, needle), pos);
+    return ops::Find(fImpl->text, std::string(1, needle), pos);
 }
 unsigned int CString::find(bool (*pred)(char), unsigned int pos) const
 {
-    return ops::FindIf(fText, pred, pos);
+    return ops::FindIf(fImpl->text, pred, pos);
 }
 unsigned int CString::rfind(const CString& needle, unsigned int pos) const
 {
-    return ops::RFind(fText, needle.fText, pos);
+    return ops::RFind(fImpl->text, needle.fImpl->text, pos);
 }
 unsigned int CString::rfind(const char* needle, unsigned int pos) const
 {
-    return ops::RFind(fText, Str(needle), pos);
+    return ops::RFind(fImpl->text, Str(needle), pos);
 }
 unsigned int CString::rfind(char needle, unsigned int pos) const
 {
-    return ops::RFind(fText, std::string(1, needle), pos);
+    return ops::RFind(fImpl->text, std::string(1, needle), pos);
 }
 unsigned int CString::rfind(bool (*pred)(char), unsigned int pos) const
 {
-    return ops::RFindIf(fText, pred, pos);
+    return ops::RFindIf(fImpl->text, pred, pos);
 }
 
 CString& CString::assign(const CString& other)
 {
     if (&other != this)
-        fText = other.fText;
+        fImpl->text = other.fImpl->text;
     return *this;
 }
 CString& CString::assign(const char* text)
 {
-    fText = text ? text : "";
+    fImpl->text = text ? text : "";
     return *this;
 }
 CString& CString::operator=(const CString& other)
@@ -115,18 +121,18 @@ CString& CString::operator=(const char* text)
 }
 CString& CString::append(const CString& other)
 {
-    fText += other.fText;
+    fImpl->text += other.fImpl->text;
     return *this;
 }
 CString& CString::append(const char* text)
 {
     if (text)
-        fText += text;
+        fImpl->text += text;
     return *this;
 }
 CString& CString::append(char c)
 {
-    fText += c;
+    fImpl->text += c;
     return *this;
 }
 CString& CString::prepend(const CString& x)
@@ -143,90 +149,90 @@ CString& CString::prepend(char c)
 }
 CString& CString::insert(unsigned int pos, const CString& x)
 {
-    ops::Insert(fText, pos, x.fText);
+    ops::Insert(fImpl->text, pos, x.fImpl->text);
     return *this;
 }
 CString& CString::insert(unsigned int pos, const char* x)
 {
-    ops::Insert(fText, pos, std::string(x ? x : ""));
+    ops::Insert(fImpl->text, pos, std::string(x ? x : ""));
     return *this;
 }
 CString& CString::insert(unsigned int pos, char c)
 {
-    ops::Insert(fText, pos, std::string(1, c));
+    ops::Insert(fImpl->text, pos, std::string(1, c));
     return *this;
 }
 CString& CString::replace(unsigned int pos, unsigned int n, const CString& x)
 {
-    ops::Replace(fText, pos, n, x.fText);
+    ops::Replace(fImpl->text, pos, n, x.fImpl->text);
     return *this;
 }
 CString& CString::replace(unsigned int pos, unsigned int n, const char* x)
 {
-    ops::Replace(fText, pos, n, std::string(x ? x : ""));
+    ops::Replace(fImpl->text, pos, n, std::string(x ? x : ""));
     return *this;
 }
 CString& CString::replace(unsigned int pos, unsigned int n, char c)
 {
-    ops::Replace(fText, pos, n, std::string(1, c));
+    ops::Replace(fImpl->text, pos, n, std::string(1, c));
     return *this;
 }
 void CString::erase(unsigned int pos, unsigned int n)
 {
-    ops::Erase(fText, pos, n);
+    ops::Erase(fImpl->text, pos, n);
 }
 CString& CString::remove(unsigned int pos, unsigned int n)
 {
-    ops::Erase(fText, pos, n);
+    ops::Erase(fImpl->text, pos, n);
     return *this;
 }
 CString& CString::strip(char c)
 {
-    ops::Strip(fText, c);
+    ops::Strip(fImpl->text, c);
     return *this;
 }
 CString& CString::rstrip(char c)
 {
-    ops::RStrip(fText, c);
+    ops::RStrip(fImpl->text, c);
     return *this;
 }
 CString& CString::stripSpaces()
 {
-    ops::StripIf<char>(fText, isSpace);
+    ops::StripIf<char>(fImpl->text, isSpace);
     return *this;
 }
 CString& CString::rstripSpaces()
 {
-    ops::RStripIf<char>(fText, isSpace);
+    ops::RStripIf<char>(fImpl->text, isSpace);
     return *this;
 }
 CString& CString::toLowerCase()
 {
-    ops::MapChars<char>(fText, toLower);
+    ops::MapChars<char>(fImpl->text, toLower);
     return *this;
 }
 CString& CString::toUpperCase()
 {
-    ops::MapChars<char>(fText, toUpper);
+    ops::MapChars<char>(fImpl->text, toUpper);
     return *this;
 }
 CString CString::substr(unsigned int pos, unsigned int n) const
 {
-    const std::string part = ops::Substr(fText, pos, n);
+    const std::string part = ops::Substr(fImpl->text, pos, n);
     return CString(part.data(), static_cast<int>(part.size()));
 }
 void CString::swap(CString& other)
 {
-    fText.swap(other.fText);
+    fImpl->text.swap(other.fImpl->text);
 }
 
 int CString::compare(const CString& other) const
 {
-    return ops::Compare(fText, other.fText);
+    return ops::Compare(fImpl->text, other.fImpl->text);
 }
 int CString::compare(const char* text) const
 {
-    return ops::Compare(fText, std::string(text));
+    return ops::Compare(fImpl->text, std::string(text));
 }
 int CString::compareNoCase(const CString& other) const
 {
@@ -235,7 +241,7 @@ int CString::compareNoCase(const CString& other) const
 }
 int CString::collate(const CString& other) const
 {
-    return std::strcoll(fText.c_str(), other.fText.c_str());
+    return std::strcoll(fImpl->text.c_str(), other.fImpl->text.c_str());
 }
 int CString::collateNoCase(const CString& other) const
 {
@@ -265,8 +271,8 @@ int CString::vformat(unsigned int size, const char* fmt, va_list args)
     }
     if (r <= 0)
         return -1;
-    fText.assign(buffer.data());
-    return static_cast<int>(fText.size());
+    fImpl->text.assign(buffer.data());
+    return static_cast<int>(fImpl->text.size());
 }
 
 int CString::vformat(const char* fmt, va_list args)

@@ -12,6 +12,11 @@ struct _otStringCString;
 
 namespace otString
 {
+struct CStringImpl
+{
+    std::string text;
+};
+
 class CString : public String
 {
 public:
@@ -31,14 +36,14 @@ public:
     unsigned int maxSize() const override;
     virtual CString& append(const CString& other);
 
-    char at(unsigned int i) const { return fText[i]; }
-    char& at(unsigned int i) { return fText[i]; }
-    char operator[](unsigned int i) const { return fText[i]; }
-    char& operator[](unsigned int i) { return fText[i]; }
+    char at(unsigned int i) const { return fImpl->text[i]; }
+    char& at(unsigned int i) { return fImpl->text[i]; }
+    char operator[](unsigned int i) const { return fImpl->text[i]; }
+    char& operator[](unsigned int i) { return fImpl->text[i]; }
     bool isAscii() const;
 
-    const char* asChar() const { return fText.c_str(); }
-    const char* asMultibyte() const { return fText.c_str(); }
+    const char* asChar() const { return fImpl->text.c_str(); }
+    const char* asMultibyte() const { return fImpl->text.c_str(); }
     unsigned int asCharStoreSize() const { return length() + 1; }
     unsigned int asMultibyteStoreSize() const { return length() + 1; }
     char* copyAsChar() const;
@@ -94,10 +99,10 @@ public:
     int vformat(const char* fmt, va_list args);
     int vformat(unsigned int size, const char* fmt, va_list args);
 
-    const std::string& text() const { return fText; }
+    const std::string& text() const { return fImpl->text; }
 
 private:
-    std::string fText;
+    CStringImpl* fImpl; // owned; a pointer, so that strings move bitwise
 };
 
 CString plus(const CString& a, const CString& b);

@@ -26,43 +26,46 @@ std::wstring UpToNul(const std::wstring& text)
 constexpr size_t kMaxFormat = size_t(1) << 24;
 } // namespace
 
-IString::IString() = default;
-IString::IString(const wchar_t* text) : fText(WStr(text)) {}
+IString::IString() : fImpl(new IStringImpl) {}
+IString::IString(const wchar_t* text) : fImpl(new IStringImpl{WStr(text)}) {}
 IString::IString(const wchar_t* text, int n)
-    : fText(text && n > 0 ? std::wstring(text, static_cast<size_t>(n)) : std::wstring())
+    : fImpl(new IStringImpl{text && n > 0 ? std::wstring(text, static_cast<size_t>(n)) : std::wstring()})
 {
 }
-IString::IString(wchar_t c) : fText(1, c) {}
-IString::IString(unsigned int n, wchar_t c) : fText(n, c) {}
-IString::IString(const IString& other) : String(), fText(UpToNul(other.fText)) {}
-IString::IString(const char* text, Encoding encoding)
+IString::IString(wchar_t c) : fImpl(new IStringImpl{std::wstring(1, c)}) {}
+IString::IString(unsigned int n, wchar_t c) : fImpl(new IStringImpl{std::wstring(n, c)}) {}
+IString::IString(const IString& other) : String(), fImpl(new IStringImpl{UpToNul(other.fImpl->text)}) {}
+IString::IString(const char* text, Encoding encoding) : fImpl(new IStringImpl)
 {
     if (text)
         convertFromMultibyte(text, std::strlen(text), encoding);
 }
-IString::IString(const CString& text, Encoding encoding)
+IString::IString(const CString& text, Encoding encoding) : fImpl(new IStringImpl)
 {
     convertFromMultibyte(text.asChar(), std::strlen(text.asChar()), encoding);
 }
-IString::IString(char c, Encoding encoding)
+IString::IString(char c, Encoding encoding) : fImpl(new IStringImpl)
 {
     const char text[2] = {c, 0};
     convertFromMultibyte(text, std::strlen(text), encoding);
 }
-IString::IString(unsigned int n, char c, Encoding encoding)
+IString::IString(unsigned int n, char c, Encoding encoding) : fImpl(new IStringImpl)
 {
     const std::string text(n, c);
     convertFromMultibyte(text.c_str(), std::strlen(text.c_str()), encoding);
 }
-IString::~IString() = default;
+IString::~IString()
+{
+    delete fImpl;
+}
 
 void IString::convertFromMultibyte(const char* text, size_t length, Encoding encoding)
 {
     if (length == 0)
     {
-        if (!fText.empty())
+        if (!fImpl->text.empty())
         {
-            fText.clear();
+            fImpl->text.clear();
             changed();
         }
         return;
@@ -79,7 +82,7 @@ void IString::convertFromMultibyte(const char* text, size_t length, Encoding enc
                                 : MBStoWCS(text, len, buffer.data(), n + 1);
     if (m > 0)
     {
-        fText.assign(buffer.data(), m);
+        fImpl->text.assign(buffer.data(), m);
         changed();
     }
 }
@@ -88,78 +91,78 @@ void IString::convertToMultibyte(Encoding encoding) const
 {
     if (encoding != kUTF8)
         encoding = kMultibyte;
-    if (!fStale && fEncoding == encoding)
+    if (!fImpl->stale && fImpl->encoding == encoding)
         return;
-    fNarrow.clear();
-    if (!fText.empty() && fText.size() < 0x40000000u)
+    fImpl->narrow.clear();
+    if (!fImpl->text.empty() && fImpl->text.size() < 0x40000000u)
     {
-        const unsigned int len = static_cast<unsigned int>(fText.size());
+        const unsigned int len = static_cast<unsigned int>(fImpl->text.size());
         const bool utf8 = encoding == kUTF8;
-        const unsigned int n = utf8 ? WCStoUTF8(fText.c_str(), len, nullptr, 0)
-                                    : WCStoMBS(fText.c_str(), len, nullptr, 0);
+        const unsigned int n = utf8 ? WCStoUTF8(fImpl->text.c_str(), len, nullptr, 0)
+                                    : WCStoMBS(fImpl->text.c_str(), len, nullptr, 0);
         if (n != 0)
         {
             std::vector<char> buffer(static_cast<size_t>(n) + 1, 0);
-            const unsigned int m = utf8 ? WCStoUTF8(fText.c_str(), len, buffer.data(), n + 1)
-                                        : WCStoMBS(fText.c_str(), len, buffer.data(), n + 1);
-            fNarrow.assign(buffer.data(), m);
+            const unsigned int m = utf8 ? WCStoUTF8(fImpl->text.c_str(), len, buffer.data(), n + 1)
+                                        : WCStoMBS(fImpl->text.c_str(), len, buffer.data(), n + 1);
+            fImpl->narrow.assign(buffer.data(), m);
         }
     }
-    fEncoding = encoding;
-    fStale = false;
+    fImpl->encoding = encoding;
+    fImpl->stale = false;
 }
 
 unsigned int IString::length() const
 {
-    return static_cast<unsigned int>(fText.size());
+    return static_cast<unsigned int>(fImpl->text.size());
 }
 unsigned int IString::capacity() const
 {
-    return ops::Clamp(fText.capacity());
+    return ops::Clamp(fImpl->text.capacity());
 }
 unsigned int IString::reserve(unsigned int count)
 {
-    fText.reserve(count);
+    fImpl->text.reserve(count);
     return capacity();
 }
 unsigned int IString::maxSize() const
 {
-    return ops::Clamp(fText.max_size());
+    return ops::Clamp(fImpl->text.max_size());
 }
 wchar_t& IString::at(unsigned int i)
 {
     changed();
-    return fText[i];
+    return fImpl->text[i];
 }
 bool IString::isAscii() const
 {
-    return ops::IsAscii(fText);
+    return ops::IsAscii(fImpl->text);
 }
 
 const char* IString::asMultibyte(Encoding encoding) const
 {
     convertToMultibyte(encoding);
-    return fNarrow.c_str();
+    return fImpl->narrow.c_str();
 }
 unsigned int IString::asMultibyteStoreSize(Encoding encoding) const
 {
     convertToMultibyte(encoding);
-    return static_cast<unsigned int>(fNarrow.size() + 1);
+    return static_cast<unsigned int>(fImpl->narrow.size() + 1);
 }
 char* IString::copyAsMultibyte(Encoding encoding) const
 {
     convertToMultibyte(encoding);
-    char* copy = static_cast<char*>(std::malloc(fNarrow.size() + 1));
+    char* copy = static_cast<char*>(std::malloc(fImpl->narrow.size() + 1));
     if (copy)
-        std::memcpy(copy, fNarrow.c_str(), fNarrow.size() + 1);
+        std::memcpy(copy, fImpl->narrow.c_str(), fImpl->narrow.size() + 1);
     return copy;
 }
 wchar_t* IString::copyAsWChar() const
 {
-    const size_t bytes = (fText.size() + 1) * sizeof(wchar_t);
+    const size_t bytes = (fImpl->text.size() + 1) * sizeof(wchar_t);
     wchar_t* copy = static_cast<wchar_t*>(std::malloc(bytes));
     if (copy)
-        std::memcpy(copy, fText.c_str(), bytes);
+        std::memcpy(copy, fImpl->text.c_str(), bytes);
     return copy;
 }
 CString IString::convertToCString() const
@@ -170,49 +173,49 @@ CString IString::convertToCString() const
 
 unsigned int IString::find(const IString& needle, unsigned int pos) const
 {
-    return ops::Find(fText, needle.fText, pos);
+    return ops::Find(fImpl->text, needle.fImpl->text, pos);
 }
 unsigned int IString::find(const wchar_t* needle, unsigned int pos) const
 {
-    return ops::Find(fText, WStr(needle), pos);
+    return ops::Find(fImpl->text, WStr(needle), pos);
 }
 unsigned int IString::find(wchar_t needle, unsigned int pos) const
 {
-    return ops::Find(fText, std::wstring(1, needle), pos);
+    return ops::Find(fImpl->text, std::wstring(1, needle), pos);
 }
 unsigned int IString::find(bool (*pred)(wchar_t), unsigned int pos) const
 {
-    return ops::FindIf(fText, pred, pos);
+    return ops::FindIf(fImpl->text, pred, pos);
 }
 unsigned int IString::rfind(const IString& needle, unsigned int pos) const
 {
-    return ops::RFind(fText, needle.fText, pos);
+    return ops::RFind(fImpl->text, needle.fImpl->text, pos);
 }
 unsigned int IString::rfind(const wchar_t* needle, unsigned int pos) const
 {
-    return ops::RFind(fText, WStr(needle), pos);
+    return ops::RFind(fImpl->text, WStr(needle), pos);
 }
 unsigned int IString::rfind(wchar_t needle, unsigned int pos) const
 {
-    return ops::RFind(fText, std::wstring(1, needle), pos);
+    return ops::RFind(fImpl->text, std::wstring(1, needle), pos);
 }
 unsigned int IString::rfind(bool (*pred)(wchar_t), unsigned int pos) const
 {
-    return ops::RFindIf(fText, pred, pos);
+    return ops::RFindIf(fImpl->text, pred, pos);
 }
 
 IString& IString::assign(const IString& other)
 {
     if (&other != this)
     {
-        fText = other.fText;
+        fImpl->text = other.fImpl->text;
         changed();
     }
     return *this;
 }
 IString& IString::assign(const wchar_t* text)
 {
-    fText = WStr(text);
+    fImpl->text = WStr(text);
     changed();
     return *this;
 }
@@ -220,7 +223,7 @@ IString& IString::assign(const char* text, Encoding encoding)
 {
     if (!text)
     {
-        fText.clear();
+        fImpl->text.clear();
         changed();
     }
     else
@@ -241,20 +244,20 @@ IString& IString::operator=(const wchar_t* text)
 }
 IString& IString::append(const IString& other)
 {
-    fText += other.fText;
+    fImpl->text += other.fImpl->text;
     changed();
     return *this;
 }
 IString& IString::append(const wchar_t* text)
 {
     if (text)
-        fText += text;
+        fImpl->text += text;
     changed();
     return *this;
 }
 IString& IString::append(wchar_t c)
 {
-    fText += c;
+    fImpl->text += c;
     changed();
     return *this;
 }
@@ -272,60 +275,60 @@ IString& IString::prepend(wchar_t c)
 }
 IString& IString::insert(unsigned int pos, const IString& x)
 {
-    ops::Insert(fText, pos, x.fText);
+    ops::Insert(fImpl->text, pos, x.fImpl->text);
     changed();
     return *this;
 }
 IString& IString::insert(unsigned int pos, const wchar_t* x)
 {
-    ops::Insert(fText, pos, WStr(x));
+    ops::Insert(fImpl->text, pos, WStr(x));
     changed();
     return *this;
 }
 IString& IString::insert(unsigned int pos, wchar_t c)
 {
-    ops::Insert(fText, pos, std::wstring(1, c));
+    ops::Insert(fImpl->text, pos, std::wstring(1, c));
     changed();
     return *this;
 }
 IString& IString::replace(unsigned int pos, unsigned int n, const IString& x)
 {
-    ops::Replace(fText, pos, n, x.fText);
+    ops::Replace(fImpl->text, pos, n, x.fImpl->text);
     changed();
     return *this;
 }
 IString& IString::replace(unsigned int pos, unsigned int n, const wchar_t* x)
 {
-    ops::Replace(fText, pos, n, WStr(x));
+    ops::Replace(fImpl->text, pos, n, WStr(x));
     changed();
     return *this;
 }
 IString& IString::replace(unsigned int pos, unsigned int n, wchar_t c)
 {
-    ops::Replace(fText, pos, n, std::wstring(1, c));
+    ops::Replace(fImpl->text, pos, n, std::wstring(1, c));
     changed();
     return *this;
 }
 IString& IString::replace(const IString& what, const IString& with)
 {
-    if (fText.empty() || what.fText.empty())
+    if (fImpl->text.empty() || what.fImpl->text.empty())
         return *this;
-    const std::wstring needle = what.fText, replacement = with.fText;
-    size_t p = fText.find(needle);
+    const std::wstring needle = what.fImpl->text, replacement = with.fImpl->text;
+    size_t p = fImpl->text.find(needle);
     while (p != std::wstring::npos)
     {
-        fText.replace(p, needle.size(), replacement);
+        fImpl->text.replace(p, needle.size(), replacement);
         changed();
         const size_t next = p + replacement.size();
-        if (next >= fText.size() || fText.empty())
+        if (next >= fImpl->text.size() || fImpl->text.empty())
             break;
-        p = fText.find(needle, next);
+        p = fImpl->text.find(needle, next);
     }
     return *this;
 }
 void IString::erase(unsigned int pos, unsigned int n)
 {
-    ops::Erase(fText, pos, n);
+    ops::Erase(fImpl->text, pos, n);
     changed();
 }
 IString& IString::remove(unsigned int pos, unsigned int n)
@@ -335,54 +338,54 @@ IString& IString::remove(unsigned int pos, unsigned int n)
 }
 IString& IString::strip(wchar_t c)
 {
-    if (ops::Strip(fText, c))
+    if (ops::Strip(fImpl->text, c))
         changed();
     return *this;
 }
 IString& IString::rstrip(wchar_t c)
 {
-    if (ops::RStrip(fText, c))
+    if (ops::RStrip(fImpl->text, c))
         changed();
     return *this;
 }
 IString& IString::stripSpaces()
 {
-    if (ops::StripIf<wchar_t>(fText, isSpace))
+    if (ops::StripIf<wchar_t>(fImpl->text, isSpace))
         changed();
     return *this;
 }
 IString& IString::rstripSpaces()
 {
-    if (ops::RStripIf<wchar_t>(fText, isSpace))
+    if (ops::RStripIf<wchar_t>(fImpl->text, isSpace))
         changed();
     return *this;
 }
 IString& IString::toLowerCase()
 {
-    ops::MapChars<wchar_t>(fText, toLower);
+    ops::MapChars<wchar_t>(fImpl->text, toLower);
     changed();
     return *this;
 }
 IString& IString::toUpperCase()
 {
-    ops::MapChars<wchar_t>(fText, toUpper);
+    ops::MapChars<wchar_t>(fImpl->text, toUpper);
     changed();
     return *this;
 }
 IString IString::substr(unsigned int pos, unsigned int n) const
 {
-    return IString(ops::Substr(fText, pos, n).c_str());
+    return IString(ops::Substr(fImpl->text, pos, n).c_str());
 }
 void IString::swap(IString& other)
 {
-    fText.swap(other.fText);
+    fImpl->text.swap(other.fImpl->text);
     changed();
     other.changed();
 }
 
 int IString::compare(const IString& other) const
 {
-    return ops::Compare(fText, other.fText);
+    return ops::Compare(fImpl->text, other.fImpl->text);
 }
 int IString::compareNoCase(const IString& other) const
 {
@@ -391,7 +394,7 @@ int IString::compareNoCase(const IString& other) const
 }
 int IString::collate(const IString& other) const
 {
-    return std::wcscoll(fText.c_str(), other.fText.c_str());
+    return std::wcscoll(fImpl->text.c_str(), other.fImpl->text.c_str());
 }
 int IString::collateNoCase(const IString& other) const
 {
@@ -418,9 +421,9 @@ int IString::vformat(unsigned int size, const wchar_t* fmt, va_list args)
     }
     if (r <= 0)
         return -1;
-    fText.assign(buffer.data());
+    fImpl->text.assign(buffer.data());
     changed();
-    return static_cast<int>(fText.size());
+    return static_cast<int>(fImpl->text.size());
 }
 
 int IString::vformat(const wchar_t* fmt, va_list args)

@@ -11,9 +11,21 @@
 
 #include <cstdarg>
 #include <string>
+#include <utility>
 
 namespace otString
 {
+// The storage record of a wide string: the text and its narrow cache.
+struct IStringImpl
+{
+    IStringImpl() = default;
+    explicit IStringImpl(std::wstring t) : text(std::move(t)) {}
+    std::wstring text;
+    bool stale = true; // the cached narrow form is not the current text's
+    Encoding encoding = kMultibyte;
+    std::string narrow;
+};
+
 class IString : public String
 {
 public:
@@ -37,17 +49,17 @@ public:
     unsigned int maxSize() const override;
     virtual IString& append(const IString& other);
 
-    wchar_t at(unsigned int i) const { return fText[i]; }
+    wchar_t at(unsigned int i) const { return fImpl->text[i]; }
     wchar_t& at(unsigned int i);
-    wchar_t operator[](unsigned int i) const { return fText[i]; }
+    wchar_t operator[](unsigned int i) const { return fImpl->text[i]; }
     wchar_t& operator[](unsigned int i) { return at(i); }
     bool isAscii() const;
 
     const char* asChar() const { return asMultibyte(kMultibyte); }
     const char* asMultibyte(Encoding encoding = kMultibyte) const;
     const char* asUTF8() const { return asMultibyte(kUTF8); }
-    const wchar_t* asWChar() const { return fText.c_str(); }
-    const wchar_t* asUnicode() const { return fText.c_str(); }
+    const wchar_t* asWChar() const { return fImpl->text.c_str(); }
+    const wchar_t* asUnicode() const { return fImpl->text.c_str(); }
     unsigned int asMultibyteStoreSize(Encoding encoding = kMultibyte) const;
     unsigned int asCharStoreSize() const { return asMultibyteStoreSize(kMultibyte); }
     unsigned int asUTF8StoreSize() const { return asMultibyteStoreSize(kUTF8); }
@@ -117,17 +129,14 @@ public:
     int vformat(const char* fmt, va_list args);
     int vformat(unsigned int size, const wchar_t* fmt, va_list args);
 
-    const std::wstring& text() const { return fText; }
+    const std::wstring& text() const { return fImpl->text; }
 
 private:
-    void changed() { fStale = true; }
+    void changed() { fImpl->stale = true; }
     void convertToMultibyte(Encoding encoding) const;
     void convertFromMultibyte(const char* text, size_t length, Encoding encoding);
 
-    std::wstring fText;
-    mutable bool fStale = true;
-    mutable Encoding fEncoding = kMultibyte;
-    mutable std::string fNarrow;
+    IStringImpl* fImpl; // owned; a pointer, so that strings move bitwise
 };
 
 IString plus(const IString& a, const IString& b);
