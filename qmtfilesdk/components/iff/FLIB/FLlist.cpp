@@ -55,6 +55,10 @@ bool Started(_FLlist* list)
     return list && list->head;
 }
 
+// Marks the header of a block made by FLnodealloc, whose caller bytes start
+// with a node that owns its name.
+char kNodeBlock = 0;
+
 // Allocation block: a node header followed by the caller's bytes.
 _FLnode* BlockHeader(void* block)
 {
@@ -387,6 +391,7 @@ void* FLnodealloc(const char* name, uint32_t type, size_t size, _FLlist* list)
     {
         node->type = type;
         node->name = CopyName(name);
+        BlockHeader(node)->name = &kNodeBlock;
     }
     return node;
 }
@@ -416,7 +421,10 @@ void* FLrealloc(void* block, size_t size, _FLlist* list)
         flib::flerrno = FL_ERR_NOMEM;
         return nullptr;
     }
-    return LinkBlock(static_cast<_FLnode*>(raw), size, list);
+    char* marker = static_cast<_FLnode*>(raw)->name;
+    void* moved = LinkBlock(static_cast<_FLnode*>(raw), size, list);
+    static_cast<_FLnode*>(raw)->name = marker;
+    return moved;
 }
 
 void* FLrgrow(void* block, size_t size, _FLlist* list)
@@ -443,6 +451,8 @@ int FLfree(void* block)
         return 0;
     _FLnode* header = BlockHeader(block);
     Unlink(header);
+    if (header->name == &kNodeBlock)
+        std::free(static_cast<_FLnode*>(block)->name);
     std::free(header);
     return 0;
 }
