@@ -723,9 +723,9 @@ int FLendput(_FLfile* f)
     }
     // A chunk whose length is patched is padded like one whose length was
     // known, so that readers skip exactly the padding written. A streamed
-    // one is padded to 4 bytes ahead of its end marker.
+    // data chunk is padded to 4 bytes ahead of its end marker.
     long padded = RoundUp(consumed, ctx->align);
-    if (length == FL_UNKNOWN_STREAM)
+    if (length == FL_UNKNOWN_STREAM && (ctx->node.type & FLF_DATA))
         padded = RoundUp(padded, 3);
     const long pad = padded - consumed;
     int result = 0;

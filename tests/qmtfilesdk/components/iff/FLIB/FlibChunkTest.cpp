@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace
@@ -278,4 +280,49 @@ TEST(FlibChunk, OpenRefusesEmptyFilesFoldersAndBadModes)
     FLclose(f);
     EXPECT_TRUE(ScratchDir::Exists(dir / "pipe:x.iff"));
     ASSERT_EQ(0, chdir("/"));
+}
+
+// On a stream nothing can be patched: a data chunk of unknown length ends
+// with the marker "EOVC" 80 00 00 00, a group with a "GEND" chunk.
+TEST(FlibChunk, StreamsEndUnknownLengthsWithMarkers)
+{
+    ScratchDir dir;
+    const std::string fifo = dir / "pipe";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    std::string received;
+    std::thread drain([&] { received = ScratchDir::ReadFile(fifo); });
+    _FLfile* f = FLopen(fifo.c_str(), "w");
+    ASSERT_NE(nullptr, f);
+    ASSERT_EQ(0, FLbgnwgroup(f, Tag("FORM"), Tag("TEST")));
+    ASSERT_EQ(0, FLbgnput(f, Tag("ABCD"), -1));
+    ASSERT_EQ(5, FLput(f, "hello", 5));
+    ASSERT_EQ(0, FLendput(f));
+    ASSERT_EQ(0, FLputchunk(f, Tag("EFGH"), 1, "z"));
+    ASSERT_EQ(0, FLendwgroup(f));
+    ASSERT_EQ(0, FLclose(f));
+    drain.join();
+    const std::string expected = std::string("FORM\x80\0\0\x02TEST", 12) +
+                                 std::string("ABCD\x80\0\0\x02hello\0\0\0EOVC\x80\0\0\0", 24) +
+                                 std::string("EFGH\0\0\0\x01z\0", 10) + std::string("GEND\0\0\0\0", 8);
+    ASSERT_EQ(expected, received);
+
+    std::thread feed([&] { ScratchDir::WriteFile(fifo, expected); });
+    f = FLopen(fifo.c_str(), "r");
+    ASSERT_NE(nullptr, f);
+    uint32_t id = 0, type = 0;
+    ASSERT_EQ(0, FLbgnrgroup(f, &id, &type));
+    int32_t length = 0;
+    ASSERT_EQ(0, FLbgnget(f, &id, &length));
+    EXPECT_EQ(FL_UNKNOWN_STREAM, length);
+    char data[5];
+    ASSERT_EQ(5, FLget(f, data, 5));
+    EXPECT_EQ(0, FLendget(f));
+    void* chunk = FLgetchunk(f, &id, &length);
+    ASSERT_NE(nullptr, chunk);
+    EXPECT_EQ('z', *static_cast<char*>(chunk));
+    EXPECT_EQ(FL_END, FLbgnget(f, &id, &length));
+    EXPECT_EQ(0, FLendrgroup(f));
+    EXPECT_EQ(FL_END, FLbgnget(f, &id, &length));
+    EXPECT_EQ(0, FLclose(f));
+    feed.join();
 }
