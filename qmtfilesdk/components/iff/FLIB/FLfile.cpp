@@ -225,7 +225,14 @@ bool OpenStream(_FLfile* f, const char* mode)
     {
         struct stat st;
         const bool regular = stat(name, &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode);
-        f->stream = regular ? OpenBeside(f, name, mode) : std::fopen(name, mode);
+        f->stream = regular ? OpenBeside(f, name, mode) : nullptr;
+        if (!f->stream)
+        {
+            // No room beside the target (a folder we may not write): write in place.
+            std::free(f->path);
+            f->path = CopyText(name);
+            f->stream = std::fopen(name, mode);
+        }
     }
     if (!f->stream)
     {

@@ -326,3 +326,63 @@ TEST(FlibChunk, StreamsEndUnknownLengthsWithMarkers)
     EXPECT_EQ(0, FLclose(f));
     feed.join();
 }
+
+TEST(FlibChunk, ReopenFinishesWritingAndReadsFromTheStart)
+{
+    ScratchDir dir;
+    const std::string path = dir / "reopen.iff";
+    _FLfile* f = FLopen(path.c_str(), "w");
+    ASSERT_NE(nullptr, f);
+    ASSERT_EQ(0, FLbgnwgroup(f, Tag("FORM"), Tag("TEST")));
+    ASSERT_EQ(0, FLputchunk(f, Tag("ABCD"), 5, "hello"));
+    f = FLreopen(nullptr, "r", f);
+    ASSERT_NE(nullptr, f);
+    std::vector<Item> items;
+    EXPECT_EQ(0, ReadAll(f, items));
+    EXPECT_EQ(2u, items.size());
+    f = FLreopen(nullptr, "r", f); // same kind: rewound
+    ASSERT_NE(nullptr, f);
+    EXPECT_EQ(0, FLtell(f));
+    items.clear();
+    EXPECT_EQ(0, ReadAll(f, items));
+    EXPECT_EQ(2u, items.size());
+    EXPECT_EQ(nullptr, FLreopen(nullptr, "x", f));
+    EXPECT_EQ(FL_ERR_MODE, FLerror());
+}
+
+// The library's process-wide state is locked: threads writing and reading
+// their own files at the same time do not disturb each other.
+TEST(FlibChunk, ThreadsUseTheLibraryAtTheSameTime)
+{
+    ScratchDir dir;
+    std::vector<std::thread> threads;
+    std::vector<int> failures(4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            const std::string path = dir / ("thread" + std::to_string(t) + ".iff");
+            for (int round = 0; round < 40; ++round)
+            {
+                _FLfile* f = FLopen(path.c_str(), "w");
+                if (!f)
+                {
+                    ++failures[t];
+                    continue;
+                }
+                FLbgnwgroup(f, Tag("FORM"), Tag("TEST"));
+                FLputchunk(f, Tag("ABCD"), 5, "hello");
+                FLbgnwgroup(f, Tag("FORM"), Tag("SUBG"));
+                FLputchunk(f, Tag("XY12"), 3, "abc");
+                FLendwgroup(f);
+                FLputchunk(f, Tag("EFGH"), 1, "z");
+                FLendwgroup(f);
+                if (FLclose(f) != 0)
+                    ++failures[t];
+                std::vector<Item> items;
+                if (ReadFileItems(path, items) != 0 || !(items == kOddForm))
+                    ++failures[t];
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), failures);
+}
