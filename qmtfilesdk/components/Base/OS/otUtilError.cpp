@@ -58,24 +58,28 @@ otString::CString Error::message() const
     return fMessage ? otString::CString(fMessage->asMultibyte(otString::kMultibyte)) : otString::CString();
 }
 
+namespace
+{
+template <class C> otString::IString* NewMessage(const C* fmt, va_list args)
+{
+    if (!fmt || !*fmt)
+        return nullptr;
+    otString::IString* message = new otString::IString;
+    message->vformat(fmt, args);
+    return message;
+}
+} // namespace
+
 void Error::setMsg(const char* fmt, va_list args)
 {
     delete fMessage;
-    fMessage = nullptr;
-    if (!fmt || !*fmt)
-        return;
-    fMessage = new otString::IString;
-    fMessage->vformat(fmt, args);
+    fMessage = NewMessage(fmt, args);
 }
 
 void Error::setMsg(const wchar_t* fmt, va_list args)
 {
     delete fMessage;
-    fMessage = nullptr;
-    if (!fmt || !*fmt)
-        return;
-    fMessage = new otString::IString;
-    fMessage->vformat(fmt, args);
+    fMessage = NewMessage(fmt, args);
 }
 
 bool Error::operator==(const Error& other) const

@@ -63,15 +63,22 @@ void VectorImpl::destroy(void* first, int count)
             fOperations->destruct(static_cast<char*>(first) + i * fOperations->elementSize);
 }
 
-void VectorImpl::initialize(int count, const void* value, const TypeUtil* operations)
+bool VectorImpl::start(int count, const TypeUtil* operations)
 {
     fItems = nullptr;
     fCount = 0;
     fCapacity = 0;
     fOperations = operations;
     if (count <= 0)
-        return;
+        return false;
     reallocate(count);
+    return true;
+}
+
+void VectorImpl::initialize(int count, const void* value, const TypeUtil* operations)
+{
+    if (!start(count, operations))
+        return;
     for (int i = 0; i < count; ++i)
         fOperations->copyConstruct(at(i), value);
     fCount = count;
@@ -79,13 +86,8 @@ void VectorImpl::initialize(int count, const void* value, const TypeUtil* operat
 
 void VectorImpl::initialize(int count, ConstructRangeFunction construct, const TypeUtil* operations)
 {
-    fItems = nullptr;
-    fCount = 0;
-    fCapacity = 0;
-    fOperations = operations;
-    if (count <= 0)
+    if (!start(count, operations))
         return;
-    reallocate(count);
     if (construct)
         construct(fItems, count);
     fCount = count;
@@ -93,10 +95,7 @@ void VectorImpl::initialize(int count, ConstructRangeFunction construct, const T
 
 void VectorImpl::initialize(const VectorImpl& other)
 {
-    fItems = nullptr;
-    fCount = 0;
-    fCapacity = 0;
-    fOperations = other.fOperations;
+    start(0, other.fOperations);
     append(other);
 }
 

@@ -78,6 +78,9 @@ public:
     const TypeUtil* fOperations = nullptr;
 
 private:
+    // Empties the vector for the given operations and allocates count
+    // elements; false when count is 0 or less.
+    bool start(int count, const TypeUtil* operations);
     void reallocate(int capacity);
     void growForOne();
     void ensure(int count);

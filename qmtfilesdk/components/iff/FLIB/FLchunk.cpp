@@ -510,6 +510,22 @@ int FLskipgroup(_FLfile* f)
     return FLendrgroup(f);
 }
 
+namespace
+{
+// Begins the next data chunk inside a group for a whole-chunk read.
+bool BeginWholeChunk(_FLfile* f, uint32_t& id, int32_t& length)
+{
+    if (!f)
+        return false;
+    if (f->current->depth == 0)
+    {
+        Fail(FL_ERR_NOGROUP);
+        return false;
+    }
+    return FLbgnget(f, &id, &length) == 0;
+}
+} // namespace
+
 void* FLsget(_FLfile* f, int32_t length)
 {
     FL_LOCK;
@@ -545,16 +561,9 @@ void* FLsget(_FLfile* f, int32_t length)
 void* FLgetchunk(_FLfile* f, uint32_t* id, int32_t* length)
 {
     FL_LOCK;
-    if (!f)
-        return nullptr;
-    if (f->current->depth == 0)
-    {
-        Fail(FL_ERR_NOGROUP);
-        return nullptr;
-    }
     uint32_t chunkId = 0;
     int32_t chunkLength = 0;
-    if (FLbgnget(f, &chunkId, &chunkLength) != 0)
+    if (!BeginWholeChunk(f, chunkId, chunkLength))
         return nullptr;
     void* data = FLsget(f, chunkLength);
     if (!data)
@@ -571,16 +580,9 @@ void* FLgetchunk(_FLfile* f, uint32_t* id, int32_t* length)
 void* FLreadchunk(_FLfile* f, uint32_t* id, int32_t* length)
 {
     FL_LOCK;
-    if (!f)
-        return nullptr;
-    if (f->current->depth == 0)
-    {
-        Fail(FL_ERR_NOGROUP);
-        return nullptr;
-    }
     uint32_t chunkId = 0;
     int32_t chunkLength = 0;
-    if (FLbgnget(f, &chunkId, &chunkLength) != 0)
+    if (!BeginWholeChunk(f, chunkId, chunkLength))
         return nullptr;
     if (chunkLength < 0)
     {

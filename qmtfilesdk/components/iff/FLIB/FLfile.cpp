@@ -349,18 +349,27 @@ void ResetWriteBuffer(_FLfile* f, long size)
     f->bufpos = 0;
 }
 
+// The absolute position of a seek, or -1 with the library error set.
 long Target(_FLfile* f, long offset, int whence)
 {
-    if (whence == 0)
-        return offset;
+    long target = offset;
     if (whence == 1)
-        return Pos(f) + offset;
-    if (f->size == kUnknownSize)
+        target = Pos(f) + offset;
+    else if (whence == 2)
     {
-        flib::flerrno = FL_ERR_NOSIZE;
+        if (f->size == kUnknownSize)
+        {
+            flib::flerrno = FL_ERR_NOSIZE;
+            return -1;
+        }
+        target = f->size - offset;
+    }
+    if (target < 0)
+    {
+        flib::flerrno = FL_ERR_OS;
         return -1;
     }
-    return f->size - offset;
+    return target;
 }
 
 int FinishWriting(_FLfile* f)
@@ -700,7 +709,7 @@ int FLbufferedSeek(_FLfile* f, long offset, int whence)
         return FL_ERR_MODE;
     const long target = Target(f, offset, whence);
     if (target < 0)
-        return flib::flerrno ? flib::flerrno : (flib::flerrno = FL_ERR_OS);
+        return flib::flerrno;
     if (target == Pos(f))
         return 0;
     const long base = Pos(f) - f->bufpos;
@@ -727,11 +736,7 @@ int FLseek(_FLfile* f, long offset, int whence)
         return FL_ERR_MODE;
     const long target = Target(f, offset, whence);
     if (target < 0)
-    {
-        if (!flib::flerrno)
-            flib::flerrno = FL_ERR_OS;
         return flib::flerrno;
-    }
     const long move = target - Pos(f);
     if (move == 0)
         return 0;

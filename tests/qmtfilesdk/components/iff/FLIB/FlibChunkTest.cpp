@@ -75,15 +75,16 @@ int ReadFileItems(const std::string& path, std::vector<Item>& items)
     return r;
 }
 
-void WriteOddForm(_FLfile* f)
+// Writes the form of the golden fixture; returns the first error.
+int WriteOddForm(_FLfile* f)
 {
-    ASSERT_EQ(0, FLbgnwgroup(f, Tag("FORM"), Tag("TEST")));
-    ASSERT_EQ(0, FLputchunk(f, Tag("ABCD"), 5, "hello"));
-    ASSERT_EQ(0, FLbgnwgroup(f, Tag("FORM"), Tag("SUBG")));
-    ASSERT_EQ(0, FLputchunk(f, Tag("XY12"), 3, "abc"));
-    ASSERT_EQ(0, FLendwgroup(f));
-    ASSERT_EQ(0, FLputchunk(f, Tag("EFGH"), 1, "z"));
-    ASSERT_EQ(0, FLendwgroup(f));
+    int first = 0;
+    for (int r : {FLbgnwgroup(f, Tag("FORM"), Tag("TEST")), FLputchunk(f, Tag("ABCD"), 5, "hello"),
+                  FLbgnwgroup(f, Tag("FORM"), Tag("SUBG")), FLputchunk(f, Tag("XY12"), 3, "abc"), FLendwgroup(f),
+                  FLputchunk(f, Tag("EFGH"), 1, "z"), FLendwgroup(f)})
+        if (r != 0 && first == 0)
+            first = r;
+    return first;
 }
 
 const std::vector<Item> kOddForm = {
@@ -98,7 +99,7 @@ TEST(FlibChunk, FormWithOddChunksAndNestedGroupMatchesGoldenAndReadsBack)
     const std::string path = dir / "odd.iff";
     _FLfile* f = FLopen(path.c_str(), "w");
     ASSERT_NE(nullptr, f);
-    WriteOddForm(f);
+    ASSERT_EQ(0, WriteOddForm(f));
     ASSERT_EQ(0, FLclose(f));
     EXPECT_EQ(Fixture("form_odd.iff"), ScratchDir::ReadFile(path));
 
@@ -368,13 +369,8 @@ TEST(FlibChunk, ThreadsUseTheLibraryAtTheSameTime)
                     ++failures[t];
                     continue;
                 }
-                FLbgnwgroup(f, Tag("FORM"), Tag("TEST"));
-                FLputchunk(f, Tag("ABCD"), 5, "hello");
-                FLbgnwgroup(f, Tag("FORM"), Tag("SUBG"));
-                FLputchunk(f, Tag("XY12"), 3, "abc");
-                FLendwgroup(f);
-                FLputchunk(f, Tag("EFGH"), 1, "z");
-                FLendwgroup(f);
+                if (WriteOddForm(f) != 0)
+                    ++failures[t];
                 if (FLclose(f) != 0)
                     ++failures[t];
                 std::vector<Item> items;
