@@ -152,3 +152,16 @@ TEST(FlibSupport, FindFileRefusesFoldersAndBadArguments)
     ScratchDir::WriteFile(dir / "f", "x");
     EXPECT_STREQ("", FLfindfile((dir / "f").c_str(), "r"));
 }
+
+TEST(FlibSupport, WorkFoldersAreKeptAndPutInTheEnvironment)
+{
+    EnvScope graph("GRAPH"), proj("PROJ");
+    FLsetwork("/work/a", "proj/b");
+    const char* project = nullptr;
+    EXPECT_STREQ("/work/a", FLgetwork(&project));
+    EXPECT_STREQ("proj/b", project);
+    EXPECT_STREQ("/work/a", std::getenv("GRAPH"));
+    FLsetwork("/work/c", nullptr);
+    EXPECT_STREQ("/work/c", std::getenv("GRAPH"));
+    EXPECT_STREQ("proj/b", std::getenv("PROJ"));
+}
