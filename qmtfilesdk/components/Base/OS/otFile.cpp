@@ -1,6 +1,5 @@
 #include "otFile.h"
 
-#include <mutex>
 
 namespace otOS
 {

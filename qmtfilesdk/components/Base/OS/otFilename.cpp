@@ -1,6 +1,7 @@
 #include "otFilename.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <sys/stat.h>
 #include <unistd.h>
 

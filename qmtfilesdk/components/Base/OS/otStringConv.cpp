@@ -10,8 +10,8 @@
 #include <cwctype>
 #include <cctype>
 #include <iconv.h>
+#include <initializer_list>
 #include <locale.h>
-#include <mutex>
 
 namespace otString
 {

@@ -176,17 +176,23 @@ bool CloseStream(_FLfile* f, bool keepWritten)
     return ok;
 }
 
-// Opens a regular file for writing beside its target; the target is
-// replaced at close.
-FILE* OpenBeside(_FLfile* f, const char* name, const char* mode)
+// Opens a regular file for writing beside its target, with the target's
+// permissions (or the default ones for a new file); the target is replaced
+// at close.
+FILE* OpenBeside(_FLfile* f, const char* name, const char* mode, const struct stat* existing)
 {
     std::string pattern = std::string(name) + ".XXXXXX";
     const int fd = mkstemp(&pattern[0]);
     if (fd < 0)
         return nullptr;
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
+    if (existing)
+        fchmod(fd, existing->st_mode & 07777);
+    else
+    {
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+    }
     FILE* stream = fdopen(fd, mode[1] == '+' ? "w+" : "w");
     if (!stream)
     {
@@ -223,9 +229,11 @@ bool OpenStream(_FLfile* f, const char* mode)
     }
     else
     {
+        // Regular files (not links to them) are written beside the target.
         struct stat st;
-        const bool regular = stat(name, &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode);
-        f->stream = regular ? OpenBeside(f, name, mode) : nullptr;
+        const bool exists = lstat(name, &st) == 0;
+        const bool regular = exists ? S_ISREG(st.st_mode) : errno == ENOENT;
+        f->stream = regular ? OpenBeside(f, name, mode, exists ? &st : nullptr) : nullptr;
         if (!f->stream)
         {
             // No room beside the target (a folder we may not write): write in place.

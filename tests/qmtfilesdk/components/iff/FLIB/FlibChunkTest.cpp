@@ -382,3 +382,32 @@ TEST(FlibChunk, ThreadsUseTheLibraryAtTheSameTime)
         thread.join();
     EXPECT_EQ((std::vector<int>{0, 0, 0, 0}), failures);
 }
+
+// A file is written beside its target and replaces it only at close,
+// keeping the target's permissions; a link is written through in place.
+TEST(FlibChunk, WritesReplaceTheTargetWhenComplete)
+{
+    ScratchDir dir;
+    const std::string path = dir / "target.iff", link = dir / "link.iff";
+    ScratchDir::WriteFile(path, "old");
+    ASSERT_EQ(0, chmod(path.c_str(), 0640));
+    _FLfile* f = FLopen(path.c_str(), "w");
+    ASSERT_NE(nullptr, f);
+    ASSERT_EQ(0, WriteOddForm(f));
+    FLflushBuffer(f);
+    EXPECT_EQ("old", ScratchDir::ReadFile(path));
+    ASSERT_EQ(0, FLclose(f));
+    EXPECT_EQ(Fixture("form_odd.iff"), ScratchDir::ReadFile(path));
+    struct stat info;
+    ASSERT_EQ(0, stat(path.c_str(), &info));
+    EXPECT_EQ(0640u, info.st_mode & 0777u);
+
+    ASSERT_EQ(0, symlink(path.c_str(), link.c_str()));
+    f = FLopen(link.c_str(), "w");
+    ASSERT_NE(nullptr, f);
+    ASSERT_EQ(0, FLbgnwgroup(f, Tag("FORM"), Tag("LINK")));
+    ASSERT_EQ(0, FLclose(f));
+    ASSERT_EQ(0, lstat(link.c_str(), &info));
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(std::string("FORM\0\0\0\x04LINK", 12), ScratchDir::ReadFile(path));
+}
