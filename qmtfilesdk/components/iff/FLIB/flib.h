@@ -282,6 +282,9 @@ void FLsetwork(const char* work, const char* project);
 // -1 with nothing created when it cannot be made or the name does not fit.
 int FLtmpname(char* buffer, size_t size, const char* prefix);
 int FLcheckext(const char* name, const char* extension);
+// Splits the last name of path into base, extension and version (each
+// output optional); no output is longer than path, so buffers of
+// strlen(path) + 1 bytes always suffice.
 void FLgetext(const char* path, char* base, char* extension, char* version);
 
 // OS errors and waiting.
