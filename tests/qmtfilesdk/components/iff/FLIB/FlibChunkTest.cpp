@@ -411,3 +411,19 @@ TEST(FlibChunk, WritesReplaceTheTargetWhenComplete)
     EXPECT_TRUE(S_ISLNK(info.st_mode));
     EXPECT_EQ(std::string("FORM\0\0\0\x04LINK", 12), ScratchDir::ReadFile(path));
 }
+
+// Older writers got the length of GRUP, SHAP and FRAM chunks wrong: the
+// reader measures it up to the next such tag.
+TEST(FlibChunk, ShapeChunkLengthsAreMeasured)
+{
+    const std::string bytes = std::string("FORM\0\0\0\x1eTEST", 12) + std::string("GRUP\0\0\0\x0c" "abcdefgh", 16) +
+                              std::string("SHAP\0\0\0\x02xy", 10);
+    ScratchDir dir;
+    const std::string path = dir / "shapes.iff";
+    ScratchDir::WriteFile(path, bytes);
+    std::vector<Item> items;
+    ASSERT_EQ(0, ReadFileItems(path, items));
+    ASSERT_EQ(3u, items.size());
+    EXPECT_EQ("abcdefgh", items[1].data);
+    EXPECT_EQ("xy", items[2].data);
+}
