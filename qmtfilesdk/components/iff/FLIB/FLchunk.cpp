@@ -512,17 +512,51 @@ int FLskipgroup(_FLfile* f)
 
 namespace
 {
-// Begins the next data chunk inside a group for a whole-chunk read.
-bool BeginWholeChunk(_FLfile* f, uint32_t& id, int32_t& length)
+// Reads want bytes of the current chunk in pieces, growing the storage
+// with what really arrives, so that a stream claiming a huge length cannot
+// make the library allocate it up front. grow(size) gives storage of at
+// least size bytes, or null.
+template <class Grow> bool ReadPieces(_FLfile* f, size_t want, Grow grow)
+{
+    size_t got = 0;
+    char* buffer = grow(want < kReadPiece ? want : kReadPiece);
+    while (buffer && got < want)
+    {
+        const size_t piece = want - got < kReadPiece ? want - got : kReadPiece;
+        buffer = grow(got + piece);
+        if (!buffer)
+            return false;
+        const int32_t n = FLget(f, buffer + got, static_cast<int32_t>(piece));
+        got += static_cast<size_t>(n);
+        if (static_cast<size_t>(n) < piece)
+            return false;
+    }
+    return buffer != nullptr;
+}
+
+// Reads the next data chunk inside a group whole with read(length), which
+// gives its data or null, and ends the chunk.
+template <class Read> void* ReadWholeChunk(_FLfile* f, uint32_t* id, int32_t* length, Read read)
 {
     if (!f)
-        return false;
+        return nullptr;
     if (f->current->depth == 0)
     {
         Fail(FL_ERR_NOGROUP);
-        return false;
+        return nullptr;
     }
-    return FLbgnget(f, &id, &length) == 0;
+    uint32_t chunkId = 0;
+    int32_t chunkLength = 0;
+    if (FLbgnget(f, &chunkId, &chunkLength) != 0)
+        return nullptr;
+    void* data = read(chunkLength);
+    if (!data)
+        return nullptr;
+    if (id)
+        *id = chunkId;
+    if (length)
+        *length = chunkLength;
+    return data;
 }
 } // namespace
 
@@ -536,91 +570,52 @@ void* FLsget(_FLfile* f, int32_t length)
         Fail(FL_ERR_SIZE);
         return nullptr;
     }
-    // Grows with what really arrives, so that a stream claiming a huge
-    // length cannot make the library allocate it up front.
-    size_t got = 0;
-    const size_t want = static_cast<size_t>(length);
-    char* buffer = static_cast<char*>(FLrgrow(f->chunkbuf, want < kReadPiece ? (want ? want : 1) : kReadPiece,
-                                              f->memkey));
-    f->chunkbuf = buffer;
-    while (buffer && got < want)
-    {
-        const size_t piece = want - got < kReadPiece ? want - got : kReadPiece;
-        buffer = static_cast<char*>(FLrgrow(buffer, got + piece, f->memkey));
-        f->chunkbuf = buffer;
-        if (!buffer)
-            break;
-        const int32_t n = FLget(f, buffer + got, static_cast<int32_t>(piece));
-        got += static_cast<size_t>(n);
-        if (static_cast<size_t>(n) < piece)
-            return nullptr;
-    }
-    return buffer;
+    const bool read = ReadPieces(f, static_cast<size_t>(length), [f](size_t size) {
+        f->chunkbuf = static_cast<char*>(FLrgrow(f->chunkbuf, size ? size : 1, f->memkey));
+        return f->chunkbuf;
+    });
+    return read ? f->chunkbuf : nullptr;
 }
 
 void* FLgetchunk(_FLfile* f, uint32_t* id, int32_t* length)
 {
     FL_LOCK;
-    uint32_t chunkId = 0;
-    int32_t chunkLength = 0;
-    if (!BeginWholeChunk(f, chunkId, chunkLength))
-        return nullptr;
-    void* data = FLsget(f, chunkLength);
-    if (!data)
-        return nullptr;
-    if (id)
-        *id = chunkId;
-    if (length)
-        *length = chunkLength;
-    if (FLendget(f) != 0)
-        return nullptr;
-    return data;
+    void* data = ReadWholeChunk(f, id, length, [f](int32_t size) { return FLsget(f, size); });
+    return data && FLendget(f) == 0 ? data : nullptr;
 }
 
 void* FLreadchunk(_FLfile* f, uint32_t* id, int32_t* length)
 {
     FL_LOCK;
-    uint32_t chunkId = 0;
-    int32_t chunkLength = 0;
-    if (!BeginWholeChunk(f, chunkId, chunkLength))
-        return nullptr;
-    if (chunkLength < 0)
-    {
-        Fail(FL_ERR_SIZE);
-        return nullptr;
-    }
-    const size_t want = static_cast<size_t>(chunkLength);
-    char* block = nullptr;
-    size_t got = 0;
-    do
-    {
-        const size_t piece = want - got < kReadPiece ? want - got : kReadPiece;
-        char* grown = static_cast<char*>(std::realloc(block, got + piece + 1));
-        if (!grown)
+    void* data = ReadWholeChunk(f, id, length, [f](int32_t size) -> void* {
+        if (size < 0)
         {
-            std::free(block);
-            Fail(FL_ERR_NOMEM);
+            Fail(FL_ERR_SIZE);
             return nullptr;
         }
-        block = grown;
-        const int32_t n = piece ? FLget(f, block + got, static_cast<int32_t>(piece)) : 0;
-        got += static_cast<size_t>(n);
-        if (static_cast<size_t>(n) < piece)
+        char* block = nullptr;
+        const bool read = ReadPieces(f, static_cast<size_t>(size), [&block](size_t bytes) -> char* {
+            char* grown = static_cast<char*>(std::realloc(block, bytes + 1));
+            if (!grown)
+            {
+                Fail(FL_ERR_NOMEM);
+                return nullptr;
+            }
+            return block = grown;
+        });
+        if (!read)
         {
             std::free(block);
             return nullptr;
         }
-    } while (got < want);
-    if (id)
-        *id = chunkId;
-    if (length)
-        *length = chunkLength;
-    if (FLendget(f) != 0)
+        return block;
+    });
+    if (data && FLendget(f) != 0)
     {
-        std::free(block);
+        std::free(data);
         return nullptr;
     }
-    return block;
+    return data;
 }
 
 char* FLgets(_FLfile* f, char* buffer, int size)
