@@ -6,24 +6,6 @@
 
 #include <vector>
 
-namespace {
-
-// The mesh's own removal of bad polygons; a mesh class without it removes
-// nothing.
-template <class Mesh>
-auto RemoveBadPolygonsOf(Mesh& mesh, int) -> decltype(mesh.RemoveBadPolygons())
-{
-    return mesh.RemoveBadPolygons();
-}
-
-template <class Mesh>
-int RemoveBadPolygonsOf(Mesh&, long)
-{
-    return 0;
-}
-
-} // namespace
-
 void RemoveBadPolygonsFromMeshesRecursive(VQmtNode* node, VArrayTemplate<VQmtNode*>& result)
 {
     // An explicit stack keeps deep hierarchies off the call stack; children
@@ -37,7 +19,7 @@ void RemoveBadPolygonsFromMeshesRecursive(VQmtNode* node, VArrayTemplate<VQmtNod
         pending.pop_back();
         if (VQmtMesh* mesh = current->GetMesh())
         {
-            if (RemoveBadPolygonsOf(*mesh, 0) > 0)
+            if (mesh->RemoveBadPolygons() > 0)
                 result.Add(current);
         }
         for (int i = current->GetChildCount(false) - 1; i >= 0; --i)
