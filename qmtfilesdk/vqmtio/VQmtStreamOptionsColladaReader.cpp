@@ -1,8 +1,19 @@
 #include "vqmtio/VQmtStreamOptionsColladaReader.h"
 
 #include "object/VQmtSdkManager.h"
+#include "object/datatypes/QmtDataTypes.h"
+#include "vqmtio/VQmtIOSettings.h"
 
 QMT_OBJECT_IMPLEMENT(VQmtStreamOptionsColladaReader)
+
+namespace {
+
+const VQmtStreamOptionSpec kOptions[] = {
+    {"TAKE NAME", &DTString, "Collada Reader Take Name", 0},
+    {"START", &DTTime, "Collada Reader Start Time", 0},
+};
+
+} // namespace
 
 VQmtStreamOptionsColladaReader::VQmtStreamOptionsColladaReader(VQmtSdkManager& manager, const char* name)
     : VQmtStreamOptions(manager, name)
@@ -10,5 +21,21 @@ VQmtStreamOptionsColladaReader::VQmtStreamOptionsColladaReader(VQmtSdkManager& m
 }
 
 VQmtStreamOptionsColladaReader::~VQmtStreamOptionsColladaReader()
+{
+}
+
+bool VQmtStreamOptionsColladaReader::ConstructProperties(bool forceSet)
+{
+    VQmtStreamOptions::ConstructProperties(forceSet);
+    return ConstructOptions(kOptions);
+}
+
+void VQmtStreamOptionsColladaReader::Reset()
+{
+    VQmtStreamOptions::Reset();
+    SetDefaults(kOptions);
+}
+
+void FillColladaReaderIOSettings(VQmtIOSettings&)
 {
 }

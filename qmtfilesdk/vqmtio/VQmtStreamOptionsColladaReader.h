@@ -7,7 +7,14 @@ class VQmtStreamOptionsColladaReader : public VQmtStreamOptions
 {
     QMT_OBJECT_DECLARE(VQmtStreamOptionsColladaReader, VQmtStreamOptions)
 
+public:
+    bool ConstructProperties(bool forceSet) override;
+    void Reset() override;
+
 protected:
     VQmtStreamOptionsColladaReader(VQmtSdkManager& manager, const char* name);
     ~VQmtStreamOptionsColladaReader() override;
 };
+
+// The Collada reader has no entries in the option tree: adds nothing.
+void FillColladaReaderIOSettings(VQmtIOSettings& settings);
