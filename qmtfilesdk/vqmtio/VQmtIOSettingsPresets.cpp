@@ -8,6 +8,8 @@
 #include "base/files/VRegistry.h"
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtDataTypes.h"
+#include "vqmtio/VQmtBase64Decoder.h"
+#include "vqmtio/VQmtBase64Encoder.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -18,11 +20,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 const char kEncoding[] = "utf-8";
 const char kRootName[] = "IOSRoot";
+
+// The registry store: Base64 parts of this many characters (a multiple of
+// 4, well inside a configuration line), for documents up to this size.
+const size_t kRegistryPartLength = 2048;
+const size_t kMaxRegistryDocument = 16u << 20;
+
+// The entry of one part of a stored document: "<value name>_<index>".
+VString RegistryPartName(const VString& valueName, size_t index)
+{
+    char suffix[32];
+    snprintf(suffix, sizeof(suffix), "_%zu", index);
+    return valueName + VString(suffix);
+}
 
 // Parser switches for presets: no network, no entity expansion, no DTD
 // loading, quiet.
@@ -349,16 +365,26 @@ bool VQmtIOSettings::WriteXmlDocToRegistry(VString* registryFile, VString* key, 
     xmlDocDumpMemoryEnc(document, &text, &length, kEncoding);
     if (text == nullptr)
         return false;
-    // A configuration entry is one line. Line breaks of the document text
-    // only stand between markup (those inside attribute values are written
-    // as character references), so blanks in their place keep the document.
-    VString value(C(text), static_cast<size_t>(length > 0 ? length : 0));
+    VString encoded;
+    const bool fits = length > 0 && static_cast<size_t>(length) <= kMaxRegistryDocument;
+    if (fits)
+        VQmtBase64Encoder::Encode(text, length, encoded);
     xmlFree(text);
-    value.ReplaceAll('\n', ' ');
-    value.ReplaceAll('\r', ' ');
+    if (encoded.IsEmpty())
+        return false;
+
+    // A configuration entry is one line of limited length, and ';' or '['
+    // in it would read as a comment or a section: the document is stored
+    // as Base64 in numbered parts, the value itself holding their count.
+    const size_t parts = (encoded.GetLen() + kRegistryPartLength - 1) / kRegistryPartLength;
     VRegistry registry;
     registry.Connect(*registryFile, "");
-    const bool written = registry.WriteString(*key, *valueName, value);
+    bool written = true;
+    for (size_t i = 0; written && i < parts; ++i) {
+        const VString part = encoded.Mid(i * kRegistryPartLength, kRegistryPartLength);
+        written = registry.WriteString(*key, RegistryPartName(*valueName, i), part);
+    }
+    written = written && registry.WriteInt(*key, *valueName, static_cast<int>(parts));
     registry.Close();
     return written;
 }
@@ -617,12 +643,25 @@ xmlDoc* VQmtIOSettings::ReadXmlDocFromRegistry(VString* registryFile, VString* k
         return nullptr;
     VRegistry registry;
     registry.Connect(*registryFile, "");
-    VString text;
-    registry.ReadLargeString(*key, *valueName, "", nullptr, 0, text);
+    const int parts = registry.ReadInt(*key, *valueName, 0);
+    const int maxParts = static_cast<int>(kMaxRegistryDocument / kRegistryPartLength) + 2;
+    VString encoded;
+    bool complete = parts > 0 && parts <= maxParts;
+    for (int i = 0; complete && i < parts; ++i) {
+        VString part;
+        registry.ReadLargeString(*key, RegistryPartName(*valueName, static_cast<size_t>(i)), "", nullptr, 0, part);
+        complete = !part.IsEmpty() && part.GetLen() <= kRegistryPartLength;
+        encoded += part;
+    }
     registry.Close();
-    if (text.IsEmpty() || text.GetLen() > static_cast<size_t>(INT_MAX))
+    if (!complete || encoded.GetLen() > static_cast<size_t>(INT_MAX / 3))
         return nullptr;
-    return xmlReadMemory(text, static_cast<int>(text.GetLen()), nullptr, nullptr, kPresetParseOptions);
+    const int capacity = static_cast<int>(encoded.GetLen() / 4 * 3 + 3);
+    std::vector<char> text(static_cast<size_t>(capacity));
+    const int length = VQmtBase64Decoder::Decode(encoded, static_cast<int>(encoded.GetLen()), text.data(), capacity);
+    if (length <= 0)
+        return nullptr;
+    return xmlReadMemory(text.data(), length, nullptr, nullptr, kPresetParseOptions);
 }
 
 bool VQmtIOSettings::ReadXmlPropFromRegistry(VString& key, VString& valueName, VString& registryFile)
