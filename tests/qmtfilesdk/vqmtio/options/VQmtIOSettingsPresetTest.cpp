@@ -140,33 +140,12 @@ TEST_F(PresetTest, SavingAndLoadingIntoAFreshTreeGivesEqualValues)
 
 TEST_F(PresetTest, APresetSetsValuesOnlyAndReportsWhatItWasRefused)
 {
-    const std::string preset =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        "<Export>\n"
-        " <PlugInGrp UIH=\"0\">\n"                                     // unhides a hidden group
-        "  <PlugInUIWidth dt=\"Integer\" v=\"800\" UIH=\"1\"/>\n"       // value taken, flag as it is
-        "  <PlugInVersion UIH=\"0\" dt=\"VString\" v=\"9999\"/>\n"     // value taken, unhiding refused
-        " </PlugInGrp>\n"
-        " <IncludeGrp>\n"
-        "  <Camera dt=\"Bool\" v=\"true\"/>\n"                          // only \"1\" is true
-        "  <Light dt=\"Bool\" v=\"1\" UID=\"1\"/>\n"
-        "  <Animation><CurveFilter><CurveFilterApplyCstKeyRed>\n"
-        "   <CurveFilterCstKeyRedTPrec dt=\"Number\" v=\"5\"/>\n"       // above the maximum
-        "   <CurveFilterCstKeyRedRPrec dt=\"Number\" v=\"0.5\" min=\"-10\"/>\n"
-        "   <CurveFilterCstKeyRedSPrec dt=\"Number\" v=\"nan\"/>\n"
-        "   <CurveFilterCstKeyRedOPrec dt=\"Number\" v=\"0.125\" min=\"0\" max=\"1\"/>\n"
-        "  </CurveFilterApplyCstKeyRed></CurveFilter></Animation>\n"
-        "  <Unknown dt=\"Bool\" v=\"1\"><Camera dt=\"Bool\" v=\"1\"/></Unknown>\n"
-        " </IncludeGrp>\n"
-        " <AdvOptGrp><UI>\n"
-        "  <kPluginVersionsURL dt=\"VString\" v=\"http://elsewhere.invalid/list.xml\"/>\n"
-        "  <ShowUIMode dt=\"Bool\" v=\"0\"/>\n"
-        " </UI><Qmt>\n"
-        "  <AsciiQmt dt=\"Enum\" v=\"1\" enumItem_0=\"Binary\" enumItem_1=\"ASCII\" enumItem_2=\"Other\"/>\n"
-        "  <kExportFileVersion dt=\"Enum\" v=\"99\"/>\n"
-        " </Qmt></AdvOptGrp>\n"
-        "</Export>\n";
-    ASSERT_TRUE(Load(preset));
+    // The fixture unhides a hidden group and option, disables an option,
+    // sets values outside their limits (above the maximum, not a number),
+    // another minimum, the version-check address, an index past the values,
+    // a value list of its own and an element that names no option.
+    VString preset(QMT_TEST_DATA_DIR "/presets/refused.qmtexportpreset");
+    ASSERT_TRUE(settings->ReadXMLFile(preset));
 
     EXPECT_EQ(Refusals(*settings), "Export|PlugInGrp: UIH\n"
                                    "Export|PlugInGrp|PlugInVersion: UIH\n"
@@ -202,6 +181,16 @@ TEST_F(PresetTest, APresetSetsValuesOnlyAndReportsWhatItWasRefused)
     EXPECT_EQ(settings->GetProperty("Export|AdvOptGrp|Qmt|AsciiQmt").GetEnumCount(), 2);
     // Elements that name no option are skipped with their children.
     EXPECT_FALSE(settings->GetProperty("Export|IncludeGrp|Unknown").IsValid());
+}
+
+TEST_F(PresetTest, AWellFormedPresetLoadsWithoutRefusals)
+{
+    VString preset(QMT_TEST_DATA_DIR "/presets/include.qmtimportpreset");
+    ASSERT_TRUE(settings->ReadXMLFile(preset));
+    EXPECT_EQ(Refusals(*settings), "");
+    EXPECT_STREQ(settings->GetEnumProp("Import|IncludeGrp|MergeMode", VString("")), "Update scene elements");
+    EXPECT_FALSE(settings->GetBoolProp("Import|IncludeGrp|Camera", true));
+    EXPECT_EQ(settings->GetIntProp("Import|PlugInGrp|PlugInUIWidth", 0), 720);
 }
 
 TEST_F(PresetTest, EnumerationsAreSelectedByTheirTextBeforeTheirIndex)
