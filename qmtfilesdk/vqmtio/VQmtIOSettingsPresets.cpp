@@ -162,6 +162,27 @@ bool HasParentPart(const char* text)
     return false;
 }
 
+// A preset never needs a document type: one that declares any (and with it
+// entities, which reading an attribute would expand) is not read at all.
+xmlDoc* WithoutDocumentType(xmlDoc* document)
+{
+    if (document != nullptr && (document->intSubset != nullptr || document->extSubset != nullptr)) {
+        xmlFreeDoc(document);
+        return nullptr;
+    }
+    return document;
+}
+
+xmlDoc* ParsePresetFile(const char* file)
+{
+    return WithoutDocumentType(xmlReadFile(file, nullptr, kPresetParseOptions));
+}
+
+xmlDoc* ParsePresetText(const char* text, int length)
+{
+    return WithoutDocumentType(xmlReadMemory(text, length, nullptr, nullptr, kPresetParseOptions));
+}
+
 } // namespace
 
 // ---- Element operations ---------------------------------------------------------------
@@ -520,6 +541,11 @@ void VQmtIOSettings::ApplyPresetValue(xmlNode* node, VQmtProperty& option)
             Refuse(option, "v");
         return;
     }
+    // An enumeration is only ever set by selecting one of its values.
+    if (option.GetPropertyDataType() == DTEnum && parseType != DTEnum) {
+        Refuse(option, "v");
+        return;
+    }
     if (parseType == DTString || dt.Compare("Warning") == 0) {
         if (limited)
             Refuse(option, "v");
@@ -616,7 +642,7 @@ bool VQmtIOSettings::ReadXMLFile(VString& file)
     mPresetRefusals.Clear();
     if (file.IsEmpty() || !FileExist(file))
         return false;
-    xmlDoc* document = xmlReadFile(file, nullptr, kPresetParseOptions);
+    xmlDoc* document = ParsePresetFile(file);
     if (document == nullptr)
         return false;
     const bool read = ApplyDocument(document);
@@ -629,7 +655,7 @@ bool VQmtIOSettings::ReadXmlText(const char* text, size_t length)
     mPresetRefusals.Clear();
     if (text == nullptr || length == 0 || length > static_cast<size_t>(INT_MAX))
         return false;
-    xmlDoc* document = xmlReadMemory(text, static_cast<int>(length), nullptr, nullptr, kPresetParseOptions);
+    xmlDoc* document = ParsePresetText(text, static_cast<int>(length));
     if (document == nullptr)
         return false;
     const bool read = ApplyDocument(document);
@@ -661,7 +687,7 @@ xmlDoc* VQmtIOSettings::ReadXmlDocFromRegistry(VString* registryFile, VString* k
     const int length = VQmtBase64Decoder::Decode(encoded, static_cast<int>(encoded.GetLen()), text.data(), capacity);
     if (length <= 0)
         return nullptr;
-    return xmlReadMemory(text.data(), length, nullptr, nullptr, kPresetParseOptions);
+    return ParsePresetText(text.data(), length);
 }
 
 bool VQmtIOSettings::ReadXmlPropFromRegistry(VString& key, VString& valueName, VString& registryFile)

@@ -223,18 +223,33 @@ TEST_F(PresetTest, BrokenOrHostileDocumentsReadNothing)
     VString missing(File("missing.xml").c_str());
     EXPECT_FALSE(settings->ReadXMLFile(missing));
 
-    // An external entity is neither fetched nor expanded.
+    // Documents with a document type are not read: no external entity is
+    // fetched and no entity expanded, however deeply nested.
     const std::string secret = File("secret.txt");
     {
         std::ofstream out(secret);
         out << "SECRET";
     }
-    const std::string entity = "<?xml version=\"1.0\"?>\n<!DOCTYPE Import [<!ENTITY e SYSTEM \"file://" + secret +
-                               "\">]>\n<Import><PlugInGrp><PresetSelected dt=\"VString\" v=\"&e;\"/></PlugInGrp>"
-                               "</Import>";
-    Load(entity);
-    EXPECT_EQ(std::string(settings->GetStringProp("Import|PlugInGrp|PresetSelected", VString(""))).find("SECRET"),
-              std::string::npos);
+    const std::string external = "<?xml version=\"1.0\"?>\n<!DOCTYPE Import [<!ENTITY e SYSTEM \"file://" + secret +
+                                 "\">]>\n<Import><PlugInGrp><PresetSelected dt=\"VString\" v=\"&e;\"/></PlugInGrp>"
+                                 "</Import>";
+    std::string laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE Import [<!ENTITY l0 \"lol\">";
+    for (int i = 1; i < 10; ++i) {
+        laughs += "<!ENTITY l" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k)
+            laughs += "&l" + std::to_string(i - 1) + ";";
+        laughs += "\">";
+    }
+    laughs += "]>\n<Import><PlugInGrp><PresetSelected dt=\"VString\" v=\"&l9;\"/></PlugInGrp></Import>";
+    for (const std::string& text : {external, laughs}) {
+        EXPECT_FALSE(Load(text));
+        EXPECT_STREQ(settings->GetStringProp("Import|PlugInGrp|PresetSelected", VString("?")), "");
+    }
+    // An enumeration is not set from a text or a number given as another kind.
+    ASSERT_TRUE(Load("<Import><IncludeGrp><MergeMode dt=\"Integer\" v=\"7\"/><Light v=\"0\"/></IncludeGrp>"
+                     "</Import>"));
+    EXPECT_EQ(settings->GetEnumProp("Import|IncludeGrp|MergeMode", -1), 0);
+    EXPECT_EQ(Refusals(*settings), "Import|IncludeGrp|MergeMode: v\n");
 
     // A root that names no option reads nothing and still succeeds.
     EXPECT_TRUE(Load("<Nothing><IncludeGrp><Camera dt=\"Bool\" v=\"0\"/></IncludeGrp></Nothing>"));
