@@ -166,95 +166,79 @@ VQmtProperty VQmtIOSettings::GetProperty(const VQmtProperty& start, const char* 
 
 // ---- Typed values by path -------------------------------------------------------------------
 
-void VQmtIOSettings::SetBoolProp(const char* path, bool value)
+template <class T>
+void VQmtIOSettings::SetValue(const char* path, const T& value, EQmtType type)
 {
     VQmtProperty option = GetProperty(path);
     if (option.IsValid())
-        option.Set(&value, eQmtBool);
+        option.Set(&value, type);
+}
+
+template <class T>
+T VQmtIOSettings::GetValue(const char* path, const T& defaultValue, EQmtType type, const T& unreadable)
+{
+    VQmtProperty option = GetProperty(path);
+    if (!option.IsValid())
+        return defaultValue;
+    T value = unreadable;
+    if (!option.Get(&value, type))
+        return unreadable;
+    return value;
+}
+
+void VQmtIOSettings::SetBoolProp(const char* path, bool value)
+{
+    SetValue(path, value, eQmtBool);
 }
 
 bool VQmtIOSettings::GetBoolProp(const char* path, bool defaultValue)
 {
-    VQmtProperty option = GetProperty(path);
-    bool value = defaultValue;
-    if (option.IsValid() && !option.Get(&value, eQmtBool))
-        value = defaultValue;
-    return value;
+    return GetValue(path, defaultValue, eQmtBool, defaultValue);
 }
 
 void VQmtIOSettings::SetIntProp(const char* path, int value)
 {
-    VQmtProperty option = GetProperty(path);
-    if (option.IsValid())
-        option.Set(&value, eQmtInteger);
+    SetValue(path, value, eQmtInteger);
 }
 
 int VQmtIOSettings::GetIntProp(const char* path, int defaultValue)
 {
-    VQmtProperty option = GetProperty(path);
-    int value = defaultValue;
-    if (option.IsValid() && !option.Get(&value, eQmtInteger))
-        value = defaultValue;
-    return value;
+    return GetValue(path, defaultValue, eQmtInteger, defaultValue);
 }
 
 void VQmtIOSettings::SetDoubleProp(const char* path, double value)
 {
-    VQmtProperty option = GetProperty(path);
-    if (option.IsValid())
-        option.Set(&value, eQmtDouble);
+    SetValue(path, value, eQmtDouble);
 }
 
 double VQmtIOSettings::GetDoubleProp(const char* path, double defaultValue)
 {
-    VQmtProperty option = GetProperty(path);
-    double value = defaultValue;
-    if (option.IsValid() && !option.Get(&value, eQmtDouble))
-        value = defaultValue;
-    return value;
+    return GetValue(path, defaultValue, eQmtDouble, defaultValue);
 }
 
 void VQmtIOSettings::SetStringProp(const char* path, VString value)
 {
-    VQmtProperty option = GetProperty(path);
-    if (option.IsValid())
-        option.Set(&value, eQmtString);
+    SetValue(path, value, eQmtString);
 }
 
 VString VQmtIOSettings::GetStringProp(const char* path, VString defaultValue)
 {
-    VQmtProperty option = GetProperty(path);
-    if (!option.IsValid())
-        return defaultValue;
-    VString value;
-    if (!option.Get(&value, eQmtString))
-        return VString("");
-    return value;
+    return GetValue(path, defaultValue, eQmtString, VString(""));
 }
 
 void VQmtIOSettings::SetVTimeProp(const char* path, VTime value)
 {
-    VQmtProperty option = GetProperty(path);
-    if (option.IsValid())
-        option.Set(&value, eQmtTime);
+    SetValue(path, value, eQmtTime);
 }
 
 VTime VQmtIOSettings::GetVTimeProp(const char* path, VTime defaultValue)
 {
-    VQmtProperty option = GetProperty(path);
-    if (!option.IsValid())
-        return defaultValue;
-    VTime value;
-    if (!option.Get(&value, eQmtTime))
-        return VTime(0);
-    return value;
+    return GetValue(path, defaultValue, eQmtTime, VTime(0));
 }
 
 void VQmtIOSettings::SetEnumProp(const char* path, int index)
 {
-    VQmtProperty option = GetProperty(path);
-    if (option.IsValid())
-        option.Set(&index, eQmtEnum);
+    SetValue(path, index, eQmtEnum);
 }
 
 void VQmtIOSettings::SetEnumProp(const char* path, VString text)
@@ -269,11 +253,7 @@ void VQmtIOSettings::SetEnumProp(const char* path, VString text)
 
 int VQmtIOSettings::GetEnumProp(const char* path, int defaultValue)
 {
-    VQmtProperty option = GetProperty(path);
-    int index = defaultValue;
-    if (option.IsValid() && !option.Get(&index, eQmtEnum))
-        index = defaultValue;
-    return index;
+    return GetValue(path, defaultValue, eQmtEnum, defaultValue);
 }
 
 VString VQmtIOSettings::GetEnumProp(const char* path, VString defaultValue)

@@ -164,6 +164,14 @@ protected:
     void Destruct(bool recursive, bool dependents) override;
 
 private:
+    // A typed write of the option at path; nothing when it is missing.
+    template <class T>
+    void SetValue(const char* path, const T& value, EQmtType type);
+    // The option's value read as type: defaultValue when the option is
+    // missing, unreadable when it cannot give that type.
+    template <class T>
+    T GetValue(const char* path, const T& defaultValue, EQmtType type, const T& unreadable);
+
     bool IsValidPresetName(const VString& folder, const VString& file) const;
     VString MyDocumentFile(VString& folder, VString& file);
     xmlDoc* MakeDocument(VQmtProperty& option);

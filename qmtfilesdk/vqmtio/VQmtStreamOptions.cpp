@@ -87,6 +87,21 @@ bool VQmtStreamOptions::CopyFrom(const VQmtStreamOptions* source)
 
 void VQmtStreamOptions::Reset()
 {
+    ResetToTypeDefaults();
+    const OptionTable table = GetOptionTable();
+    for (size_t i = 0; i < table.mCount; ++i) {
+        const VQmtStreamOptionSpec& spec = table.mSpecs[i];
+        if (*spec.mType == DTBool)
+            SetBoolOption(spec.mName, spec.mDefault != 0.0);
+        else if (*spec.mType == DTInteger)
+            SetIntOption(spec.mName, static_cast<int>(spec.mDefault));
+        else if (*spec.mType == DTDouble)
+            SetDoubleOption(spec.mName, spec.mDefault);
+    }
+}
+
+void VQmtStreamOptions::ResetToTypeDefaults()
+{
     const VQmtPropertyHandle root = mRootProperty.GetPropertyHandle();
     for (VQmtPropertyHandle handle = root.GetFirstDescendent(); handle.Valid();
          handle = root.GetNextDescendent(handle)) {
@@ -114,8 +129,57 @@ void VQmtStreamOptions::Reset()
     }
 }
 
-void VQmtStreamOptions::CopyFromIOSettings(VQmtIOSettings&, const char*)
+bool VQmtStreamOptions::ConstructProperties(bool forceSet)
 {
+    VQmtObject::ConstructProperties(forceSet);
+    const OptionTable table = GetOptionTable();
+    for (size_t i = 0; i < table.mCount; ++i)
+        VQmtProperty::Create(this, table.mSpecs[i].mName, *table.mSpecs[i].mType, table.mSpecs[i].mLabel, true);
+    return table.mCount > 0;
+}
+
+VQmtStreamOptions::OptionTable VQmtStreamOptions::GetOptionTable() const
+{
+    return OptionTable{nullptr, 0};
+}
+
+VQmtStreamOptions::TreeLinks VQmtStreamOptions::GetTreeLinks() const
+{
+    return TreeLinks{nullptr, nullptr, 0};
+}
+
+void VQmtStreamOptions::CopyFromIOSettings(VQmtIOSettings& settings, const char*)
+{
+    const TreeLinks tree = GetTreeLinks();
+    VQmtProperty group = settings.GetProperty(tree.mGroup);
+    if (!group.IsValid())
+        return;
+    for (size_t i = 0; i < tree.mCount; ++i) {
+        VQmtProperty entry = settings.GetProperty(group, tree.mLinks[i].mEntry);
+        VQmtProperty option = GetOption(tree.mLinks[i].mOption);
+        if (!entry.IsValid() || !option.IsValid())
+            continue;
+        // Read as the option's own kind; an enumeration entry gives its index.
+        const EQmtType optionType = option.GetPropertyDataType().GetType();
+        const EQmtType entryType = entry.GetPropertyDataType().GetType();
+        if (optionType == eQmtBool) {
+            bool value = false;
+            if (entry.Get(&value, eQmtBool))
+                option.Set(&value, eQmtBool);
+        } else if (optionType == eQmtInteger) {
+            int value = 0;
+            if (entry.Get(&value, entryType == eQmtEnum ? eQmtEnum : eQmtInteger))
+                option.Set(&value, eQmtInteger);
+        } else if (optionType == eQmtDouble) {
+            double value = 0.0;
+            if (entry.Get(&value, eQmtDouble))
+                option.Set(&value, eQmtDouble);
+        } else if (optionType == eQmtString) {
+            VString value;
+            if (entry.Get(&value, eQmtString))
+                option.Set(&value, eQmtString);
+        }
+    }
 }
 
 int VQmtStreamOptions::Compare(VQmtObject* other, eQmtCompare mode)
@@ -153,60 +217,6 @@ VQmtObject* VQmtStreamOptions::Clone(VQmtObject* container, ECloneType type) con
 }
 
 // ---- Helpers of the concrete classes -------------------------------------------------------------
-
-bool VQmtStreamOptions::ConstructOptions(const VQmtStreamOptionSpec* specs, size_t count)
-{
-    for (size_t i = 0; i < count; ++i)
-        VQmtProperty::Create(this, specs[i].mName, *specs[i].mType, specs[i].mLabel, true);
-    return true;
-}
-
-void VQmtStreamOptions::SetDefaults(const VQmtStreamOptionSpec* specs, size_t count)
-{
-    for (size_t i = 0; i < count; ++i) {
-        const VQmtStreamOptionSpec& spec = specs[i];
-        if (*spec.mType == DTBool)
-            SetBoolOption(spec.mName, spec.mDefault != 0.0);
-        else if (*spec.mType == DTInteger)
-            SetIntOption(spec.mName, static_cast<int>(spec.mDefault));
-        else if (*spec.mType == DTDouble)
-            SetDoubleOption(spec.mName, spec.mDefault);
-    }
-}
-
-void VQmtStreamOptions::CopyTreeEntries(VQmtIOSettings& settings, const char* groupPath,
-                                        const VQmtStreamOptionLink* links, size_t count)
-{
-    VQmtProperty group = settings.GetProperty(groupPath);
-    if (!group.IsValid())
-        return;
-    for (size_t i = 0; i < count; ++i) {
-        VQmtProperty entry = settings.GetProperty(group, links[i].mEntry);
-        VQmtProperty option = GetOption(links[i].mOption);
-        if (!entry.IsValid() || !option.IsValid())
-            continue;
-        // Read as the option's own kind; an enumeration entry gives its index.
-        const EQmtType optionType = option.GetPropertyDataType().GetType();
-        const EQmtType entryType = entry.GetPropertyDataType().GetType();
-        if (optionType == eQmtBool) {
-            bool value = false;
-            if (entry.Get(&value, eQmtBool))
-                option.Set(&value, eQmtBool);
-        } else if (optionType == eQmtInteger) {
-            int value = 0;
-            if (entry.Get(&value, entryType == eQmtEnum ? eQmtEnum : eQmtInteger))
-                option.Set(&value, eQmtInteger);
-        } else if (optionType == eQmtDouble) {
-            double value = 0.0;
-            if (entry.Get(&value, eQmtDouble))
-                option.Set(&value, eQmtDouble);
-        } else if (optionType == eQmtString) {
-            VString value;
-            if (entry.Get(&value, eQmtString))
-                option.Set(&value, eQmtString);
-        }
-    }
-}
 
 void VQmtStreamOptions::SetBoolOption(const char* name, bool value)
 {

@@ -51,14 +51,21 @@ public:
     // that differs in data type or name (earlier values stay copied).
     bool CopyFrom(const VQmtStreamOptions* source);
 
-    // Every option to the default of its data type; classes then set theirs.
+    // Every option to the default of its data type, then to the class's
+    // own defaults.
     virtual void Reset();
+    // Every option to the default of its data type only: false, 0, the
+    // empty text, time 0; options of other types keep their values.
+    void ResetToTypeDefaults();
 
     // Copies the values of the tree's entries of this format into the
     // options. extension names the format for classes that several formats
     // share ("bvh", "asf"...). Entries missing from the tree leave their
     // options as they are.
     virtual void CopyFromIOSettings(VQmtIOSettings& settings, const char* extension = nullptr);
+
+    // The class's options, made below the root on its first object.
+    bool ConstructProperties(bool forceSet) override;
 
     int Compare(VQmtObject* other, eQmtCompare mode) override;
     // Deep copies (eFullClone) of every class; reference copies of the
@@ -73,23 +80,23 @@ protected:
     VQmtStreamOptions(VQmtSdkManager& manager, const char* name);
     ~VQmtStreamOptions() override;
 
-    // Creates the options of a table below the root, in order.
-    bool ConstructOptions(const VQmtStreamOptionSpec* specs, size_t count);
-    template <size_t N>
-    bool ConstructOptions(const VQmtStreamOptionSpec (&specs)[N])
+    // A class's table of options in creation order; none for the base.
+    struct OptionTable
     {
-        return ConstructOptions(specs, N);
-    }
-    // Sets the table's defaults (booleans, integers and doubles).
-    void SetDefaults(const VQmtStreamOptionSpec* specs, size_t count);
-    template <size_t N>
-    void SetDefaults(const VQmtStreamOptionSpec (&specs)[N])
+        const VQmtStreamOptionSpec* mSpecs;
+        size_t mCount;
+    };
+    virtual OptionTable GetOptionTable() const;
+
+    // The tree group of a class's format and the entries that reach its
+    // options; none for the base.
+    struct TreeLinks
     {
-        SetDefaults(specs, N);
-    }
-    // Copies tree entries below groupPath into the linked options.
-    void CopyTreeEntries(VQmtIOSettings& settings, const char* groupPath, const VQmtStreamOptionLink* links,
-                         size_t count);
+        const char* mGroup;
+        const VQmtStreamOptionLink* mLinks;
+        size_t mCount;
+    };
+    virtual TreeLinks GetTreeLinks() const;
 
     // Typed writes of one option, each only when the option exists.
     void SetBoolOption(const char* name, bool value);

@@ -71,21 +71,14 @@ VQmtStreamOptions3dsReader::~VQmtStreamOptions3dsReader()
 {
 }
 
-bool VQmtStreamOptions3dsReader::ConstructProperties(bool forceSet)
+VQmtStreamOptions::OptionTable VQmtStreamOptions3dsReader::GetOptionTable() const
 {
-    VQmtStreamOptions::ConstructProperties(forceSet);
-    return ConstructOptions(kOptions);
+    return OptionTable{kOptions, sizeof(kOptions) / sizeof(kOptions[0])};
 }
 
-void VQmtStreamOptions3dsReader::Reset()
+VQmtStreamOptions::TreeLinks VQmtStreamOptions3dsReader::GetTreeLinks() const
 {
-    VQmtStreamOptions::Reset();
-    SetDefaults(kOptions);
-}
-
-void VQmtStreamOptions3dsReader::CopyFromIOSettings(VQmtIOSettings& settings, const char*)
-{
-    CopyTreeEntries(settings, kTreeGroup, kTreeLinks, sizeof(kTreeLinks) / sizeof(kTreeLinks[0]));
+    return TreeLinks{kTreeGroup, kTreeLinks, sizeof(kTreeLinks) / sizeof(kTreeLinks[0])};
 }
 
 void Fill3DSReaderIOSettings(VQmtIOSettings& settings)

@@ -7,15 +7,12 @@ class VQmtStreamOptions3dsReader : public VQmtStreamOptions
 {
     QMT_OBJECT_DECLARE(VQmtStreamOptions3dsReader, VQmtStreamOptions)
 
-public:
-    bool ConstructProperties(bool forceSet) override;
-    void Reset() override;
-    // The entries of "Import|AdvOptGrp|FileFormat|Solvane_3ds" into the options of the same words.
-    void CopyFromIOSettings(VQmtIOSettings& settings, const char* extension = nullptr) override;
-
 protected:
     VQmtStreamOptions3dsReader(VQmtSdkManager& manager, const char* name);
     ~VQmtStreamOptions3dsReader() override;
+
+    OptionTable GetOptionTable() const override;
+    TreeLinks GetTreeLinks() const override;
 };
 
 // The 3DS reader's group of the option tree ("Import|AdvOptGrp|FileFormat|Solvane_3ds").

@@ -70,21 +70,14 @@ VQmtStreamOptions3dsWriter::~VQmtStreamOptions3dsWriter()
 {
 }
 
-bool VQmtStreamOptions3dsWriter::ConstructProperties(bool forceSet)
+VQmtStreamOptions::OptionTable VQmtStreamOptions3dsWriter::GetOptionTable() const
 {
-    VQmtStreamOptions::ConstructProperties(forceSet);
-    return ConstructOptions(kOptions);
+    return OptionTable{kOptions, sizeof(kOptions) / sizeof(kOptions[0])};
 }
 
-void VQmtStreamOptions3dsWriter::Reset()
+VQmtStreamOptions::TreeLinks VQmtStreamOptions3dsWriter::GetTreeLinks() const
 {
-    VQmtStreamOptions::Reset();
-    SetDefaults(kOptions);
-}
-
-void VQmtStreamOptions3dsWriter::CopyFromIOSettings(VQmtIOSettings& settings, const char*)
-{
-    CopyTreeEntries(settings, kTreeGroup, kTreeLinks, sizeof(kTreeLinks) / sizeof(kTreeLinks[0]));
+    return TreeLinks{kTreeGroup, kTreeLinks, sizeof(kTreeLinks) / sizeof(kTreeLinks[0])};
 }
 
 void Fill3DSWriterIOSettings(VQmtIOSettings& settings)

@@ -24,16 +24,9 @@ VQmtStreamOptionsColladaReader::~VQmtStreamOptionsColladaReader()
 {
 }
 
-bool VQmtStreamOptionsColladaReader::ConstructProperties(bool forceSet)
+VQmtStreamOptions::OptionTable VQmtStreamOptionsColladaReader::GetOptionTable() const
 {
-    VQmtStreamOptions::ConstructProperties(forceSet);
-    return ConstructOptions(kOptions);
-}
-
-void VQmtStreamOptionsColladaReader::Reset()
-{
-    VQmtStreamOptions::Reset();
-    SetDefaults(kOptions);
+    return OptionTable{kOptions, sizeof(kOptions) / sizeof(kOptions[0])};
 }
 
 void FillColladaReaderIOSettings(VQmtIOSettings&)

@@ -7,13 +7,11 @@ class VQmtStreamOptionsColladaReader : public VQmtStreamOptions
 {
     QMT_OBJECT_DECLARE(VQmtStreamOptionsColladaReader, VQmtStreamOptions)
 
-public:
-    bool ConstructProperties(bool forceSet) override;
-    void Reset() override;
-
 protected:
     VQmtStreamOptionsColladaReader(VQmtSdkManager& manager, const char* name);
     ~VQmtStreamOptionsColladaReader() override;
+
+    OptionTable GetOptionTable() const override;
 };
 
 // The Collada reader has no entries in the option tree: adds nothing.

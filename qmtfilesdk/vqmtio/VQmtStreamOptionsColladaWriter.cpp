@@ -42,22 +42,25 @@ VQmtStreamOptionsColladaWriter::~VQmtStreamOptionsColladaWriter()
 {
 }
 
-bool VQmtStreamOptionsColladaWriter::ConstructProperties(bool forceSet)
+VQmtStreamOptions::OptionTable VQmtStreamOptionsColladaWriter::GetOptionTable() const
 {
-    VQmtStreamOptions::ConstructProperties(forceSet);
-    return ConstructOptions(kOptions);
+    return OptionTable{kOptions, sizeof(kOptions) / sizeof(kOptions[0])};
+}
+
+VQmtStreamOptions::TreeLinks VQmtStreamOptionsColladaWriter::GetTreeLinks() const
+{
+    return TreeLinks{kTreeGroup, kTreeLinks, sizeof(kTreeLinks) / sizeof(kTreeLinks[0])};
 }
 
 void VQmtStreamOptionsColladaWriter::Reset()
 {
     VQmtStreamOptions::Reset();
-    SetDefaults(kOptions);
     mTimeMode = VTime::ConvertFrameRateToTimeMode(kDefaultFrameRate, 0.001);
 }
 
-void VQmtStreamOptionsColladaWriter::CopyFromIOSettings(VQmtIOSettings& settings, const char*)
+void VQmtStreamOptionsColladaWriter::CopyFromIOSettings(VQmtIOSettings& settings, const char* extension)
 {
-    CopyTreeEntries(settings, kTreeGroup, kTreeLinks, sizeof(kTreeLinks) / sizeof(kTreeLinks[0]));
+    VQmtStreamOptions::CopyFromIOSettings(settings, extension);
     VQmtProperty rate = settings.GetProperty(settings.GetProperty(kTreeGroup), "FrameRate");
     double value = 0.0;
     if (rate.IsValid() && rate.Get(&value, eQmtDouble))

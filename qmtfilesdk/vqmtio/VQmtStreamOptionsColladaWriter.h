@@ -9,7 +9,6 @@ class VQmtStreamOptionsColladaWriter : public VQmtStreamOptions
     QMT_OBJECT_DECLARE(VQmtStreamOptionsColladaWriter, VQmtStreamOptions)
 
 public:
-    bool ConstructProperties(bool forceSet) override;
     void Reset() override;
     // "Export|AdvOptGrp|Collada": Triangulate, SingleMatrix, and FrameRate
     // through SetTimeMode(0, rate).
@@ -22,6 +21,9 @@ public:
 protected:
     VQmtStreamOptionsColladaWriter(VQmtSdkManager& manager, const char* name);
     ~VQmtStreamOptionsColladaWriter() override;
+
+    OptionTable GetOptionTable() const override;
+    TreeLinks GetTreeLinks() const override;
 
     void CopyMembersTo(VQmtStreamOptions& copy) const override;
 

@@ -44,21 +44,14 @@ VQmtStreamOptionsDxfReader::~VQmtStreamOptionsDxfReader()
 {
 }
 
-bool VQmtStreamOptionsDxfReader::ConstructProperties(bool forceSet)
+VQmtStreamOptions::OptionTable VQmtStreamOptionsDxfReader::GetOptionTable() const
 {
-    VQmtStreamOptions::ConstructProperties(forceSet);
-    return ConstructOptions(kOptions);
+    return OptionTable{kOptions, sizeof(kOptions) / sizeof(kOptions[0])};
 }
 
-void VQmtStreamOptionsDxfReader::Reset()
+VQmtStreamOptions::TreeLinks VQmtStreamOptionsDxfReader::GetTreeLinks() const
 {
-    VQmtStreamOptions::Reset();
-    SetDefaults(kOptions);
-}
-
-void VQmtStreamOptionsDxfReader::CopyFromIOSettings(VQmtIOSettings& settings, const char*)
-{
-    CopyTreeEntries(settings, kTreeGroup, kTreeLinks, sizeof(kTreeLinks) / sizeof(kTreeLinks[0]));
+    return TreeLinks{kTreeGroup, kTreeLinks, sizeof(kTreeLinks) / sizeof(kTreeLinks[0])};
 }
 
 VQmtStreamOptionsDxfReader::EObjectDerivation VQmtStreamOptionsDxfReader::GetObjectDerivation() const

@@ -19,14 +19,12 @@ public:
     EObjectDerivation GetObjectDerivation() const;
     void SetObjectDerivation(EObjectDerivation value);
 
-    bool ConstructProperties(bool forceSet) override;
-    void Reset() override;
-    // "Import|AdvOptGrp|Dxf": WeldVertices, ObjectDerivation, ReferenceNode.
-    void CopyFromIOSettings(VQmtIOSettings& settings, const char* extension = nullptr) override;
-
 protected:
     VQmtStreamOptionsDxfReader(VQmtSdkManager& manager, const char* name);
     ~VQmtStreamOptionsDxfReader() override;
+
+    OptionTable GetOptionTable() const override;
+    TreeLinks GetTreeLinks() const override;
 };
 
 // The DXF reader's group of the option tree ("Import|AdvOptGrp|Dxf", hidden).

@@ -38,21 +38,14 @@ VQmtStreamOptionsDxfWriter::~VQmtStreamOptionsDxfWriter()
 {
 }
 
-bool VQmtStreamOptionsDxfWriter::ConstructProperties(bool forceSet)
+VQmtStreamOptions::OptionTable VQmtStreamOptionsDxfWriter::GetOptionTable() const
 {
-    VQmtStreamOptions::ConstructProperties(forceSet);
-    return ConstructOptions(kOptions);
+    return OptionTable{kOptions, sizeof(kOptions) / sizeof(kOptions[0])};
 }
 
-void VQmtStreamOptionsDxfWriter::Reset()
+VQmtStreamOptions::TreeLinks VQmtStreamOptionsDxfWriter::GetTreeLinks() const
 {
-    VQmtStreamOptions::Reset();
-    SetDefaults(kOptions);
-}
-
-void VQmtStreamOptionsDxfWriter::CopyFromIOSettings(VQmtIOSettings& settings, const char*)
-{
-    CopyTreeEntries(settings, kTreeGroup, kTreeLinks, sizeof(kTreeLinks) / sizeof(kTreeLinks[0]));
+    return TreeLinks{kTreeGroup, kTreeLinks, sizeof(kTreeLinks) / sizeof(kTreeLinks[0])};
 }
 
 void FillDxfWriterIOSettings(VQmtIOSettings& settings)

@@ -41,10 +41,9 @@ VQmtStreamOptionsMotionReader::~VQmtStreamOptionsMotionReader()
 {
 }
 
-bool VQmtStreamOptionsMotionReader::ConstructProperties(bool forceSet)
+VQmtStreamOptions::OptionTable VQmtStreamOptionsMotionReader::GetOptionTable() const
 {
-    VQmtStreamOptions::ConstructProperties(forceSet);
-    return ConstructOptions(kOptions);
+    return OptionTable{kOptions, sizeof(kOptions) / sizeof(kOptions[0])};
 }
 
 void VQmtStreamOptionsMotionReader::Reset()

@@ -15,7 +15,6 @@ class VQmtStreamOptionsMotionReader : public VQmtStreamOptions
     QMT_OBJECT_DECLARE(VQmtStreamOptionsMotionReader, VQmtStreamOptions)
 
 public:
-    bool ConstructProperties(bool forceSet) override;
     // Every option to its type default, then the global time mode and its
     // rate; the skeleton is forgotten.
     void Reset() override;
@@ -33,6 +32,8 @@ public:
 protected:
     VQmtStreamOptionsMotionReader(VQmtSdkManager& manager, const char* name);
     ~VQmtStreamOptionsMotionReader() override;
+
+    OptionTable GetOptionTable() const override;
 
     void CopyMembersTo(VQmtStreamOptions& copy) const override;
 

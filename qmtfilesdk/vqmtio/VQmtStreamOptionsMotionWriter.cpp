@@ -38,10 +38,9 @@ VQmtStreamOptionsMotionWriter::~VQmtStreamOptionsMotionWriter()
 {
 }
 
-bool VQmtStreamOptionsMotionWriter::ConstructProperties(bool forceSet)
+VQmtStreamOptions::OptionTable VQmtStreamOptionsMotionWriter::GetOptionTable() const
 {
-    VQmtStreamOptions::ConstructProperties(forceSet);
-    return ConstructOptions(kOptions);
+    return OptionTable{kOptions, sizeof(kOptions) / sizeof(kOptions[0])};
 }
 
 void VQmtStreamOptionsMotionWriter::Reset()

@@ -15,7 +15,6 @@ class VQmtStreamOptionsMotionWriter : public VQmtStreamOptions
     QMT_OBJECT_DECLARE(VQmtStreamOptionsMotionWriter, VQmtStreamOptions)
 
 public:
-    bool ConstructProperties(bool forceSet) override;
     // Every option to its type default, then the global time mode and its
     // rate; the skeleton is forgotten.
     void Reset() override;
@@ -33,6 +32,8 @@ public:
 protected:
     VQmtStreamOptionsMotionWriter(VQmtSdkManager& manager, const char* name);
     ~VQmtStreamOptionsMotionWriter() override;
+
+    OptionTable GetOptionTable() const override;
 
     void CopyMembersTo(VQmtStreamOptions& copy) const override;
 

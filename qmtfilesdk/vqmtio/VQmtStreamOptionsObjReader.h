@@ -7,15 +7,12 @@ class VQmtStreamOptionsObjReader : public VQmtStreamOptions
 {
     QMT_OBJECT_DECLARE(VQmtStreamOptionsObjReader, VQmtStreamOptions)
 
-public:
-    bool ConstructProperties(bool forceSet) override;
-    void Reset() override;
-    // "Import|AdvOptGrp|FileFormat|Obj": SOPT_OBJ_REFERENCENODE.
-    void CopyFromIOSettings(VQmtIOSettings& settings, const char* extension = nullptr) override;
-
 protected:
     VQmtStreamOptionsObjReader(VQmtSdkManager& manager, const char* name);
     ~VQmtStreamOptionsObjReader() override;
+
+    OptionTable GetOptionTable() const override;
+    TreeLinks GetTreeLinks() const override;
 };
 
 // The OBJ reader's group of the option tree ("Import|AdvOptGrp|FileFormat|Obj").

@@ -38,21 +38,14 @@ VQmtStreamOptionsObjWriter::~VQmtStreamOptionsObjWriter()
 {
 }
 
-bool VQmtStreamOptionsObjWriter::ConstructProperties(bool forceSet)
+VQmtStreamOptions::OptionTable VQmtStreamOptionsObjWriter::GetOptionTable() const
 {
-    VQmtStreamOptions::ConstructProperties(forceSet);
-    return ConstructOptions(kOptions);
+    return OptionTable{kOptions, sizeof(kOptions) / sizeof(kOptions[0])};
 }
 
-void VQmtStreamOptionsObjWriter::Reset()
+VQmtStreamOptions::TreeLinks VQmtStreamOptionsObjWriter::GetTreeLinks() const
 {
-    VQmtStreamOptions::Reset();
-    SetDefaults(kOptions);
-}
-
-void VQmtStreamOptionsObjWriter::CopyFromIOSettings(VQmtIOSettings& settings, const char*)
-{
-    CopyTreeEntries(settings, kTreeGroup, kTreeLinks, sizeof(kTreeLinks) / sizeof(kTreeLinks[0]));
+    return TreeLinks{kTreeGroup, kTreeLinks, sizeof(kTreeLinks) / sizeof(kTreeLinks[0])};
 }
 
 void FillObjWriterIOSettings(VQmtIOSettings& settings)

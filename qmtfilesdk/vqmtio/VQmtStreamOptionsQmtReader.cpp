@@ -76,17 +76,15 @@ VQmtStreamOptionsQmtReader::~VQmtStreamOptionsQmtReader()
 {
 }
 
-bool VQmtStreamOptionsQmtReader::ConstructProperties(bool forceSet)
+VQmtStreamOptions::OptionTable VQmtStreamOptionsQmtReader::GetOptionTable() const
 {
-    VQmtStreamOptions::ConstructProperties(forceSet);
-    return ConstructOptions(kOptions);
+    return OptionTable{kOptions, sizeof(kOptions) / sizeof(kOptions[0])};
 }
 
 void VQmtStreamOptionsQmtReader::Reset()
 {
     mSummaryInfo.Clear();
     VQmtStreamOptions::Reset();
-    SetDefaults(kOptions);
 }
 
 void VQmtStreamOptionsQmtReader::Destruct(bool recursive, bool dependents)

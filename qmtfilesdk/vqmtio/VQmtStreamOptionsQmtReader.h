@@ -10,7 +10,6 @@ class VQmtStreamOptionsQmtReader : public VQmtStreamOptions
     QMT_OBJECT_DECLARE(VQmtStreamOptionsQmtReader, VQmtStreamOptions)
 
 public:
-    bool ConstructProperties(bool forceSet) override;
     // Forgets the summary, then every boolean option on but the
     // password, template and merge switches.
     void Reset() override;
@@ -21,6 +20,8 @@ public:
 protected:
     VQmtStreamOptionsQmtReader(VQmtSdkManager& manager, const char* name);
     ~VQmtStreamOptionsQmtReader() override;
+
+    OptionTable GetOptionTable() const override;
 
     void Destruct(bool recursive, bool dependents) override;
     void CopyMembersTo(VQmtStreamOptions& copy) const override;

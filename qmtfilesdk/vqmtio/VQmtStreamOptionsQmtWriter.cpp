@@ -80,17 +80,15 @@ VQmtStreamOptionsQmtWriter::~VQmtStreamOptionsQmtWriter()
 {
 }
 
-bool VQmtStreamOptionsQmtWriter::ConstructProperties(bool forceSet)
+VQmtStreamOptions::OptionTable VQmtStreamOptionsQmtWriter::GetOptionTable() const
 {
-    VQmtStreamOptions::ConstructProperties(forceSet);
-    return ConstructOptions(kOptions);
+    return OptionTable{kOptions, sizeof(kOptions) / sizeof(kOptions[0])};
 }
 
 void VQmtStreamOptionsQmtWriter::Reset()
 {
     mSummaryInfo.Clear();
     VQmtStreamOptions::Reset();
-    SetDefaults(kOptions);
 }
 
 void VQmtStreamOptionsQmtWriter::Destruct(bool recursive, bool dependents)

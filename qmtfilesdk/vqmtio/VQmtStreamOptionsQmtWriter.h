@@ -10,7 +10,6 @@ class VQmtStreamOptionsQmtWriter : public VQmtStreamOptions
     QMT_OBJECT_DECLARE(VQmtStreamOptionsQmtWriter, VQmtStreamOptions)
 
 public:
-    bool ConstructProperties(bool forceSet) override;
     // Forgets the summary, then every boolean option on but the
     // password, template, embedded switches; compression level 1 from 1024 bytes.
     void Reset() override;
@@ -21,6 +20,8 @@ public:
 protected:
     VQmtStreamOptionsQmtWriter(VQmtSdkManager& manager, const char* name);
     ~VQmtStreamOptionsQmtWriter() override;
+
+    OptionTable GetOptionTable() const override;
 
     void Destruct(bool recursive, bool dependents) override;
     void CopyMembersTo(VQmtStreamOptions& copy) const override;

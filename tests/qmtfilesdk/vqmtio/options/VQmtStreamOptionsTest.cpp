@@ -232,7 +232,7 @@ TEST_F(OptionsTest, TheBaseResetSetsTypeDefaultsAndLeavesOtherTypes)
     VQmtProperty extra = VQmtProperty::Create(options, "EXTRA", DTEnum, "Extra", true);
     const int index = 3;
     extra.Set(&index, eQmtEnum);
-    options->VQmtStreamOptions::Reset();
+    options->ResetToTypeDefaults();
     EXPECT_FALSE(BoolOption(*options, "TRIANGULATE"));
     EXPECT_DOUBLE_EQ(DoubleOption(*options, "FRAME RATE"), 0.0);
     int kept = -1;
