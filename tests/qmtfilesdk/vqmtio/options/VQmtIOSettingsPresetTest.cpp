@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,6 +99,34 @@ TEST_F(PresetTest, AnOptionIsWrittenWithItsAttributesInOrder)
     VString nowhere(File("never.xml").c_str());
     EXPECT_FALSE(settings->WriteXmlPropToFile(nowhere, missing));
     EXPECT_FALSE(Exists(nowhere.Buffer()));
+}
+
+TEST_F(PresetTest, APresetFileIsReplacedOnlyWhenComplete)
+{
+    const std::string folder = TempPath("replace");
+    mkdir(folder.c_str(), 0700);
+    const std::string target = folder + "/last.qmtexportpreset";
+    {
+        std::ofstream out(target);
+        out << "old";
+    }
+    VString file(target.c_str());
+    VString path("Export");
+    ASSERT_TRUE(settings->WriteXmlPropToFile(file, path));
+    EXPECT_EQ(ReadText(target).find("<?xml"), 0u);
+    // Nothing but the target is left in the folder.
+    int entries = 0;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir))
+            entries += entry->d_name[0] != '.' || std::string(entry->d_name).size() > 2 ? 1 : 0;
+        closedir(dir);
+    }
+    EXPECT_EQ(entries, 1);
+    // A folder that does not exist gets no file.
+    VString lost((folder + "/missing/x.qmtexportpreset").c_str());
+    EXPECT_FALSE(settings->WriteXmlPropToFile(lost, path));
+    remove(target.c_str());
+    rmdir(folder.c_str());
 }
 
 TEST_F(PresetTest, SavingAndLoadingIntoAFreshTreeGivesEqualValues)
