@@ -14,20 +14,16 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace
-{
-VQmtSdkManager* Manager()
-{
-    static VQmtSdkManager* manager = VQmtSdkManager::Create();
-    return manager;
-}
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    VQmtIOSettings* settings = VQmtIOSettings::Create(Manager(), "IOSRoot");
-    if (settings == nullptr)
+    // A manager per input, so that every input starts from the same state
+    // and leaves nothing behind.
+    VQmtSdkManager* manager = VQmtSdkManager::Create();
+    VQmtIOSettings* settings = VQmtIOSettings::Create(manager, "IOSRoot");
+    if (settings == nullptr) {
+        manager->Destroy();
         return 0;
+    }
     FillCommonIOSettings(*settings, true);
     FillCommonIOSettings(*settings, false);
     Fill_Motion_Base_ReaderIOSettings(*settings);
@@ -41,5 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     settings->AddXMLProp(root, nullptr, document);
     xmlFreeDoc(document);
     settings->Destroy();
+    manager->Destroy();
     return 0;
 }
