@@ -3,7 +3,7 @@
 #include "base/time/VTime.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "vqmtio/VQmtIOSettings.h"
-#include "vqmtio/VQmtIOSettingsTable.h"
+#include "vqmtio/VQmtIOSettingsEntry.h"
 
 const char* const kQmtPluginVersionsURL = "https://www.corvanta.com/qmtplugins/2009.1/versions.xml";
 

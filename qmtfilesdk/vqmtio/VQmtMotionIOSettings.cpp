@@ -1,7 +1,7 @@
 #include "vqmtio/VQmtMotionIOSettings.h"
 
 #include "vqmtio/VQmtIOSettings.h"
-#include "vqmtio/VQmtIOSettingsTable.h"
+#include "vqmtio/VQmtIOSettingsEntry.h"
 #include "vqmtio/VQmtStreamOptions.h"
 
 #include <strings.h>

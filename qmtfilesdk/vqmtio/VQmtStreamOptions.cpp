@@ -90,13 +90,13 @@ void VQmtStreamOptions::Reset()
     ResetToTypeDefaults();
     const OptionTable table = GetOptionTable();
     for (size_t i = 0; i < table.mCount; ++i) {
-        const VQmtStreamOptionSpec& spec = table.mSpecs[i];
-        if (*spec.mType == DTBool)
-            SetBoolOption(spec.mName, spec.mDefault != 0.0);
-        else if (*spec.mType == DTInteger)
-            SetIntOption(spec.mName, static_cast<int>(spec.mDefault));
-        else if (*spec.mType == DTDouble)
-            SetDoubleOption(spec.mName, spec.mDefault);
+        const VQmtStreamOptionDef& option = table.mDefs[i];
+        if (*option.mType == DTBool)
+            SetBoolOption(option.mName, option.mDefault != 0.0);
+        else if (*option.mType == DTInteger)
+            SetIntOption(option.mName, static_cast<int>(option.mDefault));
+        else if (*option.mType == DTDouble)
+            SetDoubleOption(option.mName, option.mDefault);
     }
 }
 
@@ -134,7 +134,7 @@ bool VQmtStreamOptions::ConstructProperties(bool forceSet)
     VQmtObject::ConstructProperties(forceSet);
     const OptionTable table = GetOptionTable();
     for (size_t i = 0; i < table.mCount; ++i)
-        VQmtProperty::Create(this, table.mSpecs[i].mName, *table.mSpecs[i].mType, table.mSpecs[i].mLabel, true);
+        VQmtProperty::Create(this, table.mDefs[i].mName, *table.mDefs[i].mType, table.mDefs[i].mLabel, true);
     return table.mCount > 0;
 }
 

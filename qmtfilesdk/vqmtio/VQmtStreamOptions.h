@@ -10,7 +10,7 @@ class VQmtIOSettings;
 // One option of a stream options class: its name, data type, label and the
 // value that the class's Reset leaves (booleans as 0 or 1, integers and
 // doubles as they are; strings start empty and times at 0).
-struct VQmtStreamOptionSpec
+struct VQmtStreamOptionDef
 {
     const char* mName;
     const VQmtDataType* mType;
@@ -83,7 +83,7 @@ protected:
     // A class's table of options in creation order; none for the base.
     struct OptionTable
     {
-        const VQmtStreamOptionSpec* mSpecs;
+        const VQmtStreamOptionDef* mDefs;
         size_t mCount;
     };
     virtual OptionTable GetOptionTable() const;

@@ -3,13 +3,13 @@
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "vqmtio/VQmtIOSettings.h"
-#include "vqmtio/VQmtIOSettingsTable.h"
+#include "vqmtio/VQmtIOSettingsEntry.h"
 
 QMT_OBJECT_IMPLEMENT(VQmtStreamOptions3dsReader)
 
 namespace {
 
-const VQmtStreamOptionSpec kOptions[] = {
+const VQmtStreamOptionDef kOptions[] = {
     {"REFERENCENODE", &DTBool, "3ds Reader Reference Option", 0},
     {"MATERIAL", &DTBool, "3ds Reader Material Option", 1},
     {"TEXTURE", &DTBool, "3ds Reader Texture Option", 1},

@@ -8,7 +8,7 @@ QMT_OBJECT_IMPLEMENT(VQmtStreamOptionsColladaReader)
 
 namespace {
 
-const VQmtStreamOptionSpec kOptions[] = {
+const VQmtStreamOptionDef kOptions[] = {
     {"TAKE NAME", &DTString, "Collada Reader Take Name", 0},
     {"START", &DTTime, "Collada Reader Start Time", 0},
 };

@@ -3,7 +3,7 @@
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "vqmtio/VQmtIOSettings.h"
-#include "vqmtio/VQmtIOSettingsTable.h"
+#include "vqmtio/VQmtIOSettingsEntry.h"
 
 QMT_OBJECT_IMPLEMENT(VQmtStreamOptionsColladaWriter)
 
@@ -11,7 +11,7 @@ namespace {
 
 const double kDefaultFrameRate = 30.0;
 
-const VQmtStreamOptionSpec kOptions[] = {
+const VQmtStreamOptionDef kOptions[] = {
     {"TRIANGULATE", &DTBool, "Collada Writer Triangulate Option", 0},
     {"SINGLE MATRIX", &DTBool, "Collada Writer Single Matrix Option", 0},
     {"FRAME RATE", &DTDouble, "Collada Writer Frame Rate", kDefaultFrameRate},

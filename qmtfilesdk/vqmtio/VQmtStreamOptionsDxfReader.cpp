@@ -3,13 +3,13 @@
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "vqmtio/VQmtIOSettings.h"
-#include "vqmtio/VQmtIOSettingsTable.h"
+#include "vqmtio/VQmtIOSettingsEntry.h"
 
 QMT_OBJECT_IMPLEMENT(VQmtStreamOptionsDxfReader)
 
 namespace {
 
-const VQmtStreamOptionSpec kOptions[] = {
+const VQmtStreamOptionDef kOptions[] = {
     {"REFERENCENODE", &DTBool, "Dxf Reader Reference Node Option", 1},
     {"WELD VERTICES", &DTBool, "Dxf Reader Weld Vertices Option", 1},
     {"OBJECT DERIVATION LABEL", &DTBool, "Dxf Reader Object Derivation Option", 0},

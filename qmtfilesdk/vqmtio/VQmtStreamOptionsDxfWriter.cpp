@@ -3,13 +3,13 @@
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "vqmtio/VQmtIOSettings.h"
-#include "vqmtio/VQmtIOSettingsTable.h"
+#include "vqmtio/VQmtIOSettingsEntry.h"
 
 QMT_OBJECT_IMPLEMENT(VQmtStreamOptionsDxfWriter)
 
 namespace {
 
-const VQmtStreamOptionSpec kOptions[] = {
+const VQmtStreamOptionDef kOptions[] = {
     {"TRIANGULATE", &DTBool, "Dxf Writer Triangulate Option", 1},
     {"DEFORMATION", &DTBool, "Dxf Writer Deformation Option", 1},
 };

@@ -8,7 +8,7 @@ QMT_OBJECT_IMPLEMENT(VQmtStreamOptionsMotionReader)
 
 namespace {
 
-const VQmtStreamOptionSpec kOptions[] = {
+const VQmtStreamOptionDef kOptions[] = {
     {"TRANSLATION", &DTBool, "Motion Reader Translation Option", 0},
     {"ROTATION", &DTBool, "Motion Reader Rotation Option", 0},
     {"SCALING", &DTBool, "Motion Reader Scaling Option", 0},

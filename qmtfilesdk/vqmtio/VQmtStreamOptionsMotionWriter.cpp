@@ -8,7 +8,7 @@ QMT_OBJECT_IMPLEMENT(VQmtStreamOptionsMotionWriter)
 
 namespace {
 
-const VQmtStreamOptionSpec kOptions[] = {
+const VQmtStreamOptionDef kOptions[] = {
     {"TRANSLATION", &DTBool, "Motion Writer Translation Option", 0},
     {"ROTATION", &DTBool, "Motion Writer Rotation Option", 0},
     {"SCALING", &DTBool, "Motion Writer Scaling Option", 0},

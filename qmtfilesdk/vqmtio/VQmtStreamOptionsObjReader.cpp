@@ -3,13 +3,13 @@
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "vqmtio/VQmtIOSettings.h"
-#include "vqmtio/VQmtIOSettingsTable.h"
+#include "vqmtio/VQmtIOSettingsEntry.h"
 
 QMT_OBJECT_IMPLEMENT(VQmtStreamOptionsObjReader)
 
 namespace {
 
-const VQmtStreamOptionSpec kOptions[] = {
+const VQmtStreamOptionDef kOptions[] = {
     {"REFERENCENODE", &DTBool, "Object Reader Reference Node Option", 1},
 };
 

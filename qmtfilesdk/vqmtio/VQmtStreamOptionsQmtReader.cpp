@@ -3,13 +3,13 @@
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "vqmtio/VQmtIOSettings.h"
-#include "vqmtio/VQmtIOSettingsTable.h"
+#include "vqmtio/VQmtIOSettingsEntry.h"
 
 QMT_OBJECT_IMPLEMENT(VQmtStreamOptionsQmtReader)
 
 namespace {
 
-const VQmtStreamOptionSpec kOptions[] = {
+const VQmtStreamOptionDef kOptions[] = {
     {"PASSWORD", &DTString, "QMT Reader Password Option", 0},
     {"PASSWORD ENABLE", &DTBool, "QMT Reader Password Enable Option", 0},
     {"MODEL", &DTBool, "QMT Reader Model Option", 1},

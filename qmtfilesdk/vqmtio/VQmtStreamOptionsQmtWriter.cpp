@@ -3,13 +3,13 @@
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "vqmtio/VQmtIOSettings.h"
-#include "vqmtio/VQmtIOSettingsTable.h"
+#include "vqmtio/VQmtIOSettingsEntry.h"
 
 QMT_OBJECT_IMPLEMENT(VQmtStreamOptionsQmtWriter)
 
 namespace {
 
-const VQmtStreamOptionSpec kOptions[] = {
+const VQmtStreamOptionDef kOptions[] = {
     {"PASSWORD", &DTString, "QMT Writer Password Option", 0},
     {"PASSWORD ENABLE", &DTBool, "QMT Writer Password Enable Option", 0},
     {"MODEL", &DTBool, "QMT Writer Model Option", 1},

@@ -1,4 +1,4 @@
-#include "vqmtio/VQmtIOSettingsTable.h"
+#include "vqmtio/VQmtIOSettingsEntry.h"
 
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtDataTypes.h"
