@@ -27,10 +27,12 @@ namespace {
 const char kEncoding[] = "utf-8";
 const char kRootName[] = "IOSRoot";
 
+// The largest preset read or stored: a whole tree takes some 40 KB.
+const size_t kMaxPresetSize = 16u << 20;
+
 // The registry store: Base64 parts of this many characters (a multiple of
-// 4, well inside a configuration line), for documents up to this size.
+// 4, well inside a configuration line).
 const size_t kRegistryPartLength = 2048;
-const size_t kMaxRegistryDocument = 16u << 20;
 
 // The entry of one part of a stored document: "<value name>_<index>".
 VString RegistryPartName(const VString& valueName, size_t index)
@@ -387,7 +389,7 @@ bool VQmtIOSettings::WriteXmlDocToRegistry(VString* registryFile, VString* key, 
     if (text == nullptr)
         return false;
     VString encoded;
-    const bool fits = length > 0 && static_cast<size_t>(length) <= kMaxRegistryDocument;
+    const bool fits = length > 0 && static_cast<size_t>(length) <= kMaxPresetSize;
     if (fits)
         VQmtBase64Encoder::Encode(text, length, encoded);
     xmlFree(text);
@@ -642,6 +644,9 @@ bool VQmtIOSettings::ReadXMLFile(VString& file)
     mPresetRefusals.Clear();
     if (file.IsEmpty() || !FileExist(file))
         return false;
+    const long long size = GetFileSize(file);
+    if (size <= 0 || static_cast<unsigned long long>(size) > kMaxPresetSize)
+        return false;
     xmlDoc* document = ParsePresetFile(file);
     if (document == nullptr)
         return false;
@@ -653,7 +658,7 @@ bool VQmtIOSettings::ReadXMLFile(VString& file)
 bool VQmtIOSettings::ReadXmlText(const char* text, size_t length)
 {
     mPresetRefusals.Clear();
-    if (text == nullptr || length == 0 || length > static_cast<size_t>(INT_MAX))
+    if (text == nullptr || length == 0 || length > kMaxPresetSize)
         return false;
     xmlDoc* document = ParsePresetText(text, static_cast<int>(length));
     if (document == nullptr)
@@ -670,7 +675,7 @@ xmlDoc* VQmtIOSettings::ReadXmlDocFromRegistry(VString* registryFile, VString* k
     VRegistry registry;
     registry.Connect(*registryFile, "");
     const int parts = registry.ReadInt(*key, *valueName, 0);
-    const int maxParts = static_cast<int>(kMaxRegistryDocument / kRegistryPartLength) + 2;
+    const int maxParts = static_cast<int>(kMaxPresetSize / kRegistryPartLength) + 2;
     VString encoded;
     bool complete = parts > 0 && parts <= maxParts;
     for (int i = 0; complete && i < parts; ++i) {
