@@ -14,7 +14,6 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -93,7 +92,6 @@ bool ReadAttribute(xmlNode* node, const char* name, VString& value)
 // The leading decimal integer of the text (0 when none), saturated to int.
 int LeadingInt(const char* text)
 {
-    errno = 0;
     const long value = strtol(text, nullptr, 10);
     if (value > INT_MAX)
         return INT_MAX;
@@ -367,8 +365,9 @@ bool VQmtIOSettings::WriteXmlPropToFile(VString& file, VString& path)
         return false;
     xmlDoc* document = MakeDocument(option);
     const bool saved = SaveDocument(document, file);
+    // libxml2's global parser state stays: releasing it while another part
+    // of the process holds documents or parses is not safe.
     xmlFreeDoc(document);
-    xmlCleanupParser();
     return saved;
 }
 
