@@ -12,6 +12,10 @@ VQmtCameraSwitcher::VQmtCameraSwitcher(VQmtSdkManager& manager, const char* name
 
 VQmtCameraSwitcher::~VQmtCameraSwitcher()
 {
+    for (int i = 0; i < mCameraNames.GetCount(); ++i) {
+        delete mCameraNames.GetAt(i);
+    }
+    mCameraNames.Clear();
 }
 
 bool VQmtCameraSwitcher::ConstructProperties(bool forceSet)
@@ -21,6 +25,31 @@ bool VQmtCameraSwitcher::ConstructProperties(bool forceSet)
         static_cast<QmtPropertyFlags::eQmtPropertyFlags>(QmtPropertyFlags::eAnimatable | QmtPropertyFlags::eAnimated);
     CameraIndex.StaticInit(this, "Camera Index", DTInteger, 1, forceSet, animated);
     return true;
+}
+
+int VQmtCameraSwitcher::Compare(VQmtObject* other, eQmtCompare mode)
+{
+    VQmtObject::Compare(other, mode);
+    return 0;
+}
+
+VQmtObject* VQmtCameraSwitcher::Clone(VQmtObject* container, ECloneType type) const
+{
+    (void)container;
+    VQmtSdkManager* manager = GetQmtSdkManager();
+    if (manager == nullptr) {
+        return nullptr;
+    }
+    VQmtCameraSwitcher* clone = nullptr;
+    if (type == eReferenceClone) {
+        clone = CreateForClone(manager, GetName(), this);
+    } else if (type == eFullClone) {
+        clone = Create(manager, GetName());
+    }
+    if (clone != nullptr) {
+        *clone = *this;
+    }
+    return clone;
 }
 
 VQmtNodeAttribute::EAttributeType VQmtCameraSwitcher::GetAttributeType() const
@@ -46,4 +75,36 @@ void VQmtCameraSwitcher::SetDefaultCameraIndex(int index)
 int VQmtCameraSwitcher::GetDefaultCameraIndex() const
 {
     return CameraIndex.Get();
+}
+
+void VQmtCameraSwitcher::AddCameraName(const char* name)
+{
+    if (name != nullptr) {
+        mCameraNames.Add(new VString(name));
+    }
+}
+
+unsigned int VQmtCameraSwitcher::GetCameraNameCount() const
+{
+    return static_cast<unsigned int>(mCameraNames.GetCount());
+}
+
+const char* VQmtCameraSwitcher::GetCameraName(unsigned int index) const
+{
+    if (index >= GetCameraNameCount()) {
+        return nullptr;
+    }
+    return mCameraNames.GetAt(static_cast<int>(index))->Buffer();
+}
+
+VQmtCameraSwitcher& VQmtCameraSwitcher::operator=(const VQmtCameraSwitcher& other)
+{
+    if (&other == this) {
+        return *this;
+    }
+    const unsigned int count = other.GetCameraNameCount();
+    for (unsigned int i = 0; i < count; ++i) {
+        AddCameraName(other.GetCameraName(i));
+    }
+    return *this;
 }
