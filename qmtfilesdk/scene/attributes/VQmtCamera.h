@@ -20,7 +20,7 @@ class VQmtCamera : public VQmtNodeAttribute
     QMT_OBJECT_DECLARE(VQmtCamera, VQmtNodeAttribute)
 
 public:
-    enum ECameraAspectRatioMode
+    enum ECameraAspectRatioMode : int
     {
         eWindowSize = 0,
         eFixedRatio = 1,
@@ -30,7 +30,7 @@ public:
     };
 
     // Film-back presets; 0 is a custom film back.
-    enum ECameraApertureFormat
+    enum ECameraApertureFormat : int
     {
         eCustomAperture = 0,
         e16mmTheatrical = 1,
@@ -46,7 +46,7 @@ public:
         eIMAX = 11,
     };
 
-    enum ECameraApertureMode
+    enum ECameraApertureMode : int
     {
         eHorizAndVert = 0,
         eHorizontal = 1,
@@ -54,7 +54,7 @@ public:
         eFocalLength = 3,
     };
 
-    enum ECameraGateFit
+    enum ECameraGateFit : int
     {
         eNoFit = 0,
         eVerticalFit = 1,
@@ -65,7 +65,7 @@ public:
     };
 
     // Resolution presets; 0 is a custom resolution.
-    enum ECameraFormat
+    enum ECameraFormat : int
     {
         eCustomFormat = 0,
         eD1NTSC = 1,
@@ -80,39 +80,39 @@ public:
         eFullScreen = 10,
     };
 
-    enum ECameraBackgroundDisplayMode
+    enum ECameraBackgroundDisplayMode : int
     {
         eDisabled = 0,
         eAlways = 1,
         eWhenMedia = 2,
     };
 
-    enum ECameraBackgroundDistanceMode
+    enum ECameraBackgroundDistanceMode : int
     {
         eRelativeToInterest = 0,
         eAbsoluteFromCamera = 1,
     };
 
-    enum ECameraBackgroundDrawingMode
+    enum ECameraBackgroundDrawingMode : int
     {
         eBackground = 0,
         eForeground = 1,
         eBackgroundAndForeground = 2,
     };
 
-    enum ECameraSafeAreaStyle
+    enum ECameraSafeAreaStyle : int
     {
         eRound = 0,
         eSquare = 1,
     };
 
-    enum ECameraProjectionType
+    enum ECameraProjectionType : int
     {
         ePerspective = 0,
         eOrthogonal = 1,
     };
 
-    enum ECameraFocusDistanceSource
+    enum ECameraFocusDistanceSource : int
     {
         eCameraInterest = 0,
         eSpecificDistance = 1,
@@ -120,26 +120,26 @@ public:
 
     // Stored as "AntialiasingMethod"; its item texts are those of the focus
     // source, which the scene files carry.
-    enum ECameraAntialiasingMethod
+    enum ECameraAntialiasingMethod : int
     {
         eAntialiasingCameraInterest = 0,
         eAntialiasingSpecificDistance = 1,
     };
 
-    enum ECameraSamplingType
+    enum ECameraSamplingType : int
     {
         eUniform = 0,
         eStochastic = 1,
     };
 
-    enum ECameraRenderOptionsUsageTime
+    enum ECameraRenderOptionsUsageTime : int
     {
         eInteractive = 0,
         eAtRender = 1,
     };
 
     // Bits of the background placement options.
-    enum EBackgroundPlacement
+    enum EBackgroundPlacement : int
     {
         eFitImage = 1,
         eCenter = 2,

@@ -13,14 +13,14 @@ class VQmtLight : public VQmtNodeAttribute
     QMT_OBJECT_DECLARE(VQmtLight, VQmtNodeAttribute)
 
 public:
-    enum ELightType
+    enum ELightType : int
     {
         ePoint = 0,
         eInfinite = 1,
         eSpot = 2,
     };
 
-    enum EDecayType
+    enum EDecayType : int
     {
         eNone = 0,
         eLinear = 1,

@@ -12,7 +12,7 @@ class VQmtMarker : public VQmtNodeAttribute
     QMT_OBJECT_DECLARE(VQmtMarker, VQmtNodeAttribute)
 
 public:
-    enum EType
+    enum EType : int
     {
         eStandard = 0,
         eOptical = 1,
@@ -20,7 +20,7 @@ public:
         eIK_Effector = 3,
     };
 
-    enum ELook
+    enum ELook : int
     {
         eCube = 0,
         eHardCross = 1,

@@ -9,7 +9,7 @@ class VQmtNull : public VQmtNodeAttribute
     QMT_OBJECT_DECLARE(VQmtNull, VQmtNodeAttribute)
 
 public:
-    enum ELook
+    enum ELook : int
     {
         eNone = 0,
         eCross = 1,

@@ -11,7 +11,7 @@ class VQmtSkeleton : public VQmtNodeAttribute
     QMT_OBJECT_DECLARE(VQmtSkeleton, VQmtNodeAttribute)
 
 public:
-    enum ESkeletonType
+    enum ESkeletonType : int
     {
         eRoot = 0,
         eLimb = 1,
