@@ -2,6 +2,7 @@
 
 #include "object/VQmtDocument.h"
 #include "object/VQmtSdkManager.h"
+#include "scene/attributes/QmtCloneHelpers.h"
 #include "object/datatypes/QmtDataTypes.h"
 
 QMT_OBJECT_IMPLEMENT(VQmtDocumentInfo)
@@ -78,26 +79,11 @@ int VQmtDocumentInfo::Compare(VQmtObject* other, eQmtCompare mode)
 
 VQmtObject* VQmtDocumentInfo::Clone(VQmtObject* container, ECloneType type) const
 {
-    VQmtSdkManager* manager = GetQmtSdkManager();
-    if (manager == nullptr) {
-        return nullptr;
+    VQmtDocumentInfo* clone = QmtMakeClone(*this, type, GetName());
+    if (clone != nullptr) {
+        *clone = *this;
     }
-    VQmtDocumentInfo* clone = nullptr;
-    if (type == eReferenceClone) {
-        clone = CreateForClone(manager, GetName(), this);
-    } else if (type == eFullClone) {
-        clone = Create(manager, GetName());
-    } else {
-        return nullptr;
-    }
-    if (clone == nullptr) {
-        return nullptr;
-    }
-    *clone = *this;
-    if (container != nullptr) {
-        container->GetRootProperty().ConnectSrcObject(clone);
-    }
-    return clone;
+    return QmtConnectClone(container, clone);
 }
 
 VQmtThumbnail* VQmtDocumentInfo::GetSceneThumbnail() const

@@ -1,6 +1,7 @@
 #include "scene/assets/VQmtThumbnail.h"
 
 #include "object/VQmtSdkManager.h"
+#include "scene/attributes/QmtCloneHelpers.h"
 #include "object/datatypes/QmtDataTypes.h"
 
 #include <algorithm>
@@ -44,30 +45,16 @@ int VQmtThumbnail::Compare(VQmtObject* other, eQmtCompare mode)
 
 VQmtObject* VQmtThumbnail::Clone(VQmtObject* container, ECloneType type) const
 {
-    VQmtSdkManager* manager = GetQmtSdkManager();
-    if (manager == nullptr) {
-        return nullptr;
+    // A full copy takes its name with the assignment.
+    VQmtThumbnail* clone = QmtMakeClone(*this, type, type == eReferenceClone ? GetName() : "");
+    if (clone != nullptr && type == eReferenceClone) {
+        clone->mMembers.mFormat = mMembers.mFormat;
+        clone->SetSize(GetSize());
+        clone->CopyImageFrom(*this);
+    } else if (clone != nullptr) {
+        *clone = *this;
     }
-    VQmtThumbnail* clone = nullptr;
-    if (type == eReferenceClone) {
-        clone = CreateForClone(manager, GetName(), this);
-        if (clone != nullptr) {
-            clone->mMembers.mFormat = mMembers.mFormat;
-            clone->SetSize(GetSize());
-            clone->CopyImageFrom(*this);
-        }
-    } else if (type == eFullClone) {
-        clone = Create(manager, "");
-        if (clone != nullptr) {
-            *clone = *this;
-        }
-    } else {
-        return nullptr;
-    }
-    if (clone != nullptr && container != nullptr) {
-        container->GetRootProperty().ConnectSrcObject(clone);
-    }
-    return clone;
+    return QmtConnectClone(container, clone);
 }
 
 VQmtThumbnail& VQmtThumbnail::operator=(const VQmtThumbnail& other)

@@ -1,6 +1,7 @@
 #include "scene/attributes/VQmtCamera.h"
 
 #include "object/VQmtSdkManager.h"
+#include "scene/attributes/QmtCloneHelpers.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "scene/graph/VQmtNode.h"
 
@@ -302,25 +303,11 @@ int VQmtCamera::Compare(VQmtObject* other, eQmtCompare mode)
 
 VQmtObject* VQmtCamera::Clone(VQmtObject* container, ECloneType type) const
 {
-    VQmtSdkManager* manager = GetQmtSdkManager();
-    if (manager == nullptr) {
-        return nullptr;
+    VQmtCamera* clone = QmtMakeClone(*this, type, GetName());
+    if (clone != nullptr && type == eFullClone) {
+        *clone = *this;
     }
-    VQmtCamera* clone = nullptr;
-    if (type == eReferenceClone) {
-        clone = CreateForClone(manager, GetName(), this);
-    } else if (type == eFullClone) {
-        clone = Create(manager, GetName());
-        if (clone != nullptr) {
-            *clone = *this;
-        }
-    } else {
-        return nullptr;
-    }
-    if (clone != nullptr && container != nullptr) {
-        container->GetRootProperty().ConnectSrcObject(clone);
-    }
-    return clone;
+    return QmtConnectClone(container, clone);
 }
 
 void VQmtCamera::Reset()
@@ -335,52 +322,8 @@ VQmtCamera& VQmtCamera::operator=(const VQmtCamera& other)
     }
     // Every property of the camera, so that a copy shows the same view
     // (field of view and focal length included) and the same display.
-    const VQmtProperty* theirs[] = {
-        &other.Position, &other.UpVector, &other.InterestPosition, &other.Roll, &other.OpticalCenterX,
-        &other.OpticalCenterY, &other.BackgroundColor, &other.TurnTable, &other.DisplayTurnTableIcon,
-        &other.UseMotionBlur, &other.UseRealTimeMotionBlur, &other.MotionBlurIntensity, &other.AspectRatioMode,
-        &other.AspectWidth, &other.AspectHeight, &other.PixelAspectRatio, &other.FilmOffset, &other.FilmWidth,
-        &other.FilmHeight, &other.FilmAspectRatio, &other.FilmSqueezeRatio, &other.FilmFormatIndex,
-        &other.ApertureMode, &other.GateFit, &other.FieldOfView, &other.FieldOfViewX, &other.FieldOfViewY,
-        &other.FocalLength, &other.CameraFormat, &other.UseFrameColor, &other.FrameColor, &other.ShowName,
-        &other.ShowInfoOnMoving, &other.ShowGrid, &other.ShowOpticalCenter, &other.ShowAzimut, &other.ShowTimeCode,
-        &other.ShowAudio, &other.AudioColor, &other.NearPlane, &other.FarPlane, &other.AutoComputeClipPanes,
-        &other.ViewFrustum, &other.ViewFrustumNearFarPlane, &other.ViewFrustumBackPlaneMode, &other.BackPlaneDistance,
-        &other.BackPlaneDistanceMode, &other.ViewCameraToLookAt, &other.LockMode, &other.LockInterestNavigation,
-        &other.FitImage, &other.Crop, &other.Center, &other.KeepRatio, &other.BackgroundMode,
-        &other.BackgroundAlphaTreshold, &other.FrontPlateFitImage, &other.FrontPlateCrop, &other.FrontPlateCenter,
-        &other.FrontPlateKeepRatio, &other.ShowFrontPlate, &other.ViewFrustumFrontPlaneMode,
-        &other.FrontPlaneDistance, &other.ForegroundAlpha, &other.DisplaySafeArea, &other.DisplaySafeAreaOnRender,
-        &other.SafeAreaDisplayStyle, &other.SafeAreaAspectRatio, &other.Use2DMagnifierZoom, &other.Magnifier2DZoom,
-        &other.Magnifier2DX, &other.Magnifier2DY, &other.ProjectionType, &other.OrthoZoom, &other.UseRealTimeDOFAndAA,
-        &other.UseDepthOfField, &other.FocusSource, &other.FocusAngle, &other.FocusDistance, &other.UseAntialiasing,
-        &other.AntialiasingIntensity, &other.AntialiasingMethod, &other.UseAccumulationBuffer,
-        &other.FrameSamplingCount, &other.FrameSamplingType, &other.Color};
-    VQmtProperty* mine[] = {
-        &Position, &UpVector, &InterestPosition, &Roll, &OpticalCenterX, &OpticalCenterY, &BackgroundColor,
-        &TurnTable, &DisplayTurnTableIcon, &UseMotionBlur, &UseRealTimeMotionBlur, &MotionBlurIntensity,
-        &AspectRatioMode, &AspectWidth, &AspectHeight, &PixelAspectRatio, &FilmOffset, &FilmWidth, &FilmHeight,
-        &FilmAspectRatio, &FilmSqueezeRatio, &FilmFormatIndex, &ApertureMode, &GateFit, &FieldOfView, &FieldOfViewX,
-        &FieldOfViewY, &FocalLength, &CameraFormat, &UseFrameColor, &FrameColor, &ShowName, &ShowInfoOnMoving,
-        &ShowGrid, &ShowOpticalCenter, &ShowAzimut, &ShowTimeCode, &ShowAudio, &AudioColor, &NearPlane, &FarPlane,
-        &AutoComputeClipPanes, &ViewFrustum, &ViewFrustumNearFarPlane, &ViewFrustumBackPlaneMode, &BackPlaneDistance,
-        &BackPlaneDistanceMode, &ViewCameraToLookAt, &LockMode, &LockInterestNavigation, &FitImage, &Crop, &Center,
-        &KeepRatio, &BackgroundMode, &BackgroundAlphaTreshold, &FrontPlateFitImage, &FrontPlateCrop,
-        &FrontPlateCenter, &FrontPlateKeepRatio, &ShowFrontPlate, &ViewFrustumFrontPlaneMode, &FrontPlaneDistance,
-        &ForegroundAlpha, &DisplaySafeArea, &DisplaySafeAreaOnRender, &SafeAreaDisplayStyle, &SafeAreaAspectRatio,
-        &Use2DMagnifierZoom, &Magnifier2DZoom, &Magnifier2DX, &Magnifier2DY, &ProjectionType, &OrthoZoom,
-        &UseRealTimeDOFAndAA, &UseDepthOfField, &FocusSource, &FocusAngle, &FocusDistance, &UseAntialiasing,
-        &AntialiasingIntensity, &AntialiasingMethod, &UseAccumulationBuffer, &FrameSamplingCount, &FrameSamplingType,
-        &Color};
-    static_assert(sizeof(mine) / sizeof(mine[0]) == sizeof(theirs) / sizeof(theirs[0]),
-                  "both lists name the same properties");
-    for (size_t i = 0; i < sizeof(mine) / sizeof(mine[0]); ++i) {
-        if (mine[i]->IsValid() && theirs[i]->IsValid()) {
-            mine[i]->CopyValue(*theirs[i]);
-        }
-    }
-    // Two-component values have no value comparison, which the copy above
-    // needs.
+    CopyPropertiesFrom(other);
+    // Two-component values have no value comparison, which that copy needs.
     FilmOffset.Set(other.FilmOffset.Get());
     mBackgroundMediaName = other.mBackgroundMediaName;
     mBackgroundFileName = other.mBackgroundFileName;

@@ -1,6 +1,7 @@
 #include "scene/attributes/VQmtCameraSwitcher.h"
 
 #include "object/VQmtSdkManager.h"
+#include "scene/attributes/QmtCloneHelpers.h"
 #include "object/datatypes/QmtDataTypes.h"
 
 QMT_OBJECT_IMPLEMENT(VQmtCameraSwitcher)
@@ -35,17 +36,9 @@ int VQmtCameraSwitcher::Compare(VQmtObject* other, eQmtCompare mode)
 
 VQmtObject* VQmtCameraSwitcher::Clone(VQmtObject* container, ECloneType type) const
 {
+    // Unlike the other attributes, a switcher clone is not connected.
     (void)container;
-    VQmtSdkManager* manager = GetQmtSdkManager();
-    if (manager == nullptr) {
-        return nullptr;
-    }
-    VQmtCameraSwitcher* clone = nullptr;
-    if (type == eReferenceClone) {
-        clone = CreateForClone(manager, GetName(), this);
-    } else if (type == eFullClone) {
-        clone = Create(manager, GetName());
-    }
+    VQmtCameraSwitcher* clone = QmtMakeClone(*this, type, GetName());
     if (clone != nullptr) {
         *clone = *this;
     }

@@ -1,6 +1,7 @@
 #include "scene/attributes/VQmtEnvironment.h"
 
 #include "object/VQmtSdkManager.h"
+#include "scene/attributes/QmtCloneHelpers.h"
 
 QMT_OBJECT_IMPLEMENT(VQmtEnvironment)
 
@@ -21,25 +22,11 @@ int VQmtEnvironment::Compare(VQmtObject* other, eQmtCompare mode)
 
 VQmtObject* VQmtEnvironment::Clone(VQmtObject* container, ECloneType type) const
 {
-    VQmtSdkManager* manager = GetQmtSdkManager();
-    if (manager == nullptr) {
-        return nullptr;
+    VQmtEnvironment* clone = QmtMakeClone(*this, type, GetName());
+    if (clone != nullptr && type == eFullClone) {
+        *clone = *this;
     }
-    VQmtEnvironment* clone = nullptr;
-    if (type == eReferenceClone) {
-        clone = CreateForClone(manager, GetName(), this);
-    } else if (type == eFullClone) {
-        clone = Create(manager, GetName());
-        if (clone != nullptr) {
-            *clone = *this;
-        }
-    } else {
-        return nullptr;
-    }
-    if (clone != nullptr && container != nullptr) {
-        container->GetRootProperty().ConnectSrcObject(clone);
-    }
-    return clone;
+    return QmtConnectClone(container, clone);
 }
 
 bool VQmtEnvironment::ProvidesLighting() const

@@ -1,6 +1,7 @@
 #include "scene/attributes/VQmtGenericNode.h"
 
 #include "object/VQmtSdkManager.h"
+#include "scene/attributes/QmtCloneHelpers.h"
 
 QMT_OBJECT_IMPLEMENT(VQmtGenericNode)
 
@@ -29,28 +30,14 @@ int VQmtGenericNode::Compare(VQmtObject* other, eQmtCompare mode)
 
 VQmtObject* VQmtGenericNode::Clone(VQmtObject* container, ECloneType type) const
 {
-    VQmtSdkManager* manager = GetQmtSdkManager();
-    if (manager == nullptr) {
-        return nullptr;
+    VQmtGenericNode* clone = QmtMakeClone(*this, type, GetName());
+    if (clone != nullptr && type == eFullClone) {
+        clone->VQmtTakeNodeContainer::operator=(*this);
+        // A generic node is all properties: the copy carries them too.
+        clone->CopyPropertiesFrom(*this);
+        clone->mError = mError;
     }
-    VQmtGenericNode* clone = nullptr;
-    if (type == eReferenceClone) {
-        clone = CreateForClone(manager, GetName(), this);
-    } else if (type == eFullClone) {
-        clone = Create(manager, GetName());
-        if (clone != nullptr) {
-            clone->VQmtTakeNodeContainer::operator=(*this);
-            // A generic node is all properties: the copy carries them too.
-            clone->CopyPropertiesFrom(*this);
-            clone->mError = mError;
-        }
-    } else {
-        return nullptr;
-    }
-    if (clone != nullptr && container != nullptr) {
-        container->GetRootProperty().ConnectSrcObject(clone);
-    }
-    return clone;
+    return QmtConnectClone(container, clone);
 }
 
 VString VQmtGenericNode::GetTypeName() const

@@ -1,6 +1,7 @@
 #include "scene/attributes/VQmtLight.h"
 
 #include "object/VQmtSdkManager.h"
+#include "scene/attributes/QmtCloneHelpers.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "scene/shading/VQmtTexture.h"
 
@@ -112,25 +113,11 @@ int VQmtLight::Compare(VQmtObject* other, eQmtCompare mode)
 
 VQmtObject* VQmtLight::Clone(VQmtObject* container, ECloneType type) const
 {
-    VQmtSdkManager* manager = GetQmtSdkManager();
-    if (manager == nullptr) {
-        return nullptr;
+    VQmtLight* clone = QmtMakeClone(*this, type, GetName());
+    if (clone != nullptr && type == eFullClone) {
+        *clone = *this;
     }
-    VQmtLight* clone = nullptr;
-    if (type == eReferenceClone) {
-        clone = CreateForClone(manager, GetName(), this);
-    } else if (type == eFullClone) {
-        clone = Create(manager, GetName());
-        if (clone != nullptr) {
-            *clone = *this;
-        }
-    } else {
-        return nullptr;
-    }
-    if (clone != nullptr && container != nullptr) {
-        container->GetRootProperty().ConnectSrcObject(clone);
-    }
-    return clone;
+    return QmtConnectClone(container, clone);
 }
 
 VQmtLight& VQmtLight::operator=(const VQmtLight& other)

@@ -1,6 +1,7 @@
 #include "scene/attributes/VQmtMarker.h"
 
 #include "object/VQmtSdkManager.h"
+#include "scene/attributes/QmtCloneHelpers.h"
 #include "object/datatypes/QmtDataTypes.h"
 
 QMT_OBJECT_IMPLEMENT(VQmtMarker)
@@ -74,28 +75,13 @@ int VQmtMarker::Compare(VQmtObject* other, eQmtCompare mode)
 
 VQmtObject* VQmtMarker::Clone(VQmtObject* container, ECloneType type) const
 {
-    VQmtSdkManager* manager = GetQmtSdkManager();
-    if (manager == nullptr) {
-        return nullptr;
+    VQmtMarker* clone = QmtMakeClone(*this, type, GetName());
+    if (clone != nullptr && type == eReferenceClone) {
+        clone->mType = mType;
+    } else if (clone != nullptr) {
+        *clone = *this;
     }
-    VQmtMarker* clone = nullptr;
-    if (type == eReferenceClone) {
-        clone = CreateForClone(manager, GetName(), this);
-        if (clone != nullptr) {
-            clone->mType = mType;
-        }
-    } else if (type == eFullClone) {
-        clone = Create(manager, GetName());
-        if (clone != nullptr) {
-            *clone = *this;
-        }
-    } else {
-        return nullptr;
-    }
-    if (clone != nullptr && container != nullptr) {
-        container->GetRootProperty().ConnectSrcObject(clone);
-    }
-    return clone;
+    return QmtConnectClone(container, clone);
 }
 
 void VQmtMarker::Reset(bool resetProperties)

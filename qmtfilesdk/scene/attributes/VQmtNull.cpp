@@ -1,6 +1,7 @@
 #include "scene/attributes/VQmtNull.h"
 
 #include "object/VQmtSdkManager.h"
+#include "scene/attributes/QmtCloneHelpers.h"
 #include "object/datatypes/QmtDataTypes.h"
 
 QMT_OBJECT_IMPLEMENT(VQmtNull)
@@ -51,28 +52,13 @@ int VQmtNull::Compare(VQmtObject* other, eQmtCompare mode)
 
 VQmtObject* VQmtNull::Clone(VQmtObject* container, ECloneType type) const
 {
-    VQmtSdkManager* manager = GetQmtSdkManager();
-    if (manager == nullptr) {
-        return nullptr;
+    VQmtNull* clone = QmtMakeClone(*this, type, GetName());
+    if (clone != nullptr && type == eReferenceClone) {
+        clone->mSizeIsSet = mSizeIsSet;
+    } else if (clone != nullptr) {
+        *clone = *this;
     }
-    VQmtNull* clone = nullptr;
-    if (type == eReferenceClone) {
-        clone = CreateForClone(manager, GetName(), this);
-        if (clone != nullptr) {
-            clone->mSizeIsSet = mSizeIsSet;
-        }
-    } else if (type == eFullClone) {
-        clone = Create(manager, GetName());
-        if (clone != nullptr) {
-            *clone = *this;
-        }
-    } else {
-        return nullptr;
-    }
-    if (clone != nullptr && container != nullptr) {
-        container->GetRootProperty().ConnectSrcObject(clone);
-    }
-    return clone;
+    return QmtConnectClone(container, clone);
 }
 
 void VQmtNull::Reset()

@@ -1,6 +1,7 @@
 #include "scene/attributes/VQmtSkeleton.h"
 
 #include "object/VQmtSdkManager.h"
+#include "scene/attributes/QmtCloneHelpers.h"
 #include "object/datatypes/QmtDataTypes.h"
 
 QMT_OBJECT_IMPLEMENT(VQmtSkeleton)
@@ -63,33 +64,18 @@ int VQmtSkeleton::Compare(VQmtObject* other, eQmtCompare mode)
 
 VQmtObject* VQmtSkeleton::Clone(VQmtObject* container, ECloneType type) const
 {
-    VQmtSdkManager* manager = GetQmtSdkManager();
-    if (manager == nullptr) {
-        return nullptr;
+    VQmtSkeleton* clone = QmtMakeClone(*this, type, GetName());
+    if (clone != nullptr && type == eReferenceClone) {
+        clone->mSkeletonType = mSkeletonType;
+        clone->UpdateColorSavable();
+        clone->mSkeletonTypeIsSet = mSkeletonTypeIsSet;
+        clone->mLimbLengthIsSet = mLimbLengthIsSet;
+        clone->mLimbNodeSizeIsSet = mLimbNodeSizeIsSet;
+        clone->mLimbNodeColorIsSet = mLimbNodeColorIsSet;
+    } else if (clone != nullptr) {
+        *clone = *this;
     }
-    VQmtSkeleton* clone = nullptr;
-    if (type == eReferenceClone) {
-        clone = CreateForClone(manager, GetName(), this);
-        if (clone != nullptr) {
-            clone->mSkeletonType = mSkeletonType;
-            clone->UpdateColorSavable();
-            clone->mSkeletonTypeIsSet = mSkeletonTypeIsSet;
-            clone->mLimbLengthIsSet = mLimbLengthIsSet;
-            clone->mLimbNodeSizeIsSet = mLimbNodeSizeIsSet;
-            clone->mLimbNodeColorIsSet = mLimbNodeColorIsSet;
-        }
-    } else if (type == eFullClone) {
-        clone = Create(manager, GetName());
-        if (clone != nullptr) {
-            *clone = *this;
-        }
-    } else {
-        return nullptr;
-    }
-    if (clone != nullptr && container != nullptr) {
-        container->GetRootProperty().ConnectSrcObject(clone);
-    }
-    return clone;
+    return QmtConnectClone(container, clone);
 }
 
 void VQmtSkeleton::UpdateColorSavable()
