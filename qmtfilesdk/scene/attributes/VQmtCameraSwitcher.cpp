@@ -99,5 +99,7 @@ VQmtCameraSwitcher& VQmtCameraSwitcher::operator=(const VQmtCameraSwitcher& othe
     for (unsigned int i = 0; i < count; ++i) {
         AddCameraName(other.GetCameraName(i));
     }
+    CameraIndex.Set(other.CameraIndex.Get());
+    Color.Set(other.Color.Get());
     return *this;
 }

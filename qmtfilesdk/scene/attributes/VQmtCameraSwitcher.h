@@ -17,8 +17,8 @@ public:
     VStringList GetTypeFlags() const override;
     bool ConstructProperties(bool forceSet) override;
     int Compare(VQmtObject* other, eQmtCompare mode) override;
-    // Kind 1 derives from this switcher, kind 2 starts from the defaults;
-    // both get this switcher's names. The clone is not connected to the
+    // Kind 1 derives from this switcher, kind 2 is a copy; both get this
+    // switcher's names and index. The clone is not connected to the
     // container.
     VQmtObject* Clone(VQmtObject* container, ECloneType type) const override;
 
@@ -31,8 +31,8 @@ public:
     // The name at the index; null at or beyond the count.
     const char* GetCameraName(unsigned int index) const;
 
-    // Appends copies of the other switcher's names to this one's; the
-    // "Camera Index" is not copied.
+    // Appends copies of the other switcher's names to this one's and takes
+    // its property values ("Camera Index" included).
     VQmtCameraSwitcher& operator=(const VQmtCameraSwitcher& other);
 
     VQmtTypedProperty<int> CameraIndex;

@@ -76,6 +76,7 @@ VQmtNull& VQmtNull::operator=(const VQmtNull& other)
     Reset();
     Look.Set(other.Look.Get());
     Size.Set(other.Size.Get());
+    Color.Set(other.Color.Get());
     mSizeIsSet = other.mSizeIsSet;
     return *this;
 }

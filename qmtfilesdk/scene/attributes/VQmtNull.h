@@ -36,7 +36,8 @@ public:
 
     // "Size" 100, "Look" cross, the size no longer marked set.
     void Reset();
-    // Reset, then "Look", "Size" and the size-set mark of the other null.
+    // Reset, then "Look", "Size", "Color" and the size-set mark of the other
+    // null.
     VQmtNull& operator=(const VQmtNull& other);
 
     double GetSizeDefaultValue() const;

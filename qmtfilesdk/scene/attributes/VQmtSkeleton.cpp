@@ -112,6 +112,9 @@ VQmtSkeleton& VQmtSkeleton::operator=(const VQmtSkeleton& other)
     if (HasColor(other.mSkeletonType)) {
         SetLimbNodeColor(other.GetLimbNodeColor());
     }
+    // A copy carries every value, also those that the type does not use.
+    LimbLength.Set(other.LimbLength.Get());
+    Color.Set(other.Color.Get());
     mSkeletonTypeIsSet = other.mSkeletonTypeIsSet;
     mLimbLengthIsSet = other.mLimbLengthIsSet;
     mLimbNodeSizeIsSet = other.mLimbNodeSizeIsSet;

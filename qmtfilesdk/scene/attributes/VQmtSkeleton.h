@@ -43,6 +43,7 @@ public:
     // A root again; with full also the default size, limb length and colour.
     // The set marks are cleared in both cases.
     void Reset(bool full = true);
+    // The type, every value and the set marks of the other skeleton.
     VQmtSkeleton& operator=(const VQmtSkeleton& other);
 
     void SetSkeletonType(ESkeletonType type);

@@ -116,20 +116,15 @@ TEST_F(VQmtCameraSwitcherTest, AssignmentAppendsNamesAndClonesAreNotConnected)
     EXPECT_STREQ("C", mSwitcher->GetCameraName(0));
     EXPECT_STREQ("A", mSwitcher->GetCameraName(1));
     EXPECT_STREQ("B", mSwitcher->GetCameraName(2));
-    EXPECT_EQ(1, mSwitcher->GetDefaultCameraIndex());
+    EXPECT_EQ(3, mSwitcher->GetDefaultCameraIndex());
 
     VQmtNode* container = VQmtNode::Create(mManager.get(), "container");
-    const struct
-    {
-        VQmtObject::ECloneType mType;
-        int mIndex;
-    } cases[] = {{VQmtObject::eReferenceClone, 3}, {VQmtObject::eFullClone, 1}};
-    for (const auto& c : cases) {
-        VQmtCameraSwitcher* clone = other->TypedClone(container, c.mType);
+    for (VQmtObject::ECloneType type : {VQmtObject::eReferenceClone, VQmtObject::eFullClone}) {
+        VQmtCameraSwitcher* clone = other->TypedClone(container, type);
         ASSERT_NE(nullptr, clone);
         EXPECT_EQ(2u, clone->GetCameraNameCount());
         EXPECT_STREQ("B", clone->GetCameraName(1));
-        EXPECT_EQ(c.mIndex, clone->GetDefaultCameraIndex()) << c.mType;
+        EXPECT_EQ(3, clone->GetDefaultCameraIndex()) << type;
         EXPECT_FALSE(container->GetRootProperty().IsConnectedSrcObject(clone));
     }
 }

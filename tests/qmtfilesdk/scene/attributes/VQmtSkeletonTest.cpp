@@ -99,7 +99,8 @@ TEST_F(VQmtSkeletonTest, AssignmentCopiesWhatTheTypeCarries)
     EXPECT_EQ(VQmtSkeleton::eLimbNode, mSkeleton->GetSkeletonType());
     EXPECT_EQ(7.0, mSkeleton->GetLimbNodeSize());
     EXPECT_EQ(VQmtColor(0, 0, 1), mSkeleton->GetLimbNodeColor());
-    EXPECT_EQ(1.0, mSkeleton->GetLimbLength());
+    // Copies carry every value, the limb length of a limb node too.
+    EXPECT_EQ(9.0, mSkeleton->GetLimbLength());
     EXPECT_FALSE(mSkeleton->Color.GetFlag(QmtPropertyFlags::eNotSavable));
     EXPECT_TRUE(mSkeleton->GetLimbNodeColorIsSet());
     EXPECT_FALSE(mSkeleton->GetLimbLengthIsSet());
