@@ -39,11 +39,11 @@ protected:
     void TearDown() override
     {
         VQmtIOSettings::FreeIOSettings();
-        if (gGlobalProgress != nullptr)
-            gGlobalProgress->Destroy(0);
         scene->Destroy();
         exporter->Destroy();
         manager->Destroy();
+        // The progress object the transfers made goes with the library.
+        EXPECT_EQ(gGlobalProgress, nullptr);
         EXPECT_EQ(gWriterScript.liveWriters, 0);
         remove(target.c_str());
         rmdir(folder.c_str());

@@ -35,10 +35,10 @@ protected:
     }
     void TearDown() override
     {
-        if (gGlobalProgress != nullptr)
-            gGlobalProgress->Destroy(0);
         importer->Destroy();
         manager->Destroy();
+        // The progress object the transfers made goes with the library.
+        EXPECT_EQ(gGlobalProgress, nullptr);
         EXPECT_EQ(gReaderScript.liveReaders, 0);
         for (const std::string& file : files)
             remove(file.c_str());
