@@ -213,33 +213,32 @@ int gNative = 1;
 const char* const kObjExtensions[] = {"obj", nullptr};
 const char* const kObjDescriptions[] = {"Test OBJ (*.obj)", nullptr};
 
-void* ObjInfo(int request, int)
+// The answer of a one-format info function from its lists; native formats
+// also answer the native-flag request.
+void* ListInfo(int request, const char* const* extensions, const char* const* descriptions, bool native)
 {
     if (request == 0)
-        return const_cast<char**>(kObjExtensions);
+        return const_cast<char**>(extensions);
     if (request == 1)
-        return const_cast<char**>(kObjDescriptions);
+        return const_cast<char**>(descriptions);
+    if (request == 0xFBFB && native)
+        return &gNative;
     return nullptr;
 }
 
 void* FakeInfo(int request, int)
 {
-    if (request == 0)
-        return const_cast<char**>(kFakeExtensions);
-    if (request == 1)
-        return const_cast<char**>(kFakeDescriptions);
-    return nullptr;
+    return ListInfo(request, kFakeExtensions, kFakeDescriptions, false);
 }
 
 void* NativeInfo(int request, int)
 {
-    if (request == 0)
-        return const_cast<char**>(kNativeExtensions);
-    if (request == 1)
-        return const_cast<char**>(kNativeDescriptions);
-    if (request == 0xFBFB)
-        return &gNative;
-    return nullptr;
+    return ListInfo(request, kNativeExtensions, kNativeDescriptions, true);
+}
+
+void* ObjInfo(int request, int)
+{
+    return ListInfo(request, kObjExtensions, kObjDescriptions, false);
 }
 
 } // namespace
