@@ -9,6 +9,7 @@
 #include "scene/graph/VQmtScene.h"
 #include "scene/graph/VQmtSystemUnit.h"
 #include "vqmtio/VQmtStreamOptions.h"
+#include "vqmtio/VQmtStreamOptionsObjReader.h"
 #include "vqmtio/VQmtStreamOptionsObjWriter.h"
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
@@ -23,8 +24,9 @@
 FakeReaderScript gReaderScript;
 FakeWriterScript gWriterScript;
 
-FakeReader::FakeReader(VQmtSdkManager& manager)
+FakeReader::FakeReader(VQmtSdkManager& manager, bool objOptions)
     : VQmtReader(manager)
+    , mObjOptions(objOptions)
 {
     ++gReaderScript.liveReaders;
 }
@@ -69,6 +71,8 @@ VQmtStreamOptions* FakeReader::GetReadOptions(bool)
     if (!gReaderScript.givesOptions)
         return nullptr;
     ++gReaderScript.optionsMade;
+    if (mObjOptions)
+        return VQmtStreamOptionsObjReader::Create(&mManager, "");
     if (!gReaderScript.nativeOptions)
         return VQmtStreamOptions::Create(&mManager, "");
     VQmtStreamOptionsQmtReader* options = VQmtStreamOptionsQmtReader::Create(&mManager, "");
@@ -94,6 +98,10 @@ bool FakeReader::Read(VQmtDocument*, VQmtStreamOptions* options)
 {
     gReaderScript.lastReadNativeOptions = options != nullptr && options->Is(VQmtStreamOptionsQmtReader::ClassId);
     gReaderScript.lastReadTakes.clear();
+    gReaderScript.lastReferenceNode = -1;
+    bool referenceNode = false;
+    if (options != nullptr && options->GetOption("REFERENCENODE").Get(&referenceNode, eQmtBool))
+        gReaderScript.lastReferenceNode = referenceNode ? 1 : 0;
     if (gReaderScript.lastReadNativeOptions)
     {
         const VQmtFileSummaryInfo& summary = static_cast<VQmtStreamOptionsQmtReader*>(options)->GetSummaryInfo();
@@ -195,6 +203,11 @@ VQmtReader* CreateFakeReader(VQmtSdkManager& manager, VQmtImporter&, int)
     return new FakeReader(manager);
 }
 
+VQmtReader* CreateObjTestReader(VQmtSdkManager& manager, VQmtImporter&, int)
+{
+    return new FakeReader(manager, true);
+}
+
 VQmtWriter* CreateFakeWriter(VQmtSdkManager& manager, VQmtExporter&, int)
 {
     return new FakeWriter(manager);
@@ -249,6 +262,7 @@ FakeFormatIds RegisterFakeFormats(VQmtIOPluginRegistry& registry)
     int count = 0;
     registry.RegisterReader(CreateFakeReader, FakeInfo, ids.reader, count, nullptr);
     registry.RegisterReader(CreateFakeReader, NativeInfo, ids.nativeReader, count, nullptr);
+    registry.RegisterReader(CreateObjTestReader, ObjInfo, ids.objReader, count, nullptr);
     registry.RegisterWriter(CreateFakeWriter, FakeInfo, ids.writer, count, nullptr);
     registry.RegisterWriter(CreateFakeWriter, NativeInfo, ids.nativeWriter, count, nullptr);
     registry.RegisterWriter(CreateObjTestWriter, ObjInfo, ids.objWriter, count, nullptr);

@@ -43,6 +43,8 @@ struct FakeReaderScript
     bool lastReadNativeOptions = false;
     // The take names the last read's scene-file reader options carried.
     std::vector<std::string> lastReadTakes;
+    // The last read's "REFERENCENODE" option (-1 without it).
+    int lastReferenceNode = -1;
 };
 
 struct FakeWriterScript
@@ -67,7 +69,7 @@ extern FakeWriterScript gWriterScript;
 class FakeReader : public VQmtReader
 {
 public:
-    explicit FakeReader(VQmtSdkManager& manager);
+    explicit FakeReader(VQmtSdkManager& manager, bool objOptions = false);
     ~FakeReader() override;
     using VQmtReader::FileOpen;
     void GetVersion(int& major, int& minor, int& revision) const override;
@@ -80,6 +82,7 @@ public:
 
 private:
     bool mOpen = false;
+    bool mObjOptions;
 };
 
 class FakeWriter : public VQmtWriter
@@ -107,6 +110,8 @@ struct FakeFormatIds
     int reader = -1;
     int nativeReader = -1;
     int writer = -1;
+    // "obj" read with OBJ reader options.
+    int objReader = -1;
     // "fakeqmt" written as a native format; "obj" written with OBJ writer
     // options.
     int nativeWriter = -1;

@@ -10,6 +10,8 @@
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/graph/VQmtSystemUnit.h"
+#include "vqmtio/VQmtCommonIOSettings.h"
+#include "vqmtio/VQmtIOSettings.h"
 #include "vqmtio/VQmtImporter.h"
 #include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
@@ -35,6 +37,7 @@ protected:
     }
     void TearDown() override
     {
+        VQmtIOSettings::FreeIOSettings();
         importer->Destroy();
         manager->Destroy();
         // The progress object the transfers made goes with the library.
@@ -306,4 +309,36 @@ TEST_F(ImporterTest, TakeQueriesAnswerFromTheFileSummaryAndReachTheRead)
     EXPECT_EQ(gReaderScript.lastReadTakes, gReaderScript.takes);
     importer->ReleaseImportOptions(options);
     scene->Destroy();
+}
+
+TEST_F(ImporterTest, SettingsOfTheOptionTreeReachTheReaderOptions)
+{
+    const char* const kReferenceNode = "Import|AdvOptGrp|FileFormat|Obj|SOPT_OBJ_REFERENCENODE";
+    const std::string name = MakeFile(".obj");
+    importer->SetFileFormat(ids.objReader);
+    importer->Initialize(name.c_str());
+    VQmtScene* scene = VQmtScene::Create(manager, "Scene");
+
+    // Without the shared tree the options keep their own defaults.
+    ASSERT_TRUE(importer->Import(scene, nullptr));
+    EXPECT_EQ(gReaderScript.lastReferenceNode, 1);
+
+    VQmtIOSettings::AllocateIOSettings(*manager);
+    VQmtIOSettings* tree = VQmtIOSettings::IOSettingsRef();
+    ASSERT_NE(tree, nullptr);
+    FillCommonIOSettings(*tree, true);
+    manager->GetIOPluginRegistry()->FillIOSettingsForReadersRegistered(*tree);
+    tree->SetBoolProp(kReferenceNode, false);
+
+    VQmtStreamOptions* options = importer->GetImportOptions(VQmtImporter::eParseFile);
+    ASSERT_NE(options, nullptr);
+    bool referenceNode = true;
+    EXPECT_TRUE(options->GetOption("REFERENCENODE").Get(&referenceNode, eQmtBool));
+    EXPECT_FALSE(referenceNode);
+    importer->ReleaseImportOptions(options);
+    ASSERT_TRUE(importer->Import(scene, nullptr));
+    EXPECT_EQ(gReaderScript.lastReferenceNode, 0);
+
+    scene->Destroy();
+    VQmtIOSettings::FreeIOSettings();
 }
