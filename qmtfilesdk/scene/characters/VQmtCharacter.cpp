@@ -9,8 +9,6 @@
 
 namespace {
 
-const char* const sCharacterErrors[] = {"internal error"};
-
 // Kind of the entry that a character's own link records on its node.
 const int kCharacterLinkType = 0;
 
@@ -20,7 +18,6 @@ QMT_OBJECT_IMPLEMENT(VQmtCharacter)
 
 VQmtCharacter::VQmtCharacter(VQmtSdkManager& manager, const char* name)
     : VQmtConstraint(manager, name)
-    , mCharacterError(sCharacterErrors, 1)
     , mControlSet(new VQmtControlSet)
 {
     for (VQmtCharacterLink& link : mCharacterLinks) {
@@ -36,7 +33,7 @@ VQmtCharacter::~VQmtCharacter()
 
 void VQmtCharacter::Construct(const VQmtObject* from)
 {
-    VQmtTakeNodeContainer::Construct(from);
+    VQmtConstraint::Construct(from);
     for (int id = 0; id < eCharacterNodeCount; ++id) {
         VQmtCharacterLink& link = mCharacterLinks[id];
         link.mLinvOduzadod = VQmtProperty();
@@ -62,6 +59,7 @@ void VQmtCharacter::Construct(const VQmtObject* from)
     Weight = VQmtProperty::Create(this, "Weight", DTDouble, "", true);
     Weight.Set(100.0, false);
     CreateSolverProperties();
+    GetError().ClearLastError();
 }
 
 void VQmtCharacter::Destruct(bool recursive, bool dependents)

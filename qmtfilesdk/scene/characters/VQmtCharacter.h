@@ -110,7 +110,7 @@ public:
                                                   const char* characterProperty) const;
 
     // ---- Object --------------------------------------------------------------------------
-    using VQmtTakeNodeContainer::Construct;
+    using VQmtConstraint::Construct;
     // Creates the link, reference, Active, Lock, Weight and solver properties.
     void Construct(const VQmtObject* from) override;
     int Compare(VQmtObject* other, eQmtCompare mode) override;
@@ -170,6 +170,5 @@ private:
     // Replaces the sources of the named child of the root by the object.
     void ConnectInputProperty(const char* name, VQmtObject* object);
 
-    VError mCharacterError;
     VQmtControlSet* mControlSet;
 };

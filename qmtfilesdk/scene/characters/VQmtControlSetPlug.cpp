@@ -55,6 +55,8 @@ void VQmtControlSetPlug::Construct(const VQmtObject* from)
         property.SetUserTag(kTagBase + id);
         mEffectorProperties.push_back(property);
     }
+    // The take lookups made before the default take existed are no error.
+    mError.ClearLastError();
 }
 
 int VQmtControlSetPlug::Compare(VQmtObject* other, eQmtCompare mode)

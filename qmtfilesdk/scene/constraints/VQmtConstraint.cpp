@@ -23,6 +23,12 @@ VQmtConstraint::~VQmtConstraint()
 {
 }
 
+void VQmtConstraint::Construct(const VQmtObject* from)
+{
+    VQmtTakeNodeContainer::Construct(from);
+    mError.ClearLastError();
+}
+
 int VQmtConstraint::Compare(VQmtObject* other, eQmtCompare mode)
 {
     VQmtObject::Compare(other, mode);

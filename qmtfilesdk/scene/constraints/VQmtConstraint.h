@@ -34,6 +34,11 @@ public:
         eCharacter = 7,
     };
 
+    using VQmtTakeNodeContainer::Construct;
+    // Builds the object; what the take lookups report while the class
+    // properties are made, before the default take exists, is no error of
+    // the new object.
+    void Construct(const VQmtObject* from) override;
     int Compare(VQmtObject* other, eQmtCompare mode) override;
     VString GetTypeName() const override;
     VStringList GetTypeFlags() const override;
