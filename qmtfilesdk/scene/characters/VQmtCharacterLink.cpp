@@ -12,12 +12,7 @@ VQmtCharacterLink::VQmtCharacterLink()
 }
 
 VQmtCharacterLink::VQmtCharacterLink(const VQmtCharacterLink& other)
-    : mNode(nullptr)
-    , mTemplateName("")
-    , mHasRotationSpace(false)
-    , mRotationLimits(&mLimitRecord)
-    , mRotationOrder(0)
-    , mAxisLength(1.0)
+    : VQmtCharacterLink()
 {
     *this = other;
 }
