@@ -8,6 +8,7 @@
 #include "scene/geometry/VQmtNurbsSurface.h"
 #include "scene/geometry/VQmtShape.h"
 #include "scene/geometry/VQmtSkin.h"
+#include "scene/graph/VQmtScene.h"
 #include "scene/graph/VQmtNode.h"
 
 #include <cstring>
@@ -173,6 +174,7 @@ void SetWeightsToOne(VQmtGeometryBase& geometry)
 
 VQmtGeometryConverter::VQmtGeometryConverter(VQmtSdkManager* manager)
     : mManager(manager)
+    , mConvertedMaterial(nullptr)
 {
 }
 
@@ -379,17 +381,34 @@ bool VQmtGeometryConverter::CopyAnimationCurves(VQmtNode* node, VQmtGeometry* ge
     if (old == nullptr || geometry == nullptr) {
         return false;
     }
-    if (old == geometry) {
-        return true;
-    }
+    CarryShapeAnimation(node, old, geometry, eNodeTakes, true);
+    return true;
+}
 
-    // The default take (index 0) carries no shape animation of its own.
-    const int shapes = old->GetShapeCount();
-    std::vector<VString> takes;
-    for (int t = 1; t < node->GetTakeNodeCount(); ++t) {
-        const char* name = node->GetTakeNodeName(t);
-        takes.push_back(VString(name != nullptr ? name : ""));
+void VQmtGeometryConverter::CarryShapeAnimation(VQmtNode* node, VQmtGeometry* old, VQmtGeometry* geometry,
+                                                ETakeSource takeSource, bool install)
+{
+    if (node == nullptr || old == nullptr || geometry == nullptr || old == geometry) {
+        return;
     }
+    // The default take (index 0) carries no shape animation of its own.
+    std::vector<VString> takes;
+    if (takeSource == eNodeTakes) {
+        for (int t = 1; t < node->GetTakeNodeCount(); ++t) {
+            const char* name = node->GetTakeNodeName(t);
+            takes.push_back(VString(name != nullptr ? name : ""));
+        }
+    } else if (VQmtDocument* scene = node->GetScene()) {
+        VArrayTemplate<VString*> names;
+        scene->FillTakeNameArray(names);
+        for (int t = 1; t < names.GetCount(); ++t) {
+            takes.push_back(names.GetAt(t) != nullptr ? *names.GetAt(t) : VString(""));
+        }
+        for (int t = 0; t < names.GetCount(); ++t) {
+            delete names.GetAt(t);
+        }
+    }
+    const int shapes = old->GetShapeCount();
     std::vector<VFCurve*> kept(takes.size() * static_cast<size_t>(shapes > 0 ? shapes : 0), nullptr);
     for (size_t t = 0; t < takes.size(); ++t) {
         if (takes[t].IsEmpty()) {
@@ -402,10 +421,10 @@ bool VQmtGeometryConverter::CopyAnimationCurves(VQmtNode* node, VQmtGeometry* ge
         }
     }
 
-    node->SetNodeAttribute(geometry);
+    if (install) {
+        node->SetNodeAttribute(geometry);
+    }
 
-    // A channel is made on the new geometry only when there is a curve to
-    // put in it, so that no animation is lost and none is invented.
     for (size_t t = 0; t < takes.size(); ++t) {
         for (int s = 0; s < shapes; ++s) {
             VFCurve* curve = kept[t * static_cast<size_t>(shapes) + static_cast<size_t>(s)];
@@ -417,7 +436,7 @@ bool VQmtGeometryConverter::CopyAnimationCurves(VQmtNode* node, VQmtGeometry* ge
     }
 
     // A geometry instanced on other nodes stays theirs.
-    if (old->GetRootProperty().GetDstObjectCount(VQmtNode::ClassId) == 0) {
+    if (install && old->GetRootProperty().GetDstObjectCount(VQmtNode::ClassId) == 0) {
         old->Destroy();
     }
     for (VFCurve* curve : kept) {
@@ -425,7 +444,25 @@ bool VQmtGeometryConverter::CopyAnimationCurves(VQmtNode* node, VQmtGeometry* ge
             curve->Destroy();
         }
     }
-    return true;
+}
+
+void VQmtGeometryConverter::DestroyDeformer(VQmtDeformer* deformer)
+{
+    if (deformer == nullptr) {
+        return;
+    }
+    std::vector<VQmtCluster*> clusters;
+    if (VQmtSkin* skin = dynamic_cast<VQmtSkin*>(deformer)) {
+        for (int c = 0; c < skin->GetClusterCount(); ++c) {
+            clusters.push_back(skin->GetCluster(c));
+        }
+    }
+    deformer->Destroy();
+    for (VQmtCluster* cluster : clusters) {
+        if (cluster != nullptr) {
+            cluster->Destroy();
+        }
+    }
 }
 
 void VQmtGeometryConverter::DestroyTemporary(VQmtGeometry* geometry)
@@ -439,6 +476,9 @@ void VQmtGeometryConverter::DestroyTemporary(VQmtGeometry* geometry)
         }
     }
     geometry->ClearShape();
+    while (geometry->GetDeformerCount() > 0) {
+        DestroyDeformer(geometry->RemoveDeformer(geometry->GetDeformerCount() - 1));
+    }
     if (VQmtNurbsSurface* surface = dynamic_cast<VQmtNurbsSurface*>(geometry)) {
         std::vector<VQmtNode*> curves;
         for (int c = 0; c < surface->GetCurveOnSurfaceCount(); ++c) {
