@@ -65,10 +65,17 @@ double Cross(const Point2& a, const Point2& b, const Point2& c)
     return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
 }
 
-// Strictly inside the counter-clockwise triangle abc.
-bool Inside(const Point2& p, const Point2& a, const Point2& b, const Point2& c)
+bool Same(const Point2& p, const Point2& q)
 {
-    return Cross(a, b, p) > 0 && Cross(b, c, p) > 0 && Cross(c, a, p) > 0;
+    return p.x == q.x && p.y == q.y;
+}
+
+// Inside the counter-clockwise triangle abc or on its sides, other than at
+// its corners: such a point keeps abc from being cut off.
+bool Blocks(const Point2& p, const Point2& a, const Point2& b, const Point2& c)
+{
+    return Cross(a, b, p) >= 0 && Cross(b, c, p) >= 0 && Cross(c, a, p) >= 0 && !Same(p, a) && !Same(p, b) &&
+           !Same(p, c);
 }
 
 // Cuts a simple polygon, counter-clockwise in the plane, into ears; a
@@ -103,7 +110,7 @@ void AppendEars(const std::vector<Point2>& p, std::vector<int>& table)
             }
             bool blocked = false;
             for (int w = next[static_cast<size_t>(c)]; w != a && !blocked; w = next[static_cast<size_t>(w)]) {
-                blocked = Inside(p[static_cast<size_t>(w)], p[static_cast<size_t>(a)], p[static_cast<size_t>(v)],
+                blocked = Blocks(p[static_cast<size_t>(w)], p[static_cast<size_t>(a)], p[static_cast<size_t>(v)],
                                  p[static_cast<size_t>(c)]);
             }
             if (!blocked) {
