@@ -392,13 +392,15 @@ void VQmtGeometryConverter::CarryShapeAnimation(VQmtNode* node, VQmtGeometry* ol
         return;
     }
     // The default take (index 0) carries no shape animation of its own.
+    // A node outside any scene has only its own takes to go by.
+    VQmtScene* scene = node->GetScene();
     std::vector<VString> takes;
-    if (takeSource == eNodeTakes) {
+    if (takeSource == eNodeTakes || scene == nullptr) {
         for (int t = 1; t < node->GetTakeNodeCount(); ++t) {
             const char* name = node->GetTakeNodeName(t);
             takes.push_back(VString(name != nullptr ? name : ""));
         }
-    } else if (VQmtDocument* scene = node->GetScene()) {
+    } else {
         VArrayTemplate<VString*> names;
         scene->FillTakeNameArray(names);
         for (int t = 1; t < names.GetCount(); ++t) {

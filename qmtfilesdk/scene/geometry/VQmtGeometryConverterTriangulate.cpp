@@ -381,8 +381,13 @@ VQmtMesh* VQmtGeometryConverter::TriangulateMesh(VQmtMesh* mesh)
     std::vector<int> triangleSources(static_cast<size_t>(triangleCount));
     result->mPolygons.Clear();
     result->mPolygonVertices.Clear();
-    result->mPolygons.SetCount(triangleCount);
-    result->mPolygonVertices.SetCount(newCornerCount);
+    if (!result->mPolygons.SetCount(triangleCount) || !result->mPolygonVertices.SetCount(newCornerCount)) {
+        result->Destroy();
+        if (converted) {
+            RevertMaterialReferenceModeConversion(mesh);
+        }
+        return nullptr;
+    }
 
     const bool withEdges = mesh->GetMeshEdgeCount() > 0;
     std::vector<int> cornerMap(withEdges ? static_cast<size_t>(cornerCount) : 0, -1);
@@ -397,10 +402,10 @@ VQmtMesh* VQmtGeometryConverter::TriangulateMesh(VQmtMesh* mesh)
         }
         const int start = mesh->mPolygons[p].mIndex;
         const int n = mesh->mPolygons[p].mSize;
-        const int group = mesh->mPolygons[p].mGroup;
         seen.Reset(n);
         for (int k = begin; k < end; k += 3, ++triangle) {
-            result->mPolygons[triangle] = {k, 3, group};
+            // Polygon groups travel in their layer elements only.
+            result->mPolygons[triangle] = {k, 3, -1};
             triangleSources[static_cast<size_t>(triangle)] = p;
             for (int i = 0; i < 3; ++i) {
                 const int corner = tables[static_cast<size_t>(k + i)];
