@@ -6,12 +6,14 @@
 #include "scene/geometry/VQmtNurb.h"
 #include "scene/geometry/VQmtNurbsCurve.h"
 #include "scene/geometry/VQmtNurbsSurface.h"
+#include "scene/geometry/VQmtPatch.h"
 #include "scene/geometry/VQmtShape.h"
 #include "scene/geometry/VQmtSkin.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/graph/VQmtNode.h"
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -353,24 +355,43 @@ VQmtNurb* VQmtGeometryConverter::ConvertNurbsSurfaceToNurb(const VQmtNurbsSurfac
     return nurb;
 }
 
-bool VQmtGeometryConverter::ConvertNurbToNurbsSurfaceInPlace(VQmtNode* node)
+bool VQmtGeometryConverter::ReplaceGeometry(VQmtNode* node, int type,
+                                            const std::function<VQmtGeometry*(VQmtGeometry*)>& convert)
 {
     VQmtGeometry* geometry = node != nullptr ? node->GetGeometry() : nullptr;
-    if (geometry == nullptr || geometry->GetAttributeType() != VQmtNodeAttribute::eNurb) {
+    if (geometry == nullptr || geometry->GetAttributeType() != type) {
         return false;
     }
-    VQmtNurbsSurface* surface = ConvertNurbToNurbsSurface(dynamic_cast<VQmtNurb*>(geometry));
-    return surface != nullptr && CopyAnimationCurves(node, surface);
+    VQmtGeometry* converted = convert(geometry);
+    return converted != nullptr && CopyAnimationCurves(node, converted);
+}
+
+bool VQmtGeometryConverter::ConvertNurbToNurbsSurfaceInPlace(VQmtNode* node)
+{
+    return ReplaceGeometry(node, VQmtNodeAttribute::eNurb, [this](VQmtGeometry* geometry) {
+        return ConvertNurbToNurbsSurface(dynamic_cast<VQmtNurb*>(geometry));
+    });
 }
 
 bool VQmtGeometryConverter::ConvertNurbsSurfaceToNurbInPlace(VQmtNode* node)
 {
-    VQmtGeometry* geometry = node != nullptr ? node->GetGeometry() : nullptr;
-    if (geometry == nullptr || geometry->GetAttributeType() != VQmtNodeAttribute::eNurbsSurface) {
-        return false;
-    }
-    VQmtNurb* nurb = ConvertNurbsSurfaceToNurb(dynamic_cast<VQmtNurbsSurface*>(geometry));
-    return nurb != nullptr && CopyAnimationCurves(node, nurb);
+    return ReplaceGeometry(node, VQmtNodeAttribute::eNurbsSurface, [this](VQmtGeometry* geometry) {
+        return ConvertNurbsSurfaceToNurb(dynamic_cast<VQmtNurbsSurface*>(geometry));
+    });
+}
+
+bool VQmtGeometryConverter::ConvertPatchToNurbsSurfaceInPlace(VQmtNode* node)
+{
+    return ReplaceGeometry(node, VQmtNodeAttribute::ePatch, [this](VQmtGeometry* geometry) {
+        return ConvertPatchToNurbsSurface(dynamic_cast<VQmtPatch*>(geometry));
+    });
+}
+
+bool VQmtGeometryConverter::ConvertPatchToNurbInPlace(VQmtNode* node)
+{
+    return ReplaceGeometry(node, VQmtNodeAttribute::ePatch, [this](VQmtGeometry* geometry) {
+        return ConvertPatchToNurb(dynamic_cast<VQmtPatch*>(geometry));
+    });
 }
 
 // ---- Shape animation ----------------------------------------------------------------------------

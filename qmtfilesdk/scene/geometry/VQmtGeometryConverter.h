@@ -4,6 +4,7 @@
 #include "base/core/VString.h"
 #include "base/math/VQmtVector4.h"
 
+#include <functional>
 #include <vector>
 
 class VQMTSurfaceEvaluator;
@@ -226,6 +227,10 @@ private:
     // none is invented.
     void CarryShapeAnimation(VQmtNode* node, VQmtGeometry* old, VQmtGeometry* geometry, ETakeSource takes,
                              bool install);
+    // Replaces the node's geometry of the attribute type by what convert
+    // makes of it, carrying the shape animation; false, changing nothing,
+    // for another type or when nothing was made.
+    bool ReplaceGeometry(VQmtNode* node, int type, const std::function<VQmtGeometry*(VQmtGeometry*)>& convert);
     // The new mesh of TriangulatePatch, TriangulateNurb and
     // AddTriangulatedMeshGeometry: the surface evaluated at stepFactor times
     // its steps; the caller owns the returned mapping. Shapes and clusters

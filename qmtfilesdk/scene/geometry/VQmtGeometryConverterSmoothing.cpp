@@ -21,18 +21,6 @@ namespace {
 typedef VQmtLayerElement E;
 typedef VQmtMesh::VQmtComponentMap ComponentMap;
 
-// The smoothing element of the index-th layer holding one, when it has the
-// mapping asked for and direct reference.
-VQmtLayerElementSmoothing* SmoothingElement(VQmtMesh& mesh, int index, E::EMappingMode mapping)
-{
-    VQmtLayer* layer = mesh.GetLayer(index, E::eSmoothing);
-    VQmtLayerElementSmoothing* element = layer != nullptr ? layer->GetSmoothing() : nullptr;
-    if (element == nullptr || element->GetMappingMode() != mapping || element->GetReferenceMode() != E::eDirect) {
-        return nullptr;
-    }
-    return element;
-}
-
 std::vector<int> ReadValues(VQmtLayerElementArrayTemplate<int>& array)
 {
     std::vector<int> values(static_cast<size_t>(array.GetCount()), 0);
@@ -75,12 +63,31 @@ struct SmoothingMaps
 {
     ComponentMap edgePolygons;
     ComponentMap polygonEdges;
-    std::vector<int> edgeValues;
+    // The element's values as they were.
+    std::vector<int> values;
 };
+
+// The smoothing element of the index-th layer holding one, when it has the
+// mapping asked for and direct reference; the mesh's edges (built when
+// missing) and their polygons then go into maps.
+VQmtLayerElementSmoothing* PrepareSmoothing(VQmtMesh* mesh, int index, E::EMappingMode mapping, SmoothingMaps& maps)
+{
+    VQmtLayer* layer = mesh != nullptr ? mesh->GetLayer(index, E::eSmoothing) : nullptr;
+    VQmtLayerElementSmoothing* element = layer != nullptr ? layer->GetSmoothing() : nullptr;
+    if (element == nullptr || element->GetMappingMode() != mapping || element->GetReferenceMode() != E::eDirect) {
+        return nullptr;
+    }
+    if (mesh->GetMeshEdgeCount() == 0) {
+        mesh->BuildMeshEdgeArray();
+    }
+    mesh->ComputeComponentMaps(maps.edgePolygons, maps.polygonEdges);
+    maps.values = ReadValues(element->GetDirectArray());
+    return element;
+}
 
 bool IsSoft(const SmoothingMaps& maps, int edge)
 {
-    return ValueAt(maps.edgeValues, edge) != 0;
+    return ValueAt(maps.values, edge) != 0;
 }
 
 } // namespace
@@ -111,24 +118,18 @@ static bool TestAndSet(uint32_t bit, std::vector<uint32_t>& groups, int q, const
 
 bool VQmtGeometryConverter::ComputeEdgeSmoothingFromPolygonSmoothing(VQmtMesh* mesh, int index) const
 {
-    VQmtLayerElementSmoothing* element = mesh != nullptr ? SmoothingElement(*mesh, index, E::eByPolygon) : nullptr;
+    SmoothingMaps maps;
+    VQmtLayerElementSmoothing* element = PrepareSmoothing(mesh, index, E::eByPolygon, maps);
     if (element == nullptr) {
         return false;
     }
-    if (mesh->GetMeshEdgeCount() == 0) {
-        mesh->BuildMeshEdgeArray();
-    }
-    ComponentMap edgePolygons;
-    ComponentMap polygonEdges;
-    mesh->ComputeComponentMaps(edgePolygons, polygonEdges);
-    const std::vector<int> groups = ReadValues(element->GetDirectArray());
     std::vector<int> values(static_cast<size_t>(mesh->GetMeshEdgeCount()), 1);
     for (size_t e = 0; e < values.size(); ++e) {
         bool any = false;
         uint32_t shared = 0xffffffffu;
-        ForEachOf(edgePolygons, static_cast<int>(e), [&](int p) {
+        ForEachOf(maps.edgePolygons, static_cast<int>(e), [&](int p) {
             any = true;
-            shared &= static_cast<uint32_t>(ValueAt(groups, p));
+            shared &= static_cast<uint32_t>(ValueAt(maps.values, p));
         });
         values[e] = !any || shared != 0 ? 1 : 0;
     }
@@ -138,16 +139,11 @@ bool VQmtGeometryConverter::ComputeEdgeSmoothingFromPolygonSmoothing(VQmtMesh* m
 
 bool VQmtGeometryConverter::ComputePolygonSmoothingFromEdgeSmoothing(VQmtMesh* mesh, int index) const
 {
-    VQmtLayerElementSmoothing* element = mesh != nullptr ? SmoothingElement(*mesh, index, E::eByEdge) : nullptr;
+    SmoothingMaps maps;
+    VQmtLayerElementSmoothing* element = PrepareSmoothing(mesh, index, E::eByEdge, maps);
     if (element == nullptr) {
         return false;
     }
-    if (mesh->GetMeshEdgeCount() == 0) {
-        mesh->BuildMeshEdgeArray();
-    }
-    SmoothingMaps maps;
-    mesh->ComputeComponentMaps(maps.edgePolygons, maps.polygonEdges);
-    maps.edgeValues = ReadValues(element->GetDirectArray());
 
     const int polygons = mesh->GetPolygonCount();
     std::vector<uint32_t> groups(static_cast<size_t>(polygons), 0);

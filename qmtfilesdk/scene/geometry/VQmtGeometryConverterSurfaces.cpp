@@ -439,30 +439,6 @@ VQmtNurb* VQmtGeometryConverter::ConvertPatchToNurb(const VQmtPatch* patch)
     return nurb;
 }
 
-bool VQmtGeometryConverter::ConvertPatchToNurbsSurfaceInPlace(VQmtNode* node)
-{
-    VQmtGeometry* geometry = node != nullptr ? node->GetGeometry() : nullptr;
-    if (geometry == nullptr || geometry->GetAttributeType() != VQmtNodeAttribute::ePatch) {
-        return false;
-    }
-    VQmtNurbsSurface* surface = ConvertPatchToNurbsSurface(dynamic_cast<VQmtPatch*>(geometry));
-    return surface != nullptr && CopyAnimationCurves(node, surface);
-}
-
-bool VQmtGeometryConverter::ConvertPatchToNurbInPlace(VQmtNode* node)
-{
-    VQmtGeometry* geometry = node != nullptr ? node->GetGeometry() : nullptr;
-    if (geometry == nullptr || geometry->GetAttributeType() != VQmtNodeAttribute::ePatch) {
-        return false;
-    }
-    VQmtNurb* nurb = ConvertPatchToNurb(dynamic_cast<VQmtPatch*>(geometry));
-    if (nurb == nullptr) {
-        return false;
-    }
-    CarryShapeAnimation(node, geometry, nurb, eNodeTakes, true);
-    return true;
-}
-
 void VQmtGeometryConverter::CheckForZeroWeightInShape(VQmtGeometry* geometry)
 {
     for (int s = 0; geometry != nullptr && s < geometry->GetShapeCount(); ++s) {
