@@ -469,25 +469,6 @@ void VQmtGeometryConverter::CarryShapeAnimation(VQmtNode* node, VQmtGeometry* ol
     }
 }
 
-void VQmtGeometryConverter::DestroyDeformer(VQmtDeformer* deformer)
-{
-    if (deformer == nullptr) {
-        return;
-    }
-    std::vector<VQmtCluster*> clusters;
-    if (VQmtSkin* skin = dynamic_cast<VQmtSkin*>(deformer)) {
-        for (int c = 0; c < skin->GetClusterCount(); ++c) {
-            clusters.push_back(skin->GetCluster(c));
-        }
-    }
-    deformer->Destroy();
-    for (VQmtCluster* cluster : clusters) {
-        if (cluster != nullptr) {
-            cluster->Destroy();
-        }
-    }
-}
-
 void VQmtGeometryConverter::DestroyTemporary(VQmtGeometry* geometry)
 {
     if (geometry == nullptr) {
@@ -499,8 +480,11 @@ void VQmtGeometryConverter::DestroyTemporary(VQmtGeometry* geometry)
         }
     }
     geometry->ClearShape();
+    // A skin takes its clusters along.
     while (geometry->GetDeformerCount() > 0) {
-        DestroyDeformer(geometry->RemoveDeformer(geometry->GetDeformerCount() - 1));
+        if (VQmtDeformer* deformer = geometry->RemoveDeformer(geometry->GetDeformerCount() - 1)) {
+            deformer->Destroy();
+        }
     }
     if (VQmtNurbsSurface* surface = dynamic_cast<VQmtNurbsSurface*>(geometry)) {
         std::vector<VQmtNode*> curves;

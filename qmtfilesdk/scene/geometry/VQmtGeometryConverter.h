@@ -9,7 +9,6 @@
 
 class VQMTSurfaceEvaluator;
 class VQmtCluster;
-class VQmtDeformer;
 class VQmtGeometry;
 class VQmtGeometryBase;
 class VQmtLayerContainer;
@@ -240,8 +239,6 @@ private:
     template <class T>
     T* CreateFromPatch(const VQmtPatch* patch);
 
-    // Destroys a deformer, and a skin's clusters with it.
-    static void DestroyDeformer(VQmtDeformer* deformer);
     // Destroys a surface that a conversion made for its own use, with what
     // the surface alone refers to (its deformers, shapes and curves on
     // surface).

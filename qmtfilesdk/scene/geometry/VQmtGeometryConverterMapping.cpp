@@ -578,12 +578,12 @@ void VQmtGeometryConverter::ConvertClusters(const VQmtGeometry* source, VQmtGeom
     const VQmtSkin* skin = source->GetDeformerCount(VQmtDeformer::eSKIN) > 0
                                ? dynamic_cast<const VQmtSkin*>(source->GetDeformer(0, VQmtDeformer::eSKIN))
                                : nullptr;
-    // The destination's former skins go, with their clusters.
+    // The destination's former skins go (each with its clusters).
     for (int d = destination->GetDeformerCount() - 1; d >= 0; --d) {
         VQmtDeformer* deformer = destination->GetDeformer(d);
         if (deformer != nullptr && deformer->GetDeformerType() == VQmtDeformer::eSKIN && deformer != skin) {
             destination->RemoveDeformer(d);
-            DestroyDeformer(deformer);
+            deformer->Destroy();
         }
     }
     if (skin == nullptr) {

@@ -6,6 +6,7 @@
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/geometry/VQmtNurb.h"
 #include "scene/geometry/VQmtNurbsSurface.h"
+#include "scene/geometry/VQmtPatch.h"
 #include "scene/geometry/VQmtShape.h"
 #include "scene/geometry/VQmtSkin.h"
 #include "scene/geometry/VQmtWeightedMapping.h"
@@ -231,6 +232,39 @@ TEST_F(NurbsMappingTest, CornerParametersGiveTheBasisWeights)
             EXPECT_LT(r.index, 4);
         }
     }
+}
+
+TEST_F(NurbsMappingTest, SurfacesOfEveryKindCarryTheirSkinToTheMesh)
+{
+    // A bilinear legacy surface and a linear patch over the same four
+    // points; a bone bound to point 0 only.
+    VQmtNurb* nurb = VQmtNurb::Create(mManager.get(), "");
+    nurb->SetOrder(2, 2);
+    nurb->InitControlPoints(2, VQmtNurb::eOpen, 2, VQmtNurb::eOpen);
+    for (double* knots : {nurb->GetUKnotVector(), nurb->GetVKnotVector()}) {
+        knots[0] = knots[1] = 0;
+        knots[2] = knots[3] = 1;
+    }
+    VQmtPatch* patch = VQmtPatch::Create(mManager.get(), "");
+    patch->InitControlPoints(2, VQmtPatch::eLinear, 2, VQmtPatch::eLinear);
+    for (VQmtGeometry* source : std::initializer_list<VQmtGeometry*>{nurb, patch, Bilinear()}) {
+        VQmtSkin* skin = VQmtSkin::Create(mManager.get(), "skin");
+        VQmtCluster* bone = VQmtCluster::Create(mManager.get(), "bone");
+        bone->SetLinkMode(VQmtCluster::eADDITIVE);
+        bone->AddControlPointIndex(0, 1.0);
+        ASSERT_TRUE(skin->AddCluster(bone));
+        ASSERT_GE(source->AddDeformer(skin), 0);
+        VQmtMesh* mesh = Sheet({VQmtVector2(0, 0), VQmtVector2(1, 1), VQmtVector2(0, 0)});
+        M mapping(4, 2);
+        ASSERT_TRUE(mConverter->ComputeGeometryControlPointsWeightedMapping(source, mesh, &mapping, true))
+            << source->GetTypeName().Buffer();
+        ASSERT_EQ(mesh->GetDeformerCount(VQmtDeformer::eSKIN), 1);
+        const VQmtCluster* carried = static_cast<VQmtSkin*>(mesh->GetDeformer(0, VQmtDeformer::eSKIN))->GetCluster(0);
+        ASSERT_EQ(carried->GetControlPointIndicesCount(), 1);
+        EXPECT_EQ(carried->GetControlPointIndices()[0], 0);
+        EXPECT_DOUBLE_EQ(carried->GetControlPointWeights()[0], 1.0);
+    }
+    EXPECT_EQ(CountOf<VQmtNurbsSurface>(), 1) << "only the surface made here is left";
 }
 
 TEST_F(MappingConverterTest, ClustersFollowTheMappingByAbsoluteWeights)
