@@ -1,10 +1,11 @@
 // Triangulates meshes of one million corners (a grid of quads with corner
-// UVs, materials and edges; a grid of concave L-shaped hexagons) and turns
-// legacy NURBS surfaces of 50 x 50 and 100 x 100 points into meshes. Each
-// figure stands beside a plain baseline run in the same process: cutting
-// the same corner array by a fixed fan into a bare vector, and evaluating
-// the same surface with the evaluator alone. Doubling a size should about
-// double a figure.
+// UVs, materials and edges; a grid of concave L-shaped hexagons), turns
+// legacy NURBS surfaces of 50 x 50 and 100 x 100 points into meshes and
+// projects meshes onto meshes. Each figure stands beside a plain baseline
+// run in the same process: cutting the same corner array by a fixed fan
+// into a bare vector, evaluating the same surface with the evaluator alone,
+// and testing every source triangle for the first 500 destination points.
+// Doubling a size should about double a figure.
 
 #include <chrono>
 #include <cmath>
@@ -17,6 +18,7 @@
 #include "scene/geometry/VQmtGeometryConverter.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/geometry/VQmtNurb.h"
+#include "scene/geometry/VQmtWeightedMapping.h"
 
 namespace {
 
@@ -159,6 +161,73 @@ void TriangulateSurface(VQmtSdkManager* manager, int count)
     nurb->Destroy();
 }
 
+// A wavy sheet of side x side points in two triangles per cell, its normals
+// along +z.
+VQmtMesh* BuildSheet(VQmtSdkManager* manager, int side, double lift)
+{
+    VQmtMesh* mesh = VQmtMesh::Create(manager, "sheet");
+    mesh->InitControlPoints(side * side);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            mesh->GetControlPoints()[y * side + x] =
+                VQmtVector4(x + 0.3, y + 0.6, lift + 0.5 * std::sin(0.1 * x) * std::cos(0.13 * y));
+        }
+    }
+    for (int y = 0; y + 1 < side; ++y) {
+        for (int x = 0; x + 1 < side; ++x) {
+            const int a = y * side + x;
+            const int corners[2][3] = {{a, a + 1, a + side + 1}, {a, a + side + 1, a + side}};
+            for (const auto& triangle : corners) {
+                mesh->BeginPolygon();
+                for (int c : triangle) {
+                    mesh->AddPolygon(c);
+                }
+                mesh->EndPolygon();
+            }
+        }
+    }
+    mesh->InitNormals(0);
+    for (int i = 0; i < side * side; ++i) {
+        mesh->GetNormals()->SetAt(i, VQmtVector4(0, 0, -1, 1));
+    }
+    return mesh;
+}
+
+void ProjectMeshes(VQmtSdkManager* manager, int side)
+{
+    VQmtMesh* source = BuildSheet(manager, side, 0);
+    VQmtMesh* destination = BuildSheet(manager, side, 2);
+    VQmtWeightedMapping mapping(source->GetControlPointsCount(), destination->GetControlPointsCount());
+    auto start = std::chrono::steady_clock::now();
+    ComputeMeshToMeshControlPointsWeightedMapping(source, destination, &mapping);
+    const double library = Milliseconds(start);
+
+    start = std::chrono::steady_clock::now();
+    int hits = 0;
+    const VQmtVector4* points = source->GetControlPoints();
+    for (int j = 0; j < 500; ++j) {
+        VQmtVector4 origin = destination->GetControlPoints()[j];
+        VQmtVector4 direction(0, 0, -1);
+        for (int p = 0; p < source->GetPolygonCount(); ++p) {
+            VQmtVector4 a = points[source->GetPolygonVertex(p, 0)];
+            VQmtVector4 b = points[source->GetPolygonVertex(p, 1)];
+            VQmtVector4 c = points[source->GetPolygonVertex(p, 2)];
+            double t = 0;
+            double u = 0;
+            double v = 0;
+            hits += intersect_triangle(&origin[0], &direction[0], &a[0], &b[0], &c[0], &t, &u, &v);
+        }
+    }
+    const double baseline = Milliseconds(start);
+    char what[64];
+    std::snprintf(what, sizeof(what), "MeshToMesh %d pts onto %d tris", destination->GetControlPointsCount(),
+                  source->GetPolygonCount());
+    std::printf("%s (baseline: 500 points, %d hits)\n", what, hits);
+    Report(what, library, baseline);
+    destination->Destroy();
+    source->Destroy();
+}
+
 } // namespace
 
 int main()
@@ -171,6 +240,8 @@ int main()
     TriangulateGrid(manager, "TriangulateMesh L-hexagons 1M", 408, l);
     TriangulateSurface(manager, 50);
     TriangulateSurface(manager, 100);
+    ProjectMeshes(manager, 180);
+    ProjectMeshes(manager, 255);
     manager->Destroy();
     return 0;
 }

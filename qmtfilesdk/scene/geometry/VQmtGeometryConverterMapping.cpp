@@ -157,6 +157,181 @@ double* Coordinates(VQmtVector4& vector)
     return &vector[0];
 }
 
+// The valid triangles of a mesh in a bounding-volume tree, for finding the
+// triangle that a ray meets first in front of its origin without testing
+// every triangle.
+class TriangleTree
+{
+public:
+    struct Hit
+    {
+        int corners[3] = {-1, -1, -1};
+        double t = std::numeric_limits<double>::infinity();
+        double u = 0;
+        double v = 0;
+        int polygon = -1;
+    };
+
+    explicit TriangleTree(const VQmtMesh& mesh)
+        : mPoints(mesh.GetControlPoints())
+    {
+        const int count = mPoints != nullptr ? mesh.GetControlPointsCount() : 0;
+        for (int p = 0; p < mesh.GetPolygonCount(); ++p) {
+            Triangle triangle;
+            triangle.polygon = p;
+            bool valid = mesh.GetPolygonSize(p) == 3;
+            for (int c = 0; c < 3 && valid; ++c) {
+                triangle.corners[c] = mesh.GetPolygonVertex(p, c);
+                valid = triangle.corners[c] >= 0 && triangle.corners[c] < count;
+            }
+            if (valid) {
+                mTriangles.push_back(triangle);
+            }
+        }
+        if (!mTriangles.empty()) {
+            Build(0, mTriangles.size());
+        }
+    }
+
+    // The nearest hit at t >= 0; among equal distances the earliest polygon.
+    Hit Nearest(VQmtVector4 origin, VQmtVector4 direction) const
+    {
+        Hit best;
+        if (mNodes.empty()) {
+            return best;
+        }
+        std::vector<size_t> stack(1, 0);
+        while (!stack.empty()) {
+            const Node& node = mNodes[stack.back()];
+            stack.pop_back();
+            if (!Enters(node, origin, direction, best.t)) {
+                continue;
+            }
+            if (node.right == 0) {
+                for (size_t k = node.first; k < node.last; ++k) {
+                    const Triangle& triangle = mTriangles[k];
+                    double t = 0;
+                    double u = 0;
+                    double v = 0;
+                    if (intersect_triangle(&origin[0], &direction[0], Corner(triangle, 0), Corner(triangle, 1),
+                                           Corner(triangle, 2), &t, &u, &v) &&
+                        t >= 0 && (t < best.t || (t == best.t && triangle.polygon < best.polygon))) {
+                        best.t = t;
+                        best.u = u;
+                        best.v = v;
+                        best.polygon = triangle.polygon;
+                        std::copy(triangle.corners, triangle.corners + 3, best.corners);
+                    }
+                }
+            } else {
+                stack.push_back(node.left);
+                stack.push_back(node.right);
+            }
+        }
+        return best;
+    }
+
+private:
+    struct Triangle
+    {
+        int corners[3];
+        int polygon;
+    };
+    struct Node
+    {
+        double low[3];
+        double high[3];
+        size_t first;
+        size_t last;
+        size_t left = 0;
+        size_t right = 0;  // 0 for a leaf
+    };
+    static const size_t kLeafSize = 4;
+
+    double* Corner(const Triangle& triangle, int c) const { return &mPoints[triangle.corners[c]][0]; }
+
+    double Centre(const Triangle& triangle, int axis) const
+    {
+        return mPoints[triangle.corners[0]][axis] + mPoints[triangle.corners[1]][axis] +
+               mPoints[triangle.corners[2]][axis];
+    }
+
+    // The node over triangles first .. last - 1; its index.
+    size_t Build(size_t first, size_t last)
+    {
+        const size_t index = mNodes.size();
+        mNodes.push_back(Node());
+        Node node;
+        node.first = first;
+        node.last = last;
+        for (int axis = 0; axis < 3; ++axis) {
+            node.low[axis] = std::numeric_limits<double>::infinity();
+            node.high[axis] = -std::numeric_limits<double>::infinity();
+        }
+        for (size_t k = first; k < last; ++k) {
+            for (int c = 0; c < 3; ++c) {
+                const VQmtVector4& point = mPoints[mTriangles[k].corners[c]];
+                for (int axis = 0; axis < 3; ++axis) {
+                    node.low[axis] = std::min(node.low[axis], point[axis]);
+                    node.high[axis] = std::max(node.high[axis], point[axis]);
+                }
+            }
+        }
+        if (last - first > kLeafSize) {
+            int axis = 0;
+            for (int a = 1; a < 3; ++a) {
+                if (node.high[a] - node.low[a] > node.high[axis] - node.low[axis]) {
+                    axis = a;
+                }
+            }
+            const size_t middle = first + (last - first) / 2;
+            std::nth_element(mTriangles.begin() + static_cast<long>(first), mTriangles.begin() + static_cast<long>(middle),
+                             mTriangles.begin() + static_cast<long>(last),
+                             [&](const Triangle& a, const Triangle& b) { return Centre(a, axis) < Centre(b, axis); });
+            node.left = Build(first, middle);
+            node.right = Build(middle, last);
+        }
+        mNodes[index] = node;
+        return index;
+    }
+
+    // Whether the ray reaches the node's box at a distance not beyond limit
+    // (a box that holds a not-a-number coordinate is always entered).
+    static bool Enters(const Node& node, const VQmtVector4& origin, const VQmtVector4& direction, double limit)
+    {
+        double enter = 0;
+        double leave = limit;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double o = origin[axis];
+            const double d = direction[axis];
+            if (!(node.low[axis] <= node.high[axis])) {
+                return true;
+            }
+            if (std::fabs(d) < 1e-300) {
+                if (o < node.low[axis] || o > node.high[axis]) {
+                    return false;
+                }
+                continue;
+            }
+            double t1 = (node.low[axis] - o) / d;
+            double t2 = (node.high[axis] - o) / d;
+            if (t1 > t2) {
+                std::swap(t1, t2);
+            }
+            enter = std::max(enter, t1);
+            leave = std::min(leave, t2);
+            if (enter > leave) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    VQmtVector4* mPoints;
+    std::vector<Triangle> mTriangles;
+    std::vector<Node> mNodes;
+};
+
 } // namespace
 
 // ---- Ray and triangle ---------------------------------------------------------------------
@@ -239,8 +414,7 @@ bool ComputeMeshToMeshControlPointsWeightedMapping(VQmtMesh* source, VQmtMesh* d
 
     // Projection: along each point's normal onto the nearest source
     // triangle in front of it.
-    VQmtVector4* sourcePoints = source->GetControlPoints();
-    const int sourceCount = source->GetControlPointsCount();
+    const TriangleTree tree(*source);
     VQmtVector4* targetPoints = destination->GetControlPoints();
     std::vector<bool> unmapped(static_cast<size_t>(points), false);
     for (int j = 0; j < points; ++j) {
@@ -249,40 +423,15 @@ bool ComputeMeshToMeshControlPointsWeightedMapping(VQmtMesh* source, VQmtMesh* d
             unmapped[static_cast<size_t>(j)] = true;
             continue;
         }
-        VQmtVector4 origin = targetPoints[j];
-        VQmtVector4 direction = normalItems[n];
-        double nearest = std::numeric_limits<double>::infinity();
-        int hit[3] = {-1, -1, -1};
-        double weights[3] = {0, 0, 0};
-        for (int p = 0; p < source->GetPolygonCount(); ++p) {
-            const int a = source->GetPolygonVertex(p, 0);
-            const int b = source->GetPolygonVertex(p, 1);
-            const int c = source->GetPolygonVertex(p, 2);
-            if (a < 0 || b < 0 || c < 0 || a >= sourceCount || b >= sourceCount || c >= sourceCount) {
-                continue;
-            }
-            double t = 0;
-            double u = 0;
-            double v = 0;
-            if (intersect_triangle(Coordinates(origin), Coordinates(direction), Coordinates(sourcePoints[a]),
-                                   Coordinates(sourcePoints[b]), Coordinates(sourcePoints[c]), &t, &u, &v) &&
-                t >= 0 && t < nearest) {
-                nearest = t;
-                hit[0] = a;
-                hit[1] = b;
-                hit[2] = c;
-                weights[0] = 1 - u - v;
-                weights[1] = u;
-                weights[2] = v;
-            }
-        }
-        if (hit[0] < 0) {
+        const TriangleTree::Hit hit = tree.Nearest(targetPoints[j], normalItems[n]);
+        if (hit.polygon < 0) {
             unmapped[static_cast<size_t>(j)] = true;
             continue;
         }
+        const double weights[3] = {1 - hit.u - hit.v, hit.u, hit.v};
         for (int k = 0; k < 3; ++k) {
             if (weights[k] > 1e-6) {
-                mapping->Add(hit[k], j, weights[k] > 0.999999 ? 1.0 : weights[k]);
+                mapping->Add(hit.corners[k], j, weights[k] > 0.999999 ? 1.0 : weights[k]);
             }
         }
     }

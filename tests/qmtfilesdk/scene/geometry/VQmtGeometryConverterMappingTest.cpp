@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -149,6 +151,71 @@ TEST_F(MappingConverterTest, MeshPointsTakeTheNearestTriangleInFront)
     M other(9, 3);
     EXPECT_FALSE(ComputeMeshToMeshControlPointsWeightedMapping(quads, destination, &other));
     EXPECT_FALSE(ComputeMeshToMeshControlPointsWeightedMapping(source, Mesh(points, {}), &other)) << "no normals";
+}
+
+TEST_F(MappingConverterTest, ProjectionMatchesATestOfEveryTriangle)
+{
+    // Two wavy sheets of 2 x 18 x 18 triangles one above the other, and
+    // points scattered between and around them looking every way.
+    std::vector<VQmtVector4> points;
+    std::vector<std::vector<int>> triangles;
+    const int side = 19;
+    for (int sheet = 0; sheet < 2; ++sheet) {
+        const int base = static_cast<int>(points.size());
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                points.push_back(VQmtVector4(x, y, sheet * 2 + 0.7 * std::sin(x * 0.9 + sheet) * std::cos(y * 0.7)));
+            }
+        }
+        for (int y = 0; y + 1 < side; ++y) {
+            for (int x = 0; x + 1 < side; ++x) {
+                const int a = base + y * side + x;
+                triangles.push_back({a, a + 1, a + side + 1});
+                triangles.push_back({a, a + side + 1, a + side});
+            }
+        }
+    }
+    VQmtMesh* source = Mesh(points, triangles);
+    std::vector<VQmtVector4> targets;
+    std::vector<VQmtVector4> directions;
+    unsigned state = 12345;
+    auto next = [&state]() {
+        state = state * 1103515245u + 12345u;
+        return static_cast<double>((state >> 8) & 0xffff) / 65535.0;
+    };
+    for (int i = 0; i < 400; ++i) {
+        targets.push_back(VQmtVector4(next() * 20 - 1, next() * 20 - 1, next() * 5 - 1.5));
+        directions.push_back(VQmtVector4(next() - 0.5, next() - 0.5, next() * 2 - 1));
+    }
+    VQmtMesh* destination = Mesh(targets, {}, directions);
+    M mapping(source->GetControlPointsCount(), 400);
+    ASSERT_TRUE(ComputeMeshToMeshControlPointsWeightedMapping(source, destination, &mapping));
+
+    int hits = 0;
+    for (int j = 0; j < 400; ++j) {
+        double nearest = std::numeric_limits<double>::infinity();
+        std::vector<Rel> expected;
+        for (const auto& triangle : triangles) {
+            double t = 0;
+            double u = 0;
+            double v = 0;
+            if (intersect_triangle(&targets[j][0], &directions[j][0], &points[triangle[0]][0], &points[triangle[1]][0],
+                                   &points[triangle[2]][0], &t, &u, &v) &&
+                t >= 0 && t < nearest) {
+                nearest = t;
+                expected.clear();
+                const double weights[3] = {1 - u - v, u, v};
+                for (int k = 0; k < 3; ++k) {
+                    if (weights[k] > 1e-6) {
+                        expected.push_back({triangle[k], weights[k] > 0.999999 ? 1.0 : weights[k]});
+                    }
+                }
+            }
+        }
+        hits += expected.empty() ? 0 : 1;
+        ExpectRelations(Relations(mapping, M::eDESTINATION, j), expected, "projected point");
+    }
+    EXPECT_GT(hits, 100) << "the scatter meets the sheets often";
 }
 
 TEST_F(MappingConverterTest, PointsHitByNothingTakeTheirNeighboursNearerFirst)
