@@ -213,6 +213,36 @@ TEST_F(SurfaceConverterTest, PatchDirectionsGetTheKnotsTheirNurbsNeed)
     }
 }
 
+TEST_F(SurfaceConverterTest, PatchesAreReplacedInPlaceWithShapeWeightsMended)
+{
+    VQmtNode* node = VQmtNode::Create(mManager.get(), "node");
+    VQmtPatch* patch = Patch(VQmtPatch::eBSpline, 4, VQmtPatch::eBSpline, 4);
+    node->SetNodeAttribute(patch);
+    VQmtShape* shape = VQmtShape::Create(mManager.get(), "");
+    shape->InitControlPoints(16);
+    shape->InitNormals(0);
+    shape->GetControlPoints()[5] = VQmtVector4(1, 2, 3, -2);
+    shape->GetNormals()->SetAt(5, VQmtVector4(0, 0, 1, 0));
+    ASSERT_GE(patch->AddShape(shape, "dent"), 0);
+
+    ASSERT_TRUE(mConverter->ConvertPatchToNurbInPlace(node));
+    VQmtNurb* nurb = node->GetNurb();
+    ASSERT_NE(nurb, nullptr);
+    EXPECT_EQ(node->GetPatch(), nullptr);
+    ASSERT_EQ(nurb->GetShapeCount(), 1);
+    const VQmtShape* carried = nurb->GetShape(0);
+    EXPECT_EQ(carried->GetControlPoints()[5], VQmtVector4(1, 2, 3));
+    EXPECT_EQ(carried->GetControlPoints()[5][3], 1.0) << "a weight not above 0 becomes 1";
+    EXPECT_EQ(carried->GetNormals()->GetAt(5)[3], 1.0);
+
+    VQmtNode* cardinal = VQmtNode::Create(mManager.get(), "cardinal");
+    VQmtPatch* kept = Patch(VQmtPatch::eCardinal, 4, VQmtPatch::eLinear, 2);
+    cardinal->SetNodeAttribute(kept);
+    EXPECT_FALSE(mConverter->ConvertPatchToNurbsSurfaceInPlace(cardinal));
+    EXPECT_EQ(cardinal->GetPatch(), kept);
+    EXPECT_FALSE(mConverter->ConvertPatchToNurbsSurfaceInPlace(node)) << "no longer a patch";
+}
+
 TEST_F(SurfaceConverterTest, ConvertedPatchesEvaluateLikeThePatch)
 {
     const struct
