@@ -25,30 +25,43 @@ typedef VQmtLayerElement E;
 
 // The geometry's first uCount x vCount points for an evaluator to read:
 // the points themselves when there are that many, else a copy padded with
-// zero points, so that the evaluator never reads past them.
+// zero points, so that the evaluator never reads past them. A grid larger
+// than limit points is none at all: counts that no real points back (a
+// damaged file's) never size an allocation.
 class GridSource
 {
 public:
-    GridSource(const VQmtGeometryBase& geometry, int uCount, int vCount)
+    GridSource(const VQmtGeometryBase& geometry, int uCount, int vCount, int limit)
     {
         const long long wanted = uCount > 0 && vCount > 0 ? static_cast<long long>(uCount) * vCount : 0;
+        if (wanted == 0 || wanted > limit) {
+            return;
+        }
         VQmtVector4* points = geometry.GetControlPoints();
         const int count = points != nullptr ? geometry.GetControlPointsCount() : 0;
-        if (wanted > 0 && count >= wanted) {
+        mCountU = static_cast<unsigned>(uCount);
+        mCountV = static_cast<unsigned>(vCount);
+        if (count >= wanted) {
             mPoints = reinterpret_cast<double*>(points);
             return;
         }
         mCopy.assign(static_cast<size_t>(wanted), VQmtVector4());
-        for (int i = 0; i < count && i < wanted; ++i) {
+        for (int i = 0; i < count; ++i) {
             mCopy[static_cast<size_t>(i)] = points[i];
         }
-        mPoints = mCopy.empty() ? nullptr : reinterpret_cast<double*>(mCopy.data());
+        mPoints = reinterpret_cast<double*>(mCopy.data());
     }
     double* Points() const { return mPoints; }
+    // The counts to evaluate: 0 and 0 for no grid.
+    unsigned CountU() const { return mCountU; }
+    unsigned CountV() const { return mCountV; }
+    size_t Size() const { return static_cast<size_t>(mCountU) * mCountV; }
 
 private:
     std::vector<VQmtVector4> mCopy;
     double* mPoints = nullptr;
+    unsigned mCountU = 0;
+    unsigned mCountV = 0;
 };
 
 // A step scaled by the factor, kept within what the evaluator takes.
@@ -173,7 +186,7 @@ VQmtMesh* VQmtGeometryConverter::TriangulateSurface(const VQmtGeometry* surface,
     }
     const int uCount = patch != nullptr ? patch->GetUCount() : nurb->GetUCount();
     const int vCount = patch != nullptr ? patch->GetVCount() : nurb->GetVCount();
-    const GridSource source(*surface, uCount, vCount);
+    const GridSource source(*surface, uCount, vCount, surface->GetControlPointsCount());
 
     // What a NURBS evaluator reads beside the points; it keeps no copy.
     std::vector<double> weights;
@@ -187,17 +200,15 @@ VQmtMesh* VQmtGeometryConverter::TriangulateSurface(const VQmtGeometry* surface,
         evaluator->SetEvaluationModeV(patch->GetVClosed() ? 1 : 0);
         evaluator->SetEvaluationStepU(ScaledStep(patch->GetUStep(), stepFactor));
         evaluator->SetEvaluationStepV(ScaledStep(patch->GetVStep(), stepFactor));
-        evaluator->SetSourceArray(source.Points(), static_cast<unsigned>(uCount > 0 ? uCount : 0),
-                                  static_cast<unsigned>(vCount > 0 ? vCount : 0));
+        evaluator->SetSourceArray(source.Points(), source.CountU(), source.CountV());
     } else {
         evaluator = VQMTNURBSurfaceEvaluatorCreate(nurb->GetUOrder(), nurb->GetVOrder());
         evaluator->SetEvaluationModeU(nurb->GetUType() != VQmtNurb::eOpen ? 1 : 0);
         evaluator->SetEvaluationModeV(nurb->GetVType() != VQmtNurb::eOpen ? 1 : 0);
         evaluator->SetEvaluationStepU(ScaledStep(nurb->GetUStep(), stepFactor));
         evaluator->SetEvaluationStepV(ScaledStep(nurb->GetVStep(), stepFactor));
-        evaluator->SetSourceArray(source.Points(), static_cast<unsigned>(uCount > 0 ? uCount : 0),
-                                  static_cast<unsigned>(vCount > 0 ? vCount : 0));
-        const size_t points = uCount > 0 && vCount > 0 ? static_cast<size_t>(uCount) * static_cast<size_t>(vCount) : 0;
+        evaluator->SetSourceArray(source.Points(), source.CountU(), source.CountV());
+        const size_t points = source.Size();
         const VQmtVector4* items = reinterpret_cast<const VQmtVector4*>(source.Points());
         weights.resize(points);
         for (size_t i = 0; i < points; ++i) {
@@ -349,9 +360,8 @@ void VQmtGeometryConverter::ConvertShapes(const VQmtGeometry* source, VQmtMesh* 
         if (clone == nullptr) {
             continue;
         }
-        const GridSource points(*shape, uCount, vCount);
-        evaluator->SetSourceArray(points.Points(), static_cast<unsigned>(uCount > 0 ? uCount : 0),
-                                  static_cast<unsigned>(vCount > 0 ? vCount : 0));
+        const GridSource points(*shape, uCount, vCount, source->GetControlPointsCount());
+        evaluator->SetSourceArray(points.Points(), points.CountU(), points.CountV());
         EvaluateInto(*this, *evaluator, *clone, nullptr);
         mesh->AddShape(clone, source->GetShapeName(s));
     }

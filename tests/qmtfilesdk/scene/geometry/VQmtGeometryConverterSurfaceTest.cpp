@@ -370,6 +370,33 @@ TEST_F(SurfaceConverterTest, TriangulatedPatchCarriesShapesAndSkin)
     EXPECT_EQ(mesh->GetControlPoints()[0], patch->GetControlPoints()[0]);
 }
 
+TEST_F(SurfaceConverterTest, CountsThatNoPointsBackGiveAnEmptyMesh)
+{
+    // As a damaged file could leave it: huge counts over four points.
+    VQmtPatch* damaged = VQmtPatch::Create(mManager.get(), "damaged");
+    GeometryContentStream stream;
+    const int fields[6] = {VQmtPatch::eBSpline, VQmtPatch::eBSpline, 60000, 60000, 4, 4};
+    stream.Write(fields, sizeof(fields));
+    const unsigned char flags[4] = {0, 0, 0, 0};
+    stream.Write(flags, 4);
+    const int mode = 4;
+    stream.Write(&mode, 4);
+    const int points = 4;
+    stream.Write(&points, 4);
+    std::vector<double> zeros(16, 0.0);
+    stream.Write(zeros.data(), static_cast<int>(zeros.size() * sizeof(double)));
+    const int layers = 0;
+    stream.Write(&layers, 4);
+    ASSERT_TRUE(damaged->ContentReadFrom(stream));
+    ASSERT_EQ(damaged->GetUCount(), 60000);
+    ASSERT_EQ(damaged->GetControlPointsCount(), 4);
+
+    VQmtMesh* mesh = mConverter->TriangulatePatch(damaged);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetControlPointsCount(), 0);
+    EXPECT_EQ(mesh->GetPolygonCount(), 0);
+}
+
 TEST_F(SurfaceConverterTest, FinerMeshIsAddedBesideASurfaceOnly)
 {
     VQmtNode* node = VQmtNode::Create(mManager.get(), "node");
