@@ -36,6 +36,8 @@ struct VQmtWriterQmt6::SceneChanges
         VQmtNode* mNode;
         VQmtNodeAttribute* mFormer;
         VQmtNodeAttribute* mReplacement;
+        // Whether the former attribute was taken out of the scene meanwhile.
+        bool mOutOfScene;
     };
     // The normals of a mesh as they were before being recomputed.
     struct Normals

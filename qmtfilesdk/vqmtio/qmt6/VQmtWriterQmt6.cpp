@@ -100,12 +100,13 @@ static void ReportStreamFailure(VError& error, VQmt& file)
     error.SetLastError(id, file.GetLastErrorString());
 }
 
-void VQmtWriterQmt6::Comments(const char* title, int dashes)
+void VQmtWriterQmt6::Comments(const char* title, int dashes, bool leadingEmpty)
 {
     VQmt* file = File();
     if (file == nullptr || file->IsBinary())
         return;
-    file->WriteComments("");
+    if (leadingEmpty)
+        file->WriteComments("");
     file->WriteComments(title);
     file->WriteComments(std::string(static_cast<size_t>(dashes), '-').c_str());
     file->WriteComments("");

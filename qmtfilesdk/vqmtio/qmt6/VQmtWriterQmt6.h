@@ -120,7 +120,9 @@ private:
 
     VQmt* File() const { return mFileInUse; }
     bool StreamFailed() const;
-    void Comments(const char* title, int dashes = 66);
+    // Comment lines of ASCII files before a section: an empty line (unless
+    // told not to), the title, a line of dashes and an empty line.
+    void Comments(const char* title, int dashes = 66, bool leadingEmpty = true);
 
     void WriteObjectProperties(VQmtDocument* document, VTypeDefinition& definitions);
     void WriteSceneObjects(VQmtScene& scene);
@@ -161,7 +163,7 @@ private:
     void ReplaceUnsupportedProperties(VQmtScene& scene, bool hide);
     void NameNamelessObjects(VQmtScene& scene);
     bool ConvertGeometries(VQmtScene& scene);
-    void UndoSceneChanges();
+    void UndoSceneChanges(VQmtScene& scene);
 
     VQmt* mFile;
     VQmt* mFileInUse;

@@ -131,7 +131,11 @@ bool VQmtWriterQmt6::ConvertGeometries(VQmtScene& scene)
         VQmtNode* keeper = VQmtNode::Create(&mManager, "");
         keeper->SetNodeAttribute(surface);
         changes.mKeepers.push_back(keeper);
-        changes.mReplaced.push_back(SceneChanges::Replaced{nodes[i], surface, nullptr});
+        // Out of the scene while the write runs, as if it had been replaced.
+        const bool member = scene.GetRootProperty().IsConnectedSrcObject(surface);
+        if (member)
+            scene.GetRootProperty().DisconnectSrcObject(surface);
+        changes.mReplaced.push_back(SceneChanges::Replaced{nodes[i], surface, nullptr, member});
     }
     scene.ConvertNurbsSurfaceToNurb();
     for (SceneChanges::Replaced& replaced : changes.mReplaced)
@@ -160,12 +164,12 @@ bool VQmtWriterQmt6::ConvertGeometries(VQmtScene& scene)
     nodes.Clear();
     scene.FillNodeArray(nodes, VQmtNodeAttribute::eNurbsCurve, false);
     for (int i = 0; i < nodes.GetCount(); ++i)
-        changes.mReplaced.push_back(SceneChanges::Replaced{nodes[i], nodes[i]->GetNodeAttribute(), nullptr});
+        changes.mReplaced.push_back(SceneChanges::Replaced{nodes[i], nodes[i]->GetNodeAttribute(), nullptr, false});
     scene.ConvertNurbCurvesToNulls();
     return true;
 }
 
-void VQmtWriterQmt6::UndoSceneChanges()
+void VQmtWriterQmt6::UndoSceneChanges(VQmtScene& scene)
 {
     if (mSceneChanges == nullptr)
         return;
@@ -194,6 +198,8 @@ void VQmtWriterQmt6::UndoSceneChanges()
     }
     for (auto it = changes.mReplaced.rbegin(); it != changes.mReplaced.rend(); ++it)
     {
+        if (it->mOutOfScene)
+            scene.GetRootProperty().ConnectSrcObject(it->mFormer);
         it->mNode->SetNodeAttribute(it->mFormer);
         if (it->mReplacement != nullptr && it->mReplacement != it->mFormer &&
             it->mReplacement->GetRootProperty().GetDstObjectCount(VQmtNode::ClassId) == 0)
@@ -222,9 +228,8 @@ bool VQmtWriterQmt6::PreprocessScene(VQmtScene& scene)
 
 bool VQmtWriterQmt6::PostprocessScene(VQmtScene& scene)
 {
-    (void)scene;
     if (HidesProperties(mExportVersion))
         ReplaceUnsupportedProperties(scene, false);
-    UndoSceneChanges();
+    UndoSceneChanges(scene);
     return GetRenamingMode() == 6 && SubVersionIndex(mExportVersion) >= 0;
 }

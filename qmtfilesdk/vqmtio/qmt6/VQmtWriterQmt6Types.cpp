@@ -111,7 +111,7 @@ bool VQmtWriterQmt6::WriteAnimation(VQmtDocument* document) { return document !=
 void VQmtWriterQmt6::WriteVersion5Settings(VQmtScene&)
 {
     VQmt* file = File();
-    Comments("Version 5 settings");
+    Comments("Version 5 settings", 66, false);
     file->FieldWriteBegin("Version5");
     file->FieldWriteBlockBegin();
     file->FieldWriteBlockEnd();

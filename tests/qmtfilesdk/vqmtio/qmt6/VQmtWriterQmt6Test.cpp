@@ -1,0 +1,445 @@
+#include "Qmt6WriterFixture.h"
+
+#include "SceneComparison.h"
+#include "base/math/qmtVectorTemplate.h"
+#include "base/time/VTime.h"
+#include "object/VQmtDocument.h"
+#include "object/datatypes/QmtDataTypes.h"
+#include "object/datatypes/qmtBlob.h"
+#include "object/datatypes/qmtDateTime.h"
+#include "object/datatypes/qmtDistance.h"
+#include "vqmtio/VQmtStreamOptionsObjWriter.h"
+
+#include <map>
+
+namespace {
+
+// What a "Property" record of the file holds.
+struct PropertyRecord
+{
+    std::string mType;
+    std::string mLetters;
+    int mValueCount = 0;
+    std::vector<std::string> mTexts;  // every value read as text
+};
+
+// One user property of every basic value type: its name, data type, flags
+// and the record expected for it.
+struct UserPropertyCase
+{
+    const char* mName;
+    VQmtDataType* mType;
+    bool mAnimatable;
+    const char* mTypeInFile;  // null: the data type's own name
+    const char* mLetters;
+    int mValues;              // values after name, type and letters
+};
+
+const UserPropertyCase kUserProperties[] = {
+    {"Flag", &DTBool, false, "bool", "U", 1},
+    {"Steps", &DTInteger, true, nullptr, "AU", 3},  // value, then both limits
+    {"Ratio", &DTFloat, false, "float", "U", 1},
+    {"Weight", &DTDouble, true, nullptr, "AU", 3},
+    {"Offset2", &DTDouble2, false, "Vector2D", "U", 2},
+    {"Offset3", &DTDouble3, false, "Vector3D", "U", 3},
+    {"Offset4", &DTDouble4, false, "Vector4D", "U", 4},
+    {"Frame", &DTDouble44, false, "matrix4x4", "U", 16},
+    {"Mode", &DTEnum, false, "enum", "U", 2},  // index, then the value texts
+    {"Label", &DTString, false, "VString", "U", 1},
+    {"Start", &DTTime, false, "VTime", "U", 1},
+    {"Target", &DTReferenceObject, false, "object", "U", 0},
+    {"Payload", &DTBlob, false, "Blob", "U", 1},
+    {"Reach", &DTDistance, false, "Distance", "U", 2},
+    {"Stamp", &DTDateTime, false, "DateTime", "U", 1},
+    {"Group", &DTCompound, false, "Compound", "U", 0},
+};
+
+void AddUserProperties(VQmtNode* node, int seed)
+{
+    for (const UserPropertyCase& entry : kUserProperties)
+    {
+        VQmtProperty property = VQmtProperty::Create(node, entry.mName, *entry.mType, entry.mName);
+        ASSERT_TRUE(property.IsValid()) << entry.mName;
+        property.ModifyFlag(QmtPropertyFlags::eUser, true);
+        property.ModifyFlag(QmtPropertyFlags::eAnimatable, entry.mAnimatable);
+        const EQmtType type = entry.mType->GetType();
+        switch (type)
+        {
+        case eQmtBool:
+        {
+            bool value = true;
+            property.Set(&value, type);
+            break;
+        }
+        case eQmtInteger:
+        {
+            int value = 5 + seed;
+            property.Set(&value, type);
+            break;
+        }
+        case eQmtFloat:
+        {
+            float value = 0.5f + seed;
+            property.Set(&value, type);
+            break;
+        }
+        case eQmtDouble:
+        case eQmtDouble2:
+        case eQmtDouble3:
+        case eQmtDouble4:
+        case eQmtDouble44:
+        {
+            double values[16];
+            for (int i = 0; i < 16; ++i)
+                values[i] = seed + i * 0.25;
+            property.Set(values, type);
+            break;
+        }
+        case eQmtEnum:
+        {
+            property.AddEnumValue("Low");
+            property.AddEnumValue("High");
+            int value = 1;
+            property.Set(&value, type);
+            break;
+        }
+        case eQmtString:
+        {
+            VString value("text");
+            property.Set(&value, type);
+            break;
+        }
+        case eQmtTime:
+        {
+            VTime value;
+            value.SetSecondDouble(1.5 + seed);
+            property.Set(&value, type);
+            break;
+        }
+        case eQmtBlob:
+        {
+            const char bytes[] = {1, 2, 3, 4, 5};
+            qmtBlob value(bytes, 5);
+            property.Set(&value, type);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+class WriterQmt6Test : public Qmt6WriterFixture
+{
+protected:
+    // Hips > Spine > Head, each with the user properties.
+    void BuildHierarchy()
+    {
+        hips = AddNode("Hips");
+        spine = AddNode("Spine", hips);
+        head = AddNode("Head", spine);
+        int seed = 0;
+        for (VQmtNode* node : {hips, spine, head})
+            AddUserProperties(node, seed++);
+    }
+
+    // The "Property" records of the "Model" object of that name.
+    static std::map<std::string, PropertyRecord> ModelProperties(VQmt& file, const std::string& name,
+                                                                 const char* block = "Properties60")
+    {
+        std::map<std::string, PropertyRecord> records;
+        file.FieldReadResetPosition();
+        if (!file.FieldReadBegin("Objects") || !file.FieldReadBlockBegin())
+            return records;
+        while (file.FieldReadBegin("Model"))
+        {
+            if (name == file.FieldReadC() && file.FieldReadBlockBegin())
+            {
+                if (file.FieldReadBegin(block) && file.FieldReadBlockBegin())
+                {
+                    while (file.FieldReadBegin("Property"))
+                    {
+                        const int count = file.FieldReadGetCount();
+                        const std::string propertyName = file.FieldReadC();
+                        PropertyRecord& record = records[propertyName];
+                        record.mType = file.FieldReadC();
+                        if (std::string(block) == "Properties70")
+                            file.FieldReadC();
+                        record.mLetters = file.FieldReadC();
+                        record.mValueCount = count - (std::string(block) == "Properties70" ? 4 : 3);
+                        file.FieldReadEnd();
+                    }
+                    file.FieldReadBlockEnd();
+                    file.FieldReadEnd();
+                }
+                file.FieldReadBlockEnd();
+            }
+            file.FieldReadEnd();
+        }
+        file.FieldReadBlockEnd();
+        file.FieldReadEnd();
+        return records;
+    }
+
+    VQmtNode* hips = nullptr;
+    VQmtNode* spine = nullptr;
+    VQmtNode* head = nullptr;
+};
+
+const struct ModeCase
+{
+    VQmtWriterQmt6::EExportMode mMode;
+    const char* mFile;
+} kModes[] = {
+    {VQmtWriterQmt6::eBINARY, "binary.qmt"},
+    {VQmtWriterQmt6::eASCII, "ascii.qmt"},
+    {VQmtWriterQmt6::eENCRYPTED, "encrypted.qmt"},
+};
+
+TEST_F(WriterQmt6Test, HierarchyWithUserPropertiesReadsBackInEveryMode)
+{
+    BuildHierarchy();
+    const std::string rootName = scene->GetRootNode()->GetName();
+    for (const ModeCase& mode : kModes)
+    {
+        SCOPED_TRACE(mode.mFile);
+        const std::string path = Path(mode.mFile);
+        ASSERT_TRUE(WriteFile(scene, path, mode.mMode));
+
+        VQmt file;
+        ASSERT_TRUE(Open(file, path)) << file.GetLastErrorString();
+        EXPECT_EQ(file.GetFileVersionNumber(), 6100);
+        EXPECT_EQ(file.IsBinary(), mode.mMode != VQmtWriterQmt6::eASCII);
+        EXPECT_EQ(file.IsEncrypted(), mode.mMode == VQmtWriterQmt6::eENCRYPTED);
+
+        // "Definitions": the three models first, then the scene's
+        // information and global settings; the total is their sum.
+        ASSERT_TRUE(file.FieldReadBegin("Definitions"));
+        ASSERT_TRUE(file.FieldReadBlockBegin());
+        EXPECT_EQ(file.FieldReadI("Version", 0), 100);
+        const int total = file.FieldReadI("Count", 0);
+        std::vector<std::pair<std::string, int>> types;
+        while (file.FieldReadBegin("ObjectType"))
+        {
+            const std::string name = file.FieldReadC();
+            int count = -1;
+            if (file.FieldReadBlockBegin())
+            {
+                count = file.FieldReadI("Count", -1);
+                file.FieldReadBlockEnd();
+            }
+            types.emplace_back(name, count);
+            file.FieldReadEnd();
+        }
+        file.FieldReadBlockEnd();
+        file.FieldReadEnd();
+        const std::vector<std::pair<std::string, int>> expectedTypes = {
+            {"Model", 3}, {"SceneInfo", 1}, {"GlobalSettings", 1}};
+        EXPECT_EQ(types, expectedTypes);
+        EXPECT_EQ(total, 5);
+
+        // "Connect": each node to its parent; the root's children to "Scene".
+        const std::vector<std::vector<std::string>> expected = {
+            {"OO", "Model::Hips", "Model::Scene"},
+            {"OO", "Model::Spine", "Model::Hips"},
+            {"OO", "Model::Head", "Model::Spine"},
+        };
+        EXPECT_EQ(Connections(file), expected);
+
+        const std::map<std::string, PropertyRecord> records = ModelProperties(file, "Model::Spine");
+        for (const UserPropertyCase& entry : kUserProperties)
+        {
+            SCOPED_TRACE(entry.mName);
+            auto found = records.find(entry.mName);
+            ASSERT_NE(found, records.end());
+            EXPECT_EQ(found->second.mType, entry.mTypeInFile != nullptr ? entry.mTypeInFile
+                                                                         : entry.mType->GetName());
+            EXPECT_EQ(found->second.mLetters, entry.mLetters);
+            EXPECT_EQ(found->second.mValueCount, entry.mValues);
+        }
+        file.ProjectClose();
+    }
+    EXPECT_EQ(scene->GetRootNode()->GetName(), rootName) << "the root keeps its own name";
+}
+
+TEST_F(WriterQmt6Test, BinaryFileStartsWithTheStreamHeaderOfVersion6100)
+{
+    BuildHierarchy();
+    const std::string written = Path("written.qmt");
+    ASSERT_TRUE(WriteFile(scene, written, VQmtWriterQmt6::eBINARY));
+    const std::string plain = Path("plain.qmt");
+    {
+        VQmt reference;
+        VQmtFileHeaderInfo info;
+        info.mFileVersion = 6100;
+        ASSERT_TRUE(reference.ProjectCreate(plain.c_str(), true, false, &info));
+        reference.ProjectClose();
+    }
+    const std::vector<char> a = Bytes(written);
+    const std::vector<char> b = Bytes(plain);
+    ASSERT_GE(a.size(), 27u);
+    ASSERT_GE(b.size(), 27u);
+    EXPECT_TRUE(std::equal(a.begin(), a.begin() + 27, b.begin()));
+}
+
+TEST_F(WriterQmt6Test, SameSceneGivesIdenticalFilesAndIsLeftAsItWas)
+{
+    BuildHierarchy();
+    const std::vector<std::string> before = qmttest::DescribeScene(*scene);
+    for (const ModeCase& mode : {kModes[0], kModes[1]})
+    {
+        SCOPED_TRACE(mode.mFile);
+        // The header's time stamp has a one-second grain: a pair written
+        // across a second boundary is written again.
+        std::vector<char> first;
+        std::vector<char> second;
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            const std::string a = Path(std::string("a_") + mode.mFile);
+            const std::string b = Path(std::string("b_") + mode.mFile);
+            ASSERT_TRUE(WriteFile(scene, a, mode.mMode));
+            ASSERT_TRUE(WriteFile(scene, b, mode.mMode));
+            first = Bytes(a);
+            second = Bytes(b);
+            if (first == second)
+                break;
+        }
+        EXPECT_EQ(first, second);
+    }
+    EXPECT_EQ(qmttest::CompareDescriptions(before, qmttest::DescribeScene(*scene)), "");
+}
+
+TEST_F(WriterQmt6Test, SummaryHoldsTheModelCountInBinaryFilesOnly)
+{
+    BuildHierarchy();
+    AddNode("Prop");
+    const std::string binary = Path("summary.qmt");
+    ASSERT_TRUE(WriteFile(scene, binary, VQmtWriterQmt6::eBINARY));
+    VQmt file;
+    ASSERT_TRUE(file.ProjectOpen(binary.c_str(), false, false));
+    ASSERT_EQ(file.ProjectGetExtensionSectionCount(), 1);
+    ASSERT_TRUE(file.ProjectOpenExtensionSection(0));
+    ASSERT_TRUE(file.FieldReadBegin("Summary"));
+    ASSERT_TRUE(file.FieldReadBlockBegin());
+    EXPECT_EQ(file.FieldReadI("Version", 0), 101);
+    EXPECT_EQ(file.FieldReadI("Template", -1), 0);
+    EXPECT_EQ(file.FieldReadI("PasswordProtection", -1), 0);
+    ASSERT_TRUE(file.FieldReadBegin("ContentCount"));
+    ASSERT_TRUE(file.FieldReadBlockBegin());
+    EXPECT_STREQ(file.FieldReadC("Version", ""), "100");
+    EXPECT_EQ(file.FieldReadI("Model", -1), 4);
+    EXPECT_EQ(file.FieldReadI("Device", -1), 0);
+    EXPECT_EQ(file.FieldReadI("Media", -1), 0);
+    file.ProjectClose();
+
+    const std::string ascii = Path("summary_ascii.qmt");
+    ASSERT_TRUE(WriteFile(scene, ascii, VQmtWriterQmt6::eASCII));
+    VQmt text;
+    ASSERT_TRUE(text.ProjectOpen(ascii.c_str(), false, false));
+    EXPECT_EQ(text.ProjectGetExtensionSectionCount(), 0);
+}
+
+TEST_F(WriterQmt6Test, TemplateMarkerInANodeNameMarksTheSummary)
+{
+    AddNode("rig:~qmtexport~");
+    const std::string path = Path("template.qmt");
+    ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt6::eBINARY));
+    VQmt file;
+    ASSERT_TRUE(file.ProjectOpen(path.c_str(), false, false));
+    ASSERT_TRUE(file.ProjectOpenExtensionSection(0));
+    ASSERT_TRUE(file.FieldReadBegin("Summary"));
+    ASSERT_TRUE(file.FieldReadBlockBegin());
+    EXPECT_EQ(file.FieldReadI("Template", -1), 1);
+}
+
+TEST_F(WriterQmt6Test, AsciiFileHoldsTheSectionComments)
+{
+    BuildHierarchy();
+    const std::string path = Path("comments.qmt");
+    ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt6::eASCII));
+    const std::vector<char> bytes = Bytes(path);
+    const std::string text(bytes.begin(), bytes.end());
+    for (const char* title : {" Document Description", " Document References", " Object definitions",
+                              " Object properties", " Object connections", "Version 5 settings"})
+        EXPECT_NE(text.find(title), std::string::npos) << title;
+    EXPECT_NE(text.find(std::string(66, '-')), std::string::npos);
+}
+
+TEST_F(WriterQmt6Test, FailuresAnswerFalseAndLeaveAnEarlierFileAlone)
+{
+    BuildHierarchy();
+    const std::string path = Path("kept.qmt");
+    ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt6::eBINARY));
+    const std::vector<char> earlier = Bytes(path);
+
+    VQmtWriterQmt6 writer(*manager, nullptr);
+    EXPECT_FALSE(writer.Write(nullptr, nullptr));
+    EXPECT_EQ(writer.GetLastErrorID(), VQmtWriter::eInvalidDocumentHandle);
+    EXPECT_STREQ(writer.GetLastErrorString(), "Invalid Document Handle");
+
+    // Options of a foreign kind: nothing replaces the earlier file.
+    ASSERT_TRUE(writer.FileCreate(path.c_str()));
+    VQmtStreamOptions* foreign = VQmtStreamOptionsObjWriter::Create(manager, "");
+    EXPECT_FALSE(writer.Write(scene, foreign));
+    EXPECT_EQ(writer.GetLastErrorID(), VQmtWriter::eStreamOptionsNotSet);
+    writer.FileClose();
+    foreign->Destroy();
+    EXPECT_EQ(Bytes(path), earlier);
+
+    // No file created.
+    VQmtWriterQmt6 unopened(*manager, nullptr);
+    VQmtStreamOptions* options = unopened.GetWriteOptions();
+    EXPECT_FALSE(unopened.Write(scene, options));
+    EXPECT_EQ(unopened.GetLastErrorID(), VQmtWriter::eFileNotCreated);
+    EXPECT_FALSE(unopened.FileClose());
+    EXPECT_EQ(unopened.GetLastErrorID(), VQmtWriter::eFileNotOpened);
+    options->Destroy();
+}
+
+TEST_F(WriterQmt6Test, ObjectsOfSubDocumentsAreWrittenUnderTheirPathAndGivenBack)
+{
+    VQmtDocument* props = VQmtDocument::Create(scene, "Props");
+    VQmtNode* cube = VQmtNode::Create(props, "Cube");
+    ASSERT_NE(cube, nullptr);
+    const std::vector<std::string> before = qmttest::DescribeScene(*scene);
+
+    const std::string path = Path("subdocument.qmt");
+    ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt6::eASCII));
+
+    EXPECT_STREQ(cube->GetName(), "Cube");
+    EXPECT_EQ(cube->GetDocument(), props);
+    EXPECT_EQ(qmttest::CompareDescriptions(before, qmttest::DescribeScene(*scene)), "");
+
+    VQmt file;
+    ASSERT_TRUE(Open(file, path));
+    const std::vector<std::vector<std::string>> connections = Connections(file);
+    ASSERT_FALSE(connections.empty());
+    const std::vector<std::string> od = {"OD", "Model::Props::Cube", std::string(props->GetNameWithNameSpacePrefix())};
+    EXPECT_EQ(connections.back(), od);
+}
+
+TEST_F(WriterQmt6Test, FlavourWithTemplatesWritesProperties70AndLeavesDefaultsOut)
+{
+    BuildHierarchy();
+    const std::string path = Path("flavour.qmt");
+    ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt6::eASCII, VQmtWriterQmt6::kVersion7Flavour));
+    VQmt file;
+    ASSERT_TRUE(Open(file, path));
+    ASSERT_TRUE(file.FieldReadBegin("Definitions"));
+    ASSERT_TRUE(file.FieldReadBlockBegin());
+    ASSERT_TRUE(file.FieldReadBegin("ObjectType"));
+    ASSERT_TRUE(file.FieldReadBlockBegin());
+    ASSERT_TRUE(file.FieldReadBegin("PropertyTemplate"));
+    EXPECT_STREQ(file.FieldReadC(), "VQmtNode");
+    file.FieldReadEnd();
+    file.FieldReadBlockEnd();
+    file.FieldReadEnd();
+    file.FieldReadBlockEnd();
+    file.FieldReadEnd();
+
+    const std::map<std::string, PropertyRecord> records = ModelProperties(file, "Model::Hips", "Properties70");
+    EXPECT_EQ(records.count("Steps"), 1u) << "set on the node itself";
+    EXPECT_EQ(records.count("Lcl Translation"), 0u) << "class default, left out";
+}
+
+} // namespace
