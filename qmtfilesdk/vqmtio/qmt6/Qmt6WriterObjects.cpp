@@ -8,6 +8,7 @@
 #include "scene/graph/VQmtScene.h"
 
 #include <cstring>
+#include <map>
 
 namespace qmt6
 {
@@ -32,21 +33,26 @@ std::vector<VQmtProperty> PropertyHierarchy(const VQmtProperty& root)
     std::vector<VQmtProperty> result;
     if (!root.IsValid())
         return result;
-    // Walked through child and sibling links so that the order is the
-    // hierarchy's whatever order the ids were given in.
-    std::vector<VQmtPropertyHandle> pending;
-    for (VQmtPropertyHandle child = root.GetPropertyHandle().GetChild(); child.Valid(); child = child.GetSibling())
-        pending.push_back(child);
-    std::vector<VQmtPropertyHandle> stack(pending.rbegin(), pending.rend());
+    // One pass over the descendants (in id order) gathers every property's
+    // children in id order, which is the order of the hierarchy's sibling
+    // links; walking the links themselves costs a scan of the page per step.
+    const VQmtPropertyHandle& top = root.GetPropertyHandle();
+    std::map<int, std::vector<VQmtPropertyHandle>> children;
+    for (VQmtPropertyHandle handle = top.GetFirstDescendent(); handle.Valid(); handle = top.GetNextDescendent(handle))
+        children[handle.GetParent().GetId()].push_back(handle);
+    std::vector<VQmtPropertyHandle> stack;
+    auto push = [&](int parent) {
+        auto found = children.find(parent);
+        if (found != children.end())
+            stack.insert(stack.end(), found->second.rbegin(), found->second.rend());
+    };
+    push(top.GetId());
     while (!stack.empty())
     {
         const VQmtPropertyHandle handle = stack.back();
         stack.pop_back();
         result.push_back(VQmtProperty(handle));
-        std::vector<VQmtPropertyHandle> children;
-        for (VQmtPropertyHandle child = handle.GetChild(); child.Valid(); child = child.GetSibling())
-            children.push_back(child);
-        stack.insert(stack.end(), children.rbegin(), children.rend());
+        push(handle.GetId());
     }
     return result;
 }

@@ -19,9 +19,9 @@ const char* const kTemplateMarker = "~qmtexport~";
 
 bool IsTemplate(const VQmtScene& scene)
 {
-    for (int i = 0; i < scene.GetNodeCount(); ++i)
+    for (VQmtNode* node : qmt6::SourceObjectsOf<VQmtNode>(scene))
     {
-        const VString name = scene.GetNode(i)->GetNameWithNameSpacePrefix();
+        const VString name = node->GetNameWithNameSpacePrefix();
         const char* last = std::strrchr(name.Buffer(), ':');
         if (std::strcmp(last != nullptr ? last + 1 : name.Buffer(), kTemplateMarker) == 0)
             return true;

@@ -48,11 +48,9 @@ bool VQmtWriterQmt6::WriteModel(VQmtNode* node)
 bool VQmtWriterQmt6::WriteNodes(VQmtScene& scene, bool includeRoot)
 {
     const VQmtNode* root = scene.GetRootNode();
-    const int count = scene.GetNodeCount();
-    for (int i = 0; i < count; ++i)
+    for (VQmtNode* node : qmt6::SourceObjectsOf<VQmtNode>(scene))
     {
-        VQmtNode* node = scene.GetNode(i);
-        if (node != nullptr && (includeRoot || node != root))
+        if (includeRoot || node != root)
             WriteModel(node);
     }
     return true;
