@@ -1,9 +1,9 @@
 // Writes a scene of 10,000 nodes (a few levels deep) and one mesh of one
-// million corners (a grid of quads) with the version-6 writer, binary and ASCII, and
-// beside each a plain fwrite of the same arrays (the mesh's points and
-// corner indices, and every node's property values as doubles) into a file
-// of the same folder. The goal for binary files is at least half the raw
-// speed.
+// million corners (a grid of quads) with the version-6 writer, binary and
+// ASCII, and beside each a plain fwrite of the same arrays (the mesh's
+// points and corner indices, and every node's property values as doubles)
+// into a file of the same folder. The goal for binary files is at least
+// half the raw speed.
 
 #include <chrono>
 #include <cstdio>

@@ -303,8 +303,7 @@ void VQmtWriterQmt6::WriteObjectProperties(VQmtDocument* document, VTypeDefiniti
     Comments(" Object properties");
     file->FieldWriteBegin("Objects");
     file->FieldWriteBlockBegin();
-    for (VQmtDocument* sub : qmt6::SourceObjectsOf<VQmtDocument>(*document))
-        WriteVQmtDocument(sub);
+    WriteDocuments(document);
     VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
     if (scene != nullptr)
         WriteSceneObjects(*scene);

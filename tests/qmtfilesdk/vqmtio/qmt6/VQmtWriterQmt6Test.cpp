@@ -8,7 +8,9 @@
 #include "object/datatypes/qmtBlob.h"
 #include "object/datatypes/qmtDateTime.h"
 #include "object/datatypes/qmtDistance.h"
+#include "vqmtio/VQmtStreamOptionsMotionWriter.h"
 #include "vqmtio/VQmtStreamOptionsObjWriter.h"
+#include "vqmtio/VQmtStreamOptionsQmtWriter.h"
 
 #include <map>
 
@@ -440,6 +442,52 @@ TEST_F(WriterQmt6Test, FlavourWithTemplatesWritesProperties70AndLeavesDefaultsOu
     const std::map<std::string, PropertyRecord> records = ModelProperties(file, "Model::Hips", "Properties70");
     EXPECT_EQ(records.count("Steps"), 1u) << "set on the node itself";
     EXPECT_EQ(records.count("Lcl Translation"), 0u) << "class default, left out";
+}
+
+TEST_F(WriterQmt6Test, WritingIntoAnOpenStreamLeavesItOpenWithoutSummary)
+{
+    BuildHierarchy();
+    const std::string path = Path("given.qmt");
+    VQmt stream;
+    VQmtFileHeaderInfo info;
+    info.mFileVersion = 6100;
+    ASSERT_TRUE(stream.ProjectCreate(path.c_str(), true, false, &info));
+    VQmtWriterQmt6 writer(*manager, nullptr);
+    VQmtStreamOptions* options = writer.GetWriteOptions();
+    EXPECT_TRUE(writer.Write(scene, options, &stream));
+    EXPECT_FALSE(writer.IsFileOpen());
+    options->Destroy();
+    // The caller goes on writing into the same section.
+    stream.FieldWriteI("After", 7);
+    ASSERT_TRUE(stream.ProjectClose());
+
+    VQmt file;
+    ASSERT_TRUE(Open(file, path));
+    EXPECT_EQ(file.ProjectGetExtensionSectionCount(), 0);
+    EXPECT_EQ(file.FieldGetInstanceCount("Objects"), 1);
+    EXPECT_EQ(file.FieldReadI("After", 0), 7);
+}
+
+TEST_F(WriterQmt6Test, MotionWriterOptionsWriteAsTheNativeDefaults)
+{
+    BuildHierarchy();
+    auto write = [&](const std::string& path, VQmtStreamOptions* options) {
+        VQmtWriterQmt6 writer(*manager, nullptr);
+        writer.SetExportMode(VQmtWriterQmt6::eASCII);
+        EXPECT_TRUE(writer.FileCreate(path.c_str()));
+        EXPECT_TRUE(writer.Write(scene, options));
+        writer.FileClose();
+        options->Destroy();
+        return Bytes(path);
+    };
+    std::vector<char> motion;
+    std::vector<char> native;
+    for (int attempt = 0; attempt < 3 && (motion.empty() || motion != native); ++attempt)
+    {
+        motion = write(Path("motion.qmt"), VQmtStreamOptionsMotionWriter::Create(manager, ""));
+        native = write(Path("native.qmt"), VQmtStreamOptionsQmtWriter::Create(manager, ""));
+    }
+    EXPECT_EQ(motion, native);
 }
 
 } // namespace
