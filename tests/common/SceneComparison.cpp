@@ -128,6 +128,19 @@ std::string Name(const VQmtObject* object)
     return std::string(object->GetClassId().GetName()) + " " + object->GetNameWithNameSpacePrefix().Buffer();
 }
 
+// The objects and properties connected to the property as sources.
+void DescribeSources(const VQmtProperty& property, const std::string& where, std::vector<std::string>& lines)
+{
+    for (int i = 0; i < property.GetSrcObjectCount(); ++i)
+        lines.push_back(where + " <- object " + Name(property.GetSrcObject(i)));
+    for (int i = 0; i < property.GetSrcPropertyCount(); ++i)
+    {
+        const VQmtProperty source = property.GetSrcProperty(i);
+        lines.push_back(where + " <- property " + Name(source.GetQmtObject()) + " \"" +
+                        source.GetHierarchicalName().Buffer() + "\"");
+    }
+}
+
 void DescribeCurves(const VQmtProperty& property, const std::string& where, std::vector<std::string>& lines)
 {
     VFCurveNode* node = const_cast<VQmtProperty&>(property).GetVFCurveNode(false);
@@ -168,14 +181,7 @@ void DescribeProperties(const VQmtObject& object, const std::string& where, std:
         const std::string at = where + " property \"" + property.GetHierarchicalName().Buffer() + "\"";
         lines.push_back(at + ": " + property.GetPropertyDataType().GetName() + " [" + Flags(property) +
                         "] = " + Value(property));
-        for (int i = 0; i < property.GetSrcObjectCount(); ++i)
-            lines.push_back(at + " <- object " + Name(property.GetSrcObject(i)));
-        for (int i = 0; i < property.GetSrcPropertyCount(); ++i)
-        {
-            const VQmtProperty source = property.GetSrcProperty(i);
-            lines.push_back(at + " <- property " + Name(source.GetQmtObject()) + " \"" +
-                            source.GetHierarchicalName().Buffer() + "\"");
-        }
+        DescribeSources(property, at, lines);
         DescribeCurves(property, at, lines);
         std::vector<VQmtPropertyHandle> children;
         for (VQmtPropertyHandle child = property.GetPropertyHandle().GetChild(); child.Valid();
@@ -207,15 +213,7 @@ std::vector<std::string> DescribeScene(VQmtDocument& document)
         lines.push_back(where + ": type \"" + object->GetTypeName().Buffer() + "\" flags " +
                         std::to_string(object->GetObjectFlags() & VQmtObject::ePersistentMask));
         DescribeProperties(*object, where, lines);
-        const VQmtProperty& own = object->GetRootProperty();
-        for (int i = 0; i < own.GetSrcObjectCount(); ++i)
-            lines.push_back(where + " <- object " + Name(own.GetSrcObject(i)));
-        for (int i = 0; i < own.GetSrcPropertyCount(); ++i)
-        {
-            const VQmtProperty source = own.GetSrcProperty(i);
-            lines.push_back(where + " <- property " + Name(source.GetQmtObject()) + " \"" +
-                            source.GetHierarchicalName().Buffer() + "\"");
-        }
+        DescribeSources(object->GetRootProperty(), where, lines);
     }
     return lines;
 }

@@ -91,13 +91,13 @@ bool VQmtWriterQmt6::StreamFailed() const
     return mFileInUse != nullptr && mFileInUse->GetLastErrorID() >= 0;
 }
 
-// A stream failure becomes the writer's error with the stream's own text:
-// only a full disk is reported as such.
-static void ReportStreamFailure(VError& error, VQmt& file)
+bool VQmtWriterQmt6::StreamOk()
 {
-    const int id = file.GetLastErrorID() == VQmt::eNoSpaceLeft ? VQmtWriter::eOutOfDiskSpace
-                                                                : VQmtWriter::eUnidentifiedError;
-    error.SetLastError(id, file.GetLastErrorString());
+    if (!StreamFailed())
+        return true;
+    const int id = mFileInUse->GetLastErrorID() == VQmt::eNoSpaceLeft ? eOutOfDiskSpace : eUnidentifiedError;
+    mError.SetLastError(id, mFileInUse->GetLastErrorString());
+    return false;
 }
 
 void VQmtWriterQmt6::Comments(const char* title, int dashes, bool leadingEmpty)
@@ -243,11 +243,7 @@ bool VQmtWriterQmt6::Write(VQmtDocument* document, VQmtStreamOptions* options, V
         WriteObjectDefinition(document, definitions);
         if (!StreamFailed())
             WriteObjectProperties(document, definitions);
-        if (StreamFailed())
-        {
-            ReportStreamFailure(mError, *mFileInUse);
-            ok = false;
-        }
+        ok = StreamOk();
     }
     if (mOptions != nullptr && mFileInUse != nullptr)
         WritePassword();
@@ -256,31 +252,20 @@ bool VQmtWriterQmt6::Write(VQmtDocument* document, VQmtStreamOptions* options, V
         WriteObjectConnections(document);
         if (!StreamFailed())
             WriteAnimation(document);
-        if (StreamFailed())
-        {
-            ReportStreamFailure(mError, *mFileInUse);
-            ok = false;
-        }
+        ok = StreamOk();
     }
     if (scene != nullptr && ok && GetOptionBool("GLOBAL SETTINGS", true))
     {
         WriteVersion5Settings(*scene);
-        if (StreamFailed())
-        {
-            ReportStreamFailure(mError, *mFileInUse);
-            ok = false;
-        }
+        ok = StreamOk();
     }
     if (file == nullptr && mFileInUse != nullptr)
     {
         mFileInUse->ProjectCloseSection();
         if (scene != nullptr && mOptions != nullptr)
             WriteExtensionSection(*scene, 0);
-        if (ok && StreamFailed())
-        {
-            ReportStreamFailure(mError, *mFileInUse);
-            ok = false;
-        }
+        if (ok)
+            ok = StreamOk();
     }
     mFileInUse = nullptr;
     mFile = ownFile;

@@ -120,6 +120,9 @@ private:
 
     VQmt* File() const { return mFileInUse; }
     bool StreamFailed() const;
+    // False after a stream failure, which becomes the writer's error with
+    // the stream's own text (only a full disk is reported as such).
+    bool StreamOk();
     // Comment lines of ASCII files before a section: an empty line (unless
     // told not to), the title, a line of dashes and an empty line.
     void Comments(const char* title, int dashes = 66, bool leadingEmpty = true);

@@ -143,17 +143,27 @@ void VQmtWriterQmt6::WriteProperty(VQmtProperty& property, bool nodeAttribute)
         break;
     }
     case eQmtInteger:
+    case eQmtDouble:
     {
-        int value = 0;
-        property.Get(&value, eQmtInteger);
-        file->FieldWriteI(value);
-        if (animatable && user)
+        // Animatable user numbers carry their limits after the value.
+        const bool integer = type.GetType() == eQmtInteger;
+        int integerValue = 0;
+        double value = 0.0;
+        if (integer)
+            property.Get(&integerValue, eQmtInteger);
+        else
+            property.Get(&value, eQmtDouble);
+        double limits[2] = {integer ? integerValue : value, 0.0};
+        const int count = animatable && user ? 3 : 1;
+        if (count == 3)
+            Limits(property, limits[0], limits[0], limits[1]);
+        for (int i = 0; i < count; ++i)
         {
-            double minimum = 0.0;
-            double maximum = 0.0;
-            Limits(property, value, minimum, maximum);
-            file->FieldWriteI(static_cast<int>(minimum));
-            file->FieldWriteI(static_cast<int>(maximum));
+            const double written = i == 0 ? (integer ? integerValue : value) : limits[i - 1];
+            if (integer)
+                file->FieldWriteI(static_cast<int>(written));
+            else
+                file->FieldWriteD(written);
         }
         break;
     }
@@ -162,21 +172,6 @@ void VQmtWriterQmt6::WriteProperty(VQmtProperty& property, bool nodeAttribute)
         float value = 0.0f;
         property.Get(&value, eQmtFloat);
         file->FieldWriteF(value);
-        break;
-    }
-    case eQmtDouble:
-    {
-        double value = 0.0;
-        property.Get(&value, eQmtDouble);
-        file->FieldWriteD(value);
-        if (animatable && user)
-        {
-            double minimum = 0.0;
-            double maximum = 0.0;
-            Limits(property, value, minimum, maximum);
-            file->FieldWriteD(minimum);
-            file->FieldWriteD(maximum);
-        }
         break;
     }
     case eQmtDouble2:
@@ -298,13 +293,7 @@ bool VQmtWriterQmt6::WriteDescriptionSection(VQmtDocument* document)
     file->FieldWriteC("Name", document != nullptr ? document->GetName() : "");
     file->FieldWriteBlockEnd();
     file->FieldWriteEnd();
-    if (StreamFailed())
-    {
-        mError.SetLastError(file->GetLastErrorID() == VQmt::eNoSpaceLeft ? eOutOfDiskSpace : eUnidentifiedError,
-                            file->GetLastErrorString());
-        return false;
-    }
-    return true;
+    return StreamOk();
 }
 
 bool VQmtWriterQmt6::WriteVQmtDocument(VQmtDocument* document)

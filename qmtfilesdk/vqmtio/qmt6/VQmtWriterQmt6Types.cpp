@@ -21,13 +21,7 @@ bool VQmtWriterQmt6::WriteReferenceSection(VQmtDocument*, VTypeWriteReferences&)
     file->FieldWriteBlockBegin();
     file->FieldWriteBlockEnd();
     file->FieldWriteEnd();
-    if (StreamFailed())
-    {
-        mError.SetLastError(file->GetLastErrorID() == VQmt::eNoSpaceLeft ? eOutOfDiskSpace : eUnidentifiedError,
-                            file->GetLastErrorString());
-        return false;
-    }
-    return true;
+    return StreamOk();
 }
 
 bool VQmtWriterQmt6::WriteModel(VQmtNode* node)

@@ -490,4 +490,73 @@ TEST_F(WriterQmt6Test, MotionWriterOptionsWriteAsTheNativeDefaults)
     EXPECT_EQ(motion, native);
 }
 
+TEST_F(WriterQmt6Test, PropertyValuesAsTheyReadInAsciiFiles)
+{
+    BuildHierarchy();
+    const std::string path = Path("values.qmt");
+    ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt6::eASCII));
+    const std::vector<char> bytes = Bytes(path);
+    const std::string text(bytes.begin(), bytes.end());
+    const size_t from = text.find("Model::Hips");
+    const std::string block = text.substr(from, text.find("Model::Spine") - from);
+    for (const char* line : {
+             "Property: \"Steps\", \"Integer\", \"AU\",5,5,5",  // no limits: the value is both
+             "Property: \"Mode\", \"enum\", \"U\",1, \"Low~High\"",
+             "Property: \"Flag\", \"bool\", \"U\",1",
+             "Property: \"Target\", \"object\", \"U\"\n",
+             "Property: \"Lcl Translation\", \"Lcl Translation\", \"A+\",0,0,0",
+         })
+        EXPECT_NE(block.find(line), std::string::npos) << line;
+    EXPECT_FALSE(hips->FindProperty("Steps").HasMinLimit()) << "writing sets no limit on the property";
+}
+
+TEST_F(WriterQmt6Test, BlobsLongerThanARawChunkAreSplit)
+{
+    VQmtNode* node = AddNode("Holder");
+    VQmt probe;
+    ASSERT_TRUE(probe.ProjectCreate(Path("probe.qmt").c_str(), false, false));
+    const int chunk = probe.GetFieldRMaxChunkSize();
+    probe.ProjectClose();
+    std::vector<char> data(static_cast<size_t>(2 * chunk + 5));
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 31);
+    VQmtProperty property = VQmtProperty::Create(node, "Payload", DTBlob, "Payload");
+    qmtBlob blob(data.data(), static_cast<int>(data.size()));
+    property.Set(&blob, eQmtBlob);
+
+    const std::string path = Path("blob.qmt");
+    ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt6::eASCII));
+    VQmt file;
+    ASSERT_TRUE(Open(file, path));
+    ASSERT_TRUE(file.FieldReadBegin("Objects") && file.FieldReadBlockBegin());
+    ASSERT_TRUE(file.FieldReadBegin("Model") && file.FieldReadBlockBegin());
+    ASSERT_TRUE(file.FieldReadBegin("Properties60") && file.FieldReadBlockBegin());
+    bool found = false;
+    while (!found && file.FieldReadBegin("Property"))
+    {
+        if (std::string(file.FieldReadC()) == "Payload")
+        {
+            found = true;
+            file.FieldReadC();
+            file.FieldReadC();
+            EXPECT_EQ(file.FieldReadI(), static_cast<int>(data.size()));
+            ASSERT_TRUE(file.FieldReadBlockBegin());
+            ASSERT_TRUE(file.FieldReadBegin("BinaryData"));
+            ASSERT_EQ(file.FieldReadGetCount(), 3);
+            std::vector<char> read;
+            for (int expected : {chunk, chunk, 5})
+            {
+                int size = 0;
+                const char* part = static_cast<const char*>(file.FieldReadR(&size));
+                ASSERT_NE(part, nullptr);
+                EXPECT_EQ(size, expected);
+                read.insert(read.end(), part, part + size);
+            }
+            EXPECT_EQ(read, data);
+        }
+        file.FieldReadEnd();
+    }
+    EXPECT_TRUE(found);
+}
+
 } // namespace
