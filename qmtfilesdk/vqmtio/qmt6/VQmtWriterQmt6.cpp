@@ -118,7 +118,7 @@ bool VQmtWriterQmt6::GetOptionBool(const char* name, bool fallback) const
 {
     if (mOptions == nullptr)
         return fallback;
-    const VQmtProperty option = mOptions->FindProperty(name);
+    const VQmtProperty option = mOptions->GetOption(name);
     bool value = fallback;
     if (!option.IsValid() || option.GetPropertyDataType().GetType() != eQmtBool || !option.Get(&value, eQmtBool))
         return fallback;
@@ -130,7 +130,7 @@ VString VQmtWriterQmt6::GetOptionString(const char* name) const
     VString value;
     if (mOptions == nullptr)
         return value;
-    const VQmtProperty option = mOptions->FindProperty(name);
+    const VQmtProperty option = mOptions->GetOption(name);
     if (option.IsValid() && option.GetPropertyDataType().GetType() == eQmtString)
         option.Get(&value, eQmtString);
     return value;
@@ -140,7 +140,7 @@ void VQmtWriterQmt6::SetOptionBool(const char* name, bool value)
 {
     if (mOptions == nullptr)
         return;
-    VQmtProperty option = mOptions->FindProperty(name);
+    VQmtProperty option = mOptions->GetOption(name);
     if (option.IsValid() && option.GetPropertyDataType().GetType() == eQmtBool)
         option.Set(&value, eQmtBool);
 }
@@ -203,6 +203,7 @@ bool VQmtWriterQmt6::Write(VQmtDocument* document, VQmtStreamOptions* options, V
     }
     else if (options->Is(VQmtStreamOptionsMotionWriter::ClassId))
     {
+        defaults->Reset();
         mOptions = defaults;
         SetOptionBool("ANIMATION", true);
     }

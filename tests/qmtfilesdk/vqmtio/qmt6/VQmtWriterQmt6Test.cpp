@@ -559,4 +559,60 @@ TEST_F(WriterQmt6Test, BlobsLongerThanARawChunkAreSplit)
     EXPECT_TRUE(found);
 }
 
+TEST_F(WriterQmt6Test, OptionsDecidePasswordAndVersion5Settings)
+{
+    BuildHierarchy();
+    const struct
+    {
+        const char* mFile;
+        VQmtWriterQmt6::EExportMode mMode;
+        bool mPasswordEnabled;
+        const char* mPassword;
+        bool mGlobalSettings;
+        bool mProtected;
+    } kCases[] = {
+        {"locked.qmt", VQmtWriterQmt6::eBINARY, true, "secret", true, true},
+        {"no_text.qmt", VQmtWriterQmt6::eBINARY, true, "", true, false},
+        {"disabled.qmt", VQmtWriterQmt6::eBINARY, false, "secret", false, false},
+        {"ascii_locked.qmt", VQmtWriterQmt6::eASCII, true, "secret", true, false},
+    };
+    for (const auto& entry : kCases)
+    {
+        SCOPED_TRACE(entry.mFile);
+        const std::string path = Path(entry.mFile);
+        VQmtWriterQmt6 writer(*manager, nullptr);
+        writer.SetExportMode(entry.mMode);
+        ASSERT_TRUE(writer.FileCreate(path.c_str()));
+        VQmtStreamOptions* options = writer.GetWriteOptions();
+        bool enabled = entry.mPasswordEnabled;
+        options->GetOption("PASSWORD ENABLE").Set(&enabled, eQmtBool);
+        VString password(entry.mPassword);
+        options->GetOption("PASSWORD").Set(&password, eQmtString);
+        bool globalSettings = entry.mGlobalSettings;
+        options->GetOption("GLOBAL SETTINGS").Set(&globalSettings, eQmtBool);
+        EXPECT_TRUE(writer.Write(scene, options));
+        writer.FileClose();
+        options->Destroy();
+
+        VQmt file;
+        ASSERT_TRUE(file.ProjectOpen(path.c_str(), false, true));
+        EXPECT_EQ(file.IsPasswordProtected(), entry.mProtected);
+        if (entry.mProtected)
+        {
+            EXPECT_FALSE(file.CheckPassword("guess"));
+            EXPECT_TRUE(file.CheckPassword("secret"));
+        }
+        EXPECT_EQ(file.FieldGetInstanceCount("Version5"), entry.mGlobalSettings ? 1 : 0);
+        file.ProjectCloseSection();
+        if (file.ProjectGetExtensionSectionCount() > 0)
+        {
+            ASSERT_TRUE(file.ProjectOpenExtensionSection(0));
+            ASSERT_TRUE(file.FieldReadBegin("Summary") && file.FieldReadBlockBegin());
+            EXPECT_EQ(file.FieldReadI("PasswordProtection", -1), entry.mProtected ? 1 : 0);
+            file.FieldReadBlockEnd();
+            file.FieldReadEnd();
+        }
+    }
+}
+
 } // namespace
