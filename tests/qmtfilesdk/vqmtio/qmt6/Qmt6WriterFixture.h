@@ -34,7 +34,7 @@ protected:
     void TearDown() override
     {
         for (const std::string& file : files)
-            if (getenv("QMT_KEEP_FILES") == nullptr) remove(file.c_str());
+            remove(file.c_str());
         rmdir(folder.c_str());
         scene->Destroy();
         manager->Destroy();
