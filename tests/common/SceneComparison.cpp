@@ -206,7 +206,7 @@ std::vector<std::string> DescribeScene(VQmtDocument& document)
             members.emplace(Name(object), object);
     }
     std::vector<std::string> lines;
-    lines.push_back("document " + Name(&document) + " holds " + std::to_string(members.size()) + " objects");
+    lines.push_back("document " + Name(&document));
     for (const auto& [name, object] : members)
     {
         const std::string where = "object " + name;

@@ -388,6 +388,12 @@ TEST_F(WriterQmt6Test, FailuresAnswerFalseAndLeaveAnEarlierFileAlone)
     foreign->Destroy();
     EXPECT_EQ(Bytes(path), earlier);
 
+    // A file that cannot be created: the stream's reason, kept for a retry.
+    VQmtWriterQmt6 nowhere(*manager, nullptr);
+    EXPECT_FALSE(nowhere.FileCreate((folder + "/missing/folder/x.qmt").c_str()));
+    EXPECT_EQ(nowhere.GetLastErrorID(), VQmtWriter::eFileNotCreated);
+    EXPECT_NE(std::string(nowhere.GetLastErrorString()).find("missing"), std::string::npos);
+
     // No file created.
     VQmtWriterQmt6 unopened(*manager, nullptr);
     VQmtStreamOptions* options = unopened.GetWriteOptions();
@@ -613,6 +619,26 @@ TEST_F(WriterQmt6Test, OptionsDecidePasswordAndVersion5Settings)
             file.FieldReadEnd();
         }
     }
+}
+
+TEST_F(WriterQmt6Test, SceneComparisonNamesTheFirstDifference)
+{
+    BuildHierarchy();
+    VQmtScene* other = VQmtScene::Create(manager, "Scene");
+    VQmtNode* hipsCopy = VQmtNode::Create(other, "Hips");
+    other->GetRootNode()->AddChild(hipsCopy);
+    // The other scene lacks Spine and Head: the first one missing is named.
+    const std::string differences = qmttest::CompareScenes(*scene, *other);
+    EXPECT_NE(differences.find("Model::Head"), std::string::npos) << differences;
+
+    double moved[3] = {1, 2, 3};
+    const std::vector<std::string> before = qmttest::DescribeScene(*scene);
+    spine->FindProperty("Lcl Translation").Set(moved, eQmtDouble3);
+    const std::string changed = qmttest::CompareDescriptions(before, qmttest::DescribeScene(*scene));
+    EXPECT_NE(changed.find("Model::Spine"), std::string::npos) << changed;
+    EXPECT_NE(changed.find("\"Lcl Translation\""), std::string::npos) << changed;
+    EXPECT_NE(changed.find("(1, 2, 3)"), std::string::npos) << changed;
+    other->Destroy();
 }
 
 } // namespace
