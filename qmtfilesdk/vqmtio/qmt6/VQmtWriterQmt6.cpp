@@ -183,8 +183,7 @@ bool VQmtWriterQmt6::Write(VQmtDocument* document, VQmtStreamOptions* options, V
         return false;
     }
     VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
-    if (mScene == nullptr && scene != nullptr)
-        mTemplateFlavour = mBlockFlavour = mExportVersion == kVersion7Flavour;
+    mTemplateFlavour = mBlockFlavour = mExportVersion == kVersion7Flavour;
 
     mHierarchy.reset(new VTypeObjectHierarchy);
     FlattenDocument(document, *mHierarchy, true);
