@@ -455,6 +455,9 @@ HxlInterpreter::Flow HxlInterpreter::exec(const HxlStatement& statement, HxlValu
     case HxlStatement::kBlock:
         return execBlock(statement.body, last, true);
     case HxlStatement::kExpression:
+        // Let go of the last value first: a text it shares can then grow
+        // in place.
+        last = HxlValue();
         last = eval(*statement.expr);
         return Flow::kNormal;
     case HxlStatement::kCommand:
@@ -786,35 +789,58 @@ HxlValue HxlInterpreter::binary(HxlOp op, const HxlValue& a, const HxlValue& b, 
     }
 }
 
+bool HxlInterpreter::appendsInPlace(const Variable& variable, const HxlValue& value)
+{
+    return variable.type == HxlValue::kString && variable.value.type() == HxlValue::kString && !value.isArray();
+}
+
+HxlValue HxlInterpreter::append(Variable& variable, const HxlValue& value, int line)
+{
+    std::string right = value.type() == HxlValue::kString ? std::string() : value.asString();
+    const std::string& tail = value.type() == HxlValue::kString ? value.text() : right;
+    if (variable.value.text().size() + tail.size() > kMaxStringSize) {
+        fail(line, "string too long");
+    }
+    chargeBytes(tail.size(), line);
+    reserveBytes(tail.size(), line);
+    size_t before = variable.value.heapBytes();
+    variable.value.appendText(tail);
+    size_t after = variable.value.heapBytes();
+    releaseBytes(tail.size());
+    if (after > before) {
+        mValueBytes += after - before;
+    } else {
+        releaseBytes(before - after);
+    }
+    return variable.value;
+}
+
 HxlValue HxlInterpreter::evalAssign(const HxlExpression& expression)
 {
     const HxlExpression& target = *expression.a;
-    HxlValue value = eval(*expression.b);
-    if (expression.op != HxlOp::kSet) {
-        if (target.kind == HxlExpression::kVariable && expression.op == HxlOp::kAdd) {
-            // Text grows in place: a loop of "+=" costs what it adds.
-            Variable* variable = resolve(target);
-            if (variable && variable->type == HxlValue::kString && variable->value.type() == HxlValue::kString &&
-                !value.isArray()) {
-                std::string right = value.type() == HxlValue::kString ? std::string() : value.asString();
-                const std::string& tail = value.type() == HxlValue::kString ? value.text() : right;
-                if (variable->value.text().size() + tail.size() > kMaxStringSize) {
-                    fail(expression.line, "string too long");
-                }
-                chargeBytes(tail.size(), expression.line);
-                reserveBytes(tail.size(), expression.line);
-                size_t before = variable->value.heapBytes();
-                variable->value.appendText(tail);
-                size_t after = variable->value.heapBytes();
-                releaseBytes(tail.size());
-                if (after > before) {
-                    mValueBytes += after - before;
-                } else {
-                    releaseBytes(before - after);
-                }
-                return variable->value;
+    const HxlExpression& source = *expression.b;
+    if (expression.op == HxlOp::kSet && target.kind == HxlExpression::kVariable &&
+        source.kind == HxlExpression::kBinary && source.op == HxlOp::kAdd &&
+        source.a->kind == HxlExpression::kVariable && source.a->name == target.name &&
+        (source.b->kind == HxlExpression::kLiteral || source.b->kind == HxlExpression::kVariable)) {
+        // "$s = $s + tail" with a tail that changes nothing when read:
+        // the text grows in place as with "+=".
+        Variable* variable = resolve(target);
+        if (variable) {
+            HxlValue tail = eval(*source.b);
+            if (appendsInPlace(*variable, tail)) {
+                return append(*variable, tail, expression.line);
             }
         }
+    }
+    HxlValue value = eval(source);
+    if (expression.op == HxlOp::kAdd && target.kind == HxlExpression::kVariable) {
+        Variable* variable = resolve(target);
+        if (variable && appendsInPlace(*variable, value)) {
+            return append(*variable, value, expression.line);
+        }
+    }
+    if (expression.op != HxlOp::kSet) {
         value = binary(expression.op, eval(target), value, expression);
     }
     if (target.kind == HxlExpression::kVariable) {

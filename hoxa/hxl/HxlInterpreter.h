@@ -162,6 +162,9 @@ private:
     HxlValue binary(HxlOp op, const HxlValue& a, const HxlValue& b, const HxlExpression& expression);
     Variable* resolve(const HxlExpression& variable);
     HxlValue evalAssign(const HxlExpression& expression);
+    // Whether a string variable can take value at its end in place.
+    static bool appendsInPlace(const Variable& variable, const HxlValue& value);
+    HxlValue append(Variable& variable, const HxlValue& value, int line);
     HxlValue evalIncrement(const HxlExpression& expression);
     HxlValue evalIndex(const HxlExpression& expression);
     HxlValue storeElement(const HxlExpression& base, int index, const HxlValue& value, int line);
