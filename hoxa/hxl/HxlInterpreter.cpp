@@ -59,8 +59,9 @@ const char* opText(HxlOp op)
     }
 }
 
-// A variable's bookkeeping beside its value: the map node and the name.
-const size_t kVariableOverhead = 96;
+// A variable's bookkeeping beside its value: the map node with the name
+// and the allocator's share.
+const size_t kVariableOverhead = 128;
 
 } // namespace
 
@@ -234,6 +235,9 @@ bool HxlInterpreter::runText(const std::string& text, HxlValue& result, bool dis
         ++mDepth;
         try {
             pushFrame(Frame{true, {Scope()}});
+            // Reading the text was work too: a step for about every
+            // sixteen bytes read.
+            chargeBytes(text.size() << 5, 1);
             for (const auto& statement : statements) {
                 Flow flow = exec(*statement, last);
                 if (flow != Flow::kNormal) {
@@ -762,13 +766,17 @@ HxlValue HxlInterpreter::binary(HxlOp op, const HxlValue& a, const HxlValue& b, 
     if (op == HxlOp::kAdd && !numeric) {
         std::string right = b.type() == HxlValue::kString ? std::string() : b.asString();
         const std::string& tail = b.type() == HxlValue::kString ? b.text() : right;
-        HxlValue sum = a.type() == HxlValue::kString ? a : HxlValue(a.asString());
-        if (sum.text().size() + tail.size() > kMaxStringSize) {
+        std::string left = a.type() == HxlValue::kString ? std::string() : a.asString();
+        const std::string& head = a.type() == HxlValue::kString ? a.text() : left;
+        if (head.size() + tail.size() > kMaxStringSize) {
             fail(expression.line, "string too long");
         }
-        chargeBytes(sum.text().size() + tail.size(), expression.line);
-        sum.appendText(tail);
-        return sum;
+        chargeBytes(head.size() + tail.size(), expression.line);
+        std::string sum;
+        sum.reserve(head.size() + tail.size());
+        sum += head;
+        sum += tail;
+        return HxlValue(std::move(sum));
     }
     if (!numeric) {
         fail(expression.line, std::string("invalid string operand of '") + opText(op) + "'");

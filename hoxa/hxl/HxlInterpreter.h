@@ -43,7 +43,7 @@ public:
 
     // Bounds on what one text may do.
     static constexpr int kMaxCallDepth = 64;
-    static constexpr long kDefaultStepLimit = 100000000;
+    static constexpr long kDefaultStepLimit = 50000000;
     static constexpr size_t kMaxArraySize = HxlValue::kMaxArraySize;
     static constexpr size_t kMaxStringSize = HxlValue::kMaxStringSize;
     // Bytes all variables, procedures and queued texts may hold together.

@@ -245,7 +245,6 @@ std::unique_ptr<HxlStatement> HxlParser::parseStatement()
     DepthGuard guard(*this);
     skipSpace();
     auto statement = newStatement(HxlStatement::kEmpty);
-    statement->line = mLine;
     if (atEnd()) {
         fail("unexpected end of text");
     }
@@ -347,7 +346,6 @@ std::unique_ptr<HxlStatement> HxlParser::parseBlock()
 {
     DepthGuard guard(*this);
     auto block = newStatement(HxlStatement::kBlock);
-    block->line = mLine;
     expectChar('{');
     for (;;) {
         skipSpace();
@@ -366,7 +364,6 @@ std::unique_ptr<HxlStatement> HxlParser::parseBlock()
 std::unique_ptr<HxlStatement> HxlParser::parseDeclaration(bool isGlobal)
 {
     auto statement = newStatement(HxlStatement::kDeclaration);
-    statement->line = mLine;
     statement->isGlobal = isGlobal;
     skipSpace();
     if (!parseTypeName(statement->type)) {
@@ -404,7 +401,6 @@ std::unique_ptr<HxlStatement> HxlParser::parseDeclaration(bool isGlobal)
 std::unique_ptr<HxlStatement> HxlParser::parseProcedure(bool isGlobal)
 {
     auto statement = newStatement(HxlStatement::kProcedure);
-    statement->line = mLine;
     size_t treeStart = mTreeBytes;
     charge(sizeof(HxlProcedure));
     auto procedure = std::make_shared<HxlProcedure>();
@@ -462,7 +458,6 @@ std::unique_ptr<HxlStatement> HxlParser::parseProcedure(bool isGlobal)
 std::unique_ptr<HxlStatement> HxlParser::parseFor()
 {
     auto statement = newStatement(HxlStatement::kEmpty);
-    statement->line = mLine;
     expectChar('(');
     skipSpace();
     // for ($x in $array)
@@ -502,7 +497,6 @@ std::unique_ptr<HxlStatement> HxlParser::parseFor()
 std::unique_ptr<HxlStatement> HxlParser::parseCommand()
 {
     auto statement = newStatement(HxlStatement::kCommand);
-    statement->line = mLine;
     statement->name = readIdentifier();
     for (;;) {
         skipSpace();
@@ -619,7 +613,6 @@ std::unique_ptr<HxlExpression> HxlParser::parseAssignment()
             }
             mPos += std::strlen(op);
             auto assign = newExpression(HxlExpression::kAssign);
-            assign->line = mLine;
             assign->name = op;
             assign->op = op[0] == '+' ? HxlOp::kAdd
                        : op[0] == '-' ? HxlOp::kSub
@@ -641,7 +634,6 @@ std::unique_ptr<HxlExpression> HxlParser::parseTernary()
     if (peek() == '?') {
         next();
         auto ternary = newExpression(HxlExpression::kTernary);
-        ternary->line = mLine;
         ternary->a = std::move(condition);
         ternary->b = parseExpression();
         expectChar(':');
@@ -681,12 +673,11 @@ std::unique_ptr<HxlExpression> HxlParser::parseBinary(int level)
             return left;
         }
         if (++mDepth > kMaxDepth) {
-            fail("expression nested too deeply");
+            fail("nesting too deep");
         }
         ++chained;
         mPos += std::strlen(found);
         auto binary = newExpression(HxlExpression::kBinary);
-        binary->line = mLine;
         binary->name = found;
         binary->op = binaryOp(found);
         binary->a = std::move(left);
@@ -704,7 +695,6 @@ std::unique_ptr<HxlExpression> HxlParser::parseUnary()
         std::string op(mText.substr(mPos, 2));
         mPos += 2;
         auto increment = newExpression(HxlExpression::kIncrement);
-        increment->line = mLine;
         increment->name = op;
         increment->op = op[0] == '+' ? HxlOp::kIncrement : HxlOp::kDecrement;
         increment->prefix = true;
@@ -717,7 +707,6 @@ std::unique_ptr<HxlExpression> HxlParser::parseUnary()
     if (peek() == '!' || peek() == '-' || peek() == '+') {
         char op = next();
         auto unary = newExpression(HxlExpression::kUnary);
-        unary->line = mLine;
         unary->name = std::string(1, op);
         unary->op = op == '!' ? HxlOp::kNot : (op == '-' ? HxlOp::kNegate : HxlOp::kPlus);
         unary->a = parseUnary();
@@ -733,7 +722,6 @@ std::unique_ptr<HxlExpression> HxlParser::parsePostfix()
         if (peek() == '[') {
             next();
             auto index = newExpression(HxlExpression::kIndex);
-            index->line = mLine;
             index->a = std::move(expression);
             index->b = parseExpression();
             expectChar(']');
@@ -748,7 +736,6 @@ std::unique_ptr<HxlExpression> HxlParser::parsePostfix()
     if ((expression->kind == HxlExpression::kVariable || expression->kind == HxlExpression::kIndex) &&
         ((peek() == '+' && peek(1) == '+') || (peek() == '-' && peek(1) == '-'))) {
         auto increment = newExpression(HxlExpression::kIncrement);
-        increment->line = mLine;
         increment->name = std::string(mText.substr(mPos, 2));
         increment->op = increment->name[0] == '+' ? HxlOp::kIncrement : HxlOp::kDecrement;
         mPos += 2;
@@ -865,7 +852,6 @@ std::unique_ptr<HxlExpression> HxlParser::parseVariable()
 {
     next();  // '$'
     auto variable = newExpression(HxlExpression::kVariable);
-    variable->line = mLine;
     variable->name = readIdentifier();
     if (variable->name.empty()) {
         fail("expected a variable name after '$'");
@@ -873,7 +859,6 @@ std::unique_ptr<HxlExpression> HxlParser::parseVariable()
     if (peek() == '[') {
         next();
         auto index = newExpression(HxlExpression::kIndex);
-        index->line = mLine;
         index->a = std::move(variable);
         index->b = parseExpression();
         expectChar(']');
@@ -890,7 +875,6 @@ std::unique_ptr<HxlExpression> HxlParser::parseSubstitution()
     }
     next();  // opening back quote
     auto substitution = newExpression(HxlExpression::kSubstitution);
-    substitution->line = mLine;
     ++mInSubstitution;
     skipSpace();
     if (peek() == '`') {
@@ -911,7 +895,6 @@ std::unique_ptr<HxlExpression> HxlParser::parseArrayLiteral()
     DepthGuard guard(*this);
     next();  // '{'
     auto array = newExpression(HxlExpression::kArrayLiteral);
-    array->line = mLine;
     skipSpace();
     if (peek() != '}') {
         do {
