@@ -1,6 +1,8 @@
 // Creating many nodes in the host scene through HXL, flat and in a
 // chain: the time per node at n and at n/10 (equal when creation is
 // linear), beside a plain baseline that only stores n names in a map.
+// DAG paths longer than the scene's depth bound are not followed, so a
+// chain of 100000 costs as one of that depth from there on.
 
 #include "host/HostSession.h"
 #include "hxl/HxlScriptEngine.h"
@@ -53,6 +55,14 @@ std::string chain(long n)
            "; $i++) { $last = `createNode transform -n (\"c\" + $i) -p $last`; }";
 }
 
+// The same chain without selecting each new node: selecting sets the
+// node's whole path, which is as long as the chain is deep.
+std::string chainUnselected(long n)
+{
+    return "string $last = `createNode transform -n c0`; int $i; for ($i = 1; $i < " + std::to_string(n) +
+           "; $i++) { $last = `createNode transform -ss -n (\"c\" + $i) -p $last`; }";
+}
+
 double baseline(long n)
 {
     std::unordered_map<std::string, long> names;
@@ -79,5 +89,7 @@ int main()
     report("createNode -n, flat", named, 100000);
     report("createNode -n -p last, chain", chain, 10000);
     report("createNode -n -p last, chain", chain, 100000);
+    report("createNode -ss -n -p last, chain", chainUnselected, 10000);
+    report("createNode -ss -n -p last, chain", chainUnselected, 100000);
     return 0;
 }

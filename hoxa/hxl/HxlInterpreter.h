@@ -187,7 +187,8 @@ private:
     std::function<void(const std::string&)> mErrorHook;
     std::map<std::string, Variable> mGlobals;
     std::map<std::string, std::shared_ptr<HxlProcedure>> mProcedures;
-    std::vector<Frame> mFrames;
+    // A deque: a frame stays where it is while calls push more.
+    std::deque<Frame> mFrames;
     std::deque<std::string> mDeferred;
     std::deque<Record> mRecords;
     // Records dropped from the front, so that a running text finds its own.

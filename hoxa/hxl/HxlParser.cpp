@@ -577,22 +577,24 @@ void HxlParser::charge(size_t bytes)
     }
 }
 
+template <typename Node>
+std::unique_ptr<Node> HxlParser::newNode(typename Node::Kind kind)
+{
+    charge(sizeof(Node));
+    auto node = std::make_unique<Node>();
+    node->kind = kind;
+    node->line = mLine;
+    return node;
+}
+
 std::unique_ptr<HxlExpression> HxlParser::newExpression(HxlExpression::Kind kind)
 {
-    charge(sizeof(HxlExpression));
-    auto expression = std::make_unique<HxlExpression>();
-    expression->kind = kind;
-    expression->line = mLine;
-    return expression;
+    return newNode<HxlExpression>(kind);
 }
 
 std::unique_ptr<HxlStatement> HxlParser::newStatement(HxlStatement::Kind kind)
 {
-    charge(sizeof(HxlStatement));
-    auto statement = std::make_unique<HxlStatement>();
-    statement->kind = kind;
-    statement->line = mLine;
-    return statement;
+    return newNode<HxlStatement>(kind);
 }
 
 std::unique_ptr<HxlExpression> HxlParser::parseExpression()

@@ -76,6 +76,9 @@ private:
     std::unique_ptr<HxlExpression> parseArrayLiteral();
     std::unique_ptr<HxlExpression> parseNumber();
     std::unique_ptr<HxlExpression> makeLiteral(HxlValue value);
+    // A node of the tree at the current line, counted against the bound.
+    template <typename Node>
+    std::unique_ptr<Node> newNode(typename Node::Kind kind);
     std::unique_ptr<HxlExpression> newExpression(HxlExpression::Kind kind);
     std::unique_ptr<HxlStatement> newStatement(HxlStatement::Kind kind);
     // Counts memory the tree takes; fails when the text needs too much.

@@ -127,6 +127,19 @@ TEST(HxlHostileScriptTest, ValueMemoryIsGivenBackWhenVariablesGo)
     EXPECT_GT(defined, before);
 }
 
+TEST(HxlHostileScriptTest, DeclarationsSurviveDeepCallsInTheirValues)
+{
+    // Each call declares a local whose value makes more calls, while the
+    // declaring call's own variables must stay where they are.
+    HxlInterpreter hxl;
+    HxlValue result;
+    ASSERT_TRUE(hxl.run("proc int deep(int $n) { if ($n == 0) return 0; int $x = deep($n - 1), $y = $x + 1;"
+                        " return $y; } deep(60)",
+                        result))
+        << lastError(hxl);
+    EXPECT_EQ(result, HxlValue(60));
+}
+
 TEST(HxlHostileScriptTest, LongLoopsOfRealWorkRun)
 {
     HxlInterpreter hxl;
