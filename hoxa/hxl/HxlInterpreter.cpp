@@ -873,10 +873,15 @@ void HxlInterpreter::setElement(Variable& variable, size_t index, const HxlValue
     size_t grown = index >= count ? (index + 1 - count) * slot : 0;
     size_t newText = texts ? (value.type() == HxlValue::kString ? value.text().size() : value.asString().size()) : 0;
     size_t oldText = texts ? array.textAt(index).size() : 0;
-    // Counted before the array grows, so that too large a store fails first.
+    // Checked before the array grows, so that too large a store fails
+    // first; then counted as the array really grew, spare room included.
     reserveBytes(grown + newText, line);
-    releaseBytes(oldText);
+    releaseBytes(grown);
+    size_t slotsBefore = array.slotBytes();
     array.setElement(index, value);
+    size_t slotsAfter = array.slotBytes();
+    mValueBytes += slotsAfter > slotsBefore ? slotsAfter - slotsBefore : 0;
+    releaseBytes(oldText);
 }
 
 HxlValue HxlInterpreter::storeElement(const HxlExpression& base, int index, const HxlValue& value, int line)

@@ -97,17 +97,27 @@ size_t HxlValue::heapBytes() const
     switch (mType) {
     case kString:
         return mData->text.capacity();
-    case kIntArray:
-        return mData->ints.capacity() * sizeof(int);
-    case kFloatArray:
-        return mData->floats.capacity() * sizeof(double);
     case kStringArray: {
-        size_t bytes = mData->strings.capacity() * sizeof(std::string);
+        size_t bytes = slotBytes();
         for (const std::string& s : mData->strings) {
             bytes += s.size();
         }
         return bytes;
     }
+    default:
+        return slotBytes();
+    }
+}
+
+size_t HxlValue::slotBytes() const
+{
+    switch (mType) {
+    case kIntArray:
+        return mData->ints.capacity() * sizeof(int);
+    case kFloatArray:
+        return mData->floats.capacity() * sizeof(double);
+    case kStringArray:
+        return mData->strings.capacity() * sizeof(std::string);
     default:
         return 0;
     }

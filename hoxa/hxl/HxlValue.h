@@ -64,6 +64,9 @@ public:
     void appendText(const std::string& text);
     // About how many bytes the value holds beyond its own size.
     size_t heapBytes() const;
+    // The bytes of an array's slots, with its spare room (0 otherwise);
+    // cheap, unlike heapBytes() of a string array.
+    size_t slotBytes() const;
 
     // Number texts as the language writes them.
     static std::string formatFloat(double value);

@@ -116,7 +116,8 @@ TEST(HxlHostileScriptTest, ValueMemoryIsGivenBackWhenVariablesGo)
     HxlInterpreter hxl;
     size_t before = hxl.valueBytes();
     const char* procedure = "proc string grow() { string $s = \"abcdefgh\"; while (size($s) < 4000000) { $s += $s; }"
-                            " string $keep[] = {$s, $s}; return \"done\"; }";
+                            " string $keep[] = {$s, $s}; int $n[]; int $k; for ($k = 0; $k < 1000; $k++) { $n[$k] = $k; }"
+                            " string $t[]; $t[500] = $s; $t[500] = \"short\"; return \"done\"; }";
     ASSERT_TRUE(hxl.run(procedure));
     size_t defined = hxl.valueBytes();
     // Far more than the budget in all, but never held at once.
