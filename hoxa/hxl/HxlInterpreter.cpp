@@ -235,9 +235,9 @@ bool HxlInterpreter::runText(const std::string& text, HxlValue& result, bool dis
         ++mDepth;
         try {
             pushFrame(Frame{true, {Scope()}});
-            // Reading the text was work too: a step for about every
-            // sixteen bytes read.
-            chargeBytes(text.size() << 5, 1);
+            // Reading the text was work too: a step for about every eight
+            // bytes read.
+            chargeBytes(text.size() << 6, 1);
             for (const auto& statement : statements) {
                 Flow flow = exec(*statement, last);
                 if (flow != Flow::kNormal) {
