@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 int gRecordingMemory = 0;
 VTime gsTimeEpsilon(0);
@@ -51,6 +52,7 @@ VFCurve::VFCurve()
       mPostExtrapolationCount(0),
       mWasData(0),
       mLastSearchIndex(0),
+      mPendingFrom(-1),
       mCandidateTime(kVFCURVE_OPEN_STOP),
       mCandidateValue(0.0f)
 {
@@ -192,6 +194,7 @@ void VFCurve::InitBuffers(int count)
 
 void VFCurve::KeyShrink()
 {
+    SortPendingKeys();
     if (mKeyCount > 0)
     {
         const int used = (mKeyCount - 1) / kVFCURVE_BLOCK_KEYS;
@@ -239,6 +242,7 @@ void VFCurve::FreeStorage()
     mKeyCount = 0;
     mKeyCapacity = 0;
     mLastBlock = -1;
+    mPendingFrom = -1;
 }
 
 void VFCurve::KeyClear()
@@ -337,6 +341,105 @@ void VFCurve::KeySetTCB(int index, VTime time, float value, float tension, float
 
 int VFCurve::KeyAdd(VTime time, VFCurveKey& key, int* last)
 {
+    const bool outOfOrder = mKeyCount > 0 && (mPendingFrom >= 0 || time < KeyGetTime(mKeyCount - 1));
+    if (mKeyModifyNesting == 0 || !outOfOrder)
+        return InsertKey(time, key, last);
+    // Set aside after the keys; sorted once the batch ends.
+    VFCurveKey copy;
+    copy.Set(key);
+    copy.SetTime(time);
+    if (!MakeRoomToAppend())
+        return -1;
+    ResetCandidateTime();
+    const int index = mKeyCount;
+    if (mPendingFrom < 0)
+        mPendingFrom = index;
+    InternalKeyGetPtr(index)->Set(copy);
+    ++mKeyCount;
+    if (last != nullptr)
+        *last = index;
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, index);
+    return index;
+}
+
+int VFCurve::KeyBound(VTime time, int from, int to, bool after) const
+{
+    while (from < to)
+    {
+        const int mid = from + (to - from) / 2;
+        const VTime t = KeyGetTime(mid);
+        if (after ? !(time < t) : t < time)
+            from = mid + 1;
+        else
+            to = mid;
+    }
+    return from;
+}
+
+void VFCurve::MergePendingKeys()
+{
+    const int from = mPendingFrom;
+    mPendingFrom = -1;
+    if (from >= mKeyCount)
+        return;
+    std::vector<VFCurveKey> pending;
+    pending.reserve(static_cast<size_t>(mKeyCount - from));
+    for (int i = from; i < mKeyCount; ++i)
+        pending.push_back(*InternalKeyGetPtr(i));
+    auto earlier = [](const VFCurveKey& a, const VFCurveKey& b) { return a.GetTime() < b.GetTime(); };
+    std::stable_sort(pending.begin(), pending.end(), earlier);
+    // Of the keys added at one time, the last one added stays.
+    size_t kept = 0;
+    for (size_t i = 0; i < pending.size(); ++i)
+    {
+        if (i + 1 < pending.size() && pending[i + 1].GetTime() == pending[i].GetTime())
+            continue;
+        pending[kept++] = pending[i];
+    }
+    pending.resize(kept);
+    bool replaced = kept < static_cast<size_t>(mKeyCount - from);
+
+    // Merged with the sorted keys from where the first one set aside goes; a
+    // key set aside replaces a sorted key at its time.
+    const int start = KeyBound(pending.front().GetTime(), 0, from, false);
+    std::vector<VFCurveKey> merged;
+    merged.reserve(static_cast<size_t>(from - start) + pending.size());
+    int i = start;
+    size_t j = 0;
+    while (i < from || j < pending.size())
+    {
+        if (j == pending.size() || (i < from && KeyGetTime(i) < pending[j].GetTime()))
+        {
+            merged.push_back(*InternalKeyGetPtr(i++));
+            continue;
+        }
+        if (i < from && KeyGetTime(i) == pending[j].GetTime())
+        {
+            ++i;
+            replaced = true;
+        }
+        merged.push_back(pending[j++]);
+    }
+    for (size_t k = 0; k < merged.size(); ++k)
+        InternalKeyGetPtr(start + static_cast<int>(k))->Set(merged[k]);
+    mKeyCount = start + static_cast<int>(merged.size());
+
+    // The batch's merged event covers the keys that moved.
+    if (mEvent.mEventCount == 0)
+    {
+        CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, start);
+    }
+    else if (mEvent.mKeyIndexStart != -1 && start < mEvent.mKeyIndexStart)
+    {
+        mEvent.mKeyIndexStart = start;
+    }
+    if (replaced)
+        mEvent.mEventType |= kVFCURVEEVENT_EDITKEY_ALL;
+}
+
+int VFCurve::InsertKey(VTime time, VFCurveKey& key, int* last)
+{
+    SortPendingKeys();
     VFCurveKey copy;
     copy.Set(key);
     if (!MakeRoomToAppend())
@@ -378,7 +481,7 @@ int VFCurve::KeyAdd(VTime time, int* last)
     VFCurveKey key{};
     key.Set(time, Evaluate(time, last), kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f,
             kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
-    return KeyAdd(time, key, last);
+    return InsertKey(time, key, last);
 }
 
 int VFCurve::KeyAppend(VTime time, VFCurve* source, int sourceIndex)
@@ -651,6 +754,7 @@ void VFCurve::KeyModifyEnd()
         --mKeyModifyNesting;
     if (mKeyModifyNesting == 0)
     {
+        SortPendingKeys();
         ResetCandidateTime();
         CallbackEnable(true);
     }
@@ -731,6 +835,8 @@ bool VFCurve::CandidateClear()
 
 void VFCurve::CopyFrom(VFCurve& source, bool withKeys)
 {
+    SortPendingKeys();
+    source.SortPendingKeys();
     KeyModifyBegin();
     if (!withKeys)
         KeyClear();
@@ -784,6 +890,7 @@ void VFCurve::CopyFrom(VFCurve& source, bool withKeys)
 
 VFCurve* VFCurve::Copy(VTime start, VTime stop)
 {
+    SortPendingKeys();
     VFCurve* copy = VFCurveCreate();
     copy->CopyFrom(*this, false);
     if (start.Get() == kVFCURVE_OPEN_START && stop.Get() == kVFCURVE_OPEN_STOP)

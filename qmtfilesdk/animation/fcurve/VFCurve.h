@@ -100,8 +100,15 @@ public:
     void KeySetTCB(int index, VTime time, float value, float tension = 0.0f, float continuity = 0.0f,
                    float bias = 0.0f);
 
+    // Adds a key at its time, or replaces the key already there; returns its
+    // index. Inside a key-modification batch, a key that does not come after
+    // every other is set aside after the keys and sorted into place (a later
+    // key at the same time replacing an earlier one) when the batch ends, or
+    // before anything searches, removes, moves, copies or stores keys. Until
+    // then the index returned addresses the key through the per-key calls.
     int KeyAdd(VTime time, VFCurveKey& key, int* last = nullptr);
     int KeyAdd(VTime time, VFCurve* source, int sourceIndex, int* last = nullptr);
+    // Adds a key with the curve's value at the time; never set aside.
     int KeyAdd(VTime time, int* last = nullptr);
     int KeyAppend(VTime time, VFCurve* source, int sourceIndex);
     int KeyAppendFast(VTime time, float value);
@@ -285,6 +292,15 @@ private:
 
     void ResetCandidateTime() { mCandidateTime = VTime(kVFCURVE_OPEN_STOP); }
     void FreeStorage();
+    // Adds a key at its place in time order at once (or replaces the key at
+    // its time) and returns its index.
+    int InsertKey(VTime time, VFCurveKey& key, int* last);
+    // Sorts the keys a batch set aside into place; nothing when none are.
+    void SortPendingKeys() { if (mPendingFrom >= 0) MergePendingKeys(); }
+    void MergePendingKeys();
+    // First key index in [from, to) whose time is after time (after) or not
+    // before it (otherwise); to when there is none.
+    int KeyBound(VTime time, int from, int to, bool after) const;
     // Moves keys [from, count) one slot up; the storage must hold count + 1 keys.
     void ShiftKeysUp(int from);
     // Moves keys [from + n, count) down by n slots.
@@ -356,6 +372,8 @@ private:
     unsigned int mPostExtrapolationCount;
     int mWasData;
     int mLastSearchIndex;
+    // First of the keys a batch set aside out of time order; -1 when none.
+    int mPendingFrom;
     VTime mCandidateTime;
     float mCandidateValue;
     VFCurveEvent mEvent;
