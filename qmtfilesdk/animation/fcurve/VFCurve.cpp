@@ -53,6 +53,8 @@ VFCurve::VFCurve()
       mWasData(0),
       mLastSearchIndex(0),
       mPendingFrom(-1),
+      mBlockTimesUpdateId(0),
+      mBlockTimesKeyCount(-1),
       mCandidateTime(kVFCURVE_OPEN_STOP),
       mCandidateValue(0.0f)
 {
@@ -362,13 +364,65 @@ int VFCurve::KeyAdd(VTime time, VFCurveKey& key, int* last)
     return index;
 }
 
-int VFCurve::KeyBound(VTime time, int from, int to, bool after) const
+int VFCurve::KeyBound(VTime time, int from, int to, bool after)
 {
+    if (to - from > 4 * kVFCURVE_BLOCK_KEYS)
+    {
+        const int bound = KeyBoundByBlock(time, after);
+        if (bound >= 0)
+            return std::min(std::max(bound, from), to);
+    }
     while (from < to)
     {
         const int mid = from + (to - from) / 2;
         const VTime t = KeyGetTime(mid);
         if (after ? !(time < t) : t < time)
+            from = mid + 1;
+        else
+            to = mid;
+    }
+    return from;
+}
+
+int VFCurve::KeyBoundByBlock(VTime time, bool after)
+{
+    const int blocks = (mKeyCount + kVFCURVE_BLOCK_KEYS - 1) / kVFCURVE_BLOCK_KEYS;
+    if (mBlockTimesKeyCount != mKeyCount || mBlockTimesUpdateId != mUpdateId)
+    {
+        mBlockTimes.resize(static_cast<size_t>(blocks));
+        for (int b = 0; b < blocks; ++b)
+            mBlockTimes[static_cast<size_t>(b)] = mBlocks[b][0].GetTime().Get();
+        mBlockTimesKeyCount = mKeyCount;
+        mBlockTimesUpdateId = mUpdateId;
+    }
+    // Keys before the bound: the times before it (or up to it, after).
+    const int64_t t = time.Get();
+    auto before = [t, after](int64_t keyTime) { return after ? keyTime <= t : keyTime < t; };
+    const auto end = mBlockTimes.begin() + blocks;
+    const int block = static_cast<int>(
+        (after ? std::upper_bound(mBlockTimes.begin(), end, t) : std::lower_bound(mBlockTimes.begin(), end, t)) -
+        mBlockTimes.begin()) - 1;
+    // The index may be out of date: the keys themselves decide. The bound
+    // lies in the block when its first key is before it and its last one
+    // is not; right after the block when the next block's first key is not.
+    if (block < 0)
+        return before(KeyGetTime(0).Get()) ? -1 : 0;
+    const int first = block * kVFCURVE_BLOCK_KEYS;
+    const int last = std::min(first + kVFCURVE_BLOCK_KEYS, mKeyCount) - 1;
+    if (!before(KeyGetTime(first).Get()))
+        return -1;
+    if (before(KeyGetTime(last).Get()))
+    {
+        if (last + 1 < mKeyCount && before(KeyGetTime(last + 1).Get()))
+            return -1;
+        return last + 1;
+    }
+    int from = first + 1;
+    int to = last;
+    while (from < to)
+    {
+        const int mid = from + (to - from) / 2;
+        if (before(KeyGetTime(mid).Get()))
             from = mid + 1;
         else
             to = mid;

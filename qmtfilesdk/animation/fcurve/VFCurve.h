@@ -7,6 +7,7 @@
 #include "base/time/VTime.h"
 
 #include <cstdint>
+#include <vector>
 
 class VQmt;
 class VFCurve;
@@ -300,7 +301,11 @@ private:
     void MergePendingKeys();
     // First key index in [from, to) whose time is after time (after) or not
     // before it (otherwise); to when there is none.
-    int KeyBound(VTime time, int from, int to, bool after) const;
+    int KeyBound(VTime time, int from, int to, bool after);
+    // The same over every key through the block index (the first time of
+    // each storage block, contiguous): -1 when the index does not place the
+    // time, which is checked against the keys themselves.
+    int KeyBoundByBlock(VTime time, bool after);
     // Moves keys [from, count) one slot up; the storage must hold count + 1 keys.
     void ShiftKeysUp(int from);
     // Moves keys [from + n, count) down by n slots.
@@ -374,6 +379,11 @@ private:
     int mLastSearchIndex;
     // First of the keys a batch set aside out of time order; -1 when none.
     int mPendingFrom;
+    // Time of the first key of each storage block, as of the update id and
+    // key count beside it; a search guide only.
+    std::vector<int64_t> mBlockTimes;
+    unsigned int mBlockTimesUpdateId;
+    int mBlockTimesKeyCount;
     VTime mCandidateTime;
     float mCandidateValue;
     VFCurveEvent mEvent;

@@ -110,8 +110,8 @@ double VFCurve::KeyFind(VTime time, int* last)
     if (h >= mKeyCount)
         h = mKeyCount - 1;
 
-    // From the hinted key outwards in doubling steps, then by bisection: a
-    // search near the last one costs a few steps, any other one a logarithm.
+    // The keys next to the hinted one first (a search near the last one),
+    // then bisection of the side the time lies on.
     const VTime th = KeyGetTime(h);
     if (time == th)
     {
@@ -121,16 +121,9 @@ double VFCurve::KeyFind(VTime time, int* last)
     if (time > th)
     {
         // The first key after the hint that is not before time.
-        int below = h;
-        int step = 1;
-        int above = h + 1;
-        while (above < mKeyCount && KeyGetTime(above) < time)
-        {
-            below = above;
-            step *= 2;
-            above = below + step;
-        }
-        const int n = KeyBound(time, below + 1, std::min(above, mKeyCount), false);
+        int n = h + 1;
+        if (n < mKeyCount && KeyGetTime(n) < time)
+            n = KeyBound(time, n + 1, mKeyCount, false);
         if (n >= mKeyCount)
         {
             *hint = mKeyCount;
@@ -142,16 +135,9 @@ double VFCurve::KeyFind(VTime time, int* last)
         return i + SecondsBetween(ti, time) / SecondsBetween(ti, KeyGetTime(n));
     }
     // The last key before the hint that is not after time.
-    int above = h;
-    int step = 1;
-    int below = h - 1;
-    while (below >= 0 && KeyGetTime(below) > time)
-    {
-        above = below;
-        step *= 2;
-        below = above - step;
-    }
-    const int i = KeyBound(time, std::max(below, 0), above, true) - 1;
+    int i = h - 1;
+    if (i >= 0 && KeyGetTime(i) > time)
+        i = KeyBound(time, 0, i, true) - 1;
     if (i < 0)
     {
         *hint = 0;

@@ -204,6 +204,30 @@ TEST(VFCurveEvaluate, KeyFindFromAnyHintOverManyBlocks)
     }
 }
 
+// Keys whose times change behind the curve's back (through the key pointer)
+// are still found where they are.
+TEST(VFCurveEvaluate, KeyFindSeesTimesWrittenInPlace)
+{
+    std::vector<std::pair<double, float>> keys;
+    for (int i = 0; i < 1000; ++i)
+        keys.push_back({double(i), float(i)});
+    CurvePtr curve = MakeLinear(keys);
+    int hint = 0;
+    EXPECT_EQ(curve->KeyFind(Seconds(700.5), &hint), 700.5);
+    for (int i = 0; i < 1000; ++i)
+        curve->InternalKeyGetPtr(i)->SetTime(Seconds(i < 500 ? i : i + 300.0));
+    for (double seconds : {100.0, 499.5, 650.0, 800.0, 1000.25, 1299.0})
+    {
+        hint = 0;
+        const double expected = seconds < 499.0 ? seconds
+                                : seconds < 800.0 ? 499.0 + (seconds - 499.0) / 301.0
+                                                  : seconds - 300.0;
+        EXPECT_NEAR(curve->KeyFind(Seconds(seconds), &hint), expected, 1e-9) << seconds;
+        hint = 999;
+        EXPECT_NEAR(curve->KeyFind(Seconds(seconds), &hint), expected, 1e-9) << seconds;
+    }
+}
+
 TEST(VFCurveEvaluate, FindPeaksOfASegment)
 {
     CurvePtr curve = MakeCurve({{0, 0, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_USER},
