@@ -28,6 +28,8 @@ VMemoryAllocator* GetConnectionPointAllocator()
 
 int VQmtConnectionPoint::VConnectionList::FindSrcLast(const VQmtConnectionPoint* point) const
 {
+    if (mLong)
+        return mLong->mSrc.FindLast(point);
     for (int i = mSrcCount - 1; i >= 0; --i)
         if (mEntries.GetAt(i).mPoint == point)
             return i;
@@ -36,10 +38,23 @@ int VQmtConnectionPoint::VConnectionList::FindSrcLast(const VQmtConnectionPoint*
 
 int VQmtConnectionPoint::VConnectionList::FindDstLast(const VQmtConnectionPoint* point) const
 {
+    if (mLong)
+        return mLong->mDst.FindLast(point);
     for (int i = mDstCount - 1; i >= 0; --i)
         if (mEntries.GetAt(mSrcCount + i).mPoint == point)
             return i;
     return -1;
+}
+
+void VQmtConnectionPoint::VConnectionList::MakeLong()
+{
+    std::unique_ptr<Long> parts(new Long());
+    for (int i = 0; i < mSrcCount; ++i)
+        parts->mSrc.Add(mEntries.GetAt(i));
+    for (int i = 0; i < mDstCount; ++i)
+        parts->mDst.Add(mEntries.GetAt(mSrcCount + i));
+    mEntries.Clear();
+    mLong = std::move(parts);
 }
 
 bool VQmtConnectionPoint::VConnectionList::InsertSrcAt(int index, VQmtConnectionPoint* point, int type)
@@ -49,7 +64,11 @@ bool VQmtConnectionPoint::VConnectionList::InsertSrcAt(int index, VQmtConnection
     Entry entry;
     entry.mPoint = point;
     entry.mType = static_cast<unsigned char>(type);
-    if (mEntries.InsertAt(index, entry) < 0)
+    if (!mLong && mSrcCount + mDstCount >= kLongFrom)
+        MakeLong();
+    if (mLong)
+        mLong->mSrc.InsertAt(index, entry);
+    else if (mEntries.InsertAt(index, entry) < 0)
         return false;
     ++mSrcCount;
     return true;
@@ -62,7 +81,11 @@ bool VQmtConnectionPoint::VConnectionList::InsertDstAt(int index, VQmtConnection
     Entry entry;
     entry.mPoint = point;
     entry.mType = static_cast<unsigned char>(type);
-    if (mEntries.InsertAt(mSrcCount + index, entry) < 0)
+    if (!mLong && mSrcCount + mDstCount >= kLongFrom)
+        MakeLong();
+    if (mLong)
+        mLong->mDst.InsertAt(index, entry);
+    else if (mEntries.InsertAt(mSrcCount + index, entry) < 0)
         return false;
     ++mDstCount;
     return true;
@@ -72,7 +95,10 @@ void VQmtConnectionPoint::VConnectionList::RemoveSrcAt(int index)
 {
     if (index < 0 || index >= mSrcCount)
         return;
-    mEntries.RemoveAt(index);
+    if (mLong)
+        mLong->mSrc.RemoveAt(index);
+    else
+        mEntries.RemoveAt(index);
     --mSrcCount;
 }
 
@@ -80,13 +106,17 @@ void VQmtConnectionPoint::VConnectionList::RemoveDstAt(int index)
 {
     if (index < 0 || index >= mDstCount)
         return;
-    mEntries.RemoveAt(mSrcCount + index);
+    if (mLong)
+        mLong->mDst.RemoveAt(index);
+    else
+        mEntries.RemoveAt(mSrcCount + index);
     --mDstCount;
 }
 
 void VQmtConnectionPoint::VConnectionList::Clear()
 {
     mEntries.Clear();
+    mLong.reset();
     mSrcCount = 0;
     mDstCount = 0;
 }

@@ -2,6 +2,9 @@
 
 #include "base/containers/VArrayTemplate.h"
 #include "base/core/VMemoryAllocator.h"
+#include "object/VQmtRankedList.h"
+
+#include <memory>
 
 class VQmtConnectionPointFilter;
 
@@ -93,13 +96,15 @@ public:
 #pragma pack(pop)
 
         VConnectionList() : mSrcCount(0), mDstCount(0) {}
+        VConnectionList(const VConnectionList&) = delete;
+        VConnectionList& operator=(const VConnectionList&) = delete;
 
         int GetSrcCount() const { return mSrcCount; }
         int GetDstCount() const { return mDstCount; }
-        VQmtConnectionPoint* GetSrc(int i) const { return mEntries.GetAt(i).mPoint; }
-        int GetSrcType(int i) const { return mEntries.GetAt(i).mType; }
-        VQmtConnectionPoint* GetDst(int i) const { return mEntries.GetAt(mSrcCount + i).mPoint; }
-        int GetDstType(int i) const { return mEntries.GetAt(mSrcCount + i).mType; }
+        VQmtConnectionPoint* GetSrc(int i) const { return SrcEntry(i).mPoint; }
+        int GetSrcType(int i) const { return SrcEntry(i).mType; }
+        VQmtConnectionPoint* GetDst(int i) const { return DstEntry(i).mPoint; }
+        int GetDstType(int i) const { return DstEntry(i).mType; }
 
         // Index of the last source (destination) that is the point, or -1.
         int FindSrcLast(const VQmtConnectionPoint* point) const;
@@ -117,7 +122,29 @@ public:
         void Clear();
 
     private:
+        struct PointOf
+        {
+            const VQmtConnectionPoint* operator()(const Entry& entry) const { return entry.mPoint; }
+        };
+        using Part = VQmtRankedList<Entry, const VQmtConnectionPoint*, PointOf>;
+        // A long list keeps each part in a ranked list: finding and removing
+        // a connection costs a logarithm of the count instead of a scan and
+        // a move of the entries after it.
+        struct Long
+        {
+            Part mSrc;
+            Part mDst;
+        };
+        static constexpr int kLongFrom = 64;
+
+        const Entry& SrcEntry(int i) const { return mLong ? mLong->mSrc.GetAt(i) : mEntries[i]; }
+        const Entry& DstEntry(int i) const { return mLong ? mLong->mDst.GetAt(i) : mEntries[mSrcCount + i]; }
+        // Moves the entries into the two ranked lists.
+        void MakeLong();
+
+        // Short lists: one array, the sources first.
         VArrayTemplate<Entry> mEntries;
+        std::unique_ptr<Long> mLong;
         int mSrcCount;
         int mDstCount;
     };
