@@ -436,6 +436,7 @@ void VFCurve::MergePendingKeys()
     mPendingFrom = -1;
     if (from >= mKeyCount)
         return;
+    CountAnimationChange();
     std::vector<VFCurveKey> pending;
     pending.reserve(static_cast<size_t>(mKeyCount - from));
     for (int i = from; i < mKeyCount; ++i)
@@ -562,6 +563,7 @@ int VFCurve::KeyAppendFast(VTime time, float value)
              kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
     ++mKeyCount;
     mUpdateId = (mUpdateId & 0xFFFF0000u) | ((mUpdateId + 1) & 0xFFFFu);
+    CountAnimationChange();
     return index;
 }
 
@@ -865,6 +867,7 @@ void VFCurve::CallbackAddEvent(unsigned int type, int keyIndex)
 {
     mEvent.Add(type, keyIndex);
     mUpdateId += (type & kVFCURVEEVENT_SELECTION) != 0 ? 0x10000u : 1u;
+    CountAnimationChange();
     if (mCallbackEnabled)
         DeliverPending(this, mEvent, mCallbackFunctions, mCallbackData);
 }

@@ -70,7 +70,17 @@ public:
 
     unsigned int GetUpdateId() const { return mUpdateId; }
     unsigned int GetValuesUpdateId() const { return mUpdateId & 0xFFFF; }
-    void IncrementUpdateId(int n) { mUpdateId += static_cast<unsigned int>(n); }
+    void IncrementUpdateId(int n)
+    {
+        mUpdateId += static_cast<unsigned int>(n);
+        CountAnimationChange();
+    }
+
+    // Process-wide count of the changes made to any curve or to the curve
+    // nodes that hold them: what is computed from animation and cached may
+    // stand while it is unchanged.
+    static uint64_t GetAnimationChangeCount() { return sAnimationChangeCount; }
+    static void CountAnimationChange() { ++sAnimationChangeCount; }
 
     int KeyGetCount() const { return mKeyCount; }
     bool CheckCurve() const;
@@ -361,6 +371,8 @@ private:
     void ReplaceSpan(VFCurve* source, VTime start, VTime stop, bool useGivenSpan, bool fillWithDefault,
                      VTime timeOffset, const ReplaceParameters& parameters);
     void ReinsertKey(int index, VTime time, float valueDelta, bool movingLater, int* newIndex);
+
+    static inline uint64_t sAnimationChangeCount = 0;
 
     float mColor[3];
     float mValue;

@@ -66,6 +66,8 @@ bool VQmtConnectionPoint::VConnectionList::InsertSrcAt(int index, VQmtConnection
     entry.mType = static_cast<unsigned char>(type);
     if (!mLong && mSrcCount + mDstCount >= kLongFrom)
         MakeLong();
+    if (!mOfView)
+        ++sConnectionChangeCount;
     if (mLong)
         mLong->mSrc.InsertAt(index, entry);
     else if (mEntries.InsertAt(index, entry) < 0)
@@ -83,6 +85,8 @@ bool VQmtConnectionPoint::VConnectionList::InsertDstAt(int index, VQmtConnection
     entry.mType = static_cast<unsigned char>(type);
     if (!mLong && mSrcCount + mDstCount >= kLongFrom)
         MakeLong();
+    if (!mOfView)
+        ++sConnectionChangeCount;
     if (mLong)
         mLong->mDst.InsertAt(index, entry);
     else if (mEntries.InsertAt(mSrcCount + index, entry) < 0)
@@ -95,6 +99,8 @@ void VQmtConnectionPoint::VConnectionList::RemoveSrcAt(int index)
 {
     if (index < 0 || index >= mSrcCount)
         return;
+    if (!mOfView)
+        ++sConnectionChangeCount;
     if (mLong)
         mLong->mSrc.RemoveAt(index);
     else
@@ -106,6 +112,8 @@ void VQmtConnectionPoint::VConnectionList::RemoveDstAt(int index)
 {
     if (index < 0 || index >= mDstCount)
         return;
+    if (!mOfView)
+        ++sConnectionChangeCount;
     if (mLong)
         mLong->mDst.RemoveAt(index);
     else
@@ -115,6 +123,8 @@ void VQmtConnectionPoint::VConnectionList::RemoveDstAt(int index)
 
 void VQmtConnectionPoint::VConnectionList::Clear()
 {
+    if (!mOfView)
+        ++sConnectionChangeCount;
     mEntries.Clear();
     mLong.reset();
     mSrcCount = 0;
@@ -901,6 +911,7 @@ void VQmtConnectionPoint::SubConnectAdd(VQmtConnectionPoint* view)
     if (mViews.Add(view) >= 0)
     {
         // A view mirrors its owner: drop what it showed of a former owner.
+        view->mConnections.SetOfView();
         view->mConnections.Clear();
         SubConnectFill(view);
     }

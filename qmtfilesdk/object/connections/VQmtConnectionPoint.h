@@ -4,6 +4,7 @@
 #include "base/core/VMemoryAllocator.h"
 #include "object/VQmtRankedList.h"
 
+#include <cstdint>
 #include <memory>
 
 class VQmtConnectionPointFilter;
@@ -120,6 +121,9 @@ public:
         void RemoveSrcAt(int index);
         void RemoveDstAt(int index);
         void Clear();
+        // The list of a view mirrors its owner's: its changes are not
+        // counted as changes of the connections.
+        void SetOfView() { mOfView = true; }
 
     private:
         struct PointOf
@@ -147,7 +151,12 @@ public:
         std::unique_ptr<Long> mLong;
         int mSrcCount;
         int mDstCount;
+        bool mOfView = false;
     };
+
+    // Process-wide count of the connections made and undone: what is
+    // computed from the connections and cached may stand while it is unchanged.
+    static uint64_t GetConnectionChangeCount() { return sConnectionChangeCount; }
 
     explicit VQmtConnectionPoint(void* userData = nullptr);
     VQmtConnectionPoint(const VQmtConnectionPoint&) = delete;
@@ -280,6 +289,7 @@ private:
     void* mUserData;
     VQmtConnectionPoint* mOwner;
     VConnectionList mConnections;
+    static inline uint64_t sConnectionChangeCount = 0;
     VArrayTemplate<VQmtConnectionPoint*> mViews;
     int mFlags;
     VQmtConnectionPointFilter* mFilter;
