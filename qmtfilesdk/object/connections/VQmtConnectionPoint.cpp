@@ -59,26 +59,28 @@ void VQmtConnectionPoint::VConnectionList::MakeLong()
 
 bool VQmtConnectionPoint::VConnectionList::InsertSrcAt(int index, VQmtConnectionPoint* point, int type)
 {
-    if (index < 0 || index > mSrcCount)
-        return false;
-    Entry entry;
-    entry.mPoint = point;
-    entry.mType = static_cast<unsigned char>(type);
-    if (!mLong && mSrcCount + mDstCount >= kLongFrom)
-        MakeLong();
-    if (!mOfView)
-        ++sConnectionChangeCount;
-    if (mLong)
-        mLong->mSrc.InsertAt(index, entry);
-    else if (mEntries.InsertAt(index, entry) < 0)
-        return false;
-    ++mSrcCount;
-    return true;
+    return InsertAt(true, index, point, type);
 }
 
 bool VQmtConnectionPoint::VConnectionList::InsertDstAt(int index, VQmtConnectionPoint* point, int type)
 {
-    if (index < 0 || index > mDstCount)
+    return InsertAt(false, index, point, type);
+}
+
+void VQmtConnectionPoint::VConnectionList::RemoveSrcAt(int index)
+{
+    RemoveAt(true, index);
+}
+
+void VQmtConnectionPoint::VConnectionList::RemoveDstAt(int index)
+{
+    RemoveAt(false, index);
+}
+
+bool VQmtConnectionPoint::VConnectionList::InsertAt(bool source, int index, VQmtConnectionPoint* point, int type)
+{
+    int& count = source ? mSrcCount : mDstCount;
+    if (index < 0 || index > count)
         return false;
     Entry entry;
     entry.mPoint = point;
@@ -88,37 +90,25 @@ bool VQmtConnectionPoint::VConnectionList::InsertDstAt(int index, VQmtConnection
     if (!mOfView)
         ++sConnectionChangeCount;
     if (mLong)
-        mLong->mDst.InsertAt(index, entry);
-    else if (mEntries.InsertAt(mSrcCount + index, entry) < 0)
+        (source ? mLong->mSrc : mLong->mDst).InsertAt(index, entry);
+    else if (mEntries.InsertAt(source ? index : mSrcCount + index, entry) < 0)
         return false;
-    ++mDstCount;
+    ++count;
     return true;
 }
 
-void VQmtConnectionPoint::VConnectionList::RemoveSrcAt(int index)
+void VQmtConnectionPoint::VConnectionList::RemoveAt(bool source, int index)
 {
-    if (index < 0 || index >= mSrcCount)
+    int& count = source ? mSrcCount : mDstCount;
+    if (index < 0 || index >= count)
         return;
     if (!mOfView)
         ++sConnectionChangeCount;
     if (mLong)
-        mLong->mSrc.RemoveAt(index);
+        (source ? mLong->mSrc : mLong->mDst).RemoveAt(index);
     else
-        mEntries.RemoveAt(index);
-    --mSrcCount;
-}
-
-void VQmtConnectionPoint::VConnectionList::RemoveDstAt(int index)
-{
-    if (index < 0 || index >= mDstCount)
-        return;
-    if (!mOfView)
-        ++sConnectionChangeCount;
-    if (mLong)
-        mLong->mDst.RemoveAt(index);
-    else
-        mEntries.RemoveAt(mSrcCount + index);
-    --mDstCount;
+        mEntries.RemoveAt(source ? index : mSrcCount + index);
+    --count;
 }
 
 void VQmtConnectionPoint::VConnectionList::Clear()

@@ -145,6 +145,9 @@ public:
         const Entry& DstEntry(int i) const { return mLong ? mLong->mDst.GetAt(i) : mEntries[mSrcCount + i]; }
         // Moves the entries into the two ranked lists.
         void MakeLong();
+        // The sources' part (source) or the destinations'.
+        bool InsertAt(bool source, int index, VQmtConnectionPoint* point, int type);
+        void RemoveAt(bool source, int index);
 
         // Short lists: one array, the sources first.
         VArrayTemplate<Entry> mEntries;
