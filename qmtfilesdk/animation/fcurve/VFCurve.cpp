@@ -258,16 +258,29 @@ void VFCurve::KeyClear()
     KeyModifyEnd();
 }
 
+// Keys move as memory, in runs that stay inside one storage block on both
+// sides.
 void VFCurve::ShiftKeysUp(int from)
 {
-    for (int j = mKeyCount; j > from; --j)
-        InternalKeyGetPtr(j)->Set(*InternalKeyGetPtr(j - 1));
+    for (int last = mKeyCount; last > from;)
+    {
+        const int run = std::min({last % kVFCURVE_BLOCK_KEYS + 1, (last - 1) % kVFCURVE_BLOCK_KEYS + 1, last - from});
+        memmove(static_cast<void*>(InternalKeyGetPtr(last - run + 1)), InternalKeyGetPtr(last - run),
+                sizeof(VFCurveKey) * size_t(run));
+        last -= run;
+    }
 }
 
 void VFCurve::ShiftKeysDown(int from, int n)
 {
-    for (int j = from; j + n < mKeyCount; ++j)
-        InternalKeyGetPtr(j)->Set(*InternalKeyGetPtr(j + n));
+    for (int first = from; first + n < mKeyCount;)
+    {
+        const int run = std::min({kVFCURVE_BLOCK_KEYS - first % kVFCURVE_BLOCK_KEYS,
+                                  kVFCURVE_BLOCK_KEYS - (first + n) % kVFCURVE_BLOCK_KEYS, mKeyCount - n - first});
+        memmove(static_cast<void*>(InternalKeyGetPtr(first)), InternalKeyGetPtr(first + n),
+                sizeof(VFCurveKey) * size_t(run));
+        first += run;
+    }
 }
 
 // ---- Whole keys ---------------------------------------------------------------------

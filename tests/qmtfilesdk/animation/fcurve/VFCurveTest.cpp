@@ -1,5 +1,9 @@
 #include "animation/fcurve/VFCurve.h"
 
+#include <iterator>
+#include <map>
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "CurveTestHelpers.h"
@@ -229,6 +233,45 @@ TEST(VFCurve, BatchSortsKeysAddedOutOfOrderWhenItEnds)
     EXPECT_EQ(curve->KeyGetTime(3), Seconds(12));
     curve->KeyModifyEnd();
     EXPECT_EQ(curve->KeyGetCount(), 8);
+}
+
+// Keys added one by one out of order, removed one by one and by ranges move
+// across the storage blocks: the curve keeps the same keys as a sorted map.
+TEST(VFCurve, KeysMoveAcrossBlocksLikeASortedMap)
+{
+    CurvePtr curve = NewCurve();
+    std::map<int, float> model;
+    std::mt19937 random(3);
+    for (int i = 0; i < 300; ++i)
+    {
+        const int frame = static_cast<int>(random() % 400);
+        VFCurveKey key{};
+        key.Set(Frames(frame), float(i), kVFCURVE_INTERPOLATION_LINEAR, 0, 0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE,
+                kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
+        curve->KeyAdd(Frames(frame), key);
+        model[frame] = float(i);
+    }
+    auto expectModel = [&] {
+        ASSERT_EQ(curve->KeyGetCount(), int(model.size()));
+        int i = 0;
+        for (const auto& [frame, value] : model)
+        {
+            ASSERT_EQ(curve->KeyGetTime(i), Frames(frame)) << i;
+            ASSERT_EQ(curve->KeyGetValue(i), value) << i;
+            ++i;
+        }
+    };
+    expectModel();
+    for (int i = 0; i < 40; ++i)
+    {
+        const int index = static_cast<int>(random() % model.size());
+        ASSERT_TRUE(curve->KeyRemove(index));
+        model.erase(std::next(model.begin(), index));
+    }
+    expectModel();
+    ASSERT_TRUE(curve->Delete(5, 80));
+    model.erase(std::next(model.begin(), 5), std::next(model.begin(), 81));
+    expectModel();
 }
 
 TEST(VFCurve, UnregisterRemovesTheLatestMatchingPair)
