@@ -377,7 +377,7 @@ int VFCurve::KeyAdd(VTime time, VFCurveKey& key, int* last)
     return index;
 }
 
-int VFCurve::KeyBound(VTime time, int from, int to, bool after)
+int VFCurve::SortedKeyBound(VTime time, int from, int to, bool after)
 {
     if (to - from > 4 * kVFCURVE_BLOCK_KEYS)
     {
@@ -385,6 +385,11 @@ int VFCurve::KeyBound(VTime time, int from, int to, bool after)
         if (bound >= 0)
             return std::min(std::max(bound, from), to);
     }
+    return KeyBound(time, from, to, after);
+}
+
+int VFCurve::KeyBound(VTime time, int from, int to, bool after) const
+{
     while (from < to)
     {
         const int mid = from + (to - from) / 2;

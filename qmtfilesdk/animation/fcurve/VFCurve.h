@@ -310,9 +310,12 @@ private:
     void SortPendingKeys() { if (mPendingFrom >= 0) MergePendingKeys(); }
     void MergePendingKeys();
     // First key index in [from, to) whose time is after time (after) or not
-    // before it (otherwise); to when there is none.
-    int KeyBound(VTime time, int from, int to, bool after);
-    // The same over every key through the block index (the first time of
+    // before it (otherwise); to when there is none. By bisection of the range.
+    int KeyBound(VTime time, int from, int to, bool after) const;
+    // The same when every key is in time order: a long range is first
+    // placed through the block index.
+    int SortedKeyBound(VTime time, int from, int to, bool after);
+    // The bound over every key through the block index (the first time of
     // each storage block, contiguous): -1 when the index does not place the
     // time, which is checked against the keys themselves.
     int KeyBoundByBlock(VTime time, bool after);

@@ -123,7 +123,7 @@ double VFCurve::KeyFind(VTime time, int* last)
         // The first key after the hint that is not before time.
         int n = h + 1;
         if (n < mKeyCount && KeyGetTime(n) < time)
-            n = KeyBound(time, n + 1, mKeyCount, false);
+            n = SortedKeyBound(time, n + 1, mKeyCount, false);
         if (n >= mKeyCount)
         {
             *hint = mKeyCount;
@@ -137,7 +137,7 @@ double VFCurve::KeyFind(VTime time, int* last)
     // The last key before the hint that is not after time.
     int i = h - 1;
     if (i >= 0 && KeyGetTime(i) > time)
-        i = KeyBound(time, 0, i, true) - 1;
+        i = SortedKeyBound(time, 0, i, true) - 1;
     if (i < 0)
     {
         *hint = 0;

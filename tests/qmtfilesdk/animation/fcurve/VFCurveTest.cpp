@@ -272,6 +272,20 @@ TEST(VFCurve, KeysMoveAcrossBlocksLikeASortedMap)
     ASSERT_TRUE(curve->Delete(5, 80));
     model.erase(std::next(model.begin(), 5), std::next(model.begin(), 81));
     expectModel();
+
+    // The same within one batch: sorted into place when it ends.
+    curve->KeyModifyBegin();
+    for (int i = 0; i < 300; ++i)
+    {
+        const int frame = static_cast<int>(random() % 600);
+        VFCurveKey key{};
+        key.Set(Frames(frame), float(1000 + i), kVFCURVE_INTERPOLATION_LINEAR, 0, 0.0f, 0.0f,
+                kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
+        curve->KeyAdd(Frames(frame), key);
+        model[frame] = float(1000 + i);
+    }
+    curve->KeyModifyEnd();
+    expectModel();
 }
 
 TEST(VFCurve, UnregisterRemovesTheLatestMatchingPair)
