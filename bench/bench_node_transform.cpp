@@ -1,6 +1,7 @@
 // Global transforms: every node of a deep chain evaluated after a change at
-// its root, the deepest node asked again (cached), and a cached flat node,
-// beside plain 4x4 matrix products.
+// its root, the deepest node alone after such a change, the deepest node
+// asked again (cached), and a cached flat node, beside plain 4x4 matrix
+// products.
 #include "object/VQmtSdkManager.h"
 #include "scene/graph/VQmtNode.h"
 
@@ -62,6 +63,8 @@ void Chain(VQmtSdkManager* manager, int depth)
     });
     if (last != shift + depth - 1)
         std::printf("  (deepest node at %g, expected %g)\n", last, shift + depth - 1);
+    const double deepestFirst = bench::MedianOf5([&] { SetTranslation(nodes.front(), shift += 1.0); },
+                                                 [&] { last = nodes.back()->GetGlobalFromDefaultTake().Get(3, 0); });
     const int repeats = 100000;
     const double cached = bench::MedianOf5([&] {
         for (int i = 0; i < repeats; ++i)
@@ -88,6 +91,8 @@ void Chain(VQmtSdkManager* manager, int depth)
     char what[96];
     std::snprintf(what, sizeof what, "every node of a %d-deep chain after a change (total)", depth);
     bench::Report(what, all, "one 4x4 product per node", plain, 1, 1e3, "ms");
+    std::snprintf(what, sizeof what, "deepest node of %d alone after a change (total)", depth);
+    bench::Report(what, deepestFirst, "one 4x4 product per node", plain, 1, 1e3, "ms");
     std::snprintf(what, sizeof what, "deepest node of %d, cached (per call)", depth);
     bench::Report(what, cached, "copy of a 4x4 matrix", plainCopy, repeats, 1e6, "us");
     nodes.front()->Destroy(true, false);
@@ -130,8 +135,8 @@ void* Run(void*)
 
 int main()
 {
-    // A change at the root of a chain is checked down from the deepest node
-    // asked: the evaluation recurses once per level, so it gets a large stack.
+    // Destroying a chain recursively nests one call per level: the runs get
+    // a large stack.
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, size_t(2) << 30);

@@ -947,6 +947,7 @@ VQmtXMatrix& VQmtNode::EvaluateGlobal(bool currentTake, VTime time, EPivotSet se
         cache.mApplyTarget == applyTarget) {
         return cache.mMatrix;
     }
+    VQmtNode_internal::RefreshStaleAncestors(*this, currentTake, time, set);
     evaluating = true;
 
     // What the result depends on, evaluated first (their caches answer when
@@ -1060,6 +1061,36 @@ VQmtXMatrix& VQmtNode::EvaluateGlobal(bool currentTake, VTime time, EPivotSet se
     }
     evaluating = false;
     return cache.mMatrix;
+}
+
+void VQmtNode_internal::RefreshStaleAncestors(VQmtNode& node, bool currentTake, VTime time, VQmtNode::EPivotSet set)
+{
+    const uint64_t stamp = GetChangeStamp();
+    const int s = SetIndex(set);
+    auto upToDate = [&](const VQmtNode* ancestor) {
+        const VQmtNode_internal& in = *ancestor->mInternal;
+        const VQmtGlobalCache& cache = (currentTake ? in.mCurrentTakeCache : in.mDefaultTakeCache).mGlobal;
+        return in.mEvaluatingGlobal[0] || (cache.mValid && cache.mStamp == stamp &&
+                                           (!currentTake || cache.mTime == time) && cache.mPivotSet == s &&
+                                           !cache.mApplyTarget);
+    };
+    std::vector<VQmtNode*> stale;
+    // The slow walker moves one parent up for two of the fast one: they meet
+    // on a cycle.
+    const VQmtNode* slow = &node;
+    for (VQmtNode* ancestor = ParentOf(&node); ancestor != nullptr && !upToDate(ancestor);
+         ancestor = ParentOf(ancestor)) {
+        if (stale.size() % 2 == 1) {
+            slow = ParentOf(slow);
+        }
+        if (ancestor == slow || ancestor == &node) {
+            return;
+        }
+        stale.push_back(ancestor);
+    }
+    for (auto it = stale.rbegin(); it != stale.rend(); ++it) {
+        (*it)->EvaluateGlobal(currentTake, time, set, false);
+    }
 }
 
 // ---- Evaluation state -------------------------------------------------------------------------------

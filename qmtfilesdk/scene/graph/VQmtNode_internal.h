@@ -175,6 +175,12 @@ public:
     // or takes), the changes of curves and curve nodes, and the connections
     // made and undone. While it stays, every cached transform stands.
     static uint64_t GetChangeStamp();
+    // Brings the ancestors of a node whose global transform was not checked
+    // since the last change up to date, from the top down: each one then
+    // finds its parent's answered at once, and a deep hierarchy is not
+    // walked by one nested evaluation per level. A parent cycle is left to
+    // the evaluation's own guard.
+    static void RefreshStaleAncestors(VQmtNode& node, bool currentTake, VTime time, VQmtNode::EPivotSet set);
     // A fresh number for a newly computed cache entry.
     static uint64_t NextGeneration();
 

@@ -6,6 +6,7 @@
 #include "scene/attributes/VQmtNodeLimits.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -287,6 +288,31 @@ TEST_F(NodeTransformTest, CachedAimSeesTheTargetsParent)
     EXPECT_NEAR(1.0, node->GetGlobalFromDefaultTake(kSource, true).Get(0, 2), 1e-9);
     SetVector(parent, "Lcl Translation", 0, 0, -10);
     EXPECT_NEAR(-1.0, node->GetGlobalFromDefaultTake(kSource, true).Get(0, 2), 1e-9);
+}
+
+// A hierarchy deeper than a stack holds nested evaluations, asked at its
+// deepest node first, after a change at the top.
+TEST_F(NodeTransformTest, DeepChainAskedAtItsDeepestNode)
+{
+    const int depth = 20000;
+    std::vector<VQmtNode*> chain;
+    for (int i = 0; i < depth; ++i) {
+        VQmtNode* node = VQmtNode::Create(mManager.get(), "n");
+        SetVector(node, "Lcl Translation", 1, 0, 0);
+        if (!chain.empty()) {
+            Attach(chain.back(), node);
+        }
+        chain.push_back(node);
+    }
+    ExpectXYZ(chain.back()->GetGlobalFromDefaultTake().GetT(), depth, 0, 0);
+    SetVector(chain.front(), "Lcl Translation", 0, 2, 0);
+    ExpectXYZ(chain.back()->GetGlobalFromCurrentTake(VTime(0)).GetT(), depth - 1, 2, 0);
+    ExpectXYZ(chain.back()->GetGlobalFromDefaultTake().GetT(), depth - 1, 2, 0);
+    ExpectXYZ(chain[depth / 2]->GetGlobalFromDefaultTake().GetT(), depth / 2, 2, 0);
+    // Destroyed one by one: a recursive destruction nests one call per level.
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        (*it)->Destroy();
+    }
 }
 
 TEST_F(NodeTransformTest, ParentCycleDoesNotRecurseForever)
