@@ -1,6 +1,7 @@
 #include "base/core/VBaseLib.h"
 
 #include "base/core/VMultiProcessing.h"
+#include "base/core/VProgress.h"
 #include "object/legacy/VPlugInit.h"
 
 int32_t VBaseLib_RefCount = 0;
@@ -26,6 +27,7 @@ void VBaseLib_Terminate()
     --VBaseLib_RefCount;
     if (VBaseLib_RefCount == 0)
     {
+        VReleaseGlobalProgress();
         VPlug_Terminate();
         vMpUnInit(kVMpServiceAll);
     }
