@@ -196,40 +196,39 @@ bool VQmtNodeFinderDuplicateName::CheckMaterialName(VQmtGeometry* geometry, VQmt
             VQmtSurfaceMaterial* material = node->GetMaterial(j);
             if (material == nullptr)
                 continue;
-            if (mStates[eCheckMaterialName])
-            {
-                bool inScene = false;
-                if (HoldsAnother(mMaterials.mSceneNames, material))
-                {
-                    mMaterials.AddDuplicate(material);
-                    result = true;
-                    inScene = true;
-                }
-                if (!inScene && !result)
-                {
-                    result = HoldsAnother(mMaterials.mMetNames, material);
-                    if (result)
-                        mMaterials.AddDuplicate(material);
-                }
-            }
-            mMaterials.Meet(material);
+            CheckRepeat(mMaterials, material, mStates[eCheckMaterialName], result);
         }
     }
     return result;
 }
 
 template <class T>
-bool VQmtNodeFinderDuplicateName::CheckTextureObjects(VQmtLayerElementTexture* element, bool video)
+void VQmtNodeFinderDuplicateName::CheckRepeat(Kind<T>& kind, T* object, bool on, bool& result)
+{
+    // Once a repeat is found in a call, later objects of the call are still
+    // compared with the scene, no longer with what the walk met.
+    if (on)
+    {
+        if (HoldsAnother(kind.mSceneNames, object))
+        {
+            kind.AddDuplicate(object);
+            result = true;
+        }
+        else if (!result)
+        {
+            result = HoldsAnother(kind.mMetNames, object);
+            if (result)
+                kind.AddDuplicate(object);
+        }
+    }
+    kind.Meet(object);
+}
+
+template <class T>
+bool VQmtNodeFinderDuplicateName::CheckTextureObjects(VQmtLayerElementTexture* element, Kind<T>& kind, bool on)
 {
     if (element == nullptr || element->GetReferenceMode() == VQmtLayerElement::eIndex)
         return false;
-    Kind<T>& kind = *[this]() -> Kind<T>* {
-        if constexpr (std::is_same<T, VQmtVideo>::value)
-            return &mVideos;
-        else
-            return &mTextures;
-    }();
-    const bool on = mStates[video ? eCheckVideoName : eCheckTextureName];
     bool result = false;
     const VQmtLayerElementArrayTemplate<VQmtTexture*>& textures = element->GetDirectArray();
     for (int i = 0; i < textures.GetCount(); ++i)
@@ -251,73 +250,49 @@ bool VQmtNodeFinderDuplicateName::CheckTextureObjects(VQmtLayerElementTexture* e
         }
         if (object == nullptr)
             continue;
-        if (on)
-        {
-            bool inScene = false;
-            if (HoldsAnother(kind.mSceneNames, object))
-            {
-                kind.AddDuplicate(object);
-                result = true;
-                inScene = true;
-            }
-            if (!inScene && !result)
-            {
-                result = HoldsAnother(kind.mMetNames, object);
-                if (result)
-                    kind.AddDuplicate(object);
-            }
-        }
-        kind.Meet(object);
+        CheckRepeat(kind, object, on, result);
     }
     return result;
 }
 
 bool VQmtNodeFinderDuplicateName::CheckLayerElementTextureName(VQmtLayerElementTexture* element)
 {
-    return CheckTextureObjects<VQmtTexture>(element, false);
+    return CheckTextureObjects(element, mTextures, mStates[eCheckTextureName]);
 }
 
 bool VQmtNodeFinderDuplicateName::CheckLayerElementVideoName(VQmtLayerElementTexture* element)
 {
-    return CheckTextureObjects<VQmtVideo>(element, true);
+    return CheckTextureObjects(element, mVideos, mStates[eCheckVideoName]);
+}
+
+bool VQmtNodeFinderDuplicateName::CheckTextureChannels(VQmtGeometry* geometry, bool videos)
+{
+    if (geometry == nullptr || geometry->GetLayerCount() == 0)
+        return false;
+    bool result = false;
+    for (int l = 0; l < geometry->GetLayerCount(); ++l)
+    {
+        VQmtLayer* layer = geometry->GetLayer(l);
+        if (layer == nullptr)
+            continue;
+        for (VQmtLayerElement::ELayerElementType channel : kTextureChannels)
+        {
+            VQmtLayerElementTexture* element = layer->GetTextures(channel);
+            if (videos ? CheckLayerElementVideoName(element) : CheckLayerElementTextureName(element))
+                result = true;
+        }
+    }
+    return result;
 }
 
 bool VQmtNodeFinderDuplicateName::CheckTextureName(VQmtGeometry* geometry)
 {
-    if (geometry == nullptr || geometry->GetLayerCount() == 0)
-        return false;
-    bool result = false;
-    for (int l = 0; l < geometry->GetLayerCount(); ++l)
-    {
-        VQmtLayer* layer = geometry->GetLayer(l);
-        if (layer == nullptr)
-            continue;
-        for (VQmtLayerElement::ELayerElementType channel : kTextureChannels)
-        {
-            if (CheckLayerElementTextureName(layer->GetTextures(channel)))
-                result = true;
-        }
-    }
-    return result;
+    return CheckTextureChannels(geometry, false);
 }
 
 bool VQmtNodeFinderDuplicateName::CheckVideoName(VQmtGeometry* geometry)
 {
-    if (geometry == nullptr || geometry->GetLayerCount() == 0)
-        return false;
-    bool result = false;
-    for (int l = 0; l < geometry->GetLayerCount(); ++l)
-    {
-        VQmtLayer* layer = geometry->GetLayer(l);
-        if (layer == nullptr)
-            continue;
-        for (VQmtLayerElement::ELayerElementType channel : kTextureChannels)
-        {
-            if (CheckLayerElementVideoName(layer->GetTextures(channel)))
-                result = true;
-        }
-    }
-    return result;
+    return CheckTextureChannels(geometry, true);
 }
 
 bool VQmtNodeFinderDuplicateName::CheckGenericNodeName(const char* name)

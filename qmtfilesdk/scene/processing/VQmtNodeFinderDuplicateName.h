@@ -102,8 +102,14 @@ private:
 
     template <class T>
     static void IndexSceneObjects(VQmtScene* scene, Kind<T>& kind);
+    // Files object as a repeat or not (see the source), then as met.
     template <class T>
-    bool CheckTextureObjects(VQmtLayerElementTexture* element, bool video);
+    void CheckRepeat(Kind<T>& kind, T* object, bool on, bool& result);
+    // The textures of the element's direct array, or their first videos.
+    template <class T>
+    bool CheckTextureObjects(VQmtLayerElementTexture* element, Kind<T>& kind, bool on);
+    // The fourteen texture channels of every layer.
+    bool CheckTextureChannels(VQmtGeometry* geometry, bool videos);
 
     bool mStates[eStateCount];
     VQmtScene* mScene;

@@ -209,23 +209,11 @@ int VQmtProcessorShaderDependency::Compare(VQmtObject* other, eQmtCompare mode)
 
 VQmtObject* VQmtProcessorShaderDependency::Clone(VQmtObject* container, ECloneType type) const
 {
-    VQmtSdkManager* manager = GetQmtSdkManager();
-    if (manager == nullptr)
-        return nullptr;
-    VQmtProcessorShaderDependency* clone = nullptr;
-    if (type == eReferenceClone)
-    {
-        clone = dynamic_cast<VQmtProcessorShaderDependency*>(manager->CreateClassFrom(ClassId, GetName(), this));
-    }
-    else if (type == eFullClone)
-    {
-        clone = dynamic_cast<VQmtProcessorShaderDependency*>(manager->CreateClass(ClassId, GetName()));
-        if (clone != nullptr)
-            *clone = *this;
-    }
+    VQmtObject* clone = VQmtProcessor::Clone(container, type);
+    auto* copy = dynamic_cast<VQmtProcessorShaderDependency*>(clone);
+    if (type == eFullClone && copy != nullptr)
+        *copy = *this;
     // A clone names the same folder but never made it, so never removes it.
-    if (clone != nullptr && container != nullptr)
-        container->GetRootProperty().ConnectSrcObject(clone);
     return clone;
 }
 

@@ -149,22 +149,10 @@ int VQmtProcessorXRefCopy::Compare(VQmtObject* other, eQmtCompare mode)
 
 VQmtObject* VQmtProcessorXRefCopy::Clone(VQmtObject* container, ECloneType type) const
 {
-    VQmtSdkManager* manager = GetQmtSdkManager();
-    if (manager == nullptr)
-        return nullptr;
-    VQmtProcessorXRefCopy* clone = nullptr;
-    if (type == eReferenceClone)
-    {
-        clone = dynamic_cast<VQmtProcessorXRefCopy*>(manager->CreateClassFrom(GetRuntimeClassId(), GetName(), this));
-    }
-    else if (type == eFullClone)
-    {
-        clone = dynamic_cast<VQmtProcessorXRefCopy*>(manager->CreateClass(GetRuntimeClassId(), GetName()));
-        if (clone != nullptr)
-            *clone = *this;
-    }
-    if (clone != nullptr && container != nullptr)
-        container->GetRootProperty().ConnectSrcObject(clone);
+    VQmtObject* clone = VQmtProcessor::Clone(container, type);
+    auto* copy = dynamic_cast<VQmtProcessorXRefCopy*>(clone);
+    if (type == eFullClone && copy != nullptr)
+        *copy = *this;
     return clone;
 }
 
