@@ -7,7 +7,9 @@
 #include "object/VQmtSdkManager.h"
 #include "vqmtio/VQmtXRefManager.h"
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -71,10 +73,23 @@ bool SameFileState(const char* a, const char* b)
     return GetFileLastDate(a) == GetFileLastDate(b) && GetFileSize(a) == GetFileSize(b);
 }
 
-// Copies source into a new file beside target and moves it into place.
-bool CopyThroughTemporary(const VString& target, const VString& source)
+// The real path of an existing folder, ending with '/', or empty.
+std::string RealFolder(const char* path)
+{
+    char buffer[PATH_MAX];
+    return realpath(path, buffer) != nullptr ? std::string(buffer) + "/" : std::string();
+}
+
+// Copies source into a new file beside target and moves it into place;
+// false, writing nothing, when the target's folder turns out to lie outside
+// the directory (through a symbolic link).
+bool CopyThroughTemporary(const VString& directory, const VString& target, const VString& source)
 {
     if (!VEnsureDirectoryExistance(target))
+        return false;
+    const std::string inside = RealFolder(directory);
+    const std::string folder = RealFolder(ExtractDirectory(target));
+    if (inside.empty() || folder.compare(0, inside.size(), inside) != 0)
         return false;
     const VString temporary = GetTempNameInDir(ExtractDirectory(target), ".xrefcopy");
     if (temporary.IsEmpty())
@@ -241,7 +256,7 @@ bool VQmtProcessorXRefCopy::ProcessPathProperty(VQmtProperty& property)
         {
             std::string relative;
             const bool isRelative = VQmtXRefManager::IsRelativeUrl(property, i);
-            if (isRelative && !NormalizeRelativeName(url, relative))
+            if (!NormalizeRelativeName(isRelative ? url : ExtractFileName(url, true), relative))
             {
                 Report(property, "{object}.{property}: \"{source}\" lies outside the output directory and was not copied.",
                        url, "");
@@ -249,7 +264,7 @@ bool VQmtProcessorXRefCopy::ProcessPathProperty(VQmtProperty& property)
             else
             {
                 VString target;
-                VString copyName(isRelative ? VString(relative.c_str()) : ExtractFileName(url, true));
+                VString copyName(relative.c_str());
                 const ECopyResult copied = CopyToOutput(directory, source, copyName, target);
                 if (copied == eFailed)
                     Report(property, "{object}.{property}: Unable to copy \"{source}\" to \"{dest}\".", source, target);
@@ -311,7 +326,7 @@ VQmtProcessorXRefCopy::ECopyResult VQmtProcessorXRefCopy::CopyToOutput(const VSt
         }
         name = candidate.c_str();
         mCopies[key] = from;
-        if (!CopyThroughTemporary(target, source))
+        if (!CopyThroughTemporary(directory, target, source))
         {
             mCopies.erase(key);
             return eFailed;

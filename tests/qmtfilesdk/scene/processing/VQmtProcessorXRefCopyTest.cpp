@@ -275,3 +275,16 @@ TEST_F(XRefCopyTest, UserLibrarySelection)
     EXPECT_EQ("y.png", Value(absolute));
     EXPECT_EQ("y", ScratchDir::ReadFile(mOutput + "/y.png"));
 }
+
+TEST_F(XRefCopyTest, SymbolicLinksDoNotLeadOut)
+{
+    Write("elsewhere/keep", "");
+    Write("out/keep", "");
+    ASSERT_EQ(0, symlink((mDir / "elsewhere").c_str(), (mOutput + "/tex").c_str()));
+    VQmtProperty property = UrlProperty("tex/z.png");
+    EXPECT_TRUE(Process(property));
+    EXPECT_EQ("tex/z.png", Value(property));
+    EXPECT_FALSE(ScratchDir::Exists(mDir / "elsewhere/z.png"));
+    ASSERT_EQ(1u, mMessages.mTexts.size());
+    EXPECT_NE(std::string::npos, mMessages.mTexts[0].find("Unable to copy"));
+}
