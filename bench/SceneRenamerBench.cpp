@@ -1,9 +1,11 @@
 // Renames scenes of 25,000 to 100,000 nodes towards the file naming rule and
 // back, beside a plain baseline over the same nodes: reading every name,
 // inserting it into a std::set and setting it again. Each name is repeated
-// ten times and every tenth node carries a name that already looks like a
-// clash suffix, so that every clash path runs. The ratio to the baseline
-// stays flat as the scene grows: the renaming is n log n.
+// ten times, one node in ten differs only in letter case, one in ten already
+// looks like a clash suffix and one in five carries a namespace level that
+// unrelated branches share, so that every clash path runs; the last column
+// also makes the namespace levels unique. The ratio to the baseline stays
+// flat as the scene grows: the renaming is n log n.
 
 #include <chrono>
 #include <cstdio>
@@ -32,6 +34,8 @@ VQmtScene* BuildScene(VQmtSdkManager* manager, int nodeCount)
             name += "_ncl1_1";
         else if (i % 10 == 8)
             name[0] = 'N';
+        if (i % 5 == 0)
+            name = "rig" + std::to_string(i % 7) + ":" + name;
         VQmtNode* node = VQmtNode::Create(scene, name.c_str());
         // Groups of 100 children keep the hierarchy itself cheap to build.
         if (i % 100 == 0)
@@ -71,9 +75,13 @@ int main()
         start = std::chrono::steady_clock::now();
         VQmtSceneRenamer(scene).RenameFor(VQmtSceneRenamer::eFromQmt);
         const double fromQmt = Milliseconds(start);
-        std::printf("%7d nodes: towards %9.1f ms   back %9.1f ms   baseline %9.1f ms   ratio %5.2f / %5.2f\n",
-                    nodeCount, toQmt, fromQmt, baseline, baseline > 0 ? toQmt / baseline : 0.0,
-                    baseline > 0 ? fromQmt / baseline : 0.0);
+        start = std::chrono::steady_clock::now();
+        VQmtSceneRenamer(scene).RenameFor(VQmtSceneRenamer::eToQmtUnparentNameSpaces);
+        const double unparent = Milliseconds(start);
+        std::printf("%7d nodes: towards %8.1f ms  back %8.1f ms  with namespaces %8.1f ms  baseline %7.1f ms"
+                    "  ratios %5.2f %5.2f %5.2f\n",
+                    nodeCount, toQmt, fromQmt, unparent, baseline, baseline > 0 ? toQmt / baseline : 0.0,
+                    baseline > 0 ? fromQmt / baseline : 0.0, baseline > 0 ? unparent / baseline : 0.0);
         scene->Destroy();
     }
     manager->Destroy();
