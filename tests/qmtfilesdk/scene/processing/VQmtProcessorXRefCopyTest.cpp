@@ -288,3 +288,13 @@ TEST_F(XRefCopyTest, SymbolicLinksDoNotLeadOut)
     ASSERT_EQ(1u, mMessages.mTexts.size());
     EXPECT_NE(std::string::npos, mMessages.mTexts[0].find("Unable to copy"));
 }
+
+TEST_F(XRefCopyTest, AFileAlreadyInPlaceIsLeftAlone)
+{
+    SetOutput(mDocuments);
+    VQmtProperty property = UrlProperty("tex/z.png");
+    EXPECT_TRUE(Process(property));
+    EXPECT_EQ("tex/z.png", Value(property));
+    EXPECT_EQ("z", ScratchDir::ReadFile(mDocuments + "/tex/z.png"));
+    EXPECT_TRUE(mMessages.mTexts.empty());
+}
