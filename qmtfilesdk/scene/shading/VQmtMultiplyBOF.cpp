@@ -1,0 +1,19 @@
+#include "scene/shading/VQmtMultiplyBOF.h"
+
+#include "scene/shading/VQmtBindingOperatorInputs.h"
+
+const char* const VQmtMultiplyBOF::FunctionName = "MultiplyOp";
+
+bool VQmtMultiplyBOF::Evaluate(const VQmtBindingOperator* op, const VQmtObject* target, EQmtType* resultType,
+                                void** result) const
+{
+    if (op == nullptr || target == nullptr || resultType == nullptr || result == nullptr) {
+        return false;
+    }
+    const qmtbof::Input x(*op, *target, "X");
+    const qmtbof::Input y(*op, *target, "Y");
+    if (!x.Ok() || !y.Ok()) {
+        return false;
+    }
+    return qmtbof::ProduceFloat(x.AsFloat() * y.AsFloat(), resultType, result);
+}
