@@ -4,6 +4,8 @@
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "scene/attributes/QmtCloneHelpers.h"
+#include "scene/shading/VQmtSurfaceLambert.h"
+#include "scene/shading/VQmtSurfacePhong.h"
 
 #include <cstring>
 
@@ -55,15 +57,44 @@ int VQmtSurfaceMaterial::Compare(VQmtObject* other, eQmtCompare mode)
     return 0;
 }
 
+void VQmtSurfaceMaterial::CopyChannelConnections(const VQmtSurfaceMaterial& other)
+{
+    const VQmtPropertyHandle root = other.GetRootProperty().GetPropertyHandle();
+    const VQmtPropertyHandle mine = mRootProperty.GetPropertyHandle();
+    for (VQmtPropertyHandle h = root.GetFirstDescendent(); h.Valid(); h = root.GetNextDescendent(h)) {
+        const VQmtProperty from(h);
+        const int count = from.GetSrcObjectCount();
+        if (count == 0) {
+            continue;
+        }
+        VQmtProperty to(mine.Find(from.GetHierarchicalName(), VQmtProperty::sHierarchicalSeparator));
+        if (!to.IsValid()) {
+            continue;
+        }
+        for (int i = 0; i < count; ++i) {
+            VQmtObject* input = from.GetSrcObject(i);
+            if (input != nullptr && !to.IsConnectedSrcObject(input)) {
+                to.ConnectSrcObject(input);
+            }
+        }
+    }
+}
+
 template <class T>
 VQmtObject* VQmtSurfaceMaterial::CloneAs(const T& source, VQmtObject* container, ECloneType type)
 {
     T* clone = QmtMakeClone(source, type, source.GetName());
     if (clone != nullptr && type == eFullClone) {
         *clone = source;
+        // A full copy shades like its source: the textures applied to its
+        // channels are applied to the copy's channels too.
+        clone->CopyChannelConnections(source);
     }
     return QmtConnectClone(container, clone);
 }
+
+template VQmtObject* VQmtSurfaceMaterial::CloneAs(const VQmtSurfaceLambert&, VQmtObject*, ECloneType);
+template VQmtObject* VQmtSurfaceMaterial::CloneAs(const VQmtSurfacePhong&, VQmtObject*, ECloneType);
 
 VQmtObject* VQmtSurfaceMaterial::Clone(VQmtObject* container, ECloneType type) const
 {

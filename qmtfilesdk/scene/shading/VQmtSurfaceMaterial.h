@@ -78,6 +78,9 @@ protected:
     VQmtSurfaceMaterial(VQmtSdkManager& manager, const char* name);
     ~VQmtSurfaceMaterial() override;
 
+    // Connects the objects connected to each channel (property) of the other
+    // to the channel of the same name here.
+    void CopyChannelConnections(const VQmtSurfaceMaterial& other);
     // The class's clone of the given kind, filled by the class's assignment.
     template <class T>
     static VQmtObject* CloneAs(const T& source, VQmtObject* container, ECloneType type);
