@@ -31,7 +31,7 @@ bool Fits(const VQmtObject& object, const char* property, const VString& wanted)
 
 bool VQmtImplementationMatch::Match(const VQmtObject* object) const
 {
-    return object != nullptr && object->Is(VQmtImplementation::ClassId) &&
+    return object != nullptr &&
            Fits(*object, VQmtImplementation::sRenderAPI, mApi) &&
            Fits(*object, VQmtImplementation::sRenderAPIVersion, mApiVersion) &&
            Fits(*object, VQmtImplementation::sLanguage, mLanguage) &&

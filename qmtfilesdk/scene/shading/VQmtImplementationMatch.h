@@ -14,7 +14,8 @@ public:
     VQmtImplementationMatch(const char* api, const char* apiVersion, const char* language,
                             const char* languageVersion);
 
-    // True for an implementation whose four properties fit.
+    // True for an object whose four properties fit ("*" also passes an
+    // object without the property).
     bool Match(const VQmtObject* object) const override;
 
 private:
