@@ -51,6 +51,30 @@ bool ProduceFloat(float value, EQmtType* resultType, void** result);
 bool ProduceInt(int value, EQmtType* resultType, void** result);
 bool ProduceDouble3(const qmtVectorTemplate3<double>& value, EQmtType* resultType, void** result);
 
+// Evaluates "X" and "Y"; when both were evaluated, hands out the float that
+// combine(x, y) makes of them.
+template <class Combine>
+bool CombineXY(const VQmtBindingOperator& op, const VQmtObject& target, EQmtType* resultType, void** result,
+               Combine combine)
+{
+    const Input x(op, target, "X");
+    const Input y(op, target, "Y");
+    if (!x.Ok() || !y.Ok()) {
+        return false;
+    }
+    return ProduceFloat(combine(x, y), resultType, result);
+}
+
+// Evaluates "X"; when it was evaluated, lets produce(x, resultType, result)
+// hand out the result.
+template <class Produce>
+bool FromX(const VQmtBindingOperator& op, const VQmtObject& target, EQmtType* resultType, void** result,
+           Produce produce)
+{
+    const Input x(op, target, "X");
+    return x.Ok() && produce(x, resultType, result);
+}
+
 // Degrees to radians, the factor the angle functions use.
 const double kDegreesToRadians = 0.017453292519943295;
 

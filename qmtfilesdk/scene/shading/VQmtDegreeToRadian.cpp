@@ -10,9 +10,8 @@ bool VQmtDegreeToRadian::Evaluate(const VQmtBindingOperator* op, const VQmtObjec
     if (op == nullptr || target == nullptr || resultType == nullptr || result == nullptr) {
         return false;
     }
-    const qmtbof::Input x(*op, *target, "X");
-    if (!x.Ok()) {
-        return false;
-    }
-    return qmtbof::ProduceFloat(static_cast<float>(x.AsFloat() * qmtbof::kDegreesToRadians), resultType, result);
+    return qmtbof::FromX(*op, *target, resultType, result,
+                         [](const qmtbof::Input& x, EQmtType* type, void** value) {
+        return qmtbof::ProduceFloat(static_cast<float>(x.AsFloat() * qmtbof::kDegreesToRadians), type, value);
+    });
 }

@@ -10,9 +10,8 @@ bool VQmtOneOverXBOF::Evaluate(const VQmtBindingOperator* op, const VQmtObject* 
     if (op == nullptr || target == nullptr || resultType == nullptr || result == nullptr) {
         return false;
     }
-    const qmtbof::Input x(*op, *target, "X");
-    if (!x.Ok()) {
-        return false;
-    }
-    return qmtbof::ProduceFloat(1.0f / x.AsFloat(), resultType, result);
+    return qmtbof::FromX(*op, *target, resultType, result,
+                         [](const qmtbof::Input& x, EQmtType* type, void** value) {
+        return qmtbof::ProduceFloat(1.0f / x.AsFloat(), type, value);
+    });
 }

@@ -12,11 +12,7 @@ bool VQmtPowerBOF::Evaluate(const VQmtBindingOperator* op, const VQmtObject* tar
     if (op == nullptr || target == nullptr || resultType == nullptr || result == nullptr) {
         return false;
     }
-    const qmtbof::Input x(*op, *target, "X");
-    const qmtbof::Input y(*op, *target, "Y");
-    if (!x.Ok() || !y.Ok()) {
-        return false;
-    }
-    const double value = std::pow(static_cast<double>(x.AsFloat()), static_cast<double>(y.AsFloat()));
-    return qmtbof::ProduceFloat(static_cast<float>(value), resultType, result);
+    return qmtbof::CombineXY(*op, *target, resultType, result, [](const qmtbof::Input& x, const qmtbof::Input& y) {
+        return static_cast<float>(std::pow(static_cast<double>(x.AsFloat()), static_cast<double>(y.AsFloat())));
+    });
 }

@@ -10,10 +10,9 @@ bool VQmtSpotDistributionChooserBOF::Evaluate(const VQmtBindingOperator* op, con
     if (op == nullptr || target == nullptr || resultType == nullptr || result == nullptr) {
         return false;
     }
-    const qmtbof::Input x(*op, *target, "X");
-    if (!x.Ok()) {
-        return false;
-    }
-    const int value = x.AsInteger();
-    return qmtbof::ProduceInt(value == 1 ? 4 : value, resultType, result);
+    return qmtbof::FromX(*op, *target, resultType, result,
+                         [](const qmtbof::Input& x, EQmtType* type, void** value) {
+        const int number = x.AsInteger();
+        return qmtbof::ProduceInt(number == 1 ? 4 : number, type, value);
+    });
 }

@@ -10,10 +10,7 @@ bool VQmtSubstractBOF::Evaluate(const VQmtBindingOperator* op, const VQmtObject*
     if (op == nullptr || target == nullptr || resultType == nullptr || result == nullptr) {
         return false;
     }
-    const qmtbof::Input x(*op, *target, "X");
-    const qmtbof::Input y(*op, *target, "Y");
-    if (!x.Ok() || !y.Ok()) {
-        return false;
-    }
-    return qmtbof::ProduceFloat(x.AsFloat() - y.AsFloat(), resultType, result);
+    return qmtbof::CombineXY(*op, *target, resultType, result, [](const qmtbof::Input& x, const qmtbof::Input& y) {
+        return x.AsFloat() - y.AsFloat();
+    });
 }

@@ -10,12 +10,10 @@ bool VQmtVectorDegreeToVectorRadian::Evaluate(const VQmtBindingOperator* op, con
     if (op == nullptr || target == nullptr || resultType == nullptr || result == nullptr) {
         return false;
     }
-    const qmtbof::Input x(*op, *target, "X");
-    if (!x.Ok()) {
-        return false;
-    }
-    const qmtVectorTemplate3<double> v = x.AsVector();
-    const qmtVectorTemplate3<double> radians(v[0] * qmtbof::kDegreesToRadians, v[1] * qmtbof::kDegreesToRadians,
-                                             v[2] * qmtbof::kDegreesToRadians);
-    return qmtbof::ProduceDouble3(radians, resultType, result);
+    return qmtbof::FromX(*op, *target, resultType, result,
+                         [](const qmtbof::Input& x, EQmtType* type, void** value) {
+        const qmtVectorTemplate3<double> v = x.AsVector();
+        const double k = qmtbof::kDegreesToRadians;
+        return qmtbof::ProduceDouble3(qmtVectorTemplate3<double>(v[0] * k, v[1] * k, v[2] * k), type, value);
+    });
 }
