@@ -165,9 +165,19 @@ void VQmtBindingOperator::InstantiateFunction() const
     }
 }
 
+namespace {
+
+// Operators nested deeper than this (operator entries naming operators, as a
+// file may chain them) are not evaluated, so the stack stays bounded.
+const int kMaxNestedOperators = 256;
+int sNestedOperators = 0;
+
+} // namespace
+
 bool VQmtBindingOperator::Evaluate(const VQmtObject* target, EQmtType* resultType, void** result) const
 {
-    if (target == nullptr || resultType == nullptr || result == nullptr || mEvaluating) {
+    if (target == nullptr || resultType == nullptr || result == nullptr || mEvaluating ||
+        sNestedOperators >= kMaxNestedOperators) {
         return false;
     }
     InstantiateFunction();
@@ -177,8 +187,16 @@ bool VQmtBindingOperator::Evaluate(const VQmtObject* target, EQmtType* resultTyp
     struct Guard
     {
         bool& mFlag;
-        explicit Guard(bool& flag) : mFlag(flag) { mFlag = true; }
-        ~Guard() { mFlag = false; }
+        explicit Guard(bool& flag) : mFlag(flag)
+        {
+            mFlag = true;
+            ++sNestedOperators;
+        }
+        ~Guard()
+        {
+            mFlag = false;
+            --sNestedOperators;
+        }
     } guard(mEvaluating);
     return mFunction->Evaluate(this, target, resultType, result);
 }

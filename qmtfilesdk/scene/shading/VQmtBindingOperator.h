@@ -95,7 +95,7 @@ public:
 
     // Runs the function for the target. An operator that is reached again
     // while it is being evaluated (operator entries that loop back) answers
-    // false instead of recursing.
+    // false instead of recursing, and so does one nested more than 256 deep.
     bool Evaluate(const VQmtObject* target, EQmtType* resultType, void** result) const;
     // The value of the input named entryName (an entry's destination), read
     // with the value type of the property it comes from, or the result of

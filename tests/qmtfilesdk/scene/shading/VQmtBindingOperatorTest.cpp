@@ -116,6 +116,25 @@ TEST_F(BindingOperatorTest, OperatorsThatReachThemselvesAreRefused)
     Input(ping, "X", "operator", "pong");
     Input(pong, "X", "operator", "ping");
     EXPECT_FALSE(ping->Evaluate(mMaterial, &result.mType, &result.mValue));
+    // A long chain stops at its nesting bound instead of exhausting the stack.
+    Constant("Seed", DTDouble, 2.0);
+    const int length = 1000;
+    for (int i = 0; i < length; ++i) {
+        VQmtBindingOperator* link =
+            mImplementation->AddNewBindingOperator(("link" + std::to_string(i)).c_str(), "AssignOp");
+        if (i + 1 < length) {
+            Input(link, "X", "operator", ("link" + std::to_string(i + 1)).c_str());
+        } else {
+            Input(link, "X", "constant", "Seed");
+        }
+    }
+    EXPECT_FALSE(mImplementation->GetOperatorByTargetName("link0")->Evaluate(mMaterial, &result.mType,
+                                                                              &result.mValue));
+    Result shortChain;
+    ASSERT_TRUE(mImplementation->GetOperatorByTargetName("link900")->Evaluate(mMaterial, &shortChain.mType,
+                                                                               &shortChain.mValue));
+    EXPECT_EQ(eQmtDouble, shortChain.mType);
+
     // The refusal leaves the operators usable.
     Constant("One", DTDouble, 1.0);
     Input(self, "Y", "constant", "One");
