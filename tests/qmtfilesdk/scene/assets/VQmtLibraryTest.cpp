@@ -14,6 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
 using namespace attrtest;
 
 namespace {
@@ -57,6 +63,31 @@ TEST_F(LibraryTest, SettingsLiveOnTheDocumentInformation)
     EXPECT_STREQ("Shaders", localization->GetLocalizationBaseNamePrefix().Buffer());
     EXPECT_EQ(localization, mLibrary->GetLocalizationManager());
     EXPECT_STREQ("fallback", mLibrary->Localize("SomeId", "fallback"));
+}
+
+TEST_F(LibraryTest, LocalizationFolderIsWhereTheFirstMatchingFileLies)
+{
+    char folder[] = "/tmp/qmtlibraryXXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    const std::string file = std::string(folder) + "/Shaders-fr.xlf";
+    std::FILE* out = std::fopen(file.c_str(), "w");
+    ASSERT_NE(nullptr, out);
+    std::fclose(out);
+
+    // A prefix that already ends in "-" gets no second one.
+    for (const char* suffix : {"", "-"}) {
+        SCOPED_TRACE(suffix);
+        VQmtLibrary* library = VQmtLibrary::Create(mManager.get(), "localized");
+        library->LocalizationBaseNamePrefix((std::string(folder) + "/Shaders" + suffix).c_str());
+        VQmtLocalizationManager* localization = library->GetLocalizationManager();
+        // The folder as the reference manager resolves it (it may keep a
+        // leading separator of its own).
+        const std::string found = localization->GetLocalizationRepositoryFolder().Buffer();
+        ASSERT_GE(found.size(), std::strlen(folder));
+        EXPECT_EQ(folder, found.substr(found.size() - std::strlen(folder)));
+    }
+    std::remove(file.c_str());
+    rmdir(folder);
 }
 
 TEST_F(LibraryTest, ManagerLibrariesFormATree)
