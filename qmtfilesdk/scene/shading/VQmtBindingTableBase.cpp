@@ -100,6 +100,17 @@ const VQmtBindingTableEntry* VQmtBindingTableBase::GetEntryForDestination(const 
     return nullptr;
 }
 
+VQmtBindingTableEntry* VQmtBindingTableBase::GetEntryForSource(const char* name)
+{
+    return const_cast<VQmtBindingTableEntry*>(static_cast<const VQmtBindingTableBase*>(this)->GetEntryForSource(name));
+}
+
+VQmtBindingTableEntry* VQmtBindingTableBase::GetEntryForDestination(const char* name)
+{
+    return const_cast<VQmtBindingTableEntry*>(
+        static_cast<const VQmtBindingTableBase*>(this)->GetEntryForDestination(name));
+}
+
 VQmtBindingTableBase& VQmtBindingTableBase::operator=(const VQmtBindingTableBase& other)
 {
     if (&other != this) {

@@ -23,7 +23,9 @@ public:
     // The first entry, in index order, whose source (destination) equals the
     // name exactly; null when none does.
     const VQmtBindingTableEntry* GetEntryForSource(const char* name) const;
+    VQmtBindingTableEntry* GetEntryForSource(const char* name);
     const VQmtBindingTableEntry* GetEntryForDestination(const char* name) const;
+    VQmtBindingTableEntry* GetEntryForDestination(const char* name);
     // Replaces this table's entries by copies of the other's, in order.
     VQmtBindingTableBase& operator=(const VQmtBindingTableBase& other);
 
