@@ -1,4 +1,5 @@
 #include "GeometryRecordFixture.h"
+#include "Qmt6WriterFixture.h"
 
 #include "base/math/VQmtXMatrix.h"
 #include "object/datatypes/QmtDataTypes.h"
@@ -19,7 +20,9 @@
 #include "scene/geometry/VQmtShape.h"
 #include "scene/geometry/VQmtTrimNurbsSurface.h"
 #include "scene/geometry/VQmtWeightedMapping.h"
+#include "scene/geometry/VQmtLayerElementTexture.h"
 #include "scene/graph/VQmtNode.h"
+#include "scene/shading/VQmtTexture.h"
 
 #include <cmath>
 #include <limits>
@@ -315,6 +318,66 @@ TEST_F(GeometryRecordFixture, UserDataColumnsByTheirType)
     EXPECT_FALSE(Next("UserDataIndex").mFound) << "direct reference";
 }
 
+TEST_F(GeometryRecordFixture, TextureIdsNameTheTexturesConnectedToTheNode)
+{
+    VQmtMesh* mesh = MakeMesh(scene, 3, {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}});
+    VQmtNode* node = AttachToNode(scene, mesh);
+    VQmtTexture* textures[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        textures[i] = VQmtTexture::Create(scene, ("texture" + std::to_string(i)).c_str());
+        ASSERT_TRUE(node->GetRootProperty().ConnectSrcObject(textures[i]));
+    }
+    mesh->CreateLayer();
+    mesh->CreateLayer();
+    VQmtLayerElementTexture* diffuse = VQmtLayerElementTexture::Create(mesh, "diffuse");
+    diffuse->SetMappingMode(E::eByPolygon);
+    diffuse->SetReferenceMode(E::eIndexToDirect);
+    diffuse->SetBlendMode(VQmtLayerElementTexture::eAdd);
+    diffuse->SetAlpha(0.5);
+    diffuse->GetDirectArray().Add(textures[2]);
+    diffuse->GetDirectArray().Add(textures[0]);
+    for (int index : {0, 1, -1})
+        diffuse->GetIndexArray().Add(index);
+    mesh->GetLayer(1)->SetTextures(E::eDiffuseTextures, diffuse);
+    VQmtLayerElementTexture* emissive = VQmtLayerElementTexture::Create(mesh, "emissive");
+    emissive->SetReferenceMode(E::eIndex);
+    for (int index : {4, 1})
+        emissive->GetIndexArray().Add(index);
+    mesh->GetLayer(0)->SetTextures(E::eEmissiveTextures, emissive);
+    Write([&](VQmtWriterQmt6& writer) { writer.WriteVQmtMesh(mesh); });
+
+    ASSERT_TRUE(in.FieldReadBegin("LayerElementTexture"));
+    EXPECT_EQ(in.FieldReadI(), 0) << "rank among the layers holding a diffuse texture element";
+    ASSERT_TRUE(in.FieldReadBlockBegin());
+    EXPECT_EQ(Next("BlendMode").mWords, std::vector<std::string>{"Add"});
+    EXPECT_EQ(Next("TextureAlpha").mNumbers, Numbers{0.5});
+    EXPECT_EQ(Next("TextureId").mNumbers, (Numbers{2, 0, -1})) << "positions among the node's textures";
+    Leave();
+    ASSERT_TRUE(Enter("LayerElementEmissive_Textures"));
+    EXPECT_EQ(Next("BlendMode").mWords, std::vector<std::string>{"Translucent"});
+    EXPECT_EQ(Next("TextureId").mNumbers, (Numbers{4, 1})) << "by index: the entries as they are";
+    Leave();
+}
+
+TEST_F(GeometryRecordFixture, AllGeometriesWritesTheStorableOnesAsObjects)
+{
+    VQmtMesh* mesh = MakeMesh(scene, 3, {{0, 1, 2}});
+    AttachToNode(scene, mesh);
+    VQmtNurbsCurve* curve = VQmtNurbsCurve::Create(scene, "curve");
+    curve->SetOrder(2);
+    curve->InitControlPoints(2, VQmtNurbsCurve::eOPEN);
+    int looked = 0;
+    Write([&](VQmtWriterQmt6& writer) { looked = writer.WriteAllGeometries(*scene); });
+    EXPECT_EQ(looked, 2);
+    ASSERT_TRUE(in.FieldReadBegin("Geometry"));
+    EXPECT_NE(std::string(in.FieldReadC()).find("curve"), std::string::npos);
+    ASSERT_TRUE(in.FieldReadBlockBegin());
+    EXPECT_EQ(Next("Type").mWords, std::vector<std::string>{"NurbsCurve"});
+    Leave();
+    EXPECT_FALSE(Next("Geometry").mFound) << "a mesh is written inside its node";
+}
+
 // ---- Parametric kinds ------------------------------------------------------------------------
 
 TEST_F(GeometryRecordFixture, NurbsSurfacesKeepTheirWeights)
@@ -351,6 +414,18 @@ TEST_F(GeometryRecordFixture, NurbsSurfacesKeepTheirWeights)
         EXPECT_EQ(Next("GeometryVersion").mNumbers, Numbers{124});
         EXPECT_EQ(Next("FlipNormals").mFound, !legacy);
     }
+}
+
+TEST_F(GeometryRecordFixture, FlippedSurfaceIsWrittenFromACopy)
+{
+    VQmtNurbsSurface* surface = VQmtNurbsSurface::Create(scene, "surface");
+    surface->SetOrder(2, 2);
+    surface->InitControlPoints(2, VQmtNurbsSurface::eOPEN, 3, VQmtNurbsSurface::eOPEN);
+    surface->SetApplyFlipUV(true);
+    Write([&](VQmtWriterQmt6& writer) { writer.WriteVQmtNurbsSurface(surface); });
+    EXPECT_EQ(Next("Dimensions").mNumbers, (Numbers{3, 2}));
+    EXPECT_EQ(surface->GetUCount(), 2) << "the surface itself stays unflipped";
+    EXPECT_TRUE(surface->GetApplyFlipUV());
 }
 
 TEST_F(GeometryRecordFixture, PatchTypeWordsAndFlags)
@@ -551,4 +626,33 @@ TEST_F(GeometryRecordFixture, WeightedMapRecordsSkipSourcesWithoutRelations)
     Write([&](VQmtWriterQmt6& writer) { sources = writer.WriteVQmtGeometryWeightedMap(empty); });
     EXPECT_EQ(sources, 0);
     EXPECT_EQ(Next("SourceCount").mNumbers, Numbers{0});
+}
+
+class GeometryWriteTest : public Qmt6WriterFixture
+{
+};
+
+TEST_F(GeometryWriteTest, WeightedMapsAreObjectsOfTheObjectsSection)
+{
+    VQmtGeometryWeightedMap* map = VQmtGeometryWeightedMap::Create(scene, "map");
+    VQmtWeightedMapping* mapping = new VQmtWeightedMapping(2, 2);
+    mapping->Add(1, 0, 0.75);
+    delete map->SetValues(mapping);
+    for (VQmtWriterQmt6::EExportMode mode : {VQmtWriterQmt6::eBINARY, VQmtWriterQmt6::eASCII})
+    {
+        const std::string path = Path(mode == VQmtWriterQmt6::eBINARY ? "map.qmt" : "map_ascii.qmt");
+        ASSERT_TRUE(WriteFile(scene, path, mode));
+        VQmt file;
+        ASSERT_TRUE(Open(file, path));
+        ASSERT_TRUE(file.FieldReadBegin("Objects") && file.FieldReadBlockBegin());
+        ASSERT_TRUE(file.FieldReadBegin("GeometryWeightedMap"));
+        EXPECT_NE(std::string(file.FieldReadC()).find("map"), std::string::npos);
+        ASSERT_TRUE(file.FieldReadBlockBegin());
+        EXPECT_EQ(file.FieldReadI("SourceCount", -1), 2);
+        ASSERT_TRUE(file.FieldReadBegin("IndexMapping"));
+        EXPECT_EQ(file.FieldReadI(), 1);
+        EXPECT_EQ(file.FieldReadI(), 1);
+        EXPECT_EQ(file.FieldReadI(), 0);
+        EXPECT_DOUBLE_EQ(file.FieldReadD(), 0.75);
+    }
 }
