@@ -104,65 +104,67 @@ void WriteSurfaceHeader(VQmt* file, const Surface& surface, const char* orderRec
     file->FieldWriteC(SurfaceFormWord(vType));
     file->FieldWriteEnd();
 }
+// Writes the surface's records, from a flipped copy when the surface asks
+// for flipping (the surface itself stays as it is); nothing without control
+// points.
+template <class Surface, class Flip, class Records>
+void WriteFlippedIfAsked(Surface* surface, Flip flip, Records records)
+{
+    Surface* flipped = surface->GetApplyFlipUV() || surface->GetApplyFlipLinks() ? flip(surface) : nullptr;
+    Surface* written = flipped != nullptr ? flipped : surface;
+    if (written->GetControlPointsCount() > 0)
+        records(written);
+    if (flipped != nullptr)
+        flipped->Destroy();
+}
 } // namespace
 
 // ---- NURBS surfaces ---------------------------------------------------------------------
 
 int VQmtWriterQmt6::WriteVQmtNurb(VQmtNurb* nurb)
 {
-    VQmtNurb* flipped = nullptr;
-    if (nurb->GetApplyFlipUV() || nurb->GetApplyFlipLinks())
-    {
-        VQmtGeometryConverter converter(&GetManager());
-        flipped = converter.FlipNurb(nurb, nurb->GetApplyFlipUV(), nurb->GetApplyFlipLinks());
-    }
-    VQmtNurb* written = flipped != nullptr ? flipped : nurb;
-    if (written->GetControlPointsCount() > 0)
-    {
-        VQmt* file = File();
-        VQmtXMatrix pivot;
-        written->GetPivot(pivot);
-        file->FieldWriteI("NurbVersion", 200);
-        WriteSurfaceHeader(file, *written, "NurbOrder", written->GetUType(), written->GetVType());
-        // The weights travel as they are: writing 1.0 for every weight
-        // would lose a rational surface's shape.
-        WritePoints(file, *written, pivot, true);
-        WriteInts(file, "MultiplicityU", written->GetUMultiplicityVector(), written->GetUCount());
-        WriteInts(file, "MultiplicityV", written->GetVMultiplicityVector(), written->GetVCount());
-        WriteDoubles(file, "KnotVectorU", written->GetUKnotVector(), written->GetUKnotCount());
-        WriteDoubles(file, "KnotVectorV", written->GetVKnotVector(), written->GetVKnotCount());
-        WriteVQmtGeometry(written);
-    }
-    if (flipped != nullptr)
-        flipped->Destroy();
+    VQmtGeometryConverter converter(&GetManager());
+    WriteFlippedIfAsked(
+        nurb, [&](VQmtNurb* from) { return converter.FlipNurb(from, from->GetApplyFlipUV(), from->GetApplyFlipLinks()); },
+        [&](VQmtNurb* written) {
+            VQmt* file = File();
+            VQmtXMatrix pivot;
+            written->GetPivot(pivot);
+            file->FieldWriteI("NurbVersion", 200);
+            WriteSurfaceHeader(file, *written, "NurbOrder", written->GetUType(), written->GetVType());
+            // The weights travel as they are: writing 1.0 for every weight
+            // would lose a rational surface's shape.
+            WritePoints(file, *written, pivot, true);
+            WriteInts(file, "MultiplicityU", written->GetUMultiplicityVector(), written->GetUCount());
+            WriteInts(file, "MultiplicityV", written->GetVMultiplicityVector(), written->GetVCount());
+            WriteDoubles(file, "KnotVectorU", written->GetUKnotVector(), written->GetUKnotCount());
+            WriteDoubles(file, "KnotVectorV", written->GetVKnotVector(), written->GetVKnotCount());
+            WriteVQmtGeometry(written);
+        });
     return 1;
 }
 
 int VQmtWriterQmt6::WriteVQmtNurbsSurface(VQmtNurbsSurface* surface)
 {
-    VQmtNurbsSurface* flipped = nullptr;
-    if (surface->GetApplyFlipUV() || surface->GetApplyFlipLinks())
-    {
-        VQmtGeometryConverter converter(&GetManager());
-        flipped = converter.FlipNurbsSurface(surface, surface->GetApplyFlipUV(), surface->GetApplyFlipLinks());
-    }
-    VQmtNurbsSurface* written = flipped != nullptr ? flipped : surface;
-    if (written->GetControlPointsCount() > 0)
-    {
-        VQmt* file = File();
-        VQmtXMatrix pivot;
-        written->GetPivot(pivot);
-        file->FieldWriteC("Type", "NurbsSurface");
-        file->FieldWriteI("NurbsSurfaceVersion", 100);
-        WriteSurfaceHeader(file, *written, "NurbsSurfaceOrder", written->GetNurbUType(), written->GetNurbVType());
-        WritePoints(file, *written, pivot, true);
-        WriteDoubles(file, "KnotVectorU", written->GetUKnotVector(), written->GetUKnotCount());
-        WriteDoubles(file, "KnotVectorV", written->GetVKnotVector(), written->GetVKnotCount());
-        WriteVQmtGeometry(written);
-        file->FieldWriteI("FlipNormals", written->GetFlipNormals() ? 1 : 0);
-    }
-    if (flipped != nullptr)
-        flipped->Destroy();
+    VQmtGeometryConverter converter(&GetManager());
+    WriteFlippedIfAsked(
+        surface,
+        [&](VQmtNurbsSurface* from) {
+            return converter.FlipNurbsSurface(from, from->GetApplyFlipUV(), from->GetApplyFlipLinks());
+        },
+        [&](VQmtNurbsSurface* written) {
+            VQmt* file = File();
+            VQmtXMatrix pivot;
+            written->GetPivot(pivot);
+            file->FieldWriteC("Type", "NurbsSurface");
+            file->FieldWriteI("NurbsSurfaceVersion", 100);
+            WriteSurfaceHeader(file, *written, "NurbsSurfaceOrder", written->GetNurbUType(), written->GetNurbVType());
+            WritePoints(file, *written, pivot, true);
+            WriteDoubles(file, "KnotVectorU", written->GetUKnotVector(), written->GetUKnotCount());
+            WriteDoubles(file, "KnotVectorV", written->GetVKnotVector(), written->GetVKnotCount());
+            WriteVQmtGeometry(written);
+            file->FieldWriteI("FlipNormals", written->GetFlipNormals() ? 1 : 0);
+        });
     return 1;
 }
 
