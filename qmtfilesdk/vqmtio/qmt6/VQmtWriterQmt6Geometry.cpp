@@ -31,6 +31,7 @@
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -433,15 +434,23 @@ int VQmtWriterQmt6::WriteVQmtLayerElementSmoothing(VQmtLayerContainer* container
         const E::EMappingMode mapping = element->GetMappingMode();
         if ((mapping != E::eByEdge && mapping != E::eByPolygon) || element->GetReferenceMode() != E::eDirect)
             continue;
-        if (legacy && mapping == E::eByPolygon && geometry->GetAttributeType() == VQmtNodeAttribute::eMesh)
+        const bool convert =
+            legacy && mapping == E::eByPolygon && geometry->GetAttributeType() == VQmtNodeAttribute::eMesh;
+        VQmtMesh* mesh = static_cast<VQmtMesh*>(geometry);
+        std::vector<int> polygonValues;
+        const bool hadEdges = convert && mesh->GetMeshEdgeCount() > 0;
+        if (convert)
         {
-            // Older readers know edge smoothing only.
+            // Older readers know edge smoothing only. The mesh gets its
+            // polygon smoothing (and edges) back once the record is written.
+            const VQmtLayerElementArrayTemplate<int>& values = element->GetDirectArray();
+            for (int i = 0; i < values.GetCount(); ++i)
+                polygonValues.push_back(values.GetAt(i));
             VQmtGeometryConverter converter(&GetManager());
-            converter.ComputeEdgeSmoothingFromPolygonSmoothing(static_cast<VQmtMesh*>(geometry), rank);
-            element = container->GetLayer(rank, E::eSmoothing)->GetSmoothing();
+            converter.ComputeEdgeSmoothingFromPolygonSmoothing(mesh, rank);
         }
         BeginElement(file, "LayerElementSmoothing", element, rank, set, legacy ? 101 : 102);
-        const VQmtLayerElementArrayTemplate<int>& direct = element->GetDirectArray();
+        VQmtLayerElementArrayTemplate<int>& direct = element->GetDirectArray();
         file->FieldWriteBegin("Smoothing");
         for (int i = 0; i < direct.GetCount(); ++i)
         {
@@ -450,6 +459,19 @@ int VQmtWriterQmt6::WriteVQmtLayerElementSmoothing(VQmtLayerContainer* container
         }
         file->FieldWriteEnd();
         EndElement(file);
+        if (convert)
+        {
+            element->SetMappingMode(E::eByPolygon);
+            direct.Clear();
+            direct.Resize(static_cast<int>(polygonValues.size()));
+            if (int* items = polygonValues.empty() ? nullptr : direct.GetLocked(VQmtLayerElementArray::eReadWriteLock))
+            {
+                std::copy(polygonValues.begin(), polygonValues.end(), items);
+                direct.Release(&items);
+            }
+            if (!hadEdges)
+                mesh->SetMeshEdgeCount(0);
+        }
     }
     return 1;
 }

@@ -268,10 +268,15 @@ TEST_F(GeometryRecordFixture, SmoothingFollowsTheExportVersion)
         }
         else
         {
-            EXPECT_EQ(static_cast<int>(values.size()), mesh->GetMeshEdgeCount());
+            EXPECT_EQ(values.size(), 5u) << "one value per edge of the two triangles";
             for (double value : values)
                 EXPECT_TRUE(value == 0 || value == 1) << value;
         }
+        // The mesh is left as it was.
+        EXPECT_EQ(smoothing->GetMappingMode(), E::eByPolygon);
+        EXPECT_EQ(smoothing->GetDirectArray().GetCount(), 2);
+        EXPECT_EQ(smoothing->GetDirectArray().GetAt(1), 5);
+        EXPECT_EQ(mesh->GetMeshEdgeCount(), 0);
         mesh->Destroy();
     }
 }
