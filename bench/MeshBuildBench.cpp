@@ -8,13 +8,20 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 #include "object/VQmtSdkManager.h"
 #include "scene/geometry/VQmtLayer.h"
 #include "scene/geometry/VQmtLayerElementUV.h"
 #include "scene/geometry/VQmtMesh.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/VQmtWriterQmt6.h"
 
 namespace {
 
@@ -112,6 +119,48 @@ double LibraryBuild(VQmtMesh* mesh)
     return Milliseconds(start);
 }
 
+long FileSize(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return 0;
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::fclose(file);
+    return size;
+}
+
+double RecordsWrite(VQmtSdkManager* manager, VQmtMesh* mesh, const std::string& path)
+{
+    const auto start = std::chrono::steady_clock::now();
+    VQmt file;
+    if (!file.ProjectCreate(path.c_str(), true, false, nullptr))
+        return 0.0;
+    VQmtWriterQmt6 writer(*manager, nullptr);
+    writer.SetStreamInUse(&file);
+    writer.WriteVQmtMesh(mesh);
+    writer.SetStreamInUse(nullptr);
+    file.ProjectClose();
+    return Milliseconds(start);
+}
+
+// The baseline: the same arrays, each written by one fwrite.
+double RawWrite(const Plain& plain, const std::string& path)
+{
+    const auto start = std::chrono::steady_clock::now();
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return 0.0;
+    std::fwrite(plain.mPoints.data(), sizeof(VQmtVector4), plain.mPoints.size(), file);
+    std::fwrite(plain.mCorners.data(), sizeof(int), plain.mCorners.size(), file);
+    std::fwrite(plain.mMaterials.data(), sizeof(int), plain.mMaterials.size(), file);
+    std::fwrite(plain.mUVIndices.data(), sizeof(int), plain.mUVIndices.size(), file);
+    std::fwrite(plain.mNormals.data(), sizeof(VQmtVector4), plain.mNormals.size(), file);
+    std::fwrite(plain.mSecondUVs.data(), sizeof(VQmtVector2), plain.mSecondUVs.size(), file);
+    std::fclose(file);
+    return Milliseconds(start);
+}
+
 } // namespace
 
 int main()
@@ -121,7 +170,8 @@ int main()
     const long baselinePeak = PeakMegabytes();
 
     VQmtSdkManager* manager = VQmtSdkManager::Create();
-    VQmtMesh* mesh = VQmtMesh::Create(manager, "grid");
+    VQmtScene* scene = VQmtScene::Create(manager, "bench");
+    VQmtMesh* mesh = VQmtMesh::Create(scene, "grid");
     const double library = LibraryBuild(mesh);
     const long libraryPeak = PeakMegabytes();
 
@@ -129,7 +179,25 @@ int main()
                 mesh->GetPolygonVertexCount());
     std::printf("library build %9.1f ms (peak %ld MB)   std::vector fill %8.1f ms (peak %ld MB)   ratio %5.2f\n",
                 library, libraryPeak - baselinePeak, baseline, baselinePeak, baseline > 0 ? library / baseline : 0.0);
-    mesh->Destroy();
+
+    // Materials are written for a mesh that belongs to a node.
+    VQmtNode* node = VQmtNode::Create(scene, "node");
+    scene->GetRootNode()->AddChild(node);
+    node->SetNodeAttribute(mesh);
+    char folderTemplate[] = "/tmp/qmtmeshbenchXXXXXX";
+    if (mkdtemp(folderTemplate) == nullptr)
+        return 1;
+    const std::string folder = folderTemplate;
+    const std::string records = folder + "/mesh.qmt";
+    const std::string raw = folder + "/raw.bin";
+    const double written = RecordsWrite(manager, mesh, records);
+    const double rawWritten = RawWrite(plain, raw);
+    std::printf("mesh records %9.1f ms (%ld bytes)   raw fwrite %8.1f ms (%ld bytes)   ratio %5.2f\n", written,
+                FileSize(records), rawWritten, FileSize(raw), rawWritten > 0 ? written / rawWritten : 0.0);
+    std::remove(records.c_str());
+    std::remove(raw.c_str());
+    rmdir(folder.c_str());
+    scene->Destroy();
     manager->Destroy();
     return 0;
 }
