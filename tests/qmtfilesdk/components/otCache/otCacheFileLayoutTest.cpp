@@ -1,0 +1,76 @@
+// The bytes of the cache files, against hand-made fixtures (also the seeds
+// of the cache files' fuzz target).
+
+#include "components/otCache/otCacheFileAccessor.h"
+#include "components/otCache/otCacheFileIffIO.h"
+#include "components/otCache/otPointCache2IO.h"
+
+#include "CacheTestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace
+{
+std::string Bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Fixture(const char* name)
+{
+    return std::string(QMT_TEST_DATA_DIR) + "/fixtures/" + name;
+}
+
+otString::IString U(const std::string& text)
+{
+    return otString::IString(text.c_str(), otString::kUTF8);
+}
+} // namespace
+
+TEST(otCacheFileLayoutTest, OneFileDataFileBytes)
+{
+    CacheTestFolder folder;
+    otCacheFileAccessor* cache = otCacheFileAccessor::createOtCacheFileAccessor();
+    cache->setStorageLocation(U(folder.Path()));
+    cache->setBaseFileName(U("c"));
+    cache->fDistribution = otCacheFileAccessor::kOneFile;
+    auto* io = new otCacheFileIffIO(otCacheFileIO::kWrite);
+    cache->setFileAccessor(io);
+    ASSERT_TRUE(io->openFile(cache->constructDataFilePathForOneFile()));
+    ASSERT_TRUE(io->writeHeader(U("0.1"), 0, 1));
+    unsigned a = 0, b = 0;
+    cache->addChannel(U("a"), U(""), otCacheData::kFloatVectorArray, a);
+    cache->addChannel(U("b"), U(""), otCacheData::kDoubleArray, b);
+    const float points[6] = {0, 1, 2, 3, 4, 5};
+    const double numbers[2] = {1, 2};
+    for (int t : {0, 250, 500}) {
+        cache->beginWriteAtTime(t);
+        ASSERT_TRUE(cache->addArrayData(a, t, points, 2));
+        ASSERT_TRUE(cache->addArrayData(b, t, numbers, 2));
+        cache->endWriteAtTime();
+    }
+    ASSERT_TRUE(cache->endFileWrite());
+    cache->unref();
+    EXPECT_EQ(Bytes(Fixture("two_channels.hc")), Bytes(folder.File("c.hc")));
+}
+
+TEST(otCacheFileLayoutTest, PointCacheBytes)
+{
+    CacheTestFolder folder;
+    otPointCache2IO out;
+    ASSERT_TRUE(out.initialize(folder.File("p.pc2").c_str(), otPointCache2IO::kWrite));
+    ASSERT_TRUE(out.beginWriteData(2, 3, 0.0f, 1.0f));
+    for (int i = 0; i < 3; ++i) {
+        float points[6];
+        for (int v = 0; v < 6; ++v)
+            points[v] = float(6 * i + v);
+        ASSERT_TRUE(out.writeSample(i, points));
+    }
+    ASSERT_TRUE(out.endWriteData());
+    EXPECT_EQ(Bytes(Fixture("three_samples.pc2")), Bytes(folder.File("p.pc2")));
+}
