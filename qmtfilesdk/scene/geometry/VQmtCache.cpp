@@ -366,30 +366,17 @@ void VQmtCache::GrowBuffer(unsigned floats)
 
 // ---- queries ----
 
-bool VQmtCache::CheckChannelCacheOpen()
+bool VQmtCache::CheckOpen(EFileFormat format, int flag)
 {
-    if (GetCacheFileFormat() != eChannelCache) {
+    if (GetCacheFileFormat() != format) {
         mError.SetLastErrorID(eInvalidCacheFormat);
         return false;
     }
-    if (mChannelCache == nullptr) {
+    if (format == ePC2 ? mPointCache == nullptr : mChannelCache == nullptr) {
         mError.SetLastErrorID(eCacheFileNotOpened);
         return false;
     }
-    return true;
-}
-
-bool VQmtCache::CheckPointCacheRead()
-{
-    if (GetCacheFileFormat() != ePC2) {
-        mError.SetLastErrorID(eInvalidCacheFormat);
-        return false;
-    }
-    if (mPointCache == nullptr) {
-        mError.SetLastErrorID(eCacheFileNotOpened);
-        return false;
-    }
-    if (mOpenFlag != eRead) {
+    if (flag >= 0 && mOpenFlag != flag) {
         mError.SetLastErrorID(eInvalidOpenFlag);
         return false;
     }
@@ -398,7 +385,7 @@ bool VQmtCache::CheckPointCacheRead()
 
 bool VQmtCache::CheckChannelIndex(int channel)
 {
-    if (!CheckChannelCacheOpen())
+    if (!CheckOpen(eChannelCache, -1))
         return false;
     if (channel < 0 || unsigned(channel) >= mChannelCache->numChannels()) {
         mError.SetLastErrorID(eInvalidChannelIndex);
@@ -411,11 +398,11 @@ double VQmtCache::GetSamplingFrameRate()
 {
     const EFileFormat format = GetCacheFileFormat();
     if (format == ePC2) {
-        if (!CheckPointCacheRead())
+        if (!CheckOpen(ePC2, eRead))
             return 0.0;
         return mPointCache->fSampleRate;
     }
-    if (!CheckChannelCacheOpen())
+    if (!CheckOpen(eChannelCache, -1))
         return 0.0;
     const int ticks = mChannelCache->getTicksPerFrame();
     return ticks == 0 ? 0.0 : kCacheTicksPerSecond / ticks;
@@ -479,7 +466,7 @@ bool VQmtCache::GetChannelName(int channel, VString& name)
 
 bool VQmtCache::GetChannelDataType(int channel, EHCDataType& type)
 {
-    if (channel < 0 || !CheckChannelCacheOpen())
+    if (channel < 0 || !CheckOpen(eChannelCache, -1))
         return false;
     otCacheData::otCacheDataType value = otCacheData::kUnknownData;
     if (!mChannelCache->channelDataType(static_cast<unsigned>(channel), value))
@@ -508,22 +495,22 @@ int VQmtCache::GetChannelIndex(const char* name)
 
 unsigned VQmtCache::GetSampleCount()
 {
-    return CheckPointCacheRead() ? static_cast<unsigned>(mPointCache->fSampleCount) : 0;
+    return CheckOpen(ePC2, eRead) ? static_cast<unsigned>(mPointCache->fSampleCount) : 0;
 }
 
 double VQmtCache::GetFrameStartOffset()
 {
-    return CheckPointCacheRead() ? mPointCache->fStartFrame : 0.0;
+    return CheckOpen(ePC2, eRead) ? mPointCache->fStartFrame : 0.0;
 }
 
 unsigned VQmtCache::GetPointCount()
 {
-    return CheckPointCacheRead() ? static_cast<unsigned>(mPointCache->fPointCount) : 0;
+    return CheckOpen(ePC2, eRead) ? static_cast<unsigned>(mPointCache->fPointCount) : 0;
 }
 
 bool VQmtCache::GetCacheType(EHCFileCount& fileCount)
 {
-    if (!CheckChannelCacheOpen())
+    if (!CheckOpen(eChannelCache, -1))
         return false;
     fileCount = mChannelCache->format() == otCacheFileInterface::kOneFile ? eOneFile : eOneFilePerFrame;
     return true;
@@ -598,7 +585,7 @@ bool VQmtCache::GetChannelPointCount(int channel, VTime time, unsigned& count)
 
 bool VQmtCache::GetAnimationRange(int channel, VTime& start, VTime& stop)
 {
-    if (!CheckChannelCacheOpen() || channel < 0)
+    if (!CheckOpen(eChannelCache, -1) || channel < 0)
         return false;
     int first = 0;
     int last = 0;
@@ -619,7 +606,7 @@ int VQmtCache::GetCacheDataFileCount()
 
 bool VQmtCache::GetCacheDataFileName(int index, VString& relative, VString& absolute)
 {
-    if (!CheckChannelCacheOpen())
+    if (!CheckOpen(eChannelCache, -1))
         return false;
     if (index < 0 || index >= GetCacheDataFileCount()) {
         mError.SetLastErrorID(eInvalidFileIndex);
@@ -646,7 +633,7 @@ bool VQmtCache::GetCacheDataFileName(int index, VString& relative, VString& abso
 
 bool VQmtCache::EnableMultiChannelFetching(bool multiChannelFetching)
 {
-    if (!CheckChannelCacheOpen())
+    if (!CheckOpen(eChannelCache, -1))
         return false;
     mChannelCache->setOptimizeMultiChannelRead(multiChannelFetching);
     return true;
@@ -656,7 +643,7 @@ bool VQmtCache::EnableMultiChannelFetching(bool multiChannelFetching)
 
 bool VQmtCache::Read(unsigned frameIndex, double* buffer, unsigned pointCount)
 {
-    if (!CheckPointCacheRead())
+    if (!CheckOpen(ePC2, eRead))
         return false;
     if (buffer == nullptr || pointCount > unsigned(std::numeric_limits<int>::max() / 3) ||
         frameIndex > unsigned(std::numeric_limits<int>::max())) {
@@ -678,18 +665,8 @@ bool VQmtCache::Write(unsigned frameIndex, double* buffer)
 {
     if (buffer == nullptr)
         return false;
-    if (GetCacheFileFormat() != ePC2) {
-        mError.SetLastErrorID(eInvalidCacheFormat);
+    if (!CheckOpen(ePC2, eWrite))
         return false;
-    }
-    if (mPointCache == nullptr) {
-        mError.SetLastErrorID(eCacheFileNotOpened);
-        return false;
-    }
-    if (mOpenFlag != eWrite) {
-        mError.SetLastErrorID(eInvalidOpenFlag);
-        return false;
-    }
     const size_t values = size_t(3) * static_cast<size_t>(mPointCache->fPointCount);
     GrowBuffer(static_cast<unsigned>(values));
     for (size_t i = 0; i < values; ++i)
@@ -704,7 +681,7 @@ bool VQmtCache::Write(unsigned frameIndex, double* buffer)
 
 bool VQmtCache::ChannelCacheRead(int channel, VTime& time, void* buffer, bool isDouble, unsigned pointCount)
 {
-    if (!CheckChannelCacheOpen())
+    if (!CheckOpen(eChannelCache, -1))
         return false;
     EHCDataType type = eDouble;
     if (!GetChannelDataType(channel, type))
@@ -743,12 +720,8 @@ bool VQmtCache::ChannelCacheWrite(int channel, VTime& time, const void* buffer, 
 {
     if (buffer == nullptr)
         return false;
-    if (!CheckChannelCacheOpen())
+    if (!CheckOpen(eChannelCache, eWrite))
         return false;
-    if (mOpenFlag != eWrite) {
-        mError.SetLastErrorID(eInvalidOpenFlag);
-        return false;
-    }
     EHCDataType type = eDouble;
     if (!GetChannelDataType(channel, type))
         return false;

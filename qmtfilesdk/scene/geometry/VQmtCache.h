@@ -181,8 +181,9 @@ private:
     // Finds the cache file: the absolute name, else the relative name from
     // the working directory. Sets eCacheFileNotFound when neither exists.
     bool LocateFile(const char* extension, bool mustExist, Location& location);
-    bool CheckChannelCacheOpen();
-    bool CheckPointCacheRead();
+    // The cache is of the format and open (with the flag unless it is -1);
+    // otherwise the error of the first check that fails.
+    bool CheckOpen(EFileFormat format, int flag);
     bool CheckChannelIndex(int channel);
     bool ChannelCacheRead(int channel, VTime& time, void* buffer, bool isDouble, unsigned pointCount);
     bool ChannelCacheWrite(int channel, VTime& time, const void* buffer, bool isDouble, unsigned pointCount);

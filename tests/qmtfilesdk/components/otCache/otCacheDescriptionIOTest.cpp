@@ -1,16 +1,11 @@
 #include "components/otCache/otCacheDescriptionIO.h"
 
-#include "CacheTestFolder.h"
+#include "CacheTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-otString::IString U(const std::string& text)
-{
-    return otString::IString(text.c_str(), otString::kUTF8);
-}
-
 std::string Channel(const std::string& attributes)
 {
     return "<Channels><channel0 " + attributes + "/></Channels>";

@@ -2,7 +2,7 @@
 
 #include "components/otCache/otCacheFileIffIO.h"
 
-#include "CacheTestFolder.h"
+#include "CacheTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +13,6 @@
 
 namespace
 {
-otString::IString U(const std::string& text)
-{
-    return otString::IString(text.c_str(), otString::kUTF8);
-}
-
-struct Release
-{
-    void operator()(otCacheFileAccessor* accessor) const { accessor->unref(); }
-};
-using Accessor = std::unique_ptr<otCacheFileAccessor, Release>;
-
 Accessor NewAccessor()
 {
     return Accessor(otCacheFileAccessor::createOtCacheFileAccessor());
@@ -74,15 +63,10 @@ void WriteCache(const std::string& folder, otCacheFileAccessor::otCacheFileDistr
     ASSERT_TRUE(cache->endFileWrite());
 }
 
-Accessor OpenCache(const std::string& folder)
+Accessor Open(const std::string& folder)
 {
-    Accessor cache = NewAccessor();
-    auto* io = new otCacheFileIffIO(otCacheFileIO::kRead);
-    cache->setFileAccessor(io);
-    EXPECT_TRUE(cache->readDescriptionFile(U("walk"), U(folder)));
-    if (cache->fDistribution == otCacheFileAccessor::kOneFile) {
-        EXPECT_TRUE(io->openFile(cache->constructDataFilePathForOneFile()));
-    }
+    Accessor cache = OpenCache(folder, "walk");
+    EXPECT_NE(nullptr, cache);
     return cache;
 }
 
@@ -169,7 +153,7 @@ TEST(otCacheFileAccessorTest, OneFileAndPerFrameCachesReadBackTheirPoints)
     for (auto distribution : {otCacheFileAccessor::kOneFile, otCacheFileAccessor::kOneFilePerFrame}) {
         CacheTestFolder folder;
         WriteCache(folder.Path(), distribution, 3, 4, true);
-        Accessor cache = OpenCache(folder.Path());
+        Accessor cache = Open(folder.Path());
         ASSERT_EQ(2u, cache->numChannels());
         unsigned pts = 0;
         ASSERT_TRUE(cache->hasChannelByName(U("pts"), pts));
@@ -189,7 +173,7 @@ TEST(otCacheFileAccessorTest, LinearInterpolationBetweenFramesAndClampingOutside
 {
     CacheTestFolder folder;
     WriteCache(folder.Path(), otCacheFileAccessor::kOneFilePerFrame, 3, 4);
-    Accessor cache = OpenCache(folder.Path());
+    Accessor cache = Open(folder.Path());
     std::vector<float> expected;
     const std::vector<float> a = FramePoints(1, 4), b = FramePoints(2, 4);
     for (size_t i = 0; i < a.size(); ++i)
@@ -212,7 +196,7 @@ TEST(otCacheFileAccessorTest, AWrongBufferSizeReportsTheStoredCount)
 {
     CacheTestFolder folder;
     WriteCache(folder.Path(), otCacheFileAccessor::kOneFile, 3, 4);
-    Accessor cache = OpenCache(folder.Path());
+    Accessor cache = Open(folder.Path());
     std::vector<float> values(30);
     void* buffer = values.data();
     unsigned length = 0;
@@ -226,7 +210,7 @@ TEST(otCacheFileAccessorTest, ARegularChannelMissingAFrameTurnsIrregularOnFirstU
     CacheTestFolder folder;
     WriteCache(folder.Path(), otCacheFileAccessor::kOneFilePerFrame, 3, 2);
     ASSERT_EQ(0, std::remove(folder.File("walkFrame2.hc").c_str()));
-    Accessor cache = OpenCache(folder.Path());
+    Accessor cache = Open(folder.Path());
     EXPECT_TRUE(cache->isChannelSamplingRegular(0));
     std::vector<float> expected;
     const std::vector<float> a = FramePoints(1, 2), b = FramePoints(3, 2);
@@ -242,7 +226,7 @@ TEST(otCacheFileAccessorTest, DataFileCountAndPaths)
 {
     CacheTestFolder folder;
     WriteCache(folder.Path(), otCacheFileAccessor::kOneFilePerFrame, 3, 1);
-    Accessor perFrame = OpenCache(folder.Path());
+    Accessor perFrame = Open(folder.Path());
     EXPECT_EQ(4u, perFrame->getDataFileCount());
     otString::IString path;
     ASSERT_TRUE(perFrame->getDataFilePath(3, path));
@@ -251,7 +235,7 @@ TEST(otCacheFileAccessorTest, DataFileCountAndPaths)
 
     CacheTestFolder other;
     WriteCache(other.Path(), otCacheFileAccessor::kOneFile, 3, 1);
-    Accessor oneFile = OpenCache(other.Path());
+    Accessor oneFile = Open(other.Path());
     EXPECT_EQ(2u, oneFile->getDataFileCount());
     EXPECT_TRUE(oneFile->getDataFilePath(1, path));
     EXPECT_FALSE(oneFile->getDataFilePath(2, path));
@@ -283,7 +267,7 @@ TEST(otCacheFileAccessorTest, CopyingAChannelBetweenAccessors)
 {
     CacheTestFolder folder;
     WriteCache(folder.Path(), otCacheFileAccessor::kOneFile, 3, 4);
-    Accessor source = OpenCache(folder.Path());
+    Accessor source = Open(folder.Path());
     Accessor target = NewAccessor();
     ASSERT_TRUE(source->copyChannels(*target));
     ASSERT_EQ(1u, target->numChannels());

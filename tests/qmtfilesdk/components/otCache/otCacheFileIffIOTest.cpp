@@ -1,16 +1,11 @@
 #include "components/otCache/otCacheFileIffIO.h"
 
-#include "CacheTestFolder.h"
+#include "CacheTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-otString::IString U(const std::string& text)
-{
-    return otString::IString(text.c_str(), otString::kUTF8);
-}
-
 // A one-file data file with groups at times 250, 500 and 750, each with the
 // channels "a" (2 doubles) and "b" (1 float vector).
 void WriteDataFile(const std::string& path)

@@ -5,7 +5,7 @@
 #include "components/otCache/otCacheFileIffIO.h"
 #include "components/otCache/otPointCache2IO.h"
 
-#include "CacheTestFolder.h"
+#include "CacheTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +26,6 @@ std::string Fixture(const char* name)
     return std::string(QMT_TEST_DATA_DIR) + "/fixtures/" + name;
 }
 
-otString::IString U(const std::string& text)
-{
-    return otString::IString(text.c_str(), otString::kUTF8);
-}
 } // namespace
 
 TEST(otCacheFileLayoutTest, OneFileDataFileBytes)

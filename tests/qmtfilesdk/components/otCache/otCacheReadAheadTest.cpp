@@ -2,7 +2,7 @@
 
 #include "components/otCache/otCacheFileIffIO.h"
 
-#include "CacheTestFolder.h"
+#include "CacheTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +15,6 @@
 
 namespace
 {
-otString::IString U(const std::string& text)
-{
-    return otString::IString(text.c_str(), otString::kUTF8);
-}
-
-struct Release
-{
-    void operator()(otCacheFileAccessor* accessor) const { accessor->unref(); }
-};
-using Accessor = std::unique_ptr<otCacheFileAccessor, Release>;
-
 // Frames 0..frames-1 of one double-vector channel "p", 250 ticks per frame;
 // point i of frame f is (f, i, f * i).
 void WriteCache(const std::string& folder, otCacheFileAccessor::otCacheFileDistribution distribution, int frames,
@@ -57,15 +46,10 @@ void WriteCache(const std::string& folder, otCacheFileAccessor::otCacheFileDistr
     ASSERT_TRUE(cache->endFileWrite());
 }
 
-Accessor OpenCache(const std::string& folder)
+Accessor Open(const std::string& folder)
 {
-    Accessor cache(otCacheFileAccessor::createOtCacheFileAccessor());
-    auto* io = new otCacheFileIffIO(otCacheFileIO::kRead);
-    cache->setFileAccessor(io);
-    EXPECT_TRUE(cache->readDescriptionFile(U("c"), U(folder)));
-    if (cache->fDistribution == otCacheFileAccessor::kOneFile) {
-        EXPECT_TRUE(io->openFile(cache->constructDataFilePathForOneFile()));
-    }
+    Accessor cache = OpenCache(folder, "c");
+    EXPECT_NE(nullptr, cache);
     return cache;
 }
 
@@ -82,7 +66,7 @@ TEST(otCacheReadAheadTest, WindowAroundARequest)
 {
     CacheTestFolder folder;
     WriteCache(folder.Path(), otCacheFileAccessor::kOneFilePerFrame, 4, 1);
-    Accessor cache = OpenCache(folder.Path());
+    Accessor cache = Open(folder.Path());
     std::vector<int> window;
     cache->getDataTimesToBeCached(500, window);
     EXPECT_EQ((std::vector<int>{500, 750, 250}), window);
@@ -109,7 +93,7 @@ TEST(otCacheReadAheadTest, MultiChannelReadsKeepABoundedWindowInMemory)
 {
     CacheTestFolder folder;
     WriteCache(folder.Path(), otCacheFileAccessor::kOneFile, 6, 3);
-    Accessor cache = OpenCache(folder.Path());
+    Accessor cache = Open(folder.Path());
     cache->fOptimizeMultiChannelRead = true;
     std::vector<double> values;
     for (int f = 0; f < 6; ++f) {
@@ -126,7 +110,7 @@ TEST(otCacheReadAheadTest, StartAndStopAnswerTheirState)
 {
     CacheTestFolder folder;
     WriteCache(folder.Path(), otCacheFileAccessor::kOneFile, 2, 1);
-    Accessor cache = OpenCache(folder.Path());
+    Accessor cache = Open(folder.Path());
     ASSERT_TRUE(cache->startMultiThreadRead(false));
     EXPECT_TRUE(cache->isInMultiThreadReadMode());
     EXPECT_FALSE(cache->startMultiThreadRead(false));
@@ -143,8 +127,8 @@ TEST(otCacheReadAheadTest, RandomSeeksWithTheWorkerMatchSingleThreadedReads)
         const int frames = 40;
         const unsigned points = 50;
         WriteCache(folder.Path(), distribution, frames, points);
-        Accessor plain = OpenCache(folder.Path());
-        Accessor ahead = OpenCache(folder.Path());
+        Accessor plain = Open(folder.Path());
+        Accessor ahead = Open(folder.Path());
         ahead->setMemoryPreLoadQueueSize(6);
         ASSERT_TRUE(ahead->startMultiThreadRead(false));
         std::mt19937 random(7);
@@ -167,7 +151,7 @@ TEST(otCacheReadAheadTest, AReaderWaitingForADeletedDataFileGetsTheFailure)
 {
     CacheTestFolder folder;
     WriteCache(folder.Path(), otCacheFileAccessor::kOneFilePerFrame, 6, 4);
-    Accessor cache = OpenCache(folder.Path());
+    Accessor cache = Open(folder.Path());
     ASSERT_TRUE(cache->startMultiThreadRead(false));
     std::vector<double> values;
     ASSERT_TRUE(Read(*cache, 0, 4, values));

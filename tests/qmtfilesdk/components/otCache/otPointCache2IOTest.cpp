@@ -1,6 +1,6 @@
 #include "components/otCache/otPointCache2IO.h"
 
-#include "CacheTestFolder.h"
+#include "CacheTestSupport.h"
 
 #include <gtest/gtest.h>
 

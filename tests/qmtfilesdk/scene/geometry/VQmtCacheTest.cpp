@@ -1,6 +1,6 @@
 #include "scene/geometry/VQmtCache.h"
 
-#include "../../components/otCache/CacheTestFolder.h"
+#include "../../components/otCache/CacheTestSupport.h"
 #include "GeometryTestSupport.h"
 #include "components/otCache/otPointCache2IO.h"
 #include "scene/geometry/otCacheFileInterface.h"

@@ -1,15 +1,46 @@
 #pragma once
 
-// A fresh folder under the system's temporary folder, removed with its
-// files at the end of a test. Path() ends with '/'.
+// Helpers of the cache tests: a scratch folder, UTF-8 toolkit strings and
+// accessors released at the end of a scope.
+
+#include "components/otCache/otCacheFileAccessor.h"
+#include "components/otCache/otCacheFileIffIO.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+inline otString::IString U(const std::string& text)
+{
+    return otString::IString(text.c_str(), otString::kUTF8);
+}
+
+struct AccessorRelease
+{
+    void operator()(otCacheFileAccessor* accessor) const { accessor->unref(); }
+};
+using Accessor = std::unique_ptr<otCacheFileAccessor, AccessorRelease>;
+
+// Reads the description folder + base + ".xml" and, for a one-file cache,
+// opens its data file.
+inline Accessor OpenCache(const std::string& folder, const std::string& base)
+{
+    Accessor cache(otCacheFileAccessor::createOtCacheFileAccessor());
+    auto* io = new otCacheFileIffIO(otCacheFileIO::kRead);
+    cache->setFileAccessor(io);
+    if (!cache->readDescriptionFile(U(base), U(folder)))
+        return nullptr;
+    if (cache->fDistribution == otCacheFileAccessor::kOneFile && !io->openFile(cache->constructDataFilePathForOneFile()))
+        return nullptr;
+    return cache;
+}
+
+// A fresh folder under the system's temporary folder, removed with its
+// files at the end of a test. Path() ends with '/'.
 class CacheTestFolder
 {
 public:
