@@ -276,8 +276,22 @@ bool otCacheChannel::findInMemory(int t, unsigned& index) const
 
 void otCacheChannel::freeData(otCacheData* data)
 {
-    if (fOwnsData && otCacheData::isArrayType(fDataType))
-        std::free(data->cacheData());
+    if (!fOwnsData || !otCacheData::isArrayType(fDataType) || data->cacheData() == nullptr)
+        return;
+    std::free(fSpare);
+    fSpare = data->cacheData();
+    fSpareLength = data->cacheLength();
+}
+
+void* otCacheChannel::takeSpareArray(unsigned length)
+{
+    otThread::MutexOp op(fMutex, true);
+    op.lock();
+    if (fSpare == nullptr || fSpareLength != length)
+        return nullptr;
+    void* spare = fSpare;
+    fSpare = nullptr;
+    return spare;
 }
 
 void otCacheChannel::addData(otCacheData* data)
@@ -320,6 +334,15 @@ bool otCacheChannel::addArrayData(const void* data, unsigned length, bool copy, 
     if (addTime)
         addDataTime(t);
     fOwnsData = copy;
+    return true;
+}
+
+bool otCacheChannel::adoptArrayData(void* data, unsigned length, int t)
+{
+    otThread::MutexOp op(fMutex, true);
+    op.lock();
+    addData(new otPtrCacheData(data, length, t));
+    fOwnsData = true;
     return true;
 }
 
@@ -401,4 +424,6 @@ void otCacheChannel::clearMemoryCache()
         delete data;
     }
     fMemoryData.clear();
+    std::free(fSpare);
+    fSpare = nullptr;
 }

@@ -65,6 +65,13 @@ public:
     // which locks only when asked to.
     void addData(double value, int t);
     bool addArrayData(const void* data, unsigned length, bool copy, int t, bool addTime);
+    // Stores an array allocated with malloc as the value of t without
+    // copying it; the channel owns and frees it (as after a copying add).
+    bool adoptArrayData(void* data, unsigned length, int t);
+    // An owned array of `length` elements that the channel freed last, for
+    // reuse by the next load (sequential playback then allocates nothing);
+    // null when there is none. The caller owns it.
+    void* takeSpareArray(unsigned length);
     bool hasDataInMemoryAtTime(int t, unsigned& index, bool lock);
     bool numericDataForTime(int t, double& value);
     bool copyArrayDataForTime(void* buffer, unsigned length, int t);
@@ -95,4 +102,6 @@ private:
     otThread::Mutex fMutex;
     std::vector<otCacheData*> fMemoryData; // sorted by time, one per time
     std::vector<int> fTimes;               // sorted, unique
+    void* fSpare = nullptr;                // see takeSpareArray
+    unsigned fSpareLength = 0;
 };

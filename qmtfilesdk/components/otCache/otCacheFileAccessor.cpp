@@ -45,6 +45,8 @@ otCacheFileAccessor::otCacheFileAccessor()
       fMemoryPreLoadQueueSize(3),
       fLastRequestedTime(0),
       fHasLastRequestedTime(false),
+      fLoadingTime(0),
+      fHasLoadingTime(false),
       fStateMutex(nullptr),
       fRequestMutex(nullptr),
       fThreadWorkingMutex(nullptr),

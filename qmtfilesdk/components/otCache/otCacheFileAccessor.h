@@ -178,7 +178,13 @@ private:
     bool positionOnChannel(otCacheFileIO& io, unsigned index, int t);
     bool scanChannelsInDirectory(const std::vector<unsigned>& channels);
     bool writeArrayDataToFile(unsigned index, int time, const void* data, unsigned count);
-    bool waitForTimeInMemory(unsigned index, int t);
+    // Records t as the last request and wakes the worker; readByCaller:
+    // the caller reads t itself, so the worker passes over it.
+    void requestTime(int t, bool readByCaller);
+    // Waits until the worker's load of t ends; true when t is then in the
+    // channel's memory. Never waits for a load that is not in progress.
+    bool waitForLoadInProgress(unsigned index, int t);
+    bool readStoredFromFile(unsigned index, int t, unsigned n, void*& buffer, unsigned& length);
     // The window of t; the worker computes it without scanning the data
     // files, which startMultiThreadRead has scanned already.
     void computeWindow(int t, std::vector<int>& list, bool scan);
@@ -204,10 +210,14 @@ private:
     unsigned fMemoryPreLoadQueueSize;
     int fLastRequestedTime;
     bool fHasLastRequestedTime;
-    // Times whose load failed since the last request, guarded by
-    // fRequestMutex: the worker does not retry them until the next request,
-    // and a reader waiting for one of them is released with the failure.
+    // Times the worker passes over until the next request, guarded by
+    // fRequestMutex: those whose load failed (so a missing data file is not
+    // retried in a loop) and the time the reader is reading itself.
     std::vector<int> fFailedTimes;
+    // The time the worker is loading, guarded by fRequestMutex: a reader
+    // that asks for it waits for that load instead of repeating it.
+    int fLoadingTime;
+    bool fHasLoadingTime;
     otThread::Mutex* fStateMutex;
     otThread::Mutex* fRequestMutex;
     otThread::Mutex* fThreadWorkingMutex;

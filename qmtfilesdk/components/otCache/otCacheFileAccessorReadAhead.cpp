@@ -55,6 +55,11 @@ bool otCacheFileAccessor::getLastRequestedTime(int& t)
 
 void otCacheFileAccessor::setLastRequestedTime(int t)
 {
+    requestTime(t, false);
+}
+
+void otCacheFileAccessor::requestTime(int t, bool readByCaller)
+{
     if (fRequestMutex == nullptr) {
         fLastRequestedTime = t;
         fHasLastRequestedTime = true;
@@ -65,7 +70,11 @@ void otCacheFileAccessor::setLastRequestedTime(int t)
         op.lock();
         fLastRequestedTime = t;
         fHasLastRequestedTime = true;
+        // Times passed over until the next request: those whose load failed,
+        // and t when the caller reads it from the file itself.
         fFailedTimes.clear();
+        if (readByCaller)
+            fFailedTimes.push_back(t);
     }
     if (fWorkSemaphore != nullptr)
         fWorkSemaphore->post();
@@ -154,10 +163,17 @@ bool otCacheFileAccessor::readAllDataAtTimeAndStoreInMemory(int t, const std::ve
         // before anything is allocated for it.
         const size_t size = otCacheData::elementSize(fChannels[index]->fDataType);
         void* buffer = nullptr;
-        ok = size != 0 && io->nextChunkHasSize(size * n) && (buffer = allocateDataForChannel(index, n)) != nullptr &&
-             readChannelDataFromFile(index, buffer, n, *io) &&
-             fChannels[index]->addArrayData(buffer, n, true, t, false);
-        std::free(buffer);
+        ok = size != 0 && io->nextChunkHasSize(size * n);
+        if (ok) {
+            buffer = fChannels[index]->takeSpareArray(n);
+            if (buffer == nullptr)
+                buffer = allocateDataForChannel(index, n);
+            ok = buffer != nullptr && readChannelDataFromFile(index, buffer, n, *io);
+        }
+        if (ok)
+            ok = fChannels[index]->adoptArrayData(buffer, n, t);
+        else
+            std::free(buffer);
     }
     io->endReadChunk();
     if (perFrame)
@@ -207,6 +223,8 @@ bool otCacheFileAccessor::threadLoadNextDataItem(int t)
         otThread::MutexOp op(*fRequestMutex, true);
         op.lock();
         last = fLastRequestedTime;
+        fLoadingTime = t;
+        fHasLoadingTime = true;
     }
     std::vector<int> window;
     computeWindow(last, window, false);
@@ -215,11 +233,11 @@ bool otCacheFileAccessor::threadLoadNextDataItem(int t)
 
 void otCacheFileAccessor::recordLoadResult(int t, bool loaded)
 {
-    if (loaded)
-        return;
     otThread::MutexOp op(*fRequestMutex, true);
     op.lock();
-    fFailedTimes.push_back(t);
+    fHasLoadingTime = false;
+    if (!loaded)
+        fFailedTimes.push_back(t);
 }
 
 void otCacheFileAccessor::sleep()
@@ -273,6 +291,11 @@ void otCacheFileAccessor::workerThreadFunc(void* argument)
     }
     self->fThreadWorkingMutex->lock();
     self->removeThreadFileAccessor();
+    {
+        otThread::MutexOp op(*self->fRequestMutex, true);
+        op.lock();
+        self->fHasLoadingTime = false;
+    }
     self->fThreadWorkingMutex->unlock();
     {
         otThread::MutexOp op(*self->fStateMutex, true);

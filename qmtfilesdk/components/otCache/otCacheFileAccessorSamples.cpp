@@ -148,27 +148,35 @@ bool otCacheFileAccessor::getArrayDataAtTime(unsigned index, int t, unsigned n, 
     return getInterpolatedArrayDataAtTime(index, t, n, buffer, length);
 }
 
-bool otCacheFileAccessor::waitForTimeInMemory(unsigned index, int t)
+bool otCacheFileAccessor::waitForLoadInProgress(unsigned index, int t)
 {
-    otCacheChannel* channel = fChannels[index];
-    // The request makes t the head of the worker's window.
-    setLastRequestedTime(t);
     for (;;) {
-        unsigned at = 0;
-        if (channel->hasDataInMemoryAtTime(t, at, true))
-            return true;
         {
             otThread::MutexOp op(*fRequestMutex, true);
             op.lock();
-            for (int failed : fFailedTimes) {
-                if (failed == t)
-                    return false;
-            }
+            if (!fHasLoadingTime || fLoadingTime != t)
+                break;
         }
-        if (!isInMultiThreadReadMode())
-            return false;
+        // The worker posts the ready semaphore after every load, also a
+        // failed one, and when it stops.
         fReadySemaphore->wait();
     }
+    unsigned at = 0;
+    return fChannels[index]->hasDataInMemoryAtTime(t, at, true);
+}
+
+bool otCacheFileAccessor::readStoredFromFile(unsigned index, int t, unsigned n, void*& buffer, unsigned& length)
+{
+    if (fDistribution == kOneFile)
+        return readArrayDataFromFile(index, t, n, buffer, length);
+    if (fDistribution != kOneFilePerFrame)
+        return false;
+    otCacheFileIO* io = frameReader();
+    if (io == nullptr || !openDataFileForTime(*io, t))
+        return false;
+    const bool ok = readArrayDataFromFile(index, t, n, buffer, length);
+    io->close();
+    return ok;
 }
 
 bool otCacheFileAccessor::getStoredArrayDataAtTime(unsigned index, int t, unsigned n, void*& buffer,
@@ -181,39 +189,35 @@ bool otCacheFileAccessor::getStoredArrayDataAtTime(unsigned index, int t, unsign
     if (t < channel->fStartTime || t > channel->fEndTime)
         return false;
     const bool readAhead = isInMultiThreadReadMode();
-    if (!fOptimizeMultiChannelRead && !readAhead) {
-        if (fDistribution == kOneFile)
-            return readArrayDataFromFile(index, t, n, buffer, length);
-        if (fDistribution != kOneFilePerFrame)
-            return false;
-        otCacheFileIO* io = frameReader();
-        if (io == nullptr || !openDataFileForTime(*io, t))
-            return false;
-        const bool ok = readArrayDataFromFile(index, t, n, buffer, length);
-        io->close();
-        return ok;
-    }
+    if (!fOptimizeMultiChannelRead && !readAhead)
+        return readStoredFromFile(index, t, n, buffer, length);
     if (!channel->hasTime(t))
         return false;
     unsigned at = 0;
-    if (!channel->hasDataInMemoryAtTime(t, at, true)) {
-        if (readAhead) {
-            if (!waitForTimeInMemory(index, t))
-                return false;
-        } else {
-            int last = t;
-            if (!getLastRequestedTime(last))
-                last = t;
-            std::vector<int> window;
-            computeWindow(last, window, true);
-            if (!readAllDataAtTimeAndStoreInMemory(t, window, currentReader()))
-                return false;
-        }
+    if (channel->hasDataInMemoryAtTime(t, at, true) && channel->copyArrayDataForTime(buffer, n, t)) {
+        setLastRequestedTime(t);
+        length = n;
+        return true;
     }
-    bool copied = channel->copyArrayDataForTime(buffer, n, t);
-    if (!copied && readAhead && waitForTimeInMemory(index, t))
-        copied = channel->copyArrayDataForTime(buffer, n, t);
-    if (!copied)
+    if (readAhead) {
+        if (waitForLoadInProgress(index, t) && channel->copyArrayDataForTime(buffer, n, t)) {
+            setLastRequestedTime(t);
+            length = n;
+            return true;
+        }
+        // The worker has not loaded t and is not loading it (or failed to):
+        // the reader does not wait but reads t from the data file itself,
+        // with its own reader, while the request moves the worker on to the
+        // times after t. A failed read is the reader's answer at once.
+        requestTime(t, true);
+        return readStoredFromFile(index, t, n, buffer, length);
+    }
+    int last = t;
+    if (!getLastRequestedTime(last))
+        last = t;
+    std::vector<int> window;
+    computeWindow(last, window, true);
+    if (!readAllDataAtTimeAndStoreInMemory(t, window, currentReader()) || !channel->copyArrayDataForTime(buffer, n, t))
         return false;
     setLastRequestedTime(t);
     length = n;
