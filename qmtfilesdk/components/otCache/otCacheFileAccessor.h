@@ -15,14 +15,20 @@
 //   time at once and keeps a window of times around the last request in
 //   the channels' memory;
 // - read-ahead (startMultiThreadRead): a worker thread loads the window
-//   before it is asked for; the reader waits only for a missing time.
+//   around the last request before it is asked for. A reader takes a time
+//   from memory when it is there, waits when the worker is loading exactly
+//   that time, and otherwise reads it from the data file itself, so it is
+//   never left waiting for a load that fails or never comes.
 //
 // Locks in read-ahead mode, always taken in this order: fThreadWorkingMutex
-// (held by the worker while it looks for and loads work; it alone uses
-// fThreadFileAccessor), fRequestMutex (the last requested time and the
-// result of the last load), each channel's own mutex (its memory).
-// fStateMutex guards fMultiThreadRead and fRefCount. The reader's file
-// operations use fFileAccessor and never run while the worker runs.
+// (held by the worker while it looks for and loads work), fRequestMutex (the
+// last request, the time being loaded, the times to pass over), each
+// channel's own mutex (its memory). fStateMutex guards fMultiThreadRead and
+// fRefCount. The worker reads through fThreadFileAccessor only, the reader
+// through fFileAccessor (or the accessor's own per-frame reader); the IFF
+// library serialises their calls into it. The stored times of the channels
+// are complete (scanned) before the worker starts and do not change while
+// it runs.
 
 #include "components/Base/OS/otIString.h"
 #include "components/otCache/otCacheChannel.h"

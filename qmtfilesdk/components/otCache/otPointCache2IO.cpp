@@ -108,13 +108,12 @@ bool otPointCache2IO::writeSample(int index, const float* points)
     if (fFile == nullptr || !fWriting || points == nullptr || index != fCurrentSample || fCurrentSample >= fSampleCount)
         return false;
     const size_t values = size_t(fPointCount) * 3;
-    for (size_t i = 0; i < values; ++i) {
-        unsigned char bytes[4];
-        putLE32(bytes, floatBits(points[i]));
-        if (std::fwrite(bytes, 1, 4, fFile) != 4) {
-            fWriteFailed = true;
-            return false;
-        }
+    std::vector<unsigned char> bytes(values * 4);
+    for (size_t i = 0; i < values; ++i)
+        putLE32(bytes.data() + 4 * i, floatBits(points[i]));
+    if (std::fwrite(bytes.data(), 1, bytes.size(), fFile) != bytes.size()) {
+        fWriteFailed = true;
+        return false;
     }
     ++fCurrentSample;
     return true;

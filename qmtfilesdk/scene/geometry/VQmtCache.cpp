@@ -100,11 +100,12 @@ void SplitPath(const std::string& path, VString& directory, VString& base)
     base = name.c_str();
 }
 
-char* ReleaseLater(char* text, std::string& into)
+// Takes a C-heap text of the cache-file interface and frees it.
+std::string TakeText(char* text)
 {
-    into = text != nullptr ? text : "";
+    std::string value = text != nullptr ? text : "";
     std::free(text);
-    return nullptr;
+    return value;
 }
 } // namespace
 
@@ -315,9 +316,8 @@ bool VQmtCache::OpenFile(EOpenFlag flag, EHCFileCount fileCount, double sampling
             continue;
         char* name = nullptr;
         mChannelCache->channelName(i, &name);
-        const VString text = VString(kCacheErrors[eReadError]) + ": channel \"" + (name != nullptr ? name : "") +
+        const VString text = VString(kCacheErrors[eReadError]) + ": channel \"" + TakeText(name).c_str() +
                              "\" is not in the data files of " + location.mDirectory + location.mBase;
-        std::free(name);
         mError.SetLastError(eReadError, text);
         delete mChannelCache;
         mChannelCache = nullptr;
@@ -617,9 +617,7 @@ bool VQmtCache::GetCacheDataFileName(int index, VString& relative, VString& abso
         mError.SetLastErrorID(eDataFileNameError);
         return false;
     }
-    std::string path;
-    ReleaseLater(text, path);
-    path = Slashes(path.c_str());
+    const std::string path = Slashes(TakeText(text).c_str());
     absolute = path.c_str();
     VString relativeName, absoluteName;
     GetCacheFileName(relativeName, absoluteName);
