@@ -771,16 +771,21 @@ bool VQmtCache::Write(int channel, VTime& time, float* buffer, unsigned pointCou
 
 // ---- conversions ----
 
-bool VQmtCache::ConvertFromHCToPC2(double samplingFrameRate, unsigned channelIndex)
+bool VQmtCache::LocateSource(double samplingFrameRate, EFileFormat format, const char* extension,
+                             Location& location)
 {
     if (!ValidRate(samplingFrameRate)) {
         mError.SetLastErrorID(eInvalidSamplingRate);
         return false;
     }
-    if (GetCacheFileFormat() != eChannelCache)
-        return false;
+    // A cache of the other format is not converted, without an error.
+    return GetCacheFileFormat() == format && LocateFile(extension, true, location);
+}
+
+bool VQmtCache::ConvertFromHCToPC2(double samplingFrameRate, unsigned channelIndex)
+{
     Location location;
-    if (!LocateFile(".xml", true, location))
+    if (!LocateSource(samplingFrameRate, eChannelCache, ".xml", location))
         return false;
     std::string pointCachePath = location.mAbsolute.Buffer();
     if (pointCachePath.size() >= 3)
@@ -795,14 +800,8 @@ bool VQmtCache::ConvertFromHCToPC2(double samplingFrameRate, unsigned channelInd
 
 bool VQmtCache::ConvertFromPC2ToHC(EHCFileCount fileCount, double samplingFrameRate)
 {
-    if (!ValidRate(samplingFrameRate)) {
-        mError.SetLastErrorID(eInvalidSamplingRate);
-        return false;
-    }
-    if (GetCacheFileFormat() != ePC2)
-        return false;
     Location location;
-    if (!LocateFile(".pc2", true, location))
+    if (!LocateSource(samplingFrameRate, ePC2, ".pc2", location))
         return false;
     const otCacheFileInterface::cacheFileFormat files =
         fileCount == eOneFilePerFrame ? otCacheFileInterface::kOneFilePerFrame : otCacheFileInterface::kOneFile;

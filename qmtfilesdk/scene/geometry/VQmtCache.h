@@ -181,6 +181,9 @@ private:
     // Finds the cache file: the absolute name, else the relative name from
     // the working directory. Sets eCacheFileNotFound when neither exists.
     bool LocateFile(const char* extension, bool mustExist, Location& location);
+    // The checks before a conversion from the given format: the rate, the
+    // format and the file.
+    bool LocateSource(double samplingFrameRate, EFileFormat format, const char* extension, Location& location);
     // The cache is of the format and open (with the flag unless it is -1);
     // otherwise the error of the first check that fails.
     bool CheckOpen(EFileFormat format, int flag);

@@ -191,6 +191,10 @@ TEST_F(CacheTest, OpeningRulesAndErrors)
     EXPECT_EQ(0, pc2->GetChannelIndex(""));
     EXPECT_FALSE(pc2->CloseFile()) << "the announced sample was never written";
     EXPECT_FALSE(std::ifstream(mFolder.File("w.pc2")).good());
+    EXPECT_FALSE(pc2->ConvertFromHCToPC2(24.0, 0)) << "a point cache is no channel cache";
+    EXPECT_EQ(VQmtCache::eInvalidOpenFlag, pc2->GetLastErrorID()) << "and that sets no error";
+    EXPECT_FALSE(pc2->ConvertFromHCToPC2(0.0, 0));
+    EXPECT_EQ(VQmtCache::eInvalidSamplingRate, pc2->GetLastErrorID());
 }
 
 TEST_F(CacheTest, TimePerFrameUsesTheRateItself)
