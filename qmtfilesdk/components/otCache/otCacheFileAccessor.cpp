@@ -159,6 +159,7 @@ bool otCacheFileAccessor::addChannel(const otString::IString& name, const otStri
     if (hasChannelByName(name, existing))
         return false;
     fChannels.push_back(new otCacheChannel(name, interpretation, dataType));
+    fChannelIndex.emplace(name.asWChar(), index);
     return true;
 }
 
@@ -177,13 +178,11 @@ bool otCacheFileAccessor::addChannel(const otCacheChannel& source, unsigned& ind
 
 bool otCacheFileAccessor::hasChannelByName(const otString::IString& name, unsigned& index) const
 {
-    for (unsigned i = 0; i < fChannels.size(); ++i) {
-        if (fChannels[i]->hasName(name)) {
-            index = i;
-            return true;
-        }
-    }
-    return false;
+    const auto found = fChannelIndex.find(name.asWChar());
+    if (found == fChannelIndex.end())
+        return false;
+    index = found->second;
+    return true;
 }
 
 bool otCacheFileAccessor::channelName(unsigned index, otString::IString& text) const
@@ -501,15 +500,15 @@ bool otCacheFileAccessor::scanChannelsInDirectory(const std::vector<unsigned>& c
     for (int t : times) {
         if (!openDataFileForTime(*io, t))
             continue;
-        if (io->beginReadChunk()) {
-            for (unsigned index : channels) {
-                // Each channel's search starts again at the group's start.
-                if (io->findChannelName(fChannels[index]->fName))
-                    fChannels[index]->addDataTime(t);
-                io->close();
-                if (!openDataFileForTime(*io, t) || !io->beginReadChunk())
-                    break;
-            }
+        // One pass over the channels of the file's group: name, count, data.
+        otString::IString name;
+        bool more = io->beginReadChunk();
+        while (more && io->readChannelName(name)) {
+            unsigned index = 0;
+            if (hasChannelByName(name, index) && std::find(channels.begin(), channels.end(), index) != channels.end())
+                fChannels[index]->addDataTime(t);
+            io->readArraySize();
+            more = io->skipChunk();
         }
         io->close();
     }

@@ -35,6 +35,8 @@
 #include "components/otCache/otCacheData.h"
 #include "components/otCache/otCacheFileIO.h"
 
+#include <map>
+#include <string>
 #include <vector>
 
 namespace otThread
@@ -207,6 +209,7 @@ private:
     otCacheFileIO* fFrameReader;
     std::vector<otString::IString> fDescriptionInfo;
     std::vector<otCacheChannel*> fChannels;
+    std::map<std::wstring, unsigned> fChannelIndex; // name -> index, for lookups by name
     int fRefCount;
     bool fMultiThreadRead;
     bool fWorkerRunning;
