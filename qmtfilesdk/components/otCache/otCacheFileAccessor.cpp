@@ -560,7 +560,13 @@ bool otCacheFileAccessor::searchDirectoryForDataTimes(std::vector<int>& times)
         const size_t tickAt = rest.find("Tick");
         const std::string frameText = rest.substr(0, tickAt);
         const std::string tickText = tickAt == std::string::npos ? "0" : rest.substr(tickAt + 4);
-        const int64_t time = int64_t(std::atol(frameText.c_str())) * fTimePerFrame + std::atol(tickText.c_str());
+        // Leading decimal integers; names are outside input, so out-of-range
+        // numbers are passed over rather than overflowed.
+        const long long frame = std::strtoll(frameText.c_str(), nullptr, 10);
+        const long long tick = std::strtoll(tickText.c_str(), nullptr, 10);
+        if (frame < INT32_MIN || frame > INT32_MAX || tick < INT32_MIN || tick > INT32_MAX)
+            continue;
+        const int64_t time = int64_t(frame) * fTimePerFrame + tick;
         if (time >= start && time <= end)
             times.push_back(static_cast<int>(time));
     }

@@ -128,7 +128,7 @@ TEST(otCacheFileAccessorTest, DirectoryListingGivesTheTimesOfPerFrameFiles)
 {
     CacheTestFolder folder;
     for (const char* name : {"walkFrame3Tick5.hc", "walkFrame3.xml", "runFrame4.hc", "walkFrame-1Tick-10.hc",
-                             "walkFrame99.hc", "walk.xml"})
+                             "walkFrame99.hc", "walk.xml", "walkFrame99999999999999999999Tick1.hc"})
         folder.Write(name, "");
     Accessor cache = NewAccessor();
     cache->setStorageLocation(U(folder.Path()));
