@@ -85,9 +85,15 @@ bool otCacheFileAccessor::readArrayLengthAtTimeFromFile(unsigned index, int t, u
     if (!findChannelDataFromFile(index, t))
         return false;
     otCacheFileIO* io = currentReader();
-    n = io->readArraySize();
+    const unsigned count = io->readArraySize();
+    // The count is outside input that callers allocate for: it must agree
+    // with the size of the data that follows it.
+    const size_t size = otCacheData::elementSize(fChannels[index]->fDataType);
+    const bool ok = size != 0 && io->nextChunkHasSize(size * count);
     io->endReadChunk();
-    return true;
+    if (ok)
+        n = count;
+    return ok;
 }
 
 bool otCacheFileAccessor::readArrayDataFromFile(unsigned index, int t, unsigned n, void*& buffer, unsigned& length)

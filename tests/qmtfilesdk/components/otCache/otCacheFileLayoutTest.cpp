@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -69,4 +70,36 @@ TEST(otCacheFileLayoutTest, PointCacheBytes)
     }
     ASSERT_TRUE(out.endWriteData());
     EXPECT_EQ(Bytes(Fixture("three_samples.pc2")), Bytes(folder.File("p.pc2")));
+}
+
+TEST(otCacheFileLayoutTest, AnElementCountThatDisagreesWithItsDataIsRefused)
+{
+    CacheTestFolder folder;
+    std::string bytes = Bytes(Fixture("two_channels.hc"));
+    const size_t size = bytes.find("SIZE");
+    ASSERT_NE(std::string::npos, size);
+    bytes.replace(size + 8, 4, "\x7f\xff\xff\xff", 4); // a count far beyond the file
+    folder.Write("c.hc", bytes);
+
+    Accessor cache(otCacheFileAccessor::createOtCacheFileAccessor());
+    unsigned a = 0;
+    cache->addChannel(U("a"), U(""), otCacheData::kFloatVectorArray, a);
+    for (int t : {0, 250, 500})
+        cache->addArrayData(a, t, nullptr, 0); // no distribution yet: times only
+    cache->fDistribution = otCacheFileAccessor::kOneFile;
+    auto* io = new otCacheFileIffIO(otCacheFileIO::kRead);
+    cache->setFileAccessor(io);
+    ASSERT_TRUE(io->openFile(U(folder.File("c.hc"))));
+
+    unsigned n = 0;
+    EXPECT_FALSE(cache->getArrayLengthAtTime(a, 0, n));
+    EXPECT_TRUE(cache->getArrayLengthAtTime(a, 250, n));
+    EXPECT_EQ(2u, n);
+    cache->fOptimizeMultiChannelRead = true;
+    std::vector<float> points(6);
+    void* buffer = points.data();
+    unsigned length = 0;
+    EXPECT_FALSE(cache->getArrayDataAtTime(a, 0, 2, buffer, length));
+    EXPECT_TRUE(cache->getArrayDataAtTime(a, 500, 2, buffer, length));
+    EXPECT_EQ(5.0f, points[5]);
 }
