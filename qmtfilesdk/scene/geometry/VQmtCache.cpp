@@ -677,17 +677,24 @@ bool VQmtCache::Write(unsigned frameIndex, double* buffer)
     return true;
 }
 
-bool VQmtCache::ChannelCacheRead(int channel, VTime& time, void* buffer, bool isDouble, unsigned pointCount)
+bool VQmtCache::GetVectorChannelType(int channel, EHCDataType& type)
 {
-    if (!CheckOpen(eChannelCache, -1))
-        return false;
-    EHCDataType type = eDouble;
     if (!GetChannelDataType(channel, type))
         return false;
     if (type != eDoubleVectorArray && type != eFloatVectorArray) {
         mError.SetLastErrorID(eUnsupportedDataType);
         return false;
     }
+    return true;
+}
+
+bool VQmtCache::ChannelCacheRead(int channel, VTime& time, void* buffer, bool isDouble, unsigned pointCount)
+{
+    if (!CheckOpen(eChannelCache, -1))
+        return false;
+    EHCDataType type = eDouble;
+    if (!GetVectorChannelType(channel, type))
+        return false;
     const int ticks = ToCacheTicks(time);
     const bool storedDouble = type == eDoubleVectorArray;
     const size_t values = size_t(3) * pointCount;
@@ -721,12 +728,8 @@ bool VQmtCache::ChannelCacheWrite(int channel, VTime& time, const void* buffer, 
     if (!CheckOpen(eChannelCache, eWrite))
         return false;
     EHCDataType type = eDouble;
-    if (!GetChannelDataType(channel, type))
+    if (!GetVectorChannelType(channel, type))
         return false;
-    if (type != eDoubleVectorArray && type != eFloatVectorArray) {
-        mError.SetLastErrorID(eUnsupportedDataType);
-        return false;
-    }
     const int ticks = ToCacheTicks(time);
     const size_t values = size_t(3) * pointCount;
     std::vector<double> doubles;

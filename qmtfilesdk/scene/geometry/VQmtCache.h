@@ -188,6 +188,9 @@ private:
     // otherwise the error of the first check that fails.
     bool CheckOpen(EFileFormat format, int flag);
     bool CheckChannelIndex(int channel);
+    // The channel's type when samples of it can be read and written (double
+    // or float vectors); false, with eUnsupportedDataType for other types.
+    bool GetVectorChannelType(int channel, EHCDataType& type);
     bool ChannelCacheRead(int channel, VTime& time, void* buffer, bool isDouble, unsigned pointCount);
     bool ChannelCacheWrite(int channel, VTime& time, const void* buffer, bool isDouble, unsigned pointCount);
     void GrowBuffer(unsigned floats);
