@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/HostChildList.h"
 #include "host/HostMemberPath.h"
 #include "host/HostObject.h"
 #include "host/HostPlugAddress.h"
@@ -43,7 +44,7 @@ public:
     bool locked = false;
 
     std::vector<HostNode*> parents;
-    std::vector<HostNode*> children;
+    HostChildList children;
     bool underworld = false;
 
     std::vector<std::shared_ptr<HostAttribute>> dynamicAttributes;

@@ -380,7 +380,7 @@ void HostScene::eraseNode(const std::shared_ptr<HostNode>& root)
             continue;
         }
         node->alive = false;
-        std::vector<HostNode*> children = node->children;
+        std::vector<HostNode*> children(node->children.begin(), node->children.end());
         for (HostNode* c : children) {
             auto& ps = c->parents;
             ps.erase(std::remove(ps.begin(), ps.end(), node.get()), ps.end());

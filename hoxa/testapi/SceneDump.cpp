@@ -525,7 +525,7 @@ private:
     {
         for (auto& entry : mChildren) {
             auto sorted = entry.second;
-            auto have = entry.first->children;
+            std::vector<HostNode*> have(entry.first->children.begin(), entry.first->children.end());
             std::sort(sorted.begin(), sorted.end());
             std::sort(have.begin(), have.end());
             if (sorted != have) {

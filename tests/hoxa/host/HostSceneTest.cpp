@@ -220,7 +220,7 @@ TEST(HostSceneTest, DeletedNodesLeaveEveryList)
             ASSERT_EQ(HStatus::kSuccess, scene.connect(source, destination));
         }
     }
-    auto names = [](const std::vector<hoxa::HostNode*>& nodes) {
+    auto names = [](const auto& nodes) {
         std::string out;
         for (const hoxa::HostNode* n : nodes) {
             out += n->name + " ";
