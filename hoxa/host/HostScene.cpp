@@ -351,8 +351,8 @@ std::shared_ptr<HostNode> HostScene::createNode(const std::string& typeName, Hos
 void HostScene::unlinkFromParents(HostNode& node)
 {
     for (HostNode* p : node.parents) {
-        // A child appears once under a parent: look from both ends at
-        // once, so that the oldest and the newest are found at once.
+        // A child appears once under a parent: look from both ends, so
+        // that the oldest and the newest child are found straight away.
         auto& list = p->children;
         for (size_t front = 0, back = list.size(); front < back; ++front) {
             if (list[front] == &node) {
