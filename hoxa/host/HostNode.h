@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/HostChildList.h"
+#include "host/HostMemberPath.h"
 #include "host/HostObject.h"
 #include "host/HostPlugAddress.h"
 #include "host/HostValue.h"
@@ -24,7 +26,7 @@ public:
     // One member of a set or selection: a DAG path (top to leaf) or a DG
     // node, with an optional component; or a plug.
     struct SetMember {
-        std::vector<std::shared_ptr<HostNode>> path;
+        HostMemberPath path;
         std::shared_ptr<HostObject> component;
         HostPlugAddress plug;
     };
@@ -42,7 +44,7 @@ public:
     bool locked = false;
 
     std::vector<HostNode*> parents;
-    std::vector<HostNode*> children;
+    HostChildList children;
     bool underworld = false;
 
     std::vector<std::shared_ptr<HostAttribute>> dynamicAttributes;
@@ -52,6 +54,8 @@ public:
     std::map<std::string, std::set<int>> elements;
     std::set<std::string> lockedPlugs;
     std::map<std::string, bool> keyableOverrides;
+    // Members of a set; the scene keeps them clear of deleted nodes on set
+    // nodes and on the nodes named to HostScene::watchMembers.
     std::vector<SetMember> members;
     int setRestriction = 0;
 
