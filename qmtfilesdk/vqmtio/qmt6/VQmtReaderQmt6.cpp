@@ -10,6 +10,11 @@
 #include "scene/assets/VQmtDocumentInfo.h"
 #include "scene/assets/VQmtLibrary.h"
 #include "scene/graph/VQmtNode.h"
+#include "scene/attributes/VQmtCamera.h"
+#include "scene/attributes/VQmtCameraSwitcher.h"
+#include "scene/geometry/VQmtTrimNurbsSurface.h"
+#include "scene/graph/VQmtGlobalCameraSettings.h"
+#include "scene/graph/VQmtGlobalSettings.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtEventPostImport.h"
 #include "vqmtio/VQmtEventPreImport.h"
@@ -20,7 +25,9 @@
 #include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
 #include "vqmtio/qmt6/VTypeReadReferences.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 VQmtReaderQmt6::VQmtReaderQmt6(VQmtSdkManager& manager, VQmtImporter* importer)
     : VQmtReader(manager)
@@ -510,22 +517,21 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
         }
     }
 
-    // A read that failed before anything was read leaves the document as
-    // it was.
-    if (ok && scene != nullptr)
-    {
-        scene->Clear();
-        mNodeSet.clear();
-    }
-
+    // A scene is read into a fresh scene whose content replaces the
+    // target's only when the read succeeds: a failed read leaves the
+    // target as it was.
+    VQmtScene* fresh = ok && scene != nullptr ? VQmtScene::Create(&mManager, "") : nullptr;
+    VQmtDocument* into = fresh != nullptr ? fresh : document;
+    VQmtScene* intoScene = fresh;
+    mNodeSet.clear();
     VTypeReadReferences references;
     std::vector<ObjectTypeInfo> types;
     if (ok)
     {
         VString name;
-        ReadDescriptionSection(document, name);
-        document->SetInitialName(name);
-        document->SetName(name);
+        ReadDescriptionSection(into, name);
+        into->SetInitialName(name);
+        into->SetName(name);
 
         ok = ReadReferenceSection(document, references);
     }
@@ -534,7 +540,7 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
         for (int i = 0; i < mManager.GetDocumentCount(); ++i)
         {
             VQmtDocument* other = mManager.GetDocument(i);
-            if (other == nullptr || other == document)
+            if (other == nullptr || other == document || other == into)
                 continue;
             if (other->GetRootDocument() != document->GetRootDocument())
                 references.ResolveForDocument(document, other, false);
@@ -547,44 +553,50 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
         if (!references.AreAllExternalReferencesResolved())
             mError.SetLastErrorID(eUnidentifiedError);
 
-        ok = ReadDefinitionSection(document, types);
+        ok = ReadDefinitionSection(into, types);
     }
     if (ok)
     {
-        if (scene != nullptr)
-            ReadCameraSwitcher(*scene);
+        if (intoScene != nullptr)
+            ReadCameraSwitcher(*intoScene);
         mFileInUse->FieldReadResetPosition();
-        ReadObjectSection(document, types, references);
-        if (scene != nullptr && scene->GetRootNode() != nullptr)
-            mObjectMap["Model::Scene"] = scene->GetRootNode();
-        if (scene != nullptr)
-            SetupProducerCamerasAndSwitchers(*scene);
+        ReadObjectSection(into, types, references);
+        if (intoScene != nullptr && intoScene->GetRootNode() != nullptr)
+            mObjectMap["Model::Scene"] = intoScene->GetRootNode();
+        if (intoScene != nullptr)
+            SetupProducerCamerasAndSwitchers(*intoScene);
         if (GetOptionBool("TEXTURE", true))
-            ReadMedia(document, "");
-        if (scene != nullptr && GetOptionBool("GLOBAL SETTINGS", true))
+            ReadMedia(into, "");
+        if (intoScene != nullptr && GetOptionBool("GLOBAL SETTINGS", true))
         {
             VQmt* file = mFileInUse;
             if (file->FieldReadBegin("Version5"))
             {
                 if (file->FieldReadBlockBegin())
                 {
-                    ReadAmbientColor(*scene);
-                    ReadFogOption(*scene);
-                    ReadShadowPlane(*scene);
-                    ReadTimeSettings(*scene);
-                    ReadCameraSettings(*scene);
+                    ReadAmbientColor(*intoScene);
+                    ReadFogOption(*intoScene);
+                    ReadShadowPlane(*intoScene);
+                    ReadTimeSettings(*intoScene);
+                    ReadCameraSettings(*intoScene);
                     file->FieldReadBlockEnd();
                 }
                 file->FieldReadEnd();
             }
         }
-        ReadConnectionSection(document);
+        ReadConnectionSection(into);
         if (GetOptionBool("ANIMATION", true) && mOptions->GetSummaryInfo().GetTakeInfoCount() > 0)
-            ok = ReadDocumentAnimation(document);
-        if (ok && scene != nullptr)
-            RunFixUps(*scene);
+            ok = ReadDocumentAnimation(into);
+        if (ok && intoScene != nullptr)
+            RunFixUps(*intoScene);
     }
 
+    if (fresh != nullptr)
+    {
+        if (ok)
+            MoveSceneContent(*fresh, *scene);
+        fresh->Destroy();
+    }
     if (mFileInUse != nullptr)
     {
         const VString media = mFileInUse->GetMediaDirectory(false);
@@ -620,9 +632,80 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
     return ok;
 }
 
+void VQmtReaderQmt6::MoveSceneContent(VQmtScene& from, VQmtScene& to)
+{
+    to.Clear();
+    to = from;
+    to.SetInitialName(from.GetInitialName());
+    to.SetName(from.GetName());
+    if (const VQmtDocumentInfo* info = from.GetDocumentInfo())
+    {
+        VQmtDocumentInfo* copy = VQmtDocumentInfo::Create(&mManager, info->GetName());
+        *copy = *info;
+        to.SetDocumentInfo(copy);
+    }
+    VQmtNode* fromRoot = from.GetRootNode();
+    VQmtNode* toRoot = to.GetRootNode();
+    while (fromRoot != nullptr && toRoot != nullptr && fromRoot->GetChildCount() > 0)
+        toRoot->AddChild(fromRoot->GetChild(0));
+
+    const VQmtObject* kept[] = {fromRoot, from.GetGlobalSettings(), from.GetDocumentInfo()};
+    std::vector<VQmtObject*> members;
+    VQmtProperty& root = from.GetRootProperty();
+    for (int i = 0; i < root.GetSrcObjectCount(); ++i)
+    {
+        VQmtObject* object = root.GetSrcObject(i);
+        if (object != nullptr && std::find(std::begin(kept), std::end(kept), object) == std::end(kept))
+            members.push_back(object);
+    }
+    for (VQmtObject* object : members)
+    {
+        root.DisconnectSrcObject(object);
+        to.GetRootProperty().ConnectSrcObject(object);
+    }
+    // Properties that the file connects the document itself to.
+    std::vector<VQmtProperty> destinations;
+    for (int i = 0; i < root.GetDstPropertyCount(); ++i)
+        destinations.push_back(root.GetDstProperty(i));
+    for (VQmtProperty& destination : destinations)
+    {
+        destination.DisconnectSrcObject(&from);
+        destination.ConnectSrcObject(&to);
+    }
+    for (auto& entry : mObjectMap)
+    {
+        if (entry.second == fromRoot)
+            entry.second = toRoot;
+    }
+}
+
 void VQmtReaderQmt6::SetupProducerCamerasAndSwitchers(VQmtScene& scene)
 {
-    (void)scene;
+    VQmtGlobalCameraSettings* settings = scene.GetGlobalCameraSettings();
+    if (settings == nullptr)
+        return;
+    // Setting a switcher destroys the node of the one before: only the
+    // last one's node stays, the others leave the node set and the map.
+    std::vector<std::string> switcherNodes;
+    for (auto& entry : mNodeSet)
+    {
+        VQmtNode* node = entry.second;
+        if (VQmtCamera* camera = node->GetCamera())
+            settings->CopyProducerCamera(node->GetNameWithoutNameSpacePrefix(), camera);
+        if (VQmtCameraSwitcher* switcher = node->GetCameraSwitcher())
+        {
+            switcherNodes.push_back(entry.first);
+            settings->SetCameraSwitcher(switcher);
+        }
+    }
+    for (size_t i = 0; i + 1 < switcherNodes.size(); ++i)
+    {
+        const auto found = mNodeSet.find(switcherNodes[i]);
+        const VQmtNode* gone = found->second;
+        mNodeSet.erase(found);
+        for (auto it = mObjectMap.begin(); it != mObjectMap.end();)
+            it = it->second == gone ? mObjectMap.erase(it) : std::next(it);
+    }
 }
 
 void VQmtReaderQmt6::RunFixUps(VQmtScene& scene)
@@ -631,6 +714,12 @@ void VQmtReaderQmt6::RunFixUps(VQmtScene& scene)
     scene.BuildTextureLayersDirectArray();
     scene.FixInheritType(scene.GetRootNode());
     ReorderCameraSwitcherIndices(scene);
+    const VQmtProperty& root = scene.GetRootProperty();
+    for (int i = 0; i < root.GetSrcObjectCount(VQmtTrimNurbsSurface::ClassId); ++i)
+    {
+        if (VQmtTrimNurbsSurface* surface = static_cast<VQmtTrimNurbsSurface*>(root.GetSrcObject(VQmtTrimNurbsSurface::ClassId, i)))
+            surface->RebuildRegions();
+    }
 }
 
 VQmtObject* VQmtReaderQmt6::FindObject(const char* fullName) const

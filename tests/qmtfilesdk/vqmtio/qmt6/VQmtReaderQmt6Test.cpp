@@ -116,7 +116,9 @@ TEST_F(ReaderQmt6Test, HierarchyWithUserPropertiesReadsBackEqualInEveryMode)
         const std::vector<char> bytes = Bytes(path);
         const struct timespec before = ModificationTime(path);
 
+        // What the target held before goes.
         VQmtScene* target = NewScene();
+        target->GetRootNode()->AddChild(VQmtNode::Create(target, "Former"));
         int error = -1;
         ASSERT_TRUE(ReadFile(path, target, entry.mPassword, &error)) << error;
         EXPECT_EQ(qmttest::CompareScenes(*scene, *target), "");
