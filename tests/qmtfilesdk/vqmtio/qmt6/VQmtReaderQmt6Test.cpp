@@ -239,4 +239,26 @@ TEST_F(ReaderQmt6Test, ReadWithoutDocumentOrOptionsFails)
     EXPECT_EQ(closed.GetLastErrorID(), VQmtReader::eFileNotOpened);
 }
 
+// The files under seeds/ were written by the writer; the fuzz target of the
+// reader starts from them too.
+TEST_F(ReaderQmt6Test, WrittenFixturesReadBack)
+{
+    for (const char* name : {"hierarchy_binary.qmt", "hierarchy_ascii.qmt", "hierarchy_templates.qmt",
+                             "hierarchy_oldest.qmt"})
+    {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(QMT_TEST_DATA_DIR) + "/seeds/" + name;
+        const std::vector<char> bytes = Bytes(path);
+        VQmtScene* target = NewScene();
+        ASSERT_TRUE(ReadFile(path, target));
+        const VQmtNode* hips = target->GetRootNode()->GetChild(0);
+        ASSERT_NE(hips, nullptr);
+        EXPECT_STREQ(hips->GetName(), "Hips");
+        ASSERT_EQ(hips->GetChildCount(true), 2);
+        EXPECT_STREQ(hips->GetChild(0)->GetChild(0)->GetName(), "Head");
+        EXPECT_TRUE(hips->FindProperty("Label").IsValid());
+        EXPECT_EQ(Bytes(path), bytes);
+    }
+}
+
 } // namespace
