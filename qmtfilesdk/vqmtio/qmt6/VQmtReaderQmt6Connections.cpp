@@ -29,18 +29,30 @@ VQmtProperty FindProperty(VQmtObject* owner, const char* name)
         owner->GetRootProperty().GetPropertyHandle().Find(name, VQmtProperty::sHierarchicalSeparator, true));
 }
 
-// Whether connecting the child node below the parent node would close a
-// loop in the hierarchy.
+// Whether the connection would close a loop of node parents or of
+// documents inside documents, which the file may ask for but the scene
+// graph cannot hold.
 bool WouldLoop(VQmtObject* source, VQmtObject* destination)
 {
     const VQmtNode* child = dynamic_cast<const VQmtNode*>(source);
     const VQmtNode* parent = dynamic_cast<const VQmtNode*>(destination);
-    if (child == nullptr || parent == nullptr)
-        return false;
-    for (const VQmtNode* node = parent; node != nullptr; node = node->GetParent())
+    if (child != nullptr && parent != nullptr)
     {
-        if (node == child)
-            return true;
+        for (const VQmtNode* node = parent; node != nullptr; node = node->GetParent())
+        {
+            if (node == child)
+                return true;
+        }
+    }
+    const VQmtDocument* inner = dynamic_cast<const VQmtDocument*>(source);
+    const VQmtDocument* outer = dynamic_cast<const VQmtDocument*>(destination);
+    if (inner != nullptr && outer != nullptr)
+    {
+        for (const VQmtDocument* document = outer; document != nullptr; document = document->GetDocument())
+        {
+            if (document == inner)
+                return true;
+        }
     }
     return false;
 }
@@ -125,7 +137,9 @@ bool VQmtReaderQmt6::ReadConnectionSection(VQmtDocument* document)
                 readDestinationProperty();
             }
 
-            if (source != nullptr && destination != nullptr && source != destination && !WouldLoop(source, destination))
+            const bool objects = !sourceProperty.IsValid() && !destinationProperty.IsValid();
+            if (source != nullptr && destination != nullptr && source != destination &&
+                !(objects && WouldLoop(source, destination)))
             {
                 if (sourceProperty.IsValid() && destinationProperty.IsValid())
                 {

@@ -41,6 +41,7 @@
 #include "vqmtio/qmt6/VTypeReadReferences.h"
 
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -561,16 +562,16 @@ VQmtObject* VQmtReaderQmt6::CreateGenericObject(VQmtDocument* document, const ch
 
 namespace {
 
-void FixNames(VQmtDocument* document, int depth)
+void FixNames(VQmtDocument* document, std::unordered_set<VQmtDocument*>& done)
 {
-    if (document == nullptr || depth > 256)
+    if (document == nullptr || !done.insert(document).second)
         return;
     const VQmtProperty& root = document->GetRootProperty();
     for (int i = 0; i < root.GetSrcObjectCount(); ++i)
     {
         VQmtDocument* sub = dynamic_cast<VQmtDocument*>(root.GetSrcObject(i));
-        if (sub != nullptr && sub != document)
-            FixNames(sub, depth + 1);
+        if (sub != nullptr)
+            FixNames(sub, done);
     }
     if (document->GetDocument() == nullptr)
         return;
@@ -595,7 +596,8 @@ void FixNames(VQmtDocument* document, int depth)
 
 void VQmtReaderQmt6::FixDocumentNames(VQmtDocument* document)
 {
-    FixNames(document, 0);
+    std::unordered_set<VQmtDocument*> done;
+    FixNames(document, done);
 }
 
 // The per-type readers that make their objects themselves.

@@ -5,13 +5,6 @@
 
 #include <unordered_set>
 
-namespace {
-
-// Sub-documents nest no deeper than this; a deeper chain is a loop.
-const int kMaxDocumentDepth = 256;
-
-} // namespace
-
 void VTypeReadReferences::AddReference(bool external, const char* name, const char* objectName,
                                        const char* rootDocument, const char* documentPath)
 {
@@ -41,12 +34,14 @@ bool VTypeReadReferences::GetReferenceResolution(const char* name, VString& obje
 
 void VTypeReadReferences::ResolveForDocument(VQmtDocument* document, VQmtDocument* other, bool forceExternal)
 {
-    Resolve(document, other, forceExternal, 0);
+    std::unordered_set<const VQmtDocument*> done;
+    Resolve(document, other, forceExternal, done);
 }
 
-void VTypeReadReferences::Resolve(VQmtDocument* document, VQmtDocument* other, bool forceExternal, int depth)
+void VTypeReadReferences::Resolve(VQmtDocument* document, VQmtDocument* other, bool forceExternal,
+                                  std::unordered_set<const VQmtDocument*>& done)
 {
-    if (document == nullptr || other == nullptr || depth > kMaxDocumentDepth || mEntries.empty())
+    if (document == nullptr || other == nullptr || mEntries.empty() || !done.insert(other).second)
         return;
     const bool external = forceExternal || other->GetRootDocument() != document->GetRootDocument();
     const VString path = other->GetPathToRootDocument();
@@ -59,8 +54,7 @@ void VTypeReadReferences::Resolve(VQmtDocument* document, VQmtDocument* other, b
             continue;
         if (VQmtDocument* sub = dynamic_cast<VQmtDocument*>(object))
         {
-            if (sub != other)
-                Resolve(document, sub, forceExternal, depth + 1);
+            Resolve(document, sub, forceExternal, done);
         }
         const VString name = object->GetNameWithNameSpacePrefix();
         for (Entry& entry : mEntries)

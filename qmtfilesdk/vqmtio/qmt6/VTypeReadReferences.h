@@ -2,6 +2,7 @@
 
 #include "base/core/VString.h"
 
+#include <unordered_set>
 #include <vector>
 
 class VQmtDocument;
@@ -34,7 +35,8 @@ public:
     int GetCount() const { return static_cast<int>(mEntries.size()); }
 
 private:
-    void Resolve(VQmtDocument* document, VQmtDocument* other, bool forceExternal, int depth);
+    void Resolve(VQmtDocument* document, VQmtDocument* other, bool forceExternal,
+                 std::unordered_set<const VQmtDocument*>& done);
 
     struct Entry
     {

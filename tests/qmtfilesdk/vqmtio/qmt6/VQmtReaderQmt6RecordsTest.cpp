@@ -2,12 +2,17 @@
 
 #include "object/datatypes/QmtDataTypes.h"
 #include "object/datatypes/qmtBlob.h"
+#include "object/VQmtDocument.h"
+#include "object/events/VQmtEventHandler.h"
 #include "object/properties/VQmtPropertyHandle.h"
+#include "vqmtio/VQmtEventReferencedDocument.h"
+#include "vqmtio/qmt6/VTypeReadReferences.h"
 #include "scene/shading/VQmtSurfaceMaterial.h"
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -30,6 +35,14 @@ protected:
         info.mDefaultRenderResolution.mIsOK = false;
         info.mCreationTimeStampPresent = false;
         ASSERT_TRUE(file.ProjectCreate(path.c_str(), false, false, &info));
+        if (references)
+        {
+            file.FieldWriteBegin("References");
+            file.FieldWriteBlockBegin();
+            references(file);
+            file.FieldWriteBlockEnd();
+            file.FieldWriteEnd();
+        }
         file.FieldWriteBegin("Definitions");
         file.FieldWriteBlockBegin();
         for (const std::string& type : types)
@@ -70,6 +83,7 @@ protected:
         VQmtStreamOptions* options = reader->GetReadOptions(true);
         ASSERT_NE(options, nullptr);
         EXPECT_TRUE(reader->Read(scene, options));
+        readError = reader->GetLastErrorID();
         options->Destroy();
     }
 
@@ -125,6 +139,8 @@ protected:
 
     std::unique_ptr<VQmtReaderQmt6> reader;
     Records templates;
+    Records references;
+    int readError = -1;
 };
 
 TEST_F(ReaderQmt6RecordsTest, PropertyRecordsAsTheFileStatesThem)
@@ -281,12 +297,21 @@ TEST_F(ReaderQmt6RecordsTest, ObjectRecordsByTypeAndSubType)
 
 TEST_F(ReaderQmt6RecordsTest, ConnectRecordsReachOnlyWhatTheyName)
 {
-    ReadRecords({"Model"},
+    ReadRecords({"Model", "Document"},
                 [](VQmt& file) {
                     for (const char* name : {"A", "B", "C"})
                         Model(file, name, [](VQmt& f) {
                             Property(f, "Weight", "double", "U", [](VQmt& v) { v.FieldWriteD(1.0); });
                         });
+                    for (const char* name : {"Document::Outer", "Document::Inner"})
+                    {
+                        file.FieldWriteBegin("Document");
+                        file.FieldWriteC(name);
+                        file.FieldWriteC("");
+                        file.FieldWriteBlockBegin();
+                        file.FieldWriteBlockEnd();
+                        file.FieldWriteEnd();
+                    }
                 },
                 {
                     {"OO", "Model::A", "Model::Scene"},
@@ -299,6 +324,8 @@ TEST_F(ReaderQmt6RecordsTest, ConnectRecordsReachOnlyWhatTheyName)
                     {"PO", "Model::C", "Missing", "Model::A"},
                     {"PP", "Model::C", "Weight", "Model::B", "Weight"},
                     {"EP", "anything", "Model::A", "Weight"},
+                    {"OO", "Document::Inner", "Document::Outer"},
+                    {"OO", "Document::Outer", "Document::Inner"},  // would hold itself
                 });
 
     VQmtNode* a = Node("Model::A");
@@ -313,6 +340,11 @@ TEST_F(ReaderQmt6RecordsTest, ConnectRecordsReachOnlyWhatTheyName)
     EXPECT_EQ(a->GetRootProperty().GetSrcPropertyCount(), 0);
     EXPECT_TRUE(Find(b, "Weight").IsConnectedSrcProperty(Find(c, "Weight")));
     EXPECT_TRUE(Find(a, "Weight").IsConnectedSrcObject(scene));
+    VQmtObject* outer = reader->FindObject("Document::Outer");
+    VQmtObject* inner = reader->FindObject("Document::Inner");
+    ASSERT_TRUE(outer != nullptr && inner != nullptr);
+    EXPECT_TRUE(outer->GetRootProperty().IsConnectedSrcObject(inner));
+    EXPECT_FALSE(inner->GetRootProperty().IsConnectedSrcObject(outer));
 }
 
 TEST_F(ReaderQmt6RecordsTest, ClassTemplatesGiveValuesTheFileDoesNotState)
@@ -351,6 +383,126 @@ TEST_F(ReaderQmt6RecordsTest, ClassTemplatesGiveValuesTheFileDoesNotState)
     EXPECT_EQ(tint, 3.5);
     ASSERT_TRUE(Find(Node("Model::Own"), "Tint").Get(&tint, eQmtDouble));
     EXPECT_EQ(tint, 1.0);
+}
+
+// Collects the referenced-document events a document receives.
+class ReferencedDocuments : public vqmtevents::VQmtEventHandler
+{
+public:
+    explicit ReferencedDocuments(std::vector<std::vector<std::string>>& seen) : mSeen(seen) {}
+    int GetHandlerEventType() override { return VQmtEventReferencedDocument::GetEventTypeId(); }
+    void FunctionCall(const vqmtevents::VQmtEventBase& event) override
+    {
+        const auto& referenced = static_cast<const VQmtEventReferencedDocument&>(event);
+        mSeen.push_back({referenced.mName.Buffer(), referenced.mType.Buffer(), referenced.mParentNames.Buffer(),
+                         referenced.mUrl.Buffer()});
+    }
+    vqmtevents::VQmtListener* GetListener() override { return nullptr; }
+
+private:
+    std::vector<std::vector<std::string>>& mSeen;
+};
+
+// A "Document" path record: each name holds the next in its block.
+void DocumentPath(VQmt& file, const std::vector<const char*>& names, size_t from = 0)
+{
+    if (from >= names.size())
+        return;
+    file.FieldWriteBegin("Document");
+    file.FieldWriteC(names[from]);
+    file.FieldWriteBlockBegin();
+    DocumentPath(file, names, from + 1);
+    file.FieldWriteBlockEnd();
+    file.FieldWriteEnd();
+}
+
+TEST_F(ReaderQmt6RecordsTest, ReferencesNameDocumentsAndInstanceTheirObjects)
+{
+    // A library document holding the node that the file's "Clone" instances.
+    VQmtDocument* library = VQmtDocument::Create(manager, "Lib");
+    VQmtNode* original = VQmtNode::Create(library, "Cube");
+    std::vector<std::vector<std::string>> seen;
+    scene->AddListener(*new ReferencedDocuments(seen));
+
+    references = [](VQmt& file) {
+        file.FieldWriteBegin("FilePathUrl");
+        file.FieldWriteC("lib/sub.qmt");
+        file.FieldWriteBlockBegin();
+        file.FieldWriteC("ObjectType", "Library");
+        DocumentPath(file, {"Root", "Lib", "Sub"});
+        file.FieldWriteBlockEnd();
+        file.FieldWriteEnd();
+        const struct
+        {
+            const char* mName;
+            const char* mKind;
+            const char* mObject;
+            std::vector<const char*> mPath;
+        } kEntries[] = {
+            {"Reference_1", "External", "Model::Cube", {"Lib"}},
+            {"Reference_1", "External", "Model::Other", {"Lib"}},  // the first of a name counts
+            {"Reference_2", "External", "Model::Gone", {"Lib"}},   // nowhere: stays unresolved
+            // Not exactly "External": internal, an object read earlier from the file.
+            {"Reference_3", "external", "Model::ViaReference_1", {"Elsewhere"}},
+        };
+        for (const auto& entry : kEntries)
+        {
+            file.FieldWriteBegin("Reference");
+            file.FieldWriteC(entry.mName);
+            file.FieldWriteC(entry.mKind);
+            file.FieldWriteBlockBegin();
+            file.FieldWriteBegin("Object");
+            file.FieldWriteC(entry.mObject);
+            file.FieldWriteBlockBegin();
+            file.FieldWriteBlockEnd();
+            file.FieldWriteEnd();
+            DocumentPath(file, entry.mPath);
+            file.FieldWriteBlockEnd();
+            file.FieldWriteEnd();
+        }
+    };
+    ReadRecords({"Model"}, [](VQmt& file) {
+        for (const char* reference : {"Reference_1", "Reference_3", "referenceto"})
+        {
+            file.FieldWriteBegin("Model");
+            file.FieldWriteC((std::string("Model::Via") + reference).c_str());
+            file.FieldWriteC("Null");
+            file.FieldWriteC(std::string(reference) == "referenceto" ? "referenceto" : "ReferenceTo");
+            file.FieldWriteC(std::string(reference) == "referenceto" ? "Reference_1" : reference);
+            file.FieldWriteBlockBegin();
+            file.FieldWriteBlockEnd();
+            file.FieldWriteEnd();
+        }
+    });
+
+    const std::vector<std::vector<std::string>> expected = {{"Sub", "Library", "Root::Lib", "lib/sub.qmt"}};
+    EXPECT_EQ(seen, expected);
+    // An external reference that no document holds: reported, not fatal.
+    EXPECT_EQ(readError, VQmtReader::eUnidentifiedError);
+
+    VQmtNode* external = Node("Model::ViaReference_1");
+    ASSERT_NE(external, nullptr);
+    EXPECT_EQ(external->GetReferenceTo(), original);
+    EXPECT_STREQ(external->GetName(), "ViaReference_1");
+    ASSERT_NE(Node("Model::ViaReference_3"), nullptr);
+    EXPECT_EQ(Node("Model::ViaReference_3")->GetReferenceTo(), external);
+    ASSERT_NE(Node("Model::Viareferenceto"), nullptr);
+    EXPECT_EQ(Node("Model::Viareferenceto")->GetReferenceTo(), nullptr);
+    library->Destroy();
+}
+
+TEST(ReadReferencesTest, ReferenceDepthFollowsChainsAndCutsLoops)
+{
+    EXPECT_EQ(ComputeReferenceDepth(nullptr), 0);
+    VQmtSdkManager* manager = VQmtSdkManager::Create();
+    VQmtNode* base = VQmtNode::Create(manager, "Base");
+    VQmtNode* first = base->TypedClone(nullptr, VQmtObject::eReferenceClone);
+    VQmtNode* second = first->TypedClone(nullptr, VQmtObject::eReferenceClone);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    EXPECT_EQ(ComputeReferenceDepth(base), 0);
+    EXPECT_EQ(ComputeReferenceDepth(first), 1);
+    EXPECT_EQ(ComputeReferenceDepth(second), 2);
+    manager->Destroy();
 }
 
 } // namespace
