@@ -89,26 +89,19 @@ bool VQmtReaderQmt6::ReadConnectionSection(VQmtDocument* document)
             VQmtObject* destination = nullptr;
             VQmtProperty sourceProperty;
             VQmtProperty destinationProperty;
-            auto readSourceProperty = [&]() {
+            // An owner name and a property name: the owner becomes the end
+            // only when it has the property.
+            auto readProperty = [&](VQmtObject*& end, VQmtProperty& property) {
                 VQmtObject* owner = FindObject(stream->FieldReadC());
                 const char* name = stream->FieldReadC();
-                if (owner != nullptr)
-                {
-                    sourceProperty = FindProperty(owner, name);
-                    if (sourceProperty.IsValid())
-                        source = owner;
-                }
+                if (owner == nullptr)
+                    return;
+                property = FindProperty(owner, name);
+                if (property.IsValid())
+                    end = owner;
             };
-            auto readDestinationProperty = [&]() {
-                VQmtObject* owner = FindObject(stream->FieldReadC());
-                const char* name = stream->FieldReadC();
-                if (owner != nullptr)
-                {
-                    destinationProperty = FindProperty(owner, name);
-                    if (destinationProperty.IsValid())
-                        destination = owner;
-                }
-            };
+            auto readSourceProperty = [&]() { readProperty(source, sourceProperty); };
+            auto readDestinationProperty = [&]() { readProperty(destination, destinationProperty); };
             if (IsKind(kind, "OO") || IsKind(kind, "OD"))
             {
                 source = FindObject(stream->FieldReadC());

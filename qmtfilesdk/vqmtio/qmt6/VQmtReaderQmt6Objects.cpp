@@ -193,6 +193,16 @@ bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, con
         else if (document != nullptr)
             document->GetRootProperty().ConnectSrcObject(geometry);
     };
+    // The common case: the object of the type's class, created or cloned,
+    // read by the type's member and registered.
+    auto typed = [&](auto* object, auto read) {
+        (this->*read)(*object);
+        RegisterObject(document, object, fullName, true);
+    };
+    auto geometry = [&](auto* object, auto read) {
+        (this->*read)(*object);
+        addGeometry(object);
+    };
     auto readGeneric = [&]() {
         VQmtObject* object = CreateGeneric(type, subType, name, reference);
         if (object == nullptr)
@@ -241,39 +251,27 @@ bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, con
     {
         if (subType == "Mesh")
         {
-            VQmtMesh* mesh = CreateOrClone<VQmtMesh>(name, reference);
-            ReadVQmtMesh(*mesh);
-            addGeometry(mesh);
+            geometry(CreateOrClone<VQmtMesh>(name, reference), &VQmtReaderQmt6::ReadVQmtMesh);
         }
         else if (subType == "Nurb")
         {
-            VQmtNurb* nurb = CreateOrClone<VQmtNurb>(name, reference);
-            ReadVQmtNurb(*nurb);
-            addGeometry(nurb);
+            geometry(CreateOrClone<VQmtNurb>(name, reference), &VQmtReaderQmt6::ReadVQmtNurb);
         }
         else if (subType == "NurbsSurface")
         {
-            VQmtNurbsSurface* surface = CreateOrClone<VQmtNurbsSurface>(name, reference);
-            ReadVQmtNurbsSurface(*surface);
-            addGeometry(surface);
+            geometry(CreateOrClone<VQmtNurbsSurface>(name, reference), &VQmtReaderQmt6::ReadVQmtNurbsSurface);
         }
         else if (subType == "Patch")
         {
-            VQmtPatch* patch = CreateOrClone<VQmtPatch>(name, reference);
-            ReadVQmtPatch(*patch);
-            addGeometry(patch);
+            geometry(CreateOrClone<VQmtPatch>(name, reference), &VQmtReaderQmt6::ReadVQmtPatch);
         }
         else if (subType == "NurbsCurve")
         {
-            VQmtNurbsCurve* curve = CreateOrClone<VQmtNurbsCurve>(name, reference);
-            ReadVQmtNurbsCurve(*curve);
-            addGeometry(curve);
+            geometry(CreateOrClone<VQmtNurbsCurve>(name, reference), &VQmtReaderQmt6::ReadVQmtNurbsCurve);
         }
         else if (subType == "TrimNurbsSurface")
         {
-            VQmtTrimNurbsSurface* surface = CreateOrClone<VQmtTrimNurbsSurface>(name, reference);
-            ReadVQmtTrimNurbsSurface(*surface);
-            addGeometry(surface);
+            geometry(CreateOrClone<VQmtTrimNurbsSurface>(name, reference), &VQmtReaderQmt6::ReadVQmtTrimNurbsSurface);
         }
         else if (subType == "Boundary")
         {
@@ -301,23 +299,17 @@ bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, con
     }
     if (type == "Texture")
     {
-        VQmtTexture* texture = CreateOrClone<VQmtTexture>(name, reference);
-        ReadVQmtTexture(*texture);
-        RegisterObject(document, texture, fullName, true);
+        typed(CreateOrClone<VQmtTexture>(name, reference), &VQmtReaderQmt6::ReadVQmtTexture);
         return true;
     }
     if (type == "Thumbnail")
     {
-        VQmtThumbnail* thumbnail = CreateOrClone<VQmtThumbnail>(name, reference);
-        ReadVQmtThumbnail(*thumbnail);
-        RegisterObject(document, thumbnail, fullName, true);
+        typed(CreateOrClone<VQmtThumbnail>(name, reference), &VQmtReaderQmt6::ReadVQmtThumbnail);
         return true;
     }
     if (type == "Video")
     {
-        VQmtVideo* video = CreateOrClone<VQmtVideo>(name, reference);
-        ReadVQmtVideo(*video);
-        RegisterObject(document, video, fullName, true);
+        typed(CreateOrClone<VQmtVideo>(name, reference), &VQmtReaderQmt6::ReadVQmtVideo);
         return true;
     }
     if (type == "Deformer" || type == "Pose")
@@ -328,15 +320,11 @@ bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, con
         {
             if (subType == "Skin")
             {
-                VQmtSkin* skin = CreateOrClone<VQmtSkin>(name, reference);
-                ReadVQmtSkin(*skin);
-                RegisterObject(document, skin, fullName, true);
+                typed(CreateOrClone<VQmtSkin>(name, reference), &VQmtReaderQmt6::ReadVQmtSkin);
             }
             else if (subType == "Cluster")
             {
-                VQmtCluster* cluster = CreateOrClone<VQmtCluster>(name, reference);
-                ReadVQmtCluster(*cluster);
-                RegisterObject(document, cluster, fullName, true);
+                typed(CreateOrClone<VQmtCluster>(name, reference), &VQmtReaderQmt6::ReadVQmtCluster);
             }
             else if (subType == "VertexCacheDeformer")
             {
@@ -424,9 +412,7 @@ bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, con
         }
         if (type == "Cache")
         {
-            VQmtCache* cache = CreateOrClone<VQmtCache>(name, reference);
-            ReadVQmtCache(*cache);
-            RegisterObject(document, cache, fullName, true);
+            typed(CreateOrClone<VQmtCache>(name, reference), &VQmtReaderQmt6::ReadVQmtCache);
             return true;
         }
         if (type == "GlobalSettings")
@@ -441,9 +427,7 @@ bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, con
     }
     if (type == "ExposureControl")
     {
-        VQmtExposureControl* control = CreateOrClone<VQmtExposureControl>(name, reference);
-        ReadVQmtExposureControl(*control);
-        RegisterObject(document, control, fullName, true);
+        typed(CreateOrClone<VQmtExposureControl>(name, reference), &VQmtReaderQmt6::ReadVQmtExposureControl);
         return true;
     }
     if (type == "Implementation")
@@ -453,37 +437,27 @@ bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, con
     }
     if (type == "BindingTable")
     {
-        VQmtBindingTable* table = CreateOrClone<VQmtBindingTable>(name, reference);
-        ReadVQmtBindingTable(*table);
-        RegisterObject(document, table, fullName, true);
+        typed(CreateOrClone<VQmtBindingTable>(name, reference), &VQmtReaderQmt6::ReadVQmtBindingTable);
         return true;
     }
     if (type == "BindingOperator")
     {
-        VQmtBindingOperator* op = CreateOrClone<VQmtBindingOperator>(name, reference);
-        ReadVQmtBindingOperator(*op);
-        RegisterObject(document, op, fullName, true);
+        typed(CreateOrClone<VQmtBindingOperator>(name, reference), &VQmtReaderQmt6::ReadVQmtBindingOperator);
         return true;
     }
     if (type == "Collection")
     {
-        VQmtCollection* collection = CreateOrClone<VQmtCollection>(name, reference);
-        ReadVQmtCollection(*collection);
-        RegisterObject(document, collection, fullName, true);
+        typed(CreateOrClone<VQmtCollection>(name, reference), &VQmtReaderQmt6::ReadVQmtCollection);
         return true;
     }
     if (type == "Document")
     {
-        VQmtDocument* sub = CreateOrClone<VQmtDocument>(name, reference);
-        ReadVQmtDocument(*sub);
-        RegisterObject(document, sub, fullName, true);
+        typed(CreateOrClone<VQmtDocument>(name, reference), &VQmtReaderQmt6::ReadVQmtDocument);
         return true;
     }
     if (type == "LayeredTexture")
     {
-        VQmtLayeredTexture* texture = CreateOrClone<VQmtLayeredTexture>(name, reference);
-        ReadVQmtLayeredTexture(*texture);
-        RegisterObject(document, texture, fullName, true);
+        typed(CreateOrClone<VQmtLayeredTexture>(name, reference), &VQmtReaderQmt6::ReadVQmtLayeredTexture);
         return true;
     }
     if (type == "ObjectMetaData")
