@@ -38,6 +38,7 @@
 #include "scene/shading/VQmtSurfaceMaterial.h"
 #include "scene/shading/VQmtTexture.h"
 #include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/CreateOrCloneReference.h"
 #include "vqmtio/qmt6/VTypeReadReferences.h"
 
 #include <cstring>
@@ -116,27 +117,7 @@ void VQmtReaderQmt6::RegisterObject(VQmtDocument* document, VQmtObject* object, 
 template <class T>
 T* VQmtReaderQmt6::CreateOrClone(const VString& name, VQmtObject* reference)
 {
-    T* result = nullptr;
-    if (reference != nullptr && reference->Is(T::ClassId))
-    {
-        if (ContentAvailable(reference))
-        {
-            result = static_cast<T*>(reference)->TypedClone(nullptr, VQmtObject::eReferenceClone);
-            if (result != nullptr)
-            {
-                result->SetInitialName(name);
-                result->SetName(name);
-            }
-        }
-        else
-        {
-            result = static_cast<T*>(reference);
-        }
-    }
-    if (result == nullptr)
-        result = T::Create(&mManager, name);
-    mTemplates.MergeWithTemplate(result);
-    return result;
+    return CreateOrCloneReference<T>(mManager, name, reference, mTemplates);
 }
 
 VQmtObject* VQmtReaderQmt6::CreateGeneric(const VString& type, const VString& subType, const VString& name,

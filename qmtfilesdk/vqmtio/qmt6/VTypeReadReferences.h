@@ -49,8 +49,3 @@ private:
     };
     std::vector<Entry> mEntries;
 };
-
-// How many references lead from the object to an object that references
-// nothing: 0 for none or an unreferencing object. A chain that comes back
-// on itself is cut where it does.
-int ComputeReferenceDepth(const VQmtObject* object);

@@ -6,11 +6,14 @@
 #include "object/events/VQmtEventHandler.h"
 #include "object/properties/VQmtPropertyHandle.h"
 #include "vqmtio/VQmtEventReferencedDocument.h"
-#include "vqmtio/qmt6/VTypeReadReferences.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "vqmtio/qmt6/CreateOrCloneReference.h"
+#include "vqmtio/qmt6/ReferenceDepth.h"
 #include "scene/shading/VQmtSurfaceMaterial.h"
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -502,6 +505,22 @@ TEST(ReadReferencesTest, ReferenceDepthFollowsChainsAndCutsLoops)
     EXPECT_EQ(ComputeReferenceDepth(base), 0);
     EXPECT_EQ(ComputeReferenceDepth(first), 1);
     EXPECT_EQ(ComputeReferenceDepth(second), 2);
+
+    // Sorting by depth puts every object after the one it references.
+    std::pair<VQmtNode*, int> pairs[] = {{second, 2}, {base, 0}, {first, 1}};
+    qsort(pairs, 3, sizeof(pairs[0]), CompareVTypeObjectReferenceDepth<VQmtNode>);
+    EXPECT_EQ(pairs[0].first, base);
+    EXPECT_EQ(pairs[1].first, first);
+    EXPECT_EQ(pairs[2].first, second);
+
+    // A referenced object of another class gives a new object.
+    ClassTemplateMap templates;
+    VQmtMesh* mesh = CreateOrCloneReference<VQmtMesh>(*manager, "Made", base, templates);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetReferenceTo(), nullptr);
+    VQmtNode* clone = CreateOrCloneReference<VQmtNode>(*manager, "Clone", base, templates);
+    EXPECT_EQ(clone->GetReferenceTo(), base);
+    EXPECT_STREQ(clone->GetName(), "Clone");
     manager->Destroy();
 }
 
