@@ -3,6 +3,8 @@
 
 #include "SceneComparison.h"
 #include "object/datatypes/QmtDataTypes.h"
+#include "vqmtio/VQmtImporter.h"
+#include "vqmtio/VQmtStatisticsQmt.h"
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
@@ -237,6 +239,93 @@ TEST_F(ReaderQmt6Test, ReadWithoutDocumentOrOptionsFails)
     VQmtReaderQmt6 closed(*manager, nullptr);
     EXPECT_FALSE(closed.FileOpen(Path("missing.qmt").c_str()));
     EXPECT_EQ(closed.GetLastErrorID(), VQmtReader::eFileNotOpened);
+}
+
+TEST_F(ReaderQmt6Test, OpenGathersWhatTheImporterAsksBeforeReading)
+{
+    BuildHierarchy();
+    const std::string path = Path("asked.qmt");
+    ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt6::eBINARY));
+
+    VQmtReaderQmt6 reader(*manager, nullptr);
+    ASSERT_TRUE(reader.FileOpen(path.c_str(), VQmtReader::eParseForStatistics));
+    int major = 0, minor = 0, revision = 0;
+    reader.GetVersion(major, minor, revision);
+    EXPECT_EQ(major, 6);
+    EXPECT_EQ(reader.GetImportMode(), 1);
+    VString camera, mode;
+    double width = 0.0, height = 0.0;
+    EXPECT_FALSE(reader.GetDefaultRenderResolution(camera, mode, width, height));
+    EXPECT_FALSE(reader.GetAxisInfo(nullptr, nullptr));
+
+    // The "Definitions" counts, in file order.
+    VQmtStatisticsQmt statistics;
+    ASSERT_TRUE(reader.GetStatistics(&statistics));
+    std::vector<std::pair<std::string, int>> items;
+    for (int i = 0; i < statistics.GetNbItems(); ++i)
+    {
+        VString name;
+        int count = 0;
+        statistics.GetItemPair(i, name, count);
+        items.emplace_back(name.Buffer(), count);
+    }
+    const std::vector<std::pair<std::string, int>> expected = {{"Model", 3}, {"SceneInfo", 1}, {"GlobalSettings", 1}};
+    EXPECT_EQ(items, expected);
+
+    // The passes leave the file ready for the read.
+    VQmtStreamOptions* options = reader.GetReadOptions(true);
+    ASSERT_NE(options, nullptr);
+    VQmtScene* target = NewScene();
+    EXPECT_TRUE(reader.Read(target, options));
+    EXPECT_EQ(qmttest::CompareScenes(*scene, *target), "");
+    options->Destroy();
+
+    VQmtReaderQmt6 plain(*manager, nullptr);
+    ASSERT_TRUE(plain.FileOpen(path.c_str()));
+    EXPECT_FALSE(plain.GetStatistics(&statistics));
+    EXPECT_EQ(statistics.GetNbItems(), 0);
+}
+
+TEST_F(ReaderQmt6Test, ReadThroughAGivenStreamSkipsThePasswordAndKeepsTheOwnFile)
+{
+    BuildHierarchy();
+    const std::string own = Path("own.qmt");
+    ASSERT_TRUE(WriteFile(scene, own, VQmtWriterQmt6::eBINARY));
+    const std::string locked = Path("given.qmt");
+    WriteWithPassword(locked, VQmtWriterQmt6::eBINARY, "secret");
+
+    VQmtReaderQmt6 reader(*manager, nullptr);
+    ASSERT_TRUE(reader.FileOpen(own.c_str()));
+    VQmt given;
+    ASSERT_TRUE(given.ProjectOpen(locked.c_str(), false, false));
+    VQmtStreamOptions* options = reader.GetReadOptions(&given, true);
+    ASSERT_NE(options, nullptr);
+    VQmtScene* target = NewScene();
+    EXPECT_TRUE(reader.Read(target, options, &given));
+    EXPECT_EQ(qmttest::CompareScenes(*scene, *target), "");
+    options->Destroy();
+    given.ProjectClose();
+
+    // The reader's own file is the one read next.
+    EXPECT_TRUE(reader.IsFileOpen());
+    options = reader.GetReadOptions(true);
+    VQmtScene* again = NewScene();
+    EXPECT_TRUE(reader.Read(again, options));
+    EXPECT_EQ(qmttest::CompareScenes(*scene, *again), "");
+    options->Destroy();
+}
+
+TEST_F(ReaderQmt6Test, ImporterReadsAVersion6FileThroughTheRegistry)
+{
+    BuildHierarchy();
+    const std::string path = Path("imported.qmt");
+    ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt6::eASCII));
+    VQmtImporter* importer = VQmtImporter::Create(manager, "");
+    ASSERT_TRUE(importer->Initialize(path.c_str())) << importer->GetLastErrorString();
+    VQmtScene* target = NewScene();
+    EXPECT_TRUE(importer->Import(target, nullptr)) << importer->GetLastErrorString();
+    EXPECT_EQ(qmttest::CompareScenes(*scene, *target), "");
+    importer->Destroy();
 }
 
 // The files under seeds/ were written by the writer; the fuzz target of the
