@@ -658,11 +658,15 @@ void VQmtReaderQmt6::MoveSceneContent(VQmtScene& from, VQmtScene& to)
         if (object != nullptr && std::find(std::begin(kept), std::end(kept), object) == std::end(kept))
             members.push_back(object);
     }
-    for (VQmtObject* object : members)
+    // One pass over the connections rather than a search per member.
+    root.DisconnectAllSrcObject();
+    for (const VQmtObject* object : kept)
     {
-        root.DisconnectSrcObject(object);
-        to.GetRootProperty().ConnectSrcObject(object);
+        if (object != nullptr)
+            root.ConnectSrcObject(const_cast<VQmtObject*>(object));
     }
+    for (VQmtObject* object : members)
+        to.GetRootProperty().ConnectSrcObject(object);
     // Properties that the file connects the document itself to.
     std::vector<VQmtProperty> destinations;
     for (int i = 0; i < root.GetDstPropertyCount(); ++i)
