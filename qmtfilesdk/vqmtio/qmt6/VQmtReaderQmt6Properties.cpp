@@ -336,8 +336,10 @@ bool VQmtReaderQmt6::ReadFlags(VQmtObject* object, VQmt* stream)
         return true;
     if (stream->FieldReadBegin("ObjectFlags"))
     {
-        const unsigned int flags = static_cast<unsigned int>(stream->FieldReadI());
-        object->SetObjectFlags(flags | (object->GetObjectFlags() & 0xFFF00000u));
+        // The file holds the stored flags only; the object keeps its own
+        // run-time ones (content loaded and above) whatever the file says.
+        const unsigned int flags = static_cast<unsigned int>(stream->FieldReadI()) & VQmtObject::ePersistentMask;
+        object->SetObjectFlags(flags | (object->GetObjectFlags() & ~static_cast<unsigned int>(VQmtObject::ePersistentMask)));
         stream->FieldReadEnd();
     }
     return true;

@@ -248,6 +248,25 @@ TEST_F(ReaderQmt6RecordsTest, ObjectRecordsByTypeAndSubType)
 {
     ReadRecords({"Model", "Material", "Gizmo"}, [](VQmt& file) {
         Model(file, "Listed", nullptr);
+        // "ObjectFlags" counts only after a property block, and only its
+        // stored bits.
+        for (const char* name : {"Model::Flagged", "Model::Blockless"})
+        {
+            file.FieldWriteBegin("Model");
+            file.FieldWriteC(name);
+            file.FieldWriteC("Null");
+            file.FieldWriteBlockBegin();
+            if (std::string(name) == "Model::Flagged")
+            {
+                file.FieldWriteBegin("Properties60");
+                file.FieldWriteBlockBegin();
+                file.FieldWriteBlockEnd();
+                file.FieldWriteEnd();
+            }
+            file.FieldWriteI("ObjectFlags", -1);
+            file.FieldWriteBlockEnd();
+            file.FieldWriteEnd();
+        }
         for (int i = 0; i < 2; ++i)
         {
             file.FieldWriteBegin("Material");
@@ -281,6 +300,12 @@ TEST_F(ReaderQmt6RecordsTest, ObjectRecordsByTypeAndSubType)
     });
 
     EXPECT_NE(Node("Model::Listed"), nullptr);
+    ASSERT_NE(Node("Model::Flagged"), nullptr);
+    EXPECT_EQ(Node("Model::Flagged")->GetObjectFlags() & VQmtObject::ePersistentMask,
+              static_cast<unsigned int>(VQmtObject::ePersistentMask));
+    EXPECT_EQ(Node("Model::Flagged")->GetObjectFlags() & ~static_cast<unsigned int>(VQmtObject::ePersistentMask),
+              Node("Model::Listed")->GetObjectFlags() & ~static_cast<unsigned int>(VQmtObject::ePersistentMask));
+    EXPECT_EQ(Node("Model::Blockless")->GetObjectFlags(), Node("Model::Listed")->GetObjectFlags());
     EXPECT_EQ(reader->FindObject("Hidden::Away"), nullptr);
     EXPECT_EQ(scene->GetRootProperty().GetSrcObjectCount(VQmtSurfaceMaterial::ClassId), 1);
 
