@@ -106,9 +106,21 @@ VFCurveNode* ChannelCurveNode(VQmtProperty& property, const char* takeName, cons
 
 // ---- Property access by name ------------------------------------------------------------------
 
-bool ReadVector(const VQmtNode* node, const char* name, VQmtVector4& out)
+// A property of the node's own: its member when that holds it, else the
+// property of the name.
+VQmtProperty OwnProperty(const VQmtNode* node, const VQmtProperty& member, const char* name)
 {
-    const VQmtProperty property = node->FindProperty(name);
+    return member.IsValid() ? member : node->FindProperty(name);
+}
+
+VQmtProperty LocalProperty(const VQmtNode* node, int channel)
+{
+    const VQmtProperty* const members[3] = {&node->LclTranslation, &node->LclRotation, &node->LclScaling};
+    return OwnProperty(node, *members[channel], kLocalProperties[channel]);
+}
+
+bool ReadVector(const VQmtProperty& property, VQmtVector4& out)
+{
     double v[3] = {0.0, 0.0, 0.0};
     if (!property.IsValid() || !property.Get(v, eQmtDouble3)) {
         return false;
@@ -117,6 +129,11 @@ bool ReadVector(const VQmtNode* node, const char* name, VQmtVector4& out)
     out[1] = v[1];
     out[2] = v[2];
     return true;
+}
+
+bool ReadVector(const VQmtNode* node, const char* name, VQmtVector4& out)
+{
+    return ReadVector(node->FindProperty(name), out);
 }
 
 bool ReadBool(const VQmtNode* node, const char* name, bool& out)
@@ -130,9 +147,8 @@ bool ReadBool(const VQmtNode* node, const char* name, bool& out)
     return true;
 }
 
-bool ReadInt(const VQmtNode* node, const char* name, int& out)
+bool ReadInt(const VQmtProperty& property, int& out)
 {
-    const VQmtProperty property = node->FindProperty(name);
     int value = 0;
     if (!property.IsValid() || (!property.Get(&value, eQmtEnum) && !property.Get(&value, eQmtInteger))) {
         return false;
@@ -693,7 +709,7 @@ void VQmtNode::UpdatePivotsAndLimitsFromProperties()
         }
     }
     int order = 0;
-    ReadInt(this, "RotationOrder", order);
+    ReadInt(FindProperty("RotationOrder"), order);
     bool quaternion = false;
     ReadBool(this, "QuaternionInterpolate", quaternion);
     if (order != 0 || quaternion) {
@@ -764,7 +780,8 @@ void VQmtNode::UpdatePivotsAndLimitsFromProperties()
 void VQmtNode::SyncInheritType()
 {
     int type = 0;
-    if (ReadInt(this, "InheritType", type) && type >= eINHERIT_RrSs && type <= eINHERIT_Rrs) {
+    if (ReadInt(OwnProperty(this, InheritType, "InheritType"), type) && type >= eINHERIT_RrSs &&
+        type <= eINHERIT_Rrs) {
         mInternal->mTransform.mInheritType = static_cast<ETransformInheritType>(type);
     }
 }
@@ -777,7 +794,7 @@ VQmtVector4& VQmtNode::EvaluateLocalChannel(int channel, bool currentTake, VTime
         (currentTake ? in.mCurrentTakeCache : in.mDefaultTakeCache).mLocal[channel];
     const uint64_t epoch = VQmtNode_internal::GetTransformEpoch();
     const int updateId = VQmtObject::GetUpdateId(eUpdateId);
-    VQmtProperty property = FindProperty(kLocalProperties[channel]);
+    VQmtProperty property = LocalProperty(this, channel);
 
     VFCurveNode* curveNode = nullptr;
     int curveUpdateId = 0;
@@ -803,7 +820,7 @@ VQmtVector4& VQmtNode::EvaluateLocalChannel(int channel, bool currentTake, VTime
 
     const double d = channel == eChannelS ? 1.0 : 0.0;
     VQmtVector4 value(d, d, d, 1.0);
-    ReadVector(this, kLocalProperties[channel], value);
+    ReadVector(property, value);
     if (curveNode != nullptr) {
         const int count = curveNode->GetEvaluateValueCount();
         std::vector<double> values(static_cast<size_t>(count > 16 ? count : 16), 0.0);
@@ -924,6 +941,13 @@ VQmtXMatrix& VQmtNode::EvaluateGlobal(bool currentTake, VTime time, EPivotSet se
         // Reached again through a connection cycle: what is cached stands.
         return cache.mMatrix;
     }
+    // Nothing anywhere changed since the same request was last answered.
+    const uint64_t stamp = VQmtNode_internal::GetChangeStamp();
+    if (cache.mValid && cache.mStamp == stamp && (!currentTake || cache.mTime == time) && cache.mPivotSet == s &&
+        cache.mApplyTarget == applyTarget) {
+        return cache.mMatrix;
+    }
+    VQmtNode_internal::RefreshStaleAncestors(*this, currentTake, time, set);
     evaluating = true;
 
     // What the result depends on, evaluated first (their caches answer when
@@ -1029,12 +1053,44 @@ VQmtXMatrix& VQmtNode::EvaluateGlobal(bool currentTake, VTime time, EPivotSet se
         }
         cache.mGeneration = VQmtNode_internal::NextGeneration();
     }
+    // What evaluation itself changed is not known to be in the result.
+    cache.mStamp = stamp;
 
     if (s == eDestinationPivotSet) {
         LoadPivotSet(eSourcePivotSet);
     }
     evaluating = false;
     return cache.mMatrix;
+}
+
+void VQmtNode_internal::RefreshStaleAncestors(VQmtNode& node, bool currentTake, VTime time, VQmtNode::EPivotSet set)
+{
+    const uint64_t stamp = GetChangeStamp();
+    const int s = SetIndex(set);
+    auto upToDate = [&](const VQmtNode* ancestor) {
+        const VQmtNode_internal& in = *ancestor->mInternal;
+        const VQmtGlobalCache& cache = (currentTake ? in.mCurrentTakeCache : in.mDefaultTakeCache).mGlobal;
+        return in.mEvaluatingGlobal[0] || (cache.mValid && cache.mStamp == stamp &&
+                                           (!currentTake || cache.mTime == time) && cache.mPivotSet == s &&
+                                           !cache.mApplyTarget);
+    };
+    std::vector<VQmtNode*> stale;
+    // The slow walker moves one parent up for two of the fast one: they meet
+    // on a cycle.
+    const VQmtNode* slow = &node;
+    for (VQmtNode* ancestor = ParentOf(&node); ancestor != nullptr && !upToDate(ancestor);
+         ancestor = ParentOf(ancestor)) {
+        if (stale.size() % 2 == 1) {
+            slow = ParentOf(slow);
+        }
+        if (ancestor == slow || ancestor == &node) {
+            return;
+        }
+        stale.push_back(ancestor);
+    }
+    for (auto it = stale.rbegin(); it != stale.rend(); ++it) {
+        (*it)->EvaluateGlobal(currentTake, time, set, false);
+    }
 }
 
 // ---- Evaluation state -------------------------------------------------------------------------------
