@@ -3,6 +3,7 @@
 
 #include "SceneComparison.h"
 #include "object/datatypes/QmtDataTypes.h"
+#include "scene/geometry/VQmtMesh.h"
 #include "vqmtio/VQmtImporter.h"
 #include "vqmtio/VQmtStatisticsQmt.h"
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
@@ -313,6 +314,29 @@ TEST_F(ReaderQmt6Test, ReadThroughAGivenStreamSkipsThePasswordAndKeepsTheOwnFile
     EXPECT_TRUE(reader.Read(again, options));
     EXPECT_EQ(qmttest::CompareScenes(*scene, *again), "");
     options->Destroy();
+}
+
+TEST_F(ReaderQmt6Test, RecordsWhoseContentIsNotReadKeepTheirObjects)
+{
+    // A node with a mesh, which the node's record carries: the parts of
+    // the record that are not read yet are passed over, the node is there.
+    VQmtNode* holder = AddNode("Holder");
+    VQmtMesh* mesh = VQmtMesh::Create(scene, "Shape");
+    mesh->InitControlPoints(3);
+    mesh->BeginPolygon();
+    for (int i = 0; i < 3; ++i)
+        mesh->AddPolygon(i);
+    mesh->EndPolygon();
+    holder->SetNodeAttribute(mesh);
+    for (VQmtWriterQmt6::EExportMode mode : {VQmtWriterQmt6::eBINARY, VQmtWriterQmt6::eASCII})
+    {
+        const std::string path = Path(mode == VQmtWriterQmt6::eASCII ? "mesh_ascii.qmt" : "mesh_binary.qmt");
+        ASSERT_TRUE(WriteFile(scene, path, mode));
+        VQmtScene* target = NewScene();
+        ASSERT_TRUE(ReadFile(path, target));
+        ASSERT_EQ(target->GetRootNode()->GetChildCount(), 1);
+        EXPECT_STREQ(target->GetRootNode()->GetChild(0)->GetName(), "Holder");
+    }
 }
 
 TEST_F(ReaderQmt6Test, ImporterReadsAVersion6FileThroughTheRegistry)
