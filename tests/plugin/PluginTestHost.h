@@ -46,10 +46,10 @@ protected:
     // Runs one HXL text; its status, and its result as text.
     static bool Run(const std::string& text, std::string* result = nullptr)
     {
-        HString answer;
+        HCommandResult answer;
         const HStatus status = HGlobal::executeCommand(HString(text.c_str()), answer, false, false);
         if (result != nullptr)
-            *result = answer.asChar();
+            *result = answer.asText().asChar();
         return static_cast<bool>(status);
     }
     static std::vector<std::string> Errors()
