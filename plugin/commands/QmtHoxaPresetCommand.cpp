@@ -28,7 +28,9 @@ void* QmtHoxaPresetCommand::CreateLoadExportPresetFile()
 HString QmtHoxaPresetCommand::FactoryPresetPath(bool import)
 {
     VString path = VQmtCleanPath(VLib_GetMasterDirectory());
-    path += "/qmtpresets/2009.1/";
+    if (path.IsEmpty() || path.Buffer()[path.GetLen() - 1] != '/')
+        path += "/";
+    path += "qmtpresets/2009.1/";
     path += import ? "import/Corvanta Studio Division.qmtimportpreset"
                    : "export/Corvanta Studio Division.qmtexportpreset";
     return HString(VQmtCleanPath(path.Buffer()).Buffer());
