@@ -1,7 +1,7 @@
 #include "translators/QmtHoxaFileTranslator.h"
 
 #include "api/HGlobal.h"
-#include "api/HStringArray.h"
+#include "api/HCommandResult.h"
 #include "core/QmtHoxaHxl.h"
 
 #include <string>
@@ -21,7 +21,7 @@ HStatus QmtHoxaFileTranslator::RunTransfer(const char* command, const HFileObjec
     text += QmtHoxaHxl::Quote(file.fullName());
     text += " -caller ";
     text += QmtHoxaHxl::Quote(CallerName());
-    HStringArray result;
+    HCommandResult result;
     return HGlobal::executeCommand(text, result, false, false);
 }
 
