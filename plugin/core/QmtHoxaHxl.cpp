@@ -35,3 +35,17 @@ HString QmtHoxaHxl::Quote(const char* text)
     quoted += "\"";
     return quoted;
 }
+
+HString QmtHoxaHxl::QuoteMessage(const char* text)
+{
+    std::string message;
+    for (const char* c = text != nullptr ? text : ""; *c != '\0'; ++c) {
+        if (c[0] == '\\' && c[1] == 'n') {
+            message += '\n';
+            ++c;
+        } else {
+            message += *c;
+        }
+    }
+    return Quote(message.c_str());
+}

@@ -14,4 +14,7 @@ public:
     // The escaped text between double quotes.
     static HString Quote(const char* text);
     static HString Quote(const HString& text) { return Quote(text.asChar()); }
+    // Quote for a dialog message, where the two characters backslash and n
+    // (as the plug-in's message texts write a line break) become one.
+    static HString QuoteMessage(const char* text);
 };

@@ -18,7 +18,7 @@ void QmtHoxa3ButtonDialog::Button(int index, const VString& text)
 int QmtHoxa3ButtonDialog::Pop()
 {
     HString text = HString("confirmDialog -t ") + QmtHoxaHxl::Quote(mTitle.Buffer()) + " -m " +
-                   QmtHoxaHxl::Quote(mMessage.Buffer());
+                   QmtHoxaHxl::QuoteMessage(mMessage.Buffer());
     for (const VString& label : mButtons) {
         text += " -b ";
         text += QmtHoxaHxl::Quote(label.Buffer());

@@ -43,7 +43,7 @@ int QmtHoxaConfirmDialog::Pop()
                                     " QMTEDITMSGDIALOG; columnLayout -w 250 -co \"both\" 10 -rs 5 ",
                                 false, false);
         HGlobal::executeCommand(HString("separator -hr true -st \"none\";textField -ed true -w 250 -h 250 -tx ") +
-                                    QmtHoxaHxl::Quote(mMessage.Buffer()) + "; separator -hr true -st \"none\";",
+                                    QmtHoxaHxl::QuoteMessage(mMessage.Buffer()) + "; separator -hr true -st \"none\";",
                                 false, false);
         HGlobal::executeCommand(
             HString("\t\t\trowLayout -numberOfColumns 2 -columnWidth2 175 75 -columnAlign 1 \"center\"\t\t\t"
@@ -55,7 +55,7 @@ int QmtHoxaConfirmDialog::Pop()
         return -1;
     }
     HString text = HString("confirmDialog -t ") + QmtHoxaHxl::Quote(mTitle.Buffer()) + " -m " +
-                   QmtHoxaHxl::Quote(mMessage.Buffer()) + " -b " + QmtHoxaHxl::Quote(mButton0.Buffer());
+                   QmtHoxaHxl::QuoteMessage(mMessage.Buffer()) + " -b " + QmtHoxaHxl::Quote(mButton0.Buffer());
     if (mButtonCount == 1) {
         HStringArray ignored;
         HGlobal::executeCommand(text, ignored, false, false);

@@ -30,7 +30,7 @@ TEST_F(PluginTest, ConfirmDialogAnswersByItsButtons)
     hoxa::HoxaTestHost::queueDialogAnswer("Ok");
     EXPECT_EQ(dialog.Pop(), 0);
     EXPECT_EQ(LastDialog().title, "Save \"scene\"?");
-    EXPECT_EQ(LastDialog().message, "Line one\\nline \"two\"");
+    EXPECT_EQ(LastDialog().message, "Line one\nline \"two\"");
     EXPECT_EQ(LastDialog().buttons, (std::vector<std::string>{"Ok"}));
 
     dialog.Button(0, " Yes ");
