@@ -230,53 +230,43 @@ void VQmtHoxaWarning::OpenExtraDevices()
         mDialog = new QmtHoxaWarningDialog();
 }
 
-void VQmtHoxaWarning::PrepareDialog()
+void VQmtHoxaWarning::ShowInDialog(const VArrayTemplate<const AccumulatorEntry*>& entries)
 {
+    if (mDialog == nullptr)
+        return;
     mDialog->Reset();
     mDialog->SetLogFilePath(VString(VLib_GetMasterDirectory()) + mLogFileName);
-}
-
-void VQmtHoxaWarning::ShowDialog()
-{
+    for (int i = 0; i < entries.GetCount(); ++i) {
+        if (entries[i] != nullptr && !entries[i]->IsMuted())
+            mDialog->Add(entries[i]);
+    }
     if (!mHideWindow)
         mDialog->Pop();
 }
 
 bool VQmtHoxaWarning::SendToExtraDevices(bool, VArrayTemplate<AccumulatorEntry*>& entries)
 {
-    if (mDialog == nullptr)
-        return true;
-    PrepareDialog();
-    for (int i = 0; i < entries.GetCount(); ++i) {
-        if (entries[i] != nullptr && !entries[i]->IsMuted())
-            mDialog->Add(entries[i]);
-    }
-    ShowDialog();
+    VArrayTemplate<const AccumulatorEntry*> shown;
+    for (int i = 0; i < entries.GetCount(); ++i)
+        shown.Add(entries[i]);
+    ShowInDialog(shown);
     return true;
 }
 
 bool VQmtHoxaWarning::SendToExtraDevices(bool, VArrayTemplate<AESequence*>& records)
 {
-    if (mDialog == nullptr)
-        return true;
-    PrepareDialog();
-    for (int i = 0; i < records.GetCount(); ++i) {
-        const AccumulatorEntry* entry = records[i] != nullptr ? records[i]->mEntry : nullptr;
-        if (entry != nullptr && !entry->IsMuted())
-            mDialog->Add(entry);
-    }
-    ShowDialog();
+    VArrayTemplate<const AccumulatorEntry*> shown;
+    for (int i = 0; i < records.GetCount(); ++i)
+        shown.Add(records[i] != nullptr ? records[i]->mEntry : nullptr);
+    ShowInDialog(shown);
     return true;
 }
 
 bool VQmtHoxaWarning::SendToExtraDevices(bool, const AccumulatorEntry* entry, int)
 {
-    if (mDialog == nullptr)
-        return true;
-    PrepareDialog();
-    if (entry != nullptr && !entry->IsMuted())
-        mDialog->Add(entry);
-    ShowDialog();
+    VArrayTemplate<const AccumulatorEntry*> shown;
+    shown.Add(entry);
+    ShowInDialog(shown);
     return true;
 }
 

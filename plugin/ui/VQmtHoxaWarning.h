@@ -38,8 +38,9 @@ protected:
     void CloseExtraDevices() override;
 
 private:
-    void PrepareDialog();
-    void ShowDialog();
+    // Lists the unmuted entries (the window drops repeats) and pops the
+    // window unless it is hidden.
+    void ShowInDialog(const VArrayTemplate<const AccumulatorEntry*>& entries);
 
     VString mLogFileName;
     QmtHoxaWarningDialog* mDialog = nullptr;
