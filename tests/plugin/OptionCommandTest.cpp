@@ -2,6 +2,7 @@
 
 #include "api/HAnimControl.h"
 #include "api/HTime.h"
+#include "commands/QmtHoxaOptionCommand.h"
 #include "vqmtio/VQmtIOSettings.h"
 
 namespace {
@@ -171,6 +172,27 @@ TEST_F(PluginTest, SettersRefuseBadValuesAndKeepTheOption)
             for (const std::string& e : errors)
                 shown = shown || e.find(c.message) != std::string::npos;
             EXPECT_TRUE(shown) << "expected " << c.message;
+        }
+    }
+}
+
+// No setter accepts a word that is no value of its option, with or without
+// the flag, and none touches its options then.
+TEST_F(PluginTest, EverySetterRefusesNonsense)
+{
+    const QmtHoxaOptionRow* rows = QmtHoxaOptionCommand::Rows();
+    for (size_t i = 0; i < QmtHoxaOptionCommand::RowCount(); ++i) {
+        const QmtHoxaOptionRow& row = rows[i];
+        for (const char* arguments : {" -v nonsense_value", " nonsense_value"}) {
+            const std::string script = std::string(row.mName) + arguments;
+            SCOPED_TRACE(script);
+            const std::string before = Value(row.mPath);
+            const std::string secondBefore = row.mSecondPath != nullptr ? Value(row.mSecondPath) : "";
+            EXPECT_FALSE(Run(script));
+            EXPECT_EQ(Value(row.mPath), before);
+            if (row.mSecondPath != nullptr) {
+                EXPECT_EQ(Value(row.mSecondPath), secondBefore);
+            }
         }
     }
 }
