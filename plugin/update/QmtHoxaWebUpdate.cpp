@@ -21,8 +21,17 @@ namespace {
 
 const char kPackageVersion[] = "8.5";
 const char kOperatingSystem[] = "Macos";
-const char kProductPage[] = "https://www.corvanta.com/qmt";
-const char kDownloadPage[] = "https://www.corvanta.com/qmt/downloads";
+// The product's web site and download page are those of the server that
+// publishes the version list: the user configures that address, and no other
+// address is built into the plug-in.
+std::string SiteOf(const std::string& url)
+{
+    const size_t scheme = url.find("://");
+    if (scheme == std::string::npos)
+        return url;
+    const size_t path = url.find('/', scheme + 3);
+    return path == std::string::npos ? url + "/" : url.substr(0, path + 1);
+}
 
 QmtHoxaWebUpdate::EFetch Download(const std::string& url, std::string& body)
 {
@@ -148,7 +157,7 @@ bool QmtHoxaWebUpdate::CheckForWebUpdates(bool import)
     std::vector<QmtHoxaProductInfo> records;
     if (fetched != eFetched || !QmtHoxaProductInfo::ParseList(body.data(), body.size(), records)) {
         ShowMessage("Web Update Error",
-                    std::string("Cannot connect to the web update server.\n") + "Visit " + kProductPage +
+                    std::string("Cannot connect to the web update server.\n") + "Visit " + SiteOf(url) +
                         " for more information on the latest QMT plug-ins.",
                     "Ok");
         return false;
@@ -203,7 +212,7 @@ bool QmtHoxaWebUpdate::CheckForWebUpdates(bool import)
                     "If you download the newer version, make sure to close any occurrence of Hoxa before you "
                     "install.",
                     "Ok");
-        HGlobal::executeCommand(HString("launch -webPage ") + QmtHoxaHxl::Quote(kDownloadPage), false, false);
+        HGlobal::executeCommand(HString("launch -webPage ") + QmtHoxaHxl::Quote(SiteOf(url).c_str()), false, false);
     }
     return true;
 }

@@ -87,7 +87,9 @@ TEST_F(WebUpdateTest, AnsweringYesWarnsAndOpensTheDownloadPage)
     EXPECT_EQ(Dialogs()[1].title, "Warning");
     bool launched = false;
     for (const std::string& text : hoxa::HoxaTestHost::executedTexts())
-        launched = launched || text.rfind("launch -webPage \"https://", 0) == 0;
+        launched = launched || text == "launch -webPage \"https://updates.example/\"";
+    // The page opened is the site of the configured version list, never a
+    // built-in address.
     EXPECT_TRUE(launched);
 }
 
