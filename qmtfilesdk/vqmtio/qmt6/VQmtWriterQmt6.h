@@ -33,6 +33,7 @@ class VSet;
 class VQmtNodeAttribute;
 class VQmtObject;
 class VQmtStreamOptions;
+class VQmtThumbnail;
 
 // The native scene writer: writes a document, as a rule a scene, as a
 // version-6 scene file (header version 6100), binary, ASCII or encrypted.
@@ -176,6 +177,20 @@ public:
     // The source count.
     int WriteVQmtGeometryWeightedMap(VQmtGeometryWeightedMap* map);
 
+    // ---- Takes and animation -------------------------------------------------------------
+    // The "Takes" section; false only for a null document. Both names do
+    // the same.
+    bool WriteAnimation(VQmtDocument* document);
+    bool WriteTakesAndAnimation(VQmtDocument* document);
+    // The "Model" blocks of the nodes animated in the take; false when an
+    // animated node lacks the take.
+    bool WriteAnimation(VQmtDocument* document, const char* take);
+    // One object's curve nodes of the take; typeWord is the object's record
+    // name, or null for a node attribute written inside its node's block.
+    bool WriteFCurves(VQmtObject* object, const char* take, const char* typeWord);
+    // The "Thumbnail" block; nothing for a thumbnail without size.
+    bool WriteThumbnail(VQmtThumbnail* thumbnail);
+
     // ---- Progress counters of the Objects section --------------------------------------------
     int GetStoredObjectCount() const { return mStoredObjects; }
     int GetExpectedObjectCount() const { return mExpectedObjects; }
@@ -233,7 +248,6 @@ private:
     bool WriteControlSetPlugs(VQmtScene& scene);
     bool WriteConstraints(VQmtScene& scene);
     bool WriteVQmtGlobalSettings(VQmtScene& scene);
-    bool WriteAnimation(VQmtDocument* document);
     void WriteVersion5Settings(VQmtScene& scene);
 
     // Preparation of a scene for the sub-version, and its undoing.

@@ -97,7 +97,6 @@ bool VQmtWriterQmt6::WriteCharacterPoses(VQmtScene&) { return true; }
 bool VQmtWriterQmt6::WriteControlSetPlugs(VQmtScene&) { return true; }
 bool VQmtWriterQmt6::WriteConstraints(VQmtScene&) { return true; }
 bool VQmtWriterQmt6::WriteVQmtGlobalSettings(VQmtScene&) { return true; }
-bool VQmtWriterQmt6::WriteAnimation(VQmtDocument* document) { return document != nullptr; }
 
 void VQmtWriterQmt6::WriteVersion5Settings(VQmtScene&)
 {
