@@ -10,6 +10,7 @@
 #include "animation/take/VQmtTakeInfo.h"
 #include "animation/take/VQmtTakeNode.h"
 #include "base/containers/VArrayTemplate.h"
+#include "base/containers/VSet.h"
 #include "object/VQmtDocument.h"
 #include "scene/assets/VQmtThumbnail.h"
 #include "scene/attributes/VQmtCameraSwitcher.h"
@@ -110,6 +111,52 @@ void WriteObjectVersion(VQmt* file)
     file->FieldWriteEnd();
 }
 
+void WriteTakeLayers(VQmt* file, const VQmtTakeInfo& info)
+{
+    if (info.GetLayerCount() == 0)
+        return;
+    file->FieldWriteBegin("LayerNames");
+    file->FieldWriteBlockBegin();
+    file->FieldWriteI("Version", 100);
+    for (int i = 0; i < info.GetLayerCount(); ++i)
+    {
+        const VQmtTakeInfo::LayerEntry* layer = info.GetLayer(i);
+        if (layer == nullptr)
+            continue;
+        file->FieldWriteBegin("LN");
+        file->FieldWriteI(layer->mId);
+        file->FieldWriteC(layer->mName);
+        file->FieldWriteEnd();
+    }
+    file->FieldWriteI("CurrentLayer", info.mCurrentLayer);
+    file->FieldWriteBlockEnd();
+    file->FieldWriteEnd();
+}
+
+void WriteTakeTimeWarps(VQmt* file, const VSet& warps)
+{
+    if (warps.GetCount() == 0)
+        return;
+    file->FieldWriteBegin("TimeWarps");
+    file->FieldWriteBlockBegin();
+    file->FieldWriteI("Version", 100);
+    for (int i = 0; i < warps.GetCount(); ++i)
+    {
+        VSet::KeyType id = 0;
+        VFCurveNode* warp = reinterpret_cast<VFCurveNode*>(warps.GetFromIndex(i, &id));
+        if (warp == nullptr)
+            continue;
+        file->FieldWriteBegin("TW");
+        file->FieldWriteI(static_cast<int>(id));
+        file->FieldWriteBlockBegin();
+        StoreCurveNode(file, warp);
+        file->FieldWriteBlockEnd();
+        file->FieldWriteEnd();
+    }
+    file->FieldWriteBlockEnd();
+    file->FieldWriteEnd();
+}
+
 // Whether a property of the object has keys in the take.
 bool HasSomeFCurves(VQmtObject* object, const char* take)
 {
@@ -193,6 +240,16 @@ bool VQmtWriterQmt6::WriteAnimation(VQmtDocument* document)
         if (info.GetTakeThumbnail() != nullptr)
             WriteThumbnail(info.GetTakeThumbnail());
 
+        // The take's named layers and time warps, in the records the reader
+        // takes them from; while the take's curves are written its time
+        // warps are the current set, so that the curves name their warps.
+        VSet* warps = scene != nullptr ? scene->GetTakeTimeWarpSet(name) : nullptr;
+        WriteTakeLayers(file, info);
+        if (warps != nullptr)
+            WriteTakeTimeWarps(file, *warps);
+        VSet* const previousWarps = VFCurve_GetTWSet();
+        VFCurve_SetTWSet(warps);
+
         if (switcherNode != nullptr)
             WriteFCurves(switcherNode, name, "Model");
         Comments("Models animation", 66);
@@ -226,6 +283,7 @@ bool VQmtWriterQmt6::WriteAnimation(VQmtDocument* document)
                 file->FieldWriteEnd();
             }
         }
+        VFCurve_SetTWSet(previousWarps);
         file->FieldWriteBlockEnd();
         file->FieldWriteEnd();
     }

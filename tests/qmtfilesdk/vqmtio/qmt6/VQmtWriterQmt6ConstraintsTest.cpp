@@ -283,3 +283,176 @@ TEST_F(WriterQmt6ConstraintsTest, PosesListTheirNodesWithMatricesAndRestPosesTel
     }
     file.ProjectClose();
 }
+
+namespace
+{
+struct LinkRead
+{
+    std::string mName;
+    std::string mTemplate;
+    std::vector<double> mOffsets;  // twelve, in file order
+    bool mRotationSpace = false;
+    std::vector<double> mRotation;  // PRE, POST, AXISLEN, ORDER, six enables, MIN, MAX
+};
+
+LinkRead ReadLink(VQmt& file)
+{
+    LinkRead link;
+    link.mTemplate = file.FieldReadC("NAME", "");
+    for (const char* name : {"TOFFSETX", "TOFFSETY", "TOFFSETZ", "ROFFSETX", "ROFFSETY", "ROFFSETZ", "SOFFSETX",
+                             "SOFFSETY", "SOFFSETZ", "PARENTROFFSETX", "PARENTROFFSETY", "PARENTROFFSETZ"})
+    {
+        const std::vector<double> values = Numbers(file, name);
+        link.mOffsets.push_back(values.size() == 1 ? values[0] : -999.0);
+    }
+    if (file.FieldReadBegin("ROTATIONSPACE") && file.FieldReadBlockBegin())
+    {
+        link.mRotationSpace = true;
+        for (const char* name : {"PRE", "POST", "AXISLEN"})
+            for (double value : Numbers(file, name))
+                link.mRotation.push_back(value);
+        for (const char* name :
+             {"ORDER", "XMINENABLE", "YMINENABLE", "ZMINENABLE", "XMAXENABLE", "YMAXENABLE", "ZMAXENABLE"})
+            link.mRotation.push_back(file.FieldReadI(name, -1));
+        for (const char* name : {"MIN", "MAX"})
+            for (double value : Numbers(file, name))
+                link.mRotation.push_back(value);
+        file.FieldReadBlockEnd();
+        file.FieldReadEnd();
+    }
+    return link;
+}
+} // namespace
+
+TEST_F(WriterQmt6ConstraintsTest, CharacterWritesItsSwitchesSingleLinksAndGroupsInTableOrder)
+{
+    ASSERT_EQ(scene->CreateCharacter("Hero"), 0);
+    VQmtCharacter* hero = scene->GetCharacter(0);
+    // Twenty linked nodes from the first groups' tables, walked backwards so
+    // that the file's table order shows.
+    std::vector<std::pair<int, std::string>> rows;
+    for (int group : {0, 1, 2})
+    {
+        for (int i = 0; i < VQmtCharacter::GetCharacterGroupCount(group) && rows.size() < 20; ++i)
+            rows.emplace_back(VQmtCharacter::GetCharacterGroupElementByIndex(group, i),
+                              VQmtCharacter::GetCharacterGroupNameByIndex(group, i));
+    }
+    ASSERT_EQ(rows.size(), 20u);
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+    {
+        VQmtCharacterLink link;
+        link.mNode = AddNode(("Bone" + std::to_string(row->first)).c_str());
+        link.mTOffset = VQmtVector4(row->first, 0.5, -1.0);
+        ASSERT_TRUE(hero->SetCharacterLink(row->first, link, true));
+    }
+    // The reference link: a template name and a rotation space, no node.
+    VQmtCharacterLink reference;
+    reference.mTemplateName = "Root";
+    reference.mROffset = VQmtVector4(10, 20, 30);
+    reference.mSOffset = VQmtVector4(2, 2, 2);
+    reference.mParentROffset = VQmtVector4(0, 0, 45);
+    reference.mHasRotationSpace = true;
+    reference.mPreRotation = VQmtVector4(1, 2, 3);
+    reference.mPostRotation = VQmtVector4(4, 5, 6);
+    reference.mAxisLength = 7.5;
+    reference.mRotationOrder = 3;
+    reference.mRotationLimits.SetLimitMinActive(true, false, true);
+    reference.mRotationLimits.SetLimitMaxActive(false, true, false);
+    reference.mRotationLimits.SetLimitMin(VQmtVector4(-10, -20, -30));
+    reference.mRotationLimits.SetLimitMax(VQmtVector4(10, 20, 30));
+    ASSERT_TRUE(hero->SetCharacterLink(VQmtCharacter::eReferenceNodeId, reference));
+    // A link to a node of another scene is left out of the file.
+    VQmtScene* other = VQmtScene::Create(manager, "Other");
+    VQmtNode* stranger = VQmtNode::Create(other, "Stranger");
+    ASSERT_TRUE(other->GetRootNode()->AddChild(stranger));
+    VQmtCharacterLink foreign;
+    foreign.mNode = stranger;
+    ASSERT_TRUE(hero->SetCharacterLink(68, foreign));
+
+    const std::string path = Path("character.qmt");
+    ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt6::eBINARY));
+    VQmt file;
+    ASSERT_TRUE(Open(file, path));
+    EXPECT_TRUE(InObject(file, "Constraint", "Constraint::Hero", [&] {
+        EXPECT_STREQ(file.FieldReadC("Type", ""), "Character");
+        EXPECT_EQ(file.FieldReadI("CHARACTERIZE", -1), 1);
+        EXPECT_EQ(file.FieldReadI("LOCK_XFORM", -1), 0);
+        EXPECT_EQ(file.FieldReadI("LOCK_PICK", -1), 0);
+
+        const char* const single[] = {"REFERENCE", "LEFT_FLOOR", "RIGHT_FLOOR", "LEFT_HANDFLOOR", "RIGHT_HANDFLOOR"};
+        for (const char* name : single)
+        {
+            SCOPED_TRACE(name);
+            if (!file.FieldReadBegin(name) || !file.FieldReadBlockBegin())
+            {
+                ADD_FAILURE() << "missing";
+                continue;
+            }
+            if (std::string(name) == "REFERENCE")
+            {
+                const LinkRead link = ReadLink(file);
+                EXPECT_EQ(link.mTemplate, "Root");
+                EXPECT_EQ(link.mOffsets, (std::vector<double>{0, 0, 0, 10, 20, 30, 2, 2, 2, 0, 0, 45}));
+                EXPECT_TRUE(link.mRotationSpace);
+                EXPECT_EQ(link.mRotation, (std::vector<double>{1, 2, 3, 4, 5, 6, 7.5, 3, 1, 0, 1, 0, 1, 0, -10, -20,
+                                                               -30, 10, 20, 30}));
+            }
+            else
+            {
+                EXPECT_FALSE(file.FieldReadBegin("TOFFSETX")) << "an empty block";
+            }
+            file.FieldReadBlockEnd();
+            file.FieldReadEnd();
+        }
+
+        std::vector<std::pair<int, std::string>> written;
+        const std::pair<const char*, int> groups[] = {{"BASE", 0},      {"AUXILIARY", 1}, {"SPINE", 2},
+                                                      {"NECK", 9},      {"ROLL", 3},      {"SPECIAL", 4},
+                                                      {"LEFTHAND", 5},  {"RIGHTHAND", 6}, {"LEFTFOOT", 10},
+                                                      {"RIGHTFOOT", 11}, {"PROPS", 7}};
+        for (const auto& group : groups)
+        {
+            SCOPED_TRACE(group.first);
+            if (!file.FieldReadBegin(group.first) || !file.FieldReadBlockBegin())
+            {
+                ADD_FAILURE() << "missing";
+                continue;
+            }
+            while (file.FieldReadBegin("LINK"))
+            {
+                const std::string name = file.FieldReadC();
+                if (file.FieldReadBlockBegin())
+                {
+                    const LinkRead link = ReadLink(file);
+                    EXPECT_EQ(link.mTemplate, "");
+                    EXPECT_FALSE(link.mRotationSpace);
+                    ASSERT_EQ(link.mOffsets.size(), 12u);
+                    written.emplace_back(static_cast<int>(link.mOffsets[0]), name);
+                    EXPECT_EQ(link.mOffsets[6], 1.0) << "scaling offset of a new link";
+                    file.FieldReadBlockEnd();
+                }
+                file.FieldReadEnd();
+            }
+            file.FieldReadBlockEnd();
+            file.FieldReadEnd();
+        }
+        EXPECT_EQ(written, rows);
+    }));
+    file.ProjectClose();
+    other->Destroy();
+}
+
+TEST_F(WriterQmt6ConstraintsTest, CharacterPoseHoldsItsSceneRecord)
+{
+    ASSERT_EQ(scene->CreateCharacterPose("Stance"), 0);
+    const std::string path = Path("characterpose.qmt");
+    ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt6::eBINARY));
+    VQmt file;
+    ASSERT_TRUE(Open(file, path));
+    EXPECT_EQ(ObjectHeaders(file, "Pose"), (Headers{{"Pose::Stance", "CharacterPose"}}));
+    EXPECT_TRUE(InObject(file, "Pose", "Pose::Stance", [&] {
+        EXPECT_TRUE(file.FieldReadBegin("PoseScene"));
+        file.FieldReadEnd();
+    }));
+    file.ProjectClose();
+}

@@ -3,6 +3,7 @@
 #include "animation/curvenode/VFCurveNode.h"
 #include "animation/fcurve/VFCurve.h"
 #include "animation/take/VQmtTakeInfo.h"
+#include "base/containers/VSet.h"
 #include "object/datatypes/QmtDataTypes.h"
 
 #include <memory>
@@ -74,6 +75,13 @@ struct TakeRecord
     VTimeSpan mLocal;
     VTimeSpan mReference;
     std::string mComments;
+    // "LN" records as "id:name", then the current layer; empty without
+    // "LayerNames".
+    std::vector<std::string> mLayers;
+    // "TW" ids with the key count of the curve node each holds.
+    std::vector<std::pair<int, int>> mTimeWarps;
+    // "TimeWarpID" values met in the channels of the objects.
+    std::vector<int> mTimeWarpIds;
     // Object record name and object name, in file order.
     std::vector<std::pair<std::string, std::string>> mObjects;
     // Per object, the channel records in its block ("Transform/T", "Bend").
@@ -92,7 +100,8 @@ VTimeSpan ReadSpan(VQmt& file, const char* name)
 }
 
 // Reads the channels of an object block (or of a "Transform" block).
-void ReadChannels(VQmt& file, const std::string& prefix, std::vector<std::string>& channels)
+void ReadChannels(VQmt& file, const std::string& prefix, std::vector<std::string>& channels,
+                  std::vector<int>& timeWarpIds)
 {
     while (file.FieldReadBegin("Channel"))
     {
@@ -101,13 +110,20 @@ void ReadChannels(VQmt& file, const std::string& prefix, std::vector<std::string
         {
             if (file.FieldReadBlockBegin())
             {
-                ReadChannels(file, "Transform/", channels);
+                ReadChannels(file, "Transform/", channels, timeWarpIds);
                 file.FieldReadBlockEnd();
             }
             file.FieldReadEnd();
             continue;
         }
         channels.push_back(prefix + name);
+        if (file.FieldReadBlockBegin())
+        {
+            const int id = file.FieldReadI("TimeWarpID", 0);
+            if (id != 0)
+                timeWarpIds.push_back(id);
+            file.FieldReadBlockEnd();
+        }
         file.FieldReadEnd();
     }
 }
@@ -130,6 +146,36 @@ std::vector<TakeRecord> ReadTakes(VQmt& file, std::string* current)
             take.mLocal = ReadSpan(file, "LocalTime");
             take.mReference = ReadSpan(file, "ReferenceTime");
             take.mComments = file.FieldReadC("Comments", "");
+            if (file.FieldReadBegin("LayerNames") && file.FieldReadBlockBegin())
+            {
+                while (file.FieldReadBegin("LN"))
+                {
+                    const int id = file.FieldReadI();
+                    take.mLayers.push_back(std::to_string(id) + ":" + file.FieldReadC());
+                    file.FieldReadEnd();
+                }
+                take.mLayers.push_back(std::to_string(file.FieldReadI("CurrentLayer", -99)));
+                file.FieldReadBlockEnd();
+                file.FieldReadEnd();
+            }
+            if (file.FieldReadBegin("TimeWarps") && file.FieldReadBlockBegin())
+            {
+                while (file.FieldReadBegin("TW"))
+                {
+                    const int id = file.FieldReadI();
+                    int keys = -1;
+                    if (file.FieldReadBlockBegin())
+                    {
+                        CurveNodePtr read(VFCurveNodeCreate(&file, false, false));
+                        keys = read != nullptr ? static_cast<int>(Keys(read.get()).size()) : -1;
+                        file.FieldReadBlockEnd();
+                    }
+                    take.mTimeWarps.emplace_back(id, keys);
+                    file.FieldReadEnd();
+                }
+                file.FieldReadBlockEnd();
+                file.FieldReadEnd();
+            }
             for (const char* record : {"Model", "GenericNode", "Texture", "Material", "Constraint"})
             {
                 while (file.FieldReadBegin(record))
@@ -139,7 +185,7 @@ std::vector<TakeRecord> ReadTakes(VQmt& file, std::string* current)
                     if (file.FieldReadBlockBegin())
                     {
                         EXPECT_DOUBLE_EQ(file.FieldReadD("Version", 0.0), 1.1);
-                        ReadChannels(file, "", take.mChannels.back());
+                        ReadChannels(file, "", take.mChannels.back(), take.mTimeWarpIds);
                         file.FieldReadBlockEnd();
                     }
                     file.FieldReadEnd();
@@ -190,7 +236,19 @@ TEST_F(WriterQmt6TakesTest, TakesHoldTheirOwnAnimationAndSpansInEveryMode)
     run.mName = "Run";
     run.mDescription = "fast";
     run.mLocalTimeSpan = VTimeSpan(Frames(-5), Frames(50));
+    run.AddLayer("Breath", 2);
+    run.AddLayer("Sway", 5);
+    run.mCurrentLayer = 5;
     ASSERT_TRUE(scene->SetTakeInfo(run));
+    // A time warp of the walk, used by the arm's rotation.
+    VSet* warps = scene->AddTakeTimeWarpSet(walk);
+    ASSERT_NE(warps, nullptr);
+    VFCurveNode* warp = VFCurveNodeCreate("Warp", static_cast<VDataType*>(nullptr));
+    warp->FCurveSet(VFCurveCreate(), true);
+    AddKeys(warp, {0, 30}, 0.0f);
+    warp->ReferenceAdd();  // the set's own hold
+    warps->Add(3, reinterpret_cast<VSet::ValueType>(warp));
+    arm->LclRotation.GetVFCurveNode(false, walk)->TimeWarpSet(warp);
     std::string current(walk);
     ASSERT_TRUE(scene->SetCurrentTake(&current[0]));
 
@@ -223,6 +281,11 @@ TEST_F(WriterQmt6TakesTest, TakesHoldTheirOwnAnimationAndSpansInEveryMode)
             << "the interval of an earlier take does not carry over";
         EXPECT_EQ(runTake->mComments, "fast");
         EXPECT_EQ(walkTake->mComments, "");
+        EXPECT_EQ(runTake->mLayers, (std::vector<std::string>{"2:Breath", "5:Sway", "5"}));
+        EXPECT_TRUE(walkTake->mLayers.empty());
+        EXPECT_EQ(walkTake->mTimeWarps, (std::vector<std::pair<int, int>>{{3, 2}}));
+        EXPECT_EQ(walkTake->mTimeWarpIds, std::vector<int>{3}) << "the rotation names its warp";
+        EXPECT_TRUE(runTake->mTimeWarps.empty());
 
         using Objects = std::vector<std::pair<std::string, std::string>>;
         EXPECT_EQ(walkTake->mObjects, (Objects{{"Model", "Model::Hips"}, {"Model", "Model::Arm"}}));
@@ -264,6 +327,8 @@ TEST_F(WriterQmt6TakesTest, TakesHoldTheirOwnAnimationAndSpansInEveryMode)
     EXPECT_EQ(scene->GetTakeInfo(VString("Run"))->mReferenceTimeSpan, VTimeSpan());
     EXPECT_STREQ(scene->GetCurrentTakeName(), walk);
     EXPECT_STREQ(hips->GetCurrentTakeNodeName(), walk);
+    // The scene frees its time-warp sets before its curves let go of them.
+    arm->LclRotation.GetVFCurveNode(false, walk)->TimeWarpSet(nullptr);
 }
 
 TEST_F(WriterQmt6TakesTest, TakesWithoutKeysSpanOneSecondAndUnselectedTakesAreLeftOut)
