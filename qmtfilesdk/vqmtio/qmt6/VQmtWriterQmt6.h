@@ -193,6 +193,8 @@ public:
     // One object's curve nodes of the take; typeWord is the object's record
     // name, or null for a node attribute written inside its node's block.
     bool WriteFCurves(VQmtObject* object, const char* take, const char* typeWord);
+    // "MultiLayer" and "MultiTake" of a node at the current position.
+    void WriteVQmtNodeAnimationSettings(VQmtNode* node);
     // The "Thumbnail" block; nothing for a thumbnail without size.
     bool WriteThumbnail(VQmtThumbnail* thumbnail);
 

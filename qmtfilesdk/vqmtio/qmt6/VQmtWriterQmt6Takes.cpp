@@ -365,6 +365,13 @@ bool VQmtWriterQmt6::WriteFCurves(VQmtObject* object, const char* take, const ch
     return true;
 }
 
+void VQmtWriterQmt6::WriteVQmtNodeAnimationSettings(VQmtNode* node)
+{
+    VQmt* file = File();
+    file->FieldWriteI("MultiLayer", node->GetMultiLayer() ? 1 : 0);
+    file->FieldWriteI("MultiTake", static_cast<int>(node->GetMultiTakeMode()));
+}
+
 bool VQmtWriterQmt6::WriteThumbnail(VQmtThumbnail* thumbnail)
 {
     if (thumbnail == nullptr || thumbnail->GetSize() == VQmtThumbnail::eNotSet)

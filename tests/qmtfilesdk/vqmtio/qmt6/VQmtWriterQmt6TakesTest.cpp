@@ -5,6 +5,7 @@
 #include "animation/take/VQmtTakeInfo.h"
 #include "base/containers/VSet.h"
 #include "object/datatypes/QmtDataTypes.h"
+#include "scene/assets/VQmtThumbnail.h"
 
 #include <memory>
 #include <string>
@@ -338,6 +339,18 @@ TEST_F(WriterQmt6TakesTest, TakesWithoutKeysSpanOneSecondAndUnselectedTakesAreLe
     CreateTake("Hidden");
     // Curve nodes without keys do not make a block.
     ASSERT_NE(node->LclTranslation.GetVFCurveNode(true, "Empty"), nullptr);
+    // The empty take's thumbnail travels byte for byte.
+    VQmtThumbnail* thumbnail = VQmtThumbnail::Create(manager, "");
+    thumbnail->SetDataFormat(VQmtThumbnail::eRGB_24);
+    thumbnail->SetSize(VQmtThumbnail::e64x64);
+    std::vector<unsigned char> image(thumbnail->GetSizeInBytes());
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<unsigned char>(i * 7);
+    ASSERT_TRUE(thumbnail->SetThumbnailImage(image.data()));
+    VQmtTakeInfo empty;
+    empty.mName = "Empty";
+    empty.SetTakeThumbnail(thumbnail);
+    ASSERT_TRUE(scene->SetTakeInfo(empty));
     VQmtTakeInfo hidden;
     hidden.mName = "Hidden";
     hidden.mSelect = false;
@@ -353,7 +366,22 @@ TEST_F(WriterQmt6TakesTest, TakesWithoutKeysSpanOneSecondAndUnselectedTakesAreLe
     EXPECT_EQ(takes[0].mLocal, VTimeSpan(VTime(0), VTime(46186158000LL)));
     EXPECT_EQ(takes[0].mReference, takes[0].mLocal);
     EXPECT_TRUE(takes[0].mObjects.empty());
+
+    file.FieldReadResetPosition();
+    ASSERT_TRUE(file.FieldReadBegin("Takes") && file.FieldReadBlockBegin());
+    ASSERT_TRUE(file.FieldReadBegin("Take") && file.FieldReadBlockBegin());
+    ASSERT_TRUE(file.FieldReadBegin("Thumbnail") && file.FieldReadBlockBegin());
+    EXPECT_EQ(file.FieldReadI("Version", 0), 100);
+    EXPECT_EQ(file.FieldReadI("Format", -1), 0);
+    EXPECT_EQ(file.FieldReadI("Size", -1), 64);
+    EXPECT_EQ(file.FieldReadI("ImageEncoding", -1), 0);
+    ASSERT_TRUE(file.FieldReadBegin("ImageData"));
+    std::vector<unsigned char> read;
+    for (int count = file.FieldReadGetCount(), i = 0; i < count; ++i)
+        read.push_back(static_cast<unsigned char>(file.FieldReadI()));
+    EXPECT_EQ(read, image);
     file.ProjectClose();
+    thumbnail->Destroy();
 }
 
 TEST_F(WriterQmt6TakesTest, SceneWithOnlyTheDefaultTakeWritesTheCurrentNameAlone)
