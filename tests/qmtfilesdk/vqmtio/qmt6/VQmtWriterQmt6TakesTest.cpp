@@ -6,6 +6,7 @@
 #include "base/containers/VSet.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "scene/assets/VQmtThumbnail.h"
+#include "scene/attributes/VQmtNull.h"
 
 #include <memory>
 #include <string>
@@ -396,5 +397,33 @@ TEST_F(WriterQmt6TakesTest, SceneWithOnlyTheDefaultTakeWritesTheCurrentNameAlone
     EXPECT_TRUE(file.FieldReadBegin("Current"));
     file.FieldReadEnd();
     EXPECT_FALSE(file.FieldReadBegin("Take"));
+    file.ProjectClose();
+}
+
+TEST_F(WriterQmt6TakesTest, NodeBlockFollowsItsAttributesKeysWithTheNodesOwnCurvesFirst)
+{
+    VQmtNode* node = AddNode("Marker");
+    VQmtNull* null = VQmtNull::Create(manager, "");
+    node->SetNodeAttribute(null);
+    CreateTake("Grow");
+    // The node's translation has a curve node without keys; the attribute's
+    // size is keyed.
+    ASSERT_NE(node->LclTranslation.GetVFCurveNode(true, "Grow"), nullptr);
+    VQmtProperty size = null->FindProperty("Size");
+    ASSERT_TRUE(size.IsValid());
+    size.ModifyFlag(QmtPropertyFlags::eAnimatable, true);
+    AddKeys(size.GetVFCurveNode(true, "Grow"), {0, 20}, 100.0f);
+
+    const std::string path = Path("attribute.qmt");
+    ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt6::eBINARY));
+    VQmt file;
+    ASSERT_TRUE(Open(file, path));
+    const std::vector<TakeRecord> takes = ReadTakes(file, nullptr);
+    ASSERT_EQ(takes.size(), 1u);
+    using Objects = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(takes[0].mObjects, (Objects{{"Model", "Model::Marker"}}));
+    ASSERT_EQ(takes[0].mChannels.size(), 1u);
+    EXPECT_EQ(takes[0].mChannels[0], (std::vector<std::string>{"Transform/T", "Size"}));
+    EXPECT_EQ(takes[0].mLocal, VTimeSpan(Frames(0), Frames(20)));
     file.ProjectClose();
 }
