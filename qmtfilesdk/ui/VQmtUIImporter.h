@@ -22,7 +22,7 @@ class VQmtUIImporter : public VQmtImporter
 
 public:
     static const int sMaxDepth = 64;
-    static const int sMaxWidgets = 100000;
+    static const int sMaxWidgets = 10000;
     static const int sMaxAttributes = 256;
 
     int Compare(VQmtObject* other, eQmtCompare mode) override;
