@@ -72,12 +72,29 @@ VQmtUIDefinition* VQmtUIImporter::ImportUIDefinitionFromXML(xmlNode* node, const
     return definition;
 }
 
-bool VQmtUIImporter::Read(xmlNode* node, VQmtUIDefinition& definition)
+xmlNode* VQmtUIImporter::FindPage(xmlNode* node)
 {
     mError.ClearLastError();
     xmlNode* page = XmlHelper::findFirstNode(node, kRootName);
     if (page == nullptr) {
         mError.SetLastError(eFileCorrupted, "no \"crvui\" element");
+    }
+    return page;
+}
+
+bool VQmtUIImporter::TooDeep(int depth)
+{
+    if (depth <= sMaxDepth) {
+        return false;
+    }
+    mError.SetLastError(eFileCorrupted, "widgets nested too deeply");
+    return true;
+}
+
+bool VQmtUIImporter::Read(xmlNode* node, VQmtUIDefinition& definition)
+{
+    xmlNode* page = FindPage(node);
+    if (page == nullptr) {
         return false;
     }
     xmlNode* pageInfo = XmlHelper::findFirstChild(page, "PageInfo");
@@ -127,8 +144,7 @@ bool VQmtUIImporter::ConnectWidgets(xmlNode* first, VQmtObject& parent, int dept
         if (element->type != XML_ELEMENT_NODE) {
             continue;
         }
-        if (depth > sMaxDepth) {
-            mError.SetLastError(eFileCorrupted, "widgets nested too deeply");
+        if (TooDeep(depth)) {
             return false;
         }
         if (++mWidgetCount > sMaxWidgets) {
@@ -197,10 +213,8 @@ VString VQmtUIImporter::GetId(xmlNode* node) const
 
 bool VQmtUIImporter::ValidateUIDefinition(xmlNode* node)
 {
-    mError.ClearLastError();
-    xmlNode* page = XmlHelper::findFirstNode(node, kRootName);
+    xmlNode* page = FindPage(node);
     if (page == nullptr) {
-        mError.SetLastError(eFileCorrupted, "no \"crvui\" element");
         return false;
     }
     xmlNode* fields = XmlHelper::findFirstChild(page, "Fields");
@@ -222,8 +236,7 @@ bool VQmtUIImporter::ValidateWidgets(xmlNode* first, int depth)
         if (element->type != XML_ELEMENT_NODE) {
             continue;
         }
-        if (depth > sMaxDepth) {
-            mError.SetLastError(eFileCorrupted, "widgets nested too deeply");
+        if (TooDeep(depth)) {
             return false;
         }
         std::string kind(VQmtUIWidgetDefinition::sKindPrefix);

@@ -60,6 +60,11 @@ protected:
     ~VQmtUIImporter() override;
 
 private:
+    // The "crvui" element: the node or its direct child; null (the reason in
+    // the error) when there is none.
+    xmlNode* FindPage(xmlNode* node);
+    // Whether widgets at that depth pass the bound (the reason in the error).
+    bool TooDeep(int depth);
     bool ConnectWidgets(xmlNode* first, VQmtObject& parent, int depth);
     bool ValidateWidgets(xmlNode* first, int depth);
 
