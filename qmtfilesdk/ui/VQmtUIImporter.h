@@ -44,6 +44,8 @@ public:
     VQmtObject* CreateWidgetDefinitionInstance(xmlNode* element, const char* parentName);
     void SetWidgetProperties(xmlNode* element, VQmtObject& widget);
 
+    // The element's name (the object's own type name stays reachable).
+    using VQmtImporter::GetTypeName;
     VString GetTypeName(xmlNode* node) const;
     VString GetId(xmlNode* node) const;
 
