@@ -338,21 +338,24 @@ TEST_F(UIDefinitionTest, BuilderNumbersWidgetsAndChoosesKinds)
 
 TEST_F(UIDefinitionTest, BuilderUsesAnAttachedDefinition)
 {
+    // The attached definition defers to the definition it references.
     VQmtObject* carrier = VQmtObject::Create(mManager.get(), "carrier");
-    VQmtUIDefinition* attached = VQmtUIDefinition::Create(carrier, "attached");
+    VQmtUIDefinition* last = VQmtUIDefinition::Create(mManager.get(), "final");
+    VQmtUIDefinition* attached = VQmtUIDefinition::CreateForClone(mManager.get(), "attached", last);
     ASSERT_NE(attached, nullptr);
+    ASSERT_TRUE(carrier->GetRootProperty().ConnectSrcObject(attached));
     VQmtObject* viaReference = VQmtObject::CreateForClone(mManager.get(), "via", carrier);
     ASSERT_NE(viaReference, nullptr);
     ASSERT_EQ(viaReference->GetReferenceTo(), carrier);
 
     VQmtUIDefinitionBuilder builder;
     builder.Build(*viaReference);
-    EXPECT_EQ(builder.GetUIDefinition(), attached);
+    EXPECT_EQ(builder.GetUIDefinition(), last);
 
     VQmtObject* plain = VQmtObject::Create(mManager.get(), "plain");
     VQmtProperty::Create(plain, "Flag", DTBool, "");
     builder.Build(*plain);
-    ASSERT_NE(builder.GetUIDefinition(), attached);
+    ASSERT_NE(builder.GetUIDefinition(), last);
     EXPECT_EQ(Describe(*builder.GetUIDefinition(), false), "VQmtUIWidgetStackPanel plain plain\n"
                                                            "  VQmtUIWidgetBoolean Flag Flag\n");
 }
