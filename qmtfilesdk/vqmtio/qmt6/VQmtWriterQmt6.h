@@ -31,6 +31,11 @@ class VQmtTrimNurbsSurface;
 class VQmtVector4;
 class VSet;
 class VQmtNodeAttribute;
+class VQmtNull;
+class VQmtCamera;
+class VQmtCameraSwitcher;
+class VQmtLight;
+class VQmtSkeleton;
 class VQmtObject;
 class VQmtStreamOptions;
 
@@ -91,7 +96,9 @@ public:
     VQmtObject* GetObjectIndirection(VQmtObject* object) const;
 
     // ---- Object frame -------------------------------------------------------------------
-    bool WriteVQmtObjectHeaderAndReferenceIfAny(VQmtObject* object, const char* recordName);
+    // typeName replaces the object's own type name when given.
+    bool WriteVQmtObjectHeaderAndReferenceIfAny(VQmtObject* object, const char* recordName,
+                                                const char* typeName = nullptr);
     bool WriteVQmtObjectProperties(VQmtObject* object);
     void WriteProperty(VQmtProperty& property, bool nodeAttribute);
     bool WriteVQmtObjectPropertiesAndFlags(VQmtObject* object);
@@ -175,6 +182,35 @@ public:
                                       std::vector<int>& indexes);
     // The source count.
     int WriteVQmtGeometryWeightedMap(VQmtGeometryWeightedMap* map);
+
+    // ---- Node and node attribute records -------------------------------------------------------
+    // A "Model" object: header, block, parameters, block end.
+    bool WriteVQmtNode(VQmtNode& node);
+    bool WriteVQmtNodeBegin(VQmtNode& node);
+    void WriteVQmtNodeEnd(VQmtNode& node);
+    // Every record of a "Model" block, the attribute's when it is written
+    // inside its node.
+    bool WriteVQmtNodeParameters(VQmtNode& node);
+    void WriteVQmtNodeVersion(VQmtNode& node);
+    // Brings the pivots and limits into the properties first.
+    bool WriteVQmtNodeProperties(VQmtNode& node);
+    void WriteVQmtNodeShading(VQmtNode& node);
+    void WriteVQmtNodeCullingType(VQmtNode& node);
+    // The type records of the attribute by its kind, its name and its
+    // reference; a "Null" type without attribute.
+    bool WriteVQmtNodeAttribute(VQmtNodeAttribute* attribute);
+    // "TypeFlags" of the null, "Null" without one.
+    bool WriteVQmtNull(VQmtNull* null);
+    bool WriteNodeType(VQmtNode& node);
+    bool WriteVQmtMarker(VQmtNode& node);
+    // False and nothing written without a node (or of an unknown type).
+    bool WriteVQmtSkeleton(VQmtSkeleton& skeleton);
+    bool WriteVQmtCamera(VQmtCamera& camera);
+    bool WriteVQmtCameraSwitcher(VQmtCameraSwitcher& switcher);
+    bool WriteVQmtLight(VQmtLight& light);
+    // The type name of a node or attribute header: the object's own, but
+    // "Effector" for an effector (whose own type name is that of a root).
+    static const char* GetNodeAttributeTypeName(const VQmtObject& object, VString& storage);
 
     // ---- Progress counters of the Objects section --------------------------------------------
     int GetStoredObjectCount() const { return mStoredObjects; }

@@ -59,14 +59,18 @@ void Limits(const VQmtProperty& property, double value, double& minimum, double&
 
 // ---- Object header -----------------------------------------------------------------------------
 
-bool VQmtWriterQmt6::WriteVQmtObjectHeaderAndReferenceIfAny(VQmtObject* object, const char* recordName)
+bool VQmtWriterQmt6::WriteVQmtObjectHeaderAndReferenceIfAny(VQmtObject* object, const char* recordName,
+                                                           const char* typeName)
 {
     if (recordName == nullptr || object == nullptr)
         return false;
     VQmt* file = File();
     file->FieldWriteBegin(recordName);
     file->FieldWriteC(object->GetNameWithNameSpacePrefix());
-    file->FieldWriteC(object->GetTypeName());
+    if (typeName != nullptr)
+        file->FieldWriteC(typeName);
+    else
+        file->FieldWriteC(object->GetTypeName());
     const VQmtObject* referenced = object->GetReferenceTo();
     if (referenced == nullptr)
         return true;
