@@ -212,6 +212,16 @@ public:
     // "Effector" for an effector (whose own type name is that of a root).
     static const char* GetNodeAttributeTypeName(const VQmtObject& object, VString& storage);
 
+    // ---- Settings of the "Version5" block --------------------------------------------------------
+    void WriteGlobalLightSettings(VQmtScene& scene);
+    void WriteAmbientColor(VQmtScene& scene);
+    void WriteFogOption(VQmtScene& scene);
+    // Nothing without a shadow plane.
+    void WriteShadowPlane(VQmtScene& scene);
+    void WriteShadowPlaneSection(VQmtScene& scene);
+    void WriteGlobalTimeSettings(VQmtScene& scene);
+    void WriteGlobalCameraSettings(VQmtScene& scene);
+
     // ---- Progress counters of the Objects section --------------------------------------------
     int GetStoredObjectCount() const { return mStoredObjects; }
     int GetExpectedObjectCount() const { return mExpectedObjects; }

@@ -75,15 +75,4 @@ bool VQmtWriterQmt6::WriteThumbnails(VQmtDocument*) { return true; }
 bool VQmtWriterQmt6::WriteCharacterPoses(VQmtScene&) { return true; }
 bool VQmtWriterQmt6::WriteControlSetPlugs(VQmtScene&) { return true; }
 bool VQmtWriterQmt6::WriteConstraints(VQmtScene&) { return true; }
-bool VQmtWriterQmt6::WriteVQmtGlobalSettings(VQmtScene&) { return true; }
 bool VQmtWriterQmt6::WriteAnimation(VQmtDocument* document) { return document != nullptr; }
-
-void VQmtWriterQmt6::WriteVersion5Settings(VQmtScene&)
-{
-    VQmt* file = File();
-    Comments("Version 5 settings", 66, false);
-    file->FieldWriteBegin("Version5");
-    file->FieldWriteBlockBegin();
-    file->FieldWriteBlockEnd();
-    file->FieldWriteEnd();
-}
