@@ -36,6 +36,10 @@ class VQmtCamera;
 class VQmtCameraSwitcher;
 class VQmtLight;
 class VQmtSkeleton;
+class VQmtCache;
+class VQmtCluster;
+class VQmtSkin;
+class VQmtVertexCacheDeformer;
 class VQmtObject;
 class VQmtStreamOptions;
 
@@ -221,6 +225,14 @@ public:
     void WriteShadowPlaneSection(VQmtScene& scene);
     void WriteGlobalTimeSettings(VQmtScene& scene);
     void WriteGlobalCameraSettings(VQmtScene& scene);
+
+    // ---- Deformer and cache records ------------------------------------------------------------
+    // The records inside a "Deformer" object's block.
+    bool WriteVQmtSkin(VQmtSkin& skin);
+    bool WriteVQmtCluster(VQmtCluster& cluster);
+    bool WriteVQmtVertexCacheDeformer(VQmtVertexCacheDeformer& deformer);
+    // A whole "Cache" object.
+    bool WriteVQmtCache(VQmtCache& cache);
 
     // ---- Progress counters of the Objects section --------------------------------------------
     int GetStoredObjectCount() const { return mStoredObjects; }
