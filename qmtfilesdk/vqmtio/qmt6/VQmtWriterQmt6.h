@@ -8,6 +8,7 @@
 #include "vqmtio/qmt6/VTypeObjectHierarchy.h"
 #include "vqmtio/qmt6/VTypeWriteReferences.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,7 @@ class VQmtCamera;
 class VQmtCameraSwitcher;
 class VQmtLight;
 class VQmtSkeleton;
+class VQmtSurfaceMaterial;
 class VQmtCache;
 class VQmtCluster;
 class VQmtSkin;
@@ -234,6 +236,10 @@ public:
     // A whole "Cache" object.
     bool WriteVQmtCache(VQmtCache& cache);
 
+    // ---- Shading records ----------------------------------------------------------------------
+    // The records inside a "Material" object's block.
+    bool WriteVQmtSurfaceMaterial(VQmtSurfaceMaterial& material);
+
     // ---- Progress counters of the Objects section --------------------------------------------
     int GetStoredObjectCount() const { return mStoredObjects; }
     int GetExpectedObjectCount() const { return mExpectedObjects; }
@@ -262,7 +268,9 @@ private:
     void WriteDocumentObjects(VQmtDocument* document);
     void WriteGenericObjects(VQmtDocument* document, VTypeDefinition& definitions);
     void WritePropertyTemplate(kQmtClassId classId, VQmtDocument* document, bool& nodeAttributesDone);
-    void WritePropertyBlock(VQmtProperty root, const VQmtObject* owner, bool nodeAttribute);
+    // The properties below root, but those that skip names.
+    void WritePropertyBlock(VQmtProperty root, const VQmtObject* owner, bool nodeAttribute,
+                            const std::function<bool(const VQmtProperty&)>& skip = {});
     void WriteOneObjectConnections(VQmtDocument* document, VQmtObject* object);
     int CountModels(VQmtScene& scene) const;
     // Advances the Objects section's progress and reports it.

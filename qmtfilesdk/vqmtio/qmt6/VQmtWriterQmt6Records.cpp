@@ -84,11 +84,14 @@ bool VQmtWriterQmt6::WriteVQmtObjectHeaderAndReferenceIfAny(VQmtObject* object, 
 
 // ---- Property block ----------------------------------------------------------------------------
 
-void VQmtWriterQmt6::WritePropertyBlock(VQmtProperty root, const VQmtObject* owner, bool nodeAttribute)
+void VQmtWriterQmt6::WritePropertyBlock(VQmtProperty root, const VQmtObject* owner, bool nodeAttribute,
+                                        const std::function<bool(const VQmtProperty&)>& skip)
 {
     const VQmtObject* referenced = owner != nullptr ? owner->GetReferenceTo() : nullptr;
     for (VQmtProperty& property : qmt6::PropertyHierarchy(root))
     {
+        if (skip && skip(property))
+            continue;
         if (referenced != nullptr)
         {
             const VQmtProperty same = referenced->FindProperty(property.GetName());

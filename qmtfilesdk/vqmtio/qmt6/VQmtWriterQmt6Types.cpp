@@ -64,7 +64,6 @@ bool VQmtWriterQmt6::WriteProducerCameras(VQmtScene& scene)
 }
 
 bool VQmtWriterQmt6::WritePose(VQmtScene&) { return true; }
-bool VQmtWriterQmt6::WriteMaterials(VQmtDocument*) { return true; }
 bool VQmtWriterQmt6::WriteVideos(VQmtDocument*) { return true; }
 bool VQmtWriterQmt6::WriteTextures(VQmtDocument*) { return true; }
 bool VQmtWriterQmt6::WriteImplementations(VQmtDocument*) { return true; }
