@@ -38,6 +38,8 @@ class VQmtCameraSwitcher;
 class VQmtLight;
 class VQmtSkeleton;
 class VQmtSurfaceMaterial;
+class VQmtLayeredTexture;
+class VQmtTexture;
 class VQmtCache;
 class VQmtCluster;
 class VQmtSkin;
@@ -239,6 +241,9 @@ public:
     // ---- Shading records ----------------------------------------------------------------------
     // The records inside a "Material" object's block.
     bool WriteVQmtSurfaceMaterial(VQmtSurfaceMaterial& material);
+    // Whole "Texture" and "LayeredTexture" objects.
+    bool WriteVQmtTexture(VQmtTexture& texture);
+    bool WriteVQmtLayeredTexture(VQmtLayeredTexture& texture);
 
     // ---- Progress counters of the Objects section --------------------------------------------
     int GetStoredObjectCount() const { return mStoredObjects; }

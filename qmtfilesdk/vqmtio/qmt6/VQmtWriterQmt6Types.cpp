@@ -65,7 +65,6 @@ bool VQmtWriterQmt6::WriteProducerCameras(VQmtScene& scene)
 
 bool VQmtWriterQmt6::WritePose(VQmtScene&) { return true; }
 bool VQmtWriterQmt6::WriteVideos(VQmtDocument*) { return true; }
-bool VQmtWriterQmt6::WriteTextures(VQmtDocument*) { return true; }
 bool VQmtWriterQmt6::WriteImplementations(VQmtDocument*) { return true; }
 bool VQmtWriterQmt6::WriteBindings(VQmtDocument*) { return true; }
 bool VQmtWriterQmt6::WriteThumbnails(VQmtDocument*) { return true; }

@@ -1,8 +1,11 @@
 #include "GeometryRecordFixture.h"
 
 #include "object/datatypes/QmtDataTypes.h"
+#include "base/math/VQmtVector2.h"
+#include "scene/shading/VQmtLayeredTexture.h"
 #include "scene/shading/VQmtSurfaceLambert.h"
 #include "scene/shading/VQmtSurfacePhong.h"
+#include "scene/shading/VQmtTexture.h"
 
 #include <map>
 
@@ -99,4 +102,41 @@ TEST_F(MaterialRecordTest, PhongReflectivityTakesTheFactorOnce)
     EXPECT_EQ(values.at("Reflectivity"), Numbers{0.5});
     EXPECT_EQ(values.at("Shininess"), Numbers{12.0});
     EXPECT_EQ(values.at("ReflectionFactor"), Numbers{0.5});
+}
+
+typedef GeometryRecordFixture TextureRecordTest;
+
+TEST_F(TextureRecordTest, TextureRecordsInTheirOrder)
+{
+    VQmtTexture* texture = VQmtTexture::Create(scene, "wood");
+    texture->SetFileName("/maps/wood.png");
+    texture->SetRelativeFileName("maps/wood.png");
+    texture->SetMediaName("Clip::woodClip");
+    texture->SetUVTranslation(VQmtVector2(0.25, 0.75));
+    texture->SetAlphaSource(static_cast<VQmtTexture::EAlphaSource>(7));
+    texture->SetCropping(1, 3, 2, 4);
+    Write([&](VQmtWriterQmt6& writer) { writer.WriteVQmtTexture(*texture); });
+    ASSERT_TRUE(Enter("Texture"));
+    EXPECT_EQ(Next("Type").mWords, Words{"TextureVideoClip"});
+    EXPECT_EQ(Next("Version").mNumbers, Numbers{202});
+    EXPECT_EQ(Next("TextureName").mWords, Words{"Texture::wood"});
+    EXPECT_TRUE(Next("Properties60").mFound);
+    EXPECT_EQ(Next("Media").mWords, Words{"Video::woodClip"});
+    EXPECT_EQ(Next("FileName").mWords, Words{"/maps/wood.png"});
+    EXPECT_EQ(Next("RelativeFilename").mWords, Words{"maps/wood.png"});
+    EXPECT_EQ(Next("ModelUVTranslation").mNumbers, (Numbers{0.25, 0.75}));
+    EXPECT_EQ(Next("ModelUVScaling").mTypes, "DD");
+    EXPECT_EQ(Next("Texture_Alpha_Source").mWords, Words{"None"});
+    EXPECT_EQ(Next("Cropping").mNumbers, (Numbers{1, 2, 3, 4})) << "left, right, top, bottom";
+}
+
+TEST_F(TextureRecordTest, LayeredTextureNamesItsVersionAfterItself)
+{
+    VQmtLayeredTexture* layered = VQmtLayeredTexture::Create(scene, "layers");
+    layered->SetBlendModes({1, 3, 2});
+    Write([&](VQmtWriterQmt6& writer) { writer.WriteVQmtLayeredTexture(*layered); });
+    ASSERT_TRUE(Enter("LayeredTexture"));
+    EXPECT_EQ(Next("LayeredTexture").mNumbers, Numbers{100});
+    EXPECT_FALSE(Next("Version").mFound);
+    EXPECT_EQ(Next("BlendModes").mNumbers, (Numbers{1, 3, 2}));
 }
