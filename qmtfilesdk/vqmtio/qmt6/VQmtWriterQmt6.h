@@ -40,6 +40,8 @@ class VQmtSkeleton;
 class VQmtSurfaceMaterial;
 class VQmtLayeredTexture;
 class VQmtTexture;
+class VQmtThumbnail;
+class VQmtVideo;
 class VQmtCache;
 class VQmtCluster;
 class VQmtSkin;
@@ -244,6 +246,12 @@ public:
     // Whole "Texture" and "LayeredTexture" objects.
     bool WriteVQmtTexture(VQmtTexture& texture);
     bool WriteVQmtLayeredTexture(VQmtLayeredTexture& texture);
+    // The records inside a "Video" object's block. fileName may become the
+    // name of a converted copy, which temporary then says to remove after
+    // the write. False when the media could not be embedded.
+    bool WriteVQmtVideo(VQmtVideo& video, VString& fileName, bool& temporary, bool embed);
+    // A whole "Thumbnail" object; false and nothing written without a size.
+    bool WriteVQmtThumbnail(VQmtThumbnail& thumbnail);
 
     // ---- Progress counters of the Objects section --------------------------------------------
     int GetStoredObjectCount() const { return mStoredObjects; }
