@@ -42,6 +42,9 @@ class VQmtLayeredTexture;
 class VQmtTexture;
 class VQmtThumbnail;
 class VQmtVideo;
+class VQmtBindingOperator;
+class VQmtBindingTable;
+class VQmtImplementation;
 class VQmtCache;
 class VQmtCluster;
 class VQmtSkin;
@@ -252,6 +255,11 @@ public:
     bool WriteVQmtVideo(VQmtVideo& video, VString& fileName, bool& temporary, bool embed);
     // A whole "Thumbnail" object; false and nothing written without a size.
     bool WriteVQmtThumbnail(VQmtThumbnail& thumbnail);
+    // Whole objects. A binding table answers false when a description file
+    // it embeds cannot be stored.
+    bool WriteVQmtImplementation(VQmtImplementation& implementation);
+    bool WriteVQmtBindingTable(VQmtBindingTable& table);
+    bool WriteVQmtBindingOperator(VQmtBindingOperator& op);
 
     // ---- Progress counters of the Objects section --------------------------------------------
     int GetStoredObjectCount() const { return mStoredObjects; }
@@ -314,6 +322,9 @@ private:
     bool WriteVQmtGlobalSettings(VQmtScene& scene);
     bool WriteAnimation(VQmtDocument* document);
     void WriteVersion5Settings(VQmtScene& scene);
+    // Whether the table's description files go into the file: embedding
+    // asked for, a binary file, and neither URL property on the skip list.
+    bool EmbedsDescriptionFiles(const VQmtBindingTable& table) const;
 
     // Preparation of a scene for the sub-version, and its undoing.
     void ReplaceUnsupportedProperties(VQmtScene& scene, bool hide);

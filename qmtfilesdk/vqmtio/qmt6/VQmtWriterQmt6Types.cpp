@@ -64,8 +64,6 @@ bool VQmtWriterQmt6::WriteProducerCameras(VQmtScene& scene)
 }
 
 bool VQmtWriterQmt6::WritePose(VQmtScene&) { return true; }
-bool VQmtWriterQmt6::WriteImplementations(VQmtDocument*) { return true; }
-bool VQmtWriterQmt6::WriteBindings(VQmtDocument*) { return true; }
 bool VQmtWriterQmt6::WriteCharacterPoses(VQmtScene&) { return true; }
 bool VQmtWriterQmt6::WriteControlSetPlugs(VQmtScene&) { return true; }
 bool VQmtWriterQmt6::WriteConstraints(VQmtScene&) { return true; }
