@@ -112,6 +112,10 @@ public:
     // typeName replaces the object's own type name when given.
     bool WriteVQmtObjectHeaderAndReferenceIfAny(VQmtObject* object, const char* recordName,
                                                 const char* typeName = nullptr);
+    // A whole object record: the header, then a block with what body
+    // writes. False, and nothing more written, when the header fails.
+    bool WriteObjectRecord(VQmtObject* object, const char* recordName, const std::function<void()>& body,
+                           const char* typeName = nullptr);
     bool WriteVQmtObjectProperties(VQmtObject* object);
     void WriteProperty(VQmtProperty& property, bool nodeAttribute);
     bool WriteVQmtObjectPropertiesAndFlags(VQmtObject* object);
@@ -325,6 +329,11 @@ private:
     // Whether the table's description files go into the file: embedding
     // asked for, a binary file, and neither URL property on the skip list.
     bool EmbedsDescriptionFiles(const VQmtBindingTable& table) const;
+    // The second "Version" and one "File" per description URL; false when
+    // a file could not be stored.
+    bool WriteDescriptionFiles(VQmtBindingTable& table);
+    // "Version" with the number, then the properties and flags.
+    bool WriteVersionAndProperties(VQmtObject& object, int version);
 
     // Preparation of a scene for the sub-version, and its undoing.
     void ReplaceUnsupportedProperties(VQmtScene& scene, bool hide);

@@ -32,58 +32,32 @@ VQmtXMatrix RelativeTo(const VQmtXMatrix& matrix, const VQmtXMatrix& link)
 
 bool VQmtWriterQmt6::WriteDeformers(VQmtScene& scene)
 {
-    VQmt* file = File();
     for (VQmtSkin* skin : qmt6::SourceObjectsOf<VQmtSkin>(scene))
-    {
-        if (!WriteVQmtObjectHeaderAndReferenceIfAny(skin, "Deformer"))
-            continue;
-        file->FieldWriteBlockBegin();
-        WriteVQmtSkin(*skin);
-        file->FieldWriteBlockEnd();
-        file->FieldWriteEnd();
-    }
+        WriteObjectRecord(skin, "Deformer", [&] { WriteVQmtSkin(*skin); });
     for (VQmtCluster* cluster : qmt6::SourceObjectsOf<VQmtCluster>(scene))
-    {
-        if (!WriteVQmtObjectHeaderAndReferenceIfAny(cluster, "Deformer"))
-            continue;
-        file->FieldWriteBlockBegin();
-        WriteVQmtCluster(*cluster);
-        file->FieldWriteBlockEnd();
-        file->FieldWriteEnd();
-    }
+        WriteObjectRecord(cluster, "Deformer", [&] { WriteVQmtCluster(*cluster); });
     for (VQmtVertexCacheDeformer* deformer : qmt6::SourceObjectsOf<VQmtVertexCacheDeformer>(scene))
-    {
-        if (!WriteVQmtObjectHeaderAndReferenceIfAny(deformer, "Deformer"))
-            continue;
-        file->FieldWriteBlockBegin();
-        WriteVQmtVertexCacheDeformer(*deformer);
-        file->FieldWriteBlockEnd();
-        file->FieldWriteEnd();
-    }
+        WriteObjectRecord(deformer, "Deformer", [&] { WriteVQmtVertexCacheDeformer(*deformer); });
     return true;
 }
 
 bool VQmtWriterQmt6::WriteVQmtSkin(VQmtSkin& skin)
 {
-    VQmt* file = File();
-    file->FieldWriteI("Version", 100);
-    WriteVQmtObjectPropertiesAndFlags(&skin);
+    WriteVersionAndProperties(skin, 100);
     const double accuracy = skin.GetDeformAccuracy();
-    file->FieldWriteDn("Link_DeformAcuracy", &accuracy, 1);
+    File()->FieldWriteDn("Link_DeformAcuracy", &accuracy, 1);
     return true;
 }
 
 bool VQmtWriterQmt6::WriteVQmtVertexCacheDeformer(VQmtVertexCacheDeformer& deformer)
 {
-    File()->FieldWriteI("Version", 100);
-    return WriteVQmtObjectPropertiesAndFlags(&deformer);
+    return WriteVersionAndProperties(deformer, 100);
 }
 
 bool VQmtWriterQmt6::WriteVQmtCluster(VQmtCluster& cluster)
 {
     VQmt* file = File();
-    file->FieldWriteI("Version", 100);
-    WriteVQmtObjectPropertiesAndFlags(&cluster);
+    WriteVersionAndProperties(cluster, 100);
     if (cluster.GetLinkMode() == VQmtCluster::eADDITIVE)
         file->FieldWriteC("Mode", "Additive");
     else if (cluster.GetLinkMode() == VQmtCluster::eTOTAL1)
@@ -128,15 +102,7 @@ bool VQmtWriterQmt6::WriteVQmtCluster(VQmtCluster& cluster)
 // "Cache"
 bool VQmtWriterQmt6::WriteVQmtCache(VQmtCache& cache)
 {
-    if (!WriteVQmtObjectHeaderAndReferenceIfAny(&cache, "Cache"))
-        return false;
-    VQmt* file = File();
-    file->FieldWriteBlockBegin();
-    file->FieldWriteI("Version", 100);
-    WriteVQmtObjectPropertiesAndFlags(&cache);
-    file->FieldWriteBlockEnd();
-    file->FieldWriteEnd();
-    return true;
+    return WriteObjectRecord(&cache, "Cache", [&] { WriteVersionAndProperties(cache, 100); });
 }
 
 bool VQmtWriterQmt6::WriteCaches(VQmtScene& scene)

@@ -370,38 +370,30 @@ bool VQmtWriterQmt6::WriteVQmtLight(VQmtLight&)
 
 bool VQmtWriterQmt6::WriteNodeAttributes(VQmtDocument* document)
 {
-    VQmt* file = File();
     for (VQmtNodeAttribute* attribute : qmt6::SourceObjectsOf<VQmtNodeAttribute>(*document))
     {
         if (attribute->GetNode() != nullptr && !qmt6::IsStorableNodeAttribute(attribute))
             continue;
         VString storage;
         const char* recordName = attribute->Is(VQmtGeometryBase::ClassId) ? "Geometry" : "NodeAttribute";
-        if (!WriteVQmtObjectHeaderAndReferenceIfAny(attribute, recordName,
-                                                    GetNodeAttributeTypeName(*attribute, storage)))
-            continue;
-        file->FieldWriteBlockBegin();
-        WriteVQmtObjectPropertiesAndFlags(attribute);
-        WriteVQmtNodeAttribute(attribute);
-        file->FieldWriteBlockEnd();
-        file->FieldWriteEnd();
+        WriteObjectRecord(
+            attribute, recordName,
+            [&] {
+                WriteVQmtObjectPropertiesAndFlags(attribute);
+                WriteVQmtNodeAttribute(attribute);
+            },
+            GetNodeAttributeTypeName(*attribute, storage));
     }
     return true;
 }
 
 bool VQmtWriterQmt6::WriteVQmtGenericNodes(VQmtScene& scene)
 {
-    VQmt* file = File();
     for (int i = 0; i < scene.GetGenericNodeCount(); ++i)
     {
         VQmtGenericNode* node = scene.GetGenericNode(i);
-        if (node == nullptr || !WriteVQmtObjectHeaderAndReferenceIfAny(node, "GenericNode"))
-            continue;
-        file->FieldWriteBlockBegin();
-        file->FieldWriteI("Version", 100);
-        WriteVQmtObjectPropertiesAndFlags(node);
-        file->FieldWriteBlockEnd();
-        file->FieldWriteEnd();
+        if (node != nullptr)
+            WriteObjectRecord(node, "GenericNode", [&] { WriteVersionAndProperties(*node, 100); });
     }
     return true;
 }

@@ -82,6 +82,25 @@ bool VQmtWriterQmt6::WriteVQmtObjectHeaderAndReferenceIfAny(VQmtObject* object, 
     return true;
 }
 
+bool VQmtWriterQmt6::WriteObjectRecord(VQmtObject* object, const char* recordName,
+                                       const std::function<void()>& body, const char* typeName)
+{
+    if (!WriteVQmtObjectHeaderAndReferenceIfAny(object, recordName, typeName))
+        return false;
+    VQmt* file = File();
+    file->FieldWriteBlockBegin();
+    body();
+    file->FieldWriteBlockEnd();
+    file->FieldWriteEnd();
+    return true;
+}
+
+bool VQmtWriterQmt6::WriteVersionAndProperties(VQmtObject& object, int version)
+{
+    File()->FieldWriteI("Version", version);
+    return WriteVQmtObjectPropertiesAndFlags(&object);
+}
+
 // ---- Property block ----------------------------------------------------------------------------
 
 void VQmtWriterQmt6::WritePropertyBlock(VQmtProperty root, const VQmtObject* owner, bool nodeAttribute,

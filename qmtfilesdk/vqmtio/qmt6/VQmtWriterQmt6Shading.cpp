@@ -94,17 +94,9 @@ VString Lower(const VString& text)
 
 bool VQmtWriterQmt6::WriteMaterials(VQmtDocument* document)
 {
-    VQmt* file = File();
     for (VQmtSurfaceMaterial* material :
          qmt6::SortedByReferenceDepth(qmt6::SourceObjectsOf<VQmtSurfaceMaterial>(*document)))
-    {
-        if (!WriteVQmtObjectHeaderAndReferenceIfAny(material, "Material"))
-            continue;
-        file->FieldWriteBlockBegin();
-        WriteVQmtSurfaceMaterial(*material);
-        file->FieldWriteBlockEnd();
-        file->FieldWriteEnd();
-    }
+        WriteObjectRecord(material, "Material", [&] { WriteVQmtSurfaceMaterial(*material); });
     return true;
 }
 

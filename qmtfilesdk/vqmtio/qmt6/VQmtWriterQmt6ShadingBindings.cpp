@@ -45,14 +45,7 @@ bool VQmtWriterQmt6::WriteImplementations(VQmtDocument* document)
 
 bool VQmtWriterQmt6::WriteVQmtImplementation(VQmtImplementation& implementation)
 {
-    if (!WriteVQmtObjectHeaderAndReferenceIfAny(&implementation, "Implementation"))
-        return true;
-    VQmt* file = File();
-    file->FieldWriteBlockBegin();
-    file->FieldWriteI("Version", 100);
-    WriteVQmtObjectPropertiesAndFlags(&implementation);
-    file->FieldWriteBlockEnd();
-    file->FieldWriteEnd();
+    WriteObjectRecord(&implementation, "Implementation", [&] { WriteVersionAndProperties(implementation, 100); });
     return true;
 }
 
@@ -70,56 +63,52 @@ bool VQmtWriterQmt6::WriteBindings(VQmtDocument* document)
 
 bool VQmtWriterQmt6::WriteVQmtBindingOperator(VQmtBindingOperator& op)
 {
-    if (!WriteVQmtObjectHeaderAndReferenceIfAny(&op, "BindingOperator"))
-        return true;
-    VQmt* file = File();
-    file->FieldWriteBlockBegin();
-    file->FieldWriteI("Version", 100);
-    WriteVQmtObjectPropertiesAndFlags(&op);
-    WriteEntries(file, op);
-    file->FieldWriteBlockEnd();
-    file->FieldWriteEnd();
+    WriteObjectRecord(&op, "BindingOperator", [&] {
+        WriteVersionAndProperties(op, 100);
+        WriteEntries(File(), op);
+    });
     return true;
 }
 
 bool VQmtWriterQmt6::WriteVQmtBindingTable(VQmtBindingTable& table)
 {
-    if (!WriteVQmtObjectHeaderAndReferenceIfAny(&table, "BindingTable"))
-        return true;
-    VQmt* file = File();
-    file->FieldWriteBlockBegin();
-    file->FieldWriteI("Version", 100);
-    WriteVQmtObjectPropertiesAndFlags(&table);
-    WriteEntries(file, table);
     bool result = true;
-    if (EmbedsDescriptionFiles(table))
+    WriteObjectRecord(&table, "BindingTable", [&] {
+        WriteVersionAndProperties(table, 100);
+        WriteEntries(File(), table);
+        if (EmbedsDescriptionFiles(table))
+            result = WriteDescriptionFiles(table);
+    });
+    return result;
+}
+
+bool VQmtWriterQmt6::WriteDescriptionFiles(VQmtBindingTable& table)
+{
+    VQmt* file = File();
+    VQmtProperty urls = table.FindProperty(VQmtBindingTable::sDescAbsoluteURL);
+    if (VQmtXRefManager::GetUrlCount(urls) < 1)
+        urls = table.FindProperty(VQmtBindingTable::sDescRelativeURL);
+    const int count = urls.IsValid() ? VQmtXRefManager::GetUrlCount(urls) : 0;
+    const VQmtXRefManager* references = mManager.GetXRefManager();
+    bool result = true;
+    file->FieldWriteI("Version", 100);
+    for (int i = 0; i < count; ++i)
     {
-        VQmtProperty urls = table.FindProperty(VQmtBindingTable::sDescAbsoluteURL);
-        if (VQmtXRefManager::GetUrlCount(urls) < 1)
-            urls = table.FindProperty(VQmtBindingTable::sDescRelativeURL);
-        const int count = urls.IsValid() ? VQmtXRefManager::GetUrlCount(urls) : 0;
-        VQmtXRefManager* references = mManager.GetXRefManager();
-        file->FieldWriteI("Version", 100);
-        for (int i = 0; i < count; ++i)
+        file->FieldWriteBegin("File");
+        file->FieldWriteBlockBegin();
+        // An unresolved URL leaves its block empty.
+        VString resolved;
+        if (references != nullptr && references->GetResolvedUrl(urls, i, resolved))
         {
-            file->FieldWriteBegin("File");
-            file->FieldWriteBlockBegin();
-            VString resolved;
-            if (references != nullptr && references->GetResolvedUrl(urls, i, resolved))
-            {
-                const VString relative(file->GetRelativeFilePath(resolved));
-                file->FieldWriteC("Filename", resolved);
-                file->FieldWriteC("RelativeFilename", relative);
-                file->FieldWriteBegin("Content");
-                result = file->FieldWriteEmbeddedFile(resolved, resolved) && result;
-                file->FieldWriteEnd();
-            }
-            file->FieldWriteBlockEnd();
+            file->FieldWriteC("Filename", resolved);
+            file->FieldWriteC("RelativeFilename", file->GetRelativeFilePath(resolved));
+            file->FieldWriteBegin("Content");
+            result = file->FieldWriteEmbeddedFile(resolved, resolved) && result;
             file->FieldWriteEnd();
         }
+        file->FieldWriteBlockEnd();
+        file->FieldWriteEnd();
     }
-    file->FieldWriteBlockEnd();
-    file->FieldWriteEnd();
     return result;
 }
 

@@ -104,19 +104,16 @@ bool VQmtWriterQmt6::WriteVQmtTexture(VQmtTexture& texture)
 
 bool VQmtWriterQmt6::WriteVQmtLayeredTexture(VQmtLayeredTexture& texture)
 {
-    if (!WriteVQmtObjectHeaderAndReferenceIfAny(&texture, "LayeredTexture"))
-        return true;
-    VQmt* file = File();
-    file->FieldWriteBlockBegin();
-    file->FieldWriteI("LayeredTexture", 100);
-    WriteVQmtObjectPropertiesAndFlags(&texture);
-    file->FieldWriteBegin("BlendModes");
-    // One mode per input, as the texture keeps them.
-    VQmtLayeredTexture::EBlendMode mode = static_cast<VQmtLayeredTexture::EBlendMode>(0);
-    for (int i = 0; texture.GetTextureBlendMode(i, mode); ++i)
-        file->FieldWriteI(static_cast<int>(mode));
-    file->FieldWriteEnd();
-    file->FieldWriteBlockEnd();
-    file->FieldWriteEnd();
+    WriteObjectRecord(&texture, "LayeredTexture", [&] {
+        VQmt* file = File();
+        file->FieldWriteI("LayeredTexture", 100);
+        WriteVQmtObjectPropertiesAndFlags(&texture);
+        file->FieldWriteBegin("BlendModes");
+        // One mode per input, as the texture keeps them.
+        VQmtLayeredTexture::EBlendMode mode = static_cast<VQmtLayeredTexture::EBlendMode>(0);
+        for (int i = 0; texture.GetTextureBlendMode(i, mode); ++i)
+            file->FieldWriteI(static_cast<int>(mode));
+        file->FieldWriteEnd();
+    });
     return true;
 }
