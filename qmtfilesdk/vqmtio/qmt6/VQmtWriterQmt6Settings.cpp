@@ -11,6 +11,7 @@
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/fieldstream/VQmt.h"
 
+#include <functional>
 #include <string>
 
 namespace
@@ -24,6 +25,16 @@ void WriteColor(VQmt* file, const char* recordName, const VQmtColor& color, doub
 void WriteDouble(VQmt* file, const char* recordName, double value)
 {
     file->FieldWriteDn(recordName, &value, 1);
+}
+
+// A record with a block holding what body writes.
+void WriteBlock(VQmt* file, const char* recordName, const std::function<void()>& body)
+{
+    file->FieldWriteBegin(recordName);
+    file->FieldWriteBlockBegin();
+    body();
+    file->FieldWriteBlockEnd();
+    file->FieldWriteEnd();
 }
 
 void WriteTicks(VQmt* file, const char* recordName, const VTime& time)
@@ -41,12 +52,10 @@ bool VQmtWriterQmt6::WriteVQmtGlobalSettings(VQmtScene& scene)
     if (settings == nullptr)
         return true;
     VQmt* file = File();
-    file->FieldWriteBegin("GlobalSettings");
-    file->FieldWriteBlockBegin();
-    file->FieldWriteI("Version", 1000);
-    WriteVQmtObjectPropertiesAndFlags(settings);
-    file->FieldWriteBlockEnd();
-    file->FieldWriteEnd();
+    WriteBlock(file, "GlobalSettings", [&] {
+        file->FieldWriteI("Version", 1000);
+        WriteVQmtObjectPropertiesAndFlags(settings);
+    });
     return true;
 }
 
@@ -55,13 +64,11 @@ void VQmtWriterQmt6::WriteVersion5Settings(VQmtScene& scene)
 {
     VQmt* file = File();
     Comments("Version 5 settings", 66, false);
-    file->FieldWriteBegin("Version5");
-    file->FieldWriteBlockBegin();
-    WriteGlobalLightSettings(scene);
-    WriteGlobalTimeSettings(scene);
-    WriteGlobalCameraSettings(scene);
-    file->FieldWriteBlockEnd();
-    file->FieldWriteEnd();
+    WriteBlock(file, "Version5", [&] {
+        WriteGlobalLightSettings(scene);
+        WriteGlobalTimeSettings(scene);
+        WriteGlobalCameraSettings(scene);
+    });
 }
 
 void VQmtWriterQmt6::WriteGlobalLightSettings(VQmtScene& scene)
@@ -78,13 +85,11 @@ void VQmtWriterQmt6::WriteAmbientColor(VQmtScene& scene)
     if (light == nullptr)
         return;
     VQmt* file = File();
-    file->FieldWriteBegin("AmbientRenderSettings");
-    file->FieldWriteBlockBegin();
-    file->FieldWriteI("Version", 101);
-    const VQmtColor ambient = light->GetAmbientColor();
-    WriteColor(file, "AmbientLightColor", ambient, ambient.mAlpha);
-    file->FieldWriteBlockEnd();
-    file->FieldWriteEnd();
+    WriteBlock(file, "AmbientRenderSettings", [&] {
+        file->FieldWriteI("Version", 101);
+        const VQmtColor ambient = light->GetAmbientColor();
+        WriteColor(file, "AmbientLightColor", ambient, ambient.mAlpha);
+    });
 }
 
 // "FogOptions"; the fog colour's alpha is always stored as 1.
@@ -94,16 +99,14 @@ void VQmtWriterQmt6::WriteFogOption(VQmtScene& scene)
     if (light == nullptr)
         return;
     VQmt* file = File();
-    file->FieldWriteBegin("FogOptions");
-    file->FieldWriteBlockBegin();
-    file->FieldWriteI("FlogEnable", light->GetFogEnable() ? 1 : 0);
-    file->FieldWriteI("FogMode", static_cast<int>(light->GetFogMode()));
-    WriteDouble(file, "FogDensity", light->GetFogDensity());
-    WriteDouble(file, "FogStart", light->GetFogStart());
-    WriteDouble(file, "FogEnd", light->GetFogEnd());
-    WriteColor(file, "FogColor", light->GetFogColor(), 1.0);
-    file->FieldWriteBlockEnd();
-    file->FieldWriteEnd();
+    WriteBlock(file, "FogOptions", [&] {
+        file->FieldWriteI("FlogEnable", light->GetFogEnable() ? 1 : 0);
+        file->FieldWriteI("FogMode", static_cast<int>(light->GetFogMode()));
+        WriteDouble(file, "FogDensity", light->GetFogDensity());
+        WriteDouble(file, "FogStart", light->GetFogStart());
+        WriteDouble(file, "FogEnd", light->GetFogEnd());
+        WriteColor(file, "FogColor", light->GetFogColor(), 1.0);
+    });
 }
 
 // "ShadowPlanes", only when there is a plane.
@@ -113,11 +116,9 @@ void VQmtWriterQmt6::WriteShadowPlane(VQmtScene& scene)
     if (light == nullptr || light->GetShadowPlaneCount() < 1)
         return;
     VQmt* file = File();
-    file->FieldWriteBegin("ShadowPlanes");
-    file->FieldWriteBlockBegin();
-    WriteShadowPlaneSection(scene);
-    file->FieldWriteBlockEnd();
-    file->FieldWriteEnd();
+    WriteBlock(file, "ShadowPlanes", [&] {
+        WriteShadowPlaneSection(scene);
+    });
 }
 
 void VQmtWriterQmt6::WriteShadowPlaneSection(VQmtScene& scene)
@@ -154,32 +155,30 @@ void VQmtWriterQmt6::WriteGlobalTimeSettings(VQmtScene& scene)
     if (time == nullptr)
         return;
     VQmt* file = File();
-    file->FieldWriteBegin("Settings");
-    file->FieldWriteBlockBegin();
-    const char* rate = VTime_GetGlobalFrameRateString(time->GetTimeMode());
-    file->FieldWriteC("FrameRate", rate != nullptr ? rate : "");
-    file->FieldWriteI("TimeFormat", static_cast<int>(time->GetTimeProtocol()));
-    file->FieldWriteI("SnapOnFrames", static_cast<int>(time->GetSnapOnFrameMode()));
-    file->FieldWriteI("ReferenceTimeIndex", time->GetCurrentTimeMarker());
-    for (int i = 0; i < time->GetTimeMarkerCount(); ++i)
-    {
-        const VQmtGlobalTimeSettings::VQmtTimeMarker* marker = time->GetTimeMarker(i);
-        file->FieldWriteBegin("TimeMarker");
-        file->FieldWriteC(marker->mName);
-        file->FieldWriteBlockBegin();
-        file->FieldWriteBegin("Time");
-        file->FieldWriteT(marker->mTime);
-        file->FieldWriteEnd();
-        file->FieldWriteI("Loop", marker->mLoop ? 1 : 0);
-        file->FieldWriteBlockEnd();
-        file->FieldWriteEnd();
-    }
-    VTimeSpan span;
-    time->GetTimelineDefautTimeSpan(span);
-    WriteTicks(file, "TimeLineStartTime", span.GetStart());
-    WriteTicks(file, "TimeLineStopTime", span.GetStop());
-    file->FieldWriteBlockEnd();
-    file->FieldWriteEnd();
+    WriteBlock(file, "Settings", [&] {
+        const char* rate = VTime_GetGlobalFrameRateString(time->GetTimeMode());
+        file->FieldWriteC("FrameRate", rate != nullptr ? rate : "");
+        file->FieldWriteI("TimeFormat", static_cast<int>(time->GetTimeProtocol()));
+        file->FieldWriteI("SnapOnFrames", static_cast<int>(time->GetSnapOnFrameMode()));
+        file->FieldWriteI("ReferenceTimeIndex", time->GetCurrentTimeMarker());
+        for (int i = 0; i < time->GetTimeMarkerCount(); ++i)
+        {
+            const VQmtGlobalTimeSettings::VQmtTimeMarker* marker = time->GetTimeMarker(i);
+            file->FieldWriteBegin("TimeMarker");
+            file->FieldWriteC(marker->mName);
+            file->FieldWriteBlockBegin();
+            file->FieldWriteBegin("Time");
+            file->FieldWriteT(marker->mTime);
+            file->FieldWriteEnd();
+            file->FieldWriteI("Loop", marker->mLoop ? 1 : 0);
+            file->FieldWriteBlockEnd();
+            file->FieldWriteEnd();
+        }
+        VTimeSpan span;
+        time->GetTimelineDefautTimeSpan(span);
+        WriteTicks(file, "TimeLineStartTime", span.GetStart());
+        WriteTicks(file, "TimeLineStopTime", span.GetStop());
+    });
 }
 
 // "RendererSetting"
@@ -189,11 +188,9 @@ void VQmtWriterQmt6::WriteGlobalCameraSettings(VQmtScene& scene)
     if (camera == nullptr)
         return;
     VQmt* file = File();
-    file->FieldWriteBegin("RendererSetting");
-    file->FieldWriteBlockBegin();
-    const char* name = camera->GetDefaultCamera();
-    file->FieldWriteC("DefaultCamera", name != nullptr ? name : "");
-    file->FieldWriteI("DefaultViewingMode", static_cast<int>(camera->GetDefaultViewingMode()));
-    file->FieldWriteBlockEnd();
-    file->FieldWriteEnd();
+    WriteBlock(file, "RendererSetting", [&] {
+        const char* name = camera->GetDefaultCamera();
+        file->FieldWriteC("DefaultCamera", name != nullptr ? name : "");
+        file->FieldWriteI("DefaultViewingMode", static_cast<int>(camera->GetDefaultViewingMode()));
+    });
 }

@@ -66,6 +66,9 @@ protected:
         VQmtSkeleton* limb = Attach<VQmtSkeleton>("limb", root->GetNode());
         limb->SetSkeletonType(VQmtSkeleton::eLimbNode);
         Attach<VQmtSkeleton>("effector", limb->GetNode())->SetSkeletonType(VQmtSkeleton::eEffector);
+        // Attributes of no node are objects of their own.
+        VQmtSkeleton::Create(scene, "looseEffector")->SetSkeletonType(VQmtSkeleton::eEffector);
+        VQmtNull::Create(scene, "looseNull");
 
         scene->GetGlobalSettings()->SetAxisSystem(VQmtAxisSystem::HoxaZUp);
         scene->GetGlobalSettings()->SetSystemUnit(VQmtSystemUnit::cm);
@@ -169,7 +172,8 @@ TEST_F(SceneObjectsWriteTest, EveryKindIsWrittenTheSameTwiceAndTheSceneIsLeftAsI
         {"Deformer/Skin", 1},         {"Deformer/Cluster", 2},     {"Deformer/VertexCacheDeformer", 1},
         {"Cache/", 1},                {"Material/", 1},            {"Texture/", 1},
         {"LayeredTexture/", 1},       {"Video/Clip", 1},           {"Implementation/", 1},
-        {"BindingTable/", 1},         {"GlobalSettings/", 1},
+        {"BindingTable/", 1},         {"GlobalSettings/", 1},      {"NodeAttribute/Effector", 1},
+        {"NodeAttribute/Null", 1},
     };
     for (const auto& kind : expected)
     {
