@@ -187,3 +187,45 @@ TEST_F(SceneObjectsWriteTest, EveryKindIsWrittenTheSameTwiceAndTheSceneIsLeftAsI
         EXPECT_EQ(count, kind.second) << kind.first;
     }
 }
+
+TEST_F(SceneObjectsWriteTest, WithoutModelsOnlyAttributesOfNoGeometryAreWrittenInTheirNodes)
+{
+    Attach<VQmtCamera>("camera");
+    VQmtMesh* mesh = Attach<VQmtMesh>("mesh");
+    mesh->InitControlPoints(3);
+    const std::string path = Path("no_models.qmt");
+    VQmtWriterQmt6 writer(*manager, nullptr);
+    writer.SetExportMode(VQmtWriterQmt6::eASCII);
+    ASSERT_TRUE(writer.FileCreate(path.c_str()));
+    VQmtStreamOptions* options = writer.GetWriteOptions();
+    bool model = false;
+    options->GetOption("MODEL").Set(&model, eQmtBool);
+    EXPECT_TRUE(writer.Write(scene, options));
+    writer.FileClose();
+    options->Destroy();
+
+    VQmt file;
+    ASSERT_TRUE(Open(file, path));
+    ASSERT_TRUE(file.FieldReadBegin("Objects") && file.FieldReadBlockBegin());
+    std::map<std::string, std::vector<std::string>> flags;
+    std::map<std::string, bool> named;
+    for (int instance = 0; file.FieldReadBegin("Model", instance); ++instance)
+    {
+        const std::string name = file.FieldReadC();
+        ASSERT_TRUE(file.FieldReadBlockBegin());
+        if (file.FieldReadBegin("TypeFlags"))
+        {
+            for (int i = 0; i < file.FieldReadGetCount(); ++i)
+                flags[name].push_back(file.FieldReadC());
+            file.FieldReadEnd();
+        }
+        named[name] = file.FieldGetInstanceCount("NodeAttributeName") > 0;
+        EXPECT_EQ(file.FieldGetInstanceCount("Vertices"), 0) << name;
+        file.FieldReadBlockEnd();
+        file.FieldReadEnd();
+    }
+    EXPECT_EQ(flags["Model::mesh"], std::vector<std::string>{"Null"});
+    EXPECT_FALSE(named["Model::mesh"]);
+    EXPECT_EQ(flags["Model::camera"], std::vector<std::string>{"Camera"});
+    EXPECT_TRUE(named["Model::camera"]);
+}
