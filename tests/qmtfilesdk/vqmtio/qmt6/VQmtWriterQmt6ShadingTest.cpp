@@ -104,6 +104,21 @@ TEST_F(MaterialRecordTest, PhongReflectivityTakesTheFactorOnce)
     EXPECT_EQ(values.at("ReflectionFactor"), Numbers{0.5});
 }
 
+TEST_F(MaterialRecordTest, AReferenceToAnEqualMaterialWritesOnlyWhatDiffers)
+{
+    VQmtSurfacePhong* phong = VQmtSurfacePhong::Create(scene, "phong");
+    SetDouble3(phong, "DiffuseColor", 0.5, 0.5, 0.5);
+    VQmtSurfacePhong* instance = phong->TypedClone(nullptr, VQmtObject::eReferenceClone);
+    ASSERT_NE(instance, nullptr);
+    ASSERT_EQ(instance->GetReferenceTo(), phong);
+    Write([&](VQmtWriterQmt6& writer) { writer.WriteVQmtSurfaceMaterial(*instance); });
+    EXPECT_EQ(Next("Version").mNumbers, Numbers{102});
+    EXPECT_FALSE(Next("ShadingModel").mFound);
+    EXPECT_FALSE(Next("MultiLayer").mFound);
+    EXPECT_TRUE(PropertyValues().empty());
+    instance->Destroy();
+}
+
 typedef GeometryRecordFixture TextureRecordTest;
 
 TEST_F(TextureRecordTest, TextureRecordsInTheirOrder)
