@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace qmt6
 {
@@ -112,6 +113,19 @@ bool HasDefaultValue(const VQmtProperty& property)
         return HasDefaultValue(found);
     }
     return true;
+}
+
+int ComputeReferenceDepth(const VQmtObject* object)
+{
+    // Bounded by the number of distinct objects met, so a cycle ends.
+    std::set<const VQmtObject*> seen;
+    for (const VQmtObject* at = object != nullptr ? object->GetReferenceTo() : nullptr; at != nullptr;
+         at = at->GetReferenceTo())
+    {
+        if (!seen.insert(at).second)
+            break;
+    }
+    return static_cast<int>(seen.size());
 }
 
 } // namespace qmt6

@@ -2,6 +2,8 @@
 
 #include "object/VQmtObject.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 class VQmtDocument;
@@ -40,4 +42,20 @@ bool IsNameUnique(const VQmtScene& scene, const VQmtObject& object);
 // Whether the property holds its default value: not set on the object, or
 // inherited unchanged through an instanced object.
 bool HasDefaultValue(const VQmtProperty& property);
+// 0 for an object that references nothing, else one more than the depth
+// of the object it references (a cycle counts as deep as its length).
+int ComputeReferenceDepth(const VQmtObject* object);
+// The objects ordered by increasing reference depth, so that a referenced
+// object comes before those referencing it; equal depths keep their order.
+template <class T> std::vector<T*> SortedByReferenceDepth(std::vector<T*> objects)
+{
+    std::vector<std::pair<int, T*>> pairs;
+    for (T* object : objects)
+        pairs.emplace_back(ComputeReferenceDepth(object), object);
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const std::pair<int, T*>& a, const std::pair<int, T*>& b) { return a.first < b.first; });
+    for (size_t i = 0; i < pairs.size(); ++i)
+        objects[i] = pairs[i].second;
+    return objects;
+}
 } // namespace qmt6

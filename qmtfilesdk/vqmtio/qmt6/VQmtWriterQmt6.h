@@ -8,6 +8,7 @@
 #include "vqmtio/qmt6/VTypeObjectHierarchy.h"
 #include "vqmtio/qmt6/VTypeWriteReferences.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,9 +32,25 @@ class VQmtTrimNurbsSurface;
 class VQmtVector4;
 class VSet;
 class VQmtNodeAttribute;
+class VQmtNull;
+class VQmtCamera;
+class VQmtCameraSwitcher;
+class VQmtLight;
+class VQmtSkeleton;
+class VQmtSurfaceMaterial;
+class VQmtLayeredTexture;
+class VQmtTexture;
+class VQmtThumbnail;
+class VQmtVideo;
+class VQmtBindingOperator;
+class VQmtBindingTable;
+class VQmtImplementation;
+class VQmtCache;
+class VQmtCluster;
+class VQmtSkin;
+class VQmtVertexCacheDeformer;
 class VQmtObject;
 class VQmtStreamOptions;
-class VQmtThumbnail;
 class VQmtCharacter;
 class VQmtCharacterLink;
 class VQmtCharacterPose;
@@ -97,7 +114,13 @@ public:
     VQmtObject* GetObjectIndirection(VQmtObject* object) const;
 
     // ---- Object frame -------------------------------------------------------------------
-    bool WriteVQmtObjectHeaderAndReferenceIfAny(VQmtObject* object, const char* recordName);
+    // typeName replaces the object's own type name when given.
+    bool WriteVQmtObjectHeaderAndReferenceIfAny(VQmtObject* object, const char* recordName,
+                                                const char* typeName = nullptr);
+    // A whole object record: the header, then a block with what body
+    // writes. False, and nothing more written, when the header fails.
+    bool WriteObjectRecord(VQmtObject* object, const char* recordName, const std::function<void()>& body,
+                           const char* typeName = nullptr);
     bool WriteVQmtObjectProperties(VQmtObject* object);
     void WriteProperty(VQmtProperty& property, bool nodeAttribute);
     bool WriteVQmtObjectPropertiesAndFlags(VQmtObject* object);
@@ -214,6 +237,70 @@ public:
     // The pose's own scene into the stream, in the layout of files before
     // version 6; false when that export fails.
     bool WriteVQmtCharacterPose(VQmtCharacterPose* pose);
+    // ---- Node and node attribute records -------------------------------------------------------
+    // A "Model" object: header, block, parameters, block end.
+    bool WriteVQmtNode(VQmtNode& node);
+    bool WriteVQmtNodeBegin(VQmtNode& node);
+    void WriteVQmtNodeEnd(VQmtNode& node);
+    // Every record of a "Model" block, the attribute's when it is written
+    // inside its node.
+    bool WriteVQmtNodeParameters(VQmtNode& node);
+    void WriteVQmtNodeVersion(VQmtNode& node);
+    // Brings the pivots and limits into the properties first.
+    bool WriteVQmtNodeProperties(VQmtNode& node);
+    void WriteVQmtNodeShading(VQmtNode& node);
+    void WriteVQmtNodeCullingType(VQmtNode& node);
+    // The type records of the attribute by its kind, its name and its
+    // reference; a "Null" type without attribute.
+    bool WriteVQmtNodeAttribute(VQmtNodeAttribute* attribute);
+    // "TypeFlags" of the null, "Null" without one.
+    bool WriteVQmtNull(VQmtNull* null);
+    bool WriteNodeType(VQmtNode& node);
+    bool WriteVQmtMarker(VQmtNode& node);
+    // False and nothing written without a node (or of an unknown type).
+    bool WriteVQmtSkeleton(VQmtSkeleton& skeleton);
+    bool WriteVQmtCamera(VQmtCamera& camera);
+    bool WriteVQmtCameraSwitcher(VQmtCameraSwitcher& switcher);
+    bool WriteVQmtLight(VQmtLight& light);
+    // The type name of a node or attribute header: the object's own, but
+    // "Effector" for an effector (whose own type name is that of a root).
+    static const char* GetNodeAttributeTypeName(const VQmtObject& object, VString& storage);
+
+    // ---- Settings of the "Version5" block --------------------------------------------------------
+    void WriteGlobalLightSettings(VQmtScene& scene);
+    void WriteAmbientColor(VQmtScene& scene);
+    void WriteFogOption(VQmtScene& scene);
+    // Nothing without a shadow plane.
+    void WriteShadowPlane(VQmtScene& scene);
+    void WriteShadowPlaneSection(VQmtScene& scene);
+    void WriteGlobalTimeSettings(VQmtScene& scene);
+    void WriteGlobalCameraSettings(VQmtScene& scene);
+
+    // ---- Deformer and cache records ------------------------------------------------------------
+    // The records inside a "Deformer" object's block.
+    bool WriteVQmtSkin(VQmtSkin& skin);
+    bool WriteVQmtCluster(VQmtCluster& cluster);
+    bool WriteVQmtVertexCacheDeformer(VQmtVertexCacheDeformer& deformer);
+    // A whole "Cache" object.
+    bool WriteVQmtCache(VQmtCache& cache);
+
+    // ---- Shading records ----------------------------------------------------------------------
+    // The records inside a "Material" object's block.
+    bool WriteVQmtSurfaceMaterial(VQmtSurfaceMaterial& material);
+    // Whole "Texture" and "LayeredTexture" objects.
+    bool WriteVQmtTexture(VQmtTexture& texture);
+    bool WriteVQmtLayeredTexture(VQmtLayeredTexture& texture);
+    // The records inside a "Video" object's block. fileName may become the
+    // name of a converted copy, which temporary then says to remove after
+    // the write. False when the media could not be embedded.
+    bool WriteVQmtVideo(VQmtVideo& video, VString& fileName, bool& temporary, bool embed);
+    // A whole "Thumbnail" object; false and nothing written without a size.
+    bool WriteVQmtThumbnail(VQmtThumbnail& thumbnail);
+    // Whole objects. A binding table answers false when a description file
+    // it embeds cannot be stored.
+    bool WriteVQmtImplementation(VQmtImplementation& implementation);
+    bool WriteVQmtBindingTable(VQmtBindingTable& table);
+    bool WriteVQmtBindingOperator(VQmtBindingOperator& op);
 
     // ---- Progress counters of the Objects section --------------------------------------------
     int GetStoredObjectCount() const { return mStoredObjects; }
@@ -243,7 +330,9 @@ private:
     void WriteDocumentObjects(VQmtDocument* document);
     void WriteGenericObjects(VQmtDocument* document, VTypeDefinition& definitions);
     void WritePropertyTemplate(kQmtClassId classId, VQmtDocument* document, bool& nodeAttributesDone);
-    void WritePropertyBlock(VQmtProperty root, const VQmtObject* owner, bool nodeAttribute);
+    // The properties below root, but those that skip names.
+    void WritePropertyBlock(VQmtProperty root, const VQmtObject* owner, bool nodeAttribute,
+                            const std::function<bool(const VQmtProperty&)>& skip = {});
     void WriteOneObjectConnections(VQmtDocument* document, VQmtObject* object);
     int CountModels(VQmtScene& scene) const;
     // Advances the Objects section's progress and reports it.
@@ -274,6 +363,14 @@ private:
     bool WriteConstraints(VQmtScene& scene);
     bool WriteVQmtGlobalSettings(VQmtScene& scene);
     void WriteVersion5Settings(VQmtScene& scene);
+    // Whether the table's description files go into the file: embedding
+    // asked for, a binary file, and neither URL property on the skip list.
+    bool EmbedsDescriptionFiles(const VQmtBindingTable& table) const;
+    // The second "Version" and one "File" per description URL; false when
+    // a file could not be stored.
+    bool WriteDescriptionFiles(VQmtBindingTable& table);
+    // "Version" with the number, then the properties and flags.
+    bool WriteVersionAndProperties(VQmtObject& object, int version);
 
     // Preparation of a scene for the sub-version, and its undoing.
     void ReplaceUnsupportedProperties(VQmtScene& scene, bool hide);

@@ -59,14 +59,18 @@ void Limits(const VQmtProperty& property, double value, double& minimum, double&
 
 // ---- Object header -----------------------------------------------------------------------------
 
-bool VQmtWriterQmt6::WriteVQmtObjectHeaderAndReferenceIfAny(VQmtObject* object, const char* recordName)
+bool VQmtWriterQmt6::WriteVQmtObjectHeaderAndReferenceIfAny(VQmtObject* object, const char* recordName,
+                                                           const char* typeName)
 {
     if (recordName == nullptr || object == nullptr)
         return false;
     VQmt* file = File();
     file->FieldWriteBegin(recordName);
     file->FieldWriteC(object->GetNameWithNameSpacePrefix());
-    file->FieldWriteC(object->GetTypeName());
+    if (typeName != nullptr)
+        file->FieldWriteC(typeName);
+    else
+        file->FieldWriteC(object->GetTypeName());
     const VQmtObject* referenced = object->GetReferenceTo();
     if (referenced == nullptr)
         return true;
@@ -78,13 +82,35 @@ bool VQmtWriterQmt6::WriteVQmtObjectHeaderAndReferenceIfAny(VQmtObject* object, 
     return true;
 }
 
+bool VQmtWriterQmt6::WriteObjectRecord(VQmtObject* object, const char* recordName,
+                                       const std::function<void()>& body, const char* typeName)
+{
+    if (!WriteVQmtObjectHeaderAndReferenceIfAny(object, recordName, typeName))
+        return false;
+    VQmt* file = File();
+    file->FieldWriteBlockBegin();
+    body();
+    file->FieldWriteBlockEnd();
+    file->FieldWriteEnd();
+    return true;
+}
+
+bool VQmtWriterQmt6::WriteVersionAndProperties(VQmtObject& object, int version)
+{
+    File()->FieldWriteI("Version", version);
+    return WriteVQmtObjectPropertiesAndFlags(&object);
+}
+
 // ---- Property block ----------------------------------------------------------------------------
 
-void VQmtWriterQmt6::WritePropertyBlock(VQmtProperty root, const VQmtObject* owner, bool nodeAttribute)
+void VQmtWriterQmt6::WritePropertyBlock(VQmtProperty root, const VQmtObject* owner, bool nodeAttribute,
+                                        const std::function<bool(const VQmtProperty&)>& skip)
 {
     const VQmtObject* referenced = owner != nullptr ? owner->GetReferenceTo() : nullptr;
     for (VQmtProperty& property : qmt6::PropertyHierarchy(root))
     {
+        if (skip && skip(property))
+            continue;
         if (referenced != nullptr)
         {
             const VQmtProperty same = referenced->FindProperty(property.GetName());

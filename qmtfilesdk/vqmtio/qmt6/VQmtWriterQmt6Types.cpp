@@ -24,21 +24,6 @@ bool VQmtWriterQmt6::WriteReferenceSection(VQmtDocument*, VTypeWriteReferences&)
     return StreamOk();
 }
 
-bool VQmtWriterQmt6::WriteModel(VQmtNode* node)
-{
-    if (mExporter != nullptr && mExpectedObjects > 0)
-        mExporter->ProgressUpdate(nullptr, nullptr, nullptr, mStoredObjects * 100.0f / mExpectedObjects);
-    ++mStoredObjects;
-    VQmt* file = File();
-    WriteVQmtObjectHeaderAndReferenceIfAny(node, "Model");
-    file->FieldWriteBlockBegin();
-    file->FieldWriteI("Version", 232);
-    WriteVQmtObjectPropertiesAndFlags(node);
-    file->FieldWriteBlockEnd();
-    file->FieldWriteEnd();
-    return true;
-}
-
 bool VQmtWriterQmt6::WriteNodes(VQmtScene& scene, bool includeRoot)
 {
     const VQmtNode* root = scene.GetRootNode();
@@ -73,33 +58,8 @@ bool VQmtWriterQmt6::WriteProducerCameras(VQmtScene& scene)
         VQmtNode* node = camera != nullptr ? camera->GetNode() : nullptr;
         if (node == nullptr)
             continue;
-        WriteVQmtObjectHeaderAndReferenceIfAny(node, "Model");
-        File()->FieldWriteBlockBegin();
-        WriteVQmtObjectPropertiesAndFlags(node);
-        File()->FieldWriteBlockEnd();
-        File()->FieldWriteEnd();
+        WriteVQmtNode(*node);
     }
     return true;
 }
 
-bool VQmtWriterQmt6::WriteNodeAttributes(VQmtDocument*) { return true; }
-bool VQmtWriterQmt6::WriteVQmtGenericNodes(VQmtScene&) { return true; }
-bool VQmtWriterQmt6::WriteMaterials(VQmtDocument*) { return true; }
-bool VQmtWriterQmt6::WriteDeformers(VQmtScene&) { return true; }
-bool VQmtWriterQmt6::WriteVideos(VQmtDocument*) { return true; }
-bool VQmtWriterQmt6::WriteTextures(VQmtDocument*) { return true; }
-bool VQmtWriterQmt6::WriteCaches(VQmtScene&) { return true; }
-bool VQmtWriterQmt6::WriteImplementations(VQmtDocument*) { return true; }
-bool VQmtWriterQmt6::WriteBindings(VQmtDocument*) { return true; }
-bool VQmtWriterQmt6::WriteThumbnails(VQmtDocument*) { return true; }
-bool VQmtWriterQmt6::WriteVQmtGlobalSettings(VQmtScene&) { return true; }
-
-void VQmtWriterQmt6::WriteVersion5Settings(VQmtScene&)
-{
-    VQmt* file = File();
-    Comments("Version 5 settings", 66, false);
-    file->FieldWriteBegin("Version5");
-    file->FieldWriteBlockBegin();
-    file->FieldWriteBlockEnd();
-    file->FieldWriteEnd();
-}

@@ -27,7 +27,12 @@ protected:
         VQmtNode* head = AddNode("Head", spine);
         int seed = 0;
         for (VQmtNode* node : {hips, spine, head})
+        {
             AddUserProperties(node, seed++);
+            // Pivots and limits travel through the node's properties: a
+            // node whose properties already hold them reads back equal.
+            node->UpdatePropertiesFromPivotsAndLimits();
+        }
     }
 
     // Writes the scene with a password (empty: none).

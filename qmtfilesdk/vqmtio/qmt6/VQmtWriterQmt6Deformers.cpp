@@ -1,0 +1,113 @@
+// "Deformer" objects (skins, clusters, vertex-cache deformers) and "Cache"
+// objects. Cluster matrices are written rebuilt from their translation,
+// rotation and scaling, and relative to the link's matrix.
+#include "vqmtio/qmt6/VQmtWriterQmt6.h"
+
+#include "base/math/VQmtXMatrix.h"
+#include "base/math/VmKernels.h"
+#include "scene/geometry/VQmtCache.h"
+#include "scene/geometry/VQmtCluster.h"
+#include "scene/geometry/VQmtSkin.h"
+#include "scene/geometry/VQmtVertexCacheDeformer.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/Qmt6WriterObjects.h"
+
+namespace
+{
+void WriteMatrix(VQmt* file, const char* recordName, const VQmtXMatrix& matrix)
+{
+    file->FieldWriteDn(recordName, static_cast<const double*>(matrix), 16);
+}
+
+// The matrix followed by the inverse of link.
+VQmtXMatrix RelativeTo(const VQmtXMatrix& matrix, const VQmtXMatrix& link)
+{
+    VQmtXMatrix result;
+    VmAiA(static_cast<double*>(result), static_cast<const double*>(link), static_cast<const double*>(matrix));
+    return result;
+}
+} // namespace
+
+bool VQmtWriterQmt6::WriteDeformers(VQmtScene& scene)
+{
+    for (VQmtSkin* skin : qmt6::SourceObjectsOf<VQmtSkin>(scene))
+        WriteObjectRecord(skin, "Deformer", [&] { WriteVQmtSkin(*skin); });
+    for (VQmtCluster* cluster : qmt6::SourceObjectsOf<VQmtCluster>(scene))
+        WriteObjectRecord(cluster, "Deformer", [&] { WriteVQmtCluster(*cluster); });
+    for (VQmtVertexCacheDeformer* deformer : qmt6::SourceObjectsOf<VQmtVertexCacheDeformer>(scene))
+        WriteObjectRecord(deformer, "Deformer", [&] { WriteVQmtVertexCacheDeformer(*deformer); });
+    return true;
+}
+
+bool VQmtWriterQmt6::WriteVQmtSkin(VQmtSkin& skin)
+{
+    WriteVersionAndProperties(skin, 100);
+    const double accuracy = skin.GetDeformAccuracy();
+    File()->FieldWriteDn("Link_DeformAcuracy", &accuracy, 1);
+    return true;
+}
+
+bool VQmtWriterQmt6::WriteVQmtVertexCacheDeformer(VQmtVertexCacheDeformer& deformer)
+{
+    return WriteVersionAndProperties(deformer, 100);
+}
+
+bool VQmtWriterQmt6::WriteVQmtCluster(VQmtCluster& cluster)
+{
+    VQmt* file = File();
+    WriteVersionAndProperties(cluster, 100);
+    if (cluster.GetLinkMode() == VQmtCluster::eADDITIVE)
+        file->FieldWriteC("Mode", "Additive");
+    else if (cluster.GetLinkMode() == VQmtCluster::eTOTAL1)
+        file->FieldWriteC("Mode", "Total1");
+
+    file->FieldWriteBegin("UserData");
+    file->FieldWriteC(cluster.GetUserDataID());
+    file->FieldWriteC(cluster.GetUserData());
+    file->FieldWriteEnd();
+
+    const int count = cluster.GetControlPointIndicesCount();
+    const int* indices = cluster.GetControlPointIndices();
+    const double* weights = cluster.GetControlPointWeights();
+    file->FieldWriteBegin("Indexes");
+    for (int i = 0; i < count && indices != nullptr; ++i)
+        file->FieldWriteI(indices[i]);
+    file->FieldWriteEnd();
+    file->FieldWriteBegin("Weights");
+    for (int i = 0; i < count && weights != nullptr; ++i)
+        file->FieldWriteD(weights[i]);
+    file->FieldWriteEnd();
+
+    VQmtXMatrix link, matrix;
+    cluster.GetTransformLinkMatrix(link);
+    WriteMatrix(file, "Transform", RelativeTo(cluster.GetTransformMatrix(matrix), link));
+    WriteMatrix(file, "TransformLink", link);
+
+    const VQmtProperty model = cluster.FindProperty("SrcModelReference");
+    if (model.IsValid() && model.GetSrcObject(VQmtNode::ClassId, 0) != nullptr)
+    {
+        file->FieldWriteBegin("AssociateModel");
+        file->FieldWriteBlockBegin();
+        WriteMatrix(file, "Transform", RelativeTo(cluster.GetTransformAssociateModelMatrix(matrix), link));
+        file->FieldWriteBlockEnd();
+        file->FieldWriteEnd();
+    }
+    if (cluster.IsTransformParentSet())
+        WriteMatrix(file, "TransformParent", cluster.GetTransformParentMatrix(matrix));
+    return true;
+}
+
+// "Cache"
+bool VQmtWriterQmt6::WriteVQmtCache(VQmtCache& cache)
+{
+    return WriteObjectRecord(&cache, "Cache", [&] { WriteVersionAndProperties(cache, 100); });
+}
+
+bool VQmtWriterQmt6::WriteCaches(VQmtScene& scene)
+{
+    for (VQmtCache* cache : qmt6::SourceObjectsOf<VQmtCache>(scene))
+        WriteVQmtCache(*cache);
+    return true;
+}

@@ -1,0 +1,103 @@
+#include "GeometryRecordFixture.h"
+
+#include "scene/assets/VQmtThumbnail.h"
+#include "scene/assets/VQmtVideo.h"
+
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
+
+namespace
+{
+typedef std::vector<double> Numbers;
+typedef std::vector<std::string> Words;
+} // namespace
+
+class MediaRecordTest : public GeometryRecordFixture
+{
+protected:
+    void SetUp() override
+    {
+        GeometryRecordFixture::SetUp();
+        char name[] = "/tmp/qmt6mediaXXXXXX";
+        const int handle = mkstemp(name);
+        ASSERT_GE(handle, 0);
+        close(handle);
+        media = name;
+        std::ofstream(media, std::ios::binary) << "pixels";
+    }
+    void TearDown() override
+    {
+        remove(media.c_str());
+        GeometryRecordFixture::TearDown();
+    }
+    std::string media;
+};
+
+TEST_F(MediaRecordTest, EmbeddedVideoCarriesItsBytesAndKeepsItsName)
+{
+    for (const bool embed : {false, true})
+    {
+        SCOPED_TRACE(embed);
+        VQmtVideo* video = VQmtVideo::Create(scene, "clip");
+        video->SetFileName(media.c_str());
+        VString fileName(media.c_str());
+        bool temporary = true;
+        bool written = false;
+        Write([&](VQmtWriterQmt6& writer) { written = writer.WriteVQmtVideo(*video, fileName, temporary, embed); });
+        EXPECT_TRUE(written);
+        EXPECT_FALSE(temporary);
+        EXPECT_EQ(Next("Type").mWords, Words{"Clip"});
+        EXPECT_EQ(Next("UseMipMap").mTypes, "I");
+        const ReadRecord version = Next("Version");
+        EXPECT_EQ(version.mFound, embed);
+        if (embed)
+        {
+            EXPECT_EQ(version.mNumbers, Numbers{101});
+            EXPECT_EQ(Next("OriginalFormat").mNumbers, Numbers{1});
+            EXPECT_EQ(Next("OriginalFilename").mWords, Words{media});
+        }
+        EXPECT_EQ(Next("Filename").mWords, Words{media});
+        EXPECT_TRUE(Next("RelativeFilename").mFound);
+        if (embed)
+        {
+            ASSERT_TRUE(in.FieldReadBegin("Content"));
+            int size = 0;
+            const char* bytes = static_cast<const char*>(in.FieldReadR(&size));
+            EXPECT_EQ(std::string(bytes, bytes + size), "pixels");
+            in.FieldReadEnd();
+        }
+        else
+        {
+            EXPECT_FALSE(Next("Content").mFound);
+        }
+        EXPECT_STREQ(video->GetFileName(), media.c_str());
+    }
+}
+
+TEST_F(MediaRecordTest, ThumbnailWritesOneValuePerByteAndNothingWithoutSize)
+{
+    VQmtThumbnail* thumbnail = VQmtThumbnail::Create(scene, "thumb");
+    bool written = true;
+    Write([&](VQmtWriterQmt6& writer) { written = writer.WriteVQmtThumbnail(*thumbnail); });
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(Next("Thumbnail").mFound);
+
+    thumbnail->SetDataFormat(VQmtThumbnail::eRGBA_32);
+    thumbnail->SetSize(VQmtThumbnail::e64x64);
+    std::vector<unsigned char> image(thumbnail->GetSizeInBytes());
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<unsigned char>(i * 7);
+    ASSERT_TRUE(thumbnail->SetThumbnailImage(image.data()));
+    Write([&](VQmtWriterQmt6& writer) { written = writer.WriteVQmtThumbnail(*thumbnail); });
+    EXPECT_TRUE(written);
+    ASSERT_TRUE(Enter("Thumbnail"));
+    EXPECT_EQ(Next("Version").mNumbers, Numbers{100});
+    EXPECT_EQ(Next("Format").mNumbers, Numbers{1});
+    EXPECT_EQ(Next("Size").mNumbers, Numbers{64});
+    EXPECT_EQ(Next("ImageEncoding").mNumbers, Numbers{0});
+    const ReadRecord data = Next("ImageData");
+    ASSERT_EQ(data.mNumbers.size(), 16384u);
+    EXPECT_EQ(data.mNumbers[1], 7);
+    EXPECT_EQ(data.mNumbers[100], (100 * 7) % 256) << "unsigned byte values";
+}
