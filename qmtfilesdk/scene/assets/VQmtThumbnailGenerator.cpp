@@ -1,8 +1,8 @@
 #include "scene/assets/VQmtThumbnailGenerator.h"
 
-#include "object/VQmtSdkManager.h"
+#include "scene/assets/QmtAbstractObjectImplement.h"
 
-QMT_OBJECT_IMPLEMENT(VQmtThumbnailGenerator)
+QMT_ABSTRACT_OBJECT_IMPLEMENT(VQmtThumbnailGenerator)
 
 VQmtThumbnailGenerator::VQmtThumbnailGenerator(VQmtSdkManager& manager, const char* name)
     : VQmtPreviewGenerator(manager, name)
