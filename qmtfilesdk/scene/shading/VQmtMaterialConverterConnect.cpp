@@ -33,7 +33,7 @@ bool SameLayered(VQmtLayeredTexture* const& a, VQmtLayeredTexture* const& b)
 }
 
 // Same content, name and modes; the arrays are compared under read locks,
-// which are given back whatever the outcome.
+// which are given back whatever the outcome. Two empty arrays are equal.
 bool EqualUVSets(const VQmtLayerElementUV* a, const VQmtLayerElementUV* b)
 {
     const VQmtLayerElementArray& directA = a->GetDirectArray();
@@ -50,15 +50,18 @@ bool EqualUVSets(const VQmtLayerElementUV* a, const VQmtLayerElementUV* b)
         locked[i] = arrays[i]->ReadLock() > 0;
         readable = readable && locked[i];
     }
+    const auto same = [](const VQmtLayerElementArray& x, const VQmtLayerElementArray& y) {
+        return (x.GetImplementation() != nullptr && x.GetImplementation()->GetCount() == 0 &&
+                y.GetImplementation() != nullptr && y.GetImplementation()->GetCount() == 0) ||
+               x.IsEqual(y);
+    };
+    const bool equal = readable && same(indexA, indexB) && same(directA, directB);
     for (int i = 0; i < 4; ++i) {
         if (locked[i]) {
             arrays[i]->ReadUnlock();
         }
     }
-    if (!readable || !indexA.IsEqual(indexB) || !directA.IsEqual(directB)) {
-        return false;
-    }
-    return std::string(a->GetName()) == b->GetName() && a->GetMappingMode() == b->GetMappingMode() &&
+    return equal && std::string(a->GetName()) == b->GetName() && a->GetMappingMode() == b->GetMappingMode() &&
            a->GetReferenceMode() == b->GetReferenceMode();
 }
 

@@ -115,6 +115,27 @@ protected:
         return out;
     }
 
+    // A UV set of three corners, direct, starting at u.
+    static VQmtLayerElementUV* UVSet(VQmtGeometry* geometry, const char* name, double u)
+    {
+        VQmtLayerElementUV* uvs = VQmtLayerElementUV::Create(geometry, name);
+        uvs->SetMappingMode(E::eByPolygonVertex);
+        uvs->SetReferenceMode(E::eDirect);
+        for (int i = 0; i < 3; ++i) {
+            uvs->GetDirectArray().Add(VQmtVector2(u + i, 0.5));
+        }
+        return uvs;
+    }
+
+    static VQmtLayerElementTexture* AllSameTextures(VQmtGeometry* geometry, VQmtTexture* texture)
+    {
+        VQmtLayerElementTexture* element = VQmtLayerElementTexture::Create(geometry, "");
+        element->SetMappingMode(E::eAllSame);
+        element->GetDirectArray().Add(texture);
+        element->GetIndexArray().Add(0);
+        return element;
+    }
+
     ManagerPtr mManager = MakeManager();
     VQmtScene* mScene = nullptr;
 };
@@ -273,6 +294,77 @@ TEST_F(MaterialConverterTest, TexturesOfTwoLayersBecomeOneLayeredTexture)
     EXPECT_EQ(VQmtLayeredTexture::eAdditive, mode);
     ASSERT_TRUE(layered->GetTextureBlendMode(1, mode));
     EXPECT_EQ(VQmtLayeredTexture::eModulate, mode);
+}
+
+TEST_F(MaterialConverterTest, UVSetsFollowTheTexturesThatNameThem)
+{
+    VQmtTexture* a = Texture("A");
+    VQmtTexture* b = Texture("B");
+    a->UVSet.Set(VString("uvA"));
+    b->UVSet.Set(VString("uvA"));
+    VQmtLayeredTexture* layered = VQmtLayeredTexture::Create(mScene, "L");
+    layered->GetRootProperty().ConnectSrcObject(a);
+    layered->GetRootProperty().ConnectSrcObject(b);
+    VQmtNode* node = MakeNode("n", 1, {0}, {Material("M", layered)});
+    VQmtGeometry* mesh = node->GetGeometry();
+    VQmtLayerElementUV* uvA = UVSet(mesh, "uvA", 0.0);
+    mesh->GetLayer(0)->SetUVs(uvA);
+
+    VQmtMaterialConverter converter(*mManager);
+    ASSERT_TRUE(converter.AssignTexturesToLayerElements(node));
+    ASSERT_EQ(2, mesh->GetLayerCount());
+    EXPECT_EQ(uvA, mesh->GetLayer(0)->GetUVs());
+    // B cannot share layer 0: its layer gets a copy of the UV set it names.
+    const VQmtLayerElementUV* copy = mesh->GetLayer(1)->GetUVs();
+    ASSERT_NE(nullptr, copy);
+    EXPECT_NE(uvA, copy);
+    EXPECT_STREQ("uvA", copy->GetName());
+    EXPECT_EQ(E::eByPolygonVertex, copy->GetMappingMode());
+    ASSERT_EQ(3, copy->GetDirectArray().GetCount());
+    EXPECT_EQ(2.0, copy->GetDirectArray().GetAt(2)[0]);
+}
+
+TEST_F(MaterialConverterTest, UnusedUVSetsGoBackToTheirLayers)
+{
+    VQmtNode* node = MakeNode("n", 1, {0}, {Material("M", Texture("T"))});
+    VQmtGeometry* mesh = node->GetGeometry();
+    VQmtLayerElementUV* uvs = UVSet(mesh, "other", 0.0);
+    mesh->GetLayer(0)->SetUVs(uvs);
+
+    VQmtMaterialConverter converter(*mManager);
+    ASSERT_TRUE(converter.AssignTexturesToLayerElements(node));
+    ASSERT_EQ(1, mesh->GetLayerCount());
+    EXPECT_EQ(uvs, mesh->GetLayer(0)->GetUVs());
+    EXPECT_NE(nullptr, Diffuse(node, 0));
+}
+
+TEST_F(MaterialConverterTest, EqualUVSetsMergeAndTheRestMoveToDiffuseSlots)
+{
+    VQmtNode* node = MakeNode("n", 1, {0}, {Material("M")});
+    VQmtGeometry* mesh = node->GetGeometry();
+    mesh->CreateLayer();
+    VQmtLayer* first = mesh->GetLayer(0);
+    VQmtLayer* second = mesh->GetLayer(1);
+    VQmtTexture* emissive = Texture("E");
+    first->SetTextures(E::eDiffuseTextures, AllSameTextures(mesh, Texture("T0")));
+    first->SetUVs(UVSet(mesh, "uv", 0.0));
+    first->SetTextures(E::eEmissiveTextures, AllSameTextures(mesh, emissive));
+    VQmtLayerElementUV* emissiveUVs = UVSet(mesh, "em", 5.0);
+    first->SetUVs(emissiveUVs, E::eEmissiveTextures);
+    second->SetTextures(E::eDiffuseTextures, AllSameTextures(mesh, Texture("T1")));
+    second->SetUVs(UVSet(mesh, "uv", 0.0));
+
+    VQmtMaterialConverter converter(*mManager);
+    ASSERT_TRUE(converter.ConnectTexturesToMaterials(node));
+    ASSERT_EQ(3, mesh->GetLayerCount());
+    ASSERT_NE(nullptr, mesh->GetLayer(0)->GetUVs());
+    EXPECT_STREQ("uv", mesh->GetLayer(0)->GetUVs()->GetName());
+    EXPECT_EQ(nullptr, mesh->GetLayer(0)->GetUVs(E::eEmissiveTextures));
+    EXPECT_EQ(nullptr, mesh->GetLayer(1)->GetUVs());
+    EXPECT_EQ(emissiveUVs, mesh->GetLayer(2)->GetUVs());
+    EXPECT_STREQ("em", emissive->UVSet.Get().Buffer());
+    VQmtSurfaceMaterial* material = node->GetMaterial(0);
+    EXPECT_EQ(emissive, material->FindProperty("EmissiveColor").GetSrcObject(VQmtTexture::ClassId, 0));
 }
 
 // Two polygons of one material with different textures compete for the
