@@ -1,9 +1,9 @@
 #include "scene/assets/VQmtImageWidgetPreviewGenerator.h"
 
+#include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtDataTypes.h"
-#include "scene/assets/QmtAbstractObjectImplement.h"
 
-QMT_ABSTRACT_OBJECT_IMPLEMENT(VQmtImageWidgetPreviewGenerator)
+QMT_OBJECT_IMPLEMENT(VQmtImageWidgetPreviewGenerator)
 
 const VQmtPreviewDescriptor VQmtImageWidgetPreviewGenerator::kImageWidgetPreview("ImageWidgetPreview", "VQmtImage");
 

@@ -2,12 +2,11 @@
 
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtValueServices.h"
-#include "scene/assets/QmtAbstractObjectImplement.h"
 #include "scene/assets/VQmtPreviewManager.h"
 
 #include <string>
 
-QMT_ABSTRACT_OBJECT_IMPLEMENT(VQmtPreviewGenerator)
+QMT_OBJECT_IMPLEMENT(VQmtPreviewGenerator)
 
 namespace {
 
@@ -113,6 +112,11 @@ bool VQmtPreviewGenerator::ReleasePreview(const VQmtObject* preview)
 bool VQmtPreviewGenerator::DestroyPreview(VQmtObject* preview)
 {
     return SpecificDestroyPreview(preview);
+}
+
+VQmtObject* VQmtPreviewGenerator::GeneratePreview(AbortCallback*)
+{
+    return nullptr;
 }
 
 bool VQmtPreviewGenerator::SpecificReleasePreview(const VQmtObject*)

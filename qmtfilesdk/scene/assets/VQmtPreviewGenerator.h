@@ -36,8 +36,9 @@ public:
     bool ReleasePreview(const VQmtObject* preview);
     bool DestroyPreview(VQmtObject* preview);
 
-    // A new preview object, or null.
-    virtual VQmtObject* GeneratePreview(AbortCallback* abortCallback) = 0;
+    // A new preview object, or null. Concrete generators make one; the base
+    // classes, which the registry cannot create, make nothing.
+    virtual VQmtObject* GeneratePreview(AbortCallback* abortCallback);
     // Called when a reference to a preview is released; true by default.
     virtual bool SpecificReleasePreview(const VQmtObject* preview);
     // Destroys the preview (the default destroys the object).

@@ -1,8 +1,8 @@
 #include "scene/assets/VQmtThumbnailGenerator.h"
 
-#include "scene/assets/QmtAbstractObjectImplement.h"
+#include "object/VQmtSdkManager.h"
 
-QMT_ABSTRACT_OBJECT_IMPLEMENT(VQmtThumbnailGenerator)
+QMT_OBJECT_IMPLEMENT(VQmtThumbnailGenerator)
 
 VQmtThumbnailGenerator::VQmtThumbnailGenerator(VQmtSdkManager& manager, const char* name)
     : VQmtPreviewGenerator(manager, name)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scene/geometry/VQmtLayerElementArrayTemplate.h"
 #include "scene/shading/VQmtMaterialConverter.h"
 
 #include <cstdint>
@@ -11,6 +12,13 @@
 // bucket by bucket from each chain's head. Keys are hashed over their
 // content as names (never over addresses), so that the visiting order and
 // every choice that follows it are the same for the same scene in every run.
+
+// An index array's item, -1 outside the array (where a plain read would give 0).
+inline int QmtIndexAt(const VQmtLayerElementArrayTemplate<int>& indices, int position)
+{
+    int value = -1;
+    return position >= 0 && indices.GetAt(position, &value) ? value : -1;
+}
 
 // Unsigned 32-bit one-at-a-time hash of bytes taken as signed values.
 inline uint32_t QmtOneAtATimeHash(const std::string& bytes)

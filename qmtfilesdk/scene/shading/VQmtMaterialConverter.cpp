@@ -111,32 +111,22 @@ bool VQmtMaterialConverter::LayerConfig::operator==(const LayerConfig& other) co
     return true;
 }
 
+// Add, modulate and modulate 2 share their numbers in both enumerations.
+template <class To, class From>
+To ConvertBlendMode(From mode)
+{
+    const int value = static_cast<int>(mode);
+    return static_cast<To>(value >= 1 && value <= 3 ? value : 0);
+}
+
 VQmtLayeredTexture::EBlendMode ConvertLETBlendMode(VQmtLayerElementTexture::EBlendMode mode)
 {
-    switch (mode) {
-    case VQmtLayerElementTexture::eAdd:
-        return VQmtLayeredTexture::eAdditive;
-    case VQmtLayerElementTexture::eModulate:
-        return VQmtLayeredTexture::eModulate;
-    case VQmtLayerElementTexture::eModulate2:
-        return VQmtLayeredTexture::eModulate2;
-    default:
-        return VQmtLayeredTexture::eTranslucent;
-    }
+    return ConvertBlendMode<VQmtLayeredTexture::EBlendMode>(mode);
 }
 
 VQmtLayerElementTexture::EBlendMode ConvertLTBlendMode(VQmtLayeredTexture::EBlendMode mode)
 {
-    switch (mode) {
-    case VQmtLayeredTexture::eAdditive:
-        return VQmtLayerElementTexture::eAdd;
-    case VQmtLayeredTexture::eModulate:
-        return VQmtLayerElementTexture::eModulate;
-    case VQmtLayeredTexture::eModulate2:
-        return VQmtLayerElementTexture::eModulate2;
-    default:
-        return VQmtLayerElementTexture::eTranslucent;
-    }
+    return ConvertBlendMode<VQmtLayerElementTexture::EBlendMode>(mode);
 }
 
 int GetUVSetForTexture(VArrayTemplate<VQmtMaterialConverter::UVSetEntry>& list, VQmtTexture* texture)
@@ -364,7 +354,7 @@ bool VQmtMaterialConverter::AssignTexturesToLayerElements(VQmtNode* node)
     }
     VQmtLayerElementArrayTemplate<int>& materialIndices = materials->GetIndexArray();
     for (int j = 0; j < polygonCount; ++j) {
-        const int v = materialIndices.GetAt(j);
+        const int v = QmtIndexAt(materialIndices, j);
         VQmtSurfaceMaterial* material = v != -1 ? node->GetMaterial(v) : nullptr;
         if (material == nullptr) {
             continue;

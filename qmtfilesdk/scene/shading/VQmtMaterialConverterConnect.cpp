@@ -213,7 +213,7 @@ VQmtSurfaceMaterial* VQmtMaterialConverter::GetMaterial(int polygon, VQmtLayer* 
     }
     switch (materials->GetReferenceMode()) {
     case E::eIndexToDirect: {
-        const int v = materials->GetIndexArray().GetAt(polygon);
+        const int v = QmtIndexAt(materials->GetIndexArray(), polygon);
         if (v == -1) {
             if (mDefaultMaterial == nullptr) {
                 mDefaultMaterial = VQmtSurfaceMaterial::Create(&mManager, "DefaultMaterial");
@@ -237,7 +237,7 @@ int VQmtMaterialConverter::GetMaterialOrder(int polygon, VQmtLayer* layer, VQmtN
     }
     switch (materials->GetReferenceMode()) {
     case E::eIndexToDirect:
-        return materials->GetIndexArray().GetAt(polygon);
+        return QmtIndexAt(materials->GetIndexArray(), polygon);
     case E::eDirect:
         return polygon;
     default:
@@ -259,7 +259,7 @@ void VQmtMaterialConverter::GetTextures(int polygon, VQmtLayer* layer, LayerConf
         }
         switch (textures->GetReferenceMode()) {
         case E::eIndexToDirect: {
-            const int v = textures->GetIndexArray().GetAt(polygon);
+            const int v = QmtIndexAt(textures->GetIndexArray(), polygon);
             if (v < 0) {
                 config.mTextures[c] = nullptr;
                 config.mBlendModes[c] = VQmtLayerElementTexture::eTranslucent;

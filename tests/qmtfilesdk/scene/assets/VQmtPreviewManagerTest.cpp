@@ -239,3 +239,22 @@ TEST_F(PreviewManagerTest, ThumbnailFactoryWantsAThumbnailProperty)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ImageWidgetPreviewGeneratorTest, TargetPropertyIsResetOnlyWhenForced)
+{
+    ManagerPtr manager = MakeManager();
+    VQmtPlug* plug = VQmtImageWidgetPreviewGenerator::SdkManagerCreate(*manager, "widget", nullptr, nullptr, nullptr);
+    VQmtImageWidgetPreviewGenerator* generator = dynamic_cast<VQmtImageWidgetPreviewGenerator*>(plug);
+    ASSERT_NE(nullptr, generator);
+    EXPECT_STREQ("", generator->TargetProperty.Get().Buffer());
+    generator->TargetProperty.Set(VString("Diffuse"));
+    generator->ConstructProperties(false);
+    EXPECT_STREQ("Diffuse", generator->TargetProperty.Get().Buffer());
+    generator->ConstructProperties(true);
+    EXPECT_STREQ("", generator->TargetProperty.Get().Buffer());
+    generator->Destroy(false, false);
+}
+
+} // namespace
