@@ -121,8 +121,8 @@ private:
 
     // Steps of ConnectTexturesToMaterials(node).
     void MakeMaterialForTexturesOnly(VQmtNode* node, VQmtGeometry* geometry) const;
-    void MergeIntoLast(LayerConfig& last, const LayerConfig& config, int& layeredCount,
-                       VQmtNode* node) const;
+    // Textures of a layer without a material stack onto the last material's.
+    void MergeIntoLast(LayerConfig& last, const LayerConfig& config, int& layeredCount) const;
     void ReplaceNodeMaterials(VQmtNode* node, VQmtGeometry* geometry, const void* localTable);
     static void RemoveTextureElements(VQmtNode* node, VQmtGeometry* geometry, int layerCount);
     static void MergeUVSets(VQmtGeometry* geometry, int layerCount);

@@ -330,10 +330,8 @@ void VQmtMaterialConverter::MakeMaterialForTexturesOnly(VQmtNode* node, VQmtGeom
     indices.Add(position);
 }
 
-void VQmtMaterialConverter::MergeIntoLast(LayerConfig& last, const LayerConfig& config, int& layeredCount,
-                                          VQmtNode* node) const
+void VQmtMaterialConverter::MergeIntoLast(LayerConfig& last, const LayerConfig& config, int& layeredCount) const
 {
-    (void)node;
     for (int c = 0; c < kChannelCount; ++c) {
         VQmtTexture* texture = config.mTextures[c];
         if (texture == nullptr) {
@@ -543,7 +541,7 @@ bool VQmtMaterialConverter::ConnectTexturesToMaterials(VQmtNode* node)
             if (config.mMaterial != nullptr) {
                 list.push_back(Item{config, li});
             } else if (!list.empty()) {
-                MergeIntoLast(list.back().mConfig, config, layeredCount, node);
+                MergeIntoLast(list.back().mConfig, config, layeredCount);
             }
         }
         for (Item& item : list) {
