@@ -2,7 +2,7 @@
 
 #include "scene/assets/VQmtPreviewGenerator.h"
 
-// Base of the preview generators that make thumbnails.
+// Base of the generators whose previews are thumbnail images.
 class VQmtThumbnailGenerator : public VQmtPreviewGenerator
 {
     QMT_OBJECT_DECLARE(VQmtThumbnailGenerator, VQmtPreviewGenerator)

@@ -1,0 +1,611 @@
+// The layer form to material form direction of the material converter.
+
+#include "scene/shading/VQmtMaterialConverter.h"
+
+#include "object/VQmtSdkManager.h"
+#include "scene/geometry/VQmtGeometry.h"
+#include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "scene/shading/MaterialConverterTables.h"
+#include "scene/shading/VQmtSurfaceMaterial.h"
+#include "scene/shading/VQmtSurfacePhong.h"
+#include "scene/shading/VQmtTexture.h"
+
+#include <algorithm>
+#include <vector>
+
+typedef VQmtLayerElement E;
+
+namespace {
+
+typedef QmtChainedTable<VQmtMaterialConverter::LayerConfig, int> LocalTable;
+
+bool SameConfig(const VQmtMaterialConverter::LayerConfig& a, const VQmtMaterialConverter::LayerConfig& b)
+{
+    return a == b;
+}
+
+bool SameLayered(VQmtLayeredTexture* const& a, VQmtLayeredTexture* const& b)
+{
+    return a == b || (a != nullptr && b != nullptr && *a == *b);
+}
+
+// Same content, name and modes; the arrays are compared under read locks,
+// which are given back whatever the outcome. Two empty arrays are equal.
+bool EqualUVSets(const VQmtLayerElementUV* a, const VQmtLayerElementUV* b)
+{
+    const VQmtLayerElementArray& directA = a->GetDirectArray();
+    const VQmtLayerElementArray& directB = b->GetDirectArray();
+    const VQmtLayerElementArray& indexA = a->GetIndexArray();
+    const VQmtLayerElementArray& indexB = b->GetIndexArray();
+    if (directA.GetCount() != directB.GetCount() || indexA.GetCount() != indexB.GetCount()) {
+        return false;
+    }
+    const VQmtLayerElementArray* arrays[4] = {&directA, &directB, &indexA, &indexB};
+    bool locked[4] = {};
+    bool readable = true;
+    for (int i = 0; i < 4; ++i) {
+        locked[i] = arrays[i]->ReadLock() > 0;
+        readable = readable && locked[i];
+    }
+    const auto same = [](const VQmtLayerElementArray& x, const VQmtLayerElementArray& y) {
+        return (x.GetImplementation() != nullptr && x.GetImplementation()->GetCount() == 0 &&
+                y.GetImplementation() != nullptr && y.GetImplementation()->GetCount() == 0) ||
+               x.IsEqual(y);
+    };
+    const bool equal = readable && same(indexA, indexB) && same(directA, directB);
+    for (int i = 0; i < 4; ++i) {
+        if (locked[i]) {
+            arrays[i]->ReadUnlock();
+        }
+    }
+    return equal && std::string(a->GetName()) == b->GetName() && a->GetMappingMode() == b->GetMappingMode() &&
+           a->GetReferenceMode() == b->GetReferenceMode();
+}
+
+// Empties a UV slot and destroys the element unless another slot of the
+// geometry's first layers still holds it.
+void DropUVSet(VQmtGeometry* geometry, VQmtLayer* layer, E::ELayerElementType type, int layerCount)
+{
+    VQmtLayerElementUV* uvs = layer->GetUVs(type);
+    layer->SetUVs(nullptr, type);
+    if (uvs == nullptr) {
+        return;
+    }
+    for (int li = 0; li < layerCount; ++li) {
+        const VQmtLayer* other = geometry->GetLayer(li);
+        if (other == nullptr) {
+            continue;
+        }
+        for (E::ELayerElementType channel : VQmtMaterialConverter::sTextureTypes) {
+            if (other->GetUVs(channel) == uvs) {
+                return;
+            }
+        }
+    }
+    uvs->Destroy();
+}
+
+// Sets every index of an element to its first one, one per polygon.
+void ExpandAllSame(VQmtLayerElement& element, VQmtLayerElementArrayTemplate<int>& indices, int polygonCount)
+{
+    if (element.GetMappingMode() != E::eAllSame) {
+        return;
+    }
+    element.SetMappingMode(E::eByPolygon);
+    const int v = indices.GetCount() > 0 ? indices.GetAt(0) : -1;
+    indices.SetCount(polygonCount);
+    if (polygonCount <= 0) {
+        return;
+    }
+    int* items = indices.GetLocked(VQmtLayerElementArray::eWriteLock);
+    if (items == nullptr) {
+        return;
+    }
+    for (int i = 0; i < polygonCount; ++i) {
+        items[i] = v;
+    }
+    indices.Release(&items);
+}
+
+} // namespace
+
+bool VQmtMaterialConverter::HasPerFaceMaterialMapping(VQmtGeometry* geometry) const
+{
+    if (geometry == nullptr) {
+        return false;
+    }
+    for (int li = 0; li < geometry->GetLayerCount(); ++li) {
+        const VQmtLayer* layer = geometry->GetLayer(li);
+        if (layer == nullptr) {
+            continue;
+        }
+        if (layer->GetMaterials() != nullptr && layer->GetMaterials()->GetMappingMode() == E::eByPolygon) {
+            return true;
+        }
+        for (E::ELayerElementType type : sTextureTypes) {
+            const VQmtLayerElementTexture* textures = layer->GetTextures(type);
+            if (textures != nullptr && textures->GetMappingMode() == E::eByPolygon) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void VQmtMaterialConverter::SetTextureUVSets(VQmtGeometry* geometry) const
+{
+    if (geometry == nullptr) {
+        return;
+    }
+    int counter = 0;
+    for (int li = 0; li < geometry->GetLayerCount(); ++li) {
+        VQmtLayer* layer = geometry->GetLayer(li);
+        if (layer == nullptr) {
+            continue;
+        }
+        const VArrayTemplate<E::ELayerElementType> channels = layer->GetUVSetChannels();
+        for (int i = 0; i < channels.GetCount(); ++i) {
+            VQmtLayerElementUV* uvs = layer->GetUVs(channels[i]);
+            if (uvs != nullptr && uvs->GetName()[0] == '\0') {
+                uvs->SetName((VString("UVSet") + counter).Buffer());
+                ++counter;
+            }
+        }
+    }
+    for (int li = 0; li < geometry->GetLayerCount(); ++li) {
+        VQmtLayer* layer = geometry->GetLayer(li);
+        if (layer == nullptr) {
+            continue;
+        }
+        for (E::ELayerElementType type : sTextureTypes) {
+            VQmtLayerElementTexture* textures = layer->GetTextures(type);
+            if (textures == nullptr) {
+                continue;
+            }
+            const VQmtLayerElementUV* uvs = layer->GetUVs(type);
+            if (uvs == nullptr) {
+                uvs = layer->GetUVs(E::eDiffuseTextures);
+            }
+            if (uvs == nullptr) {
+                continue;
+            }
+            VQmtLayerElementArrayTemplate<VQmtTexture*>& direct = textures->GetDirectArray();
+            for (int i = 0; i < direct.GetCount(); ++i) {
+                VQmtTexture* texture = direct.GetAt(i);
+                if (texture != nullptr) {
+                    texture->UVSet.Set(VString(uvs->GetName()));
+                }
+            }
+        }
+    }
+}
+
+void VQmtMaterialConverter::ConvertToPerFaceMapping(VQmtMesh* mesh) const
+{
+    if (mesh == nullptr) {
+        return;
+    }
+    const int polygonCount = mesh->GetPolygonCount();
+    for (int li = 0; li < mesh->GetLayerCount(); ++li) {
+        VQmtLayer* layer = mesh->GetLayer(li);
+        if (layer == nullptr) {
+            continue;
+        }
+        if (VQmtLayerElementMaterial* materials = layer->GetMaterials()) {
+            ExpandAllSame(*materials, materials->GetIndexArray(), polygonCount);
+        }
+        for (E::ELayerElementType type : sTextureTypes) {
+            if (VQmtLayerElementTexture* textures = layer->GetTextures(type)) {
+                ExpandAllSame(*textures, textures->GetIndexArray(), polygonCount);
+            }
+        }
+    }
+}
+
+VQmtSurfaceMaterial* VQmtMaterialConverter::GetMaterial(int polygon, VQmtLayer* layer, VQmtNode* node, bool)
+{
+    VQmtLayerElementMaterial* materials = layer != nullptr ? layer->GetMaterials() : nullptr;
+    if (node == nullptr || materials == nullptr) {
+        return nullptr;
+    }
+    switch (materials->GetReferenceMode()) {
+    case E::eIndexToDirect: {
+        const int v = QmtIndexAt(materials->GetIndexArray(), polygon);
+        if (v == -1) {
+            if (mDefaultMaterial == nullptr) {
+                mDefaultMaterial = VQmtSurfaceMaterial::Create(&mManager, "DefaultMaterial");
+            }
+            return mDefaultMaterial;
+        }
+        return node->GetMaterial(v);
+    }
+    case E::eDirect:
+        return node->GetMaterial(polygon);
+    default:
+        return nullptr;
+    }
+}
+
+int VQmtMaterialConverter::GetMaterialOrder(int polygon, VQmtLayer* layer, VQmtNode* node, bool) const
+{
+    VQmtLayerElementMaterial* materials = layer != nullptr ? layer->GetMaterials() : nullptr;
+    if (node == nullptr || materials == nullptr) {
+        return -1;
+    }
+    switch (materials->GetReferenceMode()) {
+    case E::eIndexToDirect:
+        return QmtIndexAt(materials->GetIndexArray(), polygon);
+    case E::eDirect:
+        return polygon;
+    default:
+        return -1;
+    }
+}
+
+void VQmtMaterialConverter::GetTextures(int polygon, VQmtLayer* layer, LayerConfig& config) const
+{
+    if (layer == nullptr) {
+        return;
+    }
+    for (int c = 0; c < kChannelCount; ++c) {
+        VQmtLayerElementTexture* textures = layer->GetTextures(sTextureTypes[c]);
+        if (textures == nullptr) {
+            config.mTextures[c] = nullptr;
+            config.mBlendModes[c] = VQmtLayerElementTexture::eTranslucent;
+            continue;
+        }
+        switch (textures->GetReferenceMode()) {
+        case E::eIndexToDirect: {
+            const int v = QmtIndexAt(textures->GetIndexArray(), polygon);
+            if (v < 0) {
+                config.mTextures[c] = nullptr;
+                config.mBlendModes[c] = VQmtLayerElementTexture::eTranslucent;
+            } else {
+                config.mTextures[c] = textures->GetDirectArray().GetAt(v);
+                config.mBlendModes[c] = textures->GetBlendMode();
+            }
+            break;
+        }
+        case E::eDirect:
+            config.mTextures[c] = textures->GetDirectArray().GetAt(polygon);
+            config.mBlendModes[c] = textures->GetBlendMode();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void VQmtMaterialConverter::ConnectTextures(VQmtSurfaceMaterial* material, VQmtObject* texture, int channel) const
+{
+    if (material == nullptr || texture == nullptr || channel < 0 || channel >= kChannelCount) {
+        return;
+    }
+    VQmtProperty property = material->FindProperty(sChannelNames[channel], true);
+    if (property.IsValid()) {
+        property.ConnectSrcObject(texture, 0);
+    }
+    VQmtScene* scene = material->GetScene();
+    if (scene != nullptr && texture->GetRootProperty().GetDstObjectCount(VQmtScene::ClassId) == 0) {
+        scene->GetRootProperty().ConnectSrcObject(texture, 0);
+    }
+}
+
+void VQmtMaterialConverter::MakeMaterialForTexturesOnly(VQmtNode* node, VQmtGeometry* geometry) const
+{
+    const int layerCount = geometry->GetLayerCount();
+    for (int li = 0; li < layerCount; ++li) {
+        const VQmtLayer* layer = geometry->GetLayer(li);
+        if (layer != nullptr && layer->GetMaterials() != nullptr &&
+            layer->GetMaterials()->GetDirectArray().GetCount() > 0) {
+            return;
+        }
+    }
+    if (!HasTextures(geometry)) {
+        return;
+    }
+    VQmtSurfacePhong* phong = VQmtSurfacePhong::Create(&mManager, (VString(node->GetName()) + "Mat").Buffer());
+    VQmtLayer* first = geometry->GetLayer(0);
+    if (phong == nullptr || first == nullptr) {
+        return;
+    }
+    VQmtLayerElementMaterial* materials = first->GetMaterials();
+    if (materials == nullptr) {
+        materials = VQmtLayerElementMaterial::Create(geometry, "");
+        if (materials == nullptr) {
+            return;
+        }
+        first->SetMaterials(materials);
+    }
+    materials->SetMappingMode(E::eAllSame);
+    materials->SetReferenceMode(E::eIndexToDirect);
+    VQmtLayerElementArrayTemplate<VQmtSurfaceMaterial*>& direct = materials->GetDirectArray();
+    direct.Clear();
+    const int position = direct.Add(phong);
+    VQmtLayerElementArrayTemplate<int>& indices = materials->GetIndexArray();
+    indices.Clear();
+    indices.Add(position);
+}
+
+void VQmtMaterialConverter::MergeIntoLast(LayerConfig& last, const LayerConfig& config, int& layeredCount) const
+{
+    for (int c = 0; c < kChannelCount; ++c) {
+        VQmtTexture* texture = config.mTextures[c];
+        if (texture == nullptr) {
+            continue;
+        }
+        const VQmtLayerElementTexture::EBlendMode blend = config.mBlendModes[c];
+        VQmtTexture* existing = last.mTextures[c];
+        if (existing == nullptr) {
+            last.mTextures[c] = texture;
+            last.mBlendModes[c] = blend;
+        } else if (VQmtLayeredTexture* layered = dynamic_cast<VQmtLayeredTexture*>(existing)) {
+            layered->GetRootProperty().ConnectSrcObject(texture, 0);
+            layered->SetTextureBlendMode(layered->GetInputCount() - 1, ConvertLETBlendMode(blend));
+        } else {
+            VQmtLayeredTexture* made = VQmtLayeredTexture::Create(
+                &mManager, (VString("NewLayeredTexture") + layeredCount).Buffer());
+            ++layeredCount;
+            if (made == nullptr) {
+                continue;
+            }
+            made->GetRootProperty().ConnectSrcObject(existing, 0);
+            made->GetRootProperty().ConnectSrcObject(texture, 0);
+            made->SetTextureBlendMode(0, ConvertLETBlendMode(last.mBlendModes[c]));
+            made->SetTextureBlendMode(1, ConvertLETBlendMode(blend));
+            last.mTextures[c] = made;
+            last.mBlendModes[c] = VQmtLayerElementTexture::eTranslucent;
+        }
+    }
+}
+
+void VQmtMaterialConverter::ReplaceNodeMaterials(VQmtNode* node, VQmtGeometry* geometry, const void* localTable)
+{
+    VQmtLayer* first = geometry->GetLayer(0);
+    VQmtLayerElementMaterial* materials = first != nullptr ? first->GetMaterials() : nullptr;
+    if (materials == nullptr) {
+        return;
+    }
+    const int slotCount = materials->GetDirectArray().GetCount();
+    node->RemoveAllMaterials();
+    std::vector<VQmtSurfaceMaterial*> slots(static_cast<size_t>(slotCount > 0 ? slotCount : 0), nullptr);
+
+    static_cast<const LocalTable*>(localTable)->ForEach([&](const LocalTable::Entry& entry) {
+        const LayerConfig& config = entry.mKey;
+        const uint32_t hash = QmtOneAtATimeHash(QmtLayerConfigHashBytes(config));
+        VQmtSurfaceMaterial* material = nullptr;
+        if (auto* found = mTables->mMaterials.Find(config, hash, SameConfig)) {
+            material = found->mValue;
+        } else if (config.mMaterial != nullptr) {
+            material = config.mMaterial->TypedClone(nullptr, VQmtObject::eFullClone);
+            if (material != nullptr) {
+                for (int c = 0; c < kChannelCount; ++c) {
+                    if (config.mTextures[c] != nullptr) {
+                        ConnectTextures(material, config.mTextures[c], c);
+                    }
+                }
+                mTables->mMaterials.Insert(config, hash, material);
+            }
+        }
+        const int v = entry.mValue;
+        if (v >= 0 && v < slotCount) {
+            slots[static_cast<size_t>(v)] = material;
+        }
+    });
+
+    // Old index -> new index, applied in one pass; a slot left empty (a
+    // failed clone) keeps its polygons' former index.
+    std::vector<int> remap(slots.size());
+    for (size_t i = 0; i < slots.size(); ++i) {
+        remap[i] = slots[i] != nullptr ? node->AddMaterial(slots[i]) : static_cast<int>(i);
+    }
+    VQmtLayerElementArrayTemplate<int>& indices = materials->GetIndexArray();
+    const int count = indices.GetCount();
+    if (count <= 0) {
+        return;
+    }
+    int* items = indices.GetLocked(VQmtLayerElementArray::eReadWriteLock);
+    if (items == nullptr) {
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (items[i] >= 0 && items[i] < static_cast<int>(remap.size())) {
+            items[i] = remap[static_cast<size_t>(items[i])];
+        }
+    }
+    indices.Release(&items);
+}
+
+void VQmtMaterialConverter::RemoveTextureElements(VQmtNode* node, VQmtGeometry* geometry, int layerCount)
+{
+    for (int li = 0; li < layerCount; ++li) {
+        VQmtLayer* layer = geometry->GetLayer(li);
+        if (layer == nullptr) {
+            continue;
+        }
+        for (E::ELayerElementType type : sTextureTypes) {
+            VQmtLayerElementTexture* textures = layer->GetTextures(type);
+            layer->SetTextures(type, nullptr);
+            if (textures != nullptr) {
+                textures->Destroy();
+            }
+        }
+    }
+    node->GetRootProperty().DisconnectAllSrcObject(VQmtTexture::ClassId);
+}
+
+void VQmtMaterialConverter::MergeUVSets(VQmtGeometry* geometry, int layerCount)
+{
+    // Equal UV sets of one channel on several layers stay on the first.
+    for (E::ELayerElementType type : sTextureTypes) {
+        for (int i = 0; i < layerCount; ++i) {
+            VQmtLayer* layerA = geometry->GetLayer(i);
+            const VQmtLayerElementUV* a = layerA != nullptr ? layerA->GetUVs(type) : nullptr;
+            if (a == nullptr) {
+                continue;
+            }
+            for (int j = layerCount - 1; j > i; --j) {
+                VQmtLayer* layerB = geometry->GetLayer(j);
+                const VQmtLayerElementUV* b = layerB != nullptr ? layerB->GetUVs(type) : nullptr;
+                if (b != nullptr && (b == a || EqualUVSets(a, b))) {
+                    DropUVSet(geometry, layerB, type, layerCount);
+                }
+            }
+        }
+    }
+    // Equal UV sets of several channels in one layer stay on the first.
+    for (int li = 0; li < layerCount; ++li) {
+        VQmtLayer* layer = geometry->GetLayer(li);
+        if (layer == nullptr) {
+            continue;
+        }
+        for (int ca = 0; ca < kChannelCount; ++ca) {
+            for (int cb = ca + 1; cb < kChannelCount; ++cb) {
+                const VQmtLayerElementUV* a = layer->GetUVs(sTextureTypes[ca]);
+                const VQmtLayerElementUV* b = layer->GetUVs(sTextureTypes[cb]);
+                if (a != nullptr && b != nullptr && (a == b || EqualUVSets(a, b))) {
+                    DropUVSet(geometry, layer, sTextureTypes[cb], layerCount);
+                }
+            }
+        }
+    }
+    // The remaining UV sets move to diffuse slots, in new layers when needed.
+    for (int li = 0; li < layerCount; ++li) {
+        for (int c = 1; c < kChannelCount; ++c) {
+            VQmtLayer* layer = geometry->GetLayer(li);
+            VQmtLayerElementUV* uvs = layer != nullptr ? layer->GetUVs(sTextureTypes[c]) : nullptr;
+            if (uvs == nullptr) {
+                continue;
+            }
+            layer->SetUVs(nullptr, sTextureTypes[c]);
+            if (layer->GetUVs(E::eDiffuseTextures) == nullptr) {
+                layer->SetUVs(uvs, E::eDiffuseTextures);
+            } else if (VQmtLayer* added = geometry->GetLayer(geometry->CreateLayer())) {
+                added->SetUVs(uvs, E::eDiffuseTextures);
+            }
+        }
+    }
+}
+
+bool VQmtMaterialConverter::ConnectTexturesToMaterials(VQmtNode* node)
+{
+    VQmtGeometry* geometry = node != nullptr ? node->GetGeometry() : nullptr;
+    if (geometry == nullptr) {
+        return false;
+    }
+    const int layerCount = geometry->GetLayerCount();
+    MakeMaterialForTexturesOnly(node, geometry);
+    if (!HasGoodMappingModes(node, geometry)) {
+        return false;
+    }
+    if (!HasTextures(geometry)) {
+        return true;
+    }
+    const bool perFace = HasPerFaceMaterialMapping(geometry);
+    SetTextureUVSets(geometry);
+    int polygonCount = 1;
+    if (perFace) {
+        VQmtMesh* mesh = dynamic_cast<VQmtMesh*>(geometry);
+        if (mesh == nullptr) {
+            return false;
+        }
+        polygonCount = mesh->GetPolygonCount();
+        ConvertToPerFaceMapping(mesh);
+    }
+
+    LocalTable local(std::max(polygonCount, 1));
+    int layeredCount = 0;
+    // Layered textures folded into an equal one; destroyed once this node no
+    // longer refers to them.
+    std::vector<VQmtLayeredTexture*> duplicates;
+    struct Item
+    {
+        LayerConfig mConfig;
+        int mLayer;
+    };
+    std::vector<Item> list;
+    for (int p = 0; p < polygonCount; ++p) {
+        list.clear();
+        for (int li = 0; li < layerCount; ++li) {
+            VQmtLayer* layer = geometry->GetLayer(li);
+            if (layer == nullptr) {
+                continue;
+            }
+            LayerConfig config;
+            config.mMaterial = GetMaterial(p, layer, node, li == 0);
+            config.mMaterialIndex = GetMaterialOrder(p, layer, node, li == 0);
+            GetTextures(p, layer, config);
+            if (config.mMaterial != nullptr) {
+                list.push_back(Item{config, li});
+            } else if (!list.empty()) {
+                MergeIntoLast(list.back().mConfig, config, layeredCount);
+            }
+        }
+        for (Item& item : list) {
+            for (int c = 0; c < kChannelCount; ++c) {
+                VQmtLayeredTexture* layered = dynamic_cast<VQmtLayeredTexture*>(item.mConfig.mTextures[c]);
+                if (layered == nullptr) {
+                    continue;
+                }
+                const uint32_t hash = QmtOneAtATimeHash(QmtLayeredTextureHashBytes(*layered));
+                auto* found = mTables->mLayeredTextures.Find(layered, hash, SameLayered);
+                if (found == nullptr) {
+                    mTables->mLayeredTextures.Insert(layered, hash, true);
+                } else if (found->mKey != layered) {
+                    item.mConfig.mTextures[c] = found->mKey;
+                    item.mConfig.mBlendModes[c] = VQmtLayerElementTexture::eTranslucent;
+                    if (std::find(duplicates.begin(), duplicates.end(), layered) == duplicates.end()) {
+                        duplicates.push_back(layered);
+                    }
+                }
+            }
+        }
+        for (const Item& item : list) {
+            const uint32_t hash = QmtOneAtATimeHash(QmtLayerConfigHashBytes(item.mConfig));
+            auto* entry = local.Find(item.mConfig, hash, SameConfig);
+            if (entry == nullptr) {
+                entry = local.Insert(item.mConfig, hash, item.mConfig.mMaterialIndex);
+            }
+            VQmtLayer* layer = geometry->GetLayer(item.mLayer);
+            if (layer != nullptr && layer->GetMaterials() != nullptr) {
+                layer->GetMaterials()->GetIndexArray().SetAt(p, entry->mValue);
+            }
+        }
+    }
+
+    ReplaceNodeMaterials(node, geometry, &local);
+    RemoveTextureElements(node, geometry, layerCount);
+    for (VQmtLayeredTexture* duplicate : duplicates) {
+        // Another node may still show it through its own texture elements.
+        if (duplicate->GetRootProperty().GetDstObjectCount(VQmtNode::ClassId) == 0) {
+            duplicate->Destroy(false, false);
+        }
+    }
+    MergeUVSets(geometry, layerCount);
+    for (int li = 0; li < layerCount; ++li) {
+        VQmtLayer* layer = geometry->GetLayer(li);
+        if (layer != nullptr && layer->GetMaterials() != nullptr) {
+            layer->GetMaterials()->GetDirectArray().Clear();
+        }
+    }
+    return true;
+}
+
+bool VQmtMaterialConverter::ConnectTexturesToMaterials(VQmtScene& scene)
+{
+    mTables->Clear();
+    scene.ConnectMaterials();
+    bool result = true;
+    VQmtProperty& root = scene.GetRootProperty();
+    const int nodeCount = root.GetSrcObjectCount(VQmtNode::ClassId);
+    for (int i = 0; i < nodeCount; ++i) {
+        VQmtNode* node = dynamic_cast<VQmtNode*>(root.GetSrcObject(VQmtNode::ClassId, i));
+        if (node != nullptr && node->GetGeometry() != nullptr) {
+            result = ConnectTexturesToMaterials(node) && result;
+        }
+    }
+    return result;
+}
