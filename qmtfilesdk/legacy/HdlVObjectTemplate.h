@@ -1,6 +1,6 @@
 #pragma once
 
-#include "object/legacy/HdlVPlug.h"
+#include "legacy/HdlVPlug.h"
 
 class VObject;
 

@@ -1,7 +1,7 @@
-#include "object/legacy/HdlVPlug.h"
+#include "legacy/HdlVPlug.h"
 
-#include "object/legacy/VPlug.h"
-#include "object/legacy/VPlugHandleManager.h"
+#include "legacy/VPlug.h"
+#include "legacy/VPlugHandleManager.h"
 
 VPlugHandleManager* HdlVPlug::Global_ObjectHdlManager = nullptr;
 

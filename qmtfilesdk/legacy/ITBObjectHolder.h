@@ -1,6 +1,6 @@
 #pragma once
 
-#include "object/legacy/IVObject.h"
+#include "base/core/IVObject.h"
 
 class VTBObjectHolder;
 

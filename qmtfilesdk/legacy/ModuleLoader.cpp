@@ -1,10 +1,10 @@
-#include "object/legacy/ModuleLoader.h"
+#include "legacy/ModuleLoader.h"
 
 #include "base/containers/VCharPtrSet.h"
 #include "base/containers/VSet.h"
 #include "base/core/IProgress.h"
-#include "object/legacy/VClassDefinition.h"
-#include "object/legacy/VObject.h"
+#include "legacy/VClassDefinition.h"
+#include "legacy/VObject.h"
 
 #include <dirent.h>
 #include <dlfcn.h>

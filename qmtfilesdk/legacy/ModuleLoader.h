@@ -1,6 +1,6 @@
 #pragma once
 
-#include "object/legacy/VObjectCreateEntry.h"
+#include "legacy/VObjectCreateEntry.h"
 
 class IError;
 class IVObject;

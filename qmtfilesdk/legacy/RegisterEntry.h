@@ -1,7 +1,7 @@
 #pragma once
 
-#include "object/legacy/ICallback.h"
-#include "object/legacy/VEventBase.h"
+#include "base/core/ICallback.h"
+#include "legacy/VEventBase.h"
 
 // One registration of a callback register: the receiver, its member
 // function, an event carried with the registration (one-shot events only) and

@@ -1,4 +1,4 @@
-#include "object/legacy/RegisterEntryList.h"
+#include "legacy/RegisterEntryList.h"
 
 RegisterEntryList::RegisterEntryList() : mIterators(nullptr)
 {

@@ -6,7 +6,7 @@
 // and a destroyed register is not touched again.
 
 #include "base/containers/VArrayTemplate.h"
-#include "object/legacy/RegisterEntry.h"
+#include "legacy/RegisterEntry.h"
 
 class IRegister;
 

@@ -1,4 +1,4 @@
-#include "object/legacy/UniqueNameFunctions.h"
+#include "legacy/UniqueNameFunctions.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "object/legacy/VClassDefinition.h"
+#include "legacy/VClassDefinition.h"
 
 #include <cstring>
 
-#include "object/legacy/VObject.h"
-#include "object/legacy/VPlug.h"
+#include "legacy/VObject.h"
+#include "legacy/VPlug.h"
 
 int ClassIdNone = -1;
 VClassDefinition ClassDefinitionNone(ClassIdNone, "None", nullptr, nullptr);

@@ -3,7 +3,7 @@
 // The legacy class table: one definition per legacy class, indexed by class
 // id + 1 (slot 0 holds class id -1, "None"). Valid ids are -1 to 698.
 
-#include "object/legacy/VPlugFilter.h"
+#include "legacy/VPlugFilter.h"
 
 class IVObject;
 

@@ -3,7 +3,7 @@
 // The class identity that every legacy class answers from statics of its own:
 // its id variable, its definition and its name.
 
-#include "object/legacy/VClassDefinition.h"
+#include "legacy/VClassDefinition.h"
 
 #define VLEGACY_CLASS_STATICS()                                   \
 public:                                                           \

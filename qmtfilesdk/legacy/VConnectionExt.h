@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "object/legacy/VPlugHandleEntry.h"
+#include "legacy/VPlugHandleEntry.h"
 
 class VPlug;
 class VObject;

@@ -1,4 +1,4 @@
-#include "object/legacy/VConnectionList.h"
+#include "legacy/VConnectionList.h"
 
 #include <cstring>
 

@@ -1,11 +1,11 @@
-#include "object/legacy/VConnectionListExt.h"
+#include "legacy/VConnectionListExt.h"
 
 #include <cstring>
 
 #include "base/core/QmtSdkMemory.h"
-#include "object/legacy/HdlVPlug.h"
-#include "object/legacy/VObject.h"
-#include "object/legacy/VProperty.h"
+#include "legacy/HdlVPlug.h"
+#include "legacy/VObject.h"
+#include "legacy/VProperty.h"
 
 void VConnectionExt::Init(VPlug* pPlug, int pType, VPlug* pOwner, VProperty* pProperty)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "object/legacy/VConnectionExt.h"
+#include "legacy/VConnectionExt.h"
 
 // The backup list of a plug's connections: source records first, then
 // destination records. The list owns its records (and their descriptions).

@@ -1,8 +1,8 @@
-#include "object/legacy/VEntity.h"
+#include "legacy/VEntity.h"
 
-#include "object/legacy/VEntityEventRecords.h"
-#include "object/legacy/VObjectNames.h"
-#include "object/legacy/VUniqueNameObjectList.h"
+#include "legacy/VEntityEventRecords.h"
+#include "legacy/VObjectNames.h"
+#include "legacy/VUniqueNameObjectList.h"
 
 VLEGACY_CLASS_REGISTER(VEntity, "VEntity", VObjectSet)
 VLEGACY_CLASS_IMPLEMENT(VEntity, VObjectSet, VObject)

@@ -4,9 +4,9 @@
 // set whose members are its sources, with a registry of unique member names,
 // a selection list, a focus, and four listener registers.
 
-#include "object/legacy/HdlVObjectTemplate.h"
-#include "object/legacy/RegisterEntryList.h"
-#include "object/legacy/VObjectSet.h"
+#include "legacy/HdlVObjectTemplate.h"
+#include "legacy/RegisterEntryList.h"
+#include "legacy/VObjectSet.h"
 
 class VUniqueNameObjectList;
 class VPlugList;

@@ -2,8 +2,8 @@
 
 // The records that an entity hands to its listeners.
 
-#include "object/legacy/HdlVObjectTemplate.h"
-#include "object/legacy/VEventBase.h"
+#include "legacy/HdlVObjectTemplate.h"
+#include "legacy/VEventBase.h"
 
 class VPlug;
 

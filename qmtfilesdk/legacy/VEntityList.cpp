@@ -1,4 +1,4 @@
-#include "object/legacy/VEntityList.h"
+#include "legacy/VEntityList.h"
 
 VLEGACY_CLASS_REGISTER(VEntityList, "VEntityList", VGenericObjectList)
 VLEGACY_CLASS_IMPLEMENT(VEntityList, VGenericObjectList, VObject)

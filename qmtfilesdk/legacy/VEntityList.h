@@ -1,7 +1,7 @@
 #pragma once
 
-#include "object/legacy/VEntity.h"
-#include "object/legacy/VObjectListTemplate.h"
+#include "legacy/VEntity.h"
+#include "legacy/VObjectListTemplate.h"
 
 // A list of weak entity handles.
 class VEntityList : public VObjectListTemplate<HdlVEntity>

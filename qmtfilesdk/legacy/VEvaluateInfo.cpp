@@ -1,3 +1,3 @@
-#include "object/legacy/VEvaluateInfo.h"
+#include "legacy/VEvaluateInfo.h"
 
 VEvaluateInfo GlobalDisplayEvaluateInfo;

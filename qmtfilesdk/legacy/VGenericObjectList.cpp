@@ -1,4 +1,4 @@
-#include "object/legacy/VGenericObjectList.h"
+#include "legacy/VGenericObjectList.h"
 
 #include <cstring>
 

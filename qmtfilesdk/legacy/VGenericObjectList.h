@@ -5,7 +5,7 @@
 // and reported to a notification target (the list itself by default).
 
 #include "base/containers/VArrayTemplate.h"
-#include "object/legacy/VObject.h"
+#include "legacy/VObject.h"
 
 class VGenericObjectList : public VObject
 {

@@ -1,9 +1,9 @@
-#include "object/legacy/VGlobalEvents.h"
+#include "legacy/VGlobalEvents.h"
 
 #include "base/containers/VArrayTemplate.h"
 #include "base/containers/VCharPtrSet.h"
-#include "object/legacy/RegisterEntryList.h"
-#include "object/legacy/VEvaluateInfo.h"
+#include "legacy/RegisterEntryList.h"
+#include "legacy/VEvaluateInfo.h"
 
 namespace
 {

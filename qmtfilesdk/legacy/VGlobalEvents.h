@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "object/legacy/ICallback.h"
-#include "object/legacy/VEventBase.h"
+#include "base/core/ICallback.h"
+#include "legacy/VEventBase.h"
 
 class RegisterEntryList;
 class VCharPtrSet;

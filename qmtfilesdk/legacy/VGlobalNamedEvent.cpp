@@ -1,7 +1,7 @@
-#include "object/legacy/VGlobalNamedEvent.h"
+#include "legacy/VGlobalNamedEvent.h"
 
-#include "object/legacy/RegisterEntryList.h"
-#include "object/legacy/VGlobalEvents.h"
+#include "legacy/RegisterEntryList.h"
+#include "legacy/VGlobalEvents.h"
 
 VGlobalNamedEvent::VGlobalNamedEvent() : mReceiver(nullptr), mCallback(nullptr)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/core/VString.h"
-#include "object/legacy/ICallback.h"
+#include "base/core/ICallback.h"
 
 // A registration with a named global event that unregisters itself when
 // destroyed.

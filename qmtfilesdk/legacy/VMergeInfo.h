@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/containers/VSet.h"
-#include "object/legacy/VObjectList.h"
+#include "legacy/VObjectList.h"
 
 // The record of a merge: a first object list, the new objects and, index for
 // index beside them, the old objects, and the old-to-new map.

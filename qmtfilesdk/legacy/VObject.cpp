@@ -1,12 +1,12 @@
-#include "object/legacy/VObject.h"
+#include "legacy/VObject.h"
 
 #include <cstring>
 
-#include "object/legacy/RegisterEntryList.h"
-#include "object/legacy/VEntity.h"
-#include "object/legacy/VObjectList.h"
-#include "object/legacy/VObjectNames.h"
-#include "object/legacy/VProperty.h"
+#include "legacy/RegisterEntryList.h"
+#include "legacy/VEntity.h"
+#include "legacy/VObjectList.h"
+#include "legacy/VObjectNames.h"
+#include "legacy/VProperty.h"
 
 int VObject::ClassId = 1;
 const char* const VObject::ClassName = "VObject";

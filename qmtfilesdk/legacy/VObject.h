@@ -8,11 +8,11 @@
 
 #include "base/containers/VArrayTemplate.h"
 #include "base/core/VString.h"
-#include "object/legacy/HdlVObjectTemplate.h"
-#include "object/legacy/VEvaluationState.h"
-#include "object/legacy/VEventBase.h"
-#include "object/legacy/VPlug.h"
-#include "object/legacy/VReplaceActionInfo.h"
+#include "legacy/HdlVObjectTemplate.h"
+#include "legacy/VEvaluationState.h"
+#include "legacy/VEventBase.h"
+#include "legacy/VPlug.h"
+#include "legacy/VReplaceActionInfo.h"
 
 class RegisterEntryList;
 class VEntity;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/core/VString.h"
-#include "object/legacy/HdlVPlug.h"
+#include "legacy/HdlVPlug.h"
 
 class IVObject;
 

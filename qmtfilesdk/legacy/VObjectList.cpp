@@ -1,4 +1,4 @@
-#include "object/legacy/VObjectList.h"
+#include "legacy/VObjectList.h"
 
 VLEGACY_CLASS_REGISTER(VObjectList, "VObjectList", VGenericObjectList)
 VLEGACY_CLASS_IMPLEMENT(VObjectList, VGenericObjectList, VObject)

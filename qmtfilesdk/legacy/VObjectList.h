@@ -1,6 +1,6 @@
 #pragma once
 
-#include "object/legacy/VObjectListTemplate.h"
+#include "legacy/VObjectListTemplate.h"
 
 // The list of weak handles of legacy objects.
 class VObjectList : public VObjectListTemplate<HdlVObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "object/legacy/VGenericObjectList.h"
+#include "legacy/VGenericObjectList.h"
 
 // The typed face of the list of weak handles.
 template <class THandle>

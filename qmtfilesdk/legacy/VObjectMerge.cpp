@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "object/legacy/IApplyManager.h"
-#include "object/legacy/VEntity.h"
-#include "object/legacy/VMergeInfo.h"
-#include "object/legacy/VObject.h"
-#include "object/legacy/VObjectList.h"
-#include "object/legacy/VProperty.h"
+#include "legacy/IApplyManager.h"
+#include "legacy/VEntity.h"
+#include "legacy/VMergeInfo.h"
+#include "legacy/VObject.h"
+#include "legacy/VObjectList.h"
+#include "legacy/VProperty.h"
 
 namespace
 {

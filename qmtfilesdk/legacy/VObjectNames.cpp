@@ -1,8 +1,8 @@
-#include "object/legacy/VObjectNames.h"
+#include "legacy/VObjectNames.h"
 
 #include <cstring>
 
-#include "object/legacy/VObject.h"
+#include "legacy/VObject.h"
 
 VString MakeFullName(const char* /*pFirst*/, const char* pGroup, const char* pPrefix, const char* pName)
 {

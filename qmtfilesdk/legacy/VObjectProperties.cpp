@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "base/core/QmtSdkMemory.h"
-#include "object/legacy/VEvaluateInfo.h"
-#include "object/legacy/VObject.h"
-#include "object/legacy/VPropertyTemplate.h"
+#include "legacy/VEvaluateInfo.h"
+#include "legacy/VObject.h"
+#include "legacy/VPropertyTemplate.h"
 
 VProperty* VObject::GetProperty(int pIndex) const
 {

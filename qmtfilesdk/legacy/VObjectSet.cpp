@@ -1,6 +1,6 @@
-#include "object/legacy/VObjectSet.h"
+#include "legacy/VObjectSet.h"
 
-#include "object/legacy/VObjectList.h"
+#include "legacy/VObjectList.h"
 
 VLEGACY_CLASS_REGISTER(VObjectSet, "VObjectSet", VTBObject)
 VLEGACY_CLASS_IMPLEMENT(VObjectSet, VTBObject, VObject)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "object/legacy/VTBObject.h"
+#include "legacy/VTBObject.h"
 
 class VObjectList;
 

@@ -1,12 +1,12 @@
-#include "object/legacy/VPlug.h"
+#include "legacy/VPlug.h"
 
 #include <cstdint>
 
-#include "object/legacy/HdlVPlug.h"
-#include "object/legacy/VConnectionListExt.h"
-#include "object/legacy/VPlugHandleManager.h"
-#include "object/legacy/VObject.h"
-#include "object/legacy/VProperty.h"
+#include "legacy/HdlVPlug.h"
+#include "legacy/VConnectionListExt.h"
+#include "legacy/VPlugHandleManager.h"
+#include "legacy/VObject.h"
+#include "legacy/VProperty.h"
 
 int VPlug::ClassId = 2;
 const char* const VPlug::ClassName = "VPlug";

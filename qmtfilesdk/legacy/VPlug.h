@@ -6,11 +6,11 @@
 // notifications before and after every change, and external notify handlers.
 
 #include "base/containers/VArrayTemplate.h"
-#include "object/legacy/ICallback.h"
-#include "object/legacy/VClassIdentityMacros.h"
-#include "object/legacy/VConnectionList.h"
-#include "object/legacy/VPlugCallstack.h"
-#include "object/legacy/VPlugHandleEntry.h"
+#include "base/core/ICallback.h"
+#include "legacy/VClassIdentityMacros.h"
+#include "legacy/VConnectionList.h"
+#include "legacy/VPlugCallstack.h"
+#include "legacy/VPlugHandleEntry.h"
 
 class VWorld;
 class VConnectionListExt;

@@ -1,6 +1,6 @@
-#include "object/legacy/VPlugFilter.h"
+#include "legacy/VPlugFilter.h"
 
-#include "object/legacy/VPlug.h"
+#include "legacy/VPlug.h"
 
 bool VPlugFilter::Is(VPlug* pPlug)
 {

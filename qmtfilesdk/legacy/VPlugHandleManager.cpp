@@ -1,4 +1,4 @@
-#include "object/legacy/VPlugHandleManager.h"
+#include "legacy/VPlugHandleManager.h"
 
 #include "base/core/QmtSdkMemory.h"
 

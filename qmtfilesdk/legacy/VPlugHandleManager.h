@@ -8,7 +8,7 @@
 
 #include "base/containers/VArrayTemplate.h"
 #include "base/core/VQmtMutex.h"
-#include "object/legacy/VPlugHandleEntry.h"
+#include "legacy/VPlugHandleEntry.h"
 
 class VPlugHandleManager
 {

@@ -1,7 +1,7 @@
-#include "object/legacy/VPlugInit.h"
+#include "legacy/VPlugInit.h"
 
-#include "object/legacy/HdlVPlug.h"
-#include "object/legacy/VClassDefinition.h"
+#include "legacy/HdlVPlug.h"
+#include "legacy/VClassDefinition.h"
 
 int32_t PlugInitialisationCount = 0;
 

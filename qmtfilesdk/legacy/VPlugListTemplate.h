@@ -1,6 +1,6 @@
 #pragma once
 
-#include "object/legacy/VPlug.h"
+#include "legacy/VPlug.h"
 
 // A plug list whose entries are of one plug class.
 template <class T>

@@ -1,4 +1,4 @@
-#include "object/legacy/VProperty.h"
+#include "legacy/VProperty.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -6,8 +6,8 @@
 
 #include "animation/datatypes/VDataTypes.h"
 #include "base/containers/VStringList.h"
-#include "object/legacy/VObject.h"
-#include "object/legacy/VPropertyTemplate.h"
+#include "legacy/VObject.h"
+#include "legacy/VPropertyTemplate.h"
 
 VLEGACY_CLASS_REGISTER(VProperty, "VProperty", VPlug)
 VLEGACY_CLASS_IMPLEMENT(VProperty, VPlug, VPlug)

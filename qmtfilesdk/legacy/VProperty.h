@@ -5,8 +5,8 @@
 // property it refers to through a source connection.
 
 #include "base/core/VString.h"
-#include "object/legacy/VPlug.h"
-#include "object/legacy/VPropertyInfo.h"
+#include "legacy/VPlug.h"
+#include "legacy/VPropertyInfo.h"
 
 class VObject;
 class VDataType;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "object/legacy/IRegister.h"
-#include "object/legacy/VProperty.h"
+#include "base/core/IRegister.h"
+#include "legacy/VProperty.h"
 
 // A property that hands its registrations to a registration interface.
 class VPropertyEvent : public VProperty

@@ -1,4 +1,4 @@
-#include "object/legacy/VPropertyInfo.h"
+#include "legacy/VPropertyInfo.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "object/legacy/VProperty.h"
+#include "legacy/VProperty.h"
 
 // A property whose content is a list; the list operations do nothing here.
 class VPropertyList : public VProperty

@@ -1,6 +1,6 @@
-#include "object/legacy/VPropertyObjectList.h"
+#include "legacy/VPropertyObjectList.h"
 
-#include "object/legacy/VObject.h"
+#include "legacy/VObject.h"
 
 VLEGACY_CLASS_REGISTER(VPropertyObjectList, "VPropertyObjectList", VProperty)
 VLEGACY_CLASS_IMPLEMENT(VPropertyObjectList, VProperty, VPlug)

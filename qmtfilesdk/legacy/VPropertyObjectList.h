@@ -1,6 +1,6 @@
 #pragma once
 
-#include "object/legacy/VPropertyObjectList_Abstract.h"
+#include "legacy/VPropertyObjectList_Abstract.h"
 
 // A property whose items are objects held as connections: its sources when
 // the list accepts sources (plug flag 0x01), else its destinations.

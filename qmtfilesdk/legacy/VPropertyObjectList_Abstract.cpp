@@ -1,4 +1,4 @@
-#include "object/legacy/VPropertyObjectList_Abstract.h"
+#include "legacy/VPropertyObjectList_Abstract.h"
 
 bool VPropertyObjectList_Abstract::AreEqual(VPropertyObjectList_Abstract& pA, VPropertyObjectList_Abstract& pB)
 {

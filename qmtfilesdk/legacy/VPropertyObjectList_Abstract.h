@@ -1,6 +1,6 @@
 #pragma once
 
-#include "object/legacy/VPropertyList.h"
+#include "legacy/VPropertyList.h"
 
 class VObject;
 

@@ -9,8 +9,8 @@
 #include "base/math/VgeRGBVector.h"
 #include "base/math/VgeTVector.h"
 #include "base/time/VTime.h"
-#include "object/legacy/VObject.h"
-#include "object/legacy/VProperty.h"
+#include "legacy/VObject.h"
+#include "legacy/VProperty.h"
 
 inline int VPropertyGetType(VTime*) { return eVPropTime; }
 inline int VPropertyGetType(VString*) { return eVPropString; }

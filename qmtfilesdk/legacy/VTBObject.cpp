@@ -1,4 +1,4 @@
-#include "object/legacy/VTBObject.h"
+#include "legacy/VTBObject.h"
 
 VLEGACY_CLASS_REGISTER(VTBObject, "VTBObject", VObject)
 VLEGACY_CLASS_IMPLEMENT(VTBObject, VObject, VObject)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "object/legacy/ITBObjectHolder.h"
-#include "object/legacy/VObject.h"
-#include "object/legacy/VTBObjectHolder.h"
+#include "legacy/ITBObjectHolder.h"
+#include "legacy/VObject.h"
+#include "legacy/VTBObjectHolder.h"
 
 // A legacy object that also carries a holder of an outside object.
 class VTBObject : public VObject, public ITBObjectHolder

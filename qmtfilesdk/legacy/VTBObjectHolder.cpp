@@ -1,4 +1,4 @@
-#include "object/legacy/VTBObjectHolder.h"
+#include "legacy/VTBObjectHolder.h"
 
 VTBObjectHolder::~VTBObjectHolder()
 {

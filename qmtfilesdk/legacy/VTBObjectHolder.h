@@ -1,6 +1,6 @@
 #pragma once
 
-#include "object/legacy/IVObject.h"
+#include "base/core/IVObject.h"
 
 // Holds an outside object, destroying it with itself when it owns it.
 class VTBObjectHolder

@@ -1,4 +1,4 @@
-#include "object/legacy/VUniqueNameObjectList.h"
+#include "legacy/VUniqueNameObjectList.h"
 
 #include <cctype>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <strings.h>
 
 #include "base/core/QmtSdkMemory.h"
-#include "object/legacy/UniqueNameFunctions.h"
+#include "legacy/UniqueNameFunctions.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "object/legacy/ICallback.h"
+#include "base/core/ICallback.h"
 
 // Registration interface of the legacy object model: receivers register a
 // callback member function for an event type.

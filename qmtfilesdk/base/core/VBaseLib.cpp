@@ -1,7 +1,7 @@
 #include "base/core/VBaseLib.h"
 
 #include "base/core/VMultiProcessing.h"
-#include "object/legacy/VPlugInit.h"
+#include "legacy/VPlugInit.h"
 
 int32_t VBaseLib_RefCount = 0;
 

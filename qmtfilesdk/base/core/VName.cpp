@@ -1,4 +1,4 @@
-#include "scene/processing/VName.h"
+#include "base/core/VName.h"
 
 VName::VName(const char* name) : mInitialName(name), mCurrentName(name)
 {

@@ -2,7 +2,7 @@
 
 #include "base/core/IProgress.h"
 #include "base/core/VString.h"
-#include "object/legacy/IRegister.h"
+#include "base/core/IRegister.h"
 
 // The library's headless progress object: it keeps a title, a value text, a
 // percentage and a cancel request; most reporting operations do nothing.

@@ -1,4 +1,4 @@
-#include "vqmtio/VQmtBase64Decoder.h"
+#include "base/core/VQmtBase64Decoder.h"
 
 #include <climits>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "vqmtio/VQmtBase64Encoder.h"
+#include "base/core/VQmtBase64Encoder.h"
 
 #include "base/core/VString.h"
 

@@ -1,4 +1,4 @@
-#include "ui/EasyXmlWriter.h"
+#include "base/files/EasyXmlWriter.h"
 
 #include <libxml/entities.h>
 #include <libxml/globals.h>

@@ -3,8 +3,8 @@
 #include "base/files/VQmtLocalization.h"
 
 #include "base/files/FileSystem.h"
-#include "ui/EasyXmlWriter.h"
-#include "ui/XmlHelper.h"
+#include "base/files/EasyXmlWriter.h"
+#include "base/files/XmlHelper.h"
 
 #include <libxml/parser.h>
 

@@ -1,4 +1,4 @@
-#include "ui/XmlHelper.h"
+#include "base/files/XmlHelper.h"
 
 #include <cerrno>
 #include <climits>

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "scene/geometry/VQmtWeightedMapping.h"
+#include "base/surface/VQmtWeightedMapping.h"
 
 const double Bezier[16] = {-1.0, 3.0, -3.0, 1.0, 3.0, -6.0, 3.0, 0.0, -3.0, 3.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0};
 const double BezierQuadric[16] = {0.0, 1.0, -2.0, 1.0, 0.0, -2.0, 2.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};

@@ -5,7 +5,7 @@
 #include "base/files/PathFunctions.h"
 #include "base/files/TempPath.h"
 #include "base/files/VDir.h"
-#include "vqmtio/VQmtBase64Encoder.h"
+#include "base/core/VQmtBase64Encoder.h"
 #include "vqmtio/fieldstream/VChainedFile.h"
 #include "vqmtio/fieldstream/VQmtField.h"
 #include "vqmtio/fieldstream/VQmtFieldInstance.h"

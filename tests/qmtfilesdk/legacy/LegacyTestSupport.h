@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "object/legacy/VObject.h"
-#include "object/legacy/VPlug.h"
-#include "object/legacy/VPlugInit.h"
+#include "legacy/VObject.h"
+#include "legacy/VPlug.h"
+#include "legacy/VPlugInit.h"
 
 // Starts the legacy object model (its weak-handle table) around each test.
 class LegacyTest : public ::testing::Test

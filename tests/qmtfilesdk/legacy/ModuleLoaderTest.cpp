@@ -1,6 +1,6 @@
 #include "LegacyTestSupport.h"
 
-#include "object/legacy/ModuleLoader.h"
+#include "legacy/ModuleLoader.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

@@ -1,12 +1,12 @@
-#include "object/legacy/RegisterEntryList.h"
+#include "legacy/RegisterEntryList.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "object/legacy/VGlobalEvents.h"
-#include "object/legacy/VGlobalNamedEvent.h"
+#include "legacy/VGlobalEvents.h"
+#include "legacy/VGlobalNamedEvent.h"
 
 using ::testing::ElementsAre;
 

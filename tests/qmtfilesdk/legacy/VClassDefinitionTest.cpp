@@ -1,11 +1,11 @@
-#include "object/legacy/VClassDefinition.h"
+#include "legacy/VClassDefinition.h"
 
 #include <algorithm>
 #include <thread>
 
 #include "LegacyTestSupport.h"
-#include "object/legacy/HdlVPlug.h"
-#include "object/legacy/VPlugHandleManager.h"
+#include "legacy/HdlVPlug.h"
+#include "legacy/VPlugHandleManager.h"
 
 TEST(VClassDefinition, LookupByName)
 {

@@ -1,7 +1,7 @@
-#include "object/legacy/VConnectionListExt.h"
+#include "legacy/VConnectionListExt.h"
 
 #include "LegacyTestSupport.h"
-#include "object/legacy/VProperty.h"
+#include "legacy/VProperty.h"
 
 TEST_F(LegacyTest, BackupRestoresWhatStillExists)
 {

@@ -1,9 +1,9 @@
-#include "object/legacy/VEntity.h"
+#include "legacy/VEntity.h"
 
 #include "LegacyTestSupport.h"
-#include "object/legacy/VEntityEventRecords.h"
-#include "object/legacy/VEntityList.h"
-#include "object/legacy/VUniqueNameObjectList.h"
+#include "legacy/VEntityEventRecords.h"
+#include "legacy/VEntityList.h"
+#include "legacy/VUniqueNameObjectList.h"
 
 using ::testing::ElementsAre;
 

@@ -1,7 +1,7 @@
-#include "object/legacy/VObjectList.h"
+#include "legacy/VObjectList.h"
 
 #include "LegacyTestSupport.h"
-#include "object/legacy/VObjectSet.h"
+#include "legacy/VObjectSet.h"
 
 namespace
 {

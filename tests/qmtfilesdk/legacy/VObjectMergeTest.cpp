@@ -1,10 +1,10 @@
-#include "object/legacy/VObject.h"
+#include "legacy/VObject.h"
 
 #include "LegacyTestSupport.h"
-#include "object/legacy/IApplyManager.h"
-#include "object/legacy/VEntity.h"
-#include "object/legacy/VMergeInfo.h"
-#include "object/legacy/VProperty.h"
+#include "legacy/IApplyManager.h"
+#include "legacy/VEntity.h"
+#include "legacy/VMergeInfo.h"
+#include "legacy/VProperty.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
-#include "object/legacy/VObject.h"
+#include "legacy/VObject.h"
 
 #include "LegacyTestSupport.h"
-#include "object/legacy/VEvaluateInfo.h"
-#include "object/legacy/VPropertyTemplate.h"
+#include "legacy/VEvaluateInfo.h"
+#include "legacy/VPropertyTemplate.h"
 
 TEST_F(LegacyTest, CreatingPropertiesByType)
 {

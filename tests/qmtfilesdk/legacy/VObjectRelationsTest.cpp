@@ -1,8 +1,8 @@
-#include "object/legacy/VObject.h"
+#include "legacy/VObject.h"
 
 #include "LegacyTestSupport.h"
-#include "object/legacy/VEntity.h"
-#include "object/legacy/VObjectList.h"
+#include "legacy/VEntity.h"
+#include "legacy/VObjectList.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
-#include "object/legacy/VObject.h"
+#include "legacy/VObject.h"
 
 #include "LegacyTestSupport.h"
-#include "object/legacy/VObjectList.h"
-#include "object/legacy/VObjectNames.h"
+#include "legacy/VObjectList.h"
+#include "legacy/VObjectNames.h"
 
 using ::testing::ElementsAre;
 

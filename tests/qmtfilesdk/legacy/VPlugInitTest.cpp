@@ -1,7 +1,7 @@
-#include "object/legacy/VPlugInit.h"
+#include "legacy/VPlugInit.h"
 
-#include "object/legacy/HdlVPlug.h"
-#include "object/legacy/VPlugHandleManager.h"
+#include "legacy/HdlVPlug.h"
+#include "legacy/VPlugHandleManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "object/legacy/VPlug.h"
+#include "legacy/VPlug.h"
 
 #include "LegacyTestSupport.h"
 

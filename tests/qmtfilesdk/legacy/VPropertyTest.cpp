@@ -1,12 +1,12 @@
-#include "object/legacy/VProperty.h"
+#include "legacy/VProperty.h"
 
 #include <cmath>
 
 #include "LegacyTestSupport.h"
 #include "animation/datatypes/VDataTypes.h"
-#include "object/legacy/VPropertyEvent.h"
-#include "object/legacy/VPropertyObjectList.h"
-#include "object/legacy/VPropertyTemplate.h"
+#include "legacy/VPropertyEvent.h"
+#include "legacy/VPropertyObjectList.h"
+#include "legacy/VPropertyTemplate.h"
 
 namespace
 {

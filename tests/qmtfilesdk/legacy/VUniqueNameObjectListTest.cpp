@@ -1,10 +1,10 @@
-#include "object/legacy/VUniqueNameObjectList.h"
+#include "legacy/VUniqueNameObjectList.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "object/legacy/UniqueNameFunctions.h"
+#include "legacy/UniqueNameFunctions.h"
 
 TEST(VUniqueNameObjectList, NamesAreMadeUniqueIgnoringCase)
 {

@@ -2,8 +2,8 @@
 
 #include "base/core/VMpThread.h"
 #include "base/core/VMultiProcessing.h"
-#include "object/legacy/HdlVPlug.h"
-#include "object/legacy/VPlugInit.h"
+#include "legacy/HdlVPlug.h"
+#include "legacy/VPlugInit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "vqmtio/VQmtBase64Decoder.h"
-#include "vqmtio/VQmtBase64Encoder.h"
+#include "base/core/VQmtBase64Decoder.h"
+#include "base/core/VQmtBase64Encoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ui/EasyXmlWriter.h"
-#include "ui/XmlHelper.h"
+#include "base/files/EasyXmlWriter.h"
+#include "base/files/XmlHelper.h"
 
 #include <gtest/gtest.h>
 
