@@ -12,6 +12,60 @@ function(qmt_add_library_from_tree name kind dir)
   add_library(${name} ${kind} ${_sources})
 endfunction()
 
+# The library's layers. Each layer is a static library made of its folders
+# below QMT_LAYER_ROOT and links only the layers right below it, so that a
+# call upwards fails to link. A folder inside another layer's folder (a
+# layer below it, such as vqmtio/fieldstream under vqmtio) is declared first
+# and its sources stay out of the outer layer.
+#   qmt_add_layer(NAME FOLDERS folder... [BELOW layer...] [LIBS library...])
+function(qmt_add_layer name)
+  cmake_parse_arguments(PARSE_ARGV 1 _arg "" "" "FOLDERS;BELOW;LIBS")
+  get_property(_taken GLOBAL PROPERTY QMT_LAYER_FOLDERS)
+  set(_sources "")
+  foreach(_folder IN LISTS _arg_FOLDERS)
+    file(GLOB_RECURSE _found CONFIGURE_DEPENDS ${QMT_LAYER_ROOT}/${_folder}/*.cpp ${QMT_LAYER_ROOT}/${_folder}/*.c)
+    foreach(_other IN LISTS _taken)
+      string(REPLACE "=" ";" _pair ${_other})
+      list(GET _pair 0 _other_folder)
+      string(FIND "${_other_folder}/" "${_folder}/" _at)
+      if(_at EQUAL 0 AND NOT _other_folder STREQUAL _folder)
+        list(FILTER _found EXCLUDE REGEX "^${QMT_LAYER_ROOT}/${_other_folder}/")
+      endif()
+    endforeach()
+    list(APPEND _sources ${_found})
+    set_property(GLOBAL APPEND PROPERTY QMT_LAYER_FOLDERS "${_folder}=${name}")
+  endforeach()
+  if(NOT _sources)
+    set(_stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${_stub} "namespace { [[maybe_unused]] int qmtEmptyLibrary = 0; }\n")
+    set(_sources ${_stub})
+  endif()
+  add_library(${name} STATIC ${_sources})
+  target_include_directories(${name} PUBLIC ${QMT_LAYER_ROOT})
+  target_link_libraries(${name} PUBLIC ${_arg_BELOW} ${_arg_LIBS})
+  set_property(GLOBAL APPEND PROPERTY QMT_LAYERS ${name})
+endfunction()
+
+# The layer that holds FOLDER (relative to QMT_LAYER_ROOT): the one declared
+# for the longest folder that contains it; empty when none does.
+function(qmt_layer_of folder out)
+  get_property(_taken GLOBAL PROPERTY QMT_LAYER_FOLDERS)
+  set(_best "")
+  set(_best_length -1)
+  foreach(_entry IN LISTS _taken)
+    string(REPLACE "=" ";" _pair ${_entry})
+    list(GET _pair 0 _layer_folder)
+    list(GET _pair 1 _layer)
+    string(FIND "${folder}/" "${_layer_folder}/" _at)
+    string(LENGTH "${_layer_folder}" _length)
+    if(_at EQUAL 0 AND _length GREATER _best_length)
+      set(_best ${_layer})
+      set(_best_length ${_length})
+    endif()
+  endforeach()
+  set(${out} ${_best} PARENT_SCOPE)
+endfunction()
+
 # One test program per folder below ROOT that holds .cpp files:
 # tests/qmtfilesdk/base/core -> test_qmtfilesdk_base_core.
 # Each program links the given libraries and GoogleTest's main, and its
@@ -30,8 +84,18 @@ function(qmt_add_test_programs root)
     file(GLOB _files CONFIGURE_DEPENDS ${_d}/*.cpp)
     file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR}/tests ${_d})
     string(REPLACE "/" "_" _name "test_${_rel}")
+    # Below tests/qmtfilesdk a program links the layer of its folder (and
+    # through it the layers below) instead of the given libraries.
+    set(_own_libs ${_libs})
+    file(RELATIVE_PATH _below ${CMAKE_SOURCE_DIR}/tests/qmtfilesdk ${_d})
+    if(NOT _below MATCHES "^\\.\\.")
+      qmt_layer_of(${_below} _layer)
+      if(_layer)
+        set(_own_libs ${_layer})
+      endif()
+    endif()
     add_executable(${_name} ${_files})
-    target_link_libraries(${_name} PRIVATE ${_libs} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${_name} PRIVATE ${_own_libs} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${_name} PRIVATE QMT_TEST_DATA_DIR="${_d}")
     # The test code itself is built without optimisation in Debug builds:
     # it compiles in half the time, and a run spends its time in the

@@ -1,5 +1,6 @@
 #include "legacy/VPlugInit.h"
 
+#include "base/core/VBaseLib.h"
 #include "legacy/HdlVPlug.h"
 #include "legacy/VClassDefinition.h"
 
@@ -27,3 +28,14 @@ void VPlug_Terminate()
         HdlVPlug::HdlManagerCloseMultithread();
     }
 }
+
+void VPlug_InstallInBaseLib()
+{
+    VBaseLib_SetUpperLayer(VPlug_Init, VPlug_Terminate);
+}
+
+namespace
+{
+// A program that links the legacy object model starts it with the base library.
+[[maybe_unused]] const bool gsInstalled = (VPlug_InstallInBaseLib(), true);
+}  // namespace

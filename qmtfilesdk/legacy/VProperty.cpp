@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "animation/datatypes/VDataTypes.h"
+#include "legacy/datatypes/VDataTypes.h"
 #include "base/containers/VStringList.h"
 #include "legacy/VObject.h"
 #include "legacy/VPropertyTemplate.h"

@@ -12,6 +12,7 @@
 #include "base/files/VQmtLocalization.h"
 #include "base/files/VQmtLocalizationManager.h"
 #include "base/time/VTimeModes.h"
+#include "legacy/VPlugInit.h"
 #include "scene/geometry/VQmtCache.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/geometry/VQmtProceduralGeometry.h"
@@ -117,7 +118,7 @@
 #include "vqmtio/VQmtStreamOptionsObjWriter.h"
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
-#include "vqmtio/VQmtXRefManager.h"
+#include "base/files/VQmtXRefManager.h"
 
 #include <cmath>
 #include <cstring>
@@ -217,6 +218,7 @@ VQmtSdkManager::VQmtSdkManager()
     , mInternal(nullptr)
 {
     if (gsManagerRefCount == 0) {
+        VPlug_InstallInBaseLib();
         VBaseLib_Init();
         VQmtStringSymbol::AllocateGlobalStringSymbolMap();
     }

@@ -1,16 +1,30 @@
 #include "base/core/VBaseLib.h"
 
 #include "base/core/VMultiProcessing.h"
-#include "legacy/VPlugInit.h"
 
 int32_t VBaseLib_RefCount = 0;
+
+namespace
+{
+void (*gsUpperLayerStart)() = nullptr;
+void (*gsUpperLayerStop)() = nullptr;
+}  // namespace
+
+void VBaseLib_SetUpperLayer(void (*start)(), void (*stop)())
+{
+    gsUpperLayerStart = start;
+    gsUpperLayerStop = stop;
+}
 
 bool VBaseLib_Init()
 {
     if (VBaseLib_RefCount == 0)
     {
         vMpInit(kVMpServiceAll);
-        VPlug_Init();
+        if (gsUpperLayerStart != nullptr)
+        {
+            gsUpperLayerStart();
+        }
     }
     ++VBaseLib_RefCount;
     return true;
@@ -26,7 +40,10 @@ void VBaseLib_Terminate()
     --VBaseLib_RefCount;
     if (VBaseLib_RefCount == 0)
     {
-        VPlug_Terminate();
+        if (gsUpperLayerStop != nullptr)
+        {
+            gsUpperLayerStop();
+        }
         vMpUnInit(kVMpServiceAll);
     }
 }

@@ -1,4 +1,4 @@
-#include "vqmtio/VQmtXRefManager.h"
+#include "base/files/VQmtXRefManager.h"
 
 #include "base/files/PathFunctions.h"
 

@@ -1,6 +1,6 @@
-#include "animation/datatypes/VDataType.h"
+#include "legacy/datatypes/VDataType.h"
 
-#include "animation/datatypes/VDataTypes.h"
+#include "legacy/datatypes/VDataTypes.h"
 #include "base/files/VConfigFile.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "animation/datatypes/VDataTypeFamilies.h"
+#include "legacy/datatypes/VDataTypeFamilies.h"
 
 #include "base/time/VTime.h"
 

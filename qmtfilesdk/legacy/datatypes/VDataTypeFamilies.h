@@ -1,6 +1,6 @@
 #pragma once
 
-#include "animation/datatypes/VDataType.h"
+#include "legacy/datatypes/VDataType.h"
 
 // The five families of channel data types; they implement the conversions.
 // Every other type derives from one of them.

@@ -1,4 +1,4 @@
-#include "animation/datatypes/VDataTypes.h"
+#include "legacy/datatypes/VDataTypes.h"
 
 // The registered instances, constructed and registered at load time in this
 // order; the table of types is kept sorted by name whatever the order.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "animation/datatypes/VDataTypeFamilies.h"
+#include "legacy/datatypes/VDataTypeFamilies.h"
 
 // The registered channel data types. Each class only adds its own identity
 // (the registered instance `DataType`) and, for some, member names.

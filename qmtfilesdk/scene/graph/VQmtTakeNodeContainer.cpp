@@ -7,7 +7,7 @@
 #include <strings.h>
 
 #include "animation/curvenode/VFCurveNode.h"
-#include "animation/datatypes/VDataTypes.h"
+#include "legacy/datatypes/VDataTypes.h"
 #include "animation/fcurve/VFCurve.h"
 #include "animation/fcurve/VFCurveEvent.h"
 #include "animation/take/VQmtTakeNode.h"

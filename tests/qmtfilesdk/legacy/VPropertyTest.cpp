@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "LegacyTestSupport.h"
-#include "animation/datatypes/VDataTypes.h"
+#include "legacy/datatypes/VDataTypes.h"
 #include "legacy/VPropertyEvent.h"
 #include "legacy/VPropertyObjectList.h"
 #include "legacy/VPropertyTemplate.h"

@@ -1,4 +1,4 @@
-#include "animation/datatypes/VDataTypes.h"
+#include "legacy/datatypes/VDataTypes.h"
 #include "base/core/VLibEnvironment.h"
 #include "base/time/VTime.h"
 

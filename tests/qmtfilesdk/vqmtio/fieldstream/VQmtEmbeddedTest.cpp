@@ -1,7 +1,7 @@
 #include "vqmtio/fieldstream/VQmt.h"
 
 #include "QmtTestFiles.h"
-#include "vqmtio/VQmtXRefManager.h"
+#include "base/files/VQmtXRefManager.h"
 
 #include <gtest/gtest.h>
 
