@@ -95,7 +95,7 @@ function(qmt_add_test_programs root)
       endif()
     endif()
     add_executable(${_name} ${_files})
-    target_link_libraries(${_name} PRIVATE ${_own_libs} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${_name} PRIVATE ${_own_libs} ZLIB::ZLIB GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${_name} PRIVATE QMT_TEST_DATA_DIR="${_d}")
     # The test code itself is built without optimisation in Debug builds:
     # it compiles in half the time, and a run spends its time in the

@@ -11,7 +11,7 @@
 #include "scene/processing/VQmtProcessorXRefCopy.h"
 #include "scene/processing/VQmtProcessorXRefCopyUserLibrary.h"
 #include "scene/shading/VQmtShadingObject.h"
-#include "vqmtio/VQmtProcessor.h"
+#include "scene/processing/VQmtProcessor.h"
 
 using VQmtSdkManager_internal::RegisterClass;
 

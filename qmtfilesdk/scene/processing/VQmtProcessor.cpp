@@ -1,4 +1,4 @@
-#include "vqmtio/VQmtProcessor.h"
+#include "scene/processing/VQmtProcessor.h"
 
 #include "object/VQmtSdkManager.h"
 

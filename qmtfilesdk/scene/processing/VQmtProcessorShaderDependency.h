@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vqmtio/VQmtProcessor.h"
+#include "scene/processing/VQmtProcessor.h"
 
 // Gathers the files that shader implementations depend on.
 class VQmtProcessorShaderDependency : public VQmtProcessor

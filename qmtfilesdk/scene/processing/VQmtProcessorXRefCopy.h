@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vqmtio/VQmtProcessor.h"
+#include "scene/processing/VQmtProcessor.h"
 
 // Copies the files that objects refer to and updates the references.
 class VQmtProcessorXRefCopy : public VQmtProcessor

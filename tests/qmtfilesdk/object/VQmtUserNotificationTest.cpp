@@ -5,7 +5,7 @@
 #include "object/VQmtSdkManager.h"
 #include "scene/graph/VQmtNode.h"
 
-#include "DiagnosticsTestSupport.h"
+#include "../base/diagnostics/DiagnosticsTestSupport.h"
 
 #include <gtest/gtest.h>
 

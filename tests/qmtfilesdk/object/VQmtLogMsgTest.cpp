@@ -8,7 +8,7 @@
 #include "base/core/VError.h"
 #include "object/VQmtSdkManager.h"
 
-#include "DiagnosticsTestSupport.h"
+#include "../base/diagnostics/DiagnosticsTestSupport.h"
 
 #include <gtest/gtest.h>
 
