@@ -1,4 +1,4 @@
-#include "object/ModuleRegistration.h"
+#include "catalogue/ModuleRegistration.h"
 
 #include "object/VQmtObject.h"
 #include "object/VQmtSdkManager.h"

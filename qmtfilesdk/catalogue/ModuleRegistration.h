@@ -1,6 +1,6 @@
 #pragma once
 
-#include "object/kQmtClassId.h"
+#include "object/VQmtClassCatalogue.h"
 
 class VQmtSdkManager;
 
@@ -14,14 +14,3 @@ bool Module_ProcessorsInit(VQmtSdkManager* manager);
 bool Module_3DRelease(VQmtSdkManager* manager);
 bool Module_ImageRelease(VQmtSdkManager* manager);
 bool Module_ProcessorsRelease(VQmtSdkManager* manager);
-
-namespace VQmtSdkManager_internal {
-
-// Registers a class through the manager, keeps its id in the class's static
-// slot (reset when the classes are released) and sets its object type
-// prefix when one is given.
-kQmtClassId RegisterClass(VQmtSdkManager& manager, kQmtClassId& slot, const char* name, const kQmtClassId& parent,
-                          kQmtPlugCreateFunction create, const char* fileTypeName, const char* fileSubTypeName,
-                          const char* prefix = nullptr);
-
-} // namespace VQmtSdkManager_internal

@@ -1,5 +1,5 @@
 #include "base/diagnostics/VQmtLogMsg.h"
-#include "object/ModuleRegistration.h"
+#include "catalogue/ModuleRegistration.h"
 #include "object/VQmtObject.h"
 #include "object/VQmtSdkManager.h"
 #include "scene/characters/VQmtCharacterPose.h"
