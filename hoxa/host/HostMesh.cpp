@@ -2,7 +2,7 @@
 
 #include "host/HostAttribute.h"
 #include "host/HostNode.h"
-#include "host/HostPlugAddress.h"
+#include "values/HostPlugAddress.h"
 #include "host/HostScene.h"
 #include "host/HostTypeRegistry.h"
 #include "host/HostValue.h"

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "host/HostObject.h"
-#include "host/HostPlugAddress.h"
+#include "values/HostPlugAddress.h"
+#include "values/HostSetMember.h"
 #include "host/HostValue.h"
 
 #include <cstdint>
@@ -21,13 +22,7 @@ class HostNodeType;
 // so handles that still hold it answer as invalid.
 class HostNode : public HostObject {
 public:
-    // One member of a set or selection: a DAG path (top to leaf) or a DG
-    // node, with an optional component; or a plug.
-    struct SetMember {
-        std::vector<std::shared_ptr<HostNode>> path;
-        std::shared_ptr<HostObject> component;
-        HostPlugAddress plug;
-    };
+    using SetMember = HostSetMember;
 
     HostNode(const HostNodeType* type, std::string name, std::uint64_t serial);
 

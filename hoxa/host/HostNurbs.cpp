@@ -3,7 +3,7 @@
 #include "host/HostAttribute.h"
 #include "host/HostMesh.h"
 #include "host/HostNode.h"
-#include "host/HostPlugAddress.h"
+#include "values/HostPlugAddress.h"
 #include "host/HostScene.h"
 #include "host/HostValue.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/HostPlugAddress.h"
+#include "values/HostPlugAddress.h"
 #include "host/HostValue.h"
 
 #include <cstdint>
