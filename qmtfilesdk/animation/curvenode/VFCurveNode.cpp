@@ -557,7 +557,8 @@ void VFCurveNode::UserLockRemove()
 
 float* VFCurveNode::GetColor() const
 {
-    static float black[3];
+    // Per thread: a caller may write into the answer.
+    thread_local float black[3];
     if (mFCurve == nullptr)
     {
         black[0] = black[1] = black[2] = 0.0f;
