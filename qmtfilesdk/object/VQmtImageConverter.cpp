@@ -1,4 +1,4 @@
-#include "vqmtio/VQmtImageConverter.h"
+#include "object/VQmtImageConverter.h"
 
 #include "object/VQmtSdkManager.h"
 

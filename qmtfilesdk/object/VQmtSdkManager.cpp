@@ -36,8 +36,8 @@
 #include "scene/graph/VQmtScene.h"
 #include "scene/shading/VQmtSurfaceMaterial.h"
 #include "scene/shading/VQmtTexture.h"
-#include "vqmtio/VQmtIOPluginRegistry.h"
-#include "vqmtio/VQmtImageConverter.h"
+#include "object/VQmtIOPluginRegistry.h"
+#include "object/VQmtImageConverter.h"
 
 #include <cmath>
 #include <cstring>

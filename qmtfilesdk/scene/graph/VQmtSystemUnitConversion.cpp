@@ -1,6 +1,6 @@
 // Conversion of scene content from one length unit into another.
 
-#include "scene/graph/VQmtSystemUnit.h"
+#include "base/math/VQmtSystemUnit.h"
 
 #include "animation/fcurve/VFCurve.h"
 #include "base/math/VPLTransform.h"

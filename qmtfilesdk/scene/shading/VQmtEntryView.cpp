@@ -1,4 +1,4 @@
-#include "object/VQmtEntryView.h"
+#include "scene/shading/VQmtEntryView.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "scene/graph/VQmtSystemUnit.h"
+#include "base/math/VQmtSystemUnit.h"
 
 #include <gtest/gtest.h>
 
