@@ -12,6 +12,42 @@ function(qmt_add_library_from_tree name kind dir)
   add_library(${name} ${kind} ${_sources})
 endfunction()
 
+# Library targets compile their sources in batches (one translation unit per
+# QMT_UNITY_BATCH sources) when QMT_UNITY_BUILD is on: each header is parsed
+# once per batch instead of once per source. File-local names must therefore
+# be unique across a target.
+function(qmt_unity_build target)
+  if(QMT_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QMT_UNITY_BATCH})
+    # A source's private types (in an anonymous namespace) may be members of
+    # its other private types; in a batch every source reads as a header,
+    # which the compiler would take for a cross-file use.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
+# The test programs share one precompiled header (GoogleTest and the
+# standard headers they all use), built once with the test programs' flags.
+function(qmt_test_precompiled_header target)
+  if(NOT QMT_TEST_PCH)
+    return()
+  endif()
+  if(NOT TARGET qmt_test_pch)
+    # A program of its own, so that the header is built with the flags of
+    # a program (position-independent executable code).
+    set(_source ${CMAKE_BINARY_DIR}/qmt_test_pch.cpp)
+    file(WRITE ${_source} "int main() { return 0; }\n")
+    add_executable(qmt_test_pch ${_source})
+    target_link_libraries(qmt_test_pch PRIVATE GTest::gtest GTest::gmock)
+    target_compile_options(qmt_test_pch PRIVATE $<$<CONFIG:Debug>:-O0>)
+    target_precompile_headers(qmt_test_pch PRIVATE
+      <gtest/gtest.h> <gmock/gmock.h>
+      <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <fstream> <functional> <map> <memory>
+      <set> <sstream> <string> <utility> <vector>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM qmt_test_pch)
+endfunction()
+
 # The library's layers. Each layer is a static library made of its folders
 # below QMT_LAYER_ROOT and links only the layers right below it, so that a
 # call upwards fails to link. A folder inside another layer's folder (a
@@ -41,6 +77,7 @@ function(qmt_add_layer name)
     set(_sources ${_stub})
   endif()
   add_library(${name} STATIC ${_sources})
+  qmt_unity_build(${name})
   target_include_directories(${name} PUBLIC ${QMT_LAYER_ROOT})
   target_link_libraries(${name} PUBLIC ${_arg_BELOW} ${_arg_LIBS})
   set_property(GLOBAL APPEND PROPERTY QMT_LAYERS ${name})
@@ -101,6 +138,7 @@ function(qmt_add_test_programs root)
     # it compiles in half the time, and a run spends its time in the
     # libraries, which keep their own flags.
     target_compile_options(${_name} PRIVATE $<$<CONFIG:Debug>:-O0>)
+    qmt_test_precompiled_header(${_name})
     gtest_discover_tests(${_name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          PROPERTIES TIMEOUT 300)
   endforeach()

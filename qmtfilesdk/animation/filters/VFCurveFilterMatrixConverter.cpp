@@ -15,7 +15,7 @@
 
 namespace
 {
-const char* const kMessages[] = {
+const char* const kMatrixConverterMessages[] = {
     "No key", "Left unchanged",
     "Invalid Apply method.  Use VFCurveFilterMatrixConverter::Apply(VFCurveNode&, bool)",
     "Missing at least a transform VFCurve.  pCurveNode must possess T(x, y, z), R(x, y, z), S(x, y, z) VFCurves"};
@@ -157,7 +157,7 @@ void VFCurveFilterMatrixConverter::Cell::InverseMatrices()
 }
 
 VFCurveFilterMatrixConverter::VFCurveFilterMatrixConverter()
-    : VFCurveFilter("FCurve Matrix Converter", kMessages, 4), mResamplingPeriod(0),
+    : VFCurveFilter("FCurve Matrix Converter", kMatrixConverterMessages, 4), mResamplingPeriod(0),
       mResamplingOnFrameRateMultiple(true), mApplyUnroll(true), mApplyConstantKeyReducer(true),
       mSourceRotationOrder(0), mDestRotationOrder(0), mGenerateLastKeyExactlyAtEndTime(true),
       mResampleTranslation(true), mForceApply(false)

@@ -10,7 +10,7 @@
 
 namespace {
 
-const xmlChar* X(const char* text)
+const xmlChar* LocalizationXLIFFX(const char* text)
 {
     return reinterpret_cast<const xmlChar*>(text);
 }
@@ -32,7 +32,7 @@ VString Attribute(xmlNode* node, const char* name)
 // The element's own "xml:lang" attribute (not inherited), or "".
 VString XmlLang(xmlNode* node)
 {
-    xmlChar* value = xmlGetNsProp(node, X("lang"), XML_XML_NAMESPACE);
+    xmlChar* value = xmlGetNsProp(node, LocalizationXLIFFX("lang"), XML_XML_NAMESPACE);
     if (value == nullptr) {
         return Attribute(node, "xml:lang");
     }

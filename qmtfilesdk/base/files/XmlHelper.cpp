@@ -9,7 +9,7 @@
 
 namespace {
 
-const xmlChar* X(const char* text)
+const xmlChar* XmlHelperX(const char* text)
 {
     return reinterpret_cast<const xmlChar*>(text);
 }
@@ -32,7 +32,7 @@ xmlChar* ReadProp(xmlNode* node, const char* name)
     if (node == nullptr || name == nullptr) {
         return nullptr;
     }
-    return xmlGetProp(node, X(name));
+    return xmlGetProp(node, XmlHelperX(name));
 }
 
 } // namespace
@@ -108,12 +108,12 @@ xmlNode* XmlHelper::findFirstChild(xmlNode* node, const char* name)
 
 bool XmlHelper::isTag(xmlNode* node, const char* name)
 {
-    return node != nullptr && node->name != nullptr && name != nullptr && xmlStrcasecmp(node->name, X(name)) == 0;
+    return node != nullptr && node->name != nullptr && name != nullptr && xmlStrcasecmp(node->name, XmlHelperX(name)) == 0;
 }
 
 bool XmlHelper::hasProp(xmlNode* node, const char* name)
 {
-    return node != nullptr && name != nullptr && xmlHasProp(node, X(name)) != nullptr;
+    return node != nullptr && name != nullptr && xmlHasProp(node, XmlHelperX(name)) != nullptr;
 }
 
 VString XmlHelper::getStringProp(xmlNode* node, const char* name, const char* fallback)
@@ -132,7 +132,7 @@ bool XmlHelper::setStringProp(xmlNode* node, const char* name, const char* value
     if (node == nullptr || name == nullptr) {
         return false;
     }
-    return xmlSetProp(node, X(name), X(value)) != nullptr;
+    return xmlSetProp(node, XmlHelperX(name), XmlHelperX(value)) != nullptr;
 }
 
 float XmlHelper::getFloatProp(xmlNode* node, const char* name, float fallback)
@@ -173,10 +173,10 @@ bool XmlHelper::getBoolProp(xmlNode* node, const char* name, bool fallback)
     }
     bool result = fallback;
     for (const char* yes : {"true", "on", "yes", "enabled"}) {
-        if (xmlStrcasecmp(value, X(yes)) == 0) result = true;
+        if (xmlStrcasecmp(value, XmlHelperX(yes)) == 0) result = true;
     }
     for (const char* no : {"false", "off", "no", "disabled"}) {
-        if (xmlStrcasecmp(value, X(no)) == 0) result = false;
+        if (xmlStrcasecmp(value, XmlHelperX(no)) == 0) result = false;
     }
     xmlFree(value);
     return result;

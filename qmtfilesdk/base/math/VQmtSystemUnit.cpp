@@ -28,7 +28,7 @@ const UnitNames kNames[] = {
     {10.0, "dm", "decimeter", "Decimeters"},
 };
 
-double Clamp(double value)
+double SystemUnitClamp(double value)
 {
     if (std::fabs(value) <= kEpsilon)
         return value <= 0.0 ? -kEpsilon : kEpsilon;
@@ -67,17 +67,17 @@ bool VQmtSystemUnit::operator==(const VQmtSystemUnit& other) const
 
 double VQmtSystemUnit::GetConversionFactorTo(const VQmtSystemUnit& target) const
 {
-    return Clamp(mScaleFactor) / Clamp(target.mScaleFactor);
+    return SystemUnitClamp(mScaleFactor) / SystemUnitClamp(target.mScaleFactor);
 }
 
 double VQmtSystemUnit::GetConversionFactorFrom(const VQmtSystemUnit& source) const
 {
-    return Clamp(source.mScaleFactor) / Clamp(mScaleFactor);
+    return SystemUnitClamp(source.mScaleFactor) / SystemUnitClamp(mScaleFactor);
 }
 
 double VQmtSystemUnit::GetConversionFactor(double a, double b)
 {
-    return Clamp(b) / Clamp(a);
+    return SystemUnitClamp(b) / SystemUnitClamp(a);
 }
 
 int VQmtSystemUnit::FindPreset() const

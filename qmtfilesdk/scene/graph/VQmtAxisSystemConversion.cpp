@@ -55,7 +55,7 @@ Matrix3 Linear(const VQmtMatrix& C)
     return r;
 }
 
-VQmtVector4 TransformPoint(const VQmtVector4& p, const VQmtMatrix& C)
+VQmtVector4 AxisSystemConversionTransformPoint(const VQmtVector4& p, const VQmtMatrix& C)
 {
     double r[3];
     for (int j = 0; j < 3; ++j)
@@ -180,8 +180,8 @@ void AdjustPivots(VQmtNode* node, const VQmtMatrix& C)
     const VQmtNode::EPivotSet set = VQmtNode::eSourcePivotSet;
     const VQmtVector4 rp = node->GetRotationPivot(set);
     const VQmtVector4 ro = node->GetRotationOffset(set);
-    const VQmtVector4 a = TransformPoint(rp, C);
-    const VQmtVector4 b = TransformPoint(ro, C);
+    const VQmtVector4 a = AxisSystemConversionTransformPoint(rp, C);
+    const VQmtVector4 b = AxisSystemConversionTransformPoint(ro, C);
     node->SetRotationOffset(set, VQmtVector4(a[0] + b[0] - rp[0], a[1] + b[1] - rp[1], a[2] + b[2] - rp[2]));
 }
 
@@ -228,7 +228,7 @@ void AdjustCamera(VQmtNode* node, const VQmtMatrix& C)
         return;
     VQmtProperty up = camera->FindProperty("UpVector");
     if (up.IsValid())
-        WriteVector(up, TransformPoint(ReadVector(up), C));
+        WriteVector(up, AxisSystemConversionTransformPoint(ReadVector(up), C));
 }
 
 void TransformCluster(VQmtXMatrix& X, const VQmtMatrix& C)

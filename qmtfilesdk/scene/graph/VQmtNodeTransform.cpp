@@ -119,7 +119,7 @@ bool ReadVector(const VQmtNode* node, const char* name, VQmtVector4& out)
     return true;
 }
 
-bool ReadBool(const VQmtNode* node, const char* name, bool& out)
+bool NodeTransformReadBool(const VQmtNode* node, const char* name, bool& out)
 {
     const VQmtProperty property = node->FindProperty(name);
     bool value = false;
@@ -141,7 +141,7 @@ bool ReadInt(const VQmtNode* node, const char* name, int& out)
     return true;
 }
 
-void WriteVector(VQmtNode* node, const char* name, const VQmtVector4& value)
+void NodeTransformWriteVector(VQmtNode* node, const char* name, const VQmtVector4& value)
 {
     VQmtProperty property = node->FindProperty(name);
     if (property.IsValid()) {
@@ -150,7 +150,7 @@ void WriteVector(VQmtNode* node, const char* name, const VQmtVector4& value)
     }
 }
 
-void WriteBool(VQmtNode* node, const char* name, bool value)
+void NodeTransformWriteBool(VQmtNode* node, const char* name, bool value)
 {
     VQmtProperty property = node->FindProperty(name);
     if (property.IsValid()) {
@@ -267,7 +267,7 @@ void CopyMatrix(VgeMatrix16& to, const VQmtXMatrix& from)
     memcpy(to.Data(), from.Raw(), sizeof(double) * 16);
 }
 
-VgeSMatrix Diagonal(double x, double y, double z)
+VgeSMatrix NodeTransformDiagonal(double x, double y, double z)
 {
     VgeSMatrix m;
     m[0][0] = x;
@@ -373,7 +373,7 @@ void ComposeGlobal(const VPLTransform& transform, const VQmtVector4& T, const Vg
     const double local[3] = {T[0] + pivots[0], T[1] + pivots[1], T[2] + pivots[2]};
     if (!parent.mPresent) {
         GRM = L;
-        GSM = Diagonal(LSM[0][0], LSM[1][1], LSM[2][2]);
+        GSM = NodeTransformDiagonal(LSM[0][0], LSM[1][1], LSM[2][2]);
         GT = VgeTVector(local[0], local[1], local[2]);
         return;
     }
@@ -647,33 +647,33 @@ void VQmtNode::InvalidateTransformCaches()
 void VQmtNode::UpdatePropertiesFromPivotsAndLimits()
 {
     const Pivot& pivot = *mInternal->mPivots.Get(eSourcePivotSet);
-    WriteVector(this, "RotationOffset", pivot.Get(Pivot::eRotationOffset));
-    WriteVector(this, "RotationPivot", pivot.Get(Pivot::eRotationPivot));
-    WriteVector(this, "PreRotation", pivot.Get(Pivot::ePreRotation));
-    WriteVector(this, "PostRotation", pivot.Get(Pivot::ePostRotation));
-    WriteVector(this, "ScalingOffset", pivot.Get(Pivot::eScalingOffset));
-    WriteVector(this, "ScalingPivot", pivot.Get(Pivot::eScalingPivot));
-    WriteVector(this, "GeometricTranslation", pivot.Get(Pivot::eGeometricTranslation));
-    WriteVector(this, "GeometricRotation", pivot.Get(Pivot::eGeometricRotation));
-    WriteVector(this, "GeometricScaling", pivot.Get(Pivot::eGeometricScaling));
+    NodeTransformWriteVector(this, "RotationOffset", pivot.Get(Pivot::eRotationOffset));
+    NodeTransformWriteVector(this, "RotationPivot", pivot.Get(Pivot::eRotationPivot));
+    NodeTransformWriteVector(this, "PreRotation", pivot.Get(Pivot::ePreRotation));
+    NodeTransformWriteVector(this, "PostRotation", pivot.Get(Pivot::ePostRotation));
+    NodeTransformWriteVector(this, "ScalingOffset", pivot.Get(Pivot::eScalingOffset));
+    NodeTransformWriteVector(this, "ScalingPivot", pivot.Get(Pivot::eScalingPivot));
+    NodeTransformWriteVector(this, "GeometricTranslation", pivot.Get(Pivot::eGeometricTranslation));
+    NodeTransformWriteVector(this, "GeometricRotation", pivot.Get(Pivot::eGeometricRotation));
+    NodeTransformWriteVector(this, "GeometricScaling", pivot.Get(Pivot::eGeometricScaling));
     WriteEnum(this, "RotationOrder", static_cast<int>(pivot.mRotationOrder));
-    WriteBool(this, "RotationSpaceForLimitOnly", pivot.mRotationSpaceForLimitOnly);
-    WriteBool(this, "QuaternionInterpolate", pivot.mUseQuaternionForInterpolation);
+    NodeTransformWriteBool(this, "RotationSpaceForLimitOnly", pivot.mRotationSpaceForLimitOnly);
+    NodeTransformWriteBool(this, "QuaternionInterpolate", pivot.mUseQuaternionForInterpolation);
 
     for (const LimitGroup& group : LimitGroupsOf(*mInternal->mLimits)) {
         const VString prefix(group.mPrefix);
         bool axes[3];
-        WriteBool(this, VString(prefix + "Active"), group.mLimit->GetActive());
+        NodeTransformWriteBool(this, VString(prefix + "Active"), group.mLimit->GetActive());
         group.mLimit->GetLimitMinActive(axes[0], axes[1], axes[2]);
         for (int i = 0; i < 3; ++i) {
-            WriteBool(this, VString(prefix + "Min" + kAxisNames[i]), axes[i]);
+            NodeTransformWriteBool(this, VString(prefix + "Min" + kAxisNames[i]), axes[i]);
         }
-        WriteVector(this, VString(prefix + "Min"), group.mLimit->GetLimitMin());
+        NodeTransformWriteVector(this, VString(prefix + "Min"), group.mLimit->GetLimitMin());
         group.mLimit->GetLimitMaxActive(axes[0], axes[1], axes[2]);
         for (int i = 0; i < 3; ++i) {
-            WriteBool(this, VString(prefix + "Max" + kAxisNames[i]), axes[i]);
+            NodeTransformWriteBool(this, VString(prefix + "Max" + kAxisNames[i]), axes[i]);
         }
-        WriteVector(this, VString(prefix + "Max"), group.mLimit->GetLimitMax());
+        NodeTransformWriteVector(this, VString(prefix + "Max"), group.mLimit->GetLimitMax());
     }
 }
 
@@ -695,14 +695,14 @@ void VQmtNode::UpdatePivotsAndLimitsFromProperties()
     int order = 0;
     ReadInt(this, "RotationOrder", order);
     bool quaternion = false;
-    ReadBool(this, "QuaternionInterpolate", quaternion);
+    NodeTransformReadBool(this, "QuaternionInterpolate", quaternion);
     if (order != 0 || quaternion) {
         neutral = false;
     }
 
     if (!neutral) {
         bool limitOnly = false;
-        ReadBool(this, "RotationSpaceForLimitOnly", limitOnly);
+        NodeTransformReadBool(this, "RotationSpaceForLimitOnly", limitOnly);
         SetRotationOrder(eSourcePivotSet, static_cast<ERotationOrder>(order));
         SetRotationOffset(eSourcePivotSet, vectors[0]);
         SetRotationPivot(eSourcePivotSet, vectors[1]);
@@ -723,17 +723,17 @@ void VQmtNode::UpdatePivotsAndLimitsFromProperties()
     for (const LimitGroup& group : LimitGroupsOf(*mInternal->mLimits)) {
         const VString prefix(group.mPrefix);
         bool active = group.mLimit->GetActive();
-        ReadBool(this, VString(prefix + "Active"), active);
+        NodeTransformReadBool(this, VString(prefix + "Active"), active);
         group.mLimit->SetActive(active);
         bool axes[3];
         group.mLimit->GetLimitMinActive(axes[0], axes[1], axes[2]);
         for (int i = 0; i < 3; ++i) {
-            ReadBool(this, VString(prefix + "Min" + kAxisNames[i]), axes[i]);
+            NodeTransformReadBool(this, VString(prefix + "Min" + kAxisNames[i]), axes[i]);
         }
         group.mLimit->SetLimitMinActive(axes[0], axes[1], axes[2]);
         group.mLimit->GetLimitMaxActive(axes[0], axes[1], axes[2]);
         for (int i = 0; i < 3; ++i) {
-            ReadBool(this, VString(prefix + "Max" + kAxisNames[i]), axes[i]);
+            NodeTransformReadBool(this, VString(prefix + "Max" + kAxisNames[i]), axes[i]);
         }
         group.mLimit->SetLimitMaxActive(axes[0], axes[1], axes[2]);
         VQmtVector4 value = group.mLimit->GetLimitMin();
@@ -995,7 +995,7 @@ VQmtXMatrix& VQmtNode::EvaluateGlobal(bool currentTake, VTime time, EPivotSet se
     if (!valid) {
         VgeRMatrix L;
         t.DoF2LRM(L, VgeRVector(R[0], R[1], R[2]), false);
-        const VgeSMatrix LSM = Diagonal(S[0], S[1], S[2]);
+        const VgeSMatrix LSM = NodeTransformDiagonal(S[0], S[1], S[2]);
         VgeTVector GT;
         VgeRMatrix GRM;
         VgeSMatrix GSM;
@@ -1097,7 +1097,7 @@ void VQmtNode::SetGlobalState(const VQmtXMatrix& matrix)
     es.mGT[1] = t[1];
     es.mGT[2] = t[2];
     CopyMatrix(es.mGRM, r);
-    CopyMatrix(es.mGSM, Diagonal(s[0], s[1], s[2]));
+    CopyMatrix(es.mGSM, NodeTransformDiagonal(s[0], s[1], s[2]));
 }
 
 unsigned int VQmtNode::GetLocalStateId() const
@@ -1208,7 +1208,7 @@ void VQmtNode::ComputeLocalState(unsigned int id, bool recursive)
     double GT[3] = {es.mGT[0], es.mGT[1], es.mGT[2]};
 
     VgeRMatrix relative = GRM;
-    VgeSMatrix LSM = Diagonal(GSM[0][0], GSM[1][1], GSM[2][2]);
+    VgeSMatrix LSM = NodeTransformDiagonal(GSM[0][0], GSM[1][1], GSM[2][2]);
     double local[3] = {GT[0], GT[1], GT[2]};
     if (VQmtNode* parentNode = ParentOf(this)) {
         parentNode->ComputeGlobalState(id, false, eSourcePivotSet, false);
@@ -1331,9 +1331,9 @@ void VQmtNode::SetDefaultTakeFromLocalState(bool recursive)
     VQmtVector4 R;
     VQmtVector4 S;
     GetLocalState(T, R, S);
-    WriteVector(this, kLocalProperties[eChannelT], T);
-    WriteVector(this, kLocalProperties[eChannelR], R);
-    WriteVector(this, kLocalProperties[eChannelS], S);
+    NodeTransformWriteVector(this, kLocalProperties[eChannelT], T);
+    NodeTransformWriteVector(this, kLocalProperties[eChannelR], R);
+    NodeTransformWriteVector(this, kLocalProperties[eChannelS], S);
     if (recursive) {
         ForEachChild(this, [&](VQmtNode* child) { child->SetDefaultTakeFromLocalState(true); });
     }
@@ -1344,7 +1344,7 @@ void VQmtNode::SetCurrentTakeFromLocalState(VTime time, bool recursive)
     VQmtVector4 values[3];
     GetLocalState(values[eChannelT], values[eChannelR], values[eChannelS]);
     for (int channel = 0; channel < 3; ++channel) {
-        WriteVector(this, kLocalProperties[channel], values[channel]);
+        NodeTransformWriteVector(this, kLocalProperties[channel], values[channel]);
     }
 
     VQmtTakeNode* take = CurrentTakeOf(this);

@@ -18,7 +18,7 @@ namespace
 {
 using VQmtEulerRotation::Matrix3;
 
-const char* kChannels[3] = {"X", "Y", "Z"};
+const char* kPivotAnimationConversionChannels[3] = {"X", "Y", "Z"};
 
 VQmtNode::EPivotSet Other(VQmtNode::EPivotSet set)
 {
@@ -198,7 +198,7 @@ void OffsetTranslationCurves(VQmtNode* node, const VQmtVector4& offset)
 {
     for (int i = 0; i < 3; ++i)
     {
-        VFCurve* curve = node->LclTranslation.GetVFCurve(kChannels[i]);
+        VFCurve* curve = node->LclTranslation.GetVFCurve(kPivotAnimationConversionChannels[i]);
         if (curve == nullptr)
             continue;
         const float delta = static_cast<float>(offset[i]);

@@ -90,7 +90,7 @@ VFCurveNode* ChannelAt(VFCurveNode* node, int position, const char* name)
 }
 
 // Reads a property of three or four doubles into v (four slots).
-bool ReadVector(const VQmtProperty& property, double* v)
+bool TakeNodeContainerReadVector(const VQmtProperty& property, double* v)
 {
     v[0] = v[1] = v[2] = v[3] = 0.0;
     if (BaseTypeOf(property) == eQmtDouble4) {
@@ -167,7 +167,7 @@ void UpdateDefaultValuesWithProperty(VFCurveNode* node, VQmtProperty* property)
     switch (ChannelKindOf(*property)) {
     case eThreeChannels: {
         double v[4];
-        ReadVector(*property, v);
+        TakeNodeContainerReadVector(*property, v);
         for (int i = 0; i < 3; ++i) {
             SilentSetValue(ChannelAt(node, i, kVectorChannels[i])->FCurveGet(), v[i]);
         }
