@@ -1,5 +1,7 @@
 # Helpers shared by the library, host and test build files.
 
+include(${CMAKE_CURRENT_LIST_DIR}/QmtLayerFolders.cmake)
+
 # Builds NAME (STATIC or SHARED) from every .cpp/.c file below DIR.
 function(qmt_add_library_from_tree name kind dir)
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
@@ -87,20 +89,8 @@ endfunction()
 # for the longest folder that contains it; empty when none does.
 function(qmt_layer_of folder out)
   get_property(_taken GLOBAL PROPERTY QMT_LAYER_FOLDERS)
-  set(_best "")
-  set(_best_length -1)
-  foreach(_entry IN LISTS _taken)
-    string(REPLACE "=" ";" _pair ${_entry})
-    list(GET _pair 0 _layer_folder)
-    list(GET _pair 1 _layer)
-    string(FIND "${folder}/" "${_layer_folder}/" _at)
-    string(LENGTH "${_layer_folder}" _length)
-    if(_at EQUAL 0 AND _length GREATER _best_length)
-      set(_best ${_layer})
-      set(_best_length ${_length})
-    endif()
-  endforeach()
-  set(${out} ${_best} PARENT_SCOPE)
+  qmt_longest_folder("${folder}" "${_taken}" _layer _folder)
+  set(${out} ${_layer} PARENT_SCOPE)
 endfunction()
 
 # One test program per folder below ROOT that holds .cpp files:
