@@ -5,7 +5,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh"
 build=${QMT_RUN_BUILD_DIR:-$root/build/release}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQMT_BUILD_TESTS=OFF
+# A user's build never stops on a compiler warning: CI builds the same
+# configuration with warnings as errors (scripts/test.sh).
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQMT_BUILD_TESTS=OFF -DQMT_WERROR=OFF
 cmake --build "$build" -j "$(nproc)"
 if [ ! -x "$build/hoxa/hoxa" ]; then
   echo "The stand-in host and the plug-in are not built yet; the library was built in $build."

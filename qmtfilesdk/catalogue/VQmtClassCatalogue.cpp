@@ -101,9 +101,9 @@
 #include "ui/VQmtUIWidgetDefinition.h"
 #include "vqmtio/VQmtExporter.h"
 #include "vqmtio/VQmtIO.h"
-#include "object/VQmtIOPluginRegistry.h"
+#include "vqmtio/VQmtIOPluginRegistry.h"
 #include "vqmtio/VQmtIOSettings.h"
-#include "object/VQmtImageConverter.h"
+#include "vqmtio/VQmtImageConverter.h"
 #include "vqmtio/VQmtImporter.h"
 #include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/VQmtStreamOptions3dsReader.h"
@@ -118,7 +118,7 @@
 #include "vqmtio/VQmtStreamOptionsObjWriter.h"
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
-#include "base/files/VQmtXRefManager.h"
+#include "vqmtio/VQmtXRefManager.h"
 #include "object/VQmtSdkManager.h"
 
 // The catalogue: every class of the library, registered with the manager's

@@ -1,18 +1,36 @@
 #include "legacy/RegisterEntryList.h"
 
-RegisterEntryList::RegisterEntryList() : mIterators(nullptr)
-{
-}
+RegisterEntryList::RegisterEntryList() = default;
 
 RegisterEntryList::~RegisterEntryList()
 {
     RemoveAll();
-    for (VCallbackIteratorStackItem* lItem = mIterators; lItem != nullptr; lItem = lItem->mNext)
+    if (mWalks)
     {
-        lItem->mList = nullptr;
+        for (VCallbackIteratorStackItem& lItem : *mWalks)
+        {
+            lItem.mList = nullptr;
+        }
     }
-    mIterators = nullptr;
     mEntries.Clear();
+}
+
+RegisterEntryList::WalkScope::WalkScope(RegisterEntryList& pList, int pIndex)
+{
+    if (!pList.mWalks)
+    {
+        pList.mWalks = std::make_shared<WalkStack>();
+    }
+    mStack = pList.mWalks;
+    mDepth = mStack->size();
+    mStack->push_back({&pList, pIndex, 0});
+}
+
+RegisterEntryList::WalkScope::~WalkScope()
+{
+    // Calls end in the reverse order of their starts; a destroyed register's
+    // calls all end before anything else runs, so the stack just unwinds.
+    mStack->resize(mDepth);
 }
 
 bool RegisterEntryList::Insert(RegisterEntry* pEntry)
@@ -22,10 +40,13 @@ bool RegisterEntryList::Insert(RegisterEntry* pEntry)
         delete pEntry;
         return false;
     }
-    for (VCallbackIteratorStackItem* lItem = mIterators; lItem != nullptr; lItem = lItem->mNext)
+    if (mWalks)
     {
-        ++lItem->mIndex;
-        ++lItem->mEnd;
+        for (VCallbackIteratorStackItem& lItem : *mWalks)
+        {
+            ++lItem.mIndex;
+            ++lItem.mEnd;
+        }
     }
     return true;
 }
@@ -51,15 +72,18 @@ bool RegisterEntryList::Remove(ICallback* pReceiver, VCallbackMethod pCallback)
         {
             mEntries.RemoveAt(i);
             delete lEntry;
-            for (VCallbackIteratorStackItem* lItem = mIterators; lItem != nullptr; lItem = lItem->mNext)
+            if (mWalks)
             {
-                if (i < lItem->mIndex)
+                for (VCallbackIteratorStackItem& lItem : *mWalks)
                 {
-                    --lItem->mIndex;
-                }
-                if (i < lItem->mEnd)
-                {
-                    --lItem->mEnd;
+                    if (i < lItem.mIndex)
+                    {
+                        --lItem.mIndex;
+                    }
+                    if (i < lItem.mEnd)
+                    {
+                        --lItem.mEnd;
+                    }
                 }
             }
             return true;
@@ -75,18 +99,15 @@ bool RegisterEntryList::RemoveAll()
         delete mEntries[i];
     }
     mEntries.Clear();
-    for (VCallbackIteratorStackItem* lItem = mIterators; lItem != nullptr; lItem = lItem->mNext)
+    if (mWalks)
     {
-        lItem->mIndex = 0;
-        lItem->mEnd = 0;
+        for (VCallbackIteratorStackItem& lItem : *mWalks)
+        {
+            lItem.mIndex = 0;
+            lItem.mEnd = 0;
+        }
     }
     return true;
-}
-
-void RegisterEntryList::Pop(VCallbackIteratorStackItem* pItem)
-{
-    // Items are popped in the reverse order of their pushes.
-    mIterators = pItem->mNext;
 }
 
 bool RegisterEntryList::Walk(IRegister* pSource, VEventBase* pEvent, bool pMasked, int pMask)
@@ -95,10 +116,10 @@ bool RegisterEntryList::Walk(IRegister* pSource, VEventBase* pEvent, bool pMaske
     {
         return true;
     }
-    VCallbackIteratorStackItem lItem = {mIterators, this, mEntries.GetCount() - 1, 0};
-    mIterators = &lItem;
+    WalkScope lScope(*this, mEntries.GetCount() - 1);
     while (true)
     {
+        const VCallbackIteratorStackItem& lItem = lScope.Item();
         if (lItem.mIndex >= 0 && lItem.mIndex < mEntries.GetCount() && lItem.mIndex >= lItem.mEnd)
         {
             RegisterEntry* lEntry = mEntries[lItem.mIndex];
@@ -112,7 +133,9 @@ bool RegisterEntryList::Walk(IRegister* pSource, VEventBase* pEvent, bool pMaske
                 }
             }
         }
-        if (lItem.mList == nullptr)
+        // The item is looked up again: nested calls may have grown the stack.
+        VCallbackIteratorStackItem& lAfter = lScope.Item();
+        if (lAfter.mList == nullptr)
         {
             // The register was destroyed by the callback.
             return true;
@@ -121,13 +144,12 @@ bool RegisterEntryList::Walk(IRegister* pSource, VEventBase* pEvent, bool pMaske
         {
             break;
         }
-        --lItem.mIndex;
-        if (lItem.mIndex < lItem.mEnd)
+        --lAfter.mIndex;
+        if (lAfter.mIndex < lAfter.mEnd)
         {
             break;
         }
     }
-    Pop(&lItem);
     return true;
 }
 
@@ -143,26 +165,28 @@ bool RegisterEntryList::Call(IRegister* pSource, VEventBase* pEvent, int pMask)
 
 void RegisterEntryList::CallEventOnceThenRemove()
 {
-    VCallbackIteratorStackItem lItem = {mIterators, this, 0, 0};
-    mIterators = &lItem;
-    while (lItem.mList != nullptr && mEntries.GetCount() > 0)
     {
-        RegisterEntry* lEntry = mEntries.RemoveAt(0);
-        if (lEntry->mReceiver != nullptr && lEntry->mCallback != nullptr)
+        WalkScope lScope(*this, 0);
+        while (lScope.Item().mList != nullptr && mEntries.GetCount() > 0)
         {
-            (lEntry->mReceiver->*(lEntry->mCallback))(nullptr, lEntry->mEvent);
+            RegisterEntry* lEntry = mEntries.RemoveAt(0);
+            if (lEntry->mReceiver != nullptr && lEntry->mCallback != nullptr)
+            {
+                (lEntry->mReceiver->*(lEntry->mCallback))(nullptr, lEntry->mEvent);
+            }
+            delete lEntry->mEvent;
+            delete lEntry;
         }
-        delete lEntry->mEvent;
-        delete lEntry;
+        if (lScope.Item().mList == nullptr)
+        {
+            // The register was destroyed by a callback.
+            return;
+        }
     }
-    if (lItem.mList == nullptr)
+    // The calls still walking outside this one start again from nothing.
+    for (VCallbackIteratorStackItem& lOuter : *mWalks)
     {
-        return;
-    }
-    Pop(&lItem);
-    for (VCallbackIteratorStackItem* lOuter = mIterators; lOuter != nullptr; lOuter = lOuter->mNext)
-    {
-        lOuter->mIndex = 0;
-        lOuter->mEnd = 0;
+        lOuter.mIndex = 0;
+        lOuter.mEnd = 0;
     }
 }

@@ -5,6 +5,9 @@
 // register, while a call walks it: no registration is skipped or called twice
 // and a destroyed register is not touched again.
 
+#include <memory>
+#include <vector>
+
 #include "base/containers/VArrayTemplate.h"
 #include "legacy/RegisterEntry.h"
 
@@ -15,10 +18,11 @@ class RegisterEntryList
 public:
     enum { kAllMask = 0x7FFFFFFF };
 
-    // One walk in progress, living in the calling frame.
+    // One call in progress: the register it walks (null once a callback
+    // destroyed the register), the index of the entry being called and the
+    // end index (the walk stops when the index falls below it).
     struct VCallbackIteratorStackItem
     {
-        VCallbackIteratorStackItem* mNext;
         RegisterEntryList* mList;
         int mIndex;
         int mEnd;
@@ -48,10 +52,31 @@ public:
     void CallEventOnceThenRemove();
 
 private:
+    // The calls walking the register, outermost first. Each call holds the
+    // stack too, so a call whose callback destroyed the register still finds
+    // its item, sees the cleared register pointer and stops.
+    using WalkStack = std::vector<VCallbackIteratorStackItem>;
+
+    // Pushes one call's item for the life of the scope and pops it on every
+    // way out, unless the register was destroyed meanwhile.
+    class WalkScope
+    {
+    public:
+        WalkScope(RegisterEntryList& pList, int pIndex);
+        ~WalkScope();
+        WalkScope(const WalkScope&) = delete;
+        WalkScope& operator=(const WalkScope&) = delete;
+
+        VCallbackIteratorStackItem& Item() { return (*mStack)[mDepth]; }
+
+    private:
+        std::shared_ptr<WalkStack> mStack;
+        size_t mDepth;
+    };
+
     bool Insert(RegisterEntry* pEntry);
     bool Walk(IRegister* pSource, VEventBase* pEvent, bool pMasked, int pMask);
-    void Pop(VCallbackIteratorStackItem* pItem);
 
     VArrayTemplate<RegisterEntry*> mEntries;  // index 0: the most recent
-    VCallbackIteratorStackItem* mIterators;
+    std::shared_ptr<WalkStack> mWalks;        // made by the first call
 };

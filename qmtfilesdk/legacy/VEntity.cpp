@@ -56,7 +56,7 @@ HdlVObject HandleOf(VObject* pObject)
 }
 }  // namespace
 
-VEntity::VEntity() : mNames(nullptr), mUnused1(0), mUnused2(0), mSelection(nullptr)
+VEntity::VEntity() : mNames(nullptr), mSelection(nullptr)
 {
     mNames = new VUniqueNameObjectList(10, 64);
     mSelection = new VPlugList();

@@ -93,8 +93,6 @@ private:
     RegisterEntryList mPlugDataListeners;
     RegisterEntryList mPlugStateListeners;
     VUniqueNameObjectList* mNames;
-    int mUnused1;
-    int mUnused2;
     VPlugList* mSelection;
 };
 

@@ -99,6 +99,7 @@ public:
     enum eQmtUpdateIdType
     {
         eUpdateId = 0,
+        eUpdateIdWithAncestors = 1,  // a node's counter plus its ancestors'
     };
 
     enum eQmtCompare

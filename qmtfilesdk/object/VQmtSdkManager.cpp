@@ -11,7 +11,7 @@
 #include "base/diagnostics/VQmtUserNotification.h"
 #include "base/files/VQmtLocalization.h"
 #include "base/files/VQmtLocalizationManager.h"
-#include "base/files/VQmtXRefManager.h"
+#include "vqmtio/VQmtXRefManager.h"
 #include "legacy/VPlugInit.h"
 #include "object/VQmtClassCatalogue.h"
 #include "object/VQmtDocument.h"
@@ -36,8 +36,8 @@
 #include "scene/graph/VQmtScene.h"
 #include "scene/shading/VQmtSurfaceMaterial.h"
 #include "scene/shading/VQmtTexture.h"
-#include "object/VQmtIOPluginRegistry.h"
-#include "object/VQmtImageConverter.h"
+#include "vqmtio/VQmtIOPluginRegistry.h"
+#include "vqmtio/VQmtImageConverter.h"
 
 #include <cmath>
 #include <cstring>

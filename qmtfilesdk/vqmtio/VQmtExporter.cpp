@@ -1,14 +1,295 @@
 #include "vqmtio/VQmtExporter.h"
 
+#include "base/files/FileSystem.h"
+#include "base/files/PathFunctions.h"
+#include "object/VQmtDocument.h"
 #include "object/VQmtSdkManager.h"
+#include "scene/assets/VQmtDocumentInfo.h"
+#include "vqmtio/VQmtIOPluginRegistry.h"
+#include "vqmtio/VQmtIOPluginRegistryBuiltins.h"
+#include "vqmtio/VQmtStreamOptions.h"
+#include "vqmtio/VQmtStreamOptionsQmtWriter.h"
+#include "vqmtio/VQmtWriter.h"
+#include "vqmtio/VQmtXRefManager.h"
+
+#include <cmath>
 
 QMT_OBJECT_IMPLEMENT(VQmtExporter)
 
+namespace {
+
+// A resampling rate closer to 0 than this is not passed to the writer.
+const double kSmallestResamplingRate = 1e-10;
+
+const char kProgressTitle[] = "Export";
+const char kFolderNotFound[] = "Folder not found: ";
+
+// The scene information that scene-file writer options carry for the file's
+// summary. The options class does not carry it yet: until it does, the
+// document information alone is written.
+VQmtDocumentInfo* SceneInfoOf(VQmtStreamOptionsQmtWriter&)
+{
+    return nullptr;
+}
+
+// The folder the file is to be created in; empty for a name without one.
+VString TargetFolder(const VString& fileName)
+{
+    const VString folder = ExtractDirectory(fileName);
+    if (folder == fileName)
+        return VString("");
+    return folder.IsEmpty() ? VString("/") : folder;
+}
+
+} // namespace
+
 VQmtExporter::VQmtExporter(VQmtSdkManager& manager, const char* name)
     : VQmtIO(manager, name)
+    , mFormatId(-1)
+    , mWriter(nullptr)
+    , mResamplingRate(0.0)
+    , mRenamingMode(0)
 {
+    if (VQmtIOPluginRegistry* registry = GetRegistry())
+        mFormatId = registry->GetNativeWriterFormat();
 }
 
 VQmtExporter::~VQmtExporter()
 {
+    DeleteWriter();
+    mMessage.Empty();
+}
+
+int VQmtExporter::Compare(VQmtObject* other, eQmtCompare mode)
+{
+    return VQmtIO::Compare(other, mode);
+}
+
+VQmtIOPluginRegistry* VQmtExporter::GetRegistry() const
+{
+    VQmtSdkManager* manager = GetQmtSdkManager();
+    return manager != nullptr ? manager->GetIOPluginRegistry() : nullptr;
+}
+
+bool VQmtExporter::MakeWriter()
+{
+    if (mWriter != nullptr)
+        return true;
+    VQmtSdkManager* manager = GetQmtSdkManager();
+    VQmtIOPluginRegistry* registry = GetRegistry();
+    if (manager != nullptr && registry != nullptr)
+        mWriter = registry->CreateWriter(*manager, *this, mFormatId);
+    return mWriter != nullptr;
+}
+
+void VQmtExporter::ReportFileNotCreated()
+{
+    const VString reason = mError.GetLastErrorString();
+    if (reason.IsEmpty())
+        mError.SetLastErrorID(eFileNotCreated);
+    else
+        mError.SetLastError(eFileNotCreated, reason);
+}
+
+void VQmtExporter::DeleteWriter()
+{
+    delete mWriter;
+    mWriter = nullptr;
+}
+
+bool VQmtExporter::Initialize(const char* fileName)
+{
+    DeleteWriter();
+    mMessage.Empty();
+    return VQmtIO::Initialize(fileName);
+}
+
+void VQmtExporter::Reset()
+{
+    DeleteWriter();
+    mMessage.Empty();
+}
+
+bool VQmtExporter::FileClose()
+{
+    DeleteWriter();
+    return true;
+}
+
+bool VQmtExporter::IsQMT() const
+{
+    VQmtIOPluginRegistry* registry = GetRegistry();
+    return registry != nullptr && registry->WriterIsQMT(mFormatId);
+}
+
+const char* const* VQmtExporter::GetCurrentWritableVersions() const
+{
+    VQmtIOPluginRegistry* registry = GetRegistry();
+    return registry != nullptr ? registry->GetWritableVersions(mFormatId) : nullptr;
+}
+
+void VQmtExporter::PassSettingsToWriter()
+{
+    mWriter->SetRenamingMode(mRenamingMode);
+    if (std::fabs(mResamplingRate) > kSmallestResamplingRate)
+        mWriter->SetResamplingRate(mResamplingRate);
+}
+
+bool VQmtExporter::SetFileExportVersion(VString version, int renamingMode)
+{
+    mExportVersion = version;
+    mRenamingMode = renamingMode;
+    if (mWriter == nullptr)
+        return true;
+    PassSettingsToWriter();
+    return mWriter->SetFileExportVersion(version);
+}
+
+VQmtStreamOptions* VQmtExporter::GetExportOptions()
+{
+    mError.ClearLastError();
+    if (!MakeWriter())
+    {
+        ReportFileNotCreated();
+        return nullptr;
+    }
+    VQmtStreamOptions* options = mWriter->GetWriteOptions();
+    if (options == nullptr)
+        mError.SetLastErrorID(eUnidentifiedError);
+    return options;
+}
+
+void VQmtExporter::ReleaseExportOptions(VQmtStreamOptions* options)
+{
+    if (options != nullptr)
+        options->Destroy();
+}
+
+bool VQmtExporter::FileCreate()
+{
+    if (mFileName.IsEmpty())
+    {
+        mError.SetLastErrorID(eUninitializedFilename);
+        return false;
+    }
+    const VString folder = TargetFolder(mFileName);
+    if (!folder.IsEmpty() && !VDirectoryExist(folder))
+    {
+        VString text(kFolderNotFound);
+        text += folder;
+        mError.SetLastError(eFileNotCreated, text);
+        return false;
+    }
+    if (!MakeWriter())
+        return false;
+    if (mWriter->FileCreate(mFileName))
+        return true;
+    const int writerId = mWriter->GetLastErrorID();
+    int id = eUnidentifiedError;
+    if (writerId == VQmtWriter::eFileCorrupted)
+        id = eFileCorrupted;
+    else if (writerId == VQmtWriter::eFileNotCreated)
+        id = eFileNotCreated;
+    mError.SetLastError(id, mWriter->GetLastErrorString());
+    DeleteWriter();
+    return false;
+}
+
+bool VQmtExporter::Export(VQmtDocument* document, VQmtStreamOptions* options)
+{
+    ProgressUpdate(kProgressTitle, mFileName, "", 0.0f);
+    VQmtStreamOptions* madeOptions = nullptr;
+    if (options == nullptr && IsQMT())
+    {
+        VQmtStreamOptionsQmtWriter* qmtOptions = VQmtStreamOptionsQmtWriter::Create(GetQmtSdkManager(), "");
+        if (qmtOptions != nullptr)
+        {
+            VQmtDocumentInfo* sceneInfo = SceneInfoOf(*qmtOptions);
+            VQmtDocumentInfo* documentInfo = document != nullptr ? document->GetDocumentInfo() : nullptr;
+            if (documentInfo != nullptr && sceneInfo != nullptr)
+            {
+                *documentInfo = *sceneInfo;
+            }
+            else if (documentInfo == nullptr && sceneInfo != nullptr && document != nullptr)
+            {
+                VQmtDocumentInfo* info = VQmtDocumentInfo::Create(GetQmtSdkManager(), "");
+                if (info != nullptr)
+                {
+                    *info = *sceneInfo;
+                    document->SetDocumentInfo(info);
+                }
+            }
+        }
+        madeOptions = qmtOptions;
+        options = qmtOptions;
+    }
+
+    mError.ClearLastError();
+    if (!FileCreate())
+    {
+        ReportFileNotCreated();
+        if (madeOptions != nullptr)
+            madeOptions->Destroy();
+        ProgressUpdate(kProgressTitle, mFileName, "", 100.0f);
+        return false;
+    }
+    ProgressUpdate(kProgressTitle, mFileName, "", 10.0f);
+
+    if (options == nullptr)
+    {
+        madeOptions = mWriter->GetWriteOptions();
+        options = madeOptions;
+    }
+    PassSettingsToWriter();
+    mWriter->SetFileExportVersion(mExportVersion);
+
+    bool result = false;
+    if (document != nullptr)
+    {
+        if (VQmtDocumentInfo* info = document->GetDocumentInfo())
+        {
+            const VString path = VCleanPath(mFileName);
+            XRefSetDocumentInfoUrl(info, kSrcDocumentUrlProperty, path);
+            XRefSetDocumentInfoUrl(info, kDocumentUrlProperty, path);
+        }
+        result = mWriter->Write(document, options);
+    }
+    ProgressUpdate(kProgressTitle, mFileName, "", 90.0f);
+
+    mWriter->GetMessage(mMessage);
+    if (result)
+    {
+        mError.ClearLastError();
+    }
+    else
+    {
+        // The reason the writer gave; a full disk only when it said so.
+        const int writerId = mWriter->GetLastErrorID();
+        if (writerId == VQmtWriter::eOutOfDiskSpace)
+            mError.SetLastErrorID(eOutOfDiskSpace);
+        else if (writerId == VQmtWriter::eUnidentifiedError)
+            mError.SetLastError(eEmbeddedMediaError, mWriter->GetLastErrorString());
+        else if (writerId >= 0)
+            mError.SetLastError(eUnidentifiedError, mWriter->GetLastErrorString());
+        else
+            mError.SetLastErrorID(eUnidentifiedError);
+    }
+    DeleteWriter();
+    if (madeOptions != nullptr)
+        madeOptions->Destroy();
+    ProgressUpdate(kProgressTitle, mFileName, "", 100.0f);
+    return result;
+}
+
+// ---- Nested scenes ------------------------------------------------------------------------
+
+VQmtStreamOptions* VQmtExporter::GetExportOptions(VQmt* stream)
+{
+    RefuseNestedScene(false, nullptr, stream);
+    return nullptr;
+}
+
+bool VQmtExporter::Export(VQmtDocument*, VQmtStreamOptions* options, VQmt* stream)
+{
+    return RefuseNestedScene(true, options, stream);
 }

@@ -1,13 +1,79 @@
 #pragma once
 
+#include "base/core/VString.h"
 #include "vqmtio/VQmtIO.h"
 
-// Writes a document to a file through the chosen writer.
+class VQmt;
+class VQmtDocument;
+class VQmtStreamOptions;
+class VQmtWriter;
+
+// The front end of every export: makes the writer of the chosen format id
+// through the manager's IO plug-in registry, has it create the file, passes
+// the version, renaming mode and resampling rate on, stamps the target path
+// into the document information, lets the writer write and reports.
+//
+// Use: Initialize, SetFileFormat, SetFileExportVersion, SetResamplingRate,
+// Export (options may be none), Destroy. A writer lives from
+// GetExportOptions or FileCreate to the end of the next Export.
 class VQmtExporter : public VQmtIO
 {
     QMT_OBJECT_DECLARE(VQmtExporter, VQmtIO)
 
+public:
+    int Compare(VQmtObject* other, eQmtCompare mode) override;
+
+    // Deletes any writer, empties the message and stores the name; true.
+    bool Initialize(const char* fileName) override;
+    // Deletes any writer and empties the message.
+    void Reset();
+    bool FileClose();
+
+    // A writer made already keeps its format.
+    void SetFileFormat(int id) { mFormatId = id; }
+    int GetFileFormat() const { return mFormatId; }
+    bool IsQMT() const;
+    // The version names the format can write, ended by a null entry; none
+    // for formats without versions.
+    const char* const* GetCurrentWritableVersions() const;
+    // Stores both and hands them to a writer made already.
+    bool SetFileExportVersion(VString version, int renamingMode);
+    // Frames per second for writers that re-bake animation; passed on only
+    // when it is not (nearly) 0.
+    void SetResamplingRate(double rate) { mResamplingRate = rate; }
+    double GetResamplingRate() const { return mResamplingRate; }
+
+    // New options of the writer's kind, the caller's to release.
+    VQmtStreamOptions* GetExportOptions();
+    void ReleaseExportOptions(VQmtStreamOptions* options);
+
+    bool FileCreate();
+    // Writes the document; options made here are destroyed when the export
+    // ends. A failed write leaves the reason the writer gave.
+    bool Export(VQmtDocument* document, VQmtStreamOptions* options);
+
+    // ---- Nested scenes of a scene file --------------------------------------
+    VQmtStreamOptions* GetExportOptions(VQmt* stream);
+    bool Export(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream);
+
 protected:
     VQmtExporter(VQmtSdkManager& manager, const char* name);
     ~VQmtExporter() override;
+
+private:
+    VQmtIOPluginRegistry* GetRegistry() const;
+    // Makes the writer of the format id when there is none; false when none
+    // can be made.
+    bool MakeWriter();
+    void DeleteWriter();
+    // Sets "file not created", with the reason given on the way when there
+    // is one.
+    void ReportFileNotCreated();
+    void PassSettingsToWriter();
+
+    int mFormatId;
+    VQmtWriter* mWriter;
+    VString mExportVersion;
+    double mResamplingRate;
+    int mRenamingMode;
 };

@@ -1,14 +1,86 @@
 #include "vqmtio/VQmtIO.h"
 
+#include "base/core/IProgress.h"
 #include "object/VQmtSdkManager.h"
+#include "vqmtio/VQmtIOPluginRegistryBuiltins.h"
 
 QMT_OBJECT_IMPLEMENT(VQmtIO)
 
+namespace {
+
+const char* const kIOErrors[VQmtIO::eErrorCount] = {
+    "File is corrupted",
+    "File version is not supported yet",
+    "File version is not supported anymore",
+    "File not opened",
+    "File not created",
+    "Out of disk space",
+    "Uninitialized filename, use method Initialize(char* pFilename) first",
+    "Unidentified error",
+    "Index out of range",
+    "Password error",
+    "Stream options not set",
+    "Out of memory resources for embedding textures",
+};
+
+// The version written natively: major x 1000 + minor x 100 + revision.
+const int kNativeVersion = 6100;
+
+} // namespace
+
 VQmtIO::VQmtIO(VQmtSdkManager& manager, const char* name)
     : VQmtObject(manager, name)
+    , mError(kIOErrors, eErrorCount)
 {
 }
 
 VQmtIO::~VQmtIO()
 {
+}
+
+int VQmtIO::Compare(VQmtObject* other, eQmtCompare mode)
+{
+    VQmtObject::Compare(other, mode);
+    return 0;
+}
+
+bool VQmtIO::Initialize(const char* fileName)
+{
+    mFileName = fileName != nullptr ? fileName : "";
+    return true;
+}
+
+VString VQmtIO::GetFileName() const
+{
+    return mFileName;
+}
+
+void VQmtIO::ProgressUpdate(const char* title, const char* message, const char*, float percentage)
+{
+    int percent = 0;
+    if (percentage >= 100.0f)
+        percent = 100;
+    else if (percentage > 0.0f)
+        percent = static_cast<int>(percentage);
+    IProgress* progress = VGetGlobalProgress();
+    if (progress != nullptr)
+        progress->SetProgressInfo(title, message, percent);
+}
+
+void VQmtIO::GetCurrentVersion(int& major, int& minor, int& revision) const
+{
+    major = kNativeVersion / 1000;
+    minor = (kNativeVersion / 100) % 10;
+    revision = kNativeVersion % 100;
+}
+
+bool VQmtIO::RefuseNestedScene(bool needsOptions, const VQmtStreamOptions* options, const VQmt* stream)
+{
+    if (needsOptions && options == nullptr)
+        mError.SetLastErrorID(eStreamOptionsNotSet);
+    else if (stream == nullptr)
+        mError.SetLastErrorID(eFileNotCreated);
+    else
+        mError.SetLastError(eUnidentifiedError, kFormatNotAvailable);
+    return false;
 }

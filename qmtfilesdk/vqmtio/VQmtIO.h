@@ -1,13 +1,67 @@
 #pragma once
 
+#include "base/core/VError.h"
+#include "base/core/VString.h"
 #include "object/VQmtObject.h"
 
-// Base of the importer and the exporter.
+class VQmt;
+class VQmtIOPluginRegistry;
+class VQmtStreamOptions;
+
+// Base of the importer and the exporter: the file name, the error object
+// over the IO error table and the message the last reader or writer left.
 class VQmtIO : public VQmtObject
 {
     QMT_OBJECT_DECLARE(VQmtIO, VQmtObject)
 
+public:
+    // Ids of the IO error table.
+    enum EError
+    {
+        eFileCorrupted = 0,
+        eFileVersionNotSupportedYet = 1,
+        eFileVersionNotSupportedAnymore = 2,
+        eFileNotOpened = 3,
+        eFileNotCreated = 4,
+        eOutOfDiskSpace = 5,
+        eUninitializedFilename = 6,
+        eUnidentifiedError = 7,
+        eIndexOutOfRange = 8,
+        ePasswordError = 9,
+        eStreamOptionsNotSet = 10,
+        eEmbeddedMediaError = 11,
+        eErrorCount
+    };
+
+    // Always 0 after the base comparison.
+    int Compare(VQmtObject* other, eQmtCompare mode) override;
+
+    // Stores the name; true.
+    virtual bool Initialize(const char* fileName);
+    virtual VString GetFileName() const;
+    // Hands a transfer's progress to the library's progress object; the
+    // percentage is kept within 0 to 100.
+    virtual void ProgressUpdate(const char* title, const char* message, const char* detail, float percentage);
+
+    // The version this library writes natively, as major, minor, revision.
+    void GetCurrentVersion(int& major, int& minor, int& revision) const;
+
+    VError* GetError() { return &mError; }
+    int GetLastErrorID() const { return mError.GetLastErrorID(); }
+    const char* GetLastErrorString() const { return mError.GetLastErrorString(); }
+    void GetMessage(VString& message) const { message = mMessage; }
+
 protected:
     VQmtIO(VQmtSdkManager& manager, const char* name);
+
+    // Nested scenes of a scene file are read and written in the layout of
+    // files before version 6, whose reader and writer are not part of the
+    // library yet: sets the error for a nested transfer (missing options
+    // when they are needed, a missing stream, else not available); false.
+    bool RefuseNestedScene(bool needsOptions, const VQmtStreamOptions* options, const VQmt* stream);
     ~VQmtIO() override;
+
+    VError mError;
+    VString mFileName;
+    VString mMessage;
 };

@@ -1,14 +1,509 @@
 #include "vqmtio/VQmtImporter.h"
 
+#include "animation/take/VQmtTakeInfo.h"
+#include "base/core/VNoTraceFnc.h"
+#include "base/files/PathFunctions.h"
+#include "base/files/VFile.h"
+#include "object/VQmtDocument.h"
 #include "object/VQmtSdkManager.h"
+#include "scene/assets/VQmtDocumentInfo.h"
+#include "vqmtio/VQmtIOPluginRegistry.h"
+#include "vqmtio/VQmtIOPluginRegistryBuiltins.h"
+#include "vqmtio/VQmtReader.h"
+#include "vqmtio/VQmtStreamOptions.h"
+#include "vqmtio/VQmtStreamOptionsQmtReader.h"
+#include "vqmtio/VQmtXRefManager.h"
+#include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
 
 QMT_OBJECT_IMPLEMENT(VQmtImporter)
 
+namespace {
+
+// Option of the scene-file reader options naming the file's current take.
+const char kCurrentTakeNameOption[] = "CURRENT TAKE NAME";
+
+// Oldest scene files are reported as version 5.
+const int kOldestReportedMajor = 5;
+
+const char kImporterProgressTitle[] = "Import";
+
+VQmtStreamOptionsQmtReader* AsQmtReaderOptions(VQmtStreamOptions* options)
+{
+    return options != nullptr && options->Is(VQmtStreamOptionsQmtReader::ClassId)
+               ? static_cast<VQmtStreamOptionsQmtReader*>(options)
+               : nullptr;
+}
+
+// The take descriptions and the scene information that scene-file reader
+// options carry for the file's summary. The options class does not carry
+// them yet: until it does, a file reports no takes and no scene information.
+VArrayTemplate<VQmtTakeInfo*>* TakesOf(VQmtStreamOptionsQmtReader&)
+{
+    return nullptr;
+}
+
+VQmtDocumentInfo* ImporterSceneInfoOf(VQmtStreamOptionsQmtReader&)
+{
+    return nullptr;
+}
+
+// The default render resolution of an open scene file, asked of the reader
+// of the file's generation; false when it reports none. No generation's
+// reader is part of the library yet: each answers here from its open file.
+bool ReadDefaultRenderResolution(VQmtReader&, int, VString&, VString&, double&, double&)
+{
+    return false;
+}
+
+} // namespace
+
 VQmtImporter::VQmtImporter(VQmtSdkManager& manager, const char* name)
     : VQmtIO(manager, name)
+    , mFormatId(-1)
+    , mReader(nullptr)
+    , mParseGlobalSettings(false)
+    , mAxisSystem(VQmtAxisSystem::HoxaYUp)
+    , mSystemUnit(VQmtSystemUnit::cm)
+    , mParseStatistics(false)
+    , mFile(nullptr)
+    , mTakeInformationLoaded(false)
+    , mSceneInfo(nullptr)
+    , mMajorVersion(0)
+    , mMinorVersion(0)
+    , mRevision(0)
+    , mHeaderInfo(new VQmtFileHeaderInfo())
 {
+    if (VQmtIOPluginRegistry* registry = GetRegistry())
+        mFormatId = registry->GetNativeReaderFormat();
+    Reset();
 }
 
 VQmtImporter::~VQmtImporter()
 {
+    Reset();
+    delete mHeaderInfo;
+    mHeaderInfo = nullptr;
+}
+
+int VQmtImporter::Compare(VQmtObject* other, eQmtCompare mode)
+{
+    return VQmtIO::Compare(other, mode);
+}
+
+VQmtIOPluginRegistry* VQmtImporter::GetRegistry() const
+{
+    VQmtSdkManager* manager = GetQmtSdkManager();
+    return manager != nullptr ? manager->GetIOPluginRegistry() : nullptr;
+}
+
+// ---- Opening and closing ------------------------------------------------------------------
+
+void VQmtImporter::CloseOpenState()
+{
+    delete mReader;
+    mReader = nullptr;
+    mAxisSystem = VQmtAxisSystem::HoxaYUp;
+    mSystemUnit = VQmtSystemUnit::cm;
+    mStatistics.Reset();
+    delete mFile;
+    mFile = nullptr;
+    mTakeInformationLoaded = false;
+}
+
+void VQmtImporter::ClearTakes()
+{
+    for (int i = 0; i < mTakes.GetCount(); ++i)
+        delete mTakes.GetAt(i);
+    mTakes.Clear();
+}
+
+void VQmtImporter::Reset()
+{
+    CloseOpenState();
+    ClearTakes();
+    mCurrentTakeName.Empty();
+    if (mSceneInfo != nullptr)
+    {
+        mSceneInfo->Destroy();
+        mSceneInfo = nullptr;
+    }
+    mMajorVersion = 0;
+    mMinorVersion = 0;
+    mRevision = 0;
+    mFileName.Empty();
+    mMessage.Empty();
+    mHeaderInfo->Reset();
+}
+
+bool VQmtImporter::FileClose()
+{
+    CloseOpenState();
+    return true;
+}
+
+bool VQmtImporter::Initialize(const char* fileName)
+{
+    Reset();
+    VQmtIO::Initialize(fileName);
+    if (IsNativeExtension())
+        return FileOpen(nullptr);
+    return true;
+}
+
+bool VQmtImporter::Initialize(VFile* file)
+{
+    Reset();
+    return FileOpen(file);
+}
+
+VFile* VQmtImporter::GetFile()
+{
+    return mFile;
+}
+
+bool VQmtImporter::FileOpen(VFile* file)
+{
+    if (file == nullptr && mFileName.IsEmpty())
+    {
+        mError.SetLastErrorID(eUninitializedFilename);
+        return false;
+    }
+    if (file != mFile)
+    {
+        CloseOpenState();
+        mFile = file;
+    }
+    else
+    {
+        // Reopening the file object the importer already holds.
+        delete mReader;
+        mReader = nullptr;
+        mAxisSystem = VQmtAxisSystem::HoxaYUp;
+        mSystemUnit = VQmtSystemUnit::cm;
+        mStatistics.Reset();
+        mTakeInformationLoaded = false;
+    }
+
+    VQmtSdkManager* manager = GetQmtSdkManager();
+    VQmtIOPluginRegistry* registry = GetRegistry();
+    if (manager != nullptr && registry != nullptr)
+    {
+        mError.ClearLastError();
+        mReader = registry->CreateReader(*manager, *this, mFormatId);
+    }
+    if (mReader == nullptr)
+    {
+        // A format that reported why it made no reader keeps its reason.
+        if (mError.GetLastErrorID() == -1)
+            mError.SetLastError(eFileCorrupted, "Corrupted or invalid file.");
+        VNoTraceFnc("Unexpected file type.");
+        CloseOpenState();
+        return false;
+    }
+
+    bool opened = false;
+    if (mFile != nullptr)
+    {
+        opened = mReader->FileOpen(mFile);
+    }
+    else
+    {
+        int flags = VQmtReader::eNoSpecialFlags;
+        if (mParseGlobalSettings)
+            flags |= VQmtReader::eParseForGlobalSettings;
+        if (mParseStatistics)
+            flags |= VQmtReader::eParseForStatistics;
+        opened = mReader->FileOpen(static_cast<const char*>(mFileName),
+                                   static_cast<VQmtReader::EFileOpenSpecialFlags>(flags));
+    }
+    if (!opened)
+    {
+        const int readerId = mReader->GetLastErrorID();
+        const int id = readerId >= eFileCorrupted && readerId <= eFileNotOpened ? readerId : eUnidentifiedError;
+        mError.SetLastError(id, mReader->GetLastErrorString());
+        CloseOpenState();
+        return false;
+    }
+
+    mReader->GetAxisInfo(&mAxisSystem, &mSystemUnit);
+    mReader->GetStatistics(&mStatistics);
+    mReader->GetVersion(mMajorVersion, mMinorVersion, mRevision);
+
+    if (IsQMT())
+    {
+        if (mMajorVersion > 7)
+        {
+            VString text("QMT File version ");
+            text += mMajorVersion;
+            text += " is not supported in this product";
+            mError.SetLastError(eFileVersionNotSupportedYet, text);
+            CloseOpenState();
+            return false;
+        }
+        VDefaultRenderResolution& resolution = mHeaderInfo->mDefaultRenderResolution;
+        resolution.mIsOK = ReadDefaultRenderResolution(*mReader, mMajorVersion, resolution.mCameraName,
+                                                       resolution.mResolutionMode, resolution.mResolutionW,
+                                                       resolution.mResolutionH);
+    }
+    return true;
+}
+
+// ---- Queries of the open file -------------------------------------------------------------
+
+void VQmtImporter::GetFileVersion(int& major, int& minor, int& revision) const
+{
+    if (mMajorVersion >= 1 && mMajorVersion <= 4)
+    {
+        major = kOldestReportedMajor;
+        minor = 0;
+        revision = 0;
+        return;
+    }
+    major = mMajorVersion;
+    minor = mMinorVersion;
+    revision = mRevision;
+}
+
+bool VQmtImporter::GetAxisInfo(VQmtAxisSystem* axisSystem, VQmtSystemUnit* systemUnit) const
+{
+    if (axisSystem == nullptr || systemUnit == nullptr)
+        return false;
+    *axisSystem = mAxisSystem;
+    *systemUnit = mSystemUnit;
+    return true;
+}
+
+bool VQmtImporter::GetStatistics(VQmtStatistics* statistics) const
+{
+    if (statistics == nullptr)
+        return false;
+    *statistics = mStatistics;
+    return true;
+}
+
+bool VQmtImporter::GetDefaultRenderResolution(VString& camera, VString& mode, double& width, double& height) const
+{
+    const VDefaultRenderResolution& resolution = mHeaderInfo->mDefaultRenderResolution;
+    if (resolution.mIsOK)
+    {
+        camera = resolution.mCameraName;
+        mode = resolution.mResolutionMode;
+        width = resolution.mResolutionW;
+        height = resolution.mResolutionH;
+    }
+    return resolution.mIsOK;
+}
+
+bool VQmtImporter::IsQMT() const
+{
+    VQmtIOPluginRegistry* registry = GetRegistry();
+    return registry != nullptr && registry->ReaderIsQMT(mFormatId);
+}
+
+bool VQmtImporter::IsNativeExtension() const
+{
+    VQmtIOPluginRegistry* registry = GetRegistry();
+    if (registry == nullptr)
+        return false;
+    const char* native = registry->GetReaderFormatExtension(registry->GetNativeReaderFormat());
+    if (native == nullptr)
+        return false;
+    return ExtractFileExtension(mFileName).CompareNoCase(native) == 0;
+}
+
+// ---- Take information ---------------------------------------------------------------------
+
+void VQmtImporter::TakeInformationFrom(VQmtStreamOptions* options)
+{
+    VQmtStreamOptionsQmtReader* qmtOptions = AsQmtReaderOptions(options);
+    if (qmtOptions == nullptr)
+        return;
+    ClearTakes();
+    if (VArrayTemplate<VQmtTakeInfo*>* takes = TakesOf(*qmtOptions))
+    {
+        for (int i = 0; i < takes->GetCount(); ++i)
+            mTakes.Add(new VQmtTakeInfo(*takes->GetAt(i)));
+    }
+    if (mSceneInfo != nullptr)
+    {
+        mSceneInfo->Destroy();
+        mSceneInfo = nullptr;
+    }
+    if (VQmtDocumentInfo* sceneInfo = ImporterSceneInfoOf(*qmtOptions))
+    {
+        mSceneInfo = VQmtDocumentInfo::Create(GetQmtSdkManager(), "");
+        if (mSceneInfo != nullptr)
+            *mSceneInfo = *sceneInfo;
+    }
+    mCurrentTakeName.Empty();
+    VQmtProperty currentTake = qmtOptions->FindProperty(kCurrentTakeNameOption);
+    if (currentTake.IsValid())
+        currentTake.Get(&mCurrentTakeName, eQmtString);
+}
+
+void VQmtImporter::GiveTakesTo(VQmtStreamOptions* options) const
+{
+    VQmtStreamOptionsQmtReader* qmtOptions = AsQmtReaderOptions(options);
+    if (qmtOptions == nullptr)
+        return;
+    VArrayTemplate<VQmtTakeInfo*>* takes = TakesOf(*qmtOptions);
+    if (takes == nullptr)
+        return;
+    for (int i = 0; i < takes->GetCount(); ++i)
+        delete takes->GetAt(i);
+    takes->Clear();
+    for (int i = 0; i < mTakes.GetCount(); ++i)
+        takes->Add(new VQmtTakeInfo(*mTakes.GetAt(i)));
+}
+
+bool VQmtImporter::LoadTakeInformation()
+{
+    if (mTakeInformationLoaded)
+        return true;
+    VQmtStreamOptions* options = GetImportOptions(eParseFile);
+    if (options == nullptr)
+        return false;
+    options->Destroy();
+    mTakeInformationLoaded = true;
+    return true;
+}
+
+int VQmtImporter::GetTakeCount()
+{
+    if (!IsQMT() || !LoadTakeInformation())
+        return 0;
+    return mTakes.GetCount();
+}
+
+VQmtTakeInfo* VQmtImporter::GetTakeInfo(int index)
+{
+    if (!IsQMT() || !LoadTakeInformation())
+        return nullptr;
+    return index >= 0 && index < mTakes.GetCount() ? mTakes.GetAt(index) : nullptr;
+}
+
+const char* VQmtImporter::GetCurrentTakeName()
+{
+    if (!IsQMT() || !LoadTakeInformation())
+        return "";
+    return mCurrentTakeName;
+}
+
+VQmtDocumentInfo* VQmtImporter::GetSceneInfo()
+{
+    if (!IsQMT() || !LoadTakeInformation())
+        return nullptr;
+    return mSceneInfo;
+}
+
+// ---- Reading ------------------------------------------------------------------------------
+
+VQmtStreamOptions* VQmtImporter::GetImportOptions(EStreamOptionsGeneration generation)
+{
+    if (mReader == nullptr && !FileOpen(nullptr))
+        return nullptr;
+    VQmtStreamOptions* options = mReader->GetReadOptions(generation == eParseFile);
+    if (options == nullptr)
+    {
+        if (generation == eParseFile)
+            mError.SetLastErrorID(eUnidentifiedError);
+        return nullptr;
+    }
+    TakeInformationFrom(options);
+    return options;
+}
+
+void VQmtImporter::ReleaseImportOptions(VQmtStreamOptions* options)
+{
+    if (options != nullptr)
+        options->Destroy();
+}
+
+bool VQmtImporter::UpdateImportOptions(VQmtStreamOptions*)
+{
+    // Only the reader of files before version 6 updates options, and it is
+    // not part of the library yet.
+    return false;
+}
+
+bool VQmtImporter::Import(VQmtDocument* document, VQmtStreamOptions* options)
+{
+    ProgressUpdate(kImporterProgressTitle, mFileName, "", 0.0f);
+    if (mReader == nullptr && !FileOpen(nullptr))
+    {
+        ProgressUpdate(kImporterProgressTitle, mFileName, "", 100.0f);
+        return false;
+    }
+
+    VQmtStreamOptions* madeOptions = nullptr;
+    if (options != nullptr)
+    {
+        if (IsQMT() && mTakeInformationLoaded)
+            GiveTakesTo(options);
+    }
+    else
+    {
+        if (IsQMT() && mTakeInformationLoaded)
+        {
+            madeOptions = VQmtStreamOptionsQmtReader::Create(GetQmtSdkManager(), "");
+            GiveTakesTo(madeOptions);
+        }
+        if (madeOptions == nullptr)
+        {
+            madeOptions = GetImportOptions(eParseFile);
+            if (madeOptions == nullptr)
+            {
+                ProgressUpdate(kImporterProgressTitle, mFileName, "", 100.0f);
+                return false;
+            }
+            mTakeInformationLoaded = true;
+        }
+        options = madeOptions;
+    }
+    ProgressUpdate(kImporterProgressTitle, mFileName, "", 10.0f);
+
+    const bool result = mReader->Read(document, options);
+    ProgressUpdate(kImporterProgressTitle, mFileName, "", 90.0f);
+
+    if (result && document != nullptr)
+    {
+        if (document->GetDocumentInfo() == nullptr)
+            document->SetDocumentInfo(VQmtDocumentInfo::Create(GetQmtSdkManager(), ""));
+        VQmtDocumentInfo* info = document->GetDocumentInfo();
+        if (info != nullptr && mSceneInfo != nullptr)
+        {
+            const VString embedded = XRefGetDocumentInfoUrl(info, kDocumentEmbeddedUrlProperty);
+            *info = *mSceneInfo;
+            if (!embedded.IsEmpty())
+                XRefSetDocumentInfoUrl(info, kDocumentEmbeddedUrlProperty, embedded);
+        }
+    }
+    if (document != nullptr && document->GetDocumentInfo() != nullptr)
+        XRefSetDocumentInfoUrl(document->GetDocumentInfo(), kSrcDocumentUrlProperty, VCleanPath(mFileName));
+
+    mReader->GetMessage(mMessage);
+    if (!result)
+    {
+        if (mReader->GetLastErrorID() == VQmtReader::eWrongPassword)
+            mError.SetLastError(ePasswordError, "File is password protected and the provided password is wrong.");
+        else
+            mError.SetLastErrorID(eUnidentifiedError);
+    }
+    if (madeOptions != nullptr)
+        madeOptions->Destroy();
+    ProgressUpdate(kImporterProgressTitle, mFileName, "", 100.0f);
+    return result;
+}
+
+// ---- Nested scenes ------------------------------------------------------------------------
+
+VQmtStreamOptions* VQmtImporter::GetImportOptions(VQmt* stream)
+{
+    RefuseNestedScene(false, nullptr, stream);
+    return nullptr;
+}
+
+bool VQmtImporter::Import(VQmtDocument*, VQmtStreamOptions* options, VQmt* stream)
+{
+    return RefuseNestedScene(true, options, stream);
 }

@@ -1,13 +1,119 @@
 #pragma once
 
+#include "base/containers/VArrayTemplate.h"
+#include "base/core/VString.h"
+#include "scene/graph/VQmtAxisSystem.h"
+#include "base/math/VQmtSystemUnit.h"
 #include "vqmtio/VQmtIO.h"
+#include "vqmtio/VQmtStatistics.h"
 
-// Reads a file into a document through the reader that the file needs.
+class VFile;
+class VQmt;
+class VQmtDocument;
+class VQmtDocumentInfo;
+class VQmtFileHeaderInfo;
+class VQmtReader;
+class VQmtStreamOptions;
+class VQmtTakeInfo;
+
+// The front end of every import: picks the reader of the format id from the
+// manager's IO plug-in registry, opens the file through it, keeps what the
+// reader reports at open time and lets it fill a document. The importer
+// never parses a file itself.
+//
+// Use: Initialize (a name, or a file object that the importer then owns),
+// optionally SetFileFormat and the parse flags, the queries of the open
+// file, GetImportOptions, Import, then Destroy (or Reset and Initialize).
 class VQmtImporter : public VQmtIO
 {
     QMT_OBJECT_DECLARE(VQmtImporter, VQmtIO)
 
+public:
+    // How GetImportOptions fills the options.
+    enum EStreamOptionsGeneration
+    {
+        eParseFile = 0,      // read the file where its summary lacks something
+        eSummaryOnly = 1     // only what the file's summary holds
+    };
+
+    int Compare(VQmtObject* other, eQmtCompare mode) override;
+
+    // Resets, stores the name and opens the file at once when its extension
+    // is the native one; other files open on the first options or import.
+    bool Initialize(const char* fileName) override;
+    // Resets and opens the file object, which the importer owns from then on.
+    virtual bool Initialize(VFile* file);
+    virtual VFile* GetFile();
+
+    void SetFileFormat(int id) { mFormatId = id; }
+    int GetFileFormat() const { return mFormatId; }
+    void ParseForGlobalSettings(bool parse) { mParseGlobalSettings = parse; }
+    void ParseForStatistics(bool parse) { mParseStatistics = parse; }
+
+    // Opens the given file object, or the stored name when none is given.
+    bool FileOpen(VFile* file);
+    bool FileClose();
+    void Reset();
+
+    // ---- The open file ------------------------------------------------------
+    // Versions 1 to 4 are reported as 5.0.0.
+    void GetFileVersion(int& major, int& minor, int& revision) const;
+    bool GetAxisInfo(VQmtAxisSystem* axisSystem, VQmtSystemUnit* systemUnit) const;
+    bool GetStatistics(VQmtStatistics* statistics) const;
+    // The importer's header record, never null.
+    VQmtFileHeaderInfo* GetFileHeaderInfo() { return mHeaderInfo; }
+    bool GetDefaultRenderResolution(VString& camera, VString& mode, double& width, double& height) const;
+    bool IsQMT() const;
+    bool IsNativeExtension() const;
+    // Take queries of a native file; 0, none or "" for other formats.
+    int GetTakeCount();
+    VQmtTakeInfo* GetTakeInfo(int index);
+    const char* GetCurrentTakeName();
+    VQmtDocumentInfo* GetSceneInfo();
+
+    // ---- Reading ------------------------------------------------------------
+    // New options of the reader's kind, the caller's to release.
+    VQmtStreamOptions* GetImportOptions(EStreamOptionsGeneration generation);
+    void ReleaseImportOptions(VQmtStreamOptions* options);
+    bool UpdateImportOptions(VQmtStreamOptions* options);
+    // Reads the open file into the document. Options made here are
+    // destroyed when the import ends.
+    bool Import(VQmtDocument* document, VQmtStreamOptions* options);
+
+    // ---- Nested scenes of a scene file --------------------------------------
+    VQmtStreamOptions* GetImportOptions(VQmt* stream);
+    bool Import(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream);
+
 protected:
     VQmtImporter(VQmtSdkManager& manager, const char* name);
     ~VQmtImporter() override;
+
+private:
+    VQmtIOPluginRegistry* GetRegistry() const;
+    // Deletes the reader and the file object, back to the reported defaults.
+    void CloseOpenState();
+    void ClearTakes();
+    void TakeInformationFrom(VQmtStreamOptions* options);
+    void GiveTakesTo(VQmtStreamOptions* options) const;
+    // Loads the take information once; false when the file gives none.
+    bool LoadTakeInformation();
+
+    // Open state.
+    int mFormatId;
+    VQmtReader* mReader;
+    bool mParseGlobalSettings;
+    VQmtAxisSystem mAxisSystem;
+    VQmtSystemUnit mSystemUnit;
+    bool mParseStatistics;
+    VQmtStatistics mStatistics;
+
+    VFile* mFile;
+    bool mTakeInformationLoaded;
+    VArrayTemplate<VQmtTakeInfo*> mTakes;
+    VQmtDocumentInfo* mSceneInfo;
+    VString mCurrentTakeName;
+    int mMajorVersion;
+    int mMinorVersion;
+    int mRevision;
+    VQmtFileHeaderInfo* mHeaderInfo;
 };

@@ -10,4 +10,9 @@ class VQmtStreamOptionsColladaReader : public VQmtStreamOptions
 protected:
     VQmtStreamOptionsColladaReader(VQmtSdkManager& manager, const char* name);
     ~VQmtStreamOptionsColladaReader() override;
+
+    OptionTable GetOptionTable() const override;
 };
+
+// The Collada reader has no entries in the option tree: adds nothing.
+void FillColladaReaderIOSettings(VQmtIOSettings& settings);

@@ -10,4 +10,10 @@ class VQmtStreamOptionsDxfWriter : public VQmtStreamOptions
 protected:
     VQmtStreamOptionsDxfWriter(VQmtSdkManager& manager, const char* name);
     ~VQmtStreamOptionsDxfWriter() override;
+
+    OptionTable GetOptionTable() const override;
+    TreeLinks GetTreeLinks() const override;
 };
+
+// The DXF writer's group of the option tree ("Export|AdvOptGrp|Dxf", hidden).
+void FillDxfWriterIOSettings(VQmtIOSettings& settings);

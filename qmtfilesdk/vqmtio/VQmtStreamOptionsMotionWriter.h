@@ -1,13 +1,43 @@
 #pragma once
 
+#include "vqmtio/VQmtMotionIOSettings.h"
 #include "vqmtio/VQmtStreamOptions.h"
 
-// The options of the motion-file writer.
+class VQmtAsfScene;
+
+// The options of every motion-capture writer. Beside the options it keeps a
+// time mode, which with "FRAME RATE" gives the frame length, and the Acclaim
+// skeleton that an ASF transfer hands to the AMC transfer after it. The
+// options record whether that skeleton is owned ("ASF SCENE OWNED"); they
+// never destroy it.
 class VQmtStreamOptionsMotionWriter : public VQmtStreamOptions
 {
     QMT_OBJECT_DECLARE(VQmtStreamOptionsMotionWriter, VQmtStreamOptions)
 
+public:
+    // Every option to its type default, then the global time mode and its
+    // rate; the skeleton is forgotten.
+    void Reset() override;
+    // The Motion_Base switches and the entries of the format's group, the
+    // format named by its file extension.
+    void CopyFromIOSettings(VQmtIOSettings& settings, const char* extension = nullptr) override;
+
+    void SetTimeMode(VTime::ETimeMode mode, double rate);
+    VTime GetFramePeriod() const;
+    VTime::ETimeMode GetTimeMode() const { return mTimeMode; }
+
+    void SetASFScene(VQmtAsfScene* scene, bool owned);
+    VQmtAsfScene* GetASFScene() const { return mASFScene; }
+
 protected:
     VQmtStreamOptionsMotionWriter(VQmtSdkManager& manager, const char* name);
     ~VQmtStreamOptionsMotionWriter() override;
+
+    OptionTable GetOptionTable() const override;
+
+    void CopyMembersTo(VQmtStreamOptions& copy) const override;
+
+private:
+    VQmtAsfScene* mASFScene;
+    VTime::ETimeMode mTimeMode;
 };

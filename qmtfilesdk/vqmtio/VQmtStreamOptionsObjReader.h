@@ -10,4 +10,10 @@ class VQmtStreamOptionsObjReader : public VQmtStreamOptions
 protected:
     VQmtStreamOptionsObjReader(VQmtSdkManager& manager, const char* name);
     ~VQmtStreamOptionsObjReader() override;
+
+    OptionTable GetOptionTable() const override;
+    TreeLinks GetTreeLinks() const override;
 };
+
+// The OBJ reader's group of the option tree ("Import|AdvOptGrp|FileFormat|Obj").
+void FillObjReaderIOSettings(VQmtIOSettings& settings);

@@ -10,4 +10,10 @@ class VQmtStreamOptionsObjWriter : public VQmtStreamOptions
 protected:
     VQmtStreamOptionsObjWriter(VQmtSdkManager& manager, const char* name);
     ~VQmtStreamOptionsObjWriter() override;
+
+    OptionTable GetOptionTable() const override;
+    TreeLinks GetTreeLinks() const override;
 };
+
+// The OBJ writer's group of the option tree ("Export|AdvOptGrp|FileFormat|Obj").
+void FillObjWriterIOSettings(VQmtIOSettings& settings);

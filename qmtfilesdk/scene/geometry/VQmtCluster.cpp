@@ -195,6 +195,12 @@ VString VQmtCluster::GetUserData(VString userDataId) const
 
 // ---- Life cycle ------------------------------------------------------------------------
 
+void VQmtCluster::ClearControlPointIndices()
+{
+    mControlPointIndices.Clear();
+    mControlPointWeights.Clear();
+}
+
 void VQmtCluster::Reset()
 {
     mUserDataID = "";

@@ -81,6 +81,8 @@ public:
     // Back to the initial state: additive mode, identity matrices, no
     // indices, no user data, link and associate model disconnected.
     void Reset();
+    // Forgets every control-point index and weight; the rest stays.
+    void ClearControlPointIndices();
     using VQmtSubDeformer::Construct;
     void Construct(const VQmtObject* from) override;
     virtual void Construct(const VQmtCluster* from);

@@ -2,10 +2,20 @@
 
 #include "object/VQmtSdkManager.h"
 
+namespace {
+
+const char* const kDeformerErrors[] = {
+    "Error",
+};
+
+} // namespace
+
 QMT_OBJECT_IMPLEMENT(VQmtDeformer)
 
 VQmtDeformer::VQmtDeformer(VQmtSdkManager& manager, const char* name)
-    : VQmtTakeNodeContainer(manager, name)
+    : VQmtTakeNodeContainer(manager, name, &mError)
+    , mError(kDeformerErrors, 1)
+    , mMultiLayer(false)
 {
 }
 
@@ -18,23 +28,18 @@ VQmtDeformer::EDeformerType VQmtDeformer::GetDeformerType() const
     return eUNIDENTIFIED;
 }
 
-VQmtObject* VQmtDeformer::Clone(VQmtObject* container, ECloneType type) const
+VString VQmtDeformer::GetTypeName() const
 {
-    VQmtSdkManager* manager = GetQmtSdkManager();
-    if (manager == nullptr || (type != eReferenceClone && type != eFullClone)) {
-        return nullptr;
-    }
-    VQmtPlug* plug = type == eReferenceClone ? manager->CreateClassFrom(GetClassId(), GetName(), this)
-                                             : manager->CreateClass(GetClassId(), GetName());
-    VQmtObject* clone = dynamic_cast<VQmtObject*>(plug);
-    if (clone == nullptr) {
-        return nullptr;
-    }
-    if (type == eFullClone) {
-        clone->CopyPropertiesFrom(*this);
-    }
-    if (container != nullptr) {
-        container->GetRootProperty().ConnectSrcObject(clone);
-    }
-    return clone;
+    return VString("");
+}
+
+VStringList VQmtDeformer::GetTypeFlags() const
+{
+    return VStringList();
+}
+
+int VQmtDeformer::Compare(VQmtObject* other, eQmtCompare mode)
+{
+    VQmtObject::Compare(other, mode);
+    return 0;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "base/containers/VStringList.h"
+#include "base/core/VError.h"
 #include "scene/graph/VQmtTakeNodeContainer.h"
 
-// Base of the deformers of geometry.
+// Base of the deformers of geometry (skins, vertex-cache players). A bare
+// deformer has no clone of its own; the deformer classes make theirs.
 class VQmtDeformer : public VQmtTakeNodeContainer
 {
     QMT_OBJECT_DECLARE(VQmtDeformer, VQmtTakeNodeContainer)
@@ -16,14 +19,23 @@ public:
     };
 
     virtual EDeformerType GetDeformerType() const;
+    VString GetTypeName() const override;
+    VStringList GetTypeFlags() const override;
+    int Compare(VQmtObject* other, eQmtCompare mode) override;
 
-    // Kind 1 derives the copy from this deformer, kind 2 makes an
-    // independent one; both take this deformer's name and property values.
-    // Any other kind gives null. The copy becomes a source of the container
-    // when one is given.
-    VQmtObject* Clone(VQmtObject* container, ECloneType type) const override;
+    // Set by the version-5 reader; nothing else reads it.
+    void SetMultiLayer(bool multiLayer) { mMultiLayer = multiLayer; }
+    bool GetMultiLayer() const { return mMultiLayer; }
+
+    VError& GetError() { return mError; }
+    int GetLastErrorID() const { return mError.GetLastErrorID(); }
+    const char* GetLastErrorString() const { return mError.GetLastErrorString(); }
 
 protected:
     VQmtDeformer(VQmtSdkManager& manager, const char* name);
     ~VQmtDeformer() override;
+
+private:
+    VError mError;
+    bool mMultiLayer;
 };

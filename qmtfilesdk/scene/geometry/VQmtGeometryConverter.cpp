@@ -142,7 +142,7 @@ void RenumberClusterLinks(VQmtGeometry& geometry, int uCount, int vCount)
     if (uCount <= 0 || vCount <= 0 || geometry.GetDeformerCount(VQmtDeformer::eSKIN) <= 0) {
         return;
     }
-    const VQmtSkin* skin = dynamic_cast<const VQmtSkin*>(geometry.GetDeformer(0, VQmtDeformer::eSKIN));
+    VQmtSkin* skin = dynamic_cast<VQmtSkin*>(geometry.GetDeformer(0, VQmtDeformer::eSKIN));
     if (skin == nullptr) {
         return;
     }

@@ -5,7 +5,7 @@
 namespace {
 
 const char* const kSubDeformerErrors[] = {
-    "Parameter out of range.",
+    "Error",
 };
 
 } // namespace
@@ -36,4 +36,10 @@ VString VQmtSubDeformer::GetTypeName() const
 VStringList VQmtSubDeformer::GetTypeFlags() const
 {
     return VStringList();
+}
+
+int VQmtSubDeformer::Compare(VQmtObject* other, eQmtCompare mode)
+{
+    VQmtObject::Compare(other, mode);
+    return 0;
 }

@@ -19,6 +19,7 @@ public:
     virtual ESubDeformerType GetSubDeformerType() const;
     VString GetTypeName() const override;
     VStringList GetTypeFlags() const override;
+    int Compare(VQmtObject* other, eQmtCompare mode) override;
 
     void SetMultiLayer(bool multiLayer) { mMultiLayer = multiLayer; }
     bool GetMultiLayer() const { return mMultiLayer; }

@@ -460,7 +460,7 @@ int VQmtNode::Compare(VQmtObject* other, eQmtCompare mode)
 int VQmtNode::GetUpdateId(eQmtUpdateIdType type) const
 {
     int id = VQmtTakeNodeContainer::GetUpdateId(type);
-    if (type == 1) {
+    if (type == eUpdateIdWithAncestors) {
         const VQmtNode* parent = GetParent();
         if (parent != nullptr) {
             id += parent->GetUpdateId(type);

@@ -101,7 +101,7 @@ VQmtXMatrix FromRotation(const Matrix3& r)
     return m;
 }
 
-VQmtXMatrix E(const VQmtVector4& angles)
+VQmtXMatrix PivotAnimationConversionE(const VQmtVector4& angles)
 {
     return FromRotation(VQmtEulerRotation::FromEulerXYZ(angles));
 }
@@ -134,7 +134,7 @@ VQmtXMatrix GeometricTransform(const VQmtNode* node, VQmtNode::EPivotSet set)
     m.SetIdentity();
     if (!InUse(node, set))
         return m;
-    return Mul(Mul(Scl(node->GetGeometricScaling(set)), E(node->GetGeometricRotation(set))),
+    return Mul(Mul(Scl(node->GetGeometricScaling(set)), PivotAnimationConversionE(node->GetGeometricRotation(set))),
                Tr(node->GetGeometricTranslation(set)));
 }
 

@@ -6,7 +6,7 @@
 #include "base/files/TempPath.h"
 #include "base/files/VDir.h"
 #include "base/files/VFile.h"
-#include "base/files/VQmtXRefManager.h"
+#include "base/files/IQmtXRefProjects.h"
 #include "vqmtio/fieldstream/VChainedFile.h"
 #include "vqmtio/fieldstream/VCrcFile.h"
 #include "vqmtio/fieldstream/VEncryptedFile.h"
@@ -90,8 +90,8 @@ void* VQmt::GetMemoryFileInfo(unsigned long& size)
 }
 
 const char* VQmt::GetFilename() const { return mImpl->mFileName; }
-const VQmtXRefManager* VQmt::ProjectGetXRefManager() const { return mImpl->mXRefManager; }
-void VQmt::ProjectSetXRefManager(const VQmtXRefManager* manager) { mImpl->mXRefManager = manager; }
+const IQmtXRefProjects* VQmt::ProjectGetXRefManager() const { return mImpl->mXRefManager; }
+void VQmt::ProjectSetXRefManager(const IQmtXRefProjects* manager) { mImpl->mXRefManager = manager; }
 
 void VQmt::SetCreationTime(VString text)
 {

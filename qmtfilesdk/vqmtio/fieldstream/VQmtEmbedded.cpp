@@ -6,7 +6,7 @@
 #include "base/files/TempPath.h"
 #include "base/files/VDir.h"
 #include "base/files/VFile.h"
-#include "base/files/VQmtXRefManager.h"
+#include "base/files/IQmtXRefProjects.h"
 #include "vqmtio/fieldstream/VChainedFile.h"
 #include "vqmtio/fieldstream/VCrcFile.h"
 #include "vqmtio/fieldstream/VEncryptedFile.h"
@@ -78,7 +78,7 @@ VString VQmt::GetMediaDirectory(bool create)
     return d.mMediaFolder;
 }
 
-bool VQmt::ProjectCreateEmbeddedFolder(const VQmtXRefManager& manager, VString& folder)
+bool VQmt::ProjectCreateEmbeddedFolder(const IQmtXRefProjects& manager, VString& folder)
 {
     VQmtImpl& d = *mImpl;
     if (!d.mMediaFolder.IsEmpty())
@@ -86,9 +86,9 @@ bool VQmt::ProjectCreateEmbeddedFolder(const VQmtXRefManager& manager, VString& 
         folder = d.mMediaFolder;
         return true;
     }
-    if (d.CreateUniqueEmbeddedFolder(manager.GetXRefProjectUrl(VQmtXRefManager::sEmbeddedFileProject), folder) ||
+    if (d.CreateUniqueEmbeddedFolder(manager.GetXRefProjectUrl(IQmtXRefProjects::kEmbeddedFileProject), folder) ||
         d.CreateEmbeddedFolder(folder) ||
-        d.CreateUniqueEmbeddedFolder(manager.GetXRefProjectUrl(VQmtXRefManager::sTemporaryFileProject), folder) ||
+        d.CreateUniqueEmbeddedFolder(manager.GetXRefProjectUrl(IQmtXRefProjects::kTemporaryFileProject), folder) ||
         d.CreateEmbeddedFolder(kGetTempPath(), folder))
         return true;
     return false;

@@ -6,7 +6,7 @@
 #include "base/files/TempPath.h"
 #include "base/files/VDir.h"
 #include "base/files/VFile.h"
-#include "base/files/VQmtXRefManager.h"
+#include "base/files/IQmtXRefProjects.h"
 #include "vqmtio/fieldstream/VChainedFile.h"
 #include "vqmtio/fieldstream/VCrcFile.h"
 #include "vqmtio/fieldstream/VEncryptedFile.h"

@@ -167,7 +167,8 @@ TEST(VBitSet, CopiesShareUntilAWrite)
     assigned.SetBit(1);
     assigned = copy;
     EXPECT_TRUE(assigned.SharesTableWith(copy));
-    assigned = assigned;
+    const VBitSet& sameSet = assigned;
+    assigned = sameSet;
     EXPECT_EQ((std::vector<int>{5, 6, 3200}), SetBits(assigned));
 }
 

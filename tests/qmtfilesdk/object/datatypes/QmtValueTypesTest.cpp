@@ -22,7 +22,8 @@ TEST(qmtBlob, CopiesShareUntilOneIsModified)
     EXPECT_EQ(0, memcmp("zbcd", second.Access(), 4));
 
     // Self-assignment and re-assignment of the shared buffer change nothing.
-    second = second;
+    const auto& sameBlob = second;
+    second = sameBlob;
     EXPECT_EQ(1, second.RefCount());
     second.Clear();
     EXPECT_EQ(0, second.Size());

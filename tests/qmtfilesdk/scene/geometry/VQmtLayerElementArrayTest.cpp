@@ -283,7 +283,8 @@ TEST(VQmtLayerElementArray, AssignmentCopiesAndIsSafeOnItself)
     b = a;
     EXPECT_EQ(std::vector<int>({1, 2, 3}), Items(b));
     EXPECT_EQ(A::eSuccess, b.GetStatus());
-    b = b;
+    const auto& sameArray = b;
+    b = sameArray;
     EXPECT_EQ(std::vector<int>({1, 2, 3}), Items(b));
     // A refused lock copies nothing and leaves status 5.
     ASSERT_EQ(1, b.ReadLock());

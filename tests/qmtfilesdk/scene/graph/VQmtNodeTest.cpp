@@ -336,7 +336,7 @@ TEST_F(NodeTest, HierarchyCountsFindsAndMoves)
 
     // Update ids add up along the ancestors for kind 1 only.
     const int sum = root->GetUpdateId() + child->GetUpdateId() + grandchild->GetUpdateId();
-    EXPECT_EQ(sum, grandchild->GetUpdateId(static_cast<VQmtObject::eQmtUpdateIdType>(1)));
+    EXPECT_EQ(sum, grandchild->GetUpdateId(VQmtObject::eUpdateIdWithAncestors));
 
     // Moving a node to another parent.
     VQmtNode* other = Node("other");

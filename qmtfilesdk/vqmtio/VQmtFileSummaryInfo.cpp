@@ -1,0 +1,61 @@
+#include "vqmtio/VQmtFileSummaryInfo.h"
+
+#include "animation/take/VQmtTakeInfo.h"
+#include "object/VQmtSdkManager.h"
+#include "scene/assets/VQmtDocumentInfo.h"
+
+VQmtFileSummaryInfo::~VQmtFileSummaryInfo()
+{
+    Clear();
+}
+
+VQmtTakeInfo* VQmtFileSummaryInfo::GetTakeInfo(int index) const
+{
+    return index >= 0 && index < mTakeInfos.GetCount() ? mTakeInfos[index] : nullptr;
+}
+
+int VQmtFileSummaryInfo::AddTakeInfo(VQmtTakeInfo* takeInfo)
+{
+    return takeInfo != nullptr ? mTakeInfos.Add(takeInfo) : -1;
+}
+
+void VQmtFileSummaryInfo::ClearTakeInfo()
+{
+    for (int i = 0; i < mTakeInfos.GetCount(); ++i)
+        delete mTakeInfos[i];
+    mTakeInfos.Clear();
+}
+
+void VQmtFileSummaryInfo::SetSceneInfo(VQmtDocumentInfo* sceneInfo)
+{
+    if (sceneInfo == mSceneInfo)
+        return;
+    if (mSceneInfo != nullptr)
+        mSceneInfo->Destroy(false, false);
+    mSceneInfo = sceneInfo;
+    if (mSceneInfo != nullptr && mSceneInfo->GetQmtSdkManager() != nullptr)
+        mSceneInfo->GetQmtSdkManager()->UnregisterObject(mSceneInfo);
+}
+
+void VQmtFileSummaryInfo::Clear()
+{
+    ClearTakeInfo();
+    SetSceneInfo(nullptr);
+}
+
+void VQmtFileSummaryInfo::CopyFrom(const VQmtFileSummaryInfo& source)
+{
+    if (&source == this)
+        return;
+    Clear();
+    for (int i = 0; i < source.mTakeInfos.GetCount(); ++i)
+        AddTakeInfo(new VQmtTakeInfo(*source.mTakeInfos[i]));
+    VQmtDocumentInfo* info = source.mSceneInfo;
+    if (info == nullptr || info->GetQmtSdkManager() == nullptr)
+        return;
+    VQmtDocumentInfo* copy = VQmtDocumentInfo::Create(info->GetQmtSdkManager(), info->GetName());
+    if (copy != nullptr) {
+        *copy = *info;
+        SetSceneInfo(copy);
+    }
+}

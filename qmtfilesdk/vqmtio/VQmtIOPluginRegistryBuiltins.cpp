@@ -1,0 +1,345 @@
+#include "vqmtio/VQmtIOPluginRegistryBuiltins.h"
+
+#include "base/files/VFile.h"
+#include "vqmtio/VQmtExporter.h"
+#include "vqmtio/VQmtIOPluginRegistry.h"
+#include "vqmtio/VQmtImporter.h"
+
+#include <cstddef>
+
+const char* const kFormatNotAvailable = "format not available";
+
+namespace {
+
+// The answer of every native info function to the native-flag request.
+int gNativeFlag = 1;
+
+// ---- Scene-file reader generations --------------------------------------------------------
+
+// No generation of scene-file reader is part of the library yet; each one
+// takes its place here.
+const VQmtQmtReaderGenerations kQmtReaderGenerations = {nullptr, nullptr, nullptr};
+
+// ---- Info lists ---------------------------------------------------------------------------
+
+const char* const kQmtReaderExtensions[] = {"qmt", nullptr};
+const char* const kQmtReaderDescriptions[] = {"QMT (*.qmt)", nullptr};
+
+const char* const kQmtWriterExtensions[] = {"qmt", "qmt", "qmt", "qmt", "qmt", nullptr};
+const char* const kQmtWriterDescriptions[] = {
+    "QMT binary (*.qmt)",     "QMT ascii (*.qmt)",     "QMT encrypted (*.qmt)",
+    "QMT 5.0 binary (*.qmt)", "QMT 5.0 ascii (*.qmt)", nullptr,
+};
+const char* const kQmt6Versions[] = {
+    "QMT200900", "QMT200611", "QMT200608", "QMT200602_PL75", "QMT200508_PL70", "QMT60_PL60", nullptr,
+};
+const char* const kQmt5Versions[] = {"QMT53_PL55", nullptr};
+
+const char* const kQmt7WriterExtensions[] = {"qmt", "qmt", "qmt", nullptr};
+const char* const kQmt7WriterDescriptions[] = {
+    "QMT 7.0 binary (*.qmt)", "QMT 7.0 ascii (*.qmt)", "QMT 7.0 encrypted (*.qmt)", nullptr,
+};
+const char* const kQmt7Versions[] = {"QMT200900v7", nullptr};
+
+// Sub-formats of the native writer plug-ins.
+const int kQmtWriterSubFormats = 5;
+const int kQmt6SubFormats = 3;
+const int kQmt7WriterSubFormats = 3;
+
+// The answer of a side format's info function from its one-element lists.
+void* SideFormatInfo(int request, const char* const* extensions, const char* const* descriptions)
+{
+    switch (request)
+    {
+    case VQmtReader::eInfoExtension:
+        return const_cast<char**>(extensions);
+    case VQmtReader::eInfoDescriptions:
+        return const_cast<char**>(descriptions);
+    default:
+        return nullptr;
+    }
+}
+
+// The answer of a native plug-in's info function; versions is the list
+// sub-format index writes, or none.
+void* NativeFormatInfo(int request, const char* const* extensions, const char* const* descriptions,
+                       const char* const* versions)
+{
+    switch (request)
+    {
+    case VQmtWriter::eInfoExtension:
+        return const_cast<char**>(extensions);
+    case VQmtWriter::eInfoDescriptions:
+        return const_cast<char**>(descriptions);
+    case VQmtWriter::eInfoVersions:
+        return const_cast<char**>(versions);
+    case VQmtWriter::eInfoNative:
+        return &gNativeFlag;
+    default:
+        return nullptr;
+    }
+}
+
+void ReportNotAvailable(VQmtIO& io)
+{
+    io.GetError()->SetLastError(VQmtIO::eUnidentifiedError, kFormatNotAvailable);
+}
+
+// Opens the importer's file with a reader of one generation and answers the
+// file's major version, or -1 when that reader cannot open it.
+int ProbeMajorVersion(VQmtQmtReaderFactory factory, VQmtSdkManager& manager, VQmtImporter& importer)
+{
+    VQmtReader* probe = factory(manager, importer);
+    if (probe == nullptr)
+        return -1;
+    bool opened = false;
+    if (!importer.GetFileName().IsEmpty())
+    {
+        opened = probe->FileOpen(static_cast<const char*>(importer.GetFileName()));
+    }
+    else if (VFile* file = importer.GetFile())
+    {
+        if (file->IsOpened())
+            file->Seek(kSeekBegin, 0);
+        opened = probe->FileOpen(file);
+    }
+    int major = -1;
+    if (opened)
+    {
+        int minor = 0;
+        int revision = 0;
+        probe->GetVersion(major, minor, revision);
+        probe->FileClose();
+    }
+    delete probe;
+    if (VFile* file = importer.GetFile())
+    {
+        if (file->IsOpened())
+            file->Seek(kSeekBegin, 0);
+    }
+    return major;
+}
+
+} // namespace
+
+// ---- The native reader ----------------------------------------------------------------------
+
+VQmtReader* ChooseQmtReader(const VQmtQmtReaderGenerations& generations, VQmtSdkManager& manager,
+                            VQmtImporter& importer)
+{
+    if (generations.mVersion5 == nullptr && generations.mVersion6 == nullptr && generations.mVersion7 == nullptr)
+    {
+        ReportNotAvailable(importer);
+        return nullptr;
+    }
+    if (importer.GetFileName().IsEmpty() && importer.GetFile() == nullptr)
+    {
+        if (generations.mVersion6 == nullptr)
+        {
+            ReportNotAvailable(importer);
+            return nullptr;
+        }
+        return generations.mVersion6(manager, importer);
+    }
+    struct Generation
+    {
+        VQmtQmtReaderFactory mFactory;
+        int mLowestMajor;
+        int mHighestMajor;
+    };
+    // A stream is read by the reader its header asks for, as a named file.
+    const Generation order[] = {
+        {generations.mVersion5, 0, 5},
+        {generations.mVersion6, 6, 6},
+        {generations.mVersion7, 7, 7},
+    };
+    for (const Generation& generation : order)
+    {
+        if (generation.mFactory == nullptr)
+            continue;
+        const int major = ProbeMajorVersion(generation.mFactory, manager, importer);
+        if (major >= generation.mLowestMajor && major <= generation.mHighestMajor)
+            return generation.mFactory(manager, importer);
+    }
+    return nullptr;
+}
+
+VQmtReader* CreateQMTReader(VQmtSdkManager& manager, VQmtImporter& importer, int)
+{
+    return ChooseQmtReader(kQmtReaderGenerations, manager, importer);
+}
+
+void* GetInfoQMTReader(VQmtReader::VInfoRequest request, int)
+{
+    return NativeFormatInfo(request, kQmtReaderExtensions, kQmtReaderDescriptions, nullptr);
+}
+
+// ---- The native writers ---------------------------------------------------------------------
+
+VQmtWriter* CreateQMTWriter(VQmtSdkManager&, VQmtExporter& exporter, int index)
+{
+    // Sub-formats 0 to 2 write version 6, 3 and 4 version 5; neither writer
+    // is part of the library yet.
+    if (index < 0 || index >= kQmtWriterSubFormats)
+        return nullptr;
+    ReportNotAvailable(exporter);
+    return nullptr;
+}
+
+void* GetInfoQMTWriter(VQmtWriter::VInfoRequest request, int index)
+{
+    const char* const* versions = nullptr;
+    if (index >= 0 && index < kQmt6SubFormats)
+        versions = kQmt6Versions;
+    else if (index >= kQmt6SubFormats && index < kQmtWriterSubFormats)
+        versions = kQmt5Versions;
+    return NativeFormatInfo(request, kQmtWriterExtensions, kQmtWriterDescriptions, versions);
+}
+
+VQmtWriter* CreateQmt7Writer(VQmtSdkManager&, VQmtExporter& exporter, int index)
+{
+    if (index < 0 || index >= kQmt7WriterSubFormats)
+        return nullptr;
+    ReportNotAvailable(exporter);
+    return nullptr;
+}
+
+void* GetInfoQmt7Writer(VQmtWriter::VInfoRequest request, int index)
+{
+    const char* const* versions = index >= 0 && index < kQmt7WriterSubFormats ? kQmt7Versions : nullptr;
+    return NativeFormatInfo(request, kQmt7WriterExtensions, kQmt7WriterDescriptions, versions);
+}
+
+// ---- The side formats -----------------------------------------------------------------------
+
+// Defines the four functions of a side format whose reader and writer are
+// not part of the library yet; the format's own code replaces the line.
+#define QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateReader, InfoReader, CreateWriter, InfoWriter, Extension, Description) \
+    namespace {                                                                                               \
+    const char* const k##InfoReader##Extensions[] = {Extension, nullptr};                                     \
+    const char* const k##InfoReader##Descriptions[] = {Description, nullptr};                                 \
+    }                                                                                                         \
+    VQmtReader* CreateReader(VQmtSdkManager&, VQmtImporter& importer, int)                                    \
+    {                                                                                                         \
+        ReportNotAvailable(importer);                                                                         \
+        return nullptr;                                                                                       \
+    }                                                                                                         \
+    void* InfoReader(VQmtReader::VInfoRequest request, int)                                                   \
+    {                                                                                                         \
+        return SideFormatInfo(request, k##InfoReader##Extensions, k##InfoReader##Descriptions);               \
+    }                                                                                                         \
+    VQmtWriter* CreateWriter(VQmtSdkManager&, VQmtExporter& exporter, int)                                    \
+    {                                                                                                         \
+        ReportNotAvailable(exporter);                                                                         \
+        return nullptr;                                                                                       \
+    }                                                                                                         \
+    void* InfoWriter(VQmtWriter::VInfoRequest request, int)                                                   \
+    {                                                                                                         \
+        return SideFormatInfo(request, k##InfoReader##Extensions, k##InfoReader##Descriptions);               \
+    }
+
+QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateDraftwerkDXFReader, GetInfoDraftwerkDXFReader, CreateDraftwerkDXFWriter,
+                              GetInfoDraftwerkDXFWriter, "dxf", "Draftel DXF (*.dxf)")
+QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateMeshwrightReader, GetInfoMeshwrightReader, CreateMeshwrightWriter,
+                              GetInfoMeshwrightWriter, "3ds", "Meshwright 3DS (*.3ds)")
+QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateOrvelOBJReader, GetInfoOrvelOBJReader, CreateOrvelOBJWriter,
+                              GetInfoOrvelOBJWriter, "obj", "Orvel OBJ (*.obj)")
+QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateBiovisionBVHReader, GetInfoBiovisionBVHReader, CreateBiovisionBVHWriter,
+                              GetInfoBiovisionBVHWriter, "bvh", "Biovision BVH (*.bvh)")
+QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateMotionAnalysisHTRReader, GetInfoMotionAnalysisHTRReader,
+                              CreateMotionAnalysisHTRWriter, GetInfoMotionAnalysisHTRWriter, "htr",
+                              "Motion Analysis HTR (*.htr)")
+QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateMotionAnalysisTRCReader, GetInfoMotionAnalysisTRCReader,
+                              CreateMotionAnalysisTRCWriter, GetInfoMotionAnalysisTRCWriter, "trc",
+                              "Motion Analysis TRC (*.trc)")
+QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateAcclaimASFReader, GetInfoAcclaimASFReader, CreateAcclaimASFWriter,
+                              GetInfoAcclaimASFWriter, "asf", "Acclaim ASF (*.asf)")
+QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateAcclaimAMCReader, GetInfoAcclaimAMCReader, CreateAcclaimAMCWriter,
+                              GetInfoAcclaimAMCWriter, "amc", "Acclaim AMC (*.amc)")
+QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateViconC3DReader, GetInfoViconC3DReader, CreateViconC3DWriter,
+                              GetInfoViconC3DWriter, "c3d", "Vicon C3D (*.c3d)")
+QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateAdaptiveOpticsAOAReader, GetInfoAdaptiveOpticsAOAReader,
+                              CreateAdaptiveOpticsAOAWriter, GetInfoAdaptiveOpticsAOAWriter, "aoa",
+                              "Adaptive Optics AOA (*.aoa)")
+QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateSuperfluoMCDReader, GetInfoSuperfluoMCDReader, CreateSuperfluoMCDWriter,
+                              GetInfoSuperfluoMCDWriter, "mcd", "Superfluo MCD (*.mcd)")
+QMT_SIDE_FORMAT_NOT_AVAILABLE(CreatePuppeteerVPMReader, GetInfoPuppeteerVPMReader, CreatePuppeteerVPMWriter,
+                              GetInfoPuppeteerVPMWriter, "vpm", "Puppeteer VPM (*.vpm)")
+QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateTidevaneMOVReader, GetInfoTidevaneMOVReader, CreateTidevaneMOVWriter,
+                              GetInfoTidevaneMOVWriter, "mov", "Tidevane MOV (*.mov)")
+QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateAscensionBRDReader, GetInfoAscensionBRDReader, CreateAscensionBRDWriter,
+                              GetInfoAscensionBRDWriter, "brd", "Ascension BRD (*.brd)")
+QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateDAEColladaReader, GetDAEColladaInfoReader, CreateDAEColladaWriter,
+                              GetDAEColladaInfoWriter, "dae", "Collada DAE (*.dae)")
+
+#undef QMT_SIDE_FORMAT_NOT_AVAILABLE
+
+// ---- Registration ---------------------------------------------------------------------------
+
+void VQmtIOPluginRegistry::RegisterInternalIOPlugins()
+{
+    struct ReaderPlugin
+    {
+        VQmtReaderCreateFunction mCreate;
+        VQmtReaderInfoFunction mInfo;
+    };
+    struct WriterPlugin
+    {
+        VQmtWriterCreateFunction mCreate;
+        VQmtWriterInfoFunction mInfo;
+    };
+    // The order fixes the format ids. The option-tree fill functions of the
+    // formats are not registered yet.
+    static const ReaderPlugin kSideReaders[] = {
+        {CreateDraftwerkDXFReader, GetInfoDraftwerkDXFReader},
+        {CreateMeshwrightReader, GetInfoMeshwrightReader},
+        {CreateOrvelOBJReader, GetInfoOrvelOBJReader},
+        {CreateBiovisionBVHReader, GetInfoBiovisionBVHReader},
+        {CreateMotionAnalysisHTRReader, GetInfoMotionAnalysisHTRReader},
+        {CreateMotionAnalysisTRCReader, GetInfoMotionAnalysisTRCReader},
+        {CreateAcclaimASFReader, GetInfoAcclaimASFReader},
+        {CreateAcclaimAMCReader, GetInfoAcclaimAMCReader},
+        {CreateViconC3DReader, GetInfoViconC3DReader},
+        {CreateAdaptiveOpticsAOAReader, GetInfoAdaptiveOpticsAOAReader},
+        {CreateSuperfluoMCDReader, GetInfoSuperfluoMCDReader},
+        {CreatePuppeteerVPMReader, GetInfoPuppeteerVPMReader},
+        {CreateTidevaneMOVReader, GetInfoTidevaneMOVReader},
+        {CreateAscensionBRDReader, GetInfoAscensionBRDReader},
+        {CreateDAEColladaReader, GetDAEColladaInfoReader},
+    };
+    static const WriterPlugin kSideWriters[] = {
+        {CreateDraftwerkDXFWriter, GetInfoDraftwerkDXFWriter},
+        {CreateMeshwrightWriter, GetInfoMeshwrightWriter},
+        {CreateOrvelOBJWriter, GetInfoOrvelOBJWriter},
+        {CreateBiovisionBVHWriter, GetInfoBiovisionBVHWriter},
+        {CreateMotionAnalysisHTRWriter, GetInfoMotionAnalysisHTRWriter},
+        {CreateMotionAnalysisTRCWriter, GetInfoMotionAnalysisTRCWriter},
+        {CreateAcclaimASFWriter, GetInfoAcclaimASFWriter},
+        {CreateAcclaimAMCWriter, GetInfoAcclaimAMCWriter},
+        {CreateViconC3DWriter, GetInfoViconC3DWriter},
+        {CreateAdaptiveOpticsAOAWriter, GetInfoAdaptiveOpticsAOAWriter},
+        {CreateSuperfluoMCDWriter, GetInfoSuperfluoMCDWriter},
+        {CreatePuppeteerVPMWriter, GetInfoPuppeteerVPMWriter},
+        {CreateTidevaneMOVWriter, GetInfoTidevaneMOVWriter},
+        {CreateAscensionBRDWriter, GetInfoAscensionBRDWriter},
+        {CreateDAEColladaWriter, GetDAEColladaInfoWriter},
+    };
+
+    mNativeReaderFormat = -1;
+    mNativeWriterFormat = -1;
+    int firstId = -1;
+    int count = 0;
+
+    RegisterReader(CreateQMTReader, GetInfoQMTReader, firstId, count, nullptr);
+    if (firstId >= 0)
+        mNativeReaderFormat = firstId;
+    for (const ReaderPlugin& plugin : kSideReaders)
+        RegisterReader(plugin.mCreate, plugin.mInfo, firstId, count, nullptr);
+
+    RegisterWriter(CreateQMTWriter, GetInfoQMTWriter, firstId, count, nullptr);
+    if (firstId >= 0)
+        mNativeWriterFormat = firstId;
+    RegisterWriter(CreateQmt7Writer, GetInfoQmt7Writer, firstId, count, nullptr);
+    for (const WriterPlugin& plugin : kSideWriters)
+        RegisterWriter(plugin.mCreate, plugin.mInfo, firstId, count, nullptr);
+}

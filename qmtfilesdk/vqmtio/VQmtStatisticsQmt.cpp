@@ -1,0 +1,7 @@
+#include "vqmtio/VQmtStatisticsQmt.h"
+
+bool VQmtStatisticsQmt::AddItem(VString& name, int count)
+{
+    AppendPair(name, count);
+    return true;
+}

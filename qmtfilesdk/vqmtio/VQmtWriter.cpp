@@ -1,0 +1,78 @@
+#include "vqmtio/VQmtWriter.h"
+
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+
+#include <cstring>
+
+namespace {
+
+const char* const kWriterErrors[VQmtWriter::eErrorCount] = {
+    "File is corrupted",
+    "File not opened",
+    "File not created",
+    "Out of disk space",
+    "Stream options not set",
+    "Out of memory resources for embedding textures",
+    "Invalid Document Handle",
+    "Unsupported Document Type",
+    "Unidentified error",
+};
+
+// The characters that a node name written to a file may not hold.
+const char kBlankCharacters[] = " \t\n";
+
+} // namespace
+
+VQmtWriter::VQmtWriter(VQmtSdkManager& manager)
+    : mManager(manager)
+    , mError(kWriterErrors, eErrorCount)
+    , mResamplingRate(0.0)
+    , mRenamingMode(0)
+{
+}
+
+VQmtWriter::~VQmtWriter() = default;
+
+VQmtNode* VQmtWriter::FindRootNode(VQmtScene& scene)
+{
+    VQmtNode* node = scene.GetRootNode();
+    if (node == nullptr || node->GetChildCount(false) != 1)
+        return nullptr;
+    while (node->GetChildCount(false) == 1)
+    {
+        node = node->GetChild(0);
+        if (node == nullptr)
+            return nullptr;
+        if (node->GetSelected())
+            return node;
+    }
+    return nullptr;
+}
+
+bool VQmtWriter::CheckSpaceInNodeNameRecursive(VQmtNode* node, VString& list)
+{
+    if (node == nullptr)
+        return true;
+    bool result = true;
+    const char* name = node->GetName();
+    if (name != nullptr && strpbrk(name, kBlankCharacters) != nullptr)
+    {
+        list += "\n    ";
+        list += name;
+        result = false;
+    }
+    const int count = node->GetChildCount(false);
+    for (int i = 0; i < count; ++i)
+    {
+        if (!CheckSpaceInNodeNameRecursive(node->GetChild(i), list))
+            result = false;
+    }
+    return result;
+}
+
+bool VQmtWriter::SetFileExportVersion(VString version)
+{
+    mExportVersion = version;
+    return true;
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "base/core/VError.h"
+#include "base/core/VString.h"
+
+class VQmtDocument;
+class VQmtNode;
+class VQmtScene;
+class VQmtSdkManager;
+class VQmtStreamOptions;
+
+// Base of every file-format writer. A writer is a plain heap object made by
+// its format's create function for one exporter, which deletes it after the
+// export. Failures are reported by result, the reason in the error object.
+class VQmtWriter
+{
+public:
+    // Request codes of a writer plug-in's info function.
+    typedef int VInfoRequest;
+    enum
+    {
+        eInfoExtension = 0,
+        eInfoDescriptions = 1,
+        eInfoVersions = 2,
+        eInfoNative = 0xFBFB
+    };
+
+    // Ids of the writer error table.
+    enum EError
+    {
+        eFileCorrupted = 0,
+        eFileNotOpened = 1,
+        eFileNotCreated = 2,
+        eOutOfDiskSpace = 3,
+        eStreamOptionsNotSet = 4,
+        eOutOfMemoryForEmbedding = 5,
+        eInvalidDocumentHandle = 6,
+        eUnsupportedDocumentType = 7,
+        eUnidentifiedError = 8,
+        eErrorCount
+    };
+
+    explicit VQmtWriter(VQmtSdkManager& manager);
+    virtual ~VQmtWriter();
+
+    VQmtWriter(const VQmtWriter&) = delete;
+    VQmtWriter& operator=(const VQmtWriter&) = delete;
+
+    virtual bool FileCreate(const char* fileName) = 0;
+    virtual bool FileClose() = 0;
+    virtual bool IsFileOpen() = 0;
+    // A new options object of the writer's kind, the caller's to destroy.
+    virtual VQmtStreamOptions* GetWriteOptions() = 0;
+    // Runs PreprocessScene and PostprocessScene itself around the writing.
+    virtual bool Write(VQmtDocument* document, VQmtStreamOptions* options) = 0;
+    virtual bool PreprocessScene(VQmtScene& scene) = 0;
+    virtual bool PostprocessScene(VQmtScene& scene) = 0;
+    // Walking down the single-child chain below the scene's root, the first
+    // selected node; none when the chain forks or ends first.
+    virtual VQmtNode* FindRootNode(VQmtScene& scene);
+    // False when a name in the tree under node holds a blank, a tab or a line
+    // feed; every such name is appended to list on its own line indented by
+    // four blanks, parents before children.
+    virtual bool CheckSpaceInNodeNameRecursive(VQmtNode* node, VString& list);
+
+    VQmtSdkManager& GetManager() const { return mManager; }
+    VError* GetError() { return &mError; }
+    int GetLastErrorID() const { return mError.GetLastErrorID(); }
+    const char* GetLastErrorString() const { return mError.GetLastErrorString(); }
+    void GetMessage(VString& message) const { message = mMessage; }
+    void ClearMessage() { mMessage.Empty(); }
+
+    // The version name to write; true.
+    bool SetFileExportVersion(VString version);
+    const VString& GetFileExportVersion() const { return mExportVersion; }
+    void SetResamplingRate(double framesPerSecond) { mResamplingRate = framesPerSecond; }
+    double GetResamplingRate() const { return mResamplingRate; }
+    // A renaming mode of the scene renamer.
+    void SetRenamingMode(int mode) { mRenamingMode = mode; }
+    int GetRenamingMode() const { return mRenamingMode; }
+
+protected:
+    VQmtSdkManager& mManager;
+    VError mError;
+    VString mMessage;
+    VString mExportVersion;
+    double mResamplingRate;
+    int mRenamingMode;
+};

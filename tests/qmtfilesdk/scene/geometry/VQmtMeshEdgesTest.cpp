@@ -1,0 +1,164 @@
+#include "scene/geometry/VQmtMesh.h"
+
+#include "MeshTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MeshEdgesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mManager.reset(VQmtSdkManager::Create());
+        mCube = BuildCube(mManager.get());
+        mCube->BuildMeshEdgeArray();
+    }
+
+    GeometryManagerPtr mManager;
+    VQmtMesh* mCube = nullptr;
+};
+
+TEST_F(MeshEdgesTest, CubeListsEachEdgeOnceByItsFirstCorner)
+{
+    const std::vector<int> expected = {0, 1, 2, 3, 5, 6, 7, 9, 10, 11, 13, 15};
+    ASSERT_EQ(mCube->GetMeshEdgeCount(), 12);
+    for (int e = 0; e < 12; ++e) {
+        EXPECT_EQ(mCube->mEdgeArray[e], expected[static_cast<size_t>(e)]) << "edge " << e;
+    }
+    ExpectEdgesDistinct(*mCube);
+}
+
+TEST_F(MeshEdgesTest, EdgeQueriesFindPairsInEitherDirection)
+{
+    struct Case
+    {
+        int a;
+        int b;
+        int edge;
+        bool reversed;
+    };
+    const Case cases[] = {{3, 1, 1, true}, {1, 3, 1, false}, {3, 6, -1, false}, {5, 0, -1, false},
+                          {0, 8, -1, false}, {-1, 0, -1, false}};
+    for (const Case& c : cases) {
+        bool reversed = false;
+        EXPECT_EQ(mCube->GetMeshEdgeIndex(c.a, c.b, reversed), c.edge) << c.a << "-" << c.b;
+        EXPECT_EQ(reversed, c.reversed) << c.a << "-" << c.b;
+    }
+    EXPECT_EQ(mCube->GetMeshEdgeIndexForPolygon(4, 1), 7);
+    int start = 0;
+    int end = 0;
+    mCube->GetMeshEdgeVertices(7, start, end);
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(5, 7));
+    EXPECT_EQ(mCube->GetMeshEdgeIndexForPolygon(4, 4), -1);
+    EXPECT_EQ(mCube->GetMeshEdgeIndexForPolygon(6, 0), -1);
+    EXPECT_EQ(mCube->FindPolygonIndex(7), 2);
+    EXPECT_EQ(mCube->FindPolygonIndex(12), -1);
+
+    // The same answers with and without the edge-vertex table.
+    for (bool table : {false, true}) {
+        if (table) {
+            mCube->BeginGetMeshEdgeVertices();
+        }
+        const std::pair<int, int> expected[] = {{3, 5}, {2, 0}, {-1, -1}, {-1, -1}};
+        const int edges[] = {4, 3, 12, -1};
+        for (int i = 0; i < 4; ++i) {
+            mCube->GetMeshEdgeVertices(edges[i], start, end);
+            EXPECT_EQ(std::make_pair(start, end), expected[i]) << "edge " << edges[i] << (table ? " (table)" : "");
+        }
+    }
+    mCube->EndGetMeshEdgeVertices();
+}
+
+TEST_F(MeshEdgesTest, EdgesSetFromPointPairsWithAndWithoutTheCornerTable)
+{
+    bool reversed = false;
+    EXPECT_EQ(mCube->SetMeshEdgeIndex(0, 0, 1, true), -1) << "the edge exists";
+    EXPECT_EQ(mCube->AddMeshEdgeIndex(0, 1, true), -1);
+    EXPECT_EQ(mCube->GetMeshEdgeCount(), 12) << "a refused edge is not left behind";
+    EXPECT_FALSE(mCube->SetMeshEdgeIndex(0, 0, 0));
+
+    for (bool table : {false, true}) {
+        VQmtMesh* mesh = BuildCube(mManager.get());
+        mesh->SetMeshEdgeCount(12);
+        if (table) {
+            mesh->BeginAddMeshEdgeIndex();
+        }
+        EXPECT_EQ(mesh->SetMeshEdgeIndex(0, 1, 0, false), 0);
+        EXPECT_EQ(mesh->mEdgeArray[0], 0);
+        EXPECT_EQ(mesh->SetMeshEdgeIndex(1, 7, 5, false), 1);
+        EXPECT_EQ(mesh->GetMeshEdgeIndex(5, 7, reversed), 1);
+        EXPECT_EQ(mesh->SetMeshEdgeIndex(2, 0, 5, false), -1) << "no corner runs between them";
+        EXPECT_EQ(mesh->SetMeshEdgeIndex(12, 0, 1, false), -1) << "no such edge";
+        EXPECT_EQ(mesh->SetMeshEdgeIndex(2, 0, 8, false), -1) << "no such point";
+        mesh->EndAddMeshEdgeIndex();
+    }
+
+    VQmtMesh* mesh = BuildCube(mManager.get());
+    EXPECT_EQ(mesh->AddMeshEdgeIndexForPolygon(0, 0), 0);
+    EXPECT_EQ(mesh->AddMeshEdgeIndexForPolygon(3, 3), 1) << "0 to 6 is new";
+    EXPECT_EQ(mesh->AddMeshEdgeIndexForPolygon(3, 2), -1) << "1 to 0 is listed";
+    EXPECT_EQ(mesh->AddMeshEdgeIndexForPolygon(3, 4), -1) << "no such corner";
+    EXPECT_EQ(mesh->GetMeshEdgeCount(), 2);
+}
+
+TEST_F(MeshEdgesTest, ComponentMapsPairEdgesAndPolygons)
+{
+    VQmtMesh::VQmtComponentMap edgeToPolygons;
+    VQmtMesh::VQmtComponentMap polygonToEdges;
+    mCube->ComputeComponentMaps(edgeToPolygons, polygonToEdges);
+    ASSERT_EQ(edgeToPolygons.mOffsets.GetCount(), 13);
+    ASSERT_EQ(polygonToEdges.mOffsets.GetCount(), 7);
+    for (int e = 0; e < 12; ++e) {
+        const int first = edgeToPolygons.mOffsets[e];
+        ASSERT_EQ(edgeToPolygons.mOffsets[e + 1] - first, 2) << "edge " << e;
+        EXPECT_NE(edgeToPolygons.mData[first], edgeToPolygons.mData[first + 1]);
+    }
+    for (int p = 0; p < 6; ++p) {
+        const int first = polygonToEdges.mOffsets[p];
+        EXPECT_EQ(polygonToEdges.mOffsets[p + 1] - first, 4);
+        std::set<int> edges;
+        for (int k = first; k < first + 4; ++k) {
+            edges.insert(polygonToEdges.mData[k]);
+        }
+        EXPECT_EQ(edges.size(), 4u) << "polygon " << p;
+    }
+    mCube->EndAddMeshEdgeIndex();
+}
+
+TEST_F(MeshEdgesTest, EntriesAndCornersNamingNothingAreAnsweredSafely)
+{
+    // Edge entries as a reader stores them, some naming no corner.
+    mCube->SetMeshEdgeCount(4);
+    mCube->mEdgeArray[1] = -5;
+    mCube->mEdgeArray[2] = 24;
+    mCube->mEdgeArray[3] = 1 << 30;
+    for (int e = 1; e < 4; ++e) {
+        int start = 0;
+        int end = 0;
+        mCube->GetMeshEdgeVertices(e, start, end);
+        EXPECT_EQ(std::make_pair(start, end), std::make_pair(-1, -1)) << "edge " << e;
+        EXPECT_EQ(mCube->FindPolygonIndex(e), -1);
+    }
+    bool reversed = false;
+    EXPECT_EQ(mCube->GetMeshEdgeIndex(0, 1, reversed), 0);
+    EXPECT_EQ(mCube->GetMeshEdgeIndex(3, 5, reversed), -1);
+    VQmtMesh::VQmtComponentMap edgeToPolygons;
+    VQmtMesh::VQmtComponentMap polygonToEdges;
+    mCube->ComputeComponentMaps(edgeToPolygons, polygonToEdges);
+    EXPECT_EQ(edgeToPolygons.mOffsets[4], 2);
+    mCube->EndAddMeshEdgeIndex();
+
+    // Corners naming no point make an edge each.
+    VQmtMesh* mesh = VQmtMesh::Create(mManager.get(), "outside");
+    mesh->InitControlPoints(3);
+    mesh->BeginPolygon();
+    for (int point : {0, 1, 7}) {
+        mesh->AddPolygon(point);
+    }
+    mesh->BuildMeshEdgeArray();
+    EXPECT_EQ(mesh->GetMeshEdgeCount(), 3);
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+#include "FakeFormats.h"
+
+#include "base/files/PathFunctions.h"
+#include "object/VQmtSdkManager.h"
+#include "scene/assets/VQmtDocumentInfo.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtExporter.h"
+#include "vqmtio/VQmtStreamOptions.h"
+#include "vqmtio/VQmtXRefManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+class ExporterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gWriterScript = FakeWriterScript();
+        manager = VQmtSdkManager::Create();
+        ids = RegisterFakeFormats(*manager->GetIOPluginRegistry());
+        exporter = VQmtExporter::Create(manager, "");
+        ASSERT_NE(exporter, nullptr);
+        scene = VQmtScene::Create(manager, "Scene");
+        char folderTemplate[] = "/tmp/qmtexportXXXXXX";
+        ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+        folder = folderTemplate;
+        target = folder + "/out.fake";
+    }
+    void TearDown() override
+    {
+        if (gGlobalProgress != nullptr)
+            gGlobalProgress->Destroy(0);
+        scene->Destroy();
+        exporter->Destroy();
+        manager->Destroy();
+        EXPECT_EQ(gWriterScript.liveWriters, 0);
+        remove(target.c_str());
+        rmdir(folder.c_str());
+    }
+    bool TargetExists() const
+    {
+        FILE* file = fopen(target.c_str(), "rb");
+        if (file != nullptr)
+            fclose(file);
+        return file != nullptr;
+    }
+    bool NoStreamOptionsLeft() const
+    {
+        for (int i = 0; i < manager->GetObjectCount(); ++i)
+        {
+            if (manager->GetObject(i)->Is(VQmtStreamOptions::ClassId))
+                return false;
+        }
+        return true;
+    }
+
+    VQmtSdkManager* manager = nullptr;
+    VQmtExporter* exporter = nullptr;
+    VQmtScene* scene = nullptr;
+    FakeFormatIds ids;
+    std::string folder;
+    std::string target;
+};
+
+} // namespace
+
+TEST_F(ExporterTest, SuccessfulExportStampsThePathAndLeavesNoError)
+{
+    exporter->GetError()->SetLastErrorID(VQmtIO::eUnidentifiedError);
+    exporter->Initialize(target.c_str());
+    exporter->SetFileFormat(ids.writer);
+    EXPECT_TRUE(exporter->SetFileExportVersion("V1", 3));
+    ASSERT_TRUE(exporter->Export(scene, nullptr));
+    EXPECT_EQ(exporter->GetLastErrorID(), -1);
+    EXPECT_TRUE(TargetExists());
+    EXPECT_EQ(gWriterScript.lastExportVersion, "V1");
+    EXPECT_EQ(gWriterScript.lastRenamingMode, 3);
+    VString message;
+    exporter->GetMessage(message);
+    EXPECT_STREQ(message, "write message");
+    const VString path = VCleanPath(target.c_str());
+    EXPECT_STREQ(XRefGetDocumentInfoUrl(scene->GetDocumentInfo(), kDocumentUrlProperty), path);
+    EXPECT_STREQ(XRefGetDocumentInfoUrl(scene->GetDocumentInfo(), kSrcDocumentUrlProperty), path);
+    EXPECT_TRUE(NoStreamOptionsLeft());
+}
+
+TEST_F(ExporterTest, FailuresReportTheirOwnReason)
+{
+    struct Case
+    {
+        const char* what;
+        bool initialize;
+        const char* fileName;
+        int writerError;
+        int expectedId;
+        const char* expectedText;
+    };
+    const std::string missingFolder = folder + "/missing/out.fake";
+    const std::string missingText = "Folder not found: " + folder + "/missing";
+    const Case cases[] = {
+        {"no file name", false, "", -1, 4, "Uninitialized filename, use method Initialize(char* pFilename) first"},
+        {"folder does not exist", true, missingFolder.c_str(), -1, 4, missingText.c_str()},
+        {"disk full", true, target.c_str(), 3, 5, "Out of disk space"},
+        {"other write failure", true, target.c_str(), 1, 7, "File not opened"},
+        {"media not embedded", true, target.c_str(), 8, 11, "Unidentified error"},
+        {"no reason given", true, target.c_str(), -1, 7, "Unidentified error"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        gWriterScript.writeSucceeds = false;
+        gWriterScript.writeErrorId = c.writerError;
+        if (c.initialize)
+            exporter->Initialize(c.fileName);
+        exporter->SetFileFormat(ids.writer);
+        EXPECT_FALSE(exporter->Export(scene, nullptr));
+        EXPECT_EQ(exporter->GetLastErrorID(), c.expectedId);
+        EXPECT_STREQ(exporter->GetLastErrorString(), c.expectedText);
+        EXPECT_EQ(gWriterScript.liveWriters, 0);
+        EXPECT_TRUE(NoStreamOptionsLeft());
+        remove(target.c_str());
+    }
+}
+
+TEST_F(ExporterTest, ResamplingRateReachesTheWriterOnlyWhenNotZero)
+{
+    const double rates[][2] = {{0.0, 0.0}, {1e-12, 0.0}, {30.0, 30.0}, {-24.0, -24.0}};
+    exporter->Initialize(target.c_str());
+    exporter->SetFileFormat(ids.writer);
+    for (const auto& rate : rates)
+    {
+        SCOPED_TRACE(rate[0]);
+        exporter->SetResamplingRate(rate[0]);
+        ASSERT_TRUE(exporter->Export(scene, nullptr));
+        EXPECT_EQ(gWriterScript.lastResamplingRate, rate[1]);
+    }
+    // Every export made and deleted its own writer.
+    EXPECT_EQ(gWriterScript.writersMade, 4);
+}
+
+TEST_F(ExporterTest, FormatsNotInTheLibraryFailWithoutWritingAnything)
+{
+    exporter->Initialize(target.c_str());
+    exporter->SetFileFormat(0);
+    EXPECT_TRUE(exporter->IsQMT());
+    ASSERT_NE(exporter->GetCurrentWritableVersions(), nullptr);
+    EXPECT_STREQ(exporter->GetCurrentWritableVersions()[1], "QMT200611");
+    EXPECT_FALSE(exporter->Export(scene, nullptr));
+    EXPECT_EQ(exporter->GetLastErrorID(), 4);
+    EXPECT_STREQ(exporter->GetLastErrorString(), "format not available");
+    EXPECT_FALSE(TargetExists());
+    EXPECT_TRUE(NoStreamOptionsLeft());
+
+    exporter->SetFileFormat(8);
+    EXPECT_EQ(exporter->GetCurrentWritableVersions(), nullptr);
+    EXPECT_EQ(exporter->GetExportOptions(), nullptr);
+    EXPECT_EQ(exporter->GetLastErrorID(), 4);
+    EXPECT_STREQ(exporter->GetLastErrorString(), "format not available");
+}
+
+TEST_F(ExporterTest, ProgressRunsFromZeroToHundredInOrder)
+{
+    RecordingProgress progress;
+    exporter->Initialize(target.c_str());
+    exporter->SetFileFormat(ids.writer);
+    ASSERT_TRUE(exporter->Export(scene, nullptr));
+    ASSERT_GE(progress.percents.size(), 2u);
+    EXPECT_EQ(progress.percents.front(), 0);
+    EXPECT_EQ(progress.percents.back(), 100);
+    for (size_t i = 1; i < progress.percents.size(); ++i)
+        EXPECT_LE(progress.percents[i - 1], progress.percents[i]);
+}
