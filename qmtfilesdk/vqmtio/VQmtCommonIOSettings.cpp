@@ -5,7 +5,9 @@
 #include "vqmtio/VQmtIOSettings.h"
 #include "vqmtio/VQmtIOSettingsEntry.h"
 
-const char* const kQmtPluginVersionsURL = "https://www.corvanta.com/qmtplugins/2009.1/versions.xml";
+// No address is built in: the version check contacts only a server that the
+// user names in the option, and without one it has nowhere to ask.
+const char* const kQmtPluginVersionsURL = "";
 
 namespace {
 

@@ -11,8 +11,9 @@ class VQmtSdkManager;
 // the host's own options, the two Motion_Base fills, then the fill function
 // of every registered reader and writer.
 
-// The download address of the published product-version list, the default
-// of the "kPluginVersionsURL" options.
+// The default of the "kPluginVersionsURL" options, the download address of
+// the published product-version list: empty, so the version check asks no
+// server until the user sets an address (presets never set it).
 extern const char* const kQmtPluginVersionsURL;
 
 // With import the three import steps below, else the three export steps.

@@ -24,14 +24,6 @@ const double kSmallestResamplingRate = 1e-10;
 const char kProgressTitle[] = "Export";
 const char kFolderNotFound[] = "Folder not found: ";
 
-// The scene information that scene-file writer options carry for the file's
-// summary. The options class does not carry it yet: until it does, the
-// document information alone is written.
-VQmtDocumentInfo* SceneInfoOf(VQmtStreamOptionsQmtWriter&)
-{
-    return nullptr;
-}
-
 // The folder the file is to be created in; empty for a name without one.
 VString TargetFolder(const VString& fileName)
 {
@@ -116,6 +108,12 @@ bool VQmtExporter::FileClose()
     return true;
 }
 
+const char* VQmtExporter::FormatExtension() const
+{
+    VQmtIOPluginRegistry* registry = GetRegistry();
+    return registry != nullptr ? registry->GetWriterFormatExtension(mFormatId) : nullptr;
+}
+
 bool VQmtExporter::IsQMT() const
 {
     VQmtIOPluginRegistry* registry = GetRegistry();
@@ -156,6 +154,7 @@ VQmtStreamOptions* VQmtExporter::GetExportOptions()
     VQmtStreamOptions* options = mWriter->GetWriteOptions();
     if (options == nullptr)
         mError.SetLastErrorID(eUnidentifiedError);
+    CopyIOSettingsTo(options, FormatExtension());
     return options;
 }
 
@@ -204,11 +203,23 @@ bool VQmtExporter::Export(VQmtDocument* document, VQmtStreamOptions* options)
         VQmtStreamOptionsQmtWriter* qmtOptions = VQmtStreamOptionsQmtWriter::Create(GetQmtSdkManager(), "");
         if (qmtOptions != nullptr)
         {
-            VQmtDocumentInfo* sceneInfo = SceneInfoOf(*qmtOptions);
+            // The summary's scene information and the document information
+            // are brought into line.
+            VQmtFileSummaryInfo& summary = qmtOptions->GetSummaryInfo();
+            VQmtDocumentInfo* sceneInfo = summary.GetSceneInfo();
             VQmtDocumentInfo* documentInfo = document != nullptr ? document->GetDocumentInfo() : nullptr;
             if (documentInfo != nullptr && sceneInfo != nullptr)
             {
                 *documentInfo = *sceneInfo;
+            }
+            else if (documentInfo != nullptr)
+            {
+                VQmtDocumentInfo* info = VQmtDocumentInfo::Create(GetQmtSdkManager(), "");
+                if (info != nullptr)
+                {
+                    *info = *documentInfo;
+                    summary.SetSceneInfo(info);
+                }
             }
             else if (documentInfo == nullptr && sceneInfo != nullptr && document != nullptr)
             {
@@ -220,6 +231,7 @@ bool VQmtExporter::Export(VQmtDocument* document, VQmtStreamOptions* options)
                 }
             }
         }
+        CopyIOSettingsTo(qmtOptions, FormatExtension());
         madeOptions = qmtOptions;
         options = qmtOptions;
     }
@@ -238,6 +250,7 @@ bool VQmtExporter::Export(VQmtDocument* document, VQmtStreamOptions* options)
     if (options == nullptr)
     {
         madeOptions = mWriter->GetWriteOptions();
+        CopyIOSettingsTo(madeOptions, FormatExtension());
         options = madeOptions;
     }
     PassSettingsToWriter();

@@ -62,6 +62,8 @@ protected:
 
 private:
     VQmtIOPluginRegistry* GetRegistry() const;
+    // The extension of the current format's writer; none for an unknown id.
+    const char* FormatExtension() const;
     // Makes the writer of the format id when there is none; false when none
     // can be made.
     bool MakeWriter();

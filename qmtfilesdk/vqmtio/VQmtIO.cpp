@@ -3,6 +3,8 @@
 #include "base/core/IProgress.h"
 #include "object/VQmtSdkManager.h"
 #include "vqmtio/VQmtIOPluginRegistryBuiltins.h"
+#include "vqmtio/VQmtIOSettings.h"
+#include "vqmtio/VQmtStreamOptions.h"
 
 QMT_OBJECT_IMPLEMENT(VQmtIO)
 
@@ -65,6 +67,13 @@ void VQmtIO::ProgressUpdate(const char* title, const char* message, const char*,
     IProgress* progress = VGetGlobalProgress();
     if (progress != nullptr)
         progress->SetProgressInfo(title, message, percent);
+}
+
+void VQmtIO::CopyIOSettingsTo(VQmtStreamOptions* options, const char* extension)
+{
+    VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
+    if (options != nullptr && settings != nullptr)
+        options->CopyFromIOSettings(*settings, extension);
 }
 
 void VQmtIO::GetCurrentVersion(int& major, int& minor, int& revision) const

@@ -59,6 +59,10 @@ protected:
     // library yet: sets the error for a nested transfer (missing options
     // when they are needed, a missing stream, else not available); false.
     bool RefuseNestedScene(bool needsOptions, const VQmtStreamOptions* options, const VQmt* stream);
+    // Copies the user's settings of the shared option tree, when it exists,
+    // into options that a reader or writer of the format with that file
+    // extension has just made.
+    static void CopyIOSettingsTo(VQmtStreamOptions* options, const char* extension);
     ~VQmtIO() override;
 
     VError mError;

@@ -4,6 +4,17 @@
 #include "vqmtio/VQmtExporter.h"
 #include "vqmtio/VQmtIOPluginRegistry.h"
 #include "vqmtio/VQmtImporter.h"
+#include "vqmtio/VQmtMotionIOSettings.h"
+#include "vqmtio/VQmtStreamOptions3dsReader.h"
+#include "vqmtio/VQmtStreamOptions3dsWriter.h"
+#include "vqmtio/VQmtStreamOptionsColladaReader.h"
+#include "vqmtio/VQmtStreamOptionsColladaWriter.h"
+#include "vqmtio/VQmtStreamOptionsDxfReader.h"
+#include "vqmtio/VQmtStreamOptionsDxfWriter.h"
+#include "vqmtio/VQmtStreamOptionsObjReader.h"
+#include "vqmtio/VQmtStreamOptionsObjWriter.h"
+#include "vqmtio/VQmtStreamOptionsQmtReader.h"
+#include "vqmtio/VQmtStreamOptionsQmtWriter.h"
 
 #include <cstddef>
 
@@ -282,47 +293,48 @@ void VQmtIOPluginRegistry::RegisterInternalIOPlugins()
     {
         VQmtReaderCreateFunction mCreate;
         VQmtReaderInfoFunction mInfo;
+        VQmtIOSettingsFillFunction mFill;
     };
     struct WriterPlugin
     {
         VQmtWriterCreateFunction mCreate;
         VQmtWriterInfoFunction mInfo;
+        VQmtIOSettingsFillFunction mFill;
     };
-    // The order fixes the format ids. The option-tree fill functions of the
-    // formats are not registered yet.
+    // The order fixes the format ids.
     static const ReaderPlugin kSideReaders[] = {
-        {CreateDraftwerkDXFReader, GetInfoDraftwerkDXFReader},
-        {CreateMeshwrightReader, GetInfoMeshwrightReader},
-        {CreateOrvelOBJReader, GetInfoOrvelOBJReader},
-        {CreateBiovisionBVHReader, GetInfoBiovisionBVHReader},
-        {CreateMotionAnalysisHTRReader, GetInfoMotionAnalysisHTRReader},
-        {CreateMotionAnalysisTRCReader, GetInfoMotionAnalysisTRCReader},
-        {CreateAcclaimASFReader, GetInfoAcclaimASFReader},
-        {CreateAcclaimAMCReader, GetInfoAcclaimAMCReader},
-        {CreateViconC3DReader, GetInfoViconC3DReader},
-        {CreateAdaptiveOpticsAOAReader, GetInfoAdaptiveOpticsAOAReader},
-        {CreateSuperfluoMCDReader, GetInfoSuperfluoMCDReader},
-        {CreatePuppeteerVPMReader, GetInfoPuppeteerVPMReader},
-        {CreateTidevaneMOVReader, GetInfoTidevaneMOVReader},
-        {CreateAscensionBRDReader, GetInfoAscensionBRDReader},
-        {CreateDAEColladaReader, GetDAEColladaInfoReader},
+        {CreateDraftwerkDXFReader, GetInfoDraftwerkDXFReader, FillDxfReaderIOSettings},
+        {CreateMeshwrightReader, GetInfoMeshwrightReader, Fill3DSReaderIOSettings},
+        {CreateOrvelOBJReader, GetInfoOrvelOBJReader, FillObjReaderIOSettings},
+        {CreateBiovisionBVHReader, GetInfoBiovisionBVHReader, Fill_Biovision_BVH_ReaderIOSettings},
+        {CreateMotionAnalysisHTRReader, GetInfoMotionAnalysisHTRReader, Fill_MotionAnalysis_HTR_ReaderIOSettings},
+        {CreateMotionAnalysisTRCReader, GetInfoMotionAnalysisTRCReader, Fill_MotionAnalysis_TRC_ReaderIOSettings},
+        {CreateAcclaimASFReader, GetInfoAcclaimASFReader, Fill_Acclaim_ASF_ReaderIOSettings},
+        {CreateAcclaimAMCReader, GetInfoAcclaimAMCReader, Fill_Acclaim_AMC_ReaderIOSettings},
+        {CreateViconC3DReader, GetInfoViconC3DReader, Fill_Vicon_C3D_ReaderIOSettings},
+        {CreateAdaptiveOpticsAOAReader, GetInfoAdaptiveOpticsAOAReader, Fill_AdaptiveOptics_AOA_ReaderIOSettings},
+        {CreateSuperfluoMCDReader, GetInfoSuperfluoMCDReader, Fill_Superfluo_MCD_ReaderIOSettings},
+        {CreatePuppeteerVPMReader, GetInfoPuppeteerVPMReader, Fill_Puppeteer_VPM_ReaderIOSettings},
+        {CreateTidevaneMOVReader, GetInfoTidevaneMOVReader, Fill_Tidevane_MOV_ReaderIOSettings},
+        {CreateAscensionBRDReader, GetInfoAscensionBRDReader, Fill_Ascension_BRD_ReaderIOSettings},
+        {CreateDAEColladaReader, GetDAEColladaInfoReader, FillColladaReaderIOSettings},
     };
     static const WriterPlugin kSideWriters[] = {
-        {CreateDraftwerkDXFWriter, GetInfoDraftwerkDXFWriter},
-        {CreateMeshwrightWriter, GetInfoMeshwrightWriter},
-        {CreateOrvelOBJWriter, GetInfoOrvelOBJWriter},
-        {CreateBiovisionBVHWriter, GetInfoBiovisionBVHWriter},
-        {CreateMotionAnalysisHTRWriter, GetInfoMotionAnalysisHTRWriter},
-        {CreateMotionAnalysisTRCWriter, GetInfoMotionAnalysisTRCWriter},
-        {CreateAcclaimASFWriter, GetInfoAcclaimASFWriter},
-        {CreateAcclaimAMCWriter, GetInfoAcclaimAMCWriter},
-        {CreateViconC3DWriter, GetInfoViconC3DWriter},
-        {CreateAdaptiveOpticsAOAWriter, GetInfoAdaptiveOpticsAOAWriter},
-        {CreateSuperfluoMCDWriter, GetInfoSuperfluoMCDWriter},
-        {CreatePuppeteerVPMWriter, GetInfoPuppeteerVPMWriter},
-        {CreateTidevaneMOVWriter, GetInfoTidevaneMOVWriter},
-        {CreateAscensionBRDWriter, GetInfoAscensionBRDWriter},
-        {CreateDAEColladaWriter, GetDAEColladaInfoWriter},
+        {CreateDraftwerkDXFWriter, GetInfoDraftwerkDXFWriter, FillDxfWriterIOSettings},
+        {CreateMeshwrightWriter, GetInfoMeshwrightWriter, Fill3DSWriterIOSettings},
+        {CreateOrvelOBJWriter, GetInfoOrvelOBJWriter, FillObjWriterIOSettings},
+        {CreateBiovisionBVHWriter, GetInfoBiovisionBVHWriter, Fill_Biovision_BVH_WriterIOSettings},
+        {CreateMotionAnalysisHTRWriter, GetInfoMotionAnalysisHTRWriter, Fill_MotionAnalysis_HTR_WriterIOSettings},
+        {CreateMotionAnalysisTRCWriter, GetInfoMotionAnalysisTRCWriter, Fill_MotionAnalysis_TRC_WriterIOSettings},
+        {CreateAcclaimASFWriter, GetInfoAcclaimASFWriter, Fill_Acclaim_ASF_WriterIOSettings},
+        {CreateAcclaimAMCWriter, GetInfoAcclaimAMCWriter, Fill_Acclaim_AMC_WriterIOSettings},
+        {CreateViconC3DWriter, GetInfoViconC3DWriter, Fill_Vicon_C3D_WriterIOSettings},
+        {CreateAdaptiveOpticsAOAWriter, GetInfoAdaptiveOpticsAOAWriter, Fill_AdaptiveOptics_AOA_WriterIOSettings},
+        {CreateSuperfluoMCDWriter, GetInfoSuperfluoMCDWriter, Fill_Superfluo_MCD_WriterIOSettings},
+        {CreatePuppeteerVPMWriter, GetInfoPuppeteerVPMWriter, Fill_Puppeteer_VPM_WriterIOSettings},
+        {CreateTidevaneMOVWriter, GetInfoTidevaneMOVWriter, Fill_Tidevane_MOV_WriterIOSettings},
+        {CreateAscensionBRDWriter, GetInfoAscensionBRDWriter, Fill_Ascension_BRD_WriterIOSettings},
+        {CreateDAEColladaWriter, GetDAEColladaInfoWriter, FillColladaWriterIOSettings},
     };
 
     mNativeReaderFormat = -1;
@@ -330,16 +342,16 @@ void VQmtIOPluginRegistry::RegisterInternalIOPlugins()
     int firstId = -1;
     int count = 0;
 
-    RegisterReader(CreateQMTReader, GetInfoQMTReader, firstId, count, nullptr);
+    RegisterReader(CreateQMTReader, GetInfoQMTReader, firstId, count, FillQmtReaderIOSettings);
     if (firstId >= 0)
         mNativeReaderFormat = firstId;
     for (const ReaderPlugin& plugin : kSideReaders)
-        RegisterReader(plugin.mCreate, plugin.mInfo, firstId, count, nullptr);
+        RegisterReader(plugin.mCreate, plugin.mInfo, firstId, count, plugin.mFill);
 
-    RegisterWriter(CreateQMTWriter, GetInfoQMTWriter, firstId, count, nullptr);
+    RegisterWriter(CreateQMTWriter, GetInfoQMTWriter, firstId, count, FillQmtWriterIOSettings);
     if (firstId >= 0)
         mNativeWriterFormat = firstId;
-    RegisterWriter(CreateQmt7Writer, GetInfoQmt7Writer, firstId, count, nullptr);
+    RegisterWriter(CreateQmt7Writer, GetInfoQmt7Writer, firstId, count, FillQmtWriterIOSettings);
     for (const WriterPlugin& plugin : kSideWriters)
-        RegisterWriter(plugin.mCreate, plugin.mInfo, firstId, count, nullptr);
+        RegisterWriter(plugin.mCreate, plugin.mInfo, firstId, count, plugin.mFill);
 }

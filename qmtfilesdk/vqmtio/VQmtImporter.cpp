@@ -34,19 +34,6 @@ VQmtStreamOptionsQmtReader* AsQmtReaderOptions(VQmtStreamOptions* options)
                : nullptr;
 }
 
-// The take descriptions and the scene information that scene-file reader
-// options carry for the file's summary. The options class does not carry
-// them yet: until it does, a file reports no takes and no scene information.
-VArrayTemplate<VQmtTakeInfo*>* TakesOf(VQmtStreamOptionsQmtReader&)
-{
-    return nullptr;
-}
-
-VQmtDocumentInfo* ImporterSceneInfoOf(VQmtStreamOptionsQmtReader&)
-{
-    return nullptr;
-}
-
 // The default render resolution of an open scene file, asked of the reader
 // of the file's generation; false when it reports none. No generation's
 // reader is part of the library yet: each answers here from its open file.
@@ -294,6 +281,12 @@ bool VQmtImporter::GetDefaultRenderResolution(VString& camera, VString& mode, do
     return resolution.mIsOK;
 }
 
+const char* VQmtImporter::FormatExtension() const
+{
+    VQmtIOPluginRegistry* registry = GetRegistry();
+    return registry != nullptr ? registry->GetReaderFormatExtension(mFormatId) : nullptr;
+}
+
 bool VQmtImporter::IsQMT() const
 {
     VQmtIOPluginRegistry* registry = GetRegistry();
@@ -318,25 +311,23 @@ void VQmtImporter::TakeInformationFrom(VQmtStreamOptions* options)
     VQmtStreamOptionsQmtReader* qmtOptions = AsQmtReaderOptions(options);
     if (qmtOptions == nullptr)
         return;
+    const VQmtFileSummaryInfo& summary = qmtOptions->GetSummaryInfo();
     ClearTakes();
-    if (VArrayTemplate<VQmtTakeInfo*>* takes = TakesOf(*qmtOptions))
-    {
-        for (int i = 0; i < takes->GetCount(); ++i)
-            mTakes.Add(new VQmtTakeInfo(*takes->GetAt(i)));
-    }
+    for (int i = 0; i < summary.GetTakeInfoCount(); ++i)
+        mTakes.Add(new VQmtTakeInfo(*summary.GetTakeInfo(i)));
     if (mSceneInfo != nullptr)
     {
         mSceneInfo->Destroy();
         mSceneInfo = nullptr;
     }
-    if (VQmtDocumentInfo* sceneInfo = ImporterSceneInfoOf(*qmtOptions))
+    if (VQmtDocumentInfo* sceneInfo = summary.GetSceneInfo())
     {
         mSceneInfo = VQmtDocumentInfo::Create(GetQmtSdkManager(), "");
         if (mSceneInfo != nullptr)
             *mSceneInfo = *sceneInfo;
     }
     mCurrentTakeName.Empty();
-    VQmtProperty currentTake = qmtOptions->FindProperty(kCurrentTakeNameOption);
+    VQmtProperty currentTake = qmtOptions->GetOption(kCurrentTakeNameOption);
     if (currentTake.IsValid())
         currentTake.Get(&mCurrentTakeName, eQmtString);
 }
@@ -346,14 +337,10 @@ void VQmtImporter::GiveTakesTo(VQmtStreamOptions* options) const
     VQmtStreamOptionsQmtReader* qmtOptions = AsQmtReaderOptions(options);
     if (qmtOptions == nullptr)
         return;
-    VArrayTemplate<VQmtTakeInfo*>* takes = TakesOf(*qmtOptions);
-    if (takes == nullptr)
-        return;
-    for (int i = 0; i < takes->GetCount(); ++i)
-        delete takes->GetAt(i);
-    takes->Clear();
+    VQmtFileSummaryInfo& summary = qmtOptions->GetSummaryInfo();
+    summary.ClearTakeInfo();
     for (int i = 0; i < mTakes.GetCount(); ++i)
-        takes->Add(new VQmtTakeInfo(*mTakes.GetAt(i)));
+        summary.AddTakeInfo(new VQmtTakeInfo(*mTakes.GetAt(i)));
 }
 
 bool VQmtImporter::LoadTakeInformation()
@@ -409,6 +396,7 @@ VQmtStreamOptions* VQmtImporter::GetImportOptions(EStreamOptionsGeneration gener
             mError.SetLastErrorID(eUnidentifiedError);
         return nullptr;
     }
+    CopyIOSettingsTo(options, FormatExtension());
     TakeInformationFrom(options);
     return options;
 }
@@ -446,6 +434,7 @@ bool VQmtImporter::Import(VQmtDocument* document, VQmtStreamOptions* options)
         if (IsQMT() && mTakeInformationLoaded)
         {
             madeOptions = VQmtStreamOptionsQmtReader::Create(GetQmtSdkManager(), "");
+            CopyIOSettingsTo(madeOptions, FormatExtension());
             GiveTakesTo(madeOptions);
         }
         if (madeOptions == nullptr)

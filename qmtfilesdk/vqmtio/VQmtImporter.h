@@ -90,6 +90,8 @@ protected:
 
 private:
     VQmtIOPluginRegistry* GetRegistry() const;
+    // The extension of the current format's reader; none for an unknown id.
+    const char* FormatExtension() const;
     // Deletes the reader and the file object, back to the reported defaults.
     void CloseOpenState();
     void ClearTakes();

@@ -1,6 +1,7 @@
 #include "base/core/VBaseLib.h"
 
 #include "base/core/VMultiProcessing.h"
+#include "base/core/VProgress.h"
 
 int32_t VBaseLib_RefCount = 0;
 
@@ -40,6 +41,7 @@ void VBaseLib_Terminate()
     --VBaseLib_RefCount;
     if (VBaseLib_RefCount == 0)
     {
+        VReleaseGlobalProgress();
         if (gsUpperLayerStop != nullptr)
         {
             gsUpperLayerStop();

@@ -2,6 +2,14 @@
 
 IProgress* gGlobalProgress = nullptr;
 
+namespace {
+
+// The global progress object when the library made it (not one that the
+// application installed), so that the library's shutdown releases it.
+IProgress* gsLibraryProgress = nullptr;
+
+} // namespace
+
 IProgress* VProgressCreate()
 {
     return new VProgress();
@@ -12,8 +20,18 @@ IProgress* VGetGlobalProgress()
     if (gGlobalProgress == nullptr)
     {
         gGlobalProgress = VProgressCreate();
+        gsLibraryProgress = gGlobalProgress;
     }
     return gGlobalProgress;
+}
+
+void VReleaseGlobalProgress()
+{
+    if (gsLibraryProgress != nullptr && gGlobalProgress == gsLibraryProgress)
+    {
+        gsLibraryProgress->Destroy(0);
+    }
+    gsLibraryProgress = nullptr;
 }
 
 VProgress::VProgress()
@@ -26,6 +44,10 @@ VProgress::~VProgress()
     if (gGlobalProgress == static_cast<IProgress*>(this))
     {
         gGlobalProgress = nullptr;
+    }
+    if (gsLibraryProgress == static_cast<IProgress*>(this))
+    {
+        gsLibraryProgress = nullptr;
     }
 }
 

@@ -4,6 +4,11 @@
 #include "base/core/VString.h"
 #include "base/core/IRegister.h"
 
+// Destroys the global progress object when the library made it on first
+// use (VGetGlobalProgress); one that the application installed stays. The
+// base library's last shutdown calls it.
+void VReleaseGlobalProgress();
+
 // The library's headless progress object: it keeps a title, a value text, a
 // percentage and a cancel request; most reporting operations do nothing.
 class VProgress : public IRegister, public IProgress

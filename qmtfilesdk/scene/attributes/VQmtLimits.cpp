@@ -7,6 +7,12 @@ VQmtLimits::VQmtLimits(VPLTransform::LimitRecord* record)
 {
 }
 
+VQmtLimits::VQmtLimits(ELimitKind kind)
+    : mOwnRecord(new VPLTransform::LimitRecord(kind == eScaling ? 1.0 : 0.0))
+    , mRecord(mOwnRecord.get())
+{
+}
+
 VQmtLimits& VQmtLimits::operator=(const VQmtLimits& other)
 {
     if (this != &other && mRecord != other.mRecord) {

@@ -3,6 +3,8 @@
 #include "base/math/VPLTransform.h"
 #include "base/math/VQmtVector4.h"
 
+#include <memory>
+
 // One transform limit of a node (translation, rotation or scaling): the
 // active switch, per-axis minimum and maximum switches and the minimum and
 // maximum values. The values live in the node's VPLTransform; this object
@@ -10,7 +12,19 @@
 class VQmtLimits
 {
 public:
+    // The kinds of limit, each with its own record in a transform.
+    enum ELimitKind : int
+    {
+        eTranslation = 0,
+        eRotation = 1,
+        eScaling = 2,
+    };
+
+    // A view onto a record that the caller keeps (a node's transform).
     explicit VQmtLimits(VPLTransform::LimitRecord* record);
+    // A stand-alone limit that holds its own record: every switch off, the
+    // minimum and maximum 0 (1 for scaling).
+    explicit VQmtLimits(ELimitKind kind);
 
     // Copies the flags, minimum and maximum of another limit.
     VQmtLimits& operator=(const VQmtLimits& other);
@@ -23,8 +37,10 @@ public:
     void GetLimitMaxActive(bool& x, bool& y, bool& z) const;
     void SetLimitMinActive(bool x, bool y, bool z);
     void SetLimitMaxActive(bool x, bool y, bool z);
-    // Whether any per-axis minimum or maximum switch is on.
+    // Whether any per-axis minimum or maximum switch is on; the active
+    // switch does not count.
     bool HasAxisLimit() const;
+    bool GetLimitSomethingActive() const { return HasAxisLimit(); }
 
     // x, y, z of the minimum or maximum; w is 1.
     VQmtVector4 GetLimitMin() const;
@@ -39,5 +55,6 @@ public:
 private:
     void SetBits(unsigned int first, bool x, bool y, bool z);
 
+    std::unique_ptr<VPLTransform::LimitRecord> mOwnRecord;
     VPLTransform::LimitRecord* mRecord;
 };

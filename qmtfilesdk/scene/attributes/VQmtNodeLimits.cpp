@@ -6,6 +6,9 @@ VQmtNodeLimits::VQmtNodeLimits(VQmtNode* node, VPLTransform* transform)
       mScalingLimits(&transform->mScalingLimits),
       mNode(node)
 {
+    transform->mTranslationLimits.mFlags = 0;
+    transform->mRotationLimits.mFlags = 0;
+    transform->mScalingLimits.mFlags = 0;
 }
 
 VQmtNodeLimits& VQmtNodeLimits::operator=(const VQmtNodeLimits& other)

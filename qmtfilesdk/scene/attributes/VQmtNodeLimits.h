@@ -9,6 +9,8 @@ class VQmtNode;
 class VQmtNodeLimits
 {
 public:
+    // Over the node's transform; every switch of the three limits starts off,
+    // the limit values are left as they are.
     VQmtNodeLimits(VQmtNode* node, VPLTransform* transform);
 
     // Copies the three limits of another node.
@@ -16,6 +18,7 @@ public:
     VQmtNodeLimits(const VQmtNodeLimits&) = delete;
 
     VQmtNode* GetNode() const { return mNode; }
+    VQmtNode* GetLimitedNode() const { return mNode; }
 
     bool GetTranslationLimitActive() const;
     bool GetRotationLimitActive() const;

@@ -67,7 +67,7 @@ protected:
         return names;
     }
 
-    // Writes a file of the spec; write() writes its pixel data.
+    // Writes a file with the given layout; write() writes its pixel data.
     std::string Write(const char* name, const TiffSpec& spec, const std::function<void(TIFF*)>& write)
     {
         const std::string path = PathOf(name);

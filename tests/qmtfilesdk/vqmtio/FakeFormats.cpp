@@ -1,12 +1,19 @@
 #include "FakeFormats.h"
 
+#include "animation/take/VQmtTakeInfo.h"
 #include "object/VQmtSdkManager.h"
+#include "object/properties/VQmtProperty.h"
+#include "scene/assets/VQmtDocumentInfo.h"
 #include "scene/graph/VQmtAxisSystem.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "base/math/VQmtSystemUnit.h"
 #include "vqmtio/VQmtStreamOptions.h"
+#include "vqmtio/VQmtStreamOptionsObjReader.h"
+#include "vqmtio/VQmtStreamOptionsObjWriter.h"
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
+#include "vqmtio/VQmtStreamOptionsQmtWriter.h"
+#include "vqmtio/VQmtXRefManager.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +24,9 @@
 FakeReaderScript gReaderScript;
 FakeWriterScript gWriterScript;
 
-FakeReader::FakeReader(VQmtSdkManager& manager)
+FakeReader::FakeReader(VQmtSdkManager& manager, bool objOptions)
     : VQmtReader(manager)
+    , mObjOptions(objOptions)
 {
     ++gReaderScript.liveReaders;
 }
@@ -63,12 +71,43 @@ VQmtStreamOptions* FakeReader::GetReadOptions(bool)
     if (!gReaderScript.givesOptions)
         return nullptr;
     ++gReaderScript.optionsMade;
-    return VQmtStreamOptions::Create(&mManager, "");
+    if (mObjOptions)
+        return VQmtStreamOptionsObjReader::Create(&mManager, "");
+    if (!gReaderScript.nativeOptions)
+        return VQmtStreamOptions::Create(&mManager, "");
+    VQmtStreamOptionsQmtReader* options = VQmtStreamOptionsQmtReader::Create(&mManager, "");
+    VQmtFileSummaryInfo& summary = options->GetSummaryInfo();
+    for (const std::string& name : gReaderScript.takes)
+    {
+        VQmtTakeInfo* take = new VQmtTakeInfo();
+        take->mName = name.c_str();
+        summary.AddTakeInfo(take);
+    }
+    if (!gReaderScript.sceneUrl.empty())
+    {
+        VQmtDocumentInfo* info = VQmtDocumentInfo::Create(&mManager, "");
+        XRefSetDocumentInfoUrl(info, kDocumentUrlProperty, gReaderScript.sceneUrl.c_str());
+        summary.SetSceneInfo(info);
+    }
+    VString current(gReaderScript.currentTake.c_str());
+    options->GetOption("CURRENT TAKE NAME").Set(&current, eQmtString);
+    return options;
 }
 
 bool FakeReader::Read(VQmtDocument*, VQmtStreamOptions* options)
 {
     gReaderScript.lastReadNativeOptions = options != nullptr && options->Is(VQmtStreamOptionsQmtReader::ClassId);
+    gReaderScript.lastReadTakes.clear();
+    gReaderScript.lastReferenceNode = -1;
+    bool referenceNode = false;
+    if (options != nullptr && options->GetOption("REFERENCENODE").Get(&referenceNode, eQmtBool))
+        gReaderScript.lastReferenceNode = referenceNode ? 1 : 0;
+    if (gReaderScript.lastReadNativeOptions)
+    {
+        const VQmtFileSummaryInfo& summary = static_cast<VQmtStreamOptionsQmtReader*>(options)->GetSummaryInfo();
+        for (int i = 0; i < summary.GetTakeInfoCount(); ++i)
+            gReaderScript.lastReadTakes.push_back(static_cast<const char*>(summary.GetTakeInfo(i)->mName));
+    }
     mMessage = "read message";
     if (!gReaderScript.readSucceeds)
     {
@@ -85,8 +124,9 @@ bool FakeReader::GetAxisInfo(VQmtAxisSystem* axisSystem, VQmtSystemUnit* systemU
     return true;
 }
 
-FakeWriter::FakeWriter(VQmtSdkManager& manager)
+FakeWriter::FakeWriter(VQmtSdkManager& manager, bool objOptions)
     : VQmtWriter(manager)
+    , mObjOptions(objOptions)
 {
     ++gWriterScript.liveWriters;
     ++gWriterScript.writersMade;
@@ -119,11 +159,30 @@ bool FakeWriter::FileClose()
 
 VQmtStreamOptions* FakeWriter::GetWriteOptions()
 {
+    if (mObjOptions)
+        return VQmtStreamOptionsObjWriter::Create(&mManager, "");
     return VQmtStreamOptions::Create(&mManager, "");
 }
 
-bool FakeWriter::Write(VQmtDocument*, VQmtStreamOptions*)
+bool FakeWriter::Write(VQmtDocument*, VQmtStreamOptions* options)
 {
+    gWriterScript.lastTriangulate = -1;
+    gWriterScript.lastSummaryEmbeddedUrl = "none";
+    if (options != nullptr)
+    {
+        bool triangulate = false;
+        VQmtProperty option = options->GetOption("TRIANGULATE");
+        if (option.IsValid() && option.Get(&triangulate, eQmtBool))
+            gWriterScript.lastTriangulate = triangulate ? 1 : 0;
+        if (options->Is(VQmtStreamOptionsQmtWriter::ClassId))
+        {
+            const VQmtDocumentInfo* info =
+                static_cast<VQmtStreamOptionsQmtWriter*>(options)->GetSummaryInfo().GetSceneInfo();
+            if (info != nullptr)
+                gWriterScript.lastSummaryEmbeddedUrl =
+                    static_cast<const char*>(XRefGetDocumentInfoUrl(info, kDocumentEmbeddedUrlProperty));
+        }
+    }
     gWriterScript.lastRenamingMode = GetRenamingMode();
     gWriterScript.lastResamplingRate = GetResamplingRate();
     gWriterScript.lastExportVersion = static_cast<const char*>(GetFileExportVersion());
@@ -144,9 +203,19 @@ VQmtReader* CreateFakeReader(VQmtSdkManager& manager, VQmtImporter&, int)
     return new FakeReader(manager);
 }
 
+VQmtReader* CreateObjTestReader(VQmtSdkManager& manager, VQmtImporter&, int)
+{
+    return new FakeReader(manager, true);
+}
+
 VQmtWriter* CreateFakeWriter(VQmtSdkManager& manager, VQmtExporter&, int)
 {
     return new FakeWriter(manager);
+}
+
+VQmtWriter* CreateObjTestWriter(VQmtSdkManager& manager, VQmtExporter&, int)
+{
+    return new FakeWriter(manager, true);
 }
 
 const char* const kFakeExtensions[] = {"fake", nullptr};
@@ -154,25 +223,35 @@ const char* const kFakeDescriptions[] = {"Fake (*.fake)", nullptr};
 const char* const kNativeExtensions[] = {"fakeqmt", nullptr};
 const char* const kNativeDescriptions[] = {"Fake native (*.fakeqmt)", nullptr};
 int gNative = 1;
+const char* const kObjExtensions[] = {"obj", nullptr};
+const char* const kObjDescriptions[] = {"Test OBJ (*.obj)", nullptr};
+
+// The answer of a one-format info function from its lists; native formats
+// also answer the native-flag request.
+void* ListInfo(int request, const char* const* extensions, const char* const* descriptions, bool native)
+{
+    if (request == 0)
+        return const_cast<char**>(extensions);
+    if (request == 1)
+        return const_cast<char**>(descriptions);
+    if (request == 0xFBFB && native)
+        return &gNative;
+    return nullptr;
+}
 
 void* FakeInfo(int request, int)
 {
-    if (request == 0)
-        return const_cast<char**>(kFakeExtensions);
-    if (request == 1)
-        return const_cast<char**>(kFakeDescriptions);
-    return nullptr;
+    return ListInfo(request, kFakeExtensions, kFakeDescriptions, false);
 }
 
 void* NativeInfo(int request, int)
 {
-    if (request == 0)
-        return const_cast<char**>(kNativeExtensions);
-    if (request == 1)
-        return const_cast<char**>(kNativeDescriptions);
-    if (request == 0xFBFB)
-        return &gNative;
-    return nullptr;
+    return ListInfo(request, kNativeExtensions, kNativeDescriptions, true);
+}
+
+void* ObjInfo(int request, int)
+{
+    return ListInfo(request, kObjExtensions, kObjDescriptions, false);
 }
 
 } // namespace
@@ -183,7 +262,10 @@ FakeFormatIds RegisterFakeFormats(VQmtIOPluginRegistry& registry)
     int count = 0;
     registry.RegisterReader(CreateFakeReader, FakeInfo, ids.reader, count, nullptr);
     registry.RegisterReader(CreateFakeReader, NativeInfo, ids.nativeReader, count, nullptr);
+    registry.RegisterReader(CreateObjTestReader, ObjInfo, ids.objReader, count, nullptr);
     registry.RegisterWriter(CreateFakeWriter, FakeInfo, ids.writer, count, nullptr);
+    registry.RegisterWriter(CreateFakeWriter, NativeInfo, ids.nativeWriter, count, nullptr);
+    registry.RegisterWriter(CreateObjTestWriter, ObjInfo, ids.objWriter, count, nullptr);
     return ids;
 }
 

@@ -26,6 +26,13 @@ struct FakeReaderScript
     bool readSucceeds = true;
     int readErrorId = -1;
     bool givesOptions = true;
+    // When true, the reader's options are scene-file reader options whose
+    // summary holds these takes, this current take and, when the text is
+    // not empty, scene information with that "DocumentUrl".
+    bool nativeOptions = false;
+    std::vector<std::string> takes;
+    std::string currentTake;
+    std::string sceneUrl;
     // What the readers saw.
     int liveReaders = 0;
     int opens = 0;
@@ -34,6 +41,10 @@ struct FakeReaderScript
     std::string lastOpenedContent;
     // Whether the last read was given scene-file reader options.
     bool lastReadNativeOptions = false;
+    // The take names the last read's scene-file reader options carried.
+    std::vector<std::string> lastReadTakes;
+    // The last read's "REFERENCENODE" option (-1 without it).
+    int lastReferenceNode = -1;
 };
 
 struct FakeWriterScript
@@ -45,6 +56,11 @@ struct FakeWriterScript
     int lastRenamingMode = -1;
     double lastResamplingRate = -1.0;
     std::string lastExportVersion;
+    // What the last write's options said: "TRIANGULATE" (-1 without it),
+    // and the "DocumentEmbeddedUrl" of a scene-file summary's scene
+    // information ("none" without one).
+    int lastTriangulate = -1;
+    std::string lastSummaryEmbeddedUrl;
 };
 
 extern FakeReaderScript gReaderScript;
@@ -53,7 +69,7 @@ extern FakeWriterScript gWriterScript;
 class FakeReader : public VQmtReader
 {
 public:
-    explicit FakeReader(VQmtSdkManager& manager);
+    explicit FakeReader(VQmtSdkManager& manager, bool objOptions = false);
     ~FakeReader() override;
     using VQmtReader::FileOpen;
     void GetVersion(int& major, int& minor, int& revision) const override;
@@ -66,12 +82,13 @@ public:
 
 private:
     bool mOpen = false;
+    bool mObjOptions;
 };
 
 class FakeWriter : public VQmtWriter
 {
 public:
-    explicit FakeWriter(VQmtSdkManager& manager);
+    explicit FakeWriter(VQmtSdkManager& manager, bool objOptions = false);
     ~FakeWriter() override;
     bool FileCreate(const char* fileName) override;
     bool FileClose() override;
@@ -83,6 +100,7 @@ public:
 
 private:
     void* mFile = nullptr;
+    bool mObjOptions;
 };
 
 // Registers the fake formats ("fake" read and written; "fakeqmt" read, as
@@ -92,6 +110,12 @@ struct FakeFormatIds
     int reader = -1;
     int nativeReader = -1;
     int writer = -1;
+    // "obj" read with OBJ reader options.
+    int objReader = -1;
+    // "fakeqmt" written as a native format; "obj" written with OBJ writer
+    // options.
+    int nativeWriter = -1;
+    int objWriter = -1;
 };
 FakeFormatIds RegisterFakeFormats(VQmtIOPluginRegistry& registry);
 

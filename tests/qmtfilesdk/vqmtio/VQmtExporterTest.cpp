@@ -2,9 +2,12 @@
 
 #include "base/files/PathFunctions.h"
 #include "object/VQmtSdkManager.h"
+#include "object/properties/VQmtProperty.h"
 #include "scene/assets/VQmtDocumentInfo.h"
 #include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtCommonIOSettings.h"
 #include "vqmtio/VQmtExporter.h"
+#include "vqmtio/VQmtIOSettings.h"
 #include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/VQmtXRefManager.h"
 
@@ -35,11 +38,12 @@ protected:
     }
     void TearDown() override
     {
-        if (gGlobalProgress != nullptr)
-            gGlobalProgress->Destroy(0);
+        VQmtIOSettings::FreeIOSettings();
         scene->Destroy();
         exporter->Destroy();
         manager->Destroy();
+        // The progress object the transfers made goes with the library.
+        EXPECT_EQ(gGlobalProgress, nullptr);
         EXPECT_EQ(gWriterScript.liveWriters, 0);
         remove(target.c_str());
         rmdir(folder.c_str());
@@ -176,4 +180,59 @@ TEST_F(ExporterTest, ProgressRunsFromZeroToHundredInOrder)
     EXPECT_EQ(progress.percents.back(), 100);
     for (size_t i = 1; i < progress.percents.size(); ++i)
         EXPECT_LE(progress.percents[i - 1], progress.percents[i]);
+}
+
+TEST_F(ExporterTest, SettingsOfTheOptionTreeReachTheWriterOptions)
+{
+    const char* const kTriangulate = "Export|AdvOptGrp|FileFormat|Obj|SOPT_OBJ_TRIANGULATE";
+    VQmtIOSettings::AllocateIOSettings(*manager);
+    VQmtIOSettings* tree = VQmtIOSettings::IOSettingsRef();
+    ASSERT_NE(tree, nullptr);
+    FillCommonIOSettings(*tree, false);
+    manager->GetIOPluginRegistry()->FillIOSettingsForWritersRegistered(*tree);
+    ASSERT_TRUE(tree->GetProperty(kTriangulate).IsValid());
+
+    target = folder + "/out.obj";
+    exporter->Initialize(target.c_str());
+    exporter->SetFileFormat(ids.objWriter);
+    for (bool triangulate : {false, true, false})
+    {
+        SCOPED_TRACE(triangulate);
+        tree->SetBoolProp(kTriangulate, triangulate);
+        // The options the caller asks for, and those the export makes.
+        VQmtStreamOptions* options = exporter->GetExportOptions();
+        ASSERT_NE(options, nullptr);
+        bool value = !triangulate;
+        EXPECT_TRUE(options->GetOption("TRIANGULATE").Get(&value, eQmtBool));
+        EXPECT_EQ(value, triangulate);
+        exporter->ReleaseExportOptions(options);
+        ASSERT_TRUE(exporter->Export(scene, nullptr));
+        EXPECT_EQ(gWriterScript.lastTriangulate, triangulate ? 1 : 0);
+    }
+    // Options the caller hands over are written as they are.
+    VQmtStreamOptions* options = exporter->GetExportOptions();
+    ASSERT_NE(options, nullptr);
+    bool on = true;
+    options->GetOption("TRIANGULATE").Set(&on, eQmtBool);
+    ASSERT_TRUE(exporter->Export(scene, options));
+    EXPECT_EQ(gWriterScript.lastTriangulate, 1);
+    exporter->ReleaseExportOptions(options);
+
+    VQmtIOSettings::FreeIOSettings();
+}
+
+TEST_F(ExporterTest, NativeExportCarriesTheDocumentInformationInTheSummary)
+{
+    target = folder + "/out.fakeqmt";
+    exporter->Initialize(target.c_str());
+    exporter->SetFileFormat(ids.nativeWriter);
+    ASSERT_TRUE(exporter->IsQMT());
+
+    if (scene->GetDocumentInfo() == nullptr)
+        scene->SetDocumentInfo(VQmtDocumentInfo::Create(manager, ""));
+    XRefSetDocumentInfoUrl(scene->GetDocumentInfo(), kDocumentEmbeddedUrlProperty, "file:///embedded.qmt");
+    ASSERT_TRUE(exporter->Export(scene, nullptr));
+    EXPECT_EQ(gWriterScript.lastSummaryEmbeddedUrl, "file:///embedded.qmt");
+    EXPECT_STREQ(XRefGetDocumentInfoUrl(scene->GetDocumentInfo(), kDocumentUrlProperty), VCleanPath(target.c_str()));
+    EXPECT_TRUE(NoStreamOptionsLeft());
 }

@@ -1,5 +1,6 @@
 #include "FakeFormats.h"
 
+#include "animation/take/VQmtTakeInfo.h"
 #include "base/files/PathFunctions.h"
 #include "base/files/VMemoryFile.h"
 #include "object/VQmtSdkManager.h"
@@ -9,8 +10,11 @@
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "base/math/VQmtSystemUnit.h"
+#include "vqmtio/VQmtCommonIOSettings.h"
+#include "vqmtio/VQmtIOSettings.h"
 #include "vqmtio/VQmtImporter.h"
 #include "vqmtio/VQmtStreamOptions.h"
+#include "vqmtio/VQmtStreamOptionsQmtReader.h"
 #include "vqmtio/VQmtXRefManager.h"
 
 #include <gtest/gtest.h>
@@ -33,10 +37,11 @@ protected:
     }
     void TearDown() override
     {
-        if (gGlobalProgress != nullptr)
-            gGlobalProgress->Destroy(0);
+        VQmtIOSettings::FreeIOSettings();
         importer->Destroy();
         manager->Destroy();
+        // The progress object the transfers made goes with the library.
+        EXPECT_EQ(gGlobalProgress, nullptr);
         EXPECT_EQ(gReaderScript.liveReaders, 0);
         for (const std::string& file : files)
             remove(file.c_str());
@@ -261,4 +266,79 @@ TEST_F(ImporterTest, NativeTakeInformationIsLoadedOncePerOpenFile)
     importer->FileClose();
     EXPECT_STREQ(importer->GetCurrentTakeName(), "");
     EXPECT_EQ(importer->GetLastErrorID(), 7);
+}
+
+TEST_F(ImporterTest, TakeQueriesAnswerFromTheFileSummaryAndReachTheRead)
+{
+    gReaderScript.nativeOptions = true;
+    gReaderScript.takes = {"Take 001", "Walk"};
+    gReaderScript.currentTake = "Walk";
+    gReaderScript.sceneUrl = "file:///scenes/source.qmt";
+    const std::string name = MakeFile(".fakeqmt");
+    importer->SetFileFormat(ids.nativeReader);
+    ASSERT_TRUE(importer->Initialize(name.c_str()));
+
+    ASSERT_EQ(importer->GetTakeCount(), 2);
+    ASSERT_NE(importer->GetTakeInfo(0), nullptr);
+    EXPECT_STREQ(importer->GetTakeInfo(0)->mName, "Take 001");
+    EXPECT_STREQ(importer->GetTakeInfo(1)->mName, "Walk");
+    EXPECT_EQ(importer->GetTakeInfo(2), nullptr);
+    EXPECT_EQ(importer->GetTakeInfo(-1), nullptr);
+    EXPECT_STREQ(importer->GetCurrentTakeName(), "Walk");
+    ASSERT_NE(importer->GetSceneInfo(), nullptr);
+    EXPECT_STREQ(XRefGetDocumentInfoUrl(importer->GetSceneInfo(), kDocumentUrlProperty), "file:///scenes/source.qmt");
+    EXPECT_EQ(gReaderScript.optionsMade, 1);
+
+    // The import takes the scene information, keeping the document's own
+    // embedded address, and the reader gets the importer's takes.
+    VQmtScene* scene = VQmtScene::Create(manager, "Scene");
+    scene->SetDocumentInfo(VQmtDocumentInfo::Create(manager, ""));
+    XRefSetDocumentInfoUrl(scene->GetDocumentInfo(), kDocumentEmbeddedUrlProperty, "file:///embedded.qmt");
+    ASSERT_TRUE(importer->Import(scene, nullptr));
+    EXPECT_EQ(gReaderScript.lastReadTakes, gReaderScript.takes);
+    VQmtDocumentInfo* info = scene->GetDocumentInfo();
+    EXPECT_STREQ(XRefGetDocumentInfoUrl(info, kDocumentUrlProperty), "file:///scenes/source.qmt");
+    EXPECT_STREQ(XRefGetDocumentInfoUrl(info, kDocumentEmbeddedUrlProperty), "file:///embedded.qmt");
+    EXPECT_STREQ(XRefGetDocumentInfoUrl(info, kSrcDocumentUrlProperty), VCleanPath(name.c_str()));
+
+    // Options the caller edits get the importer's takes back before the read.
+    VQmtStreamOptions* options = importer->GetImportOptions(VQmtImporter::eParseFile);
+    ASSERT_NE(options, nullptr);
+    static_cast<VQmtStreamOptionsQmtReader*>(options)->GetSummaryInfo().ClearTakeInfo();
+    ASSERT_TRUE(importer->Import(scene, options));
+    EXPECT_EQ(gReaderScript.lastReadTakes, gReaderScript.takes);
+    importer->ReleaseImportOptions(options);
+    scene->Destroy();
+}
+
+TEST_F(ImporterTest, SettingsOfTheOptionTreeReachTheReaderOptions)
+{
+    const char* const kReferenceNode = "Import|AdvOptGrp|FileFormat|Obj|SOPT_OBJ_REFERENCENODE";
+    const std::string name = MakeFile(".obj");
+    importer->SetFileFormat(ids.objReader);
+    importer->Initialize(name.c_str());
+    VQmtScene* scene = VQmtScene::Create(manager, "Scene");
+
+    // Without the shared tree the options keep their own defaults.
+    ASSERT_TRUE(importer->Import(scene, nullptr));
+    EXPECT_EQ(gReaderScript.lastReferenceNode, 1);
+
+    VQmtIOSettings::AllocateIOSettings(*manager);
+    VQmtIOSettings* tree = VQmtIOSettings::IOSettingsRef();
+    ASSERT_NE(tree, nullptr);
+    FillCommonIOSettings(*tree, true);
+    manager->GetIOPluginRegistry()->FillIOSettingsForReadersRegistered(*tree);
+    tree->SetBoolProp(kReferenceNode, false);
+
+    VQmtStreamOptions* options = importer->GetImportOptions(VQmtImporter::eParseFile);
+    ASSERT_NE(options, nullptr);
+    bool referenceNode = true;
+    EXPECT_TRUE(options->GetOption("REFERENCENODE").Get(&referenceNode, eQmtBool));
+    EXPECT_FALSE(referenceNode);
+    importer->ReleaseImportOptions(options);
+    ASSERT_TRUE(importer->Import(scene, nullptr));
+    EXPECT_EQ(gReaderScript.lastReferenceNode, 0);
+
+    scene->Destroy();
+    VQmtIOSettings::FreeIOSettings();
 }

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 // A processor that counts its hooks and may refuse collections.
 class CountingProcessor : public VQmtProcessor
 {
@@ -164,4 +166,67 @@ TEST_F(SceneProcessingTest, CleanMeshesLoseNothing)
     EXPECT_EQ(touched.GetCount(), 0);
     EXPECT_EQ(mesh->GetPolygonCount(), 1);
     EXPECT_EQ(RemoveBadPolygonsFromMeshes(nullptr).GetCount(), 0);
+}
+
+TEST_F(SceneProcessingTest, PolygonsNamingMissingOrRepeatedPointsLeaveTheMeshes)
+{
+    // Each mesh has four points; a polygon named by a corner of 4 or more, or
+    // by one point twice, is bad.
+    auto attachMesh = [this](VQmtNode* node, std::initializer_list<std::vector<int>> polygons) {
+        VQmtMesh* mesh = VQmtMesh::Create(manager, "");
+        mesh->InitControlPoints(4);
+        for (const std::vector<int>& polygon : polygons)
+        {
+            mesh->BeginPolygon();
+            for (int point : polygon)
+                mesh->AddPolygon(point);
+            mesh->EndPolygon();
+        }
+        node->SetNodeAttribute(mesh);
+        return mesh;
+    };
+    VQmtNode* holder = Add("NoMesh");
+    VQmtNode* pastEnd = Add("PastEnd", holder);
+    VQmtMesh* pastEndMesh = attachMesh(pastEnd, {{0, 1, 2}, {1, 2, 4}, {0, 2, 3}, {3, 2, 1, 1000}});
+    VQmtNode* clean = Add("Clean");
+    VQmtMesh* cleanMesh = attachMesh(clean, {{0, 1, 2, 3}});
+    VQmtNode* repeated = Add("Repeated", clean);
+    VQmtMesh* repeatedMesh = attachMesh(repeated, {{1, 3, 3}, {0, 1, 3}});
+
+    const VArrayTemplate<VQmtNode*> touched = RemoveBadPolygonsFromMeshes(scene);
+    ASSERT_EQ(touched.GetCount(), 2);
+    EXPECT_EQ(touched.GetAt(0), pastEnd);
+    EXPECT_EQ(touched.GetAt(1), repeated);
+
+    struct Expected
+    {
+        VQmtMesh* mesh;
+        std::vector<std::vector<int>> polygons;
+    };
+    const Expected expected[] = {
+        {pastEndMesh, {{0, 1, 2}, {0, 2, 3}}},
+        {cleanMesh, {{0, 1, 2, 3}}},
+        {repeatedMesh, {{0, 1, 3}}},
+    };
+    for (const Expected& e : expected)
+    {
+        std::vector<std::vector<int>> polygons;
+        int corners = 0;
+        for (int p = 0; p < e.mesh->GetPolygonCount(); ++p)
+        {
+            polygons.emplace_back();
+            for (int c = 0; c < e.mesh->GetPolygonSize(p); ++c)
+            {
+                const int point = e.mesh->GetPolygonVertex(p, c);
+                EXPECT_GE(point, 0);
+                EXPECT_LT(point, e.mesh->GetControlPointsCount());
+                polygons.back().push_back(point);
+                ++corners;
+            }
+        }
+        EXPECT_EQ(polygons, e.polygons);
+        EXPECT_EQ(e.mesh->GetPolygonVertexCount(), corners);
+    }
+    // A second pass finds nothing left to remove.
+    EXPECT_EQ(RemoveBadPolygonsFromMeshes(scene).GetCount(), 0);
 }

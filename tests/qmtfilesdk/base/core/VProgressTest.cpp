@@ -1,3 +1,4 @@
+#include "base/core/VBaseLib.h"
 #include "base/core/VProgress.h"
 
 #include <gtest/gtest.h>
@@ -128,5 +129,35 @@ TEST(VProgress, GlobalObjectIsRecreatedAfterDestroy)
     VProgressCreate()->Destroy(0);
     EXPECT_EQ(lSecond, gGlobalProgress);
     lSecond->Destroy(0);
+    EXPECT_EQ(nullptr, gGlobalProgress);
+}
+
+TEST(VProgress, LibraryShutdownReleasesOnlyTheObjectItMade)
+{
+    ASSERT_EQ(0, VBaseLib_RefCount);
+    ASSERT_EQ(nullptr, gGlobalProgress);
+
+    // Made on first use: gone with the last shutdown.
+    VBaseLib_Init();
+    ASSERT_NE(nullptr, VGetGlobalProgress());
+    VBaseLib_Init();
+    VBaseLib_Terminate();
+    EXPECT_NE(nullptr, gGlobalProgress);
+    VBaseLib_Terminate();
+    EXPECT_EQ(nullptr, gGlobalProgress);
+
+    // Installed by the application: it stays the application's.
+    VProgress lInstalled;
+    gGlobalProgress = &lInstalled;
+    VBaseLib_Init();
+    EXPECT_EQ(&lInstalled, VGetGlobalProgress());
+    VBaseLib_Terminate();
+    EXPECT_EQ(&lInstalled, gGlobalProgress);
+
+    // One the library made and the application destroyed is not released twice.
+    gGlobalProgress = nullptr;
+    VBaseLib_Init();
+    VGetGlobalProgress()->Destroy(0);
+    VBaseLib_Terminate();
     EXPECT_EQ(nullptr, gGlobalProgress);
 }

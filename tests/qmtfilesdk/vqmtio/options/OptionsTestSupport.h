@@ -39,9 +39,8 @@ protected:
 };
 
 // The whole start-up fill: common import and export options, the two
-// Motion_Base groups, then every reader's and every writer's fill function
-// in the registry's order (the native writers' fill runs for each of their
-// eight sub-formats).
+// Motion_Base groups, then the fill function of every reader and writer
+// that the tree's manager has registered.
 void FillWholeTree(VQmtIOSettings& settings);
 
 // A file name in the test's temporary folder.
