@@ -4,7 +4,8 @@
 # layer); two folders of the same rank may not include each other either.
 # ALLOWED lists the upward includes still to be cut, one "source -> header"
 # per line; any other upward include fails the check, and so does a listed
-# one that no longer exists (so the list only shrinks).
+# one that no longer exists in a source that does (so the list only
+# shrinks; a tree without some folders still passes).
 
 string(REPLACE "," ";" ORDER "${ORDER}")
 
@@ -52,7 +53,8 @@ endforeach()
 
 foreach(_tie IN LISTS _allowed)
   list(FIND _found "${_tie}" _at)
-  if(_at LESS 0)
+  string(REGEX REPLACE " -> .*" "" _source "${_tie}")
+  if(_at LESS 0 AND EXISTS "${ROOT}/${_source}")
     list(APPEND _failures "${_tie} (listed as allowed but gone: take it off the list)")
   endif()
 endforeach()
