@@ -14,11 +14,13 @@
 #include <memory>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace hoxa {
 
 namespace {
 
-const std::streamoff kMaxScriptSize = 64 * 1024 * 1024;
+const size_t kMaxScriptSize = 64 * 1024 * 1024;
 const size_t kIdentifyBytes = 512;
 
 std::unique_ptr<HPxFileTranslator> makeTranslator(const HostRegistry::Translator& entry)
@@ -152,21 +154,32 @@ HStatus HoxaApplication::runScriptText(const std::string& text)
 
 HStatus HoxaApplication::runScriptFile(const std::string& path)
 {
+    // Only a regular file is a script: a folder, a device or a pipe is not,
+    // and the size a file reports is not trusted (some report none).
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) {
+        HostSession::instance().reportError("Cannot open script " + path + ".");
+        return HStatus::kNotFound;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        HostSession::instance().reportError("Script " + path + " is not a regular file.");
+        return HStatus::kFailure;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         HostSession::instance().reportError("Cannot open script " + path + ".");
         return HStatus::kNotFound;
     }
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (size < 0 || size > kMaxScriptSize) {
-        HostSession::instance().reportError("Script " + path + " is too large.");
-        return HStatus::kFailure;
+    std::string text;
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        if (text.size() + static_cast<size_t>(in.gcount()) > kMaxScriptSize) {
+            HostSession::instance().reportError("Script " + path + " is too large.");
+            return HStatus::kFailure;
+        }
+        text.append(buffer, static_cast<size_t>(in.gcount()));
     }
-    in.seekg(0, std::ios::beg);
-    std::string text(static_cast<size_t>(size), '\0');
-    in.read(&text[0], size);
-    if (in.gcount() != size) {
+    if (in.bad()) {
         HostSession::instance().reportError("Cannot read script " + path + ".");
         return HStatus::kFailure;
     }

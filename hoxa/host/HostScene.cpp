@@ -75,6 +75,8 @@ void HostScene::clear()
         n->members.clear();
     }
     mNodes.clear();
+    mByName.clear();
+    mNextNumber.clear();
     mWorld->children.clear();
     mNamespaces.clear();
     mCurrentNamespace.clear();
@@ -113,16 +115,89 @@ std::string HostScene::validName(const std::string& requested, const std::string
     return name;
 }
 
+void HostScene::indexName(HostNode& node)
+{
+    NameEntry& entry = mByName[node.name];
+    (node.isDag() ? entry.dag : entry.other).push_back(&node);
+}
+
+void HostScene::unindexName(HostNode& node)
+{
+    auto it = mByName.find(node.name);
+    if (it == mByName.end()) {
+        return;
+    }
+    for (auto* list : {&it->second.dag, &it->second.other}) {
+        list->erase(std::remove(list->begin(), list->end(), &node), list->end());
+    }
+    if (it->second.dag.empty() && it->second.other.empty()) {
+        mByName.erase(it);
+    }
+    // The name may now be free where it was not.
+    mNextNumber.clear();
+}
+
+void HostScene::setName(HostNode& node, const std::string& name)
+{
+    unindexName(node);
+    node.name = name;
+    if (node.alive && &node != mWorld.get()) {
+        indexName(node);
+    }
+    ++mChangeCount;
+}
+
+std::vector<HostNode*> HostScene::named(const std::string& name) const
+{
+    std::vector<HostNode*> nodes;
+    auto it = mByName.find(name);
+    if (it == mByName.end()) {
+        return nodes;
+    }
+    for (const auto* list : {&it->second.dag, &it->second.other}) {
+        for (HostNode* n : *list) {
+            if (n->alive && n->name == name) {
+                nodes.push_back(n);
+            }
+        }
+    }
+    std::sort(nodes.begin(), nodes.end(), [](const HostNode* a, const HostNode* b) { return a->serial < b->serial; });
+    return nodes;
+}
+
 bool HostScene::nameClashes(const HostNode& node, const std::string& name) const
 {
-    for (const auto& other : mNodes) {
-        if (other.get() == &node || other->name != name) {
+    auto it = mByName.find(name);
+    if (it == mByName.end()) {
+        return false;
+    }
+    const NameEntry& entry = it->second;
+    auto isOther = [&](const HostNode* other) { return other != &node && other->alive && other->name == name; };
+    if (std::any_of(entry.other.begin(), entry.other.end(), isOther)) {
+        return true;
+    }
+    if (!node.isDag()) {
+        return std::any_of(entry.dag.begin(), entry.dag.end(), isOther);
+    }
+    // DAG nodes may share a name unless they share a parent: look through
+    // the parents' children or through the nodes of that name, whichever
+    // are fewer.
+    size_t siblings = 0;
+    for (const HostNode* p : node.parents) {
+        siblings += p->children.size();
+    }
+    if (!node.parents.empty() && siblings <= entry.dag.size()) {
+        for (const HostNode* p : node.parents) {
+            if (std::any_of(p->children.begin(), p->children.end(), isOther)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    for (const HostNode* other : entry.dag) {
+        if (!isOther(other)) {
             continue;
         }
-        if (!other->isDag() || !node.isDag()) {
-            return true;
-        }
-        // DAG nodes may share a name unless they share a parent.
         for (HostNode* p : other->parents) {
             if (std::find(node.parents.begin(), node.parents.end(), p) != node.parents.end()) {
                 return true;
@@ -155,9 +230,27 @@ std::string HostScene::uniqueName(const HostNode& node, const std::string& reque
         start = std::atol(stem.c_str() + digits) + 1;
     }
     stem.erase(digits);
-    for (long n = start; n < start + 1000000; ++n) {
+    // Numbers taken stay taken until a name comes free, so a count for a
+    // node of this kind under this parent carries on where the last ended.
+    std::string key;
+    if (node.parents.size() <= 1) {
+        key = stem + "#" + std::to_string(start) + "#" +
+              (node.isDag() ? (node.parents.empty() ? std::string("-") : std::to_string(node.parents[0]->serial))
+                            : std::string("dg"));
+    }
+    long first = start;
+    if (!key.empty()) {
+        auto known = mNextNumber.find(key);
+        if (known != mNextNumber.end() && known->second > first) {
+            first = known->second;
+        }
+    }
+    for (long n = first; n < start + 1000000; ++n) {
         std::string candidate = stem + std::to_string(n);
         if (!nameClashes(node, candidate)) {
+            if (!key.empty()) {
+                mNextNumber[key] = n;
+            }
             return candidate;
         }
     }
@@ -204,6 +297,7 @@ std::shared_ptr<HostNode> HostScene::createNode(const std::string& typeName, Hos
         full = ns + ":" + full;
     }
     node->name = uniqueName(*node, full);
+    indexName(*node);
     ++mChangeCount;
     statusCode = HStatus::kSuccess;
     return node;
@@ -240,6 +334,7 @@ void HostScene::eraseNode(const std::shared_ptr<HostNode>& root)
         node->children.clear();
         unlinkFromParents(*node);
         node->members.clear();
+        unindexName(*node);
     }
     auto gone = [](const std::shared_ptr<HostNode>& n) { return !n->alive; };
     mConnections.erase(std::remove_if(mConnections.begin(), mConnections.end(),
@@ -284,7 +379,9 @@ std::string HostScene::rename(HostNode& node, const std::string& requested)
     if (!mCurrentNamespace.empty() && full.find(':') == std::string::npos) {
         full = mCurrentNamespace + ":" + full;
     }
+    unindexName(node);
     node.name = uniqueName(node, full);
+    indexName(node);
     ++mChangeCount;
     return node.name;
 }
@@ -336,7 +433,14 @@ bool HostScene::reparent(HostNode& child, HostNode* newParent, HostNode* oldPare
         child.parents.push_back(target);
         target->children.push_back(&child);
     }
-    child.name = uniqueName(child, child.name);
+    // Moving may free the name under the old parent.
+    mNextNumber.clear();
+    std::string name = uniqueName(child, child.name);
+    if (name != child.name) {
+        unindexName(child);
+        child.name = name;
+        indexName(child);
+    }
     ++mChangeCount;
     return true;
 }
@@ -366,30 +470,54 @@ std::vector<HostScene::DagPath> HostScene::allPathsTo(HostNode* node) const
     if (!node->alive || !node->isDag()) {
         return result;
     }
-    // Depth-first over the parents; a bounded depth guards the walk.
-    struct Frame {
-        DagPath tail;
+    // Depth first over the parents, taking at each node the paths that
+    // reach the world there before those that go on up; the stack holds
+    // the nodes from `node` up to the one being looked at. Bounded depth
+    // and a bounded count of nodes looked at guard the walk.
+    struct Level {
+        HostNode* node;
+        size_t nextParent;
     };
-    std::vector<DagPath> pending{DagPath{node}};
+    std::vector<Level> stack;
     size_t guard = 0;
-    while (!pending.empty() && guard++ < 100000) {
-        DagPath tail = pending.front();
-        pending.erase(pending.begin());
-        HostNode* top = tail.front();
-        if (top->parents.empty() || tail.size() > static_cast<size_t>(kMaxDagDepth)) {
-            continue;
+    auto enter = [&](HostNode* n) {
+        if (guard++ >= 100000) {
+            return false;
         }
-        std::vector<DagPath> extended;
-        for (HostNode* p : top->parents) {
+        stack.push_back(Level{n, 0});
+        if (stack.size() > static_cast<size_t>(kMaxDagDepth)) {
+            stack.back().nextParent = n->parents.size();
+            return true;
+        }
+        for (HostNode* p : n->parents) {
             if (p == mWorld.get()) {
-                result.push_back(tail);
-            } else {
-                DagPath longer{p};
-                longer.insert(longer.end(), tail.begin(), tail.end());
-                extended.push_back(longer);
+                DagPath path;
+                path.reserve(stack.size());
+                for (auto level = stack.rbegin(); level != stack.rend(); ++level) {
+                    path.push_back(level->node);
+                }
+                result.push_back(std::move(path));
             }
         }
-        pending.insert(pending.begin(), extended.begin(), extended.end());
+        return true;
+    };
+    if (!enter(node)) {
+        return result;
+    }
+    while (!stack.empty()) {
+        Level& level = stack.back();
+        const auto& parents = level.node->parents;
+        while (level.nextParent < parents.size() && parents[level.nextParent] == mWorld.get()) {
+            ++level.nextParent;
+        }
+        if (level.nextParent >= parents.size()) {
+            stack.pop_back();
+            continue;
+        }
+        HostNode* parent = parents[level.nextParent++];
+        if (!enter(parent)) {
+            break;
+        }
     }
     return result;
 }
@@ -412,9 +540,9 @@ std::string HostScene::partialPathName(const DagPath& path) const
     // Only paths ending in a node of the same name can clash; the shortest
     // unique tail names the node.
     std::vector<DagPath> everything;
-    for (const auto& n : mNodes) {
-        if (n->isDag() && n->name == path.back()->name) {
-            auto paths = allPathsTo(n.get());
+    for (HostNode* n : named(path.back()->name)) {
+        if (n->isDag()) {
+            auto paths = allPathsTo(n);
             everything.insert(everything.end(), paths.begin(), paths.end());
         }
     }
@@ -441,8 +569,8 @@ std::string HostScene::partialPathName(const DagPath& path) const
 
 bool HostScene::isNameUnique(const HostNode& node) const
 {
-    for (const auto& other : mNodes) {
-        if (other.get() != &node && other->name == node.name) {
+    for (const HostNode* other : named(node.name)) {
+        if (other != &node) {
             return false;
         }
     }
@@ -459,24 +587,24 @@ std::shared_ptr<HostNode> HostScene::findByName(const std::string& text) const
         name.erase(0, 1);
     }
     if (name.find('|') == std::string::npos) {
-        for (const auto& n : mNodes) {
-            if (n->name == name) {
-                return n;
-            }
-        }
-        return nullptr;
+        std::vector<HostNode*> nodes = named(name);
+        return nodes.empty() ? nullptr : shared(nodes.front());
     }
     bool absolute = name[0] == '|';
-    for (const auto& n : mNodes) {
+    // Only nodes named as the path ends can match it.
+    size_t bar = name.rfind('|');
+    size_t arrow = name.rfind("->");
+    size_t cut = arrow != std::string::npos && arrow + 1 > bar ? arrow + 2 : bar + 1;
+    for (HostNode* n : named(name.substr(cut))) {
         if (!n->isDag()) {
             continue;
         }
-        for (const auto& p : allPathsTo(n.get())) {
+        for (const auto& p : allPathsTo(n)) {
             std::string full = fullPathName(p);
             if (absolute ? full == name
                          : (full.size() > name.size() && full.compare(full.size() - name.size(), name.size(), name) == 0 &&
                             full[full.size() - name.size() - 1] == '|')) {
-                return n;
+                return shared(n);
             }
         }
     }

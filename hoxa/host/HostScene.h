@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace hoxa {
@@ -64,6 +65,10 @@ public:
     std::string fullPathName(const DagPath& path) const;
     std::string partialPathName(const DagPath& path) const;
     bool isNameUnique(const HostNode& node) const;
+    // Sets a node's name as given, without the checks of rename (used when
+    // a saved scene is read). Names change only through the scene, which
+    // keeps them indexed.
+    void setName(HostNode& node, const std::string& name);
 
     // Namespaces (":"-separated, without the leading ":"); "" is the root.
     bool addNamespace(const std::string& name);
@@ -112,6 +117,10 @@ private:
     std::string uniqueName(const HostNode& node, const std::string& name) const;
     void unlinkFromParents(HostNode& node);
     void eraseNode(const std::shared_ptr<HostNode>& node);
+    void indexName(HostNode& node);
+    void unindexName(HostNode& node);
+    // The nodes that may bear a name, oldest first.
+    std::vector<HostNode*> named(const std::string& name) const;
 
     std::shared_ptr<HostNode> mWorld;
     std::vector<std::shared_ptr<HostNode>> mNodes;
@@ -121,6 +130,17 @@ private:
     std::uint64_t mNextSerial = 1;
     std::uint64_t mChangeCount = 0;
     LocalMatrixFunction mLocalMatrix;
+
+    // Live nodes by name, DAG nodes apart from the others.
+    struct NameEntry {
+        std::vector<HostNode*> dag;
+        std::vector<HostNode*> other;
+    };
+    std::unordered_map<std::string, NameEntry> mByName;
+    // Where uniqueName starts counting for a numbered name: below it every
+    // number was taken for a new node of the same kind under the same
+    // parent. Forgotten whenever a name may have come free.
+    mutable std::unordered_map<std::string, long> mNextNumber;
 };
 
 } // namespace hoxa

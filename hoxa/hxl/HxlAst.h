@@ -2,6 +2,7 @@
 
 #include "hxl/HxlValue.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,8 +13,27 @@ namespace hoxa {
 // HxlInterpreter.
 
 struct HxlStatement;
+struct HxlVariable;
 
+// Operators, resolved when the text is read.
+enum class HxlOp : std::uint8_t {
+    kNone,
+    kOr, kAnd,                      // || &&
+    kEq, kNe, kLt, kGt, kLe, kGe,   // == != < > <= >=
+    kAdd, kSub, kMul, kDiv, kMod,   // + - * / %
+    kNot, kNegate, kPlus,           // unary ! - +
+    kSet,                           // =
+    kIncrement, kDecrement          // ++ --
+};
+
+// Trees are freed without recursion, so a deep one cannot exhaust the
+// stack.
 struct HxlExpression {
+    HxlExpression() = default;
+    ~HxlExpression();
+    HxlExpression(const HxlExpression&) = delete;
+    HxlExpression& operator=(const HxlExpression&) = delete;
+
     enum Kind {
         kLiteral,       // value
         kVariable,      // name
@@ -31,12 +51,16 @@ struct HxlExpression {
     int line = 1;
     HxlValue value;
     std::string name;  // variable or function name, or operator
+    HxlOp op = HxlOp::kNone;  // the operator; for "+=" and the like, its arithmetic part
     bool prefix = false;
     std::unique_ptr<HxlExpression> a;
     std::unique_ptr<HxlExpression> b;
     std::unique_ptr<HxlExpression> c;
     std::vector<std::unique_ptr<HxlExpression>> args;
     std::unique_ptr<HxlStatement> statement;
+    // The variable a name last resolved to, and when (see HxlInterpreter).
+    mutable HxlVariable* resolved = nullptr;
+    mutable std::uint64_t resolvedEpoch = 0;
 };
 
 // One word of a command statement: a flag, or a value (a literal, a bare
@@ -64,9 +88,16 @@ struct HxlProcedure {
     HxlValue::Type returnType = HxlValue::kNone;
     std::vector<HxlParameter> params;
     std::shared_ptr<HxlStatement> body;
+    // About how much memory the definition takes.
+    size_t treeBytes = 0;
 };
 
 struct HxlStatement {
+    HxlStatement() = default;
+    ~HxlStatement();
+    HxlStatement(const HxlStatement&) = delete;
+    HxlStatement& operator=(const HxlStatement&) = delete;
+
     enum Kind {
         kEmpty,
         kBlock,        // body

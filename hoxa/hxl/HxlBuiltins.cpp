@@ -59,7 +59,9 @@ void registerHxlBuiltins(HxlInterpreter& interpreter)
     }));
 
     commands.add(function("evalDeferred", 1, 1, [](HxlCall& call) {
-        call.interpreter().defer(call.object());
+        if (!call.interpreter().defer(call.object())) {
+            return call.fail("too many scripts are waiting to run");
+        }
         return true;
     }));
 

@@ -6,6 +6,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
+#include <new>
+#include <stdexcept>
 
 namespace hoxa {
 
@@ -22,6 +25,44 @@ HxlValue intResult(long long value)
     return HxlValue(static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(value))));
 }
 
+const char* opText(HxlOp op)
+{
+    switch (op) {
+    case HxlOp::kOr:
+        return "||";
+    case HxlOp::kAnd:
+        return "&&";
+    case HxlOp::kEq:
+        return "==";
+    case HxlOp::kNe:
+        return "!=";
+    case HxlOp::kLt:
+        return "<";
+    case HxlOp::kGt:
+        return ">";
+    case HxlOp::kLe:
+        return "<=";
+    case HxlOp::kGe:
+        return ">=";
+    case HxlOp::kAdd:
+        return "+";
+    case HxlOp::kSub:
+        return "-";
+    case HxlOp::kMul:
+        return "*";
+    case HxlOp::kDiv:
+        return "/";
+    case HxlOp::kMod:
+        return "%";
+    default:
+        return "?";
+    }
+}
+
+// A variable's bookkeeping beside its value: the map node with the name
+// and the allocator's share.
+const size_t kVariableOverhead = 128;
+
 } // namespace
 
 HxlInterpreter::HxlInterpreter()
@@ -36,16 +77,86 @@ void HxlInterpreter::fail(int line, const std::string& message) const
     throw RuntimeError{"Error: line " + std::to_string(line) + ": " + message};
 }
 
-void HxlInterpreter::step(int line)
+void HxlInterpreter::stepLimitReached(int line) const
 {
-    if (++mSteps > mStepLimit) {
-        fail(line, "the script ran too long and was stopped");
+    fail(line, "the script ran too long and was stopped");
+}
+
+void HxlInterpreter::chargeBytes(size_t bytes, int line)
+{
+    // About the time of one statement per 512 bytes copied or compared.
+    mSteps += static_cast<long>(bytes >> 9);
+    if (mSteps > mStepLimit) {
+        stepLimitReached(line);
     }
+}
+
+void HxlInterpreter::reserveBytes(size_t bytes, int line)
+{
+    if (bytes > kMaxValueBytes - mValueBytes) {
+        fail(line, "out of memory: the script's values would take more than " +
+                       std::to_string(kMaxValueBytes >> 20) + " MB");
+    }
+    mValueBytes += bytes;
+}
+
+void HxlInterpreter::releaseBytes(size_t bytes)
+{
+    mValueBytes -= std::min(bytes, mValueBytes);
+}
+
+size_t HxlInterpreter::variableBytes(const std::string& name, const Variable& variable)
+{
+    return kVariableOverhead + name.size() + variable.value.heapBytes();
+}
+
+HxlInterpreter::Variable& HxlInterpreter::addVariable(Scope& scope, const std::string& name, int line)
+{
+    auto it = scope.find(name);
+    if (it != scope.end()) {
+        return it->second;
+    }
+    reserveBytes(kVariableOverhead + name.size(), line);
+    ++mEpoch;
+    return scope[name];
+}
+
+void HxlInterpreter::popScope(Scope& scope)
+{
+    if (scope.empty()) {
+        return;
+    }
+    for (const auto& entry : scope) {
+        releaseBytes(variableBytes(entry.first, entry.second));
+    }
+    ++mEpoch;
+}
+
+void HxlInterpreter::pushFrame(Frame frame)
+{
+    mFrames.push_back(std::move(frame));
+    ++mEpoch;
+}
+
+void HxlInterpreter::popFrame()
+{
+    for (Scope& scope : mFrames.back().scopes) {
+        popScope(scope);
+    }
+    mFrames.pop_back();
+    ++mEpoch;
 }
 
 void HxlInterpreter::logError(const std::string& message)
 {
-    mErrors.push_back(message);
+    try {
+        if (mErrors.size() >= kMaxErrors) {
+            mErrors.pop_front();
+        }
+        mErrors.push_back(message.size() > kMaxRecordText ? message.substr(0, kMaxRecordText) + "..." : message);
+    } catch (const std::bad_alloc&) {
+        // The hook below still hears of it.
+    }
     if (mErrorHook) {
         mErrorHook(message);
     }
@@ -61,6 +172,25 @@ void HxlInterpreter::print(const std::string& text)
     }
 }
 
+void HxlInterpreter::clearRecords()
+{
+    mRecordsDropped += mRecords.size();
+    mRecords.clear();
+}
+
+void HxlInterpreter::pushRecord(const std::string& text, bool display, bool undo)
+{
+    if (mRecords.size() >= kMaxRecords) {
+        mRecords.pop_front();
+        ++mRecordsDropped;
+    }
+    Record record;
+    record.text = text.size() > kMaxRecordText ? text.substr(0, kMaxRecordText) : text;
+    record.display = display;
+    record.undo = undo;
+    mRecords.push_back(std::move(record));
+}
+
 bool HxlInterpreter::run(const std::string& text)
 {
     HxlValue ignored;
@@ -69,47 +199,86 @@ bool HxlInterpreter::run(const std::string& text)
 
 bool HxlInterpreter::run(const std::string& text, HxlValue& result, bool display, bool undo)
 {
-    mRecords.push_back(Record{text, display, undo, false});
-    size_t recordIndex = mRecords.size() - 1;
+    try {
+        return runText(text, result, display, undo);
+    } catch (const std::bad_alloc&) {
+        logError("Error: out of memory");
+        return false;
+    }
+}
+
+bool HxlInterpreter::runText(const std::string& text, HxlValue& result, bool display, bool undo)
+{
+    pushRecord(text, display, undo);
+    size_t recordNumber = mRecordsDropped + mRecords.size() - 1;
     if (mDepth >= kMaxCallDepth) {
         logError("Error: scripts nested too deeply: " + text);
         return false;
     }
-    HxlParser parser;
-    HxlParser::Statements statements;
-    std::string syntaxError;
-    if (!parser.parse(text, statements, syntaxError)) {
-        logError(syntaxError);
-        return false;
-    }
-    if (mDepth == 0) {
-        mSteps = 0;
-    }
-    ++mDepth;
-    mFrames.push_back(Frame{true, {Scope()}});
     bool ok = true;
     HxlValue last;
-    try {
-        for (const auto& statement : statements) {
-            Flow flow = exec(*statement, last);
-            if (flow != Flow::kNormal) {
-                fail(statement->line, "'return', 'break' or 'continue' outside of a procedure or loop");
+    {
+        HxlParser::Statements statements;
+        {
+            HxlParser parser;
+            std::string syntaxError;
+            if (!parser.parse(text, statements, syntaxError)) {
+                logError(syntaxError);
+                return false;
             }
         }
-    } catch (const RuntimeError& e) {
-        logError(e.message);
-        ok = false;
+        // The texts an outermost text defers share its steps.
+        if (mDepth == 0 && !mRunningDeferred) {
+            mSteps = 0;
+        }
+        size_t frames = mFrames.size();
+        ++mDepth;
+        try {
+            pushFrame(Frame{true, {Scope()}});
+            // Reading the text was work too: a step for about every eight
+            // bytes read.
+            chargeBytes(text.size() << 6, 1);
+            for (const auto& statement : statements) {
+                Flow flow = exec(*statement, last);
+                if (flow != Flow::kNormal) {
+                    fail(statement->line, "'return', 'break' or 'continue' outside of a procedure or loop");
+                }
+            }
+        } catch (const RuntimeError& e) {
+            logError(e.message);
+            ok = false;
+        } catch (const std::bad_alloc&) {
+            logError("Error: out of memory");
+            ok = false;
+        } catch (const std::length_error&) {
+            logError("Error: out of memory");
+            ok = false;
+        }
+        while (mFrames.size() > frames) {
+            popFrame();
+        }
+        --mDepth;
     }
-    mFrames.pop_back();
-    --mDepth;
-    mRecords[recordIndex].succeeded = ok;
+    if (recordNumber >= mRecordsDropped) {
+        mRecords[recordNumber - mRecordsDropped].succeeded = ok;
+    }
     if (ok) {
         result = last;
     }
     if (mDepth == 0) {
-        runDeferred();
+        runQueued();
     }
     return ok;
+}
+
+bool HxlInterpreter::defer(const std::string& script)
+{
+    if (mDeferred.size() >= kMaxDeferred || script.size() > kMaxValueBytes - mValueBytes) {
+        return false;
+    }
+    mDeferred.push_back(script);
+    mValueBytes += script.size();
+    return true;
 }
 
 void HxlInterpreter::runDeferred()
@@ -117,12 +286,25 @@ void HxlInterpreter::runDeferred()
     if (mRunningDeferred) {
         return;
     }
+    mSteps = 0;
+    runQueued();
+}
+
+void HxlInterpreter::runQueued()
+{
+    if (mRunningDeferred) {
+        return;
+    }
     mRunningDeferred = true;
     // Each deferred script may defer more; bound the rounds.
     for (int count = 0; !mDeferred.empty() && count < 10000; ++count) {
-        std::string script = mDeferred.front();
+        std::string script = std::move(mDeferred.front());
         mDeferred.pop_front();
+        releaseBytes(script.size());
         run(script);
+    }
+    for (const std::string& script : mDeferred) {
+        releaseBytes(script.size());
     }
     mDeferred.clear();
     mRunningDeferred = false;
@@ -141,11 +323,19 @@ HxlValue HxlInterpreter::variable(const std::string& name) const
 
 void HxlInterpreter::setVariable(const std::string& name, const HxlValue& value)
 {
-    Variable& variable = mGlobals[name];
+    auto it = mGlobals.find(name);
+    if (it == mGlobals.end()) {
+        mValueBytes += kVariableOverhead + name.size();
+        ++mEpoch;
+        it = mGlobals.emplace(name, Variable()).first;
+    }
+    Variable& variable = it->second;
     if (variable.type == HxlValue::kNone) {
         variable.type = value.type() == HxlValue::kNone ? HxlValue::kString : value.type();
     }
+    releaseBytes(variable.value.heapBytes());
     variable.value = value.convertedTo(variable.type);
+    mValueBytes += variable.value.heapBytes();
 }
 
 bool HxlInterpreter::isCallable(const std::string& name) const
@@ -168,9 +358,20 @@ HxlInterpreter::Variable* HxlInterpreter::findVariable(const std::string& name)
     return it == mGlobals.end() ? nullptr : &it->second;
 }
 
-HxlValue HxlInterpreter::checked(HxlValue value, int line) const
+HxlInterpreter::Variable* HxlInterpreter::resolve(const HxlExpression& variable)
 {
-    if (value.type() == HxlValue::kString && value.asString().size() > kMaxStringSize) {
+    if (variable.resolved && variable.resolvedEpoch == mEpoch) {
+        return variable.resolved;
+    }
+    Variable* found = findVariable(variable.name);
+    variable.resolved = found;
+    variable.resolvedEpoch = found ? mEpoch : 0;
+    return found;
+}
+
+const HxlValue& HxlInterpreter::checked(const HxlValue& value, int line) const
+{
+    if (value.type() == HxlValue::kString && value.text().size() > kMaxStringSize) {
         fail(line, "string too long");
     }
     if (value.isArray() && value.size() > kMaxArraySize) {
@@ -187,7 +388,21 @@ void HxlInterpreter::storeVariable(Variable& variable, const HxlValue& value, in
         fail(line, std::string("cannot assign a ") + HxlValue::typeName(value.type()) + " to a " +
                        HxlValue::typeName(type) + " variable");
     }
-    variable.value = checked(value.convertedTo(type), line);
+    if (value.type() == type && !value.isArray() && type != HxlValue::kString) {
+        // A number replaces a number: nothing to count.
+        variable.value = value;
+        return;
+    }
+    HxlValue converted = value.convertedTo(type);
+    checked(converted, line);
+    size_t before = variable.value.heapBytes();
+    size_t after = converted.heapBytes();
+    if (after > before) {
+        reserveBytes(after - before, line);
+    } else {
+        releaseBytes(before - after);
+    }
+    variable.value = std::move(converted);
 }
 
 HxlInterpreter::Variable& HxlInterpreter::assignVariable(const std::string& name, const HxlValue& value, int line)
@@ -198,7 +413,7 @@ HxlInterpreter::Variable& HxlInterpreter::assignVariable(const std::string& name
         HxlValue::Type type = value.type() == HxlValue::kNone ? HxlValue::kString : value.type();
         Frame& frame = mFrames.back();
         Scope& scope = frame.isTopLevel ? mGlobals : frame.scopes.back();
-        variable = &scope[name];
+        variable = &addVariable(scope, name, line);
         variable->type = type;
     }
     storeVariable(*variable, value, line);
@@ -223,11 +438,13 @@ HxlInterpreter::Flow HxlInterpreter::execBlock(const std::vector<std::unique_ptr
         }
     } catch (...) {
         if (pushed) {
+            popScope(mFrames.back().scopes.back());
             mFrames.back().scopes.pop_back();
         }
         throw;
     }
     if (pushed) {
+        popScope(mFrames.back().scopes.back());
         mFrames.back().scopes.pop_back();
     }
     return flow;
@@ -242,6 +459,9 @@ HxlInterpreter::Flow HxlInterpreter::exec(const HxlStatement& statement, HxlValu
     case HxlStatement::kBlock:
         return execBlock(statement.body, last, true);
     case HxlStatement::kExpression:
+        // Let go of the last value first: a text it shares can then grow
+        // in place.
+        last = HxlValue();
         last = eval(*statement.expr);
         return Flow::kNormal;
     case HxlStatement::kCommand:
@@ -260,10 +480,10 @@ HxlInterpreter::Flow HxlInterpreter::exec(const HxlStatement& statement, HxlValu
         return Flow::kNormal;
     case HxlStatement::kWhile:
     case HxlStatement::kDoWhile: {
+        // Running the body counts a step, so an empty loop is bounded too.
         bool first = statement.kind == HxlStatement::kDoWhile;
         while (first || eval(*statement.expr).asBool()) {
             first = false;
-            step(statement.line);
             Flow flow = exec(*statement.body[0], last);
             if (flow == Flow::kBreak) {
                 break;
@@ -279,7 +499,6 @@ HxlInterpreter::Flow HxlInterpreter::exec(const HxlStatement& statement, HxlValu
             eval(*statement.init);
         }
         while (!statement.expr || eval(*statement.expr).asBool()) {
-            step(statement.line);
             Flow flow = exec(*statement.body[0], last);
             if (flow == Flow::kBreak) {
                 break;
@@ -299,7 +518,6 @@ HxlInterpreter::Flow HxlInterpreter::exec(const HxlStatement& statement, HxlValu
             fail(statement.line, "'for ... in' needs an array");
         }
         for (size_t i = 0; i < array.size(); ++i) {
-            step(statement.line);
             assignVariable(statement.name, array.element(i), statement.line);
             Flow flow = exec(*statement.body[0], last);
             if (flow == Flow::kBreak) {
@@ -318,17 +536,28 @@ HxlInterpreter::Flow HxlInterpreter::exec(const HxlStatement& statement, HxlValu
         return Flow::kBreak;
     case HxlStatement::kContinue:
         return Flow::kContinue;
-    case HxlStatement::kProcedure:
-        mProcedures[statement.procedure->name] = statement.procedure;
+    case HxlStatement::kProcedure: {
+        auto& slot = mProcedures[statement.procedure->name];
+        if (slot != statement.procedure) {
+            size_t before = slot ? slot->treeBytes + kVariableOverhead : 0;
+            size_t after = statement.procedure->treeBytes + kVariableOverhead;
+            if (after > before) {
+                reserveBytes(after - before, statement.line);
+            } else {
+                releaseBytes(before - after);
+            }
+            slot = statement.procedure;
+        }
         return Flow::kNormal;
+    }
     }
     return Flow::kNormal;
 }
 
 void HxlInterpreter::declare(const HxlStatement& statement, HxlValue& last)
 {
-    Frame& frame = mFrames.back();
     for (const HxlDeclarator& declarator : statement.declarators) {
+        Frame& frame = mFrames.back();
         HxlValue::Type type = declarator.isArray ? HxlValue::arrayType(statement.type) : statement.type;
         bool global = statement.isGlobal || frame.isTopLevel;
         Scope& scope = global ? mGlobals : frame.scopes.back();
@@ -337,20 +566,22 @@ void HxlInterpreter::declare(const HxlStatement& statement, HxlValue& last)
             fail(statement.line, "variable $" + declarator.name + " was declared as " +
                                      HxlValue::typeName(existing->second.type));
         }
+        bool isNew = existing == scope.end();
         HxlValue value = declarator.init ? eval(*declarator.init) : HxlValue();
-        Variable& variable = scope[declarator.name];
+        Variable& variable = addVariable(scope, declarator.name, statement.line);
         variable.type = type;
         if (declarator.init) {
             storeVariable(variable, value, statement.line);
             last = variable.value;
-        } else if (existing == scope.end() || !global) {
-            variable.value = HxlValue().convertedTo(type);
+        } else if (isNew || !global) {
+            HxlValue initial = HxlValue().convertedTo(type);
             if (!declarator.isArray) {
-                variable.value = HxlValue(0).convertedTo(type);
+                initial = HxlValue(0).convertedTo(type);
                 if (type == HxlValue::kString) {
-                    variable.value = HxlValue(std::string());
+                    initial = HxlValue(std::string());
                 }
             }
+            storeVariable(variable, initial, statement.line);
         }
     }
 }
@@ -361,7 +592,7 @@ HxlValue HxlInterpreter::eval(const HxlExpression& expression)
     case HxlExpression::kLiteral:
         return expression.value;
     case HxlExpression::kVariable: {
-        Variable* variable = findVariable(expression.name);
+        Variable* variable = resolve(expression);
         if (!variable) {
             fail(expression.line, "\"$" + expression.name + "\" is an undeclared variable");
         }
@@ -374,10 +605,10 @@ HxlValue HxlInterpreter::eval(const HxlExpression& expression)
         if (value.isArray()) {
             fail(expression.line, "invalid operand of '" + expression.name + "'");
         }
-        if (expression.name == "!") {
+        if (expression.op == HxlOp::kNot) {
             return HxlValue(value.asBool() ? 0 : 1);
         }
-        if (expression.name == "+") {
+        if (expression.op == HxlOp::kPlus) {
             return isNumeric(value) ? value : HxlValue(value.asFloat());
         }
         if (value.type() == HxlValue::kInt) {
@@ -395,6 +626,7 @@ HxlValue HxlInterpreter::eval(const HxlExpression& expression)
         return evalIncrement(expression);
     case HxlExpression::kCall: {
         std::vector<HxlValue> args;
+        args.reserve(expression.args.size());
         for (const auto& arg : expression.args) {
             args.push_back(eval(*arg));
         }
@@ -411,8 +643,13 @@ HxlValue HxlInterpreter::eval(const HxlExpression& expression)
     case HxlExpression::kArrayLiteral: {
         HxlValue::Type element = HxlValue::kInt;
         std::vector<HxlValue> values;
+        size_t count = 0;
         for (const auto& arg : expression.args) {
             values.push_back(eval(*arg));
+            count += values.back().isArray() ? values.back().size() : 1;
+            if (count > kMaxArraySize) {
+                fail(expression.line, "array too large");
+            }
             HxlValue::Type type = HxlValue::elementType(values.back().type());
             if (type == HxlValue::kString) {
                 element = HxlValue::kString;
@@ -445,153 +682,261 @@ HxlValue HxlInterpreter::evalIndex(const HxlExpression& expression)
 
 HxlValue HxlInterpreter::evalBinary(const HxlExpression& expression)
 {
-    const std::string& op = expression.name;
-    if (op == "&&") {
+    if (expression.op == HxlOp::kAnd) {
         return HxlValue(eval(*expression.a).asBool() && eval(*expression.b).asBool() ? 1 : 0);
     }
-    if (op == "||") {
+    if (expression.op == HxlOp::kOr) {
         return HxlValue(eval(*expression.a).asBool() || eval(*expression.b).asBool() ? 1 : 0);
     }
     HxlValue a = eval(*expression.a);
     HxlValue b = eval(*expression.b);
+    return binary(expression.op, a, b, expression);
+}
+
+HxlValue HxlInterpreter::binary(HxlOp op, const HxlValue& a, const HxlValue& b, const HxlExpression& expression)
+{
+    if (a.type() == HxlValue::kInt && b.type() == HxlValue::kInt) {
+        long long x = a.asInt();
+        long long y = b.asInt();
+        switch (op) {
+        case HxlOp::kAdd:
+            return intResult(x + y);
+        case HxlOp::kSub:
+            return intResult(x - y);
+        case HxlOp::kMul:
+            return intResult(x * y);
+        case HxlOp::kDiv:
+        case HxlOp::kMod:
+            if (y == 0) {
+                fail(expression.line, "division by zero");
+            }
+            return op == HxlOp::kDiv ? intResult(x / y) : intResult(x % y);
+        case HxlOp::kEq:
+            return HxlValue(x == y ? 1 : 0);
+        case HxlOp::kNe:
+            return HxlValue(x != y ? 1 : 0);
+        case HxlOp::kLt:
+            return HxlValue(x < y ? 1 : 0);
+        case HxlOp::kGt:
+            return HxlValue(x > y ? 1 : 0);
+        case HxlOp::kLe:
+            return HxlValue(x <= y ? 1 : 0);
+        case HxlOp::kGe:
+            return HxlValue(x >= y ? 1 : 0);
+        default:
+            break;
+        }
+    }
     if (a.isArray() || b.isArray()) {
-        fail(expression.line, "invalid array operand of '" + op + "'");
+        fail(expression.line, std::string("invalid array operand of '") + opText(op) + "'");
     }
     bool numeric = isNumeric(a) && isNumeric(b);
-    bool bothInt = a.type() == HxlValue::kInt && b.type() == HxlValue::kInt;
-    if (op == "==" || op == "!=" || op == "<" || op == ">" || op == "<=" || op == ">=") {
+    switch (op) {
+    case HxlOp::kEq:
+    case HxlOp::kNe:
+    case HxlOp::kLt:
+    case HxlOp::kGt:
+    case HxlOp::kLe:
+    case HxlOp::kGe: {
         int cmp = 0;
         if (numeric || (isNumeric(a) != isNumeric(b) && (a.isNone() || b.isNone()))) {
             double x = a.asFloat();
             double y = b.asFloat();
             cmp = x < y ? -1 : (x > y ? 1 : 0);
         } else {
-            int c = a.asString().compare(b.asString());
+            std::string left = a.type() == HxlValue::kString ? std::string() : a.asString();
+            std::string right = b.type() == HxlValue::kString ? std::string() : b.asString();
+            const std::string& x = a.type() == HxlValue::kString ? a.text() : left;
+            const std::string& y = b.type() == HxlValue::kString ? b.text() : right;
+            chargeBytes(std::min(x.size(), y.size()), expression.line);
+            int c = x.compare(y);
             cmp = c < 0 ? -1 : (c > 0 ? 1 : 0);
         }
-        bool answer = op == "==" ? cmp == 0
-                    : op == "!=" ? cmp != 0
-                    : op == "<"  ? cmp < 0
-                    : op == ">"  ? cmp > 0
-                    : op == "<=" ? cmp <= 0
-                                 : cmp >= 0;
+        bool answer = op == HxlOp::kEq ? cmp == 0
+                    : op == HxlOp::kNe ? cmp != 0
+                    : op == HxlOp::kLt ? cmp < 0
+                    : op == HxlOp::kGt ? cmp > 0
+                    : op == HxlOp::kLe ? cmp <= 0
+                                       : cmp >= 0;
         return HxlValue(answer ? 1 : 0);
     }
-    if (op == "+" && !numeric) {
-        return checked(HxlValue(a.asString() + b.asString()), expression.line);
+    default:
+        break;
+    }
+    if (op == HxlOp::kAdd && !numeric) {
+        std::string right = b.type() == HxlValue::kString ? std::string() : b.asString();
+        const std::string& tail = b.type() == HxlValue::kString ? b.text() : right;
+        std::string left = a.type() == HxlValue::kString ? std::string() : a.asString();
+        const std::string& head = a.type() == HxlValue::kString ? a.text() : left;
+        if (head.size() + tail.size() > kMaxStringSize) {
+            fail(expression.line, "string too long");
+        }
+        chargeBytes(head.size() + tail.size(), expression.line);
+        std::string sum;
+        sum.reserve(head.size() + tail.size());
+        sum += head;
+        sum += tail;
+        return HxlValue(std::move(sum));
     }
     if (!numeric) {
-        fail(expression.line, "invalid string operand of '" + op + "'");
-    }
-    if (bothInt) {
-        long long x = a.asInt();
-        long long y = b.asInt();
-        if (op == "+") {
-            return intResult(x + y);
-        }
-        if (op == "-") {
-            return intResult(x - y);
-        }
-        if (op == "*") {
-            return intResult(x * y);
-        }
-        if (y == 0) {
-            fail(expression.line, "division by zero");
-        }
-        return op == "/" ? intResult(x / y) : intResult(x % y);
+        fail(expression.line, std::string("invalid string operand of '") + opText(op) + "'");
     }
     double x = a.asFloat();
     double y = b.asFloat();
-    if (op == "+") {
+    switch (op) {
+    case HxlOp::kAdd:
         return HxlValue(x + y);
-    }
-    if (op == "-") {
+    case HxlOp::kSub:
         return HxlValue(x - y);
-    }
-    if (op == "*") {
+    case HxlOp::kMul:
         return HxlValue(x * y);
-    }
-    if (op == "/") {
+    case HxlOp::kDiv:
         return HxlValue(x / y);
+    default:
+        return HxlValue(std::fmod(x, y));
     }
-    return HxlValue(std::fmod(x, y));
+}
+
+bool HxlInterpreter::appendsInPlace(const Variable& variable, const HxlValue& value)
+{
+    return variable.type == HxlValue::kString && variable.value.type() == HxlValue::kString && !value.isArray();
+}
+
+HxlValue HxlInterpreter::append(Variable& variable, const HxlValue& value, int line)
+{
+    std::string right = value.type() == HxlValue::kString ? std::string() : value.asString();
+    const std::string& tail = value.type() == HxlValue::kString ? value.text() : right;
+    if (variable.value.text().size() + tail.size() > kMaxStringSize) {
+        fail(line, "string too long");
+    }
+    chargeBytes(tail.size(), line);
+    reserveBytes(tail.size(), line);
+    size_t before = variable.value.heapBytes();
+    variable.value.appendText(tail);
+    size_t after = variable.value.heapBytes();
+    releaseBytes(tail.size());
+    if (after > before) {
+        mValueBytes += after - before;
+    } else {
+        releaseBytes(before - after);
+    }
+    return variable.value;
 }
 
 HxlValue HxlInterpreter::evalAssign(const HxlExpression& expression)
 {
-    HxlValue value = eval(*expression.b);
-    if (expression.name != "=") {
-        HxlExpression binary;
-        binary.kind = HxlExpression::kBinary;
-        binary.line = expression.line;
-        binary.name = expression.name.substr(0, 1);
-        HxlValue current = eval(*expression.a);
-        auto left = std::make_unique<HxlExpression>();
-        left->value = current;
-        auto right = std::make_unique<HxlExpression>();
-        right->value = value;
-        binary.a = std::move(left);
-        binary.b = std::move(right);
-        value = evalBinary(binary);
-    }
     const HxlExpression& target = *expression.a;
+    const HxlExpression& source = *expression.b;
+    if (expression.op == HxlOp::kSet && target.kind == HxlExpression::kVariable &&
+        source.kind == HxlExpression::kBinary && source.op == HxlOp::kAdd &&
+        source.a->kind == HxlExpression::kVariable && source.a->name == target.name &&
+        (source.b->kind == HxlExpression::kLiteral || source.b->kind == HxlExpression::kVariable)) {
+        // "$s = $s + tail" with a tail that changes nothing when read:
+        // the text grows in place as with "+=".
+        Variable* variable = resolve(target);
+        if (variable) {
+            HxlValue tail = eval(*source.b);
+            if (appendsInPlace(*variable, tail)) {
+                return append(*variable, tail, expression.line);
+            }
+        }
+    }
+    HxlValue value = eval(source);
+    if (expression.op == HxlOp::kAdd && target.kind == HxlExpression::kVariable) {
+        Variable* variable = resolve(target);
+        if (variable && appendsInPlace(*variable, value)) {
+            return append(*variable, value, expression.line);
+        }
+    }
+    if (expression.op != HxlOp::kSet) {
+        value = binary(expression.op, eval(target), value, expression);
+    }
     if (target.kind == HxlExpression::kVariable) {
+        Variable* variable = resolve(target);
+        if (variable) {
+            storeVariable(*variable, value, expression.line);
+            return variable->value;
+        }
         return assignVariable(target.name, value, expression.line).value;
     }
     // $array[index] = value
-    const HxlExpression& base = *target.a;
-    if (base.kind != HxlExpression::kVariable) {
-        fail(expression.line, "cannot assign to this expression");
-    }
     int index = eval(*target.b).asInt();
+    return storeElement(*target.a, index, value, expression.line);
+}
+
+void HxlInterpreter::setElement(Variable& variable, size_t index, const HxlValue& value, int line)
+{
+    HxlValue& array = variable.value;
+    bool texts = array.type() == HxlValue::kStringArray;
+    size_t count = array.size();
+    size_t slot = texts ? sizeof(std::string) : (array.type() == HxlValue::kFloatArray ? sizeof(double) : sizeof(int));
+    size_t grown = index >= count ? (index + 1 - count) * slot : 0;
+    size_t newText = texts ? (value.type() == HxlValue::kString ? value.text().size() : value.asString().size()) : 0;
+    size_t oldText = texts ? array.textAt(index).size() : 0;
+    // Checked before the array grows, so that too large a store fails
+    // first; then counted as the array really grew, spare room included.
+    reserveBytes(grown + newText, line);
+    releaseBytes(grown);
+    size_t slotsBefore = array.slotBytes();
+    array.setElement(index, value);
+    size_t slotsAfter = array.slotBytes();
+    mValueBytes += slotsAfter > slotsBefore ? slotsAfter - slotsBefore : 0;
+    releaseBytes(oldText);
+}
+
+HxlValue HxlInterpreter::storeElement(const HxlExpression& base, int index, const HxlValue& value, int line)
+{
+    if (base.kind != HxlExpression::kVariable) {
+        fail(line, "cannot assign to this expression");
+    }
     if (index < 0 || static_cast<size_t>(index) >= kMaxArraySize) {
-        fail(expression.line, "array index out of range: " + std::to_string(index));
+        fail(line, "array index out of range: " + std::to_string(index));
     }
     if (value.isArray()) {
-        fail(expression.line, "cannot store an array in an array element");
+        fail(line, "cannot store an array in an array element");
     }
-    Variable* variable = findVariable(base.name);
+    Variable* variable = resolve(base);
     if (!variable) {
         HxlValue::Type element = value.type() == HxlValue::kNone ? HxlValue::kString : value.type();
-        variable = &assignVariable(base.name, HxlValue().convertedTo(HxlValue::arrayType(element)), expression.line);
+        variable = &assignVariable(base.name, HxlValue().convertedTo(HxlValue::arrayType(element)), line);
     }
     if (!variable->value.isArray()) {
-        fail(expression.line, "$" + base.name + " is not an array");
+        fail(line, "$" + base.name + " is not an array");
     }
-    variable->value.setElement(static_cast<size_t>(index), value);
+    setElement(*variable, static_cast<size_t>(index), value, line);
     return variable->value.element(static_cast<size_t>(index));
 }
 
 HxlValue HxlInterpreter::evalIncrement(const HxlExpression& expression)
 {
-    HxlValue before = eval(*expression.a);
+    const HxlExpression& target = *expression.a;
+    HxlValue before = eval(target);
     if (!isNumeric(before)) {
         fail(expression.line, "'" + expression.name + "' needs a number");
     }
-    HxlExpression assign;
-    assign.kind = HxlExpression::kAssign;
-    assign.line = expression.line;
-    assign.name = expression.name == "++" ? "+=" : "-=";
-    // Reuse the target without taking it: copy the variable part.
-    auto target = std::make_unique<HxlExpression>();
-    target->kind = expression.a->kind;
-    target->line = expression.a->line;
-    target->name = expression.a->name;
-    if (expression.a->kind == HxlExpression::kIndex) {
-        auto base = std::make_unique<HxlExpression>();
-        base->kind = expression.a->a->kind;
-        base->name = expression.a->a->name;
-        base->line = expression.a->a->line;
-        target->a = std::move(base);
-        auto index = std::make_unique<HxlExpression>();
-        index->value = eval(*expression.a->b);
-        target->b = std::move(index);
+    HxlOp op = expression.op == HxlOp::kIncrement ? HxlOp::kAdd : HxlOp::kSub;
+    HxlValue after;
+    if (target.kind == HxlExpression::kVariable) {
+        Variable* variable = resolve(target);
+        storeVariable(*variable, binary(op, before, HxlValue(1), expression), expression.line);
+        after = variable->value;
+    } else {
+        // The index is read once more, as for any store into an element.
+        int index = eval(*target.b).asInt();
+        const HxlExpression& base = *target.a;
+        Variable* variable = base.kind == HxlExpression::kVariable ? resolve(base) : nullptr;
+        if (!variable) {
+            fail(expression.line, "\"$" + base.name + "\" is an undeclared variable");
+        }
+        if (!variable->value.isArray()) {
+            fail(expression.line, "only arrays can be indexed");
+        }
+        if (index < 0) {
+            fail(expression.line, "negative array index " + std::to_string(index));
+        }
+        HxlValue current = variable->value.element(static_cast<size_t>(index));
+        after = storeElement(base, index, binary(op, current, HxlValue(1), expression), expression.line);
     }
-    assign.a = std::move(target);
-    auto one = std::make_unique<HxlExpression>();
-    one->value = HxlValue(1);
-    assign.b = std::move(one);
-    HxlValue after = evalAssign(assign);
     return expression.prefix ? after : before;
 }
 
@@ -845,33 +1190,34 @@ HxlValue HxlInterpreter::callProcedure(const HxlProcedure& procedure, const std:
     if (mCallDepth >= kMaxCallDepth) {
         fail(line, procedure.name + ": calls nested too deeply");
     }
-    Frame frame;
-    frame.isTopLevel = false;
-    frame.scopes.emplace_back();
-    for (size_t i = 0; i < args.size(); ++i) {
-        const HxlParameter& param = procedure.params[i];
-        bool wantArray = HxlValue::elementType(param.type) != param.type;
-        if (args[i].isArray() != wantArray) {
-            fail(line, procedure.name + ": argument " + std::to_string(i + 1) + " must be " +
-                           HxlValue::typeName(param.type));
-        }
-        Variable variable;
-        variable.type = param.type;
-        variable.value = args[i].convertedTo(param.type);
-        frame.scopes.back()[param.name] = variable;
-    }
     ++mCallDepth;
-    mFrames.push_back(std::move(frame));
-    HxlValue last;
-    Flow flow = Flow::kNormal;
     try {
-        flow = execBlock(procedure.body->body, last, false);
+        pushFrame(Frame{false, {Scope()}});
     } catch (...) {
-        mFrames.pop_back();
         --mCallDepth;
         throw;
     }
-    mFrames.pop_back();
+    HxlValue last;
+    Flow flow = Flow::kNormal;
+    try {
+        for (size_t i = 0; i < args.size(); ++i) {
+            const HxlParameter& param = procedure.params[i];
+            bool wantArray = HxlValue::elementType(param.type) != param.type;
+            if (args[i].isArray() != wantArray) {
+                fail(line, procedure.name + ": argument " + std::to_string(i + 1) + " must be " +
+                               HxlValue::typeName(param.type));
+            }
+            Variable& variable = addVariable(mFrames.back().scopes.back(), param.name, line);
+            variable.type = param.type;
+            storeVariable(variable, args[i].convertedTo(param.type), line);
+        }
+        flow = execBlock(procedure.body->body, last, false);
+    } catch (...) {
+        popFrame();
+        --mCallDepth;
+        throw;
+    }
+    popFrame();
     --mCallDepth;
     if (flow == Flow::kBreak || flow == Flow::kContinue) {
         fail(line, procedure.name + ": 'break' or 'continue' outside of a loop");

@@ -5,6 +5,7 @@
 #include "hxl/HxlCommandRegistry.h"
 #include "hxl/HxlValue.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -14,13 +15,23 @@
 
 namespace hoxa {
 
+// A variable: its value and the type it was declared with.
+struct HxlVariable {
+    HxlValue value;
+    HxlValue::Type type = HxlValue::kNone;
+};
+
 // Runs script texts. Global variables and procedures persist from one
 // text to the next; variables declared at the top level of a text are
 // global. The interpreter is strict: a syntax error, an unknown command,
 // procedure, flag or variable, a missing or badly typed argument, or a
 // command that fails stops the text; run() then answers false, leaves the
-// caller's result alone and logs the error. Every text given to run() is
-// recorded with its display and undo flags.
+// caller's result alone and logs the error. The texts given to run() are
+// recorded with their display and undo flags (the latest ones).
+//
+// A text and the deferred texts it queues share one step budget; values
+// held in variables share one memory budget; running out of either, or of
+// memory, fails the text like any other error.
 class HxlInterpreter {
 public:
     struct Record {
@@ -32,9 +43,17 @@ public:
 
     // Bounds on what one text may do.
     static constexpr int kMaxCallDepth = 64;
-    static constexpr long kDefaultStepLimit = 2000000;
-    static constexpr size_t kMaxArraySize = 1u << 20;
-    static constexpr size_t kMaxStringSize = 16u << 20;
+    static constexpr long kDefaultStepLimit = 50000000;
+    static constexpr size_t kMaxArraySize = HxlValue::kMaxArraySize;
+    static constexpr size_t kMaxStringSize = HxlValue::kMaxStringSize;
+    // Bytes all variables, procedures and queued texts may hold together.
+    static constexpr size_t kMaxValueBytes = 256u << 20;
+    // Records and error lines kept, and how much of each text a record keeps.
+    static constexpr size_t kMaxRecords = 1000;
+    static constexpr size_t kMaxErrors = 1000;
+    static constexpr size_t kMaxRecordText = 4096;
+    // Texts that may wait in the deferred queue.
+    static constexpr size_t kMaxDeferred = 10000;
 
     HxlInterpreter();
     ~HxlInterpreter();
@@ -61,16 +80,17 @@ public:
 
     // Scripts queued to run once the outermost text has ended (the host's
     // idle queue: script jobs and deferred evaluations).
-    void defer(const std::string& script) { mDeferred.push_back(script); }
+    // False when the queue is full.
+    bool defer(const std::string& script);
     void runDeferred();
     int depth() const { return mDepth; }
     // Statements one outermost text may run before it is stopped.
     void setStepLimit(long limit) { mStepLimit = limit; }
 
     // What the texts did.
-    const std::vector<Record>& records() const { return mRecords; }
-    void clearRecords() { mRecords.clear(); }
-    const std::vector<std::string>& errors() const { return mErrors; }
+    const std::deque<Record>& records() const { return mRecords; }
+    void clearRecords();
+    const std::deque<std::string>& errors() const { return mErrors; }
     void clearErrors() { mErrors.clear(); }
     // Text written by print.
     const std::string& output() const { return mOutput; }
@@ -91,15 +111,16 @@ public:
     // name(args) does; throws on failure (for use inside commands).
     HxlValue callFunction(const std::string& name, const std::vector<HxlValue>& args, int line);
 
+    // Bytes the variables, procedures and deferred texts hold now.
+    size_t valueBytes() const { return mValueBytes; }
+
 private:
-    struct Variable {
-        HxlValue value;
-        HxlValue::Type type = HxlValue::kNone;
-    };
+    using Variable = HxlVariable;
     using Scope = std::map<std::string, Variable>;
     struct Frame {
         bool isTopLevel = true;
-        std::vector<Scope> scopes;
+        // A deque: variables stay where they are while scopes come and go.
+        std::deque<Scope> scopes;
     };
     enum class Flow { kNormal, kBreak, kContinue, kReturn };
     struct RuntimeError {
@@ -112,23 +133,49 @@ private:
     };
 
     [[noreturn]] void fail(int line, const std::string& message) const;
-    void step(int line);
+    void step(int line)
+    {
+        if (++mSteps > mStepLimit) {
+            stepLimitReached(line);
+        }
+    }
+    [[noreturn]] void stepLimitReached(int line) const;
+    // Work that grows with the bytes handled costs steps too.
+    void chargeBytes(size_t bytes, int line);
+    bool runText(const std::string& text, HxlValue& result, bool display, bool undo);
+    void runQueued();
+    void pushRecord(const std::string& text, bool display, bool undo);
+    // Counts bytes against the budget; fails when it is spent.
+    void reserveBytes(size_t bytes, int line);
+    void releaseBytes(size_t bytes);
+    static size_t variableBytes(const std::string& name, const Variable& variable);
+    Variable& addVariable(Scope& scope, const std::string& name, int line);
+    void popScope(Scope& scope);
+    void pushFrame(Frame frame);
+    void popFrame();
 
     Flow exec(const HxlStatement& statement, HxlValue& last);
     Flow execBlock(const std::vector<std::unique_ptr<HxlStatement>>& body, HxlValue& last, bool newScope);
     void declare(const HxlStatement& statement, HxlValue& last);
     HxlValue eval(const HxlExpression& expression);
     HxlValue evalBinary(const HxlExpression& expression);
+    HxlValue binary(HxlOp op, const HxlValue& a, const HxlValue& b, const HxlExpression& expression);
+    Variable* resolve(const HxlExpression& variable);
     HxlValue evalAssign(const HxlExpression& expression);
+    // Whether a string variable can take value at its end in place.
+    static bool appendsInPlace(const Variable& variable, const HxlValue& value);
+    HxlValue append(Variable& variable, const HxlValue& value, int line);
     HxlValue evalIncrement(const HxlExpression& expression);
     HxlValue evalIndex(const HxlExpression& expression);
+    HxlValue storeElement(const HxlExpression& base, int index, const HxlValue& value, int line);
+    void setElement(Variable& variable, size_t index, const HxlValue& value, int line);
     HxlValue runCommandStatement(const HxlStatement& statement);
     HxlValue dispatch(const std::string& name, std::vector<Word>& words, int line, bool functionStyle);
     HxlValue runSpec(const HxlCommandSpec& spec, std::vector<Word>& words, int line);
     HxlValue callProcedure(const HxlProcedure& procedure, const std::vector<HxlValue>& args, int line);
     HxlValue convertArg(const HxlValue& value, HxlFlagSpec::ArgType type, const std::string& flag,
                         const std::string& command, int line) const;
-    HxlValue checked(HxlValue value, int line) const;
+    const HxlValue& checked(const HxlValue& value, int line) const;
 
     Variable* findVariable(const std::string& name);
     Variable& assignVariable(const std::string& name, const HxlValue& value, int line);
@@ -140,10 +187,16 @@ private:
     std::function<void(const std::string&)> mErrorHook;
     std::map<std::string, Variable> mGlobals;
     std::map<std::string, std::shared_ptr<HxlProcedure>> mProcedures;
-    std::vector<Frame> mFrames;
+    // A deque: a frame stays where it is while calls push more.
+    std::deque<Frame> mFrames;
     std::deque<std::string> mDeferred;
-    std::vector<Record> mRecords;
-    std::vector<std::string> mErrors;
+    std::deque<Record> mRecords;
+    // Records dropped from the front, so that a running text finds its own.
+    size_t mRecordsDropped = 0;
+    std::deque<std::string> mErrors;
+    size_t mValueBytes = 0;
+    // Changes whenever a name could resolve to another variable.
+    std::uint64_t mEpoch = 1;
     std::string mOutput;
     HxlValue mReturnValue;
     int mDepth = 0;

@@ -327,7 +327,9 @@ bool createTyped(HxlCall& call, const std::string& typeName, const std::string& 
     if (!call.has("skipSelect")) {
         HostNode::SetMember member;
         member.path = pathOf(node);
-        session().activeSelection = {member};
+        auto& selection = session().activeSelection;
+        selection.clear();
+        selection.push_back(std::move(member));
     }
     call.result = HxlValue(node->name);
     return true;

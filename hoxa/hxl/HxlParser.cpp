@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <new>
 
 namespace hoxa {
 
@@ -24,7 +25,7 @@ bool endsBareWord(char c)
 }
 
 // Whether text[start, end) is a number so far (digits, a point, a sign).
-bool startsNumber(const std::string& text, size_t start, size_t end)
+bool startsNumber(std::string_view text, size_t start, size_t end)
 {
     for (size_t i = start; i < end; ++i) {
         char c = text[i];
@@ -33,6 +34,23 @@ bool startsNumber(const std::string& text, size_t start, size_t end)
         }
     }
     return true;
+}
+
+HxlOp binaryOp(const char* op)
+{
+    static const struct {
+        const char* text;
+        HxlOp op;
+    } kOps[] = {{"||", HxlOp::kOr}, {"&&", HxlOp::kAnd}, {"==", HxlOp::kEq}, {"!=", HxlOp::kNe},
+                {"<=", HxlOp::kLe}, {">=", HxlOp::kGe},  {"<", HxlOp::kLt},  {">", HxlOp::kGt},
+                {"+", HxlOp::kAdd}, {"-", HxlOp::kSub},  {"*", HxlOp::kMul}, {"/", HxlOp::kDiv},
+                {"%", HxlOp::kMod}};
+    for (const auto& entry : kOps) {
+        if (std::strcmp(entry.text, op) == 0) {
+            return entry.op;
+        }
+    }
+    return HxlOp::kNone;
 }
 
 } // namespace
@@ -48,6 +66,7 @@ bool HxlParser::parse(const std::string& text, Statements& out, std::string& err
 {
     mText = text;
     mPos = 0;
+    mTreeBytes = 0;
     mLine = 1;
     mDepth = 0;
     mInSubstitution = 0;
@@ -66,6 +85,10 @@ bool HxlParser::parse(const std::string& text, Statements& out, std::string& err
     } catch (const SyntaxError& e) {
         out.clear();
         error = e.message;
+        return false;
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        error = "Syntax error: line " + std::to_string(mLine) + ": out of memory";
         return false;
     }
     return true;
@@ -162,7 +185,7 @@ std::string HxlParser::peekIdentifier() const
             ++end;
         }
     }
-    return mText.substr(mPos, end - mPos);
+    return std::string(mText.substr(mPos, end - mPos));
 }
 
 std::string HxlParser::readIdentifier()
@@ -221,8 +244,7 @@ std::unique_ptr<HxlStatement> HxlParser::parseStatement()
 {
     DepthGuard guard(*this);
     skipSpace();
-    auto statement = std::make_unique<HxlStatement>();
-    statement->line = mLine;
+    auto statement = newStatement(HxlStatement::kEmpty);
     if (atEnd()) {
         fail("unexpected end of text");
     }
@@ -323,9 +345,7 @@ std::unique_ptr<HxlStatement> HxlParser::parseStatement()
 std::unique_ptr<HxlStatement> HxlParser::parseBlock()
 {
     DepthGuard guard(*this);
-    auto block = std::make_unique<HxlStatement>();
-    block->kind = HxlStatement::kBlock;
-    block->line = mLine;
+    auto block = newStatement(HxlStatement::kBlock);
     expectChar('{');
     for (;;) {
         skipSpace();
@@ -343,9 +363,7 @@ std::unique_ptr<HxlStatement> HxlParser::parseBlock()
 
 std::unique_ptr<HxlStatement> HxlParser::parseDeclaration(bool isGlobal)
 {
-    auto statement = std::make_unique<HxlStatement>();
-    statement->kind = HxlStatement::kDeclaration;
-    statement->line = mLine;
+    auto statement = newStatement(HxlStatement::kDeclaration);
     statement->isGlobal = isGlobal;
     skipSpace();
     if (!parseTypeName(statement->type)) {
@@ -357,6 +375,7 @@ std::unique_ptr<HxlStatement> HxlParser::parseDeclaration(bool isGlobal)
             fail("expected a variable name");
         }
         next();
+        charge(sizeof(HxlDeclarator));
         HxlDeclarator declarator;
         declarator.name = readIdentifier();
         if (declarator.name.empty()) {
@@ -381,9 +400,9 @@ std::unique_ptr<HxlStatement> HxlParser::parseDeclaration(bool isGlobal)
 
 std::unique_ptr<HxlStatement> HxlParser::parseProcedure(bool isGlobal)
 {
-    auto statement = std::make_unique<HxlStatement>();
-    statement->kind = HxlStatement::kProcedure;
-    statement->line = mLine;
+    auto statement = newStatement(HxlStatement::kProcedure);
+    size_t treeStart = mTreeBytes;
+    charge(sizeof(HxlProcedure));
     auto procedure = std::make_shared<HxlProcedure>();
     procedure->isGlobal = isGlobal;
     skipSpace();
@@ -431,14 +450,14 @@ std::unique_ptr<HxlStatement> HxlParser::parseProcedure(bool isGlobal)
         fail("expected '{'");
     }
     procedure->body = std::shared_ptr<HxlStatement>(parseBlock().release());
+    procedure->treeBytes = mTreeBytes - treeStart;
     statement->procedure = procedure;
     return statement;
 }
 
 std::unique_ptr<HxlStatement> HxlParser::parseFor()
 {
-    auto statement = std::make_unique<HxlStatement>();
-    statement->line = mLine;
+    auto statement = newStatement(HxlStatement::kEmpty);
     expectChar('(');
     skipSpace();
     // for ($x in $array)
@@ -477,9 +496,7 @@ std::unique_ptr<HxlStatement> HxlParser::parseFor()
 
 std::unique_ptr<HxlStatement> HxlParser::parseCommand()
 {
-    auto statement = std::make_unique<HxlStatement>();
-    statement->kind = HxlStatement::kCommand;
-    statement->line = mLine;
+    auto statement = newStatement(HxlStatement::kCommand);
     statement->name = readIdentifier();
     for (;;) {
         skipSpace();
@@ -493,6 +510,7 @@ std::unique_ptr<HxlStatement> HxlParser::parseCommand()
         if (c == ')') {
             fail("unexpected ')'");
         }
+        charge(sizeof(HxlCommandWord));
         HxlCommandWord word;
         if (c == '-' && isIdentStart(peek(1))) {
             next();
@@ -521,7 +539,10 @@ std::unique_ptr<HxlStatement> HxlParser::parseCommand()
                 }
                 next();
             }
-            std::string text = mText.substr(start, mPos - start);
+            if (mPos - start > HxlValue::kMaxStringSize) {
+                fail("word too long");
+            }
+            std::string text(mText.substr(start, mPos - start));
             int i = 0;
             double f = 0.0;
             if (HxlValue::parseInt(text, i)) {
@@ -539,13 +560,41 @@ std::unique_ptr<HxlStatement> HxlParser::parseCommand()
     return statement;
 }
 
-std::unique_ptr<HxlExpression> HxlParser::makeLiteral(HxlValue value) const
+std::unique_ptr<HxlExpression> HxlParser::makeLiteral(HxlValue value)
 {
-    auto expression = std::make_unique<HxlExpression>();
-    expression->kind = HxlExpression::kLiteral;
-    expression->line = mLine;
+    charge(value.heapBytes());
+    auto expression = newExpression(HxlExpression::kLiteral);
     expression->value = std::move(value);
     return expression;
+}
+
+void HxlParser::charge(size_t bytes)
+{
+    // Each block the tree takes also costs the allocator's bookkeeping.
+    mTreeBytes += bytes + 16;
+    if (mTreeBytes > kMaxTreeBytes) {
+        fail("the script is too large");
+    }
+}
+
+template <typename Node>
+std::unique_ptr<Node> HxlParser::newNode(typename Node::Kind kind)
+{
+    charge(sizeof(Node));
+    auto node = std::make_unique<Node>();
+    node->kind = kind;
+    node->line = mLine;
+    return node;
+}
+
+std::unique_ptr<HxlExpression> HxlParser::newExpression(HxlExpression::Kind kind)
+{
+    return newNode<HxlExpression>(kind);
+}
+
+std::unique_ptr<HxlStatement> HxlParser::newStatement(HxlStatement::Kind kind)
+{
+    return newNode<HxlStatement>(kind);
 }
 
 std::unique_ptr<HxlExpression> HxlParser::parseExpression()
@@ -565,10 +614,13 @@ std::unique_ptr<HxlExpression> HxlParser::parseAssignment()
                 fail("cannot assign to this expression");
             }
             mPos += std::strlen(op);
-            auto assign = std::make_unique<HxlExpression>();
-            assign->kind = HxlExpression::kAssign;
-            assign->line = mLine;
+            auto assign = newExpression(HxlExpression::kAssign);
             assign->name = op;
+            assign->op = op[0] == '+' ? HxlOp::kAdd
+                       : op[0] == '-' ? HxlOp::kSub
+                       : op[0] == '*' ? HxlOp::kMul
+                       : op[0] == '/' ? HxlOp::kDiv
+                                      : HxlOp::kSet;
             assign->a = std::move(left);
             assign->b = parseExpression();
             return assign;
@@ -583,9 +635,7 @@ std::unique_ptr<HxlExpression> HxlParser::parseTernary()
     skipSpace();
     if (peek() == '?') {
         next();
-        auto ternary = std::make_unique<HxlExpression>();
-        ternary->kind = HxlExpression::kTernary;
-        ternary->line = mLine;
+        auto ternary = newExpression(HxlExpression::kTernary);
         ternary->a = std::move(condition);
         ternary->b = parseExpression();
         expectChar(':');
@@ -603,6 +653,8 @@ std::unique_ptr<HxlExpression> HxlParser::parseBinary(int level)
         return parseUnary();
     }
     auto left = parseBinary(level + 1);
+    // Each operator of a chain nests the tree one level deeper.
+    int chained = 0;
     for (;;) {
         skipSpace();
         const char* found = nullptr;
@@ -619,13 +671,17 @@ std::unique_ptr<HxlExpression> HxlParser::parseBinary(int level)
             }
         }
         if (!found) {
+            mDepth -= chained;
             return left;
         }
+        if (++mDepth > kMaxDepth) {
+            fail("nesting too deep");
+        }
+        ++chained;
         mPos += std::strlen(found);
-        auto binary = std::make_unique<HxlExpression>();
-        binary->kind = HxlExpression::kBinary;
-        binary->line = mLine;
+        auto binary = newExpression(HxlExpression::kBinary);
         binary->name = found;
+        binary->op = binaryOp(found);
         binary->a = std::move(left);
         DepthGuard guard(*this);
         binary->b = parseBinary(level + 1);
@@ -638,12 +694,11 @@ std::unique_ptr<HxlExpression> HxlParser::parseUnary()
     DepthGuard guard(*this);
     skipSpace();
     if ((peek() == '+' && peek(1) == '+') || (peek() == '-' && peek(1) == '-')) {
-        std::string op = mText.substr(mPos, 2);
+        std::string op(mText.substr(mPos, 2));
         mPos += 2;
-        auto increment = std::make_unique<HxlExpression>();
-        increment->kind = HxlExpression::kIncrement;
-        increment->line = mLine;
+        auto increment = newExpression(HxlExpression::kIncrement);
         increment->name = op;
+        increment->op = op[0] == '+' ? HxlOp::kIncrement : HxlOp::kDecrement;
         increment->prefix = true;
         increment->a = parsePostfix();
         if (increment->a->kind != HxlExpression::kVariable && increment->a->kind != HxlExpression::kIndex) {
@@ -653,10 +708,9 @@ std::unique_ptr<HxlExpression> HxlParser::parseUnary()
     }
     if (peek() == '!' || peek() == '-' || peek() == '+') {
         char op = next();
-        auto unary = std::make_unique<HxlExpression>();
-        unary->kind = HxlExpression::kUnary;
-        unary->line = mLine;
+        auto unary = newExpression(HxlExpression::kUnary);
         unary->name = std::string(1, op);
+        unary->op = op == '!' ? HxlOp::kNot : (op == '-' ? HxlOp::kNegate : HxlOp::kPlus);
         unary->a = parseUnary();
         return unary;
     }
@@ -669,9 +723,7 @@ std::unique_ptr<HxlExpression> HxlParser::parsePostfix()
     for (;;) {
         if (peek() == '[') {
             next();
-            auto index = std::make_unique<HxlExpression>();
-            index->kind = HxlExpression::kIndex;
-            index->line = mLine;
+            auto index = newExpression(HxlExpression::kIndex);
             index->a = std::move(expression);
             index->b = parseExpression();
             expectChar(']');
@@ -685,10 +737,9 @@ std::unique_ptr<HxlExpression> HxlParser::parsePostfix()
     skipSpace();
     if ((expression->kind == HxlExpression::kVariable || expression->kind == HxlExpression::kIndex) &&
         ((peek() == '+' && peek(1) == '+') || (peek() == '-' && peek(1) == '-'))) {
-        auto increment = std::make_unique<HxlExpression>();
-        increment->kind = HxlExpression::kIncrement;
-        increment->line = mLine;
-        increment->name = mText.substr(mPos, 2);
+        auto increment = newExpression(HxlExpression::kIncrement);
+        increment->name = std::string(mText.substr(mPos, 2));
+        increment->op = increment->name[0] == '+' ? HxlOp::kIncrement : HxlOp::kDecrement;
         mPos += 2;
         increment->a = std::move(expression);
         return increment;
@@ -731,8 +782,7 @@ std::unique_ptr<HxlExpression> HxlParser::parsePrimary()
         std::string name = readIdentifier();
         if (peek() == '(') {
             next();
-            auto call = std::make_unique<HxlExpression>();
-            call->kind = HxlExpression::kCall;
+            auto call = newExpression(HxlExpression::kCall);
             call->line = line;
             call->name = name;
             skipSpace();
@@ -764,6 +814,10 @@ std::unique_ptr<HxlExpression> HxlParser::parseString()
         if (atEnd()) {
             mLine = line;
             fail("unterminated string");
+        }
+        if (text.size() > HxlValue::kMaxStringSize) {
+            mLine = line;
+            fail("string too long");
         }
         char c = next();
         if (c == '"') {
@@ -799,18 +853,14 @@ std::unique_ptr<HxlExpression> HxlParser::parseString()
 std::unique_ptr<HxlExpression> HxlParser::parseVariable()
 {
     next();  // '$'
-    auto variable = std::make_unique<HxlExpression>();
-    variable->kind = HxlExpression::kVariable;
-    variable->line = mLine;
+    auto variable = newExpression(HxlExpression::kVariable);
     variable->name = readIdentifier();
     if (variable->name.empty()) {
         fail("expected a variable name after '$'");
     }
     if (peek() == '[') {
         next();
-        auto index = std::make_unique<HxlExpression>();
-        index->kind = HxlExpression::kIndex;
-        index->line = mLine;
+        auto index = newExpression(HxlExpression::kIndex);
         index->a = std::move(variable);
         index->b = parseExpression();
         expectChar(']');
@@ -826,9 +876,7 @@ std::unique_ptr<HxlExpression> HxlParser::parseSubstitution()
         fail("nested '`'");
     }
     next();  // opening back quote
-    auto substitution = std::make_unique<HxlExpression>();
-    substitution->kind = HxlExpression::kSubstitution;
-    substitution->line = mLine;
+    auto substitution = newExpression(HxlExpression::kSubstitution);
     ++mInSubstitution;
     skipSpace();
     if (peek() == '`') {
@@ -848,9 +896,7 @@ std::unique_ptr<HxlExpression> HxlParser::parseArrayLiteral()
 {
     DepthGuard guard(*this);
     next();  // '{'
-    auto array = std::make_unique<HxlExpression>();
-    array->kind = HxlExpression::kArrayLiteral;
-    array->line = mLine;
+    auto array = newExpression(HxlExpression::kArrayLiteral);
     skipSpace();
     if (peek() != '}') {
         do {
@@ -884,7 +930,7 @@ std::unique_ptr<HxlExpression> HxlParser::parseNumber()
             next();
         }
     }
-    std::string text = mText.substr(start, mPos - start);
+    std::string text(mText.substr(start, mPos - start));
     if (!isFloat) {
         int value = 0;
         if (HxlValue::parseInt(text, value)) {

@@ -3,7 +3,9 @@
 #include "hxl/HxlAst.h"
 
 #include <memory>
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hoxa {
@@ -23,8 +25,11 @@ class HxlParser {
 public:
     using Statements = std::vector<std::unique_ptr<HxlStatement>>;
 
-    // Deepest nesting of blocks, parentheses and substitutions accepted.
+    // Deepest nesting of blocks, parentheses, substitutions and operators
+    // accepted (a chain "a + b + c" nests one level per operator).
     static constexpr int kMaxDepth = 200;
+    // About how much memory the statements of one text may take.
+    static constexpr size_t kMaxTreeBytes = 256u << 20;
 
     // False on a syntax error, with a message naming the line.
     bool parse(const std::string& text, Statements& out, std::string& error);
@@ -70,7 +75,14 @@ private:
     std::unique_ptr<HxlExpression> parseSubstitution();
     std::unique_ptr<HxlExpression> parseArrayLiteral();
     std::unique_ptr<HxlExpression> parseNumber();
-    std::unique_ptr<HxlExpression> makeLiteral(HxlValue value) const;
+    std::unique_ptr<HxlExpression> makeLiteral(HxlValue value);
+    // A node of the tree at the current line, counted against the bound.
+    template <typename Node>
+    std::unique_ptr<Node> newNode(typename Node::Kind kind);
+    std::unique_ptr<HxlExpression> newExpression(HxlExpression::Kind kind);
+    std::unique_ptr<HxlStatement> newStatement(HxlStatement::Kind kind);
+    // Counts memory the tree takes; fails when the text needs too much.
+    void charge(size_t bytes);
 
     struct DepthGuard {
         explicit DepthGuard(HxlParser& parser);
@@ -78,8 +90,9 @@ private:
         HxlParser& mParser;
     };
 
-    std::string mText;
+    std::string_view mText;
     size_t mPos = 0;
+    size_t mTreeBytes = 0;
     int mLine = 1;
     int mDepth = 0;
     int mInSubstitution = 0;

@@ -101,6 +101,7 @@ std::vector<std::shared_ptr<HostNode>> pathOf(const std::shared_ptr<HostNode>& n
     std::vector<std::shared_ptr<HostNode>> out;
     auto paths = scene().allPathsTo(node.get());
     if (!paths.empty()) {
+        out.reserve(paths.front().size());
         for (HostNode* n : paths.front()) {
             out.push_back(scene().shared(n));
         }

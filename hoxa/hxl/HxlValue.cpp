@@ -36,15 +36,92 @@ int clampToInt(double value)
     return static_cast<int>(value);
 }
 
+const std::string& emptyText()
+{
+    static const std::string kEmpty;
+    return kEmpty;
+}
+
 } // namespace
 
 HxlValue::HxlValue(int value) : mType(kInt), mInt(value) {}
 HxlValue::HxlValue(double value) : mType(kFloat), mFloat(value) {}
-HxlValue::HxlValue(const char* value) : mType(kString), mString(value ? value : "") {}
-HxlValue::HxlValue(std::string value) : mType(kString), mString(std::move(value)) {}
-HxlValue::HxlValue(std::vector<int> value) : mType(kIntArray), mInts(std::move(value)) {}
-HxlValue::HxlValue(std::vector<double> value) : mType(kFloatArray), mFloats(std::move(value)) {}
-HxlValue::HxlValue(std::vector<std::string> value) : mType(kStringArray), mStrings(std::move(value)) {}
+HxlValue::HxlValue(const char* value) : HxlValue(std::string(value ? value : "")) {}
+HxlValue::HxlValue(std::string value) : mType(kString), mData(std::make_shared<Data>())
+{
+    mData->text = std::move(value);
+}
+HxlValue::HxlValue(std::vector<int> value) : mType(kIntArray), mData(std::make_shared<Data>())
+{
+    mData->ints = std::move(value);
+}
+HxlValue::HxlValue(std::vector<double> value) : mType(kFloatArray), mData(std::make_shared<Data>())
+{
+    mData->floats = std::move(value);
+}
+HxlValue::HxlValue(std::vector<std::string> value) : mType(kStringArray), mData(std::make_shared<Data>())
+{
+    mData->strings = std::move(value);
+}
+
+HxlValue::Data& HxlValue::own()
+{
+    if (!mData) {
+        mData = std::make_shared<Data>();
+    } else if (mData.use_count() > 1) {
+        mData = std::make_shared<Data>(*mData);
+    }
+    return *mData;
+}
+
+const std::string& HxlValue::text() const
+{
+    return mType == kString ? mData->text : emptyText();
+}
+
+const std::string& HxlValue::textAt(size_t index) const
+{
+    return mType == kStringArray && index < mData->strings.size() ? mData->strings[index] : emptyText();
+}
+
+void HxlValue::appendText(const std::string& text)
+{
+    if (mType != kString) {
+        *this = HxlValue(asString());
+    }
+    own().text += text;
+}
+
+size_t HxlValue::heapBytes() const
+{
+    switch (mType) {
+    case kString:
+        return mData->text.capacity();
+    case kStringArray: {
+        size_t bytes = slotBytes();
+        for (const std::string& s : mData->strings) {
+            bytes += s.size();
+        }
+        return bytes;
+    }
+    default:
+        return slotBytes();
+    }
+}
+
+size_t HxlValue::slotBytes() const
+{
+    switch (mType) {
+    case kIntArray:
+        return mData->ints.capacity() * sizeof(int);
+    case kFloatArray:
+        return mData->floats.capacity() * sizeof(double);
+    case kStringArray:
+        return mData->strings.capacity() * sizeof(std::string);
+    default:
+        return 0;
+    }
+}
 
 HxlValue::Type HxlValue::elementType(Type type)
 {
@@ -152,7 +229,7 @@ int HxlValue::asInt() const
     case kFloat:
         return clampToInt(mFloat);
     case kString:
-        return clampToInt(leadingNumber(mString));
+        return clampToInt(leadingNumber(mData->text));
     default:
         return size() > 0 ? element(0).asInt() : 0;
     }
@@ -166,7 +243,7 @@ double HxlValue::asFloat() const
     case kFloat:
         return mFloat;
     case kString:
-        return leadingNumber(mString);
+        return leadingNumber(mData->text);
     default:
         return size() > 0 ? element(0).asFloat() : 0.0;
     }
@@ -182,7 +259,7 @@ std::string HxlValue::asString() const
     case kFloat:
         return formatFloat(mFloat);
     case kString:
-        return mString;
+        return mData->text;
     default: {
         // Arrays read as their elements separated by blanks.
         std::string text;
@@ -201,7 +278,7 @@ bool HxlValue::asBool() const
 {
     switch (mType) {
     case kString: {
-        const std::string& s = mString;
+        const std::string& s = mData->text;
         if (s == "true" || s == "on" || s == "yes") {
             return true;
         }
@@ -220,7 +297,7 @@ bool HxlValue::asBool() const
 std::vector<int> HxlValue::asIntArray() const
 {
     if (mType == kIntArray) {
-        return mInts;
+        return mData->ints;
     }
     std::vector<int> out;
     for (size_t i = 0; i < size(); ++i) {
@@ -232,7 +309,7 @@ std::vector<int> HxlValue::asIntArray() const
 std::vector<double> HxlValue::asFloatArray() const
 {
     if (mType == kFloatArray) {
-        return mFloats;
+        return mData->floats;
     }
     std::vector<double> out;
     for (size_t i = 0; i < size(); ++i) {
@@ -244,7 +321,7 @@ std::vector<double> HxlValue::asFloatArray() const
 std::vector<std::string> HxlValue::asStringArray() const
 {
     if (mType == kStringArray) {
-        return mStrings;
+        return mData->strings;
     }
     std::vector<std::string> out;
     for (size_t i = 0; i < size(); ++i) {
@@ -283,11 +360,11 @@ size_t HxlValue::size() const
     case kNone:
         return 0;
     case kIntArray:
-        return mInts.size();
+        return mData->ints.size();
     case kFloatArray:
-        return mFloats.size();
+        return mData->floats.size();
     case kStringArray:
-        return mStrings.size();
+        return mData->strings.size();
     default:
         return 1;
     }
@@ -297,11 +374,11 @@ HxlValue HxlValue::element(size_t index) const
 {
     switch (mType) {
     case kIntArray:
-        return index < mInts.size() ? HxlValue(mInts[index]) : HxlValue(0);
+        return index < mData->ints.size() ? HxlValue(mData->ints[index]) : HxlValue(0);
     case kFloatArray:
-        return index < mFloats.size() ? HxlValue(mFloats[index]) : HxlValue(0.0);
+        return index < mData->floats.size() ? HxlValue(mData->floats[index]) : HxlValue(0.0);
     case kStringArray:
-        return index < mStrings.size() ? HxlValue(mStrings[index]) : HxlValue(std::string());
+        return index < mData->strings.size() ? HxlValue(mData->strings[index]) : HxlValue(std::string());
     case kNone:
         return HxlValue();
     default:
@@ -318,24 +395,25 @@ void HxlValue::setElement(size_t index, const HxlValue& value)
         }
         *this = mType == kNone ? HxlValue().convertedTo(arrayType(element)) : convertedTo(arrayType(element));
     }
+    Data& data = own();
     switch (mType) {
     case kIntArray:
-        if (index >= mInts.size()) {
-            mInts.resize(index + 1, 0);
+        if (index >= data.ints.size()) {
+            data.ints.resize(index + 1, 0);
         }
-        mInts[index] = value.asInt();
+        data.ints[index] = value.asInt();
         break;
     case kFloatArray:
-        if (index >= mFloats.size()) {
-            mFloats.resize(index + 1, 0.0);
+        if (index >= data.floats.size()) {
+            data.floats.resize(index + 1, 0.0);
         }
-        mFloats[index] = value.asFloat();
+        data.floats[index] = value.asFloat();
         break;
     default:
-        if (index >= mStrings.size()) {
-            mStrings.resize(index + 1);
+        if (index >= data.strings.size()) {
+            data.strings.resize(index + 1);
         }
-        mStrings[index] = value.asString();
+        data.strings[index] = value.asString();
         break;
     }
 }
@@ -364,13 +442,13 @@ bool HxlValue::operator==(const HxlValue& other) const
     case kFloat:
         return mFloat == other.mFloat;
     case kString:
-        return mString == other.mString;
+        return mData->text == other.mData->text;
     case kIntArray:
-        return mInts == other.mInts;
+        return mData->ints == other.mData->ints;
     case kFloatArray:
-        return mFloats == other.mFloats;
+        return mData->floats == other.mData->floats;
     case kStringArray:
-        return mStrings == other.mStrings;
+        return mData->strings == other.mData->strings;
     }
     return false;
 }

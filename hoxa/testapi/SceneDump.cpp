@@ -490,7 +490,7 @@ private:
                 fail("cannot create node");
             }
         }
-        n->name = t[3].text;
+        mScene.setName(*n, t[3].text);
         mNodes[id] = n;
         mCurrent = n;
     }

@@ -530,28 +530,28 @@ void VQmtSdkManager::UnregisterObject(const VQmtPlug* plug)
     if (object == nullptr) {
         return;
     }
-    RemoveFirst(mObjects, object);
+    mObjects.RemoveLast(object);
     // The kind lists hold the object under its own address as a VQmtObject.
     if (object->Is(VQmtImageConverter::ClassId)) {
-        RemoveFirst(mImageConverters, object);
+        mImageConverters.RemoveLast(object);
     }
     if (object->Is(VQmtNode::ClassId)) {
-        RemoveFirst(mNodes, object);
+        mNodes.RemoveLast(object);
     }
     if (object->Is(VQmtTexture::ClassId)) {
-        RemoveFirst(mTextures, object);
+        mTextures.RemoveLast(object);
     }
     if (object->Is(VQmtCluster::ClassId)) {
-        RemoveFirst(mClusters, object);
+        mClusters.RemoveLast(object);
     }
     if (object->Is(VQmtDocument::ClassId)) {
-        RemoveFirst(mDocuments, object);
+        mDocuments.RemoveLast(object);
     }
     if (object->Is(VQmtScene::ClassId)) {
-        RemoveFirst(mScenes, object);
+        mScenes.RemoveLast(object);
     }
     if (object->Is(VQmtSurfaceMaterial::ClassId)) {
-        RemoveFirst(mSurfaceMaterials, object);
+        mSurfaceMaterials.RemoveLast(object);
     }
 }
 

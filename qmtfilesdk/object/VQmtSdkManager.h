@@ -7,6 +7,7 @@
 #include "object/datatypes/QmtTypes.h"
 #include "object/datatypes/VQmtDataType.h"
 #include "object/kQmtClassId.h"
+#include "object/VQmtRankedList.h"
 
 class VQmtCluster;
 class VQmtDataType;
@@ -186,15 +187,16 @@ private:
     template <class T>
     static void RemoveFirst(VArrayTemplate<T*>& list, const VQmtObject* object);
 
+    // The registered objects, all and by kind, in registration order.
     VArrayTemplate<VQmtLocalizationManager*> mLocalizationManagers;
-    VArrayTemplate<VQmtObject*> mObjects;
-    VArrayTemplate<VQmtImageConverter*> mImageConverters;
-    VArrayTemplate<VQmtNode*> mNodes;
-    VArrayTemplate<VQmtTexture*> mTextures;
-    VArrayTemplate<VQmtCluster*> mClusters;
-    VArrayTemplate<VQmtScene*> mScenes;
-    VArrayTemplate<VQmtDocument*> mDocuments;
-    VArrayTemplate<VQmtSurfaceMaterial*> mSurfaceMaterials;
+    VQmtAddressList<VQmtObject> mObjects;
+    VQmtAddressList<VQmtImageConverter> mImageConverters;
+    VQmtAddressList<VQmtNode> mNodes;
+    VQmtAddressList<VQmtTexture> mTextures;
+    VQmtAddressList<VQmtCluster> mClusters;
+    VQmtAddressList<VQmtScene> mScenes;
+    VQmtAddressList<VQmtDocument> mDocuments;
+    VQmtAddressList<VQmtSurfaceMaterial> mSurfaceMaterials;
     VArrayTemplate<VQmtObject*> mOwnObjects;
     VQmtUserNotification* mUserNotification;
     VQmtMessageEmitter* mMessageEmitter;

@@ -15,6 +15,7 @@
 #include "vqmtio/VQmtStreamOptionsObjWriter.h"
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
+#include "vqmtio/qmt6/VQmtWriterQmt6.h"
 
 #include <cstddef>
 
@@ -187,12 +188,20 @@ void* GetInfoQMTReader(VQmtReader::VInfoRequest request, int)
 
 // ---- The native writers ---------------------------------------------------------------------
 
-VQmtWriter* CreateQMTWriter(VQmtSdkManager&, VQmtExporter& exporter, int index)
+VQmtWriter* CreateQMTWriter(VQmtSdkManager& manager, VQmtExporter& exporter, int index)
 {
-    // Sub-formats 0 to 2 write version 6, 3 and 4 version 5; neither writer
-    // is part of the library yet.
+    // Sub-formats 0 to 2 write version 6 (binary, ASCII, encrypted), 3 and
+    // 4 version 5, whose writer is not part of the library yet.
     if (index < 0 || index >= kQmtWriterSubFormats)
         return nullptr;
+    if (index < kQmt6SubFormats)
+    {
+        static const VQmtWriterQmt6::EExportMode kModes[kQmt6SubFormats] = {
+            VQmtWriterQmt6::eBINARY, VQmtWriterQmt6::eASCII, VQmtWriterQmt6::eENCRYPTED};
+        VQmtWriterQmt6* writer = new VQmtWriterQmt6(manager, &exporter);
+        writer->SetExportMode(kModes[index]);
+        return writer;
+    }
     ReportNotAvailable(exporter);
     return nullptr;
 }

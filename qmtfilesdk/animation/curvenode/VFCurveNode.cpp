@@ -104,6 +104,7 @@ void VFCurveNode::Destroy(int)
 
 void VFCurveNode::Clear()
 {
+    VFCurve::CountAnimationChange();
     for (int i = GetCount() - 1; i >= 0; --i)
     {
         if (GetContainerType() != 0)
@@ -207,6 +208,7 @@ const char* VFCurveNode::GetTypeName() const
 
 void VFCurveNode::ReleaseNameInfo()
 {
+    VFCurve::CountAnimationChange();
     if (mNameInfo == nullptr)
         return;
     if (--mNameInfo->mReferenceCount <= 0)
@@ -216,6 +218,7 @@ void VFCurveNode::ReleaseNameInfo()
 
 void VFCurveNode::TakeNameInfo(NameInfo* record)
 {
+    VFCurve::CountAnimationChange();
     mNameInfo = record;
     if (record != nullptr)
         ++record->mReferenceCount;
@@ -280,6 +283,7 @@ VFCurveNode* VFCurveNode::DataNodeGet()
 
 int VFCurveNode::Add(VFCurveNode* child)
 {
+    VFCurve::CountAnimationChange();
     if (GetContainerType() == 0)
         child->SetParent(this);
     return mNodes.Add(child);
@@ -287,6 +291,7 @@ int VFCurveNode::Add(VFCurveNode* child)
 
 int VFCurveNode::SortedAdd(VFCurveNode* child)
 {
+    VFCurve::CountAnimationChange();
     const int count = GetCount();
     for (int i = 0; i < count; ++i)
     {
@@ -298,6 +303,7 @@ int VFCurveNode::SortedAdd(VFCurveNode* child)
 
 void VFCurveNode::Remove(int index)
 {
+    VFCurve::CountAnimationChange();
     if (index < 0 || index >= GetCount())
         return;
     if (GetContainerType() == 0)
@@ -370,6 +376,7 @@ VFCurveNode* VFCurveNode::Find(VDataType* type) const
 
 void VFCurveNode::SetParent(VFCurveNode* parent)
 {
+    VFCurve::CountAnimationChange();
     mParent = parent;
 }
 
@@ -678,6 +685,7 @@ void VFCurveNode::CallbackClear()
 
 void VFCurveNode::CallbackAddEvent(unsigned int kinds)
 {
+    VFCurve::CountAnimationChange();
     if (mCallback == nullptr)
         return;
     mCallback->mEvent.mEventType |= kinds;

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 int gRecordingMemory = 0;
 VTime gsTimeEpsilon(0);
@@ -51,6 +52,9 @@ VFCurve::VFCurve()
       mPostExtrapolationCount(0),
       mWasData(0),
       mLastSearchIndex(0),
+      mPendingFrom(-1),
+      mBlockTimesUpdateId(0),
+      mBlockTimesKeyCount(-1),
       mCandidateTime(kVFCURVE_OPEN_STOP),
       mCandidateValue(0.0f)
 {
@@ -192,6 +196,7 @@ void VFCurve::InitBuffers(int count)
 
 void VFCurve::KeyShrink()
 {
+    SortPendingKeys();
     if (mKeyCount > 0)
     {
         const int used = (mKeyCount - 1) / kVFCURVE_BLOCK_KEYS;
@@ -239,6 +244,7 @@ void VFCurve::FreeStorage()
     mKeyCount = 0;
     mKeyCapacity = 0;
     mLastBlock = -1;
+    mPendingFrom = -1;
 }
 
 void VFCurve::KeyClear()
@@ -252,16 +258,29 @@ void VFCurve::KeyClear()
     KeyModifyEnd();
 }
 
+// Keys move as memory, in runs that stay inside one storage block on both
+// sides.
 void VFCurve::ShiftKeysUp(int from)
 {
-    for (int j = mKeyCount; j > from; --j)
-        InternalKeyGetPtr(j)->Set(*InternalKeyGetPtr(j - 1));
+    for (int last = mKeyCount; last > from;)
+    {
+        const int run = std::min({last % kVFCURVE_BLOCK_KEYS + 1, (last - 1) % kVFCURVE_BLOCK_KEYS + 1, last - from});
+        memmove(static_cast<void*>(InternalKeyGetPtr(last - run + 1)), InternalKeyGetPtr(last - run),
+                sizeof(VFCurveKey) * size_t(run));
+        last -= run;
+    }
 }
 
 void VFCurve::ShiftKeysDown(int from, int n)
 {
-    for (int j = from; j + n < mKeyCount; ++j)
-        InternalKeyGetPtr(j)->Set(*InternalKeyGetPtr(j + n));
+    for (int first = from; first + n < mKeyCount;)
+    {
+        const int run = std::min({kVFCURVE_BLOCK_KEYS - first % kVFCURVE_BLOCK_KEYS,
+                                  kVFCURVE_BLOCK_KEYS - (first + n) % kVFCURVE_BLOCK_KEYS, mKeyCount - n - first});
+        memmove(static_cast<void*>(InternalKeyGetPtr(first)), InternalKeyGetPtr(first + n),
+                sizeof(VFCurveKey) * size_t(run));
+        first += run;
+    }
 }
 
 // ---- Whole keys ---------------------------------------------------------------------
@@ -337,6 +356,163 @@ void VFCurve::KeySetTCB(int index, VTime time, float value, float tension, float
 
 int VFCurve::KeyAdd(VTime time, VFCurveKey& key, int* last)
 {
+    const bool outOfOrder = mKeyCount > 0 && (mPendingFrom >= 0 || time < KeyGetTime(mKeyCount - 1));
+    if (mKeyModifyNesting == 0 || !outOfOrder)
+        return InsertKey(time, key, last);
+    // Set aside after the keys; sorted once the batch ends.
+    VFCurveKey copy;
+    copy.Set(key);
+    copy.SetTime(time);
+    if (!MakeRoomToAppend())
+        return -1;
+    ResetCandidateTime();
+    const int index = mKeyCount;
+    if (mPendingFrom < 0)
+        mPendingFrom = index;
+    InternalKeyGetPtr(index)->Set(copy);
+    ++mKeyCount;
+    if (last != nullptr)
+        *last = index;
+    CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, index);
+    return index;
+}
+
+int VFCurve::SortedKeyBound(VTime time, int from, int to, bool after)
+{
+    if (to - from > 4 * kVFCURVE_BLOCK_KEYS)
+    {
+        const int bound = KeyBoundByBlock(time, after);
+        if (bound >= 0)
+            return std::min(std::max(bound, from), to);
+    }
+    return KeyBound(time, from, to, after);
+}
+
+int VFCurve::KeyBound(VTime time, int from, int to, bool after) const
+{
+    while (from < to)
+    {
+        const int mid = from + (to - from) / 2;
+        const VTime t = KeyGetTime(mid);
+        if (after ? !(time < t) : t < time)
+            from = mid + 1;
+        else
+            to = mid;
+    }
+    return from;
+}
+
+int VFCurve::KeyBoundByBlock(VTime time, bool after)
+{
+    const int blocks = (mKeyCount + kVFCURVE_BLOCK_KEYS - 1) / kVFCURVE_BLOCK_KEYS;
+    if (mBlockTimesKeyCount != mKeyCount || mBlockTimesUpdateId != mUpdateId)
+    {
+        mBlockTimes.resize(static_cast<size_t>(blocks));
+        for (int b = 0; b < blocks; ++b)
+            mBlockTimes[static_cast<size_t>(b)] = mBlocks[b][0].GetTime().Get();
+        mBlockTimesKeyCount = mKeyCount;
+        mBlockTimesUpdateId = mUpdateId;
+    }
+    // Keys before the bound: the times before it (or up to it, after).
+    const int64_t t = time.Get();
+    auto before = [t, after](int64_t keyTime) { return after ? keyTime <= t : keyTime < t; };
+    const auto end = mBlockTimes.begin() + blocks;
+    const int block = static_cast<int>(
+        (after ? std::upper_bound(mBlockTimes.begin(), end, t) : std::lower_bound(mBlockTimes.begin(), end, t)) -
+        mBlockTimes.begin()) - 1;
+    // The index may be out of date: the keys themselves decide. The bound
+    // lies in the block when its first key is before it and its last one
+    // is not; right after the block when the next block's first key is not.
+    if (block < 0)
+        return before(KeyGetTime(0).Get()) ? -1 : 0;
+    const int first = block * kVFCURVE_BLOCK_KEYS;
+    const int last = std::min(first + kVFCURVE_BLOCK_KEYS, mKeyCount) - 1;
+    if (!before(KeyGetTime(first).Get()))
+        return -1;
+    if (before(KeyGetTime(last).Get()))
+    {
+        if (last + 1 < mKeyCount && before(KeyGetTime(last + 1).Get()))
+            return -1;
+        return last + 1;
+    }
+    int from = first + 1;
+    int to = last;
+    while (from < to)
+    {
+        const int mid = from + (to - from) / 2;
+        if (before(KeyGetTime(mid).Get()))
+            from = mid + 1;
+        else
+            to = mid;
+    }
+    return from;
+}
+
+void VFCurve::MergePendingKeys()
+{
+    const int from = mPendingFrom;
+    mPendingFrom = -1;
+    if (from >= mKeyCount)
+        return;
+    CountAnimationChange();
+    std::vector<VFCurveKey> pending;
+    pending.reserve(static_cast<size_t>(mKeyCount - from));
+    for (int i = from; i < mKeyCount; ++i)
+        pending.push_back(*InternalKeyGetPtr(i));
+    auto earlier = [](const VFCurveKey& a, const VFCurveKey& b) { return a.GetTime() < b.GetTime(); };
+    std::stable_sort(pending.begin(), pending.end(), earlier);
+    // Of the keys added at one time, the last one added stays.
+    size_t kept = 0;
+    for (size_t i = 0; i < pending.size(); ++i)
+    {
+        if (i + 1 < pending.size() && pending[i + 1].GetTime() == pending[i].GetTime())
+            continue;
+        pending[kept++] = pending[i];
+    }
+    pending.resize(kept);
+    bool replaced = kept < static_cast<size_t>(mKeyCount - from);
+
+    // Merged with the sorted keys from where the first one set aside goes; a
+    // key set aside replaces a sorted key at its time.
+    const int start = KeyBound(pending.front().GetTime(), 0, from, false);
+    std::vector<VFCurveKey> merged;
+    merged.reserve(static_cast<size_t>(from - start) + pending.size());
+    int i = start;
+    size_t j = 0;
+    while (i < from || j < pending.size())
+    {
+        if (j == pending.size() || (i < from && KeyGetTime(i) < pending[j].GetTime()))
+        {
+            merged.push_back(*InternalKeyGetPtr(i++));
+            continue;
+        }
+        if (i < from && KeyGetTime(i) == pending[j].GetTime())
+        {
+            ++i;
+            replaced = true;
+        }
+        merged.push_back(pending[j++]);
+    }
+    for (size_t k = 0; k < merged.size(); ++k)
+        InternalKeyGetPtr(start + static_cast<int>(k))->Set(merged[k]);
+    mKeyCount = start + static_cast<int>(merged.size());
+
+    // The batch's merged event covers the keys that moved.
+    if (mEvent.mEventCount == 0)
+    {
+        CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, start);
+    }
+    else if (mEvent.mKeyIndexStart != -1 && start < mEvent.mKeyIndexStart)
+    {
+        mEvent.mKeyIndexStart = start;
+    }
+    if (replaced)
+        mEvent.mEventType |= kVFCURVEEVENT_EDITKEY_ALL;
+}
+
+int VFCurve::InsertKey(VTime time, VFCurveKey& key, int* last)
+{
+    SortPendingKeys();
     VFCurveKey copy;
     copy.Set(key);
     if (!MakeRoomToAppend())
@@ -378,7 +554,7 @@ int VFCurve::KeyAdd(VTime time, int* last)
     VFCurveKey key{};
     key.Set(time, Evaluate(time, last), kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f,
             kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
-    return KeyAdd(time, key, last);
+    return InsertKey(time, key, last);
 }
 
 int VFCurve::KeyAppend(VTime time, VFCurve* source, int sourceIndex)
@@ -405,6 +581,7 @@ int VFCurve::KeyAppendFast(VTime time, float value)
              kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
     ++mKeyCount;
     mUpdateId = (mUpdateId & 0xFFFF0000u) | ((mUpdateId + 1) & 0xFFFFu);
+    CountAnimationChange();
     return index;
 }
 
@@ -651,6 +828,7 @@ void VFCurve::KeyModifyEnd()
         --mKeyModifyNesting;
     if (mKeyModifyNesting == 0)
     {
+        SortPendingKeys();
         ResetCandidateTime();
         CallbackEnable(true);
     }
@@ -707,6 +885,7 @@ void VFCurve::CallbackAddEvent(unsigned int type, int keyIndex)
 {
     mEvent.Add(type, keyIndex);
     mUpdateId += (type & kVFCURVEEVENT_SELECTION) != 0 ? 0x10000u : 1u;
+    CountAnimationChange();
     if (mCallbackEnabled)
         DeliverPending(this, mEvent, mCallbackFunctions, mCallbackData);
 }
@@ -731,6 +910,8 @@ bool VFCurve::CandidateClear()
 
 void VFCurve::CopyFrom(VFCurve& source, bool withKeys)
 {
+    SortPendingKeys();
+    source.SortPendingKeys();
     KeyModifyBegin();
     if (!withKeys)
         KeyClear();
@@ -784,6 +965,7 @@ void VFCurve::CopyFrom(VFCurve& source, bool withKeys)
 
 VFCurve* VFCurve::Copy(VTime start, VTime stop)
 {
+    SortPendingKeys();
     VFCurve* copy = VFCurveCreate();
     copy->CopyFrom(*this, false);
     if (start.Get() == kVFCURVE_OPEN_START && stop.Get() == kVFCURVE_OPEN_STOP)

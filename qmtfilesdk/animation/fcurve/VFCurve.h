@@ -7,6 +7,7 @@
 #include "base/time/VTime.h"
 
 #include <cstdint>
+#include <vector>
 
 class VQmt;
 class VFCurve;
@@ -69,7 +70,17 @@ public:
 
     unsigned int GetUpdateId() const { return mUpdateId; }
     unsigned int GetValuesUpdateId() const { return mUpdateId & 0xFFFF; }
-    void IncrementUpdateId(int n) { mUpdateId += static_cast<unsigned int>(n); }
+    void IncrementUpdateId(int n)
+    {
+        mUpdateId += static_cast<unsigned int>(n);
+        CountAnimationChange();
+    }
+
+    // Process-wide count of the changes made to any curve or to the curve
+    // nodes that hold them: what is computed from animation and cached may
+    // stand while it is unchanged.
+    static uint64_t GetAnimationChangeCount() { return sAnimationChangeCount; }
+    static void CountAnimationChange() { ++sAnimationChangeCount; }
 
     int KeyGetCount() const { return mKeyCount; }
     bool CheckCurve() const;
@@ -100,8 +111,15 @@ public:
     void KeySetTCB(int index, VTime time, float value, float tension = 0.0f, float continuity = 0.0f,
                    float bias = 0.0f);
 
+    // Adds a key at its time, or replaces the key already there; returns its
+    // index. Inside a key-modification batch, a key that does not come after
+    // every other is set aside after the keys and sorted into place (a later
+    // key at the same time replacing an earlier one) when the batch ends, or
+    // before anything searches, removes, moves, copies or stores keys. Until
+    // then the index returned addresses the key through the per-key calls.
     int KeyAdd(VTime time, VFCurveKey& key, int* last = nullptr);
     int KeyAdd(VTime time, VFCurve* source, int sourceIndex, int* last = nullptr);
+    // Adds a key with the curve's value at the time; never set aside.
     int KeyAdd(VTime time, int* last = nullptr);
     int KeyAppend(VTime time, VFCurve* source, int sourceIndex);
     int KeyAppendFast(VTime time, float value);
@@ -285,6 +303,22 @@ private:
 
     void ResetCandidateTime() { mCandidateTime = VTime(kVFCURVE_OPEN_STOP); }
     void FreeStorage();
+    // Adds a key at its place in time order at once (or replaces the key at
+    // its time) and returns its index.
+    int InsertKey(VTime time, VFCurveKey& key, int* last);
+    // Sorts the keys a batch set aside into place; nothing when none are.
+    void SortPendingKeys() { if (mPendingFrom >= 0) MergePendingKeys(); }
+    void MergePendingKeys();
+    // First key index in [from, to) whose time is after time (after) or not
+    // before it (otherwise); to when there is none. By bisection of the range.
+    int KeyBound(VTime time, int from, int to, bool after) const;
+    // The same when every key is in time order: a long range is first
+    // placed through the block index.
+    int SortedKeyBound(VTime time, int from, int to, bool after);
+    // The bound over every key through the block index (the first time of
+    // each storage block, contiguous): -1 when the index does not place the
+    // time, which is checked against the keys themselves.
+    int KeyBoundByBlock(VTime time, bool after);
     // Moves keys [from, count) one slot up; the storage must hold count + 1 keys.
     void ShiftKeysUp(int from);
     // Moves keys [from + n, count) down by n slots.
@@ -341,6 +375,8 @@ private:
                      VTime timeOffset, const ReplaceParameters& parameters);
     void ReinsertKey(int index, VTime time, float valueDelta, bool movingLater, int* newIndex);
 
+    static inline uint64_t sAnimationChangeCount = 0;
+
     float mColor[3];
     float mValue;
     unsigned int mUpdateId;
@@ -356,6 +392,13 @@ private:
     unsigned int mPostExtrapolationCount;
     int mWasData;
     int mLastSearchIndex;
+    // First of the keys a batch set aside out of time order; -1 when none.
+    int mPendingFrom;
+    // Time of the first key of each storage block, as of the update id and
+    // key count beside it; a search guide only.
+    std::vector<int64_t> mBlockTimes;
+    unsigned int mBlockTimesUpdateId;
+    int mBlockTimesKeyCount;
     VTime mCandidateTime;
     float mCandidateValue;
     VFCurveEvent mEvent;

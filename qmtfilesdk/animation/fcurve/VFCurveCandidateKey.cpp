@@ -70,6 +70,7 @@ bool VFCurve::CandidateKey(int* last, int interpolation, int tangentMode, int co
     const float tcbContinuity = continuity == kVFCURVE_CONTINUITY_BREAK ? -1.0f : 0.0f;
 
     KeyModifyBegin();
+    SortPendingKeys();
     const VTime candidateTime = mCandidateTime;
     const float candidateValue = mCandidateValue;
 
@@ -94,7 +95,7 @@ bool VFCurve::CandidateKey(int* last, int interpolation, int tangentMode, int co
     {
         VFCurveKey key{};
         buildKey(key);
-        KeyAdd(candidateTime, key, last);
+        InsertKey(candidateTime, key, last);
         KeyModifyEnd();
         return true;
     }
@@ -156,7 +157,7 @@ bool VFCurve::CandidateKey(int* last, int interpolation, int tangentMode, int co
         const float slope = EvaluateLeftDerivative(candidateTime);
         VFCurveKey key{};
         buildKey(key);
-        existing = KeyAdd(candidateTime, key, last);
+        existing = InsertKey(candidateTime, key, last);
         if (existing < 0)
         {
             KeyModifyEnd();

@@ -15,6 +15,7 @@ bool IsWhole(double f)
 
 bool VFCurve::KeyRemove(int index)
 {
+    SortPendingKeys();
     if (index < 0 || index >= mKeyCount)
         return false;
     KeyModifyBegin();
@@ -41,6 +42,7 @@ bool VFCurve::KeyRemove(int index)
 
 bool VFCurve::Delete(int first, int last)
 {
+    SortPendingKeys();
     if (mKeyCount == 0)
         return false;
     if (first < 0)
@@ -92,7 +94,11 @@ bool VFCurve::Delete(VTime start, VTime stop)
 
 void VFCurve::Insert(VFCurve* source, VTime time, const VFCurveTangeantInfo& leftTangent)
 {
-    if (source == nullptr || source->mKeyCount == 0)
+    if (source == nullptr)
+        return;
+    SortPendingKeys();
+    source->SortPendingKeys();
+    if (source->mKeyCount == 0)
         return;
     if (source == this)
     {
@@ -117,7 +123,7 @@ void VFCurve::Insert(VFCurve* source, VTime time, const VFCurveTangeantInfo& lef
         for (int i = 0; i < source->mKeyCount; ++i)
         {
             VFCurveKey key = source->KeyGet(i);
-            const int c = KeyAdd(source->KeyGetTime(i) + offset, key);
+            const int c = InsertKey(source->KeyGetTime(i) + offset, key, nullptr);
             if (c < 0)
                 break;
             if (c > 0)
@@ -182,7 +188,7 @@ void VFCurve::ReinsertKey(int index, VTime time, float valueDelta, bool movingLa
     }
 
     KeyRemove(index);
-    const int c = KeyAdd(newTime, copy);
+    const int c = InsertKey(newTime, copy, nullptr);
     if (c < 0)
     {
         *newIndex = index;
@@ -208,6 +214,7 @@ void VFCurve::ReinsertKey(int index, VTime time, float valueDelta, bool movingLa
 
 int VFCurve::KeyMove(int index, VTime time)
 {
+    SortPendingKeys();
     if (index < 0 || index >= mKeyCount)
         return index;
     KeyModifyBegin();
@@ -225,6 +232,7 @@ int VFCurve::KeyMove(int index, VTime time)
 
 bool VFCurve::KeyMoveOf(bool selectedOnly, VTime timeDelta, float valueDelta)
 {
+    SortPendingKeys();
     KeyModifyBegin();
     ResetCandidateTime();
     if (mKeyCount == 0)

@@ -2,6 +2,7 @@
 // and derivatives, and a few analyses of the keys.
 #include "animation/fcurve/VFCurve.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -99,6 +100,7 @@ float rtsec(float (*fn)(float, float, float, float), float x1, float x2, float a
 
 double VFCurve::KeyFind(VTime time, int* last)
 {
+    SortPendingKeys();
     if (mKeyCount == 0)
         return -1.0;
     int* hint = last != nullptr ? last : &mLastSearchIndex;
@@ -108,6 +110,8 @@ double VFCurve::KeyFind(VTime time, int* last)
     if (h >= mKeyCount)
         h = mKeyCount - 1;
 
+    // The keys next to the hinted one first (a search near the last one),
+    // then bisection of the side the time lies on.
     const VTime th = KeyGetTime(h);
     if (time == th)
     {
@@ -116,39 +120,37 @@ double VFCurve::KeyFind(VTime time, int* last)
     }
     if (time > th)
     {
-        int i = h;
-        for (;;)
+        // The first key after the hint that is not before time.
+        int n = h + 1;
+        if (n < mKeyCount && KeyGetTime(n) < time)
+            n = SortedKeyBound(time, n + 1, mKeyCount, false);
+        if (n >= mKeyCount)
         {
-            if (i >= mKeyCount - 1)
-            {
-                *hint = mKeyCount;
-                return mKeyCount - 0.5;
-            }
-            const int n = i + 1;
-            if (time <= KeyGetTime(n))
-            {
-                *hint = n;
-                const VTime ti = KeyGetTime(i);
-                return i + SecondsBetween(ti, time) / SecondsBetween(ti, KeyGetTime(n));
-            }
-            i = n;
+            *hint = mKeyCount;
+            return mKeyCount - 0.5;
         }
-    }
-    for (int i = h - 1; i >= 0; --i)
-    {
+        *hint = n;
+        const int i = n - 1;
         const VTime ti = KeyGetTime(i);
-        if (time >= ti)
-        {
-            *hint = i;
-            return i + SecondsBetween(ti, time) / SecondsBetween(ti, KeyGetTime(i + 1));
-        }
+        return i + SecondsBetween(ti, time) / SecondsBetween(ti, KeyGetTime(n));
     }
-    *hint = 0;
-    return -0.5;
+    // The last key before the hint that is not after time.
+    int i = h - 1;
+    if (i >= 0 && KeyGetTime(i) > time)
+        i = SortedKeyBound(time, 0, i, true) - 1;
+    if (i < 0)
+    {
+        *hint = 0;
+        return -0.5;
+    }
+    *hint = i;
+    const VTime ti = KeyGetTime(i);
+    return i + SecondsBetween(ti, time) / SecondsBetween(ti, KeyGetTime(i + 1));
 }
 
 double VFCurve::KeyFindAll(VTime time, int* last)
 {
+    SortPendingKeys();
     if (mKeyCount == 0)
         return -1.0;
     int* hint = last != nullptr ? last : &mLastSearchIndex;
@@ -287,6 +289,7 @@ float VFCurve::EvaluateIndex(double index)
 
 float VFCurve::Evaluate(VTime time, int* last)
 {
+    SortPendingKeys();
     if (mKeyCount > 1)
     {
         const VTime t0 = KeyGetTime(0);
@@ -330,6 +333,7 @@ double VFCurve::CandidateEvaluate(VTime time, int* last)
 
 float VFCurve::EvaluateLeftDerivative(VTime time, int* last)
 {
+    SortPendingKeys();
     if (mKeyCount <= 1)
         return 0.0f;
     const double f = KeyFind(time, last);
@@ -376,6 +380,7 @@ float VFCurve::EvaluateLeftDerivative(VTime time, int* last)
 
 float VFCurve::EvaluateRightDerivative(VTime time, int* last)
 {
+    SortPendingKeys();
     if (mKeyCount <= 1)
         return 0.0f;
     const double f = KeyFind(time, last);
@@ -499,6 +504,7 @@ int VFCurve::FindPeaks(int index, float& firstValue, float& secondValue)
 
 void VFCurve::KeyGetPeriods(VTime& average, VTime& minimum, VTime& maximum)
 {
+    SortPendingKeys();
     minimum = VTime(kVFCURVE_OPEN_STOP);
     maximum = VTime(0);
     VTime sum(0);
@@ -518,6 +524,7 @@ void VFCurve::KeyGetPeriods(VTime& average, VTime& minimum, VTime& maximum)
 
 int VFCurve::GuessWasData(VTime* firstTime, VTime* period)
 {
+    SortPendingKeys();
     if (mKeyCount == 0)
         return 1;
     int result = mKeyCount >= 2 ? 2 : 1;
@@ -552,6 +559,7 @@ int VFCurve::GuessWasData(VTime* firstTime, VTime* period)
 
 bool VFCurve::NormalsSeemsToComeFromAPlot()
 {
+    SortPendingKeys();
     for (int i = 1; i < mKeyCount; ++i)
     {
         const VFCurveKey* key = InternalKeyGetPtr(i);

@@ -6,6 +6,7 @@
 
 bool VFCurve::QmtStore(VQmt* file, bool onlyDefaults, bool writeColor, bool version5Keys)
 {
+    SortPendingKeys();
     return VFCurveRecord<VQmt>::Store(*this, file, onlyDefaults, writeColor, version5Keys);
 }
 

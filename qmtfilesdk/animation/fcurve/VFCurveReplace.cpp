@@ -61,6 +61,8 @@ void VFCurve::ReplaceSpan(VFCurve* source, VTime start, VTime stop, bool useGive
 {
     if (source == nullptr || source == this)
         return;
+    SortPendingKeys();
+    source->SortPendingKeys();
     KeyModifyBegin();
 
     const bool startBounded = start.Get() != kVFCURVE_OPEN_START;
@@ -139,7 +141,7 @@ void VFCurve::ReplaceSpan(VFCurve* source, VTime start, VTime stop, bool useGive
         for (; j < sourceCount && source->KeyGetTime(j) <= spanStop; ++j)
         {
             VFCurveKey key = source->KeyGet(j);
-            const int c = KeyAdd(source->KeyGetTime(j) + timeOffset, key, &running);
+            const int c = InsertKey(source->KeyGetTime(j) + timeOffset, key, &running);
             if (c < 0)
                 break;
             if (firstCopied < 0)

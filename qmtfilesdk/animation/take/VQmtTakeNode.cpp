@@ -64,6 +64,7 @@ void VQmtTakeNode::DeleteRecursive(VFCurveNode* node)
 
 void VQmtTakeNode::SetName(const char* name)
 {
+    VFCurve::CountAnimationChange();
     mName = name != nullptr ? name : "";
 }
 

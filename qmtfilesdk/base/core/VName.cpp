@@ -40,7 +40,7 @@ void VName::SetNameSpace(const char* nameSpace)
 
 bool VName::IsRenamed() const
 {
-    return mInitialName == mCurrentName;
+    return !(mInitialName == mCurrentName);
 }
 
 VArrayTemplate<VString*> VName::GetNameSpaceArray(char separator) const

@@ -26,7 +26,7 @@ public:
     const char* GetCurrentName() const { return mCurrentName; }
     const char* GetNameSpace() const { return mNameSpace; }
 
-    // True when the initial and the current name are equal.
+    // True when the current name differs from the initial name.
     bool IsRenamed() const;
 
     // The namespace levels split at separator, innermost first, as new

@@ -28,6 +28,8 @@ VMemoryAllocator* GetConnectionPointAllocator()
 
 int VQmtConnectionPoint::VConnectionList::FindSrcLast(const VQmtConnectionPoint* point) const
 {
+    if (mLong)
+        return mLong->mSrc.FindLast(point);
     for (int i = mSrcCount - 1; i >= 0; --i)
         if (mEntries.GetAt(i).mPoint == point)
             return i;
@@ -36,57 +38,85 @@ int VQmtConnectionPoint::VConnectionList::FindSrcLast(const VQmtConnectionPoint*
 
 int VQmtConnectionPoint::VConnectionList::FindDstLast(const VQmtConnectionPoint* point) const
 {
+    if (mLong)
+        return mLong->mDst.FindLast(point);
     for (int i = mDstCount - 1; i >= 0; --i)
         if (mEntries.GetAt(mSrcCount + i).mPoint == point)
             return i;
     return -1;
 }
 
+void VQmtConnectionPoint::VConnectionList::MakeLong()
+{
+    std::unique_ptr<Long> parts(new Long());
+    for (int i = 0; i < mSrcCount; ++i)
+        parts->mSrc.Add(mEntries.GetAt(i));
+    for (int i = 0; i < mDstCount; ++i)
+        parts->mDst.Add(mEntries.GetAt(mSrcCount + i));
+    mEntries.Clear();
+    mLong = std::move(parts);
+}
+
 bool VQmtConnectionPoint::VConnectionList::InsertSrcAt(int index, VQmtConnectionPoint* point, int type)
 {
-    if (index < 0 || index > mSrcCount)
-        return false;
-    Entry entry;
-    entry.mPoint = point;
-    entry.mType = static_cast<unsigned char>(type);
-    if (mEntries.InsertAt(index, entry) < 0)
-        return false;
-    ++mSrcCount;
-    return true;
+    return InsertAt(true, index, point, type);
 }
 
 bool VQmtConnectionPoint::VConnectionList::InsertDstAt(int index, VQmtConnectionPoint* point, int type)
 {
-    if (index < 0 || index > mDstCount)
-        return false;
-    Entry entry;
-    entry.mPoint = point;
-    entry.mType = static_cast<unsigned char>(type);
-    if (mEntries.InsertAt(mSrcCount + index, entry) < 0)
-        return false;
-    ++mDstCount;
-    return true;
+    return InsertAt(false, index, point, type);
 }
 
 void VQmtConnectionPoint::VConnectionList::RemoveSrcAt(int index)
 {
-    if (index < 0 || index >= mSrcCount)
-        return;
-    mEntries.RemoveAt(index);
-    --mSrcCount;
+    RemoveAt(true, index);
 }
 
 void VQmtConnectionPoint::VConnectionList::RemoveDstAt(int index)
 {
-    if (index < 0 || index >= mDstCount)
+    RemoveAt(false, index);
+}
+
+bool VQmtConnectionPoint::VConnectionList::InsertAt(bool source, int index, VQmtConnectionPoint* point, int type)
+{
+    int& count = source ? mSrcCount : mDstCount;
+    if (index < 0 || index > count)
+        return false;
+    Entry entry;
+    entry.mPoint = point;
+    entry.mType = static_cast<unsigned char>(type);
+    if (!mLong && mSrcCount + mDstCount >= kLongFrom)
+        MakeLong();
+    if (!mOfView)
+        ++sConnectionChangeCount;
+    if (mLong)
+        (source ? mLong->mSrc : mLong->mDst).InsertAt(index, entry);
+    else if (mEntries.InsertAt(source ? index : mSrcCount + index, entry) < 0)
+        return false;
+    ++count;
+    return true;
+}
+
+void VQmtConnectionPoint::VConnectionList::RemoveAt(bool source, int index)
+{
+    int& count = source ? mSrcCount : mDstCount;
+    if (index < 0 || index >= count)
         return;
-    mEntries.RemoveAt(mSrcCount + index);
-    --mDstCount;
+    if (!mOfView)
+        ++sConnectionChangeCount;
+    if (mLong)
+        (source ? mLong->mSrc : mLong->mDst).RemoveAt(index);
+    else
+        mEntries.RemoveAt(source ? index : mSrcCount + index);
+    --count;
 }
 
 void VQmtConnectionPoint::VConnectionList::Clear()
 {
+    if (!mOfView)
+        ++sConnectionChangeCount;
     mEntries.Clear();
+    mLong.reset();
     mSrcCount = 0;
     mDstCount = 0;
 }
@@ -871,6 +901,7 @@ void VQmtConnectionPoint::SubConnectAdd(VQmtConnectionPoint* view)
     if (mViews.Add(view) >= 0)
     {
         // A view mirrors its owner: drop what it showed of a former owner.
+        view->mConnections.SetOfView();
         view->mConnections.Clear();
         SubConnectFill(view);
     }

@@ -2,6 +2,10 @@
 
 #include "base/containers/VArrayTemplate.h"
 #include "base/core/VMemoryAllocator.h"
+#include "object/VQmtRankedList.h"
+
+#include <cstdint>
+#include <memory>
 
 class VQmtConnectionPointFilter;
 
@@ -93,13 +97,15 @@ public:
 #pragma pack(pop)
 
         VConnectionList() : mSrcCount(0), mDstCount(0) {}
+        VConnectionList(const VConnectionList&) = delete;
+        VConnectionList& operator=(const VConnectionList&) = delete;
 
         int GetSrcCount() const { return mSrcCount; }
         int GetDstCount() const { return mDstCount; }
-        VQmtConnectionPoint* GetSrc(int i) const { return mEntries.GetAt(i).mPoint; }
-        int GetSrcType(int i) const { return mEntries.GetAt(i).mType; }
-        VQmtConnectionPoint* GetDst(int i) const { return mEntries.GetAt(mSrcCount + i).mPoint; }
-        int GetDstType(int i) const { return mEntries.GetAt(mSrcCount + i).mType; }
+        VQmtConnectionPoint* GetSrc(int i) const { return SrcEntry(i).mPoint; }
+        int GetSrcType(int i) const { return SrcEntry(i).mType; }
+        VQmtConnectionPoint* GetDst(int i) const { return DstEntry(i).mPoint; }
+        int GetDstType(int i) const { return DstEntry(i).mType; }
 
         // Index of the last source (destination) that is the point, or -1.
         int FindSrcLast(const VQmtConnectionPoint* point) const;
@@ -115,12 +121,45 @@ public:
         void RemoveSrcAt(int index);
         void RemoveDstAt(int index);
         void Clear();
+        // The list of a view mirrors its owner's: its changes are not
+        // counted as changes of the connections.
+        void SetOfView() { mOfView = true; }
 
     private:
+        struct PointOf
+        {
+            const VQmtConnectionPoint* operator()(const Entry& entry) const { return entry.mPoint; }
+        };
+        using Part = VQmtRankedList<Entry, const VQmtConnectionPoint*, PointOf>;
+        // A long list keeps each part in a ranked list: finding and removing
+        // a connection costs a logarithm of the count instead of a scan and
+        // a move of the entries after it.
+        struct Long
+        {
+            Part mSrc;
+            Part mDst;
+        };
+        static constexpr int kLongFrom = 64;
+
+        const Entry& SrcEntry(int i) const { return mLong ? mLong->mSrc.GetAt(i) : mEntries[i]; }
+        const Entry& DstEntry(int i) const { return mLong ? mLong->mDst.GetAt(i) : mEntries[mSrcCount + i]; }
+        // Moves the entries into the two ranked lists.
+        void MakeLong();
+        // The sources' part (source) or the destinations'.
+        bool InsertAt(bool source, int index, VQmtConnectionPoint* point, int type);
+        void RemoveAt(bool source, int index);
+
+        // Short lists: one array, the sources first.
         VArrayTemplate<Entry> mEntries;
+        std::unique_ptr<Long> mLong;
         int mSrcCount;
         int mDstCount;
+        bool mOfView = false;
     };
+
+    // Process-wide count of the connections made and undone: what is
+    // computed from the connections and cached may stand while it is unchanged.
+    static uint64_t GetConnectionChangeCount() { return sConnectionChangeCount; }
 
     explicit VQmtConnectionPoint(void* userData = nullptr);
     VQmtConnectionPoint(const VQmtConnectionPoint&) = delete;
@@ -253,6 +292,7 @@ private:
     void* mUserData;
     VQmtConnectionPoint* mOwner;
     VConnectionList mConnections;
+    static inline uint64_t sConnectionChangeCount = 0;
     VArrayTemplate<VQmtConnectionPoint*> mViews;
     int mFlags;
     VQmtConnectionPointFilter* mFilter;

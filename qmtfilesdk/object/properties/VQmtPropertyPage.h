@@ -5,6 +5,7 @@
 #include "base/containers/VPair.h"
 #include "base/containers/VQmtLessCompare.h"
 #include "base/core/VHungryAllocator.h"
+#include "object/VQmtRankedList.h"
 #include "object/properties/VQmtPropertyEntry.h"
 
 class VQmtPropertyInfo;
@@ -122,7 +123,7 @@ private:
 
     EntryMap mEntries;
     VQmtPropertyPage* mInstanceOf;
-    VArrayTemplate<VQmtPropertyPage*> mInstances;
+    VQmtAddressList<VQmtPropertyPage> mInstances;
     void* mPageData;
     int mBatchCount;
     NameIndex mNameIndex;

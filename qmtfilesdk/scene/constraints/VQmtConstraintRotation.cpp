@@ -5,10 +5,26 @@
 QMT_OBJECT_IMPLEMENT(VQmtConstraintRotation)
 
 VQmtConstraintRotation::VQmtConstraintRotation(VQmtSdkManager& manager, const char* name)
-    : VQmtConstraint(manager, name)
+    : VQmtConstraintChannel(manager, name, "Rotation")
 {
 }
 
 VQmtConstraintRotation::~VQmtConstraintRotation()
 {
 }
+
+VQmtConstraint::EConstraintType VQmtConstraintRotation::GetConstraintType() const
+{
+    return eRotation;
+}
+
+VString VQmtConstraintRotation::GetTypeName() const
+{
+    return VString("Rotation From Rotations");
+}
+
+VQmtObject* VQmtConstraintRotation::Clone(VQmtObject* container, ECloneType type) const
+{
+    return CloneConstraint(ClassId, container, type);
+}
+

@@ -1,11 +1,16 @@
 #pragma once
 
-#include "scene/constraints/VQmtConstraint.h"
+#include "scene/constraints/VQmtConstraintChannel.h"
 
-// Turns a node to the weighted rotation of its targets.
-class VQmtConstraintRotation : public VQmtConstraint
+// Makes the rotation of the constrained object follow weighted sources.
+class VQmtConstraintRotation : public VQmtConstraintChannel
 {
-    QMT_OBJECT_DECLARE(VQmtConstraintRotation, VQmtConstraint)
+    QMT_OBJECT_DECLARE(VQmtConstraintRotation, VQmtConstraintChannel)
+
+public:
+    EConstraintType GetConstraintType() const override;
+    VString GetTypeName() const override;
+    VQmtObject* Clone(VQmtObject* container, ECloneType type) const override;
 
 protected:
     VQmtConstraintRotation(VQmtSdkManager& manager, const char* name);

@@ -5,10 +5,26 @@
 QMT_OBJECT_IMPLEMENT(VQmtConstraintScale)
 
 VQmtConstraintScale::VQmtConstraintScale(VQmtSdkManager& manager, const char* name)
-    : VQmtConstraint(manager, name)
+    : VQmtConstraintChannel(manager, name, "Scaling")
 {
 }
 
 VQmtConstraintScale::~VQmtConstraintScale()
 {
 }
+
+VQmtConstraint::EConstraintType VQmtConstraintScale::GetConstraintType() const
+{
+    return eScale;
+}
+
+VString VQmtConstraintScale::GetTypeName() const
+{
+    return VString("Scale From Scales");
+}
+
+VQmtObject* VQmtConstraintScale::Clone(VQmtObject* container, ECloneType type) const
+{
+    return CloneConstraint(ClassId, container, type);
+}
+

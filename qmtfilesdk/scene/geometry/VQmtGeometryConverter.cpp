@@ -6,11 +6,14 @@
 #include "scene/geometry/VQmtNurb.h"
 #include "scene/geometry/VQmtNurbsCurve.h"
 #include "scene/geometry/VQmtNurbsSurface.h"
+#include "scene/geometry/VQmtPatch.h"
 #include "scene/geometry/VQmtShape.h"
 #include "scene/geometry/VQmtSkin.h"
+#include "scene/graph/VQmtScene.h"
 #include "scene/graph/VQmtNode.h"
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -173,6 +176,7 @@ void SetWeightsToOne(VQmtGeometryBase& geometry)
 
 VQmtGeometryConverter::VQmtGeometryConverter(VQmtSdkManager* manager)
     : mManager(manager)
+    , mConvertedMaterial(nullptr)
 {
 }
 
@@ -351,24 +355,43 @@ VQmtNurb* VQmtGeometryConverter::ConvertNurbsSurfaceToNurb(const VQmtNurbsSurfac
     return nurb;
 }
 
-bool VQmtGeometryConverter::ConvertNurbToNurbsSurfaceInPlace(VQmtNode* node)
+bool VQmtGeometryConverter::ReplaceGeometry(VQmtNode* node, int type,
+                                            const std::function<VQmtGeometry*(VQmtGeometry*)>& convert)
 {
     VQmtGeometry* geometry = node != nullptr ? node->GetGeometry() : nullptr;
-    if (geometry == nullptr || geometry->GetAttributeType() != VQmtNodeAttribute::eNurb) {
+    if (geometry == nullptr || geometry->GetAttributeType() != type) {
         return false;
     }
-    VQmtNurbsSurface* surface = ConvertNurbToNurbsSurface(dynamic_cast<VQmtNurb*>(geometry));
-    return surface != nullptr && CopyAnimationCurves(node, surface);
+    VQmtGeometry* converted = convert(geometry);
+    return converted != nullptr && CopyAnimationCurves(node, converted);
+}
+
+bool VQmtGeometryConverter::ConvertNurbToNurbsSurfaceInPlace(VQmtNode* node)
+{
+    return ReplaceGeometry(node, VQmtNodeAttribute::eNurb, [this](VQmtGeometry* geometry) {
+        return ConvertNurbToNurbsSurface(dynamic_cast<VQmtNurb*>(geometry));
+    });
 }
 
 bool VQmtGeometryConverter::ConvertNurbsSurfaceToNurbInPlace(VQmtNode* node)
 {
-    VQmtGeometry* geometry = node != nullptr ? node->GetGeometry() : nullptr;
-    if (geometry == nullptr || geometry->GetAttributeType() != VQmtNodeAttribute::eNurbsSurface) {
-        return false;
-    }
-    VQmtNurb* nurb = ConvertNurbsSurfaceToNurb(dynamic_cast<VQmtNurbsSurface*>(geometry));
-    return nurb != nullptr && CopyAnimationCurves(node, nurb);
+    return ReplaceGeometry(node, VQmtNodeAttribute::eNurbsSurface, [this](VQmtGeometry* geometry) {
+        return ConvertNurbsSurfaceToNurb(dynamic_cast<VQmtNurbsSurface*>(geometry));
+    });
+}
+
+bool VQmtGeometryConverter::ConvertPatchToNurbsSurfaceInPlace(VQmtNode* node)
+{
+    return ReplaceGeometry(node, VQmtNodeAttribute::ePatch, [this](VQmtGeometry* geometry) {
+        return ConvertPatchToNurbsSurface(dynamic_cast<VQmtPatch*>(geometry));
+    });
+}
+
+bool VQmtGeometryConverter::ConvertPatchToNurbInPlace(VQmtNode* node)
+{
+    return ReplaceGeometry(node, VQmtNodeAttribute::ePatch, [this](VQmtGeometry* geometry) {
+        return ConvertPatchToNurb(dynamic_cast<VQmtPatch*>(geometry));
+    });
 }
 
 // ---- Shape animation ----------------------------------------------------------------------------
@@ -379,17 +402,36 @@ bool VQmtGeometryConverter::CopyAnimationCurves(VQmtNode* node, VQmtGeometry* ge
     if (old == nullptr || geometry == nullptr) {
         return false;
     }
-    if (old == geometry) {
-        return true;
-    }
+    CarryShapeAnimation(node, old, geometry, eNodeTakes, true);
+    return true;
+}
 
-    // The default take (index 0) carries no shape animation of its own.
-    const int shapes = old->GetShapeCount();
-    std::vector<VString> takes;
-    for (int t = 1; t < node->GetTakeNodeCount(); ++t) {
-        const char* name = node->GetTakeNodeName(t);
-        takes.push_back(VString(name != nullptr ? name : ""));
+void VQmtGeometryConverter::CarryShapeAnimation(VQmtNode* node, VQmtGeometry* old, VQmtGeometry* geometry,
+                                                ETakeSource takeSource, bool install)
+{
+    if (node == nullptr || old == nullptr || geometry == nullptr || old == geometry) {
+        return;
     }
+    // The default take (index 0) carries no shape animation of its own.
+    // A node outside any scene has only its own takes to go by.
+    VQmtScene* scene = node->GetScene();
+    std::vector<VString> takes;
+    if (takeSource == eNodeTakes || scene == nullptr) {
+        for (int t = 1; t < node->GetTakeNodeCount(); ++t) {
+            const char* name = node->GetTakeNodeName(t);
+            takes.push_back(VString(name != nullptr ? name : ""));
+        }
+    } else {
+        VArrayTemplate<VString*> names;
+        scene->FillTakeNameArray(names);
+        for (int t = 1; t < names.GetCount(); ++t) {
+            takes.push_back(names.GetAt(t) != nullptr ? *names.GetAt(t) : VString(""));
+        }
+        for (int t = 0; t < names.GetCount(); ++t) {
+            delete names.GetAt(t);
+        }
+    }
+    const int shapes = old->GetShapeCount();
     std::vector<VFCurve*> kept(takes.size() * static_cast<size_t>(shapes > 0 ? shapes : 0), nullptr);
     for (size_t t = 0; t < takes.size(); ++t) {
         if (takes[t].IsEmpty()) {
@@ -402,10 +444,10 @@ bool VQmtGeometryConverter::CopyAnimationCurves(VQmtNode* node, VQmtGeometry* ge
         }
     }
 
-    node->SetNodeAttribute(geometry);
+    if (install) {
+        node->SetNodeAttribute(geometry);
+    }
 
-    // A channel is made on the new geometry only when there is a curve to
-    // put in it, so that no animation is lost and none is invented.
     for (size_t t = 0; t < takes.size(); ++t) {
         for (int s = 0; s < shapes; ++s) {
             VFCurve* curve = kept[t * static_cast<size_t>(shapes) + static_cast<size_t>(s)];
@@ -417,7 +459,7 @@ bool VQmtGeometryConverter::CopyAnimationCurves(VQmtNode* node, VQmtGeometry* ge
     }
 
     // A geometry instanced on other nodes stays theirs.
-    if (old->GetRootProperty().GetDstObjectCount(VQmtNode::ClassId) == 0) {
+    if (install && old->GetRootProperty().GetDstObjectCount(VQmtNode::ClassId) == 0) {
         old->Destroy();
     }
     for (VFCurve* curve : kept) {
@@ -425,7 +467,6 @@ bool VQmtGeometryConverter::CopyAnimationCurves(VQmtNode* node, VQmtGeometry* ge
             curve->Destroy();
         }
     }
-    return true;
 }
 
 void VQmtGeometryConverter::DestroyTemporary(VQmtGeometry* geometry)
@@ -439,6 +480,12 @@ void VQmtGeometryConverter::DestroyTemporary(VQmtGeometry* geometry)
         }
     }
     geometry->ClearShape();
+    // A skin takes its clusters along.
+    while (geometry->GetDeformerCount() > 0) {
+        if (VQmtDeformer* deformer = geometry->RemoveDeformer(geometry->GetDeformerCount() - 1)) {
+            deformer->Destroy();
+        }
+    }
     if (VQmtNurbsSurface* surface = dynamic_cast<VQmtNurbsSurface*>(geometry)) {
         std::vector<VQmtNode*> curves;
         for (int c = 0; c < surface->GetCurveOnSurfaceCount(); ++c) {

@@ -223,6 +223,9 @@ public:
     bool mVTopCap;
 
 protected:
+    // Rebuilds the polygons of its triangulated copies in one pass.
+    friend class VQmtGeometryConverter;
+
     VQmtMesh(VQmtSdkManager& manager, const char* name);
     ~VQmtMesh() override;
 

@@ -12,3 +12,13 @@ VQmtProceduralGeometry::VQmtProceduralGeometry(VQmtSdkManager& manager, const ch
 VQmtProceduralGeometry::~VQmtProceduralGeometry()
 {
 }
+
+int VQmtProceduralGeometry::Compare(VQmtObject* other, eQmtCompare mode)
+{
+    return VQmtGeometry::Compare(other, mode);
+}
+
+VQmtObject* VQmtProceduralGeometry::Clone(VQmtObject* container, ECloneType type) const
+{
+    return VQmtGeometry::Clone(container, type);
+}

@@ -106,9 +106,21 @@ VFCurveNode* ChannelCurveNode(VQmtProperty& property, const char* takeName, cons
 
 // ---- Property access by name ------------------------------------------------------------------
 
-bool ReadVector(const VQmtNode* node, const char* name, VQmtVector4& out)
+// A property of the node's own: its member when that holds it, else the
+// property of the name.
+VQmtProperty OwnProperty(const VQmtNode* node, const VQmtProperty& member, const char* name)
 {
-    const VQmtProperty property = node->FindProperty(name);
+    return member.IsValid() ? member : node->FindProperty(name);
+}
+
+VQmtProperty LocalProperty(const VQmtNode* node, int channel)
+{
+    const VQmtProperty* const members[3] = {&node->LclTranslation, &node->LclRotation, &node->LclScaling};
+    return OwnProperty(node, *members[channel], kLocalProperties[channel]);
+}
+
+bool ReadVector(const VQmtProperty& property, VQmtVector4& out)
+{
     double v[3] = {0.0, 0.0, 0.0};
     if (!property.IsValid() || !property.Get(v, eQmtDouble3)) {
         return false;
@@ -119,7 +131,12 @@ bool ReadVector(const VQmtNode* node, const char* name, VQmtVector4& out)
     return true;
 }
 
-bool NodeTransformReadBool(const VQmtNode* node, const char* name, bool& out)
+bool ReadVector(const VQmtNode* node, const char* name, VQmtVector4& out)
+{
+    return ReadVector(node->FindProperty(name), out);
+}
+
+bool ReadBool(const VQmtNode* node, const char* name, bool& out)
 {
     const VQmtProperty property = node->FindProperty(name);
     bool value = false;
@@ -130,9 +147,8 @@ bool NodeTransformReadBool(const VQmtNode* node, const char* name, bool& out)
     return true;
 }
 
-bool ReadInt(const VQmtNode* node, const char* name, int& out)
+bool ReadInt(const VQmtProperty& property, int& out)
 {
-    const VQmtProperty property = node->FindProperty(name);
     int value = 0;
     if (!property.IsValid() || (!property.Get(&value, eQmtEnum) && !property.Get(&value, eQmtInteger))) {
         return false;
@@ -141,7 +157,7 @@ bool ReadInt(const VQmtNode* node, const char* name, int& out)
     return true;
 }
 
-void NodeTransformWriteVector(VQmtNode* node, const char* name, const VQmtVector4& value)
+void WriteVector(VQmtNode* node, const char* name, const VQmtVector4& value)
 {
     VQmtProperty property = node->FindProperty(name);
     if (property.IsValid()) {
@@ -150,7 +166,7 @@ void NodeTransformWriteVector(VQmtNode* node, const char* name, const VQmtVector
     }
 }
 
-void NodeTransformWriteBool(VQmtNode* node, const char* name, bool value)
+void WriteBool(VQmtNode* node, const char* name, bool value)
 {
     VQmtProperty property = node->FindProperty(name);
     if (property.IsValid()) {
@@ -267,7 +283,7 @@ void CopyMatrix(VgeMatrix16& to, const VQmtXMatrix& from)
     memcpy(to.Data(), from.Raw(), sizeof(double) * 16);
 }
 
-VgeSMatrix NodeTransformDiagonal(double x, double y, double z)
+VgeSMatrix Diagonal(double x, double y, double z)
 {
     VgeSMatrix m;
     m[0][0] = x;
@@ -373,7 +389,7 @@ void ComposeGlobal(const VPLTransform& transform, const VQmtVector4& T, const Vg
     const double local[3] = {T[0] + pivots[0], T[1] + pivots[1], T[2] + pivots[2]};
     if (!parent.mPresent) {
         GRM = L;
-        GSM = NodeTransformDiagonal(LSM[0][0], LSM[1][1], LSM[2][2]);
+        GSM = Diagonal(LSM[0][0], LSM[1][1], LSM[2][2]);
         GT = VgeTVector(local[0], local[1], local[2]);
         return;
     }
@@ -647,33 +663,33 @@ void VQmtNode::InvalidateTransformCaches()
 void VQmtNode::UpdatePropertiesFromPivotsAndLimits()
 {
     const Pivot& pivot = *mInternal->mPivots.Get(eSourcePivotSet);
-    NodeTransformWriteVector(this, "RotationOffset", pivot.Get(Pivot::eRotationOffset));
-    NodeTransformWriteVector(this, "RotationPivot", pivot.Get(Pivot::eRotationPivot));
-    NodeTransformWriteVector(this, "PreRotation", pivot.Get(Pivot::ePreRotation));
-    NodeTransformWriteVector(this, "PostRotation", pivot.Get(Pivot::ePostRotation));
-    NodeTransformWriteVector(this, "ScalingOffset", pivot.Get(Pivot::eScalingOffset));
-    NodeTransformWriteVector(this, "ScalingPivot", pivot.Get(Pivot::eScalingPivot));
-    NodeTransformWriteVector(this, "GeometricTranslation", pivot.Get(Pivot::eGeometricTranslation));
-    NodeTransformWriteVector(this, "GeometricRotation", pivot.Get(Pivot::eGeometricRotation));
-    NodeTransformWriteVector(this, "GeometricScaling", pivot.Get(Pivot::eGeometricScaling));
+    WriteVector(this, "RotationOffset", pivot.Get(Pivot::eRotationOffset));
+    WriteVector(this, "RotationPivot", pivot.Get(Pivot::eRotationPivot));
+    WriteVector(this, "PreRotation", pivot.Get(Pivot::ePreRotation));
+    WriteVector(this, "PostRotation", pivot.Get(Pivot::ePostRotation));
+    WriteVector(this, "ScalingOffset", pivot.Get(Pivot::eScalingOffset));
+    WriteVector(this, "ScalingPivot", pivot.Get(Pivot::eScalingPivot));
+    WriteVector(this, "GeometricTranslation", pivot.Get(Pivot::eGeometricTranslation));
+    WriteVector(this, "GeometricRotation", pivot.Get(Pivot::eGeometricRotation));
+    WriteVector(this, "GeometricScaling", pivot.Get(Pivot::eGeometricScaling));
     WriteEnum(this, "RotationOrder", static_cast<int>(pivot.mRotationOrder));
-    NodeTransformWriteBool(this, "RotationSpaceForLimitOnly", pivot.mRotationSpaceForLimitOnly);
-    NodeTransformWriteBool(this, "QuaternionInterpolate", pivot.mUseQuaternionForInterpolation);
+    WriteBool(this, "RotationSpaceForLimitOnly", pivot.mRotationSpaceForLimitOnly);
+    WriteBool(this, "QuaternionInterpolate", pivot.mUseQuaternionForInterpolation);
 
     for (const LimitGroup& group : LimitGroupsOf(*mInternal->mLimits)) {
         const VString prefix(group.mPrefix);
         bool axes[3];
-        NodeTransformWriteBool(this, VString(prefix + "Active"), group.mLimit->GetActive());
+        WriteBool(this, VString(prefix + "Active"), group.mLimit->GetActive());
         group.mLimit->GetLimitMinActive(axes[0], axes[1], axes[2]);
         for (int i = 0; i < 3; ++i) {
-            NodeTransformWriteBool(this, VString(prefix + "Min" + kAxisNames[i]), axes[i]);
+            WriteBool(this, VString(prefix + "Min" + kAxisNames[i]), axes[i]);
         }
-        NodeTransformWriteVector(this, VString(prefix + "Min"), group.mLimit->GetLimitMin());
+        WriteVector(this, VString(prefix + "Min"), group.mLimit->GetLimitMin());
         group.mLimit->GetLimitMaxActive(axes[0], axes[1], axes[2]);
         for (int i = 0; i < 3; ++i) {
-            NodeTransformWriteBool(this, VString(prefix + "Max" + kAxisNames[i]), axes[i]);
+            WriteBool(this, VString(prefix + "Max" + kAxisNames[i]), axes[i]);
         }
-        NodeTransformWriteVector(this, VString(prefix + "Max"), group.mLimit->GetLimitMax());
+        WriteVector(this, VString(prefix + "Max"), group.mLimit->GetLimitMax());
     }
 }
 
@@ -693,16 +709,16 @@ void VQmtNode::UpdatePivotsAndLimitsFromProperties()
         }
     }
     int order = 0;
-    ReadInt(this, "RotationOrder", order);
+    ReadInt(FindProperty("RotationOrder"), order);
     bool quaternion = false;
-    NodeTransformReadBool(this, "QuaternionInterpolate", quaternion);
+    ReadBool(this, "QuaternionInterpolate", quaternion);
     if (order != 0 || quaternion) {
         neutral = false;
     }
 
     if (!neutral) {
         bool limitOnly = false;
-        NodeTransformReadBool(this, "RotationSpaceForLimitOnly", limitOnly);
+        ReadBool(this, "RotationSpaceForLimitOnly", limitOnly);
         SetRotationOrder(eSourcePivotSet, static_cast<ERotationOrder>(order));
         SetRotationOffset(eSourcePivotSet, vectors[0]);
         SetRotationPivot(eSourcePivotSet, vectors[1]);
@@ -723,17 +739,17 @@ void VQmtNode::UpdatePivotsAndLimitsFromProperties()
     for (const LimitGroup& group : LimitGroupsOf(*mInternal->mLimits)) {
         const VString prefix(group.mPrefix);
         bool active = group.mLimit->GetActive();
-        NodeTransformReadBool(this, VString(prefix + "Active"), active);
+        ReadBool(this, VString(prefix + "Active"), active);
         group.mLimit->SetActive(active);
         bool axes[3];
         group.mLimit->GetLimitMinActive(axes[0], axes[1], axes[2]);
         for (int i = 0; i < 3; ++i) {
-            NodeTransformReadBool(this, VString(prefix + "Min" + kAxisNames[i]), axes[i]);
+            ReadBool(this, VString(prefix + "Min" + kAxisNames[i]), axes[i]);
         }
         group.mLimit->SetLimitMinActive(axes[0], axes[1], axes[2]);
         group.mLimit->GetLimitMaxActive(axes[0], axes[1], axes[2]);
         for (int i = 0; i < 3; ++i) {
-            NodeTransformReadBool(this, VString(prefix + "Max" + kAxisNames[i]), axes[i]);
+            ReadBool(this, VString(prefix + "Max" + kAxisNames[i]), axes[i]);
         }
         group.mLimit->SetLimitMaxActive(axes[0], axes[1], axes[2]);
         VQmtVector4 value = group.mLimit->GetLimitMin();
@@ -764,7 +780,8 @@ void VQmtNode::UpdatePivotsAndLimitsFromProperties()
 void VQmtNode::SyncInheritType()
 {
     int type = 0;
-    if (ReadInt(this, "InheritType", type) && type >= eINHERIT_RrSs && type <= eINHERIT_Rrs) {
+    if (ReadInt(OwnProperty(this, InheritType, "InheritType"), type) && type >= eINHERIT_RrSs &&
+        type <= eINHERIT_Rrs) {
         mInternal->mTransform.mInheritType = static_cast<ETransformInheritType>(type);
     }
 }
@@ -777,7 +794,7 @@ VQmtVector4& VQmtNode::EvaluateLocalChannel(int channel, bool currentTake, VTime
         (currentTake ? in.mCurrentTakeCache : in.mDefaultTakeCache).mLocal[channel];
     const uint64_t epoch = VQmtNode_internal::GetTransformEpoch();
     const int updateId = VQmtObject::GetUpdateId(eUpdateId);
-    VQmtProperty property = FindProperty(kLocalProperties[channel]);
+    VQmtProperty property = LocalProperty(this, channel);
 
     VFCurveNode* curveNode = nullptr;
     int curveUpdateId = 0;
@@ -803,7 +820,7 @@ VQmtVector4& VQmtNode::EvaluateLocalChannel(int channel, bool currentTake, VTime
 
     const double d = channel == eChannelS ? 1.0 : 0.0;
     VQmtVector4 value(d, d, d, 1.0);
-    ReadVector(this, kLocalProperties[channel], value);
+    ReadVector(property, value);
     if (curveNode != nullptr) {
         const int count = curveNode->GetEvaluateValueCount();
         std::vector<double> values(static_cast<size_t>(count > 16 ? count : 16), 0.0);
@@ -924,6 +941,13 @@ VQmtXMatrix& VQmtNode::EvaluateGlobal(bool currentTake, VTime time, EPivotSet se
         // Reached again through a connection cycle: what is cached stands.
         return cache.mMatrix;
     }
+    // Nothing anywhere changed since the same request was last answered.
+    const uint64_t stamp = VQmtNode_internal::GetChangeStamp();
+    if (cache.mValid && cache.mStamp == stamp && (!currentTake || cache.mTime == time) && cache.mPivotSet == s &&
+        cache.mApplyTarget == applyTarget) {
+        return cache.mMatrix;
+    }
+    VQmtNode_internal::RefreshStaleAncestors(*this, currentTake, time, set);
     evaluating = true;
 
     // What the result depends on, evaluated first (their caches answer when
@@ -995,7 +1019,7 @@ VQmtXMatrix& VQmtNode::EvaluateGlobal(bool currentTake, VTime time, EPivotSet se
     if (!valid) {
         VgeRMatrix L;
         t.DoF2LRM(L, VgeRVector(R[0], R[1], R[2]), false);
-        const VgeSMatrix LSM = NodeTransformDiagonal(S[0], S[1], S[2]);
+        const VgeSMatrix LSM = Diagonal(S[0], S[1], S[2]);
         VgeTVector GT;
         VgeRMatrix GRM;
         VgeSMatrix GSM;
@@ -1029,12 +1053,44 @@ VQmtXMatrix& VQmtNode::EvaluateGlobal(bool currentTake, VTime time, EPivotSet se
         }
         cache.mGeneration = VQmtNode_internal::NextGeneration();
     }
+    // What evaluation itself changed is not known to be in the result.
+    cache.mStamp = stamp;
 
     if (s == eDestinationPivotSet) {
         LoadPivotSet(eSourcePivotSet);
     }
     evaluating = false;
     return cache.mMatrix;
+}
+
+void VQmtNode_internal::RefreshStaleAncestors(VQmtNode& node, bool currentTake, VTime time, VQmtNode::EPivotSet set)
+{
+    const uint64_t stamp = GetChangeStamp();
+    const int s = SetIndex(set);
+    auto upToDate = [&](const VQmtNode* ancestor) {
+        const VQmtNode_internal& in = *ancestor->mInternal;
+        const VQmtGlobalCache& cache = (currentTake ? in.mCurrentTakeCache : in.mDefaultTakeCache).mGlobal;
+        return in.mEvaluatingGlobal[0] || (cache.mValid && cache.mStamp == stamp &&
+                                           (!currentTake || cache.mTime == time) && cache.mPivotSet == s &&
+                                           !cache.mApplyTarget);
+    };
+    std::vector<VQmtNode*> stale;
+    // The slow walker moves one parent up for two of the fast one: they meet
+    // on a cycle.
+    const VQmtNode* slow = &node;
+    for (VQmtNode* ancestor = ParentOf(&node); ancestor != nullptr && !upToDate(ancestor);
+         ancestor = ParentOf(ancestor)) {
+        if (stale.size() % 2 == 1) {
+            slow = ParentOf(slow);
+        }
+        if (ancestor == slow || ancestor == &node) {
+            return;
+        }
+        stale.push_back(ancestor);
+    }
+    for (auto it = stale.rbegin(); it != stale.rend(); ++it) {
+        (*it)->EvaluateGlobal(currentTake, time, set, false);
+    }
 }
 
 // ---- Evaluation state -------------------------------------------------------------------------------
@@ -1097,7 +1153,7 @@ void VQmtNode::SetGlobalState(const VQmtXMatrix& matrix)
     es.mGT[1] = t[1];
     es.mGT[2] = t[2];
     CopyMatrix(es.mGRM, r);
-    CopyMatrix(es.mGSM, NodeTransformDiagonal(s[0], s[1], s[2]));
+    CopyMatrix(es.mGSM, Diagonal(s[0], s[1], s[2]));
 }
 
 unsigned int VQmtNode::GetLocalStateId() const
@@ -1208,7 +1264,7 @@ void VQmtNode::ComputeLocalState(unsigned int id, bool recursive)
     double GT[3] = {es.mGT[0], es.mGT[1], es.mGT[2]};
 
     VgeRMatrix relative = GRM;
-    VgeSMatrix LSM = NodeTransformDiagonal(GSM[0][0], GSM[1][1], GSM[2][2]);
+    VgeSMatrix LSM = Diagonal(GSM[0][0], GSM[1][1], GSM[2][2]);
     double local[3] = {GT[0], GT[1], GT[2]};
     if (VQmtNode* parentNode = ParentOf(this)) {
         parentNode->ComputeGlobalState(id, false, eSourcePivotSet, false);
@@ -1331,9 +1387,9 @@ void VQmtNode::SetDefaultTakeFromLocalState(bool recursive)
     VQmtVector4 R;
     VQmtVector4 S;
     GetLocalState(T, R, S);
-    NodeTransformWriteVector(this, kLocalProperties[eChannelT], T);
-    NodeTransformWriteVector(this, kLocalProperties[eChannelR], R);
-    NodeTransformWriteVector(this, kLocalProperties[eChannelS], S);
+    WriteVector(this, kLocalProperties[eChannelT], T);
+    WriteVector(this, kLocalProperties[eChannelR], R);
+    WriteVector(this, kLocalProperties[eChannelS], S);
     if (recursive) {
         ForEachChild(this, [&](VQmtNode* child) { child->SetDefaultTakeFromLocalState(true); });
     }
@@ -1344,7 +1400,7 @@ void VQmtNode::SetCurrentTakeFromLocalState(VTime time, bool recursive)
     VQmtVector4 values[3];
     GetLocalState(values[eChannelT], values[eChannelR], values[eChannelS]);
     for (int channel = 0; channel < 3; ++channel) {
-        NodeTransformWriteVector(this, kLocalProperties[channel], values[channel]);
+        WriteVector(this, kLocalProperties[channel], values[channel]);
     }
 
     VQmtTakeNode* take = CurrentTakeOf(this);

@@ -1,5 +1,7 @@
 #include "scene/graph/VQmtNode_internal.h"
 
+#include "animation/fcurve/VFCurve.h"
+#include "object/connections/VQmtConnectionPoint.h"
 #include "scene/attributes/VQmtNodeLimits.h"
 #include "scene/geometry/VQmtGeometry.h"
 
@@ -183,6 +185,11 @@ void VQmtNode_internal::TransformChanged()
 uint64_t VQmtNode_internal::GetTransformEpoch()
 {
     return sTransformEpoch;
+}
+
+uint64_t VQmtNode_internal::GetChangeStamp()
+{
+    return sTransformEpoch + VFCurve::GetAnimationChangeCount() + VQmtConnectionPoint::GetConnectionChangeCount();
 }
 
 uint64_t VQmtNode_internal::NextGeneration()

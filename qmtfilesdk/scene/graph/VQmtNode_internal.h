@@ -121,6 +121,8 @@ public:
         VQmtVector4 mPostTargetRotation;
         uint64_t mLocalGeneration[3] = {0, 0, 0};
         uint64_t mGeneration = 0;
+        // The change stamp when the matrix was last found or made valid.
+        uint64_t mStamp = 0;
         VQmtXMatrix mMatrix;
         VQmtVector4 mTranslation;
         VQmtXMatrix mRotation;
@@ -168,6 +170,17 @@ public:
     // process-wide transform epoch, which invalidates every cached value.
     static void TransformChanged();
     static uint64_t GetTransformEpoch();
+    // Grows with every change anywhere that a transform may depend on: the
+    // transform epoch (advanced also by every change of a node's properties
+    // or takes), the changes of curves and curve nodes, and the connections
+    // made and undone. While it stays, every cached transform stands.
+    static uint64_t GetChangeStamp();
+    // Brings the ancestors of a node whose global transform was not checked
+    // since the last change up to date, from the top down: each one then
+    // finds its parent's answered at once, and a deep hierarchy is not
+    // walked by one nested evaluation per level. A parent cycle is left to
+    // the evaluation's own guard.
+    static void RefreshStaleAncestors(VQmtNode& node, bool currentTake, VTime time, VQmtNode::EPivotSet set);
     // A fresh number for a newly computed cache entry.
     static uint64_t NextGeneration();
 

@@ -11,6 +11,7 @@
 #include "animation/fcurve/VFCurve.h"
 #include "animation/fcurve/VFCurveEvent.h"
 #include "animation/take/VQmtTakeNode.h"
+#include "scene/graph/VQmtNode_internal.h"
 #include "object/VQmtSdkManager.h"
 
 QMT_OBJECT_IMPLEMENT(VQmtTakeNodeContainer)
@@ -314,6 +315,7 @@ void VQmtTakeNodeContainer::Destruct(bool recursive, bool dependents)
     DeleteAllTakes();
     mTakes.Clear();
     mCurrentTakeIndex = -1;
+    VQmtNode_internal::TransformChanged();
     VQmtObject::Destruct(recursive, dependents);
 }
 
@@ -340,6 +342,7 @@ VQmtTakeNodeContainer& VQmtTakeNodeContainer::operator=(const VQmtTakeNodeContai
         mTakes.Add(new VQmtTakeNode(*other.mTakes[i]));
     }
     mCurrentTakeIndex = other.mCurrentTakeIndex;
+    VQmtNode_internal::TransformChanged();
     return *this;
 }
 
@@ -357,6 +360,7 @@ void VQmtTakeNodeContainer::DeleteAllTakes()
         mTakes.RemoveAt(i);
         delete take;
     }
+    VQmtNode_internal::TransformChanged();
 }
 
 // ---- Takes --------------------------------------------------------------------------------------
@@ -366,6 +370,7 @@ void VQmtTakeNodeContainer::Init()
     // The container's own list, whatever a derived class makes of takes.
     VQmtTakeNodeContainer::CreateTakeNode(const_cast<char*>("Default"));
     mCurrentTakeIndex = 0;
+    VQmtNode_internal::TransformChanged();
 }
 
 void VQmtTakeNodeContainer::Reset()
@@ -395,6 +400,7 @@ VQmtTakeNode* VQmtTakeNodeContainer::CreateTakeNode(char* name)
         take->SetName(name);
     }
     mTakes.Add(take);
+    VQmtNode_internal::TransformChanged();
     return take;
 }
 
@@ -408,6 +414,7 @@ void VQmtTakeNodeContainer::RemoveTakeAt(int index)
     VQmtTakeNode* take = mTakes[index];
     mTakes.RemoveAt(index);
     delete take;
+    VQmtNode_internal::TransformChanged();
 }
 
 bool VQmtTakeNodeContainer::RemoveTakeNode(char* name)
@@ -495,6 +502,7 @@ const char* VQmtTakeNodeContainer::GetCurrentTakeNodeName() const
 
 bool VQmtTakeNodeContainer::SetCurrentTakeNode(int index)
 {
+    VQmtNode_internal::TransformChanged();
     if (index < 0 || index >= mTakes.GetCount()) {
         ReportError(kIndexOutOfRange);
         mCurrentTakeIndex = 0;
@@ -506,6 +514,7 @@ bool VQmtTakeNodeContainer::SetCurrentTakeNode(int index)
 
 bool VQmtTakeNodeContainer::SetCurrentTakeNode(char* name)
 {
+    VQmtNode_internal::TransformChanged();
     const int count = mTakes.GetCount();
     for (int i = 0; i < count; ++i) {
         if (NamesEqual(mTakes[i]->GetName(), name)) {
@@ -578,6 +587,7 @@ bool VQmtTakeNodeContainer::GetAnimationInterval(VTime& start, VTime& stop)
 
 void VQmtTakeNodeContainer::CreateVFCurveNodeProperty(VQmtProperty* property, VQmtTakeNode* takeNode)
 {
+    VQmtNode_internal::TransformChanged();
     if (property == nullptr || takeNode == nullptr || !property->IsValid() ||
         !property->GetFlag(QmtPropertyFlags::eAnimatable)) {
         return;
@@ -780,13 +790,21 @@ bool VQmtTakeNodeContainer::PropertyNotify(eQmtPropertyNotify type, VQmtProperty
     return answer;
 }
 
+int VQmtTakeNodeContainer::IncUpdateId(eQmtUpdateIdType type)
+{
+    VQmtNode_internal::TransformChanged();
+    return VQmtObject::IncUpdateId(type);
+}
+
 void VQmtTakeNodeContainer::PropertyAdded(VQmtProperty* property)
 {
+    VQmtNode_internal::TransformChanged();
     VQmtObject::PropertyAdded(property);
 }
 
 void VQmtTakeNodeContainer::PropertyRemoved(VQmtProperty* property)
 {
+    VQmtNode_internal::TransformChanged();
     if (property != nullptr && property->IsValid()) {
         const VString name = property->GetName();
         const int count = mTakes.GetCount();

@@ -40,6 +40,9 @@ public:
     virtual void Construct(const VQmtTakeNodeContainer* from);
     int Compare(VQmtObject* other, eQmtCompare mode) override;
     bool PropertyNotify(eQmtPropertyNotify type, VQmtProperty* property) override;
+    // A change of the object (its properties or connections) is also a change
+    // of what transforms are computed from.
+    int IncUpdateId(eQmtUpdateIdType type = eUpdateId) override;
     void PropertyAdded(VQmtProperty* property) override;
     void PropertyRemoved(VQmtProperty* property) override;
 

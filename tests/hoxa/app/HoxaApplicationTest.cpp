@@ -126,3 +126,28 @@ TEST_F(HoxaApplicationTest, ProgramRunsScriptsAndListsThePlugin)
     status = std::system((std::string("'") + HOXA_PROGRAM + "' --bogus > /dev/null 2>&1").c_str());
     EXPECT_EQ(2, WEXITSTATUS(status));
 }
+
+TEST_F(HoxaApplicationTest, ScriptFilesMustBeRegularFiles)
+{
+    struct Case {
+        std::string path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {mDir, "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+        {mDir + "/missing.hxl", "Cannot open script"},
+        // A file that reports no size is read for what it holds.
+        {"/proc/self/maps", "Syntax error"},
+    };
+    for (const Case& c : cases) {
+        std::string out = mDir + "/out.txt";
+        std::string command = std::string("'") + HOXA_PROGRAM + "' --empty-scene -f '" + c.path + "' > '" + out + "' 2>&1";
+        int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.path;
+        EXPECT_EQ(1, WEXITSTATUS(status)) << c.path;
+        std::ifstream in(out);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(std::string::npos, text.find(c.message)) << c.path << ": " << text;
+    }
+}

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 using hoxa::HostScene;
 
 TEST(HostSceneTest, TypeCodesDeriveThroughTheirBases)
@@ -68,4 +71,73 @@ TEST(HostSceneTest, CreationRulesForTypesAndParents)
     EXPECT_TRUE(scene.deleteNode(t));
     EXPECT_FALSE(mesh->alive) << "the only child went with its parent";
     EXPECT_EQ(1u, scene.nodes().size());
+}
+
+TEST(HostSceneTest, NamesStayUniqueThroughDeletesRenamesAndMoves)
+{
+    HostScene scene;
+    int code = 0;
+    auto make = [&](const char* type, const std::shared_ptr<hoxa::HostNode>& parent, const char* name) {
+        auto node = scene.createNode(type, parent.get(), name, code);
+        EXPECT_TRUE(node) << type << " " << name;
+        return node;
+    };
+    auto t1 = make("transform", nullptr, "");
+    auto t2 = make("transform", nullptr, "");
+    auto t3 = make("transform", nullptr, "");
+    EXPECT_EQ("transform3", t3->name);
+    ASSERT_TRUE(scene.deleteNode(t2));
+    EXPECT_EQ("transform2", make("transform", nullptr, "")->name) << "a freed number is taken again";
+    EXPECT_EQ("box", scene.rename(*t3, "box"));
+    EXPECT_EQ("transform3", make("transform", nullptr, "")->name);
+    // DAG nodes may share a name under different parents; other nodes may not.
+    auto child = make("transform", t1, "transform1");
+    EXPECT_EQ("transform1", child->name);
+    EXPECT_EQ("transform4", make("skinCluster", nullptr, "transform1")->name);
+    EXPECT_EQ(t1, scene.findByName("transform1")) << "the oldest of a name";
+    EXPECT_EQ(child, scene.findByName("|transform1|transform1"));
+    EXPECT_EQ(child, scene.findByName("transform1|transform1"));
+    EXPECT_FALSE(scene.isNameUnique(*t1));
+    // Moved beside a node of its name, a node takes the next free number.
+    ASSERT_TRUE(scene.reparent(*child, nullptr, nullptr));
+    EXPECT_EQ("transform5", child->name);
+    EXPECT_TRUE(scene.isNameUnique(*t1));
+    EXPECT_EQ(nullptr, scene.findByName("|transform1|transform1"));
+    EXPECT_EQ(child, scene.findByName("|transform5"));
+}
+
+TEST(HostSceneTest, NamesSetAsGivenAreFound)
+{
+    HostScene scene;
+    int code = 0;
+    auto node = scene.createNode("transform", nullptr, "", code);
+    scene.setName(*node, "saved");
+    EXPECT_EQ(node, scene.findByName("saved"));
+    EXPECT_EQ(nullptr, scene.findByName("transform1"));
+    EXPECT_EQ("transform1", scene.createNode("transform", nullptr, "", code)->name);
+    EXPECT_EQ("saved1", scene.createNode("transform", nullptr, "saved", code)->name);
+}
+
+TEST(HostSceneTest, DeepChainsHaveOnePathEach)
+{
+    HostScene scene;
+    int code = 0;
+    std::shared_ptr<hoxa::HostNode> last;
+    for (int i = 0; i < 3000; ++i) {
+        last = scene.createNode("transform", last.get(), "c" + std::to_string(i), code);
+        ASSERT_TRUE(last);
+    }
+    auto paths = scene.allPathsTo(last.get());
+    ASSERT_EQ(1u, paths.size());
+    EXPECT_EQ(3000u, paths[0].size());
+    EXPECT_EQ("c0", paths[0].front()->name);
+    EXPECT_EQ(last, scene.findByName("c2998|c2999"));
+    // An instance higher up adds a second, shorter path after the first.
+    auto top = scene.createNode("transform", nullptr, "top", code);
+    ASSERT_TRUE(scene.addInstance(*scene.findByName("c2"), *top));
+    paths = scene.allPathsTo(last.get());
+    ASSERT_EQ(2u, paths.size());
+    EXPECT_EQ(3000u, paths[0].size());
+    EXPECT_EQ(2999u, paths[1].size());
+    EXPECT_EQ("top", paths[1].front()->name);
 }

@@ -152,10 +152,10 @@ TEST_F(ExporterTest, ResamplingRateReachesTheWriterOnlyWhenNotZero)
 TEST_F(ExporterTest, FormatsNotInTheLibraryFailWithoutWritingAnything)
 {
     exporter->Initialize(target.c_str());
-    exporter->SetFileFormat(0);
+    exporter->SetFileFormat(3);
     EXPECT_TRUE(exporter->IsQMT());
     ASSERT_NE(exporter->GetCurrentWritableVersions(), nullptr);
-    EXPECT_STREQ(exporter->GetCurrentWritableVersions()[1], "QMT200611");
+    EXPECT_STREQ(exporter->GetCurrentWritableVersions()[0], "QMT53_PL55");
     EXPECT_FALSE(exporter->Export(scene, nullptr));
     EXPECT_EQ(exporter->GetLastErrorID(), 4);
     EXPECT_STREQ(exporter->GetLastErrorString(), "format not available");

@@ -206,7 +206,7 @@ TEST_F(RegistryTest, FormatsNotInTheLibraryAnswerNotAvailable)
 {
     VQmtExporter* exporter = VQmtExporter::Create(manager, "");
     VQmtImporter* importer = VQmtImporter::Create(manager, "");
-    for (int id : {0, 4, 5, 8, 22})
+    for (int id : {3, 4, 5, 8, 22})
     {
         SCOPED_TRACE(id);
         exporter->GetError()->ClearLastError();

@@ -113,8 +113,10 @@ TEST_F(ReaderWriterTest, NodeFinderResultsAddUpUntilReset)
     VQmtNode* a = Add("A");
     Add("A", a);
     VQmtNodeFinderDuplicateName finder;
+    // The later of two nodes of one name is the repeat; walking the tree
+    // again finds the earlier one too, and no node twice.
+    EXPECT_EQ(finder.Apply(*a).GetCount(), 1);
     EXPECT_EQ(finder.Apply(*a).GetCount(), 2);
-    EXPECT_EQ(finder.Apply(*a).GetCount(), 4);
     EXPECT_EQ(finder.GetAppliedNode(), a);
     finder.Reset();
     EXPECT_EQ(finder.GetFoundNodes().GetCount(), 0);

@@ -1,6 +1,8 @@
 #include "animation/fcurve/VFCurve.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +141,91 @@ TEST(VFCurveEvaluate, KeyFindHintsAndEnds)
     EXPECT_EQ(hint, 3);
     hint = -4;
     EXPECT_EQ(curve->KeyFind(Seconds(0.5), &hint), 0.5);
+}
+
+// Every hint, every kind of time: the position and the hint left behind are
+// those of a search that steps key by key from the hint.
+TEST(VFCurveEvaluate, KeyFindFromAnyHintOverManyBlocks)
+{
+    const int count = 300;  // several storage blocks
+    std::vector<std::pair<double, float>> keys;
+    for (int i = 0; i < count; ++i)
+        keys.push_back({i * 2.0 + (i % 3) * 0.5, float(i)});
+    CurvePtr curve = MakeLinear(keys);
+    const int hints[] = {-3, 0, 1, 37, 150, 298, 299, 1000};
+    for (int hint0 : hints)
+    {
+        for (int k = -1; k <= count; ++k)
+        {
+            for (double offset : {0.0, 0.25})
+            {
+                double seconds;
+                if (k < 0)
+                    seconds = -5.0;
+                else if (k == count)
+                    seconds = keys.back().first + 1.0;
+                else
+                    seconds = keys[k].first + offset;
+                const int clamped = std::min(std::max(hint0, 0), count - 1);
+                const bool forward = seconds > keys[clamped].first;
+                double position;
+                int hint;
+                if (k < 0)
+                {
+                    position = -0.5;
+                    hint = 0;
+                }
+                else if (k == count)
+                {
+                    position = count - 0.5;
+                    hint = count;
+                }
+                else if (offset == 0.0)
+                {
+                    position = k;
+                    hint = k;
+                }
+                else
+                {
+                    position = k + offset / (keys[k + 1].first - keys[k].first);
+                    hint = forward ? k + 1 : k;
+                }
+                if (k == count - 1 && offset != 0.0)
+                {
+                    position = count - 0.5;
+                    hint = count;
+                }
+                int h = hint0;
+                SCOPED_TRACE(testing::Message() << "hint " << hint0 << " key " << k << " offset " << offset);
+                EXPECT_NEAR(curve->KeyFind(Seconds(seconds), &h), position, 1e-9);
+                EXPECT_EQ(h, hint);
+            }
+        }
+    }
+}
+
+// Keys whose times change behind the curve's back (through the key pointer)
+// are still found where they are.
+TEST(VFCurveEvaluate, KeyFindSeesTimesWrittenInPlace)
+{
+    std::vector<std::pair<double, float>> keys;
+    for (int i = 0; i < 1000; ++i)
+        keys.push_back({double(i), float(i)});
+    CurvePtr curve = MakeLinear(keys);
+    int hint = 0;
+    EXPECT_EQ(curve->KeyFind(Seconds(700.5), &hint), 700.5);
+    for (int i = 0; i < 1000; ++i)
+        curve->InternalKeyGetPtr(i)->SetTime(Seconds(i < 500 ? i : i + 300.0));
+    for (double seconds : {100.0, 499.5, 650.0, 800.0, 1000.25, 1299.0})
+    {
+        hint = 0;
+        const double expected = seconds < 499.0 ? seconds
+                                : seconds < 800.0 ? 499.0 + (seconds - 499.0) / 301.0
+                                                  : seconds - 300.0;
+        EXPECT_NEAR(curve->KeyFind(Seconds(seconds), &hint), expected, 1e-9) << seconds;
+        hint = 999;
+        EXPECT_NEAR(curve->KeyFind(Seconds(seconds), &hint), expected, 1e-9) << seconds;
+    }
 }
 
 TEST(VFCurveEvaluate, FindPeaksOfASegment)

@@ -1,5 +1,9 @@
 #include "animation/fcurve/VFCurve.h"
 
+#include <iterator>
+#include <map>
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "CurveTestHelpers.h"
@@ -181,6 +185,107 @@ TEST(VFCurve, BatchDeliversOneMergedEvent)
     curve->KeySetSelected(0, true);
     EXPECT_EQ(curve->GetUpdateId() - update, 0x10000u);
     curve->CallbackUnregister(EventLog::Callback, &log);
+}
+
+TEST(VFCurve, BatchSortsKeysAddedOutOfOrderWhenItEnds)
+{
+    CurvePtr curve = MakeLinear({{10, 100}, {20, 200}});
+    EventLog log;
+    curve->CallbackRegister(EventLog::Callback, &log);
+    const unsigned int update = curve->GetUpdateId();
+    auto add = [&](double seconds, float value) {
+        VFCurveKey key{};
+        key.Set(Seconds(seconds), value, kVFCURVE_INTERPOLATION_LINEAR, 0, 0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE,
+                kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
+        return curve->KeyAdd(Seconds(seconds), key);
+    };
+    curve->KeyModifyBegin();
+    EXPECT_EQ(add(30, 300.0f), 2);  // after every key: at its place at once
+    const int late = add(15, 150.0f);
+    EXPECT_EQ(late, 3);  // set aside, and addressable there until the batch ends
+    curve->KeySetValue(late, 151.0f);
+    add(5, 50.0f);
+    add(25, 250.0f);
+    add(5, 55.0f);   // the later key at one time stays
+    add(20, 201.0f); // replaces a key that was there
+    add(1, 10.0f);
+    EXPECT_TRUE(log.events.empty());
+    curve->KeyModifyEnd();
+
+    const double times[] = {1, 5, 10, 15, 20, 25, 30};
+    const float values[] = {10.0f, 55.0f, 100.0f, 151.0f, 201.0f, 250.0f, 300.0f};
+    ASSERT_EQ(curve->KeyGetCount(), 7);
+    for (int i = 0; i < 7; ++i)
+    {
+        EXPECT_EQ(curve->KeyGetTime(i), Seconds(times[i])) << i;
+        EXPECT_EQ(curve->KeyGetValue(i), values[i]) << i;
+    }
+    ASSERT_EQ(log.events.size(), 1u);
+    EXPECT_EQ(log.events[0].mEventType, kVFCURVEEVENT_EDITKEY_ADDED | kVFCURVEEVENT_EDITKEY_ALL);
+    EXPECT_EQ(log.events[0].mKeyIndexStart, 0);
+    EXPECT_EQ(curve->GetUpdateId() - update, 8u);  // one per key added or changed
+    curve->CallbackUnregister(EventLog::Callback, &log);
+
+    // A search inside a batch sees the keys in order.
+    curve->KeyModifyBegin();
+    add(12, 120.0f);
+    EXPECT_FLOAT_EQ(curve->Evaluate(Seconds(11)), 110.0f);
+    EXPECT_EQ(curve->KeyGetTime(3), Seconds(12));
+    curve->KeyModifyEnd();
+    EXPECT_EQ(curve->KeyGetCount(), 8);
+}
+
+// Keys added one by one out of order, removed one by one and by ranges move
+// across the storage blocks: the curve keeps the same keys as a sorted map.
+TEST(VFCurve, KeysMoveAcrossBlocksLikeASortedMap)
+{
+    CurvePtr curve = NewCurve();
+    std::map<int, float> model;
+    std::mt19937 random(3);
+    for (int i = 0; i < 300; ++i)
+    {
+        const int frame = static_cast<int>(random() % 400);
+        VFCurveKey key{};
+        key.Set(Frames(frame), float(i), kVFCURVE_INTERPOLATION_LINEAR, 0, 0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE,
+                kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
+        curve->KeyAdd(Frames(frame), key);
+        model[frame] = float(i);
+    }
+    auto expectModel = [&] {
+        ASSERT_EQ(curve->KeyGetCount(), int(model.size()));
+        int i = 0;
+        for (const auto& [frame, value] : model)
+        {
+            ASSERT_EQ(curve->KeyGetTime(i), Frames(frame)) << i;
+            ASSERT_EQ(curve->KeyGetValue(i), value) << i;
+            ++i;
+        }
+    };
+    expectModel();
+    for (int i = 0; i < 40; ++i)
+    {
+        const int index = static_cast<int>(random() % model.size());
+        ASSERT_TRUE(curve->KeyRemove(index));
+        model.erase(std::next(model.begin(), index));
+    }
+    expectModel();
+    ASSERT_TRUE(curve->Delete(5, 80));
+    model.erase(std::next(model.begin(), 5), std::next(model.begin(), 81));
+    expectModel();
+
+    // The same within one batch: sorted into place when it ends.
+    curve->KeyModifyBegin();
+    for (int i = 0; i < 300; ++i)
+    {
+        const int frame = static_cast<int>(random() % 600);
+        VFCurveKey key{};
+        key.Set(Frames(frame), float(1000 + i), kVFCURVE_INTERPOLATION_LINEAR, 0, 0.0f, 0.0f,
+                kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
+        curve->KeyAdd(Frames(frame), key);
+        model[frame] = float(1000 + i);
+    }
+    curve->KeyModifyEnd();
+    expectModel();
 }
 
 TEST(VFCurve, UnregisterRemovesTheLatestMatchingPair)

@@ -55,9 +55,9 @@ TEST(VName, SettingNames)
     name.SetInitialName("x");
     EXPECT_STREQ("x", name.GetInitialName());
     EXPECT_STREQ("x", name.GetCurrentName());
-    EXPECT_TRUE(name.IsRenamed());
+    EXPECT_FALSE(name.IsRenamed());
     name.SetCurrentName(nullptr);
     EXPECT_STREQ("", name.GetCurrentName());
     EXPECT_STREQ("x", name.GetInitialName());
-    EXPECT_FALSE(name.IsRenamed());
+    EXPECT_TRUE(name.IsRenamed());
 }

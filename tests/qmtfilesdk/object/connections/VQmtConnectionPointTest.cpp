@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -271,6 +272,59 @@ TEST_F(VQmtConnectionPointTest, MovingAndSwappingSources)
     EXPECT_TRUE(d.MoveSrcAt(&c, &a));
     EXPECT_EQ((std::vector<Point*>{&c, &a, &b}), Sources(d));
     EXPECT_FALSE(d.MoveSrcAt(&n, &a));
+}
+
+// Points with many connections keep them in order through removals and
+// insertions anywhere, the same point listed several times.
+TEST_F(VQmtConnectionPointTest, LongListsKeepTheirOrder)
+{
+    std::vector<std::unique_ptr<Point>> points;
+    for (int i = 0; i < 150; ++i)
+        points.emplace_back(new Point());
+    std::vector<Point*> expected;
+    for (int round = 0; round < 2; ++round)
+    {
+        for (auto& point : points)
+        {
+            ASSERT_TRUE(d.ConnectSrc(point.get(), 6));
+            expected.push_back(point.get());
+        }
+        if (round == 0)
+        {
+            ASSERT_TRUE(d.ConnectSrcAt(5, &a, 3));
+            expected.insert(expected.begin() + 5, &a);
+        }
+    }
+    ASSERT_TRUE(d.ConnectDst(&n, 6));
+    EXPECT_EQ(expected, Sources(d));
+    EXPECT_EQ(3, d.GetSrcType(5));
+    EXPECT_EQ((std::vector<Point*>{&n}), Destinations(d));
+
+    // A point's last entry goes first, also when named by the index of
+    // another of its entries.
+    ASSERT_TRUE(d.DisconnectSrc(points[10].get()));
+    expected.erase(expected.begin() + 161);
+    ASSERT_TRUE(d.DisconnectSrcAt(0));
+    expected.erase(expected.begin() + 151);
+    const Point* destroyed = points[20].get();
+    points[20].reset();  // destroying a source takes both of its entries
+    expected.erase(std::remove(expected.begin(), expected.end(), destroyed), expected.end());
+    EXPECT_EQ(expected, Sources(d));
+    EXPECT_EQ(static_cast<int>(expected.size()), d.GetSrcCount());
+    EXPECT_EQ((std::vector<Point*>{&n}), Destinations(d));
+    EXPECT_TRUE(d.IsConnectedSrc(points[10].get()));
+    EXPECT_EQ((std::vector<Point*>{&d}), Destinations(*points[10]));
+
+    // Emptied from the front, each source with its far end.
+    while (d.GetSrcCount() > 0)
+    {
+        Point* first = d.GetSrc(0);
+        ASSERT_TRUE(d.DisconnectSrcAt(0));
+        if (first != &a && !d.IsConnectedSrc(first)) {
+            EXPECT_EQ(0, first->GetDstCount());
+        }
+    }
+    EXPECT_EQ((std::vector<Point*>{&n}), Destinations(d));
 }
 
 TEST_F(VQmtConnectionPointTest, ViewsFollowTheirOwner)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "object/VQmtObject.h"
 #include "object/VQmtSdkManager.h"
 #include "object/VQmtStream.h"
 
@@ -12,6 +13,18 @@ struct GeometryManagerDeleter
     void operator()(VQmtSdkManager* manager) const { manager->Destroy(); }
 };
 typedef std::unique_ptr<VQmtSdkManager, GeometryManagerDeleter> GeometryManagerPtr;
+
+// How many objects of exactly class T the manager holds.
+template <class T>
+int CountObjectsOf(const VQmtSdkManager& manager)
+{
+    int count = 0;
+    for (int i = 0; i < manager.GetObjectCount(); ++i) {
+        VQmtObject* object = manager.GetObject(i);
+        count += object != nullptr && object->GetClassId() == T::ClassId ? 1 : 0;
+    }
+    return count;
+}
 
 // A stream over a byte vector: writes append, reads consume from the front.
 // A write limit makes later writes fail, as a full disk would.

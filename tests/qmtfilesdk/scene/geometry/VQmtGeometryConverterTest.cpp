@@ -115,12 +115,7 @@ protected:
     template <class T>
     int CountOf() const
     {
-        int count = 0;
-        for (int i = 0; i < mManager->GetObjectCount(); ++i) {
-            VQmtObject* object = mManager->GetObject(i);
-            count += object != nullptr && object->GetClassId() == T::ClassId ? 1 : 0;
-        }
-        return count;
+        return CountObjectsOf<T>(*mManager);
     }
 
     GeometryManagerPtr mManager;

@@ -6,6 +6,7 @@
 #include "scene/attributes/VQmtNodeLimits.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -196,6 +197,122 @@ TEST_F(NodeTransformTest, TargetAimsTheXAxis)
     // The target moves.
     SetVector(target, "Lcl Translation", 1, 0, -5);
     EXPECT_NEAR(-1.0, node->GetGlobalFromDefaultTake(kSource, true).Get(0, 2), 1e-9);
+}
+
+// A transform asked twice is answered from the cache; every kind of change
+// anywhere up the chain, in the takes, the curves or the target is still seen
+// by a node two levels below it.
+TEST_F(NodeTransformTest, CachedChainSeesChangesAboveIt)
+{
+    using Step = void (*)(VQmtNode* root, VQmtNode* middle, VQmtNode* other);
+    auto keyRoot = [](VQmtNode* root, VQmtNode*, VQmtNode* other) {
+        KeyTranslation(root, "Take", 20);
+        KeyTranslation(other, "Take", 50);
+    };
+    auto nothing = [](VQmtNode*, VQmtNode*, VQmtNode*) {};
+    struct Case
+    {
+        const char* change;
+        Step prepare;  // before the leaf's transform is cached
+        Step apply;    // after
+        double x, y, z;  // global translation of the leaf afterwards, current take at frame 5
+    };
+    const Case cases[] = {
+        {"root property", nothing,
+         [](VQmtNode* root, VQmtNode*, VQmtNode*) { SetVector(root, "Lcl Translation", 0, 7, 0); }, 1, 7, 0},
+        {"root pivot", nothing,
+         [](VQmtNode* root, VQmtNode*, VQmtNode*) { root->SetRotationOffset(kSource, VQmtVector4(0, 0, 2)); }, 1, 0,
+         2},
+        {"root under a new parent", nothing, [](VQmtNode* root, VQmtNode*, VQmtNode* other) { Attach(other, root); },
+         1, 0, 3},
+        {"middle taken out", nothing,
+         [](VQmtNode* root, VQmtNode* middle, VQmtNode*) { root->GetRootProperty().DisconnectSrcObject(middle); },
+         1, 0, 0},
+        {"root curve keyed", nothing, [](VQmtNode* root, VQmtNode*, VQmtNode*) { KeyTranslation(root, "Take", 20); },
+         26, 0, 0},
+        {"root key edited", keyRoot,
+         [](VQmtNode* root, VQmtNode*, VQmtNode*) {
+             VQmtProperty t = root->FindProperty("Lcl Translation");
+             t.GetVFCurve("X", "Take")->KeySetValue(1, 40.0f);
+             t.GetVFCurveNode(false, "Take")->CandidateClear();
+         },
+         31, 0, 0},
+        {"root's current take changes", keyRoot,
+         [](VQmtNode* root, VQmtNode*, VQmtNode*) { ASSERT_TRUE(root->SetCurrentTakeNode(0)); }, 1, 0, 0},
+        {"root curve replaced by another", keyRoot,
+         [](VQmtNode* root, VQmtNode*, VQmtNode* other) {
+             VFCurve* copy = VFCurveCreate();
+             copy->CopyFrom(*other->FindProperty("Lcl Translation").GetVFCurve("X", "Take"));
+             VFCurveNode* node = root->FindProperty("Lcl Translation").GetVFCurveNode(false, "Take");
+             node->FindRecursive("X")->FCurveReplace(copy);
+             node->CandidateClear();
+         },
+         56, 0, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.change);
+        VQmtNode* root = MakeNode("root");
+        VQmtNode* middle = MakeNode("middle");
+        VQmtNode* leaf = MakeNode("leaf");
+        VQmtNode* other = MakeNode("other");
+        SetVector(other, "Lcl Translation", 0, 0, 3);
+        SetVector(leaf, "Lcl Translation", 1, 0, 0);
+        Attach(root, middle);
+        Attach(middle, leaf);
+        for (VQmtNode* node : {root, middle, leaf, other}) {
+            node->CreateTakeNode(const_cast<char*>("Take"));
+            ASSERT_TRUE(node->SetCurrentTakeNode(1));
+        }
+        test.prepare(root, middle, other);
+        const VTime frame5(kFrame * 5);
+        leaf->GetGlobalFromCurrentTake(frame5);
+        leaf->GetGlobalFromCurrentTake(frame5);
+        test.apply(root, middle, other);
+        ExpectXYZ(leaf->GetGlobalFromCurrentTake(frame5).GetT(), test.x, test.y, test.z, 1e-4);
+        for (VQmtNode* node : {other, leaf, middle, root}) {
+            node->Destroy();
+        }
+    }
+}
+
+// A node aimed at a target sees the target move under its parent.
+TEST_F(NodeTransformTest, CachedAimSeesTheTargetsParent)
+{
+    VQmtNode* node = MakeNode("n");
+    VQmtNode* parent = MakeNode("parent");
+    VQmtNode* target = MakeNode("target");
+    Attach(parent, target);
+    SetVector(target, "Lcl Translation", 0, 0, 5);
+    Aim(node, "LookAtProperty", target);
+    EXPECT_NEAR(1.0, node->GetGlobalFromDefaultTake(kSource, true).Get(0, 2), 1e-9);
+    EXPECT_NEAR(1.0, node->GetGlobalFromDefaultTake(kSource, true).Get(0, 2), 1e-9);
+    SetVector(parent, "Lcl Translation", 0, 0, -10);
+    EXPECT_NEAR(-1.0, node->GetGlobalFromDefaultTake(kSource, true).Get(0, 2), 1e-9);
+}
+
+// A hierarchy deeper than a stack holds nested evaluations, asked at its
+// deepest node first, after a change at the top.
+TEST_F(NodeTransformTest, DeepChainAskedAtItsDeepestNode)
+{
+    const int depth = 20000;
+    std::vector<VQmtNode*> chain;
+    for (int i = 0; i < depth; ++i) {
+        VQmtNode* node = VQmtNode::Create(mManager.get(), "n");
+        SetVector(node, "Lcl Translation", 1, 0, 0);
+        if (!chain.empty()) {
+            Attach(chain.back(), node);
+        }
+        chain.push_back(node);
+    }
+    ExpectXYZ(chain.back()->GetGlobalFromDefaultTake().GetT(), depth, 0, 0);
+    SetVector(chain.front(), "Lcl Translation", 0, 2, 0);
+    ExpectXYZ(chain.back()->GetGlobalFromCurrentTake(VTime(0)).GetT(), depth - 1, 2, 0);
+    ExpectXYZ(chain.back()->GetGlobalFromDefaultTake().GetT(), depth - 1, 2, 0);
+    ExpectXYZ(chain[depth / 2]->GetGlobalFromDefaultTake().GetT(), depth / 2, 2, 0);
+    // Destroyed one by one: a recursive destruction nests one call per level.
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        (*it)->Destroy();
+    }
 }
 
 TEST_F(NodeTransformTest, ParentCycleDoesNotRecurseForever)

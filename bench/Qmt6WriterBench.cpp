@@ -1,0 +1,158 @@
+// Writes a scene of 10,000 nodes (a few levels deep) and one mesh of one
+// million corners (a grid of quads) with the version-6 writer, binary and
+// ASCII, and beside each a plain fwrite of the same arrays (the mesh's
+// points and corner indices, and every node's property values as doubles)
+// into a file of the same folder. The goal for binary files is at least
+// half the raw speed.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "object/VQmtSdkManager.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtStreamOptions.h"
+#include "vqmtio/qmt6/VQmtWriterQmt6.h"
+
+namespace {
+
+const int kNodeCount = 10000;
+const int kQuadsPerSide = 500;  // 250,000 quads, 1,000,000 corners
+
+double Milliseconds(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+long FileSize(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return 0;
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::fclose(file);
+    return size;
+}
+
+VQmtMesh* BuildGrid(VQmtScene* scene)
+{
+    VQmtMesh* mesh = VQmtMesh::Create(scene, "grid");
+    const int side = kQuadsPerSide + 1;
+    mesh->InitControlPoints(side * side);
+    for (int i = 0; i < side * side; ++i)
+    {
+        VQmtVector4 position(i % side, i / side, 0.001 * ((i * 7919) % 13));
+        mesh->SetControlPointAt(position, i);
+    }
+    for (int y = 0; y < kQuadsPerSide; ++y)
+    {
+        for (int x = 0; x < kQuadsPerSide; ++x)
+        {
+            mesh->BeginPolygon();
+            mesh->AddPolygon(y * side + x);
+            mesh->AddPolygon(y * side + x + 1);
+            mesh->AddPolygon((y + 1) * side + x + 1);
+            mesh->AddPolygon((y + 1) * side + x);
+            mesh->EndPolygon();
+        }
+    }
+    return mesh;
+}
+
+// The baseline: the mesh's arrays and the nodes' property values, each
+// array written by one fwrite.
+double RawWrite(const std::string& path, VQmtMesh* mesh, const std::vector<double>& nodeValues)
+{
+    const auto start = std::chrono::steady_clock::now();
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return 0.0;
+    std::fwrite(mesh->GetControlPoints(), sizeof(VQmtVector4), static_cast<size_t>(mesh->GetControlPointsCount()),
+                file);
+    std::fwrite(mesh->GetPolygonVertices(), sizeof(int), static_cast<size_t>(mesh->GetPolygonVertexCount()), file);
+    std::fwrite(nodeValues.data(), sizeof(double), nodeValues.size(), file);
+    std::fclose(file);
+    return Milliseconds(start);
+}
+
+double WriterWrite(VQmtSdkManager* manager, VQmtScene* scene, const std::string& path,
+                   VQmtWriterQmt6::EExportMode mode)
+{
+    const auto start = std::chrono::steady_clock::now();
+    VQmtWriterQmt6 writer(*manager, nullptr);
+    writer.SetExportMode(mode);
+    if (!writer.FileCreate(path.c_str()))
+        return 0.0;
+    VQmtStreamOptions* options = writer.GetWriteOptions();
+    if (!writer.Write(scene, options))
+        std::printf("write failed: %s\n", writer.GetLastErrorString());
+    writer.FileClose();
+    options->Destroy();
+    return Milliseconds(start);
+}
+
+} // namespace
+
+int main()
+{
+    char folderTemplate[] = "/tmp/qmt6benchXXXXXX";
+    if (mkdtemp(folderTemplate) == nullptr)
+        return 1;
+    const std::string folder = folderTemplate;
+
+    VQmtSdkManager* manager = VQmtSdkManager::Create();
+    VQmtScene* scene = VQmtScene::Create(manager, "bench");
+    std::vector<VQmtNode*> nodes;
+    for (int i = 0; i < kNodeCount; ++i)
+    {
+        VQmtNode* node = VQmtNode::Create(scene, ("node" + std::to_string(i)).c_str());
+        VQmtNode* parent = i < 10 ? scene->GetRootNode() : nodes[static_cast<size_t>(i / 10)];
+        parent->AddChild(node);
+        nodes.push_back(node);
+    }
+    VQmtMesh* mesh = BuildGrid(scene);
+    nodes[0]->SetNodeAttribute(mesh);
+
+    // The node values the writer writes, gathered as doubles.
+    std::vector<double> nodeValues;
+    for (VQmtNode* node : nodes)
+    {
+        for (VQmtPropertyHandle p = node->GetRootProperty().GetPropertyHandle().GetFirstDescendent(); p.Valid();
+             p = node->GetRootProperty().GetPropertyHandle().GetNextDescendent(p))
+        {
+            double values[16] = {};
+            VQmtProperty(p).Get(values, p.GetType());
+            nodeValues.insert(nodeValues.end(), values, values + 3);
+        }
+    }
+
+    const std::string raw = folder + "/raw.bin";
+    const struct
+    {
+        const char* mName;
+        VQmtWriterQmt6::EExportMode mMode;
+    } kModes[] = {{"binary", VQmtWriterQmt6::eBINARY}, {"ascii", VQmtWriterQmt6::eASCII}};
+    std::printf("scene: %d nodes, mesh of %d points and %d corners\n", kNodeCount, mesh->GetControlPointsCount(),
+                mesh->GetPolygonVertexCount());
+    for (const auto& mode : kModes)
+    {
+        const std::string path = folder + "/scene_" + mode.mName + ".qmt";
+        const double library = WriterWrite(manager, scene, path, mode.mMode);
+        const double baseline = RawWrite(raw, mesh, nodeValues);
+        std::printf("%-8s writer %9.1f ms (%ld bytes)   raw fwrite %8.1f ms (%ld bytes)   speed ratio %5.2f\n",
+                    mode.mName, library, FileSize(path), baseline, FileSize(raw),
+                    library > 0 ? baseline / library : 0.0);
+        std::remove(path.c_str());
+    }
+    std::remove(raw.c_str());
+    rmdir(folder.c_str());
+    scene->Destroy();
+    manager->Destroy();
+    return 0;
+}

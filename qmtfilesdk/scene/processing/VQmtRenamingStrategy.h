@@ -1,0 +1,139 @@
+#pragma once
+
+#include "base/containers/VArrayTemplate.h"
+#include "base/core/VRenamingStrategy.h"
+#include "base/core/VString.h"
+
+#include <map>
+#include <set>
+#include <string>
+
+class VName;
+class VQmtNode;
+
+// Converts names one at a time between the naming rule of a scene and the
+// rule of a target (a file format or the host).
+//
+// Towards QMT it replaces namespace separators, replaces characters that are
+// not ASCII letters or digits, guards names that begin with a digit and
+// makes every name unique within the current registry by appending a clash
+// suffix:
+//   "_ncl1_<n>"                  an exact clash, n counting the repeats;
+//   "_ncl2_ul<mask>lu<mask>"     a clash ignoring letter case; bit i of "ul"
+//                                marks a letter that was lower case where the
+//                                clashing name has upper case, "lu" the other
+//                                way round (names of at most 32 characters;
+//                                longer ones take an exact-clash suffix).
+// A suffixed name is checked again, so two names never end up equal. A name
+// that already ends like a clash suffix is marked with "_ncl1_0", so that
+// the way back restores it verbatim.
+//
+// From QMT it strips, from the end of the name, only what the way towards
+// QMT appended: one exact-clash suffix, one case-clash suffix (restoring the
+// letter case) and the "_ncl1_0" mark; then rebuilds the namespace.
+//
+// The registry of names lives until the clash type changes, which is how
+// the scene renamer confines clashes to one class of objects and one pass.
+class VQmtRenamingStrategy : public VRenamingStrategy
+{
+public:
+    enum EMode
+    {
+        eToQmt = 0,
+        eFromQmt = 1,
+    };
+
+    // Which clashes RenameToQMT resolves.
+    enum EClashType
+    {
+        eAnyClash = 0,
+        eExactClash = 1,
+        eCaseClash = 2,
+    };
+
+    VQmtRenamingStrategy(EMode mode, bool flag);
+    ~VQmtRenamingStrategy() override;
+
+    VQmtRenamingStrategy(const VQmtRenamingStrategy&) = delete;
+    VQmtRenamingStrategy& operator=(const VQmtRenamingStrategy&) = delete;
+
+    // Does nothing; the registry follows the clash type.
+    void Clear() override;
+    bool Rename(VName& name) override;
+    // Null: a strategy is made for one run.
+    VRenamingStrategy* Clone() override;
+
+    // The namespace split off by the last ReplaceNonAlphaNum on a name.
+    virtual const char* GetNameSpace();
+    virtual void SetInNameSpaceSymbol(VString symbol);
+    virtual void SetOutNameSpaceSymbol(VString symbol);
+    // True: case-only clashes are not looked for.
+    virtual void SetCaseSensibility(bool caseSensitive);
+    virtual void SetReplaceNonAlphaNum(bool replace);
+    virtual void SetFirstNotNum(bool guard);
+
+    // Gives each namespace level that a node uses, and that none of its
+    // ancestors uses, a "_NSclash<n>" suffix when another branch met it
+    // first; the node's descendants follow. False.
+    virtual bool RenameUnparentNameSpace(VQmtNode* node, bool isRoot);
+    // Removes the "_NSclash<n>" suffixes from the node and its descendants.
+    // False.
+    virtual bool RemoveImportNameSpaceClash(VQmtNode* node);
+    // Appends the namespace levels of the node's ancestors that levels does
+    // not hold yet, innermost first; the caller owns the new strings.
+    virtual void GetParentsNameSpaceList(VQmtNode* node, VArrayTemplate<VString*>& levels);
+    // Replaces the first oldText by newText in the names of the node and its
+    // descendants. False.
+    virtual bool PropagateNameSpaceChange(VQmtNode* node, VString oldText, VString newText);
+
+    // Convert the current name in place and set the namespace; true when a
+    // clash suffix was added (towards QMT) or removed (from QMT).
+    virtual bool RenameToQMT(VName& name);
+    virtual bool RenameFromQMT(VName& name);
+
+    // Replaces, in place, each character that is neither an ASCII letter or
+    // digit nor the out-symbol's first character by replacement[0]. Unless
+    // wholeName, first splits text at its last separator: the part before
+    // becomes the namespace (itself replaced), text keeps the part after.
+    virtual VString& ReplaceNonAlphaNum(VString& text, const char* replacement, bool wholeName);
+
+    // Starts a new registry when the type changes.
+    void SetClashSoverType(EClashType type);
+
+    // Whether RenameToQMT marks names that already end like a clash suffix
+    // (on by default). A second pass over names that an earlier pass of the
+    // same run produced turns it off, since they are marked already.
+    void SetMarkSuffixedNames(bool mark) { mMarkSuffixedNames = mark; }
+
+    // The text after the first "::", or the whole name.
+    static VString NoPrefixName(const VString& name);
+    static VString NoPrefixName(const char* name);
+
+private:
+    void ClearRegistry();
+    bool IsTaken(const std::string& name, bool caseOnlyToo) const;
+    void Register(const std::string& name);
+    // name + "_ncl1_<n>", the first n that gives a name not taken.
+    std::string NextExactClashName(const std::string& name, bool caseOnlyToo);
+    void ReplaceSymbols(std::string& text) const;
+    char OutSymbol() const;
+
+    EMode mMode;
+    EClashType mClashType;
+    // Names produced since the clash type last changed: exact, and folded to
+    // lower case (the first name of each folded form).
+    std::set<std::string> mNames;
+    std::map<std::string, std::string> mFoldedNames;
+    // Exact-clash counters per clashing name.
+    std::map<std::string, int> mClashCounters;
+    // Namespace levels met by RenameUnparentNameSpace, with their counters.
+    std::map<std::string, int> mNameSpaceLevels;
+    bool mFlag;
+    bool mCaseSensitive;
+    bool mReplaceNonAlphaNum;
+    bool mFirstNotNum;
+    bool mMarkSuffixedNames;
+    VString mNameSpace;
+    VString mInSymbol;
+    VString mOutSymbol;
+};

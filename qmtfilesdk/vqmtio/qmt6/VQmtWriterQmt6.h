@@ -1,0 +1,185 @@
+#pragma once
+
+#include "base/core/VString.h"
+#include "object/kQmtClassId.h"
+#include "object/properties/VQmtProperty.h"
+#include "vqmtio/VQmtWriter.h"
+#include "vqmtio/qmt6/VTypeDefinition.h"
+#include "vqmtio/qmt6/VTypeObjectHierarchy.h"
+#include "vqmtio/qmt6/VTypeWriteReferences.h"
+
+#include <memory>
+#include <vector>
+
+class VQmt;
+class VQmtCollection;
+class VQmtDocumentInfo;
+class VQmtExporter;
+class VQmtGeometry;
+class VQmtNode;
+class VQmtNodeAttribute;
+class VQmtObject;
+class VQmtStreamOptions;
+
+// The native scene writer: writes a document, as a rule a scene, as a
+// version-6 scene file (header version 6100), binary, ASCII or encrypted.
+// The export version names the sub-version ("QMT60_PL60" to "QMT200900",
+// and the "QMT200900v7" flavour), which decides how the scene is prepared
+// and a few details of the records.
+//
+// One writer serves one export: SetExportMode, SetFileExportVersion,
+// FileCreate, GetWriteOptions, Write, FileClose. Write changes the caller's
+// document for the time of the write only: afterwards it is as it was.
+//
+// The main section holds, in order: "Document", "References",
+// "Definitions", "Objects", the password record, "Connections", "Takes"
+// and "Version5"; a binary file of a scene then gets an extension section
+// with the "Summary".
+class VQmtWriterQmt6 : public VQmtWriter
+{
+public:
+    enum EExportMode
+    {
+        eASCII = 0,
+        eBINARY = 1,
+        eENCRYPTED = 2
+    };
+
+    // The version string of the flavour with property templates and
+    // "Properties70" blocks.
+    static const char* const kVersion7Flavour;
+
+    VQmtWriterQmt6(VQmtSdkManager& manager, VQmtExporter* exporter);
+    ~VQmtWriterQmt6() override;
+
+    void SetExportMode(EExportMode mode) { mExportMode = mode; }
+    EExportMode GetExportMode() const { return mExportMode; }
+
+    bool FileCreate(const char* fileName) override;
+    bool FileClose() override;
+    bool IsFileOpen() override { return mFile != nullptr; }
+    VQmtStreamOptions* GetWriteOptions() override;
+    // False when anything failed, with the writer error of the first failure.
+    bool Write(VQmtDocument* document, VQmtStreamOptions* options) override;
+    // Writes the document's sections into an open stream (no footer, no
+    // extension section); the writer's own file is left alone.
+    bool Write(VQmtDocument* document, VQmtStreamOptions* options, VQmt* file);
+    bool PreprocessScene(VQmtScene& scene) override;
+    bool PostprocessScene(VQmtScene& scene) override;
+
+    // ---- Flattening and definitions -----------------------------------------------------
+    void FlattenDocument(VQmtDocument* document, VTypeObjectHierarchy& hierarchy, bool top);
+    void UnFlattenDocument(VQmtDocument* document, VTypeObjectHierarchy& hierarchy);
+    bool BuildObjectDefinition(VQmtDocument* document, VTypeDefinition& definitions);
+    void SetObjectWriteSupport(VTypeDefinition& definitions);
+    bool WriteObjectDefinition(VQmtDocument* document, VTypeDefinition& definitions);
+    // The object that stands for the object among the written objects: a
+    // node attribute written inside its node stands as that node.
+    VQmtObject* GetObjectIndirection(VQmtObject* object) const;
+
+    // ---- Object frame -------------------------------------------------------------------
+    bool WriteVQmtObjectHeaderAndReferenceIfAny(VQmtObject* object, const char* recordName);
+    bool WriteVQmtObjectProperties(VQmtObject* object);
+    void WriteProperty(VQmtProperty& property, bool nodeAttribute);
+    bool WriteVQmtObjectPropertiesAndFlags(VQmtObject* object);
+    bool WriteVQmtObjectFlags(VQmtObject* object);
+    bool WriteDescriptionSection(VQmtDocument* document);
+    bool WriteVQmtDocument(VQmtDocument* document);
+    bool WriteVQmtCollection(VQmtCollection* collection);
+    bool WriteCollections(VQmtDocument* document);
+    bool WriteDocuments(VQmtDocument* document);
+
+    // ---- Connections ----------------------------------------------------------------------
+    bool WriteFieldConnectionOD(VQmtDocument* document, VQmtObject* object, VQmtDocument* subDocument);
+    bool WriteFieldConnectionOP(VQmtDocument* document, VQmtObject* object, const VQmtProperty& property);
+    bool WriteFieldConnectionPO(VQmtDocument* document, const VQmtProperty& property, VQmtObject* object);
+    bool WriteFieldConnectionPP(VQmtDocument* document, const VQmtProperty& source,
+                                const VQmtProperty& destination);
+    bool WriteFieldConnectionOO(VQmtDocument* document, VQmtObject* source, VQmtObject* destination);
+    bool WriteObjectConnections(VQmtDocument* document, VQmtObject* object);
+    bool WriteObjectConnections(VQmtDocument* document);
+
+    // ---- Extension section, scene information, password ------------------------------------
+    bool WriteExtensionSection(VQmtScene& scene, int mediaCount);
+    void WriteSceneInfo(VQmtDocumentInfo* info);
+    void WritePassword();
+
+    // ---- Progress counters of the Objects section --------------------------------------------
+    int GetStoredObjectCount() const { return mStoredObjects; }
+    int GetExpectedObjectCount() const { return mExpectedObjects; }
+
+    // The "MODEL"-style switches of the options in use; fallback when the
+    // options have no such switch (or none are in use).
+    bool GetOptionBool(const char* name, bool fallback) const;
+    VString GetOptionString(const char* name) const;
+    void SetOptionBool(const char* name, bool value);
+
+private:
+    struct HiddenProperty;
+    struct SceneChanges;
+
+    VQmt* File() const { return mFileInUse; }
+    bool StreamFailed() const;
+    // False after a stream failure, which becomes the writer's error with
+    // the stream's own text (only a full disk is reported as such).
+    bool StreamOk();
+    // Comment lines of ASCII files before a section: an empty line (unless
+    // told not to), the title, a line of dashes and an empty line.
+    void Comments(const char* title, int dashes = 66, bool leadingEmpty = true);
+
+    void WriteObjectProperties(VQmtDocument* document, VTypeDefinition& definitions);
+    void WriteSceneObjects(VQmtScene& scene);
+    void WriteDocumentObjects(VQmtDocument* document);
+    void WriteGenericObjects(VQmtDocument* document, VTypeDefinition& definitions);
+    void WritePropertyTemplate(kQmtClassId classId, VQmtDocument* document, bool& nodeAttributesDone);
+    void WritePropertyBlock(VQmtProperty root, const VQmtObject* owner, bool nodeAttribute);
+    void WriteOneObjectConnections(VQmtDocument* document, VQmtObject* object);
+    int CountModels(VQmtScene& scene) const;
+
+    // Records of the object kinds that have writers of their own. Each one
+    // writes every object of its kind that the document holds.
+    bool WriteReferenceSection(VQmtDocument* document, VTypeWriteReferences& references);
+    bool WriteNodes(VQmtScene& scene, bool includeRoot);
+    bool WriteNodes(VQmtDocument* document);
+    bool WriteModel(VQmtNode* node);
+    bool WriteNodeAttributes(VQmtDocument* document);
+    bool WriteAllGeometryWeightedMaps(VQmtScene& scene);
+    bool WriteProducerCameras(VQmtScene& scene);
+    bool WriteVQmtGenericNodes(VQmtScene& scene);
+    bool WritePose(VQmtScene& scene);
+    bool WriteMaterials(VQmtDocument* document);
+    bool WriteDeformers(VQmtScene& scene);
+    bool WriteVideos(VQmtDocument* document);
+    bool WriteTextures(VQmtDocument* document);
+    bool WriteCaches(VQmtScene& scene);
+    bool WriteImplementations(VQmtDocument* document);
+    bool WriteBindings(VQmtDocument* document);
+    bool WriteThumbnails(VQmtDocument* document);
+    bool WriteCharacterPoses(VQmtScene& scene);
+    bool WriteControlSetPlugs(VQmtScene& scene);
+    bool WriteConstraints(VQmtScene& scene);
+    bool WriteVQmtGlobalSettings(VQmtScene& scene);
+    bool WriteAnimation(VQmtDocument* document);
+    void WriteVersion5Settings(VQmtScene& scene);
+
+    // Preparation of a scene for the sub-version, and its undoing.
+    void ReplaceUnsupportedProperties(VQmtScene& scene, bool hide);
+    void NameNamelessObjects(VQmtScene& scene);
+    bool ConvertGeometries(VQmtScene& scene);
+    void UndoSceneChanges(VQmtScene& scene);
+
+    VQmt* mFile;
+    VQmt* mFileInUse;
+    VQmtExporter* mExporter;
+    VQmtStreamOptions* mOptions;
+    std::unique_ptr<VTypeObjectHierarchy> mHierarchy;
+    std::unique_ptr<VTypeWriteReferences> mReferences;
+    bool mTemplateFlavour;
+    bool mBlockFlavour;
+    EExportMode mExportMode;
+    int mStoredObjects;
+    int mExpectedObjects;
+    std::vector<HiddenProperty> mHiddenProperties;
+    std::unique_ptr<SceneChanges> mSceneChanges;
+    VQmtScene* mScene;
+};

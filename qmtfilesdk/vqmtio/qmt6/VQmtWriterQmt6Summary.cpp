@@ -1,0 +1,142 @@
+// The extension section with its "Summary", the scene information record
+// and the password record.
+#include "vqmtio/qmt6/VQmtWriterQmt6.h"
+
+#include "animation/take/VQmtTakeInfo.h"
+#include "scene/assets/VQmtDocumentInfo.h"
+#include "scene/constraints/VQmtConstraint.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/Qmt6WriterObjects.h"
+
+#include <cstring>
+
+namespace {
+
+// The text that marks a scene as a template, as the last part of a node name.
+const char* const kTemplateMarker = "~qmtexport~";
+
+bool IsTemplate(const VQmtScene& scene)
+{
+    for (VQmtNode* node : qmt6::SourceObjectsOf<VQmtNode>(scene))
+    {
+        const VString name = node->GetNameWithNameSpacePrefix();
+        const char* last = std::strrchr(name.Buffer(), ':');
+        if (std::strcmp(last != nullptr ? last + 1 : name.Buffer(), kTemplateMarker) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int VQmtWriterQmt6::CountModels(VQmtScene& scene) const
+{
+    const VQmtNode* root = scene.GetRootNode();
+    return root != nullptr ? root->GetChildCount(true) : 0;
+}
+
+bool VQmtWriterQmt6::WriteExtensionSection(VQmtScene& scene, int mediaCount)
+{
+    VQmt* file = File();
+    if (file == nullptr || !file->ProjectCreateExtensionSection(false))
+    {
+        // Only binary files have extension sections: not an error.
+        if (file != nullptr)
+            file->GetError().ClearLastError();
+        return false;
+    }
+    file->FieldWriteBegin("Summary");
+    file->FieldWriteBlockBegin();
+    file->FieldWriteI("Version", 101);
+    const bool isTemplate = IsTemplate(scene);
+    SetOptionBool("TEMPLATE", isTemplate);
+    file->FieldWriteI("Template", isTemplate ? 1 : 0);
+    const bool password = GetOptionBool("PASSWORD ENABLE", false) && !GetOptionString("PASSWORD").IsEmpty();
+    file->FieldWriteI("PasswordProtection", password ? 1 : 0);
+
+    file->FieldWriteBegin("ContentCount");
+    file->FieldWriteBlockBegin();
+    file->FieldWriteC("Version", "100");
+    file->FieldWriteI("Model", CountModels(scene));
+    file->FieldWriteI("Device", 0);
+    file->FieldWriteI("Character", scene.GetCharacterCount());
+    file->FieldWriteI("Actor", 0);
+    file->FieldWriteI("Constraint", static_cast<int>(qmt6::SourceObjects(scene, VQmtConstraint::ClassId).size()));
+    file->FieldWriteI("Media", mediaCount);
+    file->FieldWriteBlockEnd();
+    file->FieldWriteEnd();
+
+    WriteSceneInfo(scene.GetDocumentInfo());
+
+    file->FieldWriteBegin("Takes");
+    file->FieldWriteBlockBegin();
+    file->FieldWriteI("Version", 101);
+    file->FieldWriteC("Current", scene.GetCurrentTakeName());
+    VArrayTemplate<VString*> names;
+    scene.FillTakeNameArray(names);
+    for (int i = 0; i < names.GetCount(); ++i)
+    {
+        const VString& name = *names[i];
+        VQmtTakeInfo* info = std::strcmp(name, "Default") != 0 ? scene.GetTakeInfo(name) : nullptr;
+        if (info == nullptr || !info->mSelect)
+            continue;
+        file->FieldWriteBegin("Take");
+        file->FieldWriteC(name);
+        file->FieldWriteBlockBegin();
+        if (!info->mDescription.IsEmpty())
+            file->FieldWriteC("Comments", info->mDescription);
+        file->FieldWriteBegin("LocalTime");
+        file->FieldWriteTS(info->mLocalTimeSpan);
+        file->FieldWriteEnd();
+        file->FieldWriteBegin("ReferenceTime");
+        file->FieldWriteTS(info->mReferenceTimeSpan);
+        file->FieldWriteEnd();
+        file->FieldWriteBlockEnd();
+        file->FieldWriteEnd();
+    }
+    for (int i = 0; i < names.GetCount(); ++i)
+        delete names[i];
+    file->FieldWriteBlockEnd();
+    file->FieldWriteEnd();
+
+    file->FieldWriteBlockEnd();
+    file->FieldWriteEnd();
+    file->ProjectCloseSection();
+    return true;
+}
+
+void VQmtWriterQmt6::WriteSceneInfo(VQmtDocumentInfo* info)
+{
+    if (info == nullptr)
+        return;
+    VQmt* file = File();
+    file->FieldWriteBegin("SceneInfo");
+    file->FieldWriteC("SceneInfo::GlobalInfo");
+    file->FieldWriteC("UserData");
+    file->FieldWriteBlockBegin();
+    file->FieldWriteC("Type", "UserData");
+    file->FieldWriteI("Version", 100);
+    file->FieldWriteBegin("MetaData");
+    file->FieldWriteBlockBegin();
+    file->FieldWriteI("Version", 100);
+    // The information object holds no texts of its own yet: they are
+    // written empty, as a reader expects to find them.
+    for (const char* record : {"Title", "Subject", "Author", "Keywords", "Revision", "Comment"})
+        file->FieldWriteC(record, "");
+    file->FieldWriteBlockEnd();
+    file->FieldWriteEnd();
+    WriteVQmtObjectPropertiesAndFlags(info);
+    file->FieldWriteBlockEnd();
+    file->FieldWriteEnd();
+}
+
+void VQmtWriterQmt6::WritePassword()
+{
+    if (!GetOptionBool("PASSWORD ENABLE", false))
+        return;
+    const VString password = GetOptionString("PASSWORD");
+    if (!password.IsEmpty() && File() != nullptr)
+        File()->WritePassword(password);
+}

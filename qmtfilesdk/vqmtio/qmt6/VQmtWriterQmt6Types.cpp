@@ -1,0 +1,111 @@
+// The writers of the object kinds that have records of their own, in the
+// order the "Objects" section calls them. Kinds whose records are not
+// written yet answer true and write nothing; their objects still appear in
+// "Definitions" and "Connections".
+#include "vqmtio/qmt6/VQmtWriterQmt6.h"
+
+#include "object/VQmtDocument.h"
+#include "scene/attributes/VQmtCamera.h"
+#include "scene/graph/VQmtGlobalCameraSettings.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtExporter.h"
+#include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/Qmt6WriterObjects.h"
+
+bool VQmtWriterQmt6::WriteReferenceSection(VQmtDocument*, VTypeWriteReferences&)
+{
+    VQmt* file = File();
+    Comments(" Document References");
+    file->FieldWriteBegin("References");
+    file->FieldWriteBlockBegin();
+    file->FieldWriteBlockEnd();
+    file->FieldWriteEnd();
+    return StreamOk();
+}
+
+bool VQmtWriterQmt6::WriteModel(VQmtNode* node)
+{
+    if (mExporter != nullptr && mExpectedObjects > 0)
+        mExporter->ProgressUpdate(nullptr, nullptr, nullptr, mStoredObjects * 100.0f / mExpectedObjects);
+    ++mStoredObjects;
+    VQmt* file = File();
+    WriteVQmtObjectHeaderAndReferenceIfAny(node, "Model");
+    file->FieldWriteBlockBegin();
+    file->FieldWriteI("Version", 232);
+    WriteVQmtObjectPropertiesAndFlags(node);
+    file->FieldWriteBlockEnd();
+    file->FieldWriteEnd();
+    return true;
+}
+
+bool VQmtWriterQmt6::WriteNodes(VQmtScene& scene, bool includeRoot)
+{
+    const VQmtNode* root = scene.GetRootNode();
+    for (VQmtNode* node : qmt6::SourceObjectsOf<VQmtNode>(scene))
+    {
+        if (includeRoot || node != root)
+            WriteModel(node);
+    }
+    return true;
+}
+
+bool VQmtWriterQmt6::WriteNodes(VQmtDocument* document)
+{
+    for (VQmtNode* node : qmt6::SourceObjectsOf<VQmtNode>(*document))
+        WriteModel(node);
+    return true;
+}
+
+bool VQmtWriterQmt6::WriteProducerCameras(VQmtScene& scene)
+{
+    const VQmtGlobalCameraSettings* settings = scene.GetGlobalCameraSettings();
+    if (settings == nullptr)
+        return true;
+    VQmtCamera* const cameras[] = {
+        settings->GetCameraProducerPerspective(), settings->GetCameraProducerTop(),
+        settings->GetCameraProducerBottom(),      settings->GetCameraProducerFront(),
+        settings->GetCameraProducerBack(),        settings->GetCameraProducerRight(),
+        settings->GetCameraProducerLeft(),
+    };
+    for (VQmtCamera* camera : cameras)
+    {
+        VQmtNode* node = camera != nullptr ? camera->GetNode() : nullptr;
+        if (node == nullptr)
+            continue;
+        WriteVQmtObjectHeaderAndReferenceIfAny(node, "Model");
+        File()->FieldWriteBlockBegin();
+        WriteVQmtObjectPropertiesAndFlags(node);
+        File()->FieldWriteBlockEnd();
+        File()->FieldWriteEnd();
+    }
+    return true;
+}
+
+bool VQmtWriterQmt6::WriteNodeAttributes(VQmtDocument*) { return true; }
+bool VQmtWriterQmt6::WriteAllGeometryWeightedMaps(VQmtScene&) { return true; }
+bool VQmtWriterQmt6::WriteVQmtGenericNodes(VQmtScene&) { return true; }
+bool VQmtWriterQmt6::WritePose(VQmtScene&) { return true; }
+bool VQmtWriterQmt6::WriteMaterials(VQmtDocument*) { return true; }
+bool VQmtWriterQmt6::WriteDeformers(VQmtScene&) { return true; }
+bool VQmtWriterQmt6::WriteVideos(VQmtDocument*) { return true; }
+bool VQmtWriterQmt6::WriteTextures(VQmtDocument*) { return true; }
+bool VQmtWriterQmt6::WriteCaches(VQmtScene&) { return true; }
+bool VQmtWriterQmt6::WriteImplementations(VQmtDocument*) { return true; }
+bool VQmtWriterQmt6::WriteBindings(VQmtDocument*) { return true; }
+bool VQmtWriterQmt6::WriteThumbnails(VQmtDocument*) { return true; }
+bool VQmtWriterQmt6::WriteCharacterPoses(VQmtScene&) { return true; }
+bool VQmtWriterQmt6::WriteControlSetPlugs(VQmtScene&) { return true; }
+bool VQmtWriterQmt6::WriteConstraints(VQmtScene&) { return true; }
+bool VQmtWriterQmt6::WriteVQmtGlobalSettings(VQmtScene&) { return true; }
+bool VQmtWriterQmt6::WriteAnimation(VQmtDocument* document) { return document != nullptr; }
+
+void VQmtWriterQmt6::WriteVersion5Settings(VQmtScene&)
+{
+    VQmt* file = File();
+    Comments("Version 5 settings", 66, false);
+    file->FieldWriteBegin("Version5");
+    file->FieldWriteBlockBegin();
+    file->FieldWriteBlockEnd();
+    file->FieldWriteEnd();
+}

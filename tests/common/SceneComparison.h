@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class VQmtDocument;
+
+// Compares documents (as a rule scenes) object by object for the tests: a
+// round trip, or a scene before and after an operation that must leave it
+// as it was.
+//
+// A document is described as lines, one per fact: for every member object
+// (matched between two documents by class and prefixed name, in name
+// order) its type name and persistent flags, then every property in
+// hierarchy order with its data type, flags and value, its connected
+// source objects and properties, and the keys of the curves that animate
+// it; then the object's own connected source objects.
+namespace qmttest
+{
+std::vector<std::string> DescribeScene(VQmtDocument& document);
+
+// Empty when the two descriptions are equal; else the first difference,
+// with the object and property it concerns and both values.
+std::string CompareDescriptions(const std::vector<std::string>& expected, const std::vector<std::string>& actual);
+
+// Empty when the documents are alike; else their first difference.
+std::string CompareScenes(VQmtDocument& expected, VQmtDocument& actual);
+} // namespace qmttest

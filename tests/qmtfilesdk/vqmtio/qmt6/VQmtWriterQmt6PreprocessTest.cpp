@@ -1,0 +1,207 @@
+#include "Qmt6WriterFixture.h"
+
+#include "SceneComparison.h"
+#include "object/datatypes/QmtDataTypes.h"
+#include "scene/attributes/VQmtNull.h"
+#include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementNormal.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/geometry/VQmtNurb.h"
+#include "scene/geometry/VQmtNurbsCurve.h"
+#include "scene/geometry/VQmtNurbsSurface.h"
+
+#include <functional>
+#include <map>
+
+namespace {
+
+// A writer that lets a test look at the scene while the file is written,
+// after the preparation and before it is undone.
+class ObservedWriter : public VQmtWriterQmt6
+{
+public:
+    ObservedWriter(VQmtSdkManager& manager, std::function<void(VQmtScene&)> observe)
+        : VQmtWriterQmt6(manager, nullptr), mObserve(std::move(observe))
+    {
+    }
+    bool PostprocessScene(VQmtScene& scene) override
+    {
+        mObserve(scene);
+        return VQmtWriterQmt6::PostprocessScene(scene);
+    }
+
+private:
+    std::function<void(VQmtScene&)> mObserve;
+};
+
+class WriterQmt6PreprocessTest : public Qmt6WriterFixture
+{
+protected:
+    VQmtNode* AttributeNode(const char* name, VQmtNodeAttribute* attribute)
+    {
+        VQmtNode* node = AddNode(name);
+        node->SetNodeAttribute(attribute);
+        return node;
+    }
+
+    // A triangle whose layer-0 normals are mapped by polygon vertex, all +x.
+    VQmtMesh* CornerNormalTriangle()
+    {
+        VQmtMesh* mesh = VQmtMesh::Create(scene, "triangle");
+        mesh->InitControlPoints(3);
+        VQmtVector4 points[] = {VQmtVector4(0, 0, 0), VQmtVector4(1, 0, 0), VQmtVector4(0, 1, 0)};
+        for (int i = 0; i < 3; ++i)
+            mesh->SetControlPointAt(points[i], i);
+        mesh->BeginPolygon();
+        for (int i = 0; i < 3; ++i)
+            mesh->AddPolygon(i);
+        mesh->EndPolygon();
+        mesh->InitNormals(0);
+        Normals(mesh)->SetMappingMode(VQmtLayerElement::eByPolygonVertex);
+        for (int i = 0; i < 3; ++i)
+            mesh->GetNormals()->SetAt(i, VQmtVector4(1, 0, 0));
+        return mesh;
+    }
+
+    static VQmtLayerElementNormal* Normals(VQmtMesh* mesh)
+    {
+        VQmtLayer* layer = mesh->GetLayer(0);
+        return layer != nullptr ? layer->GetNormals() : nullptr;
+    }
+
+    // The names of the properties written in a model's block.
+    static std::vector<std::string> WrittenProperties(const std::string& path, const std::string& model)
+    {
+        std::vector<std::string> names;
+        VQmt file;
+        if (!file.ProjectOpen(path.c_str(), false, true) || !file.FieldReadBegin("Objects") ||
+            !file.FieldReadBlockBegin())
+            return names;
+        while (file.FieldReadBegin("Model"))
+        {
+            if (model == file.FieldReadC() && file.FieldReadBlockBegin())
+            {
+                if (file.FieldReadBegin("Properties60") && file.FieldReadBlockBegin())
+                {
+                    while (file.FieldReadBegin("Property"))
+                    {
+                        names.push_back(file.FieldReadC());
+                        file.FieldReadEnd();
+                    }
+                    file.FieldReadBlockEnd();
+                }
+                file.FieldReadBlockEnd();
+            }
+            file.FieldReadEnd();
+        }
+        return names;
+    }
+};
+
+TEST_F(WriterQmt6PreprocessTest, OlderSubVersionsLeaveOutUnsupportedPropertiesForTheWriteOnly)
+{
+    VQmtNode* node = AddNode("Holder");
+    const struct
+    {
+        const char* mName;
+        VQmtDataType* mType;
+        bool mHiddenIn200611;
+    } kCases[] = {
+        {"Pair", &DTDouble2, true},
+        {"Length", &DTDistance, true},
+        {"Group", &DTCompound, true},
+        {"When", &DTDateTime, true},
+        {"Bytes", &DTBlob, true},
+        {"Triple", &DTDouble3, false},
+        {"Name", &DTString, false},
+    };
+    for (const auto& entry : kCases)
+        VQmtProperty::Create(node, entry.mName, *entry.mType, entry.mName).ModifyFlag(QmtPropertyFlags::eUser, true);
+    VQmtProperty alreadyHidden = VQmtProperty::Create(node, "Scratch", DTDouble2, "Scratch");
+    alreadyHidden.ModifyFlag(QmtPropertyFlags::eNotSavable, true);
+    const std::vector<std::string> before = qmttest::DescribeScene(*scene);
+
+    for (const char* version : {"QMT200611", "QMT60_PL60", "QMT200900", ""})
+    {
+        SCOPED_TRACE(version);
+        const bool hides = std::string(version) == "QMT200611" || std::string(version) == "QMT60_PL60";
+        const std::string path = Path(std::string("hidden_") + version + ".qmt");
+        ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt6::eASCII, version));
+        const std::vector<std::string> written = WrittenProperties(path, "Model::Holder");
+        for (const auto& entry : kCases)
+        {
+            const bool present = std::find(written.begin(), written.end(), entry.mName) != written.end();
+            EXPECT_EQ(present, !(hides && entry.mHiddenIn200611)) << entry.mName;
+        }
+        EXPECT_EQ(std::find(written.begin(), written.end(), "Scratch"), written.end());
+        EXPECT_EQ(qmttest::CompareDescriptions(before, qmttest::DescribeScene(*scene)), "");
+        EXPECT_TRUE(node->FindProperty("Scratch").GetFlag(QmtPropertyFlags::eNotSavable));
+    }
+}
+
+TEST_F(WriterQmt6PreprocessTest, OldestSubVersionsConvertGeometryDuringTheWriteOnly)
+{
+    VQmtMesh* mesh = CornerNormalTriangle();
+    VQmtNode* meshNode = AttributeNode("Body", mesh);
+    VQmtNurbsSurface* surface = VQmtNurbsSurface::Create(scene, "patchwork");
+    surface->SetOrder(2, 2);
+    surface->InitControlPoints(3, VQmtNurbsSurface::eOPEN, 2, VQmtNurbsSurface::eOPEN);
+    VQmtNode* surfaceNode = AttributeNode("Sheet", surface);
+    VQmtNurbsCurve* curve = VQmtNurbsCurve::Create(scene, "path");
+    VQmtNode* curveNode = AttributeNode("Path", curve);
+    const std::vector<std::string> before = qmttest::DescribeScene(*scene);
+
+    const struct
+    {
+        const char* mVersion;
+        int mRenamingMode;
+        bool mConverts;
+    } kCases[] = {
+        {"QMT200602_PL75", 6, true}, {"QMT60_PL60", 12, true}, {"QMT200608", 6, false},
+        {"QMT200602_PL75", 0, false}, {"QMT200900v7", 6, false},
+    };
+    for (const auto& entry : kCases)
+    {
+        SCOPED_TRACE(std::string(entry.mVersion) + " mode " + std::to_string(entry.mRenamingMode));
+        bool observed = false;
+        ObservedWriter writer(*manager, [&](VQmtScene&) {
+            observed = true;
+            EXPECT_EQ(Normals(mesh)->GetMappingMode(), entry.mConverts ? VQmtLayerElement::eByVertice
+                                                                       : VQmtLayerElement::eByPolygonVertex);
+            EXPECT_EQ(surfaceNode->GetNurbsSurface() == nullptr, entry.mConverts);
+            EXPECT_EQ(surfaceNode->GetNurb() != nullptr, entry.mConverts);
+            EXPECT_EQ(curveNode->GetNodeAttribute() == nullptr, entry.mConverts);
+        });
+        const std::string path = Path("converted.qmt");
+        ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt6::eBINARY, entry.mVersion, entry.mRenamingMode, &writer));
+        EXPECT_TRUE(observed);
+
+        EXPECT_EQ(qmttest::CompareDescriptions(before, qmttest::DescribeScene(*scene)), "");
+        EXPECT_EQ(meshNode->GetMesh(), mesh);
+        EXPECT_EQ(surfaceNode->GetNurbsSurface(), surface);
+        EXPECT_EQ(curveNode->GetNodeAttribute(), curve);
+        EXPECT_EQ(Normals(mesh)->GetMappingMode(), VQmtLayerElement::eByPolygonVertex);
+        EXPECT_EQ(mesh->GetNormals()->GetAt(2), VQmtVector4(1, 0, 0));
+    }
+}
+
+TEST_F(WriterQmt6PreprocessTest, NamelessAttributesAreNamedDuringTheWriteOnly)
+{
+    VQmtNull* carried = VQmtNull::Create(scene, "");
+    AttributeNode("Body", carried);
+    VQmtNull* first = VQmtNull::Create(scene, "first");
+    VQmtNull* loose = VQmtNull::Create(scene, "");
+    (void)first;
+    std::map<std::string, std::string> during;
+    ObservedWriter writer(*manager, [&](VQmtScene&) {
+        during["carried"] = carried->GetName();
+        during["loose"] = loose->GetName();
+    });
+    ASSERT_TRUE(WriteFile(scene, Path("names.qmt"), VQmtWriterQmt6::eBINARY, "", 0, &writer));
+    EXPECT_EQ(during["carried"], "Body");
+    EXPECT_EQ(during["loose"], "NodeAttribute 2");
+    EXPECT_STREQ(carried->GetName(), "");
+    EXPECT_STREQ(loose->GetName(), "");
+}
+
+} // namespace
