@@ -1,8 +1,9 @@
-// Creating many nodes in the host scene through HXL, flat and in a
-// chain: the time per node at n and at n/10 (equal when creation is
-// linear), beside a plain baseline that only stores n names in a map.
-// DAG paths longer than the scene's depth bound are not followed, so a
-// chain of 100000 costs as one of that depth from there on.
+// Creating and deleting many nodes in the host scene through HXL, flat
+// and in a chain, and removing namespaces beside many nodes: the time per
+// node (or namespace) at n and at n/10 (equal when the work is linear),
+// beside a plain baseline that only stores n names in a map. DAG paths
+// longer than the scene's depth bound are not followed, so a chain of
+// 100000 costs as one of that depth from there on.
 
 #include "host/HostSession.h"
 #include "hxl/HxlScriptEngine.h"
@@ -22,21 +23,35 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Microseconds per node for a script run on an empty scene.
-double perNode(const std::string& script, long n)
+bool runScript(HxlScriptEngine& engine, const std::string& script)
+{
+    if (engine.interpreter().run(script)) {
+        return true;
+    }
+    const auto& errors = engine.interpreter().errors();
+    std::fprintf(stderr, "script failed: %s\n", errors.empty() ? "" : errors.back().c_str());
+    return false;
+}
+
+// Microseconds per node for a script run on an empty scene, after an
+// untimed setup script.
+double perNode(const std::string& setup, const std::string& script, long n)
 {
     HostSession::instance().setEcho(false);
     HostSession::instance().resetScene();
     HxlScriptEngine& engine = HxlScriptEngine::install();
-    auto start = std::chrono::steady_clock::now();
-    bool ok = engine.interpreter().run(script);
-    double seconds = secondsSince(start);
-    if (!ok) {
-        const auto& errors = engine.interpreter().errors();
-        std::fprintf(stderr, "script failed: %s\n", errors.empty() ? "" : errors.back().c_str());
+    if (!setup.empty() && !runScript(engine, setup)) {
         return -1;
     }
-    return seconds * 1e6 / static_cast<double>(n);
+    auto start = std::chrono::steady_clock::now();
+    bool ok = runScript(engine, script);
+    double seconds = secondsSince(start);
+    return ok ? seconds * 1e6 / static_cast<double>(n) : -1;
+}
+
+std::string loop(long from, long to, const std::string& body)
+{
+    return "int $i; for ($i = " + std::to_string(from) + "; $i < " + std::to_string(to) + "; $i++) { " + body + " }";
 }
 
 std::string flat(long n)
@@ -55,8 +70,7 @@ std::string chain(long n)
            "; $i++) { $last = `createNode transform -n (\"c\" + $i) -p $last`; }";
 }
 
-// The same chain without selecting each new node: selecting sets the
-// node's whole path, which is as long as the chain is deep.
+// The same chain without selecting each new node.
 std::string chainUnselected(long n)
 {
     return "string $last = `createNode transform -n c0`; int $i; for ($i = 1; $i < " + std::to_string(n) +
@@ -73,10 +87,42 @@ double baseline(long n)
     return secondsSince(start) * 1e6 / static_cast<double>(n);
 }
 
-void report(const char* what, std::string (*script)(long), long n)
+// A script made for a count: the untimed setup and the timed work.
+struct Job {
+    std::string (*setup)(long);
+    std::string (*script)(long);
+};
+
+std::string none(long)
 {
-    double small = perNode(script(n / 10), n / 10);
-    double large = perNode(script(n), n);
+    return std::string();
+}
+
+std::string deleteOldestFirst(long n)
+{
+    return loop(0, n, "delete (\"n\" + $i);");
+}
+
+std::string deleteNewestFirst(long n)
+{
+    return "int $i; for ($i = " + std::to_string(n - 1) + "; $i >= 0; $i--) { delete (\"n\" + $i); }";
+}
+
+std::string deleteLeafFirst(long n)
+{
+    return "int $i; for ($i = " + std::to_string(n - 1) + "; $i >= 0; $i--) { delete (\"c\" + $i); }";
+}
+
+// Namespaces added and removed beside n nodes in the root namespace.
+std::string namespaces(long n)
+{
+    return loop(0, n, "namespace -add (\"ns\" + $i); namespace -rm (\"ns\" + $i);");
+}
+
+void report(const char* what, Job job, long n)
+{
+    double small = perNode(job.setup(n / 10), job.script(n / 10), n / 10);
+    double large = perNode(job.setup(n), job.script(n), n);
     std::printf("%-40s n=%-7ld %8.2f us/node   n=%-6ld %8.2f us/node   growth %5.2f   map baseline %6.3f us/name\n",
                 what, n, large, n / 10, small, large / small, baseline(n));
 }
@@ -85,11 +131,15 @@ void report(const char* what, std::string (*script)(long), long n)
 
 int main()
 {
-    report("createNode, default names, flat", flat, 100000);
-    report("createNode -n, flat", named, 100000);
-    report("createNode -n -p last, chain", chain, 10000);
-    report("createNode -n -p last, chain", chain, 100000);
-    report("createNode -ss -n -p last, chain", chainUnselected, 10000);
-    report("createNode -ss -n -p last, chain", chainUnselected, 100000);
+    report("createNode, default names, flat", {none, flat}, 100000);
+    report("createNode -n, flat", {none, named}, 100000);
+    report("createNode -n -p last, chain", {none, chain}, 10000);
+    report("createNode -n -p last, chain", {none, chain}, 100000);
+    report("createNode -ss -n -p last, chain", {none, chainUnselected}, 10000);
+    report("createNode -ss -n -p last, chain", {none, chainUnselected}, 100000);
+    report("delete, flat, oldest first", {named, deleteOldestFirst}, 100000);
+    report("delete, flat, newest first", {named, deleteNewestFirst}, 100000);
+    report("delete, chain, leaf first", {chain, deleteLeafFirst}, 10000);
+    report("namespace -add/-rm beside n nodes", {named, namespaces}, 100000);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "host/HostPluginLoader.h"
 #include "host/HostRegistry.h"
 #include "host/HostSession.h"
+#include "hxl/HxlScriptEngine.h"
 #include "testapi/SceneDump.h"
 
 #include <cstdio>
@@ -149,7 +150,16 @@ void HoxaApplication::createDefaultScene()
 
 HStatus HoxaApplication::runScriptText(const std::string& text)
 {
-    return HGlobal::executeCommand(HString(text), true, false);
+    // The texts a script defers run as it ends; when one of them fails,
+    // so has the script, though the text itself got through.
+    HxlScriptEngine* engine = HxlScriptEngine::current();
+    size_t failedBefore = engine ? engine->interpreter().failedTexts() : 0;
+    HStatus status = HGlobal::executeCommand(HString(text), true, false);
+    if (status && engine && engine == HxlScriptEngine::current() &&
+        engine->interpreter().failedTexts() > failedBefore) {
+        return HStatus::kFailure;
+    }
+    return status;
 }
 
 HStatus HoxaApplication::runScriptFile(const std::string& path)

@@ -25,6 +25,7 @@ public:
     // The scene a new session starts with: the four default cameras.
     static void createDefaultScene();
     // Runs script text or a script file (at most 64 MiB) with display on.
+    // Fails when the text or any text it deferred failed.
     static HStatus runScriptText(const std::string& text);
     static HStatus runScriptFile(const std::string& path);
     // Runs a translator's reader or writer on a file. An empty translator

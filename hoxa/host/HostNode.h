@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/HostChildList.h"
+#include "values/HostMemberPath.h"
 #include "host/HostObject.h"
 #include "values/HostPlugAddress.h"
 #include "values/HostSetMember.h"
@@ -37,7 +39,7 @@ public:
     bool locked = false;
 
     std::vector<HostNode*> parents;
-    std::vector<HostNode*> children;
+    HostChildList children;
     bool underworld = false;
 
     std::vector<std::shared_ptr<HostAttribute>> dynamicAttributes;
@@ -47,6 +49,8 @@ public:
     std::map<std::string, std::set<int>> elements;
     std::set<std::string> lockedPlugs;
     std::map<std::string, bool> keyableOverrides;
+    // Members of a set; the scene keeps them clear of deleted nodes on set
+    // nodes and on the nodes named to HostScene::watchMembers.
     std::vector<SetMember> members;
     int setRestriction = 0;
 

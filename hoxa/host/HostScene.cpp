@@ -67,7 +67,9 @@ HostScene::~HostScene()
 
 void HostScene::clear()
 {
+    settlePendingPaths();
     mConnections.clear();
+    mConnectionsStale = false;
     for (auto& n : mNodes) {
         n->alive = false;
         n->parents.clear();
@@ -75,12 +77,30 @@ void HostScene::clear()
         n->members.clear();
     }
     mNodes.clear();
+    mDeadNodes = 0;
+    mMemberHolders.clear();
+    mNamespaceNodes.clear();
     mByName.clear();
     mNextNumber.clear();
     mWorld->children.clear();
     mNamespaces.clear();
     mCurrentNamespace.clear();
     ++mChangeCount;
+}
+
+const std::vector<std::shared_ptr<HostNode>>& HostScene::nodes() const
+{
+    if (mDeadNodes > 0) {
+        compactNodes();
+    }
+    return mNodes;
+}
+
+void HostScene::compactNodes() const
+{
+    mNodes.erase(std::remove_if(mNodes.begin(), mNodes.end(), [](const std::shared_ptr<HostNode>& n) { return !n->alive; }),
+                 mNodes.end());
+    mDeadNodes = 0;
 }
 
 std::shared_ptr<HostNode> HostScene::shared(HostNode* node) const
@@ -117,8 +137,12 @@ std::string HostScene::validName(const std::string& requested, const std::string
 
 void HostScene::indexName(HostNode& node)
 {
+    if (!node.alive || &node == mWorld.get()) {
+        return;
+    }
     NameEntry& entry = mByName[node.name];
     (node.isDag() ? entry.dag : entry.other).push_back(&node);
+    ++mNamespaceNodes[node.namespaceName()];
 }
 
 void HostScene::unindexName(HostNode& node)
@@ -127,14 +151,32 @@ void HostScene::unindexName(HostNode& node)
     if (it == mByName.end()) {
         return;
     }
+    bool found = false;
     for (auto* list : {&it->second.dag, &it->second.other}) {
-        list->erase(std::remove(list->begin(), list->end(), &node), list->end());
+        auto kept = std::remove(list->begin(), list->end(), &node);
+        found = found || kept != list->end();
+        list->erase(kept, list->end());
     }
     if (it->second.dag.empty() && it->second.other.empty()) {
         mByName.erase(it);
     }
+    if (found) {
+        auto ns = mNamespaceNodes.find(node.namespaceName());
+        if (ns != mNamespaceNodes.end() && --ns->second == 0) {
+            mNamespaceNodes.erase(ns);
+        }
+    }
     // The name may now be free where it was not.
-    mNextNumber.clear();
+    forgetNextNumbers();
+}
+
+void HostScene::forgetNextNumbers()
+{
+    // A fresh table: clearing one keeps its buckets, and clearing those
+    // at every deletion would cost as much as the table ever grew.
+    if (!mNextNumber.empty()) {
+        std::unordered_map<std::string, long>().swap(mNextNumber);
+    }
 }
 
 void HostScene::setName(HostNode& node, const std::string& name)
@@ -298,6 +340,9 @@ std::shared_ptr<HostNode> HostScene::createNode(const std::string& typeName, Hos
     }
     node->name = uniqueName(*node, full);
     indexName(*node);
+    if (type->isA("objectSet")) {
+        mMemberHolders.insert(node.get());
+    }
     ++mChangeCount;
     statusCode = HStatus::kSuccess;
     return node;
@@ -306,14 +351,26 @@ std::shared_ptr<HostNode> HostScene::createNode(const std::string& typeName, Hos
 void HostScene::unlinkFromParents(HostNode& node)
 {
     for (HostNode* p : node.parents) {
+        // A child appears once under a parent: look from both ends, so
+        // that the oldest and the newest child are found straight away.
         auto& list = p->children;
-        list.erase(std::remove(list.begin(), list.end(), &node), list.end());
+        for (size_t front = 0, back = list.size(); front < back; ++front) {
+            if (list[front] == &node) {
+                list.erase(list.begin() + static_cast<long>(front));
+                break;
+            }
+            if (list[--back] == &node) {
+                list.erase(list.begin() + static_cast<long>(back));
+                break;
+            }
+        }
     }
     node.parents.clear();
 }
 
 void HostScene::eraseNode(const std::shared_ptr<HostNode>& root)
 {
+    settlePendingPaths();
     // Children whose only parent goes, go too; iterative, so that a deep
     // hierarchy cannot exhaust the stack.
     std::vector<std::shared_ptr<HostNode>> doomed{root};
@@ -323,7 +380,7 @@ void HostScene::eraseNode(const std::shared_ptr<HostNode>& root)
             continue;
         }
         node->alive = false;
-        std::vector<HostNode*> children = node->children;
+        std::vector<HostNode*> children(node->children.begin(), node->children.end());
         for (HostNode* c : children) {
             auto& ps = c->parents;
             ps.erase(std::remove(ps.begin(), ps.end(), node.get()), ps.end());
@@ -335,15 +392,20 @@ void HostScene::eraseNode(const std::shared_ptr<HostNode>& root)
         unlinkFromParents(*node);
         node->members.clear();
         unindexName(*node);
+        mMemberHolders.erase(node.get());
+        ++mDeadNodes;
+    }
+    // Their connections and the nodes themselves leave the lists when they
+    // are next read, or once the dead are as many as the living.
+    if (!mConnections.empty()) {
+        mConnectionsStale = true;
+    }
+    if (mDeadNodes * 2 > mNodes.size()) {
+        compactNodes();
     }
     auto gone = [](const std::shared_ptr<HostNode>& n) { return !n->alive; };
-    mConnections.erase(std::remove_if(mConnections.begin(), mConnections.end(),
-                                      [&](const Connection& c) {
-                                          return gone(c.source.node()) || gone(c.destination.node());
-                                      }),
-                       mConnections.end());
-    for (auto& other : mNodes) {
-        auto& ms = other->members;
+    for (HostNode* holder : mMemberHolders) {
+        auto& ms = holder->members;
         ms.erase(std::remove_if(ms.begin(), ms.end(),
                                 [&](const HostNode::SetMember& m) {
                                     return std::any_of(m.path.begin(), m.path.end(), gone) ||
@@ -351,7 +413,6 @@ void HostScene::eraseNode(const std::shared_ptr<HostNode>& root)
                                 }),
                  ms.end());
     }
-    mNodes.erase(std::remove_if(mNodes.begin(), mNodes.end(), gone), mNodes.end());
 }
 
 bool HostScene::deleteNode(const std::shared_ptr<HostNode>& node)
@@ -415,6 +476,7 @@ bool HostScene::reparent(HostNode& child, HostNode* newParent, HostNode* oldPare
     if (target == mWorld.get() && child.type->isA("shape")) {
         return false;
     }
+    settlePendingPaths();
     if (oldParent) {
         auto it = std::find(child.parents.begin(), child.parents.end(), oldParent);
         if (it == child.parents.end()) {
@@ -434,7 +496,7 @@ bool HostScene::reparent(HostNode& child, HostNode* newParent, HostNode* oldPare
         target->children.push_back(&child);
     }
     // Moving may free the name under the old parent.
-    mNextNumber.clear();
+    forgetNextNumbers();
     std::string name = uniqueName(child, child.name);
     if (name != child.name) {
         unindexName(child);
@@ -454,6 +516,7 @@ bool HostScene::addInstance(HostNode& child, HostNode& parent)
     if (std::find(child.parents.begin(), child.parents.end(), &parent) != child.parents.end()) {
         return false;
     }
+    settlePendingPaths();
     child.parents.push_back(&parent);
     parent.children.push_back(&child);
     ++mChangeCount;
@@ -520,6 +583,55 @@ std::vector<HostScene::DagPath> HostScene::allPathsTo(HostNode* node) const
         }
     }
     return result;
+}
+
+std::vector<std::shared_ptr<HostNode>> HostScene::firstPath(const std::shared_ptr<HostNode>& node) const
+{
+    if (!node->isDag()) {
+        return {node};
+    }
+    std::vector<std::shared_ptr<HostNode>> out;
+    auto paths = allPathsTo(node.get());
+    if (!paths.empty()) {
+        out.reserve(paths.front().size());
+        for (HostNode* n : paths.front()) {
+            out.push_back(shared(n));
+        }
+    }
+    if (out.empty()) {
+        out.push_back(node);
+    }
+    return out;
+}
+
+void HostScene::holdPendingPath(const std::shared_ptr<HostMemberPath::Pending>& pending)
+{
+    // Paths no longer held are let go of as the list doubles.
+    if (mPendingPaths.size() >= mPendingPathsPrune) {
+        mPendingPaths.erase(std::remove_if(mPendingPaths.begin(), mPendingPaths.end(),
+                                           [](const std::weak_ptr<HostMemberPath::Pending>& p) { return p.expired(); }),
+                            mPendingPaths.end());
+        mPendingPathsPrune = std::max<size_t>(64, mPendingPaths.size() * 2);
+    }
+    mPendingPaths.push_back(pending);
+}
+
+void HostScene::settlePendingPaths()
+{
+    for (const auto& weak : mPendingPaths) {
+        if (auto pending = weak.lock()) {
+            pending->settle();
+        }
+    }
+    mPendingPaths.clear();
+    mPendingPathsPrune = 64;
+}
+
+void HostScene::watchMembers(HostNode& node)
+{
+    if (node.alive && &node != mWorld.get()) {
+        mMemberHolders.insert(&node);
+    }
 }
 
 std::string HostScene::fullPathName(const DagPath& path) const
@@ -659,15 +771,14 @@ bool HostScene::removeNamespace(const std::string& name)
     if (ns.empty() || !mNamespaces.count(ns)) {
         return false;
     }
-    for (const auto& n : mNodes) {
-        if (n->namespaceName() == ns) {
-            return false;
-        }
+    if (mNamespaceNodes.count(ns)) {
+        return false;
     }
-    for (const auto& other : mNamespaces) {
-        if (other.size() > ns.size() && other.compare(0, ns.size() + 1, ns + ":") == 0) {
-            return false;
-        }
+    // Namespaces below it sort right after "ns:".
+    std::string prefix = ns + ":";
+    auto below = mNamespaces.lower_bound(prefix);
+    if (below != mNamespaces.end() && below->compare(0, prefix.size(), prefix) == 0) {
+        return false;
     }
     mNamespaces.erase(ns);
     if (mCurrentNamespace == ns) {
@@ -904,7 +1015,7 @@ int HostScene::connect(const HostPlugAddress& source, const HostPlugAddress& des
     if (source == destination || isLocked(destination)) {
         return HStatus::kFailure;
     }
-    for (const auto& c : mConnections) {
+    for (const auto& c : connections()) {
         if (c.destination == destination) {
             return HStatus::kFailure;
         }
@@ -918,6 +1029,7 @@ int HostScene::connect(const HostPlugAddress& source, const HostPlugAddress& des
 
 int HostScene::disconnect(const HostPlugAddress& source, const HostPlugAddress& destination)
 {
+    connections();
     for (auto it = mConnections.begin(); it != mConnections.end(); ++it) {
         if (it->source == source && it->destination == destination) {
             mConnections.erase(it);
@@ -936,10 +1048,23 @@ void HostScene::restoreConnection(const Connection& connection)
     ++mChangeCount;
 }
 
+const std::vector<HostScene::Connection>& HostScene::connections() const
+{
+    if (mConnectionsStale) {
+        mConnections.erase(std::remove_if(mConnections.begin(), mConnections.end(),
+                                          [](const Connection& c) {
+                                              return !c.source.node()->alive || !c.destination.node()->alive;
+                                          }),
+                           mConnections.end());
+        mConnectionsStale = false;
+    }
+    return mConnections;
+}
+
 std::vector<HostPlugAddress> HostScene::sourcesOf(const HostPlugAddress& destination) const
 {
     std::vector<HostPlugAddress> result;
-    for (const auto& c : mConnections) {
+    for (const auto& c : connections()) {
         if (c.destination == destination) {
             result.push_back(c.source);
         }
@@ -950,7 +1075,7 @@ std::vector<HostPlugAddress> HostScene::sourcesOf(const HostPlugAddress& destina
 std::vector<HostPlugAddress> HostScene::destinationsOf(const HostPlugAddress& source) const
 {
     std::vector<HostPlugAddress> result;
-    for (const auto& c : mConnections) {
+    for (const auto& c : connections()) {
         if (c.source == source) {
             result.push_back(c.destination);
         }
@@ -960,7 +1085,7 @@ std::vector<HostPlugAddress> HostScene::destinationsOf(const HostPlugAddress& so
 
 bool HostScene::hasConnectionAtOrBelow(const HostPlugAddress& plug) const
 {
-    for (const auto& c : mConnections) {
+    for (const auto& c : connections()) {
         if (plug.contains(c.source) || plug.contains(c.destination)) {
             return true;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "values/HostMemberPath.h"
 #include "values/HostPlugAddress.h"
 #include "host/HostValue.h"
 
@@ -9,6 +10,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace hoxa {
@@ -37,7 +39,8 @@ public:
     void clear();
 
     const std::shared_ptr<HostNode>& world() const { return mWorld; }
-    const std::vector<std::shared_ptr<HostNode>>& nodes() const { return mNodes; }
+    // Live nodes, oldest first.
+    const std::vector<std::shared_ptr<HostNode>>& nodes() const;
     std::shared_ptr<HostNode> shared(HostNode* node) const;
 
     // Creates a node of a registered, non-abstract type. DAG nodes go under
@@ -62,6 +65,14 @@ public:
     // By name, by full path ("|a|b") or by partial path ("a|b").
     std::shared_ptr<HostNode> findByName(const std::string& nameOrPath) const;
     std::vector<DagPath> allPathsTo(HostNode* node) const;
+    // The node's first DAG path as shared nodes, top to leaf; the node
+    // alone for a DG node or one whose paths are too deep to follow.
+    std::vector<std::shared_ptr<HostNode>> firstPath(const std::shared_ptr<HostNode>& node) const;
+    // Paths taken of nodes and worked out when read (HostMemberPath::taken):
+    // the scene works out those still held before its DAG changes. Code
+    // that relinks nodes itself settles them first.
+    void holdPendingPath(const std::shared_ptr<HostMemberPath::Pending>& pending);
+    void settlePendingPaths();
     std::string fullPathName(const DagPath& path) const;
     std::string partialPathName(const DagPath& path) const;
     bool isNameUnique(const HostNode& node) const;
@@ -93,7 +104,7 @@ public:
     // Connections: one source per destination.
     int connect(const HostPlugAddress& source, const HostPlugAddress& destination);
     int disconnect(const HostPlugAddress& source, const HostPlugAddress& destination);
-    const std::vector<Connection>& connections() const { return mConnections; }
+    const std::vector<Connection>& connections() const;
     // Puts back a connection as it was saved, without the checks of
     // connect (used when a saved scene is read).
     void restoreConnection(const Connection& connection);
@@ -109,6 +120,10 @@ public:
 
     std::uint64_t changeCount() const { return mChangeCount; }
 
+    // Set nodes have their members cleared of deleted nodes; other nodes
+    // given members (as a saved scene may) are named here to have theirs.
+    void watchMembers(HostNode& node);
+
 private:
     bool getValueDepth(const HostPlugAddress& plug, HostValue& out, int depth) const;
     bool computedValue(const HostPlugAddress& plug, HostValue& out) const;
@@ -122,9 +137,23 @@ private:
     // The nodes that may bear a name, oldest first.
     std::vector<HostNode*> named(const std::string& name) const;
 
+    void compactNodes() const;
+    void forgetNextNumbers();
+
     std::shared_ptr<HostNode> mWorld;
-    std::vector<std::shared_ptr<HostNode>> mNodes;
-    std::vector<Connection> mConnections;
+    // Deleted nodes and their connections leave these lists when they are
+    // next read, so that deleting many nodes one after another does not
+    // move the rest each time.
+    mutable std::vector<std::shared_ptr<HostNode>> mNodes;
+    mutable size_t mDeadNodes = 0;
+    mutable std::vector<Connection> mConnections;
+    mutable bool mConnectionsStale = false;
+    // Nodes whose members are cleared of deleted nodes.
+    std::unordered_set<HostNode*> mMemberHolders;
+    // Live nodes per namespace ("" for the root).
+    std::unordered_map<std::string, size_t> mNamespaceNodes;
+    std::vector<std::weak_ptr<HostMemberPath::Pending>> mPendingPaths;
+    size_t mPendingPathsPrune = 64;
     std::set<std::string> mNamespaces;
     std::string mCurrentNamespace;
     std::uint64_t mNextSerial = 1;

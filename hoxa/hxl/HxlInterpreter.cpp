@@ -199,12 +199,17 @@ bool HxlInterpreter::run(const std::string& text)
 
 bool HxlInterpreter::run(const std::string& text, HxlValue& result, bool display, bool undo)
 {
+    bool outermost = mDepth == 0;
+    bool ok = false;
     try {
-        return runText(text, result, display, undo);
+        ok = runText(text, result, display, undo);
     } catch (const std::bad_alloc&) {
         logError("Error: out of memory");
-        return false;
     }
+    if (!ok && outermost) {
+        ++mFailedTexts;
+    }
+    return ok;
 }
 
 bool HxlInterpreter::runText(const std::string& text, HxlValue& result, bool display, bool undo)
@@ -302,6 +307,12 @@ void HxlInterpreter::runQueued()
         mDeferred.pop_front();
         releaseBytes(script.size());
         run(script);
+    }
+    if (!mDeferred.empty()) {
+        // What is left was queued and will not run: the texts failed.
+        logError("Error: deferred scripts kept queueing more and were stopped; " +
+                 std::to_string(mDeferred.size()) + " waiting scripts were dropped");
+        ++mFailedTexts;
     }
     for (const std::string& script : mDeferred) {
         releaseBytes(script.size());

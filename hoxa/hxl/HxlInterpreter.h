@@ -91,6 +91,9 @@ public:
     const std::deque<Record>& records() const { return mRecords; }
     void clearRecords();
     const std::deque<std::string>& errors() const { return mErrors; }
+    // Outermost and deferred texts that have failed so far (texts run
+    // from inside another text fail it in turn and are not counted).
+    size_t failedTexts() const { return mFailedTexts; }
     void clearErrors() { mErrors.clear(); }
     // Text written by print.
     const std::string& output() const { return mOutput; }
@@ -193,6 +196,7 @@ private:
     std::deque<Record> mRecords;
     // Records dropped from the front, so that a running text finds its own.
     size_t mRecordsDropped = 0;
+    size_t mFailedTexts = 0;
     std::deque<std::string> mErrors;
     size_t mValueBytes = 0;
     // Changes whenever a name could resolve to another variable.

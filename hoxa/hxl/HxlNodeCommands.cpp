@@ -325,8 +325,10 @@ bool createTyped(HxlCall& call, const std::string& typeName, const std::string& 
         return call.fail("a " + typeName + " node cannot be made");
     }
     if (!call.has("skipSelect")) {
+        // The path is worked out when read: creating a long chain of
+        // nodes, each selected, stays linear.
         HostNode::SetMember member;
-        member.path = pathOf(node);
+        member.path = HostMemberPath::taken(scene(), node);
         auto& selection = session().activeSelection;
         selection.clear();
         selection.push_back(std::move(member));

@@ -95,21 +95,7 @@ std::shared_ptr<HostNode> findNode(const std::string& nameOrPath)
 
 std::vector<std::shared_ptr<HostNode>> pathOf(const std::shared_ptr<HostNode>& node)
 {
-    if (!node->isDag()) {
-        return {node};
-    }
-    std::vector<std::shared_ptr<HostNode>> out;
-    auto paths = scene().allPathsTo(node.get());
-    if (!paths.empty()) {
-        out.reserve(paths.front().size());
-        for (HostNode* n : paths.front()) {
-            out.push_back(scene().shared(n));
-        }
-    }
-    if (out.empty()) {
-        out.push_back(node);
-    }
-    return out;
+    return scene().firstPath(node);
 }
 
 std::string nodeText(const std::shared_ptr<HostNode>& node, bool fullPath)

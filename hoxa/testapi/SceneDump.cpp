@@ -428,6 +428,7 @@ private:
             current()->setRestriction = integer(t[1].text);
         } else if (word == "member") {
             current()->members.push_back(item(t, 1));
+            mScene.watchMembers(*current());
         } else if (word == "children") {
             need(t, 2);
             auto p = node(t[1].text);
@@ -501,6 +502,7 @@ private:
         if (!n->isDag()) {
             fail("parents of a DG node");
         }
+        mScene.settlePendingPaths();
         for (HostNode* p : n->parents) {
             auto& kids = p->children;
             kids.erase(std::remove(kids.begin(), kids.end(), n.get()), kids.end());
@@ -523,7 +525,7 @@ private:
     {
         for (auto& entry : mChildren) {
             auto sorted = entry.second;
-            auto have = entry.first->children;
+            std::vector<HostNode*> have(entry.first->children.begin(), entry.first->children.end());
             std::sort(sorted.begin(), sorted.end());
             std::sort(have.begin(), have.end());
             if (sorted != have) {

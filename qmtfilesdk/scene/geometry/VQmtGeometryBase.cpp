@@ -97,7 +97,12 @@ void VQmtGeometryBase::SetControlPointAt(VQmtVector4& point, int index)
     if (index < 0) {
         return;
     }
-    if (index >= mControlPoints.GetCount()) {
+    if (index == mControlPoints.GetCount()) {
+        // An append grows the array geometrically, sizing only exactly.
+        mControlPoints.Add(point);
+        return;
+    }
+    if (index > mControlPoints.GetCount()) {
         if (index == INT_MAX || !ResizeControlPoints(index + 1)) {
             return;
         }
@@ -128,7 +133,11 @@ void VQmtGeometryBase::SetControlPointNormalAt(VQmtVector4& normal, int index, b
     }
     if (position < 0) {
         if (!indexed) {
-            if (index >= direct.GetCount()) {
+            if (index == direct.GetCount()) {
+                direct.Add(normal);
+                return;
+            }
+            if (index > direct.GetCount()) {
                 direct.SetCount(index + 1);
             }
             direct.SetAt(index, normal);
@@ -137,7 +146,11 @@ void VQmtGeometryBase::SetControlPointNormalAt(VQmtVector4& normal, int index, b
         position = direct.Add(normal);
     }
     VQmtLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
-    if (index >= indices.GetCount()) {
+    if (index == indices.GetCount()) {
+        indices.Add(position);
+        return;
+    }
+    if (index > indices.GetCount()) {
         indices.SetCount(index + 1);
     }
     indices.SetAt(index, position);

@@ -313,8 +313,9 @@ void VQmtGeometryConverter::TriangulateContinuousSurface(VQmtMesh* mesh, VQMTSur
             mesh->BeginPolygon(-1, -1, -1, true);
             for (int i = 0; i < 3; ++i) {
                 const Corner* corner = flip ? flipped[t][i] : triangles[t][i];
-                mesh->mPolygonVertices.Add(corner->point);
-                ++mesh->mPolygons[mesh->mPolygons.GetCount() - 1].mSize;
+                if (mesh->mPolygonVertices.Add(corner->point) >= 0) {
+                    ++mesh->mPolygons[mesh->mPolygons.GetCount() - 1].mSize;
+                }
                 indices.Add(corner->uv);
             }
             mesh->EndPolygon();

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "base/core/QmtSdkMemory.h"
@@ -528,10 +529,17 @@ int VQmtLayerElementArray::InsertAt(int index, const void* item, EQmtType type)
 {
     if (!BeginItemWrite(index, true, item != nullptr, type))
         return -1;
-    // The item may lie in this very buffer, which the growth can move.
-    std::vector<char> copy(static_cast<const char*>(item),
-                           static_cast<const char*>(item) + mImplementation->GetItemSize());
-    const int result = mImplementation->Insert(index, copy.data());
+    // The item may lie in this very buffer, which the growth can move: only
+    // then is it copied first.
+    const char* source = static_cast<const char*>(item);
+    const char* items = mImplementation->GetCount() > 0 ? mImplementation->GetItem(0) : nullptr;
+    const size_t itemSize = mImplementation->GetItemSize();
+    const bool inside = items != nullptr && std::less_equal<const char*>()(items, source) &&
+                        std::less<const char*>()(source, items + static_cast<size_t>(mImplementation->GetCount()) * itemSize);
+    std::vector<char> copy;
+    if (inside)
+        copy.assign(source, source + itemSize);
+    const int result = mImplementation->Insert(index, inside ? copy.data() : item);
     EndWrite(result < 0 ? eInvalidCall : eSuccess);
     return result;
 }

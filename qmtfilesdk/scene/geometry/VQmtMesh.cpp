@@ -29,6 +29,12 @@ bool IsIndexReference(const VQmtLayerElement& element)
 // value in its last entry.
 void StoreLast(VQmtLayerElementArrayTemplate<int>& indices, int count, int value)
 {
+    // Sizing grows the array exactly; one item more is an append, which
+    // grows it geometrically.
+    if (indices.GetCount() == count - 1) {
+        indices.Add(value);
+        return;
+    }
     indices.SetCount(count);
     if (indices.GetCount() == count) {
         indices.SetAt(count - 1, value);
@@ -199,11 +205,8 @@ int* VQmtMesh::GetPolygonVertices() const
 
 int VQmtMesh::GetPolygonVertexCount() const
 {
-    int count = 0;
-    for (int p = 0; p < mPolygons.GetCount(); ++p) {
-        count += mPolygons[p].mSize;
-    }
-    return count;
+    // Every corner of every polygon has its entry, so the entries count them.
+    return mPolygonVertices.GetCount();
 }
 
 int VQmtMesh::GetPolygonVertexIndex(int polygon) const

@@ -120,6 +120,8 @@ public:
 
     // ---- Edges -------------------------------------------------------------------
     int GetMeshEdgeCount() const { return mEdgeArray.GetCount(); }
+    // The edge array's entries (GetMeshEdgeCount of them); null without edges.
+    int* GetMeshEdges() const { return mEdgeArray.GetCount() > 0 ? mEdgeArray.GetArray() : nullptr; }
     // New entries are 0; extra entries are dropped.
     void SetMeshEdgeCount(int count);
     // Lists each undirected control-point pair once, represented by the

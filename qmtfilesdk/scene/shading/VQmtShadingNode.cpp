@@ -12,3 +12,8 @@ VQmtShadingNode::VQmtShadingNode(VQmtSdkManager& manager, const char* name)
 VQmtShadingNode::~VQmtShadingNode()
 {
 }
+
+int VQmtShadingNode::Compare(VQmtObject* other, eQmtCompare mode)
+{
+    return VQmtShadingObject::Compare(other, mode);
+}

@@ -2,10 +2,13 @@
 
 #include "scene/shading/VQmtShadingObject.h"
 
-// A node of a shading network.
+// Base of the textures.
 class VQmtShadingNode : public VQmtShadingObject
 {
     QMT_OBJECT_DECLARE(VQmtShadingNode, VQmtShadingObject)
+
+public:
+    int Compare(VQmtObject* other, eQmtCompare mode) override;
 
 protected:
     VQmtShadingNode(VQmtSdkManager& manager, const char* name);

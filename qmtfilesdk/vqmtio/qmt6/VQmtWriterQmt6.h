@@ -15,8 +15,21 @@ class VQmt;
 class VQmtCollection;
 class VQmtDocumentInfo;
 class VQmtExporter;
+class VQmtBoundary;
 class VQmtGeometry;
+class VQmtGeometryWeightedMap;
+class VQmtLayerContainer;
+class VQmtLayerElementTexture;
+class VQmtMesh;
 class VQmtNode;
+class VQmtNurb;
+class VQmtNurbsCurve;
+class VQmtNurbsSurface;
+class VQmtPatch;
+class VQmtShape;
+class VQmtTrimNurbsSurface;
+class VQmtVector4;
+class VSet;
 class VQmtNodeAttribute;
 class VQmtObject;
 class VQmtStreamOptions;
@@ -104,6 +117,65 @@ public:
     void WriteSceneInfo(VQmtDocumentInfo* info);
     void WritePassword();
 
+    // Directs the record writers below to an open stream outside Write, so
+    // that single records can be written into a stream a caller holds;
+    // Write itself always uses its own stream.
+    void SetStreamInUse(VQmt* file) { mFileInUse = file; }
+
+    // ---- Geometry records ---------------------------------------------------------------
+    // Each writes into the stream in use and, unless said otherwise,
+    // returns 1. The layer element writers enter every element
+    // they write into the set with the number it carries in the file.
+    int WriteVQmtMesh(VQmtMesh* mesh);
+    int WriteVQmtMeshVertices(VQmtMesh* mesh);
+    int WriteVQmtMeshPolyVertexIndex(VQmtMesh* mesh);
+    int WriteVQmtMeshEdges(VQmtMesh* mesh);
+    // The block every geometry kind carries: version, layer elements,
+    // layers and shapes.
+    int WriteVQmtGeometry(VQmtGeometry* geometry);
+    // Every storable geometry of the scene as an object of its own; the
+    // number of geometries looked at.
+    int WriteAllGeometries(VQmtScene& scene);
+    // The records of a geometry by its kind.
+    int WriteGeometryRecords(VQmtGeometry* geometry);
+
+    int WriteVQmtLayerElementNormals(VQmtLayerContainer* container, VSet& set);
+    int WriteVQmtLayerElementPolygonGroups(VQmtLayerContainer* container, VSet& set);
+    int WriteVQmtLayerElementVertexColors(VQmtLayerContainer* container, VSet& set);
+    int WriteVQmtLayerElementUVs(VQmtLayerContainer* container, VSet& set);
+    int WriteVQmtLayerElementUVsChannel(VQmtLayerContainer* container, int channel, const char* recordName,
+                                        VSet& set);
+    int WriteVQmtLayerElementSmoothing(VQmtLayerContainer* container, VSet& set);
+    int WriteVQmtLayerElementUserData(VQmtLayerContainer* container, VSet& set);
+    int WriteVQmtLayerElementVisibility(VQmtLayerContainer* container, VSet& set);
+    // 0 and nothing written when no node is known for the geometry.
+    int WriteVQmtLayerElementMaterials(VQmtLayerContainer* container, VSet& set);
+    int WriteVQmtLayerElementTextures(VQmtLayerContainer* container, VSet& set);
+    int WriteVQmtLayerElementTexturesChannel(VQmtLayerContainer* container, int channel, const char* recordName,
+                                             VSet& set);
+    // The position, among the textures connected to the node, of the
+    // texture that index entry i of the element designates; -1 when none.
+    int MapLayeredTextureIndexToConnectionIndex(VQmtNode* node, VQmtLayerElementTexture* element, int i);
+    int WriteVQmtLayers(VQmtLayerContainer* container, VSet& set);
+
+    int WriteVQmtNurb(VQmtNurb* nurb);
+    int WriteVQmtNurbsSurface(VQmtNurbsSurface* surface);
+    int WriteVQmtPatch(VQmtPatch* patch);
+    int WriteVQmtPatchType(VQmtPatch* patch, int type);
+    int WriteVQmtNurbsCurve(VQmtNurbsCurve* curve);
+    // 0 and nothing written without an untrimmed surface or a first
+    // boundary with a curve in region 0.
+    int WriteVQmtTrimNurbsSurface(VQmtTrimNurbsSurface* surface);
+    // 0 and nothing written for a boundary without curves.
+    int WriteVQmtBoundary(VQmtBoundary* boundary);
+
+    int WriteVQmtShape(VQmtShape* shape, const char* name, VQmtGeometry* geometry);
+    // Appends the positions whose x, y or z differ (NaN counts as differing).
+    static void FindShapeValidIndices(const VQmtVector4* geometryPoints, const VQmtVector4* shapePoints, int count,
+                                      std::vector<int>& indexes);
+    // The source count.
+    int WriteVQmtGeometryWeightedMap(VQmtGeometryWeightedMap* map);
+
     // ---- Progress counters of the Objects section --------------------------------------------
     int GetStoredObjectCount() const { return mStoredObjects; }
     int GetExpectedObjectCount() const { return mExpectedObjects; }
@@ -135,6 +207,8 @@ private:
     void WritePropertyBlock(VQmtProperty root, const VQmtObject* owner, bool nodeAttribute);
     void WriteOneObjectConnections(VQmtDocument* document, VQmtObject* object);
     int CountModels(VQmtScene& scene) const;
+    // Advances the Objects section's progress and reports it.
+    void AdvanceProgress();
 
     // Records of the object kinds that have writers of their own. Each one
     // writes every object of its kind that the document holds.
@@ -182,4 +256,7 @@ private:
     std::vector<HiddenProperty> mHiddenProperties;
     std::unique_ptr<SceneChanges> mSceneChanges;
     VQmtScene* mScene;
+    // The node whose "Model" block is being written, if any: the node of
+    // the geometries written inside it.
+    VQmtNode* mNodeBeingWritten = nullptr;
 };

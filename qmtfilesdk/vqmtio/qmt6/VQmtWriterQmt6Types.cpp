@@ -83,7 +83,6 @@ bool VQmtWriterQmt6::WriteProducerCameras(VQmtScene& scene)
 }
 
 bool VQmtWriterQmt6::WriteNodeAttributes(VQmtDocument*) { return true; }
-bool VQmtWriterQmt6::WriteAllGeometryWeightedMaps(VQmtScene&) { return true; }
 bool VQmtWriterQmt6::WriteVQmtGenericNodes(VQmtScene&) { return true; }
 bool VQmtWriterQmt6::WritePose(VQmtScene&) { return true; }
 bool VQmtWriterQmt6::WriteMaterials(VQmtDocument*) { return true; }

@@ -151,3 +151,32 @@ TEST_F(HoxaApplicationTest, ScriptFilesMustBeRegularFiles)
         EXPECT_NE(std::string::npos, text.find(c.message)) << c.path << ": " << text;
     }
 }
+
+// A script file whose own text got through fails the program when a text
+// it deferred failed; the error is still printed.
+TEST_F(HoxaApplicationTest, ScriptFilesFailWithTheTextsTheyDeferred)
+{
+    struct Case {
+        const char* script;
+        int exitStatus;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"evalDeferred \"print \\\"later\\\\n\\\"\";\n", 0, "later"},
+        {"evalDeferred \"noSuchCommand\";\nprint \"now\\n\";\n", 1, "noSuchCommand"},
+        {"global proc again() { evalDeferred \"again()\"; }\nagain();\n", 1, "were dropped"},
+    };
+    for (const Case& c : cases) {
+        std::string script = mDir + "/deferring.hxl";
+        std::ofstream(script) << c.script;
+        std::string out = mDir + "/out.txt";
+        std::string command =
+            std::string("'") + HOXA_PROGRAM + "' --empty-scene -f '" + script + "' > '" + out + "' 2>&1";
+        int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.script;
+        EXPECT_EQ(c.exitStatus, WEXITSTATUS(status)) << c.script;
+        std::ifstream in(out);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(std::string::npos, text.find(c.message)) << c.script << ": " << text;
+    }
+}

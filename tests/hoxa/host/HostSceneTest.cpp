@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 using hoxa::HostScene;
 
@@ -140,4 +142,154 @@ TEST(HostSceneTest, DeepChainsHaveOnePathEach)
     EXPECT_EQ(3000u, paths[0].size());
     EXPECT_EQ(2999u, paths[1].size());
     EXPECT_EQ("top", paths[1].front()->name);
+}
+
+// A selection takes a node's path without walking it; whatever the DAG
+// does afterwards, the path reads as the node had it when taken.
+TEST(HostSceneTest, TakenPathsReadAsTheyWereWhenTaken)
+{
+    using Node = std::shared_ptr<hoxa::HostNode>;
+    struct Case {
+        const char* change;
+        std::function<void(HostScene&, const Node& a, const Node& b, const Node& c, const Node& top)> apply;
+    };
+    const Case cases[] = {
+        {"nothing", [](HostScene&, const Node&, const Node&, const Node&, const Node&) {}},
+        {"leaf moved", [](HostScene& s, const Node&, const Node&, const Node& c, const Node& top) {
+             EXPECT_TRUE(s.reparent(*c, top.get(), nullptr));
+         }},
+        {"ancestor moved", [](HostScene& s, const Node&, const Node& b, const Node&, const Node& top) {
+             EXPECT_TRUE(s.reparent(*b, top.get(), nullptr));
+         }},
+        {"ancestor instanced", [](HostScene& s, const Node&, const Node& b, const Node&, const Node& top) {
+             EXPECT_TRUE(s.addInstance(*b, *top));
+         }},
+        {"leaf deleted", [](HostScene& s, const Node&, const Node&, const Node& c, const Node&) {
+             EXPECT_TRUE(s.deleteNode(c));
+         }},
+        {"top deleted", [](HostScene& s, const Node& a, const Node&, const Node&, const Node&) {
+             EXPECT_TRUE(s.deleteNode(a));
+         }},
+        {"scene cleared", [](HostScene& s, const Node&, const Node&, const Node&, const Node&) { s.clear(); }},
+    };
+    for (const Case& c : cases) {
+        HostScene scene;
+        int code = 0;
+        Node a = scene.createNode("transform", nullptr, "a", code);
+        Node b = scene.createNode("transform", a.get(), "b", code);
+        Node leaf = scene.createNode("transform", b.get(), "c", code);
+        Node top = scene.createNode("transform", nullptr, "top", code);
+        ASSERT_TRUE(a && b && leaf && top);
+        const std::vector<Node> expected{a, b, leaf};
+        hoxa::HostMemberPath taken = hoxa::HostMemberPath::taken(scene, leaf);
+        hoxa::HostMemberPath copy = taken;
+        EXPECT_EQ(leaf, taken.back()) << c.change;
+        c.apply(scene, a, b, leaf, top);
+        EXPECT_TRUE(taken == expected) << c.change;
+        EXPECT_TRUE(copy == expected) << c.change;
+        EXPECT_EQ(3u, copy.size()) << c.change;
+    }
+}
+
+// Nodes deleted one after another, some read back in between: what is left
+// keeps its order, and no list still names a deleted node.
+TEST(HostSceneTest, DeletedNodesLeaveEveryList)
+{
+    HostScene scene;
+    int code = 0;
+    std::vector<std::shared_ptr<hoxa::HostNode>> t;
+    for (int i = 0; i < 10; ++i) {
+        t.push_back(scene.createNode("transform", nullptr, "t" + std::to_string(i), code));
+        ASSERT_TRUE(t.back());
+    }
+    auto set = scene.createNode("objectSet", nullptr, "set", code);
+    ASSERT_TRUE(set);
+    // A node that is no set holds members as a saved scene may give them.
+    auto holder = scene.createNode("transform", nullptr, "holder", code);
+    scene.watchMembers(*holder);
+    for (int i = 0; i < 10; ++i) {
+        hoxa::HostNode::SetMember member;
+        member.path = {t[static_cast<size_t>(i)]};
+        set->members.push_back(member);
+        holder->members.push_back(member);
+        if (i + 1 < 10) {
+            hoxa::HostPlugAddress source;
+            hoxa::HostPlugAddress destination;
+            ASSERT_TRUE(hoxa::HostPlugAddress::parse(t[static_cast<size_t>(i)], "translateX", source));
+            ASSERT_TRUE(hoxa::HostPlugAddress::parse(t[static_cast<size_t>(i) + 1], "translateY", destination));
+            ASSERT_EQ(HStatus::kSuccess, scene.connect(source, destination));
+        }
+    }
+    auto names = [](const auto& nodes) {
+        std::string out;
+        for (const hoxa::HostNode* n : nodes) {
+            out += n->name + " ";
+        }
+        return out;
+    };
+    auto live = [&] {
+        std::vector<hoxa::HostNode*> out;
+        for (const auto& n : scene.nodes()) {
+            out.push_back(n.get());
+        }
+        return names(out);
+    };
+    // Oldest first, the newest, then one in the middle after a read.
+    for (int i : {0, 2, 9}) {
+        ASSERT_TRUE(scene.deleteNode(t[static_cast<size_t>(i)]));
+    }
+    EXPECT_EQ("t1 t3 t4 t5 t6 t7 t8 set holder ", live());
+    ASSERT_TRUE(scene.deleteNode(t[5]));
+    EXPECT_EQ("t1 t3 t4 t6 t7 t8 set holder ", live());
+    EXPECT_EQ("t1 t3 t4 t6 t7 t8 holder ", names(scene.world()->children)) << "a set is no DAG node";
+    // Left: the connections t3 -> t4 and t6 -> t7 -> t8.
+    EXPECT_EQ(3u, scene.connections().size());
+    for (const auto& connection : scene.connections()) {
+        EXPECT_TRUE(connection.source.node()->alive && connection.destination.node()->alive);
+    }
+    for (const auto* owner : {set.get(), holder.get()}) {
+        std::vector<hoxa::HostNode*> members;
+        for (const auto& m : owner->members) {
+            members.push_back(m.path.back().get());
+        }
+        EXPECT_EQ("t1 t3 t4 t6 t7 t8 ", names(members)) << owner->name;
+    }
+}
+
+TEST(HostSceneTest, NamespacesFreeWhenTheirLastNodeLeaves)
+{
+    struct Case {
+        const char* how;
+        std::function<void(HostScene&, const std::shared_ptr<hoxa::HostNode>&)> leave;
+        bool removable;
+    };
+    const Case cases[] = {
+        {"stays", [](HostScene&, const std::shared_ptr<hoxa::HostNode>&) {}, false},
+        {"deleted", [](HostScene& s, const std::shared_ptr<hoxa::HostNode>& n) { s.deleteNode(n); }, true},
+        {"renamed out", [](HostScene& s, const std::shared_ptr<hoxa::HostNode>& n) { s.rename(*n, ":hand"); }, true},
+        {"named out as saved", [](HostScene& s, const std::shared_ptr<hoxa::HostNode>& n) { s.setName(*n, "hand"); },
+         true},
+        {"moved to a child namespace",
+         [](HostScene& s, const std::shared_ptr<hoxa::HostNode>& n) {
+             s.addNamespace("rig:arm");
+             s.setName(*n, "rig:arm:hand");
+         },
+         false},
+        {"cleared with the scene", [](HostScene& s, const std::shared_ptr<hoxa::HostNode>&) {
+             s.clear();
+             s.addNamespace("rig");
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        HostScene scene;
+        int code = 0;
+        // Namespaces that sort either side of "rig:" are not below "rig".
+        ASSERT_TRUE(scene.addNamespace("rig0") && scene.addNamespace("rigA") && scene.addNamespace("rig"));
+        auto node = scene.createNode("transform", nullptr, "rig:hand", code);
+        ASSERT_TRUE(node);
+        EXPECT_FALSE(scene.removeNamespace("rig")) << c.how;
+        c.leave(scene, node);
+        EXPECT_EQ(c.removable, scene.removeNamespace("rig")) << c.how;
+    }
 }

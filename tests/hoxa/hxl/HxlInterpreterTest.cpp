@@ -207,4 +207,43 @@ TEST_F(HxlInterpreterTest, DeferredScriptsRunAfterTheOutermostText)
     EXPECT_EQ(notes[1], std::vector<std::string>{"later"});
 }
 
+
+// A text that got through while a text it deferred failed is a failure of
+// the run as a whole: the interpreter counts it for the caller to see.
+TEST_F(HxlInterpreterTest, FailedTextsCountOutermostAndDeferredFailures)
+{
+    struct Case {
+        const char* text;
+        long stepLimit;
+        bool ranOk;
+        size_t failed;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"note fine; evalDeferred \"note later\"", HxlInterpreter::kDefaultStepLimit, true, 0, ""},
+        {"noSuchCommand", HxlInterpreter::kDefaultStepLimit, false, 1, "noSuchCommand"},
+        // The evaluated text fails the text around it: one failure.
+        {"eval \"noSuchCommand\"", HxlInterpreter::kDefaultStepLimit, false, 1, "evaluated script failed"},
+        {"evalDeferred \"noSuchCommand\"; note queued", HxlInterpreter::kDefaultStepLimit, true, 1, "noSuchCommand"},
+        // Queueing itself forever: the queue is cut and what waited is lost.
+        {"global proc again() { evalDeferred \"again()\"; } again()", HxlInterpreter::kDefaultStepLimit, true, 1,
+         "waiting scripts were dropped"},
+        // Queueing itself with work to do: the shared steps run out.
+        {"global proc spin() { int $i; for ($i = 0; $i < 1000; $i++) { } evalDeferred \"spin()\"; } spin()", 100000,
+         true, 1, "ran too long"},
+    };
+    for (const Case& c : cases) {
+        hxl.setStepLimit(c.stepLimit);
+        hxl.clearErrors();
+        size_t before = hxl.failedTexts();
+        EXPECT_EQ(c.ranOk, hxl.run(c.text)) << c.text;
+        EXPECT_EQ(c.failed, hxl.failedTexts() - before) << c.text;
+        std::string errors;
+        for (const std::string& e : hxl.errors()) {
+            errors += e + "\n";
+        }
+        EXPECT_NE(std::string::npos, errors.find(c.error)) << c.text << ": " << errors;
+    }
+}
+
 } // namespace

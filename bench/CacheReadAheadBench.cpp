@@ -1,0 +1,129 @@
+// Reads a channel cache of one float-vector channel frame after frame, once
+// on the reader's thread alone (the plain baseline) and once with the
+// read-ahead worker loading the next frames, and prints both times.
+//
+//   bench_cache_read_ahead [frames [points [one|perframe]]]
+// Defaults: 1000 frames of 100000 points in one data file per frame
+// (about 1.2 GB in the system's temporary folder, removed at the end).
+
+#include "components/otCache/otCacheFileAccessor.h"
+#include "components/otCache/otCacheFileIffIO.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+otString::IString U(const std::string& text)
+{
+    return otString::IString(text.c_str(), otString::kUTF8);
+}
+
+bool WriteCache(const std::string& folder, otCacheFileAccessor::otCacheFileDistribution distribution, int frames,
+                unsigned points)
+{
+    otCacheFileAccessor* cache = otCacheFileAccessor::createOtCacheFileAccessor();
+    cache->setStorageLocation(U(folder));
+    cache->setBaseFileName(U("bench"));
+    cache->fDistribution = distribution;
+    auto* io = new otCacheFileIffIO(otCacheFileIO::kWrite);
+    cache->setFileAccessor(io);
+    bool ok = true;
+    if (distribution == otCacheFileAccessor::kOneFile)
+        ok = io->openFile(cache->constructDataFilePathForOneFile()) && io->writeHeader(U("0.1"), 0, 1);
+    unsigned channel = 0;
+    ok = ok && cache->addChannel(U("p"), U("Points"), otCacheData::kFloatVectorArray, channel);
+    std::vector<float> values(3 * size_t(points));
+    for (int f = 0; ok && f < frames; ++f) {
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = float(f) + float(i) * 0.001f;
+        cache->beginWriteAtTime(f * 250);
+        ok = cache->addArrayData(channel, f * 250, values.data(), points);
+        cache->endWriteAtTime();
+    }
+    ok = cache->endFileWrite() && ok;
+    cache->unref();
+    return ok;
+}
+
+// Seconds to read every frame in order; checks one value per frame.
+double ReadAll(const std::string& folder, int frames, unsigned points, bool readAhead, bool& ok)
+{
+    otCacheFileAccessor* cache = otCacheFileAccessor::createOtCacheFileAccessor();
+    auto* io = new otCacheFileIffIO(otCacheFileIO::kRead);
+    cache->setFileAccessor(io);
+    ok = cache->readDescriptionFile(U("bench"), U(folder));
+    if (ok && cache->fDistribution == otCacheFileAccessor::kOneFile)
+        ok = io->openFile(cache->constructDataFilePathForOneFile());
+    if (ok && readAhead) {
+        cache->setMemoryPreLoadQueueSize(6);
+        ok = cache->startMultiThreadRead(false);
+    }
+    std::vector<float> values(3 * size_t(points));
+    const auto begin = std::chrono::steady_clock::now();
+    for (int f = 0; ok && f < frames; ++f) {
+        void* buffer = values.data();
+        unsigned length = 0;
+        ok = cache->getArrayDataAtTime(0, f * 250, points, buffer, length) && values[0] == float(f);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    if (readAhead)
+        cache->stopMultiThreadRead();
+    cache->unref();
+    return seconds;
+}
+
+void RemoveFolder(const std::string& folder)
+{
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                std::remove((folder + name).c_str());
+        }
+        closedir(dir);
+    }
+    rmdir(folder.c_str());
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int frames = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const unsigned points = argc > 2 ? unsigned(std::atoi(argv[2])) : 100000u;
+    const bool oneFile = argc > 3 && std::string(argv[3]) == "one";
+    if (frames <= 0 || points == 0) {
+        std::fprintf(stderr, "usage: %s [frames [points [one|perframe]]]\n", argv[0]);
+        return 2;
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/cachebenchXXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (mkdtemp(name.data()) == nullptr)
+        return 1;
+    const std::string folder = std::string(name.data()) + "/";
+
+    const auto distribution = oneFile ? otCacheFileAccessor::kOneFile : otCacheFileAccessor::kOneFilePerFrame;
+    if (!WriteCache(folder, distribution, frames, points)) {
+        std::fprintf(stderr, "writing the cache failed\n");
+        RemoveFolder(folder);
+        return 1;
+    }
+    bool plainOk = false;
+    bool aheadOk = false;
+    // Warm the system's file cache once so both runs read alike.
+    ReadAll(folder, frames, points, false, plainOk);
+    const double plain = ReadAll(folder, frames, points, false, plainOk);
+    const double ahead = ReadAll(folder, frames, points, true, aheadOk);
+    std::printf("%d frames of %u points (%s)\n", frames, points, oneFile ? "one data file" : "one file per frame");
+    std::printf("  plain reads (baseline): %.3f s%s\n", plain, plainOk ? "" : "  FAILED");
+    std::printf("  with read-ahead worker: %.3f s%s\n", ahead, aheadOk ? "" : "  FAILED");
+    RemoveFolder(folder);
+    return plainOk && aheadOk ? 0 : 1;
+}

@@ -1,0 +1,382 @@
+// The memory window of a channel cache and its read-ahead worker thread.
+
+#include "components/otCache/otCacheFileAccessor.h"
+
+#include "components/Base/Thread/otMutex.h"
+#include "components/Base/Thread/otSemaphore.h"
+#include "components/Base/Thread/otThread.h"
+#include "components/otCache/otCacheFileIffIO.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+void otCacheFileAccessor::setMemoryPreLoadQueueSize(unsigned n)
+{
+    if (n <= 2)
+        return;
+    if (fThreadWorkingMutex == nullptr) {
+        fMemoryPreLoadQueueSize = n;
+        return;
+    }
+    otThread::MutexOp op(*fThreadWorkingMutex, true);
+    op.lock();
+    fMemoryPreLoadQueueSize = n;
+}
+
+void otCacheFileAccessor::reduceMemoryPreLoadQueueSize()
+{
+    if (fThreadWorkingMutex != nullptr)
+        fThreadWorkingMutex->lock();
+    const unsigned size = fMemoryPreLoadQueueSize;
+    const unsigned step = std::max(1u, static_cast<unsigned>(size * 0.1));
+    if (size > step && size - step > 2)
+        fMemoryPreLoadQueueSize = size - step;
+    if (fThreadWorkingMutex != nullptr)
+        fThreadWorkingMutex->unlock();
+}
+
+unsigned otCacheFileAccessor::memoryPreLoadQueueSize()
+{
+    return fMemoryPreLoadQueueSize;
+}
+
+bool otCacheFileAccessor::getLastRequestedTime(int& t)
+{
+    if (fRequestMutex == nullptr) {
+        t = fLastRequestedTime;
+        return fHasLastRequestedTime;
+    }
+    otThread::MutexOp op(*fRequestMutex, true);
+    op.lock();
+    t = fLastRequestedTime;
+    return fHasLastRequestedTime;
+}
+
+void otCacheFileAccessor::setLastRequestedTime(int t)
+{
+    requestTime(t, false);
+}
+
+void otCacheFileAccessor::requestTime(int t, bool readByCaller)
+{
+    if (fRequestMutex == nullptr) {
+        fLastRequestedTime = t;
+        fHasLastRequestedTime = true;
+        return;
+    }
+    {
+        otThread::MutexOp op(*fRequestMutex, true);
+        op.lock();
+        fLastRequestedTime = t;
+        fHasLastRequestedTime = true;
+        // Times passed over until the next request: those whose load failed,
+        // and t when the caller reads it from the file itself.
+        fFailedTimes.clear();
+        if (readByCaller)
+            fFailedTimes.push_back(t);
+    }
+    if (fWorkSemaphore != nullptr)
+        fWorkSemaphore->post();
+}
+
+void otCacheFileAccessor::getDataTimesToBeCached(int t, std::vector<int>& list)
+{
+    computeWindow(t, list, true);
+}
+
+void otCacheFileAccessor::computeWindow(int t, std::vector<int>& list, bool scan)
+{
+    const unsigned size = fMemoryPreLoadQueueSize;
+    if (size <= 2)
+        return;
+    list.push_back(t);
+    int current = t;
+    for (unsigned i = 0; i + 2 < size; ++i) {
+        if (scan)
+            scanForAllData();
+        bool found = false;
+        int next = 0;
+        for (const otCacheChannel* channel : fChannels) {
+            int candidate = 0;
+            if (channel->getNextTime(current, candidate) && (!found || candidate < next)) {
+                next = candidate;
+                found = true;
+            }
+        }
+        if (!found || next <= current)
+            break;
+        list.push_back(next);
+        current = next;
+    }
+    if (scan)
+        scanForAllData();
+    bool found = false;
+    int previous = 0;
+    for (const otCacheChannel* channel : fChannels) {
+        int candidate = 0;
+        if (channel->getPreviousTime(t, candidate) && (!found || candidate > previous)) {
+            previous = candidate;
+            found = true;
+        }
+    }
+    if (found)
+        list.push_back(previous);
+}
+
+bool otCacheFileAccessor::readAllDataAtTimeAndStoreInMemory(int t, const std::vector<int>& window, otCacheFileIO* io)
+{
+    for (otCacheChannel* channel : fChannels) {
+        if (channel->getDataInMemoryCount() > fMemoryPreLoadQueueSize)
+            channel->makeRoomInMemoryCache(window);
+    }
+    if (io == nullptr)
+        return false;
+    const bool perFrame = fDistribution == kOneFilePerFrame;
+    if (perFrame && !openDataFileForTime(*io, t))
+        return false;
+    if (!io->isValid())
+        return false;
+    bool entered = false;
+    if (perFrame) {
+        entered = io->beginReadChunk();
+    } else if (fDistribution == kOneFile) {
+        int found = 0;
+        entered = io->findTime(t, found);
+    }
+    if (!entered) {
+        if (perFrame)
+            io->close();
+        return false;
+    }
+    bool ok = true;
+    otString::IString name;
+    while (ok && io->readChannelName(name)) {
+        const unsigned n = io->readArraySize();
+        unsigned index = 0;
+        if (!hasChannelByName(name, index)) {
+            // A channel this cache does not describe: pass over its data.
+            ok = io->skipChunk();
+            continue;
+        }
+        // The count comes from the file: it must match the data chunk
+        // before anything is allocated for it.
+        const size_t size = otCacheData::elementSize(fChannels[index]->fDataType);
+        void* buffer = nullptr;
+        ok = size != 0 && io->nextChunkHasSize(size * n);
+        if (ok) {
+            buffer = fChannels[index]->takeSpareArray(n);
+            if (buffer == nullptr)
+                buffer = allocateDataForChannel(index, n);
+            ok = buffer != nullptr && readChannelDataFromFile(index, buffer, n, *io);
+        }
+        if (ok)
+            ok = fChannels[index]->adoptArrayData(buffer, n, t);
+        else
+            std::free(buffer);
+    }
+    io->endReadChunk();
+    if (perFrame)
+        io->close();
+    return ok;
+}
+
+bool otCacheFileAccessor::preLoadWorkAvailable(int& t)
+{
+    int last = 0;
+    bool has = false;
+    std::vector<int> failed;
+    {
+        otThread::MutexOp op(*fRequestMutex, true);
+        op.lock();
+        last = fLastRequestedTime;
+        has = fHasLastRequestedTime;
+        failed = fFailedTimes;
+    }
+    if (!has)
+        return false;
+    std::vector<int> window;
+    computeWindow(last, window, false);
+    for (size_t position = 0; position < window.size(); ++position) {
+        const int time = window[position];
+        if (std::find(failed.begin(), failed.end(), time) != failed.end())
+            continue;
+        for (otCacheChannel* channel : fChannels) {
+            unsigned at = 0;
+            if (!channel->hasTime(time) || channel->hasDataInMemoryAtTime(time, at, true))
+                continue;
+            t = time;
+            if (fReportProgress) {
+                const float full = float(position) / float(window.size()) * 100.0f;
+                std::printf("cacheBuffer %d%% full\n", static_cast<int>(full));
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+bool otCacheFileAccessor::threadLoadNextDataItem(int t)
+{
+    int last = 0;
+    {
+        otThread::MutexOp op(*fRequestMutex, true);
+        op.lock();
+        last = fLastRequestedTime;
+        fLoadingTime = t;
+        fHasLoadingTime = true;
+    }
+    std::vector<int> window;
+    computeWindow(last, window, false);
+    return readAllDataAtTimeAndStoreInMemory(t, window, fThreadFileAccessor);
+}
+
+void otCacheFileAccessor::recordLoadResult(int t, bool loaded)
+{
+    otThread::MutexOp op(*fRequestMutex, true);
+    op.lock();
+    fHasLoadingTime = false;
+    if (!loaded)
+        fFailedTimes.push_back(t);
+}
+
+void otCacheFileAccessor::sleep()
+{
+    fWorkSemaphore->wait();
+}
+
+void otCacheFileAccessor::signalWorkerThreadEvent()
+{
+    fReadySemaphore->post();
+}
+
+void otCacheFileAccessor::removeThreadFileAccessor()
+{
+    if (fThreadFileAccessor == nullptr)
+        return;
+    if (fThreadFileAccessor->isValid())
+        fThreadFileAccessor->close();
+    delete fThreadFileAccessor;
+    fThreadFileAccessor = nullptr;
+}
+
+void otCacheFileAccessor::workerThreadFunc(void* argument)
+{
+    otCacheFileAccessor* self = static_cast<otCacheFileAccessor*>(argument);
+    otCacheFileIffIO* reader = new otCacheFileIffIO(otCacheFileIO::kRead);
+    self->setThreadFileAccessor(reader);
+    if (self->fDistribution == kOneFile)
+        reader->openFile(self->constructDataFilePathForOneFile());
+    for (;;) {
+        {
+            otThread::MutexOp op(*self->fStateMutex, true);
+            op.lock();
+            if (!self->fMultiThreadRead)
+                break;
+        }
+        self->fThreadWorkingMutex->lock();
+        int t = 0;
+        if (self->preLoadWorkAvailable(t)) {
+            const bool loaded = self->threadLoadNextDataItem(t);
+            self->recordLoadResult(t, loaded);
+            self->fThreadWorkingMutex->unlock();
+            if (!loaded)
+                self->reduceMemoryPreLoadQueueSize();
+            // Also after a failure: a reader waiting for t learns of it.
+            self->signalWorkerThreadEvent();
+        } else {
+            self->fThreadWorkingMutex->unlock();
+            self->sleep();
+        }
+    }
+    self->fThreadWorkingMutex->lock();
+    self->removeThreadFileAccessor();
+    {
+        otThread::MutexOp op(*self->fRequestMutex, true);
+        op.lock();
+        self->fHasLoadingTime = false;
+    }
+    self->fThreadWorkingMutex->unlock();
+    {
+        otThread::MutexOp op(*self->fStateMutex, true);
+        op.lock();
+        self->fWorkerRunning = false;
+    }
+    // A reader still waiting sees that read-ahead has stopped.
+    self->signalWorkerThreadEvent();
+    self->unref();
+}
+
+bool otCacheFileAccessor::startMultiThreadRead(bool reportProgress)
+{
+    if (fStateMutex != nullptr) {
+        otThread::MutexOp op(*fStateMutex, true);
+        op.lock();
+        if (fMultiThreadRead || fWorkerRunning)
+            return false;
+    }
+    fReportProgress = reportProgress;
+    scanForAllData();
+    try {
+        if (fStateMutex == nullptr)
+            fStateMutex = new otThread::Mutex();
+        if (fWorkSemaphore == nullptr)
+            fWorkSemaphore = new otThread::Semaphore(0);
+        if (fReadySemaphore == nullptr)
+            fReadySemaphore = new otThread::Semaphore(0);
+        if (fRequestMutex == nullptr)
+            fRequestMutex = new otThread::Mutex();
+        if (fThreadWorkingMutex == nullptr)
+            fThreadWorkingMutex = new otThread::Mutex();
+    } catch (const otUtil::Error&) {
+        std::printf("Error: semaphore creation failed in otCacheFileAccessor::startMultiThreadRead()\n");
+        return false;
+    }
+    // Times that failed before are worth one more try.
+    {
+        otThread::MutexOp op(*fRequestMutex, true);
+        op.lock();
+        fFailedTimes.clear();
+    }
+    {
+        otThread::MutexOp op(*fStateMutex, true);
+        op.lock();
+        fMultiThreadRead = true;
+        fWorkerRunning = true;
+        ++fRefCount;
+    }
+    otThread::Thread thread(&otCacheFileAccessor::workerThreadFunc, this);
+    if (thread.start().fCode != 0) {
+        {
+            otThread::MutexOp op(*fStateMutex, true);
+            op.lock();
+            fMultiThreadRead = false;
+            fWorkerRunning = false;
+        }
+        unref();
+        return false;
+    }
+    return true;
+}
+
+bool otCacheFileAccessor::stopMultiThreadRead()
+{
+    if (fStateMutex == nullptr)
+        return false;
+    otThread::MutexOp op(*fStateMutex, true);
+    op.lock();
+    if (!fMultiThreadRead)
+        return false;
+    fMultiThreadRead = false;
+    fWorkSemaphore->post();
+    return true;
+}
+
+bool otCacheFileAccessor::isInMultiThreadReadMode()
+{
+    if (fStateMutex == nullptr)
+        return false;
+    otThread::MutexOp op(*fStateMutex, true);
+    op.lock();
+    return fMultiThreadRead;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+// The built-in binding-operator functions.
+#include "scene/shading/VQmtAssignBOF.h"
+#include "scene/shading/VQmtConditionalBOF.h"
+#include "scene/shading/VQmtSwitchBOF.h"
+#include "scene/shading/VQmtTRSToMatrixBOF.h"
+#include "scene/shading/VQmtAddBOF.h"
+#include "scene/shading/VQmtSubstractBOF.h"
+#include "scene/shading/VQmtMultiplyBOF.h"
+#include "scene/shading/VQmtMultiplyDistBOF.h"
+#include "scene/shading/VQmtOneOverXBOF.h"
+#include "scene/shading/VQmtPowerBOF.h"
+#include "scene/shading/VQmtDegreeToRadian.h"
+#include "scene/shading/VQmtVectorDegreeToVectorRadian.h"
+#include "scene/shading/VQmtSphericalToCartesianBOF.h"
+#include "scene/shading/VQmtIsYup.h"
+#include "scene/shading/VQmtSymbolIDBOF.h"
+#include "scene/shading/VQmtSpotDistributionChooserBOF.h"
+#include "scene/shading/VQmtNodePositionBOF.h"
+#include "scene/shading/VQmtNodeDirectionBOF.h"

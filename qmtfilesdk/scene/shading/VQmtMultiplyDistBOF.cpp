@@ -1,0 +1,16 @@
+#include "scene/shading/VQmtMultiplyDistBOF.h"
+
+#include "scene/shading/VQmtBindingOperatorInputs.h"
+
+const char* const VQmtMultiplyDistBOF::FunctionName = "MultiplyDistOp";
+
+bool VQmtMultiplyDistBOF::Evaluate(const VQmtBindingOperator* op, const VQmtObject* target, EQmtType* resultType,
+                                    void** result) const
+{
+    if (op == nullptr || target == nullptr || resultType == nullptr || result == nullptr) {
+        return false;
+    }
+    return qmtbof::CombineXY(*op, *target, resultType, result, [](const qmtbof::Input& x, const qmtbof::Input& y) {
+        return static_cast<float>(x.AsMetres()) * y.AsFloat();
+    });
+}

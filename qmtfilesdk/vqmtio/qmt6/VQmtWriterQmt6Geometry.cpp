@@ -1,0 +1,701 @@
+// Mesh records, the geometry block shared by every geometry kind, the layer
+// element records and the layer records. Every number is a value of its own
+// in the record. Points are written multiplied by the geometry's pivot.
+#include "vqmtio/qmt6/VQmtWriterQmt6.h"
+
+#include "base/containers/VSet.h"
+#include "base/math/VQmtXMatrix.h"
+#include "scene/geometry/VQmtBoundary.h"
+#include "scene/geometry/VQmtGeometryConverter.h"
+#include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementMaterial.h"
+#include "scene/geometry/VQmtLayerElementNormal.h"
+#include "scene/geometry/VQmtLayerElementPolygonGroup.h"
+#include "scene/geometry/VQmtLayerElementSmoothing.h"
+#include "scene/geometry/VQmtLayerElementTexture.h"
+#include "scene/geometry/VQmtLayerElementUV.h"
+#include "scene/geometry/VQmtLayerElementUserData.h"
+#include "scene/geometry/VQmtLayerElementVertexColor.h"
+#include "scene/geometry/VQmtLayerElementVisibility.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/geometry/VQmtNurb.h"
+#include "scene/geometry/VQmtNurbsCurve.h"
+#include "scene/geometry/VQmtNurbsSurface.h"
+#include "scene/geometry/VQmtPatch.h"
+#include "scene/geometry/VQmtShape.h"
+#include "scene/geometry/VQmtTrimNurbsSurface.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "scene/shading/VQmtTexture.h"
+#include "vqmtio/VQmtExporter.h"
+#include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/Qmt6WriterObjects.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+typedef VQmtLayerElement E;
+
+struct ChannelRecords
+{
+    E::ELayerElementType mChannel;
+    const char* mTexture;
+    const char* mUV;
+};
+
+// The texture channels in the order the element records are written.
+const ChannelRecords kChannelRecords[] = {
+    {E::eDiffuseTextures, "LayerElementTexture", "LayerElementUV"},
+    {E::eEmissiveTextures, "LayerElementEmissive_Textures", "LayerElementEmissiveUV"},
+    {E::eEmissiveFactorTextures, "LayerElementEmissiveFactorTextures", "LayerElementEmissiveFactorUV"},
+    {E::eAmbientTextures, "LayerElementAmbientTextures", "LayerElementAmbientUV"},
+    {E::eAmbientFactorTextures, "LayerElementAmbientFactorTextures", "LayerElementAmbientFactorUV"},
+    {E::eDiffuseFactorTextures, "LayerElementDiffuseFactorTextures", "LayerElementDiffuseFactorUV"},
+    {E::eSpecularTextures, "LayerElementSpecularTextures", "LayerElementSpecularUV"},
+    {E::eSpecularFactorTextures, "LayerElementSpecularFactorTextures", "LayerElementSpecularFactorUV"},
+    {E::eShininessTextures, "LayerElementShininessTextures", "LayerElementShininessUV"},
+    {E::eBumpTextures, "LayerElementBumpTextures", "LayerElementBumpUV"},
+    {E::eNormalMapTextures, "LayerElementNormalMapTextures", "LayerElementNormalMapUV"},
+    {E::eTransparentTextures, "LayerElementTransparentTextures", "LayerElementTransparentUV"},
+    {E::eTransparencyFactorTextures, "LayerElementTransparencyFactorTextures", "LayerElementTransparencyFactorUV"},
+    {E::eReflectionTextures, "LayerElementReflectionTextures", "LayerElementReflectionUV"},
+    {E::eReflectionFactorTextures, "LayerElementReflectionFactorTextures", "LayerElementReflectionFactorUV"},
+};
+
+// The UV channels in the order a "Layer" record lists them (by number).
+const E::ELayerElementType kLayerUVOrder[] = {
+    E::eDiffuseTextures,       E::eEmissiveTextures,       E::eEmissiveFactorTextures, E::eAmbientTextures,
+    E::eAmbientFactorTextures, E::eDiffuseFactorTextures,  E::eSpecularTextures,       E::eNormalMapTextures,
+    E::eSpecularFactorTextures, E::eShininessTextures,     E::eBumpTextures,           E::eTransparentTextures,
+    E::eTransparencyFactorTextures, E::eReflectionTextures, E::eReflectionFactorTextures,
+};
+
+const ChannelRecords& RecordsOf(E::ELayerElementType channel)
+{
+    for (const ChannelRecords& records : kChannelRecords)
+    {
+        if (records.mChannel == channel)
+            return records;
+    }
+    return kChannelRecords[0];
+}
+
+const char* MappingWord(E::EMappingMode mode)
+{
+    switch (mode)
+    {
+    case E::eByVertice: return "ByVertice";
+    case E::eByPolygonVertex: return "ByPolygonVertex";
+    case E::eByPolygon: return "ByPolygon";
+    case E::eByEdge: return "ByEdge";
+    case E::eAllSame: return "AllSame";
+    default: return "NoMappingInformation";
+    }
+}
+
+const char* ReferenceWord(E::EReferenceMode mode)
+{
+    switch (mode)
+    {
+    case E::eIndex: return "Index";
+    case E::eIndexToDirect: return "IndexToDirect";
+    default: return "Direct";
+    }
+}
+
+const char* BlendWord(VQmtLayerElementTexture::EBlendMode mode)
+{
+    switch (mode)
+    {
+    case VQmtLayerElementTexture::eAdd: return "Add";
+    case VQmtLayerElementTexture::eModulate: return "Modulate";
+    case VQmtLayerElementTexture::eModulate2: return "Modulate2";
+    case VQmtLayerElementTexture::eMaxBlend: return "MaxBlend";
+    default: return "Translucent";
+    }
+}
+
+// Export versions whose smoothing is written as edge smoothing of 0 and 1.
+bool WritesLegacySmoothing(const VString& version)
+{
+    static const char* const kVersions[] = {"QMT60_PL60", "QMT200508_PL70", "QMT200602_PL75", "QMT200608",
+                                            "QMT200611"};
+    for (const char* known : kVersions)
+    {
+        if (std::strcmp(version.Buffer(), known) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The items of an index array, one integer value each.
+void WriteIndexValues(VQmt* file, const VQmtLayerElementArrayTemplate<int>& indices)
+{
+    const int count = indices.GetCount();
+    for (int i = 0; i < count; ++i)
+        file->FieldWriteI(indices.GetAt(i));
+}
+
+void WriteIndexRecord(VQmt* file, const char* name, const VQmtLayerElementArrayTemplate<int>& indices)
+{
+    file->FieldWriteBegin(name);
+    WriteIndexValues(file, indices);
+    file->FieldWriteEnd();
+}
+
+} // namespace
+
+// ---- Mesh ------------------------------------------------------------------------------
+
+int VQmtWriterQmt6::WriteVQmtMesh(VQmtMesh* mesh)
+{
+    if (mesh == nullptr || mesh->GetControlPointsCount() == 0)
+        return 1;
+    WriteVQmtMeshVertices(mesh);
+    WriteVQmtMeshPolyVertexIndex(mesh);
+    WriteVQmtMeshEdges(mesh);
+    WriteVQmtGeometry(mesh);
+    return 1;
+}
+
+int VQmtWriterQmt6::WriteVQmtMeshVertices(VQmtMesh* mesh)
+{
+    VQmt* file = File();
+    VQmtXMatrix pivot;
+    mesh->GetPivot(pivot);
+    const VQmtVector4* points = mesh->GetControlPoints();
+    const int count = mesh->GetControlPointsCount();
+    file->FieldWriteBegin("Vertices");
+    for (int i = 0; i < count; ++i)
+    {
+        const VQmtVector4 point = pivot.MultT(points[i]);
+        file->FieldWriteD(point[0]);
+        file->FieldWriteD(point[1]);
+        file->FieldWriteD(point[2]);
+    }
+    file->FieldWriteEnd();
+    return 1;
+}
+
+int VQmtWriterQmt6::WriteVQmtMeshPolyVertexIndex(VQmtMesh* mesh)
+{
+    const int polygons = mesh->GetPolygonCount();
+    if (polygons == 0)
+        return 1;
+    VQmt* file = File();
+    const int* vertices = mesh->GetPolygonVertices();
+    const int count = mesh->GetPolygonVertexCount();
+    // The first corner of the next polygon tells where a polygon ends.
+    int next = 1;
+    file->FieldWriteBegin("PolygonVertexIndex");
+    for (int j = 0; j < count; ++j)
+    {
+        const int point = vertices[j];
+        bool last = false;
+        if (next < polygons)
+        {
+            if (mesh->GetPolygonVertexIndex(next) == j + 1)
+            {
+                last = true;
+                ++next;
+            }
+        }
+        else
+        {
+            last = j == count - 1;
+        }
+        file->FieldWriteI(last ? -point - 1 : point);
+    }
+    file->FieldWriteEnd();
+    return 1;
+}
+
+int VQmtWriterQmt6::WriteVQmtMeshEdges(VQmtMesh* mesh)
+{
+    const int count = mesh->GetMeshEdgeCount();
+    if (count == 0)
+        return 1;
+    VQmt* file = File();
+    const int* edges = mesh->GetMeshEdges();
+    file->FieldWriteBegin("Edges");
+    for (int i = 0; i < count; ++i)
+        file->FieldWriteI(edges[i]);
+    file->FieldWriteEnd();
+    return 1;
+}
+
+// ---- Geometry block --------------------------------------------------------------------
+
+int VQmtWriterQmt6::WriteVQmtGeometry(VQmtGeometry* geometry)
+{
+    VQmt* file = File();
+    file->FieldWriteI("GeometryVersion", 124);
+    VSet set;
+    const VQmtNodeAttribute::EAttributeType type = geometry->GetAttributeType();
+    if (type == VQmtNodeAttribute::eMesh)
+    {
+        WriteVQmtLayerElementNormals(geometry, set);
+        WriteVQmtLayerElementPolygonGroups(geometry, set);
+        WriteVQmtLayerElementVertexColors(geometry, set);
+        WriteVQmtLayerElementUVs(geometry, set);
+        WriteVQmtLayerElementSmoothing(geometry, set);
+        WriteVQmtLayerElementUserData(geometry, set);
+        WriteVQmtLayerElementVisibility(geometry, set);
+    }
+    WriteVQmtLayerElementMaterials(geometry, set);
+    WriteVQmtLayerElementTextures(geometry, set);
+    WriteVQmtLayers(geometry, set);
+    if (type != VQmtNodeAttribute::eTrimNurbsSurface)
+    {
+        for (int i = 0; i < geometry->GetShapeCount(); ++i)
+            WriteVQmtShape(geometry->GetShape(i), geometry->GetShapeName(i), geometry);
+    }
+    return 1;
+}
+
+int VQmtWriterQmt6::WriteGeometryRecords(VQmtGeometry* geometry)
+{
+    switch (geometry->GetAttributeType())
+    {
+    case VQmtNodeAttribute::eMesh: return WriteVQmtMesh(static_cast<VQmtMesh*>(geometry));
+    case VQmtNodeAttribute::eNurb: return WriteVQmtNurb(static_cast<VQmtNurb*>(geometry));
+    case VQmtNodeAttribute::ePatch: return WriteVQmtPatch(static_cast<VQmtPatch*>(geometry));
+    case VQmtNodeAttribute::eNurbsCurve: return WriteVQmtNurbsCurve(static_cast<VQmtNurbsCurve*>(geometry));
+    case VQmtNodeAttribute::eTrimNurbsSurface:
+        return WriteVQmtTrimNurbsSurface(static_cast<VQmtTrimNurbsSurface*>(geometry));
+    case VQmtNodeAttribute::eBoundary: return WriteVQmtBoundary(static_cast<VQmtBoundary*>(geometry));
+    case VQmtNodeAttribute::eNurbsSurface: return WriteVQmtNurbsSurface(static_cast<VQmtNurbsSurface*>(geometry));
+    default: return 0;
+    }
+}
+
+int VQmtWriterQmt6::WriteAllGeometries(VQmtScene& scene)
+{
+    int looked = 0;
+    for (VQmtGeometry* geometry : qmt6::SourceObjectsOf<VQmtGeometry>(scene))
+    {
+        ++looked;
+        if (geometry != nullptr && qmt6::IsStorableNodeAttribute(geometry))
+        {
+            WriteVQmtObjectHeaderAndReferenceIfAny(geometry, "Geometry");
+            File()->FieldWriteBlockBegin();
+            WriteGeometryRecords(geometry);
+            File()->FieldWriteBlockEnd();
+            File()->FieldWriteEnd();
+        }
+        AdvanceProgress();
+    }
+    return looked;
+}
+
+void VQmtWriterQmt6::AdvanceProgress()
+{
+    ++mStoredObjects;
+    if (mExporter != nullptr && mExpectedObjects > 0)
+        mExporter->ProgressUpdate(nullptr, nullptr, nullptr, mStoredObjects * 100.0f / mExpectedObjects);
+}
+
+// ---- Layer elements --------------------------------------------------------------------
+
+namespace
+{
+// Enters the element and opens its record with the four common records.
+void BeginElement(VQmt* file, const char* record, VQmtLayerElement* element, int number, VSet& set, int version = 101)
+{
+    set.Add(reinterpret_cast<VSet::KeyType>(element), static_cast<VSet::ValueType>(number));
+    file->FieldWriteBegin(record);
+    file->FieldWriteI(number);
+    file->FieldWriteBlockBegin();
+    file->FieldWriteI("Version", version);
+    file->FieldWriteC("Name", element->GetName());
+    file->FieldWriteC("MappingInformationType", MappingWord(element->GetMappingMode()));
+    file->FieldWriteC("ReferenceInformationType", ReferenceWord(element->GetReferenceMode()));
+}
+
+void EndElement(VQmt* file)
+{
+    file->FieldWriteBlockEnd();
+    file->FieldWriteEnd();
+}
+} // namespace
+
+int VQmtWriterQmt6::WriteVQmtLayerElementNormals(VQmtLayerContainer* container, VSet& set)
+{
+    VQmt* file = File();
+    for (int rank = 0; rank < container->GetLayerCount(E::eNormal); ++rank)
+    {
+        VQmtLayerElementNormal* element = container->GetLayer(rank, E::eNormal)->GetNormals();
+        BeginElement(file, "LayerElementNormal", element, rank, set);
+        const VQmtLayerElementArrayTemplate<VQmtVector4>& direct = element->GetDirectArray();
+        file->FieldWriteBegin("Normals");
+        for (int i = 0; i < direct.GetCount(); ++i)
+        {
+            const VQmtVector4 normal = direct.GetAt(i);
+            file->FieldWriteD(normal[0]);
+            file->FieldWriteD(normal[1]);
+            file->FieldWriteD(normal[2]);
+        }
+        file->FieldWriteEnd();
+        if (element->GetReferenceMode() != E::eDirect && element->GetIndexArray().GetCount() > 0)
+            WriteIndexRecord(file, "NormalsIndex", element->GetIndexArray());
+        EndElement(file);
+    }
+    return 1;
+}
+
+int VQmtWriterQmt6::WriteVQmtLayerElementPolygonGroups(VQmtLayerContainer* container, VSet& set)
+{
+    VQmt* file = File();
+    for (int rank = 0; rank < container->GetLayerCount(E::ePolygonGroup); ++rank)
+    {
+        VQmtLayerElementPolygonGroup* element = container->GetLayer(rank, E::ePolygonGroup)->GetPolygonGroups();
+        if (element->GetReferenceMode() == E::eDirect)
+            continue;
+        BeginElement(file, "LayerElementPolygonGroup", element, rank, set);
+        WriteIndexRecord(file, "PolygonGroup", element->GetIndexArray());
+        EndElement(file);
+    }
+    return 1;
+}
+
+int VQmtWriterQmt6::WriteVQmtLayerElementVertexColors(VQmtLayerContainer* container, VSet& set)
+{
+    VQmt* file = File();
+    for (int rank = 0; rank < container->GetLayerCount(E::eVertexColor); ++rank)
+    {
+        VQmtLayerElementVertexColor* element = container->GetLayer(rank, E::eVertexColor)->GetVertexColors();
+        if (element->GetReferenceMode() == E::eIndex)
+            continue;
+        BeginElement(file, "LayerElementColor", element, rank, set);
+        const VQmtLayerElementArrayTemplate<VQmtColor>& direct = element->GetDirectArray();
+        file->FieldWriteBegin("Colors");
+        for (int i = 0; i < direct.GetCount(); ++i)
+        {
+            const VQmtColor color = direct.GetAt(i);
+            file->FieldWriteD(color.mRed);
+            file->FieldWriteD(color.mGreen);
+            file->FieldWriteD(color.mBlue);
+            file->FieldWriteD(color.mAlpha);
+        }
+        file->FieldWriteEnd();
+        if (element->GetReferenceMode() == E::eIndexToDirect)
+            WriteIndexRecord(file, "ColorIndex", element->GetIndexArray());
+        EndElement(file);
+    }
+    return 1;
+}
+
+int VQmtWriterQmt6::WriteVQmtLayerElementUVs(VQmtLayerContainer* container, VSet& set)
+{
+    for (const ChannelRecords& records : kChannelRecords)
+        WriteVQmtLayerElementUVsChannel(container, records.mChannel, records.mUV, set);
+    return 1;
+}
+
+int VQmtWriterQmt6::WriteVQmtLayerElementUVsChannel(VQmtLayerContainer* container, int channel,
+                                                    const char* recordName, VSet& set)
+{
+    VQmt* file = File();
+    const E::ELayerElementType type = static_cast<E::ELayerElementType>(channel);
+    int number = 0;
+    for (int i = 0; i < container->GetLayerCount(); ++i)
+    {
+        VQmtLayerElementUV* element = container->GetLayer(i)->GetUVs(type);
+        if (element == nullptr || element->GetReferenceMode() == E::eIndex)
+            continue;
+        BeginElement(file, recordName, element, number, set);
+        const VQmtLayerElementArrayTemplate<VQmtVector2>& direct = element->GetDirectArray();
+        file->FieldWriteBegin("UV");
+        for (int item = 0; item < direct.GetCount(); ++item)
+        {
+            const VQmtVector2 uv = direct.GetAt(item);
+            file->FieldWriteD(uv[0]);
+            file->FieldWriteD(uv[1]);
+        }
+        file->FieldWriteEnd();
+        if (element->GetReferenceMode() == E::eIndexToDirect)
+            WriteIndexRecord(file, "UVIndex", element->GetIndexArray());
+        EndElement(file);
+        ++number;
+    }
+    return 1;
+}
+
+int VQmtWriterQmt6::WriteVQmtLayerElementSmoothing(VQmtLayerContainer* container, VSet& set)
+{
+    VQmt* file = File();
+    const bool legacy = WritesLegacySmoothing(GetFileExportVersion());
+    VQmtGeometry* geometry = static_cast<VQmtGeometry*>(container);
+    for (int rank = 0; rank < container->GetLayerCount(E::eSmoothing); ++rank)
+    {
+        VQmtLayerElementSmoothing* element = container->GetLayer(rank, E::eSmoothing)->GetSmoothing();
+        const E::EMappingMode mapping = element->GetMappingMode();
+        if ((mapping != E::eByEdge && mapping != E::eByPolygon) || element->GetReferenceMode() != E::eDirect)
+            continue;
+        const bool convert =
+            legacy && mapping == E::eByPolygon && geometry->GetAttributeType() == VQmtNodeAttribute::eMesh;
+        VQmtMesh* mesh = static_cast<VQmtMesh*>(geometry);
+        std::vector<int> polygonValues;
+        const bool hadEdges = convert && mesh->GetMeshEdgeCount() > 0;
+        if (convert)
+        {
+            // Older readers know edge smoothing only. The mesh gets its
+            // polygon smoothing (and edges) back once the record is written.
+            const VQmtLayerElementArrayTemplate<int>& values = element->GetDirectArray();
+            for (int i = 0; i < values.GetCount(); ++i)
+                polygonValues.push_back(values.GetAt(i));
+            VQmtGeometryConverter converter(&GetManager());
+            converter.ComputeEdgeSmoothingFromPolygonSmoothing(mesh, rank);
+        }
+        BeginElement(file, "LayerElementSmoothing", element, rank, set, legacy ? 101 : 102);
+        VQmtLayerElementArrayTemplate<int>& direct = element->GetDirectArray();
+        file->FieldWriteBegin("Smoothing");
+        for (int i = 0; i < direct.GetCount(); ++i)
+        {
+            const int value = direct.GetAt(i);
+            file->FieldWriteI(legacy ? (value != 0 ? 1 : 0) : value);
+        }
+        file->FieldWriteEnd();
+        EndElement(file);
+        if (convert)
+        {
+            element->SetMappingMode(E::eByPolygon);
+            direct.Clear();
+            direct.Resize(static_cast<int>(polygonValues.size()));
+            if (int* items = polygonValues.empty() ? nullptr : direct.GetLocked(VQmtLayerElementArray::eReadWriteLock))
+            {
+                std::copy(polygonValues.begin(), polygonValues.end(), items);
+                direct.Release(&items);
+            }
+            if (!hadEdges)
+                mesh->SetMeshEdgeCount(0);
+        }
+    }
+    return 1;
+}
+
+int VQmtWriterQmt6::WriteVQmtLayerElementUserData(VQmtLayerContainer* container, VSet& set)
+{
+    VQmt* file = File();
+    for (int rank = 0; rank < container->GetLayerCount(E::eUserData); ++rank)
+    {
+        VQmtLayerElementUserData* element = container->GetLayer(rank, E::eUserData)->GetUserData();
+        BeginElement(file, "LayerElementUserData", element, rank, set);
+        file->FieldWriteI("UserDataId", element->GetId());
+        for (int column = 0; column < element->GetColumnCount(); ++column)
+        {
+            const VQmtDataType type = element->GetDataType(column);
+            const char* typeName = type.GetName();
+            const char* name = element->GetDataName(column);
+            file->FieldWriteBegin("UserDataArray");
+            file->FieldWriteBlockBegin();
+            file->FieldWriteC("UserDataType", typeName != nullptr ? typeName : "");
+            file->FieldWriteC("UserDataName", name != nullptr ? name : "");
+            file->FieldWriteBegin("UserData");
+            const VQmtLayerElementArray* values = element->GetColumn(column);
+            const int count = values != nullptr ? values->GetCount() : 0;
+            switch (type.GetType())
+            {
+            case eQmtBool:
+                for (int i = 0; i < count; ++i)
+                    file->FieldWriteI(element->GetColumn<bool>(column)->GetAt(i) ? 1 : 0);
+                break;
+            case eQmtInteger:
+                for (int i = 0; i < count; ++i)
+                    file->FieldWriteI(element->GetColumn<int>(column)->GetAt(i));
+                break;
+            case eQmtFloat:
+                for (int i = 0; i < count; ++i)
+                    file->FieldWriteF(element->GetColumn<float>(column)->GetAt(i));
+                break;
+            case eQmtDouble:
+                for (int i = 0; i < count; ++i)
+                    file->FieldWriteD(element->GetColumn<double>(column)->GetAt(i));
+                break;
+            default:
+                break;
+            }
+            file->FieldWriteEnd();
+            file->FieldWriteBlockEnd();
+            file->FieldWriteEnd();
+        }
+        if (element->GetReferenceMode() == E::eIndexToDirect)
+            WriteIndexRecord(file, "UserDataIndex", element->GetIndexArray());
+        EndElement(file);
+    }
+    return 1;
+}
+
+int VQmtWriterQmt6::WriteVQmtLayerElementVisibility(VQmtLayerContainer* container, VSet& set)
+{
+    VQmt* file = File();
+    for (int rank = 0; rank < container->GetLayerCount(E::eVisibility); ++rank)
+    {
+        VQmtLayerElementVisibility* element = container->GetLayer(rank, E::eVisibility)->GetVisibility();
+        BeginElement(file, "LayerElementVisibility", element, rank, set);
+        const VQmtLayerElementArrayTemplate<bool>& direct = element->GetDirectArray();
+        file->FieldWriteBegin("Visibility");
+        for (int i = 0; i < direct.GetCount(); ++i)
+            file->FieldWriteI(direct.GetAt(i) ? 1 : 0);
+        file->FieldWriteEnd();
+        EndElement(file);
+    }
+    return 1;
+}
+
+int VQmtWriterQmt6::WriteVQmtLayerElementMaterials(VQmtLayerContainer* container, VSet& set)
+{
+    VQmtGeometry* geometry = static_cast<VQmtGeometry*>(container);
+    if (mNodeBeingWritten == nullptr && geometry->GetNode() == nullptr)
+        return 0;
+    VQmt* file = File();
+    for (int rank = 0; rank < container->GetLayerCount(E::eMaterial); ++rank)
+    {
+        VQmtLayerElementMaterial* element = container->GetLayer(rank, E::eMaterial)->GetMaterials();
+        if (element->GetReferenceMode() == E::eDirect)
+            continue;
+        BeginElement(file, "LayerElementMaterial", element, rank, set);
+        const VQmtLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
+        file->FieldWriteBegin("Materials");
+        if (element->GetMappingMode() == E::eAllSame)
+        {
+            // One material for everything: the first index (0 without any).
+            file->FieldWriteI(indices.GetCount() > 0 ? indices.GetAt(0) : 0);
+        }
+        else
+        {
+            WriteIndexValues(file, indices);
+        }
+        file->FieldWriteEnd();
+        EndElement(file);
+    }
+    return 1;
+}
+
+int VQmtWriterQmt6::WriteVQmtLayerElementTextures(VQmtLayerContainer* container, VSet& set)
+{
+    for (const ChannelRecords& records : kChannelRecords)
+        WriteVQmtLayerElementTexturesChannel(container, records.mChannel, records.mTexture, set);
+    return 1;
+}
+
+int VQmtWriterQmt6::WriteVQmtLayerElementTexturesChannel(VQmtLayerContainer* container, int channel,
+                                                         const char* recordName, VSet& set)
+{
+    VQmtGeometry* geometry = static_cast<VQmtGeometry*>(container);
+    VQmtNode* node = mNodeBeingWritten != nullptr ? mNodeBeingWritten : geometry->GetNode();
+    if (node == nullptr)
+        return 0;
+    VQmt* file = File();
+    const E::ELayerElementType type = static_cast<E::ELayerElementType>(channel);
+    for (int rank = 0; rank < container->GetLayerCount(type); ++rank)
+    {
+        VQmtLayerElementTexture* element = container->GetLayer(rank, type)->GetTextures(type);
+        if (element->GetReferenceMode() == E::eDirect)
+            continue;
+        BeginElement(file, recordName, element, rank, set);
+        file->FieldWriteC("BlendMode", BlendWord(element->GetBlendMode()));
+        file->FieldWriteBegin("TextureAlpha");
+        file->FieldWriteD(element->GetAlpha());
+        file->FieldWriteEnd();
+        const VQmtLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
+        const bool mapped = element->GetReferenceMode() == E::eIndexToDirect;
+        file->FieldWriteBegin("TextureId");
+        for (int i = 0; i < indices.GetCount(); ++i)
+        {
+            const int entry = indices.GetAt(i);
+            file->FieldWriteI(!mapped || entry == -1 ? entry
+                                                     : MapLayeredTextureIndexToConnectionIndex(node, element, i));
+        }
+        file->FieldWriteEnd();
+        EndElement(file);
+    }
+    return 1;
+}
+
+int VQmtWriterQmt6::MapLayeredTextureIndexToConnectionIndex(VQmtNode* node, VQmtLayerElementTexture* element, int i)
+{
+    if (node == nullptr || element == nullptr)
+        return -1;
+    const VQmtLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
+    if (i < 0 || i >= indices.GetCount())
+        return -1;
+    const int entry = indices.GetAt(i);
+    const VQmtLayerElementArrayTemplate<VQmtTexture*>& direct = element->GetDirectArray();
+    if (entry < 0 || entry >= direct.GetCount())
+        return -1;
+    VQmtTexture* texture = direct.GetAt(entry);
+    if (texture == nullptr)
+        return -1;
+    const std::vector<VQmtObject*> textures = qmt6::SourceObjects(*node, VQmtTexture::ClassId);
+    for (size_t position = 0; position < textures.size(); ++position)
+    {
+        if (textures[position] == texture)
+            return static_cast<int>(position);
+    }
+    return -1;
+}
+
+// ---- Layers ----------------------------------------------------------------------------
+
+namespace
+{
+void WriteLayerElementEntry(VQmt* file, const char* record, const VQmtLayerElement* element, VSet& set)
+{
+    if (element == nullptr)
+        return;
+    file->FieldWriteBegin("LayerElement");
+    file->FieldWriteBlockBegin();
+    file->FieldWriteC("Type", record);
+    file->FieldWriteI("TypedIndex", static_cast<int>(set.Get(reinterpret_cast<VSet::KeyType>(element))));
+    file->FieldWriteBlockEnd();
+    file->FieldWriteEnd();
+}
+
+bool HoldsAnyElement(const VQmtLayer& layer)
+{
+    if (layer.GetNormals() != nullptr || layer.GetMaterials() != nullptr || layer.GetPolygonGroups() != nullptr ||
+        layer.GetVertexColors() != nullptr || layer.GetSmoothing() != nullptr || layer.GetUserData() != nullptr ||
+        layer.GetVisibility() != nullptr)
+        return true;
+    for (const ChannelRecords& records : kChannelRecords)
+    {
+        if (layer.GetTextures(records.mChannel) != nullptr || layer.GetUVs(records.mChannel) != nullptr)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+int VQmtWriterQmt6::WriteVQmtLayers(VQmtLayerContainer* container, VSet& set)
+{
+    VQmt* file = File();
+    int written = 0;
+    for (int i = 0; i < container->GetLayerCount(); ++i)
+    {
+        const VQmtLayer* layer = container->GetLayer(i);
+        if (layer == nullptr || !HoldsAnyElement(*layer))
+            continue;
+        file->FieldWriteBegin("Layer");
+        file->FieldWriteI(written);
+        file->FieldWriteBlockBegin();
+        file->FieldWriteI("Version", 100);
+        WriteLayerElementEntry(file, "LayerElementNormal", layer->GetNormals(), set);
+        WriteLayerElementEntry(file, "LayerElementMaterial", layer->GetMaterials(), set);
+        for (const ChannelRecords& records : kChannelRecords)
+            WriteLayerElementEntry(file, records.mTexture, layer->GetTextures(records.mChannel), set);
+        WriteLayerElementEntry(file, "LayerElementPolygonGroup", layer->GetPolygonGroups(), set);
+        for (E::ELayerElementType channel : kLayerUVOrder)
+            WriteLayerElementEntry(file, RecordsOf(channel).mUV, layer->GetUVs(channel), set);
+        WriteLayerElementEntry(file, "LayerElementColor", layer->GetVertexColors(), set);
+        WriteLayerElementEntry(file, "LayerElementSmoothing", layer->GetSmoothing(), set);
+        WriteLayerElementEntry(file, "LayerElementUserData", layer->GetUserData(), set);
+        WriteLayerElementEntry(file, "LayerElementVisibility", layer->GetVisibility(), set);
+        file->FieldWriteBlockEnd();
+        file->FieldWriteEnd();
+        ++written;
+    }
+    return 1;
+}
