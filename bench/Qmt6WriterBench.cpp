@@ -3,7 +3,8 @@
 // ASCII, and beside each a plain fwrite of the same arrays (the mesh's
 // points and corner indices, and every node's property values as doubles)
 // into a file of the same folder. The goal for binary files is at least
-// half the raw speed.
+// half the raw speed. Each written file is then read back into a new scene
+// with the version-6 reader, beside a plain fread of the whole file.
 
 #include <chrono>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptions.h"
+#include "vqmtio/qmt6/VQmtReaderQmt6.h"
 #include "vqmtio/qmt6/VQmtWriterQmt6.h"
 
 namespace {
@@ -97,6 +99,41 @@ double WriterWrite(VQmtSdkManager* manager, VQmtScene* scene, const std::string&
     return Milliseconds(start);
 }
 
+// The baseline of a read: the whole file by one fread.
+double RawRead(const std::string& path)
+{
+    const auto start = std::chrono::steady_clock::now();
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return 0.0;
+    std::vector<char> bytes(static_cast<size_t>(FileSize(path)));
+    const size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    const double elapsed = Milliseconds(start);
+    return read == bytes.size() ? elapsed : 0.0;
+}
+
+double ReaderRead(VQmtSdkManager* manager, const std::string& path)
+{
+    VQmtScene* target = VQmtScene::Create(manager, "read");
+    const auto start = std::chrono::steady_clock::now();
+    {
+        VQmtReaderQmt6 reader(*manager, nullptr);
+        if (reader.FileOpen(path.c_str()))
+        {
+            VQmtStreamOptions* options = reader.GetReadOptions(true);
+            if (options == nullptr || !reader.Read(target, options))
+                std::printf("read failed: %s\n", reader.GetLastErrorString());
+            if (options != nullptr)
+                options->Destroy();
+            reader.FileClose();
+        }
+    }
+    const double elapsed = Milliseconds(start);
+    target->Destroy();
+    return elapsed;
+}
+
 } // namespace
 
 int main()
@@ -148,6 +185,10 @@ int main()
         std::printf("%-8s writer %9.1f ms (%ld bytes)   raw fwrite %8.1f ms (%ld bytes)   speed ratio %5.2f\n",
                     mode.mName, library, FileSize(path), baseline, FileSize(raw),
                     library > 0 ? baseline / library : 0.0);
+        const double reading = ReaderRead(manager, path);
+        const double rawReading = RawRead(path);
+        std::printf("%-8s reader %9.1f ms                  raw fread  %8.1f ms                  speed ratio %5.2f\n",
+                    mode.mName, reading, rawReading, reading > 0 ? rawReading / reading : 0.0);
         std::remove(path.c_str());
     }
     std::remove(raw.c_str());

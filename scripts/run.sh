@@ -13,9 +13,13 @@ if [ ! -x "$build/hoxa/hoxa" ]; then
   echo "The stand-in host and the plug-in are not built yet; the library was built in $build."
   exit 0
 fi
-# Until the plug-in is built, the host runs alone: by default it lists its
-# registered translators and commands and prints its scene.
+# By default the host loads the plug-in and lists the translators and
+# commands it registered, then prints its scene.
 if [ $# -eq 0 ]; then
-  set -- --list --dump
+  if [ -f "$build/plugin/libqmtplugin.so" ]; then
+    set -- -p "$build/plugin/libqmtplugin.so" --list --dump
+  else
+    set -- --list --dump
+  fi
 fi
 exec "$build/hoxa/hoxa" "$@"

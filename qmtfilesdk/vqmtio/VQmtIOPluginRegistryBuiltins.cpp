@@ -15,6 +15,7 @@
 #include "vqmtio/VQmtStreamOptionsObjWriter.h"
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
+#include "vqmtio/qmt6/VQmtReaderQmt6.h"
 #include "vqmtio/qmt6/VQmtWriterQmt6.h"
 
 #include <cstddef>
@@ -28,9 +29,14 @@ int gNativeFlag = 1;
 
 // ---- Scene-file reader generations --------------------------------------------------------
 
-// No generation of scene-file reader is part of the library yet; each one
-// takes its place here.
-const VQmtQmtReaderGenerations kQmtReaderGenerations = {nullptr, nullptr, nullptr};
+VQmtReader* CreateQmt6Reader(VQmtSdkManager& manager, VQmtImporter& importer)
+{
+    return new VQmtReaderQmt6(manager, &importer);
+}
+
+// The scene-file reader of each generation; the ones not part of the
+// library yet are missing.
+const VQmtQmtReaderGenerations kQmtReaderGenerations = {nullptr, CreateQmt6Reader, nullptr};
 
 // ---- Info lists ---------------------------------------------------------------------------
 

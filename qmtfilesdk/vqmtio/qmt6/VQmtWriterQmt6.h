@@ -33,6 +33,12 @@ class VSet;
 class VQmtNodeAttribute;
 class VQmtObject;
 class VQmtStreamOptions;
+class VQmtThumbnail;
+class VQmtCharacter;
+class VQmtCharacterLink;
+class VQmtCharacterPose;
+class VQmtConstraint;
+class VQmtPose;
 
 // The native scene writer: writes a document, as a rule a scene, as a
 // version-6 scene file (header version 6100), binary, ASCII or encrypted.
@@ -176,6 +182,39 @@ public:
     // The source count.
     int WriteVQmtGeometryWeightedMap(VQmtGeometryWeightedMap* map);
 
+    // ---- Takes and animation -------------------------------------------------------------
+    // The "Takes" section; false only for a null document. Both names do
+    // the same.
+    bool WriteAnimation(VQmtDocument* document);
+    bool WriteTakesAndAnimation(VQmtDocument* document);
+    // The "Model" blocks of the nodes animated in the take; false when an
+    // animated node lacks the take.
+    bool WriteAnimation(VQmtDocument* document, const char* take);
+    // One object's curve nodes of the take; typeWord is the object's record
+    // name, or null for a node attribute written inside its node's block.
+    bool WriteFCurves(VQmtObject* object, const char* take, const char* typeWord);
+    // "MultiLayer" and "MultiTake" of a node at the current position.
+    void WriteVQmtNodeAnimationSettings(VQmtNode* node);
+    // The "Thumbnail" block; nothing for a thumbnail without size.
+    bool WriteThumbnail(VQmtThumbnail* thumbnail);
+
+    // ---- Constraints, poses and characters ------------------------------------------------
+    // One constraint record; a character continues with its own records.
+    bool WriteVQmtConstraint(VQmtConstraint* constraint, VQmtScene& scene);
+    // "NbPoseNodes" and one "PoseNode" block per entry of the pose.
+    bool WriteVQmtPose(VQmtPose* pose);
+    // The switches, single links and link groups of a character.
+    bool WriteVQmtCharacter(VQmtCharacter* character, VQmtScene& scene);
+    // The link content of one body-node id: nothing when the link has
+    // neither a node of the scene nor a template name.
+    void WriteVQmtCharacterLink(VQmtCharacter* character, int nodeId, VQmtScene& scene);
+    // One "LINK" record per written link of the group, in table order.
+    void WriteVQmtCharacterLinkGroup(VQmtCharacter* character, int group, VQmtScene& scene);
+    void WriteCharacterLinkRotationSpace(const VQmtCharacterLink& link);
+    // The pose's own scene into the stream, in the layout of files before
+    // version 6; false when that export fails.
+    bool WriteVQmtCharacterPose(VQmtCharacterPose* pose);
+
     // ---- Progress counters of the Objects section --------------------------------------------
     int GetStoredObjectCount() const { return mStoredObjects; }
     int GetExpectedObjectCount() const { return mExpectedObjects; }
@@ -229,11 +268,11 @@ private:
     bool WriteImplementations(VQmtDocument* document);
     bool WriteBindings(VQmtDocument* document);
     bool WriteThumbnails(VQmtDocument* document);
+    // False when the scene has no character pose.
     bool WriteCharacterPoses(VQmtScene& scene);
     bool WriteControlSetPlugs(VQmtScene& scene);
     bool WriteConstraints(VQmtScene& scene);
     bool WriteVQmtGlobalSettings(VQmtScene& scene);
-    bool WriteAnimation(VQmtDocument* document);
     void WriteVersion5Settings(VQmtScene& scene);
 
     // Preparation of a scene for the sub-version, and its undoing.

@@ -9,6 +9,7 @@
 #include "scene/attributes/VQmtGenericNode.h"
 #include "scene/characters/VQmtCharacter.h"
 #include "scene/characters/VQmtCharacterPose.h"
+#include "scene/characters/VQmtControlSetPlug.h"
 #include "scene/constraints/VQmtConstraint.h"
 #include "scene/geometry/VQmtBoundary.h"
 #include "scene/geometry/VQmtCache.h"
@@ -146,6 +147,9 @@ void VQmtWriterQmt6::SetObjectWriteSupport(VTypeDefinition& definitions)
         &VQmtCharacter::ClassId,       &VQmtCharacterPose::ClassId,   &VQmtPose::ClassId,
         &VQmtNodeAttribute::ClassId,   &VQmtLayerContainer::ClassId,  &VQmtGenericNode::ClassId,
         &VQmtGlobalSettings::ClassId,
+        // Written by the character pass only, never a second time by the
+        // generic pass.
+        &VQmtControlSetPlug::ClassId,
     };
     for (int i = 0; i < definitions.GetDefinitionCount(); ++i)
     {

@@ -84,7 +84,6 @@ bool VQmtWriterQmt6::WriteProducerCameras(VQmtScene& scene)
 
 bool VQmtWriterQmt6::WriteNodeAttributes(VQmtDocument*) { return true; }
 bool VQmtWriterQmt6::WriteVQmtGenericNodes(VQmtScene&) { return true; }
-bool VQmtWriterQmt6::WritePose(VQmtScene&) { return true; }
 bool VQmtWriterQmt6::WriteMaterials(VQmtDocument*) { return true; }
 bool VQmtWriterQmt6::WriteDeformers(VQmtScene&) { return true; }
 bool VQmtWriterQmt6::WriteVideos(VQmtDocument*) { return true; }
@@ -93,11 +92,7 @@ bool VQmtWriterQmt6::WriteCaches(VQmtScene&) { return true; }
 bool VQmtWriterQmt6::WriteImplementations(VQmtDocument*) { return true; }
 bool VQmtWriterQmt6::WriteBindings(VQmtDocument*) { return true; }
 bool VQmtWriterQmt6::WriteThumbnails(VQmtDocument*) { return true; }
-bool VQmtWriterQmt6::WriteCharacterPoses(VQmtScene&) { return true; }
-bool VQmtWriterQmt6::WriteControlSetPlugs(VQmtScene&) { return true; }
-bool VQmtWriterQmt6::WriteConstraints(VQmtScene&) { return true; }
 bool VQmtWriterQmt6::WriteVQmtGlobalSettings(VQmtScene&) { return true; }
-bool VQmtWriterQmt6::WriteAnimation(VQmtDocument* document) { return document != nullptr; }
 
 void VQmtWriterQmt6::WriteVersion5Settings(VQmtScene&)
 {

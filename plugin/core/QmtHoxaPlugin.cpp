@@ -1,0 +1,89 @@
+// The plug-in's entry points: start-up builds the manager and the option
+// tree and registers the translators and commands; shut-down undoes it.
+
+#include "api/HApiVersion.h"
+#include "api/HFnPlugin.h"
+#include "api/HPluginEntry.h"
+#include "base/core/VAssert.h"
+#include "base/core/VLibEnvironment.h"
+#include "core/QmtHoxaCommandTable.h"
+#include "core/QmtHoxaPluginFolder.h"
+#include "core/QmtHoxaSdkManager.h"
+#include "core/QmtHoxaSpecificIOSettings.h"
+#include "translators/DaeHoxaTranslator.h"
+#include "translators/QmtHoxaTranslator.h"
+#include "ui/QmtHoxaAssertDialog.h"
+#include "vqmtio/VQmtCommonIOSettings.h"
+#include "vqmtio/VQmtIOPluginRegistry.h"
+#include "vqmtio/VQmtIOSettings.h"
+
+HOXA_DECLARE_API_VERSION();
+
+namespace {
+
+void FillOptionTree(QmtHoxaSdkManager& manager, VQmtIOSettings& settings)
+{
+    FillCommonIOSettings(settings, true);
+    FillCommonIOSettings(settings, false);
+    AddSpecificImportIOSettings(settings);
+    AddSpecificExportIOSettings(settings);
+    Fill_Motion_Base_ReaderIOSettings(settings);
+    Fill_Motion_Base_WriterIOSettings(settings);
+    if (VQmtIOPluginRegistry* registry = manager.GetIOPluginRegistry()) {
+        registry->FillIOSettingsForReadersRegistered(settings);
+        registry->FillIOSettingsForWritersRegistered(settings);
+    }
+}
+
+} // namespace
+
+HStatus initializePlugin(HObject plugin)
+{
+    VRegisterAssertStubFct(QmtHoxaAssertDialog::VAssertFct);
+    QmtHoxaSdkManager::AllocateHoxaSdkManager();
+    QmtHoxaSdkManager& manager = *QmtHoxaSdkManager::HoxaSdkManagerPtr();
+    VQmtIOSettings::AllocateIOSettings(manager);
+    FillOptionTree(manager, *VQmtIOSettings::IOSettingsRef());
+
+    HFnPlugin fnPlugin(plugin, "Corvanta", "2009.1", "Any");
+    const VString folder = DetermineMasterDirectory();
+    VLib_SetMasterDirectory(folder.Buffer());
+    VLib_SetConfigDirectory(folder.Buffer());
+
+    HStatus status = fnPlugin.registerFileTranslator("Qmt", "", QmtHoxaTranslator::creator, nullptr, nullptr, false);
+    if (!status) {
+        status.perror("registerFileTranslator");
+        return status;
+    }
+    status = fnPlugin.registerFileTranslator("DAE_QMT", "", DaeHoxaTranslator::creator, nullptr, nullptr, false);
+    if (!status) {
+        status.perror("Cannot register DAE_QMT translator");
+        return status;
+    }
+    const QmtHoxaCommandEntry* commands = QmtHoxaCommandTable::Entries();
+    for (size_t i = 0; i < QmtHoxaCommandTable::Count(); ++i)
+        fnPlugin.registerCommand(commands[i].mName, commands[i].mCreator);
+    return status;
+}
+
+HStatus uninitializePlugin(HObject plugin)
+{
+    HFnPlugin fnPlugin(plugin, "Unknown", "Unknown", "Any");
+    HStatus status = fnPlugin.deregisterFileTranslator("Qmt");
+    // A start-up that the host refused registered nothing: there is nothing
+    // to deregister, but the manager and the option tree must still go.
+    if (status.statusCode() == HStatus::kNotFound)
+        status = HStatus::kSuccess;
+    if (!status) {
+        status.perror("deregisterFileTranslator");
+        return status;
+    }
+    fnPlugin.deregisterFileTranslator("DAE_QMT");
+    const QmtHoxaCommandEntry* commands = QmtHoxaCommandTable::Entries();
+    for (size_t i = 0; i < QmtHoxaCommandTable::Count(); ++i)
+        fnPlugin.deregisterCommand(commands[i].mName);
+    VQmtIOSettings::FreeIOSettings();
+    QmtHoxaSdkManager::FreeHoxaSdkManager();
+    VRegisterAssertStubFct(nullptr);
+    return status;
+}

@@ -1,0 +1,81 @@
+#include "core/QmtHoxaSdkManager.h"
+
+#include "core/QmtHoxaNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "ui/VQmtUIDefinition.h"
+#include "vqmtio/VQmtIOSettings.h"
+
+QmtHoxaSdkManager* QmtHoxaSdkManager::oneQmtHoxaSdkManager = nullptr;
+
+QmtHoxaSdkManager::QmtHoxaSdkManager() = default;
+
+QmtHoxaSdkManager::~QmtHoxaSdkManager() = default;
+
+void QmtHoxaSdkManager::AllocateHoxaSdkManager()
+{
+    if (oneQmtHoxaSdkManager != nullptr)
+        return;
+    QmtHoxaSdkManager* manager = new QmtHoxaSdkManager();
+    // The library has no node-creation virtual on the manager: the node
+    // class's create function is replaced in the class registry instead.
+    QmtHoxaNode::ClassId = manager->Internal_OverrideQmtClass(VQmtNode::ClassId, QmtHoxaNode::SdkManagerCreate);
+    oneQmtHoxaSdkManager = manager;
+}
+
+void QmtHoxaSdkManager::FreeHoxaSdkManager()
+{
+    if (oneQmtHoxaSdkManager == nullptr)
+        return;
+    delete oneQmtHoxaSdkManager;
+    oneQmtHoxaSdkManager = nullptr;
+}
+
+QmtHoxaSdkManager* QmtHoxaSdkManager::HoxaSdkManagerPtr()
+{
+    return oneQmtHoxaSdkManager;
+}
+
+QmtHoxaSdkManager* QmtHoxaSdkManager::HoxaSdkManagerRef()
+{
+    return oneQmtHoxaSdkManager;
+}
+
+QmtHoxaNode* QmtHoxaSdkManager::CreateQmtHoxaNode(const char* name, const HDagPath* path)
+{
+    QmtHoxaNode* node = QmtHoxaNode::Create(this, name);
+    if (node != nullptr)
+        node->SetDagPath(path);
+    return node;
+}
+
+QmtHoxaNode* QmtHoxaSdkManager::FindQmtHoxaNodeFromDagPath(VQmtScene* scene, const HDagPath& path)
+{
+    if (scene == nullptr)
+        return nullptr;
+    const VQmtProperty& root = scene->GetRootProperty();
+    const int count = root.GetSrcObjectCount(VQmtNode::ClassId);
+    for (int i = 0; i < count; ++i) {
+        QmtHoxaNode* node = dynamic_cast<QmtHoxaNode*>(root.GetSrcObject(VQmtNode::ClassId, i));
+        if (node != nullptr && node->GetDagPath() != nullptr && *node->GetDagPath() == path)
+            return node;
+    }
+    return nullptr;
+}
+
+void QmtHoxaSdkManager::Reset()
+{
+    static const char* const kKeptWidgetClasses[] = {
+        "VQmtUIWidgetStackPanel", "VQmtUIWidgetString",     "VQmtUIWidgetInteger", "VQmtUIWidgetPresets",
+        "VQmtUIWidgetStatistics", "VQmtUIWidgetBoolean",    "VQmtUIWidgetChooseList", "VQmtUIWidgetChoice",
+        "VQmtUIWidgetFloat",      "VQmtUIWidgetWarning",    "VQmtUIWidgetTime",
+    };
+    VArrayTemplate<kQmtClassId> kept;
+    kept.Add(VQmtIOSettings::ClassId);
+    kept.Add(VQmtUIDefinition::ClassId);
+    for (const char* name : kKeptWidgetClasses) {
+        kQmtClassId id = FindClass(name);
+        if (id.IsValid())
+            kept.Add(id);
+    }
+    Clear(&kept, false);
+}

@@ -1,0 +1,735 @@
+#include "vqmtio/qmt6/VQmtReaderQmt6.h"
+
+#include "animation/take/VQmtTakeInfo.h"
+#include "base/core/IProgress.h"
+#include "base/files/FileSystem.h"
+#include "base/files/PathFunctions.h"
+#include "base/files/VFile.h"
+#include "object/VQmtDocument.h"
+#include "object/VQmtSdkManager.h"
+#include "scene/assets/VQmtDocumentInfo.h"
+#include "scene/assets/VQmtLibrary.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/attributes/VQmtCamera.h"
+#include "scene/attributes/VQmtCameraSwitcher.h"
+#include "scene/geometry/VQmtTrimNurbsSurface.h"
+#include "scene/graph/VQmtGlobalCameraSettings.h"
+#include "scene/graph/VQmtGlobalSettings.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtEventPostImport.h"
+#include "vqmtio/VQmtEventPreImport.h"
+#include "vqmtio/VQmtImporter.h"
+#include "vqmtio/VQmtStatisticsQmt.h"
+#include "vqmtio/VQmtStreamOptionsQmtReader.h"
+#include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
+#include "vqmtio/qmt6/VTypeReadReferences.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+VQmtReaderQmt6::VQmtReaderQmt6(VQmtSdkManager& manager, VQmtImporter* importer)
+    : VQmtReader(manager)
+    , mFile(nullptr)
+    , mFileInUse(nullptr)
+    , mImporter(importer)
+    , mOptions(nullptr)
+    , mHasRenderResolution(false)
+    , mRenderWidth(0.0)
+    , mRenderHeight(0.0)
+    , mParseGlobalSettings(false)
+    , mAxisSystem(VQmtAxisSystem::HoxaYUp)
+    , mSystemUnit(VQmtSystemUnit::cm)
+    , mParseStatistics(false)
+    , mStatistics(nullptr)
+{
+}
+
+VQmtReaderQmt6::~VQmtReaderQmt6()
+{
+    delete mStatistics;
+    if (mFile != nullptr)
+        FileClose();
+    mTemplates.Clear();
+}
+
+void VQmtReaderQmt6::GetVersion(int& major, int& minor, int& revision) const
+{
+    major = minor = revision = 0;
+    if (mFile != nullptr)
+        VQmt::ProjectConvertVersionNumber(mFile->ProjectGetSectionVersion(0), major, minor, revision);
+}
+
+// ---- Open and close ------------------------------------------------------------------------
+
+void VQmtReaderQmt6::SetStreamError(int fallback)
+{
+    const int id = mFile->GetLastErrorID();
+    mError.SetLastError(id >= 0 && id <= eFileNotCreated ? id : fallback, mFile->GetLastErrorString());
+}
+
+bool VQmtReaderQmt6::FileOpen(const char* fileName, EFileOpenSpecialFlags flags)
+{
+    mParseGlobalSettings = (flags & eParseForGlobalSettings) != 0;
+    mParseStatistics = (flags & eParseForStatistics) != 0;
+    return FileOpen(fileName);
+}
+
+bool VQmtReaderQmt6::FileOpen(const char* fileName)
+{
+    mHasRenderResolution = false;
+    if (mFile == nullptr)
+        mFile = new VQmt;
+    VString path = MakeFullPath(VGetCurrentDirectory(), fileName != nullptr ? fileName : "");
+    if (ExtractFileExtension(path).IsEmpty())
+        path += ".qmt";
+    VQmtFileHeaderInfo localInfo;
+    VQmtFileHeaderInfo* info =
+        mImporter != nullptr && mImporter->GetFileHeaderInfo() != nullptr ? mImporter->GetFileHeaderInfo() : &localInfo;
+
+    // The file is only ever read: the stream gets a read-only file object.
+    mFile->ProjectClose();
+    std::unique_ptr<VFile> disk(new VFile);
+    if (!disk->Open(path, kFileModeRead, false))
+    {
+        mError.SetLastError(eFileNotOpened, (VString("Unable to open file ") + path).Buffer());
+        return false;
+    }
+    if (!mFile->ProjectOpen(disk.get(), false, false, info))
+    {
+        SetStreamError(eStreamError);
+        mFile->ProjectClose();
+        return false;
+    }
+    mDiskFile = std::move(disk);
+
+    const VDefaultRenderResolution& resolution = info->mDefaultRenderResolution;
+    if (resolution.mResolutionW != 0.0 && resolution.mResolutionH != 0.0 && !resolution.mResolutionMode.IsEmpty())
+    {
+        mHasRenderResolution = true;
+        mRenderCamera = resolution.mCameraName;
+        mRenderMode = resolution.mResolutionMode;
+        mRenderWidth = resolution.mResolutionW;
+        mRenderHeight = resolution.mResolutionH;
+    }
+    if (mParseGlobalSettings)
+        ReadGlobalSettingsInMainSection();
+    if (mParseStatistics)
+        ReadDefinitionSectionForStats();
+    return true;
+}
+
+bool VQmtReaderQmt6::FileOpen(VFile* file)
+{
+    mHasRenderResolution = false;
+    if (mFile == nullptr)
+        mFile = new VQmt;
+    VQmtFileHeaderInfo localInfo;
+    VQmtFileHeaderInfo* info =
+        mImporter != nullptr && mImporter->GetFileHeaderInfo() != nullptr ? mImporter->GetFileHeaderInfo() : &localInfo;
+    if (mFile->ProjectOpen(file, false, false, info))
+        return true;
+    SetStreamError(eStreamError);
+    return false;
+}
+
+bool VQmtReaderQmt6::FileClose()
+{
+    if (mFile == nullptr)
+    {
+        mError.SetLastErrorID(eFileNotOpened);
+        return false;
+    }
+    const bool closed = mFile->ProjectClose();
+    if (!closed)
+    {
+        if (mFile->GetLastErrorID() == eFileNotOpened)
+            mError.SetLastErrorID(eFileNotOpened);
+        else
+            mError.SetLastError(eStreamError, mFile->GetLastErrorString());
+    }
+    delete mFile;
+    mFile = nullptr;
+    mDiskFile.reset();
+    return closed;
+}
+
+// ---- Queries ---------------------------------------------------------------------------------
+
+bool VQmtReaderQmt6::GetAxisInfo(VQmtAxisSystem* axisSystem, VQmtSystemUnit* systemUnit)
+{
+    if (axisSystem == nullptr || systemUnit == nullptr)
+        return false;
+    *axisSystem = mAxisSystem;
+    *systemUnit = mSystemUnit;
+    return true;
+}
+
+bool VQmtReaderQmt6::GetStatistics(VQmtStatistics* statistics)
+{
+    if (statistics == nullptr)
+        return false;
+    if (mStatistics != nullptr)
+    {
+        *statistics = *mStatistics;
+        return true;
+    }
+    statistics->Reset();
+    return false;
+}
+
+int VQmtReaderQmt6::GetImportMode() const
+{
+    if (mFile == nullptr)
+        return 0;
+    return mFile->IsEncrypted() ? 2 : mFile->IsBinary() ? 1 : 0;
+}
+
+bool VQmtReaderQmt6::GetDefaultRenderResolution(VString& camera, VString& mode, double& width, double& height) const
+{
+    if (!mHasRenderResolution)
+        return false;
+    camera = mRenderCamera;
+    mode = mRenderMode;
+    width = mRenderWidth;
+    height = mRenderHeight;
+    return true;
+}
+
+int VQmtReaderQmt6::FindString(const VString& text, const VArrayTemplate<VString*>& list)
+{
+    for (int i = 0; i < list.GetCount(); ++i)
+    {
+        if (list[i] != nullptr && list[i]->Compare(text) == 0)
+            return i;
+    }
+    return -1;
+}
+
+bool VQmtReaderQmt6::ReadDefinitionSectionForStats()
+{
+    if (mFile == nullptr)
+        return false;
+    if (mStatistics == nullptr)
+        mStatistics = new VQmtStatisticsQmt;
+    if (!mFile->ProjectOpenMainSection())
+        return false;
+    if (mFile->FieldReadBegin("Definitions") && mFile->FieldReadBlockBegin())
+    {
+        mFile->FieldReadI("Version", 0);
+        while (mFile->FieldReadBegin("ObjectType"))
+        {
+            VString name(mFile->FieldReadC());
+            int count = 0;
+            if (mFile->FieldReadBlockBegin())
+            {
+                count = mFile->FieldReadI("Count", 0);
+                mFile->FieldReadBlockEnd();
+            }
+            mStatistics->AddItem(name, count);
+            mFile->FieldReadEnd();
+        }
+        mFile->FieldReadBlockEnd();
+        mFile->FieldReadEnd();
+    }
+    mFile->FieldReadResetPosition();
+    mFile->ProjectCloseSection();
+    return true;
+}
+
+bool VQmtReaderQmt6::ReadDescriptionSection(VQmtDocument*, VString& name)
+{
+    name.Empty();
+    VQmt* stream = Stream();
+    if (stream->FieldReadBegin("Document"))
+    {
+        if (stream->FieldReadBlockBegin())
+        {
+            name = stream->FieldReadC("Name", "");
+            stream->FieldReadBlockEnd();
+        }
+        stream->FieldReadEnd();
+    }
+    return true;
+}
+
+// ---- Options -----------------------------------------------------------------------------------
+
+bool VQmtReaderQmt6::GetOptionBool(const char* name, bool fallback) const
+{
+    if (mOptions == nullptr)
+        return fallback;
+    const VQmtProperty option = mOptions->GetOption(name);
+    bool value = fallback;
+    if (!option.IsValid() || option.GetPropertyDataType().GetType() != eQmtBool || !option.Get(&value, eQmtBool))
+        return fallback;
+    return value;
+}
+
+VString VQmtReaderQmt6::GetOptionString(const char* name) const
+{
+    VString value;
+    if (mOptions == nullptr)
+        return value;
+    const VQmtProperty option = mOptions->GetOption(name);
+    if (option.IsValid() && option.GetPropertyDataType().GetType() == eQmtString)
+        option.Get(&value, eQmtString);
+    return value;
+}
+
+VQmtStreamOptions* VQmtReaderQmt6::GetReadOptions(bool parseMainSection)
+{
+    return GetReadOptions(nullptr, parseMainSection);
+}
+
+namespace {
+
+void SetOption(VQmtStreamOptions& options, const char* name, bool value)
+{
+    VQmtProperty option = options.GetOption(name);
+    if (option.IsValid())
+        option.Set(&value, eQmtBool);
+}
+
+void SetOption(VQmtStreamOptions& options, const char* name, int value)
+{
+    VQmtProperty option = options.GetOption(name);
+    if (option.IsValid())
+        option.Set(&value, eQmtInteger);
+}
+
+} // namespace
+
+VQmtStreamOptions* VQmtReaderQmt6::GetReadOptions(VQmt* stream, bool parseMainSection)
+{
+    VQmtStreamOptionsQmtReader* options = VQmtStreamOptionsQmtReader::Create(&mManager, "");
+    if (options == nullptr)
+        return nullptr;
+    VQmt* used = stream != nullptr ? stream : mFile;
+    if (used == nullptr)
+    {
+        mError.SetLastErrorID(eFileNotOpened);
+        options->Destroy();
+        return nullptr;
+    }
+    VQmt* previous = mFileInUse;
+    mFileInUse = used;
+    bool ok = false;
+    if (used->ProjectGetCurrentSection() == -1)
+    {
+        int sectionIndex = -1;
+        if (ReadOptionsInExtensionSection(*options, sectionIndex))
+        {
+            ok = true;
+        }
+        else if (parseMainSection)
+        {
+            if (used->ProjectOpenMainSection())
+            {
+                // The summary is not written back: reading never changes the file.
+                ReadOptionsInMainSection(*options);
+                used->ProjectCloseSection();
+                ok = true;
+            }
+            else
+            {
+                mError.SetLastError(eFileCorrupted, used->GetLastErrorString());
+            }
+        }
+    }
+    else if (parseMainSection)
+    {
+        ReadOptionsInMainSection(*options);
+        ok = true;
+    }
+    mFileInUse = previous;
+    if (!ok)
+    {
+        options->Destroy();
+        return nullptr;
+    }
+    return options;
+}
+
+bool VQmtReaderQmt6::ReadOptionsInExtensionSection(VQmtStreamOptionsQmtReader& options, int& sectionIndex)
+{
+    VQmt* stream = Stream();
+    for (int index = stream->ProjectGetExtensionSectionCount() - 1; index >= 0; --index)
+    {
+        if (!stream->ProjectOpenExtensionSection(index))
+            continue;
+        if (!stream->FieldReadBegin("Summary"))
+        {
+            stream->ProjectCloseSection();
+            continue;
+        }
+        sectionIndex = index;
+        if (stream->FieldReadBlockBegin())
+        {
+            const int version = stream->FieldReadI("Version", 100);
+            SetOption(options, "TEMPLATE", stream->FieldReadI("Template", 0) != 0);
+            SetOption(options, "PASSWORD ENABLE", stream->FieldReadI("PasswordProtection", 0) != 0);
+            if (stream->FieldReadBegin("ContentCount"))
+            {
+                if (stream->FieldReadBlockBegin())
+                {
+                    static const char* const kCounts[][2] = {
+                        {"Model", "MODEL COUNT"},         {"Device", "DEVICE COUNT"},
+                        {"Character", "CHARACTER COUNT"}, {"Actor", "ACTOR COUNT"},
+                        {"Constraint", "CONSTRAINT_COUNT"}, {"Media", "MEDIA COUNT"},
+                    };
+                    for (const auto& count : kCounts)
+                        SetOption(options, count[1], stream->FieldReadI(count[0], 0));
+                    stream->FieldReadBlockEnd();
+                }
+                stream->FieldReadEnd();
+            }
+            if (version > 100)
+                options.GetSummaryInfo().SetSceneInfo(ReadSceneInfo());
+            stream->FieldReadBlockEnd();
+        }
+        stream->FieldReadEnd();
+        stream->ProjectCloseSection();
+        return true;
+    }
+    return false;
+}
+
+void VQmtReaderQmt6::ReadOptionsInMainSection(VQmtStreamOptionsQmtReader& options)
+{
+    VQmt* stream = Stream();
+    stream->FieldReadResetPosition();
+    SetOption(options, "PASSWORD ENABLE", stream->IsPasswordProtected());
+    const int models = stream->FieldGetInstanceCount("Model");
+    SetOption(options, "MODEL COUNT", models);
+    for (int i = 0; i < models; ++i)
+    {
+        if (!stream->FieldReadBegin("Model", i))
+            break;
+        const char* name = stream->FieldReadC();
+        const char* last = name != nullptr ? strrchr(name, ':') : nullptr;
+        const bool marker = strcmp(last != nullptr ? last + 1 : (name != nullptr ? name : ""), "~qmtexport~") == 0;
+        stream->FieldReadEnd();
+        if (marker)
+        {
+            SetOption(options, "TEMPLATE", true);
+            break;
+        }
+    }
+    SetOption(options, "DEVICE COUNT", stream->FieldGetInstanceCount("Device"));
+    stream->FieldReadResetPosition();
+}
+
+// ---- Read ------------------------------------------------------------------------------------
+
+bool VQmtReaderQmt6::Read(VQmtDocument* document, VQmtStreamOptions* options)
+{
+    if (document == nullptr)
+    {
+        mError.SetLastErrorID(eInvalidDocumentHandle);
+        return false;
+    }
+    return Read(document, options, nullptr);
+}
+
+bool VQmtReaderQmt6::Read(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream)
+{
+    if (document == nullptr)
+    {
+        mError.SetLastErrorID(eInvalidDocumentHandle);
+        return false;
+    }
+    return ReadInto(document, options, stream);
+}
+
+bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream)
+{
+    VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
+    mOptions = nullptr;
+    IProgress* progress = VGetGlobalProgress();
+    progress->ProgressBegin();
+
+    VQmtEventPreImport before(document);
+    mManager.EmitPluginsEvent(before);
+
+    mTemplates.Clear();
+    mObjectMap.clear();
+
+    bool ok = true;
+    VQmt* ownFile = mFile;
+    if (options == nullptr || !options->Is(VQmtStreamOptionsQmtReader::ClassId))
+    {
+        mError.SetLastErrorID(eStreamOptionsNotSet);
+        ok = false;
+    }
+    else
+    {
+        mOptions = static_cast<VQmtStreamOptionsQmtReader*>(options);
+        if (stream != nullptr)
+            mFile = stream;
+        else if (mFile == nullptr)
+        {
+            mError.SetLastErrorID(eFileNotOpened);
+            ok = false;
+        }
+    }
+    mFileInUse = ok ? mFile : nullptr;
+
+    const VQmtXRefManager* previousXRefs = nullptr;
+    if (mFileInUse != nullptr)
+    {
+        previousXRefs = mFileInUse->ProjectGetXRefManager();
+        mFileInUse->ProjectSetXRefManager(mManager.GetXRefManager());
+    }
+
+    int steps = 1;
+    if (ok)
+    {
+        const VQmtFileSummaryInfo& summary = mOptions->GetSummaryInfo();
+        for (int i = 0; i < summary.GetTakeInfoCount(); ++i)
+            steps += summary.GetTakeInfo(i) != nullptr && summary.GetTakeInfo(i)->mSelect ? 1 : 0;
+    }
+    progress->DivideSection(steps);
+
+    if (ok)
+    {
+        if (mFileInUse->ProjectGetCurrentSection() == -1)
+        {
+            if (!mFileInUse->ProjectOpenMainSection())
+            {
+                SetStreamError(eStreamError);
+                ok = false;
+            }
+        }
+        else if (stream == nullptr)
+        {
+            mFileInUse->FieldReadResetPosition();
+        }
+        if (ok && stream == nullptr)
+        {
+            const VString password = GetOptionString("PASSWORD");
+            if (mFileInUse->IsPasswordProtected() && !mFileInUse->CheckPassword(password))
+            {
+                mError.SetLastErrorID(eWrongPassword);
+                ok = false;
+            }
+        }
+    }
+
+    // A scene is read into a fresh scene whose content replaces the
+    // target's only when the read succeeds: a failed read leaves the
+    // target as it was.
+    VQmtScene* fresh = ok && scene != nullptr ? VQmtScene::Create(&mManager, "") : nullptr;
+    VQmtDocument* into = fresh != nullptr ? fresh : document;
+    VQmtScene* intoScene = fresh;
+    mNodeSet.clear();
+    VTypeReadReferences references;
+    std::vector<ObjectTypeInfo> types;
+    if (ok)
+    {
+        VString name;
+        ReadDescriptionSection(into, name);
+        into->SetInitialName(name);
+        into->SetName(name);
+
+        ok = ReadReferenceSection(document, references);
+    }
+    if (ok)
+    {
+        for (int i = 0; i < mManager.GetDocumentCount(); ++i)
+        {
+            VQmtDocument* other = mManager.GetDocument(i);
+            if (other == nullptr || other == document || other == into)
+                continue;
+            if (other->GetRootDocument() != document->GetRootDocument())
+                references.ResolveForDocument(document, other, false);
+            else if (document->Is(VQmtLibrary::ClassId) && other->Is(VQmtLibrary::ClassId) &&
+                     other != static_cast<VQmtDocument*>(mManager.GetRootLibrary()) &&
+                     other != static_cast<VQmtDocument*>(mManager.GetUserLibraries()) &&
+                     other != static_cast<VQmtDocument*>(mManager.GetSystemLibraries()))
+                references.ResolveForDocument(document, other, true);
+        }
+        if (!references.AreAllExternalReferencesResolved())
+            mError.SetLastErrorID(eUnidentifiedError);
+
+        ok = ReadDefinitionSection(into, types);
+    }
+    if (ok)
+    {
+        if (intoScene != nullptr)
+            ReadCameraSwitcher(*intoScene);
+        mFileInUse->FieldReadResetPosition();
+        ReadObjectSection(into, types, references);
+        if (intoScene != nullptr && intoScene->GetRootNode() != nullptr)
+            mObjectMap["Model::Scene"] = intoScene->GetRootNode();
+        if (intoScene != nullptr)
+            SetupProducerCamerasAndSwitchers(*intoScene);
+        if (GetOptionBool("TEXTURE", true))
+            ReadMedia(into, "");
+        if (intoScene != nullptr && GetOptionBool("GLOBAL SETTINGS", true))
+        {
+            VQmt* file = mFileInUse;
+            if (file->FieldReadBegin("Version5"))
+            {
+                if (file->FieldReadBlockBegin())
+                {
+                    ReadAmbientColor(*intoScene);
+                    ReadFogOption(*intoScene);
+                    ReadShadowPlane(*intoScene);
+                    ReadTimeSettings(*intoScene);
+                    ReadCameraSettings(*intoScene);
+                    file->FieldReadBlockEnd();
+                }
+                file->FieldReadEnd();
+            }
+        }
+        ReadConnectionSection(into);
+        if (GetOptionBool("ANIMATION", true) && mOptions->GetSummaryInfo().GetTakeInfoCount() > 0)
+            ok = ReadDocumentAnimation(into);
+        if (ok && intoScene != nullptr)
+            RunFixUps(*intoScene);
+    }
+
+    if (fresh != nullptr)
+    {
+        if (ok)
+            MoveSceneContent(*fresh, *scene);
+        fresh->Destroy();
+    }
+    if (mFileInUse != nullptr)
+    {
+        const VString media = mFileInUse->GetMediaDirectory(false);
+        if (!media.IsEmpty() && ok)
+        {
+            if (document->GetDocumentInfo() == nullptr)
+                document->SetDocumentInfo(VQmtDocumentInfo::Create(&mManager, ""));
+            if (VQmtDocumentInfo* info = document->GetDocumentInfo())
+            {
+                VQmtProperty url = info->FindProperty("DocumentEmbeddedUrl");
+                if (url.IsValid())
+                    url.Set(&media, eQmtString);
+            }
+        }
+    }
+    if (ok)
+        FixDocumentNames(document);
+
+    mFile = ownFile;
+    mOptions = nullptr;
+    progress->CloseSection();
+    progress->ProgressDone();
+    progress->Destroy(0);
+
+    if (ok)
+    {
+        VQmtEventPostImport after(document);
+        mManager.EmitPluginsEvent(after);
+    }
+    if (mFileInUse != nullptr)
+        mFileInUse->ProjectSetXRefManager(previousXRefs);
+    mFileInUse = nullptr;
+    return ok;
+}
+
+void VQmtReaderQmt6::MoveSceneContent(VQmtScene& from, VQmtScene& to)
+{
+    to.Clear();
+    to = from;
+    to.SetInitialName(from.GetInitialName());
+    to.SetName(from.GetName());
+    if (const VQmtDocumentInfo* info = from.GetDocumentInfo())
+    {
+        VQmtDocumentInfo* copy = VQmtDocumentInfo::Create(&mManager, info->GetName());
+        *copy = *info;
+        to.SetDocumentInfo(copy);
+    }
+    VQmtNode* fromRoot = from.GetRootNode();
+    VQmtNode* toRoot = to.GetRootNode();
+    while (fromRoot != nullptr && toRoot != nullptr && fromRoot->GetChildCount() > 0)
+        toRoot->AddChild(fromRoot->GetChild(0));
+
+    const VQmtObject* kept[] = {fromRoot, from.GetGlobalSettings(), from.GetDocumentInfo()};
+    std::vector<VQmtObject*> members;
+    VQmtProperty& root = from.GetRootProperty();
+    for (int i = 0; i < root.GetSrcObjectCount(); ++i)
+    {
+        VQmtObject* object = root.GetSrcObject(i);
+        if (object != nullptr && std::find(std::begin(kept), std::end(kept), object) == std::end(kept))
+            members.push_back(object);
+    }
+    // One pass over the connections rather than a search per member.
+    root.DisconnectAllSrcObject();
+    for (const VQmtObject* object : kept)
+    {
+        if (object != nullptr)
+            root.ConnectSrcObject(const_cast<VQmtObject*>(object));
+    }
+    for (VQmtObject* object : members)
+        to.GetRootProperty().ConnectSrcObject(object);
+    // Properties that the file connects the document itself to.
+    std::vector<VQmtProperty> destinations;
+    for (int i = 0; i < root.GetDstPropertyCount(); ++i)
+        destinations.push_back(root.GetDstProperty(i));
+    for (VQmtProperty& destination : destinations)
+    {
+        destination.DisconnectSrcObject(&from);
+        destination.ConnectSrcObject(&to);
+    }
+    for (auto& entry : mObjectMap)
+    {
+        if (entry.second == fromRoot)
+            entry.second = toRoot;
+    }
+}
+
+void VQmtReaderQmt6::SetupProducerCamerasAndSwitchers(VQmtScene& scene)
+{
+    VQmtGlobalCameraSettings* settings = scene.GetGlobalCameraSettings();
+    if (settings == nullptr)
+        return;
+    // Setting a switcher destroys the node of the one before: only the
+    // last one's node stays, the others leave the node set and the map.
+    std::vector<std::string> switcherNodes;
+    for (auto& entry : mNodeSet)
+    {
+        VQmtNode* node = entry.second;
+        if (VQmtCamera* camera = node->GetCamera())
+            settings->CopyProducerCamera(node->GetNameWithoutNameSpacePrefix(), camera);
+        if (VQmtCameraSwitcher* switcher = node->GetCameraSwitcher())
+        {
+            switcherNodes.push_back(entry.first);
+            settings->SetCameraSwitcher(switcher);
+        }
+    }
+    for (size_t i = 0; i + 1 < switcherNodes.size(); ++i)
+    {
+        const auto found = mNodeSet.find(switcherNodes[i]);
+        const VQmtNode* gone = found->second;
+        mNodeSet.erase(found);
+        for (auto it = mObjectMap.begin(); it != mObjectMap.end();)
+            it = it->second == gone ? mObjectMap.erase(it) : std::next(it);
+    }
+}
+
+void VQmtReaderQmt6::RunFixUps(VQmtScene& scene)
+{
+    scene.ReindexMaterialConnections();
+    scene.BuildTextureLayersDirectArray();
+    scene.FixInheritType(scene.GetRootNode());
+    ReorderCameraSwitcherIndices(scene);
+    const VQmtProperty& root = scene.GetRootProperty();
+    for (int i = 0; i < root.GetSrcObjectCount(VQmtTrimNurbsSurface::ClassId); ++i)
+    {
+        if (VQmtTrimNurbsSurface* surface = static_cast<VQmtTrimNurbsSurface*>(root.GetSrcObject(VQmtTrimNurbsSurface::ClassId, i)))
+            surface->RebuildRegions();
+    }
+}
+
+VQmtObject* VQmtReaderQmt6::FindObject(const char* fullName) const
+{
+    if (fullName == nullptr)
+        return nullptr;
+    const auto found = mObjectMap.find(fullName);
+    return found != mObjectMap.end() ? found->second : nullptr;
+}

@@ -1,0 +1,220 @@
+#pragma once
+
+#include "base/containers/VArrayTemplate.h"
+#include "base/core/VString.h"
+#include "scene/graph/VQmtAxisSystem.h"
+#include "scene/graph/VQmtSystemUnit.h"
+#include "vqmtio/VQmtReader.h"
+#include "vqmtio/qmt6/ClassTemplateMap.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class VFile;
+class VQmt;
+class VQmtBindingOperator;
+class VQmtBindingTable;
+class VQmtCache;
+class VQmtCharacter;
+class VQmtCharacterPose;
+class VQmtCluster;
+class VQmtCollection;
+class VQmtConstraint;
+class VQmtDocumentInfo;
+class VQmtExposureControl;
+class VQmtImporter;
+class VQmtLayeredTexture;
+class VQmtMesh;
+class VQmtNode;
+class VQmtNodeAttribute;
+class VQmtNurb;
+class VQmtNurbsCurve;
+class VQmtNurbsSurface;
+class VQmtObject;
+class VQmtPatch;
+class VQmtPose;
+class VQmtScene;
+class VQmtSkin;
+class VQmtStatistics;
+class VQmtStreamOptionsQmtReader;
+class VQmtSurfaceMaterial;
+class VQmtTexture;
+class VQmtThumbnail;
+class VQmtTrimNurbsSurface;
+class VQmtVideo;
+class VTypeReadReferences;
+
+// One object type of the "Definitions" section: the record name of its
+// object records. Only listed types are read, in list order.
+struct ObjectTypeInfo
+{
+    VString mTypeName;
+    VString mReserved1;
+    VString mReserved2;
+};
+
+// The native scene reader for files of major version 6, binary, ASCII or
+// encrypted, of every sub-version the version-6 writer writes.
+//
+// The importer drives it: FileOpen (optionally gathering the global
+// settings and the "Definitions" statistics), the queries, GetReadOptions,
+// Read (repeatable), FileClose. The file is opened read-only and never
+// written.
+//
+// Read walks the main section in file order: "Document", "References",
+// "Definitions", "Objects", "Version5" settings, "Connections" and
+// "Takes". Objects are made by type in one dispatch (ReadObject) and their
+// content is read by one member per type. Every record is outside input:
+// counts, sizes and names are checked against what is really there, a bad
+// record is passed over and a damaged file fails the read with a message.
+class VQmtReaderQmt6 : public VQmtReader
+{
+public:
+    // Error 10: the field stream's own text.
+    enum
+    {
+        eStreamError = 10
+    };
+
+    VQmtReaderQmt6(VQmtSdkManager& manager, VQmtImporter* importer);
+    ~VQmtReaderQmt6() override;
+
+    void GetVersion(int& major, int& minor, int& revision) const override;
+    bool FileOpen(const char* fileName) override;
+    bool FileOpen(VFile* file) override;
+    bool FileClose() override;
+    bool IsFileOpen() override { return mFile != nullptr; }
+    VQmtStreamOptions* GetReadOptions(bool parseMainSection) override;
+    bool Read(VQmtDocument* document, VQmtStreamOptions* options) override;
+    bool FileOpen(const char* fileName, EFileOpenSpecialFlags flags) override;
+    bool GetAxisInfo(VQmtAxisSystem* axisSystem, VQmtSystemUnit* systemUnit) override;
+    bool GetStatistics(VQmtStatistics* statistics) override;
+
+    // New reader options (the caller's) filled from the file's summary or,
+    // with parseMainSection, from the main section; null when neither.
+    // The file is never written.
+    VQmtStreamOptions* GetReadOptions(VQmt* stream, bool parseMainSection);
+    // The read. A failed read leaves a scene document as it was before.
+    bool Read(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream);
+
+    // 2 encrypted, 1 binary, 0 ASCII.
+    int GetImportMode() const;
+    bool GetDefaultRenderResolution(VString& camera, VString& mode, double& width, double& height) const;
+    bool ReadDescriptionSection(VQmtDocument* document, VString& name);
+    bool ReadDefinitionSectionForStats();
+    static int FindString(const VString& text, const VArrayTemplate<VString*>& list);
+    void RemoveDuplicateMaterials(VQmtScene&) {}
+
+    // ---- Objects section ---------------------------------------------------------------
+    bool ReadObjectSection(VQmtDocument* document, std::vector<ObjectTypeInfo>& types, VTypeReadReferences& refs);
+    bool ReadObject(VQmtDocument* document, const VString& type, const VString& subType, const VString& name,
+                    const VString& fullName, VQmtObject* reference, VTypeReadReferences& refs);
+    static kQmtClassId CheckRuntimeClass(const VString& type, const VString& subType, VQmtSdkManager& manager);
+    VQmtObject* CreateGenericObject(VQmtDocument* document, const char* type, const char* subType, const char* name,
+                                    unsigned int flags);
+    static void FixDocumentNames(VQmtDocument* document);
+    bool ReadVQmtDocument(VQmtDocument& document);
+    bool ReadVQmtCollection(VQmtCollection& collection);
+    bool ReadVQmtExposureControl(VQmtExposureControl& control);
+
+    // ---- Properties and definitions ------------------------------------------------------
+    bool ReadProperties(VQmtObject* object, VQmt* stream, bool readAttributeProperties);
+    bool ReadFlags(VQmtObject* object, VQmt* stream);
+    bool ReadPropertiesAndFlags(VQmtObject* object, VQmt* stream, bool readAttributeProperties);
+    bool ReadDefinitionSection(VQmtDocument* document, std::vector<ObjectTypeInfo>& types);
+    const ClassTemplateMap& GetClassTemplates() const { return mTemplates; }
+
+    // ---- Connections -----------------------------------------------------------------------
+    bool ReadConnectionSection(VQmtDocument* document);
+    static bool ConvertConnectionSrcDst(VQmtObject*& source, VQmtObject*& destination);
+
+    // ---- External references ------------------------------------------------------------------
+    bool ReadReferenceSection(VQmtDocument* document, VTypeReadReferences& refs);
+
+    // ---- Per-type records ------------------------------------------------------------------------
+    // Each reads the content of one object record inside its block; the
+    // caller ends the record.
+    bool ReadVQmtNode(VQmtNode& node, const VString& subType, VTypeReadReferences& refs);
+    VQmtNodeAttribute* ReadVQmtNodeAttribute(const VString& subType, const VString& name, const VString& fullName,
+                                             VQmtObject* reference);
+    bool ReadVQmtMesh(VQmtMesh& mesh);
+    bool ReadVQmtNurb(VQmtNurb& nurb);
+    bool ReadVQmtNurbsSurface(VQmtNurbsSurface& surface);
+    bool ReadVQmtPatch(VQmtPatch& patch);
+    bool ReadVQmtNurbsCurve(VQmtNurbsCurve& curve);
+    bool ReadVQmtTrimNurbsSurface(VQmtTrimNurbsSurface& surface);
+    VQmtSurfaceMaterial* ReadVQmtSurfaceMaterial(const VString& name, const VString& subType,
+                                                 VQmtSurfaceMaterial* reference);
+    bool ReadVQmtTexture(VQmtTexture& texture);
+    bool ReadVQmtThumbnail(VQmtThumbnail& thumbnail);
+    bool ReadVQmtVideo(VQmtVideo& video);
+    bool ReadVQmtSkin(VQmtSkin& skin);
+    bool ReadVQmtCluster(VQmtCluster& cluster);
+    bool ReadVQmtCharacterPose(VQmtCharacterPose& pose);
+    bool ReadVQmtPose(VQmtScene& scene, VQmtPose& pose, bool bindPose);
+    bool ReadVQmtCharacter(VQmtCharacter& character);
+    bool ReadVQmtConstraint(VQmtConstraint& constraint);
+    bool ReadVQmtCache(VQmtCache& cache);
+    bool ReadVQmtBindingTable(VQmtBindingTable& table);
+    bool ReadVQmtBindingOperator(VQmtBindingOperator& op);
+    bool ReadVQmtLayeredTexture(VQmtLayeredTexture& texture);
+    VQmtDocumentInfo* ReadSceneInfo(const VString& subType);
+    VQmtDocumentInfo* ReadSceneInfo();
+    bool ReadCameraSwitcher(VQmtScene& scene);
+    void ReorderCameraSwitcherIndices(VQmtScene& scene);
+    bool ReadMedia(VQmtDocument* document, const char* mediaFolder);
+    bool ReadGlobalSettingsInMainSection();
+    void ReadAmbientColor(VQmtScene& scene);
+    void ReadFogOption(VQmtScene& scene);
+    void ReadShadowPlane(VQmtScene& scene);
+    void ReadTimeSettings(VQmtScene& scene);
+    void ReadCameraSettings(VQmtScene& scene);
+    bool ReadDocumentAnimation(VQmtDocument* document);
+
+    // The object read under a full name ("Model::Hips"), or null.
+    VQmtObject* FindObject(const char* fullName) const;
+
+private:
+    VQmt* Stream() const { return mFileInUse; }
+    void SetStreamError(int fallback);
+    bool ReadInto(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream);
+    bool ReadOptionsInExtensionSection(VQmtStreamOptionsQmtReader& options, int& sectionIndex);
+    void ReadOptionsInMainSection(VQmtStreamOptionsQmtReader& options);
+    bool GetOptionBool(const char* name, bool fallback) const;
+    VString GetOptionString(const char* name) const;
+    void RegisterObject(VQmtDocument* document, VQmtObject* object, const VString& fullName, bool connect);
+    void ReadBinaryValue(VQmtProperty& property);
+    template <class T>
+    T* CreateOrClone(const VString& name, VQmtObject* reference);
+    VQmtObject* CreateGeneric(const VString& type, const VString& subType, const VString& name,
+                              VQmtObject* reference);
+    // Gives the target the content and settings of a scene read into a
+    // fresh one; the fresh scene keeps only its root node and settings.
+    void MoveSceneContent(VQmtScene& from, VQmtScene& to);
+    void SetupProducerCamerasAndSwitchers(VQmtScene& scene);
+    void RunFixUps(VQmtScene& scene);
+
+    VQmt* mFile;
+    VQmt* mFileInUse;
+    std::unique_ptr<VFile> mDiskFile;
+    VQmtImporter* mImporter;
+    VQmtStreamOptionsQmtReader* mOptions;
+    // Nodes by plain name, in name order (case-sensitive).
+    std::map<std::string, VQmtNode*> mNodeSet;
+    // Objects by full name; the first one read under a name stays.
+    std::unordered_map<std::string, VQmtObject*> mObjectMap;
+    bool mHasRenderResolution;
+    VString mRenderCamera;
+    VString mRenderMode;
+    double mRenderWidth;
+    double mRenderHeight;
+    bool mParseGlobalSettings;
+    VQmtAxisSystem mAxisSystem;
+    VQmtSystemUnit mSystemUnit;
+    bool mParseStatistics;
+    VQmtStatistics* mStatistics;
+    ClassTemplateMap mTemplates;
+};

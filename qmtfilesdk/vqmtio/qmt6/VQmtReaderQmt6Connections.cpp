@@ -1,0 +1,166 @@
+// The "Connections" section: "Connect" records between the objects and
+// properties read from the "Objects" section.
+#include "vqmtio/qmt6/VQmtReaderQmt6.h"
+
+#include "object/VQmtDocument.h"
+#include "object/properties/VQmtPropertyHandle.h"
+#include "scene/geometry/VQmtDeformer.h"
+#include "scene/geometry/VQmtGeometryWeightedMap.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtNodeAttribute.h"
+#include "scene/shading/VQmtTexture.h"
+#include "vqmtio/fieldstream/VQmt.h"
+
+#include <cstring>
+
+namespace {
+
+// The kind is compared on its first 31 characters at most.
+bool IsKind(const char* kind, const char* code)
+{
+    return strncmp(kind, code, 31) == 0 && strlen(code) <= 31;
+}
+
+VQmtProperty FindProperty(VQmtObject* owner, const char* name)
+{
+    if (owner == nullptr || name == nullptr)
+        return VQmtProperty();
+    return VQmtProperty(
+        owner->GetRootProperty().GetPropertyHandle().Find(name, VQmtProperty::sHierarchicalSeparator, true));
+}
+
+// Whether the connection would close a loop of node parents or of
+// documents inside documents, which the file may ask for but the scene
+// graph cannot hold.
+bool WouldLoop(VQmtObject* source, VQmtObject* destination)
+{
+    const VQmtNode* child = dynamic_cast<const VQmtNode*>(source);
+    const VQmtNode* parent = dynamic_cast<const VQmtNode*>(destination);
+    if (child != nullptr && parent != nullptr)
+    {
+        for (const VQmtNode* node = parent; node != nullptr; node = node->GetParent())
+        {
+            if (node == child)
+                return true;
+        }
+    }
+    const VQmtDocument* inner = dynamic_cast<const VQmtDocument*>(source);
+    const VQmtDocument* outer = dynamic_cast<const VQmtDocument*>(destination);
+    if (inner != nullptr && outer != nullptr)
+    {
+        for (const VQmtDocument* document = outer; document != nullptr; document = document->GetDocument())
+        {
+            if (document == inner)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool VQmtReaderQmt6::ConvertConnectionSrcDst(VQmtObject*& source, VQmtObject*& destination)
+{
+    if (source == nullptr || destination == nullptr)
+        return false;
+    VQmtNode* node = dynamic_cast<VQmtNode*>(destination);
+    if (node == nullptr)
+        return false;
+    const bool toAttribute = source->Is(VQmtDeformer::ClassId) || source->Is(VQmtGeometryWeightedMap::ClassId) ||
+                             (source->Is(VQmtTexture::ClassId) && node->GetLight() != nullptr);
+    if (!toAttribute)
+        return false;
+    destination = node->GetRootProperty().GetSrcObject(VQmtNodeAttribute::ClassId, 0);
+    return true;
+}
+
+bool VQmtReaderQmt6::ReadConnectionSection(VQmtDocument* document)
+{
+    VQmt* stream = Stream();
+    if (!stream->FieldReadBegin("Connections"))
+        return true;
+    if (stream->FieldReadBlockBegin())
+    {
+        while (stream->FieldReadBegin("Connect"))
+        {
+            const char* kindText = stream->FieldReadC();
+            const VString kind(kindText != nullptr ? kindText : "");
+            VQmtObject* source = nullptr;
+            VQmtObject* destination = nullptr;
+            VQmtProperty sourceProperty;
+            VQmtProperty destinationProperty;
+            // An owner name and a property name: the owner becomes the end
+            // only when it has the property.
+            auto readProperty = [&](VQmtObject*& end, VQmtProperty& property) {
+                VQmtObject* owner = FindObject(stream->FieldReadC());
+                const char* name = stream->FieldReadC();
+                if (owner == nullptr)
+                    return;
+                property = FindProperty(owner, name);
+                if (property.IsValid())
+                    end = owner;
+            };
+            auto readSourceProperty = [&]() { readProperty(source, sourceProperty); };
+            auto readDestinationProperty = [&]() { readProperty(destination, destinationProperty); };
+            if (IsKind(kind, "OO") || IsKind(kind, "OD"))
+            {
+                source = FindObject(stream->FieldReadC());
+                destination = FindObject(stream->FieldReadC());
+                ConvertConnectionSrcDst(source, destination);
+            }
+            else if (IsKind(kind, "PO"))
+            {
+                readSourceProperty();
+                destination = FindObject(stream->FieldReadC());
+            }
+            else if (IsKind(kind, "OP"))
+            {
+                source = FindObject(stream->FieldReadC());
+                readDestinationProperty();
+            }
+            else if (IsKind(kind, "PP"))
+            {
+                readSourceProperty();
+                readDestinationProperty();
+            }
+            else if (IsKind(kind, "EP"))
+            {
+                stream->FieldReadC();
+                source = document;
+                readDestinationProperty();
+            }
+
+            const bool objects = !sourceProperty.IsValid() && !destinationProperty.IsValid();
+            if (source != nullptr && destination != nullptr && source != destination &&
+                !(objects && WouldLoop(source, destination)))
+            {
+                if (sourceProperty.IsValid() && destinationProperty.IsValid())
+                {
+                    if (!destinationProperty.IsConnectedSrcProperty(sourceProperty))
+                        destinationProperty.ConnectSrcProperty(sourceProperty);
+                }
+                else if (sourceProperty.IsValid())
+                {
+                    VQmtProperty& root = destination->GetRootProperty();
+                    if (!root.IsConnectedSrcProperty(sourceProperty))
+                        root.ConnectSrcProperty(sourceProperty);
+                }
+                else if (destinationProperty.IsValid())
+                {
+                    if (!destinationProperty.IsConnectedSrcObject(source))
+                        destinationProperty.ConnectSrcObject(source);
+                }
+                else
+                {
+                    VQmtProperty& root = destination->GetRootProperty();
+                    if (!root.IsConnectedSrcObject(source))
+                        root.ConnectSrcObject(source);
+                }
+            }
+            stream->FieldReadEnd();
+        }
+        stream->FieldReadBlockEnd();
+    }
+    stream->FieldReadEnd();
+    return true;
+}

@@ -1,0 +1,559 @@
+// The "Objects" section: one object per object record, made by type and
+// sub-type in ReadObject and read by the member of its type.
+#include "vqmtio/qmt6/VQmtReaderQmt6.h"
+
+#include "object/VQmtCollection.h"
+#include "object/VQmtDocument.h"
+#include "object/VQmtSdkManager.h"
+#include "scene/assets/VQmtDocumentInfo.h"
+#include "scene/assets/VQmtObjectMetaData.h"
+#include "scene/assets/VQmtThumbnail.h"
+#include "scene/assets/VQmtVideo.h"
+#include "scene/attributes/VQmtExposureControl.h"
+#include "scene/attributes/VQmtGenericNode.h"
+#include "scene/characters/VQmtCharacter.h"
+#include "scene/characters/VQmtCharacterPose.h"
+#include "scene/characters/VQmtControlSetPlug.h"
+#include "scene/constraints/VQmtConstraint.h"
+#include "scene/geometry/VQmtBoundary.h"
+#include "scene/geometry/VQmtCache.h"
+#include "scene/geometry/VQmtCluster.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/geometry/VQmtNurb.h"
+#include "scene/geometry/VQmtNurbsCurve.h"
+#include "scene/geometry/VQmtNurbsSurface.h"
+#include "scene/geometry/VQmtPatch.h"
+#include "scene/geometry/VQmtSkin.h"
+#include "scene/geometry/VQmtTrimNurbsSurface.h"
+#include "scene/geometry/VQmtVertexCacheDeformer.h"
+#include "scene/graph/VQmtGlobalSettings.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtPose.h"
+#include "scene/graph/VQmtScene.h"
+#include "scene/graph/VQmtTakeNodeContainer.h"
+#include "scene/shading/VQmtBindingOperator.h"
+#include "scene/shading/VQmtBindingTable.h"
+#include "scene/shading/VQmtImplementation.h"
+#include "scene/shading/VQmtLayeredTexture.h"
+#include "scene/shading/VQmtSurfaceMaterial.h"
+#include "scene/shading/VQmtTexture.h"
+#include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/CreateOrCloneReference.h"
+#include "vqmtio/qmt6/VTypeReadReferences.h"
+
+#include <cstring>
+#include <unordered_set>
+
+namespace {
+
+VString Text(const char* value)
+{
+    return VString(value != nullptr ? value : "");
+}
+
+// Whether the referenced object's content is there or comes now.
+bool ContentAvailable(VQmtObject* object)
+{
+    return object->ContentIsLoaded() || object->ContentLoad() != 0;
+}
+
+} // namespace
+
+// ---- Section walk ------------------------------------------------------------------------------
+
+bool VQmtReaderQmt6::ReadObjectSection(VQmtDocument* document, std::vector<ObjectTypeInfo>& types,
+                                       VTypeReadReferences& refs)
+{
+    VQmt* stream = Stream();
+    if (!stream->FieldReadBegin("Objects"))
+        return true;
+    if (stream->FieldReadBlockBegin())
+    {
+        for (const ObjectTypeInfo& type : types)
+        {
+            const int count = stream->FieldGetInstanceCount(type.mTypeName);
+            for (int index = 0; index < count; ++index)
+            {
+                if (!stream->FieldReadBegin(type.mTypeName, index))
+                    break;
+                const VString fullName = Text(stream->FieldReadC());
+                const VString name = VQmtObject::StripPrefix(fullName.Buffer());
+                const VString subType = Text(stream->FieldReadC());
+                const VString third = Text(stream->FieldReadC());
+                VQmtObject* reference = nullptr;
+                if (third == "ReferenceTo")
+                {
+                    const VString referenceName = Text(stream->FieldReadC());
+                    VString objectName;
+                    bool external = false;
+                    VQmtObject* resolved = nullptr;
+                    if (refs.GetReferenceResolution(referenceName, objectName, external, resolved))
+                        reference = external ? resolved : FindObject(objectName);
+                }
+                if (stream->FieldReadBlockBegin())
+                {
+                    ReadObject(document, type.mTypeName, subType, name, fullName, reference, refs);
+                    stream->FieldReadBlockEnd();
+                }
+                stream->FieldReadEnd();
+            }
+        }
+        stream->FieldReadBlockEnd();
+    }
+    stream->FieldReadEnd();
+    return true;
+}
+
+void VQmtReaderQmt6::RegisterObject(VQmtDocument* document, VQmtObject* object, const VString& fullName,
+                                    bool connect)
+{
+    if (object == nullptr)
+        return;
+    mObjectMap.emplace(fullName.Buffer(), object);
+    if (connect && document != nullptr && object != document)
+        document->GetRootProperty().ConnectSrcObject(object);
+}
+
+template <class T>
+T* VQmtReaderQmt6::CreateOrClone(const VString& name, VQmtObject* reference)
+{
+    return CreateOrCloneReference<T>(mManager, name, reference, mTemplates);
+}
+
+VQmtObject* VQmtReaderQmt6::CreateGeneric(const VString& type, const VString& subType, const VString& name,
+                                          VQmtObject* reference)
+{
+    const kQmtClassId classId = CheckRuntimeClass(type, subType, mManager);
+    VQmtObject* object = nullptr;
+    if (reference == nullptr)
+    {
+        object = dynamic_cast<VQmtObject*>(mManager.CreateClass(classId, name));
+    }
+    else if (ContentAvailable(reference))
+    {
+        object = reference->Clone(nullptr, VQmtObject::eReferenceClone);
+        if (object != nullptr)
+        {
+            object->SetInitialName(name);
+            object->SetName(name);
+        }
+        else if (classId.IsValid())
+        {
+            VQmtPlug* plug = classId.Create(mManager, name, nullptr);
+            object = dynamic_cast<VQmtObject*>(plug);
+            if (object == nullptr && plug != nullptr)
+                plug->Destroy();
+        }
+    }
+    else
+    {
+        object = reference;
+    }
+    if (object != nullptr)
+        mTemplates.MergeWithTemplate(object);
+    return object;
+}
+
+// ---- Dispatch ----------------------------------------------------------------------------------
+
+bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, const VString& subTypeIn,
+                                const VString& name, const VString& fullName, VQmtObject* reference,
+                                VTypeReadReferences& refs)
+{
+    VQmt* stream = Stream();
+    VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
+    const VString& subType = subTypeIn;
+
+    // Geometry: added to a scene, connected to any other document.
+    auto addGeometry = [&](VQmtObject* geometry) {
+        if (geometry == nullptr)
+            return;
+        mObjectMap.emplace(fullName.Buffer(), geometry);
+        if (scene != nullptr)
+            scene->AddGeometry(static_cast<VQmtGeometry*>(geometry));
+        else if (document != nullptr)
+            document->GetRootProperty().ConnectSrcObject(geometry);
+    };
+    // The common case: the object of the type's class, created or cloned,
+    // read by the type's member and registered.
+    auto typed = [&](auto* object, auto read) {
+        (this->*read)(*object);
+        RegisterObject(document, object, fullName, true);
+    };
+    auto geometry = [&](auto* object, auto read) {
+        (this->*read)(*object);
+        addGeometry(object);
+    };
+    auto readGeneric = [&]() {
+        VQmtObject* object = CreateGeneric(type, subType, name, reference);
+        if (object == nullptr)
+            return;
+        ReadPropertiesAndFlags(object, stream, true);
+        RegisterObject(document, object, fullName, true);
+    };
+    auto readVersioned = [&](VQmtObject* object, int version) {
+        stream->FieldReadI("Version", version);
+        ReadPropertiesAndFlags(object, stream, true);
+        RegisterObject(document, object, fullName, true);
+    };
+
+    if (type == "SceneInfo")
+    {
+        if (VQmtDocumentInfo* info = ReadSceneInfo(subType))
+        {
+            if (document != nullptr)
+                document->SetDocumentInfo(info);
+            else
+                info->Destroy();
+        }
+        return true;
+    }
+    if (type == "Model")
+    {
+        VString nodeSubType = subType;
+        if (nodeSubType.IsEmpty())
+            nodeSubType = name == "Camera Switcher" ? "CameraSwitcher" : "Mesh";
+        VQmtNode* node = CreateOrClone<VQmtNode>(name, reference);
+        mNodeSet.emplace(name.Buffer(), node);
+        ReadVQmtNode(*node, nodeSubType, refs);
+        RegisterObject(document, node, fullName, true);
+        return true;
+    }
+    if (type == "NodeAttribute")
+    {
+        if (VQmtNodeAttribute* attribute = ReadVQmtNodeAttribute(subType, name, fullName, reference))
+        {
+            ReadPropertiesAndFlags(attribute, stream, true);
+            RegisterObject(document, attribute, fullName, true);
+        }
+        return true;
+    }
+    if (type == "Geometry")
+    {
+        if (subType == "Mesh")
+        {
+            geometry(CreateOrClone<VQmtMesh>(name, reference), &VQmtReaderQmt6::ReadVQmtMesh);
+        }
+        else if (subType == "Nurb")
+        {
+            geometry(CreateOrClone<VQmtNurb>(name, reference), &VQmtReaderQmt6::ReadVQmtNurb);
+        }
+        else if (subType == "NurbsSurface")
+        {
+            geometry(CreateOrClone<VQmtNurbsSurface>(name, reference), &VQmtReaderQmt6::ReadVQmtNurbsSurface);
+        }
+        else if (subType == "Patch")
+        {
+            geometry(CreateOrClone<VQmtPatch>(name, reference), &VQmtReaderQmt6::ReadVQmtPatch);
+        }
+        else if (subType == "NurbsCurve")
+        {
+            geometry(CreateOrClone<VQmtNurbsCurve>(name, reference), &VQmtReaderQmt6::ReadVQmtNurbsCurve);
+        }
+        else if (subType == "TrimNurbsSurface")
+        {
+            geometry(CreateOrClone<VQmtTrimNurbsSurface>(name, reference), &VQmtReaderQmt6::ReadVQmtTrimNurbsSurface);
+        }
+        else if (subType == "Boundary")
+        {
+            VQmtBoundary* boundary = CreateOrClone<VQmtBoundary>(name, reference);
+            stream->FieldReadI("BoundaryVersion", 0);
+            ReadPropertiesAndFlags(boundary, stream, true);
+            addGeometry(boundary);
+        }
+        else
+        {
+            readGeneric();
+        }
+        return true;
+    }
+    if (type == "Material")
+    {
+        if (FindObject(fullName) != nullptr)
+            return true;
+        VQmtSurfaceMaterial* material = ReadVQmtSurfaceMaterial(
+            name, subType, reference != nullptr && reference->Is(VQmtSurfaceMaterial::ClassId)
+                               ? static_cast<VQmtSurfaceMaterial*>(reference)
+                               : nullptr);
+        RegisterObject(document, material, fullName, true);
+        return true;
+    }
+    if (type == "Texture")
+    {
+        typed(CreateOrClone<VQmtTexture>(name, reference), &VQmtReaderQmt6::ReadVQmtTexture);
+        return true;
+    }
+    if (type == "Thumbnail")
+    {
+        typed(CreateOrClone<VQmtThumbnail>(name, reference), &VQmtReaderQmt6::ReadVQmtThumbnail);
+        return true;
+    }
+    if (type == "Video")
+    {
+        typed(CreateOrClone<VQmtVideo>(name, reference), &VQmtReaderQmt6::ReadVQmtVideo);
+        return true;
+    }
+    if (type == "Deformer" || type == "Pose")
+    {
+        if (scene == nullptr)
+            return true;
+        if (type == "Deformer")
+        {
+            if (subType == "Skin")
+            {
+                typed(CreateOrClone<VQmtSkin>(name, reference), &VQmtReaderQmt6::ReadVQmtSkin);
+            }
+            else if (subType == "Cluster")
+            {
+                typed(CreateOrClone<VQmtCluster>(name, reference), &VQmtReaderQmt6::ReadVQmtCluster);
+            }
+            else if (subType == "VertexCacheDeformer")
+            {
+                readVersioned(CreateOrClone<VQmtVertexCacheDeformer>(name, reference), 100);
+            }
+            else
+            {
+                readGeneric();
+            }
+            return true;
+        }
+        if (subType == "CharacterPose")
+        {
+            const int index = scene->CreateCharacterPose(name);
+            if (index >= 0 && !ReadVQmtCharacterPose(*scene->GetCharacterPose(index)))
+                scene->DestroyCharacterPose(index);
+        }
+        else if (subType == "BindPose" || subType == "RestPose")
+        {
+            const bool bind = subType == "BindPose";
+            VQmtPose* pose = VQmtPose::Create(&mManager, name);
+            pose->SetIsBindPose(bind);
+            if (ReadVQmtPose(*scene, *pose, bind))
+                scene->AddPose(pose);
+            else
+                pose->Destroy();
+        }
+        return true;
+    }
+    if (scene != nullptr)
+    {
+        if (type == "GenericNode")
+        {
+            VQmtGenericNode* node = VQmtGenericNode::Create(&mManager, name);
+            stream->FieldReadI("Version", 100);
+            ReadPropertiesAndFlags(node, stream, true);
+            scene->AddGenericNode(node);
+            mObjectMap.emplace(fullName.Buffer(), node);
+            return true;
+        }
+        if (type == "Constraint")
+        {
+            if (subType == "Character")
+            {
+                const int index = scene->CreateCharacter(name);
+                if (index >= 0)
+                {
+                    VQmtCharacter* character = scene->GetCharacter(index);
+                    ReadVQmtCharacter(*character);
+                    RegisterObject(document, character, fullName, true);
+                }
+                return true;
+            }
+            const kQmtClassId classId = mManager.FindQmtFileClass(type, subType);
+            VQmtPlug* plug = classId.IsValid() ? mManager.CreateClass(classId, name) : nullptr;
+            VQmtConstraint* constraint = dynamic_cast<VQmtConstraint*>(plug);
+            if (constraint == nullptr)
+            {
+                if (plug != nullptr)
+                    plug->Destroy();
+                readGeneric();
+                return true;
+            }
+            if (!ReadVQmtConstraint(*constraint))
+            {
+                constraint->Destroy();
+                return true;
+            }
+            RegisterObject(document, constraint, fullName, true);
+            return true;
+        }
+        if (type == "ControlSetPlug")
+        {
+            if (subType != "ControlSetPlug")
+                return true;
+            const int index = scene->CreateControlSetPlug(name);
+            if (index >= 0)
+            {
+                VQmtControlSetPlug* plug = scene->GetControlSetPlug(index);
+                stream->FieldReadI("Version", 100);
+                ReadPropertiesAndFlags(plug, stream, true);
+                mObjectMap.emplace(fullName.Buffer(), plug);
+            }
+            return true;
+        }
+        if (type == "Cache")
+        {
+            typed(CreateOrClone<VQmtCache>(name, reference), &VQmtReaderQmt6::ReadVQmtCache);
+            return true;
+        }
+        if (type == "GlobalSettings")
+        {
+            if (VQmtGlobalSettings* settings = scene->GetGlobalSettings())
+            {
+                stream->FieldReadI("Version", 1000);
+                ReadPropertiesAndFlags(settings, stream, true);
+            }
+            return true;
+        }
+    }
+    if (type == "ExposureControl")
+    {
+        typed(CreateOrClone<VQmtExposureControl>(name, reference), &VQmtReaderQmt6::ReadVQmtExposureControl);
+        return true;
+    }
+    if (type == "Implementation")
+    {
+        readVersioned(CreateOrClone<VQmtImplementation>(name, reference), 100);
+        return true;
+    }
+    if (type == "BindingTable")
+    {
+        typed(CreateOrClone<VQmtBindingTable>(name, reference), &VQmtReaderQmt6::ReadVQmtBindingTable);
+        return true;
+    }
+    if (type == "BindingOperator")
+    {
+        typed(CreateOrClone<VQmtBindingOperator>(name, reference), &VQmtReaderQmt6::ReadVQmtBindingOperator);
+        return true;
+    }
+    if (type == "Collection")
+    {
+        typed(CreateOrClone<VQmtCollection>(name, reference), &VQmtReaderQmt6::ReadVQmtCollection);
+        return true;
+    }
+    if (type == "Document")
+    {
+        typed(CreateOrClone<VQmtDocument>(name, reference), &VQmtReaderQmt6::ReadVQmtDocument);
+        return true;
+    }
+    if (type == "LayeredTexture")
+    {
+        typed(CreateOrClone<VQmtLayeredTexture>(name, reference), &VQmtReaderQmt6::ReadVQmtLayeredTexture);
+        return true;
+    }
+    if (type == "ObjectMetaData")
+    {
+        VQmtObjectMetaData* data = CreateOrClone<VQmtObjectMetaData>(name, reference);
+        ReadPropertiesAndFlags(data, stream, true);
+        RegisterObject(document, data, fullName, true);
+        return true;
+    }
+    readGeneric();
+    return true;
+}
+
+bool VQmtReaderQmt6::ReadVQmtDocument(VQmtDocument& document)
+{
+    Stream()->FieldReadI("Version", 100);
+    return ReadPropertiesAndFlags(&document, Stream(), true);
+}
+
+bool VQmtReaderQmt6::ReadVQmtCollection(VQmtCollection& collection)
+{
+    Stream()->FieldReadI("Version", 100);
+    return ReadPropertiesAndFlags(&collection, Stream(), true);
+}
+
+bool VQmtReaderQmt6::ReadVQmtExposureControl(VQmtExposureControl& control)
+{
+    Stream()->FieldReadI("Version", 100);
+    return ReadPropertiesAndFlags(&control, Stream(), true);
+}
+
+// ---- Classes of records ------------------------------------------------------------------------
+
+kQmtClassId VQmtReaderQmt6::CheckRuntimeClass(const VString& type, const VString& subType, VQmtSdkManager& manager)
+{
+    kQmtClassId classId = manager.FindQmtFileClass(type, subType);
+    if (classId.IsValid())
+        return classId;
+    if (!subType.IsEmpty())
+    {
+        classId = manager.FindClass(subType);
+        if (classId.IsValid())
+            return classId;
+    }
+    if (!type.IsEmpty())
+    {
+        classId = manager.FindClass(type);
+        if (classId.IsValid())
+            return classId;
+    }
+    const VString className = type + "_" + subType;
+    return manager.Internal_RegisterQmtClass(className, VQmtTakeNodeContainer::ClassId,
+                                             VQmtTakeNodeContainer::SdkManagerCreate, type, subType);
+}
+
+VQmtObject* VQmtReaderQmt6::CreateGenericObject(VQmtDocument* document, const char* type, const char* subType,
+                                                const char* name, unsigned int flags)
+{
+    const VString typeText = Text(type);
+    const VString subTypeText = Text(subType);
+    kQmtClassId classId = mManager.FindQmtFileClass(typeText, subTypeText);
+    if (!classId.IsValid())
+        classId = mManager.Internal_RegisterQmtClass(typeText + "_" + subTypeText, VQmtTakeNodeContainer::ClassId,
+                                                     VQmtTakeNodeContainer::SdkManagerCreate, typeText, subTypeText);
+    VQmtObject* object = dynamic_cast<VQmtObject*>(mManager.CreateClass(classId, Text(name)));
+    if (object == nullptr)
+        return nullptr;
+    mObjectMap.emplace(Text(name).Buffer(), object);
+    if (document != nullptr)
+        document->GetRootProperty().ConnectSrcObject(object);
+    object->SetObjectFlags(object->GetObjectFlags() | flags);
+    return object;
+}
+
+// ---- Names of sub-document objects -------------------------------------------------------------
+
+namespace {
+
+void FixNames(VQmtDocument* document, std::unordered_set<VQmtDocument*>& done)
+{
+    if (document == nullptr || !done.insert(document).second)
+        return;
+    const VQmtProperty& root = document->GetRootProperty();
+    for (int i = 0; i < root.GetSrcObjectCount(); ++i)
+    {
+        VQmtDocument* sub = dynamic_cast<VQmtDocument*>(root.GetSrcObject(i));
+        if (sub != nullptr)
+            FixNames(sub, done);
+    }
+    if (document->GetDocument() == nullptr)
+        return;
+    const VString prefix = document->GetNameOnly() + "::";
+    const size_t length = strlen(prefix.Buffer());
+    for (int i = 0; i < root.GetSrcObjectCount(); ++i)
+    {
+        VQmtObject* object = root.GetSrcObject(i);
+        if (object == nullptr)
+            continue;
+        const VString name = object->GetNameWithoutNameSpacePrefix();
+        if (strncmp(name.Buffer(), prefix.Buffer(), length) == 0)
+        {
+            const VString rest(name.Buffer() + length);
+            object->SetInitialName(rest);
+            object->SetName(rest);
+        }
+    }
+}
+
+} // namespace
+
+void VQmtReaderQmt6::FixDocumentNames(VQmtDocument* document)
+{
+    std::unordered_set<VQmtDocument*> done;
+    FixNames(document, done);
+}
+
+// The per-type readers that make their objects themselves.
+template VQmtSurfaceMaterial* VQmtReaderQmt6::CreateOrClone<VQmtSurfaceMaterial>(const VString&, VQmtObject*);

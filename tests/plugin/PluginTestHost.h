@@ -1,0 +1,63 @@
+#pragma once
+
+// Loads the plug-in into the stand-in host with its script engine, and runs
+// HXL as a user's script would.
+
+#include "api/HCommandResult.h"
+#include "api/HGlobal.h"
+#include "api/HPluginEntry.h"
+#include "host/HostPluginLoader.h"
+#include "host/HostSession.h"
+#include "hxl/HxlScriptEngine.h"
+#include "testapi/HoxaTestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <string>
+
+namespace plugintest {
+
+// The plug-in's shared object: the one this test program is linked with.
+inline std::string PluginPath()
+{
+    Dl_info info{};
+    dladdr(reinterpret_cast<void*>(&initializePlugin), &info);
+    return info.dli_fname != nullptr ? info.dli_fname : "";
+}
+
+// A fresh host with the script engine and the plug-in loaded.
+class PluginTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        hoxa::HoxaTestHost::reset();
+        hoxa::HxlScriptEngine::install();
+        std::string name;
+        ASSERT_TRUE(hoxa::HostPluginLoader::instance().load(PluginPath(), &name)) << PluginPath();
+        mPluginName = name;
+    }
+    void TearDown() override
+    {
+        hoxa::HostPluginLoader::instance().unload(mPluginName);
+        hoxa::HoxaTestHost::reset();
+    }
+
+    // Runs one HXL text; its status, and its result as text.
+    static bool Run(const std::string& text, std::string* result = nullptr)
+    {
+        HCommandResult answer;
+        const HStatus status = HGlobal::executeCommand(HString(text.c_str()), answer, false, false);
+        if (result != nullptr)
+            *result = answer.asText().asChar();
+        return static_cast<bool>(status);
+    }
+    static std::vector<std::string> Errors()
+    {
+        return hoxa::HoxaTestHost::messages(hoxa::HostSession::MessageKind::Error);
+    }
+
+    std::string mPluginName;
+};
+
+} // namespace plugintest

@@ -1,0 +1,552 @@
+#include "Qmt6WriterFixture.h"
+
+#include "object/datatypes/QmtDataTypes.h"
+#include "object/datatypes/qmtBlob.h"
+#include "object/VQmtDocument.h"
+#include "object/events/VQmtEventHandler.h"
+#include "object/properties/VQmtPropertyHandle.h"
+#include "vqmtio/VQmtEventReferencedDocument.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "vqmtio/qmt6/CreateOrCloneReference.h"
+#include "vqmtio/qmt6/ReferenceDepth.h"
+#include "scene/shading/VQmtSurfaceMaterial.h"
+#include "vqmtio/VQmtStreamOptionsQmtReader.h"
+#include "vqmtio/qmt6/VQmtReaderQmt6.h"
+
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// Hand-made version-6 files: a "Definitions" list, an "Objects" section and
+// a "Connections" section written record by record, then read.
+class ReaderQmt6RecordsTest : public Qmt6WriterFixture
+{
+protected:
+    typedef std::function<void(VQmt&)> Records;
+
+    // Writes an ASCII file with the object types, the object records and
+    // the "Connect" records (kind and names), then reads it into the scene.
+    void ReadRecords(const std::vector<std::string>& types, const Records& objects,
+                     const std::vector<std::vector<std::string>>& connections = {})
+    {
+        const std::string path = Path("made.qmt");
+        VQmt file;
+        VQmtFileHeaderInfo info;
+        info.mFileVersion = 6100;
+        info.mDefaultRenderResolution.mIsOK = false;
+        info.mCreationTimeStampPresent = false;
+        ASSERT_TRUE(file.ProjectCreate(path.c_str(), false, false, &info));
+        if (references)
+        {
+            file.FieldWriteBegin("References");
+            file.FieldWriteBlockBegin();
+            references(file);
+            file.FieldWriteBlockEnd();
+            file.FieldWriteEnd();
+        }
+        file.FieldWriteBegin("Definitions");
+        file.FieldWriteBlockBegin();
+        for (const std::string& type : types)
+        {
+            file.FieldWriteBegin("ObjectType");
+            file.FieldWriteC(type.c_str());
+            // The templates go with the first type.
+            if (templates && &type == &types.front())
+            {
+                file.FieldWriteBlockBegin();
+                templates(file);
+                file.FieldWriteBlockEnd();
+            }
+            file.FieldWriteEnd();
+        }
+        file.FieldWriteBlockEnd();
+        file.FieldWriteEnd();
+        file.FieldWriteBegin("Objects");
+        file.FieldWriteBlockBegin();
+        objects(file);
+        file.FieldWriteBlockEnd();
+        file.FieldWriteEnd();
+        file.FieldWriteBegin("Connections");
+        file.FieldWriteBlockBegin();
+        for (const std::vector<std::string>& values : connections)
+        {
+            file.FieldWriteBegin("Connect");
+            for (const std::string& value : values)
+                file.FieldWriteC(value.c_str());
+            file.FieldWriteEnd();
+        }
+        file.FieldWriteBlockEnd();
+        file.FieldWriteEnd();
+        ASSERT_TRUE(file.ProjectClose());
+
+        reader.reset(new VQmtReaderQmt6(*manager, nullptr));
+        ASSERT_TRUE(reader->FileOpen(path.c_str()));
+        VQmtStreamOptions* options = reader->GetReadOptions(true);
+        ASSERT_NE(options, nullptr);
+        EXPECT_TRUE(reader->Read(scene, options));
+        readError = reader->GetLastErrorID();
+        options->Destroy();
+    }
+
+    // A "Model" record with a "Properties60" block of the given records
+    // (name, type, letters, then the values as written by write).
+    static void Model(VQmt& file, const char* name, const std::function<void(VQmt&)>& properties,
+                      const char* block = "Properties60")
+    {
+        file.FieldWriteBegin("Model");
+        file.FieldWriteC((std::string("Model::") + name).c_str());
+        file.FieldWriteC("Null");
+        file.FieldWriteBlockBegin();
+        file.FieldWriteI("Version", 232);
+        if (properties)
+        {
+            file.FieldWriteBegin(block);
+            file.FieldWriteBlockBegin();
+            properties(file);
+            file.FieldWriteBlockEnd();
+            file.FieldWriteEnd();
+        }
+        file.FieldWriteBlockEnd();
+        file.FieldWriteEnd();
+    }
+
+    static void Property(VQmt& file, const char* name, const char* type, const char* letters,
+                         const std::function<void(VQmt&)>& values, const char* dataType = nullptr)
+    {
+        file.FieldWriteBegin("Property");
+        file.FieldWriteC(name);
+        file.FieldWriteC(type);
+        if (dataType != nullptr)
+            file.FieldWriteC(dataType);
+        file.FieldWriteC(letters);
+        if (values)
+            values(file);
+        file.FieldWriteEnd();
+    }
+
+    // The reader's templates go before the manager that made them.
+    void TearDown() override
+    {
+        reader.reset();
+        Qmt6WriterFixture::TearDown();
+    }
+
+    VQmtNode* Node(const char* name) { return dynamic_cast<VQmtNode*>(reader->FindObject(name)); }
+
+    static VQmtProperty Find(VQmtObject* object, const char* name)
+    {
+        return VQmtProperty(object->GetRootProperty().GetPropertyHandle().Find(name, "|", true));
+    }
+
+    std::unique_ptr<VQmtReaderQmt6> reader;
+    Records templates;
+    Records references;
+    int readError = -1;
+};
+
+TEST_F(ReaderQmt6RecordsTest, PropertyRecordsAsTheFileStatesThem)
+{
+    ReadRecords({"Model"}, [](VQmt& file) {
+        Model(file, "Both", [](VQmt& f) { Property(f, "Level", "int", "U", [](VQmt& v) { v.FieldWriteI(9); }); });
+        // Only "Properties70" is read where both blocks are there.
+        file.FieldWriteBegin("Model");
+        file.FieldWriteC("Model::Blocks");
+        file.FieldWriteC("Null");
+        file.FieldWriteBlockBegin();
+        for (const char* block : {"Properties70", "Properties60"})
+        {
+            file.FieldWriteBegin(block);
+            file.FieldWriteBlockBegin();
+            const bool seventy = std::string(block) == "Properties70";
+            Property(file, "Level", "int", "U", [&](VQmt& v) { v.FieldWriteI(seventy ? 7 : 9); },
+                     seventy ? "" : nullptr);
+            file.FieldWriteBlockEnd();
+            file.FieldWriteEnd();
+        }
+        file.FieldWriteBlockEnd();
+        file.FieldWriteEnd();
+
+        Model(file, "Details", [](VQmt& f) {
+            // Enumeration texts: "~~" gives an empty value, a final "~" none.
+            Property(f, "Mode", "enum", "U", [](VQmt& v) {
+                v.FieldWriteI(2);
+                v.FieldWriteC("Low~~High~");
+            });
+            // Ten bytes stated, six and six present: the first ten are kept.
+            Property(f, "Payload", "Blob", "U", [](VQmt& v) {
+                v.FieldWriteI(10);
+                v.FieldWriteBlockBegin();
+                v.FieldWriteBegin("BinaryData");
+                const char first[6] = {0, 1, 2, 3, 4, 5};
+                const char second[6] = {6, 7, 8, 9, 10, 11};
+                v.FieldWriteR(first, 6);
+                v.FieldWriteR(second, 6);
+                v.FieldWriteEnd();
+                v.FieldWriteBlockEnd();
+            });
+            // Far more bytes stated than present: the blob holds what is there.
+            Property(f, "Short", "Blob", "U", [](VQmt& v) {
+                v.FieldWriteI(0x7fffffff);
+                v.FieldWriteBlockBegin();
+                v.FieldWriteBegin("BinaryData");
+                const char bytes[3] = {1, 2, 3};
+                v.FieldWriteR(bytes, 3);
+                v.FieldWriteEnd();
+                v.FieldWriteBlockEnd();
+            });
+            // A level under a parent that does not exist makes nothing.
+            Property(f, "Missing|Child", "double", "U", [](VQmt& v) { v.FieldWriteD(1.0); });
+            // A user integer without limits in its record stays unbounded.
+            Property(f, "Count", "int", "U", [](VQmt& v) { v.FieldWriteI(4); });
+            Property(f, "Ranged", "int", "AU", [](VQmt& v) {
+                v.FieldWriteI(4);
+                v.FieldWriteD(1.0);
+                v.FieldWriteD(8.0);
+            });
+            // Unknown type names are passed over.
+            Property(f, "Odd", "NoSuchType", "U", [](VQmt& v) { v.FieldWriteI(1); });
+            Property(f, "Flags", "ObjectFlagsOnly", "", nullptr);
+        });
+    });
+
+    int level = 0;
+    ASSERT_TRUE(Find(Node("Model::Both"), "Level").Get(&level, eQmtInteger));
+    EXPECT_EQ(level, 9);
+    ASSERT_TRUE(Find(Node("Model::Blocks"), "Level").Get(&level, eQmtInteger));
+    EXPECT_EQ(level, 7);
+
+    VQmtNode* node = Node("Model::Details");
+    ASSERT_NE(node, nullptr);
+    VQmtProperty mode = Find(node, "Mode");
+    ASSERT_TRUE(mode.IsValid());
+    ASSERT_EQ(mode.GetEnumCount(), 3);
+    EXPECT_STREQ(mode.GetEnumValue(0), "Low");
+    EXPECT_STREQ(mode.GetEnumValue(1), "");
+    EXPECT_STREQ(mode.GetEnumValue(2), "High");
+    int index = -1;
+    mode.Get(&index, eQmtEnum);
+    EXPECT_EQ(index, 2);
+
+    qmtBlob blob;
+    ASSERT_TRUE(Find(node, "Payload").Get(&blob, eQmtBlob));
+    ASSERT_EQ(blob.Size(), 10);
+    EXPECT_EQ(static_cast<const char*>(blob.Access())[9], 9);
+    ASSERT_TRUE(Find(node, "Short").Get(&blob, eQmtBlob));
+    EXPECT_EQ(blob.Size(), 3);
+
+    EXPECT_FALSE(Find(node, "Missing").IsValid());
+    EXPECT_FALSE(Find(node, "Child").IsValid());
+    EXPECT_FALSE(Find(node, "Count").HasMinLimit());
+    EXPECT_EQ(Find(node, "Ranged").GetMaxLimit(), 8.0);
+    EXPECT_TRUE(Find(node, "Ranged").GetFlag(QmtPropertyFlags::eAnimatable));
+    EXPECT_FALSE(Find(node, "Odd").IsValid());
+}
+
+TEST_F(ReaderQmt6RecordsTest, ObjectRecordsByTypeAndSubType)
+{
+    ReadRecords({"Model", "Material", "Gizmo"}, [](VQmt& file) {
+        Model(file, "Listed", nullptr);
+        // "ObjectFlags" counts only after a property block, and only its
+        // stored bits.
+        for (const char* name : {"Model::Flagged", "Model::Blockless"})
+        {
+            file.FieldWriteBegin("Model");
+            file.FieldWriteC(name);
+            file.FieldWriteC("Null");
+            file.FieldWriteBlockBegin();
+            if (std::string(name) == "Model::Flagged")
+            {
+                file.FieldWriteBegin("Properties60");
+                file.FieldWriteBlockBegin();
+                file.FieldWriteBlockEnd();
+                file.FieldWriteEnd();
+            }
+            file.FieldWriteI("ObjectFlags", -1);
+            file.FieldWriteBlockEnd();
+            file.FieldWriteEnd();
+        }
+        for (int i = 0; i < 2; ++i)
+        {
+            file.FieldWriteBegin("Material");
+            file.FieldWriteC("Material::Paint");
+            file.FieldWriteC("");
+            file.FieldWriteBlockBegin();
+            file.FieldWriteBlockEnd();
+            file.FieldWriteEnd();
+        }
+        for (const char* name : {"Gizmo::First", "Gizmo::Second"})
+        {
+            file.FieldWriteBegin("Gizmo");
+            file.FieldWriteC(name);
+            file.FieldWriteC("Thing");
+            file.FieldWriteBlockBegin();
+            file.FieldWriteBegin("Properties60");
+            file.FieldWriteBlockBegin();
+            Property(file, "Size", "double", "U", [](VQmt& v) { v.FieldWriteD(2.5); });
+            file.FieldWriteBlockEnd();
+            file.FieldWriteEnd();
+            file.FieldWriteBlockEnd();
+            file.FieldWriteEnd();
+        }
+        // Not in "Definitions": not read.
+        file.FieldWriteBegin("Hidden");
+        file.FieldWriteC("Hidden::Away");
+        file.FieldWriteC("");
+        file.FieldWriteBlockBegin();
+        file.FieldWriteBlockEnd();
+        file.FieldWriteEnd();
+    });
+
+    EXPECT_NE(Node("Model::Listed"), nullptr);
+    ASSERT_NE(Node("Model::Flagged"), nullptr);
+    EXPECT_EQ(Node("Model::Flagged")->GetObjectFlags() & VQmtObject::ePersistentMask,
+              static_cast<unsigned int>(VQmtObject::ePersistentMask));
+    EXPECT_EQ(Node("Model::Flagged")->GetObjectFlags() & ~static_cast<unsigned int>(VQmtObject::ePersistentMask),
+              Node("Model::Listed")->GetObjectFlags() & ~static_cast<unsigned int>(VQmtObject::ePersistentMask));
+    EXPECT_EQ(Node("Model::Blockless")->GetObjectFlags(), Node("Model::Listed")->GetObjectFlags());
+    EXPECT_EQ(reader->FindObject("Hidden::Away"), nullptr);
+    EXPECT_EQ(scene->GetRootProperty().GetSrcObjectCount(VQmtSurfaceMaterial::ClassId), 1);
+
+    // A record of a type and sub-type that no class knows becomes an
+    // instance of one runtime class registered for it.
+    VQmtObject* first = reader->FindObject("Gizmo::First");
+    VQmtObject* second = reader->FindObject("Gizmo::Second");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_STREQ(first->GetRuntimeClassId().GetName(), "Gizmo_Thing");
+    EXPECT_TRUE(first->GetRuntimeClassId() == second->GetRuntimeClassId());
+    double size = 0.0;
+    ASSERT_TRUE(Find(second, "Size").Get(&size, eQmtDouble));
+    EXPECT_EQ(size, 2.5);
+    EXPECT_TRUE(scene->GetRootProperty().IsConnectedSrcObject(first));
+}
+
+TEST_F(ReaderQmt6RecordsTest, ConnectRecordsReachOnlyWhatTheyName)
+{
+    ReadRecords({"Model", "Document"},
+                [](VQmt& file) {
+                    for (const char* name : {"A", "B", "C"})
+                        Model(file, name, [](VQmt& f) {
+                            Property(f, "Weight", "double", "U", [](VQmt& v) { v.FieldWriteD(1.0); });
+                        });
+                    for (const char* name : {"Document::Outer", "Document::Inner"})
+                    {
+                        file.FieldWriteBegin("Document");
+                        file.FieldWriteC(name);
+                        file.FieldWriteC("");
+                        file.FieldWriteBlockBegin();
+                        file.FieldWriteBlockEnd();
+                        file.FieldWriteEnd();
+                    }
+                },
+                {
+                    {"OO", "Model::A", "Model::Scene"},
+                    {"OO", "Model::B", "Model::A"},
+                    {"OO", "Model::B", "Model::A"},     // twice: one connection
+                    {"OO", "Model::A", "Model::B"},     // would close a loop
+                    {"OO", "Model::C", "Model::Nowhere"},
+                    {"oo", "Model::C", "Model::A"},     // kinds are exact
+                    {"OOX", "Model::C", "Model::A"},
+                    {"PO", "Model::C", "Missing", "Model::A"},
+                    {"PP", "Model::C", "Weight", "Model::B", "Weight"},
+                    {"EP", "anything", "Model::A", "Weight"},
+                    {"OO", "Document::Inner", "Document::Outer"},
+                    {"OO", "Document::Outer", "Document::Inner"},  // would hold itself
+                });
+
+    VQmtNode* a = Node("Model::A");
+    VQmtNode* b = Node("Model::B");
+    VQmtNode* c = Node("Model::C");
+    ASSERT_TRUE(a != nullptr && b != nullptr && c != nullptr);
+    EXPECT_EQ(a->GetParent(), scene->GetRootNode());
+    EXPECT_EQ(b->GetParent(), a);
+    EXPECT_EQ(a->GetRootProperty().GetSrcObjectCount(VQmtNode::ClassId), 1);
+    EXPECT_EQ(b->GetRootProperty().GetSrcObjectCount(VQmtNode::ClassId), 0);
+    EXPECT_EQ(c->GetParent(), nullptr);
+    EXPECT_EQ(a->GetRootProperty().GetSrcPropertyCount(), 0);
+    EXPECT_TRUE(Find(b, "Weight").IsConnectedSrcProperty(Find(c, "Weight")));
+    EXPECT_TRUE(Find(a, "Weight").IsConnectedSrcObject(scene));
+    VQmtObject* outer = reader->FindObject("Document::Outer");
+    VQmtObject* inner = reader->FindObject("Document::Inner");
+    ASSERT_TRUE(outer != nullptr && inner != nullptr);
+    EXPECT_TRUE(outer->GetRootProperty().IsConnectedSrcObject(inner));
+    EXPECT_FALSE(inner->GetRootProperty().IsConnectedSrcObject(outer));
+}
+
+TEST_F(ReaderQmt6RecordsTest, ClassTemplatesGiveValuesTheFileDoesNotState)
+{
+    const std::string nodeClass = VQmtNode::ClassId.GetName();
+    templates = [nodeClass](VQmt& file) {
+        // An unknown class is passed over; of two templates of one class
+        // the first stays.
+        const struct
+        {
+            const char* mClass;
+            double mTint;
+        } kTemplates[] = {{"NoSuchClass", 5.0}, {nodeClass.c_str(), 3.5}, {nodeClass.c_str(), 9.0}};
+        for (const auto& entry : kTemplates)
+        {
+            const double value = entry.mTint;
+            file.FieldWriteBegin("PropertyTemplate");
+            file.FieldWriteC(entry.mClass);
+            file.FieldWriteBlockBegin();
+            file.FieldWriteBegin("Properties70");
+            file.FieldWriteBlockBegin();
+            Property(file, "Tint", "double", "U", [value](VQmt& v) { v.FieldWriteD(value); }, "");
+            file.FieldWriteBlockEnd();
+            file.FieldWriteEnd();
+            file.FieldWriteBlockEnd();
+            file.FieldWriteEnd();
+        }
+    };
+    ReadRecords({"Model"}, [](VQmt& file) {
+        Model(file, "Plain", [](VQmt&) {});
+        Model(file, "Own", [](VQmt& f) { Property(f, "Tint", "double", "U", [](VQmt& v) { v.FieldWriteD(1.0); }); });
+    });
+    EXPECT_EQ(reader->GetClassTemplates().GetCount(), 1);
+    double tint = 0.0;
+    ASSERT_TRUE(Find(Node("Model::Plain"), "Tint").Get(&tint, eQmtDouble));
+    EXPECT_EQ(tint, 3.5);
+    ASSERT_TRUE(Find(Node("Model::Own"), "Tint").Get(&tint, eQmtDouble));
+    EXPECT_EQ(tint, 1.0);
+}
+
+// Collects the referenced-document events a document receives.
+class ReferencedDocuments : public vqmtevents::VQmtEventHandler
+{
+public:
+    explicit ReferencedDocuments(std::vector<std::vector<std::string>>& seen) : mSeen(seen) {}
+    int GetHandlerEventType() override { return VQmtEventReferencedDocument::GetEventTypeId(); }
+    void FunctionCall(const vqmtevents::VQmtEventBase& event) override
+    {
+        const auto& referenced = static_cast<const VQmtEventReferencedDocument&>(event);
+        mSeen.push_back({referenced.mName.Buffer(), referenced.mType.Buffer(), referenced.mParentNames.Buffer(),
+                         referenced.mUrl.Buffer()});
+    }
+    vqmtevents::VQmtListener* GetListener() override { return nullptr; }
+
+private:
+    std::vector<std::vector<std::string>>& mSeen;
+};
+
+// A "Document" path record: each name holds the next in its block.
+void DocumentPath(VQmt& file, const std::vector<const char*>& names, size_t from = 0)
+{
+    if (from >= names.size())
+        return;
+    file.FieldWriteBegin("Document");
+    file.FieldWriteC(names[from]);
+    file.FieldWriteBlockBegin();
+    DocumentPath(file, names, from + 1);
+    file.FieldWriteBlockEnd();
+    file.FieldWriteEnd();
+}
+
+TEST_F(ReaderQmt6RecordsTest, ReferencesNameDocumentsAndInstanceTheirObjects)
+{
+    // A library document holding the node that the file's "Clone" instances.
+    VQmtDocument* library = VQmtDocument::Create(manager, "Lib");
+    VQmtNode* original = VQmtNode::Create(library, "Cube");
+    std::vector<std::vector<std::string>> seen;
+    scene->AddListener(*new ReferencedDocuments(seen));
+
+    references = [](VQmt& file) {
+        file.FieldWriteBegin("FilePathUrl");
+        file.FieldWriteC("lib/sub.qmt");
+        file.FieldWriteBlockBegin();
+        file.FieldWriteC("ObjectType", "Library");
+        DocumentPath(file, {"Root", "Lib", "Sub"});
+        file.FieldWriteBlockEnd();
+        file.FieldWriteEnd();
+        const struct
+        {
+            const char* mName;
+            const char* mKind;
+            const char* mObject;
+            std::vector<const char*> mPath;
+        } kEntries[] = {
+            {"Reference_1", "External", "Model::Cube", {"Lib"}},
+            {"Reference_1", "External", "Model::Other", {"Lib"}},  // the first of a name counts
+            {"Reference_2", "External", "Model::Gone", {"Lib"}},   // nowhere: stays unresolved
+            // Not exactly "External": internal, an object read earlier from the file.
+            {"Reference_3", "external", "Model::ViaReference_1", {"Elsewhere"}},
+        };
+        for (const auto& entry : kEntries)
+        {
+            file.FieldWriteBegin("Reference");
+            file.FieldWriteC(entry.mName);
+            file.FieldWriteC(entry.mKind);
+            file.FieldWriteBlockBegin();
+            file.FieldWriteBegin("Object");
+            file.FieldWriteC(entry.mObject);
+            file.FieldWriteBlockBegin();
+            file.FieldWriteBlockEnd();
+            file.FieldWriteEnd();
+            DocumentPath(file, entry.mPath);
+            file.FieldWriteBlockEnd();
+            file.FieldWriteEnd();
+        }
+    };
+    ReadRecords({"Model"}, [](VQmt& file) {
+        for (const char* reference : {"Reference_1", "Reference_3", "referenceto"})
+        {
+            file.FieldWriteBegin("Model");
+            file.FieldWriteC((std::string("Model::Via") + reference).c_str());
+            file.FieldWriteC("Null");
+            file.FieldWriteC(std::string(reference) == "referenceto" ? "referenceto" : "ReferenceTo");
+            file.FieldWriteC(std::string(reference) == "referenceto" ? "Reference_1" : reference);
+            file.FieldWriteBlockBegin();
+            file.FieldWriteBlockEnd();
+            file.FieldWriteEnd();
+        }
+    });
+
+    const std::vector<std::vector<std::string>> expected = {{"Sub", "Library", "Root::Lib", "lib/sub.qmt"}};
+    EXPECT_EQ(seen, expected);
+    // An external reference that no document holds: reported, not fatal.
+    EXPECT_EQ(readError, VQmtReader::eUnidentifiedError);
+
+    VQmtNode* external = Node("Model::ViaReference_1");
+    ASSERT_NE(external, nullptr);
+    EXPECT_EQ(external->GetReferenceTo(), original);
+    EXPECT_STREQ(external->GetName(), "ViaReference_1");
+    ASSERT_NE(Node("Model::ViaReference_3"), nullptr);
+    EXPECT_EQ(Node("Model::ViaReference_3")->GetReferenceTo(), external);
+    ASSERT_NE(Node("Model::Viareferenceto"), nullptr);
+    EXPECT_EQ(Node("Model::Viareferenceto")->GetReferenceTo(), nullptr);
+    library->Destroy();
+}
+
+TEST(ReadReferencesTest, ReferenceDepthFollowsChainsAndCutsLoops)
+{
+    EXPECT_EQ(ComputeReferenceDepth(nullptr), 0);
+    VQmtSdkManager* manager = VQmtSdkManager::Create();
+    VQmtNode* base = VQmtNode::Create(manager, "Base");
+    VQmtNode* first = base->TypedClone(nullptr, VQmtObject::eReferenceClone);
+    VQmtNode* second = first->TypedClone(nullptr, VQmtObject::eReferenceClone);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    EXPECT_EQ(ComputeReferenceDepth(base), 0);
+    EXPECT_EQ(ComputeReferenceDepth(first), 1);
+    EXPECT_EQ(ComputeReferenceDepth(second), 2);
+
+    // Sorting by depth puts every object after the one it references.
+    std::pair<VQmtNode*, int> pairs[] = {{second, 2}, {base, 0}, {first, 1}};
+    qsort(pairs, 3, sizeof(pairs[0]), CompareVTypeObjectReferenceDepth<VQmtNode>);
+    EXPECT_EQ(pairs[0].first, base);
+    EXPECT_EQ(pairs[1].first, first);
+    EXPECT_EQ(pairs[2].first, second);
+
+    // A referenced object of another class gives a new object.
+    ClassTemplateMap templates;
+    VQmtMesh* mesh = CreateOrCloneReference<VQmtMesh>(*manager, "Made", base, templates);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetReferenceTo(), nullptr);
+    VQmtNode* clone = CreateOrCloneReference<VQmtNode>(*manager, "Clone", base, templates);
+    EXPECT_EQ(clone->GetReferenceTo(), base);
+    EXPECT_STREQ(clone->GetName(), "Clone");
+    manager->Destroy();
+}
+
+} // namespace
