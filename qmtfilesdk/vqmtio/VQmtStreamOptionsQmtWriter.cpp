@@ -46,12 +46,12 @@ constexpr unsigned int kStreamOptionsQmtWriterHiddenUnsaved = kHidden | kUnsaved
 const char* const kStreamOptionsQmtWriterTreeParent = "Export|AdvOptGrp";
 const Entry kStreamOptionsQmtWriterTreeGroup = Group("Qmt", "QMT File Format");
 
-const char* const kFileTypes[] = {"Binary", "ASCII", nullptr};
+const char* const kStreamOptionsQmtWriterFileTypes[] = {"Binary", "ASCII", nullptr};
 const char* const kFileVersions[] = {"QMT200900",      "QMT200611",  "QMT200608", "QMT200602_PL75",
                                      "QMT200508_PL70", "QMT60_PL60", "QMT53_PL55", nullptr};
 
 const Entry kStreamOptionsQmtWriterTreeEntries[] = {
-    Enum("AsciiQmt", "Type:", 0, kFileTypes),
+    Enum("AsciiQmt", "Type:", 0, kStreamOptionsQmtWriterFileTypes),
     Enum("kExportFileVersion", "QMT Version:", 0, kFileVersions),
     Bool("SOPT_QMT_MODEL", "Model", true, kStreamOptionsQmtWriterHiddenUnsaved),
     Bool("SOPT_QMT_TEXTURE", "Texture", true, kStreamOptionsQmtWriterHiddenUnsaved),
