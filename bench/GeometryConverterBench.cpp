@@ -18,7 +18,7 @@
 #include "scene/geometry/VQmtGeometryConverter.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/geometry/VQmtNurb.h"
-#include "scene/geometry/VQmtWeightedMapping.h"
+#include "base/surface/VQmtWeightedMapping.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 # Helpers shared by the library, host and test build files.
 
+include(${CMAKE_CURRENT_LIST_DIR}/QmtLayerFolders.cmake)
+
 # Builds NAME (STATIC or SHARED) from every .cpp/.c file below DIR.
 function(qmt_add_library_from_tree name kind dir)
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
@@ -10,6 +12,85 @@ function(qmt_add_library_from_tree name kind dir)
     set(_sources ${_stub})
   endif()
   add_library(${name} ${kind} ${_sources})
+endfunction()
+
+# Library targets compile their sources in batches (one translation unit per
+# QMT_UNITY_BATCH sources) when QMT_UNITY_BUILD is on: each header is parsed
+# once per batch instead of once per source. File-local names must therefore
+# be unique across a target.
+function(qmt_unity_build target)
+  if(QMT_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${QMT_UNITY_BATCH})
+    # A source's private types (in an anonymous namespace) may be members of
+    # its other private types; in a batch every source reads as a header,
+    # which the compiler would take for a cross-file use.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
+# The test programs share one precompiled header (GoogleTest and the
+# standard headers they all use), built once with the test programs' flags.
+function(qmt_test_precompiled_header target)
+  if(NOT QMT_TEST_PCH)
+    return()
+  endif()
+  if(NOT TARGET qmt_test_pch)
+    # A program of its own, so that the header is built with the flags of
+    # a program (position-independent executable code).
+    set(_source ${CMAKE_BINARY_DIR}/qmt_test_pch.cpp)
+    file(WRITE ${_source} "int main() { return 0; }\n")
+    add_executable(qmt_test_pch ${_source})
+    target_link_libraries(qmt_test_pch PRIVATE GTest::gtest GTest::gmock)
+    target_compile_options(qmt_test_pch PRIVATE $<$<CONFIG:Debug>:-O0>)
+    target_precompile_headers(qmt_test_pch PRIVATE
+      <gtest/gtest.h> <gmock/gmock.h>
+      <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <fstream> <functional> <map> <memory>
+      <set> <sstream> <string> <utility> <vector>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM qmt_test_pch)
+endfunction()
+
+# The library's layers. Each layer is a static library made of its folders
+# below QMT_LAYER_ROOT and links only the layers right below it, so that a
+# call upwards fails to link. A folder inside another layer's folder (a
+# layer below it, such as vqmtio/fieldstream under vqmtio) is declared first
+# and its sources stay out of the outer layer.
+#   qmt_add_layer(NAME FOLDERS folder... [BELOW layer...] [LIBS library...])
+function(qmt_add_layer name)
+  cmake_parse_arguments(PARSE_ARGV 1 _arg "" "" "FOLDERS;BELOW;LIBS")
+  get_property(_taken GLOBAL PROPERTY QMT_LAYER_FOLDERS)
+  set(_sources "")
+  foreach(_folder IN LISTS _arg_FOLDERS)
+    file(GLOB_RECURSE _found CONFIGURE_DEPENDS ${QMT_LAYER_ROOT}/${_folder}/*.cpp ${QMT_LAYER_ROOT}/${_folder}/*.c)
+    foreach(_other IN LISTS _taken)
+      string(REPLACE "=" ";" _pair ${_other})
+      list(GET _pair 0 _other_folder)
+      string(FIND "${_other_folder}/" "${_folder}/" _at)
+      if(_at EQUAL 0 AND NOT _other_folder STREQUAL _folder)
+        list(FILTER _found EXCLUDE REGEX "^${QMT_LAYER_ROOT}/${_other_folder}/")
+      endif()
+    endforeach()
+    list(APPEND _sources ${_found})
+    set_property(GLOBAL APPEND PROPERTY QMT_LAYER_FOLDERS "${_folder}=${name}")
+  endforeach()
+  if(NOT _sources)
+    set(_stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
+    file(WRITE ${_stub} "namespace { [[maybe_unused]] int qmtEmptyLibrary = 0; }\n")
+    set(_sources ${_stub})
+  endif()
+  add_library(${name} STATIC ${_sources})
+  qmt_unity_build(${name})
+  target_include_directories(${name} PUBLIC ${QMT_LAYER_ROOT})
+  target_link_libraries(${name} PUBLIC ${_arg_BELOW} ${_arg_LIBS})
+  set_property(GLOBAL APPEND PROPERTY QMT_LAYERS ${name})
+endfunction()
+
+# The layer that holds FOLDER (relative to QMT_LAYER_ROOT): the one declared
+# for the longest folder that contains it; empty when none does.
+function(qmt_layer_of folder out)
+  get_property(_taken GLOBAL PROPERTY QMT_LAYER_FOLDERS)
+  qmt_longest_folder("${folder}" "${_taken}" _layer _folder)
+  set(${out} ${_layer} PARENT_SCOPE)
 endfunction()
 
 # One test program per folder below ROOT that holds .cpp files:
@@ -30,13 +111,31 @@ function(qmt_add_test_programs root)
     file(GLOB _files CONFIGURE_DEPENDS ${_d}/*.cpp)
     file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR}/tests ${_d})
     string(REPLACE "/" "_" _name "test_${_rel}")
+    # Below tests/qmtfilesdk a program links the layer of its folder (and
+    # through it the layers below) instead of the given libraries.
+    set(_own_libs ${_libs})
+    file(RELATIVE_PATH _below ${CMAKE_SOURCE_DIR}/tests/qmtfilesdk ${_d})
+    if(NOT _below MATCHES "^\\.\\.")
+      qmt_layer_of(${_below} _layer)
+      if(_layer)
+        # The other given libraries are test helpers on the whole library
+        # (tests/common): only the model's programs take them.
+        set(_helpers ${_libs})
+        list(REMOVE_ITEM _helpers qmtfilesdk)
+        set(_own_libs ${_layer})
+        if(_layer STREQUAL "qmtmodel")
+          list(APPEND _own_libs ${_helpers})
+        endif()
+      endif()
+    endif()
     add_executable(${_name} ${_files})
-    target_link_libraries(${_name} PRIVATE ${_libs} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${_name} PRIVATE ${_own_libs} ZLIB::ZLIB GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${_name} PRIVATE QMT_TEST_DATA_DIR="${_d}")
     # The test code itself is built without optimisation in Debug builds:
     # it compiles in half the time, and a run spends its time in the
     # libraries, which keep their own flags.
     target_compile_options(${_name} PRIVATE $<$<CONFIG:Debug>:-O0>)
+    qmt_test_precompiled_header(${_name})
     gtest_discover_tests(${_name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          PROPERTIES TIMEOUT 300)
   endforeach()

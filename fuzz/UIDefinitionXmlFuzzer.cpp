@@ -8,7 +8,7 @@
 #include "ui/VQmtProductInfoBuilder.h"
 #include "ui/VQmtUIDefinition.h"
 #include "ui/VQmtUIImporter.h"
-#include "ui/XmlHelper.h"
+#include "base/files/XmlHelper.h"
 
 #include <cstddef>
 #include <cstdint>

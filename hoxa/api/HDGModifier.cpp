@@ -1,6 +1,7 @@
 #include "api/HDGModifier.h"
 
 #include "api/HGlobal.h"
+#include "host/HostSessionScene.h"
 #include "host/HostNode.h"
 #include "host/HostNodeType.h"
 #include "host/HostSession.h"
@@ -10,10 +11,7 @@
 
 namespace {
 
-hoxa::HostScene& scene()
-{
-    return hoxa::HostSession::instance().scene();
-}
+using hoxa::detail::scene;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "api/HDagModifier.h"
 
+#include "host/HostSessionScene.h"
 #include "host/HostNode.h"
 #include "host/HostNodeType.h"
 #include "host/HostSession.h"
@@ -7,10 +8,7 @@
 
 namespace {
 
-hoxa::HostScene& scene()
-{
-    return hoxa::HostSession::instance().scene();
-}
+using hoxa::detail::scene;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "api/HDagPath.h"
 
 #include "api/HDagPathArray.h"
+#include "host/HostSessionScene.h"
 #include "host/HostAttribute.h"
 #include "host/HostNode.h"
 #include "host/HostNodeType.h"
@@ -8,10 +9,7 @@
 
 namespace {
 
-hoxa::HostScene& scene()
-{
-    return hoxa::HostSession::instance().scene();
-}
+using hoxa::detail::scene;
 
 std::vector<std::shared_ptr<hoxa::HostNode>> toShared(const hoxa::HostScene::DagPath& path)
 {

@@ -2,6 +2,7 @@
 
 #include "api/HDGModifier.h"
 #include "api/HFnUnitAttribute.h"
+#include "host/HostSessionScene.h"
 #include "host/HostAnimCurve.h"
 #include "host/HostAttribute.h"
 #include "host/HostNode.h"
@@ -17,10 +18,7 @@ using hoxa::HostAnimCurve;
 const char* const kTypeNames[8] = {"animCurveTA", "animCurveTL", "animCurveTT", "animCurveTU",
                                    "animCurveUA", "animCurveUL", "animCurveUT", "animCurveUU"};
 
-hoxa::HostScene& scene()
-{
-    return hoxa::HostSession::instance().scene();
-}
+using hoxa::detail::scene;
 
 bool validTangent(int type)
 {

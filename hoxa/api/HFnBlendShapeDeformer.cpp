@@ -1,11 +1,13 @@
 #include "api/HFnBlendShapeDeformer.h"
 
+#include "host/HostSessionScene.h"
 #include "host/HostAttribute.h"
 #include "host/HostDeformer.h"
 #include "host/HostNode.h"
 #include "host/HostNodeType.h"
 #include "host/HostScene.h"
 #include "host/HostSession.h"
+#include "host/HostSceneAccess.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,10 +17,7 @@ namespace {
 
 using NodePtr = std::shared_ptr<hoxa::HostNode>;
 
-hoxa::HostScene& scene()
-{
-    return hoxa::HostSession::instance().scene();
-}
+using hoxa::detail::scene;
 
 // The shape an object stands for: itself, or a transform's first shape
 // that takes geometry.
@@ -49,11 +48,7 @@ hoxa::HostPlugAddress groupPlug(const NodePtr& deformer, int base, int weightInd
     return scene().plug(deformer, target).element(base).child(group).element(weightIndex);
 }
 
-hoxa::HostPlugAddress plugOf(const NodePtr& node, const char* name)
-{
-    auto attr = node ? node->findAttribute(name) : nullptr;
-    return attr ? scene().plug(node, attr) : hoxa::HostPlugAddress();
-}
+using hoxa::detail::plugOf;
 
 } // namespace
 

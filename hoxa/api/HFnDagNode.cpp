@@ -1,6 +1,7 @@
 #include "api/HFnDagNode.h"
 
 #include "api/HDagPathArray.h"
+#include "host/HostSessionScene.h"
 #include "host/HostAttribute.h"
 #include "host/HostNode.h"
 #include "host/HostNodeType.h"
@@ -10,10 +11,7 @@
 
 namespace {
 
-hoxa::HostScene& scene()
-{
-    return hoxa::HostSession::instance().scene();
-}
+using hoxa::detail::scene;
 
 std::shared_ptr<hoxa::HostNode> asNode(const HObject& object)
 {

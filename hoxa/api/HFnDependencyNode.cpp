@@ -1,6 +1,7 @@
 #include "api/HFnDependencyNode.h"
 
 #include "api/HPlugArray.h"
+#include "host/HostSessionScene.h"
 #include "host/HostAttribute.h"
 #include "host/HostNode.h"
 #include "host/HostNodeType.h"
@@ -10,10 +11,7 @@
 
 namespace {
 
-hoxa::HostScene& scene()
-{
-    return hoxa::HostSession::instance().scene();
-}
+using hoxa::detail::scene;
 
 void flatten(const std::shared_ptr<hoxa::HostAttribute>& a, std::vector<std::shared_ptr<hoxa::HostAttribute>>& out)
 {

@@ -5,7 +5,7 @@
 
 namespace {
 
-std::shared_ptr<hoxa::HostData> data(const HObject& o)
+std::shared_ptr<hoxa::HostData> doubleArrayData(const HObject& o)
 {
     auto d = std::dynamic_pointer_cast<hoxa::HostData>(o.impl());
     return (d && d->value.kind == hoxa::HostValue::Kind::Numbers && d->value.dataType == HFnData::kDoubleArray) ? d
@@ -35,7 +35,7 @@ HObject HFnDoubleArrayData::create(const HDoubleArray& values, HStatus* status)
 HDoubleArray HFnDoubleArrayData::array(HStatus* status) const
 {
     HDoubleArray result;
-    auto d = data(mObject);
+    auto d = doubleArrayData(mObject);
     hSetStatus(status, d ? HStatus::kSuccess : HStatus::kInvalidParameter);
     if (d) {
         result.items() = d->value.numbers;
@@ -45,14 +45,14 @@ HDoubleArray HFnDoubleArrayData::array(HStatus* status) const
 
 unsigned int HFnDoubleArrayData::length(HStatus* status) const
 {
-    auto d = data(mObject);
+    auto d = doubleArrayData(mObject);
     hSetStatus(status, d ? HStatus::kSuccess : HStatus::kInvalidParameter);
     return d ? static_cast<unsigned int>(d->value.numbers.size()) : 0;
 }
 
 HStatus HFnDoubleArrayData::set(const HDoubleArray& values)
 {
-    auto d = data(mObject);
+    auto d = doubleArrayData(mObject);
     if (!d) {
         return HStatus::kInvalidParameter;
     }

@@ -1,6 +1,7 @@
 #include "api/HFnGeometryFilter.h"
 
 #include "api/HPlug.h"
+#include "host/HostSessionScene.h"
 #include "host/HostDeformer.h"
 #include "host/HostNode.h"
 #include "host/HostScene.h"
@@ -8,10 +9,7 @@
 
 namespace {
 
-hoxa::HostScene& scene()
-{
-    return hoxa::HostSession::instance().scene();
-}
+using hoxa::detail::scene;
 
 } // namespace
 

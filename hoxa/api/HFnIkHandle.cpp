@@ -2,19 +2,18 @@
 
 #include "api/HIkSystem.h"
 #include "api/RigPlugAccess.h"
+#include "host/HostSessionScene.h"
 #include "host/HostAttribute.h"
 #include "host/HostDeformer.h"
 #include "host/HostNode.h"
 #include "host/HostNodeType.h"
 #include "host/HostScene.h"
 #include "host/HostSession.h"
+#include "host/HostSceneAccess.h"
 
 namespace {
 
-hoxa::HostScene& scene()
-{
-    return hoxa::HostSession::instance().scene();
-}
+using hoxa::detail::scene;
 
 std::shared_ptr<hoxa::HostNode> nodeOf(const HObject& object)
 {
@@ -22,11 +21,7 @@ std::shared_ptr<hoxa::HostNode> nodeOf(const HObject& object)
     return n && n->alive ? n : nullptr;
 }
 
-hoxa::HostPlugAddress plugOf(const std::shared_ptr<hoxa::HostNode>& node, const char* name)
-{
-    auto attr = node ? node->findAttribute(name) : nullptr;
-    return attr ? scene().plug(node, attr) : hoxa::HostPlugAddress();
-}
+using hoxa::detail::plugOf;
 
 HDagPath firstPath(const std::shared_ptr<hoxa::HostNode>& node)
 {

@@ -5,7 +5,7 @@
 
 namespace {
 
-std::shared_ptr<hoxa::HostData> data(const HObject& o)
+std::shared_ptr<hoxa::HostData> intArrayData(const HObject& o)
 {
     auto d = std::dynamic_pointer_cast<hoxa::HostData>(o.impl());
     return (d && d->value.kind == hoxa::HostValue::Kind::Numbers && d->value.dataType == HFnData::kIntArray) ? d
@@ -40,7 +40,7 @@ HObject HFnIntArrayData::create(const HIntArray& values, HStatus* status)
 HIntArray HFnIntArrayData::array(HStatus* status) const
 {
     HIntArray result;
-    auto d = data(mObject);
+    auto d = intArrayData(mObject);
     hSetStatus(status, d ? HStatus::kSuccess : HStatus::kInvalidParameter);
     if (d) {
         for (double v : d->value.numbers) {
@@ -52,14 +52,14 @@ HIntArray HFnIntArrayData::array(HStatus* status) const
 
 unsigned int HFnIntArrayData::length(HStatus* status) const
 {
-    auto d = data(mObject);
+    auto d = intArrayData(mObject);
     hSetStatus(status, d ? HStatus::kSuccess : HStatus::kInvalidParameter);
     return d ? static_cast<unsigned int>(d->value.numbers.size()) : 0;
 }
 
 HStatus HFnIntArrayData::set(const HIntArray& values)
 {
-    auto d = data(mObject);
+    auto d = intArrayData(mObject);
     if (!d) {
         return HStatus::kInvalidParameter;
     }

@@ -4,7 +4,7 @@
 
 namespace {
 
-std::shared_ptr<hoxa::HostData> data(const HObject& o)
+std::shared_ptr<hoxa::HostData> matrixData(const HObject& o)
 {
     return std::dynamic_pointer_cast<hoxa::HostData>(o.impl());
 }
@@ -31,13 +31,13 @@ HObject HFnMatrixData::create(const HMatrix& matrix, HStatus* status)
 HObject HFnMatrixData::create(const HTransformationMatrix& transformation, HStatus* status)
 {
     create(transformation.asMatrix(), status);
-    data(mObject)->value.transformation = true;
+    matrixData(mObject)->value.transformation = true;
     return mObject;
 }
 
 HMatrix HFnMatrixData::matrix(HStatus* status) const
 {
-    auto d = data(mObject);
+    auto d = matrixData(mObject);
     if (!d || d->value.kind != hoxa::HostValue::Kind::Matrix || d->value.numbers.size() != 16) {
         hSetStatus(status, HStatus::kInvalidParameter);
         return HMatrix();
@@ -54,7 +54,7 @@ HTransformationMatrix HFnMatrixData::transformation(HStatus* status) const
 {
     HStatus s;
     HMatrix m = matrix(&s);
-    if (!s || !data(mObject)->value.transformation) {
+    if (!s || !matrixData(mObject)->value.transformation) {
         hSetStatus(status, s ? HStatus::kFailure : s);
         return HTransformationMatrix();
     }
@@ -64,7 +64,7 @@ HTransformationMatrix HFnMatrixData::transformation(HStatus* status) const
 
 HStatus HFnMatrixData::set(const HMatrix& matrix)
 {
-    auto d = data(mObject);
+    auto d = matrixData(mObject);
     if (!d) {
         return HStatus::kInvalidParameter;
     }
@@ -76,14 +76,14 @@ HStatus HFnMatrixData::set(const HTransformationMatrix& transformation)
 {
     HStatus s = set(transformation.asMatrix());
     if (s) {
-        data(mObject)->value.transformation = true;
+        matrixData(mObject)->value.transformation = true;
     }
     return s;
 }
 
 bool HFnMatrixData::isTransformation(HStatus* status) const
 {
-    auto d = data(mObject);
+    auto d = matrixData(mObject);
     hSetStatus(status, d ? HStatus::kSuccess : HStatus::kInvalidParameter);
     return d && d->value.transformation;
 }

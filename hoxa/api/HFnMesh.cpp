@@ -1,6 +1,7 @@
 #include "api/HFnMesh.h"
 
 #include "api/HObjectArray.h"
+#include "host/HostSessionScene.h"
 #include "host/HostAttribute.h"
 #include "host/HostComponent.h"
 #include "host/HostMesh.h"
@@ -18,10 +19,7 @@ namespace {
 
 using hoxa::HostMesh;
 
-hoxa::HostScene& scene()
-{
-    return hoxa::HostSession::instance().scene();
-}
+using hoxa::detail::scene;
 
 // Loads the mesh of a node, lets f read or change it and stores it back
 // when asked to and f succeeded.

@@ -4,7 +4,7 @@
 
 namespace {
 
-std::shared_ptr<hoxa::HostData> data(const HObject& o)
+std::shared_ptr<hoxa::HostData> numericData(const HObject& o)
 {
     return std::dynamic_pointer_cast<hoxa::HostData>(o.impl());
 }
@@ -55,14 +55,14 @@ HObject HFnNumericData::create(Type t, HStatus* status)
 
 HFnNumericData::Type HFnNumericData::numericType(HStatus* status) const
 {
-    auto d = data(mObject);
+    auto d = numericData(mObject);
     hSetStatus(status, d ? HStatus::kSuccess : HStatus::kInvalidParameter);
     return d ? static_cast<Type>(static_cast<int>(d->value.number)) : kInvalid;
 }
 
 HStatus HFnNumericData::setData(double a, double b)
 {
-    auto d = data(mObject);
+    auto d = numericData(mObject);
     if (!d || d->value.numbers.size() != 2) {
         return HStatus::kInvalidParameter;
     }
@@ -72,7 +72,7 @@ HStatus HFnNumericData::setData(double a, double b)
 
 HStatus HFnNumericData::setData(double a, double b, double c)
 {
-    auto d = data(mObject);
+    auto d = numericData(mObject);
     if (!d || d->value.numbers.size() != 3) {
         return HStatus::kInvalidParameter;
     }
@@ -82,7 +82,7 @@ HStatus HFnNumericData::setData(double a, double b, double c)
 
 HStatus HFnNumericData::getData(double& a, double& b) const
 {
-    auto d = data(mObject);
+    auto d = numericData(mObject);
     if (!d || d->value.numbers.size() != 2) {
         return HStatus::kInvalidParameter;
     }
@@ -93,7 +93,7 @@ HStatus HFnNumericData::getData(double& a, double& b) const
 
 HStatus HFnNumericData::getData(double& a, double& b, double& c) const
 {
-    auto d = data(mObject);
+    auto d = numericData(mObject);
     if (!d || d->value.numbers.size() != 3) {
         return HStatus::kInvalidParameter;
     }

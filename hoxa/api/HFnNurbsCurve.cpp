@@ -1,5 +1,6 @@
 #include "api/HFnNurbsCurve.h"
 
+#include "host/HostSessionScene.h"
 #include "host/HostData.h"
 #include "host/HostNode.h"
 #include "host/HostNurbs.h"
@@ -10,10 +11,7 @@
 
 namespace {
 
-hoxa::HostScene& scene()
-{
-    return hoxa::HostSession::instance().scene();
-}
+using hoxa::detail::scene;
 
 std::shared_ptr<hoxa::HostData> curveData(const HObject& o)
 {

@@ -1,6 +1,7 @@
 #include "api/HFnNurbsSurface.h"
 
 #include "api/HFnNurbsCurveData.h"
+#include "host/HostSessionScene.h"
 #include "host/HostData.h"
 #include "host/HostMesh.h"
 #include "host/HostNode.h"
@@ -11,10 +12,7 @@
 
 namespace {
 
-hoxa::HostScene& scene()
-{
-    return hoxa::HostSession::instance().scene();
-}
+using hoxa::detail::scene;
 
 } // namespace
 

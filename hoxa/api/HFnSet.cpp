@@ -1,5 +1,6 @@
 #include "api/HFnSet.h"
 
+#include "host/HostSessionScene.h"
 #include "host/HostNode.h"
 #include "host/HostSession.h"
 
@@ -7,10 +8,7 @@
 
 namespace {
 
-hoxa::HostScene& scene()
-{
-    return hoxa::HostSession::instance().scene();
-}
+using hoxa::detail::scene;
 
 void gather(const hoxa::HostNode& set, bool flatten, std::vector<hoxa::HostNode::SetMember>& out, int depth)
 {

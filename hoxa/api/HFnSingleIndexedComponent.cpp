@@ -7,13 +7,13 @@
 
 namespace {
 
-std::shared_ptr<hoxa::HostComponent> component(const HObject& o)
+std::shared_ptr<hoxa::HostComponent> singleIndexedComponentComponent(const HObject& o)
 {
     return std::dynamic_pointer_cast<hoxa::HostComponent>(o.impl());
 }
 
 // Elements a component may list.
-constexpr size_t kMaxElements = 1u << 24;
+constexpr size_t kSingleIndexedComponentMaxElements = 1u << 24;
 
 } // namespace
 
@@ -40,8 +40,8 @@ HObject HFnSingleIndexedComponent::create(HFn::Type componentType, HStatus* stat
 
 HStatus HFnSingleIndexedComponent::addElement(int element)
 {
-    auto c = component(mObject);
-    if (!c || element < 0 || c->elements.size() >= kMaxElements) {
+    auto c = singleIndexedComponentComponent(mObject);
+    if (!c || element < 0 || c->elements.size() >= kSingleIndexedComponentMaxElements) {
         return HStatus::kInvalidParameter;
     }
     c->elements.push_back({element, 0});
@@ -61,7 +61,7 @@ HStatus HFnSingleIndexedComponent::addElements(const HIntArray& elements)
 
 int HFnSingleIndexedComponent::element(int index, HStatus* status) const
 {
-    auto c = component(mObject);
+    auto c = singleIndexedComponentComponent(mObject);
     bool ok = c && index >= 0 &&
               (c->complete ? index < c->completeCount : static_cast<size_t>(index) < c->elements.size());
     hSetStatus(status, ok ? HStatus::kSuccess : HStatus::kInvalidParameter);
@@ -73,7 +73,7 @@ int HFnSingleIndexedComponent::element(int index, HStatus* status) const
 
 HStatus HFnSingleIndexedComponent::getElements(HIntArray& elements) const
 {
-    auto c = component(mObject);
+    auto c = singleIndexedComponentComponent(mObject);
     if (!c) {
         return HStatus::kInvalidParameter;
     }
@@ -92,7 +92,7 @@ HStatus HFnSingleIndexedComponent::getElements(HIntArray& elements) const
 
 HStatus HFnSingleIndexedComponent::setCompleteData(int numElements)
 {
-    auto c = component(mObject);
+    auto c = singleIndexedComponentComponent(mObject);
     if (!c || numElements < 0) {
         return HStatus::kInvalidParameter;
     }
@@ -104,7 +104,7 @@ HStatus HFnSingleIndexedComponent::setCompleteData(int numElements)
 
 HStatus HFnSingleIndexedComponent::getCompleteData(int& numElements) const
 {
-    auto c = component(mObject);
+    auto c = singleIndexedComponentComponent(mObject);
     if (!c) {
         return HStatus::kInvalidParameter;
     }

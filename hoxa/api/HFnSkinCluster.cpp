@@ -1,5 +1,6 @@
 #include "api/HFnSkinCluster.h"
 
+#include "host/HostSessionScene.h"
 #include "host/HostComponent.h"
 #include "host/HostDeformer.h"
 #include "host/HostNode.h"
@@ -11,10 +12,7 @@
 
 namespace {
 
-hoxa::HostScene& scene()
-{
-    return hoxa::HostSession::instance().scene();
-}
+using hoxa::detail::scene;
 
 } // namespace
 

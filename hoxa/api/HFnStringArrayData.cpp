@@ -4,7 +4,7 @@
 
 namespace {
 
-std::shared_ptr<hoxa::HostData> data(const HObject& o)
+std::shared_ptr<hoxa::HostData> stringArrayData(const HObject& o)
 {
     auto d = std::dynamic_pointer_cast<hoxa::HostData>(o.impl());
     return (d && d->value.kind == hoxa::HostValue::Kind::TextArray) ? d : nullptr;
@@ -41,7 +41,7 @@ HObject HFnStringArrayData::create(const HStringArray& texts, HStatus* status)
 HStringArray HFnStringArrayData::array(HStatus* status) const
 {
     HStringArray result;
-    auto d = data(mObject);
+    auto d = stringArrayData(mObject);
     hSetStatus(status, d ? HStatus::kSuccess : HStatus::kInvalidParameter);
     if (d) {
         for (const auto& t : d->value.texts) {
@@ -53,14 +53,14 @@ HStringArray HFnStringArrayData::array(HStatus* status) const
 
 unsigned int HFnStringArrayData::length(HStatus* status) const
 {
-    auto d = data(mObject);
+    auto d = stringArrayData(mObject);
     hSetStatus(status, d ? HStatus::kSuccess : HStatus::kInvalidParameter);
     return d ? static_cast<unsigned int>(d->value.texts.size()) : 0;
 }
 
 HStatus HFnStringArrayData::set(const HStringArray& texts)
 {
-    auto d = data(mObject);
+    auto d = stringArrayData(mObject);
     if (!d) {
         return HStatus::kInvalidParameter;
     }

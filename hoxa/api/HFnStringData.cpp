@@ -4,7 +4,7 @@
 
 namespace {
 
-std::shared_ptr<hoxa::HostData> data(const HObject& o)
+std::shared_ptr<hoxa::HostData> stringData(const HObject& o)
 {
     return std::dynamic_pointer_cast<hoxa::HostData>(o.impl());
 }
@@ -30,7 +30,7 @@ HObject HFnStringData::create(const HString& text, HStatus* status)
 
 HString HFnStringData::string(HStatus* status) const
 {
-    auto d = data(mObject);
+    auto d = stringData(mObject);
     if (!d || d->value.kind != hoxa::HostValue::Kind::Text) {
         hSetStatus(status, HStatus::kInvalidParameter);
         return HString();
@@ -41,7 +41,7 @@ HString HFnStringData::string(HStatus* status) const
 
 HStatus HFnStringData::set(const HString& text)
 {
-    auto d = data(mObject);
+    auto d = stringData(mObject);
     if (!d) {
         return HStatus::kInvalidParameter;
     }

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string lower(std::string text)
+std::string imageLower(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
@@ -22,7 +22,7 @@ std::string extensionOf(const std::string& path)
     size_t dot = path.find_last_of('.');
     size_t slash = path.find_last_of('/');
     return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? std::string()
-                                                                                     : lower(path.substr(dot + 1));
+                                                                                     : imageLower(path.substr(dot + 1));
 }
 
 // Keeps libtiff quiet: failures come back as statuses.
@@ -122,7 +122,7 @@ HStatus HImage::writeToFile(const HString& path, const HString& outputFormat) co
     if (mPixels.empty()) {
         return HStatus::kFailure;
     }
-    std::string format = lower(outputFormat.str());
+    std::string format = imageLower(outputFormat.str());
     if (format == "tif" || format == "tiff") {
         return writeTiff(path.str());
     }

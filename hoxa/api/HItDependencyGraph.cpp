@@ -1,5 +1,6 @@
 #include "api/HItDependencyGraph.h"
 
+#include "host/HostSessionScene.h"
 #include "host/HostNode.h"
 #include "host/HostSession.h"
 
@@ -8,10 +9,7 @@
 
 namespace {
 
-hoxa::HostScene& scene()
-{
-    return hoxa::HostSession::instance().scene();
-}
+using hoxa::detail::scene;
 
 } // namespace
 

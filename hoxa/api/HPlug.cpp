@@ -5,6 +5,7 @@
 #include "api/HIntArray.h"
 #include "api/HPlugArray.h"
 #include "api/HTime.h"
+#include "host/HostSessionScene.h"
 #include "host/HostAttribute.h"
 #include "host/HostData.h"
 #include "host/HostNode.h"
@@ -14,10 +15,7 @@
 
 namespace {
 
-hoxa::HostScene& scene()
-{
-    return hoxa::HostSession::instance().scene();
-}
+using hoxa::detail::scene;
 
 // Reads at the context's time: the current time of the session is moved
 // for the duration of the read.

@@ -4,7 +4,7 @@
 #include "api/HObject.h"
 #include "api/HStatus.h"
 #include "api/HString.h"
-#include "host/HostPlugAddress.h"
+#include "values/HostPlugAddress.h"
 
 class HAngle;
 class HDistance;

@@ -4,6 +4,7 @@
 #include "api/HDagPath.h"
 #include "api/HPlug.h"
 #include "api/HStringArray.h"
+#include "host/HostSessionScene.h"
 #include "host/HostAttribute.h"
 #include "host/HostComponent.h"
 #include "host/HostSession.h"
@@ -12,10 +13,7 @@
 
 namespace {
 
-hoxa::HostScene& scene()
-{
-    return hoxa::HostSession::instance().scene();
-}
+using hoxa::detail::scene;
 
 std::vector<std::shared_ptr<hoxa::HostNode>> pathOf(const std::shared_ptr<hoxa::HostNode>& node)
 {

@@ -3,7 +3,7 @@
 #include "api/HObject.h"
 #include "api/HStatus.h"
 #include "api/HString.h"
-#include "host/HostNode.h"
+#include "values/HostSetMember.h"
 
 #include <vector>
 
@@ -45,12 +45,12 @@ public:
     HStatus getSelectionStrings(HStringArray& strings) const;
 
     // Host layer.
-    const std::vector<hoxa::HostNode::SetMember>& members() const { return mItems; }
-    void setMembers(const std::vector<hoxa::HostNode::SetMember>& items) { mItems = items; }
-    static bool sameItem(const hoxa::HostNode::SetMember& a, const hoxa::HostNode::SetMember& b);
-    static std::string itemText(const hoxa::HostNode::SetMember& item);
+    const std::vector<hoxa::HostSetMember>& members() const { return mItems; }
+    void setMembers(const std::vector<hoxa::HostSetMember>& items) { mItems = items; }
+    static bool sameItem(const hoxa::HostSetMember& a, const hoxa::HostSetMember& b);
+    static std::string itemText(const hoxa::HostSetMember& item);
 
 private:
-    void addItem(const hoxa::HostNode::SetMember& item, bool merge);
-    std::vector<hoxa::HostNode::SetMember> mItems;
+    void addItem(const hoxa::HostSetMember& item, bool merge);
+    std::vector<hoxa::HostSetMember> mItems;
 };

@@ -206,7 +206,7 @@ bool parseLong(const std::string& text, long& out)
     return true;
 }
 
-bool parseDouble(const std::string& text, double& out)
+bool stringParseDouble(const std::string& text, double& out)
 {
     if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) {
         return false;
@@ -232,7 +232,7 @@ bool HString::isInt() const
 bool HString::isDouble() const
 {
     double v = 0;
-    return parseDouble(mText, v);
+    return stringParseDouble(mText, v);
 }
 
 int HString::asInt() const
@@ -242,7 +242,7 @@ int HString::asInt() const
         return static_cast<int>(v);
     }
     double d = 0;
-    if (parseDouble(mText, d) && d >= INT_MIN && d <= INT_MAX) {
+    if (stringParseDouble(mText, d) && d >= INT_MIN && d <= INT_MAX) {
         return static_cast<int>(d);
     }
     return 0;
@@ -263,7 +263,7 @@ unsigned HString::asUnsigned() const
 double HString::asDouble() const
 {
     double d = 0;
-    return parseDouble(mText, d) ? d : 0.0;
+    return stringParseDouble(mText, d) ? d : 0.0;
 }
 
 float HString::asFloat() const

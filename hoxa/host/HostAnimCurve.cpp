@@ -3,11 +3,12 @@
 #include "host/HostAttribute.h"
 #include "host/HostNode.h"
 #include "host/HostNodeType.h"
-#include "host/HostPlugAddress.h"
+#include "values/HostPlugAddress.h"
 #include "host/HostScene.h"
 #include "host/HostSession.h"
 #include "host/HostTypeRegistry.h"
 #include "host/HostValue.h"
+#include "host/HostSceneAccess.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,14 +19,10 @@ namespace hoxa {
 
 namespace {
 
-const int kDoubleArrayData = 7;
+using detail::kDoubleArrayData;
 const double kTiny = 1e-12;
 
-HostPlugAddress plugOf(const HostScene& scene, const std::shared_ptr<HostNode>& node, const char* name)
-{
-    auto attr = node->findAttribute(name);
-    return attr ? scene.plug(node, attr) : HostPlugAddress();
-}
+using detail::plugOf;
 
 double readNumber(const HostScene& scene, const std::shared_ptr<HostNode>& node, const char* name, double fallback)
 {
@@ -42,7 +39,7 @@ bool isTimeCurve(const HostNode& node)
     return node.type->name().compare(0, 10, "animCurveT") == 0;
 }
 
-int validInfinity(double v)
+int animCurveValidInfinity(double v)
 {
     int i = static_cast<int>(v);
     return (i == HostAnimCurve::kLinearInfinity || i == HostAnimCurve::kCycle || i == HostAnimCurve::kCycleRelative ||
@@ -51,7 +48,7 @@ int validInfinity(double v)
                : HostAnimCurve::kConstant;
 }
 
-int validTangent(double v)
+int animCurveValidTangent(double v)
 {
     int i = static_cast<int>(v);
     return (i >= HostAnimCurve::kGlobal && i <= HostAnimCurve::kStepNext) ? i : HostAnimCurve::kClamped;
@@ -107,8 +104,8 @@ HostAnimCurve HostAnimCurve::load(const HostScene& scene, const std::shared_ptr<
             Key k;
             k.input = d[0];
             k.value = d[1];
-            k.inType = validTangent(d[2]);
-            k.outType = validTangent(d[3]);
+            k.inType = animCurveValidTangent(d[2]);
+            k.outType = animCurveValidTangent(d[3]);
             k.inX = d[4];
             k.inY = d[5];
             k.outX = d[6];
@@ -121,8 +118,8 @@ HostAnimCurve HostAnimCurve::load(const HostScene& scene, const std::shared_ptr<
             curve.keys.push_back(k);
         }
     }
-    curve.preInfinity = validInfinity(readNumber(scene, node, "preInfinity", 0));
-    curve.postInfinity = validInfinity(readNumber(scene, node, "postInfinity", 0));
+    curve.preInfinity = animCurveValidInfinity(readNumber(scene, node, "preInfinity", 0));
+    curve.postInfinity = animCurveValidInfinity(readNumber(scene, node, "postInfinity", 0));
     curve.weighted = readNumber(scene, node, "weightedTangents", 0) != 0;
     return curve;
 }

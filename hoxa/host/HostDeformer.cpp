@@ -7,6 +7,7 @@
 #include "host/HostNodeType.h"
 #include "host/HostScene.h"
 #include "host/HostValue.h"
+#include "host/HostSceneAccess.h"
 
 #include <algorithm>
 #include <array>
@@ -19,11 +20,7 @@ namespace {
 
 using NodePtr = HostDeformer::NodePtr;
 
-HostPlugAddress plugOf(const HostScene& scene, const NodePtr& node, const char* name)
-{
-    auto attr = node ? node->findAttribute(name) : nullptr;
-    return attr ? scene.plug(node, attr) : HostPlugAddress();
-}
+using detail::plugOf;
 
 void identity(double m[4][4])
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/HostNode.h"
-#include "host/HostPlugAddress.h"
+#include "values/HostPlugAddress.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "host/HostMemberPath.h"
+#include "values/HostMemberPath.h"
 
 #include "host/HostNode.h"
 #include "host/HostScene.h"

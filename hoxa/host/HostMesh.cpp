@@ -2,10 +2,11 @@
 
 #include "host/HostAttribute.h"
 #include "host/HostNode.h"
-#include "host/HostPlugAddress.h"
+#include "values/HostPlugAddress.h"
 #include "host/HostScene.h"
 #include "host/HostTypeRegistry.h"
 #include "host/HostValue.h"
+#include "host/HostSceneAccess.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,19 +20,15 @@ namespace hoxa {
 
 namespace {
 
-const int kDoubleArrayData = 7;
+using detail::kDoubleArrayData;
 const int kStringArrayData = 6;
 
-HostPlugAddress plugOf(const HostScene& scene, const std::shared_ptr<HostNode>& node, const char* name)
-{
-    auto attr = node->findAttribute(name);
-    return attr ? scene.plug(node, attr) : HostPlugAddress();
-}
+using detail::plugOf;
 
 // Reads counted runs from the saved array, never past its end.
-class Reader {
+class MeshArrayReader {
 public:
-    explicit Reader(const std::vector<double>& d) : mData(d) {}
+    explicit MeshArrayReader(const std::vector<double>& d) : mData(d) {}
     bool count(size_t& n, size_t per = 1)
     {
         if (mPos >= mData.size()) {
@@ -285,7 +282,7 @@ HostMesh HostMesh::load(const HostScene& scene, const std::shared_ptr<HostNode>&
     HostPlugAddress dataPlug = plugOf(scene, node, "meshData");
     bool ok = false;
     if (!dataPlug.isNull() && scene.getValue(dataPlug, data) && data.kind == HostValue::Kind::Numbers) {
-        Reader r(data.numbers);
+        MeshArrayReader r(data.numbers);
         HostMesh m;
         size_t n = 0;
         std::vector<double> pts;

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "host/HostChildList.h"
-#include "host/HostMemberPath.h"
+#include "values/HostMemberPath.h"
 #include "host/HostObject.h"
-#include "host/HostPlugAddress.h"
+#include "values/HostPlugAddress.h"
+#include "values/HostSetMember.h"
 #include "host/HostValue.h"
 
 #include <cstdint>
@@ -23,13 +24,7 @@ class HostNodeType;
 // so handles that still hold it answer as invalid.
 class HostNode : public HostObject {
 public:
-    // One member of a set or selection: a DAG path (top to leaf) or a DG
-    // node, with an optional component; or a plug.
-    struct SetMember {
-        HostMemberPath path;
-        std::shared_ptr<HostObject> component;
-        HostPlugAddress plug;
-    };
+    using SetMember = HostSetMember;
 
     HostNode(const HostNodeType* type, std::string name, std::uint64_t serial);
 

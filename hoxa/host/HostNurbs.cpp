@@ -3,9 +3,10 @@
 #include "host/HostAttribute.h"
 #include "host/HostMesh.h"
 #include "host/HostNode.h"
-#include "host/HostPlugAddress.h"
+#include "values/HostPlugAddress.h"
 #include "host/HostScene.h"
 #include "host/HostValue.h"
+#include "host/HostSceneAccess.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +20,7 @@ namespace {
 
 constexpr size_t kMaxItems = 1u << 22;
 constexpr int kMaxDegree = 32;
-const int kDoubleArrayData = 7;
+using detail::kDoubleArrayData;
 
 // De Boor's algorithm over homogeneous points (x w, y w, z w, w).
 void deBoor(const std::vector<double>& full, int degree, const std::vector<double>& points, double t, double out[4])
@@ -94,9 +95,9 @@ bool knotsValid(const std::vector<double>& knots, size_t ncv, int degree)
     return knots[ncv - 1] > knots[static_cast<size_t>(degree) - 1];
 }
 
-class Reader {
+class NurbsArrayReader {
 public:
-    Reader(const std::vector<double>& in, size_t& pos) : mIn(in), mPos(pos) {}
+    NurbsArrayReader(const std::vector<double>& in, size_t& pos) : mIn(in), mPos(pos) {}
     bool value(double& v)
     {
         if (mPos >= mIn.size()) {
@@ -270,7 +271,7 @@ void HostNurbsCurve::write(std::vector<double>& out) const
 bool HostNurbsCurve::read(const std::vector<double>& in, size_t& pos)
 {
     size_t at = pos;
-    Reader r(in, at);
+    NurbsArrayReader r(in, at);
     HostNurbsCurve c;
     int flag = 0;
     size_t n = 0;
@@ -465,7 +466,7 @@ void HostNurbsSurface::write(std::vector<double>& out) const
 bool HostNurbsSurface::read(const std::vector<double>& in, size_t& pos)
 {
     size_t at = pos;
-    Reader r(in, at);
+    NurbsArrayReader r(in, at);
     HostNurbsSurface s;
     int rational = 0;
     int flip = 0;

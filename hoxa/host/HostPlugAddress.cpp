@@ -1,4 +1,4 @@
-#include "host/HostPlugAddress.h"
+#include "values/HostPlugAddress.h"
 
 #include "host/HostAttribute.h"
 #include "host/HostNode.h"

@@ -20,7 +20,7 @@ namespace {
 const int kMaxEvaluationDepth = 64;
 const int kMaxDagDepth = 10000;
 
-void identity(double m[4][4])
+void sceneIdentity(double m[4][4])
 {
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
@@ -1100,7 +1100,7 @@ void HostScene::localMatrix(const HostNode& node, double out[4][4]) const
 
 void HostScene::inclusiveMatrix(const DagPath& path, double out[4][4]) const
 {
-    identity(out);
+    sceneIdentity(out);
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
         double local[4][4];
         localMatrix(**it, local);

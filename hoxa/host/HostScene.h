@@ -1,7 +1,7 @@
 #pragma once
 
-#include "host/HostMemberPath.h"
-#include "host/HostPlugAddress.h"
+#include "values/HostMemberPath.h"
+#include "values/HostPlugAddress.h"
 #include "host/HostValue.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "host/HostAttribute.h"
 #include "host/HostNode.h"
 #include "host/HostNodeType.h"
-#include "host/HostPlugAddress.h"
+#include "values/HostPlugAddress.h"
 #include "host/HostScene.h"
 #include "host/HostTypeRegistry.h"
 #include "host/HostValue.h"
@@ -61,7 +61,7 @@ void fail(const std::string& what)
     std::abort();
 }
 
-double readNumber(const HostScene& scene, const std::shared_ptr<HostNode>& node, const char* name, double fallback)
+double transformTypesReadNumber(const HostScene& scene, const std::shared_ptr<HostNode>& node, const char* name, double fallback)
 {
     auto attr = node->type->findAttribute(name);
     if (!attr) {
@@ -84,11 +84,11 @@ void read3(const HostScene& scene, const std::shared_ptr<HostNode>& node, const 
 {
     static const char* const kAxes[3] = {"X", "Y", "Z"};
     for (int i = 0; i < 3; ++i) {
-        out[i] = readNumber(scene, node, (name + kAxes[i]).c_str(), fallback);
+        out[i] = transformTypesReadNumber(scene, node, (name + kAxes[i]).c_str(), fallback);
     }
 }
 
-HMatrix translation(const double t[3], double sign = 1.0)
+HMatrix transformTypesTranslation(const double t[3], double sign = 1.0)
 {
     HMatrix m;
     for (int i = 0; i < 3; ++i) {
@@ -148,7 +148,7 @@ void HostTransformTypes::localMatrix(const HostScene& scene, const HostNode& nod
         read3(scene, self, "scalePivot", 0, sp);
         read3(scene, self, "scalePivotTranslate", 0, spt);
         read3(scene, self, "rotateAxis", 0, ra);
-        int order = static_cast<int>(readNumber(scene, self, "rotateOrder", 0));
+        int order = static_cast<int>(transformTypesReadNumber(scene, self, "rotateOrder", 0));
         if (order < 0 || order > 5) {
             order = 0;
         }
@@ -169,7 +169,7 @@ void HostTransformTypes::localMatrix(const HostScene& scene, const HostNode& nod
             double jo[3];
             read3(scene, self, "jointOrient", 0, jo);
             jointOrient = HEulerRotation(jo[0], jo[1], jo[2]).asMatrix();
-            if (readNumber(scene, self, "segmentScaleCompensate", 1) != 0 && inverseScaleConnected(scene, node)) {
+            if (transformTypesReadNumber(scene, self, "segmentScaleCompensate", 1) != 0 && inverseScaleConnected(scene, node)) {
                 double is[3];
                 read3(scene, self, "inverseScale", 1, is);
                 for (int i = 0; i < 3; ++i) {
@@ -177,9 +177,9 @@ void HostTransformTypes::localMatrix(const HostScene& scene, const HostNode& nod
                 }
             }
         }
-        result = translation(sp, -1) * scale * shear * translation(sp) * translation(spt) * translation(rp, -1) *
-                 rotateAxis * rotate * jointOrient * translation(rp) * translation(rpt) * inverseScale *
-                 translation(t);
+        result = transformTypesTranslation(sp, -1) * scale * shear * transformTypesTranslation(sp) * transformTypesTranslation(spt) * transformTypesTranslation(rp, -1) *
+                 rotateAxis * rotate * jointOrient * transformTypesTranslation(rp) * transformTypesTranslation(rpt) * inverseScale *
+                 transformTypesTranslation(t);
     }
     std::memcpy(out, result.matrix, sizeof result.matrix);
 }

@@ -151,7 +151,7 @@ bool readQuoted(const std::string& s, size_t& pos, std::string& out)
     return false;
 }
 
-bool readNumber(const std::string& s, size_t& pos, double& out)
+bool valueReadNumber(const std::string& s, size_t& pos, double& out)
 {
     const char* begin = s.c_str() + pos;
     char* end = nullptr;
@@ -217,7 +217,7 @@ bool HostValue::fromText(const std::string& s, HostValue& out)
                 continue;
             }
             double v = 0;
-            if (!readNumber(s, pos, v)) {
+            if (!valueReadNumber(s, pos, v)) {
                 return false;
             }
             values.push_back(v);
@@ -236,7 +236,7 @@ bool HostValue::fromText(const std::string& s, HostValue& out)
         return true;
     }
     double v = 0;
-    if (!readNumber(s, pos, v) || pos != s.size()) {
+    if (!valueReadNumber(s, pos, v) || pos != s.size()) {
         return false;
     }
     out = ofNumber(v);

@@ -5,6 +5,7 @@
 #include "hxl/HxlInterpreter.h"
 #include "hxl/HxlSceneAccess.h"
 #include "hxl/HxlSceneCommands.h"
+#include "hxl/HxlCommandModes.h"
 
 #include <cmath>
 
@@ -14,7 +15,6 @@ using namespace HxlSceneAccess;
 
 namespace {
 
-constexpr unsigned kCreate = HxlCommandSpec::kCreateMode;
 
 // Centimetres per unit of the HDistance unit codes.
 double centimetresPer(int unit)

@@ -7,6 +7,7 @@
 #include "hxl/HxlInterpreter.h"
 #include "hxl/HxlSceneAccess.h"
 #include "hxl/HxlSceneCommands.h"
+#include "host/HostSceneAccess.h"
 
 #include <cstdio>
 #include <fstream>
@@ -24,11 +25,7 @@ using NodePtr = std::shared_ptr<HostNode>;
 constexpr size_t kMaxChannels = 4096;
 constexpr double kMaxFrames = 1e6;
 
-HostPlugAddress plugOf(const NodePtr& node, const char* name)
-{
-    auto attr = node ? node->findAttribute(name) : nullptr;
-    return attr ? scene().plug(node, attr) : HostPlugAddress();
-}
+using detail::plugOf;
 
 std::string textOf(const NodePtr& node, const char* name)
 {
@@ -37,7 +34,7 @@ std::string textOf(const NodePtr& node, const char* name)
     return !p.isNull() && scene().getValue(p, v) ? v.text : std::string();
 }
 
-NodePtr shapeOf(const NodePtr& node)
+NodePtr cacheCommandsShapeOf(const NodePtr& node)
 {
     if (!node) {
         return nullptr;
@@ -191,7 +188,7 @@ bool runCacheFile(HxlCall& call)
     }
     std::vector<NodePtr> shapes;
     for (const HxlCall::FlagUse* use : points) {
-        NodePtr shape = shapeOf(findNode(use->args.at(0).asString()));
+        NodePtr shape = cacheCommandsShapeOf(findNode(use->args.at(0).asString()));
         if (!shape) {
             return call.fail("no geometry \"" + use->args.at(0).asString() + "\" to cache");
         }
@@ -229,7 +226,7 @@ bool runDoImportCacheFile(HxlCall& call)
     }
     std::vector<NodePtr> shapes;
     for (const std::string& name : shapeNames) {
-        NodePtr shape = shapeOf(findNode(name));
+        NodePtr shape = cacheCommandsShapeOf(findNode(name));
         if (!shape) {
             return call.fail("no geometry \"" + name + "\"");
         }

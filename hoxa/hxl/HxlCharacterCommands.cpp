@@ -6,6 +6,7 @@
 #include "hxl/HxlInterpreter.h"
 #include "hxl/HxlSceneAccess.h"
 #include "hxl/HxlSceneCommands.h"
+#include "host/HostSceneAccess.h"
 
 #include <cctype>
 #include <cmath>
@@ -22,11 +23,7 @@ using NodePtr = std::shared_ptr<HostNode>;
 // Entries one characterize list may hold.
 constexpr size_t kMaxEntries = 4096;
 
-HostPlugAddress plugOf(const NodePtr& node, const char* name)
-{
-    auto attr = node ? node->findAttribute(name) : nullptr;
-    return attr ? scene().plug(node, attr) : HostPlugAddress();
-}
+using detail::plugOf;
 
 struct Entry {
     NodePtr node;

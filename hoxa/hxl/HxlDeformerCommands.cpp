@@ -8,6 +8,7 @@
 #include "hxl/HxlInterpreter.h"
 #include "hxl/HxlSceneAccess.h"
 #include "hxl/HxlSceneCommands.h"
+#include "hxl/HxlCommandModes.h"
 
 #include <algorithm>
 #include <functional>
@@ -22,9 +23,6 @@ namespace {
 
 using NodePtr = std::shared_ptr<HostNode>;
 
-constexpr unsigned kCreate = HxlCommandSpec::kCreateMode;
-constexpr unsigned kCreateQuery = HxlCommandSpec::kCreateMode | HxlCommandSpec::kQueryMode;
-constexpr unsigned kAllModes = HxlCommandSpec::kCreateMode | HxlCommandSpec::kEditMode | HxlCommandSpec::kQueryMode;
 
 // The shape of a node that takes geometry: the node itself or a child.
 NodePtr geometryShape(const NodePtr& node)

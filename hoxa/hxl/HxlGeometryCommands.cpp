@@ -11,6 +11,7 @@
 #include "hxl/HxlInterpreter.h"
 #include "hxl/HxlSceneAccess.h"
 #include "hxl/HxlSceneCommands.h"
+#include "hxl/HxlCommandModes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,14 +25,11 @@ using namespace HxlSceneAccess;
 
 namespace {
 
-constexpr unsigned kCreate = HxlCommandSpec::kCreateMode;
-constexpr unsigned kCreateQuery = HxlCommandSpec::kCreateMode | HxlCommandSpec::kQueryMode;
-constexpr unsigned kAllModes = HxlCommandSpec::kCreateMode | HxlCommandSpec::kEditMode | HxlCommandSpec::kQueryMode;
 constexpr double kPi = 3.14159265358979323846;
 
 // The shape of a type under a node: the node itself or its first child of
 // that type that is not an intermediate object.
-std::shared_ptr<HostNode> shapeOf(const std::shared_ptr<HostNode>& node, const std::string& type)
+std::shared_ptr<HostNode> geometryCommandsShapeOf(const std::shared_ptr<HostNode>& node, const std::string& type)
 {
     if (!node || !node->alive) {
         return nullptr;
@@ -49,7 +47,7 @@ std::shared_ptr<HostNode> shapeOf(const std::shared_ptr<HostNode>& node, const s
 
 std::shared_ptr<HostNode> surfaceNamed(const std::string& text)
 {
-    return shapeOf(findNode(text), "nurbsSurface");
+    return geometryCommandsShapeOf(findNode(text), "nurbsSurface");
 }
 
 std::shared_ptr<HostNode> transformOf(const std::shared_ptr<HostNode>& shape)
@@ -77,7 +75,7 @@ std::vector<MeshPick> selectedMeshes(int componentCode, bool anyComponent = fals
         if (member.path.empty() || !member.plug.isNull()) {
             continue;
         }
-        std::shared_ptr<HostNode> mesh = shapeOf(member.path.back(), "mesh");
+        std::shared_ptr<HostNode> mesh = geometryCommandsShapeOf(member.path.back(), "mesh");
         if (!mesh) {
             continue;
         }
@@ -327,7 +325,7 @@ bool runPolyUVSet(HxlCall& call)
 {
     std::vector<std::shared_ptr<HostNode>> meshes;
     for (size_t i = 0; i < call.objects.size(); ++i) {
-        std::shared_ptr<HostNode> mesh = shapeOf(findNode(call.object(i)), "mesh");
+        std::shared_ptr<HostNode> mesh = geometryCommandsShapeOf(findNode(call.object(i)), "mesh");
         if (!mesh) {
             return call.fail("no mesh \"" + call.object(i) + "\"");
         }
@@ -407,7 +405,7 @@ bool runUVLink(HxlCall& call)
     if (close == std::string::npos) {
         return call.fail("invalid UV set \"" + text + "\"");
     }
-    std::shared_ptr<HostNode> mesh = shapeOf(findNode(text.substr(0, at)), "mesh");
+    std::shared_ptr<HostNode> mesh = geometryCommandsShapeOf(findNode(text.substr(0, at)), "mesh");
     std::string digits = text.substr(at + 7, close - at - 7);
     if (!mesh || digits.empty() || digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos) {
         return call.fail("invalid UV set \"" + text + "\"");
@@ -506,7 +504,7 @@ bool runCamera(HxlCall& call)
     return true;
 }
 
-HPlug plugOf(const std::shared_ptr<HostNode>& node, const char* name)
+HPlug apiPlugOf(const std::shared_ptr<HostNode>& node, const char* name)
 {
     return HFnDependencyNode(HObject(node)).findPlug(HString(name));
 }
@@ -523,15 +521,15 @@ bool runCameraMakeNode(HxlCall& call)
     }
     std::shared_ptr<HostNode> camera;
     for (const HostNode::SetMember& member : session().activeSelection) {
-        if (!member.path.empty() && shapeOf(member.path.back(), "camera")) {
-            camera = transformOf(shapeOf(member.path.back(), "camera"));
+        if (!member.path.empty() && geometryCommandsShapeOf(member.path.back(), "camera")) {
+            camera = transformOf(geometryCommandsShapeOf(member.path.back(), "camera"));
             break;
         }
     }
     if (!camera || camera->type->isA("camera")) {
         return call.fail("no camera is selected");
     }
-    std::shared_ptr<HostNode> shape = shapeOf(camera, "camera");
+    std::shared_ptr<HostNode> shape = geometryCommandsShapeOf(camera, "camera");
     HostNode::SetMember item;
     item.path = pathOf(camera);
     std::vector<HostNode::SetMember> selection{item};
@@ -554,15 +552,15 @@ bool runCameraMakeNode(HxlCall& call)
             distance = coi.number;
         }
         setPlugNumber(aim, "translateZ", -distance);
-        HPlug target = plugOf(group, "target").elementByLogicalIndex(0);
+        HPlug target = apiPlugOf(group, "target").elementByLogicalIndex(0);
         HDGModifier modifier;
         HPlug targetTranslate = target.child(0);
-        modifier.connect(plugOf(aim, "translateX"), targetTranslate.child(0));
-        modifier.connect(plugOf(aim, "translateY"), targetTranslate.child(1));
-        modifier.connect(plugOf(aim, "translateZ"), targetTranslate.child(2));
-        modifier.connect(plugOf(aim, "rotatePivot"), target.child(1));
-        modifier.connect(plugOf(aim, "rotatePivotTranslate"), target.child(2));
-        modifier.connect(plugOf(aim, "parentMatrix").elementByLogicalIndex(0), target.child(3));
+        modifier.connect(apiPlugOf(aim, "translateX"), targetTranslate.child(0));
+        modifier.connect(apiPlugOf(aim, "translateY"), targetTranslate.child(1));
+        modifier.connect(apiPlugOf(aim, "translateZ"), targetTranslate.child(2));
+        modifier.connect(apiPlugOf(aim, "rotatePivot"), target.child(1));
+        modifier.connect(apiPlugOf(aim, "rotatePivotTranslate"), target.child(2));
+        modifier.connect(apiPlugOf(aim, "parentMatrix").elementByLogicalIndex(0), target.child(3));
         setNumber(group, "worldUpType", kind == 3 ? 1.0 : 3.0);
         HostNode::SetMember aimItem;
         aimItem.path = pathOf(aim);
@@ -574,7 +572,7 @@ bool runCameraMakeNode(HxlCall& call)
                 return call.fail("the camera rig cannot be made");
             }
             setPlugNumber(up, "translateY", 1.0);
-            modifier.connect(plugOf(up, "worldMatrix").elementByLogicalIndex(0), plugOf(group, "worldUpMatrix"));
+            modifier.connect(apiPlugOf(up, "worldMatrix").elementByLogicalIndex(0), apiPlugOf(group, "worldUpMatrix"));
             HostNode::SetMember upItem;
             upItem.path = pathOf(up);
             selection.push_back(upItem);
@@ -738,13 +736,13 @@ bool runTrim(HxlCall& call)
     std::vector<HostNurbsCurve> curves;
     for (size_t i = 0; i < call.objects.size(); ++i) {
         std::shared_ptr<HostNode> node = findNode(call.object(i));
-        if (shapeOf(node, "nurbsSurface")) {
+        if (geometryCommandsShapeOf(node, "nurbsSurface")) {
             if (!surfaceNode) {
-                surfaceNode = shapeOf(node, "nurbsSurface");
+                surfaceNode = geometryCommandsShapeOf(node, "nurbsSurface");
             }
             continue;
         }
-        std::shared_ptr<HostNode> curveNode = shapeOf(node, "nurbsCurve");
+        std::shared_ptr<HostNode> curveNode = geometryCommandsShapeOf(node, "nurbsCurve");
         HostNurbsCurve curve;
         if (curveNode && HostNurbs::loadCurve(scene(), curveNode, curve) && curve.twoD) {
             curves.push_back(curve);
@@ -755,7 +753,7 @@ bool runTrim(HxlCall& call)
         for (size_t i = 0; i < call.objects.size() && !surfaceNode; ++i) {
             std::shared_ptr<HostNode> node = findNode(call.object(i));
             if (node && node->underworld && !node->parents.empty()) {
-                surfaceNode = shapeOf(scene().shared(node->parents.front()), "nurbsSurface");
+                surfaceNode = geometryCommandsShapeOf(scene().shared(node->parents.front()), "nurbsSurface");
             }
         }
     }
@@ -766,7 +764,7 @@ bool runTrim(HxlCall& call)
     if (curves.empty()) {
         // The curves on surface in the surface's underworld.
         for (HostNode* child : surfaceNode->children) {
-            std::shared_ptr<HostNode> curveNode = shapeOf(scene().shared(child), "nurbsCurve");
+            std::shared_ptr<HostNode> curveNode = geometryCommandsShapeOf(scene().shared(child), "nurbsCurve");
             HostNurbsCurve curve;
             if (curveNode && HostNurbs::loadCurve(scene(), curveNode, curve) && curve.twoD) {
                 curves.push_back(curve);
@@ -866,8 +864,8 @@ bool runEffectConnectVector(HxlCall& call)
         return call.fail("the effect-vector node cannot be made");
     }
     HDGModifier modifier;
-    modifier.connect(plugOf(source, "worldMatrix").elementByLogicalIndex(0), plugOf(vector, "matrix"));
-    modifier.connect(plugOf(vector, "worldVector"), HPlug(destination));
+    modifier.connect(apiPlugOf(source, "worldMatrix").elementByLogicalIndex(0), apiPlugOf(vector, "matrix"));
+    modifier.connect(apiPlugOf(vector, "worldVector"), HPlug(destination));
     if (!modifier.doIt()) {
         scene().deleteNode(vector);
         return call.fail("the effect vector cannot be connected");

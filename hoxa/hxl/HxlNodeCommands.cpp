@@ -6,6 +6,7 @@
 #include "hxl/HxlInterpreter.h"
 #include "hxl/HxlSceneAccess.h"
 #include "hxl/HxlSceneCommands.h"
+#include "hxl/HxlCommandModes.h"
 
 #include <algorithm>
 
@@ -15,8 +16,6 @@ using namespace HxlSceneAccess;
 
 namespace {
 
-constexpr unsigned kCreate = HxlCommandSpec::kCreateMode;
-constexpr unsigned kCreateQuery = HxlCommandSpec::kCreateMode | HxlCommandSpec::kQueryMode;
 
 std::vector<std::string> objectTexts(const HxlCall& call)
 {
@@ -126,7 +125,7 @@ bool runLs(HxlCall& call)
     return true;
 }
 
-std::shared_ptr<HostNode> findSet(const std::string& name)
+std::shared_ptr<HostNode> nodeCommandsFindSet(const std::string& name)
 {
     std::shared_ptr<HostNode> node = findNode(name);
     return node && node->type->isA("objectSet") ? node : nullptr;
@@ -156,7 +155,7 @@ bool runSets(HxlCall& call)
         if (objects.size() != 1) {
             return call.fail("give one set to query");
         }
-        std::shared_ptr<HostNode> set = findSet(objects[0]);
+        std::shared_ptr<HostNode> set = nodeCommandsFindSet(objects[0]);
         if (!set) {
             return call.fail("no set \"" + objects[0] + "\"");
         }
@@ -168,7 +167,7 @@ bool runSets(HxlCall& call)
         return true;
     }
     if (call.has("isMember")) {
-        std::shared_ptr<HostNode> set = findSet(call.str("isMember"));
+        std::shared_ptr<HostNode> set = nodeCommandsFindSet(call.str("isMember"));
         if (!set) {
             return call.fail("no set \"" + call.str("isMember") + "\"");
         }
@@ -187,7 +186,7 @@ bool runSets(HxlCall& call)
     }
     for (const char* flag : {"addElement", "forceElement", "include"}) {
         if (call.has(flag)) {
-            std::shared_ptr<HostNode> set = findSet(call.str(flag));
+            std::shared_ptr<HostNode> set = nodeCommandsFindSet(call.str(flag));
             if (!set) {
                 return call.fail("no set \"" + call.str(flag) + "\"");
             }
@@ -199,7 +198,7 @@ bool runSets(HxlCall& call)
         }
     }
     if (call.has("remove")) {
-        std::shared_ptr<HostNode> set = findSet(call.str("remove"));
+        std::shared_ptr<HostNode> set = nodeCommandsFindSet(call.str("remove"));
         if (!set) {
             return call.fail("no set \"" + call.str("remove") + "\"");
         }
@@ -216,7 +215,7 @@ bool runSets(HxlCall& call)
         return true;
     }
     if (call.has("clear")) {
-        std::shared_ptr<HostNode> set = findSet(call.str("clear"));
+        std::shared_ptr<HostNode> set = nodeCommandsFindSet(call.str("clear"));
         if (!set) {
             return call.fail("no set \"" + call.str("clear") + "\"");
         }

@@ -3,6 +3,7 @@
 #include "hxl/HxlInterpreter.h"
 #include "hxl/HxlSceneAccess.h"
 #include "hxl/HxlSceneCommands.h"
+#include "hxl/HxlCommandModes.h"
 
 #include <cmath>
 #include <memory>
@@ -13,7 +14,6 @@ using namespace HxlSceneAccess;
 
 namespace {
 
-constexpr unsigned kCreateQuery = HxlCommandSpec::kCreateMode | HxlCommandSpec::kQueryMode;
 
 struct UnitName {
     int code;

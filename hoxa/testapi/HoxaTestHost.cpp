@@ -17,7 +17,7 @@ namespace hoxa {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& what)
+[[noreturn]] void failTestHost(const std::string& what)
 {
     throw std::runtime_error("HoxaTestHost: " + what);
 }
@@ -26,7 +26,7 @@ std::shared_ptr<HostNode> hostNode(const std::string& name)
 {
     auto n = HostSession::instance().scene().findByName(name);
     if (!n) {
-        fail("no node " + name);
+        failTestHost("no node " + name);
     }
     return n;
 }
@@ -47,7 +47,7 @@ HObject HoxaTestHost::createNode(const std::string& type, const std::string& nam
     int code = 0;
     auto n = HostSession::instance().scene().createNode(type, parent.get(), name, code);
     if (!n) {
-        fail("cannot create " + type + " " + name);
+        failTestHost("cannot create " + type + " " + name);
     }
     return HObject(n);
 }
@@ -62,7 +62,7 @@ HPlug HoxaTestHost::plug(const std::string& text)
     HSelectionList list;
     HPlug p;
     if (!list.add(HString(text)) || !list.getPlug(0, p)) {
-        fail("no plug " + text);
+        failTestHost("no plug " + text);
     }
     return p;
 }
@@ -71,7 +71,7 @@ void HoxaTestHost::setValue(const std::string& plugText, double value)
 {
     auto a = plug(plugText).address();
     if (HostSession::instance().scene().setValue(a, HostValue::ofNumber(value)) != 0) {
-        fail("cannot set " + plugText);
+        failTestHost("cannot set " + plugText);
     }
 }
 
@@ -79,7 +79,7 @@ void HoxaTestHost::setValue(const std::string& plugText, const std::string& text
 {
     auto a = plug(plugText).address();
     if (HostSession::instance().scene().setValue(a, HostValue::ofText(text)) != 0) {
-        fail("cannot set " + plugText);
+        failTestHost("cannot set " + plugText);
     }
 }
 
@@ -87,7 +87,7 @@ double HoxaTestHost::getNumber(const std::string& plugText)
 {
     HostValue v;
     if (!HostSession::instance().scene().getValue(plug(plugText).address(), v) || v.kind != HostValue::Kind::Number) {
-        fail("no number at " + plugText);
+        failTestHost("no number at " + plugText);
     }
     return v.number;
 }
@@ -96,7 +96,7 @@ std::string HoxaTestHost::getText(const std::string& plugText)
 {
     HostValue v;
     if (!HostSession::instance().scene().getValue(plug(plugText).address(), v) || v.kind != HostValue::Kind::Text) {
-        fail("no text at " + plugText);
+        failTestHost("no text at " + plugText);
     }
     return v.text;
 }
@@ -104,7 +104,7 @@ std::string HoxaTestHost::getText(const std::string& plugText)
 void HoxaTestHost::connect(const std::string& source, const std::string& destination)
 {
     if (HostSession::instance().scene().connect(plug(source).address(), plug(destination).address()) != 0) {
-        fail("cannot connect " + source + " to " + destination);
+        failTestHost("cannot connect " + source + " to " + destination);
     }
 }
 
@@ -114,11 +114,11 @@ void HoxaTestHost::addAttributes(const std::string& nodeName, const std::string&
     std::string error;
     auto attrs = HostAttributeSpec::parse(spec, &error);
     if (!error.empty()) {
-        fail("bad attribute spec: " + error);
+        failTestHost("bad attribute spec: " + error);
     }
     for (auto& a : attrs) {
         if (n->findAttribute(a->name) || n->findAttribute(a->shortName)) {
-            fail("attribute exists: " + a->name);
+            failTestHost("attribute exists: " + a->name);
         }
         a->dynamic = true;
         a->attributeClass = a->attributeClass == 3 ? 3 : 2;
@@ -131,14 +131,14 @@ void HoxaTestHost::parent(const std::string& child, const std::string& parentNam
     auto c = hostNode(child);
     auto p = parentName.empty() ? nullptr : hostNode(parentName);
     if (!HostSession::instance().scene().reparent(*c, p.get(), nullptr)) {
-        fail("cannot parent " + child + " to " + parentName);
+        failTestHost("cannot parent " + child + " to " + parentName);
     }
 }
 
 void HoxaTestHost::addInstance(const std::string& child, const std::string& parentName)
 {
     if (!HostSession::instance().scene().addInstance(*hostNode(child), *hostNode(parentName))) {
-        fail("cannot instance " + child + " under " + parentName);
+        failTestHost("cannot instance " + child + " under " + parentName);
     }
 }
 
@@ -147,7 +147,7 @@ void HoxaTestHost::select(const std::vector<std::string>& names)
     HSelectionList list;
     for (const auto& n : names) {
         if (!list.add(HString(n))) {
-            fail("nothing to select as " + n);
+            failTestHost("nothing to select as " + n);
         }
     }
     HGlobal::setActiveSelectionList(list);

@@ -3,6 +3,7 @@
 #include "base/diagnostics/VQmtUserNotification.h"
 
 class QmtHoxaWarningDialog;
+class VQmtSdkManager;
 
 // The plug-in's user notification for one transfer: the plug-in's message
 // categories, the log "qmthoxalog.txt" in the plug-in's folder, and the

@@ -13,7 +13,7 @@
 #include "scene/assets/VQmtLibrary.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/graph/VQmtTakeNodeContainer.h"
-#include "scene/processing/VName.h"
+#include "base/core/VName.h"
 #include "scene/processing/VQmtImplementationFilter.h"
 #include "scene/shading/VQmtImplementation.h"
 

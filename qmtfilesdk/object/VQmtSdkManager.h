@@ -3,6 +3,7 @@
 #include "base/containers/VArrayTemplate.h"
 #include "base/core/VError.h"
 #include "base/core/VString.h"
+#include "base/diagnostics/IQmtNotificationHost.h"
 #include "object/datatypes/QmtTypes.h"
 #include "object/datatypes/VQmtDataType.h"
 #include "object/kQmtClassId.h"
@@ -52,7 +53,7 @@ struct VQmtMemoryAllocator
 // the data types; the last one releases them. The manager makes every
 // library object through its class registry, keeps it in lists by kind and
 // destroys whatever is left when it is cleared or destroyed.
-class VQmtSdkManager
+class VQmtSdkManager : public IQmtNotificationHost
 {
 public:
     static VQmtSdkManager* Create();
@@ -121,8 +122,8 @@ public:
     VQmtSurfaceMaterial* GetSurfaceMaterial(int index) const;
 
     // ---- Services ------------------------------------------------------------
-    VQmtUserNotification* GetUserNotification() const;
-    void SetUserNotification(VQmtUserNotification* notification);
+    VQmtUserNotification* GetUserNotification() const override;
+    void SetUserNotification(VQmtUserNotification* notification) override;
     VQmtIOPluginRegistry* GetIOPluginRegistry() const;
     VError& GetError();
     int GetLastErrorID() const;
@@ -134,7 +135,7 @@ public:
     VQmtLibrary* GetUserLibraries();
 
     // The manager's emitter, created empty on the first call; owned.
-    VQmtMessageEmitter* GetMessageEmitter();
+    VQmtMessageEmitter* GetMessageEmitter() override;
     // Replaces the emitter (null: a new plain one), moving the listeners of
     // the current one over in their order and deleting it.
     bool SetMessageEmitter(VQmtMessageEmitter* emitter);

@@ -3,7 +3,7 @@
 #include "base/containers/VStringList.h"
 #include "base/files/InternetDownload.h"
 #include "ui/VQmtProductInfo.h"
-#include "ui/XmlHelper.h"
+#include "base/files/XmlHelper.h"
 
 #include <cstdint>
 #include <cstdlib>

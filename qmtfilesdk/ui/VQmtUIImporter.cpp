@@ -6,7 +6,7 @@
 #include "object/properties/VQmtProperty.h"
 #include "ui/VQmtUIDefinition.h"
 #include "ui/VQmtUIWidgetDefinition.h"
-#include "ui/XmlHelper.h"
+#include "base/files/XmlHelper.h"
 
 #include <cstdio>
 #include <string>

@@ -19,17 +19,17 @@ struct DefaultEntry
 
 const int32_t B = VQmtUserParamEntry::eBoolean;
 const int32_t N = VQmtUserParamEntry::eNumber;
-const int32_t T = VQmtUserParamEntry::eText;
+const int32_t UserParamsT = VQmtUserParamEntry::eText;
 
 // The base table in its order (index and id differ in three runs).
-const DefaultEntry kDefaults[] = {
-    {0, "kExportMasterUnitStr", T, "Detected source world unit = Unit\n1 unit = 1 centimeter"},
-    {1, "kImportMasterUnitStr", T, "Detected destination world unit = Unit\n1 centimeter = 1 unit"},
-    {2, "kImportMasterFrameRateStr", T, "Detected destination world frame rate = Film (24 fps)"},
+const DefaultEntry kUserParamsDefaults[] = {
+    {0, "kExportMasterUnitStr", UserParamsT, "Detected source world unit = Unit\n1 unit = 1 centimeter"},
+    {1, "kImportMasterUnitStr", UserParamsT, "Detected destination world unit = Unit\n1 centimeter = 1 unit"},
+    {2, "kImportMasterFrameRateStr", UserParamsT, "Detected destination world frame rate = Film (24 fps)"},
     {3, "kImportUseMatrixFromPose", B, "false"},
     {4, "kShowWarnings", B, "true"},
     {5, "kAsciiQmt", B, "false"},
-    {18, "kExportFileVersion", T, "QMT200611"},
+    {18, "kExportFileVersion", UserParamsT, "QMT200611"},
     {6, "kExportMasterScale", N, "1.0"},
     {7, "kExportSamplingRate", N, "30.0"},
     {8, "kExportAnimation", B, "true"},
@@ -42,7 +42,7 @@ const DefaultEntry kDefaults[] = {
     {15, "kExportShapes", B, "true"},
     {16, "kExportBindPose", B, "true"},
     {17, "kExportPivotToNull", B, "false"},
-    {19, "kExportQuatMode", T, "kResample"},
+    {19, "kExportQuatMode", UserParamsT, "kResample"},
     {20, "kExportUnit", N, "1.0"},
     {21, "kExportApplyCstKeyRed", B, "true"},
     {23, "kExportCstKeyRedTPrec", N, "0.00009"},
@@ -56,7 +56,7 @@ const DefaultEntry kDefaults[] = {
     {30, "kExportApplyUnroll", B, "true"},
     {31, "kExportUnrollPrec", N, "0.25"},
     {32, "kExportUnrollPath", B, "true"},
-    {33, "kImportLoadMode", T, "kMerge"},
+    {33, "kImportLoadMode", UserParamsT, "kMerge"},
     {34, "kImportMasterScale", N, "1.0"},
     {35, "kImportSamplingRate", N, "30.0"},
     {36, "kImportAnimation", B, "true"},
@@ -67,8 +67,8 @@ const DefaultEntry kDefaults[] = {
     {41, "kImportShapes", B, "true"},
     {42, "kImportMarkers", B, "false"},
     {43, "kImportNullsToPivot", B, "false"},
-    {44, "kImportQuatMode", T, "kResample"},
-    {45, "kImportResamplingRate", T, "Hoxa"},
+    {44, "kImportQuatMode", UserParamsT, "kResample"},
+    {45, "kImportResamplingRate", UserParamsT, "Hoxa"},
     {47, "kImportApplyCstKeyRed", B, "true"},
     {49, "kImportCstKeyRedTPrec", N, "0.00009"},
     {50, "kImportCstKeyRedRPrec", N, "0.009"},
@@ -83,7 +83,7 @@ const DefaultEntry kDefaults[] = {
     {58, "kImportUnrollPath", B, "true"},
     {46, "kImportUnit", N, "1.0"},
 };
-static_assert(sizeof(kDefaults) / sizeof(kDefaults[0]) == VQmtUserParams::kBaseParamCount, "base table size");
+static_assert(sizeof(kUserParamsDefaults) / sizeof(kUserParamsDefaults[0]) == VQmtUserParams::kBaseParamCount, "base table size");
 
 const unsigned int kImportResetIds[] = {4,  5,  34, 35, 36, 37, 38, 39, 40, 41, 42, 47, 48, 49,
                                         50, 51, 52, 53, 54, 55, 56, 57, 58, 43, 44, 45, 46};
@@ -192,7 +192,7 @@ void VQmtUserParams::Clear()
 void VQmtUserParams::Reset()
 {
     Clear();
-    for (const DefaultEntry& row : kDefaults) {
+    for (const DefaultEntry& row : kUserParamsDefaults) {
         mEntries.Add(new VQmtUserParamEntry(row.key, row.type, row.value, row.id));
     }
 }
@@ -200,7 +200,7 @@ void VQmtUserParams::Reset()
 void VQmtUserParams::ResetIds(const unsigned int* ids, int count)
 {
     for (int i = 0; i < count; ++i) {
-        for (const DefaultEntry& row : kDefaults) {
+        for (const DefaultEntry& row : kUserParamsDefaults) {
             if (row.id == ids[i]) {
                 SetStringParam(row.id, VString(row.value));
                 break;

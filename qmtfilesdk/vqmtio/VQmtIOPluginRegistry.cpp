@@ -1,6 +1,6 @@
 #include "vqmtio/VQmtIOPluginRegistry.h"
 
-#include "object/legacy/ModuleLoader.h"
+#include "legacy/ModuleLoader.h"
 
 #include <sys/stat.h>
 

@@ -14,7 +14,7 @@ const char* const VQmtIOSettings::kVersionsUrlOption = "kPluginVersionsURL";
 
 namespace {
 
-const char kRootName[] = "IOSRoot";
+const char kIOSettingsRootName[] = "IOSRoot";
 const char kRootPrefix[] = "IOSRoot|";
 
 VQmtIOSettings* gIOSettings = nullptr;
@@ -78,7 +78,7 @@ void VQmtIOSettings::AllocateIOSettings(VQmtSdkManager& manager)
 {
     if (gIOSettings != nullptr)
         return;
-    gIOSettings = dynamic_cast<VQmtIOSettings*>(manager.CreateClass(ClassId, kRootName));
+    gIOSettings = dynamic_cast<VQmtIOSettings*>(manager.CreateClass(ClassId, kIOSettingsRootName));
     if (gIOSettings != nullptr)
         manager.UnregisterObject(gIOSettings);
 }
@@ -140,7 +140,7 @@ VQmtProperty VQmtIOSettings::GetProperty(const char* path)
 {
     if (path == nullptr)
         return VQmtProperty();
-    if (strcmp(path, kRootName) == 0)
+    if (strcmp(path, kIOSettingsRootName) == 0)
         return mRootProperty;
     const size_t prefixLength = sizeof(kRootPrefix) - 1;
     if (strlen(path) > prefixLength && strncmp(path, kRootPrefix, prefixLength) == 0)

@@ -8,8 +8,8 @@
 #include "base/files/VRegistry.h"
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtDataTypes.h"
-#include "vqmtio/VQmtBase64Decoder.h"
-#include "vqmtio/VQmtBase64Encoder.h"
+#include "base/core/VQmtBase64Decoder.h"
+#include "base/core/VQmtBase64Encoder.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -24,7 +24,7 @@
 namespace {
 
 const char kEncoding[] = "utf-8";
-const char kRootName[] = "IOSRoot";
+const char kIOSettingsPresetsRootName[] = "IOSRoot";
 
 // The largest preset read or stored: a whole tree takes some 40 KB.
 const size_t kMaxPresetSize = 16u << 20;
@@ -373,7 +373,7 @@ bool VQmtIOSettings::WriteXmlPropToFile(VString& file, VString& path)
 
 bool VQmtIOSettings::WriteXMLFile(VString& file)
 {
-    VString root(kRootName);
+    VString root(kIOSettingsPresetsRootName);
     return WriteXmlPropToFile(file, root);
 }
 

@@ -25,7 +25,7 @@ const char kCurrentTakeNameOption[] = "CURRENT TAKE NAME";
 // Oldest scene files are reported as version 5.
 const int kOldestReportedMajor = 5;
 
-const char kProgressTitle[] = "Import";
+const char kImporterProgressTitle[] = "Import";
 
 VQmtStreamOptionsQmtReader* AsQmtReaderOptions(VQmtStreamOptions* options)
 {
@@ -416,10 +416,10 @@ bool VQmtImporter::UpdateImportOptions(VQmtStreamOptions*)
 
 bool VQmtImporter::Import(VQmtDocument* document, VQmtStreamOptions* options)
 {
-    ProgressUpdate(kProgressTitle, mFileName, "", 0.0f);
+    ProgressUpdate(kImporterProgressTitle, mFileName, "", 0.0f);
     if (mReader == nullptr && !FileOpen(nullptr))
     {
-        ProgressUpdate(kProgressTitle, mFileName, "", 100.0f);
+        ProgressUpdate(kImporterProgressTitle, mFileName, "", 100.0f);
         return false;
     }
 
@@ -442,17 +442,17 @@ bool VQmtImporter::Import(VQmtDocument* document, VQmtStreamOptions* options)
             madeOptions = GetImportOptions(eParseFile);
             if (madeOptions == nullptr)
             {
-                ProgressUpdate(kProgressTitle, mFileName, "", 100.0f);
+                ProgressUpdate(kImporterProgressTitle, mFileName, "", 100.0f);
                 return false;
             }
             mTakeInformationLoaded = true;
         }
         options = madeOptions;
     }
-    ProgressUpdate(kProgressTitle, mFileName, "", 10.0f);
+    ProgressUpdate(kImporterProgressTitle, mFileName, "", 10.0f);
 
     const bool result = mReader->Read(document, options);
-    ProgressUpdate(kProgressTitle, mFileName, "", 90.0f);
+    ProgressUpdate(kImporterProgressTitle, mFileName, "", 90.0f);
 
     if (result && document != nullptr)
     {
@@ -480,7 +480,7 @@ bool VQmtImporter::Import(VQmtDocument* document, VQmtStreamOptions* options)
     }
     if (madeOptions != nullptr)
         madeOptions->Destroy();
-    ProgressUpdate(kProgressTitle, mFileName, "", 100.0f);
+    ProgressUpdate(kImporterProgressTitle, mFileName, "", 100.0f);
     return result;
 }
 

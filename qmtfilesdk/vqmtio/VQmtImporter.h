@@ -3,7 +3,7 @@
 #include "base/containers/VArrayTemplate.h"
 #include "base/core/VString.h"
 #include "scene/graph/VQmtAxisSystem.h"
-#include "scene/graph/VQmtSystemUnit.h"
+#include "base/math/VQmtSystemUnit.h"
 #include "vqmtio/VQmtIO.h"
 #include "vqmtio/VQmtStatistics.h"
 

@@ -9,7 +9,7 @@ QMT_OBJECT_IMPLEMENT(VQmtStreamOptions3dsWriter)
 
 namespace {
 
-const VQmtStreamOptionDef kOptions[] = {
+const VQmtStreamOptionDef kStreamOptions3dsWriterOptions[] = {
     {"REFERENCENODE", &DTBool, "3ds Writer Reference Option", 0},
     {"MATERIAL", &DTBool, "3ds Writer Material Option", 1},
     {"TEXTURE", &DTBool, "3ds Writer Texture Option", 1},
@@ -27,9 +27,9 @@ const VQmtStreamOptionDef kOptions[] = {
     {"TAKE NAME", &DTString, "3ds Writer Take Name", 0},
 };
 
-const char kTreeGroup[] = "Export|AdvOptGrp|FileFormat|Solvane_3ds";
+const char kStreamOptions3dsWriterTreeGroup[] = "Export|AdvOptGrp|FileFormat|Solvane_3ds";
 
-const VQmtStreamOptionLink kTreeLinks[] = {
+const VQmtStreamOptionLink kStreamOptions3dsWriterTreeLinks[] = {
     {"SOPT_3DS_REFERENCENODE", "REFERENCENODE"},
     {"SOPT_3DS_AMBIENT_LIGHT", "AMBIENT LIGHT"},
     {"SOPT_3DS_TEXTURE", "TEXTURE"},
@@ -44,7 +44,7 @@ const VQmtStreamOptionLink kTreeLinks[] = {
 };
 
 using namespace qmtiosettings;
-const Entry kTreeEntries[] = {
+const Entry kStreamOptions3dsWriterTreeEntries[] = {
     Bool("SOPT_3DS_REFERENCENODE", "Reference node", true),
     Bool("SOPT_3DS_AMBIENT_LIGHT", "Ambiant light", true),
     Bool("SOPT_3DS_TEXTURE", "Texture", true),
@@ -72,16 +72,16 @@ VQmtStreamOptions3dsWriter::~VQmtStreamOptions3dsWriter()
 
 VQmtStreamOptions::OptionTable VQmtStreamOptions3dsWriter::GetOptionTable() const
 {
-    return OptionTable{kOptions, sizeof(kOptions) / sizeof(kOptions[0])};
+    return OptionTable{kStreamOptions3dsWriterOptions, sizeof(kStreamOptions3dsWriterOptions) / sizeof(kStreamOptions3dsWriterOptions[0])};
 }
 
 VQmtStreamOptions::TreeLinks VQmtStreamOptions3dsWriter::GetTreeLinks() const
 {
-    return TreeLinks{kTreeGroup, kTreeLinks, sizeof(kTreeLinks) / sizeof(kTreeLinks[0])};
+    return TreeLinks{kStreamOptions3dsWriterTreeGroup, kStreamOptions3dsWriterTreeLinks, sizeof(kStreamOptions3dsWriterTreeLinks) / sizeof(kStreamOptions3dsWriterTreeLinks[0])};
 }
 
 void Fill3DSWriterIOSettings(VQmtIOSettings& settings)
 {
-    AddIOSettingsGroup(settings, "Export|AdvOptGrp|FileFormat", Group("Solvane_3ds", "Trimesa"), kTreeEntries,
-                       sizeof(kTreeEntries) / sizeof(kTreeEntries[0]));
+    AddIOSettingsGroup(settings, "Export|AdvOptGrp|FileFormat", Group("Solvane_3ds", "Trimesa"), kStreamOptions3dsWriterTreeEntries,
+                       sizeof(kStreamOptions3dsWriterTreeEntries) / sizeof(kStreamOptions3dsWriterTreeEntries[0]));
 }

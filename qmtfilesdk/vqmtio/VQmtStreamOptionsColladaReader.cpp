@@ -8,7 +8,7 @@ QMT_OBJECT_IMPLEMENT(VQmtStreamOptionsColladaReader)
 
 namespace {
 
-const VQmtStreamOptionDef kOptions[] = {
+const VQmtStreamOptionDef kStreamOptionsColladaReaderOptions[] = {
     {"TAKE NAME", &DTString, "Collada Reader Take Name", 0},
     {"START", &DTTime, "Collada Reader Start Time", 0},
 };
@@ -26,7 +26,7 @@ VQmtStreamOptionsColladaReader::~VQmtStreamOptionsColladaReader()
 
 VQmtStreamOptions::OptionTable VQmtStreamOptionsColladaReader::GetOptionTable() const
 {
-    return OptionTable{kOptions, sizeof(kOptions) / sizeof(kOptions[0])};
+    return OptionTable{kStreamOptionsColladaReaderOptions, sizeof(kStreamOptionsColladaReaderOptions) / sizeof(kStreamOptionsColladaReaderOptions[0])};
 }
 
 void FillColladaReaderIOSettings(VQmtIOSettings&)

@@ -11,21 +11,21 @@ namespace {
 
 const double kDefaultFrameRate = 30.0;
 
-const VQmtStreamOptionDef kOptions[] = {
+const VQmtStreamOptionDef kStreamOptionsColladaWriterOptions[] = {
     {"TRIANGULATE", &DTBool, "Collada Writer Triangulate Option", 0},
     {"SINGLE MATRIX", &DTBool, "Collada Writer Single Matrix Option", 0},
     {"FRAME RATE", &DTDouble, "Collada Writer Frame Rate", kDefaultFrameRate},
 };
 
-const char kTreeGroup[] = "Export|AdvOptGrp|Collada";
+const char kStreamOptionsColladaWriterTreeGroup[] = "Export|AdvOptGrp|Collada";
 
-const VQmtStreamOptionLink kTreeLinks[] = {
+const VQmtStreamOptionLink kStreamOptionsColladaWriterTreeLinks[] = {
     {"Triangulate", "TRIANGULATE"},
     {"SingleMatrix", "SINGLE MATRIX"},
 };
 
 using namespace qmtiosettings;
-const Entry kTreeEntries[] = {
+const Entry kStreamOptionsColladaWriterTreeEntries[] = {
     Bool("Triangulate", "Triangulate", true),
     Bool("SingleMatrix", "Single Matrix", true),
     Double("FrameRate", "Frame Rate", kDefaultFrameRate),
@@ -44,12 +44,12 @@ VQmtStreamOptionsColladaWriter::~VQmtStreamOptionsColladaWriter()
 
 VQmtStreamOptions::OptionTable VQmtStreamOptionsColladaWriter::GetOptionTable() const
 {
-    return OptionTable{kOptions, sizeof(kOptions) / sizeof(kOptions[0])};
+    return OptionTable{kStreamOptionsColladaWriterOptions, sizeof(kStreamOptionsColladaWriterOptions) / sizeof(kStreamOptionsColladaWriterOptions[0])};
 }
 
 VQmtStreamOptions::TreeLinks VQmtStreamOptionsColladaWriter::GetTreeLinks() const
 {
-    return TreeLinks{kTreeGroup, kTreeLinks, sizeof(kTreeLinks) / sizeof(kTreeLinks[0])};
+    return TreeLinks{kStreamOptionsColladaWriterTreeGroup, kStreamOptionsColladaWriterTreeLinks, sizeof(kStreamOptionsColladaWriterTreeLinks) / sizeof(kStreamOptionsColladaWriterTreeLinks[0])};
 }
 
 void VQmtStreamOptionsColladaWriter::Reset()
@@ -61,7 +61,7 @@ void VQmtStreamOptionsColladaWriter::Reset()
 void VQmtStreamOptionsColladaWriter::CopyFromIOSettings(VQmtIOSettings& settings, const char* extension)
 {
     VQmtStreamOptions::CopyFromIOSettings(settings, extension);
-    VQmtProperty rate = settings.GetProperty(settings.GetProperty(kTreeGroup), "FrameRate");
+    VQmtProperty rate = settings.GetProperty(settings.GetProperty(kStreamOptionsColladaWriterTreeGroup), "FrameRate");
     double value = 0.0;
     if (rate.IsValid() && rate.Get(&value, eQmtDouble))
         SetTimeMode(VTime::eModeDefault, value);
@@ -85,6 +85,6 @@ void VQmtStreamOptionsColladaWriter::CopyMembersTo(VQmtStreamOptions& copy) cons
 
 void FillColladaWriterIOSettings(VQmtIOSettings& settings)
 {
-    AddIOSettingsGroup(settings, "Export|AdvOptGrp", Group("Collada", "Collada"), kTreeEntries,
-                       sizeof(kTreeEntries) / sizeof(kTreeEntries[0]));
+    AddIOSettingsGroup(settings, "Export|AdvOptGrp", Group("Collada", "Collada"), kStreamOptionsColladaWriterTreeEntries,
+                       sizeof(kStreamOptionsColladaWriterTreeEntries) / sizeof(kStreamOptionsColladaWriterTreeEntries[0]));
 }

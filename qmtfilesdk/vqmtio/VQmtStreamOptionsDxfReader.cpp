@@ -9,16 +9,16 @@ QMT_OBJECT_IMPLEMENT(VQmtStreamOptionsDxfReader)
 
 namespace {
 
-const VQmtStreamOptionDef kOptions[] = {
+const VQmtStreamOptionDef kStreamOptionsDxfReaderOptions[] = {
     {"REFERENCENODE", &DTBool, "Dxf Reader Reference Node Option", 1},
     {"WELD VERTICES", &DTBool, "Dxf Reader Weld Vertices Option", 1},
     {"OBJECT DERIVATION LABEL", &DTBool, "Dxf Reader Object Derivation Option", 0},
     {"OBJECT DERIVATION", &DTInteger, "Dxf Reader Object Derivation Option", 0},
 };
 
-const char kTreeGroup[] = "Import|AdvOptGrp|Dxf";
+const char kStreamOptionsDxfReaderTreeGroup[] = "Import|AdvOptGrp|Dxf";
 
-const VQmtStreamOptionLink kTreeLinks[] = {
+const VQmtStreamOptionLink kStreamOptionsDxfReaderTreeLinks[] = {
     {"WeldVertices", "WELD VERTICES"},
     {"ObjectDerivation", "OBJECT DERIVATION"},
     {"ReferenceNode", "REFERENCENODE"},
@@ -27,7 +27,7 @@ const VQmtStreamOptionLink kTreeLinks[] = {
 const char* const kDerivations[] = {"By layer", "By entity", "By block", nullptr};
 
 using namespace qmtiosettings;
-const Entry kTreeEntries[] = {
+const Entry kStreamOptionsDxfReaderTreeEntries[] = {
     Bool("WeldVertices", "Weld Vertices", true),
     Enum("ObjectDerivation", "Object Derivation", 0, kDerivations),
     Bool("ReferenceNode", "Reference Node", true),
@@ -46,12 +46,12 @@ VQmtStreamOptionsDxfReader::~VQmtStreamOptionsDxfReader()
 
 VQmtStreamOptions::OptionTable VQmtStreamOptionsDxfReader::GetOptionTable() const
 {
-    return OptionTable{kOptions, sizeof(kOptions) / sizeof(kOptions[0])};
+    return OptionTable{kStreamOptionsDxfReaderOptions, sizeof(kStreamOptionsDxfReaderOptions) / sizeof(kStreamOptionsDxfReaderOptions[0])};
 }
 
 VQmtStreamOptions::TreeLinks VQmtStreamOptionsDxfReader::GetTreeLinks() const
 {
-    return TreeLinks{kTreeGroup, kTreeLinks, sizeof(kTreeLinks) / sizeof(kTreeLinks[0])};
+    return TreeLinks{kStreamOptionsDxfReaderTreeGroup, kStreamOptionsDxfReaderTreeLinks, sizeof(kStreamOptionsDxfReaderTreeLinks) / sizeof(kStreamOptionsDxfReaderTreeLinks[0])};
 }
 
 VQmtStreamOptionsDxfReader::EObjectDerivation VQmtStreamOptionsDxfReader::GetObjectDerivation() const
@@ -68,8 +68,8 @@ void VQmtStreamOptionsDxfReader::SetObjectDerivation(EObjectDerivation value)
 
 void FillDxfReaderIOSettings(VQmtIOSettings& settings)
 {
-    VQmtProperty group = AddIOSettingsGroup(settings, "Import|AdvOptGrp", Group("Dxf", "Dxf"), kTreeEntries,
-                                            sizeof(kTreeEntries) / sizeof(kTreeEntries[0]));
+    VQmtProperty group = AddIOSettingsGroup(settings, "Import|AdvOptGrp", Group("Dxf", "Dxf"), kStreamOptionsDxfReaderTreeEntries,
+                                            sizeof(kStreamOptionsDxfReaderTreeEntries) / sizeof(kStreamOptionsDxfReaderTreeEntries[0]));
     if (group.IsValid())
         group.ModifyFlag(QmtPropertyFlags::eUIHidden, true);
 }

@@ -9,20 +9,20 @@ QMT_OBJECT_IMPLEMENT(VQmtStreamOptionsDxfWriter)
 
 namespace {
 
-const VQmtStreamOptionDef kOptions[] = {
+const VQmtStreamOptionDef kStreamOptionsDxfWriterOptions[] = {
     {"TRIANGULATE", &DTBool, "Dxf Writer Triangulate Option", 1},
     {"DEFORMATION", &DTBool, "Dxf Writer Deformation Option", 1},
 };
 
-const char kTreeGroup[] = "Export|AdvOptGrp|Dxf";
+const char kStreamOptionsDxfWriterTreeGroup[] = "Export|AdvOptGrp|Dxf";
 
-const VQmtStreamOptionLink kTreeLinks[] = {
+const VQmtStreamOptionLink kStreamOptionsDxfWriterTreeLinks[] = {
     {"Deformation", "DEFORMATION"},
     {"Triangulate", "TRIANGULATE"},
 };
 
 using namespace qmtiosettings;
-const Entry kTreeEntries[] = {
+const Entry kStreamOptionsDxfWriterTreeEntries[] = {
     Bool("Deformation", "Deformed Models", true),
     Bool("Triangulate", "Triangulate", true),
 };
@@ -40,18 +40,18 @@ VQmtStreamOptionsDxfWriter::~VQmtStreamOptionsDxfWriter()
 
 VQmtStreamOptions::OptionTable VQmtStreamOptionsDxfWriter::GetOptionTable() const
 {
-    return OptionTable{kOptions, sizeof(kOptions) / sizeof(kOptions[0])};
+    return OptionTable{kStreamOptionsDxfWriterOptions, sizeof(kStreamOptionsDxfWriterOptions) / sizeof(kStreamOptionsDxfWriterOptions[0])};
 }
 
 VQmtStreamOptions::TreeLinks VQmtStreamOptionsDxfWriter::GetTreeLinks() const
 {
-    return TreeLinks{kTreeGroup, kTreeLinks, sizeof(kTreeLinks) / sizeof(kTreeLinks[0])};
+    return TreeLinks{kStreamOptionsDxfWriterTreeGroup, kStreamOptionsDxfWriterTreeLinks, sizeof(kStreamOptionsDxfWriterTreeLinks) / sizeof(kStreamOptionsDxfWriterTreeLinks[0])};
 }
 
 void FillDxfWriterIOSettings(VQmtIOSettings& settings)
 {
-    VQmtProperty group = AddIOSettingsGroup(settings, "Export|AdvOptGrp", Group("Dxf", "Dxf"), kTreeEntries,
-                                            sizeof(kTreeEntries) / sizeof(kTreeEntries[0]));
+    VQmtProperty group = AddIOSettingsGroup(settings, "Export|AdvOptGrp", Group("Dxf", "Dxf"), kStreamOptionsDxfWriterTreeEntries,
+                                            sizeof(kStreamOptionsDxfWriterTreeEntries) / sizeof(kStreamOptionsDxfWriterTreeEntries[0]));
     if (group.IsValid())
         group.ModifyFlag(QmtPropertyFlags::eUIHidden, true);
 }

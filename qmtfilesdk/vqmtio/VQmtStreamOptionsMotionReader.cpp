@@ -8,7 +8,7 @@ QMT_OBJECT_IMPLEMENT(VQmtStreamOptionsMotionReader)
 
 namespace {
 
-const VQmtStreamOptionDef kOptions[] = {
+const VQmtStreamOptionDef kStreamOptionsMotionReaderOptions[] = {
     {"TRANSLATION", &DTBool, "Motion Reader Translation Option", 0},
     {"ROTATION", &DTBool, "Motion Reader Rotation Option", 0},
     {"SCALING", &DTBool, "Motion Reader Scaling Option", 0},
@@ -43,7 +43,7 @@ VQmtStreamOptionsMotionReader::~VQmtStreamOptionsMotionReader()
 
 VQmtStreamOptions::OptionTable VQmtStreamOptionsMotionReader::GetOptionTable() const
 {
-    return OptionTable{kOptions, sizeof(kOptions) / sizeof(kOptions[0])};
+    return OptionTable{kStreamOptionsMotionReaderOptions, sizeof(kStreamOptionsMotionReaderOptions) / sizeof(kStreamOptionsMotionReaderOptions[0])};
 }
 
 void VQmtStreamOptionsMotionReader::Reset()

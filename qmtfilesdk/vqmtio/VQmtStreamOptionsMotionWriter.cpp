@@ -8,7 +8,7 @@ QMT_OBJECT_IMPLEMENT(VQmtStreamOptionsMotionWriter)
 
 namespace {
 
-const VQmtStreamOptionDef kOptions[] = {
+const VQmtStreamOptionDef kStreamOptionsMotionWriterOptions[] = {
     {"TRANSLATION", &DTBool, "Motion Writer Translation Option", 0},
     {"ROTATION", &DTBool, "Motion Writer Rotation Option", 0},
     {"SCALING", &DTBool, "Motion Writer Scaling Option", 0},
@@ -40,7 +40,7 @@ VQmtStreamOptionsMotionWriter::~VQmtStreamOptionsMotionWriter()
 
 VQmtStreamOptions::OptionTable VQmtStreamOptionsMotionWriter::GetOptionTable() const
 {
-    return OptionTable{kOptions, sizeof(kOptions) / sizeof(kOptions[0])};
+    return OptionTable{kStreamOptionsMotionWriterOptions, sizeof(kStreamOptionsMotionWriterOptions) / sizeof(kStreamOptionsMotionWriterOptions[0])};
 }
 
 void VQmtStreamOptionsMotionWriter::Reset()

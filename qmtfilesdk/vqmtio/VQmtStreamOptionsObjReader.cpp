@@ -9,18 +9,18 @@ QMT_OBJECT_IMPLEMENT(VQmtStreamOptionsObjReader)
 
 namespace {
 
-const VQmtStreamOptionDef kOptions[] = {
+const VQmtStreamOptionDef kStreamOptionsObjReaderOptions[] = {
     {"REFERENCENODE", &DTBool, "Object Reader Reference Node Option", 1},
 };
 
-const char kTreeGroup[] = "Import|AdvOptGrp|FileFormat|Obj";
+const char kStreamOptionsObjReaderTreeGroup[] = "Import|AdvOptGrp|FileFormat|Obj";
 
-const VQmtStreamOptionLink kTreeLinks[] = {
+const VQmtStreamOptionLink kStreamOptionsObjReaderTreeLinks[] = {
     {"SOPT_OBJ_REFERENCENODE", "REFERENCENODE"},
 };
 
 using namespace qmtiosettings;
-const Entry kTreeEntries[] = {
+const Entry kStreamOptionsObjReaderTreeEntries[] = {
     Bool("SOPT_OBJ_REFERENCENODE", "Reference Node", true),
 };
 
@@ -37,16 +37,16 @@ VQmtStreamOptionsObjReader::~VQmtStreamOptionsObjReader()
 
 VQmtStreamOptions::OptionTable VQmtStreamOptionsObjReader::GetOptionTable() const
 {
-    return OptionTable{kOptions, sizeof(kOptions) / sizeof(kOptions[0])};
+    return OptionTable{kStreamOptionsObjReaderOptions, sizeof(kStreamOptionsObjReaderOptions) / sizeof(kStreamOptionsObjReaderOptions[0])};
 }
 
 VQmtStreamOptions::TreeLinks VQmtStreamOptionsObjReader::GetTreeLinks() const
 {
-    return TreeLinks{kTreeGroup, kTreeLinks, sizeof(kTreeLinks) / sizeof(kTreeLinks[0])};
+    return TreeLinks{kStreamOptionsObjReaderTreeGroup, kStreamOptionsObjReaderTreeLinks, sizeof(kStreamOptionsObjReaderTreeLinks) / sizeof(kStreamOptionsObjReaderTreeLinks[0])};
 }
 
 void FillObjReaderIOSettings(VQmtIOSettings& settings)
 {
-    AddIOSettingsGroup(settings, "Import|AdvOptGrp|FileFormat", Group("Obj", "Obj"), kTreeEntries,
-                       sizeof(kTreeEntries) / sizeof(kTreeEntries[0]));
+    AddIOSettingsGroup(settings, "Import|AdvOptGrp|FileFormat", Group("Obj", "Obj"), kStreamOptionsObjReaderTreeEntries,
+                       sizeof(kStreamOptionsObjReaderTreeEntries) / sizeof(kStreamOptionsObjReaderTreeEntries[0]));
 }

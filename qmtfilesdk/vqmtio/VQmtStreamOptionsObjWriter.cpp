@@ -9,20 +9,20 @@ QMT_OBJECT_IMPLEMENT(VQmtStreamOptionsObjWriter)
 
 namespace {
 
-const VQmtStreamOptionDef kOptions[] = {
+const VQmtStreamOptionDef kStreamOptionsObjWriterOptions[] = {
     {"TRIANGULATE", &DTBool, "Object Writer Triangulate Option", 1},
     {"DEFORMATION", &DTBool, "Object Writer Deformation Option", 1},
 };
 
-const char kTreeGroup[] = "Export|AdvOptGrp|FileFormat|Obj";
+const char kStreamOptionsObjWriterTreeGroup[] = "Export|AdvOptGrp|FileFormat|Obj";
 
-const VQmtStreamOptionLink kTreeLinks[] = {
+const VQmtStreamOptionLink kStreamOptionsObjWriterTreeLinks[] = {
     {"SOPT_OBJ_TRIANGULATE", "TRIANGULATE"},
     {"SOPT_OBJ_DEFORMATION", "DEFORMATION"},
 };
 
 using namespace qmtiosettings;
-const Entry kTreeEntries[] = {
+const Entry kStreamOptionsObjWriterTreeEntries[] = {
     Bool("SOPT_OBJ_TRIANGULATE", "Triangulate", true),
     Bool("SOPT_OBJ_DEFORMATION", "Deformation", true),
 };
@@ -40,16 +40,16 @@ VQmtStreamOptionsObjWriter::~VQmtStreamOptionsObjWriter()
 
 VQmtStreamOptions::OptionTable VQmtStreamOptionsObjWriter::GetOptionTable() const
 {
-    return OptionTable{kOptions, sizeof(kOptions) / sizeof(kOptions[0])};
+    return OptionTable{kStreamOptionsObjWriterOptions, sizeof(kStreamOptionsObjWriterOptions) / sizeof(kStreamOptionsObjWriterOptions[0])};
 }
 
 VQmtStreamOptions::TreeLinks VQmtStreamOptionsObjWriter::GetTreeLinks() const
 {
-    return TreeLinks{kTreeGroup, kTreeLinks, sizeof(kTreeLinks) / sizeof(kTreeLinks[0])};
+    return TreeLinks{kStreamOptionsObjWriterTreeGroup, kStreamOptionsObjWriterTreeLinks, sizeof(kStreamOptionsObjWriterTreeLinks) / sizeof(kStreamOptionsObjWriterTreeLinks[0])};
 }
 
 void FillObjWriterIOSettings(VQmtIOSettings& settings)
 {
-    AddIOSettingsGroup(settings, "Export|AdvOptGrp|FileFormat", Group("Obj", "Obj"), kTreeEntries,
-                       sizeof(kTreeEntries) / sizeof(kTreeEntries[0]));
+    AddIOSettingsGroup(settings, "Export|AdvOptGrp|FileFormat", Group("Obj", "Obj"), kStreamOptionsObjWriterTreeEntries,
+                       sizeof(kStreamOptionsObjWriterTreeEntries) / sizeof(kStreamOptionsObjWriterTreeEntries[0]));
 }

@@ -9,7 +9,7 @@ QMT_OBJECT_IMPLEMENT(VQmtStreamOptionsQmtReader)
 
 namespace {
 
-const VQmtStreamOptionDef kOptions[] = {
+const VQmtStreamOptionDef kStreamOptionsQmtReaderOptions[] = {
     {"PASSWORD", &DTString, "QMT Reader Password Option", 0},
     {"PASSWORD ENABLE", &DTBool, "QMT Reader Password Enable Option", 0},
     {"MODEL", &DTBool, "QMT Reader Model Option", 1},
@@ -36,33 +36,33 @@ const VQmtStreamOptionDef kOptions[] = {
 };
 
 using namespace qmtiosettings;
-constexpr unsigned int kHiddenUnsaved = kHidden | kUnsaved;
+constexpr unsigned int kStreamOptionsQmtReaderHiddenUnsaved = kHidden | kUnsaved;
 
 const char* const kTreeParent = "Import|AdvOptGrp|FileFormat";
-const Entry kTreeGroup = Group("Qmt", "Qmt");
+const Entry kStreamOptionsQmtReaderTreeGroup = Group("Qmt", "Qmt");
 
-const Entry kTreeEntries[] = {
-    String("SOPT_QMT_CURRENT_TAKE_NAME", "Current Take Name", "", kHiddenUnsaved),
-    Bool("SOPT_QMT_MODEL", "Model", true, kHiddenUnsaved),
-    Bool("SOPT_QMT_TEXTURE", "Texture", true, kHiddenUnsaved),
-    Bool("SOPT_QMT_MATERIAL", "Material", true, kHiddenUnsaved),
-    Bool("SOPT_QMT_MEDIA", "Media", true, kHiddenUnsaved),
-    Bool("SOPT_QMT_LINK", "Link", true, kHiddenUnsaved),
-    Bool("SOPT_QMT_SHAPE", "Shape", true, kHiddenUnsaved),
-    Bool("SOPT_QMT_GOBO", "Gobo", true, kHiddenUnsaved),
-    Bool("SOPT_QMT_ANIMATION", "Animation", true, kHiddenUnsaved),
-    Bool("SOPT_QMT_CHARACTER", "Character", true, kHiddenUnsaved),
-    Bool("SOPT_QMT_GLOBAL_SETTINGS", "Global Settings", true, kHiddenUnsaved),
-    Bool("SOPT_QMT_PIVOT", "Pivot", true, kHiddenUnsaved),
-    Bool("SOPT_QMT_MERGE_LAYER_AND_TIMEWARP", "Merge Layer and Timewarp", false, kHiddenUnsaved),
-    Bool("SOPT_QMT_TEMPLATE", "Template", false, kHiddenUnsaved),
-    Bool("SOPT_QMT_CONSTRAINT", "Constraint", true, kHiddenUnsaved),
-    Integer("SOPT_QMT_MODEL_COUNT", "Model Count", 0, kHiddenUnsaved),
-    Integer("SOPT_QMT_DEVICE_COUNT", "Device Count", 0, kHiddenUnsaved),
-    Integer("SOPT_QMT_CHARACTER_COUNT", "Character Count", 0, kHiddenUnsaved),
-    Integer("SOPT_QMT_ACTOR_COUNT", "Actor Count", 0, kHiddenUnsaved),
-    Integer("SOPT_QMT_CONSTRAINT_COUNT", "Constraint Count", 0, kHiddenUnsaved),
-    Integer("SOPT_QMT_MEDIA_COUNT", "Media Count", 0, kHiddenUnsaved),
+const Entry kStreamOptionsQmtReaderTreeEntries[] = {
+    String("SOPT_QMT_CURRENT_TAKE_NAME", "Current Take Name", "", kStreamOptionsQmtReaderHiddenUnsaved),
+    Bool("SOPT_QMT_MODEL", "Model", true, kStreamOptionsQmtReaderHiddenUnsaved),
+    Bool("SOPT_QMT_TEXTURE", "Texture", true, kStreamOptionsQmtReaderHiddenUnsaved),
+    Bool("SOPT_QMT_MATERIAL", "Material", true, kStreamOptionsQmtReaderHiddenUnsaved),
+    Bool("SOPT_QMT_MEDIA", "Media", true, kStreamOptionsQmtReaderHiddenUnsaved),
+    Bool("SOPT_QMT_LINK", "Link", true, kStreamOptionsQmtReaderHiddenUnsaved),
+    Bool("SOPT_QMT_SHAPE", "Shape", true, kStreamOptionsQmtReaderHiddenUnsaved),
+    Bool("SOPT_QMT_GOBO", "Gobo", true, kStreamOptionsQmtReaderHiddenUnsaved),
+    Bool("SOPT_QMT_ANIMATION", "Animation", true, kStreamOptionsQmtReaderHiddenUnsaved),
+    Bool("SOPT_QMT_CHARACTER", "Character", true, kStreamOptionsQmtReaderHiddenUnsaved),
+    Bool("SOPT_QMT_GLOBAL_SETTINGS", "Global Settings", true, kStreamOptionsQmtReaderHiddenUnsaved),
+    Bool("SOPT_QMT_PIVOT", "Pivot", true, kStreamOptionsQmtReaderHiddenUnsaved),
+    Bool("SOPT_QMT_MERGE_LAYER_AND_TIMEWARP", "Merge Layer and Timewarp", false, kStreamOptionsQmtReaderHiddenUnsaved),
+    Bool("SOPT_QMT_TEMPLATE", "Template", false, kStreamOptionsQmtReaderHiddenUnsaved),
+    Bool("SOPT_QMT_CONSTRAINT", "Constraint", true, kStreamOptionsQmtReaderHiddenUnsaved),
+    Integer("SOPT_QMT_MODEL_COUNT", "Model Count", 0, kStreamOptionsQmtReaderHiddenUnsaved),
+    Integer("SOPT_QMT_DEVICE_COUNT", "Device Count", 0, kStreamOptionsQmtReaderHiddenUnsaved),
+    Integer("SOPT_QMT_CHARACTER_COUNT", "Character Count", 0, kStreamOptionsQmtReaderHiddenUnsaved),
+    Integer("SOPT_QMT_ACTOR_COUNT", "Actor Count", 0, kStreamOptionsQmtReaderHiddenUnsaved),
+    Integer("SOPT_QMT_CONSTRAINT_COUNT", "Constraint Count", 0, kStreamOptionsQmtReaderHiddenUnsaved),
+    Integer("SOPT_QMT_MEDIA_COUNT", "Media Count", 0, kStreamOptionsQmtReaderHiddenUnsaved),
 };
 
 } // namespace
@@ -78,7 +78,7 @@ VQmtStreamOptionsQmtReader::~VQmtStreamOptionsQmtReader()
 
 VQmtStreamOptions::OptionTable VQmtStreamOptionsQmtReader::GetOptionTable() const
 {
-    return OptionTable{kOptions, sizeof(kOptions) / sizeof(kOptions[0])};
+    return OptionTable{kStreamOptionsQmtReaderOptions, sizeof(kStreamOptionsQmtReaderOptions) / sizeof(kStreamOptionsQmtReaderOptions[0])};
 }
 
 void VQmtStreamOptionsQmtReader::Reset()
@@ -101,5 +101,5 @@ void VQmtStreamOptionsQmtReader::CopyMembersTo(VQmtStreamOptions& copy) const
 
 void FillQmtReaderIOSettings(VQmtIOSettings& settings)
 {
-    AddIOSettingsGroup(settings, kTreeParent, kTreeGroup, kTreeEntries, sizeof(kTreeEntries) / sizeof(kTreeEntries[0]));
+    AddIOSettingsGroup(settings, kTreeParent, kStreamOptionsQmtReaderTreeGroup, kStreamOptionsQmtReaderTreeEntries, sizeof(kStreamOptionsQmtReaderTreeEntries) / sizeof(kStreamOptionsQmtReaderTreeEntries[0]));
 }

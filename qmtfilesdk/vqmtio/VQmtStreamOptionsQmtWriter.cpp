@@ -9,7 +9,7 @@ QMT_OBJECT_IMPLEMENT(VQmtStreamOptionsQmtWriter)
 
 namespace {
 
-const VQmtStreamOptionDef kOptions[] = {
+const VQmtStreamOptionDef kStreamOptionsQmtWriterOptions[] = {
     {"PASSWORD", &DTString, "QMT Writer Password Option", 0},
     {"PASSWORD ENABLE", &DTBool, "QMT Writer Password Enable Option", 0},
     {"MODEL", &DTBool, "QMT Writer Model Option", 1},
@@ -41,32 +41,32 @@ const VQmtStreamOptionDef kOptions[] = {
 };
 
 using namespace qmtiosettings;
-constexpr unsigned int kHiddenUnsaved = kHidden | kUnsaved;
+constexpr unsigned int kStreamOptionsQmtWriterHiddenUnsaved = kHidden | kUnsaved;
 
-const char* const kTreeParent = "Export|AdvOptGrp";
-const Entry kTreeGroup = Group("Qmt", "QMT File Format");
+const char* const kStreamOptionsQmtWriterTreeParent = "Export|AdvOptGrp";
+const Entry kStreamOptionsQmtWriterTreeGroup = Group("Qmt", "QMT File Format");
 
-const char* const kFileTypes[] = {"Binary", "ASCII", nullptr};
+const char* const kStreamOptionsQmtWriterFileTypes[] = {"Binary", "ASCII", nullptr};
 const char* const kFileVersions[] = {"QMT200900",      "QMT200611",  "QMT200608", "QMT200602_PL75",
                                      "QMT200508_PL70", "QMT60_PL60", "QMT53_PL55", nullptr};
 
-const Entry kTreeEntries[] = {
-    Enum("AsciiQmt", "Type:", 0, kFileTypes),
+const Entry kStreamOptionsQmtWriterTreeEntries[] = {
+    Enum("AsciiQmt", "Type:", 0, kStreamOptionsQmtWriterFileTypes),
     Enum("kExportFileVersion", "QMT Version:", 0, kFileVersions),
-    Bool("SOPT_QMT_MODEL", "Model", true, kHiddenUnsaved),
-    Bool("SOPT_QMT_TEXTURE", "Texture", true, kHiddenUnsaved),
-    Bool("SOPT_QMT_MATERIAL", "Material", true, kHiddenUnsaved),
-    Bool("SOPT_QMT_MEDIA", "Media", true, kHiddenUnsaved),
-    Bool("SOPT_QMT_LINK", "Link", true, kHiddenUnsaved),
-    Bool("SOPT_QMT_SHAPE", "Shape", true, kHiddenUnsaved),
-    Bool("SOPT_QMT_GOBO", "Gobo", true, kHiddenUnsaved),
-    Bool("SOPT_QMT_ANIMATION", "Animation", true, kHiddenUnsaved),
-    Bool("SOPT_QMT_CHARACTER", "Character", true, kHiddenUnsaved),
-    Bool("SOPT_QMT_GLOBAL_SETTINGS", "Global settings", true, kHiddenUnsaved),
-    Bool("SOPT_QMT_PIVOT", "Pivot", true, kHiddenUnsaved),
-    Bool("SOPT_QMT_TEMPLATE", "Template", false, kHiddenUnsaved),
-    Bool("SOPT_QMT_CONSTRAINT", "Constraint", true, kHiddenUnsaved),
-    Bool("SOPT_QMT_EMBEDDED", "Embedded", false, kHiddenUnsaved),
+    Bool("SOPT_QMT_MODEL", "Model", true, kStreamOptionsQmtWriterHiddenUnsaved),
+    Bool("SOPT_QMT_TEXTURE", "Texture", true, kStreamOptionsQmtWriterHiddenUnsaved),
+    Bool("SOPT_QMT_MATERIAL", "Material", true, kStreamOptionsQmtWriterHiddenUnsaved),
+    Bool("SOPT_QMT_MEDIA", "Media", true, kStreamOptionsQmtWriterHiddenUnsaved),
+    Bool("SOPT_QMT_LINK", "Link", true, kStreamOptionsQmtWriterHiddenUnsaved),
+    Bool("SOPT_QMT_SHAPE", "Shape", true, kStreamOptionsQmtWriterHiddenUnsaved),
+    Bool("SOPT_QMT_GOBO", "Gobo", true, kStreamOptionsQmtWriterHiddenUnsaved),
+    Bool("SOPT_QMT_ANIMATION", "Animation", true, kStreamOptionsQmtWriterHiddenUnsaved),
+    Bool("SOPT_QMT_CHARACTER", "Character", true, kStreamOptionsQmtWriterHiddenUnsaved),
+    Bool("SOPT_QMT_GLOBAL_SETTINGS", "Global settings", true, kStreamOptionsQmtWriterHiddenUnsaved),
+    Bool("SOPT_QMT_PIVOT", "Pivot", true, kStreamOptionsQmtWriterHiddenUnsaved),
+    Bool("SOPT_QMT_TEMPLATE", "Template", false, kStreamOptionsQmtWriterHiddenUnsaved),
+    Bool("SOPT_QMT_CONSTRAINT", "Constraint", true, kStreamOptionsQmtWriterHiddenUnsaved),
+    Bool("SOPT_QMT_EMBEDDED", "Embedded", false, kStreamOptionsQmtWriterHiddenUnsaved),
 };
 
 } // namespace
@@ -82,7 +82,7 @@ VQmtStreamOptionsQmtWriter::~VQmtStreamOptionsQmtWriter()
 
 VQmtStreamOptions::OptionTable VQmtStreamOptionsQmtWriter::GetOptionTable() const
 {
-    return OptionTable{kOptions, sizeof(kOptions) / sizeof(kOptions[0])};
+    return OptionTable{kStreamOptionsQmtWriterOptions, sizeof(kStreamOptionsQmtWriterOptions) / sizeof(kStreamOptionsQmtWriterOptions[0])};
 }
 
 void VQmtStreamOptionsQmtWriter::Reset()
@@ -105,5 +105,5 @@ void VQmtStreamOptionsQmtWriter::CopyMembersTo(VQmtStreamOptions& copy) const
 
 void FillQmtWriterIOSettings(VQmtIOSettings& settings)
 {
-    AddIOSettingsGroup(settings, kTreeParent, kTreeGroup, kTreeEntries, sizeof(kTreeEntries) / sizeof(kTreeEntries[0]));
+    AddIOSettingsGroup(settings, kStreamOptionsQmtWriterTreeParent, kStreamOptionsQmtWriterTreeGroup, kStreamOptionsQmtWriterTreeEntries, sizeof(kStreamOptionsQmtWriterTreeEntries) / sizeof(kStreamOptionsQmtWriterTreeEntries[0]));
 }

@@ -15,10 +15,10 @@ const char* const kDocumentUrlProperty = "DocumentUrl";
 const char* const kSrcDocumentUrlProperty = "SrcDocumentUrl";
 const char* const kDocumentEmbeddedUrlProperty = "DocumentEmbeddedUrl";
 
-const char* const VQmtXRefManager::sEmbeddedFileProject = "EmbeddedFileProject";
+const char* const VQmtXRefManager::sEmbeddedFileProject = IQmtXRefProjects::kEmbeddedFileProject;
 const char* const VQmtXRefManager::sLocalizationProject = "LocalizationProject";
 const char* const VQmtXRefManager::sConfigurationProject = "ConfigurationProject";
-const char* const VQmtXRefManager::sTemporaryFileProject = "TemporaryFileProject";
+const char* const VQmtXRefManager::sTemporaryFileProject = IQmtXRefProjects::kTemporaryFileProject;
 
 namespace {
 

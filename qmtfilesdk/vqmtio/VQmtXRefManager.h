@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/core/VString.h"
+#include "base/files/IQmtXRefProjects.h"
 
 #include <vector>
 
@@ -22,7 +23,7 @@ extern const char* const kDocumentEmbeddedUrlProperty;  // "DocumentEmbeddedUrl"
 // to and read from. Project names are unique and compared exactly; adding
 // an existing name updates that project in place. Every lookup touches the
 // file system; nothing is cached.
-class VQmtXRefManager
+class VQmtXRefManager : public IQmtXRefProjects
 {
 public:
     static const char* const sEmbeddedFileProject;
@@ -31,7 +32,7 @@ public:
     static const char* const sTemporaryFileProject;
 
     VQmtXRefManager();
-    virtual ~VQmtXRefManager();
+    ~VQmtXRefManager() override;
 
     VQmtXRefManager(const VQmtXRefManager&) = delete;
     VQmtXRefManager& operator=(const VQmtXRefManager&) = delete;
@@ -60,7 +61,7 @@ public:
     const char* GetXRefProjectName(int index) const;
     const char* GetXRefProjectUrl(int index) const;
     // The url of the project of that name, or null.
-    const char* GetXRefProjectUrl(const char* name) const;
+    const char* GetXRefProjectUrl(const char* name) const override;
 
     // ---- Resolution ---------------------------------------------------------
     // In the projects only. Resolved receives the file found, or else the

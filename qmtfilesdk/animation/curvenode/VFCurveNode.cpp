@@ -1,6 +1,6 @@
 #include "animation/curvenode/VFCurveNode.h"
 
-#include "animation/datatypes/VDataTypes.h"
+#include "legacy/datatypes/VDataTypes.h"
 #include "animation/fcurve/VFCurve.h"
 
 #include <cstring>
@@ -564,7 +564,8 @@ void VFCurveNode::UserLockRemove()
 
 float* VFCurveNode::GetColor() const
 {
-    static float black[3];
+    // Per thread: a caller may write into the answer.
+    thread_local float black[3];
     if (mFCurve == nullptr)
     {
         black[0] = black[1] = black[2] = 0.0f;

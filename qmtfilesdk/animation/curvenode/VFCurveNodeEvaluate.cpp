@@ -15,7 +15,8 @@ namespace
 // Time warps may refer to further time warps; a chain deeper than this (a
 // cycle read from a damaged file) stops warping.
 constexpr int kMaxTimeWarpDepth = 32;
-int sTimeWarpDepth = 0;
+// Per thread: evaluations on different threads each follow their own chain.
+thread_local int sTimeWarpDepth = 0;
 
 std::vector<double> ValueBuffer(const VFCurveNode* node, int atLeast)
 {

@@ -1,6 +1,6 @@
 #include "animation/curvenode/VFCurveNode.h"
 
-#include "animation/datatypes/VDataTypes.h"
+#include "legacy/datatypes/VDataTypes.h"
 #include "animation/fcurve/VFCurve.h"
 #include "base/containers/VSet.h"
 

@@ -1,6 +1,6 @@
 #include "animation/curvenode/VFCurveNode.h"
 
-#include "animation/datatypes/VDataTypes.h"
+#include "legacy/datatypes/VDataTypes.h"
 #include "animation/fcurve/VFCurve.h"
 #include "vqmtio/fieldstream/VQmt.h"
 
@@ -12,7 +12,8 @@ namespace
 // Nesting of channel and layer records read at once; deeper records (from a
 // damaged file) are skipped rather than recursed into.
 constexpr int kMaxRecordDepth = 256;
-int sRecordDepth = 0;
+// Per thread: reads on different threads each count their own nesting.
+thread_local int sRecordDepth = 0;
 
 struct DepthGuard
 {

@@ -43,7 +43,7 @@ bool RightSideHasFlag(const VFCurve& curve, int index, unsigned int flag)
     return IsCubic(key) && (key->GetTangeantMode() & kWeightableModes) != 0 && (key->GetFlags() & flag) != 0;
 }
 
-double SecondsBetween(VTime a, VTime b)
+double TangentsSecondsBetween(VTime a, VTime b)
 {
     return (double(b.Get()) - double(a.Get())) / double(VTime::kTicksPerSecond);
 }
@@ -117,7 +117,7 @@ float VFCurve::KeyGetRightDerivative(int index)
     const VFCurveKey* key = InternalKeyGetPtr(index);
     const VFCurveKey* next = InternalKeyGetPtr(index + 1);
     if (key->GetInterpolation() == kVFCURVE_INTERPOLATION_LINEAR)
-        return float((next->GetValue() - key->GetValue()) / SecondsBetween(key->GetTime(), next->GetTime()));
+        return float((next->GetValue() - key->GetValue()) / TangentsSecondsBetween(key->GetTime(), next->GetTime()));
     if (!IsCubic(key))
         return 0.0f;
 
@@ -130,12 +130,12 @@ float VFCurve::KeyGetRightDerivative(int index)
         const double c = key->GetDataFloat(eVFCURVE_TCB_CONTINUITY);
         const double b = key->GetDataFloat(eVFCURVE_TCB_BIAS);
         const double sN = (double(next->GetValue()) - key->GetValue()) * (1.0 - b) * (1.0 - c)
-                          / SecondsBetween(key->GetTime(), next->GetTime());
+                          / TangentsSecondsBetween(key->GetTime(), next->GetTime());
         if (index == 0)
             return float((1.0 - t) * sN);
         const VFCurveKey* previous = InternalKeyGetPtr(index - 1);
         const double sP = (double(key->GetValue()) - previous->GetValue()) * (1.0 + c) * (1.0 + b)
-                          / SecondsBetween(previous->GetTime(), key->GetTime());
+                          / TangentsSecondsBetween(previous->GetTime(), key->GetTime());
         return float((1.0 - t) * 0.5 * (sP + sN));
     }
     if (IsAutoMode(mode))
@@ -160,7 +160,7 @@ float VFCurve::KeyGetLeftDerivative(int index)
     const VFCurveKey* previous = InternalKeyGetPtr(index - 1);
     const bool isLast = index == mKeyCount - 1;
     if (previous->GetInterpolation() == kVFCURVE_INTERPOLATION_LINEAR)
-        return float((previous->GetValue() - key->GetValue()) / SecondsBetween(key->GetTime(), previous->GetTime()));
+        return float((previous->GetValue() - key->GetValue()) / TangentsSecondsBetween(key->GetTime(), previous->GetTime()));
     if (!IsCubic(previous))
         return 0.0f;
 
@@ -170,12 +170,12 @@ float VFCurve::KeyGetLeftDerivative(int index)
         const double c = parameters->GetDataFloat(eVFCURVE_TCB_CONTINUITY);
         const double b = parameters->GetDataFloat(eVFCURVE_TCB_BIAS);
         const double sP = (double(key->GetValue()) - previous->GetValue()) * (1.0 + b) * (1.0 - c)
-                          / SecondsBetween(previous->GetTime(), key->GetTime());
+                          / TangentsSecondsBetween(previous->GetTime(), key->GetTime());
         if (isLast)
             return float((1.0 - t) * sP);
         const VFCurveKey* next = InternalKeyGetPtr(index + 1);
         const double sN = (double(next->GetValue()) - key->GetValue()) * (1.0 - b) * (1.0 + c)
-                          / SecondsBetween(key->GetTime(), next->GetTime());
+                          / TangentsSecondsBetween(key->GetTime(), next->GetTime());
         return float((1.0 - t) * 0.5 * (sP + sN));
     };
 
@@ -252,7 +252,7 @@ float VFCurve::KeyGetRightBezierTangeant(int index)
     const unsigned int interpolation = key->GetInterpolation();
     if (interpolation == kVFCURVE_INTERPOLATION_LINEAR || interpolation == kVFCURVE_INTERPOLATION_CUBIC)
         return key->GetValue()
-               + float(SecondsBetween(key->GetTime(), KeyGetTime(index + 1))) * KeyGetRightDerivative(index) / 3.0f;
+               + float(TangentsSecondsBetween(key->GetTime(), KeyGetTime(index + 1))) * KeyGetRightDerivative(index) / 3.0f;
     if (interpolation == kVFCURVE_INTERPOLATION_CONSTANT)
         return key->GetValue();
     return 0.0f;
@@ -271,7 +271,7 @@ float VFCurve::KeyGetLeftBezierTangeant(int index)
     const float value = KeyGetValue(index);
     if (interpolation == kVFCURVE_INTERPOLATION_LINEAR || interpolation == kVFCURVE_INTERPOLATION_CUBIC)
         return value
-               - float(SecondsBetween(previous->GetTime(), KeyGetTime(index))) * KeyGetLeftDerivative(index) / 3.0f;
+               - float(TangentsSecondsBetween(previous->GetTime(), KeyGetTime(index))) * KeyGetLeftDerivative(index) / 3.0f;
     if (interpolation == kVFCURVE_INTERPOLATION_CONSTANT)
         return value;
     return 0.0f;
@@ -281,7 +281,7 @@ void VFCurve::KeySetRightBezierTangeant(int index, float value)
 {
     if (index < 0 || index >= mKeyCount - 1)
         return;
-    const double dt = SecondsBetween(KeyGetTime(index), KeyGetTime(index + 1));
+    const double dt = TangentsSecondsBetween(KeyGetTime(index), KeyGetTime(index + 1));
     KeySetRightDerivative(index, float(3.0 * (value - KeyGetValue(index)) / dt));
 }
 
@@ -289,7 +289,7 @@ void VFCurve::KeySetLeftBezierTangeant(int index, float value)
 {
     if (index < 1 || index >= mKeyCount)
         return;
-    const double dt = SecondsBetween(KeyGetTime(index - 1), KeyGetTime(index));
+    const double dt = TangentsSecondsBetween(KeyGetTime(index - 1), KeyGetTime(index));
     KeySetLeftDerivative(index, float(3.0 * (KeyGetValue(index) - value) / dt));
 }
 

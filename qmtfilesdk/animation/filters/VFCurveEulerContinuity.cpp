@@ -1,7 +1,7 @@
 #include "animation/filters/VFCurveEulerContinuity.h"
 
 #include "animation/curvenode/VFCurveNode.h"
-#include "animation/datatypes/VDataTypes.h"
+#include "legacy/datatypes/VDataTypes.h"
 #include "base/math/VPLRotationOrder.h"
 
 #include <cmath>

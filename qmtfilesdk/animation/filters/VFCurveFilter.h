@@ -2,8 +2,8 @@
 
 #include "base/core/VError.h"
 #include "base/time/VTime.h"
-#include "object/legacy/VClassIdentityMacros.h"
-#include "object/legacy/VObject.h"
+#include "legacy/VClassIdentityMacros.h"
+#include "legacy/VObject.h"
 
 class VFCurve;
 class VFCurveNode;

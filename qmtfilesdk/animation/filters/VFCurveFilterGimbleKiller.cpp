@@ -12,7 +12,7 @@
 
 namespace
 {
-const char* const kMessages[] = {"No key", "Left unchanged", "Not 3 curve", "Not rotation node"};
+const char* const kGimbleKillerMessages[] = {"No key", "Left unchanged", "Not 3 curve", "Not rotation node"};
 constexpr double kLargestStep = 75.0;
 constexpr double kSmallestTimeStep = 0.0008333333333333334;
 constexpr int kBufferGrowth = 250;
@@ -50,7 +50,7 @@ VTime FromSeconds(double seconds)
 VLEGACY_CLASS_REGISTER(VFCurveFilterGimbleKiller, "VFCurveFilterGimbleKiller", VFCurveFilter)
 VLEGACY_CLASS_IMPLEMENT(VFCurveFilterGimbleKiller, VFCurveFilter, VObject)
 
-VFCurveFilterGimbleKiller::VFCurveFilterGimbleKiller() : VFCurveFilter("Gimble Killer", kMessages, 4)
+VFCurveFilterGimbleKiller::VFCurveFilterGimbleKiller() : VFCurveFilter("Gimble Killer", kGimbleKillerMessages, 4)
 {
     Reset();
 }

@@ -12,14 +12,14 @@
 
 namespace
 {
-const char* const kMessages[] = {"No key", "Left unchanged"};
+const char* const kKeyReducerMessages[] = {"No key", "Left unchanged"};
 }
 
 VLEGACY_CLASS_REGISTER(VFCurveFilterKeyReducer, "VFCurveFilterKeyReducer", VFCurveFilter)
 VLEGACY_CLASS_IMPLEMENT(VFCurveFilterKeyReducer, VFCurveFilter, VObject)
 
 VFCurveFilterKeyReducer::VFCurveFilterKeyReducer()
-    : VFCurveFilter("Bezier Fit/Key Reducer", kMessages, 2), mPrecision(1.0), mDepth(0), mKeySync(false)
+    : VFCurveFilter("Bezier Fit/Key Reducer", kKeyReducerMessages, 2), mPrecision(1.0), mDepth(0), mKeySync(false)
 {
     VFCurveFilter::Reset();
 }

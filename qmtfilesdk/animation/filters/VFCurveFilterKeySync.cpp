@@ -8,7 +8,7 @@
 
 namespace
 {
-const char* const kMessages[] = {"No key", "Left unchanged", "Multiple key count", "Unsynched keys",
+const char* const kKeySyncMessages[] = {"No key", "Left unchanged", "Multiple key count", "Unsynched keys",
                                  "Too many curves"};
 const char* const kTooManyCurves = "KeySyncFilter, Curve count is too mush. No support above 20 curves..";
 const char* const kNothingChanged = "KeySyncFilter, No key were changed by filter.";
@@ -33,7 +33,7 @@ int Compact(VFCurve** curves, int count, VFCurve** out)
 VLEGACY_CLASS_REGISTER(VFCurveFilterKeySync, "VFCurveFilterKeySync", VFCurveFilter)
 VLEGACY_CLASS_IMPLEMENT(VFCurveFilterKeySync, VFCurveFilter, VObject)
 
-VFCurveFilterKeySync::VFCurveFilterKeySync() : VFCurveFilter("FCurve Key Synchronizer", kMessages, 5)
+VFCurveFilterKeySync::VFCurveFilterKeySync() : VFCurveFilter("FCurve Key Synchronizer", kKeySyncMessages, 5)
 {
     VFCurveFilter::Reset();
 }

@@ -15,7 +15,7 @@
 
 namespace
 {
-const char* const kMessages[] = {
+const char* const kMatrixConverterMessages[] = {
     "No key", "Left unchanged",
     "Invalid Apply method.  Use VFCurveFilterMatrixConverter::Apply(VFCurveNode&, bool)",
     "Missing at least a transform VFCurve.  pCurveNode must possess T(x, y, z), R(x, y, z), S(x, y, z) VFCurves"};
@@ -50,7 +50,7 @@ VgeAMatrix Inverse(const VgeAMatrix& m)
     return result;
 }
 
-VgeAMatrix Diagonal(const double* s)
+VgeAMatrix MatrixConverterDiagonal(const double* s)
 {
     VgeAMatrix result;
     for (int i = 0; i < 3; ++i)
@@ -157,7 +157,7 @@ void VFCurveFilterMatrixConverter::Cell::InverseMatrices()
 }
 
 VFCurveFilterMatrixConverter::VFCurveFilterMatrixConverter()
-    : VFCurveFilter("FCurve Matrix Converter", kMessages, 4), mResamplingPeriod(0),
+    : VFCurveFilter("FCurve Matrix Converter", kMatrixConverterMessages, 4), mResamplingPeriod(0),
       mResamplingOnFrameRateMultiple(true), mApplyUnroll(true), mApplyConstantKeyReducer(true),
       mSourceRotationOrder(0), mDestRotationOrder(0), mGenerateLastKeyExactlyAtEndTime(true),
       mResampleTranslation(true), mForceApply(false)
@@ -290,7 +290,7 @@ void VFCurveFilterMatrixConverter::ExtractTransforms(double* scaling, double* ro
     {
         SignedScale(scaling, total);
         const double inverse[3] = {Reciprocal(scaling[0]), Reciprocal(scaling[1]), Reciprocal(scaling[2])};
-        const VgeAMatrix a = Then(Diagonal(inverse), total);
+        const VgeAMatrix a = Then(MatrixConverterDiagonal(inverse), total);
         RotationAngles(rotation, a);
         for (int i = 0; i < 3; ++i)
             translation[i] = a[3][i];
@@ -323,13 +323,13 @@ void VFCurveFilterMatrixConverter::ExtractTransforms(double* scaling, double* ro
     SignedScale(s, a);
     for (int i = 0; i < 3; ++i)
         s[i] = product[i] != 0.0 ? s[i] / product[i] : s[i];
-    SignedScale(scaling, Diagonal(s));
+    SignedScale(scaling, MatrixConverterDiagonal(s));
 
     VgeAMatrix b;
     thenSlot(b, eMatrixRotationInner);
     thenSlot(b, eMatrixScalingOuter);
     const double inverse[3] = {Reciprocal(s[0]), Reciprocal(s[1]), Reciprocal(s[2])};
-    b = Then(b, Diagonal(inverse));
+    b = Then(b, MatrixConverterDiagonal(inverse));
     a = Then(b, a);
 
     VgeAMatrix g;
@@ -374,7 +374,7 @@ void VFCurveFilterMatrixConverter::FindTimeInterval(VTime& start, VTime& stop, V
 void VFCurveFilterMatrixConverter::ConvertValues(const double* t, const double* r, const double* s, double* outT,
                                                  double* outR, double* outS)
 {
-    VgeAMatrix sm = Diagonal(s);
+    VgeAMatrix sm = MatrixConverterDiagonal(s);
     VgeAMatrix rm;
     VPLRotationOrder(mSourceRotationOrder).V2M(rm.Data(), r);
     VgeAMatrix tm = Translation(t);

@@ -7,13 +7,13 @@
 
 namespace
 {
-const char* const kMessages[] = {"Bad Period", "Bad Interval"};
+const char* const kResampleMessages[] = {"Bad Period", "Bad Interval"};
 }
 
 VLEGACY_CLASS_REGISTER(VFCurveFilterResample, "VFCurveFilterResample", VFCurveFilter)
 VLEGACY_CLASS_IMPLEMENT(VFCurveFilterResample, VFCurveFilter, VObject)
 
-VFCurveFilterResample::VFCurveFilterResample() : VFCurveFilter("FCurve Resample", kMessages, 2)
+VFCurveFilterResample::VFCurveFilterResample() : VFCurveFilter("FCurve Resample", kResampleMessages, 2)
 {
     SetDefaults();
     VFCurveFilter::Reset();

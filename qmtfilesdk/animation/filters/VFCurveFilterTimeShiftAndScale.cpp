@@ -4,14 +4,14 @@
 
 namespace
 {
-const char* const kMessages[] = {"No key", "Left unchanged"};
+const char* const kTimeShiftAndScaleMessages[] = {"No key", "Left unchanged"};
 }
 
 VLEGACY_CLASS_REGISTER(VFCurveFilterTimeShiftAndScale, "VFCurveFilterTimeShiftAndScale", VFCurveFilter)
 VLEGACY_CLASS_IMPLEMENT(VFCurveFilterTimeShiftAndScale, VFCurveFilter, VObject)
 
 VFCurveFilterTimeShiftAndScale::VFCurveFilterTimeShiftAndScale()
-    : VFCurveFilter("TimeShiftAndScaleFilter", kMessages, 2), mShift(0), mScale(1.0)
+    : VFCurveFilter("TimeShiftAndScaleFilter", kTimeShiftAndScaleMessages, 2), mShift(0), mScale(1.0)
 {
 }
 

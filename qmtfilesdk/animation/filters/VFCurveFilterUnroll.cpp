@@ -13,16 +13,16 @@
 
 namespace
 {
-const char* const kMessages[] = {"No key", "Left unchanged", "Need rotation curvenode", "Unexepected"};
+const char* const kUnrollMessages[] = {"No key", "Left unchanged", "Need rotation curvenode", "Unexepected"};
 const char* const kNotRotation = "Unroll Filter, Works only on rotation CurveNodes.";
 const char* const kNoKey = "Unroll Filter, No key to be filtered.";
-constexpr int kSphericOrder = 12;
+constexpr int kUnrollSphericOrder = 12;
 }  // namespace
 
 VLEGACY_CLASS_REGISTER(VFCurveFilterUnroll, "VFCurveFilterUnroll", VFCurveFilter)
 VLEGACY_CLASS_IMPLEMENT(VFCurveFilterUnroll, VFCurveFilter, VObject)
 
-VFCurveFilterUnroll::VFCurveFilterUnroll() : VFCurveFilter("Unroll Filter", kMessages, 4)
+VFCurveFilterUnroll::VFCurveFilterUnroll() : VFCurveFilter("Unroll Filter", kUnrollMessages, 4)
 {
     SetDefaults();
     VFCurveFilter::Reset();
@@ -152,7 +152,7 @@ bool VFCurveFilterUnroll::DoUnroll(VFCurveNode* node)
         double current[3];
         for (int j = 0; j < 3; ++j)
             current[j] = double(work[j]->KeyGetValue(i));
-        if (mRotationOrder != kSphericOrder)
+        if (mRotationOrder != kUnrollSphericOrder)
             VFCurve_NearestEulerEquivalent(current, previous, mRotationOrder);
         for (int j = 0; j < 3; ++j)
             work[j]->KeySetValue(i, static_cast<float>(current[j]));

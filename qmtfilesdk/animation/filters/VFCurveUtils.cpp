@@ -8,7 +8,7 @@
 
 namespace
 {
-const char* const kMessages[] = {"No key", "Multiple interpolation or tangeants types", "Multiple key count",
+const char* const kUtilsMessages[] = {"No key", "Multiple interpolation or tangeants types", "Multiple key count",
                                  "Unsynched keys", "Left unchanged"};
 
 constexpr double kCompareEpsilon = 2.220446049250313e-16;
@@ -24,7 +24,7 @@ VTime SampleTime(VTime start, VTime period, int64_t i)
     return start + VTime(static_cast<int64_t>(uint64_t(period.Get()) * uint64_t(i)));
 }
 
-bool IsUserMode(unsigned int mode)
+bool UtilsIsUserMode(unsigned int mode)
 {
     return mode == kVFCURVE_TANGEANT_USER || mode == kVFCURVE_TANGEANT_BREAK;
 }
@@ -66,7 +66,7 @@ bool GlobalBits(unsigned int& result, VFCurve& curve, bool tangents)
 }
 }  // namespace
 
-VError VFCurveUtils::smError(kMessages, 5);
+VError VFCurveUtils::smError(kUtilsMessages, 5);
 
 bool VFCurveUtils::GetGlobalInterpolation(unsigned int& interpolation, VFCurve& curve)
 {
@@ -183,14 +183,14 @@ void VFCurveUtils::Merge(VFCurve& first, VFCurve& second, VFCurve& target)
 
     if (n - 1 >= 0 && n < firstCount && n - 1 < target.KeyGetCount() &&
         first.KeyGetInterpolation(n - 1) == kVFCURVE_INTERPOLATION_CUBIC &&
-        IsUserMode(first.KeyGetTangeantMode(n - 1, false)))
+        UtilsIsUserMode(first.KeyGetTangeantMode(n - 1, false)))
     {
         target.KeySetDataDouble(n - 1, eVFCURVE_NEXT_LEFT_SLOPE, first.EvaluateRightDerivative(secondFirst));
     }
     const int placedLast = before + secondCount - 1;
     if (m >= 0 && m < firstCount - 1 && placedLast < target.KeyGetCount() &&
         first.KeyGetInterpolation(m) == kVFCURVE_INTERPOLATION_CUBIC &&
-        IsUserMode(first.KeyGetTangeantMode(m, false)))
+        UtilsIsUserMode(first.KeyGetTangeantMode(m, false)))
     {
         target.KeySetInterpolation(placedLast, kVFCURVE_INTERPOLATION_CUBIC);
         target.KeySetTangeantMode(placedLast, kVFCURVE_TANGEANT_BREAK);
@@ -229,7 +229,7 @@ bool VFCurveUtils::CompareCurve(VFCurve* a, VFCurve* b)
                     return false;
             }
         }
-        else if (IsUserMode(mode))
+        else if (UtilsIsUserMode(mode))
         {
             for (EVFCurveDataIndex d : {eVFCURVE_RIGHT_SLOPE, eVFCURVE_NEXT_LEFT_SLOPE})
             {
@@ -397,7 +397,7 @@ void VFCurveUtils::Resample(VFCurve& source, VFCurve& target, VTime& start, VTim
             mode = source.KeyGetTangeantMode(k, false);
             if (interpolation == kVFCURVE_INTERPOLATION_CUBIC)
             {
-                if (IsUserMode(mode))
+                if (UtilsIsUserMode(mode))
                 {
                     right = source.EvaluateRightDerivative(t);
                     nextLeft = source.EvaluateLeftDerivative(t);

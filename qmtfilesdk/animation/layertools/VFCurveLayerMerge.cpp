@@ -9,7 +9,7 @@
 
 namespace
 {
-VTime FromSeconds(double seconds)
+VTime LayerMergeFromSeconds(double seconds)
 {
     VTime t;
     t.SetSecondDouble(seconds);
@@ -18,7 +18,7 @@ VTime FromSeconds(double seconds)
 
 VTime MergeStep()
 {
-    return FromSeconds(0.008333333333333333);
+    return LayerMergeFromSeconds(0.008333333333333333);
 }
 
 void CombinedValues(VFCurveNode* node, VTime time, double* values, int* hint)

@@ -13,14 +13,14 @@
 
 namespace
 {
-VTime FromSeconds(double seconds)
+VTime SmartPlotFromSeconds(double seconds)
 {
     VTime t;
     t.SetSecondDouble(seconds);
     return t;
 }
 
-const VTime kLargest(VTime::kPlusInfinity);
+const VTime kSmartPlotLargest(VTime::kPlusInfinity);
 
 // A template copy of the node with empty curves where it holds curves.
 VFCurveNode* EmptyClone(VFCurveNode* node)
@@ -79,13 +79,13 @@ void ResetLayer(VFCurveNode* layer, const double* zero, VTime start, VTime stop)
 
 VSmartPlotOptions::VSmartPlotOptions()
     : mSmartPlot(false), mBreakTangents(true), mBreakTangentThreshold(1.0),
-      mSamplingPeriod(FromSeconds(0.008333333333333333)), mIncreaseFidelity(true), mFidelityTolerance(0.25),
+      mSamplingPeriod(SmartPlotFromSeconds(0.008333333333333333)), mIncreaseFidelity(true), mFidelityTolerance(0.25),
       mFidelityBreakTangents(true), mFidelityDivisions(2), mReserved(true), mKeepPlottedKeys(false)
 {
 }
 
 VMergeLayerOptions::VMergeLayerOptions()
-    : mStart(VTime::kMinusInfinity), mStop(VTime::kPlusInfinity), mPlotPeriod(FromSeconds(0.03333333333333333))
+    : mStart(VTime::kMinusInfinity), mStop(VTime::kPlusInfinity), mPlotPeriod(SmartPlotFromSeconds(0.03333333333333333))
 {
 }
 
@@ -100,7 +100,7 @@ VFCurveSmartMergeInfos::~VFCurveSmartMergeInfos()
 VTime GetNextSmartPlotTime(VTime* current, VFCurveSmartMergeInfos** rows, int rowCount,
                            VArrayTemplate<int>* channels)
 {
-    VTime best = kLargest;
+    VTime best = kSmartPlotLargest;
     bool marks[4] = {false, false, false, false};
     if (rowCount <= 0 || rows == nullptr || current == nullptr)
         return best;
@@ -370,10 +370,10 @@ void VFCurve_PlotInLayers(VFCurveNode* node, VArrayTemplate<int>* layerIds, int 
                 if (w <= t)
                 {
                     w = GetNextSmartPlotTime(&t, rowPointers.data(), layerCount, &channels);
-                    b = w == kLargest ? kLargest : w - s;
+                    b = w == kSmartPlotLargest ? kSmartPlotLargest : w - s;
                 }
                 if (a <= t)
-                    a = w == kLargest ? kLargest : w + s;
+                    a = w == kSmartPlotLargest ? kSmartPlotLargest : w + s;
             }
             p = t;
             if (r <= t)

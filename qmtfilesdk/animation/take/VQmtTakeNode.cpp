@@ -3,7 +3,7 @@
 #include "scene/geometry/VQmtGeometry.h"
 
 #include "animation/curvenode/VFCurveNode.h"
-#include "animation/datatypes/VDataTypes.h"
+#include "legacy/datatypes/VDataTypes.h"
 #include "animation/fcurve/VFCurve.h"
 #include "base/math/VQmtXMatrix.h"
 #include "object/VQmtObject.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "object/legacy/IVObject.h"
+#include "base/core/IVObject.h"
 
 // Progress report interface. Readers and writers report through the global
 // progress object (VGetGlobalProgress); an application may put its own

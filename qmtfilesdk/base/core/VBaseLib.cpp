@@ -2,16 +2,30 @@
 
 #include "base/core/VMultiProcessing.h"
 #include "base/core/VProgress.h"
-#include "object/legacy/VPlugInit.h"
 
 int32_t VBaseLib_RefCount = 0;
+
+namespace
+{
+void (*gsUpperLayerStart)() = nullptr;
+void (*gsUpperLayerStop)() = nullptr;
+}  // namespace
+
+void VBaseLib_SetUpperLayer(void (*start)(), void (*stop)())
+{
+    gsUpperLayerStart = start;
+    gsUpperLayerStop = stop;
+}
 
 bool VBaseLib_Init()
 {
     if (VBaseLib_RefCount == 0)
     {
         vMpInit(kVMpServiceAll);
-        VPlug_Init();
+        if (gsUpperLayerStart != nullptr)
+        {
+            gsUpperLayerStart();
+        }
     }
     ++VBaseLib_RefCount;
     return true;
@@ -28,7 +42,10 @@ void VBaseLib_Terminate()
     if (VBaseLib_RefCount == 0)
     {
         VReleaseGlobalProgress();
-        VPlug_Terminate();
+        if (gsUpperLayerStop != nullptr)
+        {
+            gsUpperLayerStop();
+        }
         vMpUnInit(kVMpServiceAll);
     }
 }

@@ -9,7 +9,7 @@ namespace
 {
 int Clamp(int pValue, int pLow, int pHigh) { return pValue < pLow ? pLow : (pValue > pHigh ? pHigh : pValue); }
 
-void* NextOf(void* pBlock)
+void* MemoryReusePoolNextOf(void* pBlock)
 {
     void* lNext;
     memcpy(&lNext, pBlock, sizeof(lNext));
@@ -116,7 +116,7 @@ void* VMemoryReusePool::Malloc(size_t pSize)
     if (lCacheable && mBuckets[lBucket])
     {
         void* lBlock = mBuckets[lBucket];
-        mBuckets[lBucket] = NextOf(lBlock);
+        mBuckets[lBucket] = MemoryReusePoolNextOf(lBlock);
         mLock.Release();
         return AssignHeaderAndReturnBlock(lBlock, lClass);
     }
@@ -187,7 +187,7 @@ void VMemoryReusePool::Purge()
         void* lBlock = mBuckets[i];
         while (lBlock)
         {
-            void* lNext = NextOf(lBlock);
+            void* lNext = MemoryReusePoolNextOf(lBlock);
             QmtSdkFree(lBlock);
             lBlock = lNext;
         }

@@ -1,6 +1,6 @@
 #include "base/core/VNumberRenamingStrategy.h"
 
-#include "scene/processing/VName.h"
+#include "base/core/VName.h"
 
 struct VNumberRenamingStrategy::NameEntry
 {

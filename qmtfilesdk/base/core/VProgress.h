@@ -2,7 +2,7 @@
 
 #include "base/core/IProgress.h"
 #include "base/core/VString.h"
-#include "object/legacy/IRegister.h"
+#include "base/core/IRegister.h"
 
 // Destroys the global progress object when the library made it on first
 // use (VGetGlobalProgress); one that the application installed stays. The

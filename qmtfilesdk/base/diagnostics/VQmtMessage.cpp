@@ -1,8 +1,8 @@
 #include "base/diagnostics/VQmtMessage.h"
 
 #include "base/core/QmtSdkMemory.h"
-#include "vqmtio/VQmtBase64Decoder.h"
-#include "vqmtio/VQmtBase64Encoder.h"
+#include "base/core/VQmtBase64Decoder.h"
+#include "base/core/VQmtBase64Encoder.h"
 
 #include <climits>
 #include <cstdlib>

@@ -6,8 +6,6 @@
 #include "base/diagnostics/VQmtMessageEmitter.h"
 #include "base/diagnostics/VQmtUserNotificationFilteredIterator.h"
 #include "base/files/TempPath.h"
-#include "object/VQmtSdkManager.h"
-#include "scene/graph/VQmtNode.h"
 
 #include <cstdint>
 
@@ -38,7 +36,7 @@ const PredefinedEntry kPredefinedEntries[] = {
 
 } // namespace
 
-VQmtUserNotification::VQmtUserNotification(VQmtSdkManager* manager, const VString& logFileName,
+VQmtUserNotification::VQmtUserNotification(IQmtNotificationHost* manager, const VString& logFileName,
                                            const VString& header)
     : mLogFileName(logFileName)
     , mHeader(header)
@@ -56,7 +54,7 @@ VQmtUserNotification::~VQmtUserNotification()
     DeleteEntries();
 }
 
-VQmtUserNotification* VQmtUserNotification::Create(VQmtSdkManager* manager, const VString& logFileName,
+VQmtUserNotification* VQmtUserNotification::Create(IQmtNotificationHost* manager, const VString& logFileName,
                                                    const VString& header)
 {
     if (manager == nullptr) {
@@ -71,7 +69,7 @@ VQmtUserNotification* VQmtUserNotification::Create(VQmtSdkManager* manager, cons
     return notification;
 }
 
-void VQmtUserNotification::Destroy(VQmtSdkManager* manager)
+void VQmtUserNotification::Destroy(IQmtNotificationHost* manager)
 {
     if (manager == nullptr) {
         return;
@@ -202,11 +200,6 @@ int VQmtUserNotification::AddDetail(int id, VString text)
 
     AESequence* record = new AESequence{entry, detailIndex};
     return mSequence.Add(record);
-}
-
-int VQmtUserNotification::AddDetail(int id, VQmtNode* node)
-{
-    return AddDetail(id, VString(node != nullptr ? node->GetName() : ""));
 }
 
 int VQmtUserNotification::AddDetail(int id)

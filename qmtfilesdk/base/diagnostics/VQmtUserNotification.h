@@ -4,11 +4,10 @@
 #include "base/containers/VSet.h"
 #include "base/core/VString.h"
 #include "base/diagnostics/AccumulatorEntry.h"
+#include "base/diagnostics/IQmtNotificationHost.h"
 
 class VQmtLogFile;
 class VQmtMessageEmitter;
-class VQmtNode;
-class VQmtSdkManager;
 class VQmtUserNotificationFilteredIterator;
 
 // Collects the problems that an import, an export or a check wants the user
@@ -34,7 +33,7 @@ public:
         int mDetailIndex;          // position in the entry's details, or -1
     };
 
-    VQmtUserNotification(VQmtSdkManager* manager, const VString& logFileName, const VString& header);
+    VQmtUserNotification(IQmtNotificationHost* manager, const VString& logFileName, const VString& header);
     virtual ~VQmtUserNotification();
 
     VQmtUserNotification(const VQmtUserNotification&) = delete;
@@ -42,10 +41,10 @@ public:
 
     // The manager's notification, made and initialised on the first call (the
     // arguments of later calls are not used). Null for a null manager.
-    static VQmtUserNotification* Create(VQmtSdkManager* manager, const VString& logFileName,
+    static VQmtUserNotification* Create(IQmtNotificationHost* manager, const VString& logFileName,
                                         const VString& header);
     // Clears and deletes the manager's notification.
-    static void Destroy(VQmtSdkManager* manager);
+    static void Destroy(IQmtNotificationHost* manager);
 
     void InitAccumulator();
     void ClearAccumulator();
@@ -58,7 +57,12 @@ public:
     // already there, and records it in the sequence. Returns the record's
     // position, or -1 for an unknown or negative id.
     int AddDetail(int id, VString text);
-    int AddDetail(int id, VQmtNode* node);
+    // A named object's name (a node's) as the detail; an empty one for null.
+    template <class Named, class = decltype(static_cast<const Named*>(nullptr)->GetName())>
+    int AddDetail(int id, Named* object)
+    {
+        return AddDetail(id, VString(object != nullptr ? object->GetName() : ""));
+    }
     int AddDetail(int id);
 
     int GetNbEntries() const;
@@ -106,5 +110,5 @@ private:
     VSet mEntriesById;
     VArrayTemplate<AccumulatorEntry*> mEntries;
     VArrayTemplate<AESequence*> mSequence;
-    VQmtSdkManager* mManager;
+    IQmtNotificationHost* mManager;
 };

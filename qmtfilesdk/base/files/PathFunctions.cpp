@@ -68,7 +68,7 @@ std::string Upper(std::string text)
     return text;
 }
 
-std::string CurrentDirectory()
+std::string PathFunctionsCurrentDirectory()
 {
     const VString directory = VGetCurrentDirectory();
     return std::string(static_cast<const char*>(directory), directory.GetLen());
@@ -184,7 +184,7 @@ std::string FilePathNoDrive(const std::string& path)
     if (separator != std::string::npos && separator > 0)
         folder = path.substr(0, separator) + "/";
     else
-        folder = CurrentDirectory();
+        folder = PathFunctionsCurrentDirectory();
     size_t drive = Drive(path).size();
     return drive < folder.size() ? folder.substr(drive) : std::string();
 }
@@ -380,7 +380,7 @@ VString VFullPath(const char* path)
     if (text.empty() || text[0] != '/')
     {
         // Without a readable current directory the path stays relative.
-        std::string directory = CurrentDirectory();
+        std::string directory = PathFunctionsCurrentDirectory();
         if (!directory.empty())
             text = FullPathNoClean(directory, text);
     }
@@ -405,7 +405,7 @@ VString GetRelativeFilePath(const char* from, const char* to)
     if (separator != std::string::npos && separator > 0)
         folder = target.substr(0, separator) + "/";
     else
-        folder = CurrentDirectory();
+        folder = PathFunctionsCurrentDirectory();
     std::string relative = RelativePath(Text(from), folder);
     return ToVString(CleanPath(FullPathNoClean(relative, FileName(target, true))));
 }

@@ -19,7 +19,7 @@ namespace
 // Lines are read in pieces of at most this many characters.
 const int kLineBuffer = 4096;
 
-inline bool IsBlank(char c)
+inline bool ConfigFileIsBlank(char c)
 {
     return static_cast<unsigned char>(c) <= 32;
 }
@@ -27,7 +27,7 @@ inline bool IsBlank(char c)
 std::string TrimRight(const std::string& text)
 {
     size_t end = text.size();
-    while (end > 0 && IsBlank(text[end - 1]))
+    while (end > 0 && ConfigFileIsBlank(text[end - 1]))
         --end;
     return text.substr(0, end);
 }
@@ -57,7 +57,7 @@ bool EntryKey(const std::string& line, std::string& key)
     if (equal == std::string::npos)
         return false;
     size_t start = 0;
-    while (start < equal && IsBlank(line[start]))
+    while (start < equal && ConfigFileIsBlank(line[start]))
         ++start;
     key = TrimRight(line.substr(start, equal - start));
     return true;
@@ -70,7 +70,7 @@ std::string EntryValue(const std::string& line)
     size_t position = line.find('=');
     if (position == std::string::npos)
         return std::string();
-    while (position < line.size() && (IsBlank(line[position]) || line[position] == '='))
+    while (position < line.size() && (ConfigFileIsBlank(line[position]) || line[position] == '='))
         ++position;
     return TrimRight(line.substr(position));
 }
@@ -80,7 +80,7 @@ bool SameName(const std::string& a, const char* b)
     return strcasecmp(a.c_str(), b != nullptr ? b : "") == 0;
 }
 
-inline const char* Text(const char* text)
+inline const char* ConfigFileText(const char* text)
 {
     return text != nullptr ? text : "";
 }
@@ -170,8 +170,8 @@ VConfigFile::~VConfigFile()
 
 void VConfigFile::MakePaths(const char* name, const char* directory)
 {
-    std::string folder = Text(directory != nullptr ? directory : VLib_GetConfigDirectory());
-    std::string file = Text(name);
+    std::string folder = ConfigFileText(directory != nullptr ? directory : VLib_GetConfigDirectory());
+    std::string file = ConfigFileText(name);
     if (!file.empty() && file[0] == '@')
     {
         char host[256] = {0};
@@ -226,7 +226,7 @@ void VConfigFile::ClearFile()
 
 const char* VConfigFile::FileGet(const char* section, const char* key, const char* defaultValue)
 {
-    mValue = Text(defaultValue);
+    mValue = ConfigFileText(defaultValue);
     FILE* file = fopen(mFilePath, "r");
     if (file == nullptr)
         return defaultValue != nullptr ? mValue.c_str() : nullptr;
@@ -258,11 +258,11 @@ const char* VConfigFile::FileGet(const char* section, const char* key, const cha
 
 bool VConfigFile::FileSet(const char* section, const char* key, const char* value, const char* comment)
 {
-    std::string entry = std::string(Text(key)) + " = " + Text(value);
+    std::string entry = std::string(ConfigFileText(key)) + " = " + ConfigFileText(value);
     if (comment != nullptr)
         entry += std::string(" ; ") + comment;
     entry += "\n";
-    const std::string header = std::string("[") + Text(section) + "]\n";
+    const std::string header = std::string("[") + ConfigFileText(section) + "]\n";
 
     FILE* in = fopen(mFilePath, "r");
     if (in == nullptr)
@@ -375,7 +375,7 @@ void VConfigFile::VirtualFileLoad(VCharPtrSet* sections)
         if (current == nullptr || equal == std::string::npos)
             continue;
         size_t start = 0;
-        while (start < equal && (IsBlank(text[start]) || text[start] == '='))
+        while (start < equal && (ConfigFileIsBlank(text[start]) || text[start] == '='))
             ++start;
         std::string key = TrimRight(text.substr(start, equal - start));
         std::string value = EntryValue(text);
@@ -397,10 +397,10 @@ const char* VConfigFile::VirtualFileGet(VCharPtrSet* sections, const char* secti
 {
     if (sections == nullptr)
         return defaultValue;
-    VCharPtrSet* found = reinterpret_cast<VCharPtrSet*>(sections->Get(Text(section)));
+    VCharPtrSet* found = reinterpret_cast<VCharPtrSet*>(sections->Get(ConfigFileText(section)));
     if (found == nullptr)
         return defaultValue;
-    const char* value = reinterpret_cast<const char*>(found->Get(Text(key)));
+    const char* value = reinterpret_cast<const char*>(found->Get(ConfigFileText(key)));
     return value != nullptr ? value : defaultValue;
 }
 
@@ -408,20 +408,20 @@ bool VConfigFile::VirtualFileSet(VCharPtrSet* sections, const char* section, con
 {
     if (sections == nullptr)
         return false;
-    const char* text = Text(value);
+    const char* text = ConfigFileText(value);
     const size_t length = strlen(text);
-    VCharPtrSet* target = reinterpret_cast<VCharPtrSet*>(sections->Get(Text(section)));
+    VCharPtrSet* target = reinterpret_cast<VCharPtrSet*>(sections->Get(ConfigFileText(section)));
     if (target == nullptr)
     {
         target = new VCharPtrSet(20);
-        if (!sections->Add(Text(section), reinterpret_cast<uintptr_t>(target)))
+        if (!sections->Add(ConfigFileText(section), reinterpret_cast<uintptr_t>(target)))
         {
             delete target;
             return false;
         }
     }
     int index = -1;
-    char* stored = reinterpret_cast<char*>(target->Get(Text(key), &index));
+    char* stored = reinterpret_cast<char*>(target->Get(ConfigFileText(key), &index));
     if (index >= 0)
     {
         if (stored == nullptr || strlen(stored) != length)
@@ -438,7 +438,7 @@ bool VConfigFile::VirtualFileSet(VCharPtrSet* sections, const char* section, con
         stored = static_cast<char*>(QmtSdkMalloc(length + 1));
         if (stored == nullptr)
             return false;
-        if (!target->Add(Text(key), reinterpret_cast<uintptr_t>(stored)))
+        if (!target->Add(ConfigFileText(key), reinterpret_cast<uintptr_t>(stored)))
         {
             QmtSdkFree(stored);
             return false;
@@ -460,12 +460,12 @@ bool VConfigFile::VirtualFileDump(VCharPtrSet* sections)
             VCharPtrSet* entries = reinterpret_cast<VCharPtrSet*>(sections->GetFromIndex(s, &name));
             if (s > 0)
                 good = Write(out, "\n");
-            good = good && Write(out, std::string("[") + Text(name) + "]\n");
+            good = good && Write(out, std::string("[") + ConfigFileText(name) + "]\n");
             for (int e = 0; entries != nullptr && e < entries->GetCount() && good; ++e)
             {
                 const char* key = nullptr;
                 const char* value = reinterpret_cast<const char*>(entries->GetFromIndex(e, &key));
-                good = Write(out, std::string(Text(key)) + " = " + Text(value) + "\n");
+                good = Write(out, std::string(ConfigFileText(key)) + " = " + ConfigFileText(value) + "\n");
             }
         }
         return good;

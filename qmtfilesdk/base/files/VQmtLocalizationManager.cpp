@@ -34,7 +34,7 @@ private:
     vqmtmp::VQmtMutex& mMutex;
 };
 
-bool IsEmptyText(const char* text)
+bool LocalizationManagerIsEmptyText(const char* text)
 {
     return text == nullptr || text[0] == '\0';
 }
@@ -42,7 +42,7 @@ bool IsEmptyText(const char* text)
 // A locale is a plain name: it must not lead the file name out of the folder.
 bool IsUsableLocale(const char* locale)
 {
-    return !IsEmptyText(locale) && strchr(locale, '/') == nullptr && strchr(locale, '\\') == nullptr &&
+    return !LocalizationManagerIsEmptyText(locale) && strchr(locale, '/') == nullptr && strchr(locale, '\\') == nullptr &&
            strstr(locale, "..") == nullptr;
 }
 
@@ -72,7 +72,7 @@ VQmtLocalizationManager::~VQmtLocalizationManager()
 
 void VQmtLocalizationManager::SetLocalizationRepositoryFolder(const char* folder)
 {
-    if (IsEmptyText(folder)) {
+    if (LocalizationManagerIsEmptyText(folder)) {
         return;
     }
     Lock lock(mData->mMutex);
@@ -81,7 +81,7 @@ void VQmtLocalizationManager::SetLocalizationRepositoryFolder(const char* folder
 
 void VQmtLocalizationManager::SetLocalizationBaseNamePrefix(const char* prefix)
 {
-    if (IsEmptyText(prefix)) {
+    if (LocalizationManagerIsEmptyText(prefix)) {
         return;
     }
     Lock lock(mData->mMutex);

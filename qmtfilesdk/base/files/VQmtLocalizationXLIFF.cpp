@@ -3,14 +3,14 @@
 #include "base/files/VQmtLocalization.h"
 
 #include "base/files/FileSystem.h"
-#include "ui/EasyXmlWriter.h"
-#include "ui/XmlHelper.h"
+#include "base/files/EasyXmlWriter.h"
+#include "base/files/XmlHelper.h"
 
 #include <libxml/parser.h>
 
 namespace {
 
-const xmlChar* X(const char* text)
+const xmlChar* LocalizationXLIFFX(const char* text)
 {
     return reinterpret_cast<const xmlChar*>(text);
 }
@@ -32,7 +32,7 @@ VString Attribute(xmlNode* node, const char* name)
 // The element's own "xml:lang" attribute (not inherited), or "".
 VString XmlLang(xmlNode* node)
 {
-    xmlChar* value = xmlGetNsProp(node, X("lang"), XML_XML_NAMESPACE);
+    xmlChar* value = xmlGetNsProp(node, LocalizationXLIFFX("lang"), XML_XML_NAMESPACE);
     if (value == nullptr) {
         return Attribute(node, "xml:lang");
     }

@@ -48,7 +48,7 @@ inline double Len(V3 a)
 }
 
 // Normalised copy; a zero vector stays zero.
-inline V3 Unit(V3 a)
+inline V3 GeometryKernelsUnit(V3 a)
 {
     double const l = Len(a);
     return l > 0.0 ? Scale(a, 1.0 / l) : V3{0.0, 0.0, 0.0};
@@ -280,8 +280,8 @@ void VgeLinearInterpolation(VgeRMatrix& R, VgeRMatrix const& a, VgeRMatrix const
 
 void Orthogonalize(VgeRMatrix& R)
 {
-    V3 const r0 = Unit(Row(R, 0));
-    V3 const r2 = Unit(Cross(r0, Row(R, 1)));
+    V3 const r0 = GeometryKernelsUnit(Row(R, 0));
+    V3 const r2 = GeometryKernelsUnit(Cross(r0, Row(R, 1)));
     V3 const r1 = Cross(r2, r0);
     SetRow(R, 0, r0);
     SetRow(R, 1, r1);
@@ -330,7 +330,7 @@ void ThreePointsTransform(VgeAMatrix& A, double& area, double& ratio, VgeTVector
     {
         ratio = ln / Len(e1) / Len(e2);
         V3 const r0 = Scale(n, 1.0 / ln);
-        V3 const r2 = Unit(Cross(r0, Add(e1, e2)));
+        V3 const r2 = GeometryKernelsUnit(Cross(r0, Add(e1, e2)));
         SetRow(A, 0, r0);
         SetRow(A, 2, r2);
         SetRow(A, 1, Cross(r2, r0));

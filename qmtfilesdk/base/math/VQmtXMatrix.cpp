@@ -11,7 +11,7 @@ static_assert(sizeof(VQmtXMatrix) == sizeof(VgeAMatrix), "VQmtXMatrix and VgeAMa
 
 namespace
 {
-const double kMatrixTolerance = 1e-6;
+const double kXMatrixMatrixTolerance = 1e-6;
 
 // Signed scales and the rotation normalised by them.
 void SignedScaleAndRotation(double const* A, double* s, double* N)
@@ -366,7 +366,7 @@ bool VQmtXMatrix::operator==(VQmtXMatrix const& m) const
     {
         for (int j = 0; j < 3; ++j)
         {
-            if (std::fabs(A[4 * i + j] - B[4 * i + j]) > kMatrixTolerance)
+            if (std::fabs(A[4 * i + j] - B[4 * i + j]) > kXMatrixMatrixTolerance)
             {
                 return false;
             }

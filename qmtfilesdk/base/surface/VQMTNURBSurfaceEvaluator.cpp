@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "scene/geometry/VQmtWeightedMapping.h"
+#include "base/surface/VQmtWeightedMapping.h"
 
 namespace
 {

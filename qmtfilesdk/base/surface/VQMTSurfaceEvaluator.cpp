@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "scene/geometry/VQmtWeightedMapping.h"
+#include "base/surface/VQmtWeightedMapping.h"
 
 const double Bezier[16] = {-1.0, 3.0, -3.0, 1.0, 3.0, -6.0, 3.0, 0.0, -3.0, 3.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0};
 const double BezierQuadric[16] = {0.0, 1.0, -2.0, 1.0, 0.0, -2.0, 2.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
@@ -37,7 +37,7 @@ void CardinalMatrix(double* m, double t)
     std::memcpy(m, rows, sizeof(rows));
 }
 
-inline void Cross(double* out, double const* a, double const* b)
+inline void QMTSurfaceEvaluatorCross(double* out, double const* a, double const* b)
 {
     out[0] = a[1] * b[2] - a[2] * b[1];
     out[1] = a[2] * b[0] - a[0] * b[2];
@@ -525,7 +525,7 @@ void VQMTSurfaceEvaluator::SumPatch(size_t entry, double const* points, unsigned
 void VQMTSurfaceEvaluator::StoreSample(size_t q, double const* P, double const* Du, double const* Dv)
 {
     double N[3];
-    Cross(N, Dv, Du);
+    QMTSurfaceEvaluatorCross(N, Dv, Du);
     double* outP = mDestinationArray + 4 * q;
     double* outN = mDestinationNormalArray + 4 * q;
     double* wu = &mDuWork[4 * q];
@@ -687,7 +687,7 @@ void VQMTSurfaceEvaluator::Correct_Cap_Normal()
     // cross product of one v and one u derivative next to it.
     auto capLine = [&](double const* dvAt, double const* duAt, size_t first, size_t step, int count) {
         double N[3];
-        Cross(N, dvAt, duAt);
+        QMTSurfaceEvaluatorCross(N, dvAt, duAt);
         for (int k = 0; k < count; ++k)
         {
             size_t const q = first + static_cast<size_t>(k) * step;

@@ -209,14 +209,14 @@ int64_t ResidualOf(__int128 remainder, const ModeConstants& c)
     return static_cast<int64_t>(remainder * 100 / c.frame) + 50 * field;
 }
 
-struct Split
+struct TimeSplit
 {
     int64_t hours, minutes, seconds, frame, field, residual;
 };
 
-Split SplitTime(int64_t t, const ModeConstants& c)
+TimeSplit SplitTime(int64_t t, const ModeConstants& c)
 {
-    Split out{};
+    TimeSplit out{};
     int64_t rest;
     if (c.drop)
     {
@@ -269,7 +269,7 @@ void SplitFrames(int64_t t, const ModeConstants& c, int64_t& frame, int64_t& res
 
 // ---- Text reading --------------------------------------------------------
 
-bool IsBlank(char ch)
+bool TimeIsBlank(char ch)
 {
     return std::isspace(static_cast<unsigned char>(ch)) != 0;
 }
@@ -278,7 +278,7 @@ bool IsBlank(char ch)
 // 0 without digits), saturating at the int range.
 int64_t ReadInt(const char* p)
 {
-    while (IsBlank(*p))
+    while (TimeIsBlank(*p))
         ++p;
     bool negative = false;
     if (*p == '+' || *p == '-')
@@ -309,14 +309,14 @@ const char* FirstRun(const char* p, const char* delimiters, size_t& length)
 // accepted too, since negative frame numbers are written that way.
 bool ReadFrameNumber(const char* p, int64_t& number)
 {
-    while (IsBlank(*p))
+    while (TimeIsBlank(*p))
         ++p;
     bool negative = false;
-    if (*p == '-' && IsBlank(p[1]))
+    if (*p == '-' && TimeIsBlank(p[1]))
     {
         negative = true;
         ++p;
-        while (IsBlank(*p))
+        while (TimeIsBlank(*p))
             ++p;
         if (!std::isdigit(static_cast<unsigned char>(*p)))
             return false;
@@ -361,7 +361,7 @@ int InfinityOf(const char* text)
     size_t n = 0;
     for (const char* p = text; *p && n < sizeof compact - 1; ++p)
     {
-        if (!IsBlank(*p))
+        if (!TimeIsBlank(*p))
             compact[n++] = *p;
     }
     compact[n] = '\0';
@@ -516,7 +516,7 @@ bool VTime::GetTime(int64_t& hours, int64_t& minutes, int64_t& seconds, int64_t&
     ModeConstants c;
     if (!Resolve(mode, customFrameRate, c))
         return false;
-    const Split s = SplitTime(mTime, c);
+    const TimeSplit s = SplitTime(mTime, c);
     hours = s.hours;
     minutes = s.minutes;
     seconds = s.seconds;
@@ -611,7 +611,7 @@ char* VTime::GetTimeString(char* buffer, size_t size, int level, ETimeMode mode,
         ModeConstants c;
         if (!Resolve(mode, customFrameRate, c))
             return buffer;
-        const Split s = SplitTime(mTime, c);
+        const TimeSplit s = SplitTime(mTime, c);
         const long long h = s.hours, m = s.minutes, sec = s.seconds, f = s.frame, r = s.residual;
         switch (level)
         {
@@ -730,7 +730,7 @@ void VTime::SetTimeString(const char* text, ETimeMode mode, ETimeProtocol protoc
             // "-n" with a residual counts down from the frame below -n,
             // the way negative times are written.
             const char* first = text;
-            while (IsBlank(*first))
+            while (TimeIsBlank(*first))
                 ++first;
             if (*first == '-' && residual > 0)
                 residual -= 100;

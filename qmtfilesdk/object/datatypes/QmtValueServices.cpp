@@ -77,12 +77,12 @@ float ToFloat(double value)
     return static_cast<float>(value);
 }
 
-bool ReadBool(const void* source)
+bool ValueServicesReadBool(const void* source)
 {
     return *static_cast<const unsigned char*>(source) != 0;
 }
 
-void WriteBool(void* destination, bool value)
+void ValueServicesWriteBool(void* destination, bool value)
 {
     *static_cast<unsigned char*>(destination) = value ? 1 : 0;
 }
@@ -150,7 +150,7 @@ bool CopyFromScalar(void* destination, EQmtType destinationType, const void* sou
     switch (sourceType)
     {
     case eQmtBool:
-        number = ReadBool(source) ? 1.0 : 0.0;
+        number = ValueServicesReadBool(source) ? 1.0 : 0.0;
         break;
     case eQmtInteger:
     case eQmtEnum:
@@ -168,7 +168,7 @@ bool CopyFromScalar(void* destination, EQmtType destinationType, const void* sou
     {
     case eQmtBool:
         // A NaN counts as not 0.
-        WriteBool(destination, sourceType == eQmtBool ? ReadBool(source) : !(number == 0.0));
+        ValueServicesWriteBool(destination, sourceType == eQmtBool ? ValueServicesReadBool(source) : !(number == 0.0));
         return true;
     case eQmtInteger:
     case eQmtEnum:
@@ -199,7 +199,7 @@ bool CopyFromScalar(void* destination, EQmtType destinationType, const void* sou
         switch (sourceType)
         {
         case eQmtBool:
-            text = ReadBool(source) ? "true" : "false";
+            text = ValueServicesReadBool(source) ? "true" : "false";
             break;
         case eQmtInteger:
         case eQmtEnum:
@@ -287,7 +287,7 @@ bool CopyFromString(void* destination, EQmtType destinationType, const void* sou
     case eQmtBool: {
         bool value;
         qmtCopyStr(value, text);
-        WriteBool(destination, value);
+        ValueServicesWriteBool(destination, value);
         return true;
     }
     case eQmtInteger:

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/core/VString.h"
-#include "scene/graph/VQmtSystemUnit.h"
+#include "base/math/VQmtSystemUnit.h"
 
 // A length with its unit.
 class qmtDistance

@@ -13,7 +13,7 @@ QMT_OBJECT_IMPLEMENT(VQmtCamera)
 namespace {
 
 typedef VQmtCamera::Double2 Double2;
-typedef VQmtCamera::Double3 Double3;
+typedef VQmtCamera::Double3 CameraDouble3;
 
 const double kMinPlane = 0.001;
 const double kMaxPlane = 600000.0;
@@ -102,24 +102,24 @@ double Clamp(double value, double low, double high)
     return std::min(std::max(value, low), high);
 }
 
-Double3 ToDouble3(const VQmtVector4& v)
+CameraDouble3 ToDouble3(const VQmtVector4& v)
 {
-    return Double3(v[0], v[1], v[2]);
+    return CameraDouble3(v[0], v[1], v[2]);
 }
 
-Double3 ToDouble3(const VQmtColor& c)
+CameraDouble3 ToDouble3(const VQmtColor& c)
 {
-    return Double3(c.mRed, c.mGreen, c.mBlue);
+    return CameraDouble3(c.mRed, c.mGreen, c.mBlue);
 }
 
-VQmtVector4 ToVector(const Double3& v)
+VQmtVector4 ToVector(const CameraDouble3& v)
 {
     return VQmtVector4(v[0], v[1], v[2], 1.0);
 }
 
 // The colour class clamps on construction; these values are reported as
 // stored.
-VQmtColor UnclampedColor(const Double3& v)
+VQmtColor UnclampedColor(const CameraDouble3& v)
 {
     VQmtColor color;
     color.mRed = v[0];
@@ -171,13 +171,13 @@ VQmtCamera::~VQmtCamera()
 bool VQmtCamera::ConstructProperties(bool forceSet)
 {
     const bool force = forceSet;
-    Position.StaticInit(this, "Position", DTDouble3, Double3(0.0, 0.0, -50.0), force, kAnimated);
-    UpVector.StaticInit(this, "UpVector", DTDouble3, Double3(0.0, 1.0, 0.0), force, kAnimated);
-    InterestPosition.StaticInit(this, "InterestPosition", DTDouble3, Double3(0.0, 0.0, 0.0), force, kAnimated);
+    Position.StaticInit(this, "Position", DTDouble3, CameraDouble3(0.0, 0.0, -50.0), force, kAnimated);
+    UpVector.StaticInit(this, "UpVector", DTDouble3, CameraDouble3(0.0, 1.0, 0.0), force, kAnimated);
+    InterestPosition.StaticInit(this, "InterestPosition", DTDouble3, CameraDouble3(0.0, 0.0, 0.0), force, kAnimated);
     Roll.StaticInit(this, "Roll", DTRoll, 0.0, force, kAnimated);
     OpticalCenterX.StaticInit(this, "OpticalCenterX", DTOpticalCenterX, 0.0, force, kAnimated);
     OpticalCenterY.StaticInit(this, "OpticalCenterY", DTOpticalCenterY, 0.0, force, kAnimated);
-    BackgroundColor.StaticInit(this, "BackgroundColor", DTColor3, Double3(0.63, 0.63, 0.63), force, kAnimated);
+    BackgroundColor.StaticInit(this, "BackgroundColor", DTColor3, CameraDouble3(0.63, 0.63, 0.63), force, kAnimated);
     TurnTable.StaticInit(this, "TurnTable", DTDouble, 0.0, force, kAnimated);
     DisplayTurnTableIcon.StaticInit(this, "DisplayTurnTableIcon", DTBool, false, force, kNoFlags);
     UseMotionBlur.StaticInit(this, "UseMotionBlur", DTBool, false, force, kNoFlags);
@@ -212,7 +212,7 @@ bool VQmtCamera::ConstructProperties(bool forceSet)
     CameraFormat.StaticInit(this, "CameraFormat", DTEnum, static_cast<int>(eCustomFormat), force, kNoFlags);
     AddItems(CameraFormat, kFormatItems);
     UseFrameColor.StaticInit(this, "UseFrameColor", DTBool, false, force, kNoFlags);
-    FrameColor.StaticInit(this, "FrameColor", DTColor3, Double3(0.3, 0.3, 0.3), force, kNoFlags);
+    FrameColor.StaticInit(this, "FrameColor", DTColor3, CameraDouble3(0.3, 0.3, 0.3), force, kNoFlags);
     ShowName.StaticInit(this, "ShowName", DTBool, true, force, kNoFlags);
     ShowInfoOnMoving.StaticInit(this, "ShowInfoOnMoving", DTBool, true, force, kNoFlags);
     ShowGrid.StaticInit(this, "ShowGrid", DTBool, true, force, kNoFlags);
@@ -220,7 +220,7 @@ bool VQmtCamera::ConstructProperties(bool forceSet)
     ShowAzimut.StaticInit(this, "ShowAzimut", DTBool, true, force, kNoFlags);
     ShowTimeCode.StaticInit(this, "ShowTimeCode", DTBool, false, force, kNoFlags);
     ShowAudio.StaticInit(this, "ShowAudio", DTBool, false, force, kNoFlags);
-    AudioColor.StaticInit(this, "AudioColor", DTVector3D, Double3(0.0, 1.0, 0.0), force, kNoFlags);
+    AudioColor.StaticInit(this, "AudioColor", DTVector3D, CameraDouble3(0.0, 1.0, 0.0), force, kNoFlags);
     NearPlane.StaticInit(this, "NearPlane", DTDouble, 10.0, force, kNoFlags);
     NearPlane.SetLimits(0.0001, kMaxPlane);
     FarPlane.StaticInit(this, "FarPlane", DTDouble, 4000.0, force, kNoFlags);
@@ -459,7 +459,7 @@ void VQmtCamera::SetDefaultBackgroundColor(const VQmtColor& color)
 
 VQmtColor VQmtCamera::GetBackgroundColor() const
 {
-    const Double3 value = BackgroundColor.Get();
+    const CameraDouble3 value = BackgroundColor.Get();
     return VQmtColor(value[0], value[1], value[2], 1.0);
 }
 

@@ -9,10 +9,10 @@ QMT_OBJECT_IMPLEMENT(VQmtLight)
 
 namespace {
 
-typedef qmtVectorTemplate3<double> Double3;
+typedef qmtVectorTemplate3<double> LightDouble3;
 
-const QmtPropertyFlags::eQmtPropertyFlags kNoFlags = QmtPropertyFlags::eNone;
-const QmtPropertyFlags::eQmtPropertyFlags kAnimated =
+const QmtPropertyFlags::eQmtPropertyFlags kLightNoFlags = QmtPropertyFlags::eNone;
+const QmtPropertyFlags::eQmtPropertyFlags kLightAnimated =
     static_cast<QmtPropertyFlags::eQmtPropertyFlags>(QmtPropertyFlags::eAnimatable | QmtPropertyFlags::eAnimated);
 
 // The class defaults.
@@ -21,7 +21,7 @@ const bool kDefaultCastLight = true;
 const bool kDefaultVolumetric = true;
 const bool kDefaultGroundProjection = true;
 const bool kDefaultFrontVolumetric = false;
-const Double3 kDefaultColor(1.0, 1.0, 1.0);
+const LightDouble3 kDefaultColor(1.0, 1.0, 1.0);
 const double kDefaultIntensity = 100.0;
 const double kDefaultHotSpot = 0.0;
 const double kDefaultConeAngle = 45.0;
@@ -29,7 +29,7 @@ const double kDefaultFog = 50.0;
 const int kDefaultDecayType = VQmtLight::eNone;
 const double kDefaultDecayStart = 0.0;
 const double kDefaultAttenuation = 0.0;
-const Double3 kDefaultShadowColor(0.0, 0.0, 0.0);
+const LightDouble3 kDefaultShadowColor(0.0, 0.0, 0.0);
 
 } // namespace
 
@@ -46,37 +46,37 @@ bool VQmtLight::ConstructProperties(bool forceSet)
 {
     VQmtNodeAttribute::ConstructProperties(forceSet);
     const VString noFile("");
-    LightType.StaticInit(this, "LightType", DTEnum, kDefaultLightType, forceSet, kNoFlags);
+    LightType.StaticInit(this, "LightType", DTEnum, kDefaultLightType, forceSet, kLightNoFlags);
     LightType.AddEnumValue("Point Light");
     LightType.AddEnumValue("Infinite Light");
     LightType.AddEnumValue("Spot Light");
-    CastLightOnObject.StaticInit(this, "CastLightOnObject", DTBool, kDefaultCastLight, forceSet, kNoFlags);
-    DrawVolumetricLight.StaticInit(this, "DrawVolumetricLight", DTBool, kDefaultVolumetric, forceSet, kNoFlags);
+    CastLightOnObject.StaticInit(this, "CastLightOnObject", DTBool, kDefaultCastLight, forceSet, kLightNoFlags);
+    DrawVolumetricLight.StaticInit(this, "DrawVolumetricLight", DTBool, kDefaultVolumetric, forceSet, kLightNoFlags);
     DrawGroundProjection.StaticInit(this, "DrawGroundProjection", DTBool, kDefaultGroundProjection, forceSet,
-                                    kNoFlags);
+                                    kLightNoFlags);
     DrawFrontFacingVolumetricLight.StaticInit(this, "DrawFrontFacingVolumetricLight", DTBool, kDefaultFrontVolumetric,
-                                              forceSet, kNoFlags);
+                                              forceSet, kLightNoFlags);
     // The attribute's own colour, made animatable and white for lights.
-    Color.StaticInit(this, "Color", DTColor3, kDefaultColor, forceSet, kAnimated);
-    Intensity.StaticInit(this, "Intensity", DTDouble, kDefaultIntensity, forceSet, kAnimated);
-    HotSpot.StaticInit(this, "HotSpot", DTDouble, kDefaultHotSpot, forceSet, kAnimated);
-    ConeAngle.StaticInit(this, "Cone angle", DTDouble, kDefaultConeAngle, forceSet, kAnimated);
-    Fog.StaticInit(this, "Fog", DTDouble, kDefaultFog, forceSet, kAnimated);
-    DecayType.StaticInit(this, "DecayType", DTEnum, kDefaultDecayType, forceSet, kNoFlags);
+    Color.StaticInit(this, "Color", DTColor3, kDefaultColor, forceSet, kLightAnimated);
+    Intensity.StaticInit(this, "Intensity", DTDouble, kDefaultIntensity, forceSet, kLightAnimated);
+    HotSpot.StaticInit(this, "HotSpot", DTDouble, kDefaultHotSpot, forceSet, kLightAnimated);
+    ConeAngle.StaticInit(this, "Cone angle", DTDouble, kDefaultConeAngle, forceSet, kLightAnimated);
+    Fog.StaticInit(this, "Fog", DTDouble, kDefaultFog, forceSet, kLightAnimated);
+    DecayType.StaticInit(this, "DecayType", DTEnum, kDefaultDecayType, forceSet, kLightNoFlags);
     DecayType.AddEnumValue("None");
     DecayType.AddEnumValue("Linear");
     DecayType.AddEnumValue("Quadratic");
     DecayType.AddEnumValue("Cubic");
-    DecayStart.StaticInit(this, "DecayStart", DTDouble, kDefaultDecayStart, forceSet, kAnimated);
-    FileName.StaticInit(this, "FileName", DTString, noFile, forceSet, kNoFlags);
-    EnableNearAttenuation.StaticInit(this, "EnableNearAttenuation", DTBool, false, forceSet, kNoFlags);
-    NearAttenuationStart.StaticInit(this, "NearAttenuationStart", DTDouble, kDefaultAttenuation, forceSet, kAnimated);
-    NearAttenuationEnd.StaticInit(this, "NearAttenuationEnd", DTDouble, kDefaultAttenuation, forceSet, kAnimated);
-    EnableFarAttenuation.StaticInit(this, "EnableFarAttenuation", DTBool, false, forceSet, kNoFlags);
-    FarAttenuationStart.StaticInit(this, "FarAttenuationStart", DTDouble, kDefaultAttenuation, forceSet, kAnimated);
-    FarAttenuationEnd.StaticInit(this, "FarAttenuationEnd", DTDouble, kDefaultAttenuation, forceSet, kAnimated);
-    CastShadows.StaticInit(this, "CastShadows", DTBool, false, forceSet, kNoFlags);
-    ShadowColor.StaticInit(this, "ShadowColor", DTColor3, kDefaultShadowColor, forceSet, kAnimated);
+    DecayStart.StaticInit(this, "DecayStart", DTDouble, kDefaultDecayStart, forceSet, kLightAnimated);
+    FileName.StaticInit(this, "FileName", DTString, noFile, forceSet, kLightNoFlags);
+    EnableNearAttenuation.StaticInit(this, "EnableNearAttenuation", DTBool, false, forceSet, kLightNoFlags);
+    NearAttenuationStart.StaticInit(this, "NearAttenuationStart", DTDouble, kDefaultAttenuation, forceSet, kLightAnimated);
+    NearAttenuationEnd.StaticInit(this, "NearAttenuationEnd", DTDouble, kDefaultAttenuation, forceSet, kLightAnimated);
+    EnableFarAttenuation.StaticInit(this, "EnableFarAttenuation", DTBool, false, forceSet, kLightNoFlags);
+    FarAttenuationStart.StaticInit(this, "FarAttenuationStart", DTDouble, kDefaultAttenuation, forceSet, kLightAnimated);
+    FarAttenuationEnd.StaticInit(this, "FarAttenuationEnd", DTDouble, kDefaultAttenuation, forceSet, kLightAnimated);
+    CastShadows.StaticInit(this, "CastShadows", DTBool, false, forceSet, kLightNoFlags);
+    ShadowColor.StaticInit(this, "ShadowColor", DTColor3, kDefaultShadowColor, forceSet, kLightAnimated);
     return true;
 }
 
@@ -198,12 +198,12 @@ bool VQmtLight::GetFrontVolumetricProjection() const
 
 void VQmtLight::SetDefaultColor(const VQmtColor& color)
 {
-    Color.Set(Double3(color.mRed, color.mGreen, color.mBlue));
+    Color.Set(LightDouble3(color.mRed, color.mGreen, color.mBlue));
 }
 
 VQmtColor& VQmtLight::GetDefaultColor(VQmtColor& color) const
 {
-    const Double3 value = Color.Get();
+    const LightDouble3 value = Color.Get();
     color.mRed = value[0];
     color.mGreen = value[1];
     color.mBlue = value[2];
@@ -284,12 +284,12 @@ bool VQmtLight::GetCastShadows() const
 
 void VQmtLight::SetShadowColor(const VQmtColor& color)
 {
-    ShadowColor.Set(Double3(color.mRed, color.mGreen, color.mBlue));
+    ShadowColor.Set(LightDouble3(color.mRed, color.mGreen, color.mBlue));
 }
 
 VQmtColor VQmtLight::GetShadowColor() const
 {
-    const Double3 value = ShadowColor.Get();
+    const LightDouble3 value = ShadowColor.Get();
     return VQmtColor(value[0], value[1], value[2], 1.0);
 }
 

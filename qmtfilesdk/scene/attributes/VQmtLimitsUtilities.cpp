@@ -12,7 +12,7 @@
 
 namespace {
 
-const double kRadiansToDegrees = 57.29577951308232;
+const double kLimitsUtilitiesRadiansToDegrees = 57.29577951308232;
 const double kGimbalThreshold = 0.999999;
 
 typedef double Matrix3[3][3];
@@ -397,14 +397,14 @@ VQmtVector4 VQmtLimitsUtilities::EulerFromMatrix(const double matrix[3][3])
 {
     const double s = matrix[0][2];
     if (s >= kGimbalThreshold) {
-        return VQmtVector4(std::atan2(-matrix[2][1], -matrix[2][0]) * kRadiansToDegrees, -90.0, 0.0, 0.0);
+        return VQmtVector4(std::atan2(-matrix[2][1], -matrix[2][0]) * kLimitsUtilitiesRadiansToDegrees, -90.0, 0.0, 0.0);
     }
     if (s <= -kGimbalThreshold) {
-        return VQmtVector4(std::atan2(matrix[1][0], matrix[1][1]) * kRadiansToDegrees, 90.0, 0.0, 0.0);
+        return VQmtVector4(std::atan2(matrix[1][0], matrix[1][1]) * kLimitsUtilitiesRadiansToDegrees, 90.0, 0.0, 0.0);
     }
-    return VQmtVector4(std::atan2(matrix[1][2], matrix[2][2]) * kRadiansToDegrees,
-                       -std::asin(s) * kRadiansToDegrees,
-                       std::atan2(matrix[0][1], matrix[0][0]) * kRadiansToDegrees, 0.0);
+    return VQmtVector4(std::atan2(matrix[1][2], matrix[2][2]) * kLimitsUtilitiesRadiansToDegrees,
+                       -std::asin(s) * kLimitsUtilitiesRadiansToDegrees,
+                       std::atan2(matrix[0][1], matrix[0][0]) * kLimitsUtilitiesRadiansToDegrees, 0.0);
 }
 
 void VQmtLimitsUtilities::UpdateAutomatic(VQmtNode* node)

@@ -8,14 +8,14 @@ QMT_OBJECT_IMPLEMENT(VQmtMarker)
 
 namespace {
 
-typedef qmtVectorTemplate3<double> Double3;
+typedef qmtVectorTemplate3<double> MarkerDouble3;
 
 const char* const kOcclusion = "Occlusion";
 const char* const kIKReachTranslation = "IK Reach Translation";
 const char* const kIKReachRotation = "IK Reach Rotation";
 
 const double kDefaultSize = 100.0;
-const Double3 kDefaultColor(1.0, 0.0, 0.0);
+const MarkerDouble3 kMarkerDefaultColor(1.0, 0.0, 0.0);
 
 // The properties that a marker type brings, with their data types.
 struct TypeProperty
@@ -49,7 +49,7 @@ bool VQmtMarker::ConstructProperties(bool forceSet)
     Look.StaticInit(this, "Look", DTEnum, static_cast<int>(eCube), forceSet, QmtPropertyFlags::eNone);
     Size.StaticInit(this, "Size", DTDouble, kDefaultSize, forceSet, QmtPropertyFlags::eNone);
     ShowLabel.StaticInit(this, "ShowLabel", DTBool, false, forceSet, QmtPropertyFlags::eNone);
-    IKPivot.StaticInit(this, "IKPivot", DTVector3D, Double3(0.0, 0.0, 0.0), forceSet, QmtPropertyFlags::eNone);
+    IKPivot.StaticInit(this, "IKPivot", DTVector3D, MarkerDouble3(0.0, 0.0, 0.0), forceSet, QmtPropertyFlags::eNone);
     for (const char* item : {"Cube", "Hard Cross", "Light Cross", "Sphere"}) {
         Look.AddEnumValue(item);
     }
@@ -90,9 +90,9 @@ void VQmtMarker::Reset(bool resetProperties)
     if (resetProperties) {
         Look.Set(static_cast<int>(eCube));
         Size.Set(kDefaultSize);
-        Color.Set(kDefaultColor);
+        Color.Set(kMarkerDefaultColor);
         ShowLabel.Set(false);
-        IKPivot.Set(Double3(0.0, 0.0, 0.0));
+        IKPivot.Set(MarkerDouble3(0.0, 0.0, 0.0));
     }
 }
 
@@ -214,23 +214,23 @@ bool VQmtMarker::GetShowLabel() const
 
 void VQmtMarker::SetIKPivot(const VQmtVector4& pivot)
 {
-    IKPivot.Set(Double3(pivot[0], pivot[1], pivot[2]));
+    IKPivot.Set(MarkerDouble3(pivot[0], pivot[1], pivot[2]));
 }
 
 VQmtVector4 VQmtMarker::GetIKPivot() const
 {
-    const Double3 value = IKPivot.Get();
+    const MarkerDouble3 value = IKPivot.Get();
     return VQmtVector4(value[0], value[1], value[2], 1.0);
 }
 
 void VQmtMarker::SetDefaultColor(const VQmtColor& color)
 {
-    Color.Set(Double3(color.mRed, color.mGreen, color.mBlue));
+    Color.Set(MarkerDouble3(color.mRed, color.mGreen, color.mBlue));
 }
 
 VQmtColor& VQmtMarker::GetDefaultColor(VQmtColor& color) const
 {
-    const Double3 value = Color.Get();
+    const MarkerDouble3 value = Color.Get();
     color = VQmtColor(value[0], value[1], value[2], 1.0);
     return color;
 }

@@ -13,7 +13,7 @@
 #include "scene/geometry/VQmtPatch.h"
 #include "scene/geometry/VQmtShape.h"
 #include "scene/geometry/VQmtSkin.h"
-#include "scene/geometry/VQmtWeightedMapping.h"
+#include "base/surface/VQmtWeightedMapping.h"
 #include "scene/graph/VQmtNode.h"
 
 #include <algorithm>
@@ -147,7 +147,7 @@ void CrossProduct(const double* a, const double* b, double* out)
     out[2] = a[0] * b[1] - a[1] * b[0];
 }
 
-double Dot(const double* a, const double* b)
+double GeometryConverterMappingDot(const double* a, const double* b)
 {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
@@ -346,23 +346,23 @@ int intersect_triangle(double* origin, double* direction, double* corner0, doubl
     Subtract(corner1, corner0, edge1);
     Subtract(corner2, corner0, edge2);
     CrossProduct(direction, edge2, p);
-    const double det = Dot(edge1, p);
+    const double det = GeometryConverterMappingDot(edge1, p);
     if (det > -epsilon && det < epsilon) {
         return 0;
     }
     double g[3];
     Subtract(origin, corner0, g);
-    const double hitU = Dot(g, p) / det;
+    const double hitU = GeometryConverterMappingDot(g, p) / det;
     if (hitU < 0 || hitU > 1) {
         return 0;
     }
     double h[3];
     CrossProduct(g, edge1, h);
-    const double hitV = Dot(direction, h) / det;
+    const double hitV = GeometryConverterMappingDot(direction, h) / det;
     if (hitV < 0 || hitU + hitV > 1) {
         return 0;
     }
-    *t = Dot(edge2, h) / det;
+    *t = GeometryConverterMappingDot(edge2, h) / det;
     *u = hitU;
     *v = hitV;
     return 1;

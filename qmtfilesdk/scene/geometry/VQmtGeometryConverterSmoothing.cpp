@@ -11,7 +11,7 @@
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/geometry/VQmtShape.h"
 #include "scene/geometry/VQmtSkin.h"
-#include "scene/geometry/VQmtWeightedMapping.h"
+#include "base/surface/VQmtWeightedMapping.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -13,7 +13,7 @@
 #include "scene/geometry/VQmtNurbsSurface.h"
 #include "scene/geometry/VQmtPatch.h"
 #include "scene/geometry/VQmtShape.h"
-#include "scene/geometry/VQmtWeightedMapping.h"
+#include "base/surface/VQmtWeightedMapping.h"
 #include "scene/graph/VQmtNode.h"
 
 #include <climits>

@@ -60,7 +60,7 @@ struct Point2
     double y;
 };
 
-double Cross(const Point2& a, const Point2& b, const Point2& c)
+double GeometryConverterTriangulateCross(const Point2& a, const Point2& b, const Point2& c)
 {
     return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
 }
@@ -74,7 +74,7 @@ bool Same(const Point2& p, const Point2& q)
 // its corners: such a point keeps abc from being cut off.
 bool Blocks(const Point2& p, const Point2& a, const Point2& b, const Point2& c)
 {
-    return Cross(a, b, p) >= 0 && Cross(b, c, p) >= 0 && Cross(c, a, p) >= 0 && !Same(p, a) && !Same(p, b) &&
+    return GeometryConverterTriangulateCross(a, b, p) >= 0 && GeometryConverterTriangulateCross(b, c, p) >= 0 && GeometryConverterTriangulateCross(c, a, p) >= 0 && !Same(p, a) && !Same(p, b) &&
            !Same(p, c);
 }
 
@@ -100,7 +100,7 @@ void AppendEars(const std::vector<Point2>& p, std::vector<int>& table)
         for (int tried = 0; tried < remaining && ear < 0; ++tried, v = next[static_cast<size_t>(v)]) {
             const int a = prev[static_cast<size_t>(v)];
             const int c = next[static_cast<size_t>(v)];
-            const double turn = Cross(p[static_cast<size_t>(a)], p[static_cast<size_t>(v)], p[static_cast<size_t>(c)]);
+            const double turn = GeometryConverterTriangulateCross(p[static_cast<size_t>(a)], p[static_cast<size_t>(v)], p[static_cast<size_t>(c)]);
             if (turn > fallbackTurn) {
                 fallbackTurn = turn;
                 fallback = v;
@@ -238,7 +238,7 @@ int TriangulatePolygon(const VQmtVector4* const* points, const int* ids, int n, 
     const double tolerance = -1e-12 * extent * extent;
     bool convex = true;
     for (int i = 0; i < n && convex; ++i) {
-        convex = Cross(plane[static_cast<size_t>((i + n - 1) % n)], plane[static_cast<size_t>(i)],
+        convex = GeometryConverterTriangulateCross(plane[static_cast<size_t>((i + n - 1) % n)], plane[static_cast<size_t>(i)],
                        plane[static_cast<size_t>((i + 1) % n)]) >= tolerance;
     }
     if (convex) {

@@ -5,7 +5,7 @@
 #include "object/VQmtSdkManager.h"
 #include "scene/geometry/CloneGeometry.h"
 #include "scene/geometry/VQmtGeometry.h"
-#include "scene/geometry/VQmtWeightedMapping.h"
+#include "base/surface/VQmtWeightedMapping.h"
 
 namespace {
 

@@ -48,7 +48,7 @@ bool FillColumn(VQmtLayerElementArray& column, int count, const void* items)
     return true;
 }
 
-bool WriteText(VQmtStream& stream, const char* text)
+bool LayerElementUserDataWriteText(VQmtStream& stream, const char* text)
 {
     if (text == nullptr)
         return VQmtLayerElement::WriteInt(stream, -1);
@@ -235,7 +235,7 @@ bool VQmtLayerElementUserData::ContentWriteTo(VQmtStream& stream) const
     for (int i = 0; i < columns; ++i)
     {
         const VQmtDataType& type = mDataTypes[i];
-        if (!WriteInt(stream, type.GetType()) || !WriteText(stream, type.GetName()))
+        if (!WriteInt(stream, type.GetType()) || !LayerElementUserDataWriteText(stream, type.GetName()))
             return false;
         VQmtLayerElementArray* column = GetColumn(i);
         const int count = column != nullptr ? column->GetCount() : -1;
@@ -256,7 +256,7 @@ bool VQmtLayerElementUserData::ContentWriteTo(VQmtStream& stream) const
         return false;
     for (int i = 0; i < mDataNames.GetCount(); ++i)
     {
-        if (!WriteText(stream, mDataNames[i] != nullptr ? mDataNames[i]->Buffer() : nullptr))
+        if (!LayerElementUserDataWriteText(stream, mDataNames[i] != nullptr ? mDataNames[i]->Buffer() : nullptr))
             return false;
     }
     if (!WriteIntItems(stream, GetIndexArray()))

@@ -27,15 +27,15 @@ using VQmtEulerRotation::Matrix3;
 
 // For each component j of the target: the source component that lands on it
 // and its sign.
-struct ComponentMap
+struct AxisSystemConversionComponentMap
 {
     int source[3];
     double sign[3];
 };
 
-ComponentMap MapOf(const VQmtMatrix& C)
+AxisSystemConversionComponentMap MapOf(const VQmtMatrix& C)
 {
-    ComponentMap map = {{0, 1, 2}, {1.0, 1.0, 1.0}};
+    AxisSystemConversionComponentMap map = {{0, 1, 2}, {1.0, 1.0, 1.0}};
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)
             if (C.Get(i, j) != 0.0)
@@ -55,7 +55,7 @@ Matrix3 Linear(const VQmtMatrix& C)
     return r;
 }
 
-VQmtVector4 TransformPoint(const VQmtVector4& p, const VQmtMatrix& C)
+VQmtVector4 AxisSystemConversionTransformPoint(const VQmtVector4& p, const VQmtMatrix& C)
 {
     double r[3];
     for (int j = 0; j < 3; ++j)
@@ -63,14 +63,14 @@ VQmtVector4 TransformPoint(const VQmtVector4& p, const VQmtMatrix& C)
     return VQmtVector4(r[0], r[1], r[2]);
 }
 
-void WriteVector(VQmtProperty property, const VQmtVector4& value)
+void AxisSystemConversionWriteVector(VQmtProperty property, const VQmtVector4& value)
 {
     const double v[3] = {value[0], value[1], value[2]};
     if (property.IsValid())
         property.Set(v, eQmtDouble3);
 }
 
-void ConvertFCurve(const std::vector<VFCurve*>& curves, const ComponentMap& map)
+void ConvertFCurve(const std::vector<VFCurve*>& curves, const AxisSystemConversionComponentMap& map)
 {
     for (size_t i = 0; i + 2 < curves.size(); i += 3)
     {
@@ -94,7 +94,7 @@ void ConvertFCurve(const std::vector<VFCurve*>& curves, const ComponentMap& map)
     }
 }
 
-void ConvertTProperty(const std::vector<VQmtNode*>& nodes, const ComponentMap& map)
+void ConvertTProperty(const std::vector<VQmtNode*>& nodes, const AxisSystemConversionComponentMap& map)
 {
     for (VQmtNode* node : nodes)
     {
@@ -103,7 +103,7 @@ void ConvertTProperty(const std::vector<VQmtNode*>& nodes, const ComponentMap& m
         VQmtVector4 value;
         for (int j = 0; j < 3; ++j)
             value[j] = old[map.source[j]] * map.sign[j];
-        WriteVector(t, value);
+        AxisSystemConversionWriteVector(t, value);
     }
 }
 
@@ -155,7 +155,7 @@ void MirrorRotations(VQmtNode* node, int axis)
 {
     const VQmtNode::EPivotSet set = VQmtNode::eSourcePivotSet;
     VQmtProperty rotation = node->FindProperty("Lcl Rotation");
-    WriteVector(rotation, MirrorAngles(ReadVector(rotation), axis));
+    AxisSystemConversionWriteVector(rotation, MirrorAngles(ReadVector(rotation), axis));
     std::vector<VFCurve*> curves = VQmtCurveTriples::Collect(node, "Lcl Rotation");
     for (size_t i = 0; i < curves.size(); ++i)
         if (static_cast<int>(i % 3) != axis)
@@ -180,12 +180,12 @@ void AdjustPivots(VQmtNode* node, const VQmtMatrix& C)
     const VQmtNode::EPivotSet set = VQmtNode::eSourcePivotSet;
     const VQmtVector4 rp = node->GetRotationPivot(set);
     const VQmtVector4 ro = node->GetRotationOffset(set);
-    const VQmtVector4 a = TransformPoint(rp, C);
-    const VQmtVector4 b = TransformPoint(ro, C);
+    const VQmtVector4 a = AxisSystemConversionTransformPoint(rp, C);
+    const VQmtVector4 b = AxisSystemConversionTransformPoint(ro, C);
     node->SetRotationOffset(set, VQmtVector4(a[0] + b[0] - rp[0], a[1] + b[1] - rp[1], a[2] + b[2] - rp[2]));
 }
 
-void AdjustLimits(VQmtNode* node, const ComponentMap& map)
+void AdjustLimits(VQmtNode* node, const AxisSystemConversionComponentMap& map)
 {
     VQmtNodeLimits* limits = node->GetLimits();
     if (limits == nullptr)
@@ -228,7 +228,7 @@ void AdjustCamera(VQmtNode* node, const VQmtMatrix& C)
         return;
     VQmtProperty up = camera->FindProperty("UpVector");
     if (up.IsValid())
-        WriteVector(up, TransformPoint(ReadVector(up), C));
+        AxisSystemConversionWriteVector(up, AxisSystemConversionTransformPoint(ReadVector(up), C));
 }
 
 void TransformCluster(VQmtXMatrix& X, const VQmtMatrix& C)
@@ -286,7 +286,7 @@ void VQmtAxisSystem::ConvertChildren(VQmtNode* node, const VQmtAxisSystem& sourc
     VQmtMatrix C;
     C.SetIdentity();
     GetConversionMatrix(source, C);
-    const ComponentMap map = MapOf(C);
+    const AxisSystemConversionComponentMap map = MapOf(C);
 
     if (!rootMode)
     {

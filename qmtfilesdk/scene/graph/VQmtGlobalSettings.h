@@ -3,7 +3,7 @@
 #include "object/VQmtObject.h"
 #include "object/properties/VQmtTypedProperty.h"
 #include "scene/graph/VQmtAxisSystem.h"
-#include "scene/graph/VQmtSystemUnit.h"
+#include "base/math/VQmtSystemUnit.h"
 
 // The scene object that records the scene's axis system and length unit as
 // ordinary properties, so that files store and restore them like any other

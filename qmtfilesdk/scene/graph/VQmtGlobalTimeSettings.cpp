@@ -2,7 +2,7 @@
 
 namespace {
 
-const char* const kErrors[] = {"Index out of range."};
+const char* const kGlobalTimeSettingsErrors[] = {"Index out of range."};
 
 }  // namespace
 
@@ -12,7 +12,7 @@ VQmtGlobalTimeSettings::VQmtGlobalTimeSettings()
       mSnapOnFrameMode(eNoSnap),
       mCurrentTimeMarker(-1),
       mTimelineDefaultTimeSpan(VTime(0), VTime(VTime::kTicksPerSecond)),
-      mError(kErrors, 1)
+      mError(kGlobalTimeSettingsErrors, 1)
 {
     RestoreDefaultSettings();
 }

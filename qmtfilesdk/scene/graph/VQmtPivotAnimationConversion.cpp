@@ -18,7 +18,7 @@ namespace
 {
 using VQmtEulerRotation::Matrix3;
 
-const char* kChannels[3] = {"X", "Y", "Z"};
+const char* kPivotAnimationConversionChannels[3] = {"X", "Y", "Z"};
 
 VQmtNode::EPivotSet Other(VQmtNode::EPivotSet set)
 {
@@ -101,7 +101,7 @@ VQmtXMatrix FromRotation(const Matrix3& r)
     return m;
 }
 
-VQmtXMatrix E(const VQmtVector4& angles)
+VQmtXMatrix PivotAnimationConversionE(const VQmtVector4& angles)
 {
     return FromRotation(VQmtEulerRotation::FromEulerXYZ(angles));
 }
@@ -134,7 +134,7 @@ VQmtXMatrix GeometricTransform(const VQmtNode* node, VQmtNode::EPivotSet set)
     m.SetIdentity();
     if (!InUse(node, set))
         return m;
-    return Mul(Mul(Scl(node->GetGeometricScaling(set)), E(node->GetGeometricRotation(set))),
+    return Mul(Mul(Scl(node->GetGeometricScaling(set)), PivotAnimationConversionE(node->GetGeometricRotation(set))),
                Tr(node->GetGeometricTranslation(set)));
 }
 
@@ -198,7 +198,7 @@ void OffsetTranslationCurves(VQmtNode* node, const VQmtVector4& offset)
 {
     for (int i = 0; i < 3; ++i)
     {
-        VFCurve* curve = node->LclTranslation.GetVFCurve(kChannels[i]);
+        VFCurve* curve = node->LclTranslation.GetVFCurve(kPivotAnimationConversionChannels[i]);
         if (curve == nullptr)
             continue;
         const float delta = static_cast<float>(offset[i]);

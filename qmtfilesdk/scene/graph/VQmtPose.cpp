@@ -85,7 +85,7 @@ VQmtXMatrix AsAffine(const VQmtMatrix& matrix)
     return affine;
 }
 
-void AddUnique(VArrayTemplate<VQmtNode*>* list, VQmtNode* node)
+void PoseAddUnique(VArrayTemplate<VQmtNode*>* list, VQmtNode* node)
 {
     if (list != nullptr && list->Find(node) < 0) {
         list->Add(node);
@@ -541,7 +541,7 @@ bool VQmtPose::IsValidBindPoseCommon(VQmtNode* root, const ValidationLists* list
                 return false;
             }
             valid = false;
-            AddUnique(lists->mMissingAncestors, ancestor);
+            PoseAddUnique(lists->mMissingAncestors, ancestor);
         }
     }
 
@@ -574,7 +574,7 @@ bool VQmtPose::IsValidBindPoseCommon(VQmtNode* root, const ValidationLists* list
                         return false;
                     }
                     valid = false;
-                    AddUnique(lists->mMissingDeformers, link);
+                    PoseAddUnique(lists->mMissingDeformers, link);
                 }
                 visited.insert(link);
                 for (VQmtNode* ancestor = link->GetParent(); !stopsWalk(ancestor);
@@ -587,7 +587,7 @@ bool VQmtPose::IsValidBindPoseCommon(VQmtNode* root, const ValidationLists* list
                         return false;
                     }
                     valid = false;
-                    AddUnique(lists->mMissingDeformersAncestors, ancestor);
+                    PoseAddUnique(lists->mMissingDeformersAncestors, ancestor);
                 }
                 if (linkIndex < 0) {
                     continue;

@@ -4,7 +4,7 @@
 #include "base/core/VError.h"
 #include "base/math/VQmtMatrix.h"
 #include "object/VQmtObject.h"
-#include "scene/processing/VName.h"
+#include "base/core/VName.h"
 
 class VQmtNode;
 class VQmtScene;

@@ -12,7 +12,7 @@ namespace
 {
 const char* kPre = "__Pre_";
 const char* kPost = "__Post_";
-const char* kChannels[3] = {"X", "Y", "Z"};
+const char* kReplacePivotChannels[3] = {"X", "Y", "Z"};
 
 bool Contains(const VQmtNode* node, const char* text)
 {
@@ -107,8 +107,8 @@ bool ReplacePivotExport(VQmtNode* node, VQmtNode::EPivotSet set, VQmtSdkManager*
             {
                 for (int i = 0; i < 3; ++i)
                 {
-                    VFCurve* from = node->LclTranslation.GetVFCurve(kChannels[i]);
-                    VFCurve* to = preNode->LclTranslation.GetVFCurve(kChannels[i]);
+                    VFCurve* from = node->LclTranslation.GetVFCurve(kReplacePivotChannels[i]);
+                    VFCurve* to = preNode->LclTranslation.GetVFCurve(kReplacePivotChannels[i]);
                     if (from == nullptr || to == nullptr)
                         continue;
                     to->CopyFrom(*from, true);
@@ -120,7 +120,7 @@ bool ReplacePivotExport(VQmtNode* node, VQmtNode::EPivotSet set, VQmtSdkManager*
             if (preNode->LclRotation.GetVFCurveNode(true) != nullptr)
             {
                 for (int i = 0; i < 3; ++i)
-                    if (VFCurve* curve = preNode->LclRotation.GetVFCurve(kChannels[i]))
+                    if (VFCurve* curve = preNode->LclRotation.GetVFCurve(kReplacePivotChannels[i]))
                         curve->SetValue(static_cast<float>(pre[i]));
             }
             node->UpdatePropertiesFromPivotsAndLimits();
@@ -189,8 +189,8 @@ void ReplacePivotImport(VQmtNode* node, VQmtNode::EPivotSet set, VQmtSdkManager*
             {
                 for (int i = 0; i < 3; ++i)
                 {
-                    VFCurve* from = preNode->LclTranslation.GetVFCurve(kChannels[i]);
-                    VFCurve* to = child->LclTranslation.GetVFCurve(kChannels[i]);
+                    VFCurve* from = preNode->LclTranslation.GetVFCurve(kReplacePivotChannels[i]);
+                    VFCurve* to = child->LclTranslation.GetVFCurve(kReplacePivotChannels[i]);
                     if (from != nullptr && to != nullptr)
                         to->CopyFrom(*from, true);
                 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "scene/graph/VQmtAxisSystem.h"
-#include "scene/graph/VQmtSystemUnit.h"
+#include "base/math/VQmtSystemUnit.h"
 
 class VQmtNode;
 class VQmtScene;

@@ -14,22 +14,22 @@
 
 namespace {
 
-typedef VQmtLayerElement E;
+typedef VQmtLayerElement ScenePassesE;
 
 // The texture channels in the order the writers and readers visit them.
-const E::ELayerElementType kTextureChannelPassOrder[] = {
-    E::eEmissiveTextures, E::eEmissiveFactorTextures, E::eAmbientTextures, E::eAmbientFactorTextures,
-    E::eDiffuseTextures, E::eDiffuseFactorTextures, E::eSpecularTextures, E::eSpecularFactorTextures,
-    E::eShininessTextures, E::eBumpTextures, E::eNormalMapTextures, E::eTransparentTextures,
-    E::eTransparencyFactorTextures, E::eReflectionTextures, E::eReflectionFactorTextures,
+const ScenePassesE::ELayerElementType kTextureChannelPassOrder[] = {
+    ScenePassesE::eEmissiveTextures, ScenePassesE::eEmissiveFactorTextures, ScenePassesE::eAmbientTextures, ScenePassesE::eAmbientFactorTextures,
+    ScenePassesE::eDiffuseTextures, ScenePassesE::eDiffuseFactorTextures, ScenePassesE::eSpecularTextures, ScenePassesE::eSpecularFactorTextures,
+    ScenePassesE::eShininessTextures, ScenePassesE::eBumpTextures, ScenePassesE::eNormalMapTextures, ScenePassesE::eTransparentTextures,
+    ScenePassesE::eTransparencyFactorTextures, ScenePassesE::eReflectionTextures, ScenePassesE::eReflectionFactorTextures,
 };
 
 // The texture channels in element-type order: diffuse, then 10 to 23.
-const E::ELayerElementType kTextureChannelTypeOrder[] = {
-    E::eDiffuseTextures, E::eEmissiveTextures, E::eEmissiveFactorTextures, E::eAmbientTextures,
-    E::eAmbientFactorTextures, E::eDiffuseFactorTextures, E::eSpecularTextures, E::eNormalMapTextures,
-    E::eSpecularFactorTextures, E::eShininessTextures, E::eBumpTextures, E::eTransparentTextures,
-    E::eTransparencyFactorTextures, E::eReflectionTextures, E::eReflectionFactorTextures,
+const ScenePassesE::ELayerElementType kTextureChannelTypeOrder[] = {
+    ScenePassesE::eDiffuseTextures, ScenePassesE::eEmissiveTextures, ScenePassesE::eEmissiveFactorTextures, ScenePassesE::eAmbientTextures,
+    ScenePassesE::eAmbientFactorTextures, ScenePassesE::eDiffuseFactorTextures, ScenePassesE::eSpecularTextures, ScenePassesE::eNormalMapTextures,
+    ScenePassesE::eSpecularFactorTextures, ScenePassesE::eShininessTextures, ScenePassesE::eBumpTextures, ScenePassesE::eTransparentTextures,
+    ScenePassesE::eTransparencyFactorTextures, ScenePassesE::eReflectionTextures, ScenePassesE::eReflectionFactorTextures,
 };
 
 // The nodes that show a geometry, in destination order.
@@ -84,7 +84,7 @@ void ConnectToNode(VQmtNode& node, VQmtObject* object)
 template <class T>
 void MakeIndexToDirect(VQmtLayerElementTemplate<T>& element)
 {
-    element.SetReferenceMode(E::eIndexToDirect);
+    element.SetReferenceMode(ScenePassesE::eIndexToDirect);
     const int count = element.GetDirectArray().GetCount();
     VQmtLayerElementArrayTemplate<int>& indices = element.GetIndexArray();
     for (int p = 0; p < count; ++p)
@@ -143,7 +143,7 @@ void ReindexThroughSources(VQmtLayerElementTemplate<T*>& element, const std::vec
         }
         return entry;
     });
-    element.SetReferenceMode(E::eIndexToDirect);
+    element.SetReferenceMode(ScenePassesE::eIndexToDirect);
 }
 
 // A direct array receives the sources from its own count on, until it holds
@@ -181,9 +181,9 @@ void DestroyInLayers(VQmtLayerContainer& container, VQmtLayerElement* element)
 // the node's materials.
 void ConnectMaterialElement(VQmtLayerElementMaterial& element, VQmtNode& node, bool rewrite)
 {
-    if (element.GetReferenceMode() == E::eDirect)
+    if (element.GetReferenceMode() == ScenePassesE::eDirect)
         MakeIndexToDirect(element);
-    if (element.GetReferenceMode() != E::eIndexToDirect)
+    if (element.GetReferenceMode() != ScenePassesE::eIndexToDirect)
         return;
     VQmtLayerElementArrayTemplate<VQmtSurfaceMaterial*>& direct = element.GetDirectArray();
     std::vector<int> table;
@@ -257,10 +257,10 @@ void VQmtScene::ConnectMaterials()
         // geometry shown by several nodes is not remapped once per node.
         for (int n = 0; n < nodes.GetCount(); ++n)
         {
-            const int layerCount = geometry->GetLayerCount(E::eMaterial, false);
+            const int layerCount = geometry->GetLayerCount(ScenePassesE::eMaterial, false);
             for (int i = 0; i < layerCount; ++i)
             {
-                VQmtLayer* layer = geometry->GetLayer(i, E::eMaterial, false);
+                VQmtLayer* layer = geometry->GetLayer(i, ScenePassesE::eMaterial, false);
                 VQmtLayerElementMaterial* element = layer != nullptr ? layer->GetMaterials() : nullptr;
                 if (element != nullptr)
                     ConnectMaterialElement(*element, *nodes[n], n == 0);
@@ -284,14 +284,14 @@ void VQmtScene::ConnectTextures()
                 VQmtLayer* layer = geometry->GetLayer(i);
                 if (layer == nullptr)
                     continue;
-                for (E::ELayerElementType channel : kTextureChannelTypeOrder)
+                for (ScenePassesE::ELayerElementType channel : kTextureChannelTypeOrder)
                     DestroyInLayers(*geometry, layer->GetTextures(channel));
             }
             continue;
         }
         for (int n = 0; n < nodes.GetCount(); ++n)
         {
-            for (E::ELayerElementType channel : kTextureChannelPassOrder)
+            for (ScenePassesE::ELayerElementType channel : kTextureChannelPassOrder)
                 ConnectTextureLayerElement(geometry, channel, nodes[n]);
         }
     }
@@ -300,7 +300,7 @@ void VQmtScene::ConnectTextures()
 void VQmtScene::ConnectTextureLayerElement(VQmtLayerContainer* container, VQmtLayerElement::ELayerElementType channel,
                                            VQmtNode* node)
 {
-    if (container == nullptr || !E::IsTextureChannel(channel))
+    if (container == nullptr || !ScenePassesE::IsTextureChannel(channel))
         return;
     const int layerCount = container->GetLayerCount(channel, false);
     for (int i = 0; i < layerCount; ++i)
@@ -309,9 +309,9 @@ void VQmtScene::ConnectTextureLayerElement(VQmtLayerContainer* container, VQmtLa
         VQmtLayerElementTexture* element = layer != nullptr ? layer->GetTextures(channel) : nullptr;
         if (element == nullptr)
             continue;
-        if (element->GetReferenceMode() == E::eDirect)
+        if (element->GetReferenceMode() == ScenePassesE::eDirect)
             MakeIndexToDirect(*element);
-        if (element->GetReferenceMode() != E::eIndexToDirect)
+        if (element->GetReferenceMode() != ScenePassesE::eIndexToDirect)
             continue;
         VQmtLayerElementArrayTemplate<VQmtTexture*>& direct = element->GetDirectArray();
         int count = 0;
@@ -335,12 +335,12 @@ void VQmtScene::ReindexMaterialConnections()
         VQmtNode* node = geometry != nullptr ? geometry->GetNode() : nullptr;
         if (node == nullptr)
             continue;
-        const int layerCount = geometry->GetLayerCount(E::eMaterial, false);
+        const int layerCount = geometry->GetLayerCount(ScenePassesE::eMaterial, false);
         for (int i = 0; i < layerCount; ++i)
         {
-            VQmtLayer* layer = geometry->GetLayer(i, E::eMaterial, false);
+            VQmtLayer* layer = geometry->GetLayer(i, ScenePassesE::eMaterial, false);
             VQmtLayerElementMaterial* element = layer != nullptr ? layer->GetMaterials() : nullptr;
-            if (element != nullptr && element->GetReferenceMode() == E::eIndex)
+            if (element != nullptr && element->GetReferenceMode() == ScenePassesE::eIndex)
                 ReindexThroughSources(*element, SourcesOf<VQmtSurfaceMaterial>(*node));
         }
     }
@@ -354,14 +354,14 @@ void VQmtScene::BuildMaterialLayersDirectArray()
         VQmtNode* node = geometry != nullptr ? geometry->GetNode() : nullptr;
         if (node == nullptr)
             continue;
-        const int layerCount = geometry->GetLayerCount(E::eMaterial, false);
+        const int layerCount = geometry->GetLayerCount(ScenePassesE::eMaterial, false);
         for (int i = 0; i < layerCount; ++i)
         {
-            VQmtLayer* layer = geometry->GetLayer(i, E::eMaterial, false);
+            VQmtLayer* layer = geometry->GetLayer(i, ScenePassesE::eMaterial, false);
             VQmtLayerElementMaterial* element = layer != nullptr ? layer->GetMaterials() : nullptr;
             if (element == nullptr)
                 continue;
-            if (element->GetReferenceMode() == E::eDirect)
+            if (element->GetReferenceMode() == ScenePassesE::eDirect)
                 AppendMissingSources(element->GetDirectArray(), *node);
             else
                 ReindexThroughSources(*element, SourcesOf<VQmtSurfaceMaterial>(*node));
@@ -376,7 +376,7 @@ void VQmtScene::BuildTextureLayersDirectArray()
         VQmtGeometry* geometry = GetGeometry(g);
         if (geometry == nullptr || geometry->GetNode() == nullptr)
             continue;
-        for (E::ELayerElementType channel : kTextureChannelPassOrder)
+        for (ScenePassesE::ELayerElementType channel : kTextureChannelPassOrder)
             BuildTextureLayersDirectArrayForLayerType(geometry, channel);
     }
 }
@@ -384,7 +384,7 @@ void VQmtScene::BuildTextureLayersDirectArray()
 void VQmtScene::BuildTextureLayersDirectArrayForLayerType(VQmtLayerContainer* container,
                                                           VQmtLayerElement::ELayerElementType channel)
 {
-    if (container == nullptr || !E::IsTextureChannel(channel))
+    if (container == nullptr || !ScenePassesE::IsTextureChannel(channel))
         return;
     VQmtNode* node = container->GetNode();
     const int layerCount = container->GetLayerCount(channel, false);
@@ -394,9 +394,9 @@ void VQmtScene::BuildTextureLayersDirectArrayForLayerType(VQmtLayerContainer* co
         VQmtLayerElementTexture* element = layer != nullptr ? layer->GetTextures(channel) : nullptr;
         if (element == nullptr)
             continue;
-        if (element->GetReferenceMode() == E::eDirect)
+        if (element->GetReferenceMode() == ScenePassesE::eDirect)
         {
-            if (channel == E::eDiffuseTextures && node != nullptr)
+            if (channel == ScenePassesE::eDiffuseTextures && node != nullptr)
                 AppendMissingSources(element->GetDirectArray(), *node);
             continue;
         }

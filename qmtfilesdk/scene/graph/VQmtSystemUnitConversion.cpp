@@ -1,6 +1,6 @@
 // Conversion of scene content from one length unit into another.
 
-#include "scene/graph/VQmtSystemUnit.h"
+#include "base/math/VQmtSystemUnit.h"
 
 #include "animation/fcurve/VFCurve.h"
 #include "base/math/VPLTransform.h"
@@ -47,7 +47,7 @@ void ScaleDouble(VQmtProperty property, double f)
     property.Set(&v, eQmtDouble);
 }
 
-void ConvertFCurve(const std::vector<VFCurve*>& curves, double f)
+void SystemUnitConversionConvertFCurve(const std::vector<VFCurve*>& curves, double f)
 {
     for (VFCurve* curve : curves)
         ScaleCurve(curve, f);
@@ -82,7 +82,7 @@ VQmtVector4 Neg(const VQmtVector4& v)
 // Rebuilds the source pivot set so that the node's local transform becomes
 // the former one L0 scaled by f, its translation and scaling being already
 // multiplied by f.
-void AdjustPivots(VQmtNode* node, double f, const VQmtXMatrix& L0)
+void SystemUnitConversionAdjustPivots(VQmtNode* node, double f, const VQmtXMatrix& L0)
 {
     const VQmtNode::EPivotSet set = VQmtNode::eSourcePivotSet;
     const VQmtVector4 sp = node->GetScalingPivot(set);
@@ -118,7 +118,7 @@ void ScaleLimits(VQmtLimits& limits, double f)
     limits.SetLimitMax(VQmtVector4(max[0] * f, max[1] * f, max[2] * f));
 }
 
-void AdjustLimits(VQmtNode* node, double f)
+void SystemUnitConversionAdjustLimits(VQmtNode* node, double f)
 {
     VQmtNodeLimits* limits = node->GetLimits();
     if (limits == nullptr)
@@ -136,7 +136,7 @@ void ScaleCluster(VQmtXMatrix& m, double f)
             raw[4 * i + j] *= f;
 }
 
-void AdjustCluster(VQmtNode* node, double f)
+void SystemUnitConversionAdjustCluster(VQmtNode* node, double f)
 {
     AdjustSkinClusterMatrices(node, [f](VQmtXMatrix& m) { ScaleCluster(m, f); });
 }
@@ -185,7 +185,7 @@ void AdjustCameraClipPlanes(VQmtNode* node, double f)
     ScaleDouble(camera->FindProperty("FarPlane"), f);
 }
 
-void CollectDescendants(VQmtNode* node, std::vector<VQmtNode*>& nodes, bool uninheritedOnly)
+void SystemUnitConversionCollectDescendants(VQmtNode* node, std::vector<VQmtNode*>& nodes, bool uninheritedOnly)
 {
     for (int i = 0; i < node->GetChildCount(); ++i)
     {
@@ -203,13 +203,13 @@ void CollectDescendants(VQmtNode* node, std::vector<VQmtNode*>& nodes, bool unin
             if (type == eINHERIT_Rrs)
                 nodes.push_back(child);
         }
-        CollectDescendants(child, nodes, uninheritedOnly);
+        SystemUnitConversionCollectDescendants(child, nodes, uninheritedOnly);
     }
 }
 
 // Global entries, and local ones of the scene root's children, get their
 // matrix followed by the uniform scaling f.
-void AdjustPoses(VQmtScene* scene, double f)
+void SystemUnitConversionAdjustPoses(VQmtScene* scene, double f)
 {
     VQmtMatrix F;
     F.SetIdentity();
@@ -251,9 +251,9 @@ void VQmtSystemUnit::ConvertChildren(VQmtNode* node, const VQmtSystemUnit& sourc
             locals.push_back(child->GetLXFromLocalState(true, true, true, true));
         }
         for (VQmtNode* child : children)
-            ConvertFCurve(VQmtCurveTriples::Collect(child, "Lcl Scaling"), f);
+            SystemUnitConversionConvertFCurve(VQmtCurveTriples::Collect(child, "Lcl Scaling"), f);
         for (VQmtNode* child : children)
-            ConvertFCurve(VQmtCurveTriples::Collect(child, "Lcl Translation"), f);
+            SystemUnitConversionConvertFCurve(VQmtCurveTriples::Collect(child, "Lcl Translation"), f);
         for (VQmtNode* child : children)
         {
             ScaleVector(child->FindProperty("Lcl Translation"), f);
@@ -262,27 +262,27 @@ void VQmtSystemUnit::ConvertChildren(VQmtNode* node, const VQmtSystemUnit& sourc
         for (size_t i = 0; i < children.size(); ++i)
         {
             children[i]->SetCurrentTakeNode(0);
-            AdjustPivots(children[i], f, locals[i]);
+            SystemUnitConversionAdjustPivots(children[i], f, locals[i]);
             children[i]->SetCurrentTakeNode(takes[i]);
         }
         if (options.mScaleUninheritedNodes)
         {
             std::vector<VQmtNode*> uninherited;
             for (VQmtNode* child : children)
-                CollectDescendants(child, uninherited, true);
+                SystemUnitConversionCollectDescendants(child, uninherited, true);
             for (VQmtNode* n : uninherited)
-                ConvertFCurve(VQmtCurveTriples::Collect(n, "Lcl Scaling"), f);
+                SystemUnitConversionConvertFCurve(VQmtCurveTriples::Collect(n, "Lcl Scaling"), f);
             for (VQmtNode* n : uninherited)
                 ScaleVector(n->FindProperty("Lcl Scaling"), f);
         }
     }
 
     std::vector<VQmtNode*> descendants;
-    CollectDescendants(node, descendants, false);
+    SystemUnitConversionCollectDescendants(node, descendants, false);
     for (VQmtNode* n : descendants)
     {
-        AdjustLimits(n, f);
-        AdjustCluster(n, f);
+        SystemUnitConversionAdjustLimits(n, f);
+        SystemUnitConversionAdjustCluster(n, f);
         if (options.mAdjustLightIntensity)
             AdjustLightIntensity(n, f);
         AdjustPhotometricLightProperties(n, f);
@@ -302,7 +302,7 @@ void VQmtSystemUnit::ConvertScene(VQmtScene* scene, const VQmtUnitConversionOpti
         return;
     ApplyMultiplier(scene->GetRootNode(), true);
     ConvertChildren(scene->GetRootNode(), current, false, options);
-    AdjustPoses(scene, GetConversionFactorFrom(current));
+    SystemUnitConversionAdjustPoses(scene, GetConversionFactorFrom(current));
     settings->SetSystemUnit(*this);
 }
 
@@ -320,7 +320,7 @@ void VQmtSystemUnit::ConvertScene(VQmtScene* scene, VQmtNode* rootNode, const VQ
     rootNode->SetDefaultS(VQmtVector4(f, f, f));
     ApplyMultiplier(rootNode, false);
     ConvertChildren(rootNode, current, true, options);
-    AdjustPoses(scene, f);
+    SystemUnitConversionAdjustPoses(scene, f);
     settings->SetSystemUnit(*this);
 }
 

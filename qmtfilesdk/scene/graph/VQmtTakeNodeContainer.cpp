@@ -7,7 +7,7 @@
 #include <strings.h>
 
 #include "animation/curvenode/VFCurveNode.h"
-#include "animation/datatypes/VDataTypes.h"
+#include "legacy/datatypes/VDataTypes.h"
 #include "animation/fcurve/VFCurve.h"
 #include "animation/fcurve/VFCurveEvent.h"
 #include "animation/take/VQmtTakeNode.h"
@@ -91,7 +91,7 @@ VFCurveNode* ChannelAt(VFCurveNode* node, int position, const char* name)
 }
 
 // Reads a property of three or four doubles into v (four slots).
-bool ReadVector(const VQmtProperty& property, double* v)
+bool TakeNodeContainerReadVector(const VQmtProperty& property, double* v)
 {
     v[0] = v[1] = v[2] = v[3] = 0.0;
     if (BaseTypeOf(property) == eQmtDouble4) {
@@ -168,7 +168,7 @@ void UpdateDefaultValuesWithProperty(VFCurveNode* node, VQmtProperty* property)
     switch (ChannelKindOf(*property)) {
     case eThreeChannels: {
         double v[4];
-        ReadVector(*property, v);
+        TakeNodeContainerReadVector(*property, v);
         for (int i = 0; i < 3; ++i) {
             SilentSetValue(ChannelAt(node, i, kVectorChannels[i])->FCurveGet(), v[i]);
         }

@@ -19,7 +19,7 @@ const char* VQmtImplementationFilter::sCHR_ANY_SHADING_LANGUAGE_VERSION = "*";
 namespace
 {
 // Whether the criterion accepts the implementation's property value.
-bool Accepts(const VString& criterion, const char* wildcard, const VQmtObject& object, const char* name)
+bool ImplementationFilterAccepts(const VString& criterion, const char* wildcard, const VQmtObject& object, const char* name)
 {
     if (std::strcmp(criterion, wildcard) == 0)
         return true;
@@ -50,10 +50,10 @@ bool VQmtImplementationFilter::Match(const VQmtObject* object) const
 {
     if (object == nullptr || !object->Is(VQmtImplementation::ClassId))
         return false;
-    return Accepts(mShadingLanguage, sCHR_ANY_SHADING_LANGUAGE, *object, "ShaderLanguage") &&
-           Accepts(mShadingLanguageVersion, sCHR_ANY_SHADING_LANGUAGE_VERSION, *object, "ShaderLanguageVersion") &&
-           Accepts(mShadingAPI, sCHR_ANY_SHADING_API, *object, "RenderAPI") &&
-           Accepts(mShadingAPIVersion, sCHR_ANY_SHADING_API_VERSION, *object, "RenderAPIVersion");
+    return ImplementationFilterAccepts(mShadingLanguage, sCHR_ANY_SHADING_LANGUAGE, *object, "ShaderLanguage") &&
+           ImplementationFilterAccepts(mShadingLanguageVersion, sCHR_ANY_SHADING_LANGUAGE_VERSION, *object, "ShaderLanguageVersion") &&
+           ImplementationFilterAccepts(mShadingAPI, sCHR_ANY_SHADING_API, *object, "RenderAPI") &&
+           ImplementationFilterAccepts(mShadingAPIVersion, sCHR_ANY_SHADING_API_VERSION, *object, "RenderAPIVersion");
 }
 
 bool VQmtImplementationFilter::IsShadingObject(const VQmtObject* object)

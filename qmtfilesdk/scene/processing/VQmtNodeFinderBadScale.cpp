@@ -8,7 +8,7 @@ namespace
 {
 const char* const kScalingProperty = "Lcl Scaling";
 const char* const kDefaultTake = "Default";
-const char* const kChannels[3] = {"X", "Y", "Z"};
+const char* const kNodeFinderBadScaleChannels[3] = {"X", "Y", "Z"};
 }  // namespace
 
 VQmtNodeFinderBadScale::VQmtNodeFinderBadScale()
@@ -63,7 +63,7 @@ void VQmtNodeFinderBadScale::GetCurve(VFCurveNode& curveNode, VFCurve** curves)
 {
     for (int i = 0; i < 3; ++i)
     {
-        VFCurveNode* channel = curveNode.FindRecursive(kChannels[i]);
+        VFCurveNode* channel = curveNode.FindRecursive(kNodeFinderBadScaleChannels[i]);
         curves[i] = channel != nullptr ? channel->FCurveGet() : nullptr;
     }
 }

@@ -2,7 +2,7 @@
 
 #include "base/containers/VHashMap.h"
 #include "object/properties/VQmtTypedProperty.h"
-#include "vqmtio/VQmtProcessor.h"
+#include "scene/processing/VQmtProcessor.h"
 #include "vqmtio/VQmtXRefManager.h"
 
 #include <string>

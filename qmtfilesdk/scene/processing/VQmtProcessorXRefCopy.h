@@ -4,7 +4,7 @@
 #include "base/containers/VSet2.h"
 #include "object/properties/VQmtTypedProperty.h"
 #include "scene/processing/VQmtDependenciesHelper.h"
-#include "vqmtio/VQmtProcessor.h"
+#include "scene/processing/VQmtProcessor.h"
 
 #include <map>
 #include <string>

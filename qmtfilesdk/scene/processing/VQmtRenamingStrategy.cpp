@@ -2,7 +2,7 @@
 
 #include "object/VQmtObject.h"
 #include "scene/graph/VQmtNode.h"
-#include "scene/processing/VName.h"
+#include "base/core/VName.h"
 
 #include <cstdint>
 #include <vector>

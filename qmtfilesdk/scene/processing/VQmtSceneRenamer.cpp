@@ -10,7 +10,7 @@
 #include "scene/graph/VQmtNodeAttribute.h"
 #include "scene/graph/VQmtPose.h"
 #include "scene/graph/VQmtScene.h"
-#include "scene/processing/VName.h"
+#include "base/core/VName.h"
 #include "scene/processing/VQmtRenamingStrategy.h"
 #include "scene/shading/VQmtSurfaceMaterial.h"
 #include "scene/shading/VQmtTexture.h"

@@ -2,7 +2,7 @@
 
 #include "base/containers/VQmtSymbol.h"
 #include "object/datatypes/QmtValueServices.h"
-#include "scene/graph/VQmtSystemUnit.h"
+#include "base/math/VQmtSystemUnit.h"
 #include "scene/shading/VQmtBindingOperator.h"
 
 namespace qmtbof {
@@ -25,7 +25,7 @@ Input::~Input()
 namespace {
 
 template <class T>
-const T& As(const void* value)
+const T& BindingOperatorInputsAs(const void* value)
 {
     return *static_cast<const T*>(value);
 }
@@ -51,16 +51,16 @@ float Input::AsFloat() const
     }
     switch (mType) {
     case eQmtBool:
-        return As<bool>(mValue) ? 1.0f : 0.0f;
+        return BindingOperatorInputsAs<bool>(mValue) ? 1.0f : 0.0f;
     case eQmtInteger:
     case eQmtEnum:
-        return static_cast<float>(As<int>(mValue));
+        return static_cast<float>(BindingOperatorInputsAs<int>(mValue));
     case eQmtFloat:
-        return As<float>(mValue);
+        return BindingOperatorInputsAs<float>(mValue);
     case eQmtDouble:
-        return static_cast<float>(As<double>(mValue));
+        return static_cast<float>(BindingOperatorInputsAs<double>(mValue));
     case eQmtDistance: {
-        const qmtDistance& distance = As<qmtDistance>(mValue);
+        const qmtDistance& distance = BindingOperatorInputsAs<qmtDistance>(mValue);
         return static_cast<float>(static_cast<double>(distance.value()) *
                                   distance.unit().GetConversionFactorTo(VQmtSystemUnit::Inch));
     }
@@ -76,14 +76,14 @@ int Input::AsInteger() const
     }
     switch (mType) {
     case eQmtBool:
-        return As<bool>(mValue) ? 1 : 0;
+        return BindingOperatorInputsAs<bool>(mValue) ? 1 : 0;
     case eQmtInteger:
     case eQmtEnum:
-        return As<int>(mValue);
+        return BindingOperatorInputsAs<int>(mValue);
     case eQmtFloat:
     case eQmtDouble: {
         // Truncated toward zero; numbers outside the int range saturate.
-        const double value = mType == eQmtFloat ? As<float>(mValue) : As<double>(mValue);
+        const double value = mType == eQmtFloat ? BindingOperatorInputsAs<float>(mValue) : BindingOperatorInputsAs<double>(mValue);
         if (!(value == value)) {
             return 0;
         }
@@ -97,7 +97,7 @@ int Input::AsInteger() const
     }
     case eQmtString: {
         int value = 0;
-        qmtCopyStr(value, As<VString>(mValue).Buffer());
+        qmtCopyStr(value, BindingOperatorInputsAs<VString>(mValue).Buffer());
         return value;
     }
     default:
@@ -112,17 +112,17 @@ bool Input::AsBoolean() const
     }
     switch (mType) {
     case eQmtBool:
-        return As<bool>(mValue);
+        return BindingOperatorInputsAs<bool>(mValue);
     case eQmtInteger:
     case eQmtEnum:
-        return As<int>(mValue) != 0;
+        return BindingOperatorInputsAs<int>(mValue) != 0;
     case eQmtFloat:
-        return As<float>(mValue) != 0.0f;
+        return BindingOperatorInputsAs<float>(mValue) != 0.0f;
     case eQmtDouble:
-        return As<double>(mValue) != 0.0;
+        return BindingOperatorInputsAs<double>(mValue) != 0.0;
     case eQmtString: {
         bool value = false;
-        qmtCopyStr(value, As<VString>(mValue).Buffer());
+        qmtCopyStr(value, BindingOperatorInputsAs<VString>(mValue).Buffer());
         return value;
     }
     default:
@@ -147,12 +147,12 @@ qmtVectorTemplate3<double> Input::AsVector() const
         break;
     }
     case eQmtDouble3: {
-        const qmtVectorTemplate3<double>& v = As<qmtVectorTemplate3<double>>(mValue);
+        const qmtVectorTemplate3<double>& v = BindingOperatorInputsAs<qmtVectorTemplate3<double>>(mValue);
         vector = qmtVectorTemplate3<double>(v[0], v[1], v[2]);
         break;
     }
     case eQmtDouble4: {
-        const qmtVectorTemplate4<double>& v = As<qmtVectorTemplate4<double>>(mValue);
+        const qmtVectorTemplate4<double>& v = BindingOperatorInputsAs<qmtVectorTemplate4<double>>(mValue);
         vector = qmtVectorTemplate3<double>(v[0], v[1], v[2]);
         break;
     }
@@ -166,14 +166,14 @@ double Input::AsFloatOrDouble() const
 {
     switch (mType) {
     case eQmtBool:
-        return As<bool>(mValue) ? 1.0 : 0.0;
+        return BindingOperatorInputsAs<bool>(mValue) ? 1.0 : 0.0;
     case eQmtInteger:
     case eQmtEnum:
-        return As<int>(mValue);
+        return BindingOperatorInputsAs<int>(mValue);
     case eQmtFloat:
-        return As<float>(mValue);
+        return BindingOperatorInputsAs<float>(mValue);
     case eQmtDouble:
-        return As<double>(mValue);
+        return BindingOperatorInputsAs<double>(mValue);
     default:
         return 0.0;
     }
@@ -186,26 +186,26 @@ VString Input::AsText() const
     }
     switch (mType) {
     case eQmtBool:
-        return VString(As<bool>(mValue) ? "true" : "false");
+        return VString(BindingOperatorInputsAs<bool>(mValue) ? "true" : "false");
     case eQmtInteger:
     case eQmtEnum:
-        return VString(As<int>(mValue));
+        return VString(BindingOperatorInputsAs<int>(mValue));
     case eQmtFloat:
-        return VString(As<float>(mValue));
+        return VString(BindingOperatorInputsAs<float>(mValue));
     case eQmtDouble:
-        return VString(As<double>(mValue));
+        return VString(BindingOperatorInputsAs<double>(mValue));
     case eQmtDouble2: {
-        const qmtVectorTemplate2<double>& v = As<qmtVectorTemplate2<double>>(mValue);
+        const qmtVectorTemplate2<double>& v = BindingOperatorInputsAs<qmtVectorTemplate2<double>>(mValue);
         const double values[] = {v[0], v[1]};
         return Joined(values, 2);
     }
     case eQmtDouble3: {
-        const qmtVectorTemplate3<double>& v = As<qmtVectorTemplate3<double>>(mValue);
+        const qmtVectorTemplate3<double>& v = BindingOperatorInputsAs<qmtVectorTemplate3<double>>(mValue);
         const double values[] = {v[0], v[1], v[2]};
         return Joined(values, 3);
     }
     case eQmtDouble4: {
-        const qmtVectorTemplate4<double>& v = As<qmtVectorTemplate4<double>>(mValue);
+        const qmtVectorTemplate4<double>& v = BindingOperatorInputsAs<qmtVectorTemplate4<double>>(mValue);
         const double values[] = {v[0], v[1], v[2], v[3]};
         return Joined(values, 4);
     }
@@ -215,24 +215,24 @@ VString Input::AsText() const
         return text;
     }
     case eQmtString:
-        return As<VString>(mValue);
+        return BindingOperatorInputsAs<VString>(mValue);
     case eQmtTime: {
         char buffer[64] = {0};
-        As<VTime>(mValue).GetTimeString(buffer, sizeof(buffer), 5, VTime::eModeDefault, VTime::eProtocolDefault,
+        BindingOperatorInputsAs<VTime>(mValue).GetTimeString(buffer, sizeof(buffer), 5, VTime::eModeDefault, VTime::eProtocolDefault,
                                         0.0);
         return VString(buffer);
     }
     case eQmtBlob:
         return VString("<blob>");
     case eQmtDistance: {
-        const qmtDistance& distance = As<qmtDistance>(mValue);
+        const qmtDistance& distance = BindingOperatorInputsAs<qmtDistance>(mValue);
         VString text(distance.value());
         text += " ";
         text += distance.unit().GetScaleFactorAsString(true);
         return text;
     }
     case eQmtDateTime:
-        return As<qmtDateTime>(mValue).toString();
+        return BindingOperatorInputsAs<qmtDateTime>(mValue).toString();
     default:
         return VString("");
     }
@@ -243,7 +243,7 @@ double Input::AsMetres() const
     if (!mOk || mValue == nullptr || mType != eQmtDistance) {
         return 0.0;
     }
-    const qmtDistance& distance = As<qmtDistance>(mValue);
+    const qmtDistance& distance = BindingOperatorInputsAs<qmtDistance>(mValue);
     return static_cast<double>(distance.value()) * distance.unit().GetConversionFactorTo(VQmtSystemUnit::m);
 }
 

@@ -1,6 +1,6 @@
 #include "scene/shading/VQmtBindingTableEntry.h"
 
-#include "object/VQmtEntryView.h"
+#include "scene/shading/VQmtEntryView.h"
 
 VQmtBindingTableEntry::VQmtBindingTableEntry()
     : mSource("")

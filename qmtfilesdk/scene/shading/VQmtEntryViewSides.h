@@ -1,6 +1,6 @@
 #pragma once
 
-#include "object/VQmtEntryView.h"
+#include "scene/shading/VQmtEntryView.h"
 #include "scene/shading/VQmtBindingTableEntry.h"
 
 // The name of the side that a view looks at (source or destination); the

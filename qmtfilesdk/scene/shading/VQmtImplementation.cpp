@@ -38,7 +38,7 @@ namespace {
 int sTableCounter = 1;
 int sOperatorCounter = 1;
 
-VString NumberedName(const char* targetName, int& counter)
+VString ImplementationNumberedName(const char* targetName, int& counter)
 {
     const int number = counter++;
     return VString(targetName != nullptr ? targetName : "") + " " + VString(number);
@@ -116,7 +116,7 @@ VQmtImplementation& VQmtImplementation::operator=(const VQmtImplementation& othe
 
 VQmtBindingTable* VQmtImplementation::AddNewTable(const char* targetName, const char* targetType)
 {
-    const VString name = NumberedName(targetName, sTableCounter);
+    const VString name = ImplementationNumberedName(targetName, sTableCounter);
     VQmtDocument* document = GetDocument();
     VQmtBindingTable* table = document != nullptr ? VQmtBindingTable::Create(document, name)
                                                   : VQmtBindingTable::Create(GetQmtSdkManager(), name);
@@ -131,7 +131,7 @@ VQmtBindingTable* VQmtImplementation::AddNewTable(const char* targetName, const 
 
 VQmtBindingOperator* VQmtImplementation::AddNewBindingOperator(const char* targetName, const char* functionName)
 {
-    const VString name = NumberedName(targetName, sOperatorCounter);
+    const VString name = ImplementationNumberedName(targetName, sOperatorCounter);
     VQmtBindingOperator* op = VQmtBindingOperator::Create(GetQmtSdkManager(), name);
     if (op == nullptr) {
         return nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "object/VQmtEntryView.h"
+#include "scene/shading/VQmtEntryView.h"
 
 // One side of a binding entry read as the hierarchical name of a property of the shaded object. A view over a side of
 // another entry type is not valid: its getter gives the empty string and its

@@ -28,7 +28,7 @@ const char* VQmtSemanticEntryView::EntryType() const
 
 namespace {
 
-bool IsDigit(char c)
+bool SemanticEntryViewIsDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
@@ -39,7 +39,7 @@ size_t BaseLength(const char* name)
 {
     size_t length = std::strlen(name);
     size_t last = length;
-    while (last > 0 && IsDigit(name[last - 1])) {
+    while (last > 0 && SemanticEntryViewIsDigit(name[last - 1])) {
         --last;
     }
     // last - 1 is the position of the last non-digit.

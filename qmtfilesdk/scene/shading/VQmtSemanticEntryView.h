@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/core/VString.h"
-#include "object/VQmtEntryView.h"
+#include "scene/shading/VQmtEntryView.h"
 
 // One side of a binding entry read as a shader semantic, optionally ending in
 // a decimal index (TEXCOORD1). Unlike the other views it reads and writes the

@@ -23,7 +23,7 @@ int VQmtShadingObject::Compare(VQmtObject* other, eQmtCompare mode)
 namespace {
 
 // Longest reference chain followed; real chains are one or two steps long.
-const int kMaxReferenceSteps = 64;
+const int kShadingObjectMaxReferenceSteps = 64;
 
 const VQmtImplementationMatch& TargetFilter(int target)
 {
@@ -44,7 +44,7 @@ VQmtImplementation* GetImplementation(const VQmtObject* object, int target)
         return nullptr;
     }
     const VQmtImplementationMatch& filter = TargetFilter(target);
-    for (int step = 0; object != nullptr && step < kMaxReferenceSteps; ++step) {
+    for (int step = 0; object != nullptr && step < kShadingObjectMaxReferenceSteps; ++step) {
         const int count = object->GetImplementationCount(&filter);
         if (count == 0) {
             object = object->IsAReferenceTo() ? object->GetReferenceTo() : nullptr;
@@ -53,7 +53,7 @@ VQmtImplementation* GetImplementation(const VQmtObject* object, int target)
         VQmtImplementation* found = nullptr;
         for (int i = 0; i < count; ++i) {
             found = object->GetImplementation(i, &filter);
-            for (int hop = 0; found != nullptr && found->IsAReferenceTo() && hop < kMaxReferenceSteps; ++hop) {
+            for (int hop = 0; found != nullptr && found->IsAReferenceTo() && hop < kShadingObjectMaxReferenceSteps; ++hop) {
                 VQmtImplementation* next = dynamic_cast<VQmtImplementation*>(found->GetReferenceTo());
                 if (next == nullptr) {
                     break;

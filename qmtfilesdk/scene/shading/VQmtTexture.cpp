@@ -11,8 +11,8 @@ QMT_OBJECT_IMPLEMENT(VQmtTexture)
 
 namespace {
 
-const QmtPropertyFlags::eQmtPropertyFlags kNoFlags = QmtPropertyFlags::eNone;
-const QmtPropertyFlags::eQmtPropertyFlags kAnimated =
+const QmtPropertyFlags::eQmtPropertyFlags kTextureNoFlags = QmtPropertyFlags::eNone;
+const QmtPropertyFlags::eQmtPropertyFlags kTextureAnimated =
     static_cast<QmtPropertyFlags::eQmtPropertyFlags>(QmtPropertyFlags::eAnimatable | QmtPropertyFlags::eAnimated);
 
 const char* const kTextureUseItems[] = {"Color",      "Spherical Reflection Map", "Sphere Map",
@@ -32,7 +32,7 @@ const int kStoredPlanarY = 3;
 const int kStoredPlanarZ = 1;
 
 template <size_t N>
-void AddItems(VQmtProperty& property, const char* const (&items)[N])
+void TextureAddItems(VQmtProperty& property, const char* const (&items)[N])
 {
     for (const char* item : items) {
         property.AddEnumValue(item);
@@ -128,27 +128,27 @@ VQmtObject* VQmtTexture::Clone(VQmtObject* container, ECloneType type) const
 bool VQmtTexture::ConstructProperties(bool forceSet)
 {
     VQmtShadingNode::ConstructProperties(forceSet);
-    TextureTypeUse.StaticInit(this, "TextureTypeUse", DTEnum, 0, forceSet, kNoFlags);
-    AddItems(TextureTypeUse, kTextureUseItems);
-    Alpha.StaticInit(this, "Texture alpha", DTDouble, 1.0, forceSet, kAnimated);
-    CurrentMappingType.StaticInit(this, "CurrentMappingType", DTEnum, 0, forceSet, kNoFlags);
-    AddItems(CurrentMappingType, kMappingItems);
-    WrapModeU.StaticInit(this, "WrapModeU", DTEnum, 0, forceSet, kNoFlags);
-    AddItems(WrapModeU, kWrapItems);
-    WrapModeV.StaticInit(this, "WrapModeV", DTEnum, 0, forceSet, kNoFlags);
-    AddItems(WrapModeV, kWrapItems);
-    UVSwap.StaticInit(this, "UVSwap", DTBool, false, forceSet, kNoFlags);
-    Translation.StaticInit(this, "Translation", DTDouble3, Double3(0, 0, 0), forceSet, kAnimated);
-    Rotation.StaticInit(this, "Rotation", DTDouble3, Double3(0, 0, 0), forceSet, kAnimated);
-    Scaling.StaticInit(this, "Scaling", DTDouble3, Double3(1, 1, 1), forceSet, kAnimated);
-    TextureRotationPivot.StaticInit(this, "TextureRotationPivot", DTDouble3, Double3(0, 0, 0), forceSet, kNoFlags);
-    TextureScalingPivot.StaticInit(this, "TextureScalingPivot", DTDouble3, Double3(0, 0, 0), forceSet, kNoFlags);
-    UseMaterial.StaticInit(this, "UseMaterial", DTBool, false, forceSet, kNoFlags);
-    UseMipMap.StaticInit(this, "UseMipMap", DTBool, false, forceSet, kNoFlags);
+    TextureTypeUse.StaticInit(this, "TextureTypeUse", DTEnum, 0, forceSet, kTextureNoFlags);
+    TextureAddItems(TextureTypeUse, kTextureUseItems);
+    Alpha.StaticInit(this, "Texture alpha", DTDouble, 1.0, forceSet, kTextureAnimated);
+    CurrentMappingType.StaticInit(this, "CurrentMappingType", DTEnum, 0, forceSet, kTextureNoFlags);
+    TextureAddItems(CurrentMappingType, kMappingItems);
+    WrapModeU.StaticInit(this, "WrapModeU", DTEnum, 0, forceSet, kTextureNoFlags);
+    TextureAddItems(WrapModeU, kWrapItems);
+    WrapModeV.StaticInit(this, "WrapModeV", DTEnum, 0, forceSet, kTextureNoFlags);
+    TextureAddItems(WrapModeV, kWrapItems);
+    UVSwap.StaticInit(this, "UVSwap", DTBool, false, forceSet, kTextureNoFlags);
+    Translation.StaticInit(this, "Translation", DTDouble3, Double3(0, 0, 0), forceSet, kTextureAnimated);
+    Rotation.StaticInit(this, "Rotation", DTDouble3, Double3(0, 0, 0), forceSet, kTextureAnimated);
+    Scaling.StaticInit(this, "Scaling", DTDouble3, Double3(1, 1, 1), forceSet, kTextureAnimated);
+    TextureRotationPivot.StaticInit(this, "TextureRotationPivot", DTDouble3, Double3(0, 0, 0), forceSet, kTextureNoFlags);
+    TextureScalingPivot.StaticInit(this, "TextureScalingPivot", DTDouble3, Double3(0, 0, 0), forceSet, kTextureNoFlags);
+    UseMaterial.StaticInit(this, "UseMaterial", DTBool, false, forceSet, kTextureNoFlags);
+    UseMipMap.StaticInit(this, "UseMipMap", DTBool, false, forceSet, kTextureNoFlags);
     CurrentTextureBlendMode.StaticInit(this, "CurrentTextureBlendMode", DTEnum, static_cast<int>(eBlendAdditive),
-                                       forceSet, kNoFlags);
-    AddItems(CurrentTextureBlendMode, kBlendItems);
-    UVSet.StaticInit(this, "UVSet", DTString, VString("default"), forceSet, kNoFlags);
+                                       forceSet, kTextureNoFlags);
+    TextureAddItems(CurrentTextureBlendMode, kBlendItems);
+    UVSet.StaticInit(this, "UVSet", DTString, VString("default"), forceSet, kTextureNoFlags);
     return true;
 }
 

@@ -7,7 +7,7 @@
 class VError;
 class VFile;
 class VQmtFileHeaderInfo;
-class VQmtXRefManager;
+class IQmtXRefProjects;
 
 // One scene file (a disk file, a file the caller opened, or a memory block),
 // binary or ASCII, optionally enciphered, read and written as typed records
@@ -111,8 +111,8 @@ public:
     const char* GetLastErrorString() const;
     void* GetMemoryFileInfo(unsigned long& size);
     const char* GetFilename() const;
-    const VQmtXRefManager* ProjectGetXRefManager() const;
-    void ProjectSetXRefManager(const VQmtXRefManager* manager);
+    const IQmtXRefProjects* ProjectGetXRefManager() const;
+    void ProjectSetXRefManager(const IQmtXRefProjects* manager);
     void SetCreationTime(VString text);
     static void ProjectConvertVersionNumber(int version, int& major, int& minor, int& revision);
 
@@ -243,7 +243,7 @@ public:
     virtual bool FieldReadEmbeddedFile(VString& fileName, VString& relativeFileName, const char* mediaFolder,
                                        bool* created);
     VString GetMediaDirectory(bool create);
-    bool ProjectCreateEmbeddedFolder(const VQmtXRefManager& manager, VString& folder);
+    bool ProjectCreateEmbeddedFolder(const IQmtXRefProjects& manager, VString& folder);
     void GetUnusedEmbeddedName(const VString& folder, const VString& name, VString& result, bool createFolder);
 
     // The private state, for the library's own readers, writers and tests.

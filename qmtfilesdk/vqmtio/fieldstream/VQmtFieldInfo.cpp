@@ -2,7 +2,7 @@
 
 #include "base/core/ByteOrder.h"
 #include "base/core/QmtSdkMemory.h"
-#include "vqmtio/VQmtBase64Decoder.h"
+#include "base/core/VQmtBase64Decoder.h"
 #include "vqmtio/fieldstream/VQmtField.h"
 #include "vqmtio/fieldstream/VQmtFieldInstance.h"
 #include "vqmtio/fieldstream/VQmtFieldList.h"

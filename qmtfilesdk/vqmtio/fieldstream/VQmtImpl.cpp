@@ -5,13 +5,14 @@
 #include "base/files/PathFunctions.h"
 #include "base/files/TempPath.h"
 #include "base/files/VDir.h"
-#include "vqmtio/VQmtBase64Encoder.h"
+#include "base/core/VQmtBase64Encoder.h"
 #include "vqmtio/fieldstream/VChainedFile.h"
 #include "vqmtio/fieldstream/VQmtField.h"
 #include "vqmtio/fieldstream/VQmtFieldInstance.h"
 #include "vqmtio/fieldstream/VQmtFieldList.h"
 #include "vqmtio/fieldstream/VQmtFieldZlib.h"
 #include "vqmtio/fieldstream/VQmtFieldZlibConsumer.h"
+#include "vqmtio/fieldstream/VQmtFormat.h"
 
 #include <cinttypes>
 #include <climits>
@@ -879,20 +880,13 @@ bool OpenOrCreateFolder(const char* folder)
     return dir.Create(folder);
 }
 
-VString WithSlash(const VString& folder)
-{
-    const size_t length = folder.GetLen();
-    if (length > 0 && (folder[length - 1] == '/' || folder[length - 1] == '\\'))
-        return folder;
-    return folder + "/";
-}
 } // namespace
 
 bool VQmt::VQmtImpl::CreateEmbeddedFolder(const VString& folder, VString& result)
 {
     if (folder.IsEmpty() || !OpenOrCreateFolder(folder))
         return false;
-    result = WithSlash(folder);
+    result = VQmtFormat::WithSlash(folder);
     mMediaFolder = result;
     return true;
 }
@@ -1374,7 +1368,7 @@ bool VQmt::VQmtImpl::ExtractEmbeddedFile(const VString& folder, const VString& f
     if (data && size > 0)
     {
         const std::string name = SafeMediaName(fileName);
-        const VString folders[2] = {folder, WithSlash(kGetTempPath())};
+        const VString folders[2] = {folder, VQmtFormat::WithSlash(kGetTempPath())};
         for (const VString& base : folders)
         {
             if (base.IsEmpty() || base == "/")

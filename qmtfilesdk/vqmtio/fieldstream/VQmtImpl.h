@@ -191,7 +191,7 @@ public:
     VString mResult;
     VString mMediaFolder;
 
-    const VQmtXRefManager* mXRefManager;
+    const IQmtXRefProjects* mXRefManager;
     kLocalTime mCreationTime;
 
     bool mPasswordProtected;

@@ -476,7 +476,7 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
     }
     mFileInUse = ok ? mFile : nullptr;
 
-    const VQmtXRefManager* previousXRefs = nullptr;
+    const IQmtXRefProjects* previousXRefs = nullptr;
     if (mFileInUse != nullptr)
     {
         previousXRefs = mFileInUse->ProjectGetXRefManager();

@@ -16,7 +16,7 @@
 namespace {
 
 // The kind is compared on its first 31 characters at most.
-bool IsKind(const char* kind, const char* code)
+bool ReaderQmt6ConnectionsIsKind(const char* kind, const char* code)
 {
     return strncmp(kind, code, 31) == 0 && strlen(code) <= 31;
 }
@@ -102,28 +102,28 @@ bool VQmtReaderQmt6::ReadConnectionSection(VQmtDocument* document)
             };
             auto readSourceProperty = [&]() { readProperty(source, sourceProperty); };
             auto readDestinationProperty = [&]() { readProperty(destination, destinationProperty); };
-            if (IsKind(kind, "OO") || IsKind(kind, "OD"))
+            if (ReaderQmt6ConnectionsIsKind(kind, "OO") || ReaderQmt6ConnectionsIsKind(kind, "OD"))
             {
                 source = FindObject(stream->FieldReadC());
                 destination = FindObject(stream->FieldReadC());
                 ConvertConnectionSrcDst(source, destination);
             }
-            else if (IsKind(kind, "PO"))
+            else if (ReaderQmt6ConnectionsIsKind(kind, "PO"))
             {
                 readSourceProperty();
                 destination = FindObject(stream->FieldReadC());
             }
-            else if (IsKind(kind, "OP"))
+            else if (ReaderQmt6ConnectionsIsKind(kind, "OP"))
             {
                 source = FindObject(stream->FieldReadC());
                 readDestinationProperty();
             }
-            else if (IsKind(kind, "PP"))
+            else if (ReaderQmt6ConnectionsIsKind(kind, "PP"))
             {
                 readSourceProperty();
                 readDestinationProperty();
             }
-            else if (IsKind(kind, "EP"))
+            else if (ReaderQmt6ConnectionsIsKind(kind, "EP"))
             {
                 stream->FieldReadC();
                 source = document;

@@ -46,7 +46,7 @@
 
 namespace {
 
-VString Text(const char* value)
+VString ReaderQmt6ObjectsText(const char* value)
 {
     return VString(value != nullptr ? value : "");
 }
@@ -76,14 +76,14 @@ bool VQmtReaderQmt6::ReadObjectSection(VQmtDocument* document, std::vector<Objec
             {
                 if (!stream->FieldReadBegin(type.mTypeName, index))
                     break;
-                const VString fullName = Text(stream->FieldReadC());
+                const VString fullName = ReaderQmt6ObjectsText(stream->FieldReadC());
                 const VString name = VQmtObject::StripPrefix(fullName.Buffer());
-                const VString subType = Text(stream->FieldReadC());
-                const VString third = Text(stream->FieldReadC());
+                const VString subType = ReaderQmt6ObjectsText(stream->FieldReadC());
+                const VString third = ReaderQmt6ObjectsText(stream->FieldReadC());
                 VQmtObject* reference = nullptr;
                 if (third == "ReferenceTo")
                 {
-                    const VString referenceName = Text(stream->FieldReadC());
+                    const VString referenceName = ReaderQmt6ObjectsText(stream->FieldReadC());
                     VString objectName;
                     bool external = false;
                     VQmtObject* resolved = nullptr;
@@ -497,16 +497,16 @@ kQmtClassId VQmtReaderQmt6::CheckRuntimeClass(const VString& type, const VString
 VQmtObject* VQmtReaderQmt6::CreateGenericObject(VQmtDocument* document, const char* type, const char* subType,
                                                 const char* name, unsigned int flags)
 {
-    const VString typeText = Text(type);
-    const VString subTypeText = Text(subType);
+    const VString typeText = ReaderQmt6ObjectsText(type);
+    const VString subTypeText = ReaderQmt6ObjectsText(subType);
     kQmtClassId classId = mManager.FindQmtFileClass(typeText, subTypeText);
     if (!classId.IsValid())
         classId = mManager.Internal_RegisterQmtClass(typeText + "_" + subTypeText, VQmtTakeNodeContainer::ClassId,
                                                      VQmtTakeNodeContainer::SdkManagerCreate, typeText, subTypeText);
-    VQmtObject* object = dynamic_cast<VQmtObject*>(mManager.CreateClass(classId, Text(name)));
+    VQmtObject* object = dynamic_cast<VQmtObject*>(mManager.CreateClass(classId, ReaderQmt6ObjectsText(name)));
     if (object == nullptr)
         return nullptr;
-    mObjectMap.emplace(Text(name).Buffer(), object);
+    mObjectMap.emplace(ReaderQmt6ObjectsText(name).Buffer(), object);
     if (document != nullptr)
         document->GetRootProperty().ConnectSrcObject(object);
     object->SetObjectFlags(object->GetObjectFlags() | flags);

@@ -9,7 +9,7 @@
 
 namespace {
 
-VString Text(const char* value)
+VString ReaderQmt6ReferencesText(const char* value)
 {
     return VString(value != nullptr ? value : "");
 }
@@ -22,7 +22,7 @@ std::vector<VString> ReadDocumentPath(VQmt& stream)
     int opened = 0;
     while (stream.FieldReadBegin("Document"))
     {
-        const VString name = Text(stream.FieldReadC());
+        const VString name = ReaderQmt6ReferencesText(stream.FieldReadC());
         if (!stream.FieldReadBlockBegin())
         {
             stream.FieldReadEnd();
@@ -65,10 +65,10 @@ bool VQmtReaderQmt6::ReadReferenceSection(VQmtDocument* document, VTypeReadRefer
     }
     while (stream->FieldReadBegin("FilePathUrl"))
     {
-        const VString url = Text(stream->FieldReadC());
+        const VString url = ReaderQmt6ReferencesText(stream->FieldReadC());
         if (stream->FieldReadBlockBegin())
         {
-            const VString className = Text(stream->FieldReadC("ObjectType", ""));
+            const VString className = ReaderQmt6ReferencesText(stream->FieldReadC("ObjectType", ""));
             const std::vector<VString> path = ReadDocumentPath(*stream);
             stream->FieldReadBlockEnd();
             if (document != nullptr)
@@ -85,11 +85,11 @@ bool VQmtReaderQmt6::ReadReferenceSection(VQmtDocument* document, VTypeReadRefer
     }
     while (stream->FieldReadBegin("Reference"))
     {
-        const VString name = Text(stream->FieldReadC());
-        const VString kind = Text(stream->FieldReadC());
+        const VString name = ReaderQmt6ReferencesText(stream->FieldReadC());
+        const VString kind = ReaderQmt6ReferencesText(stream->FieldReadC());
         if (stream->FieldReadBlockBegin())
         {
-            const VString objectName = Text(stream->FieldReadC("Object", ""));
+            const VString objectName = ReaderQmt6ReferencesText(stream->FieldReadC("Object", ""));
             const std::vector<VString> path = ReadDocumentPath(*stream);
             refs.AddReference(kind == "External", name, objectName, path.empty() ? "" : path.front().Buffer(),
                               Join(path, path.size()));

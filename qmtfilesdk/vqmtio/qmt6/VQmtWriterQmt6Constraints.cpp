@@ -8,7 +8,7 @@
 #include "scene/constraints/VQmtConstraint.h"
 #include "scene/graph/VQmtPose.h"
 #include "scene/graph/VQmtScene.h"
-#include "scene/processing/VName.h"
+#include "base/core/VName.h"
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
 

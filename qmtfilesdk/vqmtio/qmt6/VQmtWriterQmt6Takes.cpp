@@ -31,7 +31,7 @@
 
 namespace
 {
-const char* const kDefaultTake = "Default";
+const char* const kWriterQmt6TakesDefaultTake = "Default";
 // One second in time ticks: the span written for a take with no keys.
 const long long kOneSecond = 46186158000LL;
 
@@ -197,7 +197,7 @@ bool VQmtWriterQmt6::WriteAnimation(VQmtDocument* document)
     for (int n = 0; n < names.GetCount(); ++n)
     {
         const VString& name = *names[n];
-        if (name == kDefaultTake)
+        if (name == kWriterQmt6TakesDefaultTake)
             continue;
         const VQmtTakeInfo* stored = document->GetTakeInfo(name);
         if (stored != nullptr && !stored->mSelect)

@@ -1,12 +1,12 @@
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "object/properties/VQmtProperty.h"
-#include "ui/EasyXmlWriter.h"
+#include "base/files/EasyXmlWriter.h"
 #include "ui/VQmtUIDefinition.h"
 #include "ui/VQmtUIDefinitionBuilder.h"
 #include "ui/VQmtUIImporter.h"
 #include "ui/VQmtUIWidgetDefinition.h"
-#include "ui/XmlHelper.h"
+#include "base/files/XmlHelper.h"
 
 #include <gtest/gtest.h>
 

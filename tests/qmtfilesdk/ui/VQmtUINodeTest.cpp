@@ -12,7 +12,7 @@
 #include "ui/VQmtUIInstance.h"
 #include "ui/VQmtUINode.h"
 #include "ui/VQmtUIView.h"
-#include "ui/XmlHelper.h"
+#include "base/files/XmlHelper.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "scene/graph/VQmtAxisSystem.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
-#include "scene/graph/VQmtSystemUnit.h"
+#include "base/math/VQmtSystemUnit.h"
 #include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/VQmtStreamOptionsObjReader.h"
 #include "vqmtio/VQmtStreamOptionsObjWriter.h"

@@ -9,7 +9,7 @@
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtBadPolygonCleanup.h"
 #include "vqmtio/VQmtPluginImportBase.h"
-#include "vqmtio/VQmtProcessor.h"
+#include "scene/processing/VQmtProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -23,7 +23,7 @@ std::wstring UpToNul(const std::wstring& text)
     return std::wstring(text.c_str());
 }
 
-constexpr size_t kMaxFormat = size_t(1) << 24;
+constexpr size_t kotIStringMaxFormat = size_t(1) << 24;
 } // namespace
 
 IString::IString() : fImpl(new IStringImpl) {}
@@ -408,7 +408,7 @@ int IString::vformat(unsigned int size, const wchar_t* fmt, va_list args)
         return -1;
     std::vector<wchar_t> buffer;
     int r = -1;
-    for (size_t s = size; s <= kMaxFormat; s *= 2)
+    for (size_t s = size; s <= kotIStringMaxFormat; s *= 2)
     {
         buffer.assign(s, 0);
         va_list attempt;

@@ -56,7 +56,7 @@ void* otThreadFunction(void* raw)
     return nullptr;
 }
 
-otString::IString SystemText(int code)
+otString::IString otThreadSystemText(int code)
 {
     const char* text = std::strerror(code);
     return otString::IString(text && *text ? text : "unknown error", otString::kMultibyte);
@@ -91,7 +91,7 @@ otUtil::Error Thread::start()
     {
         delete data->signal;
         delete data;
-        return otUtil::Error(1, "pthread_create() failed: %ls", SystemText(r).asWChar());
+        return otUtil::Error(1, "pthread_create() failed: %ls", otThreadSystemText(r).asWChar());
     }
     fImpl->fRunning = true;
     return otUtil::Error();
@@ -104,7 +104,7 @@ otUtil::Error Thread::wait()
     const int r = pthread_join(fImpl->fThread, nullptr);
     fImpl->fRunning = false;
     if (r != 0)
-        return otUtil::Error(1, "pthread_join() failed: %ls", SystemText(r).asWChar());
+        return otUtil::Error(1, "pthread_join() failed: %ls", otThreadSystemText(r).asWChar());
     return otUtil::Error();
 }
 

@@ -15,7 +15,7 @@ namespace
 {
 _FLlist flfilelist = {nullptr, nullptr, nullptr};
 
-constexpr long kUnknownSize = -16;
+constexpr long kFLfileUnknownSize = -16;
 constexpr size_t kCopyPiece = 16 * 1024;
 
 uint32_t& FileFlags(_FLfile* f)
@@ -23,20 +23,20 @@ uint32_t& FileFlags(_FLfile* f)
     return f->root.node.type;
 }
 
-bool IsStream(_FLfile* f)
+bool FLfileIsStream(_FLfile* f)
 {
     return (FileFlags(f) & FLF_STREAM) != 0;
 }
 
-long& Pos(_FLfile* f)
+long& FLfilePos(_FLfile* f)
 {
     return f->current->position;
 }
 
 void RaiseSize(_FLfile* f)
 {
-    if (f->size != kUnknownSize && Pos(f) > f->size)
-        f->size = Pos(f);
+    if (f->size != kFLfileUnknownSize && FLfilePos(f) > f->size)
+        f->size = FLfilePos(f);
 }
 
 char* CopyText(const char* text)
@@ -266,8 +266,8 @@ bool OpenStream(_FLfile* f, const char* mode)
             FileFlags(f) |= FLF_SOCKET;
         if (S_ISCHR(st.st_mode) && isatty(fileno(f->stream)))
             FileFlags(f) |= FLF_TERMINAL;
-        f->length = kUnknownSize;
-        f->size = kUnknownSize;
+        f->length = kFLfileUnknownSize;
+        f->size = kFLfileUnknownSize;
     }
     else
     {
@@ -278,7 +278,7 @@ bool OpenStream(_FLfile* f, const char* mode)
     f->current = &f->root;
 
     const bool plus = mode[1] == '+';
-    if (IsStream(f) && plus && !((flib::flflags & 0xf0u) == 0xf0u))
+    if (FLfileIsStream(f) && plus && !((flib::flflags & 0xf0u) == 0xf0u))
     {
         // A stream opened for reading and writing works on a scratch copy.
         FILE* scratch = flib::OpenScratchFile("floc");
@@ -328,7 +328,7 @@ bool OpenStream(_FLfile* f, const char* mode)
         if (n == 2 && magic[0] == 0x1f && magic[1] == 0x9d)
             return false; // compressed data needs a filter, which yields no file
     }
-    if (!reading && !(flib::flflags & 0x200u) && !IsStream(f) && FLcheckext(name, "Z"))
+    if (!reading && !(flib::flflags & 0x200u) && !FLfileIsStream(f) && FLcheckext(name, "Z"))
         return false;
     return true;
 }
@@ -362,10 +362,10 @@ long Target(_FLfile* f, long offset, int whence)
 {
     long target = offset;
     if (whence == 1)
-        target = Pos(f) + offset;
+        target = FLfilePos(f) + offset;
     else if (whence == 2)
     {
-        if (f->size == kUnknownSize)
+        if (f->size == kFLfileUnknownSize)
         {
             flib::flerrno = FL_ERR_NOSIZE;
             return -1;
@@ -491,7 +491,7 @@ _FLfile* FLreopen(const char* name, const char* mode, _FLfile* f)
     while (f->current != &f->root)
         FLfreecontext(f);
     const bool sameKind = (mode[0] == 'r') == (f->node.type == 1);
-    if (sameKind && !IsStream(f) && std::strcmp(mode, "r") == 0 && (!name || std::strcmp(name, f->node.name) == 0))
+    if (sameKind && !FLfileIsStream(f) && std::strcmp(mode, "r") == 0 && (!name || std::strcmp(name, f->node.name) == 0))
     {
         FLflushBuffer(f);
         std::fseek(f->stream, 0, SEEK_SET);
@@ -549,9 +549,9 @@ long FLread(_FLfile* f, void* buffer, long count)
     if (!f || !buffer || count <= 0)
         return 0;
     FLflushBuffer(f);
-    if (!IsStream(f) && (FileFlags(f) & FLF_LASTWRITE) && !(FileFlags(f) & FLF_LASTREAD))
+    if (!FLfileIsStream(f) && (FileFlags(f) & FLF_LASTWRITE) && !(FileFlags(f) & FLF_LASTREAD))
     {
-        if (std::fseek(f->stream, Pos(f), SEEK_SET) != 0)
+        if (std::fseek(f->stream, FLfilePos(f), SEEK_SET) != 0)
         {
             FLsetoserror(errno ? errno : EIO);
             return 0;
@@ -559,7 +559,7 @@ long FLread(_FLfile* f, void* buffer, long count)
     }
     char* out = static_cast<char*>(buffer);
     long done = 0;
-    if (IsStream(f) && f->unreadlen > 0)
+    if (FLfileIsStream(f) && f->unreadlen > 0)
     {
         const long n = count < static_cast<long>(f->unreadlen) ? count : static_cast<long>(f->unreadlen);
         std::memcpy(out, f->unreadbuf, static_cast<size_t>(n));
@@ -600,7 +600,7 @@ long FLread(_FLfile* f, void* buffer, long count)
     FLpoposerror();
     if (failure)
         FLsetoserror(failure);
-    Pos(f) += done;
+    FLfilePos(f) += done;
     RaiseSize(f);
     return done;
 }
@@ -610,7 +610,7 @@ long FLunread(_FLfile* f, const void* bytes, long count)
     FL_LOCK;
     if (!f || count <= 0)
         return 0;
-    if (IsStream(f))
+    if (FLfileIsStream(f))
     {
         char* grown = static_cast<char*>(std::realloc(f->unreadbuf, f->unreadlen + static_cast<size_t>(count)));
         if (!grown)
@@ -622,7 +622,7 @@ long FLunread(_FLfile* f, const void* bytes, long count)
         std::memcpy(grown, bytes, static_cast<size_t>(count));
         f->unreadbuf = grown;
         f->unreadlen += static_cast<uint32_t>(count);
-        Pos(f) -= count;
+        FLfilePos(f) -= count;
         return count;
     }
     const uint32_t consumed = f->current->consumed;
@@ -656,12 +656,12 @@ long BufferedWrite(_FLfile* f, const void* bytes, long count)
         f->bufpos += count;
         if (f->bufpos > f->buffered)
             f->buffered = f->bufpos;
-        Pos(f) += count;
+        FLfilePos(f) += count;
         return count;
     }
     FLflushBuffer(f);
     const size_t n = WriteAll(f->stream, bytes, static_cast<size_t>(count));
-    Pos(f) += static_cast<long>(n);
+    FLfilePos(f) += static_cast<long>(n);
     return n == static_cast<size_t>(count) ? count : 0;
 }
 } // namespace
@@ -671,11 +671,11 @@ long FLwrite(_FLfile* f, const void* bytes, long count)
     FL_LOCK;
     if (!f || !bytes || count <= 0)
         return 0;
-    if (!IsStream(f) && (FileFlags(f) & FLF_LASTREAD) && !(FileFlags(f) & FLF_LASTWRITE))
+    if (!FLfileIsStream(f) && (FileFlags(f) & FLF_LASTREAD) && !(FileFlags(f) & FLF_LASTWRITE))
     {
         FLflushBuffer(f);
         std::fflush(f->stream);
-        if (std::fseek(f->stream, Pos(f), SEEK_SET) != 0)
+        if (std::fseek(f->stream, FLfilePos(f), SEEK_SET) != 0)
         {
             FLsetoserror(errno ? errno : EIO);
             return 0;
@@ -683,8 +683,8 @@ long FLwrite(_FLfile* f, const void* bytes, long count)
     }
     FileFlags(f) = (FileFlags(f) & ~FLF_LASTREAD) | FLF_LASTWRITE;
     const long n = BufferedWrite(f, bytes, count);
-    if (f->length != kUnknownSize && Pos(f) > f->length)
-        f->length = Pos(f);
+    if (f->length != kFLfileUnknownSize && FLfilePos(f) > f->length)
+        f->length = FLfilePos(f);
     RaiseSize(f);
     return n;
 }
@@ -705,7 +705,7 @@ void FLflushBuffer(_FLfile* f)
     if (n == static_cast<size_t>(f->buffered))
         FLpoposerror();
     if (f->bufpos != f->buffered)
-        std::fseek(f->stream, Pos(f), SEEK_SET);
+        std::fseek(f->stream, FLfilePos(f), SEEK_SET);
     f->buffered = 0;
     f->bufpos = 0;
 }
@@ -718,13 +718,13 @@ int FLbufferedSeek(_FLfile* f, long offset, int whence)
     const long target = Target(f, offset, whence);
     if (target < 0)
         return flib::flerrno;
-    if (target == Pos(f))
+    if (target == FLfilePos(f))
         return 0;
-    const long base = Pos(f) - f->bufpos;
+    const long base = FLfilePos(f) - f->bufpos;
     if (f->buffered > 0 && target >= base && target <= base + f->buffered)
     {
         f->bufpos = target - base;
-        Pos(f) = target;
+        FLfilePos(f) = target;
         return 0;
     }
     FLflushBuffer(f);
@@ -733,7 +733,7 @@ int FLbufferedSeek(_FLfile* f, long offset, int whence)
         FLsetoserror(errno ? errno : EIO);
         return FL_ERR_OS;
     }
-    Pos(f) = target;
+    FLfilePos(f) = target;
     return 0;
 }
 
@@ -745,11 +745,11 @@ int FLseek(_FLfile* f, long offset, int whence)
     const long target = Target(f, offset, whence);
     if (target < 0)
         return flib::flerrno;
-    const long move = target - Pos(f);
+    const long move = target - FLfilePos(f);
     if (move == 0)
         return 0;
     _FLcontext* ctx = f->current;
-    if (IsStream(f))
+    if (FLfileIsStream(f))
     {
         if (move < 0)
             return flib::flerrno = FL_ERR_BACK;
@@ -786,7 +786,7 @@ int FLseek(_FLfile* f, long offset, int whence)
 long FLtell(_FLfile* f)
 {
     FL_LOCK;
-    return f ? Pos(f) : -1;
+    return f ? FLfilePos(f) : -1;
 }
 
 int FLflush(_FLfile* f)

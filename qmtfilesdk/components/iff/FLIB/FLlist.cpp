@@ -19,7 +19,7 @@ char* CopyName(const char* name)
     return copy;
 }
 
-void Unlink(_FLnode* node)
+void FLlistUnlink(_FLnode* node)
 {
     if (node->next && node->prev)
     {
@@ -110,7 +110,7 @@ int FLfreenode(_FLnode* node)
     FL_LOCK;
     if (!node)
         return 0;
-    Unlink(node);
+    FLlistUnlink(node);
     std::free(node->name);
     std::free(node);
     return 0;
@@ -120,7 +120,7 @@ int FLdelnode(_FLnode* node)
 {
     FL_LOCK;
     if (node)
-        Unlink(node);
+        FLlistUnlink(node);
     return 0;
 }
 
@@ -129,7 +129,7 @@ int FLclearnode(_FLnode* node)
     FL_LOCK;
     if (!node)
         return 0;
-    Unlink(node);
+    FLlistUnlink(node);
     std::free(node->name);
     node->name = nullptr;
     node->type = 0;
@@ -151,7 +151,7 @@ void FLinsnode(_FLnode* after, _FLnode* node)
     FL_LOCK;
     if (!after || !node || after == node)
         return;
-    Unlink(node);
+    FLlistUnlink(node);
     LinkAfter(after, node);
 }
 
@@ -164,7 +164,7 @@ void FLheadnode(_FLlist* list, _FLnode* node)
         FLinitlist(list);
     if (list->head == node)
         return;
-    Unlink(node);
+    FLlistUnlink(node);
     LinkAfter(HeadSentinel(list), node);
 }
 
@@ -177,7 +177,7 @@ void FLtailnode(_FLlist* list, _FLnode* node)
         FLinitlist(list);
     if (list->tailpred == node)
         return;
-    Unlink(node);
+    FLlistUnlink(node);
     LinkAfter(list->tailpred, node);
 }
 
@@ -413,7 +413,7 @@ void* FLrealloc(void* block, size_t size, _FLlist* list)
         return nullptr;
     }
     _FLnode* header = BlockHeader(block);
-    Unlink(header);
+    FLlistUnlink(header);
     void* raw = std::realloc(header, sizeof(_FLnode) + size);
     if (!raw)
     {
@@ -450,7 +450,7 @@ int FLfree(void* block)
     if (!block)
         return 0;
     _FLnode* header = BlockHeader(block);
-    Unlink(header);
+    FLlistUnlink(header);
     if (header->name == &kNodeBlock)
         std::free(static_cast<_FLnode*>(block)->name);
     std::free(header);
@@ -491,7 +491,7 @@ void FLmrelink(void* block, _FLlist* list)
     if (!block)
         return;
     _FLnode* header = BlockHeader(block);
-    Unlink(header);
+    FLlistUnlink(header);
     if (list)
         FLtailnode(list, header);
 }

@@ -19,7 +19,7 @@ int otIffBuffer::fsTotalSize = 0;
 
 namespace
 {
-void PutBE32(unsigned char* p, uint32_t v)
+void otIffFilePutBE32(unsigned char* p, uint32_t v)
 {
     p[0] = static_cast<unsigned char>(v >> 24);
     p[1] = static_cast<unsigned char>(v >> 16);
@@ -27,7 +27,7 @@ void PutBE32(unsigned char* p, uint32_t v)
     p[3] = static_cast<unsigned char>(v);
 }
 
-uint32_t GetBE32(const unsigned char* p)
+uint32_t otIffFileGetBE32(const unsigned char* p)
 {
     return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
            (static_cast<uint32_t>(p[2]) << 8) | p[3];
@@ -210,7 +210,7 @@ void* otIffFile::getTypedChunk(otIffTag& tag, int32_t& length, otIffTag& type)
     if (!data || size < 4)
         return nullptr;
     tag.setValue(id);
-    type.setValue(GetBE32(data));
+    type.setValue(otIffFileGetBE32(data));
     length = size - 4;
     return data + 4;
 }
@@ -228,7 +228,7 @@ void* otIffFile::readTypedChunk(otIffTag& tag, int32_t& length, otIffTag& type)
         return nullptr;
     }
     tag.setValue(id);
-    type.setValue(GetBE32(data));
+    type.setValue(otIffFileGetBE32(data));
     length = size - 4;
     return data + 4;
 }
@@ -414,7 +414,7 @@ int otIffFile::flushBuffers(otIffFile& file, bool unknownLength)
             keep(FL_ERR_SIZE);
         keep(FLbgnput(file.fFile, fGroupId.value(), static_cast<int32_t>(length)));
         unsigned char word[4];
-        PutBE32(word, fGroupType.value());
+        otIffFilePutBE32(word, fGroupType.value());
         if (first == 0 && FLput(file.fFile, word, 4) != 4)
             keep(FLerror() ? FLerror() : FL_ERR_OS);
         if (first == 0 && !FLnewcontext(file.fFile))
@@ -510,7 +510,7 @@ const unsigned char* otIffFile::popTuInt32(uint32_t& value, int& remaining, cons
         remaining = 0;
         return end;
     }
-    value = GetBE32(cursor);
+    value = otIffFileGetBE32(cursor);
     remaining -= 4;
     return cursor + 4;
 }

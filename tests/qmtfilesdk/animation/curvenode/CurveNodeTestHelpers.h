@@ -3,7 +3,7 @@
 // Small builders of channel trees for the curve-node tests.
 
 #include "animation/curvenode/VFCurveNode.h"
-#include "animation/datatypes/VDataTypes.h"
+#include "legacy/datatypes/VDataTypes.h"
 #include "animation/fcurve/VFCurve.h"
 
 #include <initializer_list>

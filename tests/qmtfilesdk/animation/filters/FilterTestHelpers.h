@@ -1,7 +1,7 @@
 #pragma once
 
 #include "animation/curvenode/VFCurveNode.h"
-#include "animation/datatypes/VDataTypes.h"
+#include "legacy/datatypes/VDataTypes.h"
 #include "animation/fcurve/VFCurve.h"
 #include "base/time/VTime.h"
 

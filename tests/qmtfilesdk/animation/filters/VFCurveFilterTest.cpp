@@ -7,7 +7,7 @@
 #include "animation/filters/VFCurveFilterTimeShiftAndScale.h"
 #include "animation/filters/VFCurveFilterUnroll.h"
 #include "FilterTestHelpers.h"
-#include "object/legacy/VClassDefinition.h"
+#include "legacy/VClassDefinition.h"
 
 #include <gtest/gtest.h>
 

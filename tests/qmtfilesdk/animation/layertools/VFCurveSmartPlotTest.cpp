@@ -1,5 +1,5 @@
 #include "animation/curvenode/VFCurveNode.h"
-#include "animation/datatypes/VDataTypes.h"
+#include "legacy/datatypes/VDataTypes.h"
 #include "animation/fcurve/VFCurve.h"
 #include "animation/layertools/VFCurveLayerMerge.h"
 #include "animation/layertools/VFCurveSmartPlot.h"

@@ -1,7 +1,7 @@
 #include "animation/take/VQmtTakeNode.h"
 
 #include "animation/curvenode/VFCurveNode.h"
-#include "animation/datatypes/VDataTypes.h"
+#include "legacy/datatypes/VDataTypes.h"
 #include "animation/fcurve/VFCurve.h"
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtDataTypes.h"

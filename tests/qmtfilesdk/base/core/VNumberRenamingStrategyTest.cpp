@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/processing/VName.h"
+#include "base/core/VName.h"
 
 namespace
 {

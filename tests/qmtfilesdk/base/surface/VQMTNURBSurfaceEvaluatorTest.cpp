@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/surface/VQMTNURBSurfaceEvaluator.h"
-#include "scene/geometry/VQmtWeightedMapping.h"
+#include "base/surface/VQmtWeightedMapping.h"
 
 namespace
 {

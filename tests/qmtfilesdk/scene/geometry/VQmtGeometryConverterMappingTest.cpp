@@ -9,7 +9,7 @@
 #include "scene/geometry/VQmtPatch.h"
 #include "scene/geometry/VQmtShape.h"
 #include "scene/geometry/VQmtSkin.h"
-#include "scene/geometry/VQmtWeightedMapping.h"
+#include "base/surface/VQmtWeightedMapping.h"
 #include "scene/graph/VQmtNode.h"
 
 #include <gtest/gtest.h>

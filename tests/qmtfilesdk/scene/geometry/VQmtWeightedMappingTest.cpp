@@ -1,4 +1,4 @@
-#include "scene/geometry/VQmtWeightedMapping.h"
+#include "base/surface/VQmtWeightedMapping.h"
 
 #include "GeometryTestSupport.h"
 #include "scene/geometry/VQmtGeometryWeightedMap.h"

@@ -10,7 +10,7 @@
 #include "scene/graph/VQmtGlobalSettings.h"
 #include "scene/graph/VQmtPose.h"
 #include "scene/graph/VQmtScene.h"
-#include "scene/graph/VQmtSystemUnit.h"
+#include "base/math/VQmtSystemUnit.h"
 
 #include <initializer_list>
 #include <tuple>

@@ -1,4 +1,4 @@
-#include "scene/processing/VName.h"
+#include "base/core/VName.h"
 #include "scene/processing/VQmtRenamingStrategy.h"
 
 #include <gtest/gtest.h>

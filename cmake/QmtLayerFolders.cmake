@@ -1,0 +1,22 @@
+# Finds, among ENTRIES ("folder=value" items), the longest folder that holds
+# PATH (a path relative to the same root) and returns its value and folder;
+# both empty when none does.
+function(qmt_longest_folder path entries out_value out_folder)
+  set(_best_value "")
+  set(_best_folder "")
+  set(_best_length -1)
+  foreach(_entry IN LISTS entries)
+    string(REPLACE "=" ";" _pair "${_entry}")
+    list(GET _pair 0 _folder)
+    list(GET _pair 1 _value)
+    string(FIND "${path}/" "${_folder}/" _at)
+    string(LENGTH "${_folder}" _length)
+    if(_at EQUAL 0 AND _length GREATER _best_length)
+      set(_best_value ${_value})
+      set(_best_folder ${_folder})
+      set(_best_length ${_length})
+    endif()
+  endforeach()
+  set(${out_value} "${_best_value}" PARENT_SCOPE)
+  set(${out_folder} "${_best_folder}" PARENT_SCOPE)
+endfunction()

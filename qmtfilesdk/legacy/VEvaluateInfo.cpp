@@ -1,0 +1,3 @@
+#include "legacy/VEvaluateInfo.h"
+
+VEvaluateInfo GlobalDisplayEvaluateInfo;

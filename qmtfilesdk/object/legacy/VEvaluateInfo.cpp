@@ -1,3 +1,0 @@
-#include "object/legacy/VEvaluateInfo.h"
-
-VEvaluateInfo GlobalDisplayEvaluateInfo;

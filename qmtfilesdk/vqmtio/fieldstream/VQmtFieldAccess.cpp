@@ -1,0 +1,271 @@
+#include "vqmtio/fieldstream/VQmt.h"
+
+#include "base/core/VLibEnvironment.h"
+#include "base/files/FileSystem.h"
+#include "base/files/PathFunctions.h"
+#include "base/files/TempPath.h"
+#include "base/files/VDir.h"
+#include "base/files/VFile.h"
+#include "base/files/IQmtXRefProjects.h"
+#include "vqmtio/fieldstream/VChainedFile.h"
+#include "vqmtio/fieldstream/VCrcFile.h"
+#include "vqmtio/fieldstream/VEncryptedFile.h"
+#include "vqmtio/fieldstream/VQmtField.h"
+#include "vqmtio/fieldstream/VQmtFieldInstance.h"
+#include "vqmtio/fieldstream/VQmtFieldList.h"
+#include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
+#include "vqmtio/fieldstream/VQmtFormat.h"
+#include "vqmtio/fieldstream/VQmtImpl.h"
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <strings.h>
+#include <sys/stat.h>
+#include <vector>
+
+// Field writes and reads, handed to the implementation.
+
+using namespace VQmtFormat;
+
+// ---------------------------------------------------------------------------
+// Writing fields
+
+void VQmt::FieldWriteBegin(const char* name) { mImpl->FieldWriteBegin(name); }
+void VQmt::FieldWriteEnd() { mImpl->FieldWriteEnd(); }
+void VQmt::FieldWriteBlockBegin() { mImpl->FieldWriteBlockBegin(); }
+void VQmt::FieldWriteBlockBegin(const char*) {}
+void VQmt::FieldWriteBlockEnd() { mImpl->FieldWriteBlockEnd(); }
+
+void VQmt::FieldWriteObjectBegin(const char* name, const char* objectName, const char* subType)
+{
+    FieldWriteBegin(name);
+    FieldWriteC(objectName);
+    FieldWriteBlockBegin();
+    if (subType)
+        FieldWriteC("Type", subType);
+}
+
+void VQmt::FieldWriteObjectEnd()
+{
+    FieldWriteBlockEnd();
+    FieldWriteEnd();
+}
+
+void VQmt::WriteComments(const char* text)
+{
+    VQmtImpl& d = *mImpl;
+    if (!d.mCurrentLayer || !d.mCurrentLayer->IsOpened())
+    {
+        d.SetError(eFileNotOpened);
+        return;
+    }
+    if (d.mBinary || d.mError.GetLastErrorID() != -1)
+        return;
+    d.ASCIIWriteIndent();
+    if (text && *text)
+    {
+        // A comment is one line.
+        std::string line = std::string(";") + text;
+        for (char& c : line)
+            if (c == '\n' || c == '\r')
+                c = ' ';
+        d.WriteText(line.c_str());
+    }
+    d.WriteText("\n");
+    d.CheckLayerError();
+}
+
+void VQmt::CheckValidityOfFieldName(const char*) {}
+
+void VQmt::FieldWriteCH(char value) { mImpl->FieldWriteCH(value); }
+void VQmt::FieldWriteC(const char* value) { mImpl->FieldWriteC(value); }
+void VQmt::FieldWriteI(int value) { mImpl->FieldWriteI(value); }
+void VQmt::FieldWriteLL(long long value) { mImpl->FieldWriteLL(value); }
+void VQmt::FieldWriteF(float value) { mImpl->FieldWriteF(value); }
+void VQmt::FieldWriteD(double value) { mImpl->FieldWriteD(value); }
+
+void VQmt::FieldWriteT(VTime time)
+{
+    if (mImpl->mCurrentSection >= 0 && mImpl->SectionVersion() > 2000)
+        FieldWriteLL(time.Get());
+    else
+        FieldWriteD(time.GetSecondDouble());
+}
+
+void VQmt::FieldWriteTS(VTimeSpan span)
+{
+    FieldWriteT(span.GetStart());
+    FieldWriteT(span.GetStop());
+}
+
+void VQmt::FieldWriteR(const void* data, int size) { mImpl->FieldWriteR(data, size); }
+
+void VQmt::FieldWriteArrayD(int count, const double* values, int size, int stride)
+{
+    mImpl->FieldWriteArrayImpl('d', count, values, size, stride);
+}
+void VQmt::FieldWriteArrayF(int count, const float* values, int size, int stride)
+{
+    mImpl->FieldWriteArrayImpl('f', count, values, size, stride);
+}
+void VQmt::FieldWriteArrayI(int count, const int* values, int size, int stride)
+{
+    mImpl->FieldWriteArrayImpl('i', count, values, size, stride);
+}
+void VQmt::FieldWriteArrayLL(int count, const long long* values, int size, int stride)
+{
+    mImpl->FieldWriteArrayImpl('l', count, values, size, stride);
+}
+void VQmt::FieldWriteArrayB(int count, const bool* values, int size, int stride)
+{
+    mImpl->FieldWriteArrayImpl('b', count, values, size, stride);
+}
+void VQmt::FieldWriteArrayBytes(int count, const unsigned char* values, int size, int stride)
+{
+    mImpl->FieldWriteArrayImpl('c', count, values, size, stride);
+}
+
+void VQmt::FieldWriteC(const char* name, const char* value)
+{
+    FieldWriteBegin(name);
+    FieldWriteC(value);
+    FieldWriteEnd();
+}
+
+void VQmt::FieldWriteI(const char* name, int value)
+{
+    FieldWriteBegin(name);
+    FieldWriteI(value);
+    FieldWriteEnd();
+}
+
+void VQmt::FieldWriteDn(const char* name, const double* values, unsigned int count)
+{
+    FieldWriteBegin(name);
+    for (unsigned int i = 0; values && i < count; ++i)
+        FieldWriteD(values[i]);
+    FieldWriteEnd();
+}
+
+// ---------------------------------------------------------------------------
+// Reading fields
+
+bool VQmt::FieldReadBegin(const char* name) { return mImpl->FieldReadBegin(name); }
+bool VQmt::FieldReadBegin(const char* name, int instance) { return mImpl->FieldReadBegin(name, instance); }
+bool VQmt::FieldReadBegin(int fieldIndex, int instance) { return mImpl->FieldReadBegin(fieldIndex, instance); }
+void VQmt::FieldReadEnd() { mImpl->FieldReadEnd(); }
+void VQmt::FieldReadResetPosition() { mImpl->FieldReadResetPosition(); }
+int VQmt::FieldGetCount() { return mImpl->FieldGetCount(); }
+const char* VQmt::FieldGetName(int index) { return mImpl->FieldGetName(index); }
+int VQmt::FieldGetInstanceCount(const char* name) { return mImpl->FieldGetInstanceCount(name); }
+int VQmt::FieldReadGetCount() { return mImpl->FieldReadGetCount(); }
+int VQmt::FieldReadGetRemain() { return mImpl->FieldReadGetRemain(); }
+char VQmt::FieldReadGetType() { return mImpl->FieldReadGetType(); }
+bool VQmt::FieldReadIsBlock() { return mImpl->FieldReadIsBlock(); }
+bool VQmt::FieldReadBlockBegin() { return mImpl->FieldReadBlockBegin(); }
+void VQmt::FieldReadBlockEnd() { mImpl->FieldReadBlockEnd(); }
+char VQmt::FieldReadCH() { return mImpl->FieldReadCH(); }
+const char* VQmt::FieldReadC() { return mImpl->FieldReadC(); }
+int VQmt::FieldReadI() { return mImpl->FieldReadI(); }
+long long VQmt::FieldReadLL() { return mImpl->FieldReadLL(); }
+float VQmt::FieldReadF() { return mImpl->FieldReadF(); }
+double VQmt::FieldReadD() { return mImpl->FieldReadD(); }
+VTime VQmt::FieldReadT() { return mImpl->FieldReadT(); }
+VTimeSpan VQmt::FieldReadTS() { return mImpl->FieldReadTS(); }
+const void* VQmt::FieldReadR(int* size) { return mImpl->FieldReadR(size); }
+void VQmt::FieldReadDn(double* values, unsigned int count) { mImpl->FieldReadDn(values, count); }
+const double* VQmt::FieldReadArrayD(int& count) { return mImpl->FieldReadArrayD(count); }
+const float* VQmt::FieldReadArrayF(int& count) { return mImpl->FieldReadArrayF(count); }
+const int* VQmt::FieldReadArrayI(int& count) { return mImpl->FieldReadArrayI(count); }
+const long long* VQmt::FieldReadArrayLL(int& count) { return mImpl->FieldReadArrayLL(count); }
+const bool* VQmt::FieldReadArrayB(int& count) { return mImpl->FieldReadArrayB(count); }
+const unsigned char* VQmt::FieldReadArrayBytes(int& count) { return mImpl->FieldReadArrayBytes(count); }
+
+template <class T> T VQmt::ReadNamedValue(const char* name, T (VQmt::*read)(), T defaultValue)
+{
+    if (!FieldReadBegin(name))
+        return defaultValue;
+    const T value = (this->*read)();
+    FieldReadEnd();
+    return value;
+}
+
+char VQmt::FieldReadCH(const char* name, char defaultValue)
+{
+    return ReadNamedValue(name, &VQmt::FieldReadCH, defaultValue);
+}
+
+const char* VQmt::FieldReadC(const char* name, const char* defaultValue)
+{
+    return ReadNamedValue(name, &VQmt::FieldReadC, defaultValue);
+}
+
+int VQmt::FieldReadI(const char* name, int defaultValue)
+{
+    return ReadNamedValue(name, &VQmt::FieldReadI, defaultValue);
+}
+
+long long VQmt::FieldReadLL(const char* name, long long defaultValue)
+{
+    return ReadNamedValue(name, &VQmt::FieldReadLL, defaultValue);
+}
+
+float VQmt::FieldReadF(const char* name, float defaultValue)
+{
+    return ReadNamedValue(name, &VQmt::FieldReadF, defaultValue);
+}
+
+double VQmt::FieldReadD(const char* name, double defaultValue)
+{
+    return ReadNamedValue(name, &VQmt::FieldReadD, defaultValue);
+}
+
+VTime VQmt::FieldReadT(const char* name)
+{
+    return ReadNamedValue(name, &VQmt::FieldReadT, VTime());
+}
+
+VTimeSpan VQmt::FieldReadTS(const char* name)
+{
+    return ReadNamedValue(name, &VQmt::FieldReadTS, VTimeSpan());
+}
+
+const void* VQmt::FieldReadR(const char* name, int* size)
+{
+    if (!FieldReadBegin(name))
+    {
+        if (size)
+            *size = 0;
+        return nullptr;
+    }
+    const void* value = FieldReadR(size);
+    FieldReadEnd();
+    return value;
+}
+
+void VQmt::FieldReadFn(const char* name, float* values, const float* defaults, unsigned int count)
+{
+    if (!values)
+        return;
+    for (unsigned int i = 0; defaults && i < count; ++i)
+        values[i] = defaults[i];
+    if (!FieldReadBegin(name))
+        return;
+    for (unsigned int i = 0; i < count; ++i)
+        values[i] = FieldReadF();
+    FieldReadEnd();
+}
+
+void VQmt::FieldReadDn(const char* name, double* values, const double* defaults, unsigned int count)
+{
+    if (!values)
+        return;
+    for (unsigned int i = 0; defaults && i < count; ++i)
+        values[i] = defaults[i];
+    if (!FieldReadBegin(name))
+        return;
+    FieldReadDn(values, count);
+    FieldReadEnd();
+}

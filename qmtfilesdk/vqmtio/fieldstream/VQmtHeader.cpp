@@ -1,0 +1,411 @@
+#include "vqmtio/fieldstream/VQmt.h"
+
+#include "base/core/VLibEnvironment.h"
+#include "base/files/FileSystem.h"
+#include "base/files/PathFunctions.h"
+#include "base/files/TempPath.h"
+#include "base/files/VDir.h"
+#include "base/files/VFile.h"
+#include "base/files/IQmtXRefProjects.h"
+#include "vqmtio/fieldstream/VChainedFile.h"
+#include "vqmtio/fieldstream/VCrcFile.h"
+#include "vqmtio/fieldstream/VEncryptedFile.h"
+#include "vqmtio/fieldstream/VQmtField.h"
+#include "vqmtio/fieldstream/VQmtFieldInstance.h"
+#include "vqmtio/fieldstream/VQmtFieldList.h"
+#include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
+#include "vqmtio/fieldstream/VQmtFormat.h"
+#include "vqmtio/fieldstream/VQmtImpl.h"
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <strings.h>
+#include <sys/stat.h>
+#include <vector>
+
+// The file header and its extended header, read and written.
+
+using namespace VQmtFormat;
+
+// ---------------------------------------------------------------------------
+// Reading the header
+
+bool VQmt::BinaryReadHeader()
+{
+    VQmtImpl& d = *mImpl;
+    const long start = d.mCurrentLayer->GetPosition();
+    unsigned char header[kBinaryHeaderLength];
+    if (d.mCurrentLayer->Read(header, sizeof(header)) != sizeof(header) ||
+        strncasecmp(reinterpret_cast<const char*>(header), kMagic, kMagicLength) != 0 || header[20] != 0)
+    {
+        d.mCurrentLayer->SetPosition(start);
+        return false;
+    }
+    d.mSwap = header[22] != 0;
+    uint32_t version = 0;
+    std::memcpy(&version, header + 23, 4);
+    if (d.mSwap)
+        version = __builtin_bswap32(version);
+    d.mFileVersion = static_cast<int>(version);
+    return true;
+}
+
+bool VQmt::ASCIIReadHeader()
+{
+    VQmtImpl& d = *mImpl;
+    const long start = d.mCurrentLayer->GetPosition();
+    char line[64] = {};
+    const bool read = d.mCurrentLayer->ReadString(line, sizeof(line)) != nullptr;
+    d.mCurrentLayer->SetPosition(start);
+    if (!read)
+        return false;
+    char marker = 0, separator1 = 0, separator2 = 0;
+    char product[64] = {}, word1[64] = {}, word2[64] = {};
+    int major = 0, minor = 0, revision = 0;
+    bool shortForm = false;
+    if (std::sscanf(line, "%c %63s %d%c%d%c%d %63s %63s", &marker, product, &major, &separator1, &minor,
+                    &separator2, &revision, word1, word2) != 9)
+    {
+        revision = 0;
+        separator2 = '.';
+        shortForm = true;
+        if (std::sscanf(line, "%c %63s %d%c%d %63s %63s", &marker, product, &major, &separator1, &minor, word1,
+                        word2) != 7)
+            return false;
+    }
+    if (marker != ';' || separator1 != '.' || separator2 != '.' || strcasecmp(word1, "project") != 0 ||
+        strcasecmp(word2, "file") != 0)
+        return false;
+    if (shortForm && std::strcmp(product, "Tavimor") == 0)
+    {
+        static const struct
+        {
+            int major, minor, version;
+        } kOlder[] = {{1, 5, 1000}, {2, 7, 2001}, {3, 0, 3000}, {4, 0, 4000}, {4, 1, 4001}, {4, 5, 4050}};
+        for (const auto& older : kOlder)
+        {
+            if (older.major == major && older.minor == minor)
+            {
+                d.mFileVersion = older.version;
+                return true;
+            }
+        }
+    }
+    const uint32_t version = (static_cast<uint32_t>(major) % 4294966u) * 1000u +
+                             (static_cast<uint32_t>(minor) % 10u) * 100u + static_cast<uint32_t>(revision) % 100u;
+    d.mFileVersion = static_cast<int>(version);
+    return true;
+}
+
+bool VQmt::ProjectReadHeader(bool checkFormat, bool, bool openMainSection, VQmtFileHeaderInfo* info)
+{
+    VQmtImpl& d = *mImpl;
+    if (info)
+    {
+        info->mDefaultRenderResolution.mIsOK = false;
+        info->mCreationTimeStampPresent = false;
+    }
+    if (BinaryReadHeader())
+        d.mBinary = true;
+    else if (ASCIIReadHeader())
+        d.mBinary = false;
+    else if (checkFormat)
+    {
+        d.SetError(eFileCorrupted, Format("File is corrupted %s", d.mOpenedPath).c_str());
+        return false;
+    }
+    else
+    {
+        d.mBinary = false;
+        d.mFileVersion = 1000;
+    }
+    d.mEmbedded = d.mFileVersion >= 2000;
+
+    int position = static_cast<int>(d.mCurrentLayer->GetPosition());
+    const int start = position;
+    if (!ProjectReadExtendedHeader(position, info))
+        return false;
+    d.mCurrentLayer->SetPosition(d.mBinary ? position : start);
+
+    int major = 0, minor = 0, revision = 0;
+    ProjectConvertVersionNumber(d.mFileVersion, major, minor, revision);
+    if (major > 7 || (major == 7 && !d.mQmt7Support))
+    {
+        char text[160];
+        std::snprintf(text, sizeof(text), "QMT file version %d.%d.%d is not supported in this product", major,
+                      minor, revision);
+        d.SetError(eVersionNotSupportedYet, text);
+        d.mSectionPositions.assign(1, position);
+        d.mSectionVersions.assign(1, d.mFileVersion);
+        return false;
+    }
+
+    if (d.mBinary && d.mEncrypted)
+    {
+        char key[VEncryptedFile::kKeySize];
+        if (!ReadEncryptionKey(key))
+        {
+            d.SetError(eFileCorrupted);
+            return false;
+        }
+        PushEncryptedLayer(d, key, VChainedFile::eRead);
+    }
+    else
+    {
+        d.mEncrypted = false;
+    }
+
+    if (d.mBinary)
+        BinaryReadSectionPosition();
+    else
+        ASCIIReadSectionPosition();
+    return openMainSection ? ProjectOpenSection(0) : true;
+}
+
+bool VQmt::ProjectReadExtendedHeader(int& position, VQmtFileHeaderInfo* info)
+{
+    VQmtImpl& d = *mImpl;
+    position = static_cast<int>(d.mCurrentLayer->GetPosition());
+    VQmtFieldList* list = new VQmtFieldList(d.mCurrentLayer, position, d.mBinary, d.mSwap, nullptr);
+    if (!list->SetPositionToFirstBlock(kExtensionName, position))
+    {
+        delete list;
+        return true;
+    }
+    if (!list->Parse())
+    {
+        delete list;
+        d.SetError(eFileCorrupted);
+        return false;
+    }
+    VQmtFieldList* savedList = d.mCurrentList;
+    d.mCurrentList = list;
+    d.mReadField = nullptr;
+    d.mReadInstance = nullptr;
+
+    const int headerVersion = FieldReadI("QMTHeaderVersion", 0);
+    if (FieldGetInstanceCount("QMTVersion") > 0)
+        d.mFileVersion = FieldReadI("QMTVersion", 0);
+    d.mEmbedded = d.mFileVersion >= 2000;
+    bool result = true;
+    if (d.mBinary)
+    {
+        const int encryption = FieldReadI("EncryptionType", 0);
+        if (encryption == 0)
+            d.mEncrypted = false;
+        else if (encryption == 1)
+            d.mEncrypted = true;
+        else
+        {
+            d.SetError(eVersionNotSupportedYet, "Encryption type is not supported");
+            result = false;
+        }
+    }
+    if (info)
+    {
+        if (headerVersion > 1000 && FieldReadBegin("CurrentCameraResolution"))
+        {
+            if (FieldReadBlockBegin())
+            {
+                VDefaultRenderResolution& resolution = info->mDefaultRenderResolution;
+                resolution.mCameraName = FieldReadC("CameraName", "");
+                resolution.mResolutionMode = FieldReadC("CameraResolutionMode", "");
+                resolution.mResolutionW = FieldReadD("CameraResolutionW", 0.0);
+                resolution.mResolutionH = FieldReadD("CameraResolutionH", 0.0);
+                resolution.mIsOK = true;
+            }
+            FieldReadBlockEnd();
+            FieldReadEnd();
+        }
+        if (headerVersion > 1001)
+        {
+            if (FieldReadBegin("CreationTimeStamp"))
+            {
+                if (FieldReadBlockBegin() && FieldReadI("Version", 0) >= 1000)
+                {
+                    kLocalTime& stamp = info->mCreationTimeStamp;
+                    info->mCreationTimeStampPresent = true;
+                    stamp.mYear = FieldReadI("Year", 0);
+                    stamp.mMonth = FieldReadI("Month", 0);
+                    stamp.mDay = FieldReadI("Day", 0);
+                    stamp.mHour = FieldReadI("Hour", 0);
+                    stamp.mMinute = FieldReadI("Minute", 0);
+                    stamp.mSecond = FieldReadI("Second", 0);
+                    stamp.mMillisecond = FieldReadI("Millisecond", 0);
+                }
+                FieldReadBlockEnd();
+                FieldReadEnd();
+            }
+            info->mCreator = FieldReadC("Creator", "");
+        }
+        if (headerVersion > 1002 && FieldReadBegin("OtherFlags"))
+        {
+            if (FieldReadBlockBegin())
+                info->mPLE = FieldReadI("FlagPLE", 0) == 1;
+            FieldReadBlockEnd();
+            FieldReadEnd();
+        }
+        if (result)
+            result = info->ReadExtendedHeaderInformation(this);
+    }
+    d.mCurrentList = savedList;
+    d.mReadField = nullptr;
+    d.mReadInstance = nullptr;
+    d.mReadStack.clear();
+    delete list;
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Writing the header
+
+bool VQmt::ProjectWriteHeader(VQmtFileHeaderInfo* info)
+{
+    if (!ProjectWrite_BeginFileHeader())
+        return false;
+    FieldWriteBegin(kExtensionName);
+    FieldWriteBlockBegin();
+    ProjectWrite_WriteExtendedHeader(info);
+    FieldWriteBlockEnd();
+    FieldWriteEnd();
+    if (GetLastErrorID() != -1)
+        return false;
+    return ProjectWrite_EndFileHeader();
+}
+
+bool VQmt::ProjectWrite_BeginFileHeader()
+{
+    VQmtImpl& d = *mImpl;
+    if (!d.mCurrentLayer || !d.mCurrentLayer->IsOpened())
+    {
+        if (d.mError.GetLastErrorID() == -1)
+            d.SetError(eFileNotCreated, Format("Unable to create file %s", d.mOpenedPath).c_str());
+        return false;
+    }
+    d.ResetWriteState();
+    if (d.mBinary)
+    {
+        unsigned char header[kBinaryHeaderLength] = {};
+        std::memcpy(header, kMagic, kMagicLength);
+        header[20] = 0x00;
+        header[21] = 0x1A;
+        header[22] = d.mSwap ? 1 : 0;
+        uint32_t version = d.mFileVersion < 6000 ? 3000u : static_cast<uint32_t>(d.mFileVersion);
+        if (d.mSwap)
+            version = __builtin_bswap32(version);
+        std::memcpy(header + 23, &version, 4);
+        d.WriteBytes(header, sizeof(header));
+    }
+    else
+    {
+        int major = 0, minor = 0, revision = 0;
+        ProjectConvertVersionNumber(d.mFileVersion, major, minor, revision);
+        char line[128];
+        std::snprintf(line, sizeof(line), "; QMT %d.%d.%d project file\n", major, minor, revision);
+        d.WriteText(line);
+        d.WriteText("; ");
+        d.WriteText(kCreatorHeader);
+        d.WriteText("\n;\n; ");
+        d.WriteText(std::string(52, '-').c_str());
+        d.WriteText("\n\n");
+    }
+    d.mSectionMode = 1;
+    d.CheckLayerError();
+    return d.mError.GetLastErrorID() == -1;
+}
+
+bool VQmt::ProjectWrite_BeginExtendedHeader()
+{
+    FieldWriteBegin(kExtensionName);
+    FieldWriteBlockBegin();
+    return GetLastErrorID() == -1;
+}
+
+bool VQmt::ProjectWrite_EndExtendedHeader()
+{
+    FieldWriteBlockEnd();
+    FieldWriteEnd();
+    return GetLastErrorID() == -1;
+}
+
+bool VQmt::ProjectWrite_WriteExtendedHeader(const VQmtFileHeaderInfo* info)
+{
+    VQmtImpl& d = *mImpl;
+    FieldWriteI("QMTHeaderVersion", 1003);
+    FieldWriteI("QMTVersion", d.mFileVersion);
+    if (d.mBinary)
+        FieldWriteI("EncryptionType", d.mEncrypted ? 1 : 0);
+    if (info && info->mDefaultRenderResolution.mIsOK && !info->mDefaultRenderResolution.mResolutionMode.IsEmpty())
+    {
+        const VDefaultRenderResolution& resolution = info->mDefaultRenderResolution;
+        FieldWriteBegin("CurrentCameraResolution");
+        FieldWriteBlockBegin();
+        FieldWriteC("CameraName", resolution.mCameraName);
+        FieldWriteC("CameraResolutionMode", resolution.mResolutionMode);
+        FieldWriteBegin("CameraResolutionW");
+        FieldWriteD(resolution.mResolutionW);
+        FieldWriteEnd();
+        FieldWriteBegin("CameraResolutionH");
+        FieldWriteD(resolution.mResolutionH);
+        FieldWriteEnd();
+        FieldWriteBlockEnd();
+        FieldWriteEnd();
+    }
+    const kLocalTime& time = d.mCreationTime;
+    FieldWriteBegin("CreationTimeStamp");
+    FieldWriteBlockBegin();
+    FieldWriteI("Version", 1000);
+    FieldWriteI("Year", time.mYear);
+    FieldWriteI("Month", time.mMonth);
+    FieldWriteI("Day", time.mDay);
+    FieldWriteI("Hour", time.mHour);
+    FieldWriteI("Minute", time.mMinute);
+    FieldWriteI("Second", time.mSecond);
+    FieldWriteI("Millisecond", time.mMillisecond);
+    FieldWriteBlockEnd();
+    FieldWriteEnd();
+    FieldWriteC("Creator", kCreatorHeader);
+    FieldWriteBegin("OtherFlags");
+    FieldWriteBlockBegin();
+    FieldWriteI("FlagPLE", 0);
+    FieldWriteBlockEnd();
+    FieldWriteEnd();
+    return GetLastErrorID() == -1;
+}
+
+bool VQmt::ProjectWriteExtendedHeader(VQmtFileHeaderInfo* info)
+{
+    FieldWriteBegin(kExtensionName);
+    FieldWriteBlockBegin();
+    ProjectWrite_WriteExtendedHeader(info);
+    FieldWriteBlockEnd();
+    FieldWriteEnd();
+    return GetLastErrorID() == -1;
+}
+
+bool VQmt::ProjectWrite_EndFileHeader()
+{
+    VQmtImpl& d = *mImpl;
+    if (d.mError.GetLastErrorID() != -1 || !d.mCurrentLayer || !d.mCurrentLayer->IsOpened())
+        return false;
+    if (d.mBinary && d.mEncrypted)
+    {
+        d.BinaryCloseFieldList(0);
+        char key[VEncryptedFile::kKeySize];
+        if (!WriteEncryptionKey(key))
+        {
+            d.SetError(eNoSpaceLeft);
+            return false;
+        }
+        PushEncryptedLayer(d, key, VChainedFile::eWrite);
+    }
+    d.mSectionPositions.push_back(static_cast<int>(d.mCurrentLayer->GetPosition()));
+    d.mSectionVersions.push_back(d.mFileVersion);
+    d.mCurrentSection = static_cast<int>(d.mSectionPositions.size()) - 1;
+    d.mSectionMode = 1;
+    ProjectWriteSectionHeader();
+    d.CheckLayerError();
+    return d.mError.GetLastErrorID() == -1;
+}

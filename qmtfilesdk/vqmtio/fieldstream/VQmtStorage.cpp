@@ -1,0 +1,403 @@
+#include "vqmtio/fieldstream/VQmt.h"
+
+#include "base/core/VLibEnvironment.h"
+#include "base/files/FileSystem.h"
+#include "base/files/PathFunctions.h"
+#include "base/files/TempPath.h"
+#include "base/files/VDir.h"
+#include "base/files/VFile.h"
+#include "base/files/IQmtXRefProjects.h"
+#include "vqmtio/fieldstream/VChainedFile.h"
+#include "vqmtio/fieldstream/VCrcFile.h"
+#include "vqmtio/fieldstream/VEncryptedFile.h"
+#include "vqmtio/fieldstream/VQmtField.h"
+#include "vqmtio/fieldstream/VQmtFieldInstance.h"
+#include "vqmtio/fieldstream/VQmtFieldList.h"
+#include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
+#include "vqmtio/fieldstream/VQmtFormat.h"
+#include "vqmtio/fieldstream/VQmtImpl.h"
+
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <strings.h>
+#include <sys/stat.h>
+#include <vector>
+
+// Opening, creating and closing the storage of a file, and the temporary
+// file that a write goes to before it replaces the target.
+
+using namespace VQmtFormat;
+
+// ---------------------------------------------------------------------------
+// Opening
+
+bool VQmt::OpenStorage(const char* path, int openMode)
+{
+    VQmtImpl& d = *mImpl;
+    if (openMode == 2 && d.mCurrentLayer->Open(path, "r+b"))
+    {
+        d.mOpenMode = 2;
+        return true;
+    }
+    if (d.mCurrentLayer->Open(path, "rb"))
+    {
+        d.mOpenMode = 0;
+        return true;
+    }
+    return false;
+}
+
+// Every file starts without the previous file's error.
+static void StartFresh(VQmt::VQmtImpl& d)
+{
+    d.mError.ClearLastError();
+    d.mBaseLayer = new VChainedFile(0, nullptr, VChainedFile::eClosed, false);
+    d.mCurrentLayer = d.mBaseLayer;
+    d.mHaveLoadedEmbeddedFile = false;
+}
+
+bool VQmt::ProjectOpen(const char* name, bool checkCRC, bool openMainSection, VQmtFileHeaderInfo* info)
+{
+    ProjectClose(nullptr, nullptr);
+    VQmtImpl& d = *mImpl;
+    StartFresh(d);
+    VString full(name ? name : "");
+    if (!TestPLFileExtension(full))
+        full += ".qmt";
+    d.mFullName = full;
+    const VString dataFolder = VString(GetDirectory(false, ".qmp"));
+    bool opened = false;
+    if (dataFolder.IsEmpty())
+    {
+        d.mOpenedPath = full;
+        d.mFolder = FolderOf(full);
+        d.mFileName = ExtractFileName(full, true);
+        opened = OpenStorage(full, 2);
+    }
+    else
+    {
+        d.mFolder = dataFolder;
+        d.mFileName = "Project";
+        const char* const extensions[] = {".txt", ".bin"};
+        for (const char* extension : extensions)
+        {
+            d.mOpenedPath = MakeFullPathNoClean(dataFolder, (VString("Project") + extension));
+            if ((opened = OpenStorage(d.mOpenedPath, 2)))
+                break;
+        }
+    }
+    if (!opened)
+    {
+        d.SetError(eFileNotOpened, Format("Unable to open file %s", d.mOpenedPath).c_str());
+        return false;
+    }
+    return ProjectReadHeader(true, checkCRC, openMainSection, info);
+}
+
+bool VQmt::ProjectOpenDirect(const char* name, bool checkCRC, bool openMainSection, VQmtFileHeaderInfo* info)
+{
+    ProjectClose(nullptr, nullptr);
+    VQmtImpl& d = *mImpl;
+    StartFresh(d);
+    d.mFullName = name ? name : "";
+    d.mFolder = FolderOf(d.mFullName);
+    d.mFileName = ExtractFileName(d.mFullName, true);
+    d.mOpenedPath = d.mFolder.IsEmpty() ? d.mFileName : MakeFullPathNoClean(d.mFolder, d.mFileName);
+    if (!OpenStorage(d.mOpenedPath, 2))
+    {
+        d.SetError(eFileNotOpened, Format("Unable to open file %s", d.mOpenedPath).c_str());
+        return false;
+    }
+    return ProjectReadHeader(false, checkCRC, openMainSection, info);
+}
+
+bool VQmt::ProjectOpen(VFile* file, bool checkCRC, bool openMainSection, VQmtFileHeaderInfo* info)
+{
+    ProjectClose(nullptr, nullptr);
+    VQmtImpl& d = *mImpl;
+    StartFresh(d);
+    if (!file)
+        return false;
+    const int mode = static_cast<int>(file->GetFileMode());
+    if (mode == kFileModeRead)
+        d.mOpenMode = 0;
+    else if (mode == kFileModeWrite || mode == kFileModeAppend)
+        d.mOpenMode = 1;
+    else if (mode == kFileModeReadWrite)
+        d.mOpenMode = 2;
+    else
+        return false;
+    VString full = file->GetFullFileName();
+    if (!TestPLFileExtension(full))
+        full += ".qmt";
+    d.mFullName = full;
+    d.mOpenedPath = full;
+    d.mFolder = FolderOf(full);
+    d.mFileName = ExtractFileName(full, true);
+    if (!d.mBaseLayer->Open(file) || !file->IsOpened())
+    {
+        d.SetError(eFileNotOpened, Format("Unable to open file %s", d.mOpenedPath).c_str());
+        return false;
+    }
+    return ProjectReadHeader(true, checkCRC, openMainSection, info);
+}
+
+bool VQmt::ProjectOpen(void* buffer, unsigned long size, bool checkCRC, bool openMainSection,
+                       VQmtFileHeaderInfo* info)
+{
+    ProjectClose(nullptr, nullptr);
+    VQmtImpl& d = *mImpl;
+    StartFresh(d);
+    // The caller's block is only read.
+    d.mOpenMode = 0;
+    if (!d.mBaseLayer->Open(buffer, size, false))
+    {
+        d.SetError(eFileNotOpened, Format("Unable to open file %s", "").c_str());
+        return false;
+    }
+    return ProjectReadHeader(true, checkCRC, openMainSection, info);
+}
+
+// ---------------------------------------------------------------------------
+// Creating
+
+int VQmt::ChooseVersion(int version) const
+{
+    return version == 5800 || version == 6100 || version == 7000 ? version : 6100;
+}
+
+bool VQmt::CreateStorage(const char* target, bool binary, bool encrypted)
+{
+    VQmtImpl& d = *mImpl;
+    StartFresh(d);
+    d.mBinary = binary;
+    d.mEncrypted = binary && encrypted;
+    d.mOpenMode = 1;
+    // The new file is written beside the target and replaces it at close.
+    const VString folder = FolderOf(target);
+    const VString prefix = VString(".") + ExtractFileName(target, true) + ".";
+    const VString temporary = GetTempName(folder.IsEmpty() ? "." : static_cast<const char*>(folder), prefix);
+    if (temporary.IsEmpty())
+    {
+        d.SetError(eFileNotCreated, Format("Unable to create file %s", target).c_str());
+        return false;
+    }
+    chmod(temporary, NewFileMode(target));
+    d.mTemporaryPath = temporary;
+    d.mCommitTarget = target;
+    if (!d.mBaseLayer->Open(temporary, binary ? "w+b" : "w+t"))
+    {
+        d.SetError(eFileNotCreated, Format("Unable to create file %s", target).c_str());
+        return false;
+    }
+    return true;
+}
+
+bool VQmt::ProjectCreateEmpty(const char* name, int version, bool binary, bool encrypted)
+{
+    ProjectClose(nullptr, nullptr);
+    VQmtImpl& d = *mImpl;
+    VLib_GetCurrentLocalTime(d.mCreationTime);
+    VString full(name ? name : "");
+    if (!ExtensionIs(full, "qmt") && !ExtensionIs(full, "tmp"))
+        full += ".qmt";
+    d.mFullName = full;
+    d.mOpenedPath = full;
+    d.mFolder = FolderOf(full);
+    d.mFileName = ExtractFileName(full, true);
+    d.mFileVersion = ChooseVersion(version);
+    return CreateStorage(full, binary, encrypted);
+}
+
+bool VQmt::ProjectCreate(const char* name, bool binary, bool encrypted, VQmtFileHeaderInfo* info)
+{
+    return ProjectCreateEmpty(name, info ? info->mFileVersion : 0, binary, encrypted) && ProjectWriteHeader(info);
+}
+
+bool VQmt::ProjectCreateDirect(const char* name, bool binary, bool encrypted, VQmtFileHeaderInfo* info)
+{
+    ProjectClose(nullptr, nullptr);
+    VQmtImpl& d = *mImpl;
+    if (info)
+    {
+        d.mFileVersion = ChooseVersion(info->mFileVersion);
+        info->mFileVersion = d.mFileVersion;
+    }
+    d.mFullName = name ? name : "";
+    d.mFolder = FolderOf(d.mFullName);
+    d.mFileName = ExtractFileName(d.mFullName, true);
+    d.mOpenedPath = d.mFolder.IsEmpty() ? d.mFileName : MakeFullPathNoClean(d.mFolder, d.mFileName);
+    if (!CreateStorage(d.mOpenedPath, binary, encrypted))
+        return false;
+    return ProjectWriteHeader(info);
+}
+
+bool VQmt::ProjectCreate(void* buffer, unsigned int size, bool binary, bool encrypted, VQmtFileHeaderInfo* info)
+{
+    ProjectClose(nullptr, nullptr);
+    VQmtImpl& d = *mImpl;
+    VLib_GetCurrentLocalTime(d.mCreationTime);
+    d.mFileVersion = ChooseVersion(info ? info->mFileVersion : 0);
+    if (info)
+        info->mFileVersion = d.mFileVersion;
+    StartFresh(d);
+    d.mBinary = binary;
+    d.mEncrypted = binary && encrypted;
+    d.mOpenMode = 1;
+    d.mBaseLayer->Open(buffer, size, true);
+    return ProjectWriteHeader(info);
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+bool VQmt::CommitTemporaryFile()
+{
+    VQmtImpl& d = *mImpl;
+    if (d.mTemporaryPath.IsEmpty())
+        return true;
+    const VString temporary = d.mTemporaryPath;
+    const VString target = d.mCommitTarget;
+    d.mTemporaryPath.Empty();
+    d.mCommitTarget.Empty();
+    const int error = d.mError.GetLastErrorID();
+    if (error == eFileNotCreated || error == eOperationCanceled || error == eInvalidData || error == eNoSpaceLeft ||
+        error == eReadError)
+    {
+        // An incomplete file never replaces the previous one.
+        VFile::Remove(temporary);
+        return false;
+    }
+    if (std::rename(temporary, target) != 0)
+    {
+        VFile::Remove(temporary);
+        d.SetError(eFileNotCreated, Format("Unable to create file %s", target).c_str());
+        return false;
+    }
+    return true;
+}
+
+bool VQmt::ProjectClose(void** buffer, unsigned long* size)
+{
+    VQmtImpl& d = *mImpl;
+    bool result = true;
+    if (d.mCurrentLayer && d.mCurrentLayer->IsOpened())
+    {
+        ProjectCloseSection();
+        if (d.mCurrentLayer != d.mBaseLayer)
+        {
+            VEncryptedFile* encrypted = dynamic_cast<VEncryptedFile*>(d.mCurrentLayer);
+            if (encrypted && encrypted->GetMode() == VChainedFile::eWrite && !encrypted->Flush())
+                d.CheckLayerError();
+        }
+        if (buffer && size)
+        {
+            // The storage layer holds the memory block, below any cipher.
+            const long end = d.mOpenMode == 1 ? d.mCurrentLayer->GetPosition() : -1;
+            *buffer = d.mBaseLayer->GetMemoryFileInfo(*size);
+            if (*buffer && end > 0 && static_cast<unsigned long>(end) < *size && !d.mEncrypted)
+                *size = static_cast<unsigned long>(end);
+        }
+        d.mCurrentLayer->Close();
+        d.CheckLayerError();
+    }
+    else if (buffer && size)
+    {
+        *buffer = nullptr;
+        *size = 0;
+    }
+    if (!CommitTemporaryFile())
+        result = false;
+    ProjectClear();
+    return result;
+}
+
+void VQmt::ProjectClear()
+{
+    VQmtImpl& d = *mImpl;
+    d.mBinary = false;
+    d.mEmbedded = false;
+    d.mSwap = false;
+    d.mEncrypted = false;
+    d.mFileVersion = 6100;
+    d.mOpenMode = 0;
+    delete d.mCurrentLayer;
+    d.mCurrentLayer = nullptr;
+    d.mBaseLayer = nullptr;
+    if (!d.mTemporaryPath.IsEmpty())
+    {
+        VFile::Remove(d.mTemporaryPath);
+        d.mTemporaryPath.Empty();
+        d.mCommitTarget.Empty();
+    }
+    d.mFolder.Empty();
+    d.mFullName.Empty();
+    d.mFileName.Empty();
+    d.mOpenedPath.Empty();
+    d.mResult.Empty();
+    d.mMediaFolder.Empty();
+    d.mSectionPositions.clear();
+    d.mSectionVersions.clear();
+    d.mEmbeddedNames.clear();
+    d.mUsedTargets.clear();
+    d.mReadStack.clear();
+    d.mReadField = nullptr;
+    d.mReadInstance = nullptr;
+    d.mReadValueIndex = 0;
+    if (d.mRootList != d.mCachedMainList)
+        delete d.mRootList;
+    d.mRootList = nullptr;
+    d.mCurrentList = nullptr;
+    d.mCurrentSection = -1;
+    d.mSectionMode = 0;
+    d.mPasswordProtected = false;
+    d.mStoredPassword.clear();
+    d.ResetWriteState();
+    delete d.mCachedMainList;
+    d.mCachedMainList = nullptr;
+    d.mMainListCached = false;
+    d.mHaveLoadedEmbeddedFile = false;
+}
+
+void VQmt::ProjectReset()
+{
+    ProjectClose(nullptr, nullptr);
+    StartFresh(*mImpl);
+}
+
+const char* VQmt::GetTmpProjectName(const char* name)
+{
+    static thread_local VString sName;
+    VString full(name ? name : "");
+    if (!TestPLFileExtension(full))
+        full += ".qmt";
+    sName = ChangeFileExtension(full, ".tmp");
+    return sName;
+}
+
+bool VQmt::SwapFromTmpProject(const char* name, char* message, size_t messageSize)
+{
+    VString target(name ? name : "");
+    if (!TestPLFileExtension(target))
+        target += ".qmt";
+    const VString temporary = GetTmpProjectName(name);
+    if (FileExist(temporary))
+    {
+        // rename replaces the target in one step; the target is never
+        // removed before the new file is in place.
+        if (std::rename(temporary, target) == 0)
+            return true;
+        if (message && messageSize > 0)
+            std::snprintf(message, messageSize, "Can't overwrite %s. File is read-only.",
+                          static_cast<const char*>(target));
+        return false;
+    }
+    if (message && messageSize > 0)
+        std::snprintf(message, messageSize,
+                      "Failed at renaming the new saved %s file to %s   Current saved file will be named %s",
+                      static_cast<const char*>(temporary), static_cast<const char*>(target),
+                      static_cast<const char*>(temporary));
+    return false;
+}
