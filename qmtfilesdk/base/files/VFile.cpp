@@ -120,6 +120,34 @@ bool VFile::Open(const char* name, const char* modeText)
     return mStream->mOpened;
 }
 
+bool VFile::OpenDescriptor(int descriptor, const char* modeText, const char* name)
+{
+    if (mStream == nullptr || mStream->mOpened || descriptor < 0 || modeText == nullptr)
+    {
+        if (descriptor >= 0)
+            close(descriptor);
+        return false;
+    }
+    mFullFileName = name != nullptr ? name : "";
+    mMode = std::strchr(modeText, 'r') != nullptr && std::strchr(modeText, '+') == nullptr ? kFileModeRead
+                                                                                           : kFileModeReadWrite;
+    mStream->mFile = fdopen(descriptor, modeText);
+    mStream->mOpened = mStream->mFile != nullptr;
+    if (!mStream->mOpened)
+        close(descriptor);
+    return mStream->mOpened;
+}
+
+bool VFile::Sync()
+{
+    // Only a stream of this class has anything to put on disk.
+    if (mStream == nullptr || !mStream->mOpened || mStream->mFile == nullptr)
+        return true;
+    if (fflush(mStream->mFile) != 0)
+        return false;
+    return fsync(fileno(mStream->mFile)) == 0;
+}
+
 void VFile::Close()
 {
     if (mStream != nullptr && mStream->mOpened)

@@ -395,3 +395,9 @@ unsigned long VEncryptedFile::Format(const char* format, ...)
         return 0;
     return Write(text, static_cast<unsigned long>(length) + 1);
 }
+
+bool VEncryptedFile::Sync()
+{
+    const bool flushed = GetMode() != eWrite || Flush();
+    return VChainedFile::Sync() && flushed;
+}

@@ -47,6 +47,7 @@ public:
     // Writes the cached block when it holds data not yet written; false when
     // the storage took fewer than 16 bytes.
     bool Flush();
+    bool Sync() override;
 
     // Block arithmetic.
     int GetNearestBlockIndex(long position) const;

@@ -351,6 +351,11 @@ bool VQmt::ProjectCreateExtensionSection(bool overwriteLastExtensionSection)
     }
     else if (d.mOpenMode == 2 && !d.mEncrypted)
     {
+        if (!BeginStorageReplacement())
+        {
+            d.SetError(eNoSpaceLeft);
+            return false;
+        }
         d.mCurrentLayer->Seek(2, 0);
         const long end = d.mCurrentLayer->GetPosition();
         unsigned int footerStart = 0, footerVersion = 0;
@@ -416,6 +421,11 @@ bool VQmt::ProjectRemoveLastExtensionSection()
     if (d.mCurrentSection != -1 || !d.mBinary || d.mOpenMode != 2 || d.mEncrypted || !d.mCurrentLayer ||
         d.mSectionPositions.size() < 2)
         return false;
+    if (!BeginStorageReplacement())
+    {
+        d.SetError(eNoSpaceLeft);
+        return false;
+    }
     if (d.mCurrentLayer->Truncate(static_cast<unsigned long>(d.mSectionPositions.back())) != 0)
     {
         d.mCurrentLayer->ClearError();
