@@ -215,6 +215,11 @@ int VChainedFile::Truncate(unsigned long length)
     return mStorage ? mStorage->Truncate(length) : -1;
 }
 
+bool VChainedFile::Flush()
+{
+    return mNext ? mNext->Flush() : true;
+}
+
 bool VChainedFile::Sync()
 {
     if (mNext)

@@ -45,6 +45,9 @@ public:
     // text without its terminator; returns the bytes written.
     virtual unsigned long Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
     virtual int Truncate(unsigned long length);
+    // Writes what the layers of this chain hold in memory to the storage
+    // (not the storage's own buffer); false when that failed.
+    virtual bool Flush();
     // Writes what this chain holds back to the storage and asks the system to
     // put it on disk; false when that failed.
     virtual bool Sync();

@@ -155,9 +155,9 @@ int VEncryptedFile::FlushBlock(int index)
 bool VEncryptedFile::Flush()
 {
     if (!mCachedDirty || mCachedBlock < 0)
-        return true;
+        return VChainedFile::Flush();
     const int result = FlushBlock(mCachedBlock);
-    return !mCachedDirty && result == mCachedBlock;
+    return !mCachedDirty && result == mCachedBlock && VChainedFile::Flush();
 }
 
 // ---------------------------------------------------------------------------

@@ -401,6 +401,7 @@ bool VQmt::ProjectWrite_EndFileHeader()
         }
         PushEncryptedLayer(d, key, VChainedFile::eWrite);
     }
+    PushWriteBuffer(d);
     d.mSectionPositions.push_back(static_cast<int>(d.mCurrentLayer->GetPosition()));
     d.mSectionVersions.push_back(d.mFileVersion);
     d.mCurrentSection = static_cast<int>(d.mSectionPositions.size()) - 1;

@@ -256,6 +256,9 @@ bool VQmt::ProjectCloseSection()
         }
         d.BinaryCloseFieldList(0);
         BinaryWriteSectionFooter();
+        // A finished section is in the file before anything reads it.
+        if (!d.mCurrentLayer->Flush())
+            d.CheckLayerError();
     }
     ProjectClearSection();
     return true;
@@ -393,6 +396,7 @@ bool VQmt::ProjectCreateExtensionSection(bool overwriteLastExtensionSection)
     {
         return false;
     }
+    PushWriteBuffer(d);
     if (!reuse)
     {
         d.mSectionPositions.push_back(static_cast<int>(start));

@@ -309,12 +309,8 @@ bool VQmt::ProjectClose(void** buffer, unsigned long* size)
     if (d.mCurrentLayer && d.mCurrentLayer->IsOpened())
     {
         ProjectCloseSection();
-        if (d.mCurrentLayer != d.mBaseLayer)
-        {
-            VEncryptedFile* encrypted = dynamic_cast<VEncryptedFile*>(d.mCurrentLayer);
-            if (encrypted && encrypted->GetMode() == VChainedFile::eWrite && !encrypted->Flush())
-                d.CheckLayerError();
-        }
+        if (d.mOpenMode != 0 && !d.mCurrentLayer->Flush())
+            d.CheckLayerError();
         if (buffer && size)
         {
             // The storage layer holds the memory block, below any cipher.
