@@ -5,6 +5,7 @@
 
 #include "base/core/VString.h"
 #include "base/files/PathFunctions.h"
+#include "vqmtio/fieldstream/VBufferedReadFile.h"
 #include "vqmtio/fieldstream/VBufferedWriteFile.h"
 #include "vqmtio/fieldstream/VChainedFile.h"
 #include "vqmtio/fieldstream/VEncryptedFile.h"
@@ -148,5 +149,12 @@ inline void PushWriteBuffer(VQmt::VQmtImpl& d)
 {
     if (d.mBinary && !dynamic_cast<VBufferedWriteFile*>(d.mCurrentLayer))
         d.mCurrentLayer = new VBufferedWriteFile(d.mCurrentLayer, true);
+}
+// Puts a read buffer over the current layer of a binary file being read, so
+// that walking its records does not go to the storage for each record.
+inline void PushReadBuffer(VQmt::VQmtImpl& d)
+{
+    if (d.mBinary && !dynamic_cast<VBufferedReadFile*>(d.mCurrentLayer))
+        d.mCurrentLayer = new VBufferedReadFile(d.mCurrentLayer, true);
 }
 } // namespace VQmtFormat

@@ -158,7 +158,10 @@ bool VQmt::ProjectReadHeader(bool checkFormat, bool, bool openMainSection, VQmtF
     }
 
     if (d.mBinary)
+    {
+        PushReadBuffer(d);
         BinaryReadSectionPosition();
+    }
     else
         ASCIIReadSectionPosition();
     return openMainSection ? ProjectOpenSection(0) : true;

@@ -23,6 +23,7 @@
 #include <string>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 // Opening, creating and closing the storage of a file, and the temporary
@@ -36,18 +37,14 @@ using namespace VQmtFormat;
 bool VQmt::OpenStorage(const char* path, int openMode)
 {
     VQmtImpl& d = *mImpl;
-    if (openMode == 2 && d.mCurrentLayer->Open(path, "r+b"))
-    {
-        d.mOpenMode = 2;
-        d.mStorageByPath = true;
-        return true;
-    }
-    if (d.mCurrentLayer->Open(path, "rb"))
-    {
-        d.mOpenMode = 0;
-        return true;
-    }
-    return false;
+    // The file is only read: a change (an extension section) is written to a
+    // copy that replaces it at close. A read-only stream also moves within
+    // what it has read without asking the system.
+    if (!d.mCurrentLayer->Open(path, "rb"))
+        return false;
+    d.mOpenMode = openMode == 2 && access(path, W_OK) == 0 ? 2 : 0;
+    d.mStorageByPath = d.mOpenMode == 2;
+    return true;
 }
 
 // Every file starts without the previous file's error.
