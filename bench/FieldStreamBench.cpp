@@ -44,14 +44,20 @@ long FileSize(const std::string& path)
     return size;
 }
 
-// fwrite of `bytes` in pieces of `piece` bytes.
-double RawWrite(const std::string& path, long bytes, size_t piece)
+// fwrite of `bytes` in pieces of `piece` bytes, then fsync when `sync` (as
+// the scene writer does before it puts its file in place).
+double RawWrite(const std::string& path, long bytes, size_t piece, bool sync = false)
 {
     std::vector<char> data(piece, 'x');
     const auto start = std::chrono::steady_clock::now();
     FILE* file = std::fopen(path.c_str(), "wb");
     for (long done = 0; done < bytes; done += static_cast<long>(piece))
         std::fwrite(data.data(), 1, piece, file);
+    if (sync)
+    {
+        std::fflush(file);
+        fsync(fileno(file));
+    }
     std::fclose(file);
     return Seconds(start);
 }
@@ -148,8 +154,11 @@ int main()
     const double encrypted = WriteRecords(folder + "/records_enc.qmt", true, true);
     const double ascii = WriteRecords(folder + "/records_ascii.qmt", false, false);
     const double raw = RawWrite(folder + "/raw.bin", binaryBytes, static_cast<size_t>(binaryBytes / kRecords));
+    const double rawSynced =
+        RawWrite(folder + "/raw.bin", binaryBytes, static_cast<size_t>(binaryBytes / kRecords), true);
     std::printf("1M small records (µs per record)\n");
     Report("  binary writer", binary, "fwrite, same bytes", raw, "µs", perRecord);
+    Report("  binary writer", binary, "fwrite + fsync", rawSynced, "µs", perRecord);
     Report("  enciphered writer", encrypted, "binary writer", binary, "µs", perRecord);
     Report("  ASCII writer", ascii, "fwrite, same bytes", raw, "µs", perRecord);
     const double binaryRead = ReadRecords(folder + "/records.qmt");
@@ -163,6 +172,7 @@ int main()
     const std::string arrayPath = folder + "/array.qmt";
     const double arrayWrite = WriteArray(arrayPath, values, false);
     const double rawArrayWrite = RawWrite(folder + "/raw_array.bin", kArrayValues * 8L, 1 << 20);
+    const double syncedArrayWrite = RawWrite(folder + "/raw_array.bin", kArrayValues * 8L, 1 << 20, true);
     const double compressedWrite = WriteArray(folder + "/array_z.qmt", values, true);
     std::vector<unsigned char> packed(compressBound(kArrayValues * 8UL));
     uLongf packedSize = packed.size();
@@ -176,6 +186,7 @@ int main()
     const double warmRead = RawRead(arrayPath, &warmBuffer);
     std::printf("64 MB array (s)\n");
     Report("  binary write", arrayWrite, "fwrite", rawArrayWrite, "s", 1.0);
+    Report("  binary write", arrayWrite, "fwrite + fsync", syncedArrayWrite, "s", 1.0);
     Report("  compressed write", compressedWrite, "compress2 level 3", zlibTime, "s", 1.0);
     Report("  binary read", arrayRead, "fread, fresh buffer", freshRead, "s", 1.0);
     Report("  binary read", arrayRead, "fread, warm buffer", warmRead, "s", 1.0);
