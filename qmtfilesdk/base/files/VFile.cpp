@@ -26,9 +26,11 @@ char* VFgets(char* buffer, int size, FILE* stream)
 
     int count = 0;
     const int limit = size - 1;
+    // One lock for the line instead of one per character.
+    flockfile(stream);
     while (count < limit)
     {
-        int c = getc(stream);
+        int c = getc_unlocked(stream);
         if (c == EOF)
             break;
         buffer[count++] = static_cast<char>(c);
@@ -36,7 +38,7 @@ char* VFgets(char* buffer, int size, FILE* stream)
             break;
         if (c == '\r')
         {
-            int next = getc(stream);
+            int next = getc_unlocked(stream);
             if (next == '\n')
             {
                 if (count < limit)
@@ -51,6 +53,7 @@ char* VFgets(char* buffer, int size, FILE* stream)
             break;
         }
     }
+    funlockfile(stream);
 
     buffer[count] = 0;
     return count == 0 ? nullptr : buffer;
