@@ -1,7 +1,9 @@
 // Fuzz target for the scene-file record parser: every input is parsed both
-// as a binary and as an ASCII block, and everything parsed is read back,
+// as a binary block (straight and through the read buffer) and as an ASCII
+// block, and everything parsed is read back,
 // entering nested blocks a few levels deep.
 
+#include "vqmtio/fieldstream/VBufferedReadFile.h"
 #include "vqmtio/fieldstream/VChainedFile.h"
 #include "vqmtio/fieldstream/VQmtField.h"
 #include "vqmtio/fieldstream/VQmtFieldInstance.h"
@@ -45,12 +47,15 @@ void Walk(VQmtFieldList& list, int depth)
     }
 }
 
-void ParseAs(const uint8_t* data, size_t size, bool binary, bool swap)
+void ParseAs(const uint8_t* data, size_t size, bool binary, bool swap, bool buffered)
 {
     std::vector<uint8_t> copy(data, data + size);
-    VChainedFile file;
-    if (!file.Open(static_cast<void*>(copy.data()), static_cast<unsigned long>(copy.size()), false))
+    VChainedFile storage;
+    if (!storage.Open(static_cast<void*>(copy.data()), static_cast<unsigned long>(copy.size()), false))
         return;
+    // Binary files are read through a read buffer.
+    VBufferedReadFile reader(&storage, false);
+    VChainedFile& file = buffered ? static_cast<VChainedFile&>(reader) : storage;
     VQmtFieldList list(&file, 0, binary, swap, nullptr);
     if (list.Parse())
         Walk(list, 0);
@@ -65,8 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0 || size > (1u << 20))
         return 0;
-    ParseAs(data, size, true, false);
-    ParseAs(data, size, true, true);
-    ParseAs(data, size, false, false);
+    ParseAs(data, size, true, false, false);
+    ParseAs(data, size, true, false, true);
+    ParseAs(data, size, true, true, true);
+    ParseAs(data, size, false, false, false);
     return 0;
 }

@@ -26,9 +26,11 @@ char* VFgets(char* buffer, int size, FILE* stream)
 
     int count = 0;
     const int limit = size - 1;
+    // One lock for the line instead of one per character.
+    flockfile(stream);
     while (count < limit)
     {
-        int c = getc(stream);
+        int c = getc_unlocked(stream);
         if (c == EOF)
             break;
         buffer[count++] = static_cast<char>(c);
@@ -36,7 +38,7 @@ char* VFgets(char* buffer, int size, FILE* stream)
             break;
         if (c == '\r')
         {
-            int next = getc(stream);
+            int next = getc_unlocked(stream);
             if (next == '\n')
             {
                 if (count < limit)
@@ -51,6 +53,7 @@ char* VFgets(char* buffer, int size, FILE* stream)
             break;
         }
     }
+    funlockfile(stream);
 
     buffer[count] = 0;
     return count == 0 ? nullptr : buffer;
@@ -118,6 +121,34 @@ bool VFile::Open(const char* name, const char* modeText)
     mStream->mFile = fopen(name, mode);
     mStream->mOpened = mStream->mFile != nullptr;
     return mStream->mOpened;
+}
+
+bool VFile::OpenDescriptor(int descriptor, const char* modeText, const char* name)
+{
+    if (mStream == nullptr || mStream->mOpened || descriptor < 0 || modeText == nullptr)
+    {
+        if (descriptor >= 0)
+            close(descriptor);
+        return false;
+    }
+    mFullFileName = name != nullptr ? name : "";
+    mMode = std::strchr(modeText, 'r') != nullptr && std::strchr(modeText, '+') == nullptr ? kFileModeRead
+                                                                                           : kFileModeReadWrite;
+    mStream->mFile = fdopen(descriptor, modeText);
+    mStream->mOpened = mStream->mFile != nullptr;
+    if (!mStream->mOpened)
+        close(descriptor);
+    return mStream->mOpened;
+}
+
+bool VFile::Sync()
+{
+    // Only a stream of this class has anything to put on disk.
+    if (mStream == nullptr || !mStream->mOpened || mStream->mFile == nullptr)
+        return true;
+    if (fflush(mStream->mFile) != 0)
+        return false;
+    return fsync(fileno(mStream->mFile)) == 0;
 }
 
 void VFile::Close()

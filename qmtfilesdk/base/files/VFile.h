@@ -35,6 +35,12 @@ public:
 
     virtual bool Open(const char* name, kFileMode mode, bool text);
     virtual bool Open(const char* name, const char* modeText);
+    // Takes over an open descriptor (closed with the file); `name` is only
+    // recorded. The descriptor is closed on failure too.
+    bool OpenDescriptor(int descriptor, const char* modeText, const char* name);
+    // Flushes the stream and asks the system to put the file's data on disk;
+    // false when either failed. True for a file that is not open.
+    virtual bool Sync();
     virtual void Close();
     virtual unsigned long Read(void* buffer, unsigned long count);
     virtual char* ReadString(char* buffer, int size);

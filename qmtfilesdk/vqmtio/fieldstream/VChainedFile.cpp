@@ -215,6 +215,32 @@ int VChainedFile::Truncate(unsigned long length)
     return mStorage ? mStorage->Truncate(length) : -1;
 }
 
+bool VChainedFile::Flush()
+{
+    return mNext ? mNext->Flush() : true;
+}
+
+bool VChainedFile::Sync()
+{
+    if (mNext)
+        return mNext->Sync();
+    return mStorage ? mStorage->Sync() : true;
+}
+
+void VChainedFile::AdoptStorage(VFile* file, EMode mode)
+{
+    if (mNext)
+    {
+        mNext->AdoptStorage(file, mode);
+        mMode = mode;
+        return;
+    }
+    if (mStorage && mStorage != file)
+        mStorage->Close();
+    SetStorage(file, true);
+    mMode = file ? mode : eClosed;
+}
+
 void* VChainedFile::GetMemoryFileInfo(unsigned long& size)
 {
     if (!mStorage)

@@ -45,6 +45,15 @@ public:
     // text without its terminator; returns the bytes written.
     virtual unsigned long Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
     virtual int Truncate(unsigned long length);
+    // Writes what the layers of this chain hold in memory to the storage
+    // (not the storage's own buffer); false when that failed.
+    virtual bool Flush();
+    // Writes what this chain holds back to the storage and asks the system to
+    // put it on disk; false when that failed.
+    virtual bool Sync();
+    // The storage layer takes `file` as its owned storage, in `mode`; the
+    // previous storage is closed (and deleted when owned).
+    void AdoptStorage(VFile* file, EMode mode);
     // The memory buffer of this layer's own storage (never the next layer's).
     virtual void* GetMemoryFileInfo(unsigned long& size);
 

@@ -155,9 +155,9 @@ int VEncryptedFile::FlushBlock(int index)
 bool VEncryptedFile::Flush()
 {
     if (!mCachedDirty || mCachedBlock < 0)
-        return true;
+        return VChainedFile::Flush();
     const int result = FlushBlock(mCachedBlock);
-    return !mCachedDirty && result == mCachedBlock;
+    return !mCachedDirty && result == mCachedBlock && VChainedFile::Flush();
 }
 
 // ---------------------------------------------------------------------------
@@ -394,4 +394,10 @@ unsigned long VEncryptedFile::Format(const char* format, ...)
     if (length < 0)
         return 0;
     return Write(text, static_cast<unsigned long>(length) + 1);
+}
+
+bool VEncryptedFile::Sync()
+{
+    const bool flushed = GetMode() != eWrite || Flush();
+    return VChainedFile::Sync() && flushed;
 }

@@ -46,7 +46,8 @@ public:
 
     // Writes the cached block when it holds data not yet written; false when
     // the storage took fewer than 16 bytes.
-    bool Flush();
+    bool Flush() override;
+    bool Sync() override;
 
     // Block arithmetic.
     int GetNearestBlockIndex(long position) const;

@@ -76,8 +76,9 @@ public:
     bool ASCIIReadHeader();
 
     // Closing ---------------------------------------------------------------
-    // Closes the open section and the file. A file being created replaces its
-    // target now; false when that replacement failed (the error says why).
+    // Closes the open section and the file. A file being created or changed
+    // replaces its target now; false when writing it or that replacement
+    // failed (the error says why), and the target is then as it was.
     bool ProjectClose(void** buffer = nullptr, unsigned long* size = nullptr);
     void ProjectClear();
     void ProjectReset();
@@ -254,6 +255,9 @@ private:
     bool ResolveProjectName(const char* name);
     bool CreateStorage(const char* name, bool binary, bool encrypted);
     bool CommitTemporaryFile();
+    // Before a disk file opened for update changes, moves the writing to a
+    // copy of it that replaces it at close. False when the copy failed.
+    bool BeginStorageReplacement();
     bool FindFooters();
     bool ReadSectionList(int index);
     int ChooseVersion(int version) const;

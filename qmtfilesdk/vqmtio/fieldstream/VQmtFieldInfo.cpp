@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <climits>
 #include <new>
 #include <type_traits>
 
@@ -77,9 +78,6 @@ VQmtFieldInfo::VQmtFieldInfo()
 
 VQmtFieldInfo::~VQmtFieldInfo()
 {
-    for (int i = 0; i < mTexts.GetCount(); ++i)
-        QmtSdkFree(mTexts[i]);
-    mTexts.Clear();
     delete[] mValueOffsets;
     delete[] mValueLengths;
     if (mOwnsBlock)
@@ -92,12 +90,26 @@ void VQmtFieldInfo::AddValue(const char* text)
     if (mBlock || !text)
         return;
     const size_t length = std::strlen(text);
-    char* copy = static_cast<char*>(QmtSdkMalloc(length + 1));
-    if (!copy)
+    const size_t offset = mTextBytes.size();
+    if (offset + length + 1 > static_cast<size_t>(INT_MAX))
         return;
-    std::memcpy(copy, text, length + 1);
-    if (mTexts.Add(copy) < 0)
-        QmtSdkFree(copy);
+    // All the texts share one block: no allocation per value.
+    try
+    {
+        mTextBytes.insert(mTextBytes.end(), text, text + length + 1);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return;
+    }
+    try
+    {
+        mTextOffsets.push_back(static_cast<int>(offset));
+    }
+    catch (const std::bad_alloc&)
+    {
+        mTextBytes.resize(offset);
+    }
 }
 
 bool VQmtFieldInfo::SetBufferValues(int count, int byteLength, char* block, bool swap, bool owned)
@@ -170,14 +182,14 @@ bool VQmtFieldInfo::SetBufferValues(int count, int byteLength, char* block, bool
 
 int VQmtFieldInfo::GetValueCount() const
 {
-    return mBlock ? mValueCount : mTexts.GetCount();
+    return mBlock ? mValueCount : static_cast<int>(mTextOffsets.size());
 }
 
 const char* VQmtFieldInfo::GetText(int index) const
 {
-    if (mBlock || index < 0 || index >= mTexts.GetCount())
+    if (mBlock || index < 0 || index >= static_cast<int>(mTextOffsets.size()))
         return nullptr;
-    return mTexts[index];
+    return mTextBytes.data() + mTextOffsets[static_cast<size_t>(index)];
 }
 
 const unsigned char* VQmtFieldInfo::GetData(int index, int* length) const

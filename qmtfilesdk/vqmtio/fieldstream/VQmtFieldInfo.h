@@ -1,9 +1,9 @@
 #pragma once
 
-#include "base/containers/VArrayTemplate.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class VQmtFieldList;
 
@@ -76,7 +76,10 @@ private:
     unsigned char* NewScratch(size_t bytes);
     void FreeScratch();
 
-    VArrayTemplate<char*> mTexts;
+    // ASCII values: their texts one after the other, each with its NUL, and
+    // where each starts.
+    std::vector<char> mTextBytes;
+    std::vector<int> mTextOffsets;
     char* mBlock;
     int mValueCount;
     int* mValueOffsets;

@@ -7,6 +7,7 @@
 #include "vqmtio/fieldstream/VQmtFieldInstance.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -582,14 +583,17 @@ bool VQmtFieldList::BinaryParse()
     bool blockPerRecord = extent > kMaxSharedExtent;
     mReadOffset = 0;
     mLength = 0;
+    // Room to start each long record's values where an array in it is
+    // aligned for its elements (see below).
+    const long long padding = kAlignment * (extent / kAlignedRecordBytes + 1);
     if (!blockPerRecord)
     {
         if (mOwnsBuffer)
         {
             FreeBuffer();
-            mBuffer = static_cast<char*>(QmtSdkMalloc(static_cast<size_t>(extent)));
+            mBuffer = static_cast<char*>(QmtSdkMalloc(static_cast<size_t>(extent + padding)));
             if (mBuffer)
-                mCapacity = static_cast<int>(extent);
+                mCapacity = static_cast<int>(extent + padding);
             else
                 blockPerRecord = true;
         }
@@ -634,6 +638,17 @@ bool VQmtFieldList::BinaryParse()
             }
             else
             {
+                // An array value is its code and a 12-byte header before the
+                // elements: a long record starts so that the elements of an
+                // array it begins with are aligned, and are handed out
+                // without a copy.
+                if (valueBytes >= kAlignedRecordBytes)
+                {
+                    const uintptr_t at = reinterpret_cast<uintptr_t>(mBuffer + mReadOffset) + kArrayHeaderBytes;
+                    const int pad = static_cast<int>((kAlignment - at % kAlignment) % kAlignment);
+                    if (static_cast<long long>(mReadOffset) + pad + valueBytes <= mCapacity)
+                        mReadOffset += pad;
+                }
                 if (static_cast<long long>(mReadOffset) + valueBytes > mCapacity)
                     return false;
                 destination = mBuffer + mReadOffset;

@@ -56,6 +56,11 @@ public:
 
     // Largest extent read into one buffer; larger lists use one block per record.
     static constexpr int kMaxSharedExtent = 0xFA00000;
+    // Records with values this long start on an alignment boundary (less
+    // the array value header).
+    static constexpr int kAlignedRecordBytes = 4096;
+    static constexpr int kAlignment = 16;
+    static constexpr int kArrayHeaderBytes = 13;
     static constexpr int kAsciiInitialCapacity = 10240;
     static constexpr int kLinePieceSize = 6144;
 

@@ -5,6 +5,8 @@
 
 #include "base/core/VString.h"
 #include "base/files/PathFunctions.h"
+#include "vqmtio/fieldstream/VBufferedReadFile.h"
+#include "vqmtio/fieldstream/VBufferedWriteFile.h"
 #include "vqmtio/fieldstream/VChainedFile.h"
 #include "vqmtio/fieldstream/VEncryptedFile.h"
 #include "vqmtio/fieldstream/VQmt.h"
@@ -140,5 +142,19 @@ inline void PushEncryptedLayer(VQmt::VQmtImpl& d, const char* key, VChainedFile:
 {
     d.mCurrentLayer = new VEncryptedFile(reinterpret_cast<const unsigned char*>(key),
                                          static_cast<int>(d.mCurrentLayer->GetPosition()), d.mCurrentLayer, mode, true);
+}
+// Puts a write buffer over the current layer of a binary file being written,
+// so that record headers are completed in memory.
+inline void PushWriteBuffer(VQmt::VQmtImpl& d)
+{
+    if (d.mBinary && !dynamic_cast<VBufferedWriteFile*>(d.mCurrentLayer))
+        d.mCurrentLayer = new VBufferedWriteFile(d.mCurrentLayer, true);
+}
+// Puts a read buffer over the current layer of a binary file being read, so
+// that walking its records does not go to the storage for each record.
+inline void PushReadBuffer(VQmt::VQmtImpl& d)
+{
+    if (d.mBinary && !dynamic_cast<VBufferedReadFile*>(d.mCurrentLayer))
+        d.mCurrentLayer = new VBufferedReadFile(d.mCurrentLayer, true);
 }
 } // namespace VQmtFormat

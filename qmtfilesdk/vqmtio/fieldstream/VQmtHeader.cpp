@@ -158,7 +158,10 @@ bool VQmt::ProjectReadHeader(bool checkFormat, bool, bool openMainSection, VQmtF
     }
 
     if (d.mBinary)
+    {
+        PushReadBuffer(d);
         BinaryReadSectionPosition();
+    }
     else
         ASCIIReadSectionPosition();
     return openMainSection ? ProjectOpenSection(0) : true;
@@ -401,6 +404,7 @@ bool VQmt::ProjectWrite_EndFileHeader()
         }
         PushEncryptedLayer(d, key, VChainedFile::eWrite);
     }
+    PushWriteBuffer(d);
     d.mSectionPositions.push_back(static_cast<int>(d.mCurrentLayer->GetPosition()));
     d.mSectionVersions.push_back(d.mFileVersion);
     d.mCurrentSection = static_cast<int>(d.mSectionPositions.size()) - 1;

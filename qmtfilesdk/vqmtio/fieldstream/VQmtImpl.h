@@ -3,6 +3,7 @@
 #include "base/core/VError.h"
 #include "base/core/VString.h"
 #include "base/core/kLocalTime.h"
+#include "vqmtio/fieldstream/VFileReplacement.h"
 #include "vqmtio/fieldstream/VQmt.h"
 
 #include <cstdint>
@@ -212,8 +213,9 @@ public:
     int mReadValueIndex;
     std::vector<ReadState> mReadStack;
 
-    // A file being created: the temporary file written and the target it
-    // replaces at close.
-    VString mTemporaryPath;
-    VString mCommitTarget;
+    // A file being created, or a disk file being changed: the temporary file
+    // written, which replaces the target at close.
+    VFileReplacement mReplacement;
+    // The storage is a disk file this object opened by its path.
+    bool mStorageByPath = false;
 };

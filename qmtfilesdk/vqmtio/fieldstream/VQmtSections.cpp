@@ -256,6 +256,9 @@ bool VQmt::ProjectCloseSection()
         }
         d.BinaryCloseFieldList(0);
         BinaryWriteSectionFooter();
+        // A finished section is in the file before anything reads it.
+        if (!d.mCurrentLayer->Flush())
+            d.CheckLayerError();
     }
     ProjectClearSection();
     return true;
@@ -351,6 +354,11 @@ bool VQmt::ProjectCreateExtensionSection(bool overwriteLastExtensionSection)
     }
     else if (d.mOpenMode == 2 && !d.mEncrypted)
     {
+        if (!BeginStorageReplacement())
+        {
+            d.SetError(eNoSpaceLeft);
+            return false;
+        }
         d.mCurrentLayer->Seek(2, 0);
         const long end = d.mCurrentLayer->GetPosition();
         unsigned int footerStart = 0, footerVersion = 0;
@@ -388,6 +396,7 @@ bool VQmt::ProjectCreateExtensionSection(bool overwriteLastExtensionSection)
     {
         return false;
     }
+    PushWriteBuffer(d);
     if (!reuse)
     {
         d.mSectionPositions.push_back(static_cast<int>(start));
@@ -416,6 +425,11 @@ bool VQmt::ProjectRemoveLastExtensionSection()
     if (d.mCurrentSection != -1 || !d.mBinary || d.mOpenMode != 2 || d.mEncrypted || !d.mCurrentLayer ||
         d.mSectionPositions.size() < 2)
         return false;
+    if (!BeginStorageReplacement())
+    {
+        d.SetError(eNoSpaceLeft);
+        return false;
+    }
     if (d.mCurrentLayer->Truncate(static_cast<unsigned long>(d.mSectionPositions.back())) != 0)
     {
         d.mCurrentLayer->ClearError();

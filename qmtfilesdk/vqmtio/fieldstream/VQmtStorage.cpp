@@ -23,6 +23,7 @@
 #include <string>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 // Opening, creating and closing the storage of a file, and the temporary
@@ -36,17 +37,14 @@ using namespace VQmtFormat;
 bool VQmt::OpenStorage(const char* path, int openMode)
 {
     VQmtImpl& d = *mImpl;
-    if (openMode == 2 && d.mCurrentLayer->Open(path, "r+b"))
-    {
-        d.mOpenMode = 2;
-        return true;
-    }
-    if (d.mCurrentLayer->Open(path, "rb"))
-    {
-        d.mOpenMode = 0;
-        return true;
-    }
-    return false;
+    // The file is only read: a change (an extension section) is written to a
+    // copy that replaces it at close. A read-only stream also moves within
+    // what it has read without asking the system.
+    if (!d.mCurrentLayer->Open(path, "rb"))
+        return false;
+    d.mOpenMode = openMode == 2 && access(path, W_OK) == 0 ? 2 : 0;
+    d.mStorageByPath = d.mOpenMode == 2;
+    return true;
 }
 
 // Every file starts without the previous file's error.
@@ -176,22 +174,49 @@ bool VQmt::CreateStorage(const char* target, bool binary, bool encrypted)
     d.mEncrypted = binary && encrypted;
     d.mOpenMode = 1;
     // The new file is written beside the target and replaces it at close.
-    const VString folder = FolderOf(target);
-    const VString prefix = VString(".") + ExtractFileName(target, true) + ".";
-    const VString temporary = GetTempName(folder.IsEmpty() ? "." : static_cast<const char*>(folder), prefix);
-    if (temporary.IsEmpty())
+    const int descriptor = d.mReplacement.Begin(target, NewFileMode(target));
+    VFile* file = new VFile();
+    if (descriptor < 0 || !file->OpenDescriptor(descriptor, "w+b", target))
     {
+        delete file;
+        d.mReplacement.Discard();
         d.SetError(eFileNotCreated, Format("Unable to create file %s", target).c_str());
         return false;
     }
-    chmod(temporary, NewFileMode(target));
-    d.mTemporaryPath = temporary;
-    d.mCommitTarget = target;
-    if (!d.mBaseLayer->Open(temporary, binary ? "w+b" : "w+t"))
+    d.mBaseLayer->AdoptStorage(file, VChainedFile::eWrite);
+    return true;
+}
+
+bool VQmt::BeginStorageReplacement()
+{
+    VQmtImpl& d = *mImpl;
+    if (d.mReplacement.IsActive() || !d.mStorageByPath || d.mOpenMode != 2)
+        return true;
+    // The changed file is a copy of the opened one, which stays whole until
+    // the copy replaces it at close.
+    const long position = d.mCurrentLayer->GetPosition();
+    const int descriptor = d.mReplacement.Begin(d.mOpenedPath, NewFileMode(d.mOpenedPath));
+    VFile* file = new VFile();
+    bool ok = descriptor >= 0 && file->OpenDescriptor(descriptor, "w+b", d.mOpenedPath);
+    if (ok)
     {
-        d.SetError(eFileNotCreated, Format("Unable to create file %s", target).c_str());
+        std::vector<char> block(1 << 16);
+        d.mBaseLayer->SetPosition(0);
+        unsigned long count = 0;
+        while (ok && (count = d.mBaseLayer->Read(block.data(), block.size())) > 0)
+            ok = file->Write(block.data(), count) == count;
+        ok = ok && d.mBaseLayer->GetError() == 0 && file->GetError() == 0;
+        file->SetPosition(position);
+    }
+    if (!ok)
+    {
+        delete file;
+        d.mReplacement.Discard();
+        d.mBaseLayer->ClearError();
+        d.mBaseLayer->SetPosition(position);
         return false;
     }
+    d.mBaseLayer->AdoptStorage(file, d.mBaseLayer->GetMode());
     return true;
 }
 
@@ -256,24 +281,19 @@ bool VQmt::ProjectCreate(void* buffer, unsigned int size, bool binary, bool encr
 bool VQmt::CommitTemporaryFile()
 {
     VQmtImpl& d = *mImpl;
-    if (d.mTemporaryPath.IsEmpty())
+    if (!d.mReplacement.IsActive())
         return true;
-    const VString temporary = d.mTemporaryPath;
-    const VString target = d.mCommitTarget;
-    d.mTemporaryPath.Empty();
-    d.mCommitTarget.Empty();
     const int error = d.mError.GetLastErrorID();
     if (error == eFileNotCreated || error == eOperationCanceled || error == eInvalidData || error == eNoSpaceLeft ||
         error == eReadError)
     {
         // An incomplete file never replaces the previous one.
-        VFile::Remove(temporary);
+        d.mReplacement.Discard();
         return false;
     }
-    if (std::rename(temporary, target) != 0)
+    if (!d.mReplacement.Commit())
     {
-        VFile::Remove(temporary);
-        d.SetError(eFileNotCreated, Format("Unable to create file %s", target).c_str());
+        d.SetError(eFileNotCreated, Format("Unable to create file %s", d.mReplacement.GetTarget().c_str()).c_str());
         return false;
     }
     return true;
@@ -286,12 +306,8 @@ bool VQmt::ProjectClose(void** buffer, unsigned long* size)
     if (d.mCurrentLayer && d.mCurrentLayer->IsOpened())
     {
         ProjectCloseSection();
-        if (d.mCurrentLayer != d.mBaseLayer)
-        {
-            VEncryptedFile* encrypted = dynamic_cast<VEncryptedFile*>(d.mCurrentLayer);
-            if (encrypted && encrypted->GetMode() == VChainedFile::eWrite && !encrypted->Flush())
-                d.CheckLayerError();
-        }
+        if (d.mOpenMode != 0 && !d.mCurrentLayer->Flush())
+            d.CheckLayerError();
         if (buffer && size)
         {
             // The storage layer holds the memory block, below any cipher.
@@ -299,6 +315,18 @@ bool VQmt::ProjectClose(void** buffer, unsigned long* size)
             *buffer = d.mBaseLayer->GetMemoryFileInfo(*size);
             if (*buffer && end > 0 && static_cast<unsigned long>(end) < *size && !d.mEncrypted)
                 *size = static_cast<unsigned long>(end);
+        }
+        if (d.mOpenMode == 1 || d.mReplacement.IsActive())
+        {
+            // What was written reaches the disk before the file is closed, so
+            // a failure to store it is seen here and not lost in the close.
+            if (d.mCurrentLayer->GetError() != 0 || !d.mCurrentLayer->Sync())
+            {
+                d.CheckLayerError();
+                if (d.mError.GetLastErrorID() == -1)
+                    d.SetError(eNoSpaceLeft);
+                result = false;
+            }
         }
         d.mCurrentLayer->Close();
         d.CheckLayerError();
@@ -326,12 +354,8 @@ void VQmt::ProjectClear()
     delete d.mCurrentLayer;
     d.mCurrentLayer = nullptr;
     d.mBaseLayer = nullptr;
-    if (!d.mTemporaryPath.IsEmpty())
-    {
-        VFile::Remove(d.mTemporaryPath);
-        d.mTemporaryPath.Empty();
-        d.mCommitTarget.Empty();
-    }
+    d.mReplacement.Discard();
+    d.mStorageByPath = false;
     d.mFolder.Empty();
     d.mFullName.Empty();
     d.mFileName.Empty();

@@ -536,3 +536,88 @@ TEST(VQmtBinary, OpensACallersFile)
     EXPECT_FALSE(callers.IsOpened());
     EXPECT_TRUE(callers.Open(path.c_str(), kFileModeRead, false));
 }
+
+// Long arrays read back whole wherever their records fall (names of every
+// length before them shift their offsets), at the top and in nested blocks,
+// in either byte order.
+TEST(VQmtBinary, LongArraysReadBackAtAnyOffset)
+{
+    TempDir dir;
+    std::vector<double> doubles(1000);
+    std::vector<float> floats(1500);
+    std::vector<long long> longs(700);
+    std::vector<unsigned char> bytes(5000);
+    for (size_t i = 0; i < doubles.size(); ++i)
+        doubles[i] = static_cast<double>(i) * 0.5 - 3;
+    for (size_t i = 0; i < floats.size(); ++i)
+        floats[i] = static_cast<float>(i) * 0.25f;
+    for (size_t i = 0; i < longs.size(); ++i)
+        longs[i] = static_cast<long long>(i) << 33;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<unsigned char>(i * 7);
+    for (const bool swap : {false, true})
+    {
+        const std::string path = dir.File(swap ? "swapped.qmt" : "native.qmt");
+        {
+            VQmt file;
+            file.Qmt7Support(true);
+            ASSERT_TRUE(file.ProjectCreateEmpty(path.c_str(), 7000, true, false));
+            file.GetImpl()->mSwap = swap;
+            ASSERT_TRUE(file.ProjectWriteHeader(nullptr));
+            for (int shift = 0; shift < 16; ++shift)
+            {
+                file.FieldWriteC(std::string(static_cast<size_t>(shift) + 1, 'n').c_str(), "x");
+                file.FieldWriteBegin("Doubles");
+                file.FieldWriteArrayD(static_cast<int>(doubles.size()), doubles.data(), 1);
+                file.FieldWriteEnd();
+                file.FieldWriteBegin("Nested");
+                file.FieldWriteBlockBegin();
+                file.FieldWriteC(std::string(static_cast<size_t>(shift) + 1, 'm').c_str(), "y");
+                file.FieldWriteBegin("Floats");
+                file.FieldWriteArrayF(static_cast<int>(floats.size()), floats.data(), 1);
+                file.FieldWriteEnd();
+                file.FieldWriteBegin("Longs");
+                file.FieldWriteArrayLL(static_cast<int>(longs.size()), longs.data(), 1);
+                file.FieldWriteEnd();
+                file.FieldWriteBegin("Bytes");
+                file.FieldWriteArrayBytes(static_cast<int>(bytes.size()), bytes.data(), 1);
+                file.FieldWriteEnd();
+                file.FieldWriteBlockEnd();
+                file.FieldWriteEnd();
+            }
+            ASSERT_TRUE(file.ProjectClose());
+        }
+        VQmt reader;
+        reader.Qmt7Support(true);
+        ASSERT_TRUE(reader.ProjectOpen(path.c_str(), false, true, nullptr)) << reader.GetLastErrorString();
+        for (int shift = 0; shift < 16; ++shift)
+        {
+            SCOPED_TRACE("swap " + std::to_string(swap) + ", shift " + std::to_string(shift));
+            int count = 0;
+            ASSERT_TRUE(reader.FieldReadBegin("Doubles", shift));
+            const double* d = reader.FieldReadArrayD(count);
+            ASSERT_EQ(count, static_cast<int>(doubles.size()));
+            EXPECT_EQ(std::vector<double>(d, d + count), doubles);
+            reader.FieldReadEnd();
+            ASSERT_TRUE(reader.FieldReadBegin("Nested", shift));
+            ASSERT_TRUE(reader.FieldReadBlockBegin());
+            ASSERT_TRUE(reader.FieldReadBegin("Floats"));
+            const float* f = reader.FieldReadArrayF(count);
+            ASSERT_EQ(count, static_cast<int>(floats.size()));
+            EXPECT_EQ(std::vector<float>(f, f + count), floats);
+            reader.FieldReadEnd();
+            ASSERT_TRUE(reader.FieldReadBegin("Longs"));
+            const long long* l = reader.FieldReadArrayLL(count);
+            ASSERT_EQ(count, static_cast<int>(longs.size()));
+            EXPECT_EQ(std::vector<long long>(l, l + count), longs);
+            reader.FieldReadEnd();
+            ASSERT_TRUE(reader.FieldReadBegin("Bytes"));
+            const unsigned char* b = reader.FieldReadArrayBytes(count);
+            ASSERT_EQ(count, static_cast<int>(bytes.size()));
+            EXPECT_EQ(std::vector<unsigned char>(b, b + count), bytes);
+            reader.FieldReadEnd();
+            reader.FieldReadBlockEnd();
+            reader.FieldReadEnd();
+        }
+    }
+}

@@ -1,0 +1,231 @@
+// The field stream's per-record and per-array costs, each beside a plain
+// baseline run in the same process: writing one million small records (an
+// int and a string) binary, enciphered and ASCII beside fwrite of the same
+// bytes; writing and reading a 64 MB array beside fwrite/fread and zlib;
+// reading an ASCII array beside strtod of the same text.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+#include <zlib.h>
+
+#include "vqmtio/fieldstream/VQmt.h"
+
+namespace {
+
+const int kRecords = 1000000;
+const int kArrayValues = 8 * 1024 * 1024; // 64 MB of doubles
+const int kAsciiValues = 1000000;
+
+double Seconds(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Report(const char* what, double library, const char* baselineName, double baseline, const char* unit,
+            double scale)
+{
+    std::printf("%-34s %9.3f %s   %-22s %9.3f %s   ratio %6.2f\n", what, library * scale, unit, baselineName,
+                baseline * scale, unit, baseline > 0 ? library / baseline : 0.0);
+}
+
+long FileSize(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return 0;
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::fclose(file);
+    return size;
+}
+
+// fwrite of `bytes` in pieces of `piece` bytes, then fsync when `sync` (as
+// the scene writer does before it puts its file in place).
+double RawWrite(const std::string& path, long bytes, size_t piece, bool sync = false)
+{
+    std::vector<char> data(piece, 'x');
+    const auto start = std::chrono::steady_clock::now();
+    FILE* file = std::fopen(path.c_str(), "wb");
+    for (long done = 0; done < bytes; done += static_cast<long>(piece))
+        std::fwrite(data.data(), 1, piece, file);
+    if (sync)
+    {
+        std::fflush(file);
+        fsync(fileno(file));
+    }
+    std::fclose(file);
+    return Seconds(start);
+}
+
+double WriteRecords(const std::string& path, bool binary, bool encrypted)
+{
+    const auto start = std::chrono::steady_clock::now();
+    VQmt file;
+    file.ProjectCreate(path.c_str(), binary, encrypted, nullptr);
+    for (int i = 0; i < kRecords; ++i)
+    {
+        file.FieldWriteBegin("Item");
+        file.FieldWriteI(i);
+        file.FieldWriteC("a small name");
+        file.FieldWriteEnd();
+    }
+    if (!file.ProjectClose())
+        std::printf("writing %s failed: %s\n", path.c_str(), file.GetLastErrorString());
+    return Seconds(start);
+}
+
+double ReadRecords(const std::string& path)
+{
+    const auto start = std::chrono::steady_clock::now();
+    VQmt file;
+    long long sum = 0;
+    if (file.ProjectOpen(path.c_str(), false, true, nullptr))
+    {
+        for (int i = 0; i < kRecords && file.FieldReadBegin("Item", i); ++i)
+            sum += file.FieldReadI();
+    }
+    if (sum != static_cast<long long>(kRecords) * (kRecords - 1) / 2)
+        std::printf("reading %s failed\n", path.c_str());
+    file.ProjectClose();
+    return Seconds(start);
+}
+
+double WriteArray(const std::string& path, const std::vector<double>& values, bool compress)
+{
+    const auto start = std::chrono::steady_clock::now();
+    VQmt file;
+    file.Qmt7Support(true);
+    file.CompressArrays(compress);
+    file.ProjectCreate(path.c_str(), true, false, nullptr);
+    file.FieldWriteBegin("Array");
+    file.FieldWriteArrayD(static_cast<int>(values.size()), values.data(), 1);
+    file.FieldWriteEnd();
+    if (!file.ProjectClose())
+        std::printf("writing %s failed: %s\n", path.c_str(), file.GetLastErrorString());
+    return Seconds(start);
+}
+
+double ReadArray(const std::string& path, int expected)
+{
+    const auto start = std::chrono::steady_clock::now();
+    VQmt file;
+    file.Qmt7Support(true);
+    int count = 0;
+    if (!file.ProjectOpen(path.c_str(), false, true, nullptr) || !file.FieldReadBegin("Array") ||
+        !file.FieldReadArrayD(count) || count != expected)
+        std::printf("reading %s failed (%d values)\n", path.c_str(), count);
+    file.ProjectClose();
+    return Seconds(start);
+}
+
+double RawRead(const std::string& path, std::vector<char>* warm)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const long size = FileSize(path);
+    std::vector<char> fresh;
+    std::vector<char>& data = warm ? *warm : fresh;
+    data.resize(static_cast<size_t>(size));
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (std::fread(data.data(), 1, data.size(), file) != data.size())
+        std::printf("fread of %s was short\n", path.c_str());
+    std::fclose(file);
+    return Seconds(start);
+}
+
+} // namespace
+
+int main()
+{
+    char folderPattern[] = "/tmp/bench_field_streamXXXXXX";
+    const char* made = mkdtemp(folderPattern);
+    if (!made)
+        return 1;
+    const std::string folder = made;
+    const double perRecord = 1e6 / kRecords;
+
+    // Small records.
+    const double binary = WriteRecords(folder + "/records.qmt", true, false);
+    const long binaryBytes = FileSize(folder + "/records.qmt");
+    const double encrypted = WriteRecords(folder + "/records_enc.qmt", true, true);
+    const double ascii = WriteRecords(folder + "/records_ascii.qmt", false, false);
+    const double raw = RawWrite(folder + "/raw.bin", binaryBytes, static_cast<size_t>(binaryBytes / kRecords));
+    const double rawSynced =
+        RawWrite(folder + "/raw.bin", binaryBytes, static_cast<size_t>(binaryBytes / kRecords), true);
+    std::printf("1M small records (µs per record)\n");
+    Report("  binary writer", binary, "fwrite, same bytes", raw, "µs", perRecord);
+    Report("  binary writer", binary, "fwrite + fsync", rawSynced, "µs", perRecord);
+    Report("  enciphered writer", encrypted, "binary writer", binary, "µs", perRecord);
+    Report("  ASCII writer", ascii, "fwrite, same bytes", raw, "µs", perRecord);
+    const double binaryRead = ReadRecords(folder + "/records.qmt");
+    const double rawRecordsRead = RawRead(folder + "/records.qmt", nullptr);
+    Report("  binary reader", binaryRead, "fread, same file", rawRecordsRead, "µs", perRecord);
+
+    // A 64 MB array.
+    std::vector<double> values(static_cast<size_t>(kArrayValues));
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<double>(i % 100003) * 0.125;
+    const std::string arrayPath = folder + "/array.qmt";
+    const double arrayWrite = WriteArray(arrayPath, values, false);
+    const double rawArrayWrite = RawWrite(folder + "/raw_array.bin", kArrayValues * 8L, 1 << 20);
+    const double syncedArrayWrite = RawWrite(folder + "/raw_array.bin", kArrayValues * 8L, 1 << 20, true);
+    const double compressedWrite = WriteArray(folder + "/array_z.qmt", values, true);
+    std::vector<unsigned char> packed(compressBound(kArrayValues * 8UL));
+    uLongf packedSize = packed.size();
+    auto start = std::chrono::steady_clock::now();
+    compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(values.data()), kArrayValues * 8UL, 3);
+    const double zlibTime = Seconds(start);
+    const double arrayRead = ReadArray(arrayPath, kArrayValues);
+    const double freshRead = RawRead(arrayPath, nullptr);
+    std::vector<char> warmBuffer;
+    RawRead(arrayPath, &warmBuffer);
+    const double warmRead = RawRead(arrayPath, &warmBuffer);
+    std::printf("64 MB array (s)\n");
+    Report("  binary write", arrayWrite, "fwrite", rawArrayWrite, "s", 1.0);
+    Report("  binary write", arrayWrite, "fwrite + fsync", syncedArrayWrite, "s", 1.0);
+    Report("  compressed write", compressedWrite, "compress2 level 3", zlibTime, "s", 1.0);
+    Report("  binary read", arrayRead, "fread, fresh buffer", freshRead, "s", 1.0);
+    Report("  binary read", arrayRead, "fread, warm buffer", warmRead, "s", 1.0);
+
+    // An ASCII array.
+    std::vector<double> asciiValues(static_cast<size_t>(kAsciiValues));
+    for (size_t i = 0; i < asciiValues.size(); ++i)
+        asciiValues[i] = static_cast<double>(i) * 0.37 + 1.0 / (1.0 + static_cast<double>(i % 7));
+    const std::string asciiPath = folder + "/array_ascii.qmt";
+    {
+        VQmt file;
+        file.Qmt7Support(true);
+        file.ProjectCreate(asciiPath.c_str(), false, false, nullptr);
+        file.FieldWriteBegin("Array");
+        file.FieldWriteArrayD(kAsciiValues, asciiValues.data(), 1);
+        file.FieldWriteEnd();
+        file.ProjectClose();
+    }
+    std::string text;
+    for (double v : asciiValues)
+    {
+        char number[40];
+        std::snprintf(number, sizeof(number), "%.15g,", v);
+        text += number;
+    }
+    const double asciiRead = ReadArray(asciiPath, kAsciiValues);
+    start = std::chrono::steady_clock::now();
+    double sum = 0;
+    const char* p = text.c_str();
+    for (int i = 0; i < kAsciiValues; ++i)
+    {
+        char* end = nullptr;
+        sum += std::strtod(p, &end);
+        p = end + 1;
+    }
+    const double strtodTime = Seconds(start);
+    std::printf("ASCII array of 1M values (s)          (checksum %g)\n", sum);
+    Report("  ASCII read", asciiRead, "strtod, same text", strtodTime, "s", 1.0);
+
+    const std::string command = "rm -rf '" + folder + "'";
+    return std::system(command.c_str()) == 0 ? 0 : 1;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "vqmtio/fieldstream/VChainedFile.h"
+
+#include <vector>
+
+// A layer that reads the layer below in large pieces and serves reads and
+// moves within the last piece from memory, so that walking a file's records
+// (a header here, a jump to the next record there) costs no call to the layer
+// below per record. Reads at least as long as a piece go straight into the
+// caller's memory. Anything else (writing, cutting, seeking from the end)
+// drops the piece and goes to the layer below.
+class VBufferedReadFile : public VChainedFile
+{
+public:
+    static constexpr unsigned long kPieceBytes = 64 * 1024;
+
+    VBufferedReadFile(VChainedFile* next, bool ownsNext);
+    ~VBufferedReadFile() override;
+
+    using VChainedFile::Open;
+    bool Open(const char* path, int openMode, bool text) override;
+    bool Open(const char* path, const char* fopenMode) override;
+    void Close() override;
+    unsigned long Read(void* buffer, unsigned long count) override;
+    char* ReadString(char* buffer, int size) override;
+    unsigned long Write(const void* data, unsigned long count) override;
+    void Seek(int from, long offset) override;
+    long GetPosition() override;
+    int SetPosition(long position) override;
+    bool EndOfFile() override;
+    int Truncate(unsigned long length) override;
+
+private:
+    // Drops the piece and leaves the layer below at the read position.
+    void Drop();
+    long Position();
+
+    std::vector<char> mPiece;
+    long mPieceStart;
+    unsigned long mPieceLength;
+    // The read position; < 0 until known.
+    long mPosition;
+    bool mEnd;
+};

@@ -1,0 +1,182 @@
+#include "vqmtio/fieldstream/VBufferedWriteFile.h"
+
+#include <cstring>
+
+VBufferedWriteFile::VBufferedWriteFile(VChainedFile* next, bool ownsNext)
+    : VChainedFile(next ? next->GetBaseOffset() : 0, next, next ? next->GetMode() : eClosed, ownsNext)
+    , mStart(0)
+    , mCursor(-1)
+    , mFailed(false)
+{
+}
+
+VBufferedWriteFile::~VBufferedWriteFile()
+{
+    FlushAll();
+}
+
+long VBufferedWriteFile::Cursor()
+{
+    if (mCursor < 0)
+        mCursor = VChainedFile::GetPosition();
+    return mCursor;
+}
+
+bool VBufferedWriteFile::WriteOut(unsigned long count)
+{
+    if (count == 0)
+        return true;
+    bool ok = !mFailed && VChainedFile::SetPosition(mStart) == 0 &&
+              VChainedFile::Write(mKept.data(), count) == count;
+    if (!ok)
+        mFailed = true;
+    mKept.erase(mKept.begin(), mKept.begin() + static_cast<long>(count));
+    mStart += static_cast<long>(count);
+    return ok;
+}
+
+bool VBufferedWriteFile::FlushAll()
+{
+    if (mKept.empty())
+        return !mFailed;
+    const long cursor = mCursor;
+    const bool atEnd = cursor == mStart + static_cast<long>(mKept.size());
+    bool ok = WriteOut(mKept.size());
+    if (ok && !atEnd)
+        ok = VChainedFile::SetPosition(cursor) == 0;
+    mStart = cursor;
+    return ok;
+}
+
+unsigned long VBufferedWriteFile::Write(const void* data, unsigned long count)
+{
+    if (!data || count == 0)
+        return 0;
+    const long cursor = Cursor();
+    const long end = mStart + static_cast<long>(mKept.size());
+    if (count >= kDirectBytes || (!mKept.empty() && (cursor < mStart || cursor > end)))
+    {
+        FlushAll();
+        if (count >= kDirectBytes)
+        {
+            if (mFailed || VChainedFile::SetPosition(cursor) != 0)
+                return 0;
+            const unsigned long written = VChainedFile::Write(data, count);
+            mCursor = cursor + static_cast<long>(written);
+            mStart = mCursor;
+            return written;
+        }
+    }
+    if (mKept.empty())
+        mStart = cursor;
+    const size_t offset = static_cast<size_t>(cursor - mStart);
+    if (offset + count > mKept.size())
+        mKept.resize(offset + count);
+    std::memcpy(mKept.data() + offset, data, count);
+    mCursor = cursor + static_cast<long>(count);
+    if (mKept.size() >= kLimitBytes && mCursor == mStart + static_cast<long>(mKept.size()))
+        WriteOut(mKept.size() - kKeptBytes);
+    return count;
+}
+
+long VBufferedWriteFile::GetPosition()
+{
+    return Cursor();
+}
+
+int VBufferedWriteFile::SetPosition(long position)
+{
+    if (!mKept.empty())
+    {
+        // Moves within or past the kept bytes wait for the next write.
+        mCursor = position;
+        return 0;
+    }
+    mCursor = -1;
+    return VChainedFile::SetPosition(position);
+}
+
+// Everything else sees the file as written so far.
+
+bool VBufferedWriteFile::Open(const char* path, int openMode, bool text)
+{
+    FlushAll();
+    mKept.clear();
+    mCursor = -1;
+    mFailed = false;
+    return VChainedFile::Open(path, openMode, text);
+}
+
+bool VBufferedWriteFile::Open(const char* path, const char* fopenMode)
+{
+    FlushAll();
+    mKept.clear();
+    mCursor = -1;
+    mFailed = false;
+    return VChainedFile::Open(path, fopenMode);
+}
+
+void VBufferedWriteFile::Close()
+{
+    FlushAll();
+    mCursor = -1;
+    VChainedFile::Close();
+}
+
+unsigned long VBufferedWriteFile::Read(void* buffer, unsigned long count)
+{
+    FlushAll();
+    mCursor = -1;
+    return VChainedFile::Read(buffer, count);
+}
+
+char* VBufferedWriteFile::ReadString(char* buffer, int size)
+{
+    FlushAll();
+    mCursor = -1;
+    return VChainedFile::ReadString(buffer, size);
+}
+
+void VBufferedWriteFile::Seek(int from, long offset)
+{
+    FlushAll();
+    mCursor = -1;
+    VChainedFile::Seek(from, offset);
+}
+
+int VBufferedWriteFile::GetError()
+{
+    const int error = VChainedFile::GetError();
+    return error != 0 ? error : (mFailed ? 1 : 0);
+}
+
+void VBufferedWriteFile::ClearError()
+{
+    mFailed = false;
+    VChainedFile::ClearError();
+}
+
+bool VBufferedWriteFile::EndOfFile()
+{
+    FlushAll();
+    return VChainedFile::EndOfFile();
+}
+
+int VBufferedWriteFile::Truncate(unsigned long length)
+{
+    FlushAll();
+    mCursor = -1;
+    return VChainedFile::Truncate(length);
+}
+
+bool VBufferedWriteFile::Flush()
+{
+    const bool ok = FlushAll();
+    return VChainedFile::Flush() && ok;
+}
+
+bool VBufferedWriteFile::Sync()
+{
+    const bool ok = FlushAll();
+    return VChainedFile::Sync() && ok;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+// The new content of a disk file, written to a temporary file in the target's
+// folder and put in place only when complete.
+//
+// Where the file system offers them the temporary file has no name until it
+// is committed, so a process killed while writing leaves nothing behind
+// (short of a kill between its naming and the rename that follows at once);
+// elsewhere it is a hidden file beside the target, created exclusively. The
+// next replacement of the same target removes hidden files whose writer is
+// gone. The
+// descriptor that created the temporary file is the only way to it: it is
+// never reopened by name. A target that is a symbolic link keeps the link;
+// the file it points to is replaced.
+class VFileReplacement
+{
+public:
+    VFileReplacement() = default;
+    ~VFileReplacement();
+
+    VFileReplacement(const VFileReplacement&) = delete;
+    VFileReplacement& operator=(const VFileReplacement&) = delete;
+
+    // Creates the temporary file for `target` with the permissions `mode`.
+    // Returns a new descriptor of it for the caller to write through and
+    // close (-1 on failure, with errno set).
+    int Begin(const char* target, mode_t mode);
+    // Puts the written file on disk, replaces the target with it and puts the
+    // folder entry on disk. The caller has flushed its own descriptor. False
+    // when the file could not be put in place; the target is then as it was.
+    bool Commit();
+    // Drops the temporary file; the target stays as it was.
+    void Discard();
+
+    bool IsActive() const { return mDescriptor >= 0; }
+    bool IsUnnamed() const { return mUnnamed; }
+    // The file replaced: the target, or the file its links lead to.
+    const std::string& GetTarget() const { return mTarget; }
+
+    // The file that `path` names once its symbolic links are followed (the
+    // path itself when it is no link or the links go round).
+    static std::string ResolveLinks(const std::string& path);
+
+private:
+    // Gives the unnamed file a hidden name and renames it over the target.
+    bool LinkIntoPlace();
+
+    std::string mTarget;
+    std::string mFolder;
+    std::string mTemporaryName;
+    int mDescriptor = -1;
+    bool mUnnamed = false;
+};

@@ -1,0 +1,146 @@
+#include "vqmtio/fieldstream/VBufferedReadFile.h"
+#include "vqmtio/fieldstream/VBufferedWriteFile.h"
+#include "vqmtio/fieldstream/VChainedFile.h"
+#include "QmtTestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+using qmttest::ReadAll;
+using qmttest::TempDir;
+using qmttest::WriteAll;
+
+namespace
+{
+std::string RandomBytes(std::mt19937& random, size_t length)
+{
+    std::string bytes(length, 0);
+    for (char& c : bytes)
+        c = static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+} // namespace
+
+// The same writes, moves and reads through the write buffer and straight to
+// a file give the same answers and the same file: short writes, going back to
+// complete a header (near, or far past what the buffer keeps), long writes,
+// and reads in between.
+TEST(VBufferedFile, WriteBufferMatchesAPlainFile)
+{
+    TempDir dir;
+    std::mt19937 source(99);
+    const std::string longBytes = RandomBytes(source, VBufferedWriteFile::kDirectBytes + 100000);
+    for (unsigned seed : {1u, 2u})
+    {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::string plainPath = dir.File("plain.bin");
+        const std::string bufferedPath = dir.File("buffered.bin");
+        VChainedFile plain;
+        ASSERT_TRUE(plain.Open(plainPath.c_str(), "w+b"));
+        VChainedFile* storage = new VChainedFile();
+        VBufferedWriteFile buffered(storage, true);
+        ASSERT_TRUE(buffered.Open(bufferedPath.c_str(), "w+b"));
+
+        std::mt19937 random(seed);
+        long end = 0;
+        for (int step = 0; step < 2000; ++step)
+        {
+            const unsigned kind = random() % 100;
+            if (kind < 80)
+            {
+                const std::string bytes = RandomBytes(random, 1 + random() % 200);
+                ASSERT_EQ(plain.Write(bytes.data(), bytes.size()), bytes.size());
+                ASSERT_EQ(buffered.Write(bytes.data(), bytes.size()), bytes.size());
+            }
+            else if (kind < 92)
+            {
+                // Back to a header, near or far, and on to the end again.
+                const long reach = random() % 2 ? 300 : 3 * static_cast<long>(VBufferedWriteFile::kLimitBytes);
+                const long back = end - static_cast<long>(random() % static_cast<unsigned long>(reach + 1));
+                const long at = back < 0 ? 0 : back;
+                const std::string header = RandomBytes(random, 12);
+                plain.SetPosition(at);
+                buffered.SetPosition(at);
+                ASSERT_EQ(buffered.GetPosition(), at);
+                plain.Write(header.data(), header.size());
+                buffered.Write(header.data(), header.size());
+                const long after = plain.GetPosition() > end ? plain.GetPosition() : end;
+                plain.SetPosition(after);
+                buffered.SetPosition(after);
+            }
+            else if (kind < 96)
+            {
+                const std::string bytes =
+                    longBytes.substr(random() % 1000, VBufferedWriteFile::kDirectBytes + random() % 99000);
+                ASSERT_EQ(plain.Write(bytes.data(), bytes.size()), bytes.size());
+                ASSERT_EQ(buffered.Write(bytes.data(), bytes.size()), bytes.size());
+            }
+            else if (end > 0)
+            {
+                const long at = static_cast<long>(random() % static_cast<unsigned long>(end));
+                char a[64] = {};
+                char b[64] = {};
+                plain.SetPosition(at);
+                buffered.SetPosition(at);
+                ASSERT_EQ(plain.Read(a, sizeof(a)), buffered.Read(b, sizeof(b)));
+                ASSERT_EQ(std::string(a, sizeof(a)), std::string(b, sizeof(b))) << "step " << step;
+                plain.SetPosition(end);
+                buffered.SetPosition(end);
+            }
+            ASSERT_EQ(buffered.GetPosition(), plain.GetPosition()) << "step " << step;
+            if (plain.GetPosition() > end)
+                end = plain.GetPosition();
+        }
+        EXPECT_TRUE(buffered.Sync());
+        EXPECT_EQ(buffered.GetError(), 0);
+        plain.Close();
+        buffered.Close();
+        const std::string expected = ReadAll(plainPath);
+        EXPECT_EQ(expected.size(), static_cast<size_t>(end));
+        EXPECT_TRUE(ReadAll(bufferedPath) == expected);
+    }
+}
+
+// Reads through the read buffer give what the file holds, wherever they
+// start and however long they are, up to and past its end.
+TEST(VBufferedFile, ReadBufferMatchesAPlainFile)
+{
+    TempDir dir;
+    const std::string path = dir.File("data.bin");
+    std::mt19937 random(7);
+    const std::string content = RandomBytes(random, 3 * VBufferedReadFile::kPieceBytes + 1234);
+    WriteAll(path, content);
+
+    VChainedFile* storage = new VChainedFile();
+    VBufferedReadFile buffered(storage, true);
+    ASSERT_TRUE(buffered.Open(path.c_str(), "rb"));
+    const long size = static_cast<long>(content.size());
+    std::vector<char> out(2 * VBufferedReadFile::kPieceBytes);
+    for (int step = 0; step < 2000; ++step)
+    {
+        const long at = static_cast<long>(random() % static_cast<unsigned long>(size + 10));
+        const unsigned long length = random() % 8 == 0 ? VBufferedReadFile::kPieceBytes + random() % 1000
+                                                          : 1 + random() % 300;
+        if (random() % 2)
+        {
+            ASSERT_EQ(buffered.SetPosition(at), 0);
+        }
+        const long from = buffered.GetPosition();
+        const unsigned long expected =
+            from >= size ? 0 : std::min<unsigned long>(length, static_cast<unsigned long>(size - from));
+        ASSERT_EQ(buffered.Read(out.data(), length), expected) << "step " << step;
+        ASSERT_EQ(std::string(out.data(), expected), content.substr(static_cast<size_t>(std::min(from, size)), expected));
+        ASSERT_EQ(buffered.GetPosition(), from + static_cast<long>(expected));
+        if (expected < length)
+        {
+            EXPECT_TRUE(buffered.EndOfFile());
+        }
+        else if (from + static_cast<long>(expected) < size)
+        {
+            EXPECT_FALSE(buffered.EndOfFile());
+        }
+    }
+}
