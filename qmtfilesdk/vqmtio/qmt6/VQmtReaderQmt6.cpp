@@ -21,6 +21,7 @@
 #include "vqmtio/VQmtImporter.h"
 #include "vqmtio/VQmtStatisticsQmt.h"
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
+#include "vqmtio/VQmtXRefManager.h"
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
 #include "vqmtio/qmt6/VTypeReadReferences.h"

@@ -15,7 +15,7 @@
 #include "scene/geometry/VQmtVertexCacheDeformer.h"
 #include "scene/graph/VQmtAxisSystem.h"
 #include "scene/graph/VQmtGlobalSettings.h"
-#include "scene/graph/VQmtSystemUnit.h"
+#include "base/math/VQmtSystemUnit.h"
 #include "scene/shading/VQmtBindingTable.h"
 #include "scene/shading/VQmtBindingTableEntry.h"
 #include "scene/shading/VQmtImplementation.h"
