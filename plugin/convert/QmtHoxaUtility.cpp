@@ -1,0 +1,468 @@
+#include "convert/QmtHoxaUtility.h"
+
+#include "api/HCommandResult.h"
+#include "api/HDistance.h"
+#include "api/HDoubleArray.h"
+#include "api/HGlobal.h"
+#include "api/HPlugArray.h"
+#include "api/HStringArray.h"
+#include "api/HTime.h"
+#include "base/math/VQmtQuaternion.h"
+#include "base/math/VQmtVector4.h"
+#include "base/math/VQmtXMatrix.h"
+#include "convert/QmtHoxaDagHelpers.h"
+#include "core/QmtHoxaHxl.h"
+#include "core/QmtHoxaNode.h"
+
+#include <cstring>
+#include <string>
+
+const char* const HoxaPlugNames[eHoxaPlugCount] = {
+    "weight",          "color",         "colorR",        "colorG",
+    "colorB",          "coneAngle",     "focalLength",   "intensity",
+    "rotateX",         "rotateY",       "rotateZ",       "scaleX",
+    "scaleY",          "scaleZ",        "translateX",    "translateY",
+    "translateZ",      "translate",     "rotate",        "scale",
+    "target",          "targetWeight",  "twist",         "visibility",
+    "constraintRotate", "constraintRotateX", "constraintRotateY", "constraintRotateZ",
+    "offset",          "offsetX",       "offsetY",       "offsetZ",
+    "constraintOffsetPolarity", "upVector", "upVectorX",  "upVectorY",
+    "upVectorZ",       "worldUpVector", "worldUpVectorX", "worldUpVectorY",
+    "worldUpVectorZ",  "worldUpType",   "aimVector",     "aimVectorX",
+    "aimVectorY",      "aimVectorZ",    "poleVector",    "poleVectorX",
+    "poleVectorY",     "poleVectorZ",   "ikBlend",       "reachTranslation",
+    "reachRotation",   "pivotOffsetX",  "pivotOffsetY",  "pivotOffsetZ",
+    "diffuse",         "transparency",  "ambientColor",  "incandescence",
+    "reflectivity",    "reflectedColor", "specularColor", "cosinePower",
+    "normalCamera",    "bumpValue",     "worldMatrix",   "constraintGeometry",
+    "geometry",
+};
+
+namespace {
+
+constexpr double kRadiansToDegrees = 57.29577951308232;
+constexpr double kDegreesToRadians = 0.017453292519943295;
+
+// The text after the first "." of a child plug's partial name; empty when
+// the name has none.
+std::string ChildShortName(const HPlug& child)
+{
+    const std::string partial = child.partialName(false, false, false, false, false, false).asChar();
+    const std::string::size_type dot = partial.find('.');
+    return dot == std::string::npos ? std::string() : partial.substr(dot + 1);
+}
+
+// The three attributes of an angle triple, X, Y, Z.
+struct AngleNames
+{
+    const char* mAxis[3];
+};
+
+const AngleNames kRotateAxisNames = {{"rotateAxisX", "rotateAxisY", "rotateAxisZ"}};
+const AngleNames kJointOrientNames = {{"jointOrientX", "jointOrientY", "jointOrientZ"}};
+const AngleNames kPreRotationNames = {{"preRotationX", "preRotationY", "preRotationZ"}};
+
+double& Component(HPoint& point, int axis)
+{
+    return axis == 0 ? point.x : (axis == 1 ? point.y : point.z);
+}
+
+double Component(const HPoint& point, int axis)
+{
+    return axis == 0 ? point.x : (axis == 1 ? point.y : point.z);
+}
+
+bool FindAttributePlug(const HFnDependencyNode& node, const char* name, HPlug& out)
+{
+    HStatus status;
+    HPlug plug = node.findPlug(HString(name), &status);
+    if (!status || plug.isNull())
+        return false;
+    out = plug;
+    return true;
+}
+
+void ZeroAngles(const HFnTransform& transform, const AngleNames& names)
+{
+    for (const char* name : names.mAxis)
+    {
+        HPlug plug;
+        if (FindAttributePlug(transform, name, plug))
+            plug.setValue(0);
+    }
+}
+
+} // namespace
+
+// --- Plug lookup ------------------------------------------------------------
+
+QmtHoxaNode* GetQmtNodeFromDagPath(QmtHoxaNode* node, const HDagPath& path)
+{
+    if (node == nullptr)
+        return nullptr;
+    const HDagPath* stored = node->GetDagPath();
+    if (stored != nullptr && *stored == path)
+        return node;
+    for (int i = node->GetChildCount() - 1; i >= 0; --i)
+    {
+        QmtHoxaNode* found = GetQmtNodeFromDagPath(dynamic_cast<QmtHoxaNode*>(node->GetChild(i)), path);
+        if (found != nullptr)
+            return found;
+    }
+    return nullptr;
+}
+
+HStatus QmtHoxaUtility::FindHoxaPlug(const HFnDependencyNode& node, HPlug& out, eHoxaPlugId id)
+{
+    HStatus status;
+    out = node.findPlug(HString(HoxaPlugNames[id]), &status);
+    return status;
+}
+
+namespace {
+
+template <class Lookup>
+HStatus FindOnPath(const HDagPath& path, Lookup lookup)
+{
+    HStatus status(HStatus::kFailure);
+    const HObject object = path.node(&status);
+    if (!status)
+        return status;
+    HFnDependencyNode node(object, &status);
+    if (!status)
+        return status;
+    return lookup(node);
+}
+
+} // namespace
+
+HStatus QmtHoxaUtility::FindPlug(const HDagPath& path, HPlug& out, eHoxaPlugId id)
+{
+    return FindOnPath(path, [&](const HFnDependencyNode& node) { return FindHoxaPlug(node, out, id); });
+}
+
+HStatus QmtHoxaUtility::FindPlug(const HDagPath& path, HPlug& out, const char* name)
+{
+    return FindOnPath(path, [&](const HFnDependencyNode& node) {
+        HStatus status;
+        out = node.findPlug(HString(name), &status);
+        return status;
+    });
+}
+
+HStatus QmtHoxaUtility::FindPlug(const QmtHoxaNode& node, HPlug& out, eHoxaPlugId id)
+{
+    const HDagPath* path = node.GetDagPath();
+    return path != nullptr ? FindPlug(*path, out, id) : HStatus(HStatus::kFailure);
+}
+
+HStatus QmtHoxaUtility::FindPlug(const QmtHoxaNode& node, HPlug& out, const char* name)
+{
+    const HDagPath* path = node.GetDagPath();
+    return path != nullptr ? FindPlug(*path, out, name) : HStatus(HStatus::kFailure);
+}
+
+bool QmtHoxaUtility::GetPlug(const HFnDependencyNode& node, const char* name, HPlug& out)
+{
+    HStatus status;
+    out = node.findPlug(HString(name), &status);
+    if (status)
+        return true;
+    std::string text = "Plug not found : ";
+    text += name;
+    status.perror(text.c_str());
+    return false;
+}
+
+bool QmtHoxaUtility::GetChildPlugWithNameValidation(const HPlug& parent, unsigned int index, const char* name,
+                                                    HPlug& out)
+{
+    HStatus status;
+    HPlug hinted = parent.child(index, &status);
+    if (status && ChildShortName(hinted) == name)
+    {
+        out = hinted;
+        return true;
+    }
+    const unsigned int count = parent.numChildren();
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        HPlug child = parent.child(i, &status);
+        if (!status)
+            continue;
+        const std::string shortName = ChildShortName(child);
+        if (!shortName.empty() && shortName == name)
+        {
+            out = child;
+            return true;
+        }
+    }
+    return false;
+}
+
+HStatus QmtHoxaUtility::GetPlugUniqueName(const HPlug& plug, HString& outName)
+{
+    HDagPath path;
+    if (HDagPath::getAPathTo(plug.node(), path))
+    {
+        outName = path.fullPathName();
+        outName += ".";
+        outName += plug.partialName(false, false, false, false, false, true);
+    }
+    else
+    {
+        outName = plug.info();
+    }
+    return HStatus(HStatus::kSuccess);
+}
+
+bool QmtHoxaUtility::IsVectorPlugConnected(const HPlug& plug)
+{
+    if (plug.isConnected())
+        return true;
+    for (unsigned int i = 0; i < 3; ++i)
+    {
+        if (plug.child(i).isConnected())
+            return true;
+    }
+    return false;
+}
+
+bool QmtHoxaUtility::FindConstrainedPlug(const HPlug& plug, HPlug& out, bool asDestination, bool asSource)
+{
+    HPlugArray plugs;
+    plug.connectedTo(plugs, asDestination, asSource);
+    if (plugs.length() != 1)
+        return false;
+    out = plugs[0];
+    return true;
+}
+
+bool QmtHoxaUtility::ConnectDepNode_DepNode(HDGModifier& modifier, const HFnDependencyNode& source,
+                                            const char* sourceName, const HFnDependencyNode& destination,
+                                            const char* destinationName)
+{
+    HStatus sourceStatus;
+    const HPlug sourcePlug = source.findPlug(HString(sourceName), &sourceStatus);
+    HStatus destinationStatus;
+    const HPlug destinationPlug = destination.findPlug(HString(destinationName), &destinationStatus);
+    if (!destinationStatus)
+        return false;
+    HStatus queryStatus;
+    const bool connected = destinationPlug.isConnected(&queryStatus);
+    if (!sourceStatus || !queryStatus || connected)
+        return false;
+    return static_cast<bool>(modifier.connect(sourcePlug, destinationPlug));
+}
+
+bool QmtHoxaUtility::ConnectDepNode_ArrayPlug(HDGModifier& modifier, const HFnDependencyNode& source,
+                                              const char* sourceName, const HPlug& parent, const char* childName,
+                                              unsigned int index)
+{
+    HStatus status;
+    const HPlug sourcePlug = source.findPlug(HString(sourceName), &status);
+    if (!status)
+        return false;
+    HPlug child;
+    if (!GetChildPlugWithNameValidation(parent, index, childName, child))
+        return false;
+    return static_cast<bool>(modifier.connect(sourcePlug, child));
+}
+
+// --- Units ------------------------------------------------------------------
+
+double QmtHoxaUtility::DistanceUnitRatio()
+{
+    switch (HDistance::uiUnit())
+    {
+    case HDistance::kInches: return 2.54;
+    case HDistance::kFeet: return 30.48;
+    case HDistance::kYards: return 91.44000000000001;
+    case HDistance::kMiles: return 160934.40000000002;
+    case HDistance::kMillimeters: return 0.1;
+    case HDistance::kCentimeters: return 1.0;
+    case HDistance::kKilometers: return 100000.0;
+    case HDistance::kMeters: return 100.0;
+    default: return 1.0;
+    }
+}
+
+double QmtHoxaUtility::TimeUnitRatio()
+{
+    switch (HTime::uiUnit())
+    {
+    case HTime::kHours: return 1.0 / 3600.0;
+    case HTime::kMinutes: return 1.0 / 60.0;
+    case HTime::kSeconds: return 1.0;
+    case HTime::kMilliseconds: return 1000.0;
+    case HTime::kGames: return 15.0;
+    case HTime::kFilm: return 24.0;
+    case HTime::kPALFrame: return 25.0;
+    case HTime::kNTSCFrame: return 30.0;
+    case HTime::kShowScan: return 48.0;
+    case HTime::kPALField: return 50.0;
+    case HTime::kNTSCField: return 60.0;
+    default: return 1.0;
+    }
+}
+
+QmtHoxaUtility::ESysUnits QmtHoxaUtility::GetSystemUnitInfo()
+{
+    switch (HDistance::uiUnit())
+    {
+    case HDistance::kInches: return eSysUnitInches;
+    case HDistance::kFeet: return eSysUnitFeet;
+    case HDistance::kYards: return eSysUnitYards;
+    case HDistance::kMiles: return eSysUnitMiles;
+    case HDistance::kMillimeters: return eSysUnitMillimeters;
+    case HDistance::kCentimeters: return eSysUnitCentimeters;
+    case HDistance::kKilometers: return eSysUnitKilometers;
+    case HDistance::kMeters: return eSysUnitMeters;
+    default: return eSysUnitNone;
+    }
+}
+
+double QmtHoxaUtility::GetSystemScale(int code)
+{
+    switch (code)
+    {
+    case eSysUnitInches: return 2.54;
+    case eSysUnitFeet: return 30.48;
+    case eSysUnitYards: return 91.44;
+    case eSysUnitMiles: return 160934.4;
+    case eSysUnitMillimeters: return 0.1;
+    case eSysUnitMeters: return 100.0;
+    case eSysUnitKilometers: return 100000.0;
+    default: return 1.0;
+    }
+}
+
+int QmtHoxaUtility::GetSystemFrameRate()
+{
+    const int unit = static_cast<int>(HTime::uiUnit());
+    return unit >= HTime::kHours && unit <= HTime::kNTSCField ? unit : 0;
+}
+
+// --- Transforms -------------------------------------------------------------
+
+void QmtHoxaUtility::GetHFnTransformNode(const HFnTransform& transform, VQmtMatrix& matrix, bool world)
+{
+    if (world)
+    {
+        HDagPath path;
+        if (!transform.getPath(path))
+            return;
+        HStatus status;
+        const HMatrix inclusive = path.inclusiveMatrix(&status);
+        if (!status)
+            return;
+        double values[4][4];
+        inclusive.get(values);
+        std::memcpy(matrix.Raw(), values, sizeof values);
+        return;
+    }
+    double scale[3] = {1.0, 1.0, 1.0};
+    DebugCheckStatus(transform.getScale(scale), nullptr);
+    double qx = 0.0, qy = 0.0, qz = 0.0, qw = 1.0;
+    DebugCheckStatus(transform.getRotationQuaternion(qx, qy, qz, qw, HSpace::kTransform), nullptr);
+    HStatus status;
+    const HVector translation = transform.translation(HSpace::kTransform, &status);
+    DebugCheckStatus(status, nullptr);
+    VQmtXMatrix local;
+    local.SetTQS(VQmtVector4(translation.x, translation.y, translation.z, 1.0), VQmtQuaternion(qx, qy, qz, qw),
+                 VQmtVector4(scale[0], scale[1], scale[2], 1.0));
+    std::memcpy(matrix.Raw(), local.Raw(), 16 * sizeof(double));
+}
+
+void QmtHoxaUtility::GetRotateAxis(const HFnTransform& transform, HPoint& angles)
+{
+    angles = HPoint(0.0, 0.0, 0.0, 1.0);
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        HPlug plug;
+        if (FindAttributePlug(transform, kRotateAxisNames.mAxis[axis], plug))
+            plug.getValue(Component(angles, axis));
+    }
+    angles.x *= kRadiansToDegrees;
+    angles.y *= kRadiansToDegrees;
+    angles.z *= kRadiansToDegrees;
+}
+
+void QmtHoxaUtility::SetRotateAxis(const HFnTransform& transform, const HPoint& angles)
+{
+    ZeroAngles(transform, kRotateAxisNames);
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        HPlug plug;
+        if (FindAttributePlug(transform, kRotateAxisNames.mAxis[axis], plug))
+            plug.setValue(Component(angles, axis) * kDegreesToRadians);
+    }
+}
+
+void QmtHoxaUtility::GetJointOrient(const HFnTransform& transform, HPoint& angles)
+{
+    angles = HPoint(0.0, 0.0, 0.0, 1.0);
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        HPlug plug;
+        if (FindAttributePlug(transform, kJointOrientNames.mAxis[axis], plug) ||
+            FindAttributePlug(transform, kPreRotationNames.mAxis[axis], plug))
+            plug.getValue(Component(angles, axis));
+    }
+    angles.x *= kRadiansToDegrees;
+    angles.y *= kRadiansToDegrees;
+    angles.z *= kRadiansToDegrees;
+}
+
+void QmtHoxaUtility::SetJointOrient(const HFnTransform& transform, const HPoint& angles)
+{
+    ZeroAngles(transform, kJointOrientNames);
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        HPlug plug;
+        if (FindAttributePlug(transform, kJointOrientNames.mAxis[axis], plug) ||
+            FindAttributePlug(transform, kPreRotationNames.mAxis[axis], plug))
+            plug.setValue(Component(angles, axis) * kDegreesToRadians);
+    }
+}
+
+HString QmtHoxaUtility::ScriptPlugName(const HPlug& plug, bool useInfoName)
+{
+    if (useInfoName)
+        return plug.info();
+    HString name;
+    DebugCheckStatus(GetPlugUniqueName(plug, name), nullptr);
+    return name;
+}
+
+void QmtHoxaUtility::SetPlugMatrix(const HPlug& plug, const double values[16], bool useInfoName)
+{
+    HString command("setAttr ");
+    command += QmtHoxaHxl::Quote(ScriptPlugName(plug, useInfoName));
+    command += " -type \"matrix\" ";
+    for (int i = 0; i < 16; ++i)
+    {
+        if (i > 0)
+            command += " ";
+        command += values[i];
+    }
+    HStringArray result;
+    DebugCheckStatus(HGlobal::executeCommand(command, result, false, false), nullptr);
+}
+
+void QmtHoxaUtility::GetPlugMatrix(const HPlug& plug, double values[16], bool useInfoName)
+{
+    if (values == nullptr)
+        return;
+    HString command("getAttr ");
+    command += QmtHoxaHxl::Quote(ScriptPlugName(plug, useInfoName));
+    HCommandResult result;
+    DebugCheckStatus(HGlobal::executeCommand(command, result, false, false), nullptr);
+    if (result.resultType() == HCommandResult::kInvalid)
+        return;
+    HDoubleArray numbers;
+    if (!result.getResult(numbers) || numbers.length() < 16)
+        return;
+    for (unsigned int i = 0; i < 16; ++i)
+        values[i] = numbers[i];
+}

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "api/HDGModifier.h"
+#include "api/HDagPath.h"
+#include "api/HFnDependencyNode.h"
+#include "api/HFnTransform.h"
+#include "api/HPlug.h"
+#include "api/HPoint.h"
+#include "api/HStatus.h"
+#include "api/HString.h"
+#include "base/math/VQmtMatrix.h"
+
+class QmtHoxaNode;
+
+// Host attributes that many conversions touch, addressed by a small id whose
+// long attribute name stands once in HoxaPlugNames.
+enum eHoxaPlugId
+{
+    eHoxaPlugWeight = 0,
+    eHoxaPlugColor,
+    eHoxaPlugColorR,
+    eHoxaPlugColorG,
+    eHoxaPlugColorB,
+    eHoxaPlugConeAngle,
+    eHoxaPlugFocalLength,
+    eHoxaPlugIntensity,
+    eHoxaPlugRotateX,
+    eHoxaPlugRotateY,
+    eHoxaPlugRotateZ,
+    eHoxaPlugScaleX,
+    eHoxaPlugScaleY,
+    eHoxaPlugScaleZ,
+    eHoxaPlugTranslateX,
+    eHoxaPlugTranslateY,
+    eHoxaPlugTranslateZ,
+    eHoxaPlugTranslate,
+    eHoxaPlugRotate,
+    eHoxaPlugScale,
+    eHoxaPlugTarget,
+    eHoxaPlugTargetWeight,
+    eHoxaPlugTwist,
+    eHoxaPlugVisibility,
+    eHoxaPlugConstraintRotate,
+    eHoxaPlugConstraintRotateX,
+    eHoxaPlugConstraintRotateY,
+    eHoxaPlugConstraintRotateZ,
+    eHoxaPlugOffset,
+    eHoxaPlugOffsetX,
+    eHoxaPlugOffsetY,
+    eHoxaPlugOffsetZ,
+    eHoxaPlugConstraintOffsetPolarity,
+    eHoxaPlugUpVector,
+    eHoxaPlugUpVectorX,
+    eHoxaPlugUpVectorY,
+    eHoxaPlugUpVectorZ,
+    eHoxaPlugWorldUpVector,
+    eHoxaPlugWorldUpVectorX,
+    eHoxaPlugWorldUpVectorY,
+    eHoxaPlugWorldUpVectorZ,
+    eHoxaPlugWorldUpType,
+    eHoxaPlugAimVector,
+    eHoxaPlugAimVectorX,
+    eHoxaPlugAimVectorY,
+    eHoxaPlugAimVectorZ,
+    eHoxaPlugPoleVector,
+    eHoxaPlugPoleVectorX,
+    eHoxaPlugPoleVectorY,
+    eHoxaPlugPoleVectorZ,
+    eHoxaPlugIkBlend,
+    eHoxaPlugReachTranslation,
+    eHoxaPlugReachRotation,
+    eHoxaPlugPivotOffsetX,
+    eHoxaPlugPivotOffsetY,
+    eHoxaPlugPivotOffsetZ,
+    eHoxaPlugDiffuse,
+    eHoxaPlugTransparency,
+    eHoxaPlugAmbientColor,
+    eHoxaPlugIncandescence,
+    eHoxaPlugReflectivity,
+    eHoxaPlugReflectedColor,
+    eHoxaPlugSpecularColor,
+    eHoxaPlugCosinePower,
+    eHoxaPlugNormalCamera,
+    eHoxaPlugBumpValue,
+    eHoxaPlugWorldMatrix,
+    eHoxaPlugConstraintGeometry,
+    eHoxaPlugGeometry,
+    eHoxaPlugCount
+};
+
+extern const char* const HoxaPlugNames[eHoxaPlugCount];
+
+// The format node that stands for a host DAG path: the node itself or the
+// first match below it, children searched from the last to the first.
+// Null when no node of the tree keeps that path.
+QmtHoxaNode* GetQmtNodeFromDagPath(QmtHoxaNode* node, const HDagPath& path);
+
+// Conversions between the host and the format shared by the exporter and
+// the importer. A static class: it has no instances.
+class QmtHoxaUtility
+{
+public:
+    QmtHoxaUtility() = delete;
+
+    // Plug lookup. "out" arguments are overwritten only as each says.
+    static HStatus FindHoxaPlug(const HFnDependencyNode& node, HPlug& out, eHoxaPlugId id);
+    static HStatus FindPlug(const HDagPath& path, HPlug& out, eHoxaPlugId id);
+    static HStatus FindPlug(const HDagPath& path, HPlug& out, const char* name);
+    static HStatus FindPlug(const QmtHoxaNode& node, HPlug& out, eHoxaPlugId id);
+    static HStatus FindPlug(const QmtHoxaNode& node, HPlug& out, const char* name);
+    // Prints "Plug not found : <name>" when the attribute is missing.
+    static bool GetPlug(const HFnDependencyNode& node, const char* name, HPlug& out);
+    // The child of a compound plug with the short name name; index is where
+    // the host usually keeps it, the name decides.
+    static bool GetChildPlugWithNameValidation(const HPlug& parent, unsigned int index, const char* name,
+                                               HPlug& out);
+    // A plug name that scripts accept: "<full DAG path>.<long attribute
+    // path>", or the host's plug text for a node outside the DAG.
+    static HStatus GetPlugUniqueName(const HPlug& plug, HString& outName);
+    static bool IsVectorPlugConnected(const HPlug& plug);
+    // The only plug connected to plug in the given directions.
+    static bool FindConstrainedPlug(const HPlug& plug, HPlug& out, bool asDestination, bool asSource);
+    // Queue source.sourceName -> destination.destinationName unless the
+    // destination is already fed. Nothing happens before modifier.doIt().
+    static bool ConnectDepNode_DepNode(HDGModifier& modifier, const HFnDependencyNode& source,
+                                       const char* sourceName, const HFnDependencyNode& destination,
+                                       const char* destinationName);
+    static bool ConnectDepNode_ArrayPlug(HDGModifier& modifier, const HFnDependencyNode& source,
+                                         const char* sourceName, const HPlug& parent, const char* childName,
+                                         unsigned int index);
+
+    // Units. System-unit codes: the format's order (metres before
+    // kilometres), not the host's.
+    enum ESysUnits
+    {
+        eSysUnitNone = 0,
+        eSysUnitInches,
+        eSysUnitFeet,
+        eSysUnitYards,
+        eSysUnitMiles,
+        eSysUnitMillimeters,
+        eSysUnitCentimeters,
+        eSysUnitMeters,
+        eSysUnitKilometers
+    };
+    // Centimetres per host UI length unit.
+    static double DistanceUnitRatio();
+    // Host UI time units in one second.
+    static double TimeUnitRatio();
+    static ESysUnits GetSystemUnitInfo();
+    static double GetSystemScale(int code);
+    // The host UI time unit as a frame-rate code: 1 to 11, else 0.
+    static int GetSystemFrameRate();
+
+    // Transforms. Angle triples are in degrees; host attributes in radians.
+    static void GetHFnTransformNode(const HFnTransform& transform, VQmtMatrix& matrix, bool world);
+    static void GetRotateAxis(const HFnTransform& transform, HPoint& angles);
+    static void SetRotateAxis(const HFnTransform& transform, const HPoint& angles);
+    // Joint orientation, or the pre-rotation on nodes that have none.
+    static void GetJointOrient(const HFnTransform& transform, HPoint& angles);
+    static void SetJointOrient(const HFnTransform& transform, const HPoint& angles);
+    // A matrix attribute as sixteen doubles, row by row, through scripts.
+    // useInfoName names the plug by the host's plug text (nodes outside
+    // the DAG).
+    static void SetPlugMatrix(const HPlug& plug, const double values[16], bool useInfoName);
+    static void GetPlugMatrix(const HPlug& plug, double values[16], bool useInfoName);
+
+private:
+    static HString ScriptPlugName(const HPlug& plug, bool useInfoName);
+};
