@@ -466,3 +466,136 @@ void QmtHoxaUtility::GetPlugMatrix(const HPlug& plug, double values[16], bool us
     for (unsigned int i = 0; i < 16; ++i)
         values[i] = numbers[i];
 }
+
+namespace {
+
+VQmtXMatrix RotationOnly(VQmtVector4 const& degrees)
+{
+    VQmtXMatrix rotation;
+    rotation.SetR(degrees);
+    return rotation;
+}
+
+VQmtVector4 AsVector(const HPoint& point)
+{
+    return VQmtVector4(point.x, point.y, point.z, 0.0);
+}
+
+VQmtVector4 AsVector(const HVector& vector)
+{
+    return VQmtVector4(vector.x, vector.y, vector.z, 0.0);
+}
+
+// Segment scale compensation applies when it is on and the node's inverse
+// scale is really fed (by its parent's scale).
+bool CompensatesParentScale(const HFnTransform& transform)
+{
+    HStatus status;
+    const HPlug compensate = transform.findPlug(HString("segmentScaleCompensate"), &status);
+    bool on = false;
+    if (!status || !compensate.getValue(on) || !on)
+        return false;
+    const HPlug inverseScale = transform.findPlug(HString("inverseScale"), &status);
+    if (!status)
+        return false;
+    HPlugArray connected;
+    if (!transform.getConnections(connected))
+        return false;
+    for (unsigned int i = 0; i < connected.length(); ++i)
+    {
+        if (connected[i] == inverseScale)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void QmtHoxaUtility::SetHFnTransformNode(HFnTransform& transform, const VQmtMatrix& matrix, bool world)
+{
+    // Matrix products below read "B * A": A first, then B.
+    VQmtXMatrix X;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 3; ++column)
+            X.Raw()[4 * row + column] = matrix.Raw()[4 * row + column];
+
+    if (world)
+    {
+        HPoint jointOrient;
+        HPoint rotateAxis;
+        GetJointOrient(transform, jointOrient);
+        GetRotateAxis(transform, rotateAxis);
+        const VQmtVector4 rp = AsVector(transform.rotatePivot(HSpace::kTransform));
+        const VQmtVector4 rpt = AsVector(transform.rotatePivotTranslation(HSpace::kTransform));
+        const VQmtVector4 sp = AsVector(transform.scalePivot(HSpace::kTransform));
+        const VQmtVector4 spt = AsVector(transform.scalePivotTranslation(HSpace::kTransform));
+
+        VQmtXMatrix P;
+        double parentScale[3] = {1.0, 1.0, 1.0};
+        bool compensate = false;
+        HStatus status;
+        const HObject parent = transform.parent(0, &status);
+        HFnTransform parentTransform;
+        if (status)
+            status = parentTransform.setObject(parent);
+        if (status)
+        {
+            compensate = CompensatesParentScale(transform);
+            HDagPath parentPath;
+            if (parentTransform.getPath(parentPath))
+            {
+                const HMatrix inclusive = parentPath.inclusiveMatrix(&status);
+                if (status)
+                {
+                    double values[4][4];
+                    inclusive.get(values);
+                    for (int row = 0; row < 4; ++row)
+                        for (int column = 0; column < 3; ++column)
+                            P.Raw()[4 * row + column] = values[row][column];
+                }
+            }
+            if (compensate)
+                DebugCheckStatus(parentTransform.getScale(parentScale), nullptr);
+        }
+
+        if (compensate)
+        {
+            const VQmtVector4 translation = P.Inverse().MultT(X.GetT());
+            const VQmtXMatrix rotation = RotationOnly(P.GetR()).Inverse() * RotationOnly(X.GetR());
+            const VQmtVector4 xs = X.GetS();
+            const VQmtVector4 ps = P.GetS();
+            const VQmtVector4 scaling(xs[0] / ps[0] * parentScale[0], xs[1] / ps[1] * parentScale[1],
+                                      xs[2] / ps[2] * parentScale[2], 1.0);
+            X.SetTRS(translation, rotation.GetR(), scaling);
+        }
+        else
+        {
+            X = P.Inverse() * X;
+        }
+
+        VQmtVector4 T = X.GetT();
+        const VQmtVector4 S = X.GetS();
+        VQmtXMatrix Rm = RotationOnly(X.GetR());
+
+        // The scale and rotate pivots move the node; take that move out of
+        // the translation.
+        VQmtVector4 v;
+        for (int i = 0; i < 3; ++i)
+            v[i] = (1.0 - S[i]) * sp[i] + spt[i];
+        const VQmtVector4 turned = Rm.MultT(VQmtVector4(v[0] - rp[0], v[1] - rp[1], v[2] - rp[2], 0.0));
+        for (int i = 0; i < 3; ++i)
+            T[i] -= rp[i] + turned[i] + rpt[i];
+
+        // The host rotates by rotate axis, rotation, joint orientation.
+        Rm = RotationOnly(AsVector(jointOrient)).Inverse() * Rm * RotationOnly(AsVector(rotateAxis)).Inverse();
+        X.SetTRS(VQmtVector4(T[0], T[1], T[2], 1.0), Rm.GetR(), S);
+    }
+
+    const VQmtQuaternion q = X.GetQ();
+    DebugCheckStatus(transform.setRotationQuaternion(q[0], q[1], q[2], q[3], HSpace::kTransform), nullptr);
+    const VQmtVector4 t = X.GetT();
+    DebugCheckStatus(transform.setTranslation(HVector(t[0], t[1], t[2]), HSpace::kTransform), nullptr);
+    const VQmtVector4 s = X.GetS();
+    const double scale[3] = {s[0], s[1], s[2]};
+    DebugCheckStatus(transform.setScale(scale), nullptr);
+}

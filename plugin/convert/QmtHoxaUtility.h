@@ -165,6 +165,12 @@ public:
     static void SetPlugMatrix(const HPlug& plug, const double values[16], bool useInfoName);
     static void GetPlugMatrix(const HPlug& plug, double values[16], bool useInfoName);
 
+    // Sets translation, rotation and scaling of a host transform so that it
+    // has the given local matrix or, in world mode, the given world matrix
+    // with its pivots, rotate axis, joint orientation and segment scale
+    // compensation as they are. Only the first three columns are read.
+    static void SetHFnTransformNode(HFnTransform& transform, const VQmtMatrix& matrix, bool world);
+
 private:
     static HString ScriptPlugName(const HPlug& plug, bool useInfoName);
 };
