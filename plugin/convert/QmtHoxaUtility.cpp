@@ -13,6 +13,21 @@
 #include "convert/QmtHoxaDagHelpers.h"
 #include "core/QmtHoxaHxl.h"
 #include "core/QmtHoxaNode.h"
+#include "animation/curvenode/VFCurveNode.h"
+#include "animation/fcurve/VFCurve.h"
+#include "animation/fcurve/VFCurveKey.h"
+#include "animation/layertools/VFCurveSmartPlot.h"
+#include "animation/take/VQmtTakeNode.h"
+#include "api/HSelectionList.h"
+#include "base/diagnostics/VQmtLogMsg.h"
+#include "base/diagnostics/VQmtMessageEmitter.h"
+#include "base/time/VTime.h"
+#include "ui/QmtHoxaConfirmDialog.h"
+#include "vqmtio/VQmtIOSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include <cstring>
 #include <string>
@@ -598,4 +613,369 @@ void QmtHoxaUtility::SetHFnTransformNode(HFnTransform& transform, const VQmtMatr
     const VQmtVector4 s = X.GetS();
     const double scale[3] = {s[0], s[1], s[2]};
     DebugCheckStatus(transform.setScale(scale), nullptr);
+}
+
+// --- Small host utilities ---------------------------------------------------
+
+VQmtMessageEmitter* QmtHoxaUtility::smLog = nullptr;
+VQmtSdkManager* QmtHoxaUtility::smManager = nullptr;
+
+namespace {
+
+const char sgOK[] = "Ok";
+
+const char* const kReservedCameraNames[] = {
+    "persp",     "top",      "front",     "side",      "perspShape",  "topShape",
+    "frontShape", "sideShape", "Producer Perspective", "Producer Top", "Producer Front", "Producer Right",
+};
+
+const float kCurvePalette[20][3] = {
+    {1.0f, 0.0f, 0.0f},    {0.0f, 1.0f, 0.0f},    {0.0f, 0.0f, 1.0f},     {1.0f, 1.0f, 0.0f},
+    {0.0f, 1.0f, 1.0f},    {1.0f, 0.0f, 1.0f},    {0.47f, 0.0f, 0.0f},    {0.3f, 0.61f, 0.0f},
+    {0.51f, 0.75f, 1.0f},  {1.0f, 0.49f, 0.0f},   {0.57f, 0.0f, 1.0f},    {1.0f, 0.78f, 1.0f},
+    {0.0f, 0.35f, 0.0f},   {1.0f, 0.98f, 0.61f},  {0.65f, 0.49f, 0.31f},  {0.8f, 0.8f, 0.8f},
+    {0.78f, 1.0f, 0.61f},  {1.0f, 0.86f, 0.73f},  {0.37f, 0.0f, 0.37f},   {0.65f, 0.65f, 0.0f},
+};
+
+const char kShowUIMode[] = "Export|AdvOptGrp|UI|ShowUIMode";
+const char kLayerSamplingRate[] = "Import|IncludeGrp|Animation|SamplingPanel|CurveFilterSamplingRate";
+
+std::string ReplaceAll(const std::string& text, const char* pattern, const char* replacement)
+{
+    if (pattern == nullptr || *pattern == '\0')
+        return text;
+    const std::string from = pattern;
+    const std::string to = replacement != nullptr ? replacement : "";
+    std::string result;
+    std::string::size_type start = 0;
+    for (std::string::size_type at = text.find(from); at != std::string::npos; at = text.find(from, start))
+    {
+        result.append(text, start, at - start);
+        result += to;
+        start = at + from.size();
+    }
+    result.append(text, start, std::string::npos);
+    return result;
+}
+
+bool AttachedPlug(const HDagPath& path, const char* name, HPlug& out)
+{
+    HStatus status;
+    HFnDependencyNode node(path.node(&status), &status);
+    if (!status)
+        return false;
+    const HObject attribute = node.attribute(HString(name), &status);
+    if (!status)
+        return false;
+    out = HPlug(node.object(), attribute);
+    return true;
+}
+
+} // namespace
+
+double QmtHoxaUtility::GetHoxaDoublePlugValue(const HDagPath& path, const char* name)
+{
+    HPlug plug;
+    double value = 0.0;
+    if (AttachedPlug(path, name, plug))
+        plug.getValue(value);
+    return value;
+}
+
+bool QmtHoxaUtility::SetHoxaDoublePlugValue(const HDagPath& path, const char* name, double value)
+{
+    HPlug plug;
+    if (!AttachedPlug(path, name, plug))
+        return false;
+    plug.setValue(value);
+    return true;
+}
+
+HObject QmtHoxaUtility::GetNodeNamed(const char* name)
+{
+    if (name == nullptr)
+        return HObject::kNullObj;
+    HSelectionList list;
+    if (!list.add(HString(name)))
+        return HObject::kNullObj;
+    HObject node;
+    if (!list.getDependNode(0, node))
+        return HObject::kNullObj;
+    return node;
+}
+
+void QmtHoxaUtility::SetLogger(VQmtSdkManager* manager, VQmtMessageEmitter* emitter)
+{
+    smManager = manager;
+    smLog = emitter;
+}
+
+void QmtHoxaUtility::LogMessage(const VString& title, const VString& message)
+{
+    VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
+    if (settings == nullptr || settings->GetBoolProp(kShowUIMode, true))
+    {
+        QmtHoxaConfirmDialog dialog;
+        dialog.Title(title);
+        dialog.Message(message);
+        dialog.Button(0, sgOK);
+        dialog.Pop();
+    }
+    if (smLog != nullptr && smManager != nullptr)
+        smLog->LogMessage(VQmtLogMsg::CreateInfoLogMsg(message.Buffer(), nullptr));
+}
+
+const char* QmtHoxaUtility::Replace(const char* text, const char* pattern, const char* replacement)
+{
+    static std::string buffer;
+    buffer = ReplaceAll(text != nullptr ? text : "", pattern, replacement);
+    return buffer.c_str();
+}
+
+VString& QmtHoxaUtility::Replace(VString& text, const char* pattern, const char* replacement)
+{
+    const std::string replaced = ReplaceAll(text.Buffer() != nullptr ? text.Buffer() : "", pattern, replacement);
+    text = VString(replaced.c_str(), replaced.size());
+    return text;
+}
+
+VString QmtHoxaUtility::MakeItReadable(const VString& name)
+{
+    VString readable = name;
+    return Replace(readable, "|", " / ");
+}
+
+bool QmtHoxaUtility::IsCameraNameReserved(const char* name)
+{
+    if (name == nullptr)
+        return false;
+    for (const char* reserved : kReservedCameraNames)
+    {
+        if (std::strcmp(reserved, name) == 0)
+            return true;
+    }
+    return false;
+}
+
+void QmtHoxaUtility::SetShapeCurveColor(VFCurve* curve, int index)
+{
+    if (curve == nullptr || index < 0)
+        return;
+    curve->SetColor(kCurvePalette[index % 20]);
+}
+
+void QmtHoxaUtility::MergeAllLayerAnimation(QmtHoxaNode* node)
+{
+    if (node == nullptr)
+        return;
+    for (int i = 0; i < node->GetChildCount(); ++i)
+        MergeAllLayerAnimation(dynamic_cast<QmtHoxaNode*>(node->GetChild(i)));
+    VQmtTakeNode* take = node->GetCurrentTakeNode();
+    if (take != nullptr)
+        MergeAllLayerAnimation(take->GetVFCurveNode());
+}
+
+void QmtHoxaUtility::MergeAllLayerAnimation(VFCurveNode* curveNode)
+{
+    if (curveNode == nullptr)
+        return;
+    if (curveNode->GetLayerType() != 0)
+    {
+        VSmartPlotOptions options;
+        options.mSmartPlot = true;
+        VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
+        const double rate = settings != nullptr ? settings->GetDoubleProp(kLayerSamplingRate, 30.0) : 30.0;
+        VTime period;
+        period.SetSecondDouble(rate > 0.0 ? 1.0 / rate : 1.0 / 30.0);
+        VTime start(VTime::kPlusInfinity);
+        VTime stop(VTime::kMinusInfinity);
+        curveNode->GetAnimationInterval(start, stop);
+        if (stop > start && curveNode->KeyGetCount(false) != curveNode->KeyGetCount(true))
+            VFCurve_PlotInLayers(curveNode, nullptr, 2, 0, start, stop, period, curveNode, nullptr, false, &options);
+    }
+    for (int i = 0; i < curveNode->GetCount(); ++i)
+        MergeAllLayerAnimation(curveNode->Get(i));
+}
+
+double QmtHoxaUtility::CalculateIntensity(double intensity, VQmtLight::EDecayType decayType, double decayStart,
+                                          double distance)
+{
+    double start = std::fabs(decayStart);
+    if (start <= 0.0001)
+        start = 1.0;
+    const double d = std::fabs(distance);
+    if (start > d)
+        return intensity;
+    const double r = d / start;
+    switch (static_cast<int>(decayType))
+    {
+    case 0: return intensity;
+    case 1: return intensity / r;
+    case 2: return intensity / (r * r);
+    case 3: return intensity / (r * r * r);
+    default: return 0.0;
+    }
+}
+
+bool QmtHoxaUtility::GetStringBetweenToken(VString& text, char open, char close)
+{
+    const std::string whole = text.Buffer() != nullptr ? text.Buffer() : "";
+    const std::string::size_type first = whole.find(open);
+    if (whole.empty() || first == std::string::npos)
+        return false;
+    const std::string::size_type last = whole.find(close, first + 1);
+    const std::string kept = whole.substr(first, last == std::string::npos ? std::string::npos : last - first);
+    text = VString(kept.c_str(), kept.size());
+    return true;
+}
+
+int ArrayTemplateCompareFctU32(const void* a, const void* b)
+{
+    const std::uint32_t first = *static_cast<const std::uint32_t*>(a);
+    const std::uint32_t second = *static_cast<const std::uint32_t*>(b);
+    return first < second ? -1 : (first > second ? 1 : 0);
+}
+
+// --- Light attenuation as an intensity curve --------------------------------
+
+namespace {
+
+// Keys of an intensity-against-distance curve.
+class IntensityKeys
+{
+public:
+    IntensityKeys(VFCurve& curve, double intensity, VQmtLight::EDecayType decay, double decayStart)
+        : mCurve(curve), mIntensity(intensity), mDecay(decay), mDecayStart(decayStart)
+    {
+    }
+
+    double At(double distance) const
+    {
+        return QmtHoxaUtility::CalculateIntensity(mIntensity, mDecay, mDecayStart, distance);
+    }
+
+    void Add(double distance, double value)
+    {
+        VTime time;
+        time.SetSecondDouble(distance);
+        VFCurveKey key;
+        key.Set(time, static_cast<float>(value), kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f,
+                kVFCURVE_WEIGHTED_NONE, 1.0f / 3.0f, 1.0f / 3.0f, 0.0f, 0.0f);
+        mCurve.KeyAdd(time, key);
+    }
+
+    // Keys from start on, spaced so that each drop lies between a hundredth
+    // and a tenth of the intensity; with a far limit they stop before it
+    // and once the value reaches the far value.
+    void AddDecay(double start, bool farLimit, double farStart, double farValue)
+    {
+        const int kMaxKeys = 100;
+        const int kMaxRetries = 20;
+        double e = start;
+        double c = At(start);
+        double g = 1.0;
+        int keys = 0;
+        int retries = 0;
+        double h = 0.0;
+        do
+        {
+            const double d = e + g;
+            h = At(d);
+            const bool tooLarge = c > h + mIntensity / 10.0;
+            const bool tooSmall = c - h < mIntensity / 100.0;
+            if ((tooLarge || tooSmall) && ++retries < kMaxRetries)
+            {
+                g = tooLarge ? g / 2.0 : g * 2.0;
+                continue;
+            }
+            if (farLimit && d > farStart)
+                break;
+            Add(d, h);
+            e = d;
+            c = h;
+            g = 1.0;
+            retries = 0;
+            ++keys;
+        } while (h > 0.02 && keys < kMaxKeys && (!farLimit || c > farValue));
+    }
+
+private:
+    VFCurve& mCurve;
+    double mIntensity;
+    VQmtLight::EDecayType mDecay;
+    double mDecayStart;
+};
+
+} // namespace
+
+bool QmtHoxaUtility::CreateIntensityCurve(VQmtLight* light, VFCurve* curve, double intensity)
+{
+    if (light == nullptr || curve == nullptr)
+        return false;
+    VQmtNode* node = light->GetNode();
+    if (node == nullptr)
+        return false;
+    for (const char* channel : {"X", "Y", "Z"})
+    {
+        VFCurve* scaling = node->LclScaling.GetVFCurve(channel);
+        if (scaling != nullptr && scaling->KeyGetCount() > 0)
+            return false;
+    }
+    VQmtXMatrix global = node->GetGlobalFromDefaultTake(VQmtNode::eSourcePivotSet, false);
+    global.SetT(VQmtVector4(0.0, 0.0, 0.0, 1.0));
+    if (light->LightType.Get() == VQmtLight::ePoint)
+    {
+        const VQmtVector4 s = global.GetS();
+        if (std::fabs(s[0] - s[1]) > 1e-4 || std::fabs(s[2] - s[1]) > 1e-4)
+            return false;
+    }
+    const auto sceneDistance = [&global](double lightDistance) {
+        const VQmtVector4 v = global.MultT(VQmtVector4(0.0, 0.0, lightDistance, 0.0));
+        return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    };
+
+    const bool nearOn = light->EnableNearAttenuation.Get();
+    const bool farOn = light->EnableFarAttenuation.Get();
+    const double decayStart = light->DecayStart.Get();
+    const double m = sceneDistance(decayStart);
+    const double ns = nearOn ? sceneDistance(light->NearAttenuationStart.Get()) : -1.0;
+    const double ne = nearOn ? sceneDistance(light->NearAttenuationEnd.Get()) : -1.0;
+    const double fs = farOn ? sceneDistance(light->FarAttenuationStart.Get()) : -1.0;
+    const double fe = farOn ? sceneDistance(light->FarAttenuationEnd.Get()) : -1.0;
+    if (decayStart <= 1.0 && !nearOn && !farOn)
+        return false;
+
+    const auto decay = static_cast<VQmtLight::EDecayType>(light->DecayType.Get());
+    IntensityKeys keys(*curve, intensity, decay, m);
+    const double vn = nearOn ? keys.At(ne) : -1.0;
+    const double vf = farOn ? keys.At(fs) : -1.0;
+    const bool inside = m > ns && fe > m;
+    const bool steep = decay == VQmtLight::eQuadratic || decay == VQmtLight::eCubic;
+
+    curve->KeyModifyBegin();
+    if (nearOn)
+    {
+        keys.Add(ns, 0.0);
+        keys.Add(ne, vn);
+    }
+    if (!nearOn || inside)
+        keys.Add(m, intensity);
+    const double s = std::max(ne, m);
+    if (farOn)
+    {
+        if (m < fs && steep)
+            keys.AddDecay(s, true, fs, vf);
+        keys.Add(fs, vf);
+        keys.Add(fe, 0.0);
+    }
+    else if (decay == VQmtLight::eLinear)
+    {
+        keys.Add(intensity * m / 0.01, 0.0);
+    }
+    else if (steep)
+    {
+        keys.AddDecay(s, false, 0.0, 0.0);
+    }
+    curve->KeyModifyEnd();
+    return true;
 }

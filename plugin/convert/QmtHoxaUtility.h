@@ -8,9 +8,15 @@
 #include "api/HPoint.h"
 #include "api/HStatus.h"
 #include "api/HString.h"
+#include "base/core/VString.h"
 #include "base/math/VQmtMatrix.h"
+#include "scene/attributes/VQmtLight.h"
 
 class QmtHoxaNode;
+class VFCurve;
+class VFCurveNode;
+class VQmtMessageEmitter;
+class VQmtSdkManager;
 
 // Host attributes that many conversions touch, addressed by a small id whose
 // long attribute name stands once in HoxaPlugNames.
@@ -95,6 +101,9 @@ extern const char* const HoxaPlugNames[eHoxaPlugCount];
 // Null when no node of the tree keeps that path.
 QmtHoxaNode* GetQmtNodeFromDagPath(QmtHoxaNode* node, const HDagPath& path);
 
+// Ascending order of two unsigned 32-bit values for sorting.
+int ArrayTemplateCompareFctU32(const void* a, const void* b);
+
 // Conversions between the host and the format shared by the exporter and
 // the importer. A static class: it has no instances.
 class QmtHoxaUtility
@@ -170,6 +179,45 @@ public:
     // with its pivots, rotate axis, joint orientation and segment scale
     // compensation as they are. Only the first three columns are read.
     static void SetHFnTransformNode(HFnTransform& transform, const VQmtMatrix& matrix, bool world);
+
+    // One double attribute by name on the node of a DAG path.
+    static double GetHoxaDoublePlugValue(const HDagPath& path, const char* name);
+    static bool SetHoxaDoublePlugValue(const HDagPath& path, const char* name, double value);
+    // The first node of that name; the null object when there is none.
+    static HObject GetNodeNamed(const char* name);
+
+    // Where LogMessage also logs; neither is owned.
+    static void SetLogger(VQmtSdkManager* manager, VQmtMessageEmitter* emitter);
+    static void LogMessage(const VString& title, const VString& message);
+    static VQmtMessageEmitter* smLog;
+    static VQmtSdkManager* smManager;
+
+    // Replaces every occurrence of pattern, left to right; the text put in
+    // is not searched again. The C-string form returns a buffer that stays
+    // valid until the next call.
+    static const char* Replace(const char* text, const char* pattern, const char* replacement);
+    static VString& Replace(VString& text, const char* pattern, const char* replacement);
+    // A DAG name for people: "|" shown as " / ".
+    static VString MakeItReadable(const VString& name);
+    // The host's default cameras and the format's producer cameras.
+    static bool IsCameraNameReserved(const char* name);
+    // Display colour from a palette of twenty; index must not be negative.
+    static void SetShapeCurveColor(VFCurve* curve, int index);
+    // Plots animation layers into the base layer, over the whole tree.
+    static void MergeAllLayerAnimation(QmtHoxaNode* node);
+    static void MergeAllLayerAnimation(VFCurveNode* curveNode);
+    // Light intensity at distance under a decay rule: 1/r, 1/r^2, 1/r^3 of
+    // r = distance / decayStart beyond the decay start.
+    static double CalculateIntensity(double intensity, VQmtLight::EDecayType decayType, double decayStart,
+                                     double distance);
+    // Keeps text from the first open character up to (without) the next
+    // close character.
+    static bool GetStringBetweenToken(VString& text, char open, char close);
+
+    // Light intensity against distance (key time in seconds = distance)
+    // from the light's decay and near and far attenuation. False when the
+    // light gives no curve.
+    static bool CreateIntensityCurve(VQmtLight* light, VFCurve* curve, double intensity);
 
 private:
     static HString ScriptPlugName(const HPlug& plug, bool useInfoName);
