@@ -1,5 +1,6 @@
 #include "convert/QmtHoxaUtility.h"
 
+#include "api/HAnimControl.h"
 #include "api/HCommandResult.h"
 #include "api/HDistance.h"
 #include "api/HDoubleArray.h"
@@ -22,12 +23,15 @@
 #include "base/diagnostics/VQmtLogMsg.h"
 #include "base/diagnostics/VQmtMessageEmitter.h"
 #include "base/time/VTime.h"
+#include "scene/graph/VQmtAxisSystem.h"
+#include "scene/graph/VQmtSystemUnit.h"
 #include "ui/QmtHoxaConfirmDialog.h"
 #include "vqmtio/VQmtIOSettings.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include <cstring>
 #include <string>
@@ -978,4 +982,128 @@ bool QmtHoxaUtility::CreateIntensityCurve(VQmtLight* light, VFCurve* curve, doub
     }
     curve->KeyModifyEnd();
     return true;
+}
+
+// --- Scene-dependent options -------------------------------------------------
+
+int QmtHoxaUtility::smCurrentSystemUnits = 0;
+
+namespace {
+
+const char kImportMasterUnit[] = "Import|AdvOptGrp|UnitsGrp|MasterUnitStr";
+const char kExportMasterUnit[] = "Export|AdvOptGrp|UnitsGrp|MasterUnitStr";
+const char kImportMasterFrameRate[] = "Import|IncludeGrp|Animation|CurveFilter|kImportMasterFrameRateStr";
+const char kImportUpAxis[] = "Import|AdvOptGrp|AxisConvGrp|UpAxis";
+const char kImportAxisConversion[] = "Import|AdvOptGrp|AxisConvGrp|AxisConversion";
+const char kImportMasterScale[] = "Import|AdvOptGrp|UnitsGrp|MasterScale";
+const char kImportScaleConversion[] = "Import|AdvOptGrp|UnitsGrp|ScaleConversion";
+const char kImportUnitsScale[] = "Import|AdvOptGrp|UnitsGrp|UnitsScale";
+const char kExportSamplingRate[] =
+    "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterSamplingRate";
+const char kBakeStart[] = "Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameStart";
+const char kBakeEnd[] = "Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameEnd";
+const char kBakeStep[] = "Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameStep";
+const char kBakeStartNoReset[] = "Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameStartNoReset";
+const char kBakeEndNoReset[] = "Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameEndNoReset";
+const char kBakeStepNoReset[] = "Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameStepNoReset";
+const char kExportAxisConversionMethod[] = "Export|AdvOptGrp|AxisConvGrp|AxisConversionMethod";
+const char kExportMasterScale[] = "Export|AdvOptGrp|UnitsGrp|MasterScale";
+const char kExportColladaFrameRate[] = "Export|AdvOptGrp|Collada|FrameRate";
+
+// Whole frames toward zero, kept within int.
+int TruncatedFrame(double value)
+{
+    if (!(value == value))
+        return 0;
+    const double limited = std::max(-2147483647.0, std::min(2147483647.0, value));
+    return static_cast<int>(std::trunc(limited));
+}
+
+} // namespace
+
+void QmtHoxaUtility::ResetCurrentSystemUnits()
+{
+    smCurrentSystemUnits = 0;
+}
+
+void QmtHoxaUtility::ComputeMasterScale(bool import, VQmtIOSettings& settings)
+{
+    settings.SetEnumProp(import ? kImportMasterUnit : kExportMasterUnit, static_cast<int>(GetSystemUnitInfo()));
+}
+
+void QmtHoxaUtility::ComputeMasterFrameRate(bool store, VQmtIOSettings& settings)
+{
+    if (store)
+        settings.SetDoubleProp(kImportMasterFrameRate, GetSystemFrameRate());
+}
+
+void QmtHoxaUtility::ComputeUnits(VQmtIOSettings& settings)
+{
+    const int code = static_cast<int>(GetSystemUnitInfo());
+    if (code == smCurrentSystemUnits)
+        return;
+    smCurrentSystemUnits = code;
+    ComputeMasterScale(true, settings);
+    ComputeMasterScale(false, settings);
+}
+
+void QmtHoxaUtility::ComputeDynamicImportOptions(VQmtIOSettings& settings, const VQmtAxisSystem* axisSystem,
+                                                 const VQmtSystemUnit* systemUnit)
+{
+    ComputeUnits(settings);
+    ComputeMasterFrameRate(true, settings);
+
+    HStringArray upAxis;
+    HGlobal::executeCommand(HString("upAxis -q -axis"), upAxis, false, false);
+    const bool hostZUp = upAxis.length() > 0 && std::strcmp(upAxis[0].asChar(), "z") == 0;
+    const int chosenUpAxis = settings.GetEnumProp(kImportUpAxis, 0);
+
+    bool convert = false;
+    if (axisSystem == nullptr)
+    {
+        convert = (hostZUp ? 1 : 0) != chosenUpAxis;
+    }
+    else
+    {
+        int sign = 0;
+        switch (std::abs(static_cast<int>(axisSystem->GetUpVector(sign))))
+        {
+        case VQmtAxisSystem::XAxis: convert = true; break;
+        case VQmtAxisSystem::YAxis: convert = hostZUp; break;
+        case VQmtAxisSystem::ZAxis: convert = !hostZUp; break;
+        default: break;
+        }
+    }
+    settings.SetBoolProp(kImportAxisConversion, convert);
+    settings.SetEnumProp(kImportUpAxis, hostZUp ? 1 : 0);
+    settings.SetDoubleProp(kImportMasterScale, 1.0);
+    settings.SetBoolProp(kImportScaleConversion, false);
+
+    if (systemUnit != nullptr)
+    {
+        const double s = systemUnit->GetScaleFactor();
+        const double f = GetSystemScale(GetSystemUnitInfo());
+        settings.SetDoubleProp(kImportUnitsScale, s);
+        const bool same = std::fabs(s - f) <= 1e-6 && std::fabs(s - 1.0) <= 1e-6;
+        settings.SetBoolProp(kImportScaleConversion, !same);
+    }
+}
+
+void QmtHoxaUtility::ComputeDynamicExportOptions(VQmtIOSettings& settings)
+{
+    ComputeUnits(settings);
+    const int start = TruncatedFrame(HAnimControl::animationStartTime().value());
+    const int end = TruncatedFrame(HAnimControl::animationEndTime().value());
+    const double framesPerSecond = TimeUnitRatio();
+    settings.SetDoubleProp(kExportSamplingRate, framesPerSecond);
+    if (!settings.GetBoolProp(kBakeStartNoReset, false))
+        settings.SetIntProp(kBakeStart, start);
+    if (!settings.GetBoolProp(kBakeEndNoReset, false))
+        settings.SetIntProp(kBakeEnd, end);
+    if (!settings.GetBoolProp(kBakeStepNoReset, false))
+        settings.SetIntProp(kBakeStep, 1);
+    ComputeMasterFrameRate(true, settings);
+    settings.SetDoubleProp(kExportAxisConversionMethod, 2.0);
+    settings.SetDoubleProp(kExportMasterScale, 1.0);
+    settings.SetDoubleProp(kExportColladaFrameRate, framesPerSecond);
 }

@@ -13,6 +13,9 @@
 #include "scene/attributes/VQmtLight.h"
 
 class QmtHoxaNode;
+class VQmtAxisSystem;
+class VQmtIOSettings;
+class VQmtSystemUnit;
 class VFCurve;
 class VFCurveNode;
 class VQmtMessageEmitter;
@@ -219,6 +222,20 @@ public:
     // light gives no curve.
     static bool CreateIntensityCurve(VQmtLight* light, VFCurve* curve, double intensity);
 
+    // Option defaults that depend on the host scene (units, frame rate, up
+    // axis, animation range) and, on import, on the file's axis system and
+    // unit when the reader reports them (null otherwise).
+    static void ComputeDynamicImportOptions(VQmtIOSettings& settings, const VQmtAxisSystem* axisSystem,
+                                            const VQmtSystemUnit* systemUnit);
+    static void ComputeDynamicExportOptions(VQmtIOSettings& settings);
+    static void ComputeMasterScale(bool import, VQmtIOSettings& settings);
+    static void ComputeMasterFrameRate(bool store, VQmtIOSettings& settings);
+    // The unit the master-unit options were last written for; 0 when the
+    // plug-in is loaded.
+    static void ResetCurrentSystemUnits();
+
 private:
+    static void ComputeUnits(VQmtIOSettings& settings);
+    static int smCurrentSystemUnits;
     static HString ScriptPlugName(const HPlug& plug, bool useInfoName);
 };
