@@ -13,6 +13,7 @@
 #include "scene/attributes/VQmtLight.h"
 
 class QmtHoxaNode;
+class VQmtNode;
 class VQmtAxisSystem;
 class VQmtIOSettings;
 class VQmtSystemUnit;
@@ -103,6 +104,10 @@ extern const char* const HoxaPlugNames[eHoxaPlugCount];
 // first match below it, children searched from the last to the first.
 // Null when no node of the tree keeps that path.
 QmtHoxaNode* GetQmtNodeFromDagPath(QmtHoxaNode* node, const HDagPath& path);
+
+// The logical index of the object among the members of the first dag pose
+// downstream of it (only a bind pose when asked); -1 when it is none.
+int GetIndexOfPlugInDagPose(HObject object, HObject& outPose, bool requireBindPose);
 
 // Ascending order of two unsigned 32-bit values for sorting.
 int ArrayTemplateCompareFctU32(const void* a, const void* b);
@@ -221,6 +226,47 @@ public:
     // from the light's decay and near and far attenuation. False when the
     // light gives no curve.
     static bool CreateIntensityCurve(VQmtLight* light, VFCurve* curve, double intensity);
+
+    // Export type of an animated plug: 0 nothing to export, 1 copy the
+    // animation curve's keys, 2 bake the values.
+    static int PlugExportType(const HPlug& plug);
+    // The first non-zero export type of the three children.
+    static int VectorPlugExportType(const HPlug& plug);
+    // A translate, rotate or scale channel with something to export.
+    static bool IsAnimated(const HFnDependencyNode& transform);
+    // A numeric or enumeration attribute added by users or the plug-in with
+    // something to export.
+    static bool IsUserPropertiesAnimated(const HFnDependencyNode& transform);
+    // A child of the node's translate, rotate or scale compound.
+    static bool IsTranslationPlug(const HPlug& plug);
+    static bool IsRotationPlug(const HPlug& plug);
+    static bool IsScalingPlug(const HPlug& plug);
+    // A joint (or the parent joints above it) that starts an IK handle.
+    static bool IsInIkChain(const HObject& object);
+    // A joint driven by the character solver.
+    static bool IsInSmk(const HPlug& plug);
+    static bool IsDrivenByGeometryConstraint(const HObject& object);
+    static bool FindSmkHandle(const HObject& dagNode, bool viaHandle, HDagPath& outPath);
+    static bool SceneContainsContraintsSupportedByQMT();
+    static bool SceneContainsContraintsNotSupportedByQMT();
+    static bool SceneContainsCharacters();
+    // The first node of the type met walking the graph from start
+    // (direction 0 downstream, 1 upstream).
+    static bool GetDependencyOfThisType(const HObject& start, HFn::Type type, HObject& out, int direction,
+                                        HFn::Type filter);
+    // As above, and that first node carries the name.
+    static bool GetDependencyOfThisTypeAndName(const HObject& start, HFn::Type type, const char* name, HObject& out,
+                                               int direction, HFn::Type filter);
+
+    // Bind poses: the node's own "bindPose" attribute, or its element of a
+    // dag pose's world matrices (the skin's pose when a skin is given).
+    static bool FindBindPosePlug(const QmtHoxaNode& node, const HObject* skin, HPlug& out);
+    static bool GetBindPoseMatrix(const QmtHoxaNode& node, VQmtMatrix& matrix, const HObject* skin);
+    // Stores a bind-pose world matrix on the host side. True when a host
+    // attribute was written.
+    static bool SetBindPoseMatrix(QmtHoxaNode& node, const VQmtMatrix& matrix);
+    // Takes a node's pre- and post-rotation out of the matrix's rotation.
+    static void RemovePreAndPostFromRotation(VQmtNode& node, VQmtMatrix& matrix);
 
     // Option defaults that depend on the host scene (units, frame rate, up
     // axis, animation range) and, on import, on the file's axis system and
