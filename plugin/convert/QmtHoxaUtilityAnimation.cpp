@@ -109,8 +109,11 @@ int QmtHoxaUtility::PlugExportType(const HPlug& plug)
         if (testDriver)
         {
             result = 2;
+            // A constraint's own output ("constraintTranslateX", ...), named
+            // with long attribute names: the short ones never say so.
             if (ExportOption(kExportConstraints) && IsExportedConstraintType(sourceNode.apiType()) &&
-                std::strstr(sources[0].name().asChar(), "constraint") != nullptr)
+                std::strstr(sources[0].partialName(false, false, false, false, false, true).asChar(),
+                            "constraint") != nullptr)
                 result = 0;
         }
     }
