@@ -419,12 +419,13 @@ int GetIndexOfPlugInDagPose(HObject object, HObject& outPose, bool requireBindPo
     DebugCheckStatus(status, nullptr);
     if (!status || count < 1)
         return -1;
+    // Every existing member, whatever its logical index.
     for (unsigned int i = 0; i < count; ++i)
     {
-        const HPlug element = members.elementByLogicalIndex(i, &status);
+        const HPlug element = members.elementByPhysicalIndex(i, &status);
         DebugCheckStatus(status, nullptr);
         if (status && FedBy(element, object))
-            return static_cast<int>(i);
+            return static_cast<int>(element.logicalIndex());
     }
     return -1;
 }
@@ -466,7 +467,7 @@ bool QmtHoxaUtility::FindBindPosePlug(const QmtHoxaNode& node, const HObject* sk
         const HPlug worldMatrix = pose.findPlug(HString("worldMatrix"), &status);
         if (!status)
             return false;
-        out = worldMatrix.elementByLogicalIndex(e, &status);
+        out = worldMatrix.elementByLogicalIndex(element.logicalIndex(), &status);
         DebugCheckStatus(status, nullptr);
         return true;
     }
@@ -496,7 +497,8 @@ bool QmtHoxaUtility::GetBindPoseMatrix(const QmtHoxaNode& node, VQmtMatrix& matr
             const HPlug worldMatrix = poseNode.findPlug(HString("worldMatrix"), &status);
             if (!status)
                 return false;
-            plug = worldMatrix.elementByPhysicalIndex(static_cast<unsigned int>(index), &status);
+            // The member's logical index addresses the parallel array.
+            plug = worldMatrix.elementByLogicalIndex(static_cast<unsigned int>(index), &status);
             DebugCheckStatus(status, nullptr);
         }
     }
@@ -548,7 +550,7 @@ bool QmtHoxaUtility::SetBindPoseMatrix(QmtHoxaNode& node, const VQmtMatrix& matr
     const HPlug xformMatrix = poseNode.findPlug(HString("xformMatrix"), &status);
     if (!status)
         return false;
-    const HPlug element = xformMatrix.elementByPhysicalIndex(static_cast<unsigned int>(index), &status);
+    const HPlug element = xformMatrix.elementByLogicalIndex(static_cast<unsigned int>(index), &status);
     DebugCheckStatus(status, nullptr);
     SetPlugMatrix(element, stored.Raw(), false);
     return true;
