@@ -8,12 +8,18 @@
 #include "api/HPoint.h"
 #include "api/HStatus.h"
 #include "api/HString.h"
+#include "api/HPlugArray.h"
+#include "base/containers/VArrayTemplate.h"
 #include "base/core/VString.h"
+#include "object/datatypes/QmtTypes.h"
+#include "object/datatypes/VQmtDataType.h"
+#include "object/properties/VQmtProperty.h"
 #include "base/math/VQmtMatrix.h"
 #include "scene/attributes/VQmtLight.h"
 
 class QmtHoxaNode;
 class VQmtNode;
+class VQmtObject;
 class VQmtAxisSystem;
 class VQmtIOSettings;
 class VQmtSystemUnit;
@@ -108,6 +114,13 @@ QmtHoxaNode* GetQmtNodeFromDagPath(QmtHoxaNode* node, const HDagPath& path);
 // The logical index of the object among the members of the first dag pose
 // downstream of it (only a bind pose when asked); -1 when it is none.
 int GetIndexOfPlugInDagPose(HObject object, HObject& outPose, bool requireBindPose);
+
+// The format type id that the importer stored on a host node; 0 when none.
+int TMGetTavimorID(const HObject& object);
+// Stores a format type id on a host node in a hidden attribute.
+void TMSetTavimorID(const HObject& object, int id);
+// The node's initial name without its type prefix, followed by suffix.
+VString MakePropertyName(const QmtHoxaNode& node, const VString& suffix);
 
 // Ascending order of two unsigned 32-bit values for sorting.
 int ArrayTemplateCompareFctU32(const void* a, const void* b);
@@ -267,6 +280,28 @@ public:
     static bool SetBindPoseMatrix(QmtHoxaNode& node, const VQmtMatrix& matrix);
     // Takes a node's pre- and post-rotation out of the matrix's rotation.
     static void RemovePreAndPostFromRotation(VQmtNode& node, VQmtMatrix& matrix);
+
+    // Adds a numeric host attribute (bool, int or double) named like a
+    // format property; a null plug after any failure.
+    static HPlug QmtToHoxaProperty(VQmtObject* object, const HObject& hostObject, const char* name, EQmtType type,
+                                   HStatus* status);
+    // Adds one attribute per property and writes the property's value.
+    static HStatus QmtToHoxaProperty(VQmtObject* object, const HObject& hostObject,
+                                     const VArrayTemplate<VQmtProperty>& properties);
+    // factor x the node's double property into the host attribute.
+    static bool ImportAttribute(QmtHoxaNode& node, const char* propertyName, const char* attributeName,
+                                const VQmtDataType& dataType, double factor);
+    // factor x the host attribute into the format property (made when
+    // missing, marked animated when the attribute has keys).
+    static bool ExportAttribute(QmtHoxaNode& node, const char* attributeName, const char* propertyName,
+                                const VQmtDataType& dataType, double factor);
+    // The object's property named like the plug's attribute.
+    static VQmtProperty HoxaToQmtProperty(VQmtObject* object, const HPlug& plug, HStatus* status);
+    // Copies bool, int and double plug values into the properties of the
+    // same names; failure when a plug has none.
+    static HStatus HoxaToQmtProperty(VQmtObject* object, const HPlugArray& plugs);
+    // A DAG path for messages, at most 180 characters.
+    static VString MakeReadablePath(const HDagPath* path);
 
     // Option defaults that depend on the host scene (units, frame rate, up
     // axis, animation range) and, on import, on the file's axis system and
