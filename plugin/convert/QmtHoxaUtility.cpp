@@ -8,6 +8,7 @@
 #include "api/HPlugArray.h"
 #include "api/HStringArray.h"
 #include "api/HTime.h"
+#include "base/math/VPLRotationOrder.h"
 #include "base/math/VQmtQuaternion.h"
 #include "base/math/VQmtVector4.h"
 #include "base/math/VQmtXMatrix.h"
@@ -442,6 +443,20 @@ void QmtHoxaUtility::SetJointOrient(const HFnTransform& transform, const HPoint&
         if (FindAttributePlug(transform, kJointOrientNames.mAxis[axis], plug) ||
             FindAttributePlug(transform, kPreRotationNames.mAxis[axis], plug))
             plug.setValue(Component(angles, axis) * kDegreesToRadians);
+    }
+}
+
+int QmtHoxaUtility::GetRotationOrder(const HFnTransform& transform)
+{
+    HStatus status;
+    switch (transform.rotationOrder(&status))
+    {
+    case HTransformationMatrix::kXZY: return eEULER_XZY;
+    case HTransformationMatrix::kYZX: return eEULER_YZX;
+    case HTransformationMatrix::kYXZ: return eEULER_YXZ;
+    case HTransformationMatrix::kZXY: return eEULER_ZXY;
+    case HTransformationMatrix::kZYX: return eEULER_ZYX;
+    default: return eEULER_XYZ;
     }
 }
 

@@ -193,6 +193,9 @@ public:
     // useInfoName names the plug by the host's plug text (nodes outside
     // the DAG).
     static void SetPlugMatrix(const HPlug& plug, const double values[16], bool useInfoName);
+    // The transform's rotation order as the format's code (ERotationOrder,
+    // the same axes in the same order of application); XYZ when unknown.
+    static int GetRotationOrder(const HFnTransform& transform);
     static void GetPlugMatrix(const HPlug& plug, double values[16], bool useInfoName);
 
     // Sets translation, rotation and scaling of a host transform so that it

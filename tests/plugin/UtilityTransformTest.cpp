@@ -4,6 +4,7 @@
 #include "api/HDistance.h"
 #include "api/HFnTransform.h"
 #include "api/HTime.h"
+#include "base/math/VPLRotationOrder.h"
 #include "convert/QmtHoxaUtility.h"
 
 #include <cmath>
@@ -223,6 +224,8 @@ TEST_F(PluginTest, WorldMatrixReadBackSetsTheSameWorldMatrix)
     SetFrom("copy", world, true);
     ExpectSameMatrix(WorldOf("copy"), expected, 1e-9);
     EXPECT_EQ(HoxaTestHost::getNumber("copy.rotateOrder"), 2.0);
+    EXPECT_EQ(QmtHoxaUtility::GetRotationOrder(TransformOf("copy")), eEULER_ZXY);
+    EXPECT_EQ(QmtHoxaUtility::GetRotationOrder(TransformOf("fresh")), eEULER_XYZ);
     EXPECT_NEAR(HoxaTestHost::getNumber("copy.sz"), 2.5, 1e-9);
 
     // Local mode writes the decomposed channels of a plain matrix.
