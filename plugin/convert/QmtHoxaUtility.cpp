@@ -394,56 +394,60 @@ void QmtHoxaUtility::GetHFnTransformNode(const HFnTransform& transform, VQmtMatr
     std::memcpy(matrix.Raw(), local.Raw(), 16 * sizeof(double));
 }
 
-void QmtHoxaUtility::GetRotateAxis(const HFnTransform& transform, HPoint& angles)
+namespace {
+
+// Reads an angle triple in degrees: per axis the named attribute, or the
+// fallback's where the node lacks it; 0 where it has neither.
+void ReadAngles(const HFnTransform& transform, const AngleNames& names, const AngleNames* fallback, HPoint& angles)
 {
     angles = HPoint(0.0, 0.0, 0.0, 1.0);
     for (int axis = 0; axis < 3; ++axis)
     {
         HPlug plug;
-        if (FindAttributePlug(transform, kRotateAxisNames.mAxis[axis], plug))
+        if (FindAttributePlug(transform, names.mAxis[axis], plug) ||
+            (fallback != nullptr && FindAttributePlug(transform, fallback->mAxis[axis], plug)))
             plug.getValue(Component(angles, axis));
     }
     angles.x *= kRadiansToDegrees;
     angles.y *= kRadiansToDegrees;
     angles.z *= kRadiansToDegrees;
+}
+
+// Clears the named attributes, then writes the angles (degrees) as radians
+// into them or the fallback's.
+void WriteAngles(const HFnTransform& transform, const AngleNames& names, const AngleNames* fallback,
+                 const HPoint& angles)
+{
+    ZeroAngles(transform, names);
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        HPlug plug;
+        if (FindAttributePlug(transform, names.mAxis[axis], plug) ||
+            (fallback != nullptr && FindAttributePlug(transform, fallback->mAxis[axis], plug)))
+            plug.setValue(Component(angles, axis) * kDegreesToRadians);
+    }
+}
+
+} // namespace
+
+void QmtHoxaUtility::GetRotateAxis(const HFnTransform& transform, HPoint& angles)
+{
+    ReadAngles(transform, kRotateAxisNames, nullptr, angles);
 }
 
 void QmtHoxaUtility::SetRotateAxis(const HFnTransform& transform, const HPoint& angles)
 {
-    ZeroAngles(transform, kRotateAxisNames);
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        HPlug plug;
-        if (FindAttributePlug(transform, kRotateAxisNames.mAxis[axis], plug))
-            plug.setValue(Component(angles, axis) * kDegreesToRadians);
-    }
+    WriteAngles(transform, kRotateAxisNames, nullptr, angles);
 }
 
 void QmtHoxaUtility::GetJointOrient(const HFnTransform& transform, HPoint& angles)
 {
-    angles = HPoint(0.0, 0.0, 0.0, 1.0);
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        HPlug plug;
-        if (FindAttributePlug(transform, kJointOrientNames.mAxis[axis], plug) ||
-            FindAttributePlug(transform, kPreRotationNames.mAxis[axis], plug))
-            plug.getValue(Component(angles, axis));
-    }
-    angles.x *= kRadiansToDegrees;
-    angles.y *= kRadiansToDegrees;
-    angles.z *= kRadiansToDegrees;
+    ReadAngles(transform, kJointOrientNames, &kPreRotationNames, angles);
 }
 
 void QmtHoxaUtility::SetJointOrient(const HFnTransform& transform, const HPoint& angles)
 {
-    ZeroAngles(transform, kJointOrientNames);
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        HPlug plug;
-        if (FindAttributePlug(transform, kJointOrientNames.mAxis[axis], plug) ||
-            FindAttributePlug(transform, kPreRotationNames.mAxis[axis], plug))
-            plug.setValue(Component(angles, axis) * kDegreesToRadians);
-    }
+    WriteAngles(transform, kJointOrientNames, &kPreRotationNames, angles);
 }
 
 int QmtHoxaUtility::GetRotationOrder(const HFnTransform& transform)
