@@ -430,6 +430,31 @@ int GetIndexOfPlugInDagPose(HObject object, HObject& outPose, bool requireBindPo
     return -1;
 }
 
+namespace {
+
+// The element of the named matrix array of the bind pose that lists the
+// object, at the object's member index; a null plug when there is none.
+HPlug BindPoseElement(const HObject& object, const char* arrayName)
+{
+    HObject pose;
+    const int index = GetIndexOfPlugInDagPose(object, pose, true);
+    if (index < 0)
+        return HPlug();
+    HStatus status;
+    HFnDependencyNode poseNode(pose, &status);
+    if (!status)
+        return HPlug();
+    const HPlug array = poseNode.findPlug(HString(arrayName), &status);
+    if (!status)
+        return HPlug();
+    // The member's logical index addresses the parallel array.
+    const HPlug element = array.elementByLogicalIndex(static_cast<unsigned int>(index), &status);
+    DebugCheckStatus(status, nullptr);
+    return status ? element : HPlug();
+}
+
+} // namespace
+
 bool QmtHoxaUtility::FindBindPosePlug(const QmtHoxaNode& node, const HObject* skin, HPlug& out)
 {
     HObject object;
@@ -487,19 +512,9 @@ bool QmtHoxaUtility::GetBindPoseMatrix(const QmtHoxaNode& node, VQmtMatrix& matr
         plug = own.findPlug(HString("bindPose"), &status);
         if (!status)
         {
-            HObject pose;
-            const int index = GetIndexOfPlugInDagPose(object, pose, true);
-            if (index < 0)
+            plug = BindPoseElement(object, "worldMatrix");
+            if (plug.isNull())
                 return false;
-            HFnDependencyNode poseNode(pose, &status);
-            if (!status)
-                return false;
-            const HPlug worldMatrix = poseNode.findPlug(HString("worldMatrix"), &status);
-            if (!status)
-                return false;
-            // The member's logical index addresses the parallel array.
-            plug = worldMatrix.elementByLogicalIndex(static_cast<unsigned int>(index), &status);
-            DebugCheckStatus(status, nullptr);
         }
     }
     HString name;
@@ -528,12 +543,8 @@ bool QmtHoxaUtility::SetBindPoseMatrix(QmtHoxaNode& node, const VQmtMatrix& matr
         SetPlugMatrix(bindPose, matrix.Raw(), false);
         return true;
     }
-    HObject pose;
-    const int index = GetIndexOfPlugInDagPose(object, pose, true);
-    if (index < 0)
-        return false;
-    HFnDependencyNode poseNode(pose, &status);
-    if (!status)
+    const HPlug element = BindPoseElement(object, "xformMatrix");
+    if (element.isNull())
         return false;
 
     // The dag pose keeps matrices relative to the parent's bind pose.
@@ -547,11 +558,6 @@ bool QmtHoxaUtility::SetBindPoseMatrix(QmtHoxaNode& node, const VQmtMatrix& matr
         const VQmtXMatrix local = parentWorld.Inverse() * world;
         std::memcpy(stored.Raw(), local.Raw(), 16 * sizeof(double));
     }
-    const HPlug xformMatrix = poseNode.findPlug(HString("xformMatrix"), &status);
-    if (!status)
-        return false;
-    const HPlug element = xformMatrix.elementByLogicalIndex(static_cast<unsigned int>(index), &status);
-    DebugCheckStatus(status, nullptr);
     SetPlugMatrix(element, stored.Raw(), false);
     return true;
 }
