@@ -54,3 +54,77 @@ HStatus HFnUnitAttribute::setDefault(double value)
     a->defaultValue = hoxa::HostValue::ofNumber(value);
     return HStatus::kSuccess;
 }
+
+HObject HFnUnitAttribute::create(const HString& longName, const HString& shortName, const HDistance& defaultValue,
+                                 HStatus* status)
+{
+    return create(longName, shortName, kDistance, defaultValue.as(HDistance::kCentimeters), status);
+}
+
+HObject HFnUnitAttribute::create(const HString& longName, const HString& shortName, const HAngle& defaultValue,
+                                 HStatus* status)
+{
+    return create(longName, shortName, kAngle, defaultValue.as(HAngle::kRadians), status);
+}
+
+HObject HFnUnitAttribute::create(const HString& longName, const HString& shortName, const HTime& defaultValue,
+                                 HStatus* status)
+{
+    return create(longName, shortName, kTime, defaultValue.as(HTime::kSeconds), status);
+}
+
+bool HFnUnitAttribute::hasMin(HStatus* status) const
+{
+    auto a = attr();
+    hSetStatus(status, a ? HStatus::kSuccess : HStatus::kInvalidParameter);
+    return a && a->hasMin;
+}
+
+bool HFnUnitAttribute::hasMax(HStatus* status) const
+{
+    auto a = attr();
+    hSetStatus(status, a ? HStatus::kSuccess : HStatus::kInvalidParameter);
+    return a && a->hasMax;
+}
+
+HStatus HFnUnitAttribute::getMin(double& value) const
+{
+    auto a = attr();
+    if (!a || !a->hasMin) {
+        return HStatus::kInvalidParameter;
+    }
+    value = a->minValue;
+    return HStatus::kSuccess;
+}
+
+HStatus HFnUnitAttribute::getMax(double& value) const
+{
+    auto a = attr();
+    if (!a || !a->hasMax) {
+        return HStatus::kInvalidParameter;
+    }
+    value = a->maxValue;
+    return HStatus::kSuccess;
+}
+
+HStatus HFnUnitAttribute::setMin(double value)
+{
+    auto a = attr();
+    if (!a) {
+        return HStatus::kInvalidParameter;
+    }
+    a->hasMin = true;
+    a->minValue = value;
+    return HStatus::kSuccess;
+}
+
+HStatus HFnUnitAttribute::setMax(double value)
+{
+    auto a = attr();
+    if (!a) {
+        return HStatus::kInvalidParameter;
+    }
+    a->hasMax = true;
+    a->maxValue = value;
+    return HStatus::kSuccess;
+}

@@ -6,6 +6,7 @@
 #include "api/HPluginEntry.h"
 #include "base/core/VAssert.h"
 #include "base/core/VLibEnvironment.h"
+#include "convert/QmtHoxaUtility.h"
 #include "core/QmtHoxaCommandTable.h"
 #include "core/QmtHoxaPluginFolder.h"
 #include "core/QmtHoxaSdkManager.h"
@@ -44,6 +45,9 @@ HStatus initializePlugin(HObject plugin)
     QmtHoxaSdkManager& manager = *QmtHoxaSdkManager::HoxaSdkManagerPtr();
     VQmtIOSettings::AllocateIOSettings(manager);
     FillOptionTree(manager, *VQmtIOSettings::IOSettingsRef());
+    QmtHoxaUtility::ResetCurrentSystemUnits();
+    QmtHoxaUtility::ComputeDynamicImportOptions(*VQmtIOSettings::IOSettingsRef(), nullptr, nullptr);
+    QmtHoxaUtility::ComputeDynamicExportOptions(*VQmtIOSettings::IOSettingsRef());
 
     HFnPlugin fnPlugin(plugin, "Corvanta", "2009.1", "Any");
     const VString folder = DetermineMasterDirectory();

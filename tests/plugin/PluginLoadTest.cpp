@@ -63,7 +63,8 @@ TEST_F(PluginTest, HostOnlyOptionsHaveTheirDefaultsAndSwitches)
     };
     const Case cases[] = {
         {"Import|IncludeGrp|LockedAttribute", "false", true, false},
-        {"Import|AdvOptGrp|AxisConvGrp|AxisConversion", "true", false, true},
+        // Start-up sets it from the host: a Y-up host and a Y-up choice need none.
+        {"Import|AdvOptGrp|AxisConvGrp|AxisConversion", "false", false, true},
         {"Import|IncludeGrp|Geometry|BlindData", "true", true, true},
         {"Import|IncludeGrp|Animation|kImportResamplingRate", "Hoxa", true, false},
         {"Import|IncludeGrp|Animation|Quaternion", "2", false, true},

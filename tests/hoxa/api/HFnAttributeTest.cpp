@@ -1,5 +1,7 @@
 #include "HostTestFixture.h"
 
+#include <cmath>
+
 #include "api/HFnCompoundAttribute.h"
 #include "api/HFnDependencyNode.h"
 #include "api/HFnEnumAttribute.h"
@@ -147,4 +149,70 @@ TEST_F(HFnAttributeTest, CompoundChildrenMustBeFreeAndDistinct)
     EXPECT_EQ(HStatus::kSuccess, element.child(0).setValue(3.0).statusCode());
     EXPECT_STREQ("t.grp[7].al", element.child(0).name().asChar());
     EXPECT_EQ(1u, node.findPlug("group").numElements());
+}
+
+TEST_F(HFnAttributeTest, UnitAttributesTakeValuesInUnitsAndBoundThem)
+{
+    HoxaTestHost::createNode("transform", "box");
+    HFnDependencyNode box(HoxaTestHost::node("box"));
+
+    struct Case
+    {
+        const char* name;
+        HObject (*make)(HFnUnitAttribute&, const char*);
+        HFnUnitAttribute::Type type;
+        double internalDefault;
+        double internalMin;
+        double internalMax;
+    };
+    const Case cases[] = {
+        {"reach",
+         [](HFnUnitAttribute& u, const char* n) {
+             HObject o = u.create(n, n, HDistance(2.0, HDistance::kMeters));
+             u.setMin(HDistance(-10.0, HDistance::kMillimeters));
+             u.setMax(HDistance(1.0, HDistance::kInches));
+             return o;
+         },
+         HFnUnitAttribute::kDistance, 200.0, -1.0, 2.54},
+        {"turn",
+         [](HFnUnitAttribute& u, const char* n) {
+             HObject o = u.create(n, n, HAngle(90.0, HAngle::kDegrees));
+             u.setMin(HAngle(-180.0, HAngle::kDegrees));
+             u.setMax(HAngle(180.0, HAngle::kDegrees));
+             return o;
+         },
+         HFnUnitAttribute::kAngle, M_PI / 2.0, -M_PI, M_PI},
+        {"delay",
+         [](HFnUnitAttribute& u, const char* n) {
+             HObject o = u.create(n, n, HTime(2.0, HTime::kMinutes));
+             u.setMin(HTime(0.0, HTime::kSeconds));
+             u.setMax(HTime(1.0, HTime::kHours));
+             return o;
+         },
+         HFnUnitAttribute::kTime, 120.0, 0.0, 3600.0},
+    };
+    for (const Case& c : cases) {
+        HFnUnitAttribute u;
+        HObject attribute = c.make(u, c.name);
+        EXPECT_EQ(c.type, u.unitType()) << c.name;
+        double value = 0.0;
+        ASSERT_EQ(HStatus::kSuccess, u.getDefault(value).statusCode());
+        EXPECT_NEAR(c.internalDefault, value, 1e-12) << c.name;
+        ASSERT_TRUE(u.hasMin());
+        ASSERT_TRUE(u.hasMax());
+        u.getMin(value);
+        EXPECT_NEAR(c.internalMin, value, 1e-12) << c.name;
+        u.getMax(value);
+        EXPECT_NEAR(c.internalMax, value, 1e-12) << c.name;
+
+        // The node's plug starts at the default and is held within the limits.
+        ASSERT_EQ(HStatus::kSuccess, box.addAttribute(attribute).statusCode());
+        HPlug plug = box.findPlug(c.name);
+        EXPECT_NEAR(c.internalDefault, plug.asDouble(), 1e-12) << c.name;
+        plug.setValue(1.0e6);
+        EXPECT_NEAR(c.internalMax, plug.asDouble(), 1e-12) << c.name;
+    }
+    HFnUnitAttribute empty;
+    EXPECT_FALSE(empty.hasMin());
+    EXPECT_TRUE(empty.setMax(1.0).error());
 }
