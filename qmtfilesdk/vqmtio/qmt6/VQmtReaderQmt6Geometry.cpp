@@ -1,0 +1,843 @@
+// Reading of mesh records, of the geometry block's layer element records
+// and of the "Layer" records that place the elements in layers. Every
+// count, index array and mapping mode read is checked against the geometry
+// before an element is made: an element that does not fit is not made and
+// the layer records pass over it.
+#include "vqmtio/qmt6/VQmtReaderQmt6.h"
+
+#include "object/VQmtSdkManager.h"
+#include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementMaterial.h"
+#include "scene/geometry/VQmtLayerElementNormal.h"
+#include "scene/geometry/VQmtLayerElementPolygonGroup.h"
+#include "scene/geometry/VQmtLayerElementSmoothing.h"
+#include "scene/geometry/VQmtLayerElementTexture.h"
+#include "scene/geometry/VQmtLayerElementUV.h"
+#include "scene/geometry/VQmtLayerElementUserData.h"
+#include "scene/geometry/VQmtLayerElementVertexColor.h"
+#include "scene/geometry/VQmtLayerElementVisibility.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/Qmt6RecordValues.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace
+{
+typedef VQmtLayerElement E;
+
+struct ChannelNames
+{
+    E::ELayerElementType mChannel;
+    const char* mTexture;
+    const char* mUV;
+};
+
+// The texture channels with the names of their texture and UV records.
+const ChannelNames kChannels[] = {
+    {E::eDiffuseTextures, "LayerElementTexture", "LayerElementUV"},
+    {E::eEmissiveTextures, "LayerElementEmissive_Textures", "LayerElementEmissiveUV"},
+    {E::eEmissiveFactorTextures, "LayerElementEmissiveFactorTextures", "LayerElementEmissiveFactorUV"},
+    {E::eAmbientTextures, "LayerElementAmbientTextures", "LayerElementAmbientUV"},
+    {E::eAmbientFactorTextures, "LayerElementAmbientFactorTextures", "LayerElementAmbientFactorUV"},
+    {E::eDiffuseFactorTextures, "LayerElementDiffuseFactorTextures", "LayerElementDiffuseFactorUV"},
+    {E::eSpecularTextures, "LayerElementSpecularTextures", "LayerElementSpecularUV"},
+    {E::eSpecularFactorTextures, "LayerElementSpecularFactorTextures", "LayerElementSpecularFactorUV"},
+    {E::eShininessTextures, "LayerElementShininessTextures", "LayerElementShininessUV"},
+    {E::eBumpTextures, "LayerElementBumpTextures", "LayerElementBumpUV"},
+    {E::eNormalMapTextures, "LayerElementNormalMapTextures", "LayerElementNormalMapUV"},
+    {E::eTransparentTextures, "LayerElementTransparentTextures", "LayerElementTransparentUV"},
+    {E::eTransparencyFactorTextures, "LayerElementTransparencyFactorTextures", "LayerElementTransparencyFactorUV"},
+    {E::eReflectionTextures, "LayerElementReflectionTextures", "LayerElementReflectionUV"},
+    {E::eReflectionFactorTextures, "LayerElementReflectionFactorTextures", "LayerElementReflectionFactorUV"},
+};
+const int kChannelCount = static_cast<int>(sizeof(kChannels) / sizeof(kChannels[0]));
+
+E::EReferenceMode ConvertReferenceModeToken(const char* word)
+{
+    if (std::strcmp(word, "Index") == 0)
+        return E::eIndex;
+    if (std::strcmp(word, "IndexToDirect") == 0)
+        return E::eIndexToDirect;
+    return E::eDirect;
+}
+
+VQmtLayerElementTexture::EBlendMode ConvertBlendModeToken(const char* word)
+{
+    if (std::strcmp(word, "Add") == 0)
+        return VQmtLayerElementTexture::eAdd;
+    if (std::strcmp(word, "Modulate") == 0)
+        return VQmtLayerElementTexture::eModulate;
+    if (std::strcmp(word, "Modulate2") == 0)
+        return VQmtLayerElementTexture::eModulate2;
+    if (std::strcmp(word, "MaxBlend") == 0)
+        return VQmtLayerElementTexture::eMaxBlend;
+    return VQmtLayerElementTexture::eTranslucent;
+}
+
+// The four common records of an element block.
+struct ElementHeader
+{
+    int mVersion = 0;
+    VString mName;
+    E::EMappingMode mMapping = E::eNoMappingInformation;
+    E::EReferenceMode mReference = E::eDirect;
+};
+
+ElementHeader ReadElementHeader(VQmt* stream)
+{
+    ElementHeader header;
+    header.mVersion = stream->FieldReadI("Version", 0);
+    if (header.mVersion > 100)
+        header.mName = VQmtObject::StripPrefix(stream->FieldReadC("Name", ""));
+    header.mMapping = VQmtReaderQmt6::ConvertMappingModeToken(stream->FieldReadC("MappingInformationType", ""));
+    header.mReference = ConvertReferenceModeToken(stream->FieldReadC("ReferenceInformationType", ""));
+    return header;
+}
+
+// The item count that a mapping asks of the geometry; -1 when the geometry
+// gives no count to check against.
+int ExpectedItems(const VQmtGeometry& geometry, E::EMappingMode mapping)
+{
+    const VQmtMesh* mesh = geometry.GetAttributeType() == VQmtNodeAttribute::eMesh
+                               ? static_cast<const VQmtMesh*>(&geometry)
+                               : nullptr;
+    switch (mapping)
+    {
+    case E::eByVertice: return geometry.GetControlPointsCount();
+    case E::eByPolygonVertex: return mesh != nullptr ? mesh->GetPolygonVertexCount() : -1;
+    case E::eByPolygon: return mesh != nullptr ? mesh->GetPolygonCount() : -1;
+    case E::eByEdge: return mesh != nullptr ? mesh->GetMeshEdgeCount() : -1;
+    default: return -1;
+    }
+}
+
+// Whether count items fit the mapping: the geometry's count, at least one
+// item for "all same".
+bool FitsMapping(const VQmtGeometry& geometry, E::EMappingMode mapping, size_t count)
+{
+    if (mapping == E::eAllSame)
+        return count >= 1;
+    const int expected = ExpectedItems(geometry, mapping);
+    return expected < 0 || count == static_cast<size_t>(expected);
+}
+
+// Whether the items of an element fit: the direct items themselves, or the
+// index array, each of whose entries must name a direct item.
+bool FitsElement(const VQmtGeometry& geometry, const ElementHeader& header, size_t directCount,
+                 const std::vector<int>& indices)
+{
+    if (header.mReference == E::eDirect)
+        return FitsMapping(geometry, header.mMapping, directCount);
+    if (!FitsMapping(geometry, header.mMapping, indices.size()))
+        return false;
+    for (int index : indices)
+    {
+        if (index < 0 || static_cast<size_t>(index) >= directCount)
+            return false;
+    }
+    return true;
+}
+
+// An index array of references outside the element (materials, textures,
+// groups): the count must fit the mapping and no entry be below -1.
+bool FitsIndexOnly(const VQmtGeometry& geometry, const ElementHeader& header, const std::vector<int>& indices)
+{
+    if (!FitsMapping(geometry, header.mMapping, indices.size()))
+        return false;
+    return std::all_of(indices.begin(), indices.end(), [](int index) { return index >= -1; });
+}
+
+template <class T, class U>
+void FillArray(VQmtLayerElementArrayTemplate<T>& array, const std::vector<U>& items)
+{
+    array.Clear();
+    if (items.empty())
+        return;
+    array.Resize(static_cast<int>(items.size()));
+    if (T* target = array.GetLocked(VQmtLayerElementArray::eReadWriteLock))
+    {
+        for (size_t i = 0; i < items.size(); ++i)
+            target[i] = static_cast<T>(items[i]);
+        array.Release(&target);
+    }
+}
+
+template <class Element>
+void ApplyHeader(Element& element, const ElementHeader& header)
+{
+    element.SetName(header.mName.Buffer());
+    element.SetMappingMode(header.mMapping);
+    element.SetReferenceMode(header.mReference);
+}
+
+// Enters the next record of the name, reads its number and enters its
+// block. False when no record is left; block tells whether it has one.
+bool BeginElementRecord(VQmt* stream, const char* name, bool& block)
+{
+    if (!stream->FieldReadBegin(name))
+        return false;
+    stream->FieldReadI();
+    block = stream->FieldReadBlockBegin();
+    return true;
+}
+
+void EndElementRecord(VQmt* stream, bool block)
+{
+    if (block)
+        stream->FieldReadBlockEnd();
+    stream->FieldReadEnd();
+}
+
+std::vector<VQmtVector4> TriplesToPoints(const std::vector<double>& values)
+{
+    std::vector<VQmtVector4> points(values.size() / 3);
+    for (size_t i = 0; i < points.size(); ++i)
+        points[i] = VQmtVector4(values[3 * i], values[3 * i + 1], values[3 * i + 2], 0.0);
+    return points;
+}
+} // namespace
+
+// ---- Mesh ------------------------------------------------------------------------------
+
+bool VQmtReaderQmt6::ReadVQmtMesh(VQmtMesh& mesh)
+{
+    Stream()->FieldReadI("GeometryVersion", 0);
+    ReadVQmtMeshVertices(mesh);
+    ReadVQmtMeshPolygonIndex(mesh);
+    ReadVQmtMeshEdges(mesh);
+    ReadLayerElements(mesh);
+    ReadVQmtGeometryShapes(mesh);
+    return true;
+}
+
+bool VQmtReaderQmt6::ReadVQmtMeshVertices(VQmtMesh& mesh)
+{
+    std::vector<double> values;
+    if (!qmt6::ReadNamedDoubles(Stream(), "Vertices", values))
+        return true;
+    const int count = static_cast<int>(values.size() / 3);
+    // The points kept keep their w; the points added get w = 0.
+    std::vector<double> weights;
+    const VQmtVector4* old = mesh.GetControlPoints();
+    for (int i = 0; old != nullptr && i < std::min(count, mesh.GetControlPointsCount()); ++i)
+        weights.push_back(old[i][3]);
+    mesh.InitControlPoints(count);
+    VQmtVector4* points = mesh.GetControlPoints();
+    for (int i = 0; points != nullptr && i < count; ++i)
+    {
+        const size_t at = static_cast<size_t>(i) * 3;
+        const double w = static_cast<size_t>(i) < weights.size() ? weights[static_cast<size_t>(i)] : 0.0;
+        points[i] = VQmtVector4(values[at], values[at + 1], values[at + 2], w);
+    }
+    return true;
+}
+
+bool VQmtReaderQmt6::ReadVQmtMeshPolygonIndex(VQmtMesh& mesh)
+{
+    std::vector<int> values;
+    if (!qmt6::ReadNamedInts(Stream(), "PolygonVertexIndex", values) || values.empty())
+        return true;
+    // A corner outside the control points makes the whole record unusable.
+    const int points = mesh.GetControlPointsCount();
+    for (int value : values)
+    {
+        const int point = value >= 0 ? value : -(value + 1);
+        if (point >= points)
+            return false;
+    }
+    mesh.BeginPolygon(-1, -1, -1, true);
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        const int value = values[i];
+        if (value >= 0)
+        {
+            mesh.AddPolygon(value, -1);
+            continue;
+        }
+        mesh.AddPolygon(-(value + 1), -1);
+        mesh.EndPolygon();
+        if (i + 1 < values.size())
+            mesh.BeginPolygon(-1, -1, -1, true);
+    }
+    return true;
+}
+
+bool VQmtReaderQmt6::ReadVQmtMeshEdges(VQmtMesh& mesh)
+{
+    std::vector<int> values;
+    if (!qmt6::ReadNamedInts(Stream(), "Edges", values) || values.empty())
+        return true;
+    // Each edge names a polygon vertex.
+    const int corners = mesh.GetPolygonVertexCount();
+    for (int value : values)
+    {
+        if (value < 0 || value >= corners)
+            return false;
+    }
+    mesh.SetMeshEdgeCount(static_cast<int>(values.size()));
+    if (int* edges = mesh.GetMeshEdges())
+        std::copy(values.begin(), values.end(), edges);
+    return true;
+}
+
+// ---- Layer element records ---------------------------------------------------------------
+
+VQmtLayerElement::EMappingMode VQmtReaderQmt6::ConvertMappingModeToken(const char* word)
+{
+    if (std::strcmp(word, "ByVertice") == 0)
+        return E::eByVertice;
+    if (std::strcmp(word, "ByPolygonVertex") == 0)
+        return E::eByPolygonVertex;
+    if (std::strcmp(word, "ByPolygon") == 0)
+        return E::eByPolygon;
+    if (std::strcmp(word, "AllSame") == 0)
+        return E::eAllSame;
+    if (std::strcmp(word, "ByEdge") == 0)
+        return E::eByEdge;
+    return E::eNoMappingInformation;
+}
+
+bool VQmtReaderQmt6::ReadLayerElementsNormal(VQmtGeometry& geometry, std::vector<VQmtLayerElementNormal*>& list)
+{
+    VQmt* stream = Stream();
+    bool block = false;
+    while (BeginElementRecord(stream, "LayerElementNormal", block))
+    {
+        VQmtLayerElementNormal* element = nullptr;
+        if (block)
+        {
+            const ElementHeader header = ReadElementHeader(stream);
+            std::vector<double> values;
+            std::vector<int> indices;
+            qmt6::ReadNamedDoubles(stream, "Normals", values);
+            if (header.mReference != E::eDirect)
+                qmt6::ReadNamedInts(stream, "NormalsIndex", indices);
+            const std::vector<VQmtVector4> normals = TriplesToPoints(values);
+            if (FitsElement(geometry, header, normals.size(), indices))
+            {
+                element = VQmtLayerElementNormal::Create(&geometry, "");
+                ApplyHeader(*element, header);
+                FillArray(element->GetDirectArray(), normals);
+                FillArray(element->GetIndexArray(), indices);
+            }
+        }
+        else
+        {
+            element = VQmtLayerElementNormal::Create(&geometry, "");
+        }
+        EndElementRecord(stream, block);
+        list.push_back(element);
+    }
+    return true;
+}
+
+bool VQmtReaderQmt6::ReadLayerElementsMaterial(VQmtGeometry& geometry, std::vector<VQmtLayerElementMaterial*>& list)
+{
+    VQmt* stream = Stream();
+    bool block = false;
+    while (BeginElementRecord(stream, "LayerElementMaterial", block))
+    {
+        VQmtLayerElementMaterial* element = nullptr;
+        if (block)
+        {
+            const ElementHeader header = ReadElementHeader(stream);
+            std::vector<int> indices;
+            qmt6::ReadNamedInts(stream, "Materials", indices);
+            if (FitsIndexOnly(geometry, header, indices))
+            {
+                element = VQmtLayerElementMaterial::Create(&geometry, "");
+                ApplyHeader(*element, header);
+                FillArray(element->GetIndexArray(), indices);
+            }
+        }
+        else
+        {
+            element = VQmtLayerElementMaterial::Create(&geometry, "");
+        }
+        EndElementRecord(stream, block);
+        list.push_back(element);
+    }
+    return true;
+}
+
+bool VQmtReaderQmt6::ReadLayerElementsTexture(VQmtGeometry& geometry, const char* recordName,
+                                              std::vector<VQmtLayerElementTexture*>& list)
+{
+    VQmt* stream = Stream();
+    bool block = false;
+    while (BeginElementRecord(stream, recordName, block))
+    {
+        VQmtLayerElementTexture* element = nullptr;
+        if (block)
+        {
+            const ElementHeader header = ReadElementHeader(stream);
+            const VQmtLayerElementTexture::EBlendMode blend = ConvertBlendModeToken(stream->FieldReadC("BlendMode", ""));
+            const double alpha = std::min(1.0, std::max(0.0, stream->FieldReadD("TextureAlpha", 0.0)));
+            std::vector<int> indices;
+            if (header.mReference != E::eDirect)
+                qmt6::ReadNamedInts(stream, "TextureId", indices);
+            if (FitsIndexOnly(geometry, header, indices))
+            {
+                element = VQmtLayerElementTexture::Create(&geometry, "");
+                ApplyHeader(*element, header);
+                element->SetBlendMode(blend);
+                element->SetAlpha(alpha == alpha ? alpha : 0.0);
+                FillArray(element->GetIndexArray(), indices);
+            }
+        }
+        else
+        {
+            element = VQmtLayerElementTexture::Create(&geometry, "");
+        }
+        EndElementRecord(stream, block);
+        list.push_back(element);
+    }
+    return true;
+}
+
+bool VQmtReaderQmt6::ReadLayerElementsPolygonGroup(VQmtGeometry& geometry,
+                                                   std::vector<VQmtLayerElementPolygonGroup*>& list)
+{
+    VQmt* stream = Stream();
+    bool block = false;
+    while (BeginElementRecord(stream, "LayerElementPolygonGroup", block))
+    {
+        VQmtLayerElementPolygonGroup* element = nullptr;
+        if (block)
+        {
+            const ElementHeader header = ReadElementHeader(stream);
+            std::vector<int> indices;
+            qmt6::ReadNamedInts(stream, "PolygonGroup", indices);
+            if (FitsIndexOnly(geometry, header, indices))
+            {
+                element = VQmtLayerElementPolygonGroup::Create(&geometry, "");
+                ApplyHeader(*element, header);
+                FillArray(element->GetIndexArray(), indices);
+            }
+        }
+        else
+        {
+            element = VQmtLayerElementPolygonGroup::Create(&geometry, "");
+        }
+        EndElementRecord(stream, block);
+        list.push_back(element);
+    }
+    return true;
+}
+
+bool VQmtReaderQmt6::ReadLayerElementsVertexColor(VQmtGeometry& geometry,
+                                                  std::vector<VQmtLayerElementVertexColor*>& list)
+{
+    VQmt* stream = Stream();
+    bool block = false;
+    while (BeginElementRecord(stream, "LayerElementColor", block))
+    {
+        VQmtLayerElementVertexColor* element = nullptr;
+        if (block)
+        {
+            const ElementHeader header = ReadElementHeader(stream);
+            std::vector<double> values;
+            std::vector<int> indices;
+            qmt6::ReadNamedDoubles(stream, "Colors", values);
+            if (header.mReference == E::eIndexToDirect)
+                qmt6::ReadNamedInts(stream, "ColorIndex", indices);
+            std::vector<VQmtColor> colors(values.size() / 4);
+            for (size_t i = 0; i < colors.size(); ++i)
+                colors[i] = VQmtColor(values[4 * i], values[4 * i + 1], values[4 * i + 2], values[4 * i + 3]);
+            if (FitsElement(geometry, header, colors.size(), indices))
+            {
+                element = VQmtLayerElementVertexColor::Create(&geometry, "");
+                ApplyHeader(*element, header);
+                FillArray(element->GetDirectArray(), colors);
+                FillArray(element->GetIndexArray(), indices);
+            }
+        }
+        else
+        {
+            element = VQmtLayerElementVertexColor::Create(&geometry, "");
+        }
+        EndElementRecord(stream, block);
+        list.push_back(element);
+    }
+    return true;
+}
+
+bool VQmtReaderQmt6::ReadLayerElementsChannelUV(VQmtGeometry& geometry, std::vector<VQmtLayerElementUV*>& list,
+                                                int, const char* recordName)
+{
+    VQmt* stream = Stream();
+    bool block = false;
+    while (BeginElementRecord(stream, recordName, block))
+    {
+        VQmtLayerElementUV* element = nullptr;
+        if (block)
+        {
+            const ElementHeader header = ReadElementHeader(stream);
+            std::vector<double> values;
+            std::vector<int> indices;
+            qmt6::ReadNamedDoubles(stream, "UV", values);
+            if (header.mReference == E::eIndexToDirect)
+                qmt6::ReadNamedInts(stream, "UVIndex", indices);
+            std::vector<VQmtVector2> uvs(values.size() / 2);
+            for (size_t i = 0; i < uvs.size(); ++i)
+                uvs[i] = VQmtVector2(values[2 * i], values[2 * i + 1]);
+            if (FitsElement(geometry, header, uvs.size(), indices))
+            {
+                element = VQmtLayerElementUV::Create(&geometry, "");
+                ApplyHeader(*element, header);
+                FillArray(element->GetDirectArray(), uvs);
+                FillArray(element->GetIndexArray(), indices);
+            }
+        }
+        else
+        {
+            element = VQmtLayerElementUV::Create(&geometry, "");
+        }
+        EndElementRecord(stream, block);
+        list.push_back(element);
+    }
+    return true;
+}
+
+bool VQmtReaderQmt6::ReadLayerElementsSmoothing(VQmtGeometry& geometry, std::vector<VQmtLayerElementSmoothing*>& list)
+{
+    VQmt* stream = Stream();
+    bool block = false;
+    while (BeginElementRecord(stream, "LayerElementSmoothing", block))
+    {
+        VQmtLayerElementSmoothing* element = nullptr;
+        if (block)
+        {
+            ElementHeader header = ReadElementHeader(stream);
+            // The reference word is not used: smoothing is always direct.
+            header.mReference = E::eDirect;
+            std::vector<int> values;
+            qmt6::ReadNamedInts(stream, "Smoothing", values);
+            if (header.mVersion <= 101)
+            {
+                for (int& value : values)
+                    value = value != 0 ? 1 : 0;
+            }
+            // Older files carry edge smoothing of a mesh whose edges were
+            // built for that record only: build them the same way.
+            if (header.mMapping == E::eByEdge && geometry.GetAttributeType() == VQmtNodeAttribute::eMesh)
+            {
+                VQmtMesh& mesh = static_cast<VQmtMesh&>(geometry);
+                if (mesh.GetMeshEdgeCount() == 0 && mesh.GetPolygonCount() > 0)
+                    mesh.BuildMeshEdgeArray();
+            }
+            if (FitsMapping(geometry, header.mMapping, values.size()))
+            {
+                element = VQmtLayerElementSmoothing::Create(&geometry, "");
+                ApplyHeader(*element, header);
+                FillArray(element->GetDirectArray(), values);
+            }
+        }
+        else
+        {
+            element = VQmtLayerElementSmoothing::Create(&geometry, "");
+        }
+        EndElementRecord(stream, block);
+        list.push_back(element);
+    }
+    return true;
+}
+
+bool VQmtReaderQmt6::ReadLayerElementsVisibility(VQmtGeometry& geometry,
+                                                 std::vector<VQmtLayerElementVisibility*>& list)
+{
+    VQmt* stream = Stream();
+    bool block = false;
+    while (BeginElementRecord(stream, "LayerElementVisibility", block))
+    {
+        VQmtLayerElementVisibility* element = nullptr;
+        if (block)
+        {
+            const ElementHeader header = ReadElementHeader(stream);
+            std::vector<int> values;
+            qmt6::ReadNamedInts(stream, "Visibility", values);
+            std::vector<bool> flags;
+            for (int value : values)
+                flags.push_back(value != 0);
+            if (FitsElement(geometry, header, flags.size(), std::vector<int>()))
+            {
+                element = VQmtLayerElementVisibility::Create(&geometry, "");
+                ApplyHeader(*element, header);
+                element->SetReferenceMode(E::eDirect);
+                FillArray(element->GetDirectArray(), flags);
+            }
+        }
+        else
+        {
+            element = VQmtLayerElementVisibility::Create(&geometry, "");
+        }
+        EndElementRecord(stream, block);
+        list.push_back(element);
+    }
+    return true;
+}
+
+namespace
+{
+struct UserDataColumn
+{
+    VQmtDataType mType;
+    std::string mName;
+    std::vector<double> mValues;
+};
+
+template <class T>
+void FillColumn(VQmtLayerElementUserData& element, int column, const std::vector<double>& values)
+{
+    if (VQmtLayerElementArrayTemplate<T>* array = element.GetColumn<T>(column))
+    {
+        std::vector<T> items;
+        items.reserve(values.size());
+        for (double value : values)
+        {
+            if (std::is_same<T, bool>::value)
+                items.push_back(static_cast<T>(value != 0.0));
+            else if (std::is_same<T, int>::value)
+                items.push_back(static_cast<T>(std::min(2147483647.0, std::max(-2147483648.0, value == value ? value : 0.0))));
+            else
+                items.push_back(static_cast<T>(value));
+        }
+        FillArray(*array, items);
+    }
+}
+} // namespace
+
+bool VQmtReaderQmt6::ReadLayerElementsUserData(VQmtGeometry& geometry, std::vector<VQmtLayerElementUserData*>& list)
+{
+    VQmt* stream = Stream();
+    bool block = false;
+    while (BeginElementRecord(stream, "LayerElementUserData", block))
+    {
+        if (!block)
+        {
+            EndElementRecord(stream, block);
+            list.push_back(nullptr);
+            continue;
+        }
+        const int id = stream->FieldReadI("UserDataId", 0);
+        std::vector<UserDataColumn> columns;
+        bool supported = true;
+        while (stream->FieldReadBegin("UserDataArray"))
+        {
+            if (stream->FieldReadBlockBegin())
+            {
+                UserDataColumn column;
+                column.mType = mManager.GetQmtDataTypeFromName(stream->FieldReadC("UserDataType", ""));
+                column.mName = stream->FieldReadC("UserDataName", "");
+                qmt6::ReadNamedDoubles(stream, "UserData", column.mValues);
+                const EQmtType type = column.mType.GetType();
+                supported = supported && (type == eQmtBool || type == eQmtInteger || type == eQmtFloat ||
+                                          type == eQmtDouble);
+                columns.push_back(std::move(column));
+                stream->FieldReadBlockEnd();
+            }
+            stream->FieldReadEnd();
+        }
+        // A column of a type the element cannot hold drops the element.
+        if (!supported)
+        {
+            EndElementRecord(stream, block);
+            continue;
+        }
+        const ElementHeader header = ReadElementHeader(stream);
+        std::vector<int> indices;
+        if (header.mReference == E::eIndexToDirect)
+            qmt6::ReadNamedInts(stream, "UserDataIndex", indices);
+        bool fits = true;
+        for (const UserDataColumn& column : columns)
+            fits = fits && FitsElement(geometry, header, column.mValues.size(), indices);
+        VQmtLayerElementUserData* element = nullptr;
+        if (fits)
+        {
+            VArrayTemplate<VQmtDataType> types;
+            VArrayTemplate<const char*> names;
+            for (const UserDataColumn& column : columns)
+            {
+                types.Add(column.mType);
+                names.Add(column.mName.c_str());
+            }
+            element = VQmtLayerElementUserData::Create(&geometry, "", id, types, names);
+            ApplyHeader(*element, header);
+            for (size_t j = 0; j < columns.size(); ++j)
+            {
+                const int column = static_cast<int>(j);
+                switch (columns[j].mType.GetType())
+                {
+                case eQmtBool: FillColumn<bool>(*element, column, columns[j].mValues); break;
+                case eQmtInteger: FillColumn<int>(*element, column, columns[j].mValues); break;
+                case eQmtFloat: FillColumn<float>(*element, column, columns[j].mValues); break;
+                default: FillColumn<double>(*element, column, columns[j].mValues); break;
+                }
+            }
+            FillArray(element->GetIndexArray(), indices);
+        }
+        EndElementRecord(stream, block);
+        list.push_back(element);
+    }
+    return true;
+}
+
+// ---- Layer records -----------------------------------------------------------------------
+
+namespace
+{
+// The elements read, one list per record name, in file order.
+struct ElementLists
+{
+    std::vector<VQmtLayerElementMaterial*> mMaterials;
+    std::vector<VQmtLayerElementNormal*> mNormals;
+    std::vector<VQmtLayerElementVertexColor*> mColors;
+    std::vector<VQmtLayerElementPolygonGroup*> mGroups;
+    std::vector<VQmtLayerElementTexture*> mTextures[kChannelCount];
+    std::vector<VQmtLayerElementUV*> mUVs[kChannelCount];
+    std::vector<VQmtLayerElementSmoothing*> mSmoothing;
+    std::vector<VQmtLayerElementUserData*> mUserData;
+    std::vector<VQmtLayerElementVisibility*> mVisibility;
+};
+
+template <class T>
+bool InList(const std::vector<T*>& list, int n)
+{
+    return n >= 0 && static_cast<size_t>(n) < list.size();
+}
+
+template <class T>
+T* EntryAt(const std::vector<T*>& list, int n)
+{
+    return InList(list, n) ? list[static_cast<size_t>(n)] : nullptr;
+}
+
+// An "all same", direct element for a layer that lists element 0 of a kind
+// that has no record.
+template <class Element>
+Element* DefaultElement(VQmtGeometry& geometry)
+{
+    Element* element = Element::Create(&geometry, "");
+    element->SetMappingMode(E::eAllSame);
+    element->SetReferenceMode(E::eDirect);
+    return element;
+}
+
+// Puts entry n of the list that the record name designates in its slot.
+void PlaceLayerElement(VQmtGeometry& geometry, VQmtLayer& layer, const std::string& type, int n,
+                       const ElementLists& lists)
+{
+    if (type == "LayerElementMaterial")
+    {
+        if (InList(lists.mMaterials, n))
+            layer.SetMaterials(lists.mMaterials[static_cast<size_t>(n)]);
+        else if (n == 0)
+            layer.SetMaterials(DefaultElement<VQmtLayerElementMaterial>(geometry));
+        return;
+    }
+    if (type == "LayerElementNormal")
+    {
+        if (InList(lists.mNormals, n))
+            layer.SetNormals(EntryAt(lists.mNormals, n));
+        return;
+    }
+    if (type == "LayerElementColor")
+    {
+        if (InList(lists.mColors, n))
+            layer.SetVertexColors(EntryAt(lists.mColors, n));
+        return;
+    }
+    if (type == "LayerElementPolygonGroup")
+    {
+        if (InList(lists.mGroups, n))
+            layer.SetPolygonGroups(EntryAt(lists.mGroups, n));
+        return;
+    }
+    if (type == "LayerElementSmoothing")
+    {
+        if (InList(lists.mSmoothing, n))
+            layer.SetSmoothing(EntryAt(lists.mSmoothing, n));
+        return;
+    }
+    if (type == "LayerElementUserData")
+    {
+        if (InList(lists.mUserData, n))
+            layer.SetUserData(EntryAt(lists.mUserData, n));
+        return;
+    }
+    if (type == "LayerElementVisibility")
+    {
+        if (InList(lists.mVisibility, n))
+            layer.SetVisibility(EntryAt(lists.mVisibility, n));
+        return;
+    }
+    for (int c = 0; c < kChannelCount; ++c)
+    {
+        if (type == kChannels[c].mTexture)
+        {
+            if (InList(lists.mTextures[c], n))
+                layer.SetTextures(kChannels[c].mChannel, EntryAt(lists.mTextures[c], n));
+            else if (n == 0)
+                layer.SetTextures(kChannels[c].mChannel, DefaultElement<VQmtLayerElementTexture>(geometry));
+            return;
+        }
+        if (type == kChannels[c].mUV)
+        {
+            if (InList(lists.mUVs[c], n))
+                layer.SetUVs(EntryAt(lists.mUVs[c], n), kChannels[c].mChannel);
+            return;
+        }
+    }
+}
+} // namespace
+
+bool VQmtReaderQmt6::ReadLayerElements(VQmtGeometry& geometry)
+{
+    VQmt* stream = Stream();
+    ElementLists lists;
+    ReadLayerElementsMaterial(geometry, lists.mMaterials);
+    ReadLayerElementsNormal(geometry, lists.mNormals);
+    ReadLayerElementsVertexColor(geometry, lists.mColors);
+    ReadLayerElementsPolygonGroup(geometry, lists.mGroups);
+    for (int c = 0; c < kChannelCount; ++c)
+        ReadLayerElementsTexture(geometry, kChannels[c].mTexture, lists.mTextures[c]);
+    for (int c = 0; c < kChannelCount; ++c)
+        ReadLayerElementsChannelUV(geometry, lists.mUVs[c], kChannels[c].mChannel, kChannels[c].mUV);
+    ReadLayerElementsSmoothing(geometry, lists.mSmoothing);
+    ReadLayerElementsUserData(geometry, lists.mUserData);
+    ReadLayerElementsVisibility(geometry, lists.mVisibility);
+
+    while (stream->FieldReadBegin("Layer"))
+    {
+        const int number = stream->FieldReadI();
+        if (stream->FieldReadBlockBegin())
+        {
+            stream->FieldReadI("Version", 0);
+            while (stream->FieldReadBegin("LayerElement"))
+            {
+                if (stream->FieldReadBlockBegin())
+                {
+                    const std::string type = stream->FieldReadC("Type", "");
+                    const int n = stream->FieldReadI("TypedIndex", 0);
+                    // A layer number may name an existing layer or the next
+                    // new one; a number further on is refused.
+                    VQmtLayer* layer = nullptr;
+                    if (number >= 0 && number < geometry.GetLayerCount())
+                        layer = geometry.GetLayer(number);
+                    else if (number >= 0 && number == geometry.GetLayerCount() && geometry.CreateLayer() >= 0)
+                        layer = geometry.GetLayer(number);
+                    if (layer != nullptr)
+                        PlaceLayerElement(geometry, *layer, type, n, lists);
+                    stream->FieldReadBlockEnd();
+                }
+                stream->FieldReadEnd();
+            }
+            stream->FieldReadBlockEnd();
+        }
+        stream->FieldReadEnd();
+    }
+    return true;
+}

@@ -1,0 +1,397 @@
+#include "SceneComparison.h"
+
+#include "base/core/QmtSdkMemory.h"
+#include "base/core/VError.h"
+#include "object/VQmtSdkManager.h"
+#include "object/datatypes/QmtDataTypes.h"
+#include "scene/geometry/VQmtGeometryWeightedMap.h"
+#include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementMaterial.h"
+#include "scene/geometry/VQmtLayerElementNormal.h"
+#include "scene/geometry/VQmtLayerElementPolygonGroup.h"
+#include "scene/geometry/VQmtLayerElementSmoothing.h"
+#include "scene/geometry/VQmtLayerElementTexture.h"
+#include "scene/geometry/VQmtLayerElementUV.h"
+#include "scene/geometry/VQmtLayerElementUserData.h"
+#include "scene/geometry/VQmtLayerElementVertexColor.h"
+#include "scene/geometry/VQmtLayerElementVisibility.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/geometry/VQmtNurb.h"
+#include "scene/geometry/VQmtNurbsCurve.h"
+#include "scene/geometry/VQmtNurbsSurface.h"
+#include "scene/geometry/VQmtPatch.h"
+#include "scene/geometry/VQmtShape.h"
+#include "scene/geometry/VQmtTrimNurbsSurface.h"
+#include "scene/geometry/VQmtWeightedMapping.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "scene/shading/VQmtTexture.h"
+#include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/VQmtReaderQmt6.h"
+#include "vqmtio/qmt6/VQmtWriterQmt6.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+typedef VQmtLayerElement E;
+
+enum class Form
+{
+    eBinary,
+    eAscii,
+    eEncrypted
+};
+
+// Writes records into a memory stream of the chosen form, inside a block
+// "Object", then hands the bytes to a reader positioned in that block.
+class GeometryReadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        manager = VQmtSdkManager::Create();
+        scene = VQmtScene::Create(manager, "Scene");
+        reader.reset(new VQmtReaderQmt6(*manager, nullptr));
+    }
+    void TearDown() override
+    {
+        reader.reset();
+        in.reset();
+        scene->Destroy();
+        manager->Destroy();
+    }
+
+    void Write(const std::function<void(VQmtWriterQmt6&, VQmt&)>& write, Form form = Form::eBinary,
+               const char* exportVersion = "QMT200900")
+    {
+        VQmt out;
+        ASSERT_TRUE(out.ProjectCreate(nullptr, 0u, form != Form::eAscii, form == Form::eEncrypted, nullptr));
+        {
+            VQmtWriterQmt6 writer(*manager, nullptr);
+            writer.SetFileExportVersion(exportVersion);
+            writer.SetStreamInUse(&out);
+            out.FieldWriteBegin("Object");
+            out.FieldWriteBlockBegin();
+            write(writer, out);
+            out.FieldWriteBlockEnd();
+            out.FieldWriteEnd();
+            writer.SetStreamInUse(nullptr);
+        }
+        void* buffer = nullptr;
+        unsigned long size = 0;
+        ASSERT_TRUE(out.ProjectClose(&buffer, &size));
+        bytes.assign(static_cast<char*>(buffer), static_cast<char*>(buffer) + size);
+        QmtSdkFree(buffer);
+        in.reset(new VQmt);
+        ASSERT_TRUE(in->ProjectOpen(bytes.data(), bytes.size(), false, true, nullptr)) << in->GetLastErrorString();
+        ASSERT_TRUE(in->FieldReadBegin("Object"));
+        ASSERT_TRUE(in->FieldReadBlockBegin());
+        reader->SetStreamInUse(in.get());
+    }
+
+    VQmtSdkManager* manager = nullptr;
+    VQmtScene* scene = nullptr;
+    std::unique_ptr<VQmtReaderQmt6> reader;
+    std::unique_ptr<VQmt> in;
+    std::vector<char> bytes;
+};
+
+VQmtMesh* MakeMesh(VQmtScene* scene, const char* name, int points, const std::vector<std::vector<int>>& polygons)
+{
+    VQmtMesh* mesh = VQmtMesh::Create(scene, name);
+    mesh->InitControlPoints(points);
+    for (int i = 0; i < points; ++i)
+    {
+        VQmtVector4 point(i, 0.5 * i, 1.0 + i, 0.0);
+        mesh->SetControlPointAt(point, i);
+    }
+    for (const std::vector<int>& polygon : polygons)
+    {
+        mesh->BeginPolygon();
+        for (int corner : polygon)
+            mesh->AddPolygon(corner);
+        mesh->EndPolygon();
+    }
+    return mesh;
+}
+
+template <class Element>
+Element* AddElement(VQmtMesh* mesh, const char* name, E::EMappingMode mapping, E::EReferenceMode reference)
+{
+    Element* element = Element::Create(mesh, name);
+    element->SetMappingMode(mapping);
+    element->SetReferenceMode(reference);
+    return element;
+}
+
+// The mesh of the round trips: two polygons (a quad and a triangle) with
+// per-corner normals, two UV sets (indexed and direct), vertex colours,
+// polygon smoothing, two materials by polygon, a texture layer, user
+// data, a polygon group, visibility and a shape with normals.
+VQmtMesh* MakeFullMesh(VQmtScene* scene, VQmtSdkManager* manager)
+{
+    VQmtMesh* mesh = MakeMesh(scene, "full", 5, {{0, 1, 2, 3}, {3, 2, 4}});
+    VQmtNode* node = VQmtNode::Create(scene, "node");
+    scene->GetRootNode()->AddChild(node);
+    node->SetNodeAttribute(mesh);
+    VQmtTexture* texture = VQmtTexture::Create(scene, "texture");
+    node->GetRootProperty().ConnectSrcObject(texture);
+    while (mesh->GetLayerCount() < 2)
+        mesh->CreateLayer();
+    VQmtLayer* first = mesh->GetLayer(0);
+    VQmtLayer* second = mesh->GetLayer(1);
+
+    auto* normals = AddElement<VQmtLayerElementNormal>(mesh, "normals", E::eByPolygonVertex, E::eDirect);
+    for (int i = 0; i < 7; ++i)
+        normals->GetDirectArray().Add(VQmtVector4(0.0, i * 0.125, 1.0, 0.0));
+    first->SetNormals(normals);
+
+    auto* indexedUV = AddElement<VQmtLayerElementUV>(mesh, "indexed", E::eByPolygonVertex, E::eIndexToDirect);
+    indexedUV->GetDirectArray().Add(VQmtVector2(0.0, 0.0));
+    indexedUV->GetDirectArray().Add(VQmtVector2(1.0, 0.25));
+    for (int index : {0, 1, 1, 0, 0, 1, 1})
+        indexedUV->GetIndexArray().Add(index);
+    first->SetUVs(indexedUV, E::eDiffuseTextures);
+    auto* directUV = AddElement<VQmtLayerElementUV>(mesh, "direct", E::eByVertice, E::eDirect);
+    for (int i = 0; i < 5; ++i)
+        directUV->GetDirectArray().Add(VQmtVector2(i, -i));
+    second->SetUVs(directUV, E::eDiffuseTextures);
+
+    auto* colors = AddElement<VQmtLayerElementVertexColor>(mesh, "colors", E::eByVertice, E::eIndexToDirect);
+    colors->GetDirectArray().Add(VQmtColor(1.0, 0.0, 0.0, 1.0));
+    colors->GetDirectArray().Add(VQmtColor(0.0, 0.5, 1.0, 0.5));
+    for (int index : {1, 0, 0, 1, 1})
+        colors->GetIndexArray().Add(index);
+    first->SetVertexColors(colors);
+
+    auto* smoothing = AddElement<VQmtLayerElementSmoothing>(mesh, "smoothing", E::eByPolygon, E::eDirect);
+    smoothing->GetDirectArray().Add(3);
+    smoothing->GetDirectArray().Add(0);
+    first->SetSmoothing(smoothing);
+
+    auto* materials = AddElement<VQmtLayerElementMaterial>(mesh, "materials", E::eByPolygon, E::eIndexToDirect);
+    materials->GetIndexArray().Add(0);
+    materials->GetIndexArray().Add(1);
+    first->SetMaterials(materials);
+
+    auto* textures = AddElement<VQmtLayerElementTexture>(mesh, "textures", E::eAllSame, E::eIndexToDirect);
+    textures->SetBlendMode(VQmtLayerElementTexture::eModulate);
+    textures->SetAlpha(0.75);
+    textures->GetDirectArray().Add(texture);
+    textures->GetIndexArray().Add(0);
+    second->SetTextures(E::eDiffuseTextures, textures);
+
+    auto* groups = AddElement<VQmtLayerElementPolygonGroup>(mesh, "groups", E::eByPolygon, E::eIndex);
+    groups->GetIndexArray().Add(4);
+    groups->GetIndexArray().Add(2);
+    second->SetPolygonGroups(groups);
+
+    auto* visibility = AddElement<VQmtLayerElementVisibility>(mesh, "visibility", E::eByPolygon, E::eDirect);
+    visibility->GetDirectArray().Add(true);
+    visibility->GetDirectArray().Add(false);
+    second->SetVisibility(visibility);
+
+    VArrayTemplate<VQmtDataType> types;
+    types.Add(manager->GetQmtDataTypeFromName("Float"));
+    types.Add(manager->GetQmtDataTypeFromName("Integer"));
+    VArrayTemplate<const char*> names;
+    names.Add("weight");
+    names.Add("id");
+    VQmtLayerElementUserData* user = VQmtLayerElementUserData::Create(mesh, "user", 7, types, names);
+    user->SetMappingMode(E::eByPolygon);
+    user->SetReferenceMode(E::eDirect);
+    user->GetColumn<float>(0)->Add(0.5f);
+    user->GetColumn<float>(0)->Add(1.5f);
+    user->GetColumn<int>(1)->Add(10);
+    user->GetColumn<int>(1)->Add(-3);
+    second->SetUserData(user);
+
+    // The shape moves points 1 and 4, and the normals of items 1 and 4 (the
+    // items that those points' differences are written for).
+    VQmtShape* shape = VQmtShape::Create(manager, "");
+    shape->InitControlPoints(5);
+    for (int i = 0; i < 5; ++i)
+        shape->GetControlPoints()[i] = mesh->GetControlPoints()[i];
+    shape->GetControlPoints()[1] = VQmtVector4(1.0, 2.5, 2.0, 0.0);
+    shape->GetControlPoints()[4] = VQmtVector4(4.5, 2.0, 5.0, 0.0);
+    shape->CreateLayer();
+    auto* shapeNormals = VQmtLayerElementNormal::Create(shape, "");
+    shapeNormals->SetMappingMode(E::eByPolygonVertex);
+    shapeNormals->GetDirectArray() = normals->GetDirectArray();
+    shapeNormals->GetDirectArray().SetAt(1, VQmtVector4(1.0, 0.0, 0.0, 0.0));
+    shapeNormals->GetDirectArray().SetAt(4, VQmtVector4(0.0, 0.0, -1.0, 0.0));
+    shape->GetLayer(0)->SetNormals(shapeNormals);
+    EXPECT_GE(mesh->AddShape(shape, "smile"), 0);
+    return mesh;
+}
+} // namespace
+
+// ---- Round trips -------------------------------------------------------------------------
+
+class GeometryRoundTripTest : public GeometryReadTest, public ::testing::WithParamInterface<Form>
+{
+};
+
+TEST_P(GeometryRoundTripTest, MeshWithEveryElementKindComesBackEqual)
+{
+    VQmtMesh* mesh = MakeFullMesh(scene, manager);
+    mesh->BuildMeshEdgeArray();
+    Write([&](VQmtWriterQmt6& writer, VQmt&) { writer.WriteVQmtMesh(mesh); }, GetParam());
+    VQmtMesh* read = VQmtMesh::Create(manager, "read");
+    EXPECT_TRUE(reader->ReadVQmtMesh(*read));
+    // The texture element's references come from the node after a whole
+    // read; the records carry its index array.
+    const std::vector<std::string> expected = qmttest::DescribeGeometry(*mesh);
+    const std::vector<std::string> actual = qmttest::DescribeGeometry(*read);
+    EXPECT_EQ(qmttest::CompareDescriptions(expected, actual), "");
+    EXPECT_EQ(read->GetMeshEdgeCount(), mesh->GetMeshEdgeCount());
+    read->Destroy();
+}
+
+TEST_P(GeometryRoundTripTest, SurfacesCurvesAndPatchesComeBackEqual)
+{
+    VQmtNurbsSurface* surface = VQmtNurbsSurface::Create(scene, "surface");
+    surface->SetOrder(2, 3);
+    surface->InitControlPoints(2, VQmtNurbsSurface::eOPEN, 3, VQmtNurbsSurface::eCLOSED);
+    for (int i = 0; i < 6; ++i)
+        surface->GetControlPoints()[i] = VQmtVector4(i, i * i, 1.0, i % 2 == 0 ? 0.5 : 2.0);
+    for (int i = 0; i < surface->GetUKnotCount(); ++i)
+        surface->GetUKnotVector()[i] = i;
+    for (int i = 0; i < surface->GetVKnotCount(); ++i)
+        surface->GetVKnotVector()[i] = 0.5 * i;
+    surface->SetFlipNormals(true);
+
+    VQmtNurb* nurb = VQmtNurb::Create(scene, "nurb");
+    nurb->SetOrder(2, 2);
+    nurb->InitControlPoints(2, VQmtNurb::eOpen, 2, VQmtNurb::ePeriodic);
+    for (int i = 0; i < 4; ++i)
+        nurb->GetControlPoints()[i] = VQmtVector4(i, 1.0, 2.0, 0.25 * (i + 1));
+    for (int i = 0; i < 2; ++i)
+        nurb->GetUMultiplicityVector()[i] = nurb->GetVMultiplicityVector()[i] = i + 1;
+
+    VQmtNurbsCurve* curve = VQmtNurbsCurve::Create(scene, "curve");
+    curve->SetOrder(3);
+    curve->SetDimension(VQmtNurbsCurve::e3D);
+    curve->InitControlPoints(4, VQmtNurbsCurve::ePERIODIC);
+    for (int i = 0; i < 4; ++i)
+        curve->GetControlPoints()[i] = VQmtVector4(i, -i, 0.0, i == 2 ? 3.0 : 1.0);
+    for (int i = 0; i < curve->GetKnotCount(); ++i)
+        curve->GetKnotVector()[i] = i;
+
+    VQmtPatch* patch = VQmtPatch::Create(scene, "patch");
+    patch->InitControlPoints(2, VQmtPatch::eBSpline, 2, VQmtPatch::eCardinal);
+    for (int i = 0; i < 4; ++i)
+        patch->GetControlPoints()[i] = VQmtVector4(i, 2.0 * i, 0.0, 1.0);
+    patch->SetStep(5, 6);
+    patch->SetClosed(true, false);
+    patch->SetUCapped(false, true);
+    patch->SetVCapped(true, true);
+
+    Write(
+        [&](VQmtWriterQmt6& writer, VQmt& out) {
+            const std::pair<const char*, std::function<void()>> parts[] = {
+                {"Surface", [&] { writer.WriteVQmtNurbsSurface(surface); }},
+                {"Nurb", [&] { writer.WriteVQmtNurb(nurb); }},
+                {"Curve", [&] { writer.WriteVQmtNurbsCurve(curve); }},
+                {"Patch", [&] { writer.WriteVQmtPatch(patch); }},
+            };
+            for (const auto& part : parts)
+            {
+                out.FieldWriteBegin(part.first);
+                out.FieldWriteBlockBegin();
+                part.second();
+                out.FieldWriteBlockEnd();
+                out.FieldWriteEnd();
+            }
+        },
+        GetParam());
+
+    auto readIn = [&](const char* name, auto read) {
+        ASSERT_TRUE(in->FieldReadBegin(name));
+        ASSERT_TRUE(in->FieldReadBlockBegin());
+        read();
+        in->FieldReadBlockEnd();
+        in->FieldReadEnd();
+    };
+    VQmtNurbsSurface* surface2 = VQmtNurbsSurface::Create(manager, "");
+    VQmtNurb* nurb2 = VQmtNurb::Create(manager, "");
+    VQmtNurbsCurve* curve2 = VQmtNurbsCurve::Create(manager, "");
+    VQmtPatch* patch2 = VQmtPatch::Create(manager, "");
+    readIn("Surface", [&] { EXPECT_TRUE(reader->ReadVQmtNurbsSurface(*surface2)); });
+    readIn("Nurb", [&] { EXPECT_TRUE(reader->ReadVQmtNurb(*nurb2)); });
+    readIn("Curve", [&] { EXPECT_TRUE(reader->ReadVQmtNurbsCurve(*curve2)); });
+    readIn("Patch", [&] { EXPECT_TRUE(reader->ReadVQmtPatch(*patch2)); });
+
+    EXPECT_EQ(qmttest::CompareDescriptions(qmttest::DescribeGeometry(*surface), qmttest::DescribeGeometry(*surface2)),
+              "") << "weights included";
+    EXPECT_EQ(surface2->GetUOrder(), 2u);
+    EXPECT_EQ(surface2->GetVOrder(), 3u);
+    EXPECT_EQ(surface2->GetNurbUType(), VQmtNurbsSurface::eOPEN);
+    EXPECT_EQ(surface2->GetNurbVType(), VQmtNurbsSurface::eCLOSED);
+    EXPECT_TRUE(surface2->GetFlipNormals());
+    ASSERT_EQ(surface2->GetVKnotCount(), surface->GetVKnotCount());
+    for (int i = 0; i < surface->GetVKnotCount(); ++i)
+        EXPECT_EQ(surface2->GetVKnotVector()[i], surface->GetVKnotVector()[i]);
+
+    EXPECT_EQ(qmttest::CompareDescriptions(qmttest::DescribeGeometry(*nurb), qmttest::DescribeGeometry(*nurb2)), "")
+        << "a legacy surface keeps its weights";
+    EXPECT_EQ(nurb2->GetVType(), VQmtNurb::ePeriodic);
+    EXPECT_EQ(nurb2->GetVMultiplicityVector()[1], 2);
+
+    EXPECT_EQ(qmttest::CompareDescriptions(qmttest::DescribeGeometry(*curve), qmttest::DescribeGeometry(*curve2)), "");
+    EXPECT_EQ(curve2->GetType(), VQmtNurbsCurve::ePERIODIC);
+    EXPECT_EQ(curve2->GetOrder(), 3);
+    EXPECT_TRUE(curve2->GetRational());
+    ASSERT_EQ(curve2->GetKnotCount(), curve->GetKnotCount());
+    EXPECT_EQ(curve2->GetKnotVector()[curve->GetKnotCount() - 1], curve->GetKnotVector()[curve->GetKnotCount() - 1]);
+
+    EXPECT_EQ(qmttest::CompareDescriptions(qmttest::DescribeGeometry(*patch), qmttest::DescribeGeometry(*patch2)), "");
+    EXPECT_EQ(patch2->GetUType(), VQmtPatch::eBSpline);
+    EXPECT_EQ(patch2->GetVType(), VQmtPatch::eCardinal);
+    EXPECT_EQ(patch2->GetUStep(), 5);
+    EXPECT_TRUE(patch2->GetUClosed());
+    EXPECT_FALSE(patch2->GetUCappedBottom());
+    EXPECT_TRUE(patch2->GetVCappedTop());
+
+    for (VQmtObject* object : std::vector<VQmtObject*>{surface2, nurb2, curve2, patch2})
+        object->Destroy();
+}
+
+TEST_P(GeometryRoundTripTest, WeightedMapComesBackEqual)
+{
+    VQmtGeometryWeightedMap* map = VQmtGeometryWeightedMap::Create(scene, "map");
+    VQmtWeightedMapping* mapping = new VQmtWeightedMapping(3, 2);
+    mapping->Add(0, 1, 0.25);
+    mapping->Add(0, 0, 0.75);
+    mapping->Add(2, 1, 1.0);
+    delete map->SetValues(mapping);
+    Write([&](VQmtWriterQmt6& writer, VQmt&) { writer.WriteVQmtGeometryWeightedMap(map); }, GetParam());
+    VQmtGeometryWeightedMap* read = VQmtGeometryWeightedMap::Create(manager, "read");
+    ASSERT_TRUE(reader->ReadVQmtGeometryWeightedMap(*read));
+    const VQmtWeightedMapping* values = read->GetValues();
+    ASSERT_NE(values, nullptr);
+    EXPECT_EQ(values->GetElementCount(VQmtWeightedMapping::eSOURCE), 3);
+    EXPECT_EQ(values->GetElementCount(VQmtWeightedMapping::eDESTINATION), 2);
+    for (int source = 0; source < 3; ++source)
+    {
+        const int count = mapping->GetRelationCount(VQmtWeightedMapping::eSOURCE, source);
+        ASSERT_EQ(values->GetRelationCount(VQmtWeightedMapping::eSOURCE, source), count);
+        for (int j = 0; j < count; ++j)
+        {
+            EXPECT_EQ(values->GetRelation(VQmtWeightedMapping::eSOURCE, source, j).mIndex,
+                      mapping->GetRelation(VQmtWeightedMapping::eSOURCE, source, j).mIndex);
+            EXPECT_EQ(values->GetRelation(VQmtWeightedMapping::eSOURCE, source, j).mWeight,
+                      mapping->GetRelation(VQmtWeightedMapping::eSOURCE, source, j).mWeight);
+        }
+    }
+    read->Destroy();
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, GeometryRoundTripTest,
+                         ::testing::Values(Form::eBinary, Form::eAscii, Form::eEncrypted));
