@@ -395,3 +395,315 @@ TEST_P(GeometryRoundTripTest, WeightedMapComesBackEqual)
 
 INSTANTIATE_TEST_SUITE_P(Forms, GeometryRoundTripTest,
                          ::testing::Values(Form::eBinary, Form::eAscii, Form::eEncrypted));
+
+// ---- Older sub-versions ------------------------------------------------------------------
+
+TEST_F(GeometryReadTest, OlderSubVersionGivesPointNormalsAndEdgeSmoothingOnRebuiltEdges)
+{
+    VQmtMesh* mesh = MakeFullMesh(scene, manager);
+    ASSERT_EQ(mesh->GetMeshEdgeCount(), 0);
+    Write(
+        [&](VQmtWriterQmt6& writer, VQmt&) {
+            writer.SetRenamingMode(6);
+            writer.PreprocessScene(*scene);
+            writer.WriteVQmtMesh(mesh);
+            writer.PostprocessScene(*scene);
+        },
+        Form::eBinary, "QMT200602_PL75");
+    EXPECT_EQ(mesh->GetMeshEdgeCount(), 0) << "the writer gives the mesh its polygon smoothing back";
+
+    VQmtMesh* read = VQmtMesh::Create(manager, "read");
+    EXPECT_TRUE(reader->ReadVQmtMesh(*read));
+    const VQmtLayerElementNormal* normals = read->GetLayer(0)->GetNormals();
+    ASSERT_NE(normals, nullptr);
+    EXPECT_EQ(normals->GetMappingMode(), E::eByVertice);
+    EXPECT_EQ(normals->GetDirectArray().GetCount(), read->GetControlPointsCount());
+
+    // The edge smoothing was written for edges built only for it: the read
+    // builds them the same way so that the values land on their edges.
+    const VQmtLayerElementSmoothing* smoothing = read->GetLayer(0)->GetSmoothing();
+    ASSERT_NE(smoothing, nullptr);
+    EXPECT_EQ(smoothing->GetMappingMode(), E::eByEdge);
+    ASSERT_GT(read->GetMeshEdgeCount(), 0);
+    EXPECT_EQ(smoothing->GetDirectArray().GetCount(), read->GetMeshEdgeCount());
+    for (int i = 0; i < smoothing->GetDirectArray().GetCount(); ++i)
+        EXPECT_LE(smoothing->GetDirectArray().GetAt(i), 1);
+    read->Destroy();
+}
+
+// ---- Records that do not fit their geometry ------------------------------------------------
+
+namespace
+{
+void WriteInts(VQmt& out, const char* name, std::initializer_list<int> values)
+{
+    out.FieldWriteBegin(name);
+    for (int value : values)
+        out.FieldWriteI(value);
+    out.FieldWriteEnd();
+}
+
+void WriteDoubles(VQmt& out, const char* name, std::initializer_list<double> values)
+{
+    out.FieldWriteBegin(name);
+    for (double value : values)
+        out.FieldWriteD(value);
+    out.FieldWriteEnd();
+}
+
+// A triangle: three points and one polygon.
+void WriteTriangle(VQmt& out)
+{
+    WriteDoubles(out, "Vertices", {0, 0, 0, 1, 0, 0, 0, 1, 0});
+    WriteInts(out, "PolygonVertexIndex", {0, 1, -3});
+}
+
+void WriteNormalElement(VQmt& out, const char* mapping, const char* reference, std::initializer_list<double> normals,
+                        std::initializer_list<int> indices)
+{
+    out.FieldWriteBegin("LayerElementNormal");
+    out.FieldWriteI(0);
+    out.FieldWriteBlockBegin();
+    out.FieldWriteI("Version", 101);
+    out.FieldWriteC("Name", "n");
+    out.FieldWriteC("MappingInformationType", mapping);
+    out.FieldWriteC("ReferenceInformationType", reference);
+    WriteDoubles(out, "Normals", normals);
+    if (indices.size() > 0)
+        WriteInts(out, "NormalsIndex", indices);
+    out.FieldWriteBlockEnd();
+    out.FieldWriteEnd();
+}
+
+void WriteLayer(VQmt& out, int number, const char* type, int typedIndex)
+{
+    out.FieldWriteBegin("Layer");
+    out.FieldWriteI(number);
+    out.FieldWriteBlockBegin();
+    out.FieldWriteI("Version", 100);
+    out.FieldWriteBegin("LayerElement");
+    out.FieldWriteBlockBegin();
+    out.FieldWriteC("Type", type);
+    out.FieldWriteI("TypedIndex", typedIndex);
+    out.FieldWriteBlockEnd();
+    out.FieldWriteEnd();
+    out.FieldWriteBlockEnd();
+    out.FieldWriteEnd();
+}
+
+void WriteShape(VQmt& out, std::initializer_list<int> indexes, std::initializer_list<double> moves)
+{
+    out.FieldWriteBegin("Shape");
+    out.FieldWriteC("Shape::s");
+    out.FieldWriteBlockBegin();
+    WriteInts(out, "Indexes", indexes);
+    WriteDoubles(out, "Vertices", moves);
+    out.FieldWriteBlockEnd();
+    out.FieldWriteEnd();
+}
+} // namespace
+
+TEST_F(GeometryReadTest, RecordsThatDoNotFitTheMeshAreRefused)
+{
+    struct Case
+    {
+        const char* mWhat;
+        std::function<void(VQmt&)> mWrite;
+        int mPolygons;
+        int mLayers;
+        bool mNormals;
+        int mShapes;
+    };
+    const Case cases[] = {
+        {"a fitting triangle with normals by point, layer 0 and a shape",
+         [](VQmt& out) {
+             WriteTriangle(out);
+             WriteNormalElement(out, "ByVertice", "Direct", {0, 0, 1, 0, 0, 1, 0, 0, 1}, {});
+             WriteLayer(out, 0, "LayerElementNormal", 0);
+             WriteShape(out, {2}, {0, 0, 1});
+         },
+         1, 1, true, 1},
+        {"a corner outside the points",
+         [](VQmt& out) {
+             WriteDoubles(out, "Vertices", {0, 0, 0, 1, 0, 0});
+             WriteInts(out, "PolygonVertexIndex", {0, 1, -3});
+         },
+         0, 0, false, 0},
+        {"an edge outside the corners",
+         [](VQmt& out) {
+             WriteTriangle(out);
+             WriteInts(out, "Edges", {0, 1, 3});
+         },
+         1, 1, false, 0},
+        {"two normals for three points",
+         [](VQmt& out) {
+             WriteTriangle(out);
+             WriteNormalElement(out, "ByVertice", "Direct", {0, 0, 1, 0, 0, 1}, {});
+             WriteLayer(out, 0, "LayerElementNormal", 0);
+         },
+         1, 1, false, 0},
+        {"a normal index outside the normals",
+         [](VQmt& out) {
+             WriteTriangle(out);
+             WriteNormalElement(out, "ByPolygonVertex", "IndexToDirect", {0, 0, 1}, {0, 0, 1});
+             WriteLayer(out, 0, "LayerElementNormal", 0);
+         },
+         1, 1, false, 0},
+        {"a layer number past the next new layer",
+         [](VQmt& out) {
+             WriteTriangle(out);
+             WriteNormalElement(out, "ByVertice", "Direct", {0, 0, 1, 0, 0, 1, 0, 0, 1}, {});
+             WriteLayer(out, 5, "LayerElementNormal", 0);
+         },
+         1, 1, false, 0},
+        {"a shape index outside the points",
+         [](VQmt& out) {
+             WriteTriangle(out);
+             WriteShape(out, {3}, {0, 0, 1});
+         },
+         1, 1, false, 0},
+        {"more shape differences than indexes",
+         [](VQmt& out) {
+             WriteTriangle(out);
+             WriteShape(out, {0}, {0, 0, 1, 1, 0, 0});
+         },
+         1, 1, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        Write([&](VQmtWriterQmt6&, VQmt& out) { c.mWrite(out); });
+        VQmtMesh* mesh = VQmtMesh::Create(manager, "mesh");
+        reader->ReadVQmtMesh(*mesh);
+        EXPECT_EQ(mesh->GetPolygonCount(), c.mPolygons);
+        EXPECT_EQ(mesh->GetMeshEdgeCount(), 0);
+        EXPECT_EQ(mesh->GetLayerCount(), c.mLayers);
+        const VQmtLayer* layer = mesh->GetLayerCount() > 0 ? mesh->GetLayer(0) : nullptr;
+        EXPECT_EQ(layer != nullptr && layer->GetNormals() != nullptr, c.mNormals);
+        EXPECT_EQ(mesh->GetShapeCount(), c.mShapes);
+        if (c.mShapes > 0)
+        {
+            EXPECT_STREQ(mesh->GetShapeName(0), "s");
+            EXPECT_EQ(mesh->GetShape(0)->GetControlPoints()[2][2], 1.0);
+            EXPECT_EQ(mesh->GetShape(0)->GetControlPoints()[1][0], 1.0);
+        }
+        mesh->Destroy();
+    }
+}
+
+TEST_F(GeometryReadTest, WeightedMapRelationsOutsideTheCountsLeaveTheMapAsItWas)
+{
+    const std::pair<const char*, std::vector<double>> cases[] = {
+        {"destination outside", {0, 1, 5, 0.5}},
+        {"source outside", {3, 1, 0, 0.5}},
+        {"more relations than values", {0, 4, 0, 0.5}},
+        {"a negative relation count", {0, -1}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        Write([&](VQmtWriterQmt6&, VQmt& out) {
+            WriteInts(out, "SourceCount", {3});
+            WriteInts(out, "DestinationCount", {2});
+            out.FieldWriteBegin("IndexMapping");
+            int position = 0;
+            for (double value : c.second)
+            {
+                // Indices and counts are integers, weights doubles.
+                if (position % 2 == 1 && position > 1)
+                    out.FieldWriteD(value);
+                else
+                    out.FieldWriteI(static_cast<int>(value));
+                ++position;
+            }
+            out.FieldWriteEnd();
+        });
+        VQmtGeometryWeightedMap* map = VQmtGeometryWeightedMap::Create(manager, "map");
+        VQmtWeightedMapping* before = new VQmtWeightedMapping(1, 1);
+        map->SetValues(before);
+        EXPECT_FALSE(reader->ReadVQmtGeometryWeightedMap(*map));
+        EXPECT_EQ(map->GetValues(), before);
+        map->Destroy();
+    }
+}
+
+TEST_F(GeometryReadTest, SurfaceDataErrorsAreReportedAndSizesBounded)
+{
+    struct Case
+    {
+        const char* mWhat;
+        std::function<void(VQmt&)> mWrite;
+        bool mRead;
+        int mPoints;
+        const char* mMessage;
+    };
+    const Case cases[] = {
+        {"15 values for 2 x 2 points",
+         [](VQmt& out) {
+             WriteInts(out, "NurbsSurfaceOrder", {2, 2});
+             WriteInts(out, "Dimensions", {2, 2});
+             out.FieldWriteBegin("Points");
+             for (int i = 0; i < 15; ++i)
+                 out.FieldWriteD(1.0);
+             out.FieldWriteEnd();
+         },
+         false, 4, "Control point definition error (wrong number of data)."},
+        {"a weight of 0.00001",
+         [](VQmt& out) {
+             WriteInts(out, "NurbsSurfaceOrder", {1, 1});
+             WriteInts(out, "Dimensions", {1, 1});
+             WriteDoubles(out, "Points", {0, 0, 0, 0.00001});
+         },
+         false, 1, "Weight of control point must be greater than 0 (invalid data)."},
+        {"a lower-case form word",
+         [](VQmt& out) {
+             out.FieldWriteBegin("Form");
+             out.FieldWriteC("periodic");
+             out.FieldWriteC("OPEN");
+             out.FieldWriteEnd();
+         },
+         true, 0, ""},
+        {"an unknown form word",
+         [](VQmt& out) {
+             out.FieldWriteBegin("Form");
+             out.FieldWriteC("Twisted");
+             out.FieldWriteC("Open");
+             out.FieldWriteEnd();
+         },
+         false, 0, "Type of nurbs surface unknown (invalid data)."},
+        {"a billion points without their values",
+         [](VQmt& out) {
+             WriteInts(out, "NurbsSurfaceOrder", {2, 2});
+             WriteInts(out, "Dimensions", {40000, 40000});
+         },
+         false, 0, "Control point definition error (wrong number of data)."},
+        {"a huge order",
+         [](VQmt& out) { WriteInts(out, "NurbsSurfaceOrder", {2000000000, 2}); },
+         false, 0, "Type of nurbs surface unknown (invalid data)."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mWhat);
+        Write([&](VQmtWriterQmt6&, VQmt& out) { c.mWrite(out); });
+        VQmtNurbsSurface* surface = VQmtNurbsSurface::Create(manager, "surface");
+        EXPECT_EQ(reader->ReadVQmtNurbsSurface(*surface), c.mRead);
+        EXPECT_EQ(surface->GetControlPointsCount(), c.mPoints);
+        if (!c.mRead)
+            EXPECT_STREQ(in->GetError().GetLastErrorString(), c.mMessage);
+        surface->Destroy();
+    }
+}
+
+TEST_F(GeometryReadTest, CurvePointCountErrorLeavesTheKnotsUnread)
+{
+    Write([&](VQmtWriterQmt6&, VQmt& out) {
+        WriteInts(out, "Order", {2});
+        WriteDoubles(out, "Points", {0, 0, 0, 1, 1, 1, 1, 1, 2, 2});
+        WriteDoubles(out, "KnotVector", {0, 1, 2, 3});
+    });
+    VQmtNurbsCurve* curve = VQmtNurbsCurve::Create(manager, "curve");
+    EXPECT_FALSE(reader->ReadVQmtNurbsCurve(*curve));
+    EXPECT_EQ(curve->GetControlPointsCount(), 0);
+    EXPECT_EQ(in->GetError().GetLastErrorID(), 9);
+    curve->Destroy();
+}
