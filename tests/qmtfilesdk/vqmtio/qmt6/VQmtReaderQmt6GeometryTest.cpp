@@ -26,6 +26,7 @@
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/shading/VQmtTexture.h"
+#include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 #include "vqmtio/qmt6/VQmtWriterQmt6.h"
@@ -706,4 +707,46 @@ TEST_F(GeometryReadTest, CurvePointCountErrorLeavesTheKnotsUnread)
     EXPECT_EQ(curve->GetControlPointsCount(), 0);
     EXPECT_EQ(in->GetError().GetLastErrorID(), 9);
     curve->Destroy();
+}
+
+// ---- Whole files -------------------------------------------------------------------------
+
+// seeds/geometry_ascii.qmt holds "Geometry" objects written by the record
+// writers (a mesh with every element kind, a NURBS surface, a NURBS curve);
+// the fuzz target of the reader starts from it too.
+TEST_F(GeometryReadTest, GeometryObjectsOfAFileAreReadThroughTheObjectDispatch)
+{
+    const std::string path = std::string(QMT_TEST_DATA_DIR) + "/seeds/geometry_ascii.qmt";
+    VQmtReaderQmt6 fileReader(*manager, nullptr);
+    ASSERT_TRUE(fileReader.FileOpen(path.c_str()));
+    VQmtStreamOptions* options = fileReader.GetReadOptions(true);
+    ASSERT_NE(options, nullptr);
+    EXPECT_TRUE(fileReader.Read(scene, options));
+    options->Destroy();
+    fileReader.FileClose();
+
+    VQmtScene* written = VQmtScene::Create(manager, "written");
+    VQmtMesh* expected = MakeFullMesh(written, manager);
+    VQmtMesh* mesh = nullptr;
+    VQmtNurbsSurface* surface = nullptr;
+    VQmtNurbsCurve* curve = nullptr;
+    for (int i = 0; i < scene->GetGeometryCount(); ++i)
+    {
+        VQmtGeometry* geometry = scene->GetGeometry(i);
+        if (std::string(geometry->GetName()) == "full")
+            mesh = dynamic_cast<VQmtMesh*>(geometry);
+        if (surface == nullptr)
+            surface = dynamic_cast<VQmtNurbsSurface*>(geometry);
+        if (curve == nullptr)
+            curve = dynamic_cast<VQmtNurbsCurve*>(geometry);
+    }
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(qmttest::CompareDescriptions(qmttest::DescribeGeometry(*expected), qmttest::DescribeGeometry(*mesh)), "");
+    written->Destroy();
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(surface->GetControlPointsCount(), 4);
+    EXPECT_EQ(surface->GetControlPoints()[3][3], 0.5);
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->GetControlPointsCount(), 2);
+    EXPECT_EQ(curve->GetKnotCount(), 4);
 }
