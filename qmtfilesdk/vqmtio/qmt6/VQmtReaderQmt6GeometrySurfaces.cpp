@@ -427,30 +427,44 @@ namespace
 // The normal item that control point i moves, as the writer chose it: i
 // itself, or through the index array (by polygon vertex, the entry at the
 // first corner on i). -1 when there is none.
-int NormalItemOfPoint(const VQmtGeometry& geometry, const VQmtLayerElementNormal& element, int i)
+class NormalItemOfPoint
 {
-    if (element.GetReferenceMode() == VQmtLayerElement::eDirect)
-        return i;
-    int position = i;
-    if (element.GetMappingMode() == VQmtLayerElement::eByPolygonVertex)
+public:
+    NormalItemOfPoint(const VQmtGeometry& geometry, const VQmtLayerElementNormal& element)
+        : mElement(element)
+        , mIndexed(element.GetReferenceMode() != VQmtLayerElement::eDirect)
+        , mByCorner(element.GetMappingMode() == VQmtLayerElement::eByPolygonVertex)
     {
-        if (geometry.GetAttributeType() != VQmtNodeAttribute::eMesh)
-            return -1;
+        if (!mIndexed || !mByCorner || geometry.GetAttributeType() != VQmtNodeAttribute::eMesh)
+            return;
         const VQmtMesh& mesh = static_cast<const VQmtMesh&>(geometry);
+        mFirstCorner.assign(static_cast<size_t>(mesh.GetControlPointsCount()), -1);
         const int* corners = mesh.GetPolygonVertices();
-        position = -1;
-        for (int v = 0; corners != nullptr && v < mesh.GetPolygonVertexCount(); ++v)
+        for (int v = mesh.GetPolygonVertexCount() - 1; corners != nullptr && v >= 0; --v)
         {
-            if (corners[v] == i)
-            {
-                position = v;
-                break;
-            }
+            if (corners[v] >= 0 && static_cast<size_t>(corners[v]) < mFirstCorner.size())
+                mFirstCorner[static_cast<size_t>(corners[v])] = v;
         }
     }
-    const VQmtLayerElementArrayTemplate<int>& indices = element.GetIndexArray();
-    return position >= 0 && position < indices.GetCount() ? indices.GetAt(position) : -1;
-}
+
+    int operator()(int i) const
+    {
+        if (!mIndexed)
+            return i;
+        int position = i;
+        if (mByCorner)
+            position = i >= 0 && static_cast<size_t>(i) < mFirstCorner.size() ? mFirstCorner[static_cast<size_t>(i)]
+                                                                                : -1;
+        const VQmtLayerElementArrayTemplate<int>& indices = mElement.GetIndexArray();
+        return position >= 0 && position < indices.GetCount() ? indices.GetAt(position) : -1;
+    }
+
+private:
+    const VQmtLayerElementNormal& mElement;
+    bool mIndexed;
+    bool mByCorner;
+    std::vector<int> mFirstCorner;
+};
 } // namespace
 
 bool VQmtReaderQmt6::ReadVQmtShape(VQmtShape& shape, VQmtGeometry& geometry)
@@ -514,9 +528,10 @@ bool VQmtReaderQmt6::ReadVQmtShape(VQmtShape& shape, VQmtGeometry& geometry)
     VQmtLayerElementArrayTemplate<VQmtVector4>& direct = normals->GetDirectArray();
     if (!hasNormals || direct.GetCount() == 0)
         return true;
+    const NormalItemOfPoint itemOf(geometry, *source);
     for (size_t e = 0; e < normalMoves.size() / 3; ++e)
     {
-        const int item = NormalItemOfPoint(geometry, *source, indexes[e]);
+        const int item = itemOf(indexes[e]);
         if (item < 0 || item >= direct.GetCount())
             continue;
         const VQmtVector4 normal = direct.GetAt(item);
