@@ -96,23 +96,27 @@ void ReadRecordInts(VQmt* stream, std::vector<int>& values)
     }
 }
 
-bool ReadNamedDoubles(VQmt* stream, const char* name, std::vector<double>& values)
+namespace
+{
+template <class T>
+bool ReadNamed(VQmt* stream, const char* name, std::vector<T>& values, void (*read)(VQmt*, std::vector<T>&))
 {
     values.clear();
     if (!stream->FieldReadBegin(name))
         return false;
-    ReadRecordDoubles(stream, values);
+    read(stream, values);
     stream->FieldReadEnd();
     return true;
+}
+} // namespace
+
+bool ReadNamedDoubles(VQmt* stream, const char* name, std::vector<double>& values)
+{
+    return ReadNamed(stream, name, values, ReadRecordDoubles);
 }
 
 bool ReadNamedInts(VQmt* stream, const char* name, std::vector<int>& values)
 {
-    values.clear();
-    if (!stream->FieldReadBegin(name))
-        return false;
-    ReadRecordInts(stream, values);
-    stream->FieldReadEnd();
-    return true;
+    return ReadNamed(stream, name, values, ReadRecordInts);
 }
 } // namespace qmt6

@@ -18,6 +18,7 @@
 #include "scene/geometry/VQmtLayerElementVisibility.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/Qmt6GeometryRecords.h"
 #include "vqmtio/qmt6/Qmt6RecordValues.h"
 
 #include <algorithm>
@@ -28,32 +29,8 @@ namespace
 {
 typedef VQmtLayerElement E;
 
-struct ChannelNames
-{
-    E::ELayerElementType mChannel;
-    const char* mTexture;
-    const char* mUV;
-};
-
-// The texture channels with the names of their texture and UV records.
-const ChannelNames kChannels[] = {
-    {E::eDiffuseTextures, "LayerElementTexture", "LayerElementUV"},
-    {E::eEmissiveTextures, "LayerElementEmissive_Textures", "LayerElementEmissiveUV"},
-    {E::eEmissiveFactorTextures, "LayerElementEmissiveFactorTextures", "LayerElementEmissiveFactorUV"},
-    {E::eAmbientTextures, "LayerElementAmbientTextures", "LayerElementAmbientUV"},
-    {E::eAmbientFactorTextures, "LayerElementAmbientFactorTextures", "LayerElementAmbientFactorUV"},
-    {E::eDiffuseFactorTextures, "LayerElementDiffuseFactorTextures", "LayerElementDiffuseFactorUV"},
-    {E::eSpecularTextures, "LayerElementSpecularTextures", "LayerElementSpecularUV"},
-    {E::eSpecularFactorTextures, "LayerElementSpecularFactorTextures", "LayerElementSpecularFactorUV"},
-    {E::eShininessTextures, "LayerElementShininessTextures", "LayerElementShininessUV"},
-    {E::eBumpTextures, "LayerElementBumpTextures", "LayerElementBumpUV"},
-    {E::eNormalMapTextures, "LayerElementNormalMapTextures", "LayerElementNormalMapUV"},
-    {E::eTransparentTextures, "LayerElementTransparentTextures", "LayerElementTransparentUV"},
-    {E::eTransparencyFactorTextures, "LayerElementTransparencyFactorTextures", "LayerElementTransparencyFactorUV"},
-    {E::eReflectionTextures, "LayerElementReflectionTextures", "LayerElementReflectionUV"},
-    {E::eReflectionFactorTextures, "LayerElementReflectionFactorTextures", "LayerElementReflectionFactorUV"},
-};
-const int kChannelCount = static_cast<int>(sizeof(kChannels) / sizeof(kChannels[0]));
+const qmt6::ChannelRecords* const kChannels = qmt6::kChannelRecords;
+const int kChannelCount = qmt6::kChannelRecordCount;
 
 E::EReferenceMode ConvertReferenceModeToken(const char* word)
 {
@@ -165,30 +142,42 @@ void FillArray(VQmtLayerElementArrayTemplate<T>& array, const std::vector<U>& it
     }
 }
 
+// A new element of the kind on the geometry, with the header's name and
+// modes.
 template <class Element>
-void ApplyHeader(Element& element, const ElementHeader& header)
+Element* MakeElement(VQmtGeometry& geometry, const ElementHeader& header)
 {
-    element.SetName(header.mName.Buffer());
-    element.SetMappingMode(header.mMapping);
-    element.SetReferenceMode(header.mReference);
+    Element* element = Element::Create(&geometry, "");
+    element->SetName(header.mName.Buffer());
+    element->SetMappingMode(header.mMapping);
+    element->SetReferenceMode(header.mReference);
+    return element;
 }
 
-// Enters the next record of the name, reads its number and enters its
-// block. False when no record is left; block tells whether it has one.
-bool BeginElementRecord(VQmt* stream, const char* name, bool& block)
+// Reads every record of the name in the current block, one list entry
+// each: its number is passed over; a record with a block gives what build
+// makes of it (null for an element that does not fit), one without a block
+// an empty element.
+template <class Element, class Build>
+void ReadElementRecords(VQmt* stream, VQmtGeometry& geometry, const char* name, std::vector<Element*>& list,
+                        Build build)
 {
-    if (!stream->FieldReadBegin(name))
-        return false;
-    stream->FieldReadI();
-    block = stream->FieldReadBlockBegin();
-    return true;
-}
-
-void EndElementRecord(VQmt* stream, bool block)
-{
-    if (block)
-        stream->FieldReadBlockEnd();
-    stream->FieldReadEnd();
+    while (stream->FieldReadBegin(name))
+    {
+        stream->FieldReadI();
+        Element* element = nullptr;
+        if (stream->FieldReadBlockBegin())
+        {
+            element = build(ReadElementHeader(stream));
+            stream->FieldReadBlockEnd();
+        }
+        else
+        {
+            element = Element::Create(&geometry, "");
+        }
+        stream->FieldReadEnd();
+        list.push_back(element);
+    }
 }
 
 std::vector<VQmtVector4> TriplesToPoints(const std::vector<double>& values)
@@ -303,63 +292,35 @@ VQmtLayerElement::EMappingMode VQmtReaderQmt6::ConvertMappingModeToken(const cha
 bool VQmtReaderQmt6::ReadLayerElementsNormal(VQmtGeometry& geometry, std::vector<VQmtLayerElementNormal*>& list)
 {
     VQmt* stream = Stream();
-    bool block = false;
-    while (BeginElementRecord(stream, "LayerElementNormal", block))
-    {
-        VQmtLayerElementNormal* element = nullptr;
-        if (block)
-        {
-            const ElementHeader header = ReadElementHeader(stream);
-            std::vector<double> values;
-            std::vector<int> indices;
-            qmt6::ReadNamedDoubles(stream, "Normals", values);
-            if (header.mReference != E::eDirect)
-                qmt6::ReadNamedInts(stream, "NormalsIndex", indices);
-            const std::vector<VQmtVector4> normals = TriplesToPoints(values);
-            if (FitsElement(geometry, header, normals.size(), indices))
-            {
-                element = VQmtLayerElementNormal::Create(&geometry, "");
-                ApplyHeader(*element, header);
-                FillArray(element->GetDirectArray(), normals);
-                FillArray(element->GetIndexArray(), indices);
-            }
-        }
-        else
-        {
-            element = VQmtLayerElementNormal::Create(&geometry, "");
-        }
-        EndElementRecord(stream, block);
-        list.push_back(element);
-    }
+    ReadElementRecords(stream, geometry, "LayerElementNormal", list, [&](const ElementHeader& header) {
+        std::vector<double> values;
+        std::vector<int> indices;
+        qmt6::ReadNamedDoubles(stream, "Normals", values);
+        if (header.mReference != E::eDirect)
+            qmt6::ReadNamedInts(stream, "NormalsIndex", indices);
+        const std::vector<VQmtVector4> normals = TriplesToPoints(values);
+        if (!FitsElement(geometry, header, normals.size(), indices))
+            return static_cast<VQmtLayerElementNormal*>(nullptr);
+        VQmtLayerElementNormal* element = MakeElement<VQmtLayerElementNormal>(geometry, header);
+        FillArray(element->GetDirectArray(), normals);
+        FillArray(element->GetIndexArray(), indices);
+        return element;
+    });
     return true;
 }
 
 bool VQmtReaderQmt6::ReadLayerElementsMaterial(VQmtGeometry& geometry, std::vector<VQmtLayerElementMaterial*>& list)
 {
     VQmt* stream = Stream();
-    bool block = false;
-    while (BeginElementRecord(stream, "LayerElementMaterial", block))
-    {
-        VQmtLayerElementMaterial* element = nullptr;
-        if (block)
-        {
-            const ElementHeader header = ReadElementHeader(stream);
-            std::vector<int> indices;
-            qmt6::ReadNamedInts(stream, "Materials", indices);
-            if (FitsIndexOnly(geometry, header, indices))
-            {
-                element = VQmtLayerElementMaterial::Create(&geometry, "");
-                ApplyHeader(*element, header);
-                FillArray(element->GetIndexArray(), indices);
-            }
-        }
-        else
-        {
-            element = VQmtLayerElementMaterial::Create(&geometry, "");
-        }
-        EndElementRecord(stream, block);
-        list.push_back(element);
-    }
+    ReadElementRecords(stream, geometry, "LayerElementMaterial", list, [&](const ElementHeader& header) {
+        std::vector<int> indices;
+        qmt6::ReadNamedInts(stream, "Materials", indices);
+        if (!FitsIndexOnly(geometry, header, indices))
+            return static_cast<VQmtLayerElementMaterial*>(nullptr);
+        VQmtLayerElementMaterial* element = MakeElement<VQmtLayerElementMaterial>(geometry, header);
+        FillArray(element->GetIndexArray(), indices);
+        return element;
+    });
     return true;
 }
 
@@ -367,34 +328,20 @@ bool VQmtReaderQmt6::ReadLayerElementsTexture(VQmtGeometry& geometry, const char
                                               std::vector<VQmtLayerElementTexture*>& list)
 {
     VQmt* stream = Stream();
-    bool block = false;
-    while (BeginElementRecord(stream, recordName, block))
-    {
-        VQmtLayerElementTexture* element = nullptr;
-        if (block)
-        {
-            const ElementHeader header = ReadElementHeader(stream);
-            const VQmtLayerElementTexture::EBlendMode blend = ConvertBlendModeToken(stream->FieldReadC("BlendMode", ""));
-            const double alpha = std::min(1.0, std::max(0.0, stream->FieldReadD("TextureAlpha", 0.0)));
-            std::vector<int> indices;
-            if (header.mReference != E::eDirect)
-                qmt6::ReadNamedInts(stream, "TextureId", indices);
-            if (FitsIndexOnly(geometry, header, indices))
-            {
-                element = VQmtLayerElementTexture::Create(&geometry, "");
-                ApplyHeader(*element, header);
-                element->SetBlendMode(blend);
-                element->SetAlpha(alpha == alpha ? alpha : 0.0);
-                FillArray(element->GetIndexArray(), indices);
-            }
-        }
-        else
-        {
-            element = VQmtLayerElementTexture::Create(&geometry, "");
-        }
-        EndElementRecord(stream, block);
-        list.push_back(element);
-    }
+    ReadElementRecords(stream, geometry, recordName, list, [&](const ElementHeader& header) {
+        const VQmtLayerElementTexture::EBlendMode blend = ConvertBlendModeToken(stream->FieldReadC("BlendMode", ""));
+        const double alpha = stream->FieldReadD("TextureAlpha", 0.0);
+        std::vector<int> indices;
+        if (header.mReference != E::eDirect)
+            qmt6::ReadNamedInts(stream, "TextureId", indices);
+        if (!FitsIndexOnly(geometry, header, indices))
+            return static_cast<VQmtLayerElementTexture*>(nullptr);
+        VQmtLayerElementTexture* element = MakeElement<VQmtLayerElementTexture>(geometry, header);
+        element->SetBlendMode(blend);
+        element->SetAlpha(alpha == alpha ? std::min(1.0, std::max(0.0, alpha)) : 0.0);
+        FillArray(element->GetIndexArray(), indices);
+        return element;
+    });
     return true;
 }
 
@@ -402,29 +349,15 @@ bool VQmtReaderQmt6::ReadLayerElementsPolygonGroup(VQmtGeometry& geometry,
                                                    std::vector<VQmtLayerElementPolygonGroup*>& list)
 {
     VQmt* stream = Stream();
-    bool block = false;
-    while (BeginElementRecord(stream, "LayerElementPolygonGroup", block))
-    {
-        VQmtLayerElementPolygonGroup* element = nullptr;
-        if (block)
-        {
-            const ElementHeader header = ReadElementHeader(stream);
-            std::vector<int> indices;
-            qmt6::ReadNamedInts(stream, "PolygonGroup", indices);
-            if (FitsIndexOnly(geometry, header, indices))
-            {
-                element = VQmtLayerElementPolygonGroup::Create(&geometry, "");
-                ApplyHeader(*element, header);
-                FillArray(element->GetIndexArray(), indices);
-            }
-        }
-        else
-        {
-            element = VQmtLayerElementPolygonGroup::Create(&geometry, "");
-        }
-        EndElementRecord(stream, block);
-        list.push_back(element);
-    }
+    ReadElementRecords(stream, geometry, "LayerElementPolygonGroup", list, [&](const ElementHeader& header) {
+        std::vector<int> indices;
+        qmt6::ReadNamedInts(stream, "PolygonGroup", indices);
+        if (!FitsIndexOnly(geometry, header, indices))
+            return static_cast<VQmtLayerElementPolygonGroup*>(nullptr);
+        VQmtLayerElementPolygonGroup* element = MakeElement<VQmtLayerElementPolygonGroup>(geometry, header);
+        FillArray(element->GetIndexArray(), indices);
+        return element;
+    });
     return true;
 }
 
@@ -432,36 +365,22 @@ bool VQmtReaderQmt6::ReadLayerElementsVertexColor(VQmtGeometry& geometry,
                                                   std::vector<VQmtLayerElementVertexColor*>& list)
 {
     VQmt* stream = Stream();
-    bool block = false;
-    while (BeginElementRecord(stream, "LayerElementColor", block))
-    {
-        VQmtLayerElementVertexColor* element = nullptr;
-        if (block)
-        {
-            const ElementHeader header = ReadElementHeader(stream);
-            std::vector<double> values;
-            std::vector<int> indices;
-            qmt6::ReadNamedDoubles(stream, "Colors", values);
-            if (header.mReference == E::eIndexToDirect)
-                qmt6::ReadNamedInts(stream, "ColorIndex", indices);
-            std::vector<VQmtColor> colors(values.size() / 4);
-            for (size_t i = 0; i < colors.size(); ++i)
-                colors[i] = VQmtColor(values[4 * i], values[4 * i + 1], values[4 * i + 2], values[4 * i + 3]);
-            if (FitsElement(geometry, header, colors.size(), indices))
-            {
-                element = VQmtLayerElementVertexColor::Create(&geometry, "");
-                ApplyHeader(*element, header);
-                FillArray(element->GetDirectArray(), colors);
-                FillArray(element->GetIndexArray(), indices);
-            }
-        }
-        else
-        {
-            element = VQmtLayerElementVertexColor::Create(&geometry, "");
-        }
-        EndElementRecord(stream, block);
-        list.push_back(element);
-    }
+    ReadElementRecords(stream, geometry, "LayerElementColor", list, [&](const ElementHeader& header) {
+        std::vector<double> values;
+        std::vector<int> indices;
+        qmt6::ReadNamedDoubles(stream, "Colors", values);
+        if (header.mReference == E::eIndexToDirect)
+            qmt6::ReadNamedInts(stream, "ColorIndex", indices);
+        std::vector<VQmtColor> colors(values.size() / 4);
+        for (size_t i = 0; i < colors.size(); ++i)
+            colors[i] = VQmtColor(values[4 * i], values[4 * i + 1], values[4 * i + 2], values[4 * i + 3]);
+        if (!FitsElement(geometry, header, colors.size(), indices))
+            return static_cast<VQmtLayerElementVertexColor*>(nullptr);
+        VQmtLayerElementVertexColor* element = MakeElement<VQmtLayerElementVertexColor>(geometry, header);
+        FillArray(element->GetDirectArray(), colors);
+        FillArray(element->GetIndexArray(), indices);
+        return element;
+    });
     return true;
 }
 
@@ -469,80 +388,52 @@ bool VQmtReaderQmt6::ReadLayerElementsChannelUV(VQmtGeometry& geometry, std::vec
                                                 int, const char* recordName)
 {
     VQmt* stream = Stream();
-    bool block = false;
-    while (BeginElementRecord(stream, recordName, block))
-    {
-        VQmtLayerElementUV* element = nullptr;
-        if (block)
-        {
-            const ElementHeader header = ReadElementHeader(stream);
-            std::vector<double> values;
-            std::vector<int> indices;
-            qmt6::ReadNamedDoubles(stream, "UV", values);
-            if (header.mReference == E::eIndexToDirect)
-                qmt6::ReadNamedInts(stream, "UVIndex", indices);
-            std::vector<VQmtVector2> uvs(values.size() / 2);
-            for (size_t i = 0; i < uvs.size(); ++i)
-                uvs[i] = VQmtVector2(values[2 * i], values[2 * i + 1]);
-            if (FitsElement(geometry, header, uvs.size(), indices))
-            {
-                element = VQmtLayerElementUV::Create(&geometry, "");
-                ApplyHeader(*element, header);
-                FillArray(element->GetDirectArray(), uvs);
-                FillArray(element->GetIndexArray(), indices);
-            }
-        }
-        else
-        {
-            element = VQmtLayerElementUV::Create(&geometry, "");
-        }
-        EndElementRecord(stream, block);
-        list.push_back(element);
-    }
+    ReadElementRecords(stream, geometry, recordName, list, [&](const ElementHeader& header) {
+        std::vector<double> values;
+        std::vector<int> indices;
+        qmt6::ReadNamedDoubles(stream, "UV", values);
+        if (header.mReference == E::eIndexToDirect)
+            qmt6::ReadNamedInts(stream, "UVIndex", indices);
+        std::vector<VQmtVector2> uvs(values.size() / 2);
+        for (size_t i = 0; i < uvs.size(); ++i)
+            uvs[i] = VQmtVector2(values[2 * i], values[2 * i + 1]);
+        if (!FitsElement(geometry, header, uvs.size(), indices))
+            return static_cast<VQmtLayerElementUV*>(nullptr);
+        VQmtLayerElementUV* element = MakeElement<VQmtLayerElementUV>(geometry, header);
+        FillArray(element->GetDirectArray(), uvs);
+        FillArray(element->GetIndexArray(), indices);
+        return element;
+    });
     return true;
 }
 
 bool VQmtReaderQmt6::ReadLayerElementsSmoothing(VQmtGeometry& geometry, std::vector<VQmtLayerElementSmoothing*>& list)
 {
     VQmt* stream = Stream();
-    bool block = false;
-    while (BeginElementRecord(stream, "LayerElementSmoothing", block))
-    {
-        VQmtLayerElementSmoothing* element = nullptr;
-        if (block)
+    ReadElementRecords(stream, geometry, "LayerElementSmoothing", list, [&](ElementHeader header) {
+        // The reference word is not used: smoothing is always direct.
+        header.mReference = E::eDirect;
+        std::vector<int> values;
+        qmt6::ReadNamedInts(stream, "Smoothing", values);
+        if (header.mVersion <= 101)
         {
-            ElementHeader header = ReadElementHeader(stream);
-            // The reference word is not used: smoothing is always direct.
-            header.mReference = E::eDirect;
-            std::vector<int> values;
-            qmt6::ReadNamedInts(stream, "Smoothing", values);
-            if (header.mVersion <= 101)
-            {
-                for (int& value : values)
-                    value = value != 0 ? 1 : 0;
-            }
-            // Older files carry edge smoothing of a mesh whose edges were
-            // built for that record only: build them the same way.
-            if (header.mMapping == E::eByEdge && geometry.GetAttributeType() == VQmtNodeAttribute::eMesh)
-            {
-                VQmtMesh& mesh = static_cast<VQmtMesh&>(geometry);
-                if (mesh.GetMeshEdgeCount() == 0 && mesh.GetPolygonCount() > 0)
-                    mesh.BuildMeshEdgeArray();
-            }
-            if (FitsMapping(geometry, header.mMapping, values.size()))
-            {
-                element = VQmtLayerElementSmoothing::Create(&geometry, "");
-                ApplyHeader(*element, header);
-                FillArray(element->GetDirectArray(), values);
-            }
+            for (int& value : values)
+                value = value != 0 ? 1 : 0;
         }
-        else
+        // Older files carry edge smoothing of a mesh whose edges were built
+        // for that record only: build them the same way.
+        if (header.mMapping == E::eByEdge && geometry.GetAttributeType() == VQmtNodeAttribute::eMesh)
         {
-            element = VQmtLayerElementSmoothing::Create(&geometry, "");
+            VQmtMesh& mesh = static_cast<VQmtMesh&>(geometry);
+            if (mesh.GetMeshEdgeCount() == 0 && mesh.GetPolygonCount() > 0)
+                mesh.BuildMeshEdgeArray();
         }
-        EndElementRecord(stream, block);
-        list.push_back(element);
-    }
+        if (!FitsMapping(geometry, header.mMapping, values.size()))
+            return static_cast<VQmtLayerElementSmoothing*>(nullptr);
+        VQmtLayerElementSmoothing* element = MakeElement<VQmtLayerElementSmoothing>(geometry, header);
+        FillArray(element->GetDirectArray(), values);
+        return element;
+    });
     return true;
 }
 
@@ -550,33 +441,20 @@ bool VQmtReaderQmt6::ReadLayerElementsVisibility(VQmtGeometry& geometry,
                                                  std::vector<VQmtLayerElementVisibility*>& list)
 {
     VQmt* stream = Stream();
-    bool block = false;
-    while (BeginElementRecord(stream, "LayerElementVisibility", block))
-    {
-        VQmtLayerElementVisibility* element = nullptr;
-        if (block)
-        {
-            const ElementHeader header = ReadElementHeader(stream);
-            std::vector<int> values;
-            qmt6::ReadNamedInts(stream, "Visibility", values);
-            std::vector<bool> flags;
-            for (int value : values)
-                flags.push_back(value != 0);
-            if (FitsElement(geometry, header, flags.size(), std::vector<int>()))
-            {
-                element = VQmtLayerElementVisibility::Create(&geometry, "");
-                ApplyHeader(*element, header);
-                element->SetReferenceMode(E::eDirect);
-                FillArray(element->GetDirectArray(), flags);
-            }
-        }
-        else
-        {
-            element = VQmtLayerElementVisibility::Create(&geometry, "");
-        }
-        EndElementRecord(stream, block);
-        list.push_back(element);
-    }
+    ReadElementRecords(stream, geometry, "LayerElementVisibility", list, [&](ElementHeader header) {
+        // Visibility has no index record: its items are direct.
+        header.mReference = E::eDirect;
+        std::vector<int> values;
+        qmt6::ReadNamedInts(stream, "Visibility", values);
+        std::vector<bool> flags;
+        for (int value : values)
+            flags.push_back(value != 0);
+        if (!FitsMapping(geometry, header.mMapping, flags.size()))
+            return static_cast<VQmtLayerElementVisibility*>(nullptr);
+        VQmtLayerElementVisibility* element = MakeElement<VQmtLayerElementVisibility>(geometry, header);
+        FillArray(element->GetDirectArray(), flags);
+        return element;
+    });
     return true;
 }
 
@@ -613,12 +491,12 @@ void FillColumn(VQmtLayerElementUserData& element, int column, const std::vector
 bool VQmtReaderQmt6::ReadLayerElementsUserData(VQmtGeometry& geometry, std::vector<VQmtLayerElementUserData*>& list)
 {
     VQmt* stream = Stream();
-    bool block = false;
-    while (BeginElementRecord(stream, "LayerElementUserData", block))
+    while (stream->FieldReadBegin("LayerElementUserData"))
     {
-        if (!block)
+        stream->FieldReadI();
+        if (!stream->FieldReadBlockBegin())
         {
-            EndElementRecord(stream, block);
+            stream->FieldReadEnd();
             list.push_back(nullptr);
             continue;
         }
@@ -641,20 +519,16 @@ bool VQmtReaderQmt6::ReadLayerElementsUserData(VQmtGeometry& geometry, std::vect
             }
             stream->FieldReadEnd();
         }
-        // A column of a type the element cannot hold drops the element.
-        if (!supported)
-        {
-            EndElementRecord(stream, block);
-            continue;
-        }
+        // A column of a type the element cannot hold drops the element: it
+        // takes no place in the list.
+        VQmtLayerElementUserData* element = nullptr;
         const ElementHeader header = ReadElementHeader(stream);
         std::vector<int> indices;
         if (header.mReference == E::eIndexToDirect)
             qmt6::ReadNamedInts(stream, "UserDataIndex", indices);
-        bool fits = true;
+        bool fits = supported;
         for (const UserDataColumn& column : columns)
             fits = fits && FitsElement(geometry, header, column.mValues.size(), indices);
-        VQmtLayerElementUserData* element = nullptr;
         if (fits)
         {
             VArrayTemplate<VQmtDataType> types;
@@ -665,7 +539,9 @@ bool VQmtReaderQmt6::ReadLayerElementsUserData(VQmtGeometry& geometry, std::vect
                 names.Add(column.mName.c_str());
             }
             element = VQmtLayerElementUserData::Create(&geometry, "", id, types, names);
-            ApplyHeader(*element, header);
+            element->SetName(header.mName.Buffer());
+            element->SetMappingMode(header.mMapping);
+            element->SetReferenceMode(header.mReference);
             for (size_t j = 0; j < columns.size(); ++j)
             {
                 const int column = static_cast<int>(j);
@@ -679,8 +555,10 @@ bool VQmtReaderQmt6::ReadLayerElementsUserData(VQmtGeometry& geometry, std::vect
             }
             FillArray(element->GetIndexArray(), indices);
         }
-        EndElementRecord(stream, block);
-        list.push_back(element);
+        stream->FieldReadBlockEnd();
+        stream->FieldReadEnd();
+        if (supported)
+            list.push_back(element);
     }
     return true;
 }

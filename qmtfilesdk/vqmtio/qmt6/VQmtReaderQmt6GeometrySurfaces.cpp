@@ -20,6 +20,7 @@
 #include "scene/geometry/VQmtWeightedMapping.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/Qmt6GeometryRecords.h"
 #include "vqmtio/qmt6/Qmt6RecordValues.h"
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
 
@@ -422,51 +423,6 @@ bool VQmtReaderQmt6::ReadVQmtGeometryShapes(VQmtGeometry& geometry)
     return true;
 }
 
-namespace
-{
-// The normal item that control point i moves, as the writer chose it: i
-// itself, or through the index array (by polygon vertex, the entry at the
-// first corner on i). -1 when there is none.
-class NormalItemOfPoint
-{
-public:
-    NormalItemOfPoint(const VQmtGeometry& geometry, const VQmtLayerElementNormal& element)
-        : mElement(element)
-        , mIndexed(element.GetReferenceMode() != VQmtLayerElement::eDirect)
-        , mByCorner(element.GetMappingMode() == VQmtLayerElement::eByPolygonVertex)
-    {
-        if (!mIndexed || !mByCorner || geometry.GetAttributeType() != VQmtNodeAttribute::eMesh)
-            return;
-        const VQmtMesh& mesh = static_cast<const VQmtMesh&>(geometry);
-        mFirstCorner.assign(static_cast<size_t>(mesh.GetControlPointsCount()), -1);
-        const int* corners = mesh.GetPolygonVertices();
-        for (int v = mesh.GetPolygonVertexCount() - 1; corners != nullptr && v >= 0; --v)
-        {
-            if (corners[v] >= 0 && static_cast<size_t>(corners[v]) < mFirstCorner.size())
-                mFirstCorner[static_cast<size_t>(corners[v])] = v;
-        }
-    }
-
-    int operator()(int i) const
-    {
-        if (!mIndexed)
-            return i;
-        int position = i;
-        if (mByCorner)
-            position = i >= 0 && static_cast<size_t>(i) < mFirstCorner.size() ? mFirstCorner[static_cast<size_t>(i)]
-                                                                                : -1;
-        const VQmtLayerElementArrayTemplate<int>& indices = mElement.GetIndexArray();
-        return position >= 0 && position < indices.GetCount() ? indices.GetAt(position) : -1;
-    }
-
-private:
-    const VQmtLayerElementNormal& mElement;
-    bool mIndexed;
-    bool mByCorner;
-    std::vector<int> mFirstCorner;
-};
-} // namespace
-
 bool VQmtReaderQmt6::ReadVQmtShape(VQmtShape& shape, VQmtGeometry& geometry)
 {
     VQmt* stream = Stream();
@@ -528,7 +484,7 @@ bool VQmtReaderQmt6::ReadVQmtShape(VQmtShape& shape, VQmtGeometry& geometry)
     VQmtLayerElementArrayTemplate<VQmtVector4>& direct = normals->GetDirectArray();
     if (!hasNormals || direct.GetCount() == 0)
         return true;
-    const NormalItemOfPoint itemOf(geometry, *source);
+    const qmt6::NormalItemOfPoint itemOf(geometry, *source);
     for (size_t e = 0; e < normalMoves.size() / 3; ++e)
     {
         const int item = itemOf(indexes[e]);

@@ -690,7 +690,9 @@ TEST_F(GeometryReadTest, SurfaceDataErrorsAreReportedAndSizesBounded)
         EXPECT_EQ(reader->ReadVQmtNurbsSurface(*surface), c.mRead);
         EXPECT_EQ(surface->GetControlPointsCount(), c.mPoints);
         if (!c.mRead)
+        {
             EXPECT_STREQ(in->GetError().GetLastErrorString(), c.mMessage);
+        }
         surface->Destroy();
     }
 }
@@ -749,4 +751,63 @@ TEST_F(GeometryReadTest, GeometryObjectsOfAFileAreReadThroughTheObjectDispatch)
     ASSERT_NE(curve, nullptr);
     EXPECT_EQ(curve->GetControlPointsCount(), 2);
     EXPECT_EQ(curve->GetKnotCount(), 4);
+}
+
+namespace
+{
+void WriteUserData(VQmt& out, const char* type, int id)
+{
+    out.FieldWriteBegin("LayerElementUserData");
+    out.FieldWriteI(0);
+    out.FieldWriteBlockBegin();
+    out.FieldWriteI("Version", 101);
+    out.FieldWriteC("Name", "user");
+    out.FieldWriteC("MappingInformationType", "ByPolygon");
+    out.FieldWriteC("ReferenceInformationType", "Direct");
+    out.FieldWriteI("UserDataId", id);
+    out.FieldWriteBegin("UserDataArray");
+    out.FieldWriteBlockBegin();
+    out.FieldWriteC("UserDataType", type);
+    out.FieldWriteC("UserDataName", "column");
+    WriteDoubles(out, "UserData", {0.5});
+    out.FieldWriteBlockEnd();
+    out.FieldWriteEnd();
+    out.FieldWriteBlockEnd();
+    out.FieldWriteEnd();
+}
+} // namespace
+
+TEST_F(GeometryReadTest, LayerRecordsPlaceListEntriesAndDefaults)
+{
+    Write([&](VQmtWriterQmt6&, VQmt& out) {
+        WriteTriangle(out);
+        // A column type user data cannot hold drops its element from the
+        // list: the layer's entry 0 is the next record's element.
+        WriteUserData(out, "Vector", 1);
+        WriteUserData(out, DTDouble.GetName(), 2);
+        WriteLayer(out, 0, "LayerElementUserData", 0);
+        // No material or texture record: entry 0 becomes a default element;
+        // another number or kind places nothing.
+        WriteLayer(out, 0, "LayerElementMaterial", 0);
+        WriteLayer(out, 1, "LayerElementBumpTextures", 0);
+        WriteLayer(out, 1, "LayerElementNormal", 0);
+        WriteLayer(out, 1, "LayerElementMaterial", -1);
+        WriteLayer(out, 1, "LayerElementSomething", 0);
+    });
+    VQmtMesh* mesh = VQmtMesh::Create(manager, "mesh");
+    reader->ReadVQmtMesh(*mesh);
+    ASSERT_EQ(mesh->GetLayerCount(), 2);
+    const VQmtLayer* first = mesh->GetLayer(0);
+    ASSERT_NE(first->GetUserData(), nullptr);
+    EXPECT_EQ(first->GetUserData()->GetId(), 2);
+    EXPECT_EQ(first->GetUserData()->GetColumn<double>(0)->GetAt(0), 0.5);
+    ASSERT_NE(first->GetMaterials(), nullptr);
+    EXPECT_EQ(first->GetMaterials()->GetMappingMode(), E::eAllSame);
+    EXPECT_EQ(first->GetMaterials()->GetReferenceMode(), E::eDirect);
+    const VQmtLayer* second = mesh->GetLayer(1);
+    ASSERT_NE(second->GetTextures(E::eBumpTextures), nullptr);
+    EXPECT_EQ(second->GetTextures(E::eBumpTextures)->GetMappingMode(), E::eAllSame);
+    EXPECT_EQ(second->GetNormals(), nullptr);
+    EXPECT_EQ(second->GetMaterials(), nullptr);
+    mesh->Destroy();
 }
