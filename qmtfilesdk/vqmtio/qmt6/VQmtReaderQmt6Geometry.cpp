@@ -587,12 +587,6 @@ bool InList(const std::vector<T*>& list, int n)
     return n >= 0 && static_cast<size_t>(n) < list.size();
 }
 
-template <class T>
-T* EntryAt(const std::vector<T*>& list, int n)
-{
-    return InList(list, n) ? list[static_cast<size_t>(n)] : nullptr;
-}
-
 // An "all same", direct element for a layer that lists element 0 of a kind
 // that has no record.
 template <class Element>
@@ -602,6 +596,18 @@ Element* DefaultElement(VQmtGeometry& geometry)
     element->SetMappingMode(E::eAllSame);
     element->SetReferenceMode(E::eDirect);
     return element;
+}
+
+// Entry n of the list, when there is one, given to set, when the record
+// name is the list's; false for another record name.
+template <class Element, class Set>
+bool Place(const std::string& type, const char* name, const std::vector<Element*>& list, int n, Set set)
+{
+    if (type != name)
+        return false;
+    if (InList(list, n))
+        set(list[static_cast<size_t>(n)]);
+    return true;
 }
 
 // Puts entry n of the list that the record name designates in its slot.
@@ -616,48 +622,19 @@ void PlaceLayerElement(VQmtGeometry& geometry, VQmtLayer& layer, const std::stri
             layer.SetMaterials(DefaultElement<VQmtLayerElementMaterial>(geometry));
         return;
     }
-    if (type == "LayerElementNormal")
-    {
-        if (InList(lists.mNormals, n))
-            layer.SetNormals(EntryAt(lists.mNormals, n));
+    if (Place(type, "LayerElementNormal", lists.mNormals, n, [&](auto* e) { layer.SetNormals(e); }) ||
+        Place(type, "LayerElementColor", lists.mColors, n, [&](auto* e) { layer.SetVertexColors(e); }) ||
+        Place(type, "LayerElementPolygonGroup", lists.mGroups, n, [&](auto* e) { layer.SetPolygonGroups(e); }) ||
+        Place(type, "LayerElementSmoothing", lists.mSmoothing, n, [&](auto* e) { layer.SetSmoothing(e); }) ||
+        Place(type, "LayerElementUserData", lists.mUserData, n, [&](auto* e) { layer.SetUserData(e); }) ||
+        Place(type, "LayerElementVisibility", lists.mVisibility, n, [&](auto* e) { layer.SetVisibility(e); }))
         return;
-    }
-    if (type == "LayerElementColor")
-    {
-        if (InList(lists.mColors, n))
-            layer.SetVertexColors(EntryAt(lists.mColors, n));
-        return;
-    }
-    if (type == "LayerElementPolygonGroup")
-    {
-        if (InList(lists.mGroups, n))
-            layer.SetPolygonGroups(EntryAt(lists.mGroups, n));
-        return;
-    }
-    if (type == "LayerElementSmoothing")
-    {
-        if (InList(lists.mSmoothing, n))
-            layer.SetSmoothing(EntryAt(lists.mSmoothing, n));
-        return;
-    }
-    if (type == "LayerElementUserData")
-    {
-        if (InList(lists.mUserData, n))
-            layer.SetUserData(EntryAt(lists.mUserData, n));
-        return;
-    }
-    if (type == "LayerElementVisibility")
-    {
-        if (InList(lists.mVisibility, n))
-            layer.SetVisibility(EntryAt(lists.mVisibility, n));
-        return;
-    }
     for (int c = 0; c < kChannelCount; ++c)
     {
         if (type == kChannels[c].mTexture)
         {
             if (InList(lists.mTextures[c], n))
-                layer.SetTextures(kChannels[c].mChannel, EntryAt(lists.mTextures[c], n));
+                layer.SetTextures(kChannels[c].mChannel, lists.mTextures[c][static_cast<size_t>(n)]);
             else if (n == 0)
                 layer.SetTextures(kChannels[c].mChannel, DefaultElement<VQmtLayerElementTexture>(geometry));
             return;
@@ -665,7 +642,7 @@ void PlaceLayerElement(VQmtGeometry& geometry, VQmtLayer& layer, const std::stri
         if (type == kChannels[c].mUV)
         {
             if (InList(lists.mUVs[c], n))
-                layer.SetUVs(EntryAt(lists.mUVs[c], n), kChannels[c].mChannel);
+                layer.SetUVs(lists.mUVs[c][static_cast<size_t>(n)], kChannels[c].mChannel);
             return;
         }
     }
