@@ -109,16 +109,16 @@ bool ReadWeightedPoints(VQmt* stream, Surface& surface, const std::vector<double
     return ok;
 }
 
+void ReadRecord(VQmt* stream, std::vector<int>& values) { qmt6::ReadRecordInts(stream, values); }
+void ReadRecord(VQmt* stream, std::vector<double>& values) { qmt6::ReadRecordDoubles(stream, values); }
+
 template <class T>
 bool ReadVector(VQmt* stream, const char* name, T* target, int count, const char* message)
 {
     std::vector<T> values;
     if (stream->FieldReadBegin(name))
     {
-        if (std::is_same<T, int>::value)
-            qmt6::ReadRecordInts(stream, reinterpret_cast<std::vector<int>&>(values));
-        else
-            qmt6::ReadRecordDoubles(stream, reinterpret_cast<std::vector<double>&>(values));
+        ReadRecord(stream, values);
         stream->FieldReadEnd();
         if (count < 0 || values.size() != static_cast<size_t>(count) || (count > 0 && target == nullptr))
         {
@@ -131,10 +131,10 @@ bool ReadVector(VQmt* stream, const char* name, T* target, int count, const char
 }
 
 // The records the two NURBS surface kinds read the same way, from the
-// order to the knot vectors.
+// order to the points.
 template <class Surface>
 bool ReadSurfaceRecords(VQmt* stream, Surface& surface, const char* orderRecord, bool closedIsClosed,
-                        const char* formMessage, bool legacy)
+                        const char* formMessage)
 {
     bool ok = true;
     int uOrder = 0;
@@ -197,16 +197,14 @@ bool ReadSurfaceRecords(VQmt* stream, Surface& surface, const char* orderRecord,
     }
     if (hasPoints && !ReadWeightedPoints(stream, surface, points))
         ok = false;
-    if (legacy)
-    {
-        VQmtNurb& nurb = reinterpret_cast<VQmtNurb&>(surface);
-        ok = ReadVector(stream, "MultiplicityU", nurb.GetUMultiplicityVector(), nurb.GetUCount(),
-                        "Multiplicity U definition error (wrong number of data).") && ok;
-        ok = ReadVector(stream, "MultiplicityV", nurb.GetVMultiplicityVector(), nurb.GetVCount(),
-                        "Multiplicity V definition error (wrong number of data).") && ok;
-    }
-    ok = ReadVector(stream, "KnotVectorU", surface.GetUKnotVector(), surface.GetUKnotCount(),
-                    "U knot vector definition error (wrong number of data).") && ok;
+    return ok;
+}
+
+template <class Surface>
+bool ReadKnotVectors(VQmt* stream, Surface& surface)
+{
+    bool ok = ReadVector(stream, "KnotVectorU", surface.GetUKnotVector(), surface.GetUKnotCount(),
+                         "U knot vector definition error (wrong number of data).");
     ok = ReadVector(stream, "KnotVectorV", surface.GetVKnotVector(), surface.GetVKnotCount(),
                     "V knot vector definition error (wrong number of data).") && ok;
     return ok;
@@ -219,8 +217,12 @@ bool VQmtReaderQmt6::ReadVQmtNurb(VQmtNurb& nurb)
 {
     VQmt* stream = Stream();
     const int version = stream->FieldReadI("NurbVersion", 0);
-    const bool ok =
-        ReadSurfaceRecords(stream, nurb, "NurbOrder", version > 100, "Type of nurb unknown (invalid data).", true);
+    bool ok = ReadSurfaceRecords(stream, nurb, "NurbOrder", version > 100, "Type of nurb unknown (invalid data).");
+    ok = ReadVector(stream, "MultiplicityU", nurb.GetUMultiplicityVector(), nurb.GetUCount(),
+                    "Multiplicity U definition error (wrong number of data).") && ok;
+    ok = ReadVector(stream, "MultiplicityV", nurb.GetVMultiplicityVector(), nurb.GetVCount(),
+                    "Multiplicity V definition error (wrong number of data).") && ok;
+    ok = ReadKnotVectors(stream, nurb) && ok;
     ReadLayerElements(nurb);
     ReadVQmtGeometryShapes(nurb);
     return ok;
@@ -230,8 +232,9 @@ bool VQmtReaderQmt6::ReadVQmtNurbsSurface(VQmtNurbsSurface& surface)
 {
     VQmt* stream = Stream();
     stream->FieldReadI("NurbsSurfaceVersion", 0);
-    const bool ok = ReadSurfaceRecords(stream, surface, "NurbsSurfaceOrder", true,
-                                       "Type of nurbs surface unknown (invalid data).", false);
+    bool ok = ReadSurfaceRecords(stream, surface, "NurbsSurfaceOrder", true,
+                                 "Type of nurbs surface unknown (invalid data).");
+    ok = ReadKnotVectors(stream, surface) && ok;
     surface.SetFlipNormals(stream->FieldReadI("FlipNormals", 0) != 0);
     ReadLayerElements(surface);
     ReadVQmtGeometryShapes(surface);
@@ -327,7 +330,8 @@ bool VQmtReaderQmt6::ReadVQmtNurbsCurve(VQmtNurbsCurve& curve)
         Fail(stream, eInvalidData, "Type of nurbs curve unknown (invalid data).");
         failed = true;
     }
-    int type = -1;
+    // Without "Form" the curve keeps the type it has.
+    int type = curve.GetType();
     if (stream->FieldReadBegin("Form"))
     {
         const std::string word = stream->FieldReadC();
