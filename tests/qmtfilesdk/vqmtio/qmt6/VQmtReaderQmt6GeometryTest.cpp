@@ -751,6 +751,31 @@ TEST_F(GeometryReadTest, GeometryObjectsOfAFileAreReadThroughTheObjectDispatch)
     ASSERT_NE(curve, nullptr);
     EXPECT_EQ(curve->GetControlPointsCount(), 2);
     EXPECT_EQ(curve->GetKnotCount(), 4);
+    EXPECT_EQ(mesh->GetShapeCount(), 1);
+
+    // With the option "SHAPE" off the shape records are passed over.
+    VQmtScene* withoutShapes = VQmtScene::Create(manager, "withoutShapes");
+    VQmtReaderQmt6 second(*manager, nullptr);
+    ASSERT_TRUE(second.FileOpen(path.c_str()));
+    options = second.GetReadOptions(true);
+    ASSERT_NE(options, nullptr);
+    bool shapes = false;
+    options->GetOption("SHAPE").Set(&shapes, eQmtBool);
+    EXPECT_TRUE(second.Read(withoutShapes, options));
+    options->Destroy();
+    second.FileClose();
+    int meshes = 0;
+    for (int i = 0; i < withoutShapes->GetGeometryCount(); ++i)
+    {
+        if (VQmtMesh* other = dynamic_cast<VQmtMesh*>(withoutShapes->GetGeometry(i)))
+        {
+            ++meshes;
+            EXPECT_EQ(other->GetShapeCount(), 0);
+            EXPECT_EQ(other->GetPolygonCount(), 2);
+        }
+    }
+    EXPECT_EQ(meshes, 1);
+    withoutShapes->Destroy();
 }
 
 namespace
