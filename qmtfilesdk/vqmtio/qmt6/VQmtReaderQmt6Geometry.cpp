@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <map>
 #include <string>
 
 namespace
@@ -467,6 +469,20 @@ struct UserDataColumn
     std::vector<double> mValues;
 };
 
+// A number of the file as a column item; numbers past the item's range
+// are clamped and a NaN counts as 0.
+template <class T>
+T ToItem(double value)
+{
+    if (!(value == value))
+        return T();
+    if (std::is_same<T, bool>::value)
+        return static_cast<T>(value != 0.0);
+    const double low = static_cast<double>(std::numeric_limits<T>::lowest());
+    const double high = static_cast<double>(std::numeric_limits<T>::max());
+    return static_cast<T>(std::min(high, std::max(low, value)));
+}
+
 template <class T>
 void FillColumn(VQmtLayerElementUserData& element, int column, const std::vector<double>& values)
 {
@@ -475,14 +491,7 @@ void FillColumn(VQmtLayerElementUserData& element, int column, const std::vector
         std::vector<T> items;
         items.reserve(values.size());
         for (double value : values)
-        {
-            if (std::is_same<T, bool>::value)
-                items.push_back(static_cast<T>(value != 0.0));
-            else if (std::is_same<T, int>::value)
-                items.push_back(static_cast<T>(std::min(2147483647.0, std::max(-2147483648.0, value == value ? value : 0.0))));
-            else
-                items.push_back(static_cast<T>(value));
-        }
+            items.push_back(ToItem<T>(value));
         FillArray(*array, items);
     }
 }
@@ -579,6 +588,18 @@ struct ElementLists
     std::vector<VQmtLayerElementSmoothing*> mSmoothing;
     std::vector<VQmtLayerElementUserData*> mUserData;
     std::vector<VQmtLayerElementVisibility*> mVisibility;
+    // The layer each element was put in. A layer owns its elements, so an
+    // element goes into one layer only; a file that names it for another
+    // one is not followed there.
+    std::map<const VQmtLayerElement*, const VQmtLayer*> mPlaced;
+
+    bool Claim(const VQmtLayerElement* element, const VQmtLayer& layer)
+    {
+        if (element == nullptr)
+            return true;
+        const auto found = mPlaced.emplace(element, &layer);
+        return found.first->second == &layer;
+    }
 };
 
 template <class T>
@@ -601,47 +622,57 @@ Element* DefaultElement(VQmtGeometry& geometry)
 // Entry n of the list, when there is one, given to set, when the record
 // name is the list's; false for another record name.
 template <class Element, class Set>
-bool Place(const std::string& type, const char* name, const std::vector<Element*>& list, int n, Set set)
+bool Place(const std::string& type, const char* name, const std::vector<Element*>& list, int n,
+           ElementLists& lists, const VQmtLayer& layer, Set set)
 {
     if (type != name)
         return false;
-    if (InList(list, n))
+    if (InList(list, n) && lists.Claim(list[static_cast<size_t>(n)], layer))
         set(list[static_cast<size_t>(n)]);
     return true;
 }
 
 // Puts entry n of the list that the record name designates in its slot.
 void PlaceLayerElement(VQmtGeometry& geometry, VQmtLayer& layer, const std::string& type, int n,
-                       const ElementLists& lists)
+                       ElementLists& lists)
 {
     if (type == "LayerElementMaterial")
     {
         if (InList(lists.mMaterials, n))
-            layer.SetMaterials(lists.mMaterials[static_cast<size_t>(n)]);
+        {
+            if (lists.Claim(lists.mMaterials[static_cast<size_t>(n)], layer))
+                layer.SetMaterials(lists.mMaterials[static_cast<size_t>(n)]);
+        }
         else if (n == 0)
             layer.SetMaterials(DefaultElement<VQmtLayerElementMaterial>(geometry));
         return;
     }
-    if (Place(type, "LayerElementNormal", lists.mNormals, n, [&](auto* e) { layer.SetNormals(e); }) ||
-        Place(type, "LayerElementColor", lists.mColors, n, [&](auto* e) { layer.SetVertexColors(e); }) ||
-        Place(type, "LayerElementPolygonGroup", lists.mGroups, n, [&](auto* e) { layer.SetPolygonGroups(e); }) ||
-        Place(type, "LayerElementSmoothing", lists.mSmoothing, n, [&](auto* e) { layer.SetSmoothing(e); }) ||
-        Place(type, "LayerElementUserData", lists.mUserData, n, [&](auto* e) { layer.SetUserData(e); }) ||
-        Place(type, "LayerElementVisibility", lists.mVisibility, n, [&](auto* e) { layer.SetVisibility(e); }))
+    const auto place = [&](const char* name, const auto& list, auto set) {
+        return Place(type, name, list, n, lists, layer, set);
+    };
+    if (place("LayerElementNormal", lists.mNormals, [&](auto* e) { layer.SetNormals(e); }) ||
+        place("LayerElementColor", lists.mColors, [&](auto* e) { layer.SetVertexColors(e); }) ||
+        place("LayerElementPolygonGroup", lists.mGroups, [&](auto* e) { layer.SetPolygonGroups(e); }) ||
+        place("LayerElementSmoothing", lists.mSmoothing, [&](auto* e) { layer.SetSmoothing(e); }) ||
+        place("LayerElementUserData", lists.mUserData, [&](auto* e) { layer.SetUserData(e); }) ||
+        place("LayerElementVisibility", lists.mVisibility, [&](auto* e) { layer.SetVisibility(e); }))
         return;
     for (int c = 0; c < kChannelCount; ++c)
     {
         if (type == kChannels[c].mTexture)
         {
             if (InList(lists.mTextures[c], n))
-                layer.SetTextures(kChannels[c].mChannel, lists.mTextures[c][static_cast<size_t>(n)]);
+            {
+                if (lists.Claim(lists.mTextures[c][static_cast<size_t>(n)], layer))
+                    layer.SetTextures(kChannels[c].mChannel, lists.mTextures[c][static_cast<size_t>(n)]);
+            }
             else if (n == 0)
                 layer.SetTextures(kChannels[c].mChannel, DefaultElement<VQmtLayerElementTexture>(geometry));
             return;
         }
         if (type == kChannels[c].mUV)
         {
-            if (InList(lists.mUVs[c], n))
+            if (InList(lists.mUVs[c], n) && lists.Claim(lists.mUVs[c][static_cast<size_t>(n)], layer))
                 layer.SetUVs(lists.mUVs[c][static_cast<size_t>(n)], kChannels[c].mChannel);
             return;
         }

@@ -818,6 +818,9 @@ TEST_F(GeometryReadTest, LayerRecordsPlaceListEntriesAndDefaults)
         WriteLayer(out, 1, "LayerElementNormal", 0);
         WriteLayer(out, 1, "LayerElementMaterial", -1);
         WriteLayer(out, 1, "LayerElementSomething", 0);
+        // A layer owns its elements: one named for a second layer stays in
+        // the first.
+        WriteLayer(out, 1, "LayerElementUserData", 0);
     });
     VQmtMesh* mesh = VQmtMesh::Create(manager, "mesh");
     reader->ReadVQmtMesh(*mesh);
@@ -834,5 +837,6 @@ TEST_F(GeometryReadTest, LayerRecordsPlaceListEntriesAndDefaults)
     EXPECT_EQ(second->GetTextures(E::eBumpTextures)->GetMappingMode(), E::eAllSame);
     EXPECT_EQ(second->GetNormals(), nullptr);
     EXPECT_EQ(second->GetMaterials(), nullptr);
+    EXPECT_EQ(second->GetUserData(), nullptr);
     mesh->Destroy();
 }
