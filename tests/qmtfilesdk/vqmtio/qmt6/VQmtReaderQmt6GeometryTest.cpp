@@ -840,3 +840,33 @@ TEST_F(GeometryReadTest, LayerRecordsPlaceListEntriesAndDefaults)
     EXPECT_EQ(second->GetUserData(), nullptr);
     mesh->Destroy();
 }
+
+TEST_F(GeometryReadTest, ArrayValuesAreReadLikeSeparateValues)
+{
+    for (Form form : {Form::eBinary, Form::eAscii})
+    {
+        SCOPED_TRACE(form == Form::eBinary ? "binary" : "ASCII");
+        ASSERT_NO_FATAL_FAILURE(Write(
+            [&](VQmtWriterQmt6&, VQmt& out) {
+                out.Qmt7Support(true);
+                const double points[] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+                const int corners[] = {0, 1, 2, -4};
+                out.FieldWriteBegin("Vertices");
+                out.FieldWriteArrayD(12, points);
+                out.FieldWriteEnd();
+                out.FieldWriteBegin("PolygonVertexIndex");
+                out.FieldWriteArrayI(4, corners);
+                out.FieldWriteEnd();
+            },
+            form));
+        VQmtMesh* mesh = VQmtMesh::Create(manager, "mesh");
+        reader->ReadVQmtMesh(*mesh);
+        ASSERT_EQ(mesh->GetControlPointsCount(), 4);
+        EXPECT_EQ(mesh->GetControlPoints()[2][1], 1.0);
+        EXPECT_EQ(mesh->GetControlPoints()[3][0], 1.0);
+        ASSERT_EQ(mesh->GetPolygonCount(), 1);
+        EXPECT_EQ(mesh->GetPolygonSize(0), 4);
+        EXPECT_EQ(mesh->GetPolygonVertex(0, 3), 3);
+        mesh->Destroy();
+    }
+}
