@@ -8,6 +8,19 @@
 #include "object/datatypes/qmtBlob.h"
 #include "object/datatypes/qmtDateTime.h"
 #include "object/datatypes/qmtDistance.h"
+#include "scene/geometry/VQmtGeometry.h"
+#include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementMaterial.h"
+#include "scene/geometry/VQmtLayerElementNormal.h"
+#include "scene/geometry/VQmtLayerElementPolygonGroup.h"
+#include "scene/geometry/VQmtLayerElementSmoothing.h"
+#include "scene/geometry/VQmtLayerElementTexture.h"
+#include "scene/geometry/VQmtLayerElementUV.h"
+#include "scene/geometry/VQmtLayerElementUserData.h"
+#include "scene/geometry/VQmtLayerElementVertexColor.h"
+#include "scene/geometry/VQmtLayerElementVisibility.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/geometry/VQmtShape.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -191,7 +204,167 @@ void DescribeProperties(const VQmtObject& object, const std::string& where, std:
     }
 }
 
+
+std::string Item(bool value) { return value ? "1" : "0"; }
+std::string Item(int value) { return std::to_string(value); }
+std::string Item(float value) { return Number(value); }
+std::string Item(double value) { return Number(value); }
+std::string Item(const VQmtVector2& value) { return "(" + Number(value[0]) + " " + Number(value[1]) + ")"; }
+std::string Item(const VQmtVector4& value)
+{
+    return "(" + Number(value[0]) + " " + Number(value[1]) + " " + Number(value[2]) + " " + Number(value[3]) + ")";
+}
+std::string Item(const VQmtColor& value)
+{
+    return "(" + Number(value.mRed) + " " + Number(value.mGreen) + " " + Number(value.mBlue) + " " +
+           Number(value.mAlpha) + ")";
+}
+std::string Item(VQmtObject* value) { return Name(value); }
+
+template <class T>
+std::string Items(const VQmtLayerElementArrayTemplate<T>& array)
+{
+    std::string text = "[" + std::to_string(array.GetCount()) + "]";
+    for (int i = 0; i < array.GetCount(); ++i)
+        text += " " + Item(array.GetAt(i));
+    return text;
+}
+
+std::string Header(const VQmtLayerElement& element)
+{
+    return std::string("\"") + element.GetName() + "\" mapping " + std::to_string(element.GetMappingMode()) +
+           " reference " + std::to_string(element.GetReferenceMode());
+}
+
+template <class Element>
+void DescribeElement(const Element* element, const std::string& where, std::vector<std::string>& lines)
+{
+    if (element == nullptr)
+        return;
+    lines.push_back(where + " " + Header(*element));
+    lines.push_back(where + " direct " + Items(element->GetDirectArray()));
+    lines.push_back(where + " index " + Items(element->GetIndexArray()));
+}
+
+void DescribeUserData(const VQmtLayerElementUserData* element, const std::string& where,
+                      std::vector<std::string>& lines)
+{
+    if (element == nullptr)
+        return;
+    lines.push_back(where + " " + Header(*element) + " id " + std::to_string(element->GetId()));
+    for (int column = 0; column < element->GetColumnCount(); ++column)
+    {
+        const VQmtDataType type = element->GetDataType(column);
+        const char* name = element->GetDataName(column);
+        std::string text = where + " column \"" + (name != nullptr ? name : "") + "\" " +
+                           (type.GetName() != nullptr ? type.GetName() : "") + " ";
+        switch (type.GetType())
+        {
+        case eQmtBool: text += Items(*element->GetColumn<bool>(column)); break;
+        case eQmtInteger: text += Items(*element->GetColumn<int>(column)); break;
+        case eQmtFloat: text += Items(*element->GetColumn<float>(column)); break;
+        case eQmtDouble: text += Items(*element->GetColumn<double>(column)); break;
+        default: break;
+        }
+        lines.push_back(text);
+    }
+    lines.push_back(where + " index " + Items(element->GetIndexArray()));
+}
+
+void DescribeTexture(const VQmtLayerElementTexture* element, const std::string& where,
+                     std::vector<std::string>& lines)
+{
+    if (element == nullptr)
+        return;
+    lines.push_back(where + " " + Header(*element) + " blend " + std::to_string(element->GetBlendMode()) +
+                    " alpha " + Number(element->GetAlpha()));
+    lines.push_back(where + " index " + Items(element->GetIndexArray()));
+}
+
+// Texture and UV channels, as the layer numbers them.
+const VQmtLayerElement::ELayerElementType kChannels[] = {
+    VQmtLayerElement::eDiffuseTextures,          VQmtLayerElement::eEmissiveTextures,
+    VQmtLayerElement::eEmissiveFactorTextures,   VQmtLayerElement::eAmbientTextures,
+    VQmtLayerElement::eAmbientFactorTextures,    VQmtLayerElement::eDiffuseFactorTextures,
+    VQmtLayerElement::eSpecularTextures,         VQmtLayerElement::eNormalMapTextures,
+    VQmtLayerElement::eSpecularFactorTextures,   VQmtLayerElement::eShininessTextures,
+    VQmtLayerElement::eBumpTextures,             VQmtLayerElement::eTransparentTextures,
+    VQmtLayerElement::eTransparencyFactorTextures, VQmtLayerElement::eReflectionTextures,
+    VQmtLayerElement::eReflectionFactorTextures,
+};
+
+void DescribeGeometryInto(const VQmtGeometryBase& geometry, const std::string& where,
+                          std::vector<std::string>& lines)
+{
+    std::string points = where + " points [" + std::to_string(geometry.GetControlPointsCount()) + "]";
+    for (int i = 0; i < geometry.GetControlPointsCount(); ++i)
+        points += " " + Item(geometry.GetControlPoints()[i]);
+    lines.push_back(points);
+    if (geometry.GetAttributeType() == VQmtNodeAttribute::eMesh)
+    {
+        const VQmtMesh& mesh = static_cast<const VQmtMesh&>(geometry);
+        std::string polygons = where + " polygons [" + std::to_string(mesh.GetPolygonCount()) + "]";
+        for (int p = 0; p < mesh.GetPolygonCount(); ++p)
+        {
+            polygons += " (";
+            for (int c = 0; c < mesh.GetPolygonSize(p); ++c)
+                polygons += (c > 0 ? " " : "") + std::to_string(mesh.GetPolygonVertex(p, c));
+            polygons += ")";
+        }
+        lines.push_back(polygons);
+        std::string edges = where + " edges [" + std::to_string(mesh.GetMeshEdgeCount()) + "]";
+        for (int e = 0; e < mesh.GetMeshEdgeCount(); ++e)
+            edges += " " + std::to_string(mesh.GetMeshEdges()[e]);
+        lines.push_back(edges);
+    }
+    for (int i = 0; i < geometry.GetLayerCount(); ++i)
+    {
+        const VQmtLayer* layer = geometry.GetLayer(i);
+        const std::string at = where + " layer " + std::to_string(i);
+        lines.push_back(at);
+        DescribeElement(layer->GetNormals(), at + " normals", lines);
+        if (const VQmtLayerElementMaterial* materials = layer->GetMaterials())
+        {
+            lines.push_back(at + " materials " + Header(*materials));
+            lines.push_back(at + " materials index " + Items(materials->GetIndexArray()));
+        }
+        if (const VQmtLayerElementPolygonGroup* groups = layer->GetPolygonGroups())
+        {
+            lines.push_back(at + " groups " + Header(*groups));
+            lines.push_back(at + " groups index " + Items(groups->GetIndexArray()));
+        }
+        DescribeElement(layer->GetVertexColors(), at + " colors", lines);
+        DescribeElement(layer->GetSmoothing(), at + " smoothing", lines);
+        DescribeElement(layer->GetVisibility(), at + " visibility", lines);
+        DescribeUserData(layer->GetUserData(), at + " user data", lines);
+        for (VQmtLayerElement::ELayerElementType channel : kChannels)
+        {
+            const std::string number = std::to_string(static_cast<int>(channel));
+            DescribeElement(layer->GetUVs(channel), at + " uv " + number, lines);
+            DescribeTexture(layer->GetTextures(channel), at + " texture " + number, lines);
+        }
+    }
+    if (const VQmtGeometry* owner = dynamic_cast<const VQmtGeometry*>(&geometry))
+    {
+        for (int i = 0; i < owner->GetShapeCount(); ++i)
+        {
+            const VQmtShape* shape = owner->GetShape(i);
+            const char* name = owner->GetShapeName(i);
+            const std::string at = where + " shape \"" + (name != nullptr ? name : "") + "\"";
+            if (shape != nullptr)
+                DescribeGeometryInto(*shape, at, lines);
+        }
+    }
+}
+
 } // namespace
+
+std::vector<std::string> DescribeGeometry(const VQmtGeometryBase& geometry)
+{
+    std::vector<std::string> lines;
+    DescribeGeometryInto(geometry, "geometry", lines);
+    return lines;
+}
 
 std::vector<std::string> DescribeScene(VQmtDocument& document)
 {
@@ -214,6 +387,8 @@ std::vector<std::string> DescribeScene(VQmtDocument& document)
                         std::to_string(object->GetObjectFlags() & VQmtObject::ePersistentMask));
         DescribeProperties(*object, where, lines);
         DescribeSources(object->GetRootProperty(), where, lines);
+        if (const VQmtGeometryBase* geometry = dynamic_cast<const VQmtGeometryBase*>(object))
+            DescribeGeometryInto(*geometry, where, lines);
     }
     return lines;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 class VQmtDocument;
+class VQmtGeometryBase;
 
 // Compares documents (as a rule scenes) object by object for the tests: a
 // round trip, or a scene before and after an operation that must leave it
@@ -18,6 +19,12 @@ class VQmtDocument;
 namespace qmttest
 {
 std::vector<std::string> DescribeScene(VQmtDocument& document);
+
+// A geometry's content as lines: control points, polygons and edges of a
+// mesh, every layer with each element it holds (name, modes, direct and
+// index items) and, for a geometry, its shapes by name with their own
+// content. DescribeScene adds these lines to every geometry it meets.
+std::vector<std::string> DescribeGeometry(const VQmtGeometryBase& geometry);
 
 // Empty when the two descriptions are equal; else the first difference,
 // with the object and property it concerns and both values.

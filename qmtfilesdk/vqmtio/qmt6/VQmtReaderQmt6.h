@@ -2,6 +2,7 @@
 
 #include "base/containers/VArrayTemplate.h"
 #include "base/core/VString.h"
+#include "scene/geometry/VQmtLayerElement.h"
 #include "scene/graph/VQmtAxisSystem.h"
 #include "base/math/VQmtSystemUnit.h"
 #include "vqmtio/VQmtReader.h"
@@ -17,6 +18,7 @@ class VFile;
 class VQmt;
 class VQmtBindingOperator;
 class VQmtBindingTable;
+class VQmtBoundary;
 class VQmtCache;
 class VQmtCharacter;
 class VQmtCharacterPose;
@@ -25,8 +27,19 @@ class VQmtCollection;
 class VQmtConstraint;
 class VQmtDocumentInfo;
 class VQmtExposureControl;
+class VQmtGeometry;
+class VQmtGeometryWeightedMap;
 class VQmtImporter;
 class VQmtLayeredTexture;
+class VQmtLayerElementMaterial;
+class VQmtLayerElementNormal;
+class VQmtLayerElementPolygonGroup;
+class VQmtLayerElementSmoothing;
+class VQmtLayerElementTexture;
+class VQmtLayerElementUV;
+class VQmtLayerElementUserData;
+class VQmtLayerElementVertexColor;
+class VQmtLayerElementVisibility;
 class VQmtMesh;
 class VQmtNode;
 class VQmtNodeAttribute;
@@ -37,6 +50,7 @@ class VQmtObject;
 class VQmtPatch;
 class VQmtPose;
 class VQmtScene;
+class VQmtShape;
 class VQmtSkin;
 class VQmtStatistics;
 class VQmtStreamOptionsQmtReader;
@@ -146,6 +160,47 @@ public:
     bool ReadVQmtPatch(VQmtPatch& patch);
     bool ReadVQmtNurbsCurve(VQmtNurbsCurve& curve);
     bool ReadVQmtTrimNurbsSurface(VQmtTrimNurbsSurface& surface);
+    // ---- Geometry content ----------------------------------------------------------------
+    // The mesh records; each absent record changes nothing. A record whose
+    // indices leave the mesh (corners outside the points, edges outside
+    // the corners) is passed over and gives false.
+    bool ReadVQmtMeshVertices(VQmtMesh& mesh);
+    bool ReadVQmtMeshPolygonIndex(VQmtMesh& mesh);
+    bool ReadVQmtMeshEdges(VQmtMesh& mesh);
+    // The element records of the open geometry block, then the "Layer"
+    // records that place them.
+    bool ReadLayerElements(VQmtGeometry& geometry);
+    // One reader per element kind: every record of the kind in the block,
+    // one list entry each (null for an element that did not fit the
+    // geometry and was not made).
+    bool ReadLayerElementsMaterial(VQmtGeometry& geometry, std::vector<VQmtLayerElementMaterial*>& list);
+    bool ReadLayerElementsNormal(VQmtGeometry& geometry, std::vector<VQmtLayerElementNormal*>& list);
+    bool ReadLayerElementsVertexColor(VQmtGeometry& geometry, std::vector<VQmtLayerElementVertexColor*>& list);
+    bool ReadLayerElementsPolygonGroup(VQmtGeometry& geometry, std::vector<VQmtLayerElementPolygonGroup*>& list);
+    bool ReadLayerElementsTexture(VQmtGeometry& geometry, const char* recordName,
+                                  std::vector<VQmtLayerElementTexture*>& list);
+    bool ReadLayerElementsChannelUV(VQmtGeometry& geometry, std::vector<VQmtLayerElementUV*>& list, int channel,
+                                    const char* recordName);
+    bool ReadLayerElementsSmoothing(VQmtGeometry& geometry, std::vector<VQmtLayerElementSmoothing*>& list);
+    bool ReadLayerElementsUserData(VQmtGeometry& geometry, std::vector<VQmtLayerElementUserData*>& list);
+    bool ReadLayerElementsVisibility(VQmtGeometry& geometry, std::vector<VQmtLayerElementVisibility*>& list);
+    static VQmtLayerElement::EMappingMode ConvertMappingModeToken(const char* word);
+    // The "Shape" records of the open geometry block (none with the option
+    // "SHAPE" off); a shape whose indices do not fit the geometry is not
+    // added.
+    bool ReadVQmtGeometryShapes(VQmtGeometry& geometry);
+    bool ReadVQmtShape(VQmtShape& shape, VQmtGeometry& geometry);
+    // The next value of the open record as a patch type word.
+    int ReadVQmtPatchType();
+    bool ReadVQmtBoundary(VQmtBoundary& boundary);
+    // False, leaving the map as it was, without positive counts or when a
+    // relation names an element outside the counts.
+    bool ReadVQmtGeometryWeightedMap(VQmtGeometryWeightedMap& map);
+    static void RebuildTrimRegions(VQmtScene& scene);
+    // The field stream that the per-type readers read from, for a caller
+    // that positions it itself (the read sets its own).
+    void SetStreamInUse(VQmt* stream) { mFileInUse = stream; }
+
     VQmtSurfaceMaterial* ReadVQmtSurfaceMaterial(const VString& name, const VString& subType,
                                                  VQmtSurfaceMaterial* reference);
     bool ReadVQmtTexture(VQmtTexture& texture);

@@ -29,15 +29,6 @@ VQmtNodeAttribute* VQmtReaderQmt6::ReadVQmtNodeAttribute(const VString&, const V
 bool VQmtReaderQmt6::ReadCameraSwitcher(VQmtScene&) { return true; }
 void VQmtReaderQmt6::ReorderCameraSwitcherIndices(VQmtScene&) {}
 
-// ---- Geometry ----------------------------------------------------------------------------------
-
-bool VQmtReaderQmt6::ReadVQmtMesh(VQmtMesh&) { return true; }
-bool VQmtReaderQmt6::ReadVQmtNurb(VQmtNurb&) { return true; }
-bool VQmtReaderQmt6::ReadVQmtNurbsSurface(VQmtNurbsSurface&) { return true; }
-bool VQmtReaderQmt6::ReadVQmtPatch(VQmtPatch&) { return true; }
-bool VQmtReaderQmt6::ReadVQmtNurbsCurve(VQmtNurbsCurve&) { return true; }
-bool VQmtReaderQmt6::ReadVQmtTrimNurbsSurface(VQmtTrimNurbsSurface&) { return true; }
-
 // ---- Deformers and caches ----------------------------------------------------------------------
 
 bool VQmtReaderQmt6::ReadVQmtSkin(VQmtSkin&) { return true; }
