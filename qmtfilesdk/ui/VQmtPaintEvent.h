@@ -1,0 +1,6 @@
+#pragma once
+
+// The paint request handed to a UI node's OnPaint.
+class VQmtPaintEvent
+{
+};
