@@ -1,0 +1,165 @@
+#include "PluginTestHost.h"
+
+#include "base/files/FileSystem.h"
+#include "dialog/HWindow.h"
+#include "dialog/HWidget.h"
+#include "ui/UiDriver.h"
+#include "ui/UiModel.h"
+#include "vqmtio/VQmtIOSettings.h"
+
+#include <string>
+
+namespace {
+
+using plugintest::PluginTest;
+
+const char kUpAxis[] = "Export|AdvOptGrp|AxisConvGrp|UpAxis";
+const char kPresets[] = "Export|PresetsGrp|Presets";
+
+hoxa::UiModel& Ui()
+{
+    return hoxa::HxlScriptEngine::current()->ui();
+}
+
+class DialogWindowTest : public PluginTest {
+protected:
+    void TearDown() override
+    {
+        HWindow::Free();
+        PluginTest::TearDown();
+    }
+
+    static void OpenExport()
+    {
+        HWindow::Allocate(nullptr, "/tmp/out file.qmt", "Qmt binary (*.qmt)", "Export options", "QMTEXPORTWINDOW",
+                          200, 200, 550, 700, false);
+    }
+    static VQmtIOSettings& Settings() { return *VQmtIOSettings::IOSettingsRef(); }
+    static HWidget* WidgetOf(const char* path)
+    {
+        VQmtProperty property = Settings().GetProperty(path);
+        PropInfo* info = Settings().GetPropInfo(property);
+        return info != nullptr ? static_cast<HWidget*>(info->mUIElement) : nullptr;
+    }
+    static std::string Query(const std::string& text)
+    {
+        std::string result;
+        Run(text, &result);
+        return result;
+    }
+};
+
+TEST_F(DialogWindowTest, OpensTheSkeletonAndTheWholeBranch)
+{
+    OpenExport();
+    ASSERT_TRUE(HWindow::IsAllocated());
+    HWindow* window = HWindow::Ref();
+    hoxa::UiControl* host = Ui().find(window->GetHostWindowName().asChar(), "window");
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->title, "Export options");
+    for (const char* label : {"Export", "Close", "Edit preset", "Save preset", "Web Updates", "Help on QMT"})
+        EXPECT_NE(Ui().findByNameOrLabel(label), nullptr) << label;
+    // The list holds the branch first and is hidden; the page shows it.
+    ASSERT_GT(window->GetPropPathCount(), 1);
+    EXPECT_STREQ(window->GetPropPath(0), "IOSRoot|Export");
+    hoxa::UiControl* list = Ui().find(window->GetPropListName().asChar());
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->visible);
+    EXPECT_EQ(list->items.size(), static_cast<size_t>(window->GetPropPathCount()));
+    EXPECT_EQ(list->items[0].rfind("EXPORT (Vis,Ena", 0), 0u) << list->items[0];
+    EXPECT_NE(WidgetOf(kUpAxis), nullptr);
+    // Stored sizes below the least are raised to it.
+    EXPECT_EQ(host->width, 550);
+    EXPECT_EQ(host->height, 700);
+}
+
+TEST_F(DialogWindowTest, EditsSurviveCloseAndShowOnReopen)
+{
+    struct Case {
+        const char* name;
+        bool byTitleBar;
+    };
+    for (const Case c : {Case{"Close button", false}, Case{"title bar", true}}) {
+        SCOPED_TRACE(c.name);
+        Settings().SetEnumProp(kUpAxis, 0);
+        OpenExport();
+        HWidget* axis = WidgetOf(kUpAxis);
+        ASSERT_NE(axis, nullptr);
+        hoxa::UiDriver driver(Ui());
+        ASSERT_TRUE(driver.pickMenuItem(axis->GetControlName().asChar() + std::string("|Z")) || driver.pickMenuItem("Z"))
+            << driver.error();
+        const std::string window = HWindow::Ref()->GetHostWindowName().asChar();
+        const VString userDefined = HWindow::Ref()->UserDefinedPresetFile();
+        if (c.byTitleBar)
+            ASSERT_TRUE(driver.closeWindow(window)) << driver.error();
+        else
+            ASSERT_TRUE(driver.click("Close")) << driver.error();
+        EXPECT_FALSE(HWindow::IsAllocated());
+        EXPECT_EQ(Ui().find(window, "window"), nullptr);
+        EXPECT_EQ(Settings().GetEnumProp(kUpAxis, -1), 1);
+        // The edit chose the "User defined" preset, which the close wrote.
+        EXPECT_STREQ(Settings().GetEnumProp(kPresets, VString("")).Buffer(), userDefined.Buffer());
+        EXPECT_TRUE(FileExist(userDefined.Buffer()));
+
+        OpenExport();
+        axis = WidgetOf(kUpAxis);
+        ASSERT_NE(axis, nullptr);
+        EXPECT_EQ(Query("optionMenuGrp -q -value " + std::string(axis->GetControlName().asChar())), "Z");
+        HWindow::Free();
+    }
+}
+
+TEST_F(DialogWindowTest, CallbacksAfterCloseOrForGoneWidgetsDoNothing)
+{
+    OpenExport();
+    HWidget* axis = WidgetOf(kUpAxis);
+    ASSERT_NE(axis, nullptr);
+    const std::string id = HWidget::PtrToHStr(axis).asChar();
+    EXPECT_TRUE(Run("QMTUICallBack -1 closeButton"));
+    EXPECT_FALSE(HWindow::IsAllocated());
+    EXPECT_FALSE(Run("QMTUICallBack -1 closeButton"));
+
+    OpenExport();
+    // The old id names no live widget.
+    EXPECT_EQ(HWidget::FromCallbackId(id.c_str()), nullptr);
+    EXPECT_TRUE(Run("QMTUICallBack " + id + " expanded"));
+    EXPECT_TRUE(Run("QMTUICallBack 123456789 setDirty"));
+    EXPECT_TRUE(Run("QMTUICallBack -1 noSuchAction"));
+    EXPECT_TRUE(HWindow::IsAllocated());
+}
+
+TEST_F(DialogWindowTest, NumbersAreClampedToTheirLimits)
+{
+    Settings().SetBoolProp("Export|IncludeGrp|Animation|BakeComplexAnimation", true);
+    OpenExport();
+    VQmtProperty start = Settings().GetProperty("Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameStart");
+    if (!start.IsValid())
+        GTEST_SKIP() << "no bake options";
+    ASSERT_TRUE(start.SetMinLimit(0.9));
+    ASSERT_TRUE(start.SetMaxLimit(5.7));
+    HWindow::Ref()->NewPropertySelected();
+    HWidget* widget = WidgetOf("Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameStart");
+    ASSERT_NE(widget, nullptr);
+    const std::pair<const char*, int> cases[] = {{"12", 5}, {"-1", 0}, {"3", 3}};
+    for (const auto& c : cases) {
+        hoxa::UiDriver driver(Ui());
+        ASSERT_TRUE(driver.setField(widget->GetControlName().asChar(), c.first)) << driver.error();
+        EXPECT_EQ(Settings().GetIntProp("Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameStart", -9), c.second)
+            << c.first;
+    }
+}
+
+TEST(DialogNumberText, CleanKS)
+{
+    const std::pair<double, const char*> cases[] = {
+        {2.0, "2.0"}, {0.25, "0.25"}, {-1.5, "-1.5"}, {100.0, "100.0"}, {0.1234567, "0.1234567"}, {1e300, nullptr}};
+    for (const auto& c : cases) {
+        const VString text = HWindow::CleanKS(c.first);
+        if (c.second != nullptr)
+            EXPECT_STREQ(text.Buffer(), c.second);
+        else
+            EXPECT_GT(std::string(text.Buffer()).size(), 300u);
+    }
+}
+
+}  // namespace
