@@ -5,6 +5,7 @@
 #include "base/core/VLibEnvironment.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
+#include "base/files/VDir.h"
 #include "core/QmtHoxaHxl.h"
 #include "dialog/HWUINode.h"
 #include "dialog/HWVScroll.h"
@@ -16,6 +17,7 @@
 #include "ui/VQmtUIInstance.h"
 #include "vqmtio/VQmtIOSettings.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -138,6 +140,8 @@ void HWindow::Create()
     mUserAppDir = VQmtCleanPath(userAppDir.asChar());
     mMasterDir = VQmtCleanPath(VLib_GetMasterDirectory());
     mShowQmtGroup = true;
+    FillPresetsProp();
+    LoadLastPresetUsed();
 
     VQmtIOSettings* settings = Settings();
     const VString showUI = OptionPath("|AdvOptGrp|UI|ShowUIMode");
@@ -444,6 +448,10 @@ void HWindow::UICallBack(const HArgList& args)
         Import(false);
     } else if (word == "exportApplyButton") {
         Export(false);
+    } else if (word == "editPresetMenu") {
+        EditPreset();
+    } else if (word == "savePresetMenu") {
+        SavePreset();
     } else if (word == "propertySelected") {
         NewPropertySelected();
     } else if (word == "booleanGroupChkBox") {
@@ -451,6 +459,8 @@ void HWindow::UICallBack(const HArgList& args)
         CheckBooleanGroup(widget, value == "1" || value == "true");
     } else if (word == "setDirty") {
         SetDirty(widget);
+    } else if (word == "presetChanged") {
+        PresetChanged(widget);
     } else if (word == "collapsed") {
         Collapsed(widget);
     } else if (word == "expanded") {
@@ -503,11 +513,9 @@ void HWindow::Export(bool close)
 
 VString HWindow::UserDefinedPresetFile() const
 {
-    VString folder(mUserAppDir);
-    folder += mIsImport ? "\\qmtpresets\\2009.1\\import" : "\\qmtpresets\\2009.1\\export";
-    folder = VQmtCleanPath(folder.Buffer());
-    folder += mIsImport ? "\\User defined.qmtimportpreset" : "\\User defined.qmtexportpreset";
-    return VQmtCleanPath(folder.Buffer());
+    VString file = PresetFolder(mUserAppDir, mIsImport);
+    file += mIsImport ? "\\User defined.qmtimportpreset" : "\\User defined.qmtexportpreset";
+    return VQmtCleanPath(file.Buffer());
 }
 
 void HWindow::Close()
@@ -525,17 +533,16 @@ void HWindow::Close()
         window->SetLastSizeUsed();
         HExec("deleteUI -window " + window->mHostWindowName);
     }
-    // The "User defined" preset holds the user's edits: it is written only
-    // while it is the chosen preset, which an edit makes it.
+    window->SetBuildNumber();
+    window->SetPresetUsed();
+    // The "User defined" preset remembers the options of the closed window
+    // for the next one, whichever way the window was closed.
     VQmtIOSettings* settings = Settings();
     if (settings != nullptr) {
         VString file = window->UserDefinedPresetFile();
-        const VString chosen = settings->GetEnumProp(window->OptionPath("|PresetsGrp|Presets"), VString(" "));
-        if (chosen == file) {
-            VString branch(window->mIsImport ? "Import" : "Export");
-            if (VEnsureDirectoryExistance(file.Buffer()))
-                settings->WriteXmlPropToFile(file, branch);
-        }
+        VString branch(window->mIsImport ? "Import" : "Export");
+        if (VEnsureDirectoryExistance(file.Buffer()))
+            settings->WriteXmlPropToFile(file, branch);
     }
     window->FreePropPaths();
     Free();
@@ -547,6 +554,8 @@ void HWindow::SetDirty(HWidget* widget)
     // title bar keeps the edits as the Close button does.
     if (widget != nullptr)
         widget->SetPropertyValue();
+    if (!IsA_PresetChange(widget))
+        return;
     VQmtIOSettings* settings = Settings();
     if (settings != nullptr) {
         VString file = UserDefinedPresetFile();
@@ -961,4 +970,307 @@ void HWindow::ExpandedPanel(bool panel)
         return;
     property.ModifyFlag(QmtPropertyFlags::eUIPanel, panel);
     NewPropertySelected();
+}
+
+// ---- Presets ------------------------------------------------------------------------------
+
+namespace {
+
+const char* PresetExtension(bool isImport)
+{
+    return isImport ? "qmtimportpreset" : "qmtexportpreset";
+}
+
+VString JoinPath(const VString& folder, const char* name)
+{
+    VString path(folder);
+    path += "\\";
+    path += name;
+    return VQmtCleanPath(path.Buffer());
+}
+
+// Appends the preset files of a folder in the order the folder gives them.
+void ListPresetFolder(const VString& folder, bool isImport, VStringList& list)
+{
+    VDir dir;
+    if (!dir.Open(folder.Buffer()))
+        return;
+    do {
+        const char* name = dir.Name();
+        if (name == nullptr || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        if (!TestFileExtension(name, PresetExtension(isImport)))
+            continue;
+        const VString path = JoinPath(folder, name);
+        if (FileExist(path.Buffer()))
+            list.InsertAt(list.GetCount(), path.Buffer(), 0);
+    } while (dir.Next());
+    dir.Close();
+}
+
+bool MakeFolder(const VString& path)
+{
+    VDir dir;
+    const bool made = dir.Create(path.Buffer());
+    dir.Close();
+    return made;
+}
+
+}  // namespace
+
+VString HWindow::PresetFolder(const VString& base, bool isImport)
+{
+    VString folder(base);
+    folder += "\\qmtpresets\\2009.1";
+    folder += isImport ? "\\import" : "\\export";
+    return VQmtCleanPath(folder.Buffer());
+}
+
+bool HWindow::IsValidPresetName(const char* name)
+{
+    if (name == nullptr || *name == 0)
+        return false;
+    return std::strchr(name, '/') == nullptr && std::strchr(name, '\\') == nullptr
+           && std::strstr(name, "..") == nullptr;
+}
+
+void HWindow::GetFactoryPresetpath(VStringList& list, bool isImport)
+{
+    if (!VDirectoryExist(mMasterDir.Buffer()))
+        return;
+    const VString folder = PresetFolder(mMasterDir, isImport);
+    if (VDirectoryExist(folder.Buffer()))
+        ListPresetFolder(folder, isImport, list);
+}
+
+void HWindow::GetUserPresetpath(VStringList& list, bool isImport)
+{
+    VString presets(mUserAppDir);
+    presets += "\\qmtpresets";
+    presets = VQmtCleanPath(presets.Buffer());
+    VString version(presets);
+    version += "\\2009.1";
+    version = VQmtCleanPath(version.Buffer());
+    if (!VDirectoryExist(mUserAppDir.Buffer())) {
+        if (MakeFolder(mUserAppDir) && MakeFolder(presets) && MakeFolder(version)) {
+            MakeFolder(PresetFolder(mUserAppDir, true));
+            MakeFolder(PresetFolder(mUserAppDir, false));
+        }
+        return;
+    }
+    if (!MakeFolder(presets) || !MakeFolder(version))
+        return;
+    const VString folder = PresetFolder(mUserAppDir, isImport);
+    if (VDirectoryExist(folder.Buffer()))
+        ListPresetFolder(folder, isImport, list);
+    else
+        MakeFolder(folder);
+}
+
+void HWindow::GetPresetPaths(VStringList& list, bool isImport)
+{
+    GetFactoryPresetpath(list, isImport);
+    GetUserPresetpath(list, isImport);
+}
+
+int HWindow::GetIndexOfFilename(VStringList& list, VString fileName)
+{
+    std::string wanted = fileName.Buffer();
+    for (char& c : wanted)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (int i = 0; i < list.GetCount(); ++i) {
+        std::string name = ExtractFileName(list.GetStringAt(i), true).Buffer();
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (name == wanted)
+            return i;
+    }
+    return -1;
+}
+
+void HWindow::FillPresetsProp()
+{
+    VStringList list;
+    GetFactoryPresetpath(list, mIsImport);
+    GetUserPresetpath(list, mIsImport);
+    VQmtIOSettings* settings = Settings();
+    if (settings == nullptr)
+        return;
+    const VString path = OptionPath("|PresetsGrp|Presets");
+    settings->EmptyEnumProp(path);
+    VQmtProperty presets = settings->GetProperty(path);
+    if (!presets.IsValid())
+        return;
+    for (int i = 0; i < list.GetCount(); ++i)
+        presets.AddEnumValue(list.GetStringAt(i));
+}
+
+void HWindow::LoadLastPresetUsed()
+{
+    VQmtIOSettings* settings = Settings();
+    if (settings == nullptr)
+        return;
+    const VString presetsPath = OptionPath("|PresetsGrp|Presets");
+    VString userDefined = UserDefinedPresetFile();
+    if (FileExist(userDefined.Buffer())) {
+        if (!settings->ReadXMLFile(userDefined))
+            return;
+        VQmtProperty qmtGroup = settings->GetProperty("Export|AdvOptGrp|Qmt");
+        if (!mIsImport && qmtGroup.IsValid())
+            mShowQmtGroup = !qmtGroup.GetFlag(QmtPropertyFlags::eUIHidden);
+        VString used = GetPresetUsed();
+        const bool usable = used == userDefined || (FileExist(used.Buffer()) && settings->ReadXMLFile(used));
+        if (usable && settings->GetEnumIndex(presetsPath, used) != -1)
+            settings->SetEnumProp(presetsPath, used);
+        return;
+    }
+    VString factory = JoinPath(PresetFolder(mMasterDir, mIsImport),
+                               mIsImport ? "Corvanta Studio Division.qmtimportpreset"
+                                         : "Corvanta Studio Division.qmtexportpreset");
+    if (settings->ReadXMLFile(factory) && settings->GetEnumIndex(presetsPath, factory) != -1)
+        settings->SetEnumProp(presetsPath, factory);
+}
+
+void HWindow::LoadPreset(VString path)
+{
+    VQmtIOSettings* settings = Settings();
+    if (settings == nullptr)
+        return;
+    settings->ReadXMLFile(path);
+    mShowQmtGroup = true;
+    VQmtProperty qmtGroup = settings->GetProperty("Export|AdvOptGrp|Qmt");
+    if (qmtGroup.IsValid())
+        mShowQmtGroup = !qmtGroup.GetFlag(QmtPropertyFlags::eUIHidden);
+    FillPropList(mIsImport ? "Import" : "Export");
+    Set_Properties_Visibility();
+    settings->SetEnumProp(OptionPath("|PresetsGrp|Presets"), path);
+    HExec("textScrollList -edit -selectIndexedItem 1 " + mPropListName);
+    NewPropertySelected();
+}
+
+void HWindow::PresetChanged(HWidget* chooser)
+{
+    VQmtIOSettings* settings = Settings();
+    if (chooser == nullptr || settings == nullptr)
+        return;
+    const int selected = chooser->GetSelectedIndex();
+    VQmtProperty presets = settings->GetProperty(OptionPath("|PresetsGrp|Presets"));
+    if (selected <= 0 || !presets.IsValid() || selected > presets.GetEnumCount())
+        return;
+    const char* value = presets.GetEnumValue(selected - 1);
+    const VString path = VQmtCleanPath(value != nullptr ? value : "");
+    settings->SetEnumProp(OptionPath("|PresetsGrp|Presets"), path);
+    SetPresetUsed();
+    LoadPreset(path);
+}
+
+void HWindow::SavePreset()
+{
+    VQmtIOSettings* settings = Settings();
+    if (settings == nullptr)
+        return;
+    const char blanks[] = "            ";
+    for (;;) {
+        HString answer;
+        HGlobal::executeCommand(HString("promptDialog") + blanks + "-title " + Q("Saving new preset") + blanks
+                                    + "-message " + Q("Enter new preset name:") + blanks + "-button " + Q("OK")
+                                    + " -button " + Q("Cancel") + blanks + "-defaultButton " + Q("OK")
+                                    + " -cancelButton " + Q("Cancel") + blanks + "-dismissString " + Q("Cancel"),
+                                answer, false, false);
+        if (!(answer == "OK"))
+            return;
+        HString name;
+        HGlobal::executeCommand("promptDialog -query -text", name, false, false);
+        if (name.length() == 0)
+            return;
+        if (!IsValidPresetName(name.asChar())) {
+            QmtHoxaConfirmDialog refusal;
+            refusal.Title("Warning");
+            refusal.Message("A preset name cannot hold a folder: leave out \"/\", \"\\\" and \"..\".");
+            refusal.Button(0, "OK");
+            refusal.Pop();
+            return;
+        }
+        VString fileName(name.asChar());
+        fileName += ".";
+        fileName += PresetExtension(mIsImport);
+        VString path = JoinPath(PresetFolder(mUserAppDir, mIsImport), fileName.Buffer());
+        if (FileExist(path.Buffer())) {
+            QmtHoxaConfirmDialog question;
+            question.Title("Warning");
+            question.Message("A preset file with this name already exist. Overwrite?");
+            question.Button(0, "Yes");
+            question.Button(1, "No");
+            if (question.Pop() == 1)
+                continue;
+        }
+        ReadPropertiesFromUI();
+        VQmtProperty qmtGroup = settings->GetProperty("Export|AdvOptGrp|Qmt");
+        if (!mIsImport && qmtGroup.IsValid())
+            mShowQmtGroup = !qmtGroup.GetFlag(QmtPropertyFlags::eUIHidden);
+        VString branch(mIsImport ? "Import" : "Export");
+        if (VEnsureDirectoryExistance(path.Buffer()))
+            settings->WriteXmlPropToFile(path, branch);
+        FillPresetsProp();
+        settings->SetEnumProp(OptionPath("|PresetsGrp|Presets"), path);
+        PropInfo* info = InfoOf(settings->GetProperty(OptionPath("|PresetsGrp|Presets")));
+        if (info != nullptr && info->mUIElement != nullptr)
+            static_cast<HWidget*>(info->mUIElement)->ShowValue();
+        return;
+    }
+}
+
+VString HWindow::GetPresetUsed()
+{
+    VQmtIOSettings* settings = Settings();
+    VQmtProperty option = settings != nullptr ? settings->GetProperty(OptionPath("|PlugInGrp|PresetSelected"))
+                                              : VQmtProperty();
+    VString value;
+    if (!option.IsValid() || !option.Get(&value, eQmtString))
+        return VString("");
+    return value;
+}
+
+void HWindow::SetPresetUsed()
+{
+    VQmtIOSettings* settings = Settings();
+    if (settings == nullptr)
+        return;
+    VQmtProperty option = settings->GetProperty(OptionPath("|PlugInGrp|PresetSelected"));
+    if (!option.IsValid())
+        return;
+    VString chosen = settings->GetEnumProp(OptionPath("|PresetsGrp|Presets"), VString(""));
+    option.Set(&chosen, eQmtString, true);
+}
+
+bool HWindow::IsA_PresetChange(HWidget* widget)
+{
+    VQmtIOSettings* settings = Settings();
+    if (settings == nullptr)
+        return true;
+    PropInfo* info = InfoOf(settings->GetProperty(OptionPath("|AdvOptGrp|UnitsGrp|UnitsSelector")));
+    if (info == nullptr || widget == nullptr || info->mUIElement != widget || info->mChangeCallback == nullptr)
+        return true;
+    reinterpret_cast<void (*)(HWidget*)>(info->mChangeCallback)(widget);
+    return false;
+}
+
+void HWindow::EditPreset()
+{
+    mEditPresetMode = !mEditPresetMode;
+    ShowPropertiesList(mEditPresetMode);
+    if (mEditPresetMode) {
+        QmtHoxaConfirmDialog dialog;
+        dialog.Title("Edit preset mode");
+        dialog.Message("Right click on selected item to edit a property");
+        dialog.Button(0, "OK");
+        dialog.Pop();
+    }
+}
+
+void HWindow::SetBuildNumber()
+{
+    VQmtIOSettings* settings = Settings();
+    if (settings != nullptr)
+        settings->SetStringProp(OptionPath("|PlugInGrp|BuildNumber"), VString("20080516"));
 }

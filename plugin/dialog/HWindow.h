@@ -3,6 +3,7 @@
 #include "api/HArgList.h"
 #include "api/HString.h"
 #include "base/containers/VArrayTemplate.h"
+#include "base/containers/VStringList.h"
 #include "base/core/VString.h"
 #include "object/properties/VQmtProperty.h"
 #include "ui/VQmtUIBuilder.h"
@@ -104,6 +105,27 @@ public:
     void ExpandedPanel(bool panel);
     // The list line of an option at a depth.
     static HString PropListLine(VQmtProperty& property, int depth);
+
+    // ---- Presets -------------------------------------------------------------------------
+    void GetFactoryPresetpath(VStringList& list, bool isImport);
+    void GetUserPresetpath(VStringList& list, bool isImport);
+    void GetPresetPaths(VStringList& list, bool isImport);
+    static int GetIndexOfFilename(VStringList& list, VString fileName);
+    void FillPresetsProp();
+    void LoadLastPresetUsed();
+    void LoadPreset(VString path);
+    void PresetChanged(HWidget* chooser);
+    void SavePreset();
+    VString GetPresetUsed();
+    void SetPresetUsed();
+    bool IsA_PresetChange(HWidget* widget);
+    void EditPreset();
+    void SetBuildNumber();
+    // The preset folder of a kind on a base folder.
+    static VString PresetFolder(const VString& base, bool isImport);
+    // A name the user typed is taken as a file name in the presets folder
+    // only: no folder separators and no "..".
+    static bool IsValidPresetName(const char* name);
 
     // ---- What tests and the commands read ------------------------------------------------
     const HString& GetHostWindowName() const { return mHostWindowName; }

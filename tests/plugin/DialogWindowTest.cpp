@@ -149,6 +149,54 @@ TEST_F(DialogWindowTest, NumbersAreClampedToTheirLimits)
     }
 }
 
+TEST_F(DialogWindowTest, SavedPresetKeepsTheEditsForTheNextWindow)
+{
+    Settings().SetEnumProp(kUpAxis, 0);
+    OpenExport();
+    hoxa::UiDriver driver(Ui());
+    HWidget* axis = WidgetOf(kUpAxis);
+    ASSERT_NE(axis, nullptr);
+    ASSERT_TRUE(driver.pickMenuItem("Z")) << driver.error();
+    Ui().queueAnswer("OK", "mine");
+    ASSERT_TRUE(driver.click("Save preset")) << driver.error();
+    const std::string folder = HWindow::PresetFolder(VString(Ui().userAppDir().c_str()), false).Buffer();
+    const std::string mine = folder + "/mine.qmtexportpreset";
+    EXPECT_TRUE(FileExist(mine.c_str())) << mine;
+    EXPECT_STREQ(Settings().GetEnumProp(kPresets, VString("")).Buffer(), mine.c_str());
+    ASSERT_TRUE(driver.click("Close")) << driver.error();
+    EXPECT_STREQ(Settings().GetStringProp("Export|PlugInGrp|PresetSelected", VString("")).Buffer(), mine.c_str());
+
+    // The next window starts from the preset in use.
+    Settings().SetEnumProp(kUpAxis, 0);
+    OpenExport();
+    axis = WidgetOf(kUpAxis);
+    ASSERT_NE(axis, nullptr);
+    EXPECT_EQ(Query("optionMenuGrp -q -value " + std::string(axis->GetControlName().asChar())), "Z");
+    EXPECT_STREQ(Settings().GetEnumProp(kPresets, VString("")).Buffer(), mine.c_str());
+    HWidget* chooser = WidgetOf(kPresets);
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(Query("optionMenuGrp -q -value " + std::string(chooser->GetControlName().asChar())), "mine");
+}
+
+TEST_F(DialogWindowTest, PresetNamesThatReachOutsideTheFolderAreRefused)
+{
+    OpenExport();
+    const std::string base = Ui().userAppDir();
+    const std::string folder = HWindow::PresetFolder(VString(base.c_str()), false).Buffer();
+    hoxa::UiDriver driver(Ui());
+    for (const char* name : {"../x", "..", "a/b", "a\\b"}) {
+        SCOPED_TRACE(name);
+        Ui().queueAnswer("OK", name);
+        Ui().queueAnswer("OK");
+        driver.click("Save preset");
+        for (const std::string& path : {folder + "/../x.qmtexportpreset", base + "/x.qmtexportpreset",
+                                       folder + "/a/b.qmtexportpreset", folder + "/..qmtexportpreset"})
+            EXPECT_FALSE(FileExist(path.c_str())) << path;
+    }
+    EXPECT_FALSE(HWindow::IsValidPresetName("../x"));
+    EXPECT_TRUE(HWindow::IsValidPresetName("my preset.v2"));
+}
+
 TEST(DialogNumberText, CleanKS)
 {
     const std::pair<double, const char*> cases[] = {
