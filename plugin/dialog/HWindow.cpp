@@ -79,7 +79,7 @@ void HWindow::Free()
 HWindow::HWindow(const QmtHoxaImport* importer, const HString& fileName, const HString& exportFormat, HString title,
                  HString windowName, int left, int top, int width, int height, bool isImport)
     : mImporter(importer), mRootWidget(nullptr), mUINode(HWUINode::Create(nullptr)), mUIInstance(nullptr),
-      mShowQmtGroup(false), mClosing(false)
+      mShowQmtGroup(false), mClosing(false), mCloseJob(0)
 {
     InitDefaults();
     mTitle = title;
@@ -96,7 +96,7 @@ HWindow::HWindow(const QmtHoxaImport* importer, const HString& fileName, const H
 
 HWindow::HWindow()
     : mImporter(nullptr), mRootWidget(nullptr), mUINode(HWUINode::Create(nullptr)), mUIInstance(nullptr),
-      mShowQmtGroup(false), mClosing(false)
+      mShowQmtGroup(false), mClosing(false), mCloseJob(0)
 {
     InitDefaults();
     Create();
@@ -104,6 +104,11 @@ HWindow::HWindow()
 
 HWindow::~HWindow()
 {
+    // A host window left behind must not close the next dialog.
+    int exists = 0;
+    if (mCloseJob > 0 && HGlobal::executeCommand("scriptJob -exists " + HSint(mCloseJob), exists, false, false)
+        && exists != 0)
+        HExec("scriptJob -kill " + HSint(mCloseJob));
     if (mUINode != nullptr)
         mUINode->Destroy();
     mUINode = nullptr;
@@ -314,8 +319,7 @@ HString HWindow::BuildLabel(HString text, HString parent)
 
 void HWindow::BuildCloseScriptJob(HString window)
 {
-    int job = 0;
-    HGlobal::executeCommand("scriptJob -uiDeleted " + window + " \"QMTUICallBack -1 closeButton;\"", job, false,
+    HGlobal::executeCommand("scriptJob -uiDeleted " + window + " \"QMTUICallBack -1 closeButton;\"", mCloseJob, false,
                             false);
 }
 

@@ -179,4 +179,6 @@ private:
     VQmtUIBuilder mUIBuilder;
     bool mShowQmtGroup;
     bool mClosing;
+    // The job that closes the dialog when its host window is deleted.
+    int mCloseJob;
 };

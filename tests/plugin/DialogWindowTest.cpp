@@ -126,6 +126,14 @@ TEST_F(DialogWindowTest, CallbacksAfterCloseOrForGoneWidgetsDoNothing)
     EXPECT_TRUE(Run("QMTUICallBack 123456789 setDirty"));
     EXPECT_TRUE(Run("QMTUICallBack -1 noSuchAction"));
     EXPECT_TRUE(HWindow::IsAllocated());
+
+    // A dialog replaced by the next one leaves its host window behind;
+    // closing that window leaves the new dialog open.
+    const std::string old = HWindow::Ref()->GetHostWindowName().asChar();
+    HWindow::Allocate(nullptr, "b.qmt", "", "Other", "OTHERWINDOW", 200, 200, 550, 700, false);
+    hoxa::UiDriver driver(Ui());
+    ASSERT_TRUE(driver.closeWindow(old)) << driver.error();
+    EXPECT_TRUE(HWindow::IsAllocated());
 }
 
 TEST_F(DialogWindowTest, NumbersAreClampedToTheirLimits)
