@@ -1,7 +1,10 @@
 #include "dialog/HWindow.h"
 
 #include "api/HGlobal.h"
+#include "api/HAnimControl.h"
 #include "api/HIntArray.h"
+#include "api/HStringArray.h"
+#include "api/HTime.h"
 #include "base/core/VLibEnvironment.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
@@ -12,6 +15,7 @@
 #include "dialog/HWidget.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "object/properties/VQmtPropertyFlags.h"
+#include "scene/graph/VQmtSystemUnit.h"
 #include "ui/QmtHoxaConfirmDialog.h"
 #include "ui/VQmtUIDefinition.h"
 #include "ui/VQmtUIInstance.h"
@@ -158,6 +162,8 @@ void HWindow::Create()
         settings->SetBoolProp(showUI, true);
     }
     Set_Properties_Visibility();
+    if (mIsImport)
+        FillTakeNamesInIOS();
 
     CreateUniqueWindow();
     BuildHelpCommand();
@@ -173,6 +179,15 @@ void HWindow::Create()
     AttachButton(BuildCloseButton(mFormName), mFormName, 10, 10);
     AttachSeparator(BuildSeparator(mFormName), mFormName);
     FillPropList(mIsImport ? "Import" : "Export");
+    if (mIsImport) {
+        FillImportStatistics();
+        FillImportUnits();
+    } else {
+        FillExportStatistics();
+        FillExportPointCacheList();
+        FillDynamicBakeProp();
+        FillExportUnitsSelector();
+    }
     Set_Show_UI_Callback();
     HExec("textScrollList -edit -selectIndexedItem 1 " + mPropListName);
     NewPropertySelected();
@@ -501,7 +516,7 @@ void HWindow::Import(bool close)
     ReadPropertiesFromUI();
     VQmtIOSettings* settings = Settings();
     const int take = settings != nullptr ? settings->GetEnumProp("Import|IncludeGrp|Animation|Take", 0) : 0;
-    HExec(HString("QMTImport -f ") + Q(mFileName) + " -t " + static_cast<double>(take - 1)
+    HExec(HString("QMTImport -f ") + Q(mFileName) + " -t " + static_cast<double>(FileTakeIndex(take))
           + " -caller QMTImportDialog");
     if (close)
         Close();
@@ -538,6 +553,7 @@ void HWindow::Close()
         HExec("deleteUI -window " + window->mHostWindowName);
     }
     window->SetBuildNumber();
+    window->SetPluginProductFamily(window->mIsImport);
     window->SetPresetUsed();
     // The "User defined" preset remembers the options of the closed window
     // for the next one, whichever way the window was closed.
@@ -654,6 +670,10 @@ void HWindow::Set_Properties_Visibility()
     VQmtIOSettings* settings = Settings();
     if (mIsImport && settings != nullptr)
         settings->SetFlag("Import|IncludeGrp|Animation|CurveFilter", QmtPropertyFlags::eUIHidden, true);
+    if (mIsImport)
+        CheckForColladaImport();
+    else
+        CheckForColladaExport();
 }
 
 VString HWindow::CleanKS(double value)
@@ -1147,7 +1167,18 @@ void HWindow::LoadPreset(VString path)
         mShowQmtGroup = !qmtGroup.GetFlag(QmtPropertyFlags::eUIHidden);
     FillPropList(mIsImport ? "Import" : "Export");
     Set_Properties_Visibility();
+    if (mIsImport) {
+        FillImportStatistics();
+        FillImportUnits();
+    } else {
+        FillExportStatistics();
+        FillExportUnitsSelector();
+    }
     settings->SetEnumProp(OptionPath("|PresetsGrp|Presets"), path);
+    if (mIsImport)
+        FillTakeNamesInIOS();
+    else
+        FillExportPointCacheList();
     HExec("textScrollList -edit -selectIndexedItem 1 " + mPropListName);
     NewPropertySelected();
 }
@@ -1212,6 +1243,7 @@ void HWindow::SavePreset()
         VQmtProperty qmtGroup = settings->GetProperty("Export|AdvOptGrp|Qmt");
         if (!mIsImport && qmtGroup.IsValid())
             mShowQmtGroup = !qmtGroup.GetFlag(QmtPropertyFlags::eUIHidden);
+        SetPluginProductFamily(mIsImport);
         VString branch(mIsImport ? "Import" : "Export");
         if (VEnsureDirectoryExistance(path.Buffer()))
             settings->WriteXmlPropToFile(path, branch);
@@ -1277,4 +1309,299 @@ void HWindow::SetBuildNumber()
     VQmtIOSettings* settings = Settings();
     if (settings != nullptr)
         settings->SetStringProp(OptionPath("|PlugInGrp|BuildNumber"), VString("20080516"));
+}
+
+// ---- Statistics, units and scale ------------------------------------------------------------
+
+namespace {
+
+const char* const kUnitTexts[9] = {"mm", "cm", "dm", "m", "km", "in", "ft", "yd", "mi"};
+const char kSep[] = "\\n";
+
+HString QueryString(const HString& text, bool* ok = nullptr)
+{
+    HString answer;
+    const HStatus status = HGlobal::executeCommand(text, answer, false, false);
+    if (ok != nullptr)
+        *ok = static_cast<bool>(status);
+    return answer;
+}
+
+int HostUnitIndex(const HString& unit)
+{
+    for (int i = 0; i < 9; ++i) {
+        if (unit == kUnitTexts[i])
+            return i;
+    }
+    return -1;
+}
+
+VString ScaleFactorText(double factor)
+{
+    VString text("Scale Factor: ");
+    text += HWindow::CleanKS(factor);
+    return text;
+}
+
+void ShowOptionWidget(VQmtIOSettings& settings, const char* path)
+{
+    PropInfo* info = InfoOf(settings.GetProperty(path));
+    if (info != nullptr && info->mUIElement != nullptr)
+        static_cast<HWidget*>(info->mUIElement)->ShowValue();
+}
+
+void SetStringIfExists(VQmtIOSettings& settings, const char* path, const VString& text)
+{
+    VQmtProperty option = settings.GetProperty(path);
+    VString value(text);
+    if (option.IsValid())
+        option.Set(&value, eQmtString, true);
+}
+
+}  // namespace
+
+const char* HWindow::UnitName(const char* hostUnit)
+{
+    static const std::pair<const char*, const char*> kLadder[] = {
+        {"mm", "Millimeters"}, {"cm", "Centimeters"}, {"m", "Meters"}, {"km", "Kilometers"}, {"in", "Inches"},
+        {"ft", "Feet"},        {"yd", "Yards"},       {"mi", "Miles"}, {"dm", "Decimeters"}};
+    for (const auto& step : kLadder) {
+        if (hostUnit != nullptr && std::strcmp(hostUnit, step.first) == 0)
+            return step.second;
+    }
+    return "Custom Unit";
+}
+
+void HWindow::FillImportStatistics()
+{
+    // The file's own lines come from the importer, which reads the file; an
+    // import window without one shows the host's side only.
+    VString text("----");
+    text += kSep;
+    const HString axis = QueryString("upAxis -q -axis");
+    text += "System Axis Direction: ";
+    text += axis == "x" ? "X-up" : axis == "y" ? "Y-up" : axis == "z" ? "Z-up" : "";
+    text += kSep;
+    text += "System Units: ";
+    text += UnitName(QueryString("currentUnit -q -linear").asChar());
+    text += kSep;
+    if (VQmtIOSettings* settings = Settings())
+        SetStringIfExists(*settings, "Import|StatisticsGrp|Statistics", text);
+}
+
+void HWindow::FillExportStatistics()
+{
+    VString text("File Name: ");
+    text += ExtractFileName(mFileName.asChar(), true);
+    text += kSep;
+    text += "File Directory: ";
+    text += ExtractDirectoryFromFilePath(mFileName.asChar());
+    text += kSep;
+    text += "----";
+    text += kSep;
+    text += "System Units: ";
+    text += UnitName(QueryString("currentUnit -q -linear").asChar());
+    if (VQmtIOSettings* settings = Settings())
+        SetStringIfExists(*settings, "Export|StatisticsGrp|Statistics", text);
+}
+
+double HWindow::GetHoxaUnit()
+{
+    bool ok = false;
+    const HString unit = QueryString("currentUnit -q -linear", &ok);
+    const int index = ok ? HostUnitIndex(unit) : -1;
+    return index >= 0 ? VQmtSystemUnit::sPredefinedUnits[index].GetScaleFactor() : 1.0;
+}
+
+double HWindow::GetScaleFactor(int index)
+{
+    return index >= 0 && index < 9 ? VQmtSystemUnit::sPredefinedUnits[index].GetScaleFactor() : 1.0;
+}
+
+void HWindow::FillImportUnits()
+{
+    VQmtIOSettings* settings = Settings();
+    if (settings == nullptr)
+        return;
+    int index = HostUnitIndex(QueryString("currentUnit -q -linear"));
+    if (index < 0)
+        index = 0;
+    settings->SetDoubleProp("Import|AdvOptGrp|UnitsGrp|UnitsScale", GetScaleFactor(index));
+    settings->SetEnumProp("Import|AdvOptGrp|UnitsGrp|UnitsSelector", index);
+    PropInfo* info = InfoOf(settings->GetProperty("Import|AdvOptGrp|UnitsGrp|UnitsSelector"));
+    if (info != nullptr)
+        info->mChangeCallback = reinterpret_cast<void*>(&HWindow::ScalingUnitChanged);
+    ShowImportOverAllScaleFactor();
+}
+
+void HWindow::ScalingUnitChanged(HWidget* widget)
+{
+    VQmtIOSettings* settings = Settings();
+    if (widget == nullptr || settings == nullptr)
+        return;
+    const int index =
+        settings->GetEnumIndex("Import|AdvOptGrp|UnitsGrp|UnitsSelector", VString(widget->GetStringValue().asChar()));
+    if (index >= 0)
+        settings->SetEnumProp("Import|AdvOptGrp|UnitsGrp|UnitsSelector", index);
+    settings->SetDoubleProp("Import|AdvOptGrp|UnitsGrp|UnitsScale", GetScaleFactor(index));
+    if (oneHWindow != nullptr)
+        oneHWindow->ShowImportOverAllScaleFactor();
+}
+
+void HWindow::ShowImportOverAllScaleFactor()
+{
+    VQmtIOSettings* settings = Settings();
+    if (settings == nullptr)
+        return;
+    // The number needs the file's unit, which the importer reports.
+    SetStringIfExists(*settings, "Import|AdvOptGrp|UnitsGrp|TotalUnitsScale", VString("Scale Factor: "));
+    ShowOptionWidget(*settings, "Import|AdvOptGrp|UnitsGrp|TotalUnitsScale");
+}
+
+void HWindow::FillExportUnitsSelector()
+{
+    VQmtIOSettings* settings = Settings();
+    if (settings == nullptr)
+        return;
+    const char* path = "Export|AdvOptGrp|UnitsGrp|UnitsSelector";
+    settings->EmptyEnumProp(path);
+    VQmtProperty selector = settings->GetProperty(path);
+    if (!selector.IsValid())
+        return;
+    selector.SetLabel(VString("Scene units converted to:"));
+    const VQmtSystemUnit host(GetHoxaUnit(), 1.0);
+    int index = 1;
+    for (int i = 0; i < 9; ++i) {
+        selector.AddEnumValue(VQmtSystemUnit::sPredefinedUnits[i].GetScaleFactorAsString_Plurial().Buffer());
+        if (VQmtSystemUnit::sPredefinedUnits[i] == host)
+            index = i;
+    }
+    settings->SetEnumProp(path, index);
+    Set_Export_Unit_Scale(index);
+    PropInfo* info = InfoOf(selector);
+    if (info != nullptr)
+        info->mChangeCallback = reinterpret_cast<void*>(&HWindow::Set_Export_Unit_Scale_CB);
+}
+
+void HWindow::Set_Export_Unit_Scale(int index)
+{
+    VQmtIOSettings* settings = Settings();
+    if (settings == nullptr)
+        return;
+    if (index >= 0 && index < 9)
+        settings->SetEnumProp("Export|AdvOptGrp|UnitsGrp|UnitsSelector", index);
+    settings->SetDoubleProp("Export|AdvOptGrp|UnitsGrp|UnitsScale", GetScaleFactor(index));
+    // This window, also while it is being built and not yet the open one.
+    ShowExportOverAllScaleFactor();
+}
+
+void HWindow::Set_Export_Unit_Scale_CB(HWidget* widget)
+{
+    VQmtIOSettings* settings = Settings();
+    if (widget == nullptr || settings == nullptr || oneHWindow == nullptr)
+        return;
+    oneHWindow->Set_Export_Unit_Scale(
+        settings->GetEnumIndex("Export|AdvOptGrp|UnitsGrp|UnitsSelector", VString(widget->GetStringValue().asChar())));
+}
+
+void HWindow::ShowExportOverAllScaleFactor()
+{
+    VQmtIOSettings* settings = Settings();
+    if (settings == nullptr)
+        return;
+    const int index = settings->GetEnumProp("Export|AdvOptGrp|UnitsGrp|UnitsSelector", 0);
+    SetStringIfExists(*settings, "Export|AdvOptGrp|UnitsGrp|TotalUnitsScale",
+                      ScaleFactorText(GetHoxaUnit() / GetScaleFactor(index)));
+    ShowOptionWidget(*settings, "Export|AdvOptGrp|UnitsGrp|TotalUnitsScale");
+}
+
+void HWindow::CheckForColladaImport()
+{
+    if (VQmtIOSettings* settings = Settings())
+        settings->SetFlag("Import|AdvOptGrp|Dxf", QmtPropertyFlags::eUIHidden, true);
+}
+
+void HWindow::CheckForColladaExport()
+{
+    VQmtIOSettings* settings = Settings();
+    if (settings == nullptr)
+        return;
+    for (const char* group : {"Export|AdvOptGrp|Collada", "Export|AdvOptGrp|Qmt", "Export|AdvOptGrp|Dxf"})
+        settings->SetFlag(group, QmtPropertyFlags::eUIHidden, true);
+    std::string extension = ExtractFileExtension(mFileName.asChar()).Buffer();
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == "dae") {
+        settings->SetFlag("Export|AdvOptGrp|Collada", QmtPropertyFlags::eUIHidden, false);
+        // The frame rate of the host's time unit.
+        settings->SetDoubleProp("Export|AdvOptGrp|Collada|FrameRate", HTime(1.0, HTime::kSeconds).as(HTime::uiUnit()));
+    } else if (extension != "dxf" && mShowQmtGroup) {
+        settings->SetFlag("Export|AdvOptGrp|Qmt", QmtPropertyFlags::eUIHidden, false);
+    }
+}
+
+void HWindow::FillTakeNamesInIOS()
+{
+    VQmtIOSettings* settings = Settings();
+    if (settings == nullptr)
+        return;
+    const char* path = "Import|IncludeGrp|Animation|Take";
+    settings->EmptyEnumProp(path);
+    VQmtProperty takes = settings->GetProperty(path);
+    if (!takes.IsValid())
+        return;
+    takes.AddEnumValue("No Animation");
+    mTakeFileIndices.clear();
+    // The file's takes are listed from the importer, which a window of an
+    // opened file has; each named take keeps its index in the file.
+}
+
+int HWindow::FileTakeIndex(int optionIndex) const
+{
+    if (optionIndex < 1 || optionIndex > static_cast<int>(mTakeFileIndices.size()))
+        return -1;
+    return mTakeFileIndices[static_cast<size_t>(optionIndex - 1)];
+}
+
+void HWindow::FillExportPointCacheList()
+{
+    VQmtIOSettings* settings = Settings();
+    if (settings == nullptr)
+        return;
+    HStringArray sets;
+    HGlobal::executeCommand("ls -et objectSet", sets, false, false);
+    const char* path = "Export|IncludeGrp|Animation|PointCache|SelectionSetNameAsPointCache";
+    settings->EmptyEnumProp(path);
+    VQmtProperty option = settings->GetProperty(path);
+    if (!option.IsValid())
+        return;
+    option.AddEnumValue(" ");
+    settings->SetEnumProp(path, 0);
+    for (unsigned int i = 0; i < sets.length(); ++i)
+        option.AddEnumValue(sets[i].asChar());
+}
+
+void HWindow::FillDynamicBakeProp()
+{
+    VQmtIOSettings* settings = Settings();
+    if (settings == nullptr)
+        return;
+    settings->SetDoubleProp("Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterSamplingRate",
+                            HTime(1.0, HTime::kSeconds).as(HTime::uiUnit()));
+    const char* bake = "Export|IncludeGrp|Animation|BakeComplexAnimation|";
+    auto path = [bake](const char* name) { return std::string(bake) + name; };
+    if (!settings->GetBoolProp(path("BakeFrameStartNoReset").c_str(), false))
+        settings->SetIntProp(path("BakeFrameStart").c_str(), static_cast<int>(HAnimControl::animationStartTime().value()));
+    if (!settings->GetBoolProp(path("BakeFrameEndNoReset").c_str(), false))
+        settings->SetIntProp(path("BakeFrameEnd").c_str(), static_cast<int>(HAnimControl::animationEndTime().value()));
+    if (!settings->GetBoolProp(path("BakeFrameStepNoReset").c_str(), false))
+        settings->SetIntProp(path("BakeFrameStep").c_str(), 1);
+}
+
+void HWindow::SetPluginProductFamily(bool isImport)
+{
+    if (VQmtIOSettings* settings = Settings())
+        settings->SetStringProp(isImport ? "Import|PlugInGrp|PluginProductFamily"
+                                         : "Export|PlugInGrp|PluginProductFamily",
+                                VString("Hoxa"));
 }

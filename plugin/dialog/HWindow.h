@@ -9,6 +9,8 @@
 #include "ui/VQmtUIBuilder.h"
 #include "ui/VQmtUIDefinitionBuilder.h"
 
+#include <vector>
+
 class HWidget;
 class HWUINode;
 class QmtHoxaImport;
@@ -127,6 +129,29 @@ public:
     // only: no folder separators and no "..".
     static bool IsValidPresetName(const char* name);
 
+    // ---- Statistics, units and scale ---------------------------------------------------------
+    void FillImportStatistics();
+    void FillExportStatistics();
+    static double GetHoxaUnit();
+    static double GetScaleFactor(int index);
+    void FillImportUnits();
+    static void ScalingUnitChanged(HWidget* widget);
+    void ShowImportOverAllScaleFactor();
+    void FillExportUnitsSelector();
+    void Set_Export_Unit_Scale(int index);
+    static void Set_Export_Unit_Scale_CB(HWidget* widget);
+    void ShowExportOverAllScaleFactor();
+    void CheckForColladaImport();
+    void CheckForColladaExport();
+    void FillTakeNamesInIOS();
+    void FillExportPointCacheList();
+    void FillDynamicBakeProp();
+    void SetPluginProductFamily(bool isImport);
+    // The unit name of a host unit text ("cm": "Centimeters").
+    static const char* UnitName(const char* hostUnit);
+    // The take index in the file of a value of the take option; -1 for none.
+    int FileTakeIndex(int optionIndex) const;
+
     // ---- What tests and the commands read ------------------------------------------------
     const HString& GetHostWindowName() const { return mHostWindowName; }
     const HString& GetPropListName() const { return mPropListName; }
@@ -181,4 +206,7 @@ private:
     bool mClosing;
     // The job that closes the dialog when its host window is deleted.
     int mCloseJob;
+    // The file's take index of each named take of the take option, in
+    // option order after "No Animation".
+    std::vector<int> mTakeFileIndices;
 };

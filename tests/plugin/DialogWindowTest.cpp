@@ -3,6 +3,7 @@
 #include "base/files/FileSystem.h"
 #include "dialog/HWindow.h"
 #include "dialog/HWidget.h"
+#include "object/properties/VQmtPropertyFlags.h"
 #include "ui/UiDriver.h"
 #include "ui/UiModel.h"
 #include "vqmtio/VQmtIOSettings.h"
@@ -203,6 +204,45 @@ TEST_F(DialogWindowTest, PresetNamesThatReachOutsideTheFolderAreRefused)
     }
     EXPECT_FALSE(HWindow::IsValidPresetName("../x"));
     EXPECT_TRUE(HWindow::IsValidPresetName("my preset.v2"));
+}
+
+TEST_F(DialogWindowTest, ExportUnitsGiveTheScaleWithoutChoosingAPreset)
+{
+    const char* selector = "Export|AdvOptGrp|UnitsGrp|UnitsSelector";
+    const char* total = "Export|AdvOptGrp|UnitsGrp|TotalUnitsScale";
+    ASSERT_TRUE(Run("currentUnit -linear cm"));
+    OpenExport();
+    EXPECT_EQ(Settings().GetIntProp(selector, -1), 1);
+    EXPECT_STREQ(Settings().GetStringProp(total, VString("")).Buffer(), "Scale Factor: 1.0");
+    const VString before = Settings().GetEnumProp(kPresets, VString("<none>"));
+    HWidget* widget = WidgetOf(selector);
+    ASSERT_NE(widget, nullptr);
+    hoxa::UiDriver driver(Ui());
+    ASSERT_TRUE(driver.pickMenuItem(widget->GetControlName().asChar() + std::string("|Meters")) || driver.pickMenuItem("Meters"))
+        << driver.error();
+    EXPECT_EQ(Settings().GetIntProp(selector, -1), 3);
+    EXPECT_EQ(Settings().GetDoubleProp("Export|AdvOptGrp|UnitsGrp|UnitsScale", 0), 100.0);
+    EXPECT_STREQ(Settings().GetStringProp(total, VString("")).Buffer(), "Scale Factor: 0.01");
+    EXPECT_STREQ(Settings().GetEnumProp(kPresets, VString("<none>")).Buffer(), before.Buffer());
+}
+
+TEST_F(DialogWindowTest, TheFileExtensionChoosesTheFormatGroup)
+{
+    struct Case {
+        const char* file;
+        bool collada, qmt, dxf;
+    };
+    const Case cases[] = {{"a.DAE", true, false, false}, {"a.dxf", false, false, false}, {"a.qmt", false, true, false},
+                          {"noext", false, true, false}};
+    for (const Case& c : cases) {
+        HWindow::Allocate(nullptr, c.file, "", "Export", "QMTEXPORTWINDOW", 200, 200, 550, 700, false);
+        auto shown = [](const char* path) {
+            return !Settings().GetProperty(path).GetFlag(QmtPropertyFlags::eUIHidden);
+        };
+        EXPECT_EQ(shown("Export|AdvOptGrp|Collada"), c.collada) << c.file;
+        EXPECT_EQ(shown("Export|AdvOptGrp|Qmt"), c.qmt) << c.file;
+        EXPECT_EQ(shown("Export|AdvOptGrp|Dxf"), c.dxf) << c.file;
+    }
 }
 
 TEST(DialogNumberText, CleanKS)
