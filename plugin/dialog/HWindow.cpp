@@ -960,40 +960,33 @@ void HWindow::EditMinMax()
     NewPropertySelected();
 }
 
-void HWindow::ShowProp(bool show)
+void HWindow::EditSelectedFlag(QmtPropertyFlags::eQmtPropertyFlags flag, bool on)
 {
     VQmtProperty property = GetPropSelected();
     if (!property.IsValid())
         return;
-    property.ModifyFlag(QmtPropertyFlags::eUIHidden, !show);
+    property.ModifyFlag(flag, on);
     NewPropertySelected();
+}
+
+void HWindow::ShowProp(bool show)
+{
+    EditSelectedFlag(QmtPropertyFlags::eUIHidden, !show);
 }
 
 void HWindow::EnableProp(bool enable)
 {
-    VQmtProperty property = GetPropSelected();
-    if (!property.IsValid())
-        return;
-    property.ModifyFlag(QmtPropertyFlags::eUIDisabled, !enable);
-    NewPropertySelected();
+    EditSelectedFlag(QmtPropertyFlags::eUIDisabled, !enable);
 }
 
 void HWindow::CollapseProp(bool collapse)
 {
-    VQmtProperty property = GetPropSelected();
-    if (!property.IsValid())
-        return;
-    property.ModifyFlag(QmtPropertyFlags::eUIExpanded, !collapse);
-    NewPropertySelected();
+    EditSelectedFlag(QmtPropertyFlags::eUIExpanded, !collapse);
 }
 
 void HWindow::ExpandedPanel(bool panel)
 {
-    VQmtProperty property = GetPropSelected();
-    if (!property.IsValid())
-        return;
-    property.ModifyFlag(QmtPropertyFlags::eUIPanel, panel);
-    NewPropertySelected();
+    EditSelectedFlag(QmtPropertyFlags::eUIPanel, panel);
 }
 
 // ---- Presets ------------------------------------------------------------------------------

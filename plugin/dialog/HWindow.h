@@ -6,6 +6,7 @@
 #include "base/containers/VStringList.h"
 #include "base/core/VString.h"
 #include "object/properties/VQmtProperty.h"
+#include "object/properties/VQmtPropertyFlags.h"
 #include "ui/VQmtUIBuilder.h"
 #include "ui/VQmtUIDefinitionBuilder.h"
 
@@ -171,6 +172,8 @@ private:
     void FreePropPaths();
     void DestroyPage();
     void PromptLimit(VQmtProperty& property, bool minimum);
+    // Changes one flag of the selected option and shows it again.
+    void EditSelectedFlag(QmtPropertyFlags::eQmtPropertyFlags flag, bool on);
 
     HString mSeparator;
     HString mTitle;

@@ -245,6 +245,36 @@ TEST_F(DialogWindowTest, TheFileExtensionChoosesTheFormatGroup)
     }
 }
 
+TEST_F(DialogWindowTest, PresetEditModeEditsTheSelectedOption)
+{
+    OpenExport();
+    HWindow* window = HWindow::Ref();
+    hoxa::UiDriver driver(Ui());
+    Ui().queueAnswer("OK");
+    ASSERT_TRUE(driver.click("Edit preset")) << driver.error();
+    hoxa::UiControl* list = Ui().find(window->GetPropListName().asChar());
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->visible);
+    int line = 0;
+    for (int i = 0; i < window->GetPropPathCount(); ++i)
+        if (std::string(window->GetPropPath(i)) == std::string("IOSRoot|") + kUpAxis)
+            line = i + 1;
+    ASSERT_GT(line, 0);
+    EXPECT_NE(list->items[static_cast<size_t>(line - 1)].find("   Up Axis (Vis,Ena)"), std::string::npos) << list->items[static_cast<size_t>(line - 1)];
+    ASSERT_TRUE(driver.selectLine(list->path(), line)) << driver.error();
+    // The page holds the selected option alone.
+    EXPECT_NE(WidgetOf(kUpAxis), nullptr);
+    EXPECT_EQ(WidgetOf(kPresets), nullptr);
+    ASSERT_TRUE(driver.openPopup(list->path())) << driver.error();
+    for (const char* item : {"< Up Axis >", "Edit label ...", "Hide", "Disable"})
+        EXPECT_NE(Ui().findByNameOrLabel(item), nullptr) << item;
+    EXPECT_EQ(Ui().findByNameOrLabel("Edit min max ..."), nullptr);
+    ASSERT_TRUE(driver.click("Hide")) << driver.error();
+    EXPECT_TRUE(Settings().GetProperty(kUpAxis).GetFlag(QmtPropertyFlags::eUIHidden));
+    EXPECT_EQ(WidgetOf(kUpAxis), nullptr);
+    Settings().GetProperty(kUpAxis).ModifyFlag(QmtPropertyFlags::eUIHidden, false);
+}
+
 TEST(DialogNumberText, CleanKS)
 {
     const std::pair<double, const char*> cases[] = {
