@@ -17,6 +17,7 @@
 #include "object/properties/VQmtPropertyFlags.h"
 #include "scene/graph/VQmtSystemUnit.h"
 #include "ui/QmtHoxaConfirmDialog.h"
+#include "update/QmtHoxaWebUpdate.h"
 #include "ui/VQmtUIDefinition.h"
 #include "ui/VQmtUIInstance.h"
 #include "vqmtio/VQmtIOSettings.h"
@@ -471,6 +472,8 @@ void HWindow::UICallBack(const HArgList& args)
         EditPreset();
     } else if (word == "savePresetMenu") {
         SavePreset();
+    } else if (word == "checkForWebUpdatesMenu") {
+        CheckWebUpdates(mIsImport);
     } else if (word == "propertySelected") {
         NewPropertySelected();
     } else if (word == "booleanGroupChkBox") {
@@ -503,6 +506,11 @@ void HWindow::UICallBack(const HArgList& args)
     } else if (word == "popupMenu_View_as_expanded_panel") {
         ExpandedPanel(true);
     }
+}
+
+void HWindow::CheckWebUpdates(bool import)
+{
+    QmtHoxaWebUpdate::CheckForWebUpdates(import);
 }
 
 void HWindow::ReadPropertiesFromUI()

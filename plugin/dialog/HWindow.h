@@ -86,6 +86,7 @@ public:
     void Collapsed(HWidget* widget);
     void Expanded(HWidget* widget);
     void CheckBooleanGroup(HWidget* widget, bool on);
+    void CheckWebUpdates(bool import);
     void Set_Properties_Visibility();
     static VString CleanKS(double value);
     void Set_Show_UI_Callback();

@@ -275,6 +275,26 @@ TEST_F(DialogWindowTest, PresetEditModeEditsTheSelectedOption)
     Settings().GetProperty(kUpAxis).ModifyFlag(QmtPropertyFlags::eUIHidden, false);
 }
 
+TEST_F(DialogWindowTest, ExportButtonHandsTheOptionsToTheExportCommand)
+{
+    Settings().SetEnumProp(kUpAxis, 0);
+    OpenExport();
+    HWidget* axis = WidgetOf(kUpAxis);
+    ASSERT_NE(axis, nullptr);
+    // Changed in the control only: the button reads the page back.
+    Ui().find(axis->GetControlName().asChar())->selected = {2};
+    hoxa::UiDriver driver(Ui());
+    driver.click("Export");
+    EXPECT_FALSE(HWindow::IsAllocated());
+    EXPECT_EQ(Settings().GetEnumProp(kUpAxis, -1), 1);
+    const std::string expected =
+        "QMTExport -f \"/tmp/out file.qmt\" -exportFormat \"Qmt binary (*.qmt)\" -caller QMTExportDialog";
+    bool ran = false;
+    for (const std::string& text : hoxa::HoxaTestHost::executedTexts())
+        ran = ran || text == expected;
+    EXPECT_TRUE(ran);
+}
+
 TEST(DialogNumberText, CleanKS)
 {
     const std::pair<double, const char*> cases[] = {
