@@ -189,6 +189,20 @@ TEST_F(DialogWidgetTest, UncheckedBooleanGroupDisablesAllButItsBoxes)
     EXPECT_TRUE(Control("Every frame")->enabled);
 }
 
+TEST_F(DialogWidgetTest, ADisabledOptionDisablesEverythingBelowIt)
+{
+    mTop.ModifyFlag(QmtPropertyFlags::eUIDisabled, true);
+    mRoot->EnableChildren(true);
+    for (const char* label : {"Steps", "Smooth", "Name", "Every frame"})
+        EXPECT_FALSE(Control(label)->enabled) << label;
+    mTop.ModifyFlag(QmtPropertyFlags::eUIDisabled, false);
+    mRoot->EnableChildren(true);
+    for (const char* label : {"Steps", "Smooth", "Name"})
+        EXPECT_TRUE(Control(label)->enabled) << label;
+    // Still inside the unticked group.
+    EXPECT_FALSE(Control("Every frame")->enabled);
+}
+
 TEST_F(DialogWidgetTest, CallbackIdsNameOnlyLiveWidgets)
 {
     HWidget* steps = WidgetOf("WidgetTestGrp|Steps");
