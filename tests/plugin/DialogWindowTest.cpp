@@ -8,6 +8,7 @@
 #include "ui/UiModel.h"
 #include "vqmtio/VQmtIOSettings.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -293,6 +294,26 @@ TEST_F(DialogWindowTest, ExportButtonHandsTheOptionsToTheExportCommand)
     for (const std::string& text : hoxa::HoxaTestHost::executedTexts())
         ran = ran || text == expected;
     EXPECT_TRUE(ran);
+}
+
+TEST_F(DialogWindowTest, AHiddenDialogTransfersAtOnceOrShowsWhenAsked)
+{
+    const char* showUI = "Import|AdvOptGrp|UI|ShowUIMode";
+    Settings().SetBoolProp(showUI, false);
+    Ui().queueAnswer("Continue hidden");
+    HWindow::Allocate(nullptr, "in file.qmt", "", "Import", "QMTIMPORTWINDOWUI", 200, 200, 550, 700, true);
+    EXPECT_FALSE(HWindow::IsAllocated());
+    EXPECT_EQ(Ui().find("QMTIMPORTWINDOWUI", "window"), nullptr);
+    const auto& texts = hoxa::HoxaTestHost::executedTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), std::string("QMTImport -f \"in file.qmt\"")), texts.end());
+
+    Settings().SetBoolProp(showUI, false);
+    Ui().queueAnswer("Show UI");
+    HWindow::Allocate(nullptr, "in file.qmt", "", "Import", "QMTIMPORTWINDOWUI", 200, 200, 550, 700, true);
+    EXPECT_TRUE(HWindow::IsAllocated());
+    EXPECT_TRUE(Settings().GetBoolProp(showUI, false));
+    EXPECT_NE(Ui().find("QMTIMPORTWINDOWUI", "window"), nullptr);
+    EXPECT_TRUE(Settings().GetProperty("Import|IncludeGrp|Animation|CurveFilter").GetFlag(QmtPropertyFlags::eUIHidden));
 }
 
 TEST(DialogNumberText, CleanKS)
