@@ -46,6 +46,10 @@ protected:
         VQmtProperty axis = settings.AddProperty(mTop, "Axis", DTEnum, "Up axis");
         axis.AddEnumValue("Y");
         axis.AddEnumValue("Z");
+        const VTime start(VTime::kTicksPerSecond * 3);
+        settings.AddProperty(mTop, "Start", DTTime, "Start", &start, eQmtTime);
+        VString stats("Line one\\nline two\\nline three\\nline four\\n");
+        settings.AddProperty(mTop, "Stats", DTStatistics, "Stats", &stats, eQmtString);
         VQmtProperty hidden = settings.AddProperty(mTop, "Secret", DTBool, "Secret", &on, eQmtBool);
         hidden.ModifyFlag(QmtPropertyFlags::eUIHidden, true);
         mSwitch = settings.AddProperty(mTop, "Bake", DTBool, "Bake", &off, eQmtBool);
@@ -201,6 +205,38 @@ TEST_F(DialogWidgetTest, ADisabledOptionDisablesEverythingBelowIt)
         EXPECT_TRUE(Control(label)->enabled) << label;
     // Still inside the unticked group.
     EXPECT_FALSE(Control("Every frame")->enabled);
+}
+
+TEST_F(DialogWidgetTest, TimeIsShownAndReadAsTimecode)
+{
+    char text[64];
+    VTime(VTime::kTicksPerSecond * 3).GetTimeString(text, sizeof text, 5, VTime::eModeDefault, VTime::eProtocolTimecode);
+    hoxa::UiControl* field = Control("Start");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text, text);
+    VTime later(VTime::kTicksPerSecond * 5);
+    later.GetTimeString(text, sizeof text, 5, VTime::eModeDefault, VTime::eProtocolTimecode);
+    field->text = text;
+    mRoot->SetPropertyValueRecursive();
+    EXPECT_EQ(VQmtIOSettings::IOSettingsRef()->GetVTimeProp("WidgetTestGrp|Start", VTime(0)), later);
+}
+
+TEST_F(DialogWidgetTest, StatisticsTextShowsItsLinesAndIsNeverReadBack)
+{
+    hoxa::UiControl* box = nullptr;
+    for (hoxa::UiControl* control : Ui().controls())
+        if (control->type == "text" && control->label.find("Line one") == 0)
+            box = control;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->label, "Line one\nline two\nline three\nline four\n");
+    bool shortened = false;
+    for (const std::string& text : hoxa::HoxaTestHost::executedTexts())
+        shortened = shortened || (text.rfind("text -e -height ", 0) == 0);
+    EXPECT_TRUE(shortened);
+    box->label = "changed";
+    mRoot->SetPropertyValueRecursive();
+    EXPECT_STREQ(VQmtIOSettings::IOSettingsRef()->GetStringProp("WidgetTestGrp|Stats", VString("")).Buffer(),
+                 "Line one\\nline two\\nline three\\nline four\\n");
 }
 
 TEST_F(DialogWidgetTest, CallbackIdsNameOnlyLiveWidgets)
