@@ -1,14 +1,18 @@
 #include "commands/CommandUICallBack.h"
 
+#include "dialog/HWindow.h"
+
 void* CommandUICallBack::creator()
 {
     return new CommandUICallBack;
 }
 
-HStatus CommandUICallBack::doIt(const HArgList&)
+HStatus CommandUICallBack::doIt(const HArgList& args)
 {
-    // The options dialog, which takes these callbacks, is not part of this
-    // build yet: no dialog can be open.
-    displayError("QMTUICallBack: no options dialog is open.");
-    return HStatus::kFailure;
+    if (!HWindow::IsAllocated()) {
+        displayError("QMTUICallBack: no options dialog is open.");
+        return HStatus::kFailure;
+    }
+    HWindow::Ref()->UICallBack(args);
+    return HStatus::kSuccess;
 }

@@ -1,0 +1,5 @@
+#include "dialog/HWVScroll.h"
+
+HWVScroll::HWVScroll() : HWidget() {}
+
+HWVScroll::~HWVScroll() = default;
