@@ -25,7 +25,7 @@
 #include "base/diagnostics/VQmtMessageEmitter.h"
 #include "base/time/VTime.h"
 #include "scene/graph/VQmtAxisSystem.h"
-#include "scene/graph/VQmtSystemUnit.h"
+#include "base/math/VQmtSystemUnit.h"
 #include "ui/QmtHoxaConfirmDialog.h"
 #include "vqmtio/VQmtIOSettings.h"
 

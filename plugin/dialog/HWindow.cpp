@@ -15,7 +15,7 @@
 #include "dialog/HWidget.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "object/properties/VQmtPropertyFlags.h"
-#include "scene/graph/VQmtSystemUnit.h"
+#include "base/math/VQmtSystemUnit.h"
 #include "ui/QmtHoxaConfirmDialog.h"
 #include "update/QmtHoxaWebUpdate.h"
 #include "ui/VQmtUIDefinition.h"

@@ -219,7 +219,6 @@ std::string Item(const VQmtColor& value)
     return "(" + Number(value.mRed) + " " + Number(value.mGreen) + " " + Number(value.mBlue) + " " +
            Number(value.mAlpha) + ")";
 }
-std::string Item(VQmtObject* value) { return Name(value); }
 
 template <class T>
 std::string Items(const VQmtLayerElementArrayTemplate<T>& array)

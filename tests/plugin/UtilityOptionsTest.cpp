@@ -5,7 +5,7 @@
 #include "api/HTime.h"
 #include "convert/QmtHoxaUtility.h"
 #include "scene/graph/VQmtAxisSystem.h"
-#include "scene/graph/VQmtSystemUnit.h"
+#include "base/math/VQmtSystemUnit.h"
 #include "vqmtio/VQmtIOSettings.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "object/VQmtObject.h"
+#include "vqmtio/fieldstream/VQmt.h"
 
 #include <algorithm>
 #include <utility>
@@ -58,4 +59,10 @@ template <class T> std::vector<T*> SortedByReferenceDepth(std::vector<T*> object
         objects[i] = pairs[i].second;
     return objects;
 }
+// One double as a record of its own.
+inline void WriteDouble(VQmt* file, const char* recordName, double value)
+{
+    file->FieldWriteDn(recordName, &value, 1);
+}
+
 } // namespace qmt6

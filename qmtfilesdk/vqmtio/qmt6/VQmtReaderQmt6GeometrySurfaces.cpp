@@ -17,7 +17,7 @@
 #include "scene/geometry/VQmtPatch.h"
 #include "scene/geometry/VQmtShape.h"
 #include "scene/geometry/VQmtTrimNurbsSurface.h"
-#include "scene/geometry/VQmtWeightedMapping.h"
+#include "base/surface/VQmtWeightedMapping.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/qmt6/Qmt6GeometryRecords.h"

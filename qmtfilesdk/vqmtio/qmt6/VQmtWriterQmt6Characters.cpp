@@ -2,6 +2,7 @@
 // character poses and control-set plugs. Links are written from copies:
 // the character itself is never changed by a write.
 #include "vqmtio/qmt6/VQmtWriterQmt6.h"
+#include "vqmtio/qmt6/Qmt6WriterObjects.h"
 
 #include "object/datatypes/QmtTypes.h"
 #include "scene/characters/VQmtCharacter.h"
@@ -37,10 +38,7 @@ void WriteDouble3(VQmt* file, const char* name, const VQmtVector4& vector)
     file->FieldWriteDn(name, values, 3);
 }
 
-void WriteDouble(VQmt* file, const char* name, double value)
-{
-    file->FieldWriteDn(name, &value, 1);
-}
+using qmt6::WriteDouble;
 
 bool LinkIsWritten(const VQmtCharacterLink& link, const VQmtScene& scene)
 {

@@ -1,6 +1,7 @@
 // The scene's settings: the "GlobalSettings" object (axes and unit) and the
 // light, time and camera settings in the "Version5" block.
 #include "vqmtio/qmt6/VQmtWriterQmt6.h"
+#include "vqmtio/qmt6/Qmt6WriterObjects.h"
 
 #include "base/math/VQmtColor.h"
 #include "base/time/VTimeModes.h"
@@ -22,10 +23,7 @@ void WriteColor(VQmt* file, const char* recordName, const VQmtColor& color, doub
     file->FieldWriteDn(recordName, values, 4);
 }
 
-void WriteDouble(VQmt* file, const char* recordName, double value)
-{
-    file->FieldWriteDn(recordName, &value, 1);
-}
+using qmt6::WriteDouble;
 
 // A record with a block holding what body writes.
 void WriteBlock(VQmt* file, const char* recordName, const std::function<void()>& body)

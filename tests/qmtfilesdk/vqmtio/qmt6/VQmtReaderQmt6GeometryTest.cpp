@@ -22,7 +22,7 @@
 #include "scene/geometry/VQmtPatch.h"
 #include "scene/geometry/VQmtShape.h"
 #include "scene/geometry/VQmtTrimNurbsSurface.h"
-#include "scene/geometry/VQmtWeightedMapping.h"
+#include "base/surface/VQmtWeightedMapping.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/shading/VQmtTexture.h"
