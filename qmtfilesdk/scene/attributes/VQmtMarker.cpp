@@ -6,6 +6,14 @@
 
 QMT_OBJECT_IMPLEMENT(VQmtMarker)
 
+const char* VQmtMarker::sLook = "Look";
+const char* VQmtMarker::sSize = "Size";
+const char* VQmtMarker::sShowLabel = "ShowLabel";
+const char* VQmtMarker::sIKPivot = "IKPivot";
+const VQmtMarker::ELook VQmtMarker::sDefaultLook = VQmtMarker::eCube;
+const double VQmtMarker::sDefaultSize = 100.0;
+const bool VQmtMarker::sDefaultShowLabel = false;
+
 namespace {
 
 typedef qmtVectorTemplate3<double> MarkerDouble3;
@@ -14,7 +22,6 @@ const char* const kOcclusion = "Occlusion";
 const char* const kIKReachTranslation = "IK Reach Translation";
 const char* const kIKReachRotation = "IK Reach Rotation";
 
-const double kDefaultSize = 100.0;
 const MarkerDouble3 kMarkerDefaultColor(1.0, 0.0, 0.0);
 
 // The properties that a marker type brings, with their data types.
@@ -46,10 +53,10 @@ VQmtMarker::~VQmtMarker()
 bool VQmtMarker::ConstructProperties(bool forceSet)
 {
     VQmtNodeAttribute::ConstructProperties(forceSet);
-    Look.StaticInit(this, "Look", DTEnum, static_cast<int>(eCube), forceSet, QmtPropertyFlags::eNone);
-    Size.StaticInit(this, "Size", DTDouble, kDefaultSize, forceSet, QmtPropertyFlags::eNone);
-    ShowLabel.StaticInit(this, "ShowLabel", DTBool, false, forceSet, QmtPropertyFlags::eNone);
-    IKPivot.StaticInit(this, "IKPivot", DTVector3D, MarkerDouble3(0.0, 0.0, 0.0), forceSet, QmtPropertyFlags::eNone);
+    Look.StaticInit(this, sLook, DTEnum, static_cast<int>(sDefaultLook), forceSet, QmtPropertyFlags::eNone);
+    Size.StaticInit(this, sSize, DTDouble, sDefaultSize, forceSet, QmtPropertyFlags::eNone);
+    ShowLabel.StaticInit(this, sShowLabel, DTBool, sDefaultShowLabel, forceSet, QmtPropertyFlags::eNone);
+    IKPivot.StaticInit(this, sIKPivot, DTVector3D, MarkerDouble3(0.0, 0.0, 0.0), forceSet, QmtPropertyFlags::eNone);
     for (const char* item : {"Cube", "Hard Cross", "Light Cross", "Sphere"}) {
         Look.AddEnumValue(item);
     }
@@ -89,7 +96,7 @@ void VQmtMarker::Reset(bool resetProperties)
     mType = eStandard;
     if (resetProperties) {
         Look.Set(static_cast<int>(eCube));
-        Size.Set(kDefaultSize);
+        Size.Set(sDefaultSize);
         Color.Set(kMarkerDefaultColor);
         ShowLabel.Set(false);
         IKPivot.Set(MarkerDouble3(0.0, 0.0, 0.0));

@@ -28,6 +28,15 @@ public:
         eSphere = 3,
     };
 
+    // Property names and their defaults.
+    static const char* sLook;
+    static const char* sSize;
+    static const char* sShowLabel;
+    static const char* sIKPivot;
+    static const ELook sDefaultLook;
+    static const double sDefaultSize;
+    static const bool sDefaultShowLabel;
+
     EAttributeType GetAttributeType() const override;
     // "Marker", "OpticalMarker", "FKEffector" or "IKEffector"; "Marker" for
     // any other stored type.
