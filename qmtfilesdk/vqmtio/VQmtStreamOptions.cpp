@@ -27,6 +27,24 @@ void VQmtStreamOptions::Construct(const VQmtObject* from)
 
 // ---- Options ----------------------------------------------------------------------------
 
+bool VQmtStreamOptions::GetBoolOption(const char* name, bool fallback) const
+{
+    const VQmtProperty option = GetOption(name);
+    bool value = fallback;
+    if (!option.IsValid() || option.GetPropertyDataType().GetType() != eQmtBool || !option.Get(&value, eQmtBool))
+        return fallback;
+    return value;
+}
+
+VString VQmtStreamOptions::GetStringOption(const char* name) const
+{
+    VString value;
+    const VQmtProperty option = GetOption(name);
+    if (option.IsValid() && option.GetPropertyDataType().GetType() == eQmtString)
+        option.Get(&value, eQmtString);
+    return value;
+}
+
 VQmtProperty VQmtStreamOptions::GetOption(const char* name) const
 {
     if (name == nullptr)

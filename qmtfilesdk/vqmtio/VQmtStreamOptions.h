@@ -44,6 +44,12 @@ public:
     // The option of that name, or an invalid property.
     VQmtProperty GetOption(const char* name) const;
     VQmtProperty GetOption(VString& name) const;
+    // The value of a boolean option; fallback when there is none or it is
+    // not a boolean.
+    bool GetBoolOption(const char* name, bool fallback) const;
+    // The value of a text option; empty when there is none or it is not a
+    // text.
+    VString GetStringOption(const char* name) const;
     // Copies the option's value into this object's option of the same name;
     // false when there is none.
     bool SetOption(VQmtProperty option);

@@ -259,24 +259,12 @@ bool VQmtReaderQmt6::ReadDescriptionSection(VQmtDocument*, VString& name)
 
 bool VQmtReaderQmt6::GetOptionBool(const char* name, bool fallback) const
 {
-    if (mOptions == nullptr)
-        return fallback;
-    const VQmtProperty option = mOptions->GetOption(name);
-    bool value = fallback;
-    if (!option.IsValid() || option.GetPropertyDataType().GetType() != eQmtBool || !option.Get(&value, eQmtBool))
-        return fallback;
-    return value;
+    return mOptions != nullptr ? mOptions->GetBoolOption(name, fallback) : fallback;
 }
 
 VString VQmtReaderQmt6::GetOptionString(const char* name) const
 {
-    VString value;
-    if (mOptions == nullptr)
-        return value;
-    const VQmtProperty option = mOptions->GetOption(name);
-    if (option.IsValid() && option.GetPropertyDataType().GetType() == eQmtString)
-        option.Get(&value, eQmtString);
-    return value;
+    return mOptions != nullptr ? mOptions->GetStringOption(name) : VString();
 }
 
 VQmtStreamOptions* VQmtReaderQmt6::GetReadOptions(bool parseMainSection)

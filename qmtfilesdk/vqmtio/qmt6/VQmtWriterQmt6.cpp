@@ -116,24 +116,12 @@ void VQmtWriterQmt6::Comments(const char* title, int dashes, bool leadingEmpty)
 
 bool VQmtWriterQmt6::GetOptionBool(const char* name, bool fallback) const
 {
-    if (mOptions == nullptr)
-        return fallback;
-    const VQmtProperty option = mOptions->GetOption(name);
-    bool value = fallback;
-    if (!option.IsValid() || option.GetPropertyDataType().GetType() != eQmtBool || !option.Get(&value, eQmtBool))
-        return fallback;
-    return value;
+    return mOptions != nullptr ? mOptions->GetBoolOption(name, fallback) : fallback;
 }
 
 VString VQmtWriterQmt6::GetOptionString(const char* name) const
 {
-    VString value;
-    if (mOptions == nullptr)
-        return value;
-    const VQmtProperty option = mOptions->GetOption(name);
-    if (option.IsValid() && option.GetPropertyDataType().GetType() == eQmtString)
-        option.Get(&value, eQmtString);
-    return value;
+    return mOptions != nullptr ? mOptions->GetStringOption(name) : VString();
 }
 
 void VQmtWriterQmt6::SetOptionBool(const char* name, bool value)

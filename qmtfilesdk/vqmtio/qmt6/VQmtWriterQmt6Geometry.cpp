@@ -29,6 +29,7 @@
 #include "scene/shading/VQmtTexture.h"
 #include "vqmtio/VQmtExporter.h"
 #include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/Qmt6GeometryRecords.h"
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
 
 #include <algorithm>
@@ -38,31 +39,8 @@ namespace
 {
 typedef VQmtLayerElement E;
 
-struct ChannelRecords
-{
-    E::ELayerElementType mChannel;
-    const char* mTexture;
-    const char* mUV;
-};
-
-// The texture channels in the order the element records are written.
-const ChannelRecords kChannelRecords[] = {
-    {E::eDiffuseTextures, "LayerElementTexture", "LayerElementUV"},
-    {E::eEmissiveTextures, "LayerElementEmissive_Textures", "LayerElementEmissiveUV"},
-    {E::eEmissiveFactorTextures, "LayerElementEmissiveFactorTextures", "LayerElementEmissiveFactorUV"},
-    {E::eAmbientTextures, "LayerElementAmbientTextures", "LayerElementAmbientUV"},
-    {E::eAmbientFactorTextures, "LayerElementAmbientFactorTextures", "LayerElementAmbientFactorUV"},
-    {E::eDiffuseFactorTextures, "LayerElementDiffuseFactorTextures", "LayerElementDiffuseFactorUV"},
-    {E::eSpecularTextures, "LayerElementSpecularTextures", "LayerElementSpecularUV"},
-    {E::eSpecularFactorTextures, "LayerElementSpecularFactorTextures", "LayerElementSpecularFactorUV"},
-    {E::eShininessTextures, "LayerElementShininessTextures", "LayerElementShininessUV"},
-    {E::eBumpTextures, "LayerElementBumpTextures", "LayerElementBumpUV"},
-    {E::eNormalMapTextures, "LayerElementNormalMapTextures", "LayerElementNormalMapUV"},
-    {E::eTransparentTextures, "LayerElementTransparentTextures", "LayerElementTransparentUV"},
-    {E::eTransparencyFactorTextures, "LayerElementTransparencyFactorTextures", "LayerElementTransparencyFactorUV"},
-    {E::eReflectionTextures, "LayerElementReflectionTextures", "LayerElementReflectionUV"},
-    {E::eReflectionFactorTextures, "LayerElementReflectionFactorTextures", "LayerElementReflectionFactorUV"},
-};
+using qmt6::ChannelRecords;
+using qmt6::kChannelRecords;
 
 // The UV channels in the order a "Layer" record lists them (by number).
 const E::ELayerElementType kLayerUVOrder[] = {
