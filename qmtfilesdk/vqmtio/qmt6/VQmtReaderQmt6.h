@@ -14,6 +14,7 @@
 #include <vector>
 
 class VFile;
+class VSet;
 class VQmt;
 class VQmtBindingOperator;
 class VQmtBindingTable;
@@ -36,11 +37,13 @@ class VQmtNurbsSurface;
 class VQmtObject;
 class VQmtPatch;
 class VQmtPose;
+class VQmtProperty;
 class VQmtScene;
 class VQmtSkin;
 class VQmtStatistics;
 class VQmtStreamOptionsQmtReader;
 class VQmtSurfaceMaterial;
+class VQmtTakeInfo;
 class VQmtTexture;
 class VQmtThumbnail;
 class VQmtTrimNurbsSurface;
@@ -172,7 +175,22 @@ public:
     void ReadShadowPlane(VQmtScene& scene);
     void ReadTimeSettings(VQmtScene& scene);
     void ReadCameraSettings(VQmtScene& scene);
+    // ---- Takes -----------------------------------------------------------------------------
+    // The options' take descriptions and "CURRENT TAKE NAME" from the
+    // "Takes" record of the block being read.
+    void ReadTakeOptions(VQmtStreamOptionsQmtReader& options);
+    // The animation of every selected take; true for a document that is
+    // not a scene or a file without takes.
     bool ReadDocumentAnimation(VQmtDocument* document);
+    bool ReadTakeAnimation(VQmtScene& scene, VQmtTakeInfo& info);
+    bool ReadNodeAnimation(VQmt* stream, VQmtScene& scene, VQmtTakeInfo& info);
+    void ReadObjectAnimation(VQmt* stream, VQmtObject* object, const char* take, bool inTransform);
+    void ReadPropertyAnimation(VQmt* stream, VQmtProperty& property, const char* take);
+    void ReadLayers(VQmt* stream, VQmtTakeInfo& info);
+    // Each warp read is added with one reference held by the set; a second
+    // warp under an id already used is dropped.
+    void ReadTimeWarps(VQmt* stream, VSet& warps);
+    bool TimeShiftNodeAnimation(VQmtScene& scene, VQmtTakeInfo& info);
 
     // The object read under a full name ("Model::Hips"), or null.
     VQmtObject* FindObject(const char* fullName) const;
@@ -196,6 +214,8 @@ private:
     void MoveSceneContent(VQmtScene& from, VQmtScene& to);
     void SetupProducerCamerasAndSwitchers(VQmtScene& scene);
     void RunFixUps(VQmtScene& scene);
+    // Appends the description of a take read to the scene's descriptions.
+    void StoreTakeInfo(VQmtScene& scene, const VQmtTakeInfo& info);
 
     VQmt* mFile;
     VQmt* mFileInUse;

@@ -79,10 +79,6 @@ void VQmtReaderQmt6::ReadShadowPlane(VQmtScene&) {}
 void VQmtReaderQmt6::ReadTimeSettings(VQmtScene&) {}
 void VQmtReaderQmt6::ReadCameraSettings(VQmtScene&) {}
 
-// ---- Takes -------------------------------------------------------------------------------------
-
-bool VQmtReaderQmt6::ReadDocumentAnimation(VQmtDocument* document) { return document != nullptr; }
-
 // ---- Scene information -------------------------------------------------------------------------
 
 VQmtDocumentInfo* VQmtReaderQmt6::ReadSceneInfo()

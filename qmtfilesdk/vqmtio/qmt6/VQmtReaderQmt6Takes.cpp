@@ -1,0 +1,373 @@
+// Reading the "Takes" section: the take descriptions for the reader's
+// options, then per selected take its named layers, its time warps and the
+// curve nodes of every animated object. Names from the file are only ever
+// looked up or stored as text; a take's "FileName" is never opened, so the
+// animation always comes from the file being read.
+#include "vqmtio/qmt6/VQmtReaderQmt6.h"
+
+#include "animation/curvenode/VFCurveNode.h"
+#include "animation/take/VQmtTakeInfo.h"
+#include "base/containers/VSet.h"
+#include "object/VQmtDocument.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtNodeAttribute.h"
+#include "scene/graph/VQmtScene.h"
+#include "scene/graph/VQmtTakeNodeContainer.h"
+#include "vqmtio/VQmtFileSummaryInfo.h"
+#include "vqmtio/VQmtStreamOptionsQmtReader.h"
+#include "vqmtio/fieldstream/VQmt.h"
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+const char* const kDefaultTake = "Default";
+
+// Object records of a take, in the order they are processed.
+const char* const kObjectRecords[] = {"Model",   "Shader",     "Renderer", "Texture",    "Material",
+                                      "Constraint", "Video",   "Device",   "Instrument", "Set",
+                                      "Story Take", "GenericObject", "GenericNode"};
+
+// Full names of objects other than nodes carry one of these prefixes.
+const char* const kGenericPrefixes[] = {"Constraint::", "GenericNode::", "Texture::", "Material::"};
+
+bool HasGenericPrefix(const char* name)
+{
+    for (const char* prefix : kGenericPrefixes)
+    {
+        if (std::strstr(name, prefix) != nullptr)
+            return true;
+    }
+    return false;
+}
+
+const char* TransformPropertyName(const char* shortName)
+{
+    if (std::strcmp(shortName, "T") == 0)
+        return "Lcl Translation";
+    if (std::strcmp(shortName, "R") == 0)
+        return "Lcl Rotation";
+    if (std::strcmp(shortName, "S") == 0)
+        return "Lcl Scaling";
+    return shortName;
+}
+
+// Restores the previous process-wide time-warp set when a take is done.
+class CurrentTimeWarps
+{
+public:
+    explicit CurrentTimeWarps(VSet* set) : mPrevious(VFCurve_GetTWSet()) { VFCurve_SetTWSet(set); }
+    ~CurrentTimeWarps() { VFCurve_SetTWSet(mPrevious); }
+    CurrentTimeWarps(const CurrentTimeWarps&) = delete;
+    CurrentTimeWarps& operator=(const CurrentTimeWarps&) = delete;
+
+private:
+    VSet* mPrevious;
+};
+
+void SetCurrentTakeNode(VQmtTakeNodeContainer* container, const std::string& take)
+{
+    if (container == nullptr)
+        return;
+    std::string name = take;
+    container->CreateTakeNode(&name[0]);
+    container->SetCurrentTakeNode(&name[0]);
+}
+} // namespace
+
+// ---- Take descriptions ---------------------------------------------------------------------
+
+void VQmtReaderQmt6::ReadTakeOptions(VQmtStreamOptionsQmtReader& options)
+{
+    VQmtFileSummaryInfo& summary = options.GetSummaryInfo();
+    summary.ClearTakeInfo();
+    VString current;
+    VQmtProperty currentOption = options.GetOption("CURRENT TAKE NAME");
+    VQmt* stream = Stream();
+    bool found = false;
+    if (stream->FieldReadBegin("Takes"))
+    {
+        if (stream->FieldReadBlockBegin())
+        {
+            current = stream->FieldReadC("Current", "");
+            const int count = stream->FieldGetInstanceCount("Take");
+            for (int i = 0; i < count; ++i)
+            {
+                if (!stream->FieldReadBegin("Take", i))
+                    break;
+                const char* name = stream->FieldReadC();
+                VQmtTakeInfo* info = new VQmtTakeInfo();
+                info->mName = name != nullptr ? name : "";
+                if (stream->FieldReadBlockBegin())
+                {
+                    info->mDescription = stream->FieldReadC("Comments", "");
+                    if (stream->FieldReadBegin("LocalTime"))
+                    {
+                        info->mLocalTimeSpan = stream->FieldReadTS();
+                        stream->FieldReadEnd();
+                    }
+                    if (stream->FieldReadBegin("ReferenceTime"))
+                    {
+                        info->mReferenceTimeSpan = stream->FieldReadTS();
+                        stream->FieldReadEnd();
+                    }
+                    stream->FieldReadBlockEnd();
+                }
+                stream->FieldReadEnd();
+                info->mImportName = info->mName;
+                found = found || info->mName == current;
+                summary.AddTakeInfo(info);
+            }
+            stream->FieldReadBlockEnd();
+        }
+        stream->FieldReadEnd();
+    }
+    if (!found)
+        current = summary.GetTakeInfoCount() > 0 ? summary.GetTakeInfo(0)->mName : VString("");
+    if (currentOption.IsValid())
+        currentOption.Set(&current, eQmtString);
+}
+
+// ---- Animation -------------------------------------------------------------------------------
+
+bool VQmtReaderQmt6::ReadDocumentAnimation(VQmtDocument* document)
+{
+    if (document == nullptr || !document->Is(VQmtScene::ClassId))
+        return true;
+    VQmtScene& scene = *static_cast<VQmtScene*>(document);
+    VQmt* stream = Stream();
+    stream->FieldReadResetPosition();
+    if (!stream->FieldReadBegin("Takes"))
+        return true;
+    bool result = true;
+    if (stream->FieldReadBlockBegin())
+    {
+        VQmtFileSummaryInfo& summary = mOptions->GetSummaryInfo();
+        const int count = stream->FieldGetInstanceCount("Take");
+        for (int i = 0; i < count; ++i)
+        {
+            if (!stream->FieldReadBegin("Take", i))
+                break;
+            const char* text = stream->FieldReadC();
+            const VString name(text != nullptr ? text : "");
+            VQmtTakeInfo* info = nullptr;
+            for (int t = 0; !name.IsEmpty() && info == nullptr && t < summary.GetTakeInfoCount(); ++t)
+            {
+                VQmtTakeInfo* candidate = summary.GetTakeInfo(t);
+                if (candidate != nullptr && candidate->mName == name)
+                    info = candidate;
+            }
+            if (info != nullptr && info->mSelect && stream->FieldReadBlockBegin())
+            {
+                if (ReadTakeAnimation(scene, *info))
+                    StoreTakeInfo(scene, *info);
+                else
+                    result = false;
+                stream->FieldReadBlockEnd();
+            }
+            stream->FieldReadEnd();
+        }
+        stream->FieldReadBlockEnd();
+    }
+    stream->FieldReadEnd();
+
+    VString current = GetOptionString("CURRENT TAKE NAME");
+    if (!current.IsEmpty() && document->GetTakeInfo(current) != nullptr)
+    {
+        std::string name(current.Buffer());
+        document->SetCurrentTake(&name[0]);
+    }
+    return result;
+}
+
+void VQmtReaderQmt6::StoreTakeInfo(VQmtScene& scene, const VQmtTakeInfo& info)
+{
+    // A take that animates nothing still becomes a take of the scene.
+    if (!scene.FindTakeName(info.mName) && scene.GetRootNode() != nullptr)
+    {
+        std::string name(info.mName.Buffer());
+        scene.GetRootNode()->CreateTakeNode(&name[0]);
+    }
+    scene.SetTakeInfo(info);
+}
+
+bool VQmtReaderQmt6::ReadTakeAnimation(VQmtScene& scene, VQmtTakeInfo& info)
+{
+    if (!ReadNodeAnimation(Stream(), scene, info))
+        return false;
+    return TimeShiftNodeAnimation(scene, info);
+}
+
+bool VQmtReaderQmt6::ReadNodeAnimation(VQmt* stream, VQmtScene& scene, VQmtTakeInfo& info)
+{
+    const std::string take(info.mImportName.Buffer());
+    ReadLayers(stream, info);
+    VSet* warps = scene.GetTakeTimeWarpSet(take.c_str());
+    if (warps == nullptr)
+        warps = scene.AddTakeTimeWarpSet(take.c_str());
+    if (warps != nullptr)
+        ReadTimeWarps(stream, *warps);
+    CurrentTimeWarps currentWarps(warps);
+
+    for (const char* record : kObjectRecords)
+    {
+        const int count = stream->FieldGetInstanceCount(record);
+        for (int i = 0; i < count; ++i)
+        {
+            if (!stream->FieldReadBegin(record, i))
+                break;
+            const char* objectName = stream->FieldReadC();
+            VQmtObject* object = FindObject(objectName);
+            VQmtTakeNodeContainer* container = nullptr;
+            VQmtNode* node = nullptr;
+            if (object != nullptr && HasGenericPrefix(objectName))
+                container = object->GetTakeNodeContainer();
+            else if (object != nullptr && object->Is(VQmtNode::ClassId))
+            {
+                node = static_cast<VQmtNode*>(object);
+                container = node;
+            }
+            if (container != nullptr)
+            {
+                SetCurrentTakeNode(container, take);
+                VQmtNodeAttribute* attribute = node != nullptr ? node->GetNodeAttribute() : nullptr;
+                if (attribute != nullptr)
+                    SetCurrentTakeNode(attribute, take);
+                if (stream->FieldReadBlockBegin())
+                {
+                    ReadObjectAnimation(stream, container, take.c_str(), false);
+                    stream->FieldReadBlockEnd();
+                }
+                container->SetCurrentTakeNode(0);
+                if (attribute != nullptr)
+                    attribute->SetCurrentTakeNode(0);
+            }
+            stream->FieldReadEnd();
+        }
+    }
+    return true;
+}
+
+void VQmtReaderQmt6::ReadObjectAnimation(VQmt* stream, VQmtObject* object, const char* take, bool inTransform)
+{
+    const int count = stream->FieldGetInstanceCount("Channel");
+    for (int i = 0; i < count; ++i)
+    {
+        if (!stream->FieldReadBegin("Channel", i))
+            break;
+        const char* text = stream->FieldReadC();
+        const char* channel = text != nullptr ? text : "";
+        if (std::strcmp(channel, "Transform") == 0)
+        {
+            if (!inTransform && stream->FieldReadBlockBegin())
+            {
+                ReadObjectAnimation(stream, object, take, true);
+                stream->FieldReadBlockEnd();
+            }
+        }
+        else
+        {
+            const char* name = inTransform ? TransformPropertyName(channel) : channel;
+            VQmtProperty property = object->FindProperty(name);
+            if (!property.IsValid() && object->Is(VQmtNode::ClassId))
+            {
+                if (VQmtNodeAttribute* attribute = static_cast<VQmtNode*>(object)->GetNodeAttribute())
+                    property = attribute->FindProperty(name);
+            }
+            ReadPropertyAnimation(stream, property, take);
+        }
+        stream->FieldReadEnd();
+    }
+}
+
+void VQmtReaderQmt6::ReadPropertyAnimation(VQmt* stream, VQmtProperty& property, const char* take)
+{
+    if (!property.IsValid())
+        return;
+    VFCurveNode* node = property.GetVFCurveNode(true, take);
+    if (node == nullptr)
+        return;
+    if (node->GetCount() > 0)
+    {
+        if (stream->FieldReadBlockBegin())
+        {
+            node->QmtTimeWarpNameRetrieve(stream);
+            for (int i = 0; i < node->GetCount(); ++i)
+            {
+                if (VFCurveNode* child = node->Get(i))
+                    child->QmtRetrieve(stream, false, false, false);
+            }
+            node->QmtLayerAndTimeWarpRetrieve(stream);
+            stream->FieldReadBlockEnd();
+        }
+    }
+    else
+    {
+        node->QmtInternalRetrieve(stream, false, false, false);
+    }
+}
+
+void VQmtReaderQmt6::ReadLayers(VQmt* stream, VQmtTakeInfo& info)
+{
+    if (!stream->FieldReadBegin("LayerNames"))
+        return;
+    if (stream->FieldReadBlockBegin())
+    {
+        stream->FieldReadI("Version", 100);
+        const int count = stream->FieldGetInstanceCount("LN");
+        for (int i = 0; i < count; ++i)
+        {
+            if (!stream->FieldReadBegin("LN", i))
+                break;
+            const int id = stream->FieldReadI();
+            const char* name = stream->FieldReadC();
+            info.AddLayer(name != nullptr ? name : "", id);
+            stream->FieldReadEnd();
+        }
+        info.mCurrentLayer = stream->FieldReadI("CurrentLayer", -1);
+        stream->FieldReadBlockEnd();
+    }
+    stream->FieldReadEnd();
+}
+
+void VQmtReaderQmt6::ReadTimeWarps(VQmt* stream, VSet& warps)
+{
+    if (!stream->FieldReadBegin("TimeWarps"))
+        return;
+    if (stream->FieldReadBlockBegin())
+    {
+        stream->FieldReadI("Version", 100);
+        const int count = stream->FieldGetInstanceCount("TW");
+        for (int i = 0; i < count; ++i)
+        {
+            if (!stream->FieldReadBegin("TW", i))
+                break;
+            const int id = stream->FieldReadI();
+            if (stream->FieldReadBlockBegin())
+            {
+                VFCurveNode* warp = VFCurveNodeCreate(stream, false, false);
+                if (warp != nullptr)
+                {
+                    warp->ReferenceAdd();  // the set's hold
+                    if (warps.Get(static_cast<VSet::KeyType>(static_cast<unsigned int>(id))) != 0 ||
+                        !warps.Add(static_cast<VSet::KeyType>(static_cast<unsigned int>(id)), reinterpret_cast<VSet::ValueType>(warp)))
+                        warp->ReferenceRelease();
+                }
+                stream->FieldReadBlockEnd();
+            }
+            stream->FieldReadEnd();
+        }
+        stream->FieldReadBlockEnd();
+    }
+    stream->FieldReadEnd();
+}
+
+bool VQmtReaderQmt6::TimeShiftNodeAnimation(VQmtScene& scene, VQmtTakeInfo& info)
+{
+    std::string take(info.mImportName.Buffer());
+    scene.SetCurrentTake(&take[0]);
+    std::string fallback(kDefaultTake);
+    scene.SetCurrentTake(&fallback[0]);
+    return true;
+}

@@ -1,0 +1,149 @@
+#include "Qmt6WriterFixture.h"
+
+#include "SceneComparison.h"
+#include "animation/curvenode/VFCurveNode.h"
+#include "animation/fcurve/VFCurve.h"
+#include "animation/take/VQmtTakeInfo.h"
+#include "base/containers/VSet.h"
+#include "object/datatypes/QmtDataTypes.h"
+#include "vqmtio/VQmtStreamOptionsQmtReader.h"
+#include "vqmtio/qmt6/VQmtReaderQmt6.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+VTime Frames(int frames)
+{
+    VTime time;
+    time.SetSecondDouble(frames / 30.0);
+    return time;
+}
+
+// Keys on every child channel of the curve node (or on its own curve); the
+// keys differ in value, interpolation, tangents and weights so that a
+// field lost on the way shows.
+void AddKeys(VFCurveNode* node, std::initializer_list<int> frames, float base)
+{
+    ASSERT_NE(node, nullptr);
+    const int children = node->GetCount();
+    for (int c = 0; c < (children > 0 ? children : 1); ++c)
+    {
+        VFCurve* curve = children > 0 ? node->Get(c)->FCurveGet() : node->FCurveGet();
+        ASSERT_NE(curve, nullptr);
+        float value = base + 10.0f * c;
+        int n = 0;
+        for (int frame : frames)
+        {
+            const int index = curve->KeyAdd(Frames(frame));
+            if (n % 3 == 0)
+                curve->KeySet(index, Frames(frame), value, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_USER,
+                              0.25f * (c + 1), -0.5f, kVFCURVE_WEIGHTED_RIGHT, 0.2f, 0.3333f);
+            else if (n % 3 == 1)
+                curve->KeySet(index, Frames(frame), value, kVFCURVE_INTERPOLATION_LINEAR);
+            else
+                curve->KeySet(index, Frames(frame), value, kVFCURVE_INTERPOLATION_CONSTANT);
+            value += 1.5f;
+            ++n;
+        }
+        curve->SetPreExtrapolation(kVFCURVE_EXTRAPOLATION_REPETITION);
+        curve->SetPostExtrapolationCount(3);
+        curve->SetPostExtrapolation(kVFCURVE_EXTRAPOLATION_MIRROR_REPETITION);
+    }
+}
+
+class ReaderQmt6TakesTest : public Qmt6WriterFixture
+{
+protected:
+    void CreateTake(const char* name)
+    {
+        std::string copy(name);
+        ASSERT_TRUE(scene->CreateTake(&copy[0]));
+    }
+
+    bool ReadFile(const std::string& path, VQmtDocument* target)
+    {
+        VQmtReaderQmt6 reader(*manager, nullptr);
+        if (!reader.FileOpen(path.c_str()))
+            return false;
+        VQmtStreamOptions* options = reader.GetReadOptions(true);
+        if (options == nullptr)
+            return false;
+        const bool ok = reader.Read(target, options);
+        options->Destroy();
+        reader.FileClose();
+        return ok;
+    }
+};
+} // namespace
+
+TEST_F(ReaderQmt6TakesTest, TwoTakesWithLayersAndATimeWarpReadBackEqualInEveryMode)
+{
+    VQmtNode* hips = AddNode("Hips");
+    VQmtNode* arm = AddNode("Arm", hips);
+    AddNode("Still", hips);
+    VQmtProperty bend = VQmtProperty::Create(arm, "Bend", DTDouble, "Bend");
+    bend.ModifyFlag(QmtPropertyFlags::eUser, true);
+    bend.ModifyFlag(QmtPropertyFlags::eAnimatable, true);
+    arm->QuaternionInterpolate.Set(true);
+    const char* const walk = "Walk Cycle\t2";
+    CreateTake(walk);
+    CreateTake("Run");
+    for (const char* take : {walk, "Run"})
+    {
+        const float base = take == walk ? 1.0f : 7.0f;
+        VFCurveNode* translation = hips->LclTranslation.GetVFCurveNode(true, take);
+        AddKeys(translation, {0, 10, 20}, base);
+        AddKeys(hips->LclRotation.GetVFCurveNode(true, take), {0, 4, 9}, base + 2.0f);
+        // The arm's rotation interpolates as a quaternion, the hips' as Euler angles.
+        AddKeys(arm->LclRotation.GetVFCurveNode(true, take), {2, 5, 8}, base + 5.0f);
+        VFCurveNode* scaling = arm->LclScaling.GetVFCurveNode(true, take);
+        AddKeys(scaling, {1, 3}, 1.0f);
+        AddKeys(bend.GetVFCurveNode(true, take), {100, 110, 120}, base * 0.5f);
+        // An additive layer on the translation, a multiplicative one on the
+        // scaling.
+        VFCurveNode* add = translation->LayerCreate(2, false);
+        ASSERT_NE(add, nullptr);
+        AddKeys(add, {5, 15}, 0.25f);
+        VFCurveNode* mult = scaling->LayerCreate(5, false);
+        ASSERT_NE(mult, nullptr);
+        AddKeys(mult, {2, 6}, 2.0f);
+
+        VQmtTakeInfo info;
+        info.mName = take;
+        info.mDescription = take == walk ? "slow" : "fast";
+        info.mLocalTimeSpan = VTimeSpan(Frames(-5), Frames(50));
+        info.mReferenceTimeSpan = VTimeSpan(Frames(0), Frames(40));
+        info.AddLayer("Breath", 2);
+        info.AddLayer("Sway", 5);
+        info.mCurrentLayer = 5;
+        ASSERT_TRUE(scene->SetTakeInfo(info));
+    }
+    // A time warp of the walk, used by the arm's rotation.
+    VSet* warps = scene->AddTakeTimeWarpSet(walk);
+    ASSERT_NE(warps, nullptr);
+    VFCurveNode* warp = VFCurveNodeCreate("Warp", static_cast<VDataType*>(nullptr));
+    warp->FCurveSet(VFCurveCreate(), true);
+    AddKeys(warp, {0, 30}, 0.0f);
+    warp->ReferenceAdd();  // the set's hold
+    warps->Add(3, reinterpret_cast<VSet::ValueType>(warp));
+    arm->LclRotation.GetVFCurveNode(false, walk)->TimeWarpSet(warp);
+    std::string current("Run");
+    ASSERT_TRUE(scene->SetCurrentTake(&current[0]));
+
+    const std::vector<std::string> expected = qmttest::DescribeScene(*scene);
+    for (const auto& [mode, name] : {std::pair{VQmtWriterQmt6::eBINARY, "binary.qmt"},
+                                     std::pair{VQmtWriterQmt6::eASCII, "ascii.qmt"},
+                                     std::pair{VQmtWriterQmt6::eENCRYPTED, "encrypted.qmt"}})
+    {
+        SCOPED_TRACE(name);
+        const std::string path = Path(name);
+        ASSERT_TRUE(WriteFile(scene, path, mode));
+        VQmtScene* target = VQmtScene::Create(manager, "Scene");
+        EXPECT_TRUE(ReadFile(path, target));
+        EXPECT_EQ("", qmttest::CompareDescriptions(expected, qmttest::DescribeScene(*target)));
+        EXPECT_STREQ("Run", target->GetCurrentTakeName());
+        target->Destroy();
+    }
+}
