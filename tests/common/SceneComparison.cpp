@@ -11,6 +11,10 @@
 #include "object/datatypes/qmtBlob.h"
 #include "object/datatypes/qmtDateTime.h"
 #include "object/datatypes/qmtDistance.h"
+#include "scene/characters/VQmtCharacter.h"
+#include "scene/characters/VQmtCharacterLink.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtPose.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/graph/VQmtTakeNodeContainer.h"
 
@@ -290,6 +294,54 @@ void DescribeProperties(const VQmtObject& object, const std::string& where, std:
     }
 }
 
+std::string Vector3(const VQmtVector4& vector)
+{
+    return Number(vector[0]) + "," + Number(vector[1]) + "," + Number(vector[2]);
+}
+
+// Every link of a character that has a node or a template name.
+void DescribeCharacter(const VQmtCharacter& character, const std::string& where, std::vector<std::string>& lines)
+{
+    for (int id = 0; id < VQmtCharacter::eCharacterNodeCount; ++id)
+    {
+        VQmtCharacterLink link;
+        if (!character.GetCharacterLink(id, &link))
+            continue;
+        std::string line = where + " link " + std::to_string(id) + " node " + Name(link.mNode) + " name \"" +
+                           link.mTemplateName.Buffer() + "\" T " + Vector3(link.mTOffset) + " R " +
+                           Vector3(link.mROffset) + " S " + Vector3(link.mSOffset) + " PR " +
+                           Vector3(link.mParentROffset);
+        if (link.mHasRotationSpace)
+        {
+            bool minimum[3] = {};
+            bool maximum[3] = {};
+            link.mRotationLimits.GetLimitMinActive(minimum[0], minimum[1], minimum[2]);
+            link.mRotationLimits.GetLimitMaxActive(maximum[0], maximum[1], maximum[2]);
+            line += " space pre " + Vector3(link.mPreRotation) + " post " + Vector3(link.mPostRotation) + " axis " +
+                    Number(link.mAxisLength) + " order " + std::to_string(link.mRotationOrder) + " min " +
+                    Vector3(link.mRotationLimits.GetLimitMin()) + " max " +
+                    Vector3(link.mRotationLimits.GetLimitMax()) + " enables";
+            for (bool enabled : {minimum[0], minimum[1], minimum[2], maximum[0], maximum[1], maximum[2]})
+                line += enabled ? " 1" : " 0";
+        }
+        lines.push_back(line);
+    }
+}
+
+// A pose's entries: node, matrix and whether it is local.
+void DescribePose(const VQmtPose& pose, const std::string& where, std::vector<std::string>& lines)
+{
+    lines.push_back(where + (pose.GetIsBindPose() ? " bind pose" : " rest pose"));
+    for (int i = 0; i < pose.GetEntryCount(); ++i)
+    {
+        std::string line = where + " entry " + Name(pose.GetNode(i)) + (pose.IsLocalMatrix(i) ? " local" : " global");
+        const double* matrix = static_cast<const double*>(pose.GetMatrix(i));
+        for (int k = 0; k < 16; ++k)
+            line += " " + Number(matrix[k]);
+        lines.push_back(line);
+    }
+}
+
 } // namespace
 
 std::vector<std::string> DescribeScene(VQmtDocument& document)
@@ -313,6 +365,17 @@ std::vector<std::string> DescribeScene(VQmtDocument& document)
                         std::to_string(object->GetObjectFlags() & VQmtObject::ePersistentMask));
         DescribeProperties(*object, where, lines);
         DescribeSources(object->GetRootProperty(), where, lines);
+        if (object->Is(VQmtCharacter::ClassId))
+            DescribeCharacter(*static_cast<VQmtCharacter*>(object), where, lines);
+    }
+    if (document.Is(VQmtScene::ClassId))
+    {
+        VQmtScene& scene = static_cast<VQmtScene&>(document);
+        for (int i = 0; i < scene.GetPoseCount(); ++i)
+        {
+            if (const VQmtPose* pose = scene.GetPose(i))
+                DescribePose(*pose, "pose " + Name(pose), lines);
+        }
     }
     DescribeTakes(document, lines);
     return lines;

@@ -16,7 +16,8 @@ class VQmtDocument;
 // source objects and properties, and the curves that animate it in each
 // take (every key with its tangents, weights and velocities, extrapolation,
 // layers and time warp); then the object's own connected source objects;
-// then each take's description, layers and time warps.
+// for a character, every link; then the scene's poses entry by entry; then
+// each take's description, layers and time warps.
 namespace qmttest
 {
 std::vector<std::string> DescribeScene(VQmtDocument& document);

@@ -20,6 +20,7 @@ class VQmtBindingOperator;
 class VQmtBindingTable;
 class VQmtCache;
 class VQmtCharacter;
+class VQmtCharacterLink;
 class VQmtCharacterPose;
 class VQmtCluster;
 class VQmtCollection;
@@ -159,6 +160,10 @@ public:
     bool ReadVQmtCharacterPose(VQmtCharacterPose& pose);
     bool ReadVQmtPose(VQmtScene& scene, VQmtPose& pose, bool bindPose);
     bool ReadVQmtCharacter(VQmtCharacter& character);
+    void ReadVQmtCharacterLinkGroup(VQmtCharacter& character, int group);
+    // Into the character's link of the node id and its mirroring properties.
+    void ReadVQmtCharacterLink(VQmtCharacter& character, int id);
+    void ReadVQmtCharacterLinkRotationSpace(VQmtCharacterLink& link);
     bool ReadVQmtConstraint(VQmtConstraint& constraint);
     bool ReadVQmtCache(VQmtCache& cache);
     bool ReadVQmtBindingTable(VQmtBindingTable& table);

@@ -63,12 +63,6 @@ bool VQmtReaderQmt6::ReadMedia(VQmtDocument*, const char*) { return true; }
 bool VQmtReaderQmt6::ReadVQmtBindingTable(VQmtBindingTable&) { return true; }
 bool VQmtReaderQmt6::ReadVQmtBindingOperator(VQmtBindingOperator&) { return true; }
 
-// ---- Characters, constraints and poses ---------------------------------------------------------
-
-bool VQmtReaderQmt6::ReadVQmtCharacterPose(VQmtCharacterPose&) { return true; }
-bool VQmtReaderQmt6::ReadVQmtPose(VQmtScene&, VQmtPose&, bool) { return true; }
-bool VQmtReaderQmt6::ReadVQmtCharacter(VQmtCharacter&) { return true; }
-bool VQmtReaderQmt6::ReadVQmtConstraint(VQmtConstraint&) { return true; }
 
 // ---- Global settings ---------------------------------------------------------------------------
 

@@ -1,3 +1,4 @@
+#include "Qmt6ReadBack.h"
 #include "Qmt6WriterFixture.h"
 
 #include "SceneComparison.h"
@@ -6,8 +7,6 @@
 #include "animation/take/VQmtTakeInfo.h"
 #include "base/containers/VSet.h"
 #include "object/datatypes/QmtDataTypes.h"
-#include "vqmtio/VQmtStreamOptionsQmtReader.h"
-#include "vqmtio/qmt6/VQmtReaderQmt6.h"
 
 #include <string>
 #include <vector>
@@ -60,20 +59,6 @@ protected:
     {
         std::string copy(name);
         ASSERT_TRUE(scene->CreateTake(&copy[0]));
-    }
-
-    bool ReadFile(const std::string& path, VQmtDocument* target)
-    {
-        VQmtReaderQmt6 reader(*manager, nullptr);
-        if (!reader.FileOpen(path.c_str()))
-            return false;
-        VQmtStreamOptions* options = reader.GetReadOptions(true);
-        if (options == nullptr)
-            return false;
-        const bool ok = reader.Read(target, options);
-        options->Destroy();
-        reader.FileClose();
-        return ok;
     }
 };
 } // namespace
@@ -141,7 +126,7 @@ TEST_F(ReaderQmt6TakesTest, TwoTakesWithLayersAndATimeWarpReadBackEqualInEveryMo
         const std::string path = Path(name);
         ASSERT_TRUE(WriteFile(scene, path, mode));
         VQmtScene* target = VQmtScene::Create(manager, "Scene");
-        EXPECT_TRUE(ReadFile(path, target));
+        EXPECT_TRUE(qmt6test::ReadQmt6File(*manager, path, target));
         EXPECT_EQ("", qmttest::CompareDescriptions(expected, qmttest::DescribeScene(*target)));
         EXPECT_STREQ("Run", target->GetCurrentTakeName());
         target->Destroy();
