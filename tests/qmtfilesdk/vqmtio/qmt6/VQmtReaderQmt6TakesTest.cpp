@@ -7,6 +7,8 @@
 #include "animation/take/VQmtTakeInfo.h"
 #include "base/containers/VSet.h"
 #include "object/datatypes/QmtDataTypes.h"
+#include "vqmtio/VQmtFileSummaryInfo.h"
+#include "vqmtio/VQmtStreamOptionsQmtReader.h"
 
 #include <string>
 #include <vector>
@@ -131,4 +133,49 @@ TEST_F(ReaderQmt6TakesTest, TwoTakesWithLayersAndATimeWarpReadBackEqualInEveryMo
         EXPECT_STREQ("Run", target->GetCurrentTakeName());
         target->Destroy();
     }
+}
+
+// The options list the file's takes; a take the caller unselects is not
+// read, and a current take the file does not hold falls back to the first.
+TEST_F(ReaderQmt6TakesTest, OnlySelectedTakesAreReadAndTheCurrentTakeFallsBackToTheFirst)
+{
+    VQmtNode* hips = AddNode("Hips");
+    CreateTake("Walk");
+    CreateTake("Run");
+    AddKeys(hips->LclTranslation.GetVFCurveNode(true, "Walk"), {0, 10}, 1.0f);
+    AddKeys(hips->LclTranslation.GetVFCurveNode(true, "Run"), {0, 5}, 2.0f);
+    for (const char* take : {"Walk", "Run"})
+    {
+        VQmtTakeInfo info;
+        info.mName = take;
+        ASSERT_TRUE(scene->SetTakeInfo(info));
+    }
+    std::string current("Default");
+    ASSERT_TRUE(scene->SetCurrentTake(&current[0]));
+    const std::string path = Path("takes.qmt");
+    ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt6::eBINARY));
+
+    VQmtReaderQmt6 reader(*manager, nullptr);
+    ASSERT_TRUE(reader.FileOpen(path.c_str()));
+    VQmtStreamOptionsQmtReader* options = static_cast<VQmtStreamOptionsQmtReader*>(reader.GetReadOptions(true));
+    ASSERT_NE(options, nullptr);
+    VQmtFileSummaryInfo& summary = options->GetSummaryInfo();
+    ASSERT_EQ(2, summary.GetTakeInfoCount());
+    VString chosen;
+    options->GetOption("CURRENT TAKE NAME").Get(&chosen, eQmtString);
+    EXPECT_STREQ(summary.GetTakeInfo(0)->mName.Buffer(), chosen.Buffer());
+    for (int i = 0; i < summary.GetTakeInfoCount(); ++i)
+        summary.GetTakeInfo(i)->mSelect = summary.GetTakeInfo(i)->mName != VString("Run");
+
+    VQmtScene* target = VQmtScene::Create(manager, "Scene");
+    EXPECT_TRUE(reader.Read(target, options));
+    options->Destroy();
+    reader.FileClose();
+    VQmtNode* read = target->GetRootNode()->GetChildCount() > 0 ? target->GetRootNode()->GetChild(0) : nullptr;
+    ASSERT_NE(read, nullptr);
+    EXPECT_NE(nullptr, read->LclTranslation.GetVFCurveNode(false, "Walk"));
+    EXPECT_EQ(nullptr, read->LclTranslation.GetVFCurveNode(false, "Run"));
+    EXPECT_EQ(nullptr, target->GetTakeInfo(VString("Run")));
+    EXPECT_STREQ(chosen.Buffer(), target->GetCurrentTakeName());
+    target->Destroy();
 }
