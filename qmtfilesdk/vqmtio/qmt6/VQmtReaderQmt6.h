@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+class VFCurveNode;
 class VFile;
 class VSet;
 class VQmt;
@@ -196,6 +197,10 @@ public:
     // warp under an id already used is dropped.
     void ReadTimeWarps(VQmt* stream, VSet& warps);
     bool TimeShiftNodeAnimation(VQmtScene& scene, VQmtTakeInfo& info);
+    // Layers and time warps baked into plain curves, depth first.
+    void MergeLayerAndTimeWarp(VFCurveNode* node, VFCurveNode* inherited, int depth = 0);
+    void MergeTimeWarpWithLayer(VFCurveNode* node, VFCurveNode* warp);
+    void MergeTimeWarpWithoutLayer(VFCurveNode* node, VFCurveNode* warp);
 
     // The object read under a full name ("Model::Hips"), or null.
     VQmtObject* FindObject(const char* fullName) const;

@@ -6,6 +6,13 @@
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 
 #include "animation/curvenode/VFCurveNode.h"
+#include "animation/fcurve/VFCurve.h"
+#include "animation/filters/VFCurveFilterConstantKeyReducer.h"
+#include "animation/filters/VFCurveFilterTimeShiftAndScale.h"
+#include "animation/filters/VFCurveRotationFilter.h"
+#include "animation/layertools/VFCurveSmartPlot.h"
+#include "animation/settings/VFCurveGlobalSettings.h"
+#include "animation/take/VQmtTakeNode.h"
 #include "animation/take/VQmtTakeInfo.h"
 #include "base/containers/VSet.h"
 #include "object/VQmtDocument.h"
@@ -19,10 +26,14 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
 const char* const kDefaultTake = "Default";
+// Curve-node trees from a file are bounded in depth by the curve library;
+// merging stops at the same bound.
+constexpr int kMaxMergeDepth = 256;
 
 // Object records of a take, in the order they are processed.
 const char* const kObjectRecords[] = {"Model",   "Shader",     "Renderer", "Texture",    "Material",
@@ -209,6 +220,7 @@ bool VQmtReaderQmt6::ReadNodeAnimation(VQmt* stream, VQmtScene& scene, VQmtTakeI
     if (warps != nullptr)
         ReadTimeWarps(stream, *warps);
     CurrentTimeWarps currentWarps(warps);
+    const bool merge = GetOptionBool("MERGE LAYER AND TIMEWARP", false);
 
     for (const char* record : kObjectRecords)
     {
@@ -237,6 +249,11 @@ bool VQmtReaderQmt6::ReadNodeAnimation(VQmt* stream, VQmtScene& scene, VQmtTakeI
                 if (stream->FieldReadBlockBegin())
                 {
                     ReadObjectAnimation(stream, container, take.c_str(), false);
+                    if (merge)
+                    {
+                        VQmtTakeNode* current = container->GetCurrentTakeNode();
+                        MergeLayerAndTimeWarp(current != nullptr ? current->GetVFCurveNode() : nullptr, nullptr);
+                    }
                     stream->FieldReadBlockEnd();
                 }
                 container->SetCurrentTakeNode(0);
@@ -367,7 +384,117 @@ bool VQmtReaderQmt6::TimeShiftNodeAnimation(VQmtScene& scene, VQmtTakeInfo& info
 {
     std::string take(info.mImportName.Buffer());
     scene.SetCurrentTake(&take[0]);
+    std::vector<VQmtTakeNodeContainer*> containers;
+    VQmtProperty& root = scene.GetRootProperty();
+    for (int i = 0; i < root.GetSrcObjectCount(); ++i)
+    {
+        VQmtObject* object = root.GetSrcObject(i);
+        if (VQmtTakeNodeContainer* container = object != nullptr ? object->GetTakeNodeContainer() : nullptr)
+            containers.push_back(container);
+    }
+    VTime shift = info.mImportOffset;
+    if (info.mImportOffsetType != 1)
+    {
+        VTime start(VTime::kPlusInfinity);
+        VTime stop(VTime::kMinusInfinity);
+        for (VQmtTakeNodeContainer* container : containers)
+            container->GetAnimationInterval(start, stop);
+        if (start.Get() <= stop.Get())
+            shift = VTime(info.mImportOffset.Get() - start.Get());
+    }
+    if (shift.Get() != 0)
+    {
+        VFCurveFilterTimeShiftAndScale filter;
+        filter.SetStartTime(VTime(VTime::kMinusInfinity));
+        filter.SetStopTime(VTime(VTime::kPlusInfinity));
+        filter.SetShift(shift);
+        for (VQmtTakeNodeContainer* container : containers)
+        {
+            VQmtTakeNode* current = container->GetCurrentTakeNode();
+            if (VFCurveNode* node = current != nullptr ? current->GetVFCurveNode() : nullptr)
+                filter.Apply(*node, true);
+        }
+        info.mLocalTimeSpan = VTimeSpan(VTime(info.mLocalTimeSpan.GetStart().Get() + shift.Get()),
+                                        VTime(info.mLocalTimeSpan.GetStop().Get() + shift.Get()));
+    }
     std::string fallback(kDefaultTake);
     scene.SetCurrentTake(&fallback[0]);
     return true;
+}
+
+// ---- Merging layers and time warps into plain curves ---------------------------------------
+
+void VQmtReaderQmt6::MergeLayerAndTimeWarp(VFCurveNode* node, VFCurveNode* inherited, int depth)
+{
+    if (node == nullptr || depth > kMaxMergeDepth)
+        return;
+    VFCurveNode* warp = node->TimeWarpGet() != nullptr ? node->TimeWarpGet() : inherited;
+    bool merged = false;
+    if (node->LayerGet() != nullptr)
+    {
+        MergeTimeWarpWithLayer(node, warp);
+        merged = true;
+    }
+    else
+    {
+        if (inherited != nullptr)
+        {
+            MergeTimeWarpWithoutLayer(node, warp);
+            merged = true;
+        }
+        for (int i = 0; i < node->GetCount(); ++i)
+            MergeLayerAndTimeWarp(node->Get(i), warp, depth + 1);
+    }
+    if (merged)
+    {
+        VFCURVE_ApplyRotationFilter(node, VTime(VTime::kMinusInfinity), VTime(VTime::kPlusInfinity));
+        if (VFCURVE_GetUseConstantKeyReducer())
+        {
+            VFCurveFilterConstantKeyReducer reducer;
+            reducer.Apply(*node, true);
+        }
+    }
+}
+
+void VQmtReaderQmt6::MergeTimeWarpWithLayer(VFCurveNode* node, VFCurveNode* warp)
+{
+    VTime start(VTime::kPlusInfinity);
+    VTime stop(VTime::kMinusInfinity);
+    (warp != nullptr ? warp : node)->GetAnimationInterval(start, stop);
+    VFCurve_PlotInLayers(node, nullptr, 0, kVFCURVE_PLOT_REPLACE_TARGET, start, stop, VFCURVE_GetPlotPeriod(), nullptr,
+                         nullptr, true, nullptr);
+}
+
+void VQmtReaderQmt6::MergeTimeWarpWithoutLayer(VFCurveNode* node, VFCurveNode* warp)
+{
+    VFCurve* curve = node->FCurveGet();
+    VFCurve* warpCurve = warp != nullptr ? warp->FCurveGet() : nullptr;
+    if (curve != nullptr)
+    {
+        VFCurve* plotted = VFCurveCreate();
+        plotted->SetColor(curve->GetColor());
+        const VTime period = VFCURVE_GetPlotPeriod();
+        if (warpCurve != nullptr && curve->KeyGetCount() > 1 && warpCurve->KeyGetCount() > 1 && period.Get() > 0)
+        {
+            VTime start(VTime::kPlusInfinity);
+            VTime stop(VTime::kMinusInfinity);
+            warp->GetAnimationInterval(start, stop);
+            for (long long t = start.Get(); start.Get() < stop.Get() && t < stop.Get(); t += period.Get())
+            {
+                double warped = 0.0;
+                warp->CandidateEvaluate(&warped, VTime(t));
+                VTime at;
+                at.SetSecondDouble(warped);
+                double value = 0.0;
+                node->CandidateEvaluate(&value, at);
+                const int index = plotted->KeyAdd(VTime(t));
+                plotted->KeySet(index, VTime(t), static_cast<float>(value), kVFCURVE_INTERPOLATION_CUBIC,
+                                kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE,
+                                kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
+            }
+        }
+        curve->CopyFrom(*plotted, true);
+        plotted->Destroy();
+    }
+    node->TimeWarpSet(nullptr);
 }

@@ -6,10 +6,12 @@
 #include "animation/fcurve/VFCurve.h"
 #include "animation/take/VQmtTakeInfo.h"
 #include "base/containers/VSet.h"
+#include "animation/settings/VFCurveGlobalSettings.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "vqmtio/VQmtFileSummaryInfo.h"
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -178,4 +180,130 @@ TEST_F(ReaderQmt6TakesTest, OnlySelectedTakesAreReadAndTheCurrentTakeFallsBackTo
     EXPECT_EQ(nullptr, target->GetTakeInfo(VString("Run")));
     EXPECT_STREQ(chosen.Buffer(), target->GetCurrentTakeName());
     target->Destroy();
+}
+
+namespace
+{
+// Reads the file after letting adjust change the options.
+VQmtScene* ReadAdjusted(VQmtSdkManager& manager, const std::string& path,
+                        const std::function<void(VQmtStreamOptionsQmtReader&)>& adjust)
+{
+    VQmtReaderQmt6 reader(manager, nullptr);
+    if (!reader.FileOpen(path.c_str()))
+        return nullptr;
+    auto* options = static_cast<VQmtStreamOptionsQmtReader*>(reader.GetReadOptions(true));
+    if (options == nullptr)
+        return nullptr;
+    adjust(*options);
+    VQmtScene* target = VQmtScene::Create(&manager, "Scene");
+    EXPECT_TRUE(reader.Read(target, options));
+    options->Destroy();
+    reader.FileClose();
+    return target;
+}
+
+std::vector<long long> KeyTimes(VFCurveNode* node)
+{
+    std::vector<long long> times;
+    VFCurve* curve = node != nullptr ? node->FCurveGet() : nullptr;
+    for (int i = 0; curve != nullptr && i < curve->KeyGetCount(); ++i)
+        times.push_back(curve->KeyGetTime(i).Get());
+    return times;
+}
+} // namespace
+
+// Import-offset mode 1 shifts by the offset itself (none for 0); any other
+// mode moves the take's first key to the offset, and its local span with it.
+TEST_F(ReaderQmt6TakesTest, TakesAreShiftedToTheirImportOffset)
+{
+    VQmtNode* hips = AddNode("Hips");
+    CreateTake("Walk");
+    AddKeys(hips->LclTranslation.GetVFCurveNode(true, "Walk"), {10, 20}, 1.0f);
+    VQmtTakeInfo walk;
+    walk.mName = "Walk";
+    walk.mLocalTimeSpan = VTimeSpan(Frames(10), Frames(20));
+    ASSERT_TRUE(scene->SetTakeInfo(walk));
+    const std::string path = Path("shift.qmt");
+    ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt6::eBINARY));
+
+    struct Case
+    {
+        int mMode;
+        int mOffsetFrames;
+        int mFirstKey;
+    };
+    for (const Case& c : {Case{1, 0, 10}, Case{1, 5, 15}, Case{0, 0, 0}, Case{0, 3, 3}})
+    {
+        SCOPED_TRACE(std::to_string(c.mMode) + " " + std::to_string(c.mOffsetFrames));
+        VQmtScene* target = ReadAdjusted(*manager, path, [&](VQmtStreamOptionsQmtReader& options) {
+            VQmtTakeInfo* info = options.GetSummaryInfo().GetTakeInfo(0);
+            ASSERT_NE(info, nullptr);
+            info->mImportOffsetType = c.mMode;
+            info->mImportOffset = Frames(c.mOffsetFrames);
+        });
+        ASSERT_NE(target, nullptr);
+        VQmtNode* read = target->GetRootNode()->GetChild(0);
+        const std::vector<long long> times = KeyTimes(read->LclTranslation.GetVFCurveNode(false, "Walk")->Get(0));
+        ASSERT_EQ(2u, times.size());
+        EXPECT_EQ(Frames(c.mFirstKey).Get(), times[0]);
+        EXPECT_EQ(Frames(c.mFirstKey + 10).Get(), times[1]);
+        const VQmtTakeInfo* info = target->GetTakeInfo(VString("Walk"));
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(Frames(c.mFirstKey).Get(), info->mLocalTimeSpan.GetStart().Get());
+        target->Destroy();
+    }
+}
+
+// With merging asked, a channel's time warp is baked into its children:
+// cubic keys at every plot period from the warp's start up to, not
+// including, its stop.
+TEST_F(ReaderQmt6TakesTest, MergingBakesATimeWarpIntoTheChannelsKeys)
+{
+    VQmtNode* hips = AddNode("Hips");
+    CreateTake("Walk");
+    VFCurveNode* translation = hips->LclTranslation.GetVFCurveNode(true, "Walk");
+    AddKeys(translation, {0, 30}, 1.0f);
+    VQmtTakeInfo walk;
+    walk.mName = "Walk";
+    ASSERT_TRUE(scene->SetTakeInfo(walk));
+    VSet* warps = scene->AddTakeTimeWarpSet("Walk");
+    VFCurveNode* warp = VFCurveNodeCreate("Warp", static_cast<VDataType*>(nullptr));
+    warp->FCurveSet(VFCurveCreate(), true);
+    VFCurve* warpCurve = warp->FCurveGet();
+    for (int frame : {0, 4})
+        warpCurve->KeySet(warpCurve->KeyAdd(Frames(frame)), Frames(frame), frame / 30.0f,
+                          kVFCURVE_INTERPOLATION_LINEAR);
+    warp->ReferenceAdd();  // the set's hold
+    warps->Add(1, reinterpret_cast<VSet::ValueType>(warp));
+    translation->TimeWarpSet(warp);
+    const std::string path = Path("merge.qmt");
+    ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt6::eBINARY));
+
+    for (bool merge : {false, true})
+    {
+        SCOPED_TRACE(merge ? "merged" : "as read");
+        VQmtScene* target = ReadAdjusted(*manager, path, [&](VQmtStreamOptionsQmtReader& options) {
+            options.GetOption("MERGE LAYER AND TIMEWARP").Set(&merge, eQmtBool);
+        });
+        ASSERT_NE(target, nullptr);
+        VFCurveNode* read = target->GetRootNode()->GetChild(0)->LclTranslation.GetVFCurveNode(false, "Walk");
+        ASSERT_NE(read, nullptr);
+        EXPECT_NE(nullptr, read->TimeWarpGet());
+        const std::vector<long long> times = KeyTimes(read->Get(0));
+        if (!merge)
+        {
+            EXPECT_EQ((std::vector<long long>{Frames(0).Get(), Frames(30).Get()}), times);
+        }
+        else
+        {
+            const long long period = VFCURVE_GetPlotPeriod().Get();
+            ASSERT_GT(period, 0);
+            ASSERT_FALSE(times.empty());
+            EXPECT_EQ(0, times.front());
+            EXPECT_LT(times.back(), Frames(4).Get());
+            EXPECT_EQ(static_cast<size_t>((Frames(4).Get() + period - 1) / period), times.size());
+            EXPECT_EQ(kVFCURVE_INTERPOLATION_CUBIC, read->Get(0)->FCurveGet()->KeyGetInterpolation(0));
+        }
+        target->Destroy();
+    }
 }
