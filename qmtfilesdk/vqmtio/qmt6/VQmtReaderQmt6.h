@@ -197,6 +197,8 @@ public:
     // warp under an id already used is dropped.
     void ReadTimeWarps(VQmt* stream, VSet& warps);
     bool TimeShiftNodeAnimation(VQmtScene& scene, VQmtTakeInfo& info);
+    // A new thumbnail from a complete "Thumbnail" block, or null.
+    VQmtThumbnail* ReadThumbnail();
     // Layers and time warps baked into plain curves, depth first.
     void MergeLayerAndTimeWarp(VFCurveNode* node, VFCurveNode* inherited, int depth = 0);
     void MergeTimeWarpWithLayer(VFCurveNode* node, VFCurveNode* warp);

@@ -16,6 +16,7 @@
 #include "animation/take/VQmtTakeInfo.h"
 #include "base/containers/VSet.h"
 #include "object/VQmtDocument.h"
+#include "scene/assets/VQmtThumbnail.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtNodeAttribute.h"
 #include "scene/graph/VQmtScene.h"
@@ -24,6 +25,7 @@
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
 #include "vqmtio/fieldstream/VQmt.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -171,8 +173,11 @@ bool VQmtReaderQmt6::ReadDocumentAnimation(VQmtDocument* document)
             }
             if (info != nullptr && info->mSelect && stream->FieldReadBlockBegin())
             {
-                if (ReadTakeAnimation(scene, *info))
-                    StoreTakeInfo(scene, *info);
+                // The options stay as the caller set them, so that a read
+                // can be repeated with them.
+                VQmtTakeInfo read(*info);
+                if (ReadTakeAnimation(scene, read))
+                    StoreTakeInfo(scene, read);
                 else
                     result = false;
                 stream->FieldReadBlockEnd();
@@ -220,6 +225,8 @@ bool VQmtReaderQmt6::ReadNodeAnimation(VQmt* stream, VQmtScene& scene, VQmtTakeI
     if (warps != nullptr)
         ReadTimeWarps(stream, *warps);
     CurrentTimeWarps currentWarps(warps);
+    if (VQmtThumbnail* thumbnail = ReadThumbnail())
+        info.SetTakeThumbnail(thumbnail);
     const bool merge = GetOptionBool("MERGE LAYER AND TIMEWARP", false);
 
     for (const char* record : kObjectRecords)
@@ -420,6 +427,48 @@ bool VQmtReaderQmt6::TimeShiftNodeAnimation(VQmtScene& scene, VQmtTakeInfo& info
     std::string fallback(kDefaultTake);
     scene.SetCurrentTake(&fallback[0]);
     return true;
+}
+
+VQmtThumbnail* VQmtReaderQmt6::ReadThumbnail()
+{
+    VQmt* stream = Stream();
+    if (!stream->FieldReadBegin("Thumbnail"))
+        return nullptr;
+    VQmtThumbnail* thumbnail = nullptr;
+    bool valid = false;
+    if (stream->FieldReadBlockBegin())
+    {
+        thumbnail = VQmtThumbnail::Create(&mManager, "");
+        stream->FieldReadI("Version", 100);
+        const int format = stream->FieldReadI("Format", 0);
+        thumbnail->SetDataFormat(format == 0 ? VQmtThumbnail::eRGB_24 : VQmtThumbnail::eRGBA_32);
+        const int size = stream->FieldReadI("Size", 0);
+        const bool known = size == VQmtThumbnail::e64x64 || size == VQmtThumbnail::e128x128 ||
+                           size == VQmtThumbnail::eCustomSize;
+        thumbnail->SetSize(known ? static_cast<VQmtThumbnail::EImageSize>(size) : VQmtThumbnail::eNotSet);
+        if (stream->FieldReadI("ImageEncoding", 0) == 0 && thumbnail->GetSize() != VQmtThumbnail::eNotSet)
+        {
+            unsigned char* image = thumbnail->GetThumbnailImage();
+            const size_t bytes = image != nullptr ? thumbnail->GetSizeInBytes() : 0;
+            if (stream->FieldReadBegin("ImageData"))
+            {
+                const size_t stored = static_cast<size_t>(std::max(0, stream->FieldReadGetCount()));
+                for (size_t i = 0; i < bytes && i < stored; ++i)
+                    image[i] = static_cast<unsigned char>(stream->FieldReadI() & 0xFF);
+                stream->FieldReadEnd();
+            }
+            valid = true;
+        }
+        ReadPropertiesAndFlags(thumbnail, stream, true);
+        stream->FieldReadBlockEnd();
+    }
+    stream->FieldReadEnd();
+    if (thumbnail != nullptr && !valid)
+    {
+        thumbnail->Destroy();
+        thumbnail = nullptr;
+    }
+    return thumbnail;
 }
 
 // ---- Merging layers and time warps into plain curves ---------------------------------------

@@ -8,9 +8,11 @@
 #include "base/containers/VSet.h"
 #include "animation/settings/VFCurveGlobalSettings.h"
 #include "object/datatypes/QmtDataTypes.h"
+#include "scene/assets/VQmtThumbnail.h"
 #include "vqmtio/VQmtFileSummaryInfo.h"
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -79,6 +81,13 @@ TEST_F(ReaderQmt6TakesTest, TwoTakesWithLayersAndATimeWarpReadBackEqualInEveryMo
     const char* const walk = "Walk Cycle\t2";
     CreateTake(walk);
     CreateTake("Run");
+    VQmtThumbnail* thumbnail = VQmtThumbnail::Create(manager, "");
+    thumbnail->SetDataFormat(VQmtThumbnail::eRGBA_32);
+    thumbnail->SetSize(VQmtThumbnail::e64x64);
+    std::vector<unsigned char> image(thumbnail->GetSizeInBytes());
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<unsigned char>(i * 7);
+    ASSERT_TRUE(thumbnail->SetThumbnailImage(image.data()));
     for (const char* take : {walk, "Run"})
     {
         const float base = take == walk ? 1.0f : 7.0f;
@@ -107,6 +116,8 @@ TEST_F(ReaderQmt6TakesTest, TwoTakesWithLayersAndATimeWarpReadBackEqualInEveryMo
         info.AddLayer("Breath", 2);
         info.AddLayer("Sway", 5);
         info.mCurrentLayer = 5;
+        if (take != walk)
+            info.SetTakeThumbnail(thumbnail);
         ASSERT_TRUE(scene->SetTakeInfo(info));
     }
     // A time warp of the walk, used by the arm's rotation.
@@ -133,6 +144,13 @@ TEST_F(ReaderQmt6TakesTest, TwoTakesWithLayersAndATimeWarpReadBackEqualInEveryMo
         EXPECT_TRUE(qmt6test::ReadQmt6File(*manager, path, target));
         EXPECT_EQ("", qmttest::CompareDescriptions(expected, qmttest::DescribeScene(*target)));
         EXPECT_STREQ("Run", target->GetCurrentTakeName());
+        const VQmtTakeInfo* run = target->GetTakeInfo(VString("Run"));
+        ASSERT_NE(run, nullptr);
+        const VQmtThumbnail* read = run->GetTakeThumbnail();
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(VQmtThumbnail::eRGBA_32, read->GetDataFormat());
+        ASSERT_EQ(image.size(), read->GetSizeInBytes());
+        EXPECT_TRUE(std::equal(image.begin(), image.end(), read->GetThumbnailImage()));
         target->Destroy();
     }
 }
