@@ -16,7 +16,11 @@
 #include "animation/take/VQmtTakeInfo.h"
 #include "base/containers/VSet.h"
 #include "object/VQmtDocument.h"
+#include "object/VQmtSdkManager.h"
+#include "object/kQmtClassId.h"
 #include "scene/assets/VQmtThumbnail.h"
+#include "scene/attributes/VQmtCameraSwitcher.h"
+#include "scene/graph/VQmtGlobalCameraSettings.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtNodeAttribute.h"
 #include "scene/graph/VQmtScene.h"
@@ -27,6 +31,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -37,10 +42,10 @@ const char* const kDefaultTake = "Default";
 // merging stops at the same bound.
 constexpr int kMaxMergeDepth = 256;
 
-// Object records of a take, in the order they are processed.
-const char* const kObjectRecords[] = {"Model",   "Shader",     "Renderer", "Texture",    "Material",
-                                      "Constraint", "Video",   "Device",   "Instrument", "Set",
-                                      "Story Take", "GenericObject", "GenericNode"};
+// Object records of a take, in the order they are processed; then those
+// named by the file type of any registered class.
+const char* const kObjectRecords[] = {"Model",      "Shader", "Renderer", "Texture",    "Material",      "Constraint",
+                                      "Video",      "Device", "Instrument", "Set",    "Story Take",    "GenericObject"};
 
 // Full names of objects other than nodes carry one of these prefixes.
 const char* const kGenericPrefixes[] = {"Constraint::", "GenericNode::", "Texture::", "Material::"};
@@ -229,8 +234,29 @@ bool VQmtReaderQmt6::ReadNodeAnimation(VQmt* stream, VQmtScene& scene, VQmtTakeI
         info.SetTakeThumbnail(thumbnail);
     const bool merge = GetOptionBool("MERGE LAYER AND TIMEWARP", false);
 
-    for (const char* record : kObjectRecords)
+    // The camera switcher's channels stand in the take's block itself.
+    VQmtGlobalCameraSettings* cameras = scene.GetGlobalCameraSettings();
+    VQmtCameraSwitcher* switcher = cameras != nullptr ? cameras->GetCameraSwitcher() : nullptr;
+    if (VQmtNode* switcherNode = switcher != nullptr ? switcher->GetNode() : nullptr)
     {
+        if (stream->FieldGetInstanceCount("Channel") > 0)
+        {
+            SetCurrentTakeNode(switcherNode, take);
+            ReadObjectAnimation(stream, switcherNode, take.c_str(), false);
+            switcherNode->SetCurrentTakeNode(0);
+        }
+    }
+
+    std::vector<std::string> records(std::begin(kObjectRecords), std::end(kObjectRecords));
+    for (kQmtClassId id = mManager.GetNextQmtClass(kQmtClassId()); id.IsValid(); id = mManager.GetNextQmtClass(id))
+    {
+        const char* type = id.GetQmtFileTypeName();
+        if (type != nullptr && type[0] != 0 && std::find(records.begin(), records.end(), type) == records.end())
+            records.push_back(type);
+    }
+    for (const std::string& name : records)
+    {
+        const char* record = name.c_str();
         const int count = stream->FieldGetInstanceCount(record);
         for (int i = 0; i < count; ++i)
         {
