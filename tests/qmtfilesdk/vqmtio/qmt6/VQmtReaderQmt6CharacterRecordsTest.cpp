@@ -4,6 +4,7 @@
 #include "base/math/VQmtMatrix.h"
 #include "scene/characters/VQmtCharacter.h"
 #include "scene/characters/VQmtCharacterLink.h"
+#include "scene/characters/VQmtCharacterPose.h"
 #include "scene/graph/VQmtPose.h"
 #include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
 
@@ -208,4 +209,30 @@ TEST_F(ReaderQmt6CharacterRecordsTest, PoseNodesAreBoundByTheirCountAndKnownNode
     ASSERT_EQ(1, rest->GetEntryCount());
     EXPECT_STREQ("B", rest->GetNode(0)->GetName());
     EXPECT_TRUE(rest->IsLocalMatrix(0));
+}
+
+// A pose without its scene record, or whose nested scene cannot be read, is
+// removed; an empty nested scene keeps the pose.
+TEST_F(ReaderQmt6CharacterRecordsTest, CharacterPosesWithoutAReadableSceneAreRemoved)
+{
+    Read({}, [&](VQmt& file) {
+        const auto pose = [&](const char* name, const std::function<void()>& content) {
+            file.FieldWriteBegin("Pose");
+            file.FieldWriteC(name);
+            file.FieldWriteC("CharacterPose");
+            file.FieldWriteBlockBegin();
+            content();
+            file.FieldWriteBlockEnd();
+            file.FieldWriteEnd();
+        };
+        pose("Pose::Empty", [&] { Block(file, "PoseScene", nullptr, [] {}); });
+        pose("Pose::Missing", [] {});
+        pose("Pose::Stored", [&] {
+            Block(file, "PoseScene", nullptr, [&] {
+                Block(file, "PoseScene", nullptr, [&] { file.FieldWriteI("Version", 1); });
+            });
+        });
+    });
+    ASSERT_EQ(1, target->GetCharacterPoseCount());
+    EXPECT_STREQ("Empty", target->GetCharacterPose(0)->GetName());
 }

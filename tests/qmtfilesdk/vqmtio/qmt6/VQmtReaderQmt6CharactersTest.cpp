@@ -42,6 +42,7 @@ protected:
             VQmtScene* target = VQmtScene::Create(manager, "Scene");
             EXPECT_TRUE(qmt6test::ReadQmt6File(*manager, path, target));
             EXPECT_EQ("", qmttest::CompareDescriptions(expected, qmttest::DescribeScene(*target)));
+            EXPECT_EQ(scene->GetCharacterPoseCount(), target->GetCharacterPoseCount());
             target->Destroy();
         }
     }
@@ -84,6 +85,8 @@ TEST_F(ReaderQmt6CharactersTest, CharacterConstraintsAndPosesReadBackEqual)
     reference.mRotationLimits.SetLimitMax(VQmtVector4(10, 20, 30));
     ASSERT_TRUE(hero->SetCharacterLink(VQmtCharacter::eReferenceNodeId, reference));
     ASSERT_GE(scene->CreateControlSetPlug("Rig"), 0);
+    // The pose's own scene is stored empty for now: the pose itself stays.
+    ASSERT_GE(scene->CreateCharacterPose("Stance"), 0);
 
     VQmtConstraintPosition* position = Connected(VQmtConstraintPosition::Create(manager, "Follow"));
     position->SetConstrainedObject(bones[5]);
