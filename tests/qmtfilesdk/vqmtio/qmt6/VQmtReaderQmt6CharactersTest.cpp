@@ -27,24 +27,10 @@ protected:
         return object;
     }
 
-    // Writes the scene in every mode and expects each file to read back
-    // into a scene that compares equal.
-    void ExpectRoundTrip()
+    std::string WriteMode(VQmtWriterQmt6::EExportMode mode, const char* name)
     {
-        const std::vector<std::string> expected = qmttest::DescribeScene(*scene);
-        for (const auto& [mode, name] : {std::pair{VQmtWriterQmt6::eBINARY, "binary.qmt"},
-                                         std::pair{VQmtWriterQmt6::eASCII, "ascii.qmt"},
-                                         std::pair{VQmtWriterQmt6::eENCRYPTED, "encrypted.qmt"}})
-        {
-            SCOPED_TRACE(name);
-            const std::string path = Path(name);
-            ASSERT_TRUE(WriteFile(scene, path, mode));
-            VQmtScene* target = VQmtScene::Create(manager, "Scene");
-            EXPECT_TRUE(qmt6test::ReadQmt6File(*manager, path, target));
-            EXPECT_EQ("", qmttest::CompareDescriptions(expected, qmttest::DescribeScene(*target)));
-            EXPECT_EQ(scene->GetCharacterPoseCount(), target->GetCharacterPoseCount());
-            target->Destroy();
-        }
+        const std::string path = Path(name);
+        return WriteFile(scene, path, mode) ? path : std::string();
     }
 };
 } // namespace
@@ -124,5 +110,7 @@ TEST_F(ReaderQmt6CharactersTest, CharacterConstraintsAndPosesReadBackEqual)
     ASSERT_GE(rest->Add(bones[0], first, false), 0);
     ASSERT_TRUE(scene->AddPose(rest));
 
-    ExpectRoundTrip();
+    qmt6test::ExpectRoundTrip(
+        *manager, *scene, [&](VQmtWriterQmt6::EExportMode mode, const char* name) { return WriteMode(mode, name); },
+        [&](VQmtScene& target) { EXPECT_EQ(scene->GetCharacterPoseCount(), target.GetCharacterPoseCount()); });
 }

@@ -132,27 +132,22 @@ TEST_F(ReaderQmt6TakesTest, TwoTakesWithLayersAndATimeWarpReadBackEqualInEveryMo
     std::string current("Run");
     ASSERT_TRUE(scene->SetCurrentTake(&current[0]));
 
-    const std::vector<std::string> expected = qmttest::DescribeScene(*scene);
-    for (const auto& [mode, name] : {std::pair{VQmtWriterQmt6::eBINARY, "binary.qmt"},
-                                     std::pair{VQmtWriterQmt6::eASCII, "ascii.qmt"},
-                                     std::pair{VQmtWriterQmt6::eENCRYPTED, "encrypted.qmt"}})
-    {
-        SCOPED_TRACE(name);
-        const std::string path = Path(name);
-        ASSERT_TRUE(WriteFile(scene, path, mode));
-        VQmtScene* target = VQmtScene::Create(manager, "Scene");
-        EXPECT_TRUE(qmt6test::ReadQmt6File(*manager, path, target));
-        EXPECT_EQ("", qmttest::CompareDescriptions(expected, qmttest::DescribeScene(*target)));
-        EXPECT_STREQ("Run", target->GetCurrentTakeName());
-        const VQmtTakeInfo* run = target->GetTakeInfo(VString("Run"));
-        ASSERT_NE(run, nullptr);
-        const VQmtThumbnail* read = run->GetTakeThumbnail();
-        ASSERT_NE(read, nullptr);
-        EXPECT_EQ(VQmtThumbnail::eRGBA_32, read->GetDataFormat());
-        ASSERT_EQ(image.size(), read->GetSizeInBytes());
-        EXPECT_TRUE(std::equal(image.begin(), image.end(), read->GetThumbnailImage()));
-        target->Destroy();
-    }
+    qmt6test::ExpectRoundTrip(
+        *manager, *scene,
+        [&](VQmtWriterQmt6::EExportMode mode, const char* name) {
+            const std::string path = Path(name);
+            return WriteFile(scene, path, mode) ? path : std::string();
+        },
+        [&](VQmtScene& target) {
+            EXPECT_STREQ("Run", target.GetCurrentTakeName());
+            const VQmtTakeInfo* run = target.GetTakeInfo(VString("Run"));
+            ASSERT_NE(run, nullptr);
+            const VQmtThumbnail* read = run->GetTakeThumbnail();
+            ASSERT_NE(read, nullptr);
+            EXPECT_EQ(VQmtThumbnail::eRGBA_32, read->GetDataFormat());
+            ASSERT_EQ(image.size(), read->GetSizeInBytes());
+            EXPECT_TRUE(std::equal(image.begin(), image.end(), read->GetThumbnailImage()));
+        });
 }
 
 // The options list the file's takes; a take the caller unselects is not
