@@ -2,6 +2,8 @@
 #include "Qmt6WriterFixture.h"
 
 #include "base/math/VQmtMatrix.h"
+#include "base/math/qmtVectorTemplate.h"
+#include "object/datatypes/QmtTypes.h"
 #include "scene/characters/VQmtCharacter.h"
 #include "scene/characters/VQmtCharacterLink.h"
 #include "scene/characters/VQmtCharacterPose.h"
@@ -235,4 +237,57 @@ TEST_F(ReaderQmt6CharacterRecordsTest, CharacterPosesWithoutAReadableSceneAreRem
     });
     ASSERT_EQ(1, target->GetCharacterPoseCount());
     EXPECT_STREQ("Empty", target->GetCharacterPose(0)->GetName());
+}
+
+// Older parent-child constraints keep the first source's offsets in one
+// "Offset" record: rotation, then translation.
+TEST_F(ReaderQmt6CharacterRecordsTest, OlderParentChildOffsetsGoToTheFirstSource)
+{
+    Read({}, [&](VQmt& file) {
+        file.FieldWriteBegin("Constraint");
+        file.FieldWriteC("Constraint::Carry");
+        file.FieldWriteC("Parent-Child");
+        file.FieldWriteBlockBegin();
+        file.FieldWriteC("Type", "Parent-Child");
+        Block(file, "Properties60", nullptr, [&] {
+            for (const char* name : {"A.Offset R", "A.Offset T", "B.Offset R"})
+            {
+                file.FieldWriteBegin("Property");
+                file.FieldWriteC(name);
+                file.FieldWriteC("Translation");
+                file.FieldWriteC("AU");
+                for (int i = 0; i < 3; ++i)
+                    file.FieldWriteD(0.0);
+                file.FieldWriteEnd();
+            }
+        });
+        file.FieldWriteI("Version", 101);
+        const double offset[6] = {1, 2, 3, 4, 5, 6};
+        file.FieldWriteDn("Offset", offset, 6);
+        file.FieldWriteBlockEnd();
+        file.FieldWriteEnd();
+    });
+    VQmtObject* carry = nullptr;
+    for (int i = 0; i < target->GetRootProperty().GetSrcObjectCount() && carry == nullptr; ++i)
+    {
+        VQmtObject* object = target->GetRootProperty().GetSrcObject(i);
+        if (object != nullptr && std::string(object->GetName()) == "Carry")
+            carry = object;
+    }
+    ASSERT_NE(carry, nullptr);
+    struct Case
+    {
+        const char* mName;
+        double mFirst;
+    };
+    for (const Case& c : {Case{"A.Offset R", 1.0}, Case{"A.Offset T", 4.0}, Case{"B.Offset R", 0.0}})
+    {
+        SCOPED_TRACE(c.mName);
+        VQmtProperty property = carry->FindProperty(c.mName);
+        ASSERT_TRUE(property.IsValid());
+        qmtVectorTemplate3<double> value;
+        ASSERT_TRUE(property.Get(&value, eQmtDouble3));
+        EXPECT_DOUBLE_EQ(c.mFirst, value[0]);
+        EXPECT_DOUBLE_EQ(c.mFirst == 0.0 ? 0.0 : c.mFirst + 2.0, value[2]);
+    }
 }
