@@ -114,3 +114,26 @@ TEST_F(ReaderQmt6CharactersTest, CharacterConstraintsAndPosesReadBackEqual)
         *manager, *scene, [&](VQmtWriterQmt6::EExportMode mode, const char* name) { return WriteMode(mode, name); },
         [&](VQmtScene& target) { EXPECT_EQ(scene->GetCharacterPoseCount(), target.GetCharacterPoseCount()); });
 }
+
+// The files under seeds/ with takes and characters were written by the
+// writer; the fuzz target of the reader starts from them too.
+TEST_F(ReaderQmt6CharactersTest, WrittenAnimationAndCharacterFixturesReadBack)
+{
+    const std::string folder = std::string(QMT_TEST_DATA_DIR) + "/seeds/";
+    VQmtScene* takes = VQmtScene::Create(manager, "Takes");
+    ASSERT_TRUE(qmt6test::ReadQmt6File(*manager, folder + "takes_binary.qmt", takes));
+    EXPECT_NE(nullptr, takes->GetTakeInfo(VString("Run")));
+    EXPECT_NE(nullptr, takes->GetTakeTimeWarpSet("Walk Cycle\t2"));
+    EXPECT_STREQ("Run", takes->GetCurrentTakeName());
+    takes->Destroy();
+
+    VQmtScene* characters = VQmtScene::Create(manager, "Characters");
+    ASSERT_TRUE(qmt6test::ReadQmt6File(*manager, folder + "characters_binary.qmt", characters));
+    ASSERT_EQ(1, characters->GetCharacterCount());
+    int links = 0;
+    for (int id = 0; id < VQmtCharacter::eCharacterNodeCount; ++id)
+        links += characters->GetCharacter(0)->GetCharacterLink(id, nullptr) ? 1 : 0;
+    EXPECT_EQ(21, links);
+    EXPECT_EQ(2, characters->GetPoseCount());
+    characters->Destroy();
+}
