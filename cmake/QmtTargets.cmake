@@ -24,7 +24,9 @@ function(qmt_unity_build target)
     # A source's private types (in an anonymous namespace) may be members of
     # its other private types; in a batch every source reads as a header,
     # which the compiler would take for a cross-file use.
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()
 

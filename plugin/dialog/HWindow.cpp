@@ -880,7 +880,7 @@ void HWindow::ShowPopupMenuOfPropertiesList()
     HGlobal::executeCommand("menuItem -label " + Q(HString("< ") + property.GetLabel().Buffer() + " >")
                                 + " -subMenu true -parent " + mPopupMenuName,
                             subMenu, false, false);
-    auto item = [this, &subMenu](const char* label, const char* action) {
+    auto item = [&subMenu](const char* label, const char* action) {
         HExec("menuItem -label " + Q(label) + " -parent " + subMenu + " -command "
               + Q(HString("QMTUICallBack -1 ") + action + ";"));
     };

@@ -2,6 +2,9 @@
 
 #include "animation/curvenode/VFCurveNode.h"
 #include "animation/fcurve/VFCurve.h"
+#include "animation/take/VQmtTakeInfo.h"
+#include "base/containers/VArrayTemplate.h"
+#include "base/containers/VSet.h"
 #include "base/time/VTime.h"
 #include "object/VQmtDocument.h"
 #include "object/VQmtObject.h"
@@ -21,6 +24,12 @@
 #include "scene/geometry/VQmtLayerElementVisibility.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/geometry/VQmtShape.h"
+#include "scene/characters/VQmtCharacter.h"
+#include "scene/characters/VQmtCharacterLink.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtPose.h"
+#include "scene/graph/VQmtScene.h"
+#include "scene/graph/VQmtTakeNodeContainer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -154,29 +163,123 @@ void DescribeSources(const VQmtProperty& property, const std::string& where, std
     }
 }
 
+// Every fact of one curve: extrapolation, then each key with its time,
+// value, modes and tangent data (slopes, weights, velocities).
+std::string DescribeCurve(const VFCurve& curve)
+{
+    std::string text = " pre " + std::to_string(curve.GetPreExtrapolation()) + "x" +
+                       std::to_string(curve.GetPreExtrapolationCount()) + " post " +
+                       std::to_string(curve.GetPostExtrapolation()) + "x" +
+                       std::to_string(curve.GetPostExtrapolationCount()) + " keys";
+    for (int k = 0; k < curve.KeyGetCount(); ++k)
+    {
+        // A key's constant mode counts only for constant keys, its tangent
+        // modes only for cubic ones: files keep no more.
+        const unsigned int interpolation = curve.KeyGetInterpolation(k);
+        text += " " + std::to_string(static_cast<long long>(curve.KeyGetTime(k).Get())) + ":" +
+                Number(curve.KeyGetValue(k)) + "(i" + std::to_string(interpolation);
+        if (interpolation == kVFCURVE_INTERPOLATION_CONSTANT)
+            text += " c" + std::to_string(curve.KeyGetConstantMode(k));
+        if (interpolation == kVFCURVE_INTERPOLATION_CUBIC)
+            text += " t" + std::to_string(curve.KeyGetTangeantMode(k)) + " w" +
+                    std::to_string(curve.KeyGetTangeantWeightMode(k)) + " v" +
+                    std::to_string(curve.KeyGetTangeantVelocityMode(k));
+        VFCurve& keys = const_cast<VFCurve&>(curve);
+        text += " " + Number(curve.KeyGetDataFloat(k, eVFCURVE_RIGHT_SLOPE)) + " " +
+                Number(curve.KeyGetDataFloat(k, eVFCURVE_NEXT_LEFT_SLOPE)) + " " +
+                Number(keys.KeyGetRightTangeantWeight(k)) + " " + Number(keys.KeyGetRightTangeantVelocity(k));
+        if (k + 1 < curve.KeyGetCount())
+            text += " " + Number(keys.KeyGetLeftTangeantWeight(k + 1)) + " " +
+                    Number(keys.KeyGetLeftTangeantVelocity(k + 1));
+        text += ")";
+    }
+    return text;
+}
+
+// A curve-node tree: each node's layer settings, time warp and curve, its
+// children and its layers.
+void DescribeCurveNode(VFCurveNode* node, const std::string& where, std::vector<std::string>& lines, int depth = 0)
+{
+    if (node == nullptr || depth > 16)
+        return;
+    std::string line = where + " layer " + std::to_string(node->GetLayerType()) + "/" +
+                       std::to_string(node->GetLayerID()) + (node->GetUseQuaternion() ? " quaternion" : "");
+    if (VFCurveNode* warp = node->TimeWarpGet())
+    {
+        line += " warped by";
+        if (VFCurve* curve = warp->FCurveGet())
+            line += DescribeCurve(*curve);
+    }
+    if (VFCurve* curve = node->FCurveGet())
+        line += " curve" + DescribeCurve(*curve);
+    lines.push_back(line);
+    for (int i = 0; i < node->GetCount(); ++i)
+    {
+        if (VFCurveNode* child = node->Get(i))
+            DescribeCurveNode(child, where + "/" + child->GetName(), lines, depth + 1);
+    }
+    if (VFCurveNode* layer = node->LayerGet())
+        DescribeCurveNode(layer, where + " next layer", lines, depth + 1);
+}
+
+// The property's curves in its object's current take and in every other
+// take the object has.
 void DescribeCurves(const VQmtProperty& property, const std::string& where, std::vector<std::string>& lines)
 {
-    VFCurveNode* node = const_cast<VQmtProperty&>(property).GetVFCurveNode(false);
-    if (node == nullptr)
+    VQmtProperty& animated = const_cast<VQmtProperty&>(property);
+    DescribeCurveNode(animated.GetVFCurveNode(false), where + " curve ", lines);
+    VQmtObject* object = property.GetQmtObject();
+    VQmtTakeNodeContainer* container = object != nullptr ? object->GetTakeNodeContainer() : nullptr;
+    if (container == nullptr)
         return;
-    std::vector<std::pair<std::string, VFCurveNode*>> pending{{"", node}};
-    while (!pending.empty())
+    for (int t = 1; t < container->GetTakeNodeCount(); ++t)
     {
-        auto [path, current] = pending.back();
-        pending.pop_back();
-        if (VFCurve* curve = current->FCurveGet())
+        const char* take = container->GetTakeNodeName(t);
+        if (take != nullptr)
+            DescribeCurveNode(animated.GetVFCurveNode(false, take), where + " take \"" + take + "\" ", lines);
+    }
+}
+
+// The document's take descriptions and each take's time warps, by take
+// name.
+void DescribeTakes(VQmtDocument& document, std::vector<std::string>& lines)
+{
+    VArrayTemplate<VString*> names;
+    document.FillTakeNameArray(names);
+    std::vector<std::string> sorted;
+    for (int i = 0; i < names.GetCount(); ++i)
+    {
+        sorted.push_back(names[i]->Buffer());
+        delete names[i];
+    }
+    std::sort(sorted.begin(), sorted.end());
+    VQmtScene* scene = document.Is(VQmtScene::ClassId) ? static_cast<VQmtScene*>(&document) : nullptr;
+    for (const std::string& name : sorted)
+    {
+        const std::string where = "take \"" + name + "\"";
+        if (const VQmtTakeInfo* info = document.GetTakeInfo(VString(name.c_str())))
         {
-            std::string keys;
-            for (int k = 0; k < curve->KeyGetCount(); ++k)
-                keys += " " + std::to_string(static_cast<long long>(curve->KeyGetTime(k).Get())) + ":" +
-                        Number(curve->KeyGetValue(k));
-            lines.push_back(where + " curve " + path + ":" + keys);
+            std::string line = where + " \"" + info->mDescription.Buffer() + "\" local " +
+                               std::to_string(static_cast<long long>(info->mLocalTimeSpan.GetStart().Get())) + ".." +
+                               std::to_string(static_cast<long long>(info->mLocalTimeSpan.GetStop().Get())) +
+                               " reference " +
+                               std::to_string(static_cast<long long>(info->mReferenceTimeSpan.GetStart().Get())) +
+                               ".." +
+                               std::to_string(static_cast<long long>(info->mReferenceTimeSpan.GetStop().Get())) +
+                               " layers";
+            for (int i = 0; i < info->GetLayerCount(); ++i)
+            {
+                if (const VQmtTakeInfo::LayerEntry* layer = info->GetLayer(i))
+                    line += " " + std::to_string(layer->mId) + "=" + layer->mName.Buffer();
+            }
+            lines.push_back(line + " current " + std::to_string(info->mCurrentLayer));
         }
-        for (int i = current->GetCount() - 1; i >= 0; --i)
+        VSet* warps = scene != nullptr ? scene->GetTakeTimeWarpSet(name.c_str()) : nullptr;
+        for (int i = 0; warps != nullptr && i < warps->GetCount(); ++i)
         {
-            VFCurveNode* child = current->Get(i);
-            if (child != nullptr)
-                pending.push_back({path + "/" + child->GetName(), child});
+            VSet::KeyType id = 0;
+            VFCurveNode* warp = reinterpret_cast<VFCurveNode*>(warps->GetFromIndex(i, &id));
+            DescribeCurveNode(warp, where + " warp " + std::to_string(static_cast<unsigned long long>(id)), lines);
         }
     }
 }
@@ -356,6 +459,54 @@ void DescribeGeometryInto(const VQmtGeometryBase& geometry, const std::string& w
     }
 }
 
+std::string Vector3(const VQmtVector4& vector)
+{
+    return Number(vector[0]) + "," + Number(vector[1]) + "," + Number(vector[2]);
+}
+
+// Every link of a character that has a node or a template name.
+void DescribeCharacter(const VQmtCharacter& character, const std::string& where, std::vector<std::string>& lines)
+{
+    for (int id = 0; id < VQmtCharacter::eCharacterNodeCount; ++id)
+    {
+        VQmtCharacterLink link;
+        if (!character.GetCharacterLink(id, &link))
+            continue;
+        std::string line = where + " link " + std::to_string(id) + " node " + Name(link.mNode) + " name \"" +
+                           link.mTemplateName.Buffer() + "\" T " + Vector3(link.mTOffset) + " R " +
+                           Vector3(link.mROffset) + " S " + Vector3(link.mSOffset) + " PR " +
+                           Vector3(link.mParentROffset);
+        if (link.mHasRotationSpace)
+        {
+            bool minimum[3] = {};
+            bool maximum[3] = {};
+            link.mRotationLimits.GetLimitMinActive(minimum[0], minimum[1], minimum[2]);
+            link.mRotationLimits.GetLimitMaxActive(maximum[0], maximum[1], maximum[2]);
+            line += " space pre " + Vector3(link.mPreRotation) + " post " + Vector3(link.mPostRotation) + " axis " +
+                    Number(link.mAxisLength) + " order " + std::to_string(link.mRotationOrder) + " min " +
+                    Vector3(link.mRotationLimits.GetLimitMin()) + " max " +
+                    Vector3(link.mRotationLimits.GetLimitMax()) + " enables";
+            for (bool enabled : {minimum[0], minimum[1], minimum[2], maximum[0], maximum[1], maximum[2]})
+                line += enabled ? " 1" : " 0";
+        }
+        lines.push_back(line);
+    }
+}
+
+// A pose's entries: node, matrix and whether it is local.
+void DescribePose(const VQmtPose& pose, const std::string& where, std::vector<std::string>& lines)
+{
+    lines.push_back(where + (pose.GetIsBindPose() ? " bind pose" : " rest pose"));
+    for (int i = 0; i < pose.GetEntryCount(); ++i)
+    {
+        std::string line = where + " entry " + Name(pose.GetNode(i)) + (pose.IsLocalMatrix(i) ? " local" : " global");
+        const double* matrix = static_cast<const double*>(pose.GetMatrix(i));
+        for (int k = 0; k < 16; ++k)
+            line += " " + Number(matrix[k]);
+        lines.push_back(line);
+    }
+}
+
 } // namespace
 
 std::vector<std::string> DescribeGeometry(const VQmtGeometryBase& geometry)
@@ -388,7 +539,19 @@ std::vector<std::string> DescribeScene(VQmtDocument& document)
         DescribeSources(object->GetRootProperty(), where, lines);
         if (const VQmtGeometryBase* geometry = dynamic_cast<const VQmtGeometryBase*>(object))
             DescribeGeometryInto(*geometry, where, lines);
+        if (object->Is(VQmtCharacter::ClassId))
+            DescribeCharacter(*static_cast<VQmtCharacter*>(object), where, lines);
     }
+    if (document.Is(VQmtScene::ClassId))
+    {
+        VQmtScene& scene = static_cast<VQmtScene&>(document);
+        for (int i = 0; i < scene.GetPoseCount(); ++i)
+        {
+            if (const VQmtPose* pose = scene.GetPose(i))
+                DescribePose(*pose, "pose " + Name(pose), lines);
+        }
+    }
+    DescribeTakes(document, lines);
     return lines;
 }
 

@@ -14,8 +14,11 @@ class VQmtGeometryBase;
 // (matched between two documents by class and prefixed name, in name
 // order) its type name and persistent flags, then every property in
 // hierarchy order with its data type, flags and value, its connected
-// source objects and properties, and the keys of the curves that animate
-// it; then the object's own connected source objects.
+// source objects and properties, and the curves that animate it in each
+// take (every key with its tangents, weights and velocities, extrapolation,
+// layers and time warp); then the object's own connected source objects;
+// for a character, every link; then the scene's poses entry by entry; then
+// each take's description, layers and time warps.
 namespace qmttest
 {
 std::vector<std::string> DescribeScene(VQmtDocument& document);

@@ -88,13 +88,14 @@ struct VQmtScene::TimeWarpSetRecord
 {
     TimeWarpSetRecord() : mSet(kTimeWarpSetStep), mReferenceCount(1) {}
 
-    // The set owns the curve nodes it maps to.
+    // The set holds one reference on each curve node it maps to; a warp that
+    // curves still use outlives the set until their last reference goes.
     ~TimeWarpSetRecord()
     {
         for (int i = 0; i < mSet.GetCount(); ++i) {
             VFCurveNode* node = reinterpret_cast<VFCurveNode*>(mSet.GetFromIndex(i));
             if (node != nullptr) {
-                node->Destroy();
+                node->ReferenceRelease();
             }
         }
         mSet.Clear();

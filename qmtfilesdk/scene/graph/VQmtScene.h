@@ -139,7 +139,8 @@ public:
 
     // ---- Take time-warp sets -----------------------------------------------------------
     // A new empty set (time-warp id to curve node) registered under the take.
-    // The curve nodes put into it belong to the set from then on.
+    // Whoever puts a curve node into it adds one reference for the set
+    // (ReferenceAdd); the set releases that reference when it goes.
     VSet* AddTakeTimeWarpSet(const char* takeName);
     VSet* GetTakeTimeWarpSet(const char* takeName) const;
 

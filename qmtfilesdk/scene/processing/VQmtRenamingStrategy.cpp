@@ -153,10 +153,9 @@ void ReplaceFirst(std::string& text, const std::string& oldText, const std::stri
 }
 }  // namespace
 
-VQmtRenamingStrategy::VQmtRenamingStrategy(EMode mode, bool flag)
+VQmtRenamingStrategy::VQmtRenamingStrategy(EMode mode, bool /*flag: kept for callers, changes nothing*/)
     : mMode(mode),
       mClashType(eAnyClash),
-      mFlag(flag),
       mCaseSensitive(false),
       mReplaceNonAlphaNum(true),
       mFirstNotNum(false),

@@ -128,7 +128,6 @@ private:
     std::map<std::string, int> mClashCounters;
     // Namespace levels met by RenameUnparentNameSpace, with their counters.
     std::map<std::string, int> mNameSpaceLevels;
-    bool mFlag;
     bool mCaseSensitive;
     bool mReplaceNonAlphaNum;
     bool mFirstNotNum;

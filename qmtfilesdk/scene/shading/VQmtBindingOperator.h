@@ -97,6 +97,8 @@ public:
     // while it is being evaluated (operator entries that loop back) answers
     // false instead of recursing, and so does one nested more than 256 deep.
     bool Evaluate(const VQmtObject* target, EQmtType* resultType, void** result) const;
+    // The object's own evaluation of a property stays reachable.
+    using VQmtObject::Evaluate;
     // The value of the input named entryName (an entry's destination), read
     // with the value type of the property it comes from, or the result of
     // the operator it names.

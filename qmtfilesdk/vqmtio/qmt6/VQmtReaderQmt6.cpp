@@ -376,6 +376,7 @@ bool VQmtReaderQmt6::ReadOptionsInExtensionSection(VQmtStreamOptionsQmtReader& o
             }
             if (version > 100)
                 options.GetSummaryInfo().SetSceneInfo(ReadSceneInfo());
+            ReadTakeOptions(options);
             stream->FieldReadBlockEnd();
         }
         stream->FieldReadEnd();
@@ -407,6 +408,8 @@ void VQmtReaderQmt6::ReadOptionsInMainSection(VQmtStreamOptionsQmtReader& option
         }
     }
     SetOption(options, "DEVICE COUNT", stream->FieldGetInstanceCount("Device"));
+    stream->FieldReadResetPosition();
+    ReadTakeOptions(options);
     stream->FieldReadResetPosition();
 }
 
@@ -623,6 +626,17 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
 
 void VQmtReaderQmt6::MoveSceneContent(VQmtScene& from, VQmtScene& to)
 {
+    std::vector<VQmtTakeInfo> takeInfos;
+    {
+        VArrayTemplate<VString*> takes;
+        from.FillTakeNameArray(takes);
+        for (int i = 0; i < takes.GetCount(); ++i)
+        {
+            if (const VQmtTakeInfo* info = from.GetTakeInfo(*takes[i]))
+                takeInfos.push_back(*info);
+            delete takes[i];
+        }
+    }
     to.Clear();
     to = from;
     to.SetInitialName(from.GetInitialName());
@@ -670,6 +684,13 @@ void VQmtReaderQmt6::MoveSceneContent(VQmtScene& from, VQmtScene& to)
         if (entry.second == fromRoot)
             entry.second = toRoot;
     }
+    // The take descriptions read go with their takes' objects, and the take
+    // read as current stays current.
+    for (const VQmtTakeInfo& info : takeInfos)
+        to.SetTakeInfo(info);
+    std::string take(from.GetCurrentTakeName() != nullptr ? from.GetCurrentTakeName() : "");
+    if (!take.empty())
+        to.SetCurrentTake(&take[0]);
 }
 
 void VQmtReaderQmt6::SetupProducerCamerasAndSwitchers(VQmtScene& scene)

@@ -14,13 +14,16 @@
 #include <unordered_map>
 #include <vector>
 
+class VFCurveNode;
 class VFile;
+class VSet;
 class VQmt;
 class VQmtBindingOperator;
 class VQmtBindingTable;
 class VQmtBoundary;
 class VQmtCache;
 class VQmtCharacter;
+class VQmtCharacterLink;
 class VQmtCharacterPose;
 class VQmtCluster;
 class VQmtCollection;
@@ -49,12 +52,14 @@ class VQmtNurbsSurface;
 class VQmtObject;
 class VQmtPatch;
 class VQmtPose;
+class VQmtProperty;
 class VQmtScene;
 class VQmtShape;
 class VQmtSkin;
 class VQmtStatistics;
 class VQmtStreamOptionsQmtReader;
 class VQmtSurfaceMaterial;
+class VQmtTakeInfo;
 class VQmtTexture;
 class VQmtThumbnail;
 class VQmtTrimNurbsSurface;
@@ -211,6 +216,10 @@ public:
     bool ReadVQmtCharacterPose(VQmtCharacterPose& pose);
     bool ReadVQmtPose(VQmtScene& scene, VQmtPose& pose, bool bindPose);
     bool ReadVQmtCharacter(VQmtCharacter& character);
+    void ReadVQmtCharacterLinkGroup(VQmtCharacter& character, int group);
+    // Into the character's link of the node id and its mirroring properties.
+    void ReadVQmtCharacterLink(VQmtCharacter& character, int id);
+    void ReadVQmtCharacterLinkRotationSpace(VQmtCharacterLink& link);
     bool ReadVQmtConstraint(VQmtConstraint& constraint);
     bool ReadVQmtCache(VQmtCache& cache);
     bool ReadVQmtBindingTable(VQmtBindingTable& table);
@@ -227,7 +236,28 @@ public:
     void ReadShadowPlane(VQmtScene& scene);
     void ReadTimeSettings(VQmtScene& scene);
     void ReadCameraSettings(VQmtScene& scene);
+    // ---- Takes -----------------------------------------------------------------------------
+    // The options' take descriptions and "CURRENT TAKE NAME" from the
+    // "Takes" record of the block being read.
+    void ReadTakeOptions(VQmtStreamOptionsQmtReader& options);
+    // The animation of every selected take; true for a document that is
+    // not a scene or a file without takes.
     bool ReadDocumentAnimation(VQmtDocument* document);
+    bool ReadTakeAnimation(VQmtScene& scene, VQmtTakeInfo& info);
+    bool ReadNodeAnimation(VQmt* stream, VQmtScene& scene, VQmtTakeInfo& info);
+    void ReadObjectAnimation(VQmt* stream, VQmtObject* object, const char* take, bool inTransform);
+    void ReadPropertyAnimation(VQmt* stream, VQmtProperty& property, const char* take);
+    void ReadLayers(VQmt* stream, VQmtTakeInfo& info);
+    // Each warp read is added with one reference held by the set; a second
+    // warp under an id already used is dropped.
+    void ReadTimeWarps(VQmt* stream, VSet& warps);
+    bool TimeShiftNodeAnimation(VQmtScene& scene, VQmtTakeInfo& info);
+    // A new thumbnail from a complete "Thumbnail" block, or null.
+    VQmtThumbnail* ReadThumbnail();
+    // Layers and time warps baked into plain curves, depth first.
+    void MergeLayerAndTimeWarp(VFCurveNode* node, VFCurveNode* inherited, int depth = 0);
+    void MergeTimeWarpWithLayer(VFCurveNode* node, VFCurveNode* warp);
+    void MergeTimeWarpWithoutLayer(VFCurveNode* node, VFCurveNode* warp);
 
     // The object read under a full name ("Model::Hips"), or null.
     VQmtObject* FindObject(const char* fullName) const;
@@ -251,6 +281,8 @@ private:
     void MoveSceneContent(VQmtScene& from, VQmtScene& to);
     void SetupProducerCamerasAndSwitchers(VQmtScene& scene);
     void RunFixUps(VQmtScene& scene);
+    // Appends the description of a take read to the scene's descriptions.
+    void StoreTakeInfo(VQmtScene& scene, const VQmtTakeInfo& info);
 
     VQmt* mFile;
     VQmt* mFileInUse;

@@ -54,12 +54,6 @@ bool VQmtReaderQmt6::ReadMedia(VQmtDocument*, const char*) { return true; }
 bool VQmtReaderQmt6::ReadVQmtBindingTable(VQmtBindingTable&) { return true; }
 bool VQmtReaderQmt6::ReadVQmtBindingOperator(VQmtBindingOperator&) { return true; }
 
-// ---- Characters, constraints and poses ---------------------------------------------------------
-
-bool VQmtReaderQmt6::ReadVQmtCharacterPose(VQmtCharacterPose&) { return true; }
-bool VQmtReaderQmt6::ReadVQmtPose(VQmtScene&, VQmtPose&, bool) { return true; }
-bool VQmtReaderQmt6::ReadVQmtCharacter(VQmtCharacter&) { return true; }
-bool VQmtReaderQmt6::ReadVQmtConstraint(VQmtConstraint&) { return true; }
 
 // ---- Global settings ---------------------------------------------------------------------------
 
@@ -69,10 +63,6 @@ void VQmtReaderQmt6::ReadFogOption(VQmtScene&) {}
 void VQmtReaderQmt6::ReadShadowPlane(VQmtScene&) {}
 void VQmtReaderQmt6::ReadTimeSettings(VQmtScene&) {}
 void VQmtReaderQmt6::ReadCameraSettings(VQmtScene&) {}
-
-// ---- Takes -------------------------------------------------------------------------------------
-
-bool VQmtReaderQmt6::ReadDocumentAnimation(VQmtDocument* document) { return document != nullptr; }
 
 // ---- Scene information -------------------------------------------------------------------------
 

@@ -238,6 +238,35 @@ TEST_F(VQmtSceneTest, AssignedScenesShareTheirTimeWarpSets)
     mScene = nullptr;
 }
 
+// A warp still attached to a curve must survive the set, and a set must
+// survive the curve that used its warp, whichever goes first.
+TEST_F(VQmtSceneTest, TimeWarpOutlivesItsSetOrItsUsersInEitherOrder)
+{
+    for (bool sceneFirst : {true, false}) {
+        SCOPED_TRACE(sceneFirst ? "scene first" : "curve first");
+        VQmtScene* scene = VQmtScene::Create(mManager.get(), "warped");
+        VSet* set = scene->AddTakeTimeWarpSet("Take");
+        ASSERT_NE(nullptr, set);
+        VFCurveNode* warp = VFCurveNodeCreate("warp", static_cast<VDataType*>(nullptr));
+        ASSERT_NE(nullptr, warp);
+        warp->ReferenceAdd();  // the set's hold
+        set->Add(1, reinterpret_cast<uintptr_t>(warp));
+        VFCurveNode* user = VFCurveNodeCreate("user", static_cast<VDataType*>(nullptr));
+        ASSERT_NE(nullptr, user);
+        user->TimeWarpSet(warp);
+        EXPECT_EQ(2, warp->GetReferenceCount());
+        if (sceneFirst) {
+            scene->Destroy();
+            EXPECT_EQ(1, warp->GetReferenceCount());
+            user->Destroy();
+        } else {
+            user->Destroy();
+            EXPECT_EQ(1, warp->GetReferenceCount());
+            scene->Destroy();
+        }
+    }
+}
+
 TEST_F(VQmtSceneTest, CharactersAreCreatedAndDestroyedByIndex)
 {
     EXPECT_EQ(0, mScene->CreateCharacter("c"));
