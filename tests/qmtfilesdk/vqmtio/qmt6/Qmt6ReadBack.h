@@ -2,6 +2,7 @@
 
 #include "SceneComparison.h"
 #include "object/VQmtSdkManager.h"
+#include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
@@ -40,6 +41,15 @@ inline void ExpectRoundTrip(VQmtSdkManager& manager, VQmtScene& scene,
                             const std::function<std::string(VQmtWriterQmt6::EExportMode, const char*)>& write,
                             const std::function<void(VQmtScene&)>& check = nullptr)
 {
+    // Pivots and limits travel through the written nodes' properties (the
+    // root node is not written): a scene whose properties already hold them
+    // reads back equal.
+    for (int i = 0; i < scene.GetNodeCount(); ++i)
+    {
+        VQmtNode* node = scene.GetNode(i);
+        if (node != nullptr && node != scene.GetRootNode())
+            node->UpdatePropertiesFromPivotsAndLimits();
+    }
     const std::vector<std::string> expected = qmttest::DescribeScene(scene);
     for (const auto& [mode, name] : {std::pair{VQmtWriterQmt6::eBINARY, "binary.qmt"},
                                      std::pair{VQmtWriterQmt6::eASCII, "ascii.qmt"},
