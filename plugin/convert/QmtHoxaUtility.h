@@ -203,6 +203,9 @@ public:
     // with its pivots, rotate axis, joint orientation and segment scale
     // compensation as they are. Only the first three columns are read.
     static void SetHFnTransformNode(HFnTransform& transform, const VQmtMatrix& matrix, bool world);
+    // Kept in the interface for a camera and its interest node; it changes
+    // neither (nothing depends on it).
+    static void MatrixConvertCameraInterest(VQmtNode* camera, VQmtNode* interest) { (void)camera; (void)interest; }
 
     // One double attribute by name on the node of a DAG path.
     static double GetHoxaDoublePlugValue(const HDagPath& path, const char* name);
