@@ -4,12 +4,25 @@
 // median of five runs, and one line per figure beside its baseline.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <vector>
 
 namespace bench
 {
+// Wall-clock time since start, for figures that include waiting on files,
+// devices or other threads.
+inline double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+inline double MillisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return SecondsSince(start) * 1e3;
+}
+
 inline double CpuSeconds()
 {
     timespec t{};

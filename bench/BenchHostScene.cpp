@@ -5,6 +5,7 @@
 // longer than the scene's depth bound are not followed, so a chain of
 // 100000 costs as one of that depth from there on.
 
+#include "BenchClock.h"
 #include "host/HostSession.h"
 #include "hxl/HxlScriptEngine.h"
 
@@ -17,11 +18,6 @@ using hoxa::HostSession;
 using hoxa::HxlScriptEngine;
 
 namespace {
-
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 bool runScript(HxlScriptEngine& engine, const std::string& script)
 {
@@ -45,7 +41,7 @@ double perNode(const std::string& setup, const std::string& script, long n)
     }
     auto start = std::chrono::steady_clock::now();
     bool ok = runScript(engine, script);
-    double seconds = secondsSince(start);
+    double seconds = bench::SecondsSince(start);
     return ok ? seconds * 1e6 / static_cast<double>(n) : -1;
 }
 
@@ -84,7 +80,7 @@ double baseline(long n)
     for (long i = 0; i < n; ++i) {
         names.emplace("transform" + std::to_string(i), i);
     }
-    return secondsSince(start) * 1e6 / static_cast<double>(n);
+    return bench::SecondsSince(start) * 1e6 / static_cast<double>(n);
 }
 
 // A script made for a count: the untimed setup and the timed work.

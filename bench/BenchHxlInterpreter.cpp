@@ -1,6 +1,7 @@
 // Speed of the HXL interpreter on plain loops, beside the same loops in
 // Python (when python3 is on the path) and in C++ on boxed values.
 
+#include "BenchClock.h"
 #include "hxl/HxlInterpreter.h"
 
 #include <chrono>
@@ -13,11 +14,6 @@ using hoxa::HxlValue;
 
 namespace {
 
-double secondsSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Microseconds per iteration of an HXL loop of n iterations, or -1 when
 // the script fails.
 double hxlLoop(const std::string& setup, const std::string& body, long n)
@@ -26,7 +22,7 @@ double hxlLoop(const std::string& setup, const std::string& body, long n)
     std::string script = setup + " int $i; for ($i = 0; $i < " + std::to_string(n) + "; $i++) { " + body + " }";
     auto start = std::chrono::steady_clock::now();
     bool ok = hxl.run(script);
-    double seconds = secondsSince(start);
+    double seconds = bench::SecondsSince(start);
     if (!ok) {
         std::fprintf(stderr, "script failed: %s\n", hxl.errors().empty() ? "" : hxl.errors().back().c_str());
         return -1;
@@ -69,7 +65,7 @@ double boxedLoop(long n)
         x = std::make_shared<Box>(Box{sum->value % 1000});
         i = std::make_shared<Box>(Box{i->value + 1});
     }
-    double seconds = secondsSince(start);
+    double seconds = bench::SecondsSince(start);
     if (x->value < 0) {
         std::printf("unexpected\n");
     }
@@ -84,7 +80,7 @@ double plainAppend(long n)
     for (long i = 0; i < n; ++i) {
         s += "ab";
     }
-    double seconds = secondsSince(start);
+    double seconds = bench::SecondsSince(start);
     if (s.size() != static_cast<size_t>(n) * 2) {
         std::printf("unexpected\n");
     }

@@ -4,6 +4,7 @@
 // bytes; writing and reading a 64 MB array beside fwrite/fread and zlib;
 // reading an ASCII array beside strtod of the same text.
 
+#include "BenchClock.h"
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,11 +21,6 @@ namespace {
 const int kRecords = 1000000;
 const int kArrayValues = 8 * 1024 * 1024; // 64 MB of doubles
 const int kAsciiValues = 1000000;
-
-double Seconds(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 void Report(const char* what, double library, const char* baselineName, double baseline, const char* unit,
             double scale)
@@ -59,7 +55,7 @@ double RawWrite(const std::string& path, long bytes, size_t piece, bool sync = f
         fsync(fileno(file));
     }
     std::fclose(file);
-    return Seconds(start);
+    return bench::SecondsSince(start);
 }
 
 double WriteRecords(const std::string& path, bool binary, bool encrypted)
@@ -76,7 +72,7 @@ double WriteRecords(const std::string& path, bool binary, bool encrypted)
     }
     if (!file.ProjectClose())
         std::printf("writing %s failed: %s\n", path.c_str(), file.GetLastErrorString());
-    return Seconds(start);
+    return bench::SecondsSince(start);
 }
 
 double ReadRecords(const std::string& path)
@@ -92,7 +88,7 @@ double ReadRecords(const std::string& path)
     if (sum != static_cast<long long>(kRecords) * (kRecords - 1) / 2)
         std::printf("reading %s failed\n", path.c_str());
     file.ProjectClose();
-    return Seconds(start);
+    return bench::SecondsSince(start);
 }
 
 double WriteArray(const std::string& path, const std::vector<double>& values, bool compress)
@@ -107,7 +103,7 @@ double WriteArray(const std::string& path, const std::vector<double>& values, bo
     file.FieldWriteEnd();
     if (!file.ProjectClose())
         std::printf("writing %s failed: %s\n", path.c_str(), file.GetLastErrorString());
-    return Seconds(start);
+    return bench::SecondsSince(start);
 }
 
 double ReadArray(const std::string& path, int expected)
@@ -120,7 +116,7 @@ double ReadArray(const std::string& path, int expected)
         !file.FieldReadArrayD(count) || count != expected)
         std::printf("reading %s failed (%d values)\n", path.c_str(), count);
     file.ProjectClose();
-    return Seconds(start);
+    return bench::SecondsSince(start);
 }
 
 double RawRead(const std::string& path, std::vector<char>* warm)
@@ -134,7 +130,7 @@ double RawRead(const std::string& path, std::vector<char>* warm)
     if (std::fread(data.data(), 1, data.size(), file) != data.size())
         std::printf("fread of %s was short\n", path.c_str());
     std::fclose(file);
-    return Seconds(start);
+    return bench::SecondsSince(start);
 }
 
 } // namespace
@@ -178,7 +174,7 @@ int main()
     uLongf packedSize = packed.size();
     auto start = std::chrono::steady_clock::now();
     compress2(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(values.data()), kArrayValues * 8UL, 3);
-    const double zlibTime = Seconds(start);
+    const double zlibTime = bench::SecondsSince(start);
     const double arrayRead = ReadArray(arrayPath, kArrayValues);
     const double freshRead = RawRead(arrayPath, nullptr);
     std::vector<char> warmBuffer;
@@ -222,7 +218,7 @@ int main()
         sum += std::strtod(p, &end);
         p = end + 1;
     }
-    const double strtodTime = Seconds(start);
+    const double strtodTime = bench::SecondsSince(start);
     std::printf("ASCII array of 1M values (s)          (checksum %g)\n", sum);
     Report("  ASCII read", asciiRead, "strtod, same text", strtodTime, "s", 1.0);
 

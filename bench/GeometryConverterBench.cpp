@@ -7,6 +7,7 @@
 // and testing every source triangle for the first 500 destination points.
 // Doubling a size should about double a figure.
 
+#include "BenchClock.h"
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -21,11 +22,6 @@
 #include "base/surface/VQmtWeightedMapping.h"
 
 namespace {
-
-double Milliseconds(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 void Report(const char* what, double library, double baseline)
 {
@@ -82,7 +78,7 @@ double FanBaseline(const VQmtMesh& mesh, const std::vector<int>& sizes)
         }
         offset += n;
     }
-    const double elapsed = Milliseconds(start);
+    const double elapsed = bench::MillisecondsSince(start);
     std::printf("  (baseline wrote %zu corners)\n", triangles.size());
     return elapsed;
 }
@@ -95,7 +91,7 @@ void TriangulateGrid(VQmtSdkManager* manager, const char* what, int cells,
     VQmtGeometryConverter converter(manager);
     auto start = std::chrono::steady_clock::now();
     VQmtMesh* result = converter.TriangulateMesh(mesh);
-    const double library = Milliseconds(start);
+    const double library = bench::MillisecondsSince(start);
     std::printf("%s: %d corners -> %d triangles, %d edges\n", what, mesh->GetPolygonVertexCount(),
                 result->GetPolygonCount(), result->GetMeshEdgeCount());
     Report(what, library, FanBaseline(*mesh, sizes));
@@ -143,7 +139,7 @@ double EvaluatorBaseline(VQmtNurb* nurb)
     evaluator->SetDestinationNormalArray(normals.data());
     evaluator->EvaluateSurface(nullptr);
     evaluator->Destroy();
-    return Milliseconds(start);
+    return bench::MillisecondsSince(start);
 }
 
 void TriangulateSurface(VQmtSdkManager* manager, int count)
@@ -152,7 +148,7 @@ void TriangulateSurface(VQmtSdkManager* manager, int count)
     VQmtGeometryConverter converter(manager);
     auto start = std::chrono::steady_clock::now();
     VQmtMesh* mesh = converter.TriangulateNurb(nurb);
-    const double library = Milliseconds(start);
+    const double library = bench::MillisecondsSince(start);
     char what[64];
     std::snprintf(what, sizeof(what), "TriangulateNurb %dx%d", count, count);
     std::printf("%s: %d points, %d triangles\n", what, mesh->GetControlPointsCount(), mesh->GetPolygonCount());
@@ -200,7 +196,7 @@ void ProjectMeshes(VQmtSdkManager* manager, int side)
     VQmtWeightedMapping mapping(source->GetControlPointsCount(), destination->GetControlPointsCount());
     auto start = std::chrono::steady_clock::now();
     ComputeMeshToMeshControlPointsWeightedMapping(source, destination, &mapping);
-    const double library = Milliseconds(start);
+    const double library = bench::MillisecondsSince(start);
 
     start = std::chrono::steady_clock::now();
     int hits = 0;
@@ -218,7 +214,7 @@ void ProjectMeshes(VQmtSdkManager* manager, int side)
             hits += intersect_triangle(&origin[0], &direction[0], &a[0], &b[0], &c[0], &t, &u, &v);
         }
     }
-    const double baseline = Milliseconds(start);
+    const double baseline = bench::MillisecondsSince(start);
     char what[64];
     std::snprintf(what, sizeof(what), "MeshToMesh %d pts onto %d tris", destination->GetControlPointsCount(),
                   source->GetPolygonCount());

@@ -6,6 +6,7 @@
 // of the plain fill in time and memory, with no step that grows with the
 // square of the size.
 
+#include "BenchClock.h"
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,11 +28,6 @@
 namespace {
 
 const int kQuadsPerSide = 1000;  // 1,002,001 points, 1,000,000 quads, 4,000,000 corners
-
-double Milliseconds(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 long PeakMegabytes()
 {
@@ -76,7 +72,7 @@ double PlainFill(Plain& plain)
     plain.mNormals.assign(plain.mCorners.size(), VQmtVector4(0.0, 0.0, 1.0, 0.0));
     for (size_t i = 0; i < plain.mCorners.size(); ++i)
         plain.mSecondUVs.push_back(VQmtVector2(static_cast<double>(i % 7), static_cast<double>(i % 11)));
-    return Milliseconds(start);
+    return bench::MillisecondsSince(start);
 }
 
 double LibraryBuild(VQmtMesh* mesh)
@@ -117,7 +113,7 @@ double LibraryBuild(VQmtMesh* mesh)
     second->SetReferenceMode(VQmtLayerElement::eDirect);
     for (int i = 0; i < mesh->GetPolygonVertexCount(); ++i)
         second->GetDirectArray().Add(VQmtVector2(i % 7, i % 11));
-    return Milliseconds(start);
+    return bench::MillisecondsSince(start);
 }
 
 long FileSize(const std::string& path)
@@ -138,7 +134,7 @@ double RecordsWrite(VQmtSdkManager* manager, VQmtMesh* mesh, const std::string& 
     writer.WriteVQmtMesh(mesh);
     writer.SetStreamInUse(nullptr);
     file.ProjectClose();
-    return Milliseconds(start);
+    return bench::MillisecondsSince(start);
 }
 
 // The baseline: the same arrays, each written by one fwrite.
@@ -155,7 +151,7 @@ double RawWrite(const Plain& plain, const std::string& path)
     std::fwrite(plain.mNormals.data(), sizeof(VQmtVector4), plain.mNormals.size(), file);
     std::fwrite(plain.mSecondUVs.data(), sizeof(VQmtVector2), plain.mSecondUVs.size(), file);
     std::fclose(file);
-    return Milliseconds(start);
+    return bench::MillisecondsSince(start);
 }
 
 } // namespace

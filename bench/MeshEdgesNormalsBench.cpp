@@ -4,6 +4,7 @@
 // bare loop, sorting the same positions. Merging and splitting points are
 // timed alone, to show that they stay linear.
 
+#include "BenchClock.h"
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -16,11 +17,6 @@
 namespace {
 
 const int kQuadsPerSide = 500;  // 250,000 quads, 1,000,000 corners
-
-double Milliseconds(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The grid; with splitCorners every corner gets a point of its own.
 VQmtMesh* BuildGrid(VQmtSdkManager* manager, bool splitCorners, std::vector<int>& corners)
@@ -67,7 +63,7 @@ int main()
     // Edges.
     auto start = std::chrono::steady_clock::now();
     mesh->BuildMeshEdgeArray();
-    const double edges = Milliseconds(start);
+    const double edges = bench::MillisecondsSince(start);
     start = std::chrono::steady_clock::now();
     std::vector<uint64_t> keys(corners.size());
     for (size_t v = 0; v < corners.size(); ++v) {
@@ -78,14 +74,14 @@ int main()
     }
     std::sort(keys.begin(), keys.end());
     const size_t unique = static_cast<size_t>(std::unique(keys.begin(), keys.end()) - keys.begin());
-    const double edgeBaseline = Milliseconds(start);
+    const double edgeBaseline = bench::MillisecondsSince(start);
     std::printf("edges: %d (baseline %zu)\n", mesh->GetMeshEdgeCount(), unique);
     Report("BuildMeshEdgeArray", edges, edgeBaseline);
 
     // Point normals.
     start = std::chrono::steady_clock::now();
     mesh->ComputeVertexNormals(false);
-    const double normals = Milliseconds(start);
+    const double normals = bench::MillisecondsSince(start);
     start = std::chrono::steady_clock::now();
     std::vector<VQmtVector4> sums(static_cast<size_t>(mesh->GetControlPointsCount()));
     for (size_t v = 0; v < corners.size(); ++v) {
@@ -98,7 +94,7 @@ int main()
     for (VQmtVector4& sum : sums) {
         sum.Normalize();
     }
-    const double normalBaseline = Milliseconds(start);
+    const double normalBaseline = bench::MillisecondsSince(start);
     Report("ComputeVertexNormals", normals, normalBaseline);
 
     // Merge list of the grid with a point per corner.
@@ -106,7 +102,7 @@ int main()
     start = std::chrono::steady_clock::now();
     VArrayTemplate<int> list;
     split->BuildMergeList(list, VQmtMesh::eSplitPositionNormalUV, true);
-    const double merge = Milliseconds(start);
+    const double merge = bench::MillisecondsSince(start);
     start = std::chrono::steady_clock::now();
     std::vector<int> order(static_cast<size_t>(split->GetControlPointsCount()));
     for (size_t i = 0; i < order.size(); ++i) {
@@ -121,20 +117,20 @@ int main()
         }
         return a < b;
     });
-    const double mergeBaseline = Milliseconds(start);
+    const double mergeBaseline = bench::MillisecondsSince(start);
     Report("BuildMergeList", merge, mergeBaseline);
 
     start = std::chrono::steady_clock::now();
     split->MergePointsForPolygonVerteNormals(list);
     std::printf("merged: %d points\n", split->GetControlPointsCount());
-    Report("MergePoints (no baseline)", Milliseconds(start), 0.0);
+    Report("MergePoints (no baseline)", bench::MillisecondsSince(start), 0.0);
 
     // Splitting the shared grid back into a point per corner.
     start = std::chrono::steady_clock::now();
     VQmtMesh::VSplitList splitList;
     mesh->BuildSplitList(splitList, VQmtMesh::eSplitPositionNormalUV);
     mesh->SplitPointsForHardEdge(splitList, VQmtLayerElement::eDiffuseTextures);
-    const double splitTime = Milliseconds(start);
+    const double splitTime = bench::MillisecondsSince(start);
     for (int i = 0; i < splitList.GetCount(); ++i) {
         delete splitList[i];
     }

@@ -6,6 +6,7 @@
 // half the raw speed. Each written file is then read back into a new scene
 // with the version-6 reader, beside a plain fread of the whole file.
 
+#include "BenchClock.h"
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,11 +26,6 @@ namespace {
 
 const int kNodeCount = 10000;
 const int kQuadsPerSide = 500;  // 250,000 quads, 1,000,000 corners
-
-double Milliseconds(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 long FileSize(const std::string& path)
 {
@@ -80,7 +76,7 @@ double RawWrite(const std::string& path, VQmtMesh* mesh, const std::vector<doubl
     std::fwrite(mesh->GetPolygonVertices(), sizeof(int), static_cast<size_t>(mesh->GetPolygonVertexCount()), file);
     std::fwrite(nodeValues.data(), sizeof(double), nodeValues.size(), file);
     std::fclose(file);
-    return Milliseconds(start);
+    return bench::MillisecondsSince(start);
 }
 
 double WriterWrite(VQmtSdkManager* manager, VQmtScene* scene, const std::string& path,
@@ -96,7 +92,7 @@ double WriterWrite(VQmtSdkManager* manager, VQmtScene* scene, const std::string&
         std::printf("write failed: %s\n", writer.GetLastErrorString());
     writer.FileClose();
     options->Destroy();
-    return Milliseconds(start);
+    return bench::MillisecondsSince(start);
 }
 
 // The baseline of a read: the whole file by one fread.
@@ -109,7 +105,7 @@ double RawRead(const std::string& path)
     std::vector<char> bytes(static_cast<size_t>(FileSize(path)));
     const size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
-    const double elapsed = Milliseconds(start);
+    const double elapsed = bench::MillisecondsSince(start);
     return read == bytes.size() ? elapsed : 0.0;
 }
 
@@ -129,7 +125,7 @@ double ReaderRead(VQmtSdkManager* manager, const std::string& path)
             reader.FileClose();
         }
     }
-    const double elapsed = Milliseconds(start);
+    const double elapsed = bench::MillisecondsSince(start);
     target->Destroy();
     return elapsed;
 }

@@ -7,6 +7,7 @@
 // also makes the namespace levels unique. The ratio to the baseline stays
 // flat as the scene grows: the renaming is n log n.
 
+#include "BenchClock.h"
 #include <chrono>
 #include <cstdio>
 #include <set>
@@ -18,11 +19,6 @@
 #include "scene/processing/VQmtSceneRenamer.h"
 
 namespace {
-
-double Milliseconds(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 VQmtScene* BuildScene(VQmtSdkManager* manager, int nodeCount)
 {
@@ -58,7 +54,7 @@ double Baseline(VQmtScene* scene)
         const std::string name(node->GetName());
         node->SetName(name.c_str());
     }
-    return Milliseconds(start);
+    return bench::MillisecondsSince(start);
 }
 
 } // namespace
@@ -71,13 +67,13 @@ int main()
         const double baseline = Baseline(scene);
         auto start = std::chrono::steady_clock::now();
         VQmtSceneRenamer(scene).RenameFor(VQmtSceneRenamer::eToQmt);
-        const double toQmt = Milliseconds(start);
+        const double toQmt = bench::MillisecondsSince(start);
         start = std::chrono::steady_clock::now();
         VQmtSceneRenamer(scene).RenameFor(VQmtSceneRenamer::eFromQmt);
-        const double fromQmt = Milliseconds(start);
+        const double fromQmt = bench::MillisecondsSince(start);
         start = std::chrono::steady_clock::now();
         VQmtSceneRenamer(scene).RenameFor(VQmtSceneRenamer::eToQmtUnparentNameSpaces);
-        const double unparent = Milliseconds(start);
+        const double unparent = bench::MillisecondsSince(start);
         std::printf("%7d nodes: towards %8.1f ms  back %8.1f ms  with namespaces %8.1f ms  baseline %7.1f ms"
                     "  ratios %5.2f %5.2f %5.2f\n",
                     nodeCount, toQmt, fromQmt, unparent, baseline, baseline > 0 ? toQmt / baseline : 0.0,
