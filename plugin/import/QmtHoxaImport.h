@@ -282,3 +282,12 @@ void SetMatrixFromGlobal(QmtHoxaNode* node, VgeAMatrix& out);
 void SetVector(HTransformationMatrix& hostMatrix, VgeTVector& t, VgeRVector& r, VgeSVector& s);
 bool IsDriven(HPlug& plug);
 bool HasWeightedTangent(VFCurve& curve);
+
+// ---- Free functions of the camera and light areas used by the dispatch ----------
+class VQmtLight;
+// Whether the node is a camera group: no attribute or a null, and exactly
+// one child camera aimed at another node.
+bool IsCameraGroup(QmtHoxaNode* node);
+bool IsPhotometricLight(VQmtLight* light);
+// Set by both passes before a light is handled.
+extern bool sg_isVindralPhotometricLight;

@@ -80,3 +80,5 @@ void QmtHoxaImport::HasHoxaConstraint(QmtHoxaNode*, bool& any, bool& aim, bool& 
 }
 bool QmtHoxaImport::HasHoxaIkJoints(QmtHoxaNode*, QmtHoxaNode*) { return false; }
 void QmtHoxaImport::SMKEffectorPostLoad() {}
+bool IsCameraGroup(QmtHoxaNode*) { return false; }
+bool IsPhotometricLight(VQmtLight*) { return false; }

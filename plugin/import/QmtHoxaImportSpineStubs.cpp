@@ -8,11 +8,6 @@ HStatus QmtHoxaImport::CheckBadScale(VQmtNode*) { return HStatus(HStatus::kSucce
 bool QmtHoxaImport::createNameSpace(const VString&, bool) { return false; }
 double QmtHoxaImport::GetSceneScaleFactor(VQmtScene*) { return 1.0; }
 void QmtHoxaImport::SetGlobalTimeFrame() {}
-void QmtHoxaImport::AddTaviMorNodeArray(VQmtNode*) {}
-void QmtHoxaImport::FillTaviMorNodeArray(VQmtNode*) {}
-HStatus QmtHoxaImport::ImportGeometry() { return HStatus(HStatus::kSuccess); }
-HStatus QmtHoxaImport::ImportGeometry(QmtHoxaNode*, bool) { return HStatus(HStatus::kSuccess); }
-HStatus QmtHoxaImport::ImportAnimation(QmtHoxaNode*) { return HStatus(HStatus::kSuccess); }
 void QmtHoxaImport::EnablePivotUse(VQmtNode*) {}
 void QmtHoxaImport::DisablePivotUse(VQmtNode*) {}
 void QmtHoxaImport::RemoveRotationPivot(VQmtNode*) {}
@@ -34,39 +29,6 @@ void QmtHoxaImport::SetTransformVector(double*, VFCurve**) const {}
 void QmtHoxaImport::ImportTransformAnimation(QmtHoxaNode&) {}
 void QmtHoxaImport::ImportTransformAnimation(HFnTransform&, QmtHoxaNode&) {}
 void QmtHoxaImport::SetDefaultGeometry(QmtHoxaNode&, HFnTransform&) {}
-void QmtHoxaImport::CreateSkeletonGeometry(QmtHoxaNode&, int) {}
-void QmtHoxaImport::CreateMarkerGeometry(QmtHoxaNode*) {}
-HObject QmtHoxaImport::CreateNullGeometry(QmtHoxaNode*) { return HObject::kNullObj; }
-void QmtHoxaImport::CreateJointGeometry(QmtHoxaNode*) {}
-void QmtHoxaImport::CreateSmkEffectorGeometry(QmtHoxaNode*) {}
-HObject QmtHoxaImport::CreateLocator(QmtHoxaNode*) { return HObject::kNullObj; }
-HObject QmtHoxaImport::CreateTransformNode(QmtHoxaNode*) { return HObject::kNullObj; }
-HStatus QmtHoxaImport::SetHoxaCurve(HFnAnimCurve&, VFCurve&, double, double, HStatus*) { return HStatus(HStatus::kSuccess); }
-HStatus QmtHoxaImport::SetHoxaCurve(HPlug&, VFCurve&, HFnAnimCurve::AnimCurveType, double, double, HObject*)
-{
-    return HStatus(HStatus::kSuccess);
-}
-HStatus QmtHoxaImport::SetHoxaCurve(HFnTransform&, eHoxaPlugId, VFCurve&, HFnAnimCurve::AnimCurveType, double, double,
-                                    HStatus*)
-{
-    return HStatus(HStatus::kSuccess);
-}
-HStatus QmtHoxaImport::SetHoxaCurve(HFnTransform&, const char*, VFCurve&, HFnAnimCurve::AnimCurveType, double, double,
-                                    HStatus*)
-{
-    return HStatus(HStatus::kSuccess);
-}
-HStatus QmtHoxaImport::SetFCurve(HPlug, VFCurve&, double) { return HStatus(HStatus::kSuccess); }
-HStatus QmtHoxaImport::SetFCurve(HPlug, double, double) { return HStatus(HStatus::kSuccess); }
-HStatus QmtHoxaImport::SetFCurveOnHoxaCurve(VFCurve*, VFCurve*, VFCurve*, HPlug, VQmtVector4, double)
-{
-    return HStatus(HStatus::kSuccess);
-}
-bool QmtHoxaImport::IsAnimated(VFCurve*, VFCurve*, VFCurve*) { return false; }
-HStatus QmtHoxaImport::SetRotationHoxaCurve(HFnTransform&, VFCurve**, HEulerRotation::RotationOrder)
-{
-    return HStatus(HStatus::kSuccess);
-}
 HStatus QmtHoxaImport::ImportAnimationVisibility(QmtHoxaNode&) { return HStatus(HStatus::kSuccess); }
 HStatus QmtHoxaImport::ImportEffectorAnimation(QmtHoxaNode&) { return HStatus(HStatus::kSuccess); }
 void QmtHoxaImport::ValidatePreAndPostJoints(VQmtNode*) {}
@@ -74,9 +36,6 @@ bool IsOldVersion(VQmtNode*) { return false; }
 bool IsOldVersion(VQmtNode*, VQmtImporter*) { return false; }
 void ReplaceNullsUsedAsLinks(VQmtNode*, QmtHoxaSdkManager*) {}
 void SortNodeArray(VArrayTemplate<VQmtNode*>&) {}
-void ExtractQmtNodes(VQmtNode*, VArrayTemplate<VQmtNode*>&) {}
 void SetMatrix(HTransformationMatrix&, VgeAMatrix&) {}
 void SetMatrixFromGlobal(QmtHoxaNode*, VgeAMatrix&) {}
 void SetVector(HTransformationMatrix&, VgeTVector&, VgeRVector&, VgeSVector&) {}
-bool IsDriven(HPlug&) { return false; }
-bool HasWeightedTangent(VFCurve&) { return false; }
