@@ -14,6 +14,7 @@
 #include "api/HPointArray.h"
 #include "api/HStatus.h"
 #include "api/HString.h"
+#include "api/HTime.h"
 #include "base/containers/VArrayTemplate.h"
 #include "base/containers/VCharPtrSet.h"
 #include "base/containers/VStringList.h"
@@ -281,6 +282,8 @@ void SetMatrix(HTransformationMatrix& hostMatrix, VgeAMatrix& out);
 void SetMatrixFromGlobal(QmtHoxaNode* node, VgeAMatrix& out);
 void SetVector(HTransformationMatrix& hostMatrix, VgeTVector& t, VgeRVector& r, VgeSVector& s);
 bool IsDriven(HPlug& plug);
+// The host time unit for a scene time mode (the frame-rate table of imports).
+HTime::Unit HostTimeUnitOfMode(int mode);
 bool HasWeightedTangent(VFCurve& curve);
 
 // ---- Free functions of the camera and light areas used by the dispatch ----------
