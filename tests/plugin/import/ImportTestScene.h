@@ -54,8 +54,8 @@ protected:
         return node;
     }
 
-    // Writes the scene; the file's path.
-    std::string Write(const char* name = "scene.qmt")
+    // The nodes' properties hold their pivots and limits, as in a read file.
+    void SyncProperties()
     {
         for (int i = 0; i < mScene->GetNodeCount(); ++i)
         {
@@ -63,6 +63,12 @@ protected:
             if (node && node != mScene->GetRootNode())
                 node->UpdatePropertiesFromPivotsAndLimits();
         }
+    }
+
+    // Writes the scene; the file's path.
+    std::string Write(const char* name = "scene.qmt")
+    {
+        SyncProperties();
         const std::string path = mFolder + "/" + name;
         mFiles.push_back(path);
         VQmtWriterQmt6 writer(*mManager, nullptr);
@@ -91,12 +97,26 @@ protected:
         return status;
     }
 
+    // Rebuilds the scene built in memory as an import of a file read by
+    // another reader would; the importer releases the scene.
+    HStatus ImportInMemory()
+    {
+        SyncProperties();
+        QmtHoxaImport importer(mManager);
+        importer.mScene = mScene;
+        mScene = nullptr;
+        return importer.ImportScene(false);
+    }
+
+public:
     static HMatrix WorldOf(const char* name)
     {
         HDagPath path;
         HDagPath::getAPathTo(hoxa::HoxaTestHost::node(name), path);
         return path.inclusiveMatrix();
     }
+
+protected:
 
     QmtHoxaSdkManager* mManager = nullptr;
     VQmtScene* mScene = nullptr;
