@@ -80,6 +80,9 @@ HStatus QmtHoxaImport::ImportAnimationVisibility(QmtHoxaNode& node)
                 reported = true;
             curve->KeySetValue(i, value > kVisibleThreshold ? 1.0f : 0.0f);
             curve->KeySetInterpolation(i, kVFCURVE_INTERPOLATION_CONSTANT);
+            // Held until the next key: a former cubic key's mode bits would
+            // otherwise read as holding the next key's value.
+            curve->KeySetConstantMode(i, kVFCURVE_CONSTANT_STANDARD);
         }
         if (reported)
             if (VQmtUserNotification* notification = NotificationOf(mManager))

@@ -6,6 +6,7 @@
 
 #include "../PluginTestHost.h"
 
+#include "core/QmtHoxaNode.h"
 #include "core/QmtHoxaSdkManager.h"
 #include "import/QmtHoxaImport.h"
 
