@@ -180,3 +180,91 @@ TEST_F(ImportTest, TcbCurvesAreResampledOnTheSamplingGrid)
 }
 
 } // namespace
+
+namespace {
+
+using hoxa::HoxaTestHost;
+using importtest::ImportTest;
+
+HFnAnimCurve NewHostCurve(const char* plugText, HFnAnimCurve::AnimCurveType type)
+{
+    HFnAnimCurve curve;
+    HStatus status;
+    curve.create(HoxaTestHost::plug(plugText), type, nullptr, &status);
+    EXPECT_TRUE(status);
+    return curve;
+}
+
+TEST_F(ImportTest, CurveTransferEdgeCases)
+{
+    HoxaTestHost::createNode("transform", "box");
+    QmtHoxaImport importer(mManager);
+
+    // An empty curve leaves one key at time 0 holding its default value,
+    // converted like keys are.
+    HFnAnimCurve spin = NewHostCurve("box.rotateZ", HFnAnimCurve::kAnimCurveTA);
+    spin.addKey(HTime(1.0, HTime::kSeconds), 0.5);
+    spin.addKey(HTime(2.0, HTime::kSeconds), 0.7);
+    VFCurve empty;
+    empty.SetValue(90.0f);
+    ASSERT_TRUE(importer.SetHoxaCurve(spin, empty, 57.29577951308232, 1.0, nullptr));
+    ASSERT_EQ(spin.numKeys(), 1u);
+    EXPECT_DOUBLE_EQ(spin.time(0).as(HTime::kSeconds), 0.0);
+    EXPECT_NEAR(spin.value(0), 1.5707963267948966, 1e-12);
+
+    // Keys at one time spread backwards; the format curve moves with them.
+    HFnAnimCurve slide = NewHostCurve("box.translateX", HFnAnimCurve::kAnimCurveTL);
+    VFCurve twin;
+    VTime one;
+    one.SetSecondDouble(1.0);
+    twin.KeyAdd(one);
+    twin.KeySet(0, one, 1.0f, kVFCURVE_INTERPOLATION_LINEAR);
+    twin.KeyAppend(one, &twin, 0);
+    ASSERT_EQ(twin.KeyGetCount(), 2);
+    ASSERT_TRUE(importer.SetHoxaCurve(slide, twin, 1.0, 1.0, nullptr));
+    ASSERT_EQ(slide.numKeys(), 2u);
+    EXPECT_NEAR(slide.time(0).as(HTime::kSeconds), 1.0 - 0.00016666000010445714, 1e-9);
+    EXPECT_NEAR(slide.time(1).as(HTime::kSeconds), 1.0, 1e-12);
+    EXPECT_NEAR(twin.KeyGetTime(0).GetSecondDouble(), 1.0 - 0.00016666000010445714, 1e-9);
+
+    // The constant form: one key at time 0 holding constant times factor.
+    HoxaTestHost::createNode("transform", "held");
+    ASSERT_TRUE(importer.SetFCurve(HoxaTestHost::plug("held.scaleY"), 2.0, 3.0));
+    HStatus status;
+    HFnAnimCurve constant(HoxaTestHost::plug("held.scaleY"), &status);
+    ASSERT_TRUE(status);
+    ASSERT_EQ(constant.numKeys(), 1u);
+    EXPECT_DOUBLE_EQ(constant.value(0), 6.0);
+}
+
+TEST_F(ImportTest, LockedAttributesFollowTheOptionWhenNoDialogMayShow)
+{
+    VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
+    settings->SetBoolProp("Import|AdvOptGrp|UI|ShowUIMode", false);
+    VFCurve curve;
+    for (int i = 0; i < 2; ++i)
+    {
+        VTime time;
+        time.SetSecondDouble(i);
+        curve.KeySet(curve.KeyAdd(time), time, static_cast<float>(i), kVFCURVE_INTERPOLATION_LINEAR);
+    }
+    for (bool keepLocked : {false, true})
+    {
+        SCOPED_TRACE(keepLocked);
+        settings->SetBoolProp("Import|IncludeGrp|LockedAttribute", keepLocked);
+        const std::string name = keepLocked ? "kept" : "opened";
+        HoxaTestHost::createNode("transform", name);
+        HPlug plug = HoxaTestHost::plug(name + ".translateY");
+        plug.setLocked(true);
+        QmtHoxaImport importer(mManager);
+        const HStatus status = importer.SetHoxaCurve(plug, curve, HFnAnimCurve::kAnimCurveTL, 1.0, 1.0, nullptr);
+        EXPECT_EQ(static_cast<bool>(status), !keepLocked);
+        EXPECT_EQ(plug.isLocked(), keepLocked);
+        HStatus attached;
+        HFnAnimCurve host(plug, &attached);
+        EXPECT_EQ(static_cast<bool>(attached), !keepLocked);
+    }
+    EXPECT_TRUE(HoxaTestHost::dialogQuestions().empty());
+}
+
+} // namespace
