@@ -27,11 +27,6 @@ bool sg_isVindralPhotometricLight = false;
 
 namespace {
 
-// Host function-set types that decide whether a node's own animation is
-// transferred: a transform, and the two kinds of shape-bearing nodes.
-constexpr HFn::Type kAnimatedTransformType = static_cast<HFn::Type>(110);
-constexpr HFn::Type kAnimatedAllowedType = static_cast<HFn::Type>(932);
-constexpr HFn::Type kAnimatedExcludedType = static_cast<HFn::Type>(952);
 constexpr int kPhotometricLightCategory = 32;
 const char* const kPhotometricLightDetail =
     "Photometric lights will be replaced by point lights, without any re-mapping of photometric parameters into "
@@ -283,8 +278,7 @@ HStatus QmtHoxaImport::ImportAnimation(QmtHoxaNode* node)
     if (!node)
         return HStatus(HStatus::kSuccess);
     const HDagPath* path = node->GetDagPath();
-    if (path && path->isValid() && path->hasFn(kAnimatedTransformType) &&
-        (path->hasFn(kAnimatedAllowedType) || !path->hasFn(kAnimatedExcludedType)))
+    if (path && IsAnimatedTransformPath(*path))
     {
         QmtHoxaProgressMeter::Activate(node->GetName());
         switch (AttributeTypeOf(node))

@@ -101,6 +101,13 @@ VFCurve* ChannelCurve(VQmtProperty& property, const char* channel)
 
 } // namespace
 
+bool IsAnimatedTransformPath(const HDagPath& path)
+{
+    // Character nodes other than effectors carry no animation of their own.
+    return path.isValid() && path.hasFn(HFn::kTransform) &&
+           (path.hasFn(HFn::kSmkEffector) || !path.hasFn(HFn::kSmkNode));
+}
+
 void QmtHoxaImport::SetDefaultGeometry(QmtHoxaNode& node, HFnTransform& transform)
 {
     double t[3] = {0.0, 0.0, 0.0};
@@ -289,8 +296,7 @@ void QmtHoxaImport::SetTransformVector(double* values, VFCurve** curves) const
 void QmtHoxaImport::ImportTransformAnimation(QmtHoxaNode& node)
 {
     const HDagPath* path = node.GetDagPath();
-    if (!path || !path->isValid() || !path->hasFn(static_cast<HFn::Type>(110)) ||
-        !(path->hasFn(static_cast<HFn::Type>(932)) || !path->hasFn(static_cast<HFn::Type>(952))))
+    if (!path || !IsAnimatedTransformPath(*path))
         return;
     HStatus status;
     HFnTransform transform(*path, &status);

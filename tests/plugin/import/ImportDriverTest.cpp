@@ -1,6 +1,7 @@
 #include "ImportTestScene.h"
 
 #include "api/HAnimControl.h"
+#include "api/HArgList.h"
 #include "api/HTime.h"
 #include "base/time/VTimeSpan.h"
 #include "scene/graph/VQmtGlobalTimeSettings.h"
@@ -75,6 +76,64 @@ TEST_F(ImportTest, MergingBindsExistingHostNodesAndAddingMakesNewOnes)
     AddNode("hip");
     ASSERT_TRUE(ImportInMemory());
     EXPECT_EQ(HoxaTestHost::paths("hip").size() + HoxaTestHost::paths("hip1").size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+using importtest::ImportTest;
+
+TEST_F(ImportTest, OpeningAndClosingFiles)
+{
+    QmtHoxaImport importer(mManager);
+    EXPECT_TRUE(importer.CloseProject());
+    EXPECT_TRUE(importer.CloseProject());
+    EXPECT_EQ(importer.GetImporter(), nullptr);
+
+    const std::string good = Write("good.qmt");
+    sg_callHGlobal_deleteNode = false;
+    ASSERT_TRUE(importer.OpenProject(HString(good.c_str())));
+    EXPECT_NE(importer.GetImporter(), nullptr);
+    EXPECT_TRUE(sg_callHGlobal_deleteNode);
+
+    // A second open discards the first; a failed one leaves nothing open
+    // and the flag as it was.
+    const std::string bad = mFolder + "/notascene.qmt";
+    mFiles.push_back(bad);
+    {
+        std::FILE* file = std::fopen(bad.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("not a scene at all", file);
+        std::fclose(file);
+    }
+    sg_callHGlobal_deleteNode = false;
+    EXPECT_FALSE(importer.OpenProject(HString(bad.c_str())));
+    EXPECT_EQ(importer.GetImporter(), nullptr);
+    EXPECT_FALSE(sg_callHGlobal_deleteNode);
+    EXPECT_TRUE(importer.CloseProject());
+}
+
+TEST_F(ImportTest, FileNameArgumentsAreBoundedByTheBuffer)
+{
+    QmtHoxaImport importer(mManager);
+    struct Case
+    {
+        std::vector<std::string> args;
+        bool ok;
+        const char* name;
+    };
+    const Case cases[] = {{{"-f", "/tmp/scene.qmt"}, true, "/tmp/scene.qmt"},
+                          {{"-x", "1", "-f", "/tmp/a-long-file-name.qmt"}, true, "/tmp/a-long-fil"},
+                          {{"-f"}, false, "untouched"},
+                          {{"-x"}, true, "untouched"}};
+    for (const Case& c : cases)
+    {
+        char buffer[16] = "untouched";
+        const HStatus status = importer.parseArgs(HArgList(c.args), buffer, sizeof buffer);
+        EXPECT_EQ(static_cast<bool>(status), c.ok) << c.args.back();
+        EXPECT_STREQ(buffer, c.name);
+    }
 }
 
 } // namespace
