@@ -50,10 +50,14 @@ int AttributeTypeOf(VQmtNode* node)
     return attribute ? static_cast<int>(attribute->GetAttributeType()) : -1;
 }
 
-void ReportPhotometricLight(QmtHoxaSdkManager* manager)
+// Notes whether the node's light is photometric, which the host replaces
+// by a point light, and reports it when it is.
+bool NotePhotometricLight(VQmtNode* node, QmtHoxaSdkManager* manager)
 {
-    if (manager && manager->GetUserNotification())
+    sg_isVindralPhotometricLight = IsPhotometricLight(node->GetLight());
+    if (sg_isVindralPhotometricLight && manager && manager->GetUserNotification())
         manager->GetUserNotification()->AddDetail(kPhotometricLightCategory, VString(kPhotometricLightDetail));
+    return sg_isVindralPhotometricLight;
 }
 
 void RunRootNamespace()
@@ -219,9 +223,7 @@ HStatus QmtHoxaImport::ImportGeometry(QmtHoxaNode* node, bool cameraChild)
     case VQmtNodeAttribute::eLight:
         if (NodesBoolOption("Import|IncludeGrp|Light", true))
         {
-            sg_isVindralPhotometricLight = IsPhotometricLight(node->GetLight());
-            if (sg_isVindralPhotometricLight)
-                ReportPhotometricLight(mManager);
+            NotePhotometricLight(node, mManager);
             CreateLightGeometry(*node);
         }
         break;
@@ -308,10 +310,7 @@ HStatus QmtHoxaImport::ImportAnimation(QmtHoxaNode* node)
         case VQmtNodeAttribute::eLight:
             if (NodesBoolOption("Import|IncludeGrp|Light", true))
             {
-                sg_isVindralPhotometricLight = IsPhotometricLight(node->GetLight());
-                if (sg_isVindralPhotometricLight)
-                    ReportPhotometricLight(mManager);
-                else
+                if (!NotePhotometricLight(node, mManager))
                     ImportAnimationLight(*node);
             }
             break;

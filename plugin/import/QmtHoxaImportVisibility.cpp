@@ -9,9 +9,7 @@
 #include "animation/fcurve/VFCurve.h"
 #include "animation/fcurve/VFCurveKey.h"
 #include "animation/filters/VFCurveFilterConstantKeyReducer.h"
-#include "api/HFnCharacter.h"
 #include "api/HFnSmkEffector.h"
-#include "api/HPlugArray.h"
 #include "base/diagnostics/VQmtUserNotification.h"
 #include "scene/attributes/VQmtMarker.h"
 #include "scene/graph/VQmtNode.h"
@@ -29,20 +27,6 @@ constexpr double kPercent = 100.0;
 VQmtUserNotification* NotificationOf(QmtHoxaSdkManager* manager)
 {
     return manager ? manager->GetUserNotification() : nullptr;
-}
-
-// The character set's attribute when one drives the plug.
-HPlug EffectorPlugOrDriver(const HPlug& plug)
-{
-    HPlugArray sources;
-    if (plug.connectedTo(sources, true, false) && sources.length() > 0)
-    {
-        HStatus status;
-        HFnCharacter character(sources[0].node(), &status);
-        if (status)
-            return sources[0];
-    }
-    return plug;
 }
 
 void TransferReach(QmtHoxaImport& importer, HPlug& plug, VQmtProperty* property)
@@ -107,8 +91,8 @@ HStatus QmtHoxaImport::ImportEffectorAnimation(QmtHoxaNode& node)
     HFnSmkEffector effector;
     effector.setObject(node.GetDagPath()->node());
     const HObject effectorNode = node.GetDagPath()->node();
-    HPlug translationPlug = EffectorPlugOrDriver(HPlug(effectorNode, effector.attribute(HString("reachTranslation"))));
-    HPlug rotationPlug = EffectorPlugOrDriver(HPlug(effectorNode, effector.attribute(HString("reachRotation"))));
+    HPlug translationPlug = CharacterDrivenPlug(HPlug(effectorNode, effector.attribute(HString("reachTranslation"))));
+    HPlug rotationPlug = CharacterDrivenPlug(HPlug(effectorNode, effector.attribute(HString("reachRotation"))));
     translationPlug.setValue(translationReach);
     rotationPlug.setValue(rotationReach);
     TransferReach(*this, translationPlug, marker->GetIKReachTranslation());

@@ -20,12 +20,7 @@ namespace {
 using hoxa::HoxaTestHost;
 using importtest::ImportTest;
 
-VTime Seconds(double seconds)
-{
-    VTime time;
-    time.SetSecondDouble(seconds);
-    return time;
-}
+using importtest::Seconds;
 
 // Linear keys at 0, 1, 2... seconds with the given values.
 void SetKeys(VFCurve& curve, const std::vector<float>& values)

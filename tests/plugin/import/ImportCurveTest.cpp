@@ -18,12 +18,7 @@ using importtest::ImportTest;
 
 constexpr double kDegree = 0.017453292519943295;
 
-VTime Seconds(double seconds)
-{
-    VTime time;
-    time.SetSecondDouble(seconds);
-    return time;
-}
+using importtest::Seconds;
 
 // The curve of one channel of a node's property, made on demand.
 VFCurve* ChannelCurve(VQmtProperty& property, const char* channel)

@@ -13,12 +13,7 @@ namespace {
 using hoxa::HoxaTestHost;
 using importtest::ImportTest;
 
-VTime Seconds(double seconds)
-{
-    VTime time;
-    time.SetSecondDouble(seconds);
-    return time;
-}
+using importtest::Seconds;
 
 TEST_F(ImportTest, TimelineAndFrameRateAreAdoptedWhenAsked)
 {

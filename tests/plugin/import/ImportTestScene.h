@@ -26,6 +26,13 @@
 
 namespace importtest {
 
+inline VTime Seconds(double seconds)
+{
+    VTime time;
+    time.SetSecondDouble(seconds);
+    return time;
+}
+
 class ImportTest : public plugintest::PluginTest {
 protected:
     void SetUp() override
