@@ -94,7 +94,7 @@ bool EulerXyzDiffer(const double a[3], const double b[3])
     return false;
 }
 
-VFCurve* ChannelCurve(VQmtProperty& property, const char* channel)
+VFCurve* TransformChannelCurve(VQmtProperty& property, const char* channel)
 {
     return property.IsValid() ? property.GetVFCurve(channel) : nullptr;
 }
@@ -344,9 +344,9 @@ void QmtHoxaImport::ImportTransformAnimation(HFnTransform& transform, QmtHoxaNod
     VFCurve* scaling[3];
     for (int i = 0; i < 3; ++i)
     {
-        translation[i] = ChannelCurve(node.LclTranslation, channels[i]);
-        rotation[i] = ChannelCurve(node.LclRotation, channels[i]);
-        scaling[i] = ChannelCurve(node.LclScaling, channels[i]);
+        translation[i] = TransformChannelCurve(node.LclTranslation, channels[i]);
+        rotation[i] = TransformChannelCurve(node.LclRotation, channels[i]);
+        scaling[i] = TransformChannelCurve(node.LclScaling, channels[i]);
     }
     const double ratio = QmtHoxaUtility::DistanceUnitRatio();
     const eHoxaPlugId translateIds[3] = {eHoxaPlugTranslateX, eHoxaPlugTranslateY, eHoxaPlugTranslateZ};

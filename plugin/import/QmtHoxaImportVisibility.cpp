@@ -22,7 +22,7 @@ constexpr int kVisibilityCategory = 27;
 constexpr int kPreRotationKeysCategory = 22;
 constexpr int kPostRotationKeysCategory = 23;
 // Reach values of the file are percentages; the host's are fractions.
-constexpr double kPercent = 100.0;
+constexpr double kReachPercent = 100.0;
 
 VQmtUserNotification* NotificationOf(QmtHoxaSdkManager* manager)
 {
@@ -38,10 +38,10 @@ void TransferReach(QmtHoxaImport& importer, HPlug& plug, VQmtProperty* property)
     HStatus status = hostCurve.setObject(plug);
     if (!status)
         hostCurve.create(plug, nullptr, &status);
-    importer.SetHoxaCurve(hostCurve, *curve, kPercent, kPercent, &status);
+    importer.SetHoxaCurve(hostCurve, *curve, kReachPercent, kReachPercent, &status);
 }
 
-bool HasKeys(VFCurve* curve)
+bool CurveHasKeys(VFCurve* curve)
 {
     return curve && curve->KeyGetCount() > 0;
 }
@@ -84,8 +84,8 @@ HStatus QmtHoxaImport::ImportEffectorAnimation(QmtHoxaNode& node)
         return HStatus(HStatus::kSuccess);
 
     // The reach defaults are percentages, divided once into fractions.
-    const double translationReach = marker->GetDefaultIKReachTranslation() / kPercent;
-    const double rotationReach = marker->GetDefaultIKReachRotation() / kPercent;
+    const double translationReach = marker->GetDefaultIKReachTranslation() / kReachPercent;
+    const double rotationReach = marker->GetDefaultIKReachRotation() / kReachPercent;
     const VQmtVector4 pivot = marker->GetIKPivot();
 
     HFnSmkEffector effector;
@@ -121,7 +121,7 @@ void QmtHoxaImport::ValidatePreAndPostJoints(VQmtNode* node)
             for (int c = 0; c < 3; ++c)
             {
                 rotation[c] = node->LclRotation.GetVFCurve(channels[c]);
-                any = any || HasKeys(rotation[c]);
+                any = any || CurveHasKeys(rotation[c]);
             }
             if (!any)
                 continue;
@@ -150,9 +150,9 @@ void QmtHoxaImport::ValidatePreAndPostJoints(VQmtNode* node)
         {
             bool any = false;
             for (int c = 0; c < 3; ++c)
-                any = any || HasKeys(node->LclTranslation.GetVFCurve(channels[c])) ||
-                      HasKeys(node->LclRotation.GetVFCurve(channels[c])) ||
-                      HasKeys(node->LclScaling.GetVFCurve(channels[c]));
+                any = any || CurveHasKeys(node->LclTranslation.GetVFCurve(channels[c])) ||
+                      CurveHasKeys(node->LclRotation.GetVFCurve(channels[c])) ||
+                      CurveHasKeys(node->LclScaling.GetVFCurve(channels[c]));
             if (any && notification)
                 notification->AddDetail(kPostRotationKeysCategory,
                                         VString("KeyFrames found in an animation channel for node: ") + name +
