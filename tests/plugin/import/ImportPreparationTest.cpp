@@ -191,3 +191,37 @@ TEST_F(PreparationTest, NodeListsSortByNameAndKeepEachNameOnce)
 }
 
 } // namespace
+
+namespace {
+
+using importtest::ImportTest;
+
+TEST_F(ImportTest, NodeListLeavesOutHostCamerasAndCameraTargets)
+{
+    VQmtNode* persp = AddNode("persp");
+    persp->SetNodeAttribute(VQmtCamera::Create(mScene, ""));
+    VQmtNode* shot = AddNode("shot");
+    shot->SetNodeAttribute(VQmtCamera::Create(mScene, ""));
+    VQmtNode* target = AddNode("shotTarget");
+    shot->SetTarget(target);
+    AddNode("prop");
+
+    QmtHoxaImport importer(mManager);
+    importer.mScene = mScene;
+    importer.mRootNode = mScene->GetRootNode();
+    importer.FillTaviMorNodeArray(mScene->GetRootNode());
+
+    std::vector<std::string> listed;
+    for (int i = 0; i < importer.mNodeArray.GetCount(); ++i)
+        listed.push_back(importer.mNodeArray[i]->GetName());
+    EXPECT_EQ(listed, (std::vector<std::string>{"shot", "prop"}));
+    EXPECT_EQ(importer.mNodesByName.Get("persp"), 0u);
+    EXPECT_EQ(importer.mNodesByName.Get("shotTarget"), 0u);
+    EXPECT_EQ(importer.mNodesByName.GetCount(), 2);
+    // The host's own camera is gone from the scene as well.
+    EXPECT_EQ(mScene->GetRootNode()->FindChild("persp"), nullptr);
+    importer.mScene = nullptr;
+    importer.mRootNode = nullptr;
+}
+
+} // namespace
