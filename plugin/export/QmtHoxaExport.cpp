@@ -176,6 +176,14 @@ void QmtHoxaExport::CopyCurveInto(VFCurveNode* channel, VFCurve& curve)
         target->CopyFrom(curve, true);
 }
 
+HDagPath QmtHoxaExport::ShapePathOf(const HDagPath& path)
+{
+    HDagPath shape(path);
+    if (!shape.extendToShape())
+        return path;
+    return shape;
+}
+
 void QmtHoxaExport::AddDetail(int category, const VString& text)
 {
     if (VQmtUserNotification* report = mSdkManager->GetUserNotification())

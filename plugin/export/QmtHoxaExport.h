@@ -258,6 +258,9 @@ public:
     // Copies the curve, keys included, into the channel's curve (nothing for
     // a null channel or one without curve).
     static void CopyCurveInto(VFCurveNode* channel, VFCurve& curve);
+    // The path extended to the shape below a transform; the path itself
+    // when it ends at a shape or has none.
+    static HDagPath ShapePathOf(const HDagPath& path);
     // One detail line under a category of the transfer's report (nothing
     // when no report exists).
     void AddDetail(int category, const VString& text);

@@ -70,7 +70,7 @@ QmtHoxaNode* QmtHoxaExport::BuildLookAtGeometry(HDagPath& path, HFnDagNode& node
 
 QmtHoxaNode* QmtHoxaExport::BuildCameraGeometry(HDagPath& path, HFnDagNode& node)
 {
-    HFnCamera camera(path);
+    HFnCamera camera(ShapePathOf(path));
     const HString key = path.fullPathName();
     auto* info = reinterpret_cast<QmtHoxaExportCameraInfo*>(mCameraInfoByPath.Get(key.asChar()));
     if (info == nullptr) {
@@ -123,7 +123,7 @@ void QmtHoxaExport::ExportCameraAttributesDefaults(QmtHoxaNode& node, QmtHoxaExp
     const HDagPath* path = node.GetDagPath();
     if (attribute == nullptr || path == nullptr)
         return;
-    HFnCamera camera(*path);
+    HFnCamera camera(ShapePathOf(*path));
 
     double nearPlane = camera.nearClippingPlane();
     if (nearPlane < 0.0)

@@ -21,9 +21,10 @@ void QmtHoxaExport::ExportLightAttributesDefaults(HDagPath& path, QmtHoxaNode& n
     VQmtLight* light = node.GetLight();
     if (light == nullptr)
         return;
+    const HDagPath shape = ShapePathOf(path);
     if (path.hasFn(HFn::kSpotLight))
-        light->ConeAngle.Set(HFnSpotLight(path).coneAngle() * kRadiansToDegrees);
-    HFnLight fnLight(path);
+        light->ConeAngle.Set(HFnSpotLight(shape).coneAngle() * kRadiansToDegrees);
+    HFnLight fnLight(shape);
     const HColor color = fnLight.color();
     light->Color.Set(qmtVectorTemplate3<double>(color.r, color.g, color.b));
     const float intensity = fnLight.intensity() * 100.0f;
@@ -47,7 +48,7 @@ bool QmtHoxaExport::ExportLightAttributesCurves(QmtHoxaNode& node)
     cone->SetValue(static_cast<float>(light->ConeAngle.Get()));
 
     // Every light kind reads its plugs on its shape.
-    HFnDependencyNode shape(HFnLight(*path).object());
+    HFnDependencyNode shape(ShapePathOf(*path).node());
     HPlug colorPlugs[3];
     HPlug intensityPlug;
     HPlug conePlug;
