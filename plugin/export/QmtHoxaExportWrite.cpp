@@ -205,8 +205,8 @@ bool QmtHoxaExport::SetActiveCamera()
     if (!status)
         return false;
     HDagPath camera;
-    view.getCamera(camera);
-    camera.pop();
+    if (!view.getCamera(camera) || !camera.pop())
+        return false;
     const HString name = camera.partialPathName();
     static const char* const kHostNames[] = {"top", "front", "side", "persp"};
     static const char* const kProducerNames[] = {"Producer Top", "Producer Front", "Producer Left",
