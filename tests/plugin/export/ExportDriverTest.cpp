@@ -131,6 +131,39 @@ TEST_F(ExportTest, EncryptedDescriptionWritesAnEncryptedFile)
     read->Destroy();
 }
 
+TEST_F(ExportTest, NativeWriterFollowsTheTypeAndVersionOptions)
+{
+    struct Case
+    {
+        int ascii;
+        const char* version;
+        bool written;
+        bool text;
+    };
+    const Case cases[] = {
+        {0, "QMT200611", true, false},
+        {1, "QMT200611", true, true},
+        // The version-5 writers are not part of the library: the write fails.
+        {0, "QMT53_PL55", false, false},
+        {1, "QMT53_PL55", false, false},
+    };
+    BuildHierarchy();
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(index);
+        mSettings->SetEnumProp("Export|AdvOptGrp|Qmt|AsciiQmt", c.ascii);
+        mSettings->SetEnumProp("Export|AdvOptGrp|Qmt|kExportFileVersion", VString(c.version));
+        const std::string path = Path(("typed" + std::to_string(index++) + ".qmt").c_str());
+        QmtHoxaExport exporter(mManager);
+        EXPECT_EQ(static_cast<bool>(exporter.Export(path.c_str(), WriterId("QMT binary (*.qmt)"))), c.written);
+        const std::string text = FileText(path);
+        EXPECT_EQ(!text.empty(), c.written);
+        if (c.written) {
+            EXPECT_EQ(text.find('\0') == std::string::npos, c.text);
+        }
+    }
+}
+
 TEST_F(ExportTest, DriverResetsTheOneShotOptions)
 {
     BuildHierarchy();
