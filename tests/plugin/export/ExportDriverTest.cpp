@@ -96,7 +96,7 @@ TEST_F(ExportTest, SelectionOnlyExportsTheSelectionWithItsAncestorsAsPlainTransf
     EXPECT_FALSE(mSettings->GetBoolProp("Export|IncludeGrp|SelectionOnly", true));
 }
 
-TEST_F(ExportTest, AFailedWriteKeepsTheEarlierFileAndReportsTheFailure)
+TEST_F(ExportTest, AFailedWriteKeepsTheEarlierFile)
 {
     BuildHierarchy();
     const std::string path = Path("kept.qmt");
@@ -104,9 +104,18 @@ TEST_F(ExportTest, AFailedWriteKeepsTheEarlierFileAndReportsTheFailure)
         std::ofstream earlier(path, std::ios::binary);
         earlier << "earlier content";
     }
-    // A writer id that no writer answers to.
-    QmtHoxaExport exporter(mManager);
-    EXPECT_FALSE(exporter.Export(path.c_str(), 9999));
+    // A writer id that no writer answers to, and a file version whose
+    // writer is missing.
+    {
+        QmtHoxaExport exporter(mManager);
+        EXPECT_FALSE(exporter.Export(path.c_str(), 9999));
+    }
+    EXPECT_EQ(FileText(path), "earlier content");
+    mSettings->SetEnumProp("Export|AdvOptGrp|Qmt|kExportFileVersion", VString("QMT53_PL55"));
+    {
+        QmtHoxaExport exporter(mManager);
+        EXPECT_FALSE(exporter.Export(path.c_str(), WriterId("QMT binary (*.qmt)")));
+    }
     EXPECT_EQ(FileText(path), "earlier content");
 }
 
