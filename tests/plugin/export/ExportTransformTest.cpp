@@ -7,7 +7,9 @@
 #include "scene/attributes/VQmtLight.h"
 #include "scene/attributes/VQmtLimits.h"
 #include "scene/attributes/VQmtNodeLimits.h"
+#include "scene/graph/VQmtAxisSystem.h"
 #include "scene/graph/VQmtGlobalCameraSettings.h"
+#include "scene/graph/VQmtGlobalSettings.h"
 #include "scene/graph/VQmtGlobalTimeSettings.h"
 
 #include <cmath>
@@ -215,6 +217,34 @@ TEST_F(ExportTest, DriverSettingsFromTheHost)
         EXPECT_DOUBLE_EQ(exporter.mDefaultJointSize, 100.0);
     }
     HoxaTestHost::clearFailures();
+}
+
+TEST_F(ExportTest, AxisConversionFollowsTheMethodAndUpAxis)
+{
+    struct Case
+    {
+        double method;
+        int upAxis;
+        bool zUp;
+        double translateY;
+    };
+    // Method 1 labels the scene and converts nothing; method 2 converts the
+    // nodes to the chosen up axis.
+    const Case cases[] = {{1.0, 1, false, 2.0}, {2.0, 0, false, 2.0}, {2.0, 1, true, 0.0}};
+    HoxaTestHost::createNode("transform", "raised");
+    HoxaTestHost::setValue("raised.translateY", 2.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method * 10 + c.upAxis);
+        mSettings->SetDoubleProp("Export|AdvOptGrp|AxisConvGrp|AxisConversionMethod", c.method);
+        mSettings->SetEnumProp("Export|AdvOptGrp|AxisConvGrp|UpAxis", c.upAxis);
+        QmtHoxaExport exporter(mManager);
+        ASSERT_TRUE(exporter.Export(Path("axes.qmt").c_str(), WriterId("QMT binary (*.qmt)")));
+        const VQmtAxisSystem axes = exporter.mScene->GetGlobalSettings()->GetAxisSystem();
+        EXPECT_EQ(axes == VQmtAxisSystem::HoxaZUp, c.zUp);
+        VQmtNode* raised = exporter.mScene->GetRootNode()->FindChild("raised", true);
+        ASSERT_NE(raised, nullptr);
+        EXPECT_NEAR(raised->GetGlobalFromDefaultTake().Get(3, 1), c.translateY, 1e-9);
+    }
 }
 
 TEST_F(ExportTest, ParseArgsCopiesTheFileNameWithinTheBuffer)
