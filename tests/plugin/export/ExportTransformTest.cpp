@@ -154,6 +154,45 @@ TEST_F(ExportTest, CameraValuesFromTheHostCamera)
     }
 }
 
+TEST_F(ExportTest, AimedCameraTakesItsTargetUpNodeAndRoll)
+{
+    HoxaTestHost::createNode("lookAt", "shotAim");
+    HoxaTestHost::setValue("shotAim.twist", 0.1);
+    HoxaTestHost::createNode("transform", "shot");
+    HoxaTestHost::createNode("camera", "shotShape", "shot");
+    HoxaTestHost::createNode("transform", "goal");
+    HoxaTestHost::createNode("transform", "sky");
+    HoxaTestHost::connect("shotAim.constraintRotate", "shot.rotate");
+    HoxaTestHost::connect("shot.parentInverseMatrix[0]", "shotAim.constraintParentInverseMatrix");
+    HoxaTestHost::connect("goal.parentMatrix[0]", "shotAim.target[0].targetParentMatrix");
+    HoxaTestHost::connect("sky.worldMatrix[0]", "shotAim.worldUpMatrix");
+    HoxaTestHost::setValue("shot.visibility", 0.0);
+
+    {
+        QmtHoxaExport exporter(mManager);
+        WalkAndTransform(exporter);
+        EXPECT_NE(Exported(exporter.mScene, "shotAim"), nullptr);
+        QmtHoxaNode* shot = Exported(exporter.mScene, "shot");
+        QmtHoxaNode* goal = Exported(exporter.mScene, "goal");
+        QmtHoxaNode* sky = Exported(exporter.mScene, "sky");
+        ASSERT_NE(shot, nullptr);
+        ASSERT_NE(shot->GetCamera(), nullptr);
+        EXPECT_EQ(shot->GetTarget(), goal);
+        EXPECT_EQ(shot->GetTargetUp(), sky);
+        // The aimed nodes take the camera's visibility.
+        EXPECT_FALSE(goal->GetVisibility());
+        EXPECT_FALSE(sky->GetVisibility());
+        EXPECT_NEAR(shot->GetCamera()->Roll.Get(), -0.1 * 57.29577951308232, 1e-5);
+        // An aimed camera keeps the post-rotation of its rotate axis.
+        ExpectVector(shot->GetPostRotation(VQmtNode::eSourcePivotSet), 0, 0, 0, "aimed camera post");
+    }
+    // Without the camera option the look-at node is a plain aim constraint.
+    mSettings->SetBoolProp("Export|IncludeGrp|Camera", false);
+    QmtHoxaExport without(mManager);
+    WalkAndTransform(without);
+    EXPECT_EQ(Exported(without.mScene, "shotAim"), nullptr);
+}
+
 TEST_F(ExportTest, LightValuesFromTheHostLight)
 {
     HoxaTestHost::createNode("transform", "spot");
