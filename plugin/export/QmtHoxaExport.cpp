@@ -176,6 +176,21 @@ void QmtHoxaExport::CopyCurveInto(VFCurveNode* channel, VFCurve& curve)
         target->CopyFrom(curve, true);
 }
 
+void QmtHoxaExport::CopyColorCurves(VQmtProperty& property, VFCurve* const curves[3])
+{
+    const bool keys = curves[0]->KeyGetCount() > 0 || curves[1]->KeyGetCount() > 0 || curves[2]->KeyGetCount() > 0;
+    if (!property.IsValid() || !keys)
+        return;
+    VFCurveNode* channel = property.GetVFCurveNode(true);
+    if (channel == nullptr)
+        return;
+    static const char* const kAxes[3] = {"X", "Y", "Z"};
+    for (int i = 0; i < 3; ++i) {
+        if (curves[i]->KeyGetCount() > 0)
+            CopyCurveInto(channel->FindRecursive(kAxes[i]), *curves[i]);
+    }
+}
+
 HDagPath QmtHoxaExport::ShapePathOf(const HDagPath& path)
 {
     HDagPath shape(path);

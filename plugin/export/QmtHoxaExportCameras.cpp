@@ -252,13 +252,11 @@ bool QmtHoxaExport::ExportCameraCurves(QmtHoxaNode& node, QmtHoxaExportCameraInf
             current[i] = 0.0;
     }
     attribute->BackgroundColor.Set(VQmtCamera::Double3(current[0], current[1], current[2]));
-    bool colorKeys = false;
     for (int i = 0; i < 3; ++i) {
         if (!filled[i])
             continue;
         ReduceKeys(*colors[i], reduce, keepNotPureAutoKeys);
         animated = animated || colors[i]->KeyGetCount() > 0;
-        colorKeys = colorKeys || colors[i]->KeyGetCount() > 0;
     }
 
     if (animated) {
@@ -266,15 +264,7 @@ bool QmtHoxaExport::ExportCameraCurves(QmtHoxaNode& node, QmtHoxaExportCameraInf
             CopyCurveInto(attribute->FocalLength.GetVFCurveNode(true), *focal);
         if (attribute->Roll.IsValid() && roll->KeyGetCount() > 0)
             CopyCurveInto(attribute->Roll.GetVFCurveNode(true), *roll);
-        if (attribute->BackgroundColor.IsValid() && colorKeys) {
-            if (VFCurveNode* channel = attribute->BackgroundColor.GetVFCurveNode(true)) {
-                static const char* const kAxes[3] = {"X", "Y", "Z"};
-                for (int i = 0; i < 3; ++i) {
-                    if (colors[i]->KeyGetCount() > 0)
-                        CopyCurveInto(channel->FindRecursive(kAxes[i]), *colors[i]);
-                }
-            }
-        }
+        CopyColorCurves(attribute->BackgroundColor, colors);
     }
     focal->Destroy();
     roll->Destroy();

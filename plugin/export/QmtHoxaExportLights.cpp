@@ -72,17 +72,7 @@ bool QmtHoxaExport::ExportLightAttributesCurves(QmtHoxaNode& node)
     if (anyFilled) {
         if (light->Intensity.IsValid() && intensity->KeyGetCount() > 0)
             CopyCurveInto(light->Intensity.GetVFCurveNode(true), *intensity);
-        const bool colorKeys =
-            colors[0]->KeyGetCount() > 0 || colors[1]->KeyGetCount() > 0 || colors[2]->KeyGetCount() > 0;
-        if (light->Color.IsValid() && colorKeys) {
-            if (VFCurveNode* channel = light->Color.GetVFCurveNode(true)) {
-                static const char* const kAxes[3] = {"X", "Y", "Z"};
-                for (int i = 0; i < 3; ++i) {
-                    if (colors[i]->KeyGetCount() > 0)
-                        CopyCurveInto(channel->FindRecursive(kAxes[i]), *colors[i]);
-                }
-            }
-        }
+        CopyColorCurves(light->Color, colors);
         if (light->ConeAngle.IsValid() && cone->KeyGetCount() > 0)
             CopyCurveInto(light->ConeAngle.GetVFCurveNode(true), *cone);
     }
