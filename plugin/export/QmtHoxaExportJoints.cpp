@@ -233,14 +233,15 @@ bool QmtHoxaExport::ExportIKMarkerAttributesCurves(QmtHoxaNode& node)
     if (QmtHoxaUtility::FindPlug(node, plug, eHoxaPlugReachRotation))
         filled = FillInScaledFCurve(plug, *rotation, 100.0) != 0 || filled;
     if (filled) {
-        const VQmtProperty translationProperty = node.FindProperty("IK Reach Translation");
-        const VQmtProperty rotationProperty = node.FindProperty("IK Reach Rotation");
-        VQmtProperty target(translationProperty);
-        if (target.IsValid())
-            CopyCurveInto(target.GetVFCurveNode(true), *translation);
-        target = rotationProperty;
-        if (target.IsValid())
-            CopyCurveInto(target.GetVFCurveNode(true), *rotation);
+        // The marker's own property, or the node's when the marker has none.
+        auto channelOf = [&node, marker](const char* name) {
+            VQmtProperty property = marker->FindProperty(name);
+            if (!property.IsValid())
+                property = node.FindProperty(name);
+            return property.IsValid() ? property.GetVFCurveNode(true) : nullptr;
+        };
+        CopyCurveInto(channelOf("IK Reach Translation"), *translation);
+        CopyCurveInto(channelOf("IK Reach Rotation"), *rotation);
     }
     translation->Destroy();
     rotation->Destroy();

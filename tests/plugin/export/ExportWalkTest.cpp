@@ -138,6 +138,38 @@ TEST_F(ExportTest, JointsBecomeSkeletonsOrFkEffectorsWithTheirInheritType)
     }
 }
 
+TEST_F(ExportTest, SolverEffectorsBecomeIkMarkers)
+{
+    HoxaTestHost::createNode("smkEffector", "hips");
+    HoxaTestHost::setValue("hips.effectorID", 0.0);
+    HoxaTestHost::setValue("hips.scaleX", 2.0);
+    HoxaTestHost::setValue("hips.reachTranslation", 0.5);
+    HoxaTestHost::setValue("hips.pivotOffsetY", 3.0);
+    HoxaTestHost::createNode("smkEffector", "wrist");
+    HoxaTestHost::setValue("wrist.effectorID", 3.0);
+    HoxaTestHost::addAttributes("wrist", "radius/rad:double=0.3");
+
+    QmtHoxaExport exporter(mManager);
+    Walk(exporter);
+    ASSERT_TRUE(exporter.ExportTransform(*exporter.mRootNode));
+    QmtHoxaNode* hips = Exported(exporter.mScene, "hips");
+    ASSERT_NE(hips, nullptr);
+    VQmtMarker* hipsMarker = hips->GetMarker();
+    ASSERT_NE(hipsMarker, nullptr);
+    EXPECT_EQ(hipsMarker->GetType(), VQmtMarker::eIK_Effector);
+    // Outside a character the leg measures 1: 1 x 0.25 / 2 x 12.
+    EXPECT_DOUBLE_EQ(hipsMarker->Size.Get(), 1.5);
+    EXPECT_EQ(hipsMarker->Color.Get()[2], 1.0);
+    EXPECT_EQ(hipsMarker->Color.Get()[0], 0.25);
+    EXPECT_DOUBLE_EQ(hipsMarker->IKPivot.Get()[1], 3.0);
+    double reach = 0.0;
+    hipsMarker->FindProperty("IK Reach Translation").Get(&reach, eQmtDouble);
+    EXPECT_DOUBLE_EQ(reach, 50.0);
+    VQmtMarker* wristMarker = Exported(exporter.mScene, "wrist")->GetMarker();
+    ASSERT_NE(wristMarker, nullptr);
+    EXPECT_DOUBLE_EQ(wristMarker->Size.Get(), 30.0);
+}
+
 TEST_F(ExportTest, ExportabilityRules)
 {
     HoxaTestHost::createNode("transform", "target");
