@@ -26,6 +26,7 @@
 #include "vqmtio/VQmtIOSettings.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -80,6 +81,18 @@ bool IsVersionWithoutNurbsCurves(const VString& version)
             return true;
     }
     return false;
+}
+
+// The namespace part of a node's name: the node's own namespace, or the text
+// before the last ':' of its name (host names carry their namespace).
+VString NamespaceOf(VQmtNode* node)
+{
+    const VString own = node->GetNameSpaceOnly();
+    if (!own.IsEmpty())
+        return own;
+    const std::string name = node->GetName();
+    const size_t colon = name.rfind(':');
+    return VString(colon == std::string::npos ? "" : name.substr(0, colon).c_str());
 }
 
 } // namespace
@@ -274,11 +287,11 @@ HStatus QmtHoxaExport::Export(const char* fileName, int writerId)
     // Two top nodes in one namespace: reported once.
     bool namespaceReported = false;
     for (int i = 0; i < mRootNode->GetChildCount() && !namespaceReported; ++i) {
-        const VString first = mRootNode->GetChild(i)->GetNameSpaceOnly();
+        const VString first = NamespaceOf(mRootNode->GetChild(i));
         if (first.IsEmpty())
             continue;
         for (int j = i + 1; j < mRootNode->GetChildCount(); ++j) {
-            if (mRootNode->GetChild(j)->GetNameSpaceOnly() == first) {
+            if (NamespaceOf(mRootNode->GetChild(j)) == first) {
                 AddDetail(57, first + VString("\\n"));
                 namespaceReported = true;
                 break;

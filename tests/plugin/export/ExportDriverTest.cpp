@@ -173,6 +173,21 @@ TEST_F(ExportTest, NativeWriterFollowsTheTypeAndVersionOptions)
     }
 }
 
+TEST_F(ExportTest, TopNodesSharingANamespaceAreReportedOnce)
+{
+    ASSERT_TRUE(Run("namespace -add \"alpha\""));
+    ASSERT_TRUE(Run("namespace -add \"beta\""));
+    for (const char* name : {"alpha:one", "alpha:two", "beta:one", "beta:two", "plain", "other"})
+        HoxaTestHost::createNode("transform", name);
+    {
+        QmtHoxaExport exporter(mManager);
+        ASSERT_TRUE(exporter.Export(Path("spaces.qmt").c_str(), WriterId("QMT binary (*.qmt)")));
+    }
+    const std::string log = FileText(Path("qmthoxalog.txt"));
+    EXPECT_NE(log.find("alpha\\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("beta\\n"), std::string::npos) << log;
+}
+
 TEST_F(ExportTest, DriverResetsTheOneShotOptions)
 {
     BuildHierarchy();

@@ -6,6 +6,7 @@
 #include "../PluginTestHost.h"
 
 #include "api/HDagPath.h"
+#include "base/core/VLibEnvironment.h"
 #include "base/diagnostics/AccumulatorEntry.h"
 #include "api/HMatrix.h"
 #include "core/QmtHoxaNode.h"
@@ -42,6 +43,8 @@ protected:
         char folder[] = "/tmp/qmtexportXXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
         mFolder = folder;
+        // The report's log goes to the test's folder.
+        VLib_SetMasterDirectory((mFolder + "/").c_str());
     }
     void TearDown() override
     {
