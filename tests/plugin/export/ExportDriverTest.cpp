@@ -117,6 +117,7 @@ TEST_F(ExportTest, AFailedWriteKeepsTheEarlierFile)
         EXPECT_FALSE(exporter.Export(path.c_str(), WriterId("QMT binary (*.qmt)")));
     }
     EXPECT_EQ(FileText(path), "earlier content");
+    EXPECT_NE(FileText(Path("qmthoxalog.txt")).find("Error writing the QMT file..."), std::string::npos);
 }
 
 TEST_F(ExportTest, EncryptedDescriptionWritesAnEncryptedFile)

@@ -216,6 +216,38 @@ TEST_F(ExportTest, LightValuesFromTheHostLight)
     EXPECT_EQ(sun->ConeAngle.GetVFCurveNode(false), nullptr);
 }
 
+TEST_F(ExportTest, LightsShareTheTextureOfTheirShadowsAndKeepTheirDecay)
+{
+    HoxaTestHost::createNode("file", "shadowMap");
+    for (const char* name : {"first", "second"}) {
+        const std::string shape = std::string(name) + "Shape";
+        HoxaTestHost::createNode("transform", name);
+        HoxaTestHost::createNode("pointLight", shape, name);
+        HoxaTestHost::addAttributes(shape, "shadowColor/shc:float3!c;useRayTraceShadows/urs:bool");
+        HoxaTestHost::connect("shadowMap.outColor", shape + ".shadowColor");
+    }
+    HoxaTestHost::setValue("firstShape.decayRate", 2.0);
+    HoxaTestHost::setValue("firstShape.useRayTraceShadows", 1.0);
+    HoxaTestHost::createNode("transform", "plain");
+    HoxaTestHost::createNode("pointLight", "plainShape", "plain");
+    HoxaTestHost::addAttributes("plainShape", "shadowColor/shc:float3!c");
+    HoxaTestHost::setValue("plainShape.shadowColorG", 0.5);
+
+    QmtHoxaExport exporter(mManager);
+    WalkAndTransform(exporter);
+    VQmtLight* first = Exported(exporter.mScene, "first")->GetLight();
+    VQmtLight* second = Exported(exporter.mScene, "second")->GetLight();
+    VQmtLight* plain = Exported(exporter.mScene, "plain")->GetLight();
+    ASSERT_NE(first->GetShadowTexture(), nullptr);
+    EXPECT_EQ(first->GetShadowTexture(), second->GetShadowTexture());
+    EXPECT_EQ(exporter.mTextures.GetCount(), 1);
+    EXPECT_EQ(first->GetDecayType(), VQmtLight::eQuadratic);
+    EXPECT_TRUE(first->GetCastShadows());
+    EXPECT_FALSE(second->GetCastShadows());
+    EXPECT_EQ(plain->GetShadowTexture(), nullptr);
+    EXPECT_DOUBLE_EQ(plain->GetShadowColor().mGreen, 0.5);
+}
+
 TEST_F(ExportTest, UserAttributesThatStayOut)
 {
     HoxaTestHost::createNode("transform", "holder");
