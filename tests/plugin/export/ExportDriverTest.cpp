@@ -59,6 +59,27 @@ TEST_F(ExportTest, WholeSceneBuildsTheHierarchyAndWritesTheFile)
     read->Destroy();
 }
 
+TEST_F(ExportTest, TemporaryFilePeripheralKeepsTheWrittenContent)
+{
+    BuildHierarchy();
+    HoxaTestHost::createNode("transform", "lamp");
+    HoxaTestHost::createNode("pointLight", "lampShape", "lamp");
+    HoxaTestHost::setValue("lampShape.intensity", 2.0);
+    mSettings->SetBoolProp("Export|AdvOptGrp|AxisConvGrp|UseTmpFilePeripheral", true);
+    const std::string path = Path("unloaded.qmt");
+    {
+        QmtHoxaExport exporter(mManager);
+        ASSERT_TRUE(exporter.Export(path.c_str(), WriterId("QMT ascii (*.qmt)")));
+    }
+    mSettings->SetBoolProp("Export|AdvOptGrp|AxisConvGrp|UseTmpFilePeripheral", false);
+    VQmtScene* read = ReadBack(path);
+    VQmtNode* leaf = read->GetRootNode()->FindChild("leaf", true);
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_DOUBLE_EQ(leaf->LclScaling.Get()[2], 3.0);
+    EXPECT_NE(read->GetRootNode()->FindChild("lamp", true), nullptr);
+    read->Destroy();
+}
+
 TEST_F(ExportTest, ExportLeavesTheHostSceneAndItsUndoQueueUnchanged)
 {
     BuildHierarchy();
