@@ -8,7 +8,8 @@
 #include <fstream>
 #include <iterator>
 
-namespace {
+namespace
+{
 
 using exporttest::ExportTest;
 using hoxa::HoxaTestHost;
@@ -180,7 +181,8 @@ TEST_F(ExportTest, NativeWriterFollowsTheTypeAndVersionOptions)
     };
     BuildHierarchy();
     int index = 0;
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(index);
         mSettings->SetEnumProp("Export|AdvOptGrp|Qmt|AsciiQmt", c.ascii);
         mSettings->SetEnumProp("Export|AdvOptGrp|Qmt|kExportFileVersion", VString(c.version));
@@ -189,7 +191,8 @@ TEST_F(ExportTest, NativeWriterFollowsTheTypeAndVersionOptions)
         EXPECT_EQ(static_cast<bool>(exporter.Export(path.c_str(), WriterId("QMT binary (*.qmt)"))), c.written);
         const std::string text = FileText(path);
         EXPECT_EQ(!text.empty(), c.written);
-        if (c.written) {
+        if (c.written)
+        {
             EXPECT_EQ(text.find('\0') == std::string::npos, c.text);
         }
     }
@@ -227,4 +230,4 @@ TEST_F(ExportTest, DriverResetsTheOneShotOptions)
         EXPECT_FALSE(mSettings->GetBoolProp(path, true)) << path;
 }
 
-} // namespace
+}  // namespace
