@@ -126,13 +126,16 @@ TEST_F(ExportTest, AFailedWriteKeepsTheEarlierFile)
         std::ofstream earlier(path, std::ios::binary);
         earlier << "earlier content";
     }
-    // A writer id that no writer answers to, and a file version whose
-    // writer is missing.
-    {
-        QmtHoxaExport exporter(mManager);
-        EXPECT_FALSE(exporter.Export(path.c_str(), 9999));
+    // A writer id that no writer answers to, writers the library does not
+    // hold, and a file version whose writer is missing.
+    for (const int id : {9999, WriterId("Draftel DXF (*.dxf)"), WriterId("Collada DAE (*.dae)")}) {
+        SCOPED_TRACE(id);
+        {
+            QmtHoxaExport exporter(mManager);
+            EXPECT_FALSE(exporter.Export(path.c_str(), id));
+        }
+        EXPECT_EQ(FileText(path), "earlier content");
     }
-    EXPECT_EQ(FileText(path), "earlier content");
     mSettings->SetEnumProp("Export|AdvOptGrp|Qmt|kExportFileVersion", VString("QMT53_PL55"));
     {
         QmtHoxaExport exporter(mManager);
