@@ -261,6 +261,21 @@ TEST_F(ExportTest, GlobalTransformsTurnLightsAndCamerasAndKeepMirroring)
     EXPECT_NEAR(inside[1], 0.0, 1e-9);
 }
 
+TEST_F(ExportTest, BlendShapeEnvelopeIsRestoredAfterTheMeshIsRead)
+{
+    HoxaTestHost::createNode("transform", "face");
+    HoxaTestHost::createNode("mesh", "faceShape", "face");
+    HoxaTestHost::createNode("blendShape", "smile");
+    HoxaTestHost::setValue("smile.envelope", 0.75);
+    HoxaTestHost::connect("smile.outputGeometry[0]", "faceShape.inMesh");
+    const std::string before = HoxaTestHost::dump();
+    OpenReport();
+    QmtHoxaExport exporter(mManager);
+    Walk(exporter);
+    EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber("smile.envelope"), 0.75);
+    EXPECT_EQ(HoxaTestHost::dump(), before);
+}
+
 TEST_F(ExportTest, NodeWithAHiddenParentStartsHidden)
 {
     HoxaTestHost::createNode("transform", "hidden");
