@@ -276,6 +276,34 @@ TEST_F(ExportTest, BlendShapeEnvelopeIsRestoredAfterTheMeshIsRead)
     EXPECT_EQ(HoxaTestHost::dump(), before);
 }
 
+TEST_F(ExportTest, LookupsOverTheExportedTree)
+{
+    HoxaTestHost::createNode("transform", "body");
+    HoxaTestHost::createNode("locator", "bodyShape", "body");
+    HoxaTestHost::createNode("transform", "arm", "body");
+    HoxaTestHost::createNode("transform", "twin", "arm");
+    HoxaTestHost::createNode("transform", "side");
+    HoxaTestHost::createNode("transform", "twin", "side");
+    OpenReport();
+    QmtHoxaExport exporter(mManager);
+    Walk(exporter);
+    QmtHoxaNode* body = Exported(exporter.mScene, "body");
+    HDagPath shape;
+    HDagPath::getAPathTo(HoxaTestHost::node("bodyShape"), shape);
+    // The node whose host object has the shape as a child.
+    EXPECT_EQ(exporter.GetNodeWithThisChildren(exporter.mRootNode, &shape), body);
+    EXPECT_EQ(exporter.GetNodeWithThisChildren(exporter.mRootNode, "arm"), body);
+    EXPECT_EQ(exporter.GetNodeWithThisChildren(exporter.mRootNode, "body"), body);
+    EXPECT_EQ(exporter.GetNodeWithThisChildren(exporter.mRootNode, "nowhere"), nullptr);
+
+    EXPECT_TRUE(exporter.CheckDuplicateName(body));
+    EXPECT_TRUE(Details(35).empty());
+    EXPECT_FALSE(exporter.CheckDuplicateName(exporter.mRootNode));
+    ASSERT_EQ(Details(35).size(), 1u);
+    EXPECT_EQ(Details(35)[0].rfind("The following objects have the same name : \\n\\n    ", 0), 0u) << Details(35)[0];
+    EXPECT_NE(Details(35)[0].find("twin"), std::string::npos);
+}
+
 TEST_F(ExportTest, NodeWithAHiddenParentStartsHidden)
 {
     HoxaTestHost::createNode("transform", "hidden");
