@@ -2,6 +2,7 @@
 
 #include "api/HGlobal.h"
 #include "api/HStatus.h"
+#include "scene/assets/VQmtDocumentInfo.h"
 #include "scene/attributes/VQmtNull.h"
 #include "vqmtio/VQmtIOSettings.h"
 
@@ -51,6 +52,13 @@ TEST_F(ExportTest, WholeSceneBuildsTheHierarchyAndWritesTheFile)
         EXPECT_DOUBLE_EQ(top->LclTranslation.Get()[0], 2.0);
         EXPECT_NEAR(middle->LclRotation.Get()[1], 0.5 * 57.29577951308232, 1e-9);
         EXPECT_DOUBLE_EQ(leaf->LclScaling.Get()[2], 3.0);
+        // The document tells which application wrote it and when.
+        VQmtDocumentInfo* info = exporter.mScene->GetDocumentInfo();
+        ASSERT_NE(info, nullptr);
+        EXPECT_STREQ(info->Original_ApplicationName.Get().Buffer(), "Hoxa");
+        EXPECT_STREQ(info->LastSaved_ApplicationVendor.Get().Buffer(), "Corvanta");
+        EXPECT_STREQ(info->Original_FileName.Get().Buffer(), path.c_str());
+        EXPECT_TRUE(info->Original_DateTime_GMT.Get() == info->LastSaved_DateTime_GMT.Get());
     }
     VQmtScene* read = ReadBack(path);
     VQmtNode* top = read->GetRootNode()->FindChild("top", true);
