@@ -145,7 +145,9 @@ TEST_F(ImageConverterTest, EmbeddedTexturesGoBackToTheirFormatUnderAFreeName)
         EXPECT_EQ(std::string(fileName.Buffer()), mFolder + "/" + c.written);
         EXPECT_TRUE(std::filesystem::exists(fileName.Buffer()));
         if (std::string(c.written) != "embedded.tif")
+        {
             EXPECT_FALSE(std::filesystem::exists(tiff));
+        }
         std::filesystem::remove(tiff);
     }
     // A texture kept in its own format is not written.
