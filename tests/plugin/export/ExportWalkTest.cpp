@@ -151,7 +151,7 @@ TEST_F(ExportTest, SolverEffectorsBecomeIkMarkers)
     HoxaTestHost::setValue("hips.pivotOffsetY", 3.0);
     HoxaTestHost::createNode("smkEffector", "wrist");
     HoxaTestHost::setValue("wrist.effectorID", 3.0);
-    HoxaTestHost::addAttributes("wrist", "radius/rad:double=0.3");
+    HoxaTestHost::setValue("wrist.radius", 0.3);
 
     QmtHoxaExport exporter(mManager);
     Walk(exporter);
@@ -161,8 +161,8 @@ TEST_F(ExportTest, SolverEffectorsBecomeIkMarkers)
     VQmtMarker* hipsMarker = hips->GetMarker();
     ASSERT_NE(hipsMarker, nullptr);
     EXPECT_EQ(hipsMarker->GetType(), VQmtMarker::eIK_Effector);
-    // Outside a character the leg measures 1: 1 x 0.25 / 2 x 12.
-    EXPECT_DOUBLE_EQ(hipsMarker->Size.Get(), 1.5);
+    // The host's effectors carry a radius (default 1), which gives the size.
+    EXPECT_DOUBLE_EQ(hipsMarker->Size.Get(), 100.0);
     EXPECT_EQ(hipsMarker->Color.Get()[2], 1.0);
     EXPECT_EQ(hipsMarker->Color.Get()[0], 0.25);
     EXPECT_DOUBLE_EQ(hipsMarker->IKPivot.Get()[1], 3.0);
