@@ -5,6 +5,8 @@
 
 #include "core/QmtHoxaNode.h"
 #include "export/animation/QmtHoxaExportBake.h"
+#include "export/animation/QmtHoxaExportConstraints.h"
+#include "scene/graph/VQmtScene.h"
 
 void QmtHoxaExport::CreateBakeEngine()
 {
@@ -61,4 +63,28 @@ int QmtHoxaExport::ApplyTransformAnimation(const HFnTransform& transform, eHoxaP
                                            const char* channel, const char* axis, double factor)
 {
     return mBake != nullptr ? mBake->ApplyTransformAnimation(transform, id, node, channel, axis, factor) : 0;
+}
+
+void QmtHoxaExport::CreateConstraintExport()
+{
+    if (mConstraints == nullptr && mBake != nullptr && mScene != nullptr && mSdkManager != nullptr)
+        mConstraints = new QmtHoxaExportConstraints(mExportList, *mSdkManager, *mScene, *mBake);
+}
+
+void QmtHoxaExport::DestroyConstraintExport()
+{
+    delete mConstraints;
+    mConstraints = nullptr;
+}
+
+void QmtHoxaExport::CheckForBakedConstraints()
+{
+    if (mConstraints != nullptr)
+        mConstraints->CheckForBakedConstraints();
+}
+
+void QmtHoxaExport::ExportConstraints()
+{
+    if (mConstraints != nullptr)
+        mConstraints->ExportConstraints();
 }

@@ -233,13 +233,3 @@ bool QmtHoxaExport::ConvertTexture(VQmtTexture*, HObject&, VQmtNurbsSurface*, in
 }
 
 void QmtHoxaExport::ConnectShaderDependencies() {}
-
-// Animation and constraints
-
-void QmtHoxaExport::CreateConstraintExport() {}
-
-void QmtHoxaExport::DestroyConstraintExport() {}
-
-void QmtHoxaExport::CheckForBakedConstraints() {}
-
-void QmtHoxaExport::ExportConstraints() {}

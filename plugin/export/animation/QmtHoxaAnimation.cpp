@@ -33,15 +33,6 @@ bool BoolOption(const char* path, bool fallback)
     return settings != nullptr ? settings->GetBoolProp(path, fallback) : fallback;
 }
 
-// The sampling rate in samples a second; the default for a rate that cannot
-// give a period.
-double SamplingRate()
-{
-    VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
-    const double rate = settings != nullptr ? settings->GetDoubleProp(kSamplingRateOption, 30.0) : 30.0;
-    return std::isfinite(rate) && rate > 0.0 && rate <= 1.0e6 ? rate : 30.0;
-}
-
 VTime SecondsToTime(double seconds)
 {
     VTime time;
@@ -79,6 +70,13 @@ double SafeSpan(double span)
 }
 
 } // namespace
+
+double QmtHoxaAnimation::SamplingRate()
+{
+    VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
+    const double rate = settings != nullptr ? settings->GetDoubleProp(kSamplingRateOption, 30.0) : 30.0;
+    return std::isfinite(rate) && rate > 0.0 && rate <= 1.0e6 ? rate : 30.0;
+}
 
 QmtHoxaAnimation::QmtHoxaAnimation(HFnAnimCurve& hostCurve, VFCurve& curve, QmtHoxaSdkManager* manager)
     : mHostCurve(hostCurve), mCurve(curve), mManager(manager)

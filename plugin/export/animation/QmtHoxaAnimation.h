@@ -28,6 +28,9 @@ public:
     static int QmtToHoxaInfinityType(unsigned int mode);
     // For ever (all bits set) for the repeating modes, else 0.
     static unsigned long GetRepCountFromMode(unsigned int mode);
+    // The export sampling rate in samples a second (the option's default
+    // for a rate that gives no period).
+    static double SamplingRate();
 
 private:
     void SetExtrapolations();

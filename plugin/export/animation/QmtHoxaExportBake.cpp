@@ -42,28 +42,36 @@ int QuaternionOption()
     return settings != nullptr ? settings->GetEnumProp(path, 2) : 2;
 }
 
-// The curve of one child channel of a node's local transform property in
-// the current take; null for an unknown channel.
-VFCurve* ChannelCurve(QmtHoxaNode& node, const char* channel, const char* component, VFCurveNode** propertyNode)
+// The node's local transform property of a channel ("T", "R" or "S"); an
+// invalid property for any other text.
+VQmtProperty LocalProperty(QmtHoxaNode& node, const char* channel)
 {
-    VQmtProperty* property = nullptr;
     if (std::strcmp(channel, "T") == 0)
-        property = &node.LclTranslation;
-    else if (std::strcmp(channel, "R") == 0)
-        property = &node.LclRotation;
-    else if (std::strcmp(channel, "S") == 0)
-        property = &node.LclScaling;
-    if (property == nullptr)
-        return nullptr;
-    VFCurveNode* curveNode = property->GetVFCurveNode(true);
-    if (curveNode == nullptr)
-        return nullptr;
-    *propertyNode = curveNode;
-    VFCurveNode* child = curveNode->FindRecursive(component);
-    return child != nullptr ? child->FCurveGet() : nullptr;
+        return node.LclTranslation;
+    if (std::strcmp(channel, "R") == 0)
+        return node.LclRotation;
+    if (std::strcmp(channel, "S") == 0)
+        return node.LclScaling;
+    return VQmtProperty();
 }
 
 } // namespace
+
+VFCurve* QmtHoxaExportBake::PropertyCurve(VQmtProperty property, const char* channel, VFCurveNode** curveNode)
+{
+    if (!property.IsValid())
+        return nullptr;
+    VFCurveNode* node = property.GetVFCurveNode(true);
+    if (curveNode != nullptr)
+        *curveNode = node;
+    if (node != nullptr && channel != nullptr)
+        node = node->FindRecursive(channel);
+    if (node == nullptr)
+        return nullptr;
+    if (node->FCurveGet() == nullptr)
+        node->CreateFCurve();
+    return node->FCurveGet();
+}
 
 QmtHoxaExportBake::QmtHoxaExportBake(VCharPtrSet& cameraNames, QmtHoxaSdkManager* manager)
     : mCameraNames(cameraNames), mSdkManager(manager)
@@ -305,7 +313,7 @@ int QmtHoxaExportBake::ApplyTransformAnimation(const HFnTransform& transform, eH
         VFCurve* temporary = VFCurveCreate();
         int result = 0;
         if (sample->ApplyToCurve(*temporary, scale)) {
-            if (VFCurve* target = ChannelCurve(node, channel, component, &propertyNode)) {
+            if (VFCurve* target = PropertyCurve(LocalProperty(node, channel), component, &propertyNode)) {
                 target->CopyFrom(*temporary, true);
                 result = 2;
             }
@@ -334,9 +342,9 @@ int QmtHoxaExportBake::ApplyTransformAnimation(const HFnTransform& transform, eH
     }
     int result = 0;
     if (temporary->KeyGetCount() > 0) {
-        if (VFCurve* target = ChannelCurve(node, channel, component, &propertyNode)) {
+        if (VFCurve* target = PropertyCurve(LocalProperty(node, channel), component, &propertyNode)) {
             target->CopyFrom(*temporary, true);
-            if (quaternion)
+            if (quaternion && propertyNode != nullptr)
                 propertyNode->SetUseQuaternion(true);
             result = 1;
         }

@@ -14,6 +14,8 @@ class QmtHoxaSample;
 class QmtHoxaSdkManager;
 class VCharPtrSet;
 class VFCurve;
+class VFCurveNode;
+class VQmtProperty;
 
 // Records the values of host attributes whose animation cannot be copied as
 // a curve (driven by constraints, IK chains, characters or other nodes):
@@ -57,6 +59,11 @@ public:
                                 const char* channel, const char* component, double scale);
     void SetFCurve(HFnAnimCurve& hostCurve, VFCurve& curve, double scale);
     void SetFCurveWithResampling(HFnAnimCurve& hostCurve, VFCurve& curve, double scale);
+
+    // The curve of a property (or of its child channel) in the current
+    // take, made when missing; null for an invalid property. curveNode, when
+    // given, receives the property's own curve node.
+    static VFCurve* PropertyCurve(VQmtProperty property, const char* channel, VFCurveNode** curveNode = nullptr);
 
     QmtHoxaExportBake(const QmtHoxaExportBake&) = delete;
     QmtHoxaExportBake& operator=(const QmtHoxaExportBake&) = delete;
