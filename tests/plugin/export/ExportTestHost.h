@@ -5,11 +5,14 @@
 
 #include "../PluginTestHost.h"
 
+#include "api/HDagPath.h"
 #include "api/HFnAnimCurve.h"
 #include "api/HTime.h"
 #include "base/core/VLibEnvironment.h"
 #include "base/diagnostics/AccumulatorEntry.h"
+#include "core/QmtHoxaNode.h"
 #include "core/QmtHoxaSdkManager.h"
+#include "scene/graph/VQmtScene.h"
 #include "ui/VQmtHoxaWarning.h"
 
 #include <cstdlib>
@@ -39,6 +42,8 @@ protected:
     }
     void TearDown() override
     {
+        if (mScene != nullptr)
+            mScene->Destroy(false, false);
         VQmtHoxaWarning::Destroy(Manager());
         std::system(("rm -rf '" + mFolder + "'").c_str());
         PluginTest::TearDown();
@@ -82,7 +87,26 @@ protected:
         return object;
     }
 
+    // The library scene, made on first use.
+    VQmtScene& Scene()
+    {
+        if (mScene == nullptr)
+            mScene = VQmtScene::Create(Manager(), "scene");
+        return *mScene;
+    }
+    QmtHoxaNode& Root() { return *dynamic_cast<QmtHoxaNode*>(Scene().GetRootNode()); }
+    // A library node for the host node, under parent (the root by default).
+    QmtHoxaNode* Bind(const std::string& hostName, QmtHoxaNode* parent = nullptr)
+    {
+        HDagPath path;
+        HDagPath::getAPathTo(hoxa::HoxaTestHost::node(hostName), path);
+        QmtHoxaNode* node = Manager()->CreateQmtHoxaNode(hostName.c_str(), &path);
+        (parent != nullptr ? parent : &Root())->AddChild(node);
+        return node;
+    }
+
     std::string mFolder;
+    VQmtScene* mScene = nullptr;
 };
 
 } // namespace exporttest
