@@ -4,6 +4,7 @@
 #include "api/HAnimControl.h"
 #include "api/HFnIkHandle.h"
 #include "api/HFnTransform.h"
+#include "api/HSelectionList.h"
 #include "base/containers/VCharPtrSet.h"
 #include "export/animation/QmtHoxaExportBake.h"
 #include "export/animation/QmtHoxaExportConstraints.h"
@@ -156,5 +157,188 @@ TEST_F(ConstraintTest, AnAimWithAnUpObjectAndAWeightedParentKeepWeightsAndOffset
     Vec3Near(parent->GetRotationOffset(right), 0, 90, 0, "right rotation offset");
     EXPECT_TRUE(parent->GetAffectTranslationX() && parent->GetAffectRotationZ());
     EXPECT_TRUE(parent->GetActive());
+}
+
+TEST_F(ConstraintTest, PositionConstraintsTakeAxesPolarityAndPairBlends)
+{
+    Transform("source", 1.0);
+    // Drives nothing: not exported.
+    HoxaTestHost::createNode("pointConstraint", "idle");
+    Target("idle", 0, "source", 1.0);
+    // Drives translateY only; offset (1, 2, 3) with polarity -1.
+    Transform("lifted");
+    HoxaTestHost::createNode("pointConstraint", "lift");
+    Target("lift", 0, "source", 1.0);
+    HoxaTestHost::connect("lift.constraintTranslateY", "lifted.translateY");
+    HoxaTestHost::setValue("lift.offsetX", 1.0);
+    HoxaTestHost::setValue("lift.offsetY", 2.0);
+    HoxaTestHost::setValue("lift.offsetZ", 3.0);
+    HoxaTestHost::setValue("lift.constraintOffsetPolarity", -1.0);
+    // Through a pair blend.
+    Transform("blended");
+    HoxaTestHost::createNode("pointConstraint", "mix");
+    Target("mix", 0, "source", 1.0);
+    HoxaTestHost::createNode("pairBlend", "blend");
+    HoxaTestHost::connect("mix.constraintTranslate", "blend.inTranslate1");
+    HoxaTestHost::connect("blend.outTranslate", "blended.translate");
+    // A pole vector constraint is a point constraint that is not exported as one.
+    HoxaTestHost::createNode("poleVectorConstraint", "pole");
+    Target("pole", 0, "source", 1.0);
+    HoxaTestHost::connect("pole.constraintTranslate", "blended.scale");
+
+    QmtHoxaNode* source = Bind("source");
+    QmtHoxaNode* lifted = Bind("lifted");
+    QmtHoxaNode* blended = Bind("blended");
+    Constraints().ExportConstraints();
+
+    EXPECT_EQ(Count<VQmtConstraintPosition>(), 2);
+    EXPECT_EQ(Find<VQmtConstraintPosition>("idle"), nullptr);
+    EXPECT_EQ(Find<VQmtConstraintPosition>("pole"), nullptr);
+    auto* lift = Find<VQmtConstraintPosition>("lift");
+    ASSERT_NE(lift, nullptr);
+    EXPECT_FALSE(lift->GetAffectX());
+    EXPECT_TRUE(lift->GetAffectY());
+    EXPECT_FALSE(lift->GetAffectZ());
+    EXPECT_EQ(lift->GetConstrainedObject(), lifted);
+    Vec3Near(lift->GetOffset(), -1, -2, -3, "offset times polarity");
+    EXPECT_DOUBLE_EQ(lift->GetSourceWeight(source), 1.0);
+    auto* mix = Find<VQmtConstraintPosition>("mix");
+    ASSERT_NE(mix, nullptr);
+    EXPECT_EQ(mix->GetConstrainedObject(), blended) << "found through the pair blend";
+    EXPECT_TRUE(mix->GetAffectX() && mix->GetAffectY() && mix->GetAffectZ());
+}
+
+TEST_F(ConstraintTest, AnimatedPolarityAndOffsetAreSampledTogether)
+{
+    VQmtIOSettings::IOSettingsRef()->SetDoubleProp(
+        "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterSamplingRate", 30.0);
+    Transform("source");
+    Transform("moved");
+    HoxaTestHost::createNode("pointConstraint", "flip");
+    Target("flip", 0, "source", 1.0);
+    HoxaTestHost::connect("flip.constraintTranslate", "moved.translate");
+    HoxaTestHost::setValue("flip.offsetZ", 4.0); // static: kept at every sample
+    MakeCurve("flip.offsetX", {{0.0, 1.0, kLinear, kLinear}, {1.0, 3.0, kLinear, kLinear}});
+    MakeCurve("flip.constraintOffsetPolarity", {{0.0, 1.0, kLinear, kLinear}, {0.5, -1.0, kLinear, kLinear}});
+    Bind("source");
+    Bind("moved");
+    Constraints().ExportConstraints();
+    auto* flip = Find<VQmtConstraintPosition>("flip");
+    ASSERT_NE(flip, nullptr);
+    VFCurve* x = flip->Offset.GetVFCurve("X");
+    VFCurve* y = flip->Offset.GetVFCurve("Y");
+    VFCurve* z = flip->Offset.GetVFCurve("Z");
+    ASSERT_TRUE(x != nullptr && y != nullptr && z != nullptr);
+    ASSERT_EQ(x->KeyGetCount(), 31) << "0 to 1 second, the last period included";
+    for (int i = 0; i < x->KeyGetCount(); ++i) {
+        const double t = i / 30.0;
+        const double polarity = t < 0.5 ? 1.0 - 4.0 * t : -1.0;
+        EXPECT_NEAR(x->KeyGetValue(i), (1.0 + 2.0 * t) * polarity, 1e-5) << "sample " << i;
+        EXPECT_NEAR(y->KeyGetValue(i), 0.0, 1e-9);
+        EXPECT_NEAR(z->KeyGetValue(i), 4.0 * polarity, 1e-5) << "sample " << i;
+    }
+}
+
+TEST_F(ConstraintTest, OrientAndScaleOffsetsAndTheRestPose)
+{
+    Transform("source");
+    HoxaTestHost::createNode("joint", "turned");
+    HoxaTestHost::setValue("turned.rotateX", 10.0 / 57.29577951308232);
+    HoxaTestHost::setValue("turned.rotateY", 20.0 / 57.29577951308232);
+    HoxaTestHost::setValue("turned.rotateZ", 30.0 / 57.29577951308232);
+    HoxaTestHost::createNode("orientConstraint", "turn");
+    HoxaTestHost::connect("source.rotate", "turn.target[0].targetRotate");
+    HoxaTestHost::connect("turn.constraintRotateX", "turned.rotateX");
+    HoxaTestHost::setValue("turn.offsetX", 0.5);
+    HoxaTestHost::setValue("turn.enableRestPosition", 1.0);
+    HoxaTestHost::setValue("turn.restRotateX", 0.5);
+    Transform("scaled");
+    HoxaTestHost::createNode("scaleConstraint", "grow");
+    HoxaTestHost::connect("source.scale", "grow.target[0].targetScale");
+    HoxaTestHost::connect("grow.constraintScale", "scaled.scale");
+    MakeCurve("grow.offsetY", {{0.0, 1.0, kLinear, kLinear}, {1.0, 2.0, kLinear, kLinear}});
+
+    Bind("source");
+    QmtHoxaNode* turned = Bind("turned");
+    turned->LclRotation.Set(qmtVectorTemplate3<double>(10, 20, 30));
+    QmtHoxaNode* scaled = Bind("scaled");
+    Constraints().ExportConstraints();
+
+    auto* turn = Find<VQmtConstraintRotation>("turn");
+    ASSERT_NE(turn, nullptr);
+    EXPECT_EQ(turn->GetConstrainedObject(), turned);
+    Vec3Near(turn->GetOffset(), 28.64788975654116, 0, 0, "orient offset in degrees");
+    const qmtVectorTemplate3<double> rotation = turned->LclRotation.Get();
+    EXPECT_NEAR(rotation[0], 28.64788975654116, 1e-9) << "the driven axis takes the rest rotation";
+    EXPECT_NEAR(rotation[1], 20.0, 1e-9);
+    EXPECT_NEAR(rotation[2], 30.0, 1e-9);
+
+    auto* grow = Find<VQmtConstraintScale>("grow");
+    ASSERT_NE(grow, nullptr);
+    EXPECT_EQ(grow->GetConstrainedObject(), scaled);
+    VFCurve* y = grow->Offset.GetVFCurve("Y");
+    VFCurve* x = grow->Offset.GetVFCurve("X");
+    ASSERT_TRUE(y != nullptr && x != nullptr);
+    EXPECT_EQ(y->KeyGetCount(), 2);
+    EXPECT_EQ(x->KeyGetCount(), 0) << "an animated offset gives curves only";
+    EXPECT_FLOAT_EQ(x->GetValue(), 0.0f);
+}
+
+TEST_F(ConstraintTest, WeightsAnimatedOrDrivenByTheConstraintAndSelections)
+{
+    Transform("a");
+    Transform("b");
+    Transform("c");
+    Transform("out1");
+    Transform("out2");
+    HoxaTestHost::createNode("pointConstraint", "first");
+    Target("first", 0, "a", 1.0);
+    Target("first", 1, "b", 1.0);
+    HoxaTestHost::connect("first.constraintTranslate", "out1.translate");
+    MakeCurve("first.target[0].targetWeight", {{0.0, 0.0, kLinear, kLinear}, {1.0, 1.0, kLinear, kLinear}});
+    // The second target's weight follows the constraint's own attribute.
+    HoxaTestHost::addAttributes("first", "bW1/bw1:double");
+    MakeCurve("first.bW1", {{0.0, 0.2, kLinear, kLinear}, {1.0, 0.4, kLinear, kLinear}});
+    HoxaTestHost::connect("first.bW1", "first.target[1].targetWeight");
+    HoxaTestHost::createNode("pointConstraint", "second");
+    Target("second", 0, "c", 1.0);
+    HoxaTestHost::connect("second.constraintTranslate", "out2.translate");
+
+    QmtHoxaNode* a = Bind("a");
+    QmtHoxaNode* b = Bind("b");
+    Bind("c");
+    Bind("out1");
+    Bind("out2");
+    HAnimControl::setCurrentTime(HTime(0.5, HTime::kSeconds));
+    Constraints().ExportConstraints();
+    auto* first = Find<VQmtConstraintPosition>("first");
+    ASSERT_NE(first, nullptr);
+    EXPECT_NEAR(first->GetSourceWeight(a), 50.0, 1e-4) << "the animated weight x 100 at the current time";
+    VFCurve* weight = first->FindProperty(MakePropertyName(*a, ".Weight")).GetVFCurve(nullptr);
+    ASSERT_NE(weight, nullptr);
+    ASSERT_EQ(weight->KeyGetCount(), 2);
+    EXPECT_FLOAT_EQ(weight->KeyGetValue(1), 100.0f);
+    VFCurve* driven = first->FindProperty(MakePropertyName(*b, ".Weight")).GetVFCurve(nullptr);
+    ASSERT_NE(driven, nullptr);
+    ASSERT_EQ(driven->KeyGetCount(), 2) << "the constraint's own attribute gives the curve";
+    EXPECT_FLOAT_EQ(driven->KeyGetValue(1), 40.0f);
+
+    // Only the selected constraint counts when exporting the selection.
+    mConstraints.reset();
+    mScene->Destroy(false, false);
+    mScene = nullptr;
+    Bind("a");
+    Bind("c");
+    Bind("out1");
+    Bind("out2");
+    SetOption("Export|IncludeGrp|SelectionOnly", true);
+    HSelectionList selection;
+    HDagPath path;
+    HDagPath::getAPathTo(HoxaTestHost::node("second"), path);
+    selection.add(path);
+    Constraints(&selection).ExportConstraints();
+    EXPECT_EQ(Find<VQmtConstraintPosition>("first"), nullptr);
+    EXPECT_NE(Find<VQmtConstraintPosition>("second"), nullptr);
+    SetOption("Export|IncludeGrp|SelectionOnly", false);
 }
 } // namespace
