@@ -16,6 +16,7 @@
 #include "scene/constraints/VQmtConstraintSingleChainIK.h"
 #include "vqmtio/VQmtIOSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -340,5 +341,166 @@ TEST_F(ConstraintTest, WeightsAnimatedOrDrivenByTheConstraintAndSelections)
     EXPECT_EQ(Find<VQmtConstraintPosition>("first"), nullptr);
     EXPECT_NE(Find<VQmtConstraintPosition>("second"), nullptr);
     SetOption("Export|IncludeGrp|SelectionOnly", false);
+}
+
+TEST_F(ConstraintTest, AimSettingsNamesAndPassedOverNodes)
+{
+    Transform("goal");
+    HoxaTestHost::createNode("lookAt", "camAim");
+    Target("camAim", 0, "goal", 1.0);
+    Transform("head");
+    HoxaTestHost::connect("camAim.constraintRotate", "head.rotate");
+    // Same short name under two parents; drives translate only.
+    Transform("left");
+    Transform("right");
+    HoxaTestHost::createNode("aimConstraint", "look", "left");
+    HoxaTestHost::createNode("aimConstraint", "look", "right");
+    Transform("eye");
+    const std::string rightLook = HoxaTestHost::paths("look").back();
+    HoxaTestHost::connect(rightLook + ".constraintTranslate", "eye.translate");
+    HoxaTestHost::setValue(rightLook + ".worldUpType", 5.0);
+    MakeCurve(rightLook + ".upVectorZ", {{0.0, 0.0, kLinear, kLinear}, {1.0, 1.0, kLinear, kLinear}});
+
+    Bind("goal");
+    Bind("head");
+    Bind("eye");
+    HoxaTestHost::clearExecutedScripts();
+    Constraints().ExportConstraints();
+    ASSERT_EQ(Count<VQmtConstraintAim>(), 1) << "the look-at node is passed over, the unconnected look too";
+    auto* look = Find<VQmtConstraintAim>("look");
+    ASSERT_NE(look, nullptr);
+    EXPECT_FALSE(look->AffectX.Get() || look->AffectY.Get() || look->AffectZ.Get());
+    EXPECT_EQ(look->GetConstrainedObject(), nullptr);
+    EXPECT_EQ(look->GetWorldUpType(), 3) << "an unknown world-up type";
+    for (const char* axis : {"X", "Y", "Z"}) {
+        VFCurve* curve = look->UpVector.GetVFCurve(axis);
+        ASSERT_NE(curve, nullptr) << axis;
+        EXPECT_EQ(curve->KeyGetCount(), std::string(axis) == "Z" ? 2 : 0) << axis;
+    }
+    const std::vector<std::string> texts = HoxaTestHost::executedTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "aimConstraint -query -worldUpObject " + rightLook), texts.end())
+        << "a name used twice is queried by its full path";
+}
+
+TEST_F(ConstraintTest, IkHandlesWithAndWithoutPoleVectorConstraints)
+{
+    // hip > knee > ankle, solved by a handle with a pole vector constraint.
+    HoxaTestHost::createNode("joint", "hip");
+    HoxaTestHost::createNode("joint", "knee", "hip");
+    HoxaTestHost::createNode("joint", "ankle", "knee");
+    HoxaTestHost::setValue("knee.translateX", 4.0);
+    HoxaTestHost::setValue("ankle.translateX", 4.0);
+    auto path = [](const char* name) {
+        HDagPath result;
+        HDagPath::getAPathTo(HoxaTestHost::node(name), result);
+        return result;
+    };
+    HFnIkHandle legHandle;
+    legHandle.create(path("hip"), path("ankle"));
+    legHandle.setName(HString("leg"));
+    HoxaTestHost::setValue("leg.twist", kHalfPi);
+    HoxaTestHost::setValue("leg.ikBlend", 0.5);
+    Transform("pole1");
+    Transform("pole2");
+    HoxaTestHost::createNode("poleVectorConstraint", "legPole");
+    Target("legPole", 0, "pole1", 1.0);
+    Target("legPole", 3, "pole2", 0.5); // a sparse list
+    HoxaTestHost::connect("legPole.constraintTranslate", "leg.poleVector");
+
+    // shoulder > elbow > wrist: no pole vector constraint, a locator goal,
+    // an animated blend and a scaled middle joint.
+    HoxaTestHost::createNode("joint", "shoulder");
+    HoxaTestHost::createNode("joint", "elbow", "shoulder");
+    HoxaTestHost::createNode("joint", "wrist", "elbow");
+    HoxaTestHost::setValue("elbow.translateX", 3.0);
+    HoxaTestHost::setValue("wrist.translateX", 3.0);
+    HFnIkHandle armHandle;
+    armHandle.create(path("shoulder"), path("wrist"));
+    armHandle.setName(HString("arm"));
+    HoxaTestHost::setValue("arm.poleVectorX", 0.0);
+    HoxaTestHost::setValue("arm.poleVectorY", 0.0);
+    HoxaTestHost::setValue("arm.poleVectorZ", 1.0);
+    MakeCurve("arm.ikBlend", {{0.0, 0.25, kLinear, kLinear}, {1.0, 0.75, kLinear, kLinear}});
+    MakeCurve("elbow.scaleY", {{0.0, 1.0, kLinear, kLinear}, {1.0, 2.0, kLinear, kLinear}});
+    Transform("goal");
+    HoxaTestHost::connect("goal.translate", "arm.translate");
+
+    QmtHoxaNode* hip = Bind("hip");
+    QmtHoxaNode* knee = Bind("knee", hip);
+    QmtHoxaNode* ankle = Bind("ankle", knee);
+    QmtHoxaNode* shoulder = Bind("shoulder");
+    QmtHoxaNode* elbow = Bind("elbow", shoulder);
+    QmtHoxaNode* wrist = Bind("wrist", elbow);
+    QmtHoxaNode* leg = Bind("leg");
+    Bind("arm");
+    QmtHoxaNode* goal = Bind("goal");
+    QmtHoxaNode* pole1 = Bind("pole1");
+    QmtHoxaNode* pole2 = Bind("pole2");
+    Constraints().ExportConstraints();
+
+    EXPECT_EQ(Count<VQmtConstraintPosition>(), 0) << "pole vector constraints go with their handle";
+    auto* legIk = Find<VQmtConstraintSingleChainIK>("leg");
+    ASSERT_NE(legIk, nullptr);
+    EXPECT_EQ(legIk->GetFirstJointObject(), hip);
+    EXPECT_EQ(legIk->GetEndJointObject(), ankle);
+    EXPECT_EQ(legIk->GetEffectorObject(), leg) << "an undriven handle is its own effector";
+    EXPECT_EQ(legIk->GetSolverType(), 0);
+    EXPECT_NEAR(legIk->GetTwist(), 90.0, 1e-9);
+    EXPECT_NEAR(legIk->GetWeight(), 50.0, 1e-9);
+    ASSERT_EQ(legIk->GetConstraintPoleVectorCount(), 2);
+    EXPECT_DOUBLE_EQ(legIk->GetPoleVectorObjectWeight(pole1), 1.0);
+    EXPECT_DOUBLE_EQ(legIk->GetPoleVectorObjectWeight(pole2), 0.5) << "unscaled";
+    EXPECT_EQ(legIk->GetPoleVectorType(), 1);
+    EXPECT_EQ(legIk->GetEvalTS(), 0);
+    EXPECT_TRUE(legIk->GetActive());
+
+    auto* armIk = Find<VQmtConstraintSingleChainIK>("arm");
+    ASSERT_NE(armIk, nullptr);
+    EXPECT_EQ(armIk->GetEndJointObject(), wrist);
+    EXPECT_EQ(armIk->GetEffectorObject(), goal);
+    EXPECT_EQ(armIk->GetPoleVectorType(), 0);
+    Vec3Near(armIk->GetPoleVector(), 0, 0, 1, "pole vector");
+    VFCurve* weight = armIk->Weight.GetVFCurve(nullptr);
+    ASSERT_NE(weight, nullptr);
+    ASSERT_EQ(weight->KeyGetCount(), 2);
+    EXPECT_FLOAT_EQ(weight->KeyGetValue(0), 25.0f);
+    EXPECT_FLOAT_EQ(weight->KeyGetValue(1), 75.0f);
+    EXPECT_EQ(armIk->GetEvalTS(), 1) << "the middle joint's scale is animated";
+}
+
+TEST_F(ConstraintTest, BakedConstrainedJointsHoldTheHostValuesAtEveryFrame)
+{
+    // Constraints are not exported: what they drive is baked.
+    SetOption("Export|IncludeGrp|Animation|Constraint", false);
+    HoxaTestHost::createNode("joint", "elbow");
+    Transform("goal");
+    HoxaTestHost::createNode("aimConstraint", "aim1");
+    Target("aim1", 0, "goal", 1.0);
+    HoxaTestHost::connect("aim1.constraintRotateX", "elbow.rotateX");
+    HoxaTestHost::connect("aim1.constraintRotateZ", "elbow.rotateZ");
+    // The host does not solve aims; another node moves the Y axis so that
+    // every frame differs.
+    HoxaTestHost::createNode("transform", "driver");
+    MakeCurve("driver.rotateY", {{0.0, 0.1, kLinear, kLinear}, {1.0, 0.9, kLinear, kLinear}});
+    HoxaTestHost::connect("driver.rotateY", "elbow.rotateY");
+    QmtHoxaNode* elbow = Bind("elbow");
+    Bind("goal");
+
+    mBake->BakeAnimationBegin(Root());
+    Constraints().CheckForBakedConstraints();
+    mBake->BakeAnimationSample(1, 24, 1);
+    for (eHoxaPlugId id : {eHoxaPlugRotateX, eHoxaPlugRotateY, eHoxaPlugRotateZ})
+        EXPECT_EQ(mBake->ApplyTransformAnimation(HFnTransform(HoxaTestHost::node("elbow")), id, *elbow, "R",
+                                                 HoxaPlugNames[id] + 6, 57.29577951308232),
+                  2)
+            << HoxaPlugNames[id];
+    VFCurve* y = elbow->LclRotation.GetVFCurve("Y");
+    ASSERT_NE(y, nullptr);
+    ASSERT_EQ(y->KeyGetCount(), 24);
+    for (int frame = 1; frame <= 24; ++frame) {
+        HAnimControl::setCurrentTime(HTime(frame, HTime::kFilm));
+        EXPECT_NEAR(y->KeyGetValue(frame - 1), HoxaTestHost::getNumber("elbow.rotateY") * 57.29577951308232, 1e-4)
+            << "frame " << frame;
+    }
 }
 } // namespace
