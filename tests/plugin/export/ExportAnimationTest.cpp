@@ -1,4 +1,4 @@
-#include "ExportTestHost.h"
+#include "AnimationTestHost.h"
 
 #include "animation/fcurve/VFCurve.h"
 #include "api/HAnimControl.h"
@@ -12,8 +12,8 @@
 
 namespace {
 
-using exporttest::ExportTest;
-using exporttest::HostKey;
+using animtest::AnimationTest;
+using animtest::HostKey;
 using hoxa::HoxaTestHost;
 using T = HFnAnimCurve::TangentType;
 
@@ -91,7 +91,7 @@ TEST(TimeConverter, ResettingTheUnitsSwitchesTheSharedInstance)
     converter->ResetUnits();
 }
 
-class CurveCopyTest : public ExportTest {
+class CurveCopyTest : public AnimationTest {
 protected:
     // Copies the curve that drives plugText into a new library curve.
     VFCurve& Copy(const HObject& hostCurve, double scale = 1.0)
@@ -105,7 +105,7 @@ protected:
     {
         for (VFCurve* curve : mCurves)
             curve->Destroy();
-        ExportTest::TearDown();
+        AnimationTest::TearDown();
     }
     HFnAnimCurve mHost;
     std::vector<VFCurve*> mCurves;

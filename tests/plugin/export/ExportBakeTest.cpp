@@ -1,4 +1,4 @@
-#include "ExportTestHost.h"
+#include "AnimationTestHost.h"
 
 #include "animation/fcurve/VFCurve.h"
 #include "api/HAnimControl.h"
@@ -14,23 +14,23 @@
 
 namespace {
 
-using exporttest::ExportTest;
+using animtest::AnimationTest;
 using hoxa::HoxaTestHost;
 using T = HFnAnimCurve::TangentType;
 const T kLinear = HFnAnimCurve::kTangentLinear;
 
-class BakeTest : public ExportTest {
+class BakeTest : public AnimationTest {
 protected:
     void SetUp() override
     {
-        ExportTest::SetUp();
+        AnimationTest::SetUp();
         HTime::setUIUnit(HTime::kFilm);
         mBake = std::make_unique<QmtHoxaExportBake>(mCameras, Manager());
     }
     void TearDown() override
     {
         mBake.reset();
-        ExportTest::TearDown();
+        AnimationTest::TearDown();
     }
     // "name.translateX" follows "nameDriver.translateX", which a curve
     // animates: something to bake.

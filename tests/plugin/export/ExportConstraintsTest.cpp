@@ -1,4 +1,4 @@
-#include "ExportTestHost.h"
+#include "AnimationTestHost.h"
 
 #include "animation/fcurve/VFCurve.h"
 #include "api/HAnimControl.h"
@@ -24,7 +24,7 @@
 
 namespace {
 
-using exporttest::ExportTest;
+using animtest::AnimationTest;
 using hoxa::HoxaTestHost;
 using T = HFnAnimCurve::TangentType;
 const T kLinear = HFnAnimCurve::kTangentLinear;
@@ -37,11 +37,11 @@ void Vec3Near(const VQmtVector4& actual, double x, double y, double z, const cha
     EXPECT_NEAR(actual[2], z, 1e-9) << what;
 }
 
-class ConstraintTest : public ExportTest {
+class ConstraintTest : public AnimationTest {
 protected:
     void SetUp() override
     {
-        ExportTest::SetUp();
+        AnimationTest::SetUp();
         HTime::setUIUnit(HTime::kFilm);
         SetOption("Export|IncludeGrp|Animation|Constraint", true);
         SetOption("Export|IncludeGrp|SelectionOnly", false);
@@ -51,7 +51,7 @@ protected:
     {
         mConstraints.reset();
         mBake.reset();
-        ExportTest::TearDown();
+        AnimationTest::TearDown();
     }
     static void SetOption(const char* path, bool value) { VQmtIOSettings::IOSettingsRef()->SetBoolProp(path, value); }
     QmtHoxaExportConstraints& Constraints(HSelectionList* exportSet = nullptr)

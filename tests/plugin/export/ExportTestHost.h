@@ -1,112 +1,116 @@
 #pragma once
 
-// What the exporter's animation tests share: a loaded plug-in with a report
-// to read, and host animation curves made through the API.
+// The plug-in loaded into the stand-in host, with helpers that export the
+// host scene and look at the library scene built for it.
 
 #include "../PluginTestHost.h"
 
 #include "api/HDagPath.h"
-#include "api/HFnAnimCurve.h"
-#include "api/HTime.h"
 #include "base/core/VLibEnvironment.h"
 #include "base/diagnostics/AccumulatorEntry.h"
+#include "api/HMatrix.h"
 #include "core/QmtHoxaNode.h"
 #include "core/QmtHoxaSdkManager.h"
+#include "export/QmtHoxaExport.h"
+#include "host/HostSession.h"
+#include "object/VQmtSdkManager.h"
+#include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
+#include "testapi/SceneDump.h"
 #include "ui/VQmtHoxaWarning.h"
+#include "vqmtio/VQmtIOPluginRegistry.h"
+#include "vqmtio/VQmtIOSettings.h"
+#include "vqmtio/VQmtImporter.h"
 
-#include <cstdlib>
+#include <cstdio>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
-namespace exporttest {
-
-struct HostKey
+namespace exporttest
 {
-    double seconds;
-    double value;
-    HFnAnimCurve::TangentType in;
-    HFnAnimCurve::TangentType out;
-};
 
-class ExportTest : public plugintest::PluginTest {
+class ExportTest : public plugintest::PluginTest
+{
 protected:
     void SetUp() override
     {
-        PluginTest::SetUp();
-        char pattern[] = "/tmp/qmtexport-anim-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        mFolder = std::string(pattern) + "/";
-        VLib_SetMasterDirectory(mFolder.c_str());
-        VQmtHoxaWarning::Create(Manager(), VString("qmthoxalog.txt"), VString("Export: scene.qmt"));
+        plugintest::PluginTest::SetUp();
+        mManager = QmtHoxaSdkManager::HoxaSdkManagerRef();
+        ASSERT_NE(mManager, nullptr);
+        mSettings = VQmtIOSettings::IOSettingsRef();
+        ASSERT_NE(mSettings, nullptr);
+        // No report window in tests.
+        mSettings->SetBoolProp("Export|AdvOptGrp|UI|ShowUIMode", false);
+        char folder[] = "/tmp/qmtexportXXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        mFolder = folder;
+        // The report's log goes to the test's folder.
+        VLib_SetMasterDirectory((mFolder + "/").c_str());
     }
     void TearDown() override
     {
-        if (mScene != nullptr)
-            mScene->Destroy(false, false);
-        VQmtHoxaWarning::Destroy(Manager());
-        std::system(("rm -rf '" + mFolder + "'").c_str());
-        PluginTest::TearDown();
+        VQmtHoxaWarning::Destroy(mManager);
+        std::string command = "rm -rf '" + mFolder + "'";
+        if (std::system(command.c_str()) != 0)
+            ADD_FAILURE() << "could not remove " << mFolder;
+        plugintest::PluginTest::TearDown();
     }
-    static QmtHoxaSdkManager* Manager() { return QmtHoxaSdkManager::HoxaSdkManagerPtr(); }
 
-    // The details of a report category, in order.
-    static std::vector<std::string> Details(int category)
+    // A report for steps run one by one, as Export creates it.
+    void OpenReport() { VQmtHoxaWarning::Create(mManager, "qmthoxalog.txt", "test"); }
+
+    // The details of one category of the open report.
+    std::vector<std::string> Details(int category) const
     {
-        std::vector<std::string> result;
-        VQmtUserNotification* report = Manager()->GetUserNotification();
+        std::vector<std::string> details;
+        VQmtUserNotification* report = mManager->GetUserNotification();
         AccumulatorEntry* entry = report != nullptr ? report->GetEntry(category) : nullptr;
         if (entry == nullptr)
-            return result;
-        for (int i = 0; i < entry->GetDetailsCount(); ++i)
-            result.push_back(entry->GetDetail(i)->Buffer());
-        return result;
-    }
-    // Whether the category was marked for output (with or without text).
-    static bool Reported(int category)
-    {
-        VQmtUserNotification* report = Manager()->GetUserNotification();
-        if (report == nullptr)
-            return false;
-        for (int i = 0; i < report->GetNbDetails(); ++i) {
-            const AccumulatorEntry* entry = nullptr;
-            report->GetDetail(i, entry);
-            if (entry != nullptr && entry == report->GetEntry(category))
-                return true;
-        }
-        return false;
+            return details;
+        for (int i = 0; i < entry->GetDetails().GetCount(); ++i)
+            details.push_back(entry->GetDetails()[i]->Buffer());
+        return details;
     }
 
-    // A curve that drives plugText, with the keys given.
-    static HObject MakeCurve(const std::string& plugText, const std::vector<HostKey>& keys)
+    std::string Path(const char* name) const { return mFolder + "/" + name; }
+
+    int WriterId(const char* description) const
     {
-        HFnAnimCurve curve;
-        HObject object = curve.create(hoxa::HoxaTestHost::plug(plugText));
-        for (const HostKey& key : keys)
-            curve.addKey(HTime(key.seconds, HTime::kSeconds), key.value, key.in, key.out);
-        return object;
+        return mManager->GetIOPluginRegistry()->FindWriterIDByDescription(description);
     }
 
-    // The library scene, made on first use.
-    VQmtScene& Scene()
+    // The exported node for a host node name, searched below the root.
+    static QmtHoxaNode* Exported(VQmtScene* scene, const char* name)
     {
-        if (mScene == nullptr)
-            mScene = VQmtScene::Create(Manager(), "scene");
-        return *mScene;
+        return dynamic_cast<QmtHoxaNode*>(scene->GetRootNode()->FindChild(name, true));
     }
-    QmtHoxaNode& Root() { return *dynamic_cast<QmtHoxaNode*>(Scene().GetRootNode()); }
-    // A library node for the host node, under parent (the root by default).
-    QmtHoxaNode* Bind(const std::string& hostName, QmtHoxaNode* parent = nullptr)
+
+    // Reads a written file into a new scene of the plug-in's manager.
+    VQmtScene* ReadBack(const std::string& path)
+    {
+        VQmtImporter* importer = VQmtImporter::Create(mManager, "");
+        VQmtScene* scene = VQmtScene::Create(mManager, "ReadBack");
+        const bool ok = importer->Initialize(path.c_str()) && importer->Import(scene, nullptr);
+        EXPECT_TRUE(ok) << importer->GetLastErrorString();
+        importer->Destroy();
+        // Pivots, rotation order and limits travel in the nodes' properties.
+        for (int i = 0; i < scene->GetNodeCount(); ++i)
+            scene->GetNode(i)->UpdatePivotsAndLimitsFromProperties();
+        return scene;
+    }
+
+    // The host's world matrix of a DAG node, by name.
+    static HMatrix HostWorld(const std::string& name)
     {
         HDagPath path;
-        HDagPath::getAPathTo(hoxa::HoxaTestHost::node(hostName), path);
-        QmtHoxaNode* node = Manager()->CreateQmtHoxaNode(hostName.c_str(), &path);
-        (parent != nullptr ? parent : &Root())->AddChild(node);
-        return node;
+        HDagPath::getAPathTo(hoxa::HoxaTestHost::node(name), path);
+        return path.inclusiveMatrix();
     }
 
+    QmtHoxaSdkManager* mManager = nullptr;
+    VQmtIOSettings* mSettings = nullptr;
     std::string mFolder;
-    VQmtScene* mScene = nullptr;
 };
 
-} // namespace exporttest
+}  // namespace exporttest
