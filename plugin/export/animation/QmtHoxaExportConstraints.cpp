@@ -25,30 +25,6 @@ namespace {
 const double kRadiansToDegrees = 57.29577951308232;
 const char* const kAxes[3] = {"X", "Y", "Z"};
 
-// The curve made for one use and destroyed with its scope.
-class ScopedCurve
-{
-public:
-    ScopedCurve() : mCurve(VFCurveCreate()) {}
-    ~ScopedCurve() { mCurve->Destroy(); }
-    ScopedCurve(const ScopedCurve&) = delete;
-    ScopedCurve& operator=(const ScopedCurve&) = delete;
-    VFCurve& operator*() const { return *mCurve; }
-    VFCurve* operator->() const { return mCurve; }
-
-private:
-    VFCurve* mCurve;
-};
-
-HPlug PlugNamed(const HFnDependencyNode& node, const char* name, bool* found = nullptr)
-{
-    HStatus status;
-    HPlug plug = node.findPlug(HString(name), &status);
-    if (found != nullptr)
-        *found = static_cast<bool>(status);
-    return status ? plug : HPlug();
-}
-
 // The first plug that drives plug, when any.
 bool Driver(const HPlug& plug, HPlug& driver)
 {
@@ -67,6 +43,29 @@ VTime Seconds(double seconds)
 }
 
 } // namespace
+
+QmtHoxaExportConstraints::CurveHolder QmtHoxaExportConstraints::NewCurve()
+{
+    return CurveHolder(VFCurveCreate(), [](VFCurve* curve) { curve->Destroy(); });
+}
+
+HPlug QmtHoxaExportConstraints::PlugNamed(const HFnDependencyNode& node, const char* name, bool* found)
+{
+    HStatus status;
+    HPlug plug = node.findPlug(HString(name), &status);
+    if (found != nullptr)
+        *found = static_cast<bool>(status);
+    return status ? plug : HPlug();
+}
+
+bool QmtHoxaExportConstraints::FindRotateAndTranslate(const HFnDependencyNode& node, HPlug& rotate, bool& rotateFound,
+                                                      HPlug& translate, bool& translateFound)
+{
+    rotate = PlugNamed(node, "constraintRotate", &rotateFound);
+    translate = PlugNamed(node, "constraintTranslate", &translateFound);
+    return (rotateFound && QmtHoxaUtility::IsVectorPlugConnected(rotate)) ||
+           (translateFound && QmtHoxaUtility::IsVectorPlugConnected(translate));
+}
 
 QmtHoxaExportConstraints::QmtHoxaExportConstraints(HSelectionList* exportSet, QmtHoxaSdkManager& manager,
                                                    VQmtScene& scene, QmtHoxaExportBake& bake)
@@ -149,40 +148,33 @@ void QmtHoxaExportConstraints::QueueTargetWeightsForBakeImpl(const HPlug& target
 
 void QmtHoxaExportConstraints::CheckForBakedPointConstraints()
 {
-    ForEachConstraintNode(HFn::kPointConstraint, [this](const HObject& object) {
-        if (object.apiType() == HFn::kPoleVectorConstraint)
+    CheckForBakedTargetsAndPlugs(HFn::kPointConstraint, {eHoxaPlugConstraintOffsetPolarity, eHoxaPlugOffsetX,
+                                                         eHoxaPlugOffsetY, eHoxaPlugOffsetZ});
+}
+
+void QmtHoxaExportConstraints::CheckForBakedTargetsAndPlugs(HFn::Type type, std::initializer_list<eHoxaPlugId> ids)
+{
+    ForEachConstraintNode(type, [this, type, ids](const HObject& object) {
+        if ((type == HFn::kPointConstraint && object.apiType() == HFn::kPoleVectorConstraint) ||
+            (type == HFn::kAimConstraint && object.apiType() == HFn::kLookAt))
             return;
         HFnDependencyNode node(object);
         HPlug targets;
         if (QmtHoxaUtility::FindHoxaPlug(node, targets, eHoxaPlugTarget))
             QueueTargetWeightsForBake(targets);
-        for (eHoxaPlugId id : {eHoxaPlugConstraintOffsetPolarity, eHoxaPlugOffsetX, eHoxaPlugOffsetY, eHoxaPlugOffsetZ})
+        for (eHoxaPlugId id : ids)
             mBake->QueueNodePlugIfBaked(node, id);
     });
 }
 
 void QmtHoxaExportConstraints::CheckForBakedOrientConstraints()
 {
-    ForEachConstraintNode(HFn::kOrientConstraint, [this](const HObject& object) {
-        HFnDependencyNode node(object);
-        HPlug targets;
-        if (QmtHoxaUtility::FindHoxaPlug(node, targets, eHoxaPlugTarget))
-            QueueTargetWeightsForBake(targets);
-        for (eHoxaPlugId id : {eHoxaPlugOffsetX, eHoxaPlugOffsetY, eHoxaPlugOffsetZ})
-            mBake->QueueNodePlugIfBaked(node, id);
-    });
+    CheckForBakedTargetsAndPlugs(HFn::kOrientConstraint, {eHoxaPlugOffsetX, eHoxaPlugOffsetY, eHoxaPlugOffsetZ});
 }
 
 void QmtHoxaExportConstraints::CheckForBakedScaleConstraints()
 {
-    ForEachConstraintNode(HFn::kScaleConstraint, [this](const HObject& object) {
-        HFnDependencyNode node(object);
-        HPlug targets;
-        if (QmtHoxaUtility::FindHoxaPlug(node, targets, eHoxaPlugTarget))
-            QueueTargetWeightsForBake(targets);
-        for (eHoxaPlugId id : {eHoxaPlugOffsetX, eHoxaPlugOffsetY, eHoxaPlugOffsetZ})
-            mBake->QueueNodePlugIfBaked(node, id);
-    });
+    CheckForBakedTargetsAndPlugs(HFn::kScaleConstraint, {eHoxaPlugOffsetX, eHoxaPlugOffsetY, eHoxaPlugOffsetZ});
 }
 
 void QmtHoxaExportConstraints::CheckForBakedParentConstraints()
@@ -209,19 +201,11 @@ void QmtHoxaExportConstraints::CheckForBakedParentConstraints()
 
 void QmtHoxaExportConstraints::CheckForBakedAimConstraints()
 {
-    ForEachConstraintNode(HFn::kAimConstraint, [this](const HObject& object) {
-        if (object.apiType() == HFn::kLookAt)
-            return;
-        HFnDependencyNode node(object);
-        HPlug targets;
-        if (QmtHoxaUtility::FindHoxaPlug(node, targets, eHoxaPlugTarget))
-            QueueTargetWeightsForBake(targets);
-        for (eHoxaPlugId id :
-             {eHoxaPlugWorldUpVectorX, eHoxaPlugWorldUpVectorY, eHoxaPlugWorldUpVectorZ, eHoxaPlugUpVectorX,
-              eHoxaPlugUpVectorY, eHoxaPlugUpVectorZ, eHoxaPlugAimVectorX, eHoxaPlugAimVectorY, eHoxaPlugAimVectorZ,
-              eHoxaPlugOffsetX, eHoxaPlugOffsetY, eHoxaPlugOffsetZ})
-            mBake->QueueNodePlugIfBaked(node, id);
-    });
+    CheckForBakedTargetsAndPlugs(HFn::kAimConstraint,
+                                 {eHoxaPlugWorldUpVectorX, eHoxaPlugWorldUpVectorY, eHoxaPlugWorldUpVectorZ,
+                                  eHoxaPlugUpVectorX, eHoxaPlugUpVectorY, eHoxaPlugUpVectorZ, eHoxaPlugAimVectorX,
+                                  eHoxaPlugAimVectorY, eHoxaPlugAimVectorZ, eHoxaPlugOffsetX, eHoxaPlugOffsetY,
+                                  eHoxaPlugOffsetZ});
 }
 
 // --- Shared procedures ------------------------------------------------------
@@ -351,7 +335,7 @@ void QmtHoxaExportConstraints::ExportSources(VQmtConstraint* constraint, const H
         if (source == nullptr)
             continue;
         double weight = 100.0;
-        ScopedCurve curve;
+        CurveHolder curve = NewCurve();
         bool animated = false;
         HPlug targetWeight;
         if (QmtHoxaUtility::GetChildPlugWithNameValidation(element, 4, "tw", targetWeight))
@@ -370,7 +354,7 @@ void QmtHoxaExportConstraints::ExportSources(VQmtConstraint* constraint, const H
 void QmtHoxaExportConstraints::CopyVectorCurves(const HPlug& compound, VQmtProperty property, double scale)
 {
     for (unsigned int i = 0; i < 3; ++i) {
-        ScopedCurve curve;
+        CurveHolder curve = NewCurve();
         HPlug child = compound.child(i);
         mBake->FillInScaledFCurve(child, *curve, scale);
         CopyCurve(*curve, property, kAxes[i]);
@@ -503,8 +487,8 @@ void QmtHoxaExportConstraints::ExportPointOffset(VQmtConstraint* constraint, con
 
     // An animated polarity: the offset is sampled as offset(t) x polarity(t).
     const bool offsetAnimated = QmtHoxaUtility::VectorPlugExportType(offset) != 0;
-    ScopedCurve polarityCurve;
-    ScopedCurve offsets[3];
+    CurveHolder polarityCurve = NewCurve();
+    CurveHolder offsets[3] = {NewCurve(), NewCurve(), NewCurve()};
     mBake->FillInFCurve(polarity, *polarityCurve);
     for (unsigned int i = 0; i < 3; ++i) {
         HPlug child = offset.child(i);
@@ -536,7 +520,7 @@ void QmtHoxaExportConstraints::ExportPointOffset(VQmtConstraint* constraint, con
     const VTime period = Seconds(1.0 / QmtHoxaAnimation::SamplingRate());
     if (period.Get() <= 0)
         return;
-    ScopedCurve sampled[3];
+    CurveHolder sampled[3] = {NewCurve(), NewCurve(), NewCurve()};
     const double span = (end - start).GetSecondDouble() / period.GetSecondDouble();
     for (auto& curve : sampled) {
         curve->ResizeKeyBuffer(static_cast<int>(std::floor(span)) + 2);

@@ -4,9 +4,12 @@
 #include "api/HFn.h"
 #include "api/HObject.h"
 #include "api/HPlug.h"
+#include "convert/QmtHoxaUtility.h"
 #include "base/math/VQmtVector4.h"
 
 #include <functional>
+#include <initializer_list>
+#include <memory>
 
 class HSelectionList;
 class QmtHoxaExportBake;
@@ -89,7 +92,20 @@ private:
         bool mFound = false;
     };
 
+    // A curve for one step, destroyed with its holder.
+    using CurveHolder = std::unique_ptr<VFCurve, void (*)(VFCurve*)>;
+    static CurveHolder NewCurve();
+    // The node's plug of that attribute name; found tells whether it exists.
+    static HPlug PlugNamed(const HFnDependencyNode& node, const char* name, bool* found = nullptr);
+
     void QueueTargetWeightsForBakeImpl(const HPlug& targets, bool unique);
+    // The target weights and then the plugs of the ids, of every node of
+    // the type.
+    void CheckForBakedTargetsAndPlugs(HFn::Type type, std::initializer_list<eHoxaPlugId> ids);
+    // The rotation and translation outputs of an aim or parent constraint;
+    // false when neither drives anything.
+    static bool FindRotateAndTranslate(const HFnDependencyNode& node, HPlug& rotate, bool& rotateFound,
+                                       HPlug& translate, bool& translateFound);
     // Calls visit for each host node of the type that the export covers.
     void ForEachConstraintNode(HFn::Type type, const std::function<void(const HObject&)>& visit) const;
     // Searches the node that a compound output (or its children) drives,

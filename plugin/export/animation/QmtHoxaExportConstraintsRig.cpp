@@ -22,15 +22,6 @@ namespace {
 const double kRadiansToDegrees = 57.29577951308232;
 const char* const kAxes[3] = {"X", "Y", "Z"};
 
-HPlug PlugNamed(const HFnDependencyNode& node, const char* name, bool* found = nullptr)
-{
-    HStatus status;
-    HPlug plug = node.findPlug(HString(name), &status);
-    if (found != nullptr)
-        *found = static_cast<bool>(status);
-    return status ? plug : HPlug();
-}
-
 double Value(const HPlug& plug)
 {
     double value = 0.0;
@@ -44,20 +35,6 @@ VQmtVector4 Vector(const HPlug& compound, double scale)
                        Value(compound.child(2)) * scale, 1.0);
 }
 
-// The curve made for one use and destroyed with its scope.
-class ScopedCurve
-{
-public:
-    ScopedCurve() : mCurve(VFCurveCreate()) {}
-    ~ScopedCurve() { mCurve->Destroy(); }
-    ScopedCurve(const ScopedCurve&) = delete;
-    ScopedCurve& operator=(const ScopedCurve&) = delete;
-    VFCurve& operator*() const { return *mCurve; }
-
-private:
-    VFCurve* mCurve;
-};
-
 } // namespace
 
 // --- Parent -----------------------------------------------------------------
@@ -66,12 +43,11 @@ void QmtHoxaExportConstraints::ExportParentConstraints()
 {
     ForEachConstraintNode(HFn::kParentConstraint, [this](const HObject& object) {
         HFnDependencyNode node(object);
+        HPlug rotate;
+        HPlug translate;
         bool rotateFound = false;
         bool translateFound = false;
-        const HPlug rotate = PlugNamed(node, "constraintRotate", &rotateFound);
-        const HPlug translate = PlugNamed(node, "constraintTranslate", &translateFound);
-        if (!(rotateFound && QmtHoxaUtility::IsVectorPlugConnected(rotate)) &&
-            !(translateFound && QmtHoxaUtility::IsVectorPlugConnected(translate)))
+        if (!FindRotateAndTranslate(node, rotate, rotateFound, translate, translateFound))
             return;
         VQmtConstraintParent* constraint = VQmtConstraintParent::Create(mScene, node.name().asChar());
         if (constraint == nullptr)
@@ -156,12 +132,11 @@ void QmtHoxaExportConstraints::ExportAimConstraints()
         if (object.apiType() == HFn::kLookAt)
             return;
         HFnDependencyNode node(object);
+        HPlug rotate;
+        HPlug translate;
         bool rotateFound = false;
         bool translateFound = false;
-        const HPlug rotate = PlugNamed(node, "constraintRotate", &rotateFound);
-        const HPlug translate = PlugNamed(node, "constraintTranslate", &translateFound);
-        if (!(rotateFound && QmtHoxaUtility::IsVectorPlugConnected(rotate)) &&
-            !(translateFound && QmtHoxaUtility::IsVectorPlugConnected(translate)))
+        if (!FindRotateAndTranslate(node, rotate, rotateFound, translate, translateFound))
             return;
         VQmtConstraintAim* constraint = VQmtConstraintAim::Create(mScene, node.name().asChar());
         if (constraint == nullptr)
@@ -357,7 +332,7 @@ void QmtHoxaExportConstraints::ExportIkHandleConstraints()
                 constraint->AddPoleVectorObject(target, weight);
                 if (!hasWeight)
                     continue;
-                ScopedCurve curve;
+                CurveHolder curve = NewCurve();
                 double current = weight;
                 if (SetTargetWeight(targetWeight, *curve, current)) {
                     const VQmtProperty property = constraint->FindProperty(MakePropertyName(*target, ".Weight"));
@@ -371,7 +346,7 @@ void QmtHoxaExportConstraints::ExportIkHandleConstraints()
         if (!QmtHoxaUtility::FindHoxaPlug(handle, twist, eHoxaPlugTwist)) {
             constraint->SetTwist(0.0);
         } else if (QmtHoxaUtility::PlugExportType(twist) != 0) {
-            ScopedCurve curve;
+            CurveHolder curve = NewCurve();
             mBake->FillInScaledFCurve(twist, *curve, kRadiansToDegrees);
             CopyCurve(*curve, constraint->Twist, nullptr);
         } else {
@@ -382,7 +357,7 @@ void QmtHoxaExportConstraints::ExportIkHandleConstraints()
         if (!QmtHoxaUtility::FindPlug(handlePath, blend, "ikBlend")) {
             constraint->SetWeight(100.0);
         } else if (QmtHoxaUtility::PlugExportType(blend) != 0) {
-            ScopedCurve curve;
+            CurveHolder curve = NewCurve();
             mBake->FillInScaledFCurve(blend, *curve, 100.0);
             CopyCurve(*curve, constraint->Weight, nullptr);
         } else {
