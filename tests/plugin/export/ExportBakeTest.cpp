@@ -4,6 +4,8 @@
 #include "api/HAnimControl.h"
 #include "api/HFnTransform.h"
 #include "base/containers/VCharPtrSet.h"
+#include "animation/curvenode/VFCurveNode.h"
+#include "export/QmtHoxaExportCameraInfo.h"
 #include "export/animation/QmtHoxaExportBake.h"
 #include "export/animation/QmtHoxaSample.h"
 #include "vqmtio/VQmtIOSettings.h"
@@ -195,6 +197,84 @@ TEST_F(BakeTest, TheTimeUnitIsReadAtEveryBake)
     EXPECT_NEAR(curve.KeyGetTime(3).GetSecondDouble(), 0.1, 1e-12);
     EXPECT_NEAR(curve.KeyGetValue(3), 0.1, 1e-6);
     HTime::setUIUnit(HTime::kFilm);
+}
+
+
+TEST_F(BakeTest, TheWalkQueuesCamerasLightsUserAttributesAndChildrenOfUnboundNodes)
+{
+    // Each followed attribute follows a curve-animated driver.
+    HoxaTestHost::createNode("transform", "driver");
+    MakeCurve("driver.translateX", {{0.0, 1.0, kLinear, kLinear}, {1.0, 2.0, kLinear, kLinear}});
+    HoxaTestHost::createNode("transform", "cam");
+    HoxaTestHost::createNode("camera", "camShape", "cam");
+    HoxaTestHost::connect("driver.translateX", "camShape.focalLength");
+    HoxaTestHost::createNode("transform", "lamp");
+    HoxaTestHost::createNode("pointLight", "lampShape", "lamp");
+    HoxaTestHost::connect("driver.translateX", "lampShape.intensity");
+    HoxaTestHost::createNode("transform", "box");
+    HoxaTestHost::addAttributes("box", "amount/amt:double;still/stl:double");
+    HoxaTestHost::connect("driver.translateX", "box.amount");
+    HoxaTestHost::createNode("transform", "group");
+    HoxaTestHost::createNode("transform", "inner", "group");
+    HoxaTestHost::connect("driver.translateX", "inner.visibility");
+
+    QmtHoxaExportCameraInfo camera;
+    camera.mCamera = HoxaTestHost::node("camShape");
+    mCameras.Add("|cam", reinterpret_cast<uintptr_t>(&camera));
+    Bind("lampShape");
+    Bind("box");
+    QmtHoxaNode* group = Manager()->CreateQmtHoxaNode("group", nullptr); // stands for no host node
+    Root().AddChild(group);
+    Bind("inner", group);
+
+    VQmtIOSettings::IOSettingsRef()->SetBoolProp("Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed",
+                                                 true);
+    mBake->BakeAnimationBegin(Root());
+    VQmtIOSettings::IOSettingsRef()->SetBoolProp("Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed",
+                                                 false);
+    EXPECT_EQ(mBake->GetSampleCount(), 4);
+    struct Expected
+    {
+        const char* plug;
+        bool reduce;
+    };
+    for (const Expected& e : {Expected{"camShape.focalLength", false}, Expected{"lampShape.intensity", true},
+                              Expected{"box.amount", true}, Expected{"inner.visibility", true}}) {
+        QmtHoxaSample* sample = mBake->BakedSampleForPlug(HoxaTestHost::plug(e.plug));
+        ASSERT_NE(sample, nullptr) << e.plug;
+        EXPECT_EQ(sample->GetReduce(), e.reduce) << e.plug;
+    }
+    EXPECT_FALSE(mBake->IsPlugQueuedForBake(HoxaTestHost::plug("box.still")));
+}
+
+TEST_F(BakeTest, QuaternionCurvesAreKeptOrResampledAsAsked)
+{
+    VQmtIOSettings::IOSettingsRef()->SetDoubleProp(
+        "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterSamplingRate", 10.0);
+    struct Case
+    {
+        int option;
+        int keys;
+        bool quaternion;
+    };
+    int made = 0;
+    for (const Case& c : {Case{0, 3, true}, Case{1, 11, false}, Case{2, 11, false}}) {
+        const std::string name = "spin" + std::to_string(++made);
+        HoxaTestHost::createNode("transform", name);
+        const HObject curve = MakeCurve(name + ".rotateZ", {{0.0, 0.0, kLinear, kLinear},
+                                                            {0.5, 1.0, kLinear, kLinear},
+                                                            {1.0, 0.0, kLinear, kLinear}});
+        ASSERT_TRUE(Run("rotationInterpolation -c quaternion " + std::string(HFnDependencyNode(curve).name().asChar())));
+        VQmtIOSettings::IOSettingsRef()->SetEnumProp("Export|IncludeGrp|Animation|Quaternion", c.option);
+        QmtHoxaNode* node = Bind(name);
+        EXPECT_EQ(mBake->ApplyTransformAnimation(HFnTransform(HoxaTestHost::node(name)), eHoxaPlugRotateZ, *node, "R",
+                                                 "Z", 1.0),
+                  1);
+        VFCurve* copy = node->LclRotation.GetVFCurve("Z");
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->KeyGetCount(), c.keys) << "option " << c.option;
+        EXPECT_EQ(node->LclRotation.GetVFCurveNode()->GetUseQuaternion(), c.quaternion) << "option " << c.option;
+    }
 }
 
 } // namespace
