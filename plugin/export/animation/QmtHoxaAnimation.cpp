@@ -236,6 +236,8 @@ void QmtHoxaAnimation::populateFCurveWithResampling(double scale)
     const VTime start(periods * period.Get());
     // Keys closer than one period still give the samples that cover them.
     const double span = (stop - start).GetSecondDouble() / period.GetSecondDouble();
+    if (!(span < kMaxSamples))
+        return;
     const int samples = static_cast<int>(std::floor(span)) + 2;
     mCurve.ResizeKeyBuffer(samples);
     mCurve.KeyModifyBegin();

@@ -31,6 +31,9 @@ public:
     // The export sampling rate in samples a second (the option's default
     // for a rate that gives no period).
     static double SamplingRate();
+    // The most samples one resampled curve takes; a longer span is not
+    // resampled.
+    static constexpr double kMaxSamples = 16777216.0;
 
 private:
     void SetExtrapolations();

@@ -522,6 +522,8 @@ void QmtHoxaExportConstraints::ExportPointOffset(VQmtConstraint* constraint, con
         return;
     CurveHolder sampled[3] = {NewCurve(), NewCurve(), NewCurve()};
     const double span = (end - start).GetSecondDouble() / period.GetSecondDouble();
+    if (!(span < QmtHoxaAnimation::kMaxSamples))
+        return;
     for (auto& curve : sampled) {
         curve->ResizeKeyBuffer(static_cast<int>(std::floor(span)) + 2);
         curve->KeyModifyBegin();
