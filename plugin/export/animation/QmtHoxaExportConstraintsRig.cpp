@@ -20,7 +20,6 @@
 namespace {
 
 const double kRadiansToDegrees = 57.29577951308232;
-const char* const kAxes[3] = {"X", "Y", "Z"};
 
 double Value(const HPlug& plug)
 {
