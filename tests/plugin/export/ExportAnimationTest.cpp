@@ -188,6 +188,14 @@ TEST_F(CurveCopyTest, MixedAndWeightedKeysEvaluateLikeTheHost)
     // The library solves a weighted segment's time in single precision (up
     // to about 1e-4 off); the keys, slopes and weights above are the host's.
     EXPECT_LE(LargestDifference(weighted, copy, -1.0, 3.0, &where), 2e-4) << "at " << where;
+
+    // Weighted keys of the other kinds use their own tangents' weights.
+    HoxaTestHost::createNode("transform", "weightedKinds");
+    HFnAnimCurve kinds;
+    kinds.setObject(MakeCurve("weightedKinds.translateY",
+                              {{0.0, 0.0, L, L}, {1.0, 1.0, S, S}, {2.0, 3.0, F, F}, {3.0, 2.0, C, C}, {4.0, 2.5, S, S}}));
+    kinds.setIsWeighted(true);
+    EXPECT_LE(LargestDifference(kinds, Copy(kinds.object()), -1.0, 5.0, &where), 2e-4) << "at " << where;
 }
 
 TEST_F(CurveCopyTest, KeysTakeTheFormsOfTheirTangentKinds)
