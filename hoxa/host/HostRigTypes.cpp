@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace hoxa {
 
@@ -243,6 +244,17 @@ void HostRigTypes::extend(HostTypeRegistry& registry)
     addAttributes(registry, "pointConstraint",
                   "constraintRotatePivot/crp:distance3;constraintRotateTranslate/crt:distance3");
     addAttributes(registry, "poleVectorConstraint", "pivotSpace/ps:matrix");
+
+    // The sign of a point constraint's offset, and the rest position that
+    // constraints hold for the axes they drive.
+    addAttributes(registry, "pointConstraint", "constraintOffsetPolarity/cop:double=1!k");
+    for (const char* type : {"pointConstraint", "parentConstraint"})
+        addAttributes(registry, type, "enableRestPosition/erp:bool;restTranslate/rst:distance3");
+    for (const char* type : {"orientConstraint", "parentConstraint", "aimConstraint"}) {
+        if (std::string(type) != "parentConstraint")
+            addAttributes(registry, type, "enableRestPosition/erp:bool");
+        addAttributes(registry, type, "restRotate/rsrr:angle3");
+    }
 }
 
 } // namespace hoxa

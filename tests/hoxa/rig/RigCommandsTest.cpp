@@ -97,3 +97,24 @@ TEST_F(RigCommandsTest, BakeResultsReplacesDriversWithCurves)
     EXPECT_TRUE(fails("bakeResults -t \"3:1\" ball"));
     EXPECT_TRUE(fails("bakeResults -t \"a:b\" ball"));
 }
+
+TEST_F(RigCommandsTest, ConstraintsKeepAnOffsetPolarityAndARestPosition)
+{
+    run("createNode pointConstraint -n pc; createNode parentConstraint -n pa; createNode orientConstraint -n oc; "
+        "createNode aimConstraint -n ac; createNode poleVectorConstraint -n pv");
+    EXPECT_EQ(1.0, run("getAttr pc.constraintOffsetPolarity").asFloat());
+    EXPECT_EQ(1.0, run("getAttr pv.constraintOffsetPolarity").asFloat()) << "a kind of point constraint";
+    run("setAttr pc.constraintOffsetPolarity -1");
+    EXPECT_EQ(-1.0, run("getAttr pc.cop").asFloat());
+    for (const char* node : {"pc", "pa", "oc", "ac"}) {
+        const std::string name(node);
+        EXPECT_EQ(0, run("getAttr " + name + ".enableRestPosition").asInt()) << name;
+        run("setAttr " + name + ".erp 1");
+        EXPECT_EQ(1, run("getAttr " + name + ".enableRestPosition").asInt()) << name;
+    }
+    run("setAttr pa.restTranslateY 2; setAttr pa.restRotateZ 0.5; setAttr pc.rst -type double3 1 2 3");
+    EXPECT_EQ(2.0, run("getAttr pa.restTranslateY").asFloat());
+    EXPECT_EQ(0.5, run("getAttr pa.restRotateZ").asFloat());
+    EXPECT_EQ(3.0, run("getAttr pc.restTranslateZ").asFloat());
+    EXPECT_TRUE(fails("getAttr oc.restTranslateX")) << "an orient constraint rests its rotation only";
+}

@@ -1,0 +1,329 @@
+#include "export/animation/QmtHoxaAnimation.h"
+
+#include "animation/fcurve/VFCurve.h"
+#include "animation/filters/VFCurveFilterConstantKeyReducer.h"
+#include "api/HFnAnimCurve.h"
+#include "api/HTime.h"
+#include "base/diagnostics/VQmtUserNotification.h"
+#include "core/QmtHoxaSdkManager.h"
+#include "vqmtio/VQmtIOSettings.h"
+
+#include <cmath>
+
+namespace {
+
+const char kReduceOption[] = "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed";
+const char kAutoTangentsOnlyOption[] =
+    "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|AutoTangentsOnly";
+const char kSamplingRateOption[] =
+    "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterSamplingRate";
+
+const double kEpsilon = 2.220446049250313e-16;
+const float kThird = 1.0f / 3.0f;
+
+// Report categories.
+const int kCategoryAnimationConversion = 53;
+const int kCategoryTangentsToUser = 58;
+const int kCategoryTangentsToAuto = 59;
+const int kCategoryCurveDropped = 60;
+
+bool BoolOption(const char* path, bool fallback)
+{
+    VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
+    return settings != nullptr ? settings->GetBoolProp(path, fallback) : fallback;
+}
+
+VTime SecondsToTime(double seconds)
+{
+    VTime time;
+    time.SetSecondDouble(seconds);
+    return time;
+}
+
+double KeySeconds(const HFnAnimCurve& curve, unsigned int index)
+{
+    return curve.time(index).as(HTime::kSeconds);
+}
+
+// A host tangent vector whose time extent is (almost) zero counts as 1.
+void ReadTangent(const HFnAnimCurve& curve, unsigned int index, bool inSide, double& x, double& y)
+{
+    float fx = 1.0f;
+    float fy = 0.0f;
+    curve.getTangent(index, fx, fy, inSide);
+    x = fx;
+    y = fy;
+    if (std::fabs(x) <= kEpsilon)
+        x = 1.0;
+}
+
+bool IsUserRow(int type)
+{
+    return type == HFnAnimCurve::kTangentFixed || type == HFnAnimCurve::kTangentSmooth ||
+           type == HFnAnimCurve::kTangentClamped || type == HFnAnimCurve::kTangentPlateau;
+}
+
+// Keys closer than this count as one time.
+double SafeSpan(double span)
+{
+    return span > kEpsilon ? span : kEpsilon;
+}
+
+} // namespace
+
+double QmtHoxaAnimation::SamplingRate()
+{
+    VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
+    const double rate = settings != nullptr ? settings->GetDoubleProp(kSamplingRateOption, 30.0) : 30.0;
+    return std::isfinite(rate) && rate > 0.0 && rate <= 1.0e6 ? rate : 30.0;
+}
+
+QmtHoxaAnimation::QmtHoxaAnimation(HFnAnimCurve& hostCurve, VFCurve& curve, QmtHoxaSdkManager* manager)
+    : mHostCurve(hostCurve), mCurve(curve), mManager(manager)
+{
+}
+
+void QmtHoxaAnimation::populateFCurve(double scale)
+{
+    const unsigned int count = mHostCurve.numKeys();
+    if (count == 0)
+        return;
+    for (unsigned int i = 0; i < count; ++i) {
+        const int in = mHostCurve.inTangentType(i);
+        if (in == HFnAnimCurve::kTangentSlow || in == HFnAnimCurve::kTangentFast) {
+            populateFCurveWithResampling(scale);
+            return;
+        }
+    }
+
+    const bool weighted = mHostCurve.isWeighted();
+    const int keyCount = static_cast<int>(count);
+    mCurve.ResizeKeyBuffer(keyCount);
+    mCurve.KeyModifyBegin();
+    mCurve.SetValue(static_cast<float>(mHostCurve.value(0) * scale));
+
+    // Every key exists before the second pass refers to the next one.
+    for (int i = 0; i < keyCount; ++i) {
+        const unsigned int index = static_cast<unsigned int>(i);
+        mCurve.KeySet(i, SecondsToTime(KeySeconds(mHostCurve, index)),
+                      static_cast<float>(mHostCurve.value(index) * scale), kVFCURVE_INTERPOLATION_CUBIC,
+                      kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE, kThird, kThird, 0.0f, 0.0f);
+    }
+
+    bool userTangents = false;
+    unsigned int interpolation = 0;
+    unsigned int tangentMode = 0;
+    for (int j = 0; j < keyCount; ++j) {
+        const unsigned int index = static_cast<unsigned int>(j);
+        const bool last = j == keyCount - 1;
+        const int type = mHostCurve.outTangentType(index);
+        const int nextType = last ? type : mHostCurve.outTangentType(index + 1);
+        double x = 1.0;
+        double y = 0.0;
+        ReadTangent(mHostCurve, index, false, x, y);
+        double rightSlope = y / x;
+        bool rightAuto = false;
+        bool leftAuto = false;
+        if (IsUserRow(type)) {
+            interpolation = kVFCURVE_INTERPOLATION_CUBIC;
+            tangentMode = mHostCurve.tangentsLocked(index) ? kVFCURVE_TANGEANT_USER : kVFCURVE_TANGEANT_BREAK;
+            userTangents = true;
+        } else if (type == HFnAnimCurve::kTangentLinear) {
+            interpolation =
+                nextType == HFnAnimCurve::kTangentLinear ? kVFCURVE_INTERPOLATION_LINEAR : kVFCURVE_INTERPOLATION_CUBIC;
+            tangentMode = kVFCURVE_TANGEANT_AUTO;
+            rightAuto = true;
+        } else if (type == HFnAnimCurve::kTangentFlat) {
+            interpolation = kVFCURVE_INTERPOLATION_CUBIC;
+            tangentMode = kVFCURVE_TANGEANT_USER;
+            rightSlope = 0.0;
+        } else if (type == HFnAnimCurve::kTangentStep || type == HFnAnimCurve::kTangentStepNext) {
+            interpolation = kVFCURVE_INTERPOLATION_CONSTANT;
+            tangentMode = kVFCURVE_TANGEANT_AUTO;
+            rightSlope = 0.0;
+            leftAuto = true;
+        } else if (type == HFnAnimCurve::kTangentGlobal) {
+            // The host's global tangent: its own slope, as a user tangent.
+            interpolation = kVFCURVE_INTERPOLATION_CUBIC;
+            tangentMode = mHostCurve.tangentsLocked(index) ? kVFCURVE_TANGEANT_USER : kVFCURVE_TANGEANT_BREAK;
+        } else {
+            interpolation = kVFCURVE_INTERPOLATION_CUBIC;
+            tangentMode = 0;
+            rightSlope = 0.0;
+        }
+
+        double nextLeftSlope = 0.0;
+        double rightWeight = kThird;
+        double nextLeftWeight = kThird;
+        if (!last) {
+            double nx = 1.0;
+            double ny = 0.0;
+            ReadTangent(mHostCurve, index + 1, true, nx, ny);
+            nextLeftSlope = ny / nx;
+            if (weighted) {
+                const double span =
+                    SafeSpan(KeySeconds(mHostCurve, index + 1) - KeySeconds(mHostCurve, index));
+                nextLeftWeight = nx / (3.0 * span);
+                // Every kind derives its weight from its own tangent, which
+                // is what the host's weighted curve uses.
+                rightWeight = x / (3.0 * span);
+            }
+        } else if (IsUserRow(type)) {
+            rightWeight = 0.33;
+        }
+
+        mCurve.KeySet(j, SecondsToTime(KeySeconds(mHostCurve, index)),
+                      static_cast<float>(mHostCurve.value(index) * scale), interpolation, tangentMode,
+                      static_cast<float>(rightSlope * scale), static_cast<float>(nextLeftSlope * scale),
+                      kVFCURVE_WEIGHTED_NONE, kThird, kThird, 0.0f, 0.0f);
+        if (weighted) {
+            mCurve.KeySetRightTangeantWeight(j, static_cast<float>(rightWeight));
+            if (!last)
+                mCurve.KeySetLeftTangeantWeight(j + 1, static_cast<float>(nextLeftWeight));
+        }
+        if (interpolation == kVFCURVE_INTERPOLATION_CONSTANT)
+            mCurve.KeySetConstantMode(j, type == HFnAnimCurve::kTangentStep ? kVFCURVE_CONSTANT_STANDARD
+                                                                            : kVFCURVE_CONSTANT_NEXT);
+        if (rightAuto)
+            mCurve.KeySetRightAuto(j, 100.0f);
+        if (leftAuto)
+            mCurve.KeySetLeftAuto(j, 100.0f);
+
+        const int inType = mHostCurve.inTangentType(index);
+        double ix = 1.0;
+        double iy = 0.0;
+        ReadTangent(mHostCurve, index, true, ix, iy);
+        if (inType == HFnAnimCurve::kTangentFixed || inType == HFnAnimCurve::kTangentLinear ||
+            inType == HFnAnimCurve::kTangentSmooth || inType == HFnAnimCurve::kTangentClamped ||
+            inType == HFnAnimCurve::kTangentPlateau)
+            mCurve.KeySetLeftDerivative(j, static_cast<float>(iy * scale / ix));
+        else if (inType == HFnAnimCurve::kTangentFlat || inType == HFnAnimCurve::kTangentStep)
+            mCurve.KeySetLeftDerivative(j, 0.0f);
+    }
+    mCurve.KeyModifyEnd();
+
+    SetExtrapolations();
+
+    if (userTangents) {
+        const int lastType = mHostCurve.outTangentType(count - 1);
+        if (IsUserRow(lastType))
+            AddDetail(kCategoryTangentsToUser, false);
+        else if (lastType == HFnAnimCurve::kTangentLinear || lastType == HFnAnimCurve::kTangentFlat ||
+                 lastType == HFnAnimCurve::kTangentStep || lastType == HFnAnimCurve::kTangentStepNext)
+            AddDetail(kCategoryTangentsToAuto, false);
+        else if (lastType == HFnAnimCurve::kTangentGlobal)
+            AddDetail(kCategoryCurveDropped, true);
+    }
+    ReduceIfAsked();
+}
+
+void QmtHoxaAnimation::populateFCurveWithResampling(double scale)
+{
+    const unsigned int count = mHostCurve.numKeys();
+    if (count == 0)
+        return;
+    VTime period;
+    period.SetSecondDouble(1.0 / SamplingRate());
+    if (period.Get() <= 0)
+        return;
+    const VTime first = SecondsToTime(KeySeconds(mHostCurve, 0));
+    const VTime stop = SecondsToTime(KeySeconds(mHostCurve, count - 1));
+    // Down to a whole number of periods, before the first key also when the
+    // time is negative.
+    int64_t periods = first.Get() / period.Get();
+    if (periods * period.Get() > first.Get())
+        --periods;
+    const VTime start(periods * period.Get());
+    // Keys closer than one period still give the samples that cover them.
+    const double span = (stop - start).GetSecondDouble() / period.GetSecondDouble();
+    if (!(span < kMaxSamples))
+        return;
+    const int samples = static_cast<int>(std::floor(span)) + 2;
+    mCurve.ResizeKeyBuffer(samples);
+    mCurve.KeyModifyBegin();
+    int index = 0;
+    for (VTime t = start; t < stop + period; t = t + period) {
+        HTime hostTime(t.GetSecondDouble(), HTime::kSeconds);
+        const float value = static_cast<float>(mHostCurve.evaluate(hostTime) * scale);
+        if (index == 0)
+            mCurve.SetValue(value);
+        mCurve.KeySet(index, t, value, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f,
+                      kVFCURVE_WEIGHTED_NONE, kThird, kThird, 0.0f, 0.0f);
+        ++index;
+    }
+    mCurve.KeyModifyEnd();
+    SetExtrapolations();
+    ReduceIfAsked();
+}
+
+unsigned int QmtHoxaAnimation::HoxaToQmtInfinityType(int hostType)
+{
+    switch (hostType) {
+    case HFnAnimCurve::kLinear:
+        return kVFCURVE_EXTRAPOLATION_KEEP_SLOPE;
+    case HFnAnimCurve::kCycle:
+        return kVFCURVE_EXTRAPOLATION_REPETITION;
+    case HFnAnimCurve::kCycleRelative:
+        AddDetail(kCategoryAnimationConversion, true);
+        return kVFCURVE_EXTRAPOLATION_REPETITION;
+    case HFnAnimCurve::kOscillate:
+        return kVFCURVE_EXTRAPOLATION_MIRROR_REPETITION;
+    default:
+        return kVFCURVE_EXTRAPOLATION_CONST;
+    }
+}
+
+int QmtHoxaAnimation::QmtToHoxaInfinityType(unsigned int mode)
+{
+    switch (mode) {
+    case kVFCURVE_EXTRAPOLATION_REPETITION:
+        return HFnAnimCurve::kCycle;
+    case kVFCURVE_EXTRAPOLATION_MIRROR_REPETITION:
+        return HFnAnimCurve::kOscillate;
+    case kVFCURVE_EXTRAPOLATION_KEEP_SLOPE:
+        return HFnAnimCurve::kLinear;
+    default:
+        return HFnAnimCurve::kConstant;
+    }
+}
+
+unsigned long QmtHoxaAnimation::GetRepCountFromMode(unsigned int mode)
+{
+    return mode == kVFCURVE_EXTRAPOLATION_REPETITION || mode == kVFCURVE_EXTRAPOLATION_MIRROR_REPETITION ||
+                   mode == kVFCURVE_EXTRAPOLATION_KEEP_SLOPE
+               ? 4294967295UL
+               : 0UL;
+}
+
+void QmtHoxaAnimation::SetExtrapolations()
+{
+    const unsigned int pre = HoxaToQmtInfinityType(mHostCurve.preInfinityType());
+    const unsigned int post = HoxaToQmtInfinityType(mHostCurve.postInfinityType());
+    mCurve.SetPreExtrapolation(pre);
+    mCurve.SetPreExtrapolationCount(GetRepCountFromMode(pre));
+    mCurve.SetPostExtrapolation(post);
+    mCurve.SetPostExtrapolationCount(GetRepCountFromMode(post));
+}
+
+void QmtHoxaAnimation::ReduceIfAsked()
+{
+    if (!BoolOption(kReduceOption, false))
+        return;
+    VFCurveFilterConstantKeyReducer reducer;
+    reducer.SetKeepFirstAndLastKeys(true);
+    reducer.SetKeepNotPureAutoKeys(BoolOption(kAutoTangentsOnlyOption, true));
+    reducer.Apply(mCurve);
+}
+
+void QmtHoxaAnimation::AddDetail(int category, bool withCurveName)
+{
+    if (mManager == nullptr)
+        return;
+    VQmtUserNotification* report = mManager->GetUserNotification();
+    if (report == nullptr)
+        return;
+    if (withCurveName)
+        report->AddDetail(category, VString(mHostCurve.name().asChar()));
+    else
+        report->AddDetail(category);
+}

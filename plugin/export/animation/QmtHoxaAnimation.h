@@ -1,0 +1,46 @@
+#pragma once
+
+class HFnAnimCurve;
+class QmtHoxaSdkManager;
+class VFCurve;
+
+// Copies one host animation curve into one library curve: key times and
+// values, tangent kinds, slopes, weights and the infinity behaviour, or a
+// fixed-rate resampling when the host's tangents have no library form. The
+// object lives on the caller's stack and owns none of its three references.
+class QmtHoxaAnimation
+{
+public:
+    QmtHoxaAnimation(HFnAnimCurve& hostCurve, VFCurve& curve, QmtHoxaSdkManager* manager);
+
+    // Fills the (empty) curve from the host keys; values and slopes are
+    // multiplied by scale, times and weights are not. A host curve without
+    // keys leaves the curve untouched.
+    void populateFCurve(double scale);
+    // Fills the curve with samples of the host curve at the export sampling
+    // rate, from the first key (snapped down to a whole sampling period) to
+    // the first sample at or after the last key.
+    void populateFCurveWithResampling(double scale);
+
+    // Library extrapolation mode of a host infinity type; a cycle with
+    // offset, which the library cannot repeat, is reported.
+    unsigned int HoxaToQmtInfinityType(int hostType);
+    static int QmtToHoxaInfinityType(unsigned int mode);
+    // For ever (all bits set) for the repeating modes, else 0.
+    static unsigned long GetRepCountFromMode(unsigned int mode);
+    // The export sampling rate in samples a second (the option's default
+    // for a rate that gives no period).
+    static double SamplingRate();
+    // The most samples one resampled curve takes; a longer span is not
+    // resampled.
+    static constexpr double kMaxSamples = 16777216.0;
+
+private:
+    void SetExtrapolations();
+    void ReduceIfAsked();
+    void AddDetail(int category, bool withCurveName);
+
+    HFnAnimCurve& mHostCurve;
+    VFCurve& mCurve;
+    QmtHoxaSdkManager* mManager;
+};
