@@ -3,6 +3,7 @@
 #include "animation/curvenode/VFCurveNode.h"
 #include "animation/fcurve/VFCurve.h"
 #include "api/HAnimControl.h"
+#include "core/QmtHoxaHxl.h"
 #include "api/HDagPath.h"
 #include "api/HFnAnimCurve.h"
 #include "api/HFnAttribute.h"
@@ -327,7 +328,7 @@ int QmtHoxaExportBake::ApplyTransformAnimation(const HFnTransform& transform, eH
     if (!status)
         return 0;
     HStringArray answer;
-    HGlobal::executeCommand(HString("rotationInterpolation -q ") + hostCurve.name(), answer, false, false);
+    HGlobal::executeCommand(HString("rotationInterpolation -q ") + QmtHoxaHxl::Quote(hostCurve.name()), answer, false, false);
     VFCurve* temporary = VFCurveCreate();
     bool quaternion = false;
     if (answer.length() > 0 && answer[0] == HString("quaternion")) {

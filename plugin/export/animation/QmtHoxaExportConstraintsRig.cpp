@@ -4,6 +4,7 @@
 
 #include "animation/fcurve/VFCurve.h"
 #include "api/HCommandResult.h"
+#include "core/QmtHoxaHxl.h"
 #include "api/HDagPath.h"
 #include "api/HFnIkHandle.h"
 #include "api/HGlobal.h"
@@ -194,7 +195,7 @@ void QmtHoxaExportConstraints::ExportAimConstraints()
         // The host's own answer for the world-up object replaces the above.
         HCommandResult result;
         HStringArray answer;
-        if (HGlobal::executeCommand(HString("aimConstraint -query -worldUpObject ") + commandName, result, false,
+        if (HGlobal::executeCommand(HString("aimConstraint -query -worldUpObject ") + QmtHoxaHxl::Quote(commandName), result, false,
                                     false) &&
             result.getResult(answer) && answer.length() > 0) {
             bool matrixFound = false;
