@@ -378,7 +378,7 @@ TEST_F(ConstraintTest, AimSettingsNamesAndPassedOverNodes)
         EXPECT_EQ(curve->KeyGetCount(), std::string(axis) == "Z" ? 2 : 0) << axis;
     }
     const std::vector<std::string> texts = HoxaTestHost::executedTexts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "aimConstraint -query -worldUpObject " + rightLook), texts.end())
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "aimConstraint -query -worldUpObject \"" + rightLook + "\""), texts.end())
         << "a name used twice is queried by its full path";
 }
 
