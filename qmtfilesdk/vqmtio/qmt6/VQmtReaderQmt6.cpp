@@ -728,12 +728,7 @@ void VQmtReaderQmt6::RunFixUps(VQmtScene& scene)
     scene.BuildTextureLayersDirectArray();
     scene.FixInheritType(scene.GetRootNode());
     ReorderCameraSwitcherIndices(scene);
-    const VQmtProperty& root = scene.GetRootProperty();
-    for (int i = 0; i < root.GetSrcObjectCount(VQmtTrimNurbsSurface::ClassId); ++i)
-    {
-        if (VQmtTrimNurbsSurface* surface = static_cast<VQmtTrimNurbsSurface*>(root.GetSrcObject(VQmtTrimNurbsSurface::ClassId, i)))
-            surface->RebuildRegions();
-    }
+    RebuildTrimRegions(scene);
 }
 
 VQmtObject* VQmtReaderQmt6::FindObject(const char* fullName) const

@@ -19,6 +19,15 @@ class VFile;
 class VSet;
 class VQmt;
 class VQmtBindingOperator;
+class VQmtCamera;
+class VQmtCameraSwitcher;
+class VQmtGlobalSettings;
+class VQmtImplementation;
+class VQmtLight;
+class VQmtMarker;
+class VQmtNull;
+class VQmtSkeleton;
+class VQmtVertexCacheDeformer;
 class VQmtBindingTable;
 class VQmtBoundary;
 class VQmtCache;
@@ -157,8 +166,28 @@ public:
     // Each reads the content of one object record inside its block; the
     // caller ends the record.
     bool ReadVQmtNode(VQmtNode& node, const VString& subType, VTypeReadReferences& refs);
+    void ReadVQmtNodeShading(VQmtNode& node);
+    void ReadVQmtNodeCullingType(VQmtNode& node);
+    void ReadVQmtNodeTarget(VQmtNode& node);
+    // Properties and flags, then the node's pivots and limits from them.
+    bool ReadVQmtNodeProperties(VQmtNode& node, bool readAttributeProperties);
+    // The attribute a "Model" block names (an object read before) or
+    // carries; readAttributeProperties tells whether the block's attribute
+    // properties are to be read. False when the name is that of an object
+    // that is no node attribute.
+    bool ReadVQmtNodeAttribute(VQmtNode& node, const VString& subType, bool& readAttributeProperties,
+                               VTypeReadReferences& refs);
+    // A new (or cloned) attribute of the class the type name selects, with
+    // its records read; null for a type name that names no attribute
+    // class (reported as a warning).
     VQmtNodeAttribute* ReadVQmtNodeAttribute(const VString& subType, const VString& name, const VString& fullName,
                                              VQmtObject* reference);
+    bool ReadVQmtNull(VQmtNull& null);
+    bool ReadVQmtMarker(VQmtMarker& marker);
+    bool ReadVQmtSkeleton(VQmtSkeleton& skeleton);
+    bool ReadVQmtCamera(VQmtCamera& camera);
+    bool ReadVQmtCameraSwitcher(VQmtCameraSwitcher& switcher);
+    bool ReadVQmtLight(VQmtLight& light);
     bool ReadVQmtMesh(VQmtMesh& mesh);
     bool ReadVQmtNurb(VQmtNurb& nurb);
     bool ReadVQmtNurbsSurface(VQmtNurbsSurface& surface);
@@ -304,4 +333,9 @@ private:
     bool mParseStatistics;
     VQmtStatistics* mStatistics;
     ClassTemplateMap mTemplates;
+    // The camera vectors of the last camera records read; the producer
+    // cameras of a "Model" block are set back to them.
+    double mLastCameraPosition[3] = {0.0, 0.0, 0.0};
+    double mLastCameraUp[3] = {0.0, 0.0, 0.0};
+    double mLastCameraLookAt[3] = {0.0, 0.0, 0.0};
 };

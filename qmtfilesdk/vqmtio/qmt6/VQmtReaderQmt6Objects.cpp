@@ -18,6 +18,7 @@
 #include "scene/geometry/VQmtBoundary.h"
 #include "scene/geometry/VQmtCache.h"
 #include "scene/geometry/VQmtCluster.h"
+#include "scene/geometry/VQmtGeometryWeightedMap.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/geometry/VQmtNurb.h"
 #include "scene/geometry/VQmtNurbsCurve.h"
@@ -265,6 +266,13 @@ bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, con
         {
             readGeneric();
         }
+        return true;
+    }
+    if (type == "GeometryWeightedMap")
+    {
+        VQmtGeometryWeightedMap* map = CreateOrClone<VQmtGeometryWeightedMap>(name, reference);
+        ReadVQmtGeometryWeightedMap(*map);
+        RegisterObject(document, map, fullName, true);
         return true;
     }
     if (type == "Material")

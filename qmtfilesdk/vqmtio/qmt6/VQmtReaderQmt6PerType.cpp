@@ -5,29 +5,11 @@
 
 #include "object/VQmtDocument.h"
 #include "scene/assets/VQmtDocumentInfo.h"
-#include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/shading/VQmtSurfaceMaterial.h"
 #include "vqmtio/fieldstream/VQmt.h"
 
 #include <strings.h>
-
-// ---- Nodes -------------------------------------------------------------------------------------
-
-bool VQmtReaderQmt6::ReadVQmtNode(VQmtNode& node, const VString&, VTypeReadReferences&)
-{
-    Stream()->FieldReadI("Version", 232);
-    ReadPropertiesAndFlags(&node, Stream(), true);
-    return true;
-}
-
-VQmtNodeAttribute* VQmtReaderQmt6::ReadVQmtNodeAttribute(const VString&, const VString&, const VString&, VQmtObject*)
-{
-    return nullptr;
-}
-
-bool VQmtReaderQmt6::ReadCameraSwitcher(VQmtScene&) { return true; }
-void VQmtReaderQmt6::ReorderCameraSwitcherIndices(VQmtScene&) {}
 
 // ---- Deformers and caches ----------------------------------------------------------------------
 
