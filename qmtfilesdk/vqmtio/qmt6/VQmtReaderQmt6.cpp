@@ -566,9 +566,7 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
             {
                 if (file->FieldReadBlockBegin())
                 {
-                    ReadAmbientColor(*intoScene);
-                    ReadFogOption(*intoScene);
-                    ReadShadowPlane(*intoScene);
+                    ReadGlobalLightSettings(*intoScene);
                     ReadTimeSettings(*intoScene);
                     ReadCameraSettings(*intoScene);
                     file->FieldReadBlockEnd();

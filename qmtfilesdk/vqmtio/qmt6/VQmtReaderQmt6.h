@@ -29,6 +29,7 @@ class VQmtNull;
 class VQmtSkeleton;
 class VQmtVertexCacheDeformer;
 class VQmtBindingTable;
+class VQmtBindingTableBase;
 class VQmtBoundary;
 class VQmtCache;
 class VQmtCharacter;
@@ -242,6 +243,14 @@ public:
     bool ReadVQmtVideo(VQmtVideo& video);
     bool ReadVQmtSkin(VQmtSkin& skin);
     bool ReadVQmtCluster(VQmtCluster& cluster);
+    bool ReadVQmtVertexCacheDeformer(VQmtVertexCacheDeformer& deformer);
+    // The older "Link" records of the open geometry block (none with the
+    // option "LINK" off): one cluster each, all in the geometry's skin, a
+    // new one when it has none.
+    bool ReadVQmtGeometryLinks(VQmtGeometry& geometry);
+    bool ReadVQmtLink(VQmtCluster& cluster);
+    void ReadVQmtClusterContent(VQmtCluster& cluster);
+    void ReadVQmtClusterMatrices(VQmtCluster& cluster, bool readAssociateName);
     bool ReadVQmtCharacterPose(VQmtCharacterPose& pose);
     bool ReadVQmtPose(VQmtScene& scene, VQmtPose& pose, bool bindPose);
     bool ReadVQmtCharacter(VQmtCharacter& character);
@@ -251,15 +260,28 @@ public:
     void ReadVQmtCharacterLinkRotationSpace(VQmtCharacterLink& link);
     bool ReadVQmtConstraint(VQmtConstraint& constraint);
     bool ReadVQmtCache(VQmtCache& cache);
+    bool ReadVQmtImplementation(VQmtImplementation& implementation);
+    // The embedded description files of a table are extracted into the
+    // media folder and named by its URL properties.
     bool ReadVQmtBindingTable(VQmtBindingTable& table);
     bool ReadVQmtBindingOperator(VQmtBindingOperator& op);
+    // "Version", properties and flags, then every "Entry" record in order.
+    bool ReadBindingEntries(VQmtBindingTableBase& table);
     bool ReadVQmtLayeredTexture(VQmtLayeredTexture& texture);
     VQmtDocumentInfo* ReadSceneInfo(const VString& subType);
     VQmtDocumentInfo* ReadSceneInfo();
     bool ReadCameraSwitcher(VQmtScene& scene);
     void ReorderCameraSwitcherIndices(VQmtScene& scene);
     bool ReadMedia(VQmtDocument* document, const char* mediaFolder);
+    // The axis system and unit of the file's "GlobalSettings" object, for
+    // GetAxisInfo before the read; the read position is reset afterwards.
     bool ReadGlobalSettingsInMainSection();
+    bool ReadVQmtGlobalSettings(VQmtGlobalSettings& settings);
+    // The default light settings, then the ambient, fog and shadow records.
+    void ReadGlobalLightSettings(VQmtScene& scene);
+    // "Model::" and a producer camera's (or the switcher's) name: the name
+    // alone; any other name as it is.
+    static VString ConvertCameraName(const VString& name);
     void ReadAmbientColor(VQmtScene& scene);
     void ReadFogOption(VQmtScene& scene);
     void ReadShadowPlane(VQmtScene& scene);
