@@ -1,5 +1,7 @@
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 
+#include "scene/shading/VQmtMaterialConverter.h"
+
 #include "animation/take/VQmtTakeInfo.h"
 #include "base/core/IProgress.h"
 #include "base/files/FileSystem.h"
@@ -727,6 +729,17 @@ void VQmtReaderQmt6::RunFixUps(VQmtScene& scene)
     scene.FixInheritType(scene.GetRootNode());
     ReorderCameraSwitcherIndices(scene);
     RebuildTrimRegions(scene);
+    // Layer textures go over to the materials of the nodes that show their
+    // geometry. Node by node: the scene-wide pass would first drop the
+    // material elements of geometries that no node shows.
+    VQmtMaterialConverter converter(mManager);
+    const VQmtProperty& root = scene.GetRootProperty();
+    for (int i = 0; i < root.GetSrcObjectCount(VQmtNode::ClassId); ++i)
+    {
+        VQmtNode* node = static_cast<VQmtNode*>(root.GetSrcObject(VQmtNode::ClassId, i));
+        if (node != nullptr && node->GetGeometry() != nullptr)
+            converter.ConnectTexturesToMaterials(node);
+    }
 }
 
 VQmtObject* VQmtReaderQmt6::FindObject(const char* fullName) const
