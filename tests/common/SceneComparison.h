@@ -17,7 +17,11 @@ class VQmtGeometryBase;
 // source objects and properties, and the curves that animate it in each
 // take (every key with its tangents, weights and velocities, extrapolation,
 // layers and time warp); then the object's own connected source objects;
-// for a character, every link; then the scene's poses entry by entry; then
+// for a character, every link; what the object keeps besides its
+// properties (a node's display state, a switcher's camera names, a
+// cluster's points and matrices, a texture's files and cropping, a
+// video's and a thumbnail's data, binding entries); then the scene's
+// light, time and camera settings and its poses entry by entry; then
 // each take's description, layers and time warps.
 namespace qmttest
 {
