@@ -55,10 +55,13 @@ namespace qmttest
 {
 namespace {
 
+// Significant digits of the numbers described.
+int sDigits = 17;
+
 std::string Number(double value)
 {
     char text[64];
-    std::snprintf(text, sizeof(text), "%.17g", value);
+    std::snprintf(text, sizeof(text), "%.*g", sDigits, value);
     return text;
 }
 
@@ -703,8 +706,13 @@ std::vector<std::string> DescribeGeometry(const VQmtGeometryBase& geometry)
     return lines;
 }
 
-std::vector<std::string> DescribeScene(VQmtDocument& document)
+std::vector<std::string> DescribeScene(VQmtDocument& document, int digits)
 {
+    struct Digits
+    {
+        explicit Digits(int value) { sDigits = value; }
+        ~Digits() { sDigits = 17; }
+    } scoped(digits);
     // Objects in name order, so that two documents built in another order
     // still meet object by object; equal names keep their member order.
     std::multimap<std::string, VQmtObject*> members;

@@ -25,7 +25,9 @@ class VQmtGeometryBase;
 // each take's description, layers and time warps.
 namespace qmttest
 {
-std::vector<std::string> DescribeScene(VQmtDocument& document);
+// Numbers are described with digits significant digits (ASCII files keep
+// 15).
+std::vector<std::string> DescribeScene(VQmtDocument& document, int digits = 17);
 
 // A geometry's content as lines: control points, polygons and edges of a
 // mesh, every layer with each element it holds (name, modes, direct and

@@ -8,6 +8,7 @@
 #include "vqmtio/VQmtReader.h"
 #include "vqmtio/qmt6/ClassTemplateMap.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -151,6 +152,9 @@ public:
 
     // ---- Properties and definitions ------------------------------------------------------
     bool ReadProperties(VQmtObject* object, VQmt* stream, bool readAttributeProperties);
+    // As above, passing over the properties whose names skip accepts.
+    bool ReadProperties(VQmtObject* object, VQmt* stream, bool readAttributeProperties,
+                        const std::function<bool(const char*)>& skip);
     bool ReadFlags(VQmtObject* object, VQmt* stream);
     bool ReadPropertiesAndFlags(VQmtObject* object, VQmt* stream, bool readAttributeProperties);
     bool ReadDefinitionSection(VQmtDocument* document, std::vector<ObjectTypeInfo>& types);
@@ -360,4 +364,7 @@ private:
     double mLastCameraPosition[3] = {0.0, 0.0, 0.0};
     double mLastCameraUp[3] = {0.0, 0.0, 0.0};
     double mLastCameraLookAt[3] = {0.0, 0.0, 0.0};
+    // The camera switcher of the scene being read, for the target's
+    // settings.
+    VQmtCameraSwitcher* mReadSwitcher = nullptr;
 };

@@ -587,7 +587,9 @@ bool VQmtReaderQmt6::ReadCameraSwitcher(VQmtScene& scene)
 void VQmtReaderQmt6::ReorderCameraSwitcherIndices(VQmtScene& scene)
 {
     VQmtGlobalCameraSettings* settings = scene.GetGlobalCameraSettings();
-    VQmtCameraSwitcher* global = settings != nullptr ? settings->GetCameraSwitcher() : nullptr;
+    VQmtCameraSwitcher* global = mReadSwitcher != nullptr ? mReadSwitcher
+                                 : settings != nullptr  ? settings->GetCameraSwitcher()
+                                                        : nullptr;
     VQmtNode* node = global != nullptr ? global->GetNode() : nullptr;
     VQmtCameraSwitcher* switcher = node != nullptr ? node->GetCameraSwitcher() : nullptr;
     if (switcher == nullptr)

@@ -60,10 +60,20 @@ VQmtProperty FindTopProperty(const VQmtObject& object, const char* name)
     return VQmtProperty(object.GetRootProperty().GetPropertyHandle().Find(name, true));
 }
 
+// Whether the name is that of an older value of the material class.
+bool IsOlderValue(const char* name, bool phong)
+{
+    for (const OlderValue& value : kOlderValues)
+    {
+        if ((phong || !value.mPhongOnly) && strcmp(name, value.mName) == 0)
+            return true;
+    }
+    return false;
+}
+
 // The older values of a material before version 102 become its colours and
-// factors; they stay on the material. From version 102 on they are
-// computed from the colours and factors for older readers only, and go.
-void ConvertOlderValues(VQmtSurfaceMaterial& material, bool phong, bool convert)
+// factors; they stay on the material.
+void ConvertOlderValues(VQmtSurfaceMaterial& material, bool phong)
 {
     for (const OlderValue& value : kOlderValues)
     {
@@ -72,11 +82,6 @@ void ConvertOlderValues(VQmtSurfaceMaterial& material, bool phong, bool convert)
         VQmtProperty older = FindTopProperty(material, value.mName);
         if (!older.IsValid())
             continue;
-        if (!convert)
-        {
-            older.Destroy();
-            continue;
-        }
         VQmtProperty factor = material.FindProperty(value.mFactor);
         if (value.mColor != nullptr)
         {
@@ -160,12 +165,18 @@ VQmtSurfaceMaterial* VQmtReaderQmt6::ReadVQmtSurfaceMaterial(const VString& name
         material->ShadingModel.Set(model);
     }
     material->MultiLayer.Set(stream->FieldReadI("MultiLayer", 0) != 0);
-    if (ReadProperties(material, stream, true))
-        ReadFlags(material, stream);
 
+    // From version 102 on, the older values are computed from the colours
+    // and factors for older readers only: they are not read.
     const bool phong = material->Is(VQmtSurfacePhong::ClassId);
-    if (phong || material->Is(VQmtSurfaceLambert::ClassId))
-        ConvertOlderValues(*material, phong, version < 102);
+    const bool older = phong || material->Is(VQmtSurfaceLambert::ClassId);
+    const auto computed = [&](const char* property) {
+        return older && version >= 102 && IsOlderValue(property, phong);
+    };
+    if (ReadProperties(material, stream, true, computed))
+        ReadFlags(material, stream);
+    if (older && version < 102)
+        ConvertOlderValues(*material, phong);
     return material;
 }
 
