@@ -20,6 +20,7 @@
 #include "scene/geometry/VQmtLayer.h"
 #include "scene/geometry/VQmtLayerElementMaterial.h"
 #include "scene/geometry/VQmtLayerElementNormal.h"
+#include "scene/geometry/VQmtLayerElementTexture.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/geometry/VQmtShape.h"
 #include "scene/geometry/VQmtSkin.h"
@@ -344,17 +345,82 @@ TEST_F(ReaderQmt6SceneTest, WholeSceneReadsBackEqualInEveryMode)
         });
 }
 
+// Written into a stream whose header carries a fixed time stamp, the same
+// scene gives the same bytes every time.
 TEST_F(ReaderQmt6SceneTest, WritingTheSameSceneTwiceGivesTheSameBytes)
 {
     BuildScene();
+    const auto write = [&](bool binary, const char* name) {
+        const std::string path = Path(name);
+        VQmt file;
+        EXPECT_TRUE(file.ProjectCreateEmpty(path.c_str(), 6100, binary, false));
+        file.SetCreationTime("2024-05-06 07:08:09:10");
+        VQmtFileHeaderInfo info;
+        info.mFileVersion = 6100;
+        info.mDefaultRenderResolution.mIsOK = false;
+        info.mCreationTimeStampPresent = false;
+        EXPECT_TRUE(file.ProjectWriteHeader(&info));
+        VQmtWriterQmt6 writer(*manager, nullptr);
+        VQmtStreamOptions* options = writer.GetWriteOptions();
+        EXPECT_TRUE(writer.Write(scene, options, &file));
+        options->Destroy();
+        EXPECT_TRUE(file.ProjectClose());
+        return Bytes(path);
+    };
+    for (const bool binary : {true, false})
+    {
+        SCOPED_TRACE(binary ? "binary" : "ascii");
+        const std::vector<char> first = write(binary, "first.qmt");
+        EXPECT_FALSE(first.empty());
+        EXPECT_EQ(first, write(binary, "second.qmt"));
+    }
+}
+
+// The write makes the connections its records need and takes them back:
+// the scene is left as it was, also the layer elements of a geometry that
+// no node shows (which are not written) and the clips a texture's file
+// name calls for.
+TEST_F(ReaderQmt6SceneTest, WritingLeavesTheSceneAsItWas)
+{
+    BuildScene();
+    VQmtNode* body = scene->FindNodeByName("Body");
+    ASSERT_NE(body, nullptr);
+    VQmtLayer* layer = body->GetGeometry()->GetLayer(0);
+    VQmtTexture* named = VQmtTexture::Create(manager, "Named");
+    named->SetFileName("/images/named.png");
+    VQmtLayerElementTexture* direct = VQmtLayerElementTexture::Create(body->GetGeometry(), "direct");
+    direct->SetMappingMode(E::eAllSame);
+    direct->SetReferenceMode(E::eDirect);
+    direct->GetDirectArray().Add(named);
+    layer->SetTextures(E::eDiffuseTextures, direct);
+
+    VQmtMesh* unused = VQmtMesh::Create(scene, "Unused");
+    unused->InitControlPoints(3);
+    unused->CreateLayer();
+    VQmtLayerElementMaterial* materials = VQmtLayerElementMaterial::Create(unused, "unusedMaterials");
+    materials->SetMappingMode(E::eAllSame);
+    materials->SetReferenceMode(E::eIndexToDirect);
+    materials->GetIndexArray().Add(0);
+    unused->GetLayer(0)->SetMaterials(materials);
+    VQmtLayerElementTexture* unusedTextures = VQmtLayerElementTexture::Create(unused, "unusedTextures");
+    unusedTextures->SetMappingMode(E::eAllSame);
+    unusedTextures->SetReferenceMode(E::eIndexToDirect);
+    unusedTextures->GetIndexArray().Add(0);
+    unused->GetLayer(0)->SetTextures(E::eDiffuseTextures, unusedTextures);
+    qmt6test::PrepareForReadBack(*scene);
+
+    const std::vector<std::string> before = qmttest::DescribeScene(*scene);
     for (VQmtWriterQmt6::EExportMode mode : {VQmtWriterQmt6::eBINARY, VQmtWriterQmt6::eASCII})
     {
-        const std::string first = Write(mode, "first.qmt");
-        const std::string second = Write(mode, "second.qmt");
-        ASSERT_FALSE(first.empty());
-        ASSERT_FALSE(second.empty());
-        EXPECT_EQ(Bytes(first), Bytes(second)) << mode;
+        ASSERT_FALSE(Write(mode, "kept.qmt").empty());
+        EXPECT_EQ("", qmttest::CompareDescriptions(before, qmttest::DescribeScene(*scene))) << mode;
+        EXPECT_EQ(direct, layer->GetTextures(E::eDiffuseTextures));
+        EXPECT_EQ(E::eDirect, direct->GetReferenceMode());
+        EXPECT_EQ(materials, unused->GetLayer(0)->GetMaterials());
+        EXPECT_EQ(unusedTextures, unused->GetLayer(0)->GetTextures(E::eDiffuseTextures));
+        EXPECT_EQ(0, named->GetRootProperty().GetSrcObjectCount(VQmtVideo::ClassId));
     }
+    named->Destroy();
 }
 
 // The axis system and unit are known once the file is opened.
