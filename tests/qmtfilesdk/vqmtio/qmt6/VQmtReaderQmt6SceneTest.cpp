@@ -423,6 +423,31 @@ TEST_F(ReaderQmt6SceneTest, WritingLeavesTheSceneAsItWas)
     named->Destroy();
 }
 
+// seeds/scene_*.qmt hold the whole scene as the writer wrote it; the
+// reader's fuzz target starts from them too.
+TEST_F(ReaderQmt6SceneTest, WrittenSceneFixturesReadBack)
+{
+    for (const char* name : {"scene_binary.qmt", "scene_ascii.qmt"})
+    {
+        SCOPED_TRACE(name);
+        VQmtScene* target = VQmtScene::Create(manager, "Target");
+        ASSERT_TRUE(qmt6test::ReadQmt6File(*manager, std::string(QMT_TEST_DATA_DIR) + "/seeds/" + name, target));
+        VQmtNode* switcherNode = target->FindNodeByName("Camera Switcher");
+        ASSERT_NE(switcherNode, nullptr);
+        ASSERT_NE(switcherNode->GetCameraSwitcher(), nullptr);
+        EXPECT_EQ(2u, switcherNode->GetCameraSwitcher()->GetCameraNameCount());
+        EXPECT_EQ(switcherNode->GetCameraSwitcher(), target->GetGlobalCameraSettings()->GetCameraSwitcher());
+        VQmtNode* body = target->FindNodeByName("Body");
+        ASSERT_NE(body, nullptr);
+        ASSERT_NE(body->GetGeometry(), nullptr);
+        EXPECT_EQ(1, body->GetGeometry()->GetShapeCount());
+        EXPECT_EQ(1, body->GetGeometry()->GetDeformerCount(VQmtDeformer::eVERTEX_CACHE));
+        EXPECT_EQ(1, target->GetPoseCount());
+        EXPECT_EQ(VQmtAxisSystem::HoxaZUp, target->GetGlobalSettings()->GetAxisSystem());
+        target->Destroy();
+    }
+}
+
 // The axis system and unit are known once the file is opened.
 TEST_F(ReaderQmt6SceneTest, OpeningAFileGivesItsAxesAndUnit)
 {
