@@ -52,7 +52,7 @@ bool ReadColor(VQmt* stream, const char* name, VQmtColor& color, double* alpha)
     stream->FieldReadEnd();
     return true;
 }
-} // namespace
+}  // namespace
 
 // ---- "GlobalSettings" ----------------------------------------------------------------------------
 

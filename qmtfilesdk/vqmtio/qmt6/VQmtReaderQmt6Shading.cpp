@@ -46,12 +46,9 @@ struct OlderValue
 };
 
 const OlderValue kOlderValues[] = {
-    {"Emissive", "EmissiveColor", "EmissiveFactor", false},
-    {"Ambient", "AmbientColor", "AmbientFactor", false},
-    {"Diffuse", "DiffuseColor", "DiffuseFactor", false},
-    {"Specular", "SpecularColor", "SpecularFactor", true},
-    {"Shininess", nullptr, "ShininessExponent", true},
-    {"Opacity", nullptr, "TransparencyFactor", false},
+    {"Emissive", "EmissiveColor", "EmissiveFactor", false}, {"Ambient", "AmbientColor", "AmbientFactor", false},
+    {"Diffuse", "DiffuseColor", "DiffuseFactor", false},    {"Specular", "SpecularColor", "SpecularFactor", true},
+    {"Shininess", nullptr, "ShininessExponent", true},      {"Opacity", nullptr, "TransparencyFactor", false},
     {"Reflectivity", nullptr, "ReflectionFactor", true},
 };
 
@@ -131,7 +128,7 @@ std::string UpperExtension(const char* name)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return extension;
 }
-} // namespace
+}  // namespace
 
 // ---- Materials -----------------------------------------------------------------------------------
 
@@ -140,7 +137,8 @@ VQmtSurfaceMaterial* VQmtReaderQmt6::ReadVQmtSurfaceMaterial(const VString& name
 {
     VQmt* stream = Stream();
     const int version = stream->FieldReadI("Version", 100);
-    const VString model = !subType.IsEmpty() ? subType : VString(ShadingText(stream->FieldReadC("ShadingModel", "Phong")));
+    const VString model =
+        !subType.IsEmpty() ? subType : VString(ShadingText(stream->FieldReadC("ShadingModel", "Phong")));
 
     VQmtSurfaceMaterial* material = nullptr;
     if (reference != nullptr)
@@ -260,8 +258,6 @@ bool VQmtReaderQmt6::ReadMedia(VQmtDocument*, const char*)
 {
     return true;
 }
-
-
 
 bool VQmtReaderQmt6::ReadVQmtVideo(VQmtVideo& video)
 {

@@ -56,7 +56,7 @@ std::function<void()> KeepSources(VQmtObject& object)
         }
     };
 }
-} // namespace
+}  // namespace
 
 VQmtTemporaryConnections::VQmtTemporaryConnections(VQmtDocument& document, VQmtScene* scene)
 {

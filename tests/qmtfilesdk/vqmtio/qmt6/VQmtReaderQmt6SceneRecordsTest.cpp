@@ -35,8 +35,7 @@ typedef std::function<void(VQmt&)> Body;
 
 // An object record with a block; the record is named by the name's prefix
 // unless record says otherwise.
-void Object(VQmt& file, const std::string& name, const char* subType, const Body& body,
-            const char* record = nullptr)
+void Object(VQmt& file, const std::string& name, const char* subType, const Body& body, const char* record = nullptr)
 {
     file.FieldWriteBegin(record != nullptr ? record : name.substr(0, name.find("::")).c_str());
     file.FieldWriteC(name.c_str());
@@ -131,9 +130,8 @@ TEST_F(ReaderQmt6SceneRecordsTest, AttributeRecordsByTypeName)
 {
     ReadRecords({"Model", "NodeAttribute"}, [](VQmt& file) {
         Object(file, "NodeAttribute::Shared", "Null", nullptr);
-        Object(file, "Model::Effector", "Effector", [](VQmt& f) {
-            f.FieldWriteC("NodeAttributeName", "NodeAttribute::EffectorAttr");
-        });
+        Object(file, "Model::Effector", "Effector",
+               [](VQmt& f) { f.FieldWriteC("NodeAttributeName", "NodeAttribute::EffectorAttr"); });
         Object(file, "Model::Joint", "LimbNode", [](VQmt& f) {
             Numbers(f, "Size", {0.5});
             f.FieldWriteC("NodeAttributeName", "NodeAttribute::JointAttr");
@@ -147,21 +145,22 @@ TEST_F(ReaderQmt6SceneRecordsTest, AttributeRecordsByTypeName)
         Object(file, "Model::Cam", "Camera", [](VQmt& f) { Numbers(f, "Position", {1, 2, 3}); });
         Object(file, "Model::Mark", "IKEffector", [](VQmt& f) {
             // The older colour: a channel of another name first.
-            Block(f, "Channel", [](VQmt&) {}, "Channel::Other");
+            Block(
+                f, "Channel", [](VQmt&) {}, "Channel::Other");
             Block(
                 f, "Channel",
                 [](VQmt& g) {
                     const char* axes[] = {"X", "Y", "Z"};
                     for (int i = 0; i < 3; ++i)
-                        Block(g, "Channel", [i](VQmt& h) { Numbers(h, "Default", {0.1 * (i + 1)}); }, axes[i]);
+                        Block(
+                            g, "Channel", [i](VQmt& h) { Numbers(h, "Default", {0.1 * (i + 1)}); }, axes[i]);
                 },
                 "Channel::Color");
             Numbers(f, "IKReachTranslation", {0.5});
         });
         Object(file, "Model::Gizmo", "Gizmo", nullptr);
-        Object(file, "Model::User", "Null", [](VQmt& f) {
-            f.FieldWriteC("NodeAttributeName", "NodeAttribute::Shared");
-        });
+        Object(file, "Model::User", "Null",
+               [](VQmt& f) { f.FieldWriteC("NodeAttributeName", "NodeAttribute::Shared"); });
     });
     VQmtNode* effector = Node("Model::Effector");
     ASSERT_NE(effector, nullptr);
@@ -213,16 +212,25 @@ TEST_F(ReaderQmt6SceneRecordsTest, AttributeRecordsByTypeName)
 TEST_F(ReaderQmt6SceneRecordsTest, ClusterRecordsAndOlderLinks)
 {
     const Body objects = [](VQmt& file) {
-        Object(file, "SubDeformer::Cluster", "Cluster", [](VQmt& f) {
-            f.FieldWriteC("Mode", "additive");
-            Integers(f, "Indexes", {1, 2, 3, 4});
-            Numbers(f, "Weights", {0.1, 0.2, 0.3, 0.4, 0.5, 0.6});
-        }, "Deformer");
+        Object(
+            file, "SubDeformer::Cluster", "Cluster",
+            [](VQmt& f) {
+                f.FieldWriteC("Mode", "additive");
+                Integers(f, "Indexes", {1, 2, 3, 4});
+                Numbers(f, "Weights", {0.1, 0.2, 0.3, 0.4, 0.5, 0.6});
+            },
+            "Deformer");
         Object(file, "Geometry::Linked", "Mesh", [](VQmt& f) {
             Numbers(f, "Vertices", {0, 0, 0, 1, 0, 0, 0, 1, 0});
             Integers(f, "PolygonVertexIndex", {0, 1, -3});
             for (const char* name : {"Model::A", "Model::B", "Model::C"})
-                Block(f, "Link", [](VQmt& g) { Integers(g, "Indexes", {0}); Numbers(g, "Weights", {1}); }, name);
+                Block(
+                    f, "Link",
+                    [](VQmt& g) {
+                        Integers(g, "Indexes", {0});
+                        Numbers(g, "Weights", {1});
+                    },
+                    name);
         });
     };
     ReadRecords({"Deformer", "Geometry"}, objects);
@@ -359,13 +367,14 @@ TEST_F(ReaderQmt6SceneRecordsTest, OlderSettingsRecords)
             });
             Block(f, "Settings", [](VQmt& g) {
                 g.FieldWriteI("TimeMode", 3);
-                Block(g, "TimeMarker", [](VQmt& h) { h.FieldWriteI("Loop", 1); }, "Marker::First");
-                Block(g, "TimeMarker", [](VQmt& h) { h.FieldWriteI("Loop", 0); }, "Second");
+                Block(
+                    g, "TimeMarker", [](VQmt& h) { h.FieldWriteI("Loop", 1); }, "Marker::First");
+                Block(
+                    g, "TimeMarker", [](VQmt& h) { h.FieldWriteI("Loop", 0); }, "Second");
                 g.FieldWriteI("ReferenceTimeIndex", 1);
             });
-            Block(f, "RendererSetting", [](VQmt& g) {
-                g.FieldWriteC("DefaultCamera", "Model::Model::Producer Front");
-            });
+            Block(f, "RendererSetting",
+                  [](VQmt& g) { g.FieldWriteC("DefaultCamera", "Model::Model::Producer Front"); });
         });
     };
     ReadRecords({}, [](VQmt&) {});
@@ -384,4 +393,4 @@ TEST_F(ReaderQmt6SceneRecordsTest, OlderSettingsRecords)
     EXPECT_EQ(1, time->GetCurrentTimeMarker());
     EXPECT_STREQ("Producer Front", scene->GetGlobalCameraSettings()->GetDefaultCamera());
 }
-} // namespace
+}  // namespace

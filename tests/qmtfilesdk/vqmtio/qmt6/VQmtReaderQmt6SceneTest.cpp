@@ -112,7 +112,8 @@ protected:
                 property.Set(&value, eQmtString);
                 break;
             }
-            default: break;
+            default:
+                break;
             }
         }
     }
@@ -462,4 +463,4 @@ TEST_F(ReaderQmt6SceneTest, OpeningAFileGivesItsAxesAndUnit)
     EXPECT_EQ(VQmtSystemUnit::cm, unit);
     reader.FileClose();
 }
-} // namespace
+}  // namespace
