@@ -4,6 +4,9 @@
 #include "Qmt6ReadBack.h"
 #include "Qmt6WriterFixture.h"
 
+#include "animation/curvenode/VFCurveNode.h"
+#include "animation/fcurve/VFCurve.h"
+#include "animation/take/VQmtTakeInfo.h"
 #include "base/files/PathFunctions.h"
 #include "base/math/VQmtSystemUnit.h"
 #include "object/datatypes/QmtDataTypes.h"
@@ -447,6 +450,48 @@ TEST_F(ReaderQmt6SceneTest, WrittenSceneFixturesReadBack)
         EXPECT_EQ(VQmtAxisSystem::HoxaZUp, target->GetGlobalSettings()->GetAxisSystem());
         target->Destroy();
     }
+}
+
+// A switcher's index keys name positions in its own camera list; read back
+// they name positions among the scene's cameras in hierarchy order. Values
+// outside the list stay.
+TEST_F(ReaderQmt6SceneTest, SwitcherIndicesFollowTheSceneCameras)
+{
+    for (const char* name : {"First", "Second", "Third"})
+        AddWithAttribute(name, VQmtCamera::Create(scene, (std::string(name) + "Cam").c_str()));
+    VQmtCameraSwitcher* switcher = VQmtCameraSwitcher::Create(scene, "Switcher");
+    switcher->AddCameraName("Second");
+    switcher->AddCameraName("First");
+    AddWithAttribute("Camera Switcher", switcher);
+    scene->GetGlobalCameraSettings()->SetCameraSwitcher(switcher);
+    std::string take("Cut");
+    ASSERT_TRUE(scene->CreateTake(&take[0]));
+    VQmtTakeInfo info;
+    info.mName = "Cut";
+    ASSERT_TRUE(scene->SetTakeInfo(info));
+    VFCurveNode* node = switcher->CameraIndex.GetVFCurveNode(true, "Cut");
+    ASSERT_NE(node, nullptr);
+    VFCurve* curve = node->FCurveGet();
+    ASSERT_NE(curve, nullptr);
+    const float values[] = {1.0f, 2.0f, 3.0f, 0.0f};
+    for (int k = 0; k < 4; ++k)
+    {
+        VTime time;
+        time.SetSecondDouble(k);
+        curve->KeySet(curve->KeyAdd(time), time, values[k], kVFCURVE_INTERPOLATION_CONSTANT);
+    }
+    const std::string path = Write(VQmtWriterQmt6::eBINARY, "switcher.qmt");
+    VQmtScene* target = VQmtScene::Create(manager, "Target");
+    ASSERT_TRUE(qmt6test::ReadQmt6File(*manager, path, target));
+    VQmtCameraSwitcher* read = target->GetGlobalCameraSettings()->GetCameraSwitcher();
+    ASSERT_NE(read, nullptr);
+    VFCurve* readCurve = read->CameraIndex.GetVFCurve(nullptr, "Cut");
+    ASSERT_NE(readCurve, nullptr);
+    ASSERT_EQ(4, readCurve->KeyGetCount());
+    const float expected[] = {2.0f, 1.0f, 3.0f, 0.0f};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(expected[k], readCurve->KeyGetValue(k)) << k;
+    target->Destroy();
 }
 
 // The axis system and unit are known once the file is opened.
