@@ -137,6 +137,16 @@ public:
     bool ReadDefinitionSectionForStats();
     static int FindString(const VString& text, const VArrayTemplate<VString*>& list);
     void RemoveDuplicateMaterials(VQmtScene&) {}
+    // Textures of the scene equal to an earlier one go; the texture
+    // elements of the geometries point at the earlier one instead. The
+    // read does not run it; a caller may.
+    void RemoveDuplicateTextures(VQmtScene& scene);
+    // In the texture elements of the channel (but those of index reference
+    // mode), every entry of old becomes the entry of replacement at the same
+    // position.
+    static void ReplaceTextures(const VArrayTemplate<VQmtTexture*>& old,
+                                const VArrayTemplate<VQmtTexture*>& replacement, VQmtGeometry* geometry,
+                                VQmtLayerElement::ELayerElementType channel);
 
     // ---- Objects section ---------------------------------------------------------------
     bool ReadObjectSection(VQmtDocument* document, std::vector<ObjectTypeInfo>& types, VTypeReadReferences& refs);

@@ -8,6 +8,10 @@
 #include "qmtimage/VQmtTiffMedia.h"
 #include "scene/assets/VQmtThumbnail.h"
 #include "scene/assets/VQmtVideo.h"
+#include "scene/geometry/VQmtGeometry.h"
+#include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementTexture.h"
+#include "scene/graph/VQmtScene.h"
 #include "scene/shading/VQmtBindingOperator.h"
 #include "scene/shading/VQmtBindingTable.h"
 #include "scene/shading/VQmtBindingTableEntry.h"
@@ -236,6 +240,66 @@ bool VQmtReaderQmt6::ReadVQmtTexture(VQmtTexture& texture)
         stream->FieldReadEnd();
     }
     return true;
+}
+
+// ---- Duplicate textures -------------------------------------------------------------------------
+
+void VQmtReaderQmt6::RemoveDuplicateTextures(VQmtScene& scene)
+{
+    VArrayTemplate<VQmtTexture*> old;
+    VArrayTemplate<VQmtTexture*> replacement;
+    for (int i = 0; i < scene.GetTextureCount(); ++i)
+    {
+        VQmtTexture* kept = scene.GetTexture(i);
+        for (int j = scene.GetTextureCount() - 1; kept != nullptr && j > i; --j)
+        {
+            VQmtTexture* other = scene.GetTexture(j);
+            if (other == nullptr || !(*other == *kept))
+                continue;
+            scene.RemoveTexture(other);
+            old.Add(other);
+            replacement.Add(kept);
+        }
+    }
+    if (old.GetCount() == 0)
+        return;
+    // The elements point at the kept textures before the others go.
+    static const int kChannels[] = {3, 10, 11, 12, 13, 14, 15, 17, 18, 19, 16, 20, 21, 22, 23};
+    for (int g = 0; g < scene.GetGeometryCount(); ++g)
+    {
+        for (int channel : kChannels)
+            ReplaceTextures(old, replacement, scene.GetGeometry(g),
+                            static_cast<VQmtLayerElement::ELayerElementType>(channel));
+    }
+    for (int i = 0; i < old.GetCount(); ++i)
+    {
+        for (auto it = mObjectMap.begin(); it != mObjectMap.end();)
+            it = it->second == old[i] ? mObjectMap.erase(it) : std::next(it);
+        old[i]->Destroy();
+    }
+}
+
+void VQmtReaderQmt6::ReplaceTextures(const VArrayTemplate<VQmtTexture*>& old,
+                                     const VArrayTemplate<VQmtTexture*>& replacement, VQmtGeometry* geometry,
+                                     VQmtLayerElement::ELayerElementType channel)
+{
+    if (geometry == nullptr)
+        return;
+    const int layers = geometry->GetLayerCount(channel);
+    for (int i = 0; i < layers; ++i)
+    {
+        VQmtLayer* layer = geometry->GetLayer(i, channel);
+        VQmtLayerElementTexture* element = layer != nullptr ? layer->GetTextures(channel) : nullptr;
+        if (element == nullptr || element->GetReferenceMode() == VQmtLayerElement::eIndex)
+            continue;
+        VQmtLayerElementArrayTemplate<VQmtTexture*>& direct = element->GetDirectArray();
+        for (int d = 0; d < direct.GetCount(); ++d)
+        {
+            const int found = old.Find(direct.GetAt(d));
+            if (found >= 0 && found < replacement.GetCount())
+                direct.SetAt(d, replacement[found]);
+        }
+    }
 }
 
 bool VQmtReaderQmt6::ReadVQmtLayeredTexture(VQmtLayeredTexture& texture)

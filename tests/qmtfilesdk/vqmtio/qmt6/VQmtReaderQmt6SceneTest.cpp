@@ -494,6 +494,36 @@ TEST_F(ReaderQmt6SceneTest, SwitcherIndicesFollowTheSceneCameras)
     target->Destroy();
 }
 
+// Equal textures after the first go; texture elements point at the first.
+TEST_F(ReaderQmt6SceneTest, DuplicateTexturesAreMergedIntoTheFirst)
+{
+    std::vector<VQmtTexture*> textures;
+    for (int i = 0; i < 4; ++i)
+    {
+        textures.push_back(VQmtTexture::Create(scene, i == 1 ? "Other" : "Same"));
+        textures.back()->SetFileName(i == 1 ? "/images/other.png" : "/images/same.png");
+    }
+    ASSERT_EQ(4, scene->GetTextureCount());
+    VQmtNode* body = nullptr;
+    VQmtMesh* mesh = AddMesh(body);
+    VQmtLayerElementTexture* element = VQmtLayerElementTexture::Create(mesh, "textures");
+    element->SetMappingMode(E::eAllSame);
+    element->SetReferenceMode(E::eDirect);
+    for (int i : {2, 3, 1})
+        element->GetDirectArray().Add(textures[static_cast<size_t>(i)]);
+    mesh->GetLayer(0)->SetTextures(E::eDiffuseTextures, element);
+
+    VQmtReaderQmt6 reader(*manager, nullptr);
+    reader.RemoveDuplicateTextures(*scene);
+    ASSERT_EQ(2, scene->GetTextureCount());
+    EXPECT_EQ(textures[0], scene->GetTexture(0));
+    EXPECT_EQ(textures[1], scene->GetTexture(1));
+    ASSERT_EQ(3, element->GetDirectArray().GetCount());
+    EXPECT_EQ(textures[0], element->GetDirectArray().GetAt(0));
+    EXPECT_EQ(textures[0], element->GetDirectArray().GetAt(1));
+    EXPECT_EQ(textures[1], element->GetDirectArray().GetAt(2));
+}
+
 // The axis system and unit are known once the file is opened.
 TEST_F(ReaderQmt6SceneTest, OpeningAFileGivesItsAxesAndUnit)
 {
