@@ -44,7 +44,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -492,6 +495,48 @@ TEST_F(ReaderQmt6SceneTest, SwitcherIndicesFollowTheSceneCameras)
     for (int k = 0; k < 4; ++k)
         EXPECT_EQ(expected[k], readCurve->KeyGetValue(k)) << k;
     target->Destroy();
+}
+
+// An embedded media file comes out in the media folder beside the scene
+// file; the file it was taken from is left alone.
+TEST_F(ReaderQmt6SceneTest, EmbeddedVideoIsExtractedBesideTheScene)
+{
+    const std::string source = Path("picture.raw");
+    std::ofstream(source, std::ios::binary) << "picture bytes";
+    VQmtVideo* video = VQmtVideo::Create(scene, "Picture");
+    video->SetFileName(source.c_str());
+    const std::string path = Path("embedded.qmt");
+    {
+        VQmtWriterQmt6 writer(*manager, nullptr);
+        writer.SetExportMode(VQmtWriterQmt6::eBINARY);
+        ASSERT_TRUE(writer.FileCreate(path.c_str()));
+        VQmtStreamOptions* options = writer.GetWriteOptions();
+        bool embed = true;
+        options->GetOption("EMBEDDED").Set(&embed, eQmtBool);
+        EXPECT_TRUE(writer.Write(scene, options));
+        writer.FileClose();
+        options->Destroy();
+    }
+    std::ofstream(source, std::ios::binary | std::ios::trunc) << "changed since";
+
+    VQmtScene* target = VQmtScene::Create(manager, "Target");
+    ASSERT_TRUE(qmt6test::ReadQmt6File(*manager, path, target));
+    VQmtVideo* read = nullptr;
+    for (int i = 0; i < target->GetRootProperty().GetSrcObjectCount(VQmtVideo::ClassId); ++i)
+        read = static_cast<VQmtVideo*>(target->GetRootProperty().GetSrcObject(VQmtVideo::ClassId, i));
+    ASSERT_NE(read, nullptr);
+    const std::string extracted = read->GetFileName().Buffer();
+    EXPECT_NE(std::string::npos, extracted.find(".qmd")) << extracted;
+    std::ifstream in(extracted, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ("picture bytes", bytes);
+    std::ifstream original(source, std::ios::binary);
+    const std::string kept((std::istreambuf_iterator<char>(original)), std::istreambuf_iterator<char>());
+    EXPECT_EQ("changed since", kept);
+    target->Destroy();
+    remove(extracted.c_str());
+    const std::string media = extracted.substr(0, extracted.find_last_of('/'));
+    rmdir(media.c_str());
 }
 
 // Equal textures after the first go; texture elements point at the first.
