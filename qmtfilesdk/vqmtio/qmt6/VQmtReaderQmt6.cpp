@@ -31,6 +31,7 @@
 #include "vqmtio/qmt6/VTypeReadReferences.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <cstring>
 #include <iterator>
 
@@ -721,15 +722,20 @@ void VQmtReaderQmt6::SetupProducerCamerasAndSwitchers(VQmtScene& scene)
             mReadSwitcher = switcher;
         }
     }
+    std::unordered_set<const VQmtObject*> gone;
+    std::vector<VQmtNode*> destroyed;
     for (size_t i = 0; i + 1 < switcherNodes.size(); ++i)
     {
         const auto found = mNodeSet.find(switcherNodes[i]);
-        VQmtNode* gone = found->second;
+        destroyed.push_back(found->second);
+        gone.insert(found->second);
+        gone.insert(found->second->GetNodeAttribute());
         mNodeSet.erase(found);
-        for (auto it = mObjectMap.begin(); it != mObjectMap.end();)
-            it = it->second == gone || it->second == gone->GetNodeAttribute() ? mObjectMap.erase(it) : std::next(it);
-        gone->Destroy(false, false);
     }
+    for (auto it = mObjectMap.begin(); it != mObjectMap.end();)
+        it = gone.count(it->second) > 0 ? mObjectMap.erase(it) : std::next(it);
+    for (VQmtNode* node : destroyed)
+        node->Destroy(false, false);
 }
 
 void VQmtReaderQmt6::RunFixUps(VQmtScene& scene)

@@ -30,6 +30,8 @@
 #include "vqmtio/qmt6/VTypeReadReferences.h"
 
 #include <cmath>
+#include <map>
+#include <string>
 #include <cstring>
 #include <strings.h>
 
@@ -585,20 +587,22 @@ void VQmtReaderQmt6::ReorderCameraSwitcherIndices(VQmtScene& scene)
     const int count = static_cast<int>(switcher->GetCameraNameCount());
     if (count == 0)
         return;
+    // The position of the first camera node of each name.
     VArrayTemplate<VQmtNode*> cameras;
     scene.FillNodeArray(cameras, VQmtNodeAttribute::eCamera, true);
+    std::map<std::string, int> positions;
+    for (int c = 0; c < cameras.GetCount(); ++c)
+    {
+        if (cameras[c] != nullptr)
+            positions.emplace(cameras[c]->GetNameWithoutNameSpacePrefix().Buffer(), c + 1);
+    }
     std::vector<int> map(static_cast<size_t>(count), -1);
     for (int i = 0; i < count; ++i)
     {
         const char* name = switcher->GetCameraName(static_cast<unsigned int>(i));
-        for (int c = 0; name != nullptr && c < cameras.GetCount(); ++c)
-        {
-            if (cameras[c] != nullptr && cameras[c]->GetNameWithoutNameSpacePrefix() == name)
-            {
-                map[static_cast<size_t>(i)] = c + 1;
-                break;
-            }
-        }
+        const auto found = name != nullptr ? positions.find(name) : positions.end();
+        if (found != positions.end())
+            map[static_cast<size_t>(i)] = found->second;
     }
     auto renumber = [&](double value, double& result) {
         if (!(std::fabs(value) < 2147483647.0))

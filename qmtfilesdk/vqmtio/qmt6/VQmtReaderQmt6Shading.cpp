@@ -27,6 +27,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <set>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -271,12 +272,12 @@ void VQmtReaderQmt6::RemoveDuplicateTextures(VQmtScene& scene)
             ReplaceTextures(old, replacement, scene.GetGeometry(g),
                             static_cast<VQmtLayerElement::ELayerElementType>(channel));
     }
+    // One pass over the object map for all textures that go.
+    const std::set<const VQmtObject*> gone(old.GetArray(), old.GetArray() + old.GetCount());
+    for (auto it = mObjectMap.begin(); it != mObjectMap.end();)
+        it = gone.count(it->second) > 0 ? mObjectMap.erase(it) : std::next(it);
     for (int i = 0; i < old.GetCount(); ++i)
-    {
-        for (auto it = mObjectMap.begin(); it != mObjectMap.end();)
-            it = it->second == old[i] ? mObjectMap.erase(it) : std::next(it);
         old[i]->Destroy();
-    }
 }
 
 void VQmtReaderQmt6::ReplaceTextures(const VArrayTemplate<VQmtTexture*>& old,

@@ -4,6 +4,7 @@
 
 #include "base/files/PathFunctions.h"
 #include "scene/attributes/VQmtCamera.h"
+#include "scene/attributes/VQmtCameraSwitcher.h"
 #include "scene/attributes/VQmtLight.h"
 #include "scene/attributes/VQmtMarker.h"
 #include "scene/attributes/VQmtSkeleton.h"
@@ -207,6 +208,22 @@ TEST_F(ReaderQmt6SceneRecordsTest, AttributeRecordsByTypeName)
     VQmtNode* user = Node("Model::User");
     ASSERT_NE(user, nullptr);
     EXPECT_EQ(reader->FindObject("NodeAttribute::Shared"), user->GetNodeAttribute());
+}
+
+// A scene keeps one camera switcher: of several, the last by name stays.
+TEST_F(ReaderQmt6SceneRecordsTest, OneCameraSwitcherStays)
+{
+    ReadRecords({"Model"}, [](VQmt& file) {
+        for (const char* name : {"Model::SwitchA", "Model::SwitchB"})
+            Object(file, name, "CameraSwitcher", [](VQmt& f) { f.FieldWriteC("CameraIndexName", "Model::Cam"); });
+    });
+    EXPECT_EQ(nullptr, scene->FindNodeByName("SwitchA"));
+    VQmtNode* kept = scene->FindNodeByName("SwitchB");
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(kept->GetCameraSwitcher(), nullptr);
+    EXPECT_EQ(kept->GetCameraSwitcher(), scene->GetGlobalCameraSettings()->GetCameraSwitcher());
+    EXPECT_STREQ("Cam", kept->GetCameraSwitcher()->GetCameraName(0));
+    EXPECT_EQ(nullptr, reader->FindObject("Model::SwitchA"));
 }
 
 TEST_F(ReaderQmt6SceneRecordsTest, ClusterRecordsAndOlderLinks)
