@@ -9,8 +9,10 @@
 #include "animation/take/VQmtTakeInfo.h"
 #include "base/files/PathFunctions.h"
 #include "base/math/VQmtSystemUnit.h"
+#include "object/VQmtDocument.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "object/properties/VQmtPropertyHandle.h"
+#include "scene/assets/VQmtThumbnail.h"
 #include "scene/assets/VQmtVideo.h"
 #include "scene/attributes/VQmtCamera.h"
 #include "scene/attributes/VQmtCameraSwitcher.h"
@@ -537,6 +539,42 @@ TEST_F(ReaderQmt6SceneTest, EmbeddedVideoIsExtractedBesideTheScene)
     remove(extracted.c_str());
     const std::string media = extracted.substr(0, extracted.find_last_of('/'));
     rmdir(media.c_str());
+}
+
+// Thumbnail objects travel with documents other than scenes: a square one
+// and one whose custom size comes from its properties.
+TEST_F(ReaderQmt6SceneTest, DocumentThumbnailsReadBack)
+{
+    VQmtDocument* document = VQmtDocument::Create(manager, "Assets");
+    VQmtThumbnail* square = VQmtThumbnail::Create(document, "Square");
+    square->SetDataFormat(VQmtThumbnail::eRGBA_32);
+    square->SetSize(VQmtThumbnail::e64x64);
+    VQmtThumbnail* custom = VQmtThumbnail::Create(document, "Custom");
+    custom->CustomWidth.Set(3);
+    custom->CustomHeight.Set(2);
+    custom->SetSize(VQmtThumbnail::eCustomSize);
+    for (VQmtThumbnail* thumbnail : {square, custom})
+    {
+        std::vector<unsigned char> image(thumbnail->GetSizeInBytes());
+        for (size_t i = 0; i < image.size(); ++i)
+            image[i] = static_cast<unsigned char>(i * 7);
+        thumbnail->SetThumbnailImage(image.data());
+    }
+    for (VQmtWriterQmt6::EExportMode mode : {VQmtWriterQmt6::eBINARY, VQmtWriterQmt6::eASCII})
+    {
+        const std::string path = Path(mode == VQmtWriterQmt6::eASCII ? "assets_a.qmt" : "assets_b.qmt");
+        ASSERT_TRUE(WriteFile(document, path, mode));
+        VQmtDocument* target = VQmtDocument::Create(manager, "Target");
+        ASSERT_TRUE(qmt6test::ReadQmt6File(*manager, path, target));
+        const std::vector<std::string> expected = qmttest::DescribeScene(*document);
+        std::vector<std::string> actual = qmttest::DescribeScene(*target);
+        // The documents' own names differ.
+        ASSERT_FALSE(actual.empty());
+        actual.front() = expected.front();
+        EXPECT_EQ("", qmttest::CompareDescriptions(expected, actual)) << mode;
+        target->Destroy();
+    }
+    document->Destroy();
 }
 
 // Equal textures after the first go; texture elements point at the first.
