@@ -30,6 +30,8 @@
 #include "vqmtio/VQmtPluginImportBase.h"
 
 class HArgList;
+class HIntArray;
+class QmtHoxaMeshPolygonMap;
 class HSelectionList;
 class HTransformationMatrix;
 class QmtHoxaNode;
@@ -188,6 +190,10 @@ public:
     bool SetVertexColors(VQmtMesh* qmtMesh, HFnMesh& mesh);
     bool SetBlindData(VQmtMesh* qmtMesh, HFnMesh& mesh, VArrayTemplate<int>& edgeMap, int layer);
     bool SetAllBlindData(VQmtMesh* qmtMesh, HFnMesh& mesh, VArrayTemplate<int>& edgeMap);
+    // The UV sets of every layer onto the host mesh; counts holds the corner
+    // count of every host polygon.
+    void ImportUVSets(VQmtMesh* mesh, HFnMesh& fnMesh, const QmtHoxaMeshPolygonMap& polygons,
+                      const HIntArray& counts);
     // NURBS curves and surfaces, trimmed surfaces.
     void CreateNurbsSurfaceGeometry(QmtHoxaNode* node);
     void CreateNurbsCurveGeometry(QmtHoxaNode* node);

@@ -4,17 +4,6 @@
 #include "import/QmtHoxaImport.h"
 
 // ---- Geometry and deformers ---------------------------------------------------
-void QmtHoxaImport::CreateMeshGeometry(QmtHoxaNode*) {}
-bool QmtHoxaImport::CanImportSmoothing(const VQmtMesh&) const { return false; }
-bool QmtHoxaImport::HasEdgeMappedUserData(VQmtLayerContainer*) const { return false; }
-bool QmtHoxaImport::GetEdgeMapping(VArrayTemplate<int>&, HFnMesh, VQmtMesh*) const { return false; }
-bool QmtHoxaImport::SetEdgeSmoothing(VQmtMesh*, HFnMesh&, VArrayTemplate<int>&) { return false; }
-bool QmtHoxaImport::ResetAllEdges(HFnMesh&, bool) const { return false; }
-int QmtHoxaImport::ConvertEdgeVisibilityToUserData(VQmtMesh*) { return -1; }
-void QmtHoxaImport::MergeMeshOnNormalPerPolyVertex(VQmtNode*) {}
-bool QmtHoxaImport::SetVertexColors(VQmtMesh*, HFnMesh&) { return true; }
-bool QmtHoxaImport::SetBlindData(VQmtMesh*, HFnMesh&, VArrayTemplate<int>&, int) { return true; }
-bool QmtHoxaImport::SetAllBlindData(VQmtMesh*, HFnMesh&, VArrayTemplate<int>&) { return true; }
 void QmtHoxaImport::CreateNurbsSurfaceGeometry(QmtHoxaNode*) {}
 void QmtHoxaImport::CreateNurbsCurveGeometry(QmtHoxaNode*) {}
 void QmtHoxaImport::GetNURBData(VQmtNurbsSurface*, VQmtVector4*, HPointArray&, HDoubleArray&, HDoubleArray&, int&,
