@@ -30,6 +30,7 @@
 #include "vqmtio/VQmtPluginImportBase.h"
 
 class HArgList;
+class HFnSkinCluster;
 class HIntArray;
 class QmtHoxaMeshPolygonMap;
 class HSelectionList;
@@ -297,3 +298,37 @@ bool IsCameraGroup(QmtHoxaNode* node);
 bool IsPhotometricLight(VQmtLight* light);
 // Set by both passes before a light is handled.
 extern bool sg_isVindralPhotometricLight;
+
+// ---- Free functions of the geometry and deformer areas ---------------------------
+// An inclusive run of control-point indices.
+struct ElementRange
+{
+    int mFirst;
+    int mLast;
+};
+// Adds the number of clusters of the node's subtree that take part in a
+// binding (every cluster of a first skin but the weighted ones).
+void CountQmtClusterWithBindPose(QmtHoxaNode* node, int& counter);
+// Marks every control point of the cluster that lies inside the marks.
+void FillClusterElements(VArrayTemplate<int>& marks, VQmtCluster* cluster);
+// Appends one run per maximal stretch of non-zero marks; the caller deletes
+// the records.
+void GroupElementsByRange(VArrayTemplate<int>& marks, VArrayTemplate<ElementRange*>& runs);
+// Appends one quoted component per run ("prefix[first]" or
+// "prefix[first:last]"), each after a blank.
+void BuildSelectCommandArgFromElementRange(VString& argument, VArrayTemplate<ElementRange*>& runs, VString& prefix);
+// Appends one quoted CV per mark position, with the copies that a closed or
+// periodic host surface keeps.
+void BuildSelectCommandArgFromElementCV(VString& argument, VArrayTemplate<int>& marks, VString& prefix,
+                                        VQmtNurbsSurface* surface);
+// The extra CVs a closed (1) or periodic (order - 1) direction repeats.
+void SurfaceExtraCVs(const VQmtNurbsSurface* surface, int& uExtra, int& vExtra);
+// Hoare's quicksort of keys over [lo, hi] with the values moved alongside.
+void DoubleQuickSort(int* keys, double* values, int lo, int hi);
+int DoublePartition(int* keys, double* values, int lo, int hi);
+// Writes one cluster's weights under an influence of the skin cluster.
+void SetHoxaSmoothBindingHoxaParameter(QmtHoxaNode* node, VQmtCluster* cluster, int influence,
+                                       HFnSkinCluster& skinCluster, bool normalize);
+// Bit 0: the file surface is closed in U and the host's open; bit 1 the same
+// in V. 0 without a NURBS surface or host surface.
+int NeedsDuplicateNurbCVWeights(QmtHoxaNode* node);

@@ -4,26 +4,6 @@
 #include "import/QmtHoxaImport.h"
 
 // ---- Geometry and deformers ---------------------------------------------------
-void QmtHoxaImport::CreateNurbsSurfaceGeometry(QmtHoxaNode*) {}
-void QmtHoxaImport::CreateNurbsCurveGeometry(QmtHoxaNode*) {}
-void QmtHoxaImport::GetNURBData(VQmtNurbsSurface*, VQmtVector4*, HPointArray&, HDoubleArray&, HDoubleArray&, int&,
-                                int&, int&, int&, HStatus*, bool*, bool*)
-{
-}
-void QmtHoxaImport::GetNurbsCurveData(VQmtNurbsCurve*, HPointArray&, HDoubleArray&, int&, HFnNurbsCurve::Form&, bool&,
-                                      bool&, HStatus*)
-{
-}
-void QmtHoxaImport::SetNURBWeights(VQmtNurbsSurface*, HObject) const {}
-void QmtHoxaImport::SetNURBWeights(VQmtNurbsCurve*, HObject) const {}
-void QmtHoxaImport::CheckKnots(HFnNurbsCurve&, VQmtNurbsCurve*) {}
-void QmtHoxaImport::QMTNurbsPostLoad() {}
-void QmtHoxaImport::CreateTrimNurbsGeometry(QmtHoxaNode*) {}
-bool QmtHoxaImport::ImportMultipleTrimRegions(VQmtTrimNurbsSurface*, HFnNurbsSurface) { return false; }
-int QmtHoxaImport::BuildCurvesOnSurface(QmtHoxaNode*) { return 0; }
-void QmtHoxaImport::BuildClusterInformation(QmtHoxaNode*, bool) {}
-void QmtHoxaImport::BuildSmoothBinding(QmtHoxaNode*, VQmtHoxaWarning*, VArrayTemplate<VQmtCluster*>*) {}
-void QmtHoxaImport::SortControlPointsOnSmoothSkin(VQmtCluster*) {}
 void QmtHoxaImport::BuildWeightedDeformers(QmtHoxaNode*, VQmtHoxaWarning*, VQmtSdkManager*,
                                            VArrayTemplate<VQmtCluster*>*)
 {

@@ -1,0 +1,183 @@
+#include "ImportTestSupport.h"
+
+#include "api/HDoubleArray.h"
+#include "api/HFnSingleIndexedComponent.h"
+#include "api/HFnSkinCluster.h"
+#include "api/HItDependencyGraph.h"
+#include "scene/attributes/VQmtSkeleton.h"
+#include "scene/geometry/VQmtCluster.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/geometry/VQmtNurbsSurface.h"
+#include "scene/geometry/VQmtSkin.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using importtest::ImportTest;
+
+std::string RangeText(std::vector<int> marks)
+{
+    VArrayTemplate<int> array;
+    for (int m : marks)
+        array.Add(m);
+    VArrayTemplate<ElementRange*> runs;
+    GroupElementsByRange(array, runs);
+    VString text;
+    VString prefix("|body.vtx");
+    BuildSelectCommandArgFromElementRange(text, runs, prefix);
+    for (int i = 0; i < runs.GetCount(); ++i)
+        delete runs[i];
+    return text.Buffer();
+}
+
+TEST(ComponentTexts, RunsOfMarkedVerticesBecomeQuotedRanges)
+{
+    struct Case
+    {
+        std::vector<int> marks;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{0, 1, 1, 1, 0, 0, 1}, " \"|body.vtx[1:3]\" \"|body.vtx[6]\""},
+        {{0, 0, 1, 1}, " \"|body.vtx[2:3]\""},
+        {{0, 0, 0}, ""},
+        {{1, 1, 1, 1, 1}, " \"|body.vtx[0:4]\""},
+        {{}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RangeText(c.marks), c.text);
+}
+
+TEST(ComponentTexts, QuicksortMovesWeightsWithTheirIndices)
+{
+    int keys[] = {5, 2, 9, 2, 7, 1};
+    double values[] = {0.5, 0.2, 0.9, 0.21, 0.7, 0.1};
+    DoubleQuickSort(keys, values, 0, 5);
+    const int sortedKeys[] = {1, 2, 2, 5, 7, 9};
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(keys[i], sortedKeys[i]);
+        // Every weight stays with its index (the two 2s in either order).
+        EXPECT_NEAR(values[i], keys[i] / 10.0, 0.011) << i;
+    }
+}
+
+class SkinImportTest : public ImportTest {
+protected:
+    // A host joint bound to a new format node with a skeleton attribute.
+    QmtHoxaNode* Joint(const char* name, bool onHost = true)
+    {
+        VQmtSkeleton* skeleton = VQmtSkeleton::Create(mManager, "");
+        QmtHoxaNode* node = MakeNode(name, skeleton);
+        if (onHost)
+        {
+            hoxa::HoxaTestHost::createNode("joint", name);
+            HDagPath path;
+            HDagPath::getAPathTo(hoxa::HoxaTestHost::node(name), path);
+            node->SetDagPath(&path);
+        }
+        return node;
+    }
+
+    // A strip of 6 points in two rows, two quads.
+    QmtHoxaNode* Strip()
+    {
+        VQmtMesh* mesh = VQmtMesh::Create(mManager, "strip");
+        mesh->InitControlPoints(6);
+        for (int i = 0; i < 6; ++i)
+        {
+            VQmtVector4 point(i % 3, i / 3, 0.0, 1.0);
+            mesh->SetControlPointAt(point, i);
+        }
+        for (const auto& quad : {std::vector<int>{0, 1, 4, 3}, std::vector<int>{1, 2, 5, 4}})
+        {
+            mesh->BeginPolygon(-1, -1, -1, true);
+            for (int corner : quad)
+                mesh->AddPolygon(corner, -1);
+            mesh->EndPolygon();
+        }
+        QmtHoxaNode* node = MakeNode("strip", mesh);
+        mImporter->CreateMeshGeometry(node);
+        mSkin = VQmtSkin::Create(mManager, "");
+        mesh->AddDeformer(mSkin);
+        return node;
+    }
+
+    VQmtCluster* Cluster(QmtHoxaNode* link, std::vector<std::pair<int, double>> weights,
+                         VQmtCluster::ELinkMode mode = VQmtCluster::eNORMALIZE, const char* hint = nullptr)
+    {
+        VQmtCluster* cluster = VQmtCluster::Create(mManager, "");
+        cluster->SetLink(link);
+        cluster->SetLinkMode(mode);
+        for (const auto& w : weights)
+            cluster->AddControlPointIndex(w.first, w.second);
+        if (hint)
+            cluster->SetUserData("Hoxa_ClusterHint", hint);
+        mSkin->AddCluster(cluster);
+        return cluster;
+    }
+
+    // The host weight of an influence on a vertex of the strip.
+    static double Weight(const char* influence, int vertex)
+    {
+        std::string text;
+        Run(std::string("skinPercent -q -t ") + influence + " -v skinCluster1 \"strip.vtx[" + std::to_string(vertex) + "]\"",
+            &text);
+        return std::stod(text.empty() ? "-1" : text);
+    }
+
+    VQmtSkin* mSkin = nullptr;
+};
+
+TEST_F(SkinImportTest, SmoothBindingWritesTheFileWeightsAndSkipsLinksTheHostLacks)
+{
+    QmtHoxaNode* hip = Joint("hip");
+    QmtHoxaNode* knee = Joint("knee");
+    QmtHoxaNode* ghost = Joint("ghost", false);
+    QmtHoxaNode* strip = Strip();
+    // Unsorted indices, and an index past the points.
+    VQmtCluster* first = Cluster(hip, {{3, 1.0}, {0, 1.0}, {1, 0.25}, {4, 0.5}, {99, 1.0}});
+    Cluster(knee, {{1, 0.75}, {2, 1.0}, {4, 0.5}, {5, 1.0}}, VQmtCluster::eTOTAL1);
+    Cluster(ghost, {{2, 1.0}});
+
+    mImporter->BuildClusterInformation(strip, true);
+
+    const double expected[6][2] = {{1, 0}, {0.25, 0.75}, {0, 1}, {1, 0}, {0.5, 0.5}, {0, 1}};
+    for (int v = 0; v < 6; ++v)
+    {
+        EXPECT_NEAR(Weight("hip", v), expected[v][0], 1e-6) << "vertex " << v;
+        EXPECT_NEAR(Weight("knee", v), expected[v][1], 1e-6) << "vertex " << v;
+    }
+    // The read scene's cluster is sorted.
+    const int* indices = first->GetControlPointIndices();
+    for (int i = 0; i + 1 < first->GetControlPointIndicesCount(); ++i)
+        EXPECT_LT(indices[i], indices[i + 1]);
+    EXPECT_EQ(Details(20), std::vector<std::string>{"strip: no host node for the link ghost"});
+    std::string selection;
+    Run("ls -sl", &selection);
+    EXPECT_EQ(selection, "");
+}
+
+TEST_F(SkinImportTest, MergedNodesGetNoSkinAndWeightedClustersAreNotCounted)
+{
+    QmtHoxaNode* hip = Joint("hip");
+    QmtHoxaNode* strip = Strip();
+    Cluster(hip, {{0, 1.0}});
+    Cluster(hip, {{1, 1.0}}, VQmtCluster::eADDITIVE, "WeightedCluster");
+    Cluster(hip, {{2, 1.0}}, VQmtCluster::eADDITIVE, "RigidBind");
+    QmtHoxaNode* root = MakeNode("root");
+    root->AddChild(strip);
+    int count = 0;
+    CountQmtClusterWithBindPose(root, count);
+    EXPECT_EQ(count, 2);
+
+    strip->mIsMerged = true;
+    hoxa::HoxaTestHost::clearExecutedScripts();
+    mImporter->BuildClusterInformation(root, true);
+    for (const std::string& text : hoxa::HoxaTestHost::executedTexts())
+        EXPECT_EQ(text.find("SkinCluster"), std::string::npos) << text;
+}
+
+} // namespace
