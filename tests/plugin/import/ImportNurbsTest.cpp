@@ -1,0 +1,134 @@
+#include "ImportTestSupport.h"
+
+#include "api/HDoubleArray.h"
+#include "api/HFnNurbsCurve.h"
+#include "api/HFnNurbsSurface.h"
+#include "api/HPointArray.h"
+#include "scene/geometry/VQmtNurbsCurve.h"
+#include "scene/geometry/VQmtNurbsSurface.h"
+
+#include <string>
+
+namespace {
+
+using importtest::ImportTest;
+
+// A surface of the given counts and types, order 2 in V, with every point
+// (u, v) at (u, v, u * v) of weight w.
+VQmtNurbsSurface* Surface(VQmtSdkManager* manager, int uOrder, int uCount, VQmtNurbsSurface::ENurbType uType, int vCount,
+                          VQmtNurbsSurface::ENurbType vType, double w = 1.0)
+{
+    VQmtNurbsSurface* surface = VQmtNurbsSurface::Create(manager, "surface");
+    surface->SetOrder(static_cast<unsigned int>(uOrder), 2);
+    surface->InitControlPoints(uCount, uType, vCount, vType);
+    for (int v = 0; v < vCount; ++v)
+        for (int u = 0; u < uCount; ++u)
+        {
+            VQmtVector4 point(u, v, u * v, w);
+            surface->SetControlPointAt(point, v * uCount + u);
+        }
+    double* uKnots = surface->GetUKnotVector();
+    for (int i = 0; i < surface->GetUKnotCount(); ++i)
+        uKnots[i] = i;
+    double* vKnots = surface->GetVKnotVector();
+    for (int i = 0; i < surface->GetVKnotCount(); ++i)
+        vKnots[i] = i;
+    return surface;
+}
+
+TEST_F(ImportTest, SurfacePointsRepeatForPeriodicAndClosedDirections)
+{
+    struct Case
+    {
+        int uOrder;
+        int uCount;
+        VQmtNurbsSurface::ENurbType uType;
+        VQmtNurbsSurface::ENurbType vType;
+        int hostU;
+        int hostV;
+        HFnNurbsSurface::Form uForm;
+        HFnNurbsSurface::Form vForm;
+    };
+    const Case cases[] = {
+        {4, 8, VQmtNurbsSurface::ePERIODIC, VQmtNurbsSurface::eOPEN, 11, 3, HFnNurbsSurface::kPeriodic,
+         HFnNurbsSurface::kOpen},
+        {3, 4, VQmtNurbsSurface::eOPEN, VQmtNurbsSurface::eCLOSED, 4, 4, HFnNurbsSurface::kOpen,
+         HFnNurbsSurface::kClosed},
+    };
+    for (const Case& c : cases)
+    {
+        VQmtNurbsSurface* surface = Surface(mManager, c.uOrder, c.uCount, c.uType, 3, c.vType);
+        HPointArray points;
+        HDoubleArray uKnots;
+        HDoubleArray vKnots;
+        int uDegree = 0;
+        int vDegree = 0;
+        int uForm = 0;
+        int vForm = 0;
+        mImporter->GetNURBData(surface, surface->GetControlPoints(), points, uKnots, vKnots, uDegree, vDegree, uForm,
+                               vForm, nullptr, nullptr, nullptr);
+        EXPECT_EQ(uForm, c.uForm);
+        EXPECT_EQ(vForm, c.vForm);
+        EXPECT_EQ(uDegree, c.uOrder - 1);
+        ASSERT_EQ(points.length(), static_cast<unsigned int>(c.hostU * c.hostV));
+        EXPECT_EQ(uKnots.length(), static_cast<unsigned int>(surface->GetUKnotCount() - 2));
+        // U-major, repeating the first rows and columns.
+        for (int u = 0; u < c.hostU; ++u)
+            for (int v = 0; v < c.hostV; ++v)
+            {
+                const HPoint& p = points[static_cast<unsigned int>(u * c.hostV + v)];
+                EXPECT_EQ(p.x, u % c.uCount) << u << "," << v;
+                EXPECT_EQ(p.y, v % 3) << u << "," << v;
+            }
+        surface->Destroy();
+    }
+}
+
+TEST_F(ImportTest, KnotsKeepTheirFullPrecisionOnTheHost)
+{
+    // An open curve of order 2 with three points: knots 0, 0, 0.1234567890123, 1, 1.
+    VQmtNurbsCurve* curve = VQmtNurbsCurve::Create(mManager, "curve");
+    curve->SetOrder(2);
+    curve->InitControlPoints(3, VQmtNurbsCurve::eOPEN);
+    for (int i = 0; i < 3; ++i)
+    {
+        VQmtVector4 point(i, 0.5 * i, 0.0, 1.0);
+        curve->SetControlPointAt(point, i);
+    }
+    const double knots[] = {0.0, 0.0, 0.1234567890123, 1.0, 1.0};
+    ASSERT_EQ(curve->GetKnotCount(), 5);
+    for (int i = 0; i < 5; ++i)
+        curve->GetKnotVector()[i] = knots[i];
+    QmtHoxaNode* curveNode = MakeNode("wire", curve);
+    mImporter->CreateNurbsCurveGeometry(curveNode);
+    HDagPath curvePath = *curveNode->GetDagPath();
+    curvePath.extendToShape();
+    HDoubleArray hostKnots;
+    HFnNurbsCurve(curvePath).getKnots(hostKnots);
+    ASSERT_EQ(hostKnots.length(), 3u);
+    EXPECT_NEAR(hostKnots[1], 0.1234567890123, 1e-12);
+
+    // A surface whose V knots hold the same value; steps 2 and 6.
+    VQmtNurbsSurface* surface = Surface(mManager, 2, 3, VQmtNurbsSurface::eOPEN, 3, VQmtNurbsSurface::eOPEN, 0.5);
+    surface->GetVKnotVector()[2] = 0.1234567890123;
+    surface->GetVKnotVector()[3] = 1.0;
+    surface->GetVKnotVector()[4] = 1.0;
+    surface->GetVKnotVector()[0] = 0.0;
+    surface->GetVKnotVector()[1] = 0.0;
+    surface->SetStep(2, 6);
+    QmtHoxaNode* surfaceNode = MakeNode("sheet", surface);
+    mImporter->CreateNurbsSurfaceGeometry(surfaceNode);
+    HDagPath surfacePath = *surfaceNode->GetDagPath();
+    surfacePath.extendToShape();
+    HFnNurbsSurface host(surfacePath);
+    HDoubleArray vKnots;
+    host.getKnotsInV(vKnots);
+    ASSERT_EQ(vKnots.length(), 3u);
+    EXPECT_NEAR(vKnots[1], 0.1234567890123, 1e-12);
+    const std::string shape = surfacePath.partialPathName().asChar();
+    EXPECT_EQ(hoxa::HoxaTestHost::getNumber(shape + ".curvePrecisionShaded"), 6.0);
+    // Rational weights reach the shape's weights.
+    EXPECT_EQ(hoxa::HoxaTestHost::getNumber(shape + ".weights[4]"), 0.5);
+}
+
+} // namespace
