@@ -5,6 +5,7 @@
 #include "core/QmtHoxaHxl.h"
 #include "core/QmtHoxaNode.h"
 
+#include "api/HCommandResult.h"
 #include "api/HDGModifier.h"
 #include "api/HFnBlendShapeDeformer.h"
 #include "api/HFnDagNode.h"
@@ -481,7 +482,7 @@ bool QmtHoxaImport::ImportMultipleTrimRegions(VQmtTrimNurbsSurface* surface, HFn
             }
         }
     }
-    HStringArray result;
+    HCommandResult result;
     if (!HGlobal::executeCommand(trim + QmtHoxaHxl::Quote(surfaceName), result, false, false))
         return false;
     for (unsigned int i = 0; i < made.length(); ++i)

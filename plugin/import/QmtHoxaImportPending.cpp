@@ -4,13 +4,6 @@
 #include "import/QmtHoxaImport.h"
 
 // ---- Geometry and deformers ---------------------------------------------------
-void QmtHoxaImport::BuildWeightedDeformers(QmtHoxaNode*, VQmtHoxaWarning*, VQmtSdkManager*,
-                                           VArrayTemplate<VQmtCluster*>*)
-{
-}
-void QmtHoxaImport::BuildRigidBinding(QmtHoxaNode*, VQmtHoxaWarning*, VQmtSdkManager*, VArrayTemplate<VQmtCluster*>*)
-{
-}
 void QmtHoxaImport::ImportShapeAnimation(QmtHoxaNode&) {}
 void QmtHoxaImport::DisplayBlendShapeImportWarningDialog() {}
 bool QmtHoxaImport::ImportCache(QmtHoxaNode*, HDagPathArray&) { return false; }

@@ -10,6 +10,7 @@
 #include "scene/geometry/VQmtNurbsSurface.h"
 #include "scene/geometry/VQmtSkin.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,42 @@ TEST_F(SkinImportTest, MergedNodesGetNoSkinAndWeightedClustersAreNotCounted)
     mImporter->BuildClusterInformation(root, true);
     for (const std::string& text : hoxa::HoxaTestHost::executedTexts())
         EXPECT_EQ(text.find("SkinCluster"), std::string::npos) << text;
+}
+
+TEST_F(SkinImportTest, WeightedClustersBecomeClusterDeformersAndAdditiveJointsBindRigidly)
+{
+    QmtHoxaNode* handle = MakeNode("grip");
+    hoxa::HoxaTestHost::createNode("transform", "grip");
+    HDagPath gripPath;
+    HDagPath::getAPathTo(hoxa::HoxaTestHost::node("grip"), gripPath);
+    handle->SetDagPath(&gripPath);
+    QmtHoxaNode* hip = Joint("hip");
+    QmtHoxaNode* strip = Strip();
+    Cluster(handle, {{1, 0.5}, {2, 0.5}, {3, 0.5}, {5, 0.25}, {42, 1.0}}, VQmtCluster::eADDITIVE, "WeightedCluster");
+    Cluster(hip, {{0, 1.0}}, VQmtCluster::eADDITIVE);
+    hoxa::HoxaTestHost::clearExecutedScripts();
+
+    mImporter->BuildClusterInformation(strip, false);
+
+    // The deformer is named after the link (the host renames it, as the
+    // link's own node holds the name).
+    const std::vector<std::string> texts = hoxa::HoxaTestHost::executedTexts();
+    const auto ran = [&](const std::string& text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    EXPECT_TRUE(ran("percent -v 0.500000 \"grip1\"  \"strip.vtx[1:3]\"")) << ::testing::PrintToString(texts);
+    EXPECT_TRUE(ran("percent -v 0.250000 \"grip1\"  \"strip.vtx[5]\""));
+    EXPECT_TRUE(ran("newBindSkin \"-byClosestPoint -toSelectedBones\""));
+    const double expected[6] = {0.0, 0.5, 0.5, 0.5, 0.0, 0.25};
+    for (int v = 1; v < 6; ++v)
+    {
+        if (v == 4)
+            continue;
+        std::string text;
+        ASSERT_TRUE(Run("percent -q -v grip1 \"strip.vtx[" + std::to_string(v) + "]\"", &text)) << v;
+        EXPECT_NEAR(std::stod(text), expected[v], 1e-6) << "vertex " << v;
+    }
+    EXPECT_EQ(std::string(handle->mHoxaName.asChar()), "grip1");
 }
 
 } // namespace
