@@ -218,6 +218,10 @@ public:
                                 VArrayTemplate<VQmtCluster*>* clusters);
     void BuildRigidBinding(QmtHoxaNode* node, VQmtHoxaWarning* warning, VQmtSdkManager* manager,
                            VArrayTemplate<VQmtCluster*>* clusters);
+    // The import's step around skin binding: creates the missing bind poses,
+    // puts the nodes of every valid bind pose in their bind positions, binds
+    // the skins (when the deformation options are on) and puts the nodes back.
+    void ImportBindPosesAndSkins();
     // Blend shapes and point caches.
     void ImportShapeAnimation(QmtHoxaNode& node);
     void DisplayBlendShapeImportWarningDialog();

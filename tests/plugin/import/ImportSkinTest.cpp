@@ -9,6 +9,10 @@
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/geometry/VQmtNurbsSurface.h"
 #include "scene/geometry/VQmtSkin.h"
+#include "base/math/VQmtMatrix.h"
+#include "base/math/VQmtXMatrix.h"
+#include "scene/graph/VQmtPose.h"
+#include "scene/graph/VQmtScene.h"
 
 #include <algorithm>
 #include <string>
@@ -215,6 +219,46 @@ TEST_F(SkinImportTest, WeightedClustersBecomeClusterDeformersAndAdditiveJointsBi
         EXPECT_NEAR(std::stod(text), expected[v], 1e-6) << "vertex " << v;
     }
     EXPECT_EQ(std::string(handle->mHoxaName.asChar()), "grip1");
+}
+
+TEST_F(SkinImportTest, SkinsAreBoundInTheBindPoseAndTheNodesGoBack)
+{
+    VQmtScene* scene = VQmtScene::Create(mManager, "scene");
+    QmtHoxaNode* root = static_cast<QmtHoxaNode*>(scene->GetRootNode());
+    QmtHoxaNode* hip = Joint("hip");
+    QmtHoxaNode* strip = Strip();
+    root->AddChild(hip);
+    root->AddChild(strip);
+    const VQmtVector4 atFive(5.0, 0.0, 0.0, 1.0);
+    const VQmtVector4 zero(0.0, 0.0, 0.0, 1.0);
+    const VQmtVector4 one(1.0, 1.0, 1.0, 1.0);
+    VQmtCluster* cluster = Cluster(hip, {{0, 1.0}, {1, 1.0}, {2, 1.0}, {3, 1.0}, {4, 1.0}, {5, 1.0}});
+    VQmtXMatrix linkAtFive(atFive, zero, one);
+    cluster->SetTransformLinkMatrix(linkAtFive);
+    // A bind pose of the joint at x = 5, the mesh at the origin, and a node
+    // named RootNode that is dropped before the pose is applied.
+    VQmtPose* pose = VQmtPose::Create(mManager, "pose");
+    pose->SetIsBindPose(true);
+    pose->Add(hip, VQmtMatrix(atFive, zero, one));
+    pose->Add(strip, VQmtMatrix(zero, zero, one));
+    QmtHoxaNode* rootNode = MakeNode("RootNode");
+    root->AddChild(rootNode);
+    pose->Add(rootNode, VQmtMatrix(zero, zero, one));
+    scene->AddPose(pose);
+    mImporter->mScene = scene;
+    mImporter->mRootNode = root;
+
+    mImporter->ImportBindPosesAndSkins();
+
+    // The host skin recorded the joint where the pose put it.
+    std::string world;
+    ASSERT_TRUE(Run("getAttr bindPose1.worldMatrix[0]", &world));
+    EXPECT_NE(world.find(" 5 "), std::string::npos) << world;
+    // And the joint is back where it stood.
+    EXPECT_EQ(hoxa::HoxaTestHost::getNumber("hip.translateX"), 0.0);
+    EXPECT_EQ(pose->Find(rootNode), -1);
+    EXPECT_NEAR(Weight("hip", 4), 1.0, 1e-6);
+    EXPECT_TRUE(Details(56).empty()) << "the file had its bind pose";
 }
 
 } // namespace
