@@ -3,12 +3,6 @@
 // sources as they are written.
 #include "import/QmtHoxaImport.h"
 
-// ---- Geometry and deformers ---------------------------------------------------
-void QmtHoxaImport::ImportShapeAnimation(QmtHoxaNode&) {}
-void QmtHoxaImport::DisplayBlendShapeImportWarningDialog() {}
-bool QmtHoxaImport::ImportCache(QmtHoxaNode*, HDagPathArray&) { return false; }
-HObject QmtHoxaImport::GetCache(HObject&) { return HObject::kNullObj; }
-
 // ---- Shading, cameras, lights, constraints, user properties -------------------
 void QmtHoxaImport::BuildMaterialInformation(QmtHoxaNode*) {}
 void QmtHoxaImport::PlugTextures(VQmtGeometry*, VArrayTemplate<FaceAttributes*>&, VQmtLayerElement::ELayerElementType,
