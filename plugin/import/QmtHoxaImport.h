@@ -14,6 +14,7 @@
 #include "api/HPointArray.h"
 #include "api/HStatus.h"
 #include "api/HString.h"
+#include "api/HTime.h"
 #include "base/containers/VArrayTemplate.h"
 #include "base/containers/VCharPtrSet.h"
 #include "base/containers/VStringList.h"
@@ -106,6 +107,10 @@ public:
     // Success after a completed import; failure when the file cannot be
     // read. A failed import leaves the host scene as it was.
     HStatus Import(VQmtStreamOptions* options);
+    // The steps after the read: prepares mScene, already read, and rebuilds
+    // it in the host, then releases it. nativeOptions tells that the scene
+    // comes from the native reader with its options.
+    HStatus ImportScene(bool nativeOptions);
 
     // ---- Scene preparation ----------------------------------------------------
     void ConvertAxisSystem();
@@ -292,6 +297,14 @@ void SetMatrix(HTransformationMatrix& hostMatrix, VgeAMatrix& out);
 void SetMatrixFromGlobal(QmtHoxaNode* node, VgeAMatrix& out);
 void SetVector(HTransformationMatrix& hostMatrix, VgeTVector& t, VgeRVector& r, VgeSVector& s);
 bool IsDriven(HPlug& plug);
+// The attribute that receives the animation meant for a plug: the host
+// character set's attribute when one drives the plug, else the plug.
+HPlug CharacterDrivenPlug(const HPlug& plug);
+// Whether a host node gets the animation of its format node: a valid
+// transform that is no character node, or a character effector.
+bool IsAnimatedTransformPath(const HDagPath& path);
+// The host time unit for a scene time mode (the frame-rate table of imports).
+HTime::Unit HostTimeUnitOfMode(int mode);
 bool HasWeightedTangent(VFCurve& curve);
 
 // ---- Free functions of the camera and light areas used by the dispatch ----------
