@@ -1,4 +1,4 @@
-#include "ImportTestSupport.h"
+#include "GeometryImportTestSupport.h"
 
 #include "api/HColorArray.h"
 #include "api/HFloatArray.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-using importtest::ImportTest;
+using geometryimporttest::GeometryImportTest;
 using E = VQmtLayerElement;
 
 constexpr int kMalformedMesh = 16;
@@ -56,7 +56,7 @@ VQmtMesh* BrokenStrip(VQmtSdkManager* manager)
     return mesh;
 }
 
-TEST_F(ImportTest, MeshKeepsPointsAndBindsEveryHostFaceToItsOwnFilePolygon)
+TEST_F(GeometryImportTest, MeshKeepsPointsAndBindsEveryHostFaceToItsOwnFilePolygon)
 {
     VQmtMesh* mesh = BrokenStrip(mManager);
     ASSERT_GE(mesh->GetLayerCount(), 1);
@@ -123,7 +123,7 @@ TEST_F(ImportTest, MeshKeepsPointsAndBindsEveryHostFaceToItsOwnFilePolygon)
     EXPECT_EQ(Details(kMalformedMesh), std::vector<std::string>{"strip"});
 }
 
-TEST_F(ImportTest, UVSetsAreNamedByLayerAndTakenOncePerName)
+TEST_F(GeometryImportTest, UVSetsAreNamedByLayerAndTakenOncePerName)
 {
     struct Case
     {
@@ -208,7 +208,7 @@ int HostEdgeOf(HFnMesh& host, int a, int b)
     return -1;
 }
 
-TEST_F(ImportTest, EdgeSmoothingAndVisibilityLandOnTheMatchingHostEdges)
+TEST_F(GeometryImportTest, EdgeSmoothingAndVisibilityLandOnTheMatchingHostEdges)
 {
     VQmtMesh* mesh = Cube(mManager);
     const int edges = mesh->GetMeshEdgeCount();
@@ -256,7 +256,7 @@ TEST_F(ImportTest, EdgeSmoothingAndVisibilityLandOnTheMatchingHostEdges)
     EXPECT_EQ(selection, "");
 }
 
-TEST_F(ImportTest, EdgeMapMatchesEitherVertexOrderAndLeavesUnknownEdgesOut)
+TEST_F(GeometryImportTest, EdgeMapMatchesEitherVertexOrderAndLeavesUnknownEdgesOut)
 {
     // The triangle with a corner past the points is not built: its edges
     // through that corner have no host edge.
@@ -296,7 +296,7 @@ TEST_F(ImportTest, EdgeMapMatchesEitherVertexOrderAndLeavesUnknownEdgesOut)
     EXPECT_EQ(details[1], "strip: 2 edge(s) match no edge of the host mesh");
 }
 
-TEST_F(ImportTest, ColoursSkipTheNoColourAndBlindDataSkipsMissingItems)
+TEST_F(GeometryImportTest, ColoursSkipTheNoColourAndBlindDataSkipsMissingItems)
 {
     VQmtMesh* mesh = Cube(mManager);
     mesh->CreateLayer();
@@ -360,7 +360,7 @@ TEST_F(ImportTest, ColoursSkipTheNoColourAndBlindDataSkipsMissingItems)
     }
 }
 
-TEST_F(ImportTest, SplitCornersAreWeldedOnlyWhenNoPolygonSharesAPoint)
+TEST_F(GeometryImportTest, SplitCornersAreWeldedOnlyWhenNoPolygonSharesAPoint)
 {
     // Two quads side by side, each corner its own point: the shared edge's
     // points weld.

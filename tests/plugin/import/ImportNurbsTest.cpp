@@ -1,4 +1,4 @@
-#include "ImportTestSupport.h"
+#include "GeometryImportTestSupport.h"
 
 #include "api/HDoubleArray.h"
 #include "api/HFnNurbsCurve.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-using importtest::ImportTest;
+using geometryimporttest::GeometryImportTest;
 
 // A surface of the given counts and types, order 2 in V, with every point
 // (u, v) at (u, v, u * v) of weight w.
@@ -36,7 +36,7 @@ VQmtNurbsSurface* Surface(VQmtSdkManager* manager, int uOrder, int uCount, VQmtN
     return surface;
 }
 
-TEST_F(ImportTest, SurfacePointsRepeatForPeriodicAndClosedDirections)
+TEST_F(GeometryImportTest, SurfacePointsRepeatForPeriodicAndClosedDirections)
 {
     struct Case
     {
@@ -84,7 +84,7 @@ TEST_F(ImportTest, SurfacePointsRepeatForPeriodicAndClosedDirections)
     }
 }
 
-TEST_F(ImportTest, KnotsKeepTheirFullPrecisionOnTheHost)
+TEST_F(GeometryImportTest, KnotsKeepTheirFullPrecisionOnTheHost)
 {
     // An open curve of order 2 with three points: knots 0, 0, 0.1234567890123, 1, 1.
     VQmtNurbsCurve* curve = VQmtNurbsCurve::Create(mManager, "curve");

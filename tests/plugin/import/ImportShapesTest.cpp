@@ -1,4 +1,4 @@
-#include "ImportTestSupport.h"
+#include "GeometryImportTestSupport.h"
 
 #include "animation/fcurve/VFCurve.h"
 #include "api/HFnAnimCurve.h"
@@ -20,7 +20,7 @@
 
 namespace {
 
-using importtest::ImportTest;
+using geometryimporttest::GeometryImportTest;
 
 VQmtMesh* Triangle(VQmtSdkManager* manager)
 {
@@ -50,7 +50,7 @@ void AddShape(VQmtSdkManager* manager, VQmtMesh* mesh, const char* name, double 
     mesh->AddShape(shape, name);
 }
 
-TEST_F(ImportTest, ShapesBecomeHiddenTargetsOfOneNamedDeformerWithFractionWeights)
+TEST_F(GeometryImportTest, ShapesBecomeHiddenTargetsOfOneNamedDeformerWithFractionWeights)
 {
     VQmtMesh* mesh = Triangle(mManager);
     AddShape(mManager, mesh, "Smile", 2.0);
@@ -86,7 +86,7 @@ TEST_F(ImportTest, ShapesBecomeHiddenTargetsOfOneNamedDeformerWithFractionWeight
     EXPECT_NEAR(curve.value(1), 0.5, 1e-6);
 }
 
-TEST_F(ImportTest, MergedNodeWithoutShapesLosesItsDeformerAndFailuresAreReportedOnce)
+TEST_F(GeometryImportTest, MergedNodeWithoutShapesLosesItsDeformerAndFailuresAreReportedOnce)
 {
     VQmtMesh* mesh = Triangle(mManager);
     QmtHoxaNode* node = MakeNode("face", mesh);
@@ -109,11 +109,11 @@ TEST_F(ImportTest, MergedNodeWithoutShapesLosesItsDeformerAndFailuresAreReported
                                                     "curves exist on these nodes.\\n"});
 }
 
-class CacheImportTest : public ImportTest {
+class CacheImportTest : public GeometryImportTest {
 protected:
     void SetUp() override
     {
-        ImportTest::SetUp();
+        GeometryImportTest::SetUp();
         char pattern[] = "/tmp/cacheimportXXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         mFolder = pattern;
@@ -124,7 +124,7 @@ protected:
     }
     void TearDown() override
     {
-        ImportTest::TearDown();
+        GeometryImportTest::TearDown();
         std::system(("rm -rf '" + mFolder + "'").c_str());
     }
 

@@ -1,4 +1,4 @@
-#include "ImportTestSupport.h"
+#include "GeometryImportTestSupport.h"
 
 #include "api/HDoubleArray.h"
 #include "api/HFnSingleIndexedComponent.h"
@@ -20,7 +20,7 @@
 
 namespace {
 
-using importtest::ImportTest;
+using geometryimporttest::GeometryImportTest;
 
 std::string RangeText(std::vector<int> marks)
 {
@@ -69,7 +69,7 @@ TEST(ComponentTexts, QuicksortMovesWeightsWithTheirIndices)
     }
 }
 
-class SkinImportTest : public ImportTest {
+class SkinImportTest : public GeometryImportTest {
 protected:
     // A host joint bound to a new format node with a skeleton attribute.
     QmtHoxaNode* Joint(const char* name, bool onHost = true)

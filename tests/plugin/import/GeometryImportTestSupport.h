@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-namespace importtest {
+namespace geometryimporttest {
 
-class ImportTest : public plugintest::PluginTest {
+class GeometryImportTest : public plugintest::PluginTest {
 protected:
     void SetUp() override
     {
@@ -73,4 +73,4 @@ protected:
     std::unique_ptr<QmtHoxaImport> mImporter;
 };
 
-} // namespace importtest
+} // namespace geometryimporttest
