@@ -211,6 +211,10 @@ public:
     void SetNURBWeights(VQmtNurbsSurface* surface, HObject shape) const;
     void SetNURBWeights(VQmtNurbsCurve* curve, HObject shape) const;
     void CheckKnots(HFnNurbsCurve& hostCurve, VQmtNurbsCurve* curve);
+    // A rational host surface shape under the parent from the surface's
+    // creation data, with the given control points standing for its own.
+    HObject CreateNurbsSurfaceShape(VQmtNurbsSurface* surface, VQmtVector4* points, const HObject& parent,
+                                    HFnNurbsSurface& fnSurface, HStatus* status);
     void QMTNurbsPostLoad();
     void CreateTrimNurbsGeometry(QmtHoxaNode* node);
     bool ImportMultipleTrimRegions(VQmtTrimNurbsSurface* surface, HFnNurbsSurface hostSurface);
@@ -317,6 +321,8 @@ bool IsPhotometricLight(VQmtLight* light);
 extern bool sg_isVindralPhotometricLight;
 
 // ---- Free functions of the geometry and deformer areas ---------------------------
+// A boolean import option, or the fallback when the option tree lacks it.
+bool GeometryImportOption(const char* path, bool fallback);
 // An inclusive run of control-point indices.
 struct ElementRange
 {

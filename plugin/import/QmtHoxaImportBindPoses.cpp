@@ -25,12 +25,6 @@ constexpr int kSkinDefinitionCategory = 56;
 constexpr const char* kPreMarker = "__Pre_";
 constexpr const char* kPostMarker = "__Post_";
 
-bool PoseOption(const char* path, bool fallback)
-{
-    VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
-    return settings ? settings->GetBoolProp(path, fallback) : fallback;
-}
-
 int PoseIntOption(const char* path, int fallback)
 {
     VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
@@ -119,7 +113,7 @@ void QmtHoxaImport::ImportBindPosesAndSkins()
         PoseIntOption("Import|IncludeGrp|MergeMode", 0) != 1 && notification)
         notification->AddDetail(kSkinDefinitionCategory, VString(" "));
 
-    const bool pivotNodes = PoseOption("Import|IncludeGrp|Animation|NullsToPivot", false) && mIsOldFile;
+    const bool pivotNodes = GeometryImportOption("Import|IncludeGrp|Animation|NullsToPivot", false) && mIsOldFile;
     if (pivotNodes)
         RebindPivotNodes(mManager, poses);
 
@@ -187,8 +181,8 @@ void QmtHoxaImport::ImportBindPosesAndSkins()
         }
     }
 
-    if (PoseOption("Import|IncludeGrp|Animation|Deformation|Skins", true) &&
-        PoseOption("Import|IncludeGrp|Animation|Deformation", true))
+    if (GeometryImportOption("Import|IncludeGrp|Animation|Deformation|Skins", true) &&
+        GeometryImportOption("Import|IncludeGrp|Animation|Deformation", true))
     {
         QmtHoxaProgressMeter::Section("Importing deformations...");
         for (int i = 0; i < mRootNode->GetChildCount(); ++i)

@@ -32,12 +32,6 @@ namespace {
 
 constexpr int kMalformedMeshCategory = 16;
 
-bool MeshOption(const char* path, bool fallback)
-{
-    VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
-    return settings ? settings->GetBoolProp(path, fallback) : fallback;
-}
-
 // The host node under which the node's host node goes: its parent's, or the
 // world.
 HObject MeshHostParent(QmtHoxaNode* node)
@@ -124,6 +118,12 @@ bool HasUVSetNamed(HFnMesh& mesh, const HString& name)
 
 } // namespace
 
+bool GeometryImportOption(const char* path, bool fallback)
+{
+    VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
+    return settings ? settings->GetBoolProp(path, fallback) : fallback;
+}
+
 // ---- Mesh rebuilding ---------------------------------------------------------------
 
 void QmtHoxaImport::CreateMeshGeometry(QmtHoxaNode* node)
@@ -209,11 +209,11 @@ void QmtHoxaImport::CreateMeshGeometry(QmtHoxaNode* node)
     }
 
     const bool deformed = mesh->GetDeformerCount() > 0;
-    const bool shapes = mesh->GetShapeCount() > 0 && MeshOption("Import|IncludeGrp|Animation|Deformation|Shape", true) &&
-                        MeshOption("Import|IncludeGrp|Animation|Deformation", true);
-    const bool smoothing = MeshOption("Import|IncludeGrp|Geometry|Smoothing", true) && CanImportSmoothing(*mesh);
+    const bool shapes = mesh->GetShapeCount() > 0 && GeometryImportOption("Import|IncludeGrp|Animation|Deformation|Shape", true) &&
+                        GeometryImportOption("Import|IncludeGrp|Animation|Deformation", true);
+    const bool smoothing = GeometryImportOption("Import|IncludeGrp|Geometry|Smoothing", true) && CanImportSmoothing(*mesh);
     const bool unlock =
-        MeshOption("Import|IncludeGrp|Geometry|OverrideNormalsLock", false) || deformed || shapes || smoothing;
+        GeometryImportOption("Import|IncludeGrp|Geometry|OverrideNormalsLock", false) || deformed || shapes || smoothing;
 
     if (perCornerNormals)
     {
@@ -249,7 +249,7 @@ void QmtHoxaImport::CreateMeshGeometry(QmtHoxaNode* node)
         SetVertexColors(mesh, fnMesh);
 
     const bool hasVisibility = mesh->GetLayer(0, VQmtLayerElement::eVisibility) != nullptr;
-    const bool blindData = MeshOption("Import|IncludeGrp|Geometry|BlindData", false);
+    const bool blindData = GeometryImportOption("Import|IncludeGrp|Geometry|BlindData", false);
     VArrayTemplate<int> edgeMap;
     if (smoothing || hasVisibility || (blindData && HasEdgeMappedUserData(mesh)))
     {
@@ -398,23 +398,25 @@ bool QmtHoxaImport::SetVertexColors(VQmtMesh* mesh, HFnMesh& fnMesh)
     };
     HColorArray hostColors;
     HIntArray vertices;
+    // Appends the colour of an item unless it is the no-colour.
+    const auto addColor = [&](int item) {
+        if (item < 0)
+            return false;
+        const VQmtColor c = direct.GetAt(item);
+        if (isNoColor(c))
+            return false;
+        hostColors.append(HColor(static_cast<float>(c.mRed), static_cast<float>(c.mGreen),
+                                 static_cast<float>(c.mBlue), static_cast<float>(c.mAlpha)));
+        return true;
+    };
     if (colors->GetMappingMode() == VQmtLayerElement::eByVertice)
     {
         const int pointCount = mesh->GetControlPointsCount();
         if (direct.GetCount() != pointCount)
             return false;
         for (int j = 0; j < pointCount; ++j)
-        {
-            const int item = ItemIndex(*colors, j);
-            if (item < 0)
-                continue;
-            const VQmtColor c = direct.GetAt(item);
-            if (isNoColor(c))
-                continue;
-            hostColors.append(HColor(static_cast<float>(c.mRed), static_cast<float>(c.mGreen),
-                                     static_cast<float>(c.mBlue), static_cast<float>(c.mAlpha)));
-            vertices.append(j);
-        }
+            if (addColor(ItemIndex(*colors, j)))
+                vertices.append(j);
         return static_cast<bool>(fnMesh.setVertexColors(hostColors, vertices));
     }
     if (colors->GetMappingMode() != VQmtLayerElement::eByPolygonVertex)
@@ -431,14 +433,8 @@ bool QmtHoxaImport::SetVertexColors(VQmtMesh* mesh, HFnMesh& fnMesh)
         const int start = mesh->GetPolygonVertexIndex(f);
         for (int i = 0; i < mesh->GetPolygonSize(f) && i < static_cast<int>(hostVertices.length()); ++i)
         {
-            const int item = ItemIndex(*colors, start + i);
-            if (item < 0)
+            if (!addColor(ItemIndex(*colors, start + i)))
                 continue;
-            const VQmtColor c = direct.GetAt(item);
-            if (isNoColor(c))
-                continue;
-            hostColors.append(HColor(static_cast<float>(c.mRed), static_cast<float>(c.mGreen),
-                                     static_cast<float>(c.mBlue), static_cast<float>(c.mAlpha)));
             vertices.append(hostVertices[static_cast<unsigned int>(i)]);
             faces.append(h);
         }

@@ -98,8 +98,14 @@ HString CurveOnSurfaceCommand(const VQmtNurbsCurve* curve, const HString& surfac
     return HString(text.c_str()) + QmtHoxaHxl::Quote(surfacePath);
 }
 
-void NameAndKeepPath(HFnTransform& transform, QmtHoxaNode* node)
+// The node's transform under its parent's host node, named after it; the
+// text is printed when the host refuses it.
+void MakeNurbsTransform(HFnTransform& transform, QmtHoxaNode* node, const char* failure)
 {
+    HStatus status;
+    transform.create(NurbsHostParent(node), &status);
+    if (!status)
+        status.perror(failure);
     transform.setName(HString(node->GetNameWithoutNameSpacePrefix().Buffer()));
     HDagPath path;
     if (transform.getPath(path))
@@ -245,34 +251,37 @@ void QmtHoxaImport::CheckKnots(HFnNurbsCurve& hostCurve, VQmtNurbsCurve* curve)
 
 // ---- Surfaces and curves -------------------------------------------------------------------
 
-void QmtHoxaImport::CreateNurbsSurfaceGeometry(QmtHoxaNode* node)
+HObject QmtHoxaImport::CreateNurbsSurfaceShape(VQmtNurbsSurface* surface, VQmtVector4* points, const HObject& parent,
+                                               HFnNurbsSurface& fnSurface, HStatus* status)
 {
-    if (!node)
-        return;
-    HStatus status;
-    HFnTransform transform;
-    transform.create(NurbsHostParent(node), &status);
-    if (!status)
-        status.perror("Cannot create Nurb");
-    NameAndKeepPath(transform, node);
-
-    VQmtNurbsSurface* surface = node->GetNurbsSurface();
-    if (!surface)
-        return;
-    HPointArray points;
+    HPointArray hostPoints;
     HDoubleArray uKnots;
     HDoubleArray vKnots;
     int uDegree = 0;
     int vDegree = 0;
     int uForm = HFnNurbsSurface::kOpen;
     int vForm = HFnNurbsSurface::kOpen;
-    GetNURBData(surface, surface->GetControlPoints(), points, uKnots, vKnots, uDegree, vDegree, uForm, vForm,
-                nullptr, nullptr, nullptr);
+    GetNURBData(surface, points, hostPoints, uKnots, vKnots, uDegree, vDegree, uForm, vForm, nullptr, nullptr,
+                nullptr);
+    return fnSurface.create(hostPoints, uKnots, vKnots, static_cast<unsigned int>(uDegree),
+                            static_cast<unsigned int>(vDegree), static_cast<HFnNurbsSurface::Form>(uForm),
+                            static_cast<HFnNurbsSurface::Form>(vForm), true, parent, status);
+}
+
+void QmtHoxaImport::CreateNurbsSurfaceGeometry(QmtHoxaNode* node)
+{
+    if (!node)
+        return;
+    HFnTransform transform;
+    MakeNurbsTransform(transform, node, "Cannot create Nurb");
+
+    VQmtNurbsSurface* surface = node->GetNurbsSurface();
+    if (!surface)
+        return;
+    HStatus status;
     HFnNurbsSurface fnSurface;
-    const HObject shape = fnSurface.create(points, uKnots, vKnots, static_cast<unsigned int>(uDegree),
-                                           static_cast<unsigned int>(vDegree),
-                                           static_cast<HFnNurbsSurface::Form>(uForm),
-                                           static_cast<HFnNurbsSurface::Form>(vForm), true, transform.object(), &status);
+    const HObject shape =
+        CreateNurbsSurfaceShape(surface, surface->GetControlPoints(), transform.object(), fnSurface, &status);
     if (!status)
     {
         status.perror("Cannot create Nurb");
@@ -295,12 +304,8 @@ void QmtHoxaImport::CreateNurbsCurveGeometry(QmtHoxaNode* node)
 {
     if (!node)
         return;
-    HStatus status;
     HFnTransform transform;
-    transform.create(NurbsHostParent(node), &status);
-    if (!status)
-        status.perror("Cannot create nurbs curve");
-    NameAndKeepPath(transform, node);
+    MakeNurbsTransform(transform, node, "Cannot create nurbs curve");
 
     VQmtNurbsCurve* curve = node->GetNurbsCurve();
     if (!curve)
@@ -315,6 +320,7 @@ void QmtHoxaImport::CreateNurbsCurveGeometry(QmtHoxaNode* node)
     GetNurbsCurveData(curve, points, knots, degree, form, is2D, rational, &dataStatus);
     if (!dataStatus)
         dataStatus.perror("Cannot create nurbs curve");
+    HStatus status;
     HFnNurbsCurve fnCurve;
     const HObject shape = fnCurve.create(points, knots, static_cast<unsigned int>(degree), form, is2D, rational,
                                          transform.object(), &status);

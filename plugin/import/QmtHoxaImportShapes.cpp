@@ -41,12 +41,6 @@ namespace {
 constexpr int kBlendShapeFailedCategory = 11;
 constexpr int kVertexCacheCategory = 69;
 
-bool ShapeOption(const char* path, bool fallback)
-{
-    VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
-    return settings ? settings->GetBoolProp(path, fallback) : fallback;
-}
-
 void AddShapeDetail(QmtHoxaSdkManager* manager, int category, const VString& text)
 {
     VQmtUserNotification* notification = manager ? manager->GetUserNotification() : nullptr;
@@ -145,7 +139,7 @@ void QmtHoxaImport::ImportShapeAnimation(QmtHoxaNode& node)
     HPlug weightPlug;
     QmtHoxaUtility::FindHoxaPlug(deformer, weightPlug, static_cast<eHoxaPlugId>(0));
     QmtHoxaProgressMeter::Activate("This may take a while. Please wait!");
-    const bool unlockNormals = ShapeOption("Import|IncludeGrp|Geometry|OverrideNormalsLock", false);
+    const bool unlockNormals = GeometryImportOption("Import|IncludeGrp|Geometry|OverrideNormalsLock", false);
     const char* take = mScene ? mScene->GetCurrentTakeName() : nullptr;
 
     for (int s = 0; s < shapeCount; ++s)
@@ -208,25 +202,14 @@ void QmtHoxaImport::ImportShapeAnimation(QmtHoxaNode& node)
             else if (type == VQmtNodeAttribute::eNurbsSurface || type == VQmtNodeAttribute::ePatch)
             {
                 VQmtNurbsSurface* surface = node.GetNurbsSurface();
-                HPointArray hostPoints;
-                HDoubleArray uKnots;
-                HDoubleArray vKnots;
-                int uDegree = 0;
-                int vDegree = 0;
-                int uForm = HFnNurbsSurface::kOpen;
-                int vForm = HFnNurbsSurface::kOpen;
                 // The shape's points stand in for the surface's, when there
                 // are as many.
                 if (surface && cvs && points == surface->GetControlPointsCount())
                 {
-                    GetNURBData(surface, const_cast<VQmtVector4*>(cvs), hostPoints, uKnots, vKnots, uDegree, vDegree,
-                                uForm, vForm, nullptr, nullptr, nullptr);
                     HFnNurbsSurface fnSurface;
                     HStatus status;
-                    target = fnSurface.create(hostPoints, uKnots, vKnots, static_cast<unsigned int>(uDegree),
-                                              static_cast<unsigned int>(vDegree),
-                                              static_cast<HFnNurbsSurface::Form>(uForm),
-                                              static_cast<HFnNurbsSurface::Form>(vForm), true, targetParent, &status);
+                    target = CreateNurbsSurfaceShape(surface, const_cast<VQmtVector4*>(cvs), targetParent, fnSurface,
+                                                     &status);
                     if (status)
                     {
                         fnSurface.setName(HString(shortName.c_str()));

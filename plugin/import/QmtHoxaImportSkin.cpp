@@ -47,12 +47,6 @@ constexpr int kNonJointSkinCategory = 21;
 constexpr const char* kClusterHintId = "Hoxa_ClusterHint";
 constexpr const char* kPleaseWait = "This may take a while. Please wait!";
 
-bool SkinOption(const char* path, bool fallback)
-{
-    VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
-    return settings ? settings->GetBoolProp(path, fallback) : fallback;
-}
-
 VString ClusterHint(const VQmtCluster* cluster)
 {
     if (cluster->GetUserDataID().CompareNoCase(kClusterHintId) != 0)
@@ -297,7 +291,7 @@ void QmtHoxaImport::BuildClusterInformation(QmtHoxaNode* node, bool recurse)
         return;
 
     QmtHoxaProgressMeter::Activate(node->GetNameWithoutNameSpacePrefix().Buffer());
-    const bool nullsAsJoints = SkinOption("Import|IncludeGrp|Animation|DeformNullsAsJoints", false);
+    const bool nullsAsJoints = GeometryImportOption("Import|IncludeGrp|Animation|DeformNullsAsJoints", false);
     VArrayTemplate<VQmtCluster*> weighted;
     VArrayTemplate<VQmtCluster*> rigid;
     VArrayTemplate<VQmtCluster*> smooth;
@@ -524,8 +518,8 @@ void QmtHoxaImport::BuildSmoothBinding(QmtHoxaNode* node, VQmtHoxaWarning*, VArr
     const HDagPath& path = *node->GetDagPath();
     HDagPath shapePath = path;
     shapePath.extendToShape();
-    const bool matrixFromPose = SkinOption("Import|IncludeGrp|Animation|Deformation|UseMatrixFromPose", false);
-    const bool nullsToPivot = SkinOption("Import|IncludeGrp|Animation|NullsToPivot", false);
+    const bool matrixFromPose = GeometryImportOption("Import|IncludeGrp|Animation|Deformation|UseMatrixFromPose", false);
+    const bool nullsToPivot = GeometryImportOption("Import|IncludeGrp|Animation|NullsToPivot", false);
 
     // The marks cover the geometry's points only: an index outside them
     // has no host component.
@@ -590,7 +584,7 @@ void QmtHoxaImport::BuildSmoothBinding(QmtHoxaNode* node, VQmtHoxaWarning*, VArr
     if (count == 0)
         return;
 
-    if (SkinOption("Import|IncludeGrp|Animation|Deformation|ForceWeightNormalize", false))
+    if (GeometryImportOption("Import|IncludeGrp|Animation|Deformation|ForceWeightNormalize", false))
         NormalizeSkinWeights(geometry);
     if (parented)
         AddSkinDetail(mManager, kUnexpectedSkinHierarchyCategory,
@@ -617,7 +611,7 @@ void QmtHoxaImport::BuildSmoothBinding(QmtHoxaNode* node, VQmtHoxaWarning*, VArr
     }
     RunSkinCommand(HString("select -tgl ") + selection.Buffer());
 
-    const bool nullsAsJoints = SkinOption("Import|IncludeGrp|Animation|DeformNullsAsJoints", false);
+    const bool nullsAsJoints = GeometryImportOption("Import|IncludeGrp|Animation|DeformNullsAsJoints", false);
     const char* options =
         !allJoints && !nullsAsJoints ? "-toSkeletonAndTransforms -mi 5 -dr 4" : "-toSelectedBones -mi 5 -dr 4";
     HCommandResult created;

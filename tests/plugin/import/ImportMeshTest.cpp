@@ -193,6 +193,17 @@ VQmtMesh* Cube(VQmtSdkManager* manager)
     return mesh;
 }
 
+// A by-edge visibility element on layer 0.
+void AddEdgeVisibility(VQmtMesh* mesh, bool (*visible)(int))
+{
+    auto* visibility =
+        static_cast<VQmtLayerElementVisibility*>(mesh->GetLayer(0)->CreateLayerElementOfType(E::eVisibility));
+    visibility->SetMappingMode(E::eByEdge);
+    visibility->SetReferenceMode(E::eDirect);
+    for (int e = 0; e < mesh->GetMeshEdgeCount(); ++e)
+        visibility->GetDirectArray().Add(visible(e));
+}
+
 std::pair<int, int> HostEdgeEnds(HFnMesh& host, int edge)
 {
     int2 ends = {0, 0};
@@ -225,12 +236,7 @@ TEST_F(GeometryImportTest, EdgeSmoothingAndVisibilityLandOnTheMatchingHostEdges)
     for (int e = 0; e < edges; ++e)
         smoothing->GetIndexArray().Add(e == 2 || e == 7 ? 1 : 0);
     // Edge visibility: every third edge is visible.
-    auto* visibility =
-        static_cast<VQmtLayerElementVisibility*>(mesh->GetLayer(0)->CreateLayerElementOfType(E::eVisibility));
-    visibility->SetMappingMode(E::eByEdge);
-    visibility->SetReferenceMode(E::eDirect);
-    for (int e = 0; e < edges; ++e)
-        visibility->GetDirectArray().Add(e % 3 == 0);
+    AddEdgeVisibility(mesh, [](int e) { return e % 3 == 0; });
     SetOption("Import|IncludeGrp|Geometry|BlindData", false);
     QmtHoxaNode* node = MakeNode("cube", mesh);
 
@@ -262,11 +268,7 @@ TEST_F(GeometryImportTest, EdgeMapMatchesEitherVertexOrderAndLeavesUnknownEdgesO
     // through that corner have no host edge.
     VQmtMesh* mesh = BrokenStrip(mManager);
     mesh->BuildMeshEdgeArray();
-    auto* visibility =
-        static_cast<VQmtLayerElementVisibility*>(mesh->GetLayer(0)->CreateLayerElementOfType(E::eVisibility));
-    visibility->SetMappingMode(E::eByEdge);
-    for (int e = 0; e < mesh->GetMeshEdgeCount(); ++e)
-        visibility->GetDirectArray().Add(true);
+    AddEdgeVisibility(mesh, [](int) { return true; });
     QmtHoxaNode* node = MakeNode("strip", mesh);
     mImporter->CreateMeshGeometry(node);
     HFnMesh host = ShapeOf(node);
