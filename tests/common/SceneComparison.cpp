@@ -163,6 +163,30 @@ void DescribeSources(const VQmtProperty& property, const std::string& where, std
     }
 }
 
+// The objects connected to the object itself, grouped by class (the order
+// of a node's attribute among its children, say, means nothing) and in
+// connection order within a class; then its connected properties.
+void DescribeObjectSources(const VQmtObject& object, const std::string& where, std::vector<std::string>& lines)
+{
+    const VQmtProperty& root = object.GetRootProperty();
+    std::vector<std::pair<std::string, std::string>> sources;
+    for (int i = 0; i < root.GetSrcObjectCount(); ++i)
+    {
+        const VQmtObject* source = root.GetSrcObject(i);
+        sources.emplace_back(source != nullptr ? source->GetClassId().GetName() : "", Name(source));
+    }
+    std::stable_sort(sources.begin(), sources.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& source : sources)
+        lines.push_back(where + " <- object " + source.second);
+    for (int i = 0; i < root.GetSrcPropertyCount(); ++i)
+    {
+        const VQmtProperty source = root.GetSrcProperty(i);
+        lines.push_back(where + " <- property " + Name(source.GetQmtObject()) + " \"" +
+                        source.GetHierarchicalName().Buffer() + "\"");
+    }
+}
+
 // Every fact of one curve: extrapolation, then each key with its time,
 // value, modes and tangent data (slopes, weights, velocities).
 std::string DescribeCurve(const VFCurve& curve)
@@ -536,7 +560,7 @@ std::vector<std::string> DescribeScene(VQmtDocument& document)
         lines.push_back(where + ": type \"" + object->GetTypeName().Buffer() + "\" flags " +
                         std::to_string(object->GetObjectFlags() & VQmtObject::ePersistentMask));
         DescribeProperties(*object, where, lines);
-        DescribeSources(object->GetRootProperty(), where, lines);
+        DescribeObjectSources(*object, where, lines);
         if (const VQmtGeometryBase* geometry = dynamic_cast<const VQmtGeometryBase*>(object))
             DescribeGeometryInto(*geometry, where, lines);
         if (object->Is(VQmtCharacter::ClassId))

@@ -1,5 +1,7 @@
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 
+#include "scene/shading/VQmtMaterialConverter.h"
+
 #include "animation/take/VQmtTakeInfo.h"
 #include "base/core/IProgress.h"
 #include "base/files/FileSystem.h"
@@ -566,9 +568,7 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
             {
                 if (file->FieldReadBlockBegin())
                 {
-                    ReadAmbientColor(*intoScene);
-                    ReadFogOption(*intoScene);
-                    ReadShadowPlane(*intoScene);
+                    ReadGlobalLightSettings(*intoScene);
                     ReadTimeSettings(*intoScene);
                     ReadCameraSettings(*intoScene);
                     file->FieldReadBlockEnd();
@@ -728,11 +728,17 @@ void VQmtReaderQmt6::RunFixUps(VQmtScene& scene)
     scene.BuildTextureLayersDirectArray();
     scene.FixInheritType(scene.GetRootNode());
     ReorderCameraSwitcherIndices(scene);
+    RebuildTrimRegions(scene);
+    // Layer textures go over to the materials of the nodes that show their
+    // geometry. Node by node: the scene-wide pass would first drop the
+    // material elements of geometries that no node shows.
+    VQmtMaterialConverter converter(mManager);
     const VQmtProperty& root = scene.GetRootProperty();
-    for (int i = 0; i < root.GetSrcObjectCount(VQmtTrimNurbsSurface::ClassId); ++i)
+    for (int i = 0; i < root.GetSrcObjectCount(VQmtNode::ClassId); ++i)
     {
-        if (VQmtTrimNurbsSurface* surface = static_cast<VQmtTrimNurbsSurface*>(root.GetSrcObject(VQmtTrimNurbsSurface::ClassId, i)))
-            surface->RebuildRegions();
+        VQmtNode* node = static_cast<VQmtNode*>(root.GetSrcObject(VQmtNode::ClassId, i));
+        if (node != nullptr && node->GetGeometry() != nullptr)
+            converter.ConnectTexturesToMaterials(node);
     }
 }
 

@@ -225,6 +225,7 @@ bool VQmtReaderQmt6::ReadVQmtNurb(VQmtNurb& nurb)
     ok = ReadKnotVectors(stream, nurb) && ok;
     ReadLayerElements(nurb);
     ReadVQmtGeometryShapes(nurb);
+    ReadVQmtGeometryLinks(nurb);
     return ok;
 }
 
@@ -238,6 +239,7 @@ bool VQmtReaderQmt6::ReadVQmtNurbsSurface(VQmtNurbsSurface& surface)
     surface.SetFlipNormals(stream->FieldReadI("FlipNormals", 0) != 0);
     ReadLayerElements(surface);
     ReadVQmtGeometryShapes(surface);
+    ReadVQmtGeometryLinks(surface);
     ReadPropertiesAndFlags(&surface, stream, true);
     return ok;
 }
@@ -312,6 +314,7 @@ bool VQmtReaderQmt6::ReadVQmtPatch(VQmtPatch& patch)
     }
     ReadLayerElements(patch);
     ReadVQmtGeometryShapes(patch);
+    ReadVQmtGeometryLinks(patch);
     return true;
 }
 
