@@ -10,45 +10,6 @@
 
 // Geometry and deformers
 
-void QmtHoxaExport::WriteNodeMesh(HFnMesh&, QmtHoxaNode*, HObject&, HObject&) {}
-
-int QmtHoxaExport::SetBlindData(VQmtMesh*, HFnMesh&)
-{
-    return 1;
-}
-
-bool QmtHoxaExport::SetMeshEdges(VQmtMesh*, HFnMesh&) const
-{
-    return true;
-}
-
-bool QmtHoxaExport::SetEdgeSmoothing(VQmtMesh*, HFnMesh&)
-{
-    return true;
-}
-
-bool QmtHoxaExport::ConvertEdgeVisibility(VQmtMesh*, HFnMesh&) const
-{
-    return true;
-}
-
-bool QmtHoxaExport::HasEdgeVisibilityBlindData(HFnMesh&) const
-{
-    return false;
-}
-
-bool QmtHoxaExport::HasLockedNormals(HFnMesh&) const
-{
-    return false;
-}
-
-bool QmtHoxaExport::SetVertexColors(VQmtMesh*, HFnMesh&)
-{
-    return true;
-}
-
-void QmtHoxaExport::SplitMeshOnNormalPerPolyVertex(QmtHoxaNode*) {}
-
 VQmtNode* QmtHoxaExport::BuildNurbsCurveGeometry(HDagPath&, HFnDagNode&)
 {
     return nullptr;
@@ -84,8 +45,6 @@ void QmtHoxaExport::ExtractCurvesOnSurface(QmtHoxaNode*, HObject) {}
 void QmtHoxaExport::ConvertAllNurbsToMeshes(QmtHoxaNode*) {}
 
 void QmtHoxaExport::ConvertNurbsNodeToMesh(QmtHoxaNode*) {}
-
-void QmtHoxaExport::CreateUVParameterization(VQmtMesh*, HFnNurbsSurface&) const {}
 
 HObject QmtHoxaExport::FindOutputObject(HDagPath*)
 {
@@ -169,70 +128,6 @@ bool QmtHoxaExport::findForceCacheAttr(const HObject&, bool& value)
 }
 
 // Materials and textures
-
-void QmtHoxaExport::SetNodeGeometryMaterial(QmtHoxaNode*) {}
-
-HObject QmtHoxaExport::FindShadingGroup(HDagPath&)
-{
-    return HObject();
-}
-
-HObject QmtHoxaExport::FindShader(HObject)
-{
-    return HObject();
-}
-
-HObject QmtHoxaExport::FindPlug(HObject, const char*)
-{
-    return HObject();
-}
-
-int QmtHoxaExport::DefineMaterial(const VString&, HObject, VQmtGeometry*, QmtHoxaNode*)
-{
-    return -1;
-}
-
-void QmtHoxaExport::FillMaterialLayerData(VLayerMapping*, VQmtGeometry*) {}
-
-void QmtHoxaExport::FillTextureLayerData(VLayerMapping*, VQmtGeometry*, VQmtLayerElement::ELayerElementType, int) {}
-
-void QmtHoxaExport::OverwriteBlackColor(VLayerMapping*, VQmtSurfaceMaterial*) {}
-
-void QmtHoxaExport::ProcessUVs(VQmtMesh*, HFnMesh&, VArrayTemplate<VLayerMapping*>&, VArrayTemplate<VLayerMapping*>&,
-                               VQmtLayerElement::ELayerElementType, HStringArray, int, HObjectArray*, bool)
-{
-}
-
-void QmtHoxaExport::ExtractTextures(QmtHoxaNode*, VQmtMesh*, HFnMesh&, VArrayTemplate<VLayerMapping*>&,
-                                    VArrayTemplate<VLayerMapping*>&, VQmtLayerElement::ELayerElementType, int,
-                                    HStringArray&, int, HObjectArray*)
-{
-}
-
-void QmtHoxaExport::DefineTextures(QmtHoxaNode*, VLayerMapping*, int, VQmtLayerElement::ELayerElementType,
-                                   VArrayTemplate<VLayerMapping*>&, HObjectArray*, int)
-{
-}
-
-void QmtHoxaExport::DefineTexturesChannel(QmtHoxaNode*, VLayerMapping*, HPlug&, VQmtLayerElement::ELayerElementType,
-                                          VArrayTemplate<VLayerMapping*>&, HObjectArray*, int)
-{
-}
-
-bool QmtHoxaExport::SetTexture(QmtHoxaNode*, VLayerMapping*, HObject&, VQmtLayerElement::ELayerElementType, int, int,
-                               float, int)
-{
-    return false;
-}
-
-void QmtHoxaExport::SetLayeredTexture(QmtHoxaNode*, VLayerMapping*, HObject&, VQmtLayerElement::ELayerElementType) {}
-
-bool QmtHoxaExport::ConvertTexture(VQmtTexture*, HObject&, VQmtNurbsSurface*, int, int, double, int)
-{
-    return false;
-}
-
-void QmtHoxaExport::ConnectShaderDependencies() {}
 
 // Animation and constraints
 
