@@ -46,31 +46,6 @@ void QmtHoxaExport::ConvertAllNurbsToMeshes(QmtHoxaNode*) {}
 
 void QmtHoxaExport::ConvertNurbsNodeToMesh(QmtHoxaNode*) {}
 
-HObject QmtHoxaExport::FindOutputObject(HDagPath*)
-{
-    return HObject();
-}
-
-bool FindObjectViaDagPath(VQmtHoxaWarning*, HDagPath&, int, HObject&)
-{
-    return false;
-}
-
-bool FindObject(VQmtHoxaWarning*, HDagPath&, HFnDagNode&, HStatus& status, int, HObject&, HObject&, HObject&,
-                HString& restoreCommand, bool&)
-{
-    status = HStatus::kSuccess;
-    restoreCommand = HString();
-    return false;
-}
-
-void CheckForSubdiv(VQmtHoxaWarning*, HObject*, HString&, HStatus&) {}
-
-bool IsInVertexCacheSet(HDagPath&)
-{
-    return false;
-}
-
 // Skins and bind poses
 
 void QmtHoxaExport::GetLinkBindMatrix(QmtHoxaNode*, VQmtMatrix&, VQmtPose*, VSet*, HObject*) {}
@@ -97,35 +72,6 @@ void QmtHoxaExport::RemoveTargetShapeGeometry()
 }
 
 // Point caches
-
-void QmtHoxaExport::ExportCache(QmtHoxaNode*, VString) {}
-
-void QmtHoxaExport::GetObjectsToCache(QmtHoxaNode*, const VString&, const VString&, HSelectionList&,
-                                      VArrayTemplate<QmtHoxaNode*>&, HDagPathArray&)
-{
-}
-
-bool QmtHoxaExport::ObjectWorthCaching(HDagPath&, HObject&, HSelectionList&)
-{
-    return false;
-}
-
-bool QmtHoxaExport::HasCaches(const HObject&, int& total, int& enabled, HString&)
-{
-    total = 0;
-    enabled = 0;
-    return false;
-}
-
-void QmtHoxaExport::CreateReferenceToCacheFile(QmtHoxaNode*, const VString&, const VString&, const VString&, bool)
-{
-}
-
-bool QmtHoxaExport::findForceCacheAttr(const HObject&, bool& value)
-{
-    value = false;
-    return false;
-}
 
 // Materials and textures
 
