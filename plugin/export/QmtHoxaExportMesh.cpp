@@ -167,12 +167,8 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
     }
     if (byControlPoint) {
         VQmtLayerElementArrayTemplate<VQmtVector4>* direct = mesh->GetNormals();
-        VQmtVector4* values =
-            direct != nullptr ? static_cast<VQmtVector4*>(direct->GetLocked(VQmtLayerElementArray::eReadWriteLock,
-                                                                             eQmtDouble4))
-                              : nullptr;
         HItMeshVertex vertices(meshPath, HObject::kNullObj, &status);
-        for (; status && values != nullptr && !vertices.isDone(); vertices.next()) {
+        for (; status && direct != nullptr && !vertices.isDone(); vertices.next()) {
             const int index = vertices.index();
             if (index < 0 || index >= vertexCount)
                 continue;
@@ -186,10 +182,8 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
                 pointSource.getVertexNormal(index, false, normal, HSpace::kObject);
             else if (faceNormals.length() > 0)
                 normal = faceNormals[0];
-            values[index] = VQmtVector4(normal.x, normal.y, normal.z, 1.0);
+            direct->SetAt(index, VQmtVector4(normal.x, normal.y, normal.z, 1.0));
         }
-        if (values != nullptr)
-            direct->Release(reinterpret_cast<void**>(&values), eQmtDouble4);
     } else {
         // 7. One normal per polygon corner.
         const int corners = fnMesh.numFaceVertices();
@@ -201,10 +195,6 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
     // 8. Polygons in host order with their corners.
     {
         VQmtLayerElementArrayTemplate<VQmtVector4>* direct = byControlPoint ? nullptr : mesh->GetNormals();
-        VQmtVector4* values =
-            direct != nullptr ? static_cast<VQmtVector4*>(direct->GetLocked(VQmtLayerElementArray::eReadWriteLock,
-                                                                             eQmtDouble4))
-                              : nullptr;
         const int normalSlots = direct != nullptr ? direct->GetCount() : 0;
         int corner = 0;
         HItMeshPolygon polygons(meshPath, HObject::kNullObj, &status);
@@ -217,17 +207,15 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
             mesh->BeginPolygon(-1, -1, -1, true);
             for (int c = 0; c < size; ++c) {
                 mesh->AddPolygon(polygons.vertexIndex(c), -1);
-                if (values != nullptr && corner < normalSlots) {
+                if (corner < normalSlots) {
                     const int id = polygons.normalIndex(c);
                     if (id >= 0 && id < static_cast<int>(normals.length()))
-                        values[corner] = VQmtVector4(normals[id].x, normals[id].y, normals[id].z, 1.0);
+                        direct->SetAt(corner, VQmtVector4(normals[id].x, normals[id].y, normals[id].z, 1.0));
                 }
                 ++corner;
             }
             mesh->EndPolygon();
         }
-        if (values != nullptr)
-            direct->Release(reinterpret_cast<void**>(&values), eQmtDouble4);
     }
 
     // 9. Per-element data.

@@ -261,12 +261,8 @@ bool QmtHoxaExport::SetEdgeSmoothing(VQmtMesh* mesh, HFnMesh& fnMesh)
     element->SetMappingMode(VQmtLayerElement::eByEdge);
     VQmtLayerElementArrayTemplate<int>& direct = element->GetDirectArray();
     direct.Resize(count);
-    bool* values = static_cast<bool*>(direct.GetLocked(VQmtLayerElementArray::eReadWriteLock, eQmtBool));
-    if (values == nullptr)
-        return false;
     for (int i = 0; i < count; ++i)
-        values[i] = fnMesh.isEdgeSmooth(i);
-    direct.Release(reinterpret_cast<void**>(&values), eQmtBool);
+        direct.SetAt(i, fnMesh.isEdgeSmooth(i) ? 1 : 0);
     return true;
 }
 
@@ -360,18 +356,16 @@ bool QmtHoxaExport::SetVertexColors(VQmtMesh* mesh, HFnMesh& fnMesh)
     const int count = static_cast<int>(colors.length());
     direct.SetCount(count);
     indices.Clear();
-    // Set through the raw items: the colour type's constructor clamps,
-    // and unset colours keep their negative components.
-    double* values = static_cast<double*>(direct.GetLocked(VQmtLayerElementArray::eReadWriteLock, eQmtDouble4));
-    if (values != nullptr) {
-        for (int i = 0; i < count; ++i) {
-            const HColor& c = colors[static_cast<unsigned int>(i)];
-            values[4 * i + 0] = c.r;
-            values[4 * i + 1] = c.g;
-            values[4 * i + 2] = c.b;
-            values[4 * i + 3] = c.a;
-        }
-        direct.Release(reinterpret_cast<void**>(&values), eQmtDouble4);
+    // Set member by member: the colour type's constructor clamps, and
+    // unset colours keep their negative components.
+    for (int i = 0; i < count; ++i) {
+        const HColor& c = colors[static_cast<unsigned int>(i)];
+        VQmtColor color;
+        color.mRed = c.r;
+        color.mGreen = c.g;
+        color.mBlue = c.b;
+        color.mAlpha = c.a;
+        direct.SetAt(i, color);
     }
 
     HDagPath path;
