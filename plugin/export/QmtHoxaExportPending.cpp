@@ -48,18 +48,6 @@ void QmtHoxaExport::ConvertNurbsNodeToMesh(QmtHoxaNode*) {}
 
 // Skins and bind poses
 
-void QmtHoxaExport::GetLinkBindMatrix(QmtHoxaNode*, VQmtMatrix&, VQmtPose*, VSet*, HObject*) {}
-
-void QmtHoxaExport::PromptForFallbackMatrix(HDagPath*, bool&, VQmtHoxaWarning*) {}
-
-void QmtHoxaExport::ExportRigidBinding(QmtHoxaNode*) {}
-
-void QmtHoxaExport::ExportRigidBinding(HDagPath*, QmtHoxaNode*, HObject&, VQmtPose*) {}
-
-void QmtHoxaExport::ExportSmoothBinding() {}
-
-void QmtHoxaExport::ExportSmoothBinding(HObject&, int, int, VQmtPose*) {}
-
 // Blend shapes
 
 void QmtHoxaExport::ExportShape(QmtHoxaNode*) {}
