@@ -5,6 +5,8 @@
 #include "api/HItSelectionList.h"
 #include "api/HSelectionList.h"
 #include "api/HTime.h"
+#include "animation/curvenode/VFCurveNode.h"
+#include "animation/fcurve/VFCurve.h"
 #include "animation/take/VQmtTakeInfo.h"
 #include "base/core/VLibEnvironment.h"
 #include "base/math/VQmtColor.h"
@@ -24,6 +26,7 @@
 #include "vqmtio/VQmtIOSettings.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -78,6 +81,18 @@ bool IsVersionWithoutNurbsCurves(const VString& version)
             return true;
     }
     return false;
+}
+
+// The namespace part of a node's name: the node's own namespace, or the text
+// before the last ':' of its name (host names carry their namespace).
+VString NamespaceOf(VQmtNode* node)
+{
+    const VString own = node->GetNameSpaceOnly();
+    if (!own.IsEmpty())
+        return own;
+    const std::string name = node->GetName();
+    const size_t colon = name.rfind(':');
+    return VString(colon == std::string::npos ? "" : name.substr(0, colon).c_str());
 }
 
 } // namespace
@@ -154,10 +169,47 @@ VString QmtHoxaExport::OptionEnumText(const char* path)
     return settings != nullptr ? settings->GetEnumProp(path, VString("")) : VString("");
 }
 
+VString QmtHoxaExport::OptionString(const char* path)
+{
+    VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
+    return settings != nullptr ? settings->GetStringProp(path, VString("")) : VString("");
+}
+
 void QmtHoxaExport::SetOptionBool(const char* path, bool value)
 {
     if (VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef())
         settings->SetBoolProp(path, value);
+}
+
+void QmtHoxaExport::CopyCurveInto(VFCurveNode* channel, VFCurve& curve)
+{
+    if (channel == nullptr)
+        return;
+    if (VFCurve* target = channel->FCurveGet())
+        target->CopyFrom(curve, true);
+}
+
+void QmtHoxaExport::CopyColorCurves(VQmtProperty& property, VFCurve* const curves[3])
+{
+    const bool keys = curves[0]->KeyGetCount() > 0 || curves[1]->KeyGetCount() > 0 || curves[2]->KeyGetCount() > 0;
+    if (!property.IsValid() || !keys)
+        return;
+    VFCurveNode* channel = property.GetVFCurveNode(true);
+    if (channel == nullptr)
+        return;
+    static const char* const kAxes[3] = {"X", "Y", "Z"};
+    for (int i = 0; i < 3; ++i) {
+        if (curves[i]->KeyGetCount() > 0)
+            CopyCurveInto(channel->FindRecursive(kAxes[i]), *curves[i]);
+    }
+}
+
+HDagPath QmtHoxaExport::ShapePathOf(const HDagPath& path)
+{
+    HDagPath shape(path);
+    if (!shape.extendToShape())
+        return path;
+    return shape;
 }
 
 void QmtHoxaExport::AddDetail(int category, const VString& text)
@@ -235,11 +287,11 @@ HStatus QmtHoxaExport::Export(const char* fileName, int writerId)
     // Two top nodes in one namespace: reported once.
     bool namespaceReported = false;
     for (int i = 0; i < mRootNode->GetChildCount() && !namespaceReported; ++i) {
-        const VString first = mRootNode->GetChild(i)->GetNameSpaceOnly();
+        const VString first = NamespaceOf(mRootNode->GetChild(i));
         if (first.IsEmpty())
             continue;
         for (int j = i + 1; j < mRootNode->GetChildCount(); ++j) {
-            if (mRootNode->GetChild(j)->GetNameSpaceOnly() == first) {
+            if (NamespaceOf(mRootNode->GetChild(j)) == first) {
                 AddDetail(57, first + VString("\\n"));
                 namespaceReported = true;
                 break;

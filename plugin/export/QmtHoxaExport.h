@@ -34,6 +34,7 @@ class QmtHoxaExportConstraints;
 class QmtHoxaNode;
 class QmtHoxaSdkManager;
 class VFCurve;
+class VFCurveNode;
 class VLayerMapping;
 class VQmtGeometry;
 class VQmtHoxaWarning;
@@ -252,7 +253,18 @@ public:
     static double OptionDouble(const char* path, double defaultValue);
     static int OptionEnumIndex(const char* path, int defaultValue);
     static VString OptionEnumText(const char* path);
+    static VString OptionString(const char* path);
     static void SetOptionBool(const char* path, bool value);
+    // Copies the curve, keys included, into the channel's curve (nothing for
+    // a null channel or one without curve).
+    static void CopyCurveInto(VFCurveNode* channel, VFCurve& curve);
+    // Copies the red, green and blue curves that have keys into the
+    // channels X, Y and Z of a three-value property; its curve node is made
+    // only when one of them has keys.
+    static void CopyColorCurves(VQmtProperty& property, VFCurve* const curves[3]);
+    // The path extended to the shape below a transform; the path itself
+    // when it ends at a shape or has none.
+    static HDagPath ShapePathOf(const HDagPath& path);
     // One detail line under a category of the transfer's report (nothing
     // when no report exists).
     void AddDetail(int category, const VString& text);

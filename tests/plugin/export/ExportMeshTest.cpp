@@ -1,7 +1,7 @@
 // Meshes written by the exporter: points, polygons, normals, materials by
 // polygon, UV sets, edges and smoothing, vertex colours and blind data.
 
-#include "ExportTestHost.h"
+#include "GeometryTestHost.h"
 
 #include "api/HColor.h"
 #include "api/HStringArray.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-using exporttest::ExportTest;
+using exporttest::GeometryExportTest;
 using hoxa::HoxaTestHost;
 
 std::vector<int> Indices(const VQmtLayerElementArrayTemplate<int>& array)
@@ -29,7 +29,7 @@ std::vector<int> Indices(const VQmtLayerElementArrayTemplate<int>& array)
     return values;
 }
 
-TEST_F(ExportTest, MeshPointsPolygonsAndNormalsByCorner)
+TEST_F(GeometryExportTest, MeshPointsPolygonsAndNormalsByCorner)
 {
     MakeTwoQuads("plane");
     BuildGeometry();
@@ -52,7 +52,7 @@ TEST_F(ExportTest, MeshPointsPolygonsAndNormalsByCorner)
     EXPECT_TRUE(Node("plane")->GetShadingMode() == VQmtNode::eTextureShading);
 }
 
-TEST_F(ExportTest, TwoShadersGiveMaterialsByPolygonAndOneShaderAllSame)
+TEST_F(GeometryExportTest, TwoShadersGiveMaterialsByPolygonAndOneShaderAllSame)
 {
     struct Case
     {
@@ -88,7 +88,7 @@ TEST_F(ExportTest, TwoShadersGiveMaterialsByPolygonAndOneShaderAllSame)
     }
 }
 
-TEST_F(ExportTest, MeshWithoutShaderGetsTheDefaultMaterialWhichLeavesTheHost)
+TEST_F(GeometryExportTest, MeshWithoutShaderGetsTheDefaultMaterialWhichLeavesTheHost)
 {
     MakeTwoQuads("plane");
     const std::string before = HoxaTestHost::dump();

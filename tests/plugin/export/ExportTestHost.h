@@ -1,104 +1,114 @@
 #pragma once
 
-// A host with the plug-in loaded, scenes built through the API and HXL, and
-// an exporter run on them step by step.
+// The plug-in loaded into the stand-in host, with helpers that export the
+// host scene and look at the library scene built for it.
 
 #include "../PluginTestHost.h"
 
-#include "api/HFloatArray.h"
-#include "api/HFloatPointArray.h"
-#include "api/HFnDagNode.h"
-#include "api/HFnMesh.h"
-#include "api/HFnSet.h"
-#include "api/HSelectionList.h"
-#include "api/HIntArray.h"
+#include "api/HDagPath.h"
+#include "base/core/VLibEnvironment.h"
+#include "base/diagnostics/AccumulatorEntry.h"
+#include "api/HMatrix.h"
 #include "core/QmtHoxaNode.h"
 #include "core/QmtHoxaSdkManager.h"
 #include "export/QmtHoxaExport.h"
-#include "scene/geometry/VQmtMesh.h"
+#include "host/HostSession.h"
+#include "object/VQmtSdkManager.h"
+#include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
+#include "testapi/SceneDump.h"
+#include "ui/VQmtHoxaWarning.h"
+#include "vqmtio/VQmtIOPluginRegistry.h"
+#include "vqmtio/VQmtIOSettings.h"
+#include "vqmtio/VQmtImporter.h"
 
-#include <memory>
+#include <cstdio>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace exporttest {
 
 class ExportTest : public plugintest::PluginTest {
 protected:
+    void SetUp() override
+    {
+        plugintest::PluginTest::SetUp();
+        mManager = QmtHoxaSdkManager::HoxaSdkManagerRef();
+        ASSERT_NE(mManager, nullptr);
+        mSettings = VQmtIOSettings::IOSettingsRef();
+        ASSERT_NE(mSettings, nullptr);
+        // No report window in tests.
+        mSettings->SetBoolProp("Export|AdvOptGrp|UI|ShowUIMode", false);
+        char folder[] = "/tmp/qmtexportXXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        mFolder = folder;
+        // The report's log goes to the test's folder.
+        VLib_SetMasterDirectory((mFolder + "/").c_str());
+    }
     void TearDown() override
     {
-        mExport.reset();
-        PluginTest::TearDown();
+        VQmtHoxaWarning::Destroy(mManager);
+        std::string command = "rm -rf '" + mFolder + "'";
+        if (std::system(command.c_str()) != 0)
+            ADD_FAILURE() << "could not remove " << mFolder;
+        plugintest::PluginTest::TearDown();
     }
 
-    // A mesh under a new transform; its transform's name.
-    static std::string MakeMesh(const std::string& name, const std::vector<float>& points,
-                                const std::vector<int>& counts, const std::vector<int>& connects)
+    // A report for steps run one by one, as Export creates it.
+    void OpenReport() { VQmtHoxaWarning::Create(mManager, "qmthoxalog.txt", "test"); }
+
+    // The details of one category of the open report.
+    std::vector<std::string> Details(int category) const
     {
-        HFloatPointArray array;
-        for (size_t i = 0; i + 2 < points.size(); i += 3)
-            array.append(HFloatPoint(points[i], points[i + 1], points[i + 2]));
-        HIntArray polygonCounts;
-        for (int c : counts)
-            polygonCounts.append(c);
-        HIntArray polygonConnects;
-        for (int c : connects)
-            polygonConnects.append(c);
-        HFnMesh mesh;
-        HStatus status;
-        HObject transform = mesh.create(static_cast<int>(array.length()), static_cast<int>(counts.size()), array,
-                                        polygonCounts, polygonConnects, HObject::kNullObj, &status);
-        EXPECT_TRUE(status);
-        HFnDagNode node(transform);
-        return node.setName(HString(name.c_str())).asChar();
+        std::vector<std::string> details;
+        VQmtUserNotification* report = mManager->GetUserNotification();
+        AccumulatorEntry* entry = report != nullptr ? report->GetEntry(category) : nullptr;
+        if (entry == nullptr)
+            return details;
+        for (int i = 0; i < entry->GetDetails().GetCount(); ++i)
+            details.push_back(entry->GetDetails()[i]->Buffer());
+        return details;
     }
 
-    // Two quads side by side over six points: 0-1-4-3 and 1-2-5-4.
-    static std::string MakeTwoQuads(const std::string& name)
+    std::string Path(const char* name) const { return mFolder + "/" + name; }
+
+    int WriterId(const char* description) const
     {
-        return MakeMesh(name, {0, 0, 0, 1, 0, 0, 2, 0, 0, 0, 1, 0, 1, 1, 0, 2, 1, 0}, {4, 4},
-                        {0, 1, 4, 3, 1, 2, 5, 4});
+        return mManager->GetIOPluginRegistry()->FindWriterIDByDescription(description);
     }
 
-    // A shader of the type and its shading group, named name and name + "SG".
-    static void MakeShader(const std::string& type, const std::string& name)
+    // The exported node for a host node name, searched below the root.
+    static QmtHoxaNode* Exported(VQmtScene* scene, const char* name)
     {
-        ASSERT_TRUE(Run("shadingNode -asShader " + type + " -n " + name));
-        HFnSet set;
-        HStatus status;
-        HObject group = set.create(HSelectionList(), HFnSet::kRenderableOnly, false, &status);
-        ASSERT_TRUE(status);
-        set.setName(HString((name + "SG").c_str()));
-        ASSERT_TRUE(Run("connectAttr " + name + ".outColor " + name + "SG.surfaceShader"));
+        return dynamic_cast<QmtHoxaNode*>(scene->GetRootNode()->FindChild(name, true));
     }
 
-    QmtHoxaExport& Exporter()
+    // Reads a written file into a new scene of the plug-in's manager.
+    VQmtScene* ReadBack(const std::string& path)
     {
-        if (!mExport)
-            mExport = std::make_unique<QmtHoxaExport>(QmtHoxaSdkManager::HoxaSdkManagerPtr());
-        return *mExport;
+        VQmtImporter* importer = VQmtImporter::Create(mManager, "");
+        VQmtScene* scene = VQmtScene::Create(mManager, "ReadBack");
+        const bool ok = importer->Initialize(path.c_str()) && importer->Import(scene, nullptr);
+        EXPECT_TRUE(ok) << importer->GetLastErrorString();
+        importer->Destroy();
+        // Pivots, rotation order and limits travel in the nodes' properties.
+        for (int i = 0; i < scene->GetNodeCount(); ++i)
+            scene->GetNode(i)->UpdatePivotsAndLimitsFromProperties();
+        return scene;
     }
 
-    // Runs the geometry walk of the exporter.
-    QmtHoxaExport& BuildGeometry()
+    // The host's world matrix of a DAG node, by name.
+    static HMatrix HostWorld(const std::string& name)
     {
-        Exporter().BuildGeometry(HItDag::kDepthFirst, HFn::kInvalid);
-        return *mExport;
+        HDagPath path;
+        HDagPath::getAPathTo(hoxa::HoxaTestHost::node(name), path);
+        return path.inclusiveMatrix();
     }
 
-    QmtHoxaNode* Node(const std::string& name)
-    {
-        return static_cast<QmtHoxaNode*>(Exporter().mScene->GetRootNode()->FindChild(name.c_str(), true));
-    }
-
-    VQmtMesh* Mesh(const std::string& name)
-    {
-        QmtHoxaNode* node = Node(name);
-        return node != nullptr ? node->GetMesh() : nullptr;
-    }
-
-    std::unique_ptr<QmtHoxaExport> mExport;
+    QmtHoxaSdkManager* mManager = nullptr;
+    VQmtIOSettings* mSettings = nullptr;
+    std::string mFolder;
 };
 
 } // namespace exporttest
