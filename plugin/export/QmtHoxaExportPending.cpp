@@ -50,15 +50,6 @@ void QmtHoxaExport::ConvertNurbsNodeToMesh(QmtHoxaNode*) {}
 
 // Blend shapes
 
-void QmtHoxaExport::ExportShape(QmtHoxaNode*) {}
-
-void QmtHoxaExport::SetShapeOnModels(HDagPath&, QmtHoxaNode*) {}
-
-void QmtHoxaExport::RemoveTargetShapeGeometry()
-{
-    mTargetShapeNodes.Clear();
-}
-
 // Point caches
 
 // Materials and textures
