@@ -10,42 +10,6 @@
 
 // Geometry and deformers
 
-VQmtNode* QmtHoxaExport::BuildNurbsCurveGeometry(HDagPath&, HFnDagNode&)
-{
-    return nullptr;
-}
-
-VQmtNode* QmtHoxaExport::ExportGeometryNurb(HDagPath&, HFnDagNode&)
-{
-    return nullptr;
-}
-
-VQmtNode* QmtHoxaExport::ExportGeometryUntrimmedNurb(HDagPath&, HFnDagNode&)
-{
-    return nullptr;
-}
-
-VQmtNode* QmtHoxaExport::ExportGeometryTrimmedNurb(HDagPath&, HFnDagNode&)
-{
-    return nullptr;
-}
-
-VQmtNurbsSurface* QmtHoxaExport::BuildNurbsSurface(HFnNurbsSurface&, bool, bool, HFnNurbsSurface&)
-{
-    return nullptr;
-}
-
-VQmtNurbsCurve* QmtHoxaExport::BuildNurbsCurve(HFnNurbsCurve&, HStatus&, bool)
-{
-    return nullptr;
-}
-
-void QmtHoxaExport::ExtractCurvesOnSurface(QmtHoxaNode*, HObject) {}
-
-void QmtHoxaExport::ConvertAllNurbsToMeshes(QmtHoxaNode*) {}
-
-void QmtHoxaExport::ConvertNurbsNodeToMesh(QmtHoxaNode*) {}
-
 // Skins and bind poses
 
 // Blend shapes
