@@ -375,12 +375,28 @@ bool QmtHoxaExport::SetVertexColors(VQmtMesh* mesh, HFnMesh& fnMesh)
     HItMeshPolygon polygons(path, HObject::kNullObj, &status);
     if (!status)
         return false;
+    // A corner without a colour points at an unset colour, so that every
+    // index names an entry of the colours and the element reads back.
+    int unsetIndex = -1;
+    for (int i = 0; i < count && unsetIndex < 0; ++i) {
+        const HColor& c = colors[static_cast<unsigned int>(i)];
+        if (c.r < 0.0f || c.g < 0.0f || c.b < 0.0f || c.a < 0.0f)
+            unsetIndex = i;
+    }
     for (; !polygons.isDone(); polygons.next()) {
         const int polygon = polygons.index();
         const int size = static_cast<int>(polygons.polygonVertexCount());
         for (int c = 0; c < size; ++c) {
             int index = -1;
             fnMesh.getFaceVertexColorIndex(polygon, c, index);
+            if (index < 0 || index >= count) {
+                if (unsetIndex < 0) {
+                    VQmtColor unset;
+                    unset.mRed = unset.mGreen = unset.mBlue = unset.mAlpha = -1.0;
+                    unsetIndex = direct.Add(unset);
+                }
+                index = unsetIndex;
+            }
             indices.Add(index);
         }
     }

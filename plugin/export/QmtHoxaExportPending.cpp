@@ -3,20 +3,6 @@
 
 #include "export/QmtHoxaExport.h"
 
-#include "api/HFnMesh.h"
-#include "api/HFnNurbsCurve.h"
-#include "api/HFnNurbsSurface.h"
-#include "api/HSelectionList.h"
-
-// Geometry and deformers
-
-// Skins and bind poses
-
-// Blend shapes
-
-// Point caches
-
-// Materials and textures
 
 // Animation and constraints
 

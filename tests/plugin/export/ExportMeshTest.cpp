@@ -100,4 +100,39 @@ TEST_F(GeometryExportTest, MeshWithoutShaderGetsTheDefaultMaterialWhichLeavesThe
     EXPECT_EQ(HoxaTestHost::dump(), before);
 }
 
+TEST_F(GeometryExportTest, VertexColoursKeepUnsetCornersAndNeedOneSetColour)
+{
+    struct Case
+    {
+        bool colourOne;
+        bool element;
+    };
+    const Case cases[] = {{false, false}, {true, true}};
+    for (const Case& c : cases) {
+        HoxaTestHost::reset();
+        mExport.reset();
+        MakeTwoQuads("plane");
+        if (c.colourOne) {
+            HFnMesh mesh(HoxaTestHost::node("planeShape"));
+            // Vertex 2 of polygon 1: its corner 1, corner 5 of the mesh.
+            ASSERT_TRUE(mesh.setFaceVertexColor(HColor(0.0f, 1.0f, 0.0f, 1.0f), 1, 2));
+        }
+        BuildGeometry();
+        VQmtMesh* mesh = Mesh("plane");
+        ASSERT_NE(mesh, nullptr);
+        const VQmtLayerElementVertexColor* colors = mesh->GetLayer(0)->GetVertexColors();
+        ASSERT_EQ(colors != nullptr, c.element);
+        if (colors == nullptr)
+            continue;
+        EXPECT_EQ(colors->GetMappingMode(), VQmtLayerElement::eByPolygonVertex);
+        ASSERT_EQ(colors->GetIndexArray().GetCount(), 8);
+        ASSERT_EQ(colors->GetDirectArray().GetCount(), 8);
+        const VQmtColor set = colors->GetDirectArray().GetAt(colors->GetIndexArray().GetAt(5));
+        EXPECT_DOUBLE_EQ(set.mGreen, 1.0);
+        const VQmtColor unset = colors->GetDirectArray().GetAt(0);
+        EXPECT_LT(unset.mRed, 0.0);
+    }
+}
+
 } // namespace
+

@@ -51,7 +51,10 @@ protected:
                                         polygonCounts, polygonConnects, HObject::kNullObj, &status);
         EXPECT_TRUE(status);
         HFnDagNode node(transform);
-        return node.setName(HString(name.c_str())).asChar();
+        const std::string given = node.setName(HString(name.c_str())).asChar();
+        HFnDagNode shape(node.child(0));
+        shape.setName(HString((given + "Shape").c_str()));
+        return given;
     }
 
     // Two quads side by side over six points: 0-1-4-3 and 1-2-5-4.
