@@ -73,6 +73,15 @@ VString OutputFolder(const VString& fileName)
     return folder;
 }
 
+// A cache file's path from the folder of the output file. Both are taken
+// as written: the cleaned form of an absolute path starts with "//", which
+// the relative path must not see.
+VString RelativeToOutput(const VString& fileName, const VString& cacheFile)
+{
+    const VString from = OutputFolder(fileName) + ExtractFileName(fileName.Buffer(), true);
+    return VCleanPath(GetRelativeFilePath(from.Buffer(), cacheFile.Buffer()).Buffer());
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -374,10 +383,10 @@ void QmtHoxaExport::GetObjectsToCache(QmtHoxaNode* node, const VString& cacheFol
                                                 false, false) &&
                         description.length() > 0) {
                         const VString descriptionPath(description[0].asChar());
-                        const VString absolute = VCleanPath(
-                            (cacheFolder + "/" + ExtractFileName(descriptionPath.Buffer(), true)).Buffer());
-                        const VString relative =
-                            VCleanPath(GetRelativeFilePath((OutputFolder(fileName)).Buffer(), absolute.Buffer()).Buffer());
+                        const VString cacheFile =
+                            cacheFolder + "/" + ExtractFileName(descriptionPath.Buffer(), true);
+                        const VString absolute = VCleanPath(cacheFile.Buffer());
+                        const VString relative = RelativeToOutput(fileName, cacheFile);
                         if (!(ExtractDirectory(descriptionPath.Buffer()) == cacheFolder)) {
                             HStringArray files;
                             if (HGlobal::executeCommand(HString("cacheFile -q -f ") + quoted, files, false, false)) {
@@ -494,8 +503,9 @@ void QmtHoxaExport::ExportCache(QmtHoxaNode* root, VString fileName)
             break;
         const VString description = VString(written[i].asChar()) + ".xml";
         const VString channel(paths[i].partialPathName().asChar());
-        const VString absolute = VCleanPath((cacheFolder + "/" + description).Buffer());
-        const VString relative = VCleanPath(GetRelativeFilePath(outputFolder.Buffer(), absolute.Buffer()).Buffer());
+        const VString cacheFile = cacheFolder + "/" + description;
+        const VString absolute = VCleanPath(cacheFile.Buffer());
+        const VString relative = RelativeToOutput(fileName, cacheFile);
         CreateReferenceToCacheFile(nodes[static_cast<int>(i)], relative, absolute, channel, true);
     }
 }
