@@ -165,6 +165,53 @@ TEST_F(SkinImportTest, SmoothBindingWritesTheFileWeightsAndSkipsLinksTheHostLack
     EXPECT_EQ(selection, "");
 }
 
+TEST_F(SkinImportTest, InfluencesTheHostAddsAreRemovedAndTheWeightsFindTheirLinks)
+{
+    // A link without a skeleton binds the whole skeleton: the host adds the
+    // knee, which no cluster names.
+    QmtHoxaNode* hip = Joint("hip");
+    hoxa::HoxaTestHost::createNode("joint", "knee");
+    hoxa::HoxaTestHost::parent("knee", "hip");
+    QmtHoxaNode* grip = MakeNode("grip");
+    hoxa::HoxaTestHost::createNode("transform", "grip");
+    HDagPath gripPath;
+    HDagPath::getAPathTo(hoxa::HoxaTestHost::node("grip"), gripPath);
+    grip->SetDagPath(&gripPath);
+    QmtHoxaNode* strip = Strip();
+    Cluster(grip, {{0, 1.0}, {1, 0.5}, {2, 0.25}});
+    Cluster(hip, {{1, 0.5}, {2, 0.75}, {3, 1.0}, {4, 1.0}, {5, 1.0}});
+    SetOption("Import|IncludeGrp|Animation|DeformNullsAsJoints", false);
+
+    mImporter->BuildClusterInformation(strip, false);
+
+    std::string influences;
+    ASSERT_TRUE(Run("skinCluster -q -inf skinCluster1", &influences));
+    EXPECT_EQ(influences.find("knee"), std::string::npos) << influences;
+    const double gripWeights[6] = {1.0, 0.5, 0.25, 0.0, 0.0, 0.0};
+    for (int v = 0; v < 6; ++v)
+    {
+        EXPECT_NEAR(Weight("grip", v), gripWeights[v], 1e-6) << "vertex " << v;
+        EXPECT_NEAR(Weight("hip", v), 1.0 - gripWeights[v], 1e-6) << "vertex " << v;
+    }
+    EXPECT_EQ(Details(19), std::vector<std::string>{}) << "a null link with no geometry is not reported";
+}
+
+TEST_F(SkinImportTest, NullLinksAreReportedWhenNullsDeformAsJoints)
+{
+    QmtHoxaNode* hip = Joint("hip");
+    QmtHoxaNode* grip = MakeNode("grip");
+    QmtHoxaNode* strip = Strip();
+    Cluster(grip, {{0, 1.0}});
+    Cluster(hip, {{1, 1.0}, {2, 1.0}});
+    SetOption("Import|IncludeGrp|Animation|DeformNullsAsJoints", true);
+
+    mImporter->BuildClusterInformation(strip, false);
+
+    EXPECT_NEAR(Weight("hip", 1), 1.0, 1e-6);
+    EXPECT_EQ(Details(21), std::vector<std::string>{"\\n        grip\\n        \\n\\nThe resulting skin operation may "
+                                                    "produce errors.\\n"});
+}
+
 TEST_F(SkinImportTest, MergedNodesGetNoSkinAndWeightedClustersAreNotCounted)
 {
     QmtHoxaNode* hip = Joint("hip");
