@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -63,11 +64,17 @@ void InnerKnots(const double* knots, int count, HDoubleArray& out)
         out.append(knots[i]);
 }
 
-// Doubles for HXL at full precision.
+// Doubles for HXL at full precision: the shortest text that reads back as
+// the same double.
 std::string HxlNumber(double value)
 {
     char text[40];
-    std::snprintf(text, sizeof text, "%.17g", value);
+    for (int digits = 15; digits <= 17; ++digits)
+    {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (std::strtod(text, nullptr) == value)
+            break;
+    }
     return text;
 }
 

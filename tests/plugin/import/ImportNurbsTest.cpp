@@ -6,8 +6,13 @@
 #include "api/HPointArray.h"
 #include "scene/geometry/VQmtNurbsCurve.h"
 #include "scene/geometry/VQmtNurbsSurface.h"
+#include "scene/geometry/VQmtBoundary.h"
+#include "scene/geometry/VQmtTrimNurbsSurface.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -129,6 +134,67 @@ TEST_F(GeometryImportTest, KnotsKeepTheirFullPrecisionOnTheHost)
     EXPECT_EQ(hoxa::HoxaTestHost::getNumber(shape + ".curvePrecisionShaded"), 6.0);
     // Rational weights reach the shape's weights.
     EXPECT_EQ(hoxa::HoxaTestHost::getNumber(shape + ".weights[4]"), 0.5);
+}
+
+// A 2D curve of order 2 through the points, closed or open.
+VQmtNurbsCurve* ParameterCurve(VQmtSdkManager* manager, std::vector<std::pair<double, double>> points, bool closed)
+{
+    VQmtNurbsCurve* curve = VQmtNurbsCurve::Create(manager, "");
+    curve->SetOrder(2);
+    curve->SetDimension(VQmtNurbsCurve::e2D);
+    curve->InitControlPoints(static_cast<int>(points.size()), closed ? VQmtNurbsCurve::eCLOSED : VQmtNurbsCurve::eOPEN);
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        VQmtVector4 point(points[i].first, points[i].second, 0.0, 1.0);
+        curve->SetControlPointAt(point, static_cast<int>(i));
+    }
+    // Uniform knots; an open curve of three points has 0 0 0.1234567890123 1 1.
+    double* knots = curve->GetKnotVector();
+    const int count = curve->GetKnotCount();
+    for (int i = 0; i < count; ++i)
+        knots[i] = i;
+    if (!closed && count == 5)
+    {
+        const double open[] = {0.0, 0.0, 0.1234567890123, 1.0, 1.0};
+        std::copy(open, open + 5, knots);
+    }
+    return curve;
+}
+
+TEST_F(GeometryImportTest, CurvesOnSurfaceKeepFullPrecisionAndATrimBoundaryTrims)
+{
+    VQmtNurbsSurface* surface = Surface(mManager, 2, 3, VQmtNurbsSurface::eOPEN, 3, VQmtNurbsSurface::eOPEN);
+    QmtHoxaNode* onSurface = MakeNode("wire", ParameterCurve(mManager, {{0.25, 0.25}, {0.5, 1.5}, {1.75, 1.0}}, false));
+    surface->AddCurveOnSurface(onSurface);
+    QmtHoxaNode* node = MakeNode("sheet", surface);
+    hoxa::HoxaTestHost::clearExecutedScripts();
+    mImporter->CreateNurbsSurfaceGeometry(node);
+
+    std::string command;
+    for (const std::string& text : hoxa::HoxaTestHost::executedTexts())
+        if (text.rfind("curveOnSurface", 0) == 0)
+            command = text;
+    EXPECT_EQ(command, "curveOnSurface -d 1 -uv 0.25 0.25 -uv 0.5 1.5 -uv 1.75 1 -k 0 -k 0.1234567890123 -k 1 "
+                       "\"|sheet\"");
+    ASSERT_NE(onSurface->GetDagPath(), nullptr);
+
+    // One region of one closed boundary.
+    VQmtNurbsSurface* inner = Surface(mManager, 2, 3, VQmtNurbsSurface::eOPEN, 3, VQmtNurbsSurface::eOPEN);
+    VQmtTrimNurbsSurface* trimmed = VQmtTrimNurbsSurface::Create(mManager, "trimmed");
+    trimmed->SetNurbsSurface(inner);
+    VQmtBoundary* boundary = VQmtBoundary::Create(mManager, "");
+    boundary->AddCurve(ParameterCurve(mManager, {{0.2, 0.2}, {1.8, 0.2}, {1.8, 1.8}, {0.2, 1.8}}, true));
+    trimmed->BeginTrimRegion();
+    trimmed->AddBoundary(boundary);
+    trimmed->EndTrimRegion();
+    QmtHoxaNode* trimmedNode = MakeNode("patch", trimmed);
+    mImporter->CreateTrimNurbsGeometry(trimmedNode);
+    ASSERT_NE(trimmedNode->GetDagPath(), nullptr);
+    HDagPath shape = *trimmedNode->GetDagPath();
+    shape.extendToShape();
+    HFnNurbsSurface host(shape);
+    EXPECT_TRUE(host.isTrimmedSurface());
+    EXPECT_EQ(host.numRegions(), 1u);
 }
 
 } // namespace
