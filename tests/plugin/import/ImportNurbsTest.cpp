@@ -197,4 +197,42 @@ TEST_F(GeometryImportTest, CurvesOnSurfaceKeepFullPrecisionAndATrimBoundaryTrims
     EXPECT_EQ(host.numRegions(), 1u);
 }
 
+TEST_F(GeometryImportTest, SeveralTrimRegionsTrimThroughCommandsAndHideTheirCurves)
+{
+    VQmtNurbsSurface* inner = Surface(mManager, 2, 3, VQmtNurbsSurface::eOPEN, 3, VQmtNurbsSurface::eOPEN);
+    VQmtTrimNurbsSurface* trimmed = VQmtTrimNurbsSurface::Create(mManager, "trimmed");
+    trimmed->SetNurbsSurface(inner);
+    for (double x : {0.1, 1.1})
+    {
+        VQmtBoundary* boundary = VQmtBoundary::Create(mManager, "");
+        boundary->AddCurve(ParameterCurve(mManager, {{x, 0.2}, {x + 0.8, 0.2}, {x + 0.8, 1.8}, {x, 1.8}}, true));
+        trimmed->BeginTrimRegion();
+        trimmed->AddBoundary(boundary);
+        trimmed->EndTrimRegion();
+    }
+    ASSERT_EQ(trimmed->GetTrimRegionCount(), 2);
+    QmtHoxaNode* node = MakeNode("plate", trimmed);
+    hoxa::HoxaTestHost::clearExecutedScripts();
+
+    mImporter->CreateTrimNurbsGeometry(node);
+
+    std::string trim;
+    int curves = 0;
+    for (const auto& script : hoxa::HoxaTestHost::executedScripts())
+    {
+        if (script.text.rfind("trim ", 0) == 0)
+        {
+            trim = script.text;
+            EXPECT_TRUE(script.succeeded) << script.text;
+        }
+        if (script.text.rfind("curveOnSurface", 0) == 0)
+            ++curves;
+    }
+    EXPECT_EQ(curves, 2);
+    EXPECT_EQ(trim.rfind("trim -constructionHistory on -replaceOriginal on -selected 0 -locatorU ", 0), 0u) << trim;
+    std::string hidden;
+    ASSERT_TRUE(Run("getAttr curveOnSurface1.visibility", &hidden));
+    EXPECT_EQ(hidden, "0");
+}
+
 } // namespace
