@@ -212,6 +212,30 @@ TEST_F(SkinImportTest, NullLinksAreReportedWhenNullsDeformAsJoints)
                                                     "produce errors.\\n"});
 }
 
+TEST_F(SkinImportTest, ForcedNormalisationBringsEachPointsWeightsToOne)
+{
+    QmtHoxaNode* hip = Joint("hip");
+    QmtHoxaNode* knee = Joint("knee");
+    QmtHoxaNode* strip = Strip();
+    // Point 0 alone at 0.4, point 1 alone at 0, point 2 alone at 1.5,
+    // point 3 shared 0.2 / 0.6, point 4 shared 0 / 0.
+    VQmtCluster* first = Cluster(hip, {{0, 0.4}, {1, 0.0}, {2, 1.5}, {3, 0.2}, {4, 0.0}});
+    VQmtCluster* second = Cluster(knee, {{3, 0.6}, {4, 0.0}});
+    SetOption("Import|IncludeGrp|Animation|Deformation|ForceWeightNormalize", true);
+
+    mImporter->BuildClusterInformation(strip, false);
+
+    const double* a = first->GetControlPointWeights();
+    const double* b = second->GetControlPointWeights();
+    EXPECT_DOUBLE_EQ(a[0], 1.0);
+    EXPECT_DOUBLE_EQ(a[1], 0.0);
+    EXPECT_DOUBLE_EQ(a[2], 1.5);
+    EXPECT_DOUBLE_EQ(a[3], 0.25);
+    EXPECT_DOUBLE_EQ(b[0], 0.75);
+    EXPECT_DOUBLE_EQ(a[4], 0.0) << "a zero sum is left alone";
+    EXPECT_DOUBLE_EQ(b[1], 0.0);
+}
+
 TEST_F(SkinImportTest, MergedNodesGetNoSkinAndWeightedClustersAreNotCounted)
 {
     QmtHoxaNode* hip = Joint("hip");
