@@ -137,7 +137,7 @@ void QmtHoxaImport::ImportShapeAnimation(QmtHoxaNode& node)
         deformer.create(base, HFnBlendShapeDeformer::kLocalOrigin);
     deformer.addBaseObject(base);
     HPlug weightPlug;
-    QmtHoxaUtility::FindHoxaPlug(deformer, weightPlug, static_cast<eHoxaPlugId>(0));
+    QmtHoxaUtility::FindHoxaPlug(deformer, weightPlug, eHoxaPlugWeight);
     QmtHoxaProgressMeter::Activate("This may take a while. Please wait!");
     const bool unlockNormals = GeometryImportOption("Import|IncludeGrp|Geometry|OverrideNormalsLock", false);
     const char* take = mScene ? mScene->GetCurrentTakeName() : nullptr;
@@ -221,7 +221,7 @@ void QmtHoxaImport::ImportShapeAnimation(QmtHoxaNode& node)
             HDagPath targetPath;
             HPlug visibility;
             if (targetTransform.getPath(targetPath) &&
-                QmtHoxaUtility::FindPlug(targetPath, visibility, static_cast<eHoxaPlugId>(23)))
+                QmtHoxaUtility::FindPlug(targetPath, visibility, eHoxaPlugVisibility))
                 visibility.setValue(false);
         }
 
