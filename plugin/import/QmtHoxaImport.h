@@ -346,8 +346,9 @@ void BuildSelectCommandArgFromElementCV(VString& argument, VArrayTemplate<int>& 
                                         VQmtNurbsSurface* surface);
 // The extra CVs a closed (1) or periodic (order - 1) direction repeats.
 void SurfaceExtraCVs(const VQmtNurbsSurface* surface, int& uExtra, int& vExtra);
-// Hoare's quicksort of keys over [lo, hi] with the values moved alongside.
+// Sorts the keys over [lo, hi] ascending, the values moved alongside.
 void DoubleQuickSort(int* keys, double* values, int lo, int hi);
+// Hoare's partition of [lo, hi] around keys[lo]; the split index.
 int DoublePartition(int* keys, double* values, int lo, int hi);
 // Writes one cluster's weights under an influence of the skin cluster.
 void SetHoxaSmoothBindingHoxaParameter(QmtHoxaNode* node, VQmtCluster* cluster, int influence,

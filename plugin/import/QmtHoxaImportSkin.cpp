@@ -238,13 +238,23 @@ int DoublePartition(int* keys, double* values, int lo, int hi)
     }
 }
 
+// The file decides the order of the keys: an ordered or reversed run would
+// make a plain quicksort quadratic and its recursion as deep as the run, so
+// the range is sorted by the library's sort, equal keys keeping their order.
 void DoubleQuickSort(int* keys, double* values, int lo, int hi)
 {
-    while (lo < hi)
+    if (!keys || !values || lo >= hi)
+        return;
+    std::vector<std::pair<int, double>> items;
+    items.reserve(static_cast<size_t>(hi - lo + 1));
+    for (int i = lo; i <= hi; ++i)
+        items.emplace_back(keys[i], values[i]);
+    std::stable_sort(items.begin(), items.end(),
+                     [](const std::pair<int, double>& a, const std::pair<int, double>& b) { return a.first < b.first; });
+    for (int i = lo; i <= hi; ++i)
     {
-        const int p = DoublePartition(keys, values, lo, hi);
-        DoubleQuickSort(keys, values, lo, p);
-        lo = p + 1;
+        keys[i] = items[static_cast<size_t>(i - lo)].first;
+        values[i] = items[static_cast<size_t>(i - lo)].second;
     }
 }
 

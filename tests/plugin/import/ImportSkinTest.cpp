@@ -57,6 +57,18 @@ TEST(ComponentTexts, RunsOfMarkedVerticesBecomeQuotedRanges)
 
 TEST(ComponentTexts, QuicksortMovesWeightsWithTheirIndices)
 {
+    // A long reversed run sorts (a plain quicksort would recurse as deep).
+    std::vector<int> many(200000);
+    std::vector<double> weights(many.size());
+    for (size_t i = 0; i < many.size(); ++i)
+    {
+        many[i] = static_cast<int>(many.size() - i);
+        weights[i] = many[i] * 0.5;
+    }
+    DoubleQuickSort(many.data(), weights.data(), 0, static_cast<int>(many.size()) - 1);
+    EXPECT_TRUE(std::is_sorted(many.begin(), many.end()));
+    EXPECT_EQ(weights[10], many[10] * 0.5);
+
     int keys[] = {5, 2, 9, 2, 7, 1};
     double values[] = {0.5, 0.2, 0.9, 0.21, 0.7, 0.1};
     DoubleQuickSort(keys, values, 0, 5);
