@@ -1,0 +1,296 @@
+#pragma once
+
+#include "api/HDagPath.h"
+#include "api/HDagPathArray.h"
+#include "api/HDoubleArray.h"
+#include "api/HEulerRotation.h"
+#include "api/HFnAnimCurve.h"
+#include "api/HFnMesh.h"
+#include "api/HFnNurbsCurve.h"
+#include "api/HFnNurbsSurface.h"
+#include "api/HFnTransform.h"
+#include "api/HObject.h"
+#include "api/HPlug.h"
+#include "api/HPointArray.h"
+#include "api/HStatus.h"
+#include "api/HString.h"
+#include "api/HTime.h"
+#include "base/containers/VArrayTemplate.h"
+#include "base/containers/VCharPtrSet.h"
+#include "base/containers/VStringList.h"
+#include "base/core/VString.h"
+#include "base/math/VQmtVector4.h"
+#include "base/math/VgeAMatrix.h"
+#include "base/math/VgeRVector.h"
+#include "base/math/VgeSVector.h"
+#include "base/math/VgeTVector.h"
+#include "base/time/VTime.h"
+#include "convert/QmtHoxaUtility.h"
+#include "scene/geometry/VQmtLayerElement.h"
+#include "ui/VQmtUserParams.h"
+#include "vqmtio/VQmtPluginImportBase.h"
+
+class HArgList;
+class HSelectionList;
+class HTransformationMatrix;
+class QmtHoxaNode;
+class QmtHoxaSdkManager;
+class VFCurve;
+class VQmtCluster;
+class VQmtConstraint;
+class VQmtGeometry;
+class VQmtHoxaWarning;
+class VQmtImporter;
+class VQmtLayerContainer;
+class VQmtMesh;
+class VQmtNode;
+class VQmtNurbsCurve;
+class VQmtNurbsSurface;
+class VQmtObject;
+class VQmtProperty;
+class VQmtScene;
+class VQmtSdkManager;
+class VQmtStreamOptions;
+class VQmtTexture;
+class VQmtTrimNurbsSurface;
+class VQmtXMatrix;
+
+// One shader slot of a node while its materials are assigned and its
+// textures gathered per channel.
+struct FaceAttributes;
+
+// False after opening a Collada file, true after any other: whether the
+// shading-group step may delete host nodes directly.
+extern bool sg_callHGlobal_deleteNode;
+
+// The host importer: one instance stands for one opened scene file. It owns
+// the library importer that reads the file and, while Import runs, the
+// scene the file was read into, which it rebuilds in the open host scene.
+// States: created (no file), opened (the library importer is initialised on
+// a file), importing (the scene exists; only inside Import).
+//
+// Every value that comes from the file and reaches an HXL command goes
+// through QmtHoxaHxl::Quote; a file is outside input.
+class QmtHoxaImport : public VQmtPluginImportBase
+{
+public:
+    // A host shader made for a material of the file, found again by name.
+    struct ImportedMaterial
+    {
+        VString mName;
+        HObject* mShader = nullptr;  // owned
+    };
+
+    explicit QmtHoxaImport(QmtHoxaSdkManager* manager);
+    ~QmtHoxaImport() override;
+
+    QmtHoxaImport(const QmtHoxaImport&) = delete;
+    QmtHoxaImport& operator=(const QmtHoxaImport&) = delete;
+
+    // ---- Object, opening and closing ----------------------------------------
+    QmtHoxaSdkManager* GetManager() const { return mManager; }
+    // The library importer of the opened file (takes, axis system, options);
+    // null before a successful OpenProject and after CloseProject.
+    VQmtImporter* GetImporter() const { return mImporter; }
+    HStatus OpenProject(const HString& fileName);
+    // Always succeeds; safe in any state and repeatedly.
+    HStatus CloseProject();
+    void SetTakeName(const char* name);
+    const VString& GetTakeName() const { return mTakeName; }
+    // Copies at most bufferSize - 1 characters of the argument after "-f".
+    HStatus parseArgs(const HArgList& args, char* fileName, size_t bufferSize);
+
+    // ---- Import driver --------------------------------------------------------
+    // Success after a completed import; failure when the file cannot be
+    // read. A failed import leaves the host scene as it was.
+    HStatus Import(VQmtStreamOptions* options);
+
+    // ---- Scene preparation ----------------------------------------------------
+    void ConvertAxisSystem();
+    void ConvertOldNurbObjects();
+    HStatus CheckBadScale(VQmtNode* root);
+    // Makes the host namespaces of a ':'-separated path exist and current;
+    // true when the last part handled was newly made.
+    bool createNameSpace(const VString& path, bool keepCurrent);
+    double GetSceneScaleFactor(VQmtScene* scene);
+    void SetGlobalTimeFrame();
+
+    // ---- Node list and rebuilding dispatch -------------------------------------
+    void AddTaviMorNodeArray(VQmtNode* node);
+    void FillTaviMorNodeArray(VQmtNode* root);
+    HStatus ImportGeometry();
+    HStatus ImportGeometry(QmtHoxaNode* node, bool cameraChild);
+    HStatus ImportAnimation(QmtHoxaNode* node);
+
+    // ---- Nodes and transforms: pivots and world transforms --------------------
+    void EnablePivotUse(VQmtNode* node);
+    void DisablePivotUse(VQmtNode* node);
+    void RemoveRotationPivot(VQmtNode* node);
+    void RemoveRotationPivotOnNotPresentNode(QmtHoxaNode* node);
+    void SetHoxaPivotsRecursive(VQmtNode* node);
+    void ImportPivots(HFnTransform& transform, QmtHoxaNode& node);
+    bool IsAlternativeQmtRootNode(VQmtNode* node) override;
+    bool NeedQmtRoot(VQmtNode* node) override;
+    void ComputeWorldTransform(VgeAMatrix& matrix) override;
+    void CustomApplyWorldTransform(VQmtNode* node, VgeAMatrix& matrix, bool isIdentity) override;
+    void PropagateWorldTransformToChildrenOf(VQmtNode* node);
+
+    // ---- Nodes and transforms: attributes, animation, default transform -------
+    void ImportRotationOrder(HFnTransform& transform, QmtHoxaNode& node);
+    void ImportIKSettings(QmtHoxaNode& node);
+    void ImportLimits(HFnTransform& transform, QmtHoxaNode& node);
+    void SetTransformVector(double* values, VFCurve** curves) const;
+    void ImportTransformAnimation(QmtHoxaNode& node);
+    void ImportTransformAnimation(HFnTransform& transform, QmtHoxaNode& node);
+    void SetDefaultGeometry(QmtHoxaNode& node, HFnTransform& transform);
+
+    // ---- Nodes and transforms: joints, effectors, locators, nulls -------------
+    void CreateSkeletonGeometry(QmtHoxaNode& node, int type);
+    void CreateMarkerGeometry(QmtHoxaNode* node);
+    HObject CreateNullGeometry(QmtHoxaNode* node);
+    void CreateJointGeometry(QmtHoxaNode* node);
+    void CreateSmkEffectorGeometry(QmtHoxaNode* node);
+    HObject CreateLocator(QmtHoxaNode* node);
+    HObject CreateTransformNode(QmtHoxaNode* node);
+
+    // ---- Animation curves -------------------------------------------------------
+    HStatus SetHoxaCurve(HFnAnimCurve& hostCurve, VFCurve& curve, double valueDivisor, double slopeDivisor,
+                         HStatus* attachStatus);
+    HStatus SetHoxaCurve(HPlug& plug, VFCurve& curve, HFnAnimCurve::AnimCurveType type, double valueDivisor,
+                         double slopeDivisor, HObject* createdCurve);
+    HStatus SetHoxaCurve(HFnTransform& transform, eHoxaPlugId id, VFCurve& curve, HFnAnimCurve::AnimCurveType type,
+                         double valueDivisor, double slopeDivisor, HStatus* status);
+    HStatus SetHoxaCurve(HFnTransform& transform, const char* attribute, VFCurve& curve,
+                         HFnAnimCurve::AnimCurveType type, double valueDivisor, double slopeDivisor, HStatus* status);
+    HStatus SetFCurve(HPlug plug, VFCurve& curve, double valueDivisor);
+    HStatus SetFCurve(HPlug plug, double constant, double factor);
+    HStatus SetFCurveOnHoxaCurve(VFCurve* x, VFCurve* y, VFCurve* z, HPlug plug, VQmtVector4 defaults,
+                                 double factor);
+    bool IsAnimated(VFCurve* x, VFCurve* y, VFCurve* z);
+    HStatus SetRotationHoxaCurve(HFnTransform& transform, VFCurve** curves, HEulerRotation::RotationOrder order);
+
+    // ---- Visibility and effector animation --------------------------------------
+    HStatus ImportAnimationVisibility(QmtHoxaNode& node);
+    HStatus ImportEffectorAnimation(QmtHoxaNode& node);
+
+    // ---- Pre- and post-rotation nodes of old files ------------------------------
+    void ValidatePreAndPostJoints(VQmtNode* node);
+
+    // ---- Geometry and deformers -------------------------------------------------
+    // Meshes.
+    void CreateMeshGeometry(QmtHoxaNode* node);
+    bool CanImportSmoothing(const VQmtMesh& mesh) const;
+    bool HasEdgeMappedUserData(VQmtLayerContainer* container) const;
+    bool GetEdgeMapping(VArrayTemplate<int>& edgeMap, HFnMesh mesh, VQmtMesh* qmtMesh) const;
+    bool SetEdgeSmoothing(VQmtMesh* qmtMesh, HFnMesh& mesh, VArrayTemplate<int>& edgeMap);
+    bool ResetAllEdges(HFnMesh& mesh, bool hard) const;
+    int ConvertEdgeVisibilityToUserData(VQmtMesh* qmtMesh);
+    void MergeMeshOnNormalPerPolyVertex(VQmtNode* node);
+    bool SetVertexColors(VQmtMesh* qmtMesh, HFnMesh& mesh);
+    bool SetBlindData(VQmtMesh* qmtMesh, HFnMesh& mesh, VArrayTemplate<int>& edgeMap, int layer);
+    bool SetAllBlindData(VQmtMesh* qmtMesh, HFnMesh& mesh, VArrayTemplate<int>& edgeMap);
+    // NURBS curves and surfaces, trimmed surfaces.
+    void CreateNurbsSurfaceGeometry(QmtHoxaNode* node);
+    void CreateNurbsCurveGeometry(QmtHoxaNode* node);
+    void GetNURBData(VQmtNurbsSurface* surface, VQmtVector4* points, HPointArray& hostPoints, HDoubleArray& uKnots,
+                     HDoubleArray& vKnots, int& uDegree, int& vDegree, int& uForm, int& vForm, HStatus* status,
+                     bool* flagU, bool* flagV);
+    void GetNurbsCurveData(VQmtNurbsCurve* curve, HPointArray& points, HDoubleArray& knots, int& degree,
+                           HFnNurbsCurve::Form& form, bool& is2D, bool& rational, HStatus* status);
+    void SetNURBWeights(VQmtNurbsSurface* surface, HObject shape) const;
+    void SetNURBWeights(VQmtNurbsCurve* curve, HObject shape) const;
+    void CheckKnots(HFnNurbsCurve& hostCurve, VQmtNurbsCurve* curve);
+    void QMTNurbsPostLoad();
+    void CreateTrimNurbsGeometry(QmtHoxaNode* node);
+    bool ImportMultipleTrimRegions(VQmtTrimNurbsSurface* surface, HFnNurbsSurface hostSurface);
+    int BuildCurvesOnSurface(QmtHoxaNode* node);
+    // Skins, deformers, bind poses.
+    void BuildClusterInformation(QmtHoxaNode* node, bool recurse);
+    void BuildSmoothBinding(QmtHoxaNode* node, VQmtHoxaWarning* warning, VArrayTemplate<VQmtCluster*>* clusters);
+    void SortControlPointsOnSmoothSkin(VQmtCluster* cluster);
+    void BuildWeightedDeformers(QmtHoxaNode* node, VQmtHoxaWarning* warning, VQmtSdkManager* manager,
+                                VArrayTemplate<VQmtCluster*>* clusters);
+    void BuildRigidBinding(QmtHoxaNode* node, VQmtHoxaWarning* warning, VQmtSdkManager* manager,
+                           VArrayTemplate<VQmtCluster*>* clusters);
+    // Blend shapes and point caches.
+    void ImportShapeAnimation(QmtHoxaNode& node);
+    void DisplayBlendShapeImportWarningDialog();
+    bool ImportCache(QmtHoxaNode* node, HDagPathArray& cachedPaths);
+    HObject GetCache(HObject& object);
+
+    // ---- Shading, cameras, lights, constraints, user properties -----------------
+    // Materials, textures and shading groups.
+    void BuildMaterialInformation(QmtHoxaNode* node);
+    void PlugTextures(VQmtGeometry* geometry, VArrayTemplate<FaceAttributes*>& records,
+                      VQmtLayerElement::ELayerElementType channel, eHoxaPlugId attribute, HDagPath* path,
+                      HString& uvCommand);
+    void ConnectTexture(HObject& target, VQmtTexture* texture, int uvSetIndex, VQmtGeometry* geometry,
+                        eHoxaPlugId attribute, const char* output, VArrayTemplate<VString>* names);
+    void ConnectTexture(HPlug& target, VQmtTexture* texture, int uvSetIndex, VQmtGeometry* geometry,
+                        const char* output, VArrayTemplate<VString>* names);
+    void ConnectLayeredTexture(FaceAttributes* record, HObject& target, HString meshPath, HString uvCommand,
+                               eHoxaPlugId attribute, const char* output, VArrayTemplate<VString>* names);
+    // User properties.
+    void AddUserProperties(HFnTransform& transform, QmtHoxaNode* node);
+    void AddUserProperty(VQmtProperty* property, HFnTransform& transform, QmtHoxaNode* node);
+    HStatus ImportUserProperties(QmtHoxaNode& node);
+    // Cameras and lights.
+    void CreateCameraGeometry(QmtHoxaNode& node);
+    bool AdjustFocalLengthValue(double focalLength, double& out);
+    HStatus ImportAnimationCamera(QmtHoxaNode& node);
+    void CreateLightGeometry(QmtHoxaNode& node);
+    HStatus ImportAnimationLight(QmtHoxaNode& node);
+    // Constraints, IK handles, character effectors.
+    HStatus ImportConstraints(VQmtUserParams::ELoadMode mode);
+    void SetSourceWeight(HPlug weight, VQmtObject* source, double staticWeight, VQmtConstraint* constraint);
+    bool ValidateConstraintName(const char* base, HObject* node, HDGModifier* modifier);
+    void HasHoxaConstraint(QmtHoxaNode* node, bool& any, bool& aim, bool& point, bool& parent, bool& scale,
+                           bool& orient);
+    bool HasHoxaIkJoints(QmtHoxaNode* firstJoint, QmtHoxaNode* endJoint);
+    void SMKEffectorPostLoad();
+
+    // ---- Members ------------------------------------------------------------------
+    // Read and written by the importer's operations across its source files.
+    QmtHoxaSdkManager* mManager = nullptr;  // not owned
+    VQmtImporter* mImporter = nullptr;      // owned
+    VQmtNode* mRootNode = nullptr;          // root of mScene; not owned
+    VQmtScene* mScene = nullptr;            // owned; only while Import runs
+    VCharPtrSet mNodesByName{20};           // name -> VQmtNode*
+    VArrayTemplate<VQmtNode*> mNodeArray;   // depth-first pre-order
+    VQmtXMatrix* mWorldTransform = nullptr;  // owned
+    VString mTakeName;
+    VTime mStartTime;
+    bool mIsOldFile = false;
+    // 0 unlock every locked attribute, 1 ask, 2 keep them locked.
+    int mLockedAttributeAnswer = 1;
+    VArrayTemplate<ImportedMaterial*> mImportedMaterials;  // records owned
+    VArrayTemplate<VQmtNode*> mBlendShapeFailedNodes;
+    VStringList mDeferredCommands;
+};
+
+// ---- Free functions of the importer ----------------------------------------------
+// Whether some descendant of the node (not the node) keeps reference pivots.
+bool IsOldVersion(VQmtNode* node);
+// Whether the opened native file is old enough to keep the old pivot rules.
+bool IsOldVersion(VQmtNode* node, VQmtImporter* importer);
+void ReplaceNullsUsedAsLinks(VQmtNode* node, QmtHoxaSdkManager* manager);
+// Sorts by name (C string order) and keeps each name once.
+void SortNodeArray(VArrayTemplate<VQmtNode*>& nodes);
+// The node and its subtree, parents before children.
+void ExtractQmtNodes(VQmtNode* node, VArrayTemplate<VQmtNode*>& nodes);
+void SetMatrix(HTransformationMatrix& hostMatrix, VgeAMatrix& out);
+void SetMatrixFromGlobal(QmtHoxaNode* node, VgeAMatrix& out);
+void SetVector(HTransformationMatrix& hostMatrix, VgeTVector& t, VgeRVector& r, VgeSVector& s);
+bool IsDriven(HPlug& plug);
+// The host time unit for a scene time mode (the frame-rate table of imports).
+HTime::Unit HostTimeUnitOfMode(int mode);
+bool HasWeightedTangent(VFCurve& curve);
+
+// ---- Free functions of the camera and light areas used by the dispatch ----------
+class VQmtLight;
+// Whether the node is a camera group: no attribute or a null, and exactly
+// one child camera aimed at another node.
+bool IsCameraGroup(QmtHoxaNode* node);
+bool IsPhotometricLight(VQmtLight* light);
+// Set by both passes before a light is handled.
+extern bool sg_isVindralPhotometricLight;

@@ -1,0 +1,297 @@
+// The import itself: the file read into a new scene, the scene prepared and
+// rebuilt in the host step by step, then the timeline, frame rate, log and
+// report.
+#include "import/QmtHoxaImport.h"
+
+#include "core/QmtHoxaHxl.h"
+#include "core/QmtHoxaMergeNodeMatcher.h"
+#include "core/QmtHoxaNode.h"
+#include "core/QmtHoxaSdkManager.h"
+#include "ui/QmtHoxaProgressMeter.h"
+#include "ui/VQmtHoxaWarning.h"
+
+#include "api/HAnimControl.h"
+#include "api/HGlobal.h"
+#include "api/HStringArray.h"
+#include "api/HTime.h"
+#include "base/core/VLibEnvironment.h"
+#include "base/time/VTimeSpan.h"
+#include "scene/graph/VQmtGlobalTimeSettings.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtReplacePivot.h"
+#include "scene/graph/VQmtScene.h"
+#include "scene/processing/VQmtSceneRenamer.h"
+#include "scene/shading/VQmtMaterialConverter.h"
+#include "vqmtio/VQmtBadPolygonCleanup.h"
+#include "vqmtio/VQmtIOSettings.h"
+#include "vqmtio/VQmtImporter.h"
+#include "vqmtio/VQmtStreamOptions.h"
+#include "vqmtio/VQmtStreamOptionsQmtReader.h"
+
+#include <climits>
+#include <string>
+
+namespace {
+
+const char* const kImportLogFile = "qmthoxalog.txt";
+constexpr int kImportFailedCategory = 10;
+constexpr int kMalformedMeshCategory = 40;
+// Intervals shorter than this leave the host's playback range alone.
+constexpr double kShortestTimeline = 0.3;
+
+bool DriverBool(const char* path, bool fallback)
+{
+    VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
+    return settings ? settings->GetBoolProp(path, fallback) : fallback;
+}
+
+double DriverSamplingRate()
+{
+    VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
+    return settings ? settings->GetDoubleProp("Import|IncludeGrp|Animation|SamplingPanel|CurveFilterSamplingRate", 30.0)
+                    : 30.0;
+}
+
+// Copies an import option into a bool stream option of the native reader.
+void CopyBoolStreamOption(VQmtStreamOptions* options, const char* name, const char* path)
+{
+    VQmtProperty option = options->GetOption(name);
+    if (!option.IsValid() || option.GetPropertyDataType().GetType() != eQmtBool)
+        return;
+    const bool value = DriverBool(path, false);
+    option.Set(&value, eQmtBool);
+}
+
+void MakeCurrentTake(VQmtScene* scene, const VString& take)
+{
+    std::string name(take.Buffer() ? take.Buffer() : "");
+    scene->SetCurrentTake(name.data());
+}
+
+} // namespace
+
+HStatus QmtHoxaImport::Import(VQmtStreamOptions* options)
+{
+    VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
+    const int mergeMode = settings ? settings->GetEnumProp("Import|IncludeGrp|MergeMode", 0) : 0;
+
+    // Step 1.
+    const bool nativeOptions = options && dynamic_cast<VQmtStreamOptionsQmtReader*>(options) != nullptr;
+    if (mScene)
+        mScene->Destroy();
+    mScene = nullptr;
+    mRootNode = nullptr;
+    if (!mImporter || !mManager)
+        return HStatus(HStatus::kFailure);
+
+    // Step 2: the accumulator of this import (or the one a failed transfer left).
+    VQmtHoxaWarning* warning =
+        dynamic_cast<VQmtHoxaWarning*>(VQmtHoxaWarning::Create(mManager, kImportLogFile, "Import: "));
+    HGlobal::displayInfo(HString("Logfile: \"") + VLib_GetMasterDirectory() + kImportLogFile + "\"");
+    VQmtUserNotification* notification = mManager->GetUserNotification();
+
+    // Steps 3 and 4.
+    mScene = VQmtScene::Create(mManager, "");
+    if (!nativeOptions)
+        MakeCurrentTake(mScene, mTakeName);
+    mRootNode = mScene->GetRootNode();
+
+    // Step 5.
+    if (nativeOptions)
+    {
+        CopyBoolStreamOption(options, "CONSTRAINT", "Import|IncludeGrp|Animation|Constraint");
+        CopyBoolStreamOption(options, "CHARACTER", "Import|IncludeGrp|Animation|Character");
+    }
+
+    // Step 6: a file that cannot be read changes nothing in the host.
+    if (!mImporter->Import(mScene, options))
+    {
+        if (notification)
+            notification->AddDetail(kImportFailedCategory, VString(mImporter->GetLastErrorString()));
+        mScene->Destroy();
+        mScene = nullptr;
+        mRootNode = nullptr;
+        return HStatus(HStatus::kFailure);
+    }
+
+    // Steps 7 to 9.
+    MarkAlternativeQmtRoots(mScene);
+    if (nativeOptions)
+        ConvertAxisSystem();
+    ConvertOldNurbObjects();
+    VQmtMaterialConverter(*mManager, nullptr).AssignTexturesToLayerElements(*mScene);
+    mIsOldFile = IsOldVersion(mRootNode, mImporter);
+    mLockedAttributeAnswer = 1;
+
+    // Step 10.
+    if (settings && settings->GetStringProp("Import|IncludeGrp|Animation|kImportResamplingRate", "Hoxa") == "QMT" &&
+        mScene->GetGlobalTimeSettings())
+    {
+        const double rate = VTime::GetFrameRate(mScene->GetGlobalTimeSettings()->GetTimeMode());
+        settings->SetDoubleProp("Import|IncludeGrp|Animation|SamplingPanel|CurveFilterSamplingRate", rate);
+        settings->SetDoubleProp(
+            "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterSamplingRate", rate);
+    }
+
+    // Step 11.
+    const VArrayTemplate<VQmtNode*> cleaned = RemoveBadPolygonsFromMeshes(mScene);
+    if (cleaned.GetCount() > 0 && notification)
+    {
+        VString text;
+        for (int i = 0; i < cleaned.GetCount(); ++i)
+        {
+            text += "  ";
+            text += cleaned[i]->GetName();
+            text += "\n";
+        }
+        notification->AddDetail(kMalformedMeshCategory, text);
+    }
+
+    // Steps 12 to 16.
+    if (nativeOptions)
+        MakeCurrentTake(mScene, mTakeName);
+    QmtHoxaProgressMeter::Show();
+    CheckBadScale(mRootNode);
+    if (mIsOldFile)
+    {
+        if (DriverBool("Import|IncludeGrp|Animation|NullsToPivot", false))
+        {
+            ValidatePreAndPostJoints(mRootNode);
+            ReplacePivotImport(mRootNode, VQmtNode::eSourcePivotSet, mManager);
+        }
+        else
+            EnablePivotUse(mRootNode);
+    }
+    VQmtSceneRenamer(mScene).RenameFor(VQmtSceneRenamer::eFromQmt);
+    if (DriverBool("Import|IncludeGrp|Geometry|HardEdges", false))
+        MergeMeshOnNormalPerPolyVertex(mRootNode);
+
+    // Steps 17 to 20.
+    if (mergeMode != 1)
+        QmtHoxaProgressMeter::Section("Importing geometry...");
+    FillTaviMorNodeArray(mRootNode);
+    QmtHoxaMergeNodeMatcher().Apply(mScene, mRootNode, 0, mergeMode != 0 && mergeMode != 1);
+    mStartTime.SetSecondDouble(HAnimControl::currentTime().as(HTime::kSeconds));
+
+    // Steps 21 and 22.
+    if (DriverBool("Import|IncludeGrp|Animation|DeformNullsAsJoints", false))
+        ReplaceNullsUsedAsLinks(mRootNode, mManager);
+    if (mIsOldFile)
+    {
+        if (mergeMode == 0 || mergeMode == 1)
+            RemoveRotationPivotOnNotPresentNode(static_cast<QmtHoxaNode*>(mRootNode));
+        else
+            RemoveRotationPivot(mRootNode);
+        mRootNode->ConvertPivotAnimation(VQmtNode::eSourcePivotSet, DriverSamplingRate(), true);
+    }
+    else
+    {
+        SetHoxaPivotsRecursive(mRootNode);
+        mRootNode->ConvertPivotAnimationRecursive(VQmtNode::eDestinationPivotSet, DriverSamplingRate(), true);
+    }
+
+    // Steps 23 to 27.
+    ImportGeometry();
+    if (mergeMode != 1)
+        QmtHoxaProgressMeter::Section("Importing materials...");
+    for (int i = 0; i < mRootNode->GetChildCount(); ++i)
+        BuildMaterialInformation(static_cast<QmtHoxaNode*>(mRootNode->GetChild(i)));
+    if (DriverBool("Import|IncludeGrp|Animation|Constraint", false))
+        ImportConstraints(mergeMode == 1 ? static_cast<VQmtUserParams::ELoadMode>(1)
+                                         : static_cast<VQmtUserParams::ELoadMode>(0));
+    if (DriverBool("Import|IncludeGrp|Animation|BakeAnimationLayers", true))
+        QmtHoxaUtility::MergeAllLayerAnimation(static_cast<QmtHoxaNode*>(mRootNode));
+    QmtHoxaProgressMeter::Section("Importing animations...");
+    for (int i = 0; i < mRootNode->GetChildCount(); ++i)
+        ImportAnimation(static_cast<QmtHoxaNode*>(mRootNode->GetChild(i)));
+
+    // Step 28: the timeline.
+    HStatus running(HStatus::kSuccess);
+    if (DriverBool("Import|AdvOptGrp|FileFormat|Qmt|SOPT_QMT_ANIMATION", true) &&
+        DriverBool("Import|IncludeGrp|Animation|TimeLine", false))
+    {
+        VTime start(LLONG_MAX);
+        VTime stop(0);
+        if (!(nativeOptions && mRootNode->GetAnimationInterval(start, stop)) && mScene->GetGlobalTimeSettings())
+        {
+            VTimeSpan span;
+            mScene->GetGlobalTimeSettings()->GetTimelineDefautTimeSpan(span);
+            start = span.GetStart();
+            stop = span.GetStop();
+        }
+        if (start.Get() < stop.Get() && (stop - start).GetSecondDouble() >= kShortestTimeline)
+        {
+            const HTime hostStart(start.GetSecondDouble(), HTime::kSeconds);
+            const HTime hostStop(stop.GetSecondDouble(), HTime::kSeconds);
+            running = HAnimControl::setMinTime(hostStart);
+            running = HAnimControl::setMaxTime(hostStop);
+            HAnimControl::setCurrentTime(hostStart);
+        }
+    }
+
+    // Step 29: skins and deformers.
+    if (DriverBool("Import|IncludeGrp|Animation|Deformation|Skins", true) &&
+        DriverBool("Import|IncludeGrp|Animation|Deformation", true))
+    {
+        QmtHoxaProgressMeter::Section("Importing deformations...");
+        for (int i = 0; i < mRootNode->GetChildCount(); ++i)
+            BuildClusterInformation(static_cast<QmtHoxaNode*>(mRootNode->GetChild(i)), true);
+    }
+
+    // Step 30: point caches gathered in one object set.
+    if (DriverBool("Import|IncludeGrp|Animation|PointCache", true))
+    {
+        QmtHoxaProgressMeter::Section("Importing caches...");
+        HDagPathArray cached;
+        if (ImportCache(static_cast<QmtHoxaNode*>(mRootNode), cached))
+        {
+            HStringArray sets;
+            HGlobal::executeCommand(HString("ls -type objectSet"), sets, false, false);
+            bool exists = false;
+            for (unsigned int i = 0; i < sets.length(); ++i)
+                exists = exists || sets[i] == "QmtCacheExport";
+            HString command(exists ? "sets -add QmtCacheExport " : "sets -n QmtCacheExport ");
+            for (unsigned int i = 0; i < cached.length(); ++i)
+            {
+                command += QmtHoxaHxl::Quote(cached[i].partialPathName());
+                command += " ";
+            }
+            command += ";";
+            HStringArray result;
+            HGlobal::executeCommand(command, result, false, false);
+        }
+    }
+
+    // Steps 31 to 35.
+    if (DriverBool("Import|IncludeGrp|Animation|Character", false))
+        SMKEffectorPostLoad();
+    QMTNurbsPostLoad();
+    for (int i = 0; i < mDeferredCommands.GetCount(); ++i)
+        HGlobal::executeCommand(HString(mDeferredCommands.GetStringAt(i)), static_cast<bool>(running), false);
+    DisplayBlendShapeImportWarningDialog();
+    if (DriverBool("Import|IncludeGrp|Animation|KeepFrameRate", false) && mScene->GetGlobalTimeSettings())
+        HTime::setUIUnit(HostTimeUnitOfMode(static_cast<int>(mScene->GetGlobalTimeSettings()->GetTimeMode())));
+
+    // Step 36.
+    mBlendShapeFailedNodes.Clear();
+    mScene->Destroy();
+    mScene = nullptr;
+    mRootNode = nullptr;
+    for (int i = 0; i < mImportedMaterials.GetCount(); ++i)
+    {
+        delete mImportedMaterials[i]->mShader;
+        delete mImportedMaterials[i];
+    }
+    mImportedMaterials.Clear();
+
+    // Step 37.
+    if (warning)
+    {
+        warning->mHideWindow = !(DriverBool("Import|AdvOptGrp|UI|ShowWarningsManager", true) &&
+                                 DriverBool("Import|AdvOptGrp|UI|ShowUIMode", true));
+        warning->OutputFormatted();
+    }
+    VQmtHoxaWarning::Destroy(mManager);
+    QmtHoxaProgressMeter::Hide();
+    return HStatus(HStatus::kSuccess);
+}

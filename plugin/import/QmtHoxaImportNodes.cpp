@@ -1,0 +1,357 @@
+// The node list of the read scene and the two rebuilding passes: host nodes
+// by attribute type, then animation by attribute type.
+#include "import/QmtHoxaImport.h"
+
+#include "core/QmtHoxaHxl.h"
+#include "core/QmtHoxaNode.h"
+#include "core/QmtHoxaSdkManager.h"
+#include "ui/QmtHoxaProgressMeter.h"
+
+#include "api/HFn.h"
+#include "api/HGlobal.h"
+#include "base/diagnostics/VQmtUserNotification.h"
+#include "scene/attributes/VQmtCamera.h"
+#include "scene/attributes/VQmtLight.h"
+#include "scene/attributes/VQmtMarker.h"
+#include "scene/attributes/VQmtNull.h"
+#include "scene/attributes/VQmtSkeleton.h"
+#include "scene/constraints/VQmtConstraintUtils.h"
+#include "scene/geometry/VQmtGeometryConverter.h"
+#include "scene/geometry/VQmtNurbsSurface.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtNodeAttribute.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtIOSettings.h"
+
+bool sg_isVindralPhotometricLight = false;
+
+namespace {
+
+// Host function-set types that decide whether a node's own animation is
+// transferred: a transform, and the two kinds of shape-bearing nodes.
+constexpr HFn::Type kAnimatedTransformType = static_cast<HFn::Type>(110);
+constexpr HFn::Type kAnimatedAllowedType = static_cast<HFn::Type>(932);
+constexpr HFn::Type kAnimatedExcludedType = static_cast<HFn::Type>(952);
+constexpr int kPhotometricLightCategory = 32;
+const char* const kPhotometricLightDetail =
+    "Photometric lights will be replaced by point lights, without any re-mapping of photometric parameters into "
+    "color and intensity.";
+
+bool NodesBoolOption(const char* path, bool fallback)
+{
+    VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
+    return settings ? settings->GetBoolProp(path, fallback) : fallback;
+}
+
+int NodesMergeMode()
+{
+    VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
+    return settings ? settings->GetEnumProp("Import|IncludeGrp|MergeMode", 0) : 0;
+}
+
+int AttributeTypeOf(VQmtNode* node)
+{
+    VQmtNodeAttribute* attribute = node ? node->GetNodeAttribute() : nullptr;
+    return attribute ? static_cast<int>(attribute->GetAttributeType()) : -1;
+}
+
+void ReportPhotometricLight(QmtHoxaSdkManager* manager)
+{
+    if (manager && manager->GetUserNotification())
+        manager->GetUserNotification()->AddDetail(kPhotometricLightCategory, VString(kPhotometricLightDetail));
+}
+
+void RunRootNamespace()
+{
+    HGlobal::executeCommand(HString("namespace -set \":\""), false, false);
+}
+
+} // namespace
+
+void QmtHoxaImport::AddTaviMorNodeArray(VQmtNode* node)
+{
+    if (!node)
+        return;
+    mNodesByName.Add(node->GetName(), reinterpret_cast<uintptr_t>(node));
+    mNodeArray.Add(node);
+    for (int i = 0; i < node->GetChildCount(); ++i)
+        AddTaviMorNodeArray(node->GetChild(i));
+}
+
+void QmtHoxaImport::FillTaviMorNodeArray(VQmtNode* root)
+{
+    if (!root)
+        return;
+    for (int i = 0; i < root->GetChildCount(); ++i)
+        AddTaviMorNodeArray(root->GetChild(i));
+
+    // Cameras named like the host's own cameras are not imported.
+    VArrayTemplate<VQmtNode*> reserved;
+    if (mRootNode)
+    {
+        for (int i = 0; i < mRootNode->GetChildCount(); ++i)
+        {
+            VQmtNode* child = mRootNode->GetChild(i);
+            if (AttributeTypeOf(child) != VQmtNodeAttribute::eCamera)
+                continue;
+            const VString name = child->GetNameWithoutNameSpacePrefix();
+            if (!QmtHoxaUtility::IsCameraNameReserved(name.Buffer()))
+                continue;
+            reserved.Add(child);
+            const int index = mNodeArray.Find(child);
+            if (index >= 0)
+                mNodeArray.RemoveAt(index);
+        }
+    }
+    for (int i = 0; i < reserved.GetCount(); ++i)
+    {
+        VQmtNode* camera = reserved[i];
+        mNodesByName.Remove(camera->GetName());
+        if (VQmtNode* parent = camera->GetParent())
+            parent->RemoveChild(camera);
+        camera->Destroy();
+    }
+
+    // A camera's aim target comes with the camera's rig.
+    for (int i = 0; i < mNodesByName.GetCount(); ++i)
+    {
+        VQmtNode* node = reinterpret_cast<VQmtNode*>(mNodesByName[i]);
+        if (!node || AttributeTypeOf(node) != VQmtNodeAttribute::eCamera || !node->GetTarget())
+            continue;
+        VQmtNode* target = node->GetTarget();
+        int targetIndex = -1;
+        if (mNodesByName.Get(target->GetName(), &targetIndex) != 0 && targetIndex >= 0)
+        {
+            mNodesByName.RemoveFromIndex(targetIndex);
+            if (targetIndex < i)
+                --i;
+        }
+        const int arrayIndex = mNodeArray.Find(target);
+        if (arrayIndex >= 0)
+            mNodeArray.RemoveAt(arrayIndex);
+    }
+}
+
+HStatus QmtHoxaImport::ImportGeometry()
+{
+    if (NodesMergeMode() != 1)
+    {
+        for (int i = 0; i < mNodeArray.GetCount(); ++i)
+        {
+            QmtHoxaNode* node = static_cast<QmtHoxaNode*>(mNodeArray[i]);
+            QmtHoxaProgressMeter::Activate(node->GetName());
+            ImportGeometry(node, false);
+            node->ContentUnload();
+            if (VQmtNodeAttribute* attribute = node->GetNodeAttribute())
+                attribute->ContentUnload();
+        }
+        mNodeArray.Clear();
+        mNodesByName.Clear();
+    }
+    RunRootNamespace();
+    return HStatus(HStatus::kSuccess);
+}
+
+HStatus QmtHoxaImport::ImportGeometry(QmtHoxaNode* node, bool cameraChild)
+{
+    if (!node || node == mRootNode || !node->GetParent())
+        return HStatus(HStatus::kFailure);
+    if (node->GetDagPath())
+        return HStatus(HStatus::kSuccess);
+
+    QmtHoxaNode* parent = static_cast<QmtHoxaNode*>(node->GetParent());
+    if (!cameraChild && parent && parent != mRootNode && !parent->GetDagPath())
+    {
+        ImportGeometry(parent, false);
+        if (node->GetDagPath())
+            return HStatus(HStatus::kSuccess);
+    }
+
+    const VString nameSpace = node->GetNameSpaceOnly();
+    if (!nameSpace.IsEmpty())
+        createNameSpace(nameSpace, true);
+    else
+        RunRootNamespace();
+
+    if (IsExcludedQmtRoot(node))
+        return HStatus(HStatus::kSuccess);
+
+    const bool cameraGroup = IsCameraGroup(node);
+    if (cameraGroup && !node->GetNodeAttribute() && mScene)
+        node->SetNodeAttribute(VQmtNull::Create(mScene, ""));
+
+    VQmtNodeAttribute* attribute = node->GetNodeAttribute();
+    if (!attribute)
+    {
+        if (AttributeTypeOf(parent) == VQmtNodeAttribute::eSkeleton)
+            CreateSkeletonGeometry(*node, VQmtSkeleton::eEffector);
+        else if (!cameraGroup)
+            CreateTransformNode(node);
+        return HStatus(HStatus::kSuccess);
+    }
+    if (VQmtConstraintUtils::IsNodeSingleChainIKEffector(node))
+        return HStatus(HStatus::kSuccess);
+
+    const bool markers = NodesBoolOption("Import|IncludeGrp|Animation|Markers", false);
+    switch (attribute->GetAttributeType())
+    {
+    case VQmtNodeAttribute::eMarker:
+        if (cameraGroup)
+            break;
+        if (node->GetMarker() && node->GetMarker()->GetType() == VQmtMarker::eOptical && !markers)
+            break;
+        CreateMarkerGeometry(node);
+        break;
+    case VQmtNodeAttribute::eSkeleton:
+        CreateSkeletonGeometry(*node, -1);
+        break;
+    case VQmtNodeAttribute::eMesh:
+        CreateMeshGeometry(node);
+        break;
+    case VQmtNodeAttribute::eNurb:
+        break;
+    case VQmtNodeAttribute::ePatch:
+    {
+        VQmtGeometryConverter converter(mManager);
+        if (converter.ConvertPatchToNurbsSurfaceInPlace(node))
+            CreateNurbsSurfaceGeometry(node);
+        break;
+    }
+    case VQmtNodeAttribute::eCamera:
+        if (NodesBoolOption("Import|IncludeGrp|Camera", true))
+            CreateCameraGeometry(*node);
+        break;
+    case VQmtNodeAttribute::eLight:
+        if (NodesBoolOption("Import|IncludeGrp|Light", true))
+        {
+            sg_isVindralPhotometricLight = IsPhotometricLight(node->GetLight());
+            if (sg_isVindralPhotometricLight)
+                ReportPhotometricLight(mManager);
+            CreateLightGeometry(*node);
+        }
+        break;
+    case VQmtNodeAttribute::eOpticalReference:
+        if (!cameraGroup && markers)
+            CreateMarkerGeometry(node);
+        break;
+    case VQmtNodeAttribute::eNurbsCurve:
+        CreateNurbsCurveGeometry(node);
+        break;
+    case VQmtNodeAttribute::eTrimNurbsSurface:
+        CreateTrimNurbsGeometry(node);
+        break;
+    case VQmtNodeAttribute::eNurbsSurface:
+        CreateNurbsSurfaceGeometry(node);
+        break;
+    default:
+    {
+        for (int i = 0; i < node->GetCharacterLinkCount(); ++i)
+        {
+            VQmtCharacter* character = nullptr;
+            int linkType = -1;
+            int nodeId = -1;
+            int subId = -1;
+            if (node->GetCharacterLink(i, &character, &linkType, &nodeId, &subId) && linkType == 0 &&
+                nodeId != 67)
+            {
+                CreateSkeletonGeometry(*node, -1);
+                return HStatus(HStatus::kSuccess);
+            }
+        }
+        if (!cameraGroup)
+            CreateNullGeometry(node);
+        else if (NodesBoolOption("Import|IncludeGrp|Camera", true))
+        {
+            for (int i = 0; i < node->GetChildCount(); ++i)
+            {
+                QmtHoxaNode* child = static_cast<QmtHoxaNode*>(node->GetChild(i));
+                if (child->GetCamera())
+                {
+                    ImportGeometry(child, true);
+                    break;
+                }
+            }
+        }
+        break;
+    }
+    }
+    return HStatus(HStatus::kSuccess);
+}
+
+HStatus QmtHoxaImport::ImportAnimation(QmtHoxaNode* node)
+{
+    if (!node)
+        return HStatus(HStatus::kSuccess);
+    const HDagPath* path = node->GetDagPath();
+    if (path && path->isValid() && path->hasFn(kAnimatedTransformType) &&
+        (path->hasFn(kAnimatedAllowedType) || !path->hasFn(kAnimatedExcludedType)))
+    {
+        QmtHoxaProgressMeter::Activate(node->GetName());
+        switch (AttributeTypeOf(node))
+        {
+        case VQmtNodeAttribute::eMarker:
+            ImportEffectorAnimation(*node);
+            break;
+        case VQmtNodeAttribute::eCamera:
+            if (NodesBoolOption("Import|IncludeGrp|Camera", true))
+            {
+                ImportAnimationCamera(*node);
+                QmtHoxaNode* parent = static_cast<QmtHoxaNode*>(node->GetParent());
+                if (parent && IsCameraGroup(parent))
+                {
+                    HStatus status;
+                    HFnDagNode camera(*path, &status);
+                    HObject hostParent = status ? camera.parent(0, &status) : HObject::kNullObj;
+                    if (status)
+                    {
+                        HFnTransform transform(hostParent, &status);
+                        if (status)
+                            ImportTransformAnimation(transform, *parent);
+                    }
+                }
+            }
+            break;
+        case VQmtNodeAttribute::eLight:
+            if (NodesBoolOption("Import|IncludeGrp|Light", true))
+            {
+                sg_isVindralPhotometricLight = IsPhotometricLight(node->GetLight());
+                if (sg_isVindralPhotometricLight)
+                    ReportPhotometricLight(mManager);
+                else
+                    ImportAnimationLight(*node);
+            }
+            break;
+        case VQmtNodeAttribute::eNurbsSurface:
+        {
+            VQmtNurbsSurface* surface = node->GetNurbsSurface();
+            for (int i = 0; surface && i < surface->GetCurveOnSurfaceCount(); ++i)
+                if (VQmtNode* curve = surface->GetCurveOnSurface(i))
+                    ImportTransformAnimation(*static_cast<QmtHoxaNode*>(curve));
+        }
+            [[fallthrough]];
+        case VQmtNodeAttribute::eMesh:
+        case VQmtNodeAttribute::ePatch:
+            if (NodesBoolOption("Import|IncludeGrp|Animation|Deformation|Shape", true) &&
+                NodesBoolOption("Import|IncludeGrp|Animation|Deformation", true))
+                ImportShapeAnimation(*node);
+            break;
+        default:
+            break;
+        }
+        ImportTransformAnimation(*node);
+        ImportAnimationVisibility(*node);
+        ImportUserProperties(*node);
+    }
+    for (int i = 0; i < node->GetChildCount(); ++i)
+        ImportAnimation(static_cast<QmtHoxaNode*>(node->GetChild(i)));
+    return HStatus(HStatus::kSuccess);
+}
+
+void ExtractQmtNodes(VQmtNode* node, VArrayTemplate<VQmtNode*>& nodes)
+{
+    if (!node)
+        return;
+    nodes.Add(node);
+    for (int i = 0; i < node->GetChildCount(); ++i)
+        ExtractQmtNodes(node->GetChild(i), nodes);
+}
