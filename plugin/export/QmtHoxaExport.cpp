@@ -5,6 +5,8 @@
 #include "api/HItSelectionList.h"
 #include "api/HSelectionList.h"
 #include "api/HTime.h"
+#include "animation/curvenode/VFCurveNode.h"
+#include "animation/fcurve/VFCurve.h"
 #include "animation/take/VQmtTakeInfo.h"
 #include "base/core/VLibEnvironment.h"
 #include "base/math/VQmtColor.h"
@@ -154,10 +156,32 @@ VString QmtHoxaExport::OptionEnumText(const char* path)
     return settings != nullptr ? settings->GetEnumProp(path, VString("")) : VString("");
 }
 
+VString QmtHoxaExport::OptionString(const char* path)
+{
+    VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
+    return settings != nullptr ? settings->GetStringProp(path, VString("")) : VString("");
+}
+
 void QmtHoxaExport::SetOptionBool(const char* path, bool value)
 {
     if (VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef())
         settings->SetBoolProp(path, value);
+}
+
+void QmtHoxaExport::CopyCurveInto(VFCurveNode* channel, VFCurve& curve)
+{
+    if (channel == nullptr)
+        return;
+    if (VFCurve* target = channel->FCurveGet())
+        target->CopyFrom(curve, true);
+}
+
+HDagPath QmtHoxaExport::ShapePathOf(const HDagPath& path)
+{
+    HDagPath shape(path);
+    if (!shape.extendToShape())
+        return path;
+    return shape;
 }
 
 void QmtHoxaExport::AddDetail(int category, const VString& text)

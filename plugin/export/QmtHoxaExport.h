@@ -34,6 +34,7 @@ class QmtHoxaExportConstraints;
 class QmtHoxaNode;
 class QmtHoxaSdkManager;
 class VFCurve;
+class VFCurveNode;
 class VLayerMapping;
 class VQmtGeometry;
 class VQmtHoxaWarning;
@@ -252,7 +253,14 @@ public:
     static double OptionDouble(const char* path, double defaultValue);
     static int OptionEnumIndex(const char* path, int defaultValue);
     static VString OptionEnumText(const char* path);
+    static VString OptionString(const char* path);
     static void SetOptionBool(const char* path, bool value);
+    // Copies the curve, keys included, into the channel's curve (nothing for
+    // a null channel or one without curve).
+    static void CopyCurveInto(VFCurveNode* channel, VFCurve& curve);
+    // The path extended to the shape below a transform; the path itself
+    // when it ends at a shape or has none.
+    static HDagPath ShapePathOf(const HDagPath& path);
     // One detail line under a category of the transfer's report (nothing
     // when no report exists).
     void AddDetail(int category, const VString& text);
