@@ -264,7 +264,7 @@ const BuiltinType kBuiltinTypes[] = {
      "constraintParentInverseMatrix/cpim:matrix;offset/o:double3=1;constraintScale/cs:double3!r"},
     {"smkNode", HFn::kSmkNode, "transform", true, false, ""},
     {"smkEffector", HFn::kSmkEffector, "smkNode", true, false,
-     "reachTranslation/rt:double!k;reachRotation/rr:double!k;pivotOffset/po:distance3"},
+     "reachTranslation/rt:double!k;reachRotation/rr:double!k;pivotOffset/po:distance3;radius/radi:double=1"},
     {"smkHandle", HFn::kSmkHandle, "transform", true, false, "joints/jo:message[]"},
     {"animCurve", HFn::kAnimCurve, "dependNode", false, true, "output/o:double!r"},
     {"animCurveTA", HFn::kAnimCurveTimeToAngular, "animCurve", false, false, "input/i:time"},

@@ -104,6 +104,10 @@ public:
     // Success after a completed import; failure when the file cannot be
     // read. A failed import leaves the host scene as it was.
     HStatus Import(VQmtStreamOptions* options);
+    // The steps after the read: prepares mScene, already read, and rebuilds
+    // it in the host, then releases it. nativeOptions tells that the scene
+    // comes from the native reader with its options.
+    HStatus ImportScene(bool nativeOptions);
 
     // ---- Scene preparation ----------------------------------------------------
     void ConvertAxisSystem();

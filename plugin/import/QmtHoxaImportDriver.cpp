@@ -72,9 +72,6 @@ void MakeCurrentTake(VQmtScene* scene, const VString& take)
 
 HStatus QmtHoxaImport::Import(VQmtStreamOptions* options)
 {
-    VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
-    const int mergeMode = settings ? settings->GetEnumProp("Import|IncludeGrp|MergeMode", 0) : 0;
-
     // Step 1.
     const bool nativeOptions = options && dynamic_cast<VQmtStreamOptionsQmtReader*>(options) != nullptr;
     if (mScene)
@@ -85,8 +82,7 @@ HStatus QmtHoxaImport::Import(VQmtStreamOptions* options)
         return HStatus(HStatus::kFailure);
 
     // Step 2: the accumulator of this import (or the one a failed transfer left).
-    VQmtHoxaWarning* warning =
-        dynamic_cast<VQmtHoxaWarning*>(VQmtHoxaWarning::Create(mManager, kImportLogFile, "Import: "));
+    VQmtHoxaWarning::Create(mManager, kImportLogFile, "Import: ");
     HGlobal::displayInfo(HString("Logfile: \"") + VLib_GetMasterDirectory() + kImportLogFile + "\"");
     VQmtUserNotification* notification = mManager->GetUserNotification();
 
@@ -114,13 +110,27 @@ HStatus QmtHoxaImport::Import(VQmtStreamOptions* options)
         return HStatus(HStatus::kFailure);
     }
 
+    return ImportScene(nativeOptions);
+}
+
+HStatus QmtHoxaImport::ImportScene(bool nativeOptions)
+{
+    if (!mScene || !mManager)
+        return HStatus(HStatus::kFailure);
+    mRootNode = mScene->GetRootNode();
+    VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
+    const int mergeMode = settings ? settings->GetEnumProp("Import|IncludeGrp|MergeMode", 0) : 0;
+    VQmtHoxaWarning* warning =
+        dynamic_cast<VQmtHoxaWarning*>(VQmtHoxaWarning::Create(mManager, kImportLogFile, "Import: "));
+    VQmtUserNotification* notification = mManager->GetUserNotification();
+
     // Steps 7 to 9.
     MarkAlternativeQmtRoots(mScene);
     if (nativeOptions)
         ConvertAxisSystem();
     ConvertOldNurbObjects();
     VQmtMaterialConverter(*mManager, nullptr).AssignTexturesToLayerElements(*mScene);
-    mIsOldFile = IsOldVersion(mRootNode, mImporter);
+    mIsOldFile = mImporter && IsOldVersion(mRootNode, mImporter);
     mLockedAttributeAnswer = 1;
 
     // Step 10.

@@ -155,6 +155,10 @@ TEST_F(IkTest, EffectorsAndCharacterize)
     EXPECT_FALSE(fn.setReachTranslation(2.0));
     ASSERT_TRUE(fn.setReachTranslation(0.5));
     EXPECT_EQ(0.5, fn.reachTranslation());
+    // Effectors are drawn with a radius, as joints are.
+    EXPECT_EQ(1.0, run("getAttr LeftAnkleEff.radius").asFloat());
+    run("setAttr LeftAnkleEff.radius 2.5");
+    EXPECT_EQ(2.5, run("getAttr LeftAnkleEff.radius").asFloat());
 
     HFnSmkEffector auxFn;
     HObject aux = auxFn.create(HObject::kNullObj, &s);

@@ -1,0 +1,160 @@
+#include "ImportTestScene.h"
+
+#include "api/HFnDagNode.h"
+#include "api/HFnDependencyNode.h"
+#include "api/HPlug.h"
+#include "base/math/VPLRotationOrder.h"
+#include "base/math/VQmtXMatrix.h"
+#include "convert/QmtHoxaUtility.h"
+#include "scene/attributes/VQmtLimits.h"
+#include "scene/attributes/VQmtMarker.h"
+#include "scene/attributes/VQmtNodeLimits.h"
+#include "scene/attributes/VQmtNull.h"
+#include "scene/attributes/VQmtSkeleton.h"
+
+#include <map>
+#include <string>
+
+namespace {
+
+using hoxa::HoxaTestHost;
+using importtest::ImportTest;
+
+void SetTRS(VQmtNode* node, qmtVectorTemplate3<double> t, qmtVectorTemplate3<double> r,
+            qmtVectorTemplate3<double> s = qmtVectorTemplate3<double>(1.0, 1.0, 1.0))
+{
+    node->LclTranslation.Set(t);
+    node->LclRotation.Set(r);
+    node->LclScaling.Set(s);
+}
+
+VQmtSkeleton* MakeSkeleton(VQmtScene* scene, VQmtNode* node, VQmtSkeleton::ESkeletonType type, double size = 100.0)
+{
+    VQmtSkeleton* skeleton = VQmtSkeleton::Create(scene, "");
+    skeleton->SetSkeletonType(type);
+    skeleton->SetLimbNodeSize(size);
+    node->SetNodeAttribute(skeleton);
+    return skeleton;
+}
+
+void ExpectSameWorld(const char* name, const VQmtXMatrix& expected)
+{
+    SCOPED_TRACE(name);
+    const HMatrix actual = ImportTest::WorldOf(name);
+    for (unsigned int r = 0; r < 4; ++r)
+        for (unsigned int c = 0; c < 3; ++c)
+            EXPECT_NEAR(actual(r, c), expected.Get(static_cast<int>(r), static_cast<int>(c)), 1e-9)
+                << "row " << r << " column " << c;
+}
+
+TEST_F(ImportTest, RebuiltTransformsHaveTheFileWorldMatrices)
+{
+    // Plain transforms with every rotation order, scales (non-uniform and
+    // negative on a leaf, as the host scales children alike on every axis),
+    // rotation pivots and offsets, and a joint chain with joint orients.
+    VQmtNode* hip = AddNode("hip");
+    SetTRS(hip, {1.0, 2.0, 3.0}, {10.0, 20.0, 30.0}, {1.5, 1.5, 1.5});
+    VQmtNode* spine = AddNode("spine", hip);
+    SetTRS(spine, {0.0, 4.0, -1.0}, {-35.0, 5.0, 80.0});
+    spine->SetRotationOrder(VQmtNode::eSourcePivotSet, eEULER_ZYX);
+    spine->SetRotationActive(true);
+    VQmtNode* pivoted = AddNode("pivoted", spine);
+    SetTRS(pivoted, {2.0, 0.0, 0.0}, {0.0, 45.0, 15.0}, {-1.0, 1.0, 1.0});
+    pivoted->SetRotationPivot(VQmtNode::eSourcePivotSet, VQmtVector4(0.5, 1.0, -2.0));
+    pivoted->SetRotationOffset(VQmtNode::eSourcePivotSet, VQmtVector4(0.25, 0.0, 1.0));
+    pivoted->SetScalingPivot(VQmtNode::eSourcePivotSet, VQmtVector4(1.0, -1.0, 0.0));
+    for (int order : {eEULER_XZY, eEULER_YZX, eEULER_YXZ, eEULER_ZXY})
+    {
+        const std::string name = "order" + std::to_string(order);
+        VQmtNode* node = AddNode(name.c_str(), hip);
+        SetTRS(node, {1.0, 1.0, 1.0}, {20.0, -70.0, 110.0});
+        node->SetRotationOrder(VQmtNode::eSourcePivotSet, static_cast<ERotationOrder>(order));
+        node->SetRotationActive(true);
+    }
+    VQmtNode* root = AddNode("root");
+    MakeSkeleton(mScene, root, VQmtSkeleton::eRoot);
+    SetTRS(root, {0.0, 10.0, 0.0}, {0.0, 0.0, 90.0});
+    VQmtNode* thigh = AddNode("thigh", root);
+    MakeSkeleton(mScene, thigh, VQmtSkeleton::eLimbNode);
+    SetTRS(thigh, {3.0, 0.0, 0.0}, {0.0, 30.0, 0.0});
+    thigh->SetPreRotation(VQmtNode::eSourcePivotSet, VQmtVector4(0.0, 0.0, -90.0));
+    thigh->SetRotationActive(true);
+    VQmtNode* shin = AddNode("shin", thigh);
+    MakeSkeleton(mScene, shin, VQmtSkeleton::eLimbNode);
+    SetTRS(shin, {4.0, 0.0, 0.0}, {0.0, 0.0, -45.0});
+    shin->SetPreRotation(VQmtNode::eSourcePivotSet, VQmtVector4(15.0, 0.0, 0.0));
+    shin->SetRotationActive(true);
+
+    std::map<std::string, VQmtXMatrix> expected;
+    for (const char* name : {"hip", "spine", "pivoted", "order1", "order2", "order3", "order4", "root", "thigh",
+                             "shin"})
+        expected[name] = mScene->GetRootNode()->FindChild(name)->GetGlobalFromDefaultTake();
+    ASSERT_TRUE(ImportInMemory());
+    for (const auto& [name, matrix] : expected)
+        ExpectSameWorld(name.c_str(), matrix);
+}
+
+TEST_F(ImportTest, SkeletonsBecomeJointsWithTypeIdsAndRadii)
+{
+    // A chain root, limb node, limb node and an attribute-less end; a root
+    // without skeleton children; markers and nulls of each kind.
+    VQmtNode* root = AddNode("chainRoot");
+    MakeSkeleton(mScene, root, VQmtSkeleton::eRoot);
+    VQmtNode* upper = AddNode("upper", root);
+    MakeSkeleton(mScene, upper, VQmtSkeleton::eLimbNode, 50.0);
+    VQmtNode* lower = AddNode("lower", upper);
+    MakeSkeleton(mScene, lower, VQmtSkeleton::eLimbNode);
+    AddNode("end", lower);
+    VQmtNode* lonely = AddNode("lonelyRoot");
+    MakeSkeleton(mScene, lonely, VQmtSkeleton::eRoot);
+    VQmtNode* cross = AddNode("cross");
+    VQmtNull* look = VQmtNull::Create(mScene, "");
+    look->Look.Set(static_cast<int>(VQmtNull::eCross));
+    cross->SetNodeAttribute(look);
+    VQmtNode* plain = AddNode("plainNull");
+    VQmtNull* none = VQmtNull::Create(mScene, "");
+    none->Look.Set(static_cast<int>(VQmtNull::eNone));
+    plain->SetNodeAttribute(none);
+    VQmtNode* fk = AddNode("fkEffector");
+    VQmtMarker* fkMarker = VQmtMarker::Create(mScene, "");
+    fkMarker->SetType(VQmtMarker::eFK_Effector);
+    fk->SetNodeAttribute(fkMarker);
+    VQmtNode* ik = AddNode("ikEffector");
+    VQmtMarker* ikMarker = VQmtMarker::Create(mScene, "");
+    ikMarker->SetType(VQmtMarker::eIK_Effector);
+    ikMarker->SetSize(200.0);
+    ikMarker->SetDefaultIKReachTranslation(50.0);
+    ik->SetNodeAttribute(ikMarker);
+
+    ASSERT_TRUE(ImportInMemory());
+
+    struct Case
+    {
+        const char* name;
+        const char* type;
+        int typeId;
+    };
+    const Case cases[] = {{"chainRoot", "joint", 2}, {"upper", "joint", 5},       {"lower", "joint", 5},
+                          {"end", "joint", 3},       {"lonelyRoot", "transform", 2}, {"cross", "transform", 0},
+                          {"plainNull", "transform", 0}, {"fkEffector", "joint", 0},  {"ikEffector", "smkEffector", 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const HObject node = HoxaTestHost::node(c.name);
+        ASSERT_FALSE(node.isNull());
+        EXPECT_EQ(std::string(HFnDependencyNode(node).typeName().asChar()), c.type);
+        EXPECT_EQ(TMGetTavimorID(node), c.typeId);
+    }
+    EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber("upper.radius"), 0.5);
+    EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber("lower.radius"), 1.0);
+    EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber("ikEffector.radius"), 2.0);
+    // The reach is a percentage in the file and a fraction in the host.
+    EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber("ikEffector.reachTranslation"), 0.5);
+    // Only the null that is drawn gets a locator shape.
+    HFnDagNode crossHost(HoxaTestHost::node("cross"));
+    ASSERT_EQ(crossHost.childCount(), 1u);
+    EXPECT_EQ(std::string(HFnDagNode(crossHost.child(0)).typeName().asChar()), "locator");
+    EXPECT_EQ(HFnDagNode(HoxaTestHost::node("plainNull")).childCount(), 0u);
+}
+
+} // namespace
