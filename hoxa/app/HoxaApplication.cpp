@@ -151,6 +151,21 @@ HStatus saveDump(const std::string& path)
     return HStatus::kSuccess;
 }
 
+HStatus loadDump(const std::string& path)
+{
+    std::string saved;
+    HStatus read = readTextFile(path, "scene text", saved);
+    if (!read) {
+        return read;
+    }
+    std::string error;
+    if (!SceneDump::read(saved, &error)) {
+        HostSession::instance().reportError("Scene text " + path + ": " + error);
+        return HStatus::kFailure;
+    }
+    return HStatus::kSuccess;
+}
+
 HStatus compareWith(const std::string& path)
 {
     std::string saved;
@@ -198,6 +213,7 @@ std::string HoxaApplication::usage()
            "      --list                list the registered translators and commands\n"
            "      --dump                print the scene as canonical text\n"
            "      --save-dump FILE      write the scene's canonical text to a file\n"
+           "      --load-dump FILE      replace the scene by a saved canonical text\n"
            "      --compare FILE        compare the scene with a saved canonical text in\n"
            "                            what scene files carry; fails when they differ\n"
            "      --counts              print the counts of nodes, meshes, materials,\n"
@@ -328,7 +344,7 @@ int HoxaApplication::run(const std::vector<std::string>& args)
             actions.push_back({kind, v, ""});
         } else if ((a == "-t" || a == "--translator") && value(v)) {
             translator = v;
-        } else if ((a == "--save-dump" || a == "--compare") && value(v)) {
+        } else if ((a == "--save-dump" || a == "--load-dump" || a == "--compare") && value(v)) {
             actions.push_back({a, v, ""});
         } else if ((a == "--import" || a == "--export" || a == "--export-selection") && value(v)) {
             actions.push_back({a, v, translator});
@@ -359,6 +375,8 @@ int HoxaApplication::run(const std::vector<std::string>& args)
             std::cout << SceneDump::write() << std::flush;
         } else if (action.kind == "--save-dump") {
             status = saveDump(action.value);
+        } else if (action.kind == "--load-dump") {
+            status = loadDump(action.value);
         } else if (action.kind == "--compare") {
             status = compareWith(action.value);
         } else if (action.kind == "--counts") {

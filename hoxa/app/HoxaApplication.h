@@ -14,7 +14,8 @@ namespace hoxa {
 //
 //   hoxa [-p PLUGIN]... [-c TEXT]... [-f SCRIPT]... [-t TRANSLATOR]
 //        [--import FILE] [--export FILE] [--export-selection FILE]
-//        [--list] [--dump] [--save-dump FILE] [--compare FILE] [--counts]
+//        [--list] [--dump] [--save-dump FILE] [--load-dump FILE] [--compare FILE]
+//        [--counts]
 //        [--empty-scene] [-q]
 class HoxaApplication {
 public:
