@@ -103,9 +103,9 @@ for entry in "${formats[@]}"; do
   # The comparison fails when a part differs; that is reported, not fatal.
   "$hoxa" -q --empty-scene --load-dump "$out/read_$kind.txt" --compare "$out/original.txt" \
     >"$out/compare_$kind.log" 2>&1 || true
-  kept=$(grep -E '^  [a-zA-Z]+: kept$' "$out/compare_$kind.log" | sed -E 's/^  ([a-zA-Z]+): kept$/\1/' | tr '\n' ' ')
+  kept=$(grep -E '^  [a-zA-Z]+: kept$' "$out/compare_$kind.log" | sed -E 's/^  ([a-zA-Z]+): kept$/\1/' | tr '\n' ' ' | sed 's/ $//')
   lost=$(grep -E '^  [a-zA-Z]+: [0-9]+ differences$' "$out/compare_$kind.log" |
-    sed -E 's/^  ([a-zA-Z]+): ([0-9]+) differences$/\1 (\2)/' | tr '\n' ' ')
+    sed -E 's/^  ([a-zA-Z]+): ([0-9]+) differences$/\1 (\2)/' | tr '\n' ' ' | sed 's/ $//')
   echo "  kept:      ${kept:-nothing}"
   echo "  not kept:  ${lost:-nothing}"
 done
