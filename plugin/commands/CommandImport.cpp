@@ -141,6 +141,11 @@ HStatus CommandImport::doIt(const HArgList& args)
                 return status;
             }
         }
+        if (smImporter == nullptr || smImporter->GetImporter() == nullptr) {
+            displayError(kImportUsage);
+            DeleteImporter(&smImporter);
+            return HStatus::kFailure;
+        }
         if (take > smImporter->GetImporter()->GetTakeCount()) {
             displayError("QMTImport error: take not found.");
             return HStatus::kNotFound;

@@ -1,6 +1,8 @@
 #include "../PluginTestHost.h"
 
 #include "dialog/HWindow.h"
+#include "host/HostAnimCurve.h"
+#include "host/HostScene.h"
 #include "vqmtio/VQmtIOSettings.h"
 
 #include <fstream>
@@ -164,6 +166,37 @@ TEST_F(ImportExportCommandTest, TranslatorRoadsShowOneOptionsDialog)
     EXPECT_NE(hoxa::HoxaTestHost::dialogQuestions().back().find("An export QMT dialog is already open."),
               std::string::npos);
     EXPECT_TRUE(FileHeld());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImportExportCommandTest, OlderImportWindowRoadReadsItsControlsAndImports)
+{
+    // No options dialog and no older window either: the controls answer
+    // nothing, so the take list gives the last take and the unit menu no
+    // entry of the unit table.
+    ASSERT_TRUE(Run("QMTRead -f " + Quoted(SeedFile("takes_binary.qmt"))));
+    VQmtIOSettings& settings = *VQmtIOSettings::IOSettingsRef();
+    settings.SetDoubleProp("Import|AdvOptGrp|UnitsGrp|UnitsScale", 2.0);
+    std::string result;
+    ASSERT_TRUE(Run("QMTImport -caller QMTImportDialog", &result));
+    EXPECT_EQ(result, "Success");
+    EXPECT_DOUBLE_EQ(settings.GetDoubleProp("Import|AdvOptGrp|UnitsGrp|UnitsScale", 0.0), -1.0);
+    EXPECT_EQ(settings.GetEnumProp("Import|IncludeGrp|MergeMode", -1), 0);
+    EXPECT_FALSE(FileHeld());
+    // The last take ("Run") was imported.
+    hoxa::HostScene& scene = hoxa::HostSession::instance().scene();
+    std::shared_ptr<hoxa::HostNode> curve;
+    for (const auto& node : scene.nodes()) {
+        if (node->alive && node->name == "Hips_translateX")
+            curve = node;
+    }
+    ASSERT_TRUE(curve);
+    hoxa::HostAnimCurve keys = hoxa::HostAnimCurve::load(scene, curve);
+    ASSERT_FALSE(keys.keys.empty());
+    EXPECT_NEAR(keys.keys.front().value, 7.25, 1e-4);
 }
 
 } // namespace
