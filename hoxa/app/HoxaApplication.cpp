@@ -134,16 +134,13 @@ HStatus readTextFile(const std::string& path, const std::string& what, std::stri
 HStatus saveDump(const std::string& path)
 {
     const std::string temporary = path + ".tmp";
+    bool written = false;
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out << SceneDump::write();
-        if (!out.flush()) {
-            std::remove(temporary.c_str());
-            HostSession::instance().reportError("Cannot write " + path + ".");
-            return HStatus::kFailure;
-        }
+        written = static_cast<bool>(out.flush());
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
         std::remove(temporary.c_str());
         HostSession::instance().reportError("Cannot write " + path + ".");
         return HStatus::kFailure;

@@ -1,10 +1,9 @@
 #include "commands/CommandExport.h"
 
-#include "api/HGlobal.h"
 #include "base/math/VQmtSystemUnit.h"
+#include "commands/QmtHoxaLegacyWindow.h"
 #include "commands/QmtHoxaOptionsDialogGate.h"
 #include "convert/QmtHoxaUtility.h"
-#include "core/QmtHoxaPluginFolder.h"
 #include "core/QmtHoxaSdkManager.h"
 #include "dialog/HWindow.h"
 #include "export/QmtHoxaExport.h"
@@ -20,20 +19,6 @@ const char* const kExportShowUIMode = "Export|AdvOptGrp|UI|ShowUIMode";
 const int kExportPredefinedUnitCount = 9;
 
 enum class ExportRoad { Direct, Translator, Dialog };
-
-bool ExportCheckBox(const char* query)
-{
-    int answer = 0;
-    HGlobal::executeCommand(query, answer);
-    return answer == 1;
-}
-
-int ExportQueryInt(const char* query, int fallback)
-{
-    int answer = fallback;
-    HGlobal::executeCommand(query, answer);
-    return answer;
-}
 
 } // namespace
 
@@ -147,42 +132,34 @@ HStatus CommandExport::ExportFromLegacyWindow(const HString& fileName, const HSt
 {
     VQmtIOSettings& settings = *VQmtIOSettings::IOSettingsRef();
     settings.SetDoubleProp("Export|AdvOptGrp|AxisConvGrp|AxisConversionMethod",
-                           ExportQueryInt("optionMenu -q -select QMTEXPORTAXISCONVERSION;", 1));
-    double scale = 1.0;
-    HGlobal::executeCommand("floatFieldGrp -q -value1 QMTEXPORTSCALEFACTOR", scale);
-    settings.SetDoubleProp("Export|AdvOptGrp|UnitsGrp|MasterScale", scale);
+                           QmtHoxaLegacyWindow::Integer("optionMenu -q -select QMTEXPORTAXISCONVERSION;", 1));
+    settings.SetDoubleProp("Export|AdvOptGrp|UnitsGrp|MasterScale",
+                           QmtHoxaLegacyWindow::Double("floatFieldGrp -q -value1 QMTEXPORTSCALEFACTOR", 1.0));
     // A menu position outside the table of predefined units keeps the factor.
-    const int unitEntry = ExportQueryInt("optionMenu -q -select QMTEXPORTSCALEOPTION", 0) - 1;
+    const int unitEntry = QmtHoxaLegacyWindow::Integer("optionMenu -q -select QMTEXPORTSCALEOPTION", 0) - 1;
     if (unitEntry >= 0 && unitEntry < kExportPredefinedUnitCount)
         settings.SetDoubleProp("Export|AdvOptGrp|UnitsGrp|UnitsScale",
                                VQmtSystemUnit::sPredefinedUnits[unitEntry].GetScaleFactor());
-    int quaternion = 2;
-    if (ExportQueryInt("radioButton -q -sl $rb1_Quaternion", 0) != 0)
-        quaternion = 0;
-    else if (ExportQueryInt("radioButton -q -sl $rb2_Euler", 0) != 0)
-        quaternion = 1;
-    settings.SetEnumProp("Export|IncludeGrp|Animation|Quaternion", quaternion);
+    settings.SetEnumProp("Export|IncludeGrp|Animation|Quaternion", QmtHoxaLegacyWindow::QuaternionMode());
     settings.SetBoolProp("Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed",
-                         ExportQueryInt("checkBox -q -v QMTAPPLYCONSTANTKEYREDUCER", 0) != 0);
-    double rate = 0.0;
-    HGlobal::executeCommand("floatField -q -v QMTFRAMERATEFIELD", rate);
+                         QmtHoxaLegacyWindow::AnyNonZero("checkBox -q -v QMTAPPLYCONSTANTKEYREDUCER"));
+    const double rate = QmtHoxaLegacyWindow::Double("floatField -q -v QMTFRAMERATEFIELD", 0.0);
     settings.SetDoubleProp("Import|IncludeGrp|Animation|SamplingPanel|CurveFilterSamplingRate", rate);
     settings.SetDoubleProp("Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterSamplingRate",
                            rate);
-    settings.SetBoolProp("Export|IncludeGrp|Geometry|AnimationOnly", ExportCheckBox("checkBox -q -v QMTEXPORTANIMATIONONLY"));
+    settings.SetBoolProp("Export|IncludeGrp|Geometry|AnimationOnly", QmtHoxaLegacyWindow::CheckBox("checkBox -q -v QMTEXPORTANIMATIONONLY"));
     settings.SetBoolProp("Export|IncludeGrp|Animation|BakeComplexAnimation",
-                         ExportCheckBox("checkBox -q -v QMTEXPORTBAKECOMPLEXANIMATION"));
+                         QmtHoxaLegacyWindow::CheckBox("checkBox -q -v QMTEXPORTBAKECOMPLEXANIMATION"));
     settings.SetIntProp("Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameStart",
-                        ExportQueryInt("intField -q -v QMTEXPORTBAKEFRAMESTART", 0));
+                        QmtHoxaLegacyWindow::Integer("intField -q -v QMTEXPORTBAKEFRAMESTART", 0));
     settings.SetIntProp("Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameEnd",
-                        ExportQueryInt("intField -q -v QMTEXPORTBAKEFRAMEEND", 0));
+                        QmtHoxaLegacyWindow::Integer("intField -q -v QMTEXPORTBAKEFRAMEEND", 0));
     settings.SetIntProp("Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameStep",
-                        ExportQueryInt("intField -q -v QMTEXPORTBAKEFRAMESTEP", 0));
-    const bool pointCache = ExportCheckBox("checkBox -q -v QMTEXPORTQUICKSELECTASPOINTCACHE");
+                        QmtHoxaLegacyWindow::Integer("intField -q -v QMTEXPORTBAKEFRAMESTEP", 0));
+    const bool pointCache = QmtHoxaLegacyWindow::CheckBox("checkBox -q -v QMTEXPORTQUICKSELECTASPOINTCACHE");
     settings.SetBoolProp("Export|IncludeGrp|Animation|PointCache", pointCache);
     if (pointCache) {
-        HString setName;
-        HGlobal::executeCommand("optionMenu -q -v QMTEXPORTQUICKSELECTSETNAMES", setName);
+        const HString setName = QmtHoxaLegacyWindow::Text("optionMenu -q -v QMTEXPORTQUICKSELECTSETNAMES");
         settings.SetEnumProp("Export|IncludeGrp|Animation|PointCache|SelectionSetNameAsPointCache",
                              VString(setName.asChar()));
     }
@@ -200,14 +177,12 @@ HStatus CommandExport::ExportFromLegacyWindow(const HString& fileName, const HSt
         {"checkBox -q -v QMTEXPORTCONVERT2TIF", "Export|IncludeGrp|EmbedTexture|Convert_2Tiff"},
     };
     for (const Box& box : boxes)
-        settings.SetBoolProp(box.option, ExportCheckBox(box.query));
-    settings.SetEnumProp("Export|AdvOptGrp|Qmt|AsciiQmt", ExportCheckBox("checkBox -q -v QMTEXPORTASCII") ? 1 : 0);
-    settings.SetBoolProp("Export|AdvOptGrp|UI|ShowWarningsManager", ExportCheckBox("checkBox -q -v QMTEXPORTSHOWWARNINGS"));
-    HString version;
-    HGlobal::executeCommand("optionMenu -q -v QMTEXPORTVERSION", version);
+        settings.SetBoolProp(box.option, QmtHoxaLegacyWindow::CheckBox(box.query));
+    settings.SetEnumProp("Export|AdvOptGrp|Qmt|AsciiQmt", QmtHoxaLegacyWindow::CheckBox("checkBox -q -v QMTEXPORTASCII") ? 1 : 0);
+    settings.SetBoolProp("Export|AdvOptGrp|UI|ShowWarningsManager", QmtHoxaLegacyWindow::CheckBox("checkBox -q -v QMTEXPORTSHOWWARNINGS"));
+    const HString version = QmtHoxaLegacyWindow::Text("optionMenu -q -v QMTEXPORTVERSION");
     settings.SetEnumProp("Export|AdvOptGrp|Qmt|kExportFileVersion", VString(version.asChar()));
-    HString nurbsAs;
-    HGlobal::executeCommand("optionMenu -q -v QMTEXPORTNURBSAS", nurbsAs);
+    const HString nurbsAs = QmtHoxaLegacyWindow::Text("optionMenu -q -v QMTEXPORTNURBSAS");
     int geometry = 0;
     for (int i = 0; i < 3; ++i) {
         if (nurbsAs == TheGeometryStrings[i]) {
@@ -219,14 +194,6 @@ HStatus CommandExport::ExportFromLegacyWindow(const HString& fileName, const HSt
 
     const HStatus status = ExportFile(fileName, writerDescription);
     setResult(status ? "Success" : "Fail");
-    int windowExists = 0;
-    HGlobal::executeCommand("window -ex QMTEXPORTWINDOW", windowExists);
-    if (windowExists != 0)
-        HGlobal::executeCommand("deleteUI QMTEXPORTWINDOW");
-    VString key("UserParams");
-    VString valueName("LastSavedExport");
-    VString path("Export");
-    VString registry = GetRegistryPath();
-    settings.WriteXmlPropToRegistry(key, valueName, path, registry);
+    QmtHoxaLegacyWindow::Close("QMTEXPORTWINDOW", "LastSavedExport", "Export");
     return status;
 }

@@ -3,9 +3,9 @@
 #include "api/HGlobal.h"
 #include "api/HIntArray.h"
 #include "api/HTime.h"
+#include "commands/QmtHoxaLegacyWindow.h"
 #include "commands/QmtHoxaOptionsDialogGate.h"
 #include "convert/QmtHoxaUtility.h"
-#include "core/QmtHoxaPluginFolder.h"
 #include "dialog/HWindow.h"
 #include "import/QmtHoxaImport.h"
 #include "animation/take/VQmtTakeInfo.h"
@@ -50,22 +50,6 @@ void ComputeImportDefaults(VQmtIOSettings& settings)
         QmtHoxaUtility::ComputeDynamicImportOptions(settings, &axisSystem, &unit);
     else
         QmtHoxaUtility::ComputeDynamicImportOptions(settings, nullptr, nullptr);
-}
-
-// A check box of the older import window counts as on only when it
-// answers exactly 1.
-bool LegacyCheckBox(const char* query)
-{
-    int answer = 0;
-    HGlobal::executeCommand(query, answer);
-    return answer == 1;
-}
-
-int LegacyInt(const char* query, int fallback)
-{
-    int answer = fallback;
-    HGlobal::executeCommand(query, answer);
-    return answer;
 }
 
 // Frames per second of the host's time units that the older window offers.
@@ -250,18 +234,13 @@ HStatus CommandImport::ImportFromLegacyWindow()
     HGlobal::executeCommand("text -e -label \"Importing...\" QMTHOXASTATUS");
 
     int mergeMode = 0;
-    if (LegacyInt("radioButton -q -sl $rb1_ExclusiveMerge", 0) != 0)
+    if (QmtHoxaLegacyWindow::AnyNonZero("radioButton -q -sl $rb1_ExclusiveMerge"))
         mergeMode = 1;
-    else if (LegacyInt("radioButton -q -sl $rb2_AddToNewScene", 0) != 0)
+    else if (QmtHoxaLegacyWindow::AnyNonZero("radioButton -q -sl $rb2_AddToNewScene"))
         mergeMode = 2;
     settings.SetEnumProp("Import|IncludeGrp|MergeMode", mergeMode);
 
-    int quaternion = 2;
-    if (LegacyInt("radioButton -q -sl $rb1_Quaternion", 0) != 0)
-        quaternion = 0;
-    else if (LegacyInt("radioButton -q -sl $rb2_Euler", 0) != 0)
-        quaternion = 1;
-    settings.SetEnumProp("Import|IncludeGrp|Animation|Quaternion", quaternion);
+    settings.SetEnumProp("Import|IncludeGrp|Animation|Quaternion", QmtHoxaLegacyWindow::QuaternionMode());
 
     // The list position counts from 1 and its first entries are not takes.
     HIntArray positions;
@@ -270,18 +249,17 @@ HStatus CommandImport::ImportFromLegacyWindow()
     if (take < 0)
         take = -1;
 
-    settings.SetBoolProp("Import|AdvOptGrp|AxisConvGrp|AxisConversion", LegacyCheckBox("checkBox -q -value QMTIMPORTUPAXISENABLE"));
-    settings.SetBoolProp("Import|AdvOptGrp|UnitsGrp|ScaleConversion", LegacyCheckBox("checkBox -q -value QMTIMPORTSCALEENABLE"));
-    double scale = 1.0;
-    HGlobal::executeCommand("floatFieldGrp -q -value1 QMTIMPORTSCALEFACTOR", scale);
-    settings.SetDoubleProp("Import|AdvOptGrp|UnitsGrp|MasterScale", scale);
+    settings.SetBoolProp("Import|AdvOptGrp|AxisConvGrp|AxisConversion", QmtHoxaLegacyWindow::CheckBox("checkBox -q -value QMTIMPORTUPAXISENABLE"));
+    settings.SetBoolProp("Import|AdvOptGrp|UnitsGrp|ScaleConversion", QmtHoxaLegacyWindow::CheckBox("checkBox -q -value QMTIMPORTSCALEENABLE"));
+    settings.SetDoubleProp("Import|AdvOptGrp|UnitsGrp|MasterScale",
+                           QmtHoxaLegacyWindow::Double("floatFieldGrp -q -value1 QMTIMPORTSCALEFACTOR", 1.0));
     // A menu position outside the table of predefined units stores -1.
-    const int unitEntry = LegacyInt("optionMenu -q -select QMTIMPORTSCALEUNIT", 0) - 1;
+    const int unitEntry = QmtHoxaLegacyWindow::Integer("optionMenu -q -select QMTIMPORTSCALEUNIT", 0) - 1;
     settings.SetDoubleProp("Import|AdvOptGrp|UnitsGrp|UnitsScale",
                            unitEntry >= 0 && unitEntry < kPredefinedUnitCount
                                ? VQmtSystemUnit::sPredefinedUnits[unitEntry].GetScaleFactor()
                                : -1.0);
-    settings.SetEnumProp("Import|AdvOptGrp|AxisConvGrp|UpAxis", LegacyInt("optionMenu -q -select QMTIMPORTUPAXIS", 1) - 1);
+    settings.SetEnumProp("Import|AdvOptGrp|AxisConvGrp|UpAxis", QmtHoxaLegacyWindow::Integer("optionMenu -q -select QMTIMPORTUPAXIS", 1) - 1);
 
     struct Box {
         const char* query;
@@ -294,21 +272,17 @@ HStatus CommandImport::ImportFromLegacyWindow()
         {"checkBox -q -v QMTCONVERTDEFORMINGNULLTOJOINT", "Import|IncludeGrp|Animation|DeformNullsAsJoints"},
     };
     for (const Box& box : boxes)
-        settings.SetBoolProp(box.option, LegacyCheckBox(box.query));
+        settings.SetBoolProp(box.option, QmtHoxaLegacyWindow::CheckBox(box.query));
     settings.SetBoolProp("Import|IncludeGrp|Animation|NullsToPivot",
-                         mergeMode == 2 ? LegacyCheckBox("checkBox -q -v QMTREPLACENULLBYPIVOTS") : true);
+                         mergeMode == 2 ? QmtHoxaLegacyWindow::CheckBox("checkBox -q -v QMTREPLACENULLBYPIVOTS") : true);
 
-    HString source;
-    HGlobal::executeCommand("optionMenu -q -v QMTIMPORTRESAMPLINGSOURCE", source);
+    const HString source = QmtHoxaLegacyWindow::Text("optionMenu -q -v QMTIMPORTRESAMPLINGSOURCE");
     const char* sourcePath = "Import|IncludeGrp|Animation|kImportResamplingRate";
     settings.SetStringProp(sourcePath, source.asChar());
     const VString rateSource = settings.GetStringProp(sourcePath, "Hoxa");
     if (!(rateSource == "QMT")) {
-        double rate = 0.0;
-        if (rateSource == "Hoxa")
-            rate = HostFrameRate();
-        else
-            HGlobal::executeCommand("floatField -q -v QMTFRAMERATEFIELD", rate);
+        const double rate = rateSource == "Hoxa" ? HostFrameRate()
+                                                 : QmtHoxaLegacyWindow::Double("floatField -q -v QMTFRAMERATEFIELD", 0.0);
         settings.SetDoubleProp("Import|IncludeGrp|Animation|SamplingPanel|CurveFilterSamplingRate", rate);
         settings.SetDoubleProp(
             "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterSamplingRate", rate);
@@ -324,18 +298,10 @@ HStatus CommandImport::ImportFromLegacyWindow()
         {"checkBox -q -v QMTIMPORTKEEPFRAMERATE", "Import|IncludeGrp|Animation|KeepFrameRate"},
     };
     for (const Box& box : lastBoxes)
-        settings.SetBoolProp(box.option, LegacyCheckBox(box.query));
+        settings.SetBoolProp(box.option, QmtHoxaLegacyWindow::CheckBox(box.query));
 
     const HStatus status = ImportFile(take);
     setResult(status ? "Success" : "Fail");
-    int windowExists = 0;
-    HGlobal::executeCommand("window -ex QMTIMPORTWINDOWUI", windowExists);
-    if (windowExists != 0)
-        HGlobal::executeCommand("deleteUI QMTIMPORTWINDOWUI");
-    VString key("UserParams");
-    VString valueName("LastSavedImport");
-    VString path("Import");
-    VString registry = GetRegistryPath();
-    settings.WriteXmlPropToRegistry(key, valueName, path, registry);
+    QmtHoxaLegacyWindow::Close("QMTIMPORTWINDOWUI", "LastSavedImport", "Import");
     return status;
 }

@@ -186,7 +186,6 @@ TEST_F(ImportExportCommandTest, OlderImportWindowRoadReadsItsControlsAndImports)
     EXPECT_DOUBLE_EQ(settings.GetDoubleProp("Import|AdvOptGrp|UnitsGrp|UnitsScale", 0.0), -1.0);
     EXPECT_EQ(settings.GetEnumProp("Import|IncludeGrp|MergeMode", -1), 0);
     EXPECT_FALSE(FileHeld());
-    // The last take ("Run") was imported.
     hoxa::HostScene& scene = hoxa::HostSession::instance().scene();
     std::shared_ptr<hoxa::HostNode> curve;
     for (const auto& node : scene.nodes()) {
@@ -196,7 +195,9 @@ TEST_F(ImportExportCommandTest, OlderImportWindowRoadReadsItsControlsAndImports)
     ASSERT_TRUE(curve);
     hoxa::HostAnimCurve keys = hoxa::HostAnimCurve::load(scene, curve);
     ASSERT_FALSE(keys.keys.empty());
-    EXPECT_NEAR(keys.keys.front().value, 7.25, 1e-4);
+    // The run's keys start at 7 (the walk's at 1); the window's layer box
+    // answers off, so the additive layer is not merged into them.
+    EXPECT_NEAR(keys.keys.front().value, 7.0, 1e-4);
 }
 
 } // namespace
