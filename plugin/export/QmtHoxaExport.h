@@ -258,6 +258,10 @@ public:
     // Copies the curve, keys included, into the channel's curve (nothing for
     // a null channel or one without curve).
     static void CopyCurveInto(VFCurveNode* channel, VFCurve& curve);
+    // Copies the red, green and blue curves that have keys into the
+    // channels X, Y and Z of a three-value property; its curve node is made
+    // only when one of them has keys.
+    static void CopyColorCurves(VQmtProperty& property, VFCurve* const curves[3]);
     // The path extended to the shape below a transform; the path itself
     // when it ends at a shape or has none.
     static HDagPath ShapePathOf(const HDagPath& path);

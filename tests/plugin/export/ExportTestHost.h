@@ -6,6 +6,8 @@
 #include "../PluginTestHost.h"
 
 #include "api/HDagPath.h"
+#include "base/core/VLibEnvironment.h"
+#include "base/diagnostics/AccumulatorEntry.h"
 #include "api/HMatrix.h"
 #include "core/QmtHoxaNode.h"
 #include "core/QmtHoxaSdkManager.h"
@@ -15,6 +17,7 @@
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "testapi/SceneDump.h"
+#include "ui/VQmtHoxaWarning.h"
 #include "vqmtio/VQmtIOPluginRegistry.h"
 #include "vqmtio/VQmtIOSettings.h"
 #include "vqmtio/VQmtImporter.h"
@@ -22,10 +25,13 @@
 #include <cstdio>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
-namespace exporttest {
+namespace exporttest
+{
 
-class ExportTest : public plugintest::PluginTest {
+class ExportTest : public plugintest::PluginTest
+{
 protected:
     void SetUp() override
     {
@@ -39,13 +45,32 @@ protected:
         char folder[] = "/tmp/qmtexportXXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
         mFolder = folder;
+        // The report's log goes to the test's folder.
+        VLib_SetMasterDirectory((mFolder + "/").c_str());
     }
     void TearDown() override
     {
+        VQmtHoxaWarning::Destroy(mManager);
         std::string command = "rm -rf '" + mFolder + "'";
         if (std::system(command.c_str()) != 0)
             ADD_FAILURE() << "could not remove " << mFolder;
         plugintest::PluginTest::TearDown();
+    }
+
+    // A report for steps run one by one, as Export creates it.
+    void OpenReport() { VQmtHoxaWarning::Create(mManager, "qmthoxalog.txt", "test"); }
+
+    // The details of one category of the open report.
+    std::vector<std::string> Details(int category) const
+    {
+        std::vector<std::string> details;
+        VQmtUserNotification* report = mManager->GetUserNotification();
+        AccumulatorEntry* entry = report != nullptr ? report->GetEntry(category) : nullptr;
+        if (entry == nullptr)
+            return details;
+        for (int i = 0; i < entry->GetDetails().GetCount(); ++i)
+            details.push_back(entry->GetDetails()[i]->Buffer());
+        return details;
     }
 
     std::string Path(const char* name) const { return mFolder + "/" + name; }
@@ -88,4 +113,4 @@ protected:
     std::string mFolder;
 };
 
-} // namespace exporttest
+}  // namespace exporttest
