@@ -441,6 +441,16 @@ void registerHxlRigCommands(HxlInterpreter& interpreter)
             std::vector<std::shared_ptr<HostNode>> curves;
             for (size_t i = 0; i < call.objects.size(); ++i) {
                 std::shared_ptr<HostNode> curve = findNode(call.object(i));
+                HostPlugAddress plug;
+                if (!curve && findPlug(call.object(i), plug)) {
+                    // An animated attribute stands for the curve that drives it.
+                    for (const HostPlugAddress& source : scene().sourcesOf(plug)) {
+                        if (source.node()->type->isA("animCurve")) {
+                            curve = source.node();
+                            break;
+                        }
+                    }
+                }
                 if (!curve || !curve->type->isA("animCurve")) {
                     return call.fail("no animation curve \"" + call.object(i) + "\"");
                 }

@@ -286,6 +286,12 @@ void SetMatrix(HTransformationMatrix& hostMatrix, VgeAMatrix& out);
 void SetMatrixFromGlobal(QmtHoxaNode* node, VgeAMatrix& out);
 void SetVector(HTransformationMatrix& hostMatrix, VgeTVector& t, VgeRVector& r, VgeSVector& s);
 bool IsDriven(HPlug& plug);
+// The attribute that receives the animation meant for a plug: the host
+// character set's attribute when one drives the plug, else the plug.
+HPlug CharacterDrivenPlug(const HPlug& plug);
+// Whether a host node gets the animation of its format node: a valid
+// transform that is no character node, or a character effector.
+bool IsAnimatedTransformPath(const HDagPath& path);
 // The host time unit for a scene time mode (the frame-rate table of imports).
 HTime::Unit HostTimeUnitOfMode(int mode);
 bool HasWeightedTangent(VFCurve& curve);

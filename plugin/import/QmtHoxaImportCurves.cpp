@@ -479,11 +479,7 @@ HStatus QmtHoxaImport::SetHoxaCurve(HPlug& plug, VFCurve& curve, HFnAnimCurve::A
     return status;
 }
 
-namespace {
-
-// The attribute of a node that carries an animation: the character set's
-// attribute when one drives it.
-HPlug AnimatedPlugOf(const HPlug& plug)
+HPlug CharacterDrivenPlug(const HPlug& plug)
 {
     HPlugArray sources;
     if (plug.connectedTo(sources, true, false) && sources.length() > 0)
@@ -495,8 +491,6 @@ HPlug AnimatedPlugOf(const HPlug& plug)
     }
     return plug;
 }
-
-} // namespace
 
 HStatus QmtHoxaImport::SetHoxaCurve(HFnTransform& transform, eHoxaPlugId id, VFCurve& curve,
                                     HFnAnimCurve::AnimCurveType type, double valueDivisor, double slopeDivisor,
@@ -510,7 +504,7 @@ HStatus QmtHoxaImport::SetHoxaCurve(HFnTransform& transform, eHoxaPlugId id, VFC
             *status = HStatus(HStatus::kFailure);
         return HStatus(HStatus::kFailure);
     }
-    HPlug target = AnimatedPlugOf(plug);
+    HPlug target = CharacterDrivenPlug(plug);
     const HStatus result = SetHoxaCurve(target, curve, type, valueDivisor, slopeDivisor, nullptr);
     if (status)
         *status = result;
@@ -527,7 +521,7 @@ HStatus QmtHoxaImport::SetHoxaCurve(HFnTransform& transform, const char* attribu
         *status = lookup;
     if (!lookup)
         return HStatus(HStatus::kFailure);
-    HPlug target = AnimatedPlugOf(plug);
+    HPlug target = CharacterDrivenPlug(plug);
     const HStatus result = SetHoxaCurve(target, curve, type, valueDivisor, slopeDivisor, nullptr);
     if (status)
         *status = result;

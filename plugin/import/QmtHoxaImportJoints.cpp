@@ -43,6 +43,23 @@ void NameAndBind(HFnDagNode& hostNode, QmtHoxaNode* node)
         node->SetDagPath(&path);
 }
 
+// Creates the host node of the function set's kind under the node's host
+// parent, names it after the node and keeps its path on the node; the null
+// object, with the failure printed, when the host refuses.
+template <class FunctionSet>
+HObject MakeHostNode(FunctionSet& hostNode, QmtHoxaNode* node, const char* failure)
+{
+    HStatus status;
+    const HObject made = hostNode.create(HostParentOf(node), &status);
+    if (!status)
+    {
+        status.perror(failure);
+        return HObject::kNullObj;
+    }
+    NameAndBind(hostNode, node);
+    return made;
+}
+
 bool IsRootNodeName(QmtHoxaNode* node)
 {
     return node->GetNameWithoutNameSpacePrefix() == "RootNode";
@@ -134,15 +151,9 @@ HObject QmtHoxaImport::CreateNullGeometry(QmtHoxaNode* node)
 
 void QmtHoxaImport::CreateJointGeometry(QmtHoxaNode* node)
 {
-    HStatus status;
     HFnIkJoint joint;
-    joint.create(HostParentOf(node), &status);
-    if (!status)
-    {
-        status.perror("Cannot create Ik joint");
+    if (MakeHostNode(joint, node, "Cannot create Ik joint").isNull())
         return;
-    }
-    NameAndBind(joint, node);
 
     ETransformInheritType inherit = eINHERIT_RrSs;
     node->GetTransformationInheritType(inherit);
@@ -168,15 +179,9 @@ void QmtHoxaImport::CreateJointGeometry(QmtHoxaNode* node)
 
 void QmtHoxaImport::CreateSmkEffectorGeometry(QmtHoxaNode* node)
 {
-    HStatus status;
     HFnSmkEffector effector;
-    effector.create(HostParentOf(node), &status);
-    if (!status)
-    {
-        status.perror("Cannot create SMK Effector");
+    if (MakeHostNode(effector, node, "Cannot create SMK Effector").isNull())
         return;
-    }
-    NameAndBind(effector, node);
     if (VQmtMarker* marker = node->GetMarker())
         effector.findPlug(HString("radius")).setValue(marker->GetSize() / kDefaultNullSize);
     AddUserProperties(effector, node);
@@ -186,33 +191,22 @@ HObject QmtHoxaImport::CreateLocator(QmtHoxaNode* node)
 {
     if (!node || IsRootNodeName(node))
         return HObject::kNullObj;
-    HStatus status;
     HFnTransform transform;
-    const HObject made = transform.create(HostParentOf(node), &status);
-    if (!status)
-    {
-        status.perror("Cannot create Null");
+    const HObject made = MakeHostNode(transform, node, "Cannot create Null");
+    if (made.isNull())
         return HObject::kNullObj;
-    }
-    NameAndBind(transform, node);
     AddUserProperties(transform, node);
     HFnDagNode shape;
-    return shape.create(HString("locator"), made, &status);
+    return shape.create(HString("locator"), made);
 }
 
 HObject QmtHoxaImport::CreateTransformNode(QmtHoxaNode* node)
 {
     if (!node || IsRootNodeName(node))
         return HObject::kNullObj;
-    HStatus status;
     HFnTransform transform;
-    const HObject made = transform.create(HostParentOf(node), &status);
-    if (!status)
-    {
-        status.perror("Cannot create Transform");
-        return HObject::kNullObj;
-    }
-    NameAndBind(transform, node);
-    AddUserProperties(transform, node);
+    const HObject made = MakeHostNode(transform, node, "Cannot create Transform");
+    if (!made.isNull())
+        AddUserProperties(transform, node);
     return made;
 }

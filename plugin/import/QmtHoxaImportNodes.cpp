@@ -27,11 +27,6 @@ bool sg_isVindralPhotometricLight = false;
 
 namespace {
 
-// Host function-set types that decide whether a node's own animation is
-// transferred: a transform, and the two kinds of shape-bearing nodes.
-constexpr HFn::Type kAnimatedTransformType = static_cast<HFn::Type>(110);
-constexpr HFn::Type kAnimatedAllowedType = static_cast<HFn::Type>(932);
-constexpr HFn::Type kAnimatedExcludedType = static_cast<HFn::Type>(952);
 constexpr int kPhotometricLightCategory = 32;
 const char* const kPhotometricLightDetail =
     "Photometric lights will be replaced by point lights, without any re-mapping of photometric parameters into "
@@ -55,10 +50,14 @@ int AttributeTypeOf(VQmtNode* node)
     return attribute ? static_cast<int>(attribute->GetAttributeType()) : -1;
 }
 
-void ReportPhotometricLight(QmtHoxaSdkManager* manager)
+// Notes whether the node's light is photometric, which the host replaces
+// by a point light, and reports it when it is.
+bool NotePhotometricLight(VQmtNode* node, QmtHoxaSdkManager* manager)
 {
-    if (manager && manager->GetUserNotification())
+    sg_isVindralPhotometricLight = IsPhotometricLight(node->GetLight());
+    if (sg_isVindralPhotometricLight && manager && manager->GetUserNotification())
         manager->GetUserNotification()->AddDetail(kPhotometricLightCategory, VString(kPhotometricLightDetail));
+    return sg_isVindralPhotometricLight;
 }
 
 void RunRootNamespace()
@@ -224,9 +223,7 @@ HStatus QmtHoxaImport::ImportGeometry(QmtHoxaNode* node, bool cameraChild)
     case VQmtNodeAttribute::eLight:
         if (NodesBoolOption("Import|IncludeGrp|Light", true))
         {
-            sg_isVindralPhotometricLight = IsPhotometricLight(node->GetLight());
-            if (sg_isVindralPhotometricLight)
-                ReportPhotometricLight(mManager);
+            NotePhotometricLight(node, mManager);
             CreateLightGeometry(*node);
         }
         break;
@@ -283,8 +280,7 @@ HStatus QmtHoxaImport::ImportAnimation(QmtHoxaNode* node)
     if (!node)
         return HStatus(HStatus::kSuccess);
     const HDagPath* path = node->GetDagPath();
-    if (path && path->isValid() && path->hasFn(kAnimatedTransformType) &&
-        (path->hasFn(kAnimatedAllowedType) || !path->hasFn(kAnimatedExcludedType)))
+    if (path && IsAnimatedTransformPath(*path))
     {
         QmtHoxaProgressMeter::Activate(node->GetName());
         switch (AttributeTypeOf(node))
@@ -314,10 +310,7 @@ HStatus QmtHoxaImport::ImportAnimation(QmtHoxaNode* node)
         case VQmtNodeAttribute::eLight:
             if (NodesBoolOption("Import|IncludeGrp|Light", true))
             {
-                sg_isVindralPhotometricLight = IsPhotometricLight(node->GetLight());
-                if (sg_isVindralPhotometricLight)
-                    ReportPhotometricLight(mManager);
-                else
+                if (!NotePhotometricLight(node, mManager))
                     ImportAnimationLight(*node);
             }
             break;

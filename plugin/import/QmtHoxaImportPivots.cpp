@@ -41,13 +41,13 @@ bool DiffersFromZero(const VQmtVector4& v)
     return std::fabs(v[0]) > 1e-6 || std::fabs(v[1]) > 1e-6 || std::fabs(v[2]) > 1e-6;
 }
 
-void Report(QmtHoxaSdkManager* manager, int category, const VString& text)
+void ReportPivotDetail(QmtHoxaSdkManager* manager, int category, const VString& text)
 {
     if (manager && manager->GetUserNotification())
         manager->GetUserNotification()->AddDetail(category, text);
 }
 
-bool IsJointLike(VQmtNode* node)
+bool IsJointLikeNode(VQmtNode* node)
 {
     VQmtNodeAttribute* attribute = node->GetNodeAttribute();
     if (!attribute)
@@ -167,7 +167,7 @@ void QmtHoxaImport::SetHoxaPivotsRecursive(VQmtNode* node)
         {
             if (limits && limits->GetRotationLimitActive() && limits->mRotationLimits.GetLimitSomethingActive())
             {
-                Report(mManager, kUnsupportedRotationLimitCategory, name);
+                ReportPivotDetail(mManager, kUnsupportedRotationLimitCategory, name);
                 limits->SetRotationLimitActive(false);
             }
         }
@@ -188,7 +188,7 @@ void QmtHoxaImport::SetHoxaPivotsRecursive(VQmtNode* node)
             node->SetPostRotation(destination, kZeroPivot);
         }
 
-        if (IsJointLike(node))
+        if (IsJointLikeNode(node))
         {
             if (rotationActive())
                 node->SetPreRotation(destination, node->GetPreRotation(source));
@@ -213,7 +213,7 @@ void QmtHoxaImport::SetHoxaPivotsRecursive(VQmtNode* node)
             {
                 if (limits)
                     limits->SetRotationLimitActive(false);
-                Report(mManager, kJointOrientAndLimitsCategory, name);
+                ReportPivotDetail(mManager, kJointOrientAndLimitsCategory, name);
                 limitsWanted = false;
             }
         }
@@ -226,7 +226,7 @@ void QmtHoxaImport::SetHoxaPivotsRecursive(VQmtNode* node)
                 if (limitsWanted)
                 {
                     limits->SetRotationLimitActive(false);
-                    Report(mManager, kUnsupportedRotationModeCategory, name);
+                    ReportPivotDetail(mManager, kUnsupportedRotationModeCategory, name);
                 }
             }
             else

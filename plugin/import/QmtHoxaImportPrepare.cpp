@@ -274,13 +274,7 @@ bool IsOldVersion(VQmtNode* node, VQmtImporter* importer)
     // Compared as numbers: 5.7 and before keep the old pivot rules.
     if (major > 5 || (major == 5 && minor > 7))
         return false;
-    for (int i = 0; i < node->GetChildCount(); ++i)
-    {
-        VQmtNode* child = node->GetChild(i);
-        if (HasReferencePivots(child) || IsOldVersion(child))
-            return true;
-    }
-    return false;
+    return IsOldVersion(node);
 }
 
 void ReplaceNullsUsedAsLinks(VQmtNode* node, QmtHoxaSdkManager* manager)

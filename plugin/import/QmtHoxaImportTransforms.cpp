@@ -94,12 +94,19 @@ bool EulerXyzDiffer(const double a[3], const double b[3])
     return false;
 }
 
-VFCurve* ChannelCurve(VQmtProperty& property, const char* channel)
+VFCurve* TransformChannelCurve(VQmtProperty& property, const char* channel)
 {
     return property.IsValid() ? property.GetVFCurve(channel) : nullptr;
 }
 
 } // namespace
+
+bool IsAnimatedTransformPath(const HDagPath& path)
+{
+    // Character nodes other than effectors carry no animation of their own.
+    return path.isValid() && path.hasFn(HFn::kTransform) &&
+           (path.hasFn(HFn::kSmkEffector) || !path.hasFn(HFn::kSmkNode));
+}
 
 void QmtHoxaImport::SetDefaultGeometry(QmtHoxaNode& node, HFnTransform& transform)
 {
@@ -289,8 +296,7 @@ void QmtHoxaImport::SetTransformVector(double* values, VFCurve** curves) const
 void QmtHoxaImport::ImportTransformAnimation(QmtHoxaNode& node)
 {
     const HDagPath* path = node.GetDagPath();
-    if (!path || !path->isValid() || !path->hasFn(static_cast<HFn::Type>(110)) ||
-        !(path->hasFn(static_cast<HFn::Type>(932)) || !path->hasFn(static_cast<HFn::Type>(952))))
+    if (!path || !IsAnimatedTransformPath(*path))
         return;
     HStatus status;
     HFnTransform transform(*path, &status);
@@ -338,9 +344,9 @@ void QmtHoxaImport::ImportTransformAnimation(HFnTransform& transform, QmtHoxaNod
     VFCurve* scaling[3];
     for (int i = 0; i < 3; ++i)
     {
-        translation[i] = ChannelCurve(node.LclTranslation, channels[i]);
-        rotation[i] = ChannelCurve(node.LclRotation, channels[i]);
-        scaling[i] = ChannelCurve(node.LclScaling, channels[i]);
+        translation[i] = TransformChannelCurve(node.LclTranslation, channels[i]);
+        rotation[i] = TransformChannelCurve(node.LclRotation, channels[i]);
+        scaling[i] = TransformChannelCurve(node.LclScaling, channels[i]);
     }
     const double ratio = QmtHoxaUtility::DistanceUnitRatio();
     const eHoxaPlugId translateIds[3] = {eHoxaPlugTranslateX, eHoxaPlugTranslateY, eHoxaPlugTranslateZ};

@@ -9,9 +9,7 @@
 #include "animation/fcurve/VFCurve.h"
 #include "animation/fcurve/VFCurveKey.h"
 #include "animation/filters/VFCurveFilterConstantKeyReducer.h"
-#include "api/HFnCharacter.h"
 #include "api/HFnSmkEffector.h"
-#include "api/HPlugArray.h"
 #include "base/diagnostics/VQmtUserNotification.h"
 #include "scene/attributes/VQmtMarker.h"
 #include "scene/graph/VQmtNode.h"
@@ -24,25 +22,11 @@ constexpr int kVisibilityCategory = 27;
 constexpr int kPreRotationKeysCategory = 22;
 constexpr int kPostRotationKeysCategory = 23;
 // Reach values of the file are percentages; the host's are fractions.
-constexpr double kPercent = 100.0;
+constexpr double kReachPercent = 100.0;
 
 VQmtUserNotification* NotificationOf(QmtHoxaSdkManager* manager)
 {
     return manager ? manager->GetUserNotification() : nullptr;
-}
-
-// The character set's attribute when one drives the plug.
-HPlug EffectorPlugOrDriver(const HPlug& plug)
-{
-    HPlugArray sources;
-    if (plug.connectedTo(sources, true, false) && sources.length() > 0)
-    {
-        HStatus status;
-        HFnCharacter character(sources[0].node(), &status);
-        if (status)
-            return sources[0];
-    }
-    return plug;
 }
 
 void TransferReach(QmtHoxaImport& importer, HPlug& plug, VQmtProperty* property)
@@ -54,10 +38,10 @@ void TransferReach(QmtHoxaImport& importer, HPlug& plug, VQmtProperty* property)
     HStatus status = hostCurve.setObject(plug);
     if (!status)
         hostCurve.create(plug, nullptr, &status);
-    importer.SetHoxaCurve(hostCurve, *curve, kPercent, kPercent, &status);
+    importer.SetHoxaCurve(hostCurve, *curve, kReachPercent, kReachPercent, &status);
 }
 
-bool HasKeys(VFCurve* curve)
+bool CurveHasKeys(VFCurve* curve)
 {
     return curve && curve->KeyGetCount() > 0;
 }
@@ -80,6 +64,9 @@ HStatus QmtHoxaImport::ImportAnimationVisibility(QmtHoxaNode& node)
                 reported = true;
             curve->KeySetValue(i, value > kVisibleThreshold ? 1.0f : 0.0f);
             curve->KeySetInterpolation(i, kVFCURVE_INTERPOLATION_CONSTANT);
+            // Held until the next key: a former cubic key's mode bits would
+            // otherwise read as holding the next key's value.
+            curve->KeySetConstantMode(i, kVFCURVE_CONSTANT_STANDARD);
         }
         if (reported)
             if (VQmtUserNotification* notification = NotificationOf(mManager))
@@ -97,15 +84,15 @@ HStatus QmtHoxaImport::ImportEffectorAnimation(QmtHoxaNode& node)
         return HStatus(HStatus::kSuccess);
 
     // The reach defaults are percentages, divided once into fractions.
-    const double translationReach = marker->GetDefaultIKReachTranslation() / kPercent;
-    const double rotationReach = marker->GetDefaultIKReachRotation() / kPercent;
+    const double translationReach = marker->GetDefaultIKReachTranslation() / kReachPercent;
+    const double rotationReach = marker->GetDefaultIKReachRotation() / kReachPercent;
     const VQmtVector4 pivot = marker->GetIKPivot();
 
     HFnSmkEffector effector;
     effector.setObject(node.GetDagPath()->node());
     const HObject effectorNode = node.GetDagPath()->node();
-    HPlug translationPlug = EffectorPlugOrDriver(HPlug(effectorNode, effector.attribute(HString("reachTranslation"))));
-    HPlug rotationPlug = EffectorPlugOrDriver(HPlug(effectorNode, effector.attribute(HString("reachRotation"))));
+    HPlug translationPlug = CharacterDrivenPlug(HPlug(effectorNode, effector.attribute(HString("reachTranslation"))));
+    HPlug rotationPlug = CharacterDrivenPlug(HPlug(effectorNode, effector.attribute(HString("reachRotation"))));
     translationPlug.setValue(translationReach);
     rotationPlug.setValue(rotationReach);
     TransferReach(*this, translationPlug, marker->GetIKReachTranslation());
@@ -134,7 +121,7 @@ void QmtHoxaImport::ValidatePreAndPostJoints(VQmtNode* node)
             for (int c = 0; c < 3; ++c)
             {
                 rotation[c] = node->LclRotation.GetVFCurve(channels[c]);
-                any = any || HasKeys(rotation[c]);
+                any = any || CurveHasKeys(rotation[c]);
             }
             if (!any)
                 continue;
@@ -163,9 +150,9 @@ void QmtHoxaImport::ValidatePreAndPostJoints(VQmtNode* node)
         {
             bool any = false;
             for (int c = 0; c < 3; ++c)
-                any = any || HasKeys(node->LclTranslation.GetVFCurve(channels[c])) ||
-                      HasKeys(node->LclRotation.GetVFCurve(channels[c])) ||
-                      HasKeys(node->LclScaling.GetVFCurve(channels[c]));
+                any = any || CurveHasKeys(node->LclTranslation.GetVFCurve(channels[c])) ||
+                      CurveHasKeys(node->LclRotation.GetVFCurve(channels[c])) ||
+                      CurveHasKeys(node->LclScaling.GetVFCurve(channels[c]));
             if (any && notification)
                 notification->AddDetail(kPostRotationKeysCategory,
                                         VString("KeyFrames found in an animation channel for node: ") + name +

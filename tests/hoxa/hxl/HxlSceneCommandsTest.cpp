@@ -201,6 +201,12 @@ TEST_F(HxlSceneCommandsTest, RigQueries)
     EXPECT_EQ(strings("rotationInterpolation -q \"" + curve + "\"")[0], "none");
     run("rotationInterpolation -c quaternion \"" + curve + "\"");
     EXPECT_EQ(strings("rotationInterpolation -q \"" + curve + "\"")[0], "quaternion");
+    // An animated attribute names the curve that drives it; one without a
+    // curve names nothing.
+    run("connectAttr " + curve + ".output box.rx");
+    run("rotationInterpolation -c euler \"box.rx\"");
+    EXPECT_EQ(strings("rotationInterpolation -q \"" + curve + "\"")[0], "euler");
+    EXPECT_TRUE(fails("rotationInterpolation -c euler \"box.ry\""));
     EXPECT_EQ(strings("setDrivenKeyframe -q -cd box.tx"), std::vector<std::string>{"No drivers."});
     std::string driven = run("createNode animCurveUL").asString();
     run("connectAttr other.ty " + driven + ".input; connectAttr " + driven + ".output box.tx");

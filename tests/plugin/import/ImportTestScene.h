@@ -6,6 +6,7 @@
 
 #include "../PluginTestHost.h"
 
+#include "core/QmtHoxaNode.h"
 #include "core/QmtHoxaSdkManager.h"
 #include "import/QmtHoxaImport.h"
 
@@ -24,6 +25,13 @@
 #include <vector>
 
 namespace importtest {
+
+inline VTime Seconds(double seconds)
+{
+    VTime time;
+    time.SetSecondDouble(seconds);
+    return time;
+}
 
 class ImportTest : public plugintest::PluginTest {
 protected:

@@ -158,3 +158,65 @@ TEST_F(ImportTest, SkeletonsBecomeJointsWithTypeIdsAndRadii)
 }
 
 } // namespace
+
+namespace {
+
+using hoxa::HoxaTestHost;
+using importtest::ImportTest;
+
+// The Euler XYZ rotation matrix of angles in degrees (row vectors).
+VQmtXMatrix EulerXyz(double x, double y, double z)
+{
+    VQmtXMatrix matrix;
+    VQmtXMatrix::V2M(matrix, VQmtVector4(x, y, z), eEULER_XYZ);
+    return matrix;
+}
+
+TEST_F(ImportTest, PivotsOfNewAndOldFilesReachTheHostTransform)
+{
+    QmtHoxaImport importer(mManager);
+    for (bool oldFile : {false, true})
+    {
+        SCOPED_TRACE(oldFile);
+        const std::string name = oldFile ? "oldStyle" : "newStyle";
+        HoxaTestHost::createNode("joint", name);
+        HDagPath path;
+        HDagPath::getAPathTo(HoxaTestHost::node(name), path);
+        QmtHoxaNode* node = static_cast<QmtHoxaNode*>(AddNode(name.c_str()));
+        node->SetDagPath(&path);
+        node->SetPreRotation(VQmtNode::eSourcePivotSet, VQmtVector4(0.0, 0.0, 30.0));
+        node->SetPostRotation(VQmtNode::eSourcePivotSet, VQmtVector4(10.0, 20.0, 30.0));
+        node->SetRotationPivot(VQmtNode::eSourcePivotSet, VQmtVector4(1.0, 2.0, 3.0));
+        node->SetScalingOffset(VQmtNode::eSourcePivotSet, VQmtVector4(-1.0, 0.5, 0.0));
+        // As the pivot preparation leaves the pivots of a file that is not old.
+        node->SetPivotState(VQmtNode::eSourcePivotSet,
+                            oldFile ? VQmtNode::ePivotStateNotInUse : VQmtNode::ePivotStateInUse);
+        importer.mIsOldFile = oldFile;
+        importer.ImportTransformAnimation(*node);
+
+        HFnTransform transform(path);
+        HPoint orient;
+        QmtHoxaUtility::GetJointOrient(transform, orient);
+        EXPECT_NEAR(orient.z, 30.0, 1e-9);
+        HPoint axis;
+        QmtHoxaUtility::GetRotateAxis(transform, axis);
+        // New files undo the post-rotation with the rotate axis; old files
+        // keep it as the rotate axis itself.
+        const VQmtXMatrix product = EulerXyz(axis.x, axis.y, axis.z) * EulerXyz(10.0, 20.0, 30.0);
+        if (!oldFile)
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_NEAR(product.Get(r, c), r == c ? 1.0 : 0.0, 1e-9) << r << " " << c;
+        else
+        {
+            EXPECT_NEAR(axis.x, 10.0, 1e-9);
+            EXPECT_NEAR(axis.z, 30.0, 1e-9);
+        }
+        const HPoint pivot = transform.rotatePivot(HSpace::kTransform);
+        EXPECT_NEAR(pivot.y, oldFile ? 0.0 : 2.0, 1e-12);
+        const HVector offset = transform.scalePivotTranslation(HSpace::kTransform);
+        EXPECT_NEAR(offset.x, oldFile ? 0.0 : -1.0, 1e-12);
+    }
+}
+
+} // namespace

@@ -1,0 +1,265 @@
+#include "ImportTestScene.h"
+
+#include "animation/fcurve/VFCurve.h"
+#include "animation/fcurve/VFCurveKey.h"
+#include "api/HFnAnimCurve.h"
+#include "api/HPlug.h"
+#include "api/HTime.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using hoxa::HoxaTestHost;
+using importtest::ImportTest;
+
+constexpr double kDegree = 0.017453292519943295;
+
+using importtest::Seconds;
+
+// The curve of one channel of a node's property, made on demand.
+VFCurve* ChannelCurve(VQmtProperty& property, const char* channel)
+{
+    EXPECT_NE(property.GetVFCurveNode(true), nullptr);
+    VFCurve* curve = property.GetVFCurve(channel);
+    EXPECT_NE(curve, nullptr);
+    return curve;
+}
+
+enum class Key
+{
+    Auto,
+    UserBroken,
+    Linear,
+    Constant,
+    ConstantNext,
+    Weighted,
+    Tcb,
+};
+
+// Keys of the given kinds, one per half second, with varied values.
+void FillCurve(VFCurve& curve, const std::vector<Key>& kinds)
+{
+    curve.KeyModifyBegin();
+    const float values[] = {0.0f, 3.5f, -2.0f, 4.25f, 1.0f, -0.5f, 2.0f, 6.0f};
+    for (size_t i = 0; i < kinds.size(); ++i)
+    {
+        const int index = curve.KeyAdd(Seconds(0.5 * static_cast<double>(i) + 0.25));
+        const float value = values[i % 8];
+        switch (kinds[i])
+        {
+        case Key::Auto:
+            curve.KeySet(index, Seconds(0.5 * static_cast<double>(i) + 0.25), value, kVFCURVE_INTERPOLATION_CUBIC,
+                         kVFCURVE_TANGEANT_AUTO);
+            break;
+        case Key::UserBroken:
+            curve.KeySet(index, Seconds(0.5 * static_cast<double>(i) + 0.25), value, kVFCURVE_INTERPOLATION_CUBIC,
+                         kVFCURVE_TANGEANT_BREAK, 3.0f, -5.0f);
+            break;
+        case Key::Linear:
+            curve.KeySet(index, Seconds(0.5 * static_cast<double>(i) + 0.25), value, kVFCURVE_INTERPOLATION_LINEAR);
+            break;
+        case Key::Constant:
+            curve.KeySet(index, Seconds(0.5 * static_cast<double>(i) + 0.25), value, kVFCURVE_INTERPOLATION_CONSTANT);
+            break;
+        case Key::ConstantNext:
+            curve.KeySet(index, Seconds(0.5 * static_cast<double>(i) + 0.25), value, kVFCURVE_INTERPOLATION_CONSTANT);
+            curve.KeySetConstantMode(index, kVFCURVE_CONSTANT_NEXT);
+            break;
+        case Key::Weighted:
+            curve.KeySet(index, Seconds(0.5 * static_cast<double>(i) + 0.25), value, kVFCURVE_INTERPOLATION_CUBIC,
+                         kVFCURVE_TANGEANT_USER, 1.5f, 1.5f, kVFCURVE_WEIGHTED_ALL, 0.2f, 0.5f);
+            break;
+        case Key::Tcb:
+            curve.KeySetTCB(index, Seconds(0.5 * static_cast<double>(i) + 0.25), value, 0.2f, -0.1f, 0.3f);
+            break;
+        }
+    }
+    curve.KeyModifyEnd();
+}
+
+// The host curve of an attribute evaluated at a time in seconds.
+double HostValue(const std::string& plugText, double seconds)
+{
+    HStatus status;
+    HFnAnimCurve curve(HoxaTestHost::plug(plugText), &status);
+    EXPECT_TRUE(status) << plugText;
+    return curve.evaluate(HTime(seconds, HTime::kSeconds));
+}
+
+TEST_F(ImportTest, CurvesPlayInTheHostAsInTheFileAtEveryFrameAndHalfFrame)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Key> keys;
+    };
+    const Case cases[] = {
+        {"autoKeys", {Key::Auto, Key::Auto, Key::Auto, Key::Auto}},
+        {"single", {Key::Auto}},
+        {"brokenUser", {Key::Auto, Key::UserBroken, Key::Auto, Key::UserBroken}},
+        {"linearThenCubic", {Key::Linear, Key::Linear, Key::Auto, Key::Linear, Key::Auto}},
+        {"held", {Key::Constant, Key::Auto, Key::Constant, Key::Linear, Key::Constant}},
+        {"heldNext", {Key::ConstantNext, Key::Auto, Key::ConstantNext, Key::Constant}},
+        {"weighted", {Key::Auto, Key::Weighted, Key::Weighted, Key::Auto}},
+        {"mixed", {Key::Linear, Key::Weighted, Key::Constant, Key::UserBroken, Key::ConstantNext, Key::Auto}},
+    };
+    // The file's curves, kept to compare with: the import rebuilds its scene.
+    std::vector<std::unique_ptr<VFCurve>> translations;
+    std::vector<std::unique_ptr<VFCurve>> rotations;
+    for (const Case& c : cases)
+    {
+        VQmtNode* node = AddNode(c.name);
+        VFCurve* translation = ChannelCurve(node->LclTranslation, "X");
+        FillCurve(*translation, c.keys);
+        VFCurve* rotation = ChannelCurve(node->LclRotation, "Y");
+        FillCurve(*rotation, c.keys);
+        for (auto* list : {&translations, &rotations})
+            list->push_back(std::make_unique<VFCurve>());
+        translations.back()->CopyFrom(*translation, true);
+        rotations.back()->CopyFrom(*rotation, true);
+    }
+
+    ASSERT_TRUE(ImportInMemory());
+
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(cases[i].name);
+        const std::string name = cases[i].name;
+        // Every frame and half frame at 30 and 24 frames a second, from
+        // before the first key to after the last.
+        for (double rate : {30.0, 24.0})
+            for (int step = -4; step <= 2 * static_cast<int>(rate) * 4; ++step)
+            {
+                const double seconds = static_cast<double>(step) / (2.0 * rate);
+                const double expected = translations[i]->Evaluate(Seconds(seconds));
+                EXPECT_NEAR(HostValue(name + ".translateX", seconds), expected, 1e-6 * std::max(1.0, std::fabs(expected)))
+                    << "translation at " << seconds;
+                const double expectedAngle = rotations[i]->Evaluate(Seconds(seconds)) * kDegree;
+                EXPECT_NEAR(HostValue(name + ".rotateY", seconds), expectedAngle,
+                            1e-6 * std::max(1.0, std::fabs(expectedAngle)))
+                    << "rotation at " << seconds;
+            }
+    }
+}
+
+TEST_F(ImportTest, TcbCurvesAreResampledOnTheSamplingGrid)
+{
+    VQmtNode* node = AddNode("bouncy");
+    VFCurve* curve = ChannelCurve(node->LclTranslation, "Y");
+    FillCurve(*curve, {Key::Tcb, Key::Tcb, Key::Auto, Key::Tcb});
+    VFCurve kept;
+    kept.CopyFrom(*curve, true);
+
+    ASSERT_TRUE(ImportInMemory());
+
+    HStatus status;
+    HFnAnimCurve host(HoxaTestHost::plug("bouncy.translateY"), &status);
+    ASSERT_TRUE(status);
+    // Keys 0.25 s to 1.75 s: samples from 0.2333 s (the grid of 1/30 s) to
+    // the first sample at or after the last key, each with the host's own
+    // tangents.
+    const unsigned int count = host.numKeys();
+    ASSERT_EQ(count, 47u);
+    for (unsigned int k = 0; k < count; ++k)
+    {
+        const double seconds = host.time(k).as(HTime::kSeconds);
+        EXPECT_NEAR(seconds, (7.0 + k) / 30.0, 1e-9);
+        EXPECT_NEAR(host.value(k), kept.Evaluate(Seconds(seconds)), 1e-6);
+        EXPECT_EQ(host.inTangentType(k), HFnAnimCurve::kTangentGlobal);
+        EXPECT_EQ(host.outTangentType(k), HFnAnimCurve::kTangentGlobal);
+    }
+}
+
+} // namespace
+
+namespace {
+
+using hoxa::HoxaTestHost;
+using importtest::ImportTest;
+
+HFnAnimCurve NewHostCurve(const char* plugText, HFnAnimCurve::AnimCurveType type)
+{
+    HFnAnimCurve curve;
+    HStatus status;
+    curve.create(HoxaTestHost::plug(plugText), type, nullptr, &status);
+    EXPECT_TRUE(status);
+    return curve;
+}
+
+TEST_F(ImportTest, CurveTransferEdgeCases)
+{
+    HoxaTestHost::createNode("transform", "box");
+    QmtHoxaImport importer(mManager);
+
+    // An empty curve leaves one key at time 0 holding its default value,
+    // converted like keys are.
+    HFnAnimCurve spin = NewHostCurve("box.rotateZ", HFnAnimCurve::kAnimCurveTA);
+    spin.addKey(HTime(1.0, HTime::kSeconds), 0.5);
+    spin.addKey(HTime(2.0, HTime::kSeconds), 0.7);
+    VFCurve empty;
+    empty.SetValue(90.0f);
+    ASSERT_TRUE(importer.SetHoxaCurve(spin, empty, 57.29577951308232, 1.0, nullptr));
+    ASSERT_EQ(spin.numKeys(), 1u);
+    EXPECT_DOUBLE_EQ(spin.time(0).as(HTime::kSeconds), 0.0);
+    EXPECT_NEAR(spin.value(0), 1.5707963267948966, 1e-12);
+
+    // Keys at one time spread backwards; the format curve moves with them.
+    HFnAnimCurve slide = NewHostCurve("box.translateX", HFnAnimCurve::kAnimCurveTL);
+    VFCurve twin;
+    VTime one;
+    one.SetSecondDouble(1.0);
+    twin.KeyAdd(one);
+    twin.KeySet(0, one, 1.0f, kVFCURVE_INTERPOLATION_LINEAR);
+    twin.KeyAppend(one, &twin, 0);
+    ASSERT_EQ(twin.KeyGetCount(), 2);
+    ASSERT_TRUE(importer.SetHoxaCurve(slide, twin, 1.0, 1.0, nullptr));
+    ASSERT_EQ(slide.numKeys(), 2u);
+    EXPECT_NEAR(slide.time(0).as(HTime::kSeconds), 1.0 - 0.00016666000010445714, 1e-9);
+    EXPECT_NEAR(slide.time(1).as(HTime::kSeconds), 1.0, 1e-12);
+    EXPECT_NEAR(twin.KeyGetTime(0).GetSecondDouble(), 1.0 - 0.00016666000010445714, 1e-9);
+
+    // The constant form: one key at time 0 holding constant times factor.
+    HoxaTestHost::createNode("transform", "held");
+    ASSERT_TRUE(importer.SetFCurve(HoxaTestHost::plug("held.scaleY"), 2.0, 3.0));
+    HStatus status;
+    HFnAnimCurve constant(HoxaTestHost::plug("held.scaleY"), &status);
+    ASSERT_TRUE(status);
+    ASSERT_EQ(constant.numKeys(), 1u);
+    EXPECT_DOUBLE_EQ(constant.value(0), 6.0);
+}
+
+TEST_F(ImportTest, LockedAttributesFollowTheOptionWhenNoDialogMayShow)
+{
+    VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
+    settings->SetBoolProp("Import|AdvOptGrp|UI|ShowUIMode", false);
+    VFCurve curve;
+    for (int i = 0; i < 2; ++i)
+    {
+        VTime time;
+        time.SetSecondDouble(i);
+        curve.KeySet(curve.KeyAdd(time), time, static_cast<float>(i), kVFCURVE_INTERPOLATION_LINEAR);
+    }
+    for (bool keepLocked : {false, true})
+    {
+        SCOPED_TRACE(keepLocked);
+        settings->SetBoolProp("Import|IncludeGrp|LockedAttribute", keepLocked);
+        const std::string name = keepLocked ? "kept" : "opened";
+        HoxaTestHost::createNode("transform", name);
+        HPlug plug = HoxaTestHost::plug(name + ".translateY");
+        plug.setLocked(true);
+        QmtHoxaImport importer(mManager);
+        const HStatus status = importer.SetHoxaCurve(plug, curve, HFnAnimCurve::kAnimCurveTL, 1.0, 1.0, nullptr);
+        EXPECT_EQ(static_cast<bool>(status), !keepLocked);
+        EXPECT_EQ(plug.isLocked(), keepLocked);
+        HStatus attached;
+        HFnAnimCurve host(plug, &attached);
+        EXPECT_EQ(static_cast<bool>(attached), !keepLocked);
+    }
+    EXPECT_TRUE(HoxaTestHost::dialogQuestions().empty());
+}
+
+} // namespace
