@@ -1,6 +1,11 @@
 #include "../PluginTestHost.h"
 
 #include "api/HDoubleArray.h"
+#include "animation/take/VQmtTakeInfo.h"
+#include "core/QmtHoxaSdkManager.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtStreamOptions.h"
+#include "vqmtio/qmt6/VQmtWriterQmt6.h"
 
 #include <fstream>
 
@@ -124,6 +129,47 @@ TEST_F(TakeQueryCommandTest, AFailedReadClosesTheOpenFile)
         EXPECT_TRUE(ErrorShown("No QMT file to query. Use command QMTRead first."));
     }
     std::remove(notAScene.c_str());
+}
+
+TEST_F(TakeQueryCommandTest, TakeNamesWithQuotesAndSemicolonsAreData)
+{
+    // A file whose first take's name would end an HXL command and open
+    // another if it were pasted into one.
+    const std::string name = "Run; file -new; \"fast\"";
+    const std::string path = std::string(::testing::TempDir()) + "/odd_take_names.qmt";
+    {
+        QmtHoxaSdkManager& manager = *QmtHoxaSdkManager::HoxaSdkManagerPtr();
+        VQmtScene* scene = VQmtScene::Create(&manager, "takes");
+        std::string first = name;
+        std::string second = "Walk";
+        ASSERT_TRUE(scene->CreateTake(&first[0]));
+        ASSERT_TRUE(scene->CreateTake(&second[0]));
+        for (const std::string& take : {name, std::string("Walk")}) {
+            VQmtTakeInfo info;
+            info.mName = take.c_str();
+            info.mDescription = "odd";
+            ASSERT_TRUE(scene->SetTakeInfo(info));
+        }
+        VQmtWriterQmt6 writer(manager, nullptr);
+        writer.SetExportMode(VQmtWriterQmt6::eBINARY);
+        ASSERT_TRUE(writer.FileCreate(path.c_str()));
+        VQmtStreamOptions* options = writer.GetWriteOptions();
+        EXPECT_TRUE(writer.Write(scene, options));
+        writer.FileClose();
+        options->Destroy();
+        scene->Destroy();
+    }
+    hoxa::HoxaTestHost::createNode("transform", "kept");
+    std::string result;
+    ASSERT_TRUE(Run("QMTRead -f " + Quoted(path)));
+    ASSERT_TRUE(Run("QMTGetTakeName 1", &result));
+    EXPECT_EQ(result, name);
+    ASSERT_TRUE(Run("QMTGetTakeIndex \"Run; file -new; \\\"fast\\\"\"", &result));
+    EXPECT_EQ(result, "1");
+    // The name is used as data by the import: no command of it runs.
+    ASSERT_TRUE(Run("QMTImport -f " + Quoted(path) + " -t 1"));
+    EXPECT_NO_THROW(hoxa::HoxaTestHost::node("kept"));
+    std::remove(path.c_str());
 }
 
 } // namespace
