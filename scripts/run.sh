@@ -10,7 +10,7 @@
 # when a part of the scene did not survive the trip.
 #
 # With arguments the host loads the plug-in and runs them, for example
-#   scripts/run.sh --import scene.qmt --dump
+#   scripts/run.sh --import scene.qmt --counts
 #   scripts/run.sh -f examples/scene.hxl --export out.qmt
 # (see `hoxa --help`).
 set -euo pipefail
@@ -30,12 +30,39 @@ fi
 
 if [ $# -gt 0 ]; then
   # The plug-in is loaded first unless the arguments load plug-ins themselves.
+  # Without a translator named (-t), "--import FILE" and "--export FILE" run
+  # the plug-in's import and export commands at once, as a script would, so
+  # that no options dialog waits for an answer; the file name goes into the
+  # command as a quoted string.
+  load=(-p "$plugin")
+  direct=1
   for arg in "$@"; do
-    if [ "$arg" = "-p" ] || [ "$arg" = "--plugin" ]; then
-      exec "$hoxa" "$@"
+    case $arg in
+      -p | --plugin) load=() ;;
+      -t | --translator) direct=0 ;;
+    esac
+  done
+  args=()
+  while [ $# -gt 0 ]; do
+    if [ $direct -eq 1 ] && { [ "$1" = "--import" ] || [ "$1" = "--export" ]; } && [ $# -ge 2 ]; then
+      if [[ $2 == *[[:cntrl:]]* ]]; then
+        echo "run.sh: a file name with control characters is refused: use the host's -t and $1" >&2
+        exit 2
+      fi
+      name=${2//\\/\\\\}
+      name=${name//\"/\\\"}
+      if [ "$1" = "--import" ]; then
+        args+=(-c "QMTImport -f \"$name\"")
+      else
+        args+=(-c "QMTExport -f \"$name\"")
+      fi
+      shift 2
+    else
+      args+=("$1")
+      shift
     fi
   done
-  exec "$hoxa" -p "$plugin" "$@"
+  exec "$hoxa" "${load[@]}" "${args[@]}"
 fi
 
 examples=$root/examples
