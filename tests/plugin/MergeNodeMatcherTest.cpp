@@ -177,6 +177,31 @@ TEST_F(MergeNodeMatcherTest, HostNodesFindTheirReadNodesByNameAndAncestors)
     EXPECT_TRUE(HoxaTestHost::node("Extra").isNull() == false);
 }
 
+TEST_F(MergeNodeMatcherTest, UniqueNamesAreFoundThroughTheSceneOnceAndByNamespace)
+{
+    QmtHoxaNode* spaced = Read("ns:Arm");
+    spaced->SetNameSpace("ns");
+    QmtHoxaNode* wrongSpace = Read("other:Leg");
+    QmtHoxaNode* shared = Read("Hand");
+    hoxa::HostSession::instance().scene().addNamespace("ns");
+    hoxa::HostSession::instance().scene().addNamespace("other");
+    Host("transform", "ns:Arm");
+    Host("transform", "other:Leg");
+    Host("transform", "A");
+    Host("transform", "B");
+    Host("transform", "Hand", "A");
+    HoxaTestHost::createNode("transform", "Hand", "|B");
+
+    QmtHoxaMergeNodeMatcher matcher;
+    matcher.Apply(scene, scene->GetRootNode(), 0, false);
+    EXPECT_EQ(PathName(spaced->GetDagPath()), "|ns:Arm");
+    // The read node keeps no namespace of its own: the host's differs.
+    EXPECT_FALSE(wrongSpace->mIsMerged);
+    // Two host nodes find the same read node through the scene: the first
+    // one met keeps it.
+    EXPECT_EQ(PathName(shared->GetDagPath()), "|A|Hand");
+}
+
 TEST_F(MergeNodeMatcherTest, CamerasGetTheirShapeAndUserPropertiesTheirAttributes)
 {
     QmtHoxaNode* shot = Read("shot");
