@@ -21,7 +21,7 @@ using namespace HxlSceneAccess;
 namespace {
 
 // Subdivisions a generated plane may have along one side.
-constexpr int kMaxPlaneSubdivisions = 1000;
+constexpr int kMaxPlaneSubdivisions = 200;
 
 void selectOnly(const std::shared_ptr<HostNode>& node)
 {

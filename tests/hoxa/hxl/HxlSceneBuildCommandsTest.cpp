@@ -69,7 +69,7 @@ TEST_F(HxlSceneBuildCommandsTest, PlaneIsAGridOfQuadsWithOneUVPerPoint)
     EXPECT_FLOAT_EQ(mesh.uvSets[0].u[5], 1.0f);
     EXPECT_FLOAT_EQ(mesh.uvSets[0].v[5], 1.0f);
 
-    for (const char* bad : {"polyPlane -w 0", "polyPlane -h -1", "polyPlane -sx 0", "polyPlane -sy 1001"}) {
+    for (const char* bad : {"polyPlane -w 0", "polyPlane -h -1", "polyPlane -sx 0", "polyPlane -sy 201"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(run(bad));
     }
