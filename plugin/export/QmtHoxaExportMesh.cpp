@@ -197,10 +197,16 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
         VQmtLayerElementArrayTemplate<VQmtVector4>* direct = byControlPoint ? nullptr : mesh->GetNormals();
         const int normalSlots = direct != nullptr ? direct->GetCount() : 0;
         int corner = 0;
+        // The corner counts of the shape, read once.
+        HIntArray shapeCounts;
+        HIntArray shapeConnects;
+        shapeMesh.getVertices(shapeCounts, shapeConnects);
         HItMeshPolygon polygons(meshPath, HObject::kNullObj, &status);
         for (; status && !polygons.isDone(); polygons.next()) {
             const int polygon = polygons.index();
-            int size = shapeMesh.polygonVertexCount(polygon);
+            int size = polygon >= 0 && polygon < static_cast<int>(shapeCounts.length())
+                           ? shapeCounts[static_cast<unsigned int>(polygon)]
+                           : 0;
             const int iteratorSize = static_cast<int>(polygons.polygonVertexCount());
             if (size > iteratorSize)
                 size = iteratorSize;
