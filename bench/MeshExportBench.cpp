@@ -28,6 +28,7 @@
 #include <dlfcn.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -72,7 +73,7 @@ double WriterAlone(VQmtSdkManager* manager, VQmtScene* scene, const std::string&
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     Dl_info info{};
     dladdr(reinterpret_cast<void*>(&initializePlugin), &info);
@@ -92,7 +93,16 @@ int main()
     QmtHoxaSdkManager* manager = QmtHoxaSdkManager::HoxaSdkManagerRef();
     const int writer = manager->GetIOPluginRegistry()->FindWriterIDByDescription("QMT binary (*.qmt)");
     std::printf("%-34s %12s %12s %14s\n", "vertices", "export ms", "writer ms", "export ns/vtx");
-    for (int side : {500, 1000}) {
+    // Grid sides from the command line, else a quarter million and one
+    // million vertices.
+    std::vector<int> sides;
+    for (int i = 1; i < argc; ++i)
+        sides.push_back(std::atoi(argv[i]));
+    if (sides.empty())
+        sides = {500, 1000};
+    for (int side : sides) {
+        if (side < 2 || side > 4000)
+            continue;
         hoxa::HoxaTestHost::reset();
         BuildGrid(side);
         const int vertices = side * side;
