@@ -8,7 +8,10 @@
 #include "api/HPointArray.h"
 #include "scene/geometry/VQmtNurbsCurve.h"
 #include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementTexture.h"
 #include "scene/geometry/VQmtLayerElementUV.h"
+#include "scene/shading/VQmtSurfaceMaterial.h"
+#include "scene/shading/VQmtTexture.h"
 #include "scene/geometry/VQmtNurbsSurface.h"
 #include "testapi/HoxaTestHost.h"
 
@@ -88,7 +91,9 @@ void MakeSurface()
                                        HFnNurbsSurface::kOpen, HFnNurbsSurface::kOpen, false, HObject::kNullObj,
                                        &status);
     ASSERT_TRUE(status);
-    HFnDagNode(transform).setName(HString("sheet"));
+    HFnDagNode node(transform);
+    node.setName(HString("sheet"));
+    HFnDagNode(node.child(0)).setName(HString("sheetShape"));
 }
 
 TEST_F(GeometryExportTest, SurfaceExportsAsNurbsAndAsAMeshWithTheOption)
@@ -125,6 +130,30 @@ TEST_F(GeometryExportTest, SurfaceExportsAsNurbsAndAsAMeshWithTheOption)
     EXPECT_EQ(uvs->GetDirectArray().GetCount(), mesh->GetControlPointsCount());
     // The host's temporary polygons are gone again.
     EXPECT_EQ(HoxaTestHost::dump(), before);
+}
+
+TEST_F(GeometryExportTest, TexturedSurfaceGetsItsMaterialAndTextureOnLayerZero)
+{
+    MakeSurface();
+    MakeShader("lambert", "cloth");
+    ASSERT_TRUE(Run("createNode file -n weave"));
+    HoxaTestHost::setValue("weave.fileTextureName", "weave.png");
+    ASSERT_TRUE(Run("connectAttr weave.outColor cloth.color"));
+    ASSERT_TRUE(Run("sets -forceElement clothSG sheetShape"));
+    BuildGeometry();
+    QmtHoxaNode* node = Node("sheet");
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->GetMaterialCount(), 1);
+    EXPECT_STREQ(node->GetMaterial(0)->GetName(), "cloth");
+    VQmtNurbsSurface* surface = node->GetNurbsSurface();
+    ASSERT_NE(surface, nullptr);
+    const VQmtLayerElementTexture* diffuse = surface->GetLayer(0)->GetTextures(VQmtLayerElement::eDiffuseTextures);
+    ASSERT_NE(diffuse, nullptr);
+    EXPECT_EQ(diffuse->GetMappingMode(), VQmtLayerElement::eAllSame);
+    ASSERT_EQ(diffuse->GetDirectArray().GetCount(), 1);
+    EXPECT_STREQ(diffuse->GetDirectArray().GetAt(0)->GetName(), "weave");
+    ASSERT_EQ(diffuse->GetIndexArray().GetCount(), 1);
+    EXPECT_EQ(diffuse->GetIndexArray().GetAt(0), 0);
 }
 
 } // namespace
