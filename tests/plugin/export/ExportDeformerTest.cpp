@@ -163,4 +163,40 @@ TEST_F(DeformerExportTest, TargetsAndTheirPathsLeaveTheSceneOnce)
     EXPECT_NE(exporter.mNodeByPath.Get("|plane"), 0u);
 }
 
+TEST_F(DeformerExportTest, WeightedClusterGivesASkinClusterOverItsPoints)
+{
+    struct Case
+    {
+        bool relative;
+        const char* hint;
+    };
+    const Case cases[] = {{false, "WeightedCluster"}, {true, "WeightedRelativeCluster"}};
+    for (const Case& c : cases) {
+        HoxaTestHost::reset();
+        mExport.reset();
+        MakeTwoQuads("plane");
+        ASSERT_TRUE(Run(std::string("cluster -n lift ") + (c.relative ? "-rel " : "") + "plane.vtx[1:2]"));
+        // The handle's shape, through which the cluster is found.
+        ASSERT_TRUE(Run("createNode locator -n liftHandleShape -p liftHandle"));
+        ASSERT_TRUE(Run("connectAttr liftHandleShape.worldMatrix[0] lift.bindPreMatrix"));
+        BuildGeometry();
+        Exporter().ExportRigidBinding(Exporter().mRootNode);
+        VQmtMesh* mesh = Mesh("plane");
+        ASSERT_NE(mesh, nullptr);
+        ASSERT_EQ(mesh->GetDeformerCount(VQmtDeformer::eSKIN), 1) << c.hint;
+        auto* skin = static_cast<VQmtSkin*>(mesh->GetDeformer(0, VQmtDeformer::eSKIN));
+        ASSERT_EQ(skin->GetClusterCount(), 1) << c.hint;
+        VQmtCluster* cluster = skin->GetCluster(0);
+        ASSERT_NE(cluster->GetLink(), nullptr);
+        EXPECT_STREQ(cluster->GetLink()->GetName(), "liftHandle");
+        ASSERT_EQ(cluster->GetControlPointIndicesCount(), 2);
+        EXPECT_EQ(cluster->GetControlPointIndices()[0], 1);
+        EXPECT_EQ(cluster->GetControlPointIndices()[1], 2);
+        EXPECT_DOUBLE_EQ(cluster->GetControlPointWeights()[0], 1.0);
+        EXPECT_STREQ(cluster->GetUserData("Hoxa_ClusterHint").Buffer(), c.hint);
+        // No bind pose of a rigid export stays in the scene.
+        EXPECT_EQ(Exporter().mScene->GetPoseCount(), 0);
+    }
+}
+
 } // namespace
