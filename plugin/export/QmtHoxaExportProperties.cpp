@@ -18,7 +18,8 @@
 #include <cctype>
 #include <string>
 
-namespace {
+namespace
+{
 
 bool IsThreeValue(const HObject& attribute)
 {
@@ -40,16 +41,20 @@ bool IsRendererAttribute(const HString& name)
 bool PropertyTypeOf(const HObject& attribute, VQmtDataType& type)
 {
     HStatus status;
-    if (IsThreeValue(attribute)) {
+    if (IsThreeValue(attribute))
+    {
         type = HFnAttribute(attribute).isUsedAsColor() ? DTColor3 : DTDouble3;
         return true;
     }
-    switch (attribute.apiType()) {
-    case HFn::kNumericAttribute: {
+    switch (attribute.apiType())
+    {
+    case HFn::kNumericAttribute:
+    {
         const HObject parent = HFnAttribute(attribute).parent(&status);
         if (status && !parent.isNull() && IsThreeValue(parent))
             return false;
-        switch (HFnNumericAttribute(attribute).unitType()) {
+        switch (HFnNumericAttribute(attribute).unitType())
+        {
         case HFnNumericData::kBoolean:
             type = DTBool;
             return true;
@@ -90,12 +95,16 @@ void SetThreeValues(VQmtProperty& property, const HObject& attribute, const HPlu
         return;
     double values[3] = {0.0, 0.0, 0.0};
     bool read = plugFound && plug.numChildren() >= 3;
-    for (unsigned int i = 0; i < 3 && read; ++i) {
-        if (unit == HFnNumericData::k3Float) {
+    for (unsigned int i = 0; i < 3 && read; ++i)
+    {
+        if (unit == HFnNumericData::k3Float)
+        {
             float value = 0.0f;
             read = static_cast<bool>(plug.child(i).getValue(value));
             values[i] = value;
-        } else {
+        }
+        else
+        {
             read = static_cast<bool>(plug.child(i).getValue(values[i]));
         }
     }
@@ -108,8 +117,10 @@ void SetThreeValues(VQmtProperty& property, const HObject& attribute, const HPlu
 void SetNumericValue(VQmtProperty& property, const HObject& attribute, const HPlug& plug, bool plugFound)
 {
     HFnNumericAttribute numeric(attribute);
-    switch (numeric.unitType()) {
-    case HFnNumericData::kBoolean: {
+    switch (numeric.unitType())
+    {
+    case HFnNumericData::kBoolean:
+    {
         bool value = false;
         if (!plugFound || !plug.getValue(value))
             numeric.getDefault(value);
@@ -117,7 +128,8 @@ void SetNumericValue(VQmtProperty& property, const HObject& attribute, const HPl
         break;
     }
     case HFnNumericData::kByte:
-    case HFnNumericData::kChar: {
+    case HFnNumericData::kChar:
+    {
         char byte = 0;
         int value = 0;
         if (plugFound && plug.getValue(byte))
@@ -128,21 +140,24 @@ void SetNumericValue(VQmtProperty& property, const HObject& attribute, const HPl
         break;
     }
     case HFnNumericData::kShort:
-    case HFnNumericData::kLong: {
+    case HFnNumericData::kLong:
+    {
         int value = 0;
         if (!plugFound || !plug.getValue(value))
             numeric.getDefault(value);
         property.Set(&value, eQmtInteger, true);
         break;
     }
-    case HFnNumericData::kFloat: {
+    case HFnNumericData::kFloat:
+    {
         float value = 0.0f;
         if (!plugFound || !plug.getValue(value))
             numeric.getDefault(value);
         property.Set(&value, eQmtFloat, true);
         break;
     }
-    case HFnNumericData::kDouble: {
+    case HFnNumericData::kDouble:
+    {
         double value = 0.0;
         if (!plugFound || !plug.getValue(value))
             numeric.getDefault(value);
@@ -184,10 +199,12 @@ void SetEnumValue(VQmtProperty& property, const HObject& attribute, const HPlug&
     short maximum = -1;
     enumeration.getMin(minimum);
     enumeration.getMax(maximum);
-    if (maximum >= minimum) {
+    if (maximum >= minimum)
+    {
         for (int position = 0; position <= maximum - minimum; ++position)
             property.AddEnumValue(std::to_string(position).c_str());
-        for (int value = minimum; value <= maximum; ++value) {
+        for (int value = minimum; value <= maximum; ++value)
+        {
             HStatus status;
             const HString name = enumeration.fieldName(static_cast<short>(value), &status);
             if (!status)
@@ -208,14 +225,15 @@ void SetEnumValue(VQmtProperty& property, const HObject& attribute, const HPlug&
 // it holds animation; the curve is consumed either way.
 void StoreCurve(VFCurveNode* curveNode, VFCurve* curve, bool filled)
 {
-    if (filled && curveNode != nullptr) {
+    if (filled && curveNode != nullptr)
+    {
         curveNode->FCurveSet(curve, true);
         return;
     }
     curve->Destroy();
 }
 
-} // namespace
+}  // namespace
 
 void QmtHoxaExport::AddUserProperties(QmtHoxaNode* node)
 {
@@ -238,7 +256,8 @@ void QmtHoxaExport::AddUserProperties(HFnTransform& transform, QmtHoxaNode* node
     const unsigned int count = transform.attributeCount(&status);
     if (!status || count == 0 || node == nullptr || node->GetNodeAttribute() == nullptr)
         return;
-    for (unsigned int i = 0; i < count; ++i) {
+    for (unsigned int i = 0; i < count; ++i)
+    {
         const HObject attribute = transform.attribute(i);
         if (transform.attributeClass(attribute) != HFnDependencyNode::kLocalDynamicAttr)
             continue;
@@ -259,13 +278,20 @@ void QmtHoxaExport::AddUserProperties(HFnTransform& transform, QmtHoxaNode* node
         property.ModifyFlag(QmtPropertyFlags::eAnimatable, true);
         property.CreateVFCurveNode();
 
-        if (IsThreeValue(attribute)) {
+        if (IsThreeValue(attribute))
+        {
             SetThreeValues(property, attribute, plug, plugFound);
-        } else if (attribute.apiType() == HFn::kNumericAttribute) {
+        }
+        else if (attribute.apiType() == HFn::kNumericAttribute)
+        {
             SetNumericValue(property, attribute, plug, plugFound);
-        } else if (attribute.apiType() == HFn::kTypedAttribute) {
+        }
+        else if (attribute.apiType() == HFn::kTypedAttribute)
+        {
             SetStringValue(property, attribute, plug, plugFound);
-        } else {
+        }
+        else
+        {
             SetEnumValue(property, attribute, plug, plugFound);
         }
     }
@@ -276,8 +302,8 @@ HStatus QmtHoxaExport::ExportUserProperties(QmtHoxaNode& node, HFnTransform& tra
     if (node.GetNodeAttribute() == nullptr)
         return HStatus::kSuccess;
     const VQmtPropertyHandle& root = node.GetRootProperty().GetPropertyHandle();
-    for (VQmtPropertyHandle handle = root.GetFirstDescendent(); handle.Valid();
-         handle = root.GetNextDescendent(handle)) {
+    for (VQmtPropertyHandle handle = root.GetFirstDescendent(); handle.Valid(); handle = root.GetNextDescendent(handle))
+    {
         VQmtProperty property(handle);
         if (!property.GetFlag(QmtPropertyFlags::eUser))
             continue;
@@ -285,11 +311,13 @@ HStatus QmtHoxaExport::ExportUserProperties(QmtHoxaNode& node, HFnTransform& tra
         const HPlug plug = transform.findPlug(HString(property.GetLabel().Buffer()), &status);
         if (!status)
             continue;
-        switch (DataTypeToEUserPropertyType(property.GetPropertyDataType())) {
+        switch (DataTypeToEUserPropertyType(property.GetPropertyDataType()))
+        {
         case VQmtProperty::eBool:
         case VQmtProperty::eReal:
         case VQmtProperty::eInteger:
-        case VQmtProperty::eEnum: {
+        case VQmtProperty::eEnum:
+        {
             VFCurve* curve = VFCurveCreate();
             HPlug source(plug);
             const bool filled = FillInFCurve(source, *curve) != 0;
@@ -298,7 +326,8 @@ HStatus QmtHoxaExport::ExportUserProperties(QmtHoxaNode& node, HFnTransform& tra
         }
         case VQmtProperty::eColor:
         case VQmtProperty::eVector:
-            for (unsigned int i = 0; i < 3 && i < plug.numChildren(); ++i) {
+            for (unsigned int i = 0; i < 3 && i < plug.numChildren(); ++i)
+            {
                 VFCurve* curve = VFCurveCreate();
                 HPlug child = plug.child(i);
                 const bool filled = FillInFCurve(child, *curve) != 0;
@@ -327,7 +356,8 @@ bool QmtHoxaExport::GetNodeVisibility(HFnDagNode& node)
         return visible;
     };
     bool visible = readVisibility(node);
-    if (visible && !node.object().hasFn(HFn::kTransform)) {
+    if (visible && !node.object().hasFn(HFn::kTransform))
+    {
         HDagPath parent(path);
         if (parent.pop() && parent.apiType() == HFn::kTransform)
             visible = readVisibility(HFnDependencyNode(parent.node()));

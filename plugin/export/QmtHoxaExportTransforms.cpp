@@ -24,7 +24,8 @@
 #include <cmath>
 #include <cstdint>
 
-namespace {
+namespace
+{
 
 constexpr double kRadiansToDegrees = 57.29577951308232;
 constexpr double kDegreesToRadians = 0.017453292519943295;
@@ -34,7 +35,8 @@ constexpr double kGimbal = 0.999999;
 // outside the six Euler orders.
 bool RotationOrderOf(HTransformationMatrix::RotationOrder order, ERotationOrder& result)
 {
-    switch (order) {
+    switch (order)
+    {
     case HTransformationMatrix::kXYZ:
         result = eEULER_XYZ;
         return true;
@@ -73,8 +75,10 @@ VQmtVector4 EulerXYZ(const double d[3][3])
 // Empties the curves X, Y and Z of a property and gives them the value.
 void ResetCurves(VQmtProperty& property, float value)
 {
-    for (const char* channel : {"X", "Y", "Z"}) {
-        if (VFCurve* curve = property.GetVFCurve(channel)) {
+    for (const char* channel : {"X", "Y", "Z"})
+    {
+        if (VFCurve* curve = property.GetVFCurve(channel))
+        {
             curve->Delete(VTime(-INT64_MAX), VTime(INT64_MAX));
             curve->SetValue(value);
         }
@@ -92,14 +96,12 @@ const LimitAxes kTranslationLimits = {
     {HFnTransform::kTranslateMinX, HFnTransform::kTranslateMinY, HFnTransform::kTranslateMinZ},
     {HFnTransform::kTranslateMaxX, HFnTransform::kTranslateMaxY, HFnTransform::kTranslateMaxZ},
     1.0};
-const LimitAxes kRotationLimits = {
-    {HFnTransform::kRotateMinX, HFnTransform::kRotateMinY, HFnTransform::kRotateMinZ},
-    {HFnTransform::kRotateMaxX, HFnTransform::kRotateMaxY, HFnTransform::kRotateMaxZ},
-    kRadiansToDegrees};
-const LimitAxes kScalingLimits = {
-    {HFnTransform::kScaleMinX, HFnTransform::kScaleMinY, HFnTransform::kScaleMinZ},
-    {HFnTransform::kScaleMaxX, HFnTransform::kScaleMaxY, HFnTransform::kScaleMaxZ},
-    1.0};
+const LimitAxes kRotationLimits = {{HFnTransform::kRotateMinX, HFnTransform::kRotateMinY, HFnTransform::kRotateMinZ},
+                                   {HFnTransform::kRotateMaxX, HFnTransform::kRotateMaxY, HFnTransform::kRotateMaxZ},
+                                   kRadiansToDegrees};
+const LimitAxes kScalingLimits = {{HFnTransform::kScaleMinX, HFnTransform::kScaleMinY, HFnTransform::kScaleMinZ},
+                                  {HFnTransform::kScaleMaxX, HFnTransform::kScaleMaxY, HFnTransform::kScaleMaxZ},
+                                  1.0};
 
 // One side (minimum or maximum) of a channel's limits from the host: the
 // values and which axes are limited. Locked axes (rotation only) take the
@@ -109,13 +111,16 @@ bool ReadLimitSide(const HFnTransform& transform, const HFnTransform::LimitType 
 {
     bool any = false;
     value = VQmtVector4(0.0, 0.0, 0.0, 1.0);
-    for (int axis = 0; axis < 3; ++axis) {
+    for (int axis = 0; axis < 3; ++axis)
+    {
         active[axis] = false;
-        if (transform.isLimited(kinds[axis])) {
+        if (transform.isLimited(kinds[axis]))
+        {
             value[axis] = transform.limitValue(kinds[axis]) * factor;
             active[axis] = true;
         }
-        if (locked != nullptr && locked[axis]) {
+        if (locked != nullptr && locked[axis])
+        {
             value[axis] = current[axis];
             active[axis] = true;
         }
@@ -124,9 +129,8 @@ bool ReadLimitSide(const HFnTransform& transform, const HFnTransform::LimitType 
     return any;
 }
 
-void ExportChannelLimits(const HFnTransform& transform, const LimitAxes& axes, VQmtLimits& limits,
-                         const bool* locked, const double* current, void (VQmtNodeLimits::*activate)(bool),
-                         VQmtNodeLimits& nodeLimits)
+void ExportChannelLimits(const HFnTransform& transform, const LimitAxes& axes, VQmtLimits& limits, const bool* locked,
+                         const double* current, void (VQmtNodeLimits::*activate)(bool), VQmtNodeLimits& nodeLimits)
 {
     VQmtVector4 value;
     bool active[3];
@@ -140,25 +144,32 @@ void ExportChannelLimits(const HFnTransform& transform, const LimitAxes& axes, V
     limits.SetLimitMax(value);
 }
 
-} // namespace
+}  // namespace
 
 HStatus QmtHoxaExport::ExportTransform(QmtHoxaNode& node)
 {
     const bool animation = OptionBool("Export|IncludeGrp|Animation", true);
-    if (const HDagPath* stored = node.GetDagPath()) {
+    if (const HDagPath* stored = node.GetDagPath())
+    {
         HDagPath path(*stored);
         bool lightAnimated = false;
         bool cameraAnimated = false;
         const bool isCamera = path.hasFn(HFn::kCamera);
-        if (path.hasFn(HFn::kLight)) {
-            if (OptionBool("Export|IncludeGrp|Light", true)) {
+        if (path.hasFn(HFn::kLight))
+        {
+            if (OptionBool("Export|IncludeGrp|Light", true))
+            {
                 ExportLightAttributesDefaults(path, node);
                 lightAnimated = ExportLightAttributesCurves(node);
             }
-        } else if (isCamera) {
+        }
+        else if (isCamera)
+        {
             if (OptionBool("Export|IncludeGrp|Camera", true))
                 cameraAnimated = ExportCamera(node);
-        } else if (path.hasFn(HFn::kSmkEffector)) {
+        }
+        else if (path.hasFn(HFn::kSmkEffector))
+        {
             ExportIKMarkerAttributesDefaults(path, node);
             ExportIKMarkerAttributesCurves(node);
         }
@@ -176,32 +187,38 @@ HStatus QmtHoxaExport::ExportTransform(QmtHoxaNode& node)
         bool transformAnimated = false;
         bool propertiesAnimated = false;
         VFCurve* visibility = VFCurveCreate();
-        if (animation) {
+        if (animation)
+        {
             visibilityAnimated = ExportAnimatedVisibility(node, *visibility);
             transformAnimated = QmtHoxaUtility::IsAnimated(transform);
             propertiesAnimated = QmtHoxaUtility::IsUserPropertiesAnimated(transform);
         }
         const bool aimedCamera = isCamera && node.GetTarget() != nullptr;
 
-        if (transformAnimated || lightAnimated || cameraAnimated) {
+        if (transformAnimated || lightAnimated || cameraAnimated)
+        {
             ExportDefaultTransform(transform, node);
             ConvertHoxaTransformAnimation(transform, node);
             VQmtTakeNode* take = node.GetCurrentTakeNode();
             VFCurveNode* curves = take != nullptr ? take->GetVFCurveNode() : nullptr;
-            if (curves != nullptr && curves->GetUseQuaternion()) {
+            if (curves != nullptr && curves->GetUseQuaternion())
+            {
                 node.SetUseQuaternionForInterpolation(VQmtNode::eSourcePivotSet, true);
                 node.SetUseQuaternionForInterpolation(VQmtNode::eDestinationPivotSet, true);
             }
             if (!aimedCamera)
                 AdjustTransform(node, transform);
-            if (isCamera) {
+            if (isCamera)
+            {
                 ResetCurves(node.LclScaling, 1.0f);
                 if (aimedCamera)
                     ResetCurves(node.LclRotation, 0.0f);
             }
         }
-        if (visibilityAnimated) {
-            if (VFCurveNode* curveNode = node.Visibility.GetVFCurveNode(true)) {
+        if (visibilityAnimated)
+        {
+            if (VFCurveNode* curveNode = node.Visibility.GetVFCurveNode(true))
+            {
                 if (VFCurve* target = curveNode->FCurveGet())
                     target->CopyFrom(*visibility, true);
             }
@@ -215,8 +232,10 @@ HStatus QmtHoxaExport::ExportTransform(QmtHoxaNode& node)
             AdjustTransform(node, transform);
     }
 
-    if (VQmtNurbsSurface* surface = node.GetNurbsSurface()) {
-        for (int i = 0; i < surface->GetCurveOnSurfaceCount(); ++i) {
+    if (VQmtNurbsSurface* surface = node.GetNurbsSurface())
+    {
+        for (int i = 0; i < surface->GetCurveOnSurfaceCount(); ++i)
+        {
             auto* curve = dynamic_cast<QmtHoxaNode*>(surface->GetCurveOnSurface(i));
             if (curve == nullptr)
                 continue;
@@ -225,7 +244,8 @@ HStatus QmtHoxaExport::ExportTransform(QmtHoxaNode& node)
                 return status;
         }
     }
-    for (int i = 0; i < node.GetChildCount(); ++i) {
+    for (int i = 0; i < node.GetChildCount(); ++i)
+    {
         auto* child = dynamic_cast<QmtHoxaNode*>(node.GetChild(i));
         if (child == nullptr)
             continue;
@@ -261,15 +281,20 @@ int QmtHoxaExport::ConvertHoxaTransformAnimation(const HFnTransform& transform, 
         double mFactor;
     };
     static const Channel kChannels[] = {
-        {eHoxaPlugTranslateX, "T", "X", 1.0}, {eHoxaPlugTranslateY, "T", "Y", 1.0},
-        {eHoxaPlugTranslateZ, "T", "Z", 1.0}, {eHoxaPlugScaleX, "S", "X", 1.0},
-        {eHoxaPlugScaleY, "S", "Y", 1.0},     {eHoxaPlugScaleZ, "S", "Z", 1.0},
-        {eHoxaPlugRotateX, "R", "X", kRadiansToDegrees}, {eHoxaPlugRotateY, "R", "Y", kRadiansToDegrees},
+        {eHoxaPlugTranslateX, "T", "X", 1.0},
+        {eHoxaPlugTranslateY, "T", "Y", 1.0},
+        {eHoxaPlugTranslateZ, "T", "Z", 1.0},
+        {eHoxaPlugScaleX, "S", "X", 1.0},
+        {eHoxaPlugScaleY, "S", "Y", 1.0},
+        {eHoxaPlugScaleZ, "S", "Z", 1.0},
+        {eHoxaPlugRotateX, "R", "X", kRadiansToDegrees},
+        {eHoxaPlugRotateY, "R", "Y", kRadiansToDegrees},
         {eHoxaPlugRotateZ, "R", "Z", kRadiansToDegrees},
     };
     int result = 0;
     for (const Channel& channel : kChannels)
-        result = ApplyTransformAnimation(transform, channel.mId, node, channel.mChannel, channel.mAxis, channel.mFactor);
+        result =
+            ApplyTransformAnimation(transform, channel.mId, node, channel.mChannel, channel.mAxis, channel.mFactor);
     return result;
 }
 
@@ -416,9 +441,12 @@ void QmtHoxaExport::AdjustTransform(QmtHoxaNode& node, HFnTransform& transform)
         order = eEULER_XYZ;
 
     VQmtVector4 angles;
-    if (order == eEULER_XYZ) {
+    if (order == eEULER_XYZ)
+    {
         angles = EulerXYZ(d);
-    } else {
+    }
+    else
+    {
         VQmtXMatrix matrix;
         matrix.SetIdentity();
         for (int i = 0; i < 3; ++i)

@@ -9,7 +9,8 @@
 #include <map>
 #include <set>
 
-namespace {
+namespace
+{
 
 using exporttest::ExportTest;
 using hoxa::HoxaTestHost;
@@ -81,7 +82,8 @@ void BuildScene()
 
 void CollectNames(VQmtNode* node, std::set<std::string>& names)
 {
-    for (int i = 0; i < node->GetChildCount(); ++i) {
+    for (int i = 0; i < node->GetChildCount(); ++i)
+    {
         names.insert(node->GetChild(i)->GetName());
         CollectNames(node->GetChild(i), names);
     }
@@ -93,7 +95,8 @@ std::map<std::string, VQmtXMatrix> WorldMatrices(VQmtScene* scene)
     std::map<std::string, VQmtXMatrix> matrices;
     std::set<std::string> names;
     CollectNames(scene->GetRootNode(), names);
-    for (const std::string& name : names) {
+    for (const std::string& name : names)
+    {
         VQmtNode* node = scene->GetRootNode()->FindChild(name.c_str(), true);
         matrices[name] = node->GetGlobalFromDefaultTake();
     }
@@ -191,12 +194,13 @@ TEST_F(ExportTest, SceneReadsBackWithItsNodesWorldMatricesAndUserProperties)
         CheckUserProperties(*exporter.mScene->GetRootNode()->FindChild("top", true));
     }
     EXPECT_EQ(HoxaTestHost::dump(), before);
-    for (const char* name : {"top", "child", "hip", "knee", "ankle", "legHandle"}) {
+    for (const char* name : {"top", "child", "hip", "knee", "ankle", "legHandle"})
+    {
         ASSERT_EQ(exportedWorld.count(name), 1u) << name;
         ExpectNear(exportedWorld.at(name), HostWorld(name).matrix, 1e-9, std::string("exported ") + name);
     }
-    const std::set<std::string> expectedNames = {"top",  "child", "shot", "plan", "bulb",     "spot",
-                                                 "sun",  "hip",   "knee", "ankle", "legHandle"};
+    const std::set<std::string> expectedNames = {"top", "child", "shot", "plan",  "bulb",     "spot",
+                                                 "sun", "hip",   "knee", "ankle", "legHandle"};
     EXPECT_EQ(exportedNames, expectedNames);
 
     VQmtScene* read = ReadBack(path);
@@ -206,12 +210,14 @@ TEST_F(ExportTest, SceneReadsBackWithItsNodesWorldMatricesAndUserProperties)
     const std::map<std::string, VQmtXMatrix> readWorld = WorldMatrices(read);
 
     // Transforms and joints keep the host's world matrix.
-    for (const char* name : {"top", "child", "hip", "knee", "ankle", "legHandle"}) {
+    for (const char* name : {"top", "child", "hip", "knee", "ankle", "legHandle"})
+    {
         ASSERT_EQ(readWorld.count(name), 1u) << name;
         ExpectNear(readWorld.at(name), HostWorld(name).matrix, 1e-9, name);
     }
     // Cameras and lights keep the world matrix that was exported.
-    for (const char* name : {"shot", "plan", "bulb", "spot", "sun"}) {
+    for (const char* name : {"shot", "plan", "bulb", "spot", "sun"})
+    {
         ASSERT_EQ(readWorld.count(name), 1u) << name;
         double expected[4][4];
         for (int i = 0; i < 4; ++i)
@@ -238,4 +244,4 @@ TEST_F(ExportTest, DISABLED_CamerasLightsAndJointsReadBack)
     read->Destroy();
 }
 
-} // namespace
+}  // namespace

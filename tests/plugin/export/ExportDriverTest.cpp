@@ -2,13 +2,15 @@
 
 #include "api/HGlobal.h"
 #include "api/HStatus.h"
+#include "scene/assets/VQmtDocumentInfo.h"
 #include "scene/attributes/VQmtNull.h"
 #include "vqmtio/VQmtIOSettings.h"
 
 #include <fstream>
 #include <iterator>
 
-namespace {
+namespace
+{
 
 using exporttest::ExportTest;
 using hoxa::HoxaTestHost;
@@ -50,12 +52,40 @@ TEST_F(ExportTest, WholeSceneBuildsTheHierarchyAndWritesTheFile)
         EXPECT_DOUBLE_EQ(top->LclTranslation.Get()[0], 2.0);
         EXPECT_NEAR(middle->LclRotation.Get()[1], 0.5 * 57.29577951308232, 1e-9);
         EXPECT_DOUBLE_EQ(leaf->LclScaling.Get()[2], 3.0);
+        // The document tells which application wrote it and when.
+        VQmtDocumentInfo* info = exporter.mScene->GetDocumentInfo();
+        ASSERT_NE(info, nullptr);
+        EXPECT_STREQ(info->Original_ApplicationName.Get().Buffer(), "Hoxa");
+        EXPECT_STREQ(info->LastSaved_ApplicationVendor.Get().Buffer(), "Corvanta");
+        EXPECT_STREQ(info->Original_FileName.Get().Buffer(), path.c_str());
+        EXPECT_TRUE(info->Original_DateTime_GMT.Get() == info->LastSaved_DateTime_GMT.Get());
     }
     VQmtScene* read = ReadBack(path);
     VQmtNode* top = read->GetRootNode()->FindChild("top", true);
     ASSERT_NE(top, nullptr);
     ASSERT_NE(top->FindChild("middle", false), nullptr);
     EXPECT_NE(top->FindChild("middle", false)->FindChild("leaf", false), nullptr);
+    read->Destroy();
+}
+
+TEST_F(ExportTest, TemporaryFilePeripheralKeepsTheWrittenContent)
+{
+    BuildHierarchy();
+    HoxaTestHost::createNode("transform", "lamp");
+    HoxaTestHost::createNode("pointLight", "lampShape", "lamp");
+    HoxaTestHost::setValue("lampShape.intensity", 2.0);
+    mSettings->SetBoolProp("Export|AdvOptGrp|AxisConvGrp|UseTmpFilePeripheral", true);
+    const std::string path = Path("unloaded.qmt");
+    {
+        QmtHoxaExport exporter(mManager);
+        ASSERT_TRUE(exporter.Export(path.c_str(), WriterId("QMT ascii (*.qmt)")));
+    }
+    mSettings->SetBoolProp("Export|AdvOptGrp|AxisConvGrp|UseTmpFilePeripheral", false);
+    VQmtScene* read = ReadBack(path);
+    VQmtNode* leaf = read->GetRootNode()->FindChild("leaf", true);
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_DOUBLE_EQ(leaf->LclScaling.Get()[2], 3.0);
+    EXPECT_NE(read->GetRootNode()->FindChild("lamp", true), nullptr);
     read->Destroy();
 }
 
@@ -104,19 +134,24 @@ TEST_F(ExportTest, AFailedWriteKeepsTheEarlierFile)
         std::ofstream earlier(path, std::ios::binary);
         earlier << "earlier content";
     }
-    // A writer id that no writer answers to, and a file version whose
-    // writer is missing.
+    // A writer id that no writer answers to, writers the library does not
+    // hold, and a file version whose writer is missing.
+    for (const int id : {9999, WriterId("Draftel DXF (*.dxf)"), WriterId("Collada DAE (*.dae)")})
     {
-        QmtHoxaExport exporter(mManager);
-        EXPECT_FALSE(exporter.Export(path.c_str(), 9999));
+        SCOPED_TRACE(id);
+        {
+            QmtHoxaExport exporter(mManager);
+            EXPECT_FALSE(exporter.Export(path.c_str(), id));
+        }
+        EXPECT_EQ(FileText(path), "earlier content");
     }
-    EXPECT_EQ(FileText(path), "earlier content");
     mSettings->SetEnumProp("Export|AdvOptGrp|Qmt|kExportFileVersion", VString("QMT53_PL55"));
     {
         QmtHoxaExport exporter(mManager);
         EXPECT_FALSE(exporter.Export(path.c_str(), WriterId("QMT binary (*.qmt)")));
     }
     EXPECT_EQ(FileText(path), "earlier content");
+    EXPECT_NE(FileText(Path("qmthoxalog.txt")).find("Error writing the QMT file..."), std::string::npos);
 }
 
 TEST_F(ExportTest, EncryptedDescriptionWritesAnEncryptedFile)
@@ -158,7 +193,8 @@ TEST_F(ExportTest, NativeWriterFollowsTheTypeAndVersionOptions)
     };
     BuildHierarchy();
     int index = 0;
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(index);
         mSettings->SetEnumProp("Export|AdvOptGrp|Qmt|AsciiQmt", c.ascii);
         mSettings->SetEnumProp("Export|AdvOptGrp|Qmt|kExportFileVersion", VString(c.version));
@@ -167,7 +203,8 @@ TEST_F(ExportTest, NativeWriterFollowsTheTypeAndVersionOptions)
         EXPECT_EQ(static_cast<bool>(exporter.Export(path.c_str(), WriterId("QMT binary (*.qmt)"))), c.written);
         const std::string text = FileText(path);
         EXPECT_EQ(!text.empty(), c.written);
-        if (c.written) {
+        if (c.written)
+        {
             EXPECT_EQ(text.find('\0') == std::string::npos, c.text);
         }
     }
@@ -205,4 +242,4 @@ TEST_F(ExportTest, DriverResetsTheOneShotOptions)
         EXPECT_FALSE(mSettings->GetBoolProp(path, true)) << path;
 }
 
-} // namespace
+}  // namespace

@@ -27,9 +27,11 @@
 #include <unistd.h>
 #include <vector>
 
-namespace exporttest {
+namespace exporttest
+{
 
-class ExportTest : public plugintest::PluginTest {
+class ExportTest : public plugintest::PluginTest
+{
 protected:
     void SetUp() override
     {
@@ -111,4 +113,4 @@ protected:
     std::string mFolder;
 };
 
-} // namespace exporttest
+}  // namespace exporttest

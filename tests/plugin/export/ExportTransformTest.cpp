@@ -14,7 +14,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 using exporttest::ExportTest;
 using hoxa::HoxaTestHost;
@@ -130,7 +131,8 @@ TEST_F(ExportTest, CameraValuesFromTheHostCamera)
         {"negativeNear", -1.0, 1000.75, false, 0.01, 1000.0, VQmtCamera::ePerspective},
         {"farBeyond", 1.0, 1e12, true, 1.0, 600000.0, VQmtCamera::eOrthogonal},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         const std::string shape = std::string(c.name) + "Shape";
         HoxaTestHost::createNode("transform", c.name);
         HoxaTestHost::createNode("camera", shape, c.name);
@@ -140,7 +142,8 @@ TEST_F(ExportTest, CameraValuesFromTheHostCamera)
     }
     QmtHoxaExport exporter(mManager);
     WalkAndTransform(exporter);
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.name);
         QmtHoxaNode* node = Exported(exporter.mScene, c.name);
         ASSERT_NE(node, nullptr);
@@ -216,6 +219,39 @@ TEST_F(ExportTest, LightValuesFromTheHostLight)
     EXPECT_EQ(sun->ConeAngle.GetVFCurveNode(false), nullptr);
 }
 
+TEST_F(ExportTest, LightsShareTheTextureOfTheirShadowsAndKeepTheirDecay)
+{
+    HoxaTestHost::createNode("file", "shadowMap");
+    for (const char* name : {"first", "second"})
+    {
+        const std::string shape = std::string(name) + "Shape";
+        HoxaTestHost::createNode("transform", name);
+        HoxaTestHost::createNode("pointLight", shape, name);
+        HoxaTestHost::addAttributes(shape, "shadowColor/shc:float3!c;useRayTraceShadows/urs:bool");
+        HoxaTestHost::connect("shadowMap.outColor", shape + ".shadowColor");
+    }
+    HoxaTestHost::setValue("firstShape.decayRate", 2.0);
+    HoxaTestHost::setValue("firstShape.useRayTraceShadows", 1.0);
+    HoxaTestHost::createNode("transform", "plain");
+    HoxaTestHost::createNode("pointLight", "plainShape", "plain");
+    HoxaTestHost::addAttributes("plainShape", "shadowColor/shc:float3!c");
+    HoxaTestHost::setValue("plainShape.shadowColorG", 0.5);
+
+    QmtHoxaExport exporter(mManager);
+    WalkAndTransform(exporter);
+    VQmtLight* first = Exported(exporter.mScene, "first")->GetLight();
+    VQmtLight* second = Exported(exporter.mScene, "second")->GetLight();
+    VQmtLight* plain = Exported(exporter.mScene, "plain")->GetLight();
+    ASSERT_NE(first->GetShadowTexture(), nullptr);
+    EXPECT_EQ(first->GetShadowTexture(), second->GetShadowTexture());
+    EXPECT_EQ(exporter.mTextures.GetCount(), 1);
+    EXPECT_EQ(first->GetDecayType(), VQmtLight::eQuadratic);
+    EXPECT_TRUE(first->GetCastShadows());
+    EXPECT_FALSE(second->GetCastShadows());
+    EXPECT_EQ(plain->GetShadowTexture(), nullptr);
+    EXPECT_DOUBLE_EQ(plain->GetShadowColor().mGreen, 0.5);
+}
+
 TEST_F(ExportTest, UserAttributesThatStayOut)
 {
     HoxaTestHost::createNode("transform", "holder");
@@ -272,7 +308,8 @@ TEST_F(ExportTest, AxisConversionFollowsTheMethodAndUpAxis)
     const Case cases[] = {{1.0, 1, false, 2.0}, {2.0, 0, false, 2.0}, {2.0, 1, true, 0.0}};
     HoxaTestHost::createNode("transform", "raised");
     HoxaTestHost::setValue("raised.translateY", 2.0);
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.method * 10 + c.upAxis);
         mSettings->SetDoubleProp("Export|AdvOptGrp|AxisConvGrp|AxisConversionMethod", c.method);
         mSettings->SetEnumProp("Export|AdvOptGrp|AxisConvGrp|UpAxis", c.upAxis);
@@ -303,4 +340,4 @@ TEST_F(ExportTest, ParseArgsCopiesTheFileNameWithinTheBuffer)
     EXPECT_STREQ(buffer, "untouched");
 }
 
-} // namespace
+}  // namespace

@@ -7,7 +7,8 @@
 #include "scene/attributes/VQmtNull.h"
 #include "scene/attributes/VQmtSkeleton.h"
 
-namespace {
+namespace
+{
 
 using exporttest::ExportTest;
 using hoxa::HoxaTestHost;
@@ -84,7 +85,8 @@ TEST_F(ExportTest, WalkMakesOneNodeOfTheRightKindPerExportedHostNode)
 
 TEST_F(ExportTest, CameraOptionOffLeavesCamerasOut)
 {
-    for (const bool cameras : {true, false}) {
+    for (const bool cameras : {true, false})
+    {
         SCOPED_TRACE(cameras);
         HoxaTestHost::reset();
         HoxaTestHost::createNode("transform", "shot");
@@ -94,7 +96,8 @@ TEST_F(ExportTest, CameraOptionOffLeavesCamerasOut)
         Walk(exporter);
         QmtHoxaNode* shot = Exported(exporter.mScene, "shot");
         EXPECT_EQ(shot != nullptr, cameras);
-        if (shot != nullptr) {
+        if (shot != nullptr)
+        {
             EXPECT_NE(shot->GetCamera(), nullptr);
         }
     }
@@ -107,7 +110,8 @@ TEST_F(ExportTest, JointsBecomeSkeletonsOrFkEffectorsWithTheirInheritType)
         bool bypass;
         ETransformInheritType kneeType;
     };
-    for (const Case& c : {Case{false, eINHERIT_Rrs}, Case{true, eINHERIT_RSrs}}) {
+    for (const Case& c : {Case{false, eINHERIT_Rrs}, Case{true, eINHERIT_RSrs}})
+    {
         SCOPED_TRACE(c.bypass);
         HoxaTestHost::reset();
         HoxaTestHost::createNode("joint", "hip");
@@ -199,7 +203,8 @@ TEST_F(ExportTest, InstancesFollowTheInstanceOption)
         size_t exportedPaths;
         size_t skipped;
     };
-    for (const Case& c : {Case{true, 2, 0}, Case{false, 1, 1}}) {
+    for (const Case& c : {Case{true, 2, 0}, Case{false, 1, 1}})
+    {
         SCOPED_TRACE(c.instances);
         HoxaTestHost::reset();
         HoxaTestHost::createNode("transform", "a");
@@ -211,7 +216,8 @@ TEST_F(ExportTest, InstancesFollowTheInstanceOption)
         QmtHoxaExport exporter(mManager);
         Walk(exporter);
         size_t count = 0;
-        for (int i = 0; i < exporter.mNodeByPath.GetCount(); ++i) {
+        for (int i = 0; i < exporter.mNodeByPath.GetCount(); ++i)
+        {
             const char* key = nullptr;
             exporter.mNodeByPath.GetFromIndex(i, &key);
             if (std::string(key).find("shared") != std::string::npos)
@@ -255,6 +261,49 @@ TEST_F(ExportTest, GlobalTransformsTurnLightsAndCamerasAndKeepMirroring)
     EXPECT_NEAR(inside[1], 0.0, 1e-9);
 }
 
+TEST_F(ExportTest, BlendShapeEnvelopeIsRestoredAfterTheMeshIsRead)
+{
+    HoxaTestHost::createNode("transform", "face");
+    HoxaTestHost::createNode("mesh", "faceShape", "face");
+    HoxaTestHost::createNode("blendShape", "smile");
+    HoxaTestHost::setValue("smile.envelope", 0.75);
+    HoxaTestHost::connect("smile.outputGeometry[0]", "faceShape.inMesh");
+    const std::string before = HoxaTestHost::dump();
+    OpenReport();
+    QmtHoxaExport exporter(mManager);
+    Walk(exporter);
+    EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber("smile.envelope"), 0.75);
+    EXPECT_EQ(HoxaTestHost::dump(), before);
+}
+
+TEST_F(ExportTest, LookupsOverTheExportedTree)
+{
+    HoxaTestHost::createNode("transform", "body");
+    HoxaTestHost::createNode("locator", "bodyShape", "body");
+    HoxaTestHost::createNode("transform", "arm", "body");
+    HoxaTestHost::createNode("transform", "twin", "arm");
+    HoxaTestHost::createNode("transform", "side");
+    HoxaTestHost::createNode("transform", "twin", "side");
+    OpenReport();
+    QmtHoxaExport exporter(mManager);
+    Walk(exporter);
+    QmtHoxaNode* body = Exported(exporter.mScene, "body");
+    HDagPath shape;
+    HDagPath::getAPathTo(HoxaTestHost::node("bodyShape"), shape);
+    // The node whose host object has the shape as a child.
+    EXPECT_EQ(exporter.GetNodeWithThisChildren(exporter.mRootNode, &shape), body);
+    EXPECT_EQ(exporter.GetNodeWithThisChildren(exporter.mRootNode, "arm"), body);
+    EXPECT_EQ(exporter.GetNodeWithThisChildren(exporter.mRootNode, "body"), body);
+    EXPECT_EQ(exporter.GetNodeWithThisChildren(exporter.mRootNode, "nowhere"), nullptr);
+
+    EXPECT_TRUE(exporter.CheckDuplicateName(body));
+    EXPECT_TRUE(Details(35).empty());
+    EXPECT_FALSE(exporter.CheckDuplicateName(exporter.mRootNode));
+    ASSERT_EQ(Details(35).size(), 1u);
+    EXPECT_EQ(Details(35)[0].rfind("The following objects have the same name : \\n\\n    ", 0), 0u) << Details(35)[0];
+    EXPECT_NE(Details(35)[0].find("twin"), std::string::npos);
+}
+
 TEST_F(ExportTest, NodeWithAHiddenParentStartsHidden)
 {
     HoxaTestHost::createNode("transform", "hidden");
@@ -264,7 +313,8 @@ TEST_F(ExportTest, NodeWithAHiddenParentStartsHidden)
     HoxaTestHost::createNode("locator", "shownShape", "shown");
     HoxaTestHost::setValue("shownShape.visibility", 0.0);
     QmtHoxaExport exporter(mManager);
-    for (const char* name : {"hiddenShape", "shownShape"}) {
+    for (const char* name : {"hiddenShape", "shownShape"})
+    {
         HFnDagNode shape(HoxaTestHost::node(name));
         EXPECT_FALSE(exporter.GetNodeVisibility(shape)) << name;
     }
@@ -272,4 +322,4 @@ TEST_F(ExportTest, NodeWithAHiddenParentStartsHidden)
     EXPECT_TRUE(exporter.GetNodeVisibility(shown));
 }
 
-} // namespace
+}  // namespace
