@@ -1,5 +1,6 @@
 #include "host/HostEffectFile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -145,6 +146,28 @@ bool staysInside(const std::string& name)
     return true;
 }
 
+// The file's text, when it can be read and holds at most limit bytes.
+bool readBounded(const std::string& path, std::size_t limit, std::string& text, std::string* error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        if (error != nullptr)
+            *error = "cannot read \"" + path + "\"";
+        return false;
+    }
+    text.clear();
+    char buffer[65536];
+    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+        text.append(buffer, static_cast<size_t>(file.gcount()));
+        if (text.size() > limit) {
+            if (error != nullptr)
+                *error = "the effect's files are too large";
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::string HostEffectFile::attributeKind(const std::string& type)
@@ -174,22 +197,9 @@ bool HostEffectFile::read(const std::string& path, std::string* error)
     mTotalSize = 0;
     const size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        if (error != nullptr)
-            *error = "cannot read the effect file \"" + path + "\"";
-        return false;
-    }
     std::string text;
-    char buffer[65536];
-    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-        text.append(buffer, static_cast<size_t>(file.gcount()));
-        if (text.size() > kMaximumFileSize) {
-            if (error != nullptr)
-                *error = "the effect file is too large";
-            return false;
-        }
-    }
+    if (!readBounded(path, kMaximumFileSize, text, error))
+        return false;
     mTotalSize = text.size();
     return parseText(text, folder, 0, error);
 }
@@ -219,22 +229,9 @@ bool HostEffectFile::include(const std::string& name, const std::string& folder,
             *error = "includes nest too deeply";
         return false;
     }
-    std::ifstream file(folder + "/" + name, std::ios::binary);
-    if (!file) {
-        if (error != nullptr)
-            *error = "cannot read the include \"" + name + "\"";
-        return false;
-    }
     std::string text;
-    char buffer[65536];
-    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-        text.append(buffer, static_cast<size_t>(file.gcount()));
-        if (text.size() > kMaximumFileSize || mTotalSize + text.size() > kMaximumTotalSize) {
-            if (error != nullptr)
-                *error = "the effect's files are too large";
-            return false;
-        }
-    }
+    if (!readBounded(folder + "/" + name, std::min(kMaximumFileSize, kMaximumTotalSize - mTotalSize), text, error))
+        return false;
     mTotalSize += text.size();
     // The include's own includes resolve in the same folder: nothing leaves it.
     return parseText(text, folder, depth + 1, error);

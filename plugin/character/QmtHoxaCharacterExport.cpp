@@ -49,6 +49,16 @@ HObject FirstSourceNode(const HPlug& plug)
     return sources[0].node();
 }
 
+// Effectors that carry a pivot offset are not exported, neither as
+// effectors nor as auxiliary effectors.
+bool HasPivotOffset(const HObject& node)
+{
+    HStatus status;
+    HFnSmkEffector effector(node, &status);
+    HVector offset;
+    return status && effector.getPivotOffset(offset) && !offset.isEquivalent(HVector(0.0, 0.0, 0.0), 1e-10);
+}
+
 int EffectorId(const HObject& effector)
 {
     HStatus status;
@@ -131,11 +141,7 @@ void ExportEffectors(const HFnDagNode& handle, VQmtCharacter& character, VQmtSce
         if (effectorNode.isNull())
             continue;
         HFnSmkEffector effector(effectorNode, &status);
-        if (!status)
-            continue;
-        // Effectors that carry a pivot offset are not exported.
-        HVector offset;
-        if (effector.getPivotOffset(offset) && !offset.isEquivalent(HVector(0.0, 0.0, 0.0), 1e-10))
+        if (!status || HasPivotOffset(effectorNode))
             continue;
         QmtHoxaNode* node = SceneNodeOf(effectorNode, scene, manager);
         const int id = EffectorId(effectorNode);
@@ -157,7 +163,7 @@ void ExportEffectors(const HFnDagNode& handle, VQmtCharacter& character, VQmtSce
             continue;
         int set = 1;
         for (unsigned int a = 0; a < auxiliaries.length(); ++a) {
-            if (EffectorId(auxiliaries[a]) != id)
+            if (EffectorId(auxiliaries[a]) != id || HasPivotOffset(auxiliaries[a]))
                 continue;
             QmtHoxaNode* auxiliary = SceneNodeOf(auxiliaries[a], scene, manager);
             if (auxiliary != nullptr && controlSet.SetEffectorAux(id, auxiliary, set))

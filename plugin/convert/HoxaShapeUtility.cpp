@@ -93,10 +93,15 @@ void HoxaShapeUtility::GetRange(const HString& text, int& first, int& last)
     }
 }
 
-HStatus HoxaShapeUtility::GetBlendTargetData(HDoubleArray& points, HIntArray& indices) const
+namespace {
+
+// The offsets, then every bracketed token of the component list, in order,
+// handed to take.
+template <class Take>
+HStatus ForEachComponentToken(const HoxaShapeUtility& shape, HDoubleArray& points, HIntArray& indices, Take take)
 {
     HStringArray components;
-    HStatus status = GetData(points, components);
+    HStatus status = shape.GetData(points, components);
     if (!status)
         return status;
     indices.clear();
@@ -104,39 +109,43 @@ HStatus HoxaShapeUtility::GetBlendTargetData(HDoubleArray& points, HIntArray& in
         for (const std::string& token : Tokens(components[c].asChar())) {
             const size_t open = token.find('[');
             const size_t close = token.find(']');
-            if (open == std::string::npos || close == std::string::npos || close < open)
-                continue;
-            int first = 0;
-            int last = 0;
-            GetRange(HString(token.substr(open, close - open + 1).c_str()), first, last);
-            AppendRange(indices, first, last);
+            if (open != std::string::npos && close != std::string::npos && open < close)
+                take(token);
         }
     }
     return HStatus::kSuccess;
 }
 
+// The index range of the bracket pair from open to close.
+void RangeAt(const std::string& token, size_t open, size_t close, int& first, int& last)
+{
+    HoxaShapeUtility::GetRange(HString(token.substr(open, close - open + 1).c_str()), first, last);
+}
+
+} // namespace
+
+HStatus HoxaShapeUtility::GetBlendTargetData(HDoubleArray& points, HIntArray& indices) const
+{
+    return ForEachComponentToken(*this, points, indices, [&](const std::string& token) {
+        int first = 0;
+        int last = 0;
+        RangeAt(token, token.find('['), token.find(']'), first, last);
+        AppendRange(indices, first, last);
+    });
+}
+
 HStatus HoxaShapeUtility::GetBlendTargetData(HDoubleArray& points, HIntArray& indices, int uCount, int) const
 {
-    HStringArray components;
-    HStatus status = GetData(points, components);
-    if (!status)
-        return status;
-    indices.clear();
-    for (unsigned int c = 0; c < components.length(); ++c) {
-        for (const std::string& token : Tokens(components[c].asChar())) {
-            const size_t uOpen = token.find('[');
-            const size_t uClose = token.find(']');
-            const size_t vOpen = token.rfind('[');
-            const size_t vClose = token.rfind(']');
-            if (uOpen == std::string::npos || uClose == std::string::npos || uClose < uOpen || vClose < vOpen)
-                continue;
-            int u0 = 0, u1 = 0, v0 = 0, v1 = 0;
-            GetRange(HString(token.substr(uOpen, uClose - uOpen + 1).c_str()), u0, u1);
-            GetRange(HString(token.substr(vOpen, vClose - vOpen + 1).c_str()), v0, v1);
-            for (long long u = u0; u <= u1 && static_cast<long long>(indices.length()) < kMaximumIndices; ++u)
-                for (long long v = v0; v <= v1 && static_cast<long long>(indices.length()) < kMaximumIndices; ++v)
-                    indices.append(static_cast<int>(u + v * uCount));
-        }
-    }
-    return HStatus::kSuccess;
+    return ForEachComponentToken(*this, points, indices, [&](const std::string& token) {
+        int u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+        RangeAt(token, token.find('['), token.find(']'), u0, u1);
+        const size_t vOpen = token.rfind('[');
+        const size_t vClose = token.rfind(']');
+        if (vOpen > vClose)
+            return;
+        RangeAt(token, vOpen, vClose, v0, v1);
+        for (long long u = u0; u <= u1 && static_cast<long long>(indices.length()) < kMaximumIndices; ++u)
+            for (long long v = v0; v <= v1 && static_cast<long long>(indices.length()) < kMaximumIndices; ++v)
+                indices.append(static_cast<int>(u + v * uCount));
+    });
 }

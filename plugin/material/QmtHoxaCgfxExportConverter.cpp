@@ -67,14 +67,8 @@ bool CgfxConverter::CanExport(const ShaderExport::Data& data) const
 
 VQmtObject* CgfxConverter::SpecificExport(ShaderExport::Data& data)
 {
-    if (data.exportData == nullptr || data.exportData->node == nullptr || data.exportData->scene == nullptr)
-        return nullptr;
-    HStatus status;
-    HFnDependencyNode node(*data.exportData->node, &status);
-    if (!status)
-        return nullptr;
-    const HString name = node.name(&status);
-    if (!status)
+    HString name;
+    if (data.exportData == nullptr || data.exportData->scene == nullptr || !ShaderExport::NodeName(data, name))
         return nullptr;
     VQmtSurfaceMaterial* material = VQmtSurfaceMaterial::Create(data.exportData->scene, name.asChar());
     if (material == nullptr)

@@ -61,16 +61,21 @@ ShaderApplierBase* ShaderExport::FindApplyer(const Data& data) const
     return nullptr;
 }
 
-VQmtObject* ShaderExport::FindConvertedObject(const Data& data) const
+bool ShaderExport::NodeName(const Data& data, HString& name)
 {
-    if (data.exportData == nullptr || data.exportData->node == nullptr || data.exportData->manager == nullptr)
-        return nullptr;
+    if (data.exportData == nullptr || data.exportData->node == nullptr)
+        return false;
     HStatus status;
     HFnDependencyNode node(*data.exportData->node, &status);
-    if (!status)
-        return nullptr;
-    const HString name = node.name(&status);
-    if (!status)
+    if (status)
+        name = node.name(&status);
+    return static_cast<bool>(status);
+}
+
+VQmtObject* ShaderExport::FindConvertedObject(const Data& data) const
+{
+    HString name;
+    if (data.exportData == nullptr || data.exportData->manager == nullptr || !NodeName(data, name))
         return nullptr;
     // Converters name every object after its host node: the manager's lists
     // are the memory of earlier conversions, materials before textures.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/HObject.h"
+#include "api/HString.h"
 #include "base/containers/VArrayTemplate.h"
 
 class VQmtGeometry;
@@ -56,6 +57,8 @@ public:
     // The surface material, else the texture, of the manager whose name is
     // the node's name; null when there is none or the node has no name.
     VQmtObject* FindConvertedObject(const Data& data) const;
+    // The name of the record's host node; false when there is none.
+    static bool NodeName(const Data& data, HString& name);
     // Conversions are found again by name: nothing to record.
     bool RegisterConversion(HObject& node, VQmtObject& object);
 

@@ -180,6 +180,44 @@ TEST_F(CharacterTransferTest, ACharacterOnTwentyJointsComesBackWithItsMappingAnd
     EXPECT_TRUE(feedsPivots);
 }
 
+TEST_F(CharacterTransferTest, EffectorsWithPivotOffsetsStayOutAndAuxiliariesFillSetsInOrder)
+{
+    MakeRigNodes();
+    for (const char* name : {"secondPivot", "offsetPivot"}) {
+        HFnSmkEffector effector;
+        HFnDependencyNode(effector.create()).setName(HString(name));
+    }
+    ASSERT_TRUE(Run("characterize -sk \"j0 Hips,j1 LeftUpLeg\" -ef \"hipsEff Hips,handEff LeftHand\""));
+    for (const char* pivot : {"handPivot", "offsetPivot", "secondPivot"}) {
+        ASSERT_TRUE(Run(std::string("connectAttr -na ") + pivot + ".message handEff.pivots"));
+        HoxaTestHost::setValue(std::string(pivot) + ".effectorID", 3.0);
+    }
+    HoxaTestHost::setValue("offsetPivot.pivotOffsetX", 2.0);
+    BindSceneNodes();
+    // The hips effector has no scene node of its own: only the reference
+    // link comes from it.
+    mNodes["hipsEff"]->SetDagPath(nullptr);
+    QmtHoxaNode* second = dynamic_cast<QmtHoxaNode*>(VQmtNode::Create(mScene, "secondPivot"));
+    HDagPath path;
+    HDagPath::getAPathTo(HoxaTestHost::node("secondPivot"), path);
+    second->SetDagPath(&path);
+    QmtHoxaNode* offset = dynamic_cast<QmtHoxaNode*>(VQmtNode::Create(mScene, "offsetPivot"));
+    HDagPath::getAPathTo(HoxaTestHost::node("offsetPivot"), path);
+    offset->SetDagPath(&path);
+
+    ASSERT_TRUE(QMTCharacterPostSave(mScene, mManager));
+    const VQmtControlSet& controlSet = mScene->GetCharacter(0)->GetControlSet();
+    VQmtControlSetLink reference;
+    ASSERT_TRUE(controlSet.GetControlSetLink(VQmtCharacter::eReferenceNodeId, &reference));
+    EXPECT_EQ(reference.mNode, mNodes["ref"]);
+    VQmtEffector hips;
+    EXPECT_FALSE(controlSet.GetEffector(0, &hips) && hips.mNode != nullptr);
+    // The pivot with an offset is left out; the others take sets 1 and 2.
+    EXPECT_EQ(controlSet.GetEffectorAux(3, 1), mNodes["handPivot"]);
+    EXPECT_EQ(controlSet.GetEffectorAux(3, 2), second);
+    EXPECT_EQ(controlSet.GetEffectorAux(3, 3), nullptr);
+}
+
 TEST_F(CharacterTransferTest, OptionsOffTransferNothing)
 {
     VQmtIOSettings::IOSettingsRef()->SetBoolProp("Export|IncludeGrp|Animation|Character", false);

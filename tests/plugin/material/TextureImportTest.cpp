@@ -4,6 +4,7 @@
 #include "api/HFn.h"
 #include "api/HPlugArray.h"
 #include "core/QmtHoxaNode.h"
+#include "material/QmtHoxaTextureExport.h"
 #include "material/QmtHoxaTextureImport.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/geometry/VQmtNurbsSurface.h"
@@ -188,6 +189,28 @@ TEST_F(TextureImportTest, AUVSetLinkNeedsAnIndexAndAGeometryWithAHostShape)
     ASSERT_NE(link, texts.end());
     EXPECT_EQ(*link, "uvLink -uvSet \"" + std::string(path.fullPathName().asChar()) +
                          ".uvSet[1].uvSetName\" -texture \"wood\"");
+}
+
+// A Phong shader's relative file texture leaves and comes back with the
+// same relative path.
+TEST_F(TextureImportTest, ARelativeTexturePathSurvivesExportAndImport)
+{
+    HoxaTestHost::createNode("file", "brick");
+    HoxaTestHost::setValue("brick.fileTextureName", "maps/brick.bmp");
+    HoxaTestHost::createNode("place2dTexture", "brickPlace");
+    HoxaTestHost::connect("brickPlace.outUV", "brick.uv");
+    HoxaTestHost::connect("brick.outColor", "plastic.color");
+    VQmtTexture* texture = VQmtTexture::Create(mScene, "");
+    ASSERT_TRUE(QmtHoxaMaterial::Export::ConvertTexture(texture, HoxaTestHost::node("brick"), nullptr, 0, 0, 1.0f,
+                                                        VQmtTexture::eBlendAdditive));
+    EXPECT_STREQ(texture->GetFileName(), "maps/brick.bmp");
+
+    HoxaTestHost::reset();
+    HoxaTestHost::createNode("phong", "plastic");
+    HPlug color = HoxaTestHost::plug("plastic.color");
+    ConnectTexture(color, *texture, -1, nullptr, "outColor", &mNames, false);
+    EXPECT_EQ(SourceOf("plastic.color"), "brick.outColor");
+    EXPECT_EQ(HoxaTestHost::getText("brick.fileTextureName"), "maps/brick.bmp");
 }
 
 } // namespace
