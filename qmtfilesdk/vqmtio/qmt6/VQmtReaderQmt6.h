@@ -8,6 +8,7 @@
 #include "vqmtio/VQmtReader.h"
 #include "vqmtio/qmt6/ClassTemplateMap.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -136,6 +137,16 @@ public:
     bool ReadDefinitionSectionForStats();
     static int FindString(const VString& text, const VArrayTemplate<VString*>& list);
     void RemoveDuplicateMaterials(VQmtScene&) {}
+    // Textures of the scene equal to an earlier one go; the texture
+    // elements of the geometries point at the earlier one instead. The
+    // read does not run it; a caller may.
+    void RemoveDuplicateTextures(VQmtScene& scene);
+    // In the texture elements of the channel (but those of index reference
+    // mode), every entry of old becomes the entry of replacement at the same
+    // position.
+    static void ReplaceTextures(const VArrayTemplate<VQmtTexture*>& old,
+                                const VArrayTemplate<VQmtTexture*>& replacement, VQmtGeometry* geometry,
+                                VQmtLayerElement::ELayerElementType channel);
 
     // ---- Objects section ---------------------------------------------------------------
     bool ReadObjectSection(VQmtDocument* document, std::vector<ObjectTypeInfo>& types, VTypeReadReferences& refs);
@@ -151,6 +162,9 @@ public:
 
     // ---- Properties and definitions ------------------------------------------------------
     bool ReadProperties(VQmtObject* object, VQmt* stream, bool readAttributeProperties);
+    // As above, passing over the properties whose names skip accepts.
+    bool ReadProperties(VQmtObject* object, VQmt* stream, bool readAttributeProperties,
+                        const std::function<bool(const char*)>& skip);
     bool ReadFlags(VQmtObject* object, VQmt* stream);
     bool ReadPropertiesAndFlags(VQmtObject* object, VQmt* stream, bool readAttributeProperties);
     bool ReadDefinitionSection(VQmtDocument* document, std::vector<ObjectTypeInfo>& types);
@@ -360,4 +374,7 @@ private:
     double mLastCameraPosition[3] = {0.0, 0.0, 0.0};
     double mLastCameraUp[3] = {0.0, 0.0, 0.0};
     double mLastCameraLookAt[3] = {0.0, 0.0, 0.0};
+    // The camera switcher of the scene being read, for the target's
+    // settings.
+    VQmtCameraSwitcher* mReadSwitcher = nullptr;
 };

@@ -44,7 +44,7 @@ const char* ClusterText(const char* value)
 {
     return value != nullptr ? value : "";
 }
-} // namespace
+}  // namespace
 
 // ---- Clusters ------------------------------------------------------------------------------------
 

@@ -419,11 +419,15 @@ bool VQmtReaderQmt6::ReadVQmtGeometryShapes(VQmtGeometry& geometry)
     while (stream->FieldReadBegin("Shape"))
     {
         const VString name = VQmtObject::StripPrefix(stream->FieldReadC());
-        VQmtShape* shape = VQmtShape::Create(&mManager, "");
+        // The shape takes the name of its record; a "Geometry" object of
+        // that name later gives it its properties.
+        VQmtShape* shape = VQmtShape::Create(&mManager, name.Buffer());
         if (shape != nullptr)
         {
             if (!ReadVQmtShape(*shape, geometry) || geometry.AddShape(shape, name.Buffer()) == -1)
                 shape->Destroy();
+            else if (!name.IsEmpty())
+                mObjectMap.emplace(("Geometry::" + std::string(name.Buffer())).c_str(), shape);
         }
         stream->FieldReadEnd();
     }

@@ -30,6 +30,8 @@
 #include "vqmtio/qmt6/VTypeReadReferences.h"
 
 #include <cmath>
+#include <map>
+#include <string>
 #include <cstring>
 #include <strings.h>
 
@@ -68,9 +70,8 @@ void GetDouble3(const VQmtObject& object, const char* propertyName, double value
 
 // The producer cameras whose old camera records win over their property
 // values.
-const char* const kProducerCameras[] = {"Producer Perspective", "Producer Top",  "Producer Front",
-                                        "Producer Back",        "Producer Right", "Producer Left",
-                                        "Producer Bottom"};
+const char* const kProducerCameras[] = {"Producer Perspective", "Producer Top",  "Producer Front", "Producer Back",
+                                        "Producer Right",       "Producer Left", "Producer Bottom"};
 
 bool IsProducerCamera(const char* name)
 {
@@ -126,7 +127,7 @@ const AttributeTypeName kAttributeTypeNames[] = {
     {"CameraSwitcher", AttributeKind::eCameraSwitcher, 0},
     {"Optical", AttributeKind::eOptical, 0},
 };
-} // namespace
+}  // namespace
 
 // ---- "Model" blocks ------------------------------------------------------------------------------
 
@@ -203,12 +204,23 @@ void VQmtReaderQmt6::ReadVQmtNodeShading(VQmtNode& node)
     {
         switch (stream->FieldReadCH())
         {
-        case 'W': mode = VQmtNode::eWireFrame; break;
-        case 'F': mode = VQmtNode::eFlatShading; break;
-        case 'Y': mode = VQmtNode::eLightShading; break;
-        case 'T': mode = VQmtNode::eTextureShading; break;
-        case 'U': mode = VQmtNode::eLightTextureShading; break;
-        default: break;
+        case 'W':
+            mode = VQmtNode::eWireFrame;
+            break;
+        case 'F':
+            mode = VQmtNode::eFlatShading;
+            break;
+        case 'Y':
+            mode = VQmtNode::eLightShading;
+            break;
+        case 'T':
+            mode = VQmtNode::eTextureShading;
+            break;
+        case 'U':
+            mode = VQmtNode::eLightTextureShading;
+            break;
+        default:
+            break;
         }
         stream->FieldReadEnd();
     }
@@ -218,7 +230,7 @@ void VQmtReaderQmt6::ReadVQmtNodeShading(VQmtNode& node)
 void VQmtReaderQmt6::ReadVQmtNodeCullingType(VQmtNode& node)
 {
     const VString culling = NodesText(Stream()->FieldReadC("Culling", ""));
-    node.mCullingType = culling == "CullingOnCCW" ? VQmtNode::eCullingOnCCW
+    node.mCullingType = culling == "CullingOnCCW"  ? VQmtNode::eCullingOnCCW
                         : culling == "CullingOnCW" ? VQmtNode::eCullingOnCW
                                                    : VQmtNode::eCullingOff;
 }
@@ -301,84 +313,62 @@ VQmtNodeAttribute* VQmtReaderQmt6::ReadVQmtNodeAttribute(const VString& typeName
         // Skipped with a warning to the user.
         if (VQmtUserNotification* notification = mManager.GetUserNotification())
         {
-            const int id = notification->AddEntry(kUnknownAttributeEntry, "Unknown node attribute type",
-                                                  "Node attributes of these types were skipped.",
-                                                  AccumulatorEntry::eWarning);
+            const int id =
+                notification->AddEntry(kUnknownAttributeEntry, "Unknown node attribute type",
+                                       "Node attributes of these types were skipped.", AccumulatorEntry::eWarning);
             notification->AddDetail(id, typeName);
         }
         return nullptr;
     }
 
+    // The object of the class, made or cloned, read by the type's member.
+    auto made = [&](auto* object, auto read) -> VQmtNodeAttribute* {
+        (this->*read)(*object);
+        return object;
+    };
     VQmtNodeAttribute* attribute = nullptr;
     switch (entry->mKind)
     {
     case AttributeKind::eNull:
-    {
-        VQmtNull* null = CreateOrClone<VQmtNull>(name, reference);
-        ReadVQmtNull(*null);
-        attribute = null;
+        attribute = made(CreateOrClone<VQmtNull>(name, reference), &VQmtReaderQmt6::ReadVQmtNull);
         break;
-    }
     case AttributeKind::eMarker:
     {
         VQmtMarker* marker = CreateOrClone<VQmtMarker>(name, reference);
         marker->SetType(static_cast<VQmtMarker::EType>(entry->mSubType));
-        ReadVQmtMarker(*marker);
-        attribute = marker;
+        attribute = made(marker, &VQmtReaderQmt6::ReadVQmtMarker);
         break;
     }
     case AttributeKind::eSkeleton:
     {
         VQmtSkeleton* skeleton = CreateOrClone<VQmtSkeleton>(name, reference);
         skeleton->SetSkeletonType(static_cast<VQmtSkeleton::ESkeletonType>(entry->mSubType));
-        ReadVQmtSkeleton(*skeleton);
-        attribute = skeleton;
+        attribute = made(skeleton, &VQmtReaderQmt6::ReadVQmtSkeleton);
         break;
     }
     case AttributeKind::eNurb:
-    {
-        VQmtNurb* nurb = CreateOrClone<VQmtNurb>(name, reference);
-        ReadVQmtNurb(*nurb);
-        attribute = nurb;
+        attribute = made(CreateOrClone<VQmtNurb>(name, reference), &VQmtReaderQmt6::ReadVQmtNurb);
         break;
-    }
     case AttributeKind::ePatch:
-    {
-        VQmtPatch* patch = CreateOrClone<VQmtPatch>(name, reference);
-        ReadVQmtPatch(*patch);
-        attribute = patch;
+        attribute = made(CreateOrClone<VQmtPatch>(name, reference), &VQmtReaderQmt6::ReadVQmtPatch);
         break;
-    }
     case AttributeKind::eMesh:
-    {
-        VQmtMesh* mesh = CreateOrClone<VQmtMesh>(name, reference);
-        ReadVQmtMesh(*mesh);
-        attribute = mesh;
+        attribute = made(CreateOrClone<VQmtMesh>(name, reference), &VQmtReaderQmt6::ReadVQmtMesh);
         break;
-    }
     case AttributeKind::eLight:
-    {
-        VQmtLight* light = CreateOrClone<VQmtLight>(name, reference);
-        ReadVQmtLight(*light);
-        attribute = light;
+        attribute = made(CreateOrClone<VQmtLight>(name, reference), &VQmtReaderQmt6::ReadVQmtLight);
         break;
-    }
     case AttributeKind::eCamera:
-    {
-        VQmtCamera* camera = CreateOrClone<VQmtCamera>(name, reference);
-        ReadVQmtCamera(*camera);
-        attribute = camera;
+        attribute = made(CreateOrClone<VQmtCamera>(name, reference), &VQmtReaderQmt6::ReadVQmtCamera);
         break;
-    }
     case AttributeKind::eCameraSwitcher:
-    {
-        VQmtCameraSwitcher* switcher = CreateOrClone<VQmtCameraSwitcher>(name, reference);
-        ReadVQmtCameraSwitcher(*switcher);
-        attribute = switcher;
+        attribute = made(CreateOrClone<VQmtCameraSwitcher>(name, reference), &VQmtReaderQmt6::ReadVQmtCameraSwitcher);
         break;
-    }
-    case AttributeKind::eOptical: attribute = CreateOrClone<VQmtOpticalReference>(name, reference); break;
-    case AttributeKind::eNone: break;
+    case AttributeKind::eOptical:
+        attribute = CreateOrClone<VQmtOpticalReference>(name, reference);
+        break;
+    case AttributeKind::eNone:
+        break;
     }
     if (attribute != nullptr && !fullName.IsEmpty() && !name.IsEmpty())
         mObjectMap.emplace(fullName.Buffer(), attribute);
@@ -587,7 +577,9 @@ bool VQmtReaderQmt6::ReadCameraSwitcher(VQmtScene& scene)
 void VQmtReaderQmt6::ReorderCameraSwitcherIndices(VQmtScene& scene)
 {
     VQmtGlobalCameraSettings* settings = scene.GetGlobalCameraSettings();
-    VQmtCameraSwitcher* global = settings != nullptr ? settings->GetCameraSwitcher() : nullptr;
+    VQmtCameraSwitcher* global = mReadSwitcher != nullptr ? mReadSwitcher
+                                 : settings != nullptr    ? settings->GetCameraSwitcher()
+                                                          : nullptr;
     VQmtNode* node = global != nullptr ? global->GetNode() : nullptr;
     VQmtCameraSwitcher* switcher = node != nullptr ? node->GetCameraSwitcher() : nullptr;
     if (switcher == nullptr)
@@ -595,20 +587,22 @@ void VQmtReaderQmt6::ReorderCameraSwitcherIndices(VQmtScene& scene)
     const int count = static_cast<int>(switcher->GetCameraNameCount());
     if (count == 0)
         return;
+    // The position of the first camera node of each name.
     VArrayTemplate<VQmtNode*> cameras;
     scene.FillNodeArray(cameras, VQmtNodeAttribute::eCamera, true);
+    std::map<std::string, int> positions;
+    for (int c = 0; c < cameras.GetCount(); ++c)
+    {
+        if (cameras[c] != nullptr)
+            positions.emplace(cameras[c]->GetNameWithoutNameSpacePrefix().Buffer(), c + 1);
+    }
     std::vector<int> map(static_cast<size_t>(count), -1);
     for (int i = 0; i < count; ++i)
     {
         const char* name = switcher->GetCameraName(static_cast<unsigned int>(i));
-        for (int c = 0; name != nullptr && c < cameras.GetCount(); ++c)
-        {
-            if (cameras[c] != nullptr && cameras[c]->GetNameWithoutNameSpacePrefix() == name)
-            {
-                map[static_cast<size_t>(i)] = c + 1;
-                break;
-            }
-        }
+        const auto found = name != nullptr ? positions.find(name) : positions.end();
+        if (found != positions.end())
+            map[static_cast<size_t>(i)] = found->second;
     }
     auto renumber = [&](double value, double& result) {
         if (!(std::fabs(value) < 2147483647.0))

@@ -24,6 +24,7 @@
 #include "scene/geometry/VQmtNurbsCurve.h"
 #include "scene/geometry/VQmtNurbsSurface.h"
 #include "scene/geometry/VQmtPatch.h"
+#include "scene/geometry/VQmtShape.h"
 #include "scene/geometry/VQmtSkin.h"
 #include "scene/geometry/VQmtTrimNurbsSurface.h"
 #include "scene/geometry/VQmtVertexCacheDeformer.h"
@@ -256,6 +257,11 @@ bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, con
             stream->FieldReadI("BoundaryVersion", 0);
             ReadPropertiesAndFlags(boundary, stream, true);
             addGeometry(boundary);
+        }
+        else if (VQmtShape* shape = dynamic_cast<VQmtShape*>(FindObject(fullName)))
+        {
+            // A shape read with its geometry, stored as an object too.
+            ReadPropertiesAndFlags(shape, stream, true);
         }
         else
         {

@@ -52,7 +52,7 @@ bool ReadColor(VQmt* stream, const char* name, VQmtColor& color, double* alpha)
     stream->FieldReadEnd();
     return true;
 }
-} // namespace
+}  // namespace
 
 // ---- "GlobalSettings" ----------------------------------------------------------------------------
 
@@ -208,9 +208,10 @@ void VQmtReaderQmt6::ReadTimeSettings(VQmtScene& scene)
                 time->AddTimeMarker(marker);
             }
             stream->FieldReadEnd();
-            if (time->GetTimeMarkerCount() > 0)
-                time->SetCurrentTimeMarker(stream->FieldReadI("ReferenceTimeIndex", time->GetCurrentTimeMarker()));
         }
+        // The current marker once all markers are there (it may name any).
+        if (time->GetTimeMarkerCount() > 0)
+            time->SetCurrentTimeMarker(stream->FieldReadI("ReferenceTimeIndex", time->GetCurrentTimeMarker()));
     });
 }
 

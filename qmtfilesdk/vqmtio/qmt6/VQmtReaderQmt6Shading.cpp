@@ -8,6 +8,10 @@
 #include "qmtimage/VQmtTiffMedia.h"
 #include "scene/assets/VQmtThumbnail.h"
 #include "scene/assets/VQmtVideo.h"
+#include "scene/geometry/VQmtGeometry.h"
+#include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementTexture.h"
+#include "scene/graph/VQmtScene.h"
 #include "scene/shading/VQmtBindingOperator.h"
 #include "scene/shading/VQmtBindingTable.h"
 #include "scene/shading/VQmtBindingTableEntry.h"
@@ -23,6 +27,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <set>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -46,12 +51,9 @@ struct OlderValue
 };
 
 const OlderValue kOlderValues[] = {
-    {"Emissive", "EmissiveColor", "EmissiveFactor", false},
-    {"Ambient", "AmbientColor", "AmbientFactor", false},
-    {"Diffuse", "DiffuseColor", "DiffuseFactor", false},
-    {"Specular", "SpecularColor", "SpecularFactor", true},
-    {"Shininess", nullptr, "ShininessExponent", true},
-    {"Opacity", nullptr, "TransparencyFactor", false},
+    {"Emissive", "EmissiveColor", "EmissiveFactor", false}, {"Ambient", "AmbientColor", "AmbientFactor", false},
+    {"Diffuse", "DiffuseColor", "DiffuseFactor", false},    {"Specular", "SpecularColor", "SpecularFactor", true},
+    {"Shininess", nullptr, "ShininessExponent", true},      {"Opacity", nullptr, "TransparencyFactor", false},
     {"Reflectivity", nullptr, "ReflectionFactor", true},
 };
 
@@ -60,10 +62,20 @@ VQmtProperty FindTopProperty(const VQmtObject& object, const char* name)
     return VQmtProperty(object.GetRootProperty().GetPropertyHandle().Find(name, true));
 }
 
+// Whether the name is that of an older value of the material class.
+bool IsOlderValue(const char* name, bool phong)
+{
+    for (const OlderValue& value : kOlderValues)
+    {
+        if ((phong || !value.mPhongOnly) && strcmp(name, value.mName) == 0)
+            return true;
+    }
+    return false;
+}
+
 // The older values of a material before version 102 become its colours and
-// factors; they stay on the material. From version 102 on they are
-// computed from the colours and factors for older readers only, and go.
-void ConvertOlderValues(VQmtSurfaceMaterial& material, bool phong, bool convert)
+// factors; they stay on the material.
+void ConvertOlderValues(VQmtSurfaceMaterial& material, bool phong)
 {
     for (const OlderValue& value : kOlderValues)
     {
@@ -72,11 +84,6 @@ void ConvertOlderValues(VQmtSurfaceMaterial& material, bool phong, bool convert)
         VQmtProperty older = FindTopProperty(material, value.mName);
         if (!older.IsValid())
             continue;
-        if (!convert)
-        {
-            older.Destroy();
-            continue;
-        }
         VQmtProperty factor = material.FindProperty(value.mFactor);
         if (value.mColor != nullptr)
         {
@@ -126,7 +133,7 @@ std::string UpperExtension(const char* name)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return extension;
 }
-} // namespace
+}  // namespace
 
 // ---- Materials -----------------------------------------------------------------------------------
 
@@ -135,7 +142,8 @@ VQmtSurfaceMaterial* VQmtReaderQmt6::ReadVQmtSurfaceMaterial(const VString& name
 {
     VQmt* stream = Stream();
     const int version = stream->FieldReadI("Version", 100);
-    const VString model = !subType.IsEmpty() ? subType : VString(ShadingText(stream->FieldReadC("ShadingModel", "Phong")));
+    const VString model =
+        !subType.IsEmpty() ? subType : VString(ShadingText(stream->FieldReadC("ShadingModel", "Phong")));
 
     VQmtSurfaceMaterial* material = nullptr;
     if (reference != nullptr)
@@ -160,12 +168,18 @@ VQmtSurfaceMaterial* VQmtReaderQmt6::ReadVQmtSurfaceMaterial(const VString& name
         material->ShadingModel.Set(model);
     }
     material->MultiLayer.Set(stream->FieldReadI("MultiLayer", 0) != 0);
-    if (ReadProperties(material, stream, true))
-        ReadFlags(material, stream);
 
+    // From version 102 on, the older values are computed from the colours
+    // and factors for older readers only: they are not read.
     const bool phong = material->Is(VQmtSurfacePhong::ClassId);
-    if (phong || material->Is(VQmtSurfaceLambert::ClassId))
-        ConvertOlderValues(*material, phong, version < 102);
+    const bool older = phong || material->Is(VQmtSurfaceLambert::ClassId);
+    const auto computed = [&](const char* property) {
+        return older && version >= 102 && IsOlderValue(property, phong);
+    };
+    if (ReadProperties(material, stream, true, computed))
+        ReadFlags(material, stream);
+    if (older && version < 102)
+        ConvertOlderValues(*material, phong);
     return material;
 }
 
@@ -229,6 +243,66 @@ bool VQmtReaderQmt6::ReadVQmtTexture(VQmtTexture& texture)
     return true;
 }
 
+// ---- Duplicate textures -------------------------------------------------------------------------
+
+void VQmtReaderQmt6::RemoveDuplicateTextures(VQmtScene& scene)
+{
+    VArrayTemplate<VQmtTexture*> old;
+    VArrayTemplate<VQmtTexture*> replacement;
+    for (int i = 0; i < scene.GetTextureCount(); ++i)
+    {
+        VQmtTexture* kept = scene.GetTexture(i);
+        for (int j = scene.GetTextureCount() - 1; kept != nullptr && j > i; --j)
+        {
+            VQmtTexture* other = scene.GetTexture(j);
+            if (other == nullptr || !(*other == *kept))
+                continue;
+            scene.RemoveTexture(other);
+            old.Add(other);
+            replacement.Add(kept);
+        }
+    }
+    if (old.GetCount() == 0)
+        return;
+    // The elements point at the kept textures before the others go.
+    static const int kChannels[] = {3, 10, 11, 12, 13, 14, 15, 17, 18, 19, 16, 20, 21, 22, 23};
+    for (int g = 0; g < scene.GetGeometryCount(); ++g)
+    {
+        for (int channel : kChannels)
+            ReplaceTextures(old, replacement, scene.GetGeometry(g),
+                            static_cast<VQmtLayerElement::ELayerElementType>(channel));
+    }
+    // One pass over the object map for all textures that go.
+    const std::set<const VQmtObject*> gone(old.GetArray(), old.GetArray() + old.GetCount());
+    for (auto it = mObjectMap.begin(); it != mObjectMap.end();)
+        it = gone.count(it->second) > 0 ? mObjectMap.erase(it) : std::next(it);
+    for (int i = 0; i < old.GetCount(); ++i)
+        old[i]->Destroy();
+}
+
+void VQmtReaderQmt6::ReplaceTextures(const VArrayTemplate<VQmtTexture*>& old,
+                                     const VArrayTemplate<VQmtTexture*>& replacement, VQmtGeometry* geometry,
+                                     VQmtLayerElement::ELayerElementType channel)
+{
+    if (geometry == nullptr)
+        return;
+    const int layers = geometry->GetLayerCount(channel);
+    for (int i = 0; i < layers; ++i)
+    {
+        VQmtLayer* layer = geometry->GetLayer(i, channel);
+        VQmtLayerElementTexture* element = layer != nullptr ? layer->GetTextures(channel) : nullptr;
+        if (element == nullptr || element->GetReferenceMode() == VQmtLayerElement::eIndex)
+            continue;
+        VQmtLayerElementArrayTemplate<VQmtTexture*>& direct = element->GetDirectArray();
+        for (int d = 0; d < direct.GetCount(); ++d)
+        {
+            const int found = old.Find(direct.GetAt(d));
+            if (found >= 0 && found < replacement.GetCount())
+                direct.SetAt(d, replacement[found]);
+        }
+    }
+}
+
 bool VQmtReaderQmt6::ReadVQmtLayeredTexture(VQmtLayeredTexture& texture)
 {
     VQmt* stream = Stream();
@@ -249,8 +323,6 @@ bool VQmtReaderQmt6::ReadMedia(VQmtDocument*, const char*)
 {
     return true;
 }
-
-
 
 bool VQmtReaderQmt6::ReadVQmtVideo(VQmtVideo& video)
 {
