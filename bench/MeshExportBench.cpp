@@ -38,7 +38,7 @@ void BuildGrid(int side)
     HFloatPointArray points;
     for (int i = 0; i < side * side; ++i)
         points.append(HFloatPoint(static_cast<float>(i % side), static_cast<float>(i / side),
-                                  0.001f * static_cast<float>((i * 7919) % 13)));
+                                  0.001f * static_cast<float>((static_cast<long long>(i) * 7919) % 13)));
     HIntArray counts;
     HIntArray connects;
     for (int y = 0; y + 1 < side; ++y) {
