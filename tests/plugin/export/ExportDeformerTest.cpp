@@ -109,17 +109,11 @@ TEST_F(DeformerExportTest, StoredOffsetsMoveOnlyListedPointsOfTheGeometry)
 {
     MakeTwoQuads("plane");
     MakeTwoQuads("gone");
-    HFnBlendShapeDeformer blend;
-    HStatus status;
-    HObject base = HoxaTestHost::node("planeShape");
-    blend.create(base, HFnBlendShapeDeformer::kLocalOrigin, &status);
-    ASSERT_TRUE(status);
-    ASSERT_TRUE(blend.addTarget(base, 0, HoxaTestHost::node("goneShape"), 1.0));
-    blend.setEnvelope(1.0f);
+    const std::string blend = MakeBlendShape("planeShape", {"goneShape"});
     ASSERT_TRUE(Run("delete gone"));
     // Point 1 and 4 move; 99 is no point of the plane, and the last index
     // has no offsets of its own.
-    StoreItem(blend.name().asChar(), 0, {0, 0, 1, 1, 0, 0, 2, 1, 0, 0, 9, 1}, {"vtx[1]", "vtx[4]", "vtx[99]", "vtx[3]"});
+    StoreItem(blend, 0, {0, 0, 1, 1, 0, 0, 2, 1, 0, 0, 9, 1}, {"vtx[1]", "vtx[4]", "vtx[99]", "vtx[3]"});
     BuildGeometry();
     Exporter().ExportShape(Exporter().mRootNode);
     VQmtMesh* mesh = Mesh("plane");
@@ -140,13 +134,7 @@ TEST_F(DeformerExportTest, TargetsAndTheirPathsLeaveTheSceneOnce)
     MakeTwoQuads("outer");
     MakeTwoQuads("inner");
     HoxaTestHost::parent("inner", "outer");
-    HFnBlendShapeDeformer blend;
-    HStatus status;
-    HObject base = HoxaTestHost::node("planeShape");
-    blend.create(base, HFnBlendShapeDeformer::kLocalOrigin, &status);
-    ASSERT_TRUE(status);
-    ASSERT_TRUE(blend.addTarget(base, 0, HoxaTestHost::node("innerShape"), 1.0));
-    ASSERT_TRUE(blend.addTarget(base, 1, HoxaTestHost::node("outerShape"), 1.0));
+    MakeBlendShape("planeShape", {"innerShape", "outerShape"});
     BuildGeometry();
     QmtHoxaExport& exporter = Exporter();
     exporter.ExportShape(exporter.mRootNode);

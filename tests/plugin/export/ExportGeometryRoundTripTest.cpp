@@ -128,15 +128,7 @@ protected:
         pushed[15] += 0.5f;
         MakeMesh("up", up, {4, 4}, {0, 1, 4, 3, 1, 2, 5, 4});
         MakeMesh("pushed", pushed, {4, 4}, {0, 1, 4, 3, 1, 2, 5, 4});
-        HFnBlendShapeDeformer blend;
-        HStatus status;
-        HObject base = HoxaTestHost::node("bodyShape");
-        blend.create(base, HFnBlendShapeDeformer::kLocalOrigin, &status);
-        ASSERT_TRUE(status);
-        ASSERT_TRUE(blend.addTarget(base, 0, HoxaTestHost::node("upShape"), 1.0));
-        ASSERT_TRUE(blend.addTarget(base, 1, HoxaTestHost::node("pushedShape"), 1.0));
-        // The walk reads the base with the envelope at 0 and puts it back.
-        blend.setEnvelope(1.0f);
+        MakeBlendShape("bodyShape", {"upShape", "pushedShape"});
     }
 
     int mHardEdge = -1;
