@@ -11,6 +11,7 @@
 #include "api/HItMeshPolygon.h"
 #include "api/HItMeshVertex.h"
 #include "api/HSelectionList.h"
+#include "core/QmtHoxaHxl.h"
 #include "core/QmtHoxaNode.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "scene/geometry/VQmtLayer.h"
@@ -110,8 +111,10 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
             HGlobal::getActiveSelectionList(userSelection);
             HString script("select -clear; \n");
             for (unsigned int i = 0; i + 2 < holeInfo.length(); i += 3) {
-                script += HString("select -add ") + shapePath.fullPathName() + HString(".f[") +
-                          HString(VString(holeInfo[i]).Buffer()) + HString("]; \n");
+                script += HString("select -add ") +
+                          QmtHoxaHxl::Quote(shapePath.fullPathName() + HString(".f[") +
+                                            HString(VString(holeInfo[i]).Buffer()) + HString("]")) +
+                          HString("; \n");
             }
             script += HString("polyTriangulate; ");
             if (!HGlobal::executeCommand(script, true, true)) {
@@ -334,7 +337,7 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
 
     // 14. Clean-up.
     if (defaultCreated && !defaultShader.isNull())
-        HGlobal::executeCommand(HString("delete ") + defaultShaderName, false, false);
+        HGlobal::executeCommand(HString("delete ") + QmtHoxaHxl::Quote(defaultShaderName), false, false);
     for (int i = 0; i < mappings.GetCount(); ++i)
         delete mappings[i];
     mappings.Clear();
