@@ -6,7 +6,9 @@
 #include "api/HFnNurbsCurve.h"
 #include "api/HFnNurbsSurface.h"
 #include "api/HPointArray.h"
+#include "scene/geometry/VQmtBoundary.h"
 #include "scene/geometry/VQmtNurbsCurve.h"
+#include "scene/geometry/VQmtTrimNurbsSurface.h"
 #include "scene/geometry/VQmtLayer.h"
 #include "scene/geometry/VQmtLayerElementTexture.h"
 #include "scene/geometry/VQmtLayerElementUV.h"
@@ -154,6 +156,35 @@ TEST_F(GeometryExportTest, TexturedSurfaceGetsItsMaterialAndTextureOnLayerZero)
     EXPECT_STREQ(diffuse->GetDirectArray().GetAt(0)->GetName(), "weave");
     ASSERT_EQ(diffuse->GetIndexArray().GetCount(), 1);
     EXPECT_EQ(diffuse->GetIndexArray().GetAt(0), 0);
+}
+
+TEST_F(GeometryExportTest, TrimmedSurfaceKeepsItsRegionAndCurvesOnSurface)
+{
+    MakeSurface();
+    std::string loop;
+    ASSERT_TRUE(Run("curveOnSurface -d 1 -uv 0.2 0.2 -uv 0.8 0.2 -uv 0.8 0.8 -uv 0.2 0.8 -uv 0.2 0.2 "
+                    "-k 0 -k 1 -k 2 -k 3 -k 4 sheetShape",
+                    &loop));
+    ASSERT_TRUE(Run("trim -lu 0.5 -lv 0.5 sheetShape " + loop));
+    BuildGeometry();
+    QmtHoxaNode* node = Node("sheet");
+    ASSERT_NE(node, nullptr);
+    VQmtTrimNurbsSurface* trim = node->GetTrimNurbsSurface();
+    ASSERT_NE(trim, nullptr);
+    ASSERT_NE(trim->GetNurbsSurface(), nullptr);
+    EXPECT_EQ(trim->GetNurbsSurface()->GetUCount(), 4);
+    // The loop is also a curve on the surface, in two dimensions.
+    ASSERT_EQ(trim->GetNurbsSurface()->GetCurveOnSurfaceCount(), 1);
+    VQmtNode* onSurface = trim->GetNurbsSurface()->GetCurveOnSurface(0);
+    ASSERT_NE(onSurface->GetNurbsCurve(), nullptr);
+    EXPECT_EQ(onSurface->GetNurbsCurve()->GetDimension(), VQmtNurbsCurve::e2D);
+    ASSERT_EQ(trim->GetTrimRegionCount(), 1);
+    ASSERT_GE(trim->GetBoundaryCount(0), 1);
+    const VQmtBoundary* boundary = trim->GetBoundary(0, 0);
+    ASSERT_NE(boundary, nullptr);
+    ASSERT_GE(boundary->GetCurveCount(), 1);
+    EXPECT_EQ(boundary->GetCurve(0)->GetDimension(), VQmtNurbsCurve::e2D);
+    EXPECT_EQ(boundary->GetCurve(0)->GetOrder(), 2);
 }
 
 } // namespace
