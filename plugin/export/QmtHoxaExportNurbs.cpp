@@ -517,6 +517,11 @@ void QmtHoxaExport::ConvertNurbsNodeToMesh(QmtHoxaNode* node)
                     HObject none;
                     WriteNodeMesh(fnMesh, meshNode, meshShape, none);
                     *static_cast<VQmtNode*>(node) = *meshNode;
+                    // The mesh's material indices count the new node's
+                    // materials: the node takes them over in their order.
+                    node->RemoveAllMaterials();
+                    for (int m = 0; m < meshNode->GetMaterialCount(); ++m)
+                        node->AddMaterial(meshNode->GetMaterial(m));
                     if (VQmtMesh* mesh = node->GetMesh())
                         CreateUVParameterization(mesh, surface);
                     meshNode->Destroy(true, false);

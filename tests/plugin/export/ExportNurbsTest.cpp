@@ -130,6 +130,9 @@ TEST_F(GeometryExportTest, SurfaceExportsAsNurbsAndAsAMeshWithTheOption)
     const VQmtLayerElementUV* uvs = mesh->GetLayer(0)->GetUVs(VQmtLayerElement::eDiffuseTextures);
     ASSERT_NE(uvs, nullptr);
     EXPECT_EQ(uvs->GetDirectArray().GetCount(), mesh->GetControlPointsCount());
+    // The mesh's material came over with it.
+    ASSERT_EQ(Node("sheet")->GetMaterialCount(), 1);
+    EXPECT_STREQ(Node("sheet")->GetMaterial(0)->GetName(), "Default_Material");
     // The host's temporary polygons are gone again.
     EXPECT_EQ(HoxaTestHost::dump(), before);
 }
