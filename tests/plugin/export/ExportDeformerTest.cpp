@@ -11,6 +11,7 @@
 #include "scene/geometry/VQmtCluster.h"
 #include "scene/geometry/VQmtShape.h"
 #include "scene/geometry/VQmtSkin.h"
+#include "scene/graph/VQmtPose.h"
 #include "testapi/HoxaTestHost.h"
 
 namespace {
@@ -185,6 +186,58 @@ TEST_F(DeformerExportTest, WeightedClusterGivesASkinClusterOverItsPoints)
         // No bind pose of a rigid export stays in the scene.
         EXPECT_EQ(Exporter().mScene->GetPoseCount(), 0);
     }
+}
+
+TEST_F(DeformerExportTest, BindMatricesEnterThePoseOnceWithPostRotationTakenOut)
+{
+    QmtHoxaExport& exporter = Exporter();
+    OpenReport();
+    // A chain root > pre > link, the link with a "__Post_" first child
+    // turned 90 degrees about Z; no node has a host bind pose.
+    QmtHoxaNode* root = mManager->CreateQmtHoxaNode("top", nullptr);
+    QmtHoxaNode* pre = mManager->CreateQmtHoxaNode("link__Pre_", nullptr);
+    QmtHoxaNode* link = mManager->CreateQmtHoxaNode("link", nullptr);
+    QmtHoxaNode* post = mManager->CreateQmtHoxaNode("link__Post_", nullptr);
+    exporter.mRootNode->AddChild(root);
+    root->AddChild(pre);
+    pre->AddChild(link);
+    link->AddChild(post);
+    post->SetDefaultR(VQmtVector4(0, 0, 90, 0));
+    VQmtPose* pose = VQmtPose::Create(exporter.mScene, "pose");
+    pose->SetIsBindPose(true);
+    VSet added(20);
+
+    VQmtMatrix bind;
+    bind.SetIdentity();
+    bind.Raw()[12] = 3.0;
+    exporter.mBindPoseRefused = false;
+    exporter.GetLinkBindMatrix(link, bind, pose, &added, nullptr);
+    EXPECT_FALSE(exporter.mBindPoseRefused);
+    // The link and its ancestor "top" enter; the helper does not.
+    EXPECT_EQ(pose->GetEntryCount(), 2);
+    EXPECT_EQ(added.GetCount(), 2);
+    EXPECT_LT(pose->Find(pre), 0);
+    const int at = pose->Find(link);
+    ASSERT_GE(at, 0);
+    // The inverse of a quarter turn about Z before the bind matrix: row 0
+    // of the entry is (0, -1, 0).
+    const VQmtMatrix& entry = pose->GetMatrix(at);
+    EXPECT_NEAR(entry.Get(0, 1), -1.0, 1e-9);
+    EXPECT_NEAR(entry.Get(3, 0), 3.0, 1e-9);
+    // Reported, as no pose of the host holds them (nodes without host
+    // paths read alike, one detail).
+    ASSERT_EQ(Details(34).size(), 1u);
+    EXPECT_NE(Details(34)[0].find("Unable to find the bind pose for : "), std::string::npos);
+
+    // The same link again at another place is a conflict that gives the
+    // pose up.
+    VQmtMatrix moved(bind);
+    moved.Raw()[12] = 4.0;
+    exporter.GetLinkBindMatrix(link, moved, pose, &added, nullptr);
+    EXPECT_TRUE(exporter.mBindPoseRefused);
+    EXPECT_EQ(exporter.mBindPoseConflicts.GetCount(), 1);
+    EXPECT_EQ(added.GetCount(), 2);
+    EXPECT_EQ(Details(34).size(), 1u);
 }
 
 } // namespace
