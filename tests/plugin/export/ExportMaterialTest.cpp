@@ -6,7 +6,9 @@
 #include "api/HStringArray.h"
 #include "export/VLayerMapping.h"
 #include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementTexture.h"
 #include "scene/geometry/VQmtLayerElementUserData.h"
+#include "scene/shading/VQmtTexture.h"
 #include "scene/shading/VQmtSurfaceLambert.h"
 #include "scene/shading/VQmtSurfacePhong.h"
 #include "testapi/HoxaTestHost.h"
@@ -148,6 +150,47 @@ TEST_F(GeometryExportTest, BlindDataIdsBecomeUserDataLayersButEdgeVisibility)
     EXPECT_EQ(ints->GetIndexArray().GetAt(2), -1);
     ASSERT_NE(ints->GetColumn<int>(0), nullptr);
     EXPECT_EQ(ints->GetColumn<int>(0)->GetAt(0), 7);
+}
+
+TEST_F(GeometryExportTest, LayeredTextureFillsOneLayerPerInputFromTheLast)
+{
+    MakeTwoQuads("plane");
+    MakeShader("lambert", "lay");
+    ASSERT_TRUE(Run("sets -forceElement laySG plane.f[0:1]"));
+    ASSERT_TRUE(Run("createNode layeredTexture -n stack"));
+    for (const char* file : {"under", "over"}) {
+        ASSERT_TRUE(Run(std::string("createNode file -n ") + file));
+        HoxaTestHost::setValue(std::string(file) + ".fileTextureName", std::string(file) + ".png");
+    }
+    ASSERT_TRUE(Run("connectAttr under.outColor stack.inputs[0].color"));
+    ASSERT_TRUE(Run("connectAttr over.outColor stack.inputs[1].color"));
+    HoxaTestHost::setValue("stack.inputs[0].blendMode", 4.0); // add
+    HoxaTestHost::setValue("stack.inputs[1].blendMode", 1.0); // over: not kept
+    ASSERT_TRUE(Run("connectAttr stack.outColor lay.color"));
+    OpenReport();
+    BuildGeometry();
+    VQmtMesh* mesh = Mesh("plane");
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_GE(mesh->GetLayerCount(), 2);
+    struct Expected
+    {
+        int layer;
+        const char* texture;
+        VQmtLayerElementTexture::EBlendMode blend;
+    };
+    const Expected expected[] = {{0, "over", VQmtLayerElementTexture::eTranslucent},
+                                 {1, "under", VQmtLayerElementTexture::eAdd}};
+    for (const Expected& e : expected) {
+        const VQmtLayerElementTexture* element =
+            mesh->GetLayer(e.layer)->GetTextures(VQmtLayerElement::eDiffuseTextures);
+        ASSERT_NE(element, nullptr) << e.layer;
+        ASSERT_EQ(element->GetDirectArray().GetCount(), 1) << e.layer;
+        EXPECT_STREQ(element->GetDirectArray().GetAt(0)->GetName(), e.texture);
+        EXPECT_EQ(element->GetBlendMode(), e.blend) << e.layer;
+        ASSERT_GE(element->GetIndexArray().GetCount(), 1) << e.layer;
+        EXPECT_EQ(element->GetIndexArray().GetAt(0), 0) << e.layer;
+    }
+    EXPECT_EQ(Details(62), std::vector<std::string>{"stack"});
 }
 
 } // namespace
