@@ -193,4 +193,41 @@ TEST_F(GeometryExportTest, LayeredTextureFillsOneLayerPerInputFromTheLast)
     EXPECT_EQ(Details(62), std::vector<std::string>{"stack"});
 }
 
+TEST_F(GeometryExportTest, TexturesOfOneUVSetShareTheirLayerAndOneFileTexture)
+{
+    MakeTwoQuads("plane");
+    MakeShader("lambert", "red");
+    MakeShader("lambert", "blue");
+    ASSERT_TRUE(Run("sets -forceElement redSG plane.f[0]"));
+    ASSERT_TRUE(Run("sets -forceElement blueSG plane.f[1]"));
+    for (const char* file : {"bricks", "tiles"}) {
+        ASSERT_TRUE(Run(std::string("createNode file -n ") + file));
+        HoxaTestHost::setValue(std::string(file) + ".fileTextureName", std::string(file) + ".png");
+        ASSERT_TRUE(Run(std::string("uvLink -uvSet plane.uvSet[0] -texture ") + file));
+    }
+    ASSERT_TRUE(Run("connectAttr bricks.outColor red.color"));
+    ASSERT_TRUE(Run("connectAttr tiles.outColor blue.color"));
+    // The same file texture on a second channel is one format texture.
+    ASSERT_TRUE(Run("connectAttr bricks.outColor red.ambientColor"));
+    BuildGeometry();
+    VQmtMesh* mesh = Mesh("plane");
+    ASSERT_NE(mesh, nullptr);
+    const VQmtLayerElementTexture* diffuse = mesh->GetLayer(0)->GetTextures(VQmtLayerElement::eDiffuseTextures);
+    ASSERT_NE(diffuse, nullptr);
+    EXPECT_EQ(diffuse->GetMappingMode(), VQmtLayerElement::eByPolygon);
+    ASSERT_EQ(diffuse->GetDirectArray().GetCount(), 2);
+    EXPECT_STREQ(diffuse->GetDirectArray().GetAt(0)->GetName(), "bricks");
+    EXPECT_STREQ(diffuse->GetDirectArray().GetAt(1)->GetName(), "tiles");
+    ASSERT_EQ(diffuse->GetIndexArray().GetCount(), 2);
+    EXPECT_EQ(diffuse->GetIndexArray().GetAt(0), 0);
+    EXPECT_EQ(diffuse->GetIndexArray().GetAt(1), 1);
+    for (int l = 1; l < mesh->GetLayerCount(); ++l)
+        EXPECT_EQ(mesh->GetLayer(l)->GetTextures(VQmtLayerElement::eDiffuseTextures), nullptr) << l;
+    const VQmtLayerElementTexture* ambient = mesh->GetLayer(0)->GetTextures(VQmtLayerElement::eAmbientTextures);
+    ASSERT_NE(ambient, nullptr);
+    ASSERT_EQ(ambient->GetDirectArray().GetCount(), 1);
+    EXPECT_EQ(ambient->GetDirectArray().GetAt(0), diffuse->GetDirectArray().GetAt(0));
+    EXPECT_EQ(Exporter().mScene->GetTextureCount(), 2);
+}
+
 } // namespace
