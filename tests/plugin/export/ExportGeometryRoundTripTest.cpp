@@ -24,6 +24,7 @@
 #include "scene/graph/VQmtPose.h"
 #include "scene/shading/VQmtSurfaceMaterial.h"
 #include "scene/shading/VQmtTexture.h"
+#include "host/HostSession.h"
 #include "testapi/HoxaTestHost.h"
 
 #include <cmath>
@@ -142,6 +143,7 @@ TEST_F(GeometryRoundTripTest, MeshWithSkinShapesAndLayersReadsBackTheSame)
     AddBlendShape();
     mSettings->SetBoolProp("Export|IncludeGrp|Geometry|BlindData", true);
     const std::string before = HoxaTestHost::dump();
+    const size_t undoDepth = hoxa::HostSession::instance().undoDepth();
     const std::string path = Path("body.qmt");
     {
         QmtHoxaExport exporter(mManager);
@@ -169,8 +171,9 @@ TEST_F(GeometryRoundTripTest, MeshWithSkinShapesAndLayersReadsBackTheSame)
         EXPECT_EQ(diffuse->GetIndexArray().GetAt(0), 0);
         EXPECT_EQ(diffuse->GetIndexArray().GetAt(1), -1);
     }
-    // The export leaves the host scene as it found it.
+    // The export leaves the host scene and its undo queue as it found them.
     EXPECT_EQ(HoxaTestHost::dump(), before);
+    EXPECT_EQ(hoxa::HostSession::instance().undoDepth(), undoDepth);
 
     VQmtScene* read = ReadBack(path);
     QmtHoxaNode* body = Exported(read, "body");
