@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 
@@ -21,6 +22,23 @@ using hoxa::HostMesh;
 
 using hoxa::detail::scene;
 
+// The mesh last loaded for reading, kept while the scene and the current
+// time stay as they were, so that reading a mesh element by element costs
+// one load and not one per element.
+struct MeshReadCache {
+    const hoxa::HostScene* scene = nullptr;
+    std::weak_ptr<hoxa::HostNode> node;
+    std::uint64_t changeCount = 0;
+    double time = 0.0;
+    HostMesh mesh;
+};
+
+MeshReadCache& readCache()
+{
+    static MeshReadCache cache;
+    return cache;
+}
+
 // Loads the mesh of a node, lets f read or change it and stores it back
 // when asked to and f succeeded.
 template <typename F>
@@ -29,12 +47,28 @@ HStatus withMesh(const std::shared_ptr<hoxa::HostNode>& node, bool write, F f)
     if (!node) {
         return HStatus::kInvalidParameter;
     }
-    HostMesh mesh = HostMesh::load(scene(), node);
-    HStatus s = f(mesh);
-    if (s && write && !mesh.store(scene(), node)) {
-        return HStatus::kFailure;
+    MeshReadCache& cache = readCache();
+    if (write) {
+        cache.node.reset();
+        HostMesh mesh = HostMesh::load(scene(), node);
+        HStatus s = f(mesh);
+        if (s && !mesh.store(scene(), node)) {
+            return HStatus::kFailure;
+        }
+        return s;
     }
-    return s;
+    const double time = hoxa::HostSession::instance().currentTime;
+    if (cache.node.lock() != node || cache.scene != &scene() || cache.changeCount != scene().changeCount() ||
+        cache.time != time) {
+        cache.mesh = HostMesh::load(scene(), node);
+        cache.node = node;
+        cache.scene = &scene();
+        cache.changeCount = scene().changeCount();
+        cache.time = time;
+    }
+    // A reader works on a copy-free view; it must not change the mesh.
+    HostMesh& mesh = cache.mesh;
+    return f(mesh);
 }
 
 // A count read from the mesh of a node; 0 where it cannot be read.

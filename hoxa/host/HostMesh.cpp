@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <utility>
 
@@ -68,27 +69,78 @@ void HostMesh::extend(HostTypeRegistry& registry)
     }
 }
 
+const HostMesh::Index& HostMesh::index() const
+{
+    if (mIndex && mIndex->countCount == counts.size() && mIndex->connectCount == connects.size() &&
+        mIndex->edgeCount == edges.size()) {
+        return *mIndex;
+    }
+    auto built = std::make_shared<Index>();
+    built->countCount = counts.size();
+    built->connectCount = connects.size();
+    built->edgeCount = edges.size();
+    built->offsets.reserve(counts.size() + 1);
+    size_t offset = 0;
+    for (int count : counts) {
+        built->offsets.push_back(offset);
+        offset += static_cast<size_t>(count > 0 ? count : 0);
+    }
+    built->offsets.push_back(offset);
+    built->faceOfCorner.assign(connects.size(), counts.size());
+    for (size_t f = 0; f < counts.size(); ++f) {
+        for (size_t c = built->offsets[f]; c < built->offsets[f + 1] && c < connects.size(); ++c) {
+            built->faceOfCorner[c] = f;
+        }
+    }
+    int largest = -1;
+    for (int v : connects) {
+        largest = std::max(largest, v);
+    }
+    const size_t vertexCount = static_cast<size_t>(largest + 1);
+    built->cornerStart.assign(vertexCount + 1, 0);
+    for (int v : connects) {
+        if (v >= 0) {
+            ++built->cornerStart[static_cast<size_t>(v) + 1];
+        }
+    }
+    for (size_t v = 0; v < vertexCount; ++v) {
+        built->cornerStart[v + 1] += built->cornerStart[v];
+    }
+    built->corners.assign(built->cornerStart[vertexCount], 0);
+    std::vector<size_t> next(built->cornerStart.begin(), built->cornerStart.end() - 1);
+    for (size_t i = 0; i < connects.size(); ++i) {
+        if (connects[i] >= 0) {
+            built->corners[next[static_cast<size_t>(connects[i])]++] = i;
+        }
+    }
+    built->edgeOf.reserve(edges.size() / 2);
+    for (size_t e = 0; e + 1 < edges.size(); e += 2) {
+        const auto low = static_cast<std::uint32_t>(std::min(edges[e], edges[e + 1]));
+        const auto high = static_cast<std::uint32_t>(std::max(edges[e], edges[e + 1]));
+        built->edgeOf.emplace((static_cast<std::uint64_t>(low) << 32) | high, static_cast<int>(e / 2));
+    }
+    mIndex = built;
+    return *mIndex;
+}
+
 size_t HostMesh::faceOffset(size_t face) const
 {
-    size_t offset = 0;
-    for (size_t i = 0; i < face && i < counts.size(); ++i) {
-        offset += static_cast<size_t>(counts[i]);
-    }
-    return offset;
+    const Index& i = index();
+    return face < counts.size() ? i.offsets[face] : i.offsets.back();
 }
 
 int HostMesh::findEdge(int a, int b) const
 {
-    for (size_t e = 0; e + 1 < edges.size(); e += 2) {
-        if ((edges[e] == a && edges[e + 1] == b) || (edges[e] == b && edges[e + 1] == a)) {
-            return static_cast<int>(e / 2);
-        }
-    }
-    return -1;
+    const Index& i = index();
+    const auto low = static_cast<std::uint32_t>(std::min(a, b));
+    const auto high = static_cast<std::uint32_t>(std::max(a, b));
+    auto found = i.edgeOf.find((static_cast<std::uint64_t>(low) << 32) | high);
+    return found != i.edgeOf.end() ? found->second : -1;
 }
 
 void HostMesh::buildEdges()
 {
+    mIndex.reset();
     edges.clear();
     std::map<std::pair<int, int>, int> seen;
     size_t offset = 0;
@@ -132,6 +184,7 @@ bool HostMesh::setTopology(const std::vector<double>& newPoints, const std::vect
     points = newPoints;
     counts = newCounts;
     connects = newConnects;
+    mIndex.reset();
     buildEdges();
     for (auto& set : uvSets) {
         set.ids.assign(connects.size(), -1);
@@ -174,25 +227,18 @@ void HostMesh::faceNormal(size_t face, double out[3]) const
 
 std::vector<size_t> HostMesh::faceVerticesOf(int vertex) const
 {
-    std::vector<size_t> out;
-    for (size_t i = 0; i < connects.size(); ++i) {
-        if (connects[i] == vertex) {
-            out.push_back(i);
-        }
+    const Index& i = index();
+    if (vertex < 0 || static_cast<size_t>(vertex) + 1 >= i.cornerStart.size()) {
+        return {};
     }
-    return out;
+    return std::vector<size_t>(i.corners.begin() + static_cast<std::ptrdiff_t>(i.cornerStart[static_cast<size_t>(vertex)]),
+                               i.corners.begin() + static_cast<std::ptrdiff_t>(i.cornerStart[static_cast<size_t>(vertex) + 1]));
 }
 
 size_t HostMesh::faceOfFaceVertex(size_t faceVertex) const
 {
-    size_t offset = 0;
-    for (size_t f = 0; f < counts.size(); ++f) {
-        offset += static_cast<size_t>(counts[f]);
-        if (faceVertex < offset) {
-            return f;
-        }
-    }
-    return counts.size();
+    const Index& i = index();
+    return faceVertex < i.faceOfCorner.size() ? i.faceOfCorner[faceVertex] : counts.size();
 }
 
 void HostMesh::faceVertexNormal(size_t face, size_t corner, double out[3]) const

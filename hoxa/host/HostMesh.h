@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace hoxa {
@@ -76,6 +78,25 @@ public:
     std::vector<int> edgeSmooth;
     std::vector<UVSet> uvSets;
     std::string currentUVSet = "map1";
+
+private:
+    // Lookups of the topology (face offsets, the corners of each vertex,
+    // the face of each corner, edges by their ends), built on first use
+    // so that per-element questions cost no walk over the whole mesh.
+    // Rebuilt when the topology's sizes change, dropped by setTopology and
+    // buildEdges.
+    struct Index {
+        size_t countCount = 0;
+        size_t connectCount = 0;
+        size_t edgeCount = 0;
+        std::vector<size_t> offsets;      // per face, then the total
+        std::vector<size_t> cornerStart;  // per vertex, then the total
+        std::vector<size_t> corners;      // face-vertex indices by vertex
+        std::vector<size_t> faceOfCorner; // per face-vertex
+        std::unordered_map<std::uint64_t, int> edgeOf;
+    };
+    const Index& index() const;
+    mutable std::shared_ptr<const Index> mIndex;
 };
 
 } // namespace hoxa

@@ -17,6 +17,7 @@
 #include "base/files/VDir.h"
 #include "core/QmtHoxaHxl.h"
 #include "core/QmtHoxaNode.h"
+#include "core/QmtHoxaSdkManager.h"
 #include "scene/geometry/VQmtCache.h"
 #include "scene/geometry/VQmtGeometry.h"
 #include "scene/geometry/VQmtVertexCacheDeformer.h"
@@ -32,10 +33,16 @@ namespace {
 const char kCacheOption[] = "Export|IncludeGrp|Animation|PointCache";
 const char kCacheSetOption[] = "Export|IncludeGrp|Animation|PointCache|SelectionSetNameAsPointCache";
 
+// A detail for the given report, else for the transfer's report.
 void AddWarning(VQmtHoxaWarning* warning, int category, const VString& text)
 {
-    if (warning != nullptr)
-        warning->AddDetail(category, text);
+    VQmtUserNotification* report = warning;
+    if (report == nullptr) {
+        QmtHoxaSdkManager* manager = QmtHoxaSdkManager::HoxaSdkManagerPtr();
+        report = manager != nullptr ? manager->GetUserNotification() : nullptr;
+    }
+    if (report != nullptr)
+        report->AddDetail(category, text);
 }
 
 // The set named in the options whose members are cached; empty when none.

@@ -11,6 +11,7 @@
 #include "api/HItMeshPolygon.h"
 #include "api/HItMeshVertex.h"
 #include "api/HSelectionList.h"
+#include "core/QmtHoxaHxl.h"
 #include "core/QmtHoxaNode.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "scene/geometry/VQmtLayer.h"
@@ -110,8 +111,10 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
             HGlobal::getActiveSelectionList(userSelection);
             HString script("select -clear; \n");
             for (unsigned int i = 0; i + 2 < holeInfo.length(); i += 3) {
-                script += HString("select -add ") + shapePath.fullPathName() + HString(".f[") +
-                          HString(VString(holeInfo[i]).Buffer()) + HString("]; \n");
+                script += HString("select -add ") +
+                          QmtHoxaHxl::Quote(shapePath.fullPathName() + HString(".f[") +
+                                            HString(VString(holeInfo[i]).Buffer()) + HString("]")) +
+                          HString("; \n");
             }
             script += HString("polyTriangulate; ");
             if (!HGlobal::executeCommand(script, true, true)) {
@@ -197,10 +200,16 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
         VQmtLayerElementArrayTemplate<VQmtVector4>* direct = byControlPoint ? nullptr : mesh->GetNormals();
         const int normalSlots = direct != nullptr ? direct->GetCount() : 0;
         int corner = 0;
+        // The corner counts of the shape, read once.
+        HIntArray shapeCounts;
+        HIntArray shapeConnects;
+        shapeMesh.getVertices(shapeCounts, shapeConnects);
         HItMeshPolygon polygons(meshPath, HObject::kNullObj, &status);
         for (; status && !polygons.isDone(); polygons.next()) {
             const int polygon = polygons.index();
-            int size = shapeMesh.polygonVertexCount(polygon);
+            int size = polygon >= 0 && polygon < static_cast<int>(shapeCounts.length())
+                           ? shapeCounts[static_cast<unsigned int>(polygon)]
+                           : 0;
             const int iteratorSize = static_cast<int>(polygons.polygonVertexCount());
             if (size > iteratorSize)
                 size = iteratorSize;
@@ -328,7 +337,7 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
 
     // 14. Clean-up.
     if (defaultCreated && !defaultShader.isNull())
-        HGlobal::executeCommand(HString("delete ") + defaultShaderName, false, false);
+        HGlobal::executeCommand(HString("delete ") + QmtHoxaHxl::Quote(defaultShaderName), false, false);
     for (int i = 0; i < mappings.GetCount(); ++i)
         delete mappings[i];
     mappings.Clear();

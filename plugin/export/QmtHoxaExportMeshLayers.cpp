@@ -11,6 +11,7 @@
 #include "api/HGlobal.h"
 #include "api/HItMeshPolygon.h"
 #include "api/HSelectionList.h"
+#include "core/QmtHoxaHxl.h"
 #include "core/QmtHoxaNode.h"
 #include "scene/geometry/VQmtLayer.h"
 #include "scene/geometry/VQmtLayerElementMaterial.h"
@@ -315,8 +316,10 @@ bool QmtHoxaExport::HasLockedNormals(HFnMesh& fnMesh) const
     HDagPath path;
     fnMesh.getPath(path);
     bool locked = false;
-    const HString select = HString("select -r ") + path.fullPathName() + HString(".vtx[0:") +
-                           HString(VString(fnMesh.numVertices() - 1).Buffer()) + HString("];");
+    const HString select = HString("select -r ") +
+                           QmtHoxaHxl::Quote(path.fullPathName() + HString(".vtx[0:") +
+                                             HString(VString(fnMesh.numVertices() - 1).Buffer()) + HString("]")) +
+                           HString(";");
     if (HGlobal::executeCommand(select, false, false)) {
         HIntArray answer;
         if (HGlobal::executeCommand(HString("polyNormalPerVertex -q -allLocked;"), answer, false, false))

@@ -91,6 +91,15 @@ HPlug Weights(const HObject& node, unsigned int count)
     return plug;
 }
 
+// The shape of a transform's path (the host's function sets want it).
+HDagPath ShapePath(const HDagPath& path)
+{
+    HDagPath shape(path);
+    if (shape.apiType() == HFn::kTransform)
+        shape.extendToShape();
+    return shape;
+}
+
 } // namespace
 
 VQmtNurbsCurve* QmtHoxaExport::BuildNurbsCurve(HFnNurbsCurve& curve, HStatus& status, bool twoDimensional)
@@ -329,7 +338,7 @@ VQmtNode* QmtHoxaExport::ExportGeometryTrimmedNurb(HDagPath& path, HFnDagNode& d
     node->SetNodeAttribute(trim);
 
     HStatus status;
-    HFnNurbsSurface host(path, &status);
+    HFnNurbsSurface host(ShapePath(path), &status);
     const unsigned int regions = status ? host.numRegions(&status) : 0;
     if (!status || regions == 0)
         return forget();
@@ -367,7 +376,7 @@ VQmtNode* QmtHoxaExport::ExportGeometryTrimmedNurb(HDagPath& path, HFnDagNode& d
 VQmtNode* QmtHoxaExport::ExportGeometryNurb(HDagPath& path, HFnDagNode& dagNode)
 {
     HStatus status;
-    HFnNurbsSurface surface(path, &status);
+    HFnNurbsSurface surface(ShapePath(path), &status);
     if (status && surface.isTrimmedSurface())
         return ExportGeometryTrimmedNurb(path, dagNode);
     return ExportGeometryUntrimmedNurb(path, dagNode);
@@ -463,7 +472,7 @@ void QmtHoxaExport::ConvertNurbsNodeToMesh(QmtHoxaNode* node)
     if (!FindObject(nullptr, path, dagNode, status, 0, shape, inputShape, inputGeometry, command, mVertexCacheFlag) ||
         !status)
         return;
-    HFnNurbsSurface surface(path, &status);
+    HFnNurbsSurface surface(ShapePath(path), &status);
     if (!status) {
         status.perror("HFnNurbsSurface constructor");
         return;
@@ -508,6 +517,11 @@ void QmtHoxaExport::ConvertNurbsNodeToMesh(QmtHoxaNode* node)
                     HObject none;
                     WriteNodeMesh(fnMesh, meshNode, meshShape, none);
                     *static_cast<VQmtNode*>(node) = *meshNode;
+                    // The mesh's material indices count the new node's
+                    // materials: the node takes them over in their order.
+                    node->RemoveAllMaterials();
+                    for (int m = 0; m < meshNode->GetMaterialCount(); ++m)
+                        node->AddMaterial(meshNode->GetMaterial(m));
                     if (VQmtMesh* mesh = node->GetMesh())
                         CreateUVParameterization(mesh, surface);
                     meshNode->Destroy(true, false);

@@ -247,10 +247,15 @@ void QmtHoxaExport::RemoveTargetShapeGeometry()
     while (mTargetShapeNodes.GetCount() > 0) {
         QmtHoxaNode* node = mTargetShapeNodes.GetLast();
         mTargetShapeNodes.RemoveLast();
-        // A target below another target goes with it.
+        // Targets below this one go with it and leave the list first; a
+        // target below one still listed goes with that one.
         bool underAnother = false;
-        for (int i = 0; i < mTargetShapeNodes.GetCount() && !underAnother; ++i)
-            underAnother = IsUnder(node, mTargetShapeNodes[i]);
+        for (int i = mTargetShapeNodes.GetCount() - 1; i >= 0; --i) {
+            if (IsUnder(mTargetShapeNodes[i], node))
+                mTargetShapeNodes.RemoveAt(i);
+            else
+                underAnother = underAnother || IsUnder(node, mTargetShapeNodes[i]);
+        }
         if (underAnother)
             continue;
         // Nothing keeps a path to the node or the nodes below it.

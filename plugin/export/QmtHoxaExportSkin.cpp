@@ -58,6 +58,24 @@ VQmtMatrix OrthogonalInverse(const VQmtMatrix& a)
     return inverse;
 }
 
+// The product a·b of matrices acting on row vectors: a applies first.
+// (The matrix type's own product applies its right operand first.)
+VQmtMatrix Product(const VQmtMatrix& a, const VQmtMatrix& b)
+{
+    return b * a;
+}
+
+// Adds a node's global bind matrix to a pose: the index of its entry, the
+// existing one when it holds the same matrix, or -1 when the node is in the
+// pose with another matrix (a bind-pose conflict).
+int AddToPose(VQmtPose* pose, VQmtNode* node, const VQmtMatrix& matrix)
+{
+    const int existing = pose->Find(node);
+    if (existing >= 0)
+        return pose->GetMatrix(existing) == matrix ? existing : -1;
+    return pose->Add(node, matrix, false, true);
+}
+
 VQmtXMatrix ToX(const VQmtMatrix& m)
 {
     VQmtXMatrix x;
@@ -82,7 +100,7 @@ void CompensatePostChild(VQmtNode* node, VQmtMatrix& matrix)
     child->GetDefaultR(rotation);
     VQmtMatrix post;
     post.SetTRS(VQmtVector4(0, 0, 0, 1), rotation, VQmtVector4(1, 1, 1, 1));
-    matrix = OrthogonalInverse(post) * matrix;
+    matrix = Product(OrthogonalInverse(post), matrix);
 }
 
 bool HasAttributeType(VQmtNode* node)
@@ -177,7 +195,7 @@ void QmtHoxaExport::GetLinkBindMatrix(QmtHoxaNode* link, VQmtMatrix& matrix, VQm
     // 4-5. The link.
     VQmtMatrix linkMatrix(matrix);
     CompensatePostChild(link, linkMatrix);
-    if (pose->Add(link, linkMatrix, false, true) == -1) {
+    if (AddToPose(pose, link, linkMatrix) == -1) {
         mBindPoseConflicts.Add(link->GetName(), reinterpret_cast<uintptr_t>(link));
         mBindPoseRefused = true;
     } else if (addedNodes != nullptr && addedNodes->Get(reinterpret_cast<uintptr_t>(link)) == 0) {
@@ -205,7 +223,7 @@ void QmtHoxaExport::GetLinkBindMatrix(QmtHoxaNode* link, VQmtMatrix& matrix, VQm
         if (mBindPoseRefused)
             continue;
         CompensatePostChild(parent, m);
-        if (pose->Add(parent, m, false, true) == -1) {
+        if (AddToPose(pose, parent, m) == -1) {
             mBindPoseRefused = true;
             mBindPoseConflicts.Add(parent->GetName(), reinterpret_cast<uintptr_t>(link));
         } else if (addedNodes != nullptr && addedNodes->Get(key) == 0) {
@@ -407,7 +425,7 @@ void QmtHoxaExport::ExportRigidBinding(HDagPath* path, QmtHoxaNode* link, HObjec
         HPlug relativePlug = fnDeformer.findPlug(HString("relative"));
         if (relativePlug.isNull() || !relativePlug.getValue(relative))
             relative = false;
-        if (pose != nullptr && !mBindPoseRefused && pose->Add(geometryNode, geometryMatrix, false, true) == -1) {
+        if (pose != nullptr && !mBindPoseRefused && AddToPose(pose, geometryNode, geometryMatrix) == -1) {
             mBindPoseRefused = true;
             mBindPoseConflicts.Add(geometryNode->GetName(), reinterpret_cast<uintptr_t>(geometryNode));
         }
@@ -560,7 +578,7 @@ void QmtHoxaExport::ExportSmoothBinding(HObject& skinCluster, int index, int tot
             QmtHoxaUtility::GetPlugMatrix(geomMatrixPlug, m, true);
             std::memcpy(static_cast<double*>(geometryMatrix), m, sizeof(m));
         }
-        if (pose != nullptr && !mBindPoseRefused && pose->Add(node, geometryMatrix, false, true) == -1) {
+        if (pose != nullptr && !mBindPoseRefused && AddToPose(pose, node, geometryMatrix) == -1) {
             mBindPoseRefused = true;
             mBindPoseConflicts.Add(node->GetName(), reinterpret_cast<uintptr_t>(node));
         }
@@ -655,10 +673,10 @@ void QmtHoxaExport::ExportSmoothBinding(HObject& skinCluster, int index, int tot
                         const int grandAt = grand != nullptr ? pose->Find(grand) : -1;
                         if (grandAt >= 0)
                             gp = pose->GetMatrix(grandAt);
-                        const VQmtMatrix relative = nodeMatrix * OrthogonalInverse(gp);
+                        const VQmtMatrix relative = Product(nodeMatrix, OrthogonalInverse(gp));
                         VQmtMatrix trs;
                         trs.SetTRS(relative.GetRow(3), r, VQmtVector4(1, 1, 1, 1));
-                        pose->Add(parent, trs * gp, false, true);
+                        AddToPose(pose, parent, Product(trs, gp));
                     }
                     VQmtNode* first = n->GetChildCount() > 0 ? n->GetChild(0) : nullptr;
                     if (first != nullptr && VString(first->GetName()) == VString(n->GetName()) + "__Post_") {
@@ -666,7 +684,7 @@ void QmtHoxaExport::ExportSmoothBinding(HObject& skinCluster, int index, int tot
                         first->GetDefaultR(r);
                         VQmtMatrix trs;
                         trs.SetTRS(VQmtVector4(0, 0, 0, 1), r, VQmtVector4(1, 1, 1, 1));
-                        pose->Add(first, trs * nodeMatrix, false, true);
+                        AddToPose(pose, first, Product(trs, nodeMatrix));
                         for (size_t c = 0; c < pending.size(); ++c) {
                             const VQmtNode* clusterLink = pending[c]->GetLink();
                             if (clusterLink != nullptr && VString(clusterLink->GetName()) == VString(n->GetName())) {

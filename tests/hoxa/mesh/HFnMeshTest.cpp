@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
 using hoxa::HoxaTestHost;
 
 namespace {
@@ -193,4 +196,81 @@ TEST_F(HFnMeshTest, CopyAndSceneTextKeepTheMesh)
     EXPECT_EQ(12, loaded.numEdges());
     EXPECT_TRUE(loaded.isEdgeSmooth(3));
     EXPECT_EQ(1, loaded.numUVs());
+}
+
+// Reads answer from the mesh as it is now: after a change through the
+// function set, through a plug of the scene, and on another mesh.
+TEST_F(HFnMeshTest, ReadsFollowEveryChangeOfTheMesh)
+{
+    HFnMesh mesh;
+    HStatus s;
+    makeCube(mesh, &s);
+    ASSERT_TRUE(s);
+    HPoint point;
+    ASSERT_TRUE(mesh.getPoint(3, point));
+    EXPECT_DOUBLE_EQ(1.0, point.x);
+    ASSERT_TRUE(mesh.setPoint(3, HPoint(5, 1, 1)));
+    ASSERT_TRUE(mesh.getPoint(3, point));
+    EXPECT_DOUBLE_EQ(5.0, point.x);
+
+    // The edge between 1 and 3 goes smooth through the edge command.
+    int edge = -1;
+    for (int e = 0; e < mesh.numEdges() && edge < 0; ++e) {
+        int2 v;
+        mesh.getEdgeVertices(e, v);
+        if ((v[0] == 1 && v[1] == 3) || (v[0] == 3 && v[1] == 1))
+            edge = e;
+    }
+    ASSERT_EQ(1, edge);
+    EXPECT_FALSE(mesh.isEdgeSmooth(edge));
+    ASSERT_TRUE(mesh.setEdgeSmoothing(edge, true));
+    EXPECT_TRUE(mesh.isEdgeSmooth(edge));
+
+    HFnMesh other;
+    makeCube(other, &s);
+    ASSERT_TRUE(s);
+    ASSERT_TRUE(other.getPoint(3, point));
+    EXPECT_DOUBLE_EQ(1.0, point.x);
+    ASSERT_TRUE(mesh.getPoint(3, point));
+    EXPECT_DOUBLE_EQ(5.0, point.x);
+}
+
+// Corner normals across soft edges stay those of the polygons that meet
+// there, read for every corner of a larger grid.
+TEST_F(HFnMeshTest, CornerNormalsOfAGridFollowSoftEdges)
+{
+    const int side = 30;
+    HFloatPointArray points;
+    for (int i = 0; i < side * side; ++i)
+        points.append(HFloatPoint(static_cast<float>(i % side), static_cast<float>(i / side), 0.0f));
+    HIntArray counts;
+    HIntArray connects;
+    for (int y = 0; y + 1 < side; ++y) {
+        for (int x = 0; x + 1 < side; ++x) {
+            counts.append(4);
+            for (int v : {y * side + x, y * side + x + 1, (y + 1) * side + x + 1, (y + 1) * side + x})
+                connects.append(v);
+        }
+    }
+    HFnMesh mesh;
+    HStatus s;
+    mesh.create(side * side, static_cast<int>(counts.length()), points, counts, connects, HObject::kNullObj, &s);
+    ASSERT_TRUE(s);
+    for (int e = 0; e < mesh.numEdges(); ++e)
+        mesh.setEdgeSmoothing(e, true);
+    // Lift one vertex: the corners around it tilt, the far ones stay flat.
+    ASSERT_TRUE(mesh.setPoint(side + 1, HPoint(1, 1, 1)));
+    HFloatVectorArray normals;
+    ASSERT_TRUE(mesh.getNormals(normals));
+    ASSERT_EQ(connects.length(), normals.length());
+    for (unsigned int c = 0; c < connects.length(); ++c) {
+        const int v = connects[c];
+        const bool near = std::abs(v % side - 1) <= 2 && std::abs(v / side - 1) <= 2;
+        if (!near) {
+            EXPECT_NEAR(std::fabs(normals[c].z), 1.0, 1e-6) << c;
+        }
+    }
+    HVector lifted;
+    ASSERT_TRUE(mesh.getVertexNormal(side + 1, false, lifted));
+    EXPECT_NEAR(std::fabs(lifted.z), 1.0, 1e-6); // symmetric around the lifted vertex
 }

@@ -34,11 +34,12 @@ protected:
         return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
 
+    // Cache commands that write caches (not queries).
     static int CacheCommands()
     {
         int count = 0;
         for (const std::string& text : HoxaTestHost::executedTexts())
-            count += text.rfind("cacheFile ", 0) == 0 ? 1 : 0;
+            count += text.rfind("cacheFile ", 0) == 0 && text.find(" -q") == std::string::npos ? 1 : 0;
         return count;
     }
 };
@@ -108,6 +109,43 @@ TEST_F(CacheExportTest, SetNamesNeverRunAsCommandsAndABlankNamesNoSet)
         HDagPath::getAPathTo(HoxaTestHost::node("wave"), path);
         EXPECT_FALSE(IsInVertexCacheSet(path)) << name;
     }
+}
+
+TEST_F(CacheExportTest, AnExistingCacheIsCopiedBesideTheFileAndReferenced)
+{
+    MakeTwoQuads("wave");
+    ASSERT_TRUE(Run("sets -empty -name cacheSet"));
+    // A cache the host wrote elsewhere, read by a cache node upstream of
+    // the shape.
+    const std::string elsewhere = Path("elsewhere");
+    ASSERT_EQ(mkdir(elsewhere.c_str(), 0700), 0);
+    std::string written;
+    ASSERT_TRUE(Run("cacheFile -dir \"" + elsewhere + "\" -st 1 -et 3 -points waveShape", &written));
+    ASSERT_TRUE(Run("createNode cacheFile -n waveCache"));
+    HoxaTestHost::setValue("waveCache.cachePath", elsewhere);
+    HoxaTestHost::setValue("waveCache.cacheName", written);
+    HoxaTestHost::setValue("waveCache.channel[0]", "waveShape");
+    HoxaTestHost::addAttributes("waveShape", "cacheInput/cin:generic");
+    HoxaTestHost::connect("waveCache.outCacheData[0]", "waveShape.cacheInput");
+    ChooseSet("cacheSet");
+    HoxaTestHost::clearExecutedScripts();
+    BuildGeometry();
+    Exporter().ExportCache(Exporter().mRootNode, VString(Path("walk.qmt").c_str()));
+    // No new cache was written; the files came over.
+    EXPECT_EQ(CacheCommands(), 0);
+    struct stat st {};
+    EXPECT_EQ(stat((Path("walk_qpc/") + written + ".xml").c_str(), &st), 0);
+    EXPECT_EQ(stat((Path("walk_qpc/") + written + ".mc").c_str(), &st), 0);
+    VQmtMesh* mesh = Mesh("wave");
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->GetDeformerCount(VQmtDeformer::eVERTEX_CACHE), 1);
+    auto* deformer = static_cast<VQmtVertexCacheDeformer*>(mesh->GetDeformer(0, VQmtDeformer::eVERTEX_CACHE));
+    EXPECT_TRUE(deformer->IsActive());
+    EXPECT_STREQ(deformer->GetCacheChannel().Buffer(), "waveShape");
+    VString relative;
+    VString absolute;
+    deformer->GetCache()->GetCacheFileName(relative, absolute);
+    EXPECT_EQ(std::string(relative.Buffer()), "walk_qpc/" + written + ".xml");
 }
 
 } // namespace

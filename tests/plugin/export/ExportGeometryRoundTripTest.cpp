@@ -24,6 +24,7 @@
 #include "scene/graph/VQmtPose.h"
 #include "scene/shading/VQmtSurfaceMaterial.h"
 #include "scene/shading/VQmtTexture.h"
+#include "host/HostSession.h"
 #include "testapi/HoxaTestHost.h"
 
 #include <cmath>
@@ -128,15 +129,7 @@ protected:
         pushed[15] += 0.5f;
         MakeMesh("up", up, {4, 4}, {0, 1, 4, 3, 1, 2, 5, 4});
         MakeMesh("pushed", pushed, {4, 4}, {0, 1, 4, 3, 1, 2, 5, 4});
-        HFnBlendShapeDeformer blend;
-        HStatus status;
-        HObject base = HoxaTestHost::node("bodyShape");
-        blend.create(base, HFnBlendShapeDeformer::kLocalOrigin, &status);
-        ASSERT_TRUE(status);
-        ASSERT_TRUE(blend.addTarget(base, 0, HoxaTestHost::node("upShape"), 1.0));
-        ASSERT_TRUE(blend.addTarget(base, 1, HoxaTestHost::node("pushedShape"), 1.0));
-        // The walk reads the base with the envelope at 0 and puts it back.
-        blend.setEnvelope(1.0f);
+        MakeBlendShape("bodyShape", {"upShape", "pushedShape"});
     }
 
     int mHardEdge = -1;
@@ -150,6 +143,7 @@ TEST_F(GeometryRoundTripTest, MeshWithSkinShapesAndLayersReadsBackTheSame)
     AddBlendShape();
     mSettings->SetBoolProp("Export|IncludeGrp|Geometry|BlindData", true);
     const std::string before = HoxaTestHost::dump();
+    const size_t undoDepth = hoxa::HostSession::instance().undoDepth();
     const std::string path = Path("body.qmt");
     {
         QmtHoxaExport exporter(mManager);
@@ -177,8 +171,9 @@ TEST_F(GeometryRoundTripTest, MeshWithSkinShapesAndLayersReadsBackTheSame)
         EXPECT_EQ(diffuse->GetIndexArray().GetAt(0), 0);
         EXPECT_EQ(diffuse->GetIndexArray().GetAt(1), -1);
     }
-    // The export leaves the host scene as it found it.
+    // The export leaves the host scene and its undo queue as it found them.
     EXPECT_EQ(HoxaTestHost::dump(), before);
+    EXPECT_EQ(hoxa::HostSession::instance().undoDepth(), undoDepth);
 
     VQmtScene* read = ReadBack(path);
     QmtHoxaNode* body = Exported(read, "body");

@@ -134,5 +134,44 @@ TEST_F(GeometryExportTest, VertexColoursKeepUnsetCornersAndNeedOneSetColour)
     }
 }
 
-} // namespace
+// Two quads sharing an edge and a third apart whose side lies on their
+// last side: by-corner normals split the points, and the coinciding pairs
+// are reported.
+TEST_F(GeometryExportTest, PerCornerNormalsSplitPointsAndReportCoincidingOnes)
+{
+    MakeMesh("pair", {0, 0, 0, 1, 0, 0, 2, 0, 0, 0, 1, 0, 1, 1, 0, 2, 1, 0, 2, 0, 0, 3, 0, 0, 3, 1, 0, 2, 1, 0},
+             {4, 4, 4}, {0, 1, 4, 3, 1, 2, 5, 4, 6, 7, 8, 9});
+    OpenReport();
+    BuildGeometry();
+    VQmtMesh* mesh = Mesh("pair");
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->GetControlPointsCount(), 10);
+    Exporter().SplitMeshOnNormalPerPolyVertex(Exporter().mRootNode);
+    // Points 6 and 9 lie on 2 and 5.
+    EXPECT_EQ(Details(39),
+              std::vector<std::string>{"Vertices 2 and 6 of mesh pair.\\nVertices 5 and 9 of mesh pair.\\n"});
+    // Every corner gets a point of its own where corners disagreed.
+    EXPECT_GT(mesh->GetControlPointsCount(), 10);
+}
 
+// The locked-normal query selects the vertices and gives the user's
+// selection back.
+TEST_F(GeometryExportTest, LockedNormalQueryKeepsTheSelection)
+{
+    MakeTwoQuads("plane");
+    MakeTwoQuads("other");
+    HoxaTestHost::select({"other"});
+    const std::string before = HoxaTestHost::dump();
+    HFnMesh mesh(HoxaTestHost::node("planeShape"));
+    EXPECT_FALSE(Exporter().HasLockedNormals(mesh));
+    HIntArray all;
+    for (int v = 0; v < 6; ++v)
+        all.append(v);
+    ASSERT_TRUE(mesh.lockVertexNormals(all));
+    const std::string locked = HoxaTestHost::dump();
+    EXPECT_TRUE(Exporter().HasLockedNormals(mesh));
+    EXPECT_EQ(HoxaTestHost::dump(), locked);
+    EXPECT_NE(locked, before);
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 
 #include "api/HFloatArray.h"
 #include "api/HFloatPointArray.h"
+#include "api/HFnBlendShapeDeformer.h"
 #include "api/HFnDagNode.h"
 #include "api/HFnMesh.h"
 #include "api/HFnSet.h"
@@ -17,6 +18,7 @@
 #include "export/QmtHoxaExport.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/graph/VQmtScene.h"
+#include "testapi/HoxaTestHost.h"
 
 #include <memory>
 #include <string>
@@ -74,6 +76,22 @@ protected:
         ASSERT_TRUE(status);
         set.setName(HString((name + "SG").c_str()));
         ASSERT_TRUE(Run("connectAttr " + name + ".outColor " + name + "SG.surfaceShader"));
+    }
+
+    // A blend shape on the base shape with one target shape per weight, in
+    // order, its envelope set to 1; the deformer's name.
+    static std::string MakeBlendShape(const std::string& baseShape, const std::vector<std::string>& targetShapes)
+    {
+        HFnBlendShapeDeformer blend;
+        HStatus status;
+        HObject base = hoxa::HoxaTestHost::node(baseShape);
+        blend.create(base, HFnBlendShapeDeformer::kLocalOrigin, &status);
+        EXPECT_TRUE(status);
+        for (size_t i = 0; i < targetShapes.size(); ++i)
+            EXPECT_TRUE(blend.addTarget(base, static_cast<int>(i), hoxa::HoxaTestHost::node(targetShapes[i]), 1.0));
+        // The export reads bases with the envelope at 0 and puts it back.
+        blend.setEnvelope(1.0f);
+        return blend.name().asChar();
     }
 
     QmtHoxaExport& Exporter()

@@ -1,0 +1,233 @@
+// Materials from host shaders, the colours that textures replace, and blind
+// data as user-data layers.
+
+#include "GeometryTestHost.h"
+
+#include "api/HStringArray.h"
+#include "export/VLayerMapping.h"
+#include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementTexture.h"
+#include "scene/geometry/VQmtLayerElementUserData.h"
+#include "scene/shading/VQmtTexture.h"
+#include "scene/shading/VQmtSurfaceLambert.h"
+#include "scene/shading/VQmtSurfacePhong.h"
+#include "testapi/HoxaTestHost.h"
+
+#include <cmath>
+
+namespace {
+
+using exporttest::GeometryExportTest;
+using hoxa::HoxaTestHost;
+
+double Value(VQmtSurfaceMaterial* material, const char* name)
+{
+    double value = -1.0;
+    VQmtProperty property = material->FindProperty(name);
+    if (property.IsValid())
+        property.Get(&value, eQmtDouble);
+    return value;
+}
+
+double Red(VQmtSurfaceMaterial* material, const char* name)
+{
+    double value[3] = {-1.0, -1.0, -1.0};
+    VQmtProperty property = material->FindProperty(name);
+    if (property.IsValid())
+        property.Get(value, eQmtDouble3);
+    return value[0];
+}
+
+TEST_F(GeometryExportTest, ShaderKindsGiveTheirMaterialsAndOthersGreyLambert)
+{
+    struct Case
+    {
+        const char* type;
+        const char* eccentricity;
+        bool phong;
+        double shininess;
+        double diffuseRed;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"blinn", "0.3", true, std::pow(3.0, 0.2), 0.5, false},
+        {"blinn", "0.7", true, 1.0, 0.5, false},
+        {"phong", nullptr, true, 20.0, 0.5, false},
+        {"lambert", nullptr, false, -1.0, 0.5, false},
+        {"file", nullptr, false, -1.0, 0.5, true},
+    };
+    for (const Case& c : cases) {
+        HoxaTestHost::reset();
+        mExport.reset();
+        OpenReport();
+        ASSERT_TRUE(Run(std::string("createNode ") + c.type + " -n look"));
+        if (c.eccentricity != nullptr)
+            HoxaTestHost::setValue("look.eccentricity", std::atof(c.eccentricity));
+        QmtHoxaNode* holder = mManager->CreateQmtHoxaNode("holder", nullptr);
+        Exporter().mScene->GetRootNode()->AddChild(holder);
+        VQmtMesh* mesh = VQmtMesh::Create(Exporter().mScene, "");
+        holder->SetNodeAttribute(mesh);
+        const int at = Exporter().DefineMaterial(VString("look"), HoxaTestHost::node("look"), mesh, holder);
+        ASSERT_GE(at, 0) << c.type;
+        VQmtSurfaceMaterial* material = holder->GetMaterial(at);
+        ASSERT_NE(material, nullptr);
+        EXPECT_EQ(material->Is(VQmtSurfacePhong::ClassId), c.phong) << c.type;
+        if (c.phong) {
+            // The eccentricity is a single-precision host value.
+            EXPECT_NEAR(Value(material, "ShininessExponent"), c.shininess, 1e-6) << c.type;
+        }
+        EXPECT_DOUBLE_EQ(Red(material, "DiffuseColor"), c.diffuseRed) << c.type;
+        EXPECT_EQ(!Details(47).empty(), c.warned) << c.type;
+        // A second request finds the material by its name.
+        const int again = Exporter().DefineMaterial(VString("look"), HoxaTestHost::node("look"), mesh, holder);
+        EXPECT_EQ(again, at) << c.type;
+        EXPECT_EQ(holder->GetMaterialCount(), 1) << c.type;
+    }
+}
+
+TEST_F(GeometryExportTest, TexturedChannelsReplaceTheirColoursOnly)
+{
+    VQmtSurfacePhong* phong = VQmtSurfacePhong::Create(Exporter().mScene, "phong");
+    VQmtSurfaceLambert* lambert = VQmtSurfaceLambert::Create(Exporter().mScene, "lambert");
+    VLayerMapping record;
+    for (int channel : {VQmtLayerElement::eDiffuseTextures, VQmtLayerElement::eShininessTextures,
+                        VQmtLayerElement::eNormalMapTextures}) {
+        record.mHasTexture[channel] = true;
+        record.mTextureDefined[channel] = true;
+    }
+    // Present but not converted: left alone.
+    record.mHasTexture[VQmtLayerElement::eSpecularTextures] = true;
+    const double factor = Value(phong, "DiffuseFactor");
+    const double specular = Red(phong, "SpecularColor");
+    Exporter().OverwriteBlackColor(&record, phong);
+    Exporter().OverwriteBlackColor(&record, lambert);
+    EXPECT_DOUBLE_EQ(Red(phong, "DiffuseColor"), 1.0);
+    EXPECT_DOUBLE_EQ(Value(phong, "ShininessExponent"), 20.0);
+    EXPECT_DOUBLE_EQ(Value(phong, "DiffuseFactor"), factor);
+    EXPECT_DOUBLE_EQ(Red(phong, "SpecularColor"), specular);
+    EXPECT_DOUBLE_EQ(Red(lambert, "DiffuseColor"), 1.0);
+    EXPECT_FALSE(lambert->FindProperty("ShininessExponent").IsValid());
+}
+
+TEST_F(GeometryExportTest, BlindDataIdsBecomeUserDataLayersButEdgeVisibility)
+{
+    MakeTwoQuads("plane");
+    HFnMesh mesh(HoxaTestHost::node("planeShape"));
+    const struct
+    {
+        int id;
+        const char* format;
+    } types[] = {{16180, "boolean"}, {500, "int"}, {501, "float"}, {502, "string"}};
+    for (const auto& type : types) {
+        HStringArray names;
+        names.append("value");
+        HStringArray formats;
+        formats.append(type.format);
+        ASSERT_TRUE(mesh.createBlindDataType(type.id, names, names, formats));
+    }
+    ASSERT_TRUE(mesh.setIntBlindData(3, HFn::kMeshVertComponent, 500, HString("value"), 7));
+    ASSERT_TRUE(mesh.setFloatBlindData(1, HFn::kMeshVertComponent, 501, HString("value"), 0.5f));
+    ASSERT_TRUE(mesh.setStringBlindData(2, HFn::kMeshVertComponent, 502, HString("value"), HString("x")));
+    ASSERT_TRUE(mesh.setBoolBlindData(0, HFn::kMeshEdgeComponent, 16180, HString("value"), false));
+    mSettings->SetBoolProp("Export|IncludeGrp|Geometry|BlindData", true);
+    BuildGeometry();
+    VQmtMesh* exported = Mesh("plane");
+    ASSERT_NE(exported, nullptr);
+    // Ints on layer 0, floats on layer 1; strings and the edge visibility
+    // id make no user data.
+    ASSERT_GE(exported->GetLayerCount(), 2);
+    const VQmtLayerElementUserData* ints = exported->GetLayer(0)->GetUserData();
+    const VQmtLayerElementUserData* floats = exported->GetLayer(1)->GetUserData();
+    ASSERT_NE(ints, nullptr);
+    ASSERT_NE(floats, nullptr);
+    EXPECT_EQ(ints->GetId(), 500);
+    EXPECT_EQ(floats->GetId(), 501);
+    for (int l = 2; l < exported->GetLayerCount(); ++l)
+        EXPECT_EQ(exported->GetLayer(l)->GetUserData(), nullptr) << l;
+    EXPECT_EQ(ints->GetMappingMode(), VQmtLayerElement::eByVertice);
+    ASSERT_EQ(ints->GetIndexArray().GetCount(), 6);
+    EXPECT_EQ(ints->GetIndexArray().GetAt(3), 0);
+    EXPECT_EQ(ints->GetIndexArray().GetAt(2), -1);
+    ASSERT_NE(ints->GetColumn<int>(0), nullptr);
+    EXPECT_EQ(ints->GetColumn<int>(0)->GetAt(0), 7);
+}
+
+TEST_F(GeometryExportTest, LayeredTextureFillsOneLayerPerInputFromTheLast)
+{
+    MakeTwoQuads("plane");
+    MakeShader("lambert", "lay");
+    ASSERT_TRUE(Run("sets -forceElement laySG plane.f[0:1]"));
+    ASSERT_TRUE(Run("createNode layeredTexture -n stack"));
+    for (const char* file : {"under", "over"}) {
+        ASSERT_TRUE(Run(std::string("createNode file -n ") + file));
+        HoxaTestHost::setValue(std::string(file) + ".fileTextureName", std::string(file) + ".png");
+    }
+    ASSERT_TRUE(Run("connectAttr under.outColor stack.inputs[0].color"));
+    ASSERT_TRUE(Run("connectAttr over.outColor stack.inputs[1].color"));
+    HoxaTestHost::setValue("stack.inputs[0].blendMode", 4.0); // add
+    HoxaTestHost::setValue("stack.inputs[1].blendMode", 1.0); // over: not kept
+    ASSERT_TRUE(Run("connectAttr stack.outColor lay.color"));
+    OpenReport();
+    BuildGeometry();
+    VQmtMesh* mesh = Mesh("plane");
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_GE(mesh->GetLayerCount(), 2);
+    struct Expected
+    {
+        int layer;
+        const char* texture;
+        VQmtLayerElementTexture::EBlendMode blend;
+    };
+    const Expected expected[] = {{0, "over", VQmtLayerElementTexture::eTranslucent},
+                                 {1, "under", VQmtLayerElementTexture::eAdd}};
+    for (const Expected& e : expected) {
+        const VQmtLayerElementTexture* element =
+            mesh->GetLayer(e.layer)->GetTextures(VQmtLayerElement::eDiffuseTextures);
+        ASSERT_NE(element, nullptr) << e.layer;
+        ASSERT_EQ(element->GetDirectArray().GetCount(), 1) << e.layer;
+        EXPECT_STREQ(element->GetDirectArray().GetAt(0)->GetName(), e.texture);
+        EXPECT_EQ(element->GetBlendMode(), e.blend) << e.layer;
+        ASSERT_GE(element->GetIndexArray().GetCount(), 1) << e.layer;
+        EXPECT_EQ(element->GetIndexArray().GetAt(0), 0) << e.layer;
+    }
+    EXPECT_EQ(Details(62), std::vector<std::string>{"stack"});
+}
+
+TEST_F(GeometryExportTest, TexturesOfOneUVSetShareTheirLayerAndOneFileTexture)
+{
+    MakeTwoQuads("plane");
+    MakeShader("lambert", "red");
+    MakeShader("lambert", "blue");
+    ASSERT_TRUE(Run("sets -forceElement redSG plane.f[0]"));
+    ASSERT_TRUE(Run("sets -forceElement blueSG plane.f[1]"));
+    for (const char* file : {"bricks", "tiles"}) {
+        ASSERT_TRUE(Run(std::string("createNode file -n ") + file));
+        HoxaTestHost::setValue(std::string(file) + ".fileTextureName", std::string(file) + ".png");
+        ASSERT_TRUE(Run(std::string("uvLink -uvSet plane.uvSet[0] -texture ") + file));
+    }
+    ASSERT_TRUE(Run("connectAttr bricks.outColor red.color"));
+    ASSERT_TRUE(Run("connectAttr tiles.outColor blue.color"));
+    // The same file texture on a second channel is one format texture.
+    ASSERT_TRUE(Run("connectAttr bricks.outColor red.ambientColor"));
+    BuildGeometry();
+    VQmtMesh* mesh = Mesh("plane");
+    ASSERT_NE(mesh, nullptr);
+    const VQmtLayerElementTexture* diffuse = mesh->GetLayer(0)->GetTextures(VQmtLayerElement::eDiffuseTextures);
+    ASSERT_NE(diffuse, nullptr);
+    EXPECT_EQ(diffuse->GetMappingMode(), VQmtLayerElement::eByPolygon);
+    ASSERT_EQ(diffuse->GetDirectArray().GetCount(), 2);
+    EXPECT_STREQ(diffuse->GetDirectArray().GetAt(0)->GetName(), "bricks");
+    EXPECT_STREQ(diffuse->GetDirectArray().GetAt(1)->GetName(), "tiles");
+    ASSERT_EQ(diffuse->GetIndexArray().GetCount(), 2);
+    EXPECT_EQ(diffuse->GetIndexArray().GetAt(0), 0);
+    EXPECT_EQ(diffuse->GetIndexArray().GetAt(1), 1);
+    for (int l = 1; l < mesh->GetLayerCount(); ++l)
+        EXPECT_EQ(mesh->GetLayer(l)->GetTextures(VQmtLayerElement::eDiffuseTextures), nullptr) << l;
+    const VQmtLayerElementTexture* ambient = mesh->GetLayer(0)->GetTextures(VQmtLayerElement::eAmbientTextures);
+    ASSERT_NE(ambient, nullptr);
+    ASSERT_EQ(ambient->GetDirectArray().GetCount(), 1);
+    EXPECT_EQ(ambient->GetDirectArray().GetAt(0), diffuse->GetDirectArray().GetAt(0));
+    EXPECT_EQ(Exporter().mScene->GetTextureCount(), 2);
+}
+
+} // namespace
