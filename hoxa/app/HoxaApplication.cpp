@@ -7,8 +7,10 @@
 #include "host/HostRegistry.h"
 #include "host/HostSession.h"
 #include "hxl/HxlScriptEngine.h"
+#include "testapi/SceneComparison.h"
 #include "testapi/SceneDump.h"
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -92,6 +94,107 @@ HStatus runTranslator(const std::string& name, const std::string& file, bool rea
     return status;
 }
 
+// Reads a text file of at most kMaxScriptSize bytes; what names it in
+// messages ("script").
+HStatus readTextFile(const std::string& path, const std::string& what, std::string& text)
+{
+    const std::string capitalised = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(what[0])))) + what.substr(1);
+    // Only a regular file is read: a folder, a device or a pipe is not,
+    // and the size a file reports is not trusted (some report none).
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) {
+        HostSession::instance().reportError("Cannot open " + what + " " + path + ".");
+        return HStatus::kNotFound;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        HostSession::instance().reportError(capitalised + " " + path + " is not a regular file.");
+        return HStatus::kFailure;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        HostSession::instance().reportError("Cannot open " + what + " " + path + ".");
+        return HStatus::kNotFound;
+    }
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        if (text.size() + static_cast<size_t>(in.gcount()) > kMaxScriptSize) {
+            HostSession::instance().reportError(capitalised + " " + path + " is too large.");
+            return HStatus::kFailure;
+        }
+        text.append(buffer, static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        HostSession::instance().reportError("Cannot read " + what + " " + path + ".");
+        return HStatus::kFailure;
+    }
+    return HStatus::kSuccess;
+}
+
+// Written beside the target and moved over it when complete.
+HStatus saveDump(const std::string& path)
+{
+    const std::string temporary = path + ".tmp";
+    bool written = false;
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << SceneDump::write();
+        written = static_cast<bool>(out.flush());
+    }
+    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        HostSession::instance().reportError("Cannot write " + path + ".");
+        return HStatus::kFailure;
+    }
+    return HStatus::kSuccess;
+}
+
+HStatus loadDump(const std::string& path)
+{
+    std::string saved;
+    HStatus read = readTextFile(path, "scene text", saved);
+    if (!read) {
+        return read;
+    }
+    std::string error;
+    if (!SceneDump::read(saved, &error)) {
+        HostSession::instance().reportError("Scene text " + path + ": " + error);
+        return HStatus::kFailure;
+    }
+    return HStatus::kSuccess;
+}
+
+HStatus compareWith(const std::string& path)
+{
+    std::string saved;
+    HStatus read = readTextFile(path, "scene text", saved);
+    if (!read) {
+        return read;
+    }
+    std::vector<SceneComparison::Difference> differences = SceneComparison::compare(saved, SceneDump::write());
+    std::map<std::string, int> byPart;
+    for (const auto& d : differences) {
+        byPart[d.part] += 1;
+    }
+    for (const std::string& part : SceneComparison::parts()) {
+        std::cout << "  " << part << ": "
+                  << (byPart[part] == 0 ? std::string("kept") : std::to_string(byPart[part]) + " differences") << "\n";
+    }
+    for (const auto& d : differences) {
+        std::cout << "    " << d.part << ": " << d.text << "\n";
+    }
+    std::cout << std::flush;
+    return differences.empty() ? HStatus::kSuccess : HStatus::kFailure;
+}
+
+std::string countsLine()
+{
+    std::string line;
+    for (const auto& entry : SceneComparison::counts(SceneDump::write())) {
+        line += (line.empty() ? "" : " ") + entry.first + " " + std::to_string(entry.second);
+    }
+    return line + "\n";
+}
+
 } // namespace
 
 std::string HoxaApplication::usage()
@@ -106,6 +209,12 @@ std::string HoxaApplication::usage()
            "      --export-selection FILE  export the active selection\n"
            "      --list                list the registered translators and commands\n"
            "      --dump                print the scene as canonical text\n"
+           "      --save-dump FILE      write the scene's canonical text to a file\n"
+           "      --load-dump FILE      replace the scene by a saved canonical text\n"
+           "      --compare FILE        compare the scene with a saved canonical text in\n"
+           "                            what scene files carry; fails when they differ\n"
+           "      --counts              print the counts of nodes, meshes, materials,\n"
+           "                            curves and keys of the scene\n"
            "      --empty-scene         start without the default cameras\n"
            "  -q, --quiet               do not echo messages\n"
            "  -h, --help                show this text\n";
@@ -164,34 +273,10 @@ HStatus HoxaApplication::runScriptText(const std::string& text)
 
 HStatus HoxaApplication::runScriptFile(const std::string& path)
 {
-    // Only a regular file is a script: a folder, a device or a pipe is not,
-    // and the size a file reports is not trusted (some report none).
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0) {
-        HostSession::instance().reportError("Cannot open script " + path + ".");
-        return HStatus::kNotFound;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        HostSession::instance().reportError("Script " + path + " is not a regular file.");
-        return HStatus::kFailure;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        HostSession::instance().reportError("Cannot open script " + path + ".");
-        return HStatus::kNotFound;
-    }
     std::string text;
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        if (text.size() + static_cast<size_t>(in.gcount()) > kMaxScriptSize) {
-            HostSession::instance().reportError("Script " + path + " is too large.");
-            return HStatus::kFailure;
-        }
-        text.append(buffer, static_cast<size_t>(in.gcount()));
-    }
-    if (in.bad()) {
-        HostSession::instance().reportError("Cannot read script " + path + ".");
-        return HStatus::kFailure;
+    HStatus read = readTextFile(path, "script", text);
+    if (!read) {
+        return read;
     }
     return runScriptText(text);
 }
@@ -248,7 +333,7 @@ int HoxaApplication::run(const std::vector<std::string>& args)
             HostSession::instance().setEcho(false);
         } else if (a == "--empty-scene") {
             emptyScene = true;
-        } else if (a == "--list" || a == "--dump") {
+        } else if (a == "--list" || a == "--dump" || a == "--counts") {
             actions.push_back({a, "", ""});
         } else if ((a == "-p" || a == "--plugin" || a == "-c" || a == "--command" || a == "-f" || a == "--file") &&
                    value(v)) {
@@ -256,6 +341,8 @@ int HoxaApplication::run(const std::vector<std::string>& args)
             actions.push_back({kind, v, ""});
         } else if ((a == "-t" || a == "--translator") && value(v)) {
             translator = v;
+        } else if ((a == "--save-dump" || a == "--load-dump" || a == "--compare") && value(v)) {
+            actions.push_back({a, v, ""});
         } else if ((a == "--import" || a == "--export" || a == "--export-selection") && value(v)) {
             actions.push_back({a, v, translator});
         } else {
@@ -283,6 +370,14 @@ int HoxaApplication::run(const std::vector<std::string>& args)
             std::cout << listing() << std::flush;
         } else if (action.kind == "--dump") {
             std::cout << SceneDump::write() << std::flush;
+        } else if (action.kind == "--save-dump") {
+            status = saveDump(action.value);
+        } else if (action.kind == "--load-dump") {
+            status = loadDump(action.value);
+        } else if (action.kind == "--compare") {
+            status = compareWith(action.value);
+        } else if (action.kind == "--counts") {
+            std::cout << countsLine() << std::flush;
         }
         if (!status) {
             ok = false;

@@ -14,7 +14,9 @@ namespace hoxa {
 //
 //   hoxa [-p PLUGIN]... [-c TEXT]... [-f SCRIPT]... [-t TRANSLATOR]
 //        [--import FILE] [--export FILE] [--export-selection FILE]
-//        [--list] [--dump] [--empty-scene] [-q]
+//        [--list] [--dump] [--save-dump FILE] [--load-dump FILE] [--compare FILE]
+//        [--counts]
+//        [--empty-scene] [-q]
 class HoxaApplication {
 public:
     // Runs the program; returns its exit status (0 all actions succeeded,

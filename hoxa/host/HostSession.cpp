@@ -20,6 +20,16 @@ HostSession::~HostSession() = default;
 
 void HostSession::resetScene()
 {
+    newScene();
+    mScripts.clear();
+    mMessages.clear();
+    mFailures.clear();
+    mDialogAnswers.clear();
+    mDialogQuestions.clear();
+}
+
+void HostSession::newScene()
+{
     mScene.clear();
     linearUnit = 6;
     angleUnit = 2;
@@ -34,11 +44,6 @@ void HostSession::resetScene()
     activeCamera.clear();
     mUndo.clear();
     mRedo.clear();
-    mScripts.clear();
-    mMessages.clear();
-    mFailures.clear();
-    mDialogAnswers.clear();
-    mDialogQuestions.clear();
 }
 
 void HostSession::pushUndo(UndoEntry entry)

@@ -47,6 +47,10 @@ public:
     // Back to a fresh scene with default units and time; loaded plug-ins,
     // their commands and translators stay.
     void resetScene();
+    // A new empty scene with default units, time, selection and view, and
+    // an empty undo stack; recorded scripts, messages, planned failures
+    // and queued answers stay (the File menu's New).
+    void newScene();
 
     // Units: HDistance, HAngle and HTime unit codes.
     int linearUnit = 6;

@@ -222,9 +222,12 @@ bool runSets(HxlCall& call)
         set->members.clear();
         return true;
     }
-    // A new set of the objects (the selection when none are given).
+    // A new set of the objects (the selection when none are given); a
+    // renderable set is a shading group.
     int code = 0;
-    std::shared_ptr<HostNode> set = scene().createNode("objectSet", nullptr, call.str("name"), code);
+    const bool renderable = call.has("renderable") && call.boolean("renderable");
+    std::shared_ptr<HostNode> set =
+        scene().createNode(renderable ? "shadingEngine" : "objectSet", nullptr, call.str("name"), code);
     if (!set) {
         return call.fail("the set cannot be made");
     }
@@ -432,7 +435,7 @@ void registerHxlNodeCommands(HxlInterpreter& interpreter)
     commands.add("sets",
                  "addElement|add:s name|n:s empty|em forceElement|fe:s include|in:s remove|rm:s isMember|im:s "
                  "clear|cl:s renderable|r:b noSurfaceShader|nss:b text|t:s",
-                 kCreateQuery, runSets);
+                 kAllModes, runSets);
     commands.add("namespace",
                  "set|set:s add|add:s exists|ex:s removeNamespace|rm:s parent|p:s force|f:b "
                  "deleteNamespaceContent|dnc",

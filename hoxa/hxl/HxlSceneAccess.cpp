@@ -10,6 +10,7 @@
 #include "host/HostSession.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 
 namespace hoxa {
@@ -17,6 +18,13 @@ namespace hoxa {
 namespace HxlSceneAccess {
 
 namespace {
+
+// Centimetres per unit of the HDistance unit codes.
+double centimetresPer(int unit)
+{
+    static const double kFactors[] = {1.0, 2.54, 30.48, 91.44, 160934.4, 0.1, 1.0, 100000.0, 100.0};
+    return unit >= 0 && unit < 9 ? kFactors[unit] : 1.0;
+}
 
 // Largest number of component elements one name may give.
 constexpr long kMaxComponentElements = 10000000;
@@ -276,6 +284,33 @@ std::string memberText(const HostNode::SetMember& member)
     std::string range = front[0] == back[0] ? std::to_string(front[0])
                                             : std::to_string(front[0]) + ":" + std::to_string(back[0]);
     return text + "." + kind + "[" + range + "]";
+}
+
+// Internal value (cm, radians) to what scripts see (UI units).
+double toUi(const HostAttribute& attribute, double value)
+{
+    if (attribute.kind == HostAttribute::Kind::Unit || attribute.unitType != 0) {
+        if (attribute.unitType == 2) {
+            return value / centimetresPer(session().linearUnit);
+        }
+        if (attribute.unitType == 1 && session().angleUnit == 2) {
+            return value * 180.0 / M_PI;
+        }
+    }
+    return value;
+}
+
+double fromUi(const HostAttribute& attribute, double value)
+{
+    if (attribute.kind == HostAttribute::Kind::Unit || attribute.unitType != 0) {
+        if (attribute.unitType == 2) {
+            return value * centimetresPer(session().linearUnit);
+        }
+        if (attribute.unitType == 1 && session().angleUnit == 2) {
+            return value * M_PI / 180.0;
+        }
+    }
+    return value;
 }
 
 } // namespace HxlSceneAccess

@@ -9,6 +9,7 @@
 
 namespace hoxa {
 
+class HostAttribute;
 class HostScene;
 class HostSession;
 
@@ -33,6 +34,11 @@ std::string plugText(const HostPlugAddress& plug);
 bool parseMember(const std::string& text, HostNode::SetMember& out, std::string& error);
 bool sameMember(const HostNode::SetMember& a, const HostNode::SetMember& b);
 std::string memberText(const HostNode::SetMember& member);
+
+// A number of an attribute between what scripts see (the session's linear
+// and angle units) and what the scene stores (centimetres, radians).
+double toUi(const HostAttribute& attribute, double value);
+double fromUi(const HostAttribute& attribute, double value);
 
 } // namespace HxlSceneAccess
 

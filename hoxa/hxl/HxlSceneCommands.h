@@ -28,5 +28,7 @@ void registerHxlCacheCommands(HxlInterpreter& interpreter);
 void registerHxlCharacterCommands(HxlInterpreter& interpreter);
 // upAxis, currentUnit, currentTime, playbackOptions, jointDisplayScale, undo.
 void registerHxlSettingsCommands(HxlInterpreter& interpreter);
+// polyPlane, setKeyframe, file -new: what a script needs to build a scene.
+void registerHxlSceneBuildCommands(HxlInterpreter& interpreter);
 
 } // namespace hoxa

@@ -255,6 +255,7 @@ void registerHxlSceneCommands(HxlInterpreter& interpreter)
     registerHxlDeformerCommands(interpreter);
     registerHxlCacheCommands(interpreter);
     registerHxlCharacterCommands(interpreter);
+    registerHxlSceneBuildCommands(interpreter);
 }
 
 } // namespace hoxa

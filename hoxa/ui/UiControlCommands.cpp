@@ -1,3 +1,4 @@
+#include "host/HostSession.h"
 #include "ui/UiCommands.h"
 #include "ui/UiModel.h"
 
@@ -153,6 +154,18 @@ bool applyProgress(UiModel& model, UiControl& bar, const HxlCall::FlagUse& use, 
     } else if (flag == "step" && !use.args.empty()) {
         bar.setValue(0, clamp(bar.value(0) + use.args[0].asFloat()));
     } else {
+        // The main bar's status also goes to the session as a progress line
+        // when it changes; the status itself is stored as any other setting.
+        if (flag == "status" && bar.name == UiModel::kMainProgressBar && !use.args.empty()) {
+            const std::string text = use.args[0].asString();
+            const size_t start = text.find_first_not_of(' ');
+            auto previous = bar.settings.find("status");
+            const bool changed =
+                previous == bar.settings.end() || previous->second.empty() || previous->second[0].asString() != text;
+            if (changed && start != std::string::npos) {
+                HostSession::instance().reportInfo("Progress: " + text.substr(start));
+            }
+        }
         handled = false;
     }
     return true;

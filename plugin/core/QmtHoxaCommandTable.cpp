@@ -9,6 +9,16 @@
 #include "commands/QmtHoxaPresetCommand.h"
 #include "commands/QmtHoxaShowUICommand.h"
 
+#include "commands/CommandExport.h"
+#include "commands/CommandGetTakeComment.h"
+#include "commands/CommandGetTakeCount.h"
+#include "commands/CommandGetTakeIndex.h"
+#include "commands/CommandGetTakeLocalTimeSpan.h"
+#include "commands/CommandGetTakeName.h"
+#include "commands/CommandGetTakeReferenceTimeSpan.h"
+#include "commands/CommandImport.h"
+#include "commands/CommandRead.h"
+
 #include <cstring>
 #include <vector>
 
@@ -27,12 +37,22 @@ const QmtHoxaCommandEntry kOwnCommands[] = {
     {"QMTExportQuickSelectSetAsCache", CommandExportQuickSelectSetAsCache::creator},
     {"QMTExportUseTmpFilePeripheral", CommandExportUseTmpFilePeripheral::creator},
     {"QMTUICallBack", CommandUICallBack::creator},
+
+    {"QMTImport", CommandImport::creator},
+    {"QMTExport", CommandExport::creator},
+    {"QMTRead", CommandRead::creator},
+    {"QMTGetTakeCount", CommandGetTakeCount::creator},
+    {"QMTGetTakeIndex", CommandGetTakeIndex::creator},
+    {"QMTGetTakeName", CommandGetTakeName::creator},
+    {"QMTGetTakeComment", CommandGetTakeComment::creator},
+    {"QMTGetTakeLocalTimeSpan", CommandGetTakeLocalTimeSpan::creator},
+    {"QMTGetTakeReferenceTimeSpan", CommandGetTakeReferenceTimeSpan::creator},
 };
 
-// Registration order. The import, export, file-read and take commands take
-// their places here (QMTImport and QMTExport first, QMTRead and the take
-// queries before QMTConvertUnitString) when they join the plug-in.
+// Registration order.
 const char* const kOrder[] = {
+    "QMTImport",
+    "QMTExport",
     "QMTResetImport",
     "QMTResetExport",
     "QMTLoadImportPresetFile",
@@ -82,6 +102,13 @@ const char* const kOrder[] = {
     "QMTImportConstraints",
     "QMTExportCharacter",
     "QMTImportCharacter",
+    "QMTRead",
+    "QMTGetTakeCount",
+    "QMTGetTakeIndex",
+    "QMTGetTakeName",
+    "QMTGetTakeComment",
+    "QMTGetTakeLocalTimeSpan",
+    "QMTGetTakeReferenceTimeSpan",
     "QMTConvertUnitString",
     "QMTExportAxisConversionMethod",
     "QMTExportUpAxis",

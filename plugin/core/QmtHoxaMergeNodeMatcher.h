@@ -1,21 +1,49 @@
 #pragma once
 
-class HObject;
+#include "api/HDagPath.h"
+#include "api/HObject.h"
+#include "api/HStatus.h"
+
+class QmtHoxaImport;
 class VQmtNode;
+class VQmtPath;
+class VQmtProperty;
 class VQmtScene;
 
-// Binds the nodes of a read scene to the host nodes that already stand for
-// them, so that an import merges into the host scene instead of adding a
-// second copy: a scene node is bound to the host DAG node of the same name
-// under the host node its parent is bound to (the world for the children of
-// the scene's root). A bound node keeps that host path and is marked merged.
-// In add mode nothing is bound.
+// Finds, for a merge import, the read nodes that stand for nodes already in
+// the host scene. Each host DAG node is matched to the read node of the
+// same name and namespace; where several read nodes share the name, the
+// one whose ancestors bear the host node's ancestors' names wins. A match
+// records the host path on the read node, marks it merged, keeps the host
+// shape of a camera or light, and resolves which host attributes stand for
+// its user properties. A host node without a match is left alone; nothing
+// is deleted. The plug-in's manager keeps one matcher, made and destroyed
+// around one import.
 class QmtHoxaMergeNodeMatcher
 {
 public:
-    // hostNodeType 0 accepts host nodes of any type.
-    void Apply(VQmtScene* scene, VQmtNode* root, int hostNodeType, bool addMode);
+    void SetOwner(QmtHoxaImport* owner) { mOwner = owner; }
+    QmtHoxaImport* GetOwner() const { return mOwner; }
+
+    // Matches the nodes below root (the read scene's root as a rule) to
+    // the host's DAG nodes of the type filter (an HFn::Type; 0 any). In add
+    // mode nothing is written. Always succeeds.
+    HStatus Apply(VQmtScene* scene, VQmtNode* root, int hostNodeType, bool addMode);
+
+    // Whether some instance path of the host node that path ends at has
+    // ancestors of the read node's ancestors' names.
+    bool FindPathEquivalent(VQmtNode* node, HDagPath& path);
+    // Compares the ancestors' names of a read path and a host path of the
+    // same depth (the host names cut after their last ':'); a read chain
+    // topped by the scene's root ("RootNode", with or without its
+    // "Model::" prefix) is compared below it only.
+    bool ComparePath(VQmtPath& readPath, HDagPath hostPath);
+    // Records, for each user property of a matched node, the host attribute
+    // of its transform that stands for it: the label with blanks as '_',
+    // or else that name followed by 1 to 10; only with compatible types.
+    void ResolveUserPropertyNames(VQmtNode* node);
+    bool UserPropertyTypesMatch(VQmtProperty* property, HObject& attribute);
 
 private:
-    void MatchChildren(VQmtNode* node, const HObject& hostParent);
+    QmtHoxaImport* mOwner = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "api/HPluginEntry.h"
 #include "base/core/VAssert.h"
 #include "base/core/VLibEnvironment.h"
+#include "commands/CommandImportBase.h"
 #include "convert/QmtHoxaUtility.h"
 #include "core/QmtHoxaCommandTable.h"
 #include "core/QmtHoxaPluginFolder.h"
@@ -86,6 +87,8 @@ HStatus uninitializePlugin(HObject plugin)
     const QmtHoxaCommandEntry* commands = QmtHoxaCommandTable::Entries();
     for (size_t i = 0; i < QmtHoxaCommandTable::Count(); ++i)
         fnPlugin.deregisterCommand(commands[i].mName);
+    // A file held open between the import-side commands goes first.
+    DeleteImporter(&CommandImportBase::smImporter);
     VQmtIOSettings::FreeIOSettings();
     QmtHoxaSdkManager::FreeHoxaSdkManager();
     VRegisterAssertStubFct(nullptr);

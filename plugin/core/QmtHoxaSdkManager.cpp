@@ -1,5 +1,6 @@
 #include "core/QmtHoxaSdkManager.h"
 
+#include "core/QmtHoxaMergeNodeMatcher.h"
 #include "core/QmtHoxaNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "ui/VQmtUIDefinition.h"
@@ -9,7 +10,10 @@ QmtHoxaSdkManager* QmtHoxaSdkManager::oneQmtHoxaSdkManager = nullptr;
 
 QmtHoxaSdkManager::QmtHoxaSdkManager() = default;
 
-QmtHoxaSdkManager::~QmtHoxaSdkManager() = default;
+QmtHoxaSdkManager::~QmtHoxaSdkManager()
+{
+    delete mMergeNodeMatcher;
+}
 
 void QmtHoxaSdkManager::AllocateHoxaSdkManager()
 {
@@ -78,4 +82,20 @@ void QmtHoxaSdkManager::Reset()
             kept.Add(id);
     }
     Clear(&kept, false);
+}
+
+QmtHoxaMergeNodeMatcher* QmtHoxaSdkManager::CreateQmtHoxaMergeNodeMatcher()
+{
+    if (mMergeNodeMatcher == nullptr)
+        mMergeNodeMatcher = new QmtHoxaMergeNodeMatcher;
+    return mMergeNodeMatcher;
+}
+
+bool QmtHoxaSdkManager::DestroyQmtHoxaMergeNodeMatcher(QmtHoxaMergeNodeMatcher* matcher)
+{
+    if (matcher == nullptr || matcher != mMergeNodeMatcher)
+        return false;
+    delete mMergeNodeMatcher;
+    mMergeNodeMatcher = nullptr;
+    return true;
 }

@@ -3,6 +3,7 @@
 #include "object/VQmtSdkManager.h"
 
 class HDagPath;
+class QmtHoxaMergeNodeMatcher;
 class QmtHoxaNode;
 
 // The plug-in's object manager, one per process. Its allocation makes the
@@ -40,11 +41,18 @@ public:
     // definitions (objects whose class is exactly one of those kept).
     void Reset();
 
+    // The manager's one merge-node matcher, made on first use.
+    QmtHoxaMergeNodeMatcher* CreateQmtHoxaMergeNodeMatcher();
+    // Deletes the matcher and forgets it; false when it is not the
+    // manager's matcher (or there is none).
+    bool DestroyQmtHoxaMergeNodeMatcher(QmtHoxaMergeNodeMatcher* matcher);
+
 protected:
     QmtHoxaSdkManager();
     ~QmtHoxaSdkManager() override;
 
 private:
     EMode mEMode = eExport;
+    QmtHoxaMergeNodeMatcher* mMergeNodeMatcher = nullptr;
     static QmtHoxaSdkManager* oneQmtHoxaSdkManager;
 };

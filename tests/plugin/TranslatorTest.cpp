@@ -44,6 +44,9 @@ protected:
         PluginTest::SetUp();
         gSeen = Seen();
         hoxa::HostRegistry& registry = hoxa::HostSession::instance().registry();
+        // The stand-ins take the place of the plug-in's own commands.
+        registry.deregisterCommand("QMTImport");
+        registry.deregisterCommand("QMTExport");
         registry.registerCommand({"QMTImport", "test", StandInTransfer::creator, nullptr});
         registry.registerCommand({"QMTExport", "test", StandInTransfer::creator, nullptr});
     }

@@ -180,3 +180,39 @@ TEST_F(HoxaApplicationTest, ScriptFilesFailWithTheTextsTheyDeferred)
         EXPECT_NE(std::string::npos, text.find(c.message)) << c.script << ": " << text;
     }
 }
+
+// The scene-text actions: a saved scene compares equal to itself, a change
+// makes the comparison fail naming its part, and a loaded text replaces the
+// scene.
+TEST_F(HoxaApplicationTest, SavedScenesLoadCountAndCompare)
+{
+    const std::string saved = mDir + "/saved.txt";
+    const std::string out = mDir + "/out.txt";
+    auto run = [&](const std::string& arguments) {
+        std::string command = std::string("'") + HOXA_PROGRAM + "' -q --empty-scene " + arguments + " > '" + out + "' 2>&1";
+        int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status)) << arguments;
+        std::ifstream in(out);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return std::make_pair(WEXITSTATUS(status), text);
+    };
+    const std::string build = "-c 'createNode transform -n box; setKeyframe -t 1 -v 2 box.tx; setKeyframe -t 9 -v 3 box.tx'";
+    auto made = run(build + " --save-dump '" + saved + "' --counts --compare '" + saved + "'");
+    EXPECT_EQ(made.first, 0) << made.second;
+    EXPECT_NE(made.second.find("nodes 1"), std::string::npos) << made.second;
+    EXPECT_NE(made.second.find("curves 1 keys 2"), std::string::npos) << made.second;
+    EXPECT_NE(made.second.find("  animation: kept"), std::string::npos) << made.second;
+
+    auto moved = run(build + " -c 'setAttr box.ty 4' --compare '" + saved + "'");
+    EXPECT_EQ(moved.first, 1);
+    EXPECT_NE(moved.second.find("  transforms: 2 differences"), std::string::npos) << moved.second;
+
+    auto loaded = run("--load-dump '" + saved + "' --counts");
+    EXPECT_EQ(loaded.first, 0) << loaded.second;
+    EXPECT_NE(loaded.second.find("curves 1 keys 2"), std::string::npos) << loaded.second;
+
+    std::ofstream(mDir + "/broken.txt") << "not a scene\n";
+    EXPECT_EQ(run("--load-dump '" + mDir + "/broken.txt'").first, 1);
+    EXPECT_EQ(run("--compare '" + mDir + "/missing.txt'").first, 1);
+    EXPECT_EQ(run("--save-dump '" + mDir + "/no/such/folder.txt'").first, 1);
+}

@@ -1,3 +1,4 @@
+#include "host/HostSession.h"
 #include "hxl/HxlInterpreter.h"
 #include "ui/UiDriver.h"
 #include "ui/UiModel.h"
@@ -75,6 +76,23 @@ TEST_F(UiModelTest, ProgressMeterTextsDriveTheMainBar)
     run("progressBar -edit -endProgress $gMainProgressBar");
     EXPECT_FALSE(bar->visible);
     EXPECT_TRUE(hxl.errors().empty());
+}
+
+TEST_F(UiModelTest, MainBarStatusChangesArePrintedAsProgressLines)
+{
+    hoxa::HostSession::instance().clearMessages();
+    run("progressBar -edit -beginProgress $gMainProgressBar");
+    for (const char* status : {"  ", "Export", "Export", "Export  Meshes", "Export"}) {
+        run(std::string("progressBar -edit -status \"") + status + "\" -step 1 $gMainProgressBar");
+    }
+    run("progressBar -edit -endProgress $gMainProgressBar");
+    // Blank texts and repeats print nothing.
+    std::vector<std::string> lines;
+    for (const auto& message : hoxa::HostSession::instance().messages()) {
+        if (message.text.rfind("Progress: ", 0) == 0)
+            lines.push_back(message.text);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"Progress: Export", "Progress: Export  Meshes", "Progress: Export"}));
 }
 
 TEST_F(UiModelTest, ConfirmDialogsAnswerFromTheQueueAndAreRecorded)

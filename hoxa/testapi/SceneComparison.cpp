@@ -1,0 +1,400 @@
+#include "testapi/SceneComparison.h"
+
+#include "host/HostAnimCurve.h"
+#include "host/HostAttribute.h"
+#include "host/HostDeformer.h"
+#include "host/HostMesh.h"
+#include "host/HostNode.h"
+#include "host/HostNodeType.h"
+#include "host/HostScene.h"
+#include "host/HostSession.h"
+#include "testapi/SceneDump.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <sstream>
+
+namespace hoxa {
+
+namespace {
+
+using NodePtr = std::shared_ptr<HostNode>;
+using Facts = std::map<std::string, std::vector<std::string>>;
+
+const char* const kComparedParts[] = {"hierarchy", "transforms", "meshes",    "materials", "textures", "skins",
+                              "bindPoses", "animation",  "cameras",   "lights",    "time"};
+
+HostScene& comparedScene()
+{
+    return HostSession::instance().scene();
+}
+
+std::string factNumber(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", v);
+    std::string out = text;
+    return out == "-0" ? "0" : out;
+}
+
+std::string factValue(const HostValue& value)
+{
+    switch (value.kind) {
+    case HostValue::Kind::Number: return factNumber(value.number);
+    case HostValue::Kind::Text: return quoteText(value.text);
+    case HostValue::Kind::TextArray: {
+        std::string out;
+        for (const std::string& t : value.texts) {
+            out += (out.empty() ? "" : " ") + quoteText(t);
+        }
+        return "[" + out + "]";
+    }
+    case HostValue::Kind::Numbers:
+    case HostValue::Kind::Matrix: {
+        std::string out;
+        for (double d : value.numbers) {
+            out += (out.empty() ? "" : " ") + factNumber(d);
+        }
+        return "[" + out + "]";
+    }
+    case HostValue::Kind::None: break;
+    }
+    return "none";
+}
+
+// The node's first DAG path, or its name for a DG node.
+std::string factPath(HostNode* node)
+{
+    if (!node->isDag()) {
+        return node->name;
+    }
+    std::vector<HostScene::DagPath> paths = comparedScene().allPathsTo(node);
+    return paths.empty() ? node->name : comparedScene().fullPathName(paths.front());
+}
+
+// The value of a plug, or "animated" when an animation curve drives it
+// (its keys are facts of their own, and the current time is not carried).
+std::string factPlugValue(const HostPlugAddress& plug)
+{
+    for (const HostPlugAddress& source : comparedScene().sourcesOf(plug)) {
+        if (source.node()->type->isA("animCurve")) {
+            return "animated";
+        }
+    }
+    HostValue v;
+    comparedScene().getValue(plug, v);
+    return factValue(v);
+}
+
+// A plug's value with compound plugs read child by child; empty when the
+// node has no such attribute.
+std::string factPlug(const NodePtr& node, const std::string& key)
+{
+    HostPlugAddress plug;
+    if (!HostPlugAddress::parse(node, key, plug)) {
+        return "";
+    }
+    if (plug.isCompound()) {
+        std::string out;
+        for (const auto& child : plug.attribute()->children()) {
+            out += (out.empty() ? "" : " ") + factPlugValue(plug.child(child));
+        }
+        return out;
+    }
+    return factPlugValue(plug);
+}
+
+// One fact per attribute of the list that the node has: "<who> <attr> <value>".
+void addFactValues(std::vector<std::string>& out, const std::string& who, const NodePtr& node,
+               std::initializer_list<const char*> attributes)
+{
+    for (const char* attribute : attributes) {
+        if (node->findAttribute(attribute)) {
+            out.push_back(who + " " + attribute + " " + factPlug(node, attribute));
+        }
+    }
+}
+
+bool isKind(const NodePtr& node, const char* type)
+{
+    return node->type->isA(type);
+}
+
+void addMeshFacts(std::vector<std::string>& out, const NodePtr& node)
+{
+    const std::string who = factPath(node.get());
+    HostMesh mesh = HostMesh::load(comparedScene(), node);
+    for (size_t p = 0; p + 2 < mesh.points.size(); p += 3) {
+        out.push_back(who + " point " + std::to_string(p / 3) + " " + factNumber(mesh.points[p]) + " " +
+                      factNumber(mesh.points[p + 1]) + " " + factNumber(mesh.points[p + 2]));
+    }
+    size_t at = 0;
+    for (size_t f = 0; f < mesh.counts.size(); ++f) {
+        std::string face = who + " face " + std::to_string(f);
+        std::vector<std::string> corners(mesh.uvSets.size());
+        for (int c = 0; c < mesh.counts[f] && at < mesh.connects.size(); ++c, ++at) {
+            face += " " + std::to_string(mesh.connects[at]);
+            for (size_t s = 0; s < mesh.uvSets.size(); ++s) {
+                const HostMesh::UVSet& set = mesh.uvSets[s];
+                int id = at < set.ids.size() ? set.ids[at] : -1;
+                bool valid = id >= 0 && static_cast<size_t>(id) < set.u.size() && static_cast<size_t>(id) < set.v.size();
+                corners[s] += valid ? " (" + factNumber(set.u[static_cast<size_t>(id)]) + " " +
+                                          factNumber(set.v[static_cast<size_t>(id)]) + ")"
+                                    : " -";
+            }
+        }
+        out.push_back(face);
+        for (size_t s = 0; s < mesh.uvSets.size(); ++s) {
+            out.push_back(who + " uv " + quoteText(mesh.uvSets[s].name) + " face " + std::to_string(f) + corners[s]);
+        }
+    }
+}
+
+// A shape that a set member stands for: the member's leaf, or the only
+// shape below a transform.
+std::string factAssignedShape(const HostNode::SetMember& member)
+{
+    if (member.path.empty()) {
+        return "";
+    }
+    HostNode* leaf = member.path.back().get();
+    if (leaf->type->isA("transform") && leaf->children.size() == 1) {
+        leaf = *leaf->children.begin();
+    }
+    return factPath(leaf) + (member.component ? " (components)" : "");
+}
+
+void addSkinFacts(std::vector<std::string>& out, const NodePtr& skin)
+{
+    auto shapes = HostDeformer::outputShapes(comparedScene(), skin);
+    const std::string who = shapes.empty() ? skin->name : factPath(shapes.front().second.get());
+    std::vector<NodePtr> influences = HostDeformer::influences(comparedScene(), skin);
+    std::map<int, std::vector<std::string>> weights;
+    for (const auto& entry : skin->values) {
+        int point = -1;
+        int influence = -1;
+        if (std::sscanf(entry.first.c_str(), "weightList[%d].weights[%d]", &point, &influence) != 2 ||
+            entry.second.kind != HostValue::Kind::Number || entry.second.number == 0.0) {
+            continue;
+        }
+        std::string name = influence >= 0 && static_cast<size_t>(influence) < influences.size()
+                               ? factPath(influences[static_cast<size_t>(influence)].get())
+                               : "#" + std::to_string(influence);
+        weights[point].push_back(name + "=" + factNumber(entry.second.number));
+    }
+    for (auto& entry : weights) {
+        std::sort(entry.second.begin(), entry.second.end());
+        std::string line = who + " point " + std::to_string(entry.first);
+        for (const std::string& w : entry.second) {
+            line += " " + w;
+        }
+        out.push_back(line);
+    }
+    for (const NodePtr& influence : influences) {
+        out.push_back(who + " influence " + factPath(influence.get()));
+    }
+}
+
+void addBindPoseFacts(std::vector<std::string>& out, const NodePtr& pose)
+{
+    HostValue isBindPose;
+    if (!comparedScene().getValue(comparedScene().plug(pose, pose->findAttribute("bindPose")), isBindPose) ||
+        isBindPose.number == 0.0) {
+        return;
+    }
+    for (const auto& c : comparedScene().connections()) {
+        int index = -1;
+        if (c.destination.node() != pose || std::sscanf(c.destination.key().c_str(), "members[%d]", &index) != 1) {
+            continue;
+        }
+        out.push_back("member " + factPath(c.source.node().get()) + " world " +
+                      factPlug(pose, "worldMatrix[" + std::to_string(index) + "]"));
+    }
+}
+
+void addCurveFacts(std::vector<std::string>& out, const NodePtr& curveNode, const std::string& driven)
+{
+    HostAnimCurve curve = HostAnimCurve::load(comparedScene(), curveNode);
+    for (const HostAnimCurve::Key& key : curve.keys) {
+        out.push_back(driven + " key " + factNumber(key.input) + " " + factNumber(key.value) + " in " +
+                      std::to_string(key.inType) + " out " + std::to_string(key.outType));
+    }
+    out.push_back(driven + " keys " + std::to_string(curve.keys.size()));
+}
+
+} // namespace
+
+const std::vector<std::string>& SceneComparison::parts()
+{
+    static const std::vector<std::string> parts(std::begin(kComparedParts), std::end(kComparedParts));
+    return parts;
+}
+
+const std::vector<std::string>& SceneComparison::notCarried()
+{
+    static const std::vector<std::string> parts = {
+        "selection",
+        "view camera",
+        "undo",
+        "current time",
+        "linear and angle units (the file is converted into the scene's units)",
+        "node ids and creation order",
+        "names of animation curves, skin clusters, bind poses, shading groups, deformer sets and group ids",
+        "look data of meshes (colours, blind data, normals that are not locked)",
+        "plug locks and keyable overrides",
+    };
+    return parts;
+}
+
+std::map<std::string, std::vector<std::string>> SceneComparison::facts()
+{
+    Facts facts;
+    for (const char* part : kComparedParts) {
+        facts[part];
+    }
+    HostScene& scene = comparedScene();
+    HostSession& session = HostSession::instance();
+    facts["time"].push_back("unit " + std::to_string(session.timeUnit));
+    facts["time"].push_back("range " + factNumber(session.animationStart) + " " + factNumber(session.animationEnd));
+    for (const NodePtr& node : scene.nodes()) {
+        if (!node->alive || node == scene.world()) {
+            continue;
+        }
+        const std::string who = factPath(node.get());
+        if (node->isDag()) {
+            facts["hierarchy"].push_back(who + " " + node->type->name());
+            std::string children;
+            for (HostNode* child : node->children) {
+                children += " " + child->name;
+            }
+            if (!children.empty()) {
+                facts["hierarchy"].push_back(who + " children" + children);
+            }
+        }
+        if (isKind(node, "transform")) {
+            addFactValues(facts["transforms"], who, node,
+                      {"translate", "rotate", "scale", "rotateOrder", "jointOrient", "visibility"});
+        }
+        if (isKind(node, "mesh")) {
+            addMeshFacts(facts["meshes"], node);
+        }
+        if (isKind(node, "lambert")) {
+            facts["materials"].push_back(who + " " + node->type->name());
+            addFactValues(facts["materials"], who, node,
+                      {"color", "transparency", "ambientColor", "incandescence", "diffuse", "specularColor",
+                       "reflectivity", "cosinePower", "eccentricity", "specularRollOff"});
+        }
+        if (isKind(node, "shadingEngine")) {
+            std::vector<HostPlugAddress> shaders =
+                scene.sourcesOf(scene.plug(node, node->findAttribute("surfaceShader")));
+            std::string shader = shaders.empty() ? "(no shader)" : shaders.front().node()->name;
+            for (const HostNode::SetMember& member : node->members) {
+                facts["materials"].push_back(shader + " assigned " + factAssignedShape(member));
+            }
+        }
+        if (isKind(node, "file")) {
+            facts["textures"].push_back(who + " file " + factPlug(node, "fileTextureName"));
+        }
+        if (isKind(node, "skinCluster")) {
+            addSkinFacts(facts["skins"], node);
+        }
+        if (isKind(node, "dagPose")) {
+            addBindPoseFacts(facts["bindPoses"], node);
+        }
+        if (isKind(node, "joint")) {
+            facts["bindPoses"].push_back(who + " bindPose " + factPlug(node, "bindPose"));
+        }
+        if (isKind(node, "camera")) {
+            addFactValues(facts["cameras"], who, node,
+                      {"focalLength", "nearClipPlane", "farClipPlane", "orthographic", "orthographicWidth",
+                       "horizontalFilmAperture", "verticalFilmAperture", "filmFit", "lensSqueezeRatio"});
+        }
+        if (isKind(node, "light")) {
+            facts["lights"].push_back(who + " " + node->type->name());
+            addFactValues(facts["lights"], who, node, {"color", "intensity", "decayRate", "coneAngle", "penumbraAngle"});
+        }
+    }
+    for (const auto& c : scene.connections()) {
+        const NodePtr& source = c.source.node();
+        const NodePtr& destination = c.destination.node();
+        if (isKind(source, "animCurve") && c.source.key() == "output") {
+            addCurveFacts(facts["animation"], source, factPath(destination.get()) + "." + c.destination.key());
+        } else if (isKind(destination, "lambert")) {
+            facts["materials"].push_back(factPath(source.get()) + "." + c.source.key() + " drives " +
+                                         destination->name + "." + c.destination.key());
+        }
+    }
+    for (auto& part : facts) {
+        std::sort(part.second.begin(), part.second.end());
+    }
+    return facts;
+}
+
+std::vector<SceneComparison::Difference> SceneComparison::compare(const std::string& first, const std::string& second)
+{
+    const std::string live = SceneDump::write();
+    Facts a;
+    Facts b;
+    if (SceneDump::read(first)) {
+        a = facts();
+    }
+    if (SceneDump::read(second)) {
+        b = facts();
+    }
+    SceneDump::read(live);
+    std::vector<Difference> out;
+    for (const char* part : kComparedParts) {
+        const std::vector<std::string>& x = a[part];
+        const std::vector<std::string>& y = b[part];
+        std::vector<std::string> onlyFirst;
+        std::vector<std::string> onlySecond;
+        std::set_difference(x.begin(), x.end(), y.begin(), y.end(), std::back_inserter(onlyFirst));
+        std::set_difference(y.begin(), y.end(), x.begin(), x.end(), std::back_inserter(onlySecond));
+        for (const std::string& f : onlyFirst) {
+            out.push_back({part, "only in first: " + f});
+        }
+        for (const std::string& f : onlySecond) {
+            out.push_back({part, "only in second: " + f});
+        }
+    }
+    return out;
+}
+
+std::string SceneComparison::firstDifference(const std::string& first, const std::string& second)
+{
+    std::vector<Difference> differences = compare(first, second);
+    return differences.empty() ? "" : differences.front().part + ": " + differences.front().text;
+}
+
+std::map<std::string, int> SceneComparison::counts(const std::string& dump)
+{
+    std::map<std::string, int> out{{"nodes", 0}, {"meshes", 0},  {"materials", 0}, {"textures", 0}, {"curves", 0},
+                                   {"keys", 0},  {"skins", 0},   {"cameras", 0},   {"lights", 0}};
+    const std::string live = SceneDump::write();
+    if (SceneDump::read(dump)) {
+        HostScene& scene = comparedScene();
+        for (const NodePtr& node : scene.nodes()) {
+            if (!node->alive || node == scene.world()) {
+                continue;
+            }
+            out["nodes"] += isKind(node, "transform") ? 1 : 0;
+            out["meshes"] += isKind(node, "mesh") ? 1 : 0;
+            out["materials"] += isKind(node, "lambert") ? 1 : 0;
+            out["textures"] += isKind(node, "file") ? 1 : 0;
+            out["skins"] += isKind(node, "skinCluster") ? 1 : 0;
+            out["cameras"] += isKind(node, "camera") ? 1 : 0;
+            out["lights"] += isKind(node, "light") ? 1 : 0;
+        }
+        for (const auto& c : scene.connections()) {
+            if (isKind(c.source.node(), "animCurve") && c.source.key() == "output") {
+                out["curves"] += 1;
+                out["keys"] += static_cast<int>(HostAnimCurve::load(scene, c.source.node()).keys.size());
+            }
+        }
+    }
+    SceneDump::read(live);
+    return out;
+}
+
+} // namespace hoxa

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace hoxa {
+
+// Compares two host scenes, given as canonical texts (SceneDump), by what
+// a scene file carries rather than by their texts: node ids, creation
+// order and the names the host gives helper nodes differ after a file has
+// been written and read back, so each scene is turned into facts keyed by
+// DAG paths and by what a helper node drives, one set of facts per part:
+//
+//   hierarchy   DAG paths with their node types, and children order
+//   transforms  translate, rotate, scale, rotate order, joint orient
+//   meshes      points, faces and UVs per set
+//   materials   shaders (type, name, values), what drives their inputs,
+//               and the shapes each shader is assigned to
+//   textures    file textures: name and file path
+//   skins       influences in order and the weights of every point
+//   bindPoses   the members of bind poses and their world matrices
+//   animation   the keys (time, value, tangent types) driving each plug
+//   cameras     camera shape values
+//   lights      light type and values
+//   time        frame rate and animation range
+//
+// What a scene file does not carry is not compared: notCarried() names it.
+// Numbers are compared to six significant digits.
+class SceneComparison {
+public:
+    struct Difference {
+        std::string part;
+        std::string text;  // "only in first: ..." or "only in second: ..."
+    };
+
+    static const std::vector<std::string>& parts();
+    static const std::vector<std::string>& notCarried();
+
+    // Differences of the two scenes, part by part in the order of parts(),
+    // empty when they agree. The live scene is left as it was.
+    static std::vector<Difference> compare(const std::string& first, const std::string& second);
+    // The first difference as one line ("part: text"), empty when none.
+    static std::string firstDifference(const std::string& first, const std::string& second);
+
+    // Counts of a scene: "nodes" (transforms and joints), "meshes",
+    // "materials", "textures", "curves" (animation curves driving a plug),
+    // "keys" (of those curves), "skins", "cameras", "lights".
+    static std::map<std::string, int> counts(const std::string& dump);
+
+    // The facts of the live scene, part -> sorted facts.
+    static std::map<std::string, std::vector<std::string>> facts();
+};
+
+} // namespace hoxa

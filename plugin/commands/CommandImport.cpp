@@ -1,0 +1,307 @@
+#include "commands/CommandImport.h"
+
+#include "api/HGlobal.h"
+#include "api/HIntArray.h"
+#include "api/HTime.h"
+#include "commands/QmtHoxaLegacyWindow.h"
+#include "commands/QmtHoxaOptionsDialogGate.h"
+#include "convert/QmtHoxaUtility.h"
+#include "dialog/HWindow.h"
+#include "import/QmtHoxaImport.h"
+#include "animation/take/VQmtTakeInfo.h"
+#include "base/math/VQmtSystemUnit.h"
+#include "scene/graph/VQmtAxisSystem.h"
+#include "ui/QmtHoxaProgressMeter.h"
+#include "vqmtio/VQmtIOSettings.h"
+#include "vqmtio/VQmtImporter.h"
+#include "vqmtio/VQmtStreamOptions.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+const char* const kImportUsage = "Use syntax: QMTImport -f \"filename\" [-t take_index_zero_based]";
+const char* const kShowUIMode = "Import|AdvOptGrp|UI|ShowUIMode";
+// Entries of the library's table of predefined units.
+const int kPredefinedUnitCount = 9;
+
+enum class ImportRoad { Direct, Translator, Dialog };
+
+bool IsImportTranslatorCaller(const HString& caller)
+{
+    return caller == "QMTHoxaTranslator" || caller == "QMTDXFHoxaTranslator" || caller == "QMTDAEHoxaTranslator";
+}
+
+bool ImportFileExists(const HString& fileName)
+{
+    struct stat info {};
+    return stat(fileName.asChar(), &info) == 0;
+}
+
+// The scene-dependent import defaults, from the held file's axis system
+// and unit when it gives them.
+void ComputeImportDefaults(VQmtIOSettings& settings)
+{
+    VQmtAxisSystem axisSystem(VQmtAxisSystem::HoxaYUp);
+    VQmtSystemUnit unit(VQmtSystemUnit::cm);
+    VQmtImporter* importer =
+        CommandImportBase::smImporter != nullptr ? CommandImportBase::smImporter->GetImporter() : nullptr;
+    if (importer != nullptr && importer->GetAxisInfo(&axisSystem, &unit))
+        QmtHoxaUtility::ComputeDynamicImportOptions(settings, &axisSystem, &unit);
+    else
+        QmtHoxaUtility::ComputeDynamicImportOptions(settings, nullptr, nullptr);
+}
+
+// Frames per second of the host's time units that the older window offers.
+double HostFrameRate()
+{
+    struct Rate {
+        HTime::Unit unit;
+        double fps;
+    };
+    const Rate rates[] = {{HTime::kFilm, 24.0},     {HTime::kPALFrame, 25.0}, {HTime::kNTSCFrame, 30.0},
+                          {HTime::kShowScan, 48.0}, {HTime::kPALField, 50.0}, {HTime::kNTSCField, 60.0},
+                          {HTime::k100FPS, 100.0},  {HTime::k120FPS, 120.0}};
+    const HTime::Unit unit = HTime::uiUnit();
+    for (const Rate& rate : rates) {
+        if (rate.unit == unit)
+            return rate.fps;
+    }
+    return 0.0;
+}
+
+} // namespace
+
+void* CommandImport::creator()
+{
+    return new CommandImport;
+}
+
+CommandImport::~CommandImport() = default;
+
+HStatus CommandImport::doIt(const HArgList& args)
+{
+    HString fileName;
+    int take = -1;
+    ImportRoad road = ImportRoad::Direct;
+    const unsigned int count = args.length();
+    // A flag's value is visited in its turn like any other argument.
+    for (unsigned int i = 0; i < count; ++i) {
+        const HString word = args.asString(i);
+        if (i + 1 >= count)
+            break;
+        if (word == "-f" || word == "-file") {
+            fileName = args.asString(i + 1);
+        } else if (word == "-t" || word == "-take") {
+            take = args.asInt(i + 1);
+        } else if (word == "-caller") {
+            const HString caller = args.asString(i + 1);
+            if (IsImportTranslatorCaller(caller)) {
+                road = ImportRoad::Translator;
+                break;
+            }
+            if (caller == "QMTImportDialog")
+                road = ImportRoad::Dialog;
+        }
+    }
+    VQmtIOSettings& settings = *VQmtIOSettings::IOSettingsRef();
+
+    if (road != ImportRoad::Dialog) {
+        if (fileName.length() == 0) {
+            DeleteImporter(&smImporter);
+            displayError(kImportUsage);
+            return HStatus::kFailure;
+        }
+        // The held importer serves only the file it has open; another file
+        // is opened in its place.
+        const bool held = smImporter != nullptr && smImporter->GetImporter() != nullptr &&
+                          smHeldFileName == fileName.asChar();
+        if (!held) {
+            HStatus status = ImportFileExists(fileName) ? OpenHeldImporter(fileName) : HStatus(HStatus::kNotFound);
+            if (!status) {
+                displayError(status.statusCode() == HStatus::kNotFound ? "QMTImport error: file not found."
+                                                                       : kImportUsage);
+                DeleteImporter(&smImporter);
+                return status;
+            }
+        }
+        if (smImporter == nullptr || smImporter->GetImporter() == nullptr) {
+            displayError(kImportUsage);
+            DeleteImporter(&smImporter);
+            return HStatus::kFailure;
+        }
+        if (take > smImporter->GetImporter()->GetTakeCount()) {
+            displayError("QMTImport error: take not found.");
+            return HStatus::kNotFound;
+        }
+    }
+
+    switch (road) {
+    case ImportRoad::Direct: {
+        const bool showUI = settings.GetBoolProp(kShowUIMode, true);
+        settings.SetBoolProp(kShowUIMode, false);
+        ComputeImportDefaults(settings);
+        const HStatus status = ImportFile(take);
+        setResult(status ? "Success" : "Fail");
+        settings.SetBoolProp(kShowUIMode, showUI);
+        return status;
+    }
+    case ImportRoad::Translator:
+        ComputeImportDefaults(settings);
+        return NewDisplayImportDialog(fileName, smImporter);
+    case ImportRoad::Dialog:
+        break;
+    }
+    if (smImporter == nullptr || smImporter->GetImporter() == nullptr) {
+        displayError("QMTImport error: no file is open for the import dialog.");
+        return HStatus::kFailure;
+    }
+    if (!HWindow::IsAllocated())
+        return ImportFromLegacyWindow();
+    const HStatus status = ImportFile(settings.GetEnumProp("Import|IncludeGrp|Animation|Take", 0));
+    setResult(status ? "Success" : "Fail");
+    return status;
+}
+
+HStatus CommandImport::ImportFile(int take)
+{
+    VQmtImporter* library = smImporter != nullptr ? smImporter->GetImporter() : nullptr;
+    if (library == nullptr) {
+        DeleteImporter(&smImporter);
+        return HStatus::kFailure;
+    }
+    VString label;
+    VQmtStreamOptions* options = library->GetImportOptions(VQmtImporter::eParseFile);
+    const int takeCount = library->GetTakeCount();
+    if (take == -1)
+        take = takeCount;
+    VQmtIOSettings& settings = *VQmtIOSettings::IOSettingsRef();
+    if (settings.GetBoolProp("Import|IncludeGrp|Animation", true) && take >= 1 && take <= takeCount) {
+        if (library->IsQMT()) {
+            for (int i = 0; i < takeCount; ++i) {
+                if (VQmtTakeInfo* info = library->GetTakeInfo(i))
+                    info->mSelect = i == take - 1;
+            }
+            if (VQmtTakeInfo* chosen = library->GetTakeInfo(take - 1)) {
+                smImporter->SetTakeName(chosen->mName.Buffer());
+                label = VString("Importing take ") + chosen->mName;
+            }
+        }
+    } else {
+        if (library->IsQMT() && options != nullptr) {
+            VQmtProperty animation = options->GetOption("ANIMATION");
+            if (animation.IsValid() && animation.GetPropertyDataType().GetType() == eQmtBool) {
+                bool off = false;
+                animation.Set(&off, eQmtBool);
+            }
+        }
+        smImporter->SetTakeName("Default");
+    }
+    QmtHoxaProgressMeter::Show();
+    QmtHoxaProgressMeter::Label(label.Buffer());
+    const HStatus status = smImporter->Import(options);
+    if (options != nullptr && smImporter->GetImporter() == library)
+        library->ReleaseImportOptions(options);
+    QmtHoxaProgressMeter::Hide();
+    DeleteImporter(&smImporter);
+    return status;
+}
+
+HStatus CommandImport::DisplayImportDialog(const HString& fileName)
+{
+    return NewDisplayImportDialog(fileName, smImporter);
+}
+
+double CommandImport::ReadScaleFactor(const HString&)
+{
+    return 1.0;
+}
+
+HStatus NewDisplayImportDialog(const HString& fileName, const QmtHoxaImport* importer)
+{
+    if (QmtHoxaOptionsDialogGate::WarnIfOpen())
+        return HStatus::kFailure;
+    HWindow::Allocate(importer, fileName, HString(), QmtHoxaOptionsDialogGate::Title("QMT Importer"),
+                      "QMTIMPORTWINDOWUI", 200, 200, 550, 700, true);
+    return HStatus::kSuccess;
+}
+
+// The older import window: its controls hold the options; the import
+// answers its real result.
+HStatus CommandImport::ImportFromLegacyWindow()
+{
+    VQmtIOSettings& settings = *VQmtIOSettings::IOSettingsRef();
+    HGlobal::executeCommand("text -e -label \"Importing...\" QMTHOXASTATUS");
+
+    int mergeMode = 0;
+    if (QmtHoxaLegacyWindow::AnyNonZero("radioButton -q -sl $rb1_ExclusiveMerge"))
+        mergeMode = 1;
+    else if (QmtHoxaLegacyWindow::AnyNonZero("radioButton -q -sl $rb2_AddToNewScene"))
+        mergeMode = 2;
+    settings.SetEnumProp("Import|IncludeGrp|MergeMode", mergeMode);
+
+    settings.SetEnumProp("Import|IncludeGrp|Animation|Quaternion", QmtHoxaLegacyWindow::QuaternionMode());
+
+    // The list position counts from 1 and its first entries are not takes.
+    HIntArray positions;
+    HGlobal::executeCommand("textScrollList -q -sii QMTTAKELIST", positions);
+    int take = positions.length() > 0 ? positions[0] - 2 : -1;
+    if (take < 0)
+        take = -1;
+
+    settings.SetBoolProp("Import|AdvOptGrp|AxisConvGrp|AxisConversion", QmtHoxaLegacyWindow::CheckBox("checkBox -q -value QMTIMPORTUPAXISENABLE"));
+    settings.SetBoolProp("Import|AdvOptGrp|UnitsGrp|ScaleConversion", QmtHoxaLegacyWindow::CheckBox("checkBox -q -value QMTIMPORTSCALEENABLE"));
+    settings.SetDoubleProp("Import|AdvOptGrp|UnitsGrp|MasterScale",
+                           QmtHoxaLegacyWindow::Double("floatFieldGrp -q -value1 QMTIMPORTSCALEFACTOR", 1.0));
+    // A menu position outside the table of predefined units stores -1.
+    const int unitEntry = QmtHoxaLegacyWindow::Integer("optionMenu -q -select QMTIMPORTSCALEUNIT", 0) - 1;
+    settings.SetDoubleProp("Import|AdvOptGrp|UnitsGrp|UnitsScale",
+                           unitEntry >= 0 && unitEntry < kPredefinedUnitCount
+                               ? VQmtSystemUnit::sPredefinedUnits[unitEntry].GetScaleFactor()
+                               : -1.0);
+    settings.SetEnumProp("Import|AdvOptGrp|AxisConvGrp|UpAxis", QmtHoxaLegacyWindow::Integer("optionMenu -q -select QMTIMPORTUPAXIS", 1) - 1);
+
+    struct Box {
+        const char* query;
+        const char* option;
+    };
+    const Box boxes[] = {
+        {"checkBox -q -v QMTIMPORTFORCEWEIGHTNORMALIZE", "Import|IncludeGrp|Animation|Deformation|ForceWeightNormalize"},
+        {"checkBox -q -v QMTIMPORTCONSTRAINTS", "Import|IncludeGrp|Animation|Constraint"},
+        {"checkBox -q -v QMTIMPORTCHARACTER", "Import|IncludeGrp|Animation|Character"},
+        {"checkBox -q -v QMTCONVERTDEFORMINGNULLTOJOINT", "Import|IncludeGrp|Animation|DeformNullsAsJoints"},
+    };
+    for (const Box& box : boxes)
+        settings.SetBoolProp(box.option, QmtHoxaLegacyWindow::CheckBox(box.query));
+    settings.SetBoolProp("Import|IncludeGrp|Animation|NullsToPivot",
+                         mergeMode == 2 ? QmtHoxaLegacyWindow::CheckBox("checkBox -q -v QMTREPLACENULLBYPIVOTS") : true);
+
+    const HString source = QmtHoxaLegacyWindow::Text("optionMenu -q -v QMTIMPORTRESAMPLINGSOURCE");
+    const char* sourcePath = "Import|IncludeGrp|Animation|kImportResamplingRate";
+    settings.SetStringProp(sourcePath, source.asChar());
+    const VString rateSource = settings.GetStringProp(sourcePath, "Hoxa");
+    if (!(rateSource == "QMT")) {
+        const double rate = rateSource == "Hoxa" ? HostFrameRate()
+                                                 : QmtHoxaLegacyWindow::Double("floatField -q -v QMTFRAMERATEFIELD", 0.0);
+        settings.SetDoubleProp("Import|IncludeGrp|Animation|SamplingPanel|CurveFilterSamplingRate", rate);
+        settings.SetDoubleProp(
+            "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterSamplingRate", rate);
+    }
+
+    const Box lastBoxes[] = {
+        {"checkBox -q -v QMTIMPORTHARDEDGES", "Import|IncludeGrp|Geometry|HardEdges"},
+        {"checkBox -q -v QMTIMPORTSMOOTHING", "Import|IncludeGrp|Geometry|Smoothing"},
+        {"checkBox -q -v QMTIMPORTBLINDDATA", "Import|IncludeGrp|Geometry|BlindData"},
+        {"checkBox -q -v QMTIMPORTPROTECTDRIVENKEYS", "Import|IncludeGrp|Animation|ProtectDrivenKeys"},
+        {"checkBox -q -v QMTIMPORTMERGEANIMATIONLAYERS", "Import|IncludeGrp|Animation|BakeAnimationLayers"},
+        {"checkBox -q -v QMTIMPORTSHOWWARNINGDIALOG", "Import|AdvOptGrp|UI|ShowWarningsManager"},
+        {"checkBox -q -v QMTIMPORTKEEPFRAMERATE", "Import|IncludeGrp|Animation|KeepFrameRate"},
+    };
+    for (const Box& box : lastBoxes)
+        settings.SetBoolProp(box.option, QmtHoxaLegacyWindow::CheckBox(box.query));
+
+    const HStatus status = ImportFile(take);
+    setResult(status ? "Success" : "Fail");
+    QmtHoxaLegacyWindow::Close("QMTIMPORTWINDOWUI", "LastSavedImport", "Import");
+    return status;
+}

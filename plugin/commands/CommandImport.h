@@ -1,0 +1,37 @@
+#pragma once
+
+#include "commands/CommandImportBase.h"
+
+class QmtHoxaImport;
+
+// QMTImport -f "file" [-t take] [-caller caller]: every import into the
+// host. Three roads, told apart by the caller:
+// - a file translator ("QMTHoxaTranslator", "QMTDXFHoxaTranslator",
+//   "QMTDAEHoxaTranslator") opens the file, holds it and shows the import
+//   options dialog;
+// - the dialog ("QMTImportDialog") imports the take chosen in it from the
+//   held file; without an options dialog the controls of the older import
+//   window are read instead;
+// - a script (no caller) opens the file and imports at once without the
+//   dialog, answering "Success" or "Fail".
+// Take numbers: 0 no animation, n the file's n-th take, -1 the last.
+class CommandImport : public CommandImportBase
+{
+public:
+    static void* creator();
+    ~CommandImport() override;
+    HStatus doIt(const HArgList& args) override;
+
+    // Imports a take from the held importer's file, then releases the
+    // importer; the import's status.
+    HStatus ImportFile(int take);
+    HStatus DisplayImportDialog(const HString& fileName);
+    double ReadScaleFactor(const HString& text);
+
+private:
+    HStatus ImportFromLegacyWindow();
+};
+
+// Shows the import options dialog for a file and the importer holding it;
+// failure (after a warning) when an options dialog is already open.
+HStatus NewDisplayImportDialog(const HString& fileName, const QmtHoxaImport* importer);

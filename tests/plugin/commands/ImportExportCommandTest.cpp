@@ -1,0 +1,203 @@
+#include "../PluginTestHost.h"
+
+#include "dialog/HWindow.h"
+#include "host/HostAnimCurve.h"
+#include "host/HostScene.h"
+#include "vqmtio/VQmtIOSettings.h"
+
+#include <fstream>
+#include <sys/stat.h>
+
+namespace {
+
+using plugintest::PluginTest;
+
+std::string SeedFile(const char* name)
+{
+    return std::string(QMT_TEST_DATA_DIR) + "/../../qmtfilesdk/vqmtio/qmt6/seeds/" + name;
+}
+
+std::string Quoted(const std::string& path)
+{
+    return "\"" + path + "\"";
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+class ImportExportCommandTest : public PluginTest {
+protected:
+    void SetUp() override
+    {
+        PluginTest::SetUp();
+        mFolder = ::testing::TempDir() + "/qmt_commands_" + std::to_string(::getpid());
+        mkdir(mFolder.c_str(), 0700);
+    }
+    void TearDown() override
+    {
+        if (HWindow::IsAllocated())
+            HWindow::Free();
+        for (const char* name : {"a.qmt", "b.qmt", "out.qmt"})
+            std::remove((mFolder + "/" + name).c_str());
+        rmdir(mFolder.c_str());
+        PluginTest::TearDown();
+    }
+    static bool ErrorShown(const std::string& text)
+    {
+        for (const std::string& e : Errors()) {
+            if (e.find(text) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+    static bool FileHeld()
+    {
+        std::string count;
+        return Run("QMTGetTakeCount", &count);
+    }
+    std::string File(const char* name) const { return mFolder + "/" + name; }
+
+    std::string mFolder;
+};
+
+TEST_F(ImportExportCommandTest, ImportRefusesWhatItCannotOpen)
+{
+    const std::string usage = "Use syntax: QMTImport -f \"filename\" [-t take_index_zero_based]";
+    struct Case
+    {
+        std::string command;
+        std::string error;
+        bool held;  // the file read before stays open
+    };
+    const std::string takes = Quoted(SeedFile("takes_binary.qmt"));
+    const Case cases[] = {
+        {"QMTImport -t 2", usage, false},
+        // The scan ends at a translator caller: the file name comes too late.
+        {"QMTImport -caller QMTHoxaTranslator -f " + takes, usage, false},
+        // A flag's value is visited in its turn: the file name is "-t".
+        {"QMTImport -f -t 2", "QMTImport error: file not found.", false},
+        {"QMTImport -f " + Quoted(File("missing.qmt")), "QMTImport error: file not found.", false},
+        {"QMTImport -f " + takes + " -t 3", "QMTImport error: take not found.", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(Run("QMTRead -f " + takes));
+        std::string result = "untouched";
+        EXPECT_FALSE(Run(c.command, &result));
+        EXPECT_TRUE(ErrorShown(c.error));
+        EXPECT_EQ(FileHeld(), c.held);
+    }
+}
+
+TEST_F(ImportExportCommandTest, ImportOpensTheFileItNamesNotTheOneHeld)
+{
+    // A file read for its takes does not stand in for another file named
+    // by the import: that file is opened and imported.
+    ASSERT_TRUE(Run("QMTRead -f " + Quoted(SeedFile("takes_binary.qmt"))));
+    std::string result;
+    ASSERT_TRUE(Run("QMTImport -f " + Quoted(SeedFile("hierarchy_binary.qmt")) + " -t 0", &result));
+    EXPECT_EQ(result, "Success");
+    EXPECT_FALSE(FileHeld());
+    EXPECT_NO_THROW(hoxa::HoxaTestHost::node("Spine"));
+    EXPECT_THROW(hoxa::HoxaTestHost::node("Arm"), std::runtime_error);
+}
+
+TEST_F(ImportExportCommandTest, DirectImportAnswersAndKeepsTheDialogSetting)
+{
+    VQmtIOSettings& settings = *VQmtIOSettings::IOSettingsRef();
+    for (bool showUI : {true, false}) {
+        SCOPED_TRACE(showUI);
+        settings.SetBoolProp("Import|AdvOptGrp|UI|ShowUIMode", showUI);
+        std::string result;
+        ASSERT_TRUE(Run("QMTImport -f " + Quoted(SeedFile("takes_binary.qmt")), &result));
+        EXPECT_EQ(result, "Success");
+        EXPECT_EQ(settings.GetBoolProp("Import|AdvOptGrp|UI|ShowUIMode", !showUI), showUI);
+        EXPECT_FALSE(HWindow::IsAllocated());
+        EXPECT_FALSE(FileHeld());
+        hoxa::HoxaTestHost::reset();
+    }
+    // The dialog's road imports only what a translator left open.
+    EXPECT_FALSE(Run("QMTImport -caller QMTImportDialog"));
+    EXPECT_TRUE(ErrorShown("QMTImport error: no file is open for the import dialog."));
+}
+
+TEST_F(ImportExportCommandTest, ExportWritesTheFirstFileNamedAndAnswersTheRealResult)
+{
+    hoxa::HoxaTestHost::createNode("transform", "box");
+    VQmtIOSettings& settings = *VQmtIOSettings::IOSettingsRef();
+    settings.SetBoolProp("Export|AdvOptGrp|UI|ShowUIMode", true);
+    std::string result;
+    ASSERT_TRUE(Run("QMTExport -f " + Quoted(File("a.qmt")) + " -f " + Quoted(File("b.qmt")), &result));
+    EXPECT_EQ(result, "Success");
+    EXPECT_TRUE(Exists(File("a.qmt")));
+    EXPECT_FALSE(Exists(File("b.qmt")));
+    EXPECT_TRUE(settings.GetBoolProp("Export|AdvOptGrp|UI|ShowUIMode", false));
+
+    // A failed export fails on every road (the host keeps no result of a
+    // failed command); without a file name nothing is exported.
+    const std::string unwritable = Quoted(File("no/such/folder/out.qmt"));
+    const std::string failures[] = {
+        "QMTExport",
+        "QMTExport -caller QMTExportDialog -exportFormat X",
+        "QMTExport -f " + unwritable,
+        "QMTExport -f " + unwritable + " -caller QMTExportDialog",
+    };
+    for (const std::string& command : failures) {
+        SCOPED_TRACE(command);
+        EXPECT_FALSE(Run(command));
+    }
+    EXPECT_TRUE(ErrorShown("Use syntax: QMTExport -f \"filename\""));
+    EXPECT_FALSE(Exists(File("no/such/folder/out.qmt")));
+}
+
+TEST_F(ImportExportCommandTest, TranslatorRoadsShowOneOptionsDialog)
+{
+    ASSERT_TRUE(Run("QMTExport -f " + Quoted(File("out.dae")) + " -caller QMTDAEHoxaTranslator"));
+    ASSERT_TRUE(HWindow::IsAllocated());
+    EXPECT_FALSE(HWindow::Ref()->IsImport());
+    // A second dialog is refused with a warning naming the open one; the
+    // import's file is opened and held for it all the same.
+    hoxa::HoxaTestHost::queueDialogAnswer("OK");
+    EXPECT_FALSE(Run("QMTImport -f " + Quoted(SeedFile("takes_binary.qmt")) + " -caller QMTHoxaTranslator"));
+    ASSERT_FALSE(hoxa::HoxaTestHost::dialogQuestions().empty());
+    EXPECT_NE(hoxa::HoxaTestHost::dialogQuestions().back().find("An export QMT dialog is already open."),
+              std::string::npos);
+    EXPECT_TRUE(FileHeld());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImportExportCommandTest, OlderImportWindowRoadReadsItsControlsAndImports)
+{
+    // No options dialog and no older window either: the controls answer
+    // nothing, so the take list gives the last take and the unit menu no
+    // entry of the unit table.
+    ASSERT_TRUE(Run("QMTRead -f " + Quoted(SeedFile("takes_binary.qmt"))));
+    VQmtIOSettings& settings = *VQmtIOSettings::IOSettingsRef();
+    settings.SetDoubleProp("Import|AdvOptGrp|UnitsGrp|UnitsScale", 2.0);
+    std::string result;
+    ASSERT_TRUE(Run("QMTImport -caller QMTImportDialog", &result));
+    EXPECT_EQ(result, "Success");
+    EXPECT_DOUBLE_EQ(settings.GetDoubleProp("Import|AdvOptGrp|UnitsGrp|UnitsScale", 0.0), -1.0);
+    EXPECT_EQ(settings.GetEnumProp("Import|IncludeGrp|MergeMode", -1), 0);
+    EXPECT_FALSE(FileHeld());
+    hoxa::HostScene& scene = hoxa::HostSession::instance().scene();
+    std::shared_ptr<hoxa::HostNode> curve;
+    for (const auto& node : scene.nodes()) {
+        if (node->alive && node->name == "Hips_translateX")
+            curve = node;
+    }
+    ASSERT_TRUE(curve);
+    hoxa::HostAnimCurve keys = hoxa::HostAnimCurve::load(scene, curve);
+    ASSERT_FALSE(keys.keys.empty());
+    // The run's keys start at 7 (the walk's at 1); the window's layer box
+    // answers off, so the additive layer is not merged into them.
+    EXPECT_NEAR(keys.keys.front().value, 7.0, 1e-4);
+}
+
+} // namespace
