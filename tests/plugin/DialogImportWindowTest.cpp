@@ -1,0 +1,162 @@
+#include "PluginTestHost.h"
+
+#include "animation/take/VQmtTakeInfo.h"
+#include "core/QmtHoxaSdkManager.h"
+#include "dialog/HWindow.h"
+#include "import/QmtHoxaImport.h"
+#include "testapi/HoxaTestHost.h"
+#include "vqmtio/VQmtIOSettings.h"
+#include "vqmtio/VQmtImporter.h"
+#include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using plugintest::PluginTest;
+
+const char kTake[] = "Import|IncludeGrp|Animation|Take";
+const char kStatistics[] = "Import|StatisticsGrp|Statistics";
+const char kTotalScale[] = "Import|AdvOptGrp|UnitsGrp|TotalUnitsScale";
+
+std::string SeedFolder()
+{
+    return std::string(QMT_TEST_DATA_DIR) + "/../qmtfilesdk/vqmtio/qmt6/seeds";
+}
+
+// An import window on a file opened by an importer that the test owns, as
+// the import command holds its importer while its window is open.
+class DialogImportWindowTest : public PluginTest {
+protected:
+    void TearDown() override
+    {
+        HWindow::Free();
+        mImporter.reset();
+        PluginTest::TearDown();
+    }
+
+    QmtHoxaImport& Open(const std::string& file)
+    {
+        mImporter = std::make_unique<QmtHoxaImport>(QmtHoxaSdkManager::HoxaSdkManagerPtr());
+        EXPECT_TRUE(mImporter->OpenProject(HString(file.c_str())));
+        return *mImporter;
+    }
+    void OpenWindow(const std::string& file)
+    {
+        HWindow::Allocate(mImporter.get(), HString(file.c_str()), HString(), "Import options", "QMTIMPORTWINDOWUI",
+                          200, 200, 550, 700, true);
+        ASSERT_TRUE(HWindow::IsAllocated());
+    }
+    static VQmtIOSettings& Settings() { return *VQmtIOSettings::IOSettingsRef(); }
+    static std::vector<std::string> EnumValues(const char* path)
+    {
+        std::vector<std::string> values;
+        VQmtProperty option = Settings().GetProperty(path);
+        for (int i = 0; i < option.GetEnumCount(); ++i)
+            values.emplace_back(option.GetEnumValue(i));
+        return values;
+    }
+    static std::string Text(const char* path) { return Settings().GetStringProp(path, VString("?")).Buffer(); }
+
+    std::unique_ptr<QmtHoxaImport> mImporter;
+};
+
+TEST_F(DialogImportWindowTest, StatisticsNameTheFileAndTheHost)
+{
+    const std::string file = SeedFolder() + "/takes_binary.qmt";
+    struct Case {
+        bool keepHeader;
+        bool withCreator;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.keepHeader);
+        QmtHoxaImport& importer = Open(file);
+        if (!c.keepHeader) {
+            // No creator text and a time stamp of year 0: neither line.
+            VQmtFileHeaderInfo* header = importer.GetImporter()->GetFileHeaderInfo();
+            header->mCreator = "";
+            header->mCreationTimeStamp.mYear = 0;
+        }
+        OpenWindow(file);
+        const std::string sep = "\\n";
+        const std::string expectedStart = "File Name: takes_binary.qmt" + sep + "File Directory: " + SeedFolder() +
+                                          sep + "File Version: 6.1.0" + sep;
+        const std::string expectedEnd = "File Axis Direction: Y-up" + sep + "File Units: Centimeters" + sep + "----" +
+                                        sep + "System Axis Direction: Y-up" + sep + "System Units: Centimeters" +
+                                        sep + sep + "----" + sep + "File content:" + sep + "Elements: 3" + sep;
+        const std::string text = Text(kStatistics);
+        EXPECT_EQ(text.rfind(expectedStart, 0), 0u) << text;
+        ASSERT_GE(text.size(), expectedEnd.size());
+        EXPECT_EQ(text.substr(text.size() - expectedEnd.size()), expectedEnd) << text;
+        EXPECT_EQ(text.find("File Creator: QMT SDK") != std::string::npos, c.withCreator) << text;
+        EXPECT_EQ(text.find("File Creation Time: 2") != std::string::npos, c.withCreator) << text;
+        HWindow::Free();
+    }
+}
+
+TEST_F(DialogImportWindowTest, OverallScaleIsTheFileUnitOverTheChosenUnit)
+{
+    const std::string file = SeedFolder() + "/takes_binary.qmt";
+    struct Case {
+        const char* hostUnit;
+        const char* shown;
+    };
+    // The file is in centimetres; the selector starts on the host's unit.
+    for (const Case c : {Case{"cm", "Scale Factor: 1.0"}, Case{"m", "Scale Factor: 0.01"},
+                         Case{"mm", "Scale Factor: 10.0"}}) {
+        SCOPED_TRACE(c.hostUnit);
+        ASSERT_TRUE(Run(std::string("currentUnit -linear ") + c.hostUnit));
+        Open(file);
+        OpenWindow(file);
+        EXPECT_EQ(Text(kTotalScale), c.shown);
+        HWindow::Free();
+    }
+    // Without an open file there is no number.
+    ASSERT_TRUE(Run("currentUnit -linear cm"));
+    HWindow::Allocate(nullptr, HString(file.c_str()), HString(), "Import options", "QMTIMPORTWINDOWUI", 200, 200,
+                      550, 700, true);
+    EXPECT_EQ(Text(kTotalScale), "Scale Factor: ");
+    EXPECT_EQ(Text(kStatistics).find("File Name: "), std::string::npos);
+}
+
+TEST_F(DialogImportWindowTest, TakeListSkipsUnnamedTakesAndImportsByFileIndex)
+{
+    const std::string file = SeedFolder() + "/takes_binary.qmt";
+    QmtHoxaImport& importer = Open(file);
+    VQmtImporter* library = importer.GetImporter();
+    ASSERT_NE(library, nullptr);
+    ASSERT_EQ(library->GetTakeCount(), 2);
+    // The first take of the file loses its name: the list shows only the
+    // second, which keeps its file index.
+    library->GetTakeInfo(0)->mName = "";
+    OpenWindow(file);
+    EXPECT_EQ(EnumValues(kTake), (std::vector<std::string>{"No Animation", "Run"}));
+    EXPECT_EQ(Settings().GetEnumProp(kTake, -1), 1);
+    EXPECT_EQ(HWindow::Ref()->FileTakeIndex(1), 1);
+    EXPECT_EQ(HWindow::Ref()->FileTakeIndex(0), -1);
+    EXPECT_EQ(HWindow::Ref()->FileTakeIndex(2), -1);
+
+    hoxa::HoxaTestHost::clearExecutedScripts();
+    HWindow::Ref()->Import(false);
+    const std::vector<std::string> texts = hoxa::HoxaTestHost::executedTexts();
+    const std::string sent = "QMTImport -f \"" + file + "\" -t 1 -caller QMTImportDialog";
+    EXPECT_NE(std::find(texts.begin(), texts.end(), sent), texts.end());
+}
+
+TEST_F(DialogImportWindowTest, ClosingTheWindowClosesTheFileButKeepsTheImporter)
+{
+    const std::string file = SeedFolder() + "/takes_binary.qmt";
+    QmtHoxaImport& importer = Open(file);
+    OpenWindow(file);
+    ASSERT_TRUE(Run("QMTUICallBack -1 closeButton"));
+    EXPECT_FALSE(HWindow::IsAllocated());
+    EXPECT_EQ(importer.GetImporter(), nullptr);
+    // The importer opens a file again.
+    EXPECT_TRUE(importer.OpenProject(HString(file.c_str())));
+    EXPECT_NE(importer.GetImporter(), nullptr);
+}
+
+}  // namespace
