@@ -18,7 +18,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using plugintest::PluginTest;
 
@@ -33,14 +34,16 @@ hoxa::UiModel& Ui()
 }
 
 // What an exported file says of itself.
-struct WrittenFile {
+struct WrittenFile
+{
     bool read = false;
     bool ascii = false;
     int upAxis = 0;
     double unitScale = 0.0;
 };
 
-class DialogExportAcceptanceTest : public PluginTest {
+class DialogExportAcceptanceTest : public PluginTest
+{
 protected:
     void SetUp() override
     {
@@ -82,7 +85,8 @@ protected:
         ASSERT_NE(group, nullptr) << path;
         std::vector<hoxa::UiControl*> pending{group};
         hoxa::UiControl* item = nullptr;
-        while (!pending.empty() && item == nullptr) {
+        while (!pending.empty() && item == nullptr)
+        {
             hoxa::UiControl* control = pending.back();
             pending.pop_back();
             if (control->type == "menuItem" && control->label == label)

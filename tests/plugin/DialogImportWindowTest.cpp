@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using plugintest::PluginTest;
 
@@ -29,7 +30,8 @@ std::string SeedFolder()
 
 // An import window on a file opened by an importer that the test owns, as
 // the import command holds its importer while its window is open.
-class DialogImportWindowTest : public PluginTest {
+class DialogImportWindowTest : public PluginTest
+{
 protected:
     void TearDown() override
     {
@@ -46,8 +48,8 @@ protected:
     }
     void OpenWindow(const std::string& file)
     {
-        HWindow::Allocate(mImporter.get(), HString(file.c_str()), HString(), "Import options", "QMTIMPORTWINDOWUI",
-                          200, 200, 550, 700, true);
+        HWindow::Allocate(mImporter.get(), HString(file.c_str()), HString(), "Import options", "QMTIMPORTWINDOWUI", 200,
+                          200, 550, 700, true);
         ASSERT_TRUE(HWindow::IsAllocated());
     }
     static VQmtIOSettings& Settings() { return *VQmtIOSettings::IOSettingsRef(); }
@@ -67,14 +69,17 @@ protected:
 TEST_F(DialogImportWindowTest, StatisticsNameTheFileAndTheHost)
 {
     const std::string file = SeedFolder() + "/takes_binary.qmt";
-    struct Case {
+    struct Case
+    {
         bool keepHeader;
         bool withCreator;
     };
-    for (const Case c : {Case{true, true}, Case{false, false}}) {
+    for (const Case c : {Case{true, true}, Case{false, false}})
+    {
         SCOPED_TRACE(c.keepHeader);
         QmtHoxaImport& importer = Open(file);
-        if (!c.keepHeader) {
+        if (!c.keepHeader)
+        {
             // No creator text and a time stamp of year 0: neither line.
             VQmtFileHeaderInfo* header = importer.GetImporter()->GetFileHeaderInfo();
             header->mCreator = "";
@@ -82,11 +87,11 @@ TEST_F(DialogImportWindowTest, StatisticsNameTheFileAndTheHost)
         }
         OpenWindow(file);
         const std::string sep = "\\n";
-        const std::string expectedStart = "File Name: takes_binary.qmt" + sep + "File Directory: " + SeedFolder() +
-                                          sep + "File Version: 6.1.0" + sep;
+        const std::string expectedStart =
+            "File Name: takes_binary.qmt" + sep + "File Directory: " + SeedFolder() + sep + "File Version: 6.1.0" + sep;
         const std::string expectedEnd = "File Axis Direction: Y-up" + sep + "File Units: Centimeters" + sep + "----" +
-                                        sep + "System Axis Direction: Y-up" + sep + "System Units: Centimeters" +
-                                        sep + sep + "----" + sep + "File content:" + sep + "Elements: 3" + sep;
+                                        sep + "System Axis Direction: Y-up" + sep + "System Units: Centimeters" + sep +
+                                        sep + "----" + sep + "File content:" + sep + "Elements: 3" + sep;
         const std::string text = Text(kStatistics);
         EXPECT_EQ(text.rfind(expectedStart, 0), 0u) << text;
         ASSERT_GE(text.size(), expectedEnd.size());
@@ -100,13 +105,15 @@ TEST_F(DialogImportWindowTest, StatisticsNameTheFileAndTheHost)
 TEST_F(DialogImportWindowTest, OverallScaleIsTheFileUnitOverTheChosenUnit)
 {
     const std::string file = SeedFolder() + "/takes_binary.qmt";
-    struct Case {
+    struct Case
+    {
         const char* hostUnit;
         const char* shown;
     };
     // The file is in centimetres; the selector starts on the host's unit.
-    for (const Case c : {Case{"cm", "Scale Factor: 1.0"}, Case{"m", "Scale Factor: 0.01"},
-                         Case{"mm", "Scale Factor: 10.0"}}) {
+    for (const Case c :
+         {Case{"cm", "Scale Factor: 1.0"}, Case{"m", "Scale Factor: 0.01"}, Case{"mm", "Scale Factor: 10.0"}})
+    {
         SCOPED_TRACE(c.hostUnit);
         ASSERT_TRUE(Run(std::string("currentUnit -linear ") + c.hostUnit));
         Open(file);
@@ -116,8 +123,8 @@ TEST_F(DialogImportWindowTest, OverallScaleIsTheFileUnitOverTheChosenUnit)
     }
     // Without an open file there is no number.
     ASSERT_TRUE(Run("currentUnit -linear cm"));
-    HWindow::Allocate(nullptr, HString(file.c_str()), HString(), "Import options", "QMTIMPORTWINDOWUI", 200, 200,
-                      550, 700, true);
+    HWindow::Allocate(nullptr, HString(file.c_str()), HString(), "Import options", "QMTIMPORTWINDOWUI", 200, 200, 550,
+                      700, true);
     EXPECT_EQ(Text(kTotalScale), "Scale Factor: ");
     EXPECT_EQ(Text(kStatistics).find("File Name: "), std::string::npos);
 }
