@@ -132,25 +132,42 @@ TEST_F(DialogImportWindowTest, OverallScaleIsTheFileUnitOverTheChosenUnit)
 TEST_F(DialogImportWindowTest, TakeListSkipsUnnamedTakesAndImportsByFileIndex)
 {
     const std::string file = SeedFolder() + "/takes_binary.qmt";
-    QmtHoxaImport& importer = Open(file);
-    VQmtImporter* library = importer.GetImporter();
-    ASSERT_NE(library, nullptr);
-    ASSERT_EQ(library->GetTakeCount(), 2);
-    // The first take of the file loses its name: the list shows only the
-    // second, which keeps its file index.
-    library->GetTakeInfo(0)->mName = "";
-    OpenWindow(file);
-    EXPECT_EQ(EnumValues(kTake), (std::vector<std::string>{"No Animation", "Run"}));
-    EXPECT_EQ(Settings().GetEnumProp(kTake, -1), 1);
-    EXPECT_EQ(HWindow::Ref()->FileTakeIndex(1), 1);
-    EXPECT_EQ(HWindow::Ref()->FileTakeIndex(0), -1);
-    EXPECT_EQ(HWindow::Ref()->FileTakeIndex(2), -1);
+    struct Case
+    {
+        std::vector<int> unnamed;  // file takes whose names are cleared
+        std::vector<std::string> listed;
+        // The take sent by the Import button for the selected (last) entry.
+        const char* sentTake;
+    };
+    const Case cases[] = {
+        {{}, {"No Animation", "Walk Cycle\t2", "Run"}, "1"},
+        {{0}, {"No Animation", "Run"}, "1"},
+        {{1}, {"No Animation", "Walk Cycle\t2"}, "0"},
+        {{0, 1}, {"No Animation"}, "-1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.listed.size());
+        QmtHoxaImport& importer = Open(file);
+        VQmtImporter* library = importer.GetImporter();
+        ASSERT_NE(library, nullptr);
+        ASSERT_EQ(library->GetTakeCount(), 2);
+        for (int take : c.unnamed)
+            library->GetTakeInfo(take)->mName = "";
+        OpenWindow(file);
+        EXPECT_EQ(EnumValues(kTake), c.listed);
+        const int selected = Settings().GetEnumProp(kTake, -1);
+        EXPECT_EQ(selected, static_cast<int>(c.listed.size()) - 1);
+        EXPECT_EQ(HWindow::Ref()->FileTakeIndex(0), -1);
+        EXPECT_EQ(HWindow::Ref()->FileTakeIndex(static_cast<int>(c.listed.size())), -1);
 
-    hoxa::HoxaTestHost::clearExecutedScripts();
-    HWindow::Ref()->Import(false);
-    const std::vector<std::string> texts = hoxa::HoxaTestHost::executedTexts();
-    const std::string sent = "QMTImport -f \"" + file + "\" -t 1 -caller QMTImportDialog";
-    EXPECT_NE(std::find(texts.begin(), texts.end(), sent), texts.end());
+        hoxa::HoxaTestHost::clearExecutedScripts();
+        HWindow::Ref()->Import(false);
+        const std::vector<std::string> texts = hoxa::HoxaTestHost::executedTexts();
+        const std::string sent = "QMTImport -f \"" + file + "\" -t " + c.sentTake + " -caller QMTImportDialog";
+        EXPECT_NE(std::find(texts.begin(), texts.end(), sent), texts.end()) << sent;
+        HWindow::Free();
+    }
 }
 
 TEST_F(DialogImportWindowTest, ClosingTheWindowClosesTheFileButKeepsTheImporter)
