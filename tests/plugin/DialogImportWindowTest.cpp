@@ -5,6 +5,7 @@
 #include "dialog/HWindow.h"
 #include "import/QmtHoxaImport.h"
 #include "testapi/HoxaTestHost.h"
+#include "ui/UiModel.h"
 #include "vqmtio/VQmtIOSettings.h"
 #include "vqmtio/VQmtImporter.h"
 #include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
@@ -181,6 +182,25 @@ TEST_F(DialogImportWindowTest, ClosingTheWindowClosesTheFileButKeepsTheImporter)
     // The importer opens a file again.
     EXPECT_TRUE(importer.OpenProject(HString(file.c_str())));
     EXPECT_NE(importer.GetImporter(), nullptr);
+}
+
+TEST_F(DialogImportWindowTest, FileTextsShownInTheWindowStayText)
+{
+    const std::string file = SeedFolder() + "/takes_binary.qmt";
+    const std::string hostile = "\"; createNode transform -n evil; \"";
+    QmtHoxaImport& importer = Open(file);
+    importer.GetImporter()->GetTakeInfo(0)->mName = hostile.c_str();
+    importer.GetImporter()->GetFileHeaderInfo()->mCreator = (hostile + "`createNode transform -n evil2`").c_str();
+    OpenWindow(file);
+    EXPECT_EQ(EnumValues(kTake)[1], hostile);
+    // The take menu shows the name as its item.
+    bool shown = false;
+    for (const hoxa::UiControl* control : hoxa::HxlScriptEngine::current()->ui().controls())
+        shown = shown || (control->type == "menuItem" && control->label == hostile);
+    EXPECT_TRUE(shown);
+    EXPECT_NE(Text(kStatistics).find("File Creator: " + hostile), std::string::npos);
+    for (const char* name : {"evil", "evil2"})
+        EXPECT_THROW(hoxa::HoxaTestHost::node(name), std::runtime_error) << name;
 }
 
 }  // namespace
