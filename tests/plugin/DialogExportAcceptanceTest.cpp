@@ -1,5 +1,6 @@
 #include "PluginTestHost.h"
 
+#include "base/core/VLibEnvironment.h"
 #include "core/QmtHoxaSdkManager.h"
 #include "dialog/HWidget.h"
 #include "dialog/HWindow.h"
@@ -13,7 +14,7 @@
 
 #include <unistd.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -48,13 +49,18 @@ protected:
     void SetUp() override
     {
         PluginTest::SetUp();
-        mFile = ::testing::TempDir() + "/dialog_export_" + std::to_string(::getpid()) + ".qmt";
+        // The file and the transfer's log go to a folder of the test's own.
+        char folder[] = "/tmp/qmtdialogexportXXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        mFolder = folder;
+        VLib_SetMasterDirectory((mFolder + "/").c_str());
+        mFile = mFolder + "/exported.qmt";
         ASSERT_TRUE(Run("createNode transform -n box; setAttr box.translateY 5"));
     }
     void TearDown() override
     {
         HWindow::Free();
-        std::remove(mFile.c_str());
+        std::system(("rm -rf '" + mFolder + "'").c_str());
         PluginTest::TearDown();
     }
 
@@ -116,6 +122,7 @@ protected:
         return file;
     }
 
+    std::string mFolder;
     std::string mFile;
 };
 
