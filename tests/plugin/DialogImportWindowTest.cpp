@@ -1,16 +1,19 @@
 #include "PluginTestHost.h"
 
 #include "animation/take/VQmtTakeInfo.h"
+#include "base/core/VLibEnvironment.h"
 #include "core/QmtHoxaSdkManager.h"
 #include "dialog/HWindow.h"
 #include "import/QmtHoxaImport.h"
 #include "testapi/HoxaTestHost.h"
+#include "ui/UiDriver.h"
 #include "ui/UiModel.h"
 #include "vqmtio/VQmtIOSettings.h"
 #include "vqmtio/VQmtImporter.h"
 #include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,10 +37,20 @@ std::string SeedFolder()
 class DialogImportWindowTest : public PluginTest
 {
 protected:
+    void SetUp() override
+    {
+        PluginTest::SetUp();
+        // An import's log goes to a folder of the test's own.
+        char folder[] = "/tmp/qmtdialogimportXXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        mFolder = folder;
+        VLib_SetMasterDirectory((mFolder + "/").c_str());
+    }
     void TearDown() override
     {
         HWindow::Free();
         mImporter.reset();
+        std::system(("rm -rf '" + mFolder + "'").c_str());
         PluginTest::TearDown();
     }
 
@@ -64,6 +77,7 @@ protected:
     }
     static std::string Text(const char* path) { return Settings().GetStringProp(path, VString("?")).Buffer(); }
 
+    std::string mFolder;
     std::unique_ptr<QmtHoxaImport> mImporter;
 };
 
@@ -201,6 +215,32 @@ TEST_F(DialogImportWindowTest, FileTextsShownInTheWindowStayText)
     EXPECT_NE(Text(kStatistics).find("File Creator: " + hostile), std::string::npos);
     for (const char* name : {"evil", "evil2"})
         EXPECT_THROW(hoxa::HoxaTestHost::node(name), std::runtime_error) << name;
+}
+
+TEST_F(DialogImportWindowTest, TheTranslatorsWindowShowsTheHeldFileAndImportsIt)
+{
+    const std::string file = SeedFolder() + "/takes_binary.qmt";
+    const std::string open = "QMTImport -f \"" + file + "\" -caller QMTHoxaTranslator";
+    hoxa::UiDriver driver(hoxa::HxlScriptEngine::current()->ui());
+
+    // Closed without importing: the held file is closed with the window.
+    ASSERT_TRUE(Run(open));
+    ASSERT_TRUE(HWindow::IsAllocated());
+    EXPECT_EQ(EnumValues(kTake), (std::vector<std::string>{"No Animation", "Walk Cycle\t2", "Run"}));
+    EXPECT_EQ(Text(kStatistics).rfind("File Name: takes_binary.qmt", 0), 0u);
+    ASSERT_TRUE(driver.closeWindow(HWindow::Ref()->GetHostWindowName().asChar())) << driver.error();
+    EXPECT_FALSE(HWindow::IsAllocated());
+    EXPECT_FALSE(Run("QMTImport -caller QMTImportDialog"));
+
+    // Imported from the window: the file's nodes come in and the window goes.
+    const size_t before = hoxa::HoxaTestHost::dump().size();
+    const size_t errors = Errors().size();
+    ASSERT_TRUE(Run(open));
+    ASSERT_TRUE(HWindow::IsAllocated());
+    ASSERT_TRUE(driver.click("Import")) << driver.error();
+    EXPECT_FALSE(HWindow::IsAllocated());
+    EXPECT_GT(hoxa::HoxaTestHost::dump().size(), before);
+    EXPECT_EQ(Errors().size(), errors);
 }
 
 }  // namespace
