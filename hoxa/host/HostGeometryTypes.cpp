@@ -47,7 +47,9 @@ void HostGeometryTypes::extend(HostTypeRegistry& registry)
     check(registry.addAttributes("mesh", "uvSetTextureLinks/uvtl:stringArray!h", &error), "mesh", error);
     check(registry.addAttributes("nurbsCurve", "nurbsData/hnd:doubleArray!h;weights/wt:double[]", &error),
           "nurbsCurve", error);
-    check(registry.addAttributes("nurbsSurface", "nurbsData/hnd:doubleArray!h;weights/wt:double[]", &error),
+    check(registry.addAttributes("nurbsSurface",
+                                 "nurbsData/hnd:doubleArray!h;weights/wt:double[];curvePrecisionShaded/cps:short=1",
+                                 &error),
           "nurbsSurface", error);
     check(registry.addAttributes("nonAmbientLightShapeNode", "emitDiffuse/ed:bool=1;emitSpecular/sn:bool=1", &error),
           "lights", error);

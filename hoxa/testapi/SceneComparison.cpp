@@ -63,6 +63,16 @@ std::string factValue(const HostValue& value)
     return "none";
 }
 
+// A DAG node's name as a file carries it: a shape is known by its type
+// under its transform ("<mesh>"), since its own name is the host's choice.
+std::string factName(const HostNode* node)
+{
+    if (node->isDag() && node->type->isA("shape")) {
+        return "<" + node->type->name() + ">";
+    }
+    return node->name;
+}
+
 // The node's first DAG path, or its name for a DG node.
 std::string factPath(HostNode* node)
 {
@@ -70,7 +80,14 @@ std::string factPath(HostNode* node)
         return node->name;
     }
     std::vector<HostScene::DagPath> paths = comparedScene().allPathsTo(node);
-    return paths.empty() ? node->name : comparedScene().fullPathName(paths.front());
+    if (paths.empty()) {
+        return factName(node);
+    }
+    std::string result;
+    for (HostNode* n : paths.front()) {
+        result += (n->underworld ? "->" : "|") + factName(n);
+    }
+    return result;
 }
 
 // The value of a plug, or "animated" when an animation curve drives it
@@ -216,9 +233,19 @@ void addBindPoseFacts(std::vector<std::string>& out, const NodePtr& pose)
 void addCurveFacts(std::vector<std::string>& out, const NodePtr& curveNode, const std::string& driven)
 {
     HostAnimCurve curve = HostAnimCurve::load(comparedScene(), curveNode);
-    for (const HostAnimCurve::Key& key : curve.keys) {
-        out.push_back(driven + " key " + factNumber(key.input) + " " + factNumber(key.value) + " in " +
-                      std::to_string(key.inType) + " out " + std::to_string(key.outType));
+    // Keys by time and value, and the curve's shape between them sampled at
+    // quarters: the tangent kinds a file keeps differ from the host's own.
+    for (size_t k = 0; k < curve.keys.size(); ++k) {
+        const HostAnimCurve::Key& key = curve.keys[k];
+        out.push_back(driven + " key " + factNumber(key.input) + " " + factNumber(key.value));
+        if (k + 1 < curve.keys.size()) {
+            const double span = curve.keys[k + 1].input - key.input;
+            std::string samples;
+            for (int q = 1; q < 4; ++q) {
+                samples += " " + factNumber(curve.evaluate(key.input + span * q / 4.0));
+            }
+            out.push_back(driven + " after key " + std::to_string(k) + samples);
+        }
     }
     out.push_back(driven + " keys " + std::to_string(curve.keys.size()));
 }
@@ -240,6 +267,8 @@ const std::vector<std::string>& SceneComparison::notCarried()
         "current time",
         "linear and angle units (the file is converted into the scene's units)",
         "node ids and creation order",
+        "names of shapes (a shape is compared by its type under its transform)",
+        "tangent kinds of keys (the curve's values between keys are compared)",
         "names of animation curves, skin clusters, bind poses, shading groups, deformer sets and group ids",
         "look data of meshes (colours, blind data, normals that are not locked)",
         "plug locks and keyable overrides",
@@ -266,7 +295,7 @@ std::map<std::string, std::vector<std::string>> SceneComparison::facts()
             facts["hierarchy"].push_back(who + " " + node->type->name());
             std::string children;
             for (HostNode* child : node->children) {
-                children += " " + child->name;
+                children += " " + factName(child);
             }
             if (!children.empty()) {
                 facts["hierarchy"].push_back(who + " children" + children);

@@ -31,6 +31,9 @@
 #include "vqmtio/VQmtPluginImportBase.h"
 
 class HArgList;
+class HFnSkinCluster;
+class HIntArray;
+class QmtHoxaMeshPolygonMap;
 class HSelectionList;
 class HTransformationMatrix;
 class QmtHoxaNode;
@@ -193,6 +196,10 @@ public:
     bool SetVertexColors(VQmtMesh* qmtMesh, HFnMesh& mesh);
     bool SetBlindData(VQmtMesh* qmtMesh, HFnMesh& mesh, VArrayTemplate<int>& edgeMap, int layer);
     bool SetAllBlindData(VQmtMesh* qmtMesh, HFnMesh& mesh, VArrayTemplate<int>& edgeMap);
+    // The UV sets of every layer onto the host mesh; counts holds the corner
+    // count of every host polygon.
+    void ImportUVSets(VQmtMesh* mesh, HFnMesh& fnMesh, const QmtHoxaMeshPolygonMap& polygons,
+                      const HIntArray& counts);
     // NURBS curves and surfaces, trimmed surfaces.
     void CreateNurbsSurfaceGeometry(QmtHoxaNode* node);
     void CreateNurbsCurveGeometry(QmtHoxaNode* node);
@@ -204,6 +211,10 @@ public:
     void SetNURBWeights(VQmtNurbsSurface* surface, HObject shape) const;
     void SetNURBWeights(VQmtNurbsCurve* curve, HObject shape) const;
     void CheckKnots(HFnNurbsCurve& hostCurve, VQmtNurbsCurve* curve);
+    // A rational host surface shape under the parent from the surface's
+    // creation data, with the given control points standing for its own.
+    HObject CreateNurbsSurfaceShape(VQmtNurbsSurface* surface, VQmtVector4* points, const HObject& parent,
+                                    HFnNurbsSurface& fnSurface, HStatus* status);
     void QMTNurbsPostLoad();
     void CreateTrimNurbsGeometry(QmtHoxaNode* node);
     bool ImportMultipleTrimRegions(VQmtTrimNurbsSurface* surface, HFnNurbsSurface hostSurface);
@@ -216,6 +227,10 @@ public:
                                 VArrayTemplate<VQmtCluster*>* clusters);
     void BuildRigidBinding(QmtHoxaNode* node, VQmtHoxaWarning* warning, VQmtSdkManager* manager,
                            VArrayTemplate<VQmtCluster*>* clusters);
+    // The import's step around skin binding: creates the missing bind poses,
+    // puts the nodes of every valid bind pose in their bind positions, binds
+    // the skins (when the deformation options are on) and puts the nodes back.
+    void ImportBindPosesAndSkins();
     // Blend shapes and point caches.
     void ImportShapeAnimation(QmtHoxaNode& node);
     void DisplayBlendShapeImportWarningDialog();
@@ -304,3 +319,40 @@ bool IsCameraGroup(QmtHoxaNode* node);
 bool IsPhotometricLight(VQmtLight* light);
 // Set by both passes before a light is handled.
 extern bool sg_isVindralPhotometricLight;
+
+// ---- Free functions of the geometry and deformer areas ---------------------------
+// A boolean import option, or the fallback when the option tree lacks it.
+bool GeometryImportOption(const char* path, bool fallback);
+// An inclusive run of control-point indices.
+struct ElementRange
+{
+    int mFirst;
+    int mLast;
+};
+// Adds the number of clusters of the node's subtree that take part in a
+// binding (every cluster of a first skin but the weighted ones).
+void CountQmtClusterWithBindPose(QmtHoxaNode* node, int& counter);
+// Marks every control point of the cluster that lies inside the marks.
+void FillClusterElements(VArrayTemplate<int>& marks, VQmtCluster* cluster);
+// Appends one run per maximal stretch of non-zero marks; the caller deletes
+// the records.
+void GroupElementsByRange(VArrayTemplate<int>& marks, VArrayTemplate<ElementRange*>& runs);
+// Appends one quoted component per run ("prefix[first]" or
+// "prefix[first:last]"), each after a blank.
+void BuildSelectCommandArgFromElementRange(VString& argument, VArrayTemplate<ElementRange*>& runs, VString& prefix);
+// Appends one quoted CV per mark position, with the copies that a closed or
+// periodic host surface keeps.
+void BuildSelectCommandArgFromElementCV(VString& argument, VArrayTemplate<int>& marks, VString& prefix,
+                                        VQmtNurbsSurface* surface);
+// The extra CVs a closed (1) or periodic (order - 1) direction repeats.
+void SurfaceExtraCVs(const VQmtNurbsSurface* surface, int& uExtra, int& vExtra);
+// Sorts the keys over [lo, hi] ascending, the values moved alongside.
+void DoubleQuickSort(int* keys, double* values, int lo, int hi);
+// Hoare's partition of [lo, hi] around keys[lo]; the split index.
+int DoublePartition(int* keys, double* values, int lo, int hi);
+// Writes one cluster's weights under an influence of the skin cluster.
+void SetHoxaSmoothBindingHoxaParameter(QmtHoxaNode* node, VQmtCluster* cluster, int influence,
+                                       HFnSkinCluster& skinCluster, bool normalize);
+// Bit 0: the file surface is closed in U and the host's open; bit 1 the same
+// in V. 0 without a NURBS surface or host surface.
+int NeedsDuplicateNurbCVWeights(QmtHoxaNode* node);

@@ -239,14 +239,8 @@ HStatus QmtHoxaImport::ImportScene(bool nativeOptions)
         }
     }
 
-    // Step 29: skins and deformers.
-    if (DriverBool("Import|IncludeGrp|Animation|Deformation|Skins", true) &&
-        DriverBool("Import|IncludeGrp|Animation|Deformation", true))
-    {
-        QmtHoxaProgressMeter::Section("Importing deformations...");
-        for (int i = 0; i < mRootNode->GetChildCount(); ++i)
-            BuildClusterInformation(static_cast<QmtHoxaNode*>(mRootNode->GetChild(i)), true);
-    }
+    // Step 29: bind poses around the skins and deformers they bind.
+    ImportBindPosesAndSkins();
 
     // Step 30: point caches gathered in one object set.
     if (DriverBool("Import|IncludeGrp|Animation|PointCache", true))

@@ -53,12 +53,16 @@ void SetPlacement(const HFnDependencyNode& placement, const VQmtTexture& texture
         geometry != nullptr && geometry->GetAttributeType() == VQmtNodeAttribute::eNurbsSurface
             ? dynamic_cast<const VQmtNurbsSurface*>(geometry)
             : nullptr;
-    double offsetU = texture.GetTranslationV();
-    double offsetV = texture.GetTranslationU();
+    // A mesh keeps the directions as they are written; a NURBS surface's
+    // texture was written with U and V swapped.
+    double offsetU = texture.GetTranslationU();
+    double offsetV = texture.GetTranslationV();
     double rotate = texture.GetRotationW() * kRadiansPerDegree;
     double repeatU = texture.GetScaleU();
     double repeatV = texture.GetScaleV();
     if (surface != nullptr) {
+        offsetU = texture.GetTranslationV();
+        offsetV = texture.GetTranslationU();
         if (surface->GetNurbVType() == VQmtNurbsSurface::eCLOSED && surface->GetVCount() > 0)
             offsetU += 2.0 / surface->GetVCount();
         if (surface->GetNurbUType() == VQmtNurbsSurface::eCLOSED && surface->GetUCount() > 0)

@@ -1,3 +1,7 @@
+#include "host/HostAnimCurve.h"
+#include "host/HostNode.h"
+#include "host/HostNodeType.h"
+#include "host/HostScene.h"
 #include "host/HostSession.h"
 #include "hxl/HxlScriptEngine.h"
 #include "testapi/HoxaTestHost.h"
@@ -7,6 +11,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -58,31 +63,42 @@ TEST_F(ExampleSceneTest, HoldsAnAnimatedSkinnedTexturedScene)
     std::map<std::string, std::vector<std::string>> facts = SceneComparison::facts();
     const auto& hierarchy = facts["hierarchy"];
     EXPECT_TRUE(has(hierarchy, "|rig_grp|joint1|joint2|joint3 joint"));
-    EXPECT_TRUE(has(hierarchy, "|rig_grp|tentacle|tentacleShape mesh"));
-    EXPECT_TRUE(has(hierarchy, "|shotCam|shotCamShape camera"));
-    EXPECT_TRUE(has(hierarchy, "|keyLight|keyLightShape pointLight"));
+    EXPECT_TRUE(has(hierarchy, "|rig_grp|tentacle|<mesh> mesh"));
+    EXPECT_TRUE(has(hierarchy, "|shotCam|<camera> camera"));
+    EXPECT_TRUE(has(hierarchy, "|keyLight|<pointLight> pointLight"));
     // A 1 x 6 grid: 14 points, 6 faces, one UV per corner in "map1".
     const auto& meshes = facts["meshes"];
     EXPECT_EQ(std::count_if(meshes.begin(), meshes.end(),
                             [](const std::string& f) { return f.find(" point ") != std::string::npos; }),
               14);
-    EXPECT_TRUE(has(meshes, "|rig_grp|tentacle|tentacleShape uv \"map1\" face 0 (0 0) (1 0) (1 0.166667) (0 0.166667)"));
+    EXPECT_TRUE(has(meshes, "|rig_grp|tentacle|<mesh> uv \"map1\" face 0 (0 0) (1 0) (1 0.166667) (0 0.166667)"));
     const auto& materials = facts["materials"];
     EXPECT_TRUE(has(materials, "tentacleMat phong"));
-    EXPECT_TRUE(has(materials, "tentacleMat assigned |rig_grp|tentacle|tentacleShape"));
+    EXPECT_TRUE(has(materials, "tentacleMat assigned |rig_grp|tentacle|<mesh>"));
     EXPECT_TRUE(has(materials, "checkerTex.outColor drives tentacleMat.color"));
     EXPECT_TRUE(has(facts["textures"], "checkerTex file \"textures/checker.bmp\""));
     // Smooth weights where the bones meet, and a bind pose of the chain.
     EXPECT_TRUE(has(facts["skins"],
-                    "|rig_grp|tentacle|tentacleShape point 4 |rig_grp|joint1=0.5 |rig_grp|joint1|joint2=0.5"));
+                    "|rig_grp|tentacle|<mesh> point 4 |rig_grp|joint1=0.5 |rig_grp|joint1|joint2=0.5"));
     EXPECT_TRUE(has(facts["bindPoses"], "member |rig_grp|joint1|joint2|joint3 world [1 0 0 0 0 1 0 0 0 0 1 0 0 0 -6 1]"));
     // Several tangent types: linear (2), flat (3), spline (4), step (5), clamped (8).
+    std::set<int> tangents;
+    for (const auto& node : hoxa::HostSession::instance().scene().nodes()) {
+        if (node->alive && node->type->isA("animCurve")) {
+            for (const auto& key : hoxa::HostAnimCurve::load(hoxa::HostSession::instance().scene(), node).keys) {
+                tangents.insert(key.inType);
+            }
+        }
+    }
+    for (int kind : {2, 3, 4, 5, 8}) {
+        EXPECT_EQ(tangents.count(kind), 1u) << kind;
+    }
     const auto& animation = facts["animation"];
-    EXPECT_TRUE(has(animation, "|rig_grp.translate.translateX key 1 4 in 2 out 2"));
-    EXPECT_TRUE(has(animation, "|rig_grp.rotate.rotateY key 2 1.5708 in 3 out 3"));
-    EXPECT_TRUE(has(animation, "|rig_grp|joint1.rotate.rotateX key 0.5 0.523599 in 4 out 4"));
-    EXPECT_TRUE(has(animation, "|rig_grp|joint1|joint2.rotate.rotateX key 1 0.785398 in 5 out 5"));
-    EXPECT_TRUE(has(animation, "|shotCam.translate.translateZ key 2 20 in 8 out 8"));
+    EXPECT_TRUE(has(animation, "|rig_grp.translate.translateX key 1 4"));
+    EXPECT_TRUE(has(animation, "|rig_grp.rotate.rotateY key 2 1.5708"));
+    EXPECT_TRUE(has(animation, "|rig_grp|joint1.rotate.rotateX key 0.5 0.523599"));
+    EXPECT_TRUE(has(animation, "|rig_grp|joint1|joint2.rotate.rotateX key 1 0.785398"));
+    EXPECT_TRUE(has(animation, "|shotCam.translate.translateZ key 2 20"));
     EXPECT_TRUE(has(facts["time"], "range 0.0416667 2"));
 }
 

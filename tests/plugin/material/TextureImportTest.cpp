@@ -84,9 +84,10 @@ TEST_F(TextureImportTest, ANewTextureGetsAFileNodeOfItsNameWithAPlacement)
     EXPECT_EQ(HoxaTestHost::getText("wood.fileTextureName"), "textures/wood.png");
     EXPECT_EQ(SourceOf("wood.uv"), place + ".outUV");
     EXPECT_EQ(SourceOf("plastic.color"), "wood.outColor");
-    // The offsets cross over; the repeats do not.
-    EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber(place + ".offsetU"), 0.5);
-    EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber(place + ".offsetV"), 0.25);
+    // On a mesh the offsets keep their directions, as the export writes them:
+    // a texture moved in U comes back moved in U.
+    EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber(place + ".offsetU"), 0.25);
+    EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber(place + ".offsetV"), 0.5);
     EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber(place + ".repeatU"), 2);
     EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber(place + ".repeatV"), 3);
     EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber(place + ".rotateFrame"), 0);

@@ -1,0 +1,454 @@
+// Polygon meshes: points, normals, polygons, per-element data, the grouping
+// of polygons by shader that drives the material and texture layers, and
+// host blind data as user-data layers.
+
+#include "export/QmtHoxaExport.h"
+#include "export/VLayerMapping.h"
+
+#include "api/HFnMesh.h"
+#include "api/HFnPhongShader.h"
+#include "api/HGlobal.h"
+#include "api/HItMeshPolygon.h"
+#include "api/HItMeshVertex.h"
+#include "api/HSelectionList.h"
+#include "core/QmtHoxaNode.h"
+#include "object/datatypes/QmtDataTypes.h"
+#include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementNormal.h"
+#include "scene/geometry/VQmtLayerElementUserData.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/graph/VQmtScene.h"
+
+#include <vector>
+
+namespace {
+
+const int kEdgeVisibilityBlindData = 16180;
+
+// The texture channels of a shader, in the order they are exported, and the
+// shader attribute that feeds each.
+struct TextureChannel
+{
+    VQmtLayerElement::ELayerElementType channel;
+    eHoxaPlugId attribute;
+};
+
+const TextureChannel kTextureChannels[] = {
+    {VQmtLayerElement::eEmissiveTextures, eHoxaPlugIncandescence},
+    {VQmtLayerElement::eAmbientTextures, eHoxaPlugAmbientColor},
+    {VQmtLayerElement::eDiffuseTextures, eHoxaPlugColor},
+    {VQmtLayerElement::eDiffuseFactorTextures, eHoxaPlugDiffuse},
+    {VQmtLayerElement::eSpecularTextures, eHoxaPlugSpecularColor},
+    {VQmtLayerElement::eShininessTextures, eHoxaPlugCosinePower},
+    {VQmtLayerElement::eBumpTextures, eHoxaPlugNormalCamera},
+    {VQmtLayerElement::eTransparentTextures, eHoxaPlugTransparency},
+    {VQmtLayerElement::eReflectionTextures, eHoxaPlugReflectedColor},
+    {VQmtLayerElement::eReflectionFactorTextures, eHoxaPlugReflectivity},
+};
+
+bool SameVector(const HVector& a, const HVector& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+// The temporary shader of polygons without one; its name is what the host
+// gave it.
+HObject CreateDefaultShader(HString& name)
+{
+    HFnPhongShader phong;
+    HStatus status;
+    HObject shader = phong.create(true, &status);
+    if (!status || shader.isNull()) {
+        status.perror("Cannot create default shader");
+        return HObject();
+    }
+    name = phong.setName(HString("Default_Material"));
+    phong.setCosPower(3.0f);
+    phong.setSpecularColor(HColor(0.3f, 0.3f, 0.3f, 1.0f));
+    phong.setColor(HColor(0.5f, 0.5f, 0.5f, 1.0f));
+    phong.setTransparency(HColor(0.0f, 0.0f, 0.0f, 1.0f));
+    phong.setAmbientColor(HColor(0.4f, 0.4f, 0.4f, 1.0f));
+    return shader;
+}
+
+// The mesh layer of an index, layers appended up to it.
+VQmtLayer* LayerAt(VQmtGeometry* geometry, int index)
+{
+    while (geometry->GetLayerCount() <= index)
+        geometry->CreateLayer();
+    return geometry->GetLayer(index);
+}
+
+} // namespace
+
+void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& shape, HObject& pointShape)
+{
+    if (node == nullptr)
+        return;
+    HStatus status;
+
+    // 1. Paths of the evaluated mesh (extended to its shape) and of the shape.
+    HDagPath meshPath;
+    fnMesh.getPath(meshPath);
+    meshPath.extendToShape();
+    HDagPath shapePath;
+    HDagPath::getAPathTo(shape, shapePath);
+    HFnMesh shapeMesh(shape, &status);
+    if (!status) {
+        node->mMeshRejected = true;
+        return;
+    }
+
+    // 2. Polygons with holes are triangulated for the time of the write;
+    // the user's selection is put back afterwards.
+    bool triangulated = false;
+    HSelectionList userSelection;
+    {
+        HIntArray holeInfo;
+        HIntArray holeVertices;
+        if (fnMesh.getHoles(holeInfo, holeVertices) > 0) {
+            HGlobal::getActiveSelectionList(userSelection);
+            HString script("select -clear; \n");
+            for (unsigned int i = 0; i + 2 < holeInfo.length(); i += 3) {
+                script += HString("select -add ") + shapePath.fullPathName() + HString(".f[") +
+                          HString(VString(holeInfo[i]).Buffer()) + HString("]; \n");
+            }
+            script += HString("polyTriangulate; ");
+            if (!HGlobal::executeCommand(script, true, true)) {
+                HGlobal::setActiveSelectionList(userSelection);
+                AddDetail(46, VString(node->GetName()));
+                node->mMeshRejected = true;
+                return;
+            }
+            triangulated = true;
+        }
+    }
+
+    // 3. The mesh, when the shape and the evaluated mesh agree.
+    VQmtMesh* mesh = VQmtMesh::Create(mScene, "");
+    const int vertexCount = fnMesh.numVertices();
+    const int polygonCount = fnMesh.numPolygons();
+    if (mesh == nullptr || shapeMesh.numVertices() != vertexCount || shapeMesh.numPolygons() != polygonCount) {
+        AddDetail(38, VString(node->GetName()));
+        node->mMeshRejected = true;
+        if (triangulated) {
+            HGlobal::executeCommand(HString("undo"), true, true);
+            HGlobal::setActiveSelectionList(userSelection);
+        }
+        return;
+    }
+
+    // 4. Attribute, shading and points.
+    node->SetNodeAttribute(mesh);
+    node->SetShadingMode(VQmtNode::eTextureShading);
+    mesh->InitControlPoints(vertexCount);
+
+    // 5. Normals go by control point unless the host has more of them than
+    // vertices.
+    HFloatVectorArray normals;
+    fnMesh.getNormals(normals, HSpace::kObject);
+    const bool byControlPoint = vertexCount >= static_cast<int>(normals.length());
+    const unsigned int instance = meshPath.instanceNumber();
+    if (byControlPoint)
+        mesh->InitNormals(0);
+
+    // 6. Control points, and per-vertex normals.
+    HFnMesh pointMesh(pointShape, &status);
+    const bool pointsFromSecond = !pointShape.isNull() && status && pointMesh.numVertices() == vertexCount;
+    HFnMesh& pointSource = pointsFromSecond ? pointMesh : shapeMesh;
+    {
+        HPointArray points;
+        pointSource.getPoints(points, HSpace::kObject);
+        VQmtVector4* controlPoints = mesh->GetControlPoints();
+        const int count = static_cast<int>(points.length()) < vertexCount ? static_cast<int>(points.length())
+                                                                          : vertexCount;
+        for (int i = 0; i < count; ++i)
+            controlPoints[i] = VQmtVector4(points[i].x, points[i].y, points[i].z, points[i].w);
+    }
+    if (byControlPoint) {
+        VQmtLayerElementArrayTemplate<VQmtVector4>* direct = mesh->GetNormals();
+        HItMeshVertex vertices(meshPath, HObject::kNullObj, &status);
+        for (; status && direct != nullptr && !vertices.isDone(); vertices.next()) {
+            const int index = vertices.index();
+            if (index < 0 || index >= vertexCount)
+                continue;
+            HVectorArray faceNormals;
+            vertices.getNormals(faceNormals, HSpace::kObject);
+            HVector normal;
+            bool differ = false;
+            for (unsigned int k = 1; k < faceNormals.length() && !differ; ++k)
+                differ = !SameVector(faceNormals[k - 1], faceNormals[k]);
+            if (differ)
+                pointSource.getVertexNormal(index, false, normal, HSpace::kObject);
+            else if (faceNormals.length() > 0)
+                normal = faceNormals[0];
+            direct->SetAt(index, VQmtVector4(normal.x, normal.y, normal.z, 1.0));
+        }
+    } else {
+        // 7. One normal per polygon corner.
+        const int corners = fnMesh.numFaceVertices();
+        mesh->InitNormals(corners > vertexCount ? corners : vertexCount);
+        if (VQmtLayerElementNormal* element = mesh->GetLayerCount() > 0 ? mesh->GetLayer(0)->GetNormals() : nullptr)
+            element->SetMappingMode(VQmtLayerElement::eByPolygonVertex);
+    }
+
+    // 8. Polygons in host order with their corners.
+    {
+        VQmtLayerElementArrayTemplate<VQmtVector4>* direct = byControlPoint ? nullptr : mesh->GetNormals();
+        const int normalSlots = direct != nullptr ? direct->GetCount() : 0;
+        int corner = 0;
+        HItMeshPolygon polygons(meshPath, HObject::kNullObj, &status);
+        for (; status && !polygons.isDone(); polygons.next()) {
+            const int polygon = polygons.index();
+            int size = shapeMesh.polygonVertexCount(polygon);
+            const int iteratorSize = static_cast<int>(polygons.polygonVertexCount());
+            if (size > iteratorSize)
+                size = iteratorSize;
+            mesh->BeginPolygon(-1, -1, -1, true);
+            for (int c = 0; c < size; ++c) {
+                mesh->AddPolygon(polygons.vertexIndex(c), -1);
+                if (corner < normalSlots) {
+                    const int id = polygons.normalIndex(c);
+                    if (id >= 0 && id < static_cast<int>(normals.length()))
+                        direct->SetAt(corner, VQmtVector4(normals[id].x, normals[id].y, normals[id].z, 1.0));
+                }
+                ++corner;
+            }
+            mesh->EndPolygon();
+        }
+    }
+
+    // 9. Per-element data.
+    SetVertexColors(mesh, fnMesh);
+    if (OptionBool("Export|IncludeGrp|Geometry|Smoothing", true))
+        SetEdgeSmoothing(mesh, fnMesh);
+    if (OptionBool("Export|IncludeGrp|Geometry|BlindData", false))
+        SetBlindData(mesh, fnMesh);
+    if (!OptionBool("Export|IncludeGrp|Geometry|HardEdges", false) &&
+        fnMesh.hasBlindData(HFn::kMeshEdgeComponent, kEdgeVisibilityBlindData))
+        ConvertEdgeVisibility(mesh, fnMesh);
+
+    // 10. One record per shader met, in polygon order.
+    HObjectArray shadingGroups;
+    HIntArray shaderOfPolygon;
+    fnMesh.getConnectedShaders(instance, shadingGroups, shaderOfPolygon);
+    HObject defaultShader;
+    HString defaultShaderName;
+    bool defaultCreated = false;
+    // Shader index (+1, so that -1 has a slot) -> record.
+    std::vector<VLayerMapping*> recordOfIndex(shadingGroups.length() + 1, nullptr);
+    std::vector<bool> handled(shadingGroups.length() + 1, false);
+    VArrayTemplate<VLayerMapping*> mappings;
+    VArrayTemplate<VLayerMapping*> polygonMappings;
+    const int listed = static_cast<int>(shaderOfPolygon.length()) < polygonCount
+                           ? static_cast<int>(shaderOfPolygon.length())
+                           : polygonCount;
+    auto makeRecord = [&](int slot, const HObject& shader) {
+        VLayerMapping* record = new VLayerMapping;
+        record->mPartialMappingMode = VQmtLayerElement::eByPolygon;
+        record->mPolygonCount = polygonCount;
+        record->mShader = shader;
+        mappings.Add(record);
+        recordOfIndex[static_cast<size_t>(slot)] = record;
+    };
+    // Polygons without a shader get the temporary default shader, made once.
+    auto useDefault = [&](int slot) {
+        if (defaultCreated)
+            return;
+        defaultCreated = true;
+        defaultShader = CreateDefaultShader(defaultShaderName);
+        if (defaultShader.isNull())
+            return;
+        const HObject surface = FindShader(defaultShader);
+        makeRecord(slot, surface.isNull() ? defaultShader : surface);
+    };
+    for (int p = 0; p < listed; ++p) {
+        const int index = shaderOfPolygon[static_cast<unsigned int>(p)];
+        if (index < -1 || index >= static_cast<int>(shadingGroups.length()))
+            continue;
+        const int slot = index + 1;
+        if (handled[static_cast<size_t>(slot)])
+            continue;
+        handled[static_cast<size_t>(slot)] = true;
+        if (index == -1) {
+            useDefault(slot);
+            continue;
+        }
+        HObject shader = FindShader(shadingGroups[static_cast<unsigned int>(index)]);
+        if (!shader.isNull())
+            makeRecord(slot, shader);
+        else
+            useDefault(slot);
+    }
+    for (int p = 0; p < listed; ++p) {
+        const int index = shaderOfPolygon[static_cast<unsigned int>(p)];
+        if (index < -1 || index >= static_cast<int>(shadingGroups.length()))
+            continue;
+        VLayerMapping* record = recordOfIndex[static_cast<size_t>(index + 1)];
+        if (record != nullptr)
+            polygonMappings.Add(record);
+    }
+    // Materials: one lookup per record, the same index for its polygons.
+    for (int i = 0; i < mappings.GetCount(); ++i) {
+        VLayerMapping* record = mappings[i];
+        HFnDependencyNode shaderNode(record->mShader);
+        record->mMaterialIndex =
+            DefineMaterial(VString(shaderNode.name().asChar()), record->mShader, mesh, node);
+    }
+    for (int p = 1; p < polygonMappings.GetCount(); ++p) {
+        if (polygonMappings[p]->mMaterialIndex != polygonMappings[p - 1]->mMaterialIndex) {
+            for (int i = 0; i < mappings.GetCount(); ++i)
+                mappings[i]->mMaterialMappingMode = VQmtLayerElement::eByPolygon;
+            break;
+        }
+    }
+
+    // 11. UV sets and the textures linked to each.
+    HStringArray uvSetNames;
+    fnMesh.getUVSetNames(uvSetNames);
+    const int uvSetCount = static_cast<int>(uvSetNames.length());
+    std::vector<HObjectArray> uvSetTextures(static_cast<size_t>(uvSetCount > 0 ? uvSetCount : 1));
+    for (int i = 0; i < uvSetCount; ++i)
+        fnMesh.getAssociatedUVSetTextures(uvSetNames[static_cast<unsigned int>(i)],
+                                          uvSetTextures[static_cast<size_t>(i)]);
+
+    // 12. Texture channels, then the UV sets that no texture uses.
+    for (const TextureChannel& channel : kTextureChannels) {
+        ExtractTextures(node, mesh, fnMesh, mappings, polygonMappings, channel.channel, channel.attribute,
+                        uvSetNames, uvSetCount, uvSetTextures.data());
+    }
+    ProcessUVs(mesh, fnMesh, mappings, polygonMappings, VQmtLayerElement::eDiffuseTextures, uvSetNames, uvSetCount,
+               uvSetTextures.data(), true);
+
+    // 13. Material layer and the colours that textures replace.
+    for (int p = 0; p < polygonMappings.GetCount(); ++p)
+        FillMaterialLayerData(polygonMappings[p], mesh);
+    for (int i = 0; i < mappings.GetCount(); ++i)
+        OverwriteBlackColor(mappings[i], node->GetMaterial(mappings[i]->mMaterialIndex));
+
+    // 14. Clean-up.
+    if (defaultCreated && !defaultShader.isNull())
+        HGlobal::executeCommand(HString("delete ") + defaultShaderName, false, false);
+    for (int i = 0; i < mappings.GetCount(); ++i)
+        delete mappings[i];
+    mappings.Clear();
+    polygonMappings.Clear();
+    if (triangulated) {
+        HGlobal::executeCommand(HString("undo"), true, true);
+        HGlobal::setActiveSelectionList(userSelection);
+    }
+}
+
+int QmtHoxaExport::SetBlindData(VQmtMesh* mesh, HFnMesh& fnMesh)
+{
+    if (mesh == nullptr)
+        return 1;
+    if (fnMesh.hasBlindData(HFn::kMeshEdgeComponent) && mesh->GetMeshEdgeCount() == 0)
+        SetMeshEdges(mesh, fnMesh);
+
+    struct Kind
+    {
+        HFn::Type component;
+        int count;
+        VQmtLayerElement::EMappingMode mapping;
+    };
+    const Kind kinds[] = {
+        {HFn::kMeshEdgeComponent, mesh->GetMeshEdgeCount(), VQmtLayerElement::eByEdge},
+        {HFn::kMeshPolygonComponent, mesh->GetPolygonCount(), VQmtLayerElement::eByPolygon},
+        {HFn::kMeshVertComponent, mesh->GetControlPointsCount(), VQmtLayerElement::eByVertice},
+        {HFn::kMeshVtxFaceComponent, mesh->GetPolygonVertexCount(), VQmtLayerElement::eByPolygonVertex},
+    };
+
+    int created = 0;
+    for (const Kind& kind : kinds) {
+        HStatus status;
+        if (!fnMesh.hasBlindData(kind.component, -1, &status) || !status)
+            continue;
+        HIntArray ids;
+        if (!fnMesh.getBlindDataTypes(kind.component, ids))
+            continue;
+        for (unsigned int t = 0; t < ids.length(); ++t) {
+            const int id = ids[t];
+            if (id == kEdgeVisibilityBlindData)
+                continue;
+            HStringArray longNames;
+            HStringArray shortNames;
+            HStringArray formats;
+            if (!fnMesh.getBlindDataAttrNames(id, longNames, shortNames, formats))
+                continue;
+            // Accepted attributes: their position in the host's list, name
+            // and type.
+            std::vector<unsigned int> accepted;
+            VArrayTemplate<VQmtDataType> types;
+            VArrayTemplate<const char*> names;
+            for (unsigned int a = 0; a < longNames.length() && a < formats.length(); ++a) {
+                const HString& format = formats[a];
+                if (format == HString("int"))
+                    types.Add(DTInteger);
+                else if (format == HString("float"))
+                    types.Add(DTFloat);
+                else if (format == HString("double"))
+                    types.Add(DTDouble);
+                else if (format == HString("boolean"))
+                    types.Add(DTBool);
+                else
+                    continue;
+                accepted.push_back(a);
+                names.Add(longNames[a].asChar());
+            }
+            if (accepted.empty())
+                continue;
+
+            VQmtLayerElementUserData* element = VQmtLayerElementUserData::Create(mesh, "", id, types, names);
+            if (element == nullptr)
+                continue;
+            element->SetReferenceMode(VQmtLayerElement::eIndexToDirect);
+            element->SetMappingMode(kind.mapping);
+            VQmtLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
+            indices.SetCount(kind.count);
+
+            for (int e = 0; e < kind.count; ++e) {
+                if (!fnMesh.hasBlindData(e, kind.component, id)) {
+                    indices.SetAt(e, -1);
+                    continue;
+                }
+                for (size_t c = 0; c < accepted.size(); ++c) {
+                    const HString& name = longNames[accepted[c]];
+                    const int column = static_cast<int>(c);
+                    const int type = types[column].GetType();
+                    if (type == eQmtInteger) {
+                        int value = -1;
+                        if (!fnMesh.getIntBlindData(e, kind.component, id, name, value))
+                            value = -1;
+                        if (auto* array = element->GetColumn<int>(column))
+                            array->Add(value);
+                    } else if (type == eQmtFloat) {
+                        float value = 0.0f;
+                        if (!fnMesh.getFloatBlindData(e, kind.component, id, name, value))
+                            value = 0.0f;
+                        if (auto* array = element->GetColumn<float>(column))
+                            array->Add(value);
+                    } else if (type == eQmtDouble) {
+                        double value = 0.0;
+                        if (!fnMesh.getDoubleBlindData(e, kind.component, id, name, value))
+                            value = 0.0;
+                        if (auto* array = element->GetColumn<double>(column))
+                            array->Add(value);
+                    } else {
+                        bool value = false;
+                        if (!fnMesh.getBoolBlindData(e, kind.component, id, name, value))
+                            value = false;
+                        if (auto* array = element->GetColumn<bool>(column))
+                            array->Add(value);
+                    }
+                }
+                VQmtLayerElementArray* first = element->GetColumn(0);
+                const int count = first != nullptr ? first->GetCount() : 0;
+                indices.SetAt(e, count > 0 ? count - 1 : -2);
+            }
+            LayerAt(mesh, created)->SetUserData(element);
+            ++created;
+        }
+    }
+    return 1;
+}

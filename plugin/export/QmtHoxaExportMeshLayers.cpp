@@ -1,0 +1,442 @@
+// Layer elements of exported geometry: materials, textures and UVs from the
+// layer records, UVs of meshes made from NURBS surfaces, and the per-edge
+// and per-corner data of meshes (edges, smoothing, visibility, colours),
+// with the split of control points whose corners disagree on normals.
+
+#include "export/QmtHoxaExport.h"
+#include "export/VLayerMapping.h"
+
+#include "api/HFnMesh.h"
+#include "api/HFnNurbsSurface.h"
+#include "api/HGlobal.h"
+#include "api/HItMeshPolygon.h"
+#include "api/HSelectionList.h"
+#include "core/QmtHoxaNode.h"
+#include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementMaterial.h"
+#include "scene/geometry/VQmtLayerElementNormal.h"
+#include "scene/geometry/VQmtLayerElementSmoothing.h"
+#include "scene/geometry/VQmtLayerElementTexture.h"
+#include "scene/geometry/VQmtLayerElementUV.h"
+#include "scene/geometry/VQmtLayerElementVertexColor.h"
+#include "scene/geometry/VQmtLayerElementVisibility.h"
+#include "scene/geometry/VQmtMesh.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const int kEdgeVisibilityBlindData = 16180;
+const char kEdgeVisibilityName[] = "SolvaneVisibility";
+const int kListedPairs = 39;
+
+// The geometry's layer of an index, layers appended up to it.
+VQmtLayer* LayerAt(VQmtGeometry* geometry, int index)
+{
+    while (geometry->GetLayerCount() <= index)
+        geometry->CreateLayer();
+    return geometry->GetLayer(index);
+}
+
+// Writes one UV set into a UV element: its name, the UV pairs and one index
+// per polygon corner.
+void WriteUVElement(VQmtLayerElementUV* element, const HString& name, const HFloatArray& u, const HFloatArray& v,
+                    int count, const std::vector<int>& corners)
+{
+    element->SetName(name.asChar());
+    element->SetMappingMode(VQmtLayerElement::eByPolygonVertex);
+    element->SetReferenceMode(VQmtLayerElement::eIndexToDirect);
+    VQmtLayerElementArrayTemplate<VQmtVector2>& direct = element->GetDirectArray();
+    direct.SetCount(count);
+    for (int j = 0; j < count && j < static_cast<int>(u.length()) && j < static_cast<int>(v.length()); ++j)
+        direct.SetAt(j, VQmtVector2(u[static_cast<unsigned int>(j)], v[static_cast<unsigned int>(j)]));
+    VQmtLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
+    indices.SetCount(static_cast<int>(corners.size()));
+    for (size_t j = 0; j < corners.size(); ++j)
+        indices.SetAt(static_cast<int>(j), corners[j]);
+}
+
+// The UV element of a layer's channel, made when missing.
+VQmtLayerElementUV* TakeUVElement(VQmtGeometry* geometry, VQmtLayer* layer,
+                                  VQmtLayerElement::ELayerElementType channel)
+{
+    VQmtLayerElementUV* element = layer->GetUVs(channel);
+    if (element == nullptr) {
+        element = VQmtLayerElementUV::Create(geometry, "");
+        layer->SetUVs(element, channel);
+    }
+    return element;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Materials, textures and UVs
+
+void QmtHoxaExport::FillMaterialLayerData(VLayerMapping* mapping, VQmtGeometry* geometry)
+{
+    if (mapping == nullptr || geometry == nullptr)
+        return;
+    VQmtLayer* layer = LayerAt(geometry, 0);
+    VQmtLayerElementMaterial* element = layer->GetMaterials();
+    if (element == nullptr) {
+        element = VQmtLayerElementMaterial::Create(geometry, "");
+        layer->SetMaterials(element);
+    }
+    const auto mode = static_cast<VQmtLayerElement::EMappingMode>(mapping->mMaterialMappingMode);
+    element->SetMappingMode(mode);
+    element->SetReferenceMode(VQmtLayerElement::eIndexToDirect);
+    VQmtLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
+    if (mode == VQmtLayerElement::eAllSame) {
+        if (indices.Find(mapping->mMaterialIndex) < 0)
+            indices.Add(mapping->mMaterialIndex);
+    } else {
+        indices.Add(mapping->mMaterialIndex);
+    }
+}
+
+void QmtHoxaExport::FillTextureLayerData(VLayerMapping* mapping, VQmtGeometry* geometry,
+                                         VQmtLayerElement::ELayerElementType channel, int polygonIndex)
+{
+    if (mapping == nullptr || geometry == nullptr || !VQmtLayerElement::IsTextureChannel(channel) ||
+        !mapping->mHasTexture[channel])
+        return;
+    const VArrayTemplate<int>& layers = mapping->mTextureLayers[channel];
+    const VArrayTemplate<int>& ids = mapping->mTextureIds[channel];
+    for (int i = 0; i < layers.GetCount(); ++i) {
+        const int layerIndex = layers[i];
+        if (layerIndex < 0)
+            continue;
+        VQmtLayer* layer = LayerAt(geometry, layerIndex);
+        if (!VLayerMapping::mHasTextureTypeCommon[channel] || i >= ids.GetCount())
+            continue;
+        const int value = VLayerMapping::IndexOfTextureId(ids[i]);
+        VQmtLayerElementTexture* element = layer->GetTextures(channel);
+        if (element == nullptr) {
+            element = VQmtLayerElementTexture::Create(geometry, "");
+            layer->SetTextures(channel, element);
+        }
+        element->SetReferenceMode(VQmtLayerElement::eIndexToDirect);
+        VQmtLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
+        if (element->GetMappingMode() == VQmtLayerElement::eByPolygon) {
+            if (polygonIndex >= 0 && polygonIndex < indices.GetCount())
+                indices.SetAt(polygonIndex, value);
+        } else if (indices.GetCount() == 0) {
+            indices.Add(value);
+        } else {
+            indices.SetAt(0, value);
+        }
+    }
+}
+
+void QmtHoxaExport::ProcessUVs(VQmtMesh* mesh, HFnMesh& fnMesh, VArrayTemplate<VLayerMapping*>& mappings,
+                               VArrayTemplate<VLayerMapping*>& polygonMappings,
+                               VQmtLayerElement::ELayerElementType channel, HStringArray uvSetNames, int uvSetCount,
+                               HObjectArray* uvSetTextures, bool newLayerForUnlinkedSets)
+{
+    if (mesh == nullptr || !VQmtLayerElement::IsTextureChannel(channel))
+        return;
+    if (uvSetCount > static_cast<int>(uvSetNames.length()))
+        uvSetCount = static_cast<int>(uvSetNames.length());
+    const int polygonCount = polygonMappings.GetCount();
+    for (int i = 0; i < uvSetCount; ++i) {
+        const HString& name = uvSetNames[static_cast<unsigned int>(i)];
+        const int count = fnMesh.numUVs(&name);
+        if (count <= 0)
+            continue;
+        HFloatArray u;
+        HFloatArray v;
+        fnMesh.getUVs(u, v, &name);
+
+        std::vector<int> corners;
+        for (int p = 0; p < polygonCount; ++p) {
+            const int size = fnMesh.polygonVertexCount(p);
+            for (int c = 0; c < size; ++c) {
+                int id = -1;
+                if (!fnMesh.getPolygonUVid(p, c, id, &name))
+                    id = -1;
+                corners.push_back(id);
+            }
+        }
+
+        const HObjectArray* textures = uvSetTextures != nullptr ? &uvSetTextures[i] : nullptr;
+        if (textures != nullptr && textures->length() > 0) {
+            for (int m = 0; m < mappings.GetCount(); ++m) {
+                VLayerMapping* record = mappings[m];
+                const HObjectArray& objects = record->mTextureObjects[channel];
+                for (unsigned int t = 0; t < textures->length(); ++t) {
+                    int entry = -1;
+                    for (unsigned int e = 0; e < objects.length(); ++e) {
+                        if (objects[e] == (*textures)[t]) {
+                            entry = static_cast<int>(e);
+                            break;
+                        }
+                    }
+                    if (entry < 0 || entry >= record->mTextureIds[channel].GetCount())
+                        continue;
+                    const int layerIndex = VLayerMapping::LayerOfTextureId(record->mTextureIds[channel][entry]);
+                    if (layerIndex < 0)
+                        continue;
+                    VQmtLayer* layer = LayerAt(mesh, layerIndex);
+                    WriteUVElement(TakeUVElement(mesh, layer, channel), name, u, v, count, corners);
+                }
+            }
+        } else if (newLayerForUnlinkedSets) {
+            VQmtLayer* layer = LayerAt(mesh, mesh->GetLayerCount());
+            WriteUVElement(TakeUVElement(mesh, layer, channel), name, u, v, count, corners);
+        }
+    }
+}
+
+void QmtHoxaExport::CreateUVParameterization(VQmtMesh* mesh, HFnNurbsSurface& surface) const
+{
+    if (mesh == nullptr)
+        return;
+    VQmtLayerElementUV* element = VQmtLayerElementUV::Create(mesh, "");
+    if (element == nullptr)
+        return;
+    element->SetMappingMode(VQmtLayerElement::eByPolygonVertex);
+    element->SetReferenceMode(VQmtLayerElement::eIndexToDirect);
+    const int count = mesh->GetControlPointsCount();
+    VQmtLayerElementArrayTemplate<VQmtVector2>& direct = element->GetDirectArray();
+    direct.SetCount(count);
+    const VQmtVector4* points = mesh->GetControlPoints();
+    for (int i = 0; i < count; ++i) {
+        const HPoint point(points[i][0], points[i][1], points[i][2], points[i][3]);
+        double u = 0.0;
+        double v = 0.0;
+        if (!surface.getParamAtPoint(point, u, v, false, HSpace::kObject, 0.001)) {
+            u = 0.0;
+            v = 0.0;
+        }
+        direct.SetAt(i, VQmtVector2(u, v));
+    }
+    LayerAt(mesh, 0)->SetUVs(element, VQmtLayerElement::eDiffuseTextures);
+    for (int p = 0; p < mesh->GetPolygonCount(); ++p) {
+        const int size = mesh->GetPolygonSize(p);
+        for (int c = 0; c < size; ++c)
+            mesh->SetTextureUVIndex(p, c, mesh->GetPolygonVertex(p, c), VQmtLayerElement::eDiffuseTextures);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Edges, smoothing, visibility, colours
+
+bool QmtHoxaExport::SetMeshEdges(VQmtMesh* mesh, HFnMesh& fnMesh) const
+{
+    if (mesh == nullptr)
+        return false;
+    const int count = fnMesh.numEdges();
+    mesh->SetMeshEdgeCount(count);
+    mesh->BeginAddMeshEdgeIndex();
+    for (int i = 0; i < count; ++i) {
+        int2 ends = {0, 0};
+        fnMesh.getEdgeVertices(i, ends);
+        if (mesh->SetMeshEdgeIndex(i, ends[0], ends[1], false) == -1) {
+            mesh->EndAddMeshEdgeIndex();
+            mesh->SetMeshEdgeCount(0);
+            return false;
+        }
+    }
+    mesh->EndAddMeshEdgeIndex();
+    return true;
+}
+
+bool QmtHoxaExport::SetEdgeSmoothing(VQmtMesh* mesh, HFnMesh& fnMesh)
+{
+    if (mesh == nullptr)
+        return false;
+    if (mesh->GetMeshEdgeCount() == 0)
+        SetMeshEdges(mesh, fnMesh);
+    HStatus status;
+    const int count = fnMesh.numEdges(&status);
+    if (!status || mesh->GetMeshEdgeCount() != count)
+        return false;
+    VQmtLayer* layer = LayerAt(mesh, 0);
+    VQmtLayerElementSmoothing* element = layer->GetSmoothing();
+    if (element == nullptr)
+        element = VQmtLayerElementSmoothing::Create(mesh, "");
+    layer->SetSmoothing(element);
+    element->SetMappingMode(VQmtLayerElement::eByEdge);
+    VQmtLayerElementArrayTemplate<int>& direct = element->GetDirectArray();
+    direct.Resize(count);
+    for (int i = 0; i < count; ++i)
+        direct.SetAt(i, fnMesh.isEdgeSmooth(i) ? 1 : 0);
+    return true;
+}
+
+bool QmtHoxaExport::HasEdgeVisibilityBlindData(HFnMesh& fnMesh) const
+{
+    HStatus status;
+    const bool has = fnMesh.hasBlindData(HFn::kMeshEdgeComponent, kEdgeVisibilityBlindData, &status);
+    return status && has;
+}
+
+bool QmtHoxaExport::ConvertEdgeVisibility(VQmtMesh* mesh, HFnMesh& fnMesh) const
+{
+    if (mesh == nullptr)
+        return false;
+    HStringArray longNames;
+    HStringArray shortNames;
+    HStringArray formats;
+    if (!fnMesh.getBlindDataAttrNames(kEdgeVisibilityBlindData, longNames, shortNames, formats) ||
+        longNames.length() != 1 || formats.length() != 1 || !(longNames[0] == HString(kEdgeVisibilityName)) ||
+        !(formats[0] == HString("boolean")))
+        return false;
+    if (mesh->GetMeshEdgeCount() == 0)
+        SetMeshEdges(mesh, fnMesh);
+    VQmtLayer* layer = LayerAt(mesh, 0);
+    VQmtLayerElementVisibility* element = VQmtLayerElementVisibility::Create(mesh, "");
+    if (element == nullptr)
+        return false;
+    element->SetMappingMode(VQmtLayerElement::eByEdge);
+    element->SetReferenceMode(VQmtLayerElement::eDirect);
+    const int count = mesh->GetMeshEdgeCount();
+    VQmtLayerElementArrayTemplate<bool>& direct = element->GetDirectArray();
+    direct.Resize(count);
+    layer->SetVisibility(element);
+    const HString name(kEdgeVisibilityName);
+    for (int i = 0; i < count; ++i) {
+        bool visible = true;
+        if (!fnMesh.getBoolBlindData(i, HFn::kMeshEdgeComponent, kEdgeVisibilityBlindData, name, visible))
+            visible = true;
+        direct.SetAt(i, visible);
+    }
+    return true;
+}
+
+bool QmtHoxaExport::HasLockedNormals(HFnMesh& fnMesh) const
+{
+    // The query needs the vertices selected: the user's selection is put
+    // back afterwards.
+    HSelectionList userSelection;
+    HGlobal::getActiveSelectionList(userSelection);
+    HDagPath path;
+    fnMesh.getPath(path);
+    bool locked = false;
+    const HString select = HString("select -r ") + path.fullPathName() + HString(".vtx[0:") +
+                           HString(VString(fnMesh.numVertices() - 1).Buffer()) + HString("];");
+    if (HGlobal::executeCommand(select, false, false)) {
+        HIntArray answer;
+        if (HGlobal::executeCommand(HString("polyNormalPerVertex -q -allLocked;"), answer, false, false))
+            locked = answer.length() > 0 && answer[0] == 1;
+    }
+    HGlobal::executeCommand(HString("select -clear"), false, false);
+    HGlobal::setActiveSelectionList(userSelection);
+    return locked;
+}
+
+bool QmtHoxaExport::SetVertexColors(VQmtMesh* mesh, HFnMesh& fnMesh)
+{
+    if (mesh == nullptr)
+        return false;
+    HColorArray colors;
+    fnMesh.getFaceVertexColors(colors);
+    bool anySet = false;
+    for (unsigned int i = 0; i < colors.length() && !anySet; ++i) {
+        const HColor& c = colors[i];
+        anySet = c.r >= 0.0f && c.g >= 0.0f && c.b >= 0.0f && c.a >= 0.0f;
+    }
+    if (!anySet)
+        return true;
+
+    VQmtLayerElementVertexColor* element = nullptr;
+    for (int l = 0; l < mesh->GetLayerCount() && element == nullptr; ++l)
+        element = mesh->GetLayer(l)->GetVertexColors();
+    if (element == nullptr) {
+        VQmtLayer* layer = LayerAt(mesh, 0);
+        element = VQmtLayerElementVertexColor::Create(mesh, "");
+        layer->SetVertexColors(element);
+    }
+    element->SetMappingMode(VQmtLayerElement::eByPolygonVertex);
+    element->SetReferenceMode(VQmtLayerElement::eIndexToDirect);
+    VQmtLayerElementArrayTemplate<VQmtColor>& direct = element->GetDirectArray();
+    VQmtLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
+    const int count = static_cast<int>(colors.length());
+    direct.SetCount(count);
+    indices.Clear();
+    // Set member by member: the colour type's constructor clamps, and
+    // unset colours keep their negative components.
+    for (int i = 0; i < count; ++i) {
+        const HColor& c = colors[static_cast<unsigned int>(i)];
+        VQmtColor color;
+        color.mRed = c.r;
+        color.mGreen = c.g;
+        color.mBlue = c.b;
+        color.mAlpha = c.a;
+        direct.SetAt(i, color);
+    }
+
+    HDagPath path;
+    fnMesh.getPath(path);
+    path.extendToShape();
+    HStatus status;
+    HItMeshPolygon polygons(path, HObject::kNullObj, &status);
+    if (!status)
+        return false;
+    // A corner without a colour points at an unset colour, so that every
+    // index names an entry of the colours and the element reads back.
+    int unsetIndex = -1;
+    for (int i = 0; i < count && unsetIndex < 0; ++i) {
+        const HColor& c = colors[static_cast<unsigned int>(i)];
+        if (c.r < 0.0f || c.g < 0.0f || c.b < 0.0f || c.a < 0.0f)
+            unsetIndex = i;
+    }
+    for (; !polygons.isDone(); polygons.next()) {
+        const int polygon = polygons.index();
+        const int size = static_cast<int>(polygons.polygonVertexCount());
+        for (int c = 0; c < size; ++c) {
+            int index = -1;
+            fnMesh.getFaceVertexColorIndex(polygon, c, index);
+            if (index < 0 || index >= count) {
+                if (unsetIndex < 0) {
+                    VQmtColor unset;
+                    unset.mRed = unset.mGreen = unset.mBlue = unset.mAlpha = -1.0;
+                    unsetIndex = direct.Add(unset);
+                }
+                index = unsetIndex;
+            }
+            indices.Add(index);
+        }
+    }
+    return true;
+}
+
+void QmtHoxaExport::SplitMeshOnNormalPerPolyVertex(QmtHoxaNode* node)
+{
+    if (node == nullptr)
+        return;
+    VQmtMesh* mesh = node->GetMesh();
+    VQmtLayerElementNormal* normals = mesh != nullptr && mesh->GetLayerCount() > 0
+                                          ? mesh->GetLayer(0)->GetNormals()
+                                          : nullptr;
+    if (normals != nullptr && normals->GetMappingMode() == VQmtLayerElement::eByPolygonVertex) {
+        VArrayTemplate<int> merge;
+        if (mesh->BuildMergeList(merge, static_cast<VQmtMesh::ESplitObject>(0), true)) {
+            VString report;
+            int pairs = 0;
+            for (int j = 0; j < merge.GetCount(); ++j) {
+                if (merge[j] == j)
+                    continue;
+                if (pairs < kListedPairs) {
+                    char line[256];
+                    std::snprintf(line, sizeof(line), "Vertices %d and %d of mesh ", merge[j], j);
+                    report += VString(line) + VString(node->GetName()) + VString(".\\n");
+                }
+                ++pairs;
+            }
+            if (pairs > 0)
+                AddDetail(39, report);
+        }
+        merge.Clear();
+        VQmtMesh::VSplitList split;
+        mesh->BuildSplitList(split, static_cast<VQmtMesh::ESplitObject>(0));
+        mesh->SplitPointsForHardEdge(split, VQmtLayerElement::eDiffuseTextures);
+        for (int i = 0; i < split.GetCount(); ++i)
+            delete split[i];
+        split.Clear();
+    }
+    for (int i = 0; i < node->GetChildCount(); ++i)
+        SplitMeshOnNormalPerPolyVertex(static_cast<QmtHoxaNode*>(node->GetChild(i)));
+}

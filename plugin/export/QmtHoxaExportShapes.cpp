@@ -1,0 +1,267 @@
+// Blend shapes: each weight slider of a base becomes a shape channel of the
+// base's geometry, with the target's points (or the stored offsets of a
+// deleted target) and the slider's animation. Exported target objects are
+// removed from the scene before it is written.
+
+#include "export/QmtHoxaExport.h"
+
+#include "animation/fcurve/VFCurve.h"
+#include "api/HDoubleArray.h"
+#include "api/HFnBlendShapeDeformer.h"
+#include "api/HIntArray.h"
+#include "convert/HoxaShapeUtility.h"
+#include "core/QmtHoxaNode.h"
+#include "scene/geometry/VQmtGeometry.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/geometry/VQmtNurbsSurface.h"
+#include "scene/geometry/VQmtShape.h"
+#include "scene/geometry/VQmtTrimNurbsSurface.h"
+#include "scene/graph/VQmtScene.h"
+#include "ui/QmtHoxaProgressMeter.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const int kFullTargetItem = 6000;
+
+VQmtGeometry* ShapeGeometry(QmtHoxaNode* node)
+{
+    if (node == nullptr)
+        return nullptr;
+    if (VQmtTrimNurbsSurface* trim = node->GetTrimNurbsSurface())
+        return trim->GetNurbsSurface();
+    return node->GetGeometry();
+}
+
+// Whether the geometry has a shape whose name's first blank-separated word
+// is the name.
+bool HasShapeNamed(VQmtGeometry* geometry, const VString& name)
+{
+    for (int i = 0; i < geometry->GetShapeCount(); ++i) {
+        const char* shapeName = geometry->GetShapeName(i);
+        if (shapeName == nullptr)
+            continue;
+        const char* blank = std::strchr(shapeName, ' ');
+        const VString word = blank != nullptr ? VString(shapeName, static_cast<size_t>(blank - shapeName))
+                                              : VString(shapeName);
+        if (word == name)
+            return true;
+    }
+    return false;
+}
+
+bool IsUnder(const VQmtNode* node, const VQmtNode* ancestor)
+{
+    for (const VQmtNode* p = node != nullptr ? node->GetParent() : nullptr; p != nullptr; p = p->GetParent()) {
+        if (p == ancestor)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void QmtHoxaExport::ExportShape(QmtHoxaNode* node)
+{
+    if (node == nullptr)
+        return;
+    if (const HDagPath* stored = node->GetDagPath()) {
+        HDagPath path(*stored);
+        SetShapeOnModels(path, node);
+    }
+    for (int i = node->GetChildCount() - 1; i >= 0; --i)
+        ExportShape(static_cast<QmtHoxaNode*>(node->GetChild(i)));
+    QmtHoxaProgressMeter::Activate("");
+}
+
+void QmtHoxaExport::SetShapeOnModels(HDagPath& path, QmtHoxaNode* node)
+{
+    // 1-2. The blend shape upstream of the node's shape.
+    if (node == nullptr || node->GetShapeIndex() < 0 || node->mMeshRejected ||
+        static_cast<unsigned int>(node->GetShapeIndex()) >= path.childCount())
+        return;
+    const HObject shape = path.child(static_cast<unsigned int>(node->GetShapeIndex()));
+    HObject deformer;
+    if (!QmtHoxaUtility::GetDependencyOfThisType(shape, HFn::kBlendShape, deformer, 1, HFn::kInvalid))
+        return;
+    HStatus status;
+    HFnBlendShapeDeformer blendShape(deformer, &status);
+    if (!status)
+        return;
+
+    // 3. Sliders, their weight indices, the weight plug and the bases.
+    const unsigned int sliders = blendShape.numWeights();
+    HIntArray weightIndices;
+    blendShape.weightIndexList(weightIndices);
+    HPlug weightPlug;
+    QmtHoxaUtility::FindHoxaPlug(blendShape, weightPlug, eHoxaPlugWeight);
+    HObjectArray bases;
+    blendShape.getBaseObjects(bases);
+
+    for (int b = static_cast<int>(bases.length()) - 1; b >= 0; --b) {
+        HDagPath basePath;
+        HDagPath::getAPathTo(bases[static_cast<unsigned int>(b)], basePath);
+        if (GetNodeWithThisChildren(mRootNode, &basePath) != node)
+            continue;
+        HDagPath nodePath(path);
+        if (node->GetNodeAttribute() == nullptr || IsInVertexCacheSet(nodePath))
+            return;
+        VQmtGeometry* geometry = ShapeGeometry(node);
+        if (geometry == nullptr)
+            return;
+        const VString nodeName(node->GetName());
+
+        for (unsigned int w = 0; w < sliders && w < weightIndices.length(); ++w) {
+            char progress[64];
+            std::snprintf(progress, sizeof(progress), "processing %d of %d", static_cast<int>(w) + 1,
+                          static_cast<int>(sliders));
+            QmtHoxaProgressMeter::Activate(progress);
+            HPlug slider = weightPlug.isNull() ? HPlug() : weightPlug.elementByPhysicalIndex(w);
+            const VString sliderName(slider.isNull() ? "" : slider.name().asChar());
+            const int group = weightIndices[w];
+
+            HObjectArray targets;
+            blendShape.getTargets(bases[static_cast<unsigned int>(b)], group, targets);
+            HoxaShapeUtility query;
+            query.mBlendShape.setObject(deformer);
+            query.mInputTargetIndex = b;
+            query.mTargetGroupIndex = group;
+            query.mTargetItemIndex = kFullTargetItem;
+
+            const unsigned int rounds = targets.length() > 0 ? targets.length() : 1;
+            for (unsigned int t = 0; t < rounds; ++t) {
+                QmtHoxaNode* targetNode = nullptr;
+                HDagPath targetPath;
+                if (targets.length() > 0 && HDagPath::getAPathTo(targets[t], targetPath))
+                    targetNode = GetNodeWithThisChildren(mRootNode, &targetPath);
+                const bool live = query.HasTargetConnection(nullptr);
+                if (targetNode == nullptr && live) {
+                    const VString what =
+                        targets.length() > 0
+                            ? VString("The morph target object : ") +
+                                  QmtHoxaUtility::MakeItReadable(VString(targetPath.fullPathName().asChar()))
+                            : VString("The morph target object for weight slider : ") +
+                                  QmtHoxaUtility::MakeItReadable(sliderName);
+                    AddDetail(43, what + VString(" is not available in the scene.\\nIgnoring this target."));
+                    continue;
+                }
+                if (targetNode != nullptr && live && mTargetShapeNodes.Find(targetNode) < 0)
+                    mTargetShapeNodes.Add(targetNode);
+
+                VString channelName = sliderName;
+                if (!nodeName.IsEmpty() && std::strncmp(sliderName.Buffer(), nodeName.Buffer(), nodeName.GetLen()) == 0)
+                    channelName = VString("s") + sliderName;
+                if (HasShapeNamed(geometry, channelName))
+                    continue;
+
+                // Stored offsets of a target whose geometry is gone.
+                HDoubleArray offsets;
+                HIntArray indices;
+                if (!live) {
+                    HStatus read;
+                    VQmtNurbsSurface* surface = geometry->GetAttributeType() == VQmtNodeAttribute::eNurbsSurface
+                                                    ? static_cast<VQmtNurbsSurface*>(geometry)
+                                                    : nullptr;
+                    if (surface != nullptr)
+                        read = query.GetBlendTargetData(offsets, indices, surface->GetUCount(), surface->GetVCount());
+                    else
+                        read = query.GetBlendTargetData(offsets, indices);
+                    if (!read) {
+                        AddDetail(44, VString("Baked blend shape target"));
+                        continue;
+                    }
+                }
+
+                VQmtShape* newShape = VQmtShape::Create(mScene, "");
+                if (newShape == nullptr)
+                    continue;
+                const int channel = geometry->AddShape(newShape, channelName.Buffer());
+                const int count = geometry->GetControlPointsCount();
+                newShape->InitControlPoints(count);
+                VQmtVector4* shapePoints = newShape->GetControlPoints();
+                const VQmtVector4* basePoints = geometry->GetControlPoints();
+
+                if (live) {
+                    VQmtGeometry* targetGeometry = ShapeGeometry(targetNode);
+                    if (targetGeometry == nullptr || count == 0 ||
+                        targetGeometry->GetControlPointsCount() != count) {
+                        AddDetail(44, VString("The morph target object : ") +
+                                          QmtHoxaUtility::MakeItReadable(VString(targetPath.fullPathName().asChar())) +
+                                          VString(" vertex count does not match the base object vertex count.\\nThe "
+                                                  "target will not be exported.\\nIgnoring this target."));
+                        continue;
+                    }
+                    const double* targetPivot = targetNode->GetRelativePivot();
+                    const double* ownPivot = node->GetRelativePivot();
+                    const VQmtVector4* targetPoints = targetGeometry->GetControlPoints();
+                    for (int i = 0; i < count; ++i) {
+                        shapePoints[i] = targetPoints[i];
+                        for (int axis = 0; axis < 3; ++axis)
+                            shapePoints[i][axis] += targetPivot[axis] - ownPivot[axis];
+                    }
+                    VQmtLayerElementArrayTemplate<VQmtVector4>* normals = nullptr;
+                    if (node->GetNodeAttribute()->GetAttributeType() == VQmtNodeAttribute::eMesh &&
+                        targetGeometry->GetNormals(&normals) && normals != nullptr)
+                        newShape->InitNormals(targetGeometry);
+                } else {
+                    // Offsets for the listed points, only those of the geometry
+                    // with their four numbers; the others keep the base point.
+                    std::vector<bool> marked(static_cast<size_t>(count), false);
+                    for (unsigned int n = 0; n < indices.length(); ++n) {
+                        const int i = indices[n];
+                        if (i < 0 || i >= count || 4u * n + 3u >= offsets.length())
+                            continue;
+                        shapePoints[i] = basePoints[i];
+                        shapePoints[i][0] += offsets[4 * n];
+                        shapePoints[i][1] += offsets[4 * n + 1];
+                        shapePoints[i][2] += offsets[4 * n + 2];
+                        marked[static_cast<size_t>(i)] = true;
+                    }
+                    for (int i = 0; i < count; ++i) {
+                        if (!marked[static_cast<size_t>(i)])
+                            shapePoints[i] = basePoints[i];
+                    }
+                }
+
+                // The slider's animation, 0..1 as 0..100.
+                if (!slider.isNull() && channel >= 0) {
+                    VFCurve* curve = VFCurveCreate();
+                    if (curve != nullptr) {
+                        if (FillInScaledFCurve(slider, *curve, 100.0) != 0) {
+                            if (VFCurve* target = geometry->GetShapeChannel(channel, true, "Take 001"))
+                                target->CopyFrom(*curve);
+                        }
+                        curve->Destroy();
+                    }
+                }
+            }
+        }
+    }
+}
+
+void QmtHoxaExport::RemoveTargetShapeGeometry()
+{
+    while (mTargetShapeNodes.GetCount() > 0) {
+        QmtHoxaNode* node = mTargetShapeNodes.GetLast();
+        mTargetShapeNodes.RemoveLast();
+        // A target below another target goes with it.
+        bool underAnother = false;
+        for (int i = 0; i < mTargetShapeNodes.GetCount() && !underAnother; ++i)
+            underAnother = IsUnder(node, mTargetShapeNodes[i]);
+        if (underAnother)
+            continue;
+        // Nothing keeps a path to the node or the nodes below it.
+        for (int i = mNodeByPath.GetCount() - 1; i >= 0; --i) {
+            const char* key = nullptr;
+            auto* entry = reinterpret_cast<VQmtNode*>(mNodeByPath.GetFromIndex(i, &key));
+            if (key != nullptr && (entry == node || IsUnder(entry, node)))
+                mNodeByPath.Remove(key);
+        }
+        if (VQmtNode* parent = node->GetParent())
+            parent->RemoveChild(node);
+        node->Destroy(true, false);
+    }
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+// Geometry built in the host through the API and HXL, and an exporter run
+// on it step by step.
+
+#include "ExportTestHost.h"
+
+#include "api/HFloatArray.h"
+#include "api/HFloatPointArray.h"
+#include "api/HFnDagNode.h"
+#include "api/HFnMesh.h"
+#include "api/HFnSet.h"
+#include "api/HSelectionList.h"
+#include "api/HIntArray.h"
+#include "core/QmtHoxaNode.h"
+#include "core/QmtHoxaSdkManager.h"
+#include "export/QmtHoxaExport.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/graph/VQmtScene.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace exporttest {
+
+class GeometryExportTest : public ExportTest {
+protected:
+    void TearDown() override
+    {
+        mExport.reset();
+        ExportTest::TearDown();
+    }
+
+    // A mesh under a new transform; its transform's name.
+    static std::string MakeMesh(const std::string& name, const std::vector<float>& points,
+                                const std::vector<int>& counts, const std::vector<int>& connects)
+    {
+        HFloatPointArray array;
+        for (size_t i = 0; i + 2 < points.size(); i += 3)
+            array.append(HFloatPoint(points[i], points[i + 1], points[i + 2]));
+        HIntArray polygonCounts;
+        for (int c : counts)
+            polygonCounts.append(c);
+        HIntArray polygonConnects;
+        for (int c : connects)
+            polygonConnects.append(c);
+        HFnMesh mesh;
+        HStatus status;
+        HObject transform = mesh.create(static_cast<int>(array.length()), static_cast<int>(counts.size()), array,
+                                        polygonCounts, polygonConnects, HObject::kNullObj, &status);
+        EXPECT_TRUE(status);
+        HFnDagNode node(transform);
+        const std::string given = node.setName(HString(name.c_str())).asChar();
+        HFnDagNode shape(node.child(0));
+        shape.setName(HString((given + "Shape").c_str()));
+        return given;
+    }
+
+    // Two quads side by side over six points: 0-1-4-3 and 1-2-5-4.
+    static std::string MakeTwoQuads(const std::string& name)
+    {
+        return MakeMesh(name, {0, 0, 0, 1, 0, 0, 2, 0, 0, 0, 1, 0, 1, 1, 0, 2, 1, 0}, {4, 4},
+                        {0, 1, 4, 3, 1, 2, 5, 4});
+    }
+
+    // A shader of the type and its shading group, named name and name + "SG".
+    static void MakeShader(const std::string& type, const std::string& name)
+    {
+        ASSERT_TRUE(Run("shadingNode -asShader " + type + " -n " + name));
+        HFnSet set;
+        HStatus status;
+        HObject group = set.create(HSelectionList(), HFnSet::kRenderableOnly, false, &status);
+        ASSERT_TRUE(status);
+        set.setName(HString((name + "SG").c_str()));
+        ASSERT_TRUE(Run("connectAttr " + name + ".outColor " + name + "SG.surfaceShader"));
+    }
+
+    QmtHoxaExport& Exporter()
+    {
+        if (!mExport)
+            mExport = std::make_unique<QmtHoxaExport>(QmtHoxaSdkManager::HoxaSdkManagerPtr());
+        return *mExport;
+    }
+
+    // Runs the geometry walk of the exporter.
+    QmtHoxaExport& BuildGeometry()
+    {
+        Exporter().BuildGeometry(HItDag::kDepthFirst, HFn::kInvalid);
+        return *mExport;
+    }
+
+    QmtHoxaNode* Node(const std::string& name)
+    {
+        return static_cast<QmtHoxaNode*>(Exporter().mScene->GetRootNode()->FindChild(name.c_str(), true));
+    }
+
+    VQmtMesh* Mesh(const std::string& name)
+    {
+        QmtHoxaNode* node = Node(name);
+        return node != nullptr ? node->GetMesh() : nullptr;
+    }
+
+    std::unique_ptr<QmtHoxaExport> mExport;
+};
+
+} // namespace exporttest
