@@ -243,4 +243,28 @@ TEST_F(DialogImportWindowTest, TheTranslatorsWindowShowsTheHeldFileAndImportsIt)
     EXPECT_EQ(Errors().size(), errors);
 }
 
+TEST_F(DialogImportWindowTest, TheFilesAxisAndUnitShowWithTheirScale)
+{
+    // A file written Z up in metres.
+    const std::string file = mFolder + "/metres.qmt";
+    VQmtIOSettings& settings = Settings();
+    settings.SetEnumProp("Export|AdvOptGrp|AxisConvGrp|UpAxis", 1);
+    settings.SetDoubleProp("Export|AdvOptGrp|UnitsGrp|UnitsScale", 100.0);
+    hoxa::HoxaTestHost::createNode("transform", "box");
+    ASSERT_TRUE(Run("QMTExport -f \"" + file + "\""));
+
+    const std::pair<const char*, const char*> cases[] = {{"cm", "Scale Factor: 100.0"}, {"m", "Scale Factor: 1.0"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        ASSERT_TRUE(Run(std::string("currentUnit -linear ") + c.first));
+        Open(file);
+        OpenWindow(file);
+        const std::string text = Text(kStatistics);
+        EXPECT_NE(text.find("File Axis Direction: Z-up\\nFile Units: Meters\\n"), std::string::npos) << text;
+        EXPECT_EQ(Text(kTotalScale), c.second);
+        HWindow::Free();
+    }
+}
+
 }  // namespace
