@@ -14,7 +14,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -50,9 +49,8 @@ protected:
     {
         PluginTest::SetUp();
         // The file and the transfer's log go to a folder of the test's own.
-        char folder[] = "/tmp/qmtdialogexportXXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        mFolder = folder;
+        ASSERT_FALSE(mTemp.path().empty());
+        mFolder = mTemp.path();
         VLib_SetMasterDirectory((mFolder + "/").c_str());
         mFile = mFolder + "/exported.qmt";
         ASSERT_TRUE(Run("createNode transform -n box; setAttr box.translateY 5"));
@@ -60,7 +58,6 @@ protected:
     void TearDown() override
     {
         HWindow::Free();
-        std::system(("rm -rf '" + mFolder + "'").c_str());
         PluginTest::TearDown();
     }
 
@@ -122,6 +119,7 @@ protected:
         return file;
     }
 
+    plugintest::TempFolder mTemp{"qmtdialogexport"};
     std::string mFolder;
     std::string mFile;
 };

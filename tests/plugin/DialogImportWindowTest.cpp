@@ -13,7 +13,6 @@
 #include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,16 +40,14 @@ protected:
     {
         PluginTest::SetUp();
         // An import's log goes to a folder of the test's own.
-        char folder[] = "/tmp/qmtdialogimportXXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        mFolder = folder;
+        ASSERT_FALSE(mTemp.path().empty());
+        mFolder = mTemp.path();
         VLib_SetMasterDirectory((mFolder + "/").c_str());
     }
     void TearDown() override
     {
         HWindow::Free();
         mImporter.reset();
-        std::system(("rm -rf '" + mFolder + "'").c_str());
         PluginTest::TearDown();
     }
 
@@ -77,6 +74,7 @@ protected:
     }
     static std::string Text(const char* path) { return Settings().GetStringProp(path, VString("?")).Buffer(); }
 
+    plugintest::TempFolder mTemp{"qmtdialogimport"};
     std::string mFolder;
     std::unique_ptr<QmtHoxaImport> mImporter;
 };

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <filesystem>
+#include <stdlib.h>
 #include <string>
 
 namespace plugintest {
@@ -58,6 +60,31 @@ protected:
     }
 
     std::string mPluginName;
+};
+
+// A folder of the test's own under /tmp, removed with its content at the
+// end; empty path when it could not be made.
+class TempFolder {
+public:
+    explicit TempFolder(const std::string& prefix)
+    {
+        std::string pattern = "/tmp/" + prefix + "XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr)
+            mPath = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        if (!mPath.empty())
+            std::filesystem::remove_all(mPath, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& path() const { return mPath; }
+
+private:
+    std::string mPath;
 };
 
 } // namespace plugintest
