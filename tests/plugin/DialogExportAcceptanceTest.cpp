@@ -1,6 +1,5 @@
 #include "PluginTestHost.h"
 
-#include "base/core/VLibEnvironment.h"
 #include "core/QmtHoxaSdkManager.h"
 #include "dialog/HWidget.h"
 #include "dialog/HWindow.h"
@@ -21,7 +20,7 @@
 namespace
 {
 
-using plugintest::PluginTest;
+using plugintest::PluginFolderTest;
 
 const char kUpAxis[] = "Export|AdvOptGrp|AxisConvGrp|UpAxis";
 const char kUnits[] = "Export|AdvOptGrp|UnitsGrp|UnitsSelector";
@@ -42,23 +41,19 @@ struct WrittenFile
     double unitScale = 0.0;
 };
 
-class DialogExportAcceptanceTest : public PluginTest
+class DialogExportAcceptanceTest : public PluginFolderTest
 {
 protected:
     void SetUp() override
     {
-        PluginTest::SetUp();
-        // The file and the transfer's log go to a folder of the test's own.
-        ASSERT_FALSE(mTemp.path().empty());
-        mFolder = mTemp.path();
-        VLib_SetMasterDirectory((mFolder + "/").c_str());
+        PluginFolderTest::SetUp();
         mFile = mFolder + "/exported.qmt";
         ASSERT_TRUE(Run("createNode transform -n box; setAttr box.translateY 5"));
     }
     void TearDown() override
     {
         HWindow::Free();
-        PluginTest::TearDown();
+        PluginFolderTest::TearDown();
     }
 
     void OpenExport()
@@ -119,8 +114,6 @@ protected:
         return file;
     }
 
-    plugintest::TempFolder mTemp{"qmtdialogexport"};
-    std::string mFolder;
     std::string mFile;
 };
 

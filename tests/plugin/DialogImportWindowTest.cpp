@@ -1,7 +1,6 @@
 #include "PluginTestHost.h"
 
 #include "animation/take/VQmtTakeInfo.h"
-#include "base/core/VLibEnvironment.h"
 #include "core/QmtHoxaSdkManager.h"
 #include "dialog/HWindow.h"
 #include "import/QmtHoxaImport.h"
@@ -20,7 +19,7 @@
 namespace
 {
 
-using plugintest::PluginTest;
+using plugintest::PluginFolderTest;
 
 const char kTake[] = "Import|IncludeGrp|Animation|Take";
 const char kStatistics[] = "Import|StatisticsGrp|Statistics";
@@ -32,23 +31,16 @@ std::string SeedFolder()
 }
 
 // An import window on a file opened by an importer that the test owns, as
-// the import command holds its importer while its window is open.
-class DialogImportWindowTest : public PluginTest
+// the import command holds its importer while its window is open. An
+// import's log goes to the test's own folder.
+class DialogImportWindowTest : public PluginFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        PluginTest::SetUp();
-        // An import's log goes to a folder of the test's own.
-        ASSERT_FALSE(mTemp.path().empty());
-        mFolder = mTemp.path();
-        VLib_SetMasterDirectory((mFolder + "/").c_str());
-    }
     void TearDown() override
     {
         HWindow::Free();
         mImporter.reset();
-        PluginTest::TearDown();
+        PluginFolderTest::TearDown();
     }
 
     QmtHoxaImport& Open(const std::string& file)
@@ -74,8 +66,6 @@ protected:
     }
     static std::string Text(const char* path) { return Settings().GetStringProp(path, VString("?")).Buffer(); }
 
-    plugintest::TempFolder mTemp{"qmtdialogimport"};
-    std::string mFolder;
     std::unique_ptr<QmtHoxaImport> mImporter;
 };
 

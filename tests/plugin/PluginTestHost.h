@@ -6,6 +6,7 @@
 #include "api/HCommandResult.h"
 #include "api/HGlobal.h"
 #include "api/HPluginEntry.h"
+#include "base/core/VLibEnvironment.h"
 #include "host/HostPluginLoader.h"
 #include "host/HostSession.h"
 #include "hxl/HxlScriptEngine.h"
@@ -85,6 +86,22 @@ public:
 
 private:
     std::string mPath;
+};
+
+// A plug-in test whose transfers write their log, and may write their
+// files, in a folder of the test's own (mFolder, without a final '/').
+class PluginFolderTest : public PluginTest {
+protected:
+    void SetUp() override
+    {
+        PluginTest::SetUp();
+        ASSERT_FALSE(mTemp.path().empty());
+        mFolder = mTemp.path();
+        VLib_SetMasterDirectory((mFolder + "/").c_str());
+    }
+
+    TempFolder mTemp{"qmtplugintest"};
+    std::string mFolder;
 };
 
 } // namespace plugintest
