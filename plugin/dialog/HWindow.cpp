@@ -16,11 +16,17 @@
 #include "object/datatypes/QmtDataTypes.h"
 #include "object/properties/VQmtPropertyFlags.h"
 #include "base/math/VQmtSystemUnit.h"
+#include "convert/QmtHoxaUtility.h"
+#include "import/QmtHoxaImport.h"
 #include "ui/QmtHoxaConfirmDialog.h"
 #include "update/QmtHoxaWebUpdate.h"
 #include "ui/VQmtUIDefinition.h"
 #include "ui/VQmtUIInstance.h"
 #include "vqmtio/VQmtIOSettings.h"
+#include "animation/take/VQmtTakeInfo.h"
+#include "vqmtio/VQmtImporter.h"
+#include "vqmtio/VQmtStatistics.h"
+#include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
 
 #include <cctype>
 #include <cstdio>
@@ -110,10 +116,7 @@ HWindow::HWindow()
 HWindow::~HWindow()
 {
     // A host window left behind must not close the next dialog.
-    int exists = 0;
-    if (mCloseJob > 0 && HGlobal::executeCommand("scriptJob -exists " + HSint(mCloseJob), exists, false, false)
-        && exists != 0)
-        HExec("scriptJob -kill " + HSint(mCloseJob));
+    KillCloseJob();
     if (mUINode != nullptr)
         mUINode->Destroy();
     mUINode = nullptr;
@@ -331,6 +334,15 @@ HString HWindow::BuildLabel(HString text, HString parent)
     HString name;
     HGlobal::executeCommand("text -label " + Q(text) + " -parent " + parent, name, false, false);
     return name;
+}
+
+void HWindow::KillCloseJob()
+{
+    int exists = 0;
+    if (mCloseJob > 0 && HGlobal::executeCommand("scriptJob -exists " + HSint(mCloseJob), exists, false, false)
+        && exists != 0)
+        HExec("scriptJob -kill " + HSint(mCloseJob));
+    mCloseJob = 0;
 }
 
 void HWindow::BuildCloseScriptJob(HString window)
@@ -552,12 +564,20 @@ void HWindow::Close()
     if (window == nullptr || window->mClosing)
         return;
     window->mClosing = true;
-    window->mImporter = nullptr;
+    if (window->mImporter != nullptr) {
+        // The dialog only reads the held importer, but its file is closed
+        // with the dialog; the importer object stays with its owner.
+        const_cast<QmtHoxaImport*>(window->mImporter)->CloseProject();
+        window->mImporter = nullptr;
+    }
     int exists = 0;
     HGlobal::executeCommand("window -exists " + Q(window->mHostWindowName), exists, false, false);
     if (exists != 0) {
         window->ReadPropertiesFromUI();
         window->SetLastSizeUsed();
+        // The job that catches a close by the title bar would come back
+        // here after the dialog is gone.
+        window->KillCloseJob();
         HExec("deleteUI -window " + window->mHostWindowName);
     }
     window->SetBuildNumber();
@@ -1359,6 +1379,97 @@ void SetStringIfExists(VQmtIOSettings& settings, const char* path, const VString
         option.Set(&value, eQmtString, true);
 }
 
+VString Decimal(int value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    return VString(text);
+}
+
+// The file's name, folder, version, creator, creation time, axis and unit.
+VString FileStatisticsLines(VQmtImporter& importer)
+{
+    const VString path = importer.GetFileName();
+    VString text("File Name: ");
+    text += ExtractFileName(path.Buffer(), true);
+    text += kSep;
+    text += "File Directory: ";
+    text += ExtractDirectoryFromFilePath(path.Buffer());
+    text += kSep;
+    int major = 0;
+    int minor = 0;
+    int revision = 0;
+    importer.GetFileVersion(major, minor, revision);
+    text += "File Version: " + Decimal(major) + "." + Decimal(minor) + "." + Decimal(revision);
+    text += kSep;
+    if (const VQmtFileHeaderInfo* header = importer.GetFileHeaderInfo()) {
+        if (!header->mCreator.IsEmpty()) {
+            text += "File Creator: ";
+            text += header->mCreator;
+            text += kSep;
+        }
+        const kLocalTime& time = header->mCreationTimeStamp;
+        if (time.mYear > 0) {
+            text += "File Creation Time: " + Decimal(time.mYear) + "/" + Decimal(time.mMonth) + "/" +
+                    Decimal(time.mDay) + "  " + Decimal(time.mHour) + ":" + Decimal(time.mMinute) + ":" +
+                    Decimal(time.mSecond);
+            text += kSep;
+        }
+    }
+    VQmtAxisSystem axes(VQmtAxisSystem::HoxaYUp);
+    VQmtSystemUnit unit(VQmtSystemUnit::cm);
+    if (importer.GetAxisInfo(&axes, &unit)) {
+        int sign = 1;
+        switch (axes.GetUpVector(sign)) {
+        case VQmtAxisSystem::XAxis:
+            text += "File Axis Direction: X-up";
+            text += kSep;
+            break;
+        case VQmtAxisSystem::YAxis:
+            text += "File Axis Direction: Y-up";
+            text += kSep;
+            break;
+        case VQmtAxisSystem::ZAxis:
+            text += "File Axis Direction: Z-up";
+            text += kSep;
+            break;
+        }
+    }
+    text += "File Units: ";
+    text += unit.GetScaleFactorAsString_Plurial();
+    text += kSep;
+    return text;
+}
+
+// The counts of what the file holds, each kind under its label; kinds the
+// window does not name are left out.
+VString FileContentLines(const VQmtStatistics& statistics)
+{
+    static const std::pair<const char*, const char*> kLabels[] = {
+        {"ControlSetPlug", "Character Definitions"}, {"Model", "Elements"},      {"Cache", "Caches"},
+        {"Constraint", "Constraints"},               {"Material", "Materials"}, {"Texture", "Textures"}};
+    VString text(kSep);
+    text += "----";
+    text += kSep;
+    text += "File content:";
+    text += kSep;
+    for (int i = 0; i < statistics.GetNbItems(); ++i) {
+        VString name;
+        int count = 0;
+        if (!statistics.GetItemPair(i, name, count))
+            continue;
+        for (const auto& label : kLabels) {
+            if (std::strstr(name.Buffer(), label.first) != nullptr) {
+                text += label.second;
+                text += ": " + Decimal(count);
+                text += kSep;
+                break;
+            }
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 const char* HWindow::UnitName(const char* hostUnit)
@@ -1375,9 +1486,11 @@ const char* HWindow::UnitName(const char* hostUnit)
 
 void HWindow::FillImportStatistics()
 {
-    // The file's own lines come from the importer, which reads the file; an
-    // import window without one shows the host's side only.
-    VString text("----");
+    // An import window without an open file shows the host's side only.
+    VString text;
+    if (VQmtImporter* importer = LibraryImporter())
+        text += FileStatisticsLines(*importer);
+    text += "----";
     text += kSep;
     const HString axis = QueryString("upAxis -q -axis");
     text += "System Axis Direction: ";
@@ -1386,6 +1499,9 @@ void HWindow::FillImportStatistics()
     text += "System Units: ";
     text += UnitName(QueryString("currentUnit -q -linear").asChar());
     text += kSep;
+    VQmtStatistics statistics;
+    if (VQmtImporter* importer = LibraryImporter(); importer != nullptr && importer->GetStatistics(&statistics))
+        text += FileContentLines(statistics);
     if (VQmtIOSettings* settings = Settings())
         SetStringIfExists(*settings, "Import|StatisticsGrp|Statistics", text);
 }
@@ -1454,8 +1570,16 @@ void HWindow::ShowImportOverAllScaleFactor()
     VQmtIOSettings* settings = Settings();
     if (settings == nullptr)
         return;
-    // The number needs the file's unit, which the importer reports.
-    SetStringIfExists(*settings, "Import|AdvOptGrp|UnitsGrp|TotalUnitsScale", VString("Scale Factor: "));
+    VString text("Scale Factor: ");
+    VQmtAxisSystem axes(VQmtAxisSystem::HoxaYUp);
+    VQmtSystemUnit fileUnit(VQmtSystemUnit::cm);
+    VQmtImporter* importer = LibraryImporter();
+    if (importer != nullptr && importer->GetAxisInfo(&axes, &fileUnit)) {
+        const int index = settings->GetEnumProp("Import|AdvOptGrp|UnitsGrp|UnitsSelector", 0);
+        const VQmtSystemUnit chosen(GetScaleFactor(index), 1.0);
+        text = ScaleFactorText(1.0 / fileUnit.GetConversionFactorFrom(chosen));
+    }
+    SetStringIfExists(*settings, "Import|AdvOptGrp|UnitsGrp|TotalUnitsScale", text);
     ShowOptionWidget(*settings, "Import|AdvOptGrp|UnitsGrp|TotalUnitsScale");
 }
 
@@ -1534,8 +1658,7 @@ void HWindow::CheckForColladaExport()
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (extension == "dae") {
         settings->SetFlag("Export|AdvOptGrp|Collada", QmtPropertyFlags::eUIHidden, false);
-        // The frame rate of the host's time unit.
-        settings->SetDoubleProp("Export|AdvOptGrp|Collada|FrameRate", HTime(1.0, HTime::kSeconds).as(HTime::uiUnit()));
+        settings->SetDoubleProp("Export|AdvOptGrp|Collada|FrameRate", QmtHoxaUtility::TimeUnitRatio());
     } else if (extension != "dxf" && mShowQmtGroup) {
         settings->SetFlag("Export|AdvOptGrp|Qmt", QmtPropertyFlags::eUIHidden, false);
     }
@@ -1553,8 +1676,24 @@ void HWindow::FillTakeNamesInIOS()
         return;
     takes.AddEnumValue("No Animation");
     mTakeFileIndices.clear();
-    // The file's takes are listed from the importer, which a window of an
-    // opened file has; each named take keeps its index in the file.
+    VQmtImporter* importer = LibraryImporter();
+    if (importer == nullptr)
+        return;
+    // Unnamed takes are not listed; each listed one keeps its file index.
+    const int count = importer->GetTakeCount();
+    for (int i = 0; i < count; ++i) {
+        const VQmtTakeInfo* info = importer->GetTakeInfo(i);
+        if (info == nullptr || info->mName.IsEmpty())
+            continue;
+        takes.AddEnumValue(info->mName.Buffer());
+        mTakeFileIndices.push_back(i);
+    }
+    settings->SetEnumProp(path, static_cast<int>(mTakeFileIndices.size()));
+}
+
+VQmtImporter* HWindow::LibraryImporter() const
+{
+    return mImporter != nullptr ? mImporter->GetImporter() : nullptr;
 }
 
 int HWindow::FileTakeIndex(int optionIndex) const
@@ -1588,7 +1727,7 @@ void HWindow::FillDynamicBakeProp()
     if (settings == nullptr)
         return;
     settings->SetDoubleProp("Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterSamplingRate",
-                            HTime(1.0, HTime::kSeconds).as(HTime::uiUnit()));
+                            QmtHoxaUtility::TimeUnitRatio());
     const char* bake = "Export|IncludeGrp|Animation|BakeComplexAnimation|";
     auto path = [bake](const char* name) { return std::string(bake) + name; };
     if (!settings->GetBoolProp(path("BakeFrameStartNoReset").c_str(), false))

@@ -15,6 +15,7 @@
 class HWidget;
 class HWUINode;
 class QmtHoxaImport;
+class VQmtImporter;
 class VQmtUIInstance;
 
 // The import or export options dialog: one host window with a menu bar, the
@@ -170,7 +171,11 @@ public:
 private:
     // "Import" or "Export" followed by the rest of an option path.
     VString OptionPath(const char* rest) const;
+    // The library importer of the import window's opened file; null for an
+    // export window or once the file is closed.
+    VQmtImporter* LibraryImporter() const;
     void FreePropPaths();
+    void KillCloseJob();
     void DestroyPage();
     void PromptLimit(VQmtProperty& property, bool minimum);
     // Changes one flag of the selected option and shows it again.

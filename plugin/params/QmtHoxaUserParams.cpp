@@ -1,12 +1,11 @@
 #include "params/QmtHoxaUserParams.h"
 
 #include "api/HAnimControl.h"
-#include "api/HDistance.h"
 #include "api/HGlobal.h"
 #include "api/HStringArray.h"
-#include "api/HTime.h"
 #include "base/containers/VArrayTemplate.h"
 #include "base/files/VConfigFile.h"
+#include "convert/QmtHoxaUtility.h"
 #include "ui/VQmtUserParamEntry.h"
 
 #include <cerrno>
@@ -340,8 +339,7 @@ void QmtHoxaUserParams::ComputeDynamicExportOptions()
     }
     const double start = HAnimControl::animationStartTime().value();
     const double end = HAnimControl::animationEndTime().value();
-    // Host time units per second.
-    SetResamplingRate(HTime(1.0, HTime::kSeconds).as(HTime::uiUnit()), false);
+    SetResamplingRate(QmtHoxaUtility::TimeUnitRatio(), false);
     if (!GetBoolParam(kExportBakeFrameStartNoReset))
         SetDoubleParam(kExportBakeFrameStart, start);
     if (!GetBoolParam(kExportBakeFrameEndNoReset))
@@ -357,14 +355,8 @@ void QmtHoxaUserParams::ComputeDynamicExportOptions()
 
 VQmtUserParams::ESysUnits QmtHoxaUserParams::GetSystemUnitInfo() const
 {
-    const int code = static_cast<int>(HDistance::uiUnit());
-    if (code >= 1 && code <= 6)
-        return static_cast<ESysUnits>(code);
-    if (code == 7)
-        return kKilometers;
-    if (code == 8)
-        return kMeters;
-    return kUnit;
+    // Both lists use the format's unit codes.
+    return static_cast<ESysUnits>(QmtHoxaUtility::GetSystemUnitInfo());
 }
 
 double QmtHoxaUserParams::GetSystemScale(ESysUnits) const
@@ -374,8 +366,7 @@ double QmtHoxaUserParams::GetSystemScale(ESysUnits) const
 
 int QmtHoxaUserParams::GetSystemFrameRate() const
 {
-    const int code = static_cast<int>(HTime::uiUnit());
-    return code >= 1 && code <= 11 ? code : 0;
+    return QmtHoxaUtility::GetSystemFrameRate();
 }
 
 bool QmtHoxaUserParams::GetDXFObjectDerivation(VQmtStreamOptionsDxfReader::EObjectDerivation& out) const

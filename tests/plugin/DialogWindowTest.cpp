@@ -98,6 +98,10 @@ TEST_F(DialogWindowTest, EditsSurviveCloseAndShowOnReopen)
             ASSERT_TRUE(driver.click("Close")) << driver.error();
         EXPECT_FALSE(HWindow::IsAllocated());
         EXPECT_EQ(Ui().find(window, "window"), nullptr);
+        // Closing runs its steps once: the window's close job does not come
+        // back to a dialog that is gone.
+        for (const std::string& error : Errors())
+            EXPECT_EQ(error.find("QMTUICallBack"), std::string::npos) << error;
         EXPECT_EQ(Settings().GetEnumProp(kUpAxis, -1), 1);
         // The edit chose the "User defined" preset, which the close wrote.
         EXPECT_STREQ(Settings().GetEnumProp(kPresets, VString("")).Buffer(), userDefined.Buffer());

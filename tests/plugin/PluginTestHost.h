@@ -6,6 +6,7 @@
 #include "api/HCommandResult.h"
 #include "api/HGlobal.h"
 #include "api/HPluginEntry.h"
+#include "base/core/VLibEnvironment.h"
 #include "host/HostPluginLoader.h"
 #include "host/HostSession.h"
 #include "hxl/HxlScriptEngine.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <filesystem>
+#include <stdlib.h>
 #include <string>
 
 namespace plugintest {
@@ -58,6 +61,47 @@ protected:
     }
 
     std::string mPluginName;
+};
+
+// A folder of the test's own under /tmp, removed with its content at the
+// end; empty path when it could not be made.
+class TempFolder {
+public:
+    explicit TempFolder(const std::string& prefix)
+    {
+        std::string pattern = "/tmp/" + prefix + "XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr)
+            mPath = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        if (!mPath.empty())
+            std::filesystem::remove_all(mPath, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& path() const { return mPath; }
+
+private:
+    std::string mPath;
+};
+
+// A plug-in test whose transfers write their log, and may write their
+// files, in a folder of the test's own (mFolder, without a final '/').
+class PluginFolderTest : public PluginTest {
+protected:
+    void SetUp() override
+    {
+        PluginTest::SetUp();
+        ASSERT_FALSE(mTemp.path().empty());
+        mFolder = mTemp.path();
+        VLib_SetMasterDirectory((mFolder + "/").c_str());
+    }
+
+    TempFolder mTemp{"qmtplugintest"};
+    std::string mFolder;
 };
 
 } // namespace plugintest

@@ -104,6 +104,31 @@ TEST_F(UserParamsTest, ResetsOfEachSide)
     EXPECT_EQ(params.GetDoubleParam(P::kExportBakeFrameStep), 1.0);
 }
 
+TEST_F(UserParamsTest, HostUnitsGiveTheFormatsCodesAndTheExportRate)
+{
+    struct Case {
+        const char* linear;
+        const char* time;
+        P::ESysUnits unit;
+        int frameRate;
+        double exportRate;
+    };
+    // The host lists kilometres before metres; the format the other way.
+    const Case cases[] = {{"m", "film", P::kMeters, 6, 24.0},
+                          {"km", "ntsc", P::kKilometers, 8, 30.0},
+                          {"in", "pal", P::kInches, 7, 25.0},
+                          {"cm", "ntscf", P::kCentimeters, 11, 60.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.linear);
+        ASSERT_TRUE(Run(std::string("currentUnit -linear ") + c.linear + " -time " + c.time));
+        QmtHoxaUserParams params;
+        EXPECT_EQ(params.GetSystemUnitInfo(), c.unit);
+        EXPECT_EQ(params.GetSystemFrameRate(), c.frameRate);
+        params.ComputeDynamicExportOptions();
+        EXPECT_DOUBLE_EQ(params.GetResamplingRate(false), c.exportRate);
+    }
+}
+
 TEST_F(UserParamsTest, AxisConversionFollowsAChangeOfTheUpAxis)
 {
     ASSERT_TRUE(Run("upAxis -axis y"));

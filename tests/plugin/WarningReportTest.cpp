@@ -2,10 +2,12 @@
 
 #include "base/core/VLibEnvironment.h"
 #include "core/QmtHoxaSdkManager.h"
+#include "dialog/HWindow.h"
 #include "ui/QmtHoxaWarningDialog.h"
 #include "ui/UiDriver.h"
 #include "ui/UiModel.h"
 #include "ui/VQmtHoxaWarning.h"
+#include "vqmtio/VQmtIOSettings.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -25,6 +27,7 @@ protected:
     }
     void TearDown() override
     {
+        HWindow::Free();
         VQmtHoxaWarning::Destroy(QmtHoxaSdkManager::HoxaSdkManagerPtr());
         std::system(("rm -rf '" + mFolder + "'").c_str());
         PluginTest::TearDown();
@@ -111,6 +114,46 @@ TEST_F(WarningReportTest, HostileDetailsStayText)
     EXPECT_THROW(hoxa::HoxaTestHost::node("evil2"), std::runtime_error);
     ASSERT_TRUE(hoxa::HxlScriptEngine::current()->driver().selectLine("WarList", 1));
     EXPECT_NE(Ui().find("WarDescription")->text.find("\"; createNode transform -n evil; \""), std::string::npos);
+}
+
+// An export from the options window of a scene that the exporter reports
+// three kinds of problems about: two top nodes in one namespace, and
+// constraints of a kind the file holds and of a kind it cannot hold, both
+// left out.
+TEST_F(WarningReportTest, ExportProblemsOfThreeKindsReachTheLogAndTheWindow)
+{
+    ASSERT_TRUE(Run("namespace -add \"alpha\""));
+    hoxa::HoxaTestHost::createNode("transform", "alpha:one");
+    hoxa::HoxaTestHost::createNode("transform", "alpha:two");
+    hoxa::HoxaTestHost::createNode("transform", "goal");
+    hoxa::HoxaTestHost::createNode("transform", "follower");
+    hoxa::HoxaTestHost::createNode("pointConstraint", "pin", "follower");
+    hoxa::HoxaTestHost::connect("goal.translate", "pin.target[0].targetTranslate");
+    hoxa::HoxaTestHost::createNode("transform", "knee");
+    hoxa::HoxaTestHost::createNode("poleVectorConstraint", "kneePole", "knee");
+
+    VQmtIOSettings& settings = *VQmtIOSettings::IOSettingsRef();
+    settings.SetBoolProp("Export|IncludeGrp|Animation|Constraint", false);
+    settings.SetBoolProp("Export|AdvOptGrp|UI|ShowUIMode", true);
+    settings.SetBoolProp("Export|AdvOptGrp|UI|ShowWarningsManager", true);
+    const std::string file = mFolder + "scene.qmt";
+    HWindow::Allocate(nullptr, HString(file.c_str()), "QMT binary (*.qmt)", "Export options", "QMTEXPORTWINDOW", 200,
+                      200, 550, 700, false);
+    ASSERT_TRUE(HWindow::IsAllocated());
+    hoxa::UiDriver driver(Ui());
+    ASSERT_TRUE(driver.click("Export")) << driver.error();
+    EXPECT_FALSE(HWindow::IsAllocated());
+
+    hoxa::UiControl* list = Ui().find("WarList");
+    ASSERT_NE(list, nullptr);
+    const std::string log = Log();
+    EXPECT_EQ(list->items, (std::vector<std::string>{"Warning: Multiple Hierarchy in Namespaces (1)",
+                                                     "Warning: Constraints export failed",
+                                                     "Warning: Unsupported constraints export failed"}));
+    for (const char* text :
+         {"namespace is used by more than one node hierarchy", ":  alpha", "The scene contains constraints. Activate",
+          "constraints that are not supported by the QMT file format"})
+        EXPECT_NE(log.find(text), std::string::npos) << text << " in " << log;
 }
 
 TEST(WarningDialogTest, EmptyListRunsNothing)
