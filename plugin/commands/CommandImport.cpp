@@ -158,7 +158,11 @@ HStatus CommandImport::doIt(const HArgList& args)
     }
     if (!HWindow::IsAllocated())
         return ImportFromLegacyWindow();
-    const HStatus status = ImportFile(settings.GetEnumProp("Import|IncludeGrp|Animation|Take", 0));
+    // The window lists named takes only: its choice maps back to the take's
+    // place in the file (counted from 1 here; 0 imports no animation).
+    const int option = settings.GetEnumProp("Import|IncludeGrp|Animation|Take", 0);
+    const int fileIndex = option > 0 ? HWindow::Ref()->FileTakeIndex(option) : -1;
+    const HStatus status = ImportFile(fileIndex >= 0 ? fileIndex + 1 : 0);
     setResult(status ? "Success" : "Fail");
     return status;
 }

@@ -1,6 +1,10 @@
 #include "../PluginTestHost.h"
 
+#include "animation/take/VQmtTakeInfo.h"
+#include "commands/CommandImportBase.h"
 #include "dialog/HWindow.h"
+#include "import/QmtHoxaImport.h"
+#include "vqmtio/VQmtImporter.h"
 #include "host/HostAnimCurve.h"
 #include "host/HostScene.h"
 #include "vqmtio/VQmtIOSettings.h"
@@ -198,6 +202,37 @@ TEST_F(ImportExportCommandTest, OlderImportWindowRoadReadsItsControlsAndImports)
     // The run's keys start at 7 (the walk's at 1); the window's layer box
     // answers off, so the additive layer is not merged into them.
     EXPECT_NEAR(keys.keys.front().value, 7.0, 1e-4);
+}
+
+TEST_F(ImportExportCommandTest, TheWindowsTakeChoiceImportsThatTakeWhenUnnamedTakesAreLeftOut)
+{
+    // The window lists named takes only; with the first take unnamed, its
+    // first entry after "No Animation" is the file's second take, the run.
+    const std::string file = SeedFile("takes_binary.qmt");
+    ASSERT_TRUE(Run("QMTRead -f " + Quoted(file)));
+    ASSERT_NE(CommandImportBase::smImporter, nullptr);
+    CommandImportBase::smImporter->GetImporter()->GetTakeInfo(0)->mName = "";
+    HWindow::Allocate(CommandImportBase::smImporter, HString(file.c_str()), HString(), "Import options",
+                      "QMTIMPORTWINDOWUI", 200, 200, 550, 700, true);
+    ASSERT_TRUE(HWindow::IsAllocated());
+    VQmtIOSettings& settings = *VQmtIOSettings::IOSettingsRef();
+    settings.SetEnumProp("Import|IncludeGrp|Animation|Take", 1);
+    std::string result;
+    ASSERT_TRUE(Run("QMTImport -caller QMTImportDialog", &result));
+    EXPECT_EQ(result, "Success");
+    HWindow::Free();
+    hoxa::HostScene& scene = hoxa::HostSession::instance().scene();
+    std::shared_ptr<hoxa::HostNode> curve;
+    for (const auto& node : scene.nodes()) {
+        if (node->alive && node->name == "Hips_translateX")
+            curve = node;
+    }
+    ASSERT_TRUE(curve);
+    hoxa::HostAnimCurve keys = hoxa::HostAnimCurve::load(scene, curve);
+    ASSERT_FALSE(keys.keys.empty());
+    // The run's keys start at 7 (7.25 with its additive layer merged, as the
+    // window asks), the walk's at 1.
+    EXPECT_NEAR(keys.keys.front().value, 7.25, 1e-4);
 }
 
 } // namespace
