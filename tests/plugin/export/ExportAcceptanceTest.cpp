@@ -230,8 +230,7 @@ TEST_F(ExportTest, SceneReadsBackWithItsNodesWorldMatricesAndUserProperties)
     read->Destroy();
 }
 
-// Enable once the version-6 reader reads cameras, lights and skeletons.
-TEST_F(ExportTest, DISABLED_CamerasLightsAndJointsReadBack)
+TEST_F(ExportTest, CamerasLightsAndJointsReadBack)
 {
     BuildScene();
     const std::string path = Path("attributes.qmt");

@@ -94,9 +94,6 @@ protected:
         const bool ok = importer->Initialize(path.c_str()) && importer->Import(scene, nullptr);
         EXPECT_TRUE(ok) << importer->GetLastErrorString();
         importer->Destroy();
-        // Pivots, rotation order and limits travel in the nodes' properties.
-        for (int i = 0; i < scene->GetNodeCount(); ++i)
-            scene->GetNode(i)->UpdatePivotsAndLimitsFromProperties();
         return scene;
     }
 
