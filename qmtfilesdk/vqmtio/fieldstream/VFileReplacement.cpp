@@ -1,5 +1,7 @@
 #include "vqmtio/fieldstream/VFileReplacement.h"
 
+#include "base/files/FileSystem.h"
+
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -148,15 +150,6 @@ void RemoveWhenWriterGone(int folder, const std::string& name, pid_t writer)
         unlinkat(folder, name.c_str(), 0);
     close(descriptor);
 }
-
-void SyncFolder(const std::string& folder)
-{
-    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return;
-    fsync(descriptor);
-    close(descriptor);
-}
 } // namespace
 
 void VFileReplacement::RemoveAbandoned(const std::string& path)
@@ -194,10 +187,9 @@ bool VFileReplacement::ReplaceWithFile(const std::string& source, const std::str
     close(descriptor);
     if (!synced || std::rename(source.c_str(), target.c_str()) != 0)
         return false;
-    SyncFolder(FolderOfPath(target));
-    const std::string from = FolderOfPath(source);
-    if (from != FolderOfPath(target))
-        SyncFolder(from);
+    VSyncFolderOf(target.c_str());
+    if (FolderOfPath(source) != FolderOfPath(target))
+        VSyncFolderOf(source.c_str());
     return true;
 }
 
@@ -304,7 +296,7 @@ bool VFileReplacement::Commit()
     mUnnamed = false;
     // The new file is in place; putting the folder entry on disk is as far as
     // the system lets it go.
-    SyncFolder(mFolder);
+    VSyncFolderOf(mTarget.c_str());
     return true;
 }
 
