@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <algorithm>
 #include <new>
 #include <stdexcept>
@@ -86,9 +87,48 @@ void HxlInterpreter::chargeBytes(size_t bytes, int line)
 {
     // About the time of one statement per 512 bytes copied or compared.
     mSteps += static_cast<long>(bytes >> 9);
-    if (mSteps > mStepLimit) {
+    if (mSteps > mCheckAt) {
+        checkBudget(line);
+    }
+}
+
+namespace {
+
+// Steps between two readings of the clock.
+constexpr long kClockInterval = 4096;
+
+std::int64_t threadTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+} // namespace
+
+void HxlInterpreter::setStepLimit(long limit)
+{
+    mStepLimit = limit;
+    mCheckAt = std::min(mStepLimit, mSteps + kClockInterval);
+}
+
+void HxlInterpreter::startBudget()
+{
+    mSteps = 0;
+    mStartTime = threadTime();
+    mCheckAt = std::min(mStepLimit, kClockInterval);
+}
+
+void HxlInterpreter::checkBudget(int line)
+{
+    // The clock counts from the start of the outermost text; work outside any
+    // text (a procedure called from the host) has steps only.
+    const bool inText = mDepth > 0 || mRunningDeferred;
+    if (mSteps > mStepLimit || (inText && mTimeLimit > 0 &&
+                                threadTime() - mStartTime > static_cast<std::int64_t>(mTimeLimit) * 1000000)) {
         stepLimitReached(line);
     }
+    mCheckAt = mStepLimit - mSteps > kClockInterval ? mSteps + kClockInterval : mStepLimit;
 }
 
 void HxlInterpreter::reserveBytes(size_t bytes, int line)
@@ -234,7 +274,7 @@ bool HxlInterpreter::runText(const std::string& text, HxlValue& result, bool dis
         }
         // The texts an outermost text defers share its steps.
         if (mDepth == 0 && !mRunningDeferred) {
-            mSteps = 0;
+            startBudget();
         }
         size_t frames = mFrames.size();
         ++mDepth;
@@ -291,7 +331,7 @@ void HxlInterpreter::runDeferred()
     if (mRunningDeferred) {
         return;
     }
-    mSteps = 0;
+    startBudget();
     runQueued();
 }
 

@@ -29,9 +29,9 @@ struct HxlVariable {
 // caller's result alone and logs the error. The texts given to run() are
 // recorded with their display and undo flags (the latest ones).
 //
-// A text and the deferred texts it queues share one step budget; values
-// held in variables share one memory budget; running out of either, or of
-// memory, fails the text like any other error.
+// A text and the deferred texts it queues share one budget of steps and of
+// processor time; values held in variables share one memory budget; running
+// out of any of them, or of memory, fails the text like any other error.
 class HxlInterpreter {
 public:
     struct Record {
@@ -44,6 +44,10 @@ public:
     // Bounds on what one text may do.
     static constexpr int kMaxCallDepth = 64;
     static constexpr long kDefaultStepLimit = 50000000;
+    // Processor time in milliseconds one outermost text may take. The step
+    // limit is reached well within it in an optimised build; in a slower
+    // build (sanitizers, no optimisation) this limit stops the text first.
+    static constexpr long kDefaultTimeLimit = 6000;
     static constexpr size_t kMaxArraySize = HxlValue::kMaxArraySize;
     static constexpr size_t kMaxStringSize = HxlValue::kMaxStringSize;
     // Bytes all variables, procedures and queued texts may hold together.
@@ -85,7 +89,9 @@ public:
     void runDeferred();
     int depth() const { return mDepth; }
     // Statements one outermost text may run before it is stopped.
-    void setStepLimit(long limit) { mStepLimit = limit; }
+    void setStepLimit(long limit);
+    // Processor time in milliseconds one outermost text may take (0: no limit).
+    void setTimeLimit(long milliseconds) { mTimeLimit = milliseconds; }
 
     // What the texts did.
     const std::deque<Record>& records() const { return mRecords; }
@@ -138,10 +144,15 @@ private:
     [[noreturn]] void fail(int line, const std::string& message) const;
     void step(int line)
     {
-        if (++mSteps > mStepLimit) {
-            stepLimitReached(line);
+        if (++mSteps > mCheckAt) {
+            checkBudget(line);
         }
     }
+    // Fails the text when its steps or its time are spent; otherwise sets
+    // when to look again.
+    void checkBudget(int line);
+    // A new outermost text starts with the whole budget.
+    void startBudget();
     [[noreturn]] void stepLimitReached(int line) const;
     // Work that grows with the bytes handled costs steps too.
     void chargeBytes(size_t bytes, int line);
@@ -207,6 +218,12 @@ private:
     int mCallDepth = 0;
     long mSteps = 0;
     long mStepLimit = kDefaultStepLimit;
+    // The step count at which the budget is looked at next (the clock is read
+    // every few thousand steps).
+    long mCheckAt = 0;
+    long mTimeLimit = kDefaultTimeLimit;
+    // Processor time of the thread when the outermost text started (ns).
+    std::int64_t mStartTime = 0;
     bool mRunningDeferred = false;
 };
 

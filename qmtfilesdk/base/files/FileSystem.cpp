@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -319,6 +320,21 @@ VString GetTempName(const char* directory, const char* prefix)
 VString GetTempNameInDir(const char* directory, const char* prefix)
 {
     return GetTempName(directory, prefix);
+}
+
+bool VSyncFolderOf(const char* path)
+{
+    if (path == nullptr || *path == 0)
+        return false;
+    const std::string text = path;
+    const size_t slash = text.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : text.substr(0, slash);
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool synced = fsync(descriptor) == 0;
+    close(descriptor);
+    return synced;
 }
 
 bool VQmtEnsureDirectoryExistance(const char* path)

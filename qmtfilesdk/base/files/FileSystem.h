@@ -47,6 +47,10 @@ bool IsPathHidden(const char* path);
 // become '_'.
 VString GetTempName(const char* directory, const char* prefix);
 VString GetTempNameInDir(const char* directory, const char* prefix);
+// Asks the system to put the entries of the folder that holds `path` on disk,
+// as a file renamed into it needs to outlast a power loss; false when the
+// folder could not be synced.
+bool VSyncFolderOf(const char* path);
 
 // Entry points used by the plug-in.
 bool VQmtEnsureDirectoryExistance(const char* path);

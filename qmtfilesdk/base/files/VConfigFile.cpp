@@ -13,6 +13,7 @@
 #include "base/containers/VCharPtrSet.h"
 #include "base/core/QmtSdkMemory.h"
 #include "base/core/VLibEnvironment.h"
+#include "base/files/FileSystem.h"
 
 namespace
 {
@@ -114,7 +115,9 @@ bool ReplaceFile(const VString& path, const VString& backupPrefix, const std::fu
         return false;
     }
     bool good = writer(file);
-    if (fflush(file) != 0 || ferror(file))
+    // The data reaches the disk before the rename, and the folder entry
+    // after it, so a power loss leaves the old file or the whole new one.
+    if (fflush(file) != 0 || ferror(file) || fsync(fileno(file)) != 0)
         good = false;
     if (fclose(file) != 0)
         good = false;
@@ -123,6 +126,7 @@ bool ReplaceFile(const VString& path, const VString& backupPrefix, const std::fu
         unlink(name.c_str());
         return false;
     }
+    VSyncFolderOf(path);
     return true;
 }
 

@@ -25,7 +25,8 @@ class VQmtProperty
 {
 public:
     // The kind of a user-defined property.
-    enum EUserPropertyType
+    // Any int is a valid value (a caller may hand in one outside the list).
+    enum EUserPropertyType : int
     {
         eUnidentified = 0,
         eBool = 1,

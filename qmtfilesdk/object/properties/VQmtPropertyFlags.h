@@ -2,8 +2,11 @@
 
 namespace QmtPropertyFlags
 {
-// The thirteen property flags. Each is held or inherited separately.
-enum eQmtPropertyFlags
+// The thirteen property flags. Each is held or inherited separately. A
+// value may combine flags or carry bits outside the thirteen (a file's flag
+// word, a loop over bit numbers): the fixed underlying type makes every such
+// value a valid one; the flag code masks what it does not hold.
+enum eQmtPropertyFlags : unsigned int
 {
     eNone = 0,
     eAnimatable = 1,       // written "A" by the scene file writers

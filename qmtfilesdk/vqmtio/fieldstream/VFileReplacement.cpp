@@ -1,5 +1,7 @@
 #include "vqmtio/fieldstream/VFileReplacement.h"
 
+#include "base/files/FileSystem.h"
+
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -8,8 +10,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -44,42 +49,149 @@ std::string HiddenName(const std::string& folder, const std::string& target)
     return name;
 }
 
-// Removes the temporary files of the target left by writers that were killed
-// (an unnamed file is left only when the writer is killed between naming it
-// and moving it into place; a named temporary file on any kill).
-void RemoveAbandoned(const std::string& folder, const std::string& target)
+bool IsNameLetters(const std::string& text)
 {
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
-        return;
-    const std::string prefix = HiddenPrefix(target);
-    while (dirent* entry = readdir(dir))
-    {
-        const std::string name = entry->d_name;
-        if (name.compare(0, prefix.size(), prefix) != 0)
-            continue;
-        // <digits>.<six letters>
-        const std::string rest = name.substr(prefix.size());
-        const size_t dot = rest.find('.');
-        if (dot == 0 || dot == std::string::npos || dot > 9 || rest.size() != dot + 7 ||
-            rest.find_first_not_of("0123456789") != dot)
-            continue;
-        const pid_t writer = static_cast<pid_t>(std::strtol(rest.substr(0, dot).c_str(), nullptr, 10));
-        if (writer > 0 && kill(writer, 0) != 0 && errno == ESRCH)
-            unlinkat(dirfd(dir), name.c_str(), 0);
-    }
-    closedir(dir);
+    for (const char c : text)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
 }
 
-void SyncFolder(const std::string& folder)
+// The writer process named by a hidden name after the prefix: the process id
+// of "<digits>.<six letters>", 0 for the "<six letters>" that earlier
+// versions wrote without one, -1 for any other name.
+pid_t WriterOfHiddenName(const std::string& rest)
 {
-    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (rest.size() == 6)
+        return IsNameLetters(rest) ? 0 : -1;
+    const size_t dot = rest.find('.');
+    if (dot == 0 || dot == std::string::npos || dot > 9 || rest.size() != dot + 7 ||
+        rest.find_first_not_of("0123456789") != dot || !IsNameLetters(rest.substr(dot + 1)))
+        return -1;
+    const pid_t writer = static_cast<pid_t>(std::strtol(rest.substr(0, dot).c_str(), nullptr, 10));
+    return writer > 0 ? writer : -1;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether a process of this user other than through `own` has the file open.
+// Earlier versions kept no lock on their temporary file and named no process:
+// their writer is gone when no process has the file open. Only the user's own
+// processes can have made a file that the user owns.
+bool OpenedByAProcess(const struct stat& file, int own)
+{
+    DIR* processes = opendir("/proc");
+    if (!processes)
+        return true;
+    const uid_t user = geteuid();
+    const std::string self = std::to_string(getpid());
+    bool found = false;
+    while (!found)
+    {
+        const dirent* process = readdir(processes);
+        if (!process)
+            break;
+        const std::string id = process->d_name;
+        if (id.empty() || id.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        struct stat owner;
+        const std::string folder = "/proc/" + id + "/fd";
+        if (stat(("/proc/" + id).c_str(), &owner) != 0 || owner.st_uid != user)
+            continue;
+        DIR* descriptors = opendir(folder.c_str());
+        if (!descriptors)
+        {
+            // A process of the user that has gone meanwhile, or one whose
+            // descriptors cannot be seen: only the first is no answer.
+            found = errno != ENOENT;
+            continue;
+        }
+        while (const dirent* descriptor = readdir(descriptors))
+        {
+            const std::string number = descriptor->d_name;
+            if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos ||
+                (id == self && number == std::to_string(own)))
+                continue;
+            struct stat open;
+            if (stat((folder + "/" + number).c_str(), &open) == 0 && SameFile(open, file))
+            {
+                found = true;
+                break;
+            }
+        }
+        closedir(descriptors);
+    }
+    closedir(processes);
+    return found;
+}
+
+// Removes `name` in the folder when it is a regular file whose writer is gone.
+// A writer of this version holds a lock on its file from creating it to
+// renaming it, so a file is also kept while a live writer in another process
+// id space holds it. A process id that has been taken again keeps the file
+// until that process ends.
+void RemoveWhenWriterGone(int folder, const std::string& name, pid_t writer)
+{
+    if (writer > 0 && !(kill(writer, 0) != 0 && errno == ESRCH))
+        return;
+    const int descriptor = openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0)
         return;
-    fsync(descriptor);
+    struct stat file;
+    struct stat named;
+    const bool gone = fstat(descriptor, &file) == 0 && S_ISREG(file.st_mode) &&
+                      flock(descriptor, LOCK_EX | LOCK_NB) == 0 &&
+                      (writer > 0 || (file.st_uid == geteuid() && !OpenedByAProcess(file, descriptor)));
+    // The name still leads to the file examined.
+    if (gone && fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(file, named))
+        unlinkat(folder, name.c_str(), 0);
     close(descriptor);
 }
 } // namespace
+
+void VFileReplacement::RemoveAbandoned(const std::string& path)
+{
+    const std::string target = ResolveLinks(path);
+    DIR* dir = opendir(FolderOfPath(target).c_str());
+    if (!dir)
+        return;
+    const std::string prefix = HiddenPrefix(target);
+    std::vector<std::pair<std::string, pid_t>> found;
+    while (const dirent* entry = readdir(dir))
+    {
+        const std::string name = entry->d_name;
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const pid_t writer = WriterOfHiddenName(name.substr(prefix.size()));
+        if (writer >= 0)
+            found.emplace_back(name, writer);
+    }
+    // Removed once the folder has been read, so no entry is skipped.
+    for (const auto& entry : found)
+        RemoveWhenWriterGone(dirfd(dir), entry.first, entry.second);
+    closedir(dir);
+}
+
+bool VFileReplacement::ReplaceWithFile(const std::string& source, const std::string& target)
+{
+    // A link in place of the new file is not taken: the link, not the file,
+    // would replace the target.
+    const int descriptor = open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    struct stat info;
+    const bool synced = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && fsync(descriptor) == 0;
+    close(descriptor);
+    if (!synced || std::rename(source.c_str(), target.c_str()) != 0)
+        return false;
+    VSyncFolderOf(target.c_str());
+    if (FolderOfPath(source) != FolderOfPath(target))
+        VSyncFolderOf(source.c_str());
+    return true;
+}
 
 VFileReplacement::~VFileReplacement()
 {
@@ -115,7 +227,7 @@ int VFileReplacement::Begin(const char* target, mode_t mode)
     }
     mTarget = ResolveLinks(target);
     mFolder = FolderOfPath(mTarget);
-    RemoveAbandoned(mFolder, mTarget);
+    RemoveAbandoned(mTarget);
 #ifdef O_TMPFILE
     // Linking the unnamed file into place goes through /proc.
     if (access("/proc/self/fd", X_OK) == 0)
@@ -132,6 +244,9 @@ int VFileReplacement::Begin(const char* target, mode_t mode)
             return -1;
         mTemporaryName = pattern;
     }
+    // Held until the file is in place or dropped: while it is held no other
+    // writer takes a hidden name of the file as left behind.
+    flock(mDescriptor, LOCK_EX | LOCK_NB);
     // Exactly the target's permissions, whatever the creation mask.
     fchmod(mDescriptor, mode);
     const int caller = fcntl(mDescriptor, F_DUPFD_CLOEXEC, 0);
@@ -181,7 +296,7 @@ bool VFileReplacement::Commit()
     mUnnamed = false;
     // The new file is in place; putting the folder entry on disk is as far as
     // the system lets it go.
-    SyncFolder(mFolder);
+    VSyncFolderOf(mTarget.c_str());
     return true;
 }
 

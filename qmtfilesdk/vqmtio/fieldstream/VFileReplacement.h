@@ -10,10 +10,10 @@
 // is committed, so a process killed while writing leaves nothing behind
 // (short of a kill between its naming and the rename that follows at once);
 // elsewhere it is a hidden file beside the target, created exclusively. The
-// next replacement of the same target removes hidden files whose writer is
-// gone. The
-// descriptor that created the temporary file is the only way to it: it is
-// never reopened by name. A target that is a symbolic link keeps the link;
+// writer holds a lock on its temporary file while it lives; the next
+// replacement or opening of the same target removes hidden files whose
+// writer is gone. The descriptor that created the temporary file is the only
+// way to it: it is never reopened by name. A target that is a symbolic link keeps the link;
 // the file it points to is replaced.
 class VFileReplacement
 {
@@ -43,6 +43,17 @@ public:
     // The file that `path` names once its symbolic links are followed (the
     // path itself when it is no link or the links go round).
     static std::string ResolveLinks(const std::string& path);
+    // Removes the hidden files beside `path` (or the file its links lead to)
+    // that writers of it left when they were killed: the whole new file when
+    // the kill came between naming it and the rename, a partial one where the
+    // temporary file is named from the start or the writer was of an earlier
+    // version. Files of live writers stay.
+    static void RemoveAbandoned(const std::string& path);
+    // Renames the complete file `source` over `target` once its data is on
+    // disk, then puts the folder entries on disk. False when `source` is no
+    // regular file or could not be synced or renamed; the target is then as
+    // it was.
+    static bool ReplaceWithFile(const std::string& source, const std::string& target);
 
 private:
     // Gives the unnamed file a hidden name and renames it over the target.

@@ -42,6 +42,9 @@ bool VQmt::OpenStorage(const char* path, int openMode)
     // what it has read without asking the system.
     if (!d.mCurrentLayer->Open(path, "rb"))
         return false;
+    // A writer of this file killed just before its rename left the new file
+    // under a hidden name; the next opening removes it, as the next write does.
+    VFileReplacement::RemoveAbandoned(path);
     d.mOpenMode = openMode == 2 && access(path, W_OK) == 0 ? 2 : 0;
     d.mStorageByPath = d.mOpenMode == 2;
     return true;
@@ -409,9 +412,9 @@ bool VQmt::SwapFromTmpProject(const char* name, char* message, size_t messageSiz
     const VString temporary = GetTmpProjectName(name);
     if (FileExist(temporary))
     {
-        // rename replaces the target in one step; the target is never
-        // removed before the new file is in place.
-        if (std::rename(temporary, target) == 0)
+        // rename replaces the target in one step, once the new file is on
+        // disk; the target is never removed before the new file is in place.
+        if (VFileReplacement::ReplaceWithFile(static_cast<const char*>(temporary), static_cast<const char*>(target)))
             return true;
         if (message && messageSize > 0)
             std::snprintf(message, messageSize, "Can't overwrite %s. File is read-only.",

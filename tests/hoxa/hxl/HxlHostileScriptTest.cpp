@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 using hoxa::HxlInterpreter;
@@ -82,6 +83,40 @@ TEST(HxlHostileScriptTest, DeferredTextsShareTheStepsOfTheTextThatQueuedThem)
     EXPECT_NE(lastError(hxl).find("ran too long"), std::string::npos) << lastError(hxl);
     // The next text starts with its own steps.
     EXPECT_TRUE(hxl.run("$runs = 0"));
+}
+
+// However slowly the steps go, a text and the texts it defers stop once they
+// have taken the processor time they may.
+TEST(HxlHostileScriptTest, ProcessorTimeIsBoundedLikeSteps)
+{
+    struct Case {
+        const char* what;
+        const char* script;
+    };
+    const Case cases[] = {
+        {"an endless loop", "while (1) { }"},
+        {"an endless loop of string work", "string $s = \"x\"; while (1) { $s = $s + \"x\"; if (size($s) > 1000) $s = \"\"; }"},
+        {"deferred texts that queue themselves",
+         "global int $runs = 0; global proc again() { global int $runs; $runs++; evalDeferred \"again()\";"
+         " int $i; for ($i = 0; $i < 20000; $i++) { } } again()"},
+    };
+    for (const Case& c : cases) {
+        HxlInterpreter hxl;
+        hxl.setStepLimit(std::numeric_limits<long>::max());
+        hxl.setTimeLimit(200);
+        hxl.run(c.script);
+        EXPECT_NE(lastError(hxl).find("ran too long"), std::string::npos) << c.what << ": " << lastError(hxl);
+        EXPECT_GE(hxl.failedTexts(), 1u) << c.what;
+        // A run of the deferred procedure is far shorter than the whole time;
+        // a fresh clock per deferred text would let all of the queue's rounds run.
+        if (hxl.hasVariable("runs")) {
+            EXPECT_LT(hxl.variable("runs").asInt(), 5000) << c.what;
+        }
+        // The next text starts with its own time.
+        HxlValue result;
+        EXPECT_TRUE(hxl.run("int $after = 2; $after", result)) << c.what << ": " << lastError(hxl);
+        EXPECT_EQ(result, HxlValue(2)) << c.what;
+    }
 }
 
 TEST(HxlHostileScriptTest, WhatTheInterpreterKeepsIsBounded)

@@ -7,16 +7,20 @@
 #include <chrono>
 #include <csignal>
 #include <dirent.h>
+#include <fcntl.h>
 #include <random>
 #include <string>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
+using qmttest::Exists;
 using qmttest::ReadAll;
 using qmttest::TempDir;
+using qmttest::WriteAll;
 
 namespace
 {
@@ -95,7 +99,8 @@ template <class Body> int RunInChild(Body body)
 // A writer killed at any point leaves the previous file or the new one, and
 // nothing else in the folder. The one exception is a kill in the moment
 // between the new file getting its hidden name and the rename that follows:
-// then the hidden file is the whole new file, and the next write removes it.
+// then the hidden file is the whole new file, and the next opening or write
+// of the target removes it.
 TEST(VQmtFileReplacement, KilledWriterLeavesOldOrNewFileOnly)
 {
     TempDir dir;
@@ -137,6 +142,8 @@ TEST(VQmtFileReplacement, KilledWriterLeavesOldOrNewFileOnly)
         }
         const int generation = ReadGeneration(path);
         ASSERT_TRUE(generation == 1 || generation == 2) << "trial " << trial << ": neither the old file nor the new one";
+        EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"scene.qmt"})
+            << "trial " << trial << ": reading the target leaves nothing beside it";
         if (generation == 1)
         {
             EXPECT_TRUE(ReadAll(path) == old) << "trial " << trial;
@@ -253,4 +260,82 @@ TEST(VQmtFileReplacement, AppendOnAFullDiskLeavesTheFile)
     EXPECT_EQ(reader.FieldReadI("Appended", 0), 7);
     reader.ProjectCloseSection();
     EXPECT_EQ(ReadGeneration(path), 3);
+}
+
+// Opening a file removes the hidden files beside it that killed writers left:
+// those naming a process that is gone and holding no lock, and those of
+// earlier versions, which name no process, once no process has them open.
+// Everything else stays.
+TEST(VQmtFileReplacement, OpeningRemovesWhatGoneWritersLeft)
+{
+    TempDir dir;
+    const std::string path = dir.File("scene.qmt");
+    ASSERT_TRUE(WriteScene(path, 4));
+    const pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const std::string goneWriter = ".scene.qmt." + std::to_string(gone) + ".";
+    const std::string liveWriter = ".scene.qmt." + std::to_string(getpid()) + ".";
+
+    enum Holder
+    {
+        kNobody,
+        kOpen,   // a live process has the file open
+        kLocked, // and holds the writer's lock on it
+    };
+    struct Case
+    {
+        std::string name;
+        Holder holder;
+        bool removed;
+    };
+    const Case cases[] = {
+        {goneWriter + "Ab3dE9", kNobody, true},
+        {goneWriter + "Zz0aB1", kLocked, false},
+        {liveWriter + "Ab3dE9", kNobody, false},
+        {".scene.qmt.q7Rt2x", kNobody, true},
+        {".scene.qmt.Q7Rt2y", kOpen, false},
+        {".other.qmt.Ab3dE9", kNobody, false},
+        {".scene.qmt.Ab3dE", kNobody, false},
+        {".scene.qmt.12.abc", kNobody, false},
+        {".scene.qmt.1x.Ab3dE9", kNobody, false},
+        {".scene.qmt.Ab3-E9", kNobody, false},
+    };
+    std::vector<int> held;
+    for (const Case& c : cases)
+    {
+        WriteAll(dir.File(c.name), "partial");
+        if (c.holder != kNobody)
+        {
+            const int descriptor = open(dir.File(c.name).c_str(), O_RDWR | O_CLOEXEC);
+            ASSERT_GE(descriptor, 0);
+            if (c.holder == kLocked)
+            {
+                ASSERT_EQ(flock(descriptor, LOCK_EX | LOCK_NB), 0);
+            }
+            held.push_back(descriptor);
+        }
+    }
+    // Names of gone writers that are no regular files stay as they are.
+    ASSERT_EQ(symlink("scene.qmt", dir.File(goneWriter + "Link00").c_str()), 0);
+    ASSERT_EQ(mkdir(dir.File(".scene.qmt.Folder").c_str(), 0700), 0);
+
+    EXPECT_EQ(ReadGeneration(path), 4);
+    for (const Case& c : cases)
+        EXPECT_EQ(Exists(dir.File(c.name)), !c.removed) << c.name;
+    struct stat info;
+    EXPECT_EQ(lstat(dir.File(goneWriter + "Link00").c_str(), &info), 0);
+    EXPECT_TRUE(Exists(dir.File(".scene.qmt.Folder")));
+
+    // Once their holders are gone, the next write removes the rest of the
+    // leftovers.
+    for (const int descriptor : held)
+        close(descriptor);
+    ASSERT_TRUE(WriteScene(path, 5));
+    EXPECT_FALSE(Exists(dir.File(goneWriter + "Zz0aB1")));
+    EXPECT_FALSE(Exists(dir.File(".scene.qmt.Q7Rt2y")));
+    EXPECT_TRUE(Exists(dir.File(liveWriter + "Ab3dE9"))) << "the writer is this process";
+    EXPECT_EQ(ReadGeneration(path), 5);
 }

@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using qmttest::Exists;
@@ -291,6 +292,12 @@ TEST(VQmtFiles, TemporaryProjectNames)
     EXPECT_FALSE(VQmt::SwapFromTmpProject(target.c_str(), message));
     EXPECT_EQ(ReadAll(target), "old") << "without a new file the old one stays";
     EXPECT_NE(std::string(message).find("Failed at renaming the new saved"), std::string::npos);
+    // A link in place of the new file would replace the target by the link.
+    WriteAll(dir.File("elsewhere"), "linked");
+    ASSERT_EQ(symlink("elsewhere", dir.File("scene.tmp").c_str()), 0);
+    EXPECT_FALSE(VQmt::SwapFromTmpProject(target.c_str(), message));
+    EXPECT_EQ(ReadAll(target), "old");
+    ASSERT_EQ(unlink(dir.File("scene.tmp").c_str()), 0);
     WriteAll(dir.File("scene.tmp"), "new");
     ASSERT_EQ(mkdir(dir.File("scene.qmp").c_str(), 0700), 0);
     EXPECT_TRUE(VQmt::SwapFromTmpProject(target.c_str(), message));
