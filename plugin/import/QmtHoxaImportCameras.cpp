@@ -71,10 +71,27 @@ HObject ParentObjectOf(const HObject& node)
 
 void RunShown(const HString& command) { HGlobal::executeCommand(command, true, false); }
 
+// A path to the host object stored on the node, after it moved in the
+// hierarchy.
+void RefreshPath(QmtHoxaNode* node, const HObject& object)
+{
+    HDagPath path;
+    if (node && !object.isNull() && HDagPath::getAPathTo(object, path))
+        node->SetDagPath(&path);
+}
+
+// The host transform of a target or up node: kept as its shape object.
+void RefreshPath(QmtHoxaNode* node)
+{
+    if (node && node->GetShapeObject())
+        RefreshPath(node, *node->GetShapeObject());
+}
+
 // Puts the node under the host node of its format parent, or to world level
 // when that parent is the importer's root.
 void ParentLikeFormat(QmtHoxaImport& importer, QmtHoxaNode* node)
 {
+    RefreshPath(node);
     const HDagPath* path = node ? node->GetDagPath() : nullptr;
     if (!path || !path->isValid())
         return;
@@ -84,6 +101,7 @@ void ParentLikeFormat(QmtHoxaImport& importer, QmtHoxaNode* node)
     if (parent == importer.mRootNode)
     {
         RunShown(HString("parent -w ") + PartialNameOf(*path));
+        RefreshPath(node);
         return;
     }
     if (!parent->GetDagPath())
@@ -92,7 +110,10 @@ void ParentLikeFormat(QmtHoxaImport& importer, QmtHoxaNode* node)
     if (!parentPath || !parentPath->isValid())
         return;
     if (ParentObjectOf(path->node()) != parentPath->node())
+    {
         RunShown(HString("parent ") + PartialNameOf(*path) + " " + PartialNameOf(*parentPath));
+        RefreshPath(node);
+    }
 }
 
 // Makes sure the format node has a host node; true when it has a path.
@@ -377,6 +398,7 @@ void QmtHoxaImport::CreateCameraGeometry(QmtHoxaNode& node)
             HFnDagNode(aimLocator).getPath(aimPath);
             target->SetDagPath(&aimPath);
         }
+        RefreshPath(target);
         HFnTransform aimTransform(*target->GetDagPath());
         AddUserProperties(aimTransform, target);
     }
@@ -394,6 +416,7 @@ void QmtHoxaImport::CreateCameraGeometry(QmtHoxaNode& node)
             HFnDagNode(upLocator).getPath(upPath);
             up->SetDagPath(&upPath);
         }
+        RefreshPath(up);
         HFnTransform upTransform(*up->GetDagPath());
         AddUserProperties(upTransform, up);
     }
@@ -411,6 +434,9 @@ void QmtHoxaImport::CreateCameraGeometry(QmtHoxaNode& node)
             HDagPath rigPath;
             HFnDagNode(rigNode).getPath(rigPath);
             RunShown(HString("parent ") + PartialNameOf(rigPath) + " " + PartialNameOf(*parentPath));
+            RefreshPath(&node, cameraTransform);
+            if (inGroup)
+                RefreshPath(formatParent, rigNode);
         }
     }
     if (count > 1 && target)
@@ -431,7 +457,10 @@ HStatus QmtHoxaImport::ImportAnimationCamera(QmtHoxaNode& node)
     VQmtCamera* camera = node.GetCamera();
     if (!path || !path->isValid() || !path->hasFn(HFn::kCamera) || !camera)
         return Failure();
-    HFnCamera hostCamera(*path);
+    // The node keeps the camera's transform; the lens is on its shape.
+    HDagPath shapePath = *path;
+    shapePath.extendToShape();
+    HFnCamera hostCamera(shapePath);
 
     hostCamera.setLensSqueezeRatio(camera->GetSqueezeRatio());
     hostCamera.setNearClippingPlane(camera->GetNearPlane());

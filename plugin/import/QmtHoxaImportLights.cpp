@@ -10,6 +10,7 @@
 #include "animation/fcurve/VFCurve.h"
 #include "api/HColor.h"
 #include "api/HDGModifier.h"
+#include "api/HDagModifier.h"
 #include "api/HFnDagNode.h"
 #include "api/HFnDirectionalLight.h"
 #include "api/HFnLight.h"
@@ -70,6 +71,9 @@ void QmtHoxaImport::CreateLightGeometry(QmtHoxaNode& node)
     if (sg_isVindralPhotometricLight)
         light->LightType.Set(VQmtLight::ePoint);
 
+    // The light gets a transform of its own, which then goes under the host
+    // node of the format parent: made directly under that node, the shape
+    // would take the parent's transform for its own.
     QmtHoxaNode* parent = static_cast<QmtHoxaNode*>(node.GetParent());
     const HObject parentObject =
         parent && parent->GetDagPath() ? parent->GetDagPath()->node() : HObject::kNullObj;
@@ -83,7 +87,8 @@ void QmtHoxaImport::CreateLightGeometry(QmtHoxaNode& node)
     case VQmtLight::ePoint:
     {
         HFnPointLight point;
-        shape = point.create(parentObject, true, &status);
+        point.create(HObject::kNullObj, true, &status);
+        shape = point.object();
         if (node.GetTarget() && mManager && mManager->GetUserNotification())
             mManager->GetUserNotification()->AddDetail(kOmniLightCategory, transformName);
         break;
@@ -91,13 +96,15 @@ void QmtHoxaImport::CreateLightGeometry(QmtHoxaNode& node)
     case VQmtLight::eInfinite:
     {
         HFnDirectionalLight directional;
-        shape = directional.create(parentObject, true, &status);
+        directional.create(HObject::kNullObj, true, &status);
+        shape = directional.object();
         break;
     }
     case VQmtLight::eSpot:
     {
         HFnSpotLight spot;
-        shape = spot.create(parentObject, true, &status);
+        spot.create(HObject::kNullObj, true, &status);
+        shape = spot.object();
         break;
     }
     default: return;
@@ -154,6 +161,12 @@ void QmtHoxaImport::CreateLightGeometry(QmtHoxaNode& node)
     if (shapeDag.parentCount() == 0)
         return;
     const HObject transform = shapeDag.parent(0, &status);
+    if (!parentObject.isNull())
+    {
+        HDagModifier reparent;
+        reparent.reparentNode(transform, parentObject);
+        reparent.doIt();
+    }
     node.SetShapeObject(&transform);
     HDagPath path;
     HFnDagNode(transform).getPath(path);
@@ -174,6 +187,8 @@ HStatus QmtHoxaImport::ImportAnimationLight(QmtHoxaNode& node)
         return HStatus(HStatus::kSuccess);
     HDagPath path;
     HDagPath::getAPathTo(*shapeObject, path);
+    // The node keeps the light's transform; the light is its shape.
+    path.extendToShape();
     HFnDependencyNode lightNode(path.node());
 
     if (path.hasFn(HFn::kSpotLight))
