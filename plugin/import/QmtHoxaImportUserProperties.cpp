@@ -169,9 +169,8 @@ void QmtHoxaImport::AddUserProperty(VQmtProperty* property, HFnTransform& transf
 
 HStatus QmtHoxaImport::ImportUserProperties(QmtHoxaNode& node)
 {
+    // A node without attribute still has its own properties.
     VQmtNodeAttribute* nodeAttribute = node.GetNodeAttribute();
-    if (!nodeAttribute)
-        return HStatus(HStatus::kFailure);
     const HDagPath* path = node.GetDagPath();
     if (!path)
         return HStatus(HStatus::kFailure);
@@ -299,6 +298,8 @@ HStatus QmtHoxaImport::ImportUserProperties(QmtHoxaNode& node)
         }
     };
     ForEachUserProperty(node.GetRootProperty(), importOne);
+    if (!nodeAttribute)
+        return HStatus(HStatus::kFailure);
     ForEachUserProperty(nodeAttribute->GetRootProperty(), importOne);
     return status;
 }
