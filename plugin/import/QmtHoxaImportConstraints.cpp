@@ -638,7 +638,9 @@ void BuildIkHandle(ConstraintBuild& build, VQmtConstraintSingleChainIK& constrai
         report.Skip(&constraint);
         return;
     }
-    if (!HasHostPath(first) || !HasHostPath(end) || !HasHostPath(effector))
+    // The node rebuilding makes no host node for an effector that has an
+    // attribute: the handle stands for it, so only the joints need theirs.
+    if (!HasHostPath(first) || !HasHostPath(end) || !effector)
     {
         report.NotImported(&constraint);
         return;
@@ -739,7 +741,7 @@ HStatus QmtHoxaImport::ImportConstraints(VQmtUserParams::ELoadMode mode)
         for (int i = 0; i < root.GetSrcObjectCount(VQmtConstraintSingleChainIK::ClassId); ++i)
             handles.push_back(
                 static_cast<VQmtConstraintSingleChainIK*>(root.GetSrcObject(VQmtConstraintSingleChainIK::ClassId, i)));
-        for (VQmtConstraintSingleChainIK* constraint : handles)
+            for (VQmtConstraintSingleChainIK* constraint : handles)
         {
             if (!constraint)
                 continue;
