@@ -2,7 +2,9 @@
 #include "api/HFnDependencyNode.h"
 #include "api/HPlug.h"
 #include "host/HostAttribute.h"
+#include "host/HostAttributeSpec.h"
 #include "host/HostComponent.h"
+#include "host/HostEffectFile.h"
 #include "host/HostMesh.h"
 #include "host/HostNodeType.h"
 #include "host/HostNurbs.h"
@@ -816,7 +818,50 @@ bool runTrim(HxlCall& call)
     return true;
 }
 
-// cgfxShader -edit -fxFile "path" [-technique name] node
+// The effect's parameters as the node's attribute list and as dynamic
+// attributes (added when missing, set to the effect's defaults); the first
+// technique when the node has none yet.
+void showEffectParameters(const std::shared_ptr<HostNode>& node, const HostEffectFile& effect)
+{
+    std::vector<std::string> entries;
+    for (const HostEffectFile::Parameter& parameter : effect.parameters()) {
+        const std::string kind = HostEffectFile::attributeKind(parameter.type);
+        entries.push_back(parameter.name + "\t" + parameter.type + "\t" + parameter.semantic + "\t" + parameter.uiName);
+        if (node->findAttribute(parameter.name)) {
+            continue;
+        }
+        std::vector<std::shared_ptr<HostAttribute>> attributes =
+            HostAttributeSpec::parse(parameter.name + "/" + parameter.name + ":" + kind);
+        for (const std::shared_ptr<HostAttribute>& attribute : attributes) {
+            attribute->dynamic = true;
+            attribute->attributeClass = 2;
+            node->dynamicAttributes.push_back(attribute);
+        }
+        if (attributes.empty() || parameter.defaults.empty() || kind == "matrix" || kind == "string") {
+            continue;
+        }
+        HPlug plug = apiPlugOf(node, parameter.name.c_str());
+        const unsigned int children = plug.numChildren();
+        if (children == 0) {
+            plug.setValue(parameter.defaults[0]);
+        }
+        for (unsigned int i = 0; i < children && i < parameter.defaults.size(); ++i) {
+            plug.child(i).setValue(parameter.defaults[i]);
+        }
+    }
+    HostValue list = HostValue::ofTexts(entries);
+    list.dataType = 6;
+    scene().setValue(scene().plug(node, node->findAttribute("attributeList")), list);
+    HostValue technique;
+    scene().getValue(scene().plug(node, node->findAttribute("technique")), technique);
+    if (technique.text.empty() && !effect.techniques().empty()) {
+        scene().setValue(scene().plug(node, node->findAttribute("technique")),
+                         HostValue::ofText(effect.techniques().front()));
+    }
+}
+
+// cgfxShader -edit -fxFile "path" [-technique name] node: the effect file
+// is read (its includes only inside its folder) and its parameters shown.
 bool runEffectShader(HxlCall& call)
 {
     std::shared_ptr<HostNode> node = findNode(call.object());
@@ -834,7 +879,13 @@ bool runEffectShader(HxlCall& call)
         return true;
     }
     if (call.has("fxFile")) {
+        HostEffectFile effect;
+        std::string error;
+        if (!effect.read(call.str("fxFile"), &error)) {
+            return call.fail(error);
+        }
         scene().setValue(scene().plug(node, node->findAttribute("shader")), HostValue::ofText(call.str("fxFile")));
+        showEffectParameters(node, effect);
     }
     if (call.has("technique")) {
         scene().setValue(scene().plug(node, node->findAttribute("technique")),

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -352,7 +352,9 @@ TEST_F(HxlGeometryCommandsTest, EffectShaderCommands)
 {
     std::string shader = run("shadingNode -asShader cgfxShader -name fx").asString();
     EXPECT_EQ("fx", shader);
-    run("cgfxShader -edit -fxFile \"/tmp/effects/glow.cgfx\" fx");
+    const std::string effect = ::testing::TempDir() + "glow.cgfx";
+    std::ofstream(effect) << "float4x4 World : WORLD;\n";
+    run("cgfxShader -edit -fxFile \"" + effect + "\" fx");
     HSelectionList list;
     list.add("fx");
     HObject node;
@@ -361,7 +363,7 @@ TEST_F(HxlGeometryCommandsTest, EffectShaderCommands)
     EXPECT_EQ(0xF37A0C30u, fn.typeId().id());
     HString file;
     ASSERT_TRUE(fn.findPlug("shader").getValue(file));
-    EXPECT_STREQ("/tmp/effects/glow.cgfx", file.asChar());
+    EXPECT_EQ(effect, file.asChar());
 
     HFnNumericAttribute point;
     ASSERT_TRUE(fn.addAttribute(point.createPoint("lightDir", "ld")));
@@ -377,6 +379,7 @@ TEST_F(HxlGeometryCommandsTest, EffectShaderCommands)
     ASSERT_EQ(1u, sources.length());
     EXPECT_STREQ("lamp", HFnDependencyNode(sources[0].node()).name().asChar());
     EXPECT_TRUE(fails("cgfxShader -e -fx \"x\" lamp"));
+    std::remove(effect.c_str());
 }
 
 } // namespace

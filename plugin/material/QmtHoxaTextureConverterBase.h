@@ -1,0 +1,16 @@
+#pragma once
+
+#include "material/QmtHoxaShaderConverterBase.h"
+
+namespace QmtHoxaMaterial {
+namespace Export {
+
+// Converters whose result is a texture.
+class TextureConverterBase : public ShaderConverterBase
+{
+public:
+    VQmtObject* GetDefault(ShaderExport::Data&) override { return nullptr; }
+};
+
+} // namespace Export
+} // namespace QmtHoxaMaterial
