@@ -741,7 +741,7 @@ HStatus QmtHoxaImport::ImportConstraints(VQmtUserParams::ELoadMode mode)
         for (int i = 0; i < root.GetSrcObjectCount(VQmtConstraintSingleChainIK::ClassId); ++i)
             handles.push_back(
                 static_cast<VQmtConstraintSingleChainIK*>(root.GetSrcObject(VQmtConstraintSingleChainIK::ClassId, i)));
-            for (VQmtConstraintSingleChainIK* constraint : handles)
+        for (VQmtConstraintSingleChainIK* constraint : handles)
         {
             if (!constraint)
                 continue;

@@ -48,17 +48,3 @@ bool QmtHoxaImport::ImportCache(QmtHoxaNode*, HDagPathArray&) { return false; }
 HObject QmtHoxaImport::GetCache(HObject&) { return HObject::kNullObj; }
 
 // ---- Shading, cameras, lights, constraints, user properties -------------------
-void QmtHoxaImport::BuildMaterialInformation(QmtHoxaNode*) {}
-void QmtHoxaImport::PlugTextures(VQmtGeometry*, VArrayTemplate<FaceAttributes*>&, VQmtLayerElement::ELayerElementType,
-                                 eHoxaPlugId, HDagPath*, HString&)
-{
-}
-void QmtHoxaImport::ConnectTexture(HObject&, VQmtTexture*, int, VQmtGeometry*, eHoxaPlugId, const char*,
-                                   VArrayTemplate<VString>*)
-{
-}
-void QmtHoxaImport::ConnectTexture(HPlug&, VQmtTexture*, int, VQmtGeometry*, const char*, VArrayTemplate<VString>*) {}
-void QmtHoxaImport::ConnectLayeredTexture(FaceAttributes*, HObject&, HString, HString, eHoxaPlugId, const char*,
-                                          VArrayTemplate<VString>*)
-{
-}
