@@ -318,3 +318,35 @@ TEST_F(ConstraintTest, MergeQueriesSeeTheHostsConstraintsAndHandles)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ConstraintTest, EffectorMarkersGiveTheirHostNodeARadius)
+{
+    HoxaTestHost::createNode("joint", "hand");
+    HoxaTestHost::createNode("joint", "toe");
+    const struct
+    {
+        const char* name;
+        VQmtMarker::EType type;
+        double expected;
+    } cases[] = {{"hand", VQmtMarker::eIK_Effector, 0.5}, {"toe", VQmtMarker::eFK_Effector, 1.0}};
+    for (const auto& c : cases)
+    {
+        VQmtNode* node = AddNode(c.name);
+        VQmtMarker* marker = VQmtMarker::Create(mScene, "");
+        marker->SetType(c.type);
+        marker->SetSize(50.0);
+        node->SetNodeAttribute(marker);
+        BindToHost(node, c.name);
+    }
+    QmtHoxaImport importer(mManager);
+    importer.mScene = mScene;
+    importer.SMKEffectorPostLoad();
+    importer.mScene = nullptr;
+
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber(std::string(c.name) + ".radius"), c.expected) << c.name;
+}
+
+} // namespace
