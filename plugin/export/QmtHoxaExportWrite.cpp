@@ -1,0 +1,245 @@
+// The scene-wide settings of the export (axis system and unit, default
+// camera) and the hand-over of the built scene to the chosen writer.
+
+#include "export/QmtHoxaExport.h"
+
+#include "api/H3dView.h"
+#include "api/HGlobal.h"
+#include "base/math/VQmtSystemUnit.h"
+#include "core/QmtHoxaSdkManager.h"
+#include "object/datatypes/qmtDateTime.h"
+#include "scene/assets/VQmtDocumentInfo.h"
+#include "scene/graph/VQmtAxisSystem.h"
+#include "scene/graph/VQmtGlobalCameraSettings.h"
+#include "scene/graph/VQmtGlobalSettings.h"
+#include "scene/graph/VQmtRootNodeUtility.h"
+#include "scene/graph/VQmtScene.h"
+#include "scene/processing/VQmtProcessorShaderDependency.h"
+#include "scene/shading/VQmtBindingTable.h"
+#include "scene/shading/VQmtImplementation.h"
+#include "scene/shading/VQmtShadingObject.h"
+#include "scene/shading/VQmtSurfaceMaterial.h"
+#include "vqmtio/VQmtExporter.h"
+#include "vqmtio/VQmtIOPluginRegistry.h"
+#include "vqmtio/VQmtStreamOptionsColladaWriter.h"
+#include "vqmtio/VQmtStreamOptionsDxfWriter.h"
+#include "vqmtio/VQmtStreamOptionsQmtWriter.h"
+
+#include <cstring>
+
+namespace
+{
+
+const char kBinary[] = "QMT binary (*.qmt)";
+const char kAscii[] = "QMT ascii (*.qmt)";
+const char kEncrypted[] = "QMT encrypted (*.qmt)";
+const char kBinary5[] = "QMT 5.0 binary (*.qmt)";
+const char kAscii5[] = "QMT 5.0 ascii (*.qmt)";
+const char kDxf[] = "Draftel DXF (*.dxf)";
+const char kCollada[] = "Collada DAE (*.dae)";
+const char kVersion5[] = "QMT53_PL55";
+// Render target of the effect-shader implementations.
+const int kCgfxTarget = 2;
+
+void SetBoolOption(VQmtStreamOptions* options, const char* name, bool value)
+{
+    VQmtProperty option = options->GetOption(name);
+    if (option.IsValid())
+        option.Set(&value, eQmtBool, true);
+}
+
+void SetTextOption(VQmtStreamOptions* options, const char* name, const VString& value)
+{
+    VQmtProperty option = options->GetOption(name);
+    if (option.IsValid())
+        option.Set(&value, eQmtString, true);
+}
+
+bool GetBoolOption(VQmtStreamOptions* options, const char* name)
+{
+    bool value = false;
+    const VQmtProperty option = options->GetOption(name);
+    return option.IsValid() && option.Get(&value, eQmtBool) && value;
+}
+
+void SetText(VQmtProperty property, const char* text)
+{
+    const VString value(text);
+    property.Set(&value, eQmtString, true);
+}
+
+void StampDocumentInfo(VQmtDocumentInfo& info, const char* fileName)
+{
+    const qmtDateTime now = qmtDateTime::currentDateTimeGMT();
+    SetText(info.Original_ApplicationVendor, "Corvanta");
+    SetText(info.Original_ApplicationName, "Hoxa");
+    SetText(info.Original_ApplicationVersion, "2009.1");
+    SetText(info.Original_FileName, fileName);
+    info.Original_DateTime_GMT.Set(now, true);
+    SetText(info.LastSaved_ApplicationVendor, "Corvanta");
+    SetText(info.LastSaved_ApplicationName, "Hoxa");
+    SetText(info.LastSaved_ApplicationVersion, "2009.1");
+    info.LastSaved_DateTime_GMT.Set(now, true);
+}
+
+}  // namespace
+
+HStatus QmtHoxaExport::WriteQmtFile(const char* fileName, int writerId)
+{
+    VQmtStreamOptionsQmtWriter* qmtOptions = VQmtStreamOptionsQmtWriter::Create(mSdkManager, "");
+    VQmtStreamOptionsDxfWriter* dxfOptions = VQmtStreamOptionsDxfWriter::Create(mSdkManager, "");
+    VQmtStreamOptionsColladaWriter* colladaOptions = VQmtStreamOptionsColladaWriter::Create(mSdkManager, "");
+
+    VQmtDocumentInfo* info = mScene->GetDocumentInfo();
+    if (info == nullptr)
+    {
+        info = VQmtDocumentInfo::Create(mSdkManager, "");
+        mScene->SetDocumentInfo(info);
+    }
+    if (info != nullptr)
+        StampDocumentInfo(*info, fileName);
+
+    VQmtExporter* exporter = VQmtExporter::Create(mScene, "");
+    exporter->Initialize(fileName);
+
+    VQmtIOPluginRegistry* registry = mSdkManager->GetIOPluginRegistry();
+    const char* found = registry != nullptr ? registry->GetWriterFormatDescription(writerId) : nullptr;
+    const VString description(found != nullptr ? found : "");
+    const bool binary = description == kBinary;
+    const bool ascii = description == kAscii;
+    const bool encrypted = description == kEncrypted;
+
+    VQmtStreamOptions* options = nullptr;
+    VQmtProcessorShaderDependency* processor = nullptr;
+    if (binary || ascii || encrypted)
+    {
+        options = qmtOptions;
+        SetBoolOption(options, "EMBEDDED", OptionBool("Export|IncludeGrp|EmbedTexture", false));
+        SetBoolOption(options, "MODEL", !OptionBool("Export|IncludeGrp|Geometry|AnimationOnly", false));
+        SetBoolOption(options, "CHARACTER", OptionBool("Export|IncludeGrp|Animation|Character", false));
+
+        const VString version = OptionEnumText("Export|AdvOptGrp|Qmt|kExportFileVersion");
+        const bool version5 = version == kVersion5;
+        const char* writer = nullptr;
+        if (encrypted)
+        {
+            // The encrypted writer keeps the file's content unreadable
+            // without the password that the export options give, if any.
+            writer = kEncrypted;
+            const VString password = OptionString("Export|AdvOptGrp|Qmt|Password");
+            SetBoolOption(options, "PASSWORD ENABLE", !password.IsEmpty());
+            SetTextOption(options, "PASSWORD", password);
+        }
+        else if (OptionEnumIndex("Export|AdvOptGrp|Qmt|AsciiQmt", 0) != 0)
+        {
+            writer = version5 ? kAscii5 : kAscii;
+        }
+        else
+        {
+            writer = version5 ? kBinary5 : kBinary;
+        }
+        const int id = registry != nullptr ? registry->FindWriterIDByDescription(writer) : -1;
+        exporter->SetFileFormat(id);
+        exporter->SetFileExportVersion(OptionEnumText("Export|AdvOptGrp|Qmt|kExportFileVersion"), 6);
+        exporter->SetResamplingRate(OptionDouble(
+            "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterSamplingRate", 30.0));
+
+        if (std::strcmp(writer, kBinary) == 0 && GetBoolOption(options, "EMBEDDED"))
+        {
+            processor = VQmtProcessorShaderDependency::Create(mSdkManager, "DependCrawler");
+            const int count = mScene->GetMaterialCount();
+            for (int i = 0; i < count; ++i)
+            {
+                VQmtSurfaceMaterial* material = mScene->GetMaterial(i);
+                if (material == nullptr)
+                    break;
+                VQmtImplementation* implementation = GetImplementation(material, kCgfxTarget);
+                if (implementation != nullptr && processor != nullptr)
+                    processor->ProcessObject(implementation->GetTable(0));
+            }
+        }
+    }
+    else if (description == kDxf)
+    {
+        options = dxfOptions;
+        SetBoolOption(options, "TRIANGULATE", OptionBool("Export|AdvOptGrp|Dxf|Triangulate", true));
+        SetBoolOption(options, "DEFORMATION", OptionBool("Export|AdvOptGrp|Dxf|Deformation", true));
+        exporter->SetFileFormat(writerId);
+    }
+    else if (description == kCollada)
+    {
+        options = colladaOptions;
+        SetBoolOption(options, "TRIANGULATE", OptionBool("Export|AdvOptGrp|Collada|Triangulate", true));
+        SetBoolOption(options, "SINGLE MATRIX", OptionBool("Export|AdvOptGrp|Collada|SingleMatrix", false));
+        colladaOptions->SetTimeMode(VTime::eModeDefault, OptionDouble("Export|AdvOptGrp|Collada|FrameRate", 30.0));
+        exporter->SetFileFormat(writerId);
+    }
+    else
+    {
+        exporter->SetFileFormat(writerId);
+    }
+
+    const bool written = exporter->Export(mScene, options);
+
+    exporter->Destroy();
+    qmtOptions->Destroy();
+    dxfOptions->Destroy();
+    colladaOptions->Destroy();
+    if (processor != nullptr)
+        processor->Destroy();
+    return written ? HStatus::kSuccess : HStatus::kFailure;
+}
+
+void QmtHoxaExport::ConvertAxisSystem()
+{
+    const int method = static_cast<int>(OptionDouble("Export|AdvOptGrp|AxisConvGrp|AxisConversionMethod", 2.0));
+    VQmtGlobalSettings* settings = mScene->GetGlobalSettings();
+    settings->SetAxisSystem(HGlobal::isYAxisUp() ? VQmtAxisSystem::HoxaYUp : VQmtAxisSystem::HoxaZUp);
+    settings->SetSystemUnit(VQmtSystemUnit::cm);
+    if (method != 2 && method != 3)
+        return;
+
+    const VQmtAxisSystem& axes = OptionEnumIndex("Export|AdvOptGrp|AxisConvGrp|UpAxis", 0) == 1
+                                     ? VQmtAxisSystem::HoxaZUp
+                                     : VQmtAxisSystem::HoxaYUp;
+    double masterScale = OptionDouble("Export|AdvOptGrp|UnitsGrp|MasterScale", 1.0);
+    if (masterScale <= 1e-6 && masterScale >= -1e-6)
+        masterScale = 1.0;
+    const VQmtSystemUnit unit(OptionDouble("Export|AdvOptGrp|UnitsGrp|UnitsScale", 1.0), masterScale);
+    if (method == 2)
+    {
+        VQmtRootNodeUtility::RemoveAllQmtRoots(mScene);
+        axes.ConvertScene(mScene);
+        unit.ConvertScene(mScene, VQmtSystemUnit::DefaultConversionOptions);
+    }
+    else
+    {
+        VQmtRootNodeUtility::InsertQmtRoot(mScene, axes, unit, VQmtSystemUnit::DefaultConversionOptions);
+    }
+}
+
+bool QmtHoxaExport::SetActiveCamera()
+{
+    HStatus status;
+    const H3dView view = H3dView::active3dView(&status);
+    if (!status)
+        return false;
+    HDagPath camera;
+    if (!view.getCamera(camera) || !camera.pop())
+        return false;
+    const HString name = camera.partialPathName();
+    static const char* const kHostNames[] = {"top", "front", "side", "persp"};
+    static const char* const kProducerNames[] = {"Producer Top", "Producer Front", "Producer Left",
+                                                 "Producer Perspective"};
+    const char* chosen = name.asChar();
+    for (int i = 0; i < 4; ++i)
+    {
+        if (std::strcmp(name.asChar(), kHostNames[i]) == 0)
+        {
+            chosen = kProducerNames[i];
+            break;
+        }
+    }
+    mScene->GetGlobalCameraSettings()->SetDefaultCamera(chosen);
+    return true;
+}

@@ -1,0 +1,245 @@
+#include "ExportTestHost.h"
+
+#include "api/HGlobal.h"
+#include "api/HStatus.h"
+#include "scene/assets/VQmtDocumentInfo.h"
+#include "scene/attributes/VQmtNull.h"
+#include "vqmtio/VQmtIOSettings.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+
+using exporttest::ExportTest;
+using hoxa::HoxaTestHost;
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void BuildHierarchy()
+{
+    HoxaTestHost::createNode("transform", "top");
+    HoxaTestHost::createNode("transform", "middle", "top");
+    HoxaTestHost::createNode("transform", "leaf", "middle");
+    HoxaTestHost::setValue("top.translateX", 2.0);
+    HoxaTestHost::setValue("middle.rotateY", 0.5);
+    HoxaTestHost::setValue("leaf.scaleZ", 3.0);
+}
+
+TEST_F(ExportTest, WholeSceneBuildsTheHierarchyAndWritesTheFile)
+{
+    BuildHierarchy();
+    const std::string path = Path("scene.qmt");
+    {
+        QmtHoxaExport exporter(mManager);
+        EXPECT_TRUE(exporter.Export(path.c_str(), WriterId("QMT binary (*.qmt)")));
+        EXPECT_EQ(exporter.mExportList, nullptr);
+        EXPECT_EQ(exporter.mParentList, nullptr);
+        QmtHoxaNode* top = Exported(exporter.mScene, "top");
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->GetParent(), exporter.mRootNode);
+        QmtHoxaNode* middle = Exported(exporter.mScene, "middle");
+        ASSERT_NE(middle, nullptr);
+        EXPECT_EQ(middle->GetParent(), top);
+        QmtHoxaNode* leaf = Exported(exporter.mScene, "leaf");
+        ASSERT_NE(leaf, nullptr);
+        EXPECT_EQ(leaf->GetParent(), middle);
+        EXPECT_DOUBLE_EQ(top->LclTranslation.Get()[0], 2.0);
+        EXPECT_NEAR(middle->LclRotation.Get()[1], 0.5 * 57.29577951308232, 1e-9);
+        EXPECT_DOUBLE_EQ(leaf->LclScaling.Get()[2], 3.0);
+        // The document tells which application wrote it and when.
+        VQmtDocumentInfo* info = exporter.mScene->GetDocumentInfo();
+        ASSERT_NE(info, nullptr);
+        EXPECT_STREQ(info->Original_ApplicationName.Get().Buffer(), "Hoxa");
+        EXPECT_STREQ(info->LastSaved_ApplicationVendor.Get().Buffer(), "Corvanta");
+        EXPECT_STREQ(info->Original_FileName.Get().Buffer(), path.c_str());
+        EXPECT_TRUE(info->Original_DateTime_GMT.Get() == info->LastSaved_DateTime_GMT.Get());
+    }
+    VQmtScene* read = ReadBack(path);
+    VQmtNode* top = read->GetRootNode()->FindChild("top", true);
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(top->FindChild("middle", false), nullptr);
+    EXPECT_NE(top->FindChild("middle", false)->FindChild("leaf", false), nullptr);
+    read->Destroy();
+}
+
+TEST_F(ExportTest, TemporaryFilePeripheralKeepsTheWrittenContent)
+{
+    BuildHierarchy();
+    HoxaTestHost::createNode("transform", "lamp");
+    HoxaTestHost::createNode("pointLight", "lampShape", "lamp");
+    HoxaTestHost::setValue("lampShape.intensity", 2.0);
+    mSettings->SetBoolProp("Export|AdvOptGrp|AxisConvGrp|UseTmpFilePeripheral", true);
+    const std::string path = Path("unloaded.qmt");
+    {
+        QmtHoxaExport exporter(mManager);
+        ASSERT_TRUE(exporter.Export(path.c_str(), WriterId("QMT ascii (*.qmt)")));
+    }
+    mSettings->SetBoolProp("Export|AdvOptGrp|AxisConvGrp|UseTmpFilePeripheral", false);
+    VQmtScene* read = ReadBack(path);
+    VQmtNode* leaf = read->GetRootNode()->FindChild("leaf", true);
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_DOUBLE_EQ(leaf->LclScaling.Get()[2], 3.0);
+    EXPECT_NE(read->GetRootNode()->FindChild("lamp", true), nullptr);
+    read->Destroy();
+}
+
+TEST_F(ExportTest, ExportLeavesTheHostSceneAndItsUndoQueueUnchanged)
+{
+    BuildHierarchy();
+    HoxaTestHost::createNode("transform", "lamp");
+    HoxaTestHost::createNode("spotLight", "lampShape", "lamp");
+    HoxaTestHost::select({"middle"});
+    const std::string before = HoxaTestHost::dump();
+    const size_t undoDepth = hoxa::HostSession::instance().undoDepth();
+    mSettings->SetBoolProp("Export|IncludeGrp|SelectionOnly", true);
+    {
+        QmtHoxaExport exporter(mManager);
+        EXPECT_TRUE(exporter.Export(Path("scene.qmt").c_str(), WriterId("QMT binary (*.qmt)")));
+    }
+    EXPECT_EQ(HoxaTestHost::dump(), before);
+    EXPECT_EQ(hoxa::HostSession::instance().undoDepth(), undoDepth);
+}
+
+TEST_F(ExportTest, SelectionOnlyExportsTheSelectionWithItsAncestorsAsPlainTransforms)
+{
+    BuildHierarchy();
+    HoxaTestHost::createNode("transform", "other");
+    HoxaTestHost::select({"middle"});
+    mSettings->SetBoolProp("Export|IncludeGrp|SelectionOnly", true);
+    QmtHoxaExport exporter(mManager);
+    EXPECT_TRUE(exporter.Export(Path("scene.qmt").c_str(), WriterId("QMT binary (*.qmt)")));
+    EXPECT_EQ(Exported(exporter.mScene, "other"), nullptr);
+    ASSERT_NE(Exported(exporter.mScene, "middle"), nullptr);
+    EXPECT_NE(Exported(exporter.mScene, "leaf"), nullptr);
+    QmtHoxaNode* top = Exported(exporter.mScene, "top");
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(top->GetNull(), nullptr);
+    EXPECT_EQ(top->GetNull()->Look.Get(), 0);
+    // Both lists are gone and the option is reset for the next export.
+    EXPECT_EQ(exporter.mExportList, nullptr);
+    EXPECT_FALSE(mSettings->GetBoolProp("Export|IncludeGrp|SelectionOnly", true));
+}
+
+TEST_F(ExportTest, AFailedWriteKeepsTheEarlierFile)
+{
+    BuildHierarchy();
+    const std::string path = Path("kept.qmt");
+    {
+        std::ofstream earlier(path, std::ios::binary);
+        earlier << "earlier content";
+    }
+    // A writer id that no writer answers to, writers the library does not
+    // hold, and a file version whose writer is missing.
+    for (const int id : {9999, WriterId("Draftel DXF (*.dxf)"), WriterId("Collada DAE (*.dae)")})
+    {
+        SCOPED_TRACE(id);
+        {
+            QmtHoxaExport exporter(mManager);
+            EXPECT_FALSE(exporter.Export(path.c_str(), id));
+        }
+        EXPECT_EQ(FileText(path), "earlier content");
+    }
+    mSettings->SetEnumProp("Export|AdvOptGrp|Qmt|kExportFileVersion", VString("QMT53_PL55"));
+    {
+        QmtHoxaExport exporter(mManager);
+        EXPECT_FALSE(exporter.Export(path.c_str(), WriterId("QMT binary (*.qmt)")));
+    }
+    EXPECT_EQ(FileText(path), "earlier content");
+    EXPECT_NE(FileText(Path("qmthoxalog.txt")).find("Error writing the QMT file..."), std::string::npos);
+}
+
+TEST_F(ExportTest, EncryptedDescriptionWritesAnEncryptedFile)
+{
+    BuildHierarchy();
+    const std::string plain = Path("plain.qmt");
+    const std::string encrypted = Path("encrypted.qmt");
+    {
+        QmtHoxaExport exporter(mManager);
+        ASSERT_TRUE(exporter.Export(plain.c_str(), WriterId("QMT binary (*.qmt)")));
+    }
+    {
+        QmtHoxaExport exporter(mManager);
+        ASSERT_TRUE(exporter.Export(encrypted.c_str(), WriterId("QMT encrypted (*.qmt)")));
+    }
+    // The node names are readable in the plain file only.
+    EXPECT_NE(FileText(plain).find("middle"), std::string::npos);
+    EXPECT_EQ(FileText(encrypted).find("middle"), std::string::npos);
+    VQmtScene* read = ReadBack(encrypted);
+    EXPECT_NE(read->GetRootNode()->FindChild("leaf", true), nullptr);
+    read->Destroy();
+}
+
+TEST_F(ExportTest, NativeWriterFollowsTheTypeAndVersionOptions)
+{
+    struct Case
+    {
+        int ascii;
+        const char* version;
+        bool written;
+        bool text;
+    };
+    const Case cases[] = {
+        {0, "QMT200611", true, false},
+        {1, "QMT200611", true, true},
+        // The version-5 writers are not part of the library: the write fails.
+        {0, "QMT53_PL55", false, false},
+        {1, "QMT53_PL55", false, false},
+    };
+    BuildHierarchy();
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(index);
+        mSettings->SetEnumProp("Export|AdvOptGrp|Qmt|AsciiQmt", c.ascii);
+        mSettings->SetEnumProp("Export|AdvOptGrp|Qmt|kExportFileVersion", VString(c.version));
+        const std::string path = Path(("typed" + std::to_string(index++) + ".qmt").c_str());
+        QmtHoxaExport exporter(mManager);
+        EXPECT_EQ(static_cast<bool>(exporter.Export(path.c_str(), WriterId("QMT binary (*.qmt)"))), c.written);
+        const std::string text = FileText(path);
+        EXPECT_EQ(!text.empty(), c.written);
+        if (c.written)
+        {
+            EXPECT_EQ(text.find('\0') == std::string::npos, c.text);
+        }
+    }
+}
+
+TEST_F(ExportTest, TopNodesSharingANamespaceAreReportedOnce)
+{
+    ASSERT_TRUE(Run("namespace -add \"alpha\""));
+    ASSERT_TRUE(Run("namespace -add \"beta\""));
+    for (const char* name : {"alpha:one", "alpha:two", "beta:one", "beta:two", "plain", "other"})
+        HoxaTestHost::createNode("transform", name);
+    {
+        QmtHoxaExport exporter(mManager);
+        ASSERT_TRUE(exporter.Export(Path("spaces.qmt").c_str(), WriterId("QMT binary (*.qmt)")));
+    }
+    const std::string log = FileText(Path("qmthoxalog.txt"));
+    EXPECT_NE(log.find("alpha\\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("beta\\n"), std::string::npos) << log;
+}
+
+TEST_F(ExportTest, DriverResetsTheOneShotOptions)
+{
+    BuildHierarchy();
+    for (const char* path : {"Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameEndNoReset",
+                             "Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameStartNoReset",
+                             "Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameStepNoReset"})
+        mSettings->SetBoolProp(path, true);
+    {
+        QmtHoxaExport exporter(mManager);
+        exporter.Export(Path("scene.qmt").c_str(), WriterId("QMT binary (*.qmt)"));
+    }
+    for (const char* path : {"Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameEndNoReset",
+                             "Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameStartNoReset",
+                             "Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameStepNoReset"})
+        EXPECT_FALSE(mSettings->GetBoolProp(path, true)) << path;
+}
+
+}  // namespace
