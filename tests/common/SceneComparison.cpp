@@ -24,7 +24,21 @@
 #include "scene/geometry/VQmtLayerElementVisibility.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/geometry/VQmtShape.h"
+#include "scene/assets/VQmtThumbnail.h"
+#include "scene/assets/VQmtVideo.h"
+#include "scene/attributes/VQmtCameraSwitcher.h"
+#include "scene/attributes/VQmtMarker.h"
+#include "scene/attributes/VQmtSkeleton.h"
 #include "scene/characters/VQmtCharacter.h"
+#include "scene/geometry/VQmtCluster.h"
+#include "scene/geometry/VQmtSkin.h"
+#include "scene/graph/VQmtGlobalCameraSettings.h"
+#include "scene/graph/VQmtGlobalLightSettings.h"
+#include "scene/graph/VQmtGlobalTimeSettings.h"
+#include "scene/shading/VQmtBindingTableBase.h"
+#include "scene/shading/VQmtBindingTableEntry.h"
+#include "scene/shading/VQmtLayeredTexture.h"
+#include "scene/shading/VQmtTexture.h"
 #include "scene/characters/VQmtCharacterLink.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtPose.h"
@@ -32,6 +46,7 @@
 #include "scene/graph/VQmtTakeNodeContainer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -40,10 +55,13 @@ namespace qmttest
 {
 namespace {
 
+// Significant digits of the numbers described.
+int sDigits = 17;
+
 std::string Number(double value)
 {
     char text[64];
-    std::snprintf(text, sizeof(text), "%.17g", value);
+    std::snprintf(text, sizeof(text), "%.*g", sDigits, value);
     return text;
 }
 
@@ -158,6 +176,30 @@ void DescribeSources(const VQmtProperty& property, const std::string& where, std
     for (int i = 0; i < property.GetSrcPropertyCount(); ++i)
     {
         const VQmtProperty source = property.GetSrcProperty(i);
+        lines.push_back(where + " <- property " + Name(source.GetQmtObject()) + " \"" +
+                        source.GetHierarchicalName().Buffer() + "\"");
+    }
+}
+
+// The objects connected to the object itself, grouped by class (the order
+// of a node's attribute among its children, say, means nothing) and in
+// connection order within a class; then its connected properties.
+void DescribeObjectSources(const VQmtObject& object, const std::string& where, std::vector<std::string>& lines)
+{
+    const VQmtProperty& root = object.GetRootProperty();
+    std::vector<std::pair<std::string, std::string>> sources;
+    for (int i = 0; i < root.GetSrcObjectCount(); ++i)
+    {
+        const VQmtObject* source = root.GetSrcObject(i);
+        sources.emplace_back(source != nullptr ? source->GetClassId().GetName() : "", Name(source));
+    }
+    std::stable_sort(sources.begin(), sources.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& source : sources)
+        lines.push_back(where + " <- object " + source.second);
+    for (int i = 0; i < root.GetSrcPropertyCount(); ++i)
+    {
+        const VQmtProperty source = root.GetSrcProperty(i);
         lines.push_back(where + " <- property " + Name(source.GetQmtObject()) + " \"" +
                         source.GetHierarchicalName().Buffer() + "\"");
     }
@@ -507,6 +549,154 @@ void DescribePose(const VQmtPose& pose, const std::string& where, std::vector<st
     }
 }
 
+// A matrix computed through products and inverses, to nine decimals.
+std::string Rounded(const VQmtXMatrix& matrix)
+{
+    std::string text;
+    const double* values = static_cast<const double*>(matrix);
+    for (int i = 0; i < 16; ++i)
+        text += " " + Number(std::round(values[i] * 1e9) / 1e9 + 0.0);
+    return text;
+}
+
+std::string Text(const char* text)
+{
+    return std::string("\"") + (text != nullptr ? text : "") + "\"";
+}
+
+// What objects keep besides their properties: node display state,
+// attribute kinds, switcher names, cluster and skin data, texture, video
+// and thumbnail data, binding entries.
+void DescribeMembers(VQmtObject& object, const std::string& where, std::vector<std::string>& lines)
+{
+    if (VQmtNode* node = dynamic_cast<VQmtNode*>(&object))
+    {
+        lines.push_back(where + " visible " + Item(node->GetVisibility()) + " shading " +
+                        std::to_string(node->GetShadingMode()) + " culling " + std::to_string(node->mCullingType) +
+                        " multi-layer " + Item(node->GetMultiLayer()) + " multi-take " +
+                        std::to_string(node->GetMultiTakeMode()));
+    }
+    if (const VQmtMarker* marker = dynamic_cast<const VQmtMarker*>(&object))
+        lines.push_back(where + " marker type " + std::to_string(marker->GetType()));
+    if (const VQmtSkeleton* skeleton = dynamic_cast<const VQmtSkeleton*>(&object))
+        lines.push_back(where + " skeleton type " + std::to_string(skeleton->GetSkeletonType()));
+    if (const VQmtCameraSwitcher* switcher = dynamic_cast<const VQmtCameraSwitcher*>(&object))
+    {
+        std::string line = where + " cameras";
+        for (unsigned int i = 0; i < switcher->GetCameraNameCount(); ++i)
+            line += " " + Text(switcher->GetCameraName(i));
+        lines.push_back(line);
+    }
+    if (const VQmtSkin* skin = dynamic_cast<const VQmtSkin*>(&object))
+        lines.push_back(where + " accuracy " + Number(skin->GetDeformAccuracy()));
+    if (const VQmtCluster* cluster = dynamic_cast<const VQmtCluster*>(&object))
+    {
+        std::string line = where + " mode " + std::to_string(cluster->GetLinkMode()) + " user " +
+                           Text(cluster->GetUserDataID().Buffer()) + " " + Text(cluster->GetUserData().Buffer()) +
+                           " link " + Text(cluster->GetLinkName().Buffer()) + " associate " +
+                           Text(cluster->GetAssociateModelName().Buffer()) + " points";
+        const int* indices = cluster->GetControlPointIndices();
+        const double* weights = cluster->GetControlPointWeights();
+        for (int i = 0; indices != nullptr && weights != nullptr && i < cluster->GetControlPointIndicesCount(); ++i)
+            line += " " + std::to_string(indices[i]) + ":" + Number(weights[i]);
+        lines.push_back(line);
+        VQmtXMatrix matrix;
+        lines.push_back(where + " transform" + Rounded(cluster->GetTransformMatrix(matrix)));
+        lines.push_back(where + " link" + Rounded(cluster->GetTransformLinkMatrix(matrix)));
+        lines.push_back(where + " associate" + Rounded(cluster->GetTransformAssociateModelMatrix(matrix)));
+        if (cluster->IsTransformParentSet())
+            lines.push_back(where + " parent" + Rounded(cluster->GetTransformParentMatrix(matrix)));
+    }
+    if (VQmtTexture* texture = dynamic_cast<VQmtTexture*>(&object))
+    {
+        lines.push_back(where + " file " + Text(texture->GetFileName()) + " relative " +
+                        Text(texture->GetRelativeFileName()) + " media " + Text(texture->GetMediaName().Buffer()) +
+                        " uv " + Item(texture->GetUVTranslation()) + " " + Item(texture->GetUVScaling()) +
+                        " alpha " + std::to_string(texture->GetAlphaSource()) + " crop " +
+                        std::to_string(texture->GetCroppingLeft()) + " " + std::to_string(texture->GetCroppingTop()) +
+                        " " + std::to_string(texture->GetCroppingRight()) + " " +
+                        std::to_string(texture->GetCroppingBottom()));
+    }
+    if (const VQmtLayeredTexture* layered = dynamic_cast<const VQmtLayeredTexture*>(&object))
+    {
+        std::string line = where + " blend modes";
+        VQmtLayeredTexture::EBlendMode mode = static_cast<VQmtLayeredTexture::EBlendMode>(0);
+        for (int i = 0; layered->GetTextureBlendMode(i, mode); ++i)
+            line += " " + std::to_string(mode);
+        lines.push_back(line);
+    }
+    if (const VQmtVideo* video = dynamic_cast<const VQmtVideo*>(&object))
+    {
+        lines.push_back(where + " video " + Text(video->GetFileName().Buffer()) + " relative " +
+                        Text(video->GetRelativeFileName()) + " mipmap " + Item(video->ImageTextureGetMipMap()) +
+                        " original " + Item(video->GetOriginalFormat()) + " " + Text(video->GetOriginalFilename()));
+    }
+    if (const VQmtThumbnail* thumbnail = dynamic_cast<const VQmtThumbnail*>(&object))
+    {
+        std::string line = where + " image " + std::to_string(thumbnail->GetDataFormat()) + " " +
+                           std::to_string(thumbnail->GetSize()) + " [" +
+                           std::to_string(thumbnail->GetSizeInBytes()) + "]";
+        const unsigned char* image = thumbnail->GetThumbnailImage();
+        for (size_t i = 0; image != nullptr && i < thumbnail->GetSizeInBytes(); ++i)
+            line += " " + std::to_string(image[i]);
+        lines.push_back(line);
+    }
+    if (const VQmtBindingTableBase* table = dynamic_cast<const VQmtBindingTableBase*>(&object))
+    {
+        for (unsigned long i = 0; i < table->GetEntryCount(); ++i)
+        {
+            const VQmtBindingTableEntry* entry = table->GetEntry(i);
+            lines.push_back(where + " entry " + Text(entry->GetSource()) + " " + Text(entry->GetEntryType(true)) +
+                            " -> " + Text(entry->GetDestination()) + " " + Text(entry->GetEntryType(false)));
+        }
+    }
+}
+
+// Red, green and blue: files keep no alpha of the fog colour.
+std::string FogColor(const VQmtColor& color)
+{
+    return "(" + Number(color.mRed) + " " + Number(color.mGreen) + " " + Number(color.mBlue) + ")";
+}
+
+// The scene's light, time and camera settings.
+void DescribeSettings(VQmtScene& scene, std::vector<std::string>& lines)
+{
+    if (VQmtGlobalLightSettings* light = scene.GetGlobalLightSettings())
+    {
+        lines.push_back("light ambient " + Item(light->GetAmbientColor()) + " fog " + Item(light->GetFogEnable()) +
+                        " " + std::to_string(light->GetFogMode()) + " " + Number(light->GetFogDensity()) + " " +
+                        Number(light->GetFogStart()) + " " + Number(light->GetFogEnd()) + " " +
+                        FogColor(light->GetFogColor()) + " shadow " + Item(light->GetShadowEnable()) + " " +
+                        Number(light->GetShadowIntensity()));
+        for (int i = 0; i < light->GetShadowPlaneCount(); ++i)
+        {
+            const VQmtGlobalLightSettings::VQmtShadowPlane* plane = light->GetShadowPlane(i);
+            lines.push_back("light plane " + Item(plane->mEnable) + " " + Item(plane->mOrigin) + " " +
+                            Item(plane->mNormal));
+        }
+    }
+    if (const VQmtGlobalTimeSettings* time = scene.GetGlobalTimeSettings())
+    {
+        VTimeSpan span;
+        time->GetTimelineDefautTimeSpan(span);
+        lines.push_back("time mode " + std::to_string(time->GetTimeMode()) + " protocol " +
+                        std::to_string(time->GetTimeProtocol()) + " snap " +
+                        std::to_string(time->GetSnapOnFrameMode()) + " span " +
+                        std::to_string(static_cast<long long>(span.GetStart().Get())) + ".." +
+                        std::to_string(static_cast<long long>(span.GetStop().Get())) + " current marker " +
+                        std::to_string(time->GetCurrentTimeMarker()));
+        for (int i = 0; i < time->GetTimeMarkerCount(); ++i)
+        {
+            const VQmtGlobalTimeSettings::VQmtTimeMarker* marker = time->GetTimeMarker(i);
+            lines.push_back("time marker " + Text(marker->mName.Buffer()) + " " +
+                            std::to_string(static_cast<long long>(marker->mTime.Get())) + " " + Item(marker->mLoop));
+        }
+    }
+    if (const VQmtGlobalCameraSettings* camera = scene.GetGlobalCameraSettings())
+        lines.push_back("camera default " + Text(camera->GetDefaultCamera()) + " viewing " +
+                        std::to_string(camera->GetDefaultViewingMode()));
+}
+
 } // namespace
 
 std::vector<std::string> DescribeGeometry(const VQmtGeometryBase& geometry)
@@ -516,8 +706,13 @@ std::vector<std::string> DescribeGeometry(const VQmtGeometryBase& geometry)
     return lines;
 }
 
-std::vector<std::string> DescribeScene(VQmtDocument& document)
+std::vector<std::string> DescribeScene(VQmtDocument& document, int digits)
 {
+    struct Digits
+    {
+        explicit Digits(int value) { sDigits = value; }
+        ~Digits() { sDigits = 17; }
+    } scoped(digits);
     // Objects in name order, so that two documents built in another order
     // still meet object by object; equal names keep their member order.
     std::multimap<std::string, VQmtObject*> members;
@@ -536,15 +731,17 @@ std::vector<std::string> DescribeScene(VQmtDocument& document)
         lines.push_back(where + ": type \"" + object->GetTypeName().Buffer() + "\" flags " +
                         std::to_string(object->GetObjectFlags() & VQmtObject::ePersistentMask));
         DescribeProperties(*object, where, lines);
-        DescribeSources(object->GetRootProperty(), where, lines);
+        DescribeObjectSources(*object, where, lines);
         if (const VQmtGeometryBase* geometry = dynamic_cast<const VQmtGeometryBase*>(object))
             DescribeGeometryInto(*geometry, where, lines);
         if (object->Is(VQmtCharacter::ClassId))
             DescribeCharacter(*static_cast<VQmtCharacter*>(object), where, lines);
+        DescribeMembers(*object, where, lines);
     }
     if (document.Is(VQmtScene::ClassId))
     {
         VQmtScene& scene = static_cast<VQmtScene&>(document);
+        DescribeSettings(scene, lines);
         for (int i = 0; i < scene.GetPoseCount(); ++i)
         {
             if (const VQmtPose* pose = scene.GetPose(i))

@@ -17,11 +17,17 @@ class VQmtGeometryBase;
 // source objects and properties, and the curves that animate it in each
 // take (every key with its tangents, weights and velocities, extrapolation,
 // layers and time warp); then the object's own connected source objects;
-// for a character, every link; then the scene's poses entry by entry; then
+// for a character, every link; what the object keeps besides its
+// properties (a node's display state, a switcher's camera names, a
+// cluster's points and matrices, a texture's files and cropping, a
+// video's and a thumbnail's data, binding entries); then the scene's
+// light, time and camera settings and its poses entry by entry; then
 // each take's description, layers and time warps.
 namespace qmttest
 {
-std::vector<std::string> DescribeScene(VQmtDocument& document);
+// Numbers are described with digits significant digits (ASCII files keep
+// 15).
+std::vector<std::string> DescribeScene(VQmtDocument& document, int digits = 17);
 
 // A geometry's content as lines: control points, polygons and edges of a
 // mesh, every layer with each element it holds (name, modes, direct and

@@ -5,7 +5,8 @@
 
 namespace {
 
-const int kFlagBits = 14;
+// The property flags: bits 0 to 12 of the flags word.
+const int kFlagBits = 13;
 
 QmtPropertyFlags::eQmtPropertyFlags FlagOfBit(int bit)
 {

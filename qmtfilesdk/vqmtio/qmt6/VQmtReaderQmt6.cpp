@@ -1,5 +1,9 @@
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 
+#include "scene/geometry/VQmtCluster.h"
+#include "scene/shading/VQmtMaterialConverter.h"
+#include "vqmtio/qmt6/Qmt6WriterObjects.h"
+
 #include "animation/take/VQmtTakeInfo.h"
 #include "base/core/IProgress.h"
 #include "base/files/FileSystem.h"
@@ -27,6 +31,7 @@
 #include "vqmtio/qmt6/VTypeReadReferences.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <cstring>
 #include <iterator>
 
@@ -516,6 +521,7 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
     VQmtDocument* into = fresh != nullptr ? fresh : document;
     VQmtScene* intoScene = fresh;
     mNodeSet.clear();
+    mReadSwitcher = nullptr;
     VTypeReadReferences references;
     std::vector<ObjectTypeInfo> types;
     if (ok)
@@ -566,9 +572,7 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
             {
                 if (file->FieldReadBlockBegin())
                 {
-                    ReadAmbientColor(*intoScene);
-                    ReadFogOption(*intoScene);
-                    ReadShadowPlane(*intoScene);
+                    ReadGlobalLightSettings(*intoScene);
                     ReadTimeSettings(*intoScene);
                     ReadCameraSettings(*intoScene);
                     file->FieldReadBlockEnd();
@@ -586,8 +590,13 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
     if (fresh != nullptr)
     {
         if (ok)
+        {
             MoveSceneContent(*fresh, *scene);
+            if (mReadSwitcher != nullptr && scene->GetGlobalCameraSettings() != nullptr)
+                scene->GetGlobalCameraSettings()->SetCameraSwitcher(mReadSwitcher);
+        }
         fresh->Destroy();
+        mReadSwitcher = nullptr;
     }
     if (mFileInUse != nullptr)
     {
@@ -698,8 +707,9 @@ void VQmtReaderQmt6::SetupProducerCamerasAndSwitchers(VQmtScene& scene)
     VQmtGlobalCameraSettings* settings = scene.GetGlobalCameraSettings();
     if (settings == nullptr)
         return;
-    // Setting a switcher destroys the node of the one before: only the
-    // last one's node stays, the others leave the node set and the map.
+    // Only the last switcher read stays; the nodes of the others go. The
+    // settings of the scene being read do not take it: they would destroy
+    // it with that scene. It goes to the target's settings after the move.
     std::vector<std::string> switcherNodes;
     for (auto& entry : mNodeSet)
     {
@@ -709,17 +719,23 @@ void VQmtReaderQmt6::SetupProducerCamerasAndSwitchers(VQmtScene& scene)
         if (VQmtCameraSwitcher* switcher = node->GetCameraSwitcher())
         {
             switcherNodes.push_back(entry.first);
-            settings->SetCameraSwitcher(switcher);
+            mReadSwitcher = switcher;
         }
     }
+    std::unordered_set<const VQmtObject*> gone;
+    std::vector<VQmtNode*> destroyed;
     for (size_t i = 0; i + 1 < switcherNodes.size(); ++i)
     {
         const auto found = mNodeSet.find(switcherNodes[i]);
-        const VQmtNode* gone = found->second;
+        destroyed.push_back(found->second);
+        gone.insert(found->second);
+        gone.insert(found->second->GetNodeAttribute());
         mNodeSet.erase(found);
-        for (auto it = mObjectMap.begin(); it != mObjectMap.end();)
-            it = it->second == gone ? mObjectMap.erase(it) : std::next(it);
     }
+    for (auto it = mObjectMap.begin(); it != mObjectMap.end();)
+        it = gone.count(it->second) > 0 ? mObjectMap.erase(it) : std::next(it);
+    for (VQmtNode* node : destroyed)
+        node->Destroy(false, false);
 }
 
 void VQmtReaderQmt6::RunFixUps(VQmtScene& scene)
@@ -728,11 +744,24 @@ void VQmtReaderQmt6::RunFixUps(VQmtScene& scene)
     scene.BuildTextureLayersDirectArray();
     scene.FixInheritType(scene.GetRootNode());
     ReorderCameraSwitcherIndices(scene);
-    const VQmtProperty& root = scene.GetRootProperty();
-    for (int i = 0; i < root.GetSrcObjectCount(VQmtTrimNurbsSurface::ClassId); ++i)
+    RebuildTrimRegions(scene);
+    // A cluster knows its link node by name too.
+    for (VQmtCluster* cluster : qmt6::SourceObjectsOf<VQmtCluster>(scene))
     {
-        if (VQmtTrimNurbsSurface* surface = static_cast<VQmtTrimNurbsSurface*>(root.GetSrcObject(VQmtTrimNurbsSurface::ClassId, i)))
-            surface->RebuildRegions();
+        const VQmtNode* link = cluster != nullptr ? cluster->GetLink() : nullptr;
+        if (link != nullptr && cluster->GetLinkName().IsEmpty())
+            cluster->SetLinkName(link->GetName());
+    }
+    // Layer textures go over to the materials of the nodes that show their
+    // geometry. Node by node: the scene-wide pass would first drop the
+    // material elements of geometries that no node shows.
+    VQmtMaterialConverter converter(mManager);
+    const VQmtProperty& root = scene.GetRootProperty();
+    for (int i = 0; i < root.GetSrcObjectCount(VQmtNode::ClassId); ++i)
+    {
+        VQmtNode* node = static_cast<VQmtNode*>(root.GetSrcObject(VQmtNode::ClassId, i));
+        if (node != nullptr && node->GetGeometry() != nullptr)
+            converter.ConnectTexturesToMaterials(node);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "vqmtio/VQmtReader.h"
 #include "vqmtio/qmt6/ClassTemplateMap.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,7 +20,17 @@ class VFile;
 class VSet;
 class VQmt;
 class VQmtBindingOperator;
+class VQmtCamera;
+class VQmtCameraSwitcher;
+class VQmtGlobalSettings;
+class VQmtImplementation;
+class VQmtLight;
+class VQmtMarker;
+class VQmtNull;
+class VQmtSkeleton;
+class VQmtVertexCacheDeformer;
 class VQmtBindingTable;
+class VQmtBindingTableBase;
 class VQmtBoundary;
 class VQmtCache;
 class VQmtCharacter;
@@ -126,6 +137,16 @@ public:
     bool ReadDefinitionSectionForStats();
     static int FindString(const VString& text, const VArrayTemplate<VString*>& list);
     void RemoveDuplicateMaterials(VQmtScene&) {}
+    // Textures of the scene equal to an earlier one go; the texture
+    // elements of the geometries point at the earlier one instead. The
+    // read does not run it; a caller may.
+    void RemoveDuplicateTextures(VQmtScene& scene);
+    // In the texture elements of the channel (but those of index reference
+    // mode), every entry of old becomes the entry of replacement at the same
+    // position.
+    static void ReplaceTextures(const VArrayTemplate<VQmtTexture*>& old,
+                                const VArrayTemplate<VQmtTexture*>& replacement, VQmtGeometry* geometry,
+                                VQmtLayerElement::ELayerElementType channel);
 
     // ---- Objects section ---------------------------------------------------------------
     bool ReadObjectSection(VQmtDocument* document, std::vector<ObjectTypeInfo>& types, VTypeReadReferences& refs);
@@ -141,6 +162,9 @@ public:
 
     // ---- Properties and definitions ------------------------------------------------------
     bool ReadProperties(VQmtObject* object, VQmt* stream, bool readAttributeProperties);
+    // As above, passing over the properties whose names skip accepts.
+    bool ReadProperties(VQmtObject* object, VQmt* stream, bool readAttributeProperties,
+                        const std::function<bool(const char*)>& skip);
     bool ReadFlags(VQmtObject* object, VQmt* stream);
     bool ReadPropertiesAndFlags(VQmtObject* object, VQmt* stream, bool readAttributeProperties);
     bool ReadDefinitionSection(VQmtDocument* document, std::vector<ObjectTypeInfo>& types);
@@ -157,8 +181,28 @@ public:
     // Each reads the content of one object record inside its block; the
     // caller ends the record.
     bool ReadVQmtNode(VQmtNode& node, const VString& subType, VTypeReadReferences& refs);
+    void ReadVQmtNodeShading(VQmtNode& node);
+    void ReadVQmtNodeCullingType(VQmtNode& node);
+    void ReadVQmtNodeTarget(VQmtNode& node);
+    // Properties and flags, then the node's pivots and limits from them.
+    bool ReadVQmtNodeProperties(VQmtNode& node, bool readAttributeProperties);
+    // The attribute a "Model" block names (an object read before) or
+    // carries; readAttributeProperties tells whether the block's attribute
+    // properties are to be read. False when the name is that of an object
+    // that is no node attribute.
+    bool ReadVQmtNodeAttribute(VQmtNode& node, const VString& subType, bool& readAttributeProperties,
+                               VTypeReadReferences& refs);
+    // A new (or cloned) attribute of the class the type name selects, with
+    // its records read; null for a type name that names no attribute
+    // class (reported as a warning).
     VQmtNodeAttribute* ReadVQmtNodeAttribute(const VString& subType, const VString& name, const VString& fullName,
                                              VQmtObject* reference);
+    bool ReadVQmtNull(VQmtNull& null);
+    bool ReadVQmtMarker(VQmtMarker& marker);
+    bool ReadVQmtSkeleton(VQmtSkeleton& skeleton);
+    bool ReadVQmtCamera(VQmtCamera& camera);
+    bool ReadVQmtCameraSwitcher(VQmtCameraSwitcher& switcher);
+    bool ReadVQmtLight(VQmtLight& light);
     bool ReadVQmtMesh(VQmtMesh& mesh);
     bool ReadVQmtNurb(VQmtNurb& nurb);
     bool ReadVQmtNurbsSurface(VQmtNurbsSurface& surface);
@@ -213,6 +257,14 @@ public:
     bool ReadVQmtVideo(VQmtVideo& video);
     bool ReadVQmtSkin(VQmtSkin& skin);
     bool ReadVQmtCluster(VQmtCluster& cluster);
+    bool ReadVQmtVertexCacheDeformer(VQmtVertexCacheDeformer& deformer);
+    // The older "Link" records of the open geometry block (none with the
+    // option "LINK" off): one cluster each, all in the geometry's skin, a
+    // new one when it has none.
+    bool ReadVQmtGeometryLinks(VQmtGeometry& geometry);
+    bool ReadVQmtLink(VQmtCluster& cluster);
+    void ReadVQmtClusterContent(VQmtCluster& cluster);
+    void ReadVQmtClusterMatrices(VQmtCluster& cluster, bool readAssociateName);
     bool ReadVQmtCharacterPose(VQmtCharacterPose& pose);
     bool ReadVQmtPose(VQmtScene& scene, VQmtPose& pose, bool bindPose);
     bool ReadVQmtCharacter(VQmtCharacter& character);
@@ -222,15 +274,28 @@ public:
     void ReadVQmtCharacterLinkRotationSpace(VQmtCharacterLink& link);
     bool ReadVQmtConstraint(VQmtConstraint& constraint);
     bool ReadVQmtCache(VQmtCache& cache);
+    bool ReadVQmtImplementation(VQmtImplementation& implementation);
+    // The embedded description files of a table are extracted into the
+    // media folder and named by its URL properties.
     bool ReadVQmtBindingTable(VQmtBindingTable& table);
     bool ReadVQmtBindingOperator(VQmtBindingOperator& op);
+    // "Version", properties and flags, then every "Entry" record in order.
+    bool ReadBindingEntries(VQmtBindingTableBase& table);
     bool ReadVQmtLayeredTexture(VQmtLayeredTexture& texture);
     VQmtDocumentInfo* ReadSceneInfo(const VString& subType);
     VQmtDocumentInfo* ReadSceneInfo();
     bool ReadCameraSwitcher(VQmtScene& scene);
     void ReorderCameraSwitcherIndices(VQmtScene& scene);
     bool ReadMedia(VQmtDocument* document, const char* mediaFolder);
+    // The axis system and unit of the file's "GlobalSettings" object, for
+    // GetAxisInfo before the read; the read position is reset afterwards.
     bool ReadGlobalSettingsInMainSection();
+    bool ReadVQmtGlobalSettings(VQmtGlobalSettings& settings);
+    // The default light settings, then the ambient, fog and shadow records.
+    void ReadGlobalLightSettings(VQmtScene& scene);
+    // "Model::" and a producer camera's (or the switcher's) name: the name
+    // alone; any other name as it is.
+    static VString ConvertCameraName(const VString& name);
     void ReadAmbientColor(VQmtScene& scene);
     void ReadFogOption(VQmtScene& scene);
     void ReadShadowPlane(VQmtScene& scene);
@@ -304,4 +369,12 @@ private:
     bool mParseStatistics;
     VQmtStatistics* mStatistics;
     ClassTemplateMap mTemplates;
+    // The camera vectors of the last camera records read; the producer
+    // cameras of a "Model" block are set back to them.
+    double mLastCameraPosition[3] = {0.0, 0.0, 0.0};
+    double mLastCameraUp[3] = {0.0, 0.0, 0.0};
+    double mLastCameraLookAt[3] = {0.0, 0.0, 0.0};
+    // The camera switcher of the scene being read, for the target's
+    // settings.
+    VQmtCameraSwitcher* mReadSwitcher = nullptr;
 };

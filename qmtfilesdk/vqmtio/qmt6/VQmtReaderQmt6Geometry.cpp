@@ -201,6 +201,7 @@ bool VQmtReaderQmt6::ReadVQmtMesh(VQmtMesh& mesh)
     ReadVQmtMeshEdges(mesh);
     ReadLayerElements(mesh);
     ReadVQmtGeometryShapes(mesh);
+    ReadVQmtGeometryLinks(mesh);
     return true;
 }
 

@@ -225,6 +225,7 @@ bool VQmtReaderQmt6::ReadVQmtNurb(VQmtNurb& nurb)
     ok = ReadKnotVectors(stream, nurb) && ok;
     ReadLayerElements(nurb);
     ReadVQmtGeometryShapes(nurb);
+    ReadVQmtGeometryLinks(nurb);
     return ok;
 }
 
@@ -238,6 +239,7 @@ bool VQmtReaderQmt6::ReadVQmtNurbsSurface(VQmtNurbsSurface& surface)
     surface.SetFlipNormals(stream->FieldReadI("FlipNormals", 0) != 0);
     ReadLayerElements(surface);
     ReadVQmtGeometryShapes(surface);
+    ReadVQmtGeometryLinks(surface);
     ReadPropertiesAndFlags(&surface, stream, true);
     return ok;
 }
@@ -312,6 +314,7 @@ bool VQmtReaderQmt6::ReadVQmtPatch(VQmtPatch& patch)
     }
     ReadLayerElements(patch);
     ReadVQmtGeometryShapes(patch);
+    ReadVQmtGeometryLinks(patch);
     return true;
 }
 
@@ -416,11 +419,15 @@ bool VQmtReaderQmt6::ReadVQmtGeometryShapes(VQmtGeometry& geometry)
     while (stream->FieldReadBegin("Shape"))
     {
         const VString name = VQmtObject::StripPrefix(stream->FieldReadC());
-        VQmtShape* shape = VQmtShape::Create(&mManager, "");
+        // The shape takes the name of its record; a "Geometry" object of
+        // that name later gives it its properties.
+        VQmtShape* shape = VQmtShape::Create(&mManager, name.Buffer());
         if (shape != nullptr)
         {
             if (!ReadVQmtShape(*shape, geometry) || geometry.AddShape(shape, name.Buffer()) == -1)
                 shape->Destroy();
+            else if (!name.IsEmpty())
+                mObjectMap.emplace(("Geometry::" + std::string(name.Buffer())).c_str(), shape);
         }
         stream->FieldReadEnd();
     }

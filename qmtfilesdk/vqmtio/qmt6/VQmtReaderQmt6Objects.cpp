@@ -18,11 +18,13 @@
 #include "scene/geometry/VQmtBoundary.h"
 #include "scene/geometry/VQmtCache.h"
 #include "scene/geometry/VQmtCluster.h"
+#include "scene/geometry/VQmtGeometryWeightedMap.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/geometry/VQmtNurb.h"
 #include "scene/geometry/VQmtNurbsCurve.h"
 #include "scene/geometry/VQmtNurbsSurface.h"
 #include "scene/geometry/VQmtPatch.h"
+#include "scene/geometry/VQmtShape.h"
 #include "scene/geometry/VQmtSkin.h"
 #include "scene/geometry/VQmtTrimNurbsSurface.h"
 #include "scene/geometry/VQmtVertexCacheDeformer.h"
@@ -191,11 +193,6 @@ bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, con
         ReadPropertiesAndFlags(object, stream, true);
         RegisterObject(document, object, fullName, true);
     };
-    auto readVersioned = [&](VQmtObject* object, int version) {
-        stream->FieldReadI("Version", version);
-        ReadPropertiesAndFlags(object, stream, true);
-        RegisterObject(document, object, fullName, true);
-    };
 
     if (type == "SceneInfo")
     {
@@ -261,10 +258,22 @@ bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, con
             ReadPropertiesAndFlags(boundary, stream, true);
             addGeometry(boundary);
         }
+        else if (VQmtShape* shape = dynamic_cast<VQmtShape*>(FindObject(fullName)))
+        {
+            // A shape read with its geometry, stored as an object too.
+            ReadPropertiesAndFlags(shape, stream, true);
+        }
         else
         {
             readGeneric();
         }
+        return true;
+    }
+    if (type == "GeometryWeightedMap")
+    {
+        VQmtGeometryWeightedMap* map = CreateOrClone<VQmtGeometryWeightedMap>(name, reference);
+        ReadVQmtGeometryWeightedMap(*map);
+        RegisterObject(document, map, fullName, true);
         return true;
     }
     if (type == "Material")
@@ -309,7 +318,8 @@ bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, con
             }
             else if (subType == "VertexCacheDeformer")
             {
-                readVersioned(CreateOrClone<VQmtVertexCacheDeformer>(name, reference), 100);
+                typed(CreateOrClone<VQmtVertexCacheDeformer>(name, reference),
+                      &VQmtReaderQmt6::ReadVQmtVertexCacheDeformer);
             }
             else
             {
@@ -399,10 +409,7 @@ bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, con
         if (type == "GlobalSettings")
         {
             if (VQmtGlobalSettings* settings = scene->GetGlobalSettings())
-            {
-                stream->FieldReadI("Version", 1000);
-                ReadPropertiesAndFlags(settings, stream, true);
-            }
+                ReadVQmtGlobalSettings(*settings);
             return true;
         }
     }
@@ -413,7 +420,7 @@ bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, con
     }
     if (type == "Implementation")
     {
-        readVersioned(CreateOrClone<VQmtImplementation>(name, reference), 100);
+        typed(CreateOrClone<VQmtImplementation>(name, reference), &VQmtReaderQmt6::ReadVQmtImplementation);
         return true;
     }
     if (type == "BindingTable")

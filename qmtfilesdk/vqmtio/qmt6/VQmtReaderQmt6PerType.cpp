@@ -1,68 +1,13 @@
-// The readers of the content of each object type's records, called by the
-// object dispatch inside the record's block. A type whose content is not
-// read yet keeps its object as made and passes over the record's content.
+// The "SceneInfo" object: the document's information and metadata.
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 
 #include "object/VQmtDocument.h"
 #include "scene/assets/VQmtDocumentInfo.h"
-#include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
-#include "scene/shading/VQmtSurfaceMaterial.h"
 #include "vqmtio/fieldstream/VQmt.h"
 
 #include <strings.h>
 
-// ---- Nodes -------------------------------------------------------------------------------------
-
-bool VQmtReaderQmt6::ReadVQmtNode(VQmtNode& node, const VString&, VTypeReadReferences&)
-{
-    Stream()->FieldReadI("Version", 232);
-    ReadPropertiesAndFlags(&node, Stream(), true);
-    return true;
-}
-
-VQmtNodeAttribute* VQmtReaderQmt6::ReadVQmtNodeAttribute(const VString&, const VString&, const VString&, VQmtObject*)
-{
-    return nullptr;
-}
-
-bool VQmtReaderQmt6::ReadCameraSwitcher(VQmtScene&) { return true; }
-void VQmtReaderQmt6::ReorderCameraSwitcherIndices(VQmtScene&) {}
-
-// ---- Deformers and caches ----------------------------------------------------------------------
-
-bool VQmtReaderQmt6::ReadVQmtSkin(VQmtSkin&) { return true; }
-bool VQmtReaderQmt6::ReadVQmtCluster(VQmtCluster&) { return true; }
-bool VQmtReaderQmt6::ReadVQmtCache(VQmtCache&) { return true; }
-
-// ---- Materials, textures and media -------------------------------------------------------------
-
-VQmtSurfaceMaterial* VQmtReaderQmt6::ReadVQmtSurfaceMaterial(const VString& name, const VString&,
-                                                             VQmtSurfaceMaterial* reference)
-{
-    return CreateOrClone<VQmtSurfaceMaterial>(name, reference);
-}
-
-bool VQmtReaderQmt6::ReadVQmtTexture(VQmtTexture&) { return true; }
-bool VQmtReaderQmt6::ReadVQmtLayeredTexture(VQmtLayeredTexture&) { return true; }
-bool VQmtReaderQmt6::ReadVQmtThumbnail(VQmtThumbnail&) { return true; }
-bool VQmtReaderQmt6::ReadVQmtVideo(VQmtVideo&) { return true; }
-bool VQmtReaderQmt6::ReadMedia(VQmtDocument*, const char*) { return true; }
-
-// ---- Implementations and bindings --------------------------------------------------------------
-
-bool VQmtReaderQmt6::ReadVQmtBindingTable(VQmtBindingTable&) { return true; }
-bool VQmtReaderQmt6::ReadVQmtBindingOperator(VQmtBindingOperator&) { return true; }
-
-
-// ---- Global settings ---------------------------------------------------------------------------
-
-bool VQmtReaderQmt6::ReadGlobalSettingsInMainSection() { return true; }
-void VQmtReaderQmt6::ReadAmbientColor(VQmtScene&) {}
-void VQmtReaderQmt6::ReadFogOption(VQmtScene&) {}
-void VQmtReaderQmt6::ReadShadowPlane(VQmtScene&) {}
-void VQmtReaderQmt6::ReadTimeSettings(VQmtScene&) {}
-void VQmtReaderQmt6::ReadCameraSettings(VQmtScene&) {}
 
 // ---- Scene information -------------------------------------------------------------------------
 

@@ -106,6 +106,12 @@ void VQmtReaderQmt6::ReadBinaryValue(VQmtProperty& property)
 
 bool VQmtReaderQmt6::ReadProperties(VQmtObject* object, VQmt* stream, bool readAttributeProperties)
 {
+    return ReadProperties(object, stream, readAttributeProperties, nullptr);
+}
+
+bool VQmtReaderQmt6::ReadProperties(VQmtObject* object, VQmt* stream, bool readAttributeProperties,
+                                    const std::function<bool(const char*)>& skip)
+{
     if (object == nullptr || stream == nullptr)
         return false;
     VQmt* previous = mFileInUse;
@@ -135,7 +141,7 @@ bool VQmtReaderQmt6::ReadProperties(VQmtObject* object, VQmt* stream, bool readA
             const VString typeName(stream->FieldReadC());
             const VString dataTypeName(blockFlavour ? stream->FieldReadC() : "");
             const Letters letters = ParseLetters(stream->FieldReadC());
-            if (name.IsEmpty() || (letters.mNodeAttribute && !readAttributeProperties))
+            if (name.IsEmpty() || (letters.mNodeAttribute && !readAttributeProperties) || (skip && skip(name)))
             {
                 stream->FieldReadEnd();
                 continue;

@@ -1,4 +1,5 @@
 #include "vqmtio/qmt6/VQmtWriterQmt6.h"
+#include "vqmtio/qmt6/VQmtTemporaryConnections.h"
 
 #include "base/core/IProgress.h"
 #include "base/files/FileSystem.h"
@@ -211,12 +212,8 @@ bool VQmtWriterQmt6::Write(VQmtDocument* document, VQmtStreamOptions* options, V
     }
     progress->DivideSection(4);
 
-    if (scene != nullptr)
-    {
-        scene->ConnectMaterials();
-        scene->ConnectTextures();
-    }
-    document->ConnectVideos();
+    // The connections the records need, for the time of the write.
+    std::unique_ptr<VQmtTemporaryConnections> connections(new VQmtTemporaryConnections(*document, scene));
 
     if (ok)
         ok = WriteDescriptionSection(document);
@@ -264,6 +261,7 @@ bool VQmtWriterQmt6::Write(VQmtDocument* document, VQmtStreamOptions* options, V
     progress->Destroy(0);
     defaults->Destroy();
 
+    connections.reset();
     UnFlattenDocument(document, *mHierarchy);
     return ok;
 }

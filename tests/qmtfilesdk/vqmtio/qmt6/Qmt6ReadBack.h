@@ -2,6 +2,7 @@
 
 #include "SceneComparison.h"
 #include "object/VQmtSdkManager.h"
+#include "scene/attributes/VQmtNull.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptions.h"
@@ -33,6 +34,23 @@ inline bool ReadQmt6File(VQmtSdkManager& manager, const std::string& path, VQmtD
     return ok;
 }
 
+// Makes the written nodes of the scene as a file gives them back: a node
+// without attribute is stored as a null node and reads back with a null
+// attribute (here named after the node), and pivots and limits travel
+// through the nodes' properties (the root node is not written).
+inline void PrepareForReadBack(VQmtScene& scene)
+{
+    for (int i = 0; i < scene.GetNodeCount(); ++i)
+    {
+        VQmtNode* node = scene.GetNode(i);
+        if (node == nullptr || node == scene.GetRootNode())
+            continue;
+        if (node->GetNodeAttribute() == nullptr)
+            node->SetNodeAttribute(VQmtNull::Create(&scene, node->GetNameWithoutNameSpacePrefix()));
+        node->UpdatePropertiesFromPivotsAndLimits();
+    }
+}
+
 // Writes the scene in binary, ASCII and encrypted form (write gets the mode
 // and a file name, and answers the path written) and expects each file to
 // read back into a scene that compares equal; check then looks at the
@@ -41,16 +59,10 @@ inline void ExpectRoundTrip(VQmtSdkManager& manager, VQmtScene& scene,
                             const std::function<std::string(VQmtWriterQmt6::EExportMode, const char*)>& write,
                             const std::function<void(VQmtScene&)>& check = nullptr)
 {
-    // Pivots and limits travel through the written nodes' properties (the
-    // root node is not written): a scene whose properties already hold them
-    // reads back equal.
-    for (int i = 0; i < scene.GetNodeCount(); ++i)
-    {
-        VQmtNode* node = scene.GetNode(i);
-        if (node != nullptr && node != scene.GetRootNode())
-            node->UpdatePropertiesFromPivotsAndLimits();
-    }
+    PrepareForReadBack(scene);
+    // ASCII files keep numbers to 15 significant digits.
     const std::vector<std::string> expected = qmttest::DescribeScene(scene);
+    const std::vector<std::string> expectedInText = qmttest::DescribeScene(scene, 15);
     for (const auto& [mode, name] : {std::pair{VQmtWriterQmt6::eBINARY, "binary.qmt"},
                                      std::pair{VQmtWriterQmt6::eASCII, "ascii.qmt"},
                                      std::pair{VQmtWriterQmt6::eENCRYPTED, "encrypted.qmt"}})
@@ -60,7 +72,9 @@ inline void ExpectRoundTrip(VQmtSdkManager& manager, VQmtScene& scene,
         ASSERT_FALSE(path.empty());
         VQmtScene* target = VQmtScene::Create(&manager, "Scene");
         EXPECT_TRUE(ReadQmt6File(manager, path, target));
-        EXPECT_EQ("", qmttest::CompareDescriptions(expected, qmttest::DescribeScene(*target)));
+        const bool text = mode == VQmtWriterQmt6::eASCII;
+        EXPECT_EQ("", qmttest::CompareDescriptions(text ? expectedInText : expected,
+                                                   qmttest::DescribeScene(*target, text ? 15 : 17)));
         if (check)
             check(*target);
         target->Destroy();

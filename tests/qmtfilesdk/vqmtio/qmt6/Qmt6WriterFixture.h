@@ -80,6 +80,17 @@ protected:
         return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
+    // Creates an ASCII version-6 file without a time stamp, for records
+    // written by hand.
+    static bool CreateRecordFile(VQmt& file, const std::string& path)
+    {
+        VQmtFileHeaderInfo info;
+        info.mFileVersion = 6100;
+        info.mDefaultRenderResolution.mIsOK = false;
+        info.mCreationTimeStampPresent = false;
+        return file.ProjectCreate(path.c_str(), false, false, &info);
+    }
+
     // Opens the file's main section.
     static bool Open(VQmt& file, const std::string& path, VQmtFileHeaderInfo* info = nullptr)
     {

@@ -32,11 +32,7 @@ protected:
     {
         const std::string path = Path("made.qmt");
         VQmt file;
-        VQmtFileHeaderInfo info;
-        info.mFileVersion = 6100;
-        info.mDefaultRenderResolution.mIsOK = false;
-        info.mCreationTimeStampPresent = false;
-        ASSERT_TRUE(file.ProjectCreate(path.c_str(), false, false, &info));
+        ASSERT_TRUE(CreateRecordFile(file, path));
         file.FieldWriteBegin("Definitions");
         file.FieldWriteBlockBegin();
         for (const char* type : {"Model", "Constraint", "Pose"})

@@ -1,4 +1,5 @@
 #include "Qmt6WriterFixture.h"
+#include "Qmt6ReadBack.h"
 #include "UserPropertyCases.h"
 
 #include "SceneComparison.h"
@@ -27,12 +28,8 @@ protected:
         VQmtNode* head = AddNode("Head", spine);
         int seed = 0;
         for (VQmtNode* node : {hips, spine, head})
-        {
             AddUserProperties(node, seed++);
-            // Pivots and limits travel through the node's properties: a
-            // node whose properties already hold them reads back equal.
-            node->UpdatePropertiesFromPivotsAndLimits();
-        }
+        PrepareForReadBack(*scene);
     }
 
     // Writes the scene with a password (empty: none).
