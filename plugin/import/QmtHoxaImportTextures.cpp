@@ -111,10 +111,10 @@ void QmtHoxaImport::ConnectLayeredTexture(FaceAttributes* record, HObject& targe
     {
         const HPlug element = inputs.elementByLogicalIndex(static_cast<unsigned int>(count - 1 - i));
         HPlug blend;
-        if (QmtHoxaUtility::GetChildPlugWithNameValidation(element, 2, "blendMode", blend))
+        if (QmtHoxaUtility::GetChildPlugWithNameValidation(element, 2, "bm", blend))
             blend.setValue(LayeredBlendMode(record->mBlendModes[i]));
         HPlug alpha;
-        if (QmtHoxaUtility::GetChildPlugWithNameValidation(element, 1, "alpha", alpha))
+        if (QmtHoxaUtility::GetChildPlugWithNameValidation(element, 1, "a", alpha))
             alpha.setValue(record->mTextures[i]->GetDefaultAlpha());
         const HString uvSetName(record->mUVSetNames[i]->Buffer());
         if (uvSetName != previousName)
@@ -123,7 +123,7 @@ void QmtHoxaImport::ConnectLayeredTexture(FaceAttributes* record, HObject& targe
             previousName = uvSetName;
         }
         HPlug color;
-        if (QmtHoxaUtility::GetChildPlugWithNameValidation(element, 0, "color", color))
+        if (QmtHoxaUtility::GetChildPlugWithNameValidation(element, 0, "c", color))
             ConnectTexture(color, record->mTextures[i], index, record->mGeometry, "outColor", names);
     }
     HPlug destination;

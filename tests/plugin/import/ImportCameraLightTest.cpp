@@ -135,6 +135,31 @@ TEST_F(CameraLightTest, AimedCameraDrivesItsRigFromTheFormatTarget)
     EXPECT_EQ(HFnDagNode(group).childCount(), 1u);
 }
 
+TEST_F(CameraLightTest, UpNodeDrivesTheRigsWorldUp)
+{
+    VQmtNode* shot = AddNode("tracked");
+    AddCamera(shot);
+    shot->SetTarget(AddNode("aimAt"));
+    VQmtNode* up = AddNode("upAt");
+    shot->SetTargetUp(up);
+
+    ASSERT_TRUE(ImportInMemory());
+
+    const HObject group = HFnDagNode(HoxaTestHost::node("tracked")).parent(0);
+    ASSERT_FALSE(group.isNull());
+    HPlugArray sources;
+    HFnDependencyNode(group).findPlug("worldUpMatrix").connectedTo(sources, true, false);
+    ASSERT_EQ(sources.length(), 1u);
+    EXPECT_EQ(std::string(HFnDependencyNode(sources[0].node()).name().asChar()), "upAt");
+    // Both nodes are back at world level, the camera alone under the group.
+    EXPECT_EQ(ParentName("upAt"), "");
+    EXPECT_EQ(ParentName("aimAt"), "");
+    EXPECT_EQ(HFnDagNode(group).childCount(), 1u);
+    // An unanimated roll keeps the up type the rig set.
+    EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber(std::string(HFnDependencyNode(group).name().asChar()) + ".worldUpType"),
+                     1.0);
+}
+
 TEST_F(CameraLightTest, CameraGroupNamesTheRigGroup)
 {
     VQmtNode* outer = AddNode("outer");

@@ -216,4 +216,53 @@ TEST_F(MaterialTest, AnOtherKindOfMaterialIsAPhongReadByPropertyNames)
     EXPECT_FLOAT_EQ(phong.cosPower(), 20.0f);
 }
 
+TEST_F(MaterialTest, LayersOfTexturesAreLayeredAndBumpsGoThroughABumpNode)
+{
+    VQmtMesh* mesh = AddGrid("stack");
+    mScene->GetRootNode()->GetChild(0)->AddMaterial(VQmtSurfacePhong::Create(mScene, "paint"));
+    const struct
+    {
+        const char* file;
+        VQmtLayerElementTexture::EBlendMode blend;
+    } layers[] = {{"base.png", VQmtLayerElementTexture::eAdd},
+                  {"middle.png", VQmtLayerElementTexture::eModulate},
+                  {"top.png", VQmtLayerElementTexture::eTranslucent}};
+    for (int n = 0; n < 3; ++n)
+    {
+        mesh->CreateLayer();
+        VQmtTexture* texture = VQmtTexture::Create(mScene, layers[n].file);
+        texture->SetFileName(layers[n].file);
+        VQmtLayerElementTexture* element = VQmtLayerElementTexture::Create(mesh, "");
+        element->SetMappingMode(VQmtLayerElement::eAllSame);
+        element->SetReferenceMode(VQmtLayerElement::eDirect);
+        element->SetBlendMode(layers[n].blend);
+        element->GetDirectArray().Add(texture);
+        mesh->GetLayer(n)->SetDiffuseTextures(element);
+    }
+    VQmtTexture* bumps = VQmtTexture::Create(mScene, "bumps");
+    bumps->SetFileName("bumps.png");
+    VQmtLayerElementTexture* bump = VQmtLayerElementTexture::Create(mesh, "");
+    bump->SetMappingMode(VQmtLayerElement::eAllSame);
+    bump->SetReferenceMode(VQmtLayerElement::eDirect);
+    bump->GetDirectArray().Add(bumps);
+    mesh->GetLayer(0)->SetTextures(VQmtLayerElement::eBumpTextures, bump);
+
+    Build();
+
+    const std::string layered = DriverNode("paint.color");
+    ASSERT_EQ(layered.rfind("layeredTexture", 0), 0u) << layered;
+    // The first layer's texture lies at the highest input.
+    const std::string base = DriverNode(layered + ".inputs[2].color");
+    const std::string top = DriverNode(layered + ".inputs[0].color");
+    EXPECT_FALSE(base.empty());
+    EXPECT_FALSE(top.empty());
+    EXPECT_NE(base, top);
+    EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber(layered + ".inputs[2].blendMode"), 4.0);
+    EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber(layered + ".inputs[1].blendMode"), 6.0);
+    EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber(layered + ".inputs[0].blendMode"), 0.0);
+    const std::string bumpNode = DriverNode("paint.normalCamera");
+    ASSERT_FALSE(bumpNode.empty());
+    EXPECT_FALSE(DriverNode(bumpNode + ".bumpValue").empty());
+}
+
 } // namespace
