@@ -1,4 +1,5 @@
 #include "ImportReportTest.h"
+#include "ImportTestCurves.h"
 
 #include "animation/fcurve/VFCurve.h"
 #include "animation/fcurve/VFCurveKey.h"
@@ -19,34 +20,9 @@ namespace {
 
 using hoxa::HoxaTestHost;
 using importtest::ImportReportTest;
-using importtest::Seconds;
-
-void SetKeys(VFCurve& curve, const std::vector<float>& values)
-{
-    curve.KeyModifyBegin();
-    for (size_t i = 0; i < values.size(); ++i)
-    {
-        const VTime time = Seconds(static_cast<double>(i));
-        curve.KeySet(curve.KeyAdd(time), time, values[i], kVFCURVE_INTERPOLATION_LINEAR);
-    }
-    curve.KeyModifyEnd();
-}
-
-VFCurve* CurveOf(VQmtProperty& property, const char* channel = nullptr)
-{
-    EXPECT_NE(property.GetVFCurveNode(true), nullptr);
-    return property.GetVFCurve(channel);
-}
-
-std::vector<double> HostKeys(const std::string& plugText)
-{
-    HStatus status;
-    HFnAnimCurve curve(HoxaTestHost::plug(plugText), &status);
-    std::vector<double> values;
-    for (unsigned int i = 0; status && i < curve.numKeys(); ++i)
-        values.push_back(curve.value(i));
-    return values;
-}
+using importtest::CurveOf;
+using importtest::HostKeys;
+using importtest::SetKeys;
 
 // The camera shape below a transform; the host names camera shapes itself.
 std::string ShapePlug(const std::string& transform, const std::string& attribute)

@@ -1,4 +1,5 @@
 #include "ImportReportTest.h"
+#include "ImportTestCurves.h"
 
 #include "animation/fcurve/VFCurve.h"
 #include "animation/fcurve/VFCurveKey.h"
@@ -25,30 +26,10 @@ namespace {
 
 using hoxa::HoxaTestHost;
 using importtest::ImportReportTest;
-using importtest::Seconds;
+using importtest::CurveOf;
+using importtest::HostKeys;
+using importtest::SetKeys;
 
-void SetKeys(VFCurve& curve, const std::vector<float>& values)
-{
-    curve.KeyModifyBegin();
-    for (size_t i = 0; i < values.size(); ++i)
-    {
-        const VTime time = Seconds(static_cast<double>(i));
-        curve.KeySet(curve.KeyAdd(time), time, values[i], kVFCURVE_INTERPOLATION_LINEAR);
-    }
-    curve.KeyModifyEnd();
-}
-
-std::vector<double> HostKeys(const HPlug& plug)
-{
-    HStatus status;
-    HFnAnimCurve curve(plug, &status);
-    std::vector<double> values;
-    for (unsigned int i = 0; status && i < curve.numKeys(); ++i)
-        values.push_back(curve.value(i));
-    return values;
-}
-
-std::vector<double> HostKeys(const std::string& plugText) { return HostKeys(HoxaTestHost::plug(plugText)); }
 
 // The name of the node that drives the plug; empty when nothing does.
 std::string DriverOf(const std::string& plugText)

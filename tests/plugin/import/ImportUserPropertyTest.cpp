@@ -1,4 +1,5 @@
 #include "ImportReportTest.h"
+#include "ImportTestCurves.h"
 
 #include "animation/fcurve/VFCurve.h"
 #include "animation/fcurve/VFCurveKey.h"
@@ -18,7 +19,9 @@ namespace {
 
 using hoxa::HoxaTestHost;
 using importtest::ImportReportTest;
-using importtest::Seconds;
+using importtest::CurveOf;
+using importtest::HostKeys;
+using importtest::SetKeys;
 
 VQmtProperty AddUserProperty(VQmtObject* owner, const char* name, VQmtProperty::EUserPropertyType kind)
 {
@@ -27,27 +30,6 @@ VQmtProperty AddUserProperty(VQmtObject* owner, const char* name, VQmtProperty::
     property.ModifyFlag(QmtPropertyFlags::eUser, true);
     property.ModifyFlag(QmtPropertyFlags::eAnimatable, true);
     return property;
-}
-
-void SetKeys(VFCurve& curve, const std::vector<float>& values)
-{
-    curve.KeyModifyBegin();
-    for (size_t i = 0; i < values.size(); ++i)
-    {
-        const VTime time = Seconds(static_cast<double>(i));
-        curve.KeySet(curve.KeyAdd(time), time, values[i], kVFCURVE_INTERPOLATION_LINEAR);
-    }
-    curve.KeyModifyEnd();
-}
-
-std::vector<double> HostKeys(const std::string& plugText)
-{
-    HStatus status;
-    HFnAnimCurve curve(HoxaTestHost::plug(plugText), &status);
-    std::vector<double> values;
-    for (unsigned int i = 0; status && i < curve.numKeys(); ++i)
-        values.push_back(curve.value(i));
-    return values;
 }
 
 using UserPropertyTest = ImportReportTest;
