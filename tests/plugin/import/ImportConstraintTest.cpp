@@ -11,6 +11,7 @@
 #include "api/HPlugArray.h"
 #include "scene/attributes/VQmtMarker.h"
 #include "scene/attributes/VQmtSkeleton.h"
+#include "scene/attributes/VQmtNull.h"
 #include "scene/constraints/VQmtConstraintAim.h"
 #include "scene/constraints/VQmtConstraintParent.h"
 #include "scene/constraints/VQmtConstraintPosition.h"
@@ -222,6 +223,40 @@ TEST_F(ConstraintTest, IkHandleTakesTheEffectorsNameTwistBlendAndPoleVector)
     EXPECT_EQ(DriverOf(pole + ".target[1].targetTranslate"), "pole2.translate");
     EXPECT_EQ(std::string(HFnDagNode(HFnDagNode(HoxaTestHost::node(pole)).parent(0)).name().asChar()),
               "ns:footGoal");
+}
+
+TEST_F(ConstraintTest, EffectorsThatAreNoMarkersMissingObjectsAndIdleConstraintsAreReported)
+{
+    VQmtNode* shoulder = AddJoint("shoulder");
+    VQmtNode* elbow = AddJoint("elbow", shoulder);
+    for (const char* name : {"armIk", "armIkAgain"})
+    {
+        VQmtNode* goal = AddNode((std::string(name) + "Goal").c_str());
+        goal->SetNodeAttribute(VQmtNull::Create(mScene, ""));
+        VQmtConstraintSingleChainIK* ik = VQmtConstraintSingleChainIK::Create(mScene, name);
+        ik->SetFirstJointObject(shoulder);
+        ik->SetEndJointObject(elbow);
+        ik->SetEffectorObject(goal);
+    }
+    // Neither constrained object nor source: not imported.
+    VQmtConstraintScale::Create(mScene, "lonely");
+    // Weight 0 blocks the constraint.
+    VQmtConstraintScale* idle = VQmtConstraintScale::Create(mScene, "idle");
+    idle->SetConstrainedObject(AddNode("sized"));
+    idle->AddConstraintSource(AddNode("sizer"), 100.0);
+    idle->SetWeight(0.0);
+
+    ASSERT_TRUE(ImportInMemory());
+
+    const std::string log = Log();
+    const size_t effectors = log.find("The Effector of the following Single Chain IK Constraint(s) : ");
+    const size_t notImported = log.find("lonely");
+    const size_t blocked = log.find("idle");
+    ASSERT_NE(effectors, std::string::npos);
+    EXPECT_NE(log.find("armIk, armIkAgain,  is (are) not markers."), std::string::npos);
+    ASSERT_NE(notImported, std::string::npos);
+    ASSERT_NE(blocked, std::string::npos);
+    EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber("sized_scaleConstraint1.nodeState"), 2.0);
 }
 
 TEST_F(ConstraintTest, MergeSkipsConstraintsThatConflictWithTheHosts)
