@@ -26,6 +26,8 @@
 #include "base/math/VgeTVector.h"
 #include "base/time/VTime.h"
 #include "convert/QmtHoxaUtility.h"
+#include "material/QmtHoxaShaderImport.h"
+#include "material/QmtHoxaTextureImport.h"
 #include "scene/geometry/VQmtLayerElement.h"
 #include "ui/VQmtUserParams.h"
 #include "vqmtio/VQmtPluginImportBase.h"
@@ -244,11 +246,14 @@ public:
                       VQmtLayerElement::ELayerElementType channel, eHoxaPlugId attribute, HDagPath* path,
                       HString& uvCommand);
     void ConnectTexture(HObject& target, VQmtTexture* texture, int uvSetIndex, VQmtGeometry* geometry,
-                        eHoxaPlugId attribute, const char* output, VArrayTemplate<VString>* names);
+                        eHoxaPlugId attribute, const char* output, QmtHoxaMaterial::Import::TextureNameLists* names);
     void ConnectTexture(HPlug& target, VQmtTexture* texture, int uvSetIndex, VQmtGeometry* geometry,
-                        const char* output, VArrayTemplate<VString>* names);
+                        const char* output, QmtHoxaMaterial::Import::TextureNameLists* names);
     void ConnectLayeredTexture(FaceAttributes* record, HObject& target, HString meshPath, HString uvCommand,
-                               eHoxaPlugId attribute, const char* output, VArrayTemplate<VString>* names);
+                               eHoxaPlugId attribute, const char* output,
+                               QmtHoxaMaterial::Import::TextureNameLists* names);
+    // Makes the host shaders of materials of the file that carry an effect.
+    QmtHoxaMaterial::Import::ShaderImport mShaderImport;
     // User properties.
     void AddUserProperties(HFnTransform& transform, QmtHoxaNode* node);
     void AddUserProperty(VQmtProperty* property, HFnTransform& transform, QmtHoxaNode* node);

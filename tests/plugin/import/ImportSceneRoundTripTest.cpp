@@ -1,0 +1,70 @@
+// Host scene -> exporter -> file -> importer -> empty host: cameras, lights
+// and user properties of every kind come back with their values. Curves are
+// left out while the exporter writes none.
+#include "ImportTestScene.h"
+
+#include "api/HFnDagNode.h"
+#include "export/QmtHoxaExport.h"
+#include "vqmtio/VQmtIOPluginRegistry.h"
+#include "vqmtio/VQmtIOSettings.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using hoxa::HoxaTestHost;
+using importtest::ImportTest;
+
+std::string ShapeOf(const std::string& transform)
+{
+    HFnDagNode dag(HoxaTestHost::node(transform));
+    return HFnDagNode(dag.child(0)).fullPathName().asChar();
+}
+
+TEST_F(ImportTest, CamerasLightsAndUserPropertiesComeBackThroughAFile)
+{
+    // The scenes here are the exporter's and the importer's own.
+    mScene->Destroy();
+    mScene = nullptr;
+    HoxaTestHost::createNode("transform", "shot");
+    HoxaTestHost::createNode("camera", "shotShape", "shot");
+    HoxaTestHost::setValue("shotShape.focalLength", 50.0);
+    HoxaTestHost::createNode("transform", "spot");
+    HoxaTestHost::createNode("spotLight", "spotShape", "spot");
+    HoxaTestHost::setValue("spotShape.coneAngle", 0.5);
+    HoxaTestHost::setValue("spotShape.intensity", 1.5);
+    HoxaTestHost::setValue("spotShape.colorG", 0.25);
+    HoxaTestHost::createNode("transform", "top");
+    HoxaTestHost::addAttributes("top", "flag/flag:bool=1;count/count:int=7;amount/amount:double=2.5;"
+                                       "tint/tint:float3!c;offsetVec/offsetVec:double3;mode/mode:enum{Off,On}=1");
+    HoxaTestHost::setValue("top.tintR", 0.5);
+    HoxaTestHost::setValue("top.offsetVecY", 4.0);
+
+    VQmtIOSettings::IOSettingsRef()->SetBoolProp("Export|AdvOptGrp|UI|ShowUIMode", false);
+    const std::string path = mFolder + "/roundtrip.qmt";
+    mFiles.push_back(path);
+    {
+        QmtHoxaExport exporter(mManager);
+        const int writer = mManager->GetIOPluginRegistry()->FindWriterIDByDescription("QMT binary (*.qmt)");
+        ASSERT_TRUE(exporter.Export(path.c_str(), writer));
+    }
+    HoxaTestHost::reset();
+
+    ASSERT_TRUE(ImportFile(path));
+
+    const std::string camera = ShapeOf("shot");
+    EXPECT_NEAR(HoxaTestHost::getNumber(camera + ".focalLength"), 50.0, 1e-6);
+    const std::string light = ShapeOf("spot");
+    EXPECT_NEAR(HoxaTestHost::getNumber(light + ".coneAngle"), 0.5, 1e-6);
+    EXPECT_NEAR(HoxaTestHost::getNumber(light + ".intensity"), 1.5, 1e-6);
+    EXPECT_NEAR(HoxaTestHost::getNumber(light + ".colorG"), 0.25, 1e-6);
+    EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber("top.flag"), 1.0);
+    EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber("top.count"), 7.0);
+    EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber("top.amount"), 2.5);
+    EXPECT_NEAR(HoxaTestHost::getNumber("top.tintR"), 0.5, 1e-6);
+    EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber("top.offsetVecY"), 4.0);
+    EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber("top.mode"), 1.0);
+}
+
+} // namespace
