@@ -302,7 +302,8 @@ bool QmtHoxaExportConstraints::SetTargetWeight(HPlug& targetWeight, VFCurve& cur
         weight = curve.GetValue();
         return true;
     }
-    weight = PlugValue(targetWeight, weight);
+    // A static weight takes the same percent scale as a curve's keys.
+    weight = PlugValue(targetWeight, weight / 100.0) * 100.0;
     return false;
 }
 

@@ -81,14 +81,14 @@ TEST_F(ExportTest, ConstrainedJointsExportAsConstraintsOrAsBakedKeys)
         EXPECT_EQ(aim->GetConstrainedObject(), Exported(&scene, "elbow"));
         EXPECT_EQ(aim->GetWorldUpType(), 1);
         EXPECT_EQ(aim->GetWorldUpObject(), Exported(&scene, "upper"));
-        EXPECT_DOUBLE_EQ(aim->GetSourceWeight(Exported(&scene, "goal")), 1.0);
+        EXPECT_DOUBLE_EQ(aim->GetSourceWeight(Exported(&scene, "goal")), 100.0);
         auto* grip = FindConstraint<VQmtConstraintParent>(scene, "grip");
         ASSERT_NE(grip, nullptr);
         EXPECT_EQ(grip->GetConstrainedObject(), Exported(&scene, "wrist"));
         QmtHoxaNode* left = Exported(&scene, "left");
         QmtHoxaNode* right = Exported(&scene, "right");
-        EXPECT_DOUBLE_EQ(grip->GetSourceWeight(left), 0.25);
-        EXPECT_DOUBLE_EQ(grip->GetSourceWeight(right), 0.75);
+        EXPECT_DOUBLE_EQ(grip->GetSourceWeight(left), 25.0);
+        EXPECT_DOUBLE_EQ(grip->GetSourceWeight(right), 75.0);
         EXPECT_DOUBLE_EQ(grip->GetTranslationOffset(left)[2], 3.0);
         EXPECT_NEAR(grip->GetRotationOffset(right)[0], 0.5 * kDegrees, 1e-9);
     }
@@ -102,8 +102,8 @@ TEST_F(ExportTest, ConstrainedJointsExportAsConstraintsOrAsBakedKeys)
         ASSERT_EQ(grip->GetConstraintSourceCount(), 2);
         QmtHoxaNode* left = Exported(read, "left");
         QmtHoxaNode* right = Exported(read, "right");
-        EXPECT_DOUBLE_EQ(grip->GetSourceWeight(left), 0.25);
-        EXPECT_DOUBLE_EQ(grip->GetSourceWeight(right), 0.75);
+        EXPECT_DOUBLE_EQ(grip->GetSourceWeight(left), 25.0);
+        EXPECT_DOUBLE_EQ(grip->GetSourceWeight(right), 75.0);
         EXPECT_DOUBLE_EQ(grip->GetTranslationOffset(left)[2], 3.0);
         EXPECT_NEAR(grip->GetRotationOffset(right)[0], 0.5 * kDegrees, 1e-9);
         EXPECT_EQ(aim->GetConstrainedObject(), Exported(read, "elbow"));

@@ -138,7 +138,7 @@ TEST_F(ConstraintTest, AnAimWithAnUpObjectAndAWeightedParentKeepWeightsAndOffset
     EXPECT_EQ(aim->GetConstrainedObject(), elbow);
     ASSERT_EQ(aim->GetConstraintSourceCount(), 1);
     EXPECT_EQ(aim->GetConstraintSource(0), goal);
-    EXPECT_DOUBLE_EQ(aim->GetSourceWeight(goal), 0.5) << "a static weight passes unscaled";
+    EXPECT_DOUBLE_EQ(aim->GetSourceWeight(goal), 50.0) << "a static weight takes the percent scale of curves";
     EXPECT_EQ(aim->GetWorldUpObject(), upper);
     EXPECT_EQ(aim->GetWorldUpType(), 1);
     Vec3Near(aim->GetAimVector(), 0, 0, 1, "aim vector");
@@ -152,8 +152,8 @@ TEST_F(ConstraintTest, AnAimWithAnUpObjectAndAWeightedParentKeepWeightsAndOffset
     ASSERT_NE(parent, nullptr);
     EXPECT_EQ(parent->GetConstrainedObject(), wrist);
     ASSERT_EQ(parent->GetConstraintSourceCount(), 2);
-    EXPECT_DOUBLE_EQ(parent->GetSourceWeight(left), 0.25);
-    EXPECT_DOUBLE_EQ(parent->GetSourceWeight(right), 0.75);
+    EXPECT_DOUBLE_EQ(parent->GetSourceWeight(left), 25.0);
+    EXPECT_DOUBLE_EQ(parent->GetSourceWeight(right), 75.0);
     Vec3Near(parent->GetTranslationOffset(left), 10, 0, 0, "left translation offset");
     Vec3Near(parent->GetRotationOffset(right), 0, 90, 0, "right rotation offset");
     EXPECT_TRUE(parent->GetAffectTranslationX() && parent->GetAffectRotationZ());
@@ -202,7 +202,7 @@ TEST_F(ConstraintTest, PositionConstraintsTakeAxesPolarityAndPairBlends)
     EXPECT_FALSE(lift->GetAffectZ());
     EXPECT_EQ(lift->GetConstrainedObject(), lifted);
     Vec3Near(lift->GetOffset(), -1, -2, -3, "offset times polarity");
-    EXPECT_DOUBLE_EQ(lift->GetSourceWeight(source), 1.0);
+    EXPECT_DOUBLE_EQ(lift->GetSourceWeight(source), 100.0);
     auto* mix = Find<VQmtConstraintPosition>("mix");
     ASSERT_NE(mix, nullptr);
     EXPECT_EQ(mix->GetConstrainedObject(), blended) << "found through the pair blend";
