@@ -9,6 +9,7 @@
 #include "host/HostNodeType.h"
 #include "host/HostSession.h"
 
+#include <set>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -771,15 +772,54 @@ HStatus HFnMesh::getAssociatedUVSetTextures(const HString& uvSetName, HObjectArr
         return HStatus::kInvalidParameter;
     }
     hoxa::HostValue v;
+    std::set<const hoxa::HostNode*> linked;
     auto attr = node->findAttribute("uvSetTextureLinks");
     if (attr && scene().getValue(scene().plug(node, attr), v) && v.kind == hoxa::HostValue::Kind::TextArray) {
         for (size_t i = 0; i + 1 < v.texts.size(); i += 2) {
-            if (v.texts[i] != uvSetName.str()) {
+            auto texture = scene().findByName(v.texts[i + 1]);
+            if (!texture || !texture->alive) {
                 continue;
             }
-            auto texture = scene().findByName(v.texts[i + 1]);
-            if (texture && texture->alive) {
+            linked.insert(texture.get());
+            if (v.texts[i] == uvSetName.str()) {
                 textures.append(HObject(texture));
+            }
+        }
+    }
+    // Textures of the shape's shading networks that no link names use the
+    // default set, the mesh's first.
+    if (m.uvSets.empty() || m.uvSets.front().name != uvSetName.str()) {
+        return HStatus::kSuccess;
+    }
+    HObjectArray groups;
+    HIntArray faces;
+    for (unsigned int instance = 0; instance < scene().allPathsTo(node.get()).size(); ++instance) {
+        HObjectArray some;
+        if (getConnectedShaders(instance, some, faces)) {
+            for (unsigned int g = 0; g < some.length(); ++g) {
+                groups.append(some[g]);
+            }
+        }
+    }
+    std::set<const hoxa::HostNode*> seen;
+    std::vector<std::shared_ptr<hoxa::HostNode>> pending;
+    for (unsigned int g = 0; g < groups.length(); ++g) {
+        if (auto group = std::dynamic_pointer_cast<hoxa::HostNode>(groups[g].impl())) {
+            pending.push_back(group);
+        }
+    }
+    while (!pending.empty()) {
+        std::shared_ptr<hoxa::HostNode> current = pending.back();
+        pending.pop_back();
+        if (!current || !seen.insert(current.get()).second) {
+            continue;
+        }
+        if (current->type->isA("file") && linked.count(current.get()) == 0) {
+            textures.append(HObject(current));
+        }
+        for (const hoxa::HostScene::Connection& c : scene().connections()) {
+            if (c.destination.node() == current && c.source.node()) {
+                pending.push_back(c.source.node());
             }
         }
     }

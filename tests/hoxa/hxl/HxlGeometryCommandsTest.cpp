@@ -186,6 +186,19 @@ TEST_F(HxlGeometryCommandsTest, UVSetQueriesAndLinks)
     EXPECT_EQ(0u, textures.length());
     EXPECT_TRUE(fails("uvLink -uvSet " + full + ".uvSet[2].uvSetName -texture tex"));
     EXPECT_TRUE(fails("uvLink -uvSet " + full + ".uvSet[x].uvSetName -texture tex"));
+
+    // A texture of the shape's shading network that no link names uses the
+    // default set; the linked one stays with its own set.
+    run("shadingNode -asShader phong -n shiny; shadingNode -at file -n wood");
+    run("connectAttr wood.outColor shiny.color; connectAttr tex.outAlpha shiny.diffuse");
+    run("sets -renderable true -noSurfaceShader true -empty -name shinySG");
+    run("connectAttr shiny.outColor shinySG.surfaceShader; sets -e -forceElement shinySG " + full);
+    ASSERT_TRUE(mesh.getAssociatedUVSetTextures("map1", textures));
+    ASSERT_EQ(1u, textures.length());
+    EXPECT_STREQ("wood", HFnDependencyNode(textures[0]).name().asChar());
+    ASSERT_TRUE(mesh.getAssociatedUVSetTextures("extra", textures));
+    ASSERT_EQ(1u, textures.length());
+    EXPECT_STREQ("tex", HFnDependencyNode(textures[0]).name().asChar());
 }
 
 TEST_F(HxlGeometryCommandsTest, CameraRigsLeaveTheirNodesSelected)

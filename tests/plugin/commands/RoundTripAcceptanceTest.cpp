@@ -30,14 +30,6 @@ std::string ExampleScript()
     return text.str();
 }
 
-// Parts of the example scene that the exporter and importer do not carry
-// through a file yet: joints come back as plain transforms, and meshes,
-// materials, textures, skins, bind poses, cameras, lights and the keyed
-// animation of the host are not written or not rebuilt yet. Every other
-// part must come back unchanged; a part leaves this list once it does.
-const std::set<std::string> kNotCarriedYet = {"hierarchy", "transforms", "meshes",  "materials", "textures",
-                                              "skins",     "bindPoses",  "animation", "cameras",  "lights"};
-
 class RoundTripAcceptanceTest : public PluginTest {
 protected:
     void SetUp() override
@@ -77,19 +69,8 @@ TEST_F(RoundTripAcceptanceTest, ExampleSceneComesBackInWhatTheFormatCarries)
     const std::vector<std::string>& notCarried = SceneComparison::notCarried();
     EXPECT_NE(std::find(notCarried.begin(), notCarried.end(), "selection"), notCarried.end());
 
-    std::set<std::string> pending;
-    for (const SceneComparison::Difference& d : SceneComparison::compare(original, HoxaTestHost::dump())) {
-        if (kNotCarriedYet.count(d.part) != 0)
-            pending.insert(d.part);
-        else
-            ADD_FAILURE() << d.part << ": " << d.text;
-    }
-    if (!pending.empty()) {
-        std::string parts;
-        for (const std::string& p : pending)
-            parts += " " + p;
-        GTEST_SKIP() << "the exporter and importer do not carry these parts yet:" << parts;
-    }
+    for (const SceneComparison::Difference& d : SceneComparison::compare(original, HoxaTestHost::dump()))
+        ADD_FAILURE() << d.part << ": " << d.text;
 }
 
 TEST_F(RoundTripAcceptanceTest, ANamedTakeImportsThatTakesAnimationOnly)
@@ -122,8 +103,9 @@ TEST_F(RoundTripAcceptanceTest, ANamedTakeImportsThatTakesAnimationOnly)
             if (!curve.keys.empty())
                 firstValues.push_back(curve.keys.front().value);
         }
-        // One take's channels, not both takes'.
-        EXPECT_EQ(curves, 12);
+        // One take's channels, not both takes': nine transform channels of
+        // the hips and the arm, three more of the arm, and its "Bend" property.
+        EXPECT_EQ(curves, 13);
         auto near = [](double a, double b) { return std::abs(a - b) < 1e-4; };
         EXPECT_TRUE(std::any_of(firstValues.begin(), firstValues.end(), [&](double v) { return near(v, c.first); }));
         EXPECT_FALSE(std::any_of(firstValues.begin(), firstValues.end(), [&](double v) { return near(v, c.other); }));
