@@ -103,8 +103,8 @@ TEST_F(RoundTripAcceptanceTest, ANamedTakeImportsThatTakesAnimationOnly)
             if (!curve.keys.empty())
                 firstValues.push_back(curve.keys.front().value);
         }
-        // One take's channels, not both takes': nine transform channels of
-        // the hips and the arm, three more of the arm, and its "Bend" property.
+        // One take's channels, not both takes': six transform channels each
+        // of the hips and the arm, and the arm's "Bend" property.
         EXPECT_EQ(curves, 13);
         auto near = [](double a, double b) { return std::abs(a - b) < 1e-4; };
         EXPECT_TRUE(std::any_of(firstValues.begin(), firstValues.end(), [&](double v) { return near(v, c.first); }));
