@@ -225,6 +225,15 @@ bool runCacheFile(HxlCall& call)
             NodePtr node = findNode(object);
             std::vector<std::string> channels = channelsOf(cache);
             int index = -1;
+            // The output that drives the object's geometry, else the
+            // channel named after the object.
+            NodePtr shape = cacheCommandsShapeOf(node);
+            HostPlugAddress outputs = plugOf(cache, "outCacheData");
+            for (int i : shape ? scene().logicalIndices(outputs) : std::vector<int>()) {
+                if (index < 0 && HostDeformer::shapeDownstream(scene(), outputs.element(i)) == shape) {
+                    index = i;
+                }
+            }
             for (size_t i = 0; i < channels.size() && index < 0; ++i) {
                 NodePtr channelNode = findNode(channels[i]);
                 if (channels[i] == object || (node && channelNode == node)) {
