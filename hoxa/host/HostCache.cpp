@@ -14,6 +14,10 @@ namespace hoxa {
 
 namespace {
 
+// Frame and tick texts are held to this: past any 32-bit cache time, and
+// a frame times the ticks per frame stays far from overflow.
+constexpr long long kFarTime = 1LL << 31;
+
 bool readFile(const std::string& path, std::string& out)
 {
     std::ifstream in(path, std::ios::binary);
@@ -72,7 +76,12 @@ bool timeOfName(const std::string& entry, const std::string& base, int timePerFr
     size_t tick = rest.find("Tick");
     std::string frameText = tick == std::string::npos ? rest : rest.substr(0, tick);
     std::string tickText = tick == std::string::npos ? std::string("0") : rest.substr(tick + 4);
-    time = std::atoll(frameText.c_str()) * timePerFrame + std::atoll(tickText.c_str());
+    // Names past the range of cache times stand for no time of the cache.
+    auto leading = [](const std::string& text) {
+        long long v = std::strtoll(text.c_str(), nullptr, 10);
+        return v > kFarTime ? kFarTime : (v < -kFarTime ? -kFarTime : v);
+    };
+    time = leading(frameText) * timePerFrame + leading(tickText);
     return true;
 }
 

@@ -28,6 +28,8 @@ using NodePtr = std::shared_ptr<HostNode>;
 // Channels one cache may hold, and frames it may span.
 constexpr size_t kMaxChannels = 4096;
 constexpr double kMaxFrames = 1e6;
+// Coordinates one cache command may sample (all shapes, all times).
+constexpr size_t kMaxCachedValues = size_t(1) << 28;
 
 using detail::plugOf;
 
@@ -116,6 +118,14 @@ bool writeCaches(const std::string& directory, const std::vector<NodePtr>& shape
         caches[i].distribution = distribution;
         caches[i].timePerFrame = HostCacheNode::ticks(perFrame);
         caches[i].channels.push_back(nodeText(shapes[i]));
+    }
+    size_t values = 0;
+    for (const NodePtr& shape : shapes) {
+        values += static_cast<size_t>(HostDeformer::pointCount(scene(), shape)) * 3;
+    }
+    if (values != 0 && count > kMaxCachedValues / values) {
+        error = "the cache would hold too many points";
+        return false;
     }
     const double saved = session().currentTime;
     for (size_t n = 0; n < count; ++n) {
