@@ -134,29 +134,53 @@ bool HostCache::load(const std::string& directory, const std::string& base, std:
             first = i == 0 ? d.channels[i].start : std::min<long long>(first, d.channels[i].start);
             last = i == 0 ? d.channels[i].end : std::max<long long>(last, d.channels[i].end);
         }
-        DIR* folder = opendir(directory.c_str());
-        if (!folder) {
+        // Regular channels say which times they hold; irregular ones are
+        // found from the names of the files in the folder.
+        bool irregular = false;
+        for (const HostCacheDescription::Channel& c : d.channels) {
+            irregular = irregular || !c.regular;
+            long long step = c.rate > 0 ? c.rate : 1;
+            for (long long t = c.start; c.regular && t <= c.end && files.size() <= kMaxDataFiles; t += step) {
+                files.emplace_back(t, dataFileName(base, d.distribution, static_cast<int>(t), d.timePerFrame));
+                if (c.rate <= 0) {
+                    break;
+                }
+            }
+        }
+        DIR* folder = irregular ? opendir(directory.c_str()) : nullptr;
+        if (irregular && !folder) {
             error = "cannot list the cache folder \"" + directory + "\"";
             return false;
         }
-        while (dirent* entry = readdir(folder)) {
+        while (dirent* entry = folder ? readdir(folder) : nullptr) {
             long long time = 0;
             std::string name = entry->d_name;
-            if (name.size() > 3 && name.compare(name.size() - 3, 3, ".hc") == 0 &&
-                timeOfName(name, base, d.timePerFrame, time) && time >= first && time <= last) {
-                files.emplace_back(time, name);
+            // Any extension names the time; its data file is read.
+            if (timeOfName(name, base, d.timePerFrame, time) && time >= first && time <= last) {
+                files.emplace_back(time, dataFileName(base, d.distribution, static_cast<int>(time), d.timePerFrame));
             }
             if (files.size() > kMaxDataFiles) {
                 break;
             }
         }
-        closedir(folder);
+        if (folder) {
+            closedir(folder);
+        }
+        if (files.size() > kMaxDataFiles) {
+            error = "\"" + path + "\": too many data files";
+            return false;
+        }
         std::sort(files.begin(), files.end());
+        files.erase(std::unique(files.begin(), files.end()), files.end());
     }
     for (const auto& file : files) {
         std::string bytes;
         const std::string dataPath = directory + "/" + file.second;
         if (!readFile(dataPath, bytes)) {
+            // A time whose file is missing holds no sample of a per-frame cache.
+            if (d.distribution == HostCacheDescription::kOneFilePerFrame) {
+                continue;
+            }
             error = "cannot read the cache data \"" + dataPath + "\"";
             return false;
         }

@@ -166,17 +166,24 @@ TEST_F(CacheFileTest, CommandSamplesWhatTheMeshPlaysInEitherLayout)
     ASSERT_EQ(mkdir(out.c_str(), 0700), 0);
     struct Case {
         const char* format;
+        const char* rate;
         std::vector<std::string> dataFiles;
+        std::vector<int> times;
     };
+    // The last case writes over the per-frame files of the one before it:
+    // the half-frame files left from then are no samples of the new cache.
     const Case cases[] = {
-        {"OneFile", {"bodyShape.hc"}},
-        {"OneFilePerFrame", {"bodyShapeFrame1.hc", "bodyShapeFrame1Tick125.hc", "bodyShapeFrame2.hc",
-                             "bodyShapeFrame2Tick125.hc", "bodyShapeFrame3.hc"}},
+        {"OneFile", "0.5", {"bodyShape.hc"}, {250, 375, 500, 625, 750}},
+        {"OneFilePerFrame", "0.5",
+         {"bodyShapeFrame1.hc", "bodyShapeFrame1Tick125.hc", "bodyShapeFrame2.hc", "bodyShapeFrame2Tick125.hc",
+          "bodyShapeFrame3.hc"},
+         {250, 375, 500, 625, 750}},
+        {"OneFilePerFrame", "1", {"bodyShapeFrame1.hc", "bodyShapeFrame2.hc", "bodyShapeFrame3.hc"}, {250, 500, 750}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.format);
-        EXPECT_EQ(strings("cacheFile -dir \"" + out + "\" -format " + c.format +
-                          " -st 1 -et 3 -smr 0.5 -spm 1 -points body"),
+        SCOPED_TRACE(std::string(c.format) + " every " + c.rate);
+        EXPECT_EQ(strings("cacheFile -dir \"" + out + "\" -format " + c.format + " -st 1 -et 3 -smr " + c.rate +
+                          " -spm 1 -points body"),
                   std::vector<std::string>{"bodyShape"});
         HostCache cache;
         std::string error;
@@ -186,16 +193,40 @@ TEST_F(CacheFileTest, CommandSamplesWhatTheMeshPlaysInEitherLayout)
             files.push_back(out + "/" + name);
         }
         EXPECT_EQ(cache.files(), files);
-        EXPECT_EQ(cache.times("bodyShape"), (std::vector<int>{250, 375, 500, 625, 750}));
+        EXPECT_EQ(cache.times("bodyShape"), c.times);
         ASSERT_EQ(cache.description.channels.size(), 1u);
         EXPECT_TRUE(cache.description.channels[0].regular);
-        EXPECT_EQ(cache.description.channels[0].rate, 125);
+        EXPECT_EQ(cache.description.channels[0].rate, c.times[1] - c.times[0]);
         std::vector<double> points;
         ASSERT_TRUE(cache.pointsAt("bodyShape", 625, points));
         expectNear(shifted(1.5), points, "frame 2.5");
     }
     // The session's time is as it was.
     EXPECT_DOUBLE_EQ(run("currentTime -q").asFloat(), 1.0);
+}
+
+TEST_F(CacheFileTest, IrregularPerFrameCacheFindsItsTimesFromTheFileNames)
+{
+    HostCache::Frames frames;
+    frames.distribution = HostCacheDescription::kOneFilePerFrame;
+    frames.times = {250, 500, 600};
+    frames.channels = {"bodyShape"};
+    frames.points = {{shifted(0.5)}, {shifted(1)}, {shifted(2)}};
+    std::string error;
+    ASSERT_TRUE(HostCache::write(folder, "uneven", frames, error)) << error;
+    // Files of another cache, of a time past the range, and not data files.
+    for (const char* name : {"unevenFrame9.hc", "otherFrame1.hc", "unevenFrame1.xml"}) {
+        write(folder + "/" + name, "x");
+    }
+    HostCache cache;
+    ASSERT_TRUE(cache.load(folder, "uneven", error)) << error;
+    ASSERT_EQ(cache.description.channels.size(), 1u);
+    EXPECT_FALSE(cache.description.channels[0].regular);
+    EXPECT_EQ(cache.times("bodyShape"), (std::vector<int>{250, 500, 600}));
+    EXPECT_EQ(cache.files().back(), folder + "/unevenFrame2Tick100.hc");
+    std::vector<double> points;
+    ASSERT_TRUE(cache.pointsAt("bodyShape", 550, points));
+    expectNear(shifted(1.5), points, "between 500 and 600");
 }
 
 TEST_F(CacheFileTest, DamagedCacheFilesAreRefusedWithTheirReason)
