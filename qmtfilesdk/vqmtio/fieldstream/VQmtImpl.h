@@ -165,6 +165,9 @@ public:
     int mContinuationIndent;
     int mLineLength;
     int mLineWidth;
+    // The escaped form of the last ASCII text, kept to save an allocation
+    // per text.
+    std::string mTextScratch;
 
     // Sections.
     std::vector<int> mSectionPositions;
