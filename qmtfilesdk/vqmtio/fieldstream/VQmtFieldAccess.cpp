@@ -1,5 +1,7 @@
 #include "vqmtio/fieldstream/VQmt.h"
 
+#include <climits>
+
 #include "base/core/VLibEnvironment.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
@@ -144,10 +146,14 @@ void VQmt::FieldWriteI(const char* name, int value)
 void VQmt::FieldWriteDn(const char* name, const double* values, unsigned int count)
 {
     FieldWriteBegin(name);
-    for (unsigned int i = 0; values && i < count; ++i)
-        FieldWriteD(values[i]);
+    if (values != nullptr && count <= static_cast<unsigned int>(INT_MAX))
+        FieldWriteValuesD(values, static_cast<int>(count));
     FieldWriteEnd();
 }
+
+void VQmt::FieldWriteValuesD(const double* values, int count) { mImpl->FieldWriteValues('D', values, count); }
+
+void VQmt::FieldWriteValuesI(const int* values, int count) { mImpl->FieldWriteValues('I', values, count); }
 
 // ---------------------------------------------------------------------------
 // Reading fields

@@ -465,6 +465,81 @@ void VQmt::VQmtImpl::ASCIIWriteScalar(const char* text, int length)
     ASCIIAfterScalar(length);
 }
 
+int VQmt::VQmtImpl::ASCIIFormatScalar(char* text, size_t size, double value) const
+{
+    return std::snprintf(text, size, "%s%.15g", mWriteValueIndex > 1 ? "," : "", value);
+}
+
+int VQmt::VQmtImpl::ASCIIFormatScalar(char* text, size_t /*size: room for 12 characters*/, int value) const
+{
+    int length = 0;
+    if (mWriteValueIndex > 1)
+        text[length++] = ',';
+    return length + FormatDecimal(text + length, value);
+}
+
+template <class T> void VQmt::VQmtImpl::FieldWriteValues(char code, const T* values, int count)
+{
+    if (count <= 0 || values == nullptr || !CanWriteValue())
+        return;
+    // Values go out a piece at a time; the layer's error is looked at after
+    // each piece, and a write error stops the rest as it stops single values.
+    const int kPieceValues = 512;
+    const size_t kValueBytes = 1 + sizeof(T);
+    if (mBinary)
+    {
+        unsigned char piece[kPieceValues * kValueBytes];
+        for (int done = 0; done < count && mError.GetLastErrorID() == -1;)
+        {
+            const int n = count - done < kPieceValues ? count - done : kPieceValues;
+            unsigned char* at = piece;
+            for (int i = 0; i < n; ++i, at += kValueBytes)
+            {
+                const T value = mSwap ? ReverseBytes(values[done + i]) : values[done + i];
+                at[0] = static_cast<unsigned char>(code);
+                std::memcpy(at + 1, &value, sizeof(T));
+            }
+            WriteBytes(piece, static_cast<size_t>(n) * kValueBytes);
+            LevelRecord& record = mLevels[mBinaryLevel];
+            record.mValueCount += n;
+            record.mValueBytes += n * static_cast<int>(kValueBytes);
+            mWriteValueIndex += n;
+            done += n;
+            CheckLayerError();
+        }
+        return;
+    }
+    // ASCII: each number with its separator, and the line broken where the
+    // single-value writer breaks it.
+    std::string& out = mTextScratch;
+    out.clear();
+    for (int i = 0; i < count; ++i)
+    {
+        char text[48];
+        const int length = ASCIIFormatScalar(text, sizeof(text), values[i]);
+        out.append(text, static_cast<size_t>(length));
+        ++mWriteValueIndex;
+        mLineLength += length;
+        if (mLineLength > mLineWidth)
+        {
+            out += '\n';
+            out.append(static_cast<size_t>(mContinuationIndent > 0 ? mContinuationIndent : 0), ' ');
+            mLineLength = mContinuationIndent;
+        }
+        if (out.size() >= 64 * 1024 || i == count - 1)
+        {
+            WriteBytes(out.data(), out.size());
+            out.clear();
+            CheckLayerError();
+            if (mError.GetLastErrorID() != -1)
+                return;
+        }
+    }
+}
+
+template void VQmt::VQmtImpl::FieldWriteValues<double>(char, const double*, int);
+template void VQmt::VQmtImpl::FieldWriteValues<int>(char, const int*, int);
+
 void VQmt::VQmtImpl::FieldWriteCH(char value)
 {
     if (!CanWriteValue())
@@ -613,11 +688,7 @@ void VQmt::VQmtImpl::FieldWriteI(int value)
     else
     {
         char text[32];
-        int length = 0;
-        if (mWriteValueIndex > 1)
-            text[length++] = ',';
-        length += FormatDecimal(text + length, value);
-        ASCIIWriteScalar(text, length);
+        ASCIIWriteScalar(text, ASCIIFormatScalar(text, sizeof(text), value));
     }
     CheckLayerError();
 }
@@ -668,8 +739,7 @@ void VQmt::VQmtImpl::FieldWriteD(double value)
     else
     {
         char text[48];
-        const int length = std::snprintf(text, sizeof(text), "%s%.15g", mWriteValueIndex > 1 ? "," : "", value);
-        ASCIIWriteScalar(text, length);
+        ASCIIWriteScalar(text, ASCIIFormatScalar(text, sizeof(text), value));
     }
     CheckLayerError();
 }
