@@ -224,6 +224,10 @@ public:
     VTimeSpan FieldReadTS();
     const void* FieldReadR(int* size);
     void FieldReadDn(double* values, unsigned int count);
+    // The following values, up to count of them, while they are single
+    // numbers and not arrays: integers of 32 and 64 bits as their values,
+    // anything else as FieldReadD gives it. Returns how many were read.
+    int FieldReadNumbers(double* values, int count);
 
     const double* FieldReadArrayD(int& count);
     const float* FieldReadArrayF(int& count);

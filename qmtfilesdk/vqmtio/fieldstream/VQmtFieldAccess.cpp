@@ -181,6 +181,8 @@ double VQmt::FieldReadD() { return mImpl->FieldReadD(); }
 VTime VQmt::FieldReadT() { return mImpl->FieldReadT(); }
 VTimeSpan VQmt::FieldReadTS() { return mImpl->FieldReadTS(); }
 const void* VQmt::FieldReadR(int* size) { return mImpl->FieldReadR(size); }
+int VQmt::FieldReadNumbers(double* values, int count) { return mImpl->FieldReadNumbers(values, count); }
+
 void VQmt::FieldReadDn(double* values, unsigned int count) { mImpl->FieldReadDn(values, count); }
 const double* VQmt::FieldReadArrayD(int& count) { return mImpl->FieldReadArrayD(count); }
 const float* VQmt::FieldReadArrayF(int& count) { return mImpl->FieldReadArrayF(count); }

@@ -1255,6 +1255,29 @@ double VQmt::VQmtImpl::FieldReadD()
     return d.mReadInstance ? d.mReadInstance->GetValueD(d.mReadValueIndex++, d.mSwap) : 0.0;
 }
 
+int VQmt::VQmtImpl::FieldReadNumbers(double* values, int count)
+{
+    if (!mReadInstance || !values)
+        return 0;
+    const int available = mReadInstance->GetValueCount();
+    int read = 0;
+    while (read < count && mReadValueIndex < available)
+    {
+        const char type = mReadInstance->GetValueType(mReadValueIndex);
+        if (type == 'i' || type == 'l' || type == 'b' || type == 'f' || type == 'd' || type == 'a')
+            break;
+        if (type == 'I')
+            values[read] = mReadInstance->GetValueI(mReadValueIndex, mSwap);
+        else if (type == 'L')
+            values[read] = static_cast<double>(mReadInstance->GetValueLL(mReadValueIndex, mSwap));
+        else
+            values[read] = mReadInstance->GetValueD(mReadValueIndex, mSwap);
+        ++mReadValueIndex;
+        ++read;
+    }
+    return read;
+}
+
 VTime VQmt::VQmtImpl::FieldReadT()
 {
     VQmtImpl& d = *this;

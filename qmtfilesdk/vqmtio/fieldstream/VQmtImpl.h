@@ -102,6 +102,7 @@ public:
     VTimeSpan FieldReadTS();
     const void* FieldReadR(int* size);
     void FieldReadDn(double* values, unsigned int count);
+    int FieldReadNumbers(double* values, int count);
     const double* FieldReadArrayD(int& count);
     const float* FieldReadArrayF(int& count);
     const int* FieldReadArrayI(int& count);
