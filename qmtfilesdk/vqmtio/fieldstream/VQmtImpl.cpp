@@ -210,9 +210,14 @@ void VQmt::VQmtImpl::BinaryCompleteLastField(int level)
     const long current = mCurrentLayer->GetPosition();
     record.mEndOffset = static_cast<int32_t>(current);
     mCurrentLayer->SetPosition(record.mPosition);
-    WriteU32(static_cast<uint32_t>(record.mEndOffset));
-    WriteU32(static_cast<uint32_t>(record.mValueCount));
-    WriteU32(static_cast<uint32_t>(record.mValueBytes));
+    uint32_t counts[3] = {static_cast<uint32_t>(record.mEndOffset), static_cast<uint32_t>(record.mValueCount),
+                          static_cast<uint32_t>(record.mValueBytes)};
+    if (mSwap)
+    {
+        for (uint32_t& count : counts)
+            count = ReverseBytes(count);
+    }
+    WriteBytes(counts, sizeof(counts));
     mCurrentLayer->SetPosition(current);
     record.mPosition = 0;
 }
