@@ -7,6 +7,7 @@
 // with the version-6 reader, beside a plain fread of the whole file.
 
 #include "BenchClock.h"
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -140,9 +141,10 @@ struct Mode
 const Mode kModes[] = {{"binary", VQmtWriterQmt6::eBINARY}, {"ascii", VQmtWriterQmt6::eASCII}};
 
 // Writes and reads the scene in each mode (or the one asked for), each
-// beside its baseline.
+// beside its baseline; with repeats above 1 each figure is the best of
+// that many runs, the baseline's too.
 void RunModes(VQmtSdkManager* manager, VQmtScene* scene, VQmtMesh* mesh, const std::vector<double>& nodeValues,
-              const std::string& folder, const std::string& only)
+              const std::string& folder, const std::string& only, int repeats)
 {
     const std::string raw = folder + "/raw.bin";
     for (const Mode& mode : kModes)
@@ -150,13 +152,27 @@ void RunModes(VQmtSdkManager* manager, VQmtScene* scene, VQmtMesh* mesh, const s
         if (!only.empty() && only != mode.mName)
             continue;
         const std::string path = folder + "/scene_" + mode.mName + ".qmt";
-        const double library = WriterWrite(manager, scene, path, mode.mMode);
-        const double baseline = RawWrite(raw, mesh, nodeValues);
+        double library = 0.0;
+        double baseline = 0.0;
+        for (int run = 0; run < repeats; ++run)
+        {
+            const double written = WriterWrite(manager, scene, path, mode.mMode);
+            const double rawWritten = RawWrite(raw, mesh, nodeValues);
+            library = run == 0 ? written : std::min(library, written);
+            baseline = run == 0 ? rawWritten : std::min(baseline, rawWritten);
+        }
         std::printf("%-8s writer %9.1f ms (%ld bytes)   raw fwrite %8.1f ms (%ld bytes)   speed ratio %5.2f\n",
                     mode.mName, library, FileSize(path), baseline, FileSize(raw),
                     library > 0 ? baseline / library : 0.0);
-        const double reading = ReaderRead(manager, path);
-        const double rawReading = RawRead(path);
+        double reading = 0.0;
+        double rawReading = 0.0;
+        for (int run = 0; run < repeats; ++run)
+        {
+            const double read = ReaderRead(manager, path);
+            const double rawRead = RawRead(path);
+            reading = run == 0 ? read : std::min(reading, read);
+            rawReading = run == 0 ? rawRead : std::min(rawReading, rawRead);
+        }
         std::printf("%-8s reader %9.1f ms                  raw fread  %8.1f ms                  speed ratio %5.2f\n",
                     mode.mName, reading, rawReading, reading > 0 ? rawReading / reading : 0.0);
         std::remove(path.c_str());
@@ -203,7 +219,7 @@ int main(int argc, char** argv)
 
     std::printf("scene: %d nodes, mesh of %d points and %d corners\n", kNodeCount, mesh->GetControlPointsCount(),
                 mesh->GetPolygonVertexCount());
-    RunModes(manager, scene, mesh, nodeValues, folder, only);
+    RunModes(manager, scene, mesh, nodeValues, folder, only, 1);
     scene->Destroy();
 
     // The mesh alone, so that the figure is that of the geometry records.
@@ -214,7 +230,7 @@ int main(int argc, char** argv)
     holder->SetNodeAttribute(largeMesh);
     std::printf("scene: 1 node, mesh of %d points and %d corners\n", largeMesh->GetControlPointsCount(),
                 largeMesh->GetPolygonVertexCount());
-    RunModes(manager, large, largeMesh, std::vector<double>(), folder, only);
+    RunModes(manager, large, largeMesh, std::vector<double>(), folder, only, 5);
     large->Destroy();
     rmdir(folder.c_str());
     manager->Destroy();
