@@ -5,6 +5,9 @@
 // into a file of the same folder. The goal for binary files is at least
 // half the raw speed. Each written file is then read back into a new scene
 // with the version-6 reader, beside a plain fread of the whole file.
+// A second scene holds one node and a mesh of a million points alone, so
+// that its figure is that of the geometry records and the field stream.
+// An argument "binary" or "ascii" runs that mode alone.
 
 #include "BenchClock.h"
 #include <algorithm>
@@ -182,7 +185,6 @@ void RunModes(VQmtSdkManager* manager, VQmtScene* scene, VQmtMesh* mesh, const s
 
 } // namespace
 
-// An argument "binary" or "ascii" runs that mode alone (for profiling).
 int main(int argc, char** argv)
 {
     const std::string only = argc > 1 ? argv[1] : "";

@@ -630,7 +630,15 @@ void VQmt::VQmtImpl::FieldWriteText(const char* value, size_t length)
         if (mSwap)
             size = ReverseBytes(size);
         std::memcpy(head + 1, &size, 4);
-        if (colons == nullptr)
+        unsigned char shortText[5 + 251];
+        if (colons == nullptr && length <= sizeof(shortText) - 5)
+        {
+            // A short text goes out with its code and length in one piece.
+            std::memcpy(shortText, head, 5);
+            std::memcpy(shortText + 5, value, length);
+            WriteBytes(shortText, 5 + length);
+        }
+        else if (colons == nullptr)
         {
             WriteBytes(head, 5);
             WriteBytes(value, length);
