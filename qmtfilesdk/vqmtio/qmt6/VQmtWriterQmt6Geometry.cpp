@@ -202,8 +202,10 @@ int VQmtWriterQmt6::WriteVQmtMeshPolyVertexIndex(VQmtMesh* mesh)
     VQmt* file = File();
     const int* vertices = mesh->GetPolygonVertices();
     const int count = mesh->GetPolygonVertexCount();
-    // The first corner of the next polygon tells where a polygon ends.
+    // The first corner of the next polygon tells where a polygon ends; it
+    // is looked up once per polygon.
     int next = 1;
+    int nextStart = next < polygons ? mesh->GetPolygonVertexIndex(next) : 0;
     file->FieldWriteBegin("PolygonVertexIndex");
     ValueRun<int> run(file);
     for (int j = 0; j < count; ++j)
@@ -212,10 +214,12 @@ int VQmtWriterQmt6::WriteVQmtMeshPolyVertexIndex(VQmtMesh* mesh)
         bool last = false;
         if (next < polygons)
         {
-            if (mesh->GetPolygonVertexIndex(next) == j + 1)
+            if (nextStart == j + 1)
             {
                 last = true;
                 ++next;
+                if (next < polygons)
+                    nextStart = mesh->GetPolygonVertexIndex(next);
             }
         }
         else
