@@ -1270,24 +1270,10 @@ double VQmt::VQmtImpl::FieldReadD()
 
 int VQmt::VQmtImpl::FieldReadNumbers(double* values, int count)
 {
-    if (!mReadInstance || !values)
+    if (!mReadInstance || !values || count <= 0)
         return 0;
-    const int available = mReadInstance->GetValueCount();
-    int read = 0;
-    while (read < count && mReadValueIndex < available)
-    {
-        const char type = mReadInstance->GetValueType(mReadValueIndex);
-        if (type == 'i' || type == 'l' || type == 'b' || type == 'f' || type == 'd' || type == 'a')
-            break;
-        if (type == 'I')
-            values[read] = mReadInstance->GetValueI(mReadValueIndex, mSwap);
-        else if (type == 'L')
-            values[read] = static_cast<double>(mReadInstance->GetValueLL(mReadValueIndex, mSwap));
-        else
-            values[read] = mReadInstance->GetValueD(mReadValueIndex, mSwap);
-        ++mReadValueIndex;
-        ++read;
-    }
+    const int read = mReadInstance->GetInfo()->GetNumbers(mReadValueIndex, count, mSwap, values);
+    mReadValueIndex += read;
     return read;
 }
 
