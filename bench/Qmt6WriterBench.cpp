@@ -5,8 +5,12 @@
 // into a file of the same folder. The goal for binary files is at least
 // half the raw speed. Each written file is then read back into a new scene
 // with the version-6 reader, beside a plain fread of the whole file.
+// A second scene holds one node and a mesh of a million points alone, so
+// that its figure is that of the geometry records and the field stream.
+// An argument "binary" or "ascii" runs that mode alone.
 
 #include "BenchClock.h"
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +30,8 @@ namespace {
 
 const int kNodeCount = 10000;
 const int kQuadsPerSide = 500;  // 250,000 quads, 1,000,000 corners
+// The scene of one node and a mesh alone: 1,002,001 points, 4,000,000 corners.
+const int kLargeQuadsPerSide = 1000;
 
 long FileSize(const std::string& path)
 {
@@ -38,19 +44,19 @@ long FileSize(const std::string& path)
     return size;
 }
 
-VQmtMesh* BuildGrid(VQmtScene* scene)
+VQmtMesh* BuildGrid(VQmtScene* scene, int quadsPerSide)
 {
     VQmtMesh* mesh = VQmtMesh::Create(scene, "grid");
-    const int side = kQuadsPerSide + 1;
+    const int side = quadsPerSide + 1;
     mesh->InitControlPoints(side * side);
     for (int i = 0; i < side * side; ++i)
     {
         VQmtVector4 position(i % side, i / side, 0.001 * ((i * 7919) % 13));
         mesh->SetControlPointAt(position, i);
     }
-    for (int y = 0; y < kQuadsPerSide; ++y)
+    for (int y = 0; y < quadsPerSide; ++y)
     {
-        for (int x = 0; x < kQuadsPerSide; ++x)
+        for (int x = 0; x < quadsPerSide; ++x)
         {
             mesh->BeginPolygon();
             mesh->AddPolygon(y * side + x);
@@ -130,10 +136,58 @@ double ReaderRead(VQmtSdkManager* manager, const std::string& path)
     return elapsed;
 }
 
+struct Mode
+{
+    const char* mName;
+    VQmtWriterQmt6::EExportMode mMode;
+};
+const Mode kModes[] = {{"binary", VQmtWriterQmt6::eBINARY}, {"ascii", VQmtWriterQmt6::eASCII}};
+
+// Writes and reads the scene in each mode (or the one asked for), each
+// beside its baseline; with repeats above 1 each figure is the best of
+// that many runs, the baseline's too.
+void RunModes(VQmtSdkManager* manager, VQmtScene* scene, VQmtMesh* mesh, const std::vector<double>& nodeValues,
+              const std::string& folder, const std::string& only, int repeats)
+{
+    const std::string raw = folder + "/raw.bin";
+    for (const Mode& mode : kModes)
+    {
+        if (!only.empty() && only != mode.mName)
+            continue;
+        const std::string path = folder + "/scene_" + mode.mName + ".qmt";
+        double library = 0.0;
+        double baseline = 0.0;
+        for (int run = 0; run < repeats; ++run)
+        {
+            const double written = WriterWrite(manager, scene, path, mode.mMode);
+            const double rawWritten = RawWrite(raw, mesh, nodeValues);
+            library = run == 0 ? written : std::min(library, written);
+            baseline = run == 0 ? rawWritten : std::min(baseline, rawWritten);
+        }
+        std::printf("%-8s writer %9.1f ms (%ld bytes)   raw fwrite %8.1f ms (%ld bytes)   speed ratio %5.2f\n",
+                    mode.mName, library, FileSize(path), baseline, FileSize(raw),
+                    library > 0 ? baseline / library : 0.0);
+        double reading = 0.0;
+        double rawReading = 0.0;
+        for (int run = 0; run < repeats; ++run)
+        {
+            const double read = ReaderRead(manager, path);
+            const double rawRead = RawRead(path);
+            reading = run == 0 ? read : std::min(reading, read);
+            rawReading = run == 0 ? rawRead : std::min(rawReading, rawRead);
+        }
+        std::printf("%-8s reader %9.1f ms                  raw fread  %8.1f ms                  speed ratio %5.2f\n",
+                    mode.mName, reading, rawReading, reading > 0 ? rawReading / reading : 0.0);
+        std::remove(path.c_str());
+    }
+    std::remove(raw.c_str());
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const std::string only = argc > 1 ? argv[1] : "";
     char folderTemplate[] = "/tmp/qmt6benchXXXXXX";
     if (mkdtemp(folderTemplate) == nullptr)
         return 1;
@@ -149,7 +203,7 @@ int main()
         parent->AddChild(node);
         nodes.push_back(node);
     }
-    VQmtMesh* mesh = BuildGrid(scene);
+    VQmtMesh* mesh = BuildGrid(scene, kQuadsPerSide);
     nodes[0]->SetNodeAttribute(mesh);
 
     // The node values the writer writes, gathered as doubles.
@@ -165,31 +219,22 @@ int main()
         }
     }
 
-    const std::string raw = folder + "/raw.bin";
-    const struct
-    {
-        const char* mName;
-        VQmtWriterQmt6::EExportMode mMode;
-    } kModes[] = {{"binary", VQmtWriterQmt6::eBINARY}, {"ascii", VQmtWriterQmt6::eASCII}};
     std::printf("scene: %d nodes, mesh of %d points and %d corners\n", kNodeCount, mesh->GetControlPointsCount(),
                 mesh->GetPolygonVertexCount());
-    for (const auto& mode : kModes)
-    {
-        const std::string path = folder + "/scene_" + mode.mName + ".qmt";
-        const double library = WriterWrite(manager, scene, path, mode.mMode);
-        const double baseline = RawWrite(raw, mesh, nodeValues);
-        std::printf("%-8s writer %9.1f ms (%ld bytes)   raw fwrite %8.1f ms (%ld bytes)   speed ratio %5.2f\n",
-                    mode.mName, library, FileSize(path), baseline, FileSize(raw),
-                    library > 0 ? baseline / library : 0.0);
-        const double reading = ReaderRead(manager, path);
-        const double rawReading = RawRead(path);
-        std::printf("%-8s reader %9.1f ms                  raw fread  %8.1f ms                  speed ratio %5.2f\n",
-                    mode.mName, reading, rawReading, reading > 0 ? rawReading / reading : 0.0);
-        std::remove(path.c_str());
-    }
-    std::remove(raw.c_str());
-    rmdir(folder.c_str());
+    RunModes(manager, scene, mesh, nodeValues, folder, only, 1);
     scene->Destroy();
+
+    // The mesh alone, so that the figure is that of the geometry records.
+    VQmtScene* large = VQmtScene::Create(manager, "large");
+    VQmtNode* holder = VQmtNode::Create(large, "holder");
+    large->GetRootNode()->AddChild(holder);
+    VQmtMesh* largeMesh = BuildGrid(large, kLargeQuadsPerSide);
+    holder->SetNodeAttribute(largeMesh);
+    std::printf("scene: 1 node, mesh of %d points and %d corners\n", largeMesh->GetControlPointsCount(),
+                largeMesh->GetPolygonVertexCount());
+    RunModes(manager, large, largeMesh, std::vector<double>(), folder, only, 5);
+    large->Destroy();
+    rmdir(folder.c_str());
     manager->Destroy();
     return 0;
 }

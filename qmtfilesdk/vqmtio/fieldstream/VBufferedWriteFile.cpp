@@ -1,9 +1,11 @@
 #include "vqmtio/fieldstream/VBufferedWriteFile.h"
 
+#include <algorithm>
 #include <cstring>
 
 VBufferedWriteFile::VBufferedWriteFile(VChainedFile* next, bool ownsNext)
     : VChainedFile(next ? next->GetBaseOffset() : 0, next, next ? next->GetMode() : eClosed, ownsNext)
+    , mUsed(0)
     , mStart(0)
     , mCursor(-1)
     , mFailed(false)
@@ -30,18 +32,19 @@ bool VBufferedWriteFile::WriteOut(unsigned long count)
               VChainedFile::Write(mKept.data(), count) == count;
     if (!ok)
         mFailed = true;
-    mKept.erase(mKept.begin(), mKept.begin() + static_cast<long>(count));
+    std::memmove(mKept.data(), mKept.data() + count, mUsed - count);
+    mUsed -= count;
     mStart += static_cast<long>(count);
     return ok;
 }
 
 bool VBufferedWriteFile::FlushAll()
 {
-    if (mKept.empty())
+    if (mUsed == 0)
         return !mFailed;
     const long cursor = mCursor;
-    const bool atEnd = cursor == mStart + static_cast<long>(mKept.size());
-    bool ok = WriteOut(mKept.size());
+    const bool atEnd = cursor == mStart + static_cast<long>(mUsed);
+    bool ok = WriteOut(mUsed);
     if (ok && !atEnd)
         ok = VChainedFile::SetPosition(cursor) == 0;
     mStart = cursor;
@@ -53,8 +56,8 @@ unsigned long VBufferedWriteFile::Write(const void* data, unsigned long count)
     if (!data || count == 0)
         return 0;
     const long cursor = Cursor();
-    const long end = mStart + static_cast<long>(mKept.size());
-    if (count >= kDirectBytes || (!mKept.empty() && (cursor < mStart || cursor > end)))
+    const long end = mStart + static_cast<long>(mUsed);
+    if (count >= kDirectBytes || (mUsed != 0 && (cursor < mStart || cursor > end)))
     {
         FlushAll();
         if (count >= kDirectBytes)
@@ -67,15 +70,21 @@ unsigned long VBufferedWriteFile::Write(const void* data, unsigned long count)
             return written;
         }
     }
-    if (mKept.empty())
+    if (mUsed == 0)
         mStart = cursor;
     const size_t offset = static_cast<size_t>(cursor - mStart);
-    if (offset + count > mKept.size())
-        mKept.resize(offset + count);
+    if (offset + count > mUsed)
+    {
+        // The storage grows in large steps; mUsed says how much of it holds
+        // bytes of the file.
+        if (offset + count > mKept.size())
+            mKept.resize(std::max(offset + count, 2 * mKept.size()));
+        mUsed = offset + count;
+    }
     std::memcpy(mKept.data() + offset, data, count);
     mCursor = cursor + static_cast<long>(count);
-    if (mKept.size() >= kLimitBytes && mCursor == mStart + static_cast<long>(mKept.size()))
-        WriteOut(mKept.size() - kKeptBytes);
+    if (mUsed >= kLimitBytes && mCursor == mStart + static_cast<long>(mUsed))
+        WriteOut(mUsed - kKeptBytes);
     return count;
 }
 
@@ -86,7 +95,7 @@ long VBufferedWriteFile::GetPosition()
 
 int VBufferedWriteFile::SetPosition(long position)
 {
-    if (!mKept.empty())
+    if (mUsed != 0)
     {
         // Moves within or past the kept bytes wait for the next write.
         mCursor = position;
@@ -101,7 +110,7 @@ int VBufferedWriteFile::SetPosition(long position)
 bool VBufferedWriteFile::Open(const char* path, int openMode, bool text)
 {
     FlushAll();
-    mKept.clear();
+    mUsed = 0;
     mCursor = -1;
     mFailed = false;
     return VChainedFile::Open(path, openMode, text);
@@ -110,7 +119,7 @@ bool VBufferedWriteFile::Open(const char* path, int openMode, bool text)
 bool VBufferedWriteFile::Open(const char* path, const char* fopenMode)
 {
     FlushAll();
-    mKept.clear();
+    mUsed = 0;
     mCursor = -1;
     mFailed = false;
     return VChainedFile::Open(path, fopenMode);

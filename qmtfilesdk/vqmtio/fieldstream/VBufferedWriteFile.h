@@ -49,7 +49,9 @@ private:
     bool FlushAll();
     long Cursor();
 
+    // The kept bytes are the first mUsed of mKept.
     std::vector<char> mKept;
+    size_t mUsed;
     // The file position of the first kept byte and the write position;
     // mCursor < 0 until known.
     long mStart;

@@ -192,6 +192,11 @@ public:
     void FieldWriteC(const char* name, const char* value);
     void FieldWriteI(const char* name, int value);
     void FieldWriteDn(const char* name, const double* values, unsigned int count);
+    // count values added to the open field one by one, each a value of its
+    // own (not an array): the same bytes as count calls of FieldWriteD or
+    // FieldWriteI, written in large pieces.
+    void FieldWriteValuesD(const double* values, int count);
+    void FieldWriteValuesI(const int* values, int count);
 
     // Reading fields --------------------------------------------------------
     bool FieldReadBegin(const char* name);
@@ -219,6 +224,10 @@ public:
     VTimeSpan FieldReadTS();
     const void* FieldReadR(int* size);
     void FieldReadDn(double* values, unsigned int count);
+    // The following values, up to count of them, while they are single
+    // numbers and not arrays: integers of 32 and 64 bits as their values,
+    // anything else as FieldReadD gives it. Returns how many were read.
+    int FieldReadNumbers(double* values, int count);
 
     const double* FieldReadArrayD(int& count);
     const float* FieldReadArrayF(int& count);

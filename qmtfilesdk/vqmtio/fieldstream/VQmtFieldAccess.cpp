@@ -1,5 +1,7 @@
 #include "vqmtio/fieldstream/VQmt.h"
 
+#include <climits>
+
 #include "base/core/VLibEnvironment.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
@@ -144,10 +146,14 @@ void VQmt::FieldWriteI(const char* name, int value)
 void VQmt::FieldWriteDn(const char* name, const double* values, unsigned int count)
 {
     FieldWriteBegin(name);
-    for (unsigned int i = 0; values && i < count; ++i)
-        FieldWriteD(values[i]);
+    if (values != nullptr && count <= static_cast<unsigned int>(INT_MAX))
+        FieldWriteValuesD(values, static_cast<int>(count));
     FieldWriteEnd();
 }
+
+void VQmt::FieldWriteValuesD(const double* values, int count) { mImpl->FieldWriteValues('D', values, count); }
+
+void VQmt::FieldWriteValuesI(const int* values, int count) { mImpl->FieldWriteValues('I', values, count); }
 
 // ---------------------------------------------------------------------------
 // Reading fields
@@ -175,6 +181,8 @@ double VQmt::FieldReadD() { return mImpl->FieldReadD(); }
 VTime VQmt::FieldReadT() { return mImpl->FieldReadT(); }
 VTimeSpan VQmt::FieldReadTS() { return mImpl->FieldReadTS(); }
 const void* VQmt::FieldReadR(int* size) { return mImpl->FieldReadR(size); }
+int VQmt::FieldReadNumbers(double* values, int count) { return mImpl->FieldReadNumbers(values, count); }
+
 void VQmt::FieldReadDn(double* values, unsigned int count) { mImpl->FieldReadDn(values, count); }
 const double* VQmt::FieldReadArrayD(int& count) { return mImpl->FieldReadArrayD(count); }
 const float* VQmt::FieldReadArrayF(int& count) { return mImpl->FieldReadArrayF(count); }

@@ -300,6 +300,39 @@ double VQmtFieldInfo::GetValueD(int index, bool swap) const
     return 0.0;
 }
 
+int VQmtFieldInfo::GetNumbers(int first, int count, bool swap, double* values) const
+{
+    const int available = GetValueCount();
+    int stored = 0;
+    for (int index = first < 0 ? available : first; stored < count && index < available; ++index, ++stored)
+    {
+        if (!mBlock)
+        {
+            const char* text = GetText(index);
+            if (text && text[0] == '*')
+                break;
+            values[stored] = GetValueD(index, swap);
+            continue;
+        }
+        int length = 0;
+        const unsigned char* data = GetData(index, &length);
+        const char code = static_cast<char>(data[-1]);
+        if (code == 'i' || code == 'l' || code == 'b' || code == 'f' || code == 'd')
+            break;
+        if (code == 'I')
+            values[stored] = length >= 4 ? ReadSwapped<int32_t>(data, swap) : 0;
+        else if (code == 'L')
+            values[stored] = length >= 8 ? static_cast<double>(ReadSwapped<int64_t>(data, swap)) : 0.0;
+        else if (code == 'D')
+            values[stored] = ReadSwapped<double>(data, swap);
+        else if (code == 'F')
+            values[stored] = static_cast<double>(ReadSwapped<float>(data, swap));
+        else
+            values[stored] = 0.0;
+    }
+    return stored;
+}
+
 const char* VQmtFieldInfo::GetValueC(int index, bool swap)
 {
     if (!mBlock)

@@ -45,6 +45,10 @@ public:
     long long GetValueLL(int index, bool swap) const;
     float GetValueF(int index, bool swap) const;
     double GetValueD(int index, bool swap) const;
+    // The values from first on, up to count of them, while they are single
+    // numbers (an array value ends the run): integers as their values,
+    // anything else as GetValueD gives it. Returns how many were stored.
+    int GetNumbers(int first, int count, bool swap, double* values) const;
     const char* GetValueC(int index, bool swap);
     const void* GetValueR(int index, bool swap, int* size);
 

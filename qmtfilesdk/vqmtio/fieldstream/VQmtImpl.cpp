@@ -62,11 +62,35 @@ int FormatElement(char* out, size_t size, const unsigned char* v)
     return std::snprintf(out, size, "%u", static_cast<unsigned>(*v));
 }
 
-// Whether an ampersand at text starts one of the escapes the reader replaces.
-bool StartsEscape(const char* text)
+// "%d" of value, without the cost of a formatted print; returns the length.
+int FormatDecimal(char* out, int value)
 {
-    return std::strncmp(text, "&quot;", 6) == 0 || std::strncmp(text, "&lf;", 4) == 0 ||
-           std::strncmp(text, "&cr;", 4) == 0 || std::strncmp(text, "&amp;", 5) == 0;
+    char digits[12];
+    int count = 0;
+    // Negative values are taken apart as unsigned, so that the smallest
+    // integer has no positive counterpart to overflow.
+    unsigned int magnitude = value < 0 ? 0u - static_cast<unsigned int>(value) : static_cast<unsigned int>(value);
+    do
+    {
+        digits[count++] = static_cast<char>('0' + magnitude % 10u);
+        magnitude /= 10u;
+    } while (magnitude != 0);
+    int length = 0;
+    if (value < 0)
+        out[length++] = '-';
+    while (count > 0)
+        out[length++] = digits[--count];
+    out[length] = 0;
+    return length;
+}
+
+// Whether an ampersand at text starts one of the escapes the reader replaces.
+bool StartsEscape(const char* text, size_t length)
+{
+    const auto starts = [text, length](const char* escape, size_t size) {
+        return length >= size && std::memcmp(text, escape, size) == 0;
+    };
+    return starts("&quot;", 6) || starts("&lf;", 4) || starts("&cr;", 4) || starts("&amp;", 5);
 }
 } // namespace
 
@@ -186,9 +210,14 @@ void VQmt::VQmtImpl::BinaryCompleteLastField(int level)
     const long current = mCurrentLayer->GetPosition();
     record.mEndOffset = static_cast<int32_t>(current);
     mCurrentLayer->SetPosition(record.mPosition);
-    WriteU32(static_cast<uint32_t>(record.mEndOffset));
-    WriteU32(static_cast<uint32_t>(record.mValueCount));
-    WriteU32(static_cast<uint32_t>(record.mValueBytes));
+    uint32_t counts[3] = {static_cast<uint32_t>(record.mEndOffset), static_cast<uint32_t>(record.mValueCount),
+                          static_cast<uint32_t>(record.mValueBytes)};
+    if (mSwap)
+    {
+        for (uint32_t& count : counts)
+            count = ReverseBytes(count);
+    }
+    WriteBytes(counts, sizeof(counts));
     mCurrentLayer->SetPosition(current);
     record.mPosition = 0;
 }
@@ -244,8 +273,14 @@ void VQmt::VQmtImpl::ASCIIWriteIndent()
 {
     if (mBinary)
         return;
-    for (int i = 0; i < mAsciiDepth; ++i)
-        WriteBytes("    ", 4);
+    static const char kBlanks[] = "                                                                ";
+    size_t left = 4 * static_cast<size_t>(mAsciiDepth > 0 ? mAsciiDepth : 0);
+    while (left > 0)
+    {
+        const size_t piece = left < sizeof(kBlanks) - 1 ? left : sizeof(kBlanks) - 1;
+        WriteBytes(kBlanks, piece);
+        left -= piece;
+    }
 }
 
 VString VQmt::VQmtImpl::SetToValidFieldName(const char* name) const
@@ -308,14 +343,16 @@ void VQmt::VQmtImpl::FieldWriteBegin(const char* name)
         name = "";
     if (mBinary)
     {
-        std::string text = name;
-        if (!text.empty() && text.front() == '"')
+        const char* text = name;
+        size_t length = std::strlen(name);
+        if (length > 0 && text[0] == '"')
         {
-            text.erase(0, 1);
-            if (!text.empty() && text.back() == '"')
-                text.pop_back();
+            ++text;
+            --length;
+            if (length > 0 && text[length - 1] == '"')
+                --length;
         }
-        if (text.size() > 255)
+        if (length > 255)
         {
             SetError(eInvalidData, "Write field error : Field name too long");
             return;
@@ -325,10 +362,11 @@ void VQmt::VQmtImpl::FieldWriteBegin(const char* name)
         LevelRecord& record = mLevels[mBinaryLevel];
         record = LevelRecord();
         record.mPosition = static_cast<int32_t>(position);
-        const unsigned char length = static_cast<unsigned char>(text.size());
-        WriteZeros(12);
-        WriteBytes(&length, 1);
-        WriteBytes(text.data(), text.size());
+        // The counts are completed later; the header goes out in one piece.
+        unsigned char header[13 + 255] = {};
+        header[12] = static_cast<unsigned char>(length);
+        std::memcpy(header + 13, text, length);
+        WriteBytes(header, 13 + length);
     }
     else
     {
@@ -418,8 +456,10 @@ bool VQmt::VQmtImpl::CanWriteValue()
 template <class T> void VQmt::VQmtImpl::BinaryWriteScalar(char code, T value)
 {
     const T stored = mSwap ? ReverseBytes(value) : value;
-    WriteBytes(&code, 1);
-    WriteBytes(&stored, sizeof(T));
+    unsigned char bytes[1 + sizeof(T)];
+    bytes[0] = static_cast<unsigned char>(code);
+    std::memcpy(bytes + 1, &stored, sizeof(T));
+    WriteBytes(bytes, sizeof(bytes));
     AddValue(1 + static_cast<int>(sizeof(T)));
 }
 
@@ -429,6 +469,81 @@ void VQmt::VQmtImpl::ASCIIWriteScalar(const char* text, int length)
     ++mWriteValueIndex;
     ASCIIAfterScalar(length);
 }
+
+int VQmt::VQmtImpl::ASCIIFormatScalar(char* text, size_t size, double value) const
+{
+    return std::snprintf(text, size, "%s%.15g", mWriteValueIndex > 1 ? "," : "", value);
+}
+
+int VQmt::VQmtImpl::ASCIIFormatScalar(char* text, size_t /*size: room for 12 characters*/, int value) const
+{
+    int length = 0;
+    if (mWriteValueIndex > 1)
+        text[length++] = ',';
+    return length + FormatDecimal(text + length, value);
+}
+
+template <class T> void VQmt::VQmtImpl::FieldWriteValues(char code, const T* values, int count)
+{
+    if (count <= 0 || values == nullptr || !CanWriteValue())
+        return;
+    // Values go out a piece at a time; the layer's error is looked at after
+    // each piece, and a write error stops the rest as it stops single values.
+    const int kPieceValues = 512;
+    const size_t kValueBytes = 1 + sizeof(T);
+    if (mBinary)
+    {
+        unsigned char piece[kPieceValues * kValueBytes];
+        for (int done = 0; done < count && mError.GetLastErrorID() == -1;)
+        {
+            const int n = count - done < kPieceValues ? count - done : kPieceValues;
+            unsigned char* at = piece;
+            for (int i = 0; i < n; ++i, at += kValueBytes)
+            {
+                const T value = mSwap ? ReverseBytes(values[done + i]) : values[done + i];
+                at[0] = static_cast<unsigned char>(code);
+                std::memcpy(at + 1, &value, sizeof(T));
+            }
+            WriteBytes(piece, static_cast<size_t>(n) * kValueBytes);
+            LevelRecord& record = mLevels[mBinaryLevel];
+            record.mValueCount += n;
+            record.mValueBytes += n * static_cast<int>(kValueBytes);
+            mWriteValueIndex += n;
+            done += n;
+            CheckLayerError();
+        }
+        return;
+    }
+    // ASCII: each number with its separator, and the line broken where the
+    // single-value writer breaks it.
+    std::string& out = mTextScratch;
+    out.clear();
+    for (int i = 0; i < count; ++i)
+    {
+        char text[48];
+        const int length = ASCIIFormatScalar(text, sizeof(text), values[i]);
+        out.append(text, static_cast<size_t>(length));
+        ++mWriteValueIndex;
+        mLineLength += length;
+        if (mLineLength > mLineWidth)
+        {
+            out += '\n';
+            out.append(static_cast<size_t>(mContinuationIndent > 0 ? mContinuationIndent : 0), ' ');
+            mLineLength = mContinuationIndent;
+        }
+        if (out.size() >= 64 * 1024 || i == count - 1)
+        {
+            WriteBytes(out.data(), out.size());
+            out.clear();
+            CheckLayerError();
+            if (mError.GetLastErrorID() != -1)
+                return;
+        }
+    }
+}
+
+template void VQmt::VQmtImpl::FieldWriteValues<double>(char, const double*, int);
+template void VQmt::VQmtImpl::FieldWriteValues<int>(char, const int*, int);
 
 void VQmt::VQmtImpl::FieldWriteCH(char value)
 {
@@ -493,48 +608,84 @@ void VQmt::VQmtImpl::FieldWriteText(const char* value, size_t length)
         SetError(eInvalidData, "Write field error : Text too long");
         return;
     }
-    const std::string text(value, length);
     if (mBinary)
     {
-        std::string stored = text;
-        const size_t colons = text.find("::");
-        if (colons != std::string::npos)
+        // A text holding "::" is stored as the part after the first "::",
+        // NUL, 0x01 and the part before it.
+        const char* colons = nullptr;
+        for (size_t i = 0; i + 1 < length; ++i)
         {
-            stored = text.substr(colons + 2);
-            stored += '\0';
-            stored += '\x01';
-            stored += text.substr(0, colons);
+            if (value[i] == ':' && value[i + 1] == ':')
+            {
+                colons = value + i;
+                break;
+            }
         }
-        const char code = 'S';
-        WriteBytes(&code, 1);
-        WriteU32(static_cast<uint32_t>(stored.size()));
-        WriteBytes(stored.data(), stored.size());
-        AddValue(5 + static_cast<int>(stored.size()));
+        // The rearranged form has the length of the text: the two colons
+        // become the NUL and the 0x01.
+        const size_t storedLength = length;
+        unsigned char head[5];
+        head[0] = 'S';
+        uint32_t size = static_cast<uint32_t>(storedLength);
+        if (mSwap)
+            size = ReverseBytes(size);
+        std::memcpy(head + 1, &size, 4);
+        unsigned char shortText[5 + 251];
+        if (colons == nullptr && length <= sizeof(shortText) - 5)
+        {
+            // A short text goes out with its code and length in one piece.
+            std::memcpy(shortText, head, 5);
+            std::memcpy(shortText + 5, value, length);
+            WriteBytes(shortText, 5 + length);
+        }
+        else if (colons == nullptr)
+        {
+            WriteBytes(head, 5);
+            WriteBytes(value, length);
+        }
+        else
+        {
+            const size_t before = static_cast<size_t>(colons - value);
+            const char separator[2] = {'\0', '\x01'};
+            WriteBytes(head, 5);
+            WriteBytes(colons + 2, length - before - 2);
+            WriteBytes(separator, 2);
+            WriteBytes(value, before);
+        }
+        AddValue(5 + static_cast<int>(storedLength));
     }
     else
     {
         const bool first = mWriteValueIndex <= 1;
+        std::string& escaped = mTextScratch;
+        escaped.clear();
         if (!first)
-            WriteText(", ");
-        std::string escaped = "\"";
-        for (size_t i = 0; i < text.size(); ++i)
+            escaped += ", ";
+        escaped += '"';
+        size_t plain = 0;
+        for (size_t i = 0; i < length; ++i)
         {
-            const char c = text[i];
+            const char c = value[i];
+            const char* escape = nullptr;
             if (c == '"')
-                escaped += "&quot;";
+                escape = "&quot;";
             else if (c == '\n')
-                escaped += "&lf;";
+                escape = "&lf;";
             else if (c == '\r')
-                escaped += "&cr;";
-            else if (c == '&' && StartsEscape(text.c_str() + i))
-                escaped += "&amp;";
+                escape = "&cr;";
+            else if (c == '&' && StartsEscape(value + i, length - i))
+                escape = "&amp;";
             else
-                escaped += c;
+                continue;
+            escaped.append(value + plain, i - plain);
+            escaped += escape;
+            plain = i + 1;
         }
+        escaped.append(value + plain, length - plain);
         escaped += '"';
         WriteBytes(escaped.data(), escaped.size());
         ++mWriteValueIndex;
-        ASCIIAfterScalar((first ? 1 : 3) + static_cast<int>(text.size()) + 1);
+        ASCIIAfterScalar((first ? 1 : 3) + static_cast<int>(length) + 1);
     }
     CheckLayerError();
 }
@@ -550,8 +701,7 @@ void VQmt::VQmtImpl::FieldWriteI(int value)
     else
     {
         char text[32];
-        const int length = std::snprintf(text, sizeof(text), "%s%d", mWriteValueIndex > 1 ? "," : "", value);
-        ASCIIWriteScalar(text, length);
+        ASCIIWriteScalar(text, ASCIIFormatScalar(text, sizeof(text), value));
     }
     CheckLayerError();
 }
@@ -602,8 +752,7 @@ void VQmt::VQmtImpl::FieldWriteD(double value)
     else
     {
         char text[48];
-        const int length = std::snprintf(text, sizeof(text), "%s%.15g", mWriteValueIndex > 1 ? "," : "", value);
-        ASCIIWriteScalar(text, length);
+        ASCIIWriteScalar(text, ASCIIFormatScalar(text, sizeof(text), value));
     }
     CheckLayerError();
 }
@@ -1117,6 +1266,15 @@ double VQmt::VQmtImpl::FieldReadD()
 {
     VQmtImpl& d = *this;
     return d.mReadInstance ? d.mReadInstance->GetValueD(d.mReadValueIndex++, d.mSwap) : 0.0;
+}
+
+int VQmt::VQmtImpl::FieldReadNumbers(double* values, int count)
+{
+    if (!mReadInstance || !values || count <= 0)
+        return 0;
+    const int read = mReadInstance->GetInfo()->GetNumbers(mReadValueIndex, count, mSwap, values);
+    mReadValueIndex += read;
+    return read;
 }
 
 VTime VQmt::VQmtImpl::FieldReadT()

@@ -68,6 +68,9 @@ public:
     void FieldWriteF(float value);
     void FieldWriteD(double value);
     void FieldWriteR(const void* data, int size);
+    // count scalar values of one type code ('D' double, 'I' int) in large
+    // pieces, each as its single-value writer would write it.
+    template <class T> void FieldWriteValues(char code, const T* values, int count);
     // A text value of exactly `length` bytes (binary: with the "::" form).
     void FieldWriteText(const char* text, size_t length);
 
@@ -99,6 +102,7 @@ public:
     VTimeSpan FieldReadTS();
     const void* FieldReadR(int* size);
     void FieldReadDn(double* values, unsigned int count);
+    int FieldReadNumbers(double* values, int count);
     const double* FieldReadArrayD(int& count);
     const float* FieldReadArrayF(int& count);
     const int* FieldReadArrayI(int& count);
@@ -127,6 +131,10 @@ public:
     void ASCIIAfterScalar(int written);
     // Writes length bytes of text as the next value.
     void ASCIIWriteScalar(const char* text, int length);
+    // The text of one number as its single-value writer gives it, the
+    // separator included; returns the length.
+    int ASCIIFormatScalar(char* text, size_t size, double value) const;
+    int ASCIIFormatScalar(char* text, size_t size, int value) const;
     bool ASCIIWriteRawBlock(const void* data, int size);
     template <class T> void ASCIIFieldWriteArray(int count, const T* values, int size, int stride);
     void WriteText(const char* text);
@@ -165,6 +173,9 @@ public:
     int mContinuationIndent;
     int mLineLength;
     int mLineWidth;
+    // The escaped form of the last ASCII text, kept to save an allocation
+    // per text.
+    std::string mTextScratch;
 
     // Sections.
     std::vector<int> mSectionPositions;

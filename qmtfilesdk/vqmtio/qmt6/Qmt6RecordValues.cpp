@@ -70,30 +70,40 @@ void SkipIfStuck(VQmt* stream, int remainBefore)
 }
 } // namespace
 
+namespace
+{
+// Reads every value from the read position on: runs of single numbers a
+// piece at a time, arrays and anything else through ReadNextValue.
+template <class T, class Convert> void ReadRecord(VQmt* stream, std::vector<T>& values, Convert convert)
+{
+    values.clear();
+    const int remain = stream->FieldReadGetRemain();
+    values.reserve(static_cast<size_t>(remain > 0 ? remain : 0));
+    const int kPiece = 512;
+    double piece[kPiece];
+    for (int left = stream->FieldReadGetRemain(); left > 0; left = stream->FieldReadGetRemain())
+    {
+        const int read = stream->FieldReadNumbers(piece, left < kPiece ? left : kPiece);
+        for (int i = 0; i < read; ++i)
+            values.push_back(convert(piece[i]));
+        if (read > 0)
+            continue;
+        ReadNextValue(stream, values, convert);
+        SkipIfStuck(stream, left);
+    }
+}
+} // namespace
+
 namespace qmt6
 {
 void ReadRecordDoubles(VQmt* stream, std::vector<double>& values)
 {
-    values.clear();
-    const int remain = stream->FieldReadGetRemain();
-    values.reserve(static_cast<size_t>(remain > 0 ? remain : 0));
-    for (int left = stream->FieldReadGetRemain(); left > 0; left = stream->FieldReadGetRemain())
-    {
-        ReadNextValue(stream, values, [](double value) { return value; });
-        SkipIfStuck(stream, left);
-    }
+    ReadRecord(stream, values, [](double value) { return value; });
 }
 
 void ReadRecordInts(VQmt* stream, std::vector<int>& values)
 {
-    values.clear();
-    const int remain = stream->FieldReadGetRemain();
-    values.reserve(static_cast<size_t>(remain > 0 ? remain : 0));
-    for (int left = stream->FieldReadGetRemain(); left > 0; left = stream->FieldReadGetRemain())
-    {
-        ReadNextValue(stream, values, ClampToInt);
-        SkipIfStuck(stream, left);
-    }
+    ReadRecord(stream, values, ClampToInt);
 }
 
 namespace

@@ -108,12 +108,46 @@ bool WritesLegacySmoothing(const VString& version)
     return false;
 }
 
+// Numbers added to the open record, each a value of its own, gathered and
+// handed to the stream a few hundred at a time.
+template <class T> class ValueRun
+{
+public:
+    explicit ValueRun(VQmt* file) : mFile(file), mCount(0) {}
+    ~ValueRun() { Flush(); }
+    ValueRun(const ValueRun&) = delete;
+    ValueRun& operator=(const ValueRun&) = delete;
+
+    void Add(T value)
+    {
+        mValues[mCount++] = value;
+        if (mCount == kSize)
+            Flush();
+    }
+    void Flush()
+    {
+        if (mCount > 0)
+            Write(mValues, mCount);
+        mCount = 0;
+    }
+
+private:
+    static const int kSize = 768;
+    void Write(const double* values, int count) { mFile->FieldWriteValuesD(values, count); }
+    void Write(const int* values, int count) { mFile->FieldWriteValuesI(values, count); }
+
+    VQmt* mFile;
+    int mCount;
+    T mValues[kSize];
+};
+
 // The items of an index array, one integer value each.
 void WriteIndexValues(VQmt* file, const VQmtLayerElementArrayTemplate<int>& indices)
 {
     const int count = indices.GetCount();
+    ValueRun<int> run(file);
     for (int i = 0; i < count; ++i)
-        file->FieldWriteI(indices.GetAt(i));
+        run.Add(indices.GetAt(i));
 }
 
 void WriteIndexRecord(VQmt* file, const char* name, const VQmtLayerElementArrayTemplate<int>& indices)
@@ -146,12 +180,15 @@ int VQmtWriterQmt6::WriteVQmtMeshVertices(VQmtMesh* mesh)
     const VQmtVector4* points = mesh->GetControlPoints();
     const int count = mesh->GetControlPointsCount();
     file->FieldWriteBegin("Vertices");
-    for (int i = 0; i < count; ++i)
     {
-        const VQmtVector4 point = pivot.MultT(points[i]);
-        file->FieldWriteD(point[0]);
-        file->FieldWriteD(point[1]);
-        file->FieldWriteD(point[2]);
+        ValueRun<double> run(file);
+        for (int i = 0; i < count; ++i)
+        {
+            const VQmtVector4 point = pivot.MultT(points[i]);
+            run.Add(point[0]);
+            run.Add(point[1]);
+            run.Add(point[2]);
+        }
     }
     file->FieldWriteEnd();
     return 1;
@@ -165,27 +202,33 @@ int VQmtWriterQmt6::WriteVQmtMeshPolyVertexIndex(VQmtMesh* mesh)
     VQmt* file = File();
     const int* vertices = mesh->GetPolygonVertices();
     const int count = mesh->GetPolygonVertexCount();
-    // The first corner of the next polygon tells where a polygon ends.
+    // The first corner of the next polygon tells where a polygon ends; it
+    // is looked up once per polygon.
     int next = 1;
+    int nextStart = next < polygons ? mesh->GetPolygonVertexIndex(next) : 0;
     file->FieldWriteBegin("PolygonVertexIndex");
+    ValueRun<int> run(file);
     for (int j = 0; j < count; ++j)
     {
         const int point = vertices[j];
         bool last = false;
         if (next < polygons)
         {
-            if (mesh->GetPolygonVertexIndex(next) == j + 1)
+            if (nextStart == j + 1)
             {
                 last = true;
                 ++next;
+                if (next < polygons)
+                    nextStart = mesh->GetPolygonVertexIndex(next);
             }
         }
         else
         {
             last = j == count - 1;
         }
-        file->FieldWriteI(last ? -point - 1 : point);
+        run.Add(last ? -point - 1 : point);
     }
+    run.Flush();
     file->FieldWriteEnd();
     return 1;
 }
@@ -198,8 +241,7 @@ int VQmtWriterQmt6::WriteVQmtMeshEdges(VQmtMesh* mesh)
     VQmt* file = File();
     const int* edges = mesh->GetMeshEdges();
     file->FieldWriteBegin("Edges");
-    for (int i = 0; i < count; ++i)
-        file->FieldWriteI(edges[i]);
+    file->FieldWriteValuesI(edges, count);
     file->FieldWriteEnd();
     return 1;
 }
@@ -308,12 +350,15 @@ int VQmtWriterQmt6::WriteVQmtLayerElementNormals(VQmtLayerContainer* container, 
         BeginElement(file, "LayerElementNormal", element, rank, set);
         const VQmtLayerElementArrayTemplate<VQmtVector4>& direct = element->GetDirectArray();
         file->FieldWriteBegin("Normals");
-        for (int i = 0; i < direct.GetCount(); ++i)
         {
-            const VQmtVector4 normal = direct.GetAt(i);
-            file->FieldWriteD(normal[0]);
-            file->FieldWriteD(normal[1]);
-            file->FieldWriteD(normal[2]);
+            ValueRun<double> run(file);
+            for (int i = 0; i < direct.GetCount(); ++i)
+            {
+                const VQmtVector4 normal = direct.GetAt(i);
+                run.Add(normal[0]);
+                run.Add(normal[1]);
+                run.Add(normal[2]);
+            }
         }
         file->FieldWriteEnd();
         if (element->GetReferenceMode() != E::eDirect && element->GetIndexArray().GetCount() > 0)
@@ -349,13 +394,16 @@ int VQmtWriterQmt6::WriteVQmtLayerElementVertexColors(VQmtLayerContainer* contai
         BeginElement(file, "LayerElementColor", element, rank, set);
         const VQmtLayerElementArrayTemplate<VQmtColor>& direct = element->GetDirectArray();
         file->FieldWriteBegin("Colors");
-        for (int i = 0; i < direct.GetCount(); ++i)
         {
-            const VQmtColor color = direct.GetAt(i);
-            file->FieldWriteD(color.mRed);
-            file->FieldWriteD(color.mGreen);
-            file->FieldWriteD(color.mBlue);
-            file->FieldWriteD(color.mAlpha);
+            ValueRun<double> run(file);
+            for (int i = 0; i < direct.GetCount(); ++i)
+            {
+                const VQmtColor color = direct.GetAt(i);
+                run.Add(color.mRed);
+                run.Add(color.mGreen);
+                run.Add(color.mBlue);
+                run.Add(color.mAlpha);
+            }
         }
         file->FieldWriteEnd();
         if (element->GetReferenceMode() == E::eIndexToDirect)
@@ -386,11 +434,14 @@ int VQmtWriterQmt6::WriteVQmtLayerElementUVsChannel(VQmtLayerContainer* containe
         BeginElement(file, recordName, element, number, set);
         const VQmtLayerElementArrayTemplate<VQmtVector2>& direct = element->GetDirectArray();
         file->FieldWriteBegin("UV");
-        for (int item = 0; item < direct.GetCount(); ++item)
         {
-            const VQmtVector2 uv = direct.GetAt(item);
-            file->FieldWriteD(uv[0]);
-            file->FieldWriteD(uv[1]);
+            ValueRun<double> run(file);
+            for (int item = 0; item < direct.GetCount(); ++item)
+            {
+                const VQmtVector2 uv = direct.GetAt(item);
+                run.Add(uv[0]);
+                run.Add(uv[1]);
+            }
         }
         file->FieldWriteEnd();
         if (element->GetReferenceMode() == E::eIndexToDirect)
@@ -430,10 +481,13 @@ int VQmtWriterQmt6::WriteVQmtLayerElementSmoothing(VQmtLayerContainer* container
         BeginElement(file, "LayerElementSmoothing", element, rank, set, legacy ? 101 : 102);
         VQmtLayerElementArrayTemplate<int>& direct = element->GetDirectArray();
         file->FieldWriteBegin("Smoothing");
-        for (int i = 0; i < direct.GetCount(); ++i)
         {
-            const int value = direct.GetAt(i);
-            file->FieldWriteI(legacy ? (value != 0 ? 1 : 0) : value);
+            ValueRun<int> run(file);
+            for (int i = 0; i < direct.GetCount(); ++i)
+            {
+                const int value = direct.GetAt(i);
+                run.Add(legacy ? (value != 0 ? 1 : 0) : value);
+            }
         }
         file->FieldWriteEnd();
         EndElement(file);
@@ -515,8 +569,11 @@ int VQmtWriterQmt6::WriteVQmtLayerElementVisibility(VQmtLayerContainer* containe
         BeginElement(file, "LayerElementVisibility", element, rank, set);
         const VQmtLayerElementArrayTemplate<bool>& direct = element->GetDirectArray();
         file->FieldWriteBegin("Visibility");
-        for (int i = 0; i < direct.GetCount(); ++i)
-            file->FieldWriteI(direct.GetAt(i) ? 1 : 0);
+        {
+            ValueRun<int> run(file);
+            for (int i = 0; i < direct.GetCount(); ++i)
+                run.Add(direct.GetAt(i) ? 1 : 0);
+        }
         file->FieldWriteEnd();
         EndElement(file);
     }

@@ -24,19 +24,24 @@ namespace {
 
 // The letters of a property record: "A" animatable, "+" animated, "U"
 // user-defined, "N" a node attribute's property in its node's block.
-VString FlagLetters(const VQmtProperty& property, bool nodeAttribute)
+// letters holds at least 5 characters.
+const char* FlagLetters(unsigned int flags, bool nodeAttribute, char* letters)
 {
-    VString letters;
-    if (property.GetFlag(QmtPropertyFlags::eAnimatable))
+    const auto has = [flags](QmtPropertyFlags::eQmtPropertyFlags flag) {
+        return (flags & static_cast<unsigned int>(flag)) != 0;
+    };
+    int count = 0;
+    if (has(QmtPropertyFlags::eAnimatable))
     {
-        letters += "A";
-        if (property.GetFlag(QmtPropertyFlags::eAnimated))
-            letters += "+";
+        letters[count++] = 'A';
+        if (has(QmtPropertyFlags::eAnimated))
+            letters[count++] = '+';
     }
-    if (property.GetFlag(QmtPropertyFlags::eUser))
-        letters += "U";
+    if (has(QmtPropertyFlags::eUser))
+        letters[count++] = 'U';
     if (nodeAttribute)
-        letters += "N";
+        letters[count++] = 'N';
+    letters[count] = 0;
     return letters;
 }
 
@@ -144,12 +149,16 @@ bool VQmtWriterQmt6::WriteVQmtObjectProperties(VQmtObject* object)
 
 void VQmtWriterQmt6::WriteProperty(VQmtProperty& property, bool nodeAttribute)
 {
-    if (!property.IsValid() || property.GetFlag(QmtPropertyFlags::eNotSavable))
+    if (!property.IsValid())
+        return;
+    // The flags are looked up once for every letter and test below.
+    const unsigned int flags = property.GetPropertyHandle().GetFlags();
+    if ((flags & static_cast<unsigned int>(QmtPropertyFlags::eNotSavable)) != 0)
         return;
     VQmt* file = File();
     const VQmtDataType type = property.GetPropertyDataType();
-    const bool animatable = property.GetFlag(QmtPropertyFlags::eAnimatable);
-    const bool user = property.GetFlag(QmtPropertyFlags::eUser);
+    const bool animatable = (flags & static_cast<unsigned int>(QmtPropertyFlags::eAnimatable)) != 0;
+    const bool user = (flags & static_cast<unsigned int>(QmtPropertyFlags::eUser)) != 0;
     const char* typeName = animatable ? type.GetName() : QmtDataTypeToFormatPropertyType(type);
 
     file->FieldWriteBegin("Property");
@@ -157,7 +166,8 @@ void VQmtWriterQmt6::WriteProperty(VQmtProperty& property, bool nodeAttribute)
     file->FieldWriteC(typeName);
     if (mBlockFlavour)
         file->FieldWriteC(strcasecmp(type.GetName(), typeName) == 0 ? "" : type.GetName());
-    file->FieldWriteC(FlagLetters(property, nodeAttribute));
+    char letters[8];
+    file->FieldWriteC(FlagLetters(flags, nodeAttribute, letters));
 
     switch (type.GetType())
     {

@@ -175,6 +175,15 @@ TEST(VQmtAscii, TextsCharactersAndNames)
          },
          "L: *1 {\na: -1\n} \n"},
         {"escape lookalike", [](VQmt& f) { f.FieldWriteC("E", "a&lf;b & c"); }, "E: \"a&amp;lf;b & c\"\n"},
+        {"integers",
+         [](VQmt& f) {
+             f.FieldWriteBegin("N");
+             for (int value : {0, 7, -1, 1000000, 2147483647, -2147483647 - 1})
+                 f.FieldWriteI(value);
+             f.FieldWriteEnd();
+         },
+         "N: 0,7,-1,1000000,2147483647,-2147483648\n"},
+        {"escape cut at the end", [](VQmt& f) { f.FieldWriteC("E", "x&lf"); }, "E: \"x&lf\"\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(WrittenText(dir, c.write, true), c.expected) << c.label;

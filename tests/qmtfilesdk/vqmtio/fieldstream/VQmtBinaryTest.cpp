@@ -329,6 +329,40 @@ TEST(VQmtBinary, TimesOutsideAVersion6SectionAreSeconds)
     EXPECT_EQ(seconds, 1.0);
 }
 
+TEST(VQmtBinary, TextsWithColonsAreStoredNameFirst)
+{
+    struct Case
+    {
+        const char* text;
+        std::string stored;
+    } cases[] = {
+        {"Model::Cube", std::string("Cube\0\x01" "Model", 11)},
+        {"a::b::c", std::string("b::c\0\x01" "a", 7)},
+        {"::x", std::string("x\0\x01", 3)},
+        {"x::", std::string("\0\x01x", 3)},
+        {"a:b", "a:b"},
+        {"", ""},
+    };
+    TempDir dir;
+    for (const Case& c : cases)
+    {
+        const std::string path = dir.File("texts.qmt");
+        {
+            VQmt file;
+            ASSERT_TRUE(file.ProjectCreateEmpty(path.c_str(), 6100, true, false));
+            file.FieldWriteBegin("T");
+            file.FieldWriteC(c.text);
+            file.FieldWriteEnd();
+            ASSERT_TRUE(file.ProjectClose());
+        }
+        const std::string bytes = ReadAll(path);
+        ASSERT_GE(bytes.size(), 19u + c.stored.size()) << c.text;
+        EXPECT_EQ(bytes[14], 'S') << c.text;
+        EXPECT_EQ(U32At(bytes, 15), c.stored.size()) << c.text;
+        EXPECT_EQ(bytes.substr(19, c.stored.size()), c.stored) << c.text;
+    }
+}
+
 TEST(VQmtBinary, ArraysCompressOnlyWhenLargeEnough)
 {
     TempDir dir;

@@ -109,6 +109,70 @@ TEST(VQmtRecord, WriteErrorsAreStickyAndStopWriting)
     }
 }
 
+// Runs of values written in one call give the bytes of the same values
+// written one by one: record counts, value codes, ASCII separators and line
+// breaks included.
+TEST(VQmtRecord, ValueRunsWriteWhatSingleValuesWrite)
+{
+    std::vector<double> doubles;
+    std::vector<int> ints;
+    for (int i = 0; i < 2500; ++i)
+    {
+        doubles.push_back(i % 7 == 0 ? -1e-300 * i : 1234.5678901234 * (i - 900));
+        ints.push_back(i % 3 == 0 ? -2147483647 - 1 + i : i * 48271);
+    }
+    const auto write = [&](VQmt& file, bool runs) {
+        file.FieldWriteBegin("Values");
+        file.FieldWriteC("first");
+        if (runs)
+        {
+            file.FieldWriteValuesD(doubles.data(), static_cast<int>(doubles.size()));
+            file.FieldWriteValuesI(ints.data(), 0);
+            file.FieldWriteValuesI(ints.data(), static_cast<int>(ints.size()));
+        }
+        else
+        {
+            for (double value : doubles)
+                file.FieldWriteD(value);
+            for (int value : ints)
+                file.FieldWriteI(value);
+        }
+        file.FieldWriteBlockBegin();
+        file.FieldWriteBegin("Inner");
+        if (runs)
+            file.FieldWriteValuesI(ints.data(), 3);
+        else
+            for (int i = 0; i < 3; ++i)
+                file.FieldWriteI(ints[static_cast<size_t>(i)]);
+        file.FieldWriteEnd();
+        file.FieldWriteBlockEnd();
+        file.FieldWriteEnd();
+        file.FieldWriteI("After", 1);
+    };
+    TempDir dir;
+    for (const bool binary : {true, false})
+    {
+        std::string bytes[2];
+        for (const bool runs : {false, true})
+        {
+            const std::string path = dir.File(runs ? "runs.qmt" : "single.qmt");
+            VQmt file;
+            ASSERT_TRUE(file.ProjectCreateEmpty(path.c_str(), 6100, binary, false));
+            write(file, runs);
+            EXPECT_EQ(file.GetLastErrorID(), -1) << file.GetLastErrorString();
+            ASSERT_TRUE(file.ProjectClose());
+            bytes[runs ? 1 : 0] = ReadAll(path);
+        }
+        ASSERT_GT(bytes[0].size(), 5000u * 5u) << binary;
+        EXPECT_TRUE(bytes[0] == bytes[1]) << (binary ? "binary" : "ASCII") << " files differ";
+    }
+
+    // Outside a record a run is refused as a single value is.
+    MemoryScene scene;
+    scene->FieldWriteValuesD(doubles.data(), 2);
+    EXPECT_STREQ(scene->GetLastErrorString(), "Write field error : Field not opened");
+}
+
 TEST(VQmtRecord, ArrayValidation)
 {
     const int values[4] = {1, 2, 3, 4};

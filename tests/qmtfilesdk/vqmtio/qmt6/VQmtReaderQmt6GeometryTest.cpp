@@ -28,6 +28,7 @@
 #include "scene/shading/VQmtTexture.h"
 #include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/Qmt6RecordValues.h"
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 #include "vqmtio/qmt6/VQmtWriterQmt6.h"
 
@@ -839,6 +840,53 @@ TEST_F(GeometryReadTest, LayerRecordsPlaceListEntriesAndDefaults)
     EXPECT_EQ(second->GetMaterials(), nullptr);
     EXPECT_EQ(second->GetUserData(), nullptr);
     mesh->Destroy();
+}
+
+// Records read as lists of numbers: single values of every kind, arrays
+// among them, and runs longer than the reader's working piece.
+TEST_F(GeometryReadTest, RecordNumbersMixValueKindsAndArrays)
+{
+    for (Form form : {Form::eBinary, Form::eAscii})
+    {
+        SCOPED_TRACE(form == Form::eBinary ? "binary" : "ASCII");
+        ASSERT_NO_FATAL_FAILURE(Write(
+            [&](VQmtWriterQmt6&, VQmt& out) {
+                out.Qmt7Support(true);
+                // One array: an ASCII record holds the items of one array only.
+                const int items[] = {7, 8};
+                out.FieldWriteBegin("Mixed");
+                out.FieldWriteI(-5);
+                out.FieldWriteD(2.5);
+                out.FieldWriteLL(1LL << 40);
+                out.FieldWriteF(1.5f);
+                out.FieldWriteArrayI(2, items);
+                out.FieldWriteD(-3.0);
+                out.FieldWriteD(1.25);
+                out.FieldWriteI(2147483647);
+                out.FieldWriteEnd();
+                out.FieldWriteBegin("Long");
+                for (int i = 0; i < 1300; ++i)
+                    out.FieldWriteI(i * 3 - 1000);
+                out.FieldWriteEnd();
+            },
+            form));
+        std::vector<double> doubles;
+        ASSERT_TRUE(qmt6::ReadNamedDoubles(in.get(), "Mixed", doubles));
+        const std::vector<double> expected = {-5, 2.5, 1099511627776.0, 1.5, 7, 8, -3, 1.25, 2147483647};
+        EXPECT_EQ(doubles, expected);
+        std::vector<int> ints;
+        in->FieldReadResetPosition();
+        ASSERT_TRUE(qmt6::ReadNamedInts(in.get(), "Mixed", ints));
+        EXPECT_EQ(ints, (std::vector<int>{-5, 2, 2147483647, 1, 7, 8, -3, 1, 2147483647}));
+        ASSERT_TRUE(qmt6::ReadNamedInts(in.get(), "Long", ints));
+        ASSERT_EQ(ints.size(), 1300u);
+        EXPECT_EQ(ints[0], -1000);
+        EXPECT_EQ(ints[511], 511 * 3 - 1000);
+        EXPECT_EQ(ints[512], 512 * 3 - 1000);
+        EXPECT_EQ(ints[1299], 1299 * 3 - 1000);
+        EXPECT_FALSE(qmt6::ReadNamedInts(in.get(), "Absent", ints));
+        EXPECT_TRUE(ints.empty());
+    }
 }
 
 TEST_F(GeometryReadTest, ArrayValuesAreReadLikeSeparateValues)
