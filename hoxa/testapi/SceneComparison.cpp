@@ -2,6 +2,7 @@
 
 #include "host/HostAnimCurve.h"
 #include "host/HostAttribute.h"
+#include "host/HostComponent.h"
 #include "host/HostDeformer.h"
 #include "host/HostMesh.h"
 #include "host/HostNode.h"
@@ -11,6 +12,7 @@
 #include "testapi/SceneDump.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -22,8 +24,9 @@ namespace {
 using NodePtr = std::shared_ptr<HostNode>;
 using Facts = std::map<std::string, std::vector<std::string>>;
 
-const char* const kComparedParts[] = {"hierarchy", "transforms", "meshes",    "materials", "textures", "skins",
-                              "bindPoses", "animation",  "cameras",   "lights",    "time"};
+const char* const kComparedParts[] = {"hierarchy", "transforms", "meshes",      "materials",   "textures",
+                                     "skins",     "bindPoses",  "animation",   "cameras",     "lights",
+                                     "time",      "pivots",     "userAttributes", "constraints", "ikHandles"};
 
 HostScene& comparedScene()
 {
@@ -35,7 +38,8 @@ std::string factNumber(double v)
     char text[32];
     std::snprintf(text, sizeof text, "%.6g", v);
     std::string out = text;
-    return out == "-0" ? "0" : out;
+    // Rounding leaves tiny values where a zero was meant.
+    return out == "-0" || std::abs(v) < 1e-12 ? "0" : out;
 }
 
 std::string factValue(const HostValue& value)
@@ -63,11 +67,18 @@ std::string factValue(const HostValue& value)
     return "none";
 }
 
-// A DAG node's name as a file carries it: a shape is known by its type
-// under its transform ("<mesh>"), since its own name is the host's choice.
+// A DAG node's name as a file carries it: a shape or a constraint is known
+// by its type under its transform ("<mesh>"), since its own name is the
+// host's choice.
+bool isConstraint(const HostNode* node)
+{
+    const std::string& type = node->type->name();
+    return type.size() > 10 && type.compare(type.size() - 10, 10, "Constraint") == 0;
+}
+
 std::string factName(const HostNode* node)
 {
-    if (node->isDag() && node->type->isA("shape")) {
+    if (node->isDag() && (node->type->isA("shape") || isConstraint(node))) {
         return "<" + node->type->name() + ">";
     }
     return node->name;
@@ -168,18 +179,32 @@ void addMeshFacts(std::vector<std::string>& out, const NodePtr& node)
     }
 }
 
-// A shape that a set member stands for: the member's leaf, or the only
-// shape below a transform.
-std::string factAssignedShape(const HostNode::SetMember& member)
+// The shapes that the members of a set stand for (a member's leaf, or the
+// only shape below a transform), each with the components it holds; empty
+// for a whole shape. Faces may be members one by one or in ranges.
+std::map<std::string, std::set<int>> factAssignedShapes(const std::vector<HostNode::SetMember>& members,
+                                                        std::set<std::string>& whole)
 {
-    if (member.path.empty()) {
-        return "";
+    std::map<std::string, std::set<int>> out;
+    for (const HostNode::SetMember& member : members) {
+        if (member.path.empty()) {
+            continue;
+        }
+        HostNode* leaf = member.path.back().get();
+        if (leaf->type->isA("transform") && leaf->children.size() == 1) {
+            leaf = *leaf->children.begin();
+        }
+        const std::string shape = factPath(leaf);
+        auto component = std::dynamic_pointer_cast<HostComponent>(member.component);
+        if (!component || component->complete) {
+            whole.insert(shape);
+            continue;
+        }
+        for (const auto& element : component->elements) {
+            out[shape].insert(element[0]);
+        }
     }
-    HostNode* leaf = member.path.back().get();
-    if (leaf->type->isA("transform") && leaf->children.size() == 1) {
-        leaf = *leaf->children.begin();
-    }
-    return factPath(leaf) + (member.component ? " (components)" : "");
+    return out;
 }
 
 void addSkinFacts(std::vector<std::string>& out, const NodePtr& skin)
@@ -248,6 +273,127 @@ void addCurveFacts(std::vector<std::string>& out, const NodePtr& curveNode, cons
         }
     }
     out.push_back(driven + " keys " + std::to_string(curve.keys.size()));
+    // The curve past its keys, where the infinities shape it.
+    if (curve.keys.size() > 1) {
+        const double first = curve.keys.front().input;
+        const double last = curve.keys.back().input;
+        const double span = last - first;
+        std::string samples;
+        for (double at : {first - 1.75 * span, first - 0.5 * span, last + 0.25 * span, last + 1.6 * span}) {
+            samples += " " + factNumber(curve.evaluate(at));
+        }
+        out.push_back(driven + " outside keys" + samples);
+    }
+}
+
+// The dynamic attributes of a node: kind and value.
+void addUserAttributeFacts(std::vector<std::string>& out, const std::string& who, const NodePtr& node)
+{
+    for (const auto& attribute : node->dynamicAttributes) {
+        if (attribute->hidden || attribute->kind == HostAttribute::Kind::Message) {
+            continue;
+        }
+        // A file knows whole and real numbers, not their widths.
+        const int numeric = attribute->numericType;
+        const std::string family = numeric == 1                                               ? "bool"
+                                   : numeric == 2 || numeric == 3 || numeric == 4 || numeric == 7 ? "whole"
+                                   : numeric == 10 || numeric == 13                               ? "real"
+                                                                                                  : std::to_string(numeric);
+        std::string kind = std::to_string(static_cast<int>(attribute->kind)) + "/" + family + "/" +
+                           std::to_string(attribute->unitType) + "/" +
+                           std::to_string(attribute->dataType) + "/" + std::to_string(attribute->children().size());
+        for (const auto& field : attribute->enumFields) {
+            kind += " " + field.first + "=" + std::to_string(field.second);
+        }
+        out.push_back(who + " " + attribute->name + " " + kind + " " + factPlug(node, attribute->name));
+    }
+}
+
+// The enabled rotation and translation limits of a transform.
+void addLimitFacts(std::vector<std::string>& out, const std::string& who, const NodePtr& node)
+{
+    for (const char* bound : {"min", "max"}) {
+        for (const char* kind : {"Rot", "Trans"}) {
+            for (const char* axis : {"X", "Y", "Z"}) {
+                const std::string enable = std::string(bound) + kind + axis + "LimitEnable";
+                const std::string limit = std::string(bound) + kind + "Limit" + axis;
+                if (node->findAttribute(enable) && factPlug(node, enable) == "1") {
+                    out.push_back(who + " " + limit + " " + factPlug(node, limit));
+                }
+            }
+        }
+    }
+}
+
+// A constraint: what it drives, its targets with their weights, and the
+// world-up object of an aim.
+void addConstraintFacts(std::vector<std::string>& out, const NodePtr& constraint)
+{
+    HostScene& scene = comparedScene();
+    const std::string who = constraint->type->name();
+    for (const auto& c : scene.connections()) {
+        if (c.source.node() == constraint && c.source.key().rfind("constraint", 0) == 0) {
+            // A compound output drives the same whether whole or child by child.
+            const std::string to = c.destination.key().substr(0, c.destination.key().find('.'));
+            out.push_back(who + " drives " + factPath(c.destination.node().get()) + "." + to + " from " +
+                          c.source.key().substr(0, c.source.key().find('.')));
+        }
+    }
+    std::string driven = "(nothing)";
+    for (const auto& c : scene.connections()) {
+        if (c.source.node() == constraint && c.source.key().rfind("constraint", 0) == 0) {
+            driven = factPath(c.destination.node().get());
+            break;
+        }
+    }
+    const auto target = constraint->findAttribute("target");
+    const auto matrix = constraint->findAttribute("targetParentMatrix");
+    if (target && matrix) {
+        HostPlugAddress targets = scene.plug(constraint, target);
+        for (int index : scene.logicalIndices(targets)) {
+            HostPlugAddress element = targets.element(index);
+            for (const HostPlugAddress& s : scene.sourcesOf(element.child(matrix))) {
+                std::string weight = factPlug(constraint, "target[" + std::to_string(index) + "].targetWeight");
+                std::string curve;
+                for (const HostPlugAddress& w :
+                     scene.sourcesOf(element.child(constraint->findAttribute("targetWeight")))) {
+                    if (w.node()->type->isA("animCurve")) {
+                        HostAnimCurve keys = HostAnimCurve::load(scene, w.node());
+                        for (const HostAnimCurve::Key& key : keys.keys) {
+                            curve += " " + factNumber(key.input) + ":" + factNumber(key.value);
+                        }
+                    }
+                }
+                out.push_back(who + " on " + driven + " target " + factPath(s.node().get()) + " weight " + weight +
+                              curve);
+            }
+        }
+    }
+    if (const auto up = constraint->findAttribute("worldUpMatrix")) {
+        for (const HostPlugAddress& s : scene.sourcesOf(scene.plug(constraint, up))) {
+            out.push_back(who + " on " + driven + " up object " + factPath(s.node().get()));
+        }
+        addFactValues(out, who + " on " + driven, constraint, {"worldUpType", "aimVector", "upVector", "worldUpVector"});
+    }
+}
+
+// An IK handle: its start joint and its effector's joint.
+void addIkHandleFacts(std::vector<std::string>& out, const std::string& who, const NodePtr& handle)
+{
+    HostScene& scene = comparedScene();
+    for (const char* plug : {"startJoint", "endEffector"}) {
+        const auto attribute = handle->findAttribute(plug);
+        if (!attribute) {
+            continue;
+        }
+        for (const HostPlugAddress& s : scene.sourcesOf(scene.plug(handle, attribute))) {
+            HostNode* node = s.node().get();
+            if (node->type->isA("ikEffector") && !node->parents.empty()) {
+                node = node->parents.front();
+            }
+            out.push_back(who + " " + plug + " " + factPath(node));
+        }
+    }
 }
 
 } // namespace
@@ -305,6 +451,18 @@ std::map<std::string, std::vector<std::string>> SceneComparison::facts()
             addFactValues(facts["transforms"], who, node,
                       {"translate", "rotate", "scale", "rotateOrder", "jointOrient", "visibility"});
         }
+        if (isKind(node, "transform") && !isConstraint(node.get())) {
+            addFactValues(facts["pivots"], who, node,
+                      {"rotatePivot", "rotatePivotTranslate", "scalePivot", "scalePivotTranslate", "rotateAxis"});
+            addLimitFacts(facts["pivots"], who, node);
+            addUserAttributeFacts(facts["userAttributes"], who, node);
+        }
+        if (isConstraint(node.get())) {
+            addConstraintFacts(facts["constraints"], node);
+        }
+        if (isKind(node, "ikHandle")) {
+            addIkHandleFacts(facts["ikHandles"], who, node);
+        }
         if (isKind(node, "mesh")) {
             addMeshFacts(facts["meshes"], node);
         }
@@ -318,8 +476,16 @@ std::map<std::string, std::vector<std::string>> SceneComparison::facts()
             std::vector<HostPlugAddress> shaders =
                 scene.sourcesOf(scene.plug(node, node->findAttribute("surfaceShader")));
             std::string shader = shaders.empty() ? "(no shader)" : shaders.front().node()->name;
-            for (const HostNode::SetMember& member : node->members) {
-                facts["materials"].push_back(shader + " assigned " + factAssignedShape(member));
+            std::set<std::string> whole;
+            for (const auto& entry : factAssignedShapes(node->members, whole)) {
+                std::string faces;
+                for (int index : entry.second) {
+                    faces += " " + std::to_string(index);
+                }
+                facts["materials"].push_back(shader + " assigned " + entry.first + " (components" + faces + ")");
+            }
+            for (const std::string& shape : whole) {
+                facts["materials"].push_back(shader + " assigned " + shape);
             }
         }
         if (isKind(node, "file")) {
@@ -347,6 +513,10 @@ std::map<std::string, std::vector<std::string>> SceneComparison::facts()
     for (const auto& c : scene.connections()) {
         const NodePtr& source = c.source.node();
         const NodePtr& destination = c.destination.node();
+        if (isKind(source, "animCurve") && c.source.key() == "output" && isConstraint(destination.get())) {
+            // Weights of constraint targets are facts of their constraint.
+            continue;
+        }
         if (isKind(source, "animCurve") && c.source.key() == "output") {
             addCurveFacts(facts["animation"], source, factPath(destination.get()) + "." + c.destination.key());
         } else if (isKind(destination, "lambert")) {
@@ -356,6 +526,7 @@ std::map<std::string, std::vector<std::string>> SceneComparison::facts()
     }
     for (auto& part : facts) {
         std::sort(part.second.begin(), part.second.end());
+        part.second.erase(std::unique(part.second.begin(), part.second.end()), part.second.end());
     }
     return facts;
 }

@@ -16,14 +16,20 @@ namespace hoxa {
 //   transforms  translate, rotate, scale, rotate order, joint orient
 //   meshes      points, faces and UVs per set
 //   materials   shaders (type, name, values), what drives their inputs,
-//               and the shapes each shader is assigned to
+//               and the shapes (and faces) each shader is assigned to
 //   textures    file textures: name and file path
 //   skins       influences in order and the weights of every point
 //   bindPoses   the members of bind poses and their world matrices
-//   animation   the keys (time, value, tangent types) driving each plug
+//   animation   the keys driving each plug and the curve's values between
+//               and past them
 //   cameras     camera shape values
 //   lights      light type and values
 //   time        frame rate and animation range
+//   pivots      pivots, their translations, rotate axis and limits
+//   userAttributes  dynamic attributes of transforms: kind and value
+//   constraints what each constraint drives, its targets and weights
+//               (static or keyed) and the up object of an aim
+//   ikHandles   the start joint and end joint of each IK handle
 //
 // What a scene file does not carry is not compared: notCarried() names it.
 // Numbers are compared to six significant digits.

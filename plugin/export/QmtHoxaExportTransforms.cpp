@@ -423,7 +423,9 @@ void QmtHoxaExport::AdjustTransform(QmtHoxaNode& node, HFnTransform& transform)
     const double(*axes)[4] = nullptr;
     if (path->hasFn(HFn::kCamera) && !path->hasFn(HFn::kStereoCamera))
         axes = kCameraAxes;
-    else if (path->hasFn(HFn::kSpotLight) || path->hasFn(HFn::kDirectionalLight))
+    else if (path->hasFn(HFn::kSpotLight) || path->hasFn(HFn::kDirectionalLight) || node.GetLight() != nullptr)
+        // Every light of the file is read back turned from this axis, a
+        // point light too: its orientation would be lost otherwise.
         axes = kLightAxes;
     if (axes == nullptr)
         return;

@@ -50,13 +50,26 @@ int HostRotationOrderCode(int order)
     }
 }
 
-void ReadVector(const VQmtProperty& property, double out[3])
+void ReadVector(VQmtProperty& property, double out[3])
 {
+    // A keyed channel gives its value at time zero; the others keep the
+    // property's own value (read first: evaluating the curves writes their
+    // single-precision values into the property).
+    qmtVectorTemplate3<double> fixed;
     qmtVectorTemplate3<double> value;
+    const bool held = property.Get(&fixed, eQmtDouble3);
     const VQmtEvaluationInfo atZero;
-    if (property.Get(&value, eQmtDouble3, &atZero))
-        for (int i = 0; i < 3; ++i)
+    const bool evaluated = property.Get(&value, eQmtDouble3, &atZero);
+    const char* const channels[3] = {"X", "Y", "Z"};
+    for (int i = 0; i < 3; ++i)
+    {
+        VFCurve* curve = property.IsValid() ? property.GetVFCurve(channels[i]) : nullptr;
+        const bool keyed = curve != nullptr && curve->KeyGetCount() > 0;
+        if (held && !keyed)
+            out[i] = fixed[i];
+        else if (evaluated)
             out[i] = value[i];
+    }
 }
 
 // Rows 0 to 2 the scaled Euler XYZ axes, row 3 the translation.

@@ -219,6 +219,26 @@ TEST_F(ExportTest, LightValuesFromTheHostLight)
     EXPECT_EQ(sun->ConeAngle.GetVFCurveNode(false), nullptr);
 }
 
+TEST_F(ExportTest, EveryLightKindTurnsOntoTheLightAxis)
+{
+    // The import turns every light back from this axis, so a point light
+    // that kept its own axis would come back rotated.
+    for (const char* kind : {"pointLight", "spotLight", "directionalLight"})
+    {
+        const std::string name = std::string(kind) + "Node";
+        HoxaTestHost::createNode("transform", name);
+        HoxaTestHost::createNode(kind, name + "Shape", name);
+    }
+    QmtHoxaExport exporter(mManager);
+    WalkAndTransform(exporter);
+    for (const char* kind : {"pointLight", "spotLight", "directionalLight"})
+    {
+        QmtHoxaNode* light = Exported(exporter.mScene, (std::string(kind) + "Node").c_str());
+        ASSERT_NE(light, nullptr) << kind;
+        ExpectVector(light->GetPostRotation(VQmtNode::eSourcePivotSet), -90, 0, 0, kind);
+    }
+}
+
 TEST_F(ExportTest, LightsShareTheTextureOfTheirShadowsAndKeepTheirDecay)
 {
     HoxaTestHost::createNode("file", "shadowMap");
