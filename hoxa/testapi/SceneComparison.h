@@ -23,6 +23,8 @@ namespace hoxa {
 //   animation   the keys (time, value, tangent types) driving each plug
 //   cameras     camera shape values
 //   lights      light type and values
+//   blendShapes the points of each full-weight target, by the shape the
+//               blend shape deforms and the weight index
 //   time        frame rate and animation range
 //
 // What a scene file does not carry is not compared: notCarried() names it.

@@ -148,8 +148,8 @@ TEST_F(GeometryRoundTripTest, MeshWithSkinShapesAndLayersReadsBackTheSame)
     {
         QmtHoxaExport exporter(mManager);
         ASSERT_TRUE(exporter.Export(path.c_str(), WriterId("QMT binary (*.qmt)")));
-        // Blind data, vertex 2 only, as written (the reader leaves out
-        // user data whose index array marks components without data).
+        // Blind data, vertex 2 only, as written: -1 marks the vertices
+        // without data.
         QmtHoxaNode* written = Exported(exporter.mScene, "body");
         ASSERT_NE(written, nullptr);
         const VQmtLayerElementUserData* blind = written->GetMesh()->GetLayer(0)->GetUserData();

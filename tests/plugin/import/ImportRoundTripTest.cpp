@@ -58,8 +58,8 @@ protected:
         HStringArray formats;
         formats.append("double");
         ASSERT_TRUE(mesh.createBlindDataType(701, names, names, formats));
-        // A value on every point: the reader leaves out user data that
-        // marks points without a value.
+        // A value on every point (points without one are covered by the
+        // geometry acceptance test).
         for (int i = 0; i < 6; ++i)
             ASSERT_TRUE(mesh.setDoubleBlindData(i, HFn::kMeshVertComponent, 701, HString("heat"), 0.125 * i));
     }
