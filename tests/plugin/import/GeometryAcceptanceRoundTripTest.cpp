@@ -374,6 +374,9 @@ TEST_F(GeometryAcceptanceTest, ExportedFileImportsIntoAnEmptyHostTheSame)
         const HVector expected = CornerNormal(c / 4);
         for (unsigned axis = 0; axis < 3; ++axis)
             EXPECT_NEAR(normal[axis], expected[axis], 1e-6) << c << " " << axis;
+        // The flat face's normals are the host's own and follow the
+        // deformers; the tilted ones were set and stay.
+        EXPECT_EQ(mesh.isNormalLocked(c), c >= 4) << c;
     }
     // Hard edges.
     for (int e = 0; e < mesh.numEdges(); ++e) {
