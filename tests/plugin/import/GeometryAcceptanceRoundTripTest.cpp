@@ -112,32 +112,12 @@ protected:
             ASSERT_TRUE(mesh.setDoubleBlindData(blind.first, HFn::kMeshVertComponent, 700, HString("weight"),
                                                 blind.second));
 
-        MakeShader("phong", "red");
-        MakeShader("lambert", "blue");
-        ASSERT_TRUE(Run("sets -forceElement redSG body.f[0]; sets -forceElement blueSG body.f[1]"));
-        ASSERT_TRUE(Run("shadingNode -asTexture file -n skinTexture"));
-        HoxaTestHost::setValue("skinTexture.fileTextureName", "skin.png");
-        ASSERT_TRUE(Run("connectAttr skinTexture.outColor red.color"));
-        ASSERT_TRUE(Run("uvLink -uvSet body.uvSet[1] -texture skinTexture"));
+        ShadeTwoFacesWithTexture("body");
     }
 
     void BindSkin()
     {
-        HObject parent = HObject::kNullObj;
-        for (const char* name : {"j1", "j2", "j3"}) {
-            HFnIkJoint joint;
-            HStatus status;
-            HObject created = joint.create(parent, &status);
-            ASSERT_TRUE(status);
-            joint.setName(HString(name));
-            if (!parent.isNull())
-                HoxaTestHost::setValue(std::string(name) + ".translateX", 1.0);
-            parent = created;
-        }
-        ASSERT_TRUE(Run("select -r j1 j2 j3 body"));
-        ASSERT_TRUE(Run("newSkinCluster \"-toSelectedBones\""));
-        std::string skin;
-        ASSERT_TRUE(Run("ls -type skinCluster", &skin));
+        const std::string skin = BindToJointChain("body");
         const char* const joints[] = {"j1", "j2", "j3"};
         for (int p = 0; p < 6; ++p) {
             std::string text = "skinPercent";
@@ -186,6 +166,18 @@ protected:
         mSettings->SetBoolProp("Import|IncludeGrp|Geometry|BlindData", true);
     }
 
+    // Exports with the command, checks the host scene is left as it was,
+    // and reads the file back.
+    VQmtScene* ExportAndReadBack()
+    {
+        const std::string before = HoxaTestHost::dump();
+        std::string result;
+        EXPECT_TRUE(Run("QMTExport -f \"" + mFile + "\"", &result));
+        EXPECT_EQ(result, "Success");
+        EXPECT_EQ(HoxaTestHost::dump(), before);
+        return ReadBack(mFile);
+    }
+
     std::string mFile;
     std::string mBlend;
 };
@@ -195,13 +187,7 @@ protected:
 TEST_F(GeometryAcceptanceTest, ExportedFileReadsBackWithEveryLayerAndDeformer)
 {
     ASSERT_NO_FATAL_FAILURE(BuildScene());
-    const std::string before = HoxaTestHost::dump();
-    std::string result;
-    ASSERT_TRUE(Run("QMTExport -f \"" + mFile + "\"", &result));
-    EXPECT_EQ(result, "Success");
-    EXPECT_EQ(HoxaTestHost::dump(), before);
-
-    VQmtScene* read = ReadBack(mFile);
+    VQmtScene* read = ExportAndReadBack();
     QmtHoxaNode* body = Exported(read, "body");
     ASSERT_NE(body, nullptr);
     VQmtMesh* mesh = body->GetMesh();
@@ -495,15 +481,10 @@ TEST_F(GeometryAcceptanceTest, SurfaceExportsAsNurbsAndWithTheOptionAsItsTessell
     // Bicubic over 4 x 4 vertices: the surface is (3s, 3t, 9st).
     ASSERT_NO_FATAL_FAILURE(MakeSheet(3, {0, 0, 0, 1, 1, 1}, 3, {0, 0, 0, 1, 1, 1}));
     HoxaTestHost::setValue("sheetShape.curvePrecisionShaded", 3.0);
-    const std::string before = HoxaTestHost::dump();
     for (int as : {0, 1}) {
         SCOPED_TRACE(as);
         mSettings->SetEnumProp("Export|IncludeGrp|Geometry|GeometryNurbsSurfaceAs", as);
-        std::string result;
-        ASSERT_TRUE(Run("QMTExport -f \"" + mFile + "\"", &result));
-        EXPECT_EQ(result, "Success");
-        EXPECT_EQ(HoxaTestHost::dump(), before);
-        VQmtScene* read = ReadBack(mFile);
+        VQmtScene* read = ExportAndReadBack();
         QmtHoxaNode* sheet = Exported(read, "sheet");
         ASSERT_NE(sheet, nullptr);
         if (as == 0) {
@@ -558,11 +539,7 @@ TEST_F(GeometryAcceptanceTest, SurfaceKnotsKeepTheirPrecisionThroughExportAndImp
     const std::vector<double> knotsU = {0, 0, 0, 0.1234567890123, 1, 1, 1};
     const std::vector<double> knotsV = {0, 0.1234567890123, 1};
     ASSERT_NO_FATAL_FAILURE(MakeSheet(3, knotsU, 1, knotsV));
-    std::string result;
-    ASSERT_TRUE(Run("QMTExport -f \"" + mFile + "\"", &result));
-    ASSERT_EQ(result, "Success");
-
-    VQmtScene* read = ReadBack(mFile);
+    VQmtScene* read = ExportAndReadBack();
     QmtHoxaNode* sheet = Exported(read, "sheet");
     ASSERT_NE(sheet, nullptr);
     VQmtNurbsSurface* surface = sheet->GetNurbsSurface();
@@ -575,6 +552,7 @@ TEST_F(GeometryAcceptanceTest, SurfaceKnotsKeepTheirPrecisionThroughExportAndImp
         EXPECT_NEAR(surface->GetVKnotVector()[k + 1], knotsV[k], 1e-12) << k;
 
     ASSERT_TRUE(Run("file -new"));
+    std::string result;
     ASSERT_TRUE(Run("QMTImport -f \"" + mFile + "\"", &result));
     ASSERT_EQ(result, "Success");
     HDagPath path;
