@@ -77,11 +77,7 @@ protected:
             }
         }
         ASSERT_TRUE(mesh.setFaceVertexColor(HColor(1.0f, 0.0f, 0.0f, 1.0f), 0, 0));
-        HStringArray names;
-        names.append("weight");
-        HStringArray formats;
-        formats.append("double");
-        ASSERT_TRUE(mesh.createBlindDataType(700, names, names, formats));
+        ASSERT_TRUE(AddDoubleBlindDataType(mesh, 700, "weight"));
         ASSERT_TRUE(mesh.setDoubleBlindData(2, HFn::kMeshVertComponent, 700, HString("weight"), 0.25));
 
         ShadeTwoFacesWithTexture("body");

@@ -13,6 +13,7 @@
 #include "api/HFnMesh.h"
 #include "api/HFnSet.h"
 #include "api/HSelectionList.h"
+#include "api/HStringArray.h"
 #include "api/HIntArray.h"
 #include "core/QmtHoxaNode.h"
 #include "core/QmtHoxaSdkManager.h"
@@ -77,6 +78,16 @@ protected:
         ASSERT_TRUE(status);
         set.setName(HString((name + "SG").c_str()));
         ASSERT_TRUE(Run("connectAttr " + name + ".outColor " + name + "SG.surfaceShader"));
+    }
+
+    // A blind data type of one double attribute on the mesh.
+    static HStatus AddDoubleBlindDataType(HFnMesh& mesh, int id, const char* name)
+    {
+        HStringArray names;
+        names.append(name);
+        HStringArray formats;
+        formats.append("double");
+        return mesh.createBlindDataType(id, names, names, formats);
     }
 
     // The red and blue shaders on the first and second face of the mesh's

@@ -103,11 +103,7 @@ protected:
         }
         ASSERT_TRUE(mesh.setFaceVertexColor(HColor(1.0f, 0.0f, 0.0f, 1.0f), 0, 0));
         ASSERT_TRUE(mesh.setFaceVertexColor(HColor(0.0f, 0.5f, 1.0f, 0.25f), 1, 5));
-        HStringArray names;
-        names.append("weight");
-        HStringArray formats;
-        formats.append("double");
-        ASSERT_TRUE(mesh.createBlindDataType(700, names, names, formats));
+        ASSERT_TRUE(AddDoubleBlindDataType(mesh, 700, "weight"));
         for (const auto& blind : kBlind)
             ASSERT_TRUE(mesh.setDoubleBlindData(blind.first, HFn::kMeshVertComponent, 700, HString("weight"),
                                                 blind.second));
