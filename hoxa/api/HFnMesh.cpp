@@ -4,6 +4,7 @@
 #include "host/HostSessionScene.h"
 #include "host/HostAttribute.h"
 #include "host/HostComponent.h"
+#include "host/HostCacheNode.h"
 #include "host/HostMesh.h"
 #include "host/HostNode.h"
 #include "host/HostNodeType.h"
@@ -62,6 +63,8 @@ HStatus withMesh(const std::shared_ptr<hoxa::HostNode>& node, bool write, F f)
     if (cache.node.lock() != node || cache.scene != &scene() || cache.changeCount != scene().changeCount() ||
         cache.time != time) {
         cache.mesh = HostMesh::load(scene(), node);
+        // A cache node driving the mesh gives its points at this time.
+        hoxa::HostCacheNode::play(scene(), node, time, cache.mesh.points);
         cache.node = node;
         cache.scene = &scene();
         cache.changeCount = scene().changeCount();

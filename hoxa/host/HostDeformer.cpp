@@ -3,6 +3,7 @@
 #include "api/HFn.h"
 #include "host/HostAttribute.h"
 #include "host/HostComponent.h"
+#include "host/HostCacheNode.h"
 #include "host/HostMesh.h"
 #include "host/HostNodeType.h"
 #include "host/HostScene.h"
@@ -92,6 +93,7 @@ std::vector<double> HostDeformer::worldPoints(const HostScene& scene, const Node
         return out;
     }
     HostMesh mesh = HostMesh::load(scene, shape);
+    HostCacheNode::play(scene, shape, HostSession::instance().currentTime, mesh.points);
     double m[4][4];
     worldMatrix(scene, shape, m);
     out.reserve(mesh.points.size());

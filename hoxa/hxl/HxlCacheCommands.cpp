@@ -1,4 +1,8 @@
+#include "api/HTime.h"
 #include "host/HostAttribute.h"
+#include "host/HostCache.h"
+#include "host/HostCacheNode.h"
+#include "host/HostMesh.h"
 #include "host/HostDeformer.h"
 #include "host/HostNodeType.h"
 #include "host/HostScene.h"
@@ -9,8 +13,8 @@
 #include "hxl/HxlSceneCommands.h"
 #include "host/HostSceneAccess.h"
 
+#include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <sys/stat.h>
 
 namespace hoxa {
@@ -24,6 +28,8 @@ using NodePtr = std::shared_ptr<HostNode>;
 // Channels one cache may hold, and frames it may span.
 constexpr size_t kMaxChannels = 4096;
 constexpr double kMaxFrames = 1e6;
+// Coordinates one cache command may sample (all shapes, all times).
+constexpr size_t kMaxCachedValues = size_t(1) << 28;
 
 using detail::plugOf;
 
@@ -73,21 +79,6 @@ std::string fileBase(const std::string& name)
     return out.empty() ? std::string("cache") : out;
 }
 
-std::string xmlText(const std::string& text)
-{
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 std::vector<std::string> channelsOf(const NodePtr& cache)
 {
     std::vector<std::string> out;
@@ -100,30 +91,112 @@ std::vector<std::string> channelsOf(const NodePtr& cache)
     return out;
 }
 
-// Writes the description and the data (the points at the current time) of
-// one cached shape.
-bool writeCache(const std::string& directory, const std::string& base, const NodePtr& shape, double start,
-                double end, std::string& error)
+double secondsPerFrame()
 {
-    std::string channel = nodeText(shape);
-    std::ofstream xml(directory + "/" + base + ".xml", std::ios::binary | std::ios::trunc);
-    xml << "<?xml version=\"1.0\"?>\n<HoxaCache>\n"
-        << "  <cacheType Type=\"OneFile\" Format=\"mcc\"/>\n"
-        << "  <time Range=\"" << HxlValue::formatFloat(start) << "-" << HxlValue::formatFloat(end) << "\"/>\n"
-        << "  <Channels>\n    <channel0 ChannelName=\"" << xmlText(channel)
-        << "\" ChannelType=\"FloatVectorArray\" ChannelInterpretation=\"positions\"/>\n"
-        << "  </Channels>\n</HoxaCache>\n";
-    std::vector<double> points = HostDeformer::worldPoints(scene(), shape);
-    std::ofstream data(directory + "/" + base + ".mc", std::ios::binary | std::ios::trunc);
-    for (double v : points) {
-        float f = static_cast<float>(v);
-        data.write(reinterpret_cast<const char*>(&f), sizeof f);
+    double seconds = HTime::secondsPerUnit(static_cast<HTime::Unit>(session().timeUnit));
+    return seconds > 0.0 ? seconds : 1.0 / 24.0;
+}
+
+// The points of a mesh shape in its own space at the session's time, as
+// the host plays them.
+std::vector<double> shapePoints(const NodePtr& shape)
+{
+    HostMesh mesh = HostMesh::load(scene(), shape);
+    HostCacheNode::play(scene(), shape, session().currentTime, mesh.points);
+    return mesh.points;
+}
+
+// Samples the shapes from frame `start` to `end` every `step` frames and
+// writes one cache per shape, named after it.
+bool writeCaches(const std::string& directory, const std::vector<NodePtr>& shapes, int distribution, double start,
+                 double end, double step, std::vector<std::string>& names, std::string& error)
+{
+    const double perFrame = secondsPerFrame();
+    const size_t count = static_cast<size_t>(std::floor((end - start) / step + 1e-9)) + 1;
+    std::vector<HostCache::Frames> caches(shapes.size());
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        caches[i].distribution = distribution;
+        caches[i].timePerFrame = HostCacheNode::ticks(perFrame);
+        caches[i].channels.push_back(nodeText(shapes[i]));
     }
-    if (!xml || !data) {
-        error = "cannot write the cache of \"" + shape->name + "\" in " + directory;
+    size_t values = 0;
+    for (const NodePtr& shape : shapes) {
+        values += static_cast<size_t>(HostDeformer::pointCount(scene(), shape)) * 3;
+    }
+    if (values != 0 && count > kMaxCachedValues / values) {
+        error = "the cache would hold too many points";
         return false;
     }
+    const double saved = session().currentTime;
+    for (size_t n = 0; n < count; ++n) {
+        session().currentTime = (start + static_cast<double>(n) * step) * perFrame;
+        const int time = HostCacheNode::ticks(session().currentTime);
+        for (size_t i = 0; i < shapes.size(); ++i) {
+            if (!caches[i].times.empty() && caches[i].times.back() == time) {
+                continue;
+            }
+            caches[i].times.push_back(time);
+            caches[i].points.push_back({shapePoints(shapes[i])});
+        }
+    }
+    session().currentTime = saved;
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        std::string base = fileBase(shapes[i]->name);
+        if (caches[i].timePerFrame <= 0 || !HostCache::write(directory, base, caches[i], error)) {
+            error = "cannot write the cache of \"" + shapes[i]->name + "\" in " + directory + ": " + error;
+            return false;
+        }
+        names.push_back(base);
+    }
     return true;
+}
+
+// A cache node playing the description's channels into the shapes: one
+// output per shape, at the head of the shape's deformer chain. The node's
+// name, or empty with the reason.
+std::string attachCache(const std::string& description, const std::vector<NodePtr>& shapes,
+                        const std::vector<std::string>& channels, std::string& error)
+{
+    size_t slash = description.find_last_of('/');
+    std::string directory = slash == std::string::npos ? std::string(".") : description.substr(0, slash);
+    std::string file = slash == std::string::npos ? description : description.substr(slash + 1);
+    std::string base = file.size() > 4 && file.compare(file.size() - 4, 4, ".xml") == 0 ? file.substr(0, file.size() - 4) : file;
+    std::shared_ptr<const HostCache> cache = HostCache::open(directory, base, error);
+    if (!cache) {
+        return std::string();
+    }
+    int status = 0;
+    NodePtr node = scene().createNode("cacheFile", nullptr, "cacheFile1", status);
+    if (!node) {
+        error = "the cache node cannot be made";
+        return std::string();
+    }
+    scene().setValue(plugOf(node, "cachePath"), HostValue::ofText(directory));
+    scene().setValue(plugOf(node, "cacheName"), HostValue::ofText(base));
+    scene().setValue(plugOf(node, "format"), HostValue::ofText(
+        cache->description.distribution == HostCacheDescription::kOneFile ? "OneFile" : "OneFilePerFrame"));
+    HostPlugAddress channelPlug = plugOf(node, "channel");
+    HostPlugAddress output = plugOf(node, "outCacheData");
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        std::string channel = i < channels.size() && !channels[i].empty() ? channels[i] : nodeText(shapes[i]);
+        scene().setValue(channelPlug.element(static_cast<int>(i)), HostValue::ofText(channel));
+        // The cache feeds the start of the shape's deformer chain.
+        HostPlugAddress destination = HostDeformer::geometryEntry(scene(), shapes[i]);
+        if (destination.isNull()) {
+            scene().deleteNode(node);
+            error = "\"" + shapes[i]->name + "\" takes no geometry";
+            return std::string();
+        }
+        for (const HostPlugAddress& old : scene().sourcesOf(destination)) {
+            scene().disconnect(old, destination);
+        }
+        if (scene().connect(output.element(static_cast<int>(i)), destination) != 0) {
+            scene().deleteNode(node);
+            error = "the cache cannot drive \"" + shapes[i]->name + "\"";
+            return std::string();
+        }
+    }
+    return node->name;
 }
 
 bool runCacheFile(HxlCall& call)
@@ -144,13 +217,17 @@ bool runCacheFile(HxlCall& call)
         if (flag == "descriptionFileName") {
             call.result = HxlValue(std::vector<std::string>{base + ".xml"});
         } else if (flag == "fileName") {
-            std::vector<std::string> files;
-            for (const char* ext : {".xml", ".mc"}) {
-                if (isFile(base + ext)) {
-                    files.push_back(base + ext);
-                }
+            // The description and the data files, as far as they can be read.
+            std::string error;
+            std::shared_ptr<const HostCache> files =
+                HostCache::open(textOf(cache, "cachePath"), textOf(cache, "cacheName"), error);
+            std::vector<std::string> names;
+            if (files) {
+                names = files->files();
+            } else if (isFile(base + ".xml")) {
+                names.push_back(base + ".xml");
             }
-            call.result = HxlValue(files);
+            call.result = HxlValue(names);
         } else if (flag == "channelName") {
             call.result = HxlValue(channelsOf(cache));
         } else if (flag == "channelIndex") {
@@ -158,6 +235,15 @@ bool runCacheFile(HxlCall& call)
             NodePtr node = findNode(object);
             std::vector<std::string> channels = channelsOf(cache);
             int index = -1;
+            // The output that drives the object's geometry, else the
+            // channel named after the object.
+            NodePtr shape = cacheCommandsShapeOf(node);
+            HostPlugAddress outputs = plugOf(cache, "outCacheData");
+            for (int i : shape ? scene().logicalIndices(outputs) : std::vector<int>()) {
+                if (index < 0 && HostDeformer::shapeDownstream(scene(), outputs.element(i)) == shape) {
+                    index = i;
+                }
+            }
             for (size_t i = 0; i < channels.size() && index < 0; ++i) {
                 NodePtr channelNode = findNode(channels[i]);
                 if (channels[i] == object || (node && channelNode == node)) {
@@ -174,18 +260,6 @@ bool runCacheFile(HxlCall& call)
     if (points.empty()) {
         return call.fail("name the objects to cache with -points");
     }
-    std::string directory = call.has("directory") ? call.str("directory") : std::string();
-    while (directory.size() > 1 && directory.back() == '/') {
-        directory.pop_back();
-    }
-    if (!isDirectory(directory)) {
-        return call.fail("the cache directory \"" + directory + "\" does not exist");
-    }
-    double start = call.has("startTime") ? call.number("startTime") : 1.0;
-    double end = call.has("endTime") ? call.number("endTime") : start;
-    if (!(end >= start) || end - start > kMaxFrames) {
-        return call.fail("invalid cache time range");
-    }
     std::vector<NodePtr> shapes;
     for (const HxlCall::FlagUse* use : points) {
         NodePtr shape = cacheCommandsShapeOf(findNode(use->args.at(0).asString()));
@@ -194,14 +268,61 @@ bool runCacheFile(HxlCall& call)
         }
         shapes.push_back(shape);
     }
-    std::vector<std::string> names;
-    for (const NodePtr& shape : shapes) {
-        std::string base = fileBase(shape->name);
+    if (shapes.size() > kMaxChannels) {
+        return call.fail("too many objects to cache");
+    }
+    std::string directory = call.has("directory") ? call.str("directory") : std::string();
+    while (directory.size() > 1 && directory.back() == '/') {
+        directory.pop_back();
+    }
+    if (call.has("attachFile")) {
+        // cacheFile -attachFile -directory <folder> -fileName <base> -points <shape>... [-channelName <c>...]
+        std::string base = call.has("fileName") ? call.str("fileName") : std::string();
+        if (base.empty() || base.find('/') != std::string::npos) {
+            return call.fail("name the cache to attach with -fileName");
+        }
+        std::vector<std::string> channels;
+        for (const HxlCall::FlagUse* use : call.findAll("channelName")) {
+            channels.push_back(use->args.at(0).asString());
+        }
         std::string error;
-        if (!writeCache(directory, base, shape, start, end, error)) {
+        std::string node = attachCache(directory + "/" + base + ".xml", shapes, channels, error);
+        if (node.empty()) {
             return call.fail(error);
         }
-        names.push_back(base);
+        call.result = HxlValue(node);
+        return true;
+    }
+    if (!isDirectory(directory)) {
+        return call.fail("the cache directory \"" + directory + "\" does not exist");
+    }
+    int distribution = HostCacheDescription::kOneFile;
+    if (call.has("format")) {
+        const std::string format = call.str("format");
+        if (format == "OneFilePerFrame") {
+            distribution = HostCacheDescription::kOneFilePerFrame;
+        } else if (format != "OneFile") {
+            return call.fail("unknown cache format \"" + format + "\"");
+        }
+    }
+    double start = call.has("startTime") ? call.number("startTime") : 1.0;
+    double end = call.has("endTime") ? call.number("endTime") : start;
+    double rate = call.has("simulationRate") ? call.number("simulationRate") : 1.0;
+    double multiplier = call.has("sampleMultiplier") ? call.number("sampleMultiplier") : 1.0;
+    double step = rate * multiplier;
+    if (!(end >= start) || !(step > 0.0) || (end - start) / step > kMaxFrames || std::fabs(start) > 1e7 ||
+        std::fabs(end) > 1e7) {
+        return call.fail("invalid cache time range");
+    }
+    for (const NodePtr& shape : shapes) {
+        if (!shape->type->isA("mesh")) {
+            return call.fail("cannot cache the points of \"" + shape->name + "\"");
+        }
+    }
+    std::vector<std::string> names;
+    std::string error;
+    if (!writeCaches(directory, shapes, distribution, start, end, step, names, error)) {
+        return call.fail(error);
     }
     call.result = HxlValue(names);
     return true;
@@ -232,38 +353,12 @@ bool runDoImportCacheFile(HxlCall& call)
         }
         shapes.push_back(shape);
     }
-    size_t slash = description.find_last_of('/');
-    std::string directory = slash == std::string::npos ? std::string(".") : description.substr(0, slash);
-    std::string file = slash == std::string::npos ? description : description.substr(slash + 1);
-    std::string base = file.size() > 4 && file.compare(file.size() - 4, 4, ".xml") == 0 ? file.substr(0, file.size() - 4) : file;
-    int status = 0;
-    NodePtr cache = scene().createNode("cacheFile", nullptr, "cacheFile1", status);
-    if (!cache) {
-        return call.fail("the cache node cannot be made");
+    std::string error;
+    std::string node = attachCache(description, shapes, channels, error);
+    if (node.empty()) {
+        return call.fail(error);
     }
-    scene().setValue(plugOf(cache, "cachePath"), HostValue::ofText(directory));
-    scene().setValue(plugOf(cache, "cacheName"), HostValue::ofText(base));
-    scene().setValue(plugOf(cache, "format"), HostValue::ofText("OneFile"));
-    HostPlugAddress channelPlug = plugOf(cache, "channel");
-    HostPlugAddress output = plugOf(cache, "outCacheData");
-    for (size_t i = 0; i < shapes.size(); ++i) {
-        std::string channel = i < channels.size() && !channels[i].empty() ? channels[i] : nodeText(shapes[i]);
-        scene().setValue(channelPlug.element(static_cast<int>(i)), HostValue::ofText(channel));
-        // The cache feeds the start of the shape's deformer chain.
-        HostPlugAddress destination = HostDeformer::geometryEntry(scene(), shapes[i]);
-        if (destination.isNull()) {
-            scene().deleteNode(cache);
-            return call.fail("\"" + shapes[i]->name + "\" takes no geometry");
-        }
-        for (const HostPlugAddress& old : scene().sourcesOf(destination)) {
-            scene().disconnect(old, destination);
-        }
-        if (scene().connect(output.element(static_cast<int>(i)), destination) != 0) {
-            scene().deleteNode(cache);
-            return call.fail("the cache cannot drive \"" + shapes[i]->name + "\"");
-        }
-    }
-    call.result = HxlValue(cache->name);
+    call.result = HxlValue(node);
     return true;
 }
 
@@ -273,7 +368,7 @@ void registerHxlCacheCommands(HxlInterpreter& interpreter)
 {
     HxlCommandRegistry& commands = interpreter.commands();
     commands.add("cacheFile",
-                 "refresh|r directory|dir:s format|fm:s startTime|st:f endTime|et:f simulationRate|smr:f "
+                 "refresh|r attachFile|af directory|dir:s format|fm:s startTime|st:f endTime|et:f simulationRate|smr:f "
                  "sampleMultiplier|spm:i points|pts:s* descriptionFileName|dfn fileName|f:s cacheFileNode|cfn:s! "
                  "channelIndex|chi:s! channelName|cnm:s* geometry|geo",
                  HxlCommandSpec::kCreateMode | HxlCommandSpec::kQueryMode, runCacheFile);

@@ -355,7 +355,11 @@ void QmtHoxaExport::CreateReferenceToCacheFile(QmtHoxaNode* node, const VString&
     VQmtGeometry* geometry = node != nullptr ? node->GetGeometry() : nullptr;
     if (geometry == nullptr)
         return;
-    const VString name = VString("VertexCacheDeformer") + VString(geometry->GetName());
+    // Named after the geometry, or its node while the geometry has no name
+    // yet: deformers of one name would be one object in the written file.
+    const VString geometryName(geometry->GetName());
+    const VString name =
+        VString("VertexCacheDeformer") + (geometryName.IsEmpty() ? VString(node->GetName()) : geometryName);
     VQmtVertexCacheDeformer* deformer = VQmtVertexCacheDeformer::Create(mScene, name.Buffer());
     if (deformer == nullptr)
         return;

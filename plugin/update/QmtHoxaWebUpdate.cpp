@@ -4,14 +4,14 @@
 #include "base/files/InternetDownload.h"
 #include "core/QmtHoxaHxl.h"
 #include "ui/QmtHoxaConfirmDialog.h"
-#include "update/QmtHoxaProductInfo.h"
+#include "ui/VQmtProductInfo.h"
+#include "ui/VQmtProductInfoBuilder.h"
 #include "vqmtio/VQmtIOSettings.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstring>
+#include <set>
 #include <strings.h>
-#include <vector>
+#include <utility>
 
 const char* const QmtHoxaWebUpdate::kProductName = "QMT Plug-in Hoxa";
 const char* const QmtHoxaWebUpdate::kVersionNumber = "2009.1";
@@ -49,46 +49,34 @@ QmtHoxaWebUpdate::Fetcher& CurrentFetcher()
     return fetcher;
 }
 
-// Compares two digit runs as numbers of any length.
-int CompareNumbers(const std::string& a, const std::string& b)
+// The message to show with a record: the first in "English", else the last
+// without a language; empty when none.
+std::string ChosenMessage(const VQmtProductInfo& record)
 {
-    const size_t aStart = std::min(a.find_first_not_of('0'), a.size());
-    const size_t bStart = std::min(b.find_first_not_of('0'), b.size());
-    const size_t aLength = a.size() - aStart;
-    const size_t bLength = b.size() - bStart;
-    if (aLength != bLength)
-        return aLength < bLength ? -1 : 1;
-    const int order = a.compare(aStart, aLength, b, bStart, bLength);
-    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+    std::string chosen;
+    for (int i = 0; i < record.GetMessageCount(); ++i) {
+        const VString language = record.GetMessageLanguage(i);
+        if (strcmp(language, "English") == 0)
+            return record.GetMessage(i).Buffer();
+        if (language.IsEmpty())
+            chosen = record.GetMessage(i).Buffer();
+    }
+    return chosen;
 }
 
-// Part by part at '.': the leading digits of a part as a number, the rest
-// of it as text (any case); a missing part counts as 0.
-int CompareVersionTexts(const std::string& a, const std::string& b)
+// Frees the records that the builder handed out.
+struct OwnedRecords
 {
-    size_t i = 0;
-    size_t j = 0;
-    while (i < a.size() || j < b.size()) {
-        const size_t aEnd = std::min(a.find('.', i), a.size());
-        const size_t bEnd = std::min(b.find('.', j), b.size());
-        const std::string aPart = i < a.size() ? a.substr(i, aEnd - i) : "0";
-        const std::string bPart = j < b.size() ? b.substr(j, bEnd - j) : "0";
-        size_t aDigits = 0;
-        while (aDigits < aPart.size() && isdigit(static_cast<unsigned char>(aPart[aDigits])))
-            ++aDigits;
-        size_t bDigits = 0;
-        while (bDigits < bPart.size() && isdigit(static_cast<unsigned char>(bPart[bDigits])))
-            ++bDigits;
-        int order = CompareNumbers(aPart.substr(0, aDigits), bPart.substr(0, bDigits));
-        if (order == 0)
-            order = strcasecmp(aPart.c_str() + aDigits, bPart.c_str() + bDigits);
-        if (order != 0)
-            return order < 0 ? -1 : 1;
-        i = aEnd < a.size() ? aEnd + 1 : a.size();
-        j = bEnd < b.size() ? bEnd + 1 : b.size();
+    VArrayTemplate<VQmtProductInfo*> mRecords;
+    ~OwnedRecords()
+    {
+        std::set<VQmtProductInfo*> unique;
+        for (int i = 0; i < mRecords.GetCount(); ++i)
+            unique.insert(mRecords[i]);
+        for (VQmtProductInfo* record : unique)
+            delete record;
     }
-    return 0;
-}
+};
 
 void ShowMessage(const char* title, const std::string& message, const char* button)
 {
@@ -108,17 +96,17 @@ void QmtHoxaWebUpdate::SetFetcher(Fetcher fetcher)
 
 int QmtHoxaWebUpdate::CompareProductInfoProducts(const void* a, const void* b)
 {
-    const QmtHoxaProductInfo& left = *static_cast<const QmtHoxaProductInfo*>(a);
-    const QmtHoxaProductInfo& right = *static_cast<const QmtHoxaProductInfo*>(b);
-    const std::pair<const std::string*, const std::string*> fields[] = {
+    const VQmtProductInfo& left = *static_cast<const VQmtProductInfo*>(a);
+    const VQmtProductInfo& right = *static_cast<const VQmtProductInfo*>(b);
+    const std::pair<const VString*, const VString*> fields[] = {
         {&left.mName, &right.mName},
         {&left.mPackageVersion, &right.mPackageVersion},
-        {&left.mOperatingSystem, &right.mOperatingSystem},
+        {&left.mOS, &right.mOS},
     };
     for (const auto& field : fields) {
-        if (field.first->empty())
+        if (field.first->IsEmpty())
             continue;
-        const int order = strcasecmp(field.first->c_str(), field.second->c_str());
+        const int order = strcasecmp(*field.first, *field.second);
         if (order != 0)
             return order;
     }
@@ -127,12 +115,12 @@ int QmtHoxaWebUpdate::CompareProductInfoProducts(const void* a, const void* b)
 
 int QmtHoxaWebUpdate::CompareProductInfoVersions(const void* a, const void* b)
 {
-    const QmtHoxaProductInfo& left = **static_cast<const QmtHoxaProductInfo* const*>(a);
-    const QmtHoxaProductInfo& right = **static_cast<const QmtHoxaProductInfo* const*>(b);
-    if (strcasecmp(left.mVersionNumber.c_str(), "current") == 0)
+    const VQmtProductInfo& left = **static_cast<const VQmtProductInfo* const*>(a);
+    const VQmtProductInfo& right = **static_cast<const VQmtProductInfo* const*>(b);
+    if (strcasecmp(left.mVersionNumber, "current") == 0)
         return 1;
-    const int order = CompareVersionTexts(left.mVersionNumber, right.mVersionNumber);
-    return order != 0 ? order : CompareVersionTexts(left.mBuildNumber, right.mBuildNumber);
+    const int order = VQmtProductInfo::CompareVersionNumbers(left.mVersionNumber, right.mVersionNumber);
+    return order != 0 ? order : VQmtProductInfo::CompareVersionNumbers(left.mBuildNumber, right.mBuildNumber);
 }
 
 bool QmtHoxaWebUpdate::CheckForWebUpdates(bool import)
@@ -154,8 +142,16 @@ bool QmtHoxaWebUpdate::CheckForWebUpdates(bool import)
         fetched = CurrentFetcher()(url, body);
     if (fetched == eNoConnection)
         return false;
-    std::vector<QmtHoxaProductInfo> records;
-    if (fetched != eFetched || !QmtHoxaProductInfo::ParseList(body.data(), body.size(), records)) {
+    VQmtProductInfo reference(kProductName, kPackageVersion, kOperatingSystem, kVersionNumber, kBuildNumber,
+                              url.c_str(), "English", "");
+    OwnedRecords newer;
+    bool read = false;
+    if (fetched == eFetched) {
+        VQmtProductInfoBuilder builder;
+        read = builder.FillArrayFromText(body.c_str(), newer.mRecords, &reference, CompareProductInfoProducts,
+                                         CompareProductInfoVersions);
+    }
+    if (!read) {
         ShowMessage("Web Update Error",
                     std::string("Cannot connect to the web update server.\n") + "Visit " + SiteOf(url) +
                         " for more information on the latest QMT plug-ins.",
@@ -163,47 +159,29 @@ bool QmtHoxaWebUpdate::CheckForWebUpdates(bool import)
         return false;
     }
 
-    QmtHoxaProductInfo reference;
-    reference.mName = kProductName;
-    reference.mPackageVersion = kPackageVersion;
-    reference.mOperatingSystem = kOperatingSystem;
-    reference.mVersionNumber = kVersionNumber;
-    reference.mBuildNumber = kBuildNumber;
-    reference.mUrl = url;
-    reference.mMessages.push_back({"English", ""});
-
-    std::vector<const QmtHoxaProductInfo*> newer;
-    const QmtHoxaProductInfo* referencePointer = &reference;
-    for (const QmtHoxaProductInfo& record : records) {
-        const QmtHoxaProductInfo* recordPointer = &record;
-        if (CompareProductInfoProducts(&reference, &record) == 0 && record.mShown &&
-            CompareProductInfoVersions(&referencePointer, &recordPointer) < 0)
-            newer.push_back(&record);
-    }
-    std::stable_sort(newer.begin(), newer.end(), [](const QmtHoxaProductInfo* a, const QmtHoxaProductInfo* b) {
-        return CompareProductInfoVersions(&a, &b) < 0;
-    });
-
     const std::string running = std::string("Version ") + kVersionNumber + ", Build Number " + kBuildNumber + "\n";
-    if (newer.empty()) {
+    const int count = newer.mRecords.GetCount();
+    if (count == 0) {
         ShowMessage("Qmt Plug-in up to date",
                     "Your QMT Plug-in is up to date!\nBe sure to check for updates regularly.\n" + running, "Ok");
         return true;
     }
     std::string message = "You are currently using:\n" + running + "\n";
-    message += newer.size() == 1 ? std::string("A new version of the QMT Plug-in is available:")
-                                 : std::to_string(newer.size()) + " new versions of the QMT Plug-in are available:";
+    message += count == 1 ? std::string("A new version of the QMT Plug-in is available:")
+                          : std::to_string(count) + " new versions of the QMT Plug-in are available:";
     message += "\n";
-    for (const QmtHoxaProductInfo* record : newer) {
-        message += "Version " + record->mVersionNumber + ", Build Number " + record->mBuildNumber + "\n";
-        const std::string text = record->ChosenMessage();
+    for (int i = 0; i < count; ++i) {
+        const VQmtProductInfo& record = *newer.mRecords[i];
+        message += std::string("Version ") + record.mVersionNumber.Buffer() + ", Build Number " +
+                   record.mBuildNumber.Buffer() + "\n";
+        const std::string text = ChosenMessage(record);
         if (!text.empty())
             message += text + "\n";
     }
     message += "\nWould you like to visit the download site now?\n";
 
     QmtHoxaConfirmDialog ask;
-    ask.Title(newer.size() == 1 ? "New QMT Plug-in Version Available" : "New QMT Plug-in Versions Available");
+    ask.Title(count == 1 ? "New QMT Plug-in Version Available" : "New QMT Plug-in Versions Available");
     ask.Message(message.c_str());
     ask.Button(0, " Yes ");
     ask.Button(1, " No ");

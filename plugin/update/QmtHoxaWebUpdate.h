@@ -4,9 +4,10 @@
 #include <string>
 
 // Tells the user whether a newer version of the plug-in is published: the
-// version list named by the options is fetched over HTTPS, the newer
-// records of this product are listed in a dialog, and on request the host
-// opens the download page. Nothing that the server sends is run.
+// version list named by the options is fetched over HTTPS and read by the
+// library's product-info builder, the newer records of this product are
+// listed in a dialog, and on request the host opens the download page.
+// Nothing that the server sends is run.
 class QmtHoxaWebUpdate
 {
 public:
@@ -23,6 +24,7 @@ public:
     // it answers false and shows nothing.
     static bool CheckForWebUpdates(bool import);
 
+    // Callbacks on VQmtProductInfo records for VQmtProductInfoBuilder.
     // 0 when b describes the product of a (name, package version and
     // operating system, any case; a field empty in a matches anything).
     static int CompareProductInfoProducts(const void* a, const void* b);

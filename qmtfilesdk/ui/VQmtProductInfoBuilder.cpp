@@ -129,7 +129,8 @@ bool VQmtProductInfoBuilder::FillArrayFromText(const char* text, VArrayTemplate<
     if (text == nullptr || match == nullptr || compare == nullptr) {
         return false;
     }
-    xmlNode* root = XmlHelper::getBufferRootNode(text, 0, nullptr);
+    // A server's reply: its parse errors are answered by the result, not printed.
+    xmlNode* root = XmlHelper::getBufferRootNode(text, XML_PARSE_NOERROR | XML_PARSE_NOWARNING, nullptr);
     if (root == nullptr) {
         return false;
     }

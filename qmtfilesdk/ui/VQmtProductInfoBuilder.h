@@ -50,5 +50,5 @@ private:
     std::unordered_set<const VQmtProductInfo*> mHandedOut;
 };
 
-static const int sMaxProductEntries = 10000;
+static const int sMaxProductEntries = 4096;
 static const int sMaxProductMessages = 256;

@@ -1,7 +1,7 @@
 #include "PluginTestHost.h"
 
 #include "ui/UiModel.h"
-#include "update/QmtHoxaProductInfo.h"
+#include "ui/VQmtProductInfo.h"
 #include "update/QmtHoxaWebUpdate.h"
 #include "vqmtio/VQmtIOSettings.h"
 
@@ -153,14 +153,10 @@ TEST(WebUpdateOrderTest, VersionsAndBuildsCompareAsNumbers)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.aVersion) + " " + c.bVersion);
-        QmtHoxaProductInfo a;
-        a.mVersionNumber = c.aVersion;
-        a.mBuildNumber = c.aBuild;
-        QmtHoxaProductInfo b;
-        b.mVersionNumber = c.bVersion;
-        b.mBuildNumber = c.bBuild;
-        const QmtHoxaProductInfo* pa = &a;
-        const QmtHoxaProductInfo* pb = &b;
+        VQmtProductInfo a("", "", "", c.aVersion, c.aBuild, "", "", "");
+        VQmtProductInfo b("", "", "", c.bVersion, c.bBuild, "", "", "");
+        const VQmtProductInfo* pa = &a;
+        const VQmtProductInfo* pb = &b;
         const int order = QmtHoxaWebUpdate::CompareProductInfoVersions(&pa, &pb);
         EXPECT_EQ((order > 0) - (order < 0), c.sign);
     }
@@ -168,13 +164,10 @@ TEST(WebUpdateOrderTest, VersionsAndBuildsCompareAsNumbers)
 
 TEST(WebUpdateOrderTest, ProductMatchSkipsEmptyReferenceFields)
 {
-    QmtHoxaProductInfo reference;
-    reference.mName = "QMT Plug-in Hoxa";
-    QmtHoxaProductInfo other;
-    other.mName = "qmt plug-in hoxa";
-    other.mPackageVersion = "9.0";
+    VQmtProductInfo reference("QMT Plug-in Hoxa", "", "", "2009.1", "1", "", "English", "");
+    VQmtProductInfo other("qmt plug-in hoxa", "9.0", "Macos", "2010.1", "1", "", "English", "");
     EXPECT_EQ(QmtHoxaWebUpdate::CompareProductInfoProducts(&reference, &other), 0);
-    reference.mPackageVersion = "8.5";
+    reference.mPackageVersion = VString("8.5");
     EXPECT_NE(QmtHoxaWebUpdate::CompareProductInfoProducts(&reference, &other), 0);
 }
 

@@ -86,7 +86,7 @@ TEST_F(CacheExportTest, MemberOfTheSetIsCachedBesideTheFileAndReadsBack)
     // The host wrote the description and the data beside the file.
     struct stat st {};
     EXPECT_EQ(stat(Path("walk_qpc/waveShape.xml").c_str(), &st), 0);
-    EXPECT_EQ(stat(Path("walk_qpc/waveShape.mc").c_str(), &st), 0);
+    EXPECT_EQ(stat(Path("walk_qpc/waveShape.hc").c_str(), &st), 0);
     EXPECT_STREQ(deformer->GetCacheChannel().Buffer(), "waveShape");
 }
 
@@ -135,7 +135,7 @@ TEST_F(CacheExportTest, AnExistingCacheIsCopiedBesideTheFileAndReferenced)
     EXPECT_EQ(CacheCommands(), 0);
     struct stat st {};
     EXPECT_EQ(stat((Path("walk_qpc/") + written + ".xml").c_str(), &st), 0);
-    EXPECT_EQ(stat((Path("walk_qpc/") + written + ".mc").c_str(), &st), 0);
+    EXPECT_EQ(stat((Path("walk_qpc/") + written + ".hc").c_str(), &st), 0);
     VQmtMesh* mesh = Mesh("wave");
     ASSERT_NE(mesh, nullptr);
     ASSERT_EQ(mesh->GetDeformerCount(VQmtDeformer::eVERTEX_CACHE), 1);

@@ -130,3 +130,23 @@ TEST(ProductInfo, FailuresLeaveTheResultAlone)
                                           }));
     EXPECT_EQ(none.GetCount(), 0);
 }
+
+TEST(ProductInfo, OneListGivesAtMostTheBoundOfEntries)
+{
+    // The entries past the bound are spread over two "os" elements.
+    std::string list = "<qmtinfo><os name='a'>";
+    for (int i = 0; i < sMaxProductEntries + 2; ++i) {
+        if (i == sMaxProductEntries - 1) list += "</os><os name='b'>";
+        list += "<qmtplugin name='plug'><version_number>" + std::to_string(i + 2) + "</version_number></qmtplugin>";
+    }
+    list += "</os></qmtinfo>";
+    VQmtProductInfo reference("plug", "", "", "1", "1", "", "en", "running");
+    VArrayTemplate<VQmtProductInfo*> result;
+    VQmtProductInfoBuilder builder;
+    ASSERT_TRUE(builder.FillArrayFromText(list.c_str(), result, &reference, MatchName, CompareVersions));
+    EXPECT_EQ(sMaxProductEntries, 4096);
+    EXPECT_EQ(builder.GetProductInfos().GetCount(), sMaxProductEntries);
+    ASSERT_EQ(result.GetCount(), sMaxProductEntries);
+    EXPECT_STREQ(result[sMaxProductEntries - 1]->mOS, "b");
+    FreeResult(result);
+}
