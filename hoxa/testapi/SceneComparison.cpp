@@ -24,9 +24,10 @@ namespace {
 using NodePtr = std::shared_ptr<HostNode>;
 using Facts = std::map<std::string, std::vector<std::string>>;
 
-const char* const kComparedParts[] = {"hierarchy", "transforms", "meshes",      "materials",   "textures",
-                                     "skins",     "bindPoses",  "animation",   "cameras",     "lights",
-                                     "time",      "pivots",     "userAttributes", "constraints", "ikHandles"};
+const char* const kComparedParts[] = {"hierarchy", "transforms", "meshes",         "materials",   "textures",
+                                     "skins",     "bindPoses",  "animation",      "cameras",     "lights",
+                                     "blendShapes", "time",     "pivots",         "userAttributes", "constraints",
+                                     "ikHandles"};
 
 HostScene& comparedScene()
 {
@@ -84,11 +85,27 @@ std::string factName(const HostNode* node)
     return node->name;
 }
 
+std::string factPath(HostNode* node);
+
+// A blend shape is known by the shape it deforms, its name being the
+// host's choice.
+std::string factBlendShape(HostNode* node)
+{
+    for (const NodePtr& candidate : comparedScene().nodes()) {
+        if (candidate.get() != node) {
+            continue;
+        }
+        auto shapes = HostDeformer::outputShapes(comparedScene(), candidate);
+        return shapes.empty() ? node->name : "<blendShape of " + factPath(shapes.front().second.get()) + ">";
+    }
+    return node->name;
+}
+
 // The node's first DAG path, or its name for a DG node.
 std::string factPath(HostNode* node)
 {
     if (!node->isDag()) {
-        return node->name;
+        return node->type->isA("blendShape") ? factBlendShape(node) : node->name;
     }
     std::vector<HostScene::DagPath> paths = comparedScene().allPathsTo(node);
     if (paths.empty()) {
@@ -396,6 +413,42 @@ void addIkHandleFacts(std::vector<std::string>& out, const std::string& who, con
     }
 }
 
+// The targets of blend shapes: a fact per full-weight target with its
+// points, and the target objects (shapes and their transforms), which are
+// compared as these facts only.
+std::set<const HostNode*> addBlendShapeFacts(std::vector<std::string>& out)
+{
+    std::set<const HostNode*> targets;
+    for (const auto& c : comparedScene().connections()) {
+        int base = -1;
+        int group = -1;
+        int item = -1;
+        if (!isKind(c.destination.node(), "blendShape") ||
+            std::sscanf(c.destination.key().c_str(), "inputTarget[%d].inputTargetGroup[%d].inputTargetItem[%d]",
+                        &base, &group, &item) != 3 ||
+            c.destination.key().find("inputGeomTarget") == std::string::npos) {
+            continue;
+        }
+        const NodePtr& target = c.source.node();
+        targets.insert(target.get());
+        for (HostNode* parent : target->parents) {
+            if (parent->children.size() == 1) {
+                targets.insert(parent);
+            }
+        }
+        if (item != 6000 || !isKind(target, "mesh")) {
+            continue;
+        }
+        HostMesh mesh = HostMesh::load(comparedScene(), target);
+        std::string points;
+        for (double p : mesh.points) {
+            points += " " + factNumber(p);
+        }
+        out.push_back(factPath(c.destination.node().get()) + " weight " + std::to_string(group) + " target" + points);
+    }
+    return targets;
+}
+
 } // namespace
 
 const std::vector<std::string>& SceneComparison::parts()
@@ -417,6 +470,8 @@ const std::vector<std::string>& SceneComparison::notCarried()
         "tangent kinds of keys (the curve's values between keys are compared)",
         "names of animation curves, skin clusters, bind poses, shading groups, deformer sets and group ids",
         "look data of meshes (colours, blind data, normals that are not locked)",
+        "names of blend shapes and their target objects (a target is compared by its points)",
+        "in-between targets of blend shapes",
         "plug locks and keyable overrides",
     };
     return parts;
@@ -432,8 +487,9 @@ std::map<std::string, std::vector<std::string>> SceneComparison::facts()
     HostSession& session = HostSession::instance();
     facts["time"].push_back("unit " + std::to_string(session.timeUnit));
     facts["time"].push_back("range " + factNumber(session.animationStart) + " " + factNumber(session.animationEnd));
+    const std::set<const HostNode*> targets = addBlendShapeFacts(facts["blendShapes"]);
     for (const NodePtr& node : scene.nodes()) {
-        if (!node->alive || node == scene.world()) {
+        if (!node->alive || node == scene.world() || targets.count(node.get()) != 0) {
             continue;
         }
         const std::string who = factPath(node.get());

@@ -24,6 +24,8 @@ namespace hoxa {
 //               and past them
 //   cameras     camera shape values
 //   lights      light type and values
+//   blendShapes the points of each full-weight target, by the shape the
+//               blend shape deforms and the weight index
 //   time        frame rate and animation range
 //   pivots      pivots, their translations, rotate axis and limits
 //   userAttributes  dynamic attributes of transforms: kind and value

@@ -8,6 +8,9 @@
 #include "animation/fcurve/VFCurve.h"
 #include "api/HDoubleArray.h"
 #include "api/HFnBlendShapeDeformer.h"
+#include "api/HFnDependencyNode.h"
+#include "api/HPlug.h"
+#include "api/HPlugArray.h"
 #include "api/HIntArray.h"
 #include "convert/HoxaShapeUtility.h"
 #include "core/QmtHoxaNode.h"
@@ -51,6 +54,34 @@ bool HasShapeNamed(VQmtGeometry* geometry, const VString& name)
             return true;
     }
     return false;
+}
+
+// Puts the target of the slider's full-weight item first: the host lists
+// a slider's targets by item, in-between targets before the full one.
+void PutFullTargetFirst(const HObject& deformer, int base, int group, HObjectArray& targets)
+{
+    if (targets.length() < 2)
+        return;
+    HFnDependencyNode blendShape(deformer);
+    HPlug item = blendShape.findPlug(HString("inputTarget"))
+                     .elementByLogicalIndex(static_cast<unsigned int>(base))
+                     .child(blendShape.attribute(HString("inputTargetGroup")))
+                     .elementByLogicalIndex(static_cast<unsigned int>(group))
+                     .child(blendShape.attribute(HString("inputTargetItem")))
+                     .elementByLogicalIndex(static_cast<unsigned int>(kFullTargetItem))
+                     .child(blendShape.attribute(HString("inputGeomTarget")));
+    HPlugArray sources;
+    if (item.isNull() || !item.connectedTo(sources, true, false) || sources.length() == 0)
+        return;
+    const HObject full = sources[0].node();
+    for (unsigned int t = 1; t < targets.length(); ++t) {
+        if (targets[t] == full) {
+            const HObject first = targets[0];
+            targets[0] = full;
+            targets[t] = first;
+            return;
+        }
+    }
 }
 
 bool IsUnder(const VQmtNode* node, const VQmtNode* ancestor)
@@ -125,6 +156,7 @@ void QmtHoxaExport::SetShapeOnModels(HDagPath& path, QmtHoxaNode* node)
 
             HObjectArray targets;
             blendShape.getTargets(bases[static_cast<unsigned int>(b)], group, targets);
+            PutFullTargetFirst(deformer, b, group, targets);
             HoxaShapeUtility query;
             query.mBlendShape.setObject(deformer);
             query.mInputTargetIndex = b;

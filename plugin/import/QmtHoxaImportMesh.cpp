@@ -234,7 +234,26 @@ void QmtHoxaImport::CreateMeshGeometry(QmtHoxaNode* node)
         }
         fnMesh.setFaceVertexNormals(cornerNormals, faces, vertices, HSpace::kObject);
         if (unlock)
+        {
+            // Unlocked normals follow the edges and the deformers; a normal
+            // the host does not compute so was set by the user and stays.
             fnMesh.unlockFaceVertexNormals(faces, vertices);
+            HVectorArray ownNormals;
+            HIntArray ownFaces;
+            HIntArray ownVertices;
+            for (unsigned int i = 0; i < cornerNormals.length(); ++i)
+            {
+                HVector computed;
+                if (fnMesh.getFaceVertexNormal(faces[i], vertices[i], computed, HSpace::kObject) &&
+                    (computed - cornerNormals[i]).length() <= 1e-5)
+                    continue;
+                ownNormals.append(cornerNormals[i]);
+                ownFaces.append(faces[i]);
+                ownVertices.append(vertices[i]);
+            }
+            if (ownNormals.length() > 0)
+                fnMesh.setFaceVertexNormals(ownNormals, ownFaces, ownVertices, HSpace::kObject);
+        }
     }
     else
     {

@@ -104,9 +104,10 @@ bool FitsMapping(const VQmtGeometry& geometry, E::EMappingMode mapping, size_t c
 }
 
 // Whether the items of an element fit: the direct items themselves, or the
-// index array, each of whose entries must name a direct item.
+// index array, each of whose entries must name a direct item (or be -1,
+// "no item", where the element allows it).
 bool FitsElement(const VQmtGeometry& geometry, const ElementHeader& header, size_t directCount,
-                 const std::vector<int>& indices)
+                 const std::vector<int>& indices, int lowest = 0)
 {
     if (header.mReference == E::eDirect)
         return FitsMapping(geometry, header.mMapping, directCount);
@@ -114,7 +115,7 @@ bool FitsElement(const VQmtGeometry& geometry, const ElementHeader& header, size
         return false;
     for (int index : indices)
     {
-        if (index < 0 || static_cast<size_t>(index) >= directCount)
+        if (index < lowest || (index >= 0 && static_cast<size_t>(index) >= directCount))
             return false;
     }
     return true;
@@ -536,9 +537,10 @@ bool VQmtReaderQmt6::ReadLayerElementsUserData(VQmtGeometry& geometry, std::vect
         std::vector<int> indices;
         if (header.mReference == E::eIndexToDirect)
             qmt6::ReadNamedInts(stream, "UserDataIndex", indices);
+        // An index of -1 marks a component without data.
         bool fits = supported;
         for (const UserDataColumn& column : columns)
-            fits = fits && FitsElement(geometry, header, column.mValues.size(), indices);
+            fits = fits && FitsElement(geometry, header, column.mValues.size(), indices, -1);
         if (fits)
         {
             VArrayTemplate<VQmtDataType> types;

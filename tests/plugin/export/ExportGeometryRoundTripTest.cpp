@@ -77,42 +77,16 @@ protected:
             }
         }
         ASSERT_TRUE(mesh.setFaceVertexColor(HColor(1.0f, 0.0f, 0.0f, 1.0f), 0, 0));
-        HStringArray names;
-        names.append("weight");
-        HStringArray formats;
-        formats.append("double");
-        ASSERT_TRUE(mesh.createBlindDataType(700, names, names, formats));
+        ASSERT_TRUE(AddDoubleBlindDataType(mesh, 700, "weight"));
         ASSERT_TRUE(mesh.setDoubleBlindData(2, HFn::kMeshVertComponent, 700, HString("weight"), 0.25));
 
-        MakeShader("phong", "red");
-        MakeShader("lambert", "blue");
-        ASSERT_TRUE(Run("sets -forceElement redSG body.f[0]"));
-        ASSERT_TRUE(Run("sets -forceElement blueSG body.f[1]"));
-        ASSERT_TRUE(Run("shadingNode -asTexture file -n skinTexture"));
-        HoxaTestHost::setValue("skinTexture.fileTextureName", "skin.png");
-        ASSERT_TRUE(Run("connectAttr skinTexture.outColor red.color"));
-        ASSERT_TRUE(Run("uvLink -uvSet body.uvSet[1] -texture skinTexture"));
+        ShadeTwoFacesWithTexture("body");
     }
 
     // Three joints in a chain bound to the body.
     void BindSkin()
     {
-        HObject parent = HObject::kNullObj;
-        for (const char* name : {"j1", "j2", "j3"}) {
-            HFnIkJoint joint;
-            HStatus status;
-            HObject created = joint.create(parent, &status);
-            ASSERT_TRUE(status);
-            joint.setName(HString(name));
-            if (!parent.isNull())
-                HoxaTestHost::setValue(std::string(name) + ".translateX", 1.0);
-            parent = created;
-        }
-        ASSERT_TRUE(Run("select -r j1 j2 j3 body"));
-        ASSERT_TRUE(Run("newSkinCluster \"-toSelectedBones\""));
-        std::string skin;
-        ASSERT_TRUE(Run("ls -type skinCluster", &skin));
-        mSkin = skin;
+        mSkin = BindToJointChain("body");
         // Vertex 0 and 3 to j1, 1 and 4 shared, 2 and 5 to j3.
         ASSERT_TRUE(Run("skinPercent -tv j1 1 " + mSkin + " body.vtx[0] body.vtx[3]"));
         ASSERT_TRUE(Run("skinPercent -tv j1 0.25 -tv j2 0.75 " + mSkin + " body.vtx[1] body.vtx[4]"));
@@ -148,8 +122,8 @@ TEST_F(GeometryRoundTripTest, MeshWithSkinShapesAndLayersReadsBackTheSame)
     {
         QmtHoxaExport exporter(mManager);
         ASSERT_TRUE(exporter.Export(path.c_str(), WriterId("QMT binary (*.qmt)")));
-        // Blind data, vertex 2 only, as written (the reader leaves out
-        // user data whose index array marks components without data).
+        // Blind data, vertex 2 only, as written: -1 marks the vertices
+        // without data.
         QmtHoxaNode* written = Exported(exporter.mScene, "body");
         ASSERT_NE(written, nullptr);
         const VQmtLayerElementUserData* blind = written->GetMesh()->GetLayer(0)->GetUserData();

@@ -9,9 +9,11 @@
 #include "api/HFloatPointArray.h"
 #include "api/HFnBlendShapeDeformer.h"
 #include "api/HFnDagNode.h"
+#include "api/HFnIkJoint.h"
 #include "api/HFnMesh.h"
 #include "api/HFnSet.h"
 #include "api/HSelectionList.h"
+#include "api/HStringArray.h"
 #include "api/HIntArray.h"
 #include "core/QmtHoxaNode.h"
 #include "core/QmtHoxaSdkManager.h"
@@ -76,6 +78,52 @@ protected:
         ASSERT_TRUE(status);
         set.setName(HString((name + "SG").c_str()));
         ASSERT_TRUE(Run("connectAttr " + name + ".outColor " + name + "SG.surfaceShader"));
+    }
+
+    // A blind data type of one double attribute on the mesh.
+    static HStatus AddDoubleBlindDataType(HFnMesh& mesh, int id, const char* name)
+    {
+        HStringArray names;
+        names.append(name);
+        HStringArray formats;
+        formats.append("double");
+        return mesh.createBlindDataType(id, names, names, formats);
+    }
+
+    // The red and blue shaders on the first and second face of the mesh's
+    // transform, and a file texture on red's colour linked to UV set 1.
+    static void ShadeTwoFacesWithTexture(const std::string& mesh)
+    {
+        MakeShader("phong", "red");
+        MakeShader("lambert", "blue");
+        ASSERT_TRUE(Run("sets -forceElement redSG " + mesh + ".f[0]"));
+        ASSERT_TRUE(Run("sets -forceElement blueSG " + mesh + ".f[1]"));
+        ASSERT_TRUE(Run("shadingNode -asTexture file -n skinTexture"));
+        hoxa::HoxaTestHost::setValue("skinTexture.fileTextureName", "skin.png");
+        ASSERT_TRUE(Run("connectAttr skinTexture.outColor red.color"));
+        ASSERT_TRUE(Run("uvLink -uvSet " + mesh + ".uvSet[1] -texture skinTexture"));
+    }
+
+    // Joints j1, j2, j3 in a chain one unit apart in x, bound to the mesh's
+    // transform; the skin cluster's name.
+    static std::string BindToJointChain(const std::string& mesh)
+    {
+        HObject parent = HObject::kNullObj;
+        for (const char* name : {"j1", "j2", "j3"}) {
+            HFnIkJoint joint;
+            HStatus status;
+            HObject created = joint.create(parent, &status);
+            EXPECT_TRUE(status);
+            joint.setName(HString(name));
+            if (!parent.isNull())
+                hoxa::HoxaTestHost::setValue(std::string(name) + ".translateX", 1.0);
+            parent = created;
+        }
+        EXPECT_TRUE(Run("select -r j1 j2 j3 " + mesh));
+        EXPECT_TRUE(Run("newSkinCluster \"-toSelectedBones\""));
+        std::string skin;
+        EXPECT_TRUE(Run("ls -type skinCluster", &skin));
+        return skin;
     }
 
     // A blend shape on the base shape with one target shape per weight, in

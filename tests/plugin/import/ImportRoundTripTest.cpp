@@ -53,13 +53,9 @@ protected:
             mesh.setEdgeSmoothing(e, std::min(ends[0], ends[1]) == 1 && std::max(ends[0], ends[1]) == 4);
         }
         ASSERT_TRUE(mesh.setFaceVertexColor(HColor(1.0f, 0.0f, 0.0f, 1.0f), 1, 2));
-        HStringArray names;
-        names.append("heat");
-        HStringArray formats;
-        formats.append("double");
-        ASSERT_TRUE(mesh.createBlindDataType(701, names, names, formats));
-        // A value on every point: the reader leaves out user data that
-        // marks points without a value.
+        ASSERT_TRUE(AddDoubleBlindDataType(mesh, 701, "heat"));
+        // A value on every point (points without one are covered by the
+        // geometry acceptance test).
         for (int i = 0; i < 6; ++i)
             ASSERT_TRUE(mesh.setDoubleBlindData(i, HFn::kMeshVertComponent, 701, HString("heat"), 0.125 * i));
     }

@@ -803,6 +803,56 @@ void WriteUserData(VQmt& out, const char* type, int id)
 }
 } // namespace
 
+// User data set on some points only: -1 marks a point without data. An
+// index below -1 or past the column still drops the element.
+TEST_F(GeometryReadTest, UserDataIndexKeepsPointsWithoutData)
+{
+    struct Case
+    {
+        std::vector<int> indices;
+        bool kept;
+    };
+    const Case cases[] = {{{-1, 0, -1, 1}, true}, {{0, 1, 1, 0}, true}, {{-2, 0, 1, 1}, false}, {{-1, 0, 2, 1}, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::PrintToString(c.indices));
+        VQmtMesh* mesh = MakeMesh(scene, "mesh", 4, {{0, 1, 2, 3}});
+        VArrayTemplate<VQmtDataType> types;
+        types.Add(DTDouble);
+        VArrayTemplate<const char*> names;
+        names.Add("weight");
+        VQmtLayerElementUserData* user = VQmtLayerElementUserData::Create(mesh, "user", 700, types, names);
+        user->SetMappingMode(E::eByVertice);
+        user->SetReferenceMode(E::eIndexToDirect);
+        user->GetColumn<double>(0)->Add(0.25);
+        user->GetColumn<double>(0)->Add(0.75);
+        for (int index : c.indices)
+            user->GetIndexArray().Add(index);
+        if (mesh->GetLayerCount() == 0)
+            mesh->CreateLayer();
+        mesh->GetLayer(0)->SetUserData(user);
+        ASSERT_NO_FATAL_FAILURE(Write([&](VQmtWriterQmt6& writer, VQmt&) { writer.WriteVQmtMesh(mesh); }));
+        VQmtMesh* read = VQmtMesh::Create(manager, "read");
+        EXPECT_TRUE(reader->ReadVQmtMesh(*read));
+        const VQmtLayerElementUserData* back =
+            read->GetLayerCount() > 0 ? read->GetLayer(0)->GetUserData() : nullptr;
+        EXPECT_EQ(back != nullptr, c.kept);
+        if (back != nullptr && c.kept)
+        {
+            EXPECT_EQ(back->GetId(), 700);
+            EXPECT_EQ(back->GetMappingMode(), E::eByVertice);
+            ASSERT_EQ(back->GetIndexArray().GetCount(), 4);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(back->GetIndexArray().GetAt(i), c.indices[static_cast<size_t>(i)]) << i;
+            ASSERT_NE(back->GetColumn<double>(0), nullptr);
+            ASSERT_EQ(back->GetColumn<double>(0)->GetCount(), 2);
+            EXPECT_EQ(back->GetColumn<double>(0)->GetAt(1), 0.75);
+        }
+        read->Destroy();
+        mesh->Destroy();
+    }
+}
+
 TEST_F(GeometryReadTest, LayerRecordsPlaceListEntriesAndDefaults)
 {
     Write([&](VQmtWriterQmt6&, VQmt& out) {
