@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -365,7 +366,7 @@ TEST_F(HxlGeometryCommandsTest, EffectShaderCommands)
 {
     std::string shader = run("shadingNode -asShader cgfxShader -name fx").asString();
     EXPECT_EQ("fx", shader);
-    const std::string effect = ::testing::TempDir() + "glow.cgfx";
+    const std::string effect = ::testing::TempDir() + "glow" + std::to_string(::getpid()) + ".cgfx";
     std::ofstream(effect) << "float4x4 World : WORLD;\n";
     run("cgfxShader -edit -fxFile \"" + effect + "\" fx");
     HSelectionList list;

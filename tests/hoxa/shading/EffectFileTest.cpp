@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -37,7 +38,7 @@ class EffectFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        mFolder = ::testing::TempDir() + "effectfile";
+        mFolder = ::testing::TempDir() + "effectfile" + std::to_string(::getpid());
         std::filesystem::create_directories(mFolder + "/inner");
         Write("common.fxh", "float4 tint : Diffuse = {1, 0.5, 0.25, 1};\n#include \"inner/more.fxh\"\n");
         Write("inner/more.fxh", "int steps = 4;\n");

@@ -8,6 +8,7 @@
 #include "vqmtio/VQmtIOSettings.h"
 #include "vqmtio/VQmtImageConverter.h"
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,7 +24,7 @@ protected:
     void SetUp() override
     {
         MaterialTest::SetUp();
-        mFolder = ::testing::TempDir() + "imageconverter";
+        mFolder = ::testing::TempDir() + "imageconverter" + std::to_string(::getpid());
         std::filesystem::create_directories(mFolder);
         SetConvertToTiff(false);
     }

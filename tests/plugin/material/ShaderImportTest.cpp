@@ -17,6 +17,7 @@
 #include "scene/shading/VQmtSurfaceMaterial.h"
 #include "scene/shading/VQmtTexture.h"
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -52,7 +53,7 @@ protected:
     void SetUp() override
     {
         MaterialTest::SetUp();
-        mFolder = ::testing::TempDir() + "shaderimport";
+        mFolder = ::testing::TempDir() + "shaderimport" + std::to_string(::getpid());
         std::filesystem::create_directories(mFolder);
         mEffect = mFolder + "/glow.cgfx";
         std::ofstream(mEffect) << "float gain = 1;\nfloat bias;\nfloat3 baseMap;\nfloat3 lightDir : Direction;\n"
