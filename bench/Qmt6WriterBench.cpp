@@ -19,7 +19,12 @@
 #include <vector>
 
 #include "object/VQmtSdkManager.h"
+#include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementMaterial.h"
+#include "scene/geometry/VQmtLayerElementNormal.h"
+#include "scene/geometry/VQmtLayerElementUV.h"
 #include "scene/geometry/VQmtMesh.h"
+#include "scene/shading/VQmtSurfaceLambert.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptions.h"
@@ -69,9 +74,68 @@ VQmtMesh* BuildGrid(VQmtScene* scene, int quadsPerSide)
     return mesh;
 }
 
+// Normals by point, two UV sets (one direct by point, one indexed by
+// corner) and two materials by polygon on the node's mesh; the same
+// numbers go into the baseline's arrays.
+void AddLayers(VQmtScene* scene, VQmtNode* node, VQmtMesh* mesh, std::vector<double>& rawValues,
+               std::vector<int>& rawIndices)
+{
+    using E = VQmtLayerElement;
+    if (mesh->GetLayerCount() < 1)
+        mesh->CreateLayer();
+    VQmtLayer* layer = mesh->GetLayer(0);
+    const int points = mesh->GetControlPointsCount();
+    VQmtLayerElementNormal* normals = VQmtLayerElementNormal::Create(mesh, "normals");
+    normals->SetMappingMode(E::eByVertice);
+    normals->SetReferenceMode(E::eDirect);
+    VQmtLayerElementUV* plain = VQmtLayerElementUV::Create(mesh, "plain");
+    plain->SetMappingMode(E::eByVertice);
+    plain->SetReferenceMode(E::eDirect);
+    for (int i = 0; i < points; ++i)
+    {
+        const VQmtVector4 point = mesh->GetControlPoints()[i];
+        const VQmtVector4 normal(0.0, 0.0, 1.0, 0.0);
+        normals->GetDirectArray().Add(normal);
+        plain->GetDirectArray().Add(VQmtVector2(point[0] * 0.001, point[1] * 0.001));
+        rawValues.insert(rawValues.end(), {normal[0], normal[1], normal[2], point[0] * 0.001, point[1] * 0.001});
+    }
+    layer->SetNormals(normals);
+    layer->SetUVs(plain);
+    if (mesh->GetLayerCount() < 2)
+        mesh->CreateLayer();
+    VQmtLayerElementUV* tiles = VQmtLayerElementUV::Create(mesh, "tiles");
+    tiles->SetMappingMode(E::eByPolygonVertex);
+    tiles->SetReferenceMode(E::eIndexToDirect);
+    const double corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const auto& corner : corners)
+    {
+        tiles->GetDirectArray().Add(VQmtVector2(corner[0], corner[1]));
+        rawValues.insert(rawValues.end(), {corner[0], corner[1]});
+    }
+    const int cornerCount = mesh->GetPolygonVertexCount();
+    for (int c = 0; c < cornerCount; ++c)
+    {
+        tiles->GetIndexArray().Add(c % 4);
+        rawIndices.push_back(c % 4);
+    }
+    mesh->GetLayer(1)->SetUVs(tiles);
+    node->AddMaterial(VQmtSurfaceLambert::Create(scene, "red"));
+    node->AddMaterial(VQmtSurfaceLambert::Create(scene, "blue"));
+    VQmtLayerElementMaterial* materials = VQmtLayerElementMaterial::Create(mesh, "materials");
+    materials->SetMappingMode(E::eByPolygon);
+    materials->SetReferenceMode(E::eIndexToDirect);
+    for (int p = 0; p < mesh->GetPolygonCount(); ++p)
+    {
+        materials->GetIndexArray().Add(p % 2);
+        rawIndices.push_back(p % 2);
+    }
+    layer->SetMaterials(materials);
+}
+
 // The baseline: the mesh's arrays and the nodes' property values, each
 // array written by one fwrite.
-double RawWrite(const std::string& path, VQmtMesh* mesh, const std::vector<double>& nodeValues)
+double RawWrite(const std::string& path, VQmtMesh* mesh, const std::vector<double>& nodeValues,
+                const std::vector<int>& indices)
 {
     const auto start = std::chrono::steady_clock::now();
     FILE* file = std::fopen(path.c_str(), "wb");
@@ -81,6 +145,7 @@ double RawWrite(const std::string& path, VQmtMesh* mesh, const std::vector<doubl
                 file);
     std::fwrite(mesh->GetPolygonVertices(), sizeof(int), static_cast<size_t>(mesh->GetPolygonVertexCount()), file);
     std::fwrite(nodeValues.data(), sizeof(double), nodeValues.size(), file);
+    std::fwrite(indices.data(), sizeof(int), indices.size(), file);
     std::fclose(file);
     return bench::MillisecondsSince(start);
 }
@@ -147,7 +212,7 @@ const Mode kModes[] = {{"binary", VQmtWriterQmt6::eBINARY}, {"ascii", VQmtWriter
 // beside its baseline; with repeats above 1 each figure is the best of
 // that many runs, the baseline's too.
 void RunModes(VQmtSdkManager* manager, VQmtScene* scene, VQmtMesh* mesh, const std::vector<double>& nodeValues,
-              const std::string& folder, const std::string& only, int repeats)
+              const std::vector<int>& indices, const std::string& folder, const std::string& only, int repeats)
 {
     const std::string raw = folder + "/raw.bin";
     for (const Mode& mode : kModes)
@@ -160,7 +225,7 @@ void RunModes(VQmtSdkManager* manager, VQmtScene* scene, VQmtMesh* mesh, const s
         for (int run = 0; run < repeats; ++run)
         {
             const double written = WriterWrite(manager, scene, path, mode.mMode);
-            const double rawWritten = RawWrite(raw, mesh, nodeValues);
+            const double rawWritten = RawWrite(raw, mesh, nodeValues, indices);
             library = run == 0 ? written : std::min(library, written);
             baseline = run == 0 ? rawWritten : std::min(baseline, rawWritten);
         }
@@ -221,7 +286,7 @@ int main(int argc, char** argv)
 
     std::printf("scene: %d nodes, mesh of %d points and %d corners\n", kNodeCount, mesh->GetControlPointsCount(),
                 mesh->GetPolygonVertexCount());
-    RunModes(manager, scene, mesh, nodeValues, folder, only, 1);
+    RunModes(manager, scene, mesh, nodeValues, std::vector<int>(), folder, only, 1);
     scene->Destroy();
 
     // The mesh alone, so that the figure is that of the geometry records.
@@ -230,9 +295,12 @@ int main(int argc, char** argv)
     large->GetRootNode()->AddChild(holder);
     VQmtMesh* largeMesh = BuildGrid(large, kLargeQuadsPerSide);
     holder->SetNodeAttribute(largeMesh);
-    std::printf("scene: 1 node, mesh of %d points and %d corners\n", largeMesh->GetControlPointsCount(),
-                largeMesh->GetPolygonVertexCount());
-    RunModes(manager, large, largeMesh, std::vector<double>(), folder, only, 5);
+    std::vector<double> layerValues;
+    std::vector<int> layerIndices;
+    AddLayers(large, holder, largeMesh, layerValues, layerIndices);
+    std::printf("scene: 1 node, mesh of %d points and %d corners, normals, two UV sets, two materials by polygon\n",
+                largeMesh->GetControlPointsCount(), largeMesh->GetPolygonVertexCount());
+    RunModes(manager, large, largeMesh, layerValues, layerIndices, folder, only, 5);
     large->Destroy();
     rmdir(folder.c_str());
     manager->Destroy();
