@@ -57,9 +57,16 @@ endfunction()
 # call upwards fails to link. A folder inside another layer's folder (a
 # layer below it, such as vqmtio/fieldstream under vqmtio) is declared first
 # and its sources stay out of the outer layer.
-#   qmt_add_layer(NAME FOLDERS folder... [BELOW layer...] [LIBS library...])
+#   qmt_add_layer(NAME FOLDERS folder... [BELOW layer...] [LIBS library...]
+#                 [WHOLE] [TEST_HELPERS])
+# WHOLE: the layer installs itself in a lower one when the program starts (a
+# seam filled from its static initialisers), so it is always linked whole;
+# link it through qmt_layer_link_item. TEST_HELPERS: the test programs of
+# the layer also take the shared test helpers (tests/common), which link
+# the whole library; the layer's tests create objects of higher layers
+# through the manager.
 function(qmt_add_layer name)
-  cmake_parse_arguments(PARSE_ARGV 1 _arg "" "" "FOLDERS;BELOW;LIBS")
+  cmake_parse_arguments(PARSE_ARGV 1 _arg "WHOLE;TEST_HELPERS" "" "FOLDERS;BELOW;LIBS")
   get_property(_taken GLOBAL PROPERTY QMT_LAYER_FOLDERS)
   set(_sources "")
   foreach(_folder IN LISTS _arg_FOLDERS)
@@ -85,6 +92,23 @@ function(qmt_add_layer name)
   target_include_directories(${name} PUBLIC ${QMT_LAYER_ROOT})
   target_link_libraries(${name} PUBLIC ${_arg_BELOW} ${_arg_LIBS})
   set_property(GLOBAL APPEND PROPERTY QMT_LAYERS ${name})
+  if(_arg_WHOLE)
+    set_property(GLOBAL APPEND PROPERTY QMT_WHOLE_LAYERS ${name})
+  endif()
+  if(_arg_TEST_HELPERS)
+    set_property(GLOBAL APPEND PROPERTY QMT_HELPED_LAYERS ${name})
+  endif()
+endfunction()
+
+# The item by which a program or library links LAYER: the layer itself, or
+# the whole archive for a layer declared WHOLE.
+function(qmt_layer_link_item layer out)
+  get_property(_whole GLOBAL PROPERTY QMT_WHOLE_LAYERS)
+  if(layer IN_LIST _whole)
+    set(${out} "$<LINK_LIBRARY:WHOLE_ARCHIVE,${layer}>" PARENT_SCOPE)
+  else()
+    set(${out} ${layer} PARENT_SCOPE)
+  endif()
 endfunction()
 
 # The layer that holds FOLDER (relative to QMT_LAYER_ROOT): the one declared
@@ -121,11 +145,13 @@ function(qmt_add_test_programs root)
       qmt_layer_of(${_below} _layer)
       if(_layer)
         # The other given libraries are test helpers on the whole library
-        # (tests/common): only the model's programs take them.
+        # (tests/common): only the programs of layers declared TEST_HELPERS
+        # take them.
         set(_helpers ${_libs})
         list(REMOVE_ITEM _helpers qmtfilesdk)
-        set(_own_libs ${_layer})
-        if(_layer STREQUAL "qmtmodel")
+        qmt_layer_link_item(${_layer} _own_libs)
+        get_property(_helped GLOBAL PROPERTY QMT_HELPED_LAYERS)
+        if(_layer IN_LIST _helped)
           list(APPEND _own_libs ${_helpers})
         endif()
       endif()

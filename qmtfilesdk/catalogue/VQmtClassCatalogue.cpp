@@ -164,6 +164,8 @@ const char* const kWidgetClasses[] = {
 
 } // namespace
 
+namespace {
+
 // The order below matters: a parent comes before its children, and of two
 // classes with the same file type the first one holds it.
 bool VQmtClassCatalogue_Register(VQmtSdkManager& m)
@@ -387,3 +389,10 @@ void VQmtClassCatalogue_Release()
         VQmtLogMsg::UnregisterMessagePrefix(entry[0]);
     }
 }
+
+// The catalogue installs itself in the manager when the program starts; its
+// library is linked whole (see qmt_add_layer), so this start-up always runs.
+[[maybe_unused]] const bool gsCatalogueInstalled =
+    (VQmtClassCatalogue_Install(&VQmtClassCatalogue_Register, &VQmtClassCatalogue_Release), true);
+
+} // namespace

@@ -5,16 +5,18 @@
 class VQmtSdkManager;
 
 // The class catalogue: the one place that knows every class of the library.
-// The manager's class start-up and release call these two functions; the
-// catalogue on top of the library (catalogue/) defines them, and no layer
-// below it includes a header of the catalogue.
+// It sits on top of the library (catalogue/) and no layer below it includes
+// or calls it: when the program starts, the catalogue installs its two
+// functions here, and the manager's class start-up and release call them.
+// Without an installed catalogue the manager knows no class.
 //
-// Registers every class with the manager's registry, parents first; of two
-// classes with the same file type the first one holds it.
-bool VQmtClassCatalogue_Register(VQmtSdkManager& manager);
-// Undoes what the registration set up besides the class registry itself
-// (which the manager clears).
-void VQmtClassCatalogue_Release();
+// The register function registers every class with the manager's registry,
+// parents first (of two classes with the same file type the first one holds
+// it); the release function undoes what the registration set up besides the
+// class registry itself (which the manager clears).
+using VQmtClassCatalogueRegister = bool (*)(VQmtSdkManager& manager);
+using VQmtClassCatalogueRelease = void (*)();
+void VQmtClassCatalogue_Install(VQmtClassCatalogueRegister registerClasses, VQmtClassCatalogueRelease release);
 
 namespace VQmtSdkManager_internal {
 

@@ -419,18 +419,35 @@ kQmtClassId VQmtSdkManager_internal::RegisterClass(VQmtSdkManager& manager, kQmt
     return slot;
 }
 
+namespace {
+
+// The catalogue's functions, installed before any manager exists (constant
+// initialised, so an installation from another library's start-up holds).
+VQmtClassCatalogueRegister gsCatalogueRegister = nullptr;
+VQmtClassCatalogueRelease gsCatalogueRelease = nullptr;
+
+} // namespace
+
+void VQmtClassCatalogue_Install(VQmtClassCatalogueRegister registerClasses, VQmtClassCatalogueRelease release)
+{
+    gsCatalogueRegister = registerClasses;
+    gsCatalogueRelease = release;
+}
+
 bool VQmtSdkManager::ClassInit()
 {
     VQmtSdkManager* manager = gsInitializingManager;
-    if (manager == nullptr) {
+    if (manager == nullptr || gsCatalogueRegister == nullptr) {
         return false;
     }
-    return VQmtClassCatalogue_Register(*manager);
+    return gsCatalogueRegister(*manager);
 }
 
 bool VQmtSdkManager::ClassRelease()
 {
-    VQmtClassCatalogue_Release();
+    if (gsCatalogueRelease != nullptr) {
+        gsCatalogueRelease();
+    }
     VQmtClassIdSet& registry = VQmtSdkManager_internal::mClassIdSet;
     while (const auto* first = registry.Minimum()) {
         kQmtClassId id = first->GetData().GetValue();

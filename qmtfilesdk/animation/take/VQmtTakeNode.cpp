@@ -1,8 +1,7 @@
 #include "animation/take/VQmtTakeNode.h"
 
-#include "scene/geometry/VQmtGeometry.h"
-
 #include "animation/curvenode/VFCurveNode.h"
+#include "animation/take/IQmtShapeChannels.h"
 #include "legacy/datatypes/VDataTypes.h"
 #include "animation/fcurve/VFCurve.h"
 #include "base/math/VQmtXMatrix.h"
@@ -86,7 +85,7 @@ VFCurve* VQmtTakeNode::Fail() const
 
 // ---- Curve lookups ------------------------------------------------------------------------
 
-VFCurve* VQmtTakeNode::GetShapeChannel(VQmtGeometry* geometry, int index)
+VFCurve* VQmtTakeNode::GetShapeChannel(IQmtShapeChannels* geometry, int index)
 {
     VFCurve* curve = geometry ? geometry->GetShapeChannel(index, false, GetName()) : nullptr;
     return curve ? curve : Fail();

@@ -7,7 +7,7 @@
 
 class VDataType;
 class VFCurve;
-class VQmtGeometry;
+class IQmtShapeChannels;
 class VFCurveNode;
 class VQmtObject;
 class VQmtProperty;
@@ -129,7 +129,7 @@ public:
     VFCurve* GetPropertyAnimation(VQmtProperty* property, unsigned int index);
     // The curve of a geometry's shape at an index in this take; a missing
     // channel is not created.
-    VFCurve* GetShapeChannel(VQmtGeometry* geometry, int index);
+    VFCurve* GetShapeChannel(IQmtShapeChannels* geometry, int index);
 
 #define QMT_TAKE_NODE_GETTER_DECLARE(getter, node, channel, subChannel) VFCurve* getter();
     QMT_TAKE_NODE_GETTERS(QMT_TAKE_NODE_GETTER_DECLARE)

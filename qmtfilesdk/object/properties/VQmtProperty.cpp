@@ -2,16 +2,13 @@
 
 #include "base/math/VQmtColor.h"
 #include "object/VQmtConnectEvent.h"
-#include "animation/curvenode/VFCurveNode.h"
-#include "animation/take/VQmtTakeNode.h"
 #include "object/VQmtObject.h"
 #include "object/datatypes/QmtDataTypes.h"
+#include "object/properties/IQmtAnimatableOwner.h"
 #include "object/queries/VQmtCriteria.h"
 #include "object/queries/VQmtQueryClassId.h"
 #include "object/queries/VQmtQueryOperator.h"
 #include "object/queries/VQmtQueryProperty.h"
-#include "scene/graph/VQmtScene.h"
-#include "scene/graph/VQmtTakeNodeContainer.h"
 
 #include <cstring>
 
@@ -594,87 +591,24 @@ bool VQmtProperty::CopyValue(const VQmtProperty& other)
 namespace {
 
 // The animatable object that owns the property, or null.
-VQmtTakeNodeContainer* AnimatableOwner(const VQmtProperty& property)
+IQmtAnimatableOwner* AnimatableOwner(const VQmtProperty& property)
 {
     VQmtObject* owner = property.GetQmtObject();
-    if (owner == nullptr || !owner->Is(VQmtTakeNodeContainer::ClassId)) {
-        return nullptr;
-    }
-    return dynamic_cast<VQmtTakeNodeContainer*>(owner);
-}
-
-// The current take of the owner's scene, or null without a scene.
-const char* CurrentTakeName(const VQmtObject* owner)
-{
-    const VQmtScene* scene = owner->GetScene();
-    return scene != nullptr ? scene->GetCurrentTakeName() : nullptr;
+    return owner != nullptr ? dynamic_cast<IQmtAnimatableOwner*>(owner) : nullptr;
 }
 
 } // namespace
 
 VFCurveNode* VQmtProperty::GetVFCurveNode(bool createAsNeeded, const char* takeName)
 {
-    VQmtTakeNodeContainer* container = AnimatableOwner(*this);
-    if (container == nullptr) {
-        return nullptr;
-    }
-    if (takeName == nullptr) {
-        takeName = CurrentTakeName(container);
-        if (takeName == nullptr) {
-            return nullptr;
-        }
-    }
-    const VString name = GetName();
-    const char* channel = name;
-    if (name == "Lcl Translation") {
-        channel = "T";
-    } else if (name == "Lcl Rotation") {
-        channel = "R";
-    } else if (name == "Lcl Scaling") {
-        channel = "S";
-    }
-    VFCurveNode* result = nullptr;
-    const int count = container->GetTakeNodeCount();
-    for (int i = 0; i < count; ++i) {
-        VQmtTakeNode* takeNode = container->GetTakeNode(i);
-        if (takeNode == nullptr || takeNode->GetName() == nullptr || strcmp(takeNode->GetName(), takeName) != 0) {
-            continue;
-        }
-        if (VFCurveNode* root = takeNode->GetVFCurveNode()) {
-            // With several take nodes of the name, the last one answers.
-            result = root->FindRecursive(channel);
-        }
-    }
-    if (result != nullptr || !createAsNeeded) {
-        return result;
-    }
-    return CreateVFCurveNode(takeName);
+    IQmtAnimatableOwner* owner = AnimatableOwner(*this);
+    return owner != nullptr ? owner->GetPropertyCurveNode(*this, createAsNeeded, takeName) : nullptr;
 }
 
 VFCurveNode* VQmtProperty::CreateVFCurveNode(const char* takeName)
 {
-    VQmtTakeNodeContainer* container = AnimatableOwner(*this);
-    if (container == nullptr) {
-        return nullptr;
-    }
-    if (takeName == nullptr) {
-        takeName = CurrentTakeName(container);
-        if (takeName == nullptr) {
-            return nullptr;
-        }
-    }
-    bool present = false;
-    const int count = container->GetTakeNodeCount();
-    for (int i = 0; i < count && !present; ++i) {
-        VQmtTakeNode* takeNode = container->GetTakeNode(i);
-        present = takeNode != nullptr && takeNode->GetName() != nullptr && strcmp(takeNode->GetName(), takeName) == 0;
-    }
-    VString name(takeName);
-    if (!present) {
-        container->CreateTakeNode(const_cast<char*>(static_cast<const char*>(name)));
-    }
-    container->CreateVFCurveNodeProperty(this, name);
-    return GetVFCurveNode(false, name);
+    IQmtAnimatableOwner* owner = AnimatableOwner(*this);
+    return owner != nullptr ? owner->CreatePropertyCurveNode(*this, takeName) : nullptr;
 }
 
 VFCurve* VQmtProperty::GetVFCurve(const char* channel, const char* takeName)
@@ -682,21 +616,13 @@ VFCurve* VQmtProperty::GetVFCurve(const char* channel, const char* takeName)
     if (!IsValid()) {
         return nullptr;
     }
-    VFCurveNode* node = GetVFCurveNode(false, takeName);
-    if (node != nullptr && channel != nullptr) {
-        node = node->FindRecursive(channel);
-    }
-    return node != nullptr ? node->FCurveGet() : nullptr;
+    IQmtAnimatableOwner* owner = AnimatableOwner(*this);
+    return owner != nullptr ? owner->GetPropertyCurve(*this, channel, takeName) : nullptr;
 }
 
 VFCurve* VQmtProperty::GetVFCurve(const char* channel)
 {
-    VQmtTakeNodeContainer* container = AnimatableOwner(*this);
-    if (container == nullptr) {
-        return nullptr;
-    }
-    const char* takeName = CurrentTakeName(container);
-    return takeName != nullptr ? GetVFCurve(channel, takeName) : nullptr;
+    return GetVFCurve(channel, nullptr);
 }
 
 // ---- Connections ------------------------------------------------------------------

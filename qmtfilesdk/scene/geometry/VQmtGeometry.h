@@ -1,5 +1,6 @@
 #pragma once
 
+#include "animation/take/IQmtShapeChannels.h"
 #include "base/containers/VArrayTemplate.h"
 #include "base/core/VError.h"
 #include "base/core/VString.h"
@@ -18,7 +19,7 @@ class VQmtShape;
 // animatable double property of the geometry, named like the shape, whose
 // curve in a take is the shape's channel. The geometry also holds an
 // optional pivot matrix that can be baked into its points and normals.
-class VQmtGeometry : public VQmtGeometryBase
+class VQmtGeometry : public VQmtGeometryBase, public IQmtShapeChannels
 {
     QMT_OBJECT_DECLARE(VQmtGeometry, VQmtGeometryBase)
 
@@ -85,7 +86,7 @@ public:
     // made first when create is true; null with error 9 when the geometry
     // has no property of that name.
     virtual VFCurve* GetShapeChannel(const char* shapeName, bool create = false, const char* takeName = nullptr);
-    virtual VFCurve* GetShapeChannel(int index, bool create = false, const char* takeName = nullptr);
+    VFCurve* GetShapeChannel(int index, bool create = false, const char* takeName = nullptr) override;
 
     void SetDefaultShape(const char* shapeName, double value);
     void SetDefaultShape(int index, double value);

@@ -12,6 +12,7 @@
 #include "animation/fcurve/VFCurveEvent.h"
 #include "animation/take/VQmtTakeNode.h"
 #include "scene/graph/VQmtNode_internal.h"
+#include "scene/graph/VQmtScene.h"
 #include "object/VQmtSdkManager.h"
 
 QMT_OBJECT_IMPLEMENT(VQmtTakeNodeContainer)
@@ -686,6 +687,71 @@ void VQmtTakeNodeContainer::CreateVFCurveNodeProperty(VQmtProperty* property, co
             CreateVFCurveNodeProperty(property, mTakes[i]);
         }
     }
+}
+
+const char* VQmtTakeNodeContainer::SceneTakeName() const
+{
+    const VQmtScene* scene = GetScene();
+    return scene != nullptr ? scene->GetCurrentTakeName() : nullptr;
+}
+
+VFCurveNode* VQmtTakeNodeContainer::GetPropertyCurveNode(VQmtProperty& property, bool createAsNeeded,
+                                                         const char* takeName)
+{
+    if (takeName == nullptr) {
+        takeName = SceneTakeName();
+        if (takeName == nullptr) {
+            return nullptr;
+        }
+    }
+    const VString channel = GetEffectivePropertyName(property.GetName());
+    VFCurveNode* result = nullptr;
+    const int count = GetTakeNodeCount();
+    for (int i = 0; i < count; ++i) {
+        VQmtTakeNode* takeNode = GetTakeNode(i);
+        if (takeNode == nullptr || takeNode->GetName() == nullptr || strcmp(takeNode->GetName(), takeName) != 0) {
+            continue;
+        }
+        if (VFCurveNode* root = takeNode->GetVFCurveNode()) {
+            // With several take nodes of the name, the last one answers.
+            result = root->FindRecursive(channel);
+        }
+    }
+    if (result != nullptr || !createAsNeeded) {
+        return result;
+    }
+    return CreatePropertyCurveNode(property, takeName);
+}
+
+VFCurveNode* VQmtTakeNodeContainer::CreatePropertyCurveNode(VQmtProperty& property, const char* takeName)
+{
+    if (takeName == nullptr) {
+        takeName = SceneTakeName();
+        if (takeName == nullptr) {
+            return nullptr;
+        }
+    }
+    bool present = false;
+    const int count = GetTakeNodeCount();
+    for (int i = 0; i < count && !present; ++i) {
+        VQmtTakeNode* takeNode = GetTakeNode(i);
+        present = takeNode != nullptr && takeNode->GetName() != nullptr && strcmp(takeNode->GetName(), takeName) == 0;
+    }
+    VString name(takeName);
+    if (!present) {
+        CreateTakeNode(const_cast<char*>(static_cast<const char*>(name)));
+    }
+    CreateVFCurveNodeProperty(&property, name);
+    return GetPropertyCurveNode(property, false, name);
+}
+
+VFCurve* VQmtTakeNodeContainer::GetPropertyCurve(VQmtProperty& property, const char* channel, const char* takeName)
+{
+    VFCurveNode* node = GetPropertyCurveNode(property, false, takeName);
+    if (node != nullptr && channel != nullptr) {
+        node = node->FindRecursive(channel);
+    }
+    return node != nullptr ? node->FCurveGet() : nullptr;
 }
 
 void VQmtTakeNodeContainer::CreateChannelsForProperty(VQmtProperty* property, VQmtTakeNode* takeNode)

@@ -5,6 +5,7 @@
 #include "base/core/VString.h"
 #include "base/time/VTime.h"
 #include "object/VQmtObject.h"
+#include "object/properties/IQmtAnimatableOwner.h"
 
 class VDataType;
 class VFCurve;
@@ -28,7 +29,7 @@ struct VQmtDefaultTakeCallback
 // take "Default" always first, and a current take. It makes the curve nodes
 // of its animatable properties and keeps the curves' default values and the
 // property values in step.
-class VQmtTakeNodeContainer : public VQmtObject
+class VQmtTakeNodeContainer : public VQmtObject, public IQmtAnimatableOwner
 {
     QMT_OBJECT_DECLARE(VQmtTakeNodeContainer, VQmtObject)
 
@@ -85,6 +86,12 @@ public:
     void CreateVFCurveNodeProperty(VQmtProperty* property, VQmtTakeNode* takeNode);
     // The same in every take of that name.
     virtual void CreateVFCurveNodeProperty(VQmtProperty* property, const char* takeName);
+
+    // The animation of an owned property, for the property's own curve
+    // lookups.
+    VFCurveNode* GetPropertyCurveNode(VQmtProperty& property, bool createAsNeeded, const char* takeName) override;
+    VFCurveNode* CreatePropertyCurveNode(VQmtProperty& property, const char* takeName) override;
+    VFCurve* GetPropertyCurve(VQmtProperty& property, const char* channel, const char* takeName) override;
     void CreateChannelsForProperty(VQmtProperty* property, VQmtTakeNode* takeNode);
     // Writes the property's value into the default values of its curves.
     virtual void UpdateFCurveFromProperty(VQmtProperty& property, VQmtTakeNode* takeNode);
@@ -105,6 +112,8 @@ private:
     friend void DefaultTakeValueChangedCallback(VFCurve* curve, VFCurveEvent* event, void* data);
 
     void ReportError(const char* text) const;
+    // The current take of the container's scene, or null without a scene.
+    const char* SceneTakeName() const;
     void DeleteAllTakes();
     // Removes the take at a valid index (not 0), keeping the current take.
     void RemoveTakeAt(int index);
