@@ -83,13 +83,3 @@ void VQmtIO::GetCurrentVersion(int& major, int& minor, int& revision) const
     revision = kNativeVersion % 100;
 }
 
-bool VQmtIO::RefuseNestedScene(bool needsOptions, const VQmtStreamOptions* options, const VQmt* stream)
-{
-    if (needsOptions && options == nullptr)
-        mError.SetLastErrorID(eStreamOptionsNotSet);
-    else if (stream == nullptr)
-        mError.SetLastErrorID(eFileNotCreated);
-    else
-        mError.SetLastError(eUnidentifiedError, kFormatNotAvailable);
-    return false;
-}

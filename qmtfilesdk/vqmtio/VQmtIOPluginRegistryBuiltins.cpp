@@ -15,6 +15,8 @@
 #include "vqmtio/VQmtStreamOptionsObjWriter.h"
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
+#include "vqmtio/qmt5/VQmtReaderQmt.h"
+#include "vqmtio/qmt5/VQmtWriterQmt.h"
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 #include "vqmtio/qmt6/VQmtWriterQmt6.h"
 
@@ -29,6 +31,11 @@ int gNativeFlag = 1;
 
 // ---- Scene-file reader generations --------------------------------------------------------
 
+VQmtReader* CreateQmt5Reader(VQmtSdkManager& manager, VQmtImporter& importer)
+{
+    return new VQmtReaderQmt(manager, &importer);
+}
+
 VQmtReader* CreateQmt6Reader(VQmtSdkManager& manager, VQmtImporter& importer)
 {
     return new VQmtReaderQmt6(manager, &importer);
@@ -36,7 +43,7 @@ VQmtReader* CreateQmt6Reader(VQmtSdkManager& manager, VQmtImporter& importer)
 
 // The scene-file reader of each generation; the ones not part of the
 // library yet are missing.
-const VQmtQmtReaderGenerations kQmtReaderGenerations = {nullptr, CreateQmt6Reader, nullptr};
+const VQmtQmtReaderGenerations kQmtReaderGenerations = {CreateQmt5Reader, CreateQmt6Reader, nullptr};
 
 // ---- Info lists ---------------------------------------------------------------------------
 
@@ -197,7 +204,7 @@ void* GetInfoQMTReader(VQmtReader::VInfoRequest request, int)
 VQmtWriter* CreateQMTWriter(VQmtSdkManager& manager, VQmtExporter& exporter, int index)
 {
     // Sub-formats 0 to 2 write version 6 (binary, ASCII, encrypted), 3 and
-    // 4 version 5, whose writer is not part of the library yet.
+    // 4 version 5 (binary, ASCII).
     if (index < 0 || index >= kQmtWriterSubFormats)
         return nullptr;
     if (index < kQmt6SubFormats)
@@ -208,8 +215,9 @@ VQmtWriter* CreateQMTWriter(VQmtSdkManager& manager, VQmtExporter& exporter, int
         writer->SetExportMode(kModes[index]);
         return writer;
     }
-    ReportNotAvailable(exporter);
-    return nullptr;
+    VQmtWriterQmt* writer = new VQmtWriterQmt(manager, &exporter);
+    writer->SetExportMode(index == kQmt6SubFormats ? VQmtWriterQmt::eBINARY : VQmtWriterQmt::eASCII);
+    return writer;
 }
 
 void* GetInfoQMTWriter(VQmtWriter::VInfoRequest request, int index)
@@ -234,6 +242,38 @@ void* GetInfoQmt7Writer(VQmtWriter::VInfoRequest request, int index)
 {
     const char* const* versions = index >= 0 && index < kQmt7WriterSubFormats ? kQmt7Versions : nullptr;
     return NativeFormatInfo(request, kQmt7WriterExtensions, kQmt7WriterDescriptions, versions);
+}
+
+// ---- Scenes nested in an open scene-file stream ---------------------------------------------
+
+VQmtStreamOptions* GetNestedSceneReadOptions(VQmtSdkManager& manager, VQmtImporter& importer, VQmt& stream,
+                                             VString& reason)
+{
+    VQmtReaderQmt reader(manager, &importer);
+    VQmtStreamOptions* options = reader.GetReadOptions(&stream, true);
+    if (options == nullptr)
+        reason = reader.GetLastErrorString();
+    return options;
+}
+
+bool ReadNestedScene(VQmtSdkManager& manager, VQmtImporter& importer, VQmtScene& scene, VQmtStreamOptions* options,
+                     VQmt& stream, VString& reason)
+{
+    VQmtReaderQmt reader(manager, &importer);
+    const bool read = reader.Read(scene, options, &stream);
+    if (!read)
+        reason = reader.GetLastErrorString();
+    return read;
+}
+
+bool WriteNestedScene(VQmtSdkManager& manager, VQmtExporter& exporter, VQmtDocument& document,
+                      VQmtStreamOptions* options, VQmt& stream, VString& reason)
+{
+    VQmtWriterQmt writer(manager, &exporter);
+    const bool written = writer.Write(&document, options, &stream);
+    if (!written)
+        reason = writer.GetLastErrorString();
+    return written;
 }
 
 // ---- The side formats -----------------------------------------------------------------------

@@ -304,4 +304,7 @@ private:
     bool mParseStatistics;
     VQmtStatistics* mStatistics;
     ClassTemplateMap mTemplates;
+    // Set when a character pose's scene nests deeper than allowed or is
+    // damaged: the read fails.
+    bool mPoseSceneFailed = false;
 };
