@@ -6,6 +6,7 @@
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
 #include "object/VQmtDocument.h"
+#include "scene/characters/VQmtCharacterPose.h"
 #include "vqmtio/VQmtExporter.h"
 #include "vqmtio/VQmtImporter.h"
 #include "vqmtio/VQmtStreamOptions.h"
@@ -310,4 +311,27 @@ TEST_F(ReaderWriterQmtTest, NestedTransfersNeedOptionsAStreamAndAScene)
     writeOptions->Destroy();
     importer->Destroy();
     exporter->Destroy();
+}
+
+// The files under seeds/ were written by the writer; the fuzz target of the
+// reader starts from them too.
+TEST_F(ReaderWriterQmtTest, WrittenFixturesWithNestedPosesReadBack)
+{
+    for (const char* name : {"poses_binary.qmt", "poses_ascii.qmt"})
+    {
+        SCOPED_TRACE(name);
+        VQmtScene* target = VQmtScene::Create(manager, "Target");
+        ASSERT_TRUE(Read(std::string(QMT_TEST_DATA_DIR) + "/seeds/" + name, target));
+        EXPECT_EQ(4, target->GetNodeCount());
+        ASSERT_EQ(1, target->GetCharacterPoseCount());
+        VQmtScene* stance = target->GetCharacterPose(0)->GetScene();
+        EXPECT_STREQ("Stance", target->GetCharacterPose(0)->GetName());
+        ASSERT_EQ(2, stance->GetNodeCount());
+        VQmtVector4 t;
+        stance->GetRootNode()->GetChild(0)->GetDefaultT(t);
+        EXPECT_EQ(VQmtVector4(1, 80, 2, 1), t);
+        ASSERT_EQ(1, stance->GetCharacterPoseCount());
+        EXPECT_STREQ("Root", stance->GetCharacterPose(0)->GetScene()->GetRootNode()->GetChild(0)->GetName());
+        target->Destroy();
+    }
 }
