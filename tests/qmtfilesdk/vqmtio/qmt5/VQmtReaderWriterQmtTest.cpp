@@ -1,4 +1,5 @@
 #include "SceneComparison.h"
+#include "base/core/IProgress.h"
 #include "object/datatypes/QmtTypes.h"
 #include "object/VQmtSdkManager.h"
 #include "scene/attributes/VQmtNull.h"
@@ -334,4 +335,28 @@ TEST_F(ReaderWriterQmtTest, WrittenFixturesWithNestedPosesReadBack)
         EXPECT_STREQ("Root", stance->GetCharacterPose(0)->GetScene()->GetRootNode()->GetChild(0)->GetName());
         target->Destroy();
     }
+}
+
+// A nested read runs inside an outer one: it reads from the stream's
+// current block and leaves the outer read's progress object alone.
+TEST_F(ReaderWriterQmtTest, NestedReadThroughTheImporterKeepsTheOuterProgress)
+{
+    VQmt stream;
+    ASSERT_TRUE(stream.ProjectOpen((std::string(QMT_TEST_DATA_DIR) + "/seeds/poses_binary.qmt").c_str(), false,
+                                   true));
+    stream.SetIsBeforeVersion6(true);
+    IProgress* outer = VGetGlobalProgress();
+    VQmtImporter* importer = VQmtImporter::Create(manager, "");
+    VQmtStreamOptions* options = importer->GetImportOptions(&stream);
+    ASSERT_NE(nullptr, options);
+    VQmtScene* target = VQmtScene::Create(manager, "Target");
+    EXPECT_TRUE(importer->Import(target, options, &stream));
+    EXPECT_EQ(outer, gGlobalProgress);
+    EXPECT_EQ(4, target->GetNodeCount());
+    EXPECT_EQ(1, target->GetCharacterPoseCount());
+    target->Destroy();
+    options->Destroy();
+    importer->Destroy();
+    stream.ProjectClose();
+    outer->Destroy(0);
 }
