@@ -31,19 +31,16 @@ int gNativeFlag = 1;
 
 // ---- Scene-file reader generations --------------------------------------------------------
 
-VQmtReader* CreateQmt5Reader(VQmtSdkManager& manager, VQmtImporter& importer)
-{
-    return new VQmtReaderQmt(manager, &importer);
-}
-
 VQmtReader* CreateQmt6Reader(VQmtSdkManager& manager, VQmtImporter& importer)
 {
     return new VQmtReaderQmt6(manager, &importer);
 }
 
 // The scene-file reader of each generation; the ones not part of the
-// library yet are missing.
-const VQmtQmtReaderGenerations kQmtReaderGenerations = {CreateQmt5Reader, CreateQmt6Reader, nullptr};
+// library yet are missing. The reader of files before version 6 reads only
+// what a character pose's scene holds so far (see ReadNestedScene below):
+// whole files of that age stay unavailable rather than lose their geometry.
+const VQmtQmtReaderGenerations kQmtReaderGenerations = {nullptr, CreateQmt6Reader, nullptr};
 
 // ---- Info lists ---------------------------------------------------------------------------
 
@@ -204,7 +201,9 @@ void* GetInfoQMTReader(VQmtReader::VInfoRequest request, int)
 VQmtWriter* CreateQMTWriter(VQmtSdkManager& manager, VQmtExporter& exporter, int index)
 {
     // Sub-formats 0 to 2 write version 6 (binary, ASCII, encrypted), 3 and
-    // 4 version 5 (binary, ASCII).
+    // 4 version 5. The version-5 writer writes only what a character pose's
+    // scene needs so far (see WriteNestedScene below): whole files of that
+    // version stay unavailable rather than lose their geometry.
     if (index < 0 || index >= kQmtWriterSubFormats)
         return nullptr;
     if (index < kQmt6SubFormats)
@@ -215,9 +214,8 @@ VQmtWriter* CreateQMTWriter(VQmtSdkManager& manager, VQmtExporter& exporter, int
         writer->SetExportMode(kModes[index]);
         return writer;
     }
-    VQmtWriterQmt* writer = new VQmtWriterQmt(manager, &exporter);
-    writer->SetExportMode(index == kQmt6SubFormats ? VQmtWriterQmt::eBINARY : VQmtWriterQmt::eASCII);
-    return writer;
+    ReportNotAvailable(exporter);
+    return nullptr;
 }
 
 void* GetInfoQMTWriter(VQmtWriter::VInfoRequest request, int index)

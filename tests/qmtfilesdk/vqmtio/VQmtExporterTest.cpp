@@ -151,19 +151,16 @@ TEST_F(ExporterTest, ResamplingRateReachesTheWriterOnlyWhenNotZero)
 
 TEST_F(ExporterTest, FormatsNotInTheLibraryFailWithoutWritingAnything)
 {
-    // The version-5 sub-format writes; a side format that the library
-    // cannot write yet writes nothing.
-    const std::string older = folder + "/older.qmt";
-    exporter->Initialize(older.c_str());
+    exporter->Initialize(target.c_str());
     exporter->SetFileFormat(3);
     EXPECT_TRUE(exporter->IsQMT());
     ASSERT_NE(exporter->GetCurrentWritableVersions(), nullptr);
     EXPECT_STREQ(exporter->GetCurrentWritableVersions()[0], "QMT53_PL55");
-    EXPECT_TRUE(exporter->Export(scene, nullptr));
-    EXPECT_EQ(0, remove(older.c_str()));
+    EXPECT_FALSE(exporter->Export(scene, nullptr));
+    EXPECT_EQ(exporter->GetLastErrorID(), 4);
+    EXPECT_STREQ(exporter->GetLastErrorString(), "format not available");
+    EXPECT_FALSE(TargetExists());
     EXPECT_TRUE(NoStreamOptionsLeft());
-
-    exporter->Initialize(target.c_str());
 
     exporter->SetFileFormat(8);
     EXPECT_EQ(exporter->GetCurrentWritableVersions(), nullptr);

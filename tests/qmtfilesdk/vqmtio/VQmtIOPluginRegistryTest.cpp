@@ -2,14 +2,12 @@
 #include "vqmtio/VQmtExporter.h"
 #include "vqmtio/VQmtIOPluginRegistry.h"
 #include "vqmtio/VQmtImporter.h"
-#include "vqmtio/qmt5/VQmtWriterQmt.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -208,7 +206,7 @@ TEST_F(RegistryTest, FormatsNotInTheLibraryAnswerNotAvailable)
 {
     VQmtExporter* exporter = VQmtExporter::Create(manager, "");
     VQmtImporter* importer = VQmtImporter::Create(manager, "");
-    for (int id : {5, 8, 22})
+    for (int id : {3, 4, 5, 8, 22})
     {
         SCOPED_TRACE(id);
         exporter->GetError()->ClearLastError();
@@ -219,21 +217,6 @@ TEST_F(RegistryTest, FormatsNotInTheLibraryAnswerNotAvailable)
     EXPECT_EQ(registry->CreateReader(*manager, *importer, 15), nullptr);
     EXPECT_STREQ(importer->GetLastErrorString(), "format not available");
     importer->Destroy();
-    exporter->Destroy();
-}
-
-TEST_F(RegistryTest, Version5SubFormatsMakeTheOlderWriter)
-{
-    VQmtExporter* exporter = VQmtExporter::Create(manager, "");
-    for (const auto& [id, mode] : {std::pair{3, VQmtWriterQmt::eBINARY}, std::pair{4, VQmtWriterQmt::eASCII}})
-    {
-        SCOPED_TRACE(id);
-        VQmtWriter* writer = registry->CreateWriter(*manager, *exporter, id);
-        VQmtWriterQmt* older = dynamic_cast<VQmtWriterQmt*>(writer);
-        ASSERT_NE(older, nullptr);
-        EXPECT_EQ(older->GetExportMode(), mode);
-        delete writer;
-    }
     exporter->Destroy();
 }
 
