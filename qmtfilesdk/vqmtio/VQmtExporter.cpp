@@ -310,16 +310,8 @@ VQmtStreamOptions* VQmtExporter::GetExportOptions(VQmt* stream)
 bool VQmtExporter::Export(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream)
 {
     VQmtSdkManager* manager = GetQmtSdkManager();
-    if (options == nullptr)
-    {
-        mError.SetLastErrorID(eStreamOptionsNotSet);
+    if (!CheckNestedScene(options, stream))
         return false;
-    }
-    if (stream == nullptr)
-    {
-        mError.SetLastErrorID(eFileNotCreated);
-        return false;
-    }
     VString reason;
     if (document == nullptr || manager == nullptr ||
         !WriteNestedScene(*manager, *this, *document, options, *stream, reason))

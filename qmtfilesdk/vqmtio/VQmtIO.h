@@ -54,6 +54,9 @@ public:
 protected:
     VQmtIO(VQmtSdkManager& manager, const char* name);
 
+    // A scene nested in an open scene-file stream moves with options into
+    // the stream: false with error 10 without options, 4 without stream.
+    bool CheckNestedScene(const VQmtStreamOptions* options, const VQmt* stream);
     // Copies the user's settings of the shared option tree, when it exists,
     // into options that a reader or writer of the format with that file
     // extension has just made.

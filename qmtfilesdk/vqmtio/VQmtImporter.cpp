@@ -505,16 +505,8 @@ VQmtStreamOptions* VQmtImporter::GetImportOptions(VQmt* stream)
 bool VQmtImporter::Import(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream)
 {
     VQmtSdkManager* manager = GetQmtSdkManager();
-    if (options == nullptr)
-    {
-        mError.SetLastErrorID(eStreamOptionsNotSet);
+    if (!CheckNestedScene(options, stream))
         return false;
-    }
-    if (stream == nullptr)
-    {
-        mError.SetLastErrorID(eFileNotCreated);
-        return false;
-    }
     if (document == nullptr || !document->Is(VQmtScene::ClassId) || manager == nullptr)
     {
         mError.SetLastErrorID(eUnidentifiedError);

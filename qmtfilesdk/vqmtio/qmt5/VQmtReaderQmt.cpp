@@ -19,6 +19,7 @@
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
+#include "vqmtio/qmt5/PoseScene.h"
 #include "vqmtio/qmt5/PoseSceneDepth.h"
 
 #include <strings.h>
@@ -705,20 +706,5 @@ bool VQmtReaderQmt::ReadCharacterPose(VQmtScene& scene)
 
 bool VQmtReaderQmt::ReadVQmtCharacterPose(VQmtCharacterPose& pose)
 {
-    VQmtImporter* importer = VQmtImporter::Create(&mManager, "");
-    if (importer == nullptr)
-        return false;
-    bool result = false;
-    if (VQmtStreamOptions* options = importer->GetImportOptions(mStream))
-    {
-        for (const char* name :
-             {"MODEL", "MATERIAL", "TEXTURE", "SHAPE", "GOBO", "PIVOT", "ANIMATION", "GLOBAL SETTINGS"})
-            SetOption(*options, name, false, eQmtBool);
-        result = importer->Import(pose.GetScene(), options, mStream);
-        options->Destroy();
-    }
-    if (!result && importer->GetLastErrorID() >= 0)
-        mError.SetLastError(eFileCorrupted, importer->GetLastErrorString());
-    importer->Destroy();
-    return result;
+    return ReadPoseScene(mManager, *mStream, pose, mError);
 }

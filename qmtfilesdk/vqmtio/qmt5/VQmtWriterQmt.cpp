@@ -19,6 +19,7 @@
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
+#include "vqmtio/qmt5/PoseScene.h"
 
 namespace
 {
@@ -481,26 +482,7 @@ bool VQmtWriterQmt::WriteCharacterPose(VQmtScene& scene)
 
 bool VQmtWriterQmt::WriteVQmtCharacterPose(VQmtCharacterPose& pose)
 {
-    VQmtExporter* exporter = VQmtExporter::Create(&mManager, "");
-    VQmtStreamOptions* options = VQmtStreamOptionsQmtWriter::Create(&mManager, "");
-    bool result = false;
-    if (exporter != nullptr && options != nullptr)
-    {
-        for (const char* name :
-             {"MODEL", "MATERIAL", "TEXTURE", "SHAPE", "GOBO", "PIVOT", "ANIMATION", "GLOBAL SETTINGS", "EMBEDDED"})
-        {
-            VQmtProperty option = options->GetOption(name);
-            const bool off = false;
-            if (option.IsValid() && option.GetPropertyDataType().GetType() == eQmtBool)
-                option.Set(&off, eQmtBool);
-        }
-        result = exporter->Export(pose.GetScene(), options, mStream);
-    }
-    if (exporter != nullptr)
-        exporter->Destroy();
-    if (options != nullptr)
-        options->Destroy();
-    return result;
+    return WritePoseScene(mManager, *mStream, pose);
 }
 
 bool VQmtWriterQmt::WritePassword()

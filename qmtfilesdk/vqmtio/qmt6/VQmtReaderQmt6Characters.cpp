@@ -9,9 +9,8 @@
 #include "scene/characters/VQmtCharacterLink.h"
 #include "scene/characters/VQmtCharacterPose.h"
 #include "scene/graph/VQmtScene.h"
-#include "vqmtio/VQmtImporter.h"
-#include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt5/PoseScene.h"
 #include "vqmtio/qmt5/PoseSceneDepth.h"
 #include "vqmtio/qmt6/Qmt6CharacterRecords.h"
 
@@ -222,30 +221,15 @@ bool VQmtReaderQmt6::ReadVQmtCharacterPose(VQmtCharacterPose& pose)
             // Nothing stored: the pose keeps its empty scene.
             result = true;
         }
-        else if (VQmtImporter* importer = VQmtImporter::Create(&mManager, ""))
+        else
         {
-            if (VQmtStreamOptions* options = importer->GetImportOptions(stream))
-            {
-                for (const char* name :
-                     {"MODEL", "MATERIAL", "TEXTURE", "SHAPE", "GOBO", "PIVOT", "ANIMATION", "GLOBAL SETTINGS"})
-                {
-                    VQmtProperty option = options->GetOption(name);
-                    const bool off = false;
-                    if (option.IsValid() && option.GetPropertyDataType().GetType() == eQmtBool)
-                        option.Set(&off, eQmtBool);
-                }
-                stream->SetIsBeforeVersion6(true);
-                result = importer->Import(pose.GetScene(), options, stream);
-                stream->SetIsBeforeVersion6(false);
-                options->Destroy();
-            }
-            if (!result && importer->GetLastErrorID() != 0)
-                mError.SetLastError(importer->GetLastErrorID(), importer->GetLastErrorString());
+            stream->SetIsBeforeVersion6(true);
+            result = ReadPoseScene(mManager, *stream, pose, mError);
+            stream->SetIsBeforeVersion6(false);
             // A nested scene too deep or damaged fails the whole read.
-            if (!result && (PoseSceneDepth::IsTooDeep(importer->GetLastErrorString()) ||
+            if (!result && (PoseSceneDepth::IsTooDeep(GetLastErrorString()) ||
                             stream->GetLastErrorID() == VQmt::eFileCorrupted))
                 mPoseSceneFailed = true;
-            importer->Destroy();
         }
         stream->FieldReadBlockEnd();
     }
