@@ -2,7 +2,6 @@
 
 #include "animation/curvenode/VFCurveNode.h"
 #include "animation/fcurve/VFCurve.h"
-#include "animation/take/VQmtTakeNode.h"
 #include "base/core/IProgress.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
@@ -21,6 +20,7 @@
 #include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
 #include "vqmtio/qmt5/PoseScene.h"
 #include "vqmtio/qmt5/PoseSceneDepth.h"
+#include "vqmtio/qmt5/TransformChannels.h"
 
 #include <strings.h>
 
@@ -567,16 +567,9 @@ bool VQmtReaderQmt::ReadVQmtNodeAttribute(VQmtNode& node)
 
 bool VQmtReaderQmt::ReadVQmtNodeDefaultAttributes(VQmtNode& node)
 {
-    VQmtTakeNode* takeNode = node.GetDefaultTakeNode();
-    VFCurveNode* root = takeNode != nullptr ? takeNode->GetVFCurveNode() : nullptr;
+    VFCurveNode* root = PrepareTransformChannels(node, false);
     if (root == nullptr)
         return true;
-    // The transform channels exist and pass their default values on to the
-    // node's transform properties.
-    for (VQmtProperty* property : {static_cast<VQmtProperty*>(&node.LclTranslation),
-                                   static_cast<VQmtProperty*>(&node.LclRotation),
-                                   static_cast<VQmtProperty*>(&node.LclScaling)})
-        node.CreateVFCurveNodeProperty(property, takeNode);
     // One "Channel" after the other, until a call reads none.
     const int count = mStream->FieldGetInstanceCount("Channel");
     for (int i = 0; i < count; ++i)

@@ -2,7 +2,6 @@
 
 #include "animation/curvenode/VFCurveNode.h"
 #include "animation/take/VQmtTakeInfo.h"
-#include "animation/take/VQmtTakeNode.h"
 #include "base/core/IProgress.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
@@ -20,6 +19,7 @@
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
 #include "vqmtio/qmt5/PoseScene.h"
+#include "vqmtio/qmt5/TransformChannels.h"
 
 namespace
 {
@@ -406,19 +406,11 @@ bool VQmtWriterQmt::WriteVQmtNodeAttribute(VQmtNode& node)
 
 bool VQmtWriterQmt::WriteVQmtNodeDefaultAttributes(VQmtNode& node)
 {
-    VQmtTakeNode* takeNode = node.GetDefaultTakeNode();
-    VFCurveNode* root = takeNode != nullptr ? takeNode->GetVFCurveNode() : nullptr;
-    if (root == nullptr)
-        return true;
     // The transform channels carry the node's local transform, whether
     // animated or not.
-    for (VQmtProperty* property : {static_cast<VQmtProperty*>(&node.LclTranslation),
-                                   static_cast<VQmtProperty*>(&node.LclRotation),
-                                   static_cast<VQmtProperty*>(&node.LclScaling)})
-    {
-        node.CreateVFCurveNodeProperty(property, takeNode);
-        node.UpdateFCurveFromProperty(*property, takeNode);
-    }
+    VFCurveNode* root = PrepareTransformChannels(node, true);
+    if (root == nullptr)
+        return true;
     for (int count = root->GetCount(), i = 0; i < count; ++i)
     {
         if (VFCurveNode* channel = root->Get(i))
