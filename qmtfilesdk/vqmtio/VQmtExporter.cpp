@@ -298,11 +298,27 @@ bool VQmtExporter::Export(VQmtDocument* document, VQmtStreamOptions* options)
 
 VQmtStreamOptions* VQmtExporter::GetExportOptions(VQmt* stream)
 {
-    RefuseNestedScene(false, nullptr, stream);
-    return nullptr;
+    VQmtSdkManager* manager = GetQmtSdkManager();
+    if (stream == nullptr || manager == nullptr)
+    {
+        mError.SetLastErrorID(eFileNotCreated);
+        return nullptr;
+    }
+    return VQmtStreamOptionsQmtWriter::Create(manager, "");
 }
 
-bool VQmtExporter::Export(VQmtDocument*, VQmtStreamOptions* options, VQmt* stream)
+bool VQmtExporter::Export(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream)
 {
-    return RefuseNestedScene(true, options, stream);
+    VQmtSdkManager* manager = GetQmtSdkManager();
+    if (!CheckNestedScene(options, stream))
+        return false;
+    VString reason;
+    if (document == nullptr || manager == nullptr ||
+        !WriteNestedScene(*manager, *this, *document, options, *stream, reason))
+    {
+        mError.SetLastError(eOutOfDiskSpace, reason);
+        return false;
+    }
+    mError.ClearLastError();
+    return true;
 }

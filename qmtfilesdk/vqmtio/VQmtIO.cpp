@@ -76,6 +76,15 @@ void VQmtIO::CopyIOSettingsTo(VQmtStreamOptions* options, const char* extension)
         options->CopyFromIOSettings(*settings, extension);
 }
 
+bool VQmtIO::CheckNestedScene(const VQmtStreamOptions* options, const VQmt* stream)
+{
+    if (options == nullptr)
+        mError.SetLastErrorID(eStreamOptionsNotSet);
+    else if (stream == nullptr)
+        mError.SetLastErrorID(eFileNotCreated);
+    return options != nullptr && stream != nullptr;
+}
+
 void VQmtIO::GetCurrentVersion(int& major, int& minor, int& revision) const
 {
     major = kNativeVersion / 1000;
@@ -83,13 +92,3 @@ void VQmtIO::GetCurrentVersion(int& major, int& minor, int& revision) const
     revision = kNativeVersion % 100;
 }
 
-bool VQmtIO::RefuseNestedScene(bool needsOptions, const VQmtStreamOptions* options, const VQmt* stream)
-{
-    if (needsOptions && options == nullptr)
-        mError.SetLastErrorID(eStreamOptionsNotSet);
-    else if (stream == nullptr)
-        mError.SetLastErrorID(eFileNotCreated);
-    else
-        mError.SetLastError(eUnidentifiedError, kFormatNotAvailable);
-    return false;
-}

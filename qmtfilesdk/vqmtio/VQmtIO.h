@@ -54,11 +54,9 @@ public:
 protected:
     VQmtIO(VQmtSdkManager& manager, const char* name);
 
-    // Nested scenes of a scene file are read and written in the layout of
-    // files before version 6, whose reader and writer are not part of the
-    // library yet: sets the error for a nested transfer (missing options
-    // when they are needed, a missing stream, else not available); false.
-    bool RefuseNestedScene(bool needsOptions, const VQmtStreamOptions* options, const VQmt* stream);
+    // A scene nested in an open scene-file stream moves with options into
+    // the stream: false with error 10 without options, 4 without stream.
+    bool CheckNestedScene(const VQmtStreamOptions* options, const VQmt* stream);
     // Copies the user's settings of the shared option tree, when it exists,
     // into options that a reader or writer of the format with that file
     // extension has just made.

@@ -15,6 +15,8 @@
 #include "vqmtio/VQmtStreamOptionsObjWriter.h"
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
+#include "vqmtio/qmt5/VQmtReaderQmt.h"
+#include "vqmtio/qmt5/VQmtWriterQmt.h"
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 #include "vqmtio/qmt6/VQmtWriterQmt6.h"
 
@@ -35,7 +37,9 @@ VQmtReader* CreateQmt6Reader(VQmtSdkManager& manager, VQmtImporter& importer)
 }
 
 // The scene-file reader of each generation; the ones not part of the
-// library yet are missing.
+// library yet are missing. The reader of files before version 6 reads only
+// what a character pose's scene holds so far (see ReadNestedScene below):
+// whole files of that age stay unavailable rather than lose their geometry.
 const VQmtQmtReaderGenerations kQmtReaderGenerations = {nullptr, CreateQmt6Reader, nullptr};
 
 // ---- Info lists ---------------------------------------------------------------------------
@@ -197,7 +201,9 @@ void* GetInfoQMTReader(VQmtReader::VInfoRequest request, int)
 VQmtWriter* CreateQMTWriter(VQmtSdkManager& manager, VQmtExporter& exporter, int index)
 {
     // Sub-formats 0 to 2 write version 6 (binary, ASCII, encrypted), 3 and
-    // 4 version 5, whose writer is not part of the library yet.
+    // 4 version 5. The version-5 writer writes only what a character pose's
+    // scene needs so far (see WriteNestedScene below): whole files of that
+    // version stay unavailable rather than lose their geometry.
     if (index < 0 || index >= kQmtWriterSubFormats)
         return nullptr;
     if (index < kQmt6SubFormats)
@@ -234,6 +240,38 @@ void* GetInfoQmt7Writer(VQmtWriter::VInfoRequest request, int index)
 {
     const char* const* versions = index >= 0 && index < kQmt7WriterSubFormats ? kQmt7Versions : nullptr;
     return NativeFormatInfo(request, kQmt7WriterExtensions, kQmt7WriterDescriptions, versions);
+}
+
+// ---- Scenes nested in an open scene-file stream ---------------------------------------------
+
+VQmtStreamOptions* GetNestedSceneReadOptions(VQmtSdkManager& manager, VQmtImporter& importer, VQmt& stream,
+                                             VString& reason)
+{
+    VQmtReaderQmt reader(manager, &importer);
+    VQmtStreamOptions* options = reader.GetReadOptions(&stream, true);
+    if (options == nullptr)
+        reason = reader.GetLastErrorString();
+    return options;
+}
+
+bool ReadNestedScene(VQmtSdkManager& manager, VQmtImporter& importer, VQmtScene& scene, VQmtStreamOptions* options,
+                     VQmt& stream, VString& reason)
+{
+    VQmtReaderQmt reader(manager, &importer);
+    const bool read = reader.Read(scene, options, &stream);
+    if (!read)
+        reason = reader.GetLastErrorString();
+    return read;
+}
+
+bool WriteNestedScene(VQmtSdkManager& manager, VQmtExporter& exporter, VQmtDocument& document,
+                      VQmtStreamOptions* options, VQmt& stream, VString& reason)
+{
+    VQmtWriterQmt writer(manager, &exporter);
+    const bool written = writer.Write(&document, options, &stream);
+    if (!written)
+        reason = writer.GetLastErrorString();
+    return written;
 }
 
 // ---- The side formats -----------------------------------------------------------------------

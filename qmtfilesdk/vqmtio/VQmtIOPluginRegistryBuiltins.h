@@ -3,9 +3,14 @@
 #include "vqmtio/VQmtReader.h"
 #include "vqmtio/VQmtWriter.h"
 
+class VQmt;
+class VQmtDocument;
 class VQmtExporter;
 class VQmtImporter;
+class VQmtScene;
 class VQmtSdkManager;
+class VQmtStreamOptions;
+class VString;
 
 // The plug-ins of the formats the library contains, in the order that fixes
 // their format ids (see RegisterInternalIOPlugins). Each format has a create
@@ -43,6 +48,18 @@ VQmtWriter* CreateQMTWriter(VQmtSdkManager& manager, VQmtExporter& exporter, int
 void* GetInfoQMTWriter(VQmtWriter::VInfoRequest request, int index);
 VQmtWriter* CreateQmt7Writer(VQmtSdkManager& manager, VQmtExporter& exporter, int index);
 void* GetInfoQmt7Writer(VQmtWriter::VInfoRequest request, int index);
+
+// ---- Scenes nested in an open scene-file stream -----------------------------------------------
+// A version-6 file keeps the scene of a character pose in the layout of
+// files before version 6, inside the pose's record; these run that
+// layout's reader and writer on the stream the caller holds open. Each
+// answers null or false with the reason in reason.
+VQmtStreamOptions* GetNestedSceneReadOptions(VQmtSdkManager& manager, VQmtImporter& importer, VQmt& stream,
+                                             VString& reason);
+bool ReadNestedScene(VQmtSdkManager& manager, VQmtImporter& importer, VQmtScene& scene, VQmtStreamOptions* options,
+                     VQmt& stream, VString& reason);
+bool WriteNestedScene(VQmtSdkManager& manager, VQmtExporter& exporter, VQmtDocument& document,
+                      VQmtStreamOptions* options, VQmt& stream, VString& reason);
 
 // ---- The side formats -----------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include "object/VQmtDocument.h"
 #include "object/VQmtSdkManager.h"
 #include "scene/assets/VQmtDocumentInfo.h"
+#include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtIOPluginRegistry.h"
 #include "vqmtio/VQmtIOPluginRegistryBuiltins.h"
 #include "vqmtio/VQmtReader.h"
@@ -488,11 +489,35 @@ bool VQmtImporter::Import(VQmtDocument* document, VQmtStreamOptions* options)
 
 VQmtStreamOptions* VQmtImporter::GetImportOptions(VQmt* stream)
 {
-    RefuseNestedScene(false, nullptr, stream);
-    return nullptr;
+    VQmtSdkManager* manager = GetQmtSdkManager();
+    if (stream == nullptr || manager == nullptr)
+    {
+        mError.SetLastErrorID(eUnidentifiedError);
+        return nullptr;
+    }
+    VString reason;
+    VQmtStreamOptions* options = GetNestedSceneReadOptions(*manager, *this, *stream, reason);
+    if (options == nullptr)
+        mError.SetLastError(eUnidentifiedError, reason);
+    return options;
 }
 
-bool VQmtImporter::Import(VQmtDocument*, VQmtStreamOptions* options, VQmt* stream)
+bool VQmtImporter::Import(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream)
 {
-    return RefuseNestedScene(true, options, stream);
+    VQmtSdkManager* manager = GetQmtSdkManager();
+    if (!CheckNestedScene(options, stream))
+        return false;
+    if (document == nullptr || !document->Is(VQmtScene::ClassId) || manager == nullptr)
+    {
+        mError.SetLastErrorID(eUnidentifiedError);
+        return false;
+    }
+    VString reason;
+    if (!ReadNestedScene(*manager, *this, *static_cast<VQmtScene*>(document), options, *stream, reason))
+    {
+        mError.SetLastError(eUnidentifiedError, reason);
+        return false;
+    }
+    mError.ClearLastError();
+    return true;
 }

@@ -40,6 +40,8 @@
 #include "scene/shading/VQmtLayeredTexture.h"
 #include "scene/shading/VQmtTexture.h"
 #include "scene/characters/VQmtCharacterLink.h"
+#include "scene/characters/VQmtCharacterPose.h"
+#include "scene/graph/VQmtNodeAttribute.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtPose.h"
 #include "scene/graph/VQmtScene.h"
@@ -652,6 +654,57 @@ void DescribeMembers(VQmtObject& object, const std::string& where, std::vector<s
     }
 }
 
+// The scene a character pose keeps, as far as the older layout that holds
+// it carries one: every node in name order with its parent, visibility,
+// shading, culling, take modes, attribute type and local transform, then
+// the scene's own character poses, nested.
+void DescribePoseScene(VQmtScene& scene, const std::string& where, std::vector<std::string>& lines)
+{
+    std::multimap<std::string, VQmtNode*> nodes;
+    for (int i = 0; i < scene.GetNodeCount(); ++i)
+    {
+        VQmtNode* node = scene.GetNode(i);
+        if (node != nullptr && node != scene.GetRootNode())
+            nodes.emplace(Name(node), node);
+    }
+    for (const auto& [name, node] : nodes)
+    {
+        const VQmtNode* parent = node->GetParent();
+        const VQmtNodeAttribute* attribute = node->GetNodeAttribute();
+        VQmtVector4 t;
+        VQmtVector4 r;
+        VQmtVector4 s;
+        node->GetDefaultT(t);
+        node->GetDefaultR(r);
+        node->GetDefaultS(s);
+        std::string line = where + " node " + name + ": parent " +
+                           (parent == nullptr ? "none" : parent == scene.GetRootNode() ? "root" : Name(parent)) +
+                           " visible " + std::to_string(node->GetVisibility()) + " shading " +
+                           std::to_string(node->GetShadingMode()) + " culling " + std::to_string(node->mCullingType) +
+                           " multi-layer " + std::to_string(node->GetMultiLayer()) + " multi-take " +
+                           std::to_string(node->GetMultiTakeMode()) + " attribute " +
+                           std::to_string(attribute != nullptr ? attribute->GetAttributeType() : -1) + " T";
+        for (const VQmtVector4* vector : {&t, &r, &s})
+        {
+            for (int k = 0; k < 3; ++k)
+                line += " " + Number((*vector)[k]);
+            if (vector != &s)
+                line += vector == &t ? " R" : " S";
+        }
+        lines.push_back(line);
+    }
+    for (int i = 0; i < scene.GetCharacterPoseCount(); ++i)
+    {
+        if (VQmtCharacterPose* pose = scene.GetCharacterPose(i))
+        {
+            const std::string inner = where + " pose " + Name(pose);
+            lines.push_back(inner);
+            if (pose->GetScene() != nullptr)
+                DescribePoseScene(*pose->GetScene(), inner, lines);
+        }
+    }
+}
+
 // Red, green and blue: files keep no alpha of the fog colour.
 std::string FogColor(const VQmtColor& color)
 {
@@ -699,6 +752,13 @@ void DescribeSettings(VQmtScene& scene, std::vector<std::string>& lines)
 
 } // namespace
 
+std::vector<std::string> DescribeNodes(VQmtScene& scene)
+{
+    std::vector<std::string> lines;
+    DescribePoseScene(scene, "scene", lines);
+    return lines;
+}
+
 std::vector<std::string> DescribeGeometry(const VQmtGeometryBase& geometry)
 {
     std::vector<std::string> lines;
@@ -737,6 +797,11 @@ std::vector<std::string> DescribeScene(VQmtDocument& document, int digits)
         if (object->Is(VQmtCharacter::ClassId))
             DescribeCharacter(*static_cast<VQmtCharacter*>(object), where, lines);
         DescribeMembers(*object, where, lines);
+        if (object->Is(VQmtCharacterPose::ClassId))
+        {
+            if (VQmtScene* poseScene = static_cast<VQmtCharacterPose*>(object)->GetScene())
+                DescribePoseScene(*poseScene, where + " scene", lines);
+        }
     }
     if (document.Is(VQmtScene::ClassId))
     {

@@ -5,6 +5,7 @@
 
 class VQmtDocument;
 class VQmtGeometryBase;
+class VQmtScene;
 
 // Compares documents (as a rule scenes) object by object for the tests: a
 // round trip, or a scene before and after an operation that must leave it
@@ -17,7 +18,8 @@ class VQmtGeometryBase;
 // source objects and properties, and the curves that animate it in each
 // take (every key with its tangents, weights and velocities, extrapolation,
 // layers and time warp); then the object's own connected source objects;
-// for a character, every link; what the object keeps besides its
+// for a character, every link; for a character pose, the nodes and
+// character poses of its own scene; what the object keeps besides its
 // properties (a node's display state, a switcher's camera names, a
 // cluster's points and matrices, a texture's files and cropping, a
 // video's and a thumbnail's data, binding entries); then the scene's
@@ -34,6 +36,13 @@ std::vector<std::string> DescribeScene(VQmtDocument& document, int digits = 17);
 // index items) and, for a geometry, its shapes by name with their own
 // content. DescribeScene adds these lines to every geometry it meets.
 std::vector<std::string> DescribeGeometry(const VQmtGeometryBase& geometry);
+
+// A scene's nodes as lines, in name order: parent, visibility, shading,
+// culling, take modes, attribute type and local transform; then its
+// character poses with their own scenes' nodes. What files before version 6
+// keep of a scene without geometry; DescribeScene adds these lines for the
+// scene of every character pose it meets.
+std::vector<std::string> DescribeNodes(VQmtScene& scene);
 
 // Empty when the two descriptions are equal; else the first difference,
 // with the object and property it concerns and both values.

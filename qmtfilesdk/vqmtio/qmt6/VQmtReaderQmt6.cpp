@@ -558,7 +558,9 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
         if (intoScene != nullptr)
             ReadCameraSwitcher(*intoScene);
         mFileInUse->FieldReadResetPosition();
+        mPoseSceneFailed = false;
         ReadObjectSection(into, types, references);
+        ok = !mPoseSceneFailed;
         if (intoScene != nullptr && intoScene->GetRootNode() != nullptr)
             mObjectMap["Model::Scene"] = intoScene->GetRootNode();
         if (intoScene != nullptr)

@@ -313,6 +313,9 @@ public:
     void ReadObjectAnimation(VQmt* stream, VQmtObject* object, const char* take, bool inTransform);
     void ReadPropertyAnimation(VQmt* stream, VQmtProperty& property, const char* take);
     void ReadLayers(VQmt* stream, VQmtTakeInfo& info);
+    // "MultiLayer" (default 1) and "MultiTake" (default 0) of the block
+    // being read into the node; a take mode out of range is passed over.
+    void ReadVQmtNodeAnimationSettings(VQmtNode& node);
     // Each warp read is added with one reference held by the set; a second
     // warp under an id already used is dropped.
     void ReadTimeWarps(VQmt* stream, VSet& warps);
@@ -377,4 +380,7 @@ private:
     // The camera switcher of the scene being read, for the target's
     // settings.
     VQmtCameraSwitcher* mReadSwitcher = nullptr;
+    // Set when a character pose's scene nests deeper than allowed or is
+    // damaged: the read fails.
+    bool mPoseSceneFailed = false;
 };

@@ -9,29 +9,15 @@
 #include "scene/characters/VQmtCharacterLink.h"
 #include "scene/characters/VQmtCharacterPose.h"
 #include "scene/graph/VQmtScene.h"
-#include "vqmtio/VQmtImporter.h"
-#include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt5/PoseScene.h"
+#include "vqmtio/qmt5/PoseSceneDepth.h"
 #include "vqmtio/qmt6/Qmt6CharacterRecords.h"
 
 #include <string>
 
 namespace
 {
-// Character poses hold scenes that may hold character poses in turn; a
-// file whose poses nest deeper than this is refused.
-constexpr int kMaxPoseDepth = 8;
-int sPoseDepth = 0;
-
-class PoseDepthGuard
-{
-public:
-    PoseDepthGuard() { ++sPoseDepth; }
-    ~PoseDepthGuard() { --sPoseDepth; }
-    PoseDepthGuard(const PoseDepthGuard&) = delete;
-    PoseDepthGuard& operator=(const PoseDepthGuard&) = delete;
-};
-
 void SetBool(VQmtCharacter& character, const char* name, bool value)
 {
     VQmtProperty property = character.FindProperty(name);
@@ -214,38 +200,36 @@ bool VQmtReaderQmt6::ReadVQmtCharacterPose(VQmtCharacterPose& pose)
     if (!stream->FieldReadBegin("PoseScene"))
         return false;
     bool result = false;
-    if (sPoseDepth >= kMaxPoseDepth)
+    if (!PoseSceneDepth::CanEnter())
     {
-        mError.SetLastError(eFileCorrupted, "Character poses nest too deep");
+        mError.SetLastError(eFileCorrupted, PoseSceneDepth::kTooDeep);
+        mPoseSceneFailed = true;
     }
-    else if (stream->FieldReadBlockBegin())
+    else if (!stream->FieldReadBlockBegin())
     {
-        PoseDepthGuard depth;
+        if (stream->GetLastErrorID() == VQmt::eFileCorrupted)
+        {
+            mError.SetLastError(eFileCorrupted, "A character pose's scene is damaged");
+            mPoseSceneFailed = true;
+        }
+    }
+    else
+    {
+        PoseSceneDepth depth;
         if (stream->FieldGetCount() == 0)
         {
             // Nothing stored: the pose keeps its empty scene.
             result = true;
         }
-        else if (VQmtImporter* importer = VQmtImporter::Create(&mManager, ""))
+        else
         {
-            if (VQmtStreamOptions* options = importer->GetImportOptions(stream))
-            {
-                for (const char* name :
-                     {"MODEL", "MATERIAL", "TEXTURE", "SHAPE", "GOBO", "PIVOT", "ANIMATION", "GLOBAL SETTINGS"})
-                {
-                    VQmtProperty option = options->GetOption(name);
-                    const bool off = false;
-                    if (option.IsValid() && option.GetPropertyDataType().GetType() == eQmtBool)
-                        option.Set(&off, eQmtBool);
-                }
-                stream->SetIsBeforeVersion6(true);
-                result = importer->Import(pose.GetScene(), options, stream);
-                stream->SetIsBeforeVersion6(false);
-                options->Destroy();
-            }
-            if (!result && importer->GetLastErrorID() != 0)
-                mError.SetLastError(importer->GetLastErrorID(), importer->GetLastErrorString());
-            importer->Destroy();
+            stream->SetIsBeforeVersion6(true);
+            result = ReadPoseScene(mManager, *stream, pose, mError);
+            stream->SetIsBeforeVersion6(false);
+            // A nested scene too deep or damaged fails the whole read.
+            if (!result && (PoseSceneDepth::IsTooDeep(GetLastErrorString()) ||
+                            stream->GetLastErrorID() == VQmt::eFileCorrupted))
+                mPoseSceneFailed = true;
         }
         stream->FieldReadBlockEnd();
     }

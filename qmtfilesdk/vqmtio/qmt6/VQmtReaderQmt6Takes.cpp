@@ -573,3 +573,12 @@ void VQmtReaderQmt6::MergeTimeWarpWithoutLayer(VFCurveNode* node, VFCurveNode* w
     }
     node->TimeWarpSet(nullptr);
 }
+
+void VQmtReaderQmt6::ReadVQmtNodeAnimationSettings(VQmtNode& node)
+{
+    VQmt* stream = Stream();
+    node.SetMultiLayer(stream->FieldReadI("MultiLayer", 1) != 0);
+    const int mode = stream->FieldReadI("MultiTake", VQmtNode::eOldMultiTake);
+    if (mode >= VQmtNode::eOldMultiTake && mode <= VQmtNode::eMultiTakeAll)
+        node.SetMultiTakeMode(static_cast<VQmtNode::EMultiTakeMode>(mode));
+}

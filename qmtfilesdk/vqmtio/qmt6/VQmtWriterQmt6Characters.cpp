@@ -11,9 +11,8 @@
 #include "scene/characters/VQmtControlSetPlug.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
-#include "vqmtio/VQmtExporter.h"
-#include "vqmtio/VQmtStreamOptionsQmtWriter.h"
 #include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt5/PoseScene.h"
 #include "vqmtio/qmt6/Qmt6CharacterRecords.h"
 
 namespace
@@ -177,31 +176,11 @@ bool VQmtWriterQmt6::WriteCharacterPoses(VQmtScene& scene)
 bool VQmtWriterQmt6::WriteVQmtCharacterPose(VQmtCharacterPose* pose)
 {
     VQmt* file = File();
-    VQmtExporter* exporter = VQmtExporter::Create(&GetManager(), "");
-    VQmtStreamOptionsQmtWriter* options = VQmtStreamOptionsQmtWriter::Create(&GetManager(), "");
-    if (exporter == nullptr || options == nullptr)
-    {
-        if (exporter != nullptr)
-            exporter->Destroy();
-        if (options != nullptr)
-            options->Destroy();
-        return false;
-    }
-    for (const char* name :
-         {"MODEL", "MATERIAL", "TEXTURE", "SHAPE", "GOBO", "PIVOT", "ANIMATION", "GLOBAL SETTINGS", "EMBEDDED"})
-    {
-        VQmtProperty option = options->GetOption(name);
-        const bool off = false;
-        if (option.IsValid() && option.GetPropertyDataType().GetType() == eQmtBool)
-            option.Set(&off, eQmtBool);
-    }
     const bool before = file->IsBeforeVersion6();
     file->SetIsBeforeVersion6(true);
-    const bool exported = exporter->Export(pose->GetScene(), options, file);
+    const bool written = WritePoseScene(GetManager(), *file, *pose);
     file->SetIsBeforeVersion6(before);
-    exporter->Destroy();
-    options->Destroy();
-    return exported;
+    return written;
 }
 
 bool VQmtWriterQmt6::WriteControlSetPlugs(VQmtScene& scene)

@@ -209,8 +209,8 @@ TEST_F(ReaderQmt6CharacterRecordsTest, PoseNodesAreBoundByTheirCountAndKnownNode
     EXPECT_TRUE(rest->IsLocalMatrix(0));
 }
 
-// A pose without its scene record, or whose nested scene cannot be read, is
-// removed; an empty nested scene keeps the pose.
+// A pose without its scene record is removed; an empty nested scene keeps
+// the pose.
 TEST_F(ReaderQmt6CharacterRecordsTest, CharacterPosesWithoutAReadableSceneAreRemoved)
 {
     Read({}, [&](VQmt& file) {
@@ -231,8 +231,11 @@ TEST_F(ReaderQmt6CharacterRecordsTest, CharacterPosesWithoutAReadableSceneAreRem
             });
         });
     });
-    ASSERT_EQ(1, target->GetCharacterPoseCount());
+    // A stored scene without "Model" records reads as a scene without nodes.
+    ASSERT_EQ(2, target->GetCharacterPoseCount());
     EXPECT_STREQ("Empty", target->GetCharacterPose(0)->GetName());
+    EXPECT_STREQ("Stored", target->GetCharacterPose(1)->GetName());
+    EXPECT_EQ(1, target->GetCharacterPose(1)->GetScene()->GetNodeCount());
 }
 
 // Older parent-child constraints keep the first source's offsets in one

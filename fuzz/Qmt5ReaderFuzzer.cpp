@@ -1,0 +1,40 @@
+// Fuzz target for the reader of files before version 6: every input is
+// opened as a scene file (binary or ASCII, as its header says), its options
+// are read and the file is read into a scene, character poses nested in it
+// included.
+
+#include "object/VQmtSdkManager.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtStreamOptions.h"
+#include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt5/VQmtReaderQmt.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0 || size > (1u << 20))
+        return 0;
+    // A manager per input: the classes a file registers do not pile up.
+    VQmtSdkManager* manager = VQmtSdkManager::Create();
+    std::vector<uint8_t> copy(data, data + size);
+    {
+        VQmt stream;
+        if (stream.ProjectOpen(static_cast<void*>(copy.data()), static_cast<unsigned long>(copy.size()), false, false))
+        {
+            VQmtReaderQmt reader(*manager, nullptr);
+            VQmtScene* scene = VQmtScene::Create(manager, "Fuzz");
+            if (VQmtStreamOptions* options = reader.GetReadOptions(&stream, true))
+            {
+                reader.Read(*scene, options, &stream);
+                options->Destroy();
+            }
+            scene->Destroy();
+            stream.ProjectClose();
+        }
+    }
+    manager->Destroy();
+    return 0;
+}
