@@ -1,5 +1,8 @@
 #include "export/QmtHoxaExport.h"
 
+#include "character/QmtHoxaCharacterExport.h"
+#include "convert/QmtHoxaImageConverters.h"
+
 #include "api/HAnimControl.h"
 #include "api/HGlobal.h"
 #include "api/HItSelectionList.h"
@@ -279,6 +282,7 @@ HStatus QmtHoxaExport::Export(const char* fileName, int writerId)
     }
 
     MakeCurrentTake(mScene);
+    QMTCharacterPreSave(mScene);
 
     double scale = 1.0;
     if (HGlobal::executeCommand(HString("jointDisplayScale -q -a"), scale, false, false))
@@ -291,6 +295,8 @@ HStatus QmtHoxaExport::Export(const char* fileName, int writerId)
         scale = 1.0;
     }
     mDefaultJointSize = scale * 100.0;
+
+    QmtHoxaRegisterImageConverters(mSdkManager);
 
     QmtHoxaProgressMeter::Section("Exporting geometry...");
     mVertexCacheFlag = false;
@@ -393,6 +399,7 @@ HStatus QmtHoxaExport::Export(const char* fileName, int writerId)
     }
     if (bake)
         BakeAnimationEnd();
+    QMTCharacterPostSave(mScene, mSdkManager);
 
     mRootNode = rootNode;
     ConnectShaderDependencies();
@@ -442,6 +449,8 @@ HStatus QmtHoxaExport::Export(const char* fileName, int writerId)
     const HStatus written = WriteQmtFile(fileName, writerId);
     if (!written)
         AddDetail(8, VString("Error writing the QMT file..."));
+    // The images converted for this transfer are not needed any more.
+    QmtHoxaRemoveImageConverterFiles();
 
     delete mExportList;
     delete mParentList;

@@ -3,6 +3,8 @@
 // report.
 #include "import/QmtHoxaImport.h"
 
+#include "character/QmtHoxaCharacterImport.h"
+#include "convert/QmtHoxaImageConverters.h"
 #include "core/QmtHoxaHxl.h"
 #include "core/QmtHoxaMergeNodeMatcher.h"
 #include "core/QmtHoxaNode.h"
@@ -73,6 +75,7 @@ void MakeCurrentTake(VQmtScene* scene, const VString& take)
 HStatus QmtHoxaImport::Import(VQmtStreamOptions* options)
 {
     // Step 1.
+    mShaderImport.Clear();
     const bool nativeOptions = options && dynamic_cast<VQmtStreamOptionsQmtReader*>(options) != nullptr;
     if (mScene)
         mScene->Destroy();
@@ -87,10 +90,12 @@ HStatus QmtHoxaImport::Import(VQmtStreamOptions* options)
     VQmtUserNotification* notification = mManager->GetUserNotification();
 
     // Steps 3 and 4.
+    QmtHoxaRegisterImageConverters(mManager);
     mScene = VQmtScene::Create(mManager, "");
     if (!nativeOptions)
         MakeCurrentTake(mScene, mTakeName);
     mRootNode = mScene->GetRootNode();
+    QMTCharacterPreLoad(mScene);
 
     // Step 5.
     if (nativeOptions)
@@ -104,6 +109,8 @@ HStatus QmtHoxaImport::Import(VQmtStreamOptions* options)
     {
         if (notification)
             notification->AddDetail(kImportFailedCategory, VString(mImporter->GetLastErrorString()));
+        QMTCharacterPostLoad(mScene, mManager);
+        QmtHoxaRemoveImageConverterFiles();
         mScene->Destroy();
         mScene = nullptr;
         mRootNode = nullptr;
@@ -268,7 +275,10 @@ HStatus QmtHoxaImport::ImportScene(bool nativeOptions)
 
     // Steps 31 to 35.
     if (DriverBool("Import|IncludeGrp|Animation|Character", false))
+    {
+        QMTCharacterPostLoad(mScene, mManager);
         SMKEffectorPostLoad();
+    }
     QMTNurbsPostLoad();
     for (int i = 0; i < mDeferredCommands.GetCount(); ++i)
         HGlobal::executeCommand(HString(mDeferredCommands.GetStringAt(i)), static_cast<bool>(running), false);
@@ -287,6 +297,8 @@ HStatus QmtHoxaImport::ImportScene(bool nativeOptions)
         delete mImportedMaterials[i];
     }
     mImportedMaterials.Clear();
+    // The images converted for this transfer are not needed any more.
+    QmtHoxaRemoveImageConverterFiles();
 
     // Step 37.
     if (warning)
