@@ -3,6 +3,7 @@
 // host blind data as user-data layers.
 
 #include "export/QmtHoxaExport.h"
+#include "convert/QmtHoxaTextureChannel.h"
 #include "export/VLayerMapping.h"
 
 #include "api/HFnMesh.h"
@@ -25,27 +26,6 @@
 namespace {
 
 const int kEdgeVisibilityBlindData = 16180;
-
-// The texture channels of a shader, in the order they are exported, and the
-// shader attribute that feeds each.
-struct TextureChannel
-{
-    VQmtLayerElement::ELayerElementType channel;
-    eHoxaPlugId attribute;
-};
-
-const TextureChannel kTextureChannels[] = {
-    {VQmtLayerElement::eEmissiveTextures, eHoxaPlugIncandescence},
-    {VQmtLayerElement::eAmbientTextures, eHoxaPlugAmbientColor},
-    {VQmtLayerElement::eDiffuseTextures, eHoxaPlugColor},
-    {VQmtLayerElement::eDiffuseFactorTextures, eHoxaPlugDiffuse},
-    {VQmtLayerElement::eSpecularTextures, eHoxaPlugSpecularColor},
-    {VQmtLayerElement::eShininessTextures, eHoxaPlugCosinePower},
-    {VQmtLayerElement::eBumpTextures, eHoxaPlugNormalCamera},
-    {VQmtLayerElement::eTransparentTextures, eHoxaPlugTransparency},
-    {VQmtLayerElement::eReflectionTextures, eHoxaPlugReflectedColor},
-    {VQmtLayerElement::eReflectionFactorTextures, eHoxaPlugReflectivity},
-};
 
 bool SameVector(const HVector& a, const HVector& b)
 {
@@ -322,7 +302,7 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
                                           uvSetTextures[static_cast<size_t>(i)]);
 
     // 12. Texture channels, then the UV sets that no texture uses.
-    for (const TextureChannel& channel : kTextureChannels) {
+    for (const QmtHoxaTextureChannel& channel : kQmtHoxaTextureChannels) {
         ExtractTextures(node, mesh, fnMesh, mappings, polygonMappings, channel.channel, channel.attribute,
                         uvSetNames, uvSetCount, uvSetTextures.data());
     }

@@ -2,6 +2,7 @@
 // geometry, and the material and textures of geometry that is not a mesh.
 
 #include "export/QmtHoxaExport.h"
+#include "convert/QmtHoxaTextureChannel.h"
 #include "export/VLayerMapping.h"
 
 #include "api/HFnDependencyNode.h"
@@ -21,25 +22,6 @@
 #include <cstdio>
 
 namespace {
-
-struct TextureChannel
-{
-    VQmtLayerElement::ELayerElementType channel;
-    eHoxaPlugId attribute;
-};
-
-const TextureChannel kTextureChannels[] = {
-    {VQmtLayerElement::eEmissiveTextures, eHoxaPlugIncandescence},
-    {VQmtLayerElement::eAmbientTextures, eHoxaPlugAmbientColor},
-    {VQmtLayerElement::eDiffuseTextures, eHoxaPlugColor},
-    {VQmtLayerElement::eDiffuseFactorTextures, eHoxaPlugDiffuse},
-    {VQmtLayerElement::eSpecularTextures, eHoxaPlugSpecularColor},
-    {VQmtLayerElement::eShininessTextures, eHoxaPlugCosinePower},
-    {VQmtLayerElement::eBumpTextures, eHoxaPlugNormalCamera},
-    {VQmtLayerElement::eTransparentTextures, eHoxaPlugTransparency},
-    {VQmtLayerElement::eReflectionTextures, eHoxaPlugReflectedColor},
-    {VQmtLayerElement::eReflectionFactorTextures, eHoxaPlugReflectivity},
-};
 
 VQmtLayer* LayerAt(VQmtGeometry* geometry, int index)
 {
@@ -427,7 +409,7 @@ void QmtHoxaExport::SetNodeGeometryMaterial(QmtHoxaNode* node)
     record.mMaterialIndex = DefineMaterial(VString(fnShader.name().asChar()), shader, geometry, node);
     // 4. Textures channel by channel, then the material.
     VArrayTemplate<VLayerMapping*> none;
-    for (const TextureChannel& channel : kTextureChannels) {
+    for (const QmtHoxaTextureChannel& channel : kQmtHoxaTextureChannels) {
         DefineTextures(node, &record, channel.attribute, channel.channel, none, nullptr, 0);
         FillTextureLayerData(&record, geometry, channel.channel, 0);
     }

@@ -4,6 +4,7 @@
 // its polygons, then goes into the shading group of its material, and the
 // textures are connected channel by channel.
 #include "import/FaceAttributes.h"
+#include "convert/QmtHoxaTextureChannel.h"
 #include "import/QmtHoxaImport.h"
 
 #include "core/QmtHoxaNode.h"
@@ -228,25 +229,6 @@ int MajorityOf(const std::vector<int>& corners)
     return winner;
 }
 
-struct Channel
-{
-    VQmtLayerElement::ELayerElementType channel;
-    eHoxaPlugId attribute;
-};
-
-const Channel kChannels[] = {
-    {VQmtLayerElement::eEmissiveTextures, eHoxaPlugIncandescence},
-    {VQmtLayerElement::eAmbientTextures, eHoxaPlugAmbientColor},
-    {VQmtLayerElement::eDiffuseTextures, eHoxaPlugColor},
-    {VQmtLayerElement::eDiffuseFactorTextures, eHoxaPlugDiffuse},
-    {VQmtLayerElement::eSpecularTextures, eHoxaPlugSpecularColor},
-    {VQmtLayerElement::eShininessTextures, eHoxaPlugCosinePower},
-    {VQmtLayerElement::eBumpTextures, eHoxaPlugNormalCamera},
-    {VQmtLayerElement::eTransparentTextures, eHoxaPlugTransparency},
-    {VQmtLayerElement::eReflectionTextures, eHoxaPlugReflectedColor},
-    {VQmtLayerElement::eReflectionFactorTextures, eHoxaPlugReflectivity},
-};
-
 } // namespace
 
 void QmtHoxaImport::BuildMaterialInformation(QmtHoxaNode* node)
@@ -455,7 +437,7 @@ void QmtHoxaImport::BuildMaterialInformation(QmtHoxaNode* node)
                 }
             }
         }
-        for (const Channel& channel : kChannels)
+        for (const QmtHoxaTextureChannel& channel : kQmtHoxaTextureChannels)
             PlugTextures(geometry, records, channel.channel, channel.attribute, &hostPath, uvCommand);
         for (int i = 0; i < records.GetCount(); ++i)
             delete records[i];
