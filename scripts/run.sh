@@ -89,7 +89,7 @@ host() {
 summary() {
   local log=$1 takes=$2
   local counts
-  counts=$(grep -E '^cameras [0-9]+ ' "$log" | tail -n 1)
+  counts=$({ grep -E '^cameras [0-9]+ ' "$log" || true; } | tail -n 1)
   local nodes meshes materials keys
   nodes=$(sed -E 's/.*nodes ([0-9]+).*/\1/' <<<"$counts")
   meshes=$(sed -E 's/.*meshes ([0-9]+).*/\1/' <<<"$counts")
@@ -125,13 +125,14 @@ for entry in "${formats[@]}"; do
     failed=1
     continue
   fi
-  takes=$(grep -E '^takes [0-9]+' "$out/import_$kind.log" | tail -n 1 | cut -d' ' -f2)
+  takes=$({ grep -E '^takes [0-9]+' "$out/import_$kind.log" || true; } | tail -n 1 | cut -d' ' -f2)
   echo "  read back: $(summary "$out/import_$kind.log" "${takes:-0}")"
   # The comparison fails when a part differs; that is reported, not fatal.
   "$hoxa" -q --empty-scene --load-dump "$out/read_$kind.txt" --compare "$out/original.txt" \
     >"$out/compare_$kind.log" 2>&1 || true
-  kept=$(grep -E '^  [a-zA-Z]+: kept$' "$out/compare_$kind.log" | sed -E 's/^  ([a-zA-Z]+): kept$/\1/' | tr '\n' ' ' | sed 's/ $//')
-  lost=$(grep -E '^  [a-zA-Z]+: [0-9]+ differences$' "$out/compare_$kind.log" |
+  # (grep finds nothing when no part was kept, or none was lost.)
+  kept=$({ grep -E '^  [a-zA-Z]+: kept$' "$out/compare_$kind.log" || true; } | sed -E 's/^  ([a-zA-Z]+): kept$/\1/' | tr '\n' ' ' | sed 's/ $//')
+  lost=$({ grep -E '^  [a-zA-Z]+: [0-9]+ differences$' "$out/compare_$kind.log" || true; } |
     sed -E 's/^  ([a-zA-Z]+): ([0-9]+) differences$/\1 (\2)/' | tr '\n' ' ' | sed 's/ $//')
   echo "  kept:      ${kept:-nothing}"
   echo "  not kept:  ${lost:-nothing}"
