@@ -882,6 +882,25 @@ VQmtProperty VQmtProperty::GetDst(const VQmtCriteria& criteria, int index) const
     }
 
 QMT_OBJECT_COUNT(GetSrcObjectCount, true)
+
+std::vector<VQmtObject*> VQmtProperty::GetSrcObjects() const
+{
+    std::vector<VQmtObject*> objects;
+    VQmtQuery* query = MakeObjectQuery(nullptr, nullptr);
+    VQmtConnectionPoint* point = mPropertyHandle.GetConnectionPoint();
+    VQmtConnectionPointFilter* filter = query->GetFilter();
+    if (point != nullptr && filter != nullptr)
+        point = point->SubConnectGetOrCreate(filter);
+    if (point != nullptr)
+    {
+        const int count = point->GetSrcCount();
+        objects.reserve(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            objects.push_back(VQmtProperty(VQmtPropertyHandle::FromConnectionPoint(point->GetSrc(i))).GetQmtObject());
+    }
+    query->Unref();
+    return objects;
+}
 QMT_OBJECT_COUNT(GetDstObjectCount, false)
 
 #define QMT_OBJECT_GET(Name, sources)                                                                          \

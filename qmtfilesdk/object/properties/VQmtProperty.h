@@ -1,6 +1,9 @@
 #pragma once
 
 #include "base/core/VString.h"
+
+#include <vector>
+
 #include "object/connections/VQmtConnectionPoint.h"
 #include "object/datatypes/QmtValueServices.h"
 #include "object/datatypes/VQmtDataType.h"
@@ -183,6 +186,9 @@ public:
     VQmtObject* GetSrcObject(const VQmtCriteria& criteria, int index = 0) const;
     VQmtObject* GetSrcObject(const kQmtClassId& id, int index = 0) const;
     VQmtObject* GetSrcObject(const kQmtClassId& id, const VQmtCriteria& criteria, int index = 0) const;
+    // Every source object in order: what GetSrcObject(i) answers for each i
+    // below GetSrcObjectCount(), found in one walk.
+    std::vector<VQmtObject*> GetSrcObjects() const;
     int GetDstObjectCount() const;
     int GetDstObjectCount(const VQmtCriteria& criteria) const;
     int GetDstObjectCount(const kQmtClassId& id) const;

@@ -703,6 +703,7 @@ bool VQmtPropertyHandle::PushPropertiesToParentInstance()
         mPage->ChangePropertyItemState(kValue, id, eQmtInherit);
         mPage->ChangePropertyItemState(kFlags, id, eQmtInherit);
     }
+    parent->NoteNamesChanged();
     return true;
 }
 

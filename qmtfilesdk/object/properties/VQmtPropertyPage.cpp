@@ -1,5 +1,7 @@
 #include "object/properties/VQmtPropertyPage.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <strings.h>
 
@@ -13,6 +15,13 @@ namespace {
 const int kMaxInstantiateDepth = 32;
 
 const unsigned int kAllOverrides = VQmtPropertyFlags::kOverrideMask;
+
+std::atomic<std::uint64_t> gNextStamp{1};
+
+std::uint64_t NextStamp()
+{
+    return gNextStamp.fetch_add(1, std::memory_order_relaxed);
+}
 
 bool SameName(const char* a, const char* b, bool caseSensitive)
 {
@@ -35,7 +44,7 @@ int VNameMapCompare::operator()(const VPair<int, const char*>& recordKey, const 
 }
 
 VQmtPropertyPage::VQmtPropertyPage(VQmtPropertyPage* shareCounterWith)
-    : mInstanceOf(nullptr), mPageData(nullptr), mBatchCount(0), mCounter(nullptr)
+    : mInstanceOf(nullptr), mPageData(nullptr), mBatchCount(0), mCounter(nullptr), mStamp(NextStamp())
 {
     if (shareCounterWith)
     {
@@ -104,6 +113,7 @@ void VQmtPropertyPage::MakeSelfContained(VQmtPropertyPage* instance)
         }
     }
     instance->mInstanceOf = nullptr;
+    instance->NoteNamesChanged();
 }
 
 // ---- Entries and items --------------------------------------------------------
@@ -286,6 +296,7 @@ void VQmtPropertyPage::SetInstanceOf(VQmtPropertyPage* source)
         return;
     mInstanceOf = source;
     source->mInstances.Add(this);
+    NoteNamesChanged();
 }
 
 // ---- Adding -------------------------------------------------------------------
@@ -300,6 +311,9 @@ int VQmtPropertyPage::AddInternal(int parentId, VQmtPropertyInfo* info, VQmtProp
                                   VQmtPropertyConnect* connect, bool instantiate, int depth)
 {
     const int id = mCounter->mNextId++;
+    // A current name cache takes a new id that nothing of the chain held
+    // yet as it is; anything else is looked up afresh.
+    const bool keepCache = NameCacheCurrent() && GetPropertyEntry(id) == nullptr;
     VQmtPropertyEntry* entry = new VQmtPropertyEntry{info, value, connect, parentId, {kAllOverrides}};
     if (info)
         info->Ref();
@@ -311,6 +325,13 @@ int VQmtPropertyPage::AddInternal(int parentId, VQmtPropertyInfo* info, VQmtProp
     {
         FreeEntry(entry);
         return -1;
+    }
+    NoteNamesChanged();
+    if (keepCache)
+    {
+        if (info)
+            mNameCache.AddToBuilt(parentId, info->GetName(), id);
+        mNameCacheChain.front().second = mStamp;
     }
     if (mNameIndex.GetSize() > 0 && info)
         mNameIndex.Insert(NameKey(parentId, info->GetNameSymbol()), id);
@@ -342,12 +363,17 @@ VQmtPropertyEntry* VQmtPropertyPage::InsertEntry(int id, int parentId)
 {
     if (VQmtPropertyEntry* own = GetOwnEntry(id))
         return own;
+    // An empty entry under the parent the chain already gives the id
+    // changes no name seen from here.
+    const VQmtPropertyEntry* nearest = GetPropertyEntry(id);
     VQmtPropertyEntry* entry = new VQmtPropertyEntry{nullptr, nullptr, nullptr, parentId, {0}};
     if (!mEntries.Insert(id, entry).mFirst)
     {
         delete entry;
         return nullptr;
     }
+    if (!nearest || nearest->mParentId != parentId)
+        NoteNamesChanged();
     return entry;
 }
 
@@ -381,6 +407,7 @@ VQmtPropertyEntry* VQmtPropertyPage::ChangePropertyEntryState(int id, VQmtInheri
     {
         mEntries.Remove(id);
         FreeEntry(own);
+        NoteNamesChanged();
     }
     return nullptr;
 }
@@ -428,7 +455,9 @@ Item* VQmtPropertyPage::ChangeCountedItemState(int id, VQmtInheritType state, It
 
 VQmtPropertyInfo* VQmtPropertyPage::ChangePropertyItemState(const VQmtPropertyInfo*, int id, VQmtInheritType state)
 {
-    return ChangeCountedItemState(id, state, &VQmtPropertyEntry::mInfo);
+    VQmtPropertyInfo* info = ChangeCountedItemState(id, state, &VQmtPropertyEntry::mInfo);
+    NoteNamesChanged();
+    return info;
 }
 
 VQmtPropertyValue* VQmtPropertyPage::ChangePropertyItemState(const VQmtPropertyValue*, int id, VQmtInheritType state)
@@ -486,19 +515,69 @@ int VQmtPropertyPage::FastFind(int parentId, const char* name, VQmtPropertyPage*
     }
     if (parentId == -1)
         return -1;
-    const int bound = GetPropertyEntryCount();
-    for (int child = NextChild(parentId, parentId < 0 ? 0 : parentId, bound); child >= 0;
-         child = NextChild(parentId, child, bound))
+    if (!NameCacheCurrent())
     {
+        mNameCache.Clear();
+        mNameCacheChain.clear();
+        for (const VQmtPropertyPage* p = this; p; p = p->mInstanceOf)
+            mNameCacheChain.emplace_back(p, p->mStamp);
+    }
+    const VQmtPropertyNameCache::EFold fold =
+        caseSensitive ? VQmtPropertyNameCache::eExact : VQmtPropertyNameCache::eFolded;
+    if (!mNameCache.IsBuilt(fold))
+        FillNameCache(fold);
+    // Children come after their parent; the first one by id that matches.
+    const int after = parentId < 0 ? 0 : parentId;
+    return mNameCache.Visit(fold, parentId, name, [&](int child) {
+        if (child <= after)
+            return false;
         const VQmtPropertyInfo* info = GetPropertyItem(static_cast<const VQmtPropertyInfo*>(nullptr), child);
         if (!info)
-            continue;
+            return false;
         if (typeInfo && typeInfo != info->GetTypeInfo())
-            continue;
-        if (SameName(info->GetName(), name, caseSensitive))
-            return child;
+            return false;
+        return SameName(info->GetName(), name, caseSensitive);
+    });
+}
+
+void VQmtPropertyPage::NoteNamesChanged()
+{
+    mStamp = NextStamp();
+}
+
+bool VQmtPropertyPage::NameCacheCurrent() const
+{
+    size_t i = 0;
+    for (const VQmtPropertyPage* p = this; p; p = p->mInstanceOf, ++i)
+    {
+        if (i >= mNameCacheChain.size() || mNameCacheChain[i].first != p || mNameCacheChain[i].second != p->mStamp)
+            return false;
     }
-    return -1;
+    return i == mNameCacheChain.size();
+}
+
+void VQmtPropertyPage::FillNameCache(VQmtPropertyNameCache::EFold fold) const
+{
+    // Every id any page of the chain holds, once each.
+    std::vector<int> ids;
+    for (const VQmtPropertyPage* p = this; p; p = p->mInstanceOf)
+    {
+        for (auto it = p->mEntries.Begin(); it != p->mEntries.End(); ++it)
+            ids.push_back(it->GetKey());
+    }
+    if (mInstanceOf)
+    {
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    }
+    for (const int id : ids)
+    {
+        const VQmtPropertyEntry* entry = GetPropertyEntry(id);
+        const VQmtPropertyInfo* info = GetPropertyItem(static_cast<const VQmtPropertyInfo*>(nullptr), id);
+        if (entry && info)
+            mNameCache.Add(fold, entry->mParentId, info->GetName(), id);
+    }
+    mNameCache.SetBuilt(fold);
 }
 
 int VQmtPropertyPage::Find(int parentId, const char* name, VQmtPropertyPage* typeInfo, bool caseSensitive,

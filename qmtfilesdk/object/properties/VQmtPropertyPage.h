@@ -7,6 +7,11 @@
 #include "base/core/VHungryAllocator.h"
 #include "object/VQmtRankedList.h"
 #include "object/properties/VQmtPropertyEntry.h"
+#include "object/properties/VQmtPropertyNameCache.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 class VQmtPropertyInfo;
 class VQmtPropertyValue;
@@ -103,6 +108,11 @@ public:
     // Connection items are never inherited: makes one for an own entry.
     VQmtPropertyConnect* GetOrCreateConnect(int id);
 
+    // For changes made to entries from outside the page (a description
+    // set straight into an entry): the names seen from this page and its
+    // instances are looked up afresh.
+    void NoteNamesChanged();
+
 private:
     struct IdCounter
     {
@@ -120,6 +130,9 @@ private:
                     bool instantiate, int depth);
     int NextChild(int parentId, int afterId, int bound) const;
     void MakeSelfContained(VQmtPropertyPage* instance);
+    // Whether the name cache was filled from the chain as it is now.
+    bool NameCacheCurrent() const;
+    void FillNameCache(VQmtPropertyNameCache::EFold fold) const;
 
     EntryMap mEntries;
     VQmtPropertyPage* mInstanceOf;
@@ -128,4 +141,12 @@ private:
     int mBatchCount;
     NameIndex mNameIndex;
     IdCounter* mCounter;
+    // Changes with every change of the names, parents or entries this page
+    // holds; taken from one counter for all pages, so that no two states of
+    // any pages share a stamp.
+    std::uint64_t mStamp;
+    // The children by name as seen from this page, and the stamps of the
+    // chain's pages it was filled from.
+    mutable VQmtPropertyNameCache mNameCache;
+    mutable std::vector<std::pair<const VQmtPropertyPage*, std::uint64_t>> mNameCacheChain;
 };

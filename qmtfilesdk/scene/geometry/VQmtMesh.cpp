@@ -1,5 +1,8 @@
 #include "scene/geometry/VQmtMesh.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "object/VQmtSdkManager.h"
 #include "scene/geometry/CloneGeometry.h"
 #include "scene/geometry/VQmtLayer.h"
@@ -177,6 +180,57 @@ void VQmtMesh::AddPolygon(int controlPoint, int uvIndex)
 
 void VQmtMesh::EndPolygon()
 {
+}
+
+bool VQmtMesh::AddPolygons(const int* sizes, int polygonCount, const int* controlPoints)
+{
+    if (polygonCount <= 0) {
+        return true;
+    }
+    if (sizes == nullptr || (controlPoints == nullptr && polygonCount > 0)) {
+        return false;
+    }
+    long long corners = 0;
+    for (int i = 0; i < polygonCount; ++i) {
+        if (sizes[i] < 0) {
+            return false;
+        }
+        corners += sizes[i];
+    }
+    const int firstCorner = mPolygonVertices.GetCount();
+    const int firstPolygon = mPolygons.GetCount();
+    if (corners > INT_MAX - firstCorner || polygonCount > INT_MAX - firstPolygon) {
+        return false;
+    }
+    VQmtLayer* layer = TakeLayer0();
+    // Per-polygon materials or textures take a value for each polygon: the
+    // one-by-one path stores them.
+    if (layer == nullptr || layer->GetMaterials() != nullptr || layer->GetTextures(E::eDiffuseTextures) != nullptr) {
+        int corner = 0;
+        for (int i = 0; i < polygonCount; ++i) {
+            BeginPolygon();
+            for (int k = 0; k < sizes[i]; ++k) {
+                AddPolygon(controlPoints[corner++]);
+            }
+            EndPolygon();
+        }
+        return true;
+    }
+    if (!mPolygons.AddMultiple(static_cast<unsigned int>(polygonCount))) {
+        return false;
+    }
+    if (!mPolygonVertices.AddMultiple(static_cast<unsigned int>(corners))) {
+        mPolygons.SetCount(firstPolygon);
+        return false;
+    }
+    std::copy(controlPoints, controlPoints + corners, mPolygonVertices.GetArray() + firstCorner);
+    PolygonDef* polygons = mPolygons.GetArray() + firstPolygon;
+    int corner = firstCorner;
+    for (int i = 0; i < polygonCount; ++i) {
+        polygons[i] = PolygonDef{corner, sizes[i], -1};
+        corner += sizes[i];
+    }
+    return true;
 }
 
 // ---- Polygons ----------------------------------------------------------------------

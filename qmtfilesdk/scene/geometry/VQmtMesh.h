@@ -79,6 +79,10 @@ public:
     // is mapped by polygon vertex, index to direct.
     void AddPolygon(int controlPoint, int uvIndex = -1);
     void EndPolygon();
+    // Appends polygons as BeginPolygon() and AddPolygon(point) for each of
+    // their corners would: polygon i takes the next sizes[i] control points.
+    // False, and nothing added, for a negative size or too many corners.
+    bool AddPolygons(const int* sizes, int polygonCount, const int* controlPoints);
 
     // ---- Polygons ----------------------------------------------------------------
     int GetPolygonCount() const { return mPolygons.GetCount(); }

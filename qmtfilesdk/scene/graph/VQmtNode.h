@@ -12,6 +12,7 @@
 #include "scene/graph/VQmtTakeNodeContainer.h"
 
 #include <cmath>
+#include <functional>
 
 class VQmtCamera;
 class VQmtCameraSwitcher;
@@ -344,6 +345,9 @@ public:
     // (before writing one).
     void UpdatePivotsAndLimitsFromProperties();
     void UpdatePropertiesFromPivotsAndLimits();
+    // As above, calling beforeSet with each property just before it is set
+    // (a caller that puts the values back afterwards saves them there).
+    void UpdatePropertiesFromPivotsAndLimits(const std::function<void(VQmtProperty&)>& beforeSet);
 
     // Pivot animation conversion (defined in VQmtPivotAnimationConversion.cpp).
     // Rewrites the current take's animation of this node and every node

@@ -157,27 +157,39 @@ bool ReadInt(const VQmtProperty& property, int& out)
     return true;
 }
 
-void WriteVector(VQmtNode* node, const char* name, const VQmtVector4& value)
+// Called with each property just before one of the writers below sets it.
+typedef std::function<void(VQmtProperty&)> BeforeSet;
+
+void WriteVector(VQmtNode* node, const char* name, const VQmtVector4& value, const BeforeSet* beforeSet = nullptr)
 {
     VQmtProperty property = node->FindProperty(name);
     if (property.IsValid()) {
+        if (beforeSet != nullptr) {
+            (*beforeSet)(property);
+        }
         const double v[3] = {value[0], value[1], value[2]};
         property.Set(v, eQmtDouble3, true);
     }
 }
 
-void WriteBool(VQmtNode* node, const char* name, bool value)
+void WriteBool(VQmtNode* node, const char* name, bool value, const BeforeSet* beforeSet = nullptr)
 {
     VQmtProperty property = node->FindProperty(name);
     if (property.IsValid()) {
+        if (beforeSet != nullptr) {
+            (*beforeSet)(property);
+        }
         property.Set(&value, eQmtBool, true);
     }
 }
 
-void WriteEnum(VQmtNode* node, const char* name, int value)
+void WriteEnum(VQmtNode* node, const char* name, int value, const BeforeSet* beforeSet = nullptr)
 {
     VQmtProperty property = node->FindProperty(name);
     if (property.IsValid()) {
+        if (beforeSet != nullptr) {
+            (*beforeSet)(property);
+        }
         const EQmtType type = property.GetPropertyDataType().GetType() == eQmtEnum ? eQmtEnum : eQmtInteger;
         property.Set(&value, type, true);
     }
@@ -662,34 +674,40 @@ void VQmtNode::InvalidateTransformCaches()
 
 void VQmtNode::UpdatePropertiesFromPivotsAndLimits()
 {
+    UpdatePropertiesFromPivotsAndLimits(BeforeSet());
+}
+
+void VQmtNode::UpdatePropertiesFromPivotsAndLimits(const BeforeSet& beforeSet)
+{
+    const BeforeSet* before = beforeSet ? &beforeSet : nullptr;
     const Pivot& pivot = *mInternal->mPivots.Get(eSourcePivotSet);
-    WriteVector(this, "RotationOffset", pivot.Get(Pivot::eRotationOffset));
-    WriteVector(this, "RotationPivot", pivot.Get(Pivot::eRotationPivot));
-    WriteVector(this, "PreRotation", pivot.Get(Pivot::ePreRotation));
-    WriteVector(this, "PostRotation", pivot.Get(Pivot::ePostRotation));
-    WriteVector(this, "ScalingOffset", pivot.Get(Pivot::eScalingOffset));
-    WriteVector(this, "ScalingPivot", pivot.Get(Pivot::eScalingPivot));
-    WriteVector(this, "GeometricTranslation", pivot.Get(Pivot::eGeometricTranslation));
-    WriteVector(this, "GeometricRotation", pivot.Get(Pivot::eGeometricRotation));
-    WriteVector(this, "GeometricScaling", pivot.Get(Pivot::eGeometricScaling));
-    WriteEnum(this, "RotationOrder", static_cast<int>(pivot.mRotationOrder));
-    WriteBool(this, "RotationSpaceForLimitOnly", pivot.mRotationSpaceForLimitOnly);
-    WriteBool(this, "QuaternionInterpolate", pivot.mUseQuaternionForInterpolation);
+    WriteVector(this, "RotationOffset", pivot.Get(Pivot::eRotationOffset), before);
+    WriteVector(this, "RotationPivot", pivot.Get(Pivot::eRotationPivot), before);
+    WriteVector(this, "PreRotation", pivot.Get(Pivot::ePreRotation), before);
+    WriteVector(this, "PostRotation", pivot.Get(Pivot::ePostRotation), before);
+    WriteVector(this, "ScalingOffset", pivot.Get(Pivot::eScalingOffset), before);
+    WriteVector(this, "ScalingPivot", pivot.Get(Pivot::eScalingPivot), before);
+    WriteVector(this, "GeometricTranslation", pivot.Get(Pivot::eGeometricTranslation), before);
+    WriteVector(this, "GeometricRotation", pivot.Get(Pivot::eGeometricRotation), before);
+    WriteVector(this, "GeometricScaling", pivot.Get(Pivot::eGeometricScaling), before);
+    WriteEnum(this, "RotationOrder", static_cast<int>(pivot.mRotationOrder), before);
+    WriteBool(this, "RotationSpaceForLimitOnly", pivot.mRotationSpaceForLimitOnly, before);
+    WriteBool(this, "QuaternionInterpolate", pivot.mUseQuaternionForInterpolation, before);
 
     for (const LimitGroup& group : LimitGroupsOf(*mInternal->mLimits)) {
         const VString prefix(group.mPrefix);
         bool axes[3];
-        WriteBool(this, VString(prefix + "Active"), group.mLimit->GetActive());
+        WriteBool(this, VString(prefix + "Active"), group.mLimit->GetActive(), before);
         group.mLimit->GetLimitMinActive(axes[0], axes[1], axes[2]);
         for (int i = 0; i < 3; ++i) {
-            WriteBool(this, VString(prefix + "Min" + kAxisNames[i]), axes[i]);
+            WriteBool(this, VString(prefix + "Min" + kAxisNames[i]), axes[i], before);
         }
-        WriteVector(this, VString(prefix + "Min"), group.mLimit->GetLimitMin());
+        WriteVector(this, VString(prefix + "Min"), group.mLimit->GetLimitMin(), before);
         group.mLimit->GetLimitMaxActive(axes[0], axes[1], axes[2]);
         for (int i = 0; i < 3; ++i) {
-            WriteBool(this, VString(prefix + "Max" + kAxisNames[i]), axes[i]);
+            WriteBool(this, VString(prefix + "Max" + kAxisNames[i]), axes[i], before);
         }
-        WriteVector(this, VString(prefix + "Max"), group.mLimit->GetLimitMax());
+        WriteVector(this, VString(prefix + "Max"), group.mLimit->GetLimitMax(), before);
     }
 }
 

@@ -17,12 +17,8 @@ namespace qmt6
 std::vector<VQmtObject*> SourceObjects(const VQmtObject& container, const kQmtClassId& id)
 {
     std::vector<VQmtObject*> result;
-    const VQmtProperty& root = container.GetRootProperty();
-    const int count = root.GetSrcObjectCount();
-    result.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
+    for (VQmtObject* object : container.GetRootProperty().GetSrcObjects())
     {
-        VQmtObject* object = root.GetSrcObject(i);
         if (object != nullptr && object->Is(id))
             result.push_back(object);
     }

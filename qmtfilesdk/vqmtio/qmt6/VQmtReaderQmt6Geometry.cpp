@@ -234,27 +234,26 @@ bool VQmtReaderQmt6::ReadVQmtMeshPolygonIndex(VQmtMesh& mesh)
     if (!qmt6::ReadNamedInts(Stream(), "PolygonVertexIndex", values) || values.empty())
         return true;
     // A corner outside the control points makes the whole record unusable.
+    // A negative value ends its polygon (and stands for -(value + 1)); the
+    // corners after the last one still make a polygon.
     const int points = mesh.GetControlPointsCount();
-    for (int value : values)
+    std::vector<int> sizes;
+    int size = 0;
+    for (int& value : values)
     {
-        const int point = value >= 0 ? value : -(value + 1);
-        if (point >= points)
+        ++size;
+        if (value < 0)
+        {
+            value = -(value + 1);
+            sizes.push_back(size);
+            size = 0;
+        }
+        if (value >= points)
             return false;
     }
-    mesh.BeginPolygon(-1, -1, -1, true);
-    for (size_t i = 0; i < values.size(); ++i)
-    {
-        const int value = values[i];
-        if (value >= 0)
-        {
-            mesh.AddPolygon(value, -1);
-            continue;
-        }
-        mesh.AddPolygon(-(value + 1), -1);
-        mesh.EndPolygon();
-        if (i + 1 < values.size())
-            mesh.BeginPolygon(-1, -1, -1, true);
-    }
+    if (size > 0)
+        sizes.push_back(size);
+    mesh.AddPolygons(sizes.data(), static_cast<int>(sizes.size()), values.data());
     return true;
 }
 

@@ -48,20 +48,19 @@ void WriteDouble3(VQmt* file, const char* recordName, const VQmtObject& object, 
     file->FieldWriteEnd();
 }
 
-// The values of a node's plain properties (vectors, switches, choices), so
-// that those the pivots and limits overwrite for the write can be put back
-// afterwards: writing leaves the scene as it was.
+// The values of the plain properties (vectors, switches, choices) that the
+// pivots and limits overwrite for the write, saved just before each is set,
+// so that they can be put back afterwards: writing leaves the scene as it
+// was.
 class PropertySnapshot
 {
 public:
-    explicit PropertySnapshot(VQmtNode& node)
+    PropertySnapshot() = default;
+    void Save(const VQmtProperty& property)
     {
-        for (VQmtProperty& property : qmt6::PropertyHierarchy(node.GetRootProperty()))
-        {
-            Saved saved{property, property.GetPropertyDataType().GetType(), {}, property.GetValueInheritType()};
-            if (Read(saved, saved.mValue))
-                mSaved.push_back(saved);
-        }
+        Saved saved{property, property.GetPropertyDataType().GetType(), {}, property.GetValueInheritType()};
+        if (Read(saved, saved.mValue))
+            mSaved.push_back(saved);
     }
     ~PropertySnapshot()
     {
@@ -188,8 +187,8 @@ void VQmtWriterQmt6::WriteVQmtNodeVersion(VQmtNode&)
 
 bool VQmtWriterQmt6::WriteVQmtNodeProperties(VQmtNode& node)
 {
-    const PropertySnapshot snapshot(node);
-    node.UpdatePropertiesFromPivotsAndLimits();
+    PropertySnapshot snapshot;
+    node.UpdatePropertiesFromPivotsAndLimits([&snapshot](VQmtProperty& property) { snapshot.Save(property); });
     return WriteVQmtObjectPropertiesAndFlags(&node);
 }
 

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <cstring>
 #include <string>
 
@@ -453,6 +456,46 @@ TEST_F(ObjectTest, CopyPropertiesFromCopiesValuesButNotReferences)
     ASSERT_TRUE(copiedInner.Get(&number, eQmtInteger));
     EXPECT_EQ(number, 7);
     EXPECT_FALSE(target->FindProperty("Link").IsValid());
+}
+
+TEST_F(ObjectTest, LookupsBeforeACopySeeTheCopiedProperties)
+{
+    TestThing* source = MakeThing("source");
+    VQmtProperty::Create(source, "Group", DTCompound, "");
+    VQmtObject* target = VQmtObject::Create(mManager.get(), "target");
+    // Looked up (and missed) before the copy, found after it, both ways.
+    EXPECT_FALSE(target->FindProperty("Group").IsValid());
+    EXPECT_FALSE(target->FindProperty("GROUP", false).IsValid());
+    target->CopyPropertiesFrom(*source);
+    EXPECT_TRUE(target->FindProperty("Group").IsValid());
+    EXPECT_TRUE(target->FindProperty("GROUP", false).IsValid());
+    EXPECT_FALSE(target->FindProperty("GROUP").IsValid());
+    // The source's own lookups are unchanged by the copy.
+    EXPECT_TRUE(source->FindProperty("group", false).IsValid());
+}
+
+TEST_F(ObjectTest, SourceObjectsInOneWalkMatchTheIndexedAccess)
+{
+    VQmtObject* container = VQmtObject::Create(mManager.get(), "container");
+    VQmtProperty root = container->GetRootProperty();
+    std::vector<VQmtObject*> connected;
+    for (int i = 0; i < 5; ++i) {
+        VQmtObject* object = i % 2 == 0 ? static_cast<VQmtObject*>(MakeThing(("thing" + std::to_string(i)).c_str()))
+                                        : VQmtObject::Create(mManager.get(), ("plain" + std::to_string(i)).c_str());
+        ASSERT_TRUE(root.ConnectSrcObject(object));
+        connected.push_back(object);
+    }
+    // A property source is no object source.
+    TestThing* other = MakeThing("other");
+    ASSERT_TRUE(root.ConnectSrc(other->Visibility));
+
+    const std::vector<VQmtObject*> walked = root.GetSrcObjects();
+    ASSERT_EQ(static_cast<int>(walked.size()), root.GetSrcObjectCount());
+    for (int i = 0; i < static_cast<int>(walked.size()); ++i) {
+        EXPECT_EQ(walked[static_cast<size_t>(i)], root.GetSrcObject(i)) << i;
+    }
+    EXPECT_EQ(walked, connected);
+    EXPECT_TRUE(other->GetRootProperty().GetSrcObjects().empty());
 }
 
 TEST_F(ObjectTest, DestroyTakesDependentsAndLeavesTheRestDisconnected)

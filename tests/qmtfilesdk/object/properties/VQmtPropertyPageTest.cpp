@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <strings.h>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace {
 
 const VQmtPropertyInfo* const kInfo = nullptr;
@@ -221,6 +227,111 @@ TEST_F(VQmtPropertyPageTest, InfoTypeFollowsDataTypePages)
     EXPECT_EQ(eQmtUndefined, onEmpty.GetType());
     empty.Destroy();
     derived.Destroy();
+}
+
+
+// The answer of a name lookup worked out the long way: every id in order,
+// the first child of the parent with that name.
+int FindByScan(const VQmtPropertyPage* page, int parentId, const char* name, bool caseSensitive)
+{
+    const int bound = page->GetPropertyEntryCount();
+    for (int id = (parentId < 0 ? 0 : parentId) + 1; id < bound; ++id)
+    {
+        const VQmtPropertyEntry* entry = page->GetPropertyEntry(id);
+        const VQmtPropertyInfo* info = page->GetPropertyItem(kInfo, id);
+        if (!entry || !info || entry->mParentId != parentId)
+            continue;
+        if (caseSensitive ? std::strcmp(info->GetName(), name) == 0 : strcasecmp(info->GetName(), name) == 0)
+            return id;
+    }
+    return -1;
+}
+
+// Looks every name up under each parent, both ways, and compares with the
+// scan; the lookups before a change fill the name cache, so that a change
+// it misses shows as a stale answer afterwards.
+void ExpectLookupsMatchScan(const VQmtPropertyPage* page, const char* when)
+{
+    static const char* const kNames[] = {"A", "a", "B", "Color", "COLOR", "color", "Inner", "Later", "Missing", ""};
+    for (int parentId = 0; parentId < page->GetPropertyEntryCount(); ++parentId)
+    {
+        for (const char* name : kNames)
+        {
+            for (const bool caseSensitive : {true, false})
+            {
+                EXPECT_EQ(FindByScan(page, parentId, name, caseSensitive),
+                          page->FastFind(parentId, name, nullptr, caseSensitive))
+                    << when << ": parent " << parentId << " name \"" << name << "\" case "
+                    << (caseSensitive ? "sensitive" : "blind");
+            }
+        }
+    }
+}
+
+TEST_F(VQmtPropertyPageTest, NameLookupsFollowEveryChangeOfThePageAndItsChain)
+{
+    VQmtPropertyHandle color = mSource.Add("Color", mTypes.mDouble);
+    color.Add("Inner", mTypes.mInt);
+    VQmtPropertyHandle instanceRoot(Instance(), 0);
+    VQmtPropertyHandle second = VQmtPropertyHandle::Create(mSource);
+
+    struct Step
+    {
+        const char* mWhen;
+        std::function<void()> mChange;
+    };
+    const Step steps[] = {
+        {"before any change", [] {}},
+        {"a child added to the source", [&] { mSource.Add("Later", mTypes.mDouble); }},
+        {"a name differing by case only", [&] { instanceRoot.Add("COLOR", mTypes.mInt); }},
+        {"a child added under a child", [&] { color.Add("color", mTypes.mInt); }},
+        {"an instance's own description",
+         [&] { Instance()->ChangePropertyItemState(kInfo, color.GetId(), eQmtOverride); }},
+        {"an instance's own entry dropped",
+         [&] { Instance()->ChangePropertyEntryState(color.GetId(), eQmtInherit); }},
+        {"a source entry dropped", [&] { Source()->ChangePropertyEntryState(mB.GetId(), eQmtDeleted); }},
+        {"an instance's children pushed into the source", [&] { instanceRoot.PushPropertiesToParentInstance(); }},
+        {"a child of another instance", [&] { VQmtPropertyHandle(second.GetPage(), 0).Add("a", mTypes.mInt); }},
+        {"the source destroyed", [&] { mSource.Destroy(); }},
+        {"a child added after the source went", [&] { instanceRoot.Add("Missing", mTypes.mDouble); }},
+    };
+    for (const Step& step : steps)
+    {
+        step.mChange();
+        ExpectLookupsMatchScan(Instance(), step.mWhen);
+        ExpectLookupsMatchScan(second.GetPage(), step.mWhen);
+        if (mSource.GetPage())
+            ExpectLookupsMatchScan(Source(), step.mWhen);
+    }
+    second.Destroy();
+}
+
+TEST_F(VQmtPropertyPageTest, NameLookupsOfAPageMadeAnInstanceLater)
+{
+    // A page that answered lookups alone, then made an instance: it sees the
+    // source's children from then on.
+    VQmtPropertyPage* page = new VQmtPropertyPage(Source());
+    VQmtPropertyHandle(page, 0).Add("Own", mTypes.mDouble);
+    EXPECT_EQ(-1, page->FastFind(0, "A", nullptr, true));
+    page->SetInstanceOf(Source());
+    EXPECT_EQ(mA.GetId(), page->FastFind(0, "A", nullptr, true));
+    EXPECT_EQ(mA.GetId(), page->FastFind(0, "a", nullptr, false));
+    delete page;
+}
+
+TEST_F(VQmtPropertyPageTest, ManyChildrenAddedBetweenLookups)
+{
+    // Lookups between adds answer from the cache kept up to date, in id
+    // order even when names repeat.
+    std::vector<int> ids;
+    for (int i = 0; i < 300; ++i)
+    {
+        const std::string name = "P" + std::to_string(i % 100);
+        ids.push_back(mSource.Add(name.c_str(), mTypes.mDouble).GetId());
+        EXPECT_EQ(ids[static_cast<size_t>(i % 100)], Source()->FastFind(0, name.c_str(), nullptr, true)) << i;
+        EXPECT_EQ(ids[static_cast<size_t>(i % 100)], Instance()->FastFind(0, ("p" + name.substr(1)).c_str(), nullptr, false))
+            << i;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <vector>
+
 namespace {
 
 typedef VQmtLayerElement E;
@@ -63,6 +66,72 @@ TEST_F(MeshTest, CubeTableHasContiguousPolygonsAndAnEmptyLayer0)
     EXPECT_EQ(cube->GetPolygonVertex(-1, 0), -1);
     EXPECT_EQ(mMesh->GetPolygonVertices(), nullptr);
     EXPECT_TRUE(mMesh->IsTriangleMesh());
+}
+
+// The polygon table and layer 0's per-polygon indices of a mesh, to compare
+// meshes built in different ways.
+std::vector<int> PolygonTable(VQmtMesh* mesh)
+{
+    std::vector<int> table;
+    for (int p = 0; p < mesh->GetPolygonCount(); ++p) {
+        table.push_back(mesh->GetPolygonVertexIndex(p));
+        table.push_back(mesh->GetPolygonSize(p));
+        table.push_back(mesh->GetPolygonGroup(p));
+        for (int c = 0; c < mesh->GetPolygonSize(p); ++c) {
+            table.push_back(mesh->GetPolygonVertex(p, c));
+        }
+    }
+    table.push_back(-100);
+    VQmtLayerElementArrayTemplate<int>* indices = nullptr;
+    if (mesh->GetMaterialIndices(&indices)) {
+        for (int i = 0; i < indices->GetCount(); ++i) {
+            table.push_back(indices->GetAt(i));
+        }
+    }
+    table.push_back(mesh->GetLayerCount());
+    return table;
+}
+
+TEST_F(MeshTest, AddPolygonsBuildsWhatOneCornerAtATimeBuilds)
+{
+    const int points[] = {0, 1, 2, 3, 4, 5, 6, 7, 1, 2};
+    const int sizes[] = {4, 3, 0, 3};
+    for (const bool prepared : {false, true}) {
+        VQmtMesh* single = VQmtMesh::Create(mManager.get(), "single");
+        VQmtMesh* bulk = VQmtMesh::Create(mManager.get(), "bulk");
+        for (VQmtMesh* mesh : {single, bulk}) {
+            mesh->InitControlPoints(8);
+            // A polygon already there; with per-polygon materials each new
+            // polygon stores -1.
+            mesh->BeginPolygon(2);
+            mesh->AddPolygon(7);
+            if (prepared) {
+                mesh->InitMaterialIndices(E::eByPolygon);
+            }
+        }
+        int corner = 0;
+        for (int size : sizes) {
+            single->BeginPolygon();
+            for (int k = 0; k < size; ++k) {
+                single->AddPolygon(points[corner++]);
+            }
+            single->EndPolygon();
+        }
+        ASSERT_TRUE(bulk->AddPolygons(sizes, 4, points));
+        EXPECT_EQ(PolygonTable(bulk), PolygonTable(single)) << (prepared ? "prepared" : "plain");
+    }
+}
+
+TEST_F(MeshTest, AddPolygonsRefusesBadSizesWithoutAddingAnything)
+{
+    const int points[] = {0, 1, 2};
+    const int negative[] = {2, -1};
+    EXPECT_FALSE(mMesh->AddPolygons(negative, 2, points));
+    const int huge[] = {INT_MAX, INT_MAX};
+    EXPECT_FALSE(mMesh->AddPolygons(huge, 2, points));
+    EXPECT_EQ(mMesh->GetPolygonCount(), 0);
+    EXPECT_EQ(mMesh->GetPolygonVertexCount(), 0);
+    EXPECT_TRUE(mMesh->AddPolygons(negative, 0, points));
 }
 
 TEST_F(MeshTest, BeginPolygonStoresOnlyIntoPreparedElements)

@@ -203,3 +203,60 @@ TEST_F(NodeRecordTest, WritingLeavesPivotPropertiesAsTheyWere)
     scalingMin.Get(after, eQmtDouble3);
     EXPECT_EQ(Numbers(before, before + 3), Numbers(after, after + 3));
 }
+
+TEST_F(NodeRecordTest, WritingPutsBackEveryPropertyThePivotsAndLimitsOverwrite)
+{
+    // Properties that disagree with the node's pivots and limits: the write
+    // sets them from those and puts them back afterwards, values and
+    // inheritance both; a property the write does not touch stays too.
+    VQmtNode* node = AddNode(scene, "node", nullptr);
+    struct Case
+    {
+        const char* mName;
+        EQmtType mType;
+        double mValue[3];
+    };
+    const Case cases[] = {
+        {"RotationOffset", eQmtDouble3, {1.0, 2.0, 3.0}},   {"GeometricScaling", eQmtDouble3, {2.0, 2.0, 2.0}},
+        {"RotationOrder", eQmtEnum, {4.0, 0.0, 0.0}},         {"QuaternionInterpolate", eQmtBool, {1.0, 0.0, 0.0}},
+        {"TranslationActive", eQmtBool, {1.0, 0.0, 0.0}},     {"RotationMaxY", eQmtBool, {1.0, 0.0, 0.0}},
+        {"ScalingMin", eQmtDouble3, {0.5, 0.25, 0.125}},      {"Lcl Translation", eQmtDouble3, {4.0, 5.0, 6.0}},
+    };
+    auto read = [&](const Case& c, double* out) {
+        const VQmtProperty property = node->FindProperty(c.mName);
+        if (c.mType == eQmtDouble3)
+            return property.Get(out, eQmtDouble3);
+        int number = 0;
+        bool flag = false;
+        const bool got = c.mType == eQmtBool ? property.Get(&flag, eQmtBool) : property.Get(&number, c.mType);
+        out[0] = c.mType == eQmtBool ? (flag ? 1.0 : 0.0) : number;
+        return got;
+    };
+    for (const Case& c : cases) {
+        VQmtProperty property = node->FindProperty(c.mName);
+        ASSERT_TRUE(property.IsValid()) << c.mName;
+        if (c.mType == eQmtDouble3) {
+            ASSERT_TRUE(property.Set(c.mValue, eQmtDouble3, false)) << c.mName;
+        } else if (c.mType == eQmtBool) {
+            const bool flag = c.mValue[0] != 0.0;
+            ASSERT_TRUE(property.Set(&flag, eQmtBool, false)) << c.mName;
+        } else {
+            const int number = static_cast<int>(c.mValue[0]);
+            ASSERT_TRUE(property.Set(&number, c.mType, false)) << c.mName;
+        }
+    }
+    std::vector<VQmtInheritType> inheritBefore;
+    for (const Case& c : cases)
+        inheritBefore.push_back(node->FindProperty(c.mName).GetValueInheritType());
+
+    Write([&](VQmtWriterQmt6& writer) { writer.WriteVQmtNodeParameters(*node); });
+
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
+        const Case& c = cases[i];
+        double now[3] = {};
+        ASSERT_TRUE(read(c, now)) << c.mName;
+        const int width = c.mType == eQmtDouble3 ? 3 : 1;
+        EXPECT_EQ(Numbers(c.mValue, c.mValue + width), Numbers(now, now + width)) << c.mName;
+        EXPECT_EQ(inheritBefore[i], node->FindProperty(c.mName).GetValueInheritType()) << c.mName;
+    }
+}
