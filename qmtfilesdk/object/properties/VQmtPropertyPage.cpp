@@ -1,5 +1,6 @@
 #include "object/properties/VQmtPropertyPage.h"
 
+#include <mutex>
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -515,6 +516,10 @@ int VQmtPropertyPage::FastFind(int parentId, const char* name, VQmtPropertyPage*
     }
     if (parentId == -1)
         return -1;
+    // Finding is const and may run on several threads at once; the name
+    // cache it fills on the way is shared, so one finder at a time uses it.
+    static std::recursive_mutex cacheLock;
+    const std::lock_guard<std::recursive_mutex> hold(cacheLock);
     if (!NameCacheCurrent())
     {
         mNameCache.Clear();

@@ -7,6 +7,7 @@
 #include "base/math/VQmtSystemUnit.h"
 #include "vqmtio/VQmtReader.h"
 #include "vqmtio/qmt6/ClassTemplateMap.h"
+#include "vqmtio/qmt6/CreateOrCloneReference.h"
 
 #include <functional>
 #include <map>
@@ -384,3 +385,10 @@ private:
     // damaged: the read fails.
     bool mPoseSceneFailed = false;
 };
+
+// Defined here so that every source of the reader can make its objects.
+template <class T>
+T* VQmtReaderQmt6::CreateOrClone(const VString& name, VQmtObject* reference)
+{
+    return CreateOrCloneReference<T>(mManager, name, reference, mTemplates);
+}

@@ -116,12 +116,6 @@ void VQmtReaderQmt6::RegisterObject(VQmtDocument* document, VQmtObject* object, 
         document->GetRootProperty().ConnectSrcObject(object);
 }
 
-template <class T>
-T* VQmtReaderQmt6::CreateOrClone(const VString& name, VQmtObject* reference)
-{
-    return CreateOrCloneReference<T>(mManager, name, reference, mTemplates);
-}
-
 VQmtObject* VQmtReaderQmt6::CreateGeneric(const VString& type, const VString& subType, const VString& name,
                                           VQmtObject* reference)
 {
@@ -562,5 +556,3 @@ void VQmtReaderQmt6::FixDocumentNames(VQmtDocument* document)
     FixNames(document, done);
 }
 
-// The per-type readers that make their objects themselves.
-template VQmtSurfaceMaterial* VQmtReaderQmt6::CreateOrClone<VQmtSurfaceMaterial>(const VString&, VQmtObject*);
