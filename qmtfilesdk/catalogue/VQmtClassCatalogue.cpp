@@ -119,6 +119,8 @@
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
 #include "vqmtio/VQmtXRefManager.h"
+
+#include <memory>
 #include "object/VQmtSdkManager.h"
 
 // The catalogue: every class of the library, registered with the manager's
@@ -394,5 +396,12 @@ void VQmtClassCatalogue_Release()
 // library is linked whole (see qmt_add_layer), so this start-up always runs.
 [[maybe_unused]] const bool gsCatalogueInstalled =
     (VQmtClassCatalogue_Install(&VQmtClassCatalogue_Register, &VQmtClassCatalogue_Release), true);
+
+// The scene makes its own cross-reference resolvers through this factory.
+std::unique_ptr<IQmtXRefResolver> MakeXRefResolver()
+{
+    return std::make_unique<VQmtXRefManager>();
+}
+[[maybe_unused]] const bool gsXRefResolverInstalled = (IQmtXRefResolver::InstallFactory(&MakeXRefResolver), true);
 
 } // namespace

@@ -667,6 +667,11 @@ VQmtXRefManager* VQmtSdkManager::GetXRefManager()
     return &mInternal->mXRefManager;
 }
 
+IQmtXRefResolver* VQmtSdkManager::GetXRefResolver()
+{
+    return &mInternal->mXRefManager;
+}
+
 VQmtLibrary* VQmtSdkManager::GetRootLibrary()
 {
     return mInternal->mRootLibrary;

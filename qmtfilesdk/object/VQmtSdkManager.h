@@ -27,6 +27,7 @@ class VQmtSurfaceMaterial;
 class VQmtTexture;
 class VQmtUserNotification;
 class VQmtXRefManager;
+class IQmtXRefResolver;
 struct VQmtSdkManagerInternal;
 
 namespace vqmtevents {
@@ -130,6 +131,8 @@ public:
     const char* GetLastErrorString() const;
     VQmtPreviewManager* GetPreviewManager();
     VQmtXRefManager* GetXRefManager();
+    // The same manager, as the scene sees it.
+    IQmtXRefResolver* GetXRefResolver();
     VQmtLibrary* GetRootLibrary();
     VQmtLibrary* GetSystemLibraries();
     VQmtLibrary* GetUserLibraries();

@@ -22,8 +22,6 @@ const char* const VQmtXRefManager::sTemporaryFileProject = IQmtXRefProjects::kTe
 
 namespace {
 
-// Separates the urls of one property value.
-const char kUrlSeparator[] = "|";
 // Extension of a document's media folder.
 const char kMediaFolderExtension[] = ".qmd";
 
@@ -79,32 +77,6 @@ VQmtXRefManager::~VQmtXRefManager()
 }
 
 // ---- Url lists ----------------------------------------------------------------------------
-
-int VQmtXRefManager::GetUrlCount(const VString& urls)
-{
-    return urls.GetTokenCount(kUrlSeparator);
-}
-
-int VQmtXRefManager::GetUrlCount(const VQmtProperty& property)
-{
-    VString value;
-    if (!property.IsValid() || !property.Get(&value, eQmtString))
-        return 0;
-    return GetUrlCount(value);
-}
-
-VString VQmtXRefManager::GetUrl(const VQmtProperty& property, int index)
-{
-    VString value;
-    if (!property.IsValid() || !property.Get(&value, eQmtString))
-        return VString("");
-    return VCleanPath(value.GetToken(index, kUrlSeparator));
-}
-
-bool VQmtXRefManager::IsRelativeUrl(const VQmtProperty& property, int index)
-{
-    return GetIsRelativePath(GetUrl(property, index));
-}
 
 bool VQmtXRefManager::UrlExist(const char* url)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/core/VString.h"
-#include "base/files/IQmtXRefProjects.h"
+#include "object/IQmtXRefResolver.h"
 
 #include <vector>
 
@@ -23,7 +23,7 @@ extern const char* const kDocumentEmbeddedUrlProperty;  // "DocumentEmbeddedUrl"
 // to and read from. Project names are unique and compared exactly; adding
 // an existing name updates that project in place. Every lookup touches the
 // file system; nothing is cached.
-class VQmtXRefManager : public IQmtXRefProjects
+class VQmtXRefManager : public IQmtXRefResolver
 {
 public:
     static const char* const sEmbeddedFileProject;
@@ -37,25 +37,20 @@ public:
     VQmtXRefManager(const VQmtXRefManager&) = delete;
     VQmtXRefManager& operator=(const VQmtXRefManager&) = delete;
 
-    // ---- Url lists ----------------------------------------------------------
-    static int GetUrlCount(const VString& urls);
-    static int GetUrlCount(const VQmtProperty& property);
-    // Url index of the property's value, cleaned.
-    static VString GetUrl(const VQmtProperty& property, int index);
-    static bool IsRelativeUrl(const VQmtProperty& property, int index);
+    // ---- Url lists (GetUrlCount, GetUrl, IsRelativeUrl: see IQmtXRefResolver)
     // Whether a file or a directory of that name exists.
     static bool UrlExist(const char* url);
 
     // ---- Projects -----------------------------------------------------------
     // Stores the name, the extension and the cleaned url; true.
     bool AddXRefProject(const char* name, const char* extension, const char* url);
-    bool AddXRefProject(const char* name, const char* url);
+    bool AddXRefProject(const char* name, const char* url) override;
     // A project named after the document, on its embedded-media folder (or
     // else the media folder of the path it was read from); false when there
     // is no document or no such folder.
     bool AddXRefProject(VQmtDocument* document);
-    bool RemoveXRefProject(const char* name);
-    bool RemoveAllXRefProjects();
+    bool RemoveXRefProject(const char* name) override;
+    bool RemoveAllXRefProjects() override;
 
     int GetXRefProjectCount() const;
     const char* GetXRefProjectName(int index) const;
@@ -66,16 +61,16 @@ public:
     // ---- Resolution ---------------------------------------------------------
     // In the projects only. Resolved receives the file found, or else the
     // cleaned url (untouched without a url).
-    bool GetResolvedUrl(const char* url, VString& resolved) const;
+    bool GetResolvedUrl(const char* url, VString& resolved) const override;
     // In the document's folders first, then in the projects.
-    bool GetResolvedUrl(const char* url, VQmtDocument* document, VString& resolved) const;
-    bool GetResolvedUrl(const VQmtProperty& property, int index, VString& resolved) const;
+    bool GetResolvedUrl(const char* url, VQmtDocument* document, VString& resolved) const override;
+    bool GetResolvedUrl(const VQmtProperty& property, int index, VString& resolved) const override;
     // The first file (not folder) whose name begins with the prefix's name
     // part and, when an extension is given, has that extension; case is
     // ignored. A relative prefix is searched in the document's folders, then
     // in the projects.
     bool GetFirstMatchingUrl(const char* prefix, const char* extension, const VQmtDocument* document,
-                             VString& resolved) const;
+                             VString& resolved) const override;
 
 private:
     struct Project

@@ -3,6 +3,7 @@
 #include "base/files/PathFunctions.h"
 #include "base/files/VQmtLocalization.h"
 #include "base/files/VQmtLocalizationManager.h"
+#include "object/IQmtXRefResolver.h"
 #include "object/VQmtCollection.h"
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtDataTypes.h"
@@ -20,8 +21,8 @@
 #include "scene/shading/VQmtImplementation.h"
 #include "scene/shading/VQmtSurfaceMaterial.h"
 #include "scene/shading/VQmtTexture.h"
-#include "vqmtio/VQmtXRefManager.h"
 
+#include <memory>
 #include <cstring>
 #include <map>
 #include <set>
@@ -156,7 +157,7 @@ VQmtLocalizationManager* VQmtLibrary::GetLocalizationManager() const
             name += "-";
         }
         VString folder("");
-        VQmtXRefManager* references = GetQmtSdkManager() != nullptr ? GetQmtSdkManager()->GetXRefManager() : nullptr;
+        IQmtXRefResolver* references = GetQmtSdkManager() != nullptr ? GetQmtSdkManager()->GetXRefResolver() : nullptr;
         VString found("");
         if (references != nullptr && references->GetFirstMatchingUrl(name, "xlf", this, found)) {
             folder = ExtractDirectory(found);

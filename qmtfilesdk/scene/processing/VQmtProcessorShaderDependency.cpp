@@ -168,7 +168,7 @@ unsigned int VQmtProcessorShaderDependency::VStringHash::operator()(const VStrin
 }
 
 VQmtProcessorShaderDependency::VQmtProcessorShaderDependency(VQmtSdkManager& manager, const char* name)
-    : VQmtProcessor(manager, name), mDependencies(30)
+    : VQmtProcessor(manager, name), mDependencies(30), mProjects(IQmtXRefResolver::Create())
 {
 }
 
@@ -222,7 +222,8 @@ void VQmtProcessorShaderDependency::Destruct(bool recursive, bool dependents)
     if (CleanupOnDestroy.IsValid() && CleanupOnDestroy.Get())
         ClearProcessedFiles();
     mDependencies.Clear();
-    mProjects.RemoveAllXRefProjects();
+    if (mProjects != nullptr)
+        mProjects->RemoveAllXRefProjects();
     VQmtProcessor::Destruct(recursive, dependents);
 }
 
@@ -255,10 +256,11 @@ bool VQmtProcessorShaderDependency::internal_ProcessObject(VQmtObject* object)
         return false;
 
     mDependencies.Clear();
-    mProjects.RemoveAllXRefProjects();
+    if (mProjects != nullptr)
+        mProjects->RemoveAllXRefProjects();
     mRoots.clear();
     const VString urls = GetString(table.FindProperty(kUrlProperty));
-    const int urlCount = VQmtXRefManager::GetUrlCount(urls);
+    const int urlCount = IQmtXRefResolver::GetUrlCount(urls);
     for (int i = 0; i < urlCount; ++i)
     {
         const std::string folder = RealPath(ExtractDirectory(VCleanPath(urls.GetToken(i, "|"))));
@@ -309,7 +311,7 @@ bool VQmtProcessorShaderDependency::ParseDependencies(const VQmtBindingTable& ta
     if (urls.IsEmpty())
         return false;
     bool result = true;
-    for (int i = 0; i < VQmtXRefManager::GetUrlCount(urls); ++i)
+    for (int i = 0; i < IQmtXRefResolver::GetUrlCount(urls); ++i)
     {
         VString url = VCleanPath(urls.GetToken(i, "|"));
         if (!AddDependency(url))
@@ -343,12 +345,12 @@ bool VQmtProcessorShaderDependency::AddDependency(VString& path)
         return false;
     Dependency& dependency = mDependencies[path];
     dependency.mCopyPath = target;
-    if (!mProjects.AddXRefProject(path, ExtractDirectory(path)))
+    if (mProjects == nullptr || !mProjects->AddXRefProject(path, ExtractDirectory(path)))
         return false;
 
     std::vector<FilePathData> includes;
     bool result = true;
-    if (GetIncludePaths(path, includes, mProjects) && !includes.empty())
+    if (GetIncludePaths(path, includes, *mProjects) && !includes.empty())
     {
         for (FilePathData& include : includes)
         {
@@ -362,7 +364,7 @@ bool VQmtProcessorShaderDependency::AddDependency(VString& path)
     {
         ReplaceUrls(path, target, includes);
     }
-    mProjects.RemoveXRefProject(path);
+    mProjects->RemoveXRefProject(path);
     return result;
 }
 
@@ -380,7 +382,7 @@ bool VQmtProcessorShaderDependency::IsAllowed(const VString& path) const
 }
 
 bool VQmtProcessorShaderDependency::GetIncludePaths(VString& path, std::vector<FilePathData>& includes,
-                                                    VQmtXRefManager& projects) const
+                                                    IQmtXRefResolver& projects) const
 {
     std::string text;
     if (!ReadWholeFile(path, text))

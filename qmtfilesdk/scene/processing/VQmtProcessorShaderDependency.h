@@ -2,8 +2,10 @@
 
 #include "base/containers/VHashMap.h"
 #include "object/properties/VQmtTypedProperty.h"
+#include "object/IQmtXRefResolver.h"
 #include "scene/processing/VQmtProcessor.h"
-#include "vqmtio/VQmtXRefManager.h"
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -77,7 +79,7 @@ public:
     // Collects the include directives of a file, resolved through the
     // projects; false when the file cannot be read or an include does not
     // resolve to an allowed file (the scan ends there).
-    virtual bool GetIncludePaths(VString& path, std::vector<FilePathData>& includes, VQmtXRefManager& projects) const;
+    virtual bool GetIncludePaths(VString& path, std::vector<FilePathData>& includes, IQmtXRefResolver& projects) const;
     // Writes the copy of source with its directives naming the other copies.
     virtual bool ReplaceUrls(const VString& source, const VString& copy, const std::vector<FilePathData>& includes) const;
     // Removes the folder (when the processor made it) and empties
@@ -98,7 +100,8 @@ private:
     VString GetString(const VQmtProperty& property) const;
 
     DependencyTable mDependencies;
-    VQmtXRefManager mProjects;
+    // Null while no cross-reference resolver can be made.
+    std::unique_ptr<IQmtXRefResolver> mProjects;
     // Real paths of the folders includes may reach, each ending with '/'.
     std::vector<std::string> mRoots;
     // The folder this processor made, or empty.

@@ -4,9 +4,10 @@
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
 #include "base/files/VDir.h"
+#include "object/IQmtXRefResolver.h"
 #include "object/VQmtSdkManager.h"
-#include "vqmtio/VQmtXRefManager.h"
 
+#include <memory>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -225,22 +226,31 @@ bool VQmtProcessorXRefCopy::ProcessPathProperty(VQmtProperty& property)
     if (directory.IsEmpty())
     {
         Report(property, "{object}.{property}: No output directory to copy \"{source}\" to.",
-               VQmtXRefManager::GetUrl(property, 0), "");
+               IQmtXRefResolver::GetUrl(property, 0), "");
         return false;
     }
     VString urls;
     property.Get(&urls, eQmtString);
     VQmtSdkManager* manager = GetQmtSdkManager();
-    VQmtXRefManager* xrefs = manager != nullptr ? manager->GetXRefManager() : nullptr;
-    VQmtXRefManager ownXRefs;
+    IQmtXRefResolver* xrefs = manager != nullptr ? manager->GetXRefResolver() : nullptr;
+    std::unique_ptr<IQmtXRefResolver> ownXRefs;
     if (xrefs == nullptr)
-        xrefs = &ownXRefs;
+    {
+        ownXRefs = IQmtXRefResolver::Create();
+        xrefs = ownXRefs.get();
+    }
+    if (xrefs == nullptr)
+    {
+        Report(property, "{object}.{property}: No cross-reference resolver to find \"{source}\".",
+               IQmtXRefResolver::GetUrl(property, 0), "");
+        return false;
+    }
 
     VString list;
-    const int count = VQmtXRefManager::GetUrlCount(urls);
+    const int count = IQmtXRefResolver::GetUrlCount(urls);
     for (int i = 0; i < count; ++i)
     {
-        const VString url = VQmtXRefManager::GetUrl(property, i);
+        const VString url = IQmtXRefResolver::GetUrl(property, i);
         VString name = url;
         VString source;
         if (!xrefs->GetResolvedUrl(property, i, source))
@@ -248,14 +258,14 @@ bool VQmtProcessorXRefCopy::ProcessPathProperty(VQmtProperty& property)
             if (mMissingUrlHandler != nullptr)
                 mMissingUrlHandler->HandleMissingUrl(url, property);
         }
-        else if (!VQmtXRefManager::IsRelativeUrl(property, i) && !AllowsAbsoluteSources())
+        else if (!IQmtXRefResolver::IsRelativeUrl(property, i) && !AllowsAbsoluteSources())
         {
             Report(property, "{object}.{property}: \"{source}\" is an absolute path and was not copied.", url, "");
         }
         else
         {
             std::string relative;
-            const bool isRelative = VQmtXRefManager::IsRelativeUrl(property, i);
+            const bool isRelative = IQmtXRefResolver::IsRelativeUrl(property, i);
             if (!NormalizeRelativeName(isRelative ? url : ExtractFileName(url, true), relative))
             {
                 Report(property, "{object}.{property}: \"{source}\" lies outside the output directory and was not copied.",

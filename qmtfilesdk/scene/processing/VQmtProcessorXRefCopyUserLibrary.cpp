@@ -1,10 +1,11 @@
 #include "scene/processing/VQmtProcessorXRefCopyUserLibrary.h"
 
 #include "base/files/PathFunctions.h"
+#include "object/IQmtXRefResolver.h"
 #include "object/VQmtDocument.h"
 #include "object/VQmtSdkManager.h"
-#include "vqmtio/VQmtXRefManager.h"
 
+#include <memory>
 #include <set>
 
 QMT_OBJECT_IMPLEMENT(VQmtProcessorXRefCopyUserLibrary)
@@ -20,9 +21,9 @@ bool IsSystemLibrary(const VQmtDocument*)
 
 bool LibraryProvidesAsset(VQmtDocument* document, const VString& url)
 {
-    VQmtXRefManager resolver;
+    const std::unique_ptr<IQmtXRefResolver> resolver = IQmtXRefResolver::Create();
     VString resolved;
-    return resolver.GetResolvedUrl(url, document, resolved);
+    return resolver != nullptr && resolver->GetResolvedUrl(url, document, resolved);
 }
 
 VQmtProcessorXRefCopyUserLibrary::VQmtProcessorXRefCopyUserLibrary(VQmtSdkManager& manager, const char* name)

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -170,4 +171,32 @@ TEST_F(XRefTest, DocumentProjectUsesTheEmbeddedFolder)
     ASSERT_TRUE(xref.AddXRefProject(scene));
     EXPECT_EQ(xref.GetXRefProjectCount(), 1);
     EXPECT_STREQ(xref.GetXRefProjectUrl("Scene"), VCleanPath("/media/shot"));
+}
+
+// The scene reaches cross references through the resolver interface only:
+// the manager's resolver is its cross-reference manager, and the installed
+// factory makes fresh, independent resolvers without projects.
+TEST_F(XRefTest, ResolversSeenThroughTheInterface)
+{
+    const std::string project = Folder("p");
+    File("p/wood.tga");
+
+    IQmtXRefResolver* shared = manager->GetXRefResolver();
+    ASSERT_EQ(shared, static_cast<IQmtXRefResolver*>(manager->GetXRefManager()));
+
+    std::unique_ptr<IQmtXRefResolver> first = IQmtXRefResolver::Create();
+    std::unique_ptr<IQmtXRefResolver> second = IQmtXRefResolver::Create();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first.get(), second.get());
+
+    VString resolved;
+    EXPECT_FALSE(first->GetResolvedUrl("wood.tga", resolved));
+    ASSERT_TRUE(first->AddXRefProject("P", project.c_str()));
+    ASSERT_TRUE(first->GetResolvedUrl("wood.tga", resolved));
+    EXPECT_STREQ(resolved, VCleanPath((project + "/wood.tga").c_str()));
+    EXPECT_FALSE(second->GetResolvedUrl("wood.tga", resolved));
+    EXPECT_EQ(shared->GetXRefProjectUrl("P"), nullptr);
+    EXPECT_TRUE(first->RemoveXRefProject("P"));
+    EXPECT_FALSE(first->GetResolvedUrl("wood.tga", resolved));
 }
