@@ -1,4 +1,5 @@
 #include "object/VQmtClassCatalogue.h"
+#include "scene/assets/VQmtDocumentMedia.h"
 
 #include "base/math/VQmtMatrix.h"
 #include "base/containers/VQmtStringSymbol.h"
@@ -403,5 +404,9 @@ std::unique_ptr<IQmtXRefResolver> MakeXRefResolver()
     return std::make_unique<VQmtXRefManager>();
 }
 [[maybe_unused]] const bool gsXRefResolverInstalled = (IQmtXRefResolver::InstallFactory(&MakeXRefResolver), true);
+
+// Documents connect their media's video clips through the scene.
+[[maybe_unused]] const bool gsMediaConnectorInstalled =
+    (VQmtDocument::InstallMediaConnector(&VQmtDocumentMedia_ConnectVideos), true);
 
 } // namespace

@@ -11,6 +11,11 @@ class VQmtTakeInfo;
 // The container of the objects read from or written to one file; its
 // members are the objects connected as sources to its root property.
 // Documents nest: a document may be a member of another document.
+class VQmtDocument;
+
+// Gives the document's media members their video clips (see ConnectVideos).
+using VQmtDocumentMediaConnector = void (*)(VQmtDocument& document);
+
 class VQmtDocument : public VQmtCollection
 {
     QMT_OBJECT_DECLARE(VQmtDocument, VQmtCollection)
@@ -95,8 +100,10 @@ public:
     // ---- Media ----------------------------------------------------------------
     // Gives every texture member that names a media file, and every node
     // member whose light names a gobo file, a video clip of that media
-    // unless it has one.
+    // unless it has one. The scene installs the connector that does it
+    // (without one, nothing is connected).
     void ConnectVideos();
+    static void InstallMediaConnector(VQmtDocumentMediaConnector connector);
 
     // Copies the manager link, the peripheral and the current take name; the
     // stored take descriptions are dropped.
@@ -122,9 +129,6 @@ private:
     // Forgets the information object and destroys it.
     void DestroyDocumentInfo();
 
-    // Connects a new video of the media to the container unless it has one.
-    void ConnectVideo(VQmtTakeNodeContainer* container, const char* fileName, const char* relativeFileName,
-                      const char* mediaName, const char* defaultName);
 
     typedef int (VQmtObject::*ContentOperation)();
     int WalkContent(ContentOperation operation);

@@ -3,6 +3,7 @@
 #include "base/core/VError.h"
 #include "object/datatypes/QmtTypes.h"
 #include "scene/characters/VQmtCharacterPose.h"
+#include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtExporter.h"
 #include "vqmtio/VQmtImporter.h"
 #include "vqmtio/VQmtReader.h"
