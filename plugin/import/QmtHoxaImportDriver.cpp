@@ -187,7 +187,11 @@ HStatus QmtHoxaImport::ImportScene(bool nativeOptions)
     if (mergeMode != 1)
         QmtHoxaProgressMeter::Section("Importing geometry...");
     FillTaviMorNodeArray(mRootNode);
-    QmtHoxaMergeNodeMatcher().Apply(mScene, mRootNode, 0, mergeMode != 0 && mergeMode != 1);
+    if (QmtHoxaMergeNodeMatcher* matcher = mManager->CreateQmtHoxaMergeNodeMatcher())
+    {
+        matcher->Apply(mScene, mRootNode, 0, mergeMode != 0 && mergeMode != 1);
+        mManager->DestroyQmtHoxaMergeNodeMatcher(matcher);
+    }
     mStartTime.SetSecondDouble(HAnimControl::currentTime().as(HTime::kSeconds));
 
     // Steps 21 and 22.
