@@ -57,16 +57,12 @@ endfunction()
 # call upwards fails to link. A folder inside another layer's folder (a
 # layer below it, such as vqmtio/fieldstream under vqmtio) is declared first
 # and its sources stay out of the outer layer.
-#   qmt_add_layer(NAME FOLDERS folder... [BELOW layer...] [LIBS library...]
-#                 [WHOLE] [TEST_HELPERS])
+#   qmt_add_layer(NAME FOLDERS folder... [BELOW layer...] [LIBS library...] [WHOLE])
 # WHOLE: the layer installs itself in a lower one when the program starts (a
 # seam filled from its static initialisers), so it is always linked whole;
-# link it through qmt_layer_link_item. TEST_HELPERS: the test programs of
-# the layer also take the shared test helpers (tests/common), which link
-# the whole library; the layer's tests create objects of higher layers
-# through the manager.
+# link it through qmt_layer_link_item.
 function(qmt_add_layer name)
-  cmake_parse_arguments(PARSE_ARGV 1 _arg "WHOLE;TEST_HELPERS" "" "FOLDERS;BELOW;LIBS")
+  cmake_parse_arguments(PARSE_ARGV 1 _arg "WHOLE" "" "FOLDERS;BELOW;LIBS")
   get_property(_taken GLOBAL PROPERTY QMT_LAYER_FOLDERS)
   set(_sources "")
   foreach(_folder IN LISTS _arg_FOLDERS)
@@ -92,12 +88,37 @@ function(qmt_add_layer name)
   target_include_directories(${name} PUBLIC ${QMT_LAYER_ROOT})
   target_link_libraries(${name} PUBLIC ${_arg_BELOW} ${_arg_LIBS})
   set_property(GLOBAL APPEND PROPERTY QMT_LAYERS ${name})
+  set_property(GLOBAL PROPERTY QMT_LAYER_LINKS_${name} ${_arg_BELOW})
   if(_arg_WHOLE)
     set_property(GLOBAL APPEND PROPERTY QMT_WHOLE_LAYERS ${name})
   endif()
-  if(_arg_TEST_HELPERS)
-    set_property(GLOBAL APPEND PROPERTY QMT_HELPED_LAYERS ${name})
-  endif()
+endfunction()
+
+# A link from LAYER to layers above it, for calls upwards that are still to
+# be cut into seams. The static libraries then form a cycle, which the
+# linker resolves by going round it a few times.
+#   qmt_layer_temporary_link(LAYER higher...)
+function(qmt_layer_temporary_link layer)
+  target_link_libraries(${layer} PUBLIC ${ARGN})
+  set_property(TARGET ${layer} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
+  set_property(GLOBAL APPEND PROPERTY QMT_LAYER_LINKS_${layer} ${ARGN})
+endfunction()
+
+# LAYER and every layer it links, directly or through others.
+function(qmt_layer_closure layer out)
+  set(_closure ${layer})
+  set(_todo ${layer})
+  while(_todo)
+    list(POP_FRONT _todo _next)
+    get_property(_links GLOBAL PROPERTY QMT_LAYER_LINKS_${_next})
+    foreach(_link IN LISTS _links)
+      if(NOT _link IN_LIST _closure)
+        list(APPEND _closure ${_link})
+        list(APPEND _todo ${_link})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${_closure} PARENT_SCOPE)
 endfunction()
 
 # The item by which a program or library links LAYER: the layer itself, or
@@ -124,6 +145,10 @@ endfunction()
 # Each program links the given libraries and GoogleTest's main, and its
 # cases are registered one by one with CTest. Fixtures beside the tests are
 # found through the QMT_TEST_DATA_DIR definition (the test's own folder).
+# Below tests/qmtfilesdk a program links the layer of its folder instead
+# (and through it the layers below), the layer's class support for tests
+# when it has one (qmt_layer_test_classes), and those of the given libraries
+# (test helpers) whose layers its own layer holds.
 function(qmt_add_test_programs root)
   set(_libs ${ARGN})
   file(GLOB_RECURSE _all CONFIGURE_DEPENDS ${root}/*.cpp)
@@ -137,23 +162,29 @@ function(qmt_add_test_programs root)
     file(GLOB _files CONFIGURE_DEPENDS ${_d}/*.cpp)
     file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR}/tests ${_d})
     string(REPLACE "/" "_" _name "test_${_rel}")
-    # Below tests/qmtfilesdk a program links the layer of its folder (and
-    # through it the layers below) instead of the given libraries.
     set(_own_libs ${_libs})
     file(RELATIVE_PATH _below ${CMAKE_SOURCE_DIR}/tests/qmtfilesdk ${_d})
     if(NOT _below MATCHES "^\\.\\.")
       qmt_layer_of(${_below} _layer)
       if(_layer)
-        # The other given libraries are test helpers on the whole library
-        # (tests/common): only the programs of layers declared TEST_HELPERS
-        # take them.
-        set(_helpers ${_libs})
-        list(REMOVE_ITEM _helpers qmtfilesdk)
         qmt_layer_link_item(${_layer} _own_libs)
-        get_property(_helped GLOBAL PROPERTY QMT_HELPED_LAYERS)
-        if(_layer IN_LIST _helped)
-          list(APPEND _own_libs ${_helpers})
-        endif()
+        get_property(_classes GLOBAL PROPERTY QMT_LAYER_TEST_CLASSES_${_layer})
+        list(APPEND _own_libs ${_classes})
+        qmt_layer_closure(${_layer} _closure)
+        get_property(_layers GLOBAL PROPERTY QMT_LAYERS)
+        foreach(_helper IN LISTS _libs)
+          get_target_property(_helper_links ${_helper} LINK_LIBRARIES)
+          set(_fits TRUE)
+          foreach(_link IN LISTS _helper_links)
+            if(_link IN_LIST _layers AND NOT _link IN_LIST _closure)
+              set(_fits FALSE)
+            endif()
+          endforeach()
+          if(_fits)
+            list(APPEND _own_libs ${_helper})
+          endif()
+        endforeach()
+        set_property(GLOBAL APPEND PROPERTY QMT_LAYER_TEST_PROGRAMS "${_name}=${_layer}")
       endif()
     endif()
     add_executable(${_name} ${_files})
@@ -167,4 +198,52 @@ function(qmt_add_test_programs root)
     gtest_discover_tests(${_name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          PROPERTIES TIMEOUT 300)
   endforeach()
+endfunction()
+
+# What the test programs of LAYER link to have the classes of their layer
+# (and of the layers below) registered with the manager: TARGET, an object
+# library whose static initialiser installs them. Declare it before the
+# programs.
+function(qmt_layer_test_classes layer target)
+  set_property(GLOBAL PROPERTY QMT_LAYER_TEST_CLASSES_${layer} ${target})
+endfunction()
+
+# A test, NAME, that fails when a test program of a layer (declared by
+# qmt_add_test_programs) links a layer that neither its own layer nor the
+# layer's class support for tests holds, read from the link lines of the
+# generated build files.
+function(qmt_add_layer_link_test name)
+  get_property(_programs GLOBAL PROPERTY QMT_LAYER_TEST_PROGRAMS)
+  get_property(_layers GLOBAL PROPERTY QMT_LAYERS)
+  set(_manifest "")
+  foreach(_entry IN LISTS _programs)
+    string(REPLACE "=" ";" _pair ${_entry})
+    list(GET _pair 0 _program)
+    list(GET _pair 1 _layer)
+    qmt_layer_closure(${_layer} _closure)
+    get_property(_classes GLOBAL PROPERTY QMT_LAYER_TEST_CLASSES_${_layer})
+    if(_classes)
+      get_target_property(_class_links ${_classes} INTERFACE_LINK_LIBRARIES)
+      foreach(_link IN LISTS _class_links)
+        string(REGEX REPLACE "^\\$<LINK_LIBRARY:[A-Z_]+,(.*)>$" "\\1" _link "${_link}")
+        if(_link IN_LIST _layers)
+          qmt_layer_closure(${_link} _more)
+          list(APPEND _closure ${_more})
+        endif()
+      endforeach()
+    endif()
+    set(_foreign "")
+    foreach(_other IN LISTS _layers)
+      if(NOT _other IN_LIST _closure)
+        list(APPEND _foreign "$<TARGET_FILE_NAME:${_other}>")
+      endif()
+    endforeach()
+    list(JOIN _foreign "," _foreign)
+    string(APPEND _manifest "${_program}:${_layer}:${_foreign}\n")
+  endforeach()
+  set(_file ${CMAKE_BINARY_DIR}/${name}.txt)
+  file(GENERATE OUTPUT ${_file} CONTENT "${_manifest}")
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_COMMAND} -DPROGRAMS=${_file} -DBUILD_DIR=${CMAKE_BINARY_DIR}
+                   -P ${CMAKE_SOURCE_DIR}/cmake/QmtLayerLinkCheck.cmake)
 endfunction()

@@ -5,7 +5,6 @@
 #include "object/properties/VQmtProperty.h"
 #include "object/properties/VQmtTypedProperty.h"
 #include "object/queries/VQmtCriteria.h"
-#include "scene/graph/VQmtNode.h"
 
 #include <gtest/gtest.h>
 
@@ -296,49 +295,6 @@ TEST_F(PropertyTest, ConnectSendsEachPhaseToBothOwnersSourceFirst)
     destination->GetRootProperty().DisconnectSrcObject(stranger);
     EXPECT_EQ(stranger->log, std::vector<std::string>({"T:3/0", "T:4/0", "T:5/0"}));
     EXPECT_FALSE(destination->GetRootProperty().ConnectSrcObject(nullptr));
-}
-
-TEST_F(PropertyTest, ObjectsAndPropertiesAmongTheConnections)
-{
-    RecordingObject* holder = Make("holder");
-    VQmtNode* node = VQmtNode::Create(mManager.get(), "Node");
-    RecordingObject* thing = Make("Thing");
-    VQmtProperty plain = VQmtProperty::Create(thing, "Plain", DTDouble, "");
-    VQmtProperty& root = holder->GetRootProperty();
-    ASSERT_TRUE(root.ConnectSrcObject(node));
-    ASSERT_TRUE(root.ConnectSrcObject(thing));
-    ASSERT_TRUE(root.ConnectSrcProperty(plain));
-
-    EXPECT_EQ(root.GetSrcCount(), 3);
-    EXPECT_EQ(root.GetSrcObjectCount(), 2);
-    EXPECT_EQ(root.GetSrcPropertyCount(), 1);
-    EXPECT_EQ(root.GetSrcObject(0), node);
-    EXPECT_EQ(root.GetSrcObject(5), nullptr);
-    EXPECT_EQ(root.GetSrcProperty(0), plain);
-    EXPECT_EQ(root.GetSrcObjectCount(VQmtNode::ClassId), 1);
-    EXPECT_EQ(root.GetSrcObject(VQmtNode::ClassId, 0), node);
-    EXPECT_EQ(root.GetSrcCount(VQmtCriteria::ObjectType(VQmtNode::ClassId)), 1);
-    EXPECT_EQ(root.GetSrcObjectCount(VQmtCriteria::ObjectType(RecordingObject::ClassId)), 1);
-    EXPECT_EQ(node->GetRootProperty().GetDstObject(0), holder);
-
-    EXPECT_EQ(root.FindSrcObject("Thing", 0), thing);
-    EXPECT_EQ(root.FindSrcObject("thing", 0), nullptr);
-    EXPECT_EQ(root.FindSrcObject("Thing", 2), nullptr);
-    EXPECT_EQ(root.FindSrcObject(VQmtNode::ClassId, "Thing", 0), nullptr);
-    EXPECT_EQ(root.FindSrcProperty("Plain"), plain);
-
-    // Asking again reuses the filtered view of the point.
-    VQmtConnectionPoint* point = root.GetPropertyHandle().GetConnectionPoint();
-    const int views = point->GetSubConnectCount();
-    root.GetSrcObjectCount();
-    root.GetSrcObjectCount();
-    EXPECT_EQ(point->GetSubConnectCount(), views);
-
-    EXPECT_FALSE(root.DisconnectAllSrcObject());
-    EXPECT_EQ(root.GetSrcCount(), 1);
-    EXPECT_EQ(root.GetSrc(0), plain);
-    EXPECT_FALSE(root.DisconnectAllSrc());
-    EXPECT_EQ(root.GetSrcCount(), 0);
 }
 
 TEST_F(PropertyTest, DestroyTellsTheOwnerAfterTheConnectionsAreGone)

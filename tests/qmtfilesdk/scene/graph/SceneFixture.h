@@ -7,7 +7,10 @@
 
 #include <memory>
 
-// A manager and an empty scene made in it.
+namespace {
+
+// A manager and an empty scene made in it. Each test source has its own
+// (the IO tests, which use it too, have a fixture of the same name).
 class SceneFixture : public ::testing::Test
 {
 protected:
@@ -27,3 +30,5 @@ protected:
     std::unique_ptr<VQmtSdkManager, ManagerDeleter> mManager;
     VQmtScene* mScene = nullptr;
 };
+
+} // namespace
