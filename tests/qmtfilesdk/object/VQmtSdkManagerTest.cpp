@@ -41,6 +41,7 @@ TEST(VQmtSdkManager, OwnsOneEmitterAndCanReplaceIt)
 #include "ObjectTestClasses.h"
 #include "base/core/QmtSdkMemory.h"
 #include "object/VQmtDocument.h"
+#include "object/VQmtDocumentInfo.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 #include "ObjectTestClasses.h"
 #include "object/VQmtDocument.h"
 #include "object/VQmtSdkManager.h"
-#include "scene/assets/VQmtDocumentInfo.h"
+#include "object/VQmtDocumentInfo.h"
 #include "scene/assets/VQmtLibrary.h"
 #include "scene/constraints/VQmtConstraint.h"
 #include "scene/geometry/VQmtCluster.h"
