@@ -7,7 +7,7 @@ class VQmtSdkManager;
 // The class catalogue: the classes of the library, registered layer by layer.
 // No layer below includes or calls a higher one: each layer adds its part of
 // the class list to the chain here (its install function, e.g.
-// VQmtSceneClasses_Install, adds the layers below it first), and the
+// VQmtSceneClasses_Install, first adds the layers it builds on), and the
 // catalogue (catalogue/) installs every layer when the program starts. The
 // first manager's class start-up runs the chain in layer order; the last
 // manager's release runs it backwards. Without an installed layer the manager
