@@ -4,6 +4,7 @@
 #include "object/VQmtClassCatalogue.h"
 #include "object/VQmtCollection.h"
 #include "object/VQmtDocument.h"
+#include "object/VQmtDocumentInfo.h"
 #include "object/VQmtObject.h"
 
 namespace {
@@ -32,6 +33,8 @@ bool VQmtObjectClasses_Register(VQmtSdkManager& m)
     const kQmtClassId none;
 
     RegisterClass(m, VQmtObject::ClassId, "VQmtObject", none, VQmtObject::SdkManagerCreate, "Object", "");
+    RegisterClass(m, VQmtDocumentInfo::ClassId, "VQmtDocumentInfo", VQmtObject::ClassId,
+                  VQmtDocumentInfo::SdkManagerCreate, "SceneInfo", nullptr);
     RegisterClass(m, VQmtCollection::ClassId, "VQmtCollection", VQmtObject::ClassId,
                   VQmtCollection::SdkManagerCreate, "Collection", nullptr, "Collection::");
     RegisterClass(m, VQmtDocument::ClassId, "VQmtDocument", VQmtCollection::ClassId, VQmtDocument::SdkManagerCreate,

@@ -2,8 +2,9 @@
 
 class VQmtSdkManager;
 
-// The object model's part of the class list: the object, the collection and
-// the document, and the prefixes of the log messages.
+// The object model's part of the class list: the object, the document
+// information, the collection and the document, and the prefixes of the log
+// messages.
 bool VQmtObjectClasses_Register(VQmtSdkManager& manager);
 void VQmtObjectClasses_Release();
 

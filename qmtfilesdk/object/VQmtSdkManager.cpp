@@ -21,7 +21,7 @@
 #include "object/VQmtScopedLoadingDirectory.h"
 #include "object/VQmtScopedLoadingFileName.h"
 #include "object/datatypes/QmtDataTypes.h"
-#include "scene/assets/VQmtDocumentInfo.h"
+#include "object/VQmtDocumentInfo.h"
 #include "scene/assets/VQmtLibrary.h"
 #include "scene/assets/VQmtPreviewManager.h"
 #include "scene/constraints/VQmtConstraint.h"

@@ -4,8 +4,8 @@
 #include "object/VQmtClassCatalogue.h"
 #include "object/VQmtDocument.h"
 #include "object/VQmtObject.h"
+#include "object/VQmtUpperClass.h"
 #include "qmtimage/VQmtImageClasses.h"
-#include "scene/assets/VQmtDocumentInfo.h"
 #include "scene/assets/VQmtDocumentMedia.h"
 #include "scene/assets/VQmtImageWidgetPreviewGenerator.h"
 #include "scene/assets/VQmtLibrary.h"
@@ -62,6 +62,7 @@
 #include "scene/graph/VQmtPose.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/graph/VQmtTakeNodeContainer.h"
+#include "scene/processing/VQmtImplementationFilter.h"
 #include "scene/processing/VQmtProcessor.h"
 #include "scene/processing/VQmtProcessorShaderDependency.h"
 #include "scene/processing/VQmtProcessorXRefCopy.h"
@@ -135,8 +136,6 @@ bool VQmtSceneClasses_Register(VQmtSdkManager& m)
 
     RegisterClass(m, VQmtThumbnail::ClassId, "VQmtThumbnail", VQmtObject::ClassId, VQmtThumbnail::SdkManagerCreate,
                   "Thumbnail", nullptr, "Thumbnail::");
-    RegisterClass(m, VQmtDocumentInfo::ClassId, "VQmtDocumentInfo", VQmtObject::ClassId,
-                  VQmtDocumentInfo::SdkManagerCreate, "SceneInfo", nullptr);
     RegisterClass(m, VQmtGeometryWeightedMap::ClassId, "VQmtGeometryWeightedMap", VQmtObject::ClassId,
                   VQmtGeometryWeightedMap::SdkManagerCreate, "GeometryWeightedMap", nullptr, "GeometryWeightedMap::");
     RegisterClass(m, VQmtControlSetPlug::ClassId, "VQmtControlSetPlug", VQmtObject::ClassId,
@@ -284,6 +283,14 @@ bool VQmtSceneClasses_Install()
     const bool images = VQmtImageClasses_Install();
     const bool animation = VQmtAnimationClasses_Install();
     VQmtDocument::InstallMediaConnector(&VQmtDocumentMedia_ConnectVideos);
+    // The object model names these scene classes only by pointer: an object's
+    // scene and library, its shading implementations and their filters, and
+    // the take-node container that animates it.
+    VQmtUpperClass<VQmtScene>::Install(&VQmtScene::ClassId);
+    VQmtUpperClass<VQmtLibrary>::Install(&VQmtLibrary::ClassId);
+    VQmtUpperClass<VQmtImplementation>::Install(&VQmtImplementation::ClassId);
+    VQmtUpperClass<VQmtTakeNodeContainer>::Install(&VQmtTakeNodeContainer::ClassId);
+    VQmtUpperClass<const VQmtImplementationFilter, const VQmtObjectFilter>::Install();
     return VQmtClassCatalogue_AddLayer(kSceneClassesRank, &VQmtSceneClasses_Register, &VQmtSceneClasses_Release) &&
            images && animation;
 }

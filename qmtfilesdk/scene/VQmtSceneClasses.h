@@ -9,8 +9,10 @@ void VQmtSceneClasses_Release();
 
 // Adds the scene's part (and those of the object model, the images and the
 // animation below it) to the manager's class chain
-// (object/VQmtClassCatalogue.h), and lets documents connect their media's
-// video clips through the scene; installing again changes nothing.
+// (object/VQmtClassCatalogue.h); lets documents connect their media's video
+// clips through the scene, and the object model reach the scene classes it
+// names only by pointer (object/VQmtUpperClass.h). Installing again changes
+// nothing.
 bool VQmtSceneClasses_Install();
 
 // The registrations of two modules of the scene through the given manager,
