@@ -1,5 +1,5 @@
-#include "../../base/files/ScratchDir.h"
-#include "../graph/SceneFixture.h"
+#include "../base/files/ScratchDir.h"
+#include "../scene/graph/SceneFixture.h"
 
 #include "base/files/FileSystem.h"
 #include "object/datatypes/QmtDataTypes.h"
