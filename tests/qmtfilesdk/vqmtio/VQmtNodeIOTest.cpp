@@ -1,0 +1,61 @@
+#include "scene/graph/VQmtNode.h"
+
+#include "animation/curvenode/VFCurveNode.h"
+#include "animation/fcurve/VFCurve.h"
+#include "object/VQmtSdkManager.h"
+#include "scene/attributes/VQmtCamera.h"
+#include "scene/attributes/VQmtLight.h"
+#include "scene/attributes/VQmtMarker.h"
+#include "scene/attributes/VQmtNull.h"
+#include "scene/attributes/VQmtSkeleton.h"
+#include "scene/characters/VQmtCharacter.h"
+#include "scene/characters/VQmtControlSet.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/geometry/VQmtNurb.h"
+#include "scene/geometry/VQmtNurbsCurve.h"
+#include "scene/geometry/VQmtNurbsSurface.h"
+#include "scene/geometry/VQmtPatch.h"
+#include "scene/geometry/VQmtTrimNurbsSurface.h"
+#include "scene/graph/VQmtNodeAttribute.h"
+#include "scene/shading/VQmtSurfaceMaterial.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+class NodeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { mManager = VQmtSdkManager::Create(); }
+    void TearDown() override { mManager->Destroy(); }
+
+    VQmtNode* Node(const char* name) { return VQmtNode::Create(mManager, name); }
+    VQmtNull* Null(const char* name) { return VQmtNull::Create(mManager, name); }
+
+    VQmtSdkManager* mManager = nullptr;
+};
+
+} // namespace
+
+TEST_F(NodeTest, AddChildRefusesCycles)
+{
+    VQmtNode* root = Node("root");
+    VQmtNode* child = Node("child");
+    VQmtNode* grandchild = Node("grandchild");
+    root->AddChild(child);
+    child->AddChild(grandchild);
+
+    EXPECT_FALSE(root->AddChild(root));
+    EXPECT_FALSE(grandchild->AddChild(root));
+    EXPECT_FALSE(grandchild->AddChild(child));
+    EXPECT_EQ(VQmtNode::eRefusedChild, grandchild->GetLastErrorID());
+    // The hierarchy is untouched.
+    EXPECT_EQ(nullptr, root->GetParent());
+    EXPECT_EQ(root, child->GetParent());
+    EXPECT_EQ(2, root->GetChildCount(true));
+}
+
