@@ -27,6 +27,7 @@ class VQmtSurfaceMaterial;
 class VQmtTexture;
 class VQmtUserNotification;
 class VQmtXRefManager;
+class IQmtSdkManagerServices;
 class IQmtXRefResolver;
 struct VQmtSdkManagerInternal;
 
@@ -193,17 +194,20 @@ private:
     // The registered objects, all and by kind, in registration order.
     VArrayTemplate<VQmtLocalizationManager*> mLocalizationManagers;
     VQmtAddressList<VQmtObject> mObjects;
-    VQmtAddressList<VQmtImageConverter> mImageConverters;
-    VQmtAddressList<VQmtNode> mNodes;
-    VQmtAddressList<VQmtTexture> mTextures;
-    VQmtAddressList<VQmtCluster> mClusters;
-    VQmtAddressList<VQmtScene> mScenes;
+    // The kinds of the layers above are listed as objects (see
+    // VQmtSdkManagerHooks.h).
+    VQmtAddressList<VQmtObject> mImageConverters;
+    VQmtAddressList<VQmtObject> mNodes;
+    VQmtAddressList<VQmtObject> mTextures;
+    VQmtAddressList<VQmtObject> mClusters;
+    VQmtAddressList<VQmtObject> mScenes;
     VQmtAddressList<VQmtDocument> mDocuments;
-    VQmtAddressList<VQmtSurfaceMaterial> mSurfaceMaterials;
+    VQmtAddressList<VQmtObject> mSurfaceMaterials;
     VArrayTemplate<VQmtObject*> mOwnObjects;
     VQmtUserNotification* mUserNotification;
     VQmtMessageEmitter* mMessageEmitter;
-    VQmtIOPluginRegistry* mIOPluginRegistry;
+    // From the installed factory (null without one); owned.
+    IQmtSdkManagerServices* mServices;
     VError mError;
     VQmtSdkManagerInternal* mInternal;
 };
