@@ -77,10 +77,8 @@ const VQmtSdkManagerHooks* gsManagerHooks = nullptr;
 const VQmtSdkManagerListedKind* ListedKind(EQmtSdkManagerListedKind kind)
 {
     const VQmtSdkManagerHooks* hooks = gsManagerHooks;
-    if (hooks == nullptr || hooks->mListedKinds[kind].mClassId == nullptr || hooks->mListedKinds[kind].mCast == nullptr) {
-        return nullptr;
-    }
-    return &hooks->mListedKinds[kind];
+    const VQmtSdkManagerListedKind* entry = hooks != nullptr ? &hooks->mListedKinds[kind] : nullptr;
+    return entry != nullptr && entry->mClassId != nullptr && entry->mCast != nullptr ? entry : nullptr;
 }
 
 // Whether the object is of the listed kind.
@@ -201,11 +199,11 @@ VQmtSdkManager::~VQmtSdkManager()
 
 void VQmtSdkManager::Clear(VArrayTemplate<kQmtClassId>* keep, bool destroyUserNotification)
 {
-    while (mScenes.GetCount() > 0) {
-        mScenes.GetAt(0)->Destroy(true, false);
+    while (mKindLists[eQmtListedScene].GetCount() > 0) {
+        mKindLists[eQmtListedScene].GetAt(0)->Destroy(true, false);
     }
-    while (mNodes.GetCount() > 0) {
-        mNodes.GetAt(0)->Destroy(true, false);
+    while (mKindLists[eQmtListedNode].GetCount() > 0) {
+        mKindLists[eQmtListedNode].GetAt(0)->Destroy(true, false);
     }
     for (int i = 0; i < mOwnObjects.GetCount(); ++i) {
         UnregisterObject(mOwnObjects.GetAt(i));
@@ -309,8 +307,14 @@ void VQmtSdkManager::Internal_UnregisterQmtClass(kQmtClassId id)
     }
     // Objects of the class and of its derived classes, list by list (the
     // documents in fifth place).
-    const VQmtAddressList<VQmtObject>* lists[] = {&mObjects, &mImageConverters, &mNodes,  &mTextures,
-                                                  nullptr,   &mClusters,        &mScenes, &mSurfaceMaterials};
+    const VQmtAddressList<VQmtObject>* lists[] = {&mObjects,
+                                                  &mKindLists[eQmtListedImageConverter],
+                                                  &mKindLists[eQmtListedNode],
+                                                  &mKindLists[eQmtListedTexture],
+                                                  nullptr,
+                                                  &mKindLists[eQmtListedCluster],
+                                                  &mKindLists[eQmtListedScene],
+                                                  &mKindLists[eQmtListedSurfaceMaterial]};
     for (const VQmtAddressList<VQmtObject>* list : lists) {
         VArrayTemplate<VQmtObject*> doomed;
         const int count = list != nullptr ? list->GetCount() : mDocuments.GetCount();
@@ -499,26 +503,13 @@ void VQmtSdkManager::RegisterObject(const VQmtPlug* plug)
         return;
     }
     mObjects.Add(object);
-    if (IsListedKind(object, eQmtListedImageConverter)) {
-        mImageConverters.Add(object);
-    }
-    if (IsListedKind(object, eQmtListedNode)) {
-        mNodes.Add(object);
-    }
-    if (IsListedKind(object, eQmtListedTexture)) {
-        mTextures.Add(object);
-    }
-    if (IsListedKind(object, eQmtListedCluster)) {
-        mClusters.Add(object);
+    for (int kind = 0; kind < eQmtListedKindCount; ++kind) {
+        if (IsListedKind(object, static_cast<EQmtSdkManagerListedKind>(kind))) {
+            mKindLists[kind].Add(object);
+        }
     }
     if (object->Is(VQmtDocument::ClassId)) {
         mDocuments.Add(static_cast<VQmtDocument*>(object));
-    }
-    if (IsListedKind(object, eQmtListedScene)) {
-        mScenes.Add(object);
-    }
-    if (IsListedKind(object, eQmtListedSurfaceMaterial)) {
-        mSurfaceMaterials.Add(object);
     }
 }
 
@@ -540,27 +531,14 @@ void VQmtSdkManager::UnregisterObject(const VQmtPlug* plug)
         return;
     }
     mObjects.RemoveLast(object);
-    // The kind lists hold the object under its own address as a VQmtObject.
-    if (IsListedKind(object, eQmtListedImageConverter)) {
-        mImageConverters.RemoveLast(object);
-    }
-    if (IsListedKind(object, eQmtListedNode)) {
-        mNodes.RemoveLast(object);
-    }
-    if (IsListedKind(object, eQmtListedTexture)) {
-        mTextures.RemoveLast(object);
-    }
-    if (IsListedKind(object, eQmtListedCluster)) {
-        mClusters.RemoveLast(object);
+    // The lists hold the object under its own address as a VQmtObject.
+    for (int kind = 0; kind < eQmtListedKindCount; ++kind) {
+        if (IsListedKind(object, static_cast<EQmtSdkManagerListedKind>(kind))) {
+            mKindLists[kind].RemoveLast(object);
+        }
     }
     if (object->Is(VQmtDocument::ClassId)) {
         mDocuments.RemoveLast(object);
-    }
-    if (IsListedKind(object, eQmtListedScene)) {
-        mScenes.RemoveLast(object);
-    }
-    if (IsListedKind(object, eQmtListedSurfaceMaterial)) {
-        mSurfaceMaterials.RemoveLast(object);
     }
 }
 
@@ -594,27 +572,25 @@ QMT_MANAGER_LIST(VQmtDocument, mDocuments, GetDocumentCount, GetDocument)
 
 // The kind lists hold objects; their getters answer them as their kind's
 // class, through the conversion that the layers above installed.
-#define QMT_MANAGER_KIND_LIST(Type, List, Kind, CountName, GetName)                                          \
-    int VQmtSdkManager::CountName() const                                                                    \
-    {                                                                                                        \
-        return List.GetCount();                                                                              \
-    }                                                                                                        \
-    Type* VQmtSdkManager::GetName(int index) const                                                           \
-    {                                                                                                        \
-        if (index < 0 || index >= List.GetCount()) {                                                         \
-            return nullptr;                                                                                  \
-        }                                                                                                    \
-        return static_cast<Type*>(AsListedKind(List.GetAt(index), Kind));                                    \
+#define QMT_MANAGER_KIND_LIST(Type, Kind, CountName, GetName)                                            \
+    int VQmtSdkManager::CountName() const                                                                \
+    {                                                                                                    \
+        return mKindLists[Kind].GetCount();                                                              \
+    }                                                                                                    \
+    Type* VQmtSdkManager::GetName(int index) const                                                       \
+    {                                                                                                    \
+        if (index < 0 || index >= mKindLists[Kind].GetCount()) {                                         \
+            return nullptr;                                                                              \
+        }                                                                                                \
+        return static_cast<Type*>(AsListedKind(mKindLists[Kind].GetAt(index), Kind));                    \
     }
 
-QMT_MANAGER_KIND_LIST(VQmtImageConverter, mImageConverters, eQmtListedImageConverter, GetImageConverterCount,
-                      GetImageConverter)
-QMT_MANAGER_KIND_LIST(VQmtNode, mNodes, eQmtListedNode, GetNodeCount, GetNode)
-QMT_MANAGER_KIND_LIST(VQmtTexture, mTextures, eQmtListedTexture, GetTextureCount, GetTexture)
-QMT_MANAGER_KIND_LIST(VQmtCluster, mClusters, eQmtListedCluster, GetClusterCount, GetCluster)
-QMT_MANAGER_KIND_LIST(VQmtScene, mScenes, eQmtListedScene, GetSceneCount, GetScene)
-QMT_MANAGER_KIND_LIST(VQmtSurfaceMaterial, mSurfaceMaterials, eQmtListedSurfaceMaterial, GetSurfaceMaterialCount,
-                      GetSurfaceMaterial)
+QMT_MANAGER_KIND_LIST(VQmtImageConverter, eQmtListedImageConverter, GetImageConverterCount, GetImageConverter)
+QMT_MANAGER_KIND_LIST(VQmtNode, eQmtListedNode, GetNodeCount, GetNode)
+QMT_MANAGER_KIND_LIST(VQmtTexture, eQmtListedTexture, GetTextureCount, GetTexture)
+QMT_MANAGER_KIND_LIST(VQmtCluster, eQmtListedCluster, GetClusterCount, GetCluster)
+QMT_MANAGER_KIND_LIST(VQmtScene, eQmtListedScene, GetSceneCount, GetScene)
+QMT_MANAGER_KIND_LIST(VQmtSurfaceMaterial, eQmtListedSurfaceMaterial, GetSurfaceMaterialCount, GetSurfaceMaterial)
 #undef QMT_MANAGER_KIND_LIST
 
 // ---- Services -----------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "object/datatypes/VQmtDataType.h"
 #include "object/kQmtClassId.h"
 #include "object/VQmtRankedList.h"
+#include "object/VQmtSdkManagerHooks.h"
 
 class VQmtCluster;
 class VQmtDataType;
@@ -194,15 +195,9 @@ private:
     // The registered objects, all and by kind, in registration order.
     VArrayTemplate<VQmtLocalizationManager*> mLocalizationManagers;
     VQmtAddressList<VQmtObject> mObjects;
-    // The kinds of the layers above are listed as objects (see
-    // VQmtSdkManagerHooks.h).
-    VQmtAddressList<VQmtObject> mImageConverters;
-    VQmtAddressList<VQmtObject> mNodes;
-    VQmtAddressList<VQmtObject> mTextures;
-    VQmtAddressList<VQmtObject> mClusters;
-    VQmtAddressList<VQmtObject> mScenes;
+    // The kinds of the layers above are listed as objects.
+    VQmtAddressList<VQmtObject> mKindLists[eQmtListedKindCount];
     VQmtAddressList<VQmtDocument> mDocuments;
-    VQmtAddressList<VQmtObject> mSurfaceMaterials;
     VArrayTemplate<VQmtObject*> mOwnObjects;
     VQmtUserNotification* mUserNotification;
     VQmtMessageEmitter* mMessageEmitter;
