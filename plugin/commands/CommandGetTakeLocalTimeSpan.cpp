@@ -1,6 +1,6 @@
 #include "commands/CommandGetTakeLocalTimeSpan.h"
 
-#include "animation/take/VQmtTakeInfo.h"
+#include "object/VQmtTakeInfo.h"
 #include "import/QmtHoxaImport.h"
 #include "vqmtio/VQmtImporter.h"
 

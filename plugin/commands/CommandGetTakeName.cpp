@@ -1,6 +1,6 @@
 #include "commands/CommandGetTakeName.h"
 
-#include "animation/take/VQmtTakeInfo.h"
+#include "object/VQmtTakeInfo.h"
 #include "import/QmtHoxaImport.h"
 #include "vqmtio/VQmtImporter.h"
 

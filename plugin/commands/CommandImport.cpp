@@ -8,7 +8,7 @@
 #include "convert/QmtHoxaUtility.h"
 #include "dialog/HWindow.h"
 #include "import/QmtHoxaImport.h"
-#include "animation/take/VQmtTakeInfo.h"
+#include "object/VQmtTakeInfo.h"
 #include "base/math/VQmtSystemUnit.h"
 #include "scene/graph/VQmtAxisSystem.h"
 #include "ui/QmtHoxaProgressMeter.h"

@@ -23,7 +23,7 @@
 #include "ui/VQmtUIDefinition.h"
 #include "ui/VQmtUIInstance.h"
 #include "vqmtio/VQmtIOSettings.h"
-#include "animation/take/VQmtTakeInfo.h"
+#include "object/VQmtTakeInfo.h"
 #include "vqmtio/VQmtImporter.h"
 #include "vqmtio/VQmtStatistics.h"
 #include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"

@@ -10,7 +10,7 @@
 #include "api/HTime.h"
 #include "animation/curvenode/VFCurveNode.h"
 #include "animation/fcurve/VFCurve.h"
-#include "animation/take/VQmtTakeInfo.h"
+#include "object/VQmtTakeInfo.h"
 #include "base/core/VLibEnvironment.h"
 #include "base/math/VQmtColor.h"
 #include "base/time/VTimeSpan.h"

@@ -8,7 +8,7 @@
 #include "base/math/VQmtSystemUnit.h"
 #include "core/QmtHoxaSdkManager.h"
 #include "object/datatypes/qmtDateTime.h"
-#include "scene/assets/VQmtDocumentInfo.h"
+#include "object/VQmtDocumentInfo.h"
 #include "scene/graph/VQmtAxisSystem.h"
 #include "scene/graph/VQmtGlobalCameraSettings.h"
 #include "scene/graph/VQmtGlobalSettings.h"

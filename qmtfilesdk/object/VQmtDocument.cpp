@@ -1,13 +1,13 @@
 #include "object/VQmtDocument.h"
 
-#include "animation/take/VQmtTakeInfo.h"
-#include "animation/take/VQmtTakeNode.h"
 #include "base/files/PathFunctions.h"
+#include "object/IQmtTakeContainer.h"
 #include "object/VQmtConnectEvent.h"
+#include "object/VQmtDocumentInfo.h"
 #include "object/VQmtSdkManager.h"
+#include "object/VQmtTakeInfo.h"
+#include "object/VQmtUpperClass.h"
 #include "object/datatypes/QmtDataTypes.h"
-#include "scene/assets/VQmtDocumentInfo.h"
-#include "scene/graph/VQmtTakeNodeContainer.h"
 
 #include <atomic>
 
@@ -41,7 +41,7 @@ void AddOnce(VArrayTemplate<T>& array, T value)
 // Runs apply on every take-node container, all of them even after a failure;
 // a failure leaves the take error, the message followed by the take's name.
 template <class Apply>
-bool ApplyToTakeContainers(const VArrayTemplate<VQmtTakeNodeContainer*>& containers, VError& error,
+bool ApplyToTakeContainers(const VArrayTemplate<IQmtTakeContainer*>& containers, VError& error,
                            const char* message, const char* name, Apply apply)
 {
     bool failed = false;
@@ -329,14 +329,15 @@ int VQmtDocument::UnloadContent()
 
 // ---- Takes --------------------------------------------------------------------------------
 
-VArrayTemplate<VQmtTakeNodeContainer*> VQmtDocument::GetTakeNodeContainers() const
+VArrayTemplate<IQmtTakeContainer*> VQmtDocument::GetTakeNodeContainers() const
 {
-    VArrayTemplate<VQmtTakeNodeContainer*> containers;
+    VArrayTemplate<IQmtTakeContainer*> containers;
+    const kQmtClassId containerId = VQmtUpperClass<VQmtTakeNodeContainer>::GetClassId();
     const int count = mRootProperty.GetSrcObjectCount();
     for (int i = 0; i < count; ++i) {
         VQmtObject* member = mRootProperty.GetSrcObject(i);
-        if (member != nullptr && member->Is(VQmtTakeNodeContainer::ClassId)) {
-            if (VQmtTakeNodeContainer* container = dynamic_cast<VQmtTakeNodeContainer*>(member)) {
+        if (member != nullptr && member->Is(containerId)) {
+            if (IQmtTakeContainer* container = dynamic_cast<IQmtTakeContainer*>(member)) {
                 containers.Add(container);
             }
         }
@@ -348,17 +349,15 @@ bool VQmtDocument::CreateTake(char* name)
 {
     return ApplyToTakeContainers(GetTakeNodeContainers(), mError,
                                  "At least one node, texture or material already has a take called ", name,
-                                 [name](VQmtTakeNodeContainer* container) {
-                                     return container->CreateTakeNode(name) != nullptr;
-                                 });
+                                 [name](IQmtTakeContainer* container) { return container->CreateNamedTake(name); });
 }
 
 bool VQmtDocument::RemoveTake(char* name)
 {
     return ApplyToTakeContainers(GetTakeNodeContainers(), mError,
                                  "Not all nodes, textures, materials and shaders have a take called ", name,
-                                 [name](VQmtTakeNodeContainer* container) {
-                                     return name != nullptr && container->RemoveTakeNode(name);
+                                 [name](IQmtTakeContainer* container) {
+                                     return name != nullptr && container->RemoveNamedTake(name);
                                  });
 }
 
@@ -366,8 +365,8 @@ bool VQmtDocument::SetCurrentTake(char* name)
 {
     mCurrentTakeName = name != nullptr ? name : "";
     return ApplyToTakeContainers(GetTakeNodeContainers(), mError, "Not all nodes have a take node called ", name,
-                                 [name](VQmtTakeNodeContainer* container) {
-                                     return name != nullptr && container->SetCurrentTakeNode(name);
+                                 [name](IQmtTakeContainer* container) {
+                                     return name != nullptr && container->MakeTakeCurrent(name);
                                  });
 }
 
@@ -382,15 +381,14 @@ void VQmtDocument::FillTakeNameArray(VArrayTemplate<VString*>& names)
         delete names[i];
     }
     names.Clear();
-    const VArrayTemplate<VQmtTakeNodeContainer*> containers = GetTakeNodeContainers();
+    const VArrayTemplate<IQmtTakeContainer*> containers = GetTakeNodeContainers();
     for (int c = 0; c < containers.GetCount(); ++c) {
-        const int takes = containers[c]->GetTakeNodeCount();
+        const int takes = containers[c]->GetTakeCount();
         for (int t = 0; t < takes; ++t) {
-            const VQmtTakeNode* take = containers[c]->GetTakeNode(t);
-            if (take == nullptr) {
+            const char* name = containers[c]->GetTakeName(t);
+            if (name == nullptr) {
                 continue;
             }
-            const char* name = take->GetName();
             bool known = false;
             for (int n = 0; n < names.GetCount() && !known; ++n) {
                 known = *names[n] == VString(name);

@@ -5,6 +5,7 @@
 #include "base/core/VString.h"
 #include "object/VQmtCollection.h"
 
+class IQmtTakeContainer;
 class VQmtDocumentInfo;
 class VQmtTakeInfo;
 
@@ -133,7 +134,7 @@ private:
     typedef int (VQmtObject::*ContentOperation)();
     int WalkContent(ContentOperation operation);
     // The document's take-node containers, in member order.
-    VArrayTemplate<VQmtTakeNodeContainer*> GetTakeNodeContainers() const;
+    VArrayTemplate<IQmtTakeContainer*> GetTakeNodeContainers() const;
 
     VQmtProperty mRoots;
     VQmtSdkManager* mManager;

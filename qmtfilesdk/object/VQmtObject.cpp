@@ -1,21 +1,19 @@
 #include "object/VQmtObject.h"
 
-#include "animation/curvenode/VFCurveNode.h"
 #include "base/core/QmtSdkMemory.h"
+#include "base/core/VName.h"
 #include "base/diagnostics/VQmtMessage.h"
 #include "base/diagnostics/VQmtMessageEmitter.h"
+#include "object/IQmtTakeContainer.h"
 #include "object/VQmtConnectEvent.h"
 #include "object/VQmtDocument.h"
 #include "object/VQmtEvaluationInfo.h"
 #include "object/VQmtObjectPropertyChanged.h"
 #include "object/VQmtPeripheral.h"
 #include "object/VQmtSdkManager.h"
-#include "scene/assets/VQmtLibrary.h"
-#include "scene/graph/VQmtScene.h"
-#include "scene/graph/VQmtTakeNodeContainer.h"
-#include "base/core/VName.h"
-#include "scene/processing/VQmtImplementationFilter.h"
-#include "scene/shading/VQmtImplementation.h"
+#include "object/VQmtUpperClass.h"
+#include "object/properties/IQmtAnimatableOwner.h"
+#include "object/queries/VQmtObjectFilter.h"
 
 #include <cstring>
 
@@ -29,6 +27,12 @@ struct UserDataPair
     unsigned long mId;
     void* mData;
 };
+
+using TakeNodeContainerClass = VQmtUpperClass<VQmtTakeNodeContainer>;
+using SceneClass = VQmtUpperClass<VQmtScene>;
+using LibraryClass = VQmtUpperClass<VQmtLibrary>;
+using ImplementationClass = VQmtUpperClass<VQmtImplementation>;
+using ImplementationFilterClass = VQmtUpperClass<const VQmtImplementationFilter, const VQmtObjectFilter>;
 
 } // namespace
 
@@ -489,8 +493,8 @@ bool VQmtObject::PropertyNotify(eQmtPropertyNotify type, VQmtProperty* property)
             Emit(event);
         }
     }
-    VQmtTakeNodeContainer* container = GetTakeNodeContainer();
-    if (container == nullptr || static_cast<VQmtObject*>(container) == this) {
+    VQmtObject* container = TakeNodeContainerClass::ToBase(GetTakeNodeContainer());
+    if (container == nullptr || container == this) {
         return true;
     }
     return container->PropertyNotify(type, property);
@@ -500,12 +504,13 @@ bool VQmtObject::Evaluate(VQmtProperty& property, const VQmtEvaluationInfo* info
 {
     // Only an animated property has something to evaluate: its curve node in
     // the current take. Without one the value stays as it is.
-    VFCurveNode* node = property.GetVFCurveNode(false, nullptr);
-    if (node == nullptr) {
+    VQmtObject* owner = property.GetQmtObject();
+    IQmtAnimatableOwner* animatable = owner != nullptr ? dynamic_cast<IQmtAnimatableOwner*>(owner) : nullptr;
+    double values[16] = {};
+    if (animatable == nullptr ||
+        !animatable->EvaluatePropertyCurveNode(property, info != nullptr ? info->GetTime() : VTime(), values)) {
         return false;
     }
-    double values[16] = {};
-    node->Evaluate(values, info != nullptr ? info->GetTime() : VTime());
     switch (property.GetPropertyHandle().GetType()) {
     case eQmtBool:
     case eQmtInteger:
@@ -556,14 +561,15 @@ VQmtTakeNodeContainer* VQmtObject::GetTakeNodeContainer()
 
 void VQmtObject::UpdateChannelFromProperties(VQmtTakeNode* takeNode)
 {
-    VQmtTakeNodeContainer* container = GetTakeNodeContainer();
+    VQmtObject* object = TakeNodeContainerClass::ToBase(GetTakeNodeContainer());
+    IQmtTakeContainer* container = object != nullptr ? dynamic_cast<IQmtTakeContainer*>(object) : nullptr;
     if (container == nullptr) {
         return;
     }
     const VQmtPropertyHandle& root = mRootProperty.GetPropertyHandle();
     for (VQmtPropertyHandle h = root.GetFirstDescendent(); h.Valid(); h = root.GetNextDescendent(h)) {
         VQmtProperty property(h);
-        container->UpdateFCurveFromProperty(property, takeNode);
+        container->UpdateChannelsFromProperty(property, takeNode);
     }
 }
 
@@ -590,7 +596,7 @@ bool VQmtObject::ConnecNotify(const VQmtConnectEvent& event)
 
     if (type == VQmtConnectEvent::eAboutToDisconnect && mInternal->mDefaultImplementation != nullptr &&
         source != nullptr && *source == mRootProperty && destination != nullptr &&
-        destination->GetQmtObject() == static_cast<VQmtObject*>(mInternal->mDefaultImplementation)) {
+        destination->GetQmtObject() == ImplementationClass::ToBase(mInternal->mDefaultImplementation)) {
         mInternal->mDefaultImplementation = nullptr;
     }
 
@@ -664,19 +670,19 @@ VQmtDocument* VQmtObject::GetRootDocument() const
 
 VQmtScene* VQmtObject::GetScene() const
 {
-    return dynamic_cast<VQmtScene*>(mRootProperty.GetDstObject(VQmtScene::ClassId, 0));
+    return SceneClass::FromBase(mRootProperty.GetDstObject(SceneClass::GetClassId(), 0));
 }
 
 VQmtLibrary* VQmtObject::GetParentLibrary() const
 {
-    return dynamic_cast<VQmtLibrary*>(mRootProperty.GetDstObject(VQmtLibrary::ClassId, 0));
+    return LibraryClass::FromBase(mRootProperty.GetDstObject(LibraryClass::GetClassId(), 0));
 }
 
 // ---- Shading implementations -----------------------------------------------------------
 
 bool VQmtObject::AddImplementation(VQmtImplementation* implementation)
 {
-    return mRootProperty.ConnectDstObject(implementation);
+    return mRootProperty.ConnectDstObject(ImplementationClass::ToBase(implementation));
 }
 
 bool VQmtObject::RemoveImplementation(VQmtImplementation* implementation)
@@ -684,12 +690,13 @@ bool VQmtObject::RemoveImplementation(VQmtImplementation* implementation)
     if (implementation != nullptr && implementation == mInternal->mDefaultImplementation) {
         mInternal->mDefaultImplementation = nullptr;
     }
-    return mRootProperty.DisconnectDstObject(implementation);
+    return mRootProperty.DisconnectDstObject(ImplementationClass::ToBase(implementation));
 }
 
 bool VQmtObject::SetDefaultImplementation(VQmtImplementation* implementation)
 {
-    if (implementation == nullptr || !mRootProperty.IsConnectedDstObject(implementation)) {
+    if (implementation == nullptr ||
+        !mRootProperty.IsConnectedDstObject(ImplementationClass::ToBase(implementation))) {
         return false;
     }
     mInternal->mDefaultImplementation = implementation;
@@ -708,13 +715,15 @@ bool VQmtObject::HasDefaultImplementation() const
 
 int VQmtObject::GetImplementationCount(const VQmtImplementationFilter* filter) const
 {
-    const int count = mRootProperty.GetDstObjectCount(VQmtImplementation::ClassId);
+    const kQmtClassId implementationId = ImplementationClass::GetClassId();
+    const int count = mRootProperty.GetDstObjectCount(implementationId);
     if (filter == nullptr) {
         return count;
     }
+    const VQmtObjectFilter* match = ImplementationFilterClass::ToBase(filter);
     int matching = 0;
-    for (int i = 0; i < count; ++i) {
-        if (filter->Match(mRootProperty.GetDstObject(VQmtImplementation::ClassId, i))) {
+    for (int i = 0; i < count && match != nullptr; ++i) {
+        if (match->Match(mRootProperty.GetDstObject(implementationId, i))) {
             ++matching;
         }
     }
@@ -723,14 +732,16 @@ int VQmtObject::GetImplementationCount(const VQmtImplementationFilter* filter) c
 
 VQmtImplementation* VQmtObject::GetImplementation(int index, const VQmtImplementationFilter* filter) const
 {
+    const kQmtClassId implementationId = ImplementationClass::GetClassId();
     if (filter == nullptr) {
-        return dynamic_cast<VQmtImplementation*>(mRootProperty.GetDstObject(VQmtImplementation::ClassId, index));
+        return ImplementationClass::FromBase(mRootProperty.GetDstObject(implementationId, index));
     }
-    const int count = mRootProperty.GetDstObjectCount(VQmtImplementation::ClassId);
+    const VQmtObjectFilter* match = ImplementationFilterClass::ToBase(filter);
+    const int count = match != nullptr ? mRootProperty.GetDstObjectCount(implementationId) : 0;
     for (int i = 0; i < count; ++i) {
-        VQmtObject* candidate = mRootProperty.GetDstObject(VQmtImplementation::ClassId, i);
-        if (filter->Match(candidate) && index-- == 0) {
-            return dynamic_cast<VQmtImplementation*>(candidate);
+        VQmtObject* candidate = mRootProperty.GetDstObject(implementationId, i);
+        if (match->Match(candidate) && index-- == 0) {
+            return ImplementationClass::FromBase(candidate);
         }
     }
     return nullptr;

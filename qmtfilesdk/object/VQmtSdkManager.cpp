@@ -14,6 +14,7 @@
 #include "object/IQmtSdkManagerServices.h"
 #include "object/VQmtClassCatalogue.h"
 #include "object/VQmtDocument.h"
+#include "object/VQmtDocumentInfo.h"
 #include "object/VQmtLoadingStrategy.h"
 #include "object/VQmtObject.h"
 #include "object/VQmtPlugin.h"
@@ -229,10 +230,9 @@ void VQmtSdkManager::Clear(VArrayTemplate<kQmtClassId>* keep, bool destroyUserNo
     }
     // The manager's own documents survive; so do their information objects,
     // also those set on them after construction.
-    const VQmtSdkManagerHooks* hooks = gsManagerHooks;
-    for (int i = 0; hooks != nullptr && hooks->mGetDocumentInfo != nullptr && i < mOwnObjects.GetCount(); ++i) {
+    for (int i = 0; i < mOwnObjects.GetCount(); ++i) {
         VQmtDocument* document = dynamic_cast<VQmtDocument*>(mOwnObjects.GetAt(i));
-        VQmtObject* info = document != nullptr ? hooks->mGetDocumentInfo(*document) : nullptr;
+        VQmtDocumentInfo* info = document != nullptr ? document->GetDocumentInfo() : nullptr;
         if (info != nullptr && mObjects.Find(info) >= 0 && kept.Find(info) < 0) {
             kept.Add(info);
             UnregisterObject(info);

@@ -2,7 +2,6 @@
 
 #include "object/kQmtClassId.h"
 
-class VQmtDocument;
 class VQmtObject;
 class VQmtScene;
 class VQmtSdkManager;
@@ -32,16 +31,14 @@ struct VQmtSdkManagerListedKind
 
 // What the manager needs of the layers above the object model that is not
 // owned per manager: the listed kinds, the rule of which sources an object
-// may take along when it is destroyed, a document's information object and
-// the bind poses of a scene. The layers above install one table when the
-// program starts; without it the kind lists stay empty, no source may be
-// destroyed with its object, documents have no information object to keep
-// and a scene has no bind pose.
+// may take along when it is destroyed, and the bind poses of a scene. The
+// layers above install one table when the program starts; without it the
+// kind lists stay empty, no source may be destroyed with its object and a
+// scene has no bind pose.
 struct VQmtSdkManagerHooks
 {
     VQmtSdkManagerListedKind mListedKinds[eQmtListedKindCount];
     bool (*mCanDestroySrcObject)(VQmtObject* object, VQmtObject* source, bool recursive);
-    VQmtObject* (*mGetDocumentInfo)(const VQmtDocument& document);
     int (*mGetBindPoseCount)(VQmtScene* scene);
     void (*mCreateMissingBindPoses)(VQmtSdkManager& manager, VQmtScene* scene);
 };

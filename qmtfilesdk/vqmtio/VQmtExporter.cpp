@@ -4,7 +4,7 @@
 #include "base/files/PathFunctions.h"
 #include "object/VQmtDocument.h"
 #include "object/VQmtSdkManager.h"
-#include "scene/assets/VQmtDocumentInfo.h"
+#include "object/VQmtDocumentInfo.h"
 #include "vqmtio/VQmtIOPluginRegistry.h"
 #include "vqmtio/VQmtIOPluginRegistryBuiltins.h"
 #include "vqmtio/VQmtStreamOptions.h"

@@ -1,8 +1,8 @@
 #include "vqmtio/VQmtFileSummaryInfo.h"
 
-#include "animation/take/VQmtTakeInfo.h"
+#include "object/VQmtTakeInfo.h"
 #include "object/VQmtSdkManager.h"
-#include "scene/assets/VQmtDocumentInfo.h"
+#include "object/VQmtDocumentInfo.h"
 
 VQmtFileSummaryInfo::~VQmtFileSummaryInfo()
 {

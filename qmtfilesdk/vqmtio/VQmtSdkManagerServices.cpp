@@ -2,7 +2,6 @@
 
 #include "object/VQmtSdkManager.h"
 #include "object/VQmtSdkManagerHooks.h"
-#include "scene/assets/VQmtDocumentInfo.h"
 #include "scene/assets/VQmtLibrary.h"
 #include "scene/constraints/VQmtConstraint.h"
 #include "scene/geometry/VQmtCluster.h"
@@ -27,11 +26,6 @@ void* ListedObjectAs(VQmtObject* object)
     return static_cast<T*>(object);
 }
 
-VQmtObject* DocumentInfoOf(const VQmtDocument& document)
-{
-    return document.GetDocumentInfo();
-}
-
 void CreateMissingBindPosesOf(VQmtSdkManager& manager, VQmtScene* scene)
 {
     VQmtPose::CreateMissingBindPoses(manager, scene);
@@ -49,7 +43,6 @@ constexpr VQmtSdkManagerHooks kManagerHooks = {
         {&VQmtSurfaceMaterial::ClassId, &ListedObjectAs<VQmtSurfaceMaterial>},
     },
     &VQmtSdkManagerServices::CanDestroySrcObject,
-    &DocumentInfoOf,
     &VQmtPose::GetBindPoseCount,
     &CreateMissingBindPosesOf,
 };

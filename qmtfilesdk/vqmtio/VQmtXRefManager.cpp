@@ -6,7 +6,7 @@
 #include "object/VQmtDocument.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "object/properties/VQmtProperty.h"
-#include "scene/assets/VQmtDocumentInfo.h"
+#include "object/VQmtDocumentInfo.h"
 
 #include <cstring>
 #include <strings.h>

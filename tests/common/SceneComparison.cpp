@@ -2,7 +2,7 @@
 
 #include "animation/curvenode/VFCurveNode.h"
 #include "animation/fcurve/VFCurve.h"
-#include "animation/take/VQmtTakeInfo.h"
+#include "object/VQmtTakeInfo.h"
 #include "base/containers/VArrayTemplate.h"
 #include "base/containers/VSet.h"
 #include "base/time/VTime.h"

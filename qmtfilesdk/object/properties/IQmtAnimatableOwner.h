@@ -1,13 +1,15 @@
 #pragma once
 
+#include "base/time/VTime.h"
+
 class VFCurve;
 class VFCurveNode;
 class VQmtProperty;
 
-// What a property needs of the object that owns it to reach its animation
-// (the take node container of scene/ implements it). A null take name means
-// the current take of the owner's scene; without a scene there is none, and
-// the answers are null.
+// What a property, and the object base evaluating it, need of the object
+// that owns it to reach its animation (the take node container of scene/
+// implements it). A null take name means the current take of the owner's
+// scene; without a scene there is none, and the answers are null.
 class IQmtAnimatableOwner
 {
 public:
@@ -20,4 +22,7 @@ public:
     virtual VFCurveNode* CreatePropertyCurveNode(VQmtProperty& property, const char* takeName) = 0;
     // The curve of the property's channel (null: the node's own curve).
     virtual VFCurve* GetPropertyCurve(VQmtProperty& property, const char* channel, const char* takeName) = 0;
+    // Evaluates the property's curve node of the current take (never made
+    // here) at the time into values (16 doubles); false without a node.
+    virtual bool EvaluatePropertyCurveNode(VQmtProperty& property, VTime time, double* values) = 0;
 };

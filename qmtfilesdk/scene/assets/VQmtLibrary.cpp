@@ -11,7 +11,7 @@
 #include "object/queries/VQmtQueryIsA.h"
 #include "object/queries/VQmtQueryOperator.h"
 #include "object/queries/VQmtUnaryQueryOperator.h"
-#include "scene/assets/VQmtDocumentInfo.h"
+#include "object/VQmtDocumentInfo.h"
 #include "scene/assets/VQmtSwatchScene.h"
 #include "scene/attributes/QmtCloneHelpers.h"
 #include "scene/attributes/VQmtLight.h"

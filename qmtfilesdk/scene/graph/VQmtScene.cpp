@@ -1,7 +1,7 @@
 #include "scene/graph/VQmtScene.h"
 
 #include "animation/curvenode/VFCurveNode.h"
-#include "animation/take/VQmtTakeInfo.h"
+#include "object/VQmtTakeInfo.h"
 #include "object/VQmtSdkManager.h"
 #include "scene/characters/VQmtCharacter.h"
 #include "scene/characters/VQmtCharacterPose.h"

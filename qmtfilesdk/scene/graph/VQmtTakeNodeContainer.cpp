@@ -472,6 +472,39 @@ const char* VQmtTakeNodeContainer::GetTakeNodeName(int index) const
     return mTakes[index]->GetName();
 }
 
+// ---- Takes as documents ask for them ------------------------------------------------------------
+
+bool VQmtTakeNodeContainer::CreateNamedTake(char* name)
+{
+    return CreateTakeNode(name) != nullptr;
+}
+
+bool VQmtTakeNodeContainer::RemoveNamedTake(char* name)
+{
+    return RemoveTakeNode(name);
+}
+
+bool VQmtTakeNodeContainer::MakeTakeCurrent(char* name)
+{
+    return SetCurrentTakeNode(name);
+}
+
+int VQmtTakeNodeContainer::GetTakeCount() const
+{
+    return GetTakeNodeCount();
+}
+
+const char* VQmtTakeNodeContainer::GetTakeName(int index) const
+{
+    const VQmtTakeNode* take = GetTakeNode(index);
+    return take != nullptr ? take->GetName() : nullptr;
+}
+
+void VQmtTakeNodeContainer::UpdateChannelsFromProperty(VQmtProperty& property, VQmtTakeNode* takeNode)
+{
+    UpdateFCurveFromProperty(property, takeNode);
+}
+
 VQmtTakeNode* VQmtTakeNodeContainer::GetDefaultTakeNode() const
 {
     if (mTakes.GetCount() == 0) {
@@ -752,6 +785,16 @@ VFCurve* VQmtTakeNodeContainer::GetPropertyCurve(VQmtProperty& property, const c
         node = node->FindRecursive(channel);
     }
     return node != nullptr ? node->FCurveGet() : nullptr;
+}
+
+bool VQmtTakeNodeContainer::EvaluatePropertyCurveNode(VQmtProperty& property, VTime time, double* values)
+{
+    VFCurveNode* node = GetPropertyCurveNode(property, false, nullptr);
+    if (node == nullptr) {
+        return false;
+    }
+    node->Evaluate(values, time);
+    return true;
 }
 
 void VQmtTakeNodeContainer::CreateChannelsForProperty(VQmtProperty* property, VQmtTakeNode* takeNode)

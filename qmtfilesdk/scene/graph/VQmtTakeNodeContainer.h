@@ -4,6 +4,7 @@
 #include "base/core/VError.h"
 #include "base/core/VString.h"
 #include "base/time/VTime.h"
+#include "object/IQmtTakeContainer.h"
 #include "object/VQmtObject.h"
 #include "object/properties/IQmtAnimatableOwner.h"
 
@@ -29,7 +30,7 @@ struct VQmtDefaultTakeCallback
 // take "Default" always first, and a current take. It makes the curve nodes
 // of its animatable properties and keeps the curves' default values and the
 // property values in step.
-class VQmtTakeNodeContainer : public VQmtObject, public IQmtAnimatableOwner
+class VQmtTakeNodeContainer : public VQmtObject, public IQmtAnimatableOwner, public IQmtTakeContainer
 {
     QMT_OBJECT_DECLARE(VQmtTakeNodeContainer, VQmtObject)
 
@@ -92,6 +93,7 @@ public:
     VFCurveNode* GetPropertyCurveNode(VQmtProperty& property, bool createAsNeeded, const char* takeName) override;
     VFCurveNode* CreatePropertyCurveNode(VQmtProperty& property, const char* takeName) override;
     VFCurve* GetPropertyCurve(VQmtProperty& property, const char* channel, const char* takeName) override;
+    bool EvaluatePropertyCurveNode(VQmtProperty& property, VTime time, double* values) override;
     void CreateChannelsForProperty(VQmtProperty* property, VQmtTakeNode* takeNode);
     // Writes the property's value into the default values of its curves.
     virtual void UpdateFCurveFromProperty(VQmtProperty& property, VQmtTakeNode* takeNode);
@@ -110,6 +112,15 @@ protected:
 
 private:
     friend void DefaultTakeValueChangedCallback(VFCurve* curve, VFCurveEvent* event, void* data);
+
+    // What documents and the object base ask of a container, answered by
+    // the take operations above.
+    bool CreateNamedTake(char* name) override;
+    bool RemoveNamedTake(char* name) override;
+    bool MakeTakeCurrent(char* name) override;
+    int GetTakeCount() const override;
+    const char* GetTakeName(int index) const override;
+    void UpdateChannelsFromProperty(VQmtProperty& property, VQmtTakeNode* takeNode) override;
 
     void ReportError(const char* text) const;
     // The current take of the container's scene, or null without a scene.

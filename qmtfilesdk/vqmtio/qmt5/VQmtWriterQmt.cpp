@@ -1,7 +1,7 @@
 #include "vqmtio/qmt5/VQmtWriterQmt.h"
 
 #include "animation/curvenode/VFCurveNode.h"
-#include "animation/take/VQmtTakeInfo.h"
+#include "object/VQmtTakeInfo.h"
 #include "base/core/IProgress.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"

@@ -5,7 +5,7 @@
 #include "object/VQmtCollection.h"
 #include "object/VQmtDocument.h"
 #include "object/VQmtSdkManager.h"
-#include "scene/assets/VQmtDocumentInfo.h"
+#include "object/VQmtDocumentInfo.h"
 #include "scene/assets/VQmtObjectMetaData.h"
 #include "scene/assets/VQmtThumbnail.h"
 #include "scene/assets/VQmtVideo.h"

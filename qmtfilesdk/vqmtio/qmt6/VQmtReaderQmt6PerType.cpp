@@ -2,7 +2,7 @@
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 
 #include "object/VQmtDocument.h"
-#include "scene/assets/VQmtDocumentInfo.h"
+#include "object/VQmtDocumentInfo.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/fieldstream/VQmt.h"
 

@@ -13,7 +13,7 @@
 #include "animation/layertools/VFCurveSmartPlot.h"
 #include "animation/settings/VFCurveGlobalSettings.h"
 #include "animation/take/VQmtTakeNode.h"
-#include "animation/take/VQmtTakeInfo.h"
+#include "object/VQmtTakeInfo.h"
 #include "base/containers/VSet.h"
 #include "object/VQmtDocument.h"
 #include "object/VQmtSdkManager.h"

@@ -2,7 +2,7 @@
 #include "vqmtio/qmt6/VQmtWriterQmt6.h"
 
 #include "object/VQmtDocument.h"
-#include "scene/assets/VQmtDocumentInfo.h"
+#include "object/VQmtDocumentInfo.h"
 #include "scene/assets/VQmtThumbnail.h"
 #include "scene/assets/VQmtVideo.h"
 #include "scene/attributes/VQmtCamera.h"

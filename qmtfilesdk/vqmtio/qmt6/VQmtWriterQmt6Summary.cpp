@@ -2,8 +2,8 @@
 // and the password record.
 #include "vqmtio/qmt6/VQmtWriterQmt6.h"
 
-#include "animation/take/VQmtTakeInfo.h"
-#include "scene/assets/VQmtDocumentInfo.h"
+#include "object/VQmtTakeInfo.h"
+#include "object/VQmtDocumentInfo.h"
 #include "scene/constraints/VQmtConstraint.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"

@@ -1,6 +1,6 @@
 #include "../PluginTestHost.h"
 
-#include "animation/take/VQmtTakeInfo.h"
+#include "object/VQmtTakeInfo.h"
 #include "commands/CommandImportBase.h"
 #include "dialog/HWindow.h"
 #include "import/QmtHoxaImport.h"

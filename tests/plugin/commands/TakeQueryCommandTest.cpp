@@ -1,7 +1,7 @@
 #include "../PluginTestHost.h"
 
 #include "api/HDoubleArray.h"
-#include "animation/take/VQmtTakeInfo.h"
+#include "object/VQmtTakeInfo.h"
 #include "core/QmtHoxaSdkManager.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptions.h"

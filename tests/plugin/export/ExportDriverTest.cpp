@@ -2,7 +2,7 @@
 
 #include "api/HGlobal.h"
 #include "api/HStatus.h"
-#include "scene/assets/VQmtDocumentInfo.h"
+#include "object/VQmtDocumentInfo.h"
 #include "scene/attributes/VQmtNull.h"
 #include "vqmtio/VQmtIOSettings.h"
 

@@ -1,10 +1,10 @@
 #include "ObjectTestClasses.h"
 
-#include "animation/take/VQmtTakeInfo.h"
+#include "object/VQmtTakeInfo.h"
 #include "animation/take/VQmtTakeNode.h"
 #include "object/VQmtDocument.h"
 #include "object/VQmtPeripheral.h"
-#include "scene/assets/VQmtDocumentInfo.h"
+#include "object/VQmtDocumentInfo.h"
 #include "scene/assets/VQmtLibrary.h"
 #include "scene/assets/VQmtVideo.h"
 #include "scene/attributes/VQmtGenericNode.h"

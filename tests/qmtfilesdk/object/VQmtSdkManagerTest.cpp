@@ -41,7 +41,7 @@ TEST(VQmtSdkManager, OwnsOneEmitterAndCanReplaceIt)
 #include "ObjectTestClasses.h"
 #include "base/core/QmtSdkMemory.h"
 #include "object/VQmtDocument.h"
-#include "scene/assets/VQmtDocumentInfo.h"
+#include "object/VQmtDocumentInfo.h"
 #include "scene/assets/VQmtLibrary.h"
 #include "scene/constraints/VQmtConstraint.h"
 #include "scene/geometry/VQmtCluster.h"

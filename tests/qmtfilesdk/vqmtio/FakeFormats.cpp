@@ -1,9 +1,9 @@
 #include "FakeFormats.h"
 
-#include "animation/take/VQmtTakeInfo.h"
+#include "object/VQmtTakeInfo.h"
 #include "object/VQmtSdkManager.h"
 #include "object/properties/VQmtProperty.h"
-#include "scene/assets/VQmtDocumentInfo.h"
+#include "object/VQmtDocumentInfo.h"
 #include "scene/graph/VQmtAxisSystem.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"

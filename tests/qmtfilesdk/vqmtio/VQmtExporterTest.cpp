@@ -3,7 +3,7 @@
 #include "base/files/PathFunctions.h"
 #include "object/VQmtSdkManager.h"
 #include "object/properties/VQmtProperty.h"
-#include "scene/assets/VQmtDocumentInfo.h"
+#include "object/VQmtDocumentInfo.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtCommonIOSettings.h"
 #include "vqmtio/VQmtExporter.h"

@@ -3,7 +3,7 @@
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "object/properties/VQmtProperty.h"
-#include "scene/assets/VQmtDocumentInfo.h"
+#include "object/VQmtDocumentInfo.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtXRefManager.h"
 

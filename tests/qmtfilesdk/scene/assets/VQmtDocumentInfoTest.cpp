@@ -1,4 +1,4 @@
-#include "scene/assets/VQmtDocumentInfo.h"
+#include "object/VQmtDocumentInfo.h"
 
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtDataTypes.h"

@@ -2,7 +2,7 @@
 
 #include "../attributes/AttributeTestSupport.h"
 #include "base/files/VQmtLocalizationManager.h"
-#include "scene/assets/VQmtDocumentInfo.h"
+#include "object/VQmtDocumentInfo.h"
 #include "scene/assets/VQmtSwatchScene.h"
 #include "scene/attributes/VQmtLight.h"
 #include "scene/graph/VQmtNode.h"

@@ -3,7 +3,7 @@
 #include "scene/graph/VQmtScene.h"
 
 #include "animation/curvenode/VFCurveNode.h"
-#include "animation/take/VQmtTakeInfo.h"
+#include "object/VQmtTakeInfo.h"
 #include "object/VQmtSdkManager.h"
 #include "scene/attributes/VQmtCamera.h"
 #include "scene/geometry/VQmtGeometry.h"

@@ -1,8 +1,8 @@
 #include "OptionsTestSupport.h"
 
-#include "animation/take/VQmtTakeInfo.h"
+#include "object/VQmtTakeInfo.h"
 #include "object/datatypes/QmtDataTypes.h"
-#include "scene/assets/VQmtDocumentInfo.h"
+#include "object/VQmtDocumentInfo.h"
 #include "vqmtio/VQmtStreamOptions3dsReader.h"
 #include "vqmtio/VQmtStreamOptions3dsWriter.h"
 #include "vqmtio/VQmtStreamOptionsColladaReader.h"

@@ -6,7 +6,7 @@
 
 #include "animation/curvenode/VFCurveNode.h"
 #include "animation/fcurve/VFCurve.h"
-#include "animation/take/VQmtTakeInfo.h"
+#include "object/VQmtTakeInfo.h"
 #include "base/files/PathFunctions.h"
 #include "base/math/VQmtSystemUnit.h"
 #include "object/VQmtDocument.h"

@@ -4,7 +4,7 @@
 #include "SceneComparison.h"
 #include "animation/curvenode/VFCurveNode.h"
 #include "animation/fcurve/VFCurve.h"
-#include "animation/take/VQmtTakeInfo.h"
+#include "object/VQmtTakeInfo.h"
 #include "base/containers/VSet.h"
 #include "animation/settings/VFCurveGlobalSettings.h"
 #include "object/datatypes/QmtDataTypes.h"

@@ -2,7 +2,7 @@
 
 #include "animation/curvenode/VFCurveNode.h"
 #include "animation/fcurve/VFCurve.h"
-#include "animation/take/VQmtTakeInfo.h"
+#include "object/VQmtTakeInfo.h"
 #include "base/containers/VSet.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "scene/assets/VQmtThumbnail.h"

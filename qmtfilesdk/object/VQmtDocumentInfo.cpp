@@ -1,8 +1,7 @@
-#include "scene/assets/VQmtDocumentInfo.h"
+#include "object/VQmtDocumentInfo.h"
 
 #include "object/VQmtDocument.h"
 #include "object/VQmtSdkManager.h"
-#include "scene/attributes/QmtCloneHelpers.h"
 #include "object/datatypes/QmtDataTypes.h"
 
 QMT_OBJECT_IMPLEMENT(VQmtDocumentInfo)
@@ -79,11 +78,20 @@ int VQmtDocumentInfo::Compare(VQmtObject* other, eQmtCompare mode)
 
 VQmtObject* VQmtDocumentInfo::Clone(VQmtObject* container, ECloneType type) const
 {
-    VQmtDocumentInfo* clone = QmtMakeClone(*this, type, GetName());
-    if (clone != nullptr) {
-        *clone = *this;
+    VQmtDocumentInfo* clone = nullptr;
+    if (type == eReferenceClone) {
+        clone = CreateForClone(GetQmtSdkManager(), GetName(), this);
+    } else if (type == eFullClone) {
+        clone = Create(GetQmtSdkManager(), GetName());
     }
-    return QmtConnectClone(container, clone);
+    if (clone == nullptr) {
+        return nullptr;
+    }
+    *clone = *this;
+    if (container != nullptr) {
+        container->GetRootProperty().ConnectSrcObject(clone);
+    }
+    return clone;
 }
 
 VQmtThumbnail* VQmtDocumentInfo::GetSceneThumbnail() const

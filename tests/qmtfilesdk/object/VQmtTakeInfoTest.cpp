@@ -1,4 +1,4 @@
-#include "animation/take/VQmtTakeInfo.h"
+#include "object/VQmtTakeInfo.h"
 
 #include <gtest/gtest.h>
 
