@@ -1,5 +1,4 @@
 #include "object/VQmtSdkManager.h"
-#include "base/math/VQmtMatrix.h"
 
 #include "base/containers/VQmtStringSymbol.h"
 #include "base/containers/VSet2.h"
@@ -11,35 +10,19 @@
 #include "base/diagnostics/VQmtUserNotification.h"
 #include "base/files/VQmtLocalization.h"
 #include "base/files/VQmtLocalizationManager.h"
-#include "vqmtio/VQmtXRefManager.h"
 #include "legacy/VPlugInit.h"
+#include "object/IQmtSdkManagerServices.h"
 #include "object/VQmtClassCatalogue.h"
 #include "object/VQmtDocument.h"
+#include "object/VQmtDocumentInfo.h"
 #include "object/VQmtLoadingStrategy.h"
 #include "object/VQmtObject.h"
 #include "object/VQmtPlugin.h"
 #include "object/VQmtScopedLoadingDirectory.h"
 #include "object/VQmtScopedLoadingFileName.h"
+#include "object/VQmtSdkManagerHooks.h"
 #include "object/datatypes/QmtDataTypes.h"
-#include "object/VQmtDocumentInfo.h"
-#include "scene/assets/VQmtLibrary.h"
-#include "scene/assets/VQmtPreviewManager.h"
-#include "scene/constraints/VQmtConstraint.h"
-#include "scene/geometry/VQmtCluster.h"
-#include "scene/geometry/VQmtDeformer.h"
-#include "scene/geometry/VQmtGeometry.h"
-#include "scene/geometry/VQmtGeometryWeightedMap.h"
-#include "scene/geometry/VQmtSkin.h"
-#include "scene/graph/VQmtNode.h"
-#include "scene/graph/VQmtNodeAttribute.h"
-#include "scene/graph/VQmtPose.h"
-#include "scene/graph/VQmtScene.h"
-#include "scene/shading/VQmtSurfaceMaterial.h"
-#include "scene/shading/VQmtTexture.h"
-#include "vqmtio/VQmtIOPluginRegistry.h"
-#include "vqmtio/VQmtImageConverter.h"
 
-#include <cmath>
 #include <cstring>
 
 // Class registry order: the class names, byte-wise.
@@ -85,21 +68,51 @@ const char* const kManagerMessages[] = {"Object not found", ""};
 // whose file-class index takes the registered file types.
 VQmtSdkManager* gsInitializingManager = nullptr;
 
+// What the layers above tell the manager; installed before any manager
+// exists (constant initialised, so an installation from another library's
+// start-up holds).
+const VQmtSdkManagerHooks* gsManagerHooks = nullptr;
+
+// The listed kind's entry of the installed hooks; null without hooks or
+// without that kind.
+const VQmtSdkManagerListedKind* ListedKind(EQmtSdkManagerListedKind kind)
+{
+    const VQmtSdkManagerHooks* hooks = gsManagerHooks;
+    const VQmtSdkManagerListedKind* entry = hooks != nullptr ? &hooks->mListedKinds[kind] : nullptr;
+    return entry != nullptr && entry->mClassId != nullptr && entry->mCast != nullptr ? entry : nullptr;
+}
+
+// Whether the object is of the listed kind.
+bool IsListedKind(const VQmtObject* object, EQmtSdkManagerListedKind kind)
+{
+    const VQmtSdkManagerListedKind* entry = ListedKind(kind);
+    return entry != nullptr && entry->mClassId->IsValid() && object->Is(*entry->mClassId);
+}
+
+// The listed object as its kind's class, for the typed getters.
+void* AsListedKind(VQmtObject* object, EQmtSdkManagerListedKind kind)
+{
+    const VQmtSdkManagerListedKind* entry = ListedKind(kind);
+    return object != nullptr && entry != nullptr ? entry->mCast(object) : nullptr;
+}
+
 } // namespace
+
+const VQmtSdkManagerHooks* VQmtSdkManager_InstallHooks(const VQmtSdkManagerHooks* hooks)
+{
+    const VQmtSdkManagerHooks* previous = gsManagerHooks;
+    gsManagerHooks = hooks;
+    return previous;
+}
+
+const VQmtSdkManagerHooks* VQmtSdkManager_GetHooks()
+{
+    return gsManagerHooks;
+}
 
 struct VQmtSdkManagerInternal
 {
-    explicit VQmtSdkManagerInternal(VQmtSdkManager& manager)
-        : mPreviewManager(manager)
-    {
-    }
-
     VQmtFileClassIdSet mFileClassIdSet;
-    VQmtPreviewManager mPreviewManager;
-    VQmtXRefManager mXRefManager;
-    VQmtLibrary* mRootLibrary = nullptr;
-    VQmtLibrary* mSystemLibraries = nullptr;
-    VQmtLibrary* mUserLibraries = nullptr;
     VArrayTemplate<VQmtLoadingStrategy*> mLoadingStrategies;
     // The objects that Clear keeps aside while it destroys the rest.
     VArrayTemplate<VQmtObject*>* mKept = nullptr;
@@ -120,7 +133,7 @@ void VQmtSdkManager::Destroy()
 VQmtSdkManager::VQmtSdkManager()
     : mUserNotification(nullptr)
     , mMessageEmitter(nullptr)
-    , mIOPluginRegistry(nullptr)
+    , mServices(nullptr)
     , mError(kManagerMessages, 2)
     , mInternal(nullptr)
 {
@@ -131,8 +144,8 @@ VQmtSdkManager::VQmtSdkManager()
     }
     ++gsManagerRefCount;
 
-    mInternal = new VQmtSdkManagerInternal(*this);
-    mIOPluginRegistry = new VQmtIOPluginRegistry();
+    mInternal = new VQmtSdkManagerInternal();
+    mServices = IQmtSdkManagerServices::Create(*this).release();
 
     if (VQmtSdkManager_internal::mManagerInitCount == 0) {
         gsInitializingManager = this;
@@ -144,9 +157,9 @@ VQmtSdkManager::VQmtSdkManager()
 
     VTime_GetGlobalTimeModeObject();
 
-    mInternal->mRootLibrary = VQmtLibrary::Create(this, "Qmt Libraries");
-    mInternal->mSystemLibraries = VQmtLibrary::Create(mInternal->mRootLibrary, "Qmt System Libraries");
-    mInternal->mUserLibraries = VQmtLibrary::Create(mInternal->mRootLibrary, "Qmt User   Libraries");
+    if (mServices != nullptr) {
+        mServices->CreateLibraries();
+    }
 
     for (int i = 0; i < mObjects.GetCount(); ++i) {
         mOwnObjects.Add(mObjects.GetAt(i));
@@ -156,14 +169,8 @@ VQmtSdkManager::VQmtSdkManager()
 VQmtSdkManager::~VQmtSdkManager()
 {
     UnloadPlugins();
-    if (mInternal->mUserLibraries != nullptr) {
-        mInternal->mUserLibraries->Destroy(false, false);
-    }
-    if (mInternal->mSystemLibraries != nullptr) {
-        mInternal->mSystemLibraries->Destroy(false, false);
-    }
-    if (mInternal->mRootLibrary != nullptr) {
-        mInternal->mRootLibrary->Destroy(false, false);
+    if (mServices != nullptr) {
+        mServices->DestroyLibraries();
     }
     mOwnObjects.Clear();
     Clear(nullptr, true);
@@ -174,8 +181,8 @@ VQmtSdkManager::~VQmtSdkManager()
         ClassRelease();
     }
 
-    delete mIOPluginRegistry;
-    mIOPluginRegistry = nullptr;
+    delete mServices;
+    mServices = nullptr;
 
     mInternal->mLoadingStrategies.Clear();
     mInternal->mFileClassIdSet.Clear();
@@ -193,11 +200,11 @@ VQmtSdkManager::~VQmtSdkManager()
 
 void VQmtSdkManager::Clear(VArrayTemplate<kQmtClassId>* keep, bool destroyUserNotification)
 {
-    while (mScenes.GetCount() > 0) {
-        mScenes.GetAt(0)->Destroy(true, false);
+    while (mKindLists[eQmtListedScene].GetCount() > 0) {
+        mKindLists[eQmtListedScene].GetAt(0)->Destroy(true, false);
     }
-    while (mNodes.GetCount() > 0) {
-        mNodes.GetAt(0)->Destroy(true, false);
+    while (mKindLists[eQmtListedNode].GetCount() > 0) {
+        mKindLists[eQmtListedNode].GetAt(0)->Destroy(true, false);
     }
     for (int i = 0; i < mOwnObjects.GetCount(); ++i) {
         UnregisterObject(mOwnObjects.GetAt(i));
@@ -260,14 +267,8 @@ void VQmtSdkManager::Internal_ObjectDeleted(const VQmtObject* object)
     if (mInternal->mKept != nullptr) {
         RemoveFirst(*mInternal->mKept, object);
     }
-    if (object == mInternal->mRootLibrary) {
-        mInternal->mRootLibrary = nullptr;
-    }
-    if (object == mInternal->mSystemLibraries) {
-        mInternal->mSystemLibraries = nullptr;
-    }
-    if (object == mInternal->mUserLibraries) {
-        mInternal->mUserLibraries = nullptr;
+    if (mServices != nullptr) {
+        mServices->ObjectDeleted(object);
     }
 }
 
@@ -304,26 +305,21 @@ void VQmtSdkManager::Internal_UnregisterQmtClass(kQmtClassId id)
     if (!id.IsValid()) {
         return;
     }
-    // Objects of the class and of its derived classes, list by list.
-    for (int list = 0; list < 8; ++list) {
+    // Objects of the class and of its derived classes, list by list (the
+    // documents in fifth place).
+    const VQmtAddressList<VQmtObject>* lists[] = {&mObjects,
+                                                  &mKindLists[eQmtListedImageConverter],
+                                                  &mKindLists[eQmtListedNode],
+                                                  &mKindLists[eQmtListedTexture],
+                                                  nullptr,
+                                                  &mKindLists[eQmtListedCluster],
+                                                  &mKindLists[eQmtListedScene],
+                                                  &mKindLists[eQmtListedSurfaceMaterial]};
+    for (const VQmtAddressList<VQmtObject>* list : lists) {
         VArrayTemplate<VQmtObject*> doomed;
-        const int count = list == 0   ? mObjects.GetCount()
-                          : list == 1 ? mImageConverters.GetCount()
-                          : list == 2 ? mNodes.GetCount()
-                          : list == 3 ? mTextures.GetCount()
-                          : list == 4 ? mDocuments.GetCount()
-                          : list == 5 ? mClusters.GetCount()
-                          : list == 6 ? mScenes.GetCount()
-                                      : mSurfaceMaterials.GetCount();
+        const int count = list != nullptr ? list->GetCount() : mDocuments.GetCount();
         for (int i = 0; i < count; ++i) {
-            VQmtObject* object = list == 0   ? mObjects.GetAt(i)
-                                 : list == 1 ? static_cast<VQmtObject*>(mImageConverters.GetAt(i))
-                                 : list == 2 ? static_cast<VQmtObject*>(mNodes.GetAt(i))
-                                 : list == 3 ? static_cast<VQmtObject*>(mTextures.GetAt(i))
-                                 : list == 4 ? static_cast<VQmtObject*>(mDocuments.GetAt(i))
-                                 : list == 5 ? static_cast<VQmtObject*>(mClusters.GetAt(i))
-                                 : list == 6 ? static_cast<VQmtObject*>(mScenes.GetAt(i))
-                                             : static_cast<VQmtObject*>(mSurfaceMaterials.GetAt(i));
+            VQmtObject* object = list != nullptr ? list->GetAt(i) : mDocuments.GetAt(i);
             if (object->Is(id)) {
                 doomed.Add(object);
             }
@@ -507,26 +503,13 @@ void VQmtSdkManager::RegisterObject(const VQmtPlug* plug)
         return;
     }
     mObjects.Add(object);
-    if (object->Is(VQmtImageConverter::ClassId)) {
-        mImageConverters.Add(static_cast<VQmtImageConverter*>(object));
-    }
-    if (object->Is(VQmtNode::ClassId)) {
-        mNodes.Add(static_cast<VQmtNode*>(object));
-    }
-    if (object->Is(VQmtTexture::ClassId)) {
-        mTextures.Add(static_cast<VQmtTexture*>(object));
-    }
-    if (object->Is(VQmtCluster::ClassId)) {
-        mClusters.Add(static_cast<VQmtCluster*>(object));
+    for (int kind = 0; kind < eQmtListedKindCount; ++kind) {
+        if (IsListedKind(object, static_cast<EQmtSdkManagerListedKind>(kind))) {
+            mKindLists[kind].Add(object);
+        }
     }
     if (object->Is(VQmtDocument::ClassId)) {
         mDocuments.Add(static_cast<VQmtDocument*>(object));
-    }
-    if (object->Is(VQmtScene::ClassId)) {
-        mScenes.Add(static_cast<VQmtScene*>(object));
-    }
-    if (object->Is(VQmtSurfaceMaterial::ClassId)) {
-        mSurfaceMaterials.Add(static_cast<VQmtSurfaceMaterial*>(object));
     }
 }
 
@@ -548,57 +531,24 @@ void VQmtSdkManager::UnregisterObject(const VQmtPlug* plug)
         return;
     }
     mObjects.RemoveLast(object);
-    // The kind lists hold the object under its own address as a VQmtObject.
-    if (object->Is(VQmtImageConverter::ClassId)) {
-        mImageConverters.RemoveLast(object);
-    }
-    if (object->Is(VQmtNode::ClassId)) {
-        mNodes.RemoveLast(object);
-    }
-    if (object->Is(VQmtTexture::ClassId)) {
-        mTextures.RemoveLast(object);
-    }
-    if (object->Is(VQmtCluster::ClassId)) {
-        mClusters.RemoveLast(object);
+    // The lists hold the object under its own address as a VQmtObject.
+    for (int kind = 0; kind < eQmtListedKindCount; ++kind) {
+        if (IsListedKind(object, static_cast<EQmtSdkManagerListedKind>(kind))) {
+            mKindLists[kind].RemoveLast(object);
+        }
     }
     if (object->Is(VQmtDocument::ClassId)) {
         mDocuments.RemoveLast(object);
-    }
-    if (object->Is(VQmtScene::ClassId)) {
-        mScenes.RemoveLast(object);
-    }
-    if (object->Is(VQmtSurfaceMaterial::ClassId)) {
-        mSurfaceMaterials.RemoveLast(object);
     }
 }
 
 bool VQmtSdkManager::CanDestroyQmtSrcObject(VQmtObject* object, VQmtObject* source, bool recursive, bool)
 {
-    if (object == nullptr || source == nullptr) {
+    const VQmtSdkManagerHooks* hooks = gsManagerHooks;
+    if (object == nullptr || source == nullptr || hooks == nullptr || hooks->mCanDestroySrcObject == nullptr) {
         return false;
     }
-    if (object->Is(VQmtNode::ClassId)) {
-        if (source->Is(VQmtNode::ClassId)) {
-            return recursive;
-        }
-        if (source->Is(VQmtNodeAttribute::ClassId)) {
-            return source->GetRootProperty().GetDstObjectCount(VQmtNode::ClassId) <= 1;
-        }
-        return source->Is(VQmtConstraint::ClassId) || source->Is(VQmtDeformer::ClassId);
-    }
-    if (object->Is(VQmtNodeAttribute::ClassId)) {
-        if (!object->Is(VQmtGeometry::ClassId)) {
-            return false;
-        }
-        return source->Is(VQmtDeformer::ClassId) || source->Is(VQmtGeometryWeightedMap::ClassId);
-    }
-    if (object->Is(VQmtSkin::ClassId)) {
-        return source->Is(VQmtCluster::ClassId);
-    }
-    if (object->Is(VQmtDeformer::ClassId)) {
-        return false;
-    }
-    return object->Is(VQmtScene::ClassId);
+    return hooks->mCanDestroySrcObject(object, source, recursive);
 }
 
 #define QMT_MANAGER_LIST(Type, List, CountName, GetName)                                                      \
@@ -617,13 +567,31 @@ int VQmtSdkManager::GetOwnObjectCount() const
 {
     return mOwnObjects.GetCount();
 }
-QMT_MANAGER_LIST(VQmtImageConverter, mImageConverters, GetImageConverterCount, GetImageConverter)
-QMT_MANAGER_LIST(VQmtNode, mNodes, GetNodeCount, GetNode)
-QMT_MANAGER_LIST(VQmtTexture, mTextures, GetTextureCount, GetTexture)
-QMT_MANAGER_LIST(VQmtCluster, mClusters, GetClusterCount, GetCluster)
-QMT_MANAGER_LIST(VQmtScene, mScenes, GetSceneCount, GetScene)
 QMT_MANAGER_LIST(VQmtDocument, mDocuments, GetDocumentCount, GetDocument)
-QMT_MANAGER_LIST(VQmtSurfaceMaterial, mSurfaceMaterials, GetSurfaceMaterialCount, GetSurfaceMaterial)
+#undef QMT_MANAGER_LIST
+
+// The kind lists hold objects; their getters answer them as their kind's
+// class, through the conversion that the layers above installed.
+#define QMT_MANAGER_KIND_LIST(Type, Kind, CountName, GetName)                                            \
+    int VQmtSdkManager::CountName() const                                                                \
+    {                                                                                                    \
+        return mKindLists[Kind].GetCount();                                                              \
+    }                                                                                                    \
+    Type* VQmtSdkManager::GetName(int index) const                                                       \
+    {                                                                                                    \
+        if (index < 0 || index >= mKindLists[Kind].GetCount()) {                                         \
+            return nullptr;                                                                              \
+        }                                                                                                \
+        return static_cast<Type*>(AsListedKind(mKindLists[Kind].GetAt(index), Kind));                    \
+    }
+
+QMT_MANAGER_KIND_LIST(VQmtImageConverter, eQmtListedImageConverter, GetImageConverterCount, GetImageConverter)
+QMT_MANAGER_KIND_LIST(VQmtNode, eQmtListedNode, GetNodeCount, GetNode)
+QMT_MANAGER_KIND_LIST(VQmtTexture, eQmtListedTexture, GetTextureCount, GetTexture)
+QMT_MANAGER_KIND_LIST(VQmtCluster, eQmtListedCluster, GetClusterCount, GetCluster)
+QMT_MANAGER_KIND_LIST(VQmtScene, eQmtListedScene, GetSceneCount, GetScene)
+QMT_MANAGER_KIND_LIST(VQmtSurfaceMaterial, eQmtListedSurfaceMaterial, GetSurfaceMaterialCount, GetSurfaceMaterial)
+#undef QMT_MANAGER_KIND_LIST
 
 // ---- Services -----------------------------------------------------------------------------
 
@@ -639,7 +607,7 @@ void VQmtSdkManager::SetUserNotification(VQmtUserNotification* notification)
 
 VQmtIOPluginRegistry* VQmtSdkManager::GetIOPluginRegistry() const
 {
-    return mIOPluginRegistry;
+    return mServices != nullptr ? mServices->GetIOPluginRegistry() : nullptr;
 }
 
 VError& VQmtSdkManager::GetError()
@@ -659,32 +627,32 @@ const char* VQmtSdkManager::GetLastErrorString() const
 
 VQmtPreviewManager* VQmtSdkManager::GetPreviewManager()
 {
-    return &mInternal->mPreviewManager;
+    return mServices != nullptr ? mServices->GetPreviewManager() : nullptr;
 }
 
 VQmtXRefManager* VQmtSdkManager::GetXRefManager()
 {
-    return &mInternal->mXRefManager;
+    return mServices != nullptr ? mServices->GetXRefManager() : nullptr;
 }
 
 IQmtXRefResolver* VQmtSdkManager::GetXRefResolver()
 {
-    return &mInternal->mXRefManager;
+    return mServices != nullptr ? mServices->GetXRefResolver() : nullptr;
 }
 
 VQmtLibrary* VQmtSdkManager::GetRootLibrary()
 {
-    return mInternal->mRootLibrary;
+    return mServices != nullptr ? mServices->GetRootLibrary() : nullptr;
 }
 
 VQmtLibrary* VQmtSdkManager::GetSystemLibraries()
 {
-    return mInternal->mSystemLibraries;
+    return mServices != nullptr ? mServices->GetSystemLibraries() : nullptr;
 }
 
 VQmtLibrary* VQmtSdkManager::GetUserLibraries()
 {
-    return mInternal->mUserLibraries;
+    return mServices != nullptr ? mServices->GetUserLibraries() : nullptr;
 }
 
 VQmtMessageEmitter* VQmtSdkManager::GetMessageEmitter()
@@ -799,108 +767,18 @@ VString VQmtSdkManager::PrefixName(const char* prefix, const char* name)
 
 int VQmtSdkManager::GetBindPoseCount(VQmtScene* scene) const
 {
-    if (scene == nullptr) {
+    const VQmtSdkManagerHooks* hooks = gsManagerHooks;
+    if (scene == nullptr || hooks == nullptr || hooks->mGetBindPoseCount == nullptr) {
         return 0;
     }
-    int count = 0;
-    for (int i = 0; i < scene->GetPoseCount(); ++i) {
-        VQmtPose* pose = scene->GetPose(i);
-        if (pose != nullptr && pose->GetIsBindPose()) {
-            ++count;
-        }
-    }
-    return count;
+    return hooks->mGetBindPoseCount(scene);
 }
-
-namespace {
-
-// The twelve elements of the upper three columns, compared with a tolerance
-// of 0.5.
-bool SameUpperColumns(const VQmtXMatrix& a, const VQmtXMatrix& b)
-{
-    for (int row = 0; row < 4; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            if (std::fabs(a.Get(row, column) - b.Get(row, column)) > 0.5) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 void VQmtSdkManager::CreateMissingBindPoses(VQmtScene* scene)
 {
-    if (scene == nullptr) {
-        return;
-    }
-    VQmtPose* created = nullptr;
-    const VQmtXMatrix identity;
-    for (int n = 0; n < GetNodeCount(); ++n) {
-        VQmtNode* node = GetNode(n);
-        VQmtGeometry* geometry = node != nullptr ? node->GetGeometry() : nullptr;
-        if (geometry == nullptr) {
-            continue;
-        }
-        VArrayTemplate<VQmtPose*> poses;
-        VArrayTemplate<int> indexes;
-        const bool covered = VQmtPose::GetBindPoseContaining(*this, node, poses, indexes);
-        bool coveredByNew = false;
-        for (int i = 0; created != nullptr && i < poses.GetCount(); ++i) {
-            coveredByNew = coveredByNew || poses[i] == created;
-        }
-        if (geometry->GetDeformerCount(VQmtDeformer::eSKIN) < 1 || (covered && !coveredByNew)) {
-            continue;
-        }
-        VQmtSkin* skin = dynamic_cast<VQmtSkin*>(geometry->GetDeformer(0, VQmtDeformer::eSKIN));
-        if (skin == nullptr) {
-            continue;
-        }
-        const int clusters = skin->GetClusterCount();
-        bool linksAreIdentity = clusters > 0;
-        bool transformsAgree = true;
-        VQmtXMatrix first;
-        for (int c = 0; c < clusters; ++c) {
-            VQmtCluster* cluster = skin->GetCluster(c);
-            if (cluster == nullptr) {
-                continue;
-            }
-            VQmtXMatrix transform;
-            VQmtXMatrix link;
-            cluster->GetTransformMatrix(transform);
-            cluster->GetTransformLinkMatrix(link);
-            if (c == 0) {
-                first = transform;
-            }
-            linksAreIdentity = linksAreIdentity && SameUpperColumns(link, identity);
-            transformsAgree = transformsAgree && SameUpperColumns(transform, first);
-        }
-        if (linksAreIdentity && !transformsAgree) {
-            // Nothing tells where such a skin was bound: stop here rather
-            // than record a pose that would deform it wrongly.
-            return;
-        }
-        if (created == nullptr) {
-            created = VQmtPose::Create(this, "QmtSDKBindPose");
-            if (created == nullptr) {
-                return;
-            }
-            created->SetIsBindPose(true);
-            scene->AddPose(created);
-        }
-        for (int c = 0; c < clusters; ++c) {
-            VQmtCluster* cluster = skin->GetCluster(c);
-            VQmtNode* link = cluster != nullptr ? cluster->GetLink() : nullptr;
-            if (link == nullptr) {
-                continue;
-            }
-            VQmtXMatrix matrix;
-            if (c == 0) {
-                created->Add(node, VQmtMatrix(cluster->GetTransformMatrix(matrix)), false, true);
-            }
-            created->Add(link, VQmtMatrix(cluster->GetTransformLinkMatrix(matrix)), false, true);
-        }
+    const VQmtSdkManagerHooks* hooks = gsManagerHooks;
+    if (scene != nullptr && hooks != nullptr && hooks->mCreateMissingBindPoses != nullptr) {
+        hooks->mCreateMissingBindPoses(*this, scene);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "object/datatypes/VQmtDataType.h"
 #include "object/kQmtClassId.h"
 #include "object/VQmtRankedList.h"
+#include "object/VQmtSdkManagerHooks.h"
 
 class VQmtCluster;
 class VQmtDataType;
@@ -27,6 +28,7 @@ class VQmtSurfaceMaterial;
 class VQmtTexture;
 class VQmtUserNotification;
 class VQmtXRefManager;
+class IQmtSdkManagerServices;
 class IQmtXRefResolver;
 struct VQmtSdkManagerInternal;
 
@@ -193,17 +195,14 @@ private:
     // The registered objects, all and by kind, in registration order.
     VArrayTemplate<VQmtLocalizationManager*> mLocalizationManagers;
     VQmtAddressList<VQmtObject> mObjects;
-    VQmtAddressList<VQmtImageConverter> mImageConverters;
-    VQmtAddressList<VQmtNode> mNodes;
-    VQmtAddressList<VQmtTexture> mTextures;
-    VQmtAddressList<VQmtCluster> mClusters;
-    VQmtAddressList<VQmtScene> mScenes;
+    // The kinds of the layers above are listed as objects.
+    VQmtAddressList<VQmtObject> mKindLists[eQmtListedKindCount];
     VQmtAddressList<VQmtDocument> mDocuments;
-    VQmtAddressList<VQmtSurfaceMaterial> mSurfaceMaterials;
     VArrayTemplate<VQmtObject*> mOwnObjects;
     VQmtUserNotification* mUserNotification;
     VQmtMessageEmitter* mMessageEmitter;
-    VQmtIOPluginRegistry* mIOPluginRegistry;
+    // From the installed factory (null without one); owned.
+    IQmtSdkManagerServices* mServices;
     VError mError;
     VQmtSdkManagerInternal* mInternal;
 };

@@ -1,14 +1,17 @@
 #include "vqmtio/VQmtIOClasses.h"
 
+#include "object/IQmtSdkManagerServices.h"
 #include "object/IQmtXRefResolver.h"
 #include "object/VQmtClassCatalogue.h"
 #include "object/VQmtObject.h"
+#include "object/VQmtSdkManagerHooks.h"
 #include "scene/VQmtSceneClasses.h"
 #include "vqmtio/VQmtExporter.h"
 #include "vqmtio/VQmtIO.h"
 #include "vqmtio/VQmtIOSettings.h"
 #include "vqmtio/VQmtImageConverter.h"
 #include "vqmtio/VQmtImporter.h"
+#include "vqmtio/VQmtSdkManagerServices.h"
 #include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/VQmtStreamOptions3dsReader.h"
 #include "vqmtio/VQmtStreamOptions3dsWriter.h"
@@ -79,5 +82,7 @@ bool VQmtIOClasses_Install()
 {
     const bool below = VQmtSceneClasses_Install();
     IQmtXRefResolver::InstallFactory(&MakeXRefManagerResolver);
+    IQmtSdkManagerServices::InstallFactory(&VQmtSdkManagerServices::Create);
+    VQmtSdkManager_InstallHooks(&VQmtSdkManagerServices::GetHooks());
     return VQmtClassCatalogue_AddLayer(kIOClassesRank, &VQmtIOClasses_Register, &VQmtIOClasses_Release) && below;
 }

@@ -8,6 +8,8 @@ bool VQmtIOClasses_Register(VQmtSdkManager& manager);
 void VQmtIOClasses_Release();
 
 // Adds the IO's part (and the scene's and those below it) to the manager's
-// class chain (object/VQmtClassCatalogue.h), and lets the scene make fresh
-// cross-reference resolvers; installing again changes nothing.
+// class chain (object/VQmtClassCatalogue.h), lets the scene make fresh
+// cross-reference resolvers, and gives every manager its services and hooks
+// (object/IQmtSdkManagerServices.h, object/VQmtSdkManagerHooks.h);
+// installing again changes nothing.
 bool VQmtIOClasses_Install();

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "base/diagnostics/VQmtUserNotification.h"
+#include "base/math/VQmtMatrix.h"
 #include "base/math/VQmtXMatrix.h"
 #include "base/time/VTime.h"
 #include "object/VQmtSdkManager.h"
@@ -419,6 +420,115 @@ bool VQmtPose::GetRestPoseContaining(VQmtSdkManager& manager, VQmtNode* node, VA
                                      VArrayTemplate<int>& indexes)
 {
     return GetSpecificPoseContainingInManager(eRestPoseKind, manager, node, poses, indexes);
+}
+
+// ---- Bind poses of a scene -------------------------------------------------------------------
+
+int VQmtPose::GetBindPoseCount(VQmtScene* scene)
+{
+    if (scene == nullptr) {
+        return 0;
+    }
+    int count = 0;
+    for (int i = 0; i < scene->GetPoseCount(); ++i) {
+        VQmtPose* pose = scene->GetPose(i);
+        if (pose != nullptr && pose->GetIsBindPose()) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+namespace {
+
+// The twelve elements of the upper three columns, compared with a tolerance
+// of 0.5.
+bool SameUpperColumnsOfBindPose(const VQmtXMatrix& a, const VQmtXMatrix& b)
+{
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            if (std::fabs(a.Get(row, column) - b.Get(row, column)) > 0.5) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void VQmtPose::CreateMissingBindPoses(VQmtSdkManager& manager, VQmtScene* scene)
+{
+    if (scene == nullptr) {
+        return;
+    }
+    VQmtPose* created = nullptr;
+    const VQmtXMatrix identity;
+    for (int n = 0; n < manager.GetNodeCount(); ++n) {
+        VQmtNode* node = manager.GetNode(n);
+        VQmtGeometry* geometry = node != nullptr ? node->GetGeometry() : nullptr;
+        if (geometry == nullptr) {
+            continue;
+        }
+        VArrayTemplate<VQmtPose*> poses;
+        VArrayTemplate<int> indexes;
+        const bool covered = GetBindPoseContaining(manager, node, poses, indexes);
+        bool coveredByNew = false;
+        for (int i = 0; created != nullptr && i < poses.GetCount(); ++i) {
+            coveredByNew = coveredByNew || poses[i] == created;
+        }
+        if (geometry->GetDeformerCount(VQmtDeformer::eSKIN) < 1 || (covered && !coveredByNew)) {
+            continue;
+        }
+        VQmtSkin* skin = dynamic_cast<VQmtSkin*>(geometry->GetDeformer(0, VQmtDeformer::eSKIN));
+        if (skin == nullptr) {
+            continue;
+        }
+        const int clusters = skin->GetClusterCount();
+        bool linksAreIdentity = clusters > 0;
+        bool transformsAgree = true;
+        VQmtXMatrix first;
+        for (int c = 0; c < clusters; ++c) {
+            VQmtCluster* cluster = skin->GetCluster(c);
+            if (cluster == nullptr) {
+                continue;
+            }
+            VQmtXMatrix transform;
+            VQmtXMatrix link;
+            cluster->GetTransformMatrix(transform);
+            cluster->GetTransformLinkMatrix(link);
+            if (c == 0) {
+                first = transform;
+            }
+            linksAreIdentity = linksAreIdentity && SameUpperColumnsOfBindPose(link, identity);
+            transformsAgree = transformsAgree && SameUpperColumnsOfBindPose(transform, first);
+        }
+        if (linksAreIdentity && !transformsAgree) {
+            // Nothing tells where such a skin was bound: stop here rather
+            // than record a pose that would deform it wrongly.
+            return;
+        }
+        if (created == nullptr) {
+            created = VQmtPose::Create(&manager, "QmtSDKBindPose");
+            if (created == nullptr) {
+                return;
+            }
+            created->SetIsBindPose(true);
+            scene->AddPose(created);
+        }
+        for (int c = 0; c < clusters; ++c) {
+            VQmtCluster* cluster = skin->GetCluster(c);
+            VQmtNode* link = cluster != nullptr ? cluster->GetLink() : nullptr;
+            if (link == nullptr) {
+                continue;
+            }
+            VQmtXMatrix matrix;
+            if (c == 0) {
+                created->Add(node, VQmtMatrix(cluster->GetTransformMatrix(matrix)), false, true);
+            }
+            created->Add(link, VQmtMatrix(cluster->GetTransformLinkMatrix(matrix)), false, true);
+        }
+    }
 }
 
 // ---- Bind-pose validation --------------------------------------------------------------------

@@ -104,6 +104,11 @@ public:
                                       VArrayTemplate<int>& indexes);
     static bool GetRestPoseContaining(VQmtSdkManager& manager, VQmtNode* node, VArrayTemplate<VQmtPose*>& poses,
                                       VArrayTemplate<int>& indexes);
+    // How many poses of the scene are bind poses.
+    static int GetBindPoseCount(VQmtScene* scene);
+    // One new bind pose "QmtSDKBindPose" in the scene for every skinned
+    // geometry of the manager's nodes that no bind pose covers yet.
+    static void CreateMissingBindPoses(VQmtSdkManager& manager, VQmtScene* scene);
 
     // ---- Bind-pose validation -------------------------------------------------------
     // Whether the pose holds every ancestor of its nodes up to root, every

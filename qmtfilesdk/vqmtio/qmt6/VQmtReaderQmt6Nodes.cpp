@@ -8,6 +8,7 @@
 #include "base/diagnostics/AccumulatorEntry.h"
 #include "base/diagnostics/VQmtUserNotification.h"
 #include "object/VQmtDocument.h"
+#include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "object/properties/VQmtPropertyHandle.h"
 #include "scene/attributes/VQmtCamera.h"
