@@ -94,16 +94,6 @@ function(qmt_add_layer name)
   endif()
 endfunction()
 
-# A link from LAYER to layers above it, for calls upwards that are still to
-# be cut into seams. The static libraries then form a cycle, which the
-# linker resolves by going round it a few times.
-#   qmt_layer_temporary_link(LAYER higher...)
-function(qmt_layer_temporary_link layer)
-  target_link_libraries(${layer} PUBLIC ${ARGN})
-  set_property(TARGET ${layer} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
-  set_property(GLOBAL APPEND PROPERTY QMT_LAYER_LINKS_${layer} ${ARGN})
-endfunction()
-
 # LAYER and every layer it links, directly or through others.
 function(qmt_layer_closure layer out)
   set(_closure ${layer})
