@@ -1,4 +1,4 @@
-#include "ObjectTestClasses.h"
+#include "ObjectFixture.h"
 
 #include "base/diagnostics/VQmtMessage.h"
 #include "base/diagnostics/VQmtMessageEmitter.h"
@@ -8,29 +8,10 @@
 #include "object/VQmtPeripheral.h"
 #include "object/events/VQmtListener.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include <cstring>
-#include <string>
-
 namespace {
-
-} // namespace
-
-namespace {
-
-class ObjectTest : public ::testing::Test
-{
-protected:
-    ObjectTest() : mManager(MakeManagerWithTestClasses()) {}
-
-    TestThing* MakeThing(const char* name) { return TestThing::Create(mManager.get(), name); }
-
-    ManagerPtr mManager;
-};
 
 TEST_F(ObjectTest, NewObjectIdentityAndState)
 {

@@ -1,3 +1,4 @@
+#include "../object/ObjectFixture.h"
 #include "ObjectTestClasses.h"
 
 #include "object/VQmtDocument.h"
@@ -13,20 +14,6 @@
 #include <string>
 
 namespace {
-
-} // namespace
-
-namespace {
-
-class ObjectTest : public ::testing::Test
-{
-protected:
-    ObjectTest() : mManager(MakeManagerWithTestClasses()) {}
-
-    TestThing* MakeThing(const char* name) { return TestThing::Create(mManager.get(), name); }
-
-    ManagerPtr mManager;
-};
 
 TEST_F(ObjectTest, DestroyTakesDependentsAndLeavesTheRestDisconnected)
 {

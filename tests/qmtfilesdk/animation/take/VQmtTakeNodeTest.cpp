@@ -1,13 +1,4 @@
-#include "animation/take/VQmtTakeNode.h"
-
-#include "animation/curvenode/VFCurveNode.h"
-#include "legacy/datatypes/VDataTypes.h"
-#include "animation/fcurve/VFCurve.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <memory>
+#include "TakeNodeTestSupport.h"
 
 namespace
 {
@@ -16,20 +7,6 @@ VTime Seconds(double seconds)
     VTime time;
     time.SetSecondDouble(seconds);
     return time;
-}
-
-// Transform / T, R, S with X, Y, Z curves under the root.
-VFCurveNode* AddTransform(VQmtTakeNode& take)
-{
-    VFCurveNode* transform = take.GetVFCurveNode()->FindOrCreate("Transform", false);
-    const char* channels[] = {"T", "R", "S"};
-    for (const char* channel : channels)
-    {
-        VFCurveNode* node = transform->FindOrCreate(channel, false);
-        for (const char* axis : {"X", "Y", "Z"})
-            node->FindOrCreate(axis, true);
-    }
-    return transform;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "ObjectTestClasses.h"
+#include "../../object/ObjectFixture.h"
 
 #include "object/VQmtDocument.h"
 #include "scene/graph/VQmtNode.h"
@@ -6,18 +6,6 @@
 #include "scene/graph/VQmtTakeNodeContainer.h"
 #include "scene/processing/VQmtImplementationFilter.h"
 #include "scene/shading/VQmtImplementation.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
-
-#include <cstring>
-#include <string>
-
-namespace {
-
-} // namespace
 
 // An object animated by another object: its container decides.
 class RefusingContainer : public VQmtTakeNodeContainer
@@ -51,16 +39,6 @@ protected:
 QMT_OBJECT_IMPLEMENT(AnimatedThing)
 
 namespace {
-
-class ObjectTest : public ::testing::Test
-{
-protected:
-    ObjectTest() : mManager(MakeManagerWithTestClasses()) {}
-
-    TestThing* MakeThing(const char* name) { return TestThing::Create(mManager.get(), name); }
-
-    ManagerPtr mManager;
-};
 
 TEST_F(ObjectTest, Names)
 {

@@ -1,33 +1,15 @@
-#include "animation/take/VQmtTakeNode.h"
+#include "../../animation/take/TakeNodeTestSupport.h"
 
-#include "animation/curvenode/VFCurveNode.h"
-#include "animation/fcurve/VFCurve.h"
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "object/properties/VQmtProperty.h"
 #include "scene/geometry/VQmtGeometry.h"
 #include "scene/graph/VQmtNode.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
 #include <string>
 
 namespace
 {
-// Transform / T, R, S with X, Y, Z curves under the root.
-VFCurveNode* AddTransform(VQmtTakeNode& take)
-{
-    VFCurveNode* transform = take.GetVFCurveNode()->FindOrCreate("Transform", false);
-    const char* channels[] = {"T", "R", "S"};
-    for (const char* channel : channels)
-    {
-        VFCurveNode* node = transform->FindOrCreate(channel, false);
-        for (const char* axis : {"X", "Y", "Z"})
-            node->FindOrCreate(axis, true);
-    }
-    return transform;
-}
 
 struct ManagerDeleter
 {
