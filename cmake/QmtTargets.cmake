@@ -199,9 +199,8 @@ function(qmt_layer_test_classes layer target)
 endfunction()
 
 # A test, NAME, that fails when a test program of a layer (declared by
-# qmt_add_test_programs) links a layer that neither its own layer nor the
-# layer's class support for tests holds, read from the link lines of the
-# generated build files.
+# qmt_add_test_programs) links a layer that its own layer does not hold,
+# read from the link lines of the generated build files.
 function(qmt_add_layer_link_test name)
   get_property(_programs GLOBAL PROPERTY QMT_LAYER_TEST_PROGRAMS)
   get_property(_layers GLOBAL PROPERTY QMT_LAYERS)
@@ -211,17 +210,6 @@ function(qmt_add_layer_link_test name)
     list(GET _pair 0 _program)
     list(GET _pair 1 _layer)
     qmt_layer_closure(${_layer} _closure)
-    get_property(_classes GLOBAL PROPERTY QMT_LAYER_TEST_CLASSES_${_layer})
-    if(_classes)
-      get_target_property(_class_links ${_classes} INTERFACE_LINK_LIBRARIES)
-      foreach(_link IN LISTS _class_links)
-        string(REGEX REPLACE "^\\$<LINK_LIBRARY:[A-Z_]+,(.*)>$" "\\1" _link "${_link}")
-        if(_link IN_LIST _layers)
-          qmt_layer_closure(${_link} _more)
-          list(APPEND _closure ${_more})
-        endif()
-      endforeach()
-    endif()
     set(_foreign "")
     foreach(_other IN LISTS _layers)
       if(NOT _other IN_LIST _closure)
