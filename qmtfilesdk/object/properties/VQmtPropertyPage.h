@@ -97,9 +97,14 @@ public:
     void SetBatchCount(int count) { mBatchCount = count; }
     NameIndex& GetNameIndex() { return mNameIndex; }
     // Whether this page itself holds an entry for the id.
-    bool Holds(int id) const { return mEntries.Find(id) != nullptr; }
+    bool Holds(int id) const { return GetOwnEntry(id) != nullptr; }
     // The own entry of the id, or null.
-    VQmtPropertyEntry* GetOwnEntry(int id) const;
+    VQmtPropertyEntry* GetOwnEntry(int id) const
+    {
+        if (static_cast<unsigned int>(id) < mDirect.size())
+            return mDirect[static_cast<unsigned int>(id)];
+        return mOutside > 0 ? FindOutside(id) : nullptr;
+    }
 
     // Inserts an empty own entry (no items, flags word 0) for an id this page
     // does not hold; answers the page's entry for the id.
@@ -121,6 +126,12 @@ private:
     };
 
     static void ReleaseItems(VQmtPropertyEntry* entry);
+    // The own entries go through these three, which keep the direct table
+    // and the largest id in step with the map.
+    bool InsertOwn(int id, VQmtPropertyEntry* entry);
+    void RemoveOwn(int id);
+    void ClearOwn();
+    VQmtPropertyEntry* FindOutside(int id) const;
     static void FreeEntry(VQmtPropertyEntry* entry);
     void RemoveEntryIfEmpty(int id, VQmtPropertyEntry* entry);
     // Override or inherit for the reference-counted items (description, value).
@@ -135,6 +146,15 @@ private:
     void FillNameCache(VQmtPropertyNameCache::EFold fold) const;
 
     EntryMap mEntries;
+    // The own entries by id for ids below its size (null where the page
+    // holds none); ids are dense within a page's chain, so the table stays
+    // about as long as the map. Ids past it (a page holding a few high ids
+    // of a counter shared by many pages) are only in the map, and mOutside
+    // counts them.
+    std::vector<VQmtPropertyEntry*> mDirect;
+    int mOutside;
+    // The largest id the page holds, -1 when none.
+    int mMaxId;
     VQmtPropertyPage* mInstanceOf;
     VQmtAddressList<VQmtPropertyPage> mInstances;
     void* mPageData;
