@@ -46,7 +46,7 @@ int VNameMapCompare::operator()(const VPair<int, const char*>& recordKey, const 
 
 VQmtPropertyPage::VQmtPropertyPage(VQmtPropertyPage* shareCounterWith)
     : mOutside(0), mMaxId(-1), mInstanceOf(nullptr), mPageData(nullptr), mBatchCount(0), mCounter(nullptr),
-      mStamp(NextStamp())
+      mStamp(NextStamp()), mNameCacheShared(false)
 {
     if (shareCounterWith)
     {
@@ -208,23 +208,6 @@ VQmtPropertyEntry* VQmtPropertyPage::FindOutside(int id) const
     return record ? record->GetValue() : nullptr;
 }
 
-VQmtPropertyEntry* VQmtPropertyPage::GetPropertyEntry(int id, VQmtPropertyPage** page) const
-{
-    for (const VQmtPropertyPage* p = this; p; p = p->mInstanceOf)
-    {
-        VQmtPropertyEntry* entry = p->GetOwnEntry(id);
-        if (entry)
-        {
-            if (page)
-                *page = const_cast<VQmtPropertyPage*>(p);
-            return entry;
-        }
-    }
-    if (page)
-        *page = nullptr;
-    return nullptr;
-}
-
 namespace {
 
 template <class T>
@@ -375,7 +358,7 @@ int VQmtPropertyPage::AddInternal(int parentId, VQmtPropertyInfo* info, VQmtProp
     const int id = mCounter->mNextId++;
     // A current name cache takes a new id that nothing of the chain held
     // yet as it is; anything else is looked up afresh.
-    const bool keepCache = NameCacheCurrent() && GetPropertyEntry(id) == nullptr;
+    const bool keepCache = NameCacheCurrent() && !mNameCacheShared && GetPropertyEntry(id) == nullptr;
     VQmtPropertyEntry* entry = new VQmtPropertyEntry{info, value, connect, parentId, {kAllOverrides}};
     if (info)
         info->Ref();
@@ -587,13 +570,40 @@ int VQmtPropertyPage::FastFind(int parentId, const char* name, VQmtPropertyPage*
     // cache it fills on the way is shared, so one finder at a time uses it.
     static std::recursive_mutex cacheLock;
     const std::lock_guard<std::recursive_mutex> hold(cacheLock);
+    return FindInNameCache(parentId, name, typeInfo, caseSensitive);
+}
+
+bool VQmtPropertyPage::SeesNamesOfInstanceOf() const
+{
+    if (!mInstanceOf)
+        return false;
+    for (auto it = mEntries.Begin(); it != mEntries.End(); ++it)
+    {
+        const VQmtPropertyEntry* own = it->GetValue();
+        if (own->mInfo)
+            return false;
+        const VQmtPropertyEntry* inherited = mInstanceOf->GetPropertyEntry(it->GetKey());
+        if (inherited && inherited->mParentId != own->mParentId)
+            return false;
+    }
+    return true;
+}
+
+int VQmtPropertyPage::FindInNameCache(int parentId, const char* name, VQmtPropertyPage* typeInfo,
+                                      bool caseSensitive) const
+{
     if (!NameCacheCurrent())
     {
         mNameCache.Clear();
         mNameCacheChain.clear();
         for (const VQmtPropertyPage* p = this; p; p = p->mInstanceOf)
             mNameCacheChain.emplace_back(p, p->mStamp);
+        // A page that only overrides values and flags sees every name as
+        // its instance-of page does: that page's cache serves both.
+        mNameCacheShared = SeesNamesOfInstanceOf();
     }
+    if (mNameCacheShared)
+        return mInstanceOf->FindInNameCache(parentId, name, typeInfo, caseSensitive);
     const VQmtPropertyNameCache::EFold fold =
         caseSensitive ? VQmtPropertyNameCache::eExact : VQmtPropertyNameCache::eFolded;
     if (!mNameCache.IsBuilt(fold))

@@ -52,7 +52,21 @@ public:
     VQmtPropertyPage& operator=(const VQmtPropertyPage&) = delete;
 
     // ---- Lookups along the instance chain ---------------------------------
-    VQmtPropertyEntry* GetPropertyEntry(int id, VQmtPropertyPage** page = nullptr) const;
+    VQmtPropertyEntry* GetPropertyEntry(int id, VQmtPropertyPage** page = nullptr) const
+    {
+        for (const VQmtPropertyPage* p = this; p; p = p->mInstanceOf)
+        {
+            if (VQmtPropertyEntry* entry = p->GetOwnEntry(id))
+            {
+                if (page)
+                    *page = const_cast<VQmtPropertyPage*>(p);
+                return entry;
+            }
+        }
+        if (page)
+            *page = nullptr;
+        return nullptr;
+    }
     VQmtPropertyInfo* GetPropertyItem(const VQmtPropertyInfo*, int id, VQmtPropertyPage** page = nullptr) const;
     VQmtPropertyValue* GetPropertyItem(const VQmtPropertyValue*, int id, VQmtPropertyPage** page = nullptr) const;
     VQmtPropertyConnect* GetPropertyItem(const VQmtPropertyConnect*, int id,
@@ -144,6 +158,12 @@ private:
     // Whether the name cache was filled from the chain as it is now.
     bool NameCacheCurrent() const;
     void FillNameCache(VQmtPropertyNameCache::EFold fold) const;
+    // The cache part of FastFind, with the cache lock held.
+    int FindInNameCache(int parentId, const char* name, VQmtPropertyPage* typeInfo, bool caseSensitive) const;
+    // Whether every name and parent seen from this page is the one its
+    // instance-of page sees: no own entry holds a description or another
+    // parent.
+    bool SeesNamesOfInstanceOf() const;
 
     EntryMap mEntries;
     // The own entries by id for ids below its size (null where the page
@@ -169,4 +189,7 @@ private:
     // chain's pages it was filled from.
     mutable VQmtPropertyNameCache mNameCache;
     mutable std::vector<std::pair<const VQmtPropertyPage*, std::uint64_t>> mNameCacheChain;
+    // Set when the cache was found current: the instance-of page's cache
+    // answers for this page, whose own stays empty.
+    mutable bool mNameCacheShared;
 };

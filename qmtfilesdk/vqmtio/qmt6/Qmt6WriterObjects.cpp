@@ -1,5 +1,6 @@
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
 
+#include "object/properties/VQmtPropertyPage.h"
 #include "scene/geometry/VQmtGeometry.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/geometry/VQmtNurb.h"
@@ -37,10 +38,29 @@ std::vector<VQmtProperty> PropertyHierarchy(const VQmtProperty& root)
     const VQmtPropertyHandle& top = root.GetPropertyHandle();
     std::vector<VQmtPropertyHandle> handles;
     std::vector<int> parents;
-    for (VQmtPropertyHandle handle = top.GetFirstDescendent(); handle.Valid(); handle = top.GetNextDescendent(handle))
+    VQmtPropertyPage* page = top.GetPage();
+    if (top.GetId() == 0 && page != nullptr)
     {
-        handles.push_back(handle);
-        parents.push_back(handle.GetParent().GetId());
+        // Below a page's root every id with a parent is a descendant: one
+        // look at each id gives both.
+        const int bound = page->GetPropertyEntryCount();
+        for (int id = page->GetMinimumPropertyId(0, true); id < bound; ++id)
+        {
+            const int parent = page->GetParentId(id);
+            if (parent == -1)
+                continue;
+            handles.push_back(VQmtPropertyHandle(page, id));
+            parents.push_back(parent);
+        }
+    }
+    else
+    {
+        for (VQmtPropertyHandle handle = top.GetFirstDescendent(); handle.Valid();
+             handle = top.GetNextDescendent(handle))
+        {
+            handles.push_back(handle);
+            parents.push_back(handle.GetParent().GetId());
+        }
     }
     // Slot n stands for the top; a parent that is neither the top nor one of
     // the descendants leaves its children out.
