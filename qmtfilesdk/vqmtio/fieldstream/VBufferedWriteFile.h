@@ -25,9 +25,10 @@ public:
     VBufferedWriteFile(VChainedFile* next, bool ownsNext);
     ~VBufferedWriteFile() override;
 
-    using VChainedFile::Open;
     bool Open(const char* path, int openMode, bool text) override;
     bool Open(const char* path, const char* fopenMode) override;
+    bool Open(VFile* file) override;
+    bool Open(void* buffer, unsigned long size, bool growable) override;
     void Close() override;
     unsigned long Read(void* buffer, unsigned long count) override;
     char* ReadString(char* buffer, int size) override;
@@ -57,4 +58,7 @@ private:
     long mStart;
     long mCursor;
     bool mFailed;
+    // Set when the layers below answered no error and have not been called
+    // since: a write that only fills the memory asks them nothing.
+    bool mBelowClean;
 };
