@@ -136,8 +136,18 @@ void AddLayers(VQmtScene* scene, VQmtNode* node, VQmtMesh* mesh, std::vector<dou
     layer->SetMaterials(materials);
 }
 
-// The baseline: the mesh's arrays and the nodes' property values, each
-// array written by one fwrite.
+// The mesh's arrays and the nodes' property values, each array written by
+// one fwrite.
+void WriteArrays(FILE* file, VQmtMesh* mesh, const std::vector<double>& nodeValues, const std::vector<int>& indices)
+{
+    std::fwrite(mesh->GetControlPoints(), sizeof(VQmtVector4), static_cast<size_t>(mesh->GetControlPointsCount()),
+                file);
+    std::fwrite(mesh->GetPolygonVertices(), sizeof(int), static_cast<size_t>(mesh->GetPolygonVertexCount()), file);
+    std::fwrite(nodeValues.data(), sizeof(double), nodeValues.size(), file);
+    std::fwrite(indices.data(), sizeof(int), indices.size(), file);
+}
+
+// The baseline: the arrays into the file.
 double RawWrite(const std::string& path, VQmtMesh* mesh, const std::vector<double>& nodeValues,
                 const std::vector<int>& indices)
 {
@@ -145,11 +155,7 @@ double RawWrite(const std::string& path, VQmtMesh* mesh, const std::vector<doubl
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
         return 0.0;
-    std::fwrite(mesh->GetControlPoints(), sizeof(VQmtVector4), static_cast<size_t>(mesh->GetControlPointsCount()),
-                file);
-    std::fwrite(mesh->GetPolygonVertices(), sizeof(int), static_cast<size_t>(mesh->GetPolygonVertexCount()), file);
-    std::fwrite(nodeValues.data(), sizeof(double), nodeValues.size(), file);
-    std::fwrite(indices.data(), sizeof(int), indices.size(), file);
+    WriteArrays(file, mesh, nodeValues, indices);
     std::fclose(file);
     return bench::MillisecondsSince(start);
 }
@@ -165,11 +171,7 @@ double RawWriteDurable(const std::string& path, VQmtMesh* mesh, const std::vecto
     FILE* file = std::fopen(temporary.c_str(), "wb");
     if (file == nullptr)
         return 0.0;
-    std::fwrite(mesh->GetControlPoints(), sizeof(VQmtVector4), static_cast<size_t>(mesh->GetControlPointsCount()),
-                file);
-    std::fwrite(mesh->GetPolygonVertices(), sizeof(int), static_cast<size_t>(mesh->GetPolygonVertexCount()), file);
-    std::fwrite(nodeValues.data(), sizeof(double), nodeValues.size(), file);
-    std::fwrite(indices.data(), sizeof(int), indices.size(), file);
+    WriteArrays(file, mesh, nodeValues, indices);
     const bool synced = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
     std::fclose(file);
     if (!synced || std::rename(temporary.c_str(), path.c_str()) != 0)

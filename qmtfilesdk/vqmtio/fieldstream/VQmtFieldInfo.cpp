@@ -70,6 +70,7 @@ VQmtFieldInfo::VQmtFieldInfo()
     , mValueCount(0)
     , mValueOffsets(nullptr)
     , mValueLengths(nullptr)
+    , mHeapTable(nullptr)
     , mOwnsBlock(false)
     , mExtensionPosition(0)
     , mScratch(nullptr)
@@ -78,8 +79,7 @@ VQmtFieldInfo::VQmtFieldInfo()
 
 VQmtFieldInfo::~VQmtFieldInfo()
 {
-    delete[] mValueOffsets;
-    delete[] mValueLengths;
+    delete[] mHeapTable;
     if (mOwnsBlock)
         QmtSdkFree(mBlock);
     FreeScratch();
@@ -119,22 +119,23 @@ bool VQmtFieldInfo::SetBufferValues(int count, int byteLength, char* block, bool
     // Every value takes at least two bytes (its type code and one data byte).
     if (count > byteLength / 2)
         return false;
-    int* offsets = new (std::nothrow) int[count > 0 ? count : 1];
-    int* lengths = new (std::nothrow) int[count > 0 ? count : 1];
-    if (!offsets || !lengths)
-    {
-        delete[] offsets;
-        delete[] lengths;
+    // A few values are walked into a table on the stack and kept inline;
+    // the table in place stays as it was until the walk succeeded.
+    const bool small = count <= kInlineValues;
+    int staged[2 * kInlineValues];
+    int* table = small ? staged : new (std::nothrow) int[2 * static_cast<size_t>(count)];
+    if (!table)
         return false;
-    }
+    int* offsets = table;
+    int* lengths = table + (small ? kInlineValues : count);
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(block);
     long long position = 0;
     for (int i = 0; i < count; ++i)
     {
         if (position >= byteLength)
         {
-            delete[] offsets;
-            delete[] lengths;
+            if (!small)
+                delete[] table;
             return false;
         }
         const char code = static_cast<char>(bytes[position]);
@@ -160,20 +161,31 @@ bool VQmtFieldInfo::SetBufferValues(int count, int byteLength, char* block, bool
         }
         if (length < 0 || length > room)
         {
-            delete[] offsets;
-            delete[] lengths;
+            if (!small)
+                delete[] table;
             return false;
         }
         offsets[i] = static_cast<int>(data);
         lengths[i] = static_cast<int>(length);
         position = data + length;
     }
-    delete[] mValueOffsets;
-    delete[] mValueLengths;
+    delete[] mHeapTable;
+    mHeapTable = nullptr;
     if (mOwnsBlock && mBlock != block)
         QmtSdkFree(mBlock);
-    mValueOffsets = offsets;
-    mValueLengths = lengths;
+    if (small)
+    {
+        std::memcpy(mInlineTable, offsets, sizeof(int) * static_cast<size_t>(count));
+        std::memcpy(mInlineTable + kInlineValues, lengths, sizeof(int) * static_cast<size_t>(count));
+        mValueOffsets = mInlineTable;
+        mValueLengths = mInlineTable + kInlineValues;
+    }
+    else
+    {
+        mHeapTable = table;
+        mValueOffsets = offsets;
+        mValueLengths = lengths;
+    }
     mBlock = block;
     mValueCount = count;
     mOwnsBlock = owned;

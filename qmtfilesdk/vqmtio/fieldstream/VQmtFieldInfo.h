@@ -86,8 +86,13 @@ private:
     std::vector<int> mTextOffsets;
     char* mBlock;
     int mValueCount;
+    // Where each binary value's data starts and how long it is: in the
+    // inline table for a few values, else in mHeapTable.
     int* mValueOffsets;
     int* mValueLengths;
+    static constexpr int kInlineValues = 8;
+    int mInlineTable[2 * kInlineValues];
+    int* mHeapTable;
     bool mOwnsBlock;
     int mExtensionPosition;
     unsigned char* mScratch;

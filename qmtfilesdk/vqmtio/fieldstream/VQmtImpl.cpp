@@ -363,7 +363,8 @@ void VQmt::VQmtImpl::FieldWriteBegin(const char* name)
         record = LevelRecord();
         record.mPosition = static_cast<int32_t>(position);
         // The counts are completed later; the header goes out in one piece.
-        unsigned char header[13 + 255] = {};
+        unsigned char header[13 + 255];
+        std::memset(header, 0, 12);
         header[12] = static_cast<unsigned char>(length);
         std::memcpy(header + 13, text, length);
         WriteBytes(header, 13 + length);
