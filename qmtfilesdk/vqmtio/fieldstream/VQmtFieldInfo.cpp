@@ -74,6 +74,7 @@ VQmtFieldInfo::VQmtFieldInfo()
     , mOwnsBlock(false)
     , mExtensionPosition(0)
     , mScratch(nullptr)
+    , mScratchSize(0)
 {
 }
 
@@ -360,7 +361,7 @@ const char* VQmtFieldInfo::GetValueC(int index, bool swap)
     if (stored == 0)
         return kEmpty;
     const char* text = reinterpret_cast<const char*>(data + 4);
-    unsigned char* out = NewScratch(static_cast<size_t>(stored) + 3);
+    unsigned char* out = TextScratch(static_cast<size_t>(stored) + 3);
     if (!out)
         return kEmpty;
     const size_t first = strnlen(text, stored);
@@ -417,14 +418,24 @@ const void* VQmtFieldInfo::GetValueR(int index, bool swap, int* size)
 unsigned char* VQmtFieldInfo::NewScratch(size_t bytes)
 {
     FreeScratch();
-    mScratch = new (std::nothrow) unsigned char[bytes > 0 ? bytes : 1];
+    const size_t size = bytes > 0 ? bytes : 1;
+    mScratch = new (std::nothrow) unsigned char[size];
+    mScratchSize = mScratch ? size : 0;
     return mScratch;
+}
+
+unsigned char* VQmtFieldInfo::TextScratch(size_t bytes)
+{
+    if (mScratch && bytes <= mScratchSize)
+        return mScratch;
+    return NewScratch(bytes);
 }
 
 void VQmtFieldInfo::FreeScratch()
 {
     delete[] mScratch;
     mScratch = nullptr;
+    mScratchSize = 0;
 }
 
 void* VQmtFieldInfo::DecompressArray(const void* data, int compressedBytes, int expectedBytes)
@@ -457,6 +468,7 @@ bool* VQmtFieldInfo::ConvertStoredItemArray(const bool* items, int count, bool)
         copy[i] = source[i] != 0 ? 1 : 0;
     FreeScratch();
     mScratch = copy;
+    mScratchSize = static_cast<size_t>(count);
     return reinterpret_cast<bool*>(mScratch);
 }
 

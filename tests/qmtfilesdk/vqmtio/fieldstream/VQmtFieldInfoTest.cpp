@@ -95,3 +95,17 @@ TEST(VQmtFieldInfo, BinaryValuesOfAnyCountAndRefusedBlocks)
     EXPECT_EQ(info.GetValueType(0), 'I');
     EXPECT_EQ(info.GetValueType(1), 'D');
 }
+
+// Texts read one after the other, longer and shorter in turn and across the
+// "::" form, each come out whole.
+TEST(VQmtFieldInfo, TextsReadInTurnComeOutWhole)
+{
+    const std::string joined = std::string("Model") + '\0' + '\x01' + "Space";
+    Block block;
+    block.S(std::string(300, 'L')).S("s").S(joined).S("");
+    VQmtFieldInfo info;
+    ASSERT_TRUE(info.SetBufferValues(block.Count(), block.Length(), block.Data(), false, false));
+    const std::string expected[] = {std::string(300, 'L'), "s", "Space::Model", ""};
+    for (const int index : {0, 1, 0, 2, 1, 3, 2})
+        EXPECT_EQ(std::string(info.GetValueC(index, false)), expected[index]) << index;
+}
