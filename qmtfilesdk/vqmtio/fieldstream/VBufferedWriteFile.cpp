@@ -10,6 +10,7 @@ VBufferedWriteFile::VBufferedWriteFile(VChainedFile* next, bool ownsNext)
     , mCursor(-1)
     , mFailed(false)
     , mBelowClean(false)
+    , mBelowOpen(false)
 {
 }
 
@@ -22,7 +23,7 @@ long VBufferedWriteFile::Cursor()
 {
     if (mCursor < 0)
     {
-        mBelowClean = false;
+        TouchBelow();
         mCursor = VChainedFile::GetPosition();
     }
     return mCursor;
@@ -32,7 +33,7 @@ bool VBufferedWriteFile::WriteOut(unsigned long count)
 {
     if (count == 0)
         return true;
-    mBelowClean = false;
+    TouchBelow();
     bool ok = !mFailed && VChainedFile::SetPosition(mStart) == 0 &&
               VChainedFile::Write(mKept.data(), count) == count;
     if (!ok)
@@ -50,7 +51,7 @@ bool VBufferedWriteFile::FlushAll()
     const long cursor = mCursor;
     const bool atEnd = cursor == mStart + static_cast<long>(mUsed);
     bool ok = WriteOut(mUsed);
-    mBelowClean = false;
+    TouchBelow();
     if (ok && !atEnd)
         ok = VChainedFile::SetPosition(cursor) == 0;
     mStart = cursor;
@@ -68,7 +69,7 @@ unsigned long VBufferedWriteFile::Write(const void* data, unsigned long count)
         FlushAll();
         if (count >= kDirectBytes)
         {
-            mBelowClean = false;
+            TouchBelow();
             if (mFailed || VChainedFile::SetPosition(cursor) != 0)
                 return 0;
             const unsigned long written = VChainedFile::Write(data, count);
@@ -109,7 +110,7 @@ int VBufferedWriteFile::SetPosition(long position)
         return 0;
     }
     mCursor = -1;
-    mBelowClean = false;
+    TouchBelow();
     return VChainedFile::SetPosition(position);
 }
 
@@ -121,7 +122,7 @@ bool VBufferedWriteFile::Open(const char* path, int openMode, bool text)
     mUsed = 0;
     mCursor = -1;
     mFailed = false;
-    mBelowClean = false;
+    TouchBelow();
     return VChainedFile::Open(path, openMode, text);
 }
 
@@ -131,7 +132,7 @@ bool VBufferedWriteFile::Open(const char* path, const char* fopenMode)
     mUsed = 0;
     mCursor = -1;
     mFailed = false;
-    mBelowClean = false;
+    TouchBelow();
     return VChainedFile::Open(path, fopenMode);
 }
 
@@ -141,7 +142,7 @@ bool VBufferedWriteFile::Open(VFile* file)
     mUsed = 0;
     mCursor = -1;
     mFailed = false;
-    mBelowClean = false;
+    TouchBelow();
     return VChainedFile::Open(file);
 }
 
@@ -151,7 +152,7 @@ bool VBufferedWriteFile::Open(void* buffer, unsigned long size, bool growable)
     mUsed = 0;
     mCursor = -1;
     mFailed = false;
-    mBelowClean = false;
+    TouchBelow();
     return VChainedFile::Open(buffer, size, growable);
 }
 
@@ -159,7 +160,7 @@ void VBufferedWriteFile::Close()
 {
     FlushAll();
     mCursor = -1;
-    mBelowClean = false;
+    TouchBelow();
     VChainedFile::Close();
 }
 
@@ -167,7 +168,7 @@ unsigned long VBufferedWriteFile::Read(void* buffer, unsigned long count)
 {
     FlushAll();
     mCursor = -1;
-    mBelowClean = false;
+    TouchBelow();
     return VChainedFile::Read(buffer, count);
 }
 
@@ -175,7 +176,7 @@ char* VBufferedWriteFile::ReadString(char* buffer, int size)
 {
     FlushAll();
     mCursor = -1;
-    mBelowClean = false;
+    TouchBelow();
     return VChainedFile::ReadString(buffer, size);
 }
 
@@ -183,8 +184,21 @@ void VBufferedWriteFile::Seek(int from, long offset)
 {
     FlushAll();
     mCursor = -1;
-    mBelowClean = false;
+    TouchBelow();
     VChainedFile::Seek(from, offset);
+}
+
+void VBufferedWriteFile::TouchBelow()
+{
+    mBelowClean = false;
+    mBelowOpen = false;
+}
+
+bool VBufferedWriteFile::IsOpened()
+{
+    if (!mBelowOpen)
+        mBelowOpen = VChainedFile::IsOpened();
+    return mBelowOpen;
 }
 
 int VBufferedWriteFile::GetError()
@@ -202,14 +216,14 @@ int VBufferedWriteFile::GetError()
 void VBufferedWriteFile::ClearError()
 {
     mFailed = false;
-    mBelowClean = false;
+    TouchBelow();
     VChainedFile::ClearError();
 }
 
 bool VBufferedWriteFile::EndOfFile()
 {
     FlushAll();
-    mBelowClean = false;
+    TouchBelow();
     return VChainedFile::EndOfFile();
 }
 
@@ -217,20 +231,20 @@ int VBufferedWriteFile::Truncate(unsigned long length)
 {
     FlushAll();
     mCursor = -1;
-    mBelowClean = false;
+    TouchBelow();
     return VChainedFile::Truncate(length);
 }
 
 bool VBufferedWriteFile::Flush()
 {
     const bool ok = FlushAll();
-    mBelowClean = false;
+    TouchBelow();
     return VChainedFile::Flush() && ok;
 }
 
 bool VBufferedWriteFile::Sync()
 {
     const bool ok = FlushAll();
-    mBelowClean = false;
+    TouchBelow();
     return VChainedFile::Sync() && ok;
 }

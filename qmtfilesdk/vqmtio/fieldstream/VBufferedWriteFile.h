@@ -36,6 +36,7 @@ public:
     void Seek(int from, long offset) override;
     long GetPosition() override;
     int SetPosition(long position) override;
+    bool IsOpened() override;
     int GetError() override;
     void ClearError() override;
     bool EndOfFile() override;
@@ -49,6 +50,9 @@ private:
     // Everything kept goes below, which is then left at the write position.
     bool FlushAll();
     long Cursor();
+    // Called before anything goes to the layers below: their answers are
+    // asked afresh afterwards.
+    void TouchBelow();
 
     // The kept bytes are the first mUsed of mKept.
     std::vector<char> mKept;
@@ -61,4 +65,7 @@ private:
     // Set when the layers below answered no error and have not been called
     // since: a write that only fills the memory asks them nothing.
     bool mBelowClean;
+    // Set when the layers below answered that they are open and have not
+    // been called since.
+    bool mBelowOpen;
 };

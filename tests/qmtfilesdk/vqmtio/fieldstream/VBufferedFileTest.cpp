@@ -125,7 +125,12 @@ public:
         mPosition = position;
         return 0;
     }
-    bool IsOpened() override { return true; }
+    bool IsOpened() override
+    {
+        ++mOpenAsks;
+        return mOpen;
+    }
+    void Close() override { mOpen = false; }
     int GetError() override
     {
         ++mErrorAsks;
@@ -136,12 +141,15 @@ public:
     bool mFailWrites = false;
     int mError = 0;
     int mErrorAsks = 0;
+    bool mOpen = true;
+    int mOpenAsks = 0;
     long mPosition = 0;
 };
 } // namespace
 
 // Writes that only fill the memory leave the layers below unasked; a
-// failure below shows from the write that met it on, until cleared.
+// failure below shows from the write that met it on, until cleared; a
+// closed layer below is seen closed.
 TEST(VBufferedFile, WriteBufferAsksBelowForErrorsOnlyAfterCallingIt)
 {
     ErrorLayer* below = new ErrorLayer;
@@ -156,6 +164,11 @@ TEST(VBufferedFile, WriteBufferAsksBelowForErrorsOnlyAfterCallingIt)
         ASSERT_EQ(buffered.GetError(), 0);
     }
     EXPECT_EQ(below->mErrorAsks, asks);
+    EXPECT_TRUE(buffered.IsOpened());
+    const int openAsks = below->mOpenAsks;
+    ASSERT_EQ(buffered.Write(bytes.data(), bytes.size()), bytes.size());
+    EXPECT_TRUE(buffered.IsOpened());
+    EXPECT_EQ(below->mOpenAsks, openAsks);
 
     below->mFailWrites = true;
     for (unsigned long written = 0; written <= VBufferedWriteFile::kLimitBytes; written += bytes.size())
@@ -166,6 +179,9 @@ TEST(VBufferedFile, WriteBufferAsksBelowForErrorsOnlyAfterCallingIt)
     below->mFailWrites = false;
     buffered.ClearError();
     EXPECT_EQ(buffered.GetError(), 0);
+    buffered.Close();
+    EXPECT_FALSE(buffered.IsOpened());
+    EXPECT_FALSE(buffered.IsOpened());
 }
 
 // Reads through the read buffer give what the file holds, wherever they
