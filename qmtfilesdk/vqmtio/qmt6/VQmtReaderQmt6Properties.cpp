@@ -42,10 +42,25 @@ Letters ParseLetters(const char* text)
     return letters;
 }
 
-void SetFlag(VQmtProperty& property, QmtPropertyFlags::eQmtPropertyFlags flag, bool value)
+// Gives the property the flags of its letters; the flags are read again
+// only after a change.
+void SetFlags(VQmtProperty& property, const Letters& letters)
 {
-    if (property.GetFlag(flag) != value)
-        property.ModifyFlag(flag, value);
+    const struct
+    {
+        QmtPropertyFlags::eQmtPropertyFlags mFlag;
+        bool mValue;
+    } wanted[] = {{QmtPropertyFlags::eAnimatable, letters.mAnimatable},
+                  {QmtPropertyFlags::eUser, letters.mUser},
+                  {QmtPropertyFlags::eAnimated, letters.mAnimated}};
+    unsigned int flags = property.GetPropertyHandle().GetFlags();
+    for (const auto& flag : wanted)
+    {
+        if (((flags & static_cast<unsigned int>(flag.mFlag)) != 0) == flag.mValue)
+            continue;
+        property.ModifyFlag(flag.mFlag, flag.mValue);
+        flags = property.GetPropertyHandle().GetFlags();
+    }
 }
 
 // The property of a hierarchical name under the object's root, or an
@@ -220,9 +235,7 @@ bool VQmtReaderQmt6::ReadProperties(VQmtObject* object, VQmt* stream, bool readA
                 continue;
             }
 
-            SetFlag(property, QmtPropertyFlags::eAnimatable, letters.mAnimatable);
-            SetFlag(property, QmtPropertyFlags::eUser, letters.mUser);
-            SetFlag(property, QmtPropertyFlags::eAnimated, letters.mAnimated);
+            SetFlags(property, letters);
 
             if (type != DTEvent && type != DTAction && type != DTCompound)
             {
