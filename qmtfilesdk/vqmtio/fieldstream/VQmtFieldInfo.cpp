@@ -330,14 +330,15 @@ int VQmtFieldInfo::GetNumbers(int first, int count, bool swap, double* values) c
         int length = 0;
         const unsigned char* data = GetData(index, &length);
         const char code = static_cast<char>(data[-1]);
-        if (code == 'i' || code == 'l' || code == 'b' || code == 'f' || code == 'd')
-            break;
-        if (code == 'I')
+        // The common codes first; an array ends the run.
+        if (code == 'D')
+            values[stored] = ReadSwapped<double>(data, swap);
+        else if (code == 'I')
             values[stored] = length >= 4 ? ReadSwapped<int32_t>(data, swap) : 0;
+        else if (code == 'i' || code == 'l' || code == 'b' || code == 'f' || code == 'd')
+            break;
         else if (code == 'L')
             values[stored] = length >= 8 ? static_cast<double>(ReadSwapped<int64_t>(data, swap)) : 0.0;
-        else if (code == 'D')
-            values[stored] = ReadSwapped<double>(data, swap);
         else if (code == 'F')
             values[stored] = static_cast<double>(ReadSwapped<float>(data, swap));
         else
