@@ -158,9 +158,10 @@ bool VQmtPropertyPage::InsertOwn(int id, VQmtPropertyEntry* entry)
         mDirect[index] = entry;
         return true;
     }
-    // The table grows to cover the id while it stays within a few times
-    // the number of entries held; growing refills it from the map.
-    const size_t limit = 2 * static_cast<size_t>(mEntries.GetSize()) + 64;
+    // The table grows to cover the id while it stays within a few pointers
+    // per entry held (an instance holds its overrides among the ids of its
+    // source); growing refills it from the map.
+    const size_t limit = 8 * static_cast<size_t>(mEntries.GetSize()) + 256;
     if (index >= limit)
     {
         ++mOutside;

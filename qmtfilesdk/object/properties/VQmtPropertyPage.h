@@ -140,8 +140,8 @@ private:
     };
 
     static void ReleaseItems(VQmtPropertyEntry* entry);
-    // The own entries go through these three, which keep the direct table
-    // and the largest id in step with the map.
+    // The own entries change through these, which keep the direct table and
+    // the largest id in step with the map.
     bool InsertOwn(int id, VQmtPropertyEntry* entry);
     void RemoveOwn(int id);
     void ClearOwn();
@@ -167,10 +167,9 @@ private:
 
     EntryMap mEntries;
     // The own entries by id for ids below its size (null where the page
-    // holds none); ids are dense within a page's chain, so the table stays
-    // about as long as the map. Ids past it (a page holding a few high ids
-    // of a counter shared by many pages) are only in the map, and mOutside
-    // counts them.
+    // holds none), as long as a few pointers per entry allow. Ids past it (a
+    // page holding a few high ids of a counter shared by many pages) are only
+    // in the map, and mOutside counts them.
     std::vector<VQmtPropertyEntry*> mDirect;
     int mOutside;
     // The largest id the page holds, -1 when none.

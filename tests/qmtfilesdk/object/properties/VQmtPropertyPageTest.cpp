@@ -345,14 +345,14 @@ TEST_F(VQmtPropertyPageTest, ManyChildrenAddedBetweenLookups)
 TEST_F(VQmtPropertyPageTest, OwnEntriesAreFoundWhateverTheirIds)
 {
     std::vector<VQmtPropertyHandle> others;
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 600; ++i)
     {
         others.push_back(VQmtPropertyHandle::Create(mSource));
         VQmtPropertyHandle(others.back().GetPage(), 0).Add("X", mTypes.mDouble);
     }
     VQmtPropertyHandle root(Instance(), 0);
     const int far = root.Add("Far", mTypes.mDouble).GetId();
-    ASSERT_GT(far, 200);
+    ASSERT_GT(far, 600);
     ASSERT_NE(nullptr, Instance()->ChangePropertyItemState(kValue, mA.GetId(), eQmtOverride));
     EXPECT_TRUE(Instance()->Holds(far));
     EXPECT_TRUE(Instance()->Holds(mA.GetId()));
