@@ -3,7 +3,10 @@
 // ASCII, and beside each a plain fwrite of the same arrays (the mesh's
 // points and corner indices, and every node's property values as doubles)
 // into a file of the same folder. The goal for binary files is at least
-// half the raw speed. Each written file is then read back into a new scene
+// half the raw speed. As the writer puts a complete file in place of the
+// target (a temporary file beside it, flushed to disk and renamed), a
+// second baseline writes the same arrays with that durability: fwrite into
+// a temporary file, fsync, rename, fsync of the folder. Each written file is then read back into a new scene
 // with the version-6 reader, beside a plain fread of the whole file.
 // A second scene holds one node and a mesh of a million points alone, so
 // that its figure is that of the geometry records and the field stream.
@@ -14,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -132,8 +136,18 @@ void AddLayers(VQmtScene* scene, VQmtNode* node, VQmtMesh* mesh, std::vector<dou
     layer->SetMaterials(materials);
 }
 
-// The baseline: the mesh's arrays and the nodes' property values, each
-// array written by one fwrite.
+// The mesh's arrays and the nodes' property values, each array written by
+// one fwrite.
+void WriteArrays(FILE* file, VQmtMesh* mesh, const std::vector<double>& nodeValues, const std::vector<int>& indices)
+{
+    std::fwrite(mesh->GetControlPoints(), sizeof(VQmtVector4), static_cast<size_t>(mesh->GetControlPointsCount()),
+                file);
+    std::fwrite(mesh->GetPolygonVertices(), sizeof(int), static_cast<size_t>(mesh->GetPolygonVertexCount()), file);
+    std::fwrite(nodeValues.data(), sizeof(double), nodeValues.size(), file);
+    std::fwrite(indices.data(), sizeof(int), indices.size(), file);
+}
+
+// The baseline: the arrays into the file.
 double RawWrite(const std::string& path, VQmtMesh* mesh, const std::vector<double>& nodeValues,
                 const std::vector<int>& indices)
 {
@@ -141,12 +155,34 @@ double RawWrite(const std::string& path, VQmtMesh* mesh, const std::vector<doubl
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr)
         return 0.0;
-    std::fwrite(mesh->GetControlPoints(), sizeof(VQmtVector4), static_cast<size_t>(mesh->GetControlPointsCount()),
-                file);
-    std::fwrite(mesh->GetPolygonVertices(), sizeof(int), static_cast<size_t>(mesh->GetPolygonVertexCount()), file);
-    std::fwrite(nodeValues.data(), sizeof(double), nodeValues.size(), file);
-    std::fwrite(indices.data(), sizeof(int), indices.size(), file);
+    WriteArrays(file, mesh, nodeValues, indices);
     std::fclose(file);
+    return bench::MillisecondsSince(start);
+}
+
+// The baseline with the writer's durability: the same arrays into a
+// temporary file beside the target, flushed to disk, renamed over the
+// target, and the folder's entry flushed.
+double RawWriteDurable(const std::string& path, VQmtMesh* mesh, const std::vector<double>& nodeValues,
+                       const std::vector<int>& indices)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const std::string temporary = path + ".tmp";
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr)
+        return 0.0;
+    WriteArrays(file, mesh, nodeValues, indices);
+    const bool synced = std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+    std::fclose(file);
+    if (!synced || std::rename(temporary.c_str(), path.c_str()) != 0)
+        return 0.0;
+    const std::string folder = path.substr(0, path.find_last_of('/'));
+    const int directory = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory >= 0)
+    {
+        fsync(directory);
+        close(directory);
+    }
     return bench::MillisecondsSince(start);
 }
 
@@ -222,16 +258,21 @@ void RunModes(VQmtSdkManager* manager, VQmtScene* scene, VQmtMesh* mesh, const s
         const std::string path = folder + "/scene_" + mode.mName + ".qmt";
         double library = 0.0;
         double baseline = 0.0;
+        double durable = 0.0;
         for (int run = 0; run < repeats; ++run)
         {
             const double written = WriterWrite(manager, scene, path, mode.mMode);
             const double rawWritten = RawWrite(raw, mesh, nodeValues, indices);
+            const double durableWritten = RawWriteDurable(raw, mesh, nodeValues, indices);
             library = run == 0 ? written : std::min(library, written);
             baseline = run == 0 ? rawWritten : std::min(baseline, rawWritten);
+            durable = run == 0 ? durableWritten : std::min(durable, durableWritten);
         }
         std::printf("%-8s writer %9.1f ms (%ld bytes)   raw fwrite %8.1f ms (%ld bytes)   speed ratio %5.2f\n",
                     mode.mName, library, FileSize(path), baseline, FileSize(raw),
                     library > 0 ? baseline / library : 0.0);
+        std::printf("%-8s writer %9.1f ms                  fwrite+fsync+rename %8.1f ms     speed ratio %5.2f\n",
+                    mode.mName, library, durable, library > 0 ? durable / library : 0.0);
         double reading = 0.0;
         double rawReading = 0.0;
         for (int run = 0; run < repeats; ++run)
@@ -286,7 +327,7 @@ int main(int argc, char** argv)
 
     std::printf("scene: %d nodes, mesh of %d points and %d corners\n", kNodeCount, mesh->GetControlPointsCount(),
                 mesh->GetPolygonVertexCount());
-    RunModes(manager, scene, mesh, nodeValues, std::vector<int>(), folder, only, 1);
+    RunModes(manager, scene, mesh, nodeValues, std::vector<int>(), folder, only, 3);
     scene->Destroy();
 
     // The mesh alone, so that the figure is that of the geometry records.

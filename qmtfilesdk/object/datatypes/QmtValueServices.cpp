@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "base/core/QmtSdkMemory.h"
 
@@ -415,6 +416,45 @@ void* qmtCreate(EQmtType type)
     default:
         return nullptr;
     }
+}
+
+namespace {
+
+template <class T>
+void* CreateInPlace(unsigned char* storage, size_t size)
+{
+    static_assert(std::is_trivially_destructible<T>::value, "held in place without a destructor call");
+    return sizeof(T) <= size ? new (storage) T() : CreateObject<T>();
+}
+
+} // namespace
+
+QmtScratchValue::QmtScratchValue(EQmtType type) : mType(type), mValue(nullptr), mInPlace(true)
+{
+    switch (type)
+    {
+    case eQmtBool: mValue = CreateInPlace<bool>(mStorage, sizeof(mStorage)); break;
+    case eQmtInteger:
+    case eQmtEnum: mValue = CreateInPlace<int>(mStorage, sizeof(mStorage)); break;
+    case eQmtFloat: mValue = CreateInPlace<float>(mStorage, sizeof(mStorage)); break;
+    case eQmtDouble: mValue = CreateInPlace<double>(mStorage, sizeof(mStorage)); break;
+    case eQmtDouble2: mValue = CreateInPlace<qmtDouble2>(mStorage, sizeof(mStorage)); break;
+    case eQmtDouble3: mValue = CreateInPlace<qmtDouble3>(mStorage, sizeof(mStorage)); break;
+    case eQmtDouble4: mValue = CreateInPlace<qmtDouble4>(mStorage, sizeof(mStorage)); break;
+    case eQmtDouble44: mValue = CreateInPlace<qmtMatrix4x4Storage>(mStorage, sizeof(mStorage)); break;
+    default:
+        mInPlace = false;
+        mValue = qmtCreate(type);
+        break;
+    }
+    if (mInPlace && mValue != static_cast<void*>(mStorage))
+        mInPlace = false;
+}
+
+QmtScratchValue::~QmtScratchValue()
+{
+    if (!mInPlace)
+        qmtDestroy(mType, mValue);
 }
 
 bool qmtDestroy(EQmtType type, void* value)

@@ -22,6 +22,26 @@ inline void* qmtCreate(int type) { return qmtCreate(static_cast<EQmtType>(type))
 bool qmtDestroy(EQmtType type, void* value);
 inline bool qmtDestroy(int type, void* value) { return qmtDestroy(static_cast<EQmtType>(type), value); }
 
+// A default value of a basic type for the time of a scope, as qmtCreate
+// makes it: the numeric types are held in place, the others come from
+// qmtCreate. Get answers null where qmtCreate would.
+class QmtScratchValue
+{
+public:
+    explicit QmtScratchValue(EQmtType type);
+    ~QmtScratchValue();
+    QmtScratchValue(const QmtScratchValue&) = delete;
+    QmtScratchValue& operator=(const QmtScratchValue&) = delete;
+
+    void* Get() const { return mValue; }
+
+private:
+    EQmtType mType;
+    void* mValue;
+    bool mInPlace;
+    alignas(16) unsigned char mStorage[16 * sizeof(double)];
+};
+
 // Copies or converts the source value into the destination. False, leaving
 // the destination untouched, for a pair of types without a conversion.
 bool qmtCopy(void* destination, EQmtType destinationType, const void* source, EQmtType sourceType);

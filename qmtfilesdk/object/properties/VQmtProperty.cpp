@@ -29,22 +29,6 @@ kQmtConnectionType AdjustConnectionType(kQmtConnectionType type)
     return type;
 }
 
-// A zero value of a basic type that frees itself.
-class ScratchValue
-{
-public:
-    explicit ScratchValue(EQmtType type) : mType(type), mValue(qmtCreate(type)) {}
-    ~ScratchValue() { qmtDestroy(mType, mValue); }
-    ScratchValue(const ScratchValue&) = delete;
-    ScratchValue& operator=(const ScratchValue&) = delete;
-
-    void* Get() const { return mValue; }
-
-private:
-    EQmtType mType;
-    void* mValue;
-};
-
 // Whether a set changed the stored value; a side that could not be read
 // never counts as unchanged.
 bool ValueChanged(EQmtType type, const void* before, bool readBefore, const void* after, bool readAfter)
@@ -446,10 +430,10 @@ bool VQmtProperty::Set(const void* value, EQmtType type, bool checkValueEquality
     }
     // The owner hears of the set only when the value changed.
     const EQmtType ownType = mPropertyHandle.GetType();
-    ScratchValue before(ownType);
+    QmtScratchValue before(ownType);
     const bool readBefore = before.Get() != nullptr && mPropertyHandle.Get(before.Get(), ownType);
     const bool result = mPropertyHandle.Set(value, type, checkValueEquality);
-    ScratchValue after(ownType);
+    QmtScratchValue after(ownType);
     const bool readAfter = after.Get() != nullptr && mPropertyHandle.Get(after.Get(), ownType);
     if (result && ValueChanged(ownType, before.Get(), readBefore, after.Get(), readAfter)) {
         owner->PropertyNotify(VQmtObject::eSetDone, this);
@@ -560,8 +544,8 @@ bool VQmtProperty::CompareValue(const VQmtProperty& other) const
         return false;
     }
     // A side that cannot be read never equals anything.
-    ScratchValue mine(type);
-    ScratchValue theirs(type);
+    QmtScratchValue mine(type);
+    QmtScratchValue theirs(type);
     if (mine.Get() == nullptr || theirs.Get() == nullptr || !Get(mine.Get(), type) ||
         !other.Get(theirs.Get(), type)) {
         return false;
@@ -579,7 +563,7 @@ bool VQmtProperty::CopyValue(const VQmtProperty& other)
         return false;
     }
     // A value that cannot be read is not copied as a zero.
-    ScratchValue value(type);
+    QmtScratchValue value(type);
     if (value.Get() == nullptr || !other.Get(value.Get(), type)) {
         return false;
     }
@@ -863,21 +847,31 @@ VQmtProperty VQmtProperty::GetDst(const VQmtCriteria& criteria, int index) const
     return WithQuery(MakeCriteriaQuery(criteria), [&](VQmtQuery* q) { return GetThrough(q, false, index); });
 }
 
+// A property without a connection point counts nothing: no query is made
+// for it.
 #define QMT_OBJECT_COUNT(Name, sources)                                                                        \
     int VQmtProperty::Name() const                                                                             \
     {                                                                                                          \
+        if (mPropertyHandle.GetConnectionPoint() == nullptr)                                                   \
+            return 0;                                                                                          \
         return WithQuery(MakeObjectQuery(nullptr, nullptr), [&](VQmtQuery* q) { return CountThrough(q, sources); }); \
     }                                                                                                          \
     int VQmtProperty::Name(const VQmtCriteria& criteria) const                                                 \
     {                                                                                                          \
+        if (mPropertyHandle.GetConnectionPoint() == nullptr)                                                   \
+            return 0;                                                                                          \
         return WithQuery(MakeObjectQuery(nullptr, &criteria), [&](VQmtQuery* q) { return CountThrough(q, sources); }); \
     }                                                                                                          \
     int VQmtProperty::Name(const kQmtClassId& id) const                                                        \
     {                                                                                                          \
+        if (mPropertyHandle.GetConnectionPoint() == nullptr)                                                   \
+            return 0;                                                                                          \
         return WithQuery(MakeObjectQuery(&id, nullptr), [&](VQmtQuery* q) { return CountThrough(q, sources); }); \
     }                                                                                                          \
     int VQmtProperty::Name(const kQmtClassId& id, const VQmtCriteria& criteria) const                          \
     {                                                                                                          \
+        if (mPropertyHandle.GetConnectionPoint() == nullptr)                                                   \
+            return 0;                                                                                          \
         return WithQuery(MakeObjectQuery(&id, &criteria), [&](VQmtQuery* q) { return CountThrough(q, sources); }); \
     }
 
@@ -930,11 +924,15 @@ QMT_OBJECT_GET(GetDstObject, false)
 
 int VQmtProperty::GetSrcPropertyCount() const
 {
+    if (mPropertyHandle.GetConnectionPoint() == nullptr)
+        return 0;
     return WithQuery(VQmtQueryProperty::Create(), [&](VQmtQuery* q) { return CountThrough(q, true); });
 }
 
 int VQmtProperty::GetDstPropertyCount() const
 {
+    if (mPropertyHandle.GetConnectionPoint() == nullptr)
+        return 0;
     return WithQuery(VQmtQueryProperty::Create(), [&](VQmtQuery* q) { return CountThrough(q, false); });
 }
 

@@ -1,5 +1,7 @@
 #include "object/properties/VQmtPropertyConnect.h"
 
+#include <typeinfo>
+
 VQmtPropertyConnect::VQmtPropertyConnect(VQmtPropertyPage* page, int id)
     : mRefCount(0), mPoint(this), mPage(page), mId(id)
 {
@@ -23,7 +25,8 @@ void VQmtPropertyConnect::Unref()
 
 VQmtPropertyConnect* VQmtPropertyConnect::FromConnectionPoint(VQmtConnectionPoint* point)
 {
-    if (!point || !dynamic_cast<Point*>(point))
+    // Nothing derives from Point: comparing the exact type is enough.
+    if (!point || typeid(*point) != typeid(Point))
         return nullptr;
     return static_cast<VQmtPropertyConnect*>(point->GetUserData());
 }

@@ -31,7 +31,7 @@ private:
     VQmtPropertyConnect& operator=(const VQmtPropertyConnect&) = delete;
 
     // Tells the item's point apart from the points of other users.
-    class Point : public VQmtConnectionPoint
+    class Point final : public VQmtConnectionPoint
     {
     public:
         explicit Point(void* userData) : VQmtConnectionPoint(userData) {}

@@ -485,7 +485,8 @@ bool VQmtPropertyHandle::Set(const void* value, EQmtType type, bool checkEqualit
     {
         VQmtPropertyPage* holder = nullptr;
         const VQmtPropertyValue* item = mPage->GetPropertyItem(kValue, mId, &holder);
-        void* scratch = qmtCreate(type);
+        const QmtScratchValue scratchValue(type);
+        void* scratch = scratchValue.Get();
         bool done = false;
         bool result = false;
         if (!item || holder == mPage)
@@ -506,7 +507,6 @@ bool VQmtPropertyHandle::Set(const void* value, EQmtType type, bool checkEqualit
             done = true;
             result = false;
         }
-        qmtDestroy(type, scratch);
         if (done)
             return result;
     }

@@ -45,7 +45,8 @@ int VNameMapCompare::operator()(const VPair<int, const char*>& recordKey, const 
 }
 
 VQmtPropertyPage::VQmtPropertyPage(VQmtPropertyPage* shareCounterWith)
-    : mInstanceOf(nullptr), mPageData(nullptr), mBatchCount(0), mCounter(nullptr), mStamp(NextStamp())
+    : mOutside(0), mMaxId(-1), mInstanceOf(nullptr), mPageData(nullptr), mBatchCount(0), mCounter(nullptr),
+      mStamp(NextStamp()), mNameCacheShared(false)
 {
     if (shareCounterWith)
     {
@@ -66,7 +67,7 @@ VQmtPropertyPage::~VQmtPropertyPage()
 
     for (auto it = mEntries.Begin(); it != mEntries.End(); ++it)
         FreeEntry(it->GetValue());
-    mEntries.Clear();
+    ClearOwn();
 
     if (mInstanceOf)
     {
@@ -140,27 +141,72 @@ void VQmtPropertyPage::FreeEntry(VQmtPropertyEntry* entry)
     delete entry;
 }
 
-VQmtPropertyEntry* VQmtPropertyPage::GetOwnEntry(int id) const
+bool VQmtPropertyPage::InsertOwn(int id, VQmtPropertyEntry* entry)
+{
+    if (!mEntries.Insert(id, entry).mFirst)
+        return false;
+    if (id > mMaxId)
+        mMaxId = id;
+    if (id < 0)
+    {
+        ++mOutside;
+        return true;
+    }
+    const size_t index = static_cast<size_t>(id);
+    if (index < mDirect.size())
+    {
+        mDirect[index] = entry;
+        return true;
+    }
+    // The table grows to cover the id while it stays within a few pointers
+    // per entry held (an instance holds its overrides among the ids of its
+    // source); growing refills it from the map.
+    const size_t limit = 8 * static_cast<size_t>(mEntries.GetSize()) + 256;
+    if (index >= limit)
+    {
+        ++mOutside;
+        return true;
+    }
+    mDirect.assign(std::min(limit, std::max(index + 1, 2 * mDirect.size())), nullptr);
+    mOutside = 0;
+    for (auto it = mEntries.Begin(); it != mEntries.End(); ++it)
+    {
+        const int key = it->GetKey();
+        if (key >= 0 && static_cast<size_t>(key) < mDirect.size())
+            mDirect[static_cast<size_t>(key)] = it->GetValue();
+        else
+            ++mOutside;
+    }
+    return true;
+}
+
+void VQmtPropertyPage::RemoveOwn(int id)
+{
+    if (!mEntries.Remove(id))
+        return;
+    if (id >= 0 && static_cast<size_t>(id) < mDirect.size())
+        mDirect[static_cast<size_t>(id)] = nullptr;
+    else
+        --mOutside;
+    if (id == mMaxId)
+    {
+        const EntryMap::RecordType* record = mEntries.Maximum();
+        mMaxId = record ? record->GetKey() : -1;
+    }
+}
+
+void VQmtPropertyPage::ClearOwn()
+{
+    mEntries.Clear();
+    mDirect.clear();
+    mOutside = 0;
+    mMaxId = -1;
+}
+
+VQmtPropertyEntry* VQmtPropertyPage::FindOutside(int id) const
 {
     const EntryMap::RecordType* record = mEntries.Find(id);
     return record ? record->GetValue() : nullptr;
-}
-
-VQmtPropertyEntry* VQmtPropertyPage::GetPropertyEntry(int id, VQmtPropertyPage** page) const
-{
-    for (const VQmtPropertyPage* p = this; p; p = p->mInstanceOf)
-    {
-        VQmtPropertyEntry* entry = p->GetOwnEntry(id);
-        if (entry)
-        {
-            if (page)
-                *page = const_cast<VQmtPropertyPage*>(p);
-            return entry;
-        }
-    }
-    if (page)
-        *page = nullptr;
-    return nullptr;
 }
 
 namespace {
@@ -267,9 +313,8 @@ int VQmtPropertyPage::GetPropertyEntryCount() const
     int bound = 0;
     for (const VQmtPropertyPage* p = this; p; p = p->mInstanceOf)
     {
-        const EntryMap::RecordType* record = p->mEntries.Maximum();
-        if (record && record->GetKey() + 1 > bound)
-            bound = record->GetKey() + 1;
+        if (p->mMaxId + 1 > bound)
+            bound = p->mMaxId + 1;
     }
     return bound;
 }
@@ -314,7 +359,7 @@ int VQmtPropertyPage::AddInternal(int parentId, VQmtPropertyInfo* info, VQmtProp
     const int id = mCounter->mNextId++;
     // A current name cache takes a new id that nothing of the chain held
     // yet as it is; anything else is looked up afresh.
-    const bool keepCache = NameCacheCurrent() && GetPropertyEntry(id) == nullptr;
+    const bool keepCache = NameCacheCurrent() && !mNameCacheShared && GetPropertyEntry(id) == nullptr;
     VQmtPropertyEntry* entry = new VQmtPropertyEntry{info, value, connect, parentId, {kAllOverrides}};
     if (info)
         info->Ref();
@@ -322,7 +367,7 @@ int VQmtPropertyPage::AddInternal(int parentId, VQmtPropertyInfo* info, VQmtProp
         value->Ref();
     if (connect)
         connect->Ref();
-    if (!mEntries.Insert(id, entry).mFirst)
+    if (!InsertOwn(id, entry))
     {
         FreeEntry(entry);
         return -1;
@@ -368,7 +413,7 @@ VQmtPropertyEntry* VQmtPropertyPage::InsertEntry(int id, int parentId)
     // changes no name seen from here.
     const VQmtPropertyEntry* nearest = GetPropertyEntry(id);
     VQmtPropertyEntry* entry = new VQmtPropertyEntry{nullptr, nullptr, nullptr, parentId, {0}};
-    if (!mEntries.Insert(id, entry).mFirst)
+    if (!InsertOwn(id, entry))
     {
         delete entry;
         return nullptr;
@@ -406,9 +451,15 @@ VQmtPropertyEntry* VQmtPropertyPage::ChangePropertyEntryState(int id, VQmtInheri
     }
     if (VQmtPropertyEntry* own = GetOwnEntry(id))
     {
-        mEntries.Remove(id);
+        // Dropping an entry without a description of its own under the
+        // parent the chain gives the id too changes no name seen from here.
+        const VQmtPropertyEntry* inherited = mInstanceOf ? mInstanceOf->GetPropertyEntry(id) : nullptr;
+        const bool namesKept = !own->mInfo && inherited && inherited->mParentId == own->mParentId &&
+                               mInstanceOf->GetPropertyItem(static_cast<const VQmtPropertyInfo*>(nullptr), id);
+        RemoveOwn(id);
         FreeEntry(own);
-        NoteNamesChanged();
+        if (!namesKept)
+            NoteNamesChanged();
     }
     return nullptr;
 }
@@ -520,13 +571,40 @@ int VQmtPropertyPage::FastFind(int parentId, const char* name, VQmtPropertyPage*
     // cache it fills on the way is shared, so one finder at a time uses it.
     static std::recursive_mutex cacheLock;
     const std::lock_guard<std::recursive_mutex> hold(cacheLock);
+    return FindInNameCache(parentId, name, typeInfo, caseSensitive);
+}
+
+bool VQmtPropertyPage::SeesNamesOfInstanceOf() const
+{
+    if (!mInstanceOf)
+        return false;
+    for (auto it = mEntries.Begin(); it != mEntries.End(); ++it)
+    {
+        const VQmtPropertyEntry* own = it->GetValue();
+        if (own->mInfo)
+            return false;
+        const VQmtPropertyEntry* inherited = mInstanceOf->GetPropertyEntry(it->GetKey());
+        if (inherited && inherited->mParentId != own->mParentId)
+            return false;
+    }
+    return true;
+}
+
+int VQmtPropertyPage::FindInNameCache(int parentId, const char* name, VQmtPropertyPage* typeInfo,
+                                      bool caseSensitive) const
+{
     if (!NameCacheCurrent())
     {
         mNameCache.Clear();
         mNameCacheChain.clear();
         for (const VQmtPropertyPage* p = this; p; p = p->mInstanceOf)
             mNameCacheChain.emplace_back(p, p->mStamp);
+        // A page that only overrides values and flags sees every name as
+        // its instance-of page does: that page's cache serves both.
+        mNameCacheShared = SeesNamesOfInstanceOf();
     }
+    if (mNameCacheShared)
+        return mInstanceOf->FindInNameCache(parentId, name, typeInfo, caseSensitive);
     const VQmtPropertyNameCache::EFold fold =
         caseSensitive ? VQmtPropertyNameCache::eExact : VQmtPropertyNameCache::eFolded;
     if (!mNameCache.IsBuilt(fold))

@@ -52,7 +52,21 @@ public:
     VQmtPropertyPage& operator=(const VQmtPropertyPage&) = delete;
 
     // ---- Lookups along the instance chain ---------------------------------
-    VQmtPropertyEntry* GetPropertyEntry(int id, VQmtPropertyPage** page = nullptr) const;
+    VQmtPropertyEntry* GetPropertyEntry(int id, VQmtPropertyPage** page = nullptr) const
+    {
+        for (const VQmtPropertyPage* p = this; p; p = p->mInstanceOf)
+        {
+            if (VQmtPropertyEntry* entry = p->GetOwnEntry(id))
+            {
+                if (page)
+                    *page = const_cast<VQmtPropertyPage*>(p);
+                return entry;
+            }
+        }
+        if (page)
+            *page = nullptr;
+        return nullptr;
+    }
     VQmtPropertyInfo* GetPropertyItem(const VQmtPropertyInfo*, int id, VQmtPropertyPage** page = nullptr) const;
     VQmtPropertyValue* GetPropertyItem(const VQmtPropertyValue*, int id, VQmtPropertyPage** page = nullptr) const;
     VQmtPropertyConnect* GetPropertyItem(const VQmtPropertyConnect*, int id,
@@ -97,9 +111,14 @@ public:
     void SetBatchCount(int count) { mBatchCount = count; }
     NameIndex& GetNameIndex() { return mNameIndex; }
     // Whether this page itself holds an entry for the id.
-    bool Holds(int id) const { return mEntries.Find(id) != nullptr; }
+    bool Holds(int id) const { return GetOwnEntry(id) != nullptr; }
     // The own entry of the id, or null.
-    VQmtPropertyEntry* GetOwnEntry(int id) const;
+    VQmtPropertyEntry* GetOwnEntry(int id) const
+    {
+        if (static_cast<unsigned int>(id) < mDirect.size())
+            return mDirect[static_cast<unsigned int>(id)];
+        return mOutside > 0 ? FindOutside(id) : nullptr;
+    }
 
     // Inserts an empty own entry (no items, flags word 0) for an id this page
     // does not hold; answers the page's entry for the id.
@@ -121,6 +140,12 @@ private:
     };
 
     static void ReleaseItems(VQmtPropertyEntry* entry);
+    // The own entries change through these, which keep the direct table and
+    // the largest id in step with the map.
+    bool InsertOwn(int id, VQmtPropertyEntry* entry);
+    void RemoveOwn(int id);
+    void ClearOwn();
+    VQmtPropertyEntry* FindOutside(int id) const;
     static void FreeEntry(VQmtPropertyEntry* entry);
     void RemoveEntryIfEmpty(int id, VQmtPropertyEntry* entry);
     // Override or inherit for the reference-counted items (description, value).
@@ -133,8 +158,22 @@ private:
     // Whether the name cache was filled from the chain as it is now.
     bool NameCacheCurrent() const;
     void FillNameCache(VQmtPropertyNameCache::EFold fold) const;
+    // The cache part of FastFind, with the cache lock held.
+    int FindInNameCache(int parentId, const char* name, VQmtPropertyPage* typeInfo, bool caseSensitive) const;
+    // Whether every name and parent seen from this page is the one its
+    // instance-of page sees: no own entry holds a description or another
+    // parent.
+    bool SeesNamesOfInstanceOf() const;
 
     EntryMap mEntries;
+    // The own entries by id for ids below its size (null where the page
+    // holds none), as long as a few pointers per entry allow. Ids past it (a
+    // page holding a few high ids of a counter shared by many pages) are only
+    // in the map, and mOutside counts them.
+    std::vector<VQmtPropertyEntry*> mDirect;
+    int mOutside;
+    // The largest id the page holds, -1 when none.
+    int mMaxId;
     VQmtPropertyPage* mInstanceOf;
     VQmtAddressList<VQmtPropertyPage> mInstances;
     void* mPageData;
@@ -149,4 +188,7 @@ private:
     // chain's pages it was filled from.
     mutable VQmtPropertyNameCache mNameCache;
     mutable std::vector<std::pair<const VQmtPropertyPage*, std::uint64_t>> mNameCacheChain;
+    // Set when the cache was found current: the instance-of page's cache
+    // answers for this page, whose own stays empty.
+    mutable bool mNameCacheShared;
 };

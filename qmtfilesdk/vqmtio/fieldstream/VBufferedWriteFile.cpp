@@ -9,6 +9,8 @@ VBufferedWriteFile::VBufferedWriteFile(VChainedFile* next, bool ownsNext)
     , mStart(0)
     , mCursor(-1)
     , mFailed(false)
+    , mBelowClean(false)
+    , mBelowOpen(false)
 {
 }
 
@@ -20,7 +22,10 @@ VBufferedWriteFile::~VBufferedWriteFile()
 long VBufferedWriteFile::Cursor()
 {
     if (mCursor < 0)
+    {
+        TouchBelow();
         mCursor = VChainedFile::GetPosition();
+    }
     return mCursor;
 }
 
@@ -28,6 +33,7 @@ bool VBufferedWriteFile::WriteOut(unsigned long count)
 {
     if (count == 0)
         return true;
+    TouchBelow();
     bool ok = !mFailed && VChainedFile::SetPosition(mStart) == 0 &&
               VChainedFile::Write(mKept.data(), count) == count;
     if (!ok)
@@ -45,6 +51,7 @@ bool VBufferedWriteFile::FlushAll()
     const long cursor = mCursor;
     const bool atEnd = cursor == mStart + static_cast<long>(mUsed);
     bool ok = WriteOut(mUsed);
+    TouchBelow();
     if (ok && !atEnd)
         ok = VChainedFile::SetPosition(cursor) == 0;
     mStart = cursor;
@@ -62,6 +69,7 @@ unsigned long VBufferedWriteFile::Write(const void* data, unsigned long count)
         FlushAll();
         if (count >= kDirectBytes)
         {
+            TouchBelow();
             if (mFailed || VChainedFile::SetPosition(cursor) != 0)
                 return 0;
             const unsigned long written = VChainedFile::Write(data, count);
@@ -102,6 +110,7 @@ int VBufferedWriteFile::SetPosition(long position)
         return 0;
     }
     mCursor = -1;
+    TouchBelow();
     return VChainedFile::SetPosition(position);
 }
 
@@ -113,6 +122,7 @@ bool VBufferedWriteFile::Open(const char* path, int openMode, bool text)
     mUsed = 0;
     mCursor = -1;
     mFailed = false;
+    TouchBelow();
     return VChainedFile::Open(path, openMode, text);
 }
 
@@ -122,13 +132,35 @@ bool VBufferedWriteFile::Open(const char* path, const char* fopenMode)
     mUsed = 0;
     mCursor = -1;
     mFailed = false;
+    TouchBelow();
     return VChainedFile::Open(path, fopenMode);
+}
+
+bool VBufferedWriteFile::Open(VFile* file)
+{
+    FlushAll();
+    mUsed = 0;
+    mCursor = -1;
+    mFailed = false;
+    TouchBelow();
+    return VChainedFile::Open(file);
+}
+
+bool VBufferedWriteFile::Open(void* buffer, unsigned long size, bool growable)
+{
+    FlushAll();
+    mUsed = 0;
+    mCursor = -1;
+    mFailed = false;
+    TouchBelow();
+    return VChainedFile::Open(buffer, size, growable);
 }
 
 void VBufferedWriteFile::Close()
 {
     FlushAll();
     mCursor = -1;
+    TouchBelow();
     VChainedFile::Close();
 }
 
@@ -136,6 +168,7 @@ unsigned long VBufferedWriteFile::Read(void* buffer, unsigned long count)
 {
     FlushAll();
     mCursor = -1;
+    TouchBelow();
     return VChainedFile::Read(buffer, count);
 }
 
@@ -143,6 +176,7 @@ char* VBufferedWriteFile::ReadString(char* buffer, int size)
 {
     FlushAll();
     mCursor = -1;
+    TouchBelow();
     return VChainedFile::ReadString(buffer, size);
 }
 
@@ -150,24 +184,46 @@ void VBufferedWriteFile::Seek(int from, long offset)
 {
     FlushAll();
     mCursor = -1;
+    TouchBelow();
     VChainedFile::Seek(from, offset);
+}
+
+void VBufferedWriteFile::TouchBelow()
+{
+    mBelowClean = false;
+    mBelowOpen = false;
+}
+
+bool VBufferedWriteFile::IsOpened()
+{
+    if (!mBelowOpen)
+        mBelowOpen = VChainedFile::IsOpened();
+    return mBelowOpen;
 }
 
 int VBufferedWriteFile::GetError()
 {
-    const int error = VChainedFile::GetError();
-    return error != 0 ? error : (mFailed ? 1 : 0);
+    if (!mBelowClean)
+    {
+        const int error = VChainedFile::GetError();
+        if (error != 0)
+            return error;
+        mBelowClean = true;
+    }
+    return mFailed ? 1 : 0;
 }
 
 void VBufferedWriteFile::ClearError()
 {
     mFailed = false;
+    TouchBelow();
     VChainedFile::ClearError();
 }
 
 bool VBufferedWriteFile::EndOfFile()
 {
     FlushAll();
+    TouchBelow();
     return VChainedFile::EndOfFile();
 }
 
@@ -175,17 +231,20 @@ int VBufferedWriteFile::Truncate(unsigned long length)
 {
     FlushAll();
     mCursor = -1;
+    TouchBelow();
     return VChainedFile::Truncate(length);
 }
 
 bool VBufferedWriteFile::Flush()
 {
     const bool ok = FlushAll();
+    TouchBelow();
     return VChainedFile::Flush() && ok;
 }
 
 bool VBufferedWriteFile::Sync()
 {
     const bool ok = FlushAll();
+    TouchBelow();
     return VChainedFile::Sync() && ok;
 }

@@ -25,9 +25,10 @@ public:
     VBufferedWriteFile(VChainedFile* next, bool ownsNext);
     ~VBufferedWriteFile() override;
 
-    using VChainedFile::Open;
     bool Open(const char* path, int openMode, bool text) override;
     bool Open(const char* path, const char* fopenMode) override;
+    bool Open(VFile* file) override;
+    bool Open(void* buffer, unsigned long size, bool growable) override;
     void Close() override;
     unsigned long Read(void* buffer, unsigned long count) override;
     char* ReadString(char* buffer, int size) override;
@@ -35,6 +36,7 @@ public:
     void Seek(int from, long offset) override;
     long GetPosition() override;
     int SetPosition(long position) override;
+    bool IsOpened() override;
     int GetError() override;
     void ClearError() override;
     bool EndOfFile() override;
@@ -48,6 +50,9 @@ private:
     // Everything kept goes below, which is then left at the write position.
     bool FlushAll();
     long Cursor();
+    // Called before anything goes to the layers below: their answers are
+    // asked afresh afterwards.
+    void TouchBelow();
 
     // The kept bytes are the first mUsed of mKept.
     std::vector<char> mKept;
@@ -57,4 +62,10 @@ private:
     long mStart;
     long mCursor;
     bool mFailed;
+    // Set when the layers below answered no error and have not been called
+    // since: a write that only fills the memory asks them nothing.
+    bool mBelowClean;
+    // Set when the layers below answered that they are open and have not
+    // been called since.
+    bool mBelowOpen;
 };

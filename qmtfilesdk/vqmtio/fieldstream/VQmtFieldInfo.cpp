@@ -70,16 +70,17 @@ VQmtFieldInfo::VQmtFieldInfo()
     , mValueCount(0)
     , mValueOffsets(nullptr)
     , mValueLengths(nullptr)
+    , mHeapTable(nullptr)
     , mOwnsBlock(false)
     , mExtensionPosition(0)
     , mScratch(nullptr)
+    , mScratchSize(0)
 {
 }
 
 VQmtFieldInfo::~VQmtFieldInfo()
 {
-    delete[] mValueOffsets;
-    delete[] mValueLengths;
+    delete[] mHeapTable;
     if (mOwnsBlock)
         QmtSdkFree(mBlock);
     FreeScratch();
@@ -119,22 +120,23 @@ bool VQmtFieldInfo::SetBufferValues(int count, int byteLength, char* block, bool
     // Every value takes at least two bytes (its type code and one data byte).
     if (count > byteLength / 2)
         return false;
-    int* offsets = new (std::nothrow) int[count > 0 ? count : 1];
-    int* lengths = new (std::nothrow) int[count > 0 ? count : 1];
-    if (!offsets || !lengths)
-    {
-        delete[] offsets;
-        delete[] lengths;
+    // A few values are walked into a table on the stack and kept inline;
+    // the table in place stays as it was until the walk succeeded.
+    const bool small = count <= kInlineValues;
+    int staged[2 * kInlineValues];
+    int* table = small ? staged : new (std::nothrow) int[2 * static_cast<size_t>(count)];
+    if (!table)
         return false;
-    }
+    int* offsets = table;
+    int* lengths = table + (small ? kInlineValues : count);
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(block);
     long long position = 0;
     for (int i = 0; i < count; ++i)
     {
         if (position >= byteLength)
         {
-            delete[] offsets;
-            delete[] lengths;
+            if (!small)
+                delete[] table;
             return false;
         }
         const char code = static_cast<char>(bytes[position]);
@@ -160,20 +162,31 @@ bool VQmtFieldInfo::SetBufferValues(int count, int byteLength, char* block, bool
         }
         if (length < 0 || length > room)
         {
-            delete[] offsets;
-            delete[] lengths;
+            if (!small)
+                delete[] table;
             return false;
         }
         offsets[i] = static_cast<int>(data);
         lengths[i] = static_cast<int>(length);
         position = data + length;
     }
-    delete[] mValueOffsets;
-    delete[] mValueLengths;
+    delete[] mHeapTable;
+    mHeapTable = nullptr;
     if (mOwnsBlock && mBlock != block)
         QmtSdkFree(mBlock);
-    mValueOffsets = offsets;
-    mValueLengths = lengths;
+    if (small)
+    {
+        std::memcpy(mInlineTable, offsets, sizeof(int) * static_cast<size_t>(count));
+        std::memcpy(mInlineTable + kInlineValues, lengths, sizeof(int) * static_cast<size_t>(count));
+        mValueOffsets = mInlineTable;
+        mValueLengths = mInlineTable + kInlineValues;
+    }
+    else
+    {
+        mHeapTable = table;
+        mValueOffsets = offsets;
+        mValueLengths = lengths;
+    }
     mBlock = block;
     mValueCount = count;
     mOwnsBlock = owned;
@@ -317,14 +330,15 @@ int VQmtFieldInfo::GetNumbers(int first, int count, bool swap, double* values) c
         int length = 0;
         const unsigned char* data = GetData(index, &length);
         const char code = static_cast<char>(data[-1]);
-        if (code == 'i' || code == 'l' || code == 'b' || code == 'f' || code == 'd')
-            break;
-        if (code == 'I')
+        // The common codes first; an array ends the run.
+        if (code == 'D')
+            values[stored] = ReadSwapped<double>(data, swap);
+        else if (code == 'I')
             values[stored] = length >= 4 ? ReadSwapped<int32_t>(data, swap) : 0;
+        else if (code == 'i' || code == 'l' || code == 'b' || code == 'f' || code == 'd')
+            break;
         else if (code == 'L')
             values[stored] = length >= 8 ? static_cast<double>(ReadSwapped<int64_t>(data, swap)) : 0.0;
-        else if (code == 'D')
-            values[stored] = ReadSwapped<double>(data, swap);
         else if (code == 'F')
             values[stored] = static_cast<double>(ReadSwapped<float>(data, swap));
         else
@@ -348,7 +362,7 @@ const char* VQmtFieldInfo::GetValueC(int index, bool swap)
     if (stored == 0)
         return kEmpty;
     const char* text = reinterpret_cast<const char*>(data + 4);
-    unsigned char* out = NewScratch(static_cast<size_t>(stored) + 3);
+    unsigned char* out = TextScratch(static_cast<size_t>(stored) + 3);
     if (!out)
         return kEmpty;
     const size_t first = strnlen(text, stored);
@@ -405,14 +419,24 @@ const void* VQmtFieldInfo::GetValueR(int index, bool swap, int* size)
 unsigned char* VQmtFieldInfo::NewScratch(size_t bytes)
 {
     FreeScratch();
-    mScratch = new (std::nothrow) unsigned char[bytes > 0 ? bytes : 1];
+    const size_t size = bytes > 0 ? bytes : 1;
+    mScratch = new (std::nothrow) unsigned char[size];
+    mScratchSize = mScratch ? size : 0;
     return mScratch;
+}
+
+unsigned char* VQmtFieldInfo::TextScratch(size_t bytes)
+{
+    if (mScratch && bytes <= mScratchSize)
+        return mScratch;
+    return NewScratch(bytes);
 }
 
 void VQmtFieldInfo::FreeScratch()
 {
     delete[] mScratch;
     mScratch = nullptr;
+    mScratchSize = 0;
 }
 
 void* VQmtFieldInfo::DecompressArray(const void* data, int compressedBytes, int expectedBytes)
@@ -445,6 +469,7 @@ bool* VQmtFieldInfo::ConvertStoredItemArray(const bool* items, int count, bool)
         copy[i] = source[i] != 0 ? 1 : 0;
     FreeScratch();
     mScratch = copy;
+    mScratchSize = static_cast<size_t>(count);
     return reinterpret_cast<bool*>(mScratch);
 }
 

@@ -78,6 +78,9 @@ private:
     // Data bytes of binary value `index` and their number; null when out of range.
     const unsigned char* GetData(int index, int* length) const;
     unsigned char* NewScratch(size_t bytes);
+    // The scratch for a text read from the block: the one in place when it
+    // is long enough (its former content is no longer needed).
+    unsigned char* TextScratch(size_t bytes);
     void FreeScratch();
 
     // ASCII values: their texts one after the other, each with its NUL, and
@@ -86,11 +89,17 @@ private:
     std::vector<int> mTextOffsets;
     char* mBlock;
     int mValueCount;
+    // Where each binary value's data starts and how long it is: in the
+    // inline table for a few values, else in mHeapTable.
     int* mValueOffsets;
     int* mValueLengths;
+    static constexpr int kInlineValues = 8;
+    int mInlineTable[2 * kInlineValues];
+    int* mHeapTable;
     bool mOwnsBlock;
     int mExtensionPosition;
     unsigned char* mScratch;
+    size_t mScratchSize;
 };
 
 // Typed reads of one value without byte swapping, one per element type.

@@ -1,8 +1,1 @@
 #include "vqmtio/fieldstream/VQmtFieldInstance.h"
-
-VQmtFieldInstance::VQmtFieldInstance() : mInfo(new VQmtFieldInfo()) {}
-
-VQmtFieldInstance::~VQmtFieldInstance()
-{
-    delete mInfo;
-}

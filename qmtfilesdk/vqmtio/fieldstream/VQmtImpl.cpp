@@ -363,7 +363,8 @@ void VQmt::VQmtImpl::FieldWriteBegin(const char* name)
         record = LevelRecord();
         record.mPosition = static_cast<int32_t>(position);
         // The counts are completed later; the header goes out in one piece.
-        unsigned char header[13 + 255] = {};
+        unsigned char header[13 + 255];
+        std::memset(header, 0, 12);
         header[12] = static_cast<unsigned char>(length);
         std::memcpy(header + 13, text, length);
         WriteBytes(header, 13 + length);
@@ -589,11 +590,10 @@ void VQmt::VQmtImpl::FieldWriteCH(char value)
 
 void VQmt::VQmtImpl::FieldWriteC(const char* value)
 {
-    if (!CanWrite())
-        return;
     if (!value)
     {
-        SetError(eInvalidData, kNullValue);
+        if (CanWrite())
+            SetError(eInvalidData, kNullValue);
         return;
     }
     FieldWriteText(value, std::strlen(value));
@@ -613,11 +613,15 @@ void VQmt::VQmtImpl::FieldWriteText(const char* value, size_t length)
         // A text holding "::" is stored as the part after the first "::",
         // NUL, 0x01 and the part before it.
         const char* colons = nullptr;
-        for (size_t i = 0; i + 1 < length; ++i)
+        const char* const last = value + length;
+        for (const char* at = value; at + 1 < last; ++at)
         {
-            if (value[i] == ':' && value[i + 1] == ':')
+            at = static_cast<const char*>(std::memchr(at, ':', static_cast<size_t>(last - 1 - at)));
+            if (at == nullptr)
+                break;
+            if (at[1] == ':')
             {
-                colons = value + i;
+                colons = at;
                 break;
             }
         }

@@ -1,5 +1,6 @@
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
 
+#include "object/properties/VQmtPropertyPage.h"
 #include "scene/geometry/VQmtGeometry.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/geometry/VQmtNurb.h"
@@ -7,8 +8,8 @@
 #include "scene/graph/VQmtNodeAttribute.h"
 #include "scene/graph/VQmtScene.h"
 
+#include <algorithm>
 #include <cstring>
-#include <map>
 #include <set>
 
 namespace qmt6
@@ -30,26 +31,72 @@ std::vector<VQmtProperty> PropertyHierarchy(const VQmtProperty& root)
     std::vector<VQmtProperty> result;
     if (!root.IsValid())
         return result;
-    // One pass over the descendants (in id order) gathers every property's
-    // children in id order, which is the order of the hierarchy's sibling
-    // links; walking the links themselves costs a scan of the page per step.
+    // One pass over the descendants (in id order) gathers every property
+    // with its parent; linked in that order, each property's children stand
+    // in id order, which is the order of the hierarchy's sibling links;
+    // walking the links themselves costs a scan of the page per step.
     const VQmtPropertyHandle& top = root.GetPropertyHandle();
-    std::map<int, std::vector<VQmtPropertyHandle>> children;
-    for (VQmtPropertyHandle handle = top.GetFirstDescendent(); handle.Valid(); handle = top.GetNextDescendent(handle))
-        children[handle.GetParent().GetId()].push_back(handle);
-    std::vector<VQmtPropertyHandle> stack;
-    auto push = [&](int parent) {
-        auto found = children.find(parent);
-        if (found != children.end())
-            stack.insert(stack.end(), found->second.rbegin(), found->second.rend());
-    };
-    push(top.GetId());
-    while (!stack.empty())
+    std::vector<VQmtPropertyHandle> handles;
+    std::vector<int> parents;
+    VQmtPropertyPage* page = top.GetPage();
+    if (top.GetId() == 0 && page != nullptr)
     {
-        const VQmtPropertyHandle handle = stack.back();
-        stack.pop_back();
-        result.push_back(VQmtProperty(handle));
-        push(handle.GetId());
+        // Below a page's root every id with a parent is a descendant: one
+        // look at each id gives both.
+        const int bound = page->GetPropertyEntryCount();
+        for (int id = page->GetMinimumPropertyId(0, true); id < bound; ++id)
+        {
+            const int parent = page->GetParentId(id);
+            if (parent == -1)
+                continue;
+            handles.push_back(VQmtPropertyHandle(page, id));
+            parents.push_back(parent);
+        }
+    }
+    else
+    {
+        for (VQmtPropertyHandle handle = top.GetFirstDescendent(); handle.Valid();
+             handle = top.GetNextDescendent(handle))
+        {
+            handles.push_back(handle);
+            parents.push_back(handle.GetParent().GetId());
+        }
+    }
+    // Slot n stands for the top; a parent that is neither the top nor one of
+    // the descendants leaves its children out.
+    const int n = static_cast<int>(handles.size());
+    std::vector<int> firstChild(static_cast<size_t>(n) + 1, -1);
+    std::vector<int> nextSibling(static_cast<size_t>(n), -1);
+    const auto slotOf = [&](int id) {
+        if (id == top.GetId())
+            return n;
+        // The ids gathered ascend.
+        const auto found = std::lower_bound(handles.begin(), handles.end(), id,
+                                            [](const VQmtPropertyHandle& handle, int key) { return handle.GetId() < key; });
+        return found != handles.end() && found->GetId() == id ? static_cast<int>(found - handles.begin()) : -1;
+    };
+    for (int i = n - 1; i >= 0; --i)
+    {
+        const int slot = slotOf(parents[static_cast<size_t>(i)]);
+        if (slot < 0)
+            continue;
+        nextSibling[static_cast<size_t>(i)] = firstChild[static_cast<size_t>(slot)];
+        firstChild[static_cast<size_t>(slot)] = i;
+    }
+    result.reserve(handles.size());
+    std::vector<int> pending;
+    for (int at = firstChild[static_cast<size_t>(n)]; at >= 0 || !pending.empty();)
+    {
+        if (at < 0)
+        {
+            at = pending.back();
+            pending.pop_back();
+            continue;
+        }
+        result.push_back(VQmtProperty(handles[static_cast<size_t>(at)]));
+        if (nextSibling[static_cast<size_t>(at)] >= 0)
+            pending.push_back(nextSibling[static_cast<size_t>(at)]);
+        at = firstChild[static_cast<size_t>(at)];
     }
     return result;
 }

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <unordered_set>
 
 namespace {
@@ -41,10 +42,25 @@ Letters ParseLetters(const char* text)
     return letters;
 }
 
-void SetFlag(VQmtProperty& property, QmtPropertyFlags::eQmtPropertyFlags flag, bool value)
+// Gives the property the flags of its letters; the flags are read again
+// only after a change.
+void SetFlags(VQmtProperty& property, const Letters& letters)
 {
-    if (property.GetFlag(flag) != value)
-        property.ModifyFlag(flag, value);
+    const struct
+    {
+        QmtPropertyFlags::eQmtPropertyFlags mFlag;
+        bool mValue;
+    } wanted[] = {{QmtPropertyFlags::eAnimatable, letters.mAnimatable},
+                  {QmtPropertyFlags::eUser, letters.mUser},
+                  {QmtPropertyFlags::eAnimated, letters.mAnimated}};
+    unsigned int flags = property.GetPropertyHandle().GetFlags();
+    for (const auto& flag : wanted)
+    {
+        if (((flags & static_cast<unsigned int>(flag.mFlag)) != 0) == flag.mValue)
+            continue;
+        property.ModifyFlag(flag.mFlag, flag.mValue);
+        flags = property.GetPropertyHandle().GetFlags();
+    }
 }
 
 // The property of a hierarchical name under the object's root, or an
@@ -133,41 +149,52 @@ bool VQmtReaderQmt6::ReadProperties(VQmtObject* object, VQmt* stream, bool readA
         VQmtPropertyHandle root = object->GetRootProperty().GetPropertyHandle();
         root.BeginCreateOrFindProperty();
         const int count = stream->FieldGetInstanceCount("Property");
+        // The texts of a record, in buffers kept from record to record.
+        std::string name;
+        std::string typeName;
+        std::string dataTypeName;
+        const auto readText = [stream](std::string& text) {
+            const char* value = stream->FieldReadC();
+            text.assign(value != nullptr ? value : "");
+        };
         for (int index = 0; index < count; ++index)
         {
             if (!stream->FieldReadBegin("Property", index))
                 break;
-            const VString name(stream->FieldReadC());
-            const VString typeName(stream->FieldReadC());
-            const VString dataTypeName(blockFlavour ? stream->FieldReadC() : "");
+            readText(name);
+            readText(typeName);
+            if (blockFlavour)
+                readText(dataTypeName);
+            else
+                dataTypeName.clear();
             const Letters letters = ParseLetters(stream->FieldReadC());
-            if (name.IsEmpty() || (letters.mNodeAttribute && !readAttributeProperties) || (skip && skip(name)))
+            if (name.empty() || (letters.mNodeAttribute && !readAttributeProperties) || (skip && skip(name.c_str())))
             {
                 stream->FieldReadEnd();
                 continue;
             }
 
             VQmtDataType type;
-            if (blockFlavour && !dataTypeName.IsEmpty())
+            if (blockFlavour && !dataTypeName.empty())
             {
-                type = mManager.GetQmtDataTypeFromName(dataTypeName);
+                type = mManager.GetQmtDataTypeFromName(dataTypeName.c_str());
                 if (!type.Valid())
-                    type = FormatPropertyTypeToQmtDataType(typeName);
+                    type = FormatPropertyTypeToQmtDataType(typeName.c_str());
             }
             else if (letters.mAnimatable)
             {
                 // Animatable properties carry their data type's own name.
-                type = mManager.GetQmtDataTypeFromName(typeName);
+                type = mManager.GetQmtDataTypeFromName(typeName.c_str());
                 if (!type.Valid())
-                    type = FormatPropertyTypeToQmtDataType(typeName);
+                    type = FormatPropertyTypeToQmtDataType(typeName.c_str());
             }
             else
             {
                 // The others carry the format's name of their basic type,
                 // which may also be the own name of another data type.
-                type = FormatPropertyTypeToQmtDataType(typeName);
+                type = FormatPropertyTypeToQmtDataType(typeName.c_str());
                 if (!type.Valid())
-                    type = mManager.GetQmtDataTypeFromName(typeName);
+                    type = mManager.GetQmtDataTypeFromName(typeName.c_str());
             }
             if (!type.Valid())
             {
@@ -176,26 +203,26 @@ bool VQmtReaderQmt6::ReadProperties(VQmtObject* object, VQmt* stream, bool readA
             }
 
             VQmtObject* target = letters.mNodeAttribute && attribute != nullptr ? attribute : object;
-            VQmtProperty property = FindByName(target, name);
+            VQmtProperty property = FindByName(target, name.c_str());
             if (!property.IsValid() && !letters.mNodeAttribute && attribute != nullptr)
             {
-                property = FindByName(attribute, name);
+                property = FindByName(attribute, name.c_str());
                 if (property.IsValid())
                     target = attribute;
             }
             if (!property.IsValid())
             {
                 const char* last = nullptr;
-                for (const char* at = strstr(name, VQmtProperty::sHierarchicalSeparator); at != nullptr;
+                for (const char* at = strstr(name.c_str(), VQmtProperty::sHierarchicalSeparator); at != nullptr;
                      at = strstr(at + 1, VQmtProperty::sHierarchicalSeparator))
                     last = at;
                 if (last == nullptr)
                 {
-                    property = VQmtProperty::Create(target, name, type, "");
+                    property = VQmtProperty::Create(target, name.c_str(), type, "");
                 }
                 else
                 {
-                    const VString parentName(name.Buffer(), static_cast<int>(last - name.Buffer()));
+                    const VString parentName(name.c_str(), static_cast<int>(last - name.c_str()));
                     const VQmtProperty parent = FindByName(target, parentName);
                     if (parent.IsValid())
                         property = VQmtProperty::Create(parent, last + strlen(VQmtProperty::sHierarchicalSeparator),
@@ -208,9 +235,7 @@ bool VQmtReaderQmt6::ReadProperties(VQmtObject* object, VQmt* stream, bool readA
                 continue;
             }
 
-            SetFlag(property, QmtPropertyFlags::eAnimatable, letters.mAnimatable);
-            SetFlag(property, QmtPropertyFlags::eUser, letters.mUser);
-            SetFlag(property, QmtPropertyFlags::eAnimated, letters.mAnimated);
+            SetFlags(property, letters);
 
             if (type != DTEvent && type != DTAction && type != DTCompound)
             {

@@ -5,6 +5,7 @@
 
 #include "base/containers/VSet.h"
 #include "base/math/VQmtXMatrix.h"
+#include "scene/geometry/LayerElementArrayImp.h"
 #include "scene/geometry/VQmtBoundary.h"
 #include "scene/geometry/VQmtGeometryConverter.h"
 #include "scene/geometry/VQmtLayer.h"
@@ -141,13 +142,41 @@ private:
     T mValues[kSize];
 };
 
+// Hands every item of the array to visit, in order, as reading them one by
+// one gives them. The array is read-locked once for all of them rather than
+// once per item, and left with the lock and status the reads one by one
+// leave; an array that refuses the lock is read one by one.
+template <class T, class Visit>
+void ForEachItem(const VQmtLayerElementArrayTemplate<T>& array, Visit visit)
+{
+    const int count = array.GetCount();
+    if (count <= 0)
+        return;
+    if (array.ReadLock() <= 0)
+    {
+        for (int i = 0; i < count; ++i)
+            visit(array.GetAt(i));
+        return;
+    }
+    const LayerElementArrayImp* store = array.GetImplementation();
+    const bool whole = store != nullptr && store->GetCount() >= count && store->GetItemSize() == sizeof(T);
+    for (int i = 0; i < count; ++i)
+    {
+        T item = T();
+        if (whole)
+            std::memcpy(static_cast<void*>(&item), store->GetItem(i), sizeof(T));
+        else
+            array.GetAt(i, &item);
+        visit(item);
+    }
+    array.ReadUnlock();
+}
+
 // The items of an index array, one integer value each.
 void WriteIndexValues(VQmt* file, const VQmtLayerElementArrayTemplate<int>& indices)
 {
-    const int count = indices.GetCount();
     ValueRun<int> run(file);
-    for (int i = 0; i < count; ++i)
-        run.Add(indices.GetAt(i));
+    ForEachItem(indices, [&run](int index) { run.Add(index); });
 }
 
 void WriteIndexRecord(VQmt* file, const char* name, const VQmtLayerElementArrayTemplate<int>& indices)
@@ -352,13 +381,11 @@ int VQmtWriterQmt6::WriteVQmtLayerElementNormals(VQmtLayerContainer* container, 
         file->FieldWriteBegin("Normals");
         {
             ValueRun<double> run(file);
-            for (int i = 0; i < direct.GetCount(); ++i)
-            {
-                const VQmtVector4 normal = direct.GetAt(i);
+            ForEachItem(direct, [&run](const VQmtVector4& normal) {
                 run.Add(normal[0]);
                 run.Add(normal[1]);
                 run.Add(normal[2]);
-            }
+            });
         }
         file->FieldWriteEnd();
         if (element->GetReferenceMode() != E::eDirect && element->GetIndexArray().GetCount() > 0)
@@ -396,14 +423,12 @@ int VQmtWriterQmt6::WriteVQmtLayerElementVertexColors(VQmtLayerContainer* contai
         file->FieldWriteBegin("Colors");
         {
             ValueRun<double> run(file);
-            for (int i = 0; i < direct.GetCount(); ++i)
-            {
-                const VQmtColor color = direct.GetAt(i);
+            ForEachItem(direct, [&run](const VQmtColor& color) {
                 run.Add(color.mRed);
                 run.Add(color.mGreen);
                 run.Add(color.mBlue);
                 run.Add(color.mAlpha);
-            }
+            });
         }
         file->FieldWriteEnd();
         if (element->GetReferenceMode() == E::eIndexToDirect)
@@ -436,12 +461,10 @@ int VQmtWriterQmt6::WriteVQmtLayerElementUVsChannel(VQmtLayerContainer* containe
         file->FieldWriteBegin("UV");
         {
             ValueRun<double> run(file);
-            for (int item = 0; item < direct.GetCount(); ++item)
-            {
-                const VQmtVector2 uv = direct.GetAt(item);
+            ForEachItem(direct, [&run](const VQmtVector2& uv) {
                 run.Add(uv[0]);
                 run.Add(uv[1]);
-            }
+            });
         }
         file->FieldWriteEnd();
         if (element->GetReferenceMode() == E::eIndexToDirect)

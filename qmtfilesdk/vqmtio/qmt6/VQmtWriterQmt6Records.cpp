@@ -162,14 +162,20 @@ void VQmtWriterQmt6::WriteProperty(VQmtProperty& property, bool nodeAttribute)
     const char* typeName = animatable ? type.GetName() : QmtDataTypeToFormatPropertyType(type);
 
     file->FieldWriteBegin("Property");
-    file->FieldWriteC(property.GetHierarchicalName());
+    // A child of the root is named by its own name: no text is put together.
+    const VQmtPropertyHandle& handle = property.GetPropertyHandle();
+    if (handle.GetId() > 0 && handle.GetParent().GetId() == 0)
+        file->FieldWriteC(handle.GetName());
+    else
+        file->FieldWriteC(property.GetHierarchicalName());
     file->FieldWriteC(typeName);
     if (mBlockFlavour)
         file->FieldWriteC(strcasecmp(type.GetName(), typeName) == 0 ? "" : type.GetName());
     char letters[8];
     file->FieldWriteC(FlagLetters(flags, nodeAttribute, letters));
 
-    switch (type.GetType())
+    const EQmtType basicType = type.GetType();
+    switch (basicType)
     {
     case eQmtBool:
     {
@@ -182,7 +188,7 @@ void VQmtWriterQmt6::WriteProperty(VQmtProperty& property, bool nodeAttribute)
     case eQmtDouble:
     {
         // Animatable user numbers carry their limits after the value.
-        const bool integer = type.GetType() == eQmtInteger;
+        const bool integer = basicType == eQmtInteger;
         int integerValue = 0;
         double value = 0.0;
         if (integer)
@@ -216,9 +222,8 @@ void VQmtWriterQmt6::WriteProperty(VQmtProperty& property, bool nodeAttribute)
     case eQmtDouble44:
     {
         double values[16] = {};
-        property.Get(values, type.GetType());
-        const int count = type.GetType() == eQmtDouble2 ? 2 : type.GetType() == eQmtDouble3 ? 3
-                          : type.GetType() == eQmtDouble4 ? 4 : 16;
+        property.Get(values, basicType);
+        const int count = basicType == eQmtDouble2 ? 2 : basicType == eQmtDouble3 ? 3 : basicType == eQmtDouble4 ? 4 : 16;
         for (int i = 0; i < count; ++i)
             file->FieldWriteD(values[i]);
         break;

@@ -218,3 +218,29 @@ TEST(QmtValueServices, PairsWithoutConversionLeaveTheDestination)
     qmtDateTime dateTime;
     EXPECT_FALSE(qmtCopy(dateTime, 2));
 }
+
+// A scratch value is the default qmtCreate makes, of every type, in place
+// or not; the largest held in place takes a whole value.
+TEST(QmtValueServices, ScratchValuesAreTheDefaultsOfTheirType)
+{
+    EXPECT_EQ(nullptr, QmtScratchValue(eQmtUndefined).Get());
+    for (int type = 1; type < eQmtTypeCount; ++type)
+    {
+        const EQmtType basic = static_cast<EQmtType>(type);
+        const QmtScratchValue scratch(basic);
+        void* made = qmtCreate(basic);
+        ASSERT_NE(nullptr, scratch.Get()) << type;
+        VString fromScratch("unset");
+        VString fromMade("unset");
+        EXPECT_EQ(qmtCopy(&fromMade, eQmtString, made, basic), qmtCopy(&fromScratch, eQmtString, scratch.Get(), basic))
+            << type;
+        EXPECT_STREQ(fromMade, fromScratch) << type;
+        qmtDestroy(basic, made);
+    }
+    const QmtScratchValue matrix(eQmtDouble44);
+    double values[16];
+    for (int i = 0; i < 16; ++i)
+        values[i] = i + 0.5;
+    ASSERT_TRUE(qmtCopy(matrix.Get(), eQmtDouble44, values, eQmtDouble44));
+    EXPECT_TRUE(qmtValuesEqual(matrix.Get(), values, eQmtDouble44));
+}

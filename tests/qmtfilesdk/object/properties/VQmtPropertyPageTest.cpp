@@ -271,7 +271,7 @@ void ExpectLookupsMatchScan(const VQmtPropertyPage* page, const char* when)
 TEST_F(VQmtPropertyPageTest, NameLookupsFollowEveryChangeOfThePageAndItsChain)
 {
     VQmtPropertyHandle color = mSource.Add("Color", mTypes.mDouble);
-    color.Add("Inner", mTypes.mInt);
+    const VQmtPropertyHandle inner = color.Add("Inner", mTypes.mInt);
     VQmtPropertyHandle instanceRoot(Instance(), 0);
     VQmtPropertyHandle second = VQmtPropertyHandle::Create(mSource);
 
@@ -285,6 +285,11 @@ TEST_F(VQmtPropertyPageTest, NameLookupsFollowEveryChangeOfThePageAndItsChain)
         {"a child added to the source", [&] { mSource.Add("Later", mTypes.mDouble); }},
         {"a name differing by case only", [&] { instanceRoot.Add("COLOR", mTypes.mInt); }},
         {"a child added under a child", [&] { color.Add("color", mTypes.mInt); }},
+        {"an instance's own value", [&] { Instance()->ChangePropertyItemState(kValue, mA.GetId(), eQmtOverride); }},
+        {"an instance's own value dropped",
+         [&] { Instance()->ChangePropertyItemState(kValue, mA.GetId(), eQmtInherit); }},
+        {"an instance's entry under another parent", [&] { Instance()->InsertEntry(inner.GetId(), 0); }},
+        {"that entry dropped", [&] { Instance()->ChangePropertyEntryState(inner.GetId(), eQmtInherit); }},
         {"an instance's own description",
          [&] { Instance()->ChangePropertyItemState(kInfo, color.GetId(), eQmtOverride); }},
         {"an instance's own entry dropped",
@@ -332,6 +337,49 @@ TEST_F(VQmtPropertyPageTest, ManyChildrenAddedBetweenLookups)
         EXPECT_EQ(ids[static_cast<size_t>(i % 100)], Instance()->FastFind(0, ("p" + name.substr(1)).c_str(), nullptr, false))
             << i;
     }
+}
+
+// Instances drawing ids from one counter leave a page holding ids far
+// apart; each is found, counted and dropped whatever its distance from the
+// others.
+TEST_F(VQmtPropertyPageTest, OwnEntriesAreFoundWhateverTheirIds)
+{
+    std::vector<VQmtPropertyHandle> others;
+    for (int i = 0; i < 600; ++i)
+    {
+        others.push_back(VQmtPropertyHandle::Create(mSource));
+        VQmtPropertyHandle(others.back().GetPage(), 0).Add("X", mTypes.mDouble);
+    }
+    VQmtPropertyHandle root(Instance(), 0);
+    const int far = root.Add("Far", mTypes.mDouble).GetId();
+    ASSERT_GT(far, 600);
+    ASSERT_NE(nullptr, Instance()->ChangePropertyItemState(kValue, mA.GetId(), eQmtOverride));
+    EXPECT_TRUE(Instance()->Holds(far));
+    EXPECT_TRUE(Instance()->Holds(mA.GetId()));
+    EXPECT_FALSE(Instance()->Holds(far - 1));
+    EXPECT_FALSE(Instance()->Holds(-1));
+    EXPECT_EQ(far + 1, Instance()->GetPropertyEntryCount());
+    EXPECT_EQ(far, Instance()->FastFind(0, "Far", nullptr, true));
+
+    // Enough entries after it that one table covers them all.
+    std::vector<int> later;
+    for (int i = 0; i < 150; ++i)
+        later.push_back(root.Add(("L" + std::to_string(i)).c_str(), mTypes.mInt).GetId());
+    for (const int id : later)
+        EXPECT_TRUE(Instance()->Holds(id)) << id;
+    EXPECT_TRUE(Instance()->Holds(far));
+    EXPECT_EQ(later.back() + 1, Instance()->GetPropertyEntryCount());
+    EXPECT_EQ(later[75], Instance()->FastFind(0, "L75", nullptr, true));
+
+    // Dropping the largest id lowers the count to the next one held.
+    Instance()->ChangePropertyEntryState(later.back(), eQmtInherit);
+    EXPECT_FALSE(Instance()->Holds(later.back()));
+    EXPECT_EQ(later[148] + 1, Instance()->GetPropertyEntryCount());
+    Instance()->ChangePropertyEntryState(far, eQmtInherit);
+    EXPECT_FALSE(Instance()->Holds(far));
+    EXPECT_EQ(-1, Instance()->FastFind(0, "Far", nullptr, true));
+    for (VQmtPropertyHandle& other : others)
+        other.Destroy();
 }
 
 }  // namespace

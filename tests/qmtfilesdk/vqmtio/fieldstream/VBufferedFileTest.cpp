@@ -104,6 +104,86 @@ TEST(VBufferedFile, WriteBufferMatchesAPlainFile)
     }
 }
 
+namespace
+{
+// A layer that takes writes, fails them on demand the way a buffered
+// stream does (the write seems whole, the error shows afterwards) and
+// counts how often it is asked for its error.
+class ErrorLayer : public VChainedFile
+{
+public:
+    unsigned long Write(const void*, unsigned long count) override
+    {
+        if (mFailWrites)
+            mError = 5;
+        mPosition += static_cast<long>(count);
+        return count;
+    }
+    long GetPosition() override { return mPosition; }
+    int SetPosition(long position) override
+    {
+        mPosition = position;
+        return 0;
+    }
+    bool IsOpened() override
+    {
+        ++mOpenAsks;
+        return mOpen;
+    }
+    void Close() override { mOpen = false; }
+    int GetError() override
+    {
+        ++mErrorAsks;
+        return mError;
+    }
+    void ClearError() override { mError = 0; }
+
+    bool mFailWrites = false;
+    int mError = 0;
+    int mErrorAsks = 0;
+    bool mOpen = true;
+    int mOpenAsks = 0;
+    long mPosition = 0;
+};
+} // namespace
+
+// Writes that only fill the memory leave the layers below unasked; a
+// failure below shows from the write that met it on, until cleared; a
+// closed layer below is seen closed.
+TEST(VBufferedFile, WriteBufferAsksBelowForErrorsOnlyAfterCallingIt)
+{
+    ErrorLayer* below = new ErrorLayer;
+    VBufferedWriteFile buffered(below, true);
+    const std::string bytes(1000, 'x');
+    ASSERT_EQ(buffered.Write(bytes.data(), bytes.size()), bytes.size());
+    EXPECT_EQ(buffered.GetError(), 0);
+    const int asks = below->mErrorAsks;
+    for (int i = 0; i < 100; ++i)
+    {
+        ASSERT_EQ(buffered.Write(bytes.data(), bytes.size()), bytes.size());
+        ASSERT_EQ(buffered.GetError(), 0);
+    }
+    EXPECT_EQ(below->mErrorAsks, asks);
+    EXPECT_TRUE(buffered.IsOpened());
+    const int openAsks = below->mOpenAsks;
+    ASSERT_EQ(buffered.Write(bytes.data(), bytes.size()), bytes.size());
+    EXPECT_TRUE(buffered.IsOpened());
+    EXPECT_EQ(below->mOpenAsks, openAsks);
+
+    below->mFailWrites = true;
+    for (unsigned long written = 0; written <= VBufferedWriteFile::kLimitBytes; written += bytes.size())
+        buffered.Write(bytes.data(), bytes.size());
+    EXPECT_NE(buffered.GetError(), 0);
+    EXPECT_NE(buffered.GetError(), 0);
+
+    below->mFailWrites = false;
+    buffered.ClearError();
+    EXPECT_EQ(buffered.GetError(), 0);
+    buffered.Close();
+    EXPECT_FALSE(buffered.IsOpened());
+    EXPECT_FALSE(buffered.IsOpened());
+}
+
 // Reads through the read buffer give what the file holds, wherever they
 // start and however long they are, up to and past its end.
 TEST(VBufferedFile, ReadBufferMatchesAPlainFile)

@@ -220,6 +220,56 @@ TEST_F(GeometryRecordFixture, LayerElementsAndLayersOfAMesh)
     EXPECT_FALSE(Next("Layer").mFound);
 }
 
+// The items of a layer element array are written whatever lock its caller
+// holds, except under a write lock, which keeps them out as a read one by
+// one would; the array is left with the lock and status those reads leave.
+TEST_F(GeometryRecordFixture, LayerElementItemsUnderTheLocksOfTheirArray)
+{
+    using A = VQmtLayerElementArray;
+    struct Case
+    {
+        const char* mHeld;
+        A::ELockMode mMode;  // eReadWriteLock stands for none here
+        Numbers mNormals;
+        int mStatus;
+    };
+    const Case cases[] = {
+        {"none", A::eReadWriteLock, Numbers{0, 0, 1, 0, 1, 0, 1, 0, 0}, A::eSuccess},
+        {"a read lock", A::eReadLock, Numbers{0, 0, 1, 0, 1, 0, 1, 0, 0}, A::eSuccess},
+        {"a write lock", A::eWriteLock, Numbers{}, A::eWriteLocked},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mHeld);
+        VQmtMesh* mesh = MakeMesh(scene, 2, {{0, 1, 1, 0}});
+        AttachToNode(scene, mesh);
+        mesh->CreateLayer();
+        VQmtLayerElementNormal* normals = VQmtLayerElementNormal::Create(mesh, "normals");
+        normals->SetMappingMode(E::eByVertice);
+        VQmtLayerElementArrayTemplate<VQmtVector4>& direct = normals->GetDirectArray();
+        for (const VQmtVector4& normal : {VQmtVector4(0, 0, 1, 0), VQmtVector4(0, 1, 0, 0), VQmtVector4(1, 0, 0, 0)})
+            direct.Add(normal);
+        mesh->GetLayer(0)->SetNormals(normals);
+
+        VQmtVector4* held = nullptr;
+        if (c.mMode == A::eReadLock)
+            EXPECT_EQ(direct.ReadLock(), 1);
+        else if (c.mMode == A::eWriteLock)
+            held = direct.GetLocked(A::eWriteLock);
+        Write([&](VQmtWriterQmt6& writer) { writer.WriteVQmtMesh(mesh); });
+        EXPECT_EQ(direct.GetStatus(), c.mStatus);
+        if (c.mMode == A::eReadLock)
+            EXPECT_EQ(direct.ReadUnlock(), 0) << "the caller's lock is the only one left";
+        else if (c.mMode == A::eWriteLock)
+            direct.Release(&held);
+
+        ASSERT_TRUE(Enter("LayerElementNormal"));
+        EXPECT_EQ(Next("Normals").mNumbers, c.mNormals);
+        Leave();
+        mesh->Destroy();
+    }
+}
+
 TEST_F(GeometryRecordFixture, MaterialsOfAGeometryWithoutNodeAreNotWritten)
 {
     VQmtMesh* mesh = MakeMesh(scene, 3, {{0, 1, 2}});

@@ -1,0 +1,111 @@
+#include "vqmtio/fieldstream/VQmtFieldInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The bytes of binary values as a record holds them (native byte order).
+class Block
+{
+public:
+    Block& I(int32_t value) { return Put('I', &value, 4); }
+    Block& D(double value) { return Put('D', &value, 8); }
+    Block& S(const std::string& text)
+    {
+        const uint32_t length = static_cast<uint32_t>(text.size());
+        Put('S', &length, 4);
+        mBytes.insert(mBytes.end(), text.begin(), text.end());
+        return *this;
+    }
+    int Count() const { return mCount; }
+    int Length() const { return static_cast<int>(mBytes.size()); }
+    char* Data() { return mBytes.data(); }
+
+private:
+    Block& Put(char code, const void* data, size_t length)
+    {
+        mBytes.push_back(code);
+        const char* bytes = static_cast<const char*>(data);
+        mBytes.insert(mBytes.end(), bytes, bytes + length);
+        ++mCount;
+        return *this;
+    }
+    std::vector<char> mBytes;
+    int mCount = 0;
+};
+
+Block Numbers(int count)
+{
+    Block block;
+    for (int i = 0; i < count; ++i)
+    {
+        if (i % 3 == 2)
+            block.S("text" + std::to_string(i));
+        else if (i % 3 == 1)
+            block.D(i + 0.25);
+        else
+            block.I(i * 10);
+    }
+    return block;
+}
+
+void ExpectNumbers(VQmtFieldInfo& info, int count)
+{
+    ASSERT_EQ(info.GetValueCount(), count);
+    for (int i = 0; i < count; ++i)
+    {
+        if (i % 3 == 2)
+            EXPECT_STREQ(info.GetValueC(i, false), ("text" + std::to_string(i)).c_str()) << i;
+        else if (i % 3 == 1)
+            EXPECT_EQ(info.GetValueD(i, false), i + 0.25) << i;
+        else
+            EXPECT_EQ(info.GetValueI(i, false), i * 10) << i;
+    }
+}
+} // namespace
+
+// Records of no, a few and many values read back whole, one after the
+// other in the same occurrence; a block that runs past its end is refused
+// and leaves the values read before as they were.
+TEST(VQmtFieldInfo, BinaryValuesOfAnyCountAndRefusedBlocks)
+{
+    VQmtFieldInfo info;
+    std::vector<Block> kept;
+    for (const int count : {0, 3, 8, 9, 40, 2})
+    {
+        SCOPED_TRACE(count);
+        kept.push_back(Numbers(count));
+        Block& block = kept.back();
+        ASSERT_TRUE(info.SetBufferValues(block.Count(), block.Length(), block.Data(), false, false));
+        ExpectNumbers(info, count);
+
+        for (const int bad : {3, 12})
+        {
+            Block broken = Numbers(bad);
+            // The last value claims more bytes than the block holds.
+            ASSERT_FALSE(info.SetBufferValues(broken.Count(), broken.Length() - 1, broken.Data(), false, false));
+            ExpectNumbers(info, count);
+        }
+    }
+    EXPECT_EQ(info.GetValueType(0), 'I');
+    EXPECT_EQ(info.GetValueType(1), 'D');
+}
+
+// Texts read one after the other, longer and shorter in turn and across the
+// "::" form, each come out whole.
+TEST(VQmtFieldInfo, TextsReadInTurnComeOutWhole)
+{
+    const std::string joined = std::string("Model") + '\0' + '\x01' + "Space";
+    Block block;
+    block.S(std::string(300, 'L')).S("s").S(joined).S("");
+    VQmtFieldInfo info;
+    ASSERT_TRUE(info.SetBufferValues(block.Count(), block.Length(), block.Data(), false, false));
+    const std::string expected[] = {std::string(300, 'L'), "s", "Space::Model", ""};
+    for (const int index : {0, 1, 0, 2, 1, 3, 2})
+        EXPECT_EQ(std::string(info.GetValueC(index, false)), expected[index]) << index;
+}
