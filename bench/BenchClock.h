@@ -9,8 +9,7 @@
 #include <ctime>
 #include <vector>
 
-namespace bench
-{
+namespace bench {
 // Wall-clock time since start, for figures that include waiting on files,
 // devices or other threads.
 inline double SecondsSince(std::chrono::steady_clock::time_point start)
@@ -35,8 +34,7 @@ template <class Prepare, class Run>
 double MedianOf5(Prepare prepare, Run run)
 {
     std::vector<double> times;
-    for (int i = 0; i < 5; ++i)
-    {
+    for (int i = 0; i < 5; ++i) {
         prepare();
         const double start = CpuSeconds();
         run();
@@ -68,4 +66,4 @@ inline void Keep(const T& value)
 {
     asm volatile("" : : "g"(&value) : "memory");
 }
-}  // namespace bench
+} // namespace bench

@@ -84,7 +84,8 @@ double baseline(long n)
 }
 
 // A script made for a count: the untimed setup and the timed work.
-struct Job {
+struct Job
+{
     std::string (*setup)(long);
     std::string (*script)(long);
 };

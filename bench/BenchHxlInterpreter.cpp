@@ -33,9 +33,13 @@ double hxlLoop(const std::string& setup, const std::string& body, long n)
 // The same loop in Python, timed by Python itself; -1 without python3.
 double pythonLoop(const std::string& setup, const std::string& body, long n)
 {
-    std::string program = "import time\ndef run():\n    " + setup + "\n    i = 0\n    t = time.perf_counter()\n"
-                          "    while i < " + std::to_string(n) + ":\n        " + body + "\n        i += 1\n"
-                          "    return (time.perf_counter() - t) * 1e6 / " + std::to_string(n) + "\nprint(run())\n";
+    std::string program = "import time\ndef run():\n    " + setup +
+                          "\n    i = 0\n    t = time.perf_counter()\n"
+                          "    while i < " +
+                          std::to_string(n) + ":\n        " + body +
+                          "\n        i += 1\n"
+                          "    return (time.perf_counter() - t) * 1e6 / " +
+                          std::to_string(n) + "\nprint(run())\n";
     std::string command = "python3 -c '" + program + "' 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
@@ -53,7 +57,8 @@ double pythonLoop(const std::string& setup, const std::string& body, long n)
 // dynamic language without an interpreter would hold them.
 double boxedLoop(long n)
 {
-    struct Box {
+    struct Box
+    {
         long value;
     };
     auto x = std::make_shared<Box>(Box{0});
@@ -111,12 +116,13 @@ int main()
     double large = hxlLoop("string $s = \"\";", "$s += \"ab\";", n);
     report("string +=, 1e5", small, "python3", pythonLoop("s = \"\"", "s += \"ab\"", n / 10));
     report("string +=, 1e6", large, "C++ std::string +=", plainAppend(n));
-    report("string = $s + ..., 1e6", hxlLoop("string $s = \"\";", "$s = $s + \"ab\";", n), "C++ std::string +=",
-           plainAppend(n));
+    report("string = $s + ..., 1e6", hxlLoop("string $s = \"\";", "$s = $s + \"ab\";", n),
+           "C++ std::string +=", plainAppend(n));
 
     const long big = 10000000;
     double perIteration = hxlLoop("int $x = 0;", arithmetic, big);
     std::printf("%-38s %s in %.2f s under the default step limit\n", "arithmetic loop, 1e7",
-                perIteration < 0 ? "stopped" : "ran", perIteration < 0 ? 0.0 : perIteration * static_cast<double>(big) / 1e6);
+                perIteration < 0 ? "stopped" : "ran",
+                perIteration < 0 ? 0.0 : perIteration * static_cast<double>(big) / 1e6);
     return 0;
 }

@@ -17,8 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace
-{
+namespace {
 otString::IString U(const std::string& text)
 {
     return otString::IString(text.c_str(), otString::kUTF8);

@@ -10,9 +10,8 @@
 #include <random>
 #include <vector>
 
-namespace
-{
-constexpr int64_t kFrameTicks = 1539538600LL;  // one frame at 30 per second
+namespace {
+constexpr int64_t kFrameTicks = 1539538600LL; // one frame at 30 per second
 
 struct PlainCurve
 {
@@ -32,8 +31,8 @@ struct PlainCurve
         const double u = double(t - times[i]) / dt;
         const double u2 = u * u;
         const double u3 = u2 * u;
-        return (2 * u3 - 3 * u2 + 1) * values[i] + (u3 - 2 * u2 + u) * dt * slopes[i] +
-               (-2 * u3 + 3 * u2) * values[n] + (u3 - u2) * dt * slopes[n];
+        return (2 * u3 - 3 * u2 + 1) * values[i] + (u3 - 2 * u2 + u) * dt * slopes[i] + (-2 * u3 + 3 * u2) * values[n] +
+               (u3 - u2) * dt * slopes[n];
     }
 };
 
@@ -43,8 +42,7 @@ void RandomEvaluation(int keys, std::mt19937_64& random)
     PlainCurve plain;
     std::uniform_real_distribution<float> value(-100.0f, 100.0f);
     curve->ResizeKeyBuffer(keys);
-    for (int i = 0; i < keys; ++i)
-    {
+    for (int i = 0; i < keys; ++i) {
         const float v = value(random);
         curve->KeyAppendFast(VTime(int64_t(i) * kFrameTicks), v);
         plain.times.push_back(int64_t(i) * kFrameTicks);
@@ -93,8 +91,7 @@ void RandomInsertion(int keys, bool batch, std::mt19937_64& random)
             VFCurveKey key{};
             if (batch)
                 curve->KeyModifyBegin();
-            for (int64_t t : order)
-            {
+            for (int64_t t : order) {
                 key.Set(VTime(t), 1.0f, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f,
                         kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f,
                         0.0f);
@@ -108,24 +105,27 @@ void RandomInsertion(int keys, bool batch, std::mt19937_64& random)
     curve->Destroy();
 
     std::vector<VFCurveKey> plain;
-    const double baseline = bench::MedianOf5([&] { plain.clear(); }, [&] {
-        VFCurveKey key{};
-        plain.reserve(order.size());
-        for (int64_t t : order)
-        {
-            key.Set(VTime(t), 1.0f, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f,
-                    kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
-            plain.push_back(key);
-        }
-        std::sort(plain.begin(), plain.end(),
-                  [](const VFCurveKey& a, const VFCurveKey& b) { return a.GetTime() < b.GetTime(); });
-    });
+    const double baseline =
+        bench::MedianOf5([&] { plain.clear(); },
+                         [&] {
+                             VFCurveKey key{};
+                             plain.reserve(order.size());
+                             for (int64_t t : order) {
+                                 key.Set(VTime(t), 1.0f, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 0.0f,
+                                         0.0f, kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE,
+                                         kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
+                                 plain.push_back(key);
+                             }
+                             std::sort(plain.begin(), plain.end(), [](const VFCurveKey& a, const VFCurveKey& b) {
+                                 return a.GetTime() < b.GetTime();
+                             });
+                         });
     bench::Keep(plain);
     char what[96];
     std::snprintf(what, sizeof what, "adding %d keys in random order%s (total)", keys, batch ? ", one batch" : "");
     bench::Report(what, library, "append then sort", baseline, 1, 1e3, "ms");
 }
-}  // namespace
+} // namespace
 
 int main()
 {

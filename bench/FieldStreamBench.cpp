@@ -22,8 +22,7 @@ const int kRecords = 1000000;
 const int kArrayValues = 8 * 1024 * 1024; // 64 MB of doubles
 const int kAsciiValues = 1000000;
 
-void Report(const char* what, double library, const char* baselineName, double baseline, const char* unit,
-            double scale)
+void Report(const char* what, double library, const char* baselineName, double baseline, const char* unit, double scale)
 {
     std::printf("%-34s %9.3f %s   %-22s %9.3f %s   ratio %6.2f\n", what, library * scale, unit, baselineName,
                 baseline * scale, unit, baseline > 0 ? library / baseline : 0.0);
@@ -49,8 +48,7 @@ double RawWrite(const std::string& path, long bytes, size_t piece, bool sync = f
     FILE* file = std::fopen(path.c_str(), "wb");
     for (long done = 0; done < bytes; done += static_cast<long>(piece))
         std::fwrite(data.data(), 1, piece, file);
-    if (sync)
-    {
+    if (sync) {
         std::fflush(file);
         fsync(fileno(file));
     }
@@ -63,8 +61,7 @@ double WriteRecords(const std::string& path, bool binary, bool encrypted)
     const auto start = std::chrono::steady_clock::now();
     VQmt file;
     file.ProjectCreate(path.c_str(), binary, encrypted, nullptr);
-    for (int i = 0; i < kRecords; ++i)
-    {
+    for (int i = 0; i < kRecords; ++i) {
         file.FieldWriteBegin("Item");
         file.FieldWriteI(i);
         file.FieldWriteC("a small name");
@@ -80,8 +77,7 @@ double ReadRecords(const std::string& path)
     const auto start = std::chrono::steady_clock::now();
     VQmt file;
     long long sum = 0;
-    if (file.ProjectOpen(path.c_str(), false, true, nullptr))
-    {
+    if (file.ProjectOpen(path.c_str(), false, true, nullptr)) {
         for (int i = 0; i < kRecords && file.FieldReadBegin("Item", i); ++i)
             sum += file.FieldReadI();
     }
@@ -202,8 +198,7 @@ int main()
         file.ProjectClose();
     }
     std::string text;
-    for (double v : asciiValues)
-    {
+    for (double v : asciiValues) {
         char number[40];
         std::snprintf(number, sizeof(number), "%.15g,", v);
         text += number;
@@ -212,8 +207,7 @@ int main()
     start = std::chrono::steady_clock::now();
     double sum = 0;
     const char* p = text.c_str();
-    for (int i = 0; i < kAsciiValues; ++i)
-    {
+    for (int i = 0; i < kAsciiValues; ++i) {
         char* end = nullptr;
         sum += std::strtod(p, &end);
         p = end + 1;

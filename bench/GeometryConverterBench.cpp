@@ -131,8 +131,8 @@ double EvaluatorBaseline(VQmtNurb* nurb)
                               static_cast<unsigned>(nurb->GetUCount()), static_cast<unsigned>(nurb->GetVCount()));
     evaluator->SetAuxSourceArray(1, nurb->GetUKnotVector());
     evaluator->SetAuxSourceArray(2, nurb->GetVKnotVector());
-    const size_t count = static_cast<size_t>(evaluator->GetCurvePointCountX()) *
-                         static_cast<size_t>(evaluator->GetCurvePointCountY());
+    const size_t count =
+        static_cast<size_t>(evaluator->GetCurvePointCountX()) * static_cast<size_t>(evaluator->GetCurvePointCountY());
     std::vector<double> points(count * 4);
     std::vector<double> normals(count * 4);
     evaluator->SetDestinationArray(points.data());

@@ -27,7 +27,7 @@
 
 namespace {
 
-const int kQuadsPerSide = 1000;  // 1,002,001 points, 1,000,000 quads, 4,000,000 corners
+const int kQuadsPerSide = 1000; // 1,002,001 points, 1,000,000 quads, 4,000,000 corners
 
 long PeakMegabytes()
 {
@@ -55,15 +55,12 @@ double PlainFill(Plain& plain)
     plain.mPoints.resize(static_cast<size_t>(side) * side);
     for (int i = 0; i < side * side; ++i)
         plain.mPoints[static_cast<size_t>(i)] = VQmtVector4(i % side, i / side, 0.0);
-    for (int y = 0; y < kQuadsPerSide; ++y)
-    {
-        for (int x = 0; x < kQuadsPerSide; ++x)
-        {
+    for (int y = 0; y < kQuadsPerSide; ++y) {
+        for (int x = 0; x < kQuadsPerSide; ++x) {
             plain.mPolygonStarts.push_back(static_cast<int>(plain.mCorners.size()));
             plain.mMaterials.push_back((x + y) % 2);
             const int corners[4] = {y * side + x, y * side + x + 1, (y + 1) * side + x + 1, (y + 1) * side + x};
-            for (int corner : corners)
-            {
+            for (int corner : corners) {
                 plain.mCorners.push_back(corner);
                 plain.mUVIndices.push_back(corner);
             }
@@ -80,18 +77,15 @@ double LibraryBuild(VQmtMesh* mesh)
     const auto start = std::chrono::steady_clock::now();
     const int side = kQuadsPerSide + 1;
     mesh->InitControlPoints(side * side);
-    for (int i = 0; i < side * side; ++i)
-    {
+    for (int i = 0; i < side * side; ++i) {
         VQmtVector4 position(i % side, i / side, 0.0);
         mesh->SetControlPointAt(position, i);
     }
     mesh->InitMaterialIndices(VQmtLayerElement::eByPolygon);
     mesh->InitTextureUV(side * side);
     mesh->InitTextureUVIndices(VQmtLayerElement::eByPolygonVertex);
-    for (int y = 0; y < kQuadsPerSide; ++y)
-    {
-        for (int x = 0; x < kQuadsPerSide; ++x)
-        {
+    for (int y = 0; y < kQuadsPerSide; ++y) {
+        for (int x = 0; x < kQuadsPerSide; ++x) {
             mesh->BeginPolygon((x + y) % 2);
             const int corners[4] = {y * side + x, y * side + x + 1, (y + 1) * side + x + 1, (y + 1) * side + x};
             for (int corner : corners)

@@ -16,7 +16,7 @@
 
 namespace {
 
-const int kQuadsPerSide = 500;  // 250,000 quads, 1,000,000 corners
+const int kQuadsPerSide = 500; // 250,000 quads, 1,000,000 corners
 
 // The grid; with splitCorners every corner gets a point of its own.
 VQmtMesh* BuildGrid(VQmtSdkManager* manager, bool splitCorners, std::vector<int>& corners)
@@ -56,8 +56,8 @@ int main()
     VQmtSdkManager* manager = VQmtSdkManager::Create();
     std::vector<int> corners;
     VQmtMesh* mesh = BuildGrid(manager, false, corners);
-    std::printf("mesh: %d polygons, %d corners, %d points\n", mesh->GetPolygonCount(),
-                mesh->GetPolygonVertexCount(), mesh->GetControlPointsCount());
+    std::printf("mesh: %d polygons, %d corners, %d points\n", mesh->GetPolygonCount(), mesh->GetPolygonVertexCount(),
+                mesh->GetControlPointsCount());
     const VQmtVector4* points = mesh->GetControlPoints();
 
     // Edges.

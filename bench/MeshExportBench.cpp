@@ -52,8 +52,7 @@ void BuildGrid(int side)
     }
     HFnMesh mesh;
     HStatus status;
-    mesh.create(side * side, static_cast<int>(counts.length()), points, counts, connects, HObject::kNullObj,
-                &status);
+    mesh.create(side * side, static_cast<int>(counts.length()), points, counts, connects, HObject::kNullObj, &status);
     if (!status)
         std::printf("the grid was not made\n");
 }

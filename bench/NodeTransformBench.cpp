@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 struct Matrix
 {
     double m[4][4];
@@ -47,8 +46,7 @@ void SetTranslation(VQmtNode* node, double x)
 void Chain(VQmtSdkManager* manager, int depth)
 {
     std::vector<VQmtNode*> nodes;
-    for (int i = 0; i < depth; ++i)
-    {
+    for (int i = 0; i < depth; ++i) {
         VQmtNode* node = VQmtNode::Create(manager, ("n" + std::to_string(i)).c_str());
         SetTranslation(node, 1.0);
         if (!nodes.empty())
@@ -57,10 +55,11 @@ void Chain(VQmtSdkManager* manager, int depth)
     }
     double shift = 0.0;
     double last = 0.0;
-    const double all = bench::MedianOf5([&] { SetTranslation(nodes.front(), shift += 1.0); }, [&] {
-        for (VQmtNode* node : nodes)
-            last = node->GetGlobalFromDefaultTake().Get(3, 0);
-    });
+    const double all = bench::MedianOf5([&] { SetTranslation(nodes.front(), shift += 1.0); },
+                                        [&] {
+                                            for (VQmtNode* node : nodes)
+                                                last = node->GetGlobalFromDefaultTake().Get(3, 0);
+                                        });
     if (last != shift + depth - 1)
         std::printf("  (deepest node at %g, expected %g)\n", last, shift + depth - 1);
     const double deepestFirst = bench::MedianOf5([&] { SetTranslation(nodes.front(), shift += 1.0); },
@@ -82,8 +81,7 @@ void Chain(VQmtSdkManager* manager, int depth)
     bench::Keep(globals);
     Matrix copy{};
     const double plainCopy = bench::MedianOf5([&] {
-        for (int i = 0; i < repeats; ++i)
-        {
+        for (int i = 0; i < repeats; ++i) {
             copy = globals.back();
             bench::Keep(copy);
         }
@@ -112,8 +110,7 @@ void Flat(VQmtSdkManager* manager)
     Matrix a = Translation(1.0);
     Matrix b = Translation(2.0);
     const double plain = bench::MedianOf5([&] {
-        for (int i = 0; i < repeats; ++i)
-        {
+        for (int i = 0; i < repeats; ++i) {
             a = Multiply(b, a);
             bench::Keep(a);
         }
@@ -131,7 +128,7 @@ void* Run(void*)
     manager->Destroy();
     return nullptr;
 }
-}  // namespace
+} // namespace
 
 int main()
 {
@@ -141,8 +138,7 @@ int main()
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, size_t(2) << 30);
     pthread_t thread;
-    if (pthread_create(&thread, &attributes, Run, nullptr) != 0)
-    {
+    if (pthread_create(&thread, &attributes, Run, nullptr) != 0) {
         std::printf("no thread with a large stack\n");
         return 1;
     }

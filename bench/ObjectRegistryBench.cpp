@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 struct Record
 {
     char bytes[512];
@@ -28,13 +27,11 @@ void CreateAndDestroy(VQmtSdkManager* manager, int count, bool children)
     double destroy = 0.0;
     std::vector<double> creates;
     std::vector<double> destroys;
-    for (int run = 0; run < 5; ++run)
-    {
+    for (int run = 0; run < 5; ++run) {
         parent = children ? VQmtNode::Create(manager, "parent") : nullptr;
         nodes.clear();
         double start = bench::CpuSeconds();
-        for (int i = 0; i < count; ++i)
-        {
+        for (int i = 0; i < count; ++i) {
             VQmtNode* node = VQmtNode::Create(manager, names[size_t(i)].c_str());
             if (parent != nullptr)
                 parent->GetRootProperty().ConnectSrcObject(node);
@@ -54,10 +51,11 @@ void CreateAndDestroy(VQmtSdkManager* manager, int count, bool children)
     destroy = destroys[2];
 
     std::vector<std::unique_ptr<Record>> records;
-    const double plainCreate = bench::MedianOf5([&] { records.clear(); }, [&] {
-        for (int i = 0; i < count; ++i)
-            records.push_back(std::make_unique<Record>());
-    });
+    const double plainCreate = bench::MedianOf5([&] { records.clear(); },
+                                                [&] {
+                                                    for (int i = 0; i < count; ++i)
+                                                        records.push_back(std::make_unique<Record>());
+                                                });
     const double plainDestroy = bench::MedianOf5(
         [&] {
             records.clear();
@@ -74,7 +72,7 @@ void CreateAndDestroy(VQmtSdkManager* manager, int count, bool children)
     std::snprintf(what, sizeof what, "destroying %d %s (per node)", count, children ? "children" : "nodes");
     bench::Report(what, destroy, "delete of the record", plainDestroy, count, 1e6, "us");
 }
-}  // namespace
+} // namespace
 
 int main()
 {

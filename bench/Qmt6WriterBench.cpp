@@ -38,7 +38,7 @@
 namespace {
 
 const int kNodeCount = 10000;
-const int kQuadsPerSide = 500;  // 250,000 quads, 1,000,000 corners
+const int kQuadsPerSide = 500; // 250,000 quads, 1,000,000 corners
 // The scene of one node and a mesh alone: 1,002,001 points, 4,000,000 corners.
 const int kLargeQuadsPerSide = 1000;
 
@@ -58,15 +58,12 @@ VQmtMesh* BuildGrid(VQmtScene* scene, int quadsPerSide)
     VQmtMesh* mesh = VQmtMesh::Create(scene, "grid");
     const int side = quadsPerSide + 1;
     mesh->InitControlPoints(side * side);
-    for (int i = 0; i < side * side; ++i)
-    {
+    for (int i = 0; i < side * side; ++i) {
         VQmtVector4 position(i % side, i / side, 0.001 * ((i * 7919) % 13));
         mesh->SetControlPointAt(position, i);
     }
-    for (int y = 0; y < quadsPerSide; ++y)
-    {
-        for (int x = 0; x < quadsPerSide; ++x)
-        {
+    for (int y = 0; y < quadsPerSide; ++y) {
+        for (int x = 0; x < quadsPerSide; ++x) {
             mesh->BeginPolygon();
             mesh->AddPolygon(y * side + x);
             mesh->AddPolygon(y * side + x + 1);
@@ -95,8 +92,7 @@ void AddLayers(VQmtScene* scene, VQmtNode* node, VQmtMesh* mesh, std::vector<dou
     VQmtLayerElementUV* plain = VQmtLayerElementUV::Create(mesh, "plain");
     plain->SetMappingMode(E::eByVertice);
     plain->SetReferenceMode(E::eDirect);
-    for (int i = 0; i < points; ++i)
-    {
+    for (int i = 0; i < points; ++i) {
         const VQmtVector4 point = mesh->GetControlPoints()[i];
         const VQmtVector4 normal(0.0, 0.0, 1.0, 0.0);
         normals->GetDirectArray().Add(normal);
@@ -111,14 +107,12 @@ void AddLayers(VQmtScene* scene, VQmtNode* node, VQmtMesh* mesh, std::vector<dou
     tiles->SetMappingMode(E::eByPolygonVertex);
     tiles->SetReferenceMode(E::eIndexToDirect);
     const double corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    for (const auto& corner : corners)
-    {
+    for (const auto& corner : corners) {
         tiles->GetDirectArray().Add(VQmtVector2(corner[0], corner[1]));
         rawValues.insert(rawValues.end(), {corner[0], corner[1]});
     }
     const int cornerCount = mesh->GetPolygonVertexCount();
-    for (int c = 0; c < cornerCount; ++c)
-    {
+    for (int c = 0; c < cornerCount; ++c) {
         tiles->GetIndexArray().Add(c % 4);
         rawIndices.push_back(c % 4);
     }
@@ -128,8 +122,7 @@ void AddLayers(VQmtScene* scene, VQmtNode* node, VQmtMesh* mesh, std::vector<dou
     VQmtLayerElementMaterial* materials = VQmtLayerElementMaterial::Create(mesh, "materials");
     materials->SetMappingMode(E::eByPolygon);
     materials->SetReferenceMode(E::eIndexToDirect);
-    for (int p = 0; p < mesh->GetPolygonCount(); ++p)
-    {
+    for (int p = 0; p < mesh->GetPolygonCount(); ++p) {
         materials->GetIndexArray().Add(p % 2);
         rawIndices.push_back(p % 2);
     }
@@ -178,16 +171,14 @@ double RawWriteDurable(const std::string& path, VQmtMesh* mesh, const std::vecto
         return 0.0;
     const std::string folder = path.substr(0, path.find_last_of('/'));
     const int directory = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory >= 0)
-    {
+    if (directory >= 0) {
         fsync(directory);
         close(directory);
     }
     return bench::MillisecondsSince(start);
 }
 
-double WriterWrite(VQmtSdkManager* manager, VQmtScene* scene, const std::string& path,
-                   VQmtWriterQmt6::EExportMode mode)
+double WriterWrite(VQmtSdkManager* manager, VQmtScene* scene, const std::string& path, VQmtWriterQmt6::EExportMode mode)
 {
     const auto start = std::chrono::steady_clock::now();
     VQmtWriterQmt6 writer(*manager, nullptr);
@@ -222,8 +213,7 @@ double ReaderRead(VQmtSdkManager* manager, const std::string& path)
     const auto start = std::chrono::steady_clock::now();
     {
         VQmtReaderQmt6 reader(*manager, nullptr);
-        if (reader.FileOpen(path.c_str()))
-        {
+        if (reader.FileOpen(path.c_str())) {
             VQmtStreamOptions* options = reader.GetReadOptions(true);
             if (options == nullptr || !reader.Read(target, options))
                 std::printf("read failed: %s\n", reader.GetLastErrorString());
@@ -251,16 +241,14 @@ void RunModes(VQmtSdkManager* manager, VQmtScene* scene, VQmtMesh* mesh, const s
               const std::vector<int>& indices, const std::string& folder, const std::string& only, int repeats)
 {
     const std::string raw = folder + "/raw.bin";
-    for (const Mode& mode : kModes)
-    {
+    for (const Mode& mode : kModes) {
         if (!only.empty() && only != mode.mName)
             continue;
         const std::string path = folder + "/scene_" + mode.mName + ".qmt";
         double library = 0.0;
         double baseline = 0.0;
         double durable = 0.0;
-        for (int run = 0; run < repeats; ++run)
-        {
+        for (int run = 0; run < repeats; ++run) {
             const double written = WriterWrite(manager, scene, path, mode.mMode);
             const double rawWritten = RawWrite(raw, mesh, nodeValues, indices);
             const double durableWritten = RawWriteDurable(raw, mesh, nodeValues, indices);
@@ -275,8 +263,7 @@ void RunModes(VQmtSdkManager* manager, VQmtScene* scene, VQmtMesh* mesh, const s
                     mode.mName, library, durable, library > 0 ? durable / library : 0.0);
         double reading = 0.0;
         double rawReading = 0.0;
-        for (int run = 0; run < repeats; ++run)
-        {
+        for (int run = 0; run < repeats; ++run) {
             const double read = ReaderRead(manager, path);
             const double rawRead = RawRead(path);
             reading = run == 0 ? read : std::min(reading, read);
@@ -302,8 +289,7 @@ int main(int argc, char** argv)
     VQmtSdkManager* manager = VQmtSdkManager::Create();
     VQmtScene* scene = VQmtScene::Create(manager, "bench");
     std::vector<VQmtNode*> nodes;
-    for (int i = 0; i < kNodeCount; ++i)
-    {
+    for (int i = 0; i < kNodeCount; ++i) {
         VQmtNode* node = VQmtNode::Create(scene, ("node" + std::to_string(i)).c_str());
         VQmtNode* parent = i < 10 ? scene->GetRootNode() : nodes[static_cast<size_t>(i / 10)];
         parent->AddChild(node);
@@ -314,11 +300,9 @@ int main(int argc, char** argv)
 
     // The node values the writer writes, gathered as doubles.
     std::vector<double> nodeValues;
-    for (VQmtNode* node : nodes)
-    {
+    for (VQmtNode* node : nodes) {
         for (VQmtPropertyHandle p = node->GetRootProperty().GetPropertyHandle().GetFirstDescendent(); p.Valid();
-             p = node->GetRootProperty().GetPropertyHandle().GetNextDescendent(p))
-        {
+             p = node->GetRootProperty().GetPropertyHandle().GetNextDescendent(p)) {
             double values[16] = {};
             VQmtProperty(p).Get(values, p.GetType());
             nodeValues.insert(nodeValues.end(), values, values + 3);

@@ -18,8 +18,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace
-{
+namespace {
 const std::string& Folder()
 {
     static const std::string folder = [] {
@@ -83,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1 || size > (1u << 20))
         return 0;
     switch (data[0] % 3) {
-    case 0: {
+    case 0:
+    {
         WriteFile(Folder() + "d.xml", data + 1, size - 1);
         otCacheDescriptionIO description(U(Folder() + "d.xml"));
         description.readFile();
@@ -93,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         WriteFile(Folder() + "f.hc", data + 1, size - 1);
         ReadDataFile();
         break;
-    default: {
+    default:
+    {
         WriteFile(Folder() + "p.pc2", data + 1, size - 1);
         otPointCache2IO pointCache;
         if (pointCache.initialize((Folder() + "p.pc2").c_str(), otPointCache2IO::kRead)) {

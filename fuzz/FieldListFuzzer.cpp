@@ -13,19 +13,15 @@
 #include <cstdint>
 #include <vector>
 
-namespace
-{
+namespace {
 void Walk(VQmtFieldList& list, int depth)
 {
-    for (int i = 0; i < list.GetFieldCount(); ++i)
-    {
+    for (int i = 0; i < list.GetFieldCount(); ++i) {
         VQmtField* field = list.GetField(i);
-        for (int k = 0; k < field->GetInstanceCount(); ++k)
-        {
+        for (int k = 0; k < field->GetInstanceCount(); ++k) {
             VQmtFieldInstance* instance = field->GetInstance(k);
             const bool swap = list.IsSwapped();
-            for (int v = 0; v <= instance->GetValueCount(); ++v)
-            {
+            for (int v = 0; v <= instance->GetValueCount(); ++v) {
                 int size = 0;
                 instance->GetValueC(v, swap);
                 instance->GetValueD(v, swap);
@@ -36,8 +32,7 @@ void Walk(VQmtFieldList& list, int depth)
                 instance->GetValueArrayI(v, swap, &list);
                 instance->GetValueArrayB(v, swap, &list);
             }
-            if (depth < 4 && instance->GetExtensionPosition() > 0)
-            {
+            if (depth < 4 && instance->GetExtensionPosition() > 0) {
                 VQmtFieldList* child = list.CreateChildFieldList(instance->GetExtensionPosition());
                 if (child && child->Parse())
                     Walk(*child, depth + 1);

@@ -15,16 +15,13 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 void Walk(_FLfile* f, bool owned, int depth)
 {
-    for (int items = 0; items < 4096; ++items)
-    {
+    for (int items = 0; items < 4096; ++items) {
         uint32_t id = 0, type = 0;
         const int r = FLbgnrgroup(f, &id, &type);
-        if (r == 0)
-        {
+        if (r == 0) {
             if (depth < 8)
                 Walk(f, owned, depth + 1);
             if (FLendrgroup(f) != 0)
@@ -34,18 +31,14 @@ void Walk(_FLfile* f, bool owned, int depth)
         if (r != FL_DATA)
             return;
         int32_t length = 0;
-        if (owned)
-        {
+        if (owned) {
             void* block = FLreadchunk(f, &id, &length);
             if (!block)
                 return;
             std::free(block);
-        }
-        else
-        {
+        } else {
             char line[64];
-            if (items % 2 == 0 && FLgets(f, line, sizeof line))
-            {
+            if (items % 2 == 0 && FLgets(f, line, sizeof line)) {
                 if (FLendget(f) != 0)
                     return;
                 continue;
@@ -79,15 +72,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string name = "/proc/self/fd/" + std::to_string(fd);
 
     for (bool owned : {false, true})
-        if (_FLfile* f = FLopen(name.c_str(), "r"))
-        {
+        if (_FLfile* f = FLopen(name.c_str(), "r")) {
             Walk(f, owned, 0);
             FLclose(f);
         }
     {
         otIffFile parsed(name.c_str(), "r", 0, 0);
-        if (parsed.handle())
-        {
+        if (parsed.handle()) {
             parsed.setParserCallbacks(CountGroup, CountGroup, CountLeaf);
             parsed.parseKernel();
         }
@@ -95,8 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         otIffFile source(name.c_str(), "r", 0, 0), target("/dev/null", "w", 0, 0);
         if (source.handle() && target.handle())
-            for (int i = 0; i < 64 && otIffFile::copy(source, target) == 0; ++i)
-            {
+            for (int i = 0; i < 64 && otIffFile::copy(source, target) == 0; ++i) {
             }
         target.quickClose();
     }

@@ -16,8 +16,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace
-{
+namespace {
 // One manager and one scratch file for the whole run; the file is removed at
 // exit.
 struct Context
@@ -27,8 +26,7 @@ struct Context
         const char* folder = std::getenv("TMPDIR");
         std::string pattern = std::string(folder != nullptr && *folder != 0 ? folder : "/tmp") + "/imagefuzzXXXXXX.tif";
         const int descriptor = mkstemps(&pattern[0], 4);
-        if (descriptor >= 0)
-        {
+        if (descriptor >= 0) {
             close(descriptor);
             mPath = pattern;
         }
@@ -60,8 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1u << 20) || context.mPath.empty() || !WriteScratch(context.mPath, data, size))
         return 0;
     VQmtRawImage* image = VQmtRawImage::Create(context.mManager, "fuzz");
-    if (image != nullptr)
-    {
+    if (image != nullptr) {
         image->Load(context.mPath.c_str());
         image->Destroy();
     }

@@ -22,12 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> copy(data, data + size);
     {
         VQmt stream;
-        if (stream.ProjectOpen(static_cast<void*>(copy.data()), static_cast<unsigned long>(copy.size()), false, false))
-        {
+        if (stream.ProjectOpen(static_cast<void*>(copy.data()), static_cast<unsigned long>(copy.size()), false,
+                               false)) {
             VQmtReaderQmt reader(*manager, nullptr);
             VQmtScene* scene = VQmtScene::Create(manager, "Fuzz");
-            if (VQmtStreamOptions* options = reader.GetReadOptions(&stream, true))
-            {
+            if (VQmtStreamOptions* options = reader.GetReadOptions(&stream, true)) {
                 reader.Read(*scene, options, &stream);
                 options->Destroy();
             }

@@ -19,14 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (mkdtemp(folder) == nullptr)
         return 0;
     const std::string path = std::string(folder) + "/input.fx";
-    if (FILE* file = fopen(path.c_str(), "wb"))
-    {
+    if (FILE* file = fopen(path.c_str(), "wb")) {
         fwrite(data, 1, size, file);
         fclose(file);
         VQmtSdkManager* manager = VQmtSdkManager::Create();
         VQmtProcessorShaderDependency* processor = VQmtProcessorShaderDependency::Create(manager, "scan");
-        if (processor != nullptr)
-        {
+        if (processor != nullptr) {
             VQmtXRefManager projects;
             std::vector<VQmtProcessorShaderDependency::FilePathData> includes;
             VString name(path.c_str());

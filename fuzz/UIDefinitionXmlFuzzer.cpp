@@ -55,7 +55,8 @@ void ReadProductList(const std::string& text)
     // The same entry may be handed out twice.
     for (int i = 0; i < result.GetCount(); ++i) {
         for (int j = i + 1; j < result.GetCount(); ++j) {
-            if (result[j] == result[i]) result[j] = nullptr;
+            if (result[j] == result[i])
+                result[j] = nullptr;
         }
         delete result[i];
     }

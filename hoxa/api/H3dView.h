@@ -4,7 +4,8 @@
 #include "api/HStatus.h"
 
 // A 3D view of the host; the active one looks through a camera.
-class H3dView {
+class H3dView
+{
 public:
     static H3dView active3dView(HStatus* status = nullptr);
 

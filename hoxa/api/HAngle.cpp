@@ -8,11 +8,16 @@ double HAngle::radiansPerUnit(Unit unit)
 {
     const double pi = 3.14159265358979323846;
     switch (unit) {
-    case kRadians: return 1.0;
-    case kDegrees: return pi / 180.0;
-    case kAngMinutes: return pi / (180.0 * 60.0);
-    case kAngSeconds: return pi / (180.0 * 3600.0);
-    default: return 0.0;
+    case kRadians:
+        return 1.0;
+    case kDegrees:
+        return pi / 180.0;
+    case kAngMinutes:
+        return pi / (180.0 * 60.0);
+    case kAngSeconds:
+        return pi / (180.0 * 3600.0);
+    default:
+        return 0.0;
     }
 }
 

@@ -4,9 +4,18 @@
 
 // An angle in a unit. The host stores angles in radians (the internal
 // unit) and shows them in the user's unit (uiUnit), by default degrees.
-class HAngle {
+class HAngle
+{
 public:
-    enum Unit { kInvalid = 0, kRadians = 1, kDegrees = 2, kAngMinutes = 3, kAngSeconds = 4, kLast = 5 };
+    enum Unit
+    {
+        kInvalid = 0,
+        kRadians = 1,
+        kDegrees = 2,
+        kAngMinutes = 3,
+        kAngSeconds = 4,
+        kLast = 5
+    };
 
     HAngle() = default;
     HAngle(double value, Unit unit = kRadians) : mValue(value), mUnit(unit) {}

@@ -5,7 +5,8 @@
 
 // The host's time: the current time, the playback range (min, max) and
 // the animation range (start, end).
-class HAnimControl {
+class HAnimControl
+{
 public:
     static HTime currentTime();
     static HStatus setCurrentTime(const HTime& time);

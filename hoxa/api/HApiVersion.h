@@ -7,9 +7,10 @@
 
 // Put once in a plug-in source to export the version.
 #define HOXA_DECLARE_API_VERSION()                                                                                     \
-    extern "C" {                                                                                                       \
-    __attribute__((visibility("default"))) extern const int HApiVersion;                                               \
-    const int HApiVersion = HOXA_API_VERSION;                                                                          \
+    extern "C"                                                                                                         \
+    {                                                                                                                  \
+        __attribute__((visibility("default"))) extern const int HApiVersion;                                           \
+        const int HApiVersion = HOXA_API_VERSION;                                                                      \
     }
 
 // The version the running host provides.

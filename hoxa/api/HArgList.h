@@ -18,7 +18,8 @@
 // An index outside the list fails (kInvalidParameter) and gives the
 // default value; nothing is thrown. Forms without a status pointer give
 // the same values and drop the status.
-class HArgList {
+class HArgList
+{
 public:
     static constexpr unsigned int kInvalidArgIndex = 0xffffffffu;
 

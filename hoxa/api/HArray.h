@@ -9,7 +9,8 @@
 // not crash: a read gives a default value and a write lands in a scratch
 // element that is not part of the array.
 template <typename T>
-class HArray {
+class HArray
+{
 public:
     HArray() = default;
     HArray(unsigned int count, const T& initial = T()) : mItems(count, initial) {}

@@ -1,7 +1,8 @@
 #pragma once
 
 // A colour of four floats.
-class HColor {
+class HColor
+{
 public:
     HColor() = default;
     HColor(float r, float g, float b, float a = 1.0f) : r(r), g(g), b(b), a(a) {}

@@ -3,7 +3,8 @@
 #include "api/HArray.h"
 #include "api/HColor.h"
 
-class HColorArray : public HArray<HColor> {
+class HColorArray : public HArray<HColor>
+{
 public:
     using HArray<HColor>::HArray;
 };

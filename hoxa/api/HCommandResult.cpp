@@ -66,7 +66,8 @@ HStatus HCommandResult::getResult(double& value) const
         value = mNumbers.empty() ? 0.0 : mNumbers[0];
         return HStatus::kSuccess;
     case kString:
-    case kStringArray: {
+    case kStringArray:
+    {
         double d = 0;
         if (mTexts.size() != 1 || !textToNumber(mTexts[0], d)) {
             return HStatus::kInvalidParameter;
@@ -74,7 +75,8 @@ HStatus HCommandResult::getResult(double& value) const
         value = d;
         return HStatus::kSuccess;
     }
-    case kInvalid: break;
+    case kInvalid:
+        break;
     }
     return HStatus::kInvalidParameter;
 }
@@ -133,7 +135,8 @@ HStatus HCommandResult::getResult(HString& value) const
             return HStatus::kSuccess;
         }
         return HStatus::kInvalidParameter;
-    default: return HStatus::kInvalidParameter;
+    default:
+        return HStatus::kInvalidParameter;
     }
 }
 

@@ -11,9 +11,11 @@
 // as a double and the other way round (truncated), a single value as an
 // array of one, and a text that holds exactly one number as that number.
 // A read that cannot convert fails and leaves the caller's value alone.
-class HCommandResult {
+class HCommandResult
+{
 public:
-    enum Type {
+    enum Type
+    {
         kInvalid = 0,
         kInt = 1,
         kIntArray = 2,

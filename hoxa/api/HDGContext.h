@@ -4,7 +4,8 @@
 
 // The context in which plug values are read: normal (the current time)
 // or a given time.
-class HDGContext {
+class HDGContext
+{
 public:
     HDGContext() = default;
     explicit HDGContext(const HTime& time) : mNormal(false), mTime(time) {}

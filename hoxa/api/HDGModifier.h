@@ -13,7 +13,8 @@
 // reverts what the last doIt made (connections, names, scripts' undo).
 // Nodes are created when queued, so the returned object can be used at
 // once; a node deletion happens on doIt and cannot be undone.
-class HDGModifier {
+class HDGModifier
+{
 public:
     HDGModifier();
     virtual ~HDGModifier();
@@ -39,7 +40,8 @@ public:
     HStatus undoIt();
 
 protected:
-    struct Operation {
+    struct Operation
+    {
         std::string label;
         std::function<HStatus()> apply;
         std::function<void()> revert;

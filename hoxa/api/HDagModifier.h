@@ -3,7 +3,8 @@
 #include "api/HDGModifier.h"
 
 // A modifier that also makes and moves DAG nodes.
-class HDagModifier : public HDGModifier {
+class HDagModifier : public HDGModifier
+{
 public:
     // Creates a DAG node under parent (the world when null); a shape made
     // without a parent gets a new transform, which is returned.

@@ -18,7 +18,8 @@ class HostNode;
 // A path from the world root down to one DAG node. A node under several
 // parents (an instance) has one path per way down; the instance number
 // is the index of a path among all paths to its node.
-class HDagPath {
+class HDagPath
+{
 public:
     static constexpr unsigned int kNextPos = 0xffffffffu;
 

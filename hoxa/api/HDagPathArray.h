@@ -3,7 +3,8 @@
 #include "api/HArray.h"
 #include "api/HDagPath.h"
 
-class HDagPathArray : public HArray<HDagPath> {
+class HDagPathArray : public HArray<HDagPath>
+{
 public:
     using HArray<HDagPath>::HArray;
 };

@@ -4,9 +4,11 @@
 
 // A length in a unit. The host stores lengths in centimetres (the
 // internal unit) and shows them in the user's unit (uiUnit).
-class HDistance {
+class HDistance
+{
 public:
-    enum Unit {
+    enum Unit
+    {
         kInvalid = 0,
         kInches = 1,
         kFeet = 2,

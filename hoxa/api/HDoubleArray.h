@@ -2,7 +2,8 @@
 
 #include "api/HArray.h"
 
-class HDoubleArray : public HArray<double> {
+class HDoubleArray : public HArray<double>
+{
 public:
     using HArray<double>::HArray;
 };

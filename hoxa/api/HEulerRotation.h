@@ -4,9 +4,18 @@ class HMatrix;
 class HQuaternion;
 
 // Three rotation angles in radians, applied in the given order.
-class HEulerRotation {
+class HEulerRotation
+{
 public:
-    enum RotationOrder { kXYZ = 0, kYZX = 1, kZXY = 2, kXZY = 3, kYXZ = 4, kZYX = 5 };
+    enum RotationOrder
+    {
+        kXYZ = 0,
+        kYZX = 1,
+        kZXY = 2,
+        kXZY = 3,
+        kYXZ = 4,
+        kZYX = 5
+    };
 
     HEulerRotation() = default;
     HEulerRotation(double x, double y, double z, RotationOrder order = kXYZ) : x(x), y(y), z(z), order(order) {}

@@ -4,7 +4,8 @@
 #include "api/HString.h"
 
 // A file the host hands to a translator.
-class HFileObject {
+class HFileObject
+{
 public:
     HFileObject() = default;
 

@@ -2,7 +2,8 @@
 
 #include "api/HArray.h"
 
-class HFloatArray : public HArray<float> {
+class HFloatArray : public HArray<float>
+{
 public:
     using HArray<float>::HArray;
 };

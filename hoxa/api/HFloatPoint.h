@@ -1,7 +1,8 @@
 #pragma once
 
 // A position of four floats.
-class HFloatPoint {
+class HFloatPoint
+{
 public:
     HFloatPoint() = default;
     HFloatPoint(float x, float y, float z = 0.0f, float w = 1.0f) : x(x), y(y), z(z), w(w) {}

@@ -3,7 +3,8 @@
 #include "api/HArray.h"
 #include "api/HFloatPoint.h"
 
-class HFloatPointArray : public HArray<HFloatPoint> {
+class HFloatPointArray : public HArray<HFloatPoint>
+{
 public:
     using HArray<HFloatPoint>::HArray;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
 // A direction of three floats.
-class HFloatVector {
+class HFloatVector
+{
 public:
     HFloatVector() = default;
     HFloatVector(float x, float y, float z = 0.0f) : x(x), y(y), z(z) {}

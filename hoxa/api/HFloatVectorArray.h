@@ -3,7 +3,8 @@
 #include "api/HArray.h"
 #include "api/HFloatVector.h"
 
-class HFloatVectorArray : public HArray<HFloatVector> {
+class HFloatVectorArray : public HArray<HFloatVector>
+{
 public:
     using HArray<HFloatVector>::HArray;
 };

@@ -3,9 +3,11 @@
 // Type codes of host objects: nodes, attributes, data and components.
 // An object answers hasFn(code) for its own code and for the codes of
 // every type it derives from.
-class HFn {
+class HFn
+{
 public:
-    enum Type {
+    enum Type
+    {
         kInvalid = 0,
         kBase = 1,
         kNamedObject = 2,

@@ -4,7 +4,8 @@
 #include "api/HColor.h"
 
 // Function set of ambient lights.
-class HFnAmbientLight : public HFnLight {
+class HFnAmbientLight : public HFnLight
+{
 public:
     HFnAmbientLight() = default;
     explicit HFnAmbientLight(const HObject& object, HStatus* status = nullptr);

@@ -113,8 +113,7 @@ HObject HFnAnimCurve::create(const HPlug& plug, AnimCurveType type, HDGModifier*
     }
     // Named after what it drives, as "node_attribute".
     HFnDependencyNode target(plug.node());
-    std::string name =
-        target.name().str() + "_" + plug.partialName(false, false, false, false, false, true).str();
+    std::string name = target.name().str() + "_" + plug.partialName(false, false, false, false, false, true).str();
     for (char& c : name) {
         if (c == '.' || c == '[' || c == ']') {
             c = '_';
@@ -228,8 +227,7 @@ unsigned int HFnAnimCurve::addKey(const HTime& time, double value, TangentType i
     return addKey(time.as(HTime::kSeconds), value, inType, outType, status);
 }
 
-unsigned int HFnAnimCurve::addKey(double input, double value, TangentType inType, TangentType outType,
-                                  HStatus* status)
+unsigned int HFnAnimCurve::addKey(double input, double value, TangentType inType, TangentType outType, HStatus* status)
 {
     unsigned int index = 0;
     hSetStatus(status, withCurve(hostNode(), true, [&](HostAnimCurve& c) {
@@ -344,8 +342,7 @@ HStatus HFnAnimCurve::setTime(unsigned int index, const HTime& time)
 HStatus HFnAnimCurve::setUnitlessInput(unsigned int index, double input)
 {
     return withCurve(hostNode(), true, [&](HostAnimCurve& c) {
-        if (index >= c.keys.size() || !std::isfinite(input) ||
-            (index > 0 && c.keys[index - 1].input >= input) ||
+        if (index >= c.keys.size() || !std::isfinite(input) || (index > 0 && c.keys[index - 1].input >= input) ||
             (index + 1 < c.keys.size() && c.keys[index + 1].input <= input)) {
             return HStatus(HStatus::kInvalidParameter);
         }
@@ -364,8 +361,8 @@ HStatus HFnAnimCurve::setValue(unsigned int index, double value)
 
 HFnAnimCurve::TangentType HFnAnimCurve::inTangentType(unsigned int index, HStatus* status) const
 {
-    return static_cast<TangentType>(readKey(hostNode(), index, status, 0,
-                                            [](const HostAnimCurve&, const HostAnimCurve::Key& k) { return k.inType; }));
+    return static_cast<TangentType>(readKey(
+        hostNode(), index, status, 0, [](const HostAnimCurve&, const HostAnimCurve::Key& k) { return k.inType; }));
 }
 
 HFnAnimCurve::TangentType HFnAnimCurve::outTangentType(unsigned int index, HStatus* status) const
@@ -462,8 +459,8 @@ HStatus HFnAnimCurve::setTangent(unsigned int index, const HAngle& angle, double
     if (!(weight > 0.0) || !(std::fabs(a) < 1.5707963267948966)) {
         return HStatus::kInvalidParameter;
     }
-    return setTangent(index, static_cast<float>(3.0 * weight * std::cos(a)), static_cast<float>(3.0 * weight * std::sin(a)),
-                      inTangent);
+    return setTangent(index, static_cast<float>(3.0 * weight * std::cos(a)),
+                      static_cast<float>(3.0 * weight * std::sin(a)), inTangent);
 }
 
 bool HFnAnimCurve::isWeighted(HStatus* status) const

@@ -10,17 +10,43 @@ class HDGModifier;
 // unitless input (driven keys, types 4-7), their tangents and infinity
 // types, evaluation, and attachment to the plug a curve drives. Values are
 // in internal units (radians, centimetres, seconds).
-class HFnAnimCurve : public HFnDependencyNode {
+class HFnAnimCurve : public HFnDependencyNode
+{
 public:
-    enum AnimCurveType {
-        kAnimCurveTA = 0, kAnimCurveTL, kAnimCurveTT, kAnimCurveTU,
-        kAnimCurveUA, kAnimCurveUL, kAnimCurveUT, kAnimCurveUU, kAnimCurveUnknown
+    enum AnimCurveType
+    {
+        kAnimCurveTA = 0,
+        kAnimCurveTL,
+        kAnimCurveTT,
+        kAnimCurveTU,
+        kAnimCurveUA,
+        kAnimCurveUL,
+        kAnimCurveUT,
+        kAnimCurveUU,
+        kAnimCurveUnknown
     };
-    enum TangentType {
-        kTangentGlobal = 0, kTangentFixed, kTangentLinear, kTangentFlat, kTangentSmooth, kTangentStep,
-        kTangentSlow, kTangentFast, kTangentClamped, kTangentPlateau, kTangentStepNext
+    enum TangentType
+    {
+        kTangentGlobal = 0,
+        kTangentFixed,
+        kTangentLinear,
+        kTangentFlat,
+        kTangentSmooth,
+        kTangentStep,
+        kTangentSlow,
+        kTangentFast,
+        kTangentClamped,
+        kTangentPlateau,
+        kTangentStepNext
     };
-    enum InfinityType { kConstant = 0, kLinear = 1, kCycle = 3, kCycleRelative = 4, kOscillate = 5 };
+    enum InfinityType
+    {
+        kConstant = 0,
+        kLinear = 1,
+        kCycle = 3,
+        kCycleRelative = 4,
+        kOscillate = 5
+    };
 
     HFnAnimCurve() = default;
     explicit HFnAnimCurve(const HObject& object, HStatus* status = nullptr);

@@ -4,7 +4,8 @@
 #include "api/HColor.h"
 
 // Function set of area lights.
-class HFnAreaLight : public HFnNonExtendedLight {
+class HFnAreaLight : public HFnNonExtendedLight
+{
 public:
     HFnAreaLight() = default;
     explicit HFnAreaLight(const HObject& object, HStatus* status = nullptr);

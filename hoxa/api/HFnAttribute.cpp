@@ -38,28 +38,28 @@ HObject HFnAttribute::make(int kind, const HString& longName, const HString& sho
         hSetStatus(status, HStatus::kInvalidParameter);
         return HObject();
     }
-    auto a = std::make_shared<hoxa::HostAttribute>(static_cast<hoxa::HostAttribute::Kind>(kind), longName.str(),
-                                                   shortText);
+    auto a =
+        std::make_shared<hoxa::HostAttribute>(static_cast<hoxa::HostAttribute::Kind>(kind), longName.str(), shortText);
     mObject = HObject(a);
     hSetStatus(status, HStatus::kSuccess);
     return mObject;
 }
 
-#define HFN_ATTRIBUTE_FLAG(getter, setter, field)                                                                     \
-    bool HFnAttribute::getter(HStatus* status) const                                                                  \
-    {                                                                                                                 \
-        auto a = attr();                                                                                              \
-        hSetStatus(status, a ? HStatus::kSuccess : HStatus::kInvalidParameter);                                       \
-        return a && a->field;                                                                                         \
-    }                                                                                                                 \
-    HStatus HFnAttribute::setter(bool state)                                                                          \
-    {                                                                                                                 \
-        auto a = attr();                                                                                              \
-        if (!a) {                                                                                                     \
-            return HStatus::kInvalidParameter;                                                                        \
-        }                                                                                                             \
-        a->field = state;                                                                                             \
-        return HStatus::kSuccess;                                                                                     \
+#define HFN_ATTRIBUTE_FLAG(getter, setter, field)                                                                      \
+    bool HFnAttribute::getter(HStatus* status) const                                                                   \
+    {                                                                                                                  \
+        auto a = attr();                                                                                               \
+        hSetStatus(status, a ? HStatus::kSuccess : HStatus::kInvalidParameter);                                        \
+        return a && a->field;                                                                                          \
+    }                                                                                                                  \
+    HStatus HFnAttribute::setter(bool state)                                                                           \
+    {                                                                                                                  \
+        auto a = attr();                                                                                               \
+        if (!a) {                                                                                                      \
+            return HStatus::kInvalidParameter;                                                                         \
+        }                                                                                                              \
+        a->field = state;                                                                                              \
+        return HStatus::kSuccess;                                                                                      \
     }
 
 HFN_ATTRIBUTE_FLAG(isReadable, setReadable, readable)

@@ -12,7 +12,8 @@ class HostAttribute;
 // Function set of attributes: names, parent and the flags every kind has.
 // The create functions of the kinds make a free attribute that
 // HFnDependencyNode::addAttribute then puts on a node.
-class HFnAttribute : public HFnBase {
+class HFnAttribute : public HFnBase
+{
 public:
     HFnAttribute() = default;
     explicit HFnAttribute(const HObject& object, HStatus* status = nullptr);

@@ -6,7 +6,8 @@
 
 // Base of the function sets: a function set is attached to an object of
 // its type (or of a type deriving from it) and refuses any other.
-class HFnBase {
+class HFnBase
+{
 public:
     HFnBase() = default;
     virtual ~HFnBase();

@@ -7,9 +7,14 @@
 // by weight index in "inputTarget[base].inputTargetGroup[weight]
 // .inputTargetItem[5000 + 1000 * full weight].inputGeomTarget", and the
 // "weight" array.
-class HFnBlendShapeDeformer : public HFnGeometryFilter {
+class HFnBlendShapeDeformer : public HFnGeometryFilter
+{
 public:
-    enum Origin { kLocalOrigin, kWorldOrigin };
+    enum Origin
+    {
+        kLocalOrigin,
+        kWorldOrigin
+    };
 
     HFnBlendShapeDeformer() = default;
     explicit HFnBlendShapeDeformer(const HObject& object, HStatus* status = nullptr);

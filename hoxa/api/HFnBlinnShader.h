@@ -5,7 +5,8 @@
 
 // Function set of blinn shaders: the reflective values plus eccentricity
 // and specular roll-off.
-class HFnBlinnShader : public HFnReflectShader {
+class HFnBlinnShader : public HFnReflectShader
+{
 public:
     HFnBlinnShader() = default;
     explicit HFnBlinnShader(const HObject& object, HStatus* status = nullptr);

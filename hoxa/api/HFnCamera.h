@@ -8,9 +8,17 @@
 // Function set of cameras: clipping, lens and film back, kept in the
 // camera's plugs. Apertures and offsets are in inches, the focal length in
 // millimetres, distances in centimetres.
-class HFnCamera : public HFnDagNode {
+class HFnCamera : public HFnDagNode
+{
 public:
-    enum FilmFit { kFillFilmFit = 0, kHorizontalFilmFit, kVerticalFilmFit, kOverscanFilmFit, kInvalid };
+    enum FilmFit
+    {
+        kFillFilmFit = 0,
+        kHorizontalFilmFit,
+        kVerticalFilmFit,
+        kOverscanFilmFit,
+        kInvalid
+    };
 
     HFnCamera() = default;
     explicit HFnCamera(const HObject& object, HStatus* status = nullptr);

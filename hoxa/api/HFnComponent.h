@@ -4,7 +4,8 @@
 
 // Function set of components (vertices, edges, polygons, face-vertices,
 // control vertices of a shape): a list of element indices or all of them.
-class HFnComponent : public HFnBase {
+class HFnComponent : public HFnBase
+{
 public:
     HFnComponent() = default;
     explicit HFnComponent(const HObject& object, HStatus* status = nullptr);

@@ -3,7 +3,8 @@
 #include "api/HFnAttribute.h"
 
 // Compound attributes: a group of child attributes.
-class HFnCompoundAttribute : public HFnAttribute {
+class HFnCompoundAttribute : public HFnAttribute
+{
 public:
     HFnCompoundAttribute() = default;
     explicit HFnCompoundAttribute(const HObject& object, HStatus* status = nullptr);

@@ -7,7 +7,8 @@
 class HDagPathArray;
 
 // Function set of DAG nodes: parents, children, instances and paths.
-class HFnDagNode : public HFnDependencyNode {
+class HFnDagNode : public HFnDependencyNode
+{
 public:
     static constexpr unsigned int kNextPos = 0xffffffffu;
 

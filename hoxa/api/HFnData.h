@@ -1,9 +1,11 @@
 #pragma once
 
 // Kinds of typed data.
-class HFnData {
+class HFnData
+{
 public:
-    enum Type {
+    enum Type
+    {
         kInvalid = 0,
         kNumeric = 1,
         kPlugin = 2,

@@ -14,10 +14,17 @@ class HostNode;
 }
 
 // Function set of every node: name, type, attributes and plugs.
-class HFnDependencyNode : public HFnBase {
+class HFnDependencyNode : public HFnBase
+{
 public:
     // Class of an attribute on a node: static (of the type) or dynamic.
-    enum HAttrClass { kInvalidAttr = 0, kNormalAttr = 1, kLocalDynamicAttr = 2, kGlobalDynamicAttr = 3 };
+    enum HAttrClass
+    {
+        kInvalidAttr = 0,
+        kNormalAttr = 1,
+        kLocalDynamicAttr = 2,
+        kGlobalDynamicAttr = 3
+    };
 
     HFnDependencyNode() = default;
     explicit HFnDependencyNode(const HObject& object, HStatus* status = nullptr);

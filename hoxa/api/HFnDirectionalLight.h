@@ -4,7 +4,8 @@
 #include "api/HColor.h"
 
 // Function set of directional lights.
-class HFnDirectionalLight : public HFnNonExtendedLight {
+class HFnDirectionalLight : public HFnNonExtendedLight
+{
 public:
     HFnDirectionalLight() = default;
     explicit HFnDirectionalLight(const HObject& object, HStatus* status = nullptr);

@@ -8,8 +8,9 @@ namespace {
 std::shared_ptr<hoxa::HostData> doubleArrayData(const HObject& o)
 {
     auto d = std::dynamic_pointer_cast<hoxa::HostData>(o.impl());
-    return (d && d->value.kind == hoxa::HostValue::Kind::Numbers && d->value.dataType == HFnData::kDoubleArray) ? d
-                                                                                                                : nullptr;
+    return (d && d->value.kind == hoxa::HostValue::Kind::Numbers && d->value.dataType == HFnData::kDoubleArray)
+               ? d
+               : nullptr;
 }
 
 } // namespace

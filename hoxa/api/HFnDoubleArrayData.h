@@ -4,7 +4,8 @@
 #include "api/HFnBase.h"
 
 // Double-array data objects.
-class HFnDoubleArrayData : public HFnBase {
+class HFnDoubleArrayData : public HFnBase
+{
 public:
     HFnDoubleArrayData() = default;
     explicit HFnDoubleArrayData(const HObject& object, HStatus* status = nullptr);

@@ -5,7 +5,8 @@
 
 // Function set of components with two indices per element (surface
 // control vertices by U and V, mesh face-vertices by vertex and face).
-class HFnDoubleIndexedComponent : public HFnComponent {
+class HFnDoubleIndexedComponent : public HFnComponent
+{
 public:
     HFnDoubleIndexedComponent() = default;
     explicit HFnDoubleIndexedComponent(const HObject& object, HStatus* status = nullptr);

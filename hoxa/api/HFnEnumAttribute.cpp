@@ -12,8 +12,7 @@ HFn::Type HFnEnumAttribute::type() const
     return HFn::kEnumAttribute;
 }
 
-HObject HFnEnumAttribute::create(const HString& longName, const HString& shortName, short defaultValue,
-                                 HStatus* status)
+HObject HFnEnumAttribute::create(const HString& longName, const HString& shortName, short defaultValue, HStatus* status)
 {
     HObject o = make(static_cast<int>(hoxa::HostAttribute::Kind::Enum), longName, shortName, status);
     if (auto a = attr()) {

@@ -3,7 +3,8 @@
 #include "api/HFnAttribute.h"
 
 // Enumeration attributes: named fields with short values.
-class HFnEnumAttribute : public HFnAttribute {
+class HFnEnumAttribute : public HFnAttribute
+{
 public:
     HFnEnumAttribute() = default;
     explicit HFnEnumAttribute(const HObject& object, HStatus* status = nullptr);

@@ -7,7 +7,8 @@
 // index, their envelope and the set of deformed components. A deformer
 // works on its shapes in place, so a shape's input geometry is the shape
 // itself unless a node feeds the deformer's "inputGeometry".
-class HFnGeometryFilter : public HFnDependencyNode {
+class HFnGeometryFilter : public HFnDependencyNode
+{
 public:
     HFnGeometryFilter() = default;
     explicit HFnGeometryFilter(const HObject& object, HStatus* status = nullptr);

@@ -83,7 +83,8 @@ HObject HFnIkHandle::create(const HDagPath& startJoint, const HDagPath& endJoint
     hoxa::HostDeformer::worldMatrix(scene(), end, m);
     auto translate = handle->findAttribute("translate");
     for (size_t i = 0; i < 3 && translate && i < translate->children().size(); ++i) {
-        scene().setValue(scene().plug(handle, translate).child(translate->children()[i]), hoxa::HostValue::ofNumber(m[3][i]));
+        scene().setValue(scene().plug(handle, translate).child(translate->children()[i]),
+                         hoxa::HostValue::ofNumber(m[3][i]));
     }
     setObject(HObject(handle));
     HStatus s = setSolver(HString("ikRPsolver"));

@@ -5,7 +5,8 @@
 
 // Function set of IK handles: the chain from a start joint to the joint
 // whose translation drives the handle's effector, and the solver.
-class HFnIkHandle : public HFnTransform {
+class HFnIkHandle : public HFnTransform
+{
 public:
     HFnIkHandle() = default;
     explicit HFnIkHandle(const HObject& object, HStatus* status = nullptr);

@@ -5,7 +5,8 @@
 
 // Function set of joints: degrees of freedom, preferred angle, stiffness
 // and the joint's name in the character solver. Angles in radians.
-class HFnIkJoint : public HFnTransform {
+class HFnIkJoint : public HFnTransform
+{
 public:
     HFnIkJoint() = default;
     explicit HFnIkJoint(const HObject& object, HStatus* status = nullptr);

@@ -31,8 +31,8 @@ HFn::Type HFnIntArrayData::type() const
 
 HObject HFnIntArrayData::create(const HIntArray& values, HStatus* status)
 {
-    mObject = HObject(std::make_shared<hoxa::HostData>(HFn::kIntArrayData,
-                                                       hoxa::HostValue::ofNumbers(toNumbers(values), HFnData::kIntArray)));
+    mObject = HObject(std::make_shared<hoxa::HostData>(
+        HFn::kIntArrayData, hoxa::HostValue::ofNumbers(toNumbers(values), HFnData::kIntArray)));
     hSetStatus(status, HStatus::kSuccess);
     return mObject;
 }

@@ -4,7 +4,8 @@
 #include "api/HIntArray.h"
 
 // Int-array data objects.
-class HFnIntArrayData : public HFnBase {
+class HFnIntArrayData : public HFnBase
+{
 public:
     HFnIntArrayData() = default;
     explicit HFnIntArrayData(const HObject& object, HStatus* status = nullptr);

@@ -5,7 +5,8 @@
 
 // Function set of lambert shaders: colour, transparency, ambient colour,
 // incandescence and diffuse coefficient, kept in the shader's plugs.
-class HFnLambertShader : public HFnDependencyNode {
+class HFnLambertShader : public HFnDependencyNode
+{
 public:
     HFnLambertShader() = default;
     explicit HFnLambertShader(const HObject& object, HStatus* status = nullptr);

@@ -4,7 +4,8 @@
 #include "api/HColor.h"
 
 // Function set of lights: colour and intensity, kept in the light's plugs.
-class HFnLight : public HFnDagNode {
+class HFnLight : public HFnDagNode
+{
 public:
     HFnLight() = default;
     explicit HFnLight(const HObject& object, HStatus* status = nullptr);

@@ -3,9 +3,14 @@
 #include "api/HFnAttribute.h"
 
 // Matrix attributes: a 4x4 matrix of doubles or floats.
-class HFnMatrixAttribute : public HFnAttribute {
+class HFnMatrixAttribute : public HFnAttribute
+{
 public:
-    enum Type { kFloat = 0, kDouble = 1 };
+    enum Type
+    {
+        kFloat = 0,
+        kDouble = 1
+    };
 
     HFnMatrixAttribute() = default;
     explicit HFnMatrixAttribute(const HObject& object, HStatus* status = nullptr);

@@ -5,7 +5,8 @@
 #include "api/HTransformationMatrix.h"
 
 // Matrix data objects, the values of matrix attributes.
-class HFnMatrixData : public HFnBase {
+class HFnMatrixData : public HFnBase
+{
 public:
     HFnMatrixData() = default;
     explicit HFnMatrixData(const HObject& object, HStatus* status = nullptr);

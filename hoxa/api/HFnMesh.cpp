@@ -27,7 +27,8 @@ using hoxa::detail::scene;
 // The mesh last loaded for reading, kept while the scene and the current
 // time stay as they were, so that reading a mesh element by element costs
 // one load and not one per element.
-struct MeshReadCache {
+struct MeshReadCache
+{
     const hoxa::HostScene* scene = nullptr;
     std::weak_ptr<hoxa::HostNode> node;
     std::uint64_t changeCount = 0;
@@ -930,8 +931,8 @@ HStatus HFnMesh::setVertexNormals(const HVectorArray& normals, const HIntArray& 
 
 HStatus HFnMesh::setFaceVertexNormal(const HVector& normal, int polygonId, int vertexId, HSpace::Space space)
 {
-    return setFaceVertexNormals(listOf<HVectorArray>(normal), listOf<HIntArray>(polygonId),
-                                listOf<HIntArray>(vertexId), space);
+    return setFaceVertexNormals(listOf<HVectorArray>(normal), listOf<HIntArray>(polygonId), listOf<HIntArray>(vertexId),
+                                space);
 }
 
 HStatus HFnMesh::setFaceVertexNormals(const HVectorArray& normals, const HIntArray& polygonList,
@@ -1018,15 +1019,14 @@ HStatus HFnMesh::setVertexColors(const HColorArray& colors, const HIntArray& ver
         if (colors.length() != vertexList.length()) {
             return HStatus(HStatus::kInvalidParameter);
         }
-        return forFaceVerticesOfVertices(m, vertexList,
-                                         [&](size_t fv, unsigned i) { setColorAt(m, fv, colors[i]); });
+        return forFaceVerticesOfVertices(m, vertexList, [&](size_t fv, unsigned i) { setColorAt(m, fv, colors[i]); });
     });
 }
 
 HStatus HFnMesh::setFaceVertexColor(const HColor& color, int polygonId, int vertexId, HDGModifier* modifier)
 {
-    return setFaceVertexColors(listOf<HColorArray>(color), listOf<HIntArray>(polygonId),
-                               listOf<HIntArray>(vertexId), modifier);
+    return setFaceVertexColors(listOf<HColorArray>(color), listOf<HIntArray>(polygonId), listOf<HIntArray>(vertexId),
+                               modifier);
 }
 
 HStatus HFnMesh::setFaceVertexColors(const HColorArray& colors, const HIntArray& polygonList,
@@ -1307,8 +1307,7 @@ HStatus HFnMesh::getBlindAs(int compId, HFn::Type compType, int blindDataId, con
 
 HStatus HFnMesh::getBoolBlindData(int compId, HFn::Type compType, int id, const HString& attr, bool& data) const
 {
-    return getBlindAs(compId, compType, id, attr, "boolean", data,
-                      [](const std::string& v) { return v == "1"; });
+    return getBlindAs(compId, compType, id, attr, "boolean", data, [](const std::string& v) { return v == "1"; });
 }
 
 HStatus HFnMesh::getIntBlindData(int compId, HFn::Type compType, int id, const HString& attr, int& data) const
@@ -1329,8 +1328,7 @@ HStatus HFnMesh::getDoubleBlindData(int compId, HFn::Type compType, int id, cons
                       [](const std::string& v) { return std::strtod(v.c_str(), nullptr); });
 }
 
-HStatus HFnMesh::getStringBlindData(int compId, HFn::Type compType, int id, const HString& attr,
-                                    HString& data) const
+HStatus HFnMesh::getStringBlindData(int compId, HFn::Type compType, int id, const HString& attr, HString& data) const
 {
     return getBlindAs(compId, compType, id, attr, "string", data,
                       [](const std::string& v) { return HString(v.c_str()); });

@@ -23,7 +23,8 @@ typedef int int2[2];
 // Function set of polygon meshes: points, faces, edges in the host's own
 // numbering with their smoothing, and UV sets (the default set is "map1").
 // Points are in object space.
-class HFnMesh : public HFnDagNode {
+class HFnMesh : public HFnDagNode
+{
 public:
     HFnMesh() = default;
     explicit HFnMesh(const HObject& object, HStatus* status = nullptr);
@@ -104,8 +105,8 @@ public:
                              HSpace::Space space = HSpace::kObject);
     HStatus setFaceVertexNormal(const HVector& normal, int polygonId, int vertexId,
                                 HSpace::Space space = HSpace::kObject);
-    HStatus setFaceVertexNormals(const HVectorArray& normals, const HIntArray& polygonList,
-                                 const HIntArray& vertexList, HSpace::Space space = HSpace::kObject);
+    HStatus setFaceVertexNormals(const HVectorArray& normals, const HIntArray& polygonList, const HIntArray& vertexList,
+                                 HSpace::Space space = HSpace::kObject);
     HStatus lockVertexNormals(const HIntArray& vertexList);
     HStatus unlockVertexNormals(const HIntArray& vertexList);
     HStatus lockFaceVertexNormals(const HIntArray& polygonList, const HIntArray& vertexList);
@@ -118,8 +119,8 @@ public:
     HStatus setVertexColor(const HColor& color, int vertexId, HDGModifier* modifier = nullptr);
     HStatus setVertexColors(const HColorArray& colors, const HIntArray& vertexList, HDGModifier* modifier = nullptr);
     HStatus setFaceVertexColor(const HColor& color, int polygonId, int vertexId, HDGModifier* modifier = nullptr);
-    HStatus setFaceVertexColors(const HColorArray& colors, const HIntArray& polygonList,
-                                const HIntArray& vertexList, HDGModifier* modifier = nullptr);
+    HStatus setFaceVertexColors(const HColorArray& colors, const HIntArray& polygonList, const HIntArray& vertexList,
+                                HDGModifier* modifier = nullptr);
     HStatus removeVertexColors(const HIntArray& vertexList);
     // One colour per face-vertex; face-vertices without colour get the
     // default (-1, -1, -1, -1 when none is given).
@@ -145,14 +146,12 @@ public:
     HStatus setBoolBlindData(int compId, HFn::Type compType, int blindDataId, const HString& attrName, bool data);
     HStatus setIntBlindData(int compId, HFn::Type compType, int blindDataId, const HString& attrName, int data);
     HStatus setFloatBlindData(int compId, HFn::Type compType, int blindDataId, const HString& attrName, float data);
-    HStatus setDoubleBlindData(int compId, HFn::Type compType, int blindDataId, const HString& attrName,
-                               double data);
+    HStatus setDoubleBlindData(int compId, HFn::Type compType, int blindDataId, const HString& attrName, double data);
     HStatus setStringBlindData(int compId, HFn::Type compType, int blindDataId, const HString& attrName,
                                const HString& data);
     HStatus getBoolBlindData(int compId, HFn::Type compType, int blindDataId, const HString& attrName,
                              bool& data) const;
-    HStatus getIntBlindData(int compId, HFn::Type compType, int blindDataId, const HString& attrName,
-                            int& data) const;
+    HStatus getIntBlindData(int compId, HFn::Type compType, int blindDataId, const HString& attrName, int& data) const;
     HStatus getFloatBlindData(int compId, HFn::Type compType, int blindDataId, const HString& attrName,
                               float& data) const;
     HStatus getDoubleBlindData(int compId, HFn::Type compType, int blindDataId, const HString& attrName,
@@ -165,10 +164,10 @@ public:
     HStatus getConnectedShaders(unsigned int instanceNumber, HObjectArray& shaders, HIntArray& indices) const;
 
 private:
-    HStatus setBlindValue(int compId, HFn::Type compType, int blindDataId, const HString& attrName,
-                          const char* format, const std::string& value);
-    HStatus getBlindValue(int compId, HFn::Type compType, int blindDataId, const HString& attrName,
-                          const char* format, std::string& value) const;
+    HStatus setBlindValue(int compId, HFn::Type compType, int blindDataId, const HString& attrName, const char* format,
+                          const std::string& value);
+    HStatus getBlindValue(int compId, HFn::Type compType, int blindDataId, const HString& attrName, const char* format,
+                          std::string& value) const;
     // Reads a blind value and, on success only, stores parse(text) in data.
     template <class T, class Parse>
     HStatus getBlindAs(int compId, HFn::Type compType, int blindDataId, const HString& attrName, const char* format,

@@ -3,7 +3,8 @@
 #include "api/HFnAttribute.h"
 
 // Message attributes: no value, only connections.
-class HFnMessageAttribute : public HFnAttribute {
+class HFnMessageAttribute : public HFnAttribute
+{
 public:
     HFnMessageAttribute() = default;
     explicit HFnMessageAttribute(const HObject& object, HStatus* status = nullptr);

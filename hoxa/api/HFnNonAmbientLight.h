@@ -5,7 +5,8 @@
 
 // Function set of lights with a position or direction: their decay rate
 // (0 none, 1 linear, 2 quadratic, 3 cubic).
-class HFnNonAmbientLight : public HFnLight {
+class HFnNonAmbientLight : public HFnLight
+{
 public:
     HFnNonAmbientLight() = default;
     explicit HFnNonAmbientLight(const HObject& object, HStatus* status = nullptr);

@@ -4,7 +4,8 @@
 #include "api/HColor.h"
 
 // Function set of the lights that are not volumes.
-class HFnNonExtendedLight : public HFnNonAmbientLight {
+class HFnNonExtendedLight : public HFnNonAmbientLight
+{
 public:
     HFnNonExtendedLight() = default;
     explicit HFnNonExtendedLight(const HObject& object, HStatus* status = nullptr);

@@ -8,15 +8,20 @@ int singleType(HFnNumericData::Type t)
 {
     switch (t) {
     case HFnNumericData::k2Short:
-    case HFnNumericData::k3Short: return HFnNumericData::kShort;
+    case HFnNumericData::k3Short:
+        return HFnNumericData::kShort;
     case HFnNumericData::k2Long:
-    case HFnNumericData::k3Long: return HFnNumericData::kLong;
+    case HFnNumericData::k3Long:
+        return HFnNumericData::kLong;
     case HFnNumericData::k2Float:
-    case HFnNumericData::k3Float: return HFnNumericData::kFloat;
+    case HFnNumericData::k3Float:
+        return HFnNumericData::kFloat;
     case HFnNumericData::k2Double:
     case HFnNumericData::k3Double:
-    case HFnNumericData::k4Double: return HFnNumericData::kDouble;
-    default: return t;
+    case HFnNumericData::k4Double:
+        return HFnNumericData::kDouble;
+    default:
+        return t;
     }
 }
 
@@ -48,7 +53,8 @@ HObject HFnNumericAttribute::create(const HString& longName, const HString& shor
     }
     a->numericType = t;
     if (count == 1) {
-        a->defaultValue = hoxa::HostValue::ofNumber(t == HFnNumericData::kBoolean ? (defaultValue != 0.0) : defaultValue);
+        a->defaultValue =
+            hoxa::HostValue::ofNumber(t == HFnNumericData::kBoolean ? (defaultValue != 0.0) : defaultValue);
         return o;
     }
     static const char* suffixes[] = {"X", "Y", "Z", "W"};
@@ -184,31 +190,31 @@ HStatus HFnNumericAttribute::setDefault(double x, double y, double z)
     return HStatus::kSuccess;
 }
 
-#define HFN_NUMERIC_LIMIT(hasName, getName, setName, hasField, field)                                                \
-    bool HFnNumericAttribute::hasName(HStatus* status) const                                                          \
-    {                                                                                                                 \
-        auto a = attr();                                                                                              \
-        hSetStatus(status, a ? HStatus::kSuccess : HStatus::kInvalidParameter);                                       \
-        return a && a->hasField;                                                                                      \
-    }                                                                                                                 \
-    HStatus HFnNumericAttribute::getName(double& value) const                                                         \
-    {                                                                                                                 \
-        auto a = attr();                                                                                              \
-        if (!a || !a->hasField) {                                                                                     \
-            return HStatus::kInvalidParameter;                                                                        \
-        }                                                                                                             \
-        value = a->field;                                                                                             \
-        return HStatus::kSuccess;                                                                                     \
-    }                                                                                                                 \
-    HStatus HFnNumericAttribute::setName(double value)                                                                \
-    {                                                                                                                 \
-        auto a = attr();                                                                                              \
-        if (!a) {                                                                                                     \
-            return HStatus::kInvalidParameter;                                                                        \
-        }                                                                                                             \
-        a->hasField = true;                                                                                           \
-        a->field = value;                                                                                             \
-        return HStatus::kSuccess;                                                                                     \
+#define HFN_NUMERIC_LIMIT(hasName, getName, setName, hasField, field)                                                  \
+    bool HFnNumericAttribute::hasName(HStatus* status) const                                                           \
+    {                                                                                                                  \
+        auto a = attr();                                                                                               \
+        hSetStatus(status, a ? HStatus::kSuccess : HStatus::kInvalidParameter);                                        \
+        return a && a->hasField;                                                                                       \
+    }                                                                                                                  \
+    HStatus HFnNumericAttribute::getName(double& value) const                                                          \
+    {                                                                                                                  \
+        auto a = attr();                                                                                               \
+        if (!a || !a->hasField) {                                                                                      \
+            return HStatus::kInvalidParameter;                                                                         \
+        }                                                                                                              \
+        value = a->field;                                                                                              \
+        return HStatus::kSuccess;                                                                                      \
+    }                                                                                                                  \
+    HStatus HFnNumericAttribute::setName(double value)                                                                 \
+    {                                                                                                                  \
+        auto a = attr();                                                                                               \
+        if (!a) {                                                                                                      \
+            return HStatus::kInvalidParameter;                                                                         \
+        }                                                                                                              \
+        a->hasField = true;                                                                                            \
+        a->field = value;                                                                                              \
+        return HStatus::kSuccess;                                                                                      \
     }
 
 HFN_NUMERIC_LIMIT(hasMin, getMin, setMin, hasMin, minValue)

@@ -5,7 +5,8 @@
 
 // Numeric attributes: one number, or two to four numbers as a compound
 // whose children are numeric attributes themselves.
-class HFnNumericAttribute : public HFnAttribute {
+class HFnNumericAttribute : public HFnAttribute
+{
 public:
     HFnNumericAttribute() = default;
     explicit HFnNumericAttribute(const HObject& object, HStatus* status = nullptr);

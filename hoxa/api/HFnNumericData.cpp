@@ -25,17 +25,22 @@ unsigned int HFnNumericData::valueCount(Type type)
 {
     switch (type) {
     case kInvalid:
-    case kLast: return 0;
+    case kLast:
+        return 0;
     case k2Short:
     case k2Long:
     case k2Float:
-    case k2Double: return 2;
+    case k2Double:
+        return 2;
     case k3Short:
     case k3Long:
     case k3Float:
-    case k3Double: return 3;
-    case k4Double: return 4;
-    default: return 1;
+    case k3Double:
+        return 3;
+    case k4Double:
+        return 4;
+    default:
+        return 1;
     }
 }
 

@@ -4,9 +4,11 @@
 
 // Numeric value kinds of numeric attributes, and numeric data objects
 // (several numbers in one value).
-class HFnNumericData : public HFnBase {
+class HFnNumericData : public HFnBase
+{
 public:
-    enum Type {
+    enum Type
+    {
         kInvalid = 0,
         kBoolean = 1,
         kByte = 2,

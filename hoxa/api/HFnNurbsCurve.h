@@ -12,9 +12,17 @@ struct HostNurbsCurve;
 
 // Function set of NURBS curves, in a curve shape or in a curve data
 // object. Knots number the control vertices plus the degree minus one.
-class HFnNurbsCurve : public HFnDagNode {
+class HFnNurbsCurve : public HFnDagNode
+{
 public:
-    enum Form { kInvalid = 0, kOpen = 1, kClosed = 2, kPeriodic = 3, kLast };
+    enum Form
+    {
+        kInvalid = 0,
+        kOpen = 1,
+        kClosed = 2,
+        kPeriodic = 3,
+        kLast
+    };
 
     HFnNurbsCurve() = default;
     explicit HFnNurbsCurve(const HObject& object, HStatus* status = nullptr);

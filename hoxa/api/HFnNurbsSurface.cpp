@@ -62,7 +62,8 @@ HObject HFnNurbsSurface::create(const HPointArray& cvs, const HDoubleArray& uKno
     s.knotsU = uKnots.items();
     s.knotsV = vKnots.items();
     // The counts follow from the knots.
-    if (s.knotsU.size() + 1 >= static_cast<size_t>(s.degreeU) && s.knotsV.size() + 1 >= static_cast<size_t>(s.degreeV)) {
+    if (s.knotsU.size() + 1 >= static_cast<size_t>(s.degreeU) &&
+        s.knotsV.size() + 1 >= static_cast<size_t>(s.degreeV)) {
         s.numU = s.knotsU.size() + 1 - static_cast<size_t>(s.degreeU);
         s.numV = s.knotsV.size() + 1 - static_cast<size_t>(s.degreeV);
     }
@@ -91,8 +92,8 @@ HObject HFnNurbsSurface::create(const HPointArray& cvs, const HDoubleArray& uKno
     return st ? made : HObject();
 }
 
-#define HOXA_SURFACE_QUERY(Type, Name, Expression, Fallback)                                                          \
-    Type HFnNurbsSurface::Name(HStatus* status) const                                                                 \
+#define HOXA_SURFACE_QUERY(Type, Name, Expression, Fallback)                                                           \
+    Type HFnNurbsSurface::Name(HStatus* status) const                                                                  \
     {                                                                                                                  \
         hoxa::HostNurbsSurface s;                                                                                      \
         HStatus st = load(s);                                                                                          \
@@ -240,7 +241,7 @@ unsigned int HFnNurbsSurface::numBoundaries(unsigned int region, HStatus* status
 }
 
 HFnNurbsSurface::BoundaryType HFnNurbsSurface::boundaryType(unsigned int region, unsigned int boundary,
-                                                           HStatus* status) const
+                                                            HStatus* status) const
 {
     HStatus st;
     unsigned count = numBoundaries(region, &st);
@@ -275,7 +276,8 @@ HObjectArray HFnNurbsSurface::edge(unsigned int region, unsigned int boundary, u
     if (st) {
         std::vector<double> numbers;
         s.regions[region][boundary][edgeIndex].write(numbers);
-        out.append(HObject(std::make_shared<hoxa::HostData>(HFn::kNurbsCurveData, hoxa::HostValue::ofNumbers(numbers, 7))));
+        out.append(
+            HObject(std::make_shared<hoxa::HostData>(HFn::kNurbsCurveData, hoxa::HostValue::ofNumbers(numbers, 7))));
     }
     hSetStatus(status, st);
     return out;

@@ -15,7 +15,8 @@ struct HostNurbsSurface;
 
 // How a surface is cut into polygons: a uniform grid of the given number
 // of segments per direction (0: twice the spans).
-class HTesselationParams {
+class HTesselationParams
+{
 public:
     HTesselationParams() = default;
     void setUNumber(int count) { mU = count; }
@@ -33,10 +34,25 @@ private:
 // vertices plus the degree minus one. A trimmed surface has regions of
 // boundaries, each a loop of 2D curves; the first boundary of a region
 // is its outer one.
-class HFnNurbsSurface : public HFnDagNode {
+class HFnNurbsSurface : public HFnDagNode
+{
 public:
-    enum Form { kInvalid = 0, kOpen = 1, kClosed = 2, kPeriodic = 3, kLast };
-    enum BoundaryType { kInvalidBoundary = 0, kOuter, kInner, kSegment, kClosedSegment };
+    enum Form
+    {
+        kInvalid = 0,
+        kOpen = 1,
+        kClosed = 2,
+        kPeriodic = 3,
+        kLast
+    };
+    enum BoundaryType
+    {
+        kInvalidBoundary = 0,
+        kOuter,
+        kInner,
+        kSegment,
+        kClosedSegment
+    };
 
     HFnNurbsSurface() = default;
     explicit HFnNurbsSurface(const HObject& object, HStatus* status = nullptr);
@@ -60,10 +76,8 @@ public:
     int numKnotsInV(HStatus* status = nullptr) const;
     bool isRational(HStatus* status = nullptr) const;
     HStatus getCVs(HPointArray& controlVertices, HSpace::Space space = HSpace::kObject) const;
-    HStatus getCV(unsigned int uIndex, unsigned int vIndex, HPoint& point,
-                  HSpace::Space space = HSpace::kObject) const;
-    HStatus setCV(unsigned int uIndex, unsigned int vIndex, const HPoint& point,
-                  HSpace::Space space = HSpace::kObject);
+    HStatus getCV(unsigned int uIndex, unsigned int vIndex, HPoint& point, HSpace::Space space = HSpace::kObject) const;
+    HStatus setCV(unsigned int uIndex, unsigned int vIndex, const HPoint& point, HSpace::Space space = HSpace::kObject);
     HStatus getKnotsInU(HDoubleArray& knots) const;
     HStatus getKnotsInV(HDoubleArray& knots) const;
     HStatus getKnotDomain(double& startU, double& endU, double& startV, double& endV) const;

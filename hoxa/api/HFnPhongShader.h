@@ -4,7 +4,8 @@
 #include "api/HColor.h"
 
 // Function set of phong shaders: the reflective values plus the cosine power.
-class HFnPhongShader : public HFnReflectShader {
+class HFnPhongShader : public HFnReflectShader
+{
 public:
     HFnPhongShader() = default;
     explicit HFnPhongShader(const HObject& object, HStatus* status = nullptr);

@@ -6,7 +6,8 @@
 
 // The plug-in function set: a plug-in registers and removes its commands
 // and file translators through it.
-class HFnPlugin : public HFnBase {
+class HFnPlugin : public HFnBase
+{
 public:
     using CreatorFunction = void* (*)();
     using SyntaxFunction = HSyntax (*)();

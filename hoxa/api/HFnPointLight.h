@@ -4,7 +4,8 @@
 #include "api/HColor.h"
 
 // Function set of point lights.
-class HFnPointLight : public HFnNonExtendedLight {
+class HFnPointLight : public HFnNonExtendedLight
+{
 public:
     HFnPointLight() = default;
     explicit HFnPointLight(const HObject& object, HStatus* status = nullptr);

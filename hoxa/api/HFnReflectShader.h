@@ -5,7 +5,8 @@
 
 // Function set of reflective shaders: the lambert values plus specular
 // colour, reflectivity and reflected colour.
-class HFnReflectShader : public HFnLambertShader {
+class HFnReflectShader : public HFnLambertShader
+{
 public:
     HFnReflectShader() = default;
     explicit HFnReflectShader(const HObject& object, HStatus* status = nullptr);

@@ -6,10 +6,18 @@
 
 // Function set of sets: members (DAG paths with optional components, or
 // nodes) and a restriction on what may be a member.
-class HFnSet : public HFnDependencyNode {
+class HFnSet : public HFnDependencyNode
+{
 public:
-    enum Restriction { kNone = 0, kVerticesOnly = 1, kEdgesOnly = 2, kFacetsOnly = 3, kEditPointsOnly = 4,
-                       kRenderableOnly = 5 };
+    enum Restriction
+    {
+        kNone = 0,
+        kVerticesOnly = 1,
+        kEdgesOnly = 2,
+        kFacetsOnly = 3,
+        kEditPointsOnly = 4,
+        kRenderableOnly = 5
+    };
 
     HFnSet() = default;
     explicit HFnSet(const HObject& object, HStatus* status = nullptr);

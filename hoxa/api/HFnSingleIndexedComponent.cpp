@@ -62,8 +62,8 @@ HStatus HFnSingleIndexedComponent::addElements(const HIntArray& elements)
 int HFnSingleIndexedComponent::element(int index, HStatus* status) const
 {
     auto c = singleIndexedComponentComponent(mObject);
-    bool ok = c && index >= 0 &&
-              (c->complete ? index < c->completeCount : static_cast<size_t>(index) < c->elements.size());
+    bool ok =
+        c && index >= 0 && (c->complete ? index < c->completeCount : static_cast<size_t>(index) < c->elements.size());
     hSetStatus(status, ok ? HStatus::kSuccess : HStatus::kInvalidParameter);
     if (!ok) {
         return -1;

@@ -5,7 +5,8 @@
 
 // Function set of components with one index per element (mesh
 // vertices, edges and polygons).
-class HFnSingleIndexedComponent : public HFnComponent {
+class HFnSingleIndexedComponent : public HFnComponent
+{
 public:
     HFnSingleIndexedComponent() = default;
     explicit HFnSingleIndexedComponent(const HObject& object, HStatus* status = nullptr);

@@ -11,7 +11,8 @@
 // gives the logical index of an influence's "matrix" and "bindPreMatrix"
 // elements. Components name the points of the bound shape; the null
 // object stands for every point of it.
-class HFnSkinCluster : public HFnGeometryFilter {
+class HFnSkinCluster : public HFnGeometryFilter
+{
 public:
     HFnSkinCluster() = default;
     explicit HFnSkinCluster(const HObject& object, HStatus* status = nullptr);

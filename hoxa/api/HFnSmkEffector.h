@@ -6,7 +6,8 @@
 
 // Function set of the character solver's effectors: pivot offset, reach
 // and the auxiliary effectors whose message feeds the effector's pivots.
-class HFnSmkEffector : public HFnTransform {
+class HFnSmkEffector : public HFnTransform
+{
 public:
     HFnSmkEffector() = default;
     explicit HFnSmkEffector(const HObject& object, HStatus* status = nullptr);

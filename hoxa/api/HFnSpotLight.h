@@ -5,7 +5,8 @@
 
 // Function set of spot lights: cone and penumbra angles (radians) and
 // drop-off.
-class HFnSpotLight : public HFnNonExtendedLight {
+class HFnSpotLight : public HFnNonExtendedLight
+{
 public:
     HFnSpotLight() = default;
     explicit HFnSpotLight(const HObject& object, HStatus* status = nullptr);

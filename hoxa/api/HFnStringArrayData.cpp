@@ -33,7 +33,8 @@ HFn::Type HFnStringArrayData::type() const
 
 HObject HFnStringArrayData::create(const HStringArray& texts, HStatus* status)
 {
-    mObject = HObject(std::make_shared<hoxa::HostData>(HFn::kStringArrayData, hoxa::HostValue::ofTexts(toTexts(texts))));
+    mObject =
+        HObject(std::make_shared<hoxa::HostData>(HFn::kStringArrayData, hoxa::HostValue::ofTexts(toTexts(texts))));
     hSetStatus(status, HStatus::kSuccess);
     return mObject;
 }

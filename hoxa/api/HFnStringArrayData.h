@@ -4,7 +4,8 @@
 #include "api/HStringArray.h"
 
 // String-array data objects.
-class HFnStringArrayData : public HFnBase {
+class HFnStringArrayData : public HFnBase
+{
 public:
     HFnStringArrayData() = default;
     explicit HFnStringArrayData(const HObject& object, HStatus* status = nullptr);

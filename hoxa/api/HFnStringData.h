@@ -4,7 +4,8 @@
 #include "api/HString.h"
 
 // String data objects, the values of string attributes.
-class HFnStringData : public HFnBase {
+class HFnStringData : public HFnBase
+{
 public:
     HFnStringData() = default;
     explicit HFnStringData(const HObject& object, HStatus* status = nullptr);

@@ -12,13 +12,35 @@
 // joints): the channels, pivots, rotate axis, rotation order and limits,
 // all kept in the node's plugs. Values are in transform space; the host
 // stores no other space, so every space value reads and writes the same.
-class HFnTransform : public HFnDagNode {
+class HFnTransform : public HFnDagNode
+{
 public:
-    enum LimitType {
-        kScaleMinX = 0, kScaleMaxX, kScaleMinY, kScaleMaxY, kScaleMinZ, kScaleMaxZ,
-        kShearMinXY, kShearMaxXY, kShearMinXZ, kShearMaxXZ, kShearMinYZ, kShearMaxYZ,
-        kRotateMinX, kRotateMaxX, kRotateMinY, kRotateMaxY, kRotateMinZ, kRotateMaxZ,
-        kTranslateMinX, kTranslateMaxX, kTranslateMinY, kTranslateMaxY, kTranslateMinZ, kTranslateMaxZ
+    enum LimitType
+    {
+        kScaleMinX = 0,
+        kScaleMaxX,
+        kScaleMinY,
+        kScaleMaxY,
+        kScaleMinZ,
+        kScaleMaxZ,
+        kShearMinXY,
+        kShearMaxXY,
+        kShearMinXZ,
+        kShearMaxXZ,
+        kShearMinYZ,
+        kShearMaxYZ,
+        kRotateMinX,
+        kRotateMaxX,
+        kRotateMinY,
+        kRotateMaxY,
+        kRotateMinZ,
+        kRotateMaxZ,
+        kTranslateMinX,
+        kTranslateMaxX,
+        kTranslateMinY,
+        kTranslateMaxY,
+        kTranslateMinZ,
+        kTranslateMaxZ
     };
 
     HFnTransform() = default;
@@ -103,8 +125,7 @@ private:
     // Moves a pivot to point. With balance, its pivot translation takes back
     // the move d - d * around() that the node would otherwise make.
     template <class Around>
-    HStatus movePivot(const char* pivot, const char* pivotTranslate, const HPoint& point, bool balance,
-                      Around around);
+    HStatus movePivot(const char* pivot, const char* pivotTranslate, const HPoint& point, bool balance, Around around);
     // The names of the value and enable plugs of a limit; false for an
     // unknown kind or an empty function set.
     bool limitPlugs(LimitType kind, const char** value, const char** enable) const;

@@ -50,8 +50,8 @@ HStatus HFnTypedAttribute::getDefault(HObject& defaultData) const
     if (!a || a->defaultValue.isNone()) {
         return HStatus::kInvalidParameter;
     }
-    defaultData = HObject(std::make_shared<hoxa::HostData>(hoxa::HostData::codeForValue(a->defaultValue),
-                                                           a->defaultValue));
+    defaultData =
+        HObject(std::make_shared<hoxa::HostData>(hoxa::HostData::codeForValue(a->defaultValue), a->defaultValue));
     return HStatus::kSuccess;
 }
 

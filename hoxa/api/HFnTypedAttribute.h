@@ -4,7 +4,8 @@
 #include "api/HFnData.h"
 
 // Typed attributes: values held as data objects (texts, arrays, geometry).
-class HFnTypedAttribute : public HFnAttribute {
+class HFnTypedAttribute : public HFnAttribute
+{
 public:
     HFnTypedAttribute() = default;
     explicit HFnTypedAttribute(const HObject& object, HStatus* status = nullptr);

@@ -12,8 +12,8 @@ HFn::Type HFnUnitAttribute::type() const
     return HFn::kUnitAttribute;
 }
 
-HObject HFnUnitAttribute::create(const HString& longName, const HString& shortName, Type unitType,
-                                 double defaultValue, HStatus* status)
+HObject HFnUnitAttribute::create(const HString& longName, const HString& shortName, Type unitType, double defaultValue,
+                                 HStatus* status)
 {
     if (unitType <= kInvalid || unitType >= kLast) {
         mObject = HObject();

@@ -8,9 +8,17 @@
 
 // Attributes holding a distance, an angle or a time (stored in the
 // internal units: centimetres, radians, seconds).
-class HFnUnitAttribute : public HFnAttribute {
+class HFnUnitAttribute : public HFnAttribute
+{
 public:
-    enum Type { kInvalid = 0, kAngle = 1, kDistance = 2, kTime = 3, kLast = 4 };
+    enum Type
+    {
+        kInvalid = 0,
+        kAngle = 1,
+        kDistance = 2,
+        kTime = 3,
+        kLast = 4
+    };
 
     HFnUnitAttribute() = default;
     explicit HFnUnitAttribute(const HObject& object, HStatus* status = nullptr);

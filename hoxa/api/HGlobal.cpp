@@ -124,10 +124,18 @@ HStatus HGlobal::setActiveSelectionList(const HSelectionList& list, ListAdjustme
     HSelectionList current;
     current.setMembers(active);
     switch (adjustment) {
-    case kReplaceList: current = list; break;
-    case kAddToList: current.merge(list, HSelectionList::kMergeNormal); break;
-    case kRemoveFromList: current.merge(list, HSelectionList::kRemoveFromList); break;
-    case kXORWithList: current.merge(list, HSelectionList::kXORWithList); break;
+    case kReplaceList:
+        current = list;
+        break;
+    case kAddToList:
+        current.merge(list, HSelectionList::kMergeNormal);
+        break;
+    case kRemoveFromList:
+        current.merge(list, HSelectionList::kRemoveFromList);
+        break;
+    case kXORWithList:
+        current.merge(list, HSelectionList::kXORWithList);
+        break;
     }
     active = current.members();
     return HStatus::kSuccess;

@@ -13,9 +13,16 @@ class HSelectionList;
 
 // Host-wide services: running script text, the active selection, the up
 // axis, node deletion and messages to the user.
-class HGlobal {
+class HGlobal
+{
 public:
-    enum ListAdjustment { kReplaceList = 0, kXORWithList = 1, kAddToList = 2, kRemoveFromList = 3 };
+    enum ListAdjustment
+    {
+        kReplaceList = 0,
+        kXORWithList = 1,
+        kAddToList = 2,
+        kRemoveFromList = 3
+    };
 
     // Runs text through the host's script engine. Every call is recorded
     // with its display and undo flags. On failure the result argument is

@@ -22,17 +22,19 @@ std::string extensionOf(const std::string& path)
     size_t dot = path.find_last_of('.');
     size_t slash = path.find_last_of('/');
     return dot == std::string::npos || (slash != std::string::npos && dot < slash) ? std::string()
-                                                                                     : imageLower(path.substr(dot + 1));
+                                                                                   : imageLower(path.substr(dot + 1));
 }
 
 // Keeps libtiff quiet: failures come back as statuses.
 void silentHandler(const char*, const char*, va_list) {}
 
-struct TiffCloser {
+struct TiffCloser
+{
     void operator()(TIFF* t) const { TIFFClose(t); }
 };
 
-struct FileCloser {
+struct FileCloser
+{
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
@@ -142,8 +144,8 @@ HStatus HImage::readTiff(const std::string& path)
     }
     uint32_t width = 0;
     uint32_t height = 0;
-    if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height) ||
-        create(width, height) != HStatus::kSuccess) {
+    if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) ||
+        !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height) || create(width, height) != HStatus::kSuccess) {
         return HStatus::kFailure;
     }
     uint16_t bits = 0;

@@ -8,9 +8,15 @@
 // An image of four 8-bit channels (red, green, blue, alpha) per pixel,
 // rows from the bottom of the picture up. Files are TIFF ("tif", "tiff")
 // or uncompressed BMP ("bmp").
-class HImage {
+class HImage
+{
 public:
-    enum HPixelType { kUnknown = 0, kByte = 1, kFloat = 2 };
+    enum HPixelType
+    {
+        kUnknown = 0,
+        kByte = 1,
+        kFloat = 2
+    };
 
     // The largest image the host takes, in pixels.
     static constexpr unsigned long kMaxPixels = 1ul << 26;

@@ -2,7 +2,8 @@
 
 #include "api/HArray.h"
 
-class HIntArray : public HArray<int> {
+class HIntArray : public HArray<int>
+{
 public:
     using HArray<int>::HArray;
 };

@@ -10,9 +10,15 @@
 // Walks the DAG from a root (the world by default), visiting every path:
 // a node under several parents is visited once per path. The world root
 // itself is visited first when no type filter is set.
-class HItDag {
+class HItDag
+{
 public:
-    enum TraversalType { kInvalidType = 0, kDepthFirst = 1, kBreadthFirst = 2 };
+    enum TraversalType
+    {
+        kInvalidType = 0,
+        kDepthFirst = 1,
+        kBreadthFirst = 2
+    };
 
     HItDag(TraversalType type = kDepthFirst, HFn::Type filter = HFn::kInvalid, HStatus* status = nullptr);
 

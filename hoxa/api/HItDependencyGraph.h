@@ -11,11 +11,24 @@
 // downstream (to the nodes the root feeds) or upstream (to the nodes that
 // feed it). Each node is visited once; the root comes first when it passes
 // the filter. next() fails once the walk is over.
-class HItDependencyGraph {
+class HItDependencyGraph
+{
 public:
-    enum Direction { kDownstream = 0, kUpstream = 1 };
-    enum Traversal { kDepthFirst = 0, kBreadthFirst = 1 };
-    enum Level { kNodeLevel = 0, kPlugLevel = 1 };
+    enum Direction
+    {
+        kDownstream = 0,
+        kUpstream = 1
+    };
+    enum Traversal
+    {
+        kDepthFirst = 0,
+        kBreadthFirst = 1
+    };
+    enum Level
+    {
+        kNodeLevel = 0,
+        kPlugLevel = 1
+    };
 
     HItDependencyGraph(const HObject& root, HFn::Type filter = HFn::kInvalid, Direction direction = kDownstream,
                        Traversal traversal = kDepthFirst, Level level = kNodeLevel, HStatus* status = nullptr);
@@ -35,7 +48,8 @@ public:
     HStatus setCurrentFilter(HFn::Type filter);
 
 private:
-    struct Visit {
+    struct Visit
+    {
         HObject node;
         HPlug plug;
         size_t depth;

@@ -8,7 +8,8 @@
 
 // Walks every node of the scene in creation order, optionally only those
 // of a type (and the types deriving from it).
-class HItDependencyNodes {
+class HItDependencyNodes
+{
 public:
     HItDependencyNodes(HFn::Type filter = HFn::kInvalid, HStatus* status = nullptr);
 

@@ -16,15 +16,15 @@
 namespace hoxa {
 class HostMesh;
 class HostNode;
-}
+} // namespace hoxa
 
 // Walks the polygons of a mesh in index order, or those of a polygon
 // component. The mesh is read when the walk starts.
-class HItMeshPolygon {
+class HItMeshPolygon
+{
 public:
     explicit HItMeshPolygon(const HObject& polyObject, HStatus* status = nullptr);
-    HItMeshPolygon(const HDagPath& polyObject, const HObject& component = HObject::kNullObj,
-                   HStatus* status = nullptr);
+    HItMeshPolygon(const HDagPath& polyObject, const HObject& component = HObject::kNullObj, HStatus* status = nullptr);
     ~HItMeshPolygon();
 
     bool isDone(HStatus* status = nullptr) const;

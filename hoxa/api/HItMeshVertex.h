@@ -15,15 +15,15 @@
 namespace hoxa {
 class HostMesh;
 class HostNode;
-}
+} // namespace hoxa
 
 // Walks the vertices of a mesh in index order, or those of a vertex
 // component. The mesh is read when the walk starts.
-class HItMeshVertex {
+class HItMeshVertex
+{
 public:
     explicit HItMeshVertex(const HObject& polyObject, HStatus* status = nullptr);
-    HItMeshVertex(const HDagPath& polyObject, const HObject& component = HObject::kNullObj,
-                  HStatus* status = nullptr);
+    HItMeshVertex(const HDagPath& polyObject, const HObject& component = HObject::kNullObj, HStatus* status = nullptr);
     ~HItMeshVertex();
 
     bool isDone(HStatus* status = nullptr) const;

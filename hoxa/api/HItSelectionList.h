@@ -8,10 +8,17 @@
 
 // Walks the items of a selection list, optionally only the nodes (or
 // components) of a type.
-class HItSelectionList {
+class HItSelectionList
+{
 public:
-    enum SelItemType { kUnknownItem = 0, kDagSelectionItem = 1, kAnimSelectionItem = 2, kDNselectionItem = 3,
-                       kPlugSelectionItem = 4 };
+    enum SelItemType
+    {
+        kUnknownItem = 0,
+        kDagSelectionItem = 1,
+        kAnimSelectionItem = 2,
+        kDNselectionItem = 3,
+        kPlugSelectionItem = 4
+    };
 
     HItSelectionList(const HSelectionList& list, HFn::Type filter = HFn::kInvalid, HStatus* status = nullptr);
 

@@ -4,7 +4,8 @@
 
 // A 4x4 matrix of doubles. Points are row vectors: p' = p * M, the
 // translation is row 3, and A * B applies A first.
-class HMatrix {
+class HMatrix
+{
 public:
     HMatrix();
     explicit HMatrix(const double m[4][4]);

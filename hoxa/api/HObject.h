@@ -10,7 +10,8 @@ class HostObject;
 
 // Handle to a host object: a node, attribute, data value, component or
 // plug-in. Copies refer to the same object; the null handle refers to none.
-class HObject {
+class HObject
+{
 public:
     HObject() = default;
     explicit HObject(std::shared_ptr<hoxa::HostObject> object) : mObject(std::move(object)) {}

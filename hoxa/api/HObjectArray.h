@@ -3,7 +3,8 @@
 #include "api/HArray.h"
 #include "api/HObject.h"
 
-class HObjectArray : public HArray<HObject> {
+class HObjectArray : public HArray<HObject>
+{
 public:
     using HArray<HObject>::HArray;
 };

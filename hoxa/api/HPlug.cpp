@@ -19,7 +19,8 @@ using hoxa::detail::scene;
 
 // Reads at the context's time: the current time of the session is moved
 // for the duration of the read.
-class TimeOverride {
+class TimeOverride
+{
 public:
     explicit TimeOverride(const HDGContext& context) : mSaved(hoxa::HostSession::instance().currentTime)
     {
@@ -514,9 +515,8 @@ HStatus HPlug::getValue(short& value, const HDGContext& context) const
 
 HStatus HPlug::getValue(int& value, const HDGContext& context) const
 {
-    return readNumberAs(value, context, [](double d) {
-        return (d >= -2147483648.0 && d <= 2147483647.0) ? static_cast<int>(d) : 0;
-    });
+    return readNumberAs(value, context,
+                        [](double d) { return (d >= -2147483648.0 && d <= 2147483647.0) ? static_cast<int>(d) : 0; });
 }
 
 HStatus HPlug::getValue(float& value, const HDGContext& context) const

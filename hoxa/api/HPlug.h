@@ -15,7 +15,8 @@ class HTime;
 // One attribute of one node: a value handle. Array plugs address their
 // elements by sparse logical index; an element exists once it holds a
 // value or a connection.
-class HPlug {
+class HPlug
+{
 public:
     HPlug() = default;
     HPlug(const HObject& node, const HObject& attribute);
@@ -31,9 +32,8 @@ public:
     // Indices are always shown; the parents of a child are shown when the
     // full path is asked for or when an array element lies above it.
     HString partialName(bool includeNodeName = false, bool includeNonMandatoryIndices = false,
-                        bool includeInstancedIndices = false, bool useAlias = false,
-                        bool useFullAttributePath = false, bool useLongNames = false,
-                        HStatus* status = nullptr) const;
+                        bool includeInstancedIndices = false, bool useAlias = false, bool useFullAttributePath = false,
+                        bool useLongNames = false, HStatus* status = nullptr) const;
     // "node.longAttr[2].child": the plug's text for scripts.
     HString info(HStatus* status = nullptr) const;
 

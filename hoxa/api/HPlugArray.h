@@ -3,7 +3,8 @@
 #include "api/HArray.h"
 #include "api/HPlug.h"
 
-class HPlugArray : public HArray<HPlug> {
+class HPlugArray : public HArray<HPlug>
+{
 public:
     using HArray<HPlug>::HArray;
 };

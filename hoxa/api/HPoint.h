@@ -5,7 +5,8 @@
 class HMatrix;
 
 // A position in homogeneous coordinates (w = 1 for ordinary points).
-class HPoint {
+class HPoint
+{
 public:
     HPoint() = default;
     HPoint(double x, double y, double z = 0.0, double w = 1.0) : x(x), y(y), z(z), w(w) {}

@@ -3,7 +3,8 @@
 #include "api/HArray.h"
 #include "api/HPoint.h"
 
-class HPointArray : public HArray<HPoint> {
+class HPointArray : public HArray<HPoint>
+{
 public:
     using HArray<HPoint>::HArray;
 };

@@ -11,7 +11,8 @@
 // the registered creator, runs doIt with the arguments, and deletes the
 // instance afterwards unless it is undoable (then the undo stack keeps it).
 // The result functions set the result of the command that is running.
-class HPxCommand {
+class HPxCommand
+{
 public:
     HPxCommand() = default;
     virtual ~HPxCommand();

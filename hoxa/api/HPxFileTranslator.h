@@ -6,9 +6,11 @@
 
 // Base of a plug-in file translator: the host's File menu calls its reader
 // and writer, and asks it whether a file is of its kind.
-class HPxFileTranslator {
+class HPxFileTranslator
+{
 public:
-    enum FileAccessMode {
+    enum FileAccessMode
+    {
         kUnknownAccessMode = 0,
         kOpenAccessMode = 1,
         kReferenceAccessMode = 2,
@@ -17,7 +19,12 @@ public:
         kExportAccessMode = 5,
         kExportActiveAccessMode = 6
     };
-    enum HFileKind { kIsMyFileType = 0, kCouldBeMyFileType = 1, kNotMyFileType = 2 };
+    enum HFileKind
+    {
+        kIsMyFileType = 0,
+        kCouldBeMyFileType = 1,
+        kNotMyFileType = 2
+    };
 
     HPxFileTranslator() = default;
     virtual ~HPxFileTranslator();

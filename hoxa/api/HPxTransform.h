@@ -4,7 +4,8 @@
 
 // A static attribute of the host's transforms, looked up when first used
 // (the attribute objects exist once the type registry does).
-class HPxStaticAttribute {
+class HPxStaticAttribute
+{
 public:
     explicit HPxStaticAttribute(const char* name) : mName(name) {}
     operator const HObject&() const;
@@ -17,7 +18,8 @@ private:
 // The transform node as plug-in transforms derive from it; its static
 // attributes can be used with any transform, e.g.
 // HPlug(node, HPxTransform::worldMatrix).elementByLogicalIndex(0).
-class HPxTransform {
+class HPxTransform
+{
 public:
     static const HPxStaticAttribute worldMatrix;
     static const HPxStaticAttribute worldInverseMatrix;

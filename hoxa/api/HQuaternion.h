@@ -5,7 +5,8 @@ class HEulerRotation;
 class HVector;
 
 // A rotation as a unit quaternion (x, y, z imaginary, w real).
-class HQuaternion {
+class HQuaternion
+{
 public:
     HQuaternion() = default;
     HQuaternion(double x, double y, double z, double w) : x(x), y(y), z(z), w(w) {}

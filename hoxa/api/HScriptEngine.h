@@ -9,7 +9,8 @@
 // (hoxa::HostSession::setScriptEngine). The engine runs the text and
 // leaves the value of its last command in result; on failure it must
 // leave result empty.
-class HScriptEngine {
+class HScriptEngine
+{
 public:
     virtual ~HScriptEngine();
     virtual HStatus execute(const HString& text, HCommandResult& result, bool displayEnabled, bool undoEnabled) = 0;

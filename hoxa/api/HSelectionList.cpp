@@ -166,9 +166,8 @@ HStatus HSelectionList::add(const HString& matchString, bool)
             }
             for (const auto& p : scene().allPathsTo(node.get())) {
                 std::string full = scene().fullPathName(p);
-                bool hit = nodePart[0] == '|'
-                               ? hoxa::globMatch(nodePart, full)
-                               : hoxa::globMatch("*|" + nodePart, full);
+                bool hit =
+                    nodePart[0] == '|' ? hoxa::globMatch(nodePart, full) : hoxa::globMatch("*|" + nodePart, full);
                 if (hit) {
                     std::vector<std::shared_ptr<hoxa::HostNode>> shared;
                     for (auto* n : p) {

@@ -13,9 +13,15 @@ class HStringArray;
 
 // An ordered list of DAG paths (with optional components), DG nodes and
 // plugs. The host's active selection is one.
-class HSelectionList {
+class HSelectionList
+{
 public:
-    enum MergeStrategy { kMergeNormal = 0, kXORWithList = 1, kRemoveFromList = 2 };
+    enum MergeStrategy
+    {
+        kMergeNormal = 0,
+        kXORWithList = 1,
+        kRemoveFromList = 2
+    };
 
     HSelectionList() = default;
 

@@ -7,23 +7,31 @@ HStatus::HStatus() : mCode(kSuccess) {}
 
 HStatus::HStatus(HStatusCode code) : mCode(code) {}
 
-HStatus::HStatus(HStatusCode code, const char* description)
-    : mCode(code), mDescription(description ? description : "")
+HStatus::HStatus(HStatusCode code, const char* description) : mCode(code), mDescription(description ? description : "")
 {
 }
 
 const char* HStatus::codeText(HStatusCode code)
 {
     switch (code) {
-    case kSuccess: return "(kSuccess): No error";
-    case kFailure: return "(kFailure): Unexpected Internal Failure";
-    case kInsufficientMemory: return "(kInsufficientMemory): Insufficient Memory";
-    case kInvalidParameter: return "(kInvalidParameter): Invalid Parameter";
-    case kLicenseFailure: return "(kLicenseFailure): License Failure";
-    case kUnknownParameter: return "(kUnknownParameter): Unknown Parameter";
-    case kNotImplemented: return "(kNotImplemented): Not Implemented";
-    case kNotFound: return "(kNotFound): Object does not exist";
-    case kEndOfFile: return "(kEndOfFile): End of File";
+    case kSuccess:
+        return "(kSuccess): No error";
+    case kFailure:
+        return "(kFailure): Unexpected Internal Failure";
+    case kInsufficientMemory:
+        return "(kInsufficientMemory): Insufficient Memory";
+    case kInvalidParameter:
+        return "(kInvalidParameter): Invalid Parameter";
+    case kLicenseFailure:
+        return "(kLicenseFailure): License Failure";
+    case kUnknownParameter:
+        return "(kUnknownParameter): Unknown Parameter";
+    case kNotImplemented:
+        return "(kNotImplemented): Not Implemented";
+    case kNotFound:
+        return "(kNotFound): Object does not exist";
+    case kEndOfFile:
+        return "(kEndOfFile): End of File";
     }
     return "(unknown status)";
 }

@@ -5,9 +5,11 @@
 class HString;
 
 // Outcome of a host call: a code and an optional description.
-class HStatus {
+class HStatus
+{
 public:
-    enum HStatusCode {
+    enum HStatusCode
+    {
         kSuccess = 0,
         kFailure = 1,
         kInsufficientMemory = 2,
@@ -37,7 +39,11 @@ public:
     // Writes "<text>: <errorString>" to the host's error output.
     void perror(const char* text) const;
     void perror(const HString& text) const;
-    void clear() { mCode = kSuccess; mDescription.clear(); }
+    void clear()
+    {
+        mCode = kSuccess;
+        mDescription.clear();
+    }
 
     static const char* codeText(HStatusCode code);
 

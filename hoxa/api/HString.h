@@ -7,7 +7,8 @@ class HStatus;
 class HStringArray;
 
 // The host's text value: 8-bit characters, value semantics.
-class HString {
+class HString
+{
 public:
     HString();
     HString(const char* text);

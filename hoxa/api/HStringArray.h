@@ -3,7 +3,8 @@
 #include "api/HArray.h"
 #include "api/HString.h"
 
-class HStringArray : public HArray<HString> {
+class HStringArray : public HArray<HString>
+{
 public:
     using HArray<HString>::HArray;
 };

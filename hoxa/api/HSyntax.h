@@ -7,9 +7,22 @@
 
 // Declared flags of a command. The stand-in host records them and does
 // not check arguments against them: commands check their own arguments.
-class HSyntax {
+class HSyntax
+{
 public:
-    enum ArgType { kNoArg = 0, kBoolean, kLong, kDouble, kString, kUnsigned, kDistance, kAngle, kTime, kSelectionItem };
+    enum ArgType
+    {
+        kNoArg = 0,
+        kBoolean,
+        kLong,
+        kDouble,
+        kString,
+        kUnsigned,
+        kDistance,
+        kAngle,
+        kTime,
+        kSelectionItem
+    };
 
     HStatus addFlag(const char* shortName, const char* longName, ArgType a1 = kNoArg, ArgType a2 = kNoArg,
                     ArgType a3 = kNoArg);

@@ -7,9 +7,8 @@
 namespace {
 
 const double kFrameRates[] = {
-    0,    0,    0,    0,    0,    15,   24,   25,   30,    48,    50,   60,   2,    3,   4,
-    5,    6,    8,    10,   12,   16,   20,   40,   75,    80,    100,  120,  125,  150, 200,
-    240,  250,  300,  375,  400,  500,  600,  750,  1200,  1500,  2000, 3000, 6000,
+    0,  0,  0,  0,   0,   15,  24,  25,  30,  48,  50,  60,  2,   3,   4,   5,   6,    8,    10,   12,   16,   20,
+    40, 75, 80, 100, 120, 125, 150, 200, 240, 250, 300, 375, 400, 500, 600, 750, 1200, 1500, 2000, 3000, 6000,
 };
 
 } // namespace
@@ -17,11 +16,16 @@ const double kFrameRates[] = {
 double HTime::secondsPerUnit(Unit unit)
 {
     switch (unit) {
-    case kHours: return 3600.0;
-    case kMinutes: return 60.0;
-    case kSeconds: return 1.0;
-    case kMilliseconds: return 0.001;
-    default: break;
+    case kHours:
+        return 3600.0;
+    case kMinutes:
+        return 60.0;
+    case kSeconds:
+        return 1.0;
+    case kMilliseconds:
+        return 0.001;
+    default:
+        break;
     }
     if (unit >= kGames && unit <= k6000FPS) {
         return 1.0 / kFrameRates[unit];

@@ -4,21 +4,23 @@
 
 // A time value in a unit. Units 5 to 42 count frames of a rate; the
 // host's user interface works in one unit (uiUnit), by default 24 fps.
-class HTime {
+class HTime
+{
 public:
-    enum Unit {
+    enum Unit
+    {
         kInvalid = 0,
         kHours = 1,
         kMinutes = 2,
         kSeconds = 3,
         kMilliseconds = 4,
-        kGames = 5,         // 15 fps
-        kFilm = 6,          // 24 fps
-        kPALFrame = 7,      // 25 fps
-        kNTSCFrame = 8,     // 30 fps
-        kShowScan = 9,      // 48 fps
-        kPALField = 10,     // 50 fps
-        kNTSCField = 11,    // 60 fps
+        kGames = 5,      // 15 fps
+        kFilm = 6,       // 24 fps
+        kPALFrame = 7,   // 25 fps
+        kNTSCFrame = 8,  // 30 fps
+        kShowScan = 9,   // 48 fps
+        kPALField = 10,  // 50 fps
+        kNTSCField = 11, // 60 fps
         k2FPS = 12,
         k3FPS = 13,
         k4FPS = 14,

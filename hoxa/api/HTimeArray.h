@@ -3,7 +3,8 @@
 #include "api/HArray.h"
 #include "api/HTime.h"
 
-class HTimeArray : public HArray<HTime> {
+class HTimeArray : public HArray<HTime>
+{
 public:
     using HArray<HTime>::HArray;
 };

@@ -64,7 +64,8 @@ HMatrix HTransformationMatrix::asMatrix() const
                 translation(mScalePivot.x, mScalePivot.y, mScalePivot.z) *
                 translation(mScalePivotTranslation.x, mScalePivotTranslation.y, mScalePivotTranslation.z) *
                 translation(-mRotatePivot.x, -mRotatePivot.y, -mRotatePivot.z) * mRotateOrientation.asMatrix() *
-                mRotation.asMatrix() * mJointOrientation.asMatrix() * translation(mRotatePivot.x, mRotatePivot.y, mRotatePivot.z) *
+                mRotation.asMatrix() * mJointOrientation.asMatrix() *
+                translation(mRotatePivot.x, mRotatePivot.y, mRotatePivot.z) *
                 translation(mRotatePivotTranslation.x, mRotatePivotTranslation.y, mRotatePivotTranslation.z) *
                 translation(mTranslation.x, mTranslation.y, mTranslation.z);
     return m;

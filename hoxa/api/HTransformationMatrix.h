@@ -13,9 +13,20 @@
 // translation. The matrix is, for row vectors:
 //   -Sp * S * Sh * Sp * Spt * -Rp * Ro * R * Jo * Rp * Rpt * T
 // where Jo, the orientation of a joint, is the identity for other nodes.
-class HTransformationMatrix {
+class HTransformationMatrix
+{
 public:
-    enum RotationOrder { kInvalid = 0, kXYZ = 1, kYZX = 2, kZXY = 3, kXZY = 4, kYXZ = 5, kZYX = 6, kLast = 7 };
+    enum RotationOrder
+    {
+        kInvalid = 0,
+        kXYZ = 1,
+        kYZX = 2,
+        kZXY = 3,
+        kXZY = 4,
+        kYXZ = 5,
+        kZYX = 6,
+        kLast = 7
+    };
 
     HTransformationMatrix() = default;
     // Decomposes a matrix without pivots or shear.

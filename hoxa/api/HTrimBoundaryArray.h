@@ -7,7 +7,8 @@
 
 // Trim boundaries for HFnNurbsSurface::trimWithBoundaries: each boundary
 // is a closed loop of 2D curve data objects; the first is the outer one.
-class HTrimBoundaryArray {
+class HTrimBoundaryArray
+{
 public:
     unsigned int length() const { return static_cast<unsigned int>(mBoundaries.size()); }
     HStatus append(const HObjectArray& boundary)

@@ -1,7 +1,8 @@
 #pragma once
 
 // Identifier of a node type.
-class HTypeId {
+class HTypeId
+{
 public:
     HTypeId() = default;
     explicit HTypeId(unsigned int id) : mId(id) {}

@@ -2,7 +2,8 @@
 
 #include "api/HArray.h"
 
-class HUintArray : public HArray<unsigned int> {
+class HUintArray : public HArray<unsigned int>
+{
 public:
     using HArray<unsigned int>::HArray;
 };

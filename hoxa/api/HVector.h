@@ -3,7 +3,8 @@
 class HMatrix;
 
 // A direction or offset of three doubles.
-class HVector {
+class HVector
+{
 public:
     HVector() = default;
     HVector(double x, double y, double z = 0.0) : x(x), y(y), z(z) {}
@@ -12,7 +13,7 @@ public:
     double length() const;
     HVector normal() const;
     HVector& normalize();
-    double operator*(const HVector& other) const; // dot product
+    double operator*(const HVector& other) const;  // dot product
     HVector operator^(const HVector& other) const; // cross product
     HVector operator+(const HVector& other) const { return HVector(x + other.x, y + other.y, z + other.z); }
     HVector operator-(const HVector& other) const { return HVector(x - other.x, y - other.y, z - other.z); }

@@ -3,7 +3,8 @@
 #include "api/HArray.h"
 #include "api/HVector.h"
 
-class HVectorArray : public HArray<HVector> {
+class HVectorArray : public HArray<HVector>
+{
 public:
     using HArray<HVector>::HArray;
 };

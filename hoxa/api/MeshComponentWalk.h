@@ -6,7 +6,7 @@
 namespace hoxa {
 class HostComponent;
 class HostNode;
-}
+} // namespace hoxa
 
 // What the mesh iterators share when they start.
 namespace meshwalk {

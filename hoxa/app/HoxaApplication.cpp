@@ -81,8 +81,7 @@ HStatus runTranslator(const std::string& name, const std::string& file, bool rea
         return HStatus::kFailure;
     }
     if (reading ? !translator->haveReadMethod() : !translator->haveWriteMethod()) {
-        HostSession::instance().reportError("Translator " + entry->name + " cannot " +
-                                            (reading ? "read." : "write."));
+        HostSession::instance().reportError("Translator " + entry->name + " cannot " + (reading ? "read." : "write."));
         return HStatus::kFailure;
     }
     HFileObject fileObject;
@@ -98,7 +97,8 @@ HStatus runTranslator(const std::string& name, const std::string& file, bool rea
 // messages ("script").
 HStatus readTextFile(const std::string& path, const std::string& what, std::string& text)
 {
-    const std::string capitalised = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(what[0])))) + what.substr(1);
+    const std::string capitalised =
+        std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(what[0])))) + what.substr(1);
     // Only a regular file is read: a folder, a device or a pipe is not,
     // and the size a file reports is not trusted (some report none).
     struct stat info;
@@ -223,7 +223,8 @@ std::string HoxaApplication::usage()
 void HoxaApplication::createDefaultScene()
 {
     HostScene& scene = HostSession::instance().scene();
-    struct Camera {
+    struct Camera
+    {
         const char* name;
         double tx, ty, tz, rx, ry;
         bool ortho;
@@ -308,7 +309,8 @@ std::string HoxaApplication::listing()
 
 int HoxaApplication::run(const std::vector<std::string>& args)
 {
-    struct Action {
+    struct Action
+    {
         std::string kind;
         std::string value;
         std::string translator;
@@ -337,7 +339,8 @@ int HoxaApplication::run(const std::vector<std::string>& args)
             actions.push_back({a, "", ""});
         } else if ((a == "-p" || a == "--plugin" || a == "-c" || a == "--command" || a == "-f" || a == "--file") &&
                    value(v)) {
-            std::string kind = a == "-p" || a == "--plugin" ? "plugin" : (a == "-c" || a == "--command" ? "command" : "file");
+            std::string kind =
+                a == "-p" || a == "--plugin" ? "plugin" : (a == "-c" || a == "--command" ? "command" : "file");
             actions.push_back({kind, v, ""});
         } else if ((a == "-t" || a == "--translator") && value(v)) {
             translator = v;

@@ -17,7 +17,8 @@ namespace hoxa {
 //        [--list] [--dump] [--save-dump FILE] [--load-dump FILE] [--compare FILE]
 //        [--counts]
 //        [--empty-scene] [-q]
-class HoxaApplication {
+class HoxaApplication
+{
 public:
     // Runs the program; returns its exit status (0 all actions succeeded,
     // 1 an action failed, 2 a usage error).

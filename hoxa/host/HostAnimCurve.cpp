@@ -129,8 +129,16 @@ bool HostAnimCurve::store(HostScene& scene, const std::shared_ptr<HostNode>& nod
     std::vector<double> numbers;
     numbers.reserve(keys.size() * kValuesPerKey);
     for (const auto& k : keys) {
-        double d[kValuesPerKey] = {k.input, k.value, double(k.inType), double(k.outType), k.inX, k.inY, k.outX,
-                                   k.outY, k.tangentsLocked ? 1.0 : 0.0, k.weightsLocked ? 1.0 : 0.0};
+        double d[kValuesPerKey] = {k.input,
+                                   k.value,
+                                   double(k.inType),
+                                   double(k.outType),
+                                   k.inX,
+                                   k.inY,
+                                   k.outX,
+                                   k.outY,
+                                   k.tangentsLocked ? 1.0 : 0.0,
+                                   k.weightsLocked ? 1.0 : 0.0};
         numbers.insert(numbers.end(), d, d + kValuesPerKey);
     }
     HostPlugAddress p = plugOf(scene, node, "keys");
@@ -163,7 +171,8 @@ double HostAnimCurve::slope(unsigned index, bool inSide) const
         return dt > 0 ? (keys[a + 1].value - keys[a].value) / dt : 0.0;
     };
     switch (type) {
-    case kFixed: {
+    case kFixed:
+    {
         double x = inSide ? k.inX : k.outX;
         double y = inSide ? k.inY : k.outY;
         return std::fabs(x) > kTiny ? y / x : 0.0;

@@ -12,17 +12,36 @@ class HostTypeRegistry;
 // The keys of an animation-curve node and their evaluation. The keys live
 // in the node's hidden "keys" plug (a double array, ten values a key), so
 // they are saved, dumped and undone with the rest of the node.
-class HostAnimCurve {
+class HostAnimCurve
+{
 public:
     // Tangent types (the codes of HFnAnimCurve::TangentType).
-    enum Tangent {
-        kGlobal = 0, kFixed = 1, kLinear = 2, kFlat = 3, kSmooth = 4, kStep = 5,
-        kSlow = 6, kFast = 7, kClamped = 8, kPlateau = 9, kStepNext = 10
+    enum Tangent
+    {
+        kGlobal = 0,
+        kFixed = 1,
+        kLinear = 2,
+        kFlat = 3,
+        kSmooth = 4,
+        kStep = 5,
+        kSlow = 6,
+        kFast = 7,
+        kClamped = 8,
+        kPlateau = 9,
+        kStepNext = 10
     };
     // Infinity types (the codes of HFnAnimCurve::InfinityType).
-    enum Infinity { kConstant = 0, kLinearInfinity = 1, kCycle = 3, kCycleRelative = 4, kOscillate = 5 };
+    enum Infinity
+    {
+        kConstant = 0,
+        kLinearInfinity = 1,
+        kCycle = 3,
+        kCycleRelative = 4,
+        kOscillate = 5
+    };
 
-    struct Key {
+    struct Key
+    {
         double input = 0.0; // seconds, or the input value of a driven curve
         double value = 0.0;
         int inType = kClamped;

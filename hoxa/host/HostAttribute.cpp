@@ -15,22 +15,35 @@ int HostAttribute::apiType() const
     case Kind::Numeric:
         if (!mChildren.empty()) {
             switch (numericType) {
-            case 11: return HFn::kAttribute2Float;
-            case 14: return HFn::kAttribute2Double;
-            case 12: return HFn::kAttribute3Float;
-            case 15: return HFn::kAttribute3Double;
-            case 16: return HFn::kAttribute4Double;
-            default: return HFn::kAttribute3Int;
+            case 11:
+                return HFn::kAttribute2Float;
+            case 14:
+                return HFn::kAttribute2Double;
+            case 12:
+                return HFn::kAttribute3Float;
+            case 15:
+                return HFn::kAttribute3Double;
+            case 16:
+                return HFn::kAttribute4Double;
+            default:
+                return HFn::kAttribute3Int;
             }
         }
         return HFn::kNumericAttribute;
-    case Kind::Enum: return HFn::kEnumAttribute;
-    case Kind::Typed: return HFn::kTypedAttribute;
-    case Kind::Compound: return HFn::kCompoundAttribute;
-    case Kind::Message: return HFn::kMessageAttribute;
-    case Kind::Matrix: return HFn::kMatrixAttribute;
-    case Kind::Unit: return HFn::kUnitAttribute;
-    case Kind::Generic: return HFn::kGenericAttribute;
+    case Kind::Enum:
+        return HFn::kEnumAttribute;
+    case Kind::Typed:
+        return HFn::kTypedAttribute;
+    case Kind::Compound:
+        return HFn::kCompoundAttribute;
+    case Kind::Message:
+        return HFn::kMessageAttribute;
+    case Kind::Matrix:
+        return HFn::kMatrixAttribute;
+    case Kind::Unit:
+        return HFn::kUnitAttribute;
+    case Kind::Generic:
+        return HFn::kGenericAttribute;
     }
     return HFn::kAttribute;
 }

@@ -12,9 +12,20 @@ namespace hoxa {
 
 // An attribute description: static (shared by every node of a type) or
 // dynamic (added to one node). Compound attributes own their children.
-class HostAttribute : public HostObject {
+class HostAttribute : public HostObject
+{
 public:
-    enum class Kind { Numeric, Enum, Typed, Compound, Message, Matrix, Unit, Generic };
+    enum class Kind
+    {
+        Numeric,
+        Enum,
+        Typed,
+        Compound,
+        Message,
+        Matrix,
+        Unit,
+        Generic
+    };
 
     HostAttribute(Kind kind, std::string name, std::string shortName);
 
@@ -24,9 +35,9 @@ public:
     Kind kind;
     std::string name;
     std::string shortName;
-    int numericType = 0;   // HFnNumericData::Type of numeric attributes
-    int unitType = 0;      // HFnUnitAttribute::Type of unit attributes
-    int dataType = 0;      // HFnData::Type of typed attributes
+    int numericType = 0; // HFnNumericData::Type of numeric attributes
+    int unitType = 0;    // HFnUnitAttribute::Type of unit attributes
+    int dataType = 0;    // HFnData::Type of typed attributes
     bool array = false;
     bool keyable = false;
     bool hidden = false;

@@ -11,7 +11,8 @@ namespace hoxa {
 
 namespace {
 
-struct KindInfo {
+struct KindInfo
+{
     const char* word;
     HostAttribute::Kind kind;
     int numericType;
@@ -57,7 +58,8 @@ const KindInfo kKinds[] = {
     {"generic", HostAttribute::Kind::Generic, 0, 0, 0, 0},
 };
 
-class Parser {
+class Parser
+{
 public:
     explicit Parser(const std::string& s) : mText(s) {}
 
@@ -85,10 +87,7 @@ public:
     size_t pos() const { return mPos; }
 
 private:
-    [[noreturn]] void fail(const std::string& what)
-    {
-        throw std::runtime_error(what + " at " + std::to_string(mPos));
-    }
+    [[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what + " at " + std::to_string(mPos)); }
 
     void skipSpace()
     {
@@ -248,14 +247,29 @@ private:
         if (accept('!')) {
             while (!atEnd() && std::isalpha(static_cast<unsigned char>(peek()))) {
                 switch (peek()) {
-                case 'k': attr->keyable = true; break;
-                case 'h': attr->hidden = true; break;
-                case 'n': attr->storable = false; break;
-                case 'x': attr->connectable = false; break;
-                case 'r': attr->writable = false; break;
-                case 'c': attr->usedAsColor = true; break;
-                case 'g': attr->attributeClass = 3; break;
-                default: fail("unknown flag");
+                case 'k':
+                    attr->keyable = true;
+                    break;
+                case 'h':
+                    attr->hidden = true;
+                    break;
+                case 'n':
+                    attr->storable = false;
+                    break;
+                case 'x':
+                    attr->connectable = false;
+                    break;
+                case 'r':
+                    attr->writable = false;
+                    break;
+                case 'c':
+                    attr->usedAsColor = true;
+                    break;
+                case 'g':
+                    attr->attributeClass = 3;
+                    break;
+                default:
+                    fail("unknown flag");
                 }
                 ++mPos;
             }
@@ -266,7 +280,8 @@ private:
             for (int i = 0; i < info->components; ++i) {
                 std::string suffix = attr->usedAsColor ? rgb[i] : xyz[i];
                 std::string lowSuffix(1, static_cast<char>(std::tolower(static_cast<unsigned char>(suffix[0]))));
-                HostAttribute::Kind childKind = info->unitType ? HostAttribute::Kind::Unit : HostAttribute::Kind::Numeric;
+                HostAttribute::Kind childKind =
+                    info->unitType ? HostAttribute::Kind::Unit : HostAttribute::Kind::Numeric;
                 auto child = std::make_shared<HostAttribute>(childKind, longName + suffix, shortName + lowSuffix);
                 child->unitType = info->unitType;
                 int single = info->numericType;
@@ -331,11 +346,16 @@ std::string kindWord(const HostAttribute& a)
             }
         }
         return "string";
-    case HostAttribute::Kind::Enum: return "enum";
-    case HostAttribute::Kind::Compound: return "compound";
-    case HostAttribute::Kind::Message: return "message";
-    case HostAttribute::Kind::Matrix: return "matrix";
-    case HostAttribute::Kind::Generic: return "generic";
+    case HostAttribute::Kind::Enum:
+        return "enum";
+    case HostAttribute::Kind::Compound:
+        return "compound";
+    case HostAttribute::Kind::Message:
+        return "message";
+    case HostAttribute::Kind::Matrix:
+        return "matrix";
+    case HostAttribute::Kind::Generic:
+        return "generic";
     }
     return "generic";
 }
@@ -369,7 +389,8 @@ std::string writeItem(const HostAttribute& a)
     }
     if (a.hasMin || a.hasMax || a.hasSoftMin || a.hasSoftMax) {
         out += "@" + (a.hasMin ? numberText(a.minValue) : "") + ":" + (a.hasMax ? numberText(a.maxValue) : "") + ":" +
-               (a.hasSoftMin ? numberText(a.softMinValue) : "") + ":" + (a.hasSoftMax ? numberText(a.softMaxValue) : "");
+               (a.hasSoftMin ? numberText(a.softMinValue) : "") + ":" +
+               (a.hasSoftMax ? numberText(a.softMaxValue) : "");
     }
     std::string flags;
     flags += a.keyable ? "k" : "";

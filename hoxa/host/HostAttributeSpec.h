@@ -29,7 +29,8 @@ class HostAttribute;
 // named long+X/Y/Z and short+x/y/z (R/G/B and r/g/b with the c flag);
 // its default applies to each child. Example:
 //   "translate/t:distance3!k;visibility/v:bool=1!k;worldMatrix/wm:matrix[]"
-class HostAttributeSpec {
+class HostAttributeSpec
+{
 public:
     // Parses a list; on a syntax error returns an empty list and sets error.
     static std::vector<std::shared_ptr<HostAttribute>> parse(const std::string& spec, std::string* error = nullptr);

@@ -51,7 +51,9 @@ bool writeFile(const std::string& path, const std::string& bytes)
 // What identifies a file's content for reuse: its size and change time.
 std::string stamp(const std::string& path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (stat(path.c_str(), &st) != 0) {
         return "-";
     }
@@ -100,8 +102,7 @@ std::string HostCache::dataFileName(const std::string& base, int distribution, i
     int perFrame = timePerFrame > 0 ? timePerFrame : 1;
     int frame = time / perFrame;
     int tick = time % perFrame;
-    return base + "Frame" + std::to_string(frame) + (tick > 0 ? "Tick" + std::to_string(tick) : std::string()) +
-           ".hc";
+    return base + "Frame" + std::to_string(frame) + (tick > 0 ? "Tick" + std::to_string(tick) : std::string()) + ".hc";
 }
 
 bool HostCache::load(const std::string& directory, const std::string& base, std::string& error)
@@ -191,8 +192,8 @@ bool HostCache::load(const std::string& directory, const std::string& base, std:
         }
         const size_t index = read.mData.size();
         for (size_t s = 0; s < data.samples.size(); ++s) {
-            int time = d.distribution == HostCacheDescription::kOneFile ? data.samples[s].time
-                                                                         : static_cast<int>(file.first);
+            int time =
+                d.distribution == HostCacheDescription::kOneFile ? data.samples[s].time : static_cast<int>(file.first);
             read.mByChannel[data.samples[s].channel].push_back(Stored{time, index, s});
         }
         read.mDataFiles.push_back(dataPath);
@@ -213,7 +214,8 @@ bool HostCache::load(const std::string& directory, const std::string& base, std:
 std::shared_ptr<const HostCache> HostCache::open(const std::string& directory, const std::string& base,
                                                  std::string& error)
 {
-    struct Entry {
+    struct Entry
+    {
         std::string stamp;
         std::shared_ptr<const HostCache> cache;
     };
@@ -245,8 +247,7 @@ bool HostCache::pointsAt(const std::string& channel, int time, std::vector<doubl
         return false;
     }
     const std::vector<Stored>& stored = it->second;
-    auto next = std::lower_bound(stored.begin(), stored.end(), time,
-                                 [](const Stored& s, int t) { return s.time < t; });
+    auto next = std::lower_bound(stored.begin(), stored.end(), time, [](const Stored& s, int t) { return s.time < t; });
     auto valuesOf = [this](const Stored& s) { return mData[s.file].values(mData[s.file].samples[s.sample]); };
     if (next == stored.end()) {
         points = valuesOf(stored.back());
@@ -288,8 +289,7 @@ std::vector<std::string> HostCache::files() const
     return out;
 }
 
-bool HostCache::write(const std::string& directory, const std::string& base, const Frames& frames,
-                      std::string& error)
+bool HostCache::write(const std::string& directory, const std::string& base, const Frames& frames, std::string& error)
 {
     if (frames.times.empty() || frames.points.size() != frames.times.size() || frames.timePerFrame <= 0) {
         error = "nothing to cache";

@@ -14,7 +14,8 @@ namespace hoxa {
 // files in a folder, loaded whole. Channels hold point positions over
 // times in cache ticks (6000 to the second). Writing goes to temporary
 // files beside the targets, each replacing its target only when complete.
-class HostCache {
+class HostCache
+{
 public:
     // Per-frame data files one cache may have.
     static constexpr size_t kMaxDataFiles = 100000;
@@ -45,20 +46,21 @@ public:
     // Writes a cache of point channels: `points[t][c]` holds channel c at
     // times[t] (x, y, z per point). Times ascend. The channels are regular
     // when the times are evenly spaced.
-    struct Frames {
+    struct Frames
+    {
         int distribution = HostCacheDescription::kOneFile;
         int timePerFrame = 250;
         std::vector<int> times;
         std::vector<std::string> channels;
         std::vector<std::vector<std::vector<double>>> points;
     };
-    static bool write(const std::string& directory, const std::string& base, const Frames& frames,
-                      std::string& error);
+    static bool write(const std::string& directory, const std::string& base, const Frames& frames, std::string& error);
 
     HostCacheDescription description;
 
 private:
-    struct Stored {
+    struct Stored
+    {
         int time;
         size_t file;
         size_t sample;

@@ -52,7 +52,8 @@ void putGroup(std::string& out, const char* type, const std::string& contents)
 }
 
 // One chunk (or nested group) inside [pos, limit).
-struct Chunk {
+struct Chunk
+{
     std::string tag;
     size_t data = 0;
     size_t size = 0;
@@ -85,10 +86,14 @@ bool nextChunk(const std::string& bytes, size_t& pos, size_t limit, Chunk& out, 
 int elementSize(int type)
 {
     switch (type) {
-    case HostCacheDescription::kFloatVectorArray: return 12;
-    case HostCacheDescription::kDoubleVectorArray: return 24;
-    case HostCacheDescription::kDoubleArray: return 8;
-    default: return 0;
+    case HostCacheDescription::kFloatVectorArray:
+        return 12;
+    case HostCacheDescription::kDoubleVectorArray:
+        return 24;
+    case HostCacheDescription::kDoubleArray:
+        return 8;
+    default:
+        return 0;
     }
 }
 
@@ -224,8 +229,7 @@ bool HostCacheData::parse(std::string bytes, std::string& error)
                     return false;
                 }
                 if (uint64_t(count) * uint64_t(elementSize(dataType)) != c.size) {
-                    error = "channel \"" + channel + "\" has " + std::to_string(count) +
-                            " elements but not their data";
+                    error = "channel \"" + channel + "\" has " + std::to_string(count) + " elements but not their data";
                     return false;
                 }
                 read.samples.push_back(Sample{time, channel, dataType, count, c.data});

@@ -25,10 +25,12 @@ namespace hoxa {
 //     FVCA | DVCA | DBLA      3n floats, 3n doubles or n doubles
 //
 // Times are cache ticks, 6000 to the second.
-class HostCacheData {
+class HostCacheData
+{
 public:
     // One channel's sample in the file.
-    struct Sample {
+    struct Sample
+    {
         int time = 0;
         std::string channel;
         int type = 0; // HostCacheDescription::DataType

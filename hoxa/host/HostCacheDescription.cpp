@@ -22,14 +22,29 @@ std::string escaped(const std::string& text, bool attribute)
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += attribute ? "&quot;" : "\""; break;
-        case '\n': out += attribute ? "&#10;" : "\n"; break;
-        case '\r': out += "&#13;"; break;
-        case '\t': out += attribute ? "&#9;" : "\t"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += attribute ? "&quot;" : "\"";
+            break;
+        case '\n':
+            out += attribute ? "&#10;" : "\n";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        case '\t':
+            out += attribute ? "&#9;" : "\t";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -42,7 +57,8 @@ std::string attr(const char* name, const std::string& value)
 
 // ---- Reading -------------------------------------------------------------------------------------
 
-struct Element {
+struct Element
+{
     std::string name;
     std::map<std::string, std::string> attributes;
     std::string text;
@@ -74,7 +90,8 @@ void appendUtf8(std::string& out, unsigned long code)
     }
 }
 
-class XmlReader {
+class XmlReader
+{
 public:
     explicit XmlReader(const std::string& text) : mText(text) {}
 
@@ -120,8 +137,8 @@ private:
 
     void skipSpace()
     {
-        while (mPos < mText.size() && (mText[mPos] == ' ' || mText[mPos] == '\t' || mText[mPos] == '\n' ||
-                                       mText[mPos] == '\r')) {
+        while (mPos < mText.size() &&
+               (mText[mPos] == ' ' || mText[mPos] == '\t' || mText[mPos] == '\n' || mText[mPos] == '\r')) {
             ++mPos;
         }
     }
@@ -372,12 +389,18 @@ const std::string* attribute(const Element& e, const char* key)
 const char* HostCacheDescription::typeName(int type)
 {
     switch (type) {
-    case kDouble: return "Double";
-    case kDoubleArray: return "DoubleArray";
-    case kDoubleVectorArray: return "DoubleVectorArray";
-    case kInt32Array: return "Int32Array";
-    case kFloatVectorArray: return "FloatVectorArray";
-    default: return "UnknownData";
+    case kDouble:
+        return "Double";
+    case kDoubleArray:
+        return "DoubleArray";
+    case kDoubleVectorArray:
+        return "DoubleVectorArray";
+    case kInt32Array:
+        return "Int32Array";
+    case kFloatVectorArray:
+        return "FloatVectorArray";
+    default:
+        return "UnknownData";
     }
 }
 

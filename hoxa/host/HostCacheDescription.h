@@ -27,18 +27,31 @@ namespace hoxa {
 // it does not know. The text read is outside input: it is bounded by its
 // own size, nesting is bounded, and DTDs and entities other than the five
 // predefined ones and character references are refused.
-class HostCacheDescription {
+class HostCacheDescription
+{
 public:
-    enum Distribution { kOneFile = 1, kOneFilePerFrame = 2 };
+    enum Distribution
+    {
+        kOneFile = 1,
+        kOneFilePerFrame = 2
+    };
     // Channel data types, by their codes in the file's "ChannelType" names.
-    enum DataType { kUnknownData = 0, kDouble = 1, kDoubleArray = 2, kDoubleVectorArray = 3, kInt32Array = 4,
-                    kFloatVectorArray = 5 };
+    enum DataType
+    {
+        kUnknownData = 0,
+        kDouble = 1,
+        kDoubleArray = 2,
+        kDoubleVectorArray = 3,
+        kInt32Array = 4,
+        kFloatVectorArray = 5
+    };
 
     static constexpr int kTicksPerSecond = 6000;
     // Channels one description may list.
     static constexpr size_t kMaxChannels = 4096;
 
-    struct Channel {
+    struct Channel
+    {
         std::string name;
         int type = kFloatVectorArray;
         std::string interpretation = "positions";

@@ -16,7 +16,8 @@ class HostScene;
 // from "outCacheData[i]" connected to the head of the shape's deformer
 // chain (HostDeformer::geometryEntry). While "enable" is on, the shape's
 // points at a time are those of channel i at that time.
-class HostCacheNode {
+class HostCacheNode
+{
 public:
     using NodePtr = std::shared_ptr<HostNode>;
 

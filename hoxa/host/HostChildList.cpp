@@ -46,7 +46,8 @@ HostChildList::iterator HostChildList::erase(const_iterator first, const_iterato
             mFirst = 0;
         }
     } else {
-        mNodes.erase(mNodes.begin() + static_cast<long>(mFirst + from), mNodes.begin() + static_cast<long>(mFirst + to));
+        mNodes.erase(mNodes.begin() + static_cast<long>(mFirst + from),
+                     mNodes.begin() + static_cast<long>(mFirst + to));
     }
     return begin() + from;
 }

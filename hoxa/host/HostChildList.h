@@ -12,7 +12,8 @@ class HostNode;
 // of nodes is. Taking children off the front moves none of the others, as
 // taking them off the back does not, so that deleting many children of one
 // parent oldest first stays linear; from the middle, the shorter side moves.
-class HostChildList {
+class HostChildList
+{
 public:
     using value_type = HostNode*;
     using size_type = size_t;

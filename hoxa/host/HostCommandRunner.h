@@ -13,7 +13,8 @@ namespace hoxa {
 // \\ \n \t), and runs the first word as a registered command with the
 // other words as its arguments. The result is that of the last statement.
 // An unknown command stops the text with a failure.
-class HostCommandRunner : public HScriptEngine {
+class HostCommandRunner : public HScriptEngine
+{
 public:
     HStatus execute(const HString& text, HCommandResult& result, bool displayEnabled, bool undoEnabled) override;
 

@@ -9,7 +9,8 @@ namespace hoxa {
 
 // A set of components of a shape (vertices, edges, faces, CVs), single
 // or double indexed.
-class HostComponent : public HostObject {
+class HostComponent : public HostObject
+{
 public:
     explicit HostComponent(int code) : code(code) {}
 

@@ -6,7 +6,8 @@
 namespace hoxa {
 
 // A data object (string, matrix, array ... data) that plugs take and give.
-class HostData : public HostObject {
+class HostData : public HostObject
+{
 public:
     HostData(int code, HostValue value) : code(code), value(std::move(value)) {}
 

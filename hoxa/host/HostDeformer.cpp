@@ -190,7 +190,8 @@ HostPlugAddress HostDeformer::geometryEntry(const HostScene& scene, const NodePt
         const NodePtr& node = sources.front().node();
         auto in = node->findAttribute("input");
         auto geometry = node->findAttribute("inputGeometry");
-        if (!node->type->isA("geometryFilter") || !in || !geometry || sources.front().attribute()->name != "outputGeometry") {
+        if (!node->type->isA("geometryFilter") || !in || !geometry ||
+            sources.front().attribute()->name != "outputGeometry") {
             return plug;
         }
         plug = scene.plug(node, in).element(sources.front().index()).child(geometry);
@@ -514,7 +515,8 @@ NodePtr HostDeformer::createSkinCluster(HostScene& scene, const Binding& binding
             for (size_t i = 0; i < centres.size(); ++i) {
                 double d = 0.0;
                 for (int c = 0; c < 3; ++c) {
-                    double diff = points[static_cast<size_t>(p) * 3 + static_cast<size_t>(c)] - centres[i][static_cast<size_t>(c)];
+                    double diff = points[static_cast<size_t>(p) * 3 + static_cast<size_t>(c)] -
+                                  centres[i][static_cast<size_t>(c)];
                     d += diff * diff;
                 }
                 if (d < best) {

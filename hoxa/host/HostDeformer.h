@@ -18,7 +18,8 @@ class HostScene;
 // Weights: a skin cluster keeps "weightList[point].weights[influence]"
 // with influences by logical index of its "matrix" array; a cluster keeps
 // "weightList[geometry].weights[point]".
-class HostDeformer {
+class HostDeformer
+{
 public:
     using NodePtr = std::shared_ptr<HostNode>;
 
@@ -75,7 +76,8 @@ public:
     // returns that index (-1 on failure).
     static int addInfluence(HostScene& scene, const NodePtr& skin, const NodePtr& influence);
 
-    struct Binding {
+    struct Binding
+    {
         std::vector<NodePtr> influences;
         NodePtr shape;
         // Points bound (all of the shape when empty).

@@ -11,8 +11,16 @@ namespace hoxa {
 
 namespace {
 
-struct Token {
-    enum Kind { Word, Number, Text, Punct, Include } kind;
+struct Token
+{
+    enum Kind
+    {
+        Word,
+        Number,
+        Text,
+        Punct,
+        Include
+    } kind;
     std::string text;
 };
 
@@ -91,7 +99,8 @@ std::vector<Token> tokenize(const std::string& text)
             i = j;
             continue;
         }
-        if (std::isdigit(static_cast<unsigned char>(c)) || (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(text[i + 1])))) {
+        if (std::isdigit(static_cast<unsigned char>(c)) ||
+            (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(text[i + 1])))) {
             size_t j = i;
             while (j < n && (std::isalnum(static_cast<unsigned char>(text[j])) || text[j] == '.' ||
                              ((text[j] == '-' || text[j] == '+') && (text[j - 1] == 'e' || text[j - 1] == 'E'))))
@@ -108,9 +117,10 @@ std::vector<Token> tokenize(const std::string& text)
 
 const std::set<std::string>& parameterTypes()
 {
-    static const std::set<std::string> types = {
-        "bool", "int", "half", "float", "float2", "float3", "float4", "half2", "half3", "half4", "float3x3",
-        "float4x4", "string", "texture", "texture2D", "textureCUBE", "sampler", "sampler2D", "samplerCUBE"};
+    static const std::set<std::string> types = {"bool",        "int",      "half",      "float",      "float2",
+                                                "float3",      "float4",   "half2",     "half3",      "half4",
+                                                "float3x3",    "float4x4", "string",    "texture",    "texture2D",
+                                                "textureCUBE", "sampler",  "sampler2D", "samplerCUBE"};
     return types;
 }
 
@@ -269,15 +279,15 @@ bool HostEffectFile::parseText(const std::string& text, const std::string& folde
         while (at < tokens.size() && tokens[at].kind == Token::Word &&
                (tokens[at].text == "uniform" || tokens[at].text == "extern" || tokens[at].text == "shared"))
             ++at;
-        const bool declaration = at + 1 < tokens.size() && tokens[at].kind == Token::Word &&
-                                 parameterTypes().count(tokens[at].text) != 0 &&
-                                 tokens[at + 1].kind == Token::Word &&
-                                 (at + 2 >= tokens.size() || tokens[at + 2].kind != Token::Punct ||
-                                  tokens[at + 2].text != "(");
+        const bool declaration =
+            at + 1 < tokens.size() && tokens[at].kind == Token::Word && parameterTypes().count(tokens[at].text) != 0 &&
+            tokens[at + 1].kind == Token::Word &&
+            (at + 2 >= tokens.size() || tokens[at + 2].kind != Token::Punct || tokens[at + 2].text != "(");
         if (!declaration) {
             // Anything else (functions, structs, static constants) runs to
             // its ';' or through its block.
-            while (i < tokens.size() && !(tokens[i].kind == Token::Punct && (tokens[i].text == ";" || tokens[i].text == "{")))
+            while (i < tokens.size() &&
+                   !(tokens[i].kind == Token::Punct && (tokens[i].text == ";" || tokens[i].text == "{")))
                 ++i;
             if (i < tokens.size() && tokens[i].text == "{")
                 i = skipBlock(tokens, i, "{", "}");
@@ -297,10 +307,12 @@ bool HostEffectFile::parseText(const std::string& text, const std::string& folde
             } else if (token.kind == Token::Punct && token.text == "<") {
                 const size_t end = skipBlock(tokens, i, "<", ">");
                 for (size_t k = i; k + 3 < end; ++k)
-                    if (tokens[k].kind == Token::Word && tokens[k].text == "UIName" && tokens[k + 2].kind == Token::Text)
+                    if (tokens[k].kind == Token::Word && tokens[k].text == "UIName" &&
+                        tokens[k + 2].kind == Token::Text)
                         parameter.uiName = tokens[k + 2].text;
                 i = end;
-            } else if (token.kind == Token::Punct && token.text == "{" && parameter.type.compare(0, 7, "sampler") == 0) {
+            } else if (token.kind == Token::Punct && token.text == "{" &&
+                       parameter.type.compare(0, 7, "sampler") == 0) {
                 i = skipBlock(tokens, i, "{", "}");
             } else if (token.kind == Token::Number) {
                 parameter.defaults.push_back(std::strtod(token.text.c_str(), nullptr));

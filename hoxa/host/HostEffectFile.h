@@ -13,13 +13,15 @@ namespace hoxa {
 // technique blocks are skipped. Includes are followed only to files inside
 // the effect's own folder (no absolute paths, no "..") and only so deep;
 // files and their total are bounded in size.
-class HostEffectFile {
+class HostEffectFile
+{
 public:
-    struct Parameter {
+    struct Parameter
+    {
         std::string name;
-        std::string type;        // as declared: "float3", "sampler2D"...
-        std::string semantic;    // after ':', or empty
-        std::string uiName;      // the "UIName" annotation, or empty
+        std::string type;     // as declared: "float3", "sampler2D"...
+        std::string semantic; // after ':', or empty
+        std::string uiName;   // the "UIName" annotation, or empty
         std::vector<double> defaults;
     };
 

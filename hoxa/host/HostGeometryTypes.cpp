@@ -38,15 +38,15 @@ void HostGeometryTypes::extend(HostTypeRegistry& registry)
         &error);
     check(shader != nullptr, "cgfxShader", error);
     shader->setTypeId(kEffectShaderTypeId);
-    HostNodeType* vector = registry.registerNodeType("cgfxVector", HFn::kPluginDependNode, "dependNode", false, false,
-                                                     "matrix/m:matrix;isDirection/id:bool;worldVector/wv:float3!r",
-                                                     &error);
+    HostNodeType* vector =
+        registry.registerNodeType("cgfxVector", HFn::kPluginDependNode, "dependNode", false, false,
+                                  "matrix/m:matrix;isDirection/id:bool;worldVector/wv:float3!r", &error);
     check(vector != nullptr, "cgfxVector", error);
     vector->setTypeId(kEffectVectorTypeId);
     check(registry.addAttributes("lookAt", "twist/tws:angle", &error), "lookAt", error);
     check(registry.addAttributes("mesh", "uvSetTextureLinks/uvtl:stringArray!h", &error), "mesh", error);
-    check(registry.addAttributes("nurbsCurve", "nurbsData/hnd:doubleArray!h;weights/wt:double[]", &error),
-          "nurbsCurve", error);
+    check(registry.addAttributes("nurbsCurve", "nurbsData/hnd:doubleArray!h;weights/wt:double[]", &error), "nurbsCurve",
+          error);
     check(registry.addAttributes("nurbsSurface",
                                  "nurbsData/hnd:doubleArray!h;weights/wt:double[];curvePrecisionShaded/cps:short=1",
                                  &error),
@@ -54,8 +54,7 @@ void HostGeometryTypes::extend(HostTypeRegistry& registry)
     check(registry.addAttributes("nonAmbientLightShapeNode", "emitDiffuse/ed:bool=1;emitSpecular/sn:bool=1", &error),
           "lights", error);
     check(registry.addAttributes("place2dTexture",
-                                 "translateFrameU/tfu:float;translateFrameV/tfv:float;rotateUV/ruv:angle",
-                                 &error),
+                                 "translateFrameU/tfu:float;translateFrameV/tfv:float;rotateUV/ruv:angle", &error),
           "place2dTexture", error);
     // File textures carry their own placement values.
     check(registry.addAttributes("file",

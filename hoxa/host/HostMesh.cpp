@@ -27,7 +27,8 @@ const int kStringArrayData = 6;
 using detail::plugOf;
 
 // Reads counted runs from the saved array, never past its end.
-class MeshArrayReader {
+class MeshArrayReader
+{
 public:
     explicit MeshArrayReader(const std::vector<double>& d) : mData(d) {}
     bool count(size_t& n, size_t per = 1)
@@ -62,8 +63,10 @@ private:
 void HostMesh::extend(HostTypeRegistry& registry)
 {
     std::string error;
-    if (!registry.addAttributes("mesh", "meshData/hmd:doubleArray!h;uvSetNames/uvsn:stringArray!h;"
-                                          "meshLook/hml:doubleArray!h;meshBlindData/hmb:stringArray!h", &error)) {
+    if (!registry.addAttributes("mesh",
+                                "meshData/hmd:doubleArray!h;uvSetNames/uvsn:stringArray!h;"
+                                "meshLook/hml:doubleArray!h;meshBlindData/hmb:stringArray!h",
+                                &error)) {
         std::fprintf(stderr, "hoxa: meshes: %s\n", error.c_str());
         std::abort();
     }
@@ -231,8 +234,9 @@ std::vector<size_t> HostMesh::faceVerticesOf(int vertex) const
     if (vertex < 0 || static_cast<size_t>(vertex) + 1 >= i.cornerStart.size()) {
         return {};
     }
-    return std::vector<size_t>(i.corners.begin() + static_cast<std::ptrdiff_t>(i.cornerStart[static_cast<size_t>(vertex)]),
-                               i.corners.begin() + static_cast<std::ptrdiff_t>(i.cornerStart[static_cast<size_t>(vertex) + 1]));
+    return std::vector<size_t>(
+        i.corners.begin() + static_cast<std::ptrdiff_t>(i.cornerStart[static_cast<size_t>(vertex)]),
+        i.corners.begin() + static_cast<std::ptrdiff_t>(i.cornerStart[static_cast<size_t>(vertex) + 1]));
 }
 
 size_t HostMesh::faceOfFaceVertex(size_t faceVertex) const
@@ -473,14 +477,17 @@ bool HostMesh::store(HostScene& scene, const std::shared_ptr<HostNode>& node) co
     std::vector<double> look{static_cast<double>(connects.size())};
     for (size_t i = 0; i < connects.size(); ++i) {
         look.push_back(normalLocked[i]);
-        look.insert(look.end(), normals.begin() + static_cast<long>(i * 3), normals.begin() + static_cast<long>(i * 3 + 3));
+        look.insert(look.end(), normals.begin() + static_cast<long>(i * 3),
+                    normals.begin() + static_cast<long>(i * 3 + 3));
         look.push_back(colorSet[i]);
-        look.insert(look.end(), colors.begin() + static_cast<long>(i * 4), colors.begin() + static_cast<long>(i * 4 + 4));
+        look.insert(look.end(), colors.begin() + static_cast<long>(i * 4),
+                    colors.begin() + static_cast<long>(i * 4 + 4));
     }
     std::vector<std::string> lines;
     for (const auto& entry : blindData) {
-        lines.push_back(std::to_string(std::get<0>(entry.first)) + " " + std::to_string(std::get<1>(entry.first)) + " " +
-                        std::to_string(std::get<2>(entry.first)) + " " + std::get<3>(entry.first) + " " + entry.second);
+        lines.push_back(std::to_string(std::get<0>(entry.first)) + " " + std::to_string(std::get<1>(entry.first)) +
+                        " " + std::to_string(std::get<2>(entry.first)) + " " + std::get<3>(entry.first) + " " +
+                        entry.second);
     }
     HostValue blindValue = HostValue::ofTexts(lines);
     blindValue.dataType = kStringArrayData;

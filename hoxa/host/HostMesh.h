@@ -18,9 +18,11 @@ class HostTypeRegistry;
 // numbering with their smoothing, and UV sets. Kept in hidden plugs of the
 // node (a double array and a string array) so that it is saved and dumped
 // with the node.
-class HostMesh {
+class HostMesh
+{
 public:
-    struct UVSet {
+    struct UVSet
+    {
         std::string name;
         std::vector<float> u;
         std::vector<float> v;
@@ -63,10 +65,10 @@ public:
     // Face of a face-vertex index.
     size_t faceOfFaceVertex(size_t faceVertex) const;
 
-    std::vector<double> normals;    // x, y, z per face-vertex (when locked)
-    std::vector<int> normalLocked;  // per face-vertex
-    std::vector<float> colors;      // r, g, b, a per face-vertex
-    std::vector<int> colorSet;      // per face-vertex
+    std::vector<double> normals;   // x, y, z per face-vertex (when locked)
+    std::vector<int> normalLocked; // per face-vertex
+    std::vector<float> colors;     // r, g, b, a per face-vertex
+    std::vector<int> colorSet;     // per face-vertex
     // Blind data values by component type, blind data id, component index
     // and attribute name, as text.
     std::map<std::tuple<int, int, int, std::string>, std::string> blindData;
@@ -85,7 +87,8 @@ private:
     // so that per-element questions cost no walk over the whole mesh.
     // Rebuilt when the topology's sizes change, dropped by setTopology and
     // buildEdges.
-    struct Index {
+    struct Index
+    {
         size_t countCount = 0;
         size_t connectCount = 0;
         size_t edgeCount = 0;

@@ -22,7 +22,8 @@ class HostNodeType;
 // One node of the host scene. DAG relations are kept as raw pointers to
 // nodes that the scene owns; a deleted node is unlinked and marked dead,
 // so handles that still hold it answer as invalid.
-class HostNode : public HostObject {
+class HostNode : public HostObject
+{
 public:
     using SetMember = HostSetMember;
 

@@ -15,7 +15,8 @@ class HostPlugAddress;
 
 // One registered node type: its name, code, base type, whether its nodes
 // live in the DAG, and its static attributes.
-class HostNodeType {
+class HostNodeType
+{
 public:
     // Computes the value of an output plug of a node of this type (for
     // example a curve's output at the current time). Returns false when it

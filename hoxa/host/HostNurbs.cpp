@@ -95,7 +95,8 @@ bool knotsValid(const std::vector<double>& knots, size_t ncv, int degree)
     return knots[ncv - 1] > knots[static_cast<size_t>(degree) - 1];
 }
 
-class NurbsArrayReader {
+class NurbsArrayReader
+{
 public:
     NurbsArrayReader(const std::vector<double>& in, size_t& pos) : mIn(in), mPos(pos) {}
     bool value(double& v)
@@ -471,13 +472,13 @@ bool HostNurbsSurface::read(const std::vector<double>& in, size_t& pos)
     int rational = 0;
     int flip = 0;
     size_t n = 0;
-    bool ok = r.integer(s.degreeU, 1, kMaxDegree) && r.integer(s.degreeV, 1, kMaxDegree) &&
-              r.integer(s.formU, 1, 3) && r.integer(s.formV, 1, 3) && r.integer(rational, 0, 1) &&
-              r.integer(flip, 0, 1) && r.count(s.numU, 1) && r.count(s.numV, 1);
+    bool ok = r.integer(s.degreeU, 1, kMaxDegree) && r.integer(s.degreeV, 1, kMaxDegree) && r.integer(s.formU, 1, 3) &&
+              r.integer(s.formV, 1, 3) && r.integer(rational, 0, 1) && r.integer(flip, 0, 1) && r.count(s.numU, 1) &&
+              r.count(s.numV, 1);
     s.rational = rational != 0;
     s.flipNormal = flip != 0;
-    ok = ok && (s.numV == 0 || s.numU <= kMaxItems / s.numV) && r.values(s.cvs, s.numU * s.numV * 4) &&
-         r.count(n, 1) && r.values(s.knotsU, n) && r.count(n, 1) && r.values(s.knotsV, n) && s.valid();
+    ok = ok && (s.numV == 0 || s.numU <= kMaxItems / s.numV) && r.values(s.cvs, s.numU * s.numV * 4) && r.count(n, 1) &&
+         r.values(s.knotsU, n) && r.count(n, 1) && r.values(s.knotsV, n) && s.valid();
     size_t regionCount = 0;
     ok = ok && r.count(regionCount, 1);
     for (size_t i = 0; ok && i < regionCount; ++i) {
@@ -615,8 +616,7 @@ bool HostNurbs::loadSurface(const HostScene& scene, const std::shared_ptr<HostNo
            surface.read(v.numbers, pos);
 }
 
-bool HostNurbs::storeSurface(HostScene& scene, const std::shared_ptr<HostNode>& node,
-                             const HostNurbsSurface& surface)
+bool HostNurbs::storeSurface(HostScene& scene, const std::shared_ptr<HostNode>& node, const HostNurbsSurface& surface)
 {
     HostPlugAddress plug = dataPlug(scene, node);
     std::vector<double> d;

@@ -14,7 +14,8 @@ class HostScene;
 // 3 periodic), control vertices (x, y, z, w) and the host's knots, which
 // number the control vertices plus degree minus one (the end knots of the
 // full vector are implied). A 2D curve lies in a surface's parameters.
-struct HostNurbsCurve {
+struct HostNurbsCurve
+{
     int degree = 3;
     int form = 1;
     bool rational = false;
@@ -45,7 +46,8 @@ struct HostNurbsCurve {
 // vertices row by row in U (index u * numV + v), and the trim regions,
 // each a list of boundaries (the first is the outer one), each a loop of
 // 2D curves.
-struct HostNurbsSurface {
+struct HostNurbsSurface
+{
     int degreeU = 3;
     int degreeV = 3;
     int formU = 1;

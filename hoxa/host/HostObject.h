@@ -7,7 +7,8 @@ namespace hoxa {
 
 // Base of everything an HObject handle can stand for: nodes, attributes,
 // data values, components and plug-in objects.
-class HostObject : public std::enable_shared_from_this<HostObject> {
+class HostObject : public std::enable_shared_from_this<HostObject>
+{
 public:
     virtual ~HostObject();
 

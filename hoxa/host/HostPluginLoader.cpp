@@ -72,7 +72,8 @@ HStatus HostPluginLoader::load(const std::string& path, std::string* nameOut)
     }
     const int* version = static_cast<const int*>(dlsym(handle, "HApiVersion"));
     if (!version || *version > hoxaHostApiVersion()) {
-        session.reportError("Plug-in " + path + (version ? " needs a newer host API." : " does not carry HApiVersion."));
+        session.reportError("Plug-in " + path +
+                            (version ? " needs a newer host API." : " does not carry HApiVersion."));
         dlclose(handle);
         return HStatus::kFailure;
     }

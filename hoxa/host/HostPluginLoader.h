@@ -13,9 +13,11 @@ namespace hoxa {
 // calls uninitializePlugin and closes the object. Whatever a plug-in left
 // registered after a successful uninitializePlugin is removed, since its
 // code goes away.
-class HostPluginLoader {
+class HostPluginLoader
+{
 public:
-    struct Loaded {
+    struct Loaded
+    {
         std::string name;
         std::string path;
         void* handle = nullptr;

@@ -7,7 +7,8 @@
 namespace hoxa {
 
 // The object the host passes to a plug-in's entry points.
-class HostPluginObject : public HostObject {
+class HostPluginObject : public HostObject
+{
 public:
     HostPluginObject(std::string name, std::string path) : name(std::move(name)), path(std::move(path)) {}
 

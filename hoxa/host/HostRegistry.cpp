@@ -48,8 +48,8 @@ HStatus HostRegistry::registerTranslator(const Translator& translator)
 
 HStatus HostRegistry::deregisterTranslator(const std::string& name)
 {
-    auto it = std::find_if(mTranslators.begin(), mTranslators.end(),
-                           [&](const Translator& t) { return t.name == name; });
+    auto it =
+        std::find_if(mTranslators.begin(), mTranslators.end(), [&](const Translator& t) { return t.name == name; });
     if (it == mTranslators.end()) {
         return HStatus::kNotFound;
     }

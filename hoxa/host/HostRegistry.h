@@ -15,18 +15,21 @@ namespace hoxa {
 // What plug-ins registered: commands and file translators, in the order
 // of registration, each with the plug-in that registered it; and the
 // stack of results of the commands that are running.
-class HostRegistry {
+class HostRegistry
+{
 public:
     using Creator = void* (*)();
     using SyntaxCreator = HSyntax (*)();
 
-    struct Command {
+    struct Command
+    {
         std::string name;
         std::string plugin;
         Creator creator = nullptr;
         SyntaxCreator syntax = nullptr;
     };
-    struct Translator {
+    struct Translator
+    {
         std::string name;
         std::string plugin;
         std::string icon;
@@ -35,7 +38,8 @@ public:
         std::string defaultOptions;
         bool requiresFullScript = false;
     };
-    struct Plugin {
+    struct Plugin
+    {
         std::string name;
         std::string vendor;
         std::string version;

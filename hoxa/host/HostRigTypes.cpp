@@ -220,7 +220,8 @@ void HostRigTypes::extend(HostTypeRegistry& registry)
                   "ankleStabilizationRecoveryTimeMode/ankleStabilizationRecoveryTimeMode:bool;"
                   "contactBehaviour/contactBehaviour:bool");
     addAttributes(registry, "skinCluster", "bindPose/bp:message;deformUserNormals/dun:bool=1");
-    addAttributes(registry, "cluster", "weightedNode/wn:message;bindState/bs:int;clusterXforms/x:message;geomMatrix/gm:matrix[]");
+    addAttributes(registry, "cluster",
+                  "weightedNode/wn:message;bindState/bs:int;clusterXforms/x:message;geomMatrix/gm:matrix[]");
     addAttributes(registry, "blendShape",
                   "inputTarget/it:compound[](inputTargetGroup/itg:compound[](inputTargetItem/iti:compound[]("
                   "inputGeomTarget/igt:generic,inputPointsTarget/ipt:pointArray,"

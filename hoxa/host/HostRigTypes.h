@@ -7,7 +7,8 @@ class HostTypeRegistry;
 // The node types and attributes of rigging and deformation: IK solvers,
 // group ids, pair blends, cache files, and what joints, effectors, the
 // character solver, constraints and deformers keep beyond the core types.
-class HostRigTypes {
+class HostRigTypes
+{
 public:
     static void extend(HostTypeRegistry& registry);
 };

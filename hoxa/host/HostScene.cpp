@@ -98,8 +98,9 @@ const std::vector<std::shared_ptr<HostNode>>& HostScene::nodes() const
 
 void HostScene::compactNodes() const
 {
-    mNodes.erase(std::remove_if(mNodes.begin(), mNodes.end(), [](const std::shared_ptr<HostNode>& n) { return !n->alive; }),
-                 mNodes.end());
+    mNodes.erase(
+        std::remove_if(mNodes.begin(), mNodes.end(), [](const std::shared_ptr<HostNode>& n) { return !n->alive; }),
+        mNodes.end());
     mDeadNodes = 0;
 }
 
@@ -537,7 +538,8 @@ std::vector<HostScene::DagPath> HostScene::allPathsTo(HostNode* node) const
     // reach the world there before those that go on up; the stack holds
     // the nodes from `node` up to the one being looked at. Bounded depth
     // and a bounded count of nodes looked at guard the walk.
-    struct Level {
+    struct Level
+    {
         HostNode* node;
         size_t nextParent;
     };
@@ -695,7 +697,7 @@ std::shared_ptr<HostNode> HostScene::findByName(const std::string& text) const
         return nullptr;
     }
     std::string name = text;
-    while (!name.empty() && name[0] == ':' ) {
+    while (!name.empty() && name[0] == ':') {
         name.erase(0, 1);
     }
     if (name.find('|') == std::string::npos) {
@@ -713,9 +715,10 @@ std::shared_ptr<HostNode> HostScene::findByName(const std::string& text) const
         }
         for (const auto& p : allPathsTo(n)) {
             std::string full = fullPathName(p);
-            if (absolute ? full == name
-                         : (full.size() > name.size() && full.compare(full.size() - name.size(), name.size(), name) == 0 &&
-                            full[full.size() - name.size() - 1] == '|')) {
+            if (absolute
+                    ? full == name
+                    : (full.size() > name.size() && full.compare(full.size() - name.size(), name.size(), name) == 0 &&
+                       full[full.size() - name.size() - 1] == '|')) {
                 return shared(n);
             }
         }
@@ -1003,7 +1006,8 @@ int HostScene::connect(const HostPlugAddress& source, const HostPlugAddress& des
     if (source.isNull() || destination.isNull() || !source.node()->alive || !destination.node()->alive) {
         return HStatus::kInvalidParameter;
     }
-    if (!source.attribute()->connectable || !destination.attribute()->connectable || !destination.attribute()->writable) {
+    if (!source.attribute()->connectable || !destination.attribute()->connectable ||
+        !destination.attribute()->writable) {
         return HStatus::kInvalidParameter;
     }
     if (source.hasUnresolvedArray() && !source.isArray()) {
@@ -1051,11 +1055,10 @@ void HostScene::restoreConnection(const Connection& connection)
 const std::vector<HostScene::Connection>& HostScene::connections() const
 {
     if (mConnectionsStale) {
-        mConnections.erase(std::remove_if(mConnections.begin(), mConnections.end(),
-                                          [](const Connection& c) {
-                                              return !c.source.node()->alive || !c.destination.node()->alive;
-                                          }),
-                           mConnections.end());
+        mConnections.erase(
+            std::remove_if(mConnections.begin(), mConnections.end(),
+                           [](const Connection& c) { return !c.source.node()->alive || !c.destination.node()->alive; }),
+            mConnections.end());
         mConnectionsStale = false;
     }
     return mConnections;

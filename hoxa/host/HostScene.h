@@ -20,9 +20,11 @@ class HostAttribute;
 
 // The host's scene: nodes, the DAG under the world root, connections,
 // plug values and namespaces. API handles refer into it.
-class HostScene {
+class HostScene
+{
 public:
-    struct Connection {
+    struct Connection
+    {
         HostPlugAddress source;
         HostPlugAddress destination;
     };
@@ -161,7 +163,8 @@ private:
     LocalMatrixFunction mLocalMatrix;
 
     // Live nodes by name, DAG nodes apart from the others.
-    struct NameEntry {
+    struct NameEntry
+    {
         std::vector<HostNode*> dag;
         std::vector<HostNode*> other;
     };

@@ -14,7 +14,9 @@ HostSession& HostSession::instance()
     return session;
 }
 
-HostSession::HostSession() : mRegistry(std::make_unique<HostRegistry>()), mEngine(std::make_unique<HostCommandRunner>()) {}
+HostSession::HostSession() : mRegistry(std::make_unique<HostRegistry>()), mEngine(std::make_unique<HostCommandRunner>())
+{
+}
 
 HostSession::~HostSession() = default;
 

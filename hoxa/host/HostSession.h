@@ -20,21 +20,30 @@ class HostRegistry;
 // selection, the undo stack, the script engine, the registries of plug-in
 // commands and translators, and what tests watch and steer (executed
 // scripts, messages, calls made to fail, queued dialog answers).
-class HostSession {
+class HostSession
+{
 public:
-    struct ExecutedScript {
+    struct ExecutedScript
+    {
         std::string text;
         bool display = false;
         bool undo = false;
         bool succeeded = false;
     };
-    struct UndoEntry {
+    struct UndoEntry
+    {
         std::string label;
         std::function<void()> undo;
         std::function<void()> redo;
     };
-    enum class MessageKind { Info, Warning, Error };
-    struct Message {
+    enum class MessageKind
+    {
+        Info,
+        Warning,
+        Error
+    };
+    struct Message
+    {
         MessageKind kind;
         std::string text;
     };

@@ -19,7 +19,8 @@ namespace hoxa {
 
 namespace {
 
-struct LimitKind {
+struct LimitKind
+{
     const char* value;
     const char* enable;
 };
@@ -61,7 +62,8 @@ void fail(const std::string& what)
     std::abort();
 }
 
-double transformTypesReadNumber(const HostScene& scene, const std::shared_ptr<HostNode>& node, const char* name, double fallback)
+double transformTypesReadNumber(const HostScene& scene, const std::shared_ptr<HostNode>& node, const char* name,
+                                double fallback)
 {
     auto attr = node->type->findAttribute(name);
     if (!attr) {
@@ -160,8 +162,7 @@ void HostTransformTypes::localMatrix(const HostScene& scene, const HostNode& nod
         shear.matrix[1][0] = sh[0];
         shear.matrix[2][0] = sh[1];
         shear.matrix[2][1] = sh[2];
-        HMatrix rotate =
-            HEulerRotation(r[0], r[1], r[2], static_cast<HEulerRotation::RotationOrder>(order)).asMatrix();
+        HMatrix rotate = HEulerRotation(r[0], r[1], r[2], static_cast<HEulerRotation::RotationOrder>(order)).asMatrix();
         HMatrix rotateAxis = HEulerRotation(ra[0], ra[1], ra[2]).asMatrix();
         HMatrix jointOrient;
         HMatrix inverseScale;
@@ -169,7 +170,8 @@ void HostTransformTypes::localMatrix(const HostScene& scene, const HostNode& nod
             double jo[3];
             read3(scene, self, "jointOrient", 0, jo);
             jointOrient = HEulerRotation(jo[0], jo[1], jo[2]).asMatrix();
-            if (transformTypesReadNumber(scene, self, "segmentScaleCompensate", 1) != 0 && inverseScaleConnected(scene, node)) {
+            if (transformTypesReadNumber(scene, self, "segmentScaleCompensate", 1) != 0 &&
+                inverseScaleConnected(scene, node)) {
                 double is[3];
                 read3(scene, self, "inverseScale", 1, is);
                 for (int i = 0; i < 3; ++i) {
@@ -177,8 +179,9 @@ void HostTransformTypes::localMatrix(const HostScene& scene, const HostNode& nod
                 }
             }
         }
-        result = transformTypesTranslation(sp, -1) * scale * shear * transformTypesTranslation(sp) * transformTypesTranslation(spt) * transformTypesTranslation(rp, -1) *
-                 rotateAxis * rotate * jointOrient * transformTypesTranslation(rp) * transformTypesTranslation(rpt) * inverseScale *
+        result = transformTypesTranslation(sp, -1) * scale * shear * transformTypesTranslation(sp) *
+                 transformTypesTranslation(spt) * transformTypesTranslation(rp, -1) * rotateAxis * rotate *
+                 jointOrient * transformTypesTranslation(rp) * transformTypesTranslation(rpt) * inverseScale *
                  transformTypesTranslation(t);
     }
     std::memcpy(out, result.matrix, sizeof result.matrix);

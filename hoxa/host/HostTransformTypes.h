@@ -9,7 +9,8 @@ class HostTypeRegistry;
 // The transform layer of the host: the limit attributes of transforms and
 // the local matrix of a transform or joint, composed from its channels,
 // pivots, rotate axis, joint orientation and segment-scale compensation.
-class HostTransformTypes {
+class HostTransformTypes
+{
 public:
     // Adds the transform attributes this layer needs to the built-in types.
     static void extend(HostTypeRegistry& registry);

@@ -169,7 +169,8 @@ std::vector<HostNodeType*> HostTypeRegistry::types() const
 
 namespace {
 
-struct BuiltinType {
+struct BuiltinType
+{
     const char* name;
     int code;
     const char* base;
@@ -282,7 +283,8 @@ const BuiltinType kBuiltinTypes[] = {
      "surfaceShader/ss:float3!c;volumeShader/vs:float3!c;displacementShader/ds:float3!c"},
     {"character", HFn::kCharacter, "objectSet", false, false, ""},
     {"geometryFilter", HFn::kGeometryFilter, "dependNode", false, true,
-     "input/ip:compound[](inputGeometry/ig:generic,groupId/gi:int);outputGeometry/og:generic[]!r;envelope/en:float=1!k"},
+     "input/ip:compound[](inputGeometry/ig:generic,groupId/gi:int);outputGeometry/og:generic[]!r;envelope/"
+     "en:float=1!k"},
     {"cluster", HFn::kCluster, "geometryFilter", false, false,
      "weightList/wl:compound[](weights/w:float[]);relative/rel:bool;matrix/ma:matrix;bindPreMatrix/pm:matrix"},
     {"jointCluster", HFn::kJointCluster, "cluster", false, false, ""},
@@ -320,7 +322,8 @@ const BuiltinType kBuiltinTypes[] = {
      "outUV/ouv:float2!r;offsetU/ofu:float;offsetV/ofv:float;rotateFrame/rf:angle;repeatU/reu:float=1;"
      "repeatV/rev:float=1;vertexUvOne/vt1:float2;vertexUvTwo/vt2:float2;vertexUvThree/vt3:float2;"
      "vertexCameraOne/vc1:float3"},
-    {"bump2d", HFn::kBump2d, "dependNode", false, false, "bumpValue/bv:float;bumpDepth/bd:float=1;outNormal/o:float3!r"},
+    {"bump2d", HFn::kBump2d, "dependNode", false, false,
+     "bumpValue/bv:float;bumpDepth/bd:float=1;outNormal/o:float3!r"},
     {"lightInfo", HFn::kLightInfo, "dependNode", false, false,
      "worldMatrix/wm:matrix;sampleDistance/sd:double!r;lightDirection/ld:float3!r"},
     {"multiplyDivide", HFn::kMultiplyDivide, "dependNode", false, false,

@@ -12,7 +12,8 @@ class HostNodeType;
 // Every type code the host knows, with the codes it derives from, and the
 // node types with their static attributes. Built-in types are registered
 // on first use; more can be added (by later host layers and by tests).
-class HostTypeRegistry {
+class HostTypeRegistry
+{
 public:
     static HostTypeRegistry& instance();
 

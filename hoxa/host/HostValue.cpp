@@ -66,10 +66,14 @@ bool HostValue::operator==(const HostValue& other) const
         return false;
     }
     switch (kind) {
-    case Kind::None: return true;
-    case Kind::Number: return number == other.number;
-    case Kind::Text: return text == other.text;
-    case Kind::TextArray: return texts == other.texts;
+    case Kind::None:
+        return true;
+    case Kind::Number:
+        return number == other.number;
+    case Kind::Text:
+        return text == other.text;
+    case Kind::TextArray:
+        return texts == other.texts;
     case Kind::Numbers:
     case Kind::Matrix:
         return numbers == other.numbers && dataType == other.dataType && transformation == other.transformation;
@@ -82,12 +86,23 @@ std::string quoteText(const std::string& text)
     std::string r = "\"";
     for (char c : text) {
         switch (c) {
-        case '"': r += "\\\""; break;
-        case '\\': r += "\\\\"; break;
-        case '\n': r += "\\n"; break;
-        case '\t': r += "\\t"; break;
-        case '\r': r += "\\r"; break;
-        default: r += c;
+        case '"':
+            r += "\\\"";
+            break;
+        case '\\':
+            r += "\\\\";
+            break;
+        case '\n':
+            r += "\\n";
+            break;
+        case '\t':
+            r += "\\t";
+            break;
+        case '\r':
+            r += "\\r";
+            break;
+        default:
+            r += c;
         }
     }
     r += '"';
@@ -97,10 +112,14 @@ std::string quoteText(const std::string& text)
 std::string HostValue::toText() const
 {
     switch (kind) {
-    case Kind::None: return "none";
-    case Kind::Number: return HString::formatDouble(number);
-    case Kind::Text: return quoteText(text);
-    case Kind::TextArray: {
+    case Kind::None:
+        return "none";
+    case Kind::Number:
+        return HString::formatDouble(number);
+    case Kind::Text:
+        return quoteText(text);
+    case Kind::TextArray:
+    {
         std::string r = "s[";
         for (size_t i = 0; i < texts.size(); ++i) {
             r += (i ? " " : "") + quoteText(texts[i]);
@@ -108,7 +127,8 @@ std::string HostValue::toText() const
         return r + "]";
     }
     case Kind::Numbers:
-    case Kind::Matrix: {
+    case Kind::Matrix:
+    {
         std::string r = (kind == Kind::Matrix ? (transformation ? "t" : "m") : "n") + std::to_string(dataType) + "[";
         for (size_t i = 0; i < numbers.size(); ++i) {
             r += (i ? " " : "") + HString::formatDouble(numbers[i]);
@@ -139,10 +159,17 @@ bool readQuoted(const std::string& s, size_t& pos, std::string& out)
             }
             char e = s[pos++];
             switch (e) {
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
-            default: out += e;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            default:
+                out += e;
             }
         } else {
             out += c;

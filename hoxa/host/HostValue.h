@@ -6,8 +6,17 @@
 namespace hoxa {
 
 // A plug value or a data object's content.
-struct HostValue {
-    enum class Kind { None, Number, Text, TextArray, Numbers, Matrix };
+struct HostValue
+{
+    enum class Kind
+    {
+        None,
+        Number,
+        Text,
+        TextArray,
+        Numbers,
+        Matrix
+    };
 
     Kind kind = Kind::None;
     double number = 0.0;

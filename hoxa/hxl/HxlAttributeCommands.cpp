@@ -15,7 +15,6 @@ using namespace HxlSceneAccess;
 
 namespace {
 
-
 bool isIntegral(const HostAttribute& attribute)
 {
     return attribute.kind == HostAttribute::Kind::Enum ||
@@ -206,8 +205,7 @@ bool runSetAttr(HxlCall& call)
                type == "long2" || type == "long3" || type == "short2" || type == "short3") {
         if (!attribute.children().empty()) {
             if (values.size() != attribute.children().size()) {
-                return call.fail(plugText(plug) + " takes " + std::to_string(attribute.children().size()) +
-                                 " values");
+                return call.fail(plugText(plug) + " takes " + std::to_string(attribute.children().size()) + " values");
             }
             for (size_t i = 0; i < values.size(); ++i) {
                 if (!writeNumber(plug.child(attribute.children()[i]), values[i], call)) {
@@ -242,13 +240,14 @@ bool runGetAttr(HxlCall& call)
         HxlValue value;
         std::string error;
         const HostAttribute& attribute = *plug.attribute();
-        std::string name = attribute.kind == HostAttribute::Kind::Matrix   ? "matrix"
-                           : attribute.kind == HostAttribute::Kind::Enum   ? "enum"
-                           : attribute.kind == HostAttribute::Kind::Typed  ? (attribute.dataType == 4 ? "string" : "data")
+        std::string name = attribute.kind == HostAttribute::Kind::Matrix ? "matrix"
+                           : attribute.kind == HostAttribute::Kind::Enum ? "enum"
+                           : attribute.kind == HostAttribute::Kind::Typed
+                               ? (attribute.dataType == 4 ? "string" : "data")
                            : attribute.kind == HostAttribute::Kind::Message ? "message"
-                           : !attribute.children().empty()                 ? "compound"
-                           : isIntegral(attribute)                         ? "long"
-                                                                           : "double";
+                           : !attribute.children().empty()                  ? "compound"
+                           : isIntegral(attribute)                          ? "long"
+                                                                            : "double";
         call.result = HxlValue(name);
         return true;
     }
@@ -381,9 +380,9 @@ bool runListConnections(HxlCall& call)
 void registerHxlAttributeCommands(HxlInterpreter& interpreter)
 {
     HxlCommandRegistry& commands = interpreter.commands();
-    HxlCommandSpec& setAttr = commands.add(
-        "setAttr", "type|typ:s lock|l:b keyable|k:b channelBox|cb:b clamp|c size|s:i caching|ca:b", kCreate,
-        runSetAttr);
+    HxlCommandSpec& setAttr =
+        commands.add("setAttr", "type|typ:s lock|l:b keyable|k:b channelBox|cb:b clamp|c size|s:i caching|ca:b",
+                     kCreate, runSetAttr);
     setAttr.minObjects = 1;
     HxlCommandSpec& getAttr = commands.add(
         "getAttr", "type|typ size|s lock|l keyable|k settable|se time|t:f silent|sl asString|as", kCreate, runGetAttr);

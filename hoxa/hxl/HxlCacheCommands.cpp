@@ -58,13 +58,17 @@ NodePtr cacheCommandsShapeOf(const NodePtr& node)
 
 bool isDirectory(const std::string& path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool isFile(const std::string& path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -160,7 +164,8 @@ std::string attachCache(const std::string& description, const std::vector<NodePt
     size_t slash = description.find_last_of('/');
     std::string directory = slash == std::string::npos ? std::string(".") : description.substr(0, slash);
     std::string file = slash == std::string::npos ? description : description.substr(slash + 1);
-    std::string base = file.size() > 4 && file.compare(file.size() - 4, 4, ".xml") == 0 ? file.substr(0, file.size() - 4) : file;
+    std::string base =
+        file.size() > 4 && file.compare(file.size() - 4, 4, ".xml") == 0 ? file.substr(0, file.size() - 4) : file;
     std::shared_ptr<const HostCache> cache = HostCache::open(directory, base, error);
     if (!cache) {
         return std::string();
@@ -173,8 +178,10 @@ std::string attachCache(const std::string& description, const std::vector<NodePt
     }
     scene().setValue(plugOf(node, "cachePath"), HostValue::ofText(directory));
     scene().setValue(plugOf(node, "cacheName"), HostValue::ofText(base));
-    scene().setValue(plugOf(node, "format"), HostValue::ofText(
-        cache->description.distribution == HostCacheDescription::kOneFile ? "OneFile" : "OneFilePerFrame"));
+    scene().setValue(plugOf(node, "format"),
+                     HostValue::ofText(cache->description.distribution == HostCacheDescription::kOneFile
+                                           ? "OneFile"
+                                           : "OneFilePerFrame"));
     HostPlugAddress channelPlug = plugOf(node, "channel");
     HostPlugAddress output = plugOf(node, "outCacheData");
     for (size_t i = 0; i < shapes.size(); ++i) {
@@ -340,8 +347,10 @@ bool runDoImportCacheFile(HxlCall& call)
     if (type != "xml" && type != "mcc") {
         return call.fail("unknown cache type \"" + type + "\"");
     }
-    std::vector<std::string> shapeNames = call.objects.size() > 2 ? call.objects[2].asStringArray() : std::vector<std::string>();
-    std::vector<std::string> channels = call.objects.size() > 3 ? call.objects[3].asStringArray() : std::vector<std::string>();
+    std::vector<std::string> shapeNames =
+        call.objects.size() > 2 ? call.objects[2].asStringArray() : std::vector<std::string>();
+    std::vector<std::string> channels =
+        call.objects.size() > 3 ? call.objects[3].asStringArray() : std::vector<std::string>();
     if (shapeNames.empty() || shapeNames.size() > kMaxChannels) {
         return call.fail("name the shapes the cache drives");
     }

@@ -13,11 +13,19 @@ class HxlInterpreter;
 // One run of a command: its mode, its flags with their arguments in the
 // order given, its objects, and the result it sets. A handler that cannot
 // do what it is asked returns fail(message).
-class HxlCall {
+class HxlCall
+{
 public:
-    enum Mode { kCreate, kEdit, kQuery, kExists };
+    enum Mode
+    {
+        kCreate,
+        kEdit,
+        kQuery,
+        kExists
+    };
 
-    struct FlagUse {
+    struct FlagUse
+    {
         const HxlFlagSpec* spec = nullptr;
         std::vector<HxlValue> args;
     };

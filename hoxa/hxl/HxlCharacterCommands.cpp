@@ -25,7 +25,8 @@ constexpr size_t kMaxEntries = 4096;
 
 using detail::plugOf;
 
-struct Entry {
+struct Entry
+{
     NodePtr node;
     std::string name;
     std::string rest;
@@ -75,14 +76,50 @@ bool connectAll(const std::vector<Entry>& entries, const NodePtr& handle, const 
 }
 
 // The character node each effector id stands for, by id.
-const char* const kEffectorNodes[] = {
-    "Hips", "LeftFoot", "RightFoot", "LeftHand", "RightHand", "LeftLeg", "RightLeg", "LeftForeArm", "RightForeArm",
-    "Spine", "Neck", "LeftToeBase", "RightToeBase", "LeftArm", "RightArm", "Head", "LeftUpLeg", "RightUpLeg",
-    "LeftFingerBase", "RightFingerBase", "LeftHandThumb1", "LeftHandIndex1", "LeftHandMiddle1", "LeftHandRing1",
-    "LeftHandPinky1", "LeftHandExtraFinger1", "RightHandThumb1", "RightHandIndex1", "RightHandMiddle1",
-    "RightHandRing1", "RightHandPinky1", "RightHandExtraFinger1", "LeftFootThumb1", "LeftFootIndex1",
-    "LeftFootMiddle1", "LeftFootRing1", "LeftFootPinky1", "LeftFootExtraFinger1", "RightFootThumb1",
-    "RightFootIndex1", "RightFootMiddle1", "RightFootRing1", "RightFootPinky1", "RightFootExtraFinger1"};
+const char* const kEffectorNodes[] = {"Hips",
+                                      "LeftFoot",
+                                      "RightFoot",
+                                      "LeftHand",
+                                      "RightHand",
+                                      "LeftLeg",
+                                      "RightLeg",
+                                      "LeftForeArm",
+                                      "RightForeArm",
+                                      "Spine",
+                                      "Neck",
+                                      "LeftToeBase",
+                                      "RightToeBase",
+                                      "LeftArm",
+                                      "RightArm",
+                                      "Head",
+                                      "LeftUpLeg",
+                                      "RightUpLeg",
+                                      "LeftFingerBase",
+                                      "RightFingerBase",
+                                      "LeftHandThumb1",
+                                      "LeftHandIndex1",
+                                      "LeftHandMiddle1",
+                                      "LeftHandRing1",
+                                      "LeftHandPinky1",
+                                      "LeftHandExtraFinger1",
+                                      "RightHandThumb1",
+                                      "RightHandIndex1",
+                                      "RightHandMiddle1",
+                                      "RightHandRing1",
+                                      "RightHandPinky1",
+                                      "RightHandExtraFinger1",
+                                      "LeftFootThumb1",
+                                      "LeftFootIndex1",
+                                      "LeftFootMiddle1",
+                                      "LeftFootRing1",
+                                      "LeftFootPinky1",
+                                      "LeftFootExtraFinger1",
+                                      "RightFootThumb1",
+                                      "RightFootIndex1",
+                                      "RightFootMiddle1",
+                                      "RightFootRing1",
+                                      "RightFootPinky1",
+                                      "RightFootExtraFinger1"};
 
 int effectorIdFor(const std::string& nodeName)
 {
@@ -147,7 +184,7 @@ bool runCharacterize(HxlCall& call)
         // The setting is the query's own argument.
         std::string flag = call.has("attributeFromSMVOduzadodMode") ? "attributeFromSMVOduzadodMode"
                            : call.has("attributeFromSMVOduzadod")   ? "attributeFromSMVOduzadod"
-                                                                     : call.queried();
+                                                                    : call.queried();
         if (flag == "attributeFromSMVOduzadod") {
             call.result = HxlValue(std::vector<std::string>{attributeNameFor(call.str(flag.c_str()))});
         } else if (flag == "attributeFromSMVOduzadodMode") {
@@ -196,8 +233,8 @@ bool runCharacterize(HxlCall& call)
     HostPlugAddress fkPlug = plugOf(handle, "fkjoints");
     for (const Entry& entry : fk) {
         int index = skeletonIndex(entry, true);
-        connected = connected && index >= 0 &&
-                    scene().connect(plugOf(entry.node, "message"), fkPlug.element(index)) == 0;
+        connected =
+            connected && index >= 0 && scene().connect(plugOf(entry.node, "message"), fkPlug.element(index)) == 0;
     }
     for (const Entry& entry : effectors) {
         int id = effectorIdFor(entry.name);

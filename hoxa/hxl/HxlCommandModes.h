@@ -7,6 +7,7 @@ namespace hoxa {
 // The mode sets that command specs are declared with.
 inline constexpr unsigned kCreate = HxlCommandSpec::kCreateMode;
 inline constexpr unsigned kCreateQuery = HxlCommandSpec::kCreateMode | HxlCommandSpec::kQueryMode;
-inline constexpr unsigned kAllModes = HxlCommandSpec::kCreateMode | HxlCommandSpec::kEditMode | HxlCommandSpec::kQueryMode;
+inline constexpr unsigned kAllModes =
+    HxlCommandSpec::kCreateMode | HxlCommandSpec::kEditMode | HxlCommandSpec::kQueryMode;
 
 } // namespace hoxa

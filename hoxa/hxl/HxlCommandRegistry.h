@@ -12,11 +12,12 @@ namespace hoxa {
 // The commands the language knows by name. Commands that it does not know
 // may still be answered by an outside provider (the host's registered
 // plug-in commands), which takes the words as texts.
-class HxlCommandRegistry {
+class HxlCommandRegistry
+{
 public:
     // Runs an outside command; sets found false when it does not know it.
-    using Provider = std::function<bool(const std::string& name, const std::vector<std::string>& args,
-                                        HxlValue& result, std::string& error, bool& found)>;
+    using Provider = std::function<bool(const std::string& name, const std::vector<std::string>& args, HxlValue& result,
+                                        std::string& error, bool& found)>;
     using ProviderLookup = std::function<bool(const std::string& name)>;
 
     // Adds or replaces a command.

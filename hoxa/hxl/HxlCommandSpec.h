@@ -13,13 +13,21 @@ class HxlCall;
 // How a command reads its words: its flags with their long and short
 // names and argument types, the modes it knows, how many objects (words
 // that are not flags or flag arguments) it takes, and what it does.
-struct HxlFlagSpec {
-    enum ArgType { kString, kInt, kFloat, kBool, kAny };
+struct HxlFlagSpec
+{
+    enum ArgType
+    {
+        kString,
+        kInt,
+        kFloat,
+        kBool,
+        kAny
+    };
     std::string longName;
     std::string shortName;
     std::vector<ArgType> args;
-    bool multiUse = false;     // may be given more than once
-    bool queryArgs = false;    // takes its arguments in query mode too
+    bool multiUse = false;  // may be given more than once
+    bool queryArgs = false; // takes its arguments in query mode too
 
     // Reads "long|short:types" with the types as letters s, i, f, b and a,
     // followed by '*' for a flag that may repeat and '!' for one that takes
@@ -27,14 +35,21 @@ struct HxlFlagSpec {
     static HxlFlagSpec fromText(const std::string& text);
 };
 
-struct HxlCommandSpec {
-    enum Mode { kCreateMode = 1, kEditMode = 2, kQueryMode = 4, kExistsMode = 8 };
+struct HxlCommandSpec
+{
+    enum Mode
+    {
+        kCreateMode = 1,
+        kEditMode = 2,
+        kQueryMode = 4,
+        kExistsMode = 8
+    };
 
     std::string name;
     std::vector<HxlFlagSpec> flags;
     unsigned modes = kCreateMode;
     int minObjects = 0;
-    int maxObjects = -1;  // -1: any number
+    int maxObjects = -1; // -1: any number
     // Every word is an object (no flags): functions such as size().
     bool rawArgs = false;
     std::function<bool(HxlCall&)> run;

@@ -23,7 +23,6 @@ namespace {
 
 using NodePtr = std::shared_ptr<HostNode>;
 
-
 // The shape of a node that takes geometry: the node itself or a child.
 NodePtr geometryShape(const NodePtr& node)
 {
@@ -107,7 +106,8 @@ std::vector<NodePtr> wholeSkeletons(const std::vector<NodePtr>& joints)
 {
     std::vector<NodePtr> out;
     std::function<void(HostNode*)> walk = [&](HostNode* node) {
-        if (!node->alive || !node->type->isA("joint") || out.size() > static_cast<size_t>(HostDeformer::kMaxInfluences)) {
+        if (!node->alive || !node->type->isA("joint") ||
+            out.size() > static_cast<size_t>(HostDeformer::kMaxInfluences)) {
             return;
         }
         addUnique(out, scene().shared(node));
@@ -125,7 +125,8 @@ std::vector<NodePtr> wholeSkeletons(const std::vector<NodePtr>& joints)
     return out;
 }
 
-struct BindRequest {
+struct BindRequest
+{
     std::vector<NodePtr> influences;
     std::vector<std::pair<NodePtr, std::vector<int>>> geometries;
 };
@@ -160,7 +161,8 @@ bool readBindSelection(HxlCall& call, const std::vector<HostNode::SetMember>& me
     for (const NodePtr& node : whole) {
         NodePtr shape = node->type->isA("joint") ? nullptr : geometryShape(node);
         if (shape && (out.geometries.empty() || shape == node) &&
-            std::none_of(out.geometries.begin(), out.geometries.end(), [&](const auto& g) { return g.first == shape; })) {
+            std::none_of(out.geometries.begin(), out.geometries.end(),
+                         [&](const auto& g) { return g.first == shape; })) {
             out.geometries.emplace_back(shape, std::vector<int>());
         } else if (node->type->isA("transform")) {
             addUnique(out.influences, node);
@@ -238,7 +240,8 @@ bool runNewSkinCluster(HxlCall& call)
         for (const NodePtr& n : others) {
             addUnique(influences, n);
         }
-    } else if (std::none_of(influences.begin(), influences.end(), [](const NodePtr& n) { return n->type->isA("joint"); })) {
+    } else if (std::none_of(influences.begin(), influences.end(),
+                            [](const NodePtr& n) { return n->type->isA("joint"); })) {
         return call.fail("no joint is selected");
     }
     std::vector<std::string> names;
@@ -490,8 +493,8 @@ void addSetPoints(const NodePtr& set, const NodePtr& shape, const std::vector<in
     }
     HostNode::SetMember member;
     member.path = pathOf(shape);
-    auto component = std::make_shared<HostComponent>(shape->type->isA("mesh") ? HFn::kMeshVertComponent
-                                                                              : HFn::kSurfaceCVComponent);
+    auto component =
+        std::make_shared<HostComponent>(shape->type->isA("mesh") ? HFn::kMeshVertComponent : HFn::kSurfaceCVComponent);
     for (int p : points) {
         component->elements.push_back({p, 0});
     }

@@ -62,7 +62,8 @@ std::shared_ptr<HostNode> transformOf(const std::shared_ptr<HostNode>& shape)
 
 // The mesh of a selection item with the elements of its component of the
 // given kind; all elements (empty list, all = true) for a whole object.
-struct MeshPick {
+struct MeshPick
+{
     std::shared_ptr<HostNode> mesh;
     std::vector<int> elements;
     bool all = false;
@@ -464,22 +465,26 @@ void setPlugNumber(const std::shared_ptr<HostNode>& node, const std::string& tex
 
 bool runCamera(HxlCall& call)
 {
-    static const struct {
+    static const struct
+    {
         const char* flag;
         const char* attribute;
-    } kValues[] = {{"centerOfInterest", "centerOfInterest"},   {"focalLength", "focalLength"},
-                   {"lensSqueezeRatio", "lensSqueezeRatio"},   {"horizontalFilmAperture", "horizontalFilmAperture"},
-                   {"horizontalFilmOffset", "horizontalFilmOffset"}, {"verticalFilmAperture", "verticalFilmAperture"},
-                   {"verticalFilmOffset", "verticalFilmOffset"}, {"nearClipPlane", "nearClipPlane"},
-                   {"farClipPlane", "farClipPlane"},           {"orthographic", "orthographic"},
+    } kValues[] = {{"centerOfInterest", "centerOfInterest"},
+                   {"focalLength", "focalLength"},
+                   {"lensSqueezeRatio", "lensSqueezeRatio"},
+                   {"horizontalFilmAperture", "horizontalFilmAperture"},
+                   {"horizontalFilmOffset", "horizontalFilmOffset"},
+                   {"verticalFilmAperture", "verticalFilmAperture"},
+                   {"verticalFilmOffset", "verticalFilmOffset"},
+                   {"nearClipPlane", "nearClipPlane"},
+                   {"farClipPlane", "farClipPlane"},
+                   {"orthographic", "orthographic"},
                    {"orthographicWidth", "orthographicWidth"}};
     int code = 0;
     std::string name = freeName("camera");
     std::shared_ptr<HostNode> transform = scene().createNode("transform", nullptr, name, code);
-    std::shared_ptr<HostNode> shape = transform ? scene().createNode(
-                                                      "camera", transform.get(),
-                                                      "cameraShape" + name.substr(6), code)
-                                                : nullptr;
+    std::shared_ptr<HostNode> shape =
+        transform ? scene().createNode("camera", transform.get(), "cameraShape" + name.substr(6), code) : nullptr;
     if (!shape) {
         return call.fail("a camera cannot be made");
     }
@@ -700,7 +705,8 @@ bool runCurveOnSurface(HxlCall& call)
         size_t count = curve.numCVs() + static_cast<size_t>(curve.degree) - 1;
         for (size_t i = 0; i < count; ++i) {
             double k = static_cast<double>(i) - static_cast<double>(curve.degree - 1);
-            curve.knots.push_back(std::min(std::max(k, 0.0), static_cast<double>(curve.numCVs() - static_cast<size_t>(curve.degree))));
+            curve.knots.push_back(
+                std::min(std::max(k, 0.0), static_cast<double>(curve.numCVs() - static_cast<size_t>(curve.degree))));
         }
     }
     if (!curve.valid()) {
@@ -932,27 +938,27 @@ void registerHxlGeometryCommands(HxlInterpreter& interpreter)
     HxlCommandRegistry& commands = interpreter.commands();
     commands.add("polySoftEdge", "angle|a:f constructionHistory|ch:b name|n:s", kCreate, runPolySoftEdge).maxObjects =
         0;
-    commands.add("polyNormalPerVertex", "allLocked|al:b freezeNormal|fn unFreezeNormal|ufn", kCreateQuery,
-                 runPolyNormalPerVertex)
+    commands
+        .add("polyNormalPerVertex", "allLocked|al:b freezeNormal|fn unFreezeNormal|ufn", kCreateQuery,
+             runPolyNormalPerVertex)
         .maxObjects = 0;
-    commands.add("polyTriangulate", "constructionHistory|ch:b name|n:s", kCreate, runPolyTriangulate).maxObjects =
-        0;
+    commands.add("polyTriangulate", "constructionHistory|ch:b name|n:s", kCreate, runPolyTriangulate).maxObjects = 0;
     commands.add("polyUVSet",
                  "allUVSets|auv allUVSetsIndices|uvi currentUVSet|cuv uvSet|uvs:s create|cr rename|rn "
                  "newUVSet|nuv:s",
                  kCreateQuery, runPolyUVSet);
-    HxlCommandSpec& nurbsUVSet = commands.add("nurbsUVSet",
-                                              "allUVSets|auv allUVSetsIndices|uvi currentUVSet|cuv", kCreateQuery,
-                                              runNurbsUVSet);
+    HxlCommandSpec& nurbsUVSet =
+        commands.add("nurbsUVSet", "allUVSets|auv allUVSetsIndices|uvi currentUVSet|cuv", kCreateQuery, runNurbsUVSet);
     nurbsUVSet.minObjects = 1;
     nurbsUVSet.maxObjects = 1;
     commands.add("uvLink", "uvSet|uvs:s texture|t:s", kCreateQuery, runUVLink).maxObjects = 0;
-    commands.add("camera",
-                 "centerOfInterest|coi:f focalLength|fl:f lensSqueezeRatio|lsr:f cameraScale|cs:f "
-                 "horizontalFilmAperture|hfa:f horizontalFilmOffset|hfo:f verticalFilmAperture|vfa:f "
-                 "verticalFilmOffset|vfo:f filmFit|ff:s overscan|ovr:f motionBlur|mb:b shutterAngle|sa:f "
-                 "nearClipPlane|ncp:f farClipPlane|fcp:f orthographic|o:b orthographicWidth|ow:f name|n:s",
-                 kCreate, runCamera)
+    commands
+        .add("camera",
+             "centerOfInterest|coi:f focalLength|fl:f lensSqueezeRatio|lsr:f cameraScale|cs:f "
+             "horizontalFilmAperture|hfa:f horizontalFilmOffset|hfo:f verticalFilmAperture|vfa:f "
+             "verticalFilmOffset|vfo:f filmFit|ff:s overscan|ovr:f motionBlur|mb:b shutterAngle|sa:f "
+             "nearClipPlane|ncp:f farClipPlane|fcp:f orthographic|o:b orthographicWidth|ow:f name|n:s",
+             kCreate, runCamera)
         .maxObjects = 0;
     commands.add("objectMoveCommand", "", kCreate, [](HxlCall&) { return true; }).maxObjects = 0;
     HxlCommandSpec& makeNode = commands.add("cameraMakeNode", "", kCreate, runCameraMakeNode);
@@ -977,10 +983,11 @@ void registerHxlGeometryCommands(HxlInterpreter& interpreter)
                                              kCreate, runCurveOnSurface);
     onSurface.minObjects = 1;
     onSurface.maxObjects = 1;
-    commands.add("trim",
-                 "constructionHistory|ch:s replaceOriginal|rpo:s selected|s:i locatorU|lu:f* locatorV|lv:f* "
-                 "shrink|sh:b tolerance|tol:f name|n:s",
-                 kCreate, runTrim)
+    commands
+        .add("trim",
+             "constructionHistory|ch:s replaceOriginal|rpo:s selected|s:i locatorU|lu:f* locatorV|lv:f* "
+             "shrink|sh:b tolerance|tol:f name|n:s",
+             kCreate, runTrim)
         .minObjects = 1;
     HxlCommandSpec& shader = commands.add("cgfxShader", "fxFile|fx:s technique|t:s", kAllModes, runEffectShader);
     shader.minObjects = 1;

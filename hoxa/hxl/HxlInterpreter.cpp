@@ -124,8 +124,8 @@ void HxlInterpreter::checkBudget(int line)
     // The clock counts from the start of the outermost text; work outside any
     // text (a procedure called from the host) has steps only.
     const bool inText = mDepth > 0 || mRunningDeferred;
-    if (mSteps > mStepLimit || (inText && mTimeLimit > 0 &&
-                                threadTime() - mStartTime > static_cast<std::int64_t>(mTimeLimit) * 1000000)) {
+    if (mSteps > mStepLimit ||
+        (inText && mTimeLimit > 0 && threadTime() - mStartTime > static_cast<std::int64_t>(mTimeLimit) * 1000000)) {
         stepLimitReached(line);
     }
     mCheckAt = mStepLimit - mSteps > kClockInterval ? mSteps + kClockInterval : mStepLimit;
@@ -134,8 +134,8 @@ void HxlInterpreter::checkBudget(int line)
 void HxlInterpreter::reserveBytes(size_t bytes, int line)
 {
     if (bytes > kMaxValueBytes - mValueBytes) {
-        fail(line, "out of memory: the script's values would take more than " +
-                       std::to_string(kMaxValueBytes >> 20) + " MB");
+        fail(line,
+             "out of memory: the script's values would take more than " + std::to_string(kMaxValueBytes >> 20) + " MB");
     }
     mValueBytes += bytes;
 }
@@ -350,8 +350,8 @@ void HxlInterpreter::runQueued()
     }
     if (!mDeferred.empty()) {
         // What is left was queued and will not run: the texts failed.
-        logError("Error: deferred scripts kept queueing more and were stopped; " +
-                 std::to_string(mDeferred.size()) + " waiting scripts were dropped");
+        logError("Error: deferred scripts kept queueing more and were stopped; " + std::to_string(mDeferred.size()) +
+                 " waiting scripts were dropped");
         ++mFailedTexts;
     }
     for (const std::string& script : mDeferred) {
@@ -471,8 +471,8 @@ HxlInterpreter::Variable& HxlInterpreter::assignVariable(const std::string& name
     return *variable;
 }
 
-HxlInterpreter::Flow HxlInterpreter::execBlock(const std::vector<std::unique_ptr<HxlStatement>>& body,
-                                               HxlValue& last, bool newScope)
+HxlInterpreter::Flow HxlInterpreter::execBlock(const std::vector<std::unique_ptr<HxlStatement>>& body, HxlValue& last,
+                                               bool newScope)
 {
     Frame& frame = mFrames.back();
     bool pushed = newScope && !frame.isTopLevel;
@@ -530,7 +530,8 @@ HxlInterpreter::Flow HxlInterpreter::exec(const HxlStatement& statement, HxlValu
         }
         return Flow::kNormal;
     case HxlStatement::kWhile:
-    case HxlStatement::kDoWhile: {
+    case HxlStatement::kDoWhile:
+    {
         // Running the body counts a step, so an empty loop is bounded too.
         bool first = statement.kind == HxlStatement::kDoWhile;
         while (first || eval(*statement.expr).asBool()) {
@@ -545,7 +546,8 @@ HxlInterpreter::Flow HxlInterpreter::exec(const HxlStatement& statement, HxlValu
         }
         return Flow::kNormal;
     }
-    case HxlStatement::kFor: {
+    case HxlStatement::kFor:
+    {
         if (statement.init) {
             eval(*statement.init);
         }
@@ -563,7 +565,8 @@ HxlInterpreter::Flow HxlInterpreter::exec(const HxlStatement& statement, HxlValu
         }
         return Flow::kNormal;
     }
-    case HxlStatement::kForIn: {
+    case HxlStatement::kForIn:
+    {
         HxlValue array = eval(*statement.expr);
         if (!array.isArray()) {
             fail(statement.line, "'for ... in' needs an array");
@@ -587,7 +590,8 @@ HxlInterpreter::Flow HxlInterpreter::exec(const HxlStatement& statement, HxlValu
         return Flow::kBreak;
     case HxlStatement::kContinue:
         return Flow::kContinue;
-    case HxlStatement::kProcedure: {
+    case HxlStatement::kProcedure:
+    {
         auto& slot = mProcedures[statement.procedure->name];
         if (slot != statement.procedure) {
             size_t before = slot ? slot->treeBytes + kVariableOverhead : 0;
@@ -614,8 +618,8 @@ void HxlInterpreter::declare(const HxlStatement& statement, HxlValue& last)
         Scope& scope = global ? mGlobals : frame.scopes.back();
         auto existing = scope.find(declarator.name);
         if (existing != scope.end() && existing->second.type != type) {
-            fail(statement.line, "variable $" + declarator.name + " was declared as " +
-                                     HxlValue::typeName(existing->second.type));
+            fail(statement.line,
+                 "variable $" + declarator.name + " was declared as " + HxlValue::typeName(existing->second.type));
         }
         bool isNew = existing == scope.end();
         HxlValue value = declarator.init ? eval(*declarator.init) : HxlValue();
@@ -642,7 +646,8 @@ HxlValue HxlInterpreter::eval(const HxlExpression& expression)
     switch (expression.kind) {
     case HxlExpression::kLiteral:
         return expression.value;
-    case HxlExpression::kVariable: {
+    case HxlExpression::kVariable:
+    {
         Variable* variable = resolve(expression);
         if (!variable) {
             fail(expression.line, "\"$" + expression.name + "\" is an undeclared variable");
@@ -651,7 +656,8 @@ HxlValue HxlInterpreter::eval(const HxlExpression& expression)
     }
     case HxlExpression::kIndex:
         return evalIndex(expression);
-    case HxlExpression::kUnary: {
+    case HxlExpression::kUnary:
+    {
         HxlValue value = eval(*expression.a);
         if (value.isArray()) {
             fail(expression.line, "invalid operand of '" + expression.name + "'");
@@ -675,7 +681,8 @@ HxlValue HxlInterpreter::eval(const HxlExpression& expression)
         return evalAssign(expression);
     case HxlExpression::kIncrement:
         return evalIncrement(expression);
-    case HxlExpression::kCall: {
+    case HxlExpression::kCall:
+    {
         std::vector<HxlValue> args;
         args.reserve(expression.args.size());
         for (const auto& arg : expression.args) {
@@ -683,7 +690,8 @@ HxlValue HxlInterpreter::eval(const HxlExpression& expression)
         }
         return callFunction(expression.name, args, expression.line);
     }
-    case HxlExpression::kSubstitution: {
+    case HxlExpression::kSubstitution:
+    {
         HxlValue last;
         Flow flow = exec(*expression.statement, last);
         if (flow != Flow::kNormal) {
@@ -691,7 +699,8 @@ HxlValue HxlInterpreter::eval(const HxlExpression& expression)
         }
         return last;
     }
-    case HxlExpression::kArrayLiteral: {
+    case HxlExpression::kArrayLiteral:
+    {
         HxlValue::Type element = HxlValue::kInt;
         std::vector<HxlValue> values;
         size_t count = 0;
@@ -788,7 +797,8 @@ HxlValue HxlInterpreter::binary(HxlOp op, const HxlValue& a, const HxlValue& b, 
     case HxlOp::kLt:
     case HxlOp::kGt:
     case HxlOp::kLe:
-    case HxlOp::kGe: {
+    case HxlOp::kGe:
+    {
         int cmp = 0;
         if (numeric || (isNumeric(a) != isNumeric(b) && (a.isNone() || b.isNone()))) {
             double x = a.asFloat();
@@ -803,12 +813,12 @@ HxlValue HxlInterpreter::binary(HxlOp op, const HxlValue& a, const HxlValue& b, 
             int c = x.compare(y);
             cmp = c < 0 ? -1 : (c > 0 ? 1 : 0);
         }
-        bool answer = op == HxlOp::kEq ? cmp == 0
-                    : op == HxlOp::kNe ? cmp != 0
-                    : op == HxlOp::kLt ? cmp < 0
-                    : op == HxlOp::kGt ? cmp > 0
-                    : op == HxlOp::kLe ? cmp <= 0
-                                       : cmp >= 0;
+        bool answer = op == HxlOp::kEq   ? cmp == 0
+                      : op == HxlOp::kNe ? cmp != 0
+                      : op == HxlOp::kLt ? cmp < 0
+                      : op == HxlOp::kGt ? cmp > 0
+                      : op == HxlOp::kLe ? cmp <= 0
+                                         : cmp >= 0;
         return HxlValue(answer ? 1 : 0);
     }
     default:
@@ -1089,7 +1099,8 @@ HxlValue HxlInterpreter::convertArg(const HxlValue& value, HxlFlagSpec::ArgType 
     switch (type) {
     case HxlFlagSpec::kString:
         return HxlValue(value.asString());
-    case HxlFlagSpec::kInt: {
+    case HxlFlagSpec::kInt:
+    {
         if (value.type() == HxlValue::kInt) {
             return value;
         }
@@ -1104,7 +1115,8 @@ HxlValue HxlInterpreter::convertArg(const HxlValue& value, HxlFlagSpec::ArgType 
         }
         return HxlValue(static_cast<int>(number));
     }
-    case HxlFlagSpec::kFloat: {
+    case HxlFlagSpec::kFloat:
+    {
         if (isNumeric(value)) {
             return HxlValue(value.asFloat());
         }
@@ -1114,7 +1126,8 @@ HxlValue HxlInterpreter::convertArg(const HxlValue& value, HxlFlagSpec::ArgType 
         }
         return HxlValue(number);
     }
-    case HxlFlagSpec::kBool: {
+    case HxlFlagSpec::kBool:
+    {
         if (isNumeric(value)) {
             return HxlValue(value.asFloat() != 0.0 ? 1 : 0);
         }

@@ -16,7 +16,8 @@
 namespace hoxa {
 
 // A variable: its value and the type it was declared with.
-struct HxlVariable {
+struct HxlVariable
+{
     HxlValue value;
     HxlValue::Type type = HxlValue::kNone;
 };
@@ -32,9 +33,11 @@ struct HxlVariable {
 // A text and the deferred texts it queues share one budget of steps and of
 // processor time; values held in variables share one memory budget; running
 // out of any of them, or of memory, fails the text like any other error.
-class HxlInterpreter {
+class HxlInterpreter
+{
 public:
-    struct Record {
+    struct Record
+    {
         std::string text;
         bool display = false;
         bool undo = false;
@@ -126,16 +129,25 @@ public:
 private:
     using Variable = HxlVariable;
     using Scope = std::map<std::string, Variable>;
-    struct Frame {
+    struct Frame
+    {
         bool isTopLevel = true;
         // A deque: variables stay where they are while scopes come and go.
         std::deque<Scope> scopes;
     };
-    enum class Flow { kNormal, kBreak, kContinue, kReturn };
-    struct RuntimeError {
+    enum class Flow
+    {
+        kNormal,
+        kBreak,
+        kContinue,
+        kReturn
+    };
+    struct RuntimeError
+    {
         std::string message;
     };
-    struct Word {
+    struct Word
+    {
         bool isFlag = false;
         std::string flag;
         HxlValue value;

@@ -16,7 +16,6 @@ using namespace HxlSceneAccess;
 
 namespace {
 
-
 std::vector<std::string> objectTexts(const HxlCall& call)
 {
     std::vector<std::string> out;
@@ -110,8 +109,7 @@ bool runLs(HxlCall& call)
             continue;
         }
         std::string text = nodeText(node, fullPath);
-        if (!patterns.empty() &&
-            std::none_of(patterns.begin(), patterns.end(), [&](const std::string& p) {
+        if (!patterns.empty() && std::none_of(patterns.begin(), patterns.end(), [&](const std::string& p) {
                 return globMatch(p, node->name) || globMatch(p, text) || globMatch(p, nodeText(node, true));
             })) {
             continue;
@@ -436,17 +434,19 @@ void registerHxlNodeCommands(HxlInterpreter& interpreter)
                  "addElement|add:s name|n:s empty|em forceElement|fe:s include|in:s remove|rm:s isMember|im:s "
                  "clear|cl:s renderable|r:b noSurfaceShader|nss:b text|t:s",
                  kAllModes, runSets);
-    commands.add("namespace",
-                 "set|set:s add|add:s exists|ex:s removeNamespace|rm:s parent|p:s force|f:b "
-                 "deleteNamespaceContent|dnc",
-                 kCreate, runNamespace)
+    commands
+        .add("namespace",
+             "set|set:s add|add:s exists|ex:s removeNamespace|rm:s parent|p:s force|f:b "
+             "deleteNamespaceContent|dnc",
+             kCreate, runNamespace)
         .maxObjects = 0;
-    commands.add("namespaceInfo", "listOnlyNamespaces|lon listNamespace|ls currentNamespace|cur recurse|r",
-                 kCreate, runNamespaceInfo)
+    commands
+        .add("namespaceInfo", "listOnlyNamespaces|lon listNamespace|ls currentNamespace|cur recurse|r", kCreate,
+             runNamespaceInfo)
         .maxObjects = 0;
 
-    HxlCommandSpec& createNode = commands.add(
-        "createNode", "name|n:s parent|p:s skipSelect|ss shared|s", kCreate, [](HxlCall& call) {
+    HxlCommandSpec& createNode =
+        commands.add("createNode", "name|n:s parent|p:s skipSelect|ss shared|s", kCreate, [](HxlCall& call) {
             HostNode* parent = nullptr;
             if (call.has("parent")) {
                 std::shared_ptr<HostNode> p = findNode(call.str("parent"));
@@ -477,8 +477,7 @@ void registerHxlNodeCommands(HxlInterpreter& interpreter)
     shadingNode.minObjects = 1;
     shadingNode.maxObjects = 1;
 
-    commands.add("parent", "world|w relative|r absolute|a shape|s addObject|add noConnections|nc", kCreate,
-                 runParent);
+    commands.add("parent", "world|w relative|r absolute|a shape|s addObject|add noConnections|nc", kCreate, runParent);
     commands.add("delete",
                  "channels|c unitlessAnimationCurves|uac:b hierarchy|hi:s controlPoints|cp:b shape|s:b "
                  "constraints|cn:b expressions|e:b inputConnectionsAndNodes|icn:b",

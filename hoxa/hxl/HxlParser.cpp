@@ -38,13 +38,13 @@ bool startsNumber(std::string_view text, size_t start, size_t end)
 
 HxlOp binaryOp(const char* op)
 {
-    static const struct {
+    static const struct
+    {
         const char* text;
         HxlOp op;
-    } kOps[] = {{"||", HxlOp::kOr}, {"&&", HxlOp::kAnd}, {"==", HxlOp::kEq}, {"!=", HxlOp::kNe},
-                {"<=", HxlOp::kLe}, {">=", HxlOp::kGe},  {"<", HxlOp::kLt},  {">", HxlOp::kGt},
-                {"+", HxlOp::kAdd}, {"-", HxlOp::kSub},  {"*", HxlOp::kMul}, {"/", HxlOp::kDiv},
-                {"%", HxlOp::kMod}};
+    } kOps[] = {{"||", HxlOp::kOr}, {"&&", HxlOp::kAnd}, {"==", HxlOp::kEq}, {"!=", HxlOp::kNe}, {"<=", HxlOp::kLe},
+                {">=", HxlOp::kGe}, {"<", HxlOp::kLt},   {">", HxlOp::kGt},  {"+", HxlOp::kAdd}, {"-", HxlOp::kSub},
+                {"*", HxlOp::kMul}, {"/", HxlOp::kDiv},  {"%", HxlOp::kMod}};
     for (const auto& entry : kOps) {
         if (std::strcmp(entry.text, op) == 0) {
             return entry.op;
@@ -385,7 +385,7 @@ std::unique_ptr<HxlStatement> HxlParser::parseDeclaration(bool isGlobal)
             declarator.isArray = true;
             skipSpace();
             if (peek() != ']') {
-                parseExpression();  // the size is a hint only
+                parseExpression(); // the size is a hint only
             }
             expectChar(']');
         }
@@ -616,11 +616,11 @@ std::unique_ptr<HxlExpression> HxlParser::parseAssignment()
             mPos += std::strlen(op);
             auto assign = newExpression(HxlExpression::kAssign);
             assign->name = op;
-            assign->op = op[0] == '+' ? HxlOp::kAdd
-                       : op[0] == '-' ? HxlOp::kSub
-                       : op[0] == '*' ? HxlOp::kMul
-                       : op[0] == '/' ? HxlOp::kDiv
-                                      : HxlOp::kSet;
+            assign->op = op[0] == '+'   ? HxlOp::kAdd
+                         : op[0] == '-' ? HxlOp::kSub
+                         : op[0] == '*' ? HxlOp::kMul
+                         : op[0] == '/' ? HxlOp::kDiv
+                                        : HxlOp::kSet;
             assign->a = std::move(left);
             assign->b = parseExpression();
             return assign;
@@ -808,7 +808,7 @@ std::unique_ptr<HxlExpression> HxlParser::parsePrimary()
 std::unique_ptr<HxlExpression> HxlParser::parseString()
 {
     int line = mLine;
-    next();  // opening quote
+    next(); // opening quote
     std::string text;
     for (;;) {
         if (atEnd()) {
@@ -852,7 +852,7 @@ std::unique_ptr<HxlExpression> HxlParser::parseString()
 
 std::unique_ptr<HxlExpression> HxlParser::parseVariable()
 {
-    next();  // '$'
+    next(); // '$'
     auto variable = newExpression(HxlExpression::kVariable);
     variable->name = readIdentifier();
     if (variable->name.empty()) {
@@ -875,7 +875,7 @@ std::unique_ptr<HxlExpression> HxlParser::parseSubstitution()
     if (mInSubstitution > 0) {
         fail("nested '`'");
     }
-    next();  // opening back quote
+    next(); // opening back quote
     auto substitution = newExpression(HxlExpression::kSubstitution);
     ++mInSubstitution;
     skipSpace();
@@ -895,7 +895,7 @@ std::unique_ptr<HxlExpression> HxlParser::parseSubstitution()
 std::unique_ptr<HxlExpression> HxlParser::parseArrayLiteral()
 {
     DepthGuard guard(*this);
-    next();  // '{'
+    next(); // '{'
     auto array = newExpression(HxlExpression::kArrayLiteral);
     skipSpace();
     if (peek() != '}') {

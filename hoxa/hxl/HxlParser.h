@@ -21,7 +21,8 @@ namespace hoxa {
 // words, each a flag ("-label"), a double-quoted string, a number, a
 // variable, an expression in parentheses, a back-quoted command or a bare
 // word. Strings take the escapes \" \\ \n \t \r.
-class HxlParser {
+class HxlParser
+{
 public:
     using Statements = std::vector<std::unique_ptr<HxlStatement>>;
 
@@ -35,7 +36,8 @@ public:
     bool parse(const std::string& text, Statements& out, std::string& error);
 
 private:
-    struct SyntaxError {
+    struct SyntaxError
+    {
         std::string message;
     };
 
@@ -84,7 +86,8 @@ private:
     // Counts memory the tree takes; fails when the text needs too much.
     void charge(size_t bytes);
 
-    struct DepthGuard {
+    struct DepthGuard
+    {
         explicit DepthGuard(HxlParser& parser);
         ~DepthGuard() { --mParser.mDepth; }
         HxlParser& mParser;

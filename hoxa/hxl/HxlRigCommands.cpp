@@ -62,8 +62,7 @@ std::vector<std::string> constraintsOf(const std::string& type, const std::share
 void addConstraintCommand(HxlCommandRegistry& commands, const std::string& type)
 {
     HxlCommandSpec& spec = commands.add(
-        type,
-        "worldUpObject|wuo:s worldUpType|wut:s weight|w:f maintainOffset|mo targetList|tl name|n:s remove|rm",
+        type, "worldUpObject|wuo:s worldUpType|wut:s weight|w:f maintainOffset|mo targetList|tl name|n:s remove|rm",
         kQueryEdit, [type](HxlCall& call) {
             if (call.mode == HxlCall::kCreate) {
                 return call.fail("making constraints by script is not available in this host");
@@ -146,7 +145,8 @@ bool runIkHandle(HxlCall& call)
     if (start && effector && !effector->parents.empty()) {
         // From the effector's joint up to the start joint.
         std::vector<HostNode*> chain;
-        for (HostNode* node = effector->parents.front(); node; node = node->parents.empty() ? nullptr : node->parents.front()) {
+        for (HostNode* node = effector->parents.front(); node;
+             node = node->parents.empty() ? nullptr : node->parents.front()) {
             chain.push_back(node);
             if (node == start.get() || chain.size() > 10000) {
                 break;
@@ -195,11 +195,11 @@ bool runSetDrivenKeyframe(HxlCall& call)
 bool selectionHasMesh()
 {
     for (const HostNode::SetMember& member : session().activeSelection) {
-        if (!member.path.empty() && (member.path.back()->type->isA("mesh") ||
-                                     (member.path.back()->type->isA("transform") &&
-                                      std::any_of(member.path.back()->children.begin(),
-                                                  member.path.back()->children.end(),
-                                                  [](HostNode* c) { return c->type->isA("mesh"); })))) {
+        if (!member.path.empty() &&
+            (member.path.back()->type->isA("mesh") ||
+             (member.path.back()->type->isA("transform") &&
+              std::any_of(member.path.back()->children.begin(), member.path.back()->children.end(),
+                          [](HostNode* c) { return c->type->isA("mesh"); })))) {
             return true;
         }
     }
@@ -208,7 +208,8 @@ bool selectionHasMesh()
 
 // transformLimits -tx min max -etx minOn maxOn ... object: the limits of
 // a transform, in the units scripts use; -q gives one pair.
-struct LimitAxis {
+struct LimitAxis
+{
     const char* flag;
     const char* enableFlag;
     const char* min;
@@ -218,9 +219,12 @@ struct LimitAxis {
 };
 
 const LimitAxis kLimitAxes[] = {
-    {"translationX", "enableTranslationX", "minTransLimitX", "maxTransLimitX", "minTransXLimitEnable", "maxTransXLimitEnable"},
-    {"translationY", "enableTranslationY", "minTransLimitY", "maxTransLimitY", "minTransYLimitEnable", "maxTransYLimitEnable"},
-    {"translationZ", "enableTranslationZ", "minTransLimitZ", "maxTransLimitZ", "minTransZLimitEnable", "maxTransZLimitEnable"},
+    {"translationX", "enableTranslationX", "minTransLimitX", "maxTransLimitX", "minTransXLimitEnable",
+     "maxTransXLimitEnable"},
+    {"translationY", "enableTranslationY", "minTransLimitY", "maxTransLimitY", "minTransYLimitEnable",
+     "maxTransYLimitEnable"},
+    {"translationZ", "enableTranslationZ", "minTransLimitZ", "maxTransLimitZ", "minTransZLimitEnable",
+     "maxTransZLimitEnable"},
     {"rotationX", "enableRotationX", "minRotLimitX", "maxRotLimitX", "minRotXLimitEnable", "maxRotXLimitEnable"},
     {"rotationY", "enableRotationY", "minRotLimitY", "maxRotLimitY", "minRotYLimitEnable", "maxRotYLimitEnable"},
     {"rotationZ", "enableRotationZ", "minRotLimitZ", "maxRotLimitZ", "minRotZLimitEnable", "maxRotZLimitEnable"},
@@ -429,8 +433,8 @@ void registerHxlRigCommands(HxlInterpreter& interpreter)
         addConstraintCommand(commands, type);
     }
 
-    commands.add("ikHandle", "jointList|jl startJoint|sj:s endEffector|ee:s solver|sol:s name|n:s", kQueryEdit,
-                 runIkHandle)
+    commands
+        .add("ikHandle", "jointList|jl startJoint|sj:s endEffector|ee:s solver|sol:s name|n:s", kQueryEdit, runIkHandle)
         .maxObjects = 1;
 
     // Rotation interpolation of animation curves, by curve.
@@ -477,8 +481,9 @@ void registerHxlRigCommands(HxlInterpreter& interpreter)
         });
     rotation.minObjects = 1;
 
-    commands.add("setDrivenKeyframe", "currentDriver|cd driver|dr:s value|v:f driverValue|dv:f",
-                 HxlCommandSpec::kCreateMode | HxlCommandSpec::kQueryMode, runSetDrivenKeyframe)
+    commands
+        .add("setDrivenKeyframe", "currentDriver|cd driver|dr:s value|v:f driverValue|dv:f",
+             HxlCommandSpec::kCreateMode | HxlCommandSpec::kQueryMode, runSetDrivenKeyframe)
         .maxObjects = 1;
 
     HxlCommandSpec& limits = commands.add(
@@ -494,31 +499,33 @@ void registerHxlRigCommands(HxlInterpreter& interpreter)
                  "sparseAnimCurveBake|sac:b disableImplicitControl|dic:b hierarchy|hi:s",
                  HxlCommandSpec::kCreateMode, runBakeResults);
 
-    commands.add("polyNormalPerVertex", "allLocked|al:b freezeNormal|fn unFreezeNormal|ufn",
-                 HxlCommandSpec::kCreateMode | HxlCommandSpec::kQueryMode,
-                 [](HxlCall& call) {
-                     if (!selectionHasMesh()) {
-                         return call.fail("no mesh components are selected");
-                     }
-                     if (call.mode == HxlCall::kQuery) {
-                         // Normals of this host are never locked.
-                         call.result = HxlValue(std::vector<int>{0});
-                     }
-                     return true;
-                 })
+    commands
+        .add("polyNormalPerVertex", "allLocked|al:b freezeNormal|fn unFreezeNormal|ufn",
+             HxlCommandSpec::kCreateMode | HxlCommandSpec::kQueryMode,
+             [](HxlCall& call) {
+                 if (!selectionHasMesh()) {
+                     return call.fail("no mesh components are selected");
+                 }
+                 if (call.mode == HxlCall::kQuery) {
+                     // Normals of this host are never locked.
+                     call.result = HxlValue(std::vector<int>{0});
+                 }
+                 return true;
+             })
         .maxObjects = 0;
 
-    commands.add("polySoftEdge", "angle|a:f constructionHistory|ch:b name|n:s", HxlCommandSpec::kCreateMode,
-                 [](HxlCall& call) {
-                     if (!selectionHasMesh()) {
-                         return call.fail("no mesh or edges are selected");
-                     }
-                     double angle = call.has("angle") ? call.number("angle") : 30.0;
-                     if (angle < 0.0 || angle > 180.0) {
-                         return call.fail("the angle lies from 0 to 180");
-                     }
-                     return true;
-                 })
+    commands
+        .add("polySoftEdge", "angle|a:f constructionHistory|ch:b name|n:s", HxlCommandSpec::kCreateMode,
+             [](HxlCall& call) {
+                 if (!selectionHasMesh()) {
+                     return call.fail("no mesh or edges are selected");
+                 }
+                 double angle = call.has("angle") ? call.number("angle") : 30.0;
+                 if (angle < 0.0 || angle > 180.0) {
+                     return call.fail("the angle lies from 0 to 180");
+                 }
+                 return true;
+             })
         .maxObjects = 0;
 }
 

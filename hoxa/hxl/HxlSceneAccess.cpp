@@ -266,10 +266,10 @@ std::string memberText(const HostNode::SetMember& member)
     if (!component) {
         return text;
     }
-    const char* kind = component->code == HFn::kMeshVertComponent   ? "vtx"
-                       : component->code == HFn::kMeshEdgeComponent  ? "e"
+    const char* kind = component->code == HFn::kMeshVertComponent      ? "vtx"
+                       : component->code == HFn::kMeshEdgeComponent    ? "e"
                        : component->code == HFn::kMeshPolygonComponent ? "f"
-                                                                     : "cv";
+                                                                       : "cv";
     if (component->complete) {
         return text + "." + kind + "[*]" + (component->code == HFn::kSurfaceCVComponent ? "[*]" : "");
     }
@@ -281,8 +281,8 @@ std::string memberText(const HostNode::SetMember& member)
     if (component->code == HFn::kSurfaceCVComponent) {
         return text + ".cv[" + std::to_string(front[0]) + "][" + std::to_string(front[1]) + "]";
     }
-    std::string range = front[0] == back[0] ? std::to_string(front[0])
-                                            : std::to_string(front[0]) + ":" + std::to_string(back[0]);
+    std::string range =
+        front[0] == back[0] ? std::to_string(front[0]) : std::to_string(front[0]) + ":" + std::to_string(back[0]);
     return text + "." + kind + "[" + range + "]";
 }
 

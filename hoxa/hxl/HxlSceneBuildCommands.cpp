@@ -92,15 +92,16 @@ bool runPolyPlane(HxlCall& call)
     return true;
 }
 
-struct TangentName {
+struct TangentName
+{
     const char* name;
     int type;
 };
 
 const TangentName kTangentNames[] = {
-    {"global", HostAnimCurve::kGlobal}, {"fixed", HostAnimCurve::kFixed},     {"linear", HostAnimCurve::kLinear},
-    {"flat", HostAnimCurve::kFlat},     {"spline", HostAnimCurve::kSmooth},   {"smooth", HostAnimCurve::kSmooth},
-    {"step", HostAnimCurve::kStep},     {"slow", HostAnimCurve::kSlow},       {"fast", HostAnimCurve::kFast},
+    {"global", HostAnimCurve::kGlobal},   {"fixed", HostAnimCurve::kFixed},     {"linear", HostAnimCurve::kLinear},
+    {"flat", HostAnimCurve::kFlat},       {"spline", HostAnimCurve::kSmooth},   {"smooth", HostAnimCurve::kSmooth},
+    {"step", HostAnimCurve::kStep},       {"slow", HostAnimCurve::kSlow},       {"fast", HostAnimCurve::kFast},
     {"clamped", HostAnimCurve::kClamped}, {"plateau", HostAnimCurve::kPlateau}, {"stepnext", HostAnimCurve::kStepNext},
 };
 
@@ -135,7 +136,8 @@ std::shared_ptr<HostNode> curveFor(const HostPlugAddress& plug, HxlCall& call)
         return nullptr;
     }
     const HostAttribute& attribute = *plug.attribute();
-    const char* kind = attribute.unitType == 1 ? "animCurveTA" : (attribute.unitType == 2 ? "animCurveTL" : "animCurveTU");
+    const char* kind =
+        attribute.unitType == 1 ? "animCurveTA" : (attribute.unitType == 2 ? "animCurveTL" : "animCurveTU");
     int code = 0;
     std::string name = plug.node()->name + "_" + attribute.name;
     std::shared_ptr<HostNode> curve = scene().createNode(kind, nullptr, name, code);
@@ -215,12 +217,10 @@ void registerHxlSceneBuildCommands(HxlInterpreter& interpreter)
     HxlCommandRegistry& commands = interpreter.commands();
     commands
         .add("polyPlane",
-             "width|w:f height|h:f subdivisionsX|sx:i subdivisionsY|sy:i name|n:s constructionHistory|ch:b",
-             kCreate, runPolyPlane)
+             "width|w:f height|h:f subdivisionsX|sx:i subdivisionsY|sy:i name|n:s constructionHistory|ch:b", kCreate,
+             runPolyPlane)
         .maxObjects = 0;
-    commands.add("setKeyframe",
-                 "time|t:f value|v:f inTangentType|itt:s outTangentType|ott:s",
-                 kCreate, runSetKeyframe);
+    commands.add("setKeyframe", "time|t:f value|v:f inTangentType|itt:s outTangentType|ott:s", kCreate, runSetKeyframe);
     commands.add("file", "new|new force|f", kCreate, runFile).maxObjects = 0;
 }
 

@@ -12,22 +12,26 @@ namespace {
 HxlValue toValue(const HCommandResult& result)
 {
     switch (result.resultType()) {
-    case HCommandResult::kInt: {
+    case HCommandResult::kInt:
+    {
         int value = 0;
         result.getResult(value);
         return HxlValue(value);
     }
-    case HCommandResult::kDouble: {
+    case HCommandResult::kDouble:
+    {
         double value = 0.0;
         result.getResult(value);
         return HxlValue(value);
     }
-    case HCommandResult::kString: {
+    case HCommandResult::kString:
+    {
         HString value;
         result.getResult(value);
         return HxlValue(value.str());
     }
-    case HCommandResult::kIntArray: {
+    case HCommandResult::kIntArray:
+    {
         HIntArray value;
         result.getResult(value);
         std::vector<int> out;
@@ -36,7 +40,8 @@ HxlValue toValue(const HCommandResult& result)
         }
         return HxlValue(out);
     }
-    case HCommandResult::kDoubleArray: {
+    case HCommandResult::kDoubleArray:
+    {
         HDoubleArray value;
         result.getResult(value);
         std::vector<double> out;
@@ -45,7 +50,8 @@ HxlValue toValue(const HCommandResult& result)
         }
         return HxlValue(out);
     }
-    case HCommandResult::kStringArray: {
+    case HCommandResult::kStringArray:
+    {
         HStringArray value;
         result.getResult(value);
         std::vector<std::string> out;
@@ -72,7 +78,8 @@ void toResult(const HxlValue& value, HCommandResult& result)
     case HxlValue::kString:
         result.set(HString(value.asString()));
         break;
-    case HxlValue::kIntArray: {
+    case HxlValue::kIntArray:
+    {
         HIntArray out;
         for (int v : value.asIntArray()) {
             out.append(v);
@@ -80,7 +87,8 @@ void toResult(const HxlValue& value, HCommandResult& result)
         result.set(out);
         break;
     }
-    case HxlValue::kFloatArray: {
+    case HxlValue::kFloatArray:
+    {
         HDoubleArray out;
         for (double v : value.asFloatArray()) {
             out.append(v);
@@ -88,7 +96,8 @@ void toResult(const HxlValue& value, HCommandResult& result)
         result.set(out);
         break;
     }
-    case HxlValue::kStringArray: {
+    case HxlValue::kStringArray:
+    {
         HStringArray out;
         for (const std::string& v : value.asStringArray()) {
             out.append(HString(v));

@@ -18,7 +18,8 @@ namespace hoxa {
 // output; dialogs take the session's queued answers when the model's own
 // queue is empty; a failure planned with HostSession::failCall(name)
 // fails the command of that name.
-class HxlScriptEngine : public HScriptEngine {
+class HxlScriptEngine : public HScriptEngine
+{
 public:
     HxlScriptEngine();
     ~HxlScriptEngine() override;

@@ -14,21 +14,21 @@ using namespace HxlSceneAccess;
 
 namespace {
 
-
-struct UnitName {
+struct UnitName
+{
     int code;
     const char* name;
     const char* fullName;
 };
 
-const UnitName kLinearUnits[] = {{1, "in", "inch"},       {2, "ft", "foot"},         {3, "yd", "yard"},
-                                 {4, "mi", "mile"},       {5, "mm", "millimeter"},   {6, "cm", "centimeter"},
-                                 {7, "km", "kilometer"},  {8, "m", "meter"}};
+const UnitName kLinearUnits[] = {{1, "in", "inch"},      {2, "ft", "foot"},       {3, "yd", "yard"},
+                                 {4, "mi", "mile"},      {5, "mm", "millimeter"}, {6, "cm", "centimeter"},
+                                 {7, "km", "kilometer"}, {8, "m", "meter"}};
 const UnitName kAngleUnits[] = {{1, "rad", "radian"}, {2, "deg", "degree"}, {3, "min", "minute"}, {4, "sec", "second"}};
-const UnitName kTimeUnits[] = {{1, "hour", "hour"},   {2, "min", "min"},       {3, "sec", "sec"},
-                               {4, "millisec", "millisec"}, {5, "game", "game"}, {6, "film", "film"},
-                               {7, "pal", "pal"},     {8, "ntsc", "ntsc"},     {9, "show", "show"},
-                               {10, "palf", "palf"},  {11, "ntscf", "ntscf"}};
+const UnitName kTimeUnits[] = {{1, "hour", "hour"},         {2, "min", "min"},     {3, "sec", "sec"},
+                               {4, "millisec", "millisec"}, {5, "game", "game"},   {6, "film", "film"},
+                               {7, "pal", "pal"},           {8, "ntsc", "ntsc"},   {9, "show", "show"},
+                               {10, "palf", "palf"},        {11, "ntscf", "ntscf"}};
 
 template <size_t N>
 const UnitName* byCode(const UnitName (&table)[N], int code)
@@ -139,7 +139,8 @@ bool runCurrentUnit(HxlCall& call)
 bool runPlaybackOptions(HxlCall& call)
 {
     HostSession& s = session();
-    struct Range {
+    struct Range
+    {
         const char* flag;
         double* seconds;
     };
@@ -179,21 +180,25 @@ void registerHxlSettingsCommands(HxlInterpreter& interpreter)
 {
     HxlCommandRegistry& commands = interpreter.commands();
 
-    commands.add("upAxis", "axis|ax:s rotateView|rv:b", kCreateQuery, [](HxlCall& call) {
-        if (call.mode == HxlCall::kQuery) {
-            call.result = HxlValue(session().yAxisUp ? "y" : "z");
-            return true;
-        }
-        std::string axis = call.str("axis");
-        if (axis != "y" && axis != "z") {
-            return call.fail("the up axis is y or z, not \"" + axis + "\"");
-        }
-        session().yAxisUp = axis == "y";
-        return true;
-    }).maxObjects = 0;
+    commands
+        .add("upAxis", "axis|ax:s rotateView|rv:b", kCreateQuery,
+             [](HxlCall& call) {
+                 if (call.mode == HxlCall::kQuery) {
+                     call.result = HxlValue(session().yAxisUp ? "y" : "z");
+                     return true;
+                 }
+                 std::string axis = call.str("axis");
+                 if (axis != "y" && axis != "z") {
+                     return call.fail("the up axis is y or z, not \"" + axis + "\"");
+                 }
+                 session().yAxisUp = axis == "y";
+                 return true;
+             })
+        .maxObjects = 0;
 
-    commands.add("currentUnit", "linear|l:s angle|a:s time|t:s fullName|f updateAnimation|ua:b", kCreateQuery,
-                 runCurrentUnit)
+    commands
+        .add("currentUnit", "linear|l:s angle|a:s time|t:s fullName|f updateAnimation|ua:b", kCreateQuery,
+             runCurrentUnit)
         .maxObjects = 0;
 
     HxlCommandSpec& time = commands.add("currentTime", "update|u:b edit|e", kCreateQuery, [](HxlCall& call) {
@@ -215,10 +220,11 @@ void registerHxlSettingsCommands(HxlInterpreter& interpreter)
     });
     time.maxObjects = 1;
 
-    commands.add("playbackOptions",
-                 "minTime|min:f maxTime|max:f animationStartTime|ast:f animationEndTime|aet:f loop|l:s "
-                 "playbackSpeed|ps:f by|by:f",
-                 kCreateQuery, runPlaybackOptions)
+    commands
+        .add("playbackOptions",
+             "minTime|min:f maxTime|max:f animationStartTime|ast:f animationEndTime|aet:f loop|l:s "
+             "playbackSpeed|ps:f by|by:f",
+             kCreateQuery, runPlaybackOptions)
         .maxObjects = 0;
 
     auto jointScale = std::make_shared<double>(1.0);
@@ -236,13 +242,16 @@ void registerHxlSettingsCommands(HxlInterpreter& interpreter)
     });
     joints.maxObjects = 1;
 
-    commands.add("undo", "", HxlCommandSpec::kCreateMode, [](HxlCall& call) {
-        if (!session().undo()) {
-            return call.fail("there are no more commands to undo");
-        }
-        call.result = HxlValue(1);
-        return true;
-    }).maxObjects = 0;
+    commands
+        .add("undo", "", HxlCommandSpec::kCreateMode,
+             [](HxlCall& call) {
+                 if (!session().undo()) {
+                     return call.fail("there are no more commands to undo");
+                 }
+                 call.result = HxlValue(1);
+                 return true;
+             })
+        .maxObjects = 0;
 }
 
 void registerHxlSceneCommands(HxlInterpreter& interpreter)

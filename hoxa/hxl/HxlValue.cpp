@@ -97,7 +97,8 @@ size_t HxlValue::heapBytes() const
     switch (mType) {
     case kString:
         return mData->text.capacity();
-    case kStringArray: {
+    case kStringArray:
+    {
         size_t bytes = slotBytes();
         for (const std::string& s : mData->strings) {
             bytes += s.size();
@@ -260,7 +261,8 @@ std::string HxlValue::asString() const
         return formatFloat(mFloat);
     case kString:
         return mData->text;
-    default: {
+    default:
+    {
         // Arrays read as their elements separated by blanks.
         std::string text;
         for (size_t i = 0; i < size(); ++i) {
@@ -277,7 +279,8 @@ std::string HxlValue::asString() const
 bool HxlValue::asBool() const
 {
     switch (mType) {
-    case kString: {
+    case kString:
+    {
         const std::string& s = mData->text;
         if (s == "true" || s == "on" || s == "yes") {
             return true;

@@ -12,9 +12,19 @@ namespace hoxa {
 // as their decimal text, texts read as their leading number (0 when none),
 // a single value reads as an array of one. Texts and arrays are shared
 // between copies until one of them changes, so copying a value is cheap.
-class HxlValue {
+class HxlValue
+{
 public:
-    enum Type { kNone, kInt, kFloat, kString, kIntArray, kFloatArray, kStringArray };
+    enum Type
+    {
+        kNone,
+        kInt,
+        kFloat,
+        kString,
+        kIntArray,
+        kFloatArray,
+        kStringArray
+    };
 
     // The longest text and the most elements a value may hold.
     static constexpr size_t kMaxStringSize = 16u << 20;
@@ -79,7 +89,8 @@ public:
 
 private:
     // What a text or an array holds; one of the members is used.
-    struct Data {
+    struct Data
+    {
         std::string text;
         std::vector<int> ints;
         std::vector<double> floats;

@@ -14,7 +14,8 @@ namespace hoxa {
 // through the plug-in: build a scene directly, read it back as canonical
 // text, watch executed scripts and messages, make calls fail on purpose
 // and queue answers for modal dialogs.
-class HoxaTestHost {
+class HoxaTestHost
+{
 public:
     // A fresh scene with default units and time; recorded scripts,
     // messages, planned failures and queued answers are cleared. Loaded
@@ -24,8 +25,7 @@ public:
     // Scene building. Names and plug texts are those of HSelectionList
     // ("name", "|a|b", "name.attr[2].child"). Failures throw
     // std::runtime_error: a test set-up that does not hold is a test error.
-    static HObject createNode(const std::string& type, const std::string& name = "",
-                              const std::string& parent = "");
+    static HObject createNode(const std::string& type, const std::string& name = "", const std::string& parent = "");
     static HObject node(const std::string& name);
     static HPlug plug(const std::string& text);
     static void setValue(const std::string& plugText, double value);

@@ -24,10 +24,9 @@ namespace {
 using NodePtr = std::shared_ptr<HostNode>;
 using Facts = std::map<std::string, std::vector<std::string>>;
 
-const char* const kComparedParts[] = {"hierarchy", "transforms", "meshes",         "materials",   "textures",
-                                     "skins",     "bindPoses",  "animation",      "cameras",     "lights",
-                                     "blendShapes", "time",     "pivots",         "userAttributes", "constraints",
-                                     "ikHandles"};
+const char* const kComparedParts[] = {"hierarchy", "transforms",     "meshes",      "materials", "textures",    "skins",
+                                      "bindPoses", "animation",      "cameras",     "lights",    "blendShapes", "time",
+                                      "pivots",    "userAttributes", "constraints", "ikHandles"};
 
 HostScene& comparedScene()
 {
@@ -46,9 +45,12 @@ std::string factNumber(double v)
 std::string factValue(const HostValue& value)
 {
     switch (value.kind) {
-    case HostValue::Kind::Number: return factNumber(value.number);
-    case HostValue::Kind::Text: return quoteText(value.text);
-    case HostValue::Kind::TextArray: {
+    case HostValue::Kind::Number:
+        return factNumber(value.number);
+    case HostValue::Kind::Text:
+        return quoteText(value.text);
+    case HostValue::Kind::TextArray:
+    {
         std::string out;
         for (const std::string& t : value.texts) {
             out += (out.empty() ? "" : " ") + quoteText(t);
@@ -56,14 +58,16 @@ std::string factValue(const HostValue& value)
         return "[" + out + "]";
     }
     case HostValue::Kind::Numbers:
-    case HostValue::Kind::Matrix: {
+    case HostValue::Kind::Matrix:
+    {
         std::string out;
         for (double d : value.numbers) {
             out += (out.empty() ? "" : " ") + factNumber(d);
         }
         return "[" + out + "]";
     }
-    case HostValue::Kind::None: break;
+    case HostValue::Kind::None:
+        break;
     }
     return "none";
 }
@@ -152,7 +156,7 @@ std::string factPlug(const NodePtr& node, const std::string& key)
 
 // One fact per attribute of the list that the node has: "<who> <attr> <value>".
 void addFactValues(std::vector<std::string>& out, const std::string& who, const NodePtr& node,
-               std::initializer_list<const char*> attributes)
+                   std::initializer_list<const char*> attributes)
 {
     for (const char* attribute : attributes) {
         if (node->findAttribute(attribute)) {
@@ -183,7 +187,8 @@ void addMeshFacts(std::vector<std::string>& out, const NodePtr& node)
             for (size_t s = 0; s < mesh.uvSets.size(); ++s) {
                 const HostMesh::UVSet& set = mesh.uvSets[s];
                 int id = at < set.ids.size() ? set.ids[at] : -1;
-                bool valid = id >= 0 && static_cast<size_t>(id) < set.u.size() && static_cast<size_t>(id) < set.v.size();
+                bool valid =
+                    id >= 0 && static_cast<size_t>(id) < set.u.size() && static_cast<size_t>(id) < set.v.size();
                 corners[s] += valid ? " (" + factNumber(set.u[static_cast<size_t>(id)]) + " " +
                                           factNumber(set.v[static_cast<size_t>(id)]) + ")"
                                     : " -";
@@ -312,13 +317,13 @@ void addUserAttributeFacts(std::vector<std::string>& out, const std::string& who
         }
         // A file knows whole and real numbers, not their widths.
         const int numeric = attribute->numericType;
-        const std::string family = numeric == 1                                               ? "bool"
+        const std::string family = numeric == 1                                                   ? "bool"
                                    : numeric == 2 || numeric == 3 || numeric == 4 || numeric == 7 ? "whole"
                                    : numeric == 10 || numeric == 13                               ? "real"
-                                                                                                  : std::to_string(numeric);
+                                                                    : std::to_string(numeric);
         std::string kind = std::to_string(static_cast<int>(attribute->kind)) + "/" + family + "/" +
-                           std::to_string(attribute->unitType) + "/" +
-                           std::to_string(attribute->dataType) + "/" + std::to_string(attribute->children().size());
+                           std::to_string(attribute->unitType) + "/" + std::to_string(attribute->dataType) + "/" +
+                           std::to_string(attribute->children().size());
         for (const auto& field : attribute->enumFields) {
             kind += " " + field.first + "=" + std::to_string(field.second);
         }
@@ -390,7 +395,8 @@ void addConstraintFacts(std::vector<std::string>& out, const NodePtr& constraint
         for (const HostPlugAddress& s : scene.sourcesOf(scene.plug(constraint, up))) {
             out.push_back(who + " on " + driven + " up object " + factPath(s.node().get()));
         }
-        addFactValues(out, who + " on " + driven, constraint, {"worldUpType", "aimVector", "upVector", "worldUpVector"});
+        addFactValues(out, who + " on " + driven, constraint,
+                      {"worldUpType", "aimVector", "upVector", "worldUpVector"});
     }
 }
 
@@ -424,8 +430,8 @@ std::set<const HostNode*> addBlendShapeFacts(std::vector<std::string>& out)
         int group = -1;
         int item = -1;
         if (!isKind(c.destination.node(), "blendShape") ||
-            std::sscanf(c.destination.key().c_str(), "inputTarget[%d].inputTargetGroup[%d].inputTargetItem[%d]",
-                        &base, &group, &item) != 3 ||
+            std::sscanf(c.destination.key().c_str(), "inputTarget[%d].inputTargetGroup[%d].inputTargetItem[%d]", &base,
+                        &group, &item) != 3 ||
             c.destination.key().find("inputGeomTarget") == std::string::npos) {
             continue;
         }
@@ -505,11 +511,11 @@ std::map<std::string, std::vector<std::string>> SceneComparison::facts()
         }
         if (isKind(node, "transform")) {
             addFactValues(facts["transforms"], who, node,
-                      {"translate", "rotate", "scale", "rotateOrder", "jointOrient", "visibility"});
+                          {"translate", "rotate", "scale", "rotateOrder", "jointOrient", "visibility"});
         }
         if (isKind(node, "transform") && !isConstraint(node.get())) {
             addFactValues(facts["pivots"], who, node,
-                      {"rotatePivot", "rotatePivotTranslate", "scalePivot", "scalePivotTranslate", "rotateAxis"});
+                          {"rotatePivot", "rotatePivotTranslate", "scalePivot", "scalePivotTranslate", "rotateAxis"});
             addLimitFacts(facts["pivots"], who, node);
             addUserAttributeFacts(facts["userAttributes"], who, node);
         }
@@ -525,8 +531,8 @@ std::map<std::string, std::vector<std::string>> SceneComparison::facts()
         if (isKind(node, "lambert")) {
             facts["materials"].push_back(who + " " + node->type->name());
             addFactValues(facts["materials"], who, node,
-                      {"color", "transparency", "ambientColor", "incandescence", "diffuse", "specularColor",
-                       "reflectivity", "cosinePower", "eccentricity", "specularRollOff"});
+                          {"color", "transparency", "ambientColor", "incandescence", "diffuse", "specularColor",
+                           "reflectivity", "cosinePower", "eccentricity", "specularRollOff"});
         }
         if (isKind(node, "shadingEngine")) {
             std::vector<HostPlugAddress> shaders =
@@ -558,12 +564,13 @@ std::map<std::string, std::vector<std::string>> SceneComparison::facts()
         }
         if (isKind(node, "camera")) {
             addFactValues(facts["cameras"], who, node,
-                      {"focalLength", "nearClipPlane", "farClipPlane", "orthographic", "orthographicWidth",
-                       "horizontalFilmAperture", "verticalFilmAperture", "filmFit", "lensSqueezeRatio"});
+                          {"focalLength", "nearClipPlane", "farClipPlane", "orthographic", "orthographicWidth",
+                           "horizontalFilmAperture", "verticalFilmAperture", "filmFit", "lensSqueezeRatio"});
         }
         if (isKind(node, "light")) {
             facts["lights"].push_back(who + " " + node->type->name());
-            addFactValues(facts["lights"], who, node, {"color", "intensity", "decayRate", "coneAngle", "penumbraAngle"});
+            addFactValues(facts["lights"], who, node,
+                          {"color", "intensity", "decayRate", "coneAngle", "penumbraAngle"});
         }
     }
     for (const auto& c : scene.connections()) {
@@ -625,8 +632,8 @@ std::string SceneComparison::firstDifference(const std::string& first, const std
 
 std::map<std::string, int> SceneComparison::counts(const std::string& dump)
 {
-    std::map<std::string, int> out{{"nodes", 0}, {"meshes", 0},  {"materials", 0}, {"textures", 0}, {"curves", 0},
-                                   {"keys", 0},  {"skins", 0},   {"cameras", 0},   {"lights", 0}};
+    std::map<std::string, int> out{{"nodes", 0}, {"meshes", 0}, {"materials", 0}, {"textures", 0}, {"curves", 0},
+                                   {"keys", 0},  {"skins", 0},  {"cameras", 0},   {"lights", 0}};
     const std::string live = SceneDump::write();
     if (SceneDump::read(dump)) {
         HostScene& scene = comparedScene();

@@ -35,11 +35,13 @@ namespace hoxa {
 //
 // What a scene file does not carry is not compared: notCarried() names it.
 // Numbers are compared to six significant digits.
-class SceneComparison {
+class SceneComparison
+{
 public:
-    struct Difference {
+    struct Difference
+    {
         std::string part;
-        std::string text;  // "only in first: ..." or "only in second: ..."
+        std::string text; // "only in first: ..." or "only in second: ..."
     };
 
     static const std::vector<std::string>& parts();

@@ -24,7 +24,8 @@ std::string num(double v)
     return HString::formatDouble(v);
 }
 
-class Writer {
+class Writer
+{
 public:
     Writer() : mScene(HostSession::instance().scene()) {}
 
@@ -87,8 +88,8 @@ private:
         while (!pending.empty()) {
             std::vector<HostNode*> later;
             for (HostNode* n : pending) {
-                bool ready = std::all_of(n->parents.begin(), n->parents.end(),
-                                         [&](HostNode* p) { return mIds.count(p) > 0; });
+                bool ready =
+                    std::all_of(n->parents.begin(), n->parents.end(), [&](HostNode* p) { return mIds.count(p) > 0; });
                 if (ready) {
                     mIds[n] = static_cast<int>(mOrder.size()) + 1;
                     mOrder.push_back(n);
@@ -178,7 +179,8 @@ private:
     std::map<const HostNode*, int> mIds;
 };
 
-struct Token {
+struct Token
+{
     std::string text;
     size_t end; // position after the token in the line
 };
@@ -222,7 +224,8 @@ std::vector<Token> tokenize(const std::string& line)
     return tokens;
 }
 
-class Reader {
+class Reader
+{
 public:
     Reader() : mSession(HostSession::instance()), mScene(mSession.scene()) {}
 

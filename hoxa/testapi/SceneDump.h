@@ -29,7 +29,8 @@ namespace hoxa {
 //
 // An item is "path #<id>... [comp <code> <complete> <count> <i>:<j>...]"
 // or "plug #<id> "<plug key>"".
-class SceneDump {
+class SceneDump
+{
 public:
     static std::string write();
     // Replaces the scene with the one the text describes. On a malformed

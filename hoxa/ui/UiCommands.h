@@ -11,21 +11,22 @@ class UiModel;
 struct UiControl;
 
 // The script commands of the user interface, registered by UiModel.
-void registerUiWindowCommands(UiModel& model);   // window, showWindow, deleteUI, scriptJob, setParent...
-void registerUiLayoutCommands(UiModel& model);   // formLayout, columnLayout, rowLayout, scrollLayout, frameLayout
-void registerUiControlCommands(UiModel& model);  // text, button, textScrollList, progressBar...
-void registerUiGroupCommands(UiModel& model);    // checkBoxGrp, floatSliderGrp, optionMenuGrp...
-void registerUiMenuCommands(UiModel& model);     // menu, menuItem, popupMenu
-void registerUiDialogCommands(UiModel& model);   // confirmDialog, promptDialog
+void registerUiWindowCommands(UiModel& model);  // window, showWindow, deleteUI, scriptJob, setParent...
+void registerUiLayoutCommands(UiModel& model);  // formLayout, columnLayout, rowLayout, scrollLayout, frameLayout
+void registerUiControlCommands(UiModel& model); // text, button, textScrollList, progressBar...
+void registerUiGroupCommands(UiModel& model);   // checkBoxGrp, floatSliderGrp, optionMenuGrp...
+void registerUiMenuCommands(UiModel& model);    // menu, menuItem, popupMenu
+void registerUiDialogCommands(UiModel& model);  // confirmDialog, promptDialog
 
 // What one kind of element adds to the common handling of the create,
 // edit, query and exists modes (addUiElementCommand).
-struct UiKind {
+struct UiKind
+{
     std::string type;
-    std::string flags;        // flags of this kind (HxlCommandSpec::addFlags text)
-    bool commonFlags = true;  // also -parent, -enable, -visible, -width, -height...
-    bool layout = false;      // becomes the current parent when created
-    bool startsHidden = false;  // made invisible (windows until shown)
+    std::string flags;         // flags of this kind (HxlCommandSpec::addFlags text)
+    bool commonFlags = true;   // also -parent, -enable, -visible, -width, -height...
+    bool layout = false;       // becomes the current parent when created
+    bool startsHidden = false; // made invisible (windows until shown)
     // The parent when no -parent flag names one; null with an error.
     std::function<UiControl*(UiModel&, std::string& error)> defaultParent;
     // Applies a flag before the common code; sets handled when it did,

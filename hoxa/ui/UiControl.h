@@ -10,35 +10,37 @@ namespace hoxa {
 
 // One element of the headless user interface: a window, a layout, a
 // control, a menu or a menu item, with what the scripts gave it.
-struct UiControl {
+struct UiControl
+{
     // A form layout attachment: "-attachForm c top 5" gives
     // {c, "top", "form", 5, "", 0}.
-    struct Attachment {
+    struct Attachment
+    {
         std::string control;
         std::string edge;
-        std::string kind;  // form, control, position, oppositeControl, oppositeForm, none
+        std::string kind; // form, control, position, oppositeControl, oppositeForm, none
         int offset = 0;
         std::string other;
         int position = 0;
     };
 
-    std::string type;  // the creating command: "window", "checkBoxGrp", "menuItem"...
+    std::string type; // the creating command: "window", "checkBoxGrp", "menuItem"...
     std::string name;
     UiControl* parent = nullptr;
     std::vector<UiControl*> children;
-    long serial = 0;  // creation order
+    long serial = 0; // creation order
 
     std::string label;
     std::string title;
     std::string text;
-    std::vector<double> values;       // value, or value1 to value4
-    std::vector<std::string> items;   // lines of a list
-    std::vector<int> selected;        // selected lines or items, from 1
+    std::vector<double> values;     // value, or value1 to value4
+    std::vector<std::string> items; // lines of a list
+    std::vector<int> selected;      // selected lines or items, from 1
     bool enabled = true;
     bool visible = true;
     bool collapsable = false;
     bool collapsed = false;
-    bool checkable = false;  // a menu item with a check box
+    bool checkable = false; // a menu item with a check box
     bool subMenu = false;
     int width = 0;
     int height = 0;

@@ -21,8 +21,8 @@ UiKind controlKind(const std::string& type, const std::string& flags)
 bool listIndex(const UiControl& list, int index, HxlCall& call)
 {
     if (index < 1 || index > static_cast<int>(list.items.size())) {
-        return call.fail("line " + std::to_string(index) + " is out of range (" +
-                         std::to_string(list.items.size()) + " lines)");
+        return call.fail("line " + std::to_string(index) + " is out of range (" + std::to_string(list.items.size()) +
+                         " lines)");
     }
     return true;
 }
@@ -207,10 +207,10 @@ void registerUiControlCommands(UiModel& model)
                                            "text|tx:s editable|ed:b font|fn:s changeCommand|cc:s enterCommand|ec:s "
                                            "receiveFocusCommand|rfc:s placeholderText|pht:s insertText|it:s "
                                            "alwaysInvokeEnterCommandOnReturn|aie:b"));
-    addUiElementCommand(model, controlKind("scrollField",
-                                           "text|tx:s editable|ed:b wordWrap|ww:b font|fn:s changeCommand|cc:s "
-                                           "enterCommand|ec:s keyPressCommand|kpc:s numberOfLines|nl:i "
-                                           "insertText|it:s clear|cl"));
+    addUiElementCommand(model,
+                        controlKind("scrollField", "text|tx:s editable|ed:b wordWrap|ww:b font|fn:s changeCommand|cc:s "
+                                                   "enterCommand|ec:s keyPressCommand|kpc:s numberOfLines|nl:i "
+                                                   "insertText|it:s clear|cl"));
 
     UiKind list = controlKind(
         "textScrollList",
@@ -223,15 +223,13 @@ void registerUiControlCommands(UiModel& model)
     list.query = queryList;
     addUiElementCommand(model, list);
 
-    addUiElementCommand(model, controlKind("button",
-                                           "label|l:s command|c:s align|al:s recomputeSize|rs:b "
-                                           "actionIsSubstitute|ais:b"));
+    addUiElementCommand(model, controlKind("button", "label|l:s command|c:s align|al:s recomputeSize|rs:b "
+                                                     "actionIsSubstitute|ais:b"));
     addUiElementCommand(model, controlKind("checkBox",
                                            "label|l:s value|v:b onCommand|onc:s offCommand|ofc:s changeCommand|cc:s "
                                            "align|al:s editable|ed:b recomputeSize|rs:b"));
-    UiKind radio = controlKind("radioButton",
-                               "label|l:s select|sl collection|cl:s onCommand|onc:s offCommand|ofc:s "
-                               "changeCommand|cc:s data|da:i editable|ed:b align|al:s");
+    UiKind radio = controlKind("radioButton", "label|l:s select|sl collection|cl:s onCommand|onc:s offCommand|ofc:s "
+                                              "changeCommand|cc:s data|da:i editable|ed:b align|al:s");
     radio.apply = [](UiModel&, UiControl& control, const HxlCall::FlagUse& use, HxlCall& call, bool& handled) {
         if (use.spec->longName == "select" && call.mode != HxlCall::kQuery) {
             control.setValue(0, 1.0);
@@ -250,9 +248,9 @@ void registerUiControlCommands(UiModel& model)
     addUiElementCommand(model, controlKind("floatField",
                                            "value|v:f minValue|min:f maxValue|max:f precision|pre:i step|s:f "
                                            "changeCommand|cc:s dragCommand|dc:s enterCommand|ec:s editable|ed:b"));
-    addUiElementCommand(model, controlKind("intField",
-                                           "value|v:i minValue|min:i maxValue|max:i step|s:i changeCommand|cc:s "
-                                           "dragCommand|dc:s enterCommand|ec:s editable|ed:b"));
+    addUiElementCommand(model,
+                        controlKind("intField", "value|v:i minValue|min:i maxValue|max:i step|s:i changeCommand|cc:s "
+                                                "dragCommand|dc:s enterCommand|ec:s editable|ed:b"));
 
     UiKind bar = controlKind("progressBar",
                              "minValue|min:i maxValue|max:i progress|pr:i step|s:i status|st:s isInterruptable|ii:b "

@@ -83,7 +83,8 @@ bool UiDriver::check(const std::string& key, bool on)
         }
         control->setValue(0, 1.0);
         std::string name = control->name;
-        return runSlot(*control, "changeCommand", value) && (!mModel.find(name) || runSlot(*control, "onCommand", value));
+        return runSlot(*control, "changeCommand", value) &&
+               (!mModel.find(name) || runSlot(*control, "onCommand", value));
     }
     if (!isOneOf(control->type, {"checkBox", "checkBoxGrp"})) {
         return fail("\"" + key + "\" is a " + control->type + ", not a check box");
@@ -111,8 +112,8 @@ bool UiDriver::setField(const std::string& key, const std::string& text)
     const std::string& type = control->type;
     if (isOneOf(type, {"textField", "textFieldGrp", "scrollField"})) {
         control->text = text;
-    } else if (isOneOf(type, {"floatField", "intField", "floatFieldGrp", "intFieldGrp", "floatSliderGrp",
-                              "intSliderGrp"})) {
+    } else if (isOneOf(type,
+                       {"floatField", "intField", "floatFieldGrp", "intFieldGrp", "floatSliderGrp", "intSliderGrp"})) {
         double number = 0.0;
         if (!HxlValue::parseFloat(text, number)) {
             return fail("\"" + text + "\" is not a number");

@@ -13,7 +13,8 @@ struct UiControl;
 // or path, else by label. An action answers false when the control is
 // missing, of the wrong kind or disabled, or when its script fails;
 // error() then says why.
-class UiDriver {
+class UiDriver
+{
 public:
     explicit UiDriver(UiModel& model) : mModel(model) {}
 

@@ -35,10 +35,10 @@ bool applyCommon(UiControl& control, const HxlCall::FlagUse& use, HxlCall& call)
         if (call.mode == HxlCall::kEdit) {
             return call.fail("the parent of \"" + control.name + "\" cannot be changed");
         }
-        return true;  // placed by the create code
+        return true; // placed by the create code
     }
     if (args.empty()) {
-        return true;  // query-only flags given outside a query
+        return true; // query-only flags given outside a query
     }
     if (flag == "enable") {
         control.enabled = args[0].asBool();

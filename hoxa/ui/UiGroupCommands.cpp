@@ -100,9 +100,9 @@ void registerUiGroupCommands(UiModel& model)
                                          "numberOfFields|nf:i value1|v1:f value2|v2:f value3|v3:f value4|v4:f "
                                          "precision|pre:i extraLabel|el:s enable1|en1:b dragCommand|dc:s "
                                          "step|s:f"));
-    addUiElementCommand(model, groupKind("intFieldGrp",
-                                         "numberOfFields|nf:i value1|v1:i value2|v2:i value3|v3:i value4|v4:i "
-                                         "extraLabel|el:s enable1|en1:b dragCommand|dc:s step|s:i"));
+    addUiElementCommand(model,
+                        groupKind("intFieldGrp", "numberOfFields|nf:i value1|v1:i value2|v2:i value3|v3:i value4|v4:i "
+                                                 "extraLabel|el:s enable1|en1:b dragCommand|dc:s step|s:i"));
     addUiElementCommand(model, groupKind("floatSliderGrp",
                                          "value|v:f minValue|min:f maxValue|max:f fieldMinValue|fmn:f "
                                          "fieldMaxValue|fmx:f field|f:b precision|pre:i step|s:f fieldStep|fs:f "
@@ -114,9 +114,9 @@ void registerUiGroupCommands(UiModel& model)
     addUiElementCommand(model, groupKind("textFieldGrp",
                                          "text|tx:s editable|ed:b placeholderText|pht:s textChangedCommand|tcc:s "
                                          "forceChangeCommand|fcc:b fileName|fi:s insertText|it:s"));
-    addUiElementCommand(model, optionMenuKind("optionMenuGrp",
-                                              "value|v:s select|sl:i numberOfItems|ni itemListLong|ill "
-                                              "itemListShort|ils extraLabel|el:s"));
+    addUiElementCommand(model,
+                        optionMenuKind("optionMenuGrp", "value|v:s select|sl:i numberOfItems|ni itemListLong|ill "
+                                                        "itemListShort|ils extraLabel|el:s"));
     addUiElementCommand(model, optionMenuKind("optionMenu",
                                               "label|l:s value|v:s select|sl:i numberOfItems|ni itemListLong|ill "
                                               "itemListShort|ils changeCommand|cc:s"));

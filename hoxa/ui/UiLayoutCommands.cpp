@@ -102,9 +102,9 @@ void registerUiLayoutCommands(UiModel& model)
     };
     addUiElementCommand(model, form);
 
-    addUiElementCommand(model, layoutKind("columnLayout",
-                                          "columnAttach|cat:si columnOffset|co:si adjustableColumn|adj:b "
-                                          "rowSpacing|rs:i columnWidth|cw:i columnAlign|cal:s"));
+    addUiElementCommand(model,
+                        layoutKind("columnLayout", "columnAttach|cat:si columnOffset|co:si adjustableColumn|adj:b "
+                                                   "rowSpacing|rs:i columnWidth|cw:i columnAlign|cal:s"));
 
     addUiElementCommand(
         model, layoutKind("rowLayout",
@@ -116,10 +116,9 @@ void registerUiLayoutCommands(UiModel& model)
                           "columnOffset3|co3:iii adjustableColumn|adj:i adjustableColumn1|ad1:i "
                           "adjustableColumn2|ad2:i adjustableColumn3|ad3:i rowAttach|rat:isi*"));
 
-    addUiElementCommand(model, layoutKind("scrollLayout",
-                                          "childResizable|cr:b horizontalScrollBarThickness|hst:i "
-                                          "verticalScrollBarThickness|vst:i minChildWidth|mcw:i "
-                                          "scrollAreaWidth|saw scrollAreaHeight|sah"));
+    addUiElementCommand(model, layoutKind("scrollLayout", "childResizable|cr:b horizontalScrollBarThickness|hst:i "
+                                                          "verticalScrollBarThickness|vst:i minChildWidth|mcw:i "
+                                                          "scrollAreaWidth|saw scrollAreaHeight|sah"));
 
     addUiElementCommand(model,
                         layoutKind("frameLayout",

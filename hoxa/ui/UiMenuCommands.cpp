@@ -39,10 +39,9 @@ void registerUiMenuCommands(UiModel& model)
     UiKind menu;
     menu.type = "menu";
     menu.commonFlags = false;
-    menu.flags =
-        "label|l:s tearOff|to:b helpMenu|hm:b parent|p:s postMenuCommand|pmc:s postMenuCommandOnce|pmo:b "
-        "deleteAllItems|dai enable|en:b visible|vis:b familyImage|fi:s mnemonic|mn:s allowOptionBoxes|aob:b "
-        "itemArray|ia numberOfItems|ni";
+    menu.flags = "label|l:s tearOff|to:b helpMenu|hm:b parent|p:s postMenuCommand|pmc:s postMenuCommandOnce|pmo:b "
+                 "deleteAllItems|dai enable|en:b visible|vis:b familyImage|fi:s mnemonic|mn:s allowOptionBoxes|aob:b "
+                 "itemArray|ia numberOfItems|ni";
     menu.defaultParent = [](UiModel& model, std::string& error) -> UiControl* {
         UiControl* window = model.currentWindow();
         if (!window) {
@@ -64,10 +63,9 @@ void registerUiMenuCommands(UiModel& model)
     UiKind item;
     item.type = "menuItem";
     item.commonFlags = false;
-    item.flags =
-        "label|l:s command|c:s checkBox|cb:b subMenu|sm:b parent|p:s enable|en:b divider|d:b radioButton|rb:b "
-        "optionBox|ob:b annotation|ann:s tearOff|to:b allowOptionBoxes|aob:b data|da:i boldFont|bld:b "
-        "italicized|itl:b image|i:s mnemonic|mn:s postMenuCommand|pmc:s visible|vis:b";
+    item.flags = "label|l:s command|c:s checkBox|cb:b subMenu|sm:b parent|p:s enable|en:b divider|d:b radioButton|rb:b "
+                 "optionBox|ob:b annotation|ann:s tearOff|to:b allowOptionBoxes|aob:b data|da:i boldFont|bld:b "
+                 "italicized|itl:b image|i:s mnemonic|mn:s postMenuCommand|pmc:s visible|vis:b";
     item.defaultParent = [](UiModel& model, std::string& error) -> UiControl* {
         UiControl* current = model.currentMenu();
         if (!current) {

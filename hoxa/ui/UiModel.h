@@ -22,20 +22,23 @@ class HxlInterpreter;
 // oldest element of that name (of the type asked for), a path "a|b" the
 // element whose path ends so. Creating commands answer the new element's
 // full path.
-class UiModel {
+class UiModel
+{
 public:
-    struct Dialog {
-        std::string kind;  // "confirmDialog" or "promptDialog"
+    struct Dialog
+    {
+        std::string kind; // "confirmDialog" or "promptDialog"
         std::string title;
         std::string message;
         std::vector<std::string> buttons;
         std::string text;
         std::string answer;
-        bool answered = false;  // false: nothing was queued
+        bool answered = false; // false: nothing was queued
     };
-    struct Job {
+    struct Job
+    {
         int id = 0;
-        std::string watched;  // path of the element
+        std::string watched; // path of the element
         std::string script;
     };
     // Gives the answer of a dialog when the queue is empty; false when it
@@ -103,7 +106,6 @@ public:
     bool progressCancelled = false;
 
 private:
-
     HxlInterpreter& mInterpreter;
     std::vector<std::unique_ptr<UiControl>> mControls;
     long mSerial = 0;

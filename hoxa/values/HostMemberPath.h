@@ -16,13 +16,15 @@ class HostScene;
 // selecting a node deep in the DAG costs no more than selecting one at
 // the top. The scene works out every such path still held before its DAG
 // changes: what is read is always the path the node had when taken.
-class HostMemberPath {
+class HostMemberPath
+{
 public:
     using Nodes = std::vector<std::shared_ptr<HostNode>>;
     using const_iterator = Nodes::const_iterator;
 
     // A path taken and not yet read; shared by the copies of the path.
-    struct Pending {
+    struct Pending
+    {
         std::shared_ptr<HostNode> leaf;
         const HostScene* scene = nullptr;
         Nodes nodes;

@@ -12,9 +12,11 @@ class HostNode;
 // Where a plug is: a node and the attribute path down to the plug, with the
 // logical index chosen at each array level (-1 for the array plug itself
 // or for a level that is no array).
-class HostPlugAddress {
+class HostPlugAddress
+{
 public:
-    struct Level {
+    struct Level
+    {
         std::shared_ptr<HostAttribute> attribute;
         int index = -1;
     };

@@ -72,8 +72,7 @@ int EffectorId(const HObject& effector)
     return plug.getValue(id) ? id : -1;
 }
 
-void ExportSkeleton(const HFnDagNode& handle, VQmtCharacter& character, VQmtScene* scene,
-                    QmtHoxaSdkManager* manager)
+void ExportSkeleton(const HFnDagNode& handle, VQmtCharacter& character, VQmtScene* scene, QmtHoxaSdkManager* manager)
 {
     HStatus status;
     const HPlug joints = handle.findPlug(HString("joints"), &status);
@@ -127,8 +126,7 @@ void ExportSkeleton(const HFnDagNode& handle, VQmtCharacter& character, VQmtScen
     }
 }
 
-void ExportEffectors(const HFnDagNode& handle, VQmtCharacter& character, VQmtScene* scene,
-                     QmtHoxaSdkManager* manager)
+void ExportEffectors(const HFnDagNode& handle, VQmtCharacter& character, VQmtScene* scene, QmtHoxaSdkManager* manager)
 {
     HStatus status;
     const HPlug effectors = handle.findPlug(HString("effectors"), &status);
@@ -182,7 +180,8 @@ bool QMTCharacterPreSave(VQmtScene*)
 bool QMTCharacterPostSave(VQmtScene* scene, QmtHoxaSdkManager* manager)
 {
     VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
-    if (scene == nullptr || settings == nullptr || !settings->GetBoolProp("Export|IncludeGrp|Animation|Character", false))
+    if (scene == nullptr || settings == nullptr ||
+        !settings->GetBoolProp("Export|IncludeGrp|Animation|Character", false))
         return true;
     for (HItDag walk(HItDag::kDepthFirst, HFn::kSmkHandle); !walk.isDone(); walk.next()) {
         const HObject node = walk.currentItem();

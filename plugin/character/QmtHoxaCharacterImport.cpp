@@ -34,8 +34,8 @@ const int kAuxiliarySetCount = 14;
 
 // The character node each effector id stands for.
 const VQmtCharacter::ECharacterNodeId kEffectorNodeIds[kEffectorCount] = {
-    0,  3,   7,   14,  18,  2,   6,   13,  17,  9,   19,  4,   8,   12,  16,  20,  1,   5,   90,  91,  37,  40,
-    43, 46,  49,  112, 52,  55,  58,  61,  64,  127, 132, 137, 142, 147, 152, 157, 162, 167, 172, 177, 182, 187};
+    0,  3,  7,  14,  18, 2,  6,  13, 17, 9,   19,  4,   8,   12,  16,  20,  1,   5,   90,  91,  37,  40,
+    43, 46, 49, 112, 52, 55, 58, 61, 64, 127, 132, 137, 142, 147, 152, 157, 162, 167, 172, 177, 182, 187};
 
 // The node's host DAG path, or null.
 const HDagPath* PathOf(const VQmtNode* node)
@@ -121,7 +121,8 @@ bool QMTCharacterPreLoad(VQmtScene*)
 bool QMTCharacterPostLoad(VQmtScene* scene, QmtHoxaSdkManager* manager)
 {
     VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
-    if (scene == nullptr || settings == nullptr || !settings->GetBoolProp("Import|IncludeGrp|Animation|Character", false))
+    if (scene == nullptr || settings == nullptr ||
+        !settings->GetBoolProp("Import|IncludeGrp|Animation|Character", false))
         return true;
     bool legacy = false;
     for (int i = 0; i < scene->GetCharacterCount(); ++i) {
@@ -155,8 +156,8 @@ void issueCharacterizeCmdFromQmt(VQmtCharacter* character, QmtHoxaSdkManager* ma
     if (mergeMode == 0 && FindHandle(*character, handle))
         characterize = false;
     if (characterize) {
-        const HString command = HString("characterize ") + " -sk " + getSKBoneNamesFromCharacter(character) +
-                                " -ef " + getEffectorNamesFromCharacter(character) + " -fk " +
+        const HString command = HString("characterize ") + " -sk " + getSKBoneNamesFromCharacter(character) + " -ef " +
+                                getEffectorNamesFromCharacter(character) + " -fk " +
                                 getFKBoneNamesFromCharacter(character) + " -sp " +
                                 getStancePoseFromCharacter(character);
         HStringArray result;

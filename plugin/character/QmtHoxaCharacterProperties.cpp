@@ -25,8 +25,8 @@ namespace {
 HString AttributeOf(const char* query, const char* solverName, const HString& handlePath)
 {
     HStringArray answer;
-    const HString command =
-        HString(" characterize ") + query + " " + QmtHoxaHxl::Quote(solverName) + " -q " + QmtHoxaHxl::Quote(handlePath);
+    const HString command = HString(" characterize ") + query + " " + QmtHoxaHxl::Quote(solverName) + " -q " +
+                            QmtHoxaHxl::Quote(handlePath);
     if (!HGlobal::executeCommand(command, answer, false, false) || answer.length() == 0)
         return HString();
     return answer[0];

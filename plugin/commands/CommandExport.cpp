@@ -18,7 +18,12 @@ namespace {
 const char* const kExportShowUIMode = "Export|AdvOptGrp|UI|ShowUIMode";
 const int kExportPredefinedUnitCount = 9;
 
-enum class ExportRoad { Direct, Translator, Dialog };
+enum class ExportRoad
+{
+    Direct,
+    Translator,
+    Dialog
+};
 
 } // namespace
 
@@ -71,7 +76,8 @@ HStatus CommandExport::doIt(const HArgList& args)
     }
     VQmtIOSettings& settings = *VQmtIOSettings::IOSettingsRef();
     switch (road) {
-    case ExportRoad::Direct: {
+    case ExportRoad::Direct:
+    {
         const bool showUI = settings.GetBoolProp(kExportShowUIMode, true);
         settings.SetBoolProp(kExportShowUIMode, false);
         const HStatus status = ExportFile(fileName, description);
@@ -147,7 +153,8 @@ HStatus CommandExport::ExportFromLegacyWindow(const HString& fileName, const HSt
     settings.SetDoubleProp("Import|IncludeGrp|Animation|SamplingPanel|CurveFilterSamplingRate", rate);
     settings.SetDoubleProp("Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterSamplingRate",
                            rate);
-    settings.SetBoolProp("Export|IncludeGrp|Geometry|AnimationOnly", QmtHoxaLegacyWindow::CheckBox("checkBox -q -v QMTEXPORTANIMATIONONLY"));
+    settings.SetBoolProp("Export|IncludeGrp|Geometry|AnimationOnly",
+                         QmtHoxaLegacyWindow::CheckBox("checkBox -q -v QMTEXPORTANIMATIONONLY"));
     settings.SetBoolProp("Export|IncludeGrp|Animation|BakeComplexAnimation",
                          QmtHoxaLegacyWindow::CheckBox("checkBox -q -v QMTEXPORTBAKECOMPLEXANIMATION"));
     settings.SetIntProp("Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameStart",
@@ -163,7 +170,8 @@ HStatus CommandExport::ExportFromLegacyWindow(const HString& fileName, const HSt
         settings.SetEnumProp("Export|IncludeGrp|Animation|PointCache|SelectionSetNameAsPointCache",
                              VString(setName.asChar()));
     }
-    struct Box {
+    struct Box
+    {
         const char* query;
         const char* option;
     };
@@ -178,8 +186,10 @@ HStatus CommandExport::ExportFromLegacyWindow(const HString& fileName, const HSt
     };
     for (const Box& box : boxes)
         settings.SetBoolProp(box.option, QmtHoxaLegacyWindow::CheckBox(box.query));
-    settings.SetEnumProp("Export|AdvOptGrp|Qmt|AsciiQmt", QmtHoxaLegacyWindow::CheckBox("checkBox -q -v QMTEXPORTASCII") ? 1 : 0);
-    settings.SetBoolProp("Export|AdvOptGrp|UI|ShowWarningsManager", QmtHoxaLegacyWindow::CheckBox("checkBox -q -v QMTEXPORTSHOWWARNINGS"));
+    settings.SetEnumProp("Export|AdvOptGrp|Qmt|AsciiQmt",
+                         QmtHoxaLegacyWindow::CheckBox("checkBox -q -v QMTEXPORTASCII") ? 1 : 0);
+    settings.SetBoolProp("Export|AdvOptGrp|UI|ShowWarningsManager",
+                         QmtHoxaLegacyWindow::CheckBox("checkBox -q -v QMTEXPORTSHOWWARNINGS"));
     const HString version = QmtHoxaLegacyWindow::Text("optionMenu -q -v QMTEXPORTVERSION");
     settings.SetEnumProp("Export|AdvOptGrp|Qmt|kExportFileVersion", VString(version.asChar()));
     const HString nurbsAs = QmtHoxaLegacyWindow::Text("optionMenu -q -v QMTEXPORTNURBSAS");

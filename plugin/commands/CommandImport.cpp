@@ -25,7 +25,12 @@ const char* const kShowUIMode = "Import|AdvOptGrp|UI|ShowUIMode";
 // Entries of the library's table of predefined units.
 const int kPredefinedUnitCount = 9;
 
-enum class ImportRoad { Direct, Translator, Dialog };
+enum class ImportRoad
+{
+    Direct,
+    Translator,
+    Dialog
+};
 
 bool IsImportTranslatorCaller(const HString& caller)
 {
@@ -34,7 +39,9 @@ bool IsImportTranslatorCaller(const HString& caller)
 
 bool ImportFileExists(const HString& fileName)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return stat(fileName.asChar(), &info) == 0;
 }
 
@@ -55,7 +62,8 @@ void ComputeImportDefaults(VQmtIOSettings& settings)
 // Frames per second of the host's time units that the older window offers.
 double HostFrameRate()
 {
-    struct Rate {
+    struct Rate
+    {
         HTime::Unit unit;
         double fps;
     };
@@ -114,8 +122,8 @@ HStatus CommandImport::doIt(const HArgList& args)
         }
         // The held importer serves only the file it has open; another file
         // is opened in its place.
-        const bool held = smImporter != nullptr && smImporter->GetImporter() != nullptr &&
-                          smHeldFileName == fileName.asChar();
+        const bool held =
+            smImporter != nullptr && smImporter->GetImporter() != nullptr && smHeldFileName == fileName.asChar();
         if (!held) {
             HStatus status = ImportFileExists(fileName) ? OpenHeldImporter(fileName) : HStatus(HStatus::kNotFound);
             if (!status) {
@@ -137,7 +145,8 @@ HStatus CommandImport::doIt(const HArgList& args)
     }
 
     switch (road) {
-    case ImportRoad::Direct: {
+    case ImportRoad::Direct:
+    {
         const bool showUI = settings.GetBoolProp(kShowUIMode, true);
         settings.SetBoolProp(kShowUIMode, false);
         ComputeImportDefaults(settings);
@@ -253,8 +262,10 @@ HStatus CommandImport::ImportFromLegacyWindow()
     if (take < 0)
         take = -1;
 
-    settings.SetBoolProp("Import|AdvOptGrp|AxisConvGrp|AxisConversion", QmtHoxaLegacyWindow::CheckBox("checkBox -q -value QMTIMPORTUPAXISENABLE"));
-    settings.SetBoolProp("Import|AdvOptGrp|UnitsGrp|ScaleConversion", QmtHoxaLegacyWindow::CheckBox("checkBox -q -value QMTIMPORTSCALEENABLE"));
+    settings.SetBoolProp("Import|AdvOptGrp|AxisConvGrp|AxisConversion",
+                         QmtHoxaLegacyWindow::CheckBox("checkBox -q -value QMTIMPORTUPAXISENABLE"));
+    settings.SetBoolProp("Import|AdvOptGrp|UnitsGrp|ScaleConversion",
+                         QmtHoxaLegacyWindow::CheckBox("checkBox -q -value QMTIMPORTSCALEENABLE"));
     settings.SetDoubleProp("Import|AdvOptGrp|UnitsGrp|MasterScale",
                            QmtHoxaLegacyWindow::Double("floatFieldGrp -q -value1 QMTIMPORTSCALEFACTOR", 1.0));
     // A menu position outside the table of predefined units stores -1.
@@ -263,14 +274,17 @@ HStatus CommandImport::ImportFromLegacyWindow()
                            unitEntry >= 0 && unitEntry < kPredefinedUnitCount
                                ? VQmtSystemUnit::sPredefinedUnits[unitEntry].GetScaleFactor()
                                : -1.0);
-    settings.SetEnumProp("Import|AdvOptGrp|AxisConvGrp|UpAxis", QmtHoxaLegacyWindow::Integer("optionMenu -q -select QMTIMPORTUPAXIS", 1) - 1);
+    settings.SetEnumProp("Import|AdvOptGrp|AxisConvGrp|UpAxis",
+                         QmtHoxaLegacyWindow::Integer("optionMenu -q -select QMTIMPORTUPAXIS", 1) - 1);
 
-    struct Box {
+    struct Box
+    {
         const char* query;
         const char* option;
     };
     const Box boxes[] = {
-        {"checkBox -q -v QMTIMPORTFORCEWEIGHTNORMALIZE", "Import|IncludeGrp|Animation|Deformation|ForceWeightNormalize"},
+        {"checkBox -q -v QMTIMPORTFORCEWEIGHTNORMALIZE",
+         "Import|IncludeGrp|Animation|Deformation|ForceWeightNormalize"},
         {"checkBox -q -v QMTIMPORTCONSTRAINTS", "Import|IncludeGrp|Animation|Constraint"},
         {"checkBox -q -v QMTIMPORTCHARACTER", "Import|IncludeGrp|Animation|Character"},
         {"checkBox -q -v QMTCONVERTDEFORMINGNULLTOJOINT", "Import|IncludeGrp|Animation|DeformNullsAsJoints"},
@@ -278,15 +292,17 @@ HStatus CommandImport::ImportFromLegacyWindow()
     for (const Box& box : boxes)
         settings.SetBoolProp(box.option, QmtHoxaLegacyWindow::CheckBox(box.query));
     settings.SetBoolProp("Import|IncludeGrp|Animation|NullsToPivot",
-                         mergeMode == 2 ? QmtHoxaLegacyWindow::CheckBox("checkBox -q -v QMTREPLACENULLBYPIVOTS") : true);
+                         mergeMode == 2 ? QmtHoxaLegacyWindow::CheckBox("checkBox -q -v QMTREPLACENULLBYPIVOTS")
+                                        : true);
 
     const HString source = QmtHoxaLegacyWindow::Text("optionMenu -q -v QMTIMPORTRESAMPLINGSOURCE");
     const char* sourcePath = "Import|IncludeGrp|Animation|kImportResamplingRate";
     settings.SetStringProp(sourcePath, source.asChar());
     const VString rateSource = settings.GetStringProp(sourcePath, "Hoxa");
     if (!(rateSource == "QMT")) {
-        const double rate = rateSource == "Hoxa" ? HostFrameRate()
-                                                 : QmtHoxaLegacyWindow::Double("floatField -q -v QMTFRAMERATEFIELD", 0.0);
+        const double rate = rateSource == "Hoxa"
+                                ? HostFrameRate()
+                                : QmtHoxaLegacyWindow::Double("floatField -q -v QMTFRAMERATEFIELD", 0.0);
         settings.SetDoubleProp("Import|IncludeGrp|Animation|SamplingPanel|CurveFilterSamplingRate", rate);
         settings.SetDoubleProp(
             "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterSamplingRate", rate);

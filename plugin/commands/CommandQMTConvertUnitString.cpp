@@ -12,8 +12,8 @@ struct Unit
 };
 
 const Unit kUnits[] = {
-    {"mm", 0.1}, {"cm", 1.0}, {"m", 100.0}, {"km", 100000.0}, {"in", 2.54}, {"ft", 30.48}, {"yd", 91.44},
-    {"mi", 160934.721869444},  // the US survey mile
+    {"mm", 0.1},  {"cm", 1.0},   {"m", 100.0},  {"km", 100000.0},
+    {"in", 2.54}, {"ft", 30.48}, {"yd", 91.44}, {"mi", 160934.721869444}, // the US survey mile
 };
 
 const char kUsage[] = "Use syntax: QMTConvertUnitString mm | cm | m | km | in | ft | yd | mi";

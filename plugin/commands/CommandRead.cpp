@@ -22,7 +22,9 @@ HStatus CommandRead::doIt(const HArgList& args)
         fileName = args.asString(1);
     if (status && fileName.length() == 0)
         status = HStatus::kFailure;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (status && stat(fileName.asChar(), &info) != 0)
         status = HStatus::kNotFound;
     if (status) {

@@ -12,9 +12,9 @@ struct QmtHoxaOptionRow
     // How the arguments are given.
     enum EForm
     {
-        eFlag,       // exactly "-v"/"-value" and the value
-        eBare,       // the value alone; usage, then "Syntax Error" when missing
-        eUnchecked,  // the value alone, as the host converts it, no messages
+        eFlag,      // exactly "-v"/"-value" and the value
+        eBare,      // the value alone; usage, then "Syntax Error" when missing
+        eUnchecked, // the value alone, as the host converts it, no messages
     };
     // What the value is and how it is stored.
     enum EValue
@@ -22,27 +22,27 @@ struct QmtHoxaOptionRow
         eBool,
         eInt,
         eDouble,
-        ePositiveDouble,  // greater than zero
-        eString,          // stored as given
-        eWordIndex,       // a word of mWords (any case): its index, an enumeration item
-        eWordNumber,      // a word of mWords (any case): its index + 1, stored as a double
-        eBoolAsEnum,      // true: item 1, false: item 0
+        ePositiveDouble, // greater than zero
+        eString,         // stored as given
+        eWordIndex,      // a word of mWords (any case): its index, an enumeration item
+        eWordNumber,     // a word of mWords (any case): its index + 1, stored as a double
+        eBoolAsEnum,     // true: item 1, false: item 0
     };
     // What happens after the value is stored.
     enum EAfter
     {
         eNothing,
-        eSamePathToo,      // mSecondPath gets the same value
-        eSetNoReset,       // mSecondPath (a boolean) becomes true
-        eBakeHostRange,    // bake start, end and step from the host's animation range
+        eSamePathToo,   // mSecondPath gets the same value
+        eSetNoReset,    // mSecondPath (a boolean) becomes true
+        eBakeHostRange, // bake start, end and step from the host's animation range
     };
 
     const char* mName;
     EForm mForm;
     EValue mValue;
-    const char* mUsage;  // the argument text after the command name
+    const char* mUsage; // the argument text after the command name
     const char* mPath;
-    const char* const* mWords;  // null-terminated, lower case
+    const char* const* mWords; // null-terminated, lower case
     EAfter mAfter;
     const char* mSecondPath;
 };

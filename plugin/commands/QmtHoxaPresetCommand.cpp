@@ -31,8 +31,8 @@ HString QmtHoxaPresetCommand::FactoryPresetPath(bool import)
     if (path.IsEmpty() || path.Buffer()[path.GetLen() - 1] != '/')
         path += "/";
     path += "qmtpresets/2009.1/";
-    path += import ? "import/Corvanta Studio Division.qmtimportpreset"
-                   : "export/Corvanta Studio Division.qmtexportpreset";
+    path +=
+        import ? "import/Corvanta Studio Division.qmtimportpreset" : "export/Corvanta Studio Division.qmtexportpreset";
     return HString(VQmtCleanPath(path.Buffer()).Buffer());
 }
 

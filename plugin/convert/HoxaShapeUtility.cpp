@@ -13,7 +13,7 @@ std::vector<std::string> Tokens(const char* text)
 {
     std::vector<std::string> tokens;
     std::string word;
-    for (const char* c = text; ; ++c) {
+    for (const char* c = text;; ++c) {
         if (*c == '\0' || *c == ' ' || *c == '\t') {
             if (!word.empty())
                 tokens.push_back(word);
@@ -68,8 +68,8 @@ HStatus HoxaShapeUtility::GetData(HDoubleArray& points, HStringArray& components
 {
     HStatus status = HGlobal::executeCommand(HString("getAttr ") + ItemPath("inputPointsTarget"), points, false, false);
     if (status)
-        status = HGlobal::executeCommand(HString("getAttr ") + ItemPath("inputComponentsTarget"), components, false,
-                                         false);
+        status =
+            HGlobal::executeCommand(HString("getAttr ") + ItemPath("inputComponentsTarget"), components, false, false);
     return status;
 }
 
@@ -79,7 +79,7 @@ void HoxaShapeUtility::GetRange(const HString& text, int& first, int& last)
     const size_t open = s.find('[');
     const size_t close = s.find(']');
     const size_t a = open == std::string::npos ? 0 : open + 1;
-    const size_t b = close == std::string::npos ? s.size() : close;  // one past the last character
+    const size_t b = close == std::string::npos ? s.size() : close; // one past the last character
     const size_t colon = s.find(':');
     const auto number = [&](size_t from, size_t to) {
         return from < to && to <= s.size() ? HString(s.substr(from, to - from).c_str()).asInt() : 0;

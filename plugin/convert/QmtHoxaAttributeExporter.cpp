@@ -175,15 +175,24 @@ VQmtProperty MatrixProperty(VQmtProperty& parent, const char* name, const HPlug&
 const char* DistanceUnitName(HDistance::Unit unit)
 {
     switch (unit) {
-    case HDistance::kInches: return "in";
-    case HDistance::kFeet: return "ft";
-    case HDistance::kYards: return "yd";
-    case HDistance::kMiles: return "mi";
-    case HDistance::kMillimeters: return "mm";
-    case HDistance::kCentimeters: return "cm";
-    case HDistance::kKilometers: return "km";
-    case HDistance::kMeters: return "m";
-    default: return nullptr;
+    case HDistance::kInches:
+        return "in";
+    case HDistance::kFeet:
+        return "ft";
+    case HDistance::kYards:
+        return "yd";
+    case HDistance::kMiles:
+        return "mi";
+    case HDistance::kMillimeters:
+        return "mm";
+    case HDistance::kCentimeters:
+        return "cm";
+    case HDistance::kKilometers:
+        return "km";
+    case HDistance::kMeters:
+        return "m";
+    default:
+        return nullptr;
     }
 }
 

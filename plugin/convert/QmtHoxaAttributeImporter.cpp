@@ -47,45 +47,54 @@ bool AttributeImporter::PropertyToAttribute(const VQmtProperty& property, const 
     HPlug target = plug;
     const VQmtDataType type = property.GetPropertyDataType();
     switch (type.GetType()) {
-    case eQmtBool: {
+    case eQmtBool:
+    {
         bool value = false;
         return property.Get(&value, eQmtBool) && target.setValue(value);
     }
-    case eQmtInteger: {
+    case eQmtInteger:
+    {
         int value = 0;
         return property.Get(&value, eQmtInteger) && target.setValue(value);
     }
-    case eQmtFloat: {
+    case eQmtFloat:
+    {
         float value = 0.0f;
         return property.Get(&value, eQmtFloat) && target.setValue(value);
     }
-    case eQmtDouble: {
+    case eQmtDouble:
+    {
         double value = 0.0;
         return property.Get(&value, eQmtDouble) && target.setValue(value);
     }
-    case eQmtString: {
+    case eQmtString:
+    {
         VString value;
         return property.Get(&value, eQmtString) && target.setValue(HString(value.Buffer()));
     }
-    case eQmtDouble2: {
+    case eQmtDouble2:
+    {
         qmtVectorTemplate2<double> value;
         if (property.Get(&value, eQmtDouble2))
             SetChildren(plug, value.mData, 2);
         return true;
     }
-    case eQmtDouble3: {
+    case eQmtDouble3:
+    {
         qmtVectorTemplate3<double> value;
         if (property.Get(&value, eQmtDouble3))
             SetChildren(plug, value.mData, 3);
         return true;
     }
-    case eQmtDouble4: {
+    case eQmtDouble4:
+    {
         qmtVectorTemplate4<double> value;
         if (property.Get(&value, eQmtDouble4))
             SetChildren(plug, value.mData, 4);
         return true;
     }
-    case eQmtDouble44: {
+    case eQmtDouble44:
+    {
         qmtMatrix4x4Storage rows;
         if (!property.Get(&rows, eQmtDouble44))
             return false;

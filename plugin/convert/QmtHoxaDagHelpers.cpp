@@ -21,8 +21,7 @@ void DebugCheckStatus(const HStatus& status, const char* label)
     if (status)
         return;
     status.perror(status.errorString());
-    if (label != nullptr)
-    {
+    if (label != nullptr) {
         std::string text = label;
         text += " \n \n";
         status.perror(text.c_str());
@@ -49,20 +48,17 @@ bool ExtractWorldMatrix(const HFnTransform& transform, HMatrix& matrix)
     HObject data;
     if (status)
         status = plug.getValue(data);
-    if (!status)
-    {
+    if (!status) {
         DebugCheckStatus(status, "ownerEmitter::getWorldPosition: get matrixObject");
         return false;
     }
     HFnMatrixData matrixData(data, &status);
-    if (!status)
-    {
+    if (!status) {
         DebugCheckStatus(status, "ownerEmitter::getWorldPosition: get worldMatrixData");
         return false;
     }
     const HMatrix world = matrixData.matrix(&status);
-    if (!status)
-    {
+    if (!status) {
         DebugCheckStatus(status, "ownerEmitter::getWorldPosition: get worldMatrix");
         return false;
     }
@@ -74,8 +70,7 @@ int GetShapeChildrenCount(const HDagPath& path)
 {
     int count = 0;
     const unsigned int children = path.childCount();
-    for (unsigned int i = 0; i < children; ++i)
-    {
+    for (unsigned int i = 0; i < children; ++i) {
         const HObject child = path.child(i);
         if (!child.hasFn(HFn::kShape))
             continue;
@@ -96,22 +91,18 @@ bool FindPathNamed(const char* name, HDagPath& path, NameOf nameOf)
         return false;
     HStatus status;
     HItDag walk(HItDag::kBreadthFirst, HFn::kDagNode, &status);
-    if (!status)
-    {
+    if (!status) {
         DebugCheckStatus(status, "HItDag constructor");
         return false;
     }
-    for (; !walk.isDone(); walk.next())
-    {
+    for (; !walk.isDone(); walk.next()) {
         HDagPath current;
         status = walk.getPath(current);
-        if (!status)
-        {
+        if (!status) {
             DebugCheckStatus(status, "HItDag::getPath");
             continue;
         }
-        if (std::strcmp(nameOf(current).asChar(), name) == 0)
-        {
+        if (std::strcmp(nameOf(current).asChar(), name) == 0) {
             path = current;
             return true;
         }
@@ -156,8 +147,7 @@ bool DisconnectAllDestination(const HPlug& plug)
     plug.connectedTo(destinations, false, true, &status);
     if (!status)
         return false;
-    for (unsigned int i = 0; i < destinations.length(); ++i)
-    {
+    for (unsigned int i = 0; i < destinations.length(); ++i) {
         HDGModifier modifier;
         if (!modifier.disconnect(plug, destinations[i]) || !modifier.doIt())
             return false;
@@ -172,8 +162,7 @@ bool IsIDPlugged(const HPlug& plug, const HTypeId& typeId, bool asDestination, b
     plug.connectedTo(connected, asDestination, asSource, &status);
     if (!status)
         return false;
-    for (unsigned int i = 0; i < connected.length(); ++i)
-    {
+    for (unsigned int i = 0; i < connected.length(); ++i) {
         HFnDependencyNode node(connected[i].node(), &status);
         if (status && node.typeId() == typeId)
             return true;
@@ -196,8 +185,7 @@ double* Component(HPoint& point, int axis)
 void GetAttributeVector(const HFnTransform& transform, const char* const names[3], HPoint& point)
 {
     point = HPoint(0.0, 0.0, 0.0);
-    for (int axis = 0; axis < 3; ++axis)
-    {
+    for (int axis = 0; axis < 3; ++axis) {
         HStatus status;
         const HPlug plug = transform.findPlug(HString(names[axis]), &status);
         if (status)
@@ -208,8 +196,7 @@ void GetAttributeVector(const HFnTransform& transform, const char* const names[3
 void SetAttributeVector(const HFnTransform& transform, const char* const names[3], const HPoint& point)
 {
     HPoint values = point;
-    for (int axis = 0; axis < 3; ++axis)
-    {
+    for (int axis = 0; axis < 3; ++axis) {
         HStatus status;
         HPlug plug = transform.findPlug(HString(names[axis]), &status);
         if (status)
@@ -239,9 +226,8 @@ void SetHoxaRotateAxis(const HFnTransform& transform, const HPoint& point)
 
 bool IsTransformAnimated(const HFnTransform& transform)
 {
-    for (const char* name : {"translateX", "translateY", "translateZ", "rotateX", "rotateY", "rotateZ", "scaleX",
-                             "scaleY", "scaleZ"})
-    {
+    for (const char* name :
+         {"translateX", "translateY", "translateZ", "rotateX", "rotateY", "rotateZ", "scaleX", "scaleY", "scaleZ"}) {
         HStatus status;
         const HPlug plug = transform.findPlug(HString(name), &status);
         if (!status)
@@ -253,8 +239,7 @@ bool IsTransformAnimated(const HFnTransform& transform)
     return false;
 }
 
-HObject CreateEnumAttribute(const char* longName, const char* shortName, const HStringArray& fields,
-                            short defaultIndex)
+HObject CreateEnumAttribute(const char* longName, const char* shortName, const HStringArray& fields, short defaultIndex)
 {
     HFnEnumAttribute attribute;
     const HObject object = attribute.create(HString(longName), HString(shortName), defaultIndex);
@@ -282,8 +267,8 @@ HObject CreateDoubleAttribute(const char* longName, const char* shortName, doubl
     return object;
 }
 
-HObject CreateDoubleVectorAttribute(const char* longName, const char* shortName, double defaultValue,
-                                    double minimum, double maximum)
+HObject CreateDoubleVectorAttribute(const char* longName, const char* shortName, double defaultValue, double minimum,
+                                    double maximum)
 {
     HFnNumericAttribute attribute;
     const HObject object = attribute.create(HString(longName), HString(shortName), HFnNumericData::k3Double);
@@ -350,8 +335,7 @@ void DeleteSelectedChannels()
 void SpaceRemover(const HString& text, HString& result)
 {
     std::string kept;
-    for (const char* c = text.asChar(); *c != '\0'; ++c)
-    {
+    for (const char* c = text.asChar(); *c != '\0'; ++c) {
         if (*c != ' ')
             kept += *c;
     }

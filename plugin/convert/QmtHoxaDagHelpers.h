@@ -61,8 +61,8 @@ HObject CreateEnumAttribute(const char* longName, const char* shortName, const H
 HObject CreateBoolAttribute(const char* longName, const char* shortName, bool defaultValue);
 HObject CreateDoubleAttribute(const char* longName, const char* shortName, double defaultValue, double minimum,
                               double maximum);
-HObject CreateDoubleVectorAttribute(const char* longName, const char* shortName, double defaultValue,
-                                    double minimum, double maximum);
+HObject CreateDoubleVectorAttribute(const char* longName, const char* shortName, double defaultValue, double minimum,
+                                    double maximum);
 HObject CreateCentimeterAttribute(const char* longName, const char* shortName, double defaultValue, double minimum,
                                   double maximum);
 HObject CreateDegreeAttribute(const char* longName, const char* shortName, double defaultValue, double minimum,

@@ -45,13 +45,11 @@ void AddParentToSelection(const HObject& object, HSelectionList& exportList, HSe
         unsigned int next;
     };
     std::vector<Step> chain{{object, 0}};
-    while (!chain.empty())
-    {
+    while (!chain.empty()) {
         Step& step = chain.back();
         HStatus status;
         HFnDagNode node(step.child, &status);
-        if (!status || step.next >= node.parentCount())
-        {
+        if (!status || step.next >= node.parentCount()) {
             chain.pop_back();
             continue;
         }
@@ -80,11 +78,9 @@ void collectSelectedNodes(const HObject& object, HSelectionList& exportList, HSe
     if (!status)
         return;
     bool first = true;
-    for (; !walk.isDone(); walk.next())
-    {
+    for (; !walk.isDone(); walk.next()) {
         const HObject node = walk.item();
-        if (first && node == object)
-        {
+        if (first && node == object) {
             first = false;
             continue;
         }
@@ -116,13 +112,10 @@ unsigned int collectHistoryNodes(HSelectionList& exportList, HSelectionList& par
     const unsigned int start = exportList.length();
     std::vector<Frame> frames;
     frames.push_back(Frame{first, start, false, {}, 0, false, {}, 0});
-    while (!frames.empty())
-    {
+    while (!frames.empty()) {
         Frame& frame = frames.back();
-        if (!frame.loaded)
-        {
-            if (frame.position >= frame.end)
-            {
+        if (!frame.loaded) {
+            if (frame.position >= frame.end) {
                 frames.pop_back();
                 continue;
             }
@@ -130,8 +123,7 @@ unsigned int collectHistoryNodes(HSelectionList& exportList, HSelectionList& par
             HStatus status = exportList.getDependNode(frame.position, node);
             DebugCheckStatus(status, nullptr);
             frame.plugs.clear();
-            if (status)
-            {
+            if (status) {
                 HFnDependencyNode dependNode(node, &status);
                 if (status)
                     DebugCheckStatus(dependNode.getConnections(frame.plugs), nullptr);
@@ -141,22 +133,19 @@ unsigned int collectHistoryNodes(HSelectionList& exportList, HSelectionList& par
             frame.sourcesLoaded = false;
             continue;
         }
-        if (frame.plug >= frame.plugs.length())
-        {
+        if (frame.plug >= frame.plugs.length()) {
             ++frame.position;
             frame.loaded = false;
             continue;
         }
-        if (!frame.sourcesLoaded)
-        {
+        if (!frame.sourcesLoaded) {
             frame.sources.clear();
             frame.plugs[frame.plug].connectedTo(frame.sources, true, false);
             frame.sourcesLoaded = true;
             frame.source = 0;
             continue;
         }
-        if (frame.source >= frame.sources.length())
-        {
+        if (frame.source >= frame.sources.length()) {
             ++frame.plug;
             frame.sourcesLoaded = false;
             continue;

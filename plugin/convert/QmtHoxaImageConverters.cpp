@@ -53,8 +53,8 @@ std::string LowerExtension(const std::string& path)
 // Formats that ConvertTif writes back in their own format on import.
 bool IsSupportedFormat(const std::string& extension)
 {
-    static const char* const kSupportedFormats[] = {"als", "gif",  "iff", "jpg", "jpe", "jpeg", "jfif", "rgb",
-                                                     "rgba", "sgi", "pic", "rla", "bmp", "cin", "yuv"};
+    static const char* const kSupportedFormats[] = {"als",  "gif", "iff", "jpg", "jpe", "jpeg", "jfif", "rgb",
+                                                    "rgba", "sgi", "pic", "rla", "bmp", "cin",  "yuv"};
     for (const char* format : kSupportedFormats)
         if (extension == format)
             return true;
@@ -99,14 +99,15 @@ void QmtHoxaRegisterImageConverters(VQmtSdkManager* manager)
         return;
     using QmtHoxaImageConverter::Convert;
     using QmtHoxaImageConverter::ConvertTif;
-    const struct {
+    const struct
+    {
         const char* extension;
         VQmtImageConverterFunction function;
-    } kRegistrations[] = {{"als", Convert}, {"bmp", Convert},  {"cin", Convert},     {"gif", Convert},
-                          {"iff", Convert}, {"jpg", Convert},  {"jpe", Convert},     {"jpeg", Convert},
-                          {"jfif", Convert}, {"rgb", Convert}, {"rgba", Convert},    {"sgi", Convert},
-                          {"pic", Convert}, {"tga", Convert},  {"tif", ConvertTif},  {"tiff", ConvertTif},
-                          {"rla", Convert}, {"yuv", Convert}};
+    } kRegistrations[] = {{"als", Convert},  {"bmp", Convert}, {"cin", Convert},    {"gif", Convert},
+                          {"iff", Convert},  {"jpg", Convert}, {"jpe", Convert},    {"jpeg", Convert},
+                          {"jfif", Convert}, {"rgb", Convert}, {"rgba", Convert},   {"sgi", Convert},
+                          {"pic", Convert},  {"tga", Convert}, {"tif", ConvertTif}, {"tiff", ConvertTif},
+                          {"rla", Convert},  {"yuv", Convert}};
     for (const auto& registration : kRegistrations)
         converter->RegisterConverterFunction(VString(registration.extension), registration.function);
 }

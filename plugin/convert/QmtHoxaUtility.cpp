@@ -38,23 +38,74 @@
 #include <string>
 
 const char* const HoxaPlugNames[eHoxaPlugCount] = {
-    "weight",          "color",         "colorR",        "colorG",
-    "colorB",          "coneAngle",     "focalLength",   "intensity",
-    "rotateX",         "rotateY",       "rotateZ",       "scaleX",
-    "scaleY",          "scaleZ",        "translateX",    "translateY",
-    "translateZ",      "translate",     "rotate",        "scale",
-    "target",          "targetWeight",  "twist",         "visibility",
-    "constraintRotate", "constraintRotateX", "constraintRotateY", "constraintRotateZ",
-    "offset",          "offsetX",       "offsetY",       "offsetZ",
-    "constraintOffsetPolarity", "upVector", "upVectorX",  "upVectorY",
-    "upVectorZ",       "worldUpVector", "worldUpVectorX", "worldUpVectorY",
-    "worldUpVectorZ",  "worldUpType",   "aimVector",     "aimVectorX",
-    "aimVectorY",      "aimVectorZ",    "poleVector",    "poleVectorX",
-    "poleVectorY",     "poleVectorZ",   "ikBlend",       "reachTranslation",
-    "reachRotation",   "pivotOffsetX",  "pivotOffsetY",  "pivotOffsetZ",
-    "diffuse",         "transparency",  "ambientColor",  "incandescence",
-    "reflectivity",    "reflectedColor", "specularColor", "cosinePower",
-    "normalCamera",    "bumpValue",     "worldMatrix",   "constraintGeometry",
+    "weight",
+    "color",
+    "colorR",
+    "colorG",
+    "colorB",
+    "coneAngle",
+    "focalLength",
+    "intensity",
+    "rotateX",
+    "rotateY",
+    "rotateZ",
+    "scaleX",
+    "scaleY",
+    "scaleZ",
+    "translateX",
+    "translateY",
+    "translateZ",
+    "translate",
+    "rotate",
+    "scale",
+    "target",
+    "targetWeight",
+    "twist",
+    "visibility",
+    "constraintRotate",
+    "constraintRotateX",
+    "constraintRotateY",
+    "constraintRotateZ",
+    "offset",
+    "offsetX",
+    "offsetY",
+    "offsetZ",
+    "constraintOffsetPolarity",
+    "upVector",
+    "upVectorX",
+    "upVectorY",
+    "upVectorZ",
+    "worldUpVector",
+    "worldUpVectorX",
+    "worldUpVectorY",
+    "worldUpVectorZ",
+    "worldUpType",
+    "aimVector",
+    "aimVectorX",
+    "aimVectorY",
+    "aimVectorZ",
+    "poleVector",
+    "poleVectorX",
+    "poleVectorY",
+    "poleVectorZ",
+    "ikBlend",
+    "reachTranslation",
+    "reachRotation",
+    "pivotOffsetX",
+    "pivotOffsetY",
+    "pivotOffsetZ",
+    "diffuse",
+    "transparency",
+    "ambientColor",
+    "incandescence",
+    "reflectivity",
+    "reflectedColor",
+    "specularColor",
+    "cosinePower",
+    "normalCamera",
+    "bumpValue",
+    "worldMatrix",
+    "constraintGeometry",
     "geometry",
 };
 
@@ -104,8 +155,7 @@ bool FindAttributePlug(const HFnDependencyNode& node, const char* name, HPlug& o
 
 void ZeroAngles(const HFnTransform& transform, const AngleNames& names)
 {
-    for (const char* name : names.mAxis)
-    {
+    for (const char* name : names.mAxis) {
         HPlug plug;
         if (FindAttributePlug(transform, name, plug))
             plug.setValue(0);
@@ -123,8 +173,7 @@ QmtHoxaNode* GetQmtNodeFromDagPath(QmtHoxaNode* node, const HDagPath& path)
     const HDagPath* stored = node->GetDagPath();
     if (stored != nullptr && *stored == path)
         return node;
-    for (int i = node->GetChildCount() - 1; i >= 0; --i)
-    {
+    for (int i = node->GetChildCount() - 1; i >= 0; --i) {
         QmtHoxaNode* found = GetQmtNodeFromDagPath(dynamic_cast<QmtHoxaNode*>(node->GetChild(i)), path);
         if (found != nullptr)
             return found;
@@ -199,20 +248,17 @@ bool QmtHoxaUtility::GetChildPlugWithNameValidation(const HPlug& parent, unsigne
 {
     HStatus status;
     HPlug hinted = parent.child(index, &status);
-    if (status && ChildShortName(hinted) == name)
-    {
+    if (status && ChildShortName(hinted) == name) {
         out = hinted;
         return true;
     }
     const unsigned int count = parent.numChildren();
-    for (unsigned int i = 0; i < count; ++i)
-    {
+    for (unsigned int i = 0; i < count; ++i) {
         HPlug child = parent.child(i, &status);
         if (!status)
             continue;
         const std::string shortName = ChildShortName(child);
-        if (!shortName.empty() && shortName == name)
-        {
+        if (!shortName.empty() && shortName == name) {
             out = child;
             return true;
         }
@@ -223,14 +269,11 @@ bool QmtHoxaUtility::GetChildPlugWithNameValidation(const HPlug& parent, unsigne
 HStatus QmtHoxaUtility::GetPlugUniqueName(const HPlug& plug, HString& outName)
 {
     HDagPath path;
-    if (HDagPath::getAPathTo(plug.node(), path))
-    {
+    if (HDagPath::getAPathTo(plug.node(), path)) {
         outName = path.fullPathName();
         outName += ".";
         outName += plug.partialName(false, false, false, false, false, true);
-    }
-    else
-    {
+    } else {
         outName = plug.info();
     }
     return HStatus(HStatus::kSuccess);
@@ -240,8 +283,7 @@ bool QmtHoxaUtility::IsVectorPlugConnected(const HPlug& plug)
 {
     if (plug.isConnected())
         return true;
-    for (unsigned int i = 0; i < 3; ++i)
-    {
+    for (unsigned int i = 0; i < 3; ++i) {
         if (plug.child(i).isConnected())
             return true;
     }
@@ -293,67 +335,101 @@ bool QmtHoxaUtility::ConnectDepNode_ArrayPlug(HDGModifier& modifier, const HFnDe
 
 double QmtHoxaUtility::DistanceUnitRatio()
 {
-    switch (HDistance::uiUnit())
-    {
-    case HDistance::kInches: return 2.54;
-    case HDistance::kFeet: return 30.48;
-    case HDistance::kYards: return 91.44000000000001;
-    case HDistance::kMiles: return 160934.40000000002;
-    case HDistance::kMillimeters: return 0.1;
-    case HDistance::kCentimeters: return 1.0;
-    case HDistance::kKilometers: return 100000.0;
-    case HDistance::kMeters: return 100.0;
-    default: return 1.0;
+    switch (HDistance::uiUnit()) {
+    case HDistance::kInches:
+        return 2.54;
+    case HDistance::kFeet:
+        return 30.48;
+    case HDistance::kYards:
+        return 91.44000000000001;
+    case HDistance::kMiles:
+        return 160934.40000000002;
+    case HDistance::kMillimeters:
+        return 0.1;
+    case HDistance::kCentimeters:
+        return 1.0;
+    case HDistance::kKilometers:
+        return 100000.0;
+    case HDistance::kMeters:
+        return 100.0;
+    default:
+        return 1.0;
     }
 }
 
 double QmtHoxaUtility::TimeUnitRatio()
 {
-    switch (HTime::uiUnit())
-    {
-    case HTime::kHours: return 1.0 / 3600.0;
-    case HTime::kMinutes: return 1.0 / 60.0;
-    case HTime::kSeconds: return 1.0;
-    case HTime::kMilliseconds: return 1000.0;
-    case HTime::kGames: return 15.0;
-    case HTime::kFilm: return 24.0;
-    case HTime::kPALFrame: return 25.0;
-    case HTime::kNTSCFrame: return 30.0;
-    case HTime::kShowScan: return 48.0;
-    case HTime::kPALField: return 50.0;
-    case HTime::kNTSCField: return 60.0;
-    default: return 1.0;
+    switch (HTime::uiUnit()) {
+    case HTime::kHours:
+        return 1.0 / 3600.0;
+    case HTime::kMinutes:
+        return 1.0 / 60.0;
+    case HTime::kSeconds:
+        return 1.0;
+    case HTime::kMilliseconds:
+        return 1000.0;
+    case HTime::kGames:
+        return 15.0;
+    case HTime::kFilm:
+        return 24.0;
+    case HTime::kPALFrame:
+        return 25.0;
+    case HTime::kNTSCFrame:
+        return 30.0;
+    case HTime::kShowScan:
+        return 48.0;
+    case HTime::kPALField:
+        return 50.0;
+    case HTime::kNTSCField:
+        return 60.0;
+    default:
+        return 1.0;
     }
 }
 
 QmtHoxaUtility::ESysUnits QmtHoxaUtility::GetSystemUnitInfo()
 {
-    switch (HDistance::uiUnit())
-    {
-    case HDistance::kInches: return eSysUnitInches;
-    case HDistance::kFeet: return eSysUnitFeet;
-    case HDistance::kYards: return eSysUnitYards;
-    case HDistance::kMiles: return eSysUnitMiles;
-    case HDistance::kMillimeters: return eSysUnitMillimeters;
-    case HDistance::kCentimeters: return eSysUnitCentimeters;
-    case HDistance::kKilometers: return eSysUnitKilometers;
-    case HDistance::kMeters: return eSysUnitMeters;
-    default: return eSysUnitNone;
+    switch (HDistance::uiUnit()) {
+    case HDistance::kInches:
+        return eSysUnitInches;
+    case HDistance::kFeet:
+        return eSysUnitFeet;
+    case HDistance::kYards:
+        return eSysUnitYards;
+    case HDistance::kMiles:
+        return eSysUnitMiles;
+    case HDistance::kMillimeters:
+        return eSysUnitMillimeters;
+    case HDistance::kCentimeters:
+        return eSysUnitCentimeters;
+    case HDistance::kKilometers:
+        return eSysUnitKilometers;
+    case HDistance::kMeters:
+        return eSysUnitMeters;
+    default:
+        return eSysUnitNone;
     }
 }
 
 double QmtHoxaUtility::GetSystemScale(int code)
 {
-    switch (code)
-    {
-    case eSysUnitInches: return 2.54;
-    case eSysUnitFeet: return 30.48;
-    case eSysUnitYards: return 91.44;
-    case eSysUnitMiles: return 160934.4;
-    case eSysUnitMillimeters: return 0.1;
-    case eSysUnitMeters: return 100.0;
-    case eSysUnitKilometers: return 100000.0;
-    default: return 1.0;
+    switch (code) {
+    case eSysUnitInches:
+        return 2.54;
+    case eSysUnitFeet:
+        return 30.48;
+    case eSysUnitYards:
+        return 91.44;
+    case eSysUnitMiles:
+        return 160934.4;
+    case eSysUnitMillimeters:
+        return 0.1;
+    case eSysUnitMeters:
+        return 100.0;
+    case eSysUnitKilometers:
+        return 100000.0;
+    default:
+        return 1.0;
     }
 }
 
@@ -367,8 +443,7 @@ int QmtHoxaUtility::GetSystemFrameRate()
 
 void QmtHoxaUtility::GetHFnTransformNode(const HFnTransform& transform, VQmtMatrix& matrix, bool world)
 {
-    if (world)
-    {
+    if (world) {
         HDagPath path;
         if (!transform.getPath(path))
             return;
@@ -401,8 +476,7 @@ namespace {
 void ReadAngles(const HFnTransform& transform, const AngleNames& names, const AngleNames* fallback, HPoint& angles)
 {
     angles = HPoint(0.0, 0.0, 0.0, 1.0);
-    for (int axis = 0; axis < 3; ++axis)
-    {
+    for (int axis = 0; axis < 3; ++axis) {
         HPlug plug;
         if (FindAttributePlug(transform, names.mAxis[axis], plug) ||
             (fallback != nullptr && FindAttributePlug(transform, fallback->mAxis[axis], plug)))
@@ -419,8 +493,7 @@ void WriteAngles(const HFnTransform& transform, const AngleNames& names, const A
                  const HPoint& angles)
 {
     ZeroAngles(transform, names);
-    for (int axis = 0; axis < 3; ++axis)
-    {
+    for (int axis = 0; axis < 3; ++axis) {
         HPlug plug;
         if (FindAttributePlug(transform, names.mAxis[axis], plug) ||
             (fallback != nullptr && FindAttributePlug(transform, fallback->mAxis[axis], plug)))
@@ -453,14 +526,19 @@ void QmtHoxaUtility::SetJointOrient(const HFnTransform& transform, const HPoint&
 int QmtHoxaUtility::GetRotationOrder(const HFnTransform& transform)
 {
     HStatus status;
-    switch (transform.rotationOrder(&status))
-    {
-    case HTransformationMatrix::kXZY: return eEULER_XZY;
-    case HTransformationMatrix::kYZX: return eEULER_YZX;
-    case HTransformationMatrix::kYXZ: return eEULER_YXZ;
-    case HTransformationMatrix::kZXY: return eEULER_ZXY;
-    case HTransformationMatrix::kZYX: return eEULER_ZYX;
-    default: return eEULER_XYZ;
+    switch (transform.rotationOrder(&status)) {
+    case HTransformationMatrix::kXZY:
+        return eEULER_XZY;
+    case HTransformationMatrix::kYZX:
+        return eEULER_YZX;
+    case HTransformationMatrix::kYXZ:
+        return eEULER_YXZ;
+    case HTransformationMatrix::kZXY:
+        return eEULER_ZXY;
+    case HTransformationMatrix::kZYX:
+        return eEULER_ZYX;
+    default:
+        return eEULER_XYZ;
     }
 }
 
@@ -478,8 +556,7 @@ void QmtHoxaUtility::SetPlugMatrix(const HPlug& plug, const double values[16], b
     HString command("setAttr ");
     command += QmtHoxaHxl::Quote(ScriptPlugName(plug, useInfoName));
     command += " -type \"matrix\" ";
-    for (int i = 0; i < 16; ++i)
-    {
+    for (int i = 0; i < 16; ++i) {
         if (i > 0)
             command += " ";
         command += values[i];
@@ -539,8 +616,7 @@ bool CompensatesParentScale(const HFnTransform& transform)
     HPlugArray connected;
     if (!transform.getConnections(connected))
         return false;
-    for (unsigned int i = 0; i < connected.length(); ++i)
-    {
+    for (unsigned int i = 0; i < connected.length(); ++i) {
         if (connected[i] == inverseScale)
             return true;
     }
@@ -557,8 +633,7 @@ void QmtHoxaUtility::SetHFnTransformNode(HFnTransform& transform, const VQmtMatr
         for (int column = 0; column < 3; ++column)
             X.Raw()[4 * row + column] = matrix.Raw()[4 * row + column];
 
-    if (world)
-    {
+    if (world) {
         HPoint jointOrient;
         HPoint rotateAxis;
         GetJointOrient(transform, jointOrient);
@@ -576,15 +651,12 @@ void QmtHoxaUtility::SetHFnTransformNode(HFnTransform& transform, const VQmtMatr
         HFnTransform parentTransform;
         if (status)
             status = parentTransform.setObject(parent);
-        if (status)
-        {
+        if (status) {
             compensate = CompensatesParentScale(transform);
             HDagPath parentPath;
-            if (parentTransform.getPath(parentPath))
-            {
+            if (parentTransform.getPath(parentPath)) {
                 const HMatrix inclusive = parentPath.inclusiveMatrix(&status);
-                if (status)
-                {
+                if (status) {
                     double values[4][4];
                     inclusive.get(values);
                     for (int row = 0; row < 4; ++row)
@@ -596,8 +668,7 @@ void QmtHoxaUtility::SetHFnTransformNode(HFnTransform& transform, const VQmtMatr
                 DebugCheckStatus(parentTransform.getScale(parentScale), nullptr);
         }
 
-        if (compensate)
-        {
+        if (compensate) {
             const VQmtVector4 translation = P.Inverse().MultT(X.GetT());
             const VQmtXMatrix rotation = RotationOnly(P.GetR()).Inverse() * RotationOnly(X.GetR());
             const VQmtVector4 xs = X.GetS();
@@ -605,9 +676,7 @@ void QmtHoxaUtility::SetHFnTransformNode(HFnTransform& transform, const VQmtMatr
             const VQmtVector4 scaling(xs[0] / ps[0] * parentScale[0], xs[1] / ps[1] * parentScale[1],
                                       xs[2] / ps[2] * parentScale[2], 1.0);
             X.SetTRS(translation, rotation.GetR(), scaling);
-        }
-        else
-        {
+        } else {
             X = P.Inverse() * X;
         }
 
@@ -648,16 +717,25 @@ namespace {
 const char sgOK[] = "Ok";
 
 const char* const kReservedCameraNames[] = {
-    "persp",     "top",      "front",     "side",      "perspShape",  "topShape",
-    "frontShape", "sideShape", "Producer Perspective", "Producer Top", "Producer Front", "Producer Right",
+    "persp",
+    "top",
+    "front",
+    "side",
+    "perspShape",
+    "topShape",
+    "frontShape",
+    "sideShape",
+    "Producer Perspective",
+    "Producer Top",
+    "Producer Front",
+    "Producer Right",
 };
 
 const float kCurvePalette[20][3] = {
-    {1.0f, 0.0f, 0.0f},    {0.0f, 1.0f, 0.0f},    {0.0f, 0.0f, 1.0f},     {1.0f, 1.0f, 0.0f},
-    {0.0f, 1.0f, 1.0f},    {1.0f, 0.0f, 1.0f},    {0.47f, 0.0f, 0.0f},    {0.3f, 0.61f, 0.0f},
-    {0.51f, 0.75f, 1.0f},  {1.0f, 0.49f, 0.0f},   {0.57f, 0.0f, 1.0f},    {1.0f, 0.78f, 1.0f},
-    {0.0f, 0.35f, 0.0f},   {1.0f, 0.98f, 0.61f},  {0.65f, 0.49f, 0.31f},  {0.8f, 0.8f, 0.8f},
-    {0.78f, 1.0f, 0.61f},  {1.0f, 0.86f, 0.73f},  {0.37f, 0.0f, 0.37f},   {0.65f, 0.65f, 0.0f},
+    {1.0f, 0.0f, 0.0f},  {0.0f, 1.0f, 0.0f},   {0.0f, 0.0f, 1.0f},   {1.0f, 1.0f, 0.0f},   {0.0f, 1.0f, 1.0f},
+    {1.0f, 0.0f, 1.0f},  {0.47f, 0.0f, 0.0f},  {0.3f, 0.61f, 0.0f},  {0.51f, 0.75f, 1.0f}, {1.0f, 0.49f, 0.0f},
+    {0.57f, 0.0f, 1.0f}, {1.0f, 0.78f, 1.0f},  {0.0f, 0.35f, 0.0f},  {1.0f, 0.98f, 0.61f}, {0.65f, 0.49f, 0.31f},
+    {0.8f, 0.8f, 0.8f},  {0.78f, 1.0f, 0.61f}, {1.0f, 0.86f, 0.73f}, {0.37f, 0.0f, 0.37f}, {0.65f, 0.65f, 0.0f},
 };
 
 const char kShowUIMode[] = "Export|AdvOptGrp|UI|ShowUIMode";
@@ -671,8 +749,7 @@ std::string ReplaceAll(const std::string& text, const char* pattern, const char*
     const std::string to = replacement != nullptr ? replacement : "";
     std::string result;
     std::string::size_type start = 0;
-    for (std::string::size_type at = text.find(from); at != std::string::npos; at = text.find(from, start))
-    {
+    for (std::string::size_type at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
         result.append(text, start, at - start);
         result += to;
         start = at + from.size();
@@ -736,8 +813,7 @@ void QmtHoxaUtility::SetLogger(VQmtSdkManager* manager, VQmtMessageEmitter* emit
 void QmtHoxaUtility::LogMessage(const VString& title, const VString& message)
 {
     VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
-    if (settings == nullptr || settings->GetBoolProp(kShowUIMode, true))
-    {
+    if (settings == nullptr || settings->GetBoolProp(kShowUIMode, true)) {
         QmtHoxaConfirmDialog dialog;
         dialog.Title(title);
         dialog.Message(message);
@@ -772,8 +848,7 @@ bool QmtHoxaUtility::IsCameraNameReserved(const char* name)
 {
     if (name == nullptr)
         return false;
-    for (const char* reserved : kReservedCameraNames)
-    {
+    for (const char* reserved : kReservedCameraNames) {
         if (std::strcmp(reserved, name) == 0)
             return true;
     }
@@ -802,8 +877,7 @@ void QmtHoxaUtility::MergeAllLayerAnimation(VFCurveNode* curveNode)
 {
     if (curveNode == nullptr)
         return;
-    if (curveNode->GetLayerType() != 0)
-    {
+    if (curveNode->GetLayerType() != 0) {
         VSmartPlotOptions options;
         options.mSmartPlot = true;
         VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
@@ -830,13 +904,17 @@ double QmtHoxaUtility::CalculateIntensity(double intensity, VQmtLight::EDecayTyp
     if (start > d)
         return intensity;
     const double r = d / start;
-    switch (static_cast<int>(decayType))
-    {
-    case 0: return intensity;
-    case 1: return intensity / r;
-    case 2: return intensity / (r * r);
-    case 3: return intensity / (r * r * r);
-    default: return 0.0;
+    switch (static_cast<int>(decayType)) {
+    case 0:
+        return intensity;
+    case 1:
+        return intensity / r;
+    case 2:
+        return intensity / (r * r);
+    case 3:
+        return intensity / (r * r * r);
+    default:
+        return 0.0;
     }
 }
 
@@ -900,14 +978,12 @@ public:
         int keys = 0;
         int retries = 0;
         double h = 0.0;
-        do
-        {
+        do {
             const double d = e + g;
             h = At(d);
             const bool tooLarge = c > h + mIntensity / 10.0;
             const bool tooSmall = c - h < mIntensity / 100.0;
-            if ((tooLarge || tooSmall) && ++retries < kMaxRetries)
-            {
+            if ((tooLarge || tooSmall) && ++retries < kMaxRetries) {
                 g = tooLarge ? g / 2.0 : g * 2.0;
                 continue;
             }
@@ -938,16 +1014,14 @@ bool QmtHoxaUtility::CreateIntensityCurve(VQmtLight* light, VFCurve* curve, doub
     VQmtNode* node = light->GetNode();
     if (node == nullptr)
         return false;
-    for (const char* channel : {"X", "Y", "Z"})
-    {
+    for (const char* channel : {"X", "Y", "Z"}) {
         VFCurve* scaling = node->LclScaling.GetVFCurve(channel);
         if (scaling != nullptr && scaling->KeyGetCount() > 0)
             return false;
     }
     VQmtXMatrix global = node->GetGlobalFromDefaultTake(VQmtNode::eSourcePivotSet, false);
     global.SetT(VQmtVector4(0.0, 0.0, 0.0, 1.0));
-    if (light->LightType.Get() == VQmtLight::ePoint)
-    {
+    if (light->LightType.Get() == VQmtLight::ePoint) {
         const VQmtVector4 s = global.GetS();
         if (std::fabs(s[0] - s[1]) > 1e-4 || std::fabs(s[2] - s[1]) > 1e-4)
             return false;
@@ -976,27 +1050,21 @@ bool QmtHoxaUtility::CreateIntensityCurve(VQmtLight* light, VFCurve* curve, doub
     const bool steep = decay == VQmtLight::eQuadratic || decay == VQmtLight::eCubic;
 
     curve->KeyModifyBegin();
-    if (nearOn)
-    {
+    if (nearOn) {
         keys.Add(ns, 0.0);
         keys.Add(ne, vn);
     }
     if (!nearOn || inside)
         keys.Add(m, intensity);
     const double s = std::max(ne, m);
-    if (farOn)
-    {
+    if (farOn) {
         if (m < fs && steep)
             keys.AddDecay(s, true, fs, vf);
         keys.Add(fs, vf);
         keys.Add(fe, 0.0);
-    }
-    else if (decay == VQmtLight::eLinear)
-    {
+    } else if (decay == VQmtLight::eLinear) {
         keys.Add(intensity * m / 0.01, 0.0);
-    }
-    else if (steep)
-    {
+    } else if (steep) {
         keys.AddDecay(s, false, 0.0, 0.0);
     }
     curve->KeyModifyEnd();
@@ -1078,19 +1146,22 @@ void QmtHoxaUtility::ComputeDynamicImportOptions(VQmtIOSettings& settings, const
     const int chosenUpAxis = settings.GetEnumProp(kImportUpAxis, 0);
 
     bool convert = false;
-    if (axisSystem == nullptr)
-    {
+    if (axisSystem == nullptr) {
         convert = (hostZUp ? 1 : 0) != chosenUpAxis;
-    }
-    else
-    {
+    } else {
         int sign = 0;
-        switch (std::abs(static_cast<int>(axisSystem->GetUpVector(sign))))
-        {
-        case VQmtAxisSystem::XAxis: convert = true; break;
-        case VQmtAxisSystem::YAxis: convert = hostZUp; break;
-        case VQmtAxisSystem::ZAxis: convert = !hostZUp; break;
-        default: break;
+        switch (std::abs(static_cast<int>(axisSystem->GetUpVector(sign)))) {
+        case VQmtAxisSystem::XAxis:
+            convert = true;
+            break;
+        case VQmtAxisSystem::YAxis:
+            convert = hostZUp;
+            break;
+        case VQmtAxisSystem::ZAxis:
+            convert = !hostZUp;
+            break;
+        default:
+            break;
         }
     }
     settings.SetBoolProp(kImportAxisConversion, convert);
@@ -1098,8 +1169,7 @@ void QmtHoxaUtility::ComputeDynamicImportOptions(VQmtIOSettings& settings, const
     settings.SetDoubleProp(kImportMasterScale, 1.0);
     settings.SetBoolProp(kImportScaleConversion, false);
 
-    if (systemUnit != nullptr)
-    {
+    if (systemUnit != nullptr) {
         const double s = systemUnit->GetScaleFactor();
         const double f = GetSystemScale(GetSystemUnitInfo());
         settings.SetDoubleProp(kImportUnitsScale, s);

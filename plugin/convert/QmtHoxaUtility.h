@@ -142,8 +142,7 @@ public:
     static bool GetPlug(const HFnDependencyNode& node, const char* name, HPlug& out);
     // The child of a compound plug with the short name name; index is where
     // the host usually keeps it, the name decides.
-    static bool GetChildPlugWithNameValidation(const HPlug& parent, unsigned int index, const char* name,
-                                               HPlug& out);
+    static bool GetChildPlugWithNameValidation(const HPlug& parent, unsigned int index, const char* name, HPlug& out);
     // A plug name that scripts accept: "<full DAG path>.<long attribute
     // path>", or the host's plug text for a node outside the DAG.
     static HStatus GetPlugUniqueName(const HPlug& plug, HString& outName);
@@ -152,12 +151,10 @@ public:
     static bool FindConstrainedPlug(const HPlug& plug, HPlug& out, bool asDestination, bool asSource);
     // Queue source.sourceName -> destination.destinationName unless the
     // destination is already fed. Nothing happens before modifier.doIt().
-    static bool ConnectDepNode_DepNode(HDGModifier& modifier, const HFnDependencyNode& source,
-                                       const char* sourceName, const HFnDependencyNode& destination,
-                                       const char* destinationName);
-    static bool ConnectDepNode_ArrayPlug(HDGModifier& modifier, const HFnDependencyNode& source,
-                                         const char* sourceName, const HPlug& parent, const char* childName,
-                                         unsigned int index);
+    static bool ConnectDepNode_DepNode(HDGModifier& modifier, const HFnDependencyNode& source, const char* sourceName,
+                                       const HFnDependencyNode& destination, const char* destinationName);
+    static bool ConnectDepNode_ArrayPlug(HDGModifier& modifier, const HFnDependencyNode& source, const char* sourceName,
+                                         const HPlug& parent, const char* childName, unsigned int index);
 
     // Units. System-unit codes: the format's order (metres before
     // kilometres), not the host's.
@@ -205,7 +202,11 @@ public:
     static void SetHFnTransformNode(HFnTransform& transform, const VQmtMatrix& matrix, bool world);
     // Kept in the interface for a camera and its interest node; it changes
     // neither (nothing depends on it).
-    static void MatrixConvertCameraInterest(VQmtNode* camera, VQmtNode* interest) { (void)camera; (void)interest; }
+    static void MatrixConvertCameraInterest(VQmtNode* camera, VQmtNode* interest)
+    {
+        (void)camera;
+        (void)interest;
+    }
 
     // One double attribute by name on the node of a DAG path.
     static double GetHoxaDoublePlugValue(const HDagPath& path, const char* name);

@@ -37,15 +37,16 @@ bool IsAnimCurveType(HFn::Type type)
 
 bool IsExportedConstraintType(HFn::Type type)
 {
-    switch (type)
-    {
+    switch (type) {
     case HFn::kPointConstraint:
     case HFn::kScaleConstraint:
     case HFn::kParentConstraint:
     case HFn::kAimConstraint:
     case HFn::kPoleVectorConstraint:
-    case HFn::kOrientConstraint: return true;
-    default: return false;
+    case HFn::kOrientConstraint:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -93,27 +94,23 @@ int QmtHoxaUtility::PlugExportType(const HPlug& plug)
     int result = 0;
     HStatus status;
     const HPlugArray sources = Connected(plug, true, false, &status);
-    if (status && sources.length() > 0)
-    {
+    if (status && sources.length() > 0) {
         const HObject sourceNode = sources[0].node();
         bool testDriver = true;
-        if (IsAnimCurveType(sourceNode.apiType()))
-        {
+        if (IsAnimCurveType(sourceNode.apiType())) {
             HFnAnimCurve curve(plug, &status);
-            if (status)
-            {
+            if (status) {
                 result = curve.numKeys() > 0 ? 1 : 0;
                 testDriver = false;
             }
         }
-        if (testDriver)
-        {
+        if (testDriver) {
             result = 2;
             // A constraint's own output ("constraintTranslateX", ...), named
             // with long attribute names: the short ones never say so.
             if (ExportOption(kExportConstraints) && IsExportedConstraintType(sourceNode.apiType()) &&
-                std::strstr(sources[0].partialName(false, false, false, false, false, true).asChar(),
-                            "constraint") != nullptr)
+                std::strstr(sources[0].partialName(false, false, false, false, false, true).asChar(), "constraint") !=
+                    nullptr)
                 result = 0;
         }
     }
@@ -136,8 +133,7 @@ int QmtHoxaUtility::PlugExportType(const HPlug& plug)
 
 int QmtHoxaUtility::VectorPlugExportType(const HPlug& plug)
 {
-    for (unsigned int i = 0; i < 3; ++i)
-    {
+    for (unsigned int i = 0; i < 3; ++i) {
         const int type = PlugExportType(plug.child(i));
         if (type != 0)
             return type;
@@ -147,8 +143,7 @@ int QmtHoxaUtility::VectorPlugExportType(const HPlug& plug)
 
 bool QmtHoxaUtility::IsAnimated(const HFnDependencyNode& transform)
 {
-    for (int id = eHoxaPlugRotateX; id <= eHoxaPlugTranslateZ; ++id)
-    {
+    for (int id = eHoxaPlugRotateX; id <= eHoxaPlugTranslateZ; ++id) {
         HPlug plug;
         if (FindHoxaPlug(transform, plug, static_cast<eHoxaPlugId>(id)) && PlugExportType(plug) != 0)
             return true;
@@ -162,8 +157,7 @@ bool QmtHoxaUtility::IsUserPropertiesAnimated(const HFnDependencyNode& transform
     const unsigned int count = transform.attributeCount(&status);
     if (!status)
         return false;
-    for (unsigned int i = 0; i < count; ++i)
-    {
+    for (unsigned int i = 0; i < count; ++i) {
         const HObject attribute = transform.attribute(i, &status);
         if (!status || transform.attributeClass(attribute) != HFnDependencyNode::kLocalDynamicAttr)
             continue;
@@ -197,8 +191,7 @@ bool QmtHoxaUtility::IsInIkChain(const HObject& object)
     // Up the hierarchy, one joint at a time; the DAG has no cycles, and the
     // depth is bounded against a damaged scene.
     HObject current = object;
-    for (int depth = 0; depth < 100000; ++depth)
-    {
+    for (int depth = 0; depth < 100000; ++depth) {
         HStatus status;
         const HPlug message = MessagePlugOfJoint(current, status);
         if (!status)
@@ -223,8 +216,7 @@ bool QmtHoxaUtility::IsInSmk(const HPlug& plug)
     if (!status)
         return false;
     const HPlugArray destinations = Connected(message, false, true);
-    for (unsigned int i = 0; i < destinations.length(); ++i)
-    {
+    for (unsigned int i = 0; i < destinations.length(); ++i) {
         if (destinations[i].node().apiType() == HFn::kSmkHandle)
             return true;
     }
@@ -243,8 +235,7 @@ bool QmtHoxaUtility::IsDrivenByGeometryConstraint(const HObject& object)
     const HPlugArray sources = Connected(geometry, true, false, &status);
     if (!status)
         return false;
-    for (unsigned int i = 0; i < sources.length(); ++i)
-    {
+    for (unsigned int i = 0; i < sources.length(); ++i) {
         if (sources[i].node().apiType() == HFn::kGeometryConstraint)
             return true;
     }
@@ -258,8 +249,7 @@ bool QmtHoxaUtility::FindSmkHandle(const HObject& dagNode, bool viaHandle, HDagP
     if (!status)
         return false;
     HObject handle;
-    if (viaHandle)
-    {
+    if (viaHandle) {
         const HPlug plug = node.findPlug(HString("handle"), &status);
         if (!status)
             return false;
@@ -269,15 +259,12 @@ bool QmtHoxaUtility::FindSmkHandle(const HObject& dagNode, bool viaHandle, HDagP
         const HPlugArray destinations = Connected(element, false, true);
         if (destinations.length() > 0 && destinations[0].node().apiType() == HFn::kSmkHandle)
             handle = destinations[0].node();
-    }
-    else
-    {
+    } else {
         const HPlug message = node.findPlug(HString("message"), &status);
         if (!status)
             return false;
         const HPlugArray destinations = Connected(message, false, true);
-        for (unsigned int i = 0; i < destinations.length() && handle.isNull(); ++i)
-        {
+        for (unsigned int i = 0; i < destinations.length() && handle.isNull(); ++i) {
             if (destinations[i].node().apiType() == HFn::kSmkHandle)
                 handle = destinations[i].node();
         }
@@ -290,15 +277,13 @@ bool QmtHoxaUtility::FindSmkHandle(const HObject& dagNode, bool viaHandle, HDagP
 
 bool QmtHoxaUtility::SceneContainsContraintsSupportedByQMT()
 {
-    for (HFn::Type type : {HFn::kPointConstraint, HFn::kOrientConstraint, HFn::kScaleConstraint,
-                           HFn::kParentConstraint})
-    {
+    for (HFn::Type type :
+         {HFn::kPointConstraint, HFn::kOrientConstraint, HFn::kScaleConstraint, HFn::kParentConstraint}) {
         if (DagHolds(type))
             return true;
     }
     HStatus status;
-    for (HItDag walk(HItDag::kBreadthFirst, HFn::kAimConstraint, &status); status && !walk.isDone(); walk.next())
-    {
+    for (HItDag walk(HItDag::kBreadthFirst, HFn::kAimConstraint, &status); status && !walk.isDone(); walk.next()) {
         if (walk.item().apiType() != HFn::kLookAt)
             return true;
     }
@@ -308,8 +293,7 @@ bool QmtHoxaUtility::SceneContainsContraintsSupportedByQMT()
 bool QmtHoxaUtility::SceneContainsContraintsNotSupportedByQMT()
 {
     for (HFn::Type type : {HFn::kNormalConstraint, HFn::kGeometryConstraint, HFn::kTangentConstraint,
-                           HFn::kPoleVectorConstraint, HFn::kPointOnPolyConstraint})
-    {
+                           HFn::kPoleVectorConstraint, HFn::kPointOnPolyConstraint}) {
         if (DagHolds(type))
             return true;
     }
@@ -330,13 +314,11 @@ bool QmtHoxaUtility::GetDependencyOfThisType(const HObject& start, HFn::Type typ
                             HItDependencyGraph::kBreadthFirst, HItDependencyGraph::kPlugLevel, &status);
     if (!status)
         return false;
-    do
-    {
+    do {
         if (walk.isDone())
             return false;
         const HObject node = walk.thisNode();
-        if (node.hasFn(type))
-        {
+        if (node.hasFn(type)) {
             out = node;
             return true;
         }
@@ -362,8 +344,7 @@ namespace {
 bool FedBy(const HPlug& plug, const HObject& object)
 {
     const HPlugArray sources = Connected(plug, true, false);
-    for (unsigned int i = 0; i < sources.length(); ++i)
-    {
+    for (unsigned int i = 0; i < sources.length(); ++i) {
         if (sources[i].node() == object)
             return true;
     }
@@ -405,8 +386,7 @@ int GetIndexOfPlugInDagPose(HObject object, HObject& outPose, bool requireBindPo
     HFnDependencyNode poseNode(pose, &status);
     if (!status)
         return -1;
-    if (requireBindPose)
-    {
+    if (requireBindPose) {
         const HPlug flag = poseNode.findPlug(HString("bindPose"), &status);
         bool isBindPose = false;
         if (!status || !flag.getValue(isBindPose) || !isBindPose)
@@ -420,8 +400,7 @@ int GetIndexOfPlugInDagPose(HObject object, HObject& outPose, bool requireBindPo
     if (!status || count < 1)
         return -1;
     // Every existing member, whatever its logical index.
-    for (unsigned int i = 0; i < count; ++i)
-    {
+    for (unsigned int i = 0; i < count; ++i) {
         const HPlug element = members.elementByPhysicalIndex(i, &status);
         DebugCheckStatus(status, nullptr);
         if (status && FedBy(element, object))
@@ -483,8 +462,7 @@ bool QmtHoxaUtility::FindBindPosePlug(const QmtHoxaNode& node, const HObject* sk
     DebugCheckStatus(status, nullptr);
     if (!status)
         return false;
-    for (unsigned int e = 0; e < count; ++e)
-    {
+    for (unsigned int e = 0; e < count; ++e) {
         const HPlug element = members.elementByPhysicalIndex(e, &status);
         DebugCheckStatus(status, nullptr);
         if (!status || !FedBy(element, object))
@@ -506,12 +484,10 @@ bool QmtHoxaUtility::GetBindPoseMatrix(const QmtHoxaNode& node, VQmtMatrix& matr
         return false;
     HPlug plug;
     HStatus status;
-    if (skin == nullptr || !FindBindPosePlug(node, skin, plug))
-    {
+    if (skin == nullptr || !FindBindPosePlug(node, skin, plug)) {
         HFnDependencyNode own(object, &status);
         plug = own.findPlug(HString("bindPose"), &status);
-        if (!status)
-        {
+        if (!status) {
             plug = BindPoseElement(object, "worldMatrix");
             if (plug.isNull())
                 return false;
@@ -538,8 +514,7 @@ bool QmtHoxaUtility::SetBindPoseMatrix(QmtHoxaNode& node, const VQmtMatrix& matr
     HStatus status;
     HFnDependencyNode own(object, &status);
     const HPlug bindPose = own.findPlug(HString("bindPose"), &status);
-    if (status)
-    {
+    if (status) {
         SetPlugMatrix(bindPose, matrix.Raw(), false);
         return true;
     }
@@ -551,8 +526,7 @@ bool QmtHoxaUtility::SetBindPoseMatrix(QmtHoxaNode& node, const VQmtMatrix& matr
     VQmtMatrix stored = matrix;
     QmtHoxaNode* parent = dynamic_cast<QmtHoxaNode*>(node.GetParent());
     VQmtMatrix parentMatrix;
-    if (parent != nullptr && GetBindPoseMatrix(*parent, parentMatrix, nullptr))
-    {
+    if (parent != nullptr && GetBindPoseMatrix(*parent, parentMatrix, nullptr)) {
         const VQmtXMatrix world = ToAffine(matrix.Raw());
         const VQmtXMatrix parentWorld = ToAffine(parentMatrix.Raw());
         const VQmtXMatrix local = parentWorld.Inverse() * world;

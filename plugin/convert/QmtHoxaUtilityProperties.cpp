@@ -20,12 +20,18 @@ const char kTypeIdShortName[] = "qmtID";
 
 bool NumericTypeOf(EQmtType type, HFnNumericData::Type& out)
 {
-    switch (type)
-    {
-    case eQmtBool: out = HFnNumericData::kBoolean; return true;
-    case eQmtInteger: out = HFnNumericData::kInt; return true;
-    case eQmtDouble: out = HFnNumericData::kDouble; return true;
-    default: return false;
+    switch (type) {
+    case eQmtBool:
+        out = HFnNumericData::kBoolean;
+        return true;
+    case eQmtInteger:
+        out = HFnNumericData::kInt;
+        return true;
+    case eQmtDouble:
+        out = HFnNumericData::kDouble;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -41,28 +47,24 @@ HPlug QmtHoxaUtility::QmtToHoxaProperty(VQmtObject*, const HObject& hostObject, 
                                         HStatus* status)
 {
     HFnNumericData::Type numericType = HFnNumericData::kInvalid;
-    if (!NumericTypeOf(type, numericType))
-    {
+    if (!NumericTypeOf(type, numericType)) {
         SetStatus(status, HStatus(HStatus::kInvalidParameter));
         return HPlug();
     }
     HStatus result;
     HFnDependencyNode node(hostObject, &result);
-    if (!result)
-    {
+    if (!result) {
         SetStatus(status, result);
         return HPlug();
     }
     HFnNumericAttribute numeric;
     const HObject attribute = numeric.create(HString(name), HString(name), numericType, 0.0, &result);
-    if (!result)
-    {
+    if (!result) {
         SetStatus(status, result);
         return HPlug();
     }
     result = node.addAttribute(attribute, HFnDependencyNode::kLocalDynamicAttr);
-    if (!result)
-    {
+    if (!result) {
         SetStatus(status, result);
         return HPlug();
     }
@@ -75,20 +77,17 @@ HStatus QmtHoxaUtility::QmtToHoxaProperty(VQmtObject* object, const HObject& hos
                                           const VArrayTemplate<VQmtProperty>& properties)
 {
     bool allAdded = true;
-    for (int i = 0; i < properties.GetCount(); ++i)
-    {
+    for (int i = 0; i < properties.GetCount(); ++i) {
         const VQmtProperty& property = properties[i];
         const EQmtType type = property.GetPropertyDataType().GetType();
         const VString name = property.GetName();
         HStatus status;
         HPlug plug = QmtToHoxaProperty(object, hostObject, name.Buffer(), type, &status);
-        if (!status)
-        {
+        if (!status) {
             allAdded = false;
             continue;
         }
-        switch (type)
-        {
+        switch (type) {
         case eQmtBool:
         {
             bool value = false;
@@ -137,11 +136,10 @@ void TMSetTavimorID(const HObject& object, int id)
     if (!status)
         return;
     HObject attribute = node.attribute(HString(kTypeIdName), &status);
-    if (!status)
-    {
+    if (!status) {
         HFnNumericAttribute created;
-        attribute = created.create(HString(kTypeIdName), HString(kTypeIdShortName), HFnNumericData::kShort, 0.0,
-                                   &status);
+        attribute =
+            created.create(HString(kTypeIdName), HString(kTypeIdShortName), HFnNumericData::kShort, 0.0, &status);
         DebugCheckStatus(status, "TMGetTavimorAttribute : Create attribute fail.");
         HFnNumericAttribute numeric(attribute, &status);
         DebugCheckStatus(status, "TMGetTavimorAttribute");
@@ -165,8 +163,7 @@ VString MakePropertyName(const QmtHoxaNode& node, const VString& suffix)
     std::string name = node.GetInitialName() != nullptr ? node.GetInitialName() : "";
     const VString prefix = node.GetNameSpacePrefix();
     const std::string typePrefix = prefix.Buffer() != nullptr ? prefix.Buffer() : "";
-    if (!typePrefix.empty())
-    {
+    if (!typePrefix.empty()) {
         const std::string::size_type at = name.find(typePrefix);
         if (at != std::string::npos)
             name.erase(at, typePrefix.size());
@@ -192,16 +189,17 @@ bool QmtHoxaUtility::ImportAttribute(QmtHoxaNode& node, const char* propertyName
 bool QmtHoxaUtility::ExportAttribute(QmtHoxaNode& node, const char* attributeName, const char* propertyName,
                                      const VQmtDataType& dataType, double factor)
 {
-    switch (dataType.GetType())
-    {
+    switch (dataType.GetType()) {
     case eQmtUndefined:
     case eQmtDouble3:
     case eQmtDouble4:
     case eQmtDouble44:
     case eQmtString:
     case eQmtTime:
-    case eQmtReference: return false;
-    default: break;
+    case eQmtReference:
+        return false;
+    default:
+        break;
     }
     const HDagPath* path = node.GetDagPath();
     if (path == nullptr)
@@ -222,8 +220,7 @@ bool QmtHoxaUtility::ExportAttribute(QmtHoxaNode& node, const char* attributeNam
     VQmtProperty property = node.FindProperty(propertyName);
     if (!property.IsValid() && node.GetNodeAttribute() != nullptr)
         property = node.GetNodeAttribute()->FindProperty(propertyName);
-    if (!property.IsValid())
-    {
+    if (!property.IsValid()) {
         property = VQmtProperty::Create(&node, propertyName, dataType, "", true);
         property.ModifyFlag(QmtPropertyFlags::eAnimatable, true);
     }
@@ -237,8 +234,7 @@ VQmtProperty QmtHoxaUtility::HoxaToQmtProperty(VQmtObject* object, const HPlug& 
 {
     HStatus result;
     HFnAttribute attribute(plug.attribute(), &result);
-    if (!result || object == nullptr)
-    {
+    if (!result || object == nullptr) {
         SetStatus(status, result ? HStatus(HStatus::kFailure) : result);
         return VQmtProperty();
     }
@@ -250,20 +246,17 @@ VQmtProperty QmtHoxaUtility::HoxaToQmtProperty(VQmtObject* object, const HPlug& 
 HStatus QmtHoxaUtility::HoxaToQmtProperty(VQmtObject* object, const HPlugArray& plugs)
 {
     bool allFound = true;
-    for (unsigned int i = 0; i < plugs.length(); ++i)
-    {
+    for (unsigned int i = 0; i < plugs.length(); ++i) {
         HStatus status;
         VQmtProperty property = HoxaToQmtProperty(object, plugs[i], &status);
-        if (!status)
-        {
+        if (!status) {
             allFound = false;
             continue;
         }
         HFnNumericAttribute numeric(plugs[i].attribute(), &status);
         if (!status)
             continue;
-        switch (numeric.unitType())
-        {
+        switch (numeric.unitType()) {
         case HFnNumericData::kBoolean:
         {
             bool value = false;
@@ -285,7 +278,8 @@ HStatus QmtHoxaUtility::HoxaToQmtProperty(VQmtObject* object, const HPlugArray& 
                 property.Set(&value, eQmtDouble, true);
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     return HStatus(allFound ? HStatus::kSuccess : HStatus::kFailure);

@@ -88,8 +88,8 @@ HStatus QmtHoxaMergeNodeMatcher::Apply(VQmtScene* scene, VQmtNode* root, int hos
                     match = candidate;
             }
         } else if (scene != nullptr) {
-            VQmtNode* candidate = static_cast<VQmtNode*>(
-                scene->GetRootProperty().FindSrcObject(VQmtNode::ClassId, hostName.asChar(), 0));
+            VQmtNode* candidate =
+                static_cast<VQmtNode*>(scene->GetRootProperty().FindSrcObject(VQmtNode::ClassId, hostName.asChar(), 0));
             if (candidate != nullptr && candidate->GetNameSpaceOnly() == hostNamespace) {
                 match = candidate;
                 throughScene = true;
@@ -148,7 +148,8 @@ bool QmtHoxaMergeNodeMatcher::ComparePath(VQmtPath& readPath, HDagPath hostPath)
         hostPath.pop(1);
         VQmtNode* ancestor = readPath.GetParentNode(i);
         const HString hostName = HFnDagNode(hostPath).name();
-        if (ancestor == nullptr || strcmp(ancestor->GetNameWithoutNameSpacePrefix().Buffer(), HostShortName(hostName)) != 0)
+        if (ancestor == nullptr ||
+            strcmp(ancestor->GetNameWithoutNameSpacePrefix().Buffer(), HostShortName(hostName)) != 0)
             return false;
     }
     return true;
@@ -200,16 +201,21 @@ bool QmtHoxaMergeNodeMatcher::UserPropertyTypesMatch(VQmtProperty* property, HOb
     HFnNumericAttribute numeric(attribute, &isNumeric);
     if (isNumeric) {
         switch (numeric.unitType()) {
-        case HFnNumericData::kBoolean: return kind == VQmtProperty::eBool;
+        case HFnNumericData::kBoolean:
+            return kind == VQmtProperty::eBool;
         case HFnNumericData::kByte:
         case HFnNumericData::kChar:
         case HFnNumericData::kShort:
-        case HFnNumericData::kLong: return kind == VQmtProperty::eInteger;
+        case HFnNumericData::kLong:
+            return kind == VQmtProperty::eInteger;
         case HFnNumericData::kFloat:
-        case HFnNumericData::kDouble: return kind == VQmtProperty::eReal;
+        case HFnNumericData::kDouble:
+            return kind == VQmtProperty::eReal;
         case HFnNumericData::k3Float:
-        case HFnNumericData::k3Double: return kind == VQmtProperty::eColor || kind == VQmtProperty::eVector;
-        default: return false;
+        case HFnNumericData::k3Double:
+            return kind == VQmtProperty::eColor || kind == VQmtProperty::eVector;
+        default:
+            return false;
         }
     }
     HStatus isEnum;

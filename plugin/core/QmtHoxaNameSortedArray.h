@@ -49,9 +49,8 @@ public:
             else
                 high = middle;
         }
-        return low < mEntries.GetCount() && strcmp(mEntries.GetAt(low)->mName.Buffer(), name) == 0
-                   ? mEntries.GetAt(low)
-                   : nullptr;
+        return low < mEntries.GetCount() && strcmp(mEntries.GetAt(low)->mName.Buffer(), name) == 0 ? mEntries.GetAt(low)
+                                                                                                   : nullptr;
     }
 
     int GetCount() const { return mEntries.GetCount(); }

@@ -53,7 +53,7 @@ public:
     // exporter.
     HString mHoxaName;
     bool mIsMerged = false;
-    VCharPtrSet mUserPropertyNames{20};  // label -> owned VString*
+    VCharPtrSet mUserPropertyNames{20}; // label -> owned VString*
     bool mMeshRejected = false;
 
 protected:

@@ -18,8 +18,7 @@ const char kRegistryFileName[] = "qmtplugins2009.1registry.txt";
 bool IsPluginBundle(const char* entry)
 {
     const size_t length = strlen(entry);
-    return length >= 7 && strncasecmp(entry, "qmthoxa", 7) == 0 &&
-           strcasecmp(entry + length - 6, "bundle") == 0;
+    return length >= 7 && strncasecmp(entry, "qmthoxa", 7) == 0 && strcasecmp(entry + length - 6, "bundle") == 0;
 }
 
 bool FolderHoldsBundle(const char* folder)

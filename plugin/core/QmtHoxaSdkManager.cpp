@@ -69,9 +69,9 @@ QmtHoxaNode* QmtHoxaSdkManager::FindQmtHoxaNodeFromDagPath(VQmtScene* scene, con
 void QmtHoxaSdkManager::Reset()
 {
     static const char* const kKeptWidgetClasses[] = {
-        "VQmtUIWidgetStackPanel", "VQmtUIWidgetString",     "VQmtUIWidgetInteger", "VQmtUIWidgetPresets",
-        "VQmtUIWidgetStatistics", "VQmtUIWidgetBoolean",    "VQmtUIWidgetChooseList", "VQmtUIWidgetChoice",
-        "VQmtUIWidgetFloat",      "VQmtUIWidgetWarning",    "VQmtUIWidgetTime",
+        "VQmtUIWidgetStackPanel", "VQmtUIWidgetString",  "VQmtUIWidgetInteger",    "VQmtUIWidgetPresets",
+        "VQmtUIWidgetStatistics", "VQmtUIWidgetBoolean", "VQmtUIWidgetChooseList", "VQmtUIWidgetChoice",
+        "VQmtUIWidgetFloat",      "VQmtUIWidgetWarning", "VQmtUIWidgetTime",
     };
     VArrayTemplate<kQmtClassId> kept;
     kept.Add(VQmtIOSettings::ClassId);

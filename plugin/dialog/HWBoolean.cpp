@@ -26,8 +26,8 @@ void HWBoolean::Destroy()
 
 bool HWBoolean::Create()
 {
-    HGlobal::executeCommand(mControlCommand + " -columnWidth2 200 100 -columnAttach2 right left -label " + Q(mLabel)
-                                + " -numberOfCheckBoxes 1 -parent " + ParentLayout(),
+    HGlobal::executeCommand(mControlCommand + " -columnWidth2 200 100 -columnAttach2 right left -label " + Q(mLabel) +
+                                " -numberOfCheckBoxes 1 -parent " + ParentLayout(),
                             mControlName, false, false);
     ShowValue();
     HExec(HString("checkBoxGrp -edit -onCommand ") + CallbackText("setDirty") + " " + mControlName);
@@ -45,9 +45,9 @@ void HWBoolean::SetAsBooleanGroupHeader(HString mirror, HString& ownName)
     HExec(mControlCommand + " -edit -columnWidth 1 180 " + own);
     // Each box first sets the other, then tells the group.
     auto command = [&group](const char* event, const char* value, const HString& other) {
-        return HString(" -edit -") + event + "Command \"checkBoxGrp -edit -value1 " + value + " " + other
-               + "; QMTUICallBack " + group + " booleanGroupChkBox " + value + "; QMTUICallBack " + group
-               + " setDirty;\" ";
+        return HString(" -edit -") + event + "Command \"checkBoxGrp -edit -value1 " + value + " " + other +
+               "; QMTUICallBack " + group + " booleanGroupChkBox " + value + "; QMTUICallBack " + group +
+               " setDirty;\" ";
     };
     HExec(HString("checkBoxGrp") + command("on", "true", mirror) + own);
     HExec(HString("checkBoxGrp") + command("off", "false", mirror) + own);

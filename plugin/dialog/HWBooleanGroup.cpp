@@ -38,26 +38,26 @@ bool HWBooleanGroup::Create()
 {
     const HString& frame = mControlName;
     const HString id = PtrToHStr(this);
-    HGlobal::executeCommand(mControlCommand + " -visible false -label " + Q(mLabel + " group")
-                                + " -collapsable true -collapse true -borderStyle " + Q("etchedIn")
-                                + " -w 400 -parent " + ParentLayout(),
+    HGlobal::executeCommand(mControlCommand + " -visible false -label " + Q(mLabel + " group") +
+                                " -collapsable true -collapse true -borderStyle " + Q("etchedIn") + " -w 400 -parent " +
+                                ParentLayout(),
                             mControlName, false, false);
     HGlobal::executeCommand("columnLayout -columnAttach both 5 -adjustableColumn true -rowSpacing 5 -parent " + frame,
                             mChildLayout, false, false);
-    HGlobal::executeCommand(HString("rowLayout -numberOfColumns 2 -columnWidth 1 16 -columnAlign 1 ") + Q("left")
-                                + " -columnAlign 2 " + Q("both") + " -parent " + ParentLayout(),
+    HGlobal::executeCommand(HString("rowLayout -numberOfColumns 2 -columnWidth 1 16 -columnAlign 1 ") + Q("left") +
+                                " -columnAlign 2 " + Q("both") + " -parent " + ParentLayout(),
                             mRowLayout, false, false);
-    HExec(HString("string $ExpandButtonCommand = \"") + mControlCommand + " -edit -visible true " + frame + "; "
-          + mControlCommand + " -edit -collapse false " + frame + "; rowLayout -edit -visible false " + mRowLayout
-          + ";QMTUICallBack " + id + " expanded \"");
-    HGlobal::executeCommand(HString("button -width 16 -height 16 -label ") + Q("+") + " -parent " + mRowLayout
-                                + " -command $ExpandButtonCommand",
+    HExec(HString("string $ExpandButtonCommand = \"") + mControlCommand + " -edit -visible true " + frame + "; " +
+          mControlCommand + " -edit -collapse false " + frame + "; rowLayout -edit -visible false " + mRowLayout +
+          ";QMTUICallBack " + id + " expanded \"");
+    HGlobal::executeCommand(HString("button -width 16 -height 16 -label ") + Q("+") + " -parent " + mRowLayout +
+                                " -command $ExpandButtonCommand",
                             mExpandButton, false, false);
-    HGlobal::executeCommand(HString("checkBoxGrp -columnWidth2 184 100 -label ") + Q(mLabel)
-                                + " -numberOfCheckBoxes 1 -parent " + mRowLayout,
+    HGlobal::executeCommand(HString("checkBoxGrp -columnWidth2 184 100 -label ") + Q(mLabel) +
+                                " -numberOfCheckBoxes 1 -parent " + mRowLayout,
                             mRowCheckBox, false, false);
-    HExec(HString("string $CollapseButtonCommand = \"") + mControlCommand + " -edit -visible false " + frame
-          + "; rowLayout -edit -visible true " + mRowLayout + ";QMTUICallBack " + id + " collapsed \"");
+    HExec(HString("string $CollapseButtonCommand = \"") + mControlCommand + " -edit -visible false " + frame +
+          "; rowLayout -edit -visible true " + mRowLayout + ";QMTUICallBack " + id + " collapsed \"");
     HExec(mControlCommand + " -edit -collapseCommand $CollapseButtonCommand " + frame);
     SetBucket(this);
     const VQmtProperty property = GetProperty();

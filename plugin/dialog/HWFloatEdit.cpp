@@ -31,8 +31,8 @@ bool HWFloatEdit::Create()
     HString text = mControlCommand;
     if (mIsSlider) {
         const VQmtProperty property = GetProperty();
-        text += HString(" -columnWidth3 200 50 100 -label ") + Q(mLabel) + " -precision 4 -field true -minValue "
-                + HString().set(property.GetMinLimit()) + " -maxValue " + HString().set(property.GetMaxLimit());
+        text += HString(" -columnWidth3 200 50 100 -label ") + Q(mLabel) + " -precision 4 -field true -minValue " +
+                HString().set(property.GetMinLimit()) + " -maxValue " + HString().set(property.GetMaxLimit());
     } else {
         text += HString(" -columnWidth2 200 50     -label ") + Q(mLabel) + " -precision 4 -numberOfFields 1";
     }
@@ -47,14 +47,14 @@ void HWFloatEdit::ShowValue()
     double value = 0.0;
     if (!GetProperty().Get(&value, eQmtDouble))
         return;
-    HExec(mControlCommand + (mIsSlider ? " -edit -value " : " -edit -value1 ") + HString().set(value) + mSeparator
-          + mControlName);
+    HExec(mControlCommand + (mIsSlider ? " -edit -value " : " -edit -value1 ") + HString().set(value) + mSeparator +
+          mControlName);
 }
 
 void HWFloatEdit::SetPropertyValue()
 {
     double value = 0.0;
-    HGlobal::executeCommand(mControlCommand + (mIsSlider ? " -q -value " : " -q -value1 ") + mControlName, value,
-                            false, false);
+    HGlobal::executeCommand(mControlCommand + (mIsSlider ? " -q -value " : " -q -value1 ") + mControlName, value, false,
+                            false);
     GetProperty().Set(&value, eQmtDouble, true);
 }

@@ -38,20 +38,20 @@ bool HWGroup::Create()
         if (property.IsValid() && property.GetFlag(QmtPropertyFlags::eUIPanel))
             collapse = " -collapsable false";
         else
-            collapse = HString(" -collapsable true -collapse ")
-                       + (property.IsValid() && property.GetFlag(QmtPropertyFlags::eUIExpanded) ? "false" : "true");
-        HGlobal::executeCommand(mControlCommand + " -label " + Q(mLabel) + collapse + " -borderStyle "
-                                    + Q("etchedIn") + " -w 400 -parent " + ParentLayout(),
+            collapse = HString(" -collapsable true -collapse ") +
+                       (property.IsValid() && property.GetFlag(QmtPropertyFlags::eUIExpanded) ? "false" : "true");
+        HGlobal::executeCommand(mControlCommand + " -label " + Q(mLabel) + collapse + " -borderStyle " + Q("etchedIn") +
+                                    " -w 400 -parent " + ParentLayout(),
                                 mControlName, false, false);
         HExec(HString("frameLayout -edit -collapseCommand ") + CallbackText("collapsed") + " " + mControlName);
         HExec(HString("frameLayout -edit -expandCommand ") + CallbackText("expanded") + " " + mControlName);
-        HGlobal::executeCommand("columnLayout -columnAttach both 5 -adjustableColumn true -rowSpacing 5 -parent "
-                                    + mControlName,
+        HGlobal::executeCommand("columnLayout -columnAttach both 5 -adjustableColumn true -rowSpacing 5 -parent " +
+                                    mControlName,
                                 mChildLayout, false, false);
     } else {
-        HGlobal::executeCommand(mControlCommand + " -columnAttach both 5 -adjustableColumn true -rowSpacing 5 -parent "
-                                    + ParentLayout(),
-                                mControlName, false, false);
+        HGlobal::executeCommand(
+            mControlCommand + " -columnAttach both 5 -adjustableColumn true -rowSpacing 5 -parent " + ParentLayout(),
+            mControlName, false, false);
         mChildLayout = mControlName;
     }
     return true;

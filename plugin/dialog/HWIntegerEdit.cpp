@@ -41,16 +41,16 @@ int IntegerLimit(double limit)
     return static_cast<int>(limit);
 }
 
-}  // namespace
+} // namespace
 
 bool HWIntegerEdit::Create()
 {
     HString text = mControlCommand;
     if (mIsSlider) {
         const VQmtProperty property = GetProperty();
-        text += HString(" -columnWidth3 200 50 100 -label ") + Q(mLabel) + " -field true  -minValue "
-                + HString().set(IntegerLimit(property.GetMinLimit())) + " -maxValue "
-                + HString().set(IntegerLimit(property.GetMaxLimit()));
+        text += HString(" -columnWidth3 200 50 100 -label ") + Q(mLabel) + " -field true  -minValue " +
+                HString().set(IntegerLimit(property.GetMinLimit())) + " -maxValue " +
+                HString().set(IntegerLimit(property.GetMaxLimit()));
     } else {
         text += HString(" -columnWidth2 200 50 -label ") + Q(mLabel) + " -numberOfFields 1";
     }
@@ -65,14 +65,14 @@ void HWIntegerEdit::ShowValue()
     int value = 0;
     if (!GetProperty().Get(&value, eQmtInteger))
         return;
-    HExec(mControlCommand + (mIsSlider ? " -edit -value " : " -edit -value1 ") + HString().set(value) + mSeparator
-          + mControlName);
+    HExec(mControlCommand + (mIsSlider ? " -edit -value " : " -edit -value1 ") + HString().set(value) + mSeparator +
+          mControlName);
 }
 
 void HWIntegerEdit::SetPropertyValue()
 {
     int value = 0;
-    HGlobal::executeCommand(mControlCommand + (mIsSlider ? " -q -value " : " -q -value1 ") + mControlName, value,
-                            false, false);
+    HGlobal::executeCommand(mControlCommand + (mIsSlider ? " -q -value " : " -q -value1 ") + mControlName, value, false,
+                            false);
     GetProperty().Set(&value, eQmtInteger, true);
 }

@@ -49,8 +49,8 @@ HString HWPresets::PresetDisplayName(const char* path)
 
 void HWPresets::_Create()
 {
-    HGlobal::executeCommand(mControlCommand + " -columnWidth2 200 100 -label " + Q(mLabel)
-                                + " -columnAttach2 right left -parent " + ParentLayout(),
+    HGlobal::executeCommand(mControlCommand + " -columnWidth2 200 100 -label " + Q(mLabel) +
+                                " -columnAttach2 right left -parent " + ParentLayout(),
                             mControlName, false, false);
     HExec(mControlCommand + " -edit -changeCommand " + CallbackText("presetChanged") + " " + mControlName);
 }
@@ -66,8 +66,8 @@ void HWPresets::ShowValue()
         HExec(HString("menuItem -label ") + Q(PresetDisplayName(property.GetEnumValue(i))));
     int index = 0;
     if (count > 0 && property.Get(&index, eQmtEnum) && index >= 0 && index < count)
-        HExec(mControlCommand + " -edit -value " + Q(PresetDisplayName(property.GetEnumValue(index))) + mSeparator
-              + mControlName);
+        HExec(mControlCommand + " -edit -value " + Q(PresetDisplayName(property.GetEnumValue(index))) + mSeparator +
+              mControlName);
 }
 
 void HWPresets::SetPropertyValue()

@@ -26,8 +26,8 @@ void HWStringList::Destroy()
 
 bool HWStringList::Create()
 {
-    HGlobal::executeCommand(mControlCommand + " -columnWidth2 200 100 -label " + Q(mLabel)
-                                + " -columnAttach2 right left -parent " + ParentLayout(),
+    HGlobal::executeCommand(mControlCommand + " -columnWidth2 200 100 -label " + Q(mLabel) +
+                                " -columnAttach2 right left -parent " + ParentLayout(),
                             mControlName, false, false);
     VQmtProperty property = GetProperty();
     const int count = property.IsValid() ? property.GetEnumCount() : 0;

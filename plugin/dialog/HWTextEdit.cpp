@@ -27,8 +27,8 @@ void HWTextEdit::Destroy()
 
 bool HWTextEdit::Create()
 {
-    HGlobal::executeCommand(mControlCommand + " -columnWidth2 200 100 -label " + Q(mLabel)
-                                + " -adjustableColumn 2 -parent " + ParentLayout(),
+    HGlobal::executeCommand(mControlCommand + " -columnWidth2 200 100 -label " + Q(mLabel) +
+                                " -adjustableColumn 2 -parent " + ParentLayout(),
                             mControlName, false, false);
     ShowValue();
     HExec(mControlCommand + " -edit -changeCommand " + CallbackText("setDirty") + " " + mControlName);

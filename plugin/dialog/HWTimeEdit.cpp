@@ -28,8 +28,8 @@ void HWTimeEdit::Destroy()
 
 bool HWTimeEdit::Create()
 {
-    HGlobal::executeCommand(mControlCommand + " -columnWidth2 200 100 -label " + Q(mLabel)
-                                + " -columnWidth 2 80 -parent " + ParentLayout(),
+    HGlobal::executeCommand(mControlCommand + " -columnWidth2 200 100 -label " + Q(mLabel) +
+                                " -columnWidth 2 80 -parent " + ParentLayout(),
                             mControlName, false, false);
     ShowValue();
     HExec(mControlCommand + " -edit -changeCommand " + CallbackText("setDirty") + " " + mControlName);

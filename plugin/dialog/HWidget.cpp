@@ -29,7 +29,7 @@ bool HasFlag(const VQmtProperty& property, QmtPropertyFlags::eQmtPropertyFlags f
     return property.IsValid() && property.GetFlag(flag);
 }
 
-}  // namespace
+} // namespace
 
 HWidget::HWidget() : HWView(), mChildren(nullptr), mCallbackId(gNextCallbackId++)
 {
@@ -39,8 +39,8 @@ HWidget::HWidget() : HWView(), mChildren(nullptr), mCallbackId(gNextCallbackId++
 
 HWidget::HWidget(HWidget*) : HWidget() {}
 
-HWidget::HWidget(HWidget* parent, VQmtUINode* node) : HWView(parent, node), mChildren(nullptr),
-    mCallbackId(gNextCallbackId++)
+HWidget::HWidget(HWidget* parent, VQmtUINode* node)
+    : HWView(parent, node), mChildren(nullptr), mCallbackId(gNextCallbackId++)
 {
     InitDefaults();
     LiveWidgets()[mCallbackId] = this;

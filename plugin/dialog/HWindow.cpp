@@ -50,7 +50,7 @@ PropInfo* InfoOf(VQmtProperty property)
     return settings != nullptr && property.IsValid() ? settings->GetPropInfo(property) : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 HWindow* HWindow::oneHWindow = nullptr;
 
@@ -227,11 +227,10 @@ void HWindow::BuildHelpCommand()
     }
     // The page's path goes into a script inside a script: escaped twice.
     if (present)
-        HExec(HString("string $HelpCommand = ")
-              + Q(HString("launch -webPage ") + QmtHoxaHxl::Quote(path.Buffer())));
+        HExec(HString("string $HelpCommand = ") + Q(HString("launch -webPage ") + QmtHoxaHxl::Quote(path.Buffer())));
     else
-        HExec(HString("string $HelpCommand = ")
-              + Q(HString("confirmDialog -message ") + Q("Help files don't exist, Please install them firstly!")));
+        HExec(HString("string $HelpCommand = ") +
+              Q(HString("confirmDialog -message ") + Q("Help files don't exist, Please install them firstly!")));
 }
 
 void HWindow::BuildMainMenu(HString window)
@@ -239,14 +238,14 @@ void HWindow::BuildMainMenu(HString window)
     HString menu;
     HGlobal::executeCommand("menu -label " + Q("Edit") + " -tearOff false " + Q(window), menu, false, false);
     HExec("setParent -menu " + menu);
-    HGlobal::executeCommand("menuItem -checkBox false -label " + Q("Edit preset")
-                                + " -command \"QMTUICallBack -1 editPresetMenu\";",
+    HGlobal::executeCommand("menuItem -checkBox false -label " + Q("Edit preset") +
+                                " -command \"QMTUICallBack -1 editPresetMenu\";",
                             mEditPresetMenuItem, false, false);
     HGlobal::executeCommand("menuItem -label " + Q("Save preset") + " -command \"QMTUICallBack -1 savePresetMenu\";",
                             mSavePresetMenuItem, false, false);
     HExec("menu -label " + Q("Help") + " -helpMenu true");
-    HGlobal::executeCommand("menuItem -label " + Q("Web Updates")
-                                + " -command \"QMTUICallBack -1 checkForWebUpdatesMenu\";",
+    HGlobal::executeCommand("menuItem -label " + Q("Web Updates") +
+                                " -command \"QMTUICallBack -1 checkForWebUpdatesMenu\";",
                             mWebUpdatesMenuItem, false, false);
     HGlobal::executeCommand("menuItem -label " + Q("Help on QMT") + " -command $HelpCommand", mHelpMenuItem, false,
                             false);
@@ -263,19 +262,20 @@ HString HWindow::BuildScrollContainer(HString parent)
 {
     HString scroll;
     HGlobal::executeCommand("scrollLayout -childResizable true -parent " + Q(parent), scroll, false, false);
-    HGlobal::executeCommand("columnLayout -columnAttach " + Q("both")
-                                + " 5 -adjustableColumn true -rowSpacing 5 -parent " + scroll,
+    HGlobal::executeCommand("columnLayout -columnAttach " + Q("both") +
+                                " 5 -adjustableColumn true -rowSpacing 5 -parent " + scroll,
                             mContentParentName, false, false);
     return scroll;
 }
 
 HString HWindow::BuildPropList(HString form)
 {
-    HGlobal::executeCommand("textScrollList -allowMultiSelection false -visible false -width 200 -parent " + form
-                                + " -selectCommand \"QMTUICallBack -1 propertySelected;\"",
+    HGlobal::executeCommand("textScrollList -allowMultiSelection false -visible false -width 200 -parent " + form +
+                                " -selectCommand \"QMTUICallBack -1 propertySelected;\"",
                             mPropListName, false, false);
-    HGlobal::executeCommand(HString("popupMenu -button 3 -postMenuCommand \"QMTUICallBack -1 popupMenu_ShowPopupMenu;\""),
-                            mPopupMenuName, false, false);
+    HGlobal::executeCommand(
+        HString("popupMenu -button 3 -postMenuCommand \"QMTUICallBack -1 popupMenu_ShowPopupMenu;\""), mPopupMenuName,
+        false, false);
     return mPropListName;
 }
 
@@ -283,12 +283,12 @@ HString HWindow::BuildImportExportButton(HString form)
 {
     HString name;
     if (mIsImport)
-        HGlobal::executeCommand("button -label Import -w 100 -h 25 -parent " + form
-                                    + " -command \"QMTUICallBack -1 importButton\";",
+        HGlobal::executeCommand("button -label Import -w 100 -h 25 -parent " + form +
+                                    " -command \"QMTUICallBack -1 importButton\";",
                                 name, false, false);
     else
-        HGlobal::executeCommand("button -label Export -w 100 -h 25 -parent " + form
-                                    + " -command \"QMTUICallBack -1 exportButton\";",
+        HGlobal::executeCommand("button -label Export -w 100 -h 25 -parent " + form +
+                                    " -command \"QMTUICallBack -1 exportButton\";",
                                 name, false, false);
     return name;
 }
@@ -296,8 +296,8 @@ HString HWindow::BuildImportExportButton(HString form)
 HString HWindow::BuildCloseButton(HString form)
 {
     HString name;
-    HGlobal::executeCommand("button -label Close -w 100 -h 25 -parent " + form
-                                + " -command \"QMTUICallBack -1 closeButton\";",
+    HGlobal::executeCommand("button -label Close -w 100 -h 25 -parent " + form +
+                                " -command \"QMTUICallBack -1 closeButton\";",
                             name, false, false);
     return name;
 }
@@ -305,8 +305,9 @@ HString HWindow::BuildCloseButton(HString form)
 HString HWindow::BuildApplytButton(HString form)
 {
     HString name;
-    HGlobal::executeCommand("button -enable false -label Apply -w 100 -h 25 -parent " + form + " -command \"QMTUICallBack -1 "
-                                + (mIsImport ? "importApplyButton" : "exportApplyButton") + "\";",
+    HGlobal::executeCommand("button -enable false -label Apply -w 100 -h 25 -parent " + form +
+                                " -command \"QMTUICallBack -1 " +
+                                (mIsImport ? "importApplyButton" : "exportApplyButton") + "\";",
                             name, false, false);
     return name;
 }
@@ -314,8 +315,8 @@ HString HWindow::BuildApplytButton(HString form)
 HString HWindow::BuildSeparator(HString form)
 {
     HString name;
-    HGlobal::executeCommand("separator -h 2 -w 1000  -hr true -bgc 0.6 0.6 0.6 -style " + Q("none") + " -parent "
-                                + form,
+    HGlobal::executeCommand("separator -h 2 -w 1000  -hr true -bgc 0.6 0.6 0.6 -style " + Q("none") + " -parent " +
+                                form,
                             name, false, false);
     return name;
 }
@@ -323,8 +324,8 @@ HString HWindow::BuildSeparator(HString form)
 HString HWindow::BuildFilePathText(HString form)
 {
     HString name;
-    HGlobal::executeCommand("text -parent " + form + " -font smallBoldLabelFont -label "
-                                + Q(HString("File path: ") + mFileName),
+    HGlobal::executeCommand("text -parent " + form + " -font smallBoldLabelFont -label " +
+                                Q(HString("File path: ") + mFileName),
                             name, false, false);
     return name;
 }
@@ -339,8 +340,8 @@ HString HWindow::BuildLabel(HString text, HString parent)
 void HWindow::KillCloseJob()
 {
     int exists = 0;
-    if (mCloseJob > 0 && HGlobal::executeCommand("scriptJob -exists " + HSint(mCloseJob), exists, false, false)
-        && exists != 0)
+    if (mCloseJob > 0 && HGlobal::executeCommand("scriptJob -exists " + HSint(mCloseJob), exists, false, false) &&
+        exists != 0)
         HExec("scriptJob -kill " + HSint(mCloseJob));
     mCloseJob = 0;
 }
@@ -358,39 +359,40 @@ void HWindow::AddItemToPropList(HString item)
 
 void HWindow::AttachScrollFormLayout(HString inner, HString form, bool besideList)
 {
-    HExec("formLayout -edit -attachForm " + inner + " top    5   " + " -attachForm " + inner + " right  10  "
-          + " -attachForm " + inner + " bottom 55 " + " -attachForm " + inner
-          + (besideList ? " left   240 " : " left   10  ") + form);
+    HExec("formLayout -edit -attachForm " + inner + " top    5   " + " -attachForm " + inner + " right  10  " +
+          " -attachForm " + inner + " bottom 55 " + " -attachForm " + inner +
+          (besideList ? " left   240 " : " left   10  ") + form);
 }
 
 void HWindow::AttachScrollContainer(HString scroll, HString inner)
 {
-    HExec("formLayout -edit -attachForm " + scroll + " top    0 " + " -attachForm " + scroll + " left   0 "
-          + " -attachForm " + scroll + " right  0 " + " -attachForm " + scroll + " bottom 0 " + inner);
+    HExec("formLayout -edit -attachForm " + scroll + " top    0 " + " -attachForm " + scroll + " left   0 " +
+          " -attachForm " + scroll + " right  0 " + " -attachForm " + scroll + " bottom 0 " + inner);
 }
 
 void HWindow::AttachTextList(HString list, HString form)
 {
-    HExec("formLayout -edit -attachForm " + list + " top    5   " + " -attachForm " + list + " left   10  "
-          + " -attachForm " + list + " bottom 55  " + form);
+    HExec("formLayout -edit -attachForm " + list + " top    5   " + " -attachForm " + list + " left   10  " +
+          " -attachForm " + list + " bottom 55  " + form);
 }
 
 void HWindow::AttachSeparator(HString separator, HString form)
 {
-    HExec("formLayout -edit -attachForm " + separator + " bottom 45" + " -attachForm " + separator + " left   0 "
-          + " -attachForm " + separator + " right  0 " + form);
+    HExec("formLayout -edit -attachForm " + separator + " bottom 45" + " -attachForm " + separator + " left   0 " +
+          " -attachForm " + separator + " right  0 " + form);
 }
 
 void HWindow::AttachButton(HString button, HString form, int right, int bottom)
 {
-    HExec("formLayout -edit -attachForm " + button + " right  " + HSint(right) + " -attachForm " + button
-          + " bottom " + HSint(bottom) + " " + Q(form));
+    HExec("formLayout -edit -attachForm " + button + " right  " + HSint(right) + " -attachForm " + button + " bottom " +
+          HSint(bottom) + " " + Q(form));
 }
 
 void HWindow::AttachLabel(HString label, HString form, int top, int left, int right, int bottom)
 {
     HString text("formLayout -edit");
-    const std::pair<const char*, int> edges[] = {{" top  ", top}, {" left ", left}, {" right ", right}, {" bottom ", bottom}};
+    const std::pair<const char*, int> edges[] = {
+        {" top  ", top}, {" left ", left}, {" right ", right}, {" bottom ", bottom}};
     for (const auto& edge : edges) {
         if (edge.second >= 0)
             text += " -attachForm " + label + edge.first + HSint(edge.second);
@@ -405,8 +407,8 @@ void HWindow::GetLastSizeUsed()
     VQmtIOSettings* settings = Settings();
     const VString widthPath = OptionPath("|PlugInGrp|PlugInUIWidth");
     const VString heightPath = OptionPath("|PlugInGrp|PlugInUIHeight");
-    if (settings != nullptr && settings->GetProperty(widthPath).IsValid()
-        && settings->GetProperty(heightPath).IsValid()) {
+    if (settings != nullptr && settings->GetProperty(widthPath).IsValid() &&
+        settings->GetProperty(heightPath).IsValid()) {
         width = settings->GetIntProp(widthPath, kMinWidth);
         height = settings->GetIntProp(heightPath, kMinHeight);
         if (width < kMinWidth)
@@ -536,8 +538,8 @@ void HWindow::Import(bool close)
     ReadPropertiesFromUI();
     VQmtIOSettings* settings = Settings();
     const int take = settings != nullptr ? settings->GetEnumProp("Import|IncludeGrp|Animation|Take", 0) : 0;
-    HExec(HString("QMTImport -f ") + Q(mFileName) + " -t " + static_cast<double>(FileTakeIndex(take))
-          + " -caller QMTImportDialog");
+    HExec(HString("QMTImport -f ") + Q(mFileName) + " -t " + static_cast<double>(FileTakeIndex(take)) +
+          " -caller QMTImportDialog");
     if (close)
         Close();
 }
@@ -880,8 +882,8 @@ void HWindow::ShowPropertiesList(bool show)
     HGlobal::executeCommand("window -q -width " + mHostWindowName, width, false, false);
     if (show && width < 700)
         HExec("window -edit -width 700 " + mHostWindowName);
-    HExec(HString(show ? "textScrollList -edit -visible true  " : "textScrollList -edit -visible false ")
-          + Q(mPropListName));
+    HExec(HString(show ? "textScrollList -edit -visible true  " : "textScrollList -edit -visible false ") +
+          Q(mPropListName));
     AttachScrollFormLayout(mScrollParentName, mFormName, show);
     HExec("textScrollList -edit -width 220 " + mPropListName);
     if (!show) {
@@ -897,12 +899,12 @@ void HWindow::ShowPopupMenuOfPropertiesList()
         return;
     HExec("popupMenu -e -deleteAllItems " + mPopupMenuName);
     HString subMenu;
-    HGlobal::executeCommand("menuItem -label " + Q(HString("< ") + property.GetLabel().Buffer() + " >")
-                                + " -subMenu true -parent " + mPopupMenuName,
+    HGlobal::executeCommand("menuItem -label " + Q(HString("< ") + property.GetLabel().Buffer() + " >") +
+                                " -subMenu true -parent " + mPopupMenuName,
                             subMenu, false, false);
     auto item = [&subMenu](const char* label, const char* action) {
-        HExec("menuItem -label " + Q(label) + " -parent " + subMenu + " -command "
-              + Q(HString("QMTUICallBack -1 ") + action + ";"));
+        HExec("menuItem -label " + Q(label) + " -parent " + subMenu + " -command " +
+              Q(HString("QMTUICallBack -1 ") + action + ";"));
     };
     item("Edit label ...", "popupMenu_Editlabel");
     const VQmtDataType type = property.GetPropertyDataType();
@@ -930,14 +932,14 @@ const char kBlanks[] = "            ";
 
 HString PromptText(const char* title, const char* message, const HString& quotedText)
 {
-    return HString("promptDialog") + kBlanks + "-title " + QmtHoxaHxl::Quote(title) + kBlanks + "-message "
-           + QmtHoxaHxl::Quote(message) + kBlanks + "-text " + quotedText + kBlanks + "-button "
-           + QmtHoxaHxl::Quote("OK") + " -button " + QmtHoxaHxl::Quote("Cancel") + kBlanks + "-defaultButton "
-           + QmtHoxaHxl::Quote("OK") + " -cancelButton " + QmtHoxaHxl::Quote("Cancel") + kBlanks
-           + "-dismissString " + QmtHoxaHxl::Quote("Cancel");
+    return HString("promptDialog") + kBlanks + "-title " + QmtHoxaHxl::Quote(title) + kBlanks + "-message " +
+           QmtHoxaHxl::Quote(message) + kBlanks + "-text " + quotedText + kBlanks + "-button " +
+           QmtHoxaHxl::Quote("OK") + " -button " + QmtHoxaHxl::Quote("Cancel") + kBlanks + "-defaultButton " +
+           QmtHoxaHxl::Quote("OK") + " -cancelButton " + QmtHoxaHxl::Quote("Cancel") + kBlanks + "-dismissString " +
+           QmtHoxaHxl::Quote("Cancel");
 }
 
-}  // namespace
+} // namespace
 
 void HWindow::EditLabel()
 {
@@ -946,9 +948,9 @@ void HWindow::EditLabel()
     if (!property.IsValid() || settings == nullptr)
         return;
     HString answer;
-    HGlobal::executeCommand(PromptText("Property label", "Enter new label:",
-                                       Q(settings->GetLanguageLabel(property).Buffer())),
-                            answer, false, false);
+    HGlobal::executeCommand(
+        PromptText("Property label", "Enter new label:", Q(settings->GetLanguageLabel(property).Buffer())), answer,
+        false, false);
     if (!(answer == "OK"))
         return;
     HString text;
@@ -961,8 +963,8 @@ void HWindow::EditLabel()
 void HWindow::PromptLimit(VQmtProperty& property, bool minimum)
 {
     const bool has = minimum ? property.HasMinLimit() : property.HasMaxLimit();
-    const HString current = has ? Q(CleanKS(minimum ? property.GetMinLimit() : property.GetMaxLimit()).Buffer())
-                                : HString("\"\"");
+    const HString current =
+        has ? Q(CleanKS(minimum ? property.GetMinLimit() : property.GetMaxLimit()).Buffer()) : HString("\"\"");
     HString answer;
     HGlobal::executeCommand(PromptText(minimum ? "Property minimum" : "Property maximum",
                                        minimum ? "Enter new minimum:" : "Enter new maximum:", current),
@@ -1061,7 +1063,7 @@ bool MakeFolder(const VString& path)
     return made;
 }
 
-}  // namespace
+} // namespace
 
 VString HWindow::PresetFolder(const VString& base, bool isImport)
 {
@@ -1075,8 +1077,8 @@ bool HWindow::IsValidPresetName(const char* name)
 {
     if (name == nullptr || *name == 0)
         return false;
-    return std::strchr(name, '/') == nullptr && std::strchr(name, '\\') == nullptr
-           && std::strstr(name, "..") == nullptr;
+    return std::strchr(name, '/') == nullptr && std::strchr(name, '\\') == nullptr &&
+           std::strstr(name, "..") == nullptr;
 }
 
 void HWindow::GetFactoryPresetpath(VStringList& list, bool isImport)
@@ -1169,9 +1171,9 @@ void HWindow::LoadLastPresetUsed()
             settings->SetEnumProp(presetsPath, used);
         return;
     }
-    VString factory = JoinPath(PresetFolder(mMasterDir, mIsImport),
-                               mIsImport ? "Corvanta Studio Division.qmtimportpreset"
-                                         : "Corvanta Studio Division.qmtexportpreset");
+    VString factory =
+        JoinPath(PresetFolder(mMasterDir, mIsImport),
+                 mIsImport ? "Corvanta Studio Division.qmtimportpreset" : "Corvanta Studio Division.qmtexportpreset");
     if (settings->ReadXMLFile(factory) && settings->GetEnumIndex(presetsPath, factory) != -1)
         settings->SetEnumProp(presetsPath, factory);
 }
@@ -1228,10 +1230,10 @@ void HWindow::SavePreset()
     const char blanks[] = "            ";
     for (;;) {
         HString answer;
-        HGlobal::executeCommand(HString("promptDialog") + blanks + "-title " + Q("Saving new preset") + blanks
-                                    + "-message " + Q("Enter new preset name:") + blanks + "-button " + Q("OK")
-                                    + " -button " + Q("Cancel") + blanks + "-defaultButton " + Q("OK")
-                                    + " -cancelButton " + Q("Cancel") + blanks + "-dismissString " + Q("Cancel"),
+        HGlobal::executeCommand(HString("promptDialog") + blanks + "-title " + Q("Saving new preset") + blanks +
+                                    "-message " + Q("Enter new preset name:") + blanks + "-button " + Q("OK") +
+                                    " -button " + Q("Cancel") + blanks + "-defaultButton " + Q("OK") +
+                                    " -cancelButton " + Q("Cancel") + blanks + "-dismissString " + Q("Cancel"),
                                 answer, false, false);
         if (!(answer == "OK"))
             return;
@@ -1280,8 +1282,8 @@ void HWindow::SavePreset()
 VString HWindow::GetPresetUsed()
 {
     VQmtIOSettings* settings = Settings();
-    VQmtProperty option = settings != nullptr ? settings->GetProperty(OptionPath("|PlugInGrp|PresetSelected"))
-                                              : VQmtProperty();
+    VQmtProperty option =
+        settings != nullptr ? settings->GetProperty(OptionPath("|PlugInGrp|PresetSelected")) : VQmtProperty();
     VString value;
     if (!option.IsValid() || !option.Get(&value, eQmtString))
         return VString("");
@@ -1445,9 +1447,12 @@ VString FileStatisticsLines(VQmtImporter& importer)
 // window does not name are left out.
 VString FileContentLines(const VQmtStatistics& statistics)
 {
-    static const std::pair<const char*, const char*> kLabels[] = {
-        {"ControlSetPlug", "Character Definitions"}, {"Model", "Elements"},      {"Cache", "Caches"},
-        {"Constraint", "Constraints"},               {"Material", "Materials"}, {"Texture", "Textures"}};
+    static const std::pair<const char*, const char*> kLabels[] = {{"ControlSetPlug", "Character Definitions"},
+                                                                  {"Model", "Elements"},
+                                                                  {"Cache", "Caches"},
+                                                                  {"Constraint", "Constraints"},
+                                                                  {"Material", "Materials"},
+                                                                  {"Texture", "Textures"}};
     VString text(kSep);
     text += "----";
     text += kSep;
@@ -1470,7 +1475,7 @@ VString FileContentLines(const VQmtStatistics& statistics)
     return text;
 }
 
-}  // namespace
+} // namespace
 
 const char* HWindow::UnitName(const char* hostUnit)
 {
@@ -1731,7 +1736,8 @@ void HWindow::FillDynamicBakeProp()
     const char* bake = "Export|IncludeGrp|Animation|BakeComplexAnimation|";
     auto path = [bake](const char* name) { return std::string(bake) + name; };
     if (!settings->GetBoolProp(path("BakeFrameStartNoReset").c_str(), false))
-        settings->SetIntProp(path("BakeFrameStart").c_str(), static_cast<int>(HAnimControl::animationStartTime().value()));
+        settings->SetIntProp(path("BakeFrameStart").c_str(),
+                             static_cast<int>(HAnimControl::animationStartTime().value()));
     if (!settings->GetBoolProp(path("BakeFrameEndNoReset").c_str(), false))
         settings->SetIntProp(path("BakeFrameEnd").c_str(), static_cast<int>(HAnimControl::animationEndTime().value()));
     if (!settings->GetBoolProp(path("BakeFrameStepNoReset").c_str(), false))

@@ -31,8 +31,7 @@
 #include <cstring>
 #include <string>
 
-namespace
-{
+namespace {
 
 const char kLogFileName[] = "qmthoxalog.txt";
 const char kTakeName[] = "Take 001";
@@ -40,8 +39,7 @@ const char kTakeName[] = "Take 001";
 // The scene's time mode for the host's UI time unit.
 VTime::ETimeMode TimeModeOfUnit(HTime::Unit unit)
 {
-    switch (unit)
-    {
+    switch (unit) {
     case HTime::kFilm:
         return VTime::eMode24;
     case HTime::kPALFrame:
@@ -81,8 +79,7 @@ void MakeCurrentTake(VQmtScene* scene)
 bool IsVersionWithoutNurbsCurves(const VString& version)
 {
     static const char* const kOld[] = {"QMT200602_PL75", "QMT200508_PL70", "QMT60_PL60", "QMT53_PL55"};
-    for (const char* old : kOld)
-    {
+    for (const char* old : kOld) {
         if (std::strcmp(version.Buffer(), old) == 0)
             return true;
     }
@@ -101,10 +98,9 @@ VString NamespaceOf(VQmtNode* node)
     return VString(colon == std::string::npos ? "" : name.substr(0, colon).c_str());
 }
 
-}  // namespace
+} // namespace
 
-QmtHoxaExport::QmtHoxaExport(QmtHoxaSdkManager* manager)
-    : mSdkManager(manager)
+QmtHoxaExport::QmtHoxaExport(QmtHoxaSdkManager* manager) : mSdkManager(manager)
 {
     CreateBakeEngine();
     mSdkManager->SetEMode(QmtHoxaSdkManager::eExport);
@@ -205,8 +201,7 @@ void QmtHoxaExport::CopyColorCurves(VQmtProperty& property, VFCurve* const curve
     if (channel == nullptr)
         return;
     static const char* const kAxes[3] = {"X", "Y", "Z"};
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         if (curves[i]->KeyGetCount() > 0)
             CopyCurveInto(channel->FindRecursive(kAxes[i]), *curves[i]);
     }
@@ -234,14 +229,11 @@ void QmtHoxaExport::SetGlobalTimeFrame()
 HStatus QmtHoxaExport::parseArgs(const HArgList& args, char* fileName, unsigned int size)
 {
     HStatus status = HStatus::kFailure;
-    for (unsigned int i = 0; i < args.length(); ++i)
-    {
+    for (unsigned int i = 0; i < args.length(); ++i) {
         const HString text = args.asString(i, &status);
-        if (status && text == HString("-f"))
-        {
+        if (status && text == HString("-f")) {
             const HString name = args.asString(i + 1, &status);
-            if (status && size > 0)
-            {
+            if (status && size > 0) {
                 std::strncpy(fileName, name.asChar(), size - 1);
                 fileName[size - 1] = '\0';
             }
@@ -259,21 +251,18 @@ HStatus QmtHoxaExport::Export(const char* fileName, int writerId)
 
     VQmtUserNotification* report =
         VQmtHoxaWarning::Create(mSdkManager, kLogFileName, VString("Export: ") + VString(fileName));
-    if (report != nullptr)
-    {
+    if (report != nullptr) {
         const VString directory = VLib_GetMasterDirectory();
         HGlobal::displayInfo(HString("Logfile: \"") + HString(directory.Buffer()) + HString(kLogFileName) +
                              HString("\""));
     }
 
-    if (OptionBool("Export|IncludeGrp|SelectionOnly", false))
-    {
+    if (OptionBool("Export|IncludeGrp|SelectionOnly", false)) {
         mExportList = new HSelectionList;
         mParentList = new HSelectionList;
         HSelectionList active;
         HGlobal::getActiveSelectionList(active);
-        for (HItSelectionList it(active); !it.isDone(); it.next())
-        {
+        for (HItSelectionList it(active); !it.isDone(); it.next()) {
             HDagPath path;
             if (!it.getDagPath(path))
                 continue;
@@ -285,13 +274,10 @@ HStatus QmtHoxaExport::Export(const char* fileName, int writerId)
     QMTCharacterPreSave(mScene);
 
     double scale = 1.0;
-    if (HGlobal::executeCommand(HString("jointDisplayScale -q -a"), scale, false, false))
-    {
+    if (HGlobal::executeCommand(HString("jointDisplayScale -q -a"), scale, false, false)) {
         if (scale < 1e-7)
             scale = 1e-7;
-    }
-    else
-    {
+    } else {
         scale = 1.0;
     }
     mDefaultJointSize = scale * 100.0;
@@ -306,15 +292,12 @@ HStatus QmtHoxaExport::Export(const char* fileName, int writerId)
 
     // Two top nodes in one namespace: reported once.
     bool namespaceReported = false;
-    for (int i = 0; i < mRootNode->GetChildCount() && !namespaceReported; ++i)
-    {
+    for (int i = 0; i < mRootNode->GetChildCount() && !namespaceReported; ++i) {
         const VString first = NamespaceOf(mRootNode->GetChild(i));
         if (first.IsEmpty())
             continue;
-        for (int j = i + 1; j < mRootNode->GetChildCount(); ++j)
-        {
-            if (NamespaceOf(mRootNode->GetChild(j)) == first)
-            {
+        for (int j = i + 1; j < mRootNode->GetChildCount(); ++j) {
+            if (NamespaceOf(mRootNode->GetChild(j)) == first) {
                 AddDetail(57, first + VString("\\n"));
                 namespaceReported = true;
                 break;
@@ -325,8 +308,7 @@ HStatus QmtHoxaExport::Export(const char* fileName, int writerId)
     CreateConstraintExport();
     const bool bake = OptionBool("Export|IncludeGrp|Animation|BakeComplexAnimation", false);
     const bool constraints = OptionBool("Export|IncludeGrp|Animation|Constraint", false);
-    if (bake)
-    {
+    if (bake) {
         BakeAnimationBegin();
         if (constraints)
             CheckForBakedConstraints();
@@ -334,18 +316,13 @@ HStatus QmtHoxaExport::Export(const char* fileName, int writerId)
         const int end = OptionInt("Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameEnd", 30);
         const int step = OptionInt("Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameStep", 1);
         BakeAnimationSample(start, end, step);
-    }
-    else
-    {
-        if (constraints)
-        {
+    } else {
+        if (constraints) {
             CheckForBakedConstraints();
             if (BakeSampleCount() > 0)
                 AddDetail(66, VString(""));
             BakeClear();
-        }
-        else
-        {
+        } else {
             if (QmtHoxaUtility::SceneContainsContraintsSupportedByQMT())
                 AddDetail(64, VString(""));
             if (QmtHoxaUtility::SceneContainsContraintsNotSupportedByQMT())
@@ -356,8 +333,7 @@ HStatus QmtHoxaExport::Export(const char* fileName, int writerId)
     }
 
     QmtHoxaProgressMeter::Section("Exporting transforms/animations...");
-    if (!ExportTransform(*mRootNode))
-    {
+    if (!ExportTransform(*mRootNode)) {
         AddDetail(8, VString("Error while exporting transforms..."));
         delete mExportList;
         delete mParentList;
@@ -371,29 +347,25 @@ HStatus QmtHoxaExport::Export(const char* fileName, int writerId)
     ExtractGlobalTransforms(mRootNode);
 
     const bool deformation = OptionBool("Export|IncludeGrp|Animation|Deformation", true);
-    if (deformation && OptionBool("Export|IncludeGrp|Animation|Deformation|Skins", true))
-    {
+    if (deformation && OptionBool("Export|IncludeGrp|Animation|Deformation|Skins", true)) {
         QmtHoxaProgressMeter::Section("Exporting clusters...");
         ExportRigidBinding(mRootNode);
         ExportSmoothBinding();
     }
     if (OptionBool("Export|IncludeGrp|PivotToNulls", false))
         ReplacePivotExport(mRootNode, VQmtNode::eSourcePivotSet, mSdkManager);
-    if (OptionBool("Export|IncludeGrp|Geometry|HardEdges", false))
-    {
+    if (OptionBool("Export|IncludeGrp|Geometry|HardEdges", false)) {
         QmtHoxaProgressMeter::Section("Computing 'split per-vertex nonrmals'...");
         SplitMeshOnNormalPerPolyVertex(mRootNode);
         AddDetail(71, VString(""));
     }
-    if (deformation && OptionBool("Export|IncludeGrp|Animation|Deformation|Shape", true))
-    {
+    if (deformation && OptionBool("Export|IncludeGrp|Animation|Deformation|Shape", true)) {
         QmtHoxaProgressMeter::Section("Exporting shapes...");
         ExportShape(mRootNode);
     }
     if (constraints)
         ExportConstraints();
-    if (OptionBool("Export|IncludeGrp|Animation|PointCache", false))
-    {
+    if (OptionBool("Export|IncludeGrp|Animation|PointCache", false)) {
         QmtHoxaProgressMeter::Section("Exporting caches...");
         ExportCache(mRootNode, VString(fileName));
     }
@@ -411,8 +383,7 @@ HStatus QmtHoxaExport::Export(const char* fileName, int writerId)
     const VTimeSpan playback(SecondsToTime(HAnimControl::minTime()), SecondsToTime(HAnimControl::maxTime()));
     VArrayTemplate<VString*> takeNames;
     mScene->FillTakeNameArray(takeNames);
-    for (int i = 0; i < takeNames.GetCount(); ++i)
-    {
+    for (int i = 0; i < takeNames.GetCount(); ++i) {
         VQmtTakeInfo info;
         info.mName = *takeNames[i];
         info.mLocalTimeSpan = playback;
@@ -434,8 +405,7 @@ HStatus QmtHoxaExport::Export(const char* fileName, int writerId)
     QmtHoxaProgressMeter::Section("Writing output file...");
     MakeCurrentTake(mScene);
 
-    if (IsVersionWithoutNurbsCurves(OptionEnumText("Export|AdvOptGrp|Qmt|kExportFileVersion")))
-    {
+    if (IsVersionWithoutNurbsCurves(OptionEnumText("Export|AdvOptGrp|Qmt|kExportFileVersion"))) {
         VArrayTemplate<VQmtNode*> nodes;
         mScene->FillNodeArray(nodes, VQmtNodeAttribute::eNurbsCurve, false);
         for (int i = 0; i < nodes.GetCount(); ++i)
@@ -459,8 +429,7 @@ HStatus QmtHoxaExport::Export(const char* fileName, int writerId)
     QmtHoxaUtility::SetLogger(nullptr, nullptr);
     SetOptionBool("Export|IncludeGrp|SelectionOnly", false);
 
-    if (auto* warning = dynamic_cast<VQmtHoxaWarning*>(mSdkManager->GetUserNotification()))
-    {
+    if (auto* warning = dynamic_cast<VQmtHoxaWarning*>(mSdkManager->GetUserNotification())) {
         warning->mHideWindow = !(OptionBool("Export|AdvOptGrp|UI|ShowWarningsManager", true) &&
                                  OptionBool("Export|AdvOptGrp|UI|ShowUIMode", true));
         warning->OutputFormatted();

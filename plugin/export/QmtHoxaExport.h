@@ -166,8 +166,7 @@ public:
     HObject FindOutputObject(HDagPath* path);
 
     // Skins and bind poses
-    void GetLinkBindMatrix(QmtHoxaNode* link, VQmtMatrix& matrix, VQmtPose* pose, VSet* addedNodes,
-                           HObject* object);
+    void GetLinkBindMatrix(QmtHoxaNode* link, VQmtMatrix& matrix, VQmtPose* pose, VSet* addedNodes, HObject* object);
     void PromptForFallbackMatrix(HDagPath* path, bool& refused, VQmtHoxaWarning* warning);
     void ExportRigidBinding(QmtHoxaNode* node);
     void ExportRigidBinding(HDagPath* path, QmtHoxaNode* link, HObject& deformer, VQmtPose* pose);
@@ -182,8 +181,7 @@ public:
     // Point caches
     void ExportCache(QmtHoxaNode* root, VString fileName);
     void GetObjectsToCache(QmtHoxaNode* node, const VString& cacheFolder, const VString& fileName,
-                           HSelectionList& setMembers, VArrayTemplate<QmtHoxaNode*>& nodes,
-                           HDagPathArray& paths);
+                           HSelectionList& setMembers, VArrayTemplate<QmtHoxaNode*>& nodes, HDagPathArray& paths);
     bool ObjectWorthCaching(HDagPath& path, HObject& outputObject, HSelectionList& setMembers);
     bool HasCaches(const HObject& object, int& total, int& enabled, HString& name);
     void CreateReferenceToCacheFile(QmtHoxaNode* node, const VString& relativePath, const VString& absolutePath,
@@ -203,8 +201,7 @@ public:
     void OverwriteBlackColor(VLayerMapping* mapping, VQmtSurfaceMaterial* material);
     void ProcessUVs(VQmtMesh* mesh, HFnMesh& fnMesh, VArrayTemplate<VLayerMapping*>& mappings,
                     VArrayTemplate<VLayerMapping*>& polygonMappings, VQmtLayerElement::ELayerElementType channel,
-                    HStringArray uvSetNames, int uvSetCount, HObjectArray* uvSetTextures,
-                    bool newLayerForUnlinkedSets);
+                    HStringArray uvSetNames, int uvSetCount, HObjectArray* uvSetTextures, bool newLayerForUnlinkedSets);
     void ExtractTextures(QmtHoxaNode* node, VQmtMesh* mesh, HFnMesh& fnMesh, VArrayTemplate<VLayerMapping*>& mappings,
                          VArrayTemplate<VLayerMapping*>& polygonMappings, VQmtLayerElement::ELayerElementType channel,
                          int attributeId, HStringArray& uvSetNames, int uvSetCount, HObjectArray* uvSetTextures);
@@ -241,8 +238,8 @@ public:
     // 0 nothing produced, 1 the host curve copied, 2 baked samples used.
     int FillInScaledFCurve(HPlug& plug, VFCurve& curve, double scale);
     int FillInFCurve(HPlug& plug, VFCurve& curve);
-    int ApplyTransformAnimation(const HFnTransform& transform, eHoxaPlugId id, QmtHoxaNode& node,
-                                const char* channel, const char* axis, double factor);
+    int ApplyTransformAnimation(const HFnTransform& transform, eHoxaPlugId id, QmtHoxaNode& node, const char* channel,
+                                const char* axis, double factor);
 
     // ---------------------------------------------------------------------
     // Options and report

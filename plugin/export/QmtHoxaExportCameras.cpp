@@ -17,8 +17,7 @@
 
 #include <cstdint>
 
-namespace
-{
+namespace {
 
 constexpr double kRollFactor = -57.29577951308232;
 
@@ -38,8 +37,7 @@ QmtHoxaNode* ExportedSourceOf(const HPlug& plug, VCharPtrSet& nodes)
 
 int GateFitOf(HFnCamera::FilmFit fit)
 {
-    switch (fit)
-    {
+    switch (fit) {
     case HFnCamera::kFillFilmFit:
         return VQmtCamera::eFillFit;
     case HFnCamera::kHorizontalFilmFit:
@@ -61,7 +59,7 @@ void ReduceKeys(VFCurve& curve, bool reduce, bool keepNotPureAutoKeys)
     reducer.Apply(curve);
 }
 
-}  // namespace
+} // namespace
 
 QmtHoxaNode* QmtHoxaExport::BuildLookAtGeometry(HDagPath& path, HFnDagNode& node)
 {
@@ -75,8 +73,7 @@ QmtHoxaNode* QmtHoxaExport::BuildCameraGeometry(HDagPath& path, HFnDagNode& node
     HFnCamera camera(ShapePathOf(path));
     const HString key = path.fullPathName();
     auto* info = reinterpret_cast<QmtHoxaExportCameraInfo*>(mCameraInfoByPath.Get(key.asChar()));
-    if (info == nullptr)
-    {
+    if (info == nullptr) {
         info = new QmtHoxaExportCameraInfo;
         mCameraInfoByPath.Add(key.asChar(), reinterpret_cast<uintptr_t>(info));
     }
@@ -94,12 +91,10 @@ QmtHoxaNode* QmtHoxaExport::BuildCameraGeometry(HDagPath& path, HFnDagNode& node
 
     HStatus status;
     const HPlug parentInverse = node.findPlug(HString("parentInverseMatrix"), &status);
-    if (status && parentInverse.numElements() > 0)
-    {
+    if (status && parentInverse.numElements() > 0) {
         HPlugArray destinations;
         parentInverse.elementByPhysicalIndex(0).connectedTo(destinations, false, true);
-        if (destinations.length() > 0)
-        {
+        if (destinations.length() > 0) {
             const HObject aim = destinations[0].node();
             HDagPath aimPath;
             if (HDagPath::getAPathTo(aim, aimPath) && mNodeByPath.Get(aimPath.fullPathName().asChar()) != 0)
@@ -163,33 +158,26 @@ void QmtHoxaExport::ExportCameraAttributesDefaults(QmtHoxaNode& node, QmtHoxaExp
     HFnDependencyNode lookAt(info.mLookAt);
     HStatus status;
     const HPlug target = lookAt.findPlug(HString("target"), &status);
-    if (status && target.numElements() > 0)
-    {
+    if (status && target.numElements() > 0) {
         const HPlug element = target.elementByPhysicalIndex(0);
         const unsigned int count = element.numChildren();
-        if (count > 0)
-        {
+        if (count > 0) {
             HPlug parentMatrix = element.child(count - 1);
-            for (unsigned int i = 0; i < count; ++i)
-            {
-                if (HFnAttribute(element.child(i).attribute()).name() == HString("targetParentMatrix"))
-                {
+            for (unsigned int i = 0; i < count; ++i) {
+                if (HFnAttribute(element.child(i).attribute()).name() == HString("targetParentMatrix")) {
                     parentMatrix = element.child(i);
                     break;
                 }
             }
-            if (QmtHoxaNode* aimed = ExportedSourceOf(parentMatrix, mNodeByPath))
-            {
+            if (QmtHoxaNode* aimed = ExportedSourceOf(parentMatrix, mNodeByPath)) {
                 aimed->SetVisibility(node.GetVisibility());
                 node.SetTarget(aimed);
             }
         }
     }
     const HPlug worldUp = lookAt.findPlug(HString("worldUpMatrix"), &status);
-    if (status)
-    {
-        if (QmtHoxaNode* up = ExportedSourceOf(worldUp, mNodeByPath))
-        {
+    if (status) {
+        if (QmtHoxaNode* up = ExportedSourceOf(worldUp, mNodeByPath)) {
             up->SetVisibility(node.GetVisibility());
             node.SetTargetUp(up);
         }
@@ -232,21 +220,17 @@ bool QmtHoxaExport::ExportCameraCurves(QmtHoxaNode& node, QmtHoxaExportCameraInf
     bool animated = false;
     HStatus status;
     HPlug focalPlug = camera.findPlug(HString("focalLength"), &status);
-    if (status && FillInFCurve(focalPlug, *focal) != 0)
-    {
-        if (reduce)
-        {
+    if (status && FillInFCurve(focalPlug, *focal) != 0) {
+        if (reduce) {
             keepNotPureAutoKeys =
                 OptionBool("Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|AutoTangentsOnly", true);
             ReduceKeys(*focal, true, keepNotPureAutoKeys);
         }
         animated = focal->KeyGetCount() > 0;
     }
-    if (!info.mLookAt.isNull())
-    {
+    if (!info.mLookAt.isNull()) {
         HPlug twist;
-        if (QmtHoxaUtility::FindHoxaPlug(HFnDependencyNode(info.mLookAt), twist, eHoxaPlugTwist))
-        {
+        if (QmtHoxaUtility::FindHoxaPlug(HFnDependencyNode(info.mLookAt), twist, eHoxaPlugTwist)) {
             const double factor = HAngle::internalUnit() == HAngle::kRadians ? kRollFactor : -1.0;
             FillInScaledFCurve(twist, *roll, factor);
         }
@@ -256,30 +240,26 @@ bool QmtHoxaExport::ExportCameraCurves(QmtHoxaNode& node, QmtHoxaExportCameraInf
     static const char* const kColorPlugs[3] = {"backgroundColorR", "backgroundColorG", "backgroundColorB"};
     bool filled[3] = {false, false, false};
     double current[3] = {0.0, 0.0, 0.0};
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         HPlug plug = camera.findPlug(HString(kColorPlugs[i]), &status);
         if (!status)
             continue;
         filled[i] = FillInFCurve(plug, *colors[i]) != 0;
     }
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         const HPlug plug = camera.findPlug(HString(kColorPlugs[i]), &status);
         if (!status || !plug.getValue(current[i]))
             current[i] = 0.0;
     }
     attribute->BackgroundColor.Set(VQmtCamera::Double3(current[0], current[1], current[2]));
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         if (!filled[i])
             continue;
         ReduceKeys(*colors[i], reduce, keepNotPureAutoKeys);
         animated = animated || colors[i]->KeyGetCount() > 0;
     }
 
-    if (animated)
-    {
+    if (animated) {
         if (attribute->FocalLength.IsValid() && focal->KeyGetCount() > 0)
             CopyCurveInto(attribute->FocalLength.GetVFCurveNode(true), *focal);
         if (attribute->Roll.IsValid() && roll->KeyGetCount() > 0)

@@ -172,8 +172,8 @@ bool FindObject(VQmtHoxaWarning* warning, HDagPath& path, HFnDagNode& node, HSta
 
     // The last deformer of the three kinds met upstream of the shape.
     HObject deformer;
-    for (HItDependencyGraph walk(shape, HFn::kInvalid, HItDependencyGraph::kUpstream,
-                                 HItDependencyGraph::kBreadthFirst, HItDependencyGraph::kPlugLevel);
+    for (HItDependencyGraph walk(shape, HFn::kInvalid, HItDependencyGraph::kUpstream, HItDependencyGraph::kBreadthFirst,
+                                 HItDependencyGraph::kPlugLevel);
          !walk.isDone(); walk.next()) {
         HObject current = walk.thisNode();
         const HFn::Type type = current.apiType();
@@ -252,8 +252,8 @@ HObject QmtHoxaExport::FindOutputObject(HDagPath* path)
         }
         bool visible = false;
         bool intermediate = true;
-        if (ReadBool(child, "visibility", visible) && ReadBool(child, "intermediateObject", intermediate) &&
-            visible && !intermediate)
+        if (ReadBool(child, "visibility", visible) && ReadBool(child, "intermediateObject", intermediate) && visible &&
+            !intermediate)
             return child;
     }
     return HObject();
@@ -270,10 +270,9 @@ bool IsInVertexCacheSet(HDagPath& path)
     if (set.IsEmpty())
         return false;
     int member = 0;
-    const HStatus status =
-        HGlobal::executeCommand(HString("sets -im ") + QmtHoxaHxl::Quote(set.Buffer()) + HString(" ") +
-                                    QmtHoxaHxl::Quote(path.fullPathName()),
-                                member, false, false);
+    const HStatus status = HGlobal::executeCommand(HString("sets -im ") + QmtHoxaHxl::Quote(set.Buffer()) +
+                                                       HString(" ") + QmtHoxaHxl::Quote(path.fullPathName()),
+                                                   member, false, false);
     return status && member == 1;
 }
 
@@ -394,16 +393,14 @@ void QmtHoxaExport::GetObjectsToCache(QmtHoxaNode* node, const VString& cacheFol
                                                 false, false) &&
                         description.length() > 0) {
                         const VString descriptionPath(description[0].asChar());
-                        const VString cacheFile =
-                            cacheFolder + "/" + ExtractFileName(descriptionPath.Buffer(), true);
+                        const VString cacheFile = cacheFolder + "/" + ExtractFileName(descriptionPath.Buffer(), true);
                         const VString absolute = VCleanPath(cacheFile.Buffer());
                         const VString relative = RelativeToOutput(fileName, cacheFile);
                         if (!(ExtractDirectory(descriptionPath.Buffer()) == cacheFolder)) {
                             HStringArray files;
                             if (HGlobal::executeCommand(HString("cacheFile -q -f ") + quoted, files, false, false)) {
                                 for (unsigned int f = 0; f < files.length(); ++f) {
-                                    const VString target =
-                                        cacheFolder + "/" + ExtractFileName(files[f].asChar(), true);
+                                    const VString target = cacheFolder + "/" + ExtractFileName(files[f].asChar(), true);
                                     VCopyFile(target.Buffer(), files[f].asChar());
                                 }
                             }
@@ -422,12 +419,12 @@ void QmtHoxaExport::GetObjectsToCache(QmtHoxaNode* node, const VString& cacheFol
                                                         HString(";"),
                                                     channelNames, false, false);
                             int isEnabled = 0;
-                            HGlobal::executeCommand(HString("getAttr ") +
-                                                        QmtHoxaHxl::Quote(name + HString(".enable")) + HString(";"),
+                            HGlobal::executeCommand(HString("getAttr ") + QmtHoxaHxl::Quote(name + HString(".enable")) +
+                                                        HString(";"),
                                                     isEnabled, false, false);
                             if (channelNames.length() > 0)
-                                CreateReferenceToCacheFile(node, relative, absolute,
-                                                           VString(channelNames[0].asChar()), isEnabled == 1);
+                                CreateReferenceToCacheFile(node, relative, absolute, VString(channelNames[0].asChar()),
+                                                           isEnabled == 1);
                         }
                     }
                 } else {

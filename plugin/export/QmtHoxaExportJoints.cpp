@@ -21,8 +21,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace
-{
+namespace {
 
 constexpr int kLeftUpLegId = 1;
 constexpr int kLeftFootId = 3;
@@ -70,14 +69,13 @@ EffectorLook LookOfEffector(int id)
     return {{0.0, 0.0, 0.0}, 1.0};
 }
 
-}  // namespace
+} // namespace
 
 QmtHoxaNode* QmtHoxaExport::BuildJointGeometry(HDagPath& path, HFnDagNode& node)
 {
     HStatus status;
     HFnIkJoint joint(path, &status);
-    if (!status)
-    {
+    if (!status) {
         status.perror("HFnIkJoint constructor");
         return nullptr;
     }
@@ -128,8 +126,7 @@ QmtHoxaNode* QmtHoxaExport::BuildEffectorGeometry(HDagPath& path, HFnDagNode& no
     HFnTransform(path).getScale(scale);
     const double inverseScaleX = 1.0 / scale[0];
     HStatus status;
-    if (ik)
-    {
+    if (ik) {
         marker->SetType(VQmtMarker::eIK_Effector);
         int look = 0;
         const HPlug lookPlug = node.findPlug(HString("markerLook"), &status);
@@ -137,8 +134,7 @@ QmtHoxaNode* QmtHoxaExport::BuildEffectorGeometry(HDagPath& path, HFnDagNode& no
             marker->Look.Set(look);
         int effectorId = -1;
         HFnSmkEffector effector(path, &status);
-        if (status)
-        {
+        if (status) {
             const HPlug idPlug = effector.findPlug(HString("effectorID"), &status);
             if (!status || !idPlug.getValue(effectorId))
                 effectorId = -1;
@@ -152,9 +148,7 @@ QmtHoxaNode* QmtHoxaExport::BuildEffectorGeometry(HDagPath& path, HFnDagNode& no
         marker->Color.Set(
             qmtVectorTemplate3<double>(effectorLook.mColor[0], effectorLook.mColor[1], effectorLook.mColor[2]));
         marker->Size.Set(radius != -1.0 ? radius * 100.0 : base * effectorLook.mFactor);
-    }
-    else
-    {
+    } else {
         marker->SetType(VQmtMarker::eFK_Effector);
         marker->Color.Set(qmtVectorTemplate3<double>(1.0, 1.0, 0.0));
         marker->Size.Set(FindLegLength(node, false) * inverseScaleX * 0.75);
@@ -173,8 +167,7 @@ double QmtHoxaExport::FindLegLength(HFnDagNode& node, bool viaHandle)
     if (!status)
         return 1.0;
     HObject foot;
-    for (unsigned int i = 0; i < joints.numConnectedElements() && foot.isNull(); ++i)
-    {
+    for (unsigned int i = 0; i < joints.numConnectedElements() && foot.isNull(); ++i) {
         HPlugArray sources;
         joints.connectionByPhysicalIndex(i).connectedTo(sources, true, false);
         if (sources.length() == 0)
@@ -189,8 +182,7 @@ double QmtHoxaExport::FindLegLength(HFnDagNode& node, bool viaHandle)
 
     double length = TranslationLength(foot);
     HObject current = foot;
-    for (;;)
-    {
+    for (;;) {
         HFnDagNode dagNode(current);
         if (dagNode.parentCount() == 0)
             break;
@@ -198,8 +190,7 @@ double QmtHoxaExport::FindLegLength(HFnDagNode& node, bool viaHandle)
         if (!parent.hasFn(HFn::kDagNode))
             break;
         int id = -1;
-        if (parent.hasFn(HFn::kJoint) && CharacterIdOf(parent, id))
-        {
+        if (parent.hasFn(HFn::kJoint) && CharacterIdOf(parent, id)) {
             if (id == kLeftUpLegId)
                 break;
             length += TranslationLength(parent);
@@ -211,12 +202,10 @@ double QmtHoxaExport::FindLegLength(HFnDagNode& node, bool viaHandle)
 
 void QmtHoxaExport::ExportIKMarkerAttributesDefaults(HDagPath& path, QmtHoxaNode& node)
 {
-    if (VQmtMarker* marker = node.GetMarker())
-    {
+    if (VQmtMarker* marker = node.GetMarker()) {
         double offset[3] = {0.0, 0.0, 0.0};
         const eHoxaPlugId ids[3] = {eHoxaPlugPivotOffsetX, eHoxaPlugPivotOffsetY, eHoxaPlugPivotOffsetZ};
-        for (int i = 0; i < 3; ++i)
-        {
+        for (int i = 0; i < 3; ++i) {
             HPlug plug;
             if (QmtHoxaUtility::FindPlug(path, plug, ids[i]))
                 plug.getValue(offset[i]);
@@ -243,8 +232,7 @@ bool QmtHoxaExport::ExportIKMarkerAttributesCurves(QmtHoxaNode& node)
         filled = FillInScaledFCurve(plug, *translation, 100.0) != 0 || filled;
     if (QmtHoxaUtility::FindPlug(node, plug, eHoxaPlugReachRotation))
         filled = FillInScaledFCurve(plug, *rotation, 100.0) != 0 || filled;
-    if (filled)
-    {
+    if (filled) {
         // The marker's own property, or the node's when the marker has none.
         auto channelOf = [&node, marker](const char* name) {
             VQmtProperty property = marker->FindProperty(name);

@@ -10,12 +10,11 @@
 #include "core/QmtHoxaNode.h"
 #include "scene/attributes/VQmtLight.h"
 
-namespace
-{
+namespace {
 
 constexpr double kRadiansToDegrees = 57.29577951308232;
 
-}  // namespace
+} // namespace
 
 void QmtHoxaExport::ExportLightAttributesDefaults(HDagPath& path, QmtHoxaNode& node)
 {
@@ -64,16 +63,14 @@ bool QmtHoxaExport::ExportLightAttributesCurves(QmtHoxaNode& node)
     if (path->hasFn(HFn::kSpotLight) && QmtHoxaUtility::FindHoxaPlug(shape, conePlug, eHoxaPlugConeAngle))
         coneFilled = FillInScaledFCurve(conePlug, *cone, kRadiansToDegrees) != 0;
     bool colorFilled[3] = {false, false, false};
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         if (colorFound[i])
             colorFilled[i] = FillInFCurve(colorPlugs[i], *colors[i]) != 0;
     }
     const bool intensityFilled = intensityFound && FillInScaledFCurve(intensityPlug, *intensity, 100.0) != 0;
 
     const bool anyFilled = coneFilled || intensityFilled || colorFilled[0] || colorFilled[1] || colorFilled[2];
-    if (anyFilled)
-    {
+    if (anyFilled) {
         if (light->Intensity.IsValid() && intensity->KeyGetCount() > 0)
             CopyCurveInto(light->Intensity.GetVFCurveNode(true), *intensity);
         CopyColorCurves(light->Color, colors);

@@ -131,8 +131,7 @@ HObject QmtHoxaExport::FindPlug(HObject object, const char* attributeName)
     return OnlySource(plug);
 }
 
-int QmtHoxaExport::DefineMaterial(const VString& shaderName, HObject shader, VQmtGeometry* geometry,
-                                  QmtHoxaNode* node)
+int QmtHoxaExport::DefineMaterial(const VString& shaderName, HObject shader, VQmtGeometry* geometry, QmtHoxaNode* node)
 {
     if (geometry == nullptr)
         return -1;
@@ -159,8 +158,8 @@ int QmtHoxaExport::DefineMaterial(const VString& shaderName, HObject shader, VQm
     if (!shader.isNull() && (phongStatus || blinnStatus)) {
         VQmtSurfacePhong* surface = VQmtSurfacePhong::Create(mScene, shaderName.Buffer());
         HFnReflectShader reflect(shader);
-        SetLambertValues(surface, phongStatus ? static_cast<HFnLambertShader&>(phong)
-                                              : static_cast<HFnLambertShader&>(blinn));
+        SetLambertValues(surface,
+                         phongStatus ? static_cast<HFnLambertShader&>(phong) : static_cast<HFnLambertShader&>(blinn));
         SetColor(surface, "SpecularColor", reflect.specularColor());
         SetDouble(surface, "SpecularFactor", 1.0);
         if (phongStatus) {

@@ -143,8 +143,8 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
         HPointArray points;
         pointSource.getPoints(points, HSpace::kObject);
         VQmtVector4* controlPoints = mesh->GetControlPoints();
-        const int count = static_cast<int>(points.length()) < vertexCount ? static_cast<int>(points.length())
-                                                                          : vertexCount;
+        const int count =
+            static_cast<int>(points.length()) < vertexCount ? static_cast<int>(points.length()) : vertexCount;
         for (int i = 0; i < count; ++i)
             controlPoints[i] = VQmtVector4(points[i].x, points[i].y, points[i].z, points[i].w);
     }
@@ -281,8 +281,7 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
     for (int i = 0; i < mappings.GetCount(); ++i) {
         VLayerMapping* record = mappings[i];
         HFnDependencyNode shaderNode(record->mShader);
-        record->mMaterialIndex =
-            DefineMaterial(VString(shaderNode.name().asChar()), record->mShader, mesh, node);
+        record->mMaterialIndex = DefineMaterial(VString(shaderNode.name().asChar()), record->mShader, mesh, node);
     }
     for (int p = 1; p < polygonMappings.GetCount(); ++p) {
         if (polygonMappings[p]->mMaterialIndex != polygonMappings[p - 1]->mMaterialIndex) {
@@ -303,8 +302,8 @@ void QmtHoxaExport::WriteNodeMesh(HFnMesh& fnMesh, QmtHoxaNode* node, HObject& s
 
     // 12. Texture channels, then the UV sets that no texture uses.
     for (const QmtHoxaTextureChannel& channel : kQmtHoxaTextureChannels) {
-        ExtractTextures(node, mesh, fnMesh, mappings, polygonMappings, channel.channel, channel.attribute,
-                        uvSetNames, uvSetCount, uvSetTextures.data());
+        ExtractTextures(node, mesh, fnMesh, mappings, polygonMappings, channel.channel, channel.attribute, uvSetNames,
+                        uvSetCount, uvSetTextures.data());
     }
     ProcessUVs(mesh, fnMesh, mappings, polygonMappings, VQmtLayerElement::eDiffuseTextures, uvSetNames, uvSetCount,
                uvSetTextures.data(), true);

@@ -59,8 +59,7 @@ void WriteUVElement(VQmtLayerElementUV* element, const HString& name, const HFlo
 }
 
 // The UV element of a layer's channel, made when missing.
-VQmtLayerElementUV* TakeUVElement(VQmtGeometry* geometry, VQmtLayer* layer,
-                                  VQmtLayerElement::ELayerElementType channel)
+VQmtLayerElementUV* TakeUVElement(VQmtGeometry* geometry, VQmtLayer* layer, VQmtLayerElement::ELayerElementType channel)
 {
     VQmtLayerElementUV* element = layer->GetUVs(channel);
     if (element == nullptr) {
@@ -411,9 +410,8 @@ void QmtHoxaExport::SplitMeshOnNormalPerPolyVertex(QmtHoxaNode* node)
     if (node == nullptr)
         return;
     VQmtMesh* mesh = node->GetMesh();
-    VQmtLayerElementNormal* normals = mesh != nullptr && mesh->GetLayerCount() > 0
-                                          ? mesh->GetLayer(0)->GetNormals()
-                                          : nullptr;
+    VQmtLayerElementNormal* normals =
+        mesh != nullptr && mesh->GetLayerCount() > 0 ? mesh->GetLayer(0)->GetNormals() : nullptr;
     if (normals != nullptr && normals->GetMappingMode() == VQmtLayerElement::eByPolygonVertex) {
         VArrayTemplate<int> merge;
         if (mesh->BuildMergeList(merge, static_cast<VQmtMesh::ESplitObject>(0), true)) {

@@ -10,8 +10,7 @@
 #include "scene/processing/VQmtNodeFinderDuplicateName.h"
 #include "scene/graph/VQmtScene.h"
 
-namespace
-{
+namespace {
 
 // The node whose DAG path ends at the destination of the single outgoing
 // connection of the plug; false when there is none.
@@ -32,18 +31,13 @@ bool AimsCamera(const HFnDagNode& node)
         return false;
     HDagPath driven;
     bool found = false;
-    if (rotate.isConnected())
-    {
+    if (rotate.isConnected()) {
         found = DrivenNodePath(rotate, driven);
-    }
-    else
-    {
-        for (const char* name : {"constraintRotateX", "constraintRotateY", "constraintRotateZ"})
-        {
+    } else {
+        for (const char* name : {"constraintRotateX", "constraintRotateY", "constraintRotateZ"}) {
             const HPlug axis = node.findPlug(HString(name), &status);
             HPlug destination;
-            if (status && QmtHoxaUtility::FindConstrainedPlug(axis, destination, false, true))
-            {
+            if (status && QmtHoxaUtility::FindConstrainedPlug(axis, destination, false, true)) {
                 found = static_cast<bool>(HDagPath::getAPathTo(destination.node(), driven));
                 break;
             }
@@ -57,14 +51,13 @@ QmtHoxaNode* NodeOfKey(VCharPtrSet& nodes, const char* key)
     return reinterpret_cast<QmtHoxaNode*>(nodes.Get(key));
 }
 
-}  // namespace
+} // namespace
 
 bool QmtHoxaExport::IsExportable(HDagPath& path, HFnDagNode& node)
 {
     if (path.hasFn(HFn::kIkSystem))
         return false;
-    if (path.hasFn(HFn::kTransform) && path.hasFn(HFn::kIkHandle))
-    {
+    if (path.hasFn(HFn::kTransform) && path.hasFn(HFn::kIkHandle)) {
         HStatus status;
         const HPlug translate = node.findPlug(HString("translate"), &status);
         HPlug source;
@@ -76,8 +69,7 @@ bool QmtHoxaExport::IsExportable(HDagPath& path, HFnDagNode& node)
         return true;
     if (path.hasFn(HFn::kSmkNode))
         return false;
-    if (path.hasFn(HFn::kSubdiv))
-    {
+    if (path.hasFn(HFn::kSubdiv)) {
         AddDetail(50, VString(path.fullPathName().asChar()));
         return false;
     }
@@ -86,8 +78,7 @@ bool QmtHoxaExport::IsExportable(HDagPath& path, HFnDagNode& node)
     shapePath.extendToShape();
     const bool instanced = path.isInstanced() || shapePath.isInstanced();
     if (instanced && !OptionBool("Export|IncludeGrp|Instances", true) &&
-        !(path.instanceNumber() == 0 && shapePath.instanceNumber() == 0))
-    {
+        !(path.instanceNumber() == 0 && shapePath.instanceNumber() == 0)) {
         AddDetail(51, VString(path.fullPathName().asChar()));
         return false;
     }
@@ -96,8 +87,7 @@ bool QmtHoxaExport::IsExportable(HDagPath& path, HFnDagNode& node)
         return false;
     for (HFn::Type excluded :
          {HFn::kPointConstraint, HFn::kScaleConstraint, HFn::kParentConstraint, HFn::kAimConstraint,
-          HFn::kPoleVectorConstraint, HFn::kIkEffector, HFn::kOrientConstraint})
-    {
+          HFn::kPoleVectorConstraint, HFn::kIkEffector, HFn::kOrientConstraint}) {
         if (path.hasFn(excluded))
             return false;
     }
@@ -135,18 +125,15 @@ void QmtHoxaExport::SetTheParent(HFnDagNode& node, QmtHoxaNode& exported)
 {
     if (node.parentCount() == 0)
         return;
-    if (node.isInstanced(true))
-    {
-        if (!OptionBool("Export|IncludeGrp|Instances", true))
-        {
+    if (node.isInstanced(true)) {
+        if (!OptionBool("Export|IncludeGrp|Instances", true)) {
             mRootNode->AddChild(&exported);
             return;
         }
         AddDetail(52, VString(node.fullPathName().asChar()));
     }
     const HDagPath* stored = exported.GetDagPath();
-    if (stored == nullptr)
-    {
+    if (stored == nullptr) {
         mRootNode->AddChild(&exported);
         return;
     }
@@ -154,16 +141,13 @@ void QmtHoxaExport::SetTheParent(HFnDagNode& node, QmtHoxaNode& exported)
     parentPath.pop();
     const HString key = parentPath.fullPathName();
     QmtHoxaNode* found = NodeOfKey(mNodeByPath, key.asChar());
-    if (found == nullptr)
-    {
+    if (found == nullptr) {
         mRootNode->AddChild(&exported);
         return;
     }
-    if (mExportList != nullptr)
-    {
+    if (mExportList != nullptr) {
         const HDagPath* foundPath = found->GetDagPath();
-        if (foundPath == nullptr || !mExportList->hasItem(foundPath->node()))
-        {
+        if (foundPath == nullptr || !mExportList->hasItem(foundPath->node())) {
             mRootNode->AddChild(&exported);
             return;
         }
@@ -172,16 +156,13 @@ void QmtHoxaExport::SetTheParent(HFnDagNode& node, QmtHoxaNode& exported)
         return candidate != nullptr && candidate->GetDagPath() != nullptr &&
                candidate->GetDagPath()->fullPathName() == key;
     };
-    if (hasKey(found))
-    {
+    if (hasKey(found)) {
         found->AddChild(&exported);
         return;
     }
-    for (int i = 0; i < mNodeByPath.GetCount(); ++i)
-    {
+    for (int i = 0; i < mNodeByPath.GetCount(); ++i) {
         auto* candidate = reinterpret_cast<QmtHoxaNode*>(mNodeByPath.GetFromIndex(i));
-        if (hasKey(candidate))
-        {
+        if (hasKey(candidate)) {
             candidate->AddChild(&exported);
             return;
         }
@@ -189,8 +170,7 @@ void QmtHoxaExport::SetTheParent(HFnDagNode& node, QmtHoxaNode& exported)
     mRootNode->AddChild(&exported);
 }
 
-namespace
-{
+namespace {
 
 // Depth-first search of the exported tree for the node whose host object is,
 // or has as a child, the object that matches.
@@ -199,26 +179,23 @@ QmtHoxaNode* FindNodeOrParentOf(QmtHoxaNode* node, const Match& matches)
 {
     if (node == nullptr)
         return nullptr;
-    if (const HDagPath* path = node->GetDagPath())
-    {
+    if (const HDagPath* path = node->GetDagPath()) {
         if (matches(*path))
             return node;
-        for (int i = static_cast<int>(path->childCount()) - 1; i >= 0; --i)
-        {
+        for (int i = static_cast<int>(path->childCount()) - 1; i >= 0; --i) {
             HDagPath childPath;
             if (HDagPath::getAPathTo(path->child(static_cast<unsigned int>(i)), childPath) && matches(childPath))
                 return node;
         }
     }
-    for (int i = node->GetChildCount() - 1; i >= 0; --i)
-    {
+    for (int i = node->GetChildCount() - 1; i >= 0; --i) {
         if (QmtHoxaNode* found = FindNodeOrParentOf(dynamic_cast<QmtHoxaNode*>(node->GetChild(i)), matches))
             return found;
     }
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 QmtHoxaNode* QmtHoxaExport::GetNodeWithThisChildren(QmtHoxaNode* start, const char* name)
 {
@@ -237,8 +214,7 @@ bool QmtHoxaExport::DagNodeHasMesh(HDagPath& path)
 {
     if (path.apiType() == HFn::kMesh)
         return true;
-    for (unsigned int i = 0; i < path.childCount(); ++i)
-    {
+    for (unsigned int i = 0; i < path.childCount(); ++i) {
         if (path.child(i).apiType() == HFn::kMesh)
             return true;
     }
@@ -249,8 +225,7 @@ int QmtHoxaExport::GetLastChildOfThisType(HDagPath* path, HFn::Type type)
 {
     if (path == nullptr)
         return -1;
-    for (int i = static_cast<int>(path->childCount()) - 1; i >= 0; --i)
-    {
+    for (int i = static_cast<int>(path->childCount()) - 1; i >= 0; --i) {
         if (path->child(static_cast<unsigned int>(i)).apiType() == type)
             return i;
     }
@@ -272,8 +247,7 @@ HStatus QmtHoxaExport::CheckDuplicateName(QmtHoxaNode* start)
 
     VString text("The following objects have the same name : \\n\\n");
     const int shown = count > 40 ? 40 : count;
-    for (int i = shown - 1; i >= 0; --i)
-    {
+    for (int i = shown - 1; i >= 0; --i) {
         const QmtHoxaNode* node = dynamic_cast<QmtHoxaNode*>(found[i]);
         text = text + "    " + QmtHoxaUtility::MakeReadablePath(node != nullptr ? node->GetDagPath() : nullptr) + "\\n";
     }

@@ -74,8 +74,7 @@ void CopyKnots(const HDoubleArray& host, double* format, int formatCount)
         format[i + 1] = host[static_cast<unsigned int>(i)];
     if (n > 1) {
         format[0] = 2.0 * host[0] - host[1];
-        format[formatCount - 1] =
-            2.0 * host[static_cast<unsigned int>(n - 1)] - host[static_cast<unsigned int>(n - 2)];
+        format[formatCount - 1] = 2.0 * host[static_cast<unsigned int>(n - 1)] - host[static_cast<unsigned int>(n - 2)];
     }
 }
 
@@ -171,8 +170,8 @@ VQmtNurbsSurface* QmtHoxaExport::BuildNurbsSurface(HFnNurbsSurface& surface, boo
     HFnNurbsSurface working(surface.object());
     HDagPath rebuiltTransform;
     bool rebuilt = false;
-    if (rebuildPeriodic && (surface.formInU() == HFnNurbsSurface::kPeriodic ||
-                            surface.formInV() == HFnNurbsSurface::kPeriodic)) {
+    if (rebuildPeriodic &&
+        (surface.formInU() == HFnNurbsSurface::kPeriodic || surface.formInV() == HFnNurbsSurface::kPeriodic)) {
         // A periodic surface is read from an open copy that the host makes
         // beside it and that goes again once read.
         HDagPath path;
@@ -495,8 +494,8 @@ void QmtHoxaExport::ConvertNurbsNodeToMesh(QmtHoxaNode* node)
         ok = status && !result.isNull() && HDagPath::getAPathTo(result, created);
     } else if (mode == 2) {
         HStringArray names;
-        if (HGlobal::executeCommand(HString("nurbsToPoly -mrt 1 ") + QmtHoxaHxl::Quote(surface.fullPathName()),
-                                    names, false, false) &&
+        if (HGlobal::executeCommand(HString("nurbsToPoly -mrt 1 ") + QmtHoxaHxl::Quote(surface.fullPathName()), names,
+                                    false, false) &&
             names.length() > 0) {
             HSelectionList list;
             ok = list.add(names[0]) && list.getDagPath(0, created);

@@ -18,8 +18,7 @@
 #include <cctype>
 #include <string>
 
-namespace
-{
+namespace {
 
 bool IsThreeValue(const HObject& attribute)
 {
@@ -41,20 +40,17 @@ bool IsRendererAttribute(const HString& name)
 bool PropertyTypeOf(const HObject& attribute, VQmtDataType& type)
 {
     HStatus status;
-    if (IsThreeValue(attribute))
-    {
+    if (IsThreeValue(attribute)) {
         type = HFnAttribute(attribute).isUsedAsColor() ? DTColor3 : DTDouble3;
         return true;
     }
-    switch (attribute.apiType())
-    {
+    switch (attribute.apiType()) {
     case HFn::kNumericAttribute:
     {
         const HObject parent = HFnAttribute(attribute).parent(&status);
         if (status && !parent.isNull() && IsThreeValue(parent))
             return false;
-        switch (HFnNumericAttribute(attribute).unitType())
-        {
+        switch (HFnNumericAttribute(attribute).unitType()) {
         case HFnNumericData::kBoolean:
             type = DTBool;
             return true;
@@ -95,16 +91,12 @@ void SetThreeValues(VQmtProperty& property, const HObject& attribute, const HPlu
         return;
     double values[3] = {0.0, 0.0, 0.0};
     bool read = plugFound && plug.numChildren() >= 3;
-    for (unsigned int i = 0; i < 3 && read; ++i)
-    {
-        if (unit == HFnNumericData::k3Float)
-        {
+    for (unsigned int i = 0; i < 3 && read; ++i) {
+        if (unit == HFnNumericData::k3Float) {
             float value = 0.0f;
             read = static_cast<bool>(plug.child(i).getValue(value));
             values[i] = value;
-        }
-        else
-        {
+        } else {
             read = static_cast<bool>(plug.child(i).getValue(values[i]));
         }
     }
@@ -117,8 +109,7 @@ void SetThreeValues(VQmtProperty& property, const HObject& attribute, const HPlu
 void SetNumericValue(VQmtProperty& property, const HObject& attribute, const HPlug& plug, bool plugFound)
 {
     HFnNumericAttribute numeric(attribute);
-    switch (numeric.unitType())
-    {
+    switch (numeric.unitType()) {
     case HFnNumericData::kBoolean:
     {
         bool value = false;
@@ -199,12 +190,10 @@ void SetEnumValue(VQmtProperty& property, const HObject& attribute, const HPlug&
     short maximum = -1;
     enumeration.getMin(minimum);
     enumeration.getMax(maximum);
-    if (maximum >= minimum)
-    {
+    if (maximum >= minimum) {
         for (int position = 0; position <= maximum - minimum; ++position)
             property.AddEnumValue(std::to_string(position).c_str());
-        for (int value = minimum; value <= maximum; ++value)
-        {
+        for (int value = minimum; value <= maximum; ++value) {
             HStatus status;
             const HString name = enumeration.fieldName(static_cast<short>(value), &status);
             if (!status)
@@ -225,15 +214,14 @@ void SetEnumValue(VQmtProperty& property, const HObject& attribute, const HPlug&
 // it holds animation; the curve is consumed either way.
 void StoreCurve(VFCurveNode* curveNode, VFCurve* curve, bool filled)
 {
-    if (filled && curveNode != nullptr)
-    {
+    if (filled && curveNode != nullptr) {
         curveNode->FCurveSet(curve, true);
         return;
     }
     curve->Destroy();
 }
 
-}  // namespace
+} // namespace
 
 void QmtHoxaExport::AddUserProperties(QmtHoxaNode* node)
 {
@@ -256,8 +244,7 @@ void QmtHoxaExport::AddUserProperties(HFnTransform& transform, QmtHoxaNode* node
     const unsigned int count = transform.attributeCount(&status);
     if (!status || count == 0 || node == nullptr || node->GetNodeAttribute() == nullptr)
         return;
-    for (unsigned int i = 0; i < count; ++i)
-    {
+    for (unsigned int i = 0; i < count; ++i) {
         const HObject attribute = transform.attribute(i);
         if (transform.attributeClass(attribute) != HFnDependencyNode::kLocalDynamicAttr)
             continue;
@@ -278,20 +265,13 @@ void QmtHoxaExport::AddUserProperties(HFnTransform& transform, QmtHoxaNode* node
         property.ModifyFlag(QmtPropertyFlags::eAnimatable, true);
         property.CreateVFCurveNode();
 
-        if (IsThreeValue(attribute))
-        {
+        if (IsThreeValue(attribute)) {
             SetThreeValues(property, attribute, plug, plugFound);
-        }
-        else if (attribute.apiType() == HFn::kNumericAttribute)
-        {
+        } else if (attribute.apiType() == HFn::kNumericAttribute) {
             SetNumericValue(property, attribute, plug, plugFound);
-        }
-        else if (attribute.apiType() == HFn::kTypedAttribute)
-        {
+        } else if (attribute.apiType() == HFn::kTypedAttribute) {
             SetStringValue(property, attribute, plug, plugFound);
-        }
-        else
-        {
+        } else {
             SetEnumValue(property, attribute, plug, plugFound);
         }
     }
@@ -302,8 +282,8 @@ HStatus QmtHoxaExport::ExportUserProperties(QmtHoxaNode& node, HFnTransform& tra
     if (node.GetNodeAttribute() == nullptr)
         return HStatus::kSuccess;
     const VQmtPropertyHandle& root = node.GetRootProperty().GetPropertyHandle();
-    for (VQmtPropertyHandle handle = root.GetFirstDescendent(); handle.Valid(); handle = root.GetNextDescendent(handle))
-    {
+    for (VQmtPropertyHandle handle = root.GetFirstDescendent(); handle.Valid();
+         handle = root.GetNextDescendent(handle)) {
         VQmtProperty property(handle);
         if (!property.GetFlag(QmtPropertyFlags::eUser))
             continue;
@@ -311,8 +291,7 @@ HStatus QmtHoxaExport::ExportUserProperties(QmtHoxaNode& node, HFnTransform& tra
         const HPlug plug = transform.findPlug(HString(property.GetLabel().Buffer()), &status);
         if (!status)
             continue;
-        switch (DataTypeToEUserPropertyType(property.GetPropertyDataType()))
-        {
+        switch (DataTypeToEUserPropertyType(property.GetPropertyDataType())) {
         case VQmtProperty::eBool:
         case VQmtProperty::eReal:
         case VQmtProperty::eInteger:
@@ -326,8 +305,7 @@ HStatus QmtHoxaExport::ExportUserProperties(QmtHoxaNode& node, HFnTransform& tra
         }
         case VQmtProperty::eColor:
         case VQmtProperty::eVector:
-            for (unsigned int i = 0; i < 3 && i < plug.numChildren(); ++i)
-            {
+            for (unsigned int i = 0; i < 3 && i < plug.numChildren(); ++i) {
                 VFCurve* curve = VFCurveCreate();
                 HPlug child = plug.child(i);
                 const bool filled = FillInFCurve(child, *curve) != 0;
@@ -356,8 +334,7 @@ bool QmtHoxaExport::GetNodeVisibility(HFnDagNode& node)
         return visible;
     };
     bool visible = readVisibility(node);
-    if (visible && !node.object().hasFn(HFn::kTransform))
-    {
+    if (visible && !node.object().hasFn(HFn::kTransform)) {
         HDagPath parent(path);
         if (parent.pop() && parent.apiType() == HFn::kTransform)
             visible = readVisibility(HFnDependencyNode(parent.node()));

@@ -48,8 +48,8 @@ bool HasShapeNamed(VQmtGeometry* geometry, const VString& name)
         if (shapeName == nullptr)
             continue;
         const char* blank = std::strchr(shapeName, ' ');
-        const VString word = blank != nullptr ? VString(shapeName, static_cast<size_t>(blank - shapeName))
-                                              : VString(shapeName);
+        const VString word =
+            blank != nullptr ? VString(shapeName, static_cast<size_t>(blank - shapeName)) : VString(shapeName);
         if (word == name)
             return true;
     }
@@ -218,8 +218,7 @@ void QmtHoxaExport::SetShapeOnModels(HDagPath& path, QmtHoxaNode* node)
 
                 if (live) {
                     VQmtGeometry* targetGeometry = ShapeGeometry(targetNode);
-                    if (targetGeometry == nullptr || count == 0 ||
-                        targetGeometry->GetControlPointsCount() != count) {
+                    if (targetGeometry == nullptr || count == 0 || targetGeometry->GetControlPointsCount() != count) {
                         AddDetail(44, VString("The morph target object : ") +
                                           QmtHoxaUtility::MakeItReadable(VString(targetPath.fullPathName().asChar())) +
                                           VString(" vertex count does not match the base object vertex count.\\nThe "

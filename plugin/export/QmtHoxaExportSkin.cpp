@@ -159,8 +159,8 @@ bool SameMatrix(const VQmtMatrix& a, const VQmtMatrix& b)
 
 void QmtHoxaExport::PromptForFallbackMatrix(HDagPath* path, bool& refused, VQmtHoxaWarning*)
 {
-    VString text = VString("Unable to find the bind pose for : ") + QmtHoxaUtility::MakeReadablePath(path) +
-                   VString(". ");
+    VString text =
+        VString("Unable to find the bind pose for : ") + QmtHoxaUtility::MakeReadablePath(path) + VString(". ");
     if (OptionBool("Export|AdvOptGrp|UI|ShowUIMode", true) && !refused)
         text += "Use the DAG node current transform.";
     else
@@ -168,8 +168,7 @@ void QmtHoxaExport::PromptForFallbackMatrix(HDagPath* path, bool& refused, VQmtH
     AddDetail(34, text);
 }
 
-void QmtHoxaExport::GetLinkBindMatrix(QmtHoxaNode* link, VQmtMatrix& matrix, VQmtPose* pose, VSet* addedNodes,
-                                      HObject*)
+void QmtHoxaExport::GetLinkBindMatrix(QmtHoxaNode* link, VQmtMatrix& matrix, VQmtPose* pose, VSet* addedNodes, HObject*)
 {
     if (link == nullptr)
         return;
@@ -329,8 +328,7 @@ void QmtHoxaExport::ExportRigidBinding(HDagPath* path, QmtHoxaNode* link, HObjec
         HPlug weights;
         bool found = false;
         if (componentType == HFn::kSurfaceCVComponent || componentType == HFn::kMeshVertComponent) {
-            const HFn::Type shapeType =
-                componentType == HFn::kSurfaceCVComponent ? HFn::kNurbsSurface : HFn::kMesh;
+            const HFn::Type shapeType = componentType == HFn::kSurfaceCVComponent ? HFn::kNurbsSurface : HFn::kMesh;
             HDagPath memberShape(memberPath);
             memberShape.extendToShape();
             for (unsigned int e = 0; e < outputGeometry.numElements() && !found; ++e) {
@@ -349,9 +347,8 @@ void QmtHoxaExport::ExportRigidBinding(HDagPath* path, QmtHoxaNode* link, HObjec
                 const HPlug geomMatrix = fnDeformer.findPlug(HString("geomMatrix"));
                 if (!geomMatrix.isNull()) {
                     double m[16];
-                    QmtHoxaUtility::GetPlugMatrix(geomMatrix.isArray() ? geomMatrix.elementByLogicalIndex(logical)
-                                                                        : geomMatrix,
-                                                  m, true);
+                    QmtHoxaUtility::GetPlugMatrix(
+                        geomMatrix.isArray() ? geomMatrix.elementByLogicalIndex(logical) : geomMatrix, m, true);
                     std::memcpy(static_cast<double*>(geometryMatrix), m, sizeof(m));
                 }
                 HPlug input = inputs.elementByLogicalIndex(logical);

@@ -225,8 +225,7 @@ void QmtHoxaExport::DefineTexturesChannel(QmtHoxaNode* node, VLayerMapping* mapp
         } else if (VLayerMapping::mTotalPhysicalLayerCount[channel] == 0) {
             VLayerMapping::mTotalPhysicalLayerCount[channel] = 1;
         }
-        TakeTextureElement(geometry, layerIndex, channel,
-                           ModeFor(mapping, mapping->mPolygonCount));
+        TakeTextureElement(geometry, layerIndex, channel, ModeFor(mapping, mapping->mPolygonCount));
         if (SetTexture(node, mapping, source, channel, static_cast<int>(s), layerIndex, 1.0f, 0) && node != nullptr)
             node->SetShadingMode(VQmtNode::eTextureShading);
     }
@@ -365,8 +364,8 @@ void QmtHoxaExport::SetLayeredTexture(QmtHoxaNode* node, VLayerMapping* mapping,
     }
 }
 
-bool QmtHoxaExport::ConvertTexture(VQmtTexture* texture, HObject& hostTexture, VQmtNurbsSurface* surface, int a,
-                                   int b, double value, int blendMode)
+bool QmtHoxaExport::ConvertTexture(VQmtTexture* texture, HObject& hostTexture, VQmtNurbsSurface* surface, int a, int b,
+                                   double value, int blendMode)
 {
     return QmtHoxaMaterial::Export::ConvertTexture(texture, hostTexture, surface, a, b, static_cast<float>(value),
                                                    static_cast<VQmtTexture::EBlendMode>(blendMode));

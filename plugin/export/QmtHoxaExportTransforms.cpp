@@ -24,8 +24,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace
-{
+namespace {
 
 constexpr double kRadiansToDegrees = 57.29577951308232;
 constexpr double kDegreesToRadians = 0.017453292519943295;
@@ -35,8 +34,7 @@ constexpr double kGimbal = 0.999999;
 // outside the six Euler orders.
 bool RotationOrderOf(HTransformationMatrix::RotationOrder order, ERotationOrder& result)
 {
-    switch (order)
-    {
+    switch (order) {
     case HTransformationMatrix::kXYZ:
         result = eEULER_XYZ;
         return true;
@@ -75,10 +73,8 @@ VQmtVector4 EulerXYZ(const double d[3][3])
 // Empties the curves X, Y and Z of a property and gives them the value.
 void ResetCurves(VQmtProperty& property, float value)
 {
-    for (const char* channel : {"X", "Y", "Z"})
-    {
-        if (VFCurve* curve = property.GetVFCurve(channel))
-        {
+    for (const char* channel : {"X", "Y", "Z"}) {
+        if (VFCurve* curve = property.GetVFCurve(channel)) {
             curve->Delete(VTime(-INT64_MAX), VTime(INT64_MAX));
             curve->SetValue(value);
         }
@@ -111,16 +107,13 @@ bool ReadLimitSide(const HFnTransform& transform, const HFnTransform::LimitType 
 {
     bool any = false;
     value = VQmtVector4(0.0, 0.0, 0.0, 1.0);
-    for (int axis = 0; axis < 3; ++axis)
-    {
+    for (int axis = 0; axis < 3; ++axis) {
         active[axis] = false;
-        if (transform.isLimited(kinds[axis]))
-        {
+        if (transform.isLimited(kinds[axis])) {
             value[axis] = transform.limitValue(kinds[axis]) * factor;
             active[axis] = true;
         }
-        if (locked != nullptr && locked[axis])
-        {
+        if (locked != nullptr && locked[axis]) {
             value[axis] = current[axis];
             active[axis] = true;
         }
@@ -144,32 +137,25 @@ void ExportChannelLimits(const HFnTransform& transform, const LimitAxes& axes, V
     limits.SetLimitMax(value);
 }
 
-}  // namespace
+} // namespace
 
 HStatus QmtHoxaExport::ExportTransform(QmtHoxaNode& node)
 {
     const bool animation = OptionBool("Export|IncludeGrp|Animation", true);
-    if (const HDagPath* stored = node.GetDagPath())
-    {
+    if (const HDagPath* stored = node.GetDagPath()) {
         HDagPath path(*stored);
         bool lightAnimated = false;
         bool cameraAnimated = false;
         const bool isCamera = path.hasFn(HFn::kCamera);
-        if (path.hasFn(HFn::kLight))
-        {
-            if (OptionBool("Export|IncludeGrp|Light", true))
-            {
+        if (path.hasFn(HFn::kLight)) {
+            if (OptionBool("Export|IncludeGrp|Light", true)) {
                 ExportLightAttributesDefaults(path, node);
                 lightAnimated = ExportLightAttributesCurves(node);
             }
-        }
-        else if (isCamera)
-        {
+        } else if (isCamera) {
             if (OptionBool("Export|IncludeGrp|Camera", true))
                 cameraAnimated = ExportCamera(node);
-        }
-        else if (path.hasFn(HFn::kSmkEffector))
-        {
+        } else if (path.hasFn(HFn::kSmkEffector)) {
             ExportIKMarkerAttributesDefaults(path, node);
             ExportIKMarkerAttributesCurves(node);
         }
@@ -187,38 +173,32 @@ HStatus QmtHoxaExport::ExportTransform(QmtHoxaNode& node)
         bool transformAnimated = false;
         bool propertiesAnimated = false;
         VFCurve* visibility = VFCurveCreate();
-        if (animation)
-        {
+        if (animation) {
             visibilityAnimated = ExportAnimatedVisibility(node, *visibility);
             transformAnimated = QmtHoxaUtility::IsAnimated(transform);
             propertiesAnimated = QmtHoxaUtility::IsUserPropertiesAnimated(transform);
         }
         const bool aimedCamera = isCamera && node.GetTarget() != nullptr;
 
-        if (transformAnimated || lightAnimated || cameraAnimated)
-        {
+        if (transformAnimated || lightAnimated || cameraAnimated) {
             ExportDefaultTransform(transform, node);
             ConvertHoxaTransformAnimation(transform, node);
             VQmtTakeNode* take = node.GetCurrentTakeNode();
             VFCurveNode* curves = take != nullptr ? take->GetVFCurveNode() : nullptr;
-            if (curves != nullptr && curves->GetUseQuaternion())
-            {
+            if (curves != nullptr && curves->GetUseQuaternion()) {
                 node.SetUseQuaternionForInterpolation(VQmtNode::eSourcePivotSet, true);
                 node.SetUseQuaternionForInterpolation(VQmtNode::eDestinationPivotSet, true);
             }
             if (!aimedCamera)
                 AdjustTransform(node, transform);
-            if (isCamera)
-            {
+            if (isCamera) {
                 ResetCurves(node.LclScaling, 1.0f);
                 if (aimedCamera)
                     ResetCurves(node.LclRotation, 0.0f);
             }
         }
-        if (visibilityAnimated)
-        {
-            if (VFCurveNode* curveNode = node.Visibility.GetVFCurveNode(true))
-            {
+        if (visibilityAnimated) {
+            if (VFCurveNode* curveNode = node.Visibility.GetVFCurveNode(true)) {
                 if (VFCurve* target = curveNode->FCurveGet())
                     target->CopyFrom(*visibility, true);
             }
@@ -232,10 +212,8 @@ HStatus QmtHoxaExport::ExportTransform(QmtHoxaNode& node)
             AdjustTransform(node, transform);
     }
 
-    if (VQmtNurbsSurface* surface = node.GetNurbsSurface())
-    {
-        for (int i = 0; i < surface->GetCurveOnSurfaceCount(); ++i)
-        {
+    if (VQmtNurbsSurface* surface = node.GetNurbsSurface()) {
+        for (int i = 0; i < surface->GetCurveOnSurfaceCount(); ++i) {
             auto* curve = dynamic_cast<QmtHoxaNode*>(surface->GetCurveOnSurface(i));
             if (curve == nullptr)
                 continue;
@@ -244,8 +222,7 @@ HStatus QmtHoxaExport::ExportTransform(QmtHoxaNode& node)
                 return status;
         }
     }
-    for (int i = 0; i < node.GetChildCount(); ++i)
-    {
+    for (int i = 0; i < node.GetChildCount(); ++i) {
         auto* child = dynamic_cast<QmtHoxaNode*>(node.GetChild(i));
         if (child == nullptr)
             continue;
@@ -443,12 +420,9 @@ void QmtHoxaExport::AdjustTransform(QmtHoxaNode& node, HFnTransform& transform)
         order = eEULER_XYZ;
 
     VQmtVector4 angles;
-    if (order == eEULER_XYZ)
-    {
+    if (order == eEULER_XYZ) {
         angles = EulerXYZ(d);
-    }
-    else
-    {
+    } else {
         VQmtXMatrix matrix;
         matrix.SetIdentity();
         for (int i = 0; i < 3; ++i)

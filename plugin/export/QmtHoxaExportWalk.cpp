@@ -27,8 +27,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 
 constexpr double kRadiansToDegrees = 57.29577951308232;
 constexpr double kDegreesToRadians = 0.017453292519943295;
@@ -48,8 +47,7 @@ bool DrivesFkJoints(const HFnDagNode& joint)
         return false;
     HPlugArray destinations;
     message.connectedTo(destinations, false, true, &status);
-    for (unsigned int i = 0; i < destinations.length(); ++i)
-    {
+    for (unsigned int i = 0; i < destinations.length(); ++i) {
         HFnAttribute attribute(destinations[i].attribute());
         if (attribute.name() == HString("fkjoints"))
             return true;
@@ -73,10 +71,8 @@ bool CompensatesParentScale(const HFnDagNode& joint)
 // 4x4 row-vector matrix product: a then b.
 void Multiply(const double a[4][4], const double b[4][4], double out[4][4])
 {
-    for (int i = 0; i < 4; ++i)
-    {
-        for (int j = 0; j < 4; ++j)
-        {
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
             double sum = 0.0;
             for (int k = 0; k < 4; ++k)
                 sum += a[i][k] * b[k][j];
@@ -100,14 +96,13 @@ void ComposeMatrix(const VgeTVector& translation, const VgeRVector& rotation, co
     ConvertMatrixHoxaToQMT(matrix, out);
 }
 
-}  // namespace
+} // namespace
 
 HStatus QmtHoxaExport::BuildGeometry(HItDag::TraversalType traversal, HFn::Type filter)
 {
     HStatus status;
     HItDag it(traversal, filter, &status);
-    if (!status)
-    {
+    if (!status) {
         status.perror("HItDag constructor");
         return status;
     }
@@ -116,20 +111,17 @@ HStatus QmtHoxaExport::BuildGeometry(HItDag::TraversalType traversal, HFn::Type 
     const bool lights = OptionBool("Export|IncludeGrp|Light", true);
     const bool bypassRrs = OptionBool("Export|IncludeGrp|BypassRrsInheritance", false);
 
-    for (; !it.isDone(); it.next())
-    {
+    for (; !it.isDone(); it.next()) {
         HDagPath path;
         status = it.getPath(path);
-        if (!status)
-        {
+        if (!status) {
             status.perror("HItDag::getPath");
             continue;
         }
         if (mExportList != nullptr && !mExportList->hasItem(path.node()))
             continue;
         HFnDagNode fnNode(path, &status);
-        if (!status)
-        {
+        if (!status) {
             status.perror("HFnDagNode constructor");
             continue;
         }
@@ -139,78 +131,46 @@ HStatus QmtHoxaExport::BuildGeometry(HItDag::TraversalType traversal, HFn::Type 
         QmtHoxaNode* node = nullptr;
         bool isJoint = false;
         bool testRrs = false;
-        if (selectionOnly && mParentList != nullptr && mParentList->length() > 0 && mParentList->hasItem(path.node()))
-        {
+        if (selectionOnly && mParentList != nullptr && mParentList->length() > 0 && mParentList->hasItem(path.node())) {
             node = AsHoxaNode(BuildTransformNode(path, fnNode));
-        }
-        else
-        {
+        } else {
             if (GetShapeChildrenCount(path) > 1)
                 AddDetail(54, VString(path.fullPathName().asChar()));
-            if (path.hasFn(HFn::kJoint))
-            {
+            if (path.hasFn(HFn::kJoint)) {
                 testRrs = true;
-                if (DrivesFkJoints(fnNode))
-                {
+                if (DrivesFkJoints(fnNode)) {
                     node = BuildEffectorGeometry(path, fnNode, false);
-                }
-                else
-                {
+                } else {
                     node = BuildJointGeometry(path, fnNode);
                     isJoint = true;
                 }
-            }
-            else if (path.hasFn(HFn::kLocator))
-            {
+            } else if (path.hasFn(HFn::kLocator)) {
                 node = AsHoxaNode(BuildNullGeometry(path, fnNode));
-            }
-            else if (path.hasFn(HFn::kSmkEffector))
-            {
+            } else if (path.hasFn(HFn::kSmkEffector)) {
                 node = BuildEffectorGeometry(path, fnNode, true);
-            }
-            else if (path.hasFn(HFn::kSmkHandle) || path.hasFn(HFn::kBlendShape))
-            {
+            } else if (path.hasFn(HFn::kSmkHandle) || path.hasFn(HFn::kBlendShape)) {
                 continue;
-            }
-            else if (path.hasFn(HFn::kLookAt) && cameras)
-            {
+            } else if (path.hasFn(HFn::kLookAt) && cameras) {
                 node = BuildLookAtGeometry(path, fnNode);
-            }
-            else if (path.hasFn(HFn::kStereoCamera) && cameras)
-            {
+            } else if (path.hasFn(HFn::kStereoCamera) && cameras) {
                 node = AsHoxaNode(BuildNullGeometry(path, fnNode));
-            }
-            else if (DagNodeHasMesh(path))
-            {
+            } else if (DagNodeHasMesh(path)) {
                 node = BuildMeshGeometry(path, fnNode);
-            }
-            else if (path.hasFn(HFn::kNurbsCurve))
-            {
+            } else if (path.hasFn(HFn::kNurbsCurve)) {
                 node = AsHoxaNode(BuildNurbsCurveGeometry(path, fnNode));
-            }
-            else if (path.hasFn(HFn::kNurbsSurface) || path.hasFn(HFn::kNurbsSurfaceGeom))
-            {
+            } else if (path.hasFn(HFn::kNurbsSurface) || path.hasFn(HFn::kNurbsSurfaceGeom)) {
                 node = AsHoxaNode(ExportGeometryNurb(path, fnNode));
-            }
-            else if (path.hasFn(HFn::kLight) && lights)
-            {
+            } else if (path.hasFn(HFn::kLight) && lights) {
                 node = AsHoxaNode(BuildLightGeometry(path, fnNode));
-            }
-            else if (path.hasFn(HFn::kCamera))
-            {
+            } else if (path.hasFn(HFn::kCamera)) {
                 if (cameras && !QmtHoxaUtility::IsCameraNameReserved(fnNode.name().asChar()))
                     node = BuildCameraGeometry(path, fnNode);
-            }
-            else if (path.hasFn(HFn::kTransform))
-            {
+            } else if (path.hasFn(HFn::kTransform)) {
                 const int typeId = TMGetTavimorID(path.node());
-                if (typeId < 2)
-                {
+                if (typeId < 2) {
                     if (!(fnNode.name() == HString("groundPlane_transform")))
                         node = AsHoxaNode(BuildTransformNode(path, fnNode));
-                }
-                else if (typeId <= 5)
-                {
+                } else if (typeId <= 5) {
                     node = mSdkManager->CreateQmtHoxaNode(fnNode.name().asChar(), &path);
                     mNodeByPath.Add(path.fullPathName().asChar(), reinterpret_cast<uintptr_t>(node));
                     WriteNodeJoint(node);
@@ -242,19 +202,16 @@ QmtHoxaNode* QmtHoxaExport::BuildMeshGeometry(HDagPath& path, HFnDagNode&)
     HObject blendShape;
     float envelope = 0.0f;
     bool hasBlendShape = false;
-    if (!cached && QmtHoxaUtility::GetDependencyOfThisType(child, HFn::kBlendShape, blendShape, 1, HFn::kInvalid))
-    {
+    if (!cached && QmtHoxaUtility::GetDependencyOfThisType(child, HFn::kBlendShape, blendShape, 1, HFn::kInvalid)) {
         HObject transformGeometry;
         if (QmtHoxaUtility::GetDependencyOfThisType(child, HFn::kTransformGeometry, transformGeometry, 1,
-                                                    HFn::kInvalid))
-        {
+                                                    HFn::kInvalid)) {
             HDagPath childPath;
             HDagPath::getAPathTo(child, childPath);
             AddDetail(55, VString(childPath.fullPathName().asChar()));
         }
         HFnBlendShapeDeformer deformer(blendShape, &status);
-        if (status)
-        {
+        if (status) {
             hasBlendShape = true;
             envelope = deformer.envelope();
             deformer.setEnvelope(0.0f);
@@ -269,24 +226,20 @@ QmtHoxaNode* QmtHoxaExport::BuildMeshGeometry(HDagPath& path, HFnDagNode&)
     HStatus found;
     bool ok = FindObject(nullptr, path, transform, found, 0, mesh, shape, pointShape, command, mVertexCacheFlag);
     int shapeIndex = 0;
-    if (!cached && !hasBlendShape && ok && found && path.childCount() > 1)
-    {
+    if (!cached && !hasBlendShape && ok && found && path.childCount() > 1) {
         const unsigned int count = path.childCount();
         shapeIndex = static_cast<int>(count) - 1;
-        for (unsigned int i = 1; i < count; ++i)
-        {
+        for (unsigned int i = 1; i < count; ++i) {
             HObject otherMesh;
             HObject otherShape;
             HObject otherPointShape;
             HString otherCommand;
             if (!FindObject(nullptr, path, transform, found, static_cast<int>(i), otherMesh, otherShape,
-                            otherPointShape, otherCommand, mVertexCacheFlag))
-            {
+                            otherPointShape, otherCommand, mVertexCacheFlag)) {
                 ok = false;
                 break;
             }
-            if (otherMesh != otherShape)
-            {
+            if (otherMesh != otherShape) {
                 mesh = otherMesh;
                 shape = otherShape;
                 pointShape = otherPointShape;
@@ -298,15 +251,11 @@ QmtHoxaNode* QmtHoxaExport::BuildMeshGeometry(HDagPath& path, HFnDagNode&)
     }
 
     QmtHoxaNode* node = nullptr;
-    if (ok && found)
-    {
+    if (ok && found) {
         HFnMesh fnMesh(mesh, &status);
-        if (!status)
-        {
+        if (!status) {
             status.perror("HFnMesh constructor");
-        }
-        else
-        {
+        } else {
             node = mSdkManager->CreateQmtHoxaNode(transform.name().asChar(), &path);
             node->SetShapeIndex(shapeIndex);
             HFnDagNode meshNode(mesh);
@@ -336,43 +285,32 @@ VQmtNode* QmtHoxaExport::BuildLightGeometry(HDagPath& path, HFnDagNode& fnNode)
         node->SetVisibility(GetNodeVisibility(shape));
         HStatus status;
         HFnNonAmbientLight nonAmbient(lightFn.object(), &status);
-        if (status)
-        {
+        if (status) {
             const short decay = nonAmbient.decayRate(&status);
             if (status)
                 light->SetDecayType(static_cast<VQmtLight::EDecayType>(decay));
         }
     };
-    if (path.hasFn(HFn::kPointLight))
-    {
+    if (path.hasFn(HFn::kPointLight)) {
         light->SetLightType(VQmtLight::ePoint);
-        if (isTransformWithChildren)
-        {
+        if (isTransformWithChildren) {
             HFnPointLight lightFn(path.child(0));
             applyShape(lightFn);
         }
-    }
-    else if (path.hasFn(HFn::kSpotLight))
-    {
+    } else if (path.hasFn(HFn::kSpotLight)) {
         light->SetLightType(VQmtLight::eSpot);
         light->SetFileName(fnNode.name().asChar());
-        if (isTransformWithChildren)
-        {
+        if (isTransformWithChildren) {
             HFnSpotLight lightFn(path.child(0));
             applyShape(lightFn);
         }
-    }
-    else if (path.hasFn(HFn::kDirectionalLight))
-    {
+    } else if (path.hasFn(HFn::kDirectionalLight)) {
         light->SetLightType(VQmtLight::eInfinite);
-        if (isTransformWithChildren)
-        {
+        if (isTransformWithChildren) {
             HFnDirectionalLight lightFn(path.child(0));
             applyShape(lightFn);
         }
-    }
-    else
-    {
+    } else {
         light->SetLightType(VQmtLight::ePoint);
         node->SetVisibility(false);
         const char* kind = "Unknown light type";
@@ -390,15 +328,13 @@ VQmtNode* QmtHoxaExport::BuildLightGeometry(HDagPath& path, HFnDagNode& fnNode)
                   VString(kind) + "(" + path.fullPathName().asChar() + ") " + " will be exported has a point light");
     }
 
-    if (node->GetLight() != nullptr && path.childCount() > 0)
-    {
+    if (node->GetLight() != nullptr && path.childCount() > 0) {
         HFnDependencyNode shape(path.child(0));
         HPlugArray plugs;
         static const char* const kCopied[] = {
             "EnableNearAttenuation", "NearAttenuationStart", "NearAttenuationEnd", "EnableFarAttenuation",
             "FarAttenuationStart",   "FarAttenuationEnd",    "DecayStart"};
-        for (const char* name : kCopied)
-        {
+        for (const char* name : kCopied) {
             HStatus status;
             const HPlug plug = shape.findPlug(HString(name), &status);
             if (status)
@@ -407,8 +343,7 @@ VQmtNode* QmtHoxaExport::BuildLightGeometry(HDagPath& path, HFnDagNode& fnNode)
         QmtHoxaUtility::HoxaToQmtProperty(light, plugs);
 
         bool castShadows = false;
-        for (const char* name : {"useDepthMapShadows", "useRayTraceShadows", "shadowMap"})
-        {
+        for (const char* name : {"useDepthMapShadows", "useRayTraceShadows", "shadowMap"}) {
             HStatus status;
             const HPlug plug = shape.findPlug(HString(name), &status);
             bool value = false;
@@ -419,8 +354,7 @@ VQmtNode* QmtHoxaExport::BuildLightGeometry(HDagPath& path, HFnDagNode& fnNode)
 
         HStatus status;
         const HPlug shadowColor = shape.findPlug(HString("shadowColor"), false, &status);
-        if (status && shadowColor.numChildren() >= 3)
-        {
+        if (status && shadowColor.numChildren() >= 3) {
             double rgb[3] = {0.0, 0.0, 0.0};
             for (unsigned int i = 0; i < 3; ++i)
                 shadowColor.child(i).getValue(rgb[i]);
@@ -431,32 +365,25 @@ VQmtNode* QmtHoxaExport::BuildLightGeometry(HDagPath& path, HFnDagNode& fnNode)
         HPlugArray sources;
         if (status)
             networked.connectedTo(sources, true, false);
-        for (unsigned int i = 0; i < sources.length(); ++i)
-        {
+        for (unsigned int i = 0; i < sources.length(); ++i) {
             HObject textureNode = sources[i].node();
             if (!textureNode.hasFn(HFn::kFileTexture))
                 continue;
             VQmtTexture* texture = nullptr;
             int cached = -1;
-            for (unsigned int j = 0; j < mTextureObjects.length(); ++j)
-            {
-                if (mTextureObjects[j] == textureNode)
-                {
+            for (unsigned int j = 0; j < mTextureObjects.length(); ++j) {
+                if (mTextureObjects[j] == textureNode) {
                     cached = static_cast<int>(j);
                     break;
                 }
             }
             if (cached >= 0 && cached < mTextures.GetCount())
                 texture = mTextures[cached];
-            if (texture == nullptr)
-            {
+            if (texture == nullptr) {
                 texture = VQmtTexture::Create(mScene, "");
-                if (cached >= 0 && cached < mTextures.GetCount())
-                {
+                if (cached >= 0 && cached < mTextures.GetCount()) {
                     mTextures.SetAt(cached, texture);
-                }
-                else
-                {
+                } else {
                     mTextureObjects.append(textureNode);
                     mTextures.Add(texture);
                 }
@@ -473,16 +400,12 @@ void QmtHoxaExport::ExtractGlobalTransforms(QmtHoxaNode* node)
 {
     if (node == nullptr)
         return;
-    if (const HDagPath* path = node->GetDagPath())
-    {
+    if (const HDagPath* path = node->GetDagPath()) {
         HFnTransform transform(path->transform());
         HTransformationMatrix local = transform.transformation();
-        if (path->hasFn(HFn::kSpotLight) || path->hasFn(HFn::kDirectionalLight))
-        {
+        if (path->hasFn(HFn::kSpotLight) || path->hasFn(HFn::kDirectionalLight)) {
             local.rotateBy(HEulerRotation(M_PI / 2.0, 0.0, 0.0, HEulerRotation::kXYZ), HSpace::kTransform);
-        }
-        else if (path->hasFn(HFn::kCamera) && !path->hasFn(HFn::kStereoCamera))
-        {
+        } else if (path->hasFn(HFn::kCamera) && !path->hasFn(HFn::kStereoCamera)) {
             local.rotateBy(HEulerRotation(0.0, M_PI / 2.0, 0.0, HEulerRotation::kXYZ), HSpace::kTransform);
         }
         double localMatrix[4][4];
@@ -490,15 +413,12 @@ void QmtHoxaExport::ExtractGlobalTransforms(QmtHoxaNode* node)
 
         double global[4][4];
         QmtHoxaNode* parent = dynamic_cast<QmtHoxaNode*>(node->GetParent());
-        if (parent != nullptr)
-        {
+        if (parent != nullptr) {
             double parentMatrix[4][4];
             ComposeMatrix(parent->GetGlobalTranslation(), parent->GetGlobalRotation(), parent->GetGlobalScaling(),
                           parentMatrix);
             Multiply(localMatrix, parentMatrix, global);
-        }
-        else
-        {
+        } else {
             for (int i = 0; i < 4; ++i)
                 for (int j = 0; j < 4; ++j)
                     global[i][j] = localMatrix[i][j];
@@ -511,8 +431,7 @@ void QmtHoxaExport::ExtractGlobalTransforms(QmtHoxaNode* node)
         const double determinant = global[0][0] * (global[1][1] * global[2][2] - global[1][2] * global[2][1]) -
                                    global[0][1] * (global[1][0] * global[2][2] - global[1][2] * global[2][0]) +
                                    global[0][2] * (global[1][0] * global[2][1] - global[1][1] * global[2][0]);
-        if (determinant < 0.0)
-        {
+        if (determinant < 0.0) {
             for (double& s : scale)
                 s = -s;
         }
@@ -524,18 +443,13 @@ void QmtHoxaExport::ExtractGlobalTransforms(QmtHoxaNode* node)
         double y = 0.0;
         double z = 0.0;
         const double s = r[0][2];
-        if (s >= 0.999999)
-        {
+        if (s >= 0.999999) {
             x = std::atan2(-r[2][1], -r[2][0]);
             y = -M_PI / 2.0;
-        }
-        else if (s <= -0.999999)
-        {
+        } else if (s <= -0.999999) {
             x = std::atan2(r[1][0], r[1][1]);
             y = M_PI / 2.0;
-        }
-        else
-        {
+        } else {
             x = std::atan2(r[1][2], r[2][2]);
             y = -std::asin(s);
             z = std::atan2(r[0][1], r[0][0]);
@@ -552,13 +466,11 @@ void QmtHoxaExport::BuildHierarchy(HItDag::TraversalType traversal, HFn::Type fi
 {
     HStatus status;
     HItDag it(traversal, filter, &status);
-    if (!status)
-    {
+    if (!status) {
         status.perror("HItDag constructor");
         return;
     }
-    for (; !it.isDone(); it.next())
-    {
+    for (; !it.isDone(); it.next()) {
         HDagPath path;
         if (!it.getPath(path))
             continue;
@@ -571,11 +483,9 @@ void QmtHoxaExport::BuildHierarchy(HItDag::TraversalType traversal, HFn::Type fi
         auto* node = reinterpret_cast<QmtHoxaNode*>(mNodeByPath.Get(key.asChar()));
         if (node == nullptr)
             continue;
-        if (node->GetDagPath() == nullptr || !(*node->GetDagPath() == path))
-        {
+        if (node->GetDagPath() == nullptr || !(*node->GetDagPath() == path)) {
             node = nullptr;
-            for (int i = 0; i < mNodeByPath.GetCount() && node == nullptr; ++i)
-            {
+            for (int i = 0; i < mNodeByPath.GetCount() && node == nullptr; ++i) {
                 auto* candidate = reinterpret_cast<QmtHoxaNode*>(mNodeByPath.GetFromIndex(i));
                 if (candidate != nullptr && candidate->GetDagPath() != nullptr && *candidate->GetDagPath() == path)
                     node = candidate;

@@ -27,8 +27,7 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 
 const char kBinary[] = "QMT binary (*.qmt)";
 const char kAscii[] = "QMT ascii (*.qmt)";
@@ -82,7 +81,7 @@ void StampDocumentInfo(VQmtDocumentInfo& info, const char* fileName)
     info.LastSaved_DateTime_GMT.Set(now, true);
 }
 
-}  // namespace
+} // namespace
 
 HStatus QmtHoxaExport::WriteQmtFile(const char* fileName, int writerId)
 {
@@ -91,8 +90,7 @@ HStatus QmtHoxaExport::WriteQmtFile(const char* fileName, int writerId)
     VQmtStreamOptionsColladaWriter* colladaOptions = VQmtStreamOptionsColladaWriter::Create(mSdkManager, "");
 
     VQmtDocumentInfo* info = mScene->GetDocumentInfo();
-    if (info == nullptr)
-    {
+    if (info == nullptr) {
         info = VQmtDocumentInfo::Create(mSdkManager, "");
         mScene->SetDocumentInfo(info);
     }
@@ -111,8 +109,7 @@ HStatus QmtHoxaExport::WriteQmtFile(const char* fileName, int writerId)
 
     VQmtStreamOptions* options = nullptr;
     VQmtProcessorShaderDependency* processor = nullptr;
-    if (binary || ascii || encrypted)
-    {
+    if (binary || ascii || encrypted) {
         options = qmtOptions;
         SetBoolOption(options, "EMBEDDED", OptionBool("Export|IncludeGrp|EmbedTexture", false));
         SetBoolOption(options, "MODEL", !OptionBool("Export|IncludeGrp|Geometry|AnimationOnly", false));
@@ -121,21 +118,16 @@ HStatus QmtHoxaExport::WriteQmtFile(const char* fileName, int writerId)
         const VString version = OptionEnumText("Export|AdvOptGrp|Qmt|kExportFileVersion");
         const bool version5 = version == kVersion5;
         const char* writer = nullptr;
-        if (encrypted)
-        {
+        if (encrypted) {
             // The encrypted writer keeps the file's content unreadable
             // without the password that the export options give, if any.
             writer = kEncrypted;
             const VString password = OptionString("Export|AdvOptGrp|Qmt|Password");
             SetBoolOption(options, "PASSWORD ENABLE", !password.IsEmpty());
             SetTextOption(options, "PASSWORD", password);
-        }
-        else if (OptionEnumIndex("Export|AdvOptGrp|Qmt|AsciiQmt", 0) != 0)
-        {
+        } else if (OptionEnumIndex("Export|AdvOptGrp|Qmt|AsciiQmt", 0) != 0) {
             writer = version5 ? kAscii5 : kAscii;
-        }
-        else
-        {
+        } else {
             writer = version5 ? kBinary5 : kBinary;
         }
         const int id = registry != nullptr ? registry->FindWriterIDByDescription(writer) : -1;
@@ -144,12 +136,10 @@ HStatus QmtHoxaExport::WriteQmtFile(const char* fileName, int writerId)
         exporter->SetResamplingRate(OptionDouble(
             "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterSamplingRate", 30.0));
 
-        if (std::strcmp(writer, kBinary) == 0 && GetBoolOption(options, "EMBEDDED"))
-        {
+        if (std::strcmp(writer, kBinary) == 0 && GetBoolOption(options, "EMBEDDED")) {
             processor = VQmtProcessorShaderDependency::Create(mSdkManager, "DependCrawler");
             const int count = mScene->GetMaterialCount();
-            for (int i = 0; i < count; ++i)
-            {
+            for (int i = 0; i < count; ++i) {
                 VQmtSurfaceMaterial* material = mScene->GetMaterial(i);
                 if (material == nullptr)
                     break;
@@ -158,24 +148,18 @@ HStatus QmtHoxaExport::WriteQmtFile(const char* fileName, int writerId)
                     processor->ProcessObject(implementation->GetTable(0));
             }
         }
-    }
-    else if (description == kDxf)
-    {
+    } else if (description == kDxf) {
         options = dxfOptions;
         SetBoolOption(options, "TRIANGULATE", OptionBool("Export|AdvOptGrp|Dxf|Triangulate", true));
         SetBoolOption(options, "DEFORMATION", OptionBool("Export|AdvOptGrp|Dxf|Deformation", true));
         exporter->SetFileFormat(writerId);
-    }
-    else if (description == kCollada)
-    {
+    } else if (description == kCollada) {
         options = colladaOptions;
         SetBoolOption(options, "TRIANGULATE", OptionBool("Export|AdvOptGrp|Collada|Triangulate", true));
         SetBoolOption(options, "SINGLE MATRIX", OptionBool("Export|AdvOptGrp|Collada|SingleMatrix", false));
         colladaOptions->SetTimeMode(VTime::eModeDefault, OptionDouble("Export|AdvOptGrp|Collada|FrameRate", 30.0));
         exporter->SetFileFormat(writerId);
-    }
-    else
-    {
+    } else {
         exporter->SetFileFormat(writerId);
     }
 
@@ -206,14 +190,11 @@ void QmtHoxaExport::ConvertAxisSystem()
     if (masterScale <= 1e-6 && masterScale >= -1e-6)
         masterScale = 1.0;
     const VQmtSystemUnit unit(OptionDouble("Export|AdvOptGrp|UnitsGrp|UnitsScale", 1.0), masterScale);
-    if (method == 2)
-    {
+    if (method == 2) {
         VQmtRootNodeUtility::RemoveAllQmtRoots(mScene);
         axes.ConvertScene(mScene);
         unit.ConvertScene(mScene, VQmtSystemUnit::DefaultConversionOptions);
-    }
-    else
-    {
+    } else {
         VQmtRootNodeUtility::InsertQmtRoot(mScene, axes, unit, VQmtSystemUnit::DefaultConversionOptions);
     }
 }
@@ -232,10 +213,8 @@ bool QmtHoxaExport::SetActiveCamera()
     static const char* const kProducerNames[] = {"Producer Top", "Producer Front", "Producer Left",
                                                  "Producer Perspective"};
     const char* chosen = name.asChar();
-    for (int i = 0; i < 4; ++i)
-    {
-        if (std::strcmp(name.asChar(), kHostNames[i]) == 0)
-        {
+    for (int i = 0; i < 4; ++i) {
+        if (std::strcmp(name.asChar(), kHostNames[i]) == 0) {
             chosen = kProducerNames[i];
             break;
         }

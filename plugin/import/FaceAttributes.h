@@ -13,12 +13,12 @@ class VQmtTexture;
 // modes and UV set names, in layer order.
 struct FaceAttributes
 {
-    VQmtGeometry* mGeometry = nullptr;  // not owned
+    VQmtGeometry* mGeometry = nullptr; // not owned
     int mPolygonIndex = -1;
     HObject mShader;
     VArrayTemplate<int> mBlendModes;
-    VArrayTemplate<VQmtTexture*> mTextures;  // not owned
-    VArrayTemplate<VString*> mUVSetNames;    // owned
+    VArrayTemplate<VQmtTexture*> mTextures; // not owned
+    VArrayTemplate<VString*> mUVSetNames;   // owned
 
     FaceAttributes(VQmtGeometry* geometry, int polygon, const HObject& shader)
         : mGeometry(geometry), mPolygonIndex(polygon), mShader(shader)

@@ -22,8 +22,7 @@ QmtHoxaImport::QmtHoxaImport(QmtHoxaSdkManager* manager) : mManager(manager)
 QmtHoxaImport::~QmtHoxaImport()
 {
     CloseProject();
-    for (int i = 0; i < mImportedMaterials.GetCount(); ++i)
-    {
+    for (int i = 0; i < mImportedMaterials.GetCount(); ++i) {
         delete mImportedMaterials[i]->mShader;
         delete mImportedMaterials[i];
     }
@@ -47,17 +46,15 @@ HStatus QmtHoxaImport::OpenProject(const HString& fileName)
     mImporter->SetFileFormat(format);
     mImporter->ParseForStatistics(true);
     mImporter->ParseForGlobalSettings(true);
-    if (mImporter->Initialize(name.Buffer()))
-    {
+    if (mImporter->Initialize(name.Buffer())) {
         const char* description = registry ? registry->GetReaderFormatDescription(format) : nullptr;
         sg_callHGlobal_deleteNode = !(description && std::strstr(description, ".dae"));
         return HStatus(HStatus::kSuccess);
     }
 
-    VQmtHoxaWarning* warning = dynamic_cast<VQmtHoxaWarning*>(
-        VQmtHoxaWarning::Create(mManager, "qmthoxalog.txt", "Import: "));
-    if (warning)
-    {
+    VQmtHoxaWarning* warning =
+        dynamic_cast<VQmtHoxaWarning*>(VQmtHoxaWarning::Create(mManager, "qmthoxalog.txt", "Import: "));
+    if (warning) {
         warning->AddDetail(8, "File version not supported by this plug-in, or the file is corrupted.");
         warning->mHideWindow = false;
         warning->OutputFormatted();
@@ -89,14 +86,12 @@ HStatus QmtHoxaImport::parseArgs(const HArgList& args, char* fileName, size_t bu
 {
     HStatus status;
     const unsigned int count = args.length();
-    for (unsigned int i = 0; i < count; ++i)
-    {
+    for (unsigned int i = 0; i < count; ++i) {
         const HString text = args.asString(i, &status);
         if (!status || text != "-f")
             continue;
         const HString value = args.asString(i + 1, &status);
-        if (status && fileName && bufferSize > 0)
-        {
+        if (status && fileName && bufferSize > 0) {
             std::strncpy(fileName, value.asChar(), bufferSize - 1);
             fileName[bufferSize - 1] = '\0';
         }

@@ -83,7 +83,7 @@ public:
     struct ImportedMaterial
     {
         VString mName;
-        HObject* mShader = nullptr;  // owned
+        HObject* mShader = nullptr; // owned
     };
 
     explicit QmtHoxaImport(QmtHoxaSdkManager* manager);
@@ -173,8 +173,7 @@ public:
                          HFnAnimCurve::AnimCurveType type, double valueDivisor, double slopeDivisor, HStatus* status);
     HStatus SetFCurve(HPlug plug, VFCurve& curve, double valueDivisor);
     HStatus SetFCurve(HPlug plug, double constant, double factor);
-    HStatus SetFCurveOnHoxaCurve(VFCurve* x, VFCurve* y, VFCurve* z, HPlug plug, VQmtVector4 defaults,
-                                 double factor);
+    HStatus SetFCurveOnHoxaCurve(VFCurve* x, VFCurve* y, VFCurve* z, HPlug plug, VQmtVector4 defaults, double factor);
     bool IsAnimated(VFCurve* x, VFCurve* y, VFCurve* z);
     HStatus SetRotationHoxaCurve(HFnTransform& transform, VFCurve** curves, HEulerRotation::RotationOrder order);
 
@@ -200,8 +199,7 @@ public:
     bool SetAllBlindData(VQmtMesh* qmtMesh, HFnMesh& mesh, VArrayTemplate<int>& edgeMap);
     // The UV sets of every layer onto the host mesh; counts holds the corner
     // count of every host polygon.
-    void ImportUVSets(VQmtMesh* mesh, HFnMesh& fnMesh, const QmtHoxaMeshPolygonMap& polygons,
-                      const HIntArray& counts);
+    void ImportUVSets(VQmtMesh* mesh, HFnMesh& fnMesh, const QmtHoxaMeshPolygonMap& polygons, const HIntArray& counts);
     // NURBS curves and surfaces, trimmed surfaces.
     void CreateNurbsSurfaceGeometry(QmtHoxaNode* node);
     void CreateNurbsCurveGeometry(QmtHoxaNode* node);
@@ -247,8 +245,8 @@ public:
                       HString& uvCommand);
     void ConnectTexture(HObject& target, VQmtTexture* texture, int uvSetIndex, VQmtGeometry* geometry,
                         eHoxaPlugId attribute, const char* output, QmtHoxaMaterial::Import::TextureNameLists* names);
-    void ConnectTexture(HPlug& target, VQmtTexture* texture, int uvSetIndex, VQmtGeometry* geometry,
-                        const char* output, QmtHoxaMaterial::Import::TextureNameLists* names);
+    void ConnectTexture(HPlug& target, VQmtTexture* texture, int uvSetIndex, VQmtGeometry* geometry, const char* output,
+                        QmtHoxaMaterial::Import::TextureNameLists* names);
     void ConnectLayeredTexture(FaceAttributes* record, HObject& target, HString meshPath, HString uvCommand,
                                eHoxaPlugId attribute, const char* output,
                                QmtHoxaMaterial::Import::TextureNameLists* names);
@@ -281,13 +279,13 @@ public:
     VQmtScene* mScene = nullptr;            // owned; only while Import runs
     VCharPtrSet mNodesByName{20};           // name -> VQmtNode*
     VArrayTemplate<VQmtNode*> mNodeArray;   // depth-first pre-order
-    VQmtXMatrix* mWorldTransform = nullptr;  // owned
+    VQmtXMatrix* mWorldTransform = nullptr; // owned
     VString mTakeName;
     VTime mStartTime;
     bool mIsOldFile = false;
     // 0 unlock every locked attribute, 1 ask, 2 keep them locked.
     int mLockedAttributeAnswer = 1;
-    VArrayTemplate<ImportedMaterial*> mImportedMaterials;  // records owned
+    VArrayTemplate<ImportedMaterial*> mImportedMaterials; // records owned
     VArrayTemplate<VQmtNode*> mBlendShapeFailedNodes;
     VStringList mDeferredCommands;
 };

@@ -68,11 +68,9 @@ void RebindPivotNodes(QmtHoxaSdkManager* manager, const std::vector<VQmtPose*>& 
         VQmtNode* mNode;
         VQmtMatrix mMatrix;
     };
-    for (VQmtPose* pose : poses)
-    {
+    for (VQmtPose* pose : poses) {
         std::vector<FixUp> fixUps;
-        for (int i = 0; i < pose->GetEntryCount(); ++i)
-        {
+        for (int i = 0; i < pose->GetEntryCount(); ++i) {
             const VName name = pose->GetNodeName(i);
             const std::string initial = name.GetInitialName() ? name.GetInitialName() : "";
             if (HasPivotMarker(initial))
@@ -83,8 +81,7 @@ void RebindPivotNodes(QmtHoxaSdkManager* manager, const std::vector<VQmtPose*>& 
             const int postIndex = pose->Find(postName, 1);
             fixUps.push_back({pose->GetNode(i), pose->GetMatrix(postIndex >= 0 ? postIndex : i)});
         }
-        for (const FixUp& fixUp : fixUps)
-        {
+        for (const FixUp& fixUp : fixUps) {
             VArrayTemplate<VQmtPose*> holders;
             VArrayTemplate<int> indices;
             if (!VQmtPose::GetBindPoseContaining(*manager, fixUp.mNode, holders, indices))
@@ -120,8 +117,7 @@ void QmtHoxaImport::ImportBindPosesAndSkins()
     // The tree the poses are validated against.
     VQmtNode* tree = mRootNode;
     for (int i = 0; i < mRootNode->GetChildCount(); ++i)
-        if (VQmtRootNodeUtility::IsQmtRootNode(mRootNode->GetChild(i)))
-        {
+        if (VQmtRootNodeUtility::IsQmtRootNode(mRootNode->GetChild(i))) {
             tree = mRootNode->GetChild(i);
             break;
         }
@@ -129,20 +125,17 @@ void QmtHoxaImport::ImportBindPosesAndSkins()
     std::vector<std::vector<SavedEntry>> saved(poses.size());
     VArrayTemplate<VQmtNode*> order;
     ExtractQmtNodes(mRootNode, order);
-    for (size_t b = 0; b < poses.size(); ++b)
-    {
+    for (size_t b = 0; b < poses.size(); ++b) {
         VQmtPose* pose = poses[b];
         if (!pose->IsValidBindPoseVerbose(tree, notification, 0.0001))
             continue;
         for (int i = 0; i < pose->GetEntryCount(); ++i)
-            if (PoseEntryName(*pose, i).find("RootNode") != std::string::npos)
-            {
+            if (PoseEntryName(*pose, i).find("RootNode") != std::string::npos) {
                 pose->Remove(i);
                 break;
             }
         std::vector<SavedEntry>& list = saved[b];
-        for (int i = 0; i < pose->GetEntryCount(); ++i)
-        {
+        for (int i = 0; i < pose->GetEntryCount(); ++i) {
             if (pivotNodes && HasPivotMarker(PoseEntryName(*pose, i)))
                 continue;
             QmtHoxaNode* node = static_cast<QmtHoxaNode*>(pose->GetNode(i));
@@ -157,21 +150,18 @@ void QmtHoxaImport::ImportBindPosesAndSkins()
         }
         // Parents before children, so that each world matrix is made local
         // against the parent's bind position.
-        if (list.size() != 1)
-        {
+        if (list.size() != 1) {
             std::vector<SavedEntry> pending = list;
             list.clear();
             for (int n = 0; n < order.GetCount(); ++n)
                 for (size_t k = pending.size(); k-- > 0;)
-                    if (pending[k].mNode == order[n])
-                    {
+                    if (pending[k].mNode == order[n]) {
                         list.push_back(pending[k]);
                         pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(k));
                         break;
                     }
         }
-        for (SavedEntry& entry : list)
-        {
+        for (SavedEntry& entry : list) {
             if (entry.mNode->mIsMerged)
                 continue;
             HStatus status;
@@ -182,16 +172,14 @@ void QmtHoxaImport::ImportBindPosesAndSkins()
     }
 
     if (GeometryImportOption("Import|IncludeGrp|Animation|Deformation|Skins", true) &&
-        GeometryImportOption("Import|IncludeGrp|Animation|Deformation", true))
-    {
+        GeometryImportOption("Import|IncludeGrp|Animation|Deformation", true)) {
         QmtHoxaProgressMeter::Section("Importing deformations...");
         for (int i = 0; i < mRootNode->GetChildCount(); ++i)
             BuildClusterInformation(static_cast<QmtHoxaNode*>(mRootNode->GetChild(i)), true);
     }
 
     for (size_t b = saved.size(); b-- > 0;)
-        for (SavedEntry& entry : saved[b])
-        {
+        for (SavedEntry& entry : saved[b]) {
             if (entry.mNode->mIsMerged)
                 continue;
             HStatus status;

@@ -37,15 +37,17 @@ constexpr double kDegreesToRadians = 0.017453292519943295;
 constexpr double kRadiansToDegrees = 57.29577951308232;
 
 // The rig before the camera is renamed: the host's default camera values.
-const char* const kCameraCommand =
-    "camera -centerOfInterest 5 -focalLength 35 -lensSqueezeRatio 1 "
-    "-cameraScale 1 -horizontalFilmAperture 1.41732 -horizontalFilmOffset 0 "
-    "-verticalFilmAperture 0.94488 -verticalFilmOffset 0 -filmFit Horizontal "
-    "-overscan 1 -motionBlur 0 -shutterAngle 144 -nearClipPlane 0.01 -farClipPlane 1000 "
-    "-orthographic 0 -orthographicWidth 30; "
-    "objectMoveCommand; ";
+const char* const kCameraCommand = "camera -centerOfInterest 5 -focalLength 35 -lensSqueezeRatio 1 "
+                                   "-cameraScale 1 -horizontalFilmAperture 1.41732 -horizontalFilmOffset 0 "
+                                   "-verticalFilmAperture 0.94488 -verticalFilmOffset 0 -filmFit Horizontal "
+                                   "-overscan 1 -motionBlur 0 -shutterAngle 144 -nearClipPlane 0.01 -farClipPlane 1000 "
+                                   "-orthographic 0 -orthographicWidth 30; "
+                                   "objectMoveCommand; ";
 
-HStatus Failure() { return HStatus(HStatus::kFailure); }
+HStatus Failure()
+{
+    return HStatus(HStatus::kFailure);
+}
 
 bool CameraBool(const char* path, bool fallback)
 {
@@ -59,9 +61,15 @@ double CameraDouble(const char* path, double fallback)
     return settings ? settings->GetDoubleProp(path, fallback) : fallback;
 }
 
-QmtHoxaNode* HoxaNodeOf(VQmtNode* node) { return static_cast<QmtHoxaNode*>(node); }
+QmtHoxaNode* HoxaNodeOf(VQmtNode* node)
+{
+    return static_cast<QmtHoxaNode*>(node);
+}
 
-HString PartialNameOf(const HDagPath& path) { return QmtHoxaHxl::Quote(path.partialPathName()); }
+HString PartialNameOf(const HDagPath& path)
+{
+    return QmtHoxaHxl::Quote(path.partialPathName());
+}
 
 HObject ParentObjectOf(const HObject& node)
 {
@@ -69,7 +77,10 @@ HObject ParentObjectOf(const HObject& node)
     return dag.parentCount() > 0 ? dag.parent(0) : HObject::kNullObj;
 }
 
-void RunShown(const HString& command) { HGlobal::executeCommand(command, true, false); }
+void RunShown(const HString& command)
+{
+    HGlobal::executeCommand(command, true, false);
+}
 
 // A path to the host object stored on the node, after it moved in the
 // hierarchy.
@@ -98,8 +109,7 @@ void ParentLikeFormat(QmtHoxaImport& importer, QmtHoxaNode* node)
     QmtHoxaNode* parent = HoxaNodeOf(node->GetParent());
     if (!parent)
         return;
-    if (parent == importer.mRootNode)
-    {
+    if (parent == importer.mRootNode) {
         RunShown(HString("parent -w ") + PartialNameOf(*path));
         RefreshPath(node);
         return;
@@ -109,8 +119,7 @@ void ParentLikeFormat(QmtHoxaImport& importer, QmtHoxaNode* node)
     const HDagPath* parentPath = parent->GetDagPath();
     if (!parentPath || !parentPath->isValid())
         return;
-    if (ParentObjectOf(path->node()) != parentPath->node())
-    {
+    if (ParentObjectOf(path->node()) != parentPath->node()) {
         RunShown(HString("parent ") + PartialNameOf(*path) + " " + PartialNameOf(*parentPath));
         RefreshPath(node);
     }
@@ -119,14 +128,12 @@ void ParentLikeFormat(QmtHoxaImport& importer, QmtHoxaNode* node)
 // Makes sure the format node has a host node; true when it has a path.
 bool EnsureHostNode(QmtHoxaImport& importer, QmtHoxaNode* node, bool nullWhenBare)
 {
-    if (!node->GetDagPath())
-    {
+    if (!node->GetDagPath()) {
         if (nullWhenBare && !node->GetNodeAttribute() && importer.mScene)
             node->SetNodeAttribute(VQmtNull::Create(importer.mScene, ""));
         importer.ImportGeometry(node, false);
     }
-    if (const HDagPath* path = node->GetDagPath())
-    {
+    if (const HDagPath* path = node->GetDagPath()) {
         const HObject object = path->node();
         node->SetShapeObject(&object);
         return true;
@@ -143,13 +150,11 @@ void ReportFocalLength(QmtHoxaSdkManager* manager, const HFnCamera& camera)
 // The focal length clamped to what the host takes; true when it moved.
 bool ClampFocalLength(double focalLength, double& out)
 {
-    if (std::isnan(focalLength) || focalLength < kMinFocalLength)
-    {
+    if (std::isnan(focalLength) || focalLength < kMinFocalLength) {
         out = kMinFocalLength;
         return true;
     }
-    if (focalLength > kMaxFocalLength)
-    {
+    if (focalLength > kMaxFocalLength) {
         out = kMaxFocalLength;
         return true;
     }
@@ -158,13 +163,17 @@ bool ClampFocalLength(double focalLength, double& out)
 
 short FilmFitOf(int gateFit, int apertureMode)
 {
-    switch (gateFit)
-    {
-    case VQmtCamera::eNoFit: return apertureMode == 1 ? 1 : apertureMode == 2 ? 2 : 0;
-    case VQmtCamera::eVerticalFit: return 2;
-    case VQmtCamera::eHorizontalFit: return 1;
-    case VQmtCamera::eOverscanFit: return 3;
-    default: return 0;
+    switch (gateFit) {
+    case VQmtCamera::eNoFit:
+        return apertureMode == 1 ? 1 : apertureMode == 2 ? 2 : 0;
+    case VQmtCamera::eVerticalFit:
+        return 2;
+    case VQmtCamera::eHorizontalFit:
+        return 1;
+    case VQmtCamera::eOverscanFit:
+        return 3;
+    default:
+        return 0;
     }
 }
 
@@ -183,16 +192,14 @@ void ConvertFieldOfViewCurve(VQmtCamera& camera, VFCurve& curve)
     for (int i = 0; i < curve.KeyGetCount(); ++i)
         curve.KeySetValue(i, static_cast<float>(camera.ComputeFocalLength(curve.KeyGetValue(i))));
     const bool filter = CameraBool("Import|IncludeGrp|Animation|CurveFilter", true);
-    if (filter && CameraBool("Import|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed", true))
-    {
+    if (filter && CameraBool("Import|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed", true)) {
         VFCurveFilterConstantKeyReducer reducer;
-        reducer.SetValueTolerance(CameraDouble(
-            "Import|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterCstKeyRedRPrec",
-            reducer.GetValueTolerance()));
+        reducer.SetValueTolerance(
+            CameraDouble("Import|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterCstKeyRedRPrec",
+                         reducer.GetValueTolerance()));
         reducer.Apply(curve);
     }
-    if (filter && CameraBool("Import|IncludeGrp|Animation|CurveFilter|CurveFilterApplyKeyReduce", true))
-    {
+    if (filter && CameraBool("Import|IncludeGrp|Animation|CurveFilter|CurveFilterApplyKeyReduce", true)) {
         VFCurveFilterKeyReducer reducer;
         reducer.SetPrecision(CameraDouble(
             "Import|IncludeGrp|Animation|CurveFilter|CurveFilterApplyKeyReduce|CurveFilterKeyReducePrec", 1.0));
@@ -219,8 +226,7 @@ HStatus UpdateCameraAim(HObject aimLocator, HObject target)
     const char* const names[] = {"tx", "ty", "tz", "rp", "rpt"};
     HPlug aimPlugs[6];
     HPlug targetPlugs[6];
-    for (int i = 0; i < 5; ++i)
-    {
+    for (int i = 0; i < 5; ++i) {
         aimPlugs[i] = aimNode.findPlug(names[i], &status);
         if (!status)
             return status;
@@ -247,7 +253,7 @@ HStatus UpdateCameraAim(HObject aimLocator, HObject target)
     if (!status)
         return status;
     HPlug destinations[6] = {translate.child(0u), translate.child(1u), translate.child(2u),
-                             element.child(1u), element.child(2u), element.child(3u)};
+                             element.child(1u),   element.child(2u),   element.child(3u)};
     HDGModifier disconnect;
     for (int i = 0; i < 6; ++i)
         disconnect.disconnect(aimPlugs[i], destinations[i]);
@@ -305,8 +311,7 @@ HStatus UpdateCameraUp(HObject upLocator, HObject upNode)
     status = HGlobal::deleteNode(upLocator);
     if (!status)
         return status;
-    return HGlobal::executeCommand(HString("setAttr ") + QmtHoxaHxl::Quote(groupNode.name() + ".worldUpType") +
-                                       " 1",
+    return HGlobal::executeCommand(HString("setAttr ") + QmtHoxaHxl::Quote(groupNode.name() + ".worldUpType") + " 1",
                                    false, false);
 }
 
@@ -317,8 +322,7 @@ bool IsCameraGroup(QmtHoxaNode* node)
     if (node->GetNodeAttribute() && !node->GetNull())
         return false;
     int cameras = 0;
-    for (int i = 0; i < node->GetChildCount(); ++i)
-    {
+    for (int i = 0; i < node->GetChildCount(); ++i) {
         VQmtNode* child = node->GetChild(i);
         if (child && child->GetCamera() && child->GetTarget() && child->GetTarget() != node)
             ++cameras;
@@ -351,8 +355,7 @@ void QmtHoxaImport::CreateCameraGeometry(QmtHoxaNode& node)
 
     QmtHoxaNode* formatParent = HoxaNodeOf(node.GetParent());
     const bool inGroup = aimed && formatParent && IsCameraGroup(formatParent);
-    if (inGroup && cameraDag.parentCount() > 0)
-    {
+    if (inGroup && cameraDag.parentCount() > 0) {
         HFnDagNode group(cameraDag.parent(0));
         group.setName(HString(formatParent->GetName()));
         HDagPath groupPath;
@@ -364,8 +367,7 @@ void QmtHoxaImport::CreateCameraGeometry(QmtHoxaNode& node)
     const HObject shape = cameraDag.childCount() > 0 ? cameraDag.child(0) : HObject::kNullObj;
     HFnCamera hostCamera(shape, &status);
     VQmtCamera* camera = node.GetCamera();
-    if (status && camera)
-    {
+    if (status && camera) {
         hostCamera.setLensSqueezeRatio(camera->GetSqueezeRatio());
         hostCamera.setClippingPlanes(true);
         hostCamera.setNearClippingPlane(camera->GetNearPlane());
@@ -379,12 +381,10 @@ void QmtHoxaImport::CreateCameraGeometry(QmtHoxaNode& node)
         node.SetDagPath(&path);
     }
 
-    if (count > 1 && target)
-    {
+    if (count > 1 && target) {
         HObject aimLocator;
         selection.getDependNode(count == 2 ? 1 : 2, aimLocator);
-        if (cameraDag.parentCount() > 0)
-        {
+        if (cameraDag.parentCount() > 0) {
             HFnDependencyNode group(cameraDag.parent(0));
             group.findPlug("worldUpType").setValue(1);
         }
@@ -392,8 +392,7 @@ void QmtHoxaImport::CreateCameraGeometry(QmtHoxaNode& node)
         const HObject targetObject = target->GetDagPath() ? target->GetDagPath()->node() : HObject::kNullObj;
         if (!UpdateCameraAim(aimLocator, targetObject))
             return;
-        if (!target->GetDagPath())
-        {
+        if (!target->GetDagPath()) {
             HDagPath aimPath;
             HFnDagNode(aimLocator).getPath(aimPath);
             target->SetDagPath(&aimPath);
@@ -402,16 +401,14 @@ void QmtHoxaImport::CreateCameraGeometry(QmtHoxaNode& node)
         HFnTransform aimTransform(*target->GetDagPath());
         AddUserProperties(aimTransform, target);
     }
-    if (count > 2 && up)
-    {
+    if (count > 2 && up) {
         HObject upLocator;
         selection.getDependNode(1, upLocator);
         EnsureHostNode(*this, up, false);
         const HObject upObject = up->GetDagPath() ? up->GetDagPath()->node() : HObject::kNullObj;
         if (!UpdateCameraUp(upLocator, upObject))
             return;
-        if (!up->GetDagPath())
-        {
+        if (!up->GetDagPath()) {
             HDagPath upPath;
             HFnDagNode(upLocator).getPath(upPath);
             up->SetDagPath(&upPath);
@@ -424,13 +421,11 @@ void QmtHoxaImport::CreateCameraGeometry(QmtHoxaNode& node)
     // The rig under the host node of the format parent.
     QmtHoxaNode* rigParent = inGroup ? HoxaNodeOf(formatParent->GetParent()) : formatParent;
     const HObject rigNode = aimed && cameraDag.parentCount() > 0 ? cameraDag.parent(0) : cameraTransform;
-    if (rigParent && rigParent != mRootNode)
-    {
+    if (rigParent && rigParent != mRootNode) {
         if (!rigParent->GetDagPath())
             ImportGeometry(rigParent, false);
         const HDagPath* parentPath = rigParent->GetDagPath();
-        if (parentPath && parentPath->isValid() && ParentObjectOf(rigNode) != parentPath->node())
-        {
+        if (parentPath && parentPath->isValid() && ParentObjectOf(rigNode) != parentPath->node()) {
             HDagPath rigPath;
             HFnDagNode(rigNode).getPath(rigPath);
             RunShown(HString("parent ") + PartialNameOf(rigPath) + " " + PartialNameOf(*parentPath));
@@ -444,8 +439,7 @@ void QmtHoxaImport::CreateCameraGeometry(QmtHoxaNode& node)
     if (count > 2 && up)
         ParentLikeFormat(*this, up);
 
-    if (node.GetDagPath())
-    {
+    if (node.GetDagPath()) {
         HFnTransform transform(*node.GetDagPath());
         AddUserProperties(transform, &node);
     }
@@ -480,31 +474,24 @@ HStatus QmtHoxaImport::ImportAnimationCamera(QmtHoxaNode& node)
     // Focal length, from the field of view unless the camera keeps a focal length.
     HPlug focalPlug;
     QmtHoxaUtility::FindHoxaPlug(hostCamera, focalPlug, eHoxaPlugFocalLength);
-    if (apertureMode == VQmtCamera::eFocalLength)
-    {
+    if (apertureMode == VQmtCamera::eFocalLength) {
         if (VFCurve* curve = camera->FocalLength.GetVFCurve())
             SetHoxaCurve(focalPlug, *curve, HFnAnimCurve::kAnimCurveTU, 1.0, 1.0, nullptr);
         hostCamera.setFocalLength(camera->FocalLength.Get());
-    }
-    else
-    {
+    } else {
         VQmtTypedProperty<double>& source = apertureMode == 0 ? camera->FieldOfViewX : camera->FieldOfView;
         VFCurve* curve = source.GetVFCurve();
-        if (curve && curve->KeyGetCount() > 0)
-        {
+        if (curve && curve->KeyGetCount() > 0) {
             ConvertFieldOfViewCurve(*camera, *curve);
             SetHoxaCurve(focalPlug, *curve, HFnAnimCurve::kAnimCurveTU, 1.0, 1.0, nullptr);
             hostCamera.setFocalLength(curve->GetValue());
-        }
-        else
-        {
+        } else {
             const double angle = source.Get();
             const bool keepsFocalLength = apertureMode == 0 ? angle == 1.0 : angle == 0.0;
             double focalLength = keepsFocalLength ? camera->FocalLength.Get() : camera->ComputeFocalLength(angle);
             if (ClampFocalLength(focalLength, focalLength))
                 ReportFocalLength(mManager, hostCamera);
-            if (curve)
-            {
+            if (curve) {
                 curve->SetValue(static_cast<float>(focalLength));
                 SetHoxaCurve(focalPlug, *curve, HFnAnimCurve::kAnimCurveTU, 1.0, 1.0, nullptr);
             }
@@ -513,23 +500,19 @@ HStatus QmtHoxaImport::ImportAnimationCamera(QmtHoxaNode& node)
     }
 
     // Roll of an aimed camera: the twist of its rig group.
-    if (node.GetTarget())
-    {
+    if (node.GetTarget()) {
         HFnDagNode cameraDag(path->node());
-        if (cameraDag.parentCount() > 0)
-        {
+        if (cameraDag.parentCount() > 0) {
             HFnDependencyNode group(cameraDag.parent(0));
             HPlug twist;
-            if (QmtHoxaUtility::FindHoxaPlug(group, twist, eHoxaPlugTwist))
-            {
+            if (QmtHoxaUtility::FindHoxaPlug(group, twist, eHoxaPlugTwist)) {
                 VFCurve* roll = camera->Roll.GetVFCurve();
                 const bool radians = HAngle::internalUnit() == HAngle::kRadians;
                 if (roll)
                     SetHoxaCurve(twist, *roll, HFnAnimCurve::kAnimCurveTA, radians ? -kRadiansToDegrees : 1.0,
                                  radians ? kDegreesToRadians : 1.0, nullptr);
                 twist.setValue(radians ? -kDegreesToRadians * camera->Roll.Get() : camera->Roll.Get());
-                if (!node.GetTargetUp() || (roll && roll->KeyGetCount() > 0))
-                {
+                if (!node.GetTargetUp() || (roll && roll->KeyGetCount() > 0)) {
                     HPlug upType;
                     if (QmtHoxaUtility::FindHoxaPlug(group, upType, eHoxaPlugWorldUpType))
                         upType.setValue(0);
@@ -542,13 +525,11 @@ HStatus QmtHoxaImport::ImportAnimationCamera(QmtHoxaNode& node)
     const VQmtCamera::Double3 background = camera->BackgroundColor.Get();
     const char* const channels[] = {"X", "Y", "Z"};
     const char* const attributes[] = {"backgroundColorR", "backgroundColorG", "backgroundColorB"};
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         HPlug plug = hostCamera.findPlug(attributes[i], false);
         plug.setValue(background[i]);
         VFCurve* curve = camera->BackgroundColor.GetVFCurve(channels[i]);
-        if (curve && curve->KeyGetCount() > 0)
-        {
+        if (curve && curve->KeyGetCount() > 0) {
             plug.setKeyable(true);
             SetHoxaCurve(plug, *curve, HFnAnimCurve::kAnimCurveTU, 1.0, 1.0, nullptr);
         }

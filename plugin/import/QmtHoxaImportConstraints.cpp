@@ -52,7 +52,10 @@ QmtHoxaNode* HoxaNodeOf(VQmtObject* object)
     return static_cast<QmtHoxaNode*>(node);
 }
 
-bool HasHostPath(const QmtHoxaNode* node) { return node && node->GetDagPath(); }
+bool HasHostPath(const QmtHoxaNode* node)
+{
+    return node && node->GetDagPath();
+}
 
 // A vector property of a constraint: its value and its three channel curves.
 struct VectorValue
@@ -73,7 +76,10 @@ VectorValue VectorOf(VQmtProperty property)
     return vector;
 }
 
-bool CurveHasKeys(VFCurve* curve) { return curve && curve->KeyGetCount() > 0; }
+bool CurveHasKeys(VFCurve* curve)
+{
+    return curve && curve->KeyGetCount() > 0;
+}
 
 // The reports of one import of constraints.
 struct ConstraintReport
@@ -171,12 +177,10 @@ bool QmtHoxaImport::HasHoxaIkJoints(QmtHoxaNode* firstJoint, QmtHoxaNode* endJoi
     if (handles.length() == 0)
         return false;
     HStringArray used;
-    for (unsigned int h = 0; h < handles.length(); ++h)
-    {
+    for (unsigned int h = 0; h < handles.length(); ++h) {
         HStringArray joints;
         HGlobal::executeCommand(HString("ikHandle -q -jl ") + QmtHoxaHxl::Quote(handles[h]), joints, false, false);
-        for (unsigned int j = 0; j < joints.length(); ++j)
-        {
+        for (unsigned int j = 0; j < joints.length(); ++j) {
             HString longName;
             HGlobal::executeCommand(HString("longNameOf(") + QmtHoxaHxl::Quote(joints[j]) + ")", longName, false,
                                     false);
@@ -185,8 +189,7 @@ bool QmtHoxaImport::HasHoxaIkJoints(QmtHoxaNode* firstJoint, QmtHoxaNode* endJoi
     }
     std::vector<HString> chain;
     VQmtNode* current = endJoint;
-    while (current != firstJoint)
-    {
+    while (current != firstJoint) {
         QmtHoxaNode* node = static_cast<QmtHoxaNode*>(current);
         if (!HasHostPath(node))
             return true;
@@ -209,8 +212,7 @@ void QmtHoxaImport::SMKEffectorPostLoad()
         return;
     const VQmtProperty& root = mScene->GetRootProperty();
     const int count = root.GetSrcObjectCount(VQmtMarker::ClassId);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         VQmtObject* object = root.GetSrcObject(VQmtMarker::ClassId, i);
         if (!object || !object->Is(VQmtMarker::ClassId))
             continue;
@@ -238,8 +240,7 @@ bool QmtHoxaImport::ValidateConstraintName(const char* base, HObject* node, HDGM
 {
     if (!base || !node || !modifier)
         return false;
-    for (int n = 1; n <= kMaxNameAttempts; ++n)
-    {
+    for (int n = 1; n <= kMaxNameAttempts; ++n) {
         const VString candidate = VString(base) + VString(n);
         if (modifier->renameNode(*node, HString(candidate.Buffer())))
             return true;
@@ -247,8 +248,7 @@ bool QmtHoxaImport::ValidateConstraintName(const char* base, HObject* node, HDGM
     return false;
 }
 
-void QmtHoxaImport::SetSourceWeight(HPlug weight, VQmtObject* source, double staticWeight,
-                                    VQmtConstraint* constraint)
+void QmtHoxaImport::SetSourceWeight(HPlug weight, VQmtObject* source, double staticWeight, VQmtConstraint* constraint)
 {
     QmtHoxaNode* node = HoxaNodeOf(source);
     VQmtProperty property;
@@ -256,8 +256,7 @@ void QmtHoxaImport::SetSourceWeight(HPlug weight, VQmtObject* source, double sta
         property = constraint->FindProperty(MakePropertyName(*node, ".Weight").Buffer());
     VFCurveNode* curveNode = property.IsValid() ? property.GetVFCurveNode() : nullptr;
     VFCurve* curve = curveNode ? curveNode->FCurveGet() : nullptr;
-    if (CurveHasKeys(curve))
-    {
+    if (CurveHasKeys(curve)) {
         HFnAnimCurve hostCurve;
         HStatus status;
         const HObject created = hostCurve.create(HFnAnimCurve::kAnimCurveTU, nullptr, &status);
@@ -293,12 +292,9 @@ struct ConstraintBuild
     {
         if (plug.isNull())
             return;
-        if (importer.IsAnimated(vector.curves[0], vector.curves[1], vector.curves[2]))
-        {
-            VQmtVector4 defaults(vector.values[0] * factor, vector.values[1] * factor, vector.values[2] * factor,
-                                 0.0);
-            for (unsigned int i = 0; i < 3; ++i)
-            {
+        if (importer.IsAnimated(vector.curves[0], vector.curves[1], vector.curves[2])) {
+            VQmtVector4 defaults(vector.values[0] * factor, vector.values[1] * factor, vector.values[2] * factor, 0.0);
+            for (unsigned int i = 0; i < 3; ++i) {
                 if (CurveHasKeys(vector.curves[i]))
                     status = importer.SetFCurve(plug.child(i), *vector.curves[i], divisor);
                 else
@@ -373,8 +369,7 @@ bool ShouldBuild(QmtHoxaImport& importer, VQmtUserParams::ELoadMode mode, QmtHox
                           (kind.scale && scale) || (kind.orient && orient);
     const bool constrainedMatched = constrained && constrained->mIsMerged;
     bool allSources = !sources.empty();
-    for (VQmtObject* source : sources)
-    {
+    for (VQmtObject* source : sources) {
         QmtHoxaNode* node = HoxaNodeOf(source);
         allSources = allSources && node && node->mIsMerged;
     }
@@ -404,13 +399,11 @@ bool Admit(QmtHoxaImport& importer, VQmtUserParams::ELoadMode mode, VQmtConstrai
            QmtHoxaNode* constrained, const std::vector<VQmtObject*>& sources, const Conflicts& kind,
            ConstraintReport& report)
 {
-    if (!ShouldBuild(importer, mode, constrained, sources, kind))
-    {
+    if (!ShouldBuild(importer, mode, constrained, sources, kind)) {
         report.Skip(constraint);
         return false;
     }
-    if (!HasHostPath(constrained) || sources.empty())
-    {
+    if (!HasHostPath(constrained) || sources.empty()) {
         report.NotImported(constraint);
         return false;
     }
@@ -427,7 +420,7 @@ struct ChannelKind
     std::vector<SourceLink> links;
     const char* outputs[3];
     const char* constrainedAttributes[3];
-    std::vector<SourceLink> inputs;  // constrained attribute -> constraint attribute
+    std::vector<SourceLink> inputs; // constrained attribute -> constraint attribute
     double divisor;
     double factor;
 };
@@ -435,31 +428,45 @@ struct ChannelKind
 const ChannelKind& ChannelKindOf(int type)
 {
     static const ChannelKind kPosition{
-        "pointConstraint", "_pointConstraint", {true, true, true, false, false}, 3, 4,
+        "pointConstraint",
+        "_pointConstraint",
+        {true, true, true, false, false},
+        3,
+        4,
         {{"translate", "tt", 0}, {"rotatePivot", "trp", 1}, {"rotatePivotTranslate", "trt", 2}},
         {"constraintTranslateX", "constraintTranslateY", "constraintTranslateZ"},
         {"translateX", "translateY", "translateZ"},
         {{"rotatePivot", "constraintRotatePivot", 0}, {"rotatePivotTranslate", "constraintRotateTranslate", 0}},
-        1.0, 1.0};
+        1.0,
+        1.0};
     static const ChannelKind kRotation{
-        "orientConstraint", "_orientConstraint", {true, false, true, false, true}, 3, 4,
+        "orientConstraint",
+        "_orientConstraint",
+        {true, false, true, false, true},
+        3,
+        4,
         {{"rotate", "tr", 0}, {"rotateOrder", "tro", 1}, {"jointOrient", "tjo", 2}, {"preRotation", "tjo", 2}},
         {"constraintRotateX", "constraintRotateY", "constraintRotateZ"},
         {"rotateX", "rotateY", "rotateZ"},
         {{"rotateOrder", "constraintRotateOrder", 0}, {"jointOrient", "constraintJointOrient", 0}},
-        kRadiansToDegrees, kDegreesToRadians};
-    static const ChannelKind kScale{
-        "scaleConstraint", "_scaleConstraint", {false, false, true, true, false}, 1, 2,
-        {{"scale", "ts", 0}},
-        {"constraintScaleX", "constraintScaleY", "constraintScaleZ"},
-        {"scaleX", "scaleY", "scaleZ"},
-        {},
-        1.0, 1.0};
+        kRadiansToDegrees,
+        kDegreesToRadians};
+    static const ChannelKind kScale{"scaleConstraint",
+                                    "_scaleConstraint",
+                                    {false, false, true, true, false},
+                                    1,
+                                    2,
+                                    {{"scale", "ts", 0}},
+                                    {"constraintScaleX", "constraintScaleY", "constraintScaleZ"},
+                                    {"scaleX", "scaleY", "scaleZ"},
+                                    {},
+                                    1.0,
+                                    1.0};
     return type == VQmtConstraint::ePosition ? kPosition : type == VQmtConstraint::eRotation ? kRotation : kScale;
 }
 
-void BuildChannelConstraint(ConstraintBuild& build, VQmtConstraintChannel& constraint,
-                            VQmtUserParams::ELoadMode mode, ConstraintReport& report)
+void BuildChannelConstraint(ConstraintBuild& build, VQmtConstraintChannel& constraint, VQmtUserParams::ELoadMode mode,
+                            ConstraintReport& report)
 {
     const ChannelKind& kind = ChannelKindOf(constraint.GetConstraintType());
     QmtHoxaNode* constrained = HoxaNodeOf(constraint.GetConstrainedObject());
@@ -469,9 +476,8 @@ void BuildChannelConstraint(ConstraintBuild& build, VQmtConstraintChannel& const
     if (!build.Create(kind.type, constrained, kind.suffix))
         return;
     for (size_t i = 0; i < sources.size(); ++i)
-        build.WireSource(static_cast<int>(i), sources[i],
-                         sources[i] ? constraint.GetSourceWeight(sources[i]) : 0.0, kind.matrixHint,
-                         kind.weightHint, kind.links.data(), kind.links.size(), true);
+        build.WireSource(static_cast<int>(i), sources[i], sources[i] ? constraint.GetSourceWeight(sources[i]) : 0.0,
+                         kind.matrixHint, kind.weightHint, kind.links.data(), kind.links.size(), true);
     HFnDependencyNode constrainedDep(constrained->GetDagPath()->node());
     const bool affect[3] = {constraint.GetAffectX(), constraint.GetAffectY(), constraint.GetAffectZ()};
     for (int axis = 0; axis < 3; ++axis)
@@ -499,12 +505,11 @@ void BuildParentConstraint(ConstraintBuild& build, VQmtConstraintParent& constra
         return;
     if (!build.Create("parentConstraint", child, "_parentConstraint"))
         return;
-    static const SourceLink kLinks[] = {{"translate", "tt", 3},           {"rotate", "tr", 7},
-                                        {"scale", "ts", 11},              {"rotateOrder", "tro", 8},
-                                        {"rotatePivot", "trp", 4},        {"rotatePivotTranslate", "trt", 5},
-                                        {"jointOrient", "tjo", 0},        {"preRotation", "tjo", 0}};
-    for (size_t i = 0; i < sources.size(); ++i)
-    {
+    static const SourceLink kLinks[] = {{"translate", "tt", 3},    {"rotate", "tr", 7},
+                                        {"scale", "ts", 11},       {"rotateOrder", "tro", 8},
+                                        {"rotatePivot", "trp", 4}, {"rotatePivotTranslate", "trt", 5},
+                                        {"jointOrient", "tjo", 0}, {"preRotation", "tjo", 0}};
+    for (size_t i = 0; i < sources.size(); ++i) {
         QmtHoxaNode* parent = HoxaNodeOf(sources[i]);
         if (!HasHostPath(parent))
             continue;
@@ -513,10 +518,11 @@ void BuildParentConstraint(ConstraintBuild& build, VQmtConstraintParent& constra
         HPlug tot;
         HPlug tor;
         if (QmtHoxaUtility::GetChildPlugWithNameValidation(element, 0, "tot", tot))
-            build.TransferVector(tot, VectorOf(constraint.FindProperty(MakePropertyName(*parent, ".Offset T").Buffer())),
-                                 1.0, 1.0);
+            build.TransferVector(
+                tot, VectorOf(constraint.FindProperty(MakePropertyName(*parent, ".Offset T").Buffer())), 1.0, 1.0);
         if (QmtHoxaUtility::GetChildPlugWithNameValidation(element, 0, "tor", tor))
-            build.TransferVector(tor, VectorOf(constraint.FindProperty(MakePropertyName(*parent, ".Offset R").Buffer())),
+            build.TransferVector(tor,
+                                 VectorOf(constraint.FindProperty(MakePropertyName(*parent, ".Offset R").Buffer())),
                                  kRadiansToDegrees, kDegreesToRadians);
         HFnDependencyNode parentDep(parent->GetDagPath()->node());
         for (const SourceLink& link : kLinks)
@@ -535,7 +541,8 @@ void BuildParentConstraint(ConstraintBuild& build, VQmtConstraintParent& constra
             QmtHoxaUtility::ConnectDepNode_DepNode(build.dg, build.Node(), outputs[i], childDep, attributes[i]);
     build.ConnectParentInverse(child);
     HFnDependencyNode node = build.Node();
-    build.status = build.dg.connect(childDep.findPlug("rotatePivotTranslate"), node.findPlug("constraintRotateTranslate"));
+    build.status =
+        build.dg.connect(childDep.findPlug("rotatePivotTranslate"), node.findPlug("constraintRotateTranslate"));
     build.status = build.dg.connect(childDep.findPlug("rotatePivot"), node.findPlug("constraintRotatePivot"));
     build.status = build.dg.connect(childDep.findPlug("rotateOrder"), node.findPlug("constraintRotateOrder"));
     HStatus jointOrient;
@@ -562,8 +569,8 @@ void BuildAimConstraint(ConstraintBuild& build, VQmtConstraintAim& constraint, V
     static const SourceLink kLinks[] = {
         {"translate", "tt", 0}, {"rotatePivot", "trp", 1}, {"rotatePivotTranslate", "trt", 2}};
     for (size_t i = 0; i < sources.size(); ++i)
-        build.WireSource(static_cast<int>(i), sources[i],
-                         sources[i] ? constraint.GetSourceWeight(sources[i]) : 0.0, 3, 4, kLinks, 3, true);
+        build.WireSource(static_cast<int>(i), sources[i], sources[i] ? constraint.GetSourceWeight(sources[i]) : 0.0, 3,
+                         4, kLinks, 3, true);
     build.ConnectParentInverse(constrained);
     HFnDependencyNode constrainedDep(constrained->GetDagPath()->node());
     static const SourceLink kInputs[] = {{"translate", "constraintTranslate", 0},
@@ -609,14 +616,12 @@ bool ShouldBuildChain(QmtHoxaImport& importer, VQmtUserParams::ELoadMode mode, Q
     int length = 0;
     int matched = 0;
     VQmtNode* current = end;
-    while (current && current != first)
-    {
+    while (current && current != first) {
         ++length;
         matched += static_cast<QmtHoxaNode*>(current)->mIsMerged ? 1 : 0;
         current = current->GetParent();
     }
-    if (first)
-    {
+    if (first) {
         ++length;
         matched += first->mIsMerged ? 1 : 0;
     }
@@ -633,15 +638,13 @@ void BuildIkHandle(ConstraintBuild& build, VQmtConstraintSingleChainIK& constrai
     QmtHoxaNode* first = HoxaNodeOf(constraint.GetFirstJointObject());
     QmtHoxaNode* end = HoxaNodeOf(constraint.GetEndJointObject());
     QmtHoxaNode* effector = HoxaNodeOf(constraint.GetEffectorObject());
-    if (!ShouldBuildChain(importer, mode, first, end))
-    {
+    if (!ShouldBuildChain(importer, mode, first, end)) {
         report.Skip(&constraint);
         return;
     }
     // The node rebuilding makes no host node for an effector that has an
     // attribute: the handle stands for it, so only the joints need theirs.
-    if (!HasHostPath(first) || !HasHostPath(end) || !effector)
-    {
+    if (!HasHostPath(first) || !HasHostPath(end) || !effector) {
         report.NotImported(&constraint);
         return;
     }
@@ -661,13 +664,11 @@ void BuildIkHandle(ConstraintBuild& build, VQmtConstraintSingleChainIK& constrai
 
     const HObject handleObject = handlePath.node();
     QmtHoxaNode* parent = static_cast<QmtHoxaNode*>(effector->GetParent());
-    if (parent && parent != importer.mRootNode && HasHostPath(parent))
-    {
+    if (parent && parent != importer.mRootNode && HasHostPath(parent)) {
         build.dag.reparentNode(handleObject, parent->GetDagPath()->node());
         build.dag.doIt();
     }
-    for (int i = 0; i < effector->GetChildCount(false); ++i)
-    {
+    for (int i = 0; i < effector->GetChildCount(false); ++i) {
         QmtHoxaNode* child = static_cast<QmtHoxaNode*>(effector->GetChild(i));
         if (!HasHostPath(child))
             continue;
@@ -705,8 +706,7 @@ void BuildIkHandle(ConstraintBuild& build, VQmtConstraintSingleChainIK& constrai
     HFnDependencyNode poleNode = build.Node();
     build.status = build.dg.connect(handleNode.findPlug("parentInverseMatrix").elementByLogicalIndex(0),
                                     poleNode.findPlug("constraintParentInverseMatrix"));
-    if (!(rotatePlane && poleAnimated))
-    {
+    if (!(rotatePlane && poleAnimated)) {
         const char* const outputs[3] = {"constraintTranslateX", "constraintTranslateY", "constraintTranslateZ"};
         const char* const inputs[3] = {"poleVectorX", "poleVectorY", "poleVectorZ"};
         for (int i = 0; i < 3; ++i)
@@ -718,8 +718,7 @@ void BuildIkHandle(ConstraintBuild& build, VQmtConstraintSingleChainIK& constrai
     QmtHoxaUtility::ConnectDepNode_DepNode(build.dg, firstNode, "translate", poleNode, "constraintRotatePivot");
     static const SourceLink kLinks[] = {
         {"translate", "tt", 0}, {"rotatePivot", "trp", 1}, {"rotatePivotTranslate", "trt", 2}};
-    for (int i = 0; i < constraint.GetConstraintPoleVectorCount(); ++i)
-    {
+    for (int i = 0; i < constraint.GetConstraintPoleVectorCount(); ++i) {
         VQmtObject* object = constraint.GetPoleVectorObject(i);
         if (!HasHostPath(HoxaNodeOf(object)))
             continue;
@@ -734,15 +733,13 @@ HStatus QmtHoxaImport::ImportConstraints(VQmtUserParams::ELoadMode mode)
 {
     HStatus status;
     ConstraintReport report;
-    if (mScene)
-    {
+    if (mScene) {
         const VQmtProperty& root = mScene->GetRootProperty();
         std::vector<VQmtConstraintSingleChainIK*> handles;
         for (int i = 0; i < root.GetSrcObjectCount(VQmtConstraintSingleChainIK::ClassId); ++i)
             handles.push_back(
                 static_cast<VQmtConstraintSingleChainIK*>(root.GetSrcObject(VQmtConstraintSingleChainIK::ClassId, i)));
-        for (VQmtConstraintSingleChainIK* constraint : handles)
-        {
+        for (VQmtConstraintSingleChainIK* constraint : handles) {
             if (!constraint)
                 continue;
             ConstraintBuild build{*this, constraint, {}, {}, HObject::kNullObj, {}};
@@ -752,13 +749,11 @@ HStatus QmtHoxaImport::ImportConstraints(VQmtUserParams::ELoadMode mode)
         std::vector<VQmtConstraint*> constraints;
         for (int i = 0; i < root.GetSrcObjectCount(VQmtConstraint::ClassId); ++i)
             constraints.push_back(static_cast<VQmtConstraint*>(root.GetSrcObject(VQmtConstraint::ClassId, i)));
-        for (VQmtConstraint* constraint : constraints)
-        {
+        for (VQmtConstraint* constraint : constraints) {
             if (!constraint)
                 continue;
             ConstraintBuild build{*this, constraint, {}, {}, HObject::kNullObj, {}};
-            switch (constraint->GetConstraintType())
-            {
+            switch (constraint->GetConstraintType()) {
             case VQmtConstraint::ePosition:
             case VQmtConstraint::eRotation:
             case VQmtConstraint::eScale:
@@ -770,7 +765,8 @@ HStatus QmtHoxaImport::ImportConstraints(VQmtUserParams::ELoadMode mode)
             case VQmtConstraint::eAim:
                 BuildAimConstraint(build, *static_cast<VQmtConstraintAim*>(constraint), mode, report);
                 break;
-            default: continue;
+            default:
+                continue;
             }
             status = build.status;
         }

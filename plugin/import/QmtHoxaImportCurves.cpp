@@ -44,8 +44,7 @@ constexpr int kNonKeyableCategory = 68;
 
 HFnAnimCurve::InfinityType CurveInfinityFromExtrapolation(unsigned int extrapolation)
 {
-    switch (extrapolation)
-    {
+    switch (extrapolation) {
     case kVFCURVE_EXTRAPOLATION_REPETITION:
         return HFnAnimCurve::kCycle;
     case kVFCURVE_EXTRAPOLATION_MIRROR_REPETITION:
@@ -118,8 +117,7 @@ HStatus ResampleIntoHostCurve(HFnAnimCurve& hostCurve, HFnAnimCurve::AnimCurveTy
         return HStatus(HStatus::kFailure);
     int last = 0;
     for (int64_t ticks = startTicks; static_cast<double>(ticks) < static_cast<double>(lastTicks) + stepTicks;
-         ticks += stepTicks)
-    {
+         ticks += stepTicks) {
         const VTime time(ticks);
         const double value = curve.Evaluate(time, &last) / valueDivisor;
         HStatus status;
@@ -138,12 +136,10 @@ void SpreadCoincidentKeys(VFCurve& curve)
     if (count < 2)
         return;
     double reference = curve.KeyGetTime(count - 1).GetSecondDouble() + 10.0 * kCoincidentKeyShift;
-    for (int i = count - 1; i >= 0; --i)
-    {
+    for (int i = count - 1; i >= 0; --i) {
         const double keyTime = curve.KeyGetTime(i).GetSecondDouble();
         const float d = static_cast<float>((keyTime - reference) - kCoincidentKeyShift);
-        if (std::fabs(d) <= kCoincidentKeyTolerance)
-        {
+        if (std::fabs(d) <= kCoincidentKeyTolerance) {
             VTime moved;
             moved.SetSecondDouble(reference - kCoincidentKeyShift);
             curve.KeySetTime(i, moved);
@@ -170,14 +166,11 @@ CurveKeyKinds CurveKeyKindsOf(VFCurve& curve, int index, int carried)
     kinds.outType = carried;
     const unsigned int interpolation = curve.KeyGetInterpolation(index);
     const bool leftLinear = IsAutoParameter100(curve.KeyGetLeftAuto(index, false));
-    if (interpolation == kVFCURVE_INTERPOLATION_LINEAR)
-    {
+    if (interpolation == kVFCURVE_INTERPOLATION_LINEAR) {
         kinds.inType = leftLinear ? HFnAnimCurve::kTangentLinear : HFnAnimCurve::kTangentSmooth;
         kinds.outType = HFnAnimCurve::kTangentLinear;
         kinds.explicitBoth = !leftLinear;
-    }
-    else if (interpolation == kVFCURVE_INTERPOLATION_CUBIC)
-    {
+    } else if (interpolation == kVFCURVE_INTERPOLATION_CUBIC) {
         const unsigned int mode = curve.KeyGetTangeantMode(index, false);
         if (mode == kVFCURVE_TANGEANT_TCB)
             kinds.outType = HFnAnimCurve::kTangentSmooth;
@@ -191,17 +184,12 @@ CurveKeyKinds CurveKeyKindsOf(VFCurve& curve, int index, int carried)
             kinds.inType = HFnAnimCurve::kTangentLinear;
         if (IsAutoParameter100(curve.KeyGetRightAuto(index, false)))
             kinds.outType = HFnAnimCurve::kTangentLinear;
-    }
-    else if (interpolation == kVFCURVE_INTERPOLATION_CONSTANT)
-    {
+    } else if (interpolation == kVFCURVE_INTERPOLATION_CONSTANT) {
         kinds.inOnly = true;
-        if (curve.KeyGetConstantMode(index) == kVFCURVE_CONSTANT_NEXT)
-        {
+        if (curve.KeyGetConstantMode(index) == kVFCURVE_CONSTANT_NEXT) {
             kinds.inType = HFnAnimCurve::kTangentSmooth;
             kinds.outType = HFnAnimCurve::kTangentStepNext;
-        }
-        else
-        {
+        } else {
             kinds.inType = leftLinear ? HFnAnimCurve::kTangentLinear : HFnAnimCurve::kTangentSmooth;
             kinds.outType = HFnAnimCurve::kTangentStep;
         }
@@ -209,8 +197,7 @@ CurveKeyKinds CurveKeyKindsOf(VFCurve& curve, int index, int carried)
     const int count = curve.KeyGetCount();
     if (index == 0)
         kinds.inType = kinds.outType;
-    else if (index == count - 1)
-    {
+    else if (index == count - 1) {
         if (kinds.outType == HFnAnimCurve::kTangentSmooth)
             kinds.inType = kinds.outType = HFnAnimCurve::kTangentClamped;
         else
@@ -223,11 +210,9 @@ void SetExplicitTangent(HFnAnimCurve& hostCurve, unsigned int hostIndex, VFCurve
                         bool weighted, double valueDivisor)
 {
     const VTime time = curve.KeyGetTime(index);
-    const double derivative =
-        inSide ? curve.EvaluateLeftDerivative(time) : curve.EvaluateRightDerivative(time);
-    const double slope = derivative / valueDivisor;  // internal units per second
-    if (!weighted)
-    {
+    const double derivative = inSide ? curve.EvaluateLeftDerivative(time) : curve.EvaluateRightDerivative(time);
+    const double slope = derivative / valueDivisor; // internal units per second
+    if (!weighted) {
         const double c = std::sqrt(1.0 / (slope * slope + 1.0));
         hostCurve.setTangent(hostIndex, static_cast<float>(c), static_cast<float>(slope * c), inSide);
         return;
@@ -235,13 +220,10 @@ void SetExplicitTangent(HFnAnimCurve& hostCurve, unsigned int hostIndex, VFCurve
     const int count = curve.KeyGetCount();
     const double keySeconds = time.GetSecondDouble();
     double length = 0.0;
-    if (inSide)
-    {
+    if (inSide) {
         const double previous = index > 0 ? curve.KeyGetTime(index - 1).GetSecondDouble() : keySeconds;
         length = 3.0 * curve.KeyGetLeftTangeantWeight(index) * (keySeconds - previous);
-    }
-    else
-    {
+    } else {
         const double next = index + 1 < count ? curve.KeyGetTime(index + 1).GetSecondDouble() : keySeconds;
         length = 3.0 * curve.KeyGetRightTangeantWeight(index) * (next - keySeconds);
     }
@@ -261,23 +243,19 @@ HStatus QmtHoxaImport::SetHoxaCurve(HFnAnimCurve& hostCurve, VFCurve& curve, dou
     // A curve interpolated as quaternions would not play its keys as given.
     const HString curveName = hostCurve.name();
     HStringArray answers;
-    HGlobal::executeCommand(HString("rotationInterpolation -q ") + QmtHoxaHxl::Quote(curveName), answers, false,
-                            false);
+    HGlobal::executeCommand(HString("rotationInterpolation -q ") + QmtHoxaHxl::Quote(curveName), answers, false, false);
     if (answers.length() > 0 && answers[0] == "quaternion")
-        HGlobal::executeCommand(HString("rotationInterpolation -c none ") + QmtHoxaHxl::Quote(curveName), false,
-                                false);
+        HGlobal::executeCommand(HString("rotationInterpolation -c none ") + QmtHoxaHxl::Quote(curveName), false, false);
 
     const HFnAnimCurve::AnimCurveType type = hostCurve.animCurveType();
     const int count = curve.KeyGetCount();
-    if (count == 0)
-    {
+    if (count == 0) {
         if (attachStatus && attachStatus->error())
             return HStatus(HStatus::kSuccess);
         while (hostCurve.numKeys() > 1)
             if (!hostCurve.remove(0))
                 break;
-        if (hostCurve.numKeys() == 1)
-        {
+        if (hostCurve.numKeys() == 1) {
             if (IsTimeCurveType(type))
                 hostCurve.setTime(0, HTime(0.0, HTime::kSeconds));
             else
@@ -292,8 +270,7 @@ HStatus QmtHoxaImport::SetHoxaCurve(HFnAnimCurve& hostCurve, VFCurve& curve, dou
 
     bool hasTcb = false;
     bool weighted = false;
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         if (curve.KeyGetInterpolation(i) == kVFCURVE_INTERPOLATION_CUBIC &&
             curve.KeyGetTangeantMode(i, false) == kVFCURVE_TANGEANT_TCB)
             hasTcb = true;
@@ -301,20 +278,16 @@ HStatus QmtHoxaImport::SetHoxaCurve(HFnAnimCurve& hostCurve, VFCurve& curve, dou
             weighted = true;
     }
 
-    if (hasTcb)
-    {
+    if (hasTcb) {
         const HStatus status = ResampleIntoHostCurve(hostCurve, type, curve, valueDivisor);
         if (!status)
             return status;
-    }
-    else
-    {
+    } else {
         hostCurve.setIsWeighted(weighted);
         if (IsTimeCurveType(type))
             SpreadCoincidentKeys(curve);
         int carried = HFnAnimCurve::kTangentGlobal;
-        for (int i = 0; i < count; ++i)
-        {
+        for (int i = 0; i < count; ++i) {
             const CurveKeyKinds kinds = CurveKeyKindsOf(curve, i, carried);
             carried = kinds.outType;
             HStatus status;
@@ -326,8 +299,7 @@ HStatus QmtHoxaImport::SetHoxaCurve(HFnAnimCurve& hostCurve, VFCurve& curve, dou
                 return HStatus(HStatus::kFailure);
             hostCurve.setTangentsLocked(hostIndex, false);
             const bool lock = (kinds.lockable && kinds.inType == kinds.outType) || i == 0 || i == count - 1;
-            if (kinds.explicitBoth || kinds.inOnly)
-            {
+            if (kinds.explicitBoth || kinds.inOnly) {
                 if (weighted)
                     hostCurve.setWeightsLocked(hostIndex, false);
                 SetExplicitTangent(hostCurve, hostIndex, curve, i, true, weighted, valueDivisor);
@@ -342,21 +314,19 @@ HStatus QmtHoxaImport::SetHoxaCurve(HFnAnimCurve& hostCurve, VFCurve& curve, dou
     return HStatus(HStatus::kSuccess);
 }
 
-HStatus QmtHoxaImport::SetHoxaCurve(HPlug& plug, VFCurve& curve, HFnAnimCurve::AnimCurveType type,
-                                    double valueDivisor, double slopeDivisor, HObject* createdCurve)
+HStatus QmtHoxaImport::SetHoxaCurve(HPlug& plug, VFCurve& curve, HFnAnimCurve::AnimCurveType type, double valueDivisor,
+                                    double slopeDivisor, HObject* createdCurve)
 {
     const HString plugName = plug.name();
     const bool hasKeys = curve.KeyGetCount() > 0;
 
     // Drivers of the attribute give way to the file's animation unless the
     // user protects driven keys.
-    if (hasKeys && !CurveBoolOption("Import|IncludeGrp|Animation|ProtectDrivenKeys", false))
-    {
+    if (hasKeys && !CurveBoolOption("Import|IncludeGrp|Animation|ProtectDrivenKeys", false)) {
         HStringArray drivers;
         HGlobal::executeCommand(HString("setDrivenKeyframe -q -cd ") + QmtHoxaHxl::Quote(plugName), drivers, false,
                                 false);
-        if (drivers.length() > 0 && drivers[0] != "No drivers.")
-        {
+        if (drivers.length() > 0 && drivers[0] != "No drivers.") {
             HPlugArray sources;
             plug.connectedTo(sources, true, false);
             HDGModifier modifier;
@@ -374,23 +344,17 @@ HStatus QmtHoxaImport::SetHoxaCurve(HPlug& plug, VFCurve& curve, HFnAnimCurve::A
     bool created = false;
     if (status.statusCode() != HStatus::kSuccess && status.statusCode() != HStatus::kNotFound)
         return HStatus(HStatus::kFailure);
-    if (status.statusCode() == HStatus::kNotFound)
-    {
-        if (hasKeys)
-        {
+    if (status.statusCode() == HStatus::kNotFound) {
+        if (hasKeys) {
             hostCurve.create(plug, type, nullptr, &status);
             created = static_cast<bool>(status);
         }
-        if (!created)
-        {
-            if (plug.isLocked())
-            {
+        if (!created) {
+            if (plug.isLocked()) {
                 const bool showUi = CurveBoolOption("Import|AdvOptGrp|UI|ShowUIMode", true);
                 if (!showUi)
-                    mLockedAttributeAnswer =
-                        CurveBoolOption("Import|IncludeGrp|LockedAttribute", false) ? 2 : 0;
-                if (mLockedAttributeAnswer == 1 && showUi)
-                {
+                    mLockedAttributeAnswer = CurveBoolOption("Import|IncludeGrp|LockedAttribute", false) ? 2 : 0;
+                if (mLockedAttributeAnswer == 1 && showUi) {
                     QmtHoxa3ButtonDialog dialog;
                     dialog.Title("QMT import Warning");
                     VString message(plugName.asChar());
@@ -406,40 +370,33 @@ HStatus QmtHoxaImport::SetHoxaCurve(HPlug& plug, VFCurve& curve, HFnAnimCurve::A
                     const int answer = dialog.Pop();
                     mLockedAttributeAnswer = (answer >= 0 && answer <= 2) ? answer : 1;
                 }
-                if (mLockedAttributeAnswer == 0 || mLockedAttributeAnswer == 1)
-                {
+                if (mLockedAttributeAnswer == 0 || mLockedAttributeAnswer == 1) {
                     // A joint's rotation axis must be free before it can be keyed.
                     HStatus jointStatus;
                     HFnIkJoint joint(plug.node(), &jointStatus);
-                    if (jointStatus)
-                    {
+                    if (jointStatus) {
                         bool free[3] = {true, true, true};
                         joint.getDegreesOfFreedom(free[0], free[1], free[2]);
                         const HString jointName = joint.name();
                         const char* axes[3] = {".rotateX", ".rotateY", ".rotateZ"};
                         for (int a = 0; a < 3; ++a)
-                            if (plugName == jointName + axes[a] && !free[a])
-                            {
+                            if (plugName == jointName + axes[a] && !free[a]) {
                                 free[a] = true;
                                 joint.setDegreesOfFreedom(free[0], free[1], free[2]);
                             }
                     }
                     status = plug.setLocked(false);
-                    if (status)
-                    {
-                        if (hasKeys)
-                        {
+                    if (status) {
+                        if (hasKeys) {
                             hostCurve.create(plug, type, nullptr, &status);
                             created = static_cast<bool>(status);
                         }
-                        if (!created)
-                        {
+                        if (!created) {
                             HPlug parent = plug.parent(&status);
                             if (!status || parent.isNull())
                                 return HStatus(HStatus::kFailure);
                             status = parent.setLocked(false);
-                            if (status && hasKeys)
-                            {
+                            if (status && hasKeys) {
                                 hostCurve.create(plug, type, nullptr, &status);
                                 if (!status)
                                     return HStatus(HStatus::kFailure);
@@ -452,16 +409,13 @@ HStatus QmtHoxaImport::SetHoxaCurve(HPlug& plug, VFCurve& curve, HFnAnimCurve::A
             // Keyable test.
             HStatus keyableStatus;
             const bool keyable = plug.isKeyable(&keyableStatus);
-            if (keyable)
-            {
+            if (keyable) {
                 if (!hasKeys)
                     return keyableStatus;
                 if (!created)
                     return HStatus(HStatus::kFailure);
                 status = HStatus(HStatus::kSuccess);
-            }
-            else
-            {
+            } else {
                 VString detail(plugName.asChar());
                 detail += ": this attribute is non-keyable. Cannot transfer ";
                 detail += hasKeys ? "animation data.\\n\\n" : "data.\\n\\n";
@@ -482,8 +436,7 @@ HStatus QmtHoxaImport::SetHoxaCurve(HPlug& plug, VFCurve& curve, HFnAnimCurve::A
 HPlug CharacterDrivenPlug(const HPlug& plug)
 {
     HPlugArray sources;
-    if (plug.connectedTo(sources, true, false) && sources.length() > 0)
-    {
+    if (plug.connectedTo(sources, true, false) && sources.length() > 0) {
         HStatus status;
         HFnCharacter character(sources[0].node(), &status);
         if (status)
@@ -498,8 +451,7 @@ HStatus QmtHoxaImport::SetHoxaCurve(HFnTransform& transform, eHoxaPlugId id, VFC
 {
     HPlug plug;
     HStatus found = QmtHoxaUtility::FindHoxaPlug(transform, plug, id);
-    if (!found)
-    {
+    if (!found) {
         if (status)
             *status = HStatus(HStatus::kFailure);
         return HStatus(HStatus::kFailure);
@@ -558,8 +510,7 @@ HStatus QmtHoxaImport::SetFCurveOnHoxaCurve(VFCurve* x, VFCurve* y, VFCurve* z, 
 {
     VFCurve* curves[3] = {x, y, z};
     HStatus result(HStatus::kSuccess);
-    for (unsigned int i = 0; i < 3; ++i)
-    {
+    for (unsigned int i = 0; i < 3; ++i) {
         HPlug child = plug.child(i);
         if (curves[i] && curves[i]->KeyGetCount() > 0)
             result = SetFCurve(child, *curves[i], factor);
@@ -584,12 +535,10 @@ HStatus QmtHoxaImport::SetRotationHoxaCurve(HFnTransform& transform, VFCurve** c
     bool any = false;
     int64_t start = 0;
     int64_t stop = 0;
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         QmtHoxaUtility::FindHoxaPlug(transform, plugs[i], ids[i]);
         attached[i] = hostCurves[i].setObject(plugs[i]);
-        if (curves[i] && curves[i]->KeyGetCount() > 0)
-        {
+        if (curves[i] && curves[i]->KeyGetCount() > 0) {
             const int64_t first = curves[i]->KeyGetTime(0).Get();
             const int64_t last = curves[i]->KeyGetTime(curves[i]->KeyGetCount() - 1).Get();
             start = any ? std::min(start, first) : first;
@@ -599,14 +548,11 @@ HStatus QmtHoxaImport::SetRotationHoxaCurve(HFnTransform& transform, VFCurve** c
     }
     if (!any)
         return HStatus(HStatus::kSuccess);
-    for (int i = 0; i < 3; ++i)
-    {
-        if (attached[i])
-        {
+    for (int i = 0; i < 3; ++i) {
+        if (attached[i]) {
             for (int k = static_cast<int>(hostCurves[i].numKeys()) - 1; k >= 0; --k)
                 hostCurves[i].remove(static_cast<unsigned int>(k));
-        }
-        else
+        } else
             hostCurves[i].create(plugs[i], HFnAnimCurve::kAnimCurveTA);
     }
     VTime step;
@@ -615,8 +561,8 @@ HStatus QmtHoxaImport::SetRotationHoxaCurve(HFnTransform& transform, VFCurve** c
     if (stepTicks <= 0 || static_cast<double>(stop - start) > static_cast<double>(stepTicks) * kMaxCurveSamples)
         return HStatus(HStatus::kSuccess);
     int lasts[3] = {0, 0, 0};
-    for (int64_t ticks = start; static_cast<double>(ticks) < static_cast<double>(stop) + stepTicks; ticks += stepTicks)
-    {
+    for (int64_t ticks = start; static_cast<double>(ticks) < static_cast<double>(stop) + stepTicks;
+         ticks += stepTicks) {
         const VTime time(ticks);
         double angles[3];
         for (int i = 0; i < 3; ++i)

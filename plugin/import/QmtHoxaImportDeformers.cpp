@@ -55,11 +55,9 @@ bool ClusterOfHandle(const HObject& handle, HObject& cluster)
     HPlugArray targets;
     if (!found || !message.connectedTo(targets, false, true))
         return false;
-    for (unsigned int i = 0; i < targets.length(); ++i)
-    {
+    for (unsigned int i = 0; i < targets.length(); ++i) {
         const HObject target = targets[i].node();
-        if (target.hasFn(HFn::kCluster))
-        {
+        if (target.hasFn(HFn::kCluster)) {
             cluster = target;
             return true;
         }
@@ -98,8 +96,7 @@ void QmtHoxaImport::BuildWeightedDeformers(QmtHoxaNode* node, VQmtHoxaWarning*, 
         return;
     const HString geometryName = HFnDependencyNode(node->GetDagPath()->node()).name();
     const int count = clusters->GetCount();
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         VQmtCluster* cluster = (*clusters)[i];
         QmtHoxaNode* link = static_cast<QmtHoxaNode*>(cluster->GetLink());
         if (!LinkHasHostPath(link, mManager, node))
@@ -107,16 +104,15 @@ void QmtHoxaImport::BuildWeightedDeformers(QmtHoxaNode* node, VQmtHoxaWarning*, 
         RunDeformerCommand("select -cl");
 
         HObject deformer;
-        if (!ClusterOfHandle(link->GetDagPath()->node(), deformer))
-        {
+        if (!ClusterOfHandle(link->GetDagPath()->node(), deformer)) {
             RunDeformerCommand("select -cl");
             const HString handleName = HFnDependencyNode(link->GetDagPath()->node()).name();
-            HString command = HString("cluster -n ") +
-                              QmtHoxaHxl::Quote(link->GetNameWithoutNameSpacePrefix().Buffer());
+            HString command =
+                HString("cluster -n ") + QmtHoxaHxl::Quote(link->GetNameWithoutNameSpacePrefix().Buffer());
             if (cluster->GetUserData().CompareNoCase("WeightedRelativeCluster") == 0)
                 command += " -rel ";
-            command += HString(" -bf -bs 1.0  -wn ") + QmtHoxaHxl::Quote(handleName) + "  " +
-                       QmtHoxaHxl::Quote(handleName);
+            command +=
+                HString(" -bf -bs 1.0  -wn ") + QmtHoxaHxl::Quote(handleName) + "  " + QmtHoxaHxl::Quote(handleName);
             HStringArray made;
             RunDeformerCommand(command, &made);
             if (made.length() < 2 || !FindNodeNamed(made[0], deformer))
@@ -161,24 +157,23 @@ void QmtHoxaImport::BuildWeightedDeformers(QmtHoxaNode* node, VQmtHoxaWarning*, 
         const double* weights = cluster->GetControlPointWeights();
         const int type = geometry->GetAttributeType();
         const HString quotedDeformer = QmtHoxaHxl::Quote(deformerName);
-        if (type == VQmtNodeAttribute::eMesh)
-        {
+        if (type == VQmtNodeAttribute::eMesh) {
             // Only the cluster's points that the geometry has are added.
             HSelectionList members;
             std::vector<int> kept;
-            for (int k = 0; k < size; ++k)
-            {
+            for (int k = 0; k < size; ++k) {
                 if (indices[k] < 0 || indices[k] >= points)
                     continue;
-                const std::string item = std::string(geometryName.asChar()) + ".vtx[" + std::to_string(indices[k]) + "]";
+                const std::string item =
+                    std::string(geometryName.asChar()) + ".vtx[" + std::to_string(indices[k]) + "]";
                 members.add(HString(item.c_str()));
                 kept.push_back(k);
                 QmtHoxaProgressMeter::Activate("");
             }
-            DebugCheckStatus(deformerSet.addMembers(members), "Cannot add deformed vertex in Cluster deformation list.");
+            DebugCheckStatus(deformerSet.addMembers(members),
+                             "Cannot add deformed vertex in Cluster deformation list.");
             // Runs of consecutive points of one weight take one command.
-            for (size_t r = 0; r < kept.size();)
-            {
+            for (size_t r = 0; r < kept.size();) {
                 size_t end = r;
                 while (end + 1 < kept.size() && indices[kept[end + 1]] == indices[kept[end]] + 1 &&
                        std::fabs(weights[kept[end + 1]] - weights[kept[end]]) <= 1e-5)
@@ -195,13 +190,10 @@ void QmtHoxaImport::BuildWeightedDeformers(QmtHoxaNode* node, VQmtHoxaWarning*, 
                     QmtHoxaProgressMeter::Activate("");
                 r = end + 1;
             }
-        }
-        else if (type == VQmtNodeAttribute::ePatch || type == VQmtNodeAttribute::eNurbsSurface)
-        {
+        } else if (type == VQmtNodeAttribute::ePatch || type == VQmtNodeAttribute::eNurbsSurface) {
             VQmtNurbsSurface* converted = nullptr;
             VQmtNurbsSurface* surface = node->GetNurbsSurface();
-            if (type == VQmtNodeAttribute::ePatch)
-            {
+            if (type == VQmtNodeAttribute::ePatch) {
                 VQmtGeometryConverter converter(manager ? manager : mManager);
                 converted = converter.ConvertPatchToNurbsSurface(node->GetPatch());
                 surface = converted;
@@ -211,8 +203,7 @@ void QmtHoxaImport::BuildWeightedDeformers(QmtHoxaNode* node, VQmtHoxaWarning*, 
             HFnNurbsSurface hostSurface(node->GetDagPath()->child(0), &status);
             if (!status)
                 status.perror("Cannot find NURBS.");
-            for (int k = 0; uCount > 0 && k < size; ++k)
-            {
+            for (int k = 0; uCount > 0 && k < size; ++k) {
                 if (indices[k] < 0 || indices[k] >= points)
                     continue;
                 const int u = indices[k] % uCount;
@@ -240,8 +231,7 @@ void QmtHoxaImport::BuildRigidBinding(QmtHoxaNode* node, VQmtHoxaWarning*, VQmtS
         return;
     QmtHoxaProgressMeter::Activate(node->GetNameWithoutNameSpacePrefix().Buffer());
     HString links;
-    for (int i = 0; i < clusters->GetCount(); ++i)
-    {
+    for (int i = 0; i < clusters->GetCount(); ++i) {
         QmtHoxaNode* link = static_cast<QmtHoxaNode*>((*clusters)[i]->GetLink());
         if (LinkHasHostPath(link, mManager, node))
             links += QmtHoxaHxl::Quote(link->GetDagPath()->fullPathName()) + " ";

@@ -98,15 +98,13 @@ HStatus QmtHoxaImport::Import(VQmtStreamOptions* options)
     QMTCharacterPreLoad(mScene);
 
     // Step 5.
-    if (nativeOptions)
-    {
+    if (nativeOptions) {
         CopyBoolStreamOption(options, "CONSTRAINT", "Import|IncludeGrp|Animation|Constraint");
         CopyBoolStreamOption(options, "CHARACTER", "Import|IncludeGrp|Animation|Character");
     }
 
     // Step 6: a file that cannot be read changes nothing in the host.
-    if (!mImporter->Import(mScene, options))
-    {
+    if (!mImporter->Import(mScene, options)) {
         if (notification)
             notification->AddDetail(kImportFailedCategory, VString(mImporter->GetLastErrorString()));
         QMTCharacterPostLoad(mScene, mManager);
@@ -142,8 +140,7 @@ HStatus QmtHoxaImport::ImportScene(bool nativeOptions)
 
     // Step 10.
     if (settings && settings->GetStringProp("Import|IncludeGrp|Animation|kImportResamplingRate", "Hoxa") == "QMT" &&
-        mScene->GetGlobalTimeSettings())
-    {
+        mScene->GetGlobalTimeSettings()) {
         const double rate = VTime::GetFrameRate(mScene->GetGlobalTimeSettings()->GetTimeMode());
         settings->SetDoubleProp("Import|IncludeGrp|Animation|SamplingPanel|CurveFilterSamplingRate", rate);
         settings->SetDoubleProp(
@@ -152,11 +149,9 @@ HStatus QmtHoxaImport::ImportScene(bool nativeOptions)
 
     // Step 11.
     const VArrayTemplate<VQmtNode*> cleaned = RemoveBadPolygonsFromMeshes(mScene);
-    if (cleaned.GetCount() > 0 && notification)
-    {
+    if (cleaned.GetCount() > 0 && notification) {
         VString text;
-        for (int i = 0; i < cleaned.GetCount(); ++i)
-        {
+        for (int i = 0; i < cleaned.GetCount(); ++i) {
             text += "  ";
             text += cleaned[i]->GetName();
             text += "\n";
@@ -169,14 +164,11 @@ HStatus QmtHoxaImport::ImportScene(bool nativeOptions)
         MakeCurrentTake(mScene, mTakeName);
     QmtHoxaProgressMeter::Show();
     CheckBadScale(mRootNode);
-    if (mIsOldFile)
-    {
-        if (DriverBool("Import|IncludeGrp|Animation|NullsToPivot", false))
-        {
+    if (mIsOldFile) {
+        if (DriverBool("Import|IncludeGrp|Animation|NullsToPivot", false)) {
             ValidatePreAndPostJoints(mRootNode);
             ReplacePivotImport(mRootNode, VQmtNode::eSourcePivotSet, mManager);
-        }
-        else
+        } else
             EnablePivotUse(mRootNode);
     }
     VQmtSceneRenamer(mScene).RenameFor(VQmtSceneRenamer::eFromQmt);
@@ -187,8 +179,7 @@ HStatus QmtHoxaImport::ImportScene(bool nativeOptions)
     if (mergeMode != 1)
         QmtHoxaProgressMeter::Section("Importing geometry...");
     FillTaviMorNodeArray(mRootNode);
-    if (QmtHoxaMergeNodeMatcher* matcher = mManager->CreateQmtHoxaMergeNodeMatcher())
-    {
+    if (QmtHoxaMergeNodeMatcher* matcher = mManager->CreateQmtHoxaMergeNodeMatcher()) {
         matcher->Apply(mScene, mRootNode, 0, mergeMode != 0 && mergeMode != 1);
         mManager->DestroyQmtHoxaMergeNodeMatcher(matcher);
     }
@@ -197,16 +188,13 @@ HStatus QmtHoxaImport::ImportScene(bool nativeOptions)
     // Steps 21 and 22.
     if (DriverBool("Import|IncludeGrp|Animation|DeformNullsAsJoints", false))
         ReplaceNullsUsedAsLinks(mRootNode, mManager);
-    if (mIsOldFile)
-    {
+    if (mIsOldFile) {
         if (mergeMode == 0 || mergeMode == 1)
             RemoveRotationPivotOnNotPresentNode(static_cast<QmtHoxaNode*>(mRootNode));
         else
             RemoveRotationPivot(mRootNode);
         mRootNode->ConvertPivotAnimation(VQmtNode::eSourcePivotSet, DriverSamplingRate(), true);
-    }
-    else
-    {
+    } else {
         SetHoxaPivotsRecursive(mRootNode);
         mRootNode->ConvertPivotAnimationRecursive(VQmtNode::eDestinationPivotSet, DriverSamplingRate(), true);
     }
@@ -229,19 +217,16 @@ HStatus QmtHoxaImport::ImportScene(bool nativeOptions)
     // Step 28: the timeline.
     HStatus running(HStatus::kSuccess);
     if (DriverBool("Import|AdvOptGrp|FileFormat|Qmt|SOPT_QMT_ANIMATION", true) &&
-        DriverBool("Import|IncludeGrp|Animation|TimeLine", false))
-    {
+        DriverBool("Import|IncludeGrp|Animation|TimeLine", false)) {
         VTime start(LLONG_MAX);
         VTime stop(0);
-        if (!(nativeOptions && mRootNode->GetAnimationInterval(start, stop)) && mScene->GetGlobalTimeSettings())
-        {
+        if (!(nativeOptions && mRootNode->GetAnimationInterval(start, stop)) && mScene->GetGlobalTimeSettings()) {
             VTimeSpan span;
             mScene->GetGlobalTimeSettings()->GetTimelineDefautTimeSpan(span);
             start = span.GetStart();
             stop = span.GetStop();
         }
-        if (start.Get() < stop.Get() && (stop - start).GetSecondDouble() >= kShortestTimeline)
-        {
+        if (start.Get() < stop.Get() && (stop - start).GetSecondDouble() >= kShortestTimeline) {
             const HTime hostStart(start.GetSecondDouble(), HTime::kSeconds);
             const HTime hostStop(stop.GetSecondDouble(), HTime::kSeconds);
             running = HAnimControl::setMinTime(hostStart);
@@ -254,20 +239,17 @@ HStatus QmtHoxaImport::ImportScene(bool nativeOptions)
     ImportBindPosesAndSkins();
 
     // Step 30: point caches gathered in one object set.
-    if (DriverBool("Import|IncludeGrp|Animation|PointCache", true))
-    {
+    if (DriverBool("Import|IncludeGrp|Animation|PointCache", true)) {
         QmtHoxaProgressMeter::Section("Importing caches...");
         HDagPathArray cached;
-        if (ImportCache(static_cast<QmtHoxaNode*>(mRootNode), cached))
-        {
+        if (ImportCache(static_cast<QmtHoxaNode*>(mRootNode), cached)) {
             HStringArray sets;
             HGlobal::executeCommand(HString("ls -type objectSet"), sets, false, false);
             bool exists = false;
             for (unsigned int i = 0; i < sets.length(); ++i)
                 exists = exists || sets[i] == "QmtCacheExport";
             HString command(exists ? "sets -add QmtCacheExport " : "sets -n QmtCacheExport ");
-            for (unsigned int i = 0; i < cached.length(); ++i)
-            {
+            for (unsigned int i = 0; i < cached.length(); ++i) {
                 command += QmtHoxaHxl::Quote(cached[i].partialPathName());
                 command += " ";
             }
@@ -278,8 +260,7 @@ HStatus QmtHoxaImport::ImportScene(bool nativeOptions)
     }
 
     // Steps 31 to 35.
-    if (DriverBool("Import|IncludeGrp|Animation|Character", false))
-    {
+    if (DriverBool("Import|IncludeGrp|Animation|Character", false)) {
         QMTCharacterPostLoad(mScene, mManager);
         SMKEffectorPostLoad();
     }
@@ -295,8 +276,7 @@ HStatus QmtHoxaImport::ImportScene(bool nativeOptions)
     mScene->Destroy();
     mScene = nullptr;
     mRootNode = nullptr;
-    for (int i = 0; i < mImportedMaterials.GetCount(); ++i)
-    {
+    for (int i = 0; i < mImportedMaterials.GetCount(); ++i) {
         delete mImportedMaterials[i]->mShader;
         delete mImportedMaterials[i];
     }
@@ -305,8 +285,7 @@ HStatus QmtHoxaImport::ImportScene(bool nativeOptions)
     QmtHoxaRemoveImageConverterFiles();
 
     // Step 37.
-    if (warning)
-    {
+    if (warning) {
         warning->mHideWindow = !(DriverBool("Import|AdvOptGrp|UI|ShowWarningsManager", true) &&
                                  DriverBool("Import|AdvOptGrp|UI|ShowUIMode", true));
         warning->OutputFormatted();

@@ -51,8 +51,7 @@ HObject MakeHostNode(FunctionSet& hostNode, QmtHoxaNode* node, const char* failu
 {
     HStatus status;
     const HObject made = hostNode.create(HostParentOf(node), &status);
-    if (!status)
-    {
+    if (!status) {
         status.perror(failure);
         return HObject::kNullObj;
     }
@@ -67,8 +66,7 @@ bool IsRootNodeName(QmtHoxaNode* node)
 
 bool HasSkeletonChildOfType(VQmtNode* node, bool (*accept)(int))
 {
-    for (int i = node->GetChildCount() - 1; i >= 0; --i)
-    {
+    for (int i = node->GetChildCount() - 1; i >= 0; --i) {
         VQmtNode* child = node->GetChild(i);
         VQmtSkeleton* skeleton = child ? child->GetSkeleton() : nullptr;
         if (skeleton && accept(skeleton->GetSkeletonType()))
@@ -90,8 +88,7 @@ void QmtHoxaImport::CreateSkeletonGeometry(QmtHoxaNode& node, int type)
         type = node.GetSkeleton()->GetSkeletonType();
 
     int typeId = 0;
-    switch (type)
-    {
+    switch (type) {
     case VQmtSkeleton::eRoot:
         if (node.GetChildCount() > 0 && HasSkeletonChildOfType(&node, IsLimbOrLimbNode))
             CreateJointGeometry(&node);
@@ -123,8 +120,7 @@ void QmtHoxaImport::CreateMarkerGeometry(QmtHoxaNode* node)
 {
     VQmtMarker* marker = node ? node->GetMarker() : nullptr;
     const int type = marker ? static_cast<int>(marker->GetType()) : -1;
-    switch (type)
-    {
+    switch (type) {
     case VQmtMarker::eFK_Effector:
         CreateJointGeometry(node);
         break;
@@ -157,19 +153,16 @@ void QmtHoxaImport::CreateJointGeometry(QmtHoxaNode* node)
 
     ETransformInheritType inherit = eINHERIT_RrSs;
     node->GetTransformationInheritType(inherit);
-    if (inherit == eINHERIT_Rrs)
-    {
+    if (inherit == eINHERIT_Rrs) {
         QmtHoxaNode* parent = static_cast<QmtHoxaNode*>(node->GetParent());
-        if (parent && parent->GetDagPath())
-        {
+        if (parent && parent->GetDagPath()) {
             HFnDependencyNode parentNode(parent->GetDagPath()->node());
             HDGModifier modifier;
             if (QmtHoxaUtility::ConnectDepNode_DepNode(modifier, parentNode, "scale", joint, "inverseScale"))
                 modifier.doIt();
         }
         joint.findPlug(HString("segmentScaleCompensate")).setValue(true);
-    }
-    else
+    } else
         joint.findPlug(HString("segmentScaleCompensate")).setValue(false);
 
     if (node->GetSkeleton() && !node->GetMarker())

@@ -75,15 +75,13 @@ void QmtHoxaImport::CreateLightGeometry(QmtHoxaNode& node)
     // node of the format parent: made directly under that node, the shape
     // would take the parent's transform for its own.
     QmtHoxaNode* parent = static_cast<QmtHoxaNode*>(node.GetParent());
-    const HObject parentObject =
-        parent && parent->GetDagPath() ? parent->GetDagPath()->node() : HObject::kNullObj;
+    const HObject parentObject = parent && parent->GetDagPath() ? parent->GetDagPath()->node() : HObject::kNullObj;
     const VString transformName = node.GetNameWithoutNameSpacePrefix();
     const VString shapeName = transformName + "Shape";
 
     HStatus status;
     HObject shape;
-    switch (light->LightType.Get())
-    {
+    switch (light->LightType.Get()) {
     case VQmtLight::ePoint:
     {
         HFnPointLight point;
@@ -107,10 +105,10 @@ void QmtHoxaImport::CreateLightGeometry(QmtHoxaNode& node)
         shape = spot.object();
         break;
     }
-    default: return;
+    default:
+        return;
     }
-    if (!status)
-    {
+    if (!status) {
         status.perror("Cannot create Light");
         return;
     }
@@ -118,38 +116,32 @@ void QmtHoxaImport::CreateLightGeometry(QmtHoxaNode& node)
     shapeNode.setName(HString(shapeName.Buffer()));
     node.SetShapeObject(&shape);
 
-    if (!sg_isVindralPhotometricLight)
-    {
+    if (!sg_isVindralPhotometricLight) {
         HStatus attached;
         HFnNonAmbientLight nonAmbient(shape, &attached);
         if (attached)
             nonAmbient.setDecayRate(static_cast<short>(light->DecayType.Get()));
-        if (!LightBool(kAttenuationOption, false))
-        {
+        if (!LightBool(kAttenuationOption, false)) {
             VArrayTemplate<VQmtProperty> properties;
-            for (const char* name : {"EnableNearAttenuation", "NearAttenuationStart", "NearAttenuationEnd",
-                                     "EnableFarAttenuation", "FarAttenuationStart", "FarAttenuationEnd",
-                                     "DecayStart"})
-            {
+            for (const char* name :
+                 {"EnableNearAttenuation", "NearAttenuationStart", "NearAttenuationEnd", "EnableFarAttenuation",
+                  "FarAttenuationStart", "FarAttenuationEnd", "DecayStart"}) {
                 VQmtProperty property = light->FindProperty(name);
                 if (property.IsValid())
                     properties.Add(property);
             }
             QmtHoxaUtility::QmtToHoxaProperty(light, shape, properties);
         }
-        if (light->CastShadows.Get())
-        {
+        if (light->CastShadows.Get()) {
             shapeNode.findPlug("useDepthMapShadows").setValue(true);
             HStatus found;
             HPlug shadow = shapeNode.findPlug("shadowColor", false, &found);
-            if (found)
-            {
+            if (found) {
                 const qmtVectorTemplate3<double> color = light->ShadowColor.Get();
                 for (unsigned int i = 0; i < 3; ++i)
                     shadow.child(i).setValue(color[i]);
             }
-            if (VQmtTexture* texture = light->GetShadowTexture())
-            {
+            if (VQmtTexture* texture = light->GetShadowTexture()) {
                 HPlug networked = shapeNode.findPlug("shadowColor", true, &found);
                 if (found)
                     ConnectTexture(networked, texture, -1, nullptr, "outColor", nullptr);
@@ -161,8 +153,7 @@ void QmtHoxaImport::CreateLightGeometry(QmtHoxaNode& node)
     if (shapeDag.parentCount() == 0)
         return;
     const HObject transform = shapeDag.parent(0, &status);
-    if (!parentObject.isNull())
-    {
+    if (!parentObject.isNull()) {
         HDagModifier reparent;
         reparent.reparentNode(transform, parentObject);
         reparent.doIt();
@@ -171,8 +162,7 @@ void QmtHoxaImport::CreateLightGeometry(QmtHoxaNode& node)
     HDagPath path;
     HFnDagNode(transform).getPath(path);
     node.SetDagPath(&path);
-    if (status)
-    {
+    if (status) {
         HFnTransform hostTransform(path);
         AddUserProperties(hostTransform, &node);
         HFnDependencyNode(transform).setName(HString(transformName.Buffer()));
@@ -191,12 +181,10 @@ HStatus QmtHoxaImport::ImportAnimationLight(QmtHoxaNode& node)
     path.extendToShape();
     HFnDependencyNode lightNode(path.node());
 
-    if (path.hasFn(HFn::kSpotLight))
-    {
+    if (path.hasFn(HFn::kSpotLight)) {
         HPlug cone;
         if (QmtHoxaUtility::FindHoxaPlug(lightNode, cone, eHoxaPlugConeAngle))
-            if (VFCurve* curve = light->ConeAngle.GetVFCurve())
-            {
+            if (VFCurve* curve = light->ConeAngle.GetVFCurve()) {
                 curve->KeyScaleValueAndTangeant(false, static_cast<float>(kDegreesToRadians));
                 SetHoxaCurve(cone, *curve, HFnAnimCurve::kAnimCurveTA, 1.0, kDegreesToRadians, nullptr);
             }
@@ -205,8 +193,7 @@ HStatus QmtHoxaImport::ImportAnimationLight(QmtHoxaNode& node)
 
     const char* const channels[] = {"X", "Y", "Z"};
     const eHoxaPlugId colorIds[] = {eHoxaPlugColorR, eHoxaPlugColorG, eHoxaPlugColorB};
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         VFCurve* curve = light->Color.GetVFCurve(channels[i]);
         HPlug plug;
         if (curve && QmtHoxaUtility::FindHoxaPlug(lightNode, plug, colorIds[i]))
@@ -214,33 +201,26 @@ HStatus QmtHoxaImport::ImportAnimationLight(QmtHoxaNode& node)
     }
     const qmtVectorTemplate3<double> color = light->Color.Get();
     HFnLight hostLight(path);
-    hostLight.setColor(HColor(static_cast<float>(color[0]), static_cast<float>(color[1]),
-                              static_cast<float>(color[2])));
+    hostLight.setColor(
+        HColor(static_cast<float>(color[0]), static_cast<float>(color[1]), static_cast<float>(color[2])));
 
     HPlug intensity;
     QmtHoxaUtility::FindHoxaPlug(lightNode, intensity, eHoxaPlugIntensity);
     VFCurve* intensityCurve = light->Intensity.GetVFCurve();
-    if (!LightBool(kAttenuationOption, false))
-    {
-        if (intensityCurve)
-        {
+    if (!LightBool(kAttenuationOption, false)) {
+        if (intensityCurve) {
             intensityCurve->KeyScaleValueAndTangeant(false, 0.01f);
             SetHoxaCurve(intensity, *intensityCurve, HFnAnimCurve::kAnimCurveTU, 1.0, 1.0, nullptr);
         }
-    }
-    else
-    {
+    } else {
         const bool animated = intensityCurve && intensityCurve->KeyGetCount() > 0;
         HStatus attached;
         HFnNonAmbientLight nonAmbient(path, &attached);
-        if (attached && nonAmbient.setDecayRate(0))
-        {
+        if (attached && nonAmbient.setDecayRate(0)) {
             HPlug target = intensity;
-            if (animated)
-            {
+            if (animated) {
                 const HObject multiply = NodeNamedBy("shadingNode -asUtility multiplyDivide;");
-                if (!multiply.isNull())
-                {
+                if (!multiply.isNull()) {
                     HFnDependencyNode multiplyNode(multiply);
                     target = multiplyNode.findPlug("input1X");
                     intensityCurve->KeyScaleValueAndTangeant(false, 0.01f);
@@ -252,21 +232,18 @@ HStatus QmtHoxaImport::ImportAnimationLight(QmtHoxaNode& node)
                 }
             }
             VFCurve attenuation;
-            QmtHoxaUtility::CreateIntensityCurve(light, &attenuation,
-                                                 animated ? 1.0 : light->Intensity.Get() / 100.0);
+            QmtHoxaUtility::CreateIntensityCurve(light, &attenuation, animated ? 1.0 : light->Intensity.Get() / 100.0);
             HObject created;
             SetHoxaCurve(target, attenuation, HFnAnimCurve::kAnimCurveUU, 1.0, 1.0, &created);
             const HObject info = NodeNamedBy("createNode lightInfo;");
-            if (!info.isNull())
-            {
+            if (!info.isNull()) {
                 HFnDependencyNode infoNode(info);
                 HPlug worldMatrix;
                 QmtHoxaUtility::FindHoxaPlug(lightNode, worldMatrix, eHoxaPlugWorldMatrix);
                 HDGModifier modifier;
                 modifier.connect(worldMatrix.elementByLogicalIndex(0), infoNode.findPlug("worldMatrix"));
                 if (!created.isNull())
-                    modifier.connect(infoNode.findPlug("sampleDistance"),
-                                     HFnDependencyNode(created).findPlug("input"));
+                    modifier.connect(infoNode.findPlug("sampleDistance"), HFnDependencyNode(created).findPlug("input"));
                 modifier.doIt();
             }
         }

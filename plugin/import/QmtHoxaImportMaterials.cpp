@@ -91,19 +91,19 @@ double NamedDouble(VQmtSurfaceMaterial& material, const char* name, double fallb
 
 // The node's material name as the reuse list keeps it: without the object
 // type prefix, with its namespace.
-VString MaterialNameOf(VQmtSurfaceMaterial* material) { return material->GetNameWithoutNameSpacePrefix(); }
+VString MaterialNameOf(VQmtSurfaceMaterial* material)
+{
+    return material->GetNameWithoutNameSpacePrefix();
+}
 
 HObject CreateShader(bool phong)
 {
     HStatus status;
     HObject shader;
-    if (phong)
-    {
+    if (phong) {
         HFnPhongShader fn;
         shader = fn.create(true, &status);
-    }
-    else
-    {
+    } else {
         HFnLambertShader fn;
         shader = fn.create(true, &status);
     }
@@ -134,8 +134,7 @@ void SetLambert(const HObject& shader, VQmtSurfaceLambert& material)
     lambert.setTransparency(
         ColorOf(ReadColor(material.GetTransparentColor()), ReadDouble(material.GetTransparencyFactor())));
     lambert.setAmbientColor(ColorOf(ReadColor(material.GetAmbientColor()), ReadDouble(material.GetAmbientFactor())));
-    lambert.setIncandescence(
-        ColorOf(ReadColor(material.GetEmissiveColor()), ReadDouble(material.GetEmissiveFactor())));
+    lambert.setIncandescence(ColorOf(ReadColor(material.GetEmissiveColor()), ReadDouble(material.GetEmissiveFactor())));
 }
 
 void SetPhong(const HObject& shader, VQmtSurfacePhong& material)
@@ -153,20 +152,19 @@ void SetPhongByNames(const HObject& shader, VQmtSurfaceMaterial& material)
     HFnPhongShader phong(shader);
     phong.setCosPower(static_cast<float>(NamedDouble(material, "ShininessExponent", 20.0)));
     phong.setReflectivity(static_cast<float>(NamedDouble(material, "ReflectionFactor", 0.0)));
-    phong.setSpecularColor(ColorOf(NamedColor(material, "SpecularColor", {0.3, 0.3, 0.3}),
-                                   NamedDouble(material, "SpecularFactor", 1.0)));
+    phong.setSpecularColor(
+        ColorOf(NamedColor(material, "SpecularColor", {0.3, 0.3, 0.3}), NamedDouble(material, "SpecularFactor", 1.0)));
     phong.setColor(ColorOf(NamedColor(material, "DiffuseColor", {0.5, 0.5, 0.5})));
     phong.setDiffuseCoeff(static_cast<float>(NamedDouble(material, "DiffuseFactor", 1.0)));
     bool hasColor = false;
     bool hasFactor = false;
     const Rgb transparent = NamedColor(material, "TransparentColor", {1.0, 1.0, 1.0}, &hasColor);
     const double transparency = NamedDouble(material, "TransparencyFactor", 1.0, &hasFactor);
-    phong.setTransparency(hasColor || hasFactor ? ColorOf(transparent, transparency)
-                                                : HColor(0.0f, 0.0f, 0.0f, 1.0f));
+    phong.setTransparency(hasColor || hasFactor ? ColorOf(transparent, transparency) : HColor(0.0f, 0.0f, 0.0f, 1.0f));
     phong.setAmbientColor(
         ColorOf(NamedColor(material, "AmbientColor", {0.4, 0.4, 0.4}), NamedDouble(material, "AmbientFactor", 1.0)));
-    phong.setIncandescence(ColorOf(NamedColor(material, "EmissiveColor", {0.0, 0.0, 0.0}),
-                                   NamedDouble(material, "EmissiveFactor", 1.0)));
+    phong.setIncandescence(
+        ColorOf(NamedColor(material, "EmissiveColor", {0.0, 0.0, 0.0}), NamedDouble(material, "EmissiveFactor", 1.0)));
 }
 
 void CheckShaderList()
@@ -205,12 +203,10 @@ std::vector<int> ReadIndices(VQmtLayerElementMaterial* element)
 int MajorityOf(const std::vector<int>& corners)
 {
     std::vector<std::pair<int, int>> tally;
-    for (int index : corners)
-    {
+    for (int index : corners) {
         bool counted = false;
         for (auto& entry : tally)
-            if (entry.first == index)
-            {
+            if (entry.first == index) {
                 ++entry.second;
                 counted = true;
                 break;
@@ -221,8 +217,7 @@ int MajorityOf(const std::vector<int>& corners)
     int winner = -1;
     int best = 0;
     for (const auto& entry : tally)
-        if (entry.second > best)
-        {
+        if (entry.second > best) {
             winner = entry.first;
             best = entry.second;
         }
@@ -248,24 +243,20 @@ void QmtHoxaImport::BuildMaterialInformation(QmtHoxaNode* node)
                          type == VQmtNodeAttribute::eNurbsCurve;
     VQmtUserNotification* notification = mManager ? mManager->GetUserNotification() : nullptr;
 
-    if (path && !node->mIsMerged && !exclusiveMerge && geometry && surface)
-    {
+    if (path && !node->mIsMerged && !exclusiveMerge && geometry && surface) {
         const int count = geometry->GMC(0, node);
         std::vector<HObject> shaders;
         std::vector<HString> groups;
         int pass = 0;
-        do
-        {
+        do {
             VQmtSurfaceMaterial* material = pass < count ? geometry->GM(pass, 0, node) : nullptr;
             HObject shader;
             bool found = false;
             bool checkList = true;
-            if (material)
-            {
+            if (material) {
                 const VString name = MaterialNameOf(material);
                 for (int r = 0; r < mImportedMaterials.GetCount(); ++r)
-                    if (mImportedMaterials[r]->mName == name && mImportedMaterials[r]->mShader)
-                    {
+                    if (mImportedMaterials[r]->mName == name && mImportedMaterials[r]->mShader) {
                         shader = *mImportedMaterials[r]->mShader;
                         found = true;
                         break;
@@ -273,40 +264,30 @@ void QmtHoxaImport::BuildMaterialInformation(QmtHoxaNode* node)
                 if (!found)
                     createNameSpace(material->GetNameSpaceOnly(), false);
             }
-            if (!found)
-            {
+            if (!found) {
                 bool named = false;
                 bool remembered = false;
-                if (!material)
-                {
+                if (!material) {
                     shader = CreateShader(true);
                     SetDefaultPhong(shader);
-                }
-                else if (material->Is(VQmtSurfacePhong::ClassId))
-                {
+                } else if (material->Is(VQmtSurfacePhong::ClassId)) {
                     // Phong materials are Lambert materials too: asked first.
                     shader = CreateShader(true);
                     SetPhong(shader, *static_cast<VQmtSurfacePhong*>(material));
                     named = remembered = true;
-                }
-                else if (material->Is(VQmtSurfaceLambert::ClassId))
-                {
+                } else if (material->Is(VQmtSurfaceLambert::ClassId)) {
                     shader = CreateShader(false);
                     SetLambert(shader, *static_cast<VQmtSurfaceLambert*>(material));
                     named = remembered = true;
-                }
-                else
-                {
-                    if (GetImplementation(material, kCgfxTarget))
-                    {
+                } else {
+                    if (GetImplementation(material, kCgfxTarget)) {
                         QmtHoxaMaterial::Import::ShaderImport::ImportData data;
                         data.material = material;
                         data.manager = mManager;
                         shader = mShaderImport.Import(data);
                         checkList = false;
                     }
-                    if (shader.isNull())
-                    {
+                    if (shader.isNull()) {
                         checkList = true;
                         if (notification)
                             notification->AddDetail(kUnsupportedMaterialCategory,
@@ -317,15 +298,13 @@ void QmtHoxaImport::BuildMaterialInformation(QmtHoxaNode* node)
                         remembered = true;
                     }
                 }
-                if (remembered)
-                {
+                if (remembered) {
                     ImportedMaterial* record = new ImportedMaterial;
                     record->mName = MaterialNameOf(material);
                     record->mShader = new HObject(shader);
                     mImportedMaterials.Add(record);
                 }
-                if (named)
-                {
+                if (named) {
                     const VString name = MaterialNameOf(material);
                     HFnDependencyNode(shader).setName(HString(name.IsEmpty() ? "unnamed" : name.Buffer()));
                 }
@@ -356,52 +335,41 @@ void QmtHoxaImport::BuildMaterialInformation(QmtHoxaNode* node)
                 records.Add(new FaceAttributes(geometry, -1, shaders[static_cast<size_t>(m)]));
         };
         if (type == VQmtNodeAttribute::ePatch || type == VQmtNodeAttribute::eTrimNurbsSurface ||
-            type == VQmtNodeAttribute::eNurbsSurface)
-        {
+            type == VQmtNodeAttribute::eNurbsSurface) {
             uvCommand = "nurbsUVSet";
             wholeObject(0);
-        }
-        else if (type == VQmtNodeAttribute::eMesh)
-        {
+        } else if (type == VQmtNodeAttribute::eMesh) {
             uvCommand = "polyUVSet";
             VQmtMesh* mesh = static_cast<VQmtMesh*>(geometry);
             const int mapping = MappingModeOfMaterials(geometry);
             if (mapping == VQmtLayerElement::eNoMappingInformation)
                 wholeObject(0);
-            else if (mapping == VQmtLayerElement::eAllSame)
-            {
+            else if (mapping == VQmtLayerElement::eAllSame) {
                 const std::vector<int> indices = ReadIndices(geometry->GetLayer(0)->GetMaterials());
                 wholeObject(indices.empty() ? 0 : indices.front());
-            }
-            else if (mapping == VQmtLayerElement::eByVertice)
-            {
+            } else if (mapping == VQmtLayerElement::eByVertice) {
                 if (notification)
                     notification->AddDetail(kControlPointMaterialsCategory, nodeName);
-            }
-            else if ((mapping == VQmtLayerElement::eByPolygon || mapping == VQmtLayerElement::eByPolygonVertex) &&
-                     count > 0)
-            {
+            } else if ((mapping == VQmtLayerElement::eByPolygon || mapping == VQmtLayerElement::eByPolygonVertex) &&
+                       count > 0) {
                 const std::vector<int> indices = ReadIndices(geometry->GetLayer(0)->GetMaterials());
                 std::vector<HSelectionList> selections(static_cast<size_t>(slots));
                 std::vector<bool> firstUse(static_cast<size_t>(slots), true);
                 const int polygons = mesh->GetPolygonCount();
                 const bool byPolygon = mapping == VQmtLayerElement::eByPolygon;
                 char text[512];
-                if (byPolygon)
-                {
+                if (byPolygon) {
                     std::snprintf(text, sizeof text, "on %s ( %d%% )", nodeName.Buffer(), 0);
                     QmtHoxaProgressMeter::Activate(text);
                 }
                 const int step = polygons > 100 ? polygons / 100 : 1;
                 HItMeshPolygon walk(hostPath);
                 size_t corner = 0;
-                for (int p = 0; p < polygons; ++p)
-                {
+                for (int p = 0; p < polygons; ++p) {
                     int slot = -1;
                     if (byPolygon)
                         slot = static_cast<size_t>(p) < indices.size() ? indices[static_cast<size_t>(p)] : -1;
-                    else
-                    {
+                    else {
                         std::snprintf(text, sizeof text, "processing polygon %d of %d", p + 1, polygons);
                         QmtHoxaProgressMeter::Activate(text);
                         // The element holds one index per polygon corner, in
@@ -413,25 +381,21 @@ void QmtHoxaImport::BuildMaterialInformation(QmtHoxaNode* node)
                                 corners.push_back(indices[corner]);
                         slot = MajorityOf(corners);
                     }
-                    if (slot >= 0 && slot < slots && !walk.isDone())
-                    {
+                    if (slot >= 0 && slot < slots && !walk.isDone()) {
                         selections[static_cast<size_t>(slot)].add(hostPath, walk.polygon(), false);
-                        if (firstUse[static_cast<size_t>(slot)])
-                        {
+                        if (firstUse[static_cast<size_t>(slot)]) {
                             records.Add(new FaceAttributes(geometry, p, shaders[static_cast<size_t>(slot)]));
                             firstUse[static_cast<size_t>(slot)] = false;
                         }
                     }
                     walk.next();
-                    if (byPolygon && p % step == 0)
-                    {
+                    if (byPolygon && p % step == 0) {
                         std::snprintf(text, sizeof text, "on %s ( %d%% )", nodeName.Buffer(),
                                       static_cast<int>(p * 100.0 / polygons));
                         QmtHoxaProgressMeter::Activate(text);
                     }
                 }
-                for (int i = 0; i < slots; ++i)
-                {
+                for (int i = 0; i < slots; ++i) {
                     HStatus status;
                     FillSetWith(groups[static_cast<size_t>(i)], &selections[static_cast<size_t>(i)], status);
                 }

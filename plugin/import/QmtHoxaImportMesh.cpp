@@ -56,8 +56,7 @@ int ItemIndex(const Element& element, int position)
     if (position < 0)
         return -1;
     int item = position;
-    if (element.GetReferenceMode() == VQmtLayerElement::eIndexToDirect)
-    {
+    if (element.GetReferenceMode() == VQmtLayerElement::eIndexToDirect) {
         const VQmtLayerElementArrayTemplate<int>& indices = element.GetIndexArray();
         if (position >= indices.GetCount())
             return -1;
@@ -78,8 +77,7 @@ int CornerUVId(const VQmtLayerElementUV& uvs, const VQmtMesh& mesh, int polygon,
 {
     const int count = uvs.GetDirectArray().GetCount();
     int position = -1;
-    switch (uvs.GetMappingMode())
-    {
+    switch (uvs.GetMappingMode()) {
     case VQmtLayerElement::eByPolygonVertex:
         position = mesh.GetPolygonVertexIndex(polygon) + corner;
         break;
@@ -155,19 +153,17 @@ void QmtHoxaImport::CreateMeshGeometry(QmtHoxaNode* node)
         RemapIndexArrayTo(normals, VQmtLayerElement::eByPolygonVertex, &normals->GetIndexArray());
     const VQmtLayerElement::EMappingMode normalMapping =
         normals ? normals->GetMappingMode() : VQmtLayerElement::eNoMappingInformation;
-    const bool perCornerNormals =
-        normals && (normalMapping == VQmtLayerElement::eByPolygonVertex || normalMapping == VQmtLayerElement::eByPolygon);
+    const bool perCornerNormals = normals && (normalMapping == VQmtLayerElement::eByPolygonVertex ||
+                                              normalMapping == VQmtLayerElement::eByPolygon);
 
     HFloatPointArray hostPoints;
     HVectorArray vertexNormals;
     HIntArray normalVertices;
-    for (int i = 0; i < pointCount; ++i)
-    {
+    for (int i = 0; i < pointCount; ++i) {
         const VQmtVector4& point = points[i];
         hostPoints.append(HFloatPoint(static_cast<float>(point[0]), static_cast<float>(point[1]),
                                       static_cast<float>(point[2]), 1.0f));
-        if (normals && normalMapping == VQmtLayerElement::eByVertice)
-        {
+        if (normals && normalMapping == VQmtLayerElement::eByVertice) {
             const int item = ItemIndex(*normals, i);
             if (item < 0)
                 continue;
@@ -182,8 +178,7 @@ void QmtHoxaImport::CreateMeshGeometry(QmtHoxaNode* node)
     QmtHoxaMeshPolygonMap polygons(*mesh);
     HIntArray counts;
     HIntArray connects;
-    for (int h = 0; h < polygons.HostCount(); ++h)
-    {
+    for (int h = 0; h < polygons.HostCount(); ++h) {
         const int p = polygons.FormatOf(h);
         const int size = mesh->GetPolygonSize(p);
         counts.append(size);
@@ -193,14 +188,13 @@ void QmtHoxaImport::CreateMeshGeometry(QmtHoxaNode* node)
 
     HFnMesh fnMesh;
     fnMesh.setCheckSamePointTwice(true);
-    const HObject shape =
-        fnMesh.create(pointCount, static_cast<int>(counts.length()), hostPoints, counts, connects, transform.object(), &status);
+    const HObject shape = fnMesh.create(pointCount, static_cast<int>(counts.length()), hostPoints, counts, connects,
+                                        transform.object(), &status);
     if (!status)
         status.perror("Cannot create Mesh");
 
     const int hostPolygons = fnMesh.numPolygons();
-    if (hostPolygons != polygonCount)
-    {
+    if (hostPolygons != polygonCount) {
         AddMalformedDetail(mManager, VString(node->GetName()));
         polygons.MatchHost(hostPolygons);
         counts.clear();
@@ -209,22 +203,21 @@ void QmtHoxaImport::CreateMeshGeometry(QmtHoxaNode* node)
     }
 
     const bool deformed = mesh->GetDeformerCount() > 0;
-    const bool shapes = mesh->GetShapeCount() > 0 && GeometryImportOption("Import|IncludeGrp|Animation|Deformation|Shape", true) &&
+    const bool shapes = mesh->GetShapeCount() > 0 &&
+                        GeometryImportOption("Import|IncludeGrp|Animation|Deformation|Shape", true) &&
                         GeometryImportOption("Import|IncludeGrp|Animation|Deformation", true);
-    const bool smoothing = GeometryImportOption("Import|IncludeGrp|Geometry|Smoothing", true) && CanImportSmoothing(*mesh);
-    const bool unlock =
-        GeometryImportOption("Import|IncludeGrp|Geometry|OverrideNormalsLock", false) || deformed || shapes || smoothing;
+    const bool smoothing =
+        GeometryImportOption("Import|IncludeGrp|Geometry|Smoothing", true) && CanImportSmoothing(*mesh);
+    const bool unlock = GeometryImportOption("Import|IncludeGrp|Geometry|OverrideNormalsLock", false) || deformed ||
+                        shapes || smoothing;
 
-    if (perCornerNormals)
-    {
+    if (perCornerNormals) {
         HVectorArray cornerNormals;
         HIntArray faces;
         HIntArray vertices;
-        for (int h = 0; h < polygons.HostCount(); ++h)
-        {
+        for (int h = 0; h < polygons.HostCount(); ++h) {
             const int p = polygons.FormatOf(h);
-            for (int c = 0; c < mesh->GetPolygonSize(p); ++c)
-            {
+            for (int c = 0; c < mesh->GetPolygonSize(p); ++c) {
                 VQmtVector4 normal(0.0, 0.0, 0.0, 0.0);
                 mesh->GetPolygonVertexNormal(p, c, normal);
                 cornerNormals.append(HVector(normal[0], normal[1], normal[2]));
@@ -233,16 +226,14 @@ void QmtHoxaImport::CreateMeshGeometry(QmtHoxaNode* node)
             }
         }
         fnMesh.setFaceVertexNormals(cornerNormals, faces, vertices, HSpace::kObject);
-        if (unlock)
-        {
+        if (unlock) {
             // Unlocked normals follow the edges and the deformers; a normal
             // the host does not compute so was set by the user and stays.
             fnMesh.unlockFaceVertexNormals(faces, vertices);
             HVectorArray ownNormals;
             HIntArray ownFaces;
             HIntArray ownVertices;
-            for (unsigned int i = 0; i < cornerNormals.length(); ++i)
-            {
+            for (unsigned int i = 0; i < cornerNormals.length(); ++i) {
                 HVector computed;
                 if (fnMesh.getFaceVertexNormal(faces[i], vertices[i], computed, HSpace::kObject) &&
                     (computed - cornerNormals[i]).length() <= 1e-5)
@@ -254,9 +245,7 @@ void QmtHoxaImport::CreateMeshGeometry(QmtHoxaNode* node)
             if (ownNormals.length() > 0)
                 fnMesh.setFaceVertexNormals(ownNormals, ownFaces, ownVertices, HSpace::kObject);
         }
-    }
-    else
-    {
+    } else {
         fnMesh.setVertexNormals(vertexNormals, normalVertices, HSpace::kObject);
         if (unlock)
             fnMesh.unlockVertexNormals(normalVertices);
@@ -270,8 +259,7 @@ void QmtHoxaImport::CreateMeshGeometry(QmtHoxaNode* node)
     const bool hasVisibility = mesh->GetLayer(0, VQmtLayerElement::eVisibility) != nullptr;
     const bool blindData = GeometryImportOption("Import|IncludeGrp|Geometry|BlindData", false);
     VArrayTemplate<int> edgeMap;
-    if (smoothing || hasVisibility || (blindData && HasEdgeMappedUserData(mesh)))
-    {
+    if (smoothing || hasVisibility || (blindData && HasEdgeMappedUserData(mesh))) {
         if (mesh->GetMeshEdgeCount() == 0)
             mesh->BuildMeshEdgeArray();
         GetEdgeMapping(edgeMap, fnMesh, mesh);
@@ -282,8 +270,7 @@ void QmtHoxaImport::CreateMeshGeometry(QmtHoxaNode* node)
         if (unmatched > 0)
             AddMalformedDetail(mManager, VString(node->GetName()) + ": " + VString(std::to_string(unmatched).c_str()) +
                                              " edge(s) match no edge of the host mesh");
-        if (smoothing)
-        {
+        if (smoothing) {
             char section[512];
             std::snprintf(section, sizeof section, "Processing Edge Smoothing on %s", shortName.Buffer());
             QmtHoxaProgressMeter::Section(section);
@@ -294,13 +281,10 @@ void QmtHoxaImport::CreateMeshGeometry(QmtHoxaNode* node)
     int visibilityLayer = -1;
     if (hasVisibility)
         visibilityLayer = ConvertEdgeVisibilityToUserData(mesh);
-    if (blindData && mesh->GetLayer(0, VQmtLayerElement::eUserData) != nullptr)
-    {
+    if (blindData && mesh->GetLayer(0, VQmtLayerElement::eUserData) != nullptr) {
         for (int i = 0; i < mesh->GetLayerCount(); ++i)
             SetBlindData(mesh, fnMesh, edgeMap, i);
-    }
-    else if (visibilityLayer != -1)
-    {
+    } else if (visibilityLayer != -1) {
         SetBlindData(mesh, fnMesh, edgeMap, visibilityLayer);
     }
 
@@ -308,8 +292,7 @@ void QmtHoxaImport::CreateMeshGeometry(QmtHoxaNode* node)
 
     AddUserProperties(transform, node);
     fnMesh.updateSurface();
-    if (shapes)
-    {
+    if (shapes) {
         HFnBlendShapeDeformer blendShape;
         blendShape.create(shape, HFnBlendShapeDeformer::kLocalOrigin);
     }
@@ -321,11 +304,9 @@ void QmtHoxaImport::ImportUVSets(VQmtMesh* mesh, HFnMesh& fnMesh, const QmtHoxaM
     std::set<std::string> seen;
     const HString defaultSet("map1");
     int channelPosition = 0;
-    for (int n = 0; n < mesh->GetLayerCount(); ++n)
-    {
+    for (int n = 0; n < mesh->GetLayerCount(); ++n) {
         VArrayTemplate<VQmtLayerElement::ELayerElementType> channels = mesh->GetAllChannelUV(n);
-        for (int k = 0; k < channels.GetCount(); ++k, ++channelPosition)
-        {
+        for (int k = 0; k < channels.GetCount(); ++k, ++channelPosition) {
             const VQmtLayerElementUV* uvs = mesh->GetLayer(n)->GetUVs(channels[k]);
             if (!uvs || uvs->GetDirectArray().GetCount() == 0)
                 continue;
@@ -333,12 +314,11 @@ void QmtHoxaImport::ImportUVSets(VQmtMesh* mesh, HFnMesh& fnMesh, const QmtHoxaM
             if (!seen.insert(elementName).second)
                 continue;
 
-            HString setName = elementName.empty() ? HString(("map" + std::to_string(n + 1)).c_str())
-                                                  : HString(elementName.c_str());
+            HString setName =
+                elementName.empty() ? HString(("map" + std::to_string(n + 1)).c_str()) : HString(elementName.c_str());
             const bool first = n == 0 && channelPosition == 0;
             const bool defaultEmpty = fnMesh.numUVs(&defaultSet) == 0;
-            if (!HasUVSetNamed(fnMesh, setName))
-            {
+            if (!HasUVSetNamed(fnMesh, setName)) {
                 if (first)
                     fnMesh.renameUVSet(defaultSet, setName);
                 else
@@ -348,13 +328,13 @@ void QmtHoxaImport::ImportUVSets(VQmtMesh* mesh, HFnMesh& fnMesh, const QmtHoxaM
             const VQmtLayerElementArrayTemplate<VQmtVector2>& direct = uvs->GetDirectArray();
             HFloatArray u;
             HFloatArray v;
-            for (int i = 0; i < direct.GetCount(); ++i)
-            {
+            for (int i = 0; i < direct.GetCount(); ++i) {
                 const VQmtVector2 uv = direct.GetAt(i);
                 u.append(static_cast<float>(uv[0]));
                 v.append(static_cast<float>(uv[1]));
             }
-            const bool alsoDefault = first && defaultEmpty && !(setName == defaultSet) && HasUVSetNamed(fnMesh, defaultSet);
+            const bool alsoDefault =
+                first && defaultEmpty && !(setName == defaultSet) && HasUVSetNamed(fnMesh, defaultSet);
             if (!fnMesh.setUVs(u, v, &setName))
                 HStatus(HStatus::kFailure).perror("UVs set problems");
             if (alsoDefault)
@@ -363,13 +343,11 @@ void QmtHoxaImport::ImportUVSets(VQmtMesh* mesh, HFnMesh& fnMesh, const QmtHoxaM
             // A face with a corner that has no valid UV gets no UVs at all.
             HIntArray uvCounts;
             HIntArray ids;
-            for (unsigned int h = 0; h < counts.length(); ++h)
-            {
+            for (unsigned int h = 0; h < counts.length(); ++h) {
                 const int expected = counts[h];
                 HIntArray hostVertices;
                 fnMesh.getPolygonVertices(static_cast<int>(h), hostVertices);
-                if (static_cast<int>(hostVertices.length()) != expected)
-                {
+                if (static_cast<int>(hostVertices.length()) != expected) {
                     const std::string text = "UVs define problem: expecting " + std::to_string(expected) +
                                              " vertices for polygon " + std::to_string(h) + " received " +
                                              std::to_string(hostVertices.length());
@@ -378,14 +356,12 @@ void QmtHoxaImport::ImportUVSets(VQmtMesh* mesh, HFnMesh& fnMesh, const QmtHoxaM
                 const int p = polygons.FormatOf(static_cast<int>(h));
                 HIntArray faceIds;
                 bool complete = p >= 0 && mesh->GetPolygonSize(p) == static_cast<int>(hostVertices.length());
-                for (unsigned int c = 0; complete && c < hostVertices.length(); ++c)
-                {
+                for (unsigned int c = 0; complete && c < hostVertices.length(); ++c) {
                     const int id = CornerUVId(*uvs, *mesh, p, static_cast<int>(c));
                     complete = id >= 0;
                     faceIds.append(id);
                 }
-                if (!complete)
-                {
+                if (!complete) {
                     uvCounts.append(0);
                     continue;
                 }
@@ -424,12 +400,11 @@ bool QmtHoxaImport::SetVertexColors(VQmtMesh* mesh, HFnMesh& fnMesh)
         const VQmtColor c = direct.GetAt(item);
         if (isNoColor(c))
             return false;
-        hostColors.append(HColor(static_cast<float>(c.mRed), static_cast<float>(c.mGreen),
-                                 static_cast<float>(c.mBlue), static_cast<float>(c.mAlpha)));
+        hostColors.append(HColor(static_cast<float>(c.mRed), static_cast<float>(c.mGreen), static_cast<float>(c.mBlue),
+                                 static_cast<float>(c.mAlpha)));
         return true;
     };
-    if (colors->GetMappingMode() == VQmtLayerElement::eByVertice)
-    {
+    if (colors->GetMappingMode() == VQmtLayerElement::eByVertice) {
         const int pointCount = mesh->GetControlPointsCount();
         if (direct.GetCount() != pointCount)
             return false;
@@ -444,14 +419,12 @@ bool QmtHoxaImport::SetVertexColors(VQmtMesh* mesh, HFnMesh& fnMesh)
     QmtHoxaMeshPolygonMap polygons(*mesh);
     polygons.MatchHost(fnMesh.numPolygons());
     HIntArray faces;
-    for (int h = 0; h < polygons.HostCount(); ++h)
-    {
+    for (int h = 0; h < polygons.HostCount(); ++h) {
         const int f = polygons.FormatOf(h);
         HIntArray hostVertices;
         fnMesh.getPolygonVertices(h, hostVertices);
         const int start = mesh->GetPolygonVertexIndex(f);
-        for (int i = 0; i < mesh->GetPolygonSize(f) && i < static_cast<int>(hostVertices.length()); ++i)
-        {
+        for (int i = 0; i < mesh->GetPolygonSize(f) && i < static_cast<int>(hostVertices.length()); ++i) {
             if (!addColor(ItemIndex(*colors, start + i)))
                 continue;
             vertices.append(hostVertices[static_cast<unsigned int>(i)]);
@@ -469,8 +442,7 @@ namespace {
 
 HFn::Type BlindComponentType(VQmtLayerElement::EMappingMode mode)
 {
-    switch (mode)
-    {
+    switch (mode) {
     case VQmtLayerElement::eByVertice:
         return HFn::kMeshVertComponent;
     case VQmtLayerElement::eByPolygonVertex:
@@ -486,8 +458,7 @@ HFn::Type BlindComponentType(VQmtLayerElement::EMappingMode mode)
 
 const char* BlindFormatName(EQmtType type)
 {
-    switch (type)
-    {
+    switch (type) {
     case eQmtBool:
         return "boolean";
     case eQmtInteger:
@@ -516,8 +487,7 @@ bool QmtHoxaImport::SetBlindData(VQmtMesh* mesh, HFnMesh& fnMesh, VArrayTemplate
     std::vector<int> columns;
     HStringArray names;
     HStringArray formats;
-    for (int c = 0; c < data->GetColumnCount(); ++c)
-    {
+    for (int c = 0; c < data->GetColumnCount(); ++c) {
         const char* format = BlindFormatName(data->GetDataType(c).GetType());
         if (!format || !data->GetColumn(c))
             continue;
@@ -535,12 +505,10 @@ bool QmtHoxaImport::SetBlindData(VQmtMesh* mesh, HFnMesh& fnMesh, VArrayTemplate
     polygons.MatchHost(fnMesh.numPolygons());
     // Host face-vertex ids of the corners of every kept polygon.
     std::vector<int> hostCorner;
-    if (mode == VQmtLayerElement::eByPolygonVertex)
-    {
+    if (mode == VQmtLayerElement::eByPolygonVertex) {
         hostCorner.assign(static_cast<size_t>(mesh->GetPolygonVertexCount()), -1);
         int next = 0;
-        for (int h = 0; h < polygons.HostCount(); ++h)
-        {
+        for (int h = 0; h < polygons.HostCount(); ++h) {
             const int f = polygons.FormatOf(h);
             const int start = mesh->GetPolygonVertexIndex(f);
             for (int c = 0; c < mesh->GetPolygonSize(f); ++c, ++next)
@@ -549,8 +517,7 @@ bool QmtHoxaImport::SetBlindData(VQmtMesh* mesh, HFnMesh& fnMesh, VArrayTemplate
         }
     }
     int itemCount = 0;
-    switch (mode)
-    {
+    switch (mode) {
     case VQmtLayerElement::eByVertice:
         itemCount = mesh->GetControlPointsCount();
         break;
@@ -568,8 +535,7 @@ bool QmtHoxaImport::SetBlindData(VQmtMesh* mesh, HFnMesh& fnMesh, VArrayTemplate
     }
 
     const VQmtLayerElementArrayTemplate<int>& indices = data->GetIndexArray();
-    for (int j = 0; j < itemCount; ++j)
-    {
+    for (int j = 0; j < itemCount; ++j) {
         int value = j;
         if (data->GetReferenceMode() == VQmtLayerElement::eIndexToDirect)
             value = j < indices.GetCount() ? indices.GetAt(j) : -1;
@@ -584,17 +550,14 @@ bool QmtHoxaImport::SetBlindData(VQmtMesh* mesh, HFnMesh& fnMesh, VArrayTemplate
             component = hostCorner[static_cast<size_t>(j)];
         if (component < 0)
             continue;
-        for (unsigned int k = 0; k < names.length(); ++k)
-        {
+        for (unsigned int k = 0; k < names.length(); ++k) {
             const int c = columns[k];
             const VQmtLayerElementArray* column = data->GetColumn(c);
             if (value >= column->GetCount())
                 continue;
-            switch (data->GetDataType(c).GetType())
-            {
+            switch (data->GetDataType(c).GetType()) {
             case eQmtBool:
-                fnMesh.setBoolBlindData(component, componentType, id, names[k],
-                                        data->GetColumn<bool>(c)->GetAt(value));
+                fnMesh.setBoolBlindData(component, componentType, id, names[k], data->GetColumn<bool>(c)->GetAt(value));
                 break;
             case eQmtInteger:
                 fnMesh.setIntBlindData(component, componentType, id, names[k], data->GetColumn<int>(c)->GetAt(value));

@@ -59,8 +59,7 @@ bool QmtHoxaImport::CanImportSmoothing(const VQmtMesh& mesh) const
 
 bool QmtHoxaImport::HasEdgeMappedUserData(VQmtLayerContainer* container) const
 {
-    for (int i = 0; container && i < container->GetLayerCount(); ++i)
-    {
+    for (int i = 0; container && i < container->GetLayerCount(); ++i) {
         const VQmtLayerElementUserData* data = container->GetLayer(i)->GetUserData();
         if (data && data->GetMappingMode() == VQmtLayerElement::eByEdge)
             return true;
@@ -77,8 +76,7 @@ bool QmtHoxaImport::GetEdgeMapping(VArrayTemplate<int>& edgeMap, HFnMesh mesh, V
     // that finds none stays -1, never another edge.
     std::map<std::pair<int, int>, int> hostEdges;
     const int hostCount = mesh.numEdges();
-    for (int h = 0; h < hostCount; ++h)
-    {
+    for (int h = 0; h < hostCount; ++h) {
         int2 ends = {0, 0};
         if (!mesh.getEdgeVertices(h, ends))
             continue;
@@ -87,8 +85,7 @@ bool QmtHoxaImport::GetEdgeMapping(VArrayTemplate<int>& edgeMap, HFnMesh mesh, V
     edgeMap.Clear();
     bool identity = true;
     qmtMesh->BeginGetMeshEdgeVertices();
-    for (int e = 0; e < edgeCount; ++e)
-    {
+    for (int e = 0; e < edgeCount; ++e) {
         int start = -1;
         int end = -1;
         qmtMesh->GetMeshEdgeVertices(e, start, end);
@@ -121,8 +118,7 @@ bool QmtHoxaImport::SetEdgeSmoothing(VQmtMesh* qmtMesh, HFnMesh& mesh, VArrayTem
 {
     if (!qmtMesh)
         return false;
-    if (qmtMesh->GetLayer(0, VQmtLayerElement::eSmoothing) == nullptr)
-    {
+    if (qmtMesh->GetLayer(0, VQmtLayerElement::eSmoothing) == nullptr) {
         if (!HasPerCornerNormals(*qmtMesh))
             return false;
         VQmtGeometryConverter converter(mManager);
@@ -134,8 +130,7 @@ bool QmtHoxaImport::SetEdgeSmoothing(VQmtMesh* qmtMesh, HFnMesh& mesh, VArrayTem
     const int edgeCount = qmtMesh->GetMeshEdgeCount();
     if (!smoothing || mesh.numEdges() != edgeCount)
         return false;
-    if (smoothing->GetMappingMode() == VQmtLayerElement::eByPolygon)
-    {
+    if (smoothing->GetMappingMode() == VQmtLayerElement::eByPolygon) {
         VQmtGeometryConverter converter(mManager);
         converter.ComputeEdgeSmoothingFromPolygonSmoothing(qmtMesh, 0);
         layer = qmtMesh->GetLayer(0, VQmtLayerElement::eSmoothing);
@@ -158,8 +153,7 @@ bool QmtHoxaImport::SetEdgeSmoothing(VQmtMesh* qmtMesh, HFnMesh& mesh, VArrayTem
     const int step = edgeCount > 100 ? edgeCount / 100 : 1;
     bool last = true;
     bool selected = false;
-    for (int p = 0; p < edgeCount; ++p)
-    {
+    for (int p = 0; p < edgeCount; ++p) {
         if (p % step == 0)
             QmtHoxaProgressMeter::Activate("...");
         int item = p;
@@ -176,8 +170,7 @@ bool QmtHoxaImport::SetEdgeSmoothing(VQmtMesh* qmtMesh, HFnMesh& mesh, VArrayTem
     }
 
     bool result = false;
-    if (last && selected)
-    {
+    if (last && selected) {
         result = RunEdgeCommand("polySoftEdge -angle 180 -ch 0;");
         mesh.setObject(path.node());
     }
@@ -211,8 +204,7 @@ int QmtHoxaImport::ConvertEdgeVisibilityToUserData(VQmtMesh* qmtMesh)
     if (column)
         column->Resize(edgeCount);
 
-    if (layer->GetUserData())
-    {
+    if (layer->GetUserData()) {
         index = qmtMesh->CreateLayer();
         layer = qmtMesh->GetLayer(index);
     }
@@ -228,21 +220,17 @@ void QmtHoxaImport::MergeMeshOnNormalPerPolyVertex(VQmtNode* node)
     if (!node)
         return;
     VQmtMesh* mesh = node->GetMesh();
-    if (mesh)
-    {
+    if (mesh) {
         // Whether some control point is used by two different polygons.
         std::vector<int> owner(static_cast<size_t>(mesh->GetControlPointsCount()), -1);
         bool shared = false;
-        for (int p = 0; !shared && p < mesh->GetPolygonCount(); ++p)
-        {
-            for (int c = 0; c < mesh->GetPolygonSize(p); ++c)
-            {
+        for (int p = 0; !shared && p < mesh->GetPolygonCount(); ++p) {
+            for (int c = 0; c < mesh->GetPolygonSize(p); ++c) {
                 const int point = mesh->GetPolygonVertex(p, c);
                 if (point < 0 || point >= static_cast<int>(owner.size()))
                     continue;
                 int& first = owner[static_cast<size_t>(point)];
-                if (first != -1 && first != p)
-                {
+                if (first != -1 && first != p) {
                     shared = true;
                     break;
                 }

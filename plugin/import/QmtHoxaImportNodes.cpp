@@ -86,10 +86,8 @@ void QmtHoxaImport::FillTaviMorNodeArray(VQmtNode* root)
 
     // Cameras named like the host's own cameras are not imported.
     VArrayTemplate<VQmtNode*> reserved;
-    if (mRootNode)
-    {
-        for (int i = 0; i < mRootNode->GetChildCount(); ++i)
-        {
+    if (mRootNode) {
+        for (int i = 0; i < mRootNode->GetChildCount(); ++i) {
             VQmtNode* child = mRootNode->GetChild(i);
             if (AttributeTypeOf(child) != VQmtNodeAttribute::eCamera)
                 continue;
@@ -102,8 +100,7 @@ void QmtHoxaImport::FillTaviMorNodeArray(VQmtNode* root)
                 mNodeArray.RemoveAt(index);
         }
     }
-    for (int i = 0; i < reserved.GetCount(); ++i)
-    {
+    for (int i = 0; i < reserved.GetCount(); ++i) {
         VQmtNode* camera = reserved[i];
         mNodesByName.Remove(camera->GetName());
         if (VQmtNode* parent = camera->GetParent())
@@ -112,15 +109,13 @@ void QmtHoxaImport::FillTaviMorNodeArray(VQmtNode* root)
     }
 
     // A camera's aim target comes with the camera's rig.
-    for (int i = 0; i < mNodesByName.GetCount(); ++i)
-    {
+    for (int i = 0; i < mNodesByName.GetCount(); ++i) {
         VQmtNode* node = reinterpret_cast<VQmtNode*>(mNodesByName[i]);
         if (!node || AttributeTypeOf(node) != VQmtNodeAttribute::eCamera || !node->GetTarget())
             continue;
         VQmtNode* target = node->GetTarget();
         int targetIndex = -1;
-        if (mNodesByName.Get(target->GetName(), &targetIndex) != 0 && targetIndex >= 0)
-        {
+        if (mNodesByName.Get(target->GetName(), &targetIndex) != 0 && targetIndex >= 0) {
             mNodesByName.RemoveFromIndex(targetIndex);
             if (targetIndex < i)
                 --i;
@@ -133,10 +128,8 @@ void QmtHoxaImport::FillTaviMorNodeArray(VQmtNode* root)
 
 HStatus QmtHoxaImport::ImportGeometry()
 {
-    if (NodesMergeMode() != 1)
-    {
-        for (int i = 0; i < mNodeArray.GetCount(); ++i)
-        {
+    if (NodesMergeMode() != 1) {
+        for (int i = 0; i < mNodeArray.GetCount(); ++i) {
             QmtHoxaNode* node = static_cast<QmtHoxaNode*>(mNodeArray[i]);
             QmtHoxaProgressMeter::Activate(node->GetName());
             ImportGeometry(node, false);
@@ -159,8 +152,7 @@ HStatus QmtHoxaImport::ImportGeometry(QmtHoxaNode* node, bool cameraChild)
         return HStatus(HStatus::kSuccess);
 
     QmtHoxaNode* parent = static_cast<QmtHoxaNode*>(node->GetParent());
-    if (!cameraChild && parent && parent != mRootNode && !parent->GetDagPath())
-    {
+    if (!cameraChild && parent && parent != mRootNode && !parent->GetDagPath()) {
         ImportGeometry(parent, false);
         if (node->GetDagPath())
             return HStatus(HStatus::kSuccess);
@@ -180,8 +172,7 @@ HStatus QmtHoxaImport::ImportGeometry(QmtHoxaNode* node, bool cameraChild)
         node->SetNodeAttribute(VQmtNull::Create(mScene, ""));
 
     VQmtNodeAttribute* attribute = node->GetNodeAttribute();
-    if (!attribute)
-    {
+    if (!attribute) {
         if (AttributeTypeOf(parent) == VQmtNodeAttribute::eSkeleton)
             CreateSkeletonGeometry(*node, VQmtSkeleton::eEffector);
         else if (!cameraGroup)
@@ -192,8 +183,7 @@ HStatus QmtHoxaImport::ImportGeometry(QmtHoxaNode* node, bool cameraChild)
         return HStatus(HStatus::kSuccess);
 
     const bool markers = NodesBoolOption("Import|IncludeGrp|Animation|Markers", false);
-    switch (attribute->GetAttributeType())
-    {
+    switch (attribute->GetAttributeType()) {
     case VQmtNodeAttribute::eMarker:
         if (cameraGroup)
             break;
@@ -221,8 +211,7 @@ HStatus QmtHoxaImport::ImportGeometry(QmtHoxaNode* node, bool cameraChild)
             CreateCameraGeometry(*node);
         break;
     case VQmtNodeAttribute::eLight:
-        if (NodesBoolOption("Import|IncludeGrp|Light", true))
-        {
+        if (NodesBoolOption("Import|IncludeGrp|Light", true)) {
             NotePhotometricLight(node, mManager);
             CreateLightGeometry(*node);
         }
@@ -242,28 +231,22 @@ HStatus QmtHoxaImport::ImportGeometry(QmtHoxaNode* node, bool cameraChild)
         break;
     default:
     {
-        for (int i = 0; i < node->GetCharacterLinkCount(); ++i)
-        {
+        for (int i = 0; i < node->GetCharacterLinkCount(); ++i) {
             VQmtCharacter* character = nullptr;
             int linkType = -1;
             int nodeId = -1;
             int subId = -1;
-            if (node->GetCharacterLink(i, &character, &linkType, &nodeId, &subId) && linkType == 0 &&
-                nodeId != 67)
-            {
+            if (node->GetCharacterLink(i, &character, &linkType, &nodeId, &subId) && linkType == 0 && nodeId != 67) {
                 CreateSkeletonGeometry(*node, -1);
                 return HStatus(HStatus::kSuccess);
             }
         }
         if (!cameraGroup)
             CreateNullGeometry(node);
-        else if (NodesBoolOption("Import|IncludeGrp|Camera", true))
-        {
-            for (int i = 0; i < node->GetChildCount(); ++i)
-            {
+        else if (NodesBoolOption("Import|IncludeGrp|Camera", true)) {
+            for (int i = 0; i < node->GetChildCount(); ++i) {
                 QmtHoxaNode* child = static_cast<QmtHoxaNode*>(node->GetChild(i));
-                if (child->GetCamera())
-                {
+                if (child->GetCamera()) {
                     ImportGeometry(child, true);
                     break;
                 }
@@ -280,26 +263,21 @@ HStatus QmtHoxaImport::ImportAnimation(QmtHoxaNode* node)
     if (!node)
         return HStatus(HStatus::kSuccess);
     const HDagPath* path = node->GetDagPath();
-    if (path && IsAnimatedTransformPath(*path))
-    {
+    if (path && IsAnimatedTransformPath(*path)) {
         QmtHoxaProgressMeter::Activate(node->GetName());
-        switch (AttributeTypeOf(node))
-        {
+        switch (AttributeTypeOf(node)) {
         case VQmtNodeAttribute::eMarker:
             ImportEffectorAnimation(*node);
             break;
         case VQmtNodeAttribute::eCamera:
-            if (NodesBoolOption("Import|IncludeGrp|Camera", true))
-            {
+            if (NodesBoolOption("Import|IncludeGrp|Camera", true)) {
                 ImportAnimationCamera(*node);
                 QmtHoxaNode* parent = static_cast<QmtHoxaNode*>(node->GetParent());
-                if (parent && IsCameraGroup(parent))
-                {
+                if (parent && IsCameraGroup(parent)) {
                     HStatus status;
                     HFnDagNode camera(*path, &status);
                     HObject hostParent = status ? camera.parent(0, &status) : HObject::kNullObj;
-                    if (status)
-                    {
+                    if (status) {
                         HFnTransform transform(hostParent, &status);
                         if (status)
                             ImportTransformAnimation(transform, *parent);
@@ -308,8 +286,7 @@ HStatus QmtHoxaImport::ImportAnimation(QmtHoxaNode* node)
             }
             break;
         case VQmtNodeAttribute::eLight:
-            if (NodesBoolOption("Import|IncludeGrp|Light", true))
-            {
+            if (NodesBoolOption("Import|IncludeGrp|Light", true)) {
                 if (!NotePhotometricLight(node, mManager))
                     ImportAnimationLight(*node);
             }

@@ -39,8 +39,7 @@ HObject NurbsHostParent(QmtHoxaNode* node)
 // The host form of a surface direction and the rows it repeats.
 void SurfaceForm(VQmtNurbsSurface::ENurbType type, int order, int& form, int& extra)
 {
-    switch (type)
-    {
+    switch (type) {
     case VQmtNurbsSurface::ePERIODIC:
         form = HFnNurbsSurface::kPeriodic;
         extra = order - 1;
@@ -69,8 +68,7 @@ void InnerKnots(const double* knots, int count, HDoubleArray& out)
 std::string HxlNumber(double value)
 {
     char text[40];
-    for (int digits = 15; digits <= 17; ++digits)
-    {
+    for (int digits = 15; digits <= 17; ++digits) {
         std::snprintf(text, sizeof text, "%.*g", digits, value);
         if (std::strtod(text, nullptr) == value)
             break;
@@ -85,16 +83,13 @@ HString CurveOnSurfaceCommand(const VQmtNurbsCurve* curve, const HString& surfac
     const int points = curve->GetControlPointsCount();
     std::string text = "curveOnSurface -d " + std::to_string(order - 1) + " ";
     int extra = 0;
-    if (curve->GetType() == VQmtNurbsCurve::ePERIODIC)
-    {
+    if (curve->GetType() == VQmtNurbsCurve::ePERIODIC) {
         text += "-per 1 ";
         extra = order - 1;
-    }
-    else if (curve->GetType() == VQmtNurbsCurve::eCLOSED)
+    } else if (curve->GetType() == VQmtNurbsCurve::eCLOSED)
         extra = 1;
     const VQmtVector4* cvs = curve->GetControlPoints();
-    for (int j = 0; cvs && points > 0 && j < points + extra; ++j)
-    {
+    for (int j = 0; cvs && points > 0 && j < points + extra; ++j) {
         const VQmtVector4& p = cvs[j % points];
         text += "-uv " + HxlNumber(p[0]) + " " + HxlNumber(p[1]) + " ";
     }
@@ -148,8 +143,7 @@ void QmtHoxaImport::GetNURBData(VQmtNurbsSurface* surface, VQmtVector4* points, 
         return;
     HStatus last;
     for (int u = 0; u < cu + extraU; ++u)
-        for (int v = 0; v < cv + extraV; ++v)
-        {
+        for (int v = 0; v < cv + extraV; ++v) {
             const VQmtVector4& p = points[(v % cv) * cu + (u % cu)];
             last = hostPoints.append(HPoint(p[0], p[1], p[2], 1.0));
         }
@@ -161,8 +155,7 @@ void QmtHoxaImport::GetNurbsCurveData(VQmtNurbsCurve* curve, HPointArray& points
                                       HFnNurbsCurve::Form& form, bool& is2D, bool& rational, HStatus* status)
 {
     points.clear();
-    if (!curve)
-    {
+    if (!curve) {
         if (status)
             *status = HStatus(HStatus::kFailure);
         return;
@@ -170,8 +163,7 @@ void QmtHoxaImport::GetNurbsCurveData(VQmtNurbsCurve* curve, HPointArray& points
     const int count = curve->GetControlPointsCount();
     degree = curve->GetOrder() - 1;
     int extra = 0;
-    switch (curve->GetType())
-    {
+    switch (curve->GetType()) {
     case VQmtNurbsCurve::eOPEN:
         form = HFnNurbsCurve::kOpen;
         break;
@@ -192,8 +184,7 @@ void QmtHoxaImport::GetNurbsCurveData(VQmtNurbsCurve* curve, HPointArray& points
     InnerKnots(curve->GetKnotVector(), curve->GetKnotCount(), knots);
     const VQmtVector4* cvs = curve->GetControlPoints();
     HStatus last(HStatus::kFailure);
-    for (int i = 0; cvs && count > 0 && i < count + extra; ++i)
-    {
+    for (int i = 0; cvs && count > 0 && i < count + extra; ++i) {
         const VQmtVector4& p = cvs[i % count];
         last = points.append(HPoint(p[0], p[1], p[2], 1.0));
     }
@@ -268,8 +259,7 @@ HObject QmtHoxaImport::CreateNurbsSurfaceShape(VQmtNurbsSurface* surface, VQmtVe
     int vDegree = 0;
     int uForm = HFnNurbsSurface::kOpen;
     int vForm = HFnNurbsSurface::kOpen;
-    GetNURBData(surface, points, hostPoints, uKnots, vKnots, uDegree, vDegree, uForm, vForm, nullptr, nullptr,
-                nullptr);
+    GetNURBData(surface, points, hostPoints, uKnots, vKnots, uDegree, vDegree, uForm, vForm, nullptr, nullptr, nullptr);
     return fnSurface.create(hostPoints, uKnots, vKnots, static_cast<unsigned int>(uDegree),
                             static_cast<unsigned int>(vDegree), static_cast<HFnNurbsSurface::Form>(uForm),
                             static_cast<HFnNurbsSurface::Form>(vForm), true, parent, status);
@@ -289,8 +279,7 @@ void QmtHoxaImport::CreateNurbsSurfaceGeometry(QmtHoxaNode* node)
     HFnNurbsSurface fnSurface;
     const HObject shape =
         CreateNurbsSurfaceShape(surface, surface->GetControlPoints(), transform.object(), fnSurface, &status);
-    if (!status)
-    {
+    if (!status) {
         status.perror("Cannot create Nurb");
         return;
     }
@@ -300,8 +289,7 @@ void QmtHoxaImport::CreateNurbsSurfaceGeometry(QmtHoxaNode* node)
     shapeNode.findPlug("curvePrecisionShaded", false).setValue(static_cast<short>(precision));
     AddUserProperties(transform, node);
     BuildCurvesOnSurface(node);
-    if (surface->GetShapeCount() > 0)
-    {
+    if (surface->GetShapeCount() > 0) {
         HFnBlendShapeDeformer blendShape;
         blendShape.create(shape, HFnBlendShapeDeformer::kLocalOrigin);
     }
@@ -331,15 +319,13 @@ void QmtHoxaImport::CreateNurbsCurveGeometry(QmtHoxaNode* node)
     HFnNurbsCurve fnCurve;
     const HObject shape = fnCurve.create(points, knots, static_cast<unsigned int>(degree), form, is2D, rational,
                                          transform.object(), &status);
-    if (!status)
-    {
+    if (!status) {
         status.perror("Cannot create Nurbs curve");
         return;
     }
     SetNURBWeights(curve, shape);
     AddUserProperties(transform, node);
-    if (curve->GetShapeCount() > 0)
-    {
+    if (curve->GetShapeCount() > 0) {
         HFnBlendShapeDeformer blendShape;
         blendShape.create(transform.object(), HFnBlendShapeDeformer::kLocalOrigin);
     }
@@ -367,9 +353,9 @@ void QmtHoxaImport::QMTNurbsPostLoad()
     if (!mScene)
         return;
     const int count = mScene->GetRootProperty().GetSrcObjectCount(VQmtNurbsSurface::ClassId);
-    for (int i = 0; i < count; ++i)
-    {
-        VQmtNurbsSurface* surface = static_cast<VQmtNurbsSurface*>(mScene->GetRootProperty().GetSrcObject(VQmtNurbsSurface::ClassId, i));
+    for (int i = 0; i < count; ++i) {
+        VQmtNurbsSurface* surface =
+            static_cast<VQmtNurbsSurface*>(mScene->GetRootProperty().GetSrcObject(VQmtNurbsSurface::ClassId, i));
         QmtHoxaNode* node = surface ? static_cast<QmtHoxaNode*>(surface->GetNode()) : nullptr;
         if (!surface || !surface->GetFlipNormals() || !node || !node->GetDagPath() ||
             node->GetDagPath()->childCount() == 0)
@@ -417,20 +403,17 @@ void QmtHoxaImport::CreateTrimNurbsGeometry(QmtHoxaNode* node)
     if (!status)
         return;
     const int regions = trimmed->GetTrimRegionCount();
-    if (regions >= 2)
-    {
+    if (regions >= 2) {
         ImportMultipleTrimRegions(trimmed, surface);
         return;
     }
     if (regions == 0)
         return;
     HTrimBoundaryArray boundaries;
-    for (int b = 0; b < trimmed->GetBoundaryCount(0); ++b)
-    {
+    for (int b = 0; b < trimmed->GetBoundaryCount(0); ++b) {
         VQmtBoundary* boundary = trimmed->GetBoundary(b, 0);
         HObjectArray curves;
-        for (int c = 0; boundary && c < boundary->GetCurveCount(); ++c)
-        {
+        for (int c = 0; boundary && c < boundary->GetCurveCount(); ++c) {
             VQmtNurbsCurve* curve = boundary->GetCurve(c);
             HPointArray points;
             HDoubleArray knots;
@@ -467,10 +450,8 @@ bool QmtHoxaImport::ImportMultipleTrimRegions(VQmtTrimNurbsSurface* surface, HFn
     HDagPath::getAPathTo(hostSurface.object(), surfacePath);
     const HString surfaceName = surfacePath.fullPathName();
     HSelectionList made;
-    for (int r = 0; r < surface->GetTrimRegionCount(); ++r)
-    {
-        for (int b = 0; b < surface->GetBoundaryCount(r); ++b)
-        {
+    for (int r = 0; r < surface->GetTrimRegionCount(); ++r) {
+        for (int b = 0; b < surface->GetBoundaryCount(r); ++b) {
             VQmtBoundary* boundary = surface->GetBoundary(b, r);
             if (!boundary)
                 continue;
@@ -478,15 +459,13 @@ bool QmtHoxaImport::ImportMultipleTrimRegions(VQmtTrimNurbsSurface* surface, HFn
             bool isOuter = false;
             if (outer.IsValid())
                 outer.Get(&isOuter, eQmtBool);
-            if (isOuter || boundary->IsCounterClockwise())
-            {
+            if (isOuter || boundary->IsCounterClockwise()) {
                 const VQmtVector4 inside = boundary->ComputePointInBoundary();
                 char locator[160];
                 std::snprintf(locator, sizeof locator, "-locatorU %1.30f -locatorV %1.30f ", inside[0], inside[1]);
                 trim += locator;
             }
-            for (int c = 0; c < boundary->GetCurveCount(); ++c)
-            {
+            for (int c = 0; c < boundary->GetCurveCount(); ++c) {
                 HString name;
                 if (!HGlobal::executeCommand(CurveOnSurfaceCommand(boundary->GetCurve(c), surfaceName), name, false,
                                              false))
@@ -498,8 +477,7 @@ bool QmtHoxaImport::ImportMultipleTrimRegions(VQmtTrimNurbsSurface* surface, HFn
     HCommandResult result;
     if (!HGlobal::executeCommand(trim + QmtHoxaHxl::Quote(surfaceName), result, false, false))
         return false;
-    for (unsigned int i = 0; i < made.length(); ++i)
-    {
+    for (unsigned int i = 0; i < made.length(); ++i) {
         HDagPath curvePath;
         if (!made.getDagPath(i, curvePath))
             continue;
@@ -519,8 +497,7 @@ int QmtHoxaImport::BuildCurvesOnSurface(QmtHoxaNode* node)
         return 0;
     const int count = surface->GetCurveOnSurfaceCount();
     const HString surfaceName = node->GetDagPath()->fullPathName();
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         QmtHoxaNode* curveNode = static_cast<QmtHoxaNode*>(surface->GetCurveOnSurface(i));
         VQmtNurbsCurve* curve = curveNode ? curveNode->GetNurbsCurve() : nullptr;
         if (!curve)

@@ -72,8 +72,7 @@ void ClearRotationPivot(VQmtNode* node, bool keepMerged)
 {
     if (!node)
         return;
-    if (!(keepMerged && static_cast<QmtHoxaNode*>(node)->mIsMerged))
-    {
+    if (!(keepMerged && static_cast<QmtHoxaNode*>(node)->mIsMerged)) {
         node->SetRotationPivot(VQmtNode::eSourcePivotSet, kZeroPivot);
         node->SetRotationOffset(VQmtNode::eSourcePivotSet, kZeroPivot);
     }
@@ -139,12 +138,10 @@ void QmtHoxaImport::SetHoxaPivotsRecursive(VQmtNode* node)
 
     const bool isCamera = node->GetCamera() != nullptr;
     const bool isLight = node->GetLight() != nullptr;
-    if (isCamera || isLight)
-    {
+    if (isCamera || isLight) {
         if (node->GetTarget())
             node->SetPostRotation(source, VQmtVector4(0.0, 0.0, 0.0, 0.0));
-        else
-        {
+        else {
             const VQmtVector4 q = isLight ? VQmtVector4(90.0, 0.0, 0.0) : VQmtVector4(0.0, 90.0, 0.0);
             const VQmtVector4 p = node->GetPostRotation(source);
             VQmtXMatrix mp;
@@ -160,13 +157,10 @@ void QmtHoxaImport::SetHoxaPivotsRecursive(VQmtNode* node)
     }
 
     auto rotationActive = [&] { return limits && limits->GetRotationLimitActive(); };
-    if (node->GetUseRotationSpaceForLimitOnly(source))
-    {
+    if (node->GetUseRotationSpaceForLimitOnly(source)) {
         if (DiffersFromZero(node->GetPreRotation(source)) || DiffersFromZero(node->GetPostRotation(source)) ||
-            order != eEULER_XYZ)
-        {
-            if (limits && limits->GetRotationLimitActive() && limits->mRotationLimits.GetLimitSomethingActive())
-            {
+            order != eEULER_XYZ) {
+            if (limits && limits->GetRotationLimitActive() && limits->mRotationLimits.GetLimitSomethingActive()) {
                 ReportPivotDetail(mManager, kUnsupportedRotationLimitCategory, name);
                 limits->SetRotationLimitActive(false);
             }
@@ -177,23 +171,18 @@ void QmtHoxaImport::SetHoxaPivotsRecursive(VQmtNode* node)
         node->SetPostRotation(destination, kZeroPivot);
         node->SetRotationOrder(source, eEULER_XYZ);
         node->SetRotationOrder(destination, eEULER_XYZ);
-    }
-    else
-    {
+    } else {
         if (rotationActive())
             node->SetPostRotation(destination, node->GetPostRotation(source));
-        else
-        {
+        else {
             node->SetPostRotation(source, kZeroPivot);
             node->SetPostRotation(destination, kZeroPivot);
         }
 
-        if (IsJointLikeNode(node))
-        {
+        if (IsJointLikeNode(node)) {
             if (rotationActive())
                 node->SetPreRotation(destination, node->GetPreRotation(source));
-            else
-            {
+            else {
                 node->SetPreRotation(source, kZeroPivot);
                 node->SetPreRotation(destination, kZeroPivot);
             }
@@ -201,16 +190,13 @@ void QmtHoxaImport::SetHoxaPivotsRecursive(VQmtNode* node)
             node->SetScalingPivot(destination, kZeroPivot);
             node->SetRotationOffset(destination, kZeroPivot);
             node->SetScalingOffset(destination, kZeroPivot);
-        }
-        else
-        {
+        } else {
             node->SetPreRotation(destination, kZeroPivot);
             node->SetRotationPivot(destination, node->GetRotationPivot(source));
             node->SetScalingPivot(destination, node->GetScalingPivot(source));
             node->SetRotationOffset(destination, node->GetRotationOffset(source));
             node->SetScalingOffset(destination, node->GetScalingOffset(source));
-            if (limitsWanted && DiffersFromZero(node->GetPreRotation(source)))
-            {
+            if (limitsWanted && DiffersFromZero(node->GetPreRotation(source))) {
                 if (limits)
                     limits->SetRotationLimitActive(false);
                 ReportPivotDetail(mManager, kJointOrientAndLimitsCategory, name);
@@ -218,21 +204,16 @@ void QmtHoxaImport::SetHoxaPivotsRecursive(VQmtNode* node)
             }
         }
 
-        if (rotationActive())
-        {
-            if (order == eSPHERIC_XYZ)
-            {
+        if (rotationActive()) {
+            if (order == eSPHERIC_XYZ) {
                 node->SetRotationOrder(destination, eEULER_XYZ);
-                if (limitsWanted)
-                {
+                if (limitsWanted) {
                     limits->SetRotationLimitActive(false);
                     ReportPivotDetail(mManager, kUnsupportedRotationModeCategory, name);
                 }
-            }
-            else
+            } else
                 node->SetRotationOrder(destination, order);
-        }
-        else
+        } else
             node->SetRotationOrder(destination, eEULER_XYZ);
     }
 
@@ -265,20 +246,15 @@ void QmtHoxaImport::ImportPivots(HFnTransform& transform, QmtHoxaNode& node)
     const double sz = std::sin(c), cz = std::cos(c);
     const double h = sx * sz + cx * sy * cz;
     double axis[3];
-    if (h >= 0.999999)
-    {
+    if (h >= 0.999999) {
         axis[0] = std::atan2(-sx * cy, sy);
         axis[1] = -90.0 * kPivotDegreesToRadians;
         axis[2] = 0.0;
-    }
-    else if (h <= -0.999999)
-    {
+    } else if (h <= -0.999999) {
         axis[0] = std::atan2(cy * sz, cx * cz + sx * sy * sz);
         axis[1] = 90.0 * kPivotDegreesToRadians;
         axis[2] = 0.0;
-    }
-    else
-    {
+    } else {
         axis[0] = std::atan2(cx * sy * sz - sx * cz, cx * cy);
         axis[1] = -std::asin(h);
         axis[2] = std::atan2(cz * sx * sy - cx * sz, cy * cz);
@@ -304,8 +280,7 @@ bool QmtHoxaImport::IsAlternativeQmtRootNode(VQmtNode* node)
         return false;
     static const char* const references[] = {"BVH:reference", "HTR:reference", "ASF:reference", "AMC:reference"};
     VString name(node->GetName());
-    for (const char* reference : references)
-    {
+    for (const char* reference : references) {
         if (name.Find(reference, 0) < 0)
             continue;
         name.FindAndReplace(reference, GetRootNodePrefix(), 0);
@@ -334,13 +309,11 @@ void QmtHoxaImport::ComputeWorldTransform(VgeAMatrix& matrix)
 
     HStringArray answers;
     HGlobal::executeCommand(HString("upAxis -q -axis"), answers, false, false);
-    if (answers.length() > 0 && answers[0] == "z")
-    {
+    if (answers.length() > 0 && answers[0] == "z") {
         const double c = std::cos(M_PI / 2.0);
         const double s = std::sin(M_PI / 2.0);
         const double rotation[3][3] = {{1.0, 0.0, 0.0}, {0.0, c, s}, {0.0, -s, c}};
-        for (int i = 0; i < 4; ++i)
-        {
+        for (int i = 0; i < 4; ++i) {
             const double row[3] = {m[4 * i], m[4 * i + 1], m[4 * i + 2]};
             for (int j = 0; j < 3; ++j)
                 m[4 * i + j] = row[0] * rotation[0][j] + row[1] * rotation[1][j] + row[2] * rotation[2][j];
@@ -351,8 +324,7 @@ void QmtHoxaImport::ComputeWorldTransform(VgeAMatrix& matrix)
 void QmtHoxaImport::CustomApplyWorldTransform(VQmtNode* node, VgeAMatrix& matrix, bool isIdentity)
 {
     VQmtPluginImportBase::CustomApplyWorldTransform(node, matrix, isIdentity);
-    if (!isIdentity)
-    {
+    if (!isIdentity) {
         delete mWorldTransform;
         mWorldTransform = new VQmtXMatrix();
         *mWorldTransform = matrix;
@@ -368,27 +340,22 @@ void QmtHoxaImport::PropagateWorldTransformToChildrenOf(VQmtNode* node)
     const VQmtVector4 s = mWorldTransform->GetS();
     QmtHoxaNode* created = nullptr;
     VArrayTemplate<VQmtNode*> moved;
-    for (int i = 0; i < node->GetChildCount(); ++i)
-    {
+    for (int i = 0; i < node->GetChildCount(); ++i) {
         VQmtNode* child = node->GetChild(i);
-        if (NeedQmtRoot(child))
-        {
-            if (!created && mManager)
-            {
+        if (NeedQmtRoot(child)) {
+            if (!created && mManager) {
                 created = mManager->CreateQmtHoxaNode(GetRootNodePrefix(), nullptr);
                 created->SetDefaultT(t);
                 created->SetDefaultR(r);
                 created->SetDefaultS(s);
             }
             moved.Add(child);
-        }
-        else if (VQmtRootNodeUtility::IsQmtRootNode(child))
-        {
+        } else if (VQmtRootNodeUtility::IsQmtRootNode(child)) {
             VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
             const double rate =
-                settings ? settings->GetDoubleProp("Import|IncludeGrp|Animation|SamplingPanel|CurveFilterSamplingRate",
-                                                   30.0)
-                         : 30.0;
+                settings
+                    ? settings->GetDoubleProp("Import|IncludeGrp|Animation|SamplingPanel|CurveFilterSamplingRate", 30.0)
+                    : 30.0;
             VFCurveFilterMatrixConverter converter;
             VTime period;
             period.SetSecondDouble(rate > 0.0 && std::isfinite(rate) ? 1.0 / rate : 1.0 / 30.0);
@@ -400,8 +367,7 @@ void QmtHoxaImport::PropagateWorldTransformToChildrenOf(VQmtNode* node)
             converter.SetSourceMatrix(VFCurveFilterMatrixConverter::eMatrixInner, *mWorldTransform);
             VFCurve* curves[9];
             const char* channels[3] = {"X", "Y", "Z"};
-            for (int c = 0; c < 3; ++c)
-            {
+            for (int c = 0; c < 3; ++c) {
                 curves[c] = child->LclTranslation.GetVFCurve(channels[c]);
                 curves[3 + c] = child->LclRotation.GetVFCurve(channels[c]);
                 curves[6 + c] = child->LclScaling.GetVFCurve(channels[c]);
@@ -413,8 +379,7 @@ void QmtHoxaImport::PropagateWorldTransformToChildrenOf(VQmtNode* node)
                 converter.Apply(curves, 9);
         }
     }
-    if (created)
-    {
+    if (created) {
         for (int i = 0; i < moved.GetCount(); ++i)
             created->AddChild(moved[i]);
         node->AddChild(created);
@@ -445,8 +410,7 @@ void SetVector(HTransformationMatrix& hostMatrix, VgeTVector& t, VgeRVector& r, 
     const HVector translation = hostMatrix.getTranslation(HSpace::kWorld);
     double scale[3] = {1.0, 1.0, 1.0};
     hostMatrix.getScale(scale, HSpace::kWorld);
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         r[i] = angles[i] * kPivotRadiansToDegrees;
         s[i] = scale[i];
     }

@@ -79,16 +79,14 @@ void QmtHoxaImport::ConvertAxisSystem()
         return;
     VQmtRootNodeUtility::RemoveAllQmtRoots(mScene);
     VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
-    if (axisConversion)
-    {
+    if (axisConversion) {
         const int upAxis = settings ? settings->GetEnumProp("Import|AdvOptGrp|AxisConvGrp|UpAxis", 0) : 0;
         if (upAxis == 0)
             VQmtAxisSystem::HoxaYUp.ConvertScene(mScene);
         else if (upAxis == 1)
             VQmtAxisSystem::HoxaZUp.ConvertScene(mScene);
     }
-    if (scaleConversion)
-    {
+    if (scaleConversion) {
         const double master =
             UsableScale(settings ? settings->GetDoubleProp("Import|AdvOptGrp|UnitsGrp|MasterScale", 1.0) : 1.0);
         const double units =
@@ -106,8 +104,7 @@ void QmtHoxaImport::ConvertOldNurbObjects()
     VQmtProperty& root = mScene->GetRootProperty();
     const int count = root.GetSrcObjectCount(VQmtNurb::ClassId);
     VQmtGeometryConverter converter(mManager);
-    for (int i = count - 1; i >= 0; --i)
-    {
+    for (int i = count - 1; i >= 0; --i) {
         VQmtNurb* nurb = dynamic_cast<VQmtNurb*>(root.GetSrcObject(VQmtNurb::ClassId, i));
         if (nurb && nurb->GetNode())
             converter.ConvertNurbToNurbsSurfaceInPlace(nurb->GetNode());
@@ -131,15 +128,12 @@ HStatus QmtHoxaImport::CheckBadScale(VQmtNode* root)
         nodes.Add(animated[i]);
     SortNodeArray(nodes);
     VQmtUserNotification* notification = mManager ? mManager->GetUserNotification() : nullptr;
-    for (int i = 0; i < nodes.GetCount(); ++i)
-    {
+    for (int i = 0; i < nodes.GetCount(); ++i) {
         VQmtNode* node = nodes[i];
-        for (int c = 0; c < node->GetChildCount(); ++c)
-        {
+        for (int c = 0; c < node->GetChildCount(); ++c) {
             ETransformInheritType inherit = eINHERIT_RrSs;
             node->GetChild(c)->GetTransformationInheritType(inherit);
-            if (inherit == eINHERIT_RrSs)
-            {
+            if (inherit == eINHERIT_RrSs) {
                 if (notification)
                     notification->AddDetail(kNonUniformScaleCategory,
                                             VString("Node ") + node->GetNameWithoutNameSpacePrefix());
@@ -156,8 +150,7 @@ bool QmtHoxaImport::createNameSpace(const VString& path, bool keepCurrent)
     {
         const std::string text(path.Buffer() ? path.Buffer() : "");
         size_t start = 0;
-        while (true)
-        {
+        while (true) {
             const size_t colon = text.find(':', start);
             parts.push_back(text.substr(start, colon == std::string::npos ? std::string::npos : colon - start));
             if (colon == std::string::npos)
@@ -167,13 +160,11 @@ bool QmtHoxaImport::createNameSpace(const VString& path, bool keepCurrent)
     }
     RunWithoutEcho(RootNamespaceCommand());
     bool created = false;
-    for (const std::string& part : parts)
-    {
+    for (const std::string& part : parts) {
         HStringArray answers;
         HGlobal::executeCommand(HString("namespaceInfo -lon"), answers, false, false);
         bool found = false;
-        for (unsigned int i = 0; i < answers.length() && !found; ++i)
-        {
+        for (unsigned int i = 0; i < answers.length() && !found; ++i) {
             std::string answer = answers[i].asChar();
             const size_t colon = answer.find(':');
             if (colon != std::string::npos)
@@ -181,13 +172,10 @@ bool QmtHoxaImport::createNameSpace(const VString& path, bool keepCurrent)
             found = answer == part;
         }
         const HString quoted = QmtHoxaHxl::Quote(part.c_str());
-        if (found)
-        {
+        if (found) {
             RunWithoutEcho(HString("namespace -set ") + quoted);
             created = false;
-        }
-        else if (!part.empty())
-        {
+        } else if (!part.empty()) {
             RunWithoutEcho(HString("namespace -add ") + quoted);
             RunWithoutEcho(HString("namespace -set ") + quoted);
             created = true;
@@ -203,11 +191,9 @@ double QmtHoxaImport::GetSceneScaleFactor(VQmtScene* scene)
     if (!scene || !scene->GetGlobalSettings())
         return 1.0;
     VQmtGlobalSettings* global = scene->GetGlobalSettings();
-    if (global->GetSystemUnit() == VQmtSystemUnit::cm && scene->GetRootNode())
-    {
+    if (global->GetSystemUnit() == VQmtSystemUnit::cm && scene->GetRootNode()) {
         VQmtNode* root = scene->GetRootNode();
-        for (int i = 0; i < root->GetChildCount(); ++i)
-        {
+        for (int i = 0; i < root->GetChildCount(); ++i) {
             VQmtNode* child = root->GetChild(i);
             if (!VQmtRootNodeUtility::IsQmtRootNode(child))
                 continue;
@@ -229,8 +215,7 @@ void QmtHoxaImport::SetGlobalTimeFrame()
 
 HTime::Unit HostTimeUnitOfMode(int mode)
 {
-    switch (mode)
-    {
+    switch (mode) {
     case 1:
         return static_cast<HTime::Unit>(26);
     case 2:
@@ -254,8 +239,7 @@ bool IsOldVersion(VQmtNode* node)
 {
     if (!node)
         return false;
-    for (int i = 0; i < node->GetChildCount(); ++i)
-    {
+    for (int i = 0; i < node->GetChildCount(); ++i) {
         VQmtNode* child = node->GetChild(i);
         if (HasReferencePivots(child) || IsOldVersion(child))
             return true;
@@ -283,11 +267,9 @@ void ReplaceNullsUsedAsLinks(VQmtNode* node, QmtHoxaSdkManager* manager)
         return;
     VQmtGeometry* geometry = node->GetGeometry();
     if (geometry && geometry->GetDeformerCount(VQmtDeformer::eSKIN) > 0 &&
-        PrepareBoolOption("Import|IncludeGrp|Animation|DeformNullsAsJoints", false) && manager)
-    {
+        PrepareBoolOption("Import|IncludeGrp|Animation|DeformNullsAsJoints", false) && manager) {
         VQmtSkin* skin = static_cast<VQmtSkin*>(geometry->GetDeformer(0, VQmtDeformer::eSKIN));
-        for (int i = 0; skin && i < skin->GetClusterCount(); ++i)
-        {
+        for (int i = 0; skin && i < skin->GetClusterCount(); ++i) {
             VQmtCluster* cluster = skin->GetCluster(i);
             VQmtNode* link = cluster ? cluster->GetLink() : nullptr;
             if (!link)
@@ -313,13 +295,10 @@ void SortNodeArray(VArrayTemplate<VQmtNode*>& nodes)
         names.push_back(nodes[i]->GetNameWithoutNameSpacePrefix());
     // Bubble passes until one makes no exchange.
     bool exchanged = true;
-    while (exchanged)
-    {
+    while (exchanged) {
         exchanged = false;
-        for (int i = 0; i + 1 < count; ++i)
-        {
-            if (std::strcmp(names[static_cast<size_t>(i)].Buffer(), names[static_cast<size_t>(i + 1)].Buffer()) > 0)
-            {
+        for (int i = 0; i + 1 < count; ++i) {
+            if (std::strcmp(names[static_cast<size_t>(i)].Buffer(), names[static_cast<size_t>(i + 1)].Buffer()) > 0) {
                 std::swap(names[static_cast<size_t>(i)], names[static_cast<size_t>(i + 1)]);
                 VQmtNode* held = nodes[i];
                 nodes[i] = nodes[i + 1];

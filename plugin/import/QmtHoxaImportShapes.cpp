@@ -60,8 +60,7 @@ bool FillWeightCurve(QmtHoxaImport& importer, HFnAnimCurve& curve, VFCurve& weig
 bool ClimbsUp(const std::string& path)
 {
     size_t start = 0;
-    while (start <= path.size())
-    {
+    while (start <= path.size()) {
         const size_t end = path.find('/', start);
         const std::string part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (part == "..")
@@ -107,16 +106,13 @@ void QmtHoxaImport::ImportShapeAnimation(QmtHoxaNode& node)
     const bool hasDeformer =
         QmtHoxaUtility::GetDependencyOfThisType(base, HFn::kBlendShape, found, 1, HFn::kBlendShape);
 
-    if (shapeCount == 0)
-    {
-        if (hasDeformer && node.mIsMerged)
-        {
+    if (shapeCount == 0) {
+        if (hasDeformer && node.mIsMerged) {
             HFnBlendShapeDeformer deformer(found);
             HObjectArray bases;
             deformer.getBaseObjects(bases);
             for (unsigned int i = 0; i < bases.length(); ++i)
-                if (bases[i] == base)
-                {
+                if (bases[i] == base) {
                     HGlobal::deleteNode(found);
                     break;
                 }
@@ -127,13 +123,11 @@ void QmtHoxaImport::ImportShapeAnimation(QmtHoxaNode& node)
     HFnBlendShapeDeformer deformer;
     bool createTargets = true;
     bool rename = true;
-    if (hasDeformer)
-    {
+    if (hasDeformer) {
         deformer.setObject(found);
         createTargets = !node.mIsMerged;
         rename = createTargets;
-    }
-    else
+    } else
         deformer.create(base, HFnBlendShapeDeformer::kLocalOrigin);
     deformer.addBaseObject(base);
     HPlug weightPlug;
@@ -142,20 +136,17 @@ void QmtHoxaImport::ImportShapeAnimation(QmtHoxaNode& node)
     const bool unlockNormals = GeometryImportOption("Import|IncludeGrp|Geometry|OverrideNormalsLock", false);
     const char* take = mScene ? mScene->GetCurrentTakeName() : nullptr;
 
-    for (int s = 0; s < shapeCount; ++s)
-    {
+    for (int s = 0; s < shapeCount; ++s) {
         VQmtShape* shape = geometry->GetShape(s);
         if (!shape)
             continue;
         const std::string shapeName = geometry->GetShapeName(s) ? geometry->GetShapeName(s) : "";
-        if (createTargets)
-        {
+        if (createTargets) {
             const size_t dot = shapeName.find('.');
             const std::string baseName =
                 dot != std::string::npos ? shapeName.substr(0, dot) : node.GetNameWithoutNameSpacePrefix().Buffer();
             const std::string shortName = dot != std::string::npos ? shapeName.substr(dot + 1) : shapeName;
-            if (rename)
-            {
+            if (rename) {
                 deformer.setName(HString((baseName + "_BlendShaper").c_str()));
                 rename = false;
             }
@@ -165,8 +156,7 @@ void QmtHoxaImport::ImportShapeAnimation(QmtHoxaNode& node)
             const int points = shape->GetControlPointsCount();
             const VQmtVector4* cvs = shape->GetControlPoints();
             HObject target;
-            if (type == VQmtNodeAttribute::eMesh)
-            {
+            if (type == VQmtNodeAttribute::eMesh) {
                 HFnMesh mesh;
                 target = mesh.copy(base, targetParent);
                 QmtHoxaProgressMeter::Activate("working...");
@@ -181,12 +171,10 @@ void QmtHoxaImport::ImportShapeAnimation(QmtHoxaNode& node)
                 DebugCheckStatus(mesh.setPoints(positions, HSpace::kObject), nullptr);
                 VQmtLayerElementArrayTemplate<VQmtVector4>* normals = nullptr;
                 // Normals count only when there is one per control point.
-                if (shape->GetNormals(&normals) && normals && normals->GetCount() == points && points <= hostPoints)
-                {
+                if (shape->GetNormals(&normals) && normals && normals->GetCount() == points && points <= hostPoints) {
                     HVectorArray hostNormals;
                     HIntArray vertices;
-                    for (int i = 0; i < points; ++i)
-                    {
+                    for (int i = 0; i < points; ++i) {
                         const VQmtVector4 n = normals->GetAt(i);
                         hostNormals.append(HVector(n[0], n[1], n[2]));
                         vertices.append(i);
@@ -198,20 +186,16 @@ void QmtHoxaImport::ImportShapeAnimation(QmtHoxaNode& node)
                 QmtHoxaProgressMeter::Activate("...");
                 mesh.setName(HString(shortName.c_str()));
                 DebugCheckStatus(deformer.addTarget(base, s, target, 1.0), nullptr);
-            }
-            else if (type == VQmtNodeAttribute::eNurbsSurface || type == VQmtNodeAttribute::ePatch)
-            {
+            } else if (type == VQmtNodeAttribute::eNurbsSurface || type == VQmtNodeAttribute::ePatch) {
                 VQmtNurbsSurface* surface = node.GetNurbsSurface();
                 // The shape's points stand in for the surface's, when there
                 // are as many.
-                if (surface && cvs && points == surface->GetControlPointsCount())
-                {
+                if (surface && cvs && points == surface->GetControlPointsCount()) {
                     HFnNurbsSurface fnSurface;
                     HStatus status;
                     target = CreateNurbsSurfaceShape(surface, const_cast<VQmtVector4*>(cvs), targetParent, fnSurface,
                                                      &status);
-                    if (status)
-                    {
+                    if (status) {
                         fnSurface.setName(HString(shortName.c_str()));
                         SetNURBWeights(type == VQmtNodeAttribute::eNurbsSurface ? surface : nullptr, target);
                         DebugCheckStatus(deformer.addTarget(base, s, target, 1.0), nullptr);
@@ -229,8 +213,7 @@ void QmtHoxaImport::ImportShapeAnimation(QmtHoxaNode& node)
         if (!weights)
             continue;
         HPlug element = weightPlug.elementByLogicalIndex(static_cast<unsigned int>(s));
-        if (createTargets)
-        {
+        if (createTargets) {
             HFnAnimCurve curve;
             curve.create(element);
             FillWeightCurve(*this, curve, *weights);
@@ -239,13 +222,10 @@ void QmtHoxaImport::ImportShapeAnimation(QmtHoxaNode& node)
         HStatus attached;
         HFnAnimCurve existing(element, &attached);
         bool done = true;
-        if (attached)
-        {
+        if (attached) {
             if (!IsDriven(element))
                 done = FillWeightCurve(*this, existing, *weights);
-        }
-        else
-        {
+        } else {
             HFnAnimCurve curve;
             HStatus created;
             curve.create(element, nullptr, &created);
@@ -262,11 +242,9 @@ void QmtHoxaImport::DisplayBlendShapeImportWarningDialog()
     if (count == 0)
         return;
     VString text;
-    for (int s = 0; s < count + 3; s += 3)
-    {
+    for (int s = 0; s < count + 3; s += 3) {
         text += "        ";
-        for (int i = s; i < std::min(s + 3, count); ++i)
-        {
+        for (int i = s; i < std::min(s + 3, count); ++i) {
             text += mBlendShapeFailedNodes[i]->GetNameWithoutNameSpacePrefix();
             if (i != count - 1)
                 text += ", ";
@@ -287,14 +265,12 @@ bool QmtHoxaImport::ImportCache(QmtHoxaNode* node, HDagPathArray& cachedPaths)
     bool any = false;
     VQmtGeometry* geometry = node->GetGeometry();
     const int deformers = geometry ? geometry->GetDeformerCount(VQmtDeformer::eVERTEX_CACHE) : 0;
-    if (deformers > 0)
-    {
+    if (deformers > 0) {
         any = true;
         const std::string fileFolder =
             mImporter ? std::string(ExtractDirectory(mImporter->GetFileName().Buffer()).Buffer()) : std::string();
         const int type = geometry->GetAttributeType();
-        for (int i = 0; i < deformers; ++i)
-        {
+        for (int i = 0; i < deformers; ++i) {
             auto* deformer =
                 static_cast<VQmtVertexCacheDeformer*>(geometry->GetDeformer(i, VQmtDeformer::eVERTEX_CACHE));
             VQmtCache* cache = deformer ? deformer->GetCache() : nullptr;
@@ -309,15 +285,13 @@ bool QmtHoxaImport::ImportCache(QmtHoxaNode* node, HDagPathArray& cachedPaths)
                 file = fileFolder + "/" + file;
             // A cache file is read, and converted beside itself, only inside
             // the scene's folder or the user's project folder.
-            if (ClimbsUp(file) || (!IsInside(file, fileFolder) && !IsInside(file, UserCacheFolder())))
-            {
+            if (ClimbsUp(file) || (!IsInside(file, fileFolder) && !IsInside(file, UserCacheFolder()))) {
                 AddShapeDetail(mManager, kVertexCacheCategory,
                                VString("Cache file refused (outside the scene's folder): ") + file.c_str());
                 continue;
             }
             std::string description = file;
-            if (file.size() >= 4 && VString(file.substr(file.size() - 4).c_str()).CompareNoCase(".pc2") == 0)
-            {
+            if (file.size() >= 4 && VString(file.substr(file.size() - 4).c_str()).CompareNoCase(".pc2") == 0) {
                 const std::string folder = ExtractDirectory(file.c_str()).Buffer();
                 const std::string base = ExtractFileName(file.c_str(), false).Buffer();
                 if (!otCacheFileInterface::convertFromPc2(file.c_str(), (folder + "/").c_str(), base.c_str(),
@@ -360,8 +334,7 @@ HObject QmtHoxaImport::GetCache(HObject& object)
                             HItDependencyGraph::kNodeLevel, &status);
     if (!status)
         return HObject::kNullObj;
-    for (; !walk.isDone(); walk.next())
-    {
+    for (; !walk.isDone(); walk.next()) {
         HObject item = walk.currentItem();
         if (item.hasFn(HFn::kCacheFile))
             return item;

@@ -82,11 +82,9 @@ VString NamesInLines(const std::vector<VString>& names)
 {
     VString text;
     const int count = static_cast<int>(names.size());
-    for (int s = 0; s < count + 3; s += 3)
-    {
+    for (int s = 0; s < count + 3; s += 3) {
         text += "        ";
-        for (int i = s; i < std::min(s + 3, count); ++i)
-        {
+        for (int i = s; i < std::min(s + 3, count); ++i) {
             text += names[static_cast<size_t>(i)];
             if (i != count - 1)
                 text += ", ";
@@ -132,12 +130,10 @@ void GroupElementsByRange(VArrayTemplate<int>& marks, VArrayTemplate<ElementRang
 {
     int start = -1;
     const int count = marks.GetCount();
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         if (marks[i] != 0 && start == -1)
             start = i;
-        else if (marks[i] == 0 && start != -1)
-        {
+        else if (marks[i] == 0 && start != -1) {
             runs.Add(new ElementRange{start, i - 1});
             start = -1;
         }
@@ -159,8 +155,7 @@ void AppendComponent(VString& argument, const VString& prefix, const std::string
 
 void BuildSelectCommandArgFromElementRange(VString& argument, VArrayTemplate<ElementRange*>& runs, VString& prefix)
 {
-    for (int i = 0; i < runs.GetCount(); ++i)
-    {
+    for (int i = 0; i < runs.GetCount(); ++i) {
         const ElementRange* run = runs[i];
         if (run->mFirst == run->mLast)
             AppendComponent(argument, prefix, "[" + std::to_string(run->mFirst) + "]");
@@ -173,8 +168,7 @@ void BuildSelectCommandArgFromElementRange(VString& argument, VArrayTemplate<Ele
 void SurfaceExtraCVs(const VQmtNurbsSurface* surface, int& uExtra, int& vExtra)
 {
     const auto extra = [](int type, int order) {
-        switch (type)
-        {
+        switch (type) {
         case VQmtNurbsSurface::ePERIODIC:
             return order - 1;
         case VQmtNurbsSurface::eCLOSED:
@@ -199,16 +193,14 @@ void BuildSelectCommandArgFromElementCV(VString& argument, VArrayTemplate<int>& 
     const int vCount = surface->GetVCount();
     const int duplicate = NeedsDuplicateNurbCVWeights(static_cast<QmtHoxaNode*>(surface->GetNode()));
     const auto cv = [](int u, int v) { return "[" + std::to_string(u) + "][" + std::to_string(v) + "]"; };
-    for (int i = 0; i < marks.GetCount(); ++i)
-    {
+    for (int i = 0; i < marks.GetCount(); ++i) {
         const int u = i % uCount;
         const int v = i / uCount;
         AppendComponent(argument, prefix, cv(u, v));
         const bool uCopy = (duplicate & 1) != 0 && u < uExtra;
         if (uCopy)
             AppendComponent(argument, prefix, cv(uCount + u, v));
-        if ((duplicate & 2) != 0 && v < vExtra)
-        {
+        if ((duplicate & 2) != 0 && v < vExtra) {
             AppendComponent(argument, prefix, cv(u, vCount + v));
             if (uCopy)
                 AppendComponent(argument, prefix, cv(uCount + u, vCount + v));
@@ -223,8 +215,7 @@ int DoublePartition(int* keys, double* values, int lo, int hi)
     const int pivot = keys[lo];
     int i = lo - 1;
     int j = hi + 1;
-    for (;;)
-    {
+    for (;;) {
         do
             --j;
         while (keys[j] > pivot);
@@ -249,10 +240,10 @@ void DoubleQuickSort(int* keys, double* values, int lo, int hi)
     items.reserve(static_cast<size_t>(hi - lo + 1));
     for (int i = lo; i <= hi; ++i)
         items.emplace_back(keys[i], values[i]);
-    std::stable_sort(items.begin(), items.end(),
-                     [](const std::pair<int, double>& a, const std::pair<int, double>& b) { return a.first < b.first; });
-    for (int i = lo; i <= hi; ++i)
-    {
+    std::stable_sort(items.begin(), items.end(), [](const std::pair<int, double>& a, const std::pair<int, double>& b) {
+        return a.first < b.first;
+    });
+    for (int i = lo; i <= hi; ++i) {
         keys[i] = items[static_cast<size_t>(i - lo)].first;
         values[i] = items[static_cast<size_t>(i - lo)].second;
     }
@@ -275,8 +266,7 @@ void CountQmtClusterWithBindPose(QmtHoxaNode* node, int& counter)
     VQmtSkin* skin = geometry && geometry->GetDeformerCount(VQmtDeformer::eSKIN) > 0
                          ? static_cast<VQmtSkin*>(geometry->GetDeformer(0, VQmtDeformer::eSKIN))
                          : nullptr;
-    for (int i = 0; skin && i < skin->GetClusterCount(); ++i)
-    {
+    for (int i = 0; skin && i < skin->GetClusterCount(); ++i) {
         const VString hint = ClusterHint(skin->GetCluster(i));
         if (!(hint == "WeightedCluster") && !(hint == "WeightedRelativeCluster"))
             ++counter;
@@ -306,18 +296,16 @@ void QmtHoxaImport::BuildClusterInformation(QmtHoxaNode* node, bool recurse)
     VArrayTemplate<VQmtCluster*> rigid;
     VArrayTemplate<VQmtCluster*> smooth;
     VArrayTemplate<VQmtCluster*> nonJoint;
-    for (int i = 0; i < skin->GetClusterCount(); ++i)
-    {
+    for (int i = 0; i < skin->GetClusterCount(); ++i) {
         VQmtCluster* cluster = skin->GetCluster(i);
         VQmtNode* link = cluster ? cluster->GetLink() : nullptr;
         if (!link)
             continue;
-        const bool isSkeleton = link->GetNodeAttribute() &&
-                                link->GetNodeAttribute()->GetAttributeType() == VQmtNodeAttribute::eSkeleton;
+        const bool isSkeleton =
+            link->GetNodeAttribute() && link->GetNodeAttribute()->GetAttributeType() == VQmtNodeAttribute::eSkeleton;
         const VQmtNode* associate = cluster->GetAssociateModel();
         const bool associateIsParent = associate && associate == link->GetParent();
-        switch (cluster->GetLinkMode())
-        {
+        switch (cluster->GetLinkMode()) {
         case VQmtCluster::eNORMALIZE:
         case VQmtCluster::eTOTAL1:
             (nullsAsJoints && !isSkeleton ? nonJoint : smooth).Add(cluster);
@@ -325,23 +313,19 @@ void QmtHoxaImport::BuildClusterInformation(QmtHoxaNode* node, bool recurse)
         case VQmtCluster::eADDITIVE:
         {
             const VString hint = ClusterHint(cluster);
-            if (hint.IsEmpty())
-            {
+            if (hint.IsEmpty()) {
                 if (associateIsParent || !nullsAsJoints || isSkeleton)
                     rigid.Add(cluster);
                 else
                     weighted.Add(cluster);
-            }
-            else if (hint == "RigidBind")
+            } else if (hint == "RigidBind")
                 rigid.Add(cluster);
             else if (hint == "CompensationCluster")
                 continue;
-            else if (associateIsParent)
-            {
+            else if (associateIsParent) {
                 cluster->SetUserData(kClusterHintId, "RigidBind");
                 rigid.Add(cluster);
-            }
-            else
+            } else
                 weighted.Add(cluster);
             break;
         }
@@ -356,11 +340,9 @@ void QmtHoxaImport::BuildClusterInformation(QmtHoxaNode* node, bool recurse)
         BuildWeightedDeformers(node, warning, mManager, &weighted);
     if (rigid.GetCount() > 0)
         BuildRigidBinding(node, warning, mManager, &rigid);
-    if (smooth.GetCount() > 0)
-    {
+    if (smooth.GetCount() > 0) {
         BuildSmoothBinding(node, warning, &smooth);
-        if (nonJoint.GetCount() > 0)
-        {
+        if (nonJoint.GetCount() > 0) {
             std::vector<VString> names;
             for (int i = 0; i < nonJoint.GetCount(); ++i)
                 names.push_back(nonJoint[i]->GetLink()->GetNameWithoutNameSpacePrefix());
@@ -389,8 +371,7 @@ void SetHoxaSmoothBindingHoxaParameter(QmtHoxaNode* node, VQmtCluster* cluster, 
     const int points = GeometryPointCount(geometry);
     HObject component;
     HDoubleArray values;
-    if (geometry->GetAttributeType() == VQmtNodeAttribute::eNurbsSurface)
-    {
+    if (geometry->GetAttributeType() == VQmtNodeAttribute::eNurbsSurface) {
         VQmtNurbsSurface* surface = node->GetNurbsSurface();
         const int uCount = surface ? surface->GetUCount() : 0;
         if (uCount <= 0)
@@ -402,8 +383,7 @@ void SetHoxaSmoothBindingHoxaParameter(QmtHoxaNode* node, VQmtCluster* cluster, 
         const int duplicate = NeedsDuplicateNurbCVWeights(node);
         HFnDoubleIndexedComponent cvs;
         component = cvs.create(HFn::kSurfaceCVComponent);
-        for (int k = 0; k < count; ++k)
-        {
+        for (int k = 0; k < count; ++k) {
             const int x = indices[k];
             if (x < 0 || x >= points)
                 continue;
@@ -413,31 +393,25 @@ void SetHoxaSmoothBindingHoxaParameter(QmtHoxaNode* node, VQmtCluster* cluster, 
             cvs.addElement(u, v);
             values.append(w);
             const bool uCopy = (duplicate & 1) != 0 && u < uExtra;
-            if (uCopy)
-            {
+            if (uCopy) {
                 cvs.addElement(uCount + u, v);
                 values.append(w);
             }
-            if ((duplicate & 2) != 0 && v < vExtra)
-            {
+            if ((duplicate & 2) != 0 && v < vExtra) {
                 cvs.addElement(u, vCount + v);
                 values.append(w);
-                if (uCopy)
-                {
+                if (uCopy) {
                     cvs.addElement(uCount + u, vCount + v);
                     values.append(w);
                 }
             }
             QmtHoxaProgressMeter::Activate("");
         }
-    }
-    else
-    {
+    } else {
         // Indices outside the geometry have no host vertex and are left out.
         HFnSingleIndexedComponent vertices;
         component = vertices.create(HFn::kMeshVertComponent);
-        for (int k = 0; k < count; ++k)
-        {
+        for (int k = 0; k < count; ++k) {
             if (indices[k] < 0 || indices[k] >= points)
                 continue;
             vertices.addElement(indices[k]);
@@ -463,8 +437,7 @@ void NormalizeSkinWeights(VQmtGeometry* geometry)
     const int clusters = skin ? skin->GetClusterCount() : 0;
     const int points = geometry->GetControlPointsCount();
     std::vector<std::vector<double*>> byPoint(static_cast<size_t>(points > 0 ? points : 0));
-    for (int c = 0; c < clusters; ++c)
-    {
+    for (int c = 0; c < clusters; ++c) {
         VQmtCluster* cluster = skin->GetCluster(c);
         if (!cluster || !cluster->GetLink() ||
             (cluster->GetLinkMode() != VQmtCluster::eNORMALIZE && cluster->GetLinkMode() != VQmtCluster::eTOTAL1))
@@ -475,15 +448,13 @@ void NormalizeSkinWeights(VQmtGeometry* geometry)
             if (indices[j] >= 0 && indices[j] < points)
                 byPoint[static_cast<size_t>(indices[j])].push_back(&weights[j]);
     }
-    for (int p = 0; p < points; ++p)
-    {
+    for (int p = 0; p < points; ++p) {
         char text[64];
         std::snprintf(text, sizeof text, "Preparing...%d %%",
                       static_cast<int>(static_cast<float>(p) * 100.0f / static_cast<float>(points)) + 1);
         QmtHoxaProgressMeter::Activate(text);
         std::vector<double*>& weights = byPoint[static_cast<size_t>(p)];
-        if (weights.size() == 1)
-        {
+        if (weights.size() == 1) {
             if (*weights[0] > 0.0 && *weights[0] < 1.0)
                 *weights[0] = 1.0;
             continue;
@@ -503,7 +474,7 @@ std::vector<std::string> Influences(const HString& path)
     HCommandResult result;
     std::vector<std::string> names;
     if (!HGlobal::executeCommand(HString("skinCluster -q -inf ") + QmtHoxaHxl::Quote(path), result, false, false))
-        return {"\n"};  // a name no influence has: marks the failed query
+        return {"\n"}; // a name no influence has: marks the failed query
     HStringArray items;
     result.getResult(items);
     for (unsigned int i = 0; i < items.length(); ++i)
@@ -528,7 +499,8 @@ void QmtHoxaImport::BuildSmoothBinding(QmtHoxaNode* node, VQmtHoxaWarning*, VArr
     const HDagPath& path = *node->GetDagPath();
     HDagPath shapePath = path;
     shapePath.extendToShape();
-    const bool matrixFromPose = GeometryImportOption("Import|IncludeGrp|Animation|Deformation|UseMatrixFromPose", false);
+    const bool matrixFromPose =
+        GeometryImportOption("Import|IncludeGrp|Animation|Deformation|UseMatrixFromPose", false);
     const bool nullsToPivot = GeometryImportOption("Import|IncludeGrp|Animation|NullsToPivot", false);
 
     // The marks cover the geometry's points only: an index outside them
@@ -543,14 +515,12 @@ void QmtHoxaImport::BuildSmoothBinding(QmtHoxaNode* node, VQmtHoxaWarning*, VArr
     bool parented = false;
     VString parentName;
     VArrayTemplate<VQmtCluster*> bound;
-    for (int i = 0; i < clusters->GetCount(); ++i)
-    {
+    for (int i = 0; i < clusters->GetCount(); ++i) {
         VQmtCluster* cluster = (*clusters)[i];
         const int pointsInCluster = cluster->GetControlPointIndicesCount();
         const int* indices = cluster->GetControlPointIndices();
         for (int k = 0; k + 1 < pointsInCluster; ++k)
-            if (indices[k] > indices[k + 1])
-            {
+            if (indices[k] > indices[k + 1]) {
                 DoubleQuickSort(cluster->GetControlPointIndices(), cluster->GetControlPointWeights(), 0,
                                 pointsInCluster - 1);
                 break;
@@ -558,20 +528,17 @@ void QmtHoxaImport::BuildSmoothBinding(QmtHoxaNode* node, VQmtHoxaWarning*, VArr
         QmtHoxaNode* link = static_cast<QmtHoxaNode*>(cluster->GetLink());
         if (!link)
             continue;
-        if (!link->GetSkeleton())
-        {
+        if (!link->GetSkeleton()) {
             if (link->GetGeometry())
                 AddSkinDetail(mManager, kSkinByObjectHierarchyCategory, VString(link->GetName()));
             allJoints = false;
         }
         VQmtMatrix poseMatrix;
-        if (nullsToPivot && matrixFromPose && BindPoseMatrixOf(mScene, link, poseMatrix))
-        {
+        if (nullsToPivot && matrixFromPose && BindPoseMatrixOf(mScene, link, poseMatrix)) {
             VQmtXMatrix linkMatrix = ToXMatrix(poseMatrix);
             cluster->SetTransformLinkMatrix(linkMatrix);
         }
-        if (!link->GetDagPath() || !link->GetDagPath()->isValid())
-        {
+        if (!link->GetDagPath() || !link->GetDagPath()->isValid()) {
             // A link the host does not have: reported, and the other links
             // are bound without it.
             AddSkinDetail(mManager, kMissingSkinClusterCategory,
@@ -583,8 +550,7 @@ void QmtHoxaImport::BuildSmoothBinding(QmtHoxaNode* node, VQmtHoxaWarning*, VArr
         links.push_back(linkName);
         linkArgument += QmtHoxaHxl::Quote(linkName.c_str()).asChar();
         linkArgument += " ";
-        if (node->GetParent() == link)
-        {
+        if (node->GetParent() == link) {
             parentName = VString(linkName.c_str());
             parented = true;
         }
@@ -605,13 +571,10 @@ void QmtHoxaImport::BuildSmoothBinding(QmtHoxaNode* node, VQmtHoxaWarning*, VArr
     RunSkinCommand(HString("select -tgl ") + linkArgument.Buffer());
     const HString fullPath = path.fullPathName();
     VString selection;
-    if (attributeType == VQmtNodeAttribute::eNurbsSurface)
-    {
+    if (attributeType == VQmtNodeAttribute::eNurbsSurface) {
         VString prefix = VString(fullPath.asChar()) + ".cv";
         BuildSelectCommandArgFromElementCV(selection, marks, prefix, node->GetNurbsSurface());
-    }
-    else
-    {
+    } else {
         VString prefix = VString(fullPath.asChar()) + ".vtx";
         VArrayTemplate<ElementRange*> runs;
         GroupElementsByRange(marks, runs);
@@ -638,17 +601,15 @@ void QmtHoxaImport::BuildSmoothBinding(QmtHoxaNode* node, VQmtHoxaWarning*, VArr
     bool found = false;
     for (int c = static_cast<int>(transformPath.childCount()) - 1; c >= 0 && !found; --c)
         found = QmtHoxaUtility::GetDependencyOfThisTypeAndName(transformPath.child(static_cast<unsigned int>(c)),
-                                                               HFn::kSkinClusterFilter, skinName.asChar(), skinNode,
-                                                               1, HFn::kInvalid);
-    if (!found)
-    {
+                                                               HFn::kSkinClusterFilter, skinName.asChar(), skinNode, 1,
+                                                               HFn::kInvalid);
+    if (!found) {
         AddSkinDetail(mManager, kMissingSkinClusterCategory, VString(skinName.asChar()));
         return;
     }
     HStatus status;
     HFnSkinCluster skinCluster(skinNode, &status);
-    if (!status)
-    {
+    if (!status) {
         status.perror("Cannot find smooth binding node.");
         return;
     }
@@ -664,8 +625,7 @@ void QmtHoxaImport::BuildSmoothBinding(QmtHoxaNode* node, VQmtHoxaWarning*, VArr
     const int influenceCount = static_cast<int>(bindPreMatrix.numElements());
     if (count > influenceCount)
         return;
-    if (count < influenceCount)
-    {
+    if (count < influenceCount) {
         const std::vector<std::string> before = Influences(fullPath);
         if (before.size() == 1 && before[0] == "\n")
             return;
@@ -674,24 +634,21 @@ void QmtHoxaImport::BuildSmoothBinding(QmtHoxaNode* node, VQmtHoxaWarning*, VArr
             sorted.emplace_back(links[static_cast<size_t>(i)], i);
         std::sort(sorted.begin(), sorted.end());
         HString edit("skinCluster -e ");
-        for (size_t j = 0; j < before.size(); ++j)
-        {
-            const auto at = std::find_if(sorted.begin(), sorted.end(),
-                                         [&](const std::pair<std::string, int>& item) { return item.first == before[j]; });
-            if (at != sorted.end())
-            {
+        for (size_t j = 0; j < before.size(); ++j) {
+            const auto at = std::find_if(sorted.begin(), sorted.end(), [&](const std::pair<std::string, int>& item) {
+                return item.first == before[j];
+            });
+            if (at != sorted.end()) {
                 matrixIndex[static_cast<size_t>(at->second)] = static_cast<int>(j);
                 sorted.erase(at);
-            }
-            else
+            } else
                 edit += HString("-ri ") + QmtHoxaHxl::Quote(before[j].c_str()) + " ";
         }
         RunSkinCommand(edit + QmtHoxaHxl::Quote(fullPath));
         const std::vector<std::string> after = Influences(fullPath);
         if (after.size() == 1 && after[0] == "\n")
             return;
-        for (int i = 0; i < count; ++i)
-        {
+        for (int i = 0; i < count; ++i) {
             const auto at = std::find(after.begin(), after.end(), links[static_cast<size_t>(i)]);
             weightIndex[static_cast<size_t>(i)] = at != after.end() ? static_cast<int>(at - after.begin()) : -1;
         }
@@ -707,8 +664,7 @@ void QmtHoxaImport::BuildSmoothBinding(QmtHoxaNode* node, VQmtHoxaWarning*, VArr
     if (QmtHoxaUtility::GetPlug(skinCluster, "geomMatrix", geomMatrix))
         QmtHoxaUtility::SetPlugMatrix(geomMatrix, reinterpret_cast<const double*>(&geometryMatrix), true);
     const VQmtXMatrix geometryInverse = ToXMatrix(geometryMatrix).Inverse();
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         VQmtCluster* cluster = bound[i];
         QmtHoxaNode* link = static_cast<QmtHoxaNode*>(cluster->GetLink());
         VQmtXMatrix linkMatrix;
@@ -719,15 +675,15 @@ void QmtHoxaImport::BuildSmoothBinding(QmtHoxaNode* node, VQmtHoxaWarning*, VArr
         VQmtMatrix linkPose;
         if (matrixFromPose && BindPoseMatrixOf(mScene, link, linkPose))
             q = ToXMatrix(linkPose).Inverse();
-        else
-        {
+        else {
             HFnDagNode linkNode(*link->GetDagPath());
             HStatus found2;
             const HPlug bindPose = linkNode.findPlug("bindPose", false, &found2);
             if (found2)
                 QmtHoxaUtility::SetPlugMatrix(bindPose, q.Inverse().Raw(), false);
         }
-        const HPlug element = bindPreMatrix.elementByLogicalIndex(static_cast<unsigned int>(matrixIndex[static_cast<size_t>(i)]));
+        const HPlug element =
+            bindPreMatrix.elementByLogicalIndex(static_cast<unsigned int>(matrixIndex[static_cast<size_t>(i)]));
         QmtHoxaUtility::SetPlugMatrix(element, q.Raw(), true);
     }
 
@@ -746,14 +702,12 @@ void QmtHoxaImport::BuildSmoothBinding(QmtHoxaNode* node, VQmtHoxaWarning*, VArr
     RunSkinCommand("select -cl");
     RunSkinCommand(HString("select -tgl ") + selectionText);
     RunSkinCommand(HString("setAttr ") + QmtHoxaHxl::Quote(skin + ".normalizeWeights") + " 0");
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         const std::string pass =
             std::string(shortName.Buffer()) + " : Pass " + std::to_string(i + 1) + " of " + std::to_string(count);
         QmtHoxaProgressMeter::Activate(pass.c_str());
         if (weightIndex[static_cast<size_t>(i)] >= 0)
-            SetHoxaSmoothBindingHoxaParameter(node, bound[i], weightIndex[static_cast<size_t>(i)], skinCluster,
-                                              false);
+            SetHoxaSmoothBindingHoxaParameter(node, bound[i], weightIndex[static_cast<size_t>(i)], skinCluster, false);
     }
     RunSkinCommand(HString("setAttr ") + QmtHoxaHxl::Quote(skin + ".normalizeWeights") + " 1");
     RunSkinCommand(HString("skinPercent -normalize true ") + QmtHoxaHxl::Quote(skin));

@@ -56,8 +56,7 @@ int FindUVSetIndex(const HString& meshPath, const HString& uvCommand, const char
     HStringArray names;
     HIntArray indices;
     HGlobal::executeCommand(uvCommand + " -q -allUVSets " + QmtHoxaHxl::Quote(meshPath), names, false, false);
-    HGlobal::executeCommand(uvCommand + " -q -allUVSetsIndices " + QmtHoxaHxl::Quote(meshPath), indices, false,
-                            false);
+    HGlobal::executeCommand(uvCommand + " -q -allUVSetsIndices " + QmtHoxaHxl::Quote(meshPath), indices, false, false);
     for (unsigned int i = 0; i < names.length() && i < indices.length(); ++i)
         if (names[i] == name)
             return indices[i];
@@ -72,8 +71,7 @@ void QmtHoxaImport::ConnectTexture(HObject& target, VQmtTexture* texture, int uv
 {
     HPlug plug;
     const HStatus status = QmtHoxaUtility::FindHoxaPlug(HFnDependencyNode(target), plug, attribute);
-    if (!status)
-    {
+    if (!status) {
         status.perror("Cannot find the texture's destination.");
         return;
     }
@@ -107,8 +105,7 @@ void QmtHoxaImport::ConnectLayeredTexture(FaceAttributes* record, HObject& targe
     const int count = record->mTextures.GetCount();
     HString previousName;
     int index = 0;
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         const HPlug element = inputs.elementByLogicalIndex(static_cast<unsigned int>(count - 1 - i));
         HPlug blend;
         if (QmtHoxaUtility::GetChildPlugWithNameValidation(element, 2, "bm", blend))
@@ -117,8 +114,7 @@ void QmtHoxaImport::ConnectLayeredTexture(FaceAttributes* record, HObject& targe
         if (QmtHoxaUtility::GetChildPlugWithNameValidation(element, 1, "a", alpha))
             alpha.setValue(record->mTextures[i]->GetDefaultAlpha());
         const HString uvSetName(record->mUVSetNames[i]->Buffer());
-        if (uvSetName != previousName)
-        {
+        if (uvSetName != previousName) {
             index = FindUVSetIndex(meshPath, uvCommand, uvSetName.asChar());
             previousName = uvSetName;
         }
@@ -127,8 +123,7 @@ void QmtHoxaImport::ConnectLayeredTexture(FaceAttributes* record, HObject& targe
             ConnectTexture(color, record->mTextures[i], index, record->mGeometry, "outColor", names);
     }
     HPlug destination;
-    if (QmtHoxaUtility::FindHoxaPlug(HFnDependencyNode(target), destination, attribute))
-    {
+    if (QmtHoxaUtility::FindHoxaPlug(HFnDependencyNode(target), destination, attribute)) {
         HDGModifier modifier;
         modifier.connect(layeredNode.findPlug(output), destination);
         modifier.doIt();
@@ -147,8 +142,7 @@ void QmtHoxaImport::PlugTextures(VQmtGeometry* geometry, VArrayTemplate<FaceAttr
     if (layers == 0)
         return;
     VString uvSetName("map1");
-    for (int n = 0; n < layers; ++n)
-    {
+    for (int n = 0; n < layers; ++n) {
         VQmtLayer* layer = geometry->GetLayer(n, channel, false);
         if (!layer)
             continue;
@@ -162,15 +156,13 @@ void QmtHoxaImport::PlugTextures(VQmtGeometry* geometry, VArrayTemplate<FaceAttr
         if (indices.GetCount() == 0 && direct.GetCount() == 0)
             continue;
         const int mode = element->GetReferenceMode();
-        for (int r = 0; r < records.GetCount(); ++r)
-        {
+        for (int r = 0; r < records.GetCount(); ++r) {
             FaceAttributes* record = records[r];
             const int f = element->GetMappingMode() == VQmtLayerElement::eAllSame || record->mPolygonIndex == -1
                               ? 0
                               : record->mPolygonIndex;
             VQmtTexture* texture = nullptr;
-            if (mode == VQmtLayerElement::eIndex || mode == VQmtLayerElement::eIndexToDirect)
-            {
+            if (mode == VQmtLayerElement::eIndex || mode == VQmtLayerElement::eIndexToDirect) {
                 const int g = f < indices.GetCount() ? indices.GetAt(f) : -1;
                 if (g < 0)
                     continue;
@@ -178,8 +170,7 @@ void QmtHoxaImport::PlugTextures(VQmtGeometry* geometry, VArrayTemplate<FaceAttr
                     texture = g < direct.GetCount() ? direct.GetAt(g) : nullptr;
                 else
                     texture = geometry->GT(g, 0, channel);
-            }
-            else if (mode == VQmtLayerElement::eDirect)
+            } else if (mode == VQmtLayerElement::eDirect)
                 texture = f < direct.GetCount() ? direct.GetAt(f) : nullptr;
             if (!texture || !texture->GetFileName() || !texture->GetFileName()[0])
                 continue;
@@ -193,8 +184,7 @@ void QmtHoxaImport::PlugTextures(VQmtGeometry* geometry, VArrayTemplate<FaceAttr
 
     const HString meshPath = path ? path->fullPathName() : HString();
     QmtHoxaMaterial::Import::TextureNameLists names;
-    for (int r = 0; r < records.GetCount(); ++r)
-    {
+    for (int r = 0; r < records.GetCount(); ++r) {
         FaceAttributes* record = records[r];
         if (record->mTextures.GetCount() == 0)
             continue;
@@ -205,12 +195,10 @@ void QmtHoxaImport::PlugTextures(VQmtGeometry* geometry, VArrayTemplate<FaceAttr
             output = "outAlpha";
         else if (attribute == eHoxaPlugTransparency)
             output = "outTransparency";
-        else if (attribute == eHoxaPlugNormalCamera)
-        {
+        else if (attribute == eHoxaPlugNormalCamera) {
             const HObject bump = NodeMadeBy("shadingNode -au bump2d", "Cannot get the bump node.");
             HPlug normal;
-            if (!bump.isNull() && QmtHoxaUtility::FindHoxaPlug(HFnDependencyNode(record->mShader), normal, attribute))
-            {
+            if (!bump.isNull() && QmtHoxaUtility::FindHoxaPlug(HFnDependencyNode(record->mShader), normal, attribute)) {
                 HDGModifier modifier;
                 modifier.connect(HFnDependencyNode(bump).findPlug("outNormal"), normal);
                 modifier.doIt();
@@ -221,12 +209,10 @@ void QmtHoxaImport::PlugTextures(VQmtGeometry* geometry, VArrayTemplate<FaceAttr
         }
         if (target.isNull())
             continue;
-        if (record->mTextures.GetCount() == 1)
-        {
+        if (record->mTextures.GetCount() == 1) {
             const int index = FindUVSetIndex(meshPath, uvCommand, record->mUVSetNames[0]->Buffer());
             ConnectTexture(target, record->mTextures[0], index, record->mGeometry, targetAttribute, output, &names);
-        }
-        else
+        } else
             ConnectLayeredTexture(record, target, meshPath, uvCommand, targetAttribute, output, &names);
     }
 }
@@ -265,8 +251,7 @@ void FillSetWith(HString& setName, HSelectionList* selection, HStatus& status)
         return;
     const HString scratchName = HFnDependencyNode(scratch).name();
     HItDependencyNodes groups(HFn::kShadingEngine);
-    for (; !groups.isDone(); groups.next())
-    {
+    for (; !groups.isDone(); groups.next()) {
         const HObject group = groups.thisNode();
         const HString name = HFnDependencyNode(group).name();
         if (name == setName || name == scratchName)
@@ -277,24 +262,20 @@ void FillSetWith(HString& setName, HSelectionList* selection, HStatus& status)
             other.removeMembers(shared);
     }
     bool found = false;
-    for (groups.reset(HFn::kShadingEngine); !groups.isDone(); groups.next())
-    {
+    for (groups.reset(HFn::kShadingEngine); !groups.isDone(); groups.next()) {
         const HObject group = groups.thisNode();
         if (HFnDependencyNode(group).name() != setName)
             continue;
         found = true;
         HFnSet target(group);
-        for (unsigned int i = 0; i < selection->length(); ++i)
-        {
+        for (unsigned int i = 0; i < selection->length(); ++i) {
             HDagPath path;
             HObject component;
             selection->getDagPath(i, path, component);
-            if (component.isNull())
-            {
+            if (component.isNull()) {
                 path.extendToShape();
                 target.addMember(path);
-            }
-            else
+            } else
                 target.addMember(path, component);
         }
         break;

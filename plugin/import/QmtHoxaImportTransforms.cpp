@@ -31,8 +31,7 @@ constexpr double kTransformRadiansToDegrees = 57.29577951308232;
 // which the host has no code for.
 int HostRotationOrderCode(int order)
 {
-    switch (order)
-    {
+    switch (order) {
     case eEULER_XYZ:
         return 1;
     case eEULER_XZY:
@@ -61,8 +60,7 @@ void ReadVector(VQmtProperty& property, double out[3])
     const VQmtEvaluationInfo atZero;
     const bool evaluated = property.Get(&value, eQmtDouble3, &atZero);
     const char* const channels[3] = {"X", "Y", "Z"};
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         VFCurve* curve = property.IsValid() ? property.GetVFCurve(channels[i]) : nullptr;
         const bool keyed = curve != nullptr && curve->KeyGetCount() > 0;
         if (held && !keyed)
@@ -132,8 +130,7 @@ void QmtHoxaImport::SetDefaultGeometry(QmtHoxaNode& node, HFnTransform& transfor
 
     transform.setTranslation(HVector(t[0], t[1], t[2]), HSpace::kTransform);
     const int code = HostRotationOrderCode(node.RotationOrder.Get());
-    if (code != 0)
-    {
+    if (code != 0) {
         const double radians[3] = {r[0] * kTransformDegreesToRadians, r[1] * kTransformDegreesToRadians,
                                    r[2] * kTransformDegreesToRadians};
         transform.setRotation(radians, static_cast<HTransformationMatrix::RotationOrder>(code));
@@ -142,8 +139,7 @@ void QmtHoxaImport::SetDefaultGeometry(QmtHoxaNode& node, HFnTransform& transfor
 
     double g[4][3];
     ComposeLocal(t, r, s, g);
-    if (QmtHoxaNode* parent = static_cast<QmtHoxaNode*>(node.GetParent()))
-    {
+    if (QmtHoxaNode* parent = static_cast<QmtHoxaNode*>(node.GetParent())) {
         const VgeTVector& pt = parent->GetGlobalTranslation();
         const VgeRVector& pr = parent->GetGlobalRotation();
         const VgeSVector& ps = parent->GetGlobalScaling();
@@ -175,20 +171,15 @@ void QmtHoxaImport::SetDefaultGeometry(QmtHoxaNode& node, HFnTransform& transfor
         for (int j = 0; j < 3; ++j)
             n[i][j] = scale[i] != 0.0 ? g[i][j] / scale[i] : 0.0;
     double rotation[3];
-    if (n[0][2] >= 0.999999)
-    {
+    if (n[0][2] >= 0.999999) {
         rotation[1] = -90.0;
         rotation[2] = 0.0;
         rotation[0] = std::atan2(-n[2][1], -n[2][0]) * kTransformRadiansToDegrees;
-    }
-    else if (n[0][2] <= -0.999999)
-    {
+    } else if (n[0][2] <= -0.999999) {
         rotation[1] = 90.0;
         rotation[2] = 0.0;
         rotation[0] = std::atan2(n[1][0], n[1][1]) * kTransformRadiansToDegrees;
-    }
-    else
-    {
+    } else {
         rotation[0] = std::atan2(n[1][2], n[2][2]) * kTransformRadiansToDegrees;
         rotation[1] = -std::asin(n[0][2]) * kTransformRadiansToDegrees;
         rotation[2] = std::atan2(n[0][1], n[0][0]) * kTransformRadiansToDegrees;
@@ -256,8 +247,7 @@ void QmtHoxaImport::ImportLimits(HFnTransform&, QmtHoxaNode& node)
                            {&limits->mScalingLimits, limits->GetScalingLimitActive(), "s"}};
     const HString quotedPath = QmtHoxaHxl::Quote(path->fullPathName());
     const char* axes = "xyz";
-    for (const Kind& kind : kinds)
-    {
+    for (const Kind& kind : kinds) {
         if (!kind.active)
             continue;
         VQmtVector4 minimum = kind.limits->GetLimitMin();
@@ -266,18 +256,15 @@ void QmtHoxaImport::ImportLimits(HFnTransform&, QmtHoxaNode& node)
         bool maxActive[3];
         kind.limits->GetLimitMinActive(minActive[0], minActive[1], minActive[2]);
         kind.limits->GetLimitMaxActive(maxActive[0], maxActive[1], maxActive[2]);
-        for (int a = 0; a < 3; ++a)
-        {
-            if (minimum[a] > maximum[a])
-            {
+        for (int a = 0; a < 3; ++a) {
+            if (minimum[a] > maximum[a]) {
                 if (!maxActive[a])
                     maximum[a] = minimum[a];
                 else if (!minActive[a])
                     minimum[a] = maximum[a];
             }
         }
-        for (int a = 0; a < 3; ++a)
-        {
+        for (int a = 0; a < 3; ++a) {
             HString command("transformLimits -");
             command += kind.letter;
             command += axes[a];
@@ -316,8 +303,7 @@ void QmtHoxaImport::ImportTransformAnimation(QmtHoxaNode& node)
     if (!status)
         return;
     ImportTransformAnimation(transform, node);
-    if (!mIsOldFile)
-    {
+    if (!mIsOldFile) {
         ImportPivots(transform, node);
         ImportLimits(transform, node);
         ImportRotationOrder(transform, node);
@@ -327,8 +313,7 @@ void QmtHoxaImport::ImportTransformAnimation(QmtHoxaNode& node)
 
 void QmtHoxaImport::ImportTransformAnimation(HFnTransform& transform, QmtHoxaNode& node)
 {
-    if (mIsOldFile)
-    {
+    if (mIsOldFile) {
         HPoint orient;
         QmtHoxaUtility::GetJointOrient(transform, orient);
         const VQmtVector4& pre = node.GetPreRotation(VQmtNode::eSourcePivotSet);
@@ -355,8 +340,7 @@ void QmtHoxaImport::ImportTransformAnimation(HFnTransform& transform, QmtHoxaNod
     VFCurve* translation[3];
     VFCurve* rotation[3];
     VFCurve* scaling[3];
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         translation[i] = TransformChannelCurve(node.LclTranslation, channels[i]);
         rotation[i] = TransformChannelCurve(node.LclRotation, channels[i]);
         scaling[i] = TransformChannelCurve(node.LclScaling, channels[i]);
@@ -382,13 +366,11 @@ void QmtHoxaImport::ImportTransformAnimation(HFnTransform& transform, QmtHoxaNod
 
     VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
     const int quaternion = settings ? settings->GetEnumProp("Import|IncludeGrp|Animation|Quaternion", 2) : 2;
-    if (node.GetUseQuaternionForInterpolation(VQmtNode::eSourcePivotSet) && quaternion == 0 && node.GetDagPath())
-    {
+    if (node.GetUseQuaternionForInterpolation(VQmtNode::eSourcePivotSet) && quaternion == 0 && node.GetDagPath()) {
         const HString path = node.GetDagPath()->partialPathName();
         HString command("rotationInterpolation -c quaternion ");
         const char* attributes[3] = {".rotateX", ".rotateY", ".rotateZ"};
-        for (const char* attribute : attributes)
-        {
+        for (const char* attribute : attributes) {
             command += QmtHoxaHxl::Quote(path + attribute);
             command += " ";
         }

@@ -37,13 +37,17 @@ struct UserKind
 
 UserKind KindOf(VQmtProperty::EUserPropertyType kind)
 {
-    switch (kind)
-    {
-    case VQmtProperty::eBool: return {HFnNumericData::kBoolean, false};
-    case VQmtProperty::eReal: return {HFnNumericData::kDouble, true};
-    case VQmtProperty::eInteger: return {HFnNumericData::kInt, true};
-    case VQmtProperty::eVector: return {HFnNumericData::k3Double, false};
-    default: return {HFnNumericData::kDouble, false};
+    switch (kind) {
+    case VQmtProperty::eBool:
+        return {HFnNumericData::kBoolean, false};
+    case VQmtProperty::eReal:
+        return {HFnNumericData::kDouble, true};
+    case VQmtProperty::eInteger:
+        return {HFnNumericData::kInt, true};
+    case VQmtProperty::eVector:
+        return {HFnNumericData::k3Double, false};
+    default:
+        return {HFnNumericData::kDouble, false};
     }
 }
 
@@ -62,8 +66,7 @@ void ForEachUserProperty(const VQmtProperty& root, Visit visit)
 {
     const VQmtPropertyHandle& rootHandle = root.GetPropertyHandle();
     for (VQmtPropertyHandle handle = rootHandle.GetFirstDescendent(); handle.Valid();
-         handle = rootHandle.GetNextDescendent(handle))
-    {
+         handle = rootHandle.GetNextDescendent(handle)) {
         VQmtProperty property(handle);
         if (property.IsValid() && property.GetFlag(QmtPropertyFlags::eUser))
             visit(property);
@@ -97,29 +100,21 @@ void QmtHoxaImport::AddUserProperty(VQmtProperty* property, HFnTransform& transf
     const bool text = kind == VQmtProperty::eEnum && enumCount == 1;
     const HString transformName = transform.name();
     int refusals = 0;
-    for (int attempt = 0; attempt < kAttemptCount; ++attempt)
-    {
+    for (int attempt = 0; attempt < kAttemptCount; ++attempt) {
         HStatus status;
         HObject attribute;
-        if (text)
-        {
+        if (text) {
             HFnTypedAttribute typed;
             attribute = typed.create(name, name, HFnData::kString, &status);
-        }
-        else if (kind == VQmtProperty::eEnum)
-        {
+        } else if (kind == VQmtProperty::eEnum) {
             HFnEnumAttribute enumeration;
             attribute = enumeration.create(name, name, 0, &status);
             for (int i = 0; status && i < enumCount; ++i)
                 enumeration.addField(HString(property->GetEnumValue(i)), static_cast<short>(i));
-        }
-        else if (kind == VQmtProperty::eColor)
-        {
+        } else if (kind == VQmtProperty::eColor) {
             HFnNumericAttribute numeric;
             attribute = numeric.createColor(name, name, &status);
-        }
-        else
-        {
+        } else {
             HFnNumericAttribute numeric;
             attribute = numeric.create(name, name, userKind.numericType, 0.0, &status);
         }
@@ -128,8 +123,7 @@ void QmtHoxaImport::AddUserProperty(VQmtProperty* property, HFnTransform& transf
         HFnAttribute settings(attribute);
         settings.setHidden(false);
         settings.setKeyable(true);
-        if (userKind.softLimits)
-        {
+        if (userKind.softLimits) {
             HFnNumericAttribute numeric(attribute);
             const double minimum = property->GetMinLimit();
             const double maximum = property->GetMaxLimit();
@@ -139,17 +133,14 @@ void QmtHoxaImport::AddUserProperty(VQmtProperty* property, HFnTransform& transf
                 numeric.setSoftMax(maximum);
         }
         bool taken = false;
-        if (transformName.length() > 0)
-        {
+        if (transformName.length() > 0) {
             if (transform.hasAttribute(name))
                 taken = true;
-            else
-            {
+            else {
                 status = transform.addAttribute(attribute, HFnDependencyNode::kLocalDynamicAttr);
                 if (status)
                     taken = true;
-                else if (status.statusCode() == HStatus::kInvalidParameter)
-                {
+                else if (status.statusCode() == HStatus::kInvalidParameter) {
                     HGlobal::deleteNode(attribute);
                     ++refusals;
                     name = AttributeNameOf(label + VString(refusals));
@@ -189,8 +180,7 @@ HStatus QmtHoxaImport::ImportUserProperties(QmtHoxaNode& node)
     auto importOne = [&](VQmtProperty& property) {
         const VString label = property.GetLabel();
         const VString* name = node.GetUserPropertyName(label.Buffer());
-        if (!name && !exclusiveMerge)
-        {
+        if (!name && !exclusiveMerge) {
             AddUserProperty(&property, transform, &node);
             name = node.GetUserPropertyName(label.Buffer());
         }
@@ -208,8 +198,7 @@ HStatus QmtHoxaImport::ImportUserProperties(QmtHoxaNode& node)
         if (curve)
             SetHoxaCurve(transform, attributeName.asChar(), *curve, HFnAnimCurve::kAnimCurveTU, 1.0, 1.0, &status);
         const bool animated = curve && curve->KeyGetCount() > 0;
-        switch (UserKindOf(property))
-        {
+        switch (UserKindOf(property)) {
         case VQmtProperty::eBool:
         {
             bool value = false;
@@ -227,7 +216,7 @@ HStatus QmtHoxaImport::ImportUserProperties(QmtHoxaNode& node)
             if (animated)
                 value = static_cast<double>(curve->GetValue());
             status = numericType == HFnNumericData::kDouble ? plug.setValue(value)
-                                                             : plug.setValue(static_cast<float>(value));
+                                                            : plug.setValue(static_cast<float>(value));
             break;
         }
         case VQmtProperty::eInteger:
@@ -259,11 +248,9 @@ HStatus QmtHoxaImport::ImportUserProperties(QmtHoxaNode& node)
         {
             double values[3] = {0.0, 0.0, 0.0};
             bool keyed = false;
-            if (curveNode)
-            {
+            if (curveNode) {
                 if (!node.mIsMerged)
-                    for (unsigned int i = 0; i < 3; ++i)
-                    {
+                    for (unsigned int i = 0; i < 3; ++i) {
                         HPlug child = plug.child(i);
                         if (!child.setKeyable(true))
                             break;
@@ -274,8 +261,7 @@ HStatus QmtHoxaImport::ImportUserProperties(QmtHoxaNode& node)
                                     ": this attribute was non-keyable and had been changed to keyable.  ");
                     }
                 const char* const channels[] = {"X", "Y", "Z"};
-                for (unsigned int i = 0; i < 3; ++i)
-                {
+                for (unsigned int i = 0; i < 3; ++i) {
                     VFCurveNode* channel = curveNode->FindRecursive(channels[i]);
                     VFCurve* channelCurve = channel ? channel->FCurveGet() : nullptr;
                     if (!channelCurve)
@@ -294,7 +280,8 @@ HStatus QmtHoxaImport::ImportUserProperties(QmtHoxaNode& node)
                              : plug.child(i).setValue(static_cast<float>(values[i]));
             break;
         }
-        default: break;
+        default:
+            break;
         }
     };
     ForEachUserProperty(node.GetRootProperty(), importOne);

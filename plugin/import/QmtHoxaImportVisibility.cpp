@@ -54,11 +54,9 @@ HStatus QmtHoxaImport::ImportAnimationVisibility(QmtHoxaNode& node)
     const HStatus found = QmtHoxaUtility::FindPlug(node, plug, eHoxaPlugVisibility);
     if (!found)
         return found;
-    if (VFCurve* curve = node.Visibility.GetVFCurve())
-    {
+    if (VFCurve* curve = node.Visibility.GetVFCurve()) {
         bool reported = false;
-        for (int i = 0; i < curve->KeyGetCount(); ++i)
-        {
+        for (int i = 0; i < curve->KeyGetCount(); ++i) {
             const float value = curve->KeyGetValue(i);
             if (value != 0.0f && value != 1.0f)
                 reported = true;
@@ -112,14 +110,11 @@ void QmtHoxaImport::ValidatePreAndPostJoints(VQmtNode* node)
     const char* channels[3] = {"X", "Y", "Z"};
     const int takeNodes = node->GetTakeNodeCount();
     VQmtUserNotification* notification = NotificationOf(mManager);
-    if (name.Find("__Pre_") >= 0)
-    {
-        for (int take = 0; take < takeNodes; ++take)
-        {
+    if (name.Find("__Pre_") >= 0) {
+        for (int take = 0; take < takeNodes; ++take) {
             VFCurve* rotation[3];
             bool any = false;
-            for (int c = 0; c < 3; ++c)
-            {
+            for (int c = 0; c < 3; ++c) {
                 rotation[c] = node->LclRotation.GetVFCurve(channels[c]);
                 any = any || CurveHasKeys(rotation[c]);
             }
@@ -129,8 +124,7 @@ void QmtHoxaImport::ValidatePreAndPostJoints(VQmtNode* node)
             VFCurveFilterConstantKeyReducer reducer;
             reducer.SetKeepFirstAndLastKeys(false);
             bool animated = false;
-            for (int c = 0; c < 3; ++c)
-            {
+            for (int c = 0; c < 3; ++c) {
                 if (rotation[c])
                     copies[c].CopyFrom(*rotation[c], true);
                 reducer.Apply(copies[c]);
@@ -143,11 +137,8 @@ void QmtHoxaImport::ValidatePreAndPostJoints(VQmtNode* node)
                                             " , \\n Keyframing rotation in a PreRotation node can lead to undefined "
                                             "behavior.");
         }
-    }
-    else if (name.Find("__Post_") >= 0)
-    {
-        for (int take = 0; take < takeNodes; ++take)
-        {
+    } else if (name.Find("__Post_") >= 0) {
+        for (int take = 0; take < takeNodes; ++take) {
             bool any = false;
             for (int c = 0; c < 3; ++c)
                 any = any || CurveHasKeys(node->LclTranslation.GetVFCurve(channels[c])) ||

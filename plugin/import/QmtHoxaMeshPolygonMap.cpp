@@ -2,18 +2,15 @@
 
 #include "scene/geometry/VQmtMesh.h"
 
-
 QmtHoxaMeshPolygonMap::QmtHoxaMeshPolygonMap(const VQmtMesh& mesh)
 {
     const int points = mesh.GetControlPointsCount();
     const int polygons = mesh.GetPolygonCount();
     mHostOfFormat.assign(static_cast<size_t>(polygons > 0 ? polygons : 0), -1);
-    for (int p = 0; p < polygons; ++p)
-    {
+    for (int p = 0; p < polygons; ++p) {
         const int size = mesh.GetPolygonSize(p);
         bool valid = size > 0;
-        for (int c = 0; valid && c < size; ++c)
-        {
+        for (int c = 0; valid && c < size; ++c) {
             const int point = mesh.GetPolygonVertex(p, c);
             valid = point >= 0 && point < points;
         }
@@ -30,8 +27,7 @@ void QmtHoxaMeshPolygonMap::MatchHost(int hostPolygonCount)
         return;
     // The host refused polygons of its own: only the leading ones are known
     // to line up.
-    if (hostPolygonCount < static_cast<int>(mFormatOfHost.size()))
-    {
+    if (hostPolygonCount < static_cast<int>(mFormatOfHost.size())) {
         for (size_t h = static_cast<size_t>(hostPolygonCount > 0 ? hostPolygonCount : 0); h < mFormatOfHost.size(); ++h)
             mHostOfFormat[static_cast<size_t>(mFormatOfHost[h])] = -1;
         mFormatOfHost.resize(static_cast<size_t>(hostPolygonCount > 0 ? hostPolygonCount : 0));
@@ -51,4 +47,3 @@ int QmtHoxaMeshPolygonMap::FormatOf(int hostPolygon) const
         return -1;
     return mFormatOfHost[static_cast<size_t>(hostPolygon)];
 }
-

@@ -40,16 +40,15 @@ public:
     VQmtObject* SpecificExport(ShaderExport::Data& data) override;
 
     VQmtImplementation* BuildImplementation(VQmtObject& material, VQmtScene& scene);
-    bool BuildBindingTable(VQmtImplementation& implementation, VQmtSurfaceMaterial& material,
-                           ShaderExport::Data& data, const VDynamicArray<ShaderParameter>& parameters);
+    bool BuildBindingTable(VQmtImplementation& implementation, VQmtSurfaceMaterial& material, ShaderExport::Data& data,
+                           const VDynamicArray<ShaderParameter>& parameters);
     // Whether the parameter is fed by an effect-vector node whose matrix
     // comes from a DAG node (isOperator true, isDirection its mode).
-    bool CheckVectorConnection(const HPlug& plug, VQmtProperty& property, ShaderExport::Data& data,
-                               bool& isOperator, bool& isDirection);
+    bool CheckVectorConnection(const HPlug& plug, VQmtProperty& property, ShaderExport::Data& data, bool& isOperator,
+                               bool& isDirection);
     // Connects the texture made or found for a file texture feeding the
     // parameter to its property (connected true).
-    bool CheckTextureConnection(const HPlug& plug, VQmtProperty& property, ShaderExport::Data& data,
-                                bool& connected);
+    bool CheckTextureConnection(const HPlug& plug, VQmtProperty& property, ShaderExport::Data& data, bool& connected);
 };
 
 } // namespace Export

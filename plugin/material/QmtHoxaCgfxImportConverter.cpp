@@ -70,8 +70,8 @@ const VQmtBindingOperator* OperatorFor(const VQmtImplementation& implementation,
         if (entry == nullptr)
             continue;
         const std::string source = entry->GetSource();
-        if (source == destination ||
-            (source.size() >= suffix.size() && source.compare(source.size() - suffix.size(), suffix.size(), suffix) == 0))
+        if (source == destination || (source.size() >= suffix.size() &&
+                                      source.compare(source.size() - suffix.size(), suffix.size(), suffix) == 0))
             return op;
     }
     return implementation.GetOperatorByTargetName(targetName);
@@ -110,8 +110,7 @@ HObject CgfxConverter::CreateShader(ShaderImport::Data& data)
     return QmtHoxaUtility::GetNodeNamed(result[0].asChar());
 }
 
-bool CgfxConverter::SetShaderPath(ShaderImport::Data& data, const HObject& shader,
-                                  VQmtImplementation& implementation)
+bool CgfxConverter::SetShaderPath(ShaderImport::Data& data, const HObject& shader, VQmtImplementation& implementation)
 {
     VQmtBindingTable* root = implementation.GetRootTable();
     if (root == nullptr || data.importData->manager == nullptr)
@@ -186,8 +185,9 @@ bool CgfxConverter::ImportBindingTable(ShaderImport::Data& data, VQmtBindingTabl
                 importer.PropertyToAttribute(property, plug);
         } else if (std::strcmp(type, "VQmtPropertyEntry") == 0) {
             VQmtProperty property = PropertyNamed(material, source);
-            VQmtTexture* texture =
-                property.IsValid() ? dynamic_cast<VQmtTexture*>(property.GetSrcObject(VQmtTexture::ClassId, 0)) : nullptr;
+            VQmtTexture* texture = property.IsValid()
+                                       ? dynamic_cast<VQmtTexture*>(property.GetSrcObject(VQmtTexture::ClassId, 0))
+                                       : nullptr;
             if (texture == nullptr) {
                 HPlug plug = PlugNamed(node, destination);
                 if (!plug.isNull())

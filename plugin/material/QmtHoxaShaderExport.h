@@ -28,10 +28,10 @@ public:
     // read it.
     struct ExportData
     {
-        HObject* node = nullptr;            // the host shading node
-        VQmtGeometry* geometry = nullptr;   // the geometry whose material is defined
-        VQmtSdkManager* manager = nullptr;  // whose lists hold earlier conversions
-        VQmtScene* scene = nullptr;         // where new objects are made
+        HObject* node = nullptr;           // the host shading node
+        VQmtGeometry* geometry = nullptr;  // the geometry whose material is defined
+        VQmtSdkManager* manager = nullptr; // whose lists hold earlier conversions
+        VQmtScene* scene = nullptr;        // where new objects are made
     };
 
     // What converters and appliers receive: the record and the driver.

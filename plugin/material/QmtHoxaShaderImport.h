@@ -27,7 +27,7 @@ public:
     struct ImportData
     {
         VQmtObject* material = nullptr;
-        VQmtSdkManager* manager = nullptr;  // resolves the effect file's address
+        VQmtSdkManager* manager = nullptr; // resolves the effect file's address
     };
 
     // What converters receive: the record and the driver.

@@ -27,7 +27,7 @@ enum class Resets
     Import,
     Export,
     Both,
-    None,  // back to the default only when the whole table is rebuilt
+    None, // back to the default only when the whole table is rebuilt
     Computed,
 };
 
@@ -36,7 +36,7 @@ struct Row
     unsigned int id;
     const char* key;
     int type;
-    const char* value;  // booleans: "true" or "false"
+    const char* value; // booleans: "true" or "false"
     Resets reset;
 };
 
@@ -122,7 +122,7 @@ std::string UnescapeLineFeeds(const char* text)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 const char* asStr(bool value)
 {
@@ -210,7 +210,8 @@ void QmtHoxaUserParams::Reset()
 void QmtHoxaUserParams::ResetOwnEntries(bool import)
 {
     for (const Row& row : kRows) {
-        const bool mine = row.reset == Resets::Both || (import ? row.reset == Resets::Import : row.reset == Resets::Export);
+        const bool mine =
+            row.reset == Resets::Both || (import ? row.reset == Resets::Import : row.reset == Resets::Export);
         if (!mine)
             continue;
         if (VQmtUserParamEntry* entry = Entry(row.id))
@@ -257,13 +258,15 @@ void QmtHoxaUserParams::Load()
         const char* start = text.c_str();
         char* end = nullptr;
         switch (entry->mType) {
-        case VQmtUserParamEntry::eNumber: {
+        case VQmtUserParamEntry::eNumber:
+        {
             errno = 0;
             const double value = std::strtod(start, &end);
             SetDoubleParam(id, found != nullptr && end != start && errno == 0 ? value : GetDoubleParam(id));
             break;
         }
-        case VQmtUserParamEntry::eBoolean: {
+        case VQmtUserParamEntry::eBoolean:
+        {
             errno = 0;
             const long value = std::strtol(start, &end, 10);
             SetBoolParam(id, found != nullptr && end != start && errno == 0 ? value != 0 : GetBoolParam(id));

@@ -4,8 +4,8 @@
 #include "core/QmtHoxaHxl.h"
 
 QmtHoxa3ButtonDialog::QmtHoxa3ButtonDialog()
-    : mTitle("QmtHoxa3ButtonDialog"), mMessage("Left empty"), mButtons{VString("Ok"), VString("Left empty"),
-                                                                       VString("Left empty")}
+    : mTitle("QmtHoxa3ButtonDialog"),
+      mMessage("Left empty"), mButtons{VString("Ok"), VString("Left empty"), VString("Left empty")}
 {
 }
 

@@ -20,8 +20,8 @@ int QmtHoxaAssertDialog::Pop(const char* fileName, unsigned long line, const cha
     // The whole message is one literal: the quoting helper keeps every
     // character of it, quotes and backslashes included.
     std::string body = message != nullptr ? message : "";
-    body += "\nFile: " + file + "\nLine: " + std::to_string(line) +
-            "\n\n\nAttach a debugger before attempting to break.";
+    body +=
+        "\nFile: " + file + "\nLine: " + std::to_string(line) + "\n\n\nAttach a debugger before attempting to break.";
     HString text = HString("confirmDialog -t \"QMT Assertion Failed!\" -m ") + QmtHoxaHxl::Quote(body.c_str());
     for (const char* label : {aAbortLabel, aBreakLabel, aIgnoreLabel, aIgnoreAllLabel}) {
         text += " -b ";

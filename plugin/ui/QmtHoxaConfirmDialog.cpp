@@ -5,8 +5,8 @@
 #include "core/QmtHoxaHxl.h"
 
 QmtHoxaConfirmDialog::QmtHoxaConfirmDialog()
-    : mTitle("QmtHoxaConfirmDialog"), mMessage("Left empty"), mButtonCount(1), mButton0("Ok"),
-      mButton1("Left empty"), mEditable(false)
+    : mTitle("QmtHoxaConfirmDialog"), mMessage("Left empty"), mButtonCount(1), mButton0("Ok"), mButton1("Left empty"),
+      mEditable(false)
 {
 }
 

@@ -126,13 +126,12 @@ int QmtHoxaWebUpdate::CompareProductInfoVersions(const void* a, const void* b)
 bool QmtHoxaWebUpdate::CheckForWebUpdates(bool import)
 {
     VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
-    const std::string url =
-        settings != nullptr
-            ? settings->GetStringProp(import ? "Import|AdvOptGrp|UI|kPluginVersionsURL"
-                                             : "Export|AdvOptGrp|UI|kPluginVersionsURL",
-                                      VString(""))
-                  .Buffer()
-            : std::string();
+    const std::string url = settings != nullptr ? settings
+                                                      ->GetStringProp(import ? "Import|AdvOptGrp|UI|kPluginVersionsURL"
+                                                                             : "Export|AdvOptGrp|UI|kPluginVersionsURL",
+                                                                      VString(""))
+                                                      .Buffer()
+                                                : std::string();
     if (url.empty())
         return false;
 

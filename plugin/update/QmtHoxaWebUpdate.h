@@ -13,9 +13,9 @@ class QmtHoxaWebUpdate
 public:
     enum EFetch
     {
-        eFetched,       // body holds the list
-        eNoConnection,  // no network: the check answers quietly
-        eFailed,        // any other failure: reported to the user
+        eFetched,      // body holds the list
+        eNoConnection, // no network: the check answers quietly
+        eFailed,       // any other failure: reported to the user
     };
     using Fetcher = std::function<EFetch(const std::string& url, std::string& body)>;
 

@@ -23,8 +23,7 @@ bool VQmtAnimationClasses_Register(VQmtSdkManager& m)
     RegisterClass(m, VQmtVFCurveFilters::ClassId, "VQmtVFCurveFilters", VQmtObject::ClassId,
                   VQmtVFCurveFilters::SdkManagerCreate, nullptr, nullptr);
     RegisterClass(m, VQmtVFCurveFilterConstantKeyReducer::ClassId, "VQmtVFCurveFilterConstantKeyReducer",
-                  VQmtVFCurveFilters::ClassId, VQmtVFCurveFilterConstantKeyReducer::SdkManagerCreate, nullptr,
-                  nullptr);
+                  VQmtVFCurveFilters::ClassId, VQmtVFCurveFilterConstantKeyReducer::SdkManagerCreate, nullptr, nullptr);
     RegisterClass(m, VQmtVFCurveFilterMatrixConverter::ClassId, "VQmtVFCurveFilterMatrixConverter",
                   VQmtVFCurveFilters::ClassId, VQmtVFCurveFilterMatrixConverter::SdkManagerCreate, nullptr, nullptr);
     RegisterClass(m, VQmtVFCurveFilterResample::ClassId, "VQmtVFCurveFilterResample", VQmtVFCurveFilters::ClassId,

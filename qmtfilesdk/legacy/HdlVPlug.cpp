@@ -7,8 +7,7 @@ VPlugHandleManager* HdlVPlug::Global_ObjectHdlManager = nullptr;
 
 HdlVPlug::HdlVPlug(VPlug* pPlug) : mId(0), mEntry(nullptr)
 {
-    if (pPlug != nullptr && Global_ObjectHdlManager != nullptr)
-    {
+    if (pPlug != nullptr && Global_ObjectHdlManager != nullptr) {
         mEntry = pPlug->GetPlugHdl();
         mId = mEntry != nullptr ? mEntry->mId : 0;
     }
@@ -26,8 +25,7 @@ VPlug* HdlVPlug::GetPlug() const
 
 VPlugHandleManager* HdlVPlug::HdlManagerInitMultithread()
 {
-    if (Global_ObjectHdlManager == nullptr)
-    {
+    if (Global_ObjectHdlManager == nullptr) {
         Global_ObjectHdlManager = new VPlugHandleManager();
     }
     return Global_ObjectHdlManager;
@@ -36,8 +34,7 @@ VPlugHandleManager* HdlVPlug::HdlManagerInitMultithread()
 void HdlVPlug::HdlManagerCloseMultithread()
 {
     VPlugHandleManager* lManager = Global_ObjectHdlManager;
-    if (lManager == nullptr)
-    {
+    if (lManager == nullptr) {
         return;
     }
     lManager->mLock.Acquire();

@@ -8,7 +8,10 @@ class VTBObjectHolder;
 class ITBObjectHolder : public IVObject
 {
 public:
-    enum { kInterfaceId = 51 };
+    enum
+    {
+        kInterfaceId = 51
+    };
 
     virtual VTBObjectHolder* GetTBHolder() = 0;
 

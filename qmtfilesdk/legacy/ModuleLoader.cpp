@@ -235,11 +235,7 @@ namespace {
 // The entries registered under one group path, by name.
 struct VObjectCreateGroup
 {
-    VObjectCreateGroup(const char* path)
-        : mPath(path)
-        , mEntries(20)
-    {
-    }
+    VObjectCreateGroup(const char* path) : mPath(path), mEntries(20) {}
 
     VString mPath;
     VCharPtrSet mEntries;
@@ -341,8 +337,8 @@ bool Object_Register(char* group, char* entry, char* description, VObjectCreateF
     return true;
 }
 
-bool Object_Register(char* group, char* entry, char* description, char* copyGroup, char* copyEntry,
-                     char* iconName, VObject* icon)
+bool Object_Register(char* group, char* entry, char* description, char* copyGroup, char* copyEntry, char* iconName,
+                     VObject* icon)
 {
     const int groupIndex = Object_GetGroupIndex(copyGroup);
     const VObjectCreateEntry* source = Object_FindEntry(groupIndex, Object_GetEntryIndex(groupIndex, copyEntry), 0);

@@ -47,8 +47,8 @@ bool Object_LibrariesInit(char* folder, IError* error);
 bool Object_Register(char* group, char* entry, char* description, VObjectCreateFunction create, bool multiplicity,
                      char* iconName, VObject* icon);
 // The create function is that of instance 0 of copyEntry in copyGroup.
-bool Object_Register(char* group, char* entry, char* description, char* copyGroup, char* copyEntry,
-                     char* iconName, VObject* icon);
+bool Object_Register(char* group, char* entry, char* description, char* copyGroup, char* copyEntry, char* iconName,
+                     VObject* icon);
 bool Object_Register(char* group, char* entry, char* description);
 bool Object_Unregister(char* group, char* entry, int instance);
 bool Object_UnregisterAll();

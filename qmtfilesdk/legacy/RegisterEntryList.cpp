@@ -5,10 +5,8 @@ RegisterEntryList::RegisterEntryList() = default;
 RegisterEntryList::~RegisterEntryList()
 {
     RemoveAll();
-    if (mWalks)
-    {
-        for (VCallbackIteratorStackItem& lItem : *mWalks)
-        {
+    if (mWalks) {
+        for (VCallbackIteratorStackItem& lItem : *mWalks) {
             lItem.mList = nullptr;
         }
     }
@@ -17,8 +15,7 @@ RegisterEntryList::~RegisterEntryList()
 
 RegisterEntryList::WalkScope::WalkScope(RegisterEntryList& pList, int pIndex)
 {
-    if (!pList.mWalks)
-    {
+    if (!pList.mWalks) {
         pList.mWalks = std::make_shared<WalkStack>();
     }
     mStack = pList.mWalks;
@@ -35,15 +32,12 @@ RegisterEntryList::WalkScope::~WalkScope()
 
 bool RegisterEntryList::Insert(RegisterEntry* pEntry)
 {
-    if (mEntries.InsertAt(0, pEntry) < 0)
-    {
+    if (mEntries.InsertAt(0, pEntry) < 0) {
         delete pEntry;
         return false;
     }
-    if (mWalks)
-    {
-        for (VCallbackIteratorStackItem& lItem : *mWalks)
-        {
+    if (mWalks) {
+        for (VCallbackIteratorStackItem& lItem : *mWalks) {
             ++lItem.mIndex;
             ++lItem.mEnd;
         }
@@ -65,23 +59,17 @@ bool RegisterEntryList::Add(ICallback* pReceiver, VCallbackMethod pCallback, VEv
 
 bool RegisterEntryList::Remove(ICallback* pReceiver, VCallbackMethod pCallback)
 {
-    for (int i = 0; i < mEntries.GetCount(); ++i)
-    {
+    for (int i = 0; i < mEntries.GetCount(); ++i) {
         RegisterEntry* lEntry = mEntries[i];
-        if (lEntry->mReceiver == pReceiver && SameCallback(lEntry->mCallback, pCallback))
-        {
+        if (lEntry->mReceiver == pReceiver && SameCallback(lEntry->mCallback, pCallback)) {
             mEntries.RemoveAt(i);
             delete lEntry;
-            if (mWalks)
-            {
-                for (VCallbackIteratorStackItem& lItem : *mWalks)
-                {
-                    if (i < lItem.mIndex)
-                    {
+            if (mWalks) {
+                for (VCallbackIteratorStackItem& lItem : *mWalks) {
+                    if (i < lItem.mIndex) {
                         --lItem.mIndex;
                     }
-                    if (i < lItem.mEnd)
-                    {
+                    if (i < lItem.mEnd) {
                         --lItem.mEnd;
                     }
                 }
@@ -94,15 +82,12 @@ bool RegisterEntryList::Remove(ICallback* pReceiver, VCallbackMethod pCallback)
 
 bool RegisterEntryList::RemoveAll()
 {
-    for (int i = mEntries.GetCount() - 1; i >= 0; --i)
-    {
+    for (int i = mEntries.GetCount() - 1; i >= 0; --i) {
         delete mEntries[i];
     }
     mEntries.Clear();
-    if (mWalks)
-    {
-        for (VCallbackIteratorStackItem& lItem : *mWalks)
-        {
+    if (mWalks) {
+        for (VCallbackIteratorStackItem& lItem : *mWalks) {
             lItem.mIndex = 0;
             lItem.mEnd = 0;
         }
@@ -112,41 +97,33 @@ bool RegisterEntryList::RemoveAll()
 
 bool RegisterEntryList::Walk(IRegister* pSource, VEventBase* pEvent, bool pMasked, int pMask)
 {
-    if (mEntries.GetCount() == 0)
-    {
+    if (mEntries.GetCount() == 0) {
         return true;
     }
     WalkScope lScope(*this, mEntries.GetCount() - 1);
-    while (true)
-    {
+    while (true) {
         const VCallbackIteratorStackItem& lItem = lScope.Item();
-        if (lItem.mIndex >= 0 && lItem.mIndex < mEntries.GetCount() && lItem.mIndex >= lItem.mEnd)
-        {
+        if (lItem.mIndex >= 0 && lItem.mIndex < mEntries.GetCount() && lItem.mIndex >= lItem.mEnd) {
             RegisterEntry* lEntry = mEntries[lItem.mIndex];
-            if (!pMasked || (lEntry->mMask & pMask) != 0)
-            {
+            if (!pMasked || (lEntry->mMask & pMask) != 0) {
                 ICallback* lReceiver = lEntry->mReceiver;
                 VCallbackMethod lCallback = lEntry->mCallback;
-                if (lReceiver != nullptr && lCallback != nullptr)
-                {
+                if (lReceiver != nullptr && lCallback != nullptr) {
                     (lReceiver->*lCallback)(pSource, pEvent);
                 }
             }
         }
         // The item is looked up again: nested calls may have grown the stack.
         VCallbackIteratorStackItem& lAfter = lScope.Item();
-        if (lAfter.mList == nullptr)
-        {
+        if (lAfter.mList == nullptr) {
             // The register was destroyed by the callback.
             return true;
         }
-        if (!pMasked && pEvent != nullptr && pEvent->mStop)
-        {
+        if (!pMasked && pEvent != nullptr && pEvent->mStop) {
             break;
         }
         --lAfter.mIndex;
-        if (lAfter.mIndex < lAfter.mEnd)
-        {
+        if (lAfter.mIndex < lAfter.mEnd) {
             break;
         }
     }
@@ -167,25 +144,21 @@ void RegisterEntryList::CallEventOnceThenRemove()
 {
     {
         WalkScope lScope(*this, 0);
-        while (lScope.Item().mList != nullptr && mEntries.GetCount() > 0)
-        {
+        while (lScope.Item().mList != nullptr && mEntries.GetCount() > 0) {
             RegisterEntry* lEntry = mEntries.RemoveAt(0);
-            if (lEntry->mReceiver != nullptr && lEntry->mCallback != nullptr)
-            {
+            if (lEntry->mReceiver != nullptr && lEntry->mCallback != nullptr) {
                 (lEntry->mReceiver->*(lEntry->mCallback))(nullptr, lEntry->mEvent);
             }
             delete lEntry->mEvent;
             delete lEntry;
         }
-        if (lScope.Item().mList == nullptr)
-        {
+        if (lScope.Item().mList == nullptr) {
             // The register was destroyed by a callback.
             return;
         }
     }
     // The calls still walking outside this one start again from nothing.
-    for (VCallbackIteratorStackItem& lOuter : *mWalks)
-    {
+    for (VCallbackIteratorStackItem& lOuter : *mWalks) {
         lOuter.mIndex = 0;
         lOuter.mEnd = 0;
     }

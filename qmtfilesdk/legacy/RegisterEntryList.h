@@ -16,7 +16,10 @@ class IRegister;
 class RegisterEntryList
 {
 public:
-    enum { kAllMask = 0x7FFFFFFF };
+    enum
+    {
+        kAllMask = 0x7FFFFFFF
+    };
 
     // One call in progress: the register it walks (null once a callback
     // destroyed the register), the index of the entry being called and the
@@ -77,6 +80,6 @@ private:
     bool Insert(RegisterEntry* pEntry);
     bool Walk(IRegister* pSource, VEventBase* pEvent, bool pMasked, int pMask);
 
-    VArrayTemplate<RegisterEntry*> mEntries;  // index 0: the most recent
-    std::shared_ptr<WalkStack> mWalks;        // made by the first call
+    VArrayTemplate<RegisterEntry*> mEntries; // index 0: the most recent
+    std::shared_ptr<WalkStack> mWalks;       // made by the first call
 };

@@ -8,8 +8,8 @@
 int ClassIdNone = -1;
 VClassDefinition ClassDefinitionNone(ClassIdNone, "None", nullptr, nullptr);
 
-VClassDefinition* mClassDefinitions[kClassTableSize] = {
-    &ClassDefinitionNone, nullptr, &VObject::ClassDefinition, &VPlug::ClassDefinition};
+VClassDefinition* mClassDefinitions[kClassTableSize] = {&ClassDefinitionNone, nullptr, &VObject::ClassDefinition,
+                                                        &VPlug::ClassDefinition};
 
 int GlobalClassId = 3;
 int GlobalGroupId = 3;
@@ -23,16 +23,12 @@ VClassDefinition::VClassDefinition(const char* pName)
 int VPlug_RegisterClassId(VClassDefinition* pDefinition, int pClassId)
 {
     int lId = pClassId;
-    if (lId == -1)
-    {
-        if (GlobalClassId > kClassIdMax)
-        {
+    if (lId == -1) {
+        if (GlobalClassId > kClassIdMax) {
             return 0;
         }
         lId = GlobalClassId++;
-    }
-    else if (lId < -1 || lId > kClassIdMax)
-    {
+    } else if (lId < -1 || lId > kClassIdMax) {
         return 0;
     }
     mClassDefinitions[lId + 1] = pDefinition;
@@ -43,8 +39,7 @@ int VPlug_RegisterSDKClassId(const char* pName)
 {
     VClassDefinition* lDefinition = new VClassDefinition(pName);
     const int lId = VPlug_RegisterClassId(lDefinition, -1);
-    if (lId == 0)
-    {
+    if (lId == 0) {
         delete lDefinition;
         return 0;
     }
@@ -54,8 +49,7 @@ int VPlug_RegisterSDKClassId(const char* pName)
 
 int VPlug_RegisterQmtClassGroupId(const char* /*pName*/, int pGroupId)
 {
-    if (pGroupId != -1)
-    {
+    if (pGroupId != -1) {
         return pGroupId;
     }
     return GlobalGroupId++;
@@ -63,15 +57,13 @@ int VPlug_RegisterQmtClassGroupId(const char* /*pName*/, int pGroupId)
 
 int VPlug_GetClassId(const char* pName)
 {
-    if (pName == nullptr)
-    {
+    if (pName == nullptr) {
         return 0;
     }
-    for (int i = 0; i < kClassTableSize; ++i)
-    {
+    for (int i = 0; i < kClassTableSize; ++i) {
         VClassDefinition* lDefinition = mClassDefinitions[i];
-        if (lDefinition != nullptr && lDefinition->mClassName != nullptr && strcmp(lDefinition->mClassName, pName) == 0)
-        {
+        if (lDefinition != nullptr && lDefinition->mClassName != nullptr &&
+            strcmp(lDefinition->mClassName, pName) == 0) {
             return lDefinition->GetClassId();
         }
     }
@@ -80,8 +72,7 @@ int VPlug_GetClassId(const char* pName)
 
 VClassDefinition* VPlug_GetClassDefinition(int pClassId)
 {
-    if (pClassId < -1 || pClassId > kClassIdMax)
-    {
+    if (pClassId < -1 || pClassId > kClassIdMax) {
         return nullptr;
     }
     return mClassDefinitions[pClassId + 1];
@@ -93,17 +84,13 @@ VPlugFilter* VPlug_GetFilter(int pClassId)
     return lDefinition != nullptr ? lDefinition->GetFilter() : nullptr;
 }
 
-void VPlug_Check()
-{
-}
+void VPlug_Check() {}
 
 void VPlug_DeleteDynamicClassDefinitions()
 {
-    for (int i = kClassTableSize - 1; i >= 0; --i)
-    {
+    for (int i = kClassTableSize - 1; i >= 0; --i) {
         VClassDefinition* lDefinition = mClassDefinitions[i];
-        if (lDefinition != nullptr && lDefinition->mDynamic)
-        {
+        if (lDefinition != nullptr && lDefinition->mDynamic) {
             mClassDefinitions[i] = nullptr;
             delete lDefinition;
         }

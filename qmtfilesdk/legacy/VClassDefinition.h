@@ -38,7 +38,7 @@ public:
     const char* mClassName;
     bool mDynamic;
     CreateFunction mCreate;
-    int mOwnClassId;  // the id variable of dynamic definitions
+    int mOwnClassId; // the id variable of dynamic definitions
 };
 
 enum
@@ -50,8 +50,8 @@ enum
 extern int ClassIdNone;
 extern VClassDefinition ClassDefinitionNone;
 extern VClassDefinition* mClassDefinitions[kClassTableSize];
-extern int GlobalClassId;  // next free class id
-extern int GlobalGroupId;  // next free class group id
+extern int GlobalClassId; // next free class id
+extern int GlobalGroupId; // next free class group id
 
 // Stores the definition in the slot of id (the next free id when id is -1) and
 // returns the id. An id outside the table, or a table that is full, is

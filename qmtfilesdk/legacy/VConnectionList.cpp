@@ -17,8 +17,7 @@ bool VConnectionList::InsertAt(int pPosition, VPlug* pPlug, int pType)
     const int lTotal = mSrcCount + mDstCount;
     VConnectionEntry* lEntries =
         static_cast<VConnectionEntry*>(QmtSdkRealloc(mEntries, sizeof(VConnectionEntry) * (lTotal + 1)));
-    if (lEntries == nullptr)
-    {
+    if (lEntries == nullptr) {
         return false;
     }
     mEntries = lEntries;
@@ -38,12 +37,10 @@ void VConnectionList::RemoveAt(int pPosition)
 
 bool VConnectionList::InsertSrcAt(int pIndex, VPlug* pPlug, int pType)
 {
-    if (pIndex < 0 || pIndex > mSrcCount)
-    {
+    if (pIndex < 0 || pIndex > mSrcCount) {
         pIndex = mSrcCount;
     }
-    if (!InsertAt(pIndex, pPlug, pType))
-    {
+    if (!InsertAt(pIndex, pPlug, pType)) {
         return false;
     }
     ++mSrcCount;
@@ -52,12 +49,10 @@ bool VConnectionList::InsertSrcAt(int pIndex, VPlug* pPlug, int pType)
 
 bool VConnectionList::InsertDstAt(int pIndex, VPlug* pPlug, int pType)
 {
-    if (pIndex < 0 || pIndex > mDstCount)
-    {
+    if (pIndex < 0 || pIndex > mDstCount) {
         pIndex = mDstCount;
     }
-    if (!InsertAt(mSrcCount + pIndex, pPlug, pType))
-    {
+    if (!InsertAt(mSrcCount + pIndex, pPlug, pType)) {
         return false;
     }
     ++mDstCount;
@@ -66,8 +61,7 @@ bool VConnectionList::InsertDstAt(int pIndex, VPlug* pPlug, int pType)
 
 void VConnectionList::RemoveSrcAt(int pIndex)
 {
-    if (pIndex < 0 || pIndex >= mSrcCount)
-    {
+    if (pIndex < 0 || pIndex >= mSrcCount) {
         return;
     }
     RemoveAt(pIndex);
@@ -76,8 +70,7 @@ void VConnectionList::RemoveSrcAt(int pIndex)
 
 void VConnectionList::RemoveDstAt(int pIndex)
 {
-    if (pIndex < 0 || pIndex >= mDstCount)
-    {
+    if (pIndex < 0 || pIndex >= mDstCount) {
         return;
     }
     RemoveAt(mSrcCount + pIndex);
@@ -86,8 +79,7 @@ void VConnectionList::RemoveDstAt(int pIndex)
 
 VPlug* VConnectionList::GetEntry(int pPosition) const
 {
-    if (pPosition < 0 || pPosition >= mSrcCount + mDstCount)
-    {
+    if (pPosition < 0 || pPosition >= mSrcCount + mDstCount) {
         return nullptr;
     }
     return mEntries[pPosition].mPlug;
@@ -95,10 +87,8 @@ VPlug* VConnectionList::GetEntry(int pPosition) const
 
 int VConnectionList::FindSrc(VPlug* pPlug) const
 {
-    for (int i = mSrcCount - 1; i >= 0; --i)
-    {
-        if (mEntries[i].mPlug == pPlug)
-        {
+    for (int i = mSrcCount - 1; i >= 0; --i) {
+        if (mEntries[i].mPlug == pPlug) {
             return i;
         }
     }
@@ -107,10 +97,8 @@ int VConnectionList::FindSrc(VPlug* pPlug) const
 
 int VConnectionList::FindDst(VPlug* pPlug) const
 {
-    for (int i = mDstCount - 1; i >= 0; --i)
-    {
-        if (mEntries[mSrcCount + i].mPlug == pPlug)
-        {
+    for (int i = mDstCount - 1; i >= 0; --i) {
+        if (mEntries[mSrcCount + i].mPlug == pPlug) {
             return i;
         }
     }

@@ -22,19 +22,16 @@ void VConnectionExt::Init(VPlug* pPlug, int pType, VPlug* pOwner, VProperty* pPr
     mPropertyOwnerHandleId = 0;
     mReferenceHandle = nullptr;
     mReferenceHandleId = 0;
-    if (pProperty != nullptr)
-    {
+    if (pProperty != nullptr) {
         mPropertyInfo = new VPropertyInfo();
         mPropertyInfo->CopyFrom(pProperty->GetPropertyInfo());
         mPropertyOwner = AsVObject(pProperty->GetOwnerPlug());
         mReferenceProperty = pProperty->GetRefProperty();
-        if (mReferenceProperty != nullptr)
-        {
+        if (mReferenceProperty != nullptr) {
             mReferenceHandle = mReferenceProperty->GetPlugHdl();
             mReferenceHandleId = mReferenceHandle != nullptr ? mReferenceHandle->mId : 0;
         }
-        if (mPropertyOwner != nullptr)
-        {
+        if (mPropertyOwner != nullptr) {
             mPropertyOwnerHandle = mPropertyOwner->GetPlugHdl();
             mPropertyOwnerHandleId = mPropertyOwnerHandle != nullptr ? mPropertyOwnerHandle->mId : 0;
         }
@@ -47,14 +44,13 @@ void VConnectionExt::Destroy()
     mPropertyInfo = nullptr;
 }
 
-namespace
-{
+namespace {
 bool Alive(VPlugHandleEntry* pEntry, int32_t pId)
 {
     return HdlVPlug::Global_ObjectHdlManager != nullptr && pEntry != nullptr && pEntry->mId == pId &&
            pEntry->mPlug != nullptr;
 }
-}  // namespace
+} // namespace
 
 bool VConnectionExt::IsPlugAlive() const
 {
@@ -81,8 +77,7 @@ bool VConnectionListExt::InsertAt(int pPosition, VPlug* pPlug, int pType, VPlug*
     const int lTotal = mSrcCount + mDstCount;
     VConnectionExt* lRecords =
         static_cast<VConnectionExt*>(QmtSdkRealloc(mRecords, sizeof(VConnectionExt) * (lTotal + 1)));
-    if (lRecords == nullptr)
-    {
+    if (lRecords == nullptr) {
         return false;
     }
     mRecords = lRecords;
@@ -102,12 +97,10 @@ void VConnectionListExt::RemoveAt(int pPosition)
 
 bool VConnectionListExt::InsertSrcAt(int pIndex, VPlug* pPlug, int pType, VPlug* pOwner, VProperty* pProperty)
 {
-    if (pIndex < 0 || pIndex > mSrcCount)
-    {
+    if (pIndex < 0 || pIndex > mSrcCount) {
         pIndex = mSrcCount;
     }
-    if (!InsertAt(pIndex, pPlug, pType, pOwner, pProperty))
-    {
+    if (!InsertAt(pIndex, pPlug, pType, pOwner, pProperty)) {
         return false;
     }
     ++mSrcCount;
@@ -116,12 +109,10 @@ bool VConnectionListExt::InsertSrcAt(int pIndex, VPlug* pPlug, int pType, VPlug*
 
 bool VConnectionListExt::InsertDstAt(int pIndex, VPlug* pPlug, int pType, VPlug* pOwner, VProperty* pProperty)
 {
-    if (pIndex < 0 || pIndex > mDstCount)
-    {
+    if (pIndex < 0 || pIndex > mDstCount) {
         pIndex = mDstCount;
     }
-    if (!InsertAt(mSrcCount + pIndex, pPlug, pType, pOwner, pProperty))
-    {
+    if (!InsertAt(mSrcCount + pIndex, pPlug, pType, pOwner, pProperty)) {
         return false;
     }
     ++mDstCount;
@@ -130,8 +121,7 @@ bool VConnectionListExt::InsertDstAt(int pIndex, VPlug* pPlug, int pType, VPlug*
 
 void VConnectionListExt::RemoveSrcAt(int pIndex)
 {
-    if (pIndex < 0 || pIndex >= mSrcCount)
-    {
+    if (pIndex < 0 || pIndex >= mSrcCount) {
         return;
     }
     RemoveAt(pIndex);
@@ -140,8 +130,7 @@ void VConnectionListExt::RemoveSrcAt(int pIndex)
 
 void VConnectionListExt::RemoveDstAt(int pIndex)
 {
-    if (pIndex < 0 || pIndex >= mDstCount)
-    {
+    if (pIndex < 0 || pIndex >= mDstCount) {
         return;
     }
     RemoveAt(mSrcCount + pIndex);
@@ -150,8 +139,7 @@ void VConnectionListExt::RemoveDstAt(int pIndex)
 
 void VConnectionListExt::Clear()
 {
-    for (int i = 0; i < mSrcCount + mDstCount; ++i)
-    {
+    for (int i = 0; i < mSrcCount + mDstCount; ++i) {
         mRecords[i].Destroy();
     }
     QmtSdkFree(mRecords);

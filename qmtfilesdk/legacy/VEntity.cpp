@@ -9,12 +9,10 @@ VLEGACY_CLASS_IMPLEMENT(VEntity, VObjectSet, VObject)
 
 HdlVEntity Global_UserEntity;
 
-namespace
-{
+namespace {
 bool InEntityClass(VPlug* pPlug, int pClassId)
 {
-    if (pClassId == -1 || pClassId == VPlug::ClassId)
-    {
+    if (pClassId == -1 || pClassId == VPlug::ClassId) {
         return true;
     }
     VPlugFilter* lFilter = VPlug_GetFilter(pClassId);
@@ -26,20 +24,16 @@ VPlug* NthInClass(VPlug* pPlug, bool pSources, int pClassId, int pIndex, int* pC
     const int lCount = pSources ? pPlug->GetSrcCount() : pPlug->GetDstCount();
     int lSeen = 0;
     VPlug* lFound = nullptr;
-    for (int i = 0; i < lCount; ++i)
-    {
+    for (int i = 0; i < lCount; ++i) {
         VPlug* lPlug = pSources ? pPlug->GetSrc(i) : pPlug->GetDst(i);
-        if (InEntityClass(lPlug, pClassId))
-        {
-            if (lSeen == pIndex)
-            {
+        if (InEntityClass(lPlug, pClassId)) {
+            if (lSeen == pIndex) {
                 lFound = lPlug;
             }
             ++lSeen;
         }
     }
-    if (pCount != nullptr)
-    {
+    if (pCount != nullptr) {
         *pCount = lSeen;
     }
     return lFound;
@@ -54,7 +48,7 @@ HdlVObject HandleOf(VObject* pObject)
 {
     return pObject != nullptr ? HdlVObject(AsPlug(pObject)) : HdlVObject();
 }
-}  // namespace
+} // namespace
 
 VEntity::VEntity() : mNames(nullptr), mSelection(nullptr)
 {
@@ -66,14 +60,12 @@ VEntity::VEntity() : mNames(nullptr), mSelection(nullptr)
 
 void VEntity::DestructEntity()
 {
-    if (mSelection != nullptr)
-    {
+    if (mSelection != nullptr) {
         VPlugList* lSelection = mSelection;
         mSelection = nullptr;
         lSelection->Destroy(0);
     }
-    if (mNames != nullptr)
-    {
+    if (mNames != nullptr) {
         VUniqueNameObjectList* lNames = mNames;
         mNames = nullptr;
         delete lNames;
@@ -83,13 +75,11 @@ void VEntity::DestructEntity()
 
 VEntity::~VEntity()
 {
-    if (!(mFlags & kDestructing))
-    {
+    if (!(mFlags & kDestructing)) {
         VObjectSet::SystemDetach();
         DestructEntity();
     }
-    if (mSelection != nullptr)
-    {
+    if (mSelection != nullptr) {
         mSelection->Destroy(0);
         mSelection = nullptr;
     }
@@ -99,8 +89,7 @@ VEntity::~VEntity()
 
 void VEntity::Destroy(int /*pFlags*/)
 {
-    if (mFlags & kDeletable)
-    {
+    if (mFlags & kDeletable) {
         delete this;
     }
 }
@@ -170,20 +159,18 @@ bool VEntity::EntityPlugStateNotifyUnregister(ICallback* pReceiver, VCallbackMet
     return true;
 }
 
-namespace
-{
+namespace {
 bool IsSourceSideNotice(int pAction)
 {
     return pAction == kPlugRequestDst || pAction == kPlugDstConnectBegin || pAction == kPlugDstConnected ||
            pAction == kPlugDstDisconnectBegin || pAction == kPlugDstDisconnected;
 }
-}  // namespace
+} // namespace
 
 bool VEntity::EntityPlugStateNotify(VPlugCallstack* /*pCallstack*/, int pAction, VPlug* pPlug, void* pFirst,
                                     void* pSecond, int pValue)
 {
-    if (IsSourceSideNotice(pAction) || mPlugStateListeners.GetCount() == 0)
-    {
+    if (IsSourceSideNotice(pAction) || mPlugStateListeners.GetCount() == 0) {
         return true;
     }
     VEntityPlugStateRecord lRecord(VEntityPlugStateRecord::kStateType);
@@ -199,8 +186,7 @@ bool VEntity::EntityPlugStateNotify(VPlugCallstack* /*pCallstack*/, int pAction,
 bool VEntity::EntityPlugDataNotify(VPlugCallstack* /*pCallstack*/, int pAction, VPlug* pPlug, void* pFirst,
                                    void* pSecond, int pValue)
 {
-    if (IsSourceSideNotice(pAction) || mPlugDataListeners.GetCount() == 0)
-    {
+    if (IsSourceSideNotice(pAction) || mPlugDataListeners.GetCount() == 0) {
         return true;
     }
     VEntityPlugStateRecord lRecord(VEntityPlugStateRecord::kDataType);
@@ -216,8 +202,7 @@ bool VEntity::EntityPlugDataNotify(VPlugCallstack* /*pCallstack*/, int pAction, 
 bool VEntity::EntityPlugNotify(VPlugCallstack* /*pCallstack*/, int pAction, VPlug* pPlug, int pIndex, VPlug* pOther,
                                kConnectionType pType, VPlug* pThird)
 {
-    if (IsSourceSideNotice(pAction) || mPlugListeners.GetCount() == 0)
-    {
+    if (IsSourceSideNotice(pAction) || mPlugListeners.GetCount() == 0) {
         return true;
     }
     VEntityPlugNotifyRecord lRecord;
@@ -233,8 +218,7 @@ bool VEntity::EntityPlugNotify(VPlugCallstack* /*pCallstack*/, int pAction, VPlu
 
 void VEntity::CallListeners(VObject* pSender, int pEvent, VObject* pOther, int pIndex)
 {
-    if (mEntityListeners.GetCount() == 0)
-    {
+    if (mEntityListeners.GetCount() == 0) {
         return;
     }
     VEntityEventRecord lRecord;
@@ -250,135 +234,111 @@ void VEntity::CallListeners(VObject* pSender, int pEvent, VObject* pOther, int p
 bool VEntity::EntityNotify(VObject* pSender, int pEvent, VObject* pOther, const char* pText, int pIndex)
 {
     VEntity* lOuter = GetEntity();
-    if (lOuter != nullptr && lOuter != this)
-    {
+    if (lOuter != nullptr && lOuter != this) {
         lOuter->EntityNotify(pSender, pEvent, pOther, pText, pIndex);
     }
     const bool lSenderMine = IsMember(pSender);
     const bool lOtherMine = IsMember(pOther);
     bool lCall = true;
-    switch (pEvent)
-    {
+    switch (pEvent) {
     case 0:
     case kEntityReselected:
         lCall = false;
         break;
     case kEntityObjectEnd:
-        if (lSenderMine)
-        {
+        if (lSenderMine) {
             DisconnectSrc(pSender);
             lCall = false;
-        }
-        else
-        {
+        } else {
             lCall = pSender != nullptr && pSender->GetEntity() != nullptr;
         }
         break;
     case kEntityMemberAdded:
-        if (lOtherMine && pOther->GetPrefixClassId() == -1)
-        {
+        if (lOtherMine && pOther->GetPrefixClassId() == -1) {
             AddName(pOther);
         }
         break;
     case kEntityMemberRemoved:
-        if (lOtherMine)
-        {
+        if (lOtherMine) {
             const int lClassId = pOther->GetPrefixClassId();
             int lCount = 0;
-            if (lClassId != -1)
-            {
+            if (lClassId != -1) {
                 NthInClass(pOther, false, lClassId, 0, &lCount);
             }
-            if (lClassId == -1 || lCount > 0)
-            {
+            if (lClassId == -1 || lCount > 0) {
                 RemoveName(pOther);
             }
         }
         break;
     case kEntityChildAdded:
-        if (lSenderMine)
-        {
+        if (lSenderMine) {
             RecursiveEntityAddCheck(this, pSender, pOther);
             const int lClassId = pOther != nullptr ? pOther->GetPrefixClassId() : -1;
-            if (lClassId != -1 && pSender->Is(lClassId) && pSender->HasObjectFlags(VObject::kObjectRegisterName))
-            {
+            if (lClassId != -1 && pSender->Is(lClassId) && pSender->HasObjectFlags(VObject::kObjectRegisterName)) {
                 pOther->RecursiveSetObjectFlag(VObject::kObjectRegisterName, true);
                 RecursiveRenamed(pOther);
                 const VString lPrefix = pSender->GetObjectFullPrefixName();
-                if (!lPrefix.IsEmpty())
-                {
+                if (!lPrefix.IsEmpty()) {
                     pSender->RecursiveNotifyChildPrefixModification(lPrefix, kPlugPrefixChanged);
                 }
             }
         }
         break;
     case kEntityChildRemoved:
-        if (pSender != nullptr && pOther != nullptr)
-        {
+        if (pSender != nullptr && pOther != nullptr) {
             const VString lPrefix = pSender->GetObjectFullPrefixName();
-            if (!lPrefix.IsEmpty())
-            {
+            if (!lPrefix.IsEmpty()) {
                 pOther->RecursiveNotifyChildPrefixModification(lPrefix, kPlugPrefixChanged);
             }
         }
         break;
     case kEntitySelected:
-        if (mSelection != nullptr && pSender != nullptr)
-        {
+        if (mSelection != nullptr && pSender != nullptr) {
             mSelection->ConnectSrc(pSender, 0);
         }
         break;
     case kEntityUnselected:
-        if (mSelection != nullptr)
-        {
+        if (mSelection != nullptr) {
             VPlugList* lSelection = mSelection;
             mSelection = nullptr;
             lSelection->Destroy(0);
         }
         break;
     case kEntityNameChangeBegin:
-        if (lSenderMine)
-        {
+        if (lSenderMine) {
             EntityNotify(pSender, kEntityUnregisterNames, pOther, pText, pIndex);
         }
         break;
     case kEntityPrefixChangeBegin:
-        if (lSenderMine)
-        {
+        if (lSenderMine) {
             RecursiveRename(pSender);
         }
         break;
     case kEntityNameChanged:
-        if (lSenderMine)
-        {
+        if (lSenderMine) {
             EntityNotify(pSender, kEntityRegisterNames, pOther, pText, -1);
         }
         break;
     case kEntityPrefixChanged:
-        if (lSenderMine)
-        {
+        if (lSenderMine) {
             RecursiveRenamed(pSender);
         }
         break;
     case kEntityUnregisterNames:
-        if (lSenderMine && pSender->HasObjectFlags(VObject::kObjectRegisterName))
-        {
+        if (lSenderMine && pSender->HasObjectFlags(VObject::kObjectRegisterName)) {
             RemoveName(pSender);
         }
         break;
     case kEntityRegisterNames:
-        if (lSenderMine && pSender->HasObjectFlags(VObject::kObjectRegisterName))
-        {
+        if (lSenderMine && pSender->HasObjectFlags(VObject::kObjectRegisterName)) {
             AddName(pSender);
         }
         break;
     case kEntityChildRemoveBegin:
-        if (lOtherMine)
-        {
+        if (lOtherMine) {
             const int lClassId = pOther->GetPrefixClassId();
             if (lClassId != -1 && pSender != nullptr && pSender->Is(lClassId) &&
-                pSender->HasObjectFlags(VObject::kObjectRegisterName))
-            {
+                pSender->HasObjectFlags(VObject::kObjectRegisterName)) {
                 RecursiveRename(pOther);
                 pOther->RecursiveSetObjectFlag(VObject::kObjectRegisterName, false);
             }
@@ -402,8 +362,7 @@ bool VEntity::EntityNotify(VObject* pSender, int pEvent, VObject* pOther, const 
         lCall = pSender != nullptr && lSenderMine;
         break;
     }
-    if (lCall)
-    {
+    if (lCall) {
         CallListeners(pSender, pEvent, pOther, pIndex);
     }
     return true;
@@ -453,8 +412,7 @@ bool VEntity::SetFocus(const HdlVObject& pHandle)
 
 VObject* VEntity::FindObjectByName(const char* pName)
 {
-    if (mNames == nullptr)
-    {
+    if (mNames == nullptr) {
         return nullptr;
     }
     return static_cast<VObject*>(mNames->GetObjectByName(pName));
@@ -467,48 +425,39 @@ const char* VEntity::FindObjectNameByIndex(int pSlot)
 
 bool VEntity::AddName(VObject* pObject)
 {
-    if (pObject == nullptr || mNames == nullptr)
-    {
+    if (pObject == nullptr || mNames == nullptr) {
         return true;
     }
     const VString lGivenPrefix(pObject->GetObjectOriginalPrefixName());
-    if (!lGivenPrefix.IsEmpty())
-    {
+    if (!lGivenPrefix.IsEmpty()) {
         VString lParentPrefix;
         const int lClassId = pObject->GetPrefixClassId();
-        if (lClassId != -1)
-        {
+        if (lClassId != -1) {
             VObject* lParent = AsVObject(NthInClass(pObject, false, lClassId, 0, nullptr));
-            if (lParent != nullptr)
-            {
+            if (lParent != nullptr) {
                 lParentPrefix = lParent->GetObjectFullPrefixName();
             }
         }
         VString lJoined;
         ConcatPrefixes(lJoined, lParentPrefix, lGivenPrefix);
         const VString lKey = VString(":") + lJoined;
-        if (mNames->GetObjectByName(lKey) != pObject)
-        {
+        if (mNames->GetObjectByName(lKey) != pObject) {
             const char* lRecorded = mNames->AddObject(lKey, pObject);
-            if (lRecorded != nullptr)
-            {
+            if (lRecorded != nullptr) {
                 const VString lText(lRecorded);
                 size_t lStart = 1 + lParentPrefix.GetLen();
-                if (lStart < lText.GetLen() && lText[static_cast<int>(lStart)] == ':')
-                {
+                if (lStart < lText.GetLen() && lText[static_cast<int>(lStart)] == ':') {
                     ++lStart;
                 }
                 pObject->SetObjectUniquePrefixName(lStart < lText.GetLen() ? lText.Mid(lStart) : VString());
             }
         }
     }
-    const VString lKey = MakeFullName("", pObject->GetClassGroupName(), pObject->GetObjectFullPrefixName(),
-                                      pObject->GetObjectName());
-    if (mNames->GetObjectByName(lKey) != pObject)
-    {
+    const VString lKey =
+        MakeFullName("", pObject->GetClassGroupName(), pObject->GetObjectFullPrefixName(), pObject->GetObjectName());
+    if (mNames->GetObjectByName(lKey) != pObject) {
         const char* lRecorded = mNames->AddObject(lKey, pObject);
-        if (lRecorded != nullptr)
-        {
+        if (lRecorded != nullptr) {
             VString lFirst, lGroup, lPrefix, lName;
             ExtractNameParts(lRecorded, lFirst, lGroup, lPrefix, lName);
             pObject->SetObjectUniqueName(lName);
@@ -520,38 +469,32 @@ bool VEntity::AddName(VObject* pObject)
 
 bool VEntity::RemoveName(VObject* pObject)
 {
-    if (mNames == nullptr || pObject == nullptr)
-    {
+    if (mNames == nullptr || pObject == nullptr) {
         return true;
     }
-    if (pObject->GetObjectOriginalPrefixName()[0] != '\0')
-    {
+    if (pObject->GetObjectOriginalPrefixName()[0] != '\0') {
         mNames->RemoveObject(VString(":") + pObject->GetObjectFullPrefixName(), pObject);
     }
-    mNames->RemoveObject(MakeFullName("", pObject->GetClassGroupName(), pObject->GetObjectFullPrefixName(),
-                                      pObject->GetObjectName()),
-                         pObject);
+    mNames->RemoveObject(
+        MakeFullName("", pObject->GetClassGroupName(), pObject->GetObjectFullPrefixName(), pObject->GetObjectName()),
+        pObject);
     pObject->SetDirtyName(false);
     return true;
 }
 
 bool VEntity::RecursiveRenameWith(VObject* pObject, int pEvent)
 {
-    if (pObject == nullptr)
-    {
+    if (pObject == nullptr) {
         return true;
     }
     EntityNotify(pObject, pEvent, nullptr, "", -1);
     const int lClassId = pObject->GetPrefixClassId();
-    if (pObject->Is(VObjectSet::ClassId) && lClassId != -1)
-    {
+    if (pObject->Is(VObjectSet::ClassId) && lClassId != -1) {
         int lCount = 0;
         NthInClass(pObject, true, lClassId, 0, &lCount);
-        for (int i = 0; i < lCount; ++i)
-        {
+        for (int i = 0; i < lCount; ++i) {
             VObject* lMember = AsVObject(NthInClass(pObject, true, lClassId, i, &lCount));
-            if (lMember != nullptr && lMember != pObject && HdlVObject(AsPlug(lMember)).IsAlive())
-            {
+            if (lMember != nullptr && lMember != pObject && HdlVObject(AsPlug(lMember)).IsAlive()) {
                 RecursiveRenameWith(lMember, pEvent);
             }
         }
@@ -573,14 +516,11 @@ bool VEntity::RecursiveRenamed(VObject* pObject)
 
 bool VEntity::ChildrenListNotify(int pEvent, VObject* pChild, int /*pIndex*/)
 {
-    switch (pEvent)
-    {
+    switch (pEvent) {
     case kListAddBegin:
-        if (pChild != nullptr)
-        {
+        if (pChild != nullptr) {
             VEntity* lOld = pChild->GetEntity();
-            if (lOld != nullptr && lOld != this)
-            {
+            if (lOld != nullptr && lOld != this) {
                 lOld->DisconnectSrc(pChild);
             }
             pChild->EntitySet(this);
@@ -593,8 +533,7 @@ bool VEntity::ChildrenListNotify(int pEvent, VObject* pChild, int /*pIndex*/)
         return true;
     case kListRemoved:
         EntityNotify(this, kEntityMemberRemoved, pChild, nullptr, -1);
-        if (pChild != nullptr)
-        {
+        if (pChild != nullptr) {
             pChild->EntitySet(nullptr);
         }
         return true;
@@ -606,12 +545,10 @@ bool VEntity::ChildrenListNotify(int pEvent, VObject* pChild, int /*pIndex*/)
 bool VEntity::PlugNotify(VPlugCallstack* pCallstack, int pAction, VPlug* pPlug, int pIndex, VPlug* pPeer,
                          kConnectionType pType, VPlug* pExtra)
 {
-    if (pPlug == this && pAction == kPlugRequestSrc && IsMember(AsVObject(pPeer)))
-    {
+    if (pPlug == this && pAction == kPlugRequestSrc && IsMember(AsVObject(pPeer))) {
         return false;
     }
-    if (!VObject::PlugNotify(pCallstack, pAction, pPlug, pIndex, pPeer, pType, pExtra))
-    {
+    if (!VObject::PlugNotify(pCallstack, pAction, pPlug, pIndex, pPeer, pType, pExtra)) {
         return false;
     }
     return EntityPlugNotify(pCallstack, pAction, pPlug, pIndex, pPeer, pType, pExtra);
@@ -619,22 +556,17 @@ bool VEntity::PlugNotify(VPlugCallstack* pCallstack, int pAction, VPlug* pPlug, 
 
 bool RecursiveEntityAddCheck(VEntity* pEntity, VObject* /*pParent*/, VObject* pObject)
 {
-    if (pObject == nullptr || pEntity == nullptr)
-    {
+    if (pObject == nullptr || pEntity == nullptr) {
         return true;
     }
-    if (pObject->IsPartOfEntity(pEntity))
-    {
+    if (pObject->IsPartOfEntity(pEntity)) {
         return true;
     }
     pEntity->ConnectSrc(pObject, 0);
-    if (pObject->Is(VObjectSet::ClassId))
-    {
-        for (int i = 0; i < pObject->GetSrcCount(); ++i)
-        {
+    if (pObject->Is(VObjectSet::ClassId)) {
+        for (int i = 0; i < pObject->GetSrcCount(); ++i) {
             VObject* lMember = AsVObject(pObject->GetSrc(i));
-            if (lMember != nullptr && lMember != pObject && HdlVObject(AsPlug(lMember)).IsAlive())
-            {
+            if (lMember != nullptr && lMember != pObject && HdlVObject(AsPlug(lMember)).IsAlive()) {
                 RecursiveEntityAddCheck(pEntity, pObject, lMember);
             }
         }
@@ -649,21 +581,16 @@ bool VEntity::RecursiveAdd(VObject* pObject)
 
 bool VEntity::RecursiveRemove(VObject* pObject)
 {
-    if (pObject == nullptr)
-    {
+    if (pObject == nullptr) {
         return false;
     }
-    if (IsMember(pObject))
-    {
+    if (IsMember(pObject)) {
         DisconnectSrc(pObject);
     }
-    if (pObject->Is(VObjectSet::ClassId))
-    {
-        for (int i = 0; i < pObject->GetSrcCount(); ++i)
-        {
+    if (pObject->Is(VObjectSet::ClassId)) {
+        for (int i = 0; i < pObject->GetSrcCount(); ++i) {
             VObject* lMember = AsVObject(pObject->GetSrc(i));
-            if (lMember != nullptr && lMember != pObject && HdlVObject(AsPlug(lMember)).IsAlive())
-            {
+            if (lMember != nullptr && lMember != pObject && HdlVObject(AsPlug(lMember)).IsAlive()) {
                 RecursiveRemove(lMember);
             }
         }
@@ -673,8 +600,7 @@ bool VEntity::RecursiveRemove(VObject* pObject)
 
 bool VEntity::CleanupIfInState(kPlugState pState, VObject* pObject)
 {
-    if (pObject != nullptr && pObject->IsInState(pState))
-    {
+    if (pObject != nullptr && pObject->IsInState(pState)) {
         pObject->Destroy(0);
         return true;
     }
@@ -684,24 +610,19 @@ bool VEntity::CleanupIfInState(kPlugState pState, VObject* pObject)
 bool VEntity::CleanupIfInState(kPlugState pState, int pClassId)
 {
     int lPosition = GetSrcCount() - 1;
-    while (lPosition >= 0)
-    {
-        if (lPosition >= GetSrcCount())
-        {
+    while (lPosition >= 0) {
+        if (lPosition >= GetSrcCount()) {
             lPosition = GetSrcCount() - 1;
-            if (lPosition < 0)
-            {
+            if (lPosition < 0) {
                 break;
             }
         }
         VPlug* lMember = GetSrc(lPosition);
-        if (lMember == nullptr)
-        {
+        if (lMember == nullptr) {
             break;
         }
         VObject* lObject = AsVObject(lMember);
-        if (lObject != nullptr && lObject->Is(pClassId) && lObject->IsInState(pState))
-        {
+        if (lObject != nullptr && lObject->Is(pClassId) && lObject->IsInState(pState)) {
             lObject->Destroy(0);
         }
         --lPosition;
@@ -713,19 +634,16 @@ bool VEntity::CleanupIfInState(kPlugState pState, int pClassId)
 
 void VEntity::RebuildSelection()
 {
-    if (mSelection != nullptr)
-    {
+    if (mSelection != nullptr) {
         return;
     }
     mSelection = new VPlugList();
     mSelection->SetPlugFlags(mSelection->GetPlugFlags() | kOneWaySources);
     mSelection->Construct(nullptr);
-    for (int i = 0; i < GetSrcCount(); ++i)
-    {
+    for (int i = 0; i < GetSrcCount(); ++i) {
         VObject* lMember = AsVObject(GetSrc(i));
         if (lMember != nullptr && HdlVObject(AsPlug(lMember)).IsAlive() &&
-            (lMember->GetSelectFlags() & VObject::kSelected))
-        {
+            (lMember->GetSelectFlags() & VObject::kSelected)) {
             mSelection->ConnectSrc(lMember, 0);
         }
     }
@@ -734,8 +652,7 @@ void VEntity::RebuildSelection()
 int VEntity::ObjectGetSelectedCount(int pClassId)
 {
     RebuildSelection();
-    if (mSelection == nullptr)
-    {
+    if (mSelection == nullptr) {
         return 0;
     }
     int lCount = 0;
@@ -746,8 +663,7 @@ int VEntity::ObjectGetSelectedCount(int pClassId)
 VObject* VEntity::ObjectGetSelected(int pIndex, int pClassId)
 {
     RebuildSelection();
-    if (mSelection == nullptr)
-    {
+    if (mSelection == nullptr) {
         return nullptr;
     }
     return AsVObject(NthInClass(mSelection, true, pClassId, pIndex, nullptr));
@@ -756,16 +672,13 @@ VObject* VEntity::ObjectGetSelected(int pIndex, int pClassId)
 bool VEntity::ObjectSelectAll(bool pSelect, VObject* pExcept, int pFlags)
 {
     ObjectTransactionBegin();
-    for (int i = 0;; ++i)
-    {
+    for (int i = 0;; ++i) {
         int lCount = 0;
         VObject* lMember = AsVObject(NthInClass(this, true, VObject::ClassId, i, &lCount));
-        if (i >= lCount)
-        {
+        if (i >= lCount) {
             break;
         }
-        if (lMember == nullptr || lMember == pExcept || lMember->HasObjectFlags(pFlags))
-        {
+        if (lMember == nullptr || lMember == pExcept || lMember->HasObjectFlags(pFlags)) {
             continue;
         }
         const int lFlags = lMember->GetSelectFlags();

@@ -9,7 +9,10 @@ class VPlug;
 
 struct VEntityEventRecord : public VEventBase
 {
-    enum { kType = 0x3452626 };
+    enum
+    {
+        kType = 0x3452626
+    };
     VEntityEventRecord() : VEventBase(kType) {}
 
     HdlVObject mSender;
@@ -20,7 +23,10 @@ struct VEntityEventRecord : public VEventBase
 
 struct VEntityPlugNotifyRecord : public VEventBase
 {
-    enum { kType = 0x2823037 };
+    enum
+    {
+        kType = 0x2823037
+    };
     VEntityPlugNotifyRecord() : VEventBase(kType) {}
 
     int mAction = 0;
@@ -34,7 +40,11 @@ struct VEntityPlugNotifyRecord : public VEventBase
 // Plug state (kStateType) and plug data (kDataType) notifications.
 struct VEntityPlugStateRecord : public VEventBase
 {
-    enum { kStateType = 0x3469459, kDataType = 0x3459438 };
+    enum
+    {
+        kStateType = 0x3469459,
+        kDataType = 0x3459438
+    };
     explicit VEntityPlugStateRecord(int pType) : VEventBase(pType) {}
 
     int mAction = 0;

@@ -5,8 +5,7 @@ VLEGACY_CLASS_IMPLEMENT(VEntityList, VGenericObjectList, VObject)
 
 VEntityList::~VEntityList()
 {
-    if (!(mFlags & kDestructing))
-    {
+    if (!(mFlags & kDestructing)) {
         VObject::SystemDetach();
         VGenericObjectList::Destruct();
     }
@@ -14,8 +13,7 @@ VEntityList::~VEntityList()
 
 void VEntityList::Destroy(int /*pFlags*/)
 {
-    if (mFlags & kDeletable)
-    {
+    if (mFlags & kDeletable) {
         delete this;
     }
 }

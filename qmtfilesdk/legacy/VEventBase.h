@@ -11,6 +11,6 @@ struct VEventBase
     VEventBase(int32_t pType) : mType(pType) {}
     virtual ~VEventBase() = default;
 
-    int32_t mType = 0;   // event type
-    bool mStop = false;  // set by a callback to end the current call of the register
+    int32_t mType = 0;  // event type
+    bool mStop = false; // set by a callback to end the current call of the register
 };

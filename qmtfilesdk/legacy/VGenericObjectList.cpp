@@ -5,14 +5,11 @@
 VLEGACY_CLASS_REGISTER(VGenericObjectList, "VGenericObjectList", VObject)
 VLEGACY_CLASS_IMPLEMENT(VGenericObjectList, VObject, VObject)
 
-VGenericObjectList::VGenericObjectList() : mTarget(this)
-{
-}
+VGenericObjectList::VGenericObjectList() : mTarget(this) {}
 
 VGenericObjectList::~VGenericObjectList()
 {
-    if (!(mFlags & kDestructing))
-    {
+    if (!(mFlags & kDestructing)) {
         VObject::SystemDetach();
         Clear(false);
         VPlug::Destruct();
@@ -22,8 +19,7 @@ VGenericObjectList::~VGenericObjectList()
 
 void VGenericObjectList::Destroy(int /*pFlags*/)
 {
-    if (mFlags & kDeletable)
-    {
+    if (mFlags & kDeletable) {
         delete this;
     }
 }
@@ -47,13 +43,11 @@ bool VGenericObjectList::Ask(int pEvent, VObject* pObject, int pIndex)
 
 int VGenericObjectList::InternalAdd(const HdlVObject& pHandle)
 {
-    if (!Ask(kListAddBegin, pHandle.Get(), 0))
-    {
+    if (!Ask(kListAddBegin, pHandle.Get(), 0)) {
         return -1;
     }
     const int lIndex = mHandles.Add(pHandle);
-    if (lIndex < 0)
-    {
+    if (lIndex < 0) {
         return -1;
     }
     Ask(kListAdded, pHandle.Get(), 0);
@@ -62,17 +56,14 @@ int VGenericObjectList::InternalAdd(const HdlVObject& pHandle)
 
 int VGenericObjectList::InternalInsertAt(int pIndex, const HdlVObject& pHandle)
 {
-    if (!Ask(kListAddBegin, pHandle.Get(), 0))
-    {
+    if (!Ask(kListAddBegin, pHandle.Get(), 0)) {
         return -1;
     }
-    if (pIndex < 0 || pIndex > mHandles.GetCount())
-    {
+    if (pIndex < 0 || pIndex > mHandles.GetCount()) {
         pIndex = mHandles.GetCount();
     }
     const int lIndex = mHandles.InsertAt(pIndex, pHandle);
-    if (lIndex < 0)
-    {
+    if (lIndex < 0) {
         return -1;
     }
     Ask(kListAdded, pHandle.Get(), 0);
@@ -81,16 +72,13 @@ int VGenericObjectList::InternalInsertAt(int pIndex, const HdlVObject& pHandle)
 
 int VGenericObjectList::InternalSetAt(int pIndex, const HdlVObject& pHandle)
 {
-    if (pIndex < 0 || pIndex >= mHandles.GetCount())
-    {
+    if (pIndex < 0 || pIndex >= mHandles.GetCount()) {
         return -1;
     }
-    if (!Ask(kListAddBegin, pHandle.Get(), 0))
-    {
+    if (!Ask(kListAddBegin, pHandle.Get(), 0)) {
         return -1;
     }
-    if (pIndex >= mHandles.GetCount())
-    {
+    if (pIndex >= mHandles.GetCount()) {
         return -1;
     }
     mHandles.SetAt(pIndex, pHandle);
@@ -102,11 +90,9 @@ int VGenericObjectList::InternalAddList(VGenericObjectList& pOther)
 {
     int lAdded = 0;
     const int lCount = pOther.GetCount();
-    for (int i = 0; i < lCount && i < pOther.GetCount(); ++i)
-    {
+    for (int i = 0; i < lCount && i < pOther.GetCount(); ++i) {
         const HdlVObject lHandle = pOther.mHandles[i];
-        if (InternalAdd(lHandle) >= 0)
-        {
+        if (InternalAdd(lHandle) >= 0) {
             ++lAdded;
         }
     }
@@ -115,17 +101,14 @@ int VGenericObjectList::InternalAddList(VGenericObjectList& pOther)
 
 bool VGenericObjectList::InternalRemove(int pIndex)
 {
-    if (pIndex < 0 || pIndex >= mHandles.GetCount())
-    {
+    if (pIndex < 0 || pIndex >= mHandles.GetCount()) {
         return false;
     }
     VObject* lObject = mHandles[pIndex].Get();
-    if (!Ask(kListRemoveBegin, lObject, pIndex))
-    {
+    if (!Ask(kListRemoveBegin, lObject, pIndex)) {
         return false;
     }
-    if (pIndex >= mHandles.GetCount())
-    {
+    if (pIndex >= mHandles.GetCount()) {
         return false;
     }
     mHandles.RemoveAt(pIndex);
@@ -134,17 +117,13 @@ bool VGenericObjectList::InternalRemove(int pIndex)
 
 bool VGenericObjectList::InternalRemove(const HdlVObject& pHandle)
 {
-    for (int i = mHandles.GetCount() - 1; i >= 0; --i)
-    {
-        if (mHandles[i] == pHandle)
-        {
+    for (int i = mHandles.GetCount() - 1; i >= 0; --i) {
+        if (mHandles[i] == pHandle) {
             VObject* lObject = mHandles[i].Get();
-            if (!Ask(kListRemoveBegin, lObject, i))
-            {
+            if (!Ask(kListRemoveBegin, lObject, i)) {
                 return false;
             }
-            if (i >= mHandles.GetCount())
-            {
+            if (i >= mHandles.GetCount()) {
                 return false;
             }
             mHandles.RemoveAt(i);
@@ -157,14 +136,11 @@ bool VGenericObjectList::InternalRemove(const HdlVObject& pHandle)
 
 int VGenericObjectList::FindIndex(const HdlVObject& pHandle) const
 {
-    if (HdlVPlug::Global_ObjectHdlManager == nullptr)
-    {
+    if (HdlVPlug::Global_ObjectHdlManager == nullptr) {
         return -1;
     }
-    for (int i = 0; i < mHandles.GetCount(); ++i)
-    {
-        if (mHandles[i] == pHandle && IsLive(mHandles[i]))
-        {
+    for (int i = 0; i < mHandles.GetCount(); ++i) {
+        if (mHandles[i] == pHandle && IsLive(mHandles[i])) {
             return i;
         }
     }
@@ -179,19 +155,15 @@ HdlVObject* VGenericObjectList::Find(const HdlVObject& pHandle) const
 
 int VGenericObjectList::FindIndex(const char* pFullName) const
 {
-    if (pFullName == nullptr)
-    {
+    if (pFullName == nullptr) {
         return -1;
     }
-    for (int i = 0; i < mHandles.GetCount(); ++i)
-    {
-        if (!IsLive(mHandles[i]))
-        {
+    for (int i = 0; i < mHandles.GetCount(); ++i) {
+        if (!IsLive(mHandles[i])) {
             continue;
         }
         VObject* lObject = mHandles[i].Get();
-        if (lObject != nullptr && strcmp(lObject->GetObjectFullName(), pFullName) == 0)
-        {
+        if (lObject != nullptr && strcmp(lObject->GetObjectFullName(), pFullName) == 0) {
             return i;
         }
     }
@@ -206,25 +178,19 @@ HdlVObject* VGenericObjectList::Find(const char* pFullName) const
 
 bool VGenericObjectList::Clear(bool pDestroy)
 {
-    if (mHandles.GetCount() == 0)
-    {
+    if (mHandles.GetCount() == 0) {
         return true;
     }
-    if (!Ask(kListClearBegin, nullptr, 0))
-    {
+    if (!Ask(kListClearBegin, nullptr, 0)) {
         return false;
     }
-    if (pDestroy)
-    {
-        for (int i = mHandles.GetCount() - 1; i >= 0; --i)
-        {
-            if (i >= mHandles.GetCount())
-            {
+    if (pDestroy) {
+        for (int i = mHandles.GetCount() - 1; i >= 0; --i) {
+            if (i >= mHandles.GetCount()) {
                 continue;
             }
             VObject* lObject = mHandles[i].Get();
-            if (lObject != nullptr && lObject != this)
-            {
+            if (lObject != nullptr && lObject != this) {
                 lObject->Destroy(0);
             }
         }
@@ -236,10 +202,8 @@ bool VGenericObjectList::Clear(bool pDestroy)
 bool VGenericObjectList::Cleanup()
 {
     bool lRemoved = false;
-    for (int i = mHandles.GetCount() - 1; i >= 0; --i)
-    {
-        if (!IsLive(mHandles[i]))
-        {
+    for (int i = mHandles.GetCount() - 1; i >= 0; --i) {
+        if (!IsLive(mHandles[i])) {
             mHandles.RemoveAt(i);
             lRemoved = true;
         }

@@ -5,8 +5,7 @@
 #include "legacy/RegisterEntryList.h"
 #include "legacy/VEvaluateInfo.h"
 
-namespace
-{
+namespace {
 struct GlobalCallbackRecord
 {
     void* mData;
@@ -17,8 +16,7 @@ VArrayTemplate<GlobalCallbackRecord*>* GlobalCallbackList = nullptr;
 
 RegisterEntryList* GetEventList()
 {
-    if (GlobalEventList == nullptr && gAllowNewEventListInstance)
-    {
+    if (GlobalEventList == nullptr && gAllowNewEventListInstance) {
         gAllowNewEventListInstance = false;
         GlobalEventList = new RegisterEntryList();
     }
@@ -27,8 +25,7 @@ RegisterEntryList* GetEventList()
 
 VArrayTemplate<GlobalCallbackRecord*>* GetCallbackList()
 {
-    if (GlobalCallbackList == nullptr && gAllowNewCallbackListInstance)
-    {
+    if (GlobalCallbackList == nullptr && gAllowNewCallbackListInstance) {
         gAllowNewCallbackListInstance = false;
         GlobalCallbackList = new VArrayTemplate<GlobalCallbackRecord*>();
     }
@@ -37,14 +34,13 @@ VArrayTemplate<GlobalCallbackRecord*>* GetCallbackList()
 
 VCharPtrSet* GetNamedEventList()
 {
-    if (GlobalNamedEventList == nullptr && gAllowNewNamedEventListInstance)
-    {
+    if (GlobalNamedEventList == nullptr && gAllowNewNamedEventListInstance) {
         gAllowNewNamedEventListInstance = false;
         GlobalNamedEventList = new VCharPtrSet(20);
     }
     return GlobalNamedEventList;
 }
-}  // namespace
+} // namespace
 
 RegisterEntryList* GlobalEventList = nullptr;
 VCharPtrSet* GlobalNamedEventList = nullptr;
@@ -56,8 +52,7 @@ bool GlobalDisplayEvaluateInfoInitialised = false;
 void GlobalEventAdd(ICallback* pReceiver, VCallbackMethod pCallback, void* pData, unsigned int pSize)
 {
     RegisterEntryList* lList = GetEventList();
-    if (lList != nullptr)
-    {
+    if (lList != nullptr) {
         lList->Add(pReceiver, pCallback, new VGlobalEventRecord(pData, pSize));
     }
 }
@@ -65,11 +60,9 @@ void GlobalEventAdd(ICallback* pReceiver, VCallbackMethod pCallback, void* pData
 void GlobalEventAdd(void (*pFunction)(void*), void* pData)
 {
     VArrayTemplate<GlobalCallbackRecord*>* lList = GetCallbackList();
-    if (lList != nullptr)
-    {
+    if (lList != nullptr) {
         GlobalCallbackRecord* lRecord = new GlobalCallbackRecord{pData, pFunction};
-        if (lList->Add(lRecord) < 0)
-        {
+        if (lList->Add(lRecord) < 0) {
             delete lRecord;
         }
     }
@@ -77,15 +70,12 @@ void GlobalEventAdd(void (*pFunction)(void*), void* pData)
 
 void GlobalEventCall()
 {
-    if (GlobalEventList != nullptr && GlobalEventList->GetCount() > 0)
-    {
+    if (GlobalEventList != nullptr && GlobalEventList->GetCount() > 0) {
         GlobalEventList->CallEventOnceThenRemove();
     }
-    while (GlobalCallbackList != nullptr && GlobalCallbackList->GetCount() > 0)
-    {
+    while (GlobalCallbackList != nullptr && GlobalCallbackList->GetCount() > 0) {
         GlobalCallbackRecord* lRecord = GlobalCallbackList->RemoveLast();
-        if (lRecord->mFunction != nullptr)
-        {
+        if (lRecord->mFunction != nullptr) {
             lRecord->mFunction(lRecord->mData);
         }
         delete lRecord;
@@ -102,27 +92,22 @@ void DestroyVEventGlobals()
     gAllowNewEventListInstance = false;
     gAllowNewCallbackListInstance = false;
     gAllowNewNamedEventListInstance = false;
-    if (GlobalEventList != nullptr)
-    {
+    if (GlobalEventList != nullptr) {
         RegisterEntryList* lList = GlobalEventList;
         GlobalEventList = nullptr;
-        for (int i = lList->GetCount() - 1; i >= 0; --i)
-        {
+        for (int i = lList->GetCount() - 1; i >= 0; --i) {
             delete lList->GetEntry(i)->mEvent;
             lList->GetEntry(i)->mEvent = nullptr;
         }
         delete lList;
     }
-    if (GlobalNamedEventList != nullptr)
-    {
+    if (GlobalNamedEventList != nullptr) {
         GlobalNamedEventClear();
         delete GlobalNamedEventList;
         GlobalNamedEventList = nullptr;
     }
-    if (GlobalCallbackList != nullptr)
-    {
-        for (int i = GlobalCallbackList->GetCount() - 1; i >= 0; --i)
-        {
+    if (GlobalCallbackList != nullptr) {
+        for (int i = GlobalCallbackList->GetCount() - 1; i >= 0; --i) {
             delete (*GlobalCallbackList)[i];
         }
         delete GlobalCallbackList;
@@ -133,13 +118,11 @@ void DestroyVEventGlobals()
 bool GlobalNamedEventAdd(const char* pName)
 {
     VCharPtrSet* lSet = GetNamedEventList();
-    if (lSet == nullptr || pName == nullptr)
-    {
+    if (lSet == nullptr || pName == nullptr) {
         return false;
     }
     RegisterEntryList* lList = new RegisterEntryList();
-    if (!lSet->Add(pName, reinterpret_cast<uintptr_t>(lList)))
-    {
+    if (!lSet->Add(pName, reinterpret_cast<uintptr_t>(lList))) {
         delete lList;
         return false;
     }
@@ -148,8 +131,7 @@ bool GlobalNamedEventAdd(const char* pName)
 
 RegisterEntryList* GlobalNamedEventFind(const char* pName)
 {
-    if (GlobalNamedEventList == nullptr || pName == nullptr)
-    {
+    if (GlobalNamedEventList == nullptr || pName == nullptr) {
         return nullptr;
     }
     return reinterpret_cast<RegisterEntryList*>(GlobalNamedEventList->Get(pName));
@@ -158,8 +140,7 @@ RegisterEntryList* GlobalNamedEventFind(const char* pName)
 bool GlobalNamedEventCall(const char* pName, IRegister* pSource, VEventBase* pEvent)
 {
     RegisterEntryList* lList = GlobalNamedEventFind(pName);
-    if (lList == nullptr)
-    {
+    if (lList == nullptr) {
         return false;
     }
     return lList->Call(pSource, pEvent);
@@ -167,14 +148,12 @@ bool GlobalNamedEventCall(const char* pName, IRegister* pSource, VEventBase* pEv
 
 bool GlobalNamedEventRemove(const char* pName)
 {
-    if (GlobalNamedEventList == nullptr || pName == nullptr)
-    {
+    if (GlobalNamedEventList == nullptr || pName == nullptr) {
         return false;
     }
     int lIndex = -1;
     RegisterEntryList* lList = reinterpret_cast<RegisterEntryList*>(GlobalNamedEventList->Get(pName, &lIndex));
-    if (lIndex < 0)
-    {
+    if (lIndex < 0) {
         return false;
     }
     GlobalNamedEventList->RemoveFromIndex(lIndex);
@@ -184,10 +163,8 @@ bool GlobalNamedEventRemove(const char* pName)
 
 bool GlobalNamedEventClear()
 {
-    if (GlobalNamedEventList != nullptr)
-    {
-        for (int i = GlobalNamedEventList->GetCount() - 1; i >= 0; --i)
-        {
+    if (GlobalNamedEventList != nullptr) {
+        for (int i = GlobalNamedEventList->GetCount() - 1; i >= 0; --i) {
             delete reinterpret_cast<RegisterEntryList*>(GlobalNamedEventList->GetFromIndex(i));
         }
         GlobalNamedEventList->Clear();
@@ -207,8 +184,7 @@ bool IsDisplayEvaluateInfoInitialised()
 
 void SetDisplayEvaluateInfo(VEvaluateInfo* pInfo)
 {
-    if (pInfo == nullptr)
-    {
+    if (pInfo == nullptr) {
         return;
     }
     GlobalDisplayEvaluateInfo = *pInfo;

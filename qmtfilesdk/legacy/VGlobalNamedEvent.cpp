@@ -3,9 +3,7 @@
 #include "legacy/RegisterEntryList.h"
 #include "legacy/VGlobalEvents.h"
 
-VGlobalNamedEvent::VGlobalNamedEvent() : mReceiver(nullptr), mCallback(nullptr)
-{
-}
+VGlobalNamedEvent::VGlobalNamedEvent() : mReceiver(nullptr), mCallback(nullptr) {}
 
 VGlobalNamedEvent::~VGlobalNamedEvent()
 {
@@ -14,19 +12,16 @@ VGlobalNamedEvent::~VGlobalNamedEvent()
 
 bool VGlobalNamedEvent::Register(const char* pName, ICallback* pReceiver, VCallbackMethod pCallback)
 {
-    if (pName == nullptr)
-    {
+    if (pName == nullptr) {
         return false;
     }
     // A registration object holds one registration at a time.
     Unregister();
     RegisterEntryList* lList = GlobalNamedEventFind(pName);
-    if (lList == nullptr)
-    {
+    if (lList == nullptr) {
         GlobalNamedEventAdd(pName);
         lList = GlobalNamedEventFind(pName);
-        if (lList == nullptr)
-        {
+        if (lList == nullptr) {
             return false;
         }
     }
@@ -39,18 +34,15 @@ bool VGlobalNamedEvent::Register(const char* pName, ICallback* pReceiver, VCallb
 
 bool VGlobalNamedEvent::Unregister()
 {
-    if (mCallback == nullptr)
-    {
+    if (mCallback == nullptr) {
         return false;
     }
     RegisterEntryList* lList = GlobalNamedEventFind(mName);
-    if (lList == nullptr)
-    {
+    if (lList == nullptr) {
         return false;
     }
     lList->Remove(mReceiver, mCallback);
-    if (lList->GetCount() == 0)
-    {
+    if (lList->GetCount() == 0) {
         GlobalNamedEventRemove(mName);
     }
     mCallback = nullptr;

@@ -66,23 +66,20 @@ bool Object_GetProjectModified()
 void Object_SetProjectModified(bool pModified)
 {
     Object_ProjectModified = pModified;
-    if (pModified)
-    {
+    if (pModified) {
         Object_ProjectEmpty = false;
     }
 }
 
 VObject* AsVObject(VPlug* pPlug)
 {
-    if (pPlug == nullptr || !pPlug->Is(VObject::ClassId))
-    {
+    if (pPlug == nullptr || !pPlug->Is(VObject::ClassId)) {
         return nullptr;
     }
     return static_cast<VObject*>(pPlug);
 }
 
-namespace
-{
+namespace {
 const char* TextOf(const VString* pString)
 {
     return pString != nullptr ? static_cast<const char*>(*pString) : "";
@@ -90,8 +87,7 @@ const char* TextOf(const VString* pString)
 
 void StoreText(VString*& pField, const char* pText)
 {
-    if (pField == nullptr)
-    {
+    if (pField == nullptr) {
         pField = new VString();
     }
     *pField = (pText != nullptr ? pText : "");
@@ -99,8 +95,7 @@ void StoreText(VString*& pField, const char* pText)
 
 void FreeIfEmpty(VString*& pField)
 {
-    if (pField != nullptr && pField->IsEmpty())
-    {
+    if (pField != nullptr && pField->IsEmpty()) {
         delete pField;
         pField = nullptr;
     }
@@ -120,8 +115,7 @@ void* AsData(const char* pText)
 // sub-plug); -1 and VPlug's id stand for every connection.
 bool InClass(VPlug* pPlug, int pClassId)
 {
-    if (pClassId == -1 || pClassId == VPlug::ClassId)
-    {
+    if (pClassId == -1 || pClassId == VPlug::ClassId) {
         return true;
     }
     VPlugFilter* lFilter = VPlug_GetFilter(pClassId);
@@ -132,10 +126,8 @@ int CountInClass(VPlug* pPlug, bool pSources, int pClassId)
 {
     const int lCount = pSources ? pPlug->GetSrcCount() : pPlug->GetDstCount();
     int lResult = 0;
-    for (int i = 0; i < lCount; ++i)
-    {
-        if (InClass(pSources ? pPlug->GetSrc(i) : pPlug->GetDst(i), pClassId))
-        {
+    for (int i = 0; i < lCount; ++i) {
+        if (InClass(pSources ? pPlug->GetSrc(i) : pPlug->GetDst(i), pClassId)) {
             ++lResult;
         }
     }
@@ -146,13 +138,10 @@ VPlug* GetInClass(VPlug* pPlug, bool pSources, int pClassId, int pIndex)
 {
     const int lCount = pSources ? pPlug->GetSrcCount() : pPlug->GetDstCount();
     int lSeen = 0;
-    for (int i = 0; i < lCount; ++i)
-    {
+    for (int i = 0; i < lCount; ++i) {
         VPlug* lPlug = pSources ? pPlug->GetSrc(i) : pPlug->GetDst(i);
-        if (InClass(lPlug, pClassId))
-        {
-            if (lSeen == pIndex)
-            {
+        if (InClass(lPlug, pClassId)) {
+            if (lSeen == pIndex) {
                 return lPlug;
             }
             ++lSeen;
@@ -163,12 +152,9 @@ VPlug* GetInClass(VPlug* pPlug, bool pSources, int pClassId, int pIndex)
 
 void SetBits(int& pFlags, int pBits, bool pOn)
 {
-    if (pOn)
-    {
+    if (pOn) {
         pFlags |= pBits;
-    }
-    else
-    {
+    } else {
         pFlags &= ~pBits;
     }
 }
@@ -179,15 +165,12 @@ template <typename Visit>
 void ForEachPrefixChild(VObject* pObject, Visit pVisit)
 {
     const int lClassId = pObject->GetPrefixClassId();
-    if (lClassId == -1)
-    {
+    if (lClassId == -1) {
         return;
     }
-    for (int i = 0; i < CountInClass(pObject, true, lClassId); ++i)
-    {
+    for (int i = 0; i < CountInClass(pObject, true, lClassId); ++i) {
         VObject* lChild = AsVObject(GetInClass(pObject, true, lClassId, i));
-        if (lChild != nullptr && lChild != pObject)
-        {
+        if (lChild != nullptr && lChild != pObject) {
             pVisit(lChild);
         }
     }
@@ -199,17 +182,14 @@ void ForEachPrefixChild(VObject* pObject, Visit pVisit)
 template <typename Visit>
 void ForEachObjectBackwards(VPlug* pPlug, bool pSources, Visit pVisit)
 {
-    for (int i = (pSources ? pPlug->GetSrcCount() : pPlug->GetDstCount()) - 1; i >= 0; --i)
-    {
+    for (int i = (pSources ? pPlug->GetSrcCount() : pPlug->GetDstCount()) - 1; i >= 0; --i) {
         const int lCount = pSources ? pPlug->GetSrcCount() : pPlug->GetDstCount();
-        if (i >= lCount)
-        {
+        if (i >= lCount) {
             i = lCount;
             continue;
         }
         VObject* lObject = AsVObject(pSources ? pPlug->GetSrc(i) : pPlug->GetDst(i));
-        if (lObject != nullptr)
-        {
+        if (lObject != nullptr) {
             pVisit(lObject);
         }
     }
@@ -224,19 +204,22 @@ struct VListAction
 };
 
 const VListAction kListActions[] = {
-    {kPlugSrcConnectBegin, kListAddBegin, true},       {kPlugDstConnectBegin, kListAddBegin, false},
-    {kPlugSrcConnected, kListAdded, true},             {kPlugDstConnected, kListAdded, false},
-    {kPlugSrcDisconnectBegin, kListRemoveBegin, true}, {kPlugDstDisconnectBegin, kListRemoveBegin, false},
-    {kPlugSrcDisconnected, kListRemoved, true},        {kPlugDstDisconnected, kListRemoved, false},
-    {kPlugSrcMoveBegin, kListMoveBegin, true},         {kPlugSrcMoved, kListMoved, true},
+    {kPlugSrcConnectBegin, kListAddBegin, true},
+    {kPlugDstConnectBegin, kListAddBegin, false},
+    {kPlugSrcConnected, kListAdded, true},
+    {kPlugDstConnected, kListAdded, false},
+    {kPlugSrcDisconnectBegin, kListRemoveBegin, true},
+    {kPlugDstDisconnectBegin, kListRemoveBegin, false},
+    {kPlugSrcDisconnected, kListRemoved, true},
+    {kPlugDstDisconnected, kListRemoved, false},
+    {kPlugSrcMoveBegin, kListMoveBegin, true},
+    {kPlugSrcMoved, kListMoved, true},
 };
 
 const VListAction* FindListAction(int pAction)
 {
-    for (const VListAction& lEntry : kListActions)
-    {
-        if (lEntry.mAction == pAction)
-        {
+    for (const VListAction& lEntry : kListActions) {
+        if (lEntry.mAction == pAction) {
             return &lEntry;
         }
     }
@@ -247,7 +230,7 @@ bool IsMoveEvent(int pEvent)
 {
     return pEvent == kListMoveBegin || pEvent == kListMoved;
 }
-}  // namespace
+} // namespace
 
 VObject::VObject()
     : mName(nullptr), mOriginalName(nullptr), mPrefix(nullptr), mOriginalPrefix(nullptr), mFullName(nullptr),
@@ -259,31 +242,26 @@ VObject::VObject()
 VObject::VObject(const char* pFullName, VEntity* pEntity) : VObject()
 {
     SetObjectFullName(pFullName);
-    if (pEntity != nullptr)
-    {
+    if (pEntity != nullptr) {
         pEntity->ConnectSrc(this, 0);
     }
 }
 
 VObject::~VObject()
 {
-    if (!(mFlags & kDestructing))
-    {
+    if (!(mFlags & kDestructing)) {
         VObject::SystemDetach();
         Destruct();
     }
     delete mCallbacks;
     mCallbacks = nullptr;
-    for (int i = GetSrcCount() - 1; i >= 0; --i)
-    {
-        if (i < GetSrcCount() && AsVObject(GetSrc(i)) != nullptr)
-        {
+    for (int i = GetSrcCount() - 1; i >= 0; --i) {
+        if (i < GetSrcCount() && AsVObject(GetSrc(i)) != nullptr) {
             DisconnectSrcAt(i);
         }
     }
     VEntity* lEntity = GetEntity();
-    if (lEntity != nullptr)
-    {
+    if (lEntity != nullptr) {
         lEntity->DisconnectSrc(this);
     }
     delete mName;
@@ -295,19 +273,14 @@ VObject::~VObject()
     ClearStates();
     // Dynamic properties belong to the object and go with it; the others only
     // forget their owner.
-    while (mProperties.GetCount() > 0)
-    {
+    while (mProperties.GetCount() > 0) {
         VProperty* lProperty = mProperties.RemoveLast();
-        if (lProperty == nullptr)
-        {
+        if (lProperty == nullptr) {
             continue;
         }
-        if (lProperty->IsDynamic())
-        {
+        if (lProperty->IsDynamic()) {
             lProperty->Destroy(0);
-        }
-        else
-        {
+        } else {
             lProperty->SetOwnerPlug(nullptr);
         }
     }
@@ -318,8 +291,7 @@ VObject::~VObject()
 
 IVObject* VObject::IQuery(unsigned long pInterfaceId, int pFlags)
 {
-    if (static_cast<uint32_t>(pInterfaceId) == static_cast<uint32_t>(kObjectInterfaceId))
-    {
+    if (static_cast<uint32_t>(pInterfaceId) == static_cast<uint32_t>(kObjectInterfaceId)) {
         return this;
     }
     return VPlug::IQuery(pInterfaceId, pFlags);
@@ -337,8 +309,7 @@ void VObject::SystemAttach()
 
 void VObject::SystemDetach()
 {
-    if (GetEntity() != nullptr)
-    {
+    if (GetEntity() != nullptr) {
         SetSelectFlag(mSelectFlags & ~kSelected);
     }
     VPlug::SystemDetach();
@@ -391,8 +362,7 @@ void VObject::SetObjectStatusFlag(int pBits, bool pOn)
 int VObject::GetComponentClassId()
 {
     static int sComponentClassId = -1;
-    if (sComponentClassId == -1)
-    {
+    if (sComponentClassId == -1) {
         sComponentClassId = VPlug_GetClassId("VComponent");
     }
     return sComponentClassId;
@@ -403,38 +373,29 @@ int VObject::GetComponentClassId()
 bool VObject::SetSelectFlag(int pFlags)
 {
     const int lOld = mSelectFlags;
-    if (pFlags == lOld)
-    {
-        if (lOld & kSelected)
-        {
+    if (pFlags == lOld) {
+        if (lOld & kSelected) {
             EntityNotify(kEntityReselected, nullptr, nullptr, -1);
             PlugStateNotify(nullptr, kPlugReselected, this, nullptr, nullptr, 0);
         }
         return false;
     }
     mSelectFlags = pFlags;
-    if ((lOld ^ pFlags) & kSelected)
-    {
-        if (pFlags & kSelected)
-        {
+    if ((lOld ^ pFlags) & kSelected) {
+        if (pFlags & kSelected) {
             mSelectOrder = ++GlobalSelectOrderId;
             EntityNotify(kEntitySelected, nullptr, nullptr, -1);
             PlugStateNotify(nullptr, kPlugSelected, this, nullptr, nullptr, 0);
-        }
-        else
-        {
+        } else {
             EntityNotify(kEntityUnselected, nullptr, nullptr, -1);
             PlugStateNotify(nullptr, kPlugUnselected, this, nullptr, nullptr, 0);
         }
-    }
-    else if (pFlags & kSelected)
-    {
+    } else if (pFlags & kSelected) {
         mSelectOrder = ++GlobalSelectOrderId;
         EntityNotify(kEntityReselected, nullptr, nullptr, -1);
         PlugStateNotify(nullptr, kPlugReselected, this, nullptr, nullptr, 0);
     }
-    if ((lOld ^ pFlags) & kSecondSelect)
-    {
+    if ((lOld ^ pFlags) & kSecondSelect) {
         EntityNotify((pFlags & kSecondSelect) ? kEntitySecondSelectSet : kEntitySecondSelectCleared, nullptr, nullptr,
                      -1);
     }
@@ -477,15 +438,12 @@ const char* VObject::GetObjectOriginalPrefixName()
 
 void VObject::SetObjectName(const char* pName)
 {
-    if (SameText(pName, GetObjectName()))
-    {
+    if (SameText(pName, GetObjectName())) {
         return;
     }
     bool lBlank = true;
-    for (const char* c = pName; c != nullptr && *c != '\0'; ++c)
-    {
-        if (*c != ' ')
-        {
+    for (const char* c = pName; c != nullptr && *c != '\0'; ++c) {
+        if (*c != ' ') {
             lBlank = false;
             break;
         }
@@ -505,8 +463,7 @@ void VObject::SetObjectName(const char* pName)
 
 void VObject::SetObjectUniqueName(const char* pName)
 {
-    if (mName != nullptr && SameText(pName, *mName))
-    {
+    if (mName != nullptr && SameText(pName, *mName)) {
         return;
     }
     const VString lNew(pName != nullptr ? pName : "");
@@ -528,23 +485,19 @@ VObject* VObject::GetFirstParentOfClass(int pClassId)
 void VObject::SetObjectPrefixName(const char* pPrefix)
 {
     const VString lGiven(pPrefix != nullptr ? pPrefix : "");
-    if (SameText(lGiven, GetObjectPrefixName()) && SameText(lGiven, GetObjectOriginalPrefixName()))
-    {
+    if (SameText(lGiven, GetObjectPrefixName()) && SameText(lGiven, GetObjectOriginalPrefixName())) {
         return;
     }
     VString lOwn(lGiven);
     const int lClassId = GetPrefixClassId();
     VObject* lParent = lClassId != -1 ? GetFirstParentOfClass(lClassId) : nullptr;
-    if (lParent != nullptr && lParent != this)
-    {
+    if (lParent != nullptr && lParent != this) {
         const VString lParentPrefix = lParent->GetObjectFullPrefixName();
         const size_t lLength = lParentPrefix.GetLen();
         if (lLength > 0 && strncmp(lGiven, lParentPrefix, lLength) == 0 &&
-            (lGiven.GetLen() == lLength || lGiven[static_cast<int>(lLength)] == ':'))
-        {
+            (lGiven.GetLen() == lLength || lGiven[static_cast<int>(lLength)] == ':')) {
             size_t lStart = lLength;
-            while (lStart < lGiven.GetLen() && lGiven[static_cast<int>(lStart)] == ':')
-            {
+            while (lStart < lGiven.GetLen() && lGiven[static_cast<int>(lStart)] == ':') {
                 ++lStart;
             }
             lOwn = lGiven.Mid(lStart);
@@ -564,8 +517,7 @@ void VObject::SetObjectPrefixName(const char* pPrefix)
 
 void VObject::SetObjectUniquePrefixName(const char* pPrefix)
 {
-    if (mPrefix != nullptr && SameText(pPrefix, *mPrefix))
-    {
+    if (mPrefix != nullptr && SameText(pPrefix, *mPrefix)) {
         return;
     }
     const VString lNew(pPrefix != nullptr ? pPrefix : "");
@@ -590,8 +542,7 @@ void VObject::SetObjectFullName(const char* pFullName)
 bool VObject::SetDirtyName(bool pRecursive)
 {
     mNameDirty = true;
-    if (pRecursive)
-    {
+    if (pRecursive) {
         ForEachPrefixChild(this, [](VObject* pChild) { pChild->SetDirtyName(true); });
     }
     return pRecursive;
@@ -600,16 +551,13 @@ bool VObject::SetDirtyName(bool pRecursive)
 void VObject::RecursiveNotifyChildPrefixModification(const char* pText, int pAction)
 {
     PlugStateNotify(nullptr, pAction, this, AsData(pText), nullptr, 0);
-    ForEachPrefixChild(this,
-                       [&](VObject* pChild) { pChild->RecursiveNotifyChildPrefixModification(pText, pAction); });
+    ForEachPrefixChild(this, [&](VObject* pChild) { pChild->RecursiveNotifyChildPrefixModification(pText, pAction); });
 }
 
 const char* VObject::GetObjectFullName()
 {
-    if (mNameDirty)
-    {
-        const VString lFull =
-            MakeFullName("", GetClassGroupName(), GetObjectFullPrefixName(), GetObjectName());
+    if (mNameDirty) {
+        const VString lFull = MakeFullName("", GetClassGroupName(), GetObjectFullPrefixName(), GetObjectName());
         StoreText(mFullName, lFull);
         FreeIfEmpty(mFullName);
         mNameDirty = false;
@@ -617,23 +565,21 @@ const char* VObject::GetObjectFullName()
     return TextOf(mFullName);
 }
 
-namespace
-{
+namespace {
 // The own prefix of pObject after the full prefix of its first parent in its
 // prefix class; pOwn and pFull pick the current or the original names.
 VString JoinParentPrefix(VObject* pObject, const char* (VObject::*pOwn)(), VString (VObject::*pFull)())
 {
     const int lClassId = pObject->GetPrefixClassId();
     VObject* lParent = lClassId != -1 ? AsVObject(GetInClass(pObject, false, lClassId, 0)) : nullptr;
-    if (lParent != nullptr && lParent != pObject)
-    {
+    if (lParent != nullptr && lParent != pObject) {
         VString lOut;
         ConcatPrefixes(lOut, (lParent->*pFull)(), (pObject->*pOwn)());
         return lOut;
     }
     return VString((pObject->*pOwn)());
 }
-}  // namespace
+} // namespace
 
 VString VObject::GetObjectFullPrefixName()
 {
@@ -670,35 +616,26 @@ VString VObject::GetObjectEntityName()
 VString& VObject::ExtractUniqueChildPrefix(const VString& pParentPrefix, const VString& pChildPrefix, VString& pOut)
 {
     VString lCut(pChildPrefix);
-    while (true)
-    {
-        if (lCut.IsEmpty())
-        {
+    while (true) {
+        if (lCut.IsEmpty()) {
             pOut = pChildPrefix;
             return pOut;
         }
         const size_t lLength = lCut.GetLen();
         const size_t lParentLength = pParentPrefix.GetLen();
-        if (lParentLength >= lLength && strcmp(static_cast<const char*>(pParentPrefix) + lParentLength - lLength,
-                                               lCut) == 0)
-        {
-            if (lLength >= pChildPrefix.GetLen())
-            {
+        if (lParentLength >= lLength &&
+            strcmp(static_cast<const char*>(pParentPrefix) + lParentLength - lLength, lCut) == 0) {
+            if (lLength >= pChildPrefix.GetLen()) {
                 pOut = "";
-            }
-            else
-            {
+            } else {
                 pOut = pChildPrefix.Mid(lLength + 1);
             }
             return pOut;
         }
         const int lColon = lCut.ReverseFind(':');
-        if (lColon <= 0)
-        {
+        if (lColon <= 0) {
             lCut = "";
-        }
-        else
-        {
+        } else {
             lCut = lCut.Left(static_cast<size_t>(lColon));
         }
     }
@@ -708,8 +645,7 @@ VString& VObject::ExtractUniqueChildPrefix(const VString& pParentPrefix, const V
 
 bool VObject::Register(ICallback* pReceiver, VCallbackMethod pMethod)
 {
-    if (mCallbacks == nullptr)
-    {
+    if (mCallbacks == nullptr) {
         mCallbacks = new RegisterEntryList();
     }
     mCallbacks->Add(pReceiver, pMethod, static_cast<int>(RegisterEntryList::kAllMask));
@@ -718,13 +654,11 @@ bool VObject::Register(ICallback* pReceiver, VCallbackMethod pMethod)
 
 bool VObject::Unregister(ICallback* pReceiver, VCallbackMethod pMethod)
 {
-    if (mCallbacks == nullptr)
-    {
+    if (mCallbacks == nullptr) {
         return true;
     }
     mCallbacks->Remove(pReceiver, pMethod);
-    if (mCallbacks->GetCount() == 0)
-    {
+    if (mCallbacks->GetCount() == 0) {
         // A call in progress sees the register detached and stops.
         RegisterEntryList* lList = mCallbacks;
         mCallbacks = nullptr;
@@ -737,13 +671,11 @@ bool VObject::Unregister(ICallback* pReceiver, VCallbackMethod pMethod)
 
 VEntity* VObject::GetEntity() const
 {
-    if (!mEntityHandle.IsAlive())
-    {
+    if (!mEntityHandle.IsAlive()) {
         return nullptr;
     }
     VPlug* lPlug = mEntityHandle.GetPlug();
-    if (lPlug == nullptr || !lPlug->Is(VEntity::ClassId))
-    {
+    if (lPlug == nullptr || !lPlug->Is(VEntity::ClassId)) {
         return nullptr;
     }
     return static_cast<VEntity*>(lPlug);
@@ -751,12 +683,9 @@ VEntity* VObject::GetEntity() const
 
 VPlugHandleEntry* VObject::EntitySet(VEntity* pEntity)
 {
-    if (pEntity == nullptr)
-    {
+    if (pEntity == nullptr) {
         mEntityHandle = HdlVObject();
-    }
-    else
-    {
+    } else {
         mEntityHandle = HdlVObject(static_cast<VPlug*>(pEntity));
     }
     return mEntityHandle.mEntry;
@@ -764,21 +693,17 @@ VPlugHandleEntry* VObject::EntitySet(VEntity* pEntity)
 
 bool VObject::IsPartOfEntity(VEntity* pEntity)
 {
-    if (pEntity == nullptr)
-    {
+    if (pEntity == nullptr) {
         return true;
     }
     VEntity* lEntity = GetEntity();
     // Nested entities cannot loop for long: the walk is bounded.
-    for (int lGuard = 0; lEntity != nullptr && lGuard < 100000; ++lGuard)
-    {
-        if (lEntity == pEntity)
-        {
+    for (int lGuard = 0; lEntity != nullptr && lGuard < 100000; ++lGuard) {
+        if (lEntity == pEntity) {
             return true;
         }
         VEntity* lNext = lEntity->GetEntity();
-        if (lNext == lEntity)
-        {
+        if (lNext == lEntity) {
             break;
         }
         lEntity = lNext;
@@ -789,8 +714,7 @@ bool VObject::IsPartOfEntity(VEntity* pEntity)
 void VObject::Focus()
 {
     VEntity* lEntity = GetEntity();
-    if (lEntity != nullptr)
-    {
+    if (lEntity != nullptr) {
         lEntity->SetFocus(HdlVObject(static_cast<VPlug*>(this)));
     }
 }
@@ -804,12 +728,10 @@ bool VObject::IsFocused()
 bool VObject::IsOrphan()
 {
     const int lCount = GetDstCount();
-    if (lCount == 0)
-    {
+    if (lCount == 0) {
         return true;
     }
-    if (lCount == 1)
-    {
+    if (lCount == 1) {
         VObject* lParent = AsVObject(GetDst(0));
         return lParent == static_cast<VObject*>(GetEntity());
     }
@@ -820,37 +742,30 @@ bool VObject::IsOrphan()
 
 void VObject::DisconnectAll()
 {
-    for (int i = mProperties.GetCount() - 1; i >= 0; --i)
-    {
-        if (i >= mProperties.GetCount())
-        {
+    for (int i = mProperties.GetCount() - 1; i >= 0; --i) {
+        if (i >= mProperties.GetCount()) {
             continue;
         }
         VProperty* lProperty = mProperties[i];
-        if (lProperty == nullptr)
-        {
+        if (lProperty == nullptr) {
             continue;
         }
         // Disconnecting may clean up (destroy) a reference property.
         HdlVPlug lHandle(static_cast<VPlug*>(lProperty));
         lProperty->DisconnectAllSrc();
-        if (lHandle.IsNull() || lHandle.IsAlive())
-        {
+        if (lHandle.IsNull() || lHandle.IsAlive()) {
             lProperty->DisconnectAllDst();
         }
     }
     DisconnectAllSrc();
     VEntity* lEntity = GetEntity();
-    for (int i = GetDstCount() - 1; i >= 0; --i)
-    {
-        if (i >= GetDstCount())
-        {
+    for (int i = GetDstCount() - 1; i >= 0; --i) {
+        if (i >= GetDstCount()) {
             i = GetDstCount();
             continue;
         }
         VPlug* lParent = GetDst(i);
-        if (lParent != nullptr && lParent != static_cast<VPlug*>(lEntity))
-        {
+        if (lParent != nullptr && lParent != static_cast<VPlug*>(lEntity)) {
             DisconnectPlug(this, lParent);
         }
     }
@@ -858,16 +773,13 @@ void VObject::DisconnectAll()
 
 bool VObject::HasConnection(int pDirection)
 {
-    if (((pDirection & 1) && GetSrcCount() > 0) || ((pDirection & 2) && GetDstCount() > 0))
-    {
+    if (((pDirection & 1) && GetSrcCount() > 0) || ((pDirection & 2) && GetDstCount() > 0)) {
         return true;
     }
-    for (int i = 0; i < mProperties.GetCount(); ++i)
-    {
+    for (int i = 0; i < mProperties.GetCount(); ++i) {
         VProperty* lProperty = mProperties[i];
-        if (lProperty != nullptr &&
-            (((pDirection & 1) && lProperty->GetSrcCount() > 0) || ((pDirection & 2) && lProperty->GetDstCount() > 0)))
-        {
+        if (lProperty != nullptr && (((pDirection & 1) && lProperty->GetSrcCount() > 0) ||
+                                     ((pDirection & 2) && lProperty->GetDstCount() > 0))) {
             return true;
         }
     }
@@ -876,23 +788,18 @@ bool VObject::HasConnection(int pDirection)
 
 bool VObject::IsInState(kPlugState pState)
 {
-    if (pState != 0)
-    {
+    if (pState != 0) {
         return false;
     }
-    if (GetSrcCount() > 0 || GetDstCount() > 1)
-    {
+    if (GetSrcCount() > 0 || GetDstCount() > 1) {
         return false;
     }
-    if (GetDstCount() == 1 && GetEntity() == nullptr)
-    {
+    if (GetDstCount() == 1 && GetEntity() == nullptr) {
         return false;
     }
-    for (int i = 0; i < mProperties.GetCount(); ++i)
-    {
+    for (int i = 0; i < mProperties.GetCount(); ++i) {
         VProperty* lProperty = mProperties[i];
-        if (lProperty != nullptr && (lProperty->GetSrcCount() > 0 || lProperty->GetDstCount() > 0))
-        {
+        if (lProperty != nullptr && (lProperty->GetSrcCount() > 0 || lProperty->GetDstCount() > 0)) {
             return false;
         }
     }
@@ -901,11 +808,9 @@ bool VObject::IsInState(kPlugState pState)
 
 bool VObject::IsInReplace(VPlug* pA, VPlug* pB)
 {
-    for (int i = 0; i < mReplaceRecords.GetCount(); ++i)
-    {
+    for (int i = 0; i < mReplaceRecords.GetCount(); ++i) {
         const VReplaceActionInfo& lRecord = mReplaceRecords[i];
-        if ((lRecord.mPlug == pA && lRecord.mOther == pB) || (lRecord.mPlug == pB && lRecord.mOther == pA))
-        {
+        if ((lRecord.mPlug == pA && lRecord.mOther == pB) || (lRecord.mPlug == pB && lRecord.mOther == pA)) {
             return true;
         }
     }
@@ -916,10 +821,8 @@ void VObject::BackupConnections()
 {
     AllocConnections();
     VPlug::BackupConnections(mBackupConnections, true);
-    for (int i = 0; i < mProperties.GetCount(); ++i)
-    {
-        if (mProperties[i] != nullptr)
-        {
+    for (int i = 0; i < mProperties.GetCount(); ++i) {
+        if (mProperties[i] != nullptr) {
             mProperties[i]->BackupConnections(mBackupConnections, false);
         }
     }
@@ -958,11 +861,9 @@ void VObject::ObjectDetachParents()
 int VObject::ObjectFindIndex(VObject* pChild)
 {
     const int lCount = CountInClass(this, true, VObject::ClassId);
-    for (int i = 0; i < lCount; ++i)
-    {
+    for (int i = 0; i < lCount; ++i) {
         VObject* lChild = AsVObject(GetInClass(this, true, VObject::ClassId, i));
-        if (lChild == pChild)
-        {
+        if (lChild == pChild) {
             return i;
         }
     }
@@ -971,21 +872,17 @@ int VObject::ObjectFindIndex(VObject* pChild)
 
 VObject* VObject::FindByName(const char* pName, int pFindType, int pClassId)
 {
-    if (pFindType != kFindName && pFindType != kFindFullName)
-    {
+    if (pFindType != kFindName && pFindType != kFindFullName) {
         return nullptr;
     }
     const int lCount = CountInClass(this, true, pClassId);
-    for (int i = 0; i < lCount; ++i)
-    {
+    for (int i = 0; i < lCount; ++i) {
         VObject* lChild = AsVObject(GetInClass(this, true, pClassId, i));
-        if (lChild == nullptr)
-        {
+        if (lChild == nullptr) {
             continue;
         }
         const char* lName = pFindType == kFindName ? lChild->GetObjectName() : lChild->GetObjectFullName();
-        if (SameText(lName, pName))
-        {
+        if (SameText(lName, pName)) {
             return lChild;
         }
     }
@@ -994,70 +891,57 @@ VObject* VObject::FindByName(const char* pName, int pFindType, int pClassId)
 
 bool VObject::IsParentOf(VObject* pObject, int pParentType, int pClassId, VStackItem* pStack)
 {
-    if (pObject == nullptr)
-    {
+    if (pObject == nullptr) {
         return false;
     }
-    for (VStackItem* lItem = pStack; lItem != nullptr; lItem = lItem->mNext)
-    {
-        if (lItem->mObject == pObject)
-        {
+    for (VStackItem* lItem = pStack; lItem != nullptr; lItem = lItem->mNext) {
+        if (lItem->mObject == pObject) {
             return false;
         }
     }
     const bool lAll = pClassId == -1 || (pParentType & kParentAll);
     const int lCount = lAll ? pObject->GetDstCount() : CountInClass(pObject, false, pClassId);
-    if (lCount == 0)
-    {
+    if (lCount == 0) {
         return false;
     }
     VStackItem lPushed = {pObject, pStack};
-    for (int i = 0; i < lCount; ++i)
-    {
+    for (int i = 0; i < lCount; ++i) {
         VObject* lParent = AsVObject(lAll ? pObject->GetDst(i) : GetInClass(pObject, false, pClassId, i));
-        if (lParent == this && (pParentType & kParentDirect) && (pClassId == -1 || Is(pClassId)))
-        {
+        if (lParent == this && (pParentType & kParentDirect) && (pClassId == -1 || Is(pClassId))) {
             return true;
         }
-        if ((pParentType & kParentIndirect) && IsParentOf(lParent, kParentDirect | kParentIndirect, pClassId, &lPushed))
-        {
+        if ((pParentType & kParentIndirect) &&
+            IsParentOf(lParent, kParentDirect | kParentIndirect, pClassId, &lPushed)) {
             return true;
         }
     }
     return false;
 }
 
-namespace
-{
+namespace {
 void WalkObjects(VObject* pRoot, VObjectList& pOut, int pClassId, bool pSelectedOnly, VObject::VStackItem* pStack)
 {
-    if (pRoot == nullptr)
-    {
+    if (pRoot == nullptr) {
         return;
     }
     // A cycle of children is not walked twice.
-    for (VObject::VStackItem* lItem = pStack; lItem != nullptr; lItem = lItem->mNext)
-    {
-        if (lItem->mObject == pRoot)
-        {
+    for (VObject::VStackItem* lItem = pStack; lItem != nullptr; lItem = lItem->mNext) {
+        if (lItem->mObject == pRoot) {
             return;
         }
     }
-    if (pRoot->Is(pClassId) && (!pSelectedOnly || (pRoot->GetSelectFlags() & VObject::kSelected)))
-    {
+    if (pRoot->Is(pClassId) && (!pSelectedOnly || (pRoot->GetSelectFlags() & VObject::kSelected))) {
         pOut.Add(HdlVObject(static_cast<VPlug*>(pRoot)));
     }
     VObject::VStackItem lPushed = {pRoot, pStack};
-    for (int i = 0; i < pRoot->GetSrcCount(); ++i)
-    {
+    for (int i = 0; i < pRoot->GetSrcCount(); ++i) {
         VObject* lChild = AsVObject(pRoot->GetSrc(i));
-        if (lChild != nullptr)
-        {
+        if (lChild != nullptr) {
             WalkObjects(lChild, pOut, pClassId, pSelectedOnly, &lPushed);
         }
     }
 }
-}  // namespace
+} // namespace
 
 void VObject::ObjectListGet(VObject* pRoot, VObjectList& pOut, int pClassId)
 {
@@ -1075,8 +959,7 @@ bool VObject::PlugDataNotify(VPlugCallstack* pCallstack, int pAction, VPlug* pPl
                              int pValue)
 {
     VEntity* lEntity = GetEntity();
-    if (lEntity != nullptr)
-    {
+    if (lEntity != nullptr) {
         lEntity->EntityPlugDataNotify(pCallstack, pAction, pPlug, pData1, pData2, pValue);
     }
     return VPlug::PlugDataNotify(pCallstack, pAction, pPlug, pData1, pData2, pValue);
@@ -1086,8 +969,7 @@ bool VObject::PlugStateNotify(VPlugCallstack* pCallstack, int pAction, VPlug* pP
                               int pValue)
 {
     VEntity* lEntity = GetEntity();
-    if (lEntity != nullptr)
-    {
+    if (lEntity != nullptr) {
         lEntity->EntityPlugStateNotify(pCallstack, pAction, pPlug, pData1, pData2, pValue);
     }
     return VPlug::PlugStateNotify(pCallstack, pAction, pPlug, pData1, pData2, pValue);
@@ -1098,18 +980,13 @@ bool VObject::PlugNotify(VPlugCallstack* pCallstack, int pAction, VPlug* pPlug, 
 {
     // 1. Replacements in progress: the record added by a begin notice is the
     // one removed by the matching end notice.
-    if (pAction == kPlugSrcReplaceBegin || pAction == kPlugDstReplaceBegin)
-    {
+    if (pAction == kPlugSrcReplaceBegin || pAction == kPlugDstReplaceBegin) {
         mReplaceRecords.Add(VReplaceActionInfo(pPlug, pPeer, pExtra, pAction == kPlugSrcReplaceBegin));
-    }
-    else if (pAction == kPlugSrcReplaceEnd || pAction == kPlugDstReplaceEnd)
-    {
+    } else if (pAction == kPlugSrcReplaceEnd || pAction == kPlugDstReplaceEnd) {
         const bool lSourceEnd = pAction == kPlugSrcReplaceEnd;
-        for (int i = 0; i < mReplaceRecords.GetCount(); ++i)
-        {
+        for (int i = 0; i < mReplaceRecords.GetCount(); ++i) {
             const VReplaceActionInfo& lRecord = mReplaceRecords[i];
-            if (lRecord.mPlug == pPlug && lRecord.mOther == pPeer && lRecord.mSourceEnd == lSourceEnd)
-            {
+            if (lRecord.mPlug == pPlug && lRecord.mOther == pPeer && lRecord.mSourceEnd == lSourceEnd) {
                 mReplaceRecords.RemoveAt(i);
                 break;
             }
@@ -1118,55 +995,40 @@ bool VObject::PlugNotify(VPlugCallstack* pCallstack, int pAction, VPlug* pPlug, 
 
     bool lAnswer = true;
     VObject* lOther = AsVObject(pPeer);
-    if (lOther == nullptr)
-    {
+    if (lOther == nullptr) {
         // 2. The other end is not an object.
-        if (pAction == kPlugChangeBegin)
-        {
+        if (pAction == kPlugChangeBegin) {
             lAnswer = ObjectTreeNotify(pPlug, kListChangeBegin, nullptr, pIndex);
-        }
-        else if (pAction == kPlugChangeEnd)
-        {
+        } else if (pAction == kPlugChangeEnd) {
             lAnswer = ObjectTreeNotify(pPlug, kListChangeEnd, nullptr, pIndex);
         }
-    }
-    else if (pPlug == this)
-    {
+    } else if (pPlug == this) {
         // 3. The object's own lists: the tree hears of every change of the
         // children but their moves.
         const VListAction* lList = FindListAction(pAction);
-        if (lList != nullptr && lList->mSource)
-        {
-            if (!IsMoveEvent(lList->mEvent))
-            {
+        if (lList != nullptr && lList->mSource) {
+            if (!IsMoveEvent(lList->mEvent)) {
                 ObjectTreeNotify(pPlug, lList->mEvent, lOther, pIndex);
             }
             lAnswer = ChildrenListNotify(lList->mEvent, lOther, pIndex);
-        }
-        else if (lList != nullptr)
-        {
+        } else if (lList != nullptr) {
             lAnswer = ParentListNotify(lList->mEvent, lOther, pIndex);
         }
-    }
-    else if (pPlug != nullptr && pPlug->GetOwnerPlug() == this)
-    {
+    } else if (pPlug != nullptr && pPlug->GetOwnerPlug() == this) {
         // 4. A property or a class sub-plug of the object.
         const VListAction* lList = FindListAction(pAction);
         if (lList != nullptr && lList->mSource && !IsMoveEvent(lList->mEvent) &&
-            !(lList->mEvent == kListRemoved && (mStatusFlags & kStatusNoCleanUp)))
-        {
+            !(lList->mEvent == kListRemoved && (mStatusFlags & kStatusNoCleanUp))) {
             lAnswer = ObjectTreeNotify(pPlug, lList->mEvent, lOther, pIndex);
         }
     }
 
     // 5. The entity, then the plug's routing.
-    if (!lAnswer)
-    {
+    if (!lAnswer) {
         return false;
     }
     VEntity* lEntity = GetEntity();
-    if (lEntity != nullptr && !lEntity->EntityPlugNotify(pCallstack, pAction, pPlug, pIndex, pPeer, pType, pExtra))
-    {
+    if (lEntity != nullptr && !lEntity->EntityPlugNotify(pCallstack, pAction, pPlug, pIndex, pPeer, pType, pExtra)) {
         return false;
     }
     return VPlug::PlugNotify(pCallstack, pAction, pPlug, pIndex, pPeer, pType, pExtra);
@@ -1174,8 +1036,7 @@ bool VObject::PlugNotify(VPlugCallstack* pCallstack, int pAction, VPlug* pPlug, 
 
 bool VObject::ObjectTreeNotify(VPlug* pPlug, int pEvent, VObject* pOther, int /*pIndex*/)
 {
-    if (pPlug == this && mCallbacks != nullptr)
-    {
+    if (pPlug == this && mCallbacks != nullptr) {
         VObjectTreeEvent lEvent;
         lEvent.mSender = this;
         lEvent.mSenderHandle = HdlVObject(static_cast<VPlug*>(this));
@@ -1188,17 +1049,14 @@ bool VObject::ObjectTreeNotify(VPlug* pPlug, int pEvent, VObject* pOther, int /*
 
 bool VObject::ChildrenListNotify(int pEvent, VObject* pChild, int pIndex)
 {
-    switch (pEvent)
-    {
+    switch (pEvent) {
     case kListAddBegin:
-        if (pChild != nullptr)
-        {
+        if (pChild != nullptr) {
             EntityNotify(kEntityChildAddBegin, pChild, nullptr, -1);
         }
         break;
     case kListRemoveBegin:
-        if (pChild != nullptr)
-        {
+        if (pChild != nullptr) {
             EntityNotify(kEntityChildRemoveBegin, pChild, nullptr, -1);
         }
         break;
@@ -1207,19 +1065,16 @@ bool VObject::ChildrenListNotify(int pEvent, VObject* pChild, int pIndex)
         EntityNotify(kEntityChildAdded, pChild, nullptr, pIndex);
         const int lClassId = pChild != nullptr ? pChild->GetPrefixClassId() : -1;
         if (lClassId != -1 && pChild->GetObjectOriginalPrefixName()[0] != '\0' && Is(lClassId) &&
-            pChild->Is(lClassId))
-        {
+            pChild->Is(lClassId)) {
             // The parent's prefix chain, the highest first.
             VString lChain(GetObjectOriginalPrefixName());
             VObject* lParent = GetFirstParentOfClass(lClassId);
-            for (int lGuard = 0; lParent != nullptr && lParent != this && lGuard < 100000; ++lGuard)
-            {
+            for (int lGuard = 0; lParent != nullptr && lParent != this && lGuard < 100000; ++lGuard) {
                 VString lJoined;
                 ConcatPrefixes(lJoined, lParent->GetObjectOriginalPrefixName(), lChain);
                 lChain = lJoined;
                 VObject* lNext = lParent->GetFirstParentOfClass(lClassId);
-                if (lNext == lParent)
-                {
+                if (lNext == lParent) {
                     break;
                 }
                 lParent = lNext;
@@ -1236,14 +1091,12 @@ bool VObject::ChildrenListNotify(int pEvent, VObject* pChild, int pIndex)
         EntityNotify(kEntityChildrenChanged, pChild, nullptr, pIndex);
         break;
     case kListMoveBegin:
-        if (pChild != nullptr)
-        {
+        if (pChild != nullptr) {
             EntityNotify(kEntityChildMoveBegin, pChild, nullptr, pIndex);
         }
         break;
     case kListMoved:
-        if (pChild != nullptr)
-        {
+        if (pChild != nullptr) {
             EntityNotify(kEntityChildMoved, pChild, nullptr, pIndex);
         }
         break;
@@ -1260,25 +1113,20 @@ bool VObject::ParentListNotify(int /*pEvent*/, VObject* /*pParent*/, int /*pInde
 
 bool VObject::EntityNotify(int pEvent, VObject* pOther, const char* pText, int pIndex)
 {
-    if (pEvent == kEntityObjectEnd)
-    {
+    if (pEvent == kEntityObjectEnd) {
         PlugStateNotify(nullptr, kPlugDestroy, this, nullptr, nullptr, 0);
     }
     VEntity* lEntity = GetEntity();
-    if (lEntity != nullptr)
-    {
+    if (lEntity != nullptr) {
         lEntity->EntityNotify(this, pEvent, pOther, pText, pIndex);
     }
-    for (int i = 0; i < GetDstCount(); ++i)
-    {
+    for (int i = 0; i < GetDstCount(); ++i) {
         VPlug* lParent = GetDst(i);
-        if (lParent == nullptr)
-        {
+        if (lParent == nullptr) {
             break;
         }
         VObject* lObject = AsVObject(lParent);
-        if (lObject != nullptr)
-        {
+        if (lObject != nullptr) {
             lObject->ObjectSetNotify(pEvent, this, pOther, pText);
         }
     }

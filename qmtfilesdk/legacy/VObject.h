@@ -80,7 +80,10 @@ enum kListEvent
 // The record of a tree notification handed to registered callbacks.
 struct VObjectTreeEvent : public VEventBase
 {
-    enum { kType = 0x52362 };
+    enum
+    {
+        kType = 0x52362
+    };
 
     VObjectTreeEvent() : VEventBase(kType) {}
 
@@ -95,18 +98,40 @@ class VObject : public VPlug
     VLEGACY_CLASS_IDENTITY()
 
 public:
-    enum { kObjectInterfaceId = 0x98abd146u };
-    enum { kDefaultObjectFlags = 0x2b3df };
+    enum
+    {
+        kObjectInterfaceId = 0x98abd146u
+    };
+    enum
+    {
+        kDefaultObjectFlags = 0x2b3df
+    };
     enum kObjectFlags
     {
         kObjectMergedName = 0x2,
         kObjectNoUserProperties = 0x20,
         kObjectRegisterName = 0x20000
     };
-    enum kStatusFlags { kStatusNoCleanUp = 0x8 };
-    enum { kSelected = 0x1, kSecondSelect = 0x2 };
-    enum kFindType { kFindName = 0, kFindFullName = 1 };
-    enum kParentType { kParentDirect = 1, kParentIndirect = 2, kParentAll = 4 };
+    enum kStatusFlags
+    {
+        kStatusNoCleanUp = 0x8
+    };
+    enum
+    {
+        kSelected = 0x1,
+        kSecondSelect = 0x2
+    };
+    enum kFindType
+    {
+        kFindName = 0,
+        kFindFullName = 1
+    };
+    enum kParentType
+    {
+        kParentDirect = 1,
+        kParentIndirect = 2,
+        kParentAll = 4
+    };
     enum kTransfer
     {
         kTransferStatic = 0x1,
@@ -122,7 +147,11 @@ public:
         kMergeClearSelection = 0x10,
         kMergeName = 0x40
     };
-    enum kRelation { kRelationChildren = 1, kRelationParents = 2 };
+    enum kRelation
+    {
+        kRelationChildren = 1,
+        kRelationParents = 2
+    };
 
     // One item of the stack of objects visited by IsParentOf.
     struct VStackItem

@@ -5,8 +5,7 @@ VLEGACY_CLASS_IMPLEMENT(VObjectList, VGenericObjectList, VObject)
 
 VObjectList::~VObjectList()
 {
-    if (!(mFlags & kDestructing))
-    {
+    if (!(mFlags & kDestructing)) {
         VObject::SystemDetach();
         Clear(false);
         VPlug::Destruct();
@@ -15,8 +14,7 @@ VObjectList::~VObjectList()
 
 void VObjectList::Destroy(int /*pFlags*/)
 {
-    if (mFlags & kDeletable)
-    {
+    if (mFlags & kDeletable) {
         delete this;
     }
 }

@@ -7,8 +7,10 @@ template <class THandle>
 class VObjectListTemplate : public VGenericObjectList
 {
 public:
-    virtual THandle& operator[](int pIndex) { // Every handle type has the same layout (id, entry).
-        return *reinterpret_cast<THandle*>(InternalGet(pIndex)); }
+    virtual THandle& operator[](int pIndex)
+    { // Every handle type has the same layout (id, entry).
+        return *reinterpret_cast<THandle*>(InternalGet(pIndex));
+    }
     virtual int Add(const THandle& pHandle) { return InternalAdd(pHandle); }
     virtual int AddList(VGenericObjectList& pOther) { return InternalAddList(pOther); }
     virtual int InsertAt(int pIndex, const THandle& pHandle) { return InternalInsertAt(pIndex, pHandle); }

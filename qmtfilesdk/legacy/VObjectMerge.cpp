@@ -9,20 +9,18 @@
 #include "legacy/VObjectList.h"
 #include "legacy/VProperty.h"
 
-namespace
-{
+namespace {
 // The object at the top of a plug's chain of owners, null when the top is
 // not an object.
 VObject* TopOwner(VPlug* pPlug)
 {
     int lGuard = 0;
-    while (pPlug != nullptr && pPlug->GetOwnerPlug() != nullptr && lGuard++ < 100000)
-    {
+    while (pPlug != nullptr && pPlug->GetOwnerPlug() != nullptr && lGuard++ < 100000) {
         pPlug = pPlug->GetOwnerPlug();
     }
     return AsVObject(pPlug);
 }
-}  // namespace
+} // namespace
 
 bool VObject::EditMergeConflicts(IMergeManager& /*pManager*/)
 {
@@ -49,9 +47,7 @@ bool VObject::AcceptMergeDst(VPlug* pDestination)
     return pDestination == nullptr || !pDestination->Is(VEntity::ClassId);
 }
 
-void VObject::MergeCleanup(IApplyManager& /*pManager*/)
-{
-}
+void VObject::MergeCleanup(IApplyManager& /*pManager*/) {}
 
 bool VObject::IsMergeableSrc(VPlug* /*pSource*/)
 {
@@ -65,8 +61,7 @@ bool VObject::CustomConflict()
 
 bool VObject::IsListed(VObject* pObject, VMergeInfo& pInfo)
 {
-    if (pObject == nullptr)
-    {
+    if (pObject == nullptr) {
         return false;
     }
     const char* lName = pObject->GetObjectFullName();
@@ -75,64 +70,45 @@ bool VObject::IsListed(VObject* pObject, VMergeInfo& pInfo)
 
 void VObject::MoveRelation(VPlug* pFrom, VPlug* pTo, bool pChildren, VMergeInfo& pInfo)
 {
-    if (pFrom == nullptr || pTo == nullptr || pFrom == pTo)
-    {
+    if (pFrom == nullptr || pTo == nullptr || pFrom == pTo) {
         return;
     }
     const int lAnchor = pChildren ? pTo->GetSrcCount() : pTo->GetDstCount();
     VObject* lFromOwner = TopOwner(pFrom);
     VObject* lToObject = AsVObject(pTo);
     int lIndex = (pChildren ? pFrom->GetSrcCount() : pFrom->GetDstCount()) - 1;
-    while (lIndex >= 0)
-    {
+    while (lIndex >= 0) {
         const int lCount = pChildren ? pFrom->GetSrcCount() : pFrom->GetDstCount();
-        if (lIndex >= lCount)
-        {
+        if (lIndex >= lCount) {
             lIndex = lCount - 1;
             continue;
         }
         VPlug* lPeer = pChildren ? pFrom->GetSrc(lIndex) : pFrom->GetDst(lIndex);
-        if (lPeer == nullptr)
-        {
+        if (lPeer == nullptr) {
             break;
         }
-        if (pChildren)
-        {
-            if (lFromOwner != nullptr && !lFromOwner->IsMergeableSrc(lPeer))
-            {
+        if (pChildren) {
+            if (lFromOwner != nullptr && !lFromOwner->IsMergeableSrc(lPeer)) {
                 --lIndex;
                 continue;
             }
-            if (IsListed(TopOwner(lPeer), pInfo))
-            {
+            if (IsListed(TopOwner(lPeer), pInfo)) {
                 VPlug::DisconnectPlug(lPeer, pFrom);
-            }
-            else if (pTo->IsConnectedSrc(lPeer) || (lToObject != nullptr && !lToObject->AcceptMergeSrc(lPeer)))
-            {
+            } else if (pTo->IsConnectedSrc(lPeer) || (lToObject != nullptr && !lToObject->AcceptMergeSrc(lPeer))) {
                 VPlug::DisconnectPlug(lPeer, pFrom);
-            }
-            else
-            {
+            } else {
                 lPeer->ReplaceInDst(pFrom, pTo, lAnchor);
             }
-        }
-        else
-        {
-            if (lPeer->Is(VEntity::ClassId))
-            {
+        } else {
+            if (lPeer->Is(VEntity::ClassId)) {
                 --lIndex;
                 continue;
             }
-            if (IsListed(TopOwner(lPeer), pInfo))
-            {
+            if (IsListed(TopOwner(lPeer), pInfo)) {
                 pFrom->DisconnectDst(lPeer);
-            }
-            else if (pTo->IsConnectedDst(lPeer) || (lToObject != nullptr && !lToObject->AcceptMergeDst(lPeer)))
-            {
+            } else if (pTo->IsConnectedDst(lPeer) || (lToObject != nullptr && !lToObject->AcceptMergeDst(lPeer))) {
                 pFrom->DisconnectDst(lPeer);
-            }
-            else
-            {
+            } else {
                 lPeer->ReplaceInSrc(pFrom, pTo, lAnchor);
             }
         }
@@ -142,22 +118,18 @@ void VObject::MoveRelation(VPlug* pFrom, VPlug* pTo, bool pChildren, VMergeInfo&
 
 bool VObject::SubstituteRelation(int pRelation, VObject& /*pSelf*/, VObject& pOther, VMergeInfo& pInfo)
 {
-    if (pRelation != kRelationChildren && pRelation != kRelationParents)
-    {
+    if (pRelation != kRelationChildren && pRelation != kRelationParents) {
         return true;
     }
     const bool lChildren = pRelation == kRelationChildren;
     MoveRelation(this, &pOther, lChildren, pInfo);
-    for (int i = 0; i < mProperties.GetCount(); ++i)
-    {
+    for (int i = 0; i < mProperties.GetCount(); ++i) {
         VProperty* lProperty = mProperties[i];
-        if (lProperty == nullptr || lProperty->IsSubPlug())
-        {
+        if (lProperty == nullptr || lProperty->IsSubPlug()) {
             continue;
         }
         VProperty* lTarget = pOther.FindPropertyByName(lProperty->GetPropertyName());
-        if (lTarget != nullptr)
-        {
+        if (lTarget != nullptr) {
             MoveRelation(lProperty, lTarget, lChildren, pInfo);
         }
     }
@@ -167,25 +139,20 @@ bool VObject::SubstituteRelation(int pRelation, VObject& /*pSelf*/, VObject& pOt
 bool VObject::MergeOver(VObject& pOther, int pPasses, IApplyManager& pManager, VMergeInfo& pInfo)
 {
     bool lResult = false;
-    if (pPasses & kMergeStaticValues)
-    {
+    if (pPasses & kMergeStaticValues) {
         pOther.TransferStaticPropertiesFrom(*this);
         lResult = true;
     }
-    if ((pPasses & (kMergeParents | kMergeChildren | kMergeClearSelection)) && mSelectFlags != 0)
-    {
+    if ((pPasses & (kMergeParents | kMergeChildren | kMergeClearSelection)) && mSelectFlags != 0) {
         SetSelectFlag(0);
     }
-    if (pPasses & kMergeParents)
-    {
+    if (pPasses & kMergeParents) {
         SubstituteRelation(kRelationParents, *this, pOther, pInfo);
     }
-    if (pPasses & kMergeChildren)
-    {
+    if (pPasses & kMergeChildren) {
         SubstituteRelation(kRelationChildren, *this, pOther, pInfo);
     }
-    if (pPasses & kMergeName)
-    {
+    if (pPasses & kMergeName) {
         const VString lName(pOther.GetObjectName());
         const VString lPrefix(pOther.GetObjectPrefixName());
         pOther.MergeCleanup(pManager);
@@ -202,24 +169,18 @@ bool VObject::MergeOver(VObject& pOther, int pPasses, IApplyManager& pManager, V
 
 bool VObject::IsMergeable()
 {
-    for (int i = 0; i < GetDstCount(); ++i)
-    {
+    for (int i = 0; i < GetDstCount(); ++i) {
         VPlug* lParent = GetDst(i);
-        if (lParent == nullptr)
-        {
+        if (lParent == nullptr) {
             break;
         }
         VObject* lObject = nullptr;
-        if (lParent->IsSubPlug())
-        {
+        if (lParent->IsSubPlug()) {
             lObject = AsVObject(lParent->GetOwnerPlug());
-        }
-        else
-        {
+        } else {
             lObject = AsVObject(lParent);
         }
-        if (lObject != nullptr && !lObject->IsMergeableSrc(this))
-        {
+        if (lObject != nullptr && !lObject->IsMergeableSrc(this)) {
             return false;
         }
     }
@@ -228,13 +189,11 @@ bool VObject::IsMergeable()
 
 void VObject::FillOldToNewSet(VMergeInfo& pInfo)
 {
-    if (pInfo.mOldToNew.GetCount() > 0)
-    {
+    if (pInfo.mOldToNew.GetCount() > 0) {
         return;
     }
     const int lCount = pInfo.mNewObjects.GetCount();
-    for (int i = 0; i < lCount; ++i)
-    {
+    for (int i = 0; i < lCount; ++i) {
         VObject* lNew = pInfo.mNewObjects[i].Get();
         VObject* lOld = i < pInfo.mOldObjects.GetCount() ? pInfo.mOldObjects[i].Get() : nullptr;
         pInfo.mOldToNew.Add(reinterpret_cast<uintptr_t>(lOld), reinterpret_cast<uintptr_t>(lNew));

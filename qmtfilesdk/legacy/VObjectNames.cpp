@@ -7,48 +7,41 @@
 VString MakeFullName(const char* /*pFirst*/, const char* pGroup, const char* pPrefix, const char* pName)
 {
     VString lResult;
-    if (pGroup != nullptr && pGroup[0] != '\0')
-    {
+    if (pGroup != nullptr && pGroup[0] != '\0') {
         lResult += pGroup;
         lResult += "::";
     }
-    if (pPrefix != nullptr && pPrefix[0] != '\0')
-    {
+    if (pPrefix != nullptr && pPrefix[0] != '\0') {
         lResult += pPrefix;
         lResult += ":";
     }
-    if (pName != nullptr)
-    {
+    if (pName != nullptr) {
         lResult += pName;
     }
     return lResult;
 }
 
-namespace
-{
+namespace {
 // Index of the last occurrence of the separator in pText, searching again
 // from two characters after each hit; -1 when absent.
 int FindLast(const VString& pText, const char* pSeparator)
 {
     int lLast = -1;
     int lFrom = 0;
-    while (true)
-    {
+    while (true) {
         const int lHit = pText.Find(pSeparator, static_cast<size_t>(lFrom));
-        if (lHit < 0)
-        {
+        if (lHit < 0) {
             break;
         }
         lLast = lHit;
         lFrom = lHit + 2;
-        if (static_cast<size_t>(lFrom) >= pText.GetLen())
-        {
+        if (static_cast<size_t>(lFrom) >= pText.GetLen()) {
             break;
         }
     }
     return lLast;
 }
-}  // namespace
+} // namespace
 
 bool ExtractNameParts(const char* pFull, VString& pFirst, VString& pGroup, VString& pPrefix, VString& pName)
 {
@@ -57,20 +50,17 @@ bool ExtractNameParts(const char* pFull, VString& pFirst, VString& pGroup, VStri
     pGroup = "";
     pPrefix = "";
     int lHit = FindLast(lRest, ":::");
-    if (lHit >= 0)
-    {
+    if (lHit >= 0) {
         pFirst = lRest.Left(static_cast<size_t>(lHit));
         lRest = lRest.Mid(static_cast<size_t>(lHit) + 3);
     }
     lHit = FindLast(lRest, "::");
-    if (lHit >= 0)
-    {
+    if (lHit >= 0) {
         pGroup = lRest.Left(static_cast<size_t>(lHit));
         lRest = lRest.Mid(static_cast<size_t>(lHit) + 2);
     }
     lHit = lRest.ReverseFind(':');
-    if (lHit >= 0)
-    {
+    if (lHit >= 0) {
         pPrefix = lRest.Left(static_cast<size_t>(lHit));
         lRest = lRest.Mid(static_cast<size_t>(lHit) + 1);
     }
@@ -83,24 +73,16 @@ void ConcatPrefixes(VString& pOut, const char* pParentPrefix, const char* pChild
     const VString lParent(pParentPrefix != nullptr ? pParentPrefix : "");
     const VString lChild(pChildPrefix != nullptr ? pChildPrefix : "");
     VString lResult;
-    if (lParent.IsEmpty() || lChild.Find(static_cast<const char*>(lParent + ":")) >= 0)
-    {
+    if (lParent.IsEmpty() || lChild.Find(static_cast<const char*>(lParent + ":")) >= 0) {
         lResult = (lChild.GetLen() > 0 && lChild[0] == ':') ? lChild.Mid(1) : lChild;
-    }
-    else if (lChild.IsEmpty())
-    {
+    } else if (lChild.IsEmpty()) {
         lResult = lParent;
-    }
-    else if (lChild[0] == ':')
-    {
+    } else if (lChild[0] == ':') {
         lResult = lParent + lChild;
-    }
-    else
-    {
+    } else {
         lResult = lParent + ":" + lChild;
     }
-    if (lResult.GetLen() > 0 && lResult[static_cast<int>(lResult.GetLen() - 1)] == ':')
-    {
+    if (lResult.GetLen() > 0 && lResult[static_cast<int>(lResult.GetLen() - 1)] == ':') {
         lResult = lResult.Left(lResult.GetLen() - 1);
     }
     pOut = lResult;
@@ -109,8 +91,7 @@ void ConcatPrefixes(VString& pOut, const char* pParentPrefix, const char* pChild
 void MakeFullEntityName(VObject* pObject, VString& pOut)
 {
     pOut = "";
-    if (pObject != nullptr)
-    {
+    if (pObject != nullptr) {
         pObject->GetPrefixClassId();
     }
 }

@@ -9,8 +9,7 @@
 
 VProperty* VObject::GetProperty(int pIndex) const
 {
-    if (pIndex < 0 || pIndex >= mProperties.GetCount())
-    {
+    if (pIndex < 0 || pIndex >= mProperties.GetCount()) {
         return nullptr;
     }
     return mProperties[pIndex];
@@ -18,8 +17,7 @@ VProperty* VObject::GetProperty(int pIndex) const
 
 int VObject::PropertyAddToList(VProperty* pProperty)
 {
-    if (pProperty == nullptr)
-    {
+    if (pProperty == nullptr) {
         return -1;
     }
     PropertyNotify(8, pProperty, pProperty->IsDynamic(), nullptr);
@@ -30,8 +28,7 @@ int VObject::PropertyAddToList(VProperty* pProperty)
 
 bool VObject::PropertyIndexRemoveFromList(int pIndex)
 {
-    if (pIndex < 0 || pIndex >= mProperties.GetCount())
-    {
+    if (pIndex < 0 || pIndex >= mProperties.GetCount()) {
         return false;
     }
     VProperty* lProperty = mProperties[pIndex];
@@ -40,8 +37,7 @@ bool VObject::PropertyIndexRemoveFromList(int pIndex)
     CleanUpPropertyBeforeRemove(lProperty);
     // The clean-up may have changed the list: the property is found again.
     const int lIndex = mProperties.Find(lProperty);
-    if (lIndex >= 0)
-    {
+    if (lIndex >= 0) {
         mProperties.RemoveAt(lIndex);
     }
     PropertyNotify(12, lProperty, lDynamic, nullptr);
@@ -55,22 +51,17 @@ bool VObject::PropertyRemoveFromList(VProperty* pProperty)
 
 bool VObject::PropertyIndexDestroy(int pIndex)
 {
-    if (pIndex < 0 || pIndex >= mProperties.GetCount())
-    {
+    if (pIndex < 0 || pIndex >= mProperties.GetCount()) {
         return false;
     }
     VProperty* lProperty = mProperties[pIndex];
     PropertyIndexRemoveFromList(pIndex);
-    if (lProperty->GetFlag(VPropertyInfo::eDynamic))
-    {
+    if (lProperty->GetFlag(VPropertyInfo::eDynamic)) {
         lProperty->Destroy(0);
-    }
-    else
-    {
+    } else {
         HdlVPlug lHandle(static_cast<VPlug*>(lProperty));
         lProperty->DisconnectAllSrc();
-        if (lHandle.IsNull() || lHandle.IsAlive())
-        {
+        if (lHandle.IsNull() || lHandle.IsAlive()) {
             lProperty->DisconnectAllDst();
         }
     }
@@ -80,8 +71,7 @@ bool VObject::PropertyIndexDestroy(int pIndex)
 bool VObject::PropertyDestroy(VProperty* pProperty)
 {
     const int lIndex = mProperties.Find(pProperty);
-    if (lIndex < 0)
-    {
+    if (lIndex < 0) {
         return false;
     }
     return PropertyIndexDestroy(lIndex);
@@ -89,10 +79,8 @@ bool VObject::PropertyDestroy(VProperty* pProperty)
 
 void VObject::DestructProperties()
 {
-    for (int i = mProperties.GetCount() - 1; i >= 0; --i)
-    {
-        if (i < mProperties.GetCount())
-        {
+    for (int i = mProperties.GetCount() - 1; i >= 0; --i) {
+        if (i < mProperties.GetCount()) {
             PropertyIndexDestroy(i);
         }
     }
@@ -101,8 +89,7 @@ void VObject::DestructProperties()
 void VObject::PropertyForget(VProperty* pProperty)
 {
     const int lIndex = mProperties.Find(pProperty);
-    if (lIndex >= 0)
-    {
+    if (lIndex >= 0) {
         mProperties.RemoveAt(lIndex);
     }
 }
@@ -114,44 +101,37 @@ bool VObject::PropertyNotify(int /*pEvent*/, VProperty* /*pProperty*/, bool /*pD
 
 VProperty* VObject::FindPropertyByName(const char* pName)
 {
-    if (pName == nullptr)
-    {
+    if (pName == nullptr) {
         return nullptr;
     }
-    for (int i = 0; i < mProperties.GetCount(); ++i)
-    {
+    for (int i = 0; i < mProperties.GetCount(); ++i) {
         VProperty* lProperty = mProperties[i];
-        if (lProperty != nullptr && strcmp(lProperty->GetPropertyName(), pName) == 0)
-        {
+        if (lProperty != nullptr && strcmp(lProperty->GetPropertyName(), pName) == 0) {
             return lProperty;
         }
     }
     return nullptr;
 }
 
-namespace
-{
+namespace {
 template <class T>
 VProperty* NewTyped()
 {
     return new VPropertyTemplate<T>();
 }
-}  // namespace
+} // namespace
 
 VProperty* VObject::CreatePropertyFromType(const char* pName, int pType, VDataType* pDataType, bool pAnimatable,
                                            bool pUser, VProperty* pReference, bool pReturnExisting)
 {
-    if ((mObjectFlags & kObjectNoUserProperties) && pUser && pType != eVPropReference)
-    {
+    if ((mObjectFlags & kObjectNoUserProperties) && pUser && pType != eVPropReference) {
         return nullptr;
     }
     const VString lName(pName != nullptr ? pName : "");
     VString lCandidate(lName);
     int lCounter = 0;
-    while (VProperty* lExisting = FindPropertyByName(lCandidate))
-    {
-        if (pReturnExisting)
-        {
+    while (VProperty* lExisting = FindPropertyByName(lCandidate)) {
+        if (pReturnExisting) {
             return lExisting;
         }
         lCandidate = lName + " " + VString(lCounter);
@@ -160,8 +140,7 @@ VProperty* VObject::CreatePropertyFromType(const char* pName, int pType, VDataTy
 
     VProperty* lProperty = nullptr;
     int lStored = pType;
-    switch (pType)
-    {
+    switch (pType) {
     case eVPropInt:
     case eVPropEnum:
         lProperty = NewTyped<int>();
@@ -203,22 +182,19 @@ VProperty* VObject::CreatePropertyFromType(const char* pName, int pType, VDataTy
     default:
         return nullptr;
     }
-    lProperty->InitDynamicProperty(this, lCandidate, pDataType, pUser,
-                                   pType == eVPropReference ? pReference : nullptr, 0);
-    lProperty->SetPropertyType((pType == eVPropEnum || pType == eVPropAction) ? (pType == eVPropEnum ? eVPropInt : eVPropBool)
-                                                                              : lStored);
-    if (pType == eVPropReference)
-    {
+    lProperty->InitDynamicProperty(this, lCandidate, pDataType, pUser, pType == eVPropReference ? pReference : nullptr,
+                                   0);
+    lProperty->SetPropertyType(
+        (pType == eVPropEnum || pType == eVPropAction) ? (pType == eVPropEnum ? eVPropInt : eVPropBool) : lStored);
+    if (pType == eVPropReference) {
         static_cast<VPropertyTemplate<VProperty*>*>(lProperty)->Set(pReference);
     }
     PropertyAddToList(lProperty);
-    if (pType == eVPropEnum || pType == eVPropAction)
-    {
+    if (pType == eVPropEnum || pType == eVPropAction) {
         lProperty->SetPropertyType(pType);
     }
     lProperty->SetPropertyMinMax(0.0, 100.0);
-    if (pAnimatable)
-    {
+    if (pAnimatable) {
         lProperty->GetPropertyInfo().ModifyFlag(VPropertyInfo::eAnimatable, true);
     }
     return lProperty;
@@ -228,29 +204,23 @@ VProperty* VObject::CreateDynamicProperty(const char* pName, int pType, VDataTyp
                                           bool* pCreated)
 {
     VProperty* lFound = FindPropertyByName(pName);
-    if (lFound != nullptr)
-    {
-        if (lFound->GetFlag(VPropertyInfo::eUserProperty))
-        {
+    if (lFound != nullptr) {
+        if (lFound->GetFlag(VPropertyInfo::eUserProperty)) {
             const VString lRenamed = VString(pName) + " 1";
             lFound->SetPropertyName(lRenamed, true);
-        }
-        else if (lFound->GetPropertyInfo().mDataType == pDataType &&
-                 (lFound->GetPropertyType() == pType || lFound->GetPropertyType() == 0) &&
-                 lFound->IsAnimatable() == pAnimatable && lFound->GetFlag(VPropertyInfo::eDynamic) &&
-                 lFound->GetFlag(VPropertyInfo::eTemporary))
-        {
+        } else if (lFound->GetPropertyInfo().mDataType == pDataType &&
+                   (lFound->GetPropertyType() == pType || lFound->GetPropertyType() == 0) &&
+                   lFound->IsAnimatable() == pAnimatable && lFound->GetFlag(VPropertyInfo::eDynamic) &&
+                   lFound->GetFlag(VPropertyInfo::eTemporary)) {
             lFound->GetPropertyInfo().ModifyFlag(VPropertyInfo::eTemporary, false);
-            if (pCreated != nullptr)
-            {
+            if (pCreated != nullptr) {
                 *pCreated = false;
             }
             return lFound;
         }
     }
     VProperty* lProperty = CreatePropertyFromType(pName, pType, pDataType, pAnimatable, false, nullptr, false);
-    if (pCreated != nullptr)
-    {
+    if (pCreated != nullptr) {
         *pCreated = true;
     }
     return lProperty;
@@ -258,15 +228,13 @@ VProperty* VObject::CreateDynamicProperty(const char* pName, int pType, VDataTyp
 
 VProperty* VObject::CreatePropertyFromPropInfo(VPropertyInfo* pInfo, VProperty* pReference, bool pReturnExisting)
 {
-    if (pInfo == nullptr)
-    {
+    if (pInfo == nullptr) {
         return nullptr;
     }
     VProperty* lProperty =
         CreatePropertyFromType(pInfo->mName, pInfo->mType, pInfo->mDataType, pInfo->GetFlag(VPropertyInfo::eAnimatable),
                                pInfo->GetFlag(VPropertyInfo::eUserProperty), pReference, pReturnExisting);
-    if (lProperty != nullptr)
-    {
+    if (lProperty != nullptr) {
         lProperty->SetPropertyMinMax(pInfo->mMin, pInfo->mMax);
     }
     return lProperty;
@@ -275,10 +243,8 @@ VProperty* VObject::CreatePropertyFromPropInfo(VPropertyInfo* pInfo, VProperty* 
 int VObject::GetUserPropertyCount()
 {
     int lCount = 0;
-    for (int i = 0; i < mProperties.GetCount(); ++i)
-    {
-        if (mProperties[i] != nullptr && mProperties[i]->IsUserProperty())
-        {
+    for (int i = 0; i < mProperties.GetCount(); ++i) {
+        if (mProperties[i] != nullptr && mProperties[i]->IsUserProperty()) {
             ++lCount;
         }
     }
@@ -288,12 +254,9 @@ int VObject::GetUserPropertyCount()
 VProperty* VObject::GetUserProperty(int pIndex)
 {
     int lSeen = 0;
-    for (int i = 0; i < mProperties.GetCount(); ++i)
-    {
-        if (mProperties[i] != nullptr && mProperties[i]->IsUserProperty())
-        {
-            if (lSeen == pIndex)
-            {
+    for (int i = 0; i < mProperties.GetCount(); ++i) {
+        if (mProperties[i] != nullptr && mProperties[i]->IsUserProperty()) {
+            if (lSeen == pIndex) {
                 return mProperties[i];
             }
             ++lSeen;
@@ -305,8 +268,7 @@ VProperty* VObject::GetUserProperty(int pIndex)
 bool VObject::RemoveUserProperty(VProperty* pProperty)
 {
     const int lIndex = mProperties.Find(pProperty);
-    if (lIndex < 0 || !pProperty->IsUserProperty())
-    {
+    if (lIndex < 0 || !pProperty->IsUserProperty()) {
         return false;
     }
     return PropertyIndexDestroy(lIndex);
@@ -320,25 +282,20 @@ bool VObject::RemoveUserProperty(int pIndex)
 
 VProperty* VObject::CloneUserProperty(VProperty* pSource)
 {
-    if (pSource == nullptr)
-    {
+    if (pSource == nullptr) {
         return nullptr;
     }
     VProperty* lReference = pSource->GetPropertyType() == eVPropReference ? pSource->GetRefProperty() : nullptr;
     VProperty* lClone = nullptr;
-    if (pSource->IsAnimatable())
-    {
+    if (pSource->IsAnimatable()) {
         VDataType* lDataType = pSource->GetPropertyInfo().mDataType;
         lClone = CreatePropertyFromType(pSource->GetPropertyName(), DataTypeToPropertyType(lDataType), lDataType, true,
                                         pSource->IsUserProperty(), lReference, false);
-    }
-    else
-    {
+    } else {
         lClone = CreatePropertyFromType(pSource->GetPropertyName(), pSource->GetPropertyType(), nullptr, false,
                                         pSource->IsUserProperty(), lReference, false);
     }
-    if (lClone != nullptr)
-    {
+    if (lClone != nullptr) {
         lClone->SetPropertyMinMax(pSource->GetPropertyMin(), pSource->GetPropertyMax());
     }
     return lClone;
@@ -346,43 +303,34 @@ VProperty* VObject::CloneUserProperty(VProperty* pSource)
 
 void VObject::CloneUserProperties(VObject* pSource)
 {
-    if (pSource == nullptr || pSource == this)
-    {
+    if (pSource == nullptr || pSource == this) {
         return;
     }
     const int lCount = pSource->GetUserPropertyCount();
-    for (int i = 0; i < lCount; ++i)
-    {
+    for (int i = 0; i < lCount; ++i) {
         CloneUserProperty(pSource->GetUserProperty(i));
     }
 }
 
 VProperty* VObject::AddUserReferenceProperty(VProperty* pTarget, const char* pName)
 {
-    if (pTarget == nullptr || pTarget->GetPropertyType() == eVPropObject)
-    {
+    if (pTarget == nullptr || pTarget->GetPropertyType() == eVPropObject) {
         return nullptr;
     }
     VString lName;
-    if (pName != nullptr)
-    {
+    if (pName != nullptr) {
         lName = pName;
-    }
-    else
-    {
+    } else {
         VObject* lOwner = pTarget->GetOwnerObject();
         lName = VString(lOwner != nullptr ? lOwner->GetObjectName() : "") + "." + pTarget->GetPropertyName();
     }
     VProperty* lProperty =
         CreatePropertyFromType(lName, eVPropReference, nullptr, pTarget->IsAnimatable(), true, pTarget, false);
-    if (lProperty == nullptr)
-    {
+    if (lProperty == nullptr) {
         return nullptr;
     }
-    if (lProperty->IsConnectedSrc(pTarget))
-    {
-        if (pName != nullptr)
-        {
+    if (lProperty->IsConnectedSrc(pTarget)) {
+        if (pName != nullptr) {
             lProperty->GetPropertyInfo().ModifyFlag(VPropertyInfo::eNoAutomaticRename, true);
         }
         lProperty->SetPropertyMinMax(pTarget->GetPropertyMin(), pTarget->GetPropertyMax());
@@ -394,12 +342,10 @@ VProperty* VObject::AddUserReferenceProperty(VProperty* pTarget, const char* pNa
 
 int VObject::GetUserReferencePropertyIndexBasedOnOriginal(VProperty* pTarget)
 {
-    for (int i = GetUserPropertyCount() - 1; i >= 0; --i)
-    {
+    for (int i = GetUserPropertyCount() - 1; i >= 0; --i) {
         VProperty* lProperty = GetUserProperty(i);
         if (lProperty != nullptr && lProperty->GetPropertyType() == eVPropReference &&
-            lProperty->GetRefProperty() == pTarget)
-        {
+            lProperty->GetRefProperty() == pTarget) {
             return i;
         }
     }
@@ -408,12 +354,10 @@ int VObject::GetUserReferencePropertyIndexBasedOnOriginal(VProperty* pTarget)
 
 VProperty* VObject::GetUserReferencePropertyBasedOnOriginal(VProperty* pTarget)
 {
-    for (int i = GetUserPropertyCount() - 1; i >= 0; --i)
-    {
+    for (int i = GetUserPropertyCount() - 1; i >= 0; --i) {
         VProperty* lProperty = GetUserProperty(i);
         if (lProperty != nullptr && pTarget != nullptr && pTarget->Is(VProperty::ClassId) &&
-            lProperty->IsConnectedSrc(pTarget))
-        {
+            lProperty->IsConnectedSrc(pTarget)) {
             return lProperty;
         }
     }
@@ -423,12 +367,10 @@ VProperty* VObject::GetUserReferencePropertyBasedOnOriginal(VProperty* pTarget)
 bool VObject::GetPropertyOwnerList(VArrayTemplate<VProperty*>& pProperties, VArrayTemplate<VObject*>& pOwners)
 {
     bool lAdded = false;
-    for (int i = 0; i < pProperties.GetCount(); ++i)
-    {
+    for (int i = 0; i < pProperties.GetCount(); ++i) {
         VProperty* lProperty = pProperties[i];
         VObject* lOwner = lProperty != nullptr ? lProperty->GetOwnerObject() : nullptr;
-        if (pOwners.Find(lOwner) < 0)
-        {
+        if (pOwners.Find(lOwner) < 0) {
             pOwners.Add(lOwner);
             lAdded = true;
         }
@@ -438,26 +380,21 @@ bool VObject::GetPropertyOwnerList(VArrayTemplate<VProperty*>& pProperties, VArr
 
 void VObject::CleanUpPropertyBeforeRemove(VProperty* pProperty)
 {
-    if (pProperty == nullptr || pProperty->IsReferenceProperty())
-    {
+    if (pProperty == nullptr || pProperty->IsReferenceProperty()) {
         return;
     }
-    for (int i = pProperty->GetReferencePropertyCount() - 1; i >= 0; --i)
-    {
-        if (i >= pProperty->GetReferencePropertyCount())
-        {
+    for (int i = pProperty->GetReferencePropertyCount() - 1; i >= 0; --i) {
+        if (i >= pProperty->GetReferencePropertyCount()) {
             continue;
         }
         VProperty* lReference = pProperty->GetReferenceProperty(i);
         // Only reference properties go with their target; a plain property
         // that takes this one as a source keeps living.
-        if (lReference == nullptr || !lReference->IsReferenceProperty())
-        {
+        if (lReference == nullptr || !lReference->IsReferenceProperty()) {
             continue;
         }
         VObject* lOwner = lReference->GetOwnerObject();
-        if (lOwner != nullptr)
-        {
+        if (lOwner != nullptr) {
             lOwner->PropertyIndexDestroy(lOwner->FindPropertyIndex(lReference));
         }
     }
@@ -465,80 +402,64 @@ void VObject::CleanUpPropertyBeforeRemove(VProperty* pProperty)
 
 void VObject::PlugCleanUp(VPlug* pPlug)
 {
-    if (mStatusFlags & kStatusNoCleanUp)
-    {
+    if (mStatusFlags & kStatusNoCleanUp) {
         return;
     }
-    if (pPlug == nullptr || !pPlug->Is(VProperty::ClassId))
-    {
+    if (pPlug == nullptr || !pPlug->Is(VProperty::ClassId)) {
         return;
     }
     VProperty* lProperty = static_cast<VProperty*>(pPlug);
-    if (lProperty->GetPropertyType() != eVPropReference || lProperty->GetRefProperty() != nullptr)
-    {
+    if (lProperty->GetPropertyType() != eVPropReference || lProperty->GetRefProperty() != nullptr) {
         return;
     }
     VObject* lOwner = lProperty->GetOwnerObject();
-    if (lOwner != nullptr)
-    {
+    if (lOwner != nullptr) {
         lOwner->PropertyIndexDestroy(lOwner->FindPropertyIndex(lProperty));
     }
 }
 
 void VObject::TransferPropertiesFrom(VObject& pSource, int pWhat)
 {
-    if (pWhat & kTransferStatic)
-    {
+    if (pWhat & kTransferStatic) {
         TransferStaticPropertiesFrom(pSource);
     }
-    if (pWhat & kTransferConnection)
-    {
+    if (pWhat & kTransferConnection) {
         TransferConnectionPropertiesFrom(pSource);
     }
-    if (pWhat & kTransferCloneUser)
-    {
+    if (pWhat & kTransferCloneUser) {
         CloneUserProperties(&pSource);
     }
-    if (pWhat & kTransferUser)
-    {
+    if (pWhat & kTransferUser) {
         TransferUserPropertiesFrom(pSource);
     }
 }
 
-namespace
-{
+namespace {
 template <class Copy>
 void TransferWalk(VObject& pTarget, VObject& pSource, Copy pCopy)
 {
-    if (&pSource == &pTarget || !pTarget.Is(pSource.GetClassId()))
-    {
+    if (&pSource == &pTarget || !pTarget.Is(pSource.GetClassId())) {
         return;
     }
     const int lCount = pSource.GetPropertyCount() < pTarget.GetPropertyCount() ? pSource.GetPropertyCount()
                                                                                : pTarget.GetPropertyCount();
-    for (int i = 0; i < lCount; ++i)
-    {
+    for (int i = 0; i < lCount; ++i) {
         VProperty* lOwn = pTarget.GetProperty(i);
         VProperty* lTheirs = pSource.GetProperty(i);
-        if (lOwn == nullptr || lTheirs == nullptr || lOwn->IsAnimatable() || lTheirs->IsAnimatable())
-        {
+        if (lOwn == nullptr || lTheirs == nullptr || lOwn->IsAnimatable() || lTheirs->IsAnimatable()) {
             continue;
         }
-        if (strcmp(lOwn->GetPropertyName(), lTheirs->GetPropertyName()) == 0)
-        {
+        if (strcmp(lOwn->GetPropertyName(), lTheirs->GetPropertyName()) == 0) {
             pCopy(lOwn, lTheirs);
-        }
-        else
-        {
+        } else {
             VProperty* lNamed = pTarget.FindPropertyByName(lTheirs->GetPropertyName());
-            if (lNamed != nullptr)
-            {
+            if (lNamed != nullptr) {
                 pCopy(lNamed, lTheirs);
             }
         }
     }
 }
-}  // namespace
+} // namespace
 
 void VObject::TransferStaticPropertiesFrom(VObject& pSource)
 {
@@ -552,21 +473,17 @@ void VObject::TransferConnectionPropertiesFrom(VObject& pSource)
 
 void VObject::TransferUserPropertiesFrom(VObject& pSource)
 {
-    if (&pSource == this || !Is(pSource.GetClassId()))
-    {
+    if (&pSource == this || !Is(pSource.GetClassId())) {
         return;
     }
     const int lCount = pSource.GetUserPropertyCount();
-    for (int i = 0; i < lCount; ++i)
-    {
+    for (int i = 0; i < lCount; ++i) {
         VProperty* lTheirs = pSource.GetUserProperty(i);
-        if (lTheirs == nullptr)
-        {
+        if (lTheirs == nullptr) {
             continue;
         }
         VProperty* lOwn = FindPropertyByName(lTheirs->GetPropertyName());
-        if (lOwn != nullptr && lOwn->IsUserProperty())
-        {
+        if (lOwn != nullptr && lOwn->IsUserProperty()) {
             lOwn->CopyAnimationFrom(lTheirs);
         }
     }
@@ -574,19 +491,17 @@ void VObject::TransferUserPropertiesFrom(VObject& pSource)
 
 // ---------------------------------------------------------------- evaluation states
 
-namespace
-{
+namespace {
 size_t BlockBytes(int pStateSize)
 {
     return sizeof(VEvaluationState) + static_cast<size_t>(pStateSize) + 8;
 }
-}  // namespace
+} // namespace
 
 VEvaluationState* VObject::NewStateBlock()
 {
     VEvaluationState* lBlock = static_cast<VEvaluationState*>(QmtSdkMalloc(BlockBytes(mStateSize)));
-    if (lBlock == nullptr)
-    {
+    if (lBlock == nullptr) {
         return nullptr;
     }
     memset(lBlock, 0, BlockBytes(mStateSize));
@@ -598,16 +513,11 @@ VEvaluationState* VObject::NewStateBlock()
 int VObject::StateMemberAdd(VStateMember* pMember, int pSize, int& pUsedSize)
 {
     int lAlign = 1;
-    if (pSize % 8 == 0)
-    {
+    if (pSize % 8 == 0) {
         lAlign = 8;
-    }
-    else if (pSize % 4 == 0)
-    {
+    } else if (pSize % 4 == 0) {
         lAlign = 4;
-    }
-    else if (pSize % 2 == 0)
-    {
+    } else if (pSize % 2 == 0) {
         lAlign = 2;
     }
     const int lOldSize = mStateSize;
@@ -615,24 +525,20 @@ int VObject::StateMemberAdd(VStateMember* pMember, int pSize, int& pUsedSize)
     int lNewSize = lOffset + pSize;
     lNewSize = (lNewSize + 3) / 4 * 4 + 12;
     mStateSize = lNewSize;
-    for (int i = 0; i < mEvaluationStates.GetCount(); ++i)
-    {
+    for (int i = 0; i < mEvaluationStates.GetCount(); ++i) {
         VEvaluationState* lOld = mEvaluationStates[i];
         VEvaluationState* lNew = NewStateBlock();
-        if (lNew == nullptr)
-        {
+        if (lNew == nullptr) {
             continue;
         }
-        if (lOld != nullptr)
-        {
+        if (lOld != nullptr) {
             memcpy(lNew->mData, lOld->mData, static_cast<size_t>(lOldSize) + 8);
         }
         mEvaluationStates[i] = lNew;
         QmtSdkFree(lOld);
     }
     pUsedSize = mStateSize - 12;
-    if (pMember != nullptr)
-    {
+    if (pMember != nullptr) {
         pMember->mOffset = lOffset;
     }
     return lOffset;
@@ -646,16 +552,13 @@ bool VObject::StateMemberRemove(VStateMember* /*pMember*/)
 VEvaluationState* VObject::AllocState(int pIndex)
 {
     VEvaluationState* lLast = nullptr;
-    while (mEvaluationStates.GetCount() <= pIndex)
-    {
+    while (mEvaluationStates.GetCount() <= pIndex) {
         VEvaluationState* lBlock = NewStateBlock();
-        if (lBlock == nullptr)
-        {
+        if (lBlock == nullptr) {
             return nullptr;
         }
         EvaluationStateInit(lBlock, nullptr);
-        if (mEvaluationStates.Add(lBlock) < 0)
-        {
+        if (mEvaluationStates.Add(lBlock) < 0) {
             QmtSdkFree(lBlock);
             return nullptr;
         }
@@ -666,12 +569,10 @@ VEvaluationState* VObject::AllocState(int pIndex)
 
 VEvaluationState* VObject::GetEvaluationState(int pIndex)
 {
-    if (pIndex < 0)
-    {
+    if (pIndex < 0) {
         return nullptr;
     }
-    if (pIndex >= mEvaluationStates.GetCount() && AllocState(pIndex) == nullptr)
-    {
+    if (pIndex >= mEvaluationStates.GetCount() && AllocState(pIndex) == nullptr) {
         return nullptr;
     }
     return mEvaluationStates[pIndex];
@@ -679,14 +580,12 @@ VEvaluationState* VObject::GetEvaluationState(int pIndex)
 
 VEvaluationState* VObject::GetEvaluationState(VEvaluateInfo* pInfo, VStateMember* pMember)
 {
-    if (pMember == nullptr || !pMember->mPerEvaluation)
-    {
+    if (pMember == nullptr || !pMember->mPerEvaluation) {
         return GetEvaluationState(0);
     }
     VEvaluateInfo* lInfo = pInfo != nullptr ? pInfo : &GlobalDisplayEvaluateInfo;
     VEvaluationState* lBlock = GetEvaluationState(lInfo->mStateIndex);
-    if (lBlock == nullptr || lBlock->mEvaluationId == lInfo->mEvaluationId)
-    {
+    if (lBlock == nullptr || lBlock->mEvaluationId == lInfo->mEvaluationId) {
         return lBlock;
     }
     VEvaluationState* lFrom = GetEvaluationState(lInfo->mSourceStateIndex);
@@ -699,8 +598,7 @@ VEvaluationState* VObject::GetEvaluationState(VEvaluateInfo* pInfo, VStateMember
 
 void VObject::ClearStates()
 {
-    for (int i = mEvaluationStates.GetCount() - 1; i >= 0; --i)
-    {
+    for (int i = mEvaluationStates.GetCount() - 1; i >= 0; --i) {
         VEvaluationState* lBlock = mEvaluationStates[i];
         EvaluationStateFree(lBlock);
         QmtSdkFree(lBlock);

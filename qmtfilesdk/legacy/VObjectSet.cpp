@@ -5,23 +5,20 @@
 VLEGACY_CLASS_REGISTER(VObjectSet, "VObjectSet", VTBObject)
 VLEGACY_CLASS_IMPLEMENT(VObjectSet, VTBObject, VObject)
 
-namespace
-{
+namespace {
 bool InSetClass(VPlug* pPlug, int pClassId)
 {
-    if (pClassId == -1 || pClassId == VPlug::ClassId)
-    {
+    if (pClassId == -1 || pClassId == VPlug::ClassId) {
         return true;
     }
     VPlugFilter* lFilter = VPlug_GetFilter(pClassId);
     return lFilter == nullptr || lFilter->Is(pPlug);
 }
-}  // namespace
+} // namespace
 
 VObjectSet::~VObjectSet()
 {
-    if (!(mFlags & kDestructing))
-    {
+    if (!(mFlags & kDestructing)) {
         SystemDetach();
         VPlug::Destruct();
     }
@@ -29,8 +26,7 @@ VObjectSet::~VObjectSet()
 
 void VObjectSet::Destroy(int /*pFlags*/)
 {
-    if (mFlags & kDeletable)
-    {
+    if (mFlags & kDeletable) {
         delete this;
     }
 }
@@ -47,11 +43,9 @@ void VObjectSet::SystemDetach()
 
 void VObjectSet::AddObjectList(VObjectList& pList)
 {
-    for (int i = 0; i < pList.GetCount(); ++i)
-    {
+    for (int i = 0; i < pList.GetCount(); ++i) {
         VObject* lObject = pList[i].Get();
-        if (lObject != nullptr)
-        {
+        if (lObject != nullptr) {
             ConnectSrc(lObject, 0);
         }
     }
@@ -59,11 +53,9 @@ void VObjectSet::AddObjectList(VObjectList& pList)
 
 void VObjectSet::ListObjects(VObjectList& pOut, int pClassId)
 {
-    for (int i = 0; i < GetSrcCount(); ++i)
-    {
+    for (int i = 0; i < GetSrcCount(); ++i) {
         VPlug* lMember = GetSrc(i);
-        if (lMember == nullptr || !InSetClass(lMember, pClassId))
-        {
+        if (lMember == nullptr || !InSetClass(lMember, pClassId)) {
             continue;
         }
         VObject* lObject = AsVObject(lMember);
@@ -73,12 +65,10 @@ void VObjectSet::ListObjects(VObjectList& pOut, int pClassId)
 
 void VObjectSet::ListObjectsOfExactClassId(VObjectList& pOut, int pClassId)
 {
-    for (int i = 0; i < GetSrcCount(); ++i)
-    {
+    for (int i = 0; i < GetSrcCount(); ++i) {
         VPlug* lMember = GetSrc(i);
         VObject* lObject = AsVObject(lMember);
-        if (lObject != nullptr && InSetClass(lMember, pClassId) && lObject->GetClassId() == pClassId)
-        {
+        if (lObject != nullptr && InSetClass(lMember, pClassId) && lObject->GetClassId() == pClassId) {
             pOut.Add(HdlVObject(static_cast<VPlug*>(lObject)));
         }
     }
@@ -86,16 +76,13 @@ void VObjectSet::ListObjectsOfExactClassId(VObjectList& pOut, int pClassId)
 
 void VObjectSet::Remove(int pClassId)
 {
-    for (int i = GetSrcCount() - 1; i >= 0; --i)
-    {
-        if (i >= GetSrcCount())
-        {
+    for (int i = GetSrcCount() - 1; i >= 0; --i) {
+        if (i >= GetSrcCount()) {
             i = GetSrcCount();
             continue;
         }
         VPlug* lMember = GetSrc(i);
-        if (lMember != nullptr && InSetClass(lMember, pClassId))
-        {
+        if (lMember != nullptr && InSetClass(lMember, pClassId)) {
             DisconnectPlug(lMember, this);
         }
     }
@@ -103,20 +90,16 @@ void VObjectSet::Remove(int pClassId)
 
 void VObjectSet::RemoveExactClassId(int pClassId)
 {
-    if (pClassId == -1)
-    {
+    if (pClassId == -1) {
         return;
     }
-    for (int i = GetSrcCount() - 1; i >= 0; --i)
-    {
-        if (i >= GetSrcCount())
-        {
+    for (int i = GetSrcCount() - 1; i >= 0; --i) {
+        if (i >= GetSrcCount()) {
             i = GetSrcCount();
             continue;
         }
         VPlug* lMember = GetSrc(i);
-        if (lMember != nullptr && InSetClass(lMember, pClassId) && lMember->GetClassId() == pClassId)
-        {
+        if (lMember != nullptr && InSetClass(lMember, pClassId) && lMember->GetClassId() == pClassId) {
             DisconnectPlug(lMember, this);
         }
     }

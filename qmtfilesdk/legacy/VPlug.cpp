@@ -17,13 +17,11 @@ VLEGACY_CLASS_REGISTER(VDataPlug, "VDataPlug", VPlug)
 VLEGACY_CLASS_IMPLEMENT(VPlugList, VPlug, VPlug)
 VLEGACY_CLASS_IMPLEMENT(VDataPlug, VPlug, VPlug)
 
-namespace
-{
+namespace {
 // Sub-plug ends stand for their owners in connection requests.
 VPlug* OwnerIfSubPlug(VPlug* pPlug)
 {
-    while (pPlug != nullptr && pPlug->IsSubPlug() && pPlug->GetOwnerPlug() != nullptr)
-    {
+    while (pPlug != nullptr && pPlug->IsSubPlug() && pPlug->GetOwnerPlug() != nullptr) {
         pPlug = pPlug->GetOwnerPlug();
     }
     return pPlug;
@@ -40,7 +38,7 @@ struct SubPlugShare
     VPlug* mSub;
     int mIndex;
 };
-}  // namespace
+} // namespace
 
 VPlug::VPlug()
     : mBackupConnections(nullptr), mHandle(nullptr), mOwnerPlug(nullptr), mFlags(kDefaultFlags),
@@ -53,29 +51,23 @@ VPlug::~VPlug()
     mFlags |= kDestructing;
     FreeConnections();
     ReleaseOneWayHolders();
-    if (!IsSubPlug())
-    {
+    if (!IsSubPlug()) {
         DisconnectAllSrc();
         DisconnectAllDst();
     }
     SubPlugRemoveAll();
     // A sub-plug that dies before its owner leaves the owner's array.
-    if (mOwnerPlug != nullptr && IsSubPlug())
-    {
+    if (mOwnerPlug != nullptr && IsSubPlug()) {
         mOwnerPlug->SubPlugRemove(this);
     }
-    if (mHandle != nullptr)
-    {
-        if (HdlVPlug::Global_ObjectHdlManager != nullptr)
-        {
+    if (mHandle != nullptr) {
+        if (HdlVPlug::Global_ObjectHdlManager != nullptr) {
             HdlVPlug::Global_ObjectHdlManager->Release(mHandle, this);
         }
         mHandle = nullptr;
     }
-    if (mExternalRecords != nullptr)
-    {
-        for (int i = mExternalRecords->GetCount() - 1; i >= 0; --i)
-        {
+    if (mExternalRecords != nullptr) {
+        for (int i = mExternalRecords->GetCount() - 1; i >= 0; --i) {
             delete (*mExternalRecords)[i];
         }
         delete mExternalRecords;
@@ -88,27 +80,22 @@ VPlug::~VPlug()
 
 void VPlug::ReleaseOneWayHolders()
 {
-    while (mOneWayHolders.GetCount() > 0)
-    {
+    while (mOneWayHolders.GetCount() > 0) {
         VPlug* lHolder = mOneWayHolders.GetLast();
         const int lBefore = mOneWayHolders.GetCount();
-        if (DisconnectPlug(this, lHolder) && mOneWayHolders.GetCount() < lBefore)
-        {
+        if (DisconnectPlug(this, lHolder) && mOneWayHolders.GetCount() < lBefore) {
             continue;
         }
         // The holder would not let go: the entries are removed silently.
         mOneWayHolders.RemoveLast();
         const int lIndex = lHolder->FindSrc(this);
-        if (lIndex >= 0)
-        {
+        if (lIndex >= 0) {
             lHolder->mConnections.RemoveSrcAt(lIndex);
         }
-        for (int i = 0; i < lHolder->mSubPlugs.GetCount(); ++i)
-        {
+        for (int i = 0; i < lHolder->mSubPlugs.GetCount(); ++i) {
             VPlug* lSub = lHolder->mSubPlugs[i];
             const int lSubIndex = lSub->FindSrc(this);
-            if (lSubIndex >= 0)
-            {
+            if (lSubIndex >= 0) {
                 lSub->mConnections.RemoveSrcAt(lSubIndex);
             }
         }
@@ -118,8 +105,7 @@ void VPlug::ReleaseOneWayHolders()
 IVObject* VPlug::IQuery(unsigned long pInterfaceId, int /*pFlags*/)
 {
     const uint32_t lId = static_cast<uint32_t>(pInterfaceId);
-    if (lId == 0 || lId == 2 || lId == 0xDE1947F3u)
-    {
+    if (lId == 0 || lId == 2 || lId == 0xDE1947F3u) {
         return this;
     }
     return nullptr;
@@ -130,16 +116,13 @@ void VPlug::Destroy(int /*pFlags*/)
     delete this;
 }
 
-void VPlug::Construct(VWorld* /*pWorld*/)
-{
-}
+void VPlug::Construct(VWorld* /*pWorld*/) {}
 
 void VPlug::DestructSteps()
 {
     PlugStateNotify(nullptr, kPlugDestroy, this, nullptr, nullptr, 0);
     mFlags |= kDestructing;
-    if (!IsSubPlug())
-    {
+    if (!IsSubPlug()) {
         DisconnectAllSrc();
         DisconnectAllDst();
     }
@@ -151,13 +134,9 @@ void VPlug::Destruct()
     DestructSteps();
 }
 
-void VPlug::SystemAttach()
-{
-}
+void VPlug::SystemAttach() {}
 
-void VPlug::SystemDetach()
-{
-}
+void VPlug::SystemDetach() {}
 
 bool VPlug::Is(int pClassId) const
 {
@@ -209,8 +188,7 @@ bool VPlug::IsInState(kPlugState /*pState*/)
 bool VPlug::PlugDataNotify(VPlugCallstack* pCallstack, int pAction, VPlug* pPlug, void* pData1, void* pData2,
                            int pValue)
 {
-    if (mOwnerPlug != nullptr && !(mFlags & kCreatedOnDemand))
-    {
+    if (mOwnerPlug != nullptr && !(mFlags & kCreatedOnDemand)) {
         return mOwnerPlug->PlugDataNotify(pCallstack, pAction, pPlug, pData1, pData2, pValue);
     }
     return ExternalPlugDataNotify(pCallstack, pAction, pPlug, pData1, pData2, pValue);
@@ -219,8 +197,7 @@ bool VPlug::PlugDataNotify(VPlugCallstack* pCallstack, int pAction, VPlug* pPlug
 bool VPlug::PlugStateNotify(VPlugCallstack* pCallstack, int pAction, VPlug* pPlug, void* pData1, void* pData2,
                             int pValue)
 {
-    if (mOwnerPlug != nullptr && !(mFlags & kCreatedOnDemand))
-    {
+    if (mOwnerPlug != nullptr && !(mFlags & kCreatedOnDemand)) {
         return mOwnerPlug->PlugStateNotify(pCallstack, pAction, pPlug, pData1, pData2, pValue);
     }
     return ExternalPlugStateNotify(pCallstack, pAction, pPlug, pData1, pData2, pValue);
@@ -229,8 +206,7 @@ bool VPlug::PlugStateNotify(VPlugCallstack* pCallstack, int pAction, VPlug* pPlu
 bool VPlug::PlugNotify(VPlugCallstack* pCallstack, int pAction, VPlug* pPlug, int pIndex, VPlug* pPeer,
                        kConnectionType pType, VPlug* pExtra)
 {
-    if (mOwnerPlug != nullptr && !(mFlags & kCreatedOnDemand))
-    {
+    if (mOwnerPlug != nullptr && !(mFlags & kCreatedOnDemand)) {
         VPlugCallstack lFrame = {pCallstack, this};
         return mOwnerPlug->PlugNotify(&lFrame, pAction, pPlug, pIndex, pPeer, pType, pExtra);
     }
@@ -240,22 +216,18 @@ bool VPlug::PlugNotify(VPlugCallstack* pCallstack, int pAction, VPlug* pPlug, in
 
 void VPlug::PlugCleanUp(VPlug* pPlug)
 {
-    if (mOwnerPlug != nullptr)
-    {
+    if (mOwnerPlug != nullptr) {
         mOwnerPlug->PlugCleanUp(pPlug);
     }
 }
 
 bool VPlug::SetOwnerPlug(VPlug* pOwner)
 {
-    if (pOwner == mOwnerPlug)
-    {
+    if (pOwner == mOwnerPlug) {
         return false;
     }
-    if (pOwner == nullptr)
-    {
-        if (IsSubPlug() && mOwnerPlug != nullptr)
-        {
+    if (pOwner == nullptr) {
+        if (IsSubPlug() && mOwnerPlug != nullptr) {
             mOwnerPlug->SubPlugRemove(this);
         }
         mOwnerPlug = nullptr;
@@ -263,8 +235,7 @@ bool VPlug::SetOwnerPlug(VPlug* pOwner)
     }
     SetOwnerPlug(nullptr);
     mOwnerPlug = pOwner;
-    if (IsSubPlug())
-    {
+    if (IsSubPlug()) {
         pOwner->SubPlugAdd(this);
     }
     return true;
@@ -282,8 +253,7 @@ VPlug* VPlug::GetOwnedPlug(int /*pIndex*/)
 
 bool VPlug::ConnectOwnedPlug(VPlug* pPlug)
 {
-    if (pPlug == nullptr || pPlug->mOwnerPlug == this)
-    {
+    if (pPlug == nullptr || pPlug->mOwnerPlug == this) {
         return false;
     }
     pPlug->SetOwnerPlug(this);
@@ -292,8 +262,7 @@ bool VPlug::ConnectOwnedPlug(VPlug* pPlug)
 
 bool VPlug::DisconnectOwnedPlug(VPlug* pPlug)
 {
-    if (pPlug != nullptr && pPlug->mOwnerPlug == this)
-    {
+    if (pPlug != nullptr && pPlug->mOwnerPlug == this) {
         pPlug->SetOwnerPlug(nullptr);
         return true;
     }
@@ -310,21 +279,13 @@ bool VPlug::EndChange()
     return PlugNotify(nullptr, kPlugChangeEnd, this, -1, nullptr, 0, nullptr);
 }
 
-void VPlug::DisconnectBegin()
-{
-}
+void VPlug::DisconnectBegin() {}
 
-void VPlug::DisconnectEnd()
-{
-}
+void VPlug::DisconnectEnd() {}
 
-void VPlug::ConnectBegin()
-{
-}
+void VPlug::ConnectBegin() {}
 
-void VPlug::ConnectEnd()
-{
-}
+void VPlug::ConnectEnd() {}
 
 bool VPlug::ValidateConnections()
 {
@@ -333,8 +294,7 @@ bool VPlug::ValidateConnections()
 
 VPlug* VPlug::GetSrc(int pIndex) const
 {
-    if (pIndex < 0 || pIndex >= mConnections.GetSrcCount())
-    {
+    if (pIndex < 0 || pIndex >= mConnections.GetSrcCount()) {
         return nullptr;
     }
     return mConnections.GetSrc(pIndex);
@@ -342,8 +302,7 @@ VPlug* VPlug::GetSrc(int pIndex) const
 
 VPlug* VPlug::GetDst(int pIndex) const
 {
-    if (pIndex < 0 || pIndex >= mConnections.GetDstCount())
-    {
+    if (pIndex < 0 || pIndex >= mConnections.GetDstCount()) {
         return nullptr;
     }
     return mConnections.GetDst(pIndex);
@@ -374,52 +333,43 @@ bool VPlug::RequestValidDst(VPlug* pPlug, kConnectionType pType)
     return IsValidDst(pPlug, pType) && PlugNotify(nullptr, kPlugRequestDst, this, -1, pPlug, pType, nullptr);
 }
 
-namespace
-{
+namespace {
 // Position in a sub-plug's part that corresponds to position pOwnerIndex of
 // the owner's part.
 int FindIndexFromOwner(const VPlug* pSub, const VPlug* pOwner, int pOwnerIndex, bool pSources)
 {
-    if (pOwner == nullptr || pOwnerIndex < 0)
-    {
+    if (pOwner == nullptr || pOwnerIndex < 0) {
         return -1;
     }
     const int lSubCount = pSources ? pSub->GetSrcCount() : pSub->GetDstCount();
     const int lOwnerCount = pSources ? pOwner->GetSrcCount() : pOwner->GetDstCount();
-    if (pOwnerIndex >= lOwnerCount)
-    {
+    if (pOwnerIndex >= lOwnerCount) {
         return lSubCount;
     }
-    if (lSubCount == 0)
-    {
+    if (lSubCount == 0) {
         return 0;
     }
     int lSearchFrom = 0;
-    for (int k = 0; k < lSubCount; ++k)
-    {
+    for (int k = 0; k < lSubCount; ++k) {
         VPlug* lPlug = pSources ? pSub->GetSrc(k) : pSub->GetDst(k);
         int lFound = -1;
-        for (int j = lSearchFrom; j < lOwnerCount; ++j)
-        {
-            if ((pSources ? pOwner->GetSrc(j) : pOwner->GetDst(j)) == lPlug)
-            {
+        for (int j = lSearchFrom; j < lOwnerCount; ++j) {
+            if ((pSources ? pOwner->GetSrc(j) : pOwner->GetDst(j)) == lPlug) {
                 lFound = j;
                 break;
             }
         }
-        if (lFound < 0)
-        {
+        if (lFound < 0) {
             continue;
         }
-        if (lFound >= pOwnerIndex)
-        {
+        if (lFound >= pOwnerIndex) {
             return k;
         }
         lSearchFrom = lFound + 1;
     }
     return lSubCount;
 }
-}  // namespace
+} // namespace
 
 int VPlug::FindSrcIndexFromOwnerPlugIndex(VPlug* pOwner, int pOwnerIndex) const
 {
@@ -465,29 +415,23 @@ bool VPlug::ConnectDstAt(int pIndex, VPlug* pDst, kConnectionType pType)
 
 bool VPlug::UserConnectBefore(VPlug* pSrc, VPlug* pSrcBefore, VPlug* pDst, VPlug* pDstBefore, kConnectionType pType)
 {
-    if (pSrc == nullptr || pDst == nullptr || pSrc == pDst)
-    {
+    if (pSrc == nullptr || pDst == nullptr || pSrc == pDst) {
         return false;
     }
-    if (pDst->mFlags & kOneWaySources)
-    {
+    if (pDst->mFlags & kOneWaySources) {
         pType |= kOneWayConnection;
     }
     if (!(pDst->mFlags & kAcceptSources) || !pDst->AcceptsPlug(pSrc) ||
-        !pDst->PlugNotify(nullptr, kPlugRequestSrc, pDst, -1, pSrc, 0, nullptr))
-    {
+        !pDst->PlugNotify(nullptr, kPlugRequestSrc, pDst, -1, pSrc, 0, nullptr)) {
         return false;
     }
-    if (!(pType & kOneWayConnection))
-    {
+    if (!(pType & kOneWayConnection)) {
         if (!(pSrc->mFlags & kAcceptDestinations) || !pSrc->AcceptsPlug(pDst) ||
-            !pSrc->PlugNotify(nullptr, kPlugRequestDst, pSrc, -1, pDst, 0, nullptr))
-        {
+            !pSrc->PlugNotify(nullptr, kPlugRequestDst, pSrc, -1, pDst, 0, nullptr)) {
             return false;
         }
     }
-    if (IsSubPlugWithOwner(pSrc) || IsSubPlugWithOwner(pDst))
-    {
+    if (IsSubPlugWithOwner(pSrc) || IsSubPlugWithOwner(pDst)) {
         VPlug* lSrc = IsSubPlugWithOwner(pSrc) ? pSrc->mOwnerPlug : pSrc;
         VPlug* lDst = IsSubPlugWithOwner(pDst) ? pDst->mOwnerPlug : pDst;
         return UserConnectBefore(lSrc, pSrcBefore, lDst, pDstBefore, pType);
@@ -495,38 +439,31 @@ bool VPlug::UserConnectBefore(VPlug* pSrc, VPlug* pSrcBefore, VPlug* pDst, VPlug
     return InternalConnectBefore(pSrc, pSrcBefore, pDst, pDstBefore, pType);
 }
 
-bool VPlug::InternalConnectBefore(VPlug* pSrc, VPlug* pSrcBefore, VPlug* pDst, VPlug* pDstBefore,
-                                  kConnectionType pType)
+bool VPlug::InternalConnectBefore(VPlug* pSrc, VPlug* pSrcBefore, VPlug* pDst, VPlug* pDstBefore, kConnectionType pType)
 {
-    if (pSrc == nullptr || pDst == nullptr || pSrc == pDst)
-    {
+    if (pSrc == nullptr || pDst == nullptr || pSrc == pDst) {
         return false;
     }
     const bool lOneWay = (pType & kOneWayConnection) != 0;
 
     // 1. About to connect.
     pDst->PlugNotify(nullptr, kPlugSrcConnectBegin, pDst, -1, pSrc, pType, nullptr);
-    if (!lOneWay)
-    {
+    if (!lOneWay) {
         pSrc->PlugNotify(nullptr, kPlugDstConnectBegin, pSrc, -1, pDst, pType, nullptr);
     }
 
     // 2. Positions.
     int lSrcPos = pDst->GetSrcCount();
-    if (pDstBefore != nullptr)
-    {
+    if (pDstBefore != nullptr) {
         const int lFound = pDst->FindSrc(pDstBefore);
-        if (lFound >= 0)
-        {
+        if (lFound >= 0) {
             lSrcPos = lFound;
         }
     }
     int lDstPos = pSrc->GetDstCount();
-    if (!lOneWay && pSrcBefore != nullptr)
-    {
+    if (!lOneWay && pSrcBefore != nullptr) {
         const int lFound = pSrc->FindDst(pSrcBefore);
-        if (lFound >= 0)
-        {
+        if (lFound >= 0) {
             lDstPos = lFound;
         }
     }
@@ -536,23 +473,18 @@ bool VPlug::InternalConnectBefore(VPlug* pSrc, VPlug* pSrcBefore, VPlug* pDst, V
     SubPlugShare lSrcSubs[kMaxSubPlugs];
     int lDstSubCount = 0;
     int lSrcSubCount = 0;
-    for (int i = 0; i < pDst->mSubPlugs.GetCount() && lDstSubCount < kMaxSubPlugs; ++i)
-    {
+    for (int i = 0; i < pDst->mSubPlugs.GetCount() && lDstSubCount < kMaxSubPlugs; ++i) {
         VPlug* lSub = pDst->mSubPlugs[i];
-        if (lSub != nullptr && lSub->RequestValidSrc(pSrc, pType))
-        {
+        if (lSub != nullptr && lSub->RequestValidSrc(pSrc, pType)) {
             lDstSubs[lDstSubCount].mSub = lSub;
             lDstSubs[lDstSubCount].mIndex = lSub->FindSrcIndexFromOwnerPlugIndex(pDst, lSrcPos);
             ++lDstSubCount;
         }
     }
-    if (!lOneWay)
-    {
-        for (int i = 0; i < pSrc->mSubPlugs.GetCount() && lSrcSubCount < kMaxSubPlugs; ++i)
-        {
+    if (!lOneWay) {
+        for (int i = 0; i < pSrc->mSubPlugs.GetCount() && lSrcSubCount < kMaxSubPlugs; ++i) {
             VPlug* lSub = pSrc->mSubPlugs[i];
-            if (lSub != nullptr && lSub->RequestValidDst(pDst, pType))
-            {
+            if (lSub != nullptr && lSub->RequestValidDst(pDst, pType)) {
                 lSrcSubs[lSrcSubCount].mSub = lSub;
                 lSrcSubs[lSrcSubCount].mIndex = lSub->FindDstIndexFromOwnerPlugIndex(pSrc, lDstPos);
                 ++lSrcSubCount;
@@ -561,55 +493,43 @@ bool VPlug::InternalConnectBefore(VPlug* pSrc, VPlug* pSrcBefore, VPlug* pDst, V
     }
 
     // 4. Tell the sub-plugs.
-    for (int i = 0; i < lDstSubCount; ++i)
-    {
+    for (int i = 0; i < lDstSubCount; ++i) {
         lDstSubs[i].mSub->PlugNotify(nullptr, kPlugSrcConnectBegin, lDstSubs[i].mSub, -1, pSrc, pType, nullptr);
     }
-    for (int i = 0; i < lSrcSubCount; ++i)
-    {
+    for (int i = 0; i < lSrcSubCount; ++i) {
         lSrcSubs[i].mSub->PlugNotify(nullptr, kPlugDstConnectBegin, lSrcSubs[i].mSub, -1, pDst, pType, nullptr);
     }
 
     // 5. and 6. Insert. Positions are kept within the lists as they are now.
-    if (lSrcPos > pDst->GetSrcCount())
-    {
+    if (lSrcPos > pDst->GetSrcCount()) {
         lSrcPos = pDst->GetSrcCount();
     }
-    if (!pDst->mConnections.InsertSrcAt(lSrcPos, pSrc, pType))
-    {
+    if (!pDst->mConnections.InsertSrcAt(lSrcPos, pSrc, pType)) {
         return false;
     }
-    if (lOneWay && pSrc->mOneWayHolders.Add(pDst) < 0)
-    {
+    if (lOneWay && pSrc->mOneWayHolders.Add(pDst) < 0) {
         pDst->mConnections.RemoveSrcAt(lSrcPos);
         return false;
     }
-    if (!lOneWay)
-    {
-        if (lDstPos > pSrc->GetDstCount())
-        {
+    if (!lOneWay) {
+        if (lDstPos > pSrc->GetDstCount()) {
             lDstPos = pSrc->GetDstCount();
         }
-        if (!pSrc->mConnections.InsertDstAt(lDstPos, pDst, pType))
-        {
+        if (!pSrc->mConnections.InsertDstAt(lDstPos, pDst, pType)) {
             pDst->mConnections.RemoveSrcAt(lSrcPos);
             return false;
         }
     }
-    for (int i = 0; i < lDstSubCount; ++i)
-    {
+    for (int i = 0; i < lDstSubCount; ++i) {
         VPlug* lSub = lDstSubs[i].mSub;
-        if (lDstSubs[i].mIndex < 0 || lDstSubs[i].mIndex > lSub->GetSrcCount())
-        {
+        if (lDstSubs[i].mIndex < 0 || lDstSubs[i].mIndex > lSub->GetSrcCount()) {
             lDstSubs[i].mIndex = lSub->GetSrcCount();
         }
         lSub->mConnections.InsertSrcAt(lDstSubs[i].mIndex, pSrc, pType);
     }
-    for (int i = 0; i < lSrcSubCount; ++i)
-    {
+    for (int i = 0; i < lSrcSubCount; ++i) {
         VPlug* lSub = lSrcSubs[i].mSub;
-        if (lSrcSubs[i].mIndex < 0 || lSrcSubs[i].mIndex > lSub->GetDstCount())
-        {
+        if (lSrcSubs[i].mIndex < 0 || lSrcSubs[i].mIndex > lSub->GetDstCount()) {
             lSrcSubs[i].mIndex = lSub->GetDstCount();
         }
         lSub->mConnections.InsertDstAt(lSrcSubs[i].mIndex, pDst, pType);
@@ -617,17 +537,14 @@ bool VPlug::InternalConnectBefore(VPlug* pSrc, VPlug* pSrcBefore, VPlug* pDst, V
 
     // 7. and 8. Connected.
     pDst->PlugNotify(nullptr, kPlugSrcConnected, pDst, lSrcPos, pSrc, pType, nullptr);
-    if (!lOneWay)
-    {
+    if (!lOneWay) {
         pSrc->PlugNotify(nullptr, kPlugDstConnected, pSrc, lDstPos, pDst, pType, nullptr);
     }
-    for (int i = 0; i < lDstSubCount; ++i)
-    {
+    for (int i = 0; i < lDstSubCount; ++i) {
         lDstSubs[i].mSub->PlugNotify(nullptr, kPlugSrcConnected, lDstSubs[i].mSub, lDstSubs[i].mIndex, pSrc, pType,
                                      nullptr);
     }
-    for (int i = 0; i < lSrcSubCount; ++i)
-    {
+    for (int i = 0; i < lSrcSubCount; ++i) {
         lSrcSubs[i].mSub->PlugNotify(nullptr, kPlugDstConnected, lSrcSubs[i].mSub, lSrcSubs[i].mIndex, pDst, pType,
                                      nullptr);
     }
@@ -636,21 +553,18 @@ bool VPlug::InternalConnectBefore(VPlug* pSrc, VPlug* pSrcBefore, VPlug* pDst, V
 
 bool VPlug::DisconnectPlug(VPlug* pSrc, VPlug* pDst)
 {
-    if (pSrc == nullptr || pDst == nullptr)
-    {
+    if (pSrc == nullptr || pDst == nullptr) {
         return false;
     }
     pSrc = OwnerIfSubPlug(pSrc);
     pDst = OwnerIfSubPlug(pDst);
     if (!(pDst->mFlags & kAcceptSources) || !pDst->AcceptsPlug(pSrc) || !(pSrc->mFlags & kAcceptDestinations) ||
-        !pSrc->AcceptsPlug(pDst))
-    {
+        !pSrc->AcceptsPlug(pDst)) {
         return false;
     }
     int lSrcIndex = pDst->FindSrc(pSrc);
     int lDstIndex = pSrc->FindDst(pDst);
-    if (lSrcIndex < 0 && lDstIndex < 0)
-    {
+    if (lSrcIndex < 0 && lDstIndex < 0) {
         return false;
     }
 
@@ -658,26 +572,20 @@ bool VPlug::DisconnectPlug(VPlug* pSrc, VPlug* pDst)
     SubPlugShare lSrcSubs[kMaxSubPlugs];
     int lDstSubCount = 0;
     int lSrcSubCount = 0;
-    if (lSrcIndex >= 0)
-    {
-        for (int i = 0; i < pDst->mSubPlugs.GetCount() && lDstSubCount < kMaxSubPlugs; ++i)
-        {
+    if (lSrcIndex >= 0) {
+        for (int i = 0; i < pDst->mSubPlugs.GetCount() && lDstSubCount < kMaxSubPlugs; ++i) {
             VPlug* lSub = pDst->mSubPlugs[i];
-            if (lSub != nullptr && (lSub->mFlags & kAcceptSources) && lSub->AcceptsPlug(pSrc))
-            {
+            if (lSub != nullptr && (lSub->mFlags & kAcceptSources) && lSub->AcceptsPlug(pSrc)) {
                 lDstSubs[lDstSubCount].mSub = lSub;
                 lDstSubs[lDstSubCount].mIndex = -1;
                 ++lDstSubCount;
             }
         }
     }
-    if (lDstIndex >= 0)
-    {
-        for (int i = 0; i < pSrc->mSubPlugs.GetCount() && lSrcSubCount < kMaxSubPlugs; ++i)
-        {
+    if (lDstIndex >= 0) {
+        for (int i = 0; i < pSrc->mSubPlugs.GetCount() && lSrcSubCount < kMaxSubPlugs; ++i) {
             VPlug* lSub = pSrc->mSubPlugs[i];
-            if (lSub != nullptr && (lSub->mFlags & kAcceptDestinations) && lSub->AcceptsPlug(pDst))
-            {
+            if (lSub != nullptr && (lSub->mFlags & kAcceptDestinations) && lSub->AcceptsPlug(pDst)) {
                 lSrcSubs[lSrcSubCount].mSub = lSub;
                 lSrcSubs[lSrcSubCount].mIndex = -1;
                 ++lSrcSubCount;
@@ -691,101 +599,79 @@ bool VPlug::DisconnectPlug(VPlug* pSrc, VPlug* pDst)
     // is not its member), except while either end is being destroyed.
     const bool lMayRefuse = !(pDst->mFlags & kDestructing) && !(pSrc->mFlags & kDestructing);
     bool lAccepted = true;
-    if (lSrcIndex >= 0)
-    {
+    if (lSrcIndex >= 0) {
         lAccepted = pDst->PlugNotify(nullptr, kPlugSrcDisconnectBegin, pDst, lSrcIndex, pSrc, 0, nullptr) && lAccepted;
     }
-    if (lDstIndex >= 0)
-    {
+    if (lDstIndex >= 0) {
         lAccepted = pSrc->PlugNotify(nullptr, kPlugDstDisconnectBegin, pSrc, lDstIndex, pDst, 0, nullptr) && lAccepted;
     }
-    if (lMayRefuse && !lAccepted)
-    {
+    if (lMayRefuse && !lAccepted) {
         pDst->DisconnectEnd();
         pSrc->DisconnectEnd();
         return false;
     }
-    for (int i = 0; i < lDstSubCount; ++i)
-    {
+    for (int i = 0; i < lDstSubCount; ++i) {
         lDstSubs[i].mSub->PlugNotify(nullptr, kPlugSrcDisconnectBegin, lDstSubs[i].mSub, -1, pSrc, 0, nullptr);
     }
-    for (int i = 0; i < lSrcSubCount; ++i)
-    {
+    for (int i = 0; i < lSrcSubCount; ++i) {
         lSrcSubs[i].mSub->PlugNotify(nullptr, kPlugDstDisconnectBegin, lSrcSubs[i].mSub, -1, pDst, 0, nullptr);
     }
 
     // Remove; the entries are found again in case a notice changed the lists.
-    for (int i = 0; i < lDstSubCount; ++i)
-    {
+    for (int i = 0; i < lDstSubCount; ++i) {
         lDstSubs[i].mIndex = lDstSubs[i].mSub->FindSrc(pSrc);
     }
-    for (int i = 0; i < lSrcSubCount; ++i)
-    {
+    for (int i = 0; i < lSrcSubCount; ++i) {
         lSrcSubs[i].mIndex = lSrcSubs[i].mSub->FindDst(pDst);
     }
-    if (lSrcIndex >= 0)
-    {
+    if (lSrcIndex >= 0) {
         lSrcIndex = pDst->FindSrc(pSrc);
-        if (lSrcIndex >= 0 && (pDst->GetSrcType(lSrcIndex) & kOneWayConnection))
-        {
+        if (lSrcIndex >= 0 && (pDst->GetSrcType(lSrcIndex) & kOneWayConnection)) {
             pSrc->mOneWayHolders.RemoveIt(pDst);
         }
         pDst->mConnections.RemoveSrcAt(lSrcIndex);
     }
-    if (lDstIndex >= 0)
-    {
+    if (lDstIndex >= 0) {
         lDstIndex = pSrc->FindDst(pDst);
         pSrc->mConnections.RemoveDstAt(lDstIndex);
     }
-    for (int i = 0; i < lDstSubCount; ++i)
-    {
-        if (lDstSubs[i].mIndex >= 0)
-        {
+    for (int i = 0; i < lDstSubCount; ++i) {
+        if (lDstSubs[i].mIndex >= 0) {
             lDstSubs[i].mSub->mConnections.RemoveSrcAt(lDstSubs[i].mIndex);
         }
     }
-    for (int i = 0; i < lSrcSubCount; ++i)
-    {
-        if (lSrcSubs[i].mIndex >= 0)
-        {
+    for (int i = 0; i < lSrcSubCount; ++i) {
+        if (lSrcSubs[i].mIndex >= 0) {
             lSrcSubs[i].mSub->mConnections.RemoveDstAt(lSrcSubs[i].mIndex);
         }
     }
 
-    if (lSrcIndex >= 0)
-    {
+    if (lSrcIndex >= 0) {
         pDst->PlugNotify(nullptr, kPlugSrcDisconnected, pDst, lSrcIndex, pSrc, 0, nullptr);
     }
-    if (lDstIndex >= 0)
-    {
+    if (lDstIndex >= 0) {
         pSrc->PlugNotify(nullptr, kPlugDstDisconnected, pSrc, lDstIndex, pDst, 0, nullptr);
     }
-    for (int i = 0; i < lDstSubCount; ++i)
-    {
-        if (lDstSubs[i].mIndex >= 0)
-        {
-            lDstSubs[i].mSub->PlugNotify(nullptr, kPlugSrcDisconnected, lDstSubs[i].mSub, lDstSubs[i].mIndex, pSrc,
-                                         0, nullptr);
+    for (int i = 0; i < lDstSubCount; ++i) {
+        if (lDstSubs[i].mIndex >= 0) {
+            lDstSubs[i].mSub->PlugNotify(nullptr, kPlugSrcDisconnected, lDstSubs[i].mSub, lDstSubs[i].mIndex, pSrc, 0,
+                                         nullptr);
         }
     }
-    for (int i = 0; i < lSrcSubCount; ++i)
-    {
-        if (lSrcSubs[i].mIndex >= 0)
-        {
-            lSrcSubs[i].mSub->PlugNotify(nullptr, kPlugDstDisconnected, lSrcSubs[i].mSub, lSrcSubs[i].mIndex, pDst,
-                                         0, nullptr);
+    for (int i = 0; i < lSrcSubCount; ++i) {
+        if (lSrcSubs[i].mIndex >= 0) {
+            lSrcSubs[i].mSub->PlugNotify(nullptr, kPlugDstDisconnected, lSrcSubs[i].mSub, lSrcSubs[i].mIndex, pDst, 0,
+                                         nullptr);
         }
     }
     pDst->DisconnectEnd();
     pSrc->DisconnectEnd();
-    if (!pSrc->IsInReplace(pDst, pSrc))
-    {
+    if (!pSrc->IsInReplace(pDst, pSrc)) {
         // The clean-up of the destination may destroy it; the source is
         // looked at only through a weak handle afterwards.
         HdlVPlug lSrcHandle(pSrc);
         pDst->PlugCleanUp(pDst);
-        if (lSrcHandle.IsNull() || lSrcHandle.IsAlive())
-        {
+        if (lSrcHandle.IsNull() || lSrcHandle.IsAlive()) {
             pSrc->PlugCleanUp(pSrc);
         }
     }
@@ -807,11 +693,9 @@ bool VPlug::DisconnectDstAt(int pIndex)
 void VPlug::DisconnectAll(bool pSources, int pClassId, bool pFiltered)
 {
     VPlugFilter* lFilter = nullptr;
-    if (pFiltered)
-    {
+    if (pFiltered) {
         lFilter = VPlug_GetFilter(pClassId);
-        if (lFilter == nullptr)
-        {
+        if (lFilter == nullptr) {
             return;
         }
     }
@@ -819,31 +703,22 @@ void VPlug::DisconnectAll(bool pSources, int pClassId, bool pFiltered)
     // through its weak handle.
     HdlVPlug lSelf(this);
     int lIndex = (pSources ? GetSrcCount() : GetDstCount()) - 1;
-    while (lIndex >= 0)
-    {
+    while (lIndex >= 0) {
         VPlug* lPlug = pSources ? GetSrc(lIndex) : GetDst(lIndex);
-        if (lPlug != nullptr && (lFilter == nullptr || lFilter->Is(lPlug)))
-        {
-            if (pSources)
-            {
+        if (lPlug != nullptr && (lFilter == nullptr || lFilter->Is(lPlug))) {
+            if (pSources) {
                 DisconnectPlug(lPlug, this);
-            }
-            else
-            {
+            } else {
                 DisconnectPlug(this, lPlug);
             }
-            if (!lSelf.IsNull() && !lSelf.IsAlive())
-            {
+            if (!lSelf.IsNull() && !lSelf.IsAlive()) {
                 return;
             }
         }
         const int lCount = pSources ? GetSrcCount() : GetDstCount();
-        if (lIndex >= lCount)
-        {
+        if (lIndex >= lCount) {
             lIndex = lCount - 1;
-        }
-        else
-        {
+        } else {
             --lIndex;
         }
     }
@@ -871,8 +746,7 @@ void VPlug::DisconnectAllDst(int pClassId)
 
 void VPlug::InternalClear()
 {
-    if (!IsSubPlug())
-    {
+    if (!IsSubPlug()) {
         DisconnectAllSrc();
         DisconnectAllDst();
     }
@@ -882,14 +756,12 @@ void VPlug::InternalClear()
 bool VPlug::ReplaceInSrc(VPlug* pOldSrc, VPlug* pNewSrc, int pNewSrcDstIndex)
 {
     const int lOldIndex = FindSrc(pOldSrc);
-    if (lOldIndex < 0)
-    {
+    if (lOldIndex < 0) {
         return false;
     }
     EmitReplaceNotify(this, pOldSrc, this, pOldSrc, kPlugSrcReplaceBegin, pNewSrc);
     bool lResult = false;
-    if (DisconnectPlug(pOldSrc, this))
-    {
+    if (DisconnectPlug(pOldSrc, this)) {
         VPlug* lAnchor = GetSrc(lOldIndex);
         VPlug* lNewAnchor = pNewSrc != nullptr ? pNewSrc->GetDst(pNewSrcDstIndex) : nullptr;
         lResult = UserConnectBefore(pNewSrc, lNewAnchor, this, lAnchor, 0);
@@ -901,14 +773,12 @@ bool VPlug::ReplaceInSrc(VPlug* pOldSrc, VPlug* pNewSrc, int pNewSrcDstIndex)
 bool VPlug::ReplaceInDst(VPlug* pOldDst, VPlug* pNewDst, int pNewDstSrcIndex)
 {
     const int lOldIndex = FindDst(pOldDst);
-    if (lOldIndex < 0)
-    {
+    if (lOldIndex < 0) {
         return false;
     }
     EmitReplaceNotify(pOldDst, this, pOldDst, this, kPlugDstReplaceBegin, pNewDst);
     bool lResult = false;
-    if (DisconnectPlug(this, pOldDst))
-    {
+    if (DisconnectPlug(this, pOldDst)) {
         VPlug* lAnchor = GetDst(lOldIndex);
         VPlug* lNewAnchor = pNewDst != nullptr ? pNewDst->GetSrc(pNewDstSrcIndex) : nullptr;
         lResult = UserConnectBefore(this, lAnchor, pNewDst, lNewAnchor, 0);
@@ -919,12 +789,10 @@ bool VPlug::ReplaceInDst(VPlug* pOldDst, VPlug* pNewDst, int pNewDstSrcIndex)
 
 bool VPlug::ReplaceSrcAt(int pIndex, VPlug* pNewSrc)
 {
-    if (pIndex < 0)
-    {
+    if (pIndex < 0) {
         return false;
     }
-    if (pIndex < GetSrcCount())
-    {
+    if (pIndex < GetSrcCount()) {
         return ReplaceInSrc(GetSrc(pIndex), pNewSrc, -1);
     }
     return UserConnectBefore(pNewSrc, nullptr, this, nullptr, 0);
@@ -932,12 +800,10 @@ bool VPlug::ReplaceSrcAt(int pIndex, VPlug* pNewSrc)
 
 bool VPlug::ReplaceDstAt(int pIndex, VPlug* pNewDst)
 {
-    if (pIndex < 0)
-    {
+    if (pIndex < 0) {
         return false;
     }
-    if (pIndex < GetDstCount())
-    {
+    if (pIndex < GetDstCount()) {
         return ReplaceInDst(GetDst(pIndex), pNewDst, -1);
     }
     return UserConnectBefore(this, nullptr, pNewDst, nullptr, 0);
@@ -948,17 +814,14 @@ void VPlug::EmitReplaceNotify(VPlug* pDstSide, VPlug* pSrcSide, VPlug* pDstEnd, 
 {
     // Sub-plug sides stand for their owners.
     while ((pDstSide != nullptr && IsSubPlugWithOwner(pDstSide)) ||
-           (pSrcSide != nullptr && IsSubPlugWithOwner(pSrcSide)))
-    {
+           (pSrcSide != nullptr && IsSubPlugWithOwner(pSrcSide))) {
         pDstSide = (pDstSide != nullptr && pDstSide->mOwnerPlug != nullptr) ? pDstSide->mOwnerPlug : pDstEnd;
         pSrcSide = (pSrcSide != nullptr && pSrcSide->mOwnerPlug != nullptr) ? pSrcSide->mOwnerPlug : pSrcEnd;
-        if (pDstSide == pDstEnd && pSrcSide == pSrcEnd)
-        {
+        if (pDstSide == pDstEnd && pSrcSide == pSrcEnd) {
             break;
         }
     }
-    if (pDstEnd == nullptr || pSrcEnd == nullptr)
-    {
+    if (pDstEnd == nullptr || pSrcEnd == nullptr) {
         return;
     }
     const bool lBegin = (pAction == kPlugSrcReplaceBegin || pAction == kPlugDstReplaceBegin);
@@ -966,20 +829,16 @@ void VPlug::EmitReplaceNotify(VPlug* pDstSide, VPlug* pSrcSide, VPlug* pDstEnd, 
     const int lSrcAction = lBegin ? kPlugSrcReplaceBegin : kPlugSrcReplaceEnd;
     pDstEnd->PlugNotify(nullptr, lDstAction, pDstEnd, -1, pSrcEnd, 0, pNewPlug);
     pSrcEnd->PlugNotify(nullptr, lSrcAction, pSrcEnd, -1, pDstEnd, 0, pNewPlug);
-    for (int i = 0; i < pDstEnd->mSubPlugs.GetCount(); ++i)
-    {
+    for (int i = 0; i < pDstEnd->mSubPlugs.GetCount(); ++i) {
         pDstEnd->mSubPlugs[i]->PlugNotify(nullptr, lDstAction, pDstEnd, -1, pSrcEnd, 0, pNewPlug);
     }
-    for (int i = 0; i < pSrcEnd->mSubPlugs.GetCount(); ++i)
-    {
+    for (int i = 0; i < pSrcEnd->mSubPlugs.GetCount(); ++i) {
         pSrcEnd->mSubPlugs[i]->PlugNotify(nullptr, lSrcAction, pSrcEnd, -1, pDstEnd, 0, pNewPlug);
     }
-    if (!lBegin)
-    {
+    if (!lBegin) {
         HdlVPlug lDstHandle(pDstEnd);
         pSrcEnd->PlugCleanUp(pSrcEnd);
-        if (lDstHandle.IsNull() || lDstHandle.IsAlive())
-        {
+        if (lDstHandle.IsNull() || lDstHandle.IsAlive()) {
             pDstEnd->PlugCleanUp(pDstEnd);
         }
     }
@@ -988,18 +847,15 @@ void VPlug::EmitReplaceNotify(VPlug* pDstSide, VPlug* pSrcSide, VPlug* pDstEnd, 
 bool VPlug::MoveSrcAt(int pFrom, int pTo)
 {
     const int lCount = GetSrcCount();
-    if (pFrom < 0 || pFrom >= lCount || pTo < 0 || pTo >= lCount || pFrom == pTo)
-    {
+    if (pFrom < 0 || pFrom >= lCount || pTo < 0 || pTo >= lCount || pFrom == pTo) {
         return false;
     }
-    if (IsSubPlugWithOwner(this))
-    {
+    if (IsSubPlugWithOwner(this)) {
         const int lOwnerTo = mOwnerPlug->FindSrc(GetSrc(pTo));
         const int lOwnerFrom = mOwnerPlug->FindSrc(GetSrc(pFrom));
         return mOwnerPlug->MoveSrcAt(lOwnerFrom, lOwnerTo);
     }
-    if (pFrom < pTo)
-    {
+    if (pFrom < pTo) {
         return InternalMoveSrcBefore(pFrom, pTo + 1);
     }
     return InternalMoveSrcBefore(pFrom, pTo);
@@ -1013,41 +869,33 @@ bool VPlug::MoveSrcAt(VPlug* pA, VPlug* pB)
 bool VPlug::InternalMoveSrcBefore(int pFrom, int pBefore)
 {
     const int lCount = GetSrcCount();
-    if (pFrom < 0 || pFrom >= lCount || pBefore < 0 || pBefore > lCount)
-    {
+    if (pFrom < 0 || pFrom >= lCount || pBefore < 0 || pBefore > lCount) {
         return false;
     }
-    if (pBefore == pFrom || pBefore == pFrom + 1)
-    {
+    if (pBefore == pFrom || pBefore == pFrom + 1) {
         return false;
     }
     VPlug* lMoving = GetSrc(pFrom);
     const int lType = GetSrcType(pFrom);
-    for (int i = 0; i < mSubPlugs.GetCount(); ++i)
-    {
+    for (int i = 0; i < mSubPlugs.GetCount(); ++i) {
         VPlug* lSub = mSubPlugs[i];
         const int lSubIndex = lSub->FindSrc(lMoving);
-        if (lSubIndex >= 0)
-        {
+        if (lSubIndex >= 0) {
             lSub->InternalMoveSrcBefore(lSubIndex, lSub->FindSrcIndexFromOwnerPlugIndex(this, pBefore));
         }
     }
     PlugNotify(nullptr, kPlugSrcMoveBegin, this, pFrom, lMoving, lType, nullptr);
-    if (pFrom >= GetSrcCount() || GetSrc(pFrom) != lMoving)
-    {
+    if (pFrom >= GetSrcCount() || GetSrc(pFrom) != lMoving) {
         return false;
     }
     mConnections.RemoveSrcAt(pFrom);
-    if (pFrom < pBefore)
-    {
+    if (pFrom < pBefore) {
         --pBefore;
     }
-    if (pBefore > GetSrcCount())
-    {
+    if (pBefore > GetSrcCount()) {
         pBefore = GetSrcCount();
     }
-    if (!mConnections.InsertSrcAt(pBefore, lMoving, lType))
-    {
+    if (!mConnections.InsertSrcAt(pBefore, lMoving, lType)) {
         return false;
     }
     PlugNotify(nullptr, kPlugSrcMoved, this, pBefore, lMoving, lType, nullptr);
@@ -1056,13 +904,10 @@ bool VPlug::InternalMoveSrcBefore(int pFrom, int pBefore)
 
 bool VPlug::SwapSrc(int pA, int pB)
 {
-    if (pA < pB)
-    {
+    if (pA < pB) {
         MoveSrcAt(pB, pA);
         MoveSrcAt(pA + 1, pB);
-    }
-    else
-    {
+    } else {
         MoveSrcAt(pA, pB);
         MoveSrcAt(pB + 1, pA);
     }
@@ -1073,16 +918,13 @@ void VPlug::SetFilter(VPlugFilter* pFilter, int pType)
 {
     mFilter = pFilter;
     pType &= kType;
-    if ((mFlags & kType) != pType)
-    {
-        if (!pType && mOwnerPlug != nullptr)
-        {
+    if ((mFlags & kType) != pType) {
+        if (!pType && mOwnerPlug != nullptr) {
             // No longer a sub-plug: it leaves its owner's array.
             mOwnerPlug->SubPlugRemove(this);
         }
         mFlags = (mFlags & ~kType) | pType;
-        if (pType && mOwnerPlug != nullptr)
-        {
+        if (pType && mOwnerPlug != nullptr) {
             mOwnerPlug->SubPlugAdd(this);
         }
     }
@@ -1091,15 +933,12 @@ void VPlug::SetFilter(VPlugFilter* pFilter, int pType)
 VPlug* VPlug::SubPlugFind(VPlugFilter* pFilter)
 {
     if (pFilter == nullptr || pFilter->IsEqual(ClassDefinitionNone.GetFilter()) ||
-        pFilter->IsEqual(ClassDefinition.GetFilter()))
-    {
+        pFilter->IsEqual(ClassDefinition.GetFilter())) {
         return this;
     }
-    for (int i = mSubPlugs.GetCount() - 1; i >= 0; --i)
-    {
+    for (int i = mSubPlugs.GetCount() - 1; i >= 0; --i) {
         VPlug* lSub = mSubPlugs[i];
-        if (lSub->mFilter != nullptr && lSub->mFilter->IsEqual(pFilter))
-        {
+        if (lSub->mFilter != nullptr && lSub->mFilter->IsEqual(pFilter)) {
             return lSub;
         }
     }
@@ -1109,24 +948,20 @@ VPlug* VPlug::SubPlugFind(VPlugFilter* pFilter)
 VPlug* VPlug::SubPlugGetOrCreate(VPlugFilter* pFilter)
 {
     VPlug* lFound = SubPlugFind(pFilter);
-    if (lFound != nullptr)
-    {
+    if (lFound != nullptr) {
         return lFound;
     }
-    if (mSubPlugs.GetCount() >= kMaxSubPlugs)
-    {
+    if (mSubPlugs.GetCount() >= kMaxSubPlugs) {
         return nullptr;
     }
     VPlug* lSub = SubPlugInstanciate(pFilter);
-    if (lSub == nullptr)
-    {
+    if (lSub == nullptr) {
         return nullptr;
     }
     ConnectOwnedPlug(lSub);
     lSub->SetFilter(pFilter, kType);
     lSub->mFlags |= kCreatedOnDemand;
-    if (mSubPlugs.Find(lSub) < 0)
-    {
+    if (mSubPlugs.Find(lSub) < 0) {
         // Refused by the array: the plug is not kept.
         lSub->mOwnerPlug = nullptr;
         lSub->mFlags |= kDestructing;
@@ -1138,13 +973,11 @@ VPlug* VPlug::SubPlugGetOrCreate(VPlugFilter* pFilter)
 
 VPlug* VPlug::SubPlugGetOrCreate(int pClassId)
 {
-    if (pClassId == -1 || pClassId == VPlug::ClassId)
-    {
+    if (pClassId == -1 || pClassId == VPlug::ClassId) {
         return this;
     }
     VPlugFilter* lFilter = VPlug_GetFilter(pClassId);
-    if (lFilter == nullptr)
-    {
+    if (lFilter == nullptr) {
         return this;
     }
     return SubPlugGetOrCreate(lFilter);
@@ -1152,8 +985,7 @@ VPlug* VPlug::SubPlugGetOrCreate(int pClassId)
 
 bool VPlug::SubPlugAdd(VPlug* pSub)
 {
-    if (pSub == nullptr || mSubPlugs.GetCount() >= kMaxSubPlugs || mSubPlugs.Add(pSub) < 0)
-    {
+    if (pSub == nullptr || mSubPlugs.GetCount() >= kMaxSubPlugs || mSubPlugs.Add(pSub) < 0) {
         return false;
     }
     SubPlugFill(pSub);
@@ -1162,24 +994,18 @@ bool VPlug::SubPlugAdd(VPlug* pSub)
 
 void VPlug::SubPlugFill(VPlug* pSub)
 {
-    if (pSub->mFlags & kAcceptSources)
-    {
-        for (int i = 0; i < GetSrcCount(); ++i)
-        {
+    if (pSub->mFlags & kAcceptSources) {
+        for (int i = 0; i < GetSrcCount(); ++i) {
             VPlug* lPlug = GetSrc(i);
-            if (pSub->AcceptsPlug(lPlug))
-            {
+            if (pSub->AcceptsPlug(lPlug)) {
                 pSub->mConnections.AddSrc(lPlug, GetSrcType(i));
             }
         }
     }
-    if (pSub->mFlags & kAcceptDestinations)
-    {
-        for (int i = 0; i < GetDstCount(); ++i)
-        {
+    if (pSub->mFlags & kAcceptDestinations) {
+        for (int i = 0; i < GetDstCount(); ++i) {
             VPlug* lPlug = GetDst(i);
-            if (pSub->AcceptsPlug(lPlug))
-            {
+            if (pSub->AcceptsPlug(lPlug)) {
                 pSub->mConnections.AddDst(lPlug, GetDstType(i));
             }
         }
@@ -1189,23 +1015,19 @@ void VPlug::SubPlugFill(VPlug* pSub)
 void VPlug::SubPlugRemove(VPlug* pSub)
 {
     const int lIndex = mSubPlugs.Find(pSub);
-    if (lIndex >= 0)
-    {
+    if (lIndex >= 0) {
         mSubPlugs.RemoveAt(lIndex);
     }
 }
 
 void VPlug::SubPlugRemoveAll()
 {
-    for (int i = mSubPlugs.GetCount() - 1; i >= 0; --i)
-    {
-        if (i >= mSubPlugs.GetCount())
-        {
+    for (int i = mSubPlugs.GetCount() - 1; i >= 0; --i) {
+        if (i >= mSubPlugs.GetCount()) {
             continue;
         }
         VPlug* lSub = mSubPlugs.RemoveAt(i);
-        if (lSub != nullptr && (lSub->mFlags & kCreatedOnDemand))
-        {
+        if (lSub != nullptr && (lSub->mFlags & kCreatedOnDemand)) {
             lSub->mFlags |= kDestructing;
             lSub->Destroy(0);
         }
@@ -1215,34 +1037,28 @@ void VPlug::SubPlugRemoveAll()
 void VPlug::RegisterExternalPlugNotify(VPlug* pHandler, DataNotifyHandler pData, StateNotifyHandler pState,
                                        NotifyHandler pNotify)
 {
-    if (mExternalRecords == nullptr)
-    {
+    if (mExternalRecords == nullptr) {
         mExternalRecords = new VArrayTemplate<VExternalNotifyRecord*>();
     }
     VExternalNotifyRecord* lRecord = new VExternalNotifyRecord{pHandler, pData, pState, pNotify, true};
-    if (mExternalRecords->Add(lRecord) < 0)
-    {
+    if (mExternalRecords->Add(lRecord) < 0) {
         delete lRecord;
     }
 }
 
 void VPlug::UnregisterExternalPlugNotify(VPlug* pHandler)
 {
-    if (mExternalRecords == nullptr)
-    {
+    if (mExternalRecords == nullptr) {
         return;
     }
-    for (int i = 0; i < mExternalRecords->GetCount(); ++i)
-    {
+    for (int i = 0; i < mExternalRecords->GetCount(); ++i) {
         VExternalNotifyRecord* lRecord = (*mExternalRecords)[i];
-        if (lRecord->mValid && lRecord->mHandler == pHandler)
-        {
+        if (lRecord->mValid && lRecord->mHandler == pHandler) {
             lRecord->mValid = false;
             break;
         }
     }
-    if (mExternalWalkDepth == 0)
-    {
+    if (mExternalWalkDepth == 0) {
         CleanupInvalidExternalNotifyHandler();
     }
 }
@@ -1255,25 +1071,21 @@ int VPlug::GetExternalNotifyCount() const
 template <class Call>
 void VPlug::WalkExternalRecords(Call pCall)
 {
-    if (mExternalRecords == nullptr)
-    {
+    if (mExternalRecords == nullptr) {
         return;
     }
     const int lCount = mExternalRecords->GetCount();
     ++mExternalWalkDepth;
-    for (int i = 0; i < lCount && i < mExternalRecords->GetCount(); ++i)
-    {
+    for (int i = 0; i < lCount && i < mExternalRecords->GetCount(); ++i) {
         VExternalNotifyRecord* lRecord = (*mExternalRecords)[i];
-        if (lRecord->mValid && lRecord->mHandler != nullptr)
-        {
+        if (lRecord->mValid && lRecord->mHandler != nullptr) {
             pCall(lRecord);
         }
     }
     --mExternalWalkDepth;
     // Records are deleted only when no walk is in progress, so that an outer
     // walk keeps its positions.
-    if (mExternalWalkDepth == 0)
-    {
+    if (mExternalWalkDepth == 0) {
         CleanupInvalidExternalNotifyHandler();
     }
 }
@@ -1282,20 +1094,18 @@ bool VPlug::ExternalPlugNotify(VPlugCallstack* pCallstack, int pAction, VPlug* p
                                kConnectionType pType, VPlug* pExtra)
 {
     WalkExternalRecords([&](VExternalNotifyRecord* pRecord) {
-        if (pRecord->mNotify != nullptr)
-        {
+        if (pRecord->mNotify != nullptr) {
             (pRecord->mHandler->*(pRecord->mNotify))(pCallstack, pAction, pPlug, pIndex, pPeer, pType, pExtra);
         }
     });
     return true;
 }
 
-bool VPlug::ExternalPlugStateNotify(VPlugCallstack* pCallstack, int pAction, VPlug* pPlug, void* pData1,
-                                    void* pData2, int pValue)
+bool VPlug::ExternalPlugStateNotify(VPlugCallstack* pCallstack, int pAction, VPlug* pPlug, void* pData1, void* pData2,
+                                    int pValue)
 {
     WalkExternalRecords([&](VExternalNotifyRecord* pRecord) {
-        if (pRecord->mState != nullptr)
-        {
+        if (pRecord->mState != nullptr) {
             (pRecord->mHandler->*(pRecord->mState))(pCallstack, pAction, pPlug, pData1, pData2, pValue);
         }
     });
@@ -1306,8 +1116,7 @@ bool VPlug::ExternalPlugDataNotify(VPlugCallstack* pCallstack, int pAction, VPlu
                                    int pValue)
 {
     WalkExternalRecords([&](VExternalNotifyRecord* pRecord) {
-        if (pRecord->mData != nullptr)
-        {
+        if (pRecord->mData != nullptr) {
             (pRecord->mHandler->*(pRecord->mData))(pCallstack, pAction, pPlug, pData1, pData2, pValue);
         }
     });
@@ -1316,15 +1125,12 @@ bool VPlug::ExternalPlugDataNotify(VPlugCallstack* pCallstack, int pAction, VPlu
 
 void VPlug::CleanupInvalidExternalNotifyHandler()
 {
-    if (mExternalRecords == nullptr)
-    {
+    if (mExternalRecords == nullptr) {
         return;
     }
-    for (int i = mExternalRecords->GetCount() - 1; i >= 0; --i)
-    {
+    for (int i = mExternalRecords->GetCount() - 1; i >= 0; --i) {
         VExternalNotifyRecord* lRecord = (*mExternalRecords)[i];
-        if (!lRecord->mValid)
-        {
+        if (!lRecord->mValid) {
             mExternalRecords->RemoveAt(i);
             delete lRecord;
         }
@@ -1333,8 +1139,7 @@ void VPlug::CleanupInvalidExternalNotifyHandler()
 
 VPlugHandleEntry* VPlug::GetPlugHdl()
 {
-    if (mHandle == nullptr && HdlVPlug::Global_ObjectHdlManager != nullptr)
-    {
+    if (mHandle == nullptr && HdlVPlug::Global_ObjectHdlManager != nullptr) {
         mHandle = HdlVPlug::Global_ObjectHdlManager->Allocate(this);
     }
     return mHandle;
@@ -1342,8 +1147,7 @@ VPlugHandleEntry* VPlug::GetPlugHdl()
 
 VPlugList::~VPlugList()
 {
-    if (!(mFlags & kDestructing))
-    {
+    if (!(mFlags & kDestructing)) {
         SystemDetach();
         Destruct();
     }
@@ -1351,8 +1155,7 @@ VPlugList::~VPlugList()
 
 VDataPlug::~VDataPlug()
 {
-    if (!(mFlags & kDestructing))
-    {
+    if (!(mFlags & kDestructing)) {
         SystemDetach();
         Destruct();
     }
@@ -1374,95 +1177,70 @@ void VPlug::FreeConnections()
 
 void VPlug::BackupConnections(VConnectionListExt* pList, bool pClear)
 {
-    if (pList == nullptr)
-    {
+    if (pList == nullptr) {
         return;
     }
-    if (pClear)
-    {
+    if (pClear) {
         pList->Clear();
     }
-    for (int i = 0; i < GetSrcCount(); ++i)
-    {
+    for (int i = 0; i < GetSrcCount(); ++i) {
         VPlug* lFar = GetSrc(i);
-        if (lFar != nullptr && lFar->Is(VProperty::ClassId))
-        {
+        if (lFar != nullptr && lFar->Is(VProperty::ClassId)) {
             pList->AddSrc(this, GetSrcType(i), this, static_cast<VProperty*>(lFar));
-        }
-        else
-        {
+        } else {
             pList->AddSrc(lFar, GetSrcType(i), this, nullptr);
         }
     }
-    for (int i = 0; i < GetDstCount(); ++i)
-    {
+    for (int i = 0; i < GetDstCount(); ++i) {
         VPlug* lFar = GetDst(i);
-        if (lFar != nullptr && lFar->Is(VProperty::ClassId))
-        {
+        if (lFar != nullptr && lFar->Is(VProperty::ClassId)) {
             pList->AddDst(this, GetDstType(i), this, static_cast<VProperty*>(lFar));
-        }
-        else
-        {
+        } else {
             pList->AddDst(lFar, GetDstType(i), this, nullptr);
         }
     }
 }
 
-namespace
-{
+namespace {
 // The property of a record, found or made again on its owner object.
 VPlug* RestoreProperty(const VConnectionExt& pRecord)
 {
-    VProperty* lProperty = pRecord.mPropertyOwner->CreatePropertyFromPropInfo(
-        pRecord.mPropertyInfo, pRecord.GetLiveReferenceProperty(), true);
-    if (lProperty == nullptr || !lProperty->Is(VPlug::ClassId))
-    {
+    VProperty* lProperty = pRecord.mPropertyOwner->CreatePropertyFromPropInfo(pRecord.mPropertyInfo,
+                                                                              pRecord.GetLiveReferenceProperty(), true);
+    if (lProperty == nullptr || !lProperty->Is(VPlug::ClassId)) {
         return nullptr;
     }
     return lProperty;
 }
-}  // namespace
+} // namespace
 
 void VPlug::RestoreConnections(VConnectionListExt* pList)
 {
-    if (pList == nullptr || HdlVPlug::Global_ObjectHdlManager == nullptr)
-    {
+    if (pList == nullptr || HdlVPlug::Global_ObjectHdlManager == nullptr) {
         return;
     }
-    for (int i = 0; i < pList->GetSrcCount(); ++i)
-    {
+    for (int i = 0; i < pList->GetSrcCount(); ++i) {
         const VConnectionExt& lRecord = pList->GetSrc(i);
-        if (lRecord.mPropertyInfo == nullptr)
-        {
-            if (lRecord.IsOwnerAlive() && lRecord.IsPlugAlive())
-            {
+        if (lRecord.mPropertyInfo == nullptr) {
+            if (lRecord.IsOwnerAlive() && lRecord.IsPlugAlive()) {
                 UserConnectBefore(lRecord.mPlug, nullptr, lRecord.mOwnerHandle->mPlug, nullptr, lRecord.mType);
             }
-        }
-        else if (lRecord.IsPropertyOwnerAlive() && lRecord.IsPlugAlive())
-        {
+        } else if (lRecord.IsPropertyOwnerAlive() && lRecord.IsPlugAlive()) {
             VPlug* lProperty = RestoreProperty(lRecord);
-            if (lProperty != nullptr && lRecord.mPropertyInfo->mType != eVPropReference)
-            {
+            if (lProperty != nullptr && lRecord.mPropertyInfo->mType != eVPropReference) {
                 UserConnectBefore(lProperty, nullptr, lRecord.mPlug, nullptr, lRecord.mType);
             }
         }
     }
-    for (int i = 0; i < pList->GetDstCount(); ++i)
-    {
+    for (int i = 0; i < pList->GetDstCount(); ++i) {
         const VConnectionExt& lRecord = pList->GetDst(i);
-        if (lRecord.mPropertyInfo == nullptr)
-        {
-            if (lRecord.IsOwnerAlive() && lRecord.IsPlugAlive())
-            {
+        if (lRecord.mPropertyInfo == nullptr) {
+            if (lRecord.IsOwnerAlive() && lRecord.IsPlugAlive()) {
                 UserConnectBefore(lRecord.mOwnerHandle->mPlug, nullptr, lRecord.mPlug, nullptr, lRecord.mType);
             }
-        }
-        else if (lRecord.IsPropertyOwnerAlive() && lRecord.IsPlugAlive())
-        {
+        } else if (lRecord.IsPropertyOwnerAlive() && lRecord.IsPlugAlive()) {
             VPlug* lProperty = RestoreProperty(lRecord);
-            if (lProperty != nullptr && lRecord.mPropertyInfo->mType != eVPropReference)
-            {
+            if (lProperty != nullptr && lRecord.mPropertyInfo->mType != eVPropReference) {
                 UserConnectBefore(lRecord.mPlug, nullptr, lProperty, nullptr, lRecord.mType);
             }
         }

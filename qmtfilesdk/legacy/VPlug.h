@@ -65,13 +65,17 @@ public:
         kAcceptSources = 0x01,
         kAcceptDestinations = 0x02,
         kOneWaySources = 0x04,
-        kType = 0x08,  // sub-plug
+        kType = 0x08, // sub-plug
         kCreatedOnDemand = 0x10,
         kDeletable = 0x20,
         kDestructing = 0x40,
         kDefaultFlags = 0x23
     };
-    enum { kOneWayConnection = 2, kMaxSubPlugs = 256 };
+    enum
+    {
+        kOneWayConnection = 2,
+        kMaxSubPlugs = 256
+    };
 
     typedef bool (VPlug::*DataNotifyHandler)(VPlugCallstack*, int, VPlug*, void*, void*, int);
     typedef bool (VPlug::*StateNotifyHandler)(VPlugCallstack*, int, VPlug*, void*, void*, int);

@@ -5,8 +5,7 @@
 bool VPlugFilter::Is(VPlug* pPlug)
 {
     const int lId = GetFilterClassId();
-    if (lId == -1)
-    {
+    if (lId == -1) {
         return true;
     }
     return pPlug != nullptr && pPlug->Is(lId);

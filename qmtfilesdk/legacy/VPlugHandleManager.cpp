@@ -4,9 +4,7 @@
 
 int32_t GlobalPlugHandleId = 0;
 
-VPlugHandleManager::VPlugHandleManager() : mFreeHead(nullptr)
-{
-}
+VPlugHandleManager::VPlugHandleManager() : mFreeHead(nullptr) {}
 
 VPlugHandleManager::~VPlugHandleManager()
 {
@@ -16,18 +14,15 @@ VPlugHandleManager::~VPlugHandleManager()
 VPlugHandleEntry* VPlugHandleManager::Allocate(VPlug* pPlug)
 {
     mLock.Acquire();
-    if (mFreeHead == nullptr)
-    {
+    if (mFreeHead == nullptr) {
         VPlugHandleEntry* lBlock =
             static_cast<VPlugHandleEntry*>(QmtSdkMalloc(sizeof(VPlugHandleEntry) * kEntriesPerBlock));
-        if (lBlock == nullptr || mBlocks.Add(lBlock) < 0)
-        {
+        if (lBlock == nullptr || mBlocks.Add(lBlock) < 0) {
             QmtSdkFree(lBlock);
             mLock.Release();
             return nullptr;
         }
-        for (int i = 0; i < kEntriesPerBlock; ++i)
-        {
+        for (int i = 0; i < kEntriesPerBlock; ++i) {
             lBlock[i].mId = GlobalPlugDeadId;
             lBlock[i].mPlug = nullptr;
             lBlock[i].mNextFree = (i + 1 < kEntriesPerBlock) ? &lBlock[i + 1] : mFreeHead;
@@ -38,8 +33,7 @@ VPlugHandleEntry* VPlugHandleManager::Allocate(VPlug* pPlug)
     mFreeHead = lEntry->mNextFree;
     // Ids are taken under the lock; the dead id is never given out.
     ++GlobalPlugHandleId;
-    if (GlobalPlugHandleId == GlobalPlugDeadId)
-    {
+    if (GlobalPlugHandleId == GlobalPlugDeadId) {
         ++GlobalPlugHandleId;
     }
     lEntry->mId = GlobalPlugHandleId;
@@ -51,13 +45,11 @@ VPlugHandleEntry* VPlugHandleManager::Allocate(VPlug* pPlug)
 
 void VPlugHandleManager::Release(VPlugHandleEntry* pEntry, VPlug* pPlug)
 {
-    if (pEntry == nullptr)
-    {
+    if (pEntry == nullptr) {
         return;
     }
     mLock.Acquire();
-    if (pEntry->mId != GlobalPlugDeadId && pEntry->mPlug == pPlug)
-    {
+    if (pEntry->mId != GlobalPlugDeadId && pEntry->mPlug == pPlug) {
         pEntry->mId = GlobalPlugDeadId;
         pEntry->mPlug = nullptr;
         pEntry->mNextFree = mFreeHead;
@@ -69,8 +61,7 @@ void VPlugHandleManager::Release(VPlugHandleEntry* pEntry, VPlug* pPlug)
 void VPlugHandleManager::ReleaseEntries()
 {
     const int lCount = mBlocks.GetCount();
-    for (int i = 0; i < lCount; ++i)
-    {
+    for (int i = 0; i < lCount; ++i) {
         QmtSdkFree(mBlocks[i]);
     }
     mBlocks.Clear();

@@ -13,7 +13,10 @@
 class VPlugHandleManager
 {
 public:
-    enum { kEntriesPerBlock = 10240 };
+    enum
+    {
+        kEntriesPerBlock = 10240
+    };
 
     VPlugHandleManager();
     ~VPlugHandleManager();

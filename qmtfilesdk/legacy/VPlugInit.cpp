@@ -8,8 +8,7 @@ int32_t PlugInitialisationCount = 0;
 
 void VPlug_Init()
 {
-    if (PlugInitialisationCount == 0)
-    {
+    if (PlugInitialisationCount == 0) {
         HdlVPlug::HdlManagerInitMultithread();
     }
     ++PlugInitialisationCount;
@@ -17,13 +16,11 @@ void VPlug_Init()
 
 void VPlug_Terminate()
 {
-    if (PlugInitialisationCount <= 0)
-    {
+    if (PlugInitialisationCount <= 0) {
         return;
     }
     --PlugInitialisationCount;
-    if (PlugInitialisationCount == 0)
-    {
+    if (PlugInitialisationCount == 0) {
         VPlug_DeleteDynamicClassDefinitions();
         HdlVPlug::HdlManagerCloseMultithread();
     }
@@ -34,8 +31,7 @@ void VPlug_InstallInBaseLib()
     VBaseLib_SetUpperLayer(VPlug_Init, VPlug_Terminate);
 }
 
-namespace
-{
+namespace {
 // A program that links the legacy object model starts it with the base library.
 [[maybe_unused]] const bool gsInstalled = (VPlug_InstallInBaseLib(), true);
-}  // namespace
+} // namespace

@@ -12,8 +12,7 @@ public:
     // Entry index of the sub-plug of a class (-1 and VPlug's id: the list).
     T* Get(int pIndex, int pClassId)
     {
-        if (pClassId == -1 || pClassId == VPlug::ClassId)
-        {
+        if (pClassId == -1 || pClassId == VPlug::ClassId) {
             return Get(pIndex);
         }
         VPlug* lSub = SubPlugGetOrCreate(pClassId);

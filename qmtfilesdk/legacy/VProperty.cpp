@@ -12,18 +12,16 @@
 VLEGACY_CLASS_REGISTER(VProperty, "VProperty", VPlug)
 VLEGACY_CLASS_IMPLEMENT(VProperty, VPlug, VPlug)
 
-const char* const vOduzadodTypeNames[eVPropTypeCount] = {
-    "unknown", "int",      "bool",       "float",    "double",   "charptr",  "enum",
-    "VTime",   "VString",  "object",     "event",    "stringlist", "Vector4D", "Vector3D",
-    "ColorRGB", "ColorRGBA", "Action",   "Reference", "Matrix4x4"};
+const char* const vOduzadodTypeNames[eVPropTypeCount] = {"unknown",   "int",        "bool",      "float",    "double",
+                                                         "charptr",   "enum",       "VTime",     "VString",  "object",
+                                                         "event",     "stringlist", "Vector4D",  "Vector3D", "ColorRGB",
+                                                         "ColorRGBA", "Action",     "Reference", "Matrix4x4"};
 
-namespace
-{
+namespace {
 // Points the info at a name it does not own, freeing the one it owned.
 void SetBorrowedName(VPropertyInfo& pInfo, const char* pName)
 {
-    if (pInfo.GetFlag(VPropertyInfo::eOwnedName))
-    {
+    if (pInfo.GetFlag(VPropertyInfo::eOwnedName)) {
         pInfo.FreeName();
     }
     pInfo.mName = const_cast<char*>(pName != nullptr ? pName : VPropertyInfo::sEmptyName);
@@ -35,13 +33,10 @@ VProperty* ScanReferences(VPlug* pPlug, int pIndex, int& pCount)
 {
     pCount = 0;
     VProperty* lFound = nullptr;
-    for (int i = 0; i < pPlug->GetDstCount(); ++i)
-    {
+    for (int i = 0; i < pPlug->GetDstCount(); ++i) {
         VPlug* lDestination = pPlug->GetDst(i);
-        if (lDestination != nullptr && lDestination->Is(VProperty::ClassId))
-        {
-            if (pCount == pIndex)
-            {
+        if (lDestination != nullptr && lDestination->Is(VProperty::ClassId)) {
+            if (pCount == pIndex) {
                 lFound = static_cast<VProperty*>(lDestination);
             }
             ++pCount;
@@ -49,23 +44,19 @@ VProperty* ScanReferences(VPlug* pPlug, int pIndex, int& pCount)
     }
     return lFound;
 }
-}  // namespace
+} // namespace
 
-VProperty::VProperty() : mPropertyFlags(0)
-{
-}
+VProperty::VProperty() : mPropertyFlags(0) {}
 
 VProperty::~VProperty()
 {
-    if (!(mFlags & kDestructing))
-    {
+    if (!(mFlags & kDestructing)) {
         VPlug::SystemDetach();
         VPlug::Destruct();
     }
     // The owner object forgets the property.
     VObject* lOwner = AsVObject(mOwnerPlug);
-    if (lOwner != nullptr)
-    {
+    if (lOwner != nullptr) {
         lOwner->PropertyForget(this);
     }
 }
@@ -110,13 +101,9 @@ bool VProperty::SetDoubleBuffer(double* /*pBuffer*/)
     return false;
 }
 
-void VProperty::CopyConnectionsFrom(VProperty* /*pSource*/)
-{
-}
+void VProperty::CopyConnectionsFrom(VProperty* /*pSource*/) {}
 
-void VProperty::CopyPropertyValueFrom(VProperty* /*pSource*/)
-{
-}
+void VProperty::CopyPropertyValueFrom(VProperty* /*pSource*/) {}
 
 void VProperty::CopyAnimationFrom(VProperty* pSource)
 {
@@ -131,12 +118,10 @@ const char* VProperty::GetPropertyTypeName() const
 
 VDataType* VProperty::GetPropertyDataType() const
 {
-    if (mInfo.mDataType != nullptr)
-    {
+    if (mInfo.mDataType != nullptr) {
         return mInfo.mDataType;
     }
-    switch (GetPropertyType())
-    {
+    switch (GetPropertyType()) {
     case eVPropDouble:
         return VDataTypeNumber::DataType;
     case eVPropTime:
@@ -165,8 +150,7 @@ void VProperty::SetPropertyInfo(const char* pName, int pType)
 void VProperty::SetPropertyInfo(const char* pName, VObject* pOwner, VPropertyInfo::Accessor pGetter,
                                 VPropertyInfo::Accessor pSetter)
 {
-    if (pOwner != nullptr)
-    {
+    if (pOwner != nullptr) {
         pOwner->ConnectOwnedPlug(this);
     }
     SetBorrowedName(mInfo, pName);
@@ -187,12 +171,9 @@ void VProperty::SetPropertyFlag(int pFlags)
 
 void VProperty::ModifyPropertyFlag(int pFlags, bool pOn)
 {
-    if (pOn)
-    {
+    if (pOn) {
         mPropertyFlags |= pFlags;
-    }
-    else
-    {
+    } else {
         mPropertyFlags &= ~pFlags;
     }
     NotifyDescriptionChanged();
@@ -200,8 +181,7 @@ void VProperty::ModifyPropertyFlag(int pFlags, bool pOn)
 
 bool VProperty::SetPropertyMin(double pMin)
 {
-    if (!(pMin == mInfo.mMin))
-    {
+    if (!(pMin == mInfo.mMin)) {
         mInfo.mMin = pMin;
         NotifyDescriptionChanged();
     }
@@ -210,8 +190,7 @@ bool VProperty::SetPropertyMin(double pMin)
 
 bool VProperty::SetPropertyMax(double pMax)
 {
-    if (!(pMax == mInfo.mMax))
-    {
+    if (!(pMax == mInfo.mMax)) {
         mInfo.mMax = pMax;
         NotifyDescriptionChanged();
     }
@@ -220,8 +199,7 @@ bool VProperty::SetPropertyMax(double pMax)
 
 bool VProperty::SetPropertyMinMax(double pMin, double pMax)
 {
-    if (pMin == mInfo.mMin && pMax == mInfo.mMax)
-    {
+    if (pMin == mInfo.mMin && pMax == mInfo.mMax) {
         return true;
     }
     mInfo.mMin = pMin;
@@ -232,8 +210,7 @@ bool VProperty::SetPropertyMinMax(double pMin, double pMax)
 
 VStringList* VProperty::GetEnumStringList(bool pCreate)
 {
-    if (mInfo.mEnumStrings == nullptr && pCreate)
-    {
+    if (mInfo.mEnumStrings == nullptr && pCreate) {
         mInfo.mEnumStrings = new VStringList();
     }
     return mInfo.mEnumStrings;
@@ -241,8 +218,7 @@ VStringList* VProperty::GetEnumStringList(bool pCreate)
 
 bool VProperty::IsNumeric(int pType)
 {
-    switch (pType)
-    {
+    switch (pType) {
     case eVPropInt:
     case eVPropBool:
     case eVPropFloat:
@@ -262,14 +238,11 @@ bool VProperty::IsVector(int pType)
 
 int VProperty::GetPropertyTypeFromTypeName(const char* pText)
 {
-    if (pText == nullptr)
-    {
+    if (pText == nullptr) {
         return eVPropUnknown;
     }
-    for (int i = 0; i < eVPropTypeCount; ++i)
-    {
-        if (strcmp(vOduzadodTypeNames[i], pText) == 0)
-        {
+    for (int i = 0; i < eVPropTypeCount; ++i) {
+        if (strcmp(vOduzadodTypeNames[i], pText) == 0) {
             return i;
         }
     }
@@ -278,8 +251,7 @@ int VProperty::GetPropertyTypeFromTypeName(const char* pText)
 
 bool VProperty::SetPropertyReferenceSource(VProperty* pSource)
 {
-    if (pSource == nullptr)
-    {
+    if (pSource == nullptr) {
         return false;
     }
     return ConnectSrc(pSource, 0);
@@ -287,15 +259,12 @@ bool VProperty::SetPropertyReferenceSource(VProperty* pSource)
 
 VProperty* VProperty::GetRefProperty()
 {
-    if (GetPropertyType() != eVPropReference)
-    {
+    if (GetPropertyType() != eVPropReference) {
         return this;
     }
-    for (int i = 0; i < GetSrcCount(); ++i)
-    {
+    for (int i = 0; i < GetSrcCount(); ++i) {
         VPlug* lSource = GetSrc(i);
-        if (lSource != nullptr && lSource->Is(VProperty::ClassId))
-        {
+        if (lSource != nullptr && lSource->Is(VProperty::ClassId)) {
             return static_cast<VProperty*>(lSource);
         }
     }
@@ -304,8 +273,7 @@ VProperty* VProperty::GetRefProperty()
 
 int VProperty::GetReferencePropertyCount()
 {
-    if (IsSubPlug() || GetDstCount() == 0)
-    {
+    if (IsSubPlug() || GetDstCount() == 0) {
         return 0;
     }
     int lCount = 0;
@@ -315,8 +283,7 @@ int VProperty::GetReferencePropertyCount()
 
 VProperty* VProperty::GetReferenceProperty(int pIndex)
 {
-    if (pIndex < 0 || pIndex >= GetReferencePropertyCount())
-    {
+    if (pIndex < 0 || pIndex >= GetReferencePropertyCount()) {
         return nullptr;
     }
     int lCount = 0;
@@ -325,8 +292,7 @@ VProperty* VProperty::GetReferenceProperty(int pIndex)
 
 VObject* VProperty::GetOwnerObject()
 {
-    if (mOwnerPlug == nullptr)
-    {
+    if (mOwnerPlug == nullptr) {
         return nullptr;
     }
     IVObject* lObject = mOwnerPlug->IQuery(VObject::kObjectInterfaceId, 0);
@@ -337,16 +303,14 @@ void VProperty::InitDynamicProperty(VObject* pOwner, const char* pName, VDataTyp
                                     VProperty* pReference, int pFlags)
 {
     mPropertyFlags = pFlags;
-    if (pOwner != nullptr)
-    {
+    if (pOwner != nullptr) {
         pOwner->ConnectOwnedPlug(this);
     }
     mInfo.SetAllocatedName(pName);
     mInfo.ModifyFlag(VPropertyInfo::eUserProperty, pUser);
     mInfo.ModifyFlag(VPropertyInfo::eDynamic, true);
     mInfo.mDataType = pDataType;
-    if (pReference != nullptr)
-    {
+    if (pReference != nullptr) {
         ConnectSrc(pReference, 0);
     }
 }
@@ -357,20 +321,17 @@ void VProperty::ValidatePropertyName(VString& pName)
     const char* lText = pName;
     size_t lStart = 0;
     size_t lEnd = pName.GetLen();
-    while (lStart < lEnd && lText[lStart] == ' ')
-    {
+    while (lStart < lEnd && lText[lStart] == ' ') {
         ++lStart;
     }
-    while (lEnd > lStart && lText[lEnd - 1] == ' ')
-    {
+    while (lEnd > lStart && lText[lEnd - 1] == ' ') {
         --lEnd;
     }
     VString lTrimmed = lEnd > lStart ? VString(lText + lStart, lEnd - lStart) : VString("1");
     pName = lTrimmed;
 
     VObject* lOwner = GetOwnerObject();
-    if (lOwner == nullptr)
-    {
+    if (lOwner == nullptr) {
         return;
     }
 
@@ -378,38 +339,30 @@ void VProperty::ValidatePropertyName(VString& pName)
     VString lBase;
     long long lCounter = 1;
     size_t lDigits = lTrimmed.GetLen();
-    while (lDigits > 0 && lTrimmed[static_cast<int>(lDigits - 1)] >= '0' && lTrimmed[static_cast<int>(lDigits - 1)] <= '9')
-    {
+    while (lDigits > 0 && lTrimmed[static_cast<int>(lDigits - 1)] >= '0' &&
+           lTrimmed[static_cast<int>(lDigits - 1)] <= '9') {
         --lDigits;
     }
-    if (lDigits < lTrimmed.GetLen())
-    {
+    if (lDigits < lTrimmed.GetLen()) {
         lBase = lTrimmed.Left(lDigits);
         long long lValue = 0;
-        for (size_t i = lDigits; i < lTrimmed.GetLen(); ++i)
-        {
+        for (size_t i = lDigits; i < lTrimmed.GetLen(); ++i) {
             // Long runs of digits are bounded rather than overflowed.
-            if (lValue < 100000000000000LL)
-            {
+            if (lValue < 100000000000000LL) {
                 lValue = lValue * 10 + (lTrimmed[static_cast<int>(i)] - '0');
             }
         }
         lCounter = lValue + 1;
-    }
-    else
-    {
+    } else {
         lBase = lTrimmed + " ";
     }
 
     bool lTaken = true;
-    while (lTaken)
-    {
+    while (lTaken) {
         lTaken = false;
-        for (int i = 0; i < lOwner->GetPropertyCount(); ++i)
-        {
+        for (int i = 0; i < lOwner->GetPropertyCount(); ++i) {
             VProperty* lSibling = lOwner->GetProperty(i);
-            if (lSibling != nullptr && lSibling != this && strcmp(lSibling->GetPropertyName(), pName) == 0)
-            {
+            if (lSibling != nullptr && lSibling != this && strcmp(lSibling->GetPropertyName(), pName) == 0) {
                 char lNumber[32];
                 snprintf(lNumber, sizeof(lNumber), "%lld", lCounter);
                 pName = lBase + lNumber;
@@ -424,24 +377,20 @@ void VProperty::ValidatePropertyName(VString& pName)
 bool VProperty::SetPropertyName(const char* pName, bool pValidate)
 {
     VString lName(pName != nullptr ? pName : "");
-    if (pValidate)
-    {
+    if (pValidate) {
         ValidatePropertyName(lName);
     }
     const VString lCurrent(GetPropertyName());
     if (!PlugStateNotify(nullptr, kPlugNameChangeBegin, this, const_cast<char*>(static_cast<const char*>(lName)),
-                         const_cast<char*>(static_cast<const char*>(lCurrent)), 0))
-    {
+                         const_cast<char*>(static_cast<const char*>(lCurrent)), 0)) {
         return false;
     }
     mInfo.SetAllocatedName(lName);
-    PlugStateNotify(nullptr, kPlugNameChanged, this, const_cast<char*>(pName != nullptr ? pName : ""),
-                    mInfo.mName, 0);
+    PlugStateNotify(nullptr, kPlugNameChanged, this, const_cast<char*>(pName != nullptr ? pName : ""), mInfo.mName, 0);
     return true;
 }
 
-namespace
-{
+namespace {
 template <class T>
 VProperty* MakeClone(VObject* pTarget, const char* pName, bool pUser, VProperty* pReference, int pType)
 {
@@ -451,19 +400,17 @@ VProperty* MakeClone(VObject* pTarget, const char* pName, bool pUser, VProperty*
     pTarget->PropertyAddToList(lClone);
     return lClone;
 }
-}  // namespace
+} // namespace
 
 VProperty* VProperty::ClonePropertyTo(VObject* pTarget)
 {
-    if (pTarget == nullptr || IsAnimatable())
-    {
+    if (pTarget == nullptr || IsAnimatable()) {
         return nullptr;
     }
     VProperty* lReferenced = GetPropertyType() == eVPropReference ? GetRefProperty() : nullptr;
     VString lName(GetPropertyName());
     int lCounter = 0;
-    while (pTarget->FindPropertyByName(lName) != nullptr)
-    {
+    while (pTarget->FindPropertyByName(lName) != nullptr) {
         lName += " ";
         lName += VString(lCounter);
         ++lCounter;
@@ -473,8 +420,7 @@ VProperty* VProperty::ClonePropertyTo(VObject* pTarget)
     // an action as a bool, then given its own type once listed.
     const int lType = GetPropertyType() == eVPropCharPtr ? eVPropString : GetPropertyType();
     VProperty* lClone = nullptr;
-    switch (lType)
-    {
+    switch (lType) {
     case eVPropInt:
     case eVPropEnum:
         lClone = MakeClone<int>(pTarget, lName, lUser, nullptr, eVPropInt);
@@ -515,8 +461,7 @@ VProperty* VProperty::ClonePropertyTo(VObject* pTarget)
     return lClone;
 }
 
-namespace
-{
+namespace {
 struct DataTypeMatch
 {
     VDataType* mDataType;
@@ -526,10 +471,8 @@ struct DataTypeMatch
 template <size_t N>
 int MatchDataType(const DataTypeMatch (&pTable)[N], VDataType* pDataType)
 {
-    for (const DataTypeMatch& lMatch : pTable)
-    {
-        if (pDataType == lMatch.mDataType)
-        {
+    for (const DataTypeMatch& lMatch : pTable) {
+        if (pDataType == lMatch.mDataType) {
             return lMatch.mPropertyType;
         }
     }
@@ -539,26 +482,27 @@ int MatchDataType(const DataTypeMatch (&pTable)[N], VDataType* pDataType)
 
 int DataTypeToPropertyType(VDataType* pDataType)
 {
-    if (pDataType == nullptr)
-    {
+    if (pDataType == nullptr) {
         return eVPropUnknown;
     }
     // First the data types known by themselves, then those known by the
     // family they derive from.
     const DataTypeMatch lExact[] = {
-        {VDataTypeAction::DataType, eVPropAction},         {VDataTypeBool::DataType, eVPropBool},
-        {VDataTypeInteger::DataType, eVPropInt},           {VDataTypeColor::DataType, eVPropColorRGB},
-        {VDataTypeColorAndAlpha::DataType, eVPropColorRGBA}, {VDataTypeEnum::DataType, eVPropEnum},
+        {VDataTypeAction::DataType, eVPropAction},
+        {VDataTypeBool::DataType, eVPropBool},
+        {VDataTypeInteger::DataType, eVPropInt},
+        {VDataTypeColor::DataType, eVPropColorRGB},
+        {VDataTypeColorAndAlpha::DataType, eVPropColorRGBA},
+        {VDataTypeEnum::DataType, eVPropEnum},
         {VDataTypeMatrix::DataType, eVPropMatrix4x4},
     };
     const int lType = MatchDataType(lExact, pDataType);
-    if (lType != eVPropUnknown)
-    {
+    if (lType != eVPropUnknown) {
         return lType;
     }
     const DataTypeMatch lByBase[] = {
-        {VDataTypeTime::DataType, eVPropTime},         {VDataTypeNumber::DataType, eVPropDouble},
-        {VDataTypeVector::DataType, eVPropVector3D},   {VDataTypeVector4::DataType, eVPropVector4D},
+        {VDataTypeTime::DataType, eVPropTime},        {VDataTypeNumber::DataType, eVPropDouble},
+        {VDataTypeVector::DataType, eVPropVector3D},  {VDataTypeVector4::DataType, eVPropVector4D},
         {VDataTypeMatrix::DataType, eVPropMatrix4x4},
     };
     return MatchDataType(lByBase, pDataType->GetBaseDataType());
@@ -566,8 +510,7 @@ int DataTypeToPropertyType(VDataType* pDataType)
 
 VDataType* PropertyTypeToDataType(int pType)
 {
-    switch (pType)
-    {
+    switch (pType) {
     case eVPropInt:
         return VDataTypeInteger::DataType;
     case eVPropBool:

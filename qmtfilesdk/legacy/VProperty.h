@@ -144,13 +144,34 @@ protected:
 };
 
 // Type code of a value type.
-inline int VPropertyGetType(double*) { return eVPropDouble; }
-inline int VPropertyGetType(float*) { return eVPropFloat; }
-inline int VPropertyGetType(bool*) { return eVPropBool; }
-inline int VPropertyGetType(int*) { return eVPropInt; }
-inline int VPropertyGetType(char**) { return eVPropCharPtr; }
-inline int VPropertyGetType(VObject**) { return eVPropObject; }
-inline int VPropertyGetType(VProperty**) { return eVPropReference; }
+inline int VPropertyGetType(double*)
+{
+    return eVPropDouble;
+}
+inline int VPropertyGetType(float*)
+{
+    return eVPropFloat;
+}
+inline int VPropertyGetType(bool*)
+{
+    return eVPropBool;
+}
+inline int VPropertyGetType(int*)
+{
+    return eVPropInt;
+}
+inline int VPropertyGetType(char**)
+{
+    return eVPropCharPtr;
+}
+inline int VPropertyGetType(VObject**)
+{
+    return eVPropObject;
+}
+inline int VPropertyGetType(VProperty**)
+{
+    return eVPropReference;
+}
 
 int DataTypeToPropertyType(VDataType* pDataType);
 VDataType* PropertyTypeToDataType(int pType);

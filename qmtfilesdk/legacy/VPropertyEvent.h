@@ -18,15 +18,13 @@ public:
     // Nothing happens without a registration interface.
     void Add(ICallback* pReceiver, VCallbackMethod pHandler)
     {
-        if (mRegister != nullptr)
-        {
+        if (mRegister != nullptr) {
             mRegister->Register(mEventId, pReceiver, pHandler, mValue);
         }
     }
     void Remove(ICallback* pReceiver, VCallbackMethod pHandler)
     {
-        if (mRegister != nullptr)
-        {
+        if (mRegister != nullptr) {
             mRegister->Unregister(mEventId, pReceiver, pHandler);
         }
     }

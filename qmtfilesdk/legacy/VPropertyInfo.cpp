@@ -7,23 +7,21 @@
 
 char VPropertyInfo::sEmptyName[1] = {'\0'};
 
-namespace
-{
+namespace {
 char* CopyText(const char* pText)
 {
     const size_t lLength = strlen(pText);
     char* lCopy = static_cast<char*>(QmtSdkMalloc(lLength + 1));
-    if (lCopy != nullptr)
-    {
+    if (lCopy != nullptr) {
         memcpy(lCopy, pText, lLength + 1);
     }
     return lCopy;
 }
-}  // namespace
+} // namespace
 
 VPropertyInfo::VPropertyInfo()
-    : mFlags(0), mName(sEmptyName), mLabel(nullptr), mDataType(nullptr), mGetter(nullptr), mSetter(nullptr),
-      mMin(0.0), mMax(100.0), mType(0), mEnumStrings(nullptr), mAsString(nullptr), mReserved(-1)
+    : mFlags(0), mName(sEmptyName), mLabel(nullptr), mDataType(nullptr), mGetter(nullptr), mSetter(nullptr), mMin(0.0),
+      mMax(100.0), mType(0), mEnumStrings(nullptr), mAsString(nullptr), mReserved(-1)
 {
 }
 
@@ -38,8 +36,7 @@ VPropertyInfo::~VPropertyInfo()
 
 void VPropertyInfo::FreeName()
 {
-    if ((mFlags & eOwnedName) && mName != nullptr && mName != sEmptyName)
-    {
+    if ((mFlags & eOwnedName) && mName != nullptr && mName != sEmptyName) {
         QmtSdkFree(mName);
     }
     mName = sEmptyName;
@@ -48,8 +45,7 @@ void VPropertyInfo::FreeName()
 
 void VPropertyInfo::CopyFrom(const VPropertyInfo& pOther)
 {
-    if (&pOther == this)
-    {
+    if (&pOther == this) {
         return;
     }
     FreeName();
@@ -69,35 +65,28 @@ void VPropertyInfo::CopyFrom(const VPropertyInfo& pOther)
 
 void VPropertyInfo::ModifyFlag(int pFlags, bool pOn)
 {
-    if (pOn)
-    {
+    if (pOn) {
         mFlags |= pFlags;
-    }
-    else
-    {
+    } else {
         mFlags &= ~pFlags;
     }
 }
 
 void VPropertyInfo::CopyPropertyNameFiltred(const char* pText)
 {
-    if (pText == nullptr)
-    {
+    if (pText == nullptr) {
         pText = "";
     }
     const size_t lLength = strlen(pText);
     char* lCopy = static_cast<char*>(QmtSdkMalloc(lLength + 1));
-    if (lCopy == nullptr)
-    {
+    if (lCopy == nullptr) {
         mName = sEmptyName;
         mFlags &= ~eOwnedName;
         return;
     }
     size_t lOut = 0;
-    for (size_t i = 0; i < lLength; ++i)
-    {
-        if (PropertyNameCharIsValid(pText[i]))
-        {
+    for (size_t i = 0; i < lLength; ++i) {
+        if (PropertyNameCharIsValid(pText[i])) {
             lCopy[lOut++] = pText[i];
         }
     }
@@ -116,8 +105,7 @@ void VPropertyInfo::SetAllocatedLabel(const char* pText)
 {
     QmtSdkFree(mLabel);
     mLabel = nullptr;
-    if (pText != nullptr && pText[0] != '\0')
-    {
+    if (pText != nullptr && pText[0] != '\0') {
         mLabel = CopyText(pText);
     }
 }

@@ -12,8 +12,7 @@ VPropertyObjectList::VPropertyObjectList() : mContentClassId(-1), mContentKind(-
 
 VPropertyObjectList::~VPropertyObjectList()
 {
-    if (!(mFlags & kDestructing))
-    {
+    if (!(mFlags & kDestructing)) {
         VPlug::SystemDetach();
         VPlug::Destruct();
     }
@@ -32,16 +31,13 @@ void VPropertyObjectList::Init(VPropertyInfo* /*pInfo*/)
 bool VPropertyObjectList::PlugNotify(VPlugCallstack* pCallstack, int pAction, VPlug* pPlug, int pIndex, VPlug* pPeer,
                                      kConnectionType pType, VPlug* pExtra)
 {
-    if (pPlug == this && (pAction == kPlugSrcConnected || pAction == kPlugSrcDisconnected))
-    {
+    if (pPlug == this && (pAction == kPlugSrcConnected || pAction == kPlugSrcDisconnected)) {
         IncrementUpdateID();
     }
     return VProperty::PlugNotify(pCallstack, pAction, pPlug, pIndex, pPeer, pType, pExtra);
 }
 
-void VPropertyObjectList::CopyConnectionsFrom(VProperty* /*pSource*/)
-{
-}
+void VPropertyObjectList::CopyConnectionsFrom(VProperty* /*pSource*/) {}
 
 int VPropertyObjectList::GetCount()
 {
@@ -86,12 +82,9 @@ bool VPropertyObjectList::Remove(VObject* pObject)
 void VPropertyObjectList::Clear()
 {
     IncrementUpdateID();
-    if (IsSourceDirection())
-    {
+    if (IsSourceDirection()) {
         DisconnectAllSrc();
-    }
-    else
-    {
+    } else {
         DisconnectAllDst();
     }
 }
@@ -99,11 +92,9 @@ void VPropertyObjectList::Clear()
 int VPropertyObjectList::FindIndex(VObject* pObject)
 {
     const int lCount = GetCount();
-    for (int i = 0; i < lCount; ++i)
-    {
+    for (int i = 0; i < lCount; ++i) {
         VObject* lItem = GetAt(i);
-        if (lItem != nullptr && lItem == pObject)
-        {
+        if (lItem != nullptr && lItem == pObject) {
             return i;
         }
     }
@@ -126,8 +117,7 @@ void VPropertyObjectList::GetContentSpec(int& pContentKind, int& pClassId)
 VPropertyObjectList* VPropertyObjectList::Create(VObject* pOwner, const char* pName, int pType, int pClassId,
                                                  int pContentKind, int pDirection, int pFlags)
 {
-    if (pOwner == nullptr)
-    {
+    if (pOwner == nullptr) {
         return nullptr;
     }
     VPropertyObjectList* lList = new VPropertyObjectList();

@@ -12,12 +12,30 @@
 #include "legacy/VObject.h"
 #include "legacy/VProperty.h"
 
-inline int VPropertyGetType(VTime*) { return eVPropTime; }
-inline int VPropertyGetType(VString*) { return eVPropString; }
-inline int VPropertyGetType(VgeTVector*) { return eVPropVector3D; }
-inline int VPropertyGetType(VgeRGBVector*) { return eVPropColorRGB; }
-inline int VPropertyGetType(VgeRGBAVector*) { return eVPropColorRGBA; }
-inline int VPropertyGetType(VgeMatrix*) { return eVPropUnknown; }
+inline int VPropertyGetType(VTime*)
+{
+    return eVPropTime;
+}
+inline int VPropertyGetType(VString*)
+{
+    return eVPropString;
+}
+inline int VPropertyGetType(VgeTVector*)
+{
+    return eVPropVector3D;
+}
+inline int VPropertyGetType(VgeRGBVector*)
+{
+    return eVPropColorRGB;
+}
+inline int VPropertyGetType(VgeRGBAVector*)
+{
+    return eVPropColorRGBA;
+}
+inline int VPropertyGetType(VgeMatrix*)
+{
+    return eVPropUnknown;
+}
 
 // Value defaults and what a getter answers.
 template <class T>
@@ -38,10 +56,7 @@ template <class T>
 class VPropertyTemplate : public VProperty
 {
 public:
-    VPropertyTemplate() : mValue(VPropertyValueTraits<T>::Default())
-    {
-        mInfo.mType = TypeCode();
-    }
+    VPropertyTemplate() : mValue(VPropertyValueTraits<T>::Default()) { mInfo.mType = TypeCode(); }
 
     // A dynamic property of the owner, added to its property list.
     VPropertyTemplate(VObject* pOwner, const char* pName, VDataType* pDataType, bool pUser, VProperty* pReference,
@@ -50,16 +65,14 @@ public:
     {
         InitDynamicProperty(pOwner, pName, pDataType, pUser, pReference, pFlags);
         mInfo.mType = TypeCode();
-        if (pOwner != nullptr)
-        {
+        if (pOwner != nullptr) {
             pOwner->PropertyAddToList(this);
         }
     }
 
     ~VPropertyTemplate() override
     {
-        if (!(mFlags & kDestructing))
-        {
+        if (!(mFlags & kDestructing)) {
             VPlug::SystemDetach();
             VPlug::Destruct();
         }

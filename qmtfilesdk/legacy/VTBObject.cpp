@@ -5,8 +5,7 @@ VLEGACY_CLASS_IMPLEMENT(VTBObject, VObject, VObject)
 
 VTBObject::~VTBObject()
 {
-    if (!(mFlags & kDestructing))
-    {
+    if (!(mFlags & kDestructing)) {
         SystemDetach();
         VPlug::Destruct();
     }
@@ -14,8 +13,7 @@ VTBObject::~VTBObject()
 
 IVObject* VTBObject::IQuery(unsigned long pInterfaceId, int pFlags)
 {
-    if (static_cast<uint32_t>(pInterfaceId) == ITBObjectHolder::kInterfaceId)
-    {
+    if (static_cast<uint32_t>(pInterfaceId) == ITBObjectHolder::kInterfaceId) {
         return static_cast<ITBObjectHolder*>(this);
     }
     return VObject::IQuery(pInterfaceId, pFlags);
@@ -23,8 +21,7 @@ IVObject* VTBObject::IQuery(unsigned long pInterfaceId, int pFlags)
 
 void VTBObject::Destroy(int /*pFlags*/)
 {
-    if (mFlags & kDeletable)
-    {
+    if (mFlags & kDeletable) {
         delete this;
     }
 }

@@ -3,8 +3,7 @@
 VTBObjectHolder::~VTBObjectHolder()
 {
     IVObject* lObject = mObject;
-    if (lObject != nullptr && mOwned)
-    {
+    if (lObject != nullptr && mOwned) {
         mObject = nullptr;
         mOwned = 0;
         lObject->Destroy(0);

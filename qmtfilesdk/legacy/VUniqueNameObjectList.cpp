@@ -8,8 +8,7 @@
 #include "base/core/QmtSdkMemory.h"
 #include "legacy/UniqueNameFunctions.h"
 
-namespace
-{
+namespace {
 const int kMaxBits = 20;
 
 template <class T>
@@ -17,23 +16,21 @@ T* Grow(T* pArray, size_t pCount)
 {
     return static_cast<T*>(QmtSdkRealloc(pArray, sizeof(T) * pCount));
 }
-}  // namespace
+} // namespace
 
 VUniqueNameObjectList::VUniqueNameObjectList(int pBits, int pGrowStep)
     : mMask(1), mCount(0), mObjects(nullptr), mCapacity(0), mOffsets(nullptr), mLengths(nullptr), mPool(nullptr),
       mPoolSize(0), mPoolUsed(0), mBuckets(nullptr), mBucketCapacities(nullptr), mBucketCounts(nullptr),
       mGrowStep(pGrowStep > 0 ? pGrowStep : 1)
 {
-    if (pBits > 0)
-    {
+    if (pBits > 0) {
         mMask = (1 << (pBits < kMaxBits ? pBits : kMaxBits)) - 1;
     }
     const size_t lBuckets = static_cast<size_t>(mMask) + 1;
     mBuckets = static_cast<int**>(QmtSdkCalloc(lBuckets, sizeof(int*)));
     mBucketCapacities = static_cast<int*>(QmtSdkCalloc(lBuckets, sizeof(int)));
     mBucketCounts = static_cast<int*>(QmtSdkCalloc(lBuckets, sizeof(int)));
-    if (mBuckets == nullptr || mBucketCapacities == nullptr || mBucketCounts == nullptr)
-    {
+    if (mBuckets == nullptr || mBucketCapacities == nullptr || mBucketCounts == nullptr) {
         QmtSdkFree(mBuckets);
         QmtSdkFree(mBucketCapacities);
         QmtSdkFree(mBucketCounts);
@@ -54,8 +51,7 @@ VUniqueNameObjectList::~VUniqueNameObjectList()
 int VUniqueNameObjectList::Hash(const char* pName) const
 {
     int lSum = 0;
-    for (const char* c = pName; c != nullptr && *c != '\0'; ++c)
-    {
+    for (const char* c = pName; c != nullptr && *c != '\0'; ++c) {
         lSum += static_cast<signed char>(tolower(static_cast<unsigned char>(*c)));
     }
     return lSum & mMask;
@@ -63,28 +59,22 @@ int VUniqueNameObjectList::Hash(const char* pName) const
 
 int VUniqueNameObjectList::FindStringInPool(int pBucket, const char* pName, int pLength, int* pPosition) const
 {
-    if (mBuckets == nullptr || pBucket < 0 || pBucket > mMask || pName == nullptr || pLength <= 0)
-    {
+    if (mBuckets == nullptr || pBucket < 0 || pBucket > mMask || pName == nullptr || pLength <= 0) {
         return -1;
     }
     const int lLast = tolower(static_cast<unsigned char>(pName[pLength - 1]));
-    for (int i = mBucketCounts[pBucket] - 1; i >= 0; --i)
-    {
+    for (int i = mBucketCounts[pBucket] - 1; i >= 0; --i) {
         const int lSlot = mBuckets[pBucket][i];
         const int lLength = mLengths[lSlot];
-        if (lLength <= 0)
-        {
+        if (lLength <= 0) {
             continue;
         }
         const char* lText = mPool + mOffsets[lSlot];
-        if (tolower(static_cast<unsigned char>(lText[lLength - 1])) != lLast)
-        {
+        if (tolower(static_cast<unsigned char>(lText[lLength - 1])) != lLast) {
             continue;
         }
-        if (strcasecmp(lText, pName) == 0)
-        {
-            if (pPosition != nullptr)
-            {
+        if (strcasecmp(lText, pName) == 0) {
+            if (pPosition != nullptr) {
                 *pPosition = i;
             }
             return lSlot;
@@ -96,69 +86,56 @@ int VUniqueNameObjectList::FindStringInPool(int pBucket, const char* pName, int 
 const char* VUniqueNameObjectList::AddObjectAndStringInPool(const void* pObject, int pBucket, const char* pName,
                                                             int pLength)
 {
-    if (mBuckets == nullptr || pBucket < 0 || pBucket > mMask)
-    {
+    if (mBuckets == nullptr || pBucket < 0 || pBucket > mMask) {
         return nullptr;
     }
     int lSlot = mCount;
-    for (int i = 0; i < mCount; ++i)
-    {
-        if (mOffsets[i] < 0)
-        {
+    for (int i = 0; i < mCount; ++i) {
+        if (mOffsets[i] < 0) {
             lSlot = i;
             break;
         }
     }
-    if (lSlot >= mCapacity)
-    {
+    if (lSlot >= mCapacity) {
         const int lCapacity = mCapacity + mGrowStep;
         const void** lObjects = Grow(mObjects, static_cast<size_t>(lCapacity));
-        if (lObjects == nullptr)
-        {
+        if (lObjects == nullptr) {
             return nullptr;
         }
         mObjects = lObjects;
         int* lOffsets = Grow(mOffsets, static_cast<size_t>(lCapacity));
-        if (lOffsets == nullptr)
-        {
+        if (lOffsets == nullptr) {
             return nullptr;
         }
         mOffsets = lOffsets;
         int* lLengths = Grow(mLengths, static_cast<size_t>(lCapacity));
-        if (lLengths == nullptr)
-        {
+        if (lLengths == nullptr) {
             return nullptr;
         }
         mLengths = lLengths;
-        for (int i = mCapacity; i < lCapacity; ++i)
-        {
+        for (int i = mCapacity; i < lCapacity; ++i) {
             mObjects[i] = nullptr;
             mOffsets[i] = -1;
             mLengths[i] = -1;
         }
         mCapacity = lCapacity;
     }
-    if (mPoolSize - mPoolUsed <= pLength + 1)
-    {
+    if (mPoolSize - mPoolUsed <= pLength + 1) {
         const long long lGrowth = 16LL * mGrowStep * ((pLength + 1) / mGrowStep + 1);
-        if (static_cast<long long>(mPoolSize) + lGrowth > 0x7FFFFFFFLL)
-        {
+        if (static_cast<long long>(mPoolSize) + lGrowth > 0x7FFFFFFFLL) {
             return nullptr;
         }
         char* lPool = Grow(mPool, static_cast<size_t>(mPoolSize + lGrowth));
-        if (lPool == nullptr)
-        {
+        if (lPool == nullptr) {
             return nullptr;
         }
         mPool = lPool;
         mPoolSize += static_cast<int>(lGrowth);
     }
-    if (mBucketCounts[pBucket] >= mBucketCapacities[pBucket])
-    {
+    if (mBucketCounts[pBucket] >= mBucketCapacities[pBucket]) {
         const int lCapacity = mBucketCapacities[pBucket] + mGrowStep;
         int* lBucket = Grow(mBuckets[pBucket], static_cast<size_t>(lCapacity));
-        if (lBucket == nullptr)
-        {
+        if (lBucket == nullptr) {
             return nullptr;
         }
         mBuckets[pBucket] = lBucket;
@@ -171,8 +148,7 @@ const char* VUniqueNameObjectList::AddObjectAndStringInPool(const void* pObject,
     mObjects[lSlot] = pObject;
     mOffsets[lSlot] = lOffset;
     mLengths[lSlot] = pLength;
-    if (mCount < lSlot + 1)
-    {
+    if (mCount < lSlot + 1) {
         mCount = lSlot + 1;
     }
     mBuckets[pBucket][mBucketCounts[pBucket]++] = lSlot;
@@ -181,45 +157,36 @@ const char* VUniqueNameObjectList::AddObjectAndStringInPool(const void* pObject,
 
 const char* VUniqueNameObjectList::AddObject(const char* pName, const void* pObject)
 {
-    if (pName == nullptr || pName[0] == '\0')
-    {
+    if (pName == nullptr || pName[0] == '\0') {
         return nullptr;
     }
     std::string lClean;
     int lDigitStart = 0;
     const int lLength = UnSpaceBeginEndStringAndFindDigit(pName, lClean, lDigitStart);
     int lBucket = Hash(lClean.c_str());
-    if (FindStringInPool(lBucket, lClean.c_str(), lLength, nullptr) < 0)
-    {
+    if (FindStringInPool(lBucket, lClean.c_str(), lLength, nullptr) < 0) {
         return AddObjectAndStringInPool(pObject, lBucket, lClean.c_str(), lLength);
     }
     std::string lBase;
     long long lNumber = 1;
-    if (lDigitStart < lLength)
-    {
+    if (lDigitStart < lLength) {
         long long lValue = 0;
-        for (int i = lDigitStart; i < lLength; ++i)
-        {
+        for (int i = lDigitStart; i < lLength; ++i) {
             // Long runs of digits are bounded rather than overflowed.
-            if (lValue < 100000000000000LL)
-            {
+            if (lValue < 100000000000000LL) {
                 lValue = lValue * 10 + (lClean[static_cast<size_t>(i)] - '0');
             }
         }
         lNumber = lValue + 1;
         lBase = lClean.substr(0, static_cast<size_t>(lDigitStart));
-    }
-    else
-    {
+    } else {
         lBase = lClean + " ";
     }
-    while (true)
-    {
+    while (true) {
         const std::string lCandidate = lBase + std::to_string(lNumber);
         lBucket = Hash(lCandidate.c_str());
         const int lCandidateLength = static_cast<int>(lCandidate.size());
-        if (FindStringInPool(lBucket, lCandidate.c_str(), lCandidateLength, nullptr) < 0)
-        {
+        if (FindStringInPool(lBucket, lCandidate.c_str(), lCandidateLength, nullptr) < 0) {
             return AddObjectAndStringInPool(pObject, lBucket, lCandidate.c_str(), lCandidateLength);
         }
         ++lNumber;
@@ -228,15 +195,13 @@ const char* VUniqueNameObjectList::AddObject(const char* pName, const void* pObj
 
 void VUniqueNameObjectList::RemoveObject(const char* pName, const void* /*pObject*/)
 {
-    if (pName == nullptr || mBuckets == nullptr)
-    {
+    if (pName == nullptr || mBuckets == nullptr) {
         return;
     }
     const int lBucket = Hash(pName);
     int lPosition = -1;
     const int lSlot = FindStringInPool(lBucket, pName, static_cast<int>(strlen(pName)), &lPosition);
-    if (lSlot < 0)
-    {
+    if (lSlot < 0) {
         return;
     }
     const int lOffset = mOffsets[lSlot];
@@ -245,13 +210,10 @@ void VUniqueNameObjectList::RemoveObject(const char* pName, const void* /*pObjec
     mOffsets[lSlot] = -1;
     mLengths[lSlot] = -1;
     mObjects[lSlot] = nullptr;
-    if (lOffset + lLength + 1 == mPoolUsed)
-    {
+    if (lOffset + lLength + 1 == mPoolUsed) {
         int lUsed = 0;
-        for (int i = 0; i < mCount; ++i)
-        {
-            if (mOffsets[i] >= 0 && mOffsets[i] + mLengths[i] + 1 > lUsed)
-            {
+        for (int i = 0; i < mCount; ++i) {
+            if (mOffsets[i] >= 0 && mOffsets[i] + mLengths[i] + 1 > lUsed) {
                 lUsed = mOffsets[i] + mLengths[i] + 1;
             }
         }
@@ -261,16 +223,14 @@ void VUniqueNameObjectList::RemoveObject(const char* pName, const void* /*pObjec
     memmove(lEntries + lPosition, lEntries + lPosition + 1,
             sizeof(int) * static_cast<size_t>(mBucketCounts[lBucket] - lPosition - 1));
     --mBucketCounts[lBucket];
-    while (mCount > 0 && mOffsets[mCount - 1] < 0)
-    {
+    while (mCount > 0 && mOffsets[mCount - 1] < 0) {
         --mCount;
     }
 }
 
 void* VUniqueNameObjectList::GetObjectByName(const char* pName) const
 {
-    if (pName == nullptr || pName[0] == '\0')
-    {
+    if (pName == nullptr || pName[0] == '\0') {
         return nullptr;
     }
     const int lSlot = FindStringInPool(Hash(pName), pName, static_cast<int>(strlen(pName)), nullptr);
@@ -279,10 +239,8 @@ void* VUniqueNameObjectList::GetObjectByName(const char* pName) const
 
 const char* VUniqueNameObjectList::GetNameByObject(const void* pObject) const
 {
-    for (int i = mCount - 1; i >= 0; --i)
-    {
-        if (mObjects[i] == pObject && mOffsets[i] >= 0)
-        {
+    for (int i = mCount - 1; i >= 0; --i) {
+        if (mObjects[i] == pObject && mOffsets[i] >= 0) {
             return mPool + mOffsets[i];
         }
     }
@@ -291,12 +249,10 @@ const char* VUniqueNameObjectList::GetNameByObject(const void* pObject) const
 
 const char* VUniqueNameObjectList::GetObjectNameByIndex(int pSlot) const
 {
-    if (pSlot < 0 || pSlot >= mCount)
-    {
+    if (pSlot < 0 || pSlot >= mCount) {
         return nullptr;
     }
-    if (mOffsets[pSlot] < 0)
-    {
+    if (mOffsets[pSlot] < 0) {
         return "Empty Space";
     }
     return mPool + mOffsets[pSlot];
@@ -304,10 +260,8 @@ const char* VUniqueNameObjectList::GetObjectNameByIndex(int pSlot) const
 
 void VUniqueNameObjectList::ClearObject()
 {
-    if (mBuckets != nullptr)
-    {
-        for (int i = 0; i <= mMask; ++i)
-        {
+    if (mBuckets != nullptr) {
+        for (int i = 0; i <= mMask; ++i) {
             QmtSdkFree(mBuckets[i]);
             mBuckets[i] = nullptr;
             mBucketCapacities[i] = 0;

@@ -1,8 +1,6 @@
 #include "object/NullPeripheral.h"
 
-void NullPeripheral::Reset()
-{
-}
+void NullPeripheral::Reset() {}
 
 bool NullPeripheral::UnloadContentOf(VQmtObject*)
 {
@@ -26,10 +24,6 @@ bool NullPeripheral::CanLoadContentOf(VQmtObject*)
     return false;
 }
 
-void NullPeripheral::InitializeConnectionsOf(VQmtObject*)
-{
-}
+void NullPeripheral::InitializeConnectionsOf(VQmtObject*) {}
 
-void NullPeripheral::UninitializeConnectionsOf(VQmtObject*)
-{
-}
+void NullPeripheral::UninitializeConnectionsOf(VQmtObject*) {}

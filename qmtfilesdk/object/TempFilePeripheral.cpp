@@ -4,10 +4,7 @@
 
 #include "object/VQmtObject.h"
 
-TempFilePeripheral::TempFilePeripheral()
-    : mIndex(20)
-{
-}
+TempFilePeripheral::TempFilePeripheral() : mIndex(20) {}
 
 TempFilePeripheral::~TempFilePeripheral()
 {
@@ -169,10 +166,6 @@ bool TempFilePeripheral::CanLoadContentOf(VQmtObject* object)
     return CanUnloadContentOf(object);
 }
 
-void TempFilePeripheral::InitializeConnectionsOf(VQmtObject*)
-{
-}
+void TempFilePeripheral::InitializeConnectionsOf(VQmtObject*) {}
 
-void TempFilePeripheral::UninitializeConnectionsOf(VQmtObject*)
-{
-}
+void TempFilePeripheral::UninitializeConnectionsOf(VQmtObject*) {}

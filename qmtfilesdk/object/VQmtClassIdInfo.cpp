@@ -2,14 +2,10 @@
 
 VQmtClassIdInfo::VQmtClassIdInfo(const char* name, VQmtClassIdInfo* parent, kQmtPlugCreateFunction create,
                                  const char* fileTypeName, const char* fileSubTypeName)
-    : mName(name != nullptr ? name : "")
-    , mParent(parent)
-    , mCreate(create)
-    , mFileTypeName(fileTypeName != nullptr ? fileTypeName : "")
-    , mFileSubTypeName(fileSubTypeName != nullptr ? fileSubTypeName : "")
-    , mObjectTypePrefix("")
-    , mRootClassDefaultProperty()
-    , mInstanceCount(0)
+    : mName(name != nullptr ? name : ""), mParent(parent), mCreate(create),
+      mFileTypeName(fileTypeName != nullptr ? fileTypeName : ""),
+      mFileSubTypeName(fileSubTypeName != nullptr ? fileSubTypeName : ""), mObjectTypePrefix(""),
+      mRootClassDefaultProperty(), mInstanceCount(0)
 {
 }
 

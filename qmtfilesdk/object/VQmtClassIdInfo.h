@@ -19,8 +19,8 @@ typedef VQmtPlug* (*kQmtPlugCreateFunction)(VQmtSdkManager& manager, const char*
 class VQmtClassIdInfo
 {
 public:
-    VQmtClassIdInfo(const char* name, VQmtClassIdInfo* parent, kQmtPlugCreateFunction create,
-                    const char* fileTypeName, const char* fileSubTypeName);
+    VQmtClassIdInfo(const char* name, VQmtClassIdInfo* parent, kQmtPlugCreateFunction create, const char* fileTypeName,
+                    const char* fileSubTypeName);
 
     VQmtClassIdInfo(const VQmtClassIdInfo&) = delete;
     VQmtClassIdInfo& operator=(const VQmtClassIdInfo&) = delete;

@@ -4,14 +4,9 @@
 
 QMT_OBJECT_IMPLEMENT(VQmtCollection)
 
-VQmtCollection::VQmtCollection(VQmtSdkManager& manager, const char* name)
-    : VQmtObject(manager, name)
-{
-}
+VQmtCollection::VQmtCollection(VQmtSdkManager& manager, const char* name) : VQmtObject(manager, name) {}
 
-VQmtCollection::~VQmtCollection()
-{
-}
+VQmtCollection::~VQmtCollection() {}
 
 int VQmtCollection::Compare(VQmtObject* other, eQmtCompare mode)
 {
@@ -40,9 +35,7 @@ VQmtObject* VQmtCollection::Clone(VQmtObject* container, ECloneType type) const
     return clone;
 }
 
-void VQmtCollection::Clear()
-{
-}
+void VQmtCollection::Clear() {}
 
 void VQmtCollection::SetSelectedAll(bool selected)
 {

@@ -9,25 +9,22 @@ class VQmtConnectEvent
 public:
     enum EType
     {
-        eConnectRequest = 0,     // may be refused
+        eConnectRequest = 0, // may be refused
         eAboutToConnect = 1,
         eConnected = 2,
-        eDisconnectRequest = 3,  // may be refused
+        eDisconnectRequest = 3, // may be refused
         eAboutToDisconnect = 4,
         eDisconnected = 5,
     };
 
     enum EDirection
     {
-        eOnDestination = 0,  // the call was made on the destination property
-        eOnSource = 1,       // the call was made on the source property
+        eOnDestination = 0, // the call was made on the destination property
+        eOnSource = 1,      // the call was made on the source property
     };
 
     VQmtConnectEvent(int type, int direction, const VQmtProperty* source, const VQmtProperty* destination)
-        : mType(type)
-        , mDirection(direction)
-        , mSrc(source)
-        , mDst(destination)
+        : mType(type), mDirection(direction), mSrc(source), mDst(destination)
     {
     }
 

@@ -41,8 +41,8 @@ void AddOnce(VArrayTemplate<T>& array, T value)
 // Runs apply on every take-node container, all of them even after a failure;
 // a failure leaves the take error, the message followed by the take's name.
 template <class Apply>
-bool ApplyToTakeContainers(const VArrayTemplate<IQmtTakeContainer*>& containers, VError& error,
-                           const char* message, const char* name, Apply apply)
+bool ApplyToTakeContainers(const VArrayTemplate<IQmtTakeContainer*>& containers, VError& error, const char* message,
+                           const char* name, Apply apply)
 {
     bool failed = false;
     for (int i = 0; i < containers.GetCount(); ++i) {
@@ -63,8 +63,8 @@ bool ApplyToTakeContainers(const VArrayTemplate<IQmtTakeContainer*>& containers,
 // each document once: onMember sees every member, then onDocument the
 // document itself once its members and nested documents are done.
 template <class OnMember, class OnDocument>
-void WalkNestedMembers(const VQmtDocument* document, VArrayTemplate<const VQmtDocument*>& visited,
-                       OnMember& onMember, OnDocument& onDocument)
+void WalkNestedMembers(const VQmtDocument* document, VArrayTemplate<const VQmtDocument*>& visited, OnMember& onMember,
+                       OnDocument& onDocument)
 {
     if (visited.Find(document) >= 0) {
         return;
@@ -88,13 +88,8 @@ void WalkNestedMembers(const VQmtDocument* document, VArrayTemplate<const VQmtDo
 } // namespace
 
 VQmtDocument::VQmtDocument(VQmtSdkManager& manager, const char* name)
-    : VQmtCollection(manager, name)
-    , mRoots()
-    , mManager(&manager)
-    , mPeripheral(nullptr)
-    , mCurrentTakeName("")
-    , mError(kDocumentErrors, eErrorCount)
-    , mDocumentInfo(nullptr)
+    : VQmtCollection(manager, name), mRoots(), mManager(&manager), mPeripheral(nullptr), mCurrentTakeName(""),
+      mError(kDocumentErrors, eErrorCount), mDocumentInfo(nullptr)
 {
 }
 
@@ -354,20 +349,17 @@ bool VQmtDocument::CreateTake(char* name)
 
 bool VQmtDocument::RemoveTake(char* name)
 {
-    return ApplyToTakeContainers(GetTakeNodeContainers(), mError,
-                                 "Not all nodes, textures, materials and shaders have a take called ", name,
-                                 [name](IQmtTakeContainer* container) {
-                                     return name != nullptr && container->RemoveNamedTake(name);
-                                 });
+    return ApplyToTakeContainers(
+        GetTakeNodeContainers(), mError, "Not all nodes, textures, materials and shaders have a take called ", name,
+        [name](IQmtTakeContainer* container) { return name != nullptr && container->RemoveNamedTake(name); });
 }
 
 bool VQmtDocument::SetCurrentTake(char* name)
 {
     mCurrentTakeName = name != nullptr ? name : "";
-    return ApplyToTakeContainers(GetTakeNodeContainers(), mError, "Not all nodes have a take node called ", name,
-                                 [name](IQmtTakeContainer* container) {
-                                     return name != nullptr && container->MakeTakeCurrent(name);
-                                 });
+    return ApplyToTakeContainers(
+        GetTakeNodeContainers(), mError, "Not all nodes have a take node called ", name,
+        [name](IQmtTakeContainer* container) { return name != nullptr && container->MakeTakeCurrent(name); });
 }
 
 const char* VQmtDocument::GetCurrentTakeName() const

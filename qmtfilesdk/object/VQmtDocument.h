@@ -130,7 +130,6 @@ private:
     // Forgets the information object and destroys it.
     void DestroyDocumentInfo();
 
-
     typedef int (VQmtObject::*ContentOperation)();
     int WalkContent(ContentOperation operation);
     // The document's take-node containers, in member order.

@@ -7,14 +7,8 @@
 QMT_OBJECT_IMPLEMENT(VQmtDocumentInfo)
 
 VQmtDocumentInfo::VQmtDocumentInfo(VQmtSdkManager& manager, const char* name)
-    : VQmtObject(manager, name)
-    , mTitle("")
-    , mSubject("")
-    , mAuthor("")
-    , mKeywords("")
-    , mRevision("")
-    , mComment("")
-    , mSceneThumbnail(nullptr)
+    : VQmtObject(manager, name), mTitle(""), mSubject(""), mAuthor(""), mKeywords(""), mRevision(""), mComment(""),
+      mSceneThumbnail(nullptr)
 {
 }
 

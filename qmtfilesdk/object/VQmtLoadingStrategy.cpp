@@ -1,13 +1,8 @@
 #include "object/VQmtLoadingStrategy.h"
 
-VQmtLoadingStrategy::VQmtLoadingStrategy()
-    : mData()
-{
-}
+VQmtLoadingStrategy::VQmtLoadingStrategy() : mData() {}
 
-VQmtLoadingStrategy::~VQmtLoadingStrategy()
-{
-}
+VQmtLoadingStrategy::~VQmtLoadingStrategy() {}
 
 VQmtPluginContainer& VQmtLoadingStrategy::Container()
 {

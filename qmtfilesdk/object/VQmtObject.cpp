@@ -56,9 +56,7 @@ struct VQmtObjectInternal
 
 QMT_OBJECT_IMPLEMENT(VQmtObject)
 
-VQmtObject::VQmtObject(VQmtSdkManager& manager, const char* name)
-    : mRootProperty()
-    , mInternal(new VQmtObjectInternal)
+VQmtObject::VQmtObject(VQmtSdkManager& manager, const char* name) : mRootProperty(), mInternal(new VQmtObjectInternal)
 {
     mInternal->mManager = &manager;
     mInternal->mName.SetInitialName(name != nullptr ? name : "");
@@ -259,17 +257,11 @@ VStringList VQmtObject::GetTypeFlags() const
     return VStringList();
 }
 
-void VQmtObject::PropertyAdded(VQmtProperty*)
-{
-}
+void VQmtObject::PropertyAdded(VQmtProperty*) {}
 
-void VQmtObject::PropertyRemoved(VQmtProperty*)
-{
-}
+void VQmtObject::PropertyRemoved(VQmtProperty*) {}
 
-void VQmtObject::AddChannels(VQmtTakeNode*)
-{
-}
+void VQmtObject::AddChannels(VQmtTakeNode*) {}
 
 void VQmtObject::EmitMessage(VQmtMessage* message) const
 {
@@ -516,22 +508,26 @@ bool VQmtObject::Evaluate(VQmtProperty& property, const VQmtEvaluationInfo* info
     case eQmtInteger:
     case eQmtFloat:
     case eQmtDouble:
-    case eQmtEnum: {
+    case eQmtEnum:
+    {
         const float value = static_cast<float>(values[0]);
         property.Set(&value, eQmtFloat, true);
         return true;
     }
-    case eQmtDouble3: {
+    case eQmtDouble3:
+    {
         const qmtVectorTemplate3<double> value(values[0], values[1], values[2]);
         property.Set(&value, eQmtDouble3, true);
         return true;
     }
-    case eQmtDouble4: {
+    case eQmtDouble4:
+    {
         const qmtVectorTemplate4<double> value(values[0], values[1], values[2], values[3]);
         property.Set(&value, eQmtDouble4, true);
         return true;
     }
-    case eQmtDouble44: {
+    case eQmtDouble44:
+    {
         qmtMatrix4x4Storage value;
         for (int i = 0; i < 16; ++i) {
             value[i / 4][i % 4] = values[i];
@@ -695,8 +691,7 @@ bool VQmtObject::RemoveImplementation(VQmtImplementation* implementation)
 
 bool VQmtObject::SetDefaultImplementation(VQmtImplementation* implementation)
 {
-    if (implementation == nullptr ||
-        !mRootProperty.IsConnectedDstObject(ImplementationClass::ToBase(implementation))) {
+    if (implementation == nullptr || !mRootProperty.IsConnectedDstObject(ImplementationClass::ToBase(implementation))) {
         return false;
     }
     mInternal->mDefaultImplementation = implementation;
@@ -808,9 +803,7 @@ VQmtPeripheral* VQmtObject::GetPeripheral()
     return document != nullptr ? document->GetPeripheral() : nullptr;
 }
 
-void VQmtObject::ContentClear()
-{
-}
+void VQmtObject::ContentClear() {}
 
 bool VQmtObject::ContentWriteTo(VQmtStream&) const
 {

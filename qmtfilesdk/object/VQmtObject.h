@@ -24,56 +24,58 @@ struct VQmtObjectInternal;
 // Declares the creation members that every class of the object model
 // carries. Place inside the class, after its base list, with the class and
 // its parent; define them with QMT_OBJECT_IMPLEMENT in the class's source.
-#define QMT_OBJECT_DECLARE(Class, Parent)                                                                   \
-public:                                                                                                     \
-    typedef Parent ParentClass;                                                                             \
-    static kQmtClassId ClassId;                                                                             \
-    kQmtClassId GetClassId() const override { return ClassId; }                                             \
-    static Class* Create(VQmtSdkManager* manager, const char* name);                                        \
-    static Class* Create(VQmtObject* container, const char* name);                                          \
-    static Class* CreateForClone(VQmtSdkManager* manager, const char* name, const Class* from);             \
-    static VQmtPlug* SdkManagerCreate(VQmtSdkManager& manager, const char* name, const VQmtPlug* from,       \
-                                      const char* fileTypeName, const char* fileSubTypeName);               \
-    Class* TypedClone(VQmtObject* container, ECloneType type) const;                                        \
-                                                                                                            \
+#define QMT_OBJECT_DECLARE(Class, Parent)                                                                              \
+public:                                                                                                                \
+    typedef Parent ParentClass;                                                                                        \
+    static kQmtClassId ClassId;                                                                                        \
+    kQmtClassId GetClassId() const override                                                                            \
+    {                                                                                                                  \
+        return ClassId;                                                                                                \
+    }                                                                                                                  \
+    static Class* Create(VQmtSdkManager* manager, const char* name);                                                   \
+    static Class* Create(VQmtObject* container, const char* name);                                                     \
+    static Class* CreateForClone(VQmtSdkManager* manager, const char* name, const Class* from);                        \
+    static VQmtPlug* SdkManagerCreate(VQmtSdkManager& manager, const char* name, const VQmtPlug* from,                 \
+                                      const char* fileTypeName, const char* fileSubTypeName);                          \
+    Class* TypedClone(VQmtObject* container, ECloneType type) const;                                                   \
+                                                                                                                       \
 private:
 
 // Defines the members that QMT_OBJECT_DECLARE declares. The class needs a
 // constructor (VQmtSdkManager&, const char* name) that SdkManagerCreate can reach.
-#define QMT_OBJECT_IMPLEMENT(Class)                                                                         \
-    kQmtClassId Class::ClassId;                                                                             \
-    Class* Class::Create(VQmtSdkManager* manager, const char* name)                                         \
-    {                                                                                                       \
-        return manager != nullptr ? dynamic_cast<Class*>(manager->CreateClass(ClassId, name)) : nullptr;    \
-    }                                                                                                       \
-    Class* Class::Create(VQmtObject* container, const char* name)                                           \
-    {                                                                                                       \
-        if (container == nullptr || container->GetQmtSdkManager() == nullptr)                               \
-            return nullptr;                                                                                 \
-        return dynamic_cast<Class*>(container->GetQmtSdkManager()->CreateClass(container, ClassId, name));  \
-    }                                                                                                       \
-    Class* Class::CreateForClone(VQmtSdkManager* manager, const char* name, const Class* from)              \
-    {                                                                                                       \
-        return manager != nullptr ? dynamic_cast<Class*>(manager->CreateClassFrom(ClassId, name, from))      \
-                                  : nullptr;                                                                \
-    }                                                                                                       \
-    VQmtPlug* Class::SdkManagerCreate(VQmtSdkManager& manager, const char* name, const VQmtPlug* from,      \
-                                      const char*, const char*)                                             \
-    {                                                                                                       \
-        Class* object = new Class(manager, name);                                                           \
-        object->Construct(dynamic_cast<const VQmtObject*>(from));                                           \
-        return object;                                                                                      \
-    }                                                                                                       \
-    Class* Class::TypedClone(VQmtObject* container, ECloneType type) const                                  \
-    {                                                                                                       \
-        VQmtObject* clone = Clone(container, type);                                                         \
-        if (clone == nullptr)                                                                               \
-            return nullptr;                                                                                 \
-        if (!clone->Is(ClassId)) {                                                                          \
-            clone->Destroy(false, false);                                                                   \
-            return nullptr;                                                                                 \
-        }                                                                                                   \
-        return dynamic_cast<Class*>(clone);                                                                 \
+#define QMT_OBJECT_IMPLEMENT(Class)                                                                                    \
+    kQmtClassId Class::ClassId;                                                                                        \
+    Class* Class::Create(VQmtSdkManager* manager, const char* name)                                                    \
+    {                                                                                                                  \
+        return manager != nullptr ? dynamic_cast<Class*>(manager->CreateClass(ClassId, name)) : nullptr;               \
+    }                                                                                                                  \
+    Class* Class::Create(VQmtObject* container, const char* name)                                                      \
+    {                                                                                                                  \
+        if (container == nullptr || container->GetQmtSdkManager() == nullptr)                                          \
+            return nullptr;                                                                                            \
+        return dynamic_cast<Class*>(container->GetQmtSdkManager()->CreateClass(container, ClassId, name));             \
+    }                                                                                                                  \
+    Class* Class::CreateForClone(VQmtSdkManager* manager, const char* name, const Class* from)                         \
+    {                                                                                                                  \
+        return manager != nullptr ? dynamic_cast<Class*>(manager->CreateClassFrom(ClassId, name, from)) : nullptr;     \
+    }                                                                                                                  \
+    VQmtPlug* Class::SdkManagerCreate(VQmtSdkManager& manager, const char* name, const VQmtPlug* from, const char*,    \
+                                      const char*)                                                                     \
+    {                                                                                                                  \
+        Class* object = new Class(manager, name);                                                                      \
+        object->Construct(dynamic_cast<const VQmtObject*>(from));                                                      \
+        return object;                                                                                                 \
+    }                                                                                                                  \
+    Class* Class::TypedClone(VQmtObject* container, ECloneType type) const                                             \
+    {                                                                                                                  \
+        VQmtObject* clone = Clone(container, type);                                                                    \
+        if (clone == nullptr)                                                                                          \
+            return nullptr;                                                                                            \
+        if (!clone->Is(ClassId)) {                                                                                     \
+            clone->Destroy(false, false);                                                                              \
+            return nullptr;                                                                                            \
+        }                                                                                                              \
+        return dynamic_cast<Class*>(clone);                                                                            \
     }
 
 // Base of every object of the object model: identity, names, flags, user
@@ -85,21 +87,21 @@ public:
     enum EObjectFlag
     {
         eNone = 0,
-        eHidden = 1,                // left out by the scene-file writers
-        ePersistentMask = 0xfffff,  // the flags that scene files store
+        eHidden = 1,               // left out by the scene-file writers
+        ePersistentMask = 0xfffff, // the flags that scene files store
         eContentLoaded = 0x100000,
     };
 
     enum ECloneType
     {
-        eReferenceClone = 1,  // the clone's page is an instance of the source's
-        eFullClone = 2,       // an independent copy
+        eReferenceClone = 1, // the clone's page is an instance of the source's
+        eFullClone = 2,      // an independent copy
     };
 
     enum eQmtUpdateIdType
     {
         eUpdateId = 0,
-        eUpdateIdWithAncestors = 1,  // a node's counter plus its ancestors'
+        eUpdateIdWithAncestors = 1, // a node's counter plus its ancestors'
     };
 
     enum eQmtCompare

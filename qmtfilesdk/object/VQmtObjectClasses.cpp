@@ -35,8 +35,8 @@ bool VQmtObjectClasses_Register(VQmtSdkManager& m)
     RegisterClass(m, VQmtObject::ClassId, "VQmtObject", none, VQmtObject::SdkManagerCreate, "Object", "");
     RegisterClass(m, VQmtDocumentInfo::ClassId, "VQmtDocumentInfo", VQmtObject::ClassId,
                   VQmtDocumentInfo::SdkManagerCreate, "SceneInfo", nullptr);
-    RegisterClass(m, VQmtCollection::ClassId, "VQmtCollection", VQmtObject::ClassId,
-                  VQmtCollection::SdkManagerCreate, "Collection", nullptr, "Collection::");
+    RegisterClass(m, VQmtCollection::ClassId, "VQmtCollection", VQmtObject::ClassId, VQmtCollection::SdkManagerCreate,
+                  "Collection", nullptr, "Collection::");
     RegisterClass(m, VQmtDocument::ClassId, "VQmtDocument", VQmtCollection::ClassId, VQmtDocument::SdkManagerCreate,
                   "Document", nullptr, "Document::");
 

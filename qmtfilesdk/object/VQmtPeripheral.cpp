@@ -3,13 +3,9 @@
 #include "object/NullPeripheral.h"
 #include "object/TempFilePeripheral.h"
 
-VQmtPeripheral::VQmtPeripheral()
-{
-}
+VQmtPeripheral::VQmtPeripheral() {}
 
-VQmtPeripheral::~VQmtPeripheral()
-{
-}
+VQmtPeripheral::~VQmtPeripheral() {}
 
 static TempFilePeripheral sgTmpFilePeripheral;
 static NullPeripheral sgNullPeripheral;

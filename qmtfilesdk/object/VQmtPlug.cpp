@@ -4,9 +4,7 @@
 
 kQmtClassId VQmtPlug::ClassId;
 
-VQmtPlug::~VQmtPlug()
-{
-}
+VQmtPlug::~VQmtPlug() {}
 
 kQmtClassId VQmtPlug::GetClassId() const
 {
@@ -57,10 +55,6 @@ VQmtPlug* VQmtPlug::Create(VQmtSdkManager* manager, const char* name)
     return manager != nullptr ? manager->CreateClass(ClassId, name, nullptr, nullptr) : nullptr;
 }
 
-void VQmtPlug::Construct(const VQmtPlug*)
-{
-}
+void VQmtPlug::Construct(const VQmtPlug*) {}
 
-void VQmtPlug::Destruct(bool, bool)
-{
-}
+void VQmtPlug::Destruct(bool, bool) {}

@@ -5,11 +5,7 @@
 #include "object/VQmtSdkManager.h"
 
 VQmtPlugin::VQmtPlugin(const VQmtPluginDefinition& definition)
-    : mInitialized(false)
-    , mData()
-    , mName(definition.mName)
-    , mVersion(definition.mVersion)
-    , mPluginSettings(nullptr)
+    : mInitialized(false), mData(), mName(definition.mName), mVersion(definition.mVersion), mPluginSettings(nullptr)
 {
     mLink.mPlugin = this;
 }

@@ -1,8 +1,6 @@
 #include "object/VQmtPluginContainer.h"
 
-VQmtPluginContainer::VQmtPluginContainer()
-{
-}
+VQmtPluginContainer::VQmtPluginContainer() {}
 
 VQmtPluginContainer::~VQmtPluginContainer()
 {

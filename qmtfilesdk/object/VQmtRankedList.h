@@ -39,8 +39,7 @@ public:
     // Inserts before position index (0 to the count).
     void InsertAt(int index, const T& value)
     {
-        if (index >= mLive)
-        {
+        if (index >= mLive) {
             Add(value);
             return;
         }
@@ -54,10 +53,8 @@ public:
         const int slot = SlotOf(index);
         std::vector<int>& slots = mSlotsOf[KeyOf()(mSlots[slot])];
         // Mostly the last slot of the key: searched from the end.
-        for (size_t i = slots.size(); i-- > 0;)
-        {
-            if (slots[i] == slot)
-            {
+        for (size_t i = slots.size(); i-- > 0;) {
+            if (slots[i] == slot) {
                 slots.erase(slots.begin() + static_cast<long>(i));
                 break;
             }
@@ -129,10 +126,8 @@ private:
             step *= 2;
         int node = 0;
         int rest = index;
-        for (; step > 0; step /= 2)
-        {
-            if (node + step <= size && mTree[node + step - 1] <= rest)
-            {
+        for (; step > 0; step /= 2) {
+            if (node + step <= size && mTree[node + step - 1] <= rest) {
                 node += step;
                 rest -= mTree[node - 1];
             }

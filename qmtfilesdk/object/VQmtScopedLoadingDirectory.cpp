@@ -1,8 +1,7 @@
 #include "object/VQmtScopedLoadingDirectory.h"
 
 VQmtScopedLoadingDirectory::VQmtScopedLoadingDirectory(const char* folder, const char* text)
-    : mFolder(folder != nullptr ? folder : "")
-    , mText(text != nullptr ? text : "")
+    : mFolder(folder != nullptr ? folder : ""), mText(text != nullptr ? text : "")
 {
 }
 
@@ -11,10 +10,6 @@ VQmtScopedLoadingDirectory::~VQmtScopedLoadingDirectory()
     Unload();
 }
 
-void VQmtScopedLoadingDirectory::SpecificLoad(VQmtPluginData&)
-{
-}
+void VQmtScopedLoadingDirectory::SpecificLoad(VQmtPluginData&) {}
 
-void VQmtScopedLoadingDirectory::SpecificUnload()
-{
-}
+void VQmtScopedLoadingDirectory::SpecificUnload() {}

@@ -1,8 +1,7 @@
 #include "object/VQmtScopedLoadingFileName.h"
 
 VQmtScopedLoadingFileName::VQmtScopedLoadingFileName(const char* fileName)
-    : mModule(nullptr)
-    , mFileName(fileName != nullptr ? fileName : "")
+    : mModule(nullptr), mFileName(fileName != nullptr ? fileName : "")
 {
 }
 
@@ -11,9 +10,7 @@ VQmtScopedLoadingFileName::~VQmtScopedLoadingFileName()
     Unload();
 }
 
-void VQmtScopedLoadingFileName::SpecificLoad(VQmtPluginData&)
-{
-}
+void VQmtScopedLoadingFileName::SpecificLoad(VQmtPluginData&) {}
 
 void VQmtScopedLoadingFileName::SpecificUnload()
 {

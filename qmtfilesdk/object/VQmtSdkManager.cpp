@@ -63,7 +63,6 @@ int gsManagerRefCount = 0;
 
 const char* const kManagerMessages[] = {"Object not found", ""};
 
-
 // The manager that runs class initialisation: the one being constructed,
 // whose file-class index takes the registered file types.
 VQmtSdkManager* gsInitializingManager = nullptr;
@@ -131,11 +130,8 @@ void VQmtSdkManager::Destroy()
 }
 
 VQmtSdkManager::VQmtSdkManager()
-    : mUserNotification(nullptr)
-    , mMessageEmitter(nullptr)
-    , mServices(nullptr)
-    , mError(kManagerMessages, 2)
-    , mInternal(nullptr)
+    : mUserNotification(nullptr), mMessageEmitter(nullptr), mServices(nullptr), mError(kManagerMessages, 2),
+      mInternal(nullptr)
 {
     if (gsManagerRefCount == 0) {
         VPlug_InstallInBaseLib();
@@ -482,8 +478,8 @@ VQmtPlug* VQmtSdkManager::CreateClass(kQmtClassId id, const char* name, const ch
     return CreateClassFrom(id, name, nullptr, fileTypeName, fileSubTypeName);
 }
 
-VQmtPlug* VQmtSdkManager::CreateClass(VQmtObject* container, kQmtClassId id, const char* name,
-                                      const char* fileTypeName, const char* fileSubTypeName)
+VQmtPlug* VQmtSdkManager::CreateClass(VQmtObject* container, kQmtClassId id, const char* name, const char* fileTypeName,
+                                      const char* fileSubTypeName)
 {
     VQmtPlug* plug = CreateClassFrom(id, name, nullptr, fileTypeName, fileSubTypeName);
     VQmtObject* object = dynamic_cast<VQmtObject*>(plug);
@@ -551,14 +547,14 @@ bool VQmtSdkManager::CanDestroyQmtSrcObject(VQmtObject* object, VQmtObject* sour
     return hooks->mCanDestroySrcObject(object, source, recursive);
 }
 
-#define QMT_MANAGER_LIST(Type, List, CountName, GetName)                                                      \
-    int VQmtSdkManager::CountName() const                                                                    \
-    {                                                                                                        \
-        return List.GetCount();                                                                              \
-    }                                                                                                        \
-    Type* VQmtSdkManager::GetName(int index) const                                                           \
-    {                                                                                                        \
-        return index >= 0 && index < List.GetCount() ? List.GetAt(index) : nullptr;                         \
+#define QMT_MANAGER_LIST(Type, List, CountName, GetName)                                                               \
+    int VQmtSdkManager::CountName() const                                                                              \
+    {                                                                                                                  \
+        return List.GetCount();                                                                                        \
+    }                                                                                                                  \
+    Type* VQmtSdkManager::GetName(int index) const                                                                     \
+    {                                                                                                                  \
+        return index >= 0 && index < List.GetCount() ? List.GetAt(index) : nullptr;                                    \
     }
 
 QMT_MANAGER_LIST(VQmtObject, mObjects, GetObjectCount, GetObject)
@@ -572,17 +568,17 @@ QMT_MANAGER_LIST(VQmtDocument, mDocuments, GetDocumentCount, GetDocument)
 
 // The kind lists hold objects; their getters answer them as their kind's
 // class, through the conversion that the layers above installed.
-#define QMT_MANAGER_KIND_LIST(Type, Kind, CountName, GetName)                                            \
-    int VQmtSdkManager::CountName() const                                                                \
-    {                                                                                                    \
-        return mKindLists[Kind].GetCount();                                                              \
-    }                                                                                                    \
-    Type* VQmtSdkManager::GetName(int index) const                                                       \
-    {                                                                                                    \
-        if (index < 0 || index >= mKindLists[Kind].GetCount()) {                                         \
-            return nullptr;                                                                              \
-        }                                                                                                \
-        return static_cast<Type*>(AsListedKind(mKindLists[Kind].GetAt(index), Kind));                    \
+#define QMT_MANAGER_KIND_LIST(Type, Kind, CountName, GetName)                                                          \
+    int VQmtSdkManager::CountName() const                                                                              \
+    {                                                                                                                  \
+        return mKindLists[Kind].GetCount();                                                                            \
+    }                                                                                                                  \
+    Type* VQmtSdkManager::GetName(int index) const                                                                     \
+    {                                                                                                                  \
+        if (index < 0 || index >= mKindLists[Kind].GetCount()) {                                                       \
+            return nullptr;                                                                                            \
+        }                                                                                                              \
+        return static_cast<Type*>(AsListedKind(mKindLists[Kind].GetAt(index), Kind));                                  \
     }
 
 QMT_MANAGER_KIND_LIST(VQmtImageConverter, eQmtListedImageConverter, GetImageConverterCount, GetImageConverter)

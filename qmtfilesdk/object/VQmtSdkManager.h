@@ -94,8 +94,8 @@ public:
     VQmtPlug* CreateClass(kQmtClassId id, const char* name, const char* fileTypeName = nullptr,
                           const char* fileSubTypeName = nullptr);
     // Creates, then connects the new object as a source of the container.
-    VQmtPlug* CreateClass(VQmtObject* container, kQmtClassId id, const char* name,
-                          const char* fileTypeName = nullptr, const char* fileSubTypeName = nullptr);
+    VQmtPlug* CreateClass(VQmtObject* container, kQmtClassId id, const char* name, const char* fileTypeName = nullptr,
+                          const char* fileSubTypeName = nullptr);
 
     // ---- Object lists --------------------------------------------------------
     void RegisterObject(const VQmtPlug* plug);

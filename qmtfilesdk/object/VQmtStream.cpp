@@ -1,12 +1,8 @@
 #include "object/VQmtStream.h"
 
-VQmtStream::VQmtStream()
-{
-}
+VQmtStream::VQmtStream() {}
 
-VQmtStream::~VQmtStream()
-{
-}
+VQmtStream::~VQmtStream() {}
 
 int VQmtStream::State()
 {

@@ -1,13 +1,8 @@
 #include "object/VQmtTakeInfo.h"
 
 VQmtTakeInfo::VQmtTakeInfo()
-    : mSelect(true),
-      mLocalTimeSpan(VTime(0), VTime(0)),
-      mReferenceTimeSpan(VTime(0), VTime(0)),
-      mImportOffset(0),
-      mImportOffsetType(1),
-      mCurrentLayer(-1),
-      mTakeThumbnail(nullptr)
+    : mSelect(true), mLocalTimeSpan(VTime(0), VTime(0)), mReferenceTimeSpan(VTime(0), VTime(0)), mImportOffset(0),
+      mImportOffsetType(1), mCurrentLayer(-1), mTakeThumbnail(nullptr)
 {
 }
 
@@ -24,8 +19,7 @@ VQmtTakeInfo::~VQmtTakeInfo()
 
 VQmtTakeInfo& VQmtTakeInfo::operator=(VQmtTakeInfo const& other)
 {
-    if (&other != this)
-    {
+    if (&other != this) {
         CopyFields(other);
         CopyLayers(other);
     }
@@ -59,8 +53,7 @@ void VQmtTakeInfo::CopyLayers(VQmtTakeInfo const& other)
         return;
     ReleaseLayers();
     const int count = other.mLayerInfoList.GetCount();
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         const LayerEntry* source = other.mLayerInfoList[i];
         mLayerInfoList.Add(new LayerEntry{source->mName, source->mId});
     }

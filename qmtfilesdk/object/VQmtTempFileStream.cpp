@@ -8,12 +8,7 @@
 #include "base/files/TempPath.h"
 #include "base/files/VFile.h"
 
-VQmtTempFileStream::VQmtTempFileStream()
-    : mFile(nullptr)
-    , mOpen(false)
-    , mEmptied(false)
-{
-}
+VQmtTempFileStream::VQmtTempFileStream() : mFile(nullptr), mOpen(false), mEmptied(false) {}
 
 VQmtTempFileStream::~VQmtTempFileStream()
 {

@@ -14,8 +14,8 @@ public:
     kQmtClassId() : mInfo(nullptr) {}
     explicit kQmtClassId(VQmtClassIdInfo* info) : mInfo(info) {}
     // Allocates a new record (registers nothing). Null names are stored as "".
-    kQmtClassId(const char* name, const kQmtClassId& parent, kQmtPlugCreateFunction create,
-                const char* fileTypeName, const char* fileSubTypeName);
+    kQmtClassId(const char* name, const kQmtClassId& parent, kQmtPlugCreateFunction create, const char* fileTypeName,
+                const char* fileSubTypeName);
 
     bool operator==(const kQmtClassId& other) const { return mInfo == other.mInfo; }
     bool operator!=(const kQmtClassId& other) const { return mInfo != other.mInfo; }

@@ -12,13 +12,8 @@ QMT_OBJECT_IMPLEMENT(VQmtImage)
 namespace {
 
 const char* const kImageErrors[VQmtImage::eErrorCount] = {
-    "No file name",
-    "Cannot open the file",
-    "Unsupported TIFF file",
-    "Image too large",
-    "Truncated image data",
-    "Cannot write the file",
-    "The image holds no pixel buffer",
+    "No file name",         "Cannot open the file",  "Unsupported TIFF file",           "Image too large",
+    "Truncated image data", "Cannot write the file", "The image holds no pixel buffer",
 };
 
 // The byte offset of pixel (x, y) of a record; coordinates are in range.
@@ -84,16 +79,14 @@ void Resample(const void* source, void* destination, int channels, const Axis& a
     }
 }
 
-}  // namespace
+} // namespace
 
 VQmtImage::VQmtImage(VQmtSdkManager& manager, const char* name)
     : VQmtObject(manager, name), mError(kImageErrors, eErrorCount)
 {
 }
 
-VQmtImage::~VQmtImage()
-{
-}
+VQmtImage::~VQmtImage() {}
 
 // ---- Object virtuals -------------------------------------------------------------------
 
@@ -201,18 +194,14 @@ void* VQmtImage::LockRead() const
     return nullptr;
 }
 
-void VQmtImage::UnlockRead() const
-{
-}
+void VQmtImage::UnlockRead() const {}
 
 void* VQmtImage::LockWrite()
 {
     return nullptr;
 }
 
-void VQmtImage::UnlockWrite()
-{
-}
+void VQmtImage::UnlockWrite() {}
 
 // ---- Format and size -------------------------------------------------------------------
 
@@ -259,8 +248,8 @@ bool VQmtImage::Init(const VQmtImage* source)
 
 // ---- Rectangle copies ------------------------------------------------------------------
 
-bool VQmtImage::ImageCopy(const VQmtImageData& destination, int dx, int dy, const VQmtImageData& source, int sx,
-                          int sy, int width, int height)
+bool VQmtImage::ImageCopy(const VQmtImageData& destination, int dx, int dy, const VQmtImageData& source, int sx, int sy,
+                          int width, int height)
 {
     if (dx < 0 || dy < 0 || sx < 0 || sy < 0)
         return false;
@@ -287,7 +276,7 @@ bool VQmtImage::ImageCopy(const VQmtImageData& destination, int dx, int dy, cons
         const unsigned char* in = static_cast<const unsigned char*>(source.mData) + PixelOffset(source, sx, sy + r);
         unsigned char* out = static_cast<unsigned char*>(destination.mData) + PixelOffset(destination, dx, dy + r);
         if (sameFormat)
-            std::memmove(out, in, rowBytes);  // source and destination may be one buffer
+            std::memmove(out, in, rowBytes); // source and destination may be one buffer
         else if (!destination.mFormat.ConvertData(in, source.mFormat, columns, 1, out))
             return false;
     }
@@ -341,8 +330,7 @@ bool VQmtImage::WriteTile(int dx, int dy, const VQmtImage* source, int sx, int s
     return ImageCopy(this, dx, dy, source, sx, sy, width, height);
 }
 
-bool VQmtImage::ReadTile(const VQmtImageData& destination, int dx, int dy, int sx, int sy, int width,
-                         int height) const
+bool VQmtImage::ReadTile(const VQmtImageData& destination, int dx, int dy, int sx, int sy, int width, int height) const
 {
     return ImageCopy(destination, dx, dy, this, sx, sy, width, height);
 }
@@ -387,8 +375,7 @@ bool VQmtImage::ResizeInPlace(int size, bool alongWidth, EScalingFilterMode mode
     return result;
 }
 
-bool VQmtImage::Resize(VQmtImage& destination, int size, bool alongWidth, EScalingFilterMode mode,
-                       double radius) const
+bool VQmtImage::Resize(VQmtImage& destination, int size, bool alongWidth, EScalingFilterMode mode, double radius) const
 {
     if (&destination == this)
         return const_cast<VQmtImage*>(this)->ResizeInPlace(size, alongWidth, mode, radius);

@@ -75,8 +75,8 @@ public:
     bool Init(const VQmtImage* source);
 
     // ---- Rectangle copies --------------------------------------------------------
-    static bool ImageCopy(const VQmtImageData& destination, int dx, int dy, const VQmtImageData& source, int sx,
-                          int sy, int width, int height);
+    static bool ImageCopy(const VQmtImageData& destination, int dx, int dy, const VQmtImageData& source, int sx, int sy,
+                          int width, int height);
     static bool ImageCopy(VQmtImage* destination, int dx, int dy, const VQmtImageData& source, int sx, int sy,
                           int width, int height);
     static bool ImageCopy(const VQmtImageData& destination, int dx, int dy, const VQmtImage* source, int sx, int sy,
@@ -107,8 +107,8 @@ public:
 
     VQmtTypedProperty<int> Width;
     VQmtTypedProperty<int> Height;
-    VQmtTypedProperty<int> ComponentEncoding;  // enumeration "8bit", "16bit", "32bitfloat"
-    VQmtTypedProperty<int> PixelEncoding;      // enumeration "RGB", "RGBA", "BGR", "BGRA"
+    VQmtTypedProperty<int> ComponentEncoding; // enumeration "8bit", "16bit", "32bitfloat"
+    VQmtTypedProperty<int> PixelEncoding;     // enumeration "RGB", "RGBA", "BGR", "BGRA"
     VQmtTypedProperty<VString> Url;
 
 protected:

@@ -29,8 +29,8 @@ bool Module_ImageInit(VQmtSdkManager* manager)
                   "VQmtRaweImage", nullptr);
     RegisterClass(m, VQmtTiledImage::ClassId, "VQmtTiledImage", VQmtImage::ClassId, VQmtTiledImage::SdkManagerCreate,
                   "VQmtTiledImage", nullptr);
-    RegisterClass(m, VQmtImageProcess::ClassId, "VQmtImageProcess", VQmtObject::ClassId, nullptr,
-                  "VQmtImageProcess", nullptr);
+    RegisterClass(m, VQmtImageProcess::ClassId, "VQmtImageProcess", VQmtObject::ClassId, nullptr, "VQmtImageProcess",
+                  nullptr);
     return true;
 }
 

@@ -9,8 +9,8 @@ struct VQmtImageData
 {
     void* mData = nullptr;
     VQmtImagePixelFormat mFormat;
-    int mReserved1 = 0;  // kept at 0; read by nothing
-    int mReserved2 = 0;  // kept at 0; read by nothing
+    int mReserved1 = 0; // kept at 0; read by nothing
+    int mReserved2 = 0; // kept at 0; read by nothing
     int mWidth = 0;
     int mHeight = 0;
 

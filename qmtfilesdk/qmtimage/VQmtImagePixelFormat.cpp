@@ -102,11 +102,9 @@ bool ConvertFrom(const VQmtImagePixelFormat& format, const void* source, int cou
     return false;
 }
 
-}  // namespace
+} // namespace
 
-VQmtImagePixelFormat::VQmtImagePixelFormat() : mComponentEncoding(e8Bit), mPixelEncoding(eRGBA)
-{
-}
+VQmtImagePixelFormat::VQmtImagePixelFormat() : mComponentEncoding(e8Bit), mPixelEncoding(eRGBA) {}
 
 VQmtImagePixelFormat::VQmtImagePixelFormat(ComponentEncoding componentEncoding, PixelEncoding pixelEncoding)
     : mComponentEncoding(componentEncoding), mPixelEncoding(pixelEncoding)

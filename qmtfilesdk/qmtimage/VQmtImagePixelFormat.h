@@ -10,9 +10,9 @@ class VQmtImagePixelFormat
 public:
     enum ComponentEncoding : int
     {
-        e8Bit = 0,          // unsigned char, 0 to 255 ("8bit")
-        e16Bit = 1,         // unsigned short, 0 to 65535 ("16bit")
-        e32BitFloat = 2,    // float, 0.0 to 1.0 ("32bitfloat")
+        e8Bit = 0,       // unsigned char, 0 to 255 ("8bit")
+        e16Bit = 1,      // unsigned short, 0 to 65535 ("16bit")
+        e32BitFloat = 2, // float, 0.0 to 1.0 ("32bitfloat")
     };
 
     enum PixelEncoding : int

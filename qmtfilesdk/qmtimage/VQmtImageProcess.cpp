@@ -24,8 +24,7 @@ VQmtImageProcess* VQmtImageProcess::CreateForClone(VQmtSdkManager* manager, cons
 }
 
 // The class is abstract: the registry creates no object of it itself.
-VQmtPlug* VQmtImageProcess::SdkManagerCreate(VQmtSdkManager&, const char*, const VQmtPlug*, const char*,
-                                             const char*)
+VQmtPlug* VQmtImageProcess::SdkManagerCreate(VQmtSdkManager&, const char*, const VQmtPlug*, const char*, const char*)
 {
     return nullptr;
 }
@@ -42,13 +41,9 @@ VQmtImageProcess* VQmtImageProcess::TypedClone(VQmtObject* container, ECloneType
     return dynamic_cast<VQmtImageProcess*>(clone);
 }
 
-VQmtImageProcess::VQmtImageProcess(VQmtSdkManager& manager, const char* name) : VQmtObject(manager, name)
-{
-}
+VQmtImageProcess::VQmtImageProcess(VQmtSdkManager& manager, const char* name) : VQmtObject(manager, name) {}
 
-VQmtImageProcess::~VQmtImageProcess()
-{
-}
+VQmtImageProcess::~VQmtImageProcess() {}
 
 bool VQmtImageProcess::ConstructProperties(bool forceSet)
 {
@@ -62,8 +57,7 @@ bool VQmtImageProcess::WantsBufferType(EFrameBufferType type) const
     return (FrameBufferFilter.Get() & static_cast<int>(type)) != 0;
 }
 
-bool VQmtImageProcess::ProcessInplaceImageData(VQmtImageData* data, EFrameBufferType* type, int a, int b, int c,
-                                               int d)
+bool VQmtImageProcess::ProcessInplaceImageData(VQmtImageData* data, EFrameBufferType* type, int a, int b, int c, int d)
 {
     return DoProcessInplaceImageData(data, type, a, b, c, d);
 }

@@ -32,6 +32,5 @@ protected:
     ~VQmtImageProcess() override;
 
     // The processing step: whether the data was processed.
-    virtual bool DoProcessInplaceImageData(VQmtImageData* data, EFrameBufferType* type, int a, int b, int c,
-                                           int d) = 0;
+    virtual bool DoProcessInplaceImageData(VQmtImageData* data, EFrameBufferType* type, int a, int b, int c, int d) = 0;
 };

@@ -54,8 +54,8 @@ private:
 struct Layout
 {
     bool mNative = false;
-    bool mGrey = false;          // one or two samples that become RGB or RGBA
-    bool mBottomUp = false;      // rows stored from the bottom
+    bool mGrey = false;     // one or two samples that become RGB or RGBA
+    bool mBottomUp = false; // rows stored from the bottom
     uint16_t mSamples = 0;
     VQmtImagePixelFormat mFormat;
 };
@@ -99,7 +99,8 @@ Layout ChooseLayout(TIFF* tiff)
         layout.mGrey = grey;
         layout.mBottomUp = orientation == ORIENTATION_BOTLEFT;
         const bool alpha = samples == 2 || samples == 4;
-        layout.mFormat = VQmtImagePixelFormat(encoding, alpha ? VQmtImagePixelFormat::eRGBA : VQmtImagePixelFormat::eRGB);
+        layout.mFormat =
+            VQmtImagePixelFormat(encoding, alpha ? VQmtImagePixelFormat::eRGBA : VQmtImagePixelFormat::eRGB);
     }
     return layout;
 }
@@ -277,7 +278,7 @@ bool ReadThroughRgba(TIFF* tiff, VQmtImage* image, const VString& path, uint32_t
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool VQmtImage_Tiff_Read(VQmtImage* image, VString path)
 {
@@ -320,8 +321,8 @@ bool VQmtImage_Tiff_Read(VQmtImage* image, VString path)
     }
     const uint64_t pixelSize = layout.mNative ? layout.mFormat.GetPixelSize() : 4;
     if (static_cast<uint64_t>(width) * height * pixelSize > kMaxImageBytes) {
-        SetError(image, VQmtImage::eTooLarge, "%s is too large: %u x %u pixels", static_cast<const char*>(path),
-                 width, height);
+        SetError(image, VQmtImage::eTooLarge, "%s is too large: %u x %u pixels", static_cast<const char*>(path), width,
+                 height);
         return false;
     }
     if (!UncompressedStripsPresent(tiff, height, rowsPerStrip)) {
@@ -341,8 +342,7 @@ bool VQmtImage_Tiff_Read(VQmtImage* image, VString path)
     return ok;
 }
 
-bool VQmtImage_Tiff_Write(VString path, const VQmtImage* image, eVQmtImage_Tiff_Compression compression,
-                          int quality)
+bool VQmtImage_Tiff_Write(VString path, const VQmtImage* image, eVQmtImage_Tiff_Compression compression, int quality)
 {
     if (image == nullptr)
         return false;

@@ -9,7 +9,7 @@ enum eVQmtImage_Tiff_Compression
 {
     eVQmtImage_Tiff_None = 0,
     eVQmtImage_Tiff_LZW = 1,
-    eVQmtImage_Tiff_JPEG = 2,  // with a quality setting; 8-bit images only
+    eVQmtImage_Tiff_JPEG = 2, // with a quality setting; 8-bit images only
 };
 
 // Loads a TIFF file into the image. RGB and RGBA files (and grey ones, which
@@ -24,5 +24,4 @@ bool VQmtImage_Tiff_Read(VQmtImage* image, VString path);
 // Writes the image as a TIFF file of its own depth, samples in red, green,
 // blue (and alpha) order. The file is written under a temporary name beside
 // the path and replaces it only when complete.
-bool VQmtImage_Tiff_Write(VString path, const VQmtImage* image, eVQmtImage_Tiff_Compression compression,
-                          int quality);
+bool VQmtImage_Tiff_Write(VString path, const VQmtImage* image, eVQmtImage_Tiff_Compression compression, int quality);

@@ -4,13 +4,9 @@
 
 QMT_OBJECT_IMPLEMENT(VQmtRawImage)
 
-VQmtRawImage::VQmtRawImage(VQmtSdkManager& manager, const char* name) : VQmtImage(manager, name)
-{
-}
+VQmtRawImage::VQmtRawImage(VQmtSdkManager& manager, const char* name) : VQmtImage(manager, name) {}
 
-VQmtRawImage::~VQmtRawImage()
-{
-}
+VQmtRawImage::~VQmtRawImage() {}
 
 void VQmtRawImage::Destruct(bool recursive, bool dependents)
 {
@@ -37,9 +33,7 @@ void* VQmtRawImage::LockRead() const
     return mBuffer.GetData();
 }
 
-void VQmtRawImage::UnlockRead() const
-{
-}
+void VQmtRawImage::UnlockRead() const {}
 
 void* VQmtRawImage::LockWrite()
 {
@@ -47,9 +41,7 @@ void* VQmtRawImage::LockWrite()
     return mBuffer.GetData();
 }
 
-void VQmtRawImage::UnlockWrite()
-{
-}
+void VQmtRawImage::UnlockWrite() {}
 
 VQmtImageData* VQmtRawImage::FillRecord() const
 {
@@ -68,15 +60,11 @@ const VQmtImageData* VQmtRawImage::ReadLock(int, int) const
     return FillRecord();
 }
 
-void VQmtRawImage::ReadUnlock(const VQmtImageData*) const
-{
-}
+void VQmtRawImage::ReadUnlock(const VQmtImageData*) const {}
 
 VQmtImageData* VQmtRawImage::WriteLock(int, int)
 {
     return FillRecord();
 }
 
-void VQmtRawImage::WriteUnlock(VQmtImageData*)
-{
-}
+void VQmtRawImage::WriteUnlock(VQmtImageData*) {}

@@ -11,9 +11,7 @@
 #include "base/files/PathFunctions.h"
 #include "base/files/VFile.h"
 
-VQmtTiffFile::VQmtTiffFile() : mTiff(nullptr)
-{
-}
+VQmtTiffFile::VQmtTiffFile() : mTiff(nullptr) {}
 
 VQmtTiffFile::~VQmtTiffFile()
 {

@@ -44,7 +44,7 @@ private:
     static int OnWarning(TIFF* tiff, void* user, const char* module, const char* format, va_list arguments);
 
     TIFF* mTiff;
-    VString mTemporary;  // the file being written, empty when reading
+    VString mTemporary; // the file being written, empty when reading
     VString mTarget;
     VString mMessage;
 };

@@ -21,8 +21,8 @@ struct MediaLayout
     uint32_t mRowsPerStrip = 0;
     uint16_t mSamples = 0;
     bool mYCbCr = false;
-    uint16_t mGroup = 1;     // luma samples that share one chroma pair
-    uint64_t mRowBytes = 0;  // bytes of one row of the file
+    uint16_t mGroup = 1;    // luma samples that share one chroma pair
+    uint64_t mRowBytes = 0; // bytes of one row of the file
 };
 
 bool ReadLayout(TIFF* tiff, MediaLayout& layout)
@@ -69,8 +69,7 @@ bool ReadLayout(TIFF* tiff, MediaLayout& layout)
     if (scanline != layout.mRowBytes)
         return false;
     const uint64_t pixels = static_cast<uint64_t>(layout.mWidth) * layout.mHeight;
-    return pixels <= ImageConverterBuffer::kMaxBytes &&
-           pixels * layout.mSamples <= ImageConverterBuffer::kMaxBytes &&
+    return pixels <= ImageConverterBuffer::kMaxBytes && pixels * layout.mSamples <= ImageConverterBuffer::kMaxBytes &&
            layout.mRowBytes * layout.mRowsPerStrip <= ImageConverterBuffer::kMaxBytes;
 }
 
@@ -91,7 +90,7 @@ void CopyRow(const MediaLayout& layout, const unsigned char* in, unsigned char* 
     }
 }
 
-}  // namespace
+} // namespace
 
 bool WriteToTif(VString file, bool compress, ImageConverterBuffer& buffer)
 {
@@ -160,8 +159,8 @@ bool ReadFromTif(VString file, ImageConverterBuffer& buffer, bool remove)
         const size_t outRow = static_cast<size_t>(layout.mWidth) * layout.mSamples;
         read = true;
         for (uint32_t row = 0; row < layout.mHeight && read; row += layout.mRowsPerStrip) {
-            const uint32_t rows = layout.mRowsPerStrip < layout.mHeight - row ? layout.mRowsPerStrip
-                                                                               : layout.mHeight - row;
+            const uint32_t rows =
+                layout.mRowsPerStrip < layout.mHeight - row ? layout.mRowsPerStrip : layout.mHeight - row;
             const tmsize_t expected = static_cast<tmsize_t>(layout.mRowBytes * rows);
             if (TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, row, 0), strip, expected) != expected) {
                 read = false;

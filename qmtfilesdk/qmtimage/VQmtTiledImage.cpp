@@ -4,13 +4,9 @@
 
 QMT_OBJECT_IMPLEMENT(VQmtTiledImage)
 
-VQmtTiledImage::VQmtTiledImage(VQmtSdkManager& manager, const char* name) : VQmtImage(manager, name)
-{
-}
+VQmtTiledImage::VQmtTiledImage(VQmtSdkManager& manager, const char* name) : VQmtImage(manager, name) {}
 
-VQmtTiledImage::~VQmtTiledImage()
-{
-}
+VQmtTiledImage::~VQmtTiledImage() {}
 
 void VQmtTiledImage::Destruct(bool recursive, bool dependents)
 {
@@ -36,9 +32,7 @@ void* VQmtTiledImage::LockRead() const
     return mBuffer.GetData();
 }
 
-void VQmtTiledImage::UnlockRead() const
-{
-}
+void VQmtTiledImage::UnlockRead() const {}
 
 void* VQmtTiledImage::LockWrite()
 {
@@ -46,6 +40,4 @@ void* VQmtTiledImage::LockWrite()
     return mBuffer.GetData();
 }
 
-void VQmtTiledImage::UnlockWrite()
-{
-}
+void VQmtTiledImage::UnlockWrite() {}

@@ -20,7 +20,7 @@ double FilterValue(EScalingFilterMode mode, double t, double radius)
     return 0.0;
 }
 
-}  // namespace
+} // namespace
 
 double GetBoxFilter(double x, double radius)
 {

@@ -5,9 +5,9 @@
 // Filters of image resampling.
 enum EScalingFilterMode : int
 {
-    eBoxFilter = 0,       // default radius 0.5
-    eLinearFilter = 1,    // tent; default radius 1
-    eGaussianFilter = 2,  // standard normal density; default radius 3
+    eBoxFilter = 0,      // default radius 0.5
+    eLinearFilter = 1,   // tent; default radius 1
+    eGaussianFilter = 2, // standard normal density; default radius 3
 };
 
 // The taps of one output sample of a resampling along one axis: the window of

@@ -93,8 +93,8 @@ bool Module_3DInit(VQmtSdkManager* manager)
         return false;
     }
     VQmtSdkManager_internal::RegisterClass(*manager, VQmtShadingObject::ClassId, "VQmtShadingObject",
-                                           VQmtTakeNodeContainer::ClassId, VQmtShadingObject::SdkManagerCreate,
-                                           nullptr, nullptr);
+                                           VQmtTakeNodeContainer::ClassId, VQmtShadingObject::SdkManagerCreate, nullptr,
+                                           nullptr);
     return true;
 }
 
@@ -110,8 +110,7 @@ bool Module_ProcessorsInit(VQmtSdkManager* manager)
     RegisterClass(m, VQmtProcessorXRefCopy::ClassId, "VQmtProcessorXRefCopy", VQmtProcessor::ClassId,
                   VQmtProcessorXRefCopy::SdkManagerCreate, nullptr, nullptr);
     RegisterClass(m, VQmtProcessorXRefCopyUserLibrary::ClassId, "VQmtProcessorXRefCopyUserLibrary",
-                  VQmtProcessorXRefCopy::ClassId, VQmtProcessorXRefCopyUserLibrary::SdkManagerCreate, nullptr,
-                  nullptr);
+                  VQmtProcessorXRefCopy::ClassId, VQmtProcessorXRefCopyUserLibrary::SdkManagerCreate, nullptr, nullptr);
     RegisterClass(m, VQmtProcessorShaderDependency::ClassId, "VQmtProcessorShaderDependency", VQmtProcessor::ClassId,
                   VQmtProcessorShaderDependency::SdkManagerCreate, nullptr, nullptr);
     return true;
@@ -165,10 +164,10 @@ bool VQmtSceneClasses_Register(VQmtSdkManager& m)
                   VQmtObjectMetaData::SdkManagerCreate, "ObjectMetaData", nullptr, "ObjectMetaData::");
     RegisterClass(m, VQmtScene::ClassId, "VQmtScene", VQmtDocument::ClassId, VQmtScene::SdkManagerCreate, "Scene",
                   nullptr, "Scene::");
-    RegisterClass(m, VQmtLibrary::ClassId, "VQmtLibrary", VQmtDocument::ClassId, VQmtLibrary::SdkManagerCreate,
-                  nullptr, nullptr);
-    RegisterClass(m, VQmtNode::ClassId, "VQmtNode", VQmtTakeNodeContainer::ClassId, VQmtNode::SdkManagerCreate,
-                  "Model", nullptr, "Model::");
+    RegisterClass(m, VQmtLibrary::ClassId, "VQmtLibrary", VQmtDocument::ClassId, VQmtLibrary::SdkManagerCreate, nullptr,
+                  nullptr);
+    RegisterClass(m, VQmtNode::ClassId, "VQmtNode", VQmtTakeNodeContainer::ClassId, VQmtNode::SdkManagerCreate, "Model",
+                  nullptr, "Model::");
     RegisterClass(m, VQmtGenericNode::ClassId, "VQmtGenericNode", VQmtTakeNodeContainer::ClassId,
                   VQmtGenericNode::SdkManagerCreate, "GenericNode", nullptr, "");
     RegisterClass(m, VQmtDeformer::ClassId, "VQmtDeformer", VQmtTakeNodeContainer::ClassId,
@@ -213,8 +212,8 @@ bool VQmtSceneClasses_Register(VQmtSdkManager& m)
                   nullptr, nullptr);
     RegisterClass(m, VQmtCameraSwitcher::ClassId, "VQmtCameraSwitcher", VQmtNodeAttribute::ClassId,
                   VQmtCameraSwitcher::SdkManagerCreate, nullptr, nullptr);
-    RegisterClass(m, VQmtLight::ClassId, "VQmtLight", VQmtNodeAttribute::ClassId, VQmtLight::SdkManagerCreate,
-                  nullptr, nullptr);
+    RegisterClass(m, VQmtLight::ClassId, "VQmtLight", VQmtNodeAttribute::ClassId, VQmtLight::SdkManagerCreate, nullptr,
+                  nullptr);
     RegisterClass(m, VQmtSkeleton::ClassId, "VQmtSkeleton", VQmtNodeAttribute::ClassId, VQmtSkeleton::SdkManagerCreate,
                   nullptr, nullptr);
     RegisterClass(m, VQmtOpticalReference::ClassId, "VQmtOpticalReference", VQmtNodeAttribute::ClassId,
@@ -223,31 +222,34 @@ bool VQmtSceneClasses_Register(VQmtSdkManager& m)
                   VQmtLayerContainer::SdkManagerCreate, nullptr, nullptr);
     RegisterClass(m, VQmtGeometryBase::ClassId, "VQmtGeometryBase", VQmtLayerContainer::ClassId,
                   VQmtGeometryBase::SdkManagerCreate, "Geometry", nullptr, "Geometry::");
-    RegisterClass(m, VQmtGeometry::ClassId, "VQmtGeometry", VQmtGeometryBase::ClassId,
-                  VQmtGeometry::SdkManagerCreate, nullptr, nullptr);
-    RegisterClass(m, VQmtShape::ClassId, "VQmtShape", VQmtGeometryBase::ClassId, VQmtShape::SdkManagerCreate, nullptr, nullptr);
-    RegisterClass(m, VQmtMesh::ClassId, "VQmtMesh", VQmtGeometry::ClassId, VQmtMesh::SdkManagerCreate, nullptr, nullptr);
+    RegisterClass(m, VQmtGeometry::ClassId, "VQmtGeometry", VQmtGeometryBase::ClassId, VQmtGeometry::SdkManagerCreate,
+                  nullptr, nullptr);
+    RegisterClass(m, VQmtShape::ClassId, "VQmtShape", VQmtGeometryBase::ClassId, VQmtShape::SdkManagerCreate, nullptr,
+                  nullptr);
+    RegisterClass(m, VQmtMesh::ClassId, "VQmtMesh", VQmtGeometry::ClassId, VQmtMesh::SdkManagerCreate, nullptr,
+                  nullptr);
     RegisterClass(m, VQmtPatch::ClassId, "VQmtPatch", VQmtGeometry::ClassId, VQmtPatch::SdkManagerCreate, nullptr,
                   nullptr);
-    RegisterClass(m, VQmtNurb::ClassId, "VQmtNurb", VQmtGeometry::ClassId, VQmtNurb::SdkManagerCreate, nullptr, nullptr);
-    RegisterClass(m, VQmtNurbsCurve::ClassId, "VQmtNurbsCurve", VQmtGeometry::ClassId,
-                  VQmtNurbsCurve::SdkManagerCreate, nullptr, nullptr);
+    RegisterClass(m, VQmtNurb::ClassId, "VQmtNurb", VQmtGeometry::ClassId, VQmtNurb::SdkManagerCreate, nullptr,
+                  nullptr);
+    RegisterClass(m, VQmtNurbsCurve::ClassId, "VQmtNurbsCurve", VQmtGeometry::ClassId, VQmtNurbsCurve::SdkManagerCreate,
+                  nullptr, nullptr);
     RegisterClass(m, VQmtNurbsSurface::ClassId, "VQmtNurbsSurface", VQmtGeometry::ClassId,
                   VQmtNurbsSurface::SdkManagerCreate, nullptr, nullptr);
     RegisterClass(m, VQmtTrimNurbsSurface::ClassId, "VQmtTrimNurbsSurface", VQmtGeometry::ClassId,
                   VQmtTrimNurbsSurface::SdkManagerCreate, nullptr, nullptr);
-    RegisterClass(m, VQmtBoundary::ClassId, "VQmtBoundary", VQmtGeometry::ClassId, VQmtBoundary::SdkManagerCreate, nullptr, nullptr);
+    RegisterClass(m, VQmtBoundary::ClassId, "VQmtBoundary", VQmtGeometry::ClassId, VQmtBoundary::SdkManagerCreate,
+                  nullptr, nullptr);
     RegisterClass(m, VQmtProceduralGeometry::ClassId, "VQmtProceduralGeometry", VQmtGeometry::ClassId,
                   VQmtProceduralGeometry::SdkManagerCreate, nullptr, nullptr);
     RegisterClass(m, VQmtPreviewGenerator::ClassId, "VQmtPreviewGenerator", VQmtObject::ClassId, nullptr,
                   "VQmtPreviewGenerator", nullptr, "VQmtPreviewGenerator::");
-    RegisterClass(m, VQmtThumbnailGenerator::ClassId, "VQmtThumbnailGenerator", VQmtPreviewGenerator::ClassId,
-                  nullptr, nullptr, nullptr);
+    RegisterClass(m, VQmtThumbnailGenerator::ClassId, "VQmtThumbnailGenerator", VQmtPreviewGenerator::ClassId, nullptr,
+                  nullptr, nullptr);
     RegisterClass(m, VQmtObjectThumbnailGenerator::ClassId, "VQmtObjectThumbnailGenerator",
                   VQmtThumbnailGenerator::ClassId, VQmtObjectThumbnailGenerator::SdkManagerCreate, nullptr, nullptr);
     RegisterClass(m, VQmtImageWidgetPreviewGenerator::ClassId, "VQmtImageWidgetPreviewGenerator",
-                  VQmtThumbnailGenerator::ClassId, nullptr, nullptr, nullptr,
-                  "VQmtImageWidgetPreviewGenerator::");
+                  VQmtThumbnailGenerator::ClassId, nullptr, nullptr, nullptr, "VQmtImageWidgetPreviewGenerator::");
     RegisterClass(m, VQmtImplementation::ClassId, "VQmtImplementation", VQmtObject::ClassId,
                   VQmtImplementation::SdkManagerCreate, "Implementation", nullptr, "Implementation::");
     RegisterClass(m, VQmtBindingTableBase::ClassId, "VQmtBindingTableBase", VQmtObject::ClassId, nullptr, nullptr,

@@ -4,9 +4,7 @@
 
 #include <new>
 
-VQmtCondition::~VQmtCondition()
-{
-}
+VQmtCondition::~VQmtCondition() {}
 
 void* VQmtCondition::AllocateFromQmt(size_t size)
 {

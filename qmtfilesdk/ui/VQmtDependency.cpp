@@ -3,9 +3,7 @@
 #include "ui/VQmtCondition.h"
 
 VQmtDependency::VQmtDependency(VQmtUINode& target, VQmtCondition* condition)
-    : mCondition(condition)
-    , mTarget(&target)
-    , mSense(true)
+    : mCondition(condition), mTarget(&target), mSense(true)
 {
 }
 

@@ -2,10 +2,7 @@
 
 #include "object/VQmtSdkManager.h"
 
-VQmtLocalizer::VQmtLocalizer(VQmtSdkManager& manager)
-    : mManager(manager)
-{
-}
+VQmtLocalizer::VQmtLocalizer(VQmtSdkManager& manager) : mManager(manager) {}
 
 VString VQmtLocalizer::Translate(const VString& text) const
 {

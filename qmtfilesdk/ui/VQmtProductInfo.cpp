@@ -10,27 +10,15 @@
 
 VQmtProductInfo::VQmtProductInfo(VString name, VString packageVersion, VString os, VString versionNumber,
                                  VString buildNumber, VString url, VStringList* messages, bool show)
-    : mName(name)
-    , mShow(show)
-    , mPackageVersion(packageVersion)
-    , mOS(os)
-    , mVersionNumber(versionNumber)
-    , mBuildNumber(buildNumber)
-    , mURL(url)
-    , mMessages(messages != nullptr ? messages : new VStringList())
+    : mName(name), mShow(show), mPackageVersion(packageVersion), mOS(os), mVersionNumber(versionNumber),
+      mBuildNumber(buildNumber), mURL(url), mMessages(messages != nullptr ? messages : new VStringList())
 {
 }
 
 VQmtProductInfo::VQmtProductInfo(VString name, VString packageVersion, VString os, VString versionNumber,
                                  VString buildNumber, VString url, VString messageLanguage, VString message)
-    : mName(name)
-    , mShow(true)
-    , mPackageVersion(packageVersion)
-    , mOS(os)
-    , mVersionNumber(versionNumber)
-    , mBuildNumber(buildNumber)
-    , mURL(url)
-    , mMessages(new VStringList())
+    : mName(name), mShow(true), mPackageVersion(packageVersion), mOS(os), mVersionNumber(versionNumber),
+      mBuildNumber(buildNumber), mURL(url), mMessages(new VStringList())
 {
     mMessages->Add(messageLanguage, reinterpret_cast<uintptr_t>(new VString(message)));
 }

@@ -95,9 +95,7 @@ bool BuildProductInfos(xmlNode* root, VArrayTemplate<VQmtProductInfo*>& entries)
     return true;
 }
 
-VQmtProductInfoBuilder::VQmtProductInfoBuilder()
-{
-}
+VQmtProductInfoBuilder::VQmtProductInfoBuilder() {}
 
 VQmtProductInfoBuilder::~VQmtProductInfoBuilder()
 {

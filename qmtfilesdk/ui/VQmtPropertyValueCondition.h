@@ -14,11 +14,7 @@ template <class T>
 class VQmtPropertyValueCondition : public VQmtCondition
 {
 public:
-    VQmtPropertyValueCondition(const VQmtProperty& property, bool negate)
-        : mProperty(property)
-        , mNegate(negate)
-    {
-    }
+    VQmtPropertyValueCondition(const VQmtProperty& property, bool negate) : mProperty(property), mNegate(negate) {}
     ~VQmtPropertyValueCondition() override { QmtSdkFree(mValues); }
 
     static VQmtPropertyValueCondition* Create(const VQmtProperty& property, T value, bool negate)

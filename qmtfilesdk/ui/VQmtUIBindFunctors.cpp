@@ -87,8 +87,8 @@ VQmtCondition* VQmtDependencyBindFunctor::CreateDependencyCondition(const VQmtUI
     return nullptr;
 }
 
-VQmtCondition* VQmtDependencyBindFunctor::CreateDependencyCondition(const VQmtUINode& chooseList,
-                                                                    const VQmtUINode&, VString choiceId)
+VQmtCondition* VQmtDependencyBindFunctor::CreateDependencyCondition(const VQmtUINode& chooseList, const VQmtUINode&,
+                                                                    VString choiceId)
 {
     if (!IsKind(chooseList, "VQmtUIWidgetChooseList")) {
         return nullptr;

@@ -29,9 +29,7 @@ int PrefixDepth(const VString& prefix)
 
 } // namespace
 
-VQmtUIBuilder::VQmtUIBuilder()
-{
-}
+VQmtUIBuilder::VQmtUIBuilder() {}
 
 VQmtUIBuilder::~VQmtUIBuilder()
 {

@@ -25,8 +25,10 @@ public:
     {
         int operator()(const VString& recordKey, const VString& key) const
         {
-            if (recordKey < key) return -1;
-            if (key < recordKey) return 1;
+            if (recordKey < key)
+                return -1;
+            if (key < recordKey)
+                return 1;
             return 0;
         }
     };
@@ -51,8 +53,7 @@ public:
     // The property mapped under the path during a Build, else invalid.
     VQmtProperty FindProperty(VQmtProperty root, const VString& id);
     void CreatePropertyMap(VQmtProperty property, const VString& prefix);
-    void RecursiveBuild(const VQmtUIObject& definition, const VQmtObject& object, VQmtUINode& parent,
-                        VString prefix);
+    void RecursiveBuild(const VQmtUIObject& definition, const VQmtObject& object, VQmtUINode& parent, VString prefix);
     void ClearPropertyMap();
 
     int GetInstanceCount() const { return mInstances.GetCount(); }

@@ -4,14 +4,9 @@
 
 QMT_OBJECT_IMPLEMENT(VQmtUIDefinition)
 
-VQmtUIDefinition::VQmtUIDefinition(VQmtSdkManager& manager, const char* name)
-    : VQmtUIObject(manager, name)
-{
-}
+VQmtUIDefinition::VQmtUIDefinition(VQmtSdkManager& manager, const char* name) : VQmtUIObject(manager, name) {}
 
-VQmtUIDefinition::~VQmtUIDefinition()
-{
-}
+VQmtUIDefinition::~VQmtUIDefinition() {}
 
 int VQmtUIDefinition::Compare(VQmtObject* other, eQmtCompare mode)
 {

@@ -17,30 +17,51 @@ int gsWidgetCounter = 0;
 struct KindRule
 {
     const char* kind;
-    const char* const* typeNames;  // null-terminated
+    const char* const* typeNames; // null-terminated
 };
 
 const char* const kIntegerTypes[] = {"Integer", "Camera Index", nullptr};
 const char* const kBooleanTypes[] = {"Bool", "Action", nullptr};
-const char* const kFloatTypes[] = {
-    "Float",          "Number",          "Real",          "ReflectionFactor", "Intensity",
-    "Cone angle",     "Fog",             "Shape",         "FieldOfView",      "FieldOfViewX",
-    "FieldOfViewY",   "OpticalCenterX",  "OpticalCenterY", "Roll",            "DiffuseFactor",
-    "EmissiveFactor", "AmbientFactor",   "SpecularFactor", "Bump",            "TransparencyFactor",
-    "Shininess",      "TimeWarp",        "Visibility",    "Occlusion",        "Weight",
-    "IK Reach Translation", "IK Reach Rotation", nullptr};
-const char* const kVector3Types[] = {"Vector",        "Vector3",     "Vector3D",   "Translation", "Rotation",
-                                     "Scaling",       "Lcl Translation", "Lcl Rotation", "Lcl Scaling",
-                                     "Translation UV", "Scaling UV", "HSB",        "Orientation", "Look at",
-                                     nullptr};
+const char* const kFloatTypes[] = {"Float",
+                                   "Number",
+                                   "Real",
+                                   "ReflectionFactor",
+                                   "Intensity",
+                                   "Cone angle",
+                                   "Fog",
+                                   "Shape",
+                                   "FieldOfView",
+                                   "FieldOfViewX",
+                                   "FieldOfViewY",
+                                   "OpticalCenterX",
+                                   "OpticalCenterY",
+                                   "Roll",
+                                   "DiffuseFactor",
+                                   "EmissiveFactor",
+                                   "AmbientFactor",
+                                   "SpecularFactor",
+                                   "Bump",
+                                   "TransparencyFactor",
+                                   "Shininess",
+                                   "TimeWarp",
+                                   "Visibility",
+                                   "Occlusion",
+                                   "Weight",
+                                   "IK Reach Translation",
+                                   "IK Reach Rotation",
+                                   nullptr};
+const char* const kVector3Types[] = {
+    "Vector",          "Vector3",      "Vector3D",    "Translation",    "Rotation",   "Scaling",
+    "Lcl Translation", "Lcl Rotation", "Lcl Scaling", "Translation UV", "Scaling UV", "HSB",
+    "Orientation",     "Look at",      nullptr};
 const char* const kVector2Types[] = {"Vector2", nullptr};
 const char* const kVector4Types[] = {"Vector4", "Vector4D", "Quaternion", "Lcl Quaternion", nullptr};
 const char* const kTimeTypes[] = {"Time", nullptr};
 const char* const kImageTypes[] = {"ImagePath", nullptr};
 const char* const kFileTypes[] = {"FilePath", nullptr};
 const char* const kStringTypes[] = {"VString", "charptr", nullptr};
-const char* const kColorTypes[] = {"Color",       "Specular", "Emissive",   "Ambient",       "Diffuse",
-                                   "NormalMap",   "Transparent", "Reflection", "ColorAndAlpha", nullptr};
+const char* const kColorTypes[] = {"Color",     "Specular",    "Emissive",   "Ambient",       "Diffuse",
+                                   "NormalMap", "Transparent", "Reflection", "ColorAndAlpha", nullptr};
 const char* const kEnumTypes[] = {"Enum", nullptr};
 const char* const kPresetsTypes[] = {"Presets", nullptr};
 const char* const kStatisticsTypes[] = {"Statistics", nullptr};
@@ -54,14 +75,14 @@ const char* const kString = "VQmtUIWidgetString";
 // also takes the URL data type. The image and file kinds are not registered,
 // so their properties get no widget.
 const KindRule kKindRules[] = {
-    {"VQmtUIWidgetInteger", kIntegerTypes},  {"VQmtUIWidgetBoolean", kBooleanTypes},
-    {"VQmtUIWidgetFloat", kFloatTypes},      {"VQmtUIWidgetVector3", kVector3Types},
-    {"VQmtUIWidgetVector2", kVector2Types},  {"VQmtUIWidgetVector4", kVector4Types},
-    {"VQmtUIWidgetTime", kTimeTypes},        {"VQmtUIWidgetImageTexture", kImageTypes},
-    {"VQmtUIWidgetFile", kFileTypes},        {kString, kStringTypes},
-    {"VQmtUIWidgetColor", kColorTypes},      {kChooseList, kEnumTypes},
-    {"VQmtUIWidgetPresets", kPresetsTypes},  {"VQmtUIWidgetStatistics", kStatisticsTypes},
-    {"VQmtUIWidgetUnits", kUnitsTypes},      {"VQmtUIWidgetWarning", kWarningTypes},
+    {"VQmtUIWidgetInteger", kIntegerTypes}, {"VQmtUIWidgetBoolean", kBooleanTypes},
+    {"VQmtUIWidgetFloat", kFloatTypes},     {"VQmtUIWidgetVector3", kVector3Types},
+    {"VQmtUIWidgetVector2", kVector2Types}, {"VQmtUIWidgetVector4", kVector4Types},
+    {"VQmtUIWidgetTime", kTimeTypes},       {"VQmtUIWidgetImageTexture", kImageTypes},
+    {"VQmtUIWidgetFile", kFileTypes},       {kString, kStringTypes},
+    {"VQmtUIWidgetColor", kColorTypes},     {kChooseList, kEnumTypes},
+    {"VQmtUIWidgetPresets", kPresetsTypes}, {"VQmtUIWidgetStatistics", kStatisticsTypes},
+    {"VQmtUIWidgetUnits", kUnitsTypes},     {"VQmtUIWidgetWarning", kWarningTypes},
 };
 
 bool NameIn(const char* name, const char* const* names)
@@ -83,12 +104,7 @@ void NextName(const char* prefix, char (&name)[32])
 
 } // namespace
 
-VQmtUIDefinitionBuilder::VQmtUIDefinitionBuilder()
-    : mManager(nullptr)
-    , mBuilt(nullptr)
-    , mFound(nullptr)
-{
-}
+VQmtUIDefinitionBuilder::VQmtUIDefinitionBuilder() : mManager(nullptr), mBuilt(nullptr), mFound(nullptr) {}
 
 VQmtUIDefinitionBuilder::~VQmtUIDefinitionBuilder()
 {

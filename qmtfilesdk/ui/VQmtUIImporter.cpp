@@ -24,15 +24,11 @@ const char* NodeName(const xmlNode* node)
 
 } // namespace
 
-VQmtUIImporter::VQmtUIImporter(VQmtSdkManager& manager, const char* name)
-    : VQmtImporter(manager, name)
-    , mWidgetCount(0)
+VQmtUIImporter::VQmtUIImporter(VQmtSdkManager& manager, const char* name) : VQmtImporter(manager, name), mWidgetCount(0)
 {
 }
 
-VQmtUIImporter::~VQmtUIImporter()
-{
-}
+VQmtUIImporter::~VQmtUIImporter() {}
 
 int VQmtUIImporter::Compare(VQmtObject* other, eQmtCompare mode)
 {

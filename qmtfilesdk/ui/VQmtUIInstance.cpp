@@ -4,10 +4,7 @@
 #include "ui/VQmtUINode.h"
 #include "ui/VQmtUIUpdateEvent.h"
 
-VQmtUIInstance::VQmtUIInstance(VQmtUINode* root)
-    : mRoot(root)
-{
-}
+VQmtUIInstance::VQmtUIInstance(VQmtUINode* root) : mRoot(root) {}
 
 VQmtUIInstance* VQmtUIInstance::Create(VQmtUINode* root)
 {

@@ -22,8 +22,7 @@ struct VQmtUINode::Record
     bool mApplying = false;
 };
 
-VQmtUINode::VQmtUINode(VQmtUINode* parent)
-    : mRecord(new Record())
+VQmtUINode::VQmtUINode(VQmtUINode* parent) : mRecord(new Record())
 {
     mRecord->mParent = parent;
 }

@@ -15,7 +15,8 @@ struct VQmtHideFunctor
 {
     void operator()(VQmtUINode& node)
     {
-        if (node.GetView() != nullptr) node.GetView()->SetVisible(false);
+        if (node.GetView() != nullptr)
+            node.GetView()->SetVisible(false);
     }
 };
 
@@ -23,7 +24,8 @@ struct VQmtShowFunctor
 {
     void operator()(VQmtUINode& node)
     {
-        if (node.GetView() != nullptr) node.GetView()->SetVisible(true);
+        if (node.GetView() != nullptr)
+            node.GetView()->SetVisible(true);
     }
 };
 
@@ -31,7 +33,8 @@ struct VQmtDisabledFunctor
 {
     void operator()(VQmtUINode& node)
     {
-        if (node.GetView() != nullptr) node.GetView()->SetEnabled(false);
+        if (node.GetView() != nullptr)
+            node.GetView()->SetEnabled(false);
     }
 };
 
@@ -39,7 +42,8 @@ struct VQmtEnabledFunctor
 {
     void operator()(VQmtUINode& node)
     {
-        if (node.GetView() != nullptr) node.GetView()->SetEnabled(true);
+        if (node.GetView() != nullptr)
+            node.GetView()->SetEnabled(true);
     }
 };
 

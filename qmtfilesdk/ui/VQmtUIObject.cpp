@@ -6,14 +6,9 @@
 
 QMT_OBJECT_IMPLEMENT(VQmtUIObject)
 
-VQmtUIObject::VQmtUIObject(VQmtSdkManager& manager, const char* name)
-    : VQmtObject(manager, name)
-{
-}
+VQmtUIObject::VQmtUIObject(VQmtSdkManager& manager, const char* name) : VQmtObject(manager, name) {}
 
-VQmtUIObject::~VQmtUIObject()
-{
-}
+VQmtUIObject::~VQmtUIObject() {}
 
 VQmtUIObject& VQmtUIObject::operator=(const VQmtUIObject& other)
 {

@@ -3,36 +3,25 @@
 #include "ui/VQmtUINode.h"
 #include "ui/VQmtUIObject.h"
 
-VQmtUIView::VQmtUIView(VQmtUINode* parentNode)
-    : mParentNode(parentNode)
-{
-}
+VQmtUIView::VQmtUIView(VQmtUINode* parentNode) : mParentNode(parentNode) {}
 
-VQmtUIView::~VQmtUIView()
-{
-}
+VQmtUIView::~VQmtUIView() {}
 
 bool VQmtUIView::SpecificIsVisible() const
 {
     return true;
 }
 
-void VQmtUIView::SpecificSetVisible(bool)
-{
-}
+void VQmtUIView::SpecificSetVisible(bool) {}
 
 bool VQmtUIView::SpecificIsEnabled() const
 {
     return true;
 }
 
-void VQmtUIView::SpecificSetEnabled(bool)
-{
-}
+void VQmtUIView::SpecificSetEnabled(bool) {}
 
-void VQmtUIView::SpecificUpdateProperty()
-{
-}
+void VQmtUIView::SpecificUpdateProperty() {}
 
 VQmtUINode* VQmtUIView::GetParentUINode()
 {

@@ -6,14 +6,11 @@ QMT_OBJECT_IMPLEMENT(VQmtUIWidgetDefinition)
 
 const char* const VQmtUIWidgetDefinition::sKindPrefix = "VQmtUIWidget";
 
-VQmtUIWidgetDefinition::VQmtUIWidgetDefinition(VQmtSdkManager& manager, const char* name)
-    : VQmtUIObject(manager, name)
+VQmtUIWidgetDefinition::VQmtUIWidgetDefinition(VQmtSdkManager& manager, const char* name) : VQmtUIObject(manager, name)
 {
 }
 
-VQmtUIWidgetDefinition::~VQmtUIWidgetDefinition()
-{
-}
+VQmtUIWidgetDefinition::~VQmtUIWidgetDefinition() {}
 
 int VQmtUIWidgetDefinition::Compare(VQmtObject* other, eQmtCompare mode)
 {

@@ -83,7 +83,8 @@ const DefaultEntry kUserParamsDefaults[] = {
     {58, "kImportUnrollPath", B, "true"},
     {46, "kImportUnit", N, "1.0"},
 };
-static_assert(sizeof(kUserParamsDefaults) / sizeof(kUserParamsDefaults[0]) == VQmtUserParams::kBaseParamCount, "base table size");
+static_assert(sizeof(kUserParamsDefaults) / sizeof(kUserParamsDefaults[0]) == VQmtUserParams::kBaseParamCount,
+              "base table size");
 
 const unsigned int kImportResetIds[] = {4,  5,  34, 35, 36, 37, 38, 39, 40, 41, 42, 47, 48, 49,
                                         50, 51, 52, 53, 54, 55, 56, 57, 58, 43, 44, 45, 46};
@@ -98,7 +99,7 @@ struct UnitRow
 {
     const char* importMessage;
     const char* exportMessage;
-    double centimeters;  // centimetres per unit
+    double centimeters; // centimetres per unit
 };
 
 // Import factors (units per centimetre) are the reciprocals of the export
@@ -321,9 +322,12 @@ VString& VQmtUserParams::GetString(double value, VString& out) const
 VString VQmtUserParams::LoadModeToString(ELoadMode mode) const
 {
     switch (mode) {
-    case kExclusiveMerge: return VString("kExclusiveMerge");
-    case kMerge: return VString("kMerge");
-    case kCreate: return VString("kCreate");
+    case kExclusiveMerge:
+        return VString("kExclusiveMerge");
+    case kMerge:
+        return VString("kMerge");
+    case kCreate:
+        return VString("kCreate");
     }
     return VString();
 }
@@ -342,9 +346,12 @@ VQmtUserParams::ELoadMode VQmtUserParams::StringToLoadMode(const VString& text) 
 VString VQmtUserParams::QuaternionModeModeToString(EQuaternionMode mode) const
 {
     switch (mode) {
-    case kQuaternion: return VString("kQuaternion");
-    case kEuler: return VString("kEuler");
-    case kResample: return VString("kResample");
+    case kQuaternion:
+        return VString("kQuaternion");
+    case kEuler:
+        return VString("kEuler");
+    case kResample:
+        return VString("kResample");
     }
     return VString();
 }

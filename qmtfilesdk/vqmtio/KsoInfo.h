@@ -13,7 +13,7 @@ public:
     enum EIMPEXP
     {
         eIMPORT = 0,
-        eEXPORT = 1,  // any value but 0 means export
+        eEXPORT = 1, // any value but 0 means export
     };
 
     // No skeleton, no time mode, import: a first Reset has nothing to destroy.

@@ -13,17 +13,14 @@ void RemoveBadPolygonsFromMeshesRecursive(VQmtNode* node, VArrayTemplate<VQmtNod
     std::vector<VQmtNode*> pending;
     if (node != nullptr)
         pending.push_back(node);
-    while (!pending.empty())
-    {
+    while (!pending.empty()) {
         VQmtNode* current = pending.back();
         pending.pop_back();
-        if (VQmtMesh* mesh = current->GetMesh())
-        {
+        if (VQmtMesh* mesh = current->GetMesh()) {
             if (mesh->RemoveBadPolygons() > 0)
                 result.Add(current);
         }
-        for (int i = current->GetChildCount(false) - 1; i >= 0; --i)
-        {
+        for (int i = current->GetChildCount(false) - 1; i >= 0; --i) {
             if (VQmtNode* child = current->GetChild(i))
                 pending.push_back(child);
         }

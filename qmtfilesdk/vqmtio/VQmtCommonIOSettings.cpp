@@ -38,32 +38,30 @@ const char* const kImportMasterUnits[] = {
     "Detected destination world unit = Kilometer\n1 centimeter = 0.0000001 kilometer",
     nullptr};
 
-const char* const kExportMasterUnits[] = {
-    "Detected source world unit = Unit\n1 unit = 1 centimeter",
-    "Detected source world unit = Inches\n1 inch = 2.54 centimeters",
-    "Detected source world unit = Feet\n1 feet = 30.48 centimeters",
-    "Detected source world unit = Yards\n1 yard = 91.44 centimeters",
-    "Detected source world unit = Miles\n1 mile = 160934.4 centimeters",
-    "Detected source world unit = Millimeters\n1 millimeter = 0.1 centimeters",
-    "Detected source world unit = Centimeters\n1 centimeter = 1 centimeter",
-    "Detected source world unit = Meters\n1 meter = 100 centimeters",
-    "Detected source world unit = Kilometers\n1 kilometer = 100000 centimeters",
-    nullptr};
+const char* const kExportMasterUnits[] = {"Detected source world unit = Unit\n1 unit = 1 centimeter",
+                                          "Detected source world unit = Inches\n1 inch = 2.54 centimeters",
+                                          "Detected source world unit = Feet\n1 feet = 30.48 centimeters",
+                                          "Detected source world unit = Yards\n1 yard = 91.44 centimeters",
+                                          "Detected source world unit = Miles\n1 mile = 160934.4 centimeters",
+                                          "Detected source world unit = Millimeters\n1 millimeter = 0.1 centimeters",
+                                          "Detected source world unit = Centimeters\n1 centimeter = 1 centimeter",
+                                          "Detected source world unit = Meters\n1 meter = 100 centimeters",
+                                          "Detected source world unit = Kilometers\n1 kilometer = 100000 centimeters",
+                                          nullptr};
 
-const char* const kMasterFrameRates[] = {
-    "Detected destination frame rate = User defined frame rate",
-    "Detected destination frame rate = Hours",
-    "Detected destination frame rate = Minutes",
-    "Detected destination frame rate = Seconds",
-    "Detected destination frame rate = Milliseconds",
-    "Detected destination frame rate = Games (15 fps)",
-    "Detected destination frame rate = Film (24 fps)",
-    "Detected destination frame rate = PAL (25 fps)",
-    "Detected destination frame rate = NTSC (30 fps)",
-    "Detected destination frame rate = Show (48 fps)",
-    "Detected destination frame rate = PAL Field (50 fps)",
-    "Detected destination frame rate = NTSC Field (60 fps)",
-    nullptr};
+const char* const kMasterFrameRates[] = {"Detected destination frame rate = User defined frame rate",
+                                         "Detected destination frame rate = Hours",
+                                         "Detected destination frame rate = Minutes",
+                                         "Detected destination frame rate = Seconds",
+                                         "Detected destination frame rate = Milliseconds",
+                                         "Detected destination frame rate = Games (15 fps)",
+                                         "Detected destination frame rate = Film (24 fps)",
+                                         "Detected destination frame rate = PAL (25 fps)",
+                                         "Detected destination frame rate = NTSC (30 fps)",
+                                         "Detected destination frame rate = Show (48 fps)",
+                                         "Detected destination frame rate = PAL Field (50 fps)",
+                                         "Detected destination frame rate = NTSC Field (60 fps)",
+                                         nullptr};
 
 const char* const kSamplingRateSources[] = {"Scene", "File", "Custom", nullptr};
 
@@ -221,12 +219,12 @@ const Entry kExportAnimation[] = {
     Bool("CurveFilter|CurveFilterApplyCstKeyRed", "Constant Key Reducer", false, kShown, kBooleanGroup),
     Double("CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterSamplingRate", "Resampling Rate (fps)", 30.0,
            kHiddenUnsaved),
-    DoubleLimited("CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterCstKeyRedTPrec", "Translation Precision",
-                  0.00009, 0.0, 1.0),
-    DoubleLimited("CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterCstKeyRedRPrec", "Rotation Precision", 0.009,
+    DoubleLimited("CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterCstKeyRedTPrec", "Translation Precision", 0.00009,
                   0.0, 1.0),
-    DoubleLimited("CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterCstKeyRedSPrec", "Scaling Precision", 0.004,
-                  0.0, 1.0),
+    DoubleLimited("CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterCstKeyRedRPrec", "Rotation Precision", 0.009, 0.0,
+                  1.0),
+    DoubleLimited("CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterCstKeyRedSPrec", "Scaling Precision", 0.004, 0.0,
+                  1.0),
     DoubleLimited("CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterCstKeyRedOPrec", "Other Precision", 0.009, 0.0,
                   1.0),
     Bool("CurveFilter|CurveFilterApplyCstKeyRed|AutoTangentsOnly", "Auto tangents only", true),

@@ -36,11 +36,7 @@ VString TargetFolder(const VString& fileName)
 } // namespace
 
 VQmtExporter::VQmtExporter(VQmtSdkManager& manager, const char* name)
-    : VQmtIO(manager, name)
-    , mFormatId(-1)
-    , mWriter(nullptr)
-    , mResamplingRate(0.0)
-    , mRenamingMode(0)
+    : VQmtIO(manager, name), mFormatId(-1), mWriter(nullptr), mResamplingRate(0.0), mRenamingMode(0)
 {
     if (VQmtIOPluginRegistry* registry = GetRegistry())
         mFormatId = registry->GetNativeWriterFormat();
@@ -146,8 +142,7 @@ bool VQmtExporter::SetFileExportVersion(VString version, int renamingMode)
 VQmtStreamOptions* VQmtExporter::GetExportOptions()
 {
     mError.ClearLastError();
-    if (!MakeWriter())
-    {
+    if (!MakeWriter()) {
         ReportFileNotCreated();
         return nullptr;
     }
@@ -166,14 +161,12 @@ void VQmtExporter::ReleaseExportOptions(VQmtStreamOptions* options)
 
 bool VQmtExporter::FileCreate()
 {
-    if (mFileName.IsEmpty())
-    {
+    if (mFileName.IsEmpty()) {
         mError.SetLastErrorID(eUninitializedFilename);
         return false;
     }
     const VString folder = TargetFolder(mFileName);
-    if (!folder.IsEmpty() && !VDirectoryExist(folder))
-    {
+    if (!folder.IsEmpty() && !VDirectoryExist(folder)) {
         VString text(kFolderNotFound);
         text += folder;
         mError.SetLastError(eFileNotCreated, text);
@@ -198,34 +191,25 @@ bool VQmtExporter::Export(VQmtDocument* document, VQmtStreamOptions* options)
 {
     ProgressUpdate(kProgressTitle, mFileName, "", 0.0f);
     VQmtStreamOptions* madeOptions = nullptr;
-    if (options == nullptr && IsQMT())
-    {
+    if (options == nullptr && IsQMT()) {
         VQmtStreamOptionsQmtWriter* qmtOptions = VQmtStreamOptionsQmtWriter::Create(GetQmtSdkManager(), "");
-        if (qmtOptions != nullptr)
-        {
+        if (qmtOptions != nullptr) {
             // The summary's scene information and the document information
             // are brought into line.
             VQmtFileSummaryInfo& summary = qmtOptions->GetSummaryInfo();
             VQmtDocumentInfo* sceneInfo = summary.GetSceneInfo();
             VQmtDocumentInfo* documentInfo = document != nullptr ? document->GetDocumentInfo() : nullptr;
-            if (documentInfo != nullptr && sceneInfo != nullptr)
-            {
+            if (documentInfo != nullptr && sceneInfo != nullptr) {
                 *documentInfo = *sceneInfo;
-            }
-            else if (documentInfo != nullptr)
-            {
+            } else if (documentInfo != nullptr) {
                 VQmtDocumentInfo* info = VQmtDocumentInfo::Create(GetQmtSdkManager(), "");
-                if (info != nullptr)
-                {
+                if (info != nullptr) {
                     *info = *documentInfo;
                     summary.SetSceneInfo(info);
                 }
-            }
-            else if (documentInfo == nullptr && sceneInfo != nullptr && document != nullptr)
-            {
+            } else if (documentInfo == nullptr && sceneInfo != nullptr && document != nullptr) {
                 VQmtDocumentInfo* info = VQmtDocumentInfo::Create(GetQmtSdkManager(), "");
-                if (info != nullptr)
-                {
+                if (info != nullptr) {
                     *info = *sceneInfo;
                     document->SetDocumentInfo(info);
                 }
@@ -237,8 +221,7 @@ bool VQmtExporter::Export(VQmtDocument* document, VQmtStreamOptions* options)
     }
 
     mError.ClearLastError();
-    if (!FileCreate())
-    {
+    if (!FileCreate()) {
         ReportFileNotCreated();
         if (madeOptions != nullptr)
             madeOptions->Destroy();
@@ -247,8 +230,7 @@ bool VQmtExporter::Export(VQmtDocument* document, VQmtStreamOptions* options)
     }
     ProgressUpdate(kProgressTitle, mFileName, "", 10.0f);
 
-    if (options == nullptr)
-    {
+    if (options == nullptr) {
         madeOptions = mWriter->GetWriteOptions();
         CopyIOSettingsTo(madeOptions, FormatExtension());
         options = madeOptions;
@@ -257,10 +239,8 @@ bool VQmtExporter::Export(VQmtDocument* document, VQmtStreamOptions* options)
     mWriter->SetFileExportVersion(mExportVersion);
 
     bool result = false;
-    if (document != nullptr)
-    {
-        if (VQmtDocumentInfo* info = document->GetDocumentInfo())
-        {
+    if (document != nullptr) {
+        if (VQmtDocumentInfo* info = document->GetDocumentInfo()) {
             const VString path = VCleanPath(mFileName);
             XRefSetDocumentInfoUrl(info, kSrcDocumentUrlProperty, path);
             XRefSetDocumentInfoUrl(info, kDocumentUrlProperty, path);
@@ -270,12 +250,9 @@ bool VQmtExporter::Export(VQmtDocument* document, VQmtStreamOptions* options)
     ProgressUpdate(kProgressTitle, mFileName, "", 90.0f);
 
     mWriter->GetMessage(mMessage);
-    if (result)
-    {
+    if (result) {
         mError.ClearLastError();
-    }
-    else
-    {
+    } else {
         // The reason the writer gave; a full disk only when it said so.
         const int writerId = mWriter->GetLastErrorID();
         if (writerId == VQmtWriter::eOutOfDiskSpace)
@@ -299,8 +276,7 @@ bool VQmtExporter::Export(VQmtDocument* document, VQmtStreamOptions* options)
 VQmtStreamOptions* VQmtExporter::GetExportOptions(VQmt* stream)
 {
     VQmtSdkManager* manager = GetQmtSdkManager();
-    if (stream == nullptr || manager == nullptr)
-    {
+    if (stream == nullptr || manager == nullptr) {
         mError.SetLastErrorID(eFileNotCreated);
         return nullptr;
     }
@@ -314,8 +290,7 @@ bool VQmtExporter::Export(VQmtDocument* document, VQmtStreamOptions* options, VQ
         return false;
     VString reason;
     if (document == nullptr || manager == nullptr ||
-        !WriteNestedScene(*manager, *this, *document, options, *stream, reason))
-    {
+        !WriteNestedScene(*manager, *this, *document, options, *stream, reason)) {
         mError.SetLastError(eOutOfDiskSpace, reason);
         return false;
     }

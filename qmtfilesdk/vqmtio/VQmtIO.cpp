@@ -30,15 +30,9 @@ const int kNativeVersion = 6100;
 
 } // namespace
 
-VQmtIO::VQmtIO(VQmtSdkManager& manager, const char* name)
-    : VQmtObject(manager, name)
-    , mError(kIOErrors, eErrorCount)
-{
-}
+VQmtIO::VQmtIO(VQmtSdkManager& manager, const char* name) : VQmtObject(manager, name), mError(kIOErrors, eErrorCount) {}
 
-VQmtIO::~VQmtIO()
-{
-}
+VQmtIO::~VQmtIO() {}
 
 int VQmtIO::Compare(VQmtObject* other, eQmtCompare mode)
 {
@@ -91,4 +85,3 @@ void VQmtIO::GetCurrentVersion(int& major, int& minor, int& revision) const
     minor = (kNativeVersion / 100) % 10;
     revision = kNativeVersion % 100;
 }
-

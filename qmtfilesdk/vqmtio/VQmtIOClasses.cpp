@@ -53,7 +53,7 @@ bool VQmtIOClasses_Register(VQmtSdkManager& m)
     RegisterClass(m, VQmtStreamOptions::ClassId, "VQmtStreamOptions", VQmtObject::ClassId,
                   VQmtStreamOptions::SdkManagerCreate, nullptr, nullptr);
 
-#define QMT_STREAM_OPTIONS(Class) \
+#define QMT_STREAM_OPTIONS(Class)                                                                                      \
     RegisterClass(m, Class::ClassId, #Class, VQmtStreamOptions::ClassId, Class::SdkManagerCreate, nullptr, nullptr)
     QMT_STREAM_OPTIONS(VQmtStreamOptionsQmtReader);
     QMT_STREAM_OPTIONS(VQmtStreamOptionsQmtWriter);

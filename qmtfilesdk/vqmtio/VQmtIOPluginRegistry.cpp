@@ -53,9 +53,7 @@ std::vector<char> MutableText(const std::string& text)
 
 } // namespace
 
-VQmtIOPluginRegistry::VQmtIOPluginRegistry()
-    : mNativeReaderFormat(-1)
-    , mNativeWriterFormat(-1)
+VQmtIOPluginRegistry::VQmtIOPluginRegistry() : mNativeReaderFormat(-1), mNativeWriterFormat(-1)
 {
     RegisterInternalIOPlugins();
 }
@@ -88,16 +86,14 @@ void VQmtIOPluginRegistry::AddEntries(VArrayTemplate<TEntry*>& entries, TCreate 
     if (extensions == nullptr || extensions[0] == nullptr || descriptions == nullptr)
         return;
     const int base = entries.GetCount();
-    for (int i = 0; extensions[i] != nullptr; ++i)
-    {
+    for (int i = 0; extensions[i] != nullptr; ++i) {
         // A description list shorter than the extension list ends the plug-in.
         if (descriptions[i] == nullptr)
             break;
         TEntry* entry = new TEntry();
         entry->mExtension = extensions[i];
         entry->mDescription = descriptions[i];
-        entry->mVersions =
-            withVersions ? static_cast<const char* const*>(info(VQmtWriter::eInfoVersions, i)) : nullptr;
+        entry->mVersions = withVersions ? static_cast<const char* const*>(info(VQmtWriter::eInfoVersions, i)) : nullptr;
         entry->mCreate = create;
         entry->mFill = fill;
         entry->mBaseId = base;
@@ -109,20 +105,20 @@ void VQmtIOPluginRegistry::AddEntries(VArrayTemplate<TEntry*>& entries, TCreate 
     }
 }
 
-void VQmtIOPluginRegistry::RegisterReader(VQmtReaderCreateFunction create, VQmtReaderInfoFunction info,
-                                          int& firstId, int& count, VQmtIOSettingsFillFunction fill)
+void VQmtIOPluginRegistry::RegisterReader(VQmtReaderCreateFunction create, VQmtReaderInfoFunction info, int& firstId,
+                                          int& count, VQmtIOSettingsFillFunction fill)
 {
     AddEntries(mReaders, create, info, false, fill, firstId, count);
 }
 
-void VQmtIOPluginRegistry::RegisterWriter(VQmtWriterCreateFunction create, VQmtWriterInfoFunction info,
-                                          int& firstId, int& count, VQmtIOSettingsFillFunction fill)
+void VQmtIOPluginRegistry::RegisterWriter(VQmtWriterCreateFunction create, VQmtWriterInfoFunction info, int& firstId,
+                                          int& count, VQmtIOSettingsFillFunction fill)
 {
     AddEntries(mWriters, create, info, true, fill, firstId, count);
 }
 
-bool VQmtIOPluginRegistry::LoadPluginFunctions(const char* libraryPath, const char* createName,
-                                               const char* infoName, void*& create, void*& info) const
+bool VQmtIOPluginRegistry::LoadPluginFunctions(const char* libraryPath, const char* createName, const char* infoName,
+                                               void*& create, void*& info) const
 {
     create = nullptr;
     info = nullptr;
@@ -149,8 +145,7 @@ void VQmtIOPluginRegistry::RegisterReader(const char* libraryPath, int& firstId,
     count = 0;
     void* create = nullptr;
     void* info = nullptr;
-    if (LoadPluginFunctions(libraryPath, kCreateReaderName, kInfoReaderName, create, info))
-    {
+    if (LoadPluginFunctions(libraryPath, kCreateReaderName, kInfoReaderName, create, info)) {
         RegisterReader(reinterpret_cast<VQmtReaderCreateFunction>(create),
                        reinterpret_cast<VQmtReaderInfoFunction>(info), firstId, count, nullptr);
     }
@@ -162,8 +157,7 @@ void VQmtIOPluginRegistry::RegisterWriter(const char* libraryPath, int& firstId,
     count = 0;
     void* create = nullptr;
     void* info = nullptr;
-    if (LoadPluginFunctions(libraryPath, kCreateWriterName, kInfoWriterName, create, info))
-    {
+    if (LoadPluginFunctions(libraryPath, kCreateWriterName, kInfoWriterName, create, info)) {
         RegisterWriter(reinterpret_cast<VQmtWriterCreateFunction>(create),
                        reinterpret_cast<VQmtWriterInfoFunction>(info), firstId, count, nullptr);
     }
@@ -175,8 +169,7 @@ bool VQmtIOPluginRegistry::AddPluginFolder(const char* folder)
     struct stat status;
     if (resolved.empty() || stat(resolved.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
         return false;
-    for (int i = 0; i < mPluginFolders.GetCount(); ++i)
-    {
+    for (int i = 0; i < mPluginFolders.GetCount(); ++i) {
         if (resolved == static_cast<const char*>(*mPluginFolders.GetAt(i)))
             return true;
     }
@@ -206,8 +199,7 @@ bool VQmtIOPluginRegistry::IsInPluginFolder(const char* libraryPath) const
         return false;
     const std::string::size_type slash = resolved.rfind('/');
     const std::string folder = slash == 0 ? std::string("/") : resolved.substr(0, slash);
-    for (int i = 0; i < mPluginFolders.GetCount(); ++i)
-    {
+    for (int i = 0; i < mPluginFolders.GetCount(); ++i) {
         if (folder == static_cast<const char*>(*mPluginFolders.GetAt(i)))
             return true;
     }
@@ -238,8 +230,7 @@ template <class TEntry>
 int VQmtIOPluginRegistry::FindByText(const VArrayTemplate<TEntry*>& entries, const char* Entry::*text,
                                      const char* value)
 {
-    for (int i = 0; i < entries.GetCount(); ++i)
-    {
+    for (int i = 0; i < entries.GetCount(); ++i) {
         if (SameText(entries.GetAt(i)->*text, value))
             return i;
     }
@@ -347,8 +338,7 @@ bool VQmtIOPluginRegistry::WriterIsQMT(int id) const
 template <class TEntry>
 int VQmtIOPluginRegistry::FillAll(const VArrayTemplate<TEntry*>& entries, VQmtIOSettings& settings)
 {
-    for (int i = 0; i < entries.GetCount(); ++i)
-    {
+    for (int i = 0; i < entries.GetCount(); ++i) {
         if (entries.GetAt(i)->mFill != nullptr)
             entries.GetAt(i)->mFill(settings);
     }

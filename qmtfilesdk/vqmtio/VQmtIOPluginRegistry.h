@@ -129,8 +129,8 @@ private:
     // The create and info functions a library in a plug-in folder exports
     // under the given names; false, the library released, when either is
     // missing or the library may not be loaded.
-    bool LoadPluginFunctions(const char* libraryPath, const char* createName, const char* infoName,
-                             void*& create, void*& info) const;
+    bool LoadPluginFunctions(const char* libraryPath, const char* createName, const char* infoName, void*& create,
+                             void*& info) const;
     bool IsInPluginFolder(const char* libraryPath) const;
 
     VArrayTemplate<ReaderEntry*> mReaders;

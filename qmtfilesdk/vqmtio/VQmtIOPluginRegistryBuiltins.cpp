@@ -59,7 +59,10 @@ const char* const kQmt5Versions[] = {"QMT53_PL55", nullptr};
 
 const char* const kQmt7WriterExtensions[] = {"qmt", "qmt", "qmt", nullptr};
 const char* const kQmt7WriterDescriptions[] = {
-    "QMT 7.0 binary (*.qmt)", "QMT 7.0 ascii (*.qmt)", "QMT 7.0 encrypted (*.qmt)", nullptr,
+    "QMT 7.0 binary (*.qmt)",
+    "QMT 7.0 ascii (*.qmt)",
+    "QMT 7.0 encrypted (*.qmt)",
+    nullptr,
 };
 const char* const kQmt7Versions[] = {"QMT200900v7", nullptr};
 
@@ -71,8 +74,7 @@ const int kQmt7WriterSubFormats = 3;
 // The answer of a side format's info function from its one-element lists.
 void* SideFormatInfo(int request, const char* const* extensions, const char* const* descriptions)
 {
-    switch (request)
-    {
+    switch (request) {
     case VQmtReader::eInfoExtension:
         return const_cast<char**>(extensions);
     case VQmtReader::eInfoDescriptions:
@@ -87,8 +89,7 @@ void* SideFormatInfo(int request, const char* const* extensions, const char* con
 void* NativeFormatInfo(int request, const char* const* extensions, const char* const* descriptions,
                        const char* const* versions)
 {
-    switch (request)
-    {
+    switch (request) {
     case VQmtWriter::eInfoExtension:
         return const_cast<char**>(extensions);
     case VQmtWriter::eInfoDescriptions:
@@ -115,27 +116,22 @@ int ProbeMajorVersion(VQmtQmtReaderFactory factory, VQmtSdkManager& manager, VQm
     if (probe == nullptr)
         return -1;
     bool opened = false;
-    if (!importer.GetFileName().IsEmpty())
-    {
+    if (!importer.GetFileName().IsEmpty()) {
         opened = probe->FileOpen(static_cast<const char*>(importer.GetFileName()));
-    }
-    else if (VFile* file = importer.GetFile())
-    {
+    } else if (VFile* file = importer.GetFile()) {
         if (file->IsOpened())
             file->Seek(kSeekBegin, 0);
         opened = probe->FileOpen(file);
     }
     int major = -1;
-    if (opened)
-    {
+    if (opened) {
         int minor = 0;
         int revision = 0;
         probe->GetVersion(major, minor, revision);
         probe->FileClose();
     }
     delete probe;
-    if (VFile* file = importer.GetFile())
-    {
+    if (VFile* file = importer.GetFile()) {
         if (file->IsOpened())
             file->Seek(kSeekBegin, 0);
     }
@@ -149,15 +145,12 @@ int ProbeMajorVersion(VQmtQmtReaderFactory factory, VQmtSdkManager& manager, VQm
 VQmtReader* ChooseQmtReader(const VQmtQmtReaderGenerations& generations, VQmtSdkManager& manager,
                             VQmtImporter& importer)
 {
-    if (generations.mVersion5 == nullptr && generations.mVersion6 == nullptr && generations.mVersion7 == nullptr)
-    {
+    if (generations.mVersion5 == nullptr && generations.mVersion6 == nullptr && generations.mVersion7 == nullptr) {
         ReportNotAvailable(importer);
         return nullptr;
     }
-    if (importer.GetFileName().IsEmpty() && importer.GetFile() == nullptr)
-    {
-        if (generations.mVersion6 == nullptr)
-        {
+    if (importer.GetFileName().IsEmpty() && importer.GetFile() == nullptr) {
+        if (generations.mVersion6 == nullptr) {
             ReportNotAvailable(importer);
             return nullptr;
         }
@@ -175,8 +168,7 @@ VQmtReader* ChooseQmtReader(const VQmtQmtReaderGenerations& generations, VQmtSdk
         {generations.mVersion6, 6, 6},
         {generations.mVersion7, 7, 7},
     };
-    for (const Generation& generation : order)
-    {
+    for (const Generation& generation : order) {
         if (generation.mFactory == nullptr)
             continue;
         const int major = ProbeMajorVersion(generation.mFactory, manager, importer);
@@ -206,8 +198,7 @@ VQmtWriter* CreateQMTWriter(VQmtSdkManager& manager, VQmtExporter& exporter, int
     // version stay unavailable rather than lose their geometry.
     if (index < 0 || index >= kQmtWriterSubFormats)
         return nullptr;
-    if (index < kQmt6SubFormats)
-    {
+    if (index < kQmt6SubFormats) {
         static const VQmtWriterQmt6::EExportMode kModes[kQmt6SubFormats] = {
             VQmtWriterQmt6::eBINARY, VQmtWriterQmt6::eASCII, VQmtWriterQmt6::eENCRYPTED};
         VQmtWriterQmt6* writer = new VQmtWriterQmt6(manager, &exporter);
@@ -278,36 +269,36 @@ bool WriteNestedScene(VQmtSdkManager& manager, VQmtExporter& exporter, VQmtDocum
 
 // Defines the four functions of a side format whose reader and writer are
 // not part of the library yet; the format's own code replaces the line.
-#define QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateReader, InfoReader, CreateWriter, InfoWriter, Extension, Description) \
-    namespace {                                                                                               \
-    const char* const k##InfoReader##Extensions[] = {Extension, nullptr};                                     \
-    const char* const k##InfoReader##Descriptions[] = {Description, nullptr};                                 \
-    }                                                                                                         \
-    VQmtReader* CreateReader(VQmtSdkManager&, VQmtImporter& importer, int)                                    \
-    {                                                                                                         \
-        ReportNotAvailable(importer);                                                                         \
-        return nullptr;                                                                                       \
-    }                                                                                                         \
-    void* InfoReader(VQmtReader::VInfoRequest request, int)                                                   \
-    {                                                                                                         \
-        return SideFormatInfo(request, k##InfoReader##Extensions, k##InfoReader##Descriptions);               \
-    }                                                                                                         \
-    VQmtWriter* CreateWriter(VQmtSdkManager&, VQmtExporter& exporter, int)                                    \
-    {                                                                                                         \
-        ReportNotAvailable(exporter);                                                                         \
-        return nullptr;                                                                                       \
-    }                                                                                                         \
-    void* InfoWriter(VQmtWriter::VInfoRequest request, int)                                                   \
-    {                                                                                                         \
-        return SideFormatInfo(request, k##InfoReader##Extensions, k##InfoReader##Descriptions);               \
+#define QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateReader, InfoReader, CreateWriter, InfoWriter, Extension, Description)      \
+    namespace {                                                                                                        \
+    const char* const k##InfoReader##Extensions[] = {Extension, nullptr};                                              \
+    const char* const k##InfoReader##Descriptions[] = {Description, nullptr};                                          \
+    }                                                                                                                  \
+    VQmtReader* CreateReader(VQmtSdkManager&, VQmtImporter& importer, int)                                             \
+    {                                                                                                                  \
+        ReportNotAvailable(importer);                                                                                  \
+        return nullptr;                                                                                                \
+    }                                                                                                                  \
+    void* InfoReader(VQmtReader::VInfoRequest request, int)                                                            \
+    {                                                                                                                  \
+        return SideFormatInfo(request, k##InfoReader##Extensions, k##InfoReader##Descriptions);                        \
+    }                                                                                                                  \
+    VQmtWriter* CreateWriter(VQmtSdkManager&, VQmtExporter& exporter, int)                                             \
+    {                                                                                                                  \
+        ReportNotAvailable(exporter);                                                                                  \
+        return nullptr;                                                                                                \
+    }                                                                                                                  \
+    void* InfoWriter(VQmtWriter::VInfoRequest request, int)                                                            \
+    {                                                                                                                  \
+        return SideFormatInfo(request, k##InfoReader##Extensions, k##InfoReader##Descriptions);                        \
     }
 
 QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateDraftwerkDXFReader, GetInfoDraftwerkDXFReader, CreateDraftwerkDXFWriter,
                               GetInfoDraftwerkDXFWriter, "dxf", "Draftel DXF (*.dxf)")
 QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateMeshwrightReader, GetInfoMeshwrightReader, CreateMeshwrightWriter,
                               GetInfoMeshwrightWriter, "3ds", "Meshwright 3DS (*.3ds)")
-QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateOrvelOBJReader, GetInfoOrvelOBJReader, CreateOrvelOBJWriter,
-                              GetInfoOrvelOBJWriter, "obj", "Orvel OBJ (*.obj)")
+QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateOrvelOBJReader, GetInfoOrvelOBJReader, CreateOrvelOBJWriter, GetInfoOrvelOBJWriter,
+                              "obj", "Orvel OBJ (*.obj)")
 QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateBiovisionBVHReader, GetInfoBiovisionBVHReader, CreateBiovisionBVHWriter,
                               GetInfoBiovisionBVHWriter, "bvh", "Biovision BVH (*.bvh)")
 QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateMotionAnalysisHTRReader, GetInfoMotionAnalysisHTRReader,
@@ -320,8 +311,8 @@ QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateAcclaimASFReader, GetInfoAcclaimASFReader, C
                               GetInfoAcclaimASFWriter, "asf", "Acclaim ASF (*.asf)")
 QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateAcclaimAMCReader, GetInfoAcclaimAMCReader, CreateAcclaimAMCWriter,
                               GetInfoAcclaimAMCWriter, "amc", "Acclaim AMC (*.amc)")
-QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateViconC3DReader, GetInfoViconC3DReader, CreateViconC3DWriter,
-                              GetInfoViconC3DWriter, "c3d", "Vicon C3D (*.c3d)")
+QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateViconC3DReader, GetInfoViconC3DReader, CreateViconC3DWriter, GetInfoViconC3DWriter,
+                              "c3d", "Vicon C3D (*.c3d)")
 QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateAdaptiveOpticsAOAReader, GetInfoAdaptiveOpticsAOAReader,
                               CreateAdaptiveOpticsAOAWriter, GetInfoAdaptiveOpticsAOAWriter, "aoa",
                               "Adaptive Optics AOA (*.aoa)")

@@ -63,10 +63,10 @@ bool WriteNestedScene(VQmtSdkManager& manager, VQmtExporter& exporter, VQmtDocum
 
 // ---- The side formats -----------------------------------------------------------------------
 
-#define QMT_DECLARE_SIDE_FORMAT(CreateReader, InfoReader, CreateWriter, InfoWriter)                  \
-    VQmtReader* CreateReader(VQmtSdkManager& manager, VQmtImporter& importer, int index);            \
-    void* InfoReader(VQmtReader::VInfoRequest request, int index);                                   \
-    VQmtWriter* CreateWriter(VQmtSdkManager& manager, VQmtExporter& exporter, int index);            \
+#define QMT_DECLARE_SIDE_FORMAT(CreateReader, InfoReader, CreateWriter, InfoWriter)                                    \
+    VQmtReader* CreateReader(VQmtSdkManager& manager, VQmtImporter& importer, int index);                              \
+    void* InfoReader(VQmtReader::VInfoRequest request, int index);                                                     \
+    VQmtWriter* CreateWriter(VQmtSdkManager& manager, VQmtExporter& exporter, int index);                              \
     void* InfoWriter(VQmtWriter::VInfoRequest request, int index);
 
 QMT_DECLARE_SIDE_FORMAT(CreateDraftwerkDXFReader, GetInfoDraftwerkDXFReader, CreateDraftwerkDXFWriter,
@@ -76,17 +76,17 @@ QMT_DECLARE_SIDE_FORMAT(CreateMeshwrightReader, GetInfoMeshwrightReader, CreateM
 QMT_DECLARE_SIDE_FORMAT(CreateOrvelOBJReader, GetInfoOrvelOBJReader, CreateOrvelOBJWriter, GetInfoOrvelOBJWriter)
 QMT_DECLARE_SIDE_FORMAT(CreateBiovisionBVHReader, GetInfoBiovisionBVHReader, CreateBiovisionBVHWriter,
                         GetInfoBiovisionBVHWriter)
-QMT_DECLARE_SIDE_FORMAT(CreateMotionAnalysisHTRReader, GetInfoMotionAnalysisHTRReader,
-                        CreateMotionAnalysisHTRWriter, GetInfoMotionAnalysisHTRWriter)
-QMT_DECLARE_SIDE_FORMAT(CreateMotionAnalysisTRCReader, GetInfoMotionAnalysisTRCReader,
-                        CreateMotionAnalysisTRCWriter, GetInfoMotionAnalysisTRCWriter)
+QMT_DECLARE_SIDE_FORMAT(CreateMotionAnalysisHTRReader, GetInfoMotionAnalysisHTRReader, CreateMotionAnalysisHTRWriter,
+                        GetInfoMotionAnalysisHTRWriter)
+QMT_DECLARE_SIDE_FORMAT(CreateMotionAnalysisTRCReader, GetInfoMotionAnalysisTRCReader, CreateMotionAnalysisTRCWriter,
+                        GetInfoMotionAnalysisTRCWriter)
 QMT_DECLARE_SIDE_FORMAT(CreateAcclaimASFReader, GetInfoAcclaimASFReader, CreateAcclaimASFWriter,
                         GetInfoAcclaimASFWriter)
 QMT_DECLARE_SIDE_FORMAT(CreateAcclaimAMCReader, GetInfoAcclaimAMCReader, CreateAcclaimAMCWriter,
                         GetInfoAcclaimAMCWriter)
 QMT_DECLARE_SIDE_FORMAT(CreateViconC3DReader, GetInfoViconC3DReader, CreateViconC3DWriter, GetInfoViconC3DWriter)
-QMT_DECLARE_SIDE_FORMAT(CreateAdaptiveOpticsAOAReader, GetInfoAdaptiveOpticsAOAReader,
-                        CreateAdaptiveOpticsAOAWriter, GetInfoAdaptiveOpticsAOAWriter)
+QMT_DECLARE_SIDE_FORMAT(CreateAdaptiveOpticsAOAReader, GetInfoAdaptiveOpticsAOAReader, CreateAdaptiveOpticsAOAWriter,
+                        GetInfoAdaptiveOpticsAOAWriter)
 QMT_DECLARE_SIDE_FORMAT(CreateSuperfluoMCDReader, GetInfoSuperfluoMCDReader, CreateSuperfluoMCDWriter,
                         GetInfoSuperfluoMCDWriter)
 QMT_DECLARE_SIDE_FORMAT(CreatePuppeteerVPMReader, GetInfoPuppeteerVPMReader, CreatePuppeteerVPMWriter,

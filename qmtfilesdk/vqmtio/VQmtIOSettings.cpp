@@ -49,14 +49,9 @@ PropInfo::PropInfo() : mUIElement(nullptr), mChangeCallback(nullptr), mReserved(
         mLabels.Add("");
 }
 
-VQmtIOSettings::VQmtIOSettings(VQmtSdkManager& manager, const char* name)
-    : VQmtObject(manager, name), mUILanguage(0)
-{
-}
+VQmtIOSettings::VQmtIOSettings(VQmtSdkManager& manager, const char* name) : VQmtObject(manager, name), mUILanguage(0) {}
 
-VQmtIOSettings::~VQmtIOSettings()
-{
-}
+VQmtIOSettings::~VQmtIOSettings() {}
 
 void VQmtIOSettings::Destruct(bool recursive, bool dependents)
 {
@@ -130,9 +125,7 @@ VQmtObject* VQmtIOSettings::Clone(VQmtObject* container, ECloneType type) const
     return clone;
 }
 
-void VQmtIOSettings::Clear()
-{
-}
+void VQmtIOSettings::Clear() {}
 
 // ---- Finding options --------------------------------------------------------------------
 
@@ -360,10 +353,10 @@ VQmtProperty VQmtIOSettings::AddProperty(const VQmtProperty& parent, const char*
     return AddPropertyMinMax(parent, name, type, label, value, nullptr, nullptr, valueType, visible, saved, enabled);
 }
 
-VQmtProperty VQmtIOSettings::AddPropertyMinMax(const VQmtProperty& parent, const char* name,
-                                               const VQmtDataType& type, const char* label, const void* value,
-                                               const double* minimum, const double* maximum, EQmtType valueType,
-                                               bool visible, bool saved, bool enabled)
+VQmtProperty VQmtIOSettings::AddPropertyMinMax(const VQmtProperty& parent, const char* name, const VQmtDataType& type,
+                                               const char* label, const void* value, const double* minimum,
+                                               const double* maximum, EQmtType valueType, bool visible, bool saved,
+                                               bool enabled)
 {
     if (!parent.IsValid())
         return VQmtProperty();
@@ -424,8 +417,7 @@ void VQmtIOSettings::DeleteAllPropInfo(VQmtProperty& option)
     // Iterative over the whole subtree: a preset or a plug-in can make a
     // deep tree, and the records hang on every level.
     const VQmtPropertyHandle top = option.GetPropertyHandle();
-    for (VQmtPropertyHandle handle = top.GetFirstDescendent(); handle.Valid();
-         handle = top.GetNextDescendent(handle)) {
+    for (VQmtPropertyHandle handle = top.GetFirstDescendent(); handle.Valid(); handle = top.GetNextDescendent(handle)) {
         VQmtProperty descendant(handle);
         DeletePropInfo(descendant);
     }

@@ -26,7 +26,7 @@ struct PropInfo
     void* mUIElement;
     void* mChangeCallback;
     void* mReserved;
-    VStringList mLabels;  // always kLanguageCount entries, ENU first
+    VStringList mLabels; // always kLanguageCount entries, ENU first
 };
 
 // The tree of every import and export setting. Each option is a property of
@@ -105,9 +105,9 @@ public:
                                   const char* label, bool visible = true, bool saved = true, bool enabled = true);
     // value (read as valueType) is optional; an existing child of that name
     // is reused and given the value, flags and a new record again.
-    VQmtProperty AddProperty(const VQmtProperty& parent, const char* name, const VQmtDataType& type,
-                             const char* label, const void* value = nullptr, EQmtType valueType = eQmtUndefined,
-                             bool visible = true, bool saved = true, bool enabled = true);
+    VQmtProperty AddProperty(const VQmtProperty& parent, const char* name, const VQmtDataType& type, const char* label,
+                             const void* value = nullptr, EQmtType valueType = eQmtUndefined, bool visible = true,
+                             bool saved = true, bool enabled = true);
     VQmtProperty AddPropertyMinMax(const VQmtProperty& parent, const char* name, const VQmtDataType& type,
                                    const char* label, const void* value = nullptr, const double* minimum = nullptr,
                                    const double* maximum = nullptr, EQmtType valueType = eQmtUndefined,
@@ -184,6 +184,6 @@ private:
     bool WithinLimits(VQmtProperty& option, double value);
 
     int mUILanguage;
-    PropInfo mRootInfo;  // the root's record (the root's user data is the class's)
+    PropInfo mRootInfo; // the root's record (the root's user data is the class's)
     VStringList mPresetRefusals;
 };

@@ -38,8 +38,7 @@ const VQmtDataType& DataTypeOf(VQmtIOSettingsEntry::EKind kind)
 
 } // namespace
 
-VQmtProperty AddIOSettingsEntry(VQmtIOSettings& settings, const VQmtProperty& parent,
-                                const VQmtIOSettingsEntry& entry)
+VQmtProperty AddIOSettingsEntry(VQmtIOSettings& settings, const VQmtProperty& parent, const VQmtIOSettingsEntry& entry)
 {
     VQmtProperty below = parent;
     const char* name = entry.mName;
@@ -70,14 +69,12 @@ VQmtProperty AddIOSettingsEntry(VQmtIOSettings& settings, const VQmtProperty& pa
         option = settings.AddProperty(below, name, type, entry.mLabel, &flag, eQmtBool, visible, saved, enabled);
         break;
     case Entry::eInteger:
-        option = settings.AddProperty(below, name, type, entry.mLabel, &integer, eQmtInteger, visible, saved,
-                                      enabled);
+        option = settings.AddProperty(below, name, type, entry.mLabel, &integer, eQmtInteger, visible, saved, enabled);
         break;
     case Entry::eDouble:
-        option = settings.AddPropertyMinMax(below, name, type, entry.mLabel, &number,
-                                            entry.mHasLimits ? &entry.mMinimum : nullptr,
-                                            entry.mHasLimits ? &entry.mMaximum : nullptr, eQmtDouble, visible,
-                                            saved, enabled);
+        option = settings.AddPropertyMinMax(
+            below, name, type, entry.mLabel, &number, entry.mHasLimits ? &entry.mMinimum : nullptr,
+            entry.mHasLimits ? &entry.mMaximum : nullptr, eQmtDouble, visible, saved, enabled);
         break;
     case Entry::eEnum:
         option = settings.AddProperty(below, name, type, entry.mLabel, &integer, eQmtEnum, visible, saved, enabled);
@@ -92,8 +89,7 @@ VQmtProperty AddIOSettingsEntry(VQmtIOSettings& settings, const VQmtProperty& pa
     case Entry::ePresets:
     case Entry::eStatistics:
     case Entry::eUnits:
-        option = settings.AddProperty(below, name, type, entry.mLabel, nullptr, eQmtUndefined, visible, saved,
-                                      enabled);
+        option = settings.AddProperty(below, name, type, entry.mLabel, nullptr, eQmtUndefined, visible, saved, enabled);
         break;
     }
     if (!option.IsValid())
@@ -108,8 +104,8 @@ VQmtProperty AddIOSettingsEntry(VQmtIOSettings& settings, const VQmtProperty& pa
     return option;
 }
 
-VQmtProperty AddIOSettingsEntries(VQmtIOSettings& settings, const char* parentPath,
-                                  const VQmtIOSettingsEntry* entries, size_t count)
+VQmtProperty AddIOSettingsEntries(VQmtIOSettings& settings, const char* parentPath, const VQmtIOSettingsEntry* entries,
+                                  size_t count)
 {
     VQmtProperty parent = settings.GetProperty(parentPath);
     if (!parent.IsValid())

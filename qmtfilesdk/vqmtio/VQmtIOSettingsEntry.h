@@ -21,10 +21,10 @@ struct VQmtIOSettingsEntry
         eString,
         eEnum,
         eTime,
-        ePresets,     // the preset chooser ("Presets" data type, no value)
-        eStatistics,  // "Statistics" data type, no value
-        eUnits,       // "Units" data type, no value
-        eWarning,     // "Warning" data type with a text
+        ePresets,    // the preset chooser ("Presets" data type, no value)
+        eStatistics, // "Statistics" data type, no value
+        eUnits,      // "Units" data type, no value
+        eWarning,    // "Warning" data type with a text
     };
 
     // Switches, combined with '|': the default entry is shown, saved and enabled.
@@ -41,18 +41,17 @@ struct VQmtIOSettingsEntry
     const char* mName;
     EKind mKind;
     const char* mLabel;
-    double mNumber;              // default of boolean, integer, double and enumeration entries
-    const char* mText;           // default of string and warning entries
-    const char* const* mValues;  // enumeration values ending with a null entry, or null
+    double mNumber;             // default of boolean, integer, double and enumeration entries
+    const char* mText;          // default of string and warning entries
+    const char* const* mValues; // enumeration values ending with a null entry, or null
     unsigned int mSwitches;
-    unsigned int mFlags;         // property flags set right after the entry is added
+    unsigned int mFlags; // property flags set right after the entry is added
     bool mHasLimits;
     double mMinimum;
     double mMaximum;
 };
 
-namespace qmtiosettings
-{
+namespace qmtiosettings {
 using Entry = VQmtIOSettingsEntry;
 constexpr unsigned int kShown = Entry::kShown;
 constexpr unsigned int kHidden = Entry::kHidden;
@@ -63,8 +62,7 @@ constexpr Entry Group(const char* name, const char* label, unsigned int switches
 {
     return Entry{name, Entry::eGroup, label, 0.0, nullptr, nullptr, switches, flags, false, 0.0, 0.0};
 }
-constexpr Entry Bool(const char* name, const char* label, bool value, unsigned int switches = 0,
-                     unsigned int flags = 0)
+constexpr Entry Bool(const char* name, const char* label, bool value, unsigned int switches = 0, unsigned int flags = 0)
 {
     return Entry{name, Entry::eBool, label, value ? 1.0 : 0.0, nullptr, nullptr, switches, flags, false, 0.0, 0.0};
 }
@@ -99,17 +97,16 @@ constexpr Entry Typed(const char* name, Entry::EKind kind, const char* label, co
 {
     return Entry{name, kind, label, 0.0, text, nullptr, switches, 0, false, 0.0, 0.0};
 }
-}  // namespace qmtiosettings
+} // namespace qmtiosettings
 
 // Adds one entry below parent; the entry made (invalid when the parent or a
 // "Sub|" part is missing). Enumeration values already held are not added again.
-VQmtProperty AddIOSettingsEntry(VQmtIOSettings& settings, const VQmtProperty& parent,
-                                const VQmtIOSettingsEntry& entry);
+VQmtProperty AddIOSettingsEntry(VQmtIOSettings& settings, const VQmtProperty& parent, const VQmtIOSettingsEntry& entry);
 
 // Adds the entries in order below the option at parentPath; nothing when
 // that option is missing. Answers the parent.
-VQmtProperty AddIOSettingsEntries(VQmtIOSettings& settings, const char* parentPath,
-                                  const VQmtIOSettingsEntry* entries, size_t count);
+VQmtProperty AddIOSettingsEntries(VQmtIOSettings& settings, const char* parentPath, const VQmtIOSettingsEntry* entries,
+                                  size_t count);
 
 template <size_t N>
 VQmtProperty AddIOSettingsEntries(VQmtIOSettings& settings, const char* parentPath,

@@ -52,9 +52,9 @@ struct PresetFlag
     QmtPropertyFlags::eQmtPropertyFlags mFlag;
 };
 const PresetFlag kPresetFlags[] = {
-    {"UIG", QmtPropertyFlags::eUIGroup},     {"UIBG", QmtPropertyFlags::eUIBooleanGroup},
-    {"UID", QmtPropertyFlags::eUIDisabled},  {"UIH", QmtPropertyFlags::eUIHidden},
-    {"UIX", QmtPropertyFlags::eUIExpanded},  {"UIP", QmtPropertyFlags::eUIPanel},
+    {"UIG", QmtPropertyFlags::eUIGroup},    {"UIBG", QmtPropertyFlags::eUIBooleanGroup},
+    {"UID", QmtPropertyFlags::eUIDisabled}, {"UIH", QmtPropertyFlags::eUIHidden},
+    {"UIX", QmtPropertyFlags::eUIExpanded}, {"UIP", QmtPropertyFlags::eUIPanel},
 };
 
 const xmlChar* X(const char* text)
@@ -125,8 +125,8 @@ const VQmtDataType& ParseType(const VString& dt, bool hasDt)
 {
     if (!hasDt)
         return DTString;
-    static const VQmtDataType* const kTypes[] = {&DTBool, &DTDouble, &DTString, &DTEnum, &DTInteger, &DTTime,
-                                                 &DTPresets, &DTStatistics, &DTUnits, &DTWarning};
+    static const VQmtDataType* const kTypes[] = {&DTBool, &DTDouble,  &DTString,     &DTEnum,  &DTInteger,
+                                                 &DTTime, &DTPresets, &DTStatistics, &DTUnits, &DTWarning};
     for (const VQmtDataType* type : kTypes) {
         if (dt.Compare(type->GetName()) == 0)
             return *type;
@@ -323,8 +323,7 @@ void VQmtIOSettings::AddXMLProp(VQmtProperty& option, xmlNode* parent, xmlDoc* d
         xmlAddChild(parent, node);
     else
         xmlDocSetRootElement(document, node);
-    for (VQmtPropertyHandle child = option.GetPropertyHandle().GetChild(); child.Valid();
-         child = child.GetSibling()) {
+    for (VQmtPropertyHandle child = option.GetPropertyHandle().GetChild(); child.Valid(); child = child.GetSibling()) {
         VQmtProperty childOption(child);
         AddXMLProp(childOption, node, document);
     }
@@ -377,8 +376,7 @@ bool VQmtIOSettings::WriteXMLFile(VString& file)
     return WriteXmlPropToFile(file, root);
 }
 
-bool VQmtIOSettings::WriteXmlDocToRegistry(VString* registryFile, VString* key, VString* valueName,
-                                           xmlDoc* document)
+bool VQmtIOSettings::WriteXmlDocToRegistry(VString* registryFile, VString* key, VString* valueName, xmlDoc* document)
 {
     if (registryFile == nullptr || key == nullptr || valueName == nullptr || document == nullptr)
         return false;
@@ -506,8 +504,8 @@ void VQmtIOSettings::ApplyPresetLimits(xmlNode* node, VQmtProperty& option)
         // Compared in the form the tree writes, so a preset saved from this
         // tree always matches.
         const VString own = !limit.mPresent ? VString("")
-                            : integer     ? FormatInt(static_cast<int>(limit.mValue))
-                                          : Format("%g", limit.mValue);
+                            : integer       ? FormatInt(static_cast<int>(limit.mValue))
+                                            : Format("%g", limit.mValue);
         const VString given = integer ? FormatInt(LeadingInt(text)) : Format("%g", LeadingDouble(text));
         if (!limit.mPresent || own.Compare(given) != 0)
             Refuse(option, limit.mAttribute);
@@ -606,8 +604,7 @@ void VQmtIOSettings::CreatePropRecursive(xmlNode* node, VQmtProperty& parent)
         return;
     const char* name = C(node->name);
     VQmtProperty option;
-    for (VQmtPropertyHandle child = parent.GetPropertyHandle().GetChild(); child.Valid();
-         child = child.GetSibling()) {
+    for (VQmtPropertyHandle child = parent.GetPropertyHandle().GetChild(); child.Valid(); child = child.GetSibling()) {
         if (strcmp(child.GetName(), name) == 0) {
             option = VQmtProperty(child);
             break;

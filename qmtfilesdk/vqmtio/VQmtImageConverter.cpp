@@ -22,16 +22,14 @@ bool IsFreeName(const VString& path)
 // The most names NewFileName tries.
 const int kMaxNameAttempts = 10000;
 
-}  // namespace
+} // namespace
 
 VQmtImageConverter::VQmtImageConverter(VQmtSdkManager& manager, const char* name)
     : VQmtObject(manager, name), mConverters(20)
 {
 }
 
-VQmtImageConverter::~VQmtImageConverter()
-{
-}
+VQmtImageConverter::~VQmtImageConverter() {}
 
 int VQmtImageConverter::Compare(VQmtObject* other, eQmtCompare mode)
 {

@@ -46,20 +46,10 @@ bool ReadDefaultRenderResolution(VQmtReader&, int, VString&, VString&, double&, 
 } // namespace
 
 VQmtImporter::VQmtImporter(VQmtSdkManager& manager, const char* name)
-    : VQmtIO(manager, name)
-    , mFormatId(-1)
-    , mReader(nullptr)
-    , mParseGlobalSettings(false)
-    , mAxisSystem(VQmtAxisSystem::HoxaYUp)
-    , mSystemUnit(VQmtSystemUnit::cm)
-    , mParseStatistics(false)
-    , mFile(nullptr)
-    , mTakeInformationLoaded(false)
-    , mSceneInfo(nullptr)
-    , mMajorVersion(0)
-    , mMinorVersion(0)
-    , mRevision(0)
-    , mHeaderInfo(new VQmtFileHeaderInfo())
+    : VQmtIO(manager, name), mFormatId(-1), mReader(nullptr), mParseGlobalSettings(false),
+      mAxisSystem(VQmtAxisSystem::HoxaYUp), mSystemUnit(VQmtSystemUnit::cm), mParseStatistics(false), mFile(nullptr),
+      mTakeInformationLoaded(false), mSceneInfo(nullptr), mMajorVersion(0), mMinorVersion(0), mRevision(0),
+      mHeaderInfo(new VQmtFileHeaderInfo())
 {
     if (VQmtIOPluginRegistry* registry = GetRegistry())
         mFormatId = registry->GetNativeReaderFormat();
@@ -110,8 +100,7 @@ void VQmtImporter::Reset()
     CloseOpenState();
     ClearTakes();
     mCurrentTakeName.Empty();
-    if (mSceneInfo != nullptr)
-    {
+    if (mSceneInfo != nullptr) {
         mSceneInfo->Destroy();
         mSceneInfo = nullptr;
     }
@@ -151,18 +140,14 @@ VFile* VQmtImporter::GetFile()
 
 bool VQmtImporter::FileOpen(VFile* file)
 {
-    if (file == nullptr && mFileName.IsEmpty())
-    {
+    if (file == nullptr && mFileName.IsEmpty()) {
         mError.SetLastErrorID(eUninitializedFilename);
         return false;
     }
-    if (file != mFile)
-    {
+    if (file != mFile) {
         CloseOpenState();
         mFile = file;
-    }
-    else
-    {
+    } else {
         // Reopening the file object the importer already holds.
         delete mReader;
         mReader = nullptr;
@@ -174,13 +159,11 @@ bool VQmtImporter::FileOpen(VFile* file)
 
     VQmtSdkManager* manager = GetQmtSdkManager();
     VQmtIOPluginRegistry* registry = GetRegistry();
-    if (manager != nullptr && registry != nullptr)
-    {
+    if (manager != nullptr && registry != nullptr) {
         mError.ClearLastError();
         mReader = registry->CreateReader(*manager, *this, mFormatId);
     }
-    if (mReader == nullptr)
-    {
+    if (mReader == nullptr) {
         // A format that reported why it made no reader keeps its reason.
         if (mError.GetLastErrorID() == -1)
             mError.SetLastError(eFileCorrupted, "Corrupted or invalid file.");
@@ -190,12 +173,9 @@ bool VQmtImporter::FileOpen(VFile* file)
     }
 
     bool opened = false;
-    if (mFile != nullptr)
-    {
+    if (mFile != nullptr) {
         opened = mReader->FileOpen(mFile);
-    }
-    else
-    {
+    } else {
         int flags = VQmtReader::eNoSpecialFlags;
         if (mParseGlobalSettings)
             flags |= VQmtReader::eParseForGlobalSettings;
@@ -204,8 +184,7 @@ bool VQmtImporter::FileOpen(VFile* file)
         opened = mReader->FileOpen(static_cast<const char*>(mFileName),
                                    static_cast<VQmtReader::EFileOpenSpecialFlags>(flags));
     }
-    if (!opened)
-    {
+    if (!opened) {
         const int readerId = mReader->GetLastErrorID();
         const int id = readerId >= eFileCorrupted && readerId <= eFileNotOpened ? readerId : eUnidentifiedError;
         mError.SetLastError(id, mReader->GetLastErrorString());
@@ -217,10 +196,8 @@ bool VQmtImporter::FileOpen(VFile* file)
     mReader->GetStatistics(&mStatistics);
     mReader->GetVersion(mMajorVersion, mMinorVersion, mRevision);
 
-    if (IsQMT())
-    {
-        if (mMajorVersion > 7)
-        {
+    if (IsQMT()) {
+        if (mMajorVersion > 7) {
             VString text("QMT File version ");
             text += mMajorVersion;
             text += " is not supported in this product";
@@ -229,9 +206,9 @@ bool VQmtImporter::FileOpen(VFile* file)
             return false;
         }
         VDefaultRenderResolution& resolution = mHeaderInfo->mDefaultRenderResolution;
-        resolution.mIsOK = ReadDefaultRenderResolution(*mReader, mMajorVersion, resolution.mCameraName,
-                                                       resolution.mResolutionMode, resolution.mResolutionW,
-                                                       resolution.mResolutionH);
+        resolution.mIsOK =
+            ReadDefaultRenderResolution(*mReader, mMajorVersion, resolution.mCameraName, resolution.mResolutionMode,
+                                        resolution.mResolutionW, resolution.mResolutionH);
     }
     return true;
 }
@@ -240,8 +217,7 @@ bool VQmtImporter::FileOpen(VFile* file)
 
 void VQmtImporter::GetFileVersion(int& major, int& minor, int& revision) const
 {
-    if (mMajorVersion >= 1 && mMajorVersion <= 4)
-    {
+    if (mMajorVersion >= 1 && mMajorVersion <= 4) {
         major = kOldestReportedMajor;
         minor = 0;
         revision = 0;
@@ -272,8 +248,7 @@ bool VQmtImporter::GetStatistics(VQmtStatistics* statistics) const
 bool VQmtImporter::GetDefaultRenderResolution(VString& camera, VString& mode, double& width, double& height) const
 {
     const VDefaultRenderResolution& resolution = mHeaderInfo->mDefaultRenderResolution;
-    if (resolution.mIsOK)
-    {
+    if (resolution.mIsOK) {
         camera = resolution.mCameraName;
         mode = resolution.mResolutionMode;
         width = resolution.mResolutionW;
@@ -316,13 +291,11 @@ void VQmtImporter::TakeInformationFrom(VQmtStreamOptions* options)
     ClearTakes();
     for (int i = 0; i < summary.GetTakeInfoCount(); ++i)
         mTakes.Add(new VQmtTakeInfo(*summary.GetTakeInfo(i)));
-    if (mSceneInfo != nullptr)
-    {
+    if (mSceneInfo != nullptr) {
         mSceneInfo->Destroy();
         mSceneInfo = nullptr;
     }
-    if (VQmtDocumentInfo* sceneInfo = summary.GetSceneInfo())
-    {
+    if (VQmtDocumentInfo* sceneInfo = summary.GetSceneInfo()) {
         mSceneInfo = VQmtDocumentInfo::Create(GetQmtSdkManager(), "");
         if (mSceneInfo != nullptr)
             *mSceneInfo = *sceneInfo;
@@ -391,8 +364,7 @@ VQmtStreamOptions* VQmtImporter::GetImportOptions(EStreamOptionsGeneration gener
     if (mReader == nullptr && !FileOpen(nullptr))
         return nullptr;
     VQmtStreamOptions* options = mReader->GetReadOptions(generation == eParseFile);
-    if (options == nullptr)
-    {
+    if (options == nullptr) {
         if (generation == eParseFile)
             mError.SetLastErrorID(eUnidentifiedError);
         return nullptr;
@@ -418,31 +390,24 @@ bool VQmtImporter::UpdateImportOptions(VQmtStreamOptions*)
 bool VQmtImporter::Import(VQmtDocument* document, VQmtStreamOptions* options)
 {
     ProgressUpdate(kImporterProgressTitle, mFileName, "", 0.0f);
-    if (mReader == nullptr && !FileOpen(nullptr))
-    {
+    if (mReader == nullptr && !FileOpen(nullptr)) {
         ProgressUpdate(kImporterProgressTitle, mFileName, "", 100.0f);
         return false;
     }
 
     VQmtStreamOptions* madeOptions = nullptr;
-    if (options != nullptr)
-    {
+    if (options != nullptr) {
         if (IsQMT() && mTakeInformationLoaded)
             GiveTakesTo(options);
-    }
-    else
-    {
-        if (IsQMT() && mTakeInformationLoaded)
-        {
+    } else {
+        if (IsQMT() && mTakeInformationLoaded) {
             madeOptions = VQmtStreamOptionsQmtReader::Create(GetQmtSdkManager(), "");
             CopyIOSettingsTo(madeOptions, FormatExtension());
             GiveTakesTo(madeOptions);
         }
-        if (madeOptions == nullptr)
-        {
+        if (madeOptions == nullptr) {
             madeOptions = GetImportOptions(eParseFile);
-            if (madeOptions == nullptr)
-            {
+            if (madeOptions == nullptr) {
                 ProgressUpdate(kImporterProgressTitle, mFileName, "", 100.0f);
                 return false;
             }
@@ -455,13 +420,11 @@ bool VQmtImporter::Import(VQmtDocument* document, VQmtStreamOptions* options)
     const bool result = mReader->Read(document, options);
     ProgressUpdate(kImporterProgressTitle, mFileName, "", 90.0f);
 
-    if (result && document != nullptr)
-    {
+    if (result && document != nullptr) {
         if (document->GetDocumentInfo() == nullptr)
             document->SetDocumentInfo(VQmtDocumentInfo::Create(GetQmtSdkManager(), ""));
         VQmtDocumentInfo* info = document->GetDocumentInfo();
-        if (info != nullptr && mSceneInfo != nullptr)
-        {
+        if (info != nullptr && mSceneInfo != nullptr) {
             const VString embedded = XRefGetDocumentInfoUrl(info, kDocumentEmbeddedUrlProperty);
             *info = *mSceneInfo;
             if (!embedded.IsEmpty())
@@ -472,8 +435,7 @@ bool VQmtImporter::Import(VQmtDocument* document, VQmtStreamOptions* options)
         XRefSetDocumentInfoUrl(document->GetDocumentInfo(), kSrcDocumentUrlProperty, VCleanPath(mFileName));
 
     mReader->GetMessage(mMessage);
-    if (!result)
-    {
+    if (!result) {
         if (mReader->GetLastErrorID() == VQmtReader::eWrongPassword)
             mError.SetLastError(ePasswordError, "File is password protected and the provided password is wrong.");
         else
@@ -490,8 +452,7 @@ bool VQmtImporter::Import(VQmtDocument* document, VQmtStreamOptions* options)
 VQmtStreamOptions* VQmtImporter::GetImportOptions(VQmt* stream)
 {
     VQmtSdkManager* manager = GetQmtSdkManager();
-    if (stream == nullptr || manager == nullptr)
-    {
+    if (stream == nullptr || manager == nullptr) {
         mError.SetLastErrorID(eUnidentifiedError);
         return nullptr;
     }
@@ -507,14 +468,12 @@ bool VQmtImporter::Import(VQmtDocument* document, VQmtStreamOptions* options, VQ
     VQmtSdkManager* manager = GetQmtSdkManager();
     if (!CheckNestedScene(options, stream))
         return false;
-    if (document == nullptr || !document->Is(VQmtScene::ClassId) || manager == nullptr)
-    {
+    if (document == nullptr || !document->Is(VQmtScene::ClassId) || manager == nullptr) {
         mError.SetLastErrorID(eUnidentifiedError);
         return false;
     }
     VString reason;
-    if (!ReadNestedScene(*manager, *this, *static_cast<VQmtScene*>(document), options, *stream, reason))
-    {
+    if (!ReadNestedScene(*manager, *this, *static_cast<VQmtScene*>(document), options, *stream, reason)) {
         mError.SetLastError(eUnidentifiedError, reason);
         return false;
     }

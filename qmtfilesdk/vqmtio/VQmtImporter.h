@@ -32,8 +32,8 @@ public:
     // How GetImportOptions fills the options.
     enum EStreamOptionsGeneration
     {
-        eParseFile = 0,      // read the file where its summary lacks something
-        eSummaryOnly = 1     // only what the file's summary holds
+        eParseFile = 0,  // read the file where its summary lacks something
+        eSummaryOnly = 1 // only what the file's summary holds
     };
 
     int Compare(VQmtObject* other, eQmtCompare mode) override;

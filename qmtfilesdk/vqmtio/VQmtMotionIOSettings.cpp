@@ -182,26 +182,92 @@ void CopyMotionIOSettings(VQmtStreamOptions& options, VQmtIOSettings& settings, 
     }
 }
 
-void Fill_Biovision_BVH_ReaderIOSettings(VQmtIOSettings& settings) { FillFormat(settings, true, "bvh"); }
-void Fill_MotionAnalysis_HTR_ReaderIOSettings(VQmtIOSettings& settings) { FillFormat(settings, true, "htr"); }
-void Fill_MotionAnalysis_TRC_ReaderIOSettings(VQmtIOSettings& settings) { FillFormat(settings, true, "trc"); }
-void Fill_Acclaim_ASF_ReaderIOSettings(VQmtIOSettings& settings) { FillFormat(settings, true, "asf"); }
-void Fill_Acclaim_AMC_ReaderIOSettings(VQmtIOSettings& settings) { FillFormat(settings, true, "amc"); }
-void Fill_Vicon_C3D_ReaderIOSettings(VQmtIOSettings& settings) { FillFormat(settings, true, "c3d"); }
-void Fill_AdaptiveOptics_AOA_ReaderIOSettings(VQmtIOSettings& settings) { FillFormat(settings, true, "aoa"); }
-void Fill_Superfluo_MCD_ReaderIOSettings(VQmtIOSettings& settings) { FillFormat(settings, true, "mcd"); }
-void Fill_Puppeteer_VPM_ReaderIOSettings(VQmtIOSettings& settings) { FillFormat(settings, true, "vpm"); }
-void Fill_Tidevane_MOV_ReaderIOSettings(VQmtIOSettings& settings) { FillFormat(settings, true, "mov"); }
-void Fill_Ascension_BRD_ReaderIOSettings(VQmtIOSettings& settings) { FillFormat(settings, true, "brd"); }
+void Fill_Biovision_BVH_ReaderIOSettings(VQmtIOSettings& settings)
+{
+    FillFormat(settings, true, "bvh");
+}
+void Fill_MotionAnalysis_HTR_ReaderIOSettings(VQmtIOSettings& settings)
+{
+    FillFormat(settings, true, "htr");
+}
+void Fill_MotionAnalysis_TRC_ReaderIOSettings(VQmtIOSettings& settings)
+{
+    FillFormat(settings, true, "trc");
+}
+void Fill_Acclaim_ASF_ReaderIOSettings(VQmtIOSettings& settings)
+{
+    FillFormat(settings, true, "asf");
+}
+void Fill_Acclaim_AMC_ReaderIOSettings(VQmtIOSettings& settings)
+{
+    FillFormat(settings, true, "amc");
+}
+void Fill_Vicon_C3D_ReaderIOSettings(VQmtIOSettings& settings)
+{
+    FillFormat(settings, true, "c3d");
+}
+void Fill_AdaptiveOptics_AOA_ReaderIOSettings(VQmtIOSettings& settings)
+{
+    FillFormat(settings, true, "aoa");
+}
+void Fill_Superfluo_MCD_ReaderIOSettings(VQmtIOSettings& settings)
+{
+    FillFormat(settings, true, "mcd");
+}
+void Fill_Puppeteer_VPM_ReaderIOSettings(VQmtIOSettings& settings)
+{
+    FillFormat(settings, true, "vpm");
+}
+void Fill_Tidevane_MOV_ReaderIOSettings(VQmtIOSettings& settings)
+{
+    FillFormat(settings, true, "mov");
+}
+void Fill_Ascension_BRD_ReaderIOSettings(VQmtIOSettings& settings)
+{
+    FillFormat(settings, true, "brd");
+}
 
-void Fill_Biovision_BVH_WriterIOSettings(VQmtIOSettings& settings) { FillFormat(settings, false, "bvh"); }
-void Fill_MotionAnalysis_HTR_WriterIOSettings(VQmtIOSettings& settings) { FillFormat(settings, false, "htr"); }
-void Fill_MotionAnalysis_TRC_WriterIOSettings(VQmtIOSettings& settings) { FillFormat(settings, false, "trc"); }
-void Fill_Acclaim_ASF_WriterIOSettings(VQmtIOSettings& settings) { FillFormat(settings, false, "asf"); }
-void Fill_Acclaim_AMC_WriterIOSettings(VQmtIOSettings& settings) { FillFormat(settings, false, "amc"); }
-void Fill_Vicon_C3D_WriterIOSettings(VQmtIOSettings& settings) { FillFormat(settings, false, "c3d"); }
-void Fill_AdaptiveOptics_AOA_WriterIOSettings(VQmtIOSettings& settings) { FillFormat(settings, false, "aoa"); }
-void Fill_Superfluo_MCD_WriterIOSettings(VQmtIOSettings& settings) { FillFormat(settings, false, "mcd"); }
-void Fill_Puppeteer_VPM_WriterIOSettings(VQmtIOSettings& settings) { FillFormat(settings, false, "vpm"); }
-void Fill_Tidevane_MOV_WriterIOSettings(VQmtIOSettings& settings) { FillFormat(settings, false, "mov"); }
-void Fill_Ascension_BRD_WriterIOSettings(VQmtIOSettings& settings) { FillFormat(settings, false, "brd"); }
+void Fill_Biovision_BVH_WriterIOSettings(VQmtIOSettings& settings)
+{
+    FillFormat(settings, false, "bvh");
+}
+void Fill_MotionAnalysis_HTR_WriterIOSettings(VQmtIOSettings& settings)
+{
+    FillFormat(settings, false, "htr");
+}
+void Fill_MotionAnalysis_TRC_WriterIOSettings(VQmtIOSettings& settings)
+{
+    FillFormat(settings, false, "trc");
+}
+void Fill_Acclaim_ASF_WriterIOSettings(VQmtIOSettings& settings)
+{
+    FillFormat(settings, false, "asf");
+}
+void Fill_Acclaim_AMC_WriterIOSettings(VQmtIOSettings& settings)
+{
+    FillFormat(settings, false, "amc");
+}
+void Fill_Vicon_C3D_WriterIOSettings(VQmtIOSettings& settings)
+{
+    FillFormat(settings, false, "c3d");
+}
+void Fill_AdaptiveOptics_AOA_WriterIOSettings(VQmtIOSettings& settings)
+{
+    FillFormat(settings, false, "aoa");
+}
+void Fill_Superfluo_MCD_WriterIOSettings(VQmtIOSettings& settings)
+{
+    FillFormat(settings, false, "mcd");
+}
+void Fill_Puppeteer_VPM_WriterIOSettings(VQmtIOSettings& settings)
+{
+    FillFormat(settings, false, "vpm");
+}
+void Fill_Tidevane_MOV_WriterIOSettings(VQmtIOSettings& settings)
+{
+    FillFormat(settings, false, "mov");
+}
+void Fill_Ascension_BRD_WriterIOSettings(VQmtIOSettings& settings)
+{
+    FillFormat(settings, false, "brd");
+}

@@ -14,7 +14,7 @@ struct VQmtMotionEntry
     const char* mEntry;
     const char* mLabel;
     bool mDefault;
-    const char* mOption;  // null when the stream options have no such option
+    const char* mOption; // null when the stream options have no such option
 };
 
 // A format's tree group.
@@ -70,5 +70,4 @@ class VQmtStreamOptions;
 
 // Copies the Motion_Base switches and the entries of the format's group
 // (found by its extension) into motion reader or writer options.
-void CopyMotionIOSettings(VQmtStreamOptions& options, VQmtIOSettings& settings, bool reader,
-                          const char* extension);
+void CopyMotionIOSettings(VQmtStreamOptions& options, VQmtIOSettings& settings, bool reader, const char* extension);

@@ -13,10 +13,7 @@ const double kIdentityTolerance = 0.0001;
 
 } // namespace
 
-VQmtPluginBase::VQmtPluginBase()
-    : mRootNodePrefix(kQmtRootPrefix)
-{
-}
+VQmtPluginBase::VQmtPluginBase() : mRootNodePrefix(kQmtRootPrefix) {}
 
 VQmtPluginBase::~VQmtPluginBase() = default;
 
@@ -38,10 +35,8 @@ void VQmtPluginBase::MarkAlternativeQmtRoots(VQmtScene* scene)
 bool VQmtPluginBase::IsIdentity(const VgeAMatrix& matrix)
 {
     // Rows 0 to 2 hold the 3x3 part, row 3 the translation.
-    for (int row = 0; row < 4; ++row)
-    {
-        for (int column = 0; column < 3; ++column)
-        {
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 3; ++column) {
             if (std::fabs(matrix[row][column] - VmIdentity[row][column]) > kIdentityTolerance)
                 return false;
         }

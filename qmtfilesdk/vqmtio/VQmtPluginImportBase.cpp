@@ -58,8 +58,7 @@ bool VQmtPluginImportBase::NeedPreProcess(VQmtNode* node)
     VgeAMatrix world;
     ComputeWorldTransform(world);
     const int count = node->GetChildCount(false);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         VQmtNode* child = node->GetChild(i);
         if (child == nullptr || !VQmtRootNodeUtility::IsQmtRootNode(child))
             return false;
@@ -79,8 +78,7 @@ void VQmtPluginImportBase::Preprocess(VQmtNode* node)
 
     VArrayTemplate<VQmtNode*> roots;
     const int count = node->GetChildCount(false);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         VQmtNode* child = node->GetChild(i);
         if (child != nullptr && VQmtRootNodeUtility::IsQmtRootNode(child))
             roots.Add(child);
@@ -88,18 +86,15 @@ void VQmtPluginImportBase::Preprocess(VQmtNode* node)
 
     mKeptNodes.Clear();
     mKeptSet.clear();
-    for (int i = 0; i < roots.GetCount(); ++i)
-    {
+    for (int i = 0; i < roots.GetCount(); ++i) {
         VQmtNode* root = roots.GetAt(i);
-        if (!IsIdentityRoot(root, world))
-        {
+        if (!IsIdentityRoot(root, world)) {
             mKeptNodes.Add(root);
             mKeptSet.insert(root);
             continue;
         }
         const int children = root->GetChildCount(false);
-        for (int j = 0; j < children; ++j)
-        {
+        for (int j = 0; j < children; ++j) {
             mKeptNodes.Add(root->GetChild(j));
             mKeptSet.insert(root->GetChild(j));
         }

@@ -39,8 +39,7 @@ const unsigned long kCopyBlockSize = 32768;
 // Writes the whole block to the descriptor; false on any failure.
 bool WriteAll(int descriptor, const char* data, unsigned long size)
 {
-    while (size > 0)
-    {
+    while (size > 0) {
         const ssize_t written = write(descriptor, data, size);
         if (written < 0 && errno == EINTR)
             continue;
@@ -74,13 +73,11 @@ VString CopyToTemporaryFile(VFile& file)
     file.ClearError();
     file.Seek(kSeekBegin, 0);
     std::vector<char> block(kCopyBlockSize);
-    for (;;)
-    {
+    for (;;) {
         const unsigned long got = file.Read(block.data(), kCopyBlockSize);
         if (got == 0)
             break;
-        if (got > kCopyBlockSize || !WriteAll(descriptor, block.data(), got))
-        {
+        if (got > kCopyBlockSize || !WriteAll(descriptor, block.data(), got)) {
             complete = false;
             break;
         }
@@ -89,8 +86,7 @@ VString CopyToTemporaryFile(VFile& file)
         complete = false;
     if (close(descriptor) != 0)
         complete = false;
-    if (!complete)
-    {
+    if (!complete) {
         unlink(name.data());
         return VString();
     }
@@ -99,11 +95,7 @@ VString CopyToTemporaryFile(VFile& file)
 
 } // namespace
 
-VQmtReader::VQmtReader(VQmtSdkManager& manager)
-    : mManager(manager)
-    , mError(kReaderErrors, eErrorCount)
-{
-}
+VQmtReader::VQmtReader(VQmtSdkManager& manager) : mManager(manager), mError(kReaderErrors, eErrorCount) {}
 
 VQmtReader::~VQmtReader()
 {
@@ -122,8 +114,7 @@ bool VQmtReader::FileOpen(VFile* file)
     if (file == nullptr)
         return false;
     const VString fullName = file->GetFullFileName();
-    if (!fullName.IsEmpty() && FileExist(fullName))
-    {
+    if (!fullName.IsEmpty() && FileExist(fullName)) {
         file->Close();
         return FileOpen(static_cast<const char*>(fullName));
     }
@@ -150,11 +141,9 @@ bool VQmtReader::CheckDuplicateNodeNames(VQmtNode* root, VString& list)
     if (found.GetCount() == 0)
         return true;
     std::unordered_set<std::string> listed;
-    for (int i = 0; i < found.GetCount(); ++i)
-    {
+    for (int i = 0; i < found.GetCount(); ++i) {
         const char* name = found.GetAt(i)->GetName();
-        if (listed.insert(name).second)
-        {
+        if (listed.insert(name).second) {
             list += "\n    ";
             list += name;
         }

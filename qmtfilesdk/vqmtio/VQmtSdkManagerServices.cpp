@@ -49,11 +49,7 @@ constexpr VQmtSdkManagerHooks kManagerHooks = {
 
 } // namespace
 
-VQmtSdkManagerServices::VQmtSdkManagerServices(VQmtSdkManager& manager)
-    : mManager(manager)
-    , mPreviewManager(manager)
-{
-}
+VQmtSdkManagerServices::VQmtSdkManagerServices(VQmtSdkManager& manager) : mManager(manager), mPreviewManager(manager) {}
 
 VQmtSdkManagerServices::~VQmtSdkManagerServices() = default;
 

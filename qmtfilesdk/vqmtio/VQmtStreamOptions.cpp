@@ -9,14 +9,9 @@
 
 QMT_OBJECT_IMPLEMENT(VQmtStreamOptions)
 
-VQmtStreamOptions::VQmtStreamOptions(VQmtSdkManager& manager, const char* name)
-    : VQmtObject(manager, name)
-{
-}
+VQmtStreamOptions::VQmtStreamOptions(VQmtSdkManager& manager, const char* name) : VQmtObject(manager, name) {}
 
-VQmtStreamOptions::~VQmtStreamOptions()
-{
-}
+VQmtStreamOptions::~VQmtStreamOptions() {}
 
 void VQmtStreamOptions::Construct(const VQmtObject* from)
 {
@@ -206,9 +201,7 @@ int VQmtStreamOptions::Compare(VQmtObject* other, eQmtCompare mode)
     return 0;
 }
 
-void VQmtStreamOptions::CopyMembersTo(VQmtStreamOptions&) const
-{
-}
+void VQmtStreamOptions::CopyMembersTo(VQmtStreamOptions&) const {}
 
 VQmtObject* VQmtStreamOptions::Clone(VQmtObject* container, ECloneType type) const
 {

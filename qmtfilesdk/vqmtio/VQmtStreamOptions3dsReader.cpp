@@ -67,9 +67,7 @@ VQmtStreamOptions3dsReader::VQmtStreamOptions3dsReader(VQmtSdkManager& manager, 
 {
 }
 
-VQmtStreamOptions3dsReader::~VQmtStreamOptions3dsReader()
-{
-}
+VQmtStreamOptions3dsReader::~VQmtStreamOptions3dsReader() {}
 
 VQmtStreamOptions::OptionTable VQmtStreamOptions3dsReader::GetOptionTable() const
 {

@@ -66,22 +66,23 @@ VQmtStreamOptions3dsWriter::VQmtStreamOptions3dsWriter(VQmtSdkManager& manager, 
 {
 }
 
-VQmtStreamOptions3dsWriter::~VQmtStreamOptions3dsWriter()
-{
-}
+VQmtStreamOptions3dsWriter::~VQmtStreamOptions3dsWriter() {}
 
 VQmtStreamOptions::OptionTable VQmtStreamOptions3dsWriter::GetOptionTable() const
 {
-    return OptionTable{kStreamOptions3dsWriterOptions, sizeof(kStreamOptions3dsWriterOptions) / sizeof(kStreamOptions3dsWriterOptions[0])};
+    return OptionTable{kStreamOptions3dsWriterOptions,
+                       sizeof(kStreamOptions3dsWriterOptions) / sizeof(kStreamOptions3dsWriterOptions[0])};
 }
 
 VQmtStreamOptions::TreeLinks VQmtStreamOptions3dsWriter::GetTreeLinks() const
 {
-    return TreeLinks{kStreamOptions3dsWriterTreeGroup, kStreamOptions3dsWriterTreeLinks, sizeof(kStreamOptions3dsWriterTreeLinks) / sizeof(kStreamOptions3dsWriterTreeLinks[0])};
+    return TreeLinks{kStreamOptions3dsWriterTreeGroup, kStreamOptions3dsWriterTreeLinks,
+                     sizeof(kStreamOptions3dsWriterTreeLinks) / sizeof(kStreamOptions3dsWriterTreeLinks[0])};
 }
 
 void Fill3DSWriterIOSettings(VQmtIOSettings& settings)
 {
-    AddIOSettingsGroup(settings, "Export|AdvOptGrp|FileFormat", Group("Solvane_3ds", "Trimesa"), kStreamOptions3dsWriterTreeEntries,
+    AddIOSettingsGroup(settings, "Export|AdvOptGrp|FileFormat", Group("Solvane_3ds", "Trimesa"),
+                       kStreamOptions3dsWriterTreeEntries,
                        sizeof(kStreamOptions3dsWriterTreeEntries) / sizeof(kStreamOptions3dsWriterTreeEntries[0]));
 }

@@ -20,15 +20,12 @@ VQmtStreamOptionsColladaReader::VQmtStreamOptionsColladaReader(VQmtSdkManager& m
 {
 }
 
-VQmtStreamOptionsColladaReader::~VQmtStreamOptionsColladaReader()
-{
-}
+VQmtStreamOptionsColladaReader::~VQmtStreamOptionsColladaReader() {}
 
 VQmtStreamOptions::OptionTable VQmtStreamOptionsColladaReader::GetOptionTable() const
 {
-    return OptionTable{kStreamOptionsColladaReaderOptions, sizeof(kStreamOptionsColladaReaderOptions) / sizeof(kStreamOptionsColladaReaderOptions[0])};
+    return OptionTable{kStreamOptionsColladaReaderOptions,
+                       sizeof(kStreamOptionsColladaReaderOptions) / sizeof(kStreamOptionsColladaReaderOptions[0])};
 }
 
-void FillColladaReaderIOSettings(VQmtIOSettings&)
-{
-}
+void FillColladaReaderIOSettings(VQmtIOSettings&) {}

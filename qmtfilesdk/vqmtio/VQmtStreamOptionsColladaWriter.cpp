@@ -38,18 +38,18 @@ VQmtStreamOptionsColladaWriter::VQmtStreamOptionsColladaWriter(VQmtSdkManager& m
 {
 }
 
-VQmtStreamOptionsColladaWriter::~VQmtStreamOptionsColladaWriter()
-{
-}
+VQmtStreamOptionsColladaWriter::~VQmtStreamOptionsColladaWriter() {}
 
 VQmtStreamOptions::OptionTable VQmtStreamOptionsColladaWriter::GetOptionTable() const
 {
-    return OptionTable{kStreamOptionsColladaWriterOptions, sizeof(kStreamOptionsColladaWriterOptions) / sizeof(kStreamOptionsColladaWriterOptions[0])};
+    return OptionTable{kStreamOptionsColladaWriterOptions,
+                       sizeof(kStreamOptionsColladaWriterOptions) / sizeof(kStreamOptionsColladaWriterOptions[0])};
 }
 
 VQmtStreamOptions::TreeLinks VQmtStreamOptionsColladaWriter::GetTreeLinks() const
 {
-    return TreeLinks{kStreamOptionsColladaWriterTreeGroup, kStreamOptionsColladaWriterTreeLinks, sizeof(kStreamOptionsColladaWriterTreeLinks) / sizeof(kStreamOptionsColladaWriterTreeLinks[0])};
+    return TreeLinks{kStreamOptionsColladaWriterTreeGroup, kStreamOptionsColladaWriterTreeLinks,
+                     sizeof(kStreamOptionsColladaWriterTreeLinks) / sizeof(kStreamOptionsColladaWriterTreeLinks[0])};
 }
 
 void VQmtStreamOptionsColladaWriter::Reset()
@@ -85,6 +85,7 @@ void VQmtStreamOptionsColladaWriter::CopyMembersTo(VQmtStreamOptions& copy) cons
 
 void FillColladaWriterIOSettings(VQmtIOSettings& settings)
 {
-    AddIOSettingsGroup(settings, "Export|AdvOptGrp", Group("Collada", "Collada"), kStreamOptionsColladaWriterTreeEntries,
-                       sizeof(kStreamOptionsColladaWriterTreeEntries) / sizeof(kStreamOptionsColladaWriterTreeEntries[0]));
+    AddIOSettingsGroup(
+        settings, "Export|AdvOptGrp", Group("Collada", "Collada"), kStreamOptionsColladaWriterTreeEntries,
+        sizeof(kStreamOptionsColladaWriterTreeEntries) / sizeof(kStreamOptionsColladaWriterTreeEntries[0]));
 }

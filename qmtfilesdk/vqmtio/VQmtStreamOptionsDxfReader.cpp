@@ -40,18 +40,18 @@ VQmtStreamOptionsDxfReader::VQmtStreamOptionsDxfReader(VQmtSdkManager& manager, 
 {
 }
 
-VQmtStreamOptionsDxfReader::~VQmtStreamOptionsDxfReader()
-{
-}
+VQmtStreamOptionsDxfReader::~VQmtStreamOptionsDxfReader() {}
 
 VQmtStreamOptions::OptionTable VQmtStreamOptionsDxfReader::GetOptionTable() const
 {
-    return OptionTable{kStreamOptionsDxfReaderOptions, sizeof(kStreamOptionsDxfReaderOptions) / sizeof(kStreamOptionsDxfReaderOptions[0])};
+    return OptionTable{kStreamOptionsDxfReaderOptions,
+                       sizeof(kStreamOptionsDxfReaderOptions) / sizeof(kStreamOptionsDxfReaderOptions[0])};
 }
 
 VQmtStreamOptions::TreeLinks VQmtStreamOptionsDxfReader::GetTreeLinks() const
 {
-    return TreeLinks{kStreamOptionsDxfReaderTreeGroup, kStreamOptionsDxfReaderTreeLinks, sizeof(kStreamOptionsDxfReaderTreeLinks) / sizeof(kStreamOptionsDxfReaderTreeLinks[0])};
+    return TreeLinks{kStreamOptionsDxfReaderTreeGroup, kStreamOptionsDxfReaderTreeLinks,
+                     sizeof(kStreamOptionsDxfReaderTreeLinks) / sizeof(kStreamOptionsDxfReaderTreeLinks[0])};
 }
 
 VQmtStreamOptionsDxfReader::EObjectDerivation VQmtStreamOptionsDxfReader::GetObjectDerivation() const
@@ -68,8 +68,9 @@ void VQmtStreamOptionsDxfReader::SetObjectDerivation(EObjectDerivation value)
 
 void FillDxfReaderIOSettings(VQmtIOSettings& settings)
 {
-    VQmtProperty group = AddIOSettingsGroup(settings, "Import|AdvOptGrp", Group("Dxf", "Dxf"), kStreamOptionsDxfReaderTreeEntries,
-                                            sizeof(kStreamOptionsDxfReaderTreeEntries) / sizeof(kStreamOptionsDxfReaderTreeEntries[0]));
+    VQmtProperty group =
+        AddIOSettingsGroup(settings, "Import|AdvOptGrp", Group("Dxf", "Dxf"), kStreamOptionsDxfReaderTreeEntries,
+                           sizeof(kStreamOptionsDxfReaderTreeEntries) / sizeof(kStreamOptionsDxfReaderTreeEntries[0]));
     if (group.IsValid())
         group.ModifyFlag(QmtPropertyFlags::eUIHidden, true);
 }

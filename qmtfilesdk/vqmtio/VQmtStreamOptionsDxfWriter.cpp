@@ -34,24 +34,25 @@ VQmtStreamOptionsDxfWriter::VQmtStreamOptionsDxfWriter(VQmtSdkManager& manager, 
 {
 }
 
-VQmtStreamOptionsDxfWriter::~VQmtStreamOptionsDxfWriter()
-{
-}
+VQmtStreamOptionsDxfWriter::~VQmtStreamOptionsDxfWriter() {}
 
 VQmtStreamOptions::OptionTable VQmtStreamOptionsDxfWriter::GetOptionTable() const
 {
-    return OptionTable{kStreamOptionsDxfWriterOptions, sizeof(kStreamOptionsDxfWriterOptions) / sizeof(kStreamOptionsDxfWriterOptions[0])};
+    return OptionTable{kStreamOptionsDxfWriterOptions,
+                       sizeof(kStreamOptionsDxfWriterOptions) / sizeof(kStreamOptionsDxfWriterOptions[0])};
 }
 
 VQmtStreamOptions::TreeLinks VQmtStreamOptionsDxfWriter::GetTreeLinks() const
 {
-    return TreeLinks{kStreamOptionsDxfWriterTreeGroup, kStreamOptionsDxfWriterTreeLinks, sizeof(kStreamOptionsDxfWriterTreeLinks) / sizeof(kStreamOptionsDxfWriterTreeLinks[0])};
+    return TreeLinks{kStreamOptionsDxfWriterTreeGroup, kStreamOptionsDxfWriterTreeLinks,
+                     sizeof(kStreamOptionsDxfWriterTreeLinks) / sizeof(kStreamOptionsDxfWriterTreeLinks[0])};
 }
 
 void FillDxfWriterIOSettings(VQmtIOSettings& settings)
 {
-    VQmtProperty group = AddIOSettingsGroup(settings, "Export|AdvOptGrp", Group("Dxf", "Dxf"), kStreamOptionsDxfWriterTreeEntries,
-                                            sizeof(kStreamOptionsDxfWriterTreeEntries) / sizeof(kStreamOptionsDxfWriterTreeEntries[0]));
+    VQmtProperty group =
+        AddIOSettingsGroup(settings, "Export|AdvOptGrp", Group("Dxf", "Dxf"), kStreamOptionsDxfWriterTreeEntries,
+                           sizeof(kStreamOptionsDxfWriterTreeEntries) / sizeof(kStreamOptionsDxfWriterTreeEntries[0]));
     if (group.IsValid())
         group.ModifyFlag(QmtPropertyFlags::eUIHidden, true);
 }

@@ -37,13 +37,12 @@ VQmtStreamOptionsMotionReader::VQmtStreamOptionsMotionReader(VQmtSdkManager& man
 {
 }
 
-VQmtStreamOptionsMotionReader::~VQmtStreamOptionsMotionReader()
-{
-}
+VQmtStreamOptionsMotionReader::~VQmtStreamOptionsMotionReader() {}
 
 VQmtStreamOptions::OptionTable VQmtStreamOptionsMotionReader::GetOptionTable() const
 {
-    return OptionTable{kStreamOptionsMotionReaderOptions, sizeof(kStreamOptionsMotionReaderOptions) / sizeof(kStreamOptionsMotionReaderOptions[0])};
+    return OptionTable{kStreamOptionsMotionReaderOptions,
+                       sizeof(kStreamOptionsMotionReaderOptions) / sizeof(kStreamOptionsMotionReaderOptions[0])};
 }
 
 void VQmtStreamOptionsMotionReader::Reset()

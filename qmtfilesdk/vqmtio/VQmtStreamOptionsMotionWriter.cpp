@@ -34,13 +34,12 @@ VQmtStreamOptionsMotionWriter::VQmtStreamOptionsMotionWriter(VQmtSdkManager& man
 {
 }
 
-VQmtStreamOptionsMotionWriter::~VQmtStreamOptionsMotionWriter()
-{
-}
+VQmtStreamOptionsMotionWriter::~VQmtStreamOptionsMotionWriter() {}
 
 VQmtStreamOptions::OptionTable VQmtStreamOptionsMotionWriter::GetOptionTable() const
 {
-    return OptionTable{kStreamOptionsMotionWriterOptions, sizeof(kStreamOptionsMotionWriterOptions) / sizeof(kStreamOptionsMotionWriterOptions[0])};
+    return OptionTable{kStreamOptionsMotionWriterOptions,
+                       sizeof(kStreamOptionsMotionWriterOptions) / sizeof(kStreamOptionsMotionWriterOptions[0])};
 }
 
 void VQmtStreamOptionsMotionWriter::Reset()

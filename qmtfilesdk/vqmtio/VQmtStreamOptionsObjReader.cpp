@@ -31,18 +31,18 @@ VQmtStreamOptionsObjReader::VQmtStreamOptionsObjReader(VQmtSdkManager& manager, 
 {
 }
 
-VQmtStreamOptionsObjReader::~VQmtStreamOptionsObjReader()
-{
-}
+VQmtStreamOptionsObjReader::~VQmtStreamOptionsObjReader() {}
 
 VQmtStreamOptions::OptionTable VQmtStreamOptionsObjReader::GetOptionTable() const
 {
-    return OptionTable{kStreamOptionsObjReaderOptions, sizeof(kStreamOptionsObjReaderOptions) / sizeof(kStreamOptionsObjReaderOptions[0])};
+    return OptionTable{kStreamOptionsObjReaderOptions,
+                       sizeof(kStreamOptionsObjReaderOptions) / sizeof(kStreamOptionsObjReaderOptions[0])};
 }
 
 VQmtStreamOptions::TreeLinks VQmtStreamOptionsObjReader::GetTreeLinks() const
 {
-    return TreeLinks{kStreamOptionsObjReaderTreeGroup, kStreamOptionsObjReaderTreeLinks, sizeof(kStreamOptionsObjReaderTreeLinks) / sizeof(kStreamOptionsObjReaderTreeLinks[0])};
+    return TreeLinks{kStreamOptionsObjReaderTreeGroup, kStreamOptionsObjReaderTreeLinks,
+                     sizeof(kStreamOptionsObjReaderTreeLinks) / sizeof(kStreamOptionsObjReaderTreeLinks[0])};
 }
 
 void FillObjReaderIOSettings(VQmtIOSettings& settings)

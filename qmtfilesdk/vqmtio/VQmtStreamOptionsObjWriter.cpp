@@ -34,18 +34,18 @@ VQmtStreamOptionsObjWriter::VQmtStreamOptionsObjWriter(VQmtSdkManager& manager, 
 {
 }
 
-VQmtStreamOptionsObjWriter::~VQmtStreamOptionsObjWriter()
-{
-}
+VQmtStreamOptionsObjWriter::~VQmtStreamOptionsObjWriter() {}
 
 VQmtStreamOptions::OptionTable VQmtStreamOptionsObjWriter::GetOptionTable() const
 {
-    return OptionTable{kStreamOptionsObjWriterOptions, sizeof(kStreamOptionsObjWriterOptions) / sizeof(kStreamOptionsObjWriterOptions[0])};
+    return OptionTable{kStreamOptionsObjWriterOptions,
+                       sizeof(kStreamOptionsObjWriterOptions) / sizeof(kStreamOptionsObjWriterOptions[0])};
 }
 
 VQmtStreamOptions::TreeLinks VQmtStreamOptionsObjWriter::GetTreeLinks() const
 {
-    return TreeLinks{kStreamOptionsObjWriterTreeGroup, kStreamOptionsObjWriterTreeLinks, sizeof(kStreamOptionsObjWriterTreeLinks) / sizeof(kStreamOptionsObjWriterTreeLinks[0])};
+    return TreeLinks{kStreamOptionsObjWriterTreeGroup, kStreamOptionsObjWriterTreeLinks,
+                     sizeof(kStreamOptionsObjWriterTreeLinks) / sizeof(kStreamOptionsObjWriterTreeLinks[0])};
 }
 
 void FillObjWriterIOSettings(VQmtIOSettings& settings)

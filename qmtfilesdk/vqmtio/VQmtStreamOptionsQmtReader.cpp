@@ -72,13 +72,12 @@ VQmtStreamOptionsQmtReader::VQmtStreamOptionsQmtReader(VQmtSdkManager& manager, 
 {
 }
 
-VQmtStreamOptionsQmtReader::~VQmtStreamOptionsQmtReader()
-{
-}
+VQmtStreamOptionsQmtReader::~VQmtStreamOptionsQmtReader() {}
 
 VQmtStreamOptions::OptionTable VQmtStreamOptionsQmtReader::GetOptionTable() const
 {
-    return OptionTable{kStreamOptionsQmtReaderOptions, sizeof(kStreamOptionsQmtReaderOptions) / sizeof(kStreamOptionsQmtReaderOptions[0])};
+    return OptionTable{kStreamOptionsQmtReaderOptions,
+                       sizeof(kStreamOptionsQmtReaderOptions) / sizeof(kStreamOptionsQmtReaderOptions[0])};
 }
 
 void VQmtStreamOptionsQmtReader::Reset()
@@ -101,5 +100,6 @@ void VQmtStreamOptionsQmtReader::CopyMembersTo(VQmtStreamOptions& copy) const
 
 void FillQmtReaderIOSettings(VQmtIOSettings& settings)
 {
-    AddIOSettingsGroup(settings, kTreeParent, kStreamOptionsQmtReaderTreeGroup, kStreamOptionsQmtReaderTreeEntries, sizeof(kStreamOptionsQmtReaderTreeEntries) / sizeof(kStreamOptionsQmtReaderTreeEntries[0]));
+    AddIOSettingsGroup(settings, kTreeParent, kStreamOptionsQmtReaderTreeGroup, kStreamOptionsQmtReaderTreeEntries,
+                       sizeof(kStreamOptionsQmtReaderTreeEntries) / sizeof(kStreamOptionsQmtReaderTreeEntries[0]));
 }

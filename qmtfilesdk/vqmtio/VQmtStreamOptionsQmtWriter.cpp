@@ -47,7 +47,7 @@ const char* const kStreamOptionsQmtWriterTreeParent = "Export|AdvOptGrp";
 const Entry kStreamOptionsQmtWriterTreeGroup = Group("Qmt", "QMT File Format");
 
 const char* const kStreamOptionsQmtWriterFileTypes[] = {"Binary", "ASCII", nullptr};
-const char* const kFileVersions[] = {"QMT200900",      "QMT200611",  "QMT200608", "QMT200602_PL75",
+const char* const kFileVersions[] = {"QMT200900",      "QMT200611",  "QMT200608",  "QMT200602_PL75",
                                      "QMT200508_PL70", "QMT60_PL60", "QMT53_PL55", nullptr};
 
 const Entry kStreamOptionsQmtWriterTreeEntries[] = {
@@ -76,13 +76,12 @@ VQmtStreamOptionsQmtWriter::VQmtStreamOptionsQmtWriter(VQmtSdkManager& manager, 
 {
 }
 
-VQmtStreamOptionsQmtWriter::~VQmtStreamOptionsQmtWriter()
-{
-}
+VQmtStreamOptionsQmtWriter::~VQmtStreamOptionsQmtWriter() {}
 
 VQmtStreamOptions::OptionTable VQmtStreamOptionsQmtWriter::GetOptionTable() const
 {
-    return OptionTable{kStreamOptionsQmtWriterOptions, sizeof(kStreamOptionsQmtWriterOptions) / sizeof(kStreamOptionsQmtWriterOptions[0])};
+    return OptionTable{kStreamOptionsQmtWriterOptions,
+                       sizeof(kStreamOptionsQmtWriterOptions) / sizeof(kStreamOptionsQmtWriterOptions[0])};
 }
 
 void VQmtStreamOptionsQmtWriter::Reset()
@@ -105,5 +104,7 @@ void VQmtStreamOptionsQmtWriter::CopyMembersTo(VQmtStreamOptions& copy) const
 
 void FillQmtWriterIOSettings(VQmtIOSettings& settings)
 {
-    AddIOSettingsGroup(settings, kStreamOptionsQmtWriterTreeParent, kStreamOptionsQmtWriterTreeGroup, kStreamOptionsQmtWriterTreeEntries, sizeof(kStreamOptionsQmtWriterTreeEntries) / sizeof(kStreamOptionsQmtWriterTreeEntries[0]));
+    AddIOSettingsGroup(settings, kStreamOptionsQmtWriterTreeParent, kStreamOptionsQmtWriterTreeGroup,
+                       kStreamOptionsQmtWriterTreeEntries,
+                       sizeof(kStreamOptionsQmtWriterTreeEntries) / sizeof(kStreamOptionsQmtWriterTreeEntries[0]));
 }

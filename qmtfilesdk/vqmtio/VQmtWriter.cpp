@@ -8,15 +8,9 @@
 namespace {
 
 const char* const kWriterErrors[VQmtWriter::eErrorCount] = {
-    "File is corrupted",
-    "File not opened",
-    "File not created",
-    "Out of disk space",
-    "Stream options not set",
-    "Out of memory resources for embedding textures",
-    "Invalid Document Handle",
-    "Unsupported Document Type",
-    "Unidentified error",
+    "File is corrupted",       "File not opened",           "File not created",
+    "Out of disk space",       "Stream options not set",    "Out of memory resources for embedding textures",
+    "Invalid Document Handle", "Unsupported Document Type", "Unidentified error",
 };
 
 // The characters that a node name written to a file may not hold.
@@ -25,10 +19,7 @@ const char kBlankCharacters[] = " \t\n";
 } // namespace
 
 VQmtWriter::VQmtWriter(VQmtSdkManager& manager)
-    : mManager(manager)
-    , mError(kWriterErrors, eErrorCount)
-    , mResamplingRate(0.0)
-    , mRenamingMode(0)
+    : mManager(manager), mError(kWriterErrors, eErrorCount), mResamplingRate(0.0), mRenamingMode(0)
 {
 }
 
@@ -39,8 +30,7 @@ VQmtNode* VQmtWriter::FindRootNode(VQmtScene& scene)
     VQmtNode* node = scene.GetRootNode();
     if (node == nullptr || node->GetChildCount(false) != 1)
         return nullptr;
-    while (node->GetChildCount(false) == 1)
-    {
+    while (node->GetChildCount(false) == 1) {
         node = node->GetChild(0);
         if (node == nullptr)
             return nullptr;
@@ -56,15 +46,13 @@ bool VQmtWriter::CheckSpaceInNodeNameRecursive(VQmtNode* node, VString& list)
         return true;
     bool result = true;
     const char* name = node->GetName();
-    if (name != nullptr && strpbrk(name, kBlankCharacters) != nullptr)
-    {
+    if (name != nullptr && strpbrk(name, kBlankCharacters) != nullptr) {
         list += "\n    ";
         list += name;
         result = false;
     }
     const int count = node->GetChildCount(false);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         if (!CheckSpaceInNodeNameRecursive(node->GetChild(i), list))
             result = false;
     }

@@ -37,8 +37,7 @@ VString FolderOfPath(const VString& path, bool media)
 {
     if (path.IsEmpty())
         return VString("");
-    if (media)
-    {
+    if (media) {
         VString folder = VCleanPath(ChangeFileExtension(path, kMediaFolderExtension));
         folder += "/";
         return folder;
@@ -55,12 +54,11 @@ std::vector<VString> DocumentFolders(const VQmtDocument* document)
 {
     std::vector<VString> folders;
     const VString candidates[] = {
-        XRefGetDocumentEmbeddedUrl(document),       XRefGetDocumentLastSavedUrl(document, false),
+        XRefGetDocumentEmbeddedUrl(document),        XRefGetDocumentLastSavedUrl(document, false),
         XRefGetDocumentLastSavedUrl(document, true), XRefGetDocumentUrl(document, false),
         XRefGetDocumentUrl(document, true),
     };
-    for (const VString& folder : candidates)
-    {
+    for (const VString& folder : candidates) {
         if (!folder.IsEmpty())
             folders.push_back(folder);
     }
@@ -91,8 +89,7 @@ int VQmtXRefManager::Find(const char* name) const
 {
     if (!name)
         return -1;
-    for (size_t i = 0; i < mProjects.size(); ++i)
-    {
+    for (size_t i = 0; i < mProjects.size(); ++i) {
         if (std::strcmp(mProjects[i]->mName, name) == 0)
             return static_cast<int>(i);
     }
@@ -177,16 +174,13 @@ bool VQmtXRefManager::GetResolvedUrl(const char* url, VString& resolved) const
 {
     if (url == nullptr)
         return false;
-    if (!GetIsRelativePath(url))
-    {
+    if (!GetIsRelativePath(url)) {
         resolved = VCleanPath(url);
         return UrlExist(resolved);
     }
-    for (const Project* project : mProjects)
-    {
+    for (const Project* project : mProjects) {
         const VString candidate = MakeFullPathNoClean(project->mUrl, url);
-        if (UrlExist(candidate))
-        {
+        if (UrlExist(candidate)) {
             resolved = VCleanPath(candidate);
             return true;
         }
@@ -200,22 +194,17 @@ bool VQmtXRefManager::GetResolvedUrl(const char* url, VString& resolved) const
 
 bool VQmtXRefManager::GetResolvedUrl(const char* url, VQmtDocument* document, VString& resolved) const
 {
-    if (url == nullptr || *url == 0)
-    {
+    if (url == nullptr || *url == 0) {
         resolved = "";
         return false;
     }
-    if (!GetIsRelativePath(url))
-    {
-        if (UrlExist(url))
-        {
+    if (!GetIsRelativePath(url)) {
+        if (UrlExist(url)) {
             resolved = url;
             return true;
         }
-        if (document != nullptr)
-        {
-            for (const VString& folder : DocumentFolders(document))
-            {
+        if (document != nullptr) {
+            for (const VString& folder : DocumentFolders(document)) {
                 if (GetResolvedUrl(XRefGetRelativePath(folder, url), resolved))
                     return true;
             }
@@ -225,11 +214,9 @@ bool VQmtXRefManager::GetResolvedUrl(const char* url, VQmtDocument* document, VS
     }
     if (document == nullptr)
         return GetResolvedUrl(url, resolved);
-    for (const VString& folder : DocumentFolders(document))
-    {
+    for (const VString& folder : DocumentFolders(document)) {
         const VString candidate = MakeFullPathNoClean(folder, url);
-        if (UrlExist(candidate))
-        {
+        if (UrlExist(candidate)) {
             resolved = candidate;
             return true;
         }
@@ -255,40 +242,34 @@ bool VQmtXRefManager::GetFirstMatchingUrl(const char* prefix, const char* extens
         return FindInFolder(ExtractDirectory(prefix), ExtractFileName(prefix, true), extension, resolved);
     if (document == nullptr || document->GetDocumentInfo() == nullptr)
         return false;
-    for (const VString& folder : DocumentFolders(document))
-    {
+    for (const VString& folder : DocumentFolders(document)) {
         if (FindInFolder(folder, prefix, extension, resolved))
             return true;
     }
-    for (const Project* project : mProjects)
-    {
+    for (const Project* project : mProjects) {
         if (FindInFolder(project->mUrl, prefix, extension, resolved))
             return true;
     }
     return false;
 }
 
-bool VQmtXRefManager::FindInFolder(const char* folder, const char* prefix, const char* extension,
-                                   VString& resolved)
+bool VQmtXRefManager::FindInFolder(const char* folder, const char* prefix, const char* extension, VString& resolved)
 {
     const VString folderPart = ExtractDirectory(prefix);
     const VString namePart = ExtractFileName(prefix, true);
-    const VString searched =
-        folderPart == prefix ? VFullPath(folder) : VFullPath(MakeFullPath(folder, folderPart));
+    const VString searched = folderPart == prefix ? VFullPath(folder) : VFullPath(MakeFullPath(folder, folderPart));
     VDir listing;
     if (!listing.Open(searched))
         return false;
     const size_t nameLength = strlen(namePart);
     const bool anyExtension = extension == nullptr || *extension == 0;
-    do
-    {
+    do {
         if (listing.GetType())
             continue;
         const char* entry = listing.Name();
         if (entry == nullptr || strncasecmp(entry, namePart, nameLength) != 0)
             continue;
-        if (!anyExtension)
-        {
+        if (!anyExtension) {
             const char* dot = strrchr(entry, '.');
             if (dot == nullptr || strcasecmp(dot + 1, extension) != 0)
                 continue;

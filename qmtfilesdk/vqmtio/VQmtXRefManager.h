@@ -11,9 +11,9 @@ class VQmtProperty;
 
 // Names of the string properties of a document's information that hold the
 // paths the document was saved to, read from and embeds its media in.
-extern const char* const kDocumentUrlProperty;          // "DocumentUrl"
-extern const char* const kSrcDocumentUrlProperty;       // "SrcDocumentUrl"
-extern const char* const kDocumentEmbeddedUrlProperty;  // "DocumentEmbeddedUrl"
+extern const char* const kDocumentUrlProperty;         // "DocumentUrl"
+extern const char* const kSrcDocumentUrlProperty;      // "SrcDocumentUrl"
+extern const char* const kDocumentEmbeddedUrlProperty; // "DocumentEmbeddedUrl"
 
 // Resolves the file references (urls) that objects keep in string
 // properties to files that exist. A url property may hold several urls

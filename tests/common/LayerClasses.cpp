@@ -5,7 +5,6 @@
 // and its header (QMT_LAYER_CLASSES_HEADER).
 #include QMT_LAYER_CLASSES_HEADER
 
-namespace
-{
+namespace {
 [[maybe_unused]] const bool layerClassesInstalled = (QMT_LAYER_CLASSES_INSTALL(), true);
 }

@@ -53,8 +53,7 @@
 #include <map>
 #include <sstream>
 
-namespace qmttest
-{
+namespace qmttest {
 namespace {
 
 // Significant digits of the numbers described.
@@ -70,8 +69,7 @@ std::string Number(double value)
 std::string Value(const VQmtProperty& property)
 {
     const EQmtType type = property.GetPropertyDataType().GetType();
-    switch (type)
-    {
+    switch (type) {
     case eQmtBool:
     {
         bool value = false;
@@ -97,8 +95,11 @@ std::string Value(const VQmtProperty& property)
     case eQmtDouble4:
     case eQmtDouble44:
     {
-        const int count = type == eQmtDouble ? 1 : type == eQmtDouble2 ? 2 : type == eQmtDouble3 ? 3
-                          : type == eQmtDouble4 ? 4 : 16;
+        const int count = type == eQmtDouble    ? 1
+                          : type == eQmtDouble2 ? 2
+                          : type == eQmtDouble3 ? 3
+                          : type == eQmtDouble4 ? 4
+                                                : 16;
         double values[16] = {};
         property.Get(values, type);
         std::string text = "(";
@@ -151,12 +152,13 @@ std::string Flags(const VQmtProperty& property)
     {
         QmtPropertyFlags::eQmtPropertyFlags mFlag;
         char mLetter;
-    } kLetters[] = {{QmtPropertyFlags::eAnimatable, 'A'}, {QmtPropertyFlags::eAnimated, '+'},
-                    {QmtPropertyFlags::eUser, 'U'},       {QmtPropertyFlags::eNotSavable, 'S'},
+    } kLetters[] = {{QmtPropertyFlags::eAnimatable, 'A'},
+                    {QmtPropertyFlags::eAnimated, '+'},
+                    {QmtPropertyFlags::eUser, 'U'},
+                    {QmtPropertyFlags::eNotSavable, 'S'},
                     {QmtPropertyFlags::eUIHidden, 'H'}};
     std::string text;
-    for (const auto& letter : kLetters)
-    {
+    for (const auto& letter : kLetters) {
         if (property.GetFlag(letter.mFlag))
             text += letter.mLetter;
     }
@@ -175,8 +177,7 @@ void DescribeSources(const VQmtProperty& property, const std::string& where, std
 {
     for (int i = 0; i < property.GetSrcObjectCount(); ++i)
         lines.push_back(where + " <- object " + Name(property.GetSrcObject(i)));
-    for (int i = 0; i < property.GetSrcPropertyCount(); ++i)
-    {
+    for (int i = 0; i < property.GetSrcPropertyCount(); ++i) {
         const VQmtProperty source = property.GetSrcProperty(i);
         lines.push_back(where + " <- property " + Name(source.GetQmtObject()) + " \"" +
                         source.GetHierarchicalName().Buffer() + "\"");
@@ -190,17 +191,14 @@ void DescribeObjectSources(const VQmtObject& object, const std::string& where, s
 {
     const VQmtProperty& root = object.GetRootProperty();
     std::vector<std::pair<std::string, std::string>> sources;
-    for (int i = 0; i < root.GetSrcObjectCount(); ++i)
-    {
+    for (int i = 0; i < root.GetSrcObjectCount(); ++i) {
         const VQmtObject* source = root.GetSrcObject(i);
         sources.emplace_back(source != nullptr ? source->GetClassId().GetName() : "", Name(source));
     }
-    std::stable_sort(sources.begin(), sources.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(sources.begin(), sources.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& source : sources)
         lines.push_back(where + " <- object " + source.second);
-    for (int i = 0; i < root.GetSrcPropertyCount(); ++i)
-    {
+    for (int i = 0; i < root.GetSrcPropertyCount(); ++i) {
         const VQmtProperty source = root.GetSrcProperty(i);
         lines.push_back(where + " <- property " + Name(source.GetQmtObject()) + " \"" +
                         source.GetHierarchicalName().Buffer() + "\"");
@@ -215,8 +213,7 @@ std::string DescribeCurve(const VFCurve& curve)
                        std::to_string(curve.GetPreExtrapolationCount()) + " post " +
                        std::to_string(curve.GetPostExtrapolation()) + "x" +
                        std::to_string(curve.GetPostExtrapolationCount()) + " keys";
-    for (int k = 0; k < curve.KeyGetCount(); ++k)
-    {
+    for (int k = 0; k < curve.KeyGetCount(); ++k) {
         // A key's constant mode counts only for constant keys, its tangent
         // modes only for cubic ones: files keep no more.
         const unsigned int interpolation = curve.KeyGetInterpolation(k);
@@ -248,8 +245,7 @@ void DescribeCurveNode(VFCurveNode* node, const std::string& where, std::vector<
         return;
     std::string line = where + " layer " + std::to_string(node->GetLayerType()) + "/" +
                        std::to_string(node->GetLayerID()) + (node->GetUseQuaternion() ? " quaternion" : "");
-    if (VFCurveNode* warp = node->TimeWarpGet())
-    {
+    if (VFCurveNode* warp = node->TimeWarpGet()) {
         line += " warped by";
         if (VFCurve* curve = warp->FCurveGet())
             line += DescribeCurve(*curve);
@@ -257,8 +253,7 @@ void DescribeCurveNode(VFCurveNode* node, const std::string& where, std::vector<
     if (VFCurve* curve = node->FCurveGet())
         line += " curve" + DescribeCurve(*curve);
     lines.push_back(line);
-    for (int i = 0; i < node->GetCount(); ++i)
-    {
+    for (int i = 0; i < node->GetCount(); ++i) {
         if (VFCurveNode* child = node->Get(i))
             DescribeCurveNode(child, where + "/" + child->GetName(), lines, depth + 1);
     }
@@ -276,8 +271,7 @@ void DescribeCurves(const VQmtProperty& property, const std::string& where, std:
     VQmtTakeNodeContainer* container = object != nullptr ? object->GetTakeNodeContainer() : nullptr;
     if (container == nullptr)
         return;
-    for (int t = 1; t < container->GetTakeNodeCount(); ++t)
-    {
+    for (int t = 1; t < container->GetTakeNodeCount(); ++t) {
         const char* take = container->GetTakeNodeName(t);
         if (take != nullptr)
             DescribeCurveNode(animated.GetVFCurveNode(false, take), where + " take \"" + take + "\" ", lines);
@@ -291,36 +285,29 @@ void DescribeTakes(VQmtDocument& document, std::vector<std::string>& lines)
     VArrayTemplate<VString*> names;
     document.FillTakeNameArray(names);
     std::vector<std::string> sorted;
-    for (int i = 0; i < names.GetCount(); ++i)
-    {
+    for (int i = 0; i < names.GetCount(); ++i) {
         sorted.push_back(names[i]->Buffer());
         delete names[i];
     }
     std::sort(sorted.begin(), sorted.end());
     VQmtScene* scene = document.Is(VQmtScene::ClassId) ? static_cast<VQmtScene*>(&document) : nullptr;
-    for (const std::string& name : sorted)
-    {
+    for (const std::string& name : sorted) {
         const std::string where = "take \"" + name + "\"";
-        if (const VQmtTakeInfo* info = document.GetTakeInfo(VString(name.c_str())))
-        {
-            std::string line = where + " \"" + info->mDescription.Buffer() + "\" local " +
-                               std::to_string(static_cast<long long>(info->mLocalTimeSpan.GetStart().Get())) + ".." +
-                               std::to_string(static_cast<long long>(info->mLocalTimeSpan.GetStop().Get())) +
-                               " reference " +
-                               std::to_string(static_cast<long long>(info->mReferenceTimeSpan.GetStart().Get())) +
-                               ".." +
-                               std::to_string(static_cast<long long>(info->mReferenceTimeSpan.GetStop().Get())) +
-                               " layers";
-            for (int i = 0; i < info->GetLayerCount(); ++i)
-            {
+        if (const VQmtTakeInfo* info = document.GetTakeInfo(VString(name.c_str()))) {
+            std::string line =
+                where + " \"" + info->mDescription.Buffer() + "\" local " +
+                std::to_string(static_cast<long long>(info->mLocalTimeSpan.GetStart().Get())) + ".." +
+                std::to_string(static_cast<long long>(info->mLocalTimeSpan.GetStop().Get())) + " reference " +
+                std::to_string(static_cast<long long>(info->mReferenceTimeSpan.GetStart().Get())) + ".." +
+                std::to_string(static_cast<long long>(info->mReferenceTimeSpan.GetStop().Get())) + " layers";
+            for (int i = 0; i < info->GetLayerCount(); ++i) {
                 if (const VQmtTakeInfo::LayerEntry* layer = info->GetLayer(i))
                     line += " " + std::to_string(layer->mId) + "=" + layer->mName.Buffer();
             }
             lines.push_back(line + " current " + std::to_string(info->mCurrentLayer));
         }
         VSet* warps = scene != nullptr ? scene->GetTakeTimeWarpSet(name.c_str()) : nullptr;
-        for (int i = 0; warps != nullptr && i < warps->GetCount(); ++i)
-        {
+        for (int i = 0; warps != nullptr && i < warps->GetCount(); ++i) {
             VSet::KeyType id = 0;
             VFCurveNode* warp = reinterpret_cast<VFCurveNode*>(warps->GetFromIndex(i, &id));
             DescribeCurveNode(warp, where + " warp " + std::to_string(static_cast<unsigned long long>(id)), lines);
@@ -334,8 +321,7 @@ void DescribeProperties(const VQmtObject& object, const std::string& where, std:
     for (VQmtPropertyHandle child = object.GetRootProperty().GetPropertyHandle().GetChild(); child.Valid();
          child = child.GetSibling())
         stack.insert(stack.begin(), child);
-    while (!stack.empty())
-    {
+    while (!stack.empty()) {
         const VQmtProperty property(stack.back());
         stack.pop_back();
         const std::string at = where + " property \"" + property.GetHierarchicalName().Buffer() + "\"";
@@ -351,12 +337,26 @@ void DescribeProperties(const VQmtObject& object, const std::string& where, std:
     }
 }
 
-
-std::string Item(bool value) { return value ? "1" : "0"; }
-std::string Item(int value) { return std::to_string(value); }
-std::string Item(float value) { return Number(value); }
-std::string Item(double value) { return Number(value); }
-std::string Item(const VQmtVector2& value) { return "(" + Number(value[0]) + " " + Number(value[1]) + ")"; }
+std::string Item(bool value)
+{
+    return value ? "1" : "0";
+}
+std::string Item(int value)
+{
+    return std::to_string(value);
+}
+std::string Item(float value)
+{
+    return Number(value);
+}
+std::string Item(double value)
+{
+    return Number(value);
+}
+std::string Item(const VQmtVector2& value)
+{
+    return "(" + Number(value[0]) + " " + Number(value[1]) + ")";
+}
 std::string Item(const VQmtVector4& value)
 {
     return "(" + Number(value[0]) + " " + Number(value[1]) + " " + Number(value[2]) + " " + Number(value[3]) + ")";
@@ -398,60 +398,70 @@ void DescribeUserData(const VQmtLayerElementUserData* element, const std::string
     if (element == nullptr)
         return;
     lines.push_back(where + " " + Header(*element) + " id " + std::to_string(element->GetId()));
-    for (int column = 0; column < element->GetColumnCount(); ++column)
-    {
+    for (int column = 0; column < element->GetColumnCount(); ++column) {
         const VQmtDataType type = element->GetDataType(column);
         const char* name = element->GetDataName(column);
         std::string text = where + " column \"" + (name != nullptr ? name : "") + "\" " +
                            (type.GetName() != nullptr ? type.GetName() : "") + " ";
-        switch (type.GetType())
-        {
-        case eQmtBool: text += Items(*element->GetColumn<bool>(column)); break;
-        case eQmtInteger: text += Items(*element->GetColumn<int>(column)); break;
-        case eQmtFloat: text += Items(*element->GetColumn<float>(column)); break;
-        case eQmtDouble: text += Items(*element->GetColumn<double>(column)); break;
-        default: break;
+        switch (type.GetType()) {
+        case eQmtBool:
+            text += Items(*element->GetColumn<bool>(column));
+            break;
+        case eQmtInteger:
+            text += Items(*element->GetColumn<int>(column));
+            break;
+        case eQmtFloat:
+            text += Items(*element->GetColumn<float>(column));
+            break;
+        case eQmtDouble:
+            text += Items(*element->GetColumn<double>(column));
+            break;
+        default:
+            break;
         }
         lines.push_back(text);
     }
     lines.push_back(where + " index " + Items(element->GetIndexArray()));
 }
 
-void DescribeTexture(const VQmtLayerElementTexture* element, const std::string& where,
-                     std::vector<std::string>& lines)
+void DescribeTexture(const VQmtLayerElementTexture* element, const std::string& where, std::vector<std::string>& lines)
 {
     if (element == nullptr)
         return;
-    lines.push_back(where + " " + Header(*element) + " blend " + std::to_string(element->GetBlendMode()) +
-                    " alpha " + Number(element->GetAlpha()));
+    lines.push_back(where + " " + Header(*element) + " blend " + std::to_string(element->GetBlendMode()) + " alpha " +
+                    Number(element->GetAlpha()));
     lines.push_back(where + " index " + Items(element->GetIndexArray()));
 }
 
 // Texture and UV channels, as the layer numbers them.
 const VQmtLayerElement::ELayerElementType kChannels[] = {
-    VQmtLayerElement::eDiffuseTextures,          VQmtLayerElement::eEmissiveTextures,
-    VQmtLayerElement::eEmissiveFactorTextures,   VQmtLayerElement::eAmbientTextures,
-    VQmtLayerElement::eAmbientFactorTextures,    VQmtLayerElement::eDiffuseFactorTextures,
-    VQmtLayerElement::eSpecularTextures,         VQmtLayerElement::eNormalMapTextures,
-    VQmtLayerElement::eSpecularFactorTextures,   VQmtLayerElement::eShininessTextures,
-    VQmtLayerElement::eBumpTextures,             VQmtLayerElement::eTransparentTextures,
-    VQmtLayerElement::eTransparencyFactorTextures, VQmtLayerElement::eReflectionTextures,
+    VQmtLayerElement::eDiffuseTextures,
+    VQmtLayerElement::eEmissiveTextures,
+    VQmtLayerElement::eEmissiveFactorTextures,
+    VQmtLayerElement::eAmbientTextures,
+    VQmtLayerElement::eAmbientFactorTextures,
+    VQmtLayerElement::eDiffuseFactorTextures,
+    VQmtLayerElement::eSpecularTextures,
+    VQmtLayerElement::eNormalMapTextures,
+    VQmtLayerElement::eSpecularFactorTextures,
+    VQmtLayerElement::eShininessTextures,
+    VQmtLayerElement::eBumpTextures,
+    VQmtLayerElement::eTransparentTextures,
+    VQmtLayerElement::eTransparencyFactorTextures,
+    VQmtLayerElement::eReflectionTextures,
     VQmtLayerElement::eReflectionFactorTextures,
 };
 
-void DescribeGeometryInto(const VQmtGeometryBase& geometry, const std::string& where,
-                          std::vector<std::string>& lines)
+void DescribeGeometryInto(const VQmtGeometryBase& geometry, const std::string& where, std::vector<std::string>& lines)
 {
     std::string points = where + " points [" + std::to_string(geometry.GetControlPointsCount()) + "]";
     for (int i = 0; i < geometry.GetControlPointsCount(); ++i)
         points += " " + Item(geometry.GetControlPoints()[i]);
     lines.push_back(points);
-    if (geometry.GetAttributeType() == VQmtNodeAttribute::eMesh)
-    {
+    if (geometry.GetAttributeType() == VQmtNodeAttribute::eMesh) {
         const VQmtMesh& mesh = static_cast<const VQmtMesh&>(geometry);
         std::string polygons = where + " polygons [" + std::to_string(mesh.GetPolygonCount()) + "]";
-        for (int p = 0; p < mesh.GetPolygonCount(); ++p)
-        {
+        for (int p = 0; p < mesh.GetPolygonCount(); ++p) {
             polygons += " (";
             for (int c = 0; c < mesh.GetPolygonSize(p); ++c)
                 polygons += (c > 0 ? " " : "") + std::to_string(mesh.GetPolygonVertex(p, c));
@@ -463,19 +473,16 @@ void DescribeGeometryInto(const VQmtGeometryBase& geometry, const std::string& w
             edges += " " + std::to_string(mesh.GetMeshEdges()[e]);
         lines.push_back(edges);
     }
-    for (int i = 0; i < geometry.GetLayerCount(); ++i)
-    {
+    for (int i = 0; i < geometry.GetLayerCount(); ++i) {
         const VQmtLayer* layer = geometry.GetLayer(i);
         const std::string at = where + " layer " + std::to_string(i);
         lines.push_back(at);
         DescribeElement(layer->GetNormals(), at + " normals", lines);
-        if (const VQmtLayerElementMaterial* materials = layer->GetMaterials())
-        {
+        if (const VQmtLayerElementMaterial* materials = layer->GetMaterials()) {
             lines.push_back(at + " materials " + Header(*materials));
             lines.push_back(at + " materials index " + Items(materials->GetIndexArray()));
         }
-        if (const VQmtLayerElementPolygonGroup* groups = layer->GetPolygonGroups())
-        {
+        if (const VQmtLayerElementPolygonGroup* groups = layer->GetPolygonGroups()) {
             lines.push_back(at + " groups " + Header(*groups));
             lines.push_back(at + " groups index " + Items(groups->GetIndexArray()));
         }
@@ -483,17 +490,14 @@ void DescribeGeometryInto(const VQmtGeometryBase& geometry, const std::string& w
         DescribeElement(layer->GetSmoothing(), at + " smoothing", lines);
         DescribeElement(layer->GetVisibility(), at + " visibility", lines);
         DescribeUserData(layer->GetUserData(), at + " user data", lines);
-        for (VQmtLayerElement::ELayerElementType channel : kChannels)
-        {
+        for (VQmtLayerElement::ELayerElementType channel : kChannels) {
             const std::string number = std::to_string(static_cast<int>(channel));
             DescribeElement(layer->GetUVs(channel), at + " uv " + number, lines);
             DescribeTexture(layer->GetTextures(channel), at + " texture " + number, lines);
         }
     }
-    if (const VQmtGeometry* owner = dynamic_cast<const VQmtGeometry*>(&geometry))
-    {
-        for (int i = 0; i < owner->GetShapeCount(); ++i)
-        {
+    if (const VQmtGeometry* owner = dynamic_cast<const VQmtGeometry*>(&geometry)) {
+        for (int i = 0; i < owner->GetShapeCount(); ++i) {
             const VQmtShape* shape = owner->GetShape(i);
             const char* name = owner->GetShapeName(i);
             const std::string at = where + " shape \"" + (name != nullptr ? name : "") + "\"";
@@ -511,8 +515,7 @@ std::string Vector3(const VQmtVector4& vector)
 // Every link of a character that has a node or a template name.
 void DescribeCharacter(const VQmtCharacter& character, const std::string& where, std::vector<std::string>& lines)
 {
-    for (int id = 0; id < VQmtCharacter::eCharacterNodeCount; ++id)
-    {
+    for (int id = 0; id < VQmtCharacter::eCharacterNodeCount; ++id) {
         VQmtCharacterLink link;
         if (!character.GetCharacterLink(id, &link))
             continue;
@@ -520,8 +523,7 @@ void DescribeCharacter(const VQmtCharacter& character, const std::string& where,
                            link.mTemplateName.Buffer() + "\" T " + Vector3(link.mTOffset) + " R " +
                            Vector3(link.mROffset) + " S " + Vector3(link.mSOffset) + " PR " +
                            Vector3(link.mParentROffset);
-        if (link.mHasRotationSpace)
-        {
+        if (link.mHasRotationSpace) {
             bool minimum[3] = {};
             bool maximum[3] = {};
             link.mRotationLimits.GetLimitMinActive(minimum[0], minimum[1], minimum[2]);
@@ -541,8 +543,7 @@ void DescribeCharacter(const VQmtCharacter& character, const std::string& where,
 void DescribePose(const VQmtPose& pose, const std::string& where, std::vector<std::string>& lines)
 {
     lines.push_back(where + (pose.GetIsBindPose() ? " bind pose" : " rest pose"));
-    for (int i = 0; i < pose.GetEntryCount(); ++i)
-    {
+    for (int i = 0; i < pose.GetEntryCount(); ++i) {
         std::string line = where + " entry " + Name(pose.GetNode(i)) + (pose.IsLocalMatrix(i) ? " local" : " global");
         const double* matrix = static_cast<const double*>(pose.GetMatrix(i));
         for (int k = 0; k < 16; ++k)
@@ -571,8 +572,7 @@ std::string Text(const char* text)
 // and thumbnail data, binding entries.
 void DescribeMembers(VQmtObject& object, const std::string& where, std::vector<std::string>& lines)
 {
-    if (VQmtNode* node = dynamic_cast<VQmtNode*>(&object))
-    {
+    if (VQmtNode* node = dynamic_cast<VQmtNode*>(&object)) {
         lines.push_back(where + " visible " + Item(node->GetVisibility()) + " shading " +
                         std::to_string(node->GetShadingMode()) + " culling " + std::to_string(node->mCullingType) +
                         " multi-layer " + Item(node->GetMultiLayer()) + " multi-take " +
@@ -582,8 +582,7 @@ void DescribeMembers(VQmtObject& object, const std::string& where, std::vector<s
         lines.push_back(where + " marker type " + std::to_string(marker->GetType()));
     if (const VQmtSkeleton* skeleton = dynamic_cast<const VQmtSkeleton*>(&object))
         lines.push_back(where + " skeleton type " + std::to_string(skeleton->GetSkeletonType()));
-    if (const VQmtCameraSwitcher* switcher = dynamic_cast<const VQmtCameraSwitcher*>(&object))
-    {
+    if (const VQmtCameraSwitcher* switcher = dynamic_cast<const VQmtCameraSwitcher*>(&object)) {
         std::string line = where + " cameras";
         for (unsigned int i = 0; i < switcher->GetCameraNameCount(); ++i)
             line += " " + Text(switcher->GetCameraName(i));
@@ -591,8 +590,7 @@ void DescribeMembers(VQmtObject& object, const std::string& where, std::vector<s
     }
     if (const VQmtSkin* skin = dynamic_cast<const VQmtSkin*>(&object))
         lines.push_back(where + " accuracy " + Number(skin->GetDeformAccuracy()));
-    if (const VQmtCluster* cluster = dynamic_cast<const VQmtCluster*>(&object))
-    {
+    if (const VQmtCluster* cluster = dynamic_cast<const VQmtCluster*>(&object)) {
         std::string line = where + " mode " + std::to_string(cluster->GetLinkMode()) + " user " +
                            Text(cluster->GetUserDataID().Buffer()) + " " + Text(cluster->GetUserData().Buffer()) +
                            " link " + Text(cluster->GetLinkName().Buffer()) + " associate " +
@@ -609,44 +607,37 @@ void DescribeMembers(VQmtObject& object, const std::string& where, std::vector<s
         if (cluster->IsTransformParentSet())
             lines.push_back(where + " parent" + Rounded(cluster->GetTransformParentMatrix(matrix)));
     }
-    if (VQmtTexture* texture = dynamic_cast<VQmtTexture*>(&object))
-    {
-        lines.push_back(where + " file " + Text(texture->GetFileName()) + " relative " +
-                        Text(texture->GetRelativeFileName()) + " media " + Text(texture->GetMediaName().Buffer()) +
-                        " uv " + Item(texture->GetUVTranslation()) + " " + Item(texture->GetUVScaling()) +
-                        " alpha " + std::to_string(texture->GetAlphaSource()) + " crop " +
-                        std::to_string(texture->GetCroppingLeft()) + " " + std::to_string(texture->GetCroppingTop()) +
-                        " " + std::to_string(texture->GetCroppingRight()) + " " +
-                        std::to_string(texture->GetCroppingBottom()));
+    if (VQmtTexture* texture = dynamic_cast<VQmtTexture*>(&object)) {
+        lines.push_back(
+            where + " file " + Text(texture->GetFileName()) + " relative " + Text(texture->GetRelativeFileName()) +
+            " media " + Text(texture->GetMediaName().Buffer()) + " uv " + Item(texture->GetUVTranslation()) + " " +
+            Item(texture->GetUVScaling()) + " alpha " + std::to_string(texture->GetAlphaSource()) + " crop " +
+            std::to_string(texture->GetCroppingLeft()) + " " + std::to_string(texture->GetCroppingTop()) + " " +
+            std::to_string(texture->GetCroppingRight()) + " " + std::to_string(texture->GetCroppingBottom()));
     }
-    if (const VQmtLayeredTexture* layered = dynamic_cast<const VQmtLayeredTexture*>(&object))
-    {
+    if (const VQmtLayeredTexture* layered = dynamic_cast<const VQmtLayeredTexture*>(&object)) {
         std::string line = where + " blend modes";
         VQmtLayeredTexture::EBlendMode mode = static_cast<VQmtLayeredTexture::EBlendMode>(0);
         for (int i = 0; layered->GetTextureBlendMode(i, mode); ++i)
             line += " " + std::to_string(mode);
         lines.push_back(line);
     }
-    if (const VQmtVideo* video = dynamic_cast<const VQmtVideo*>(&object))
-    {
+    if (const VQmtVideo* video = dynamic_cast<const VQmtVideo*>(&object)) {
         lines.push_back(where + " video " + Text(video->GetFileName().Buffer()) + " relative " +
                         Text(video->GetRelativeFileName()) + " mipmap " + Item(video->ImageTextureGetMipMap()) +
                         " original " + Item(video->GetOriginalFormat()) + " " + Text(video->GetOriginalFilename()));
     }
-    if (const VQmtThumbnail* thumbnail = dynamic_cast<const VQmtThumbnail*>(&object))
-    {
+    if (const VQmtThumbnail* thumbnail = dynamic_cast<const VQmtThumbnail*>(&object)) {
         std::string line = where + " image " + std::to_string(thumbnail->GetDataFormat()) + " " +
-                           std::to_string(thumbnail->GetSize()) + " [" +
-                           std::to_string(thumbnail->GetSizeInBytes()) + "]";
+                           std::to_string(thumbnail->GetSize()) + " [" + std::to_string(thumbnail->GetSizeInBytes()) +
+                           "]";
         const unsigned char* image = thumbnail->GetThumbnailImage();
         for (size_t i = 0; image != nullptr && i < thumbnail->GetSizeInBytes(); ++i)
             line += " " + std::to_string(image[i]);
         lines.push_back(line);
     }
-    if (const VQmtBindingTableBase* table = dynamic_cast<const VQmtBindingTableBase*>(&object))
-    {
-        for (unsigned long i = 0; i < table->GetEntryCount(); ++i)
-        {
+    if (const VQmtBindingTableBase* table = dynamic_cast<const VQmtBindingTableBase*>(&object)) {
+        for (unsigned long i = 0; i < table->GetEntryCount(); ++i) {
             const VQmtBindingTableEntry* entry = table->GetEntry(i);
             lines.push_back(where + " entry " + Text(entry->GetSource()) + " " + Text(entry->GetEntryType(true)) +
                             " -> " + Text(entry->GetDestination()) + " " + Text(entry->GetEntryType(false)));
@@ -661,14 +652,12 @@ void DescribeMembers(VQmtObject& object, const std::string& where, std::vector<s
 void DescribePoseScene(VQmtScene& scene, const std::string& where, std::vector<std::string>& lines)
 {
     std::multimap<std::string, VQmtNode*> nodes;
-    for (int i = 0; i < scene.GetNodeCount(); ++i)
-    {
+    for (int i = 0; i < scene.GetNodeCount(); ++i) {
         VQmtNode* node = scene.GetNode(i);
         if (node != nullptr && node != scene.GetRootNode())
             nodes.emplace(Name(node), node);
     }
-    for (const auto& [name, node] : nodes)
-    {
+    for (const auto& [name, node] : nodes) {
         const VQmtNode* parent = node->GetParent();
         const VQmtNodeAttribute* attribute = node->GetNodeAttribute();
         VQmtVector4 t;
@@ -678,14 +667,15 @@ void DescribePoseScene(VQmtScene& scene, const std::string& where, std::vector<s
         node->GetDefaultR(r);
         node->GetDefaultS(s);
         std::string line = where + " node " + name + ": parent " +
-                           (parent == nullptr ? "none" : parent == scene.GetRootNode() ? "root" : Name(parent)) +
+                           (parent == nullptr               ? "none"
+                            : parent == scene.GetRootNode() ? "root"
+                                                            : Name(parent)) +
                            " visible " + std::to_string(node->GetVisibility()) + " shading " +
                            std::to_string(node->GetShadingMode()) + " culling " + std::to_string(node->mCullingType) +
                            " multi-layer " + std::to_string(node->GetMultiLayer()) + " multi-take " +
                            std::to_string(node->GetMultiTakeMode()) + " attribute " +
                            std::to_string(attribute != nullptr ? attribute->GetAttributeType() : -1) + " T";
-        for (const VQmtVector4* vector : {&t, &r, &s})
-        {
+        for (const VQmtVector4* vector : {&t, &r, &s}) {
             for (int k = 0; k < 3; ++k)
                 line += " " + Number((*vector)[k]);
             if (vector != &s)
@@ -693,10 +683,8 @@ void DescribePoseScene(VQmtScene& scene, const std::string& where, std::vector<s
         }
         lines.push_back(line);
     }
-    for (int i = 0; i < scene.GetCharacterPoseCount(); ++i)
-    {
-        if (VQmtCharacterPose* pose = scene.GetCharacterPose(i))
-        {
+    for (int i = 0; i < scene.GetCharacterPoseCount(); ++i) {
+        if (VQmtCharacterPose* pose = scene.GetCharacterPose(i)) {
             const std::string inner = where + " pose " + Name(pose);
             lines.push_back(inner);
             if (pose->GetScene() != nullptr)
@@ -714,22 +702,19 @@ std::string FogColor(const VQmtColor& color)
 // The scene's light, time and camera settings.
 void DescribeSettings(VQmtScene& scene, std::vector<std::string>& lines)
 {
-    if (VQmtGlobalLightSettings* light = scene.GetGlobalLightSettings())
-    {
+    if (VQmtGlobalLightSettings* light = scene.GetGlobalLightSettings()) {
         lines.push_back("light ambient " + Item(light->GetAmbientColor()) + " fog " + Item(light->GetFogEnable()) +
                         " " + std::to_string(light->GetFogMode()) + " " + Number(light->GetFogDensity()) + " " +
                         Number(light->GetFogStart()) + " " + Number(light->GetFogEnd()) + " " +
                         FogColor(light->GetFogColor()) + " shadow " + Item(light->GetShadowEnable()) + " " +
                         Number(light->GetShadowIntensity()));
-        for (int i = 0; i < light->GetShadowPlaneCount(); ++i)
-        {
+        for (int i = 0; i < light->GetShadowPlaneCount(); ++i) {
             const VQmtGlobalLightSettings::VQmtShadowPlane* plane = light->GetShadowPlane(i);
             lines.push_back("light plane " + Item(plane->mEnable) + " " + Item(plane->mOrigin) + " " +
                             Item(plane->mNormal));
         }
     }
-    if (const VQmtGlobalTimeSettings* time = scene.GetGlobalTimeSettings())
-    {
+    if (const VQmtGlobalTimeSettings* time = scene.GetGlobalTimeSettings()) {
         VTimeSpan span;
         time->GetTimelineDefautTimeSpan(span);
         lines.push_back("time mode " + std::to_string(time->GetTimeMode()) + " protocol " +
@@ -738,8 +723,7 @@ void DescribeSettings(VQmtScene& scene, std::vector<std::string>& lines)
                         std::to_string(static_cast<long long>(span.GetStart().Get())) + ".." +
                         std::to_string(static_cast<long long>(span.GetStop().Get())) + " current marker " +
                         std::to_string(time->GetCurrentTimeMarker()));
-        for (int i = 0; i < time->GetTimeMarkerCount(); ++i)
-        {
+        for (int i = 0; i < time->GetTimeMarkerCount(); ++i) {
             const VQmtGlobalTimeSettings::VQmtTimeMarker* marker = time->GetTimeMarker(i);
             lines.push_back("time marker " + Text(marker->mName.Buffer()) + " " +
                             std::to_string(static_cast<long long>(marker->mTime.Get())) + " " + Item(marker->mLoop));
@@ -777,16 +761,14 @@ std::vector<std::string> DescribeScene(VQmtDocument& document, int digits)
     // still meet object by object; equal names keep their member order.
     std::multimap<std::string, VQmtObject*> members;
     const VQmtProperty& root = document.GetRootProperty();
-    for (int i = 0; i < root.GetSrcObjectCount(); ++i)
-    {
+    for (int i = 0; i < root.GetSrcObjectCount(); ++i) {
         VQmtObject* object = root.GetSrcObject(i);
         if (object != nullptr)
             members.emplace(Name(object), object);
     }
     std::vector<std::string> lines;
     lines.push_back("document " + Name(&document));
-    for (const auto& [name, object] : members)
-    {
+    for (const auto& [name, object] : members) {
         const std::string where = "object " + name;
         lines.push_back(where + ": type \"" + object->GetTypeName().Buffer() + "\" flags " +
                         std::to_string(object->GetObjectFlags() & VQmtObject::ePersistentMask));
@@ -797,18 +779,15 @@ std::vector<std::string> DescribeScene(VQmtDocument& document, int digits)
         if (object->Is(VQmtCharacter::ClassId))
             DescribeCharacter(*static_cast<VQmtCharacter*>(object), where, lines);
         DescribeMembers(*object, where, lines);
-        if (object->Is(VQmtCharacterPose::ClassId))
-        {
+        if (object->Is(VQmtCharacterPose::ClassId)) {
             if (VQmtScene* poseScene = static_cast<VQmtCharacterPose*>(object)->GetScene())
                 DescribePoseScene(*poseScene, where + " scene", lines);
         }
     }
-    if (document.Is(VQmtScene::ClassId))
-    {
+    if (document.Is(VQmtScene::ClassId)) {
         VQmtScene& scene = static_cast<VQmtScene&>(document);
         DescribeSettings(scene, lines);
-        for (int i = 0; i < scene.GetPoseCount(); ++i)
-        {
+        for (int i = 0; i < scene.GetPoseCount(); ++i) {
             if (const VQmtPose* pose = scene.GetPose(i))
                 DescribePose(*pose, "pose " + Name(pose), lines);
         }
@@ -820,8 +799,7 @@ std::vector<std::string> DescribeScene(VQmtDocument& document, int digits)
 std::string CompareDescriptions(const std::vector<std::string>& expected, const std::vector<std::string>& actual)
 {
     const size_t common = std::min(expected.size(), actual.size());
-    for (size_t i = 0; i < common; ++i)
-    {
+    for (size_t i = 0; i < common; ++i) {
         if (expected[i] != actual[i])
             return "expected: " + expected[i] + "\n  actual: " + actual[i];
     }

@@ -25,8 +25,7 @@ class VQmtScene;
 // video's and a thumbnail's data, binding entries); then the scene's
 // light, time and camera settings and its poses entry by entry; then
 // each take's description, layers and time warps.
-namespace qmttest
-{
+namespace qmttest {
 // Numbers are described with digits significant digits (ASCII files keep
 // 15).
 std::vector<std::string> DescribeScene(VQmtDocument& document, int digits = 17);

@@ -27,8 +27,8 @@ TEST_F(PluginTest, UnitStringsAnswerCentimetresAndRefuseUnknownUnits)
         const char* unit;
         double centimetres;
     };
-    const Case known[] = {{"mm", 0.1}, {"CM", 1.0}, {"m", 100.0}, {"KM", 100000.0}, {"IN", 2.54},
-                          {"ft", 30.48}, {"yd", 91.44}, {"mi", 160934.721869444}};
+    const Case known[] = {{"mm", 0.1},  {"CM", 1.0},   {"m", 100.0},  {"KM", 100000.0},
+                          {"IN", 2.54}, {"ft", 30.48}, {"yd", 91.44}, {"mi", 160934.721869444}};
     for (const Case& c : known) {
         SCOPED_TRACE(c.unit);
         HCommandResult result;
@@ -98,7 +98,8 @@ TEST_F(PluginTest, WithdrawnAndDialogCommands)
 
 // A preset folder of the plug-in's own, with the factory presets written
 // from the option tree itself.
-class PresetTest : public PluginTest {
+class PresetTest : public PluginTest
+{
 protected:
     void SetUp() override
     {
@@ -158,8 +159,8 @@ TEST_F(PresetTest, LoadChecksFlagExtensionAndFile)
     settings.SetBoolProp(lights, true);
 
     std::string result = "unset";
-    ASSERT_TRUE(Run("QMTLoadExportPresetFile -file \"" + mFolder + "/mine/../mine/Lights Off.QMTEXPORTPRESET\"",
-                    &result));
+    ASSERT_TRUE(
+        Run("QMTLoadExportPresetFile -file \"" + mFolder + "/mine/../mine/Lights Off.QMTEXPORTPRESET\"", &result));
     EXPECT_FALSE(settings.GetBoolProp(lights, true));
     EXPECT_EQ(result, "");
 

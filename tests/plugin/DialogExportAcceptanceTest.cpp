@@ -17,8 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using plugintest::PluginFolderTest;
 
@@ -83,8 +82,7 @@ protected:
         ASSERT_NE(group, nullptr) << path;
         std::vector<hoxa::UiControl*> pending{group};
         hoxa::UiControl* item = nullptr;
-        while (!pending.empty() && item == nullptr)
-        {
+        while (!pending.empty() && item == nullptr) {
             hoxa::UiControl* control = pending.back();
             pending.pop_back();
             if (control->type == "menuItem" && control->label == label)
@@ -154,4 +152,4 @@ TEST_F(DialogExportAcceptanceTest, EditsSavedAsPresetShowAgainAndReachTheFile)
     EXPECT_DOUBLE_EQ(file.unitScale, 100.0);
 }
 
-}  // namespace
+} // namespace

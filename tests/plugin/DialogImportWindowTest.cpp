@@ -16,8 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 
 using plugintest::PluginFolderTest;
 
@@ -77,12 +76,10 @@ TEST_F(DialogImportWindowTest, StatisticsNameTheFileAndTheHost)
         bool keepHeader;
         bool withCreator;
     };
-    for (const Case c : {Case{true, true}, Case{false, false}})
-    {
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
         SCOPED_TRACE(c.keepHeader);
         QmtHoxaImport& importer = Open(file);
-        if (!c.keepHeader)
-        {
+        if (!c.keepHeader) {
             // No creator text and a time stamp of year 0: neither line.
             VQmtFileHeaderInfo* header = importer.GetImporter()->GetFileHeaderInfo();
             header->mCreator = "";
@@ -115,8 +112,7 @@ TEST_F(DialogImportWindowTest, OverallScaleIsTheFileUnitOverTheChosenUnit)
     };
     // The file is in centimetres; the selector starts on the host's unit.
     for (const Case c :
-         {Case{"cm", "Scale Factor: 1.0"}, Case{"m", "Scale Factor: 0.01"}, Case{"mm", "Scale Factor: 10.0"}})
-    {
+         {Case{"cm", "Scale Factor: 1.0"}, Case{"m", "Scale Factor: 0.01"}, Case{"mm", "Scale Factor: 10.0"}}) {
         SCOPED_TRACE(c.hostUnit);
         ASSERT_TRUE(Run(std::string("currentUnit -linear ") + c.hostUnit));
         Open(file);
@@ -137,7 +133,7 @@ TEST_F(DialogImportWindowTest, TakeListSkipsUnnamedTakesAndImportsByFileIndex)
     const std::string file = SeedFolder() + "/takes_binary.qmt";
     struct Case
     {
-        std::vector<int> unnamed;  // file takes whose names are cleared
+        std::vector<int> unnamed; // file takes whose names are cleared
         std::vector<std::string> listed;
         // The take sent by the Import button for the selected (last) entry.
         const char* sentTake;
@@ -148,8 +144,7 @@ TEST_F(DialogImportWindowTest, TakeListSkipsUnnamedTakesAndImportsByFileIndex)
         {{1}, {"No Animation", "Walk Cycle\t2"}, "0"},
         {{0, 1}, {"No Animation"}, "-1"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.listed.size());
         QmtHoxaImport& importer = Open(file);
         VQmtImporter* library = importer.GetImporter();
@@ -242,8 +237,7 @@ TEST_F(DialogImportWindowTest, TheFilesAxisAndUnitShowWithTheirScale)
     ASSERT_TRUE(Run("QMTExport -f \"" + file + "\""));
 
     const std::pair<const char*, const char*> cases[] = {{"cm", "Scale Factor: 100.0"}, {"m", "Scale Factor: 1.0"}};
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
         ASSERT_TRUE(Run(std::string("currentUnit -linear ") + c.first));
         Open(file);
@@ -255,4 +249,4 @@ TEST_F(DialogImportWindowTest, TheFilesAxisAndUnitShowWithTheirScale)
     }
 }
 
-}  // namespace
+} // namespace

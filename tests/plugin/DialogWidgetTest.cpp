@@ -27,7 +27,8 @@ hoxa::UiModel& Ui()
 
 // A page of test options built into a window's column, as the options
 // window shows one.
-class DialogWidgetTest : public PluginTest {
+class DialogWidgetTest : public PluginTest
+{
 protected:
     void SetUp() override
     {
@@ -108,7 +109,8 @@ protected:
 
 TEST_F(DialogWidgetTest, EveryWidgetShowsItsDefinition)
 {
-    struct Expected {
+    struct Expected
+    {
         const char* label;
         const char* type;
         double minimum;
@@ -210,7 +212,8 @@ TEST_F(DialogWidgetTest, ADisabledOptionDisablesEverythingBelowIt)
 TEST_F(DialogWidgetTest, TimeIsShownAndReadAsTimecode)
 {
     char text[64];
-    VTime(VTime::kTicksPerSecond * 3).GetTimeString(text, sizeof text, 5, VTime::eModeDefault, VTime::eProtocolTimecode);
+    VTime(VTime::kTicksPerSecond * 3)
+        .GetTimeString(text, sizeof text, 5, VTime::eModeDefault, VTime::eProtocolTimecode);
     hoxa::UiControl* field = Control("Start");
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->text, text);
@@ -246,8 +249,9 @@ TEST_F(DialogWidgetTest, CallbackIdsNameOnlyLiveWidgets)
     const HString id = HWidget::PtrToHStr(steps);
     EXPECT_EQ(HWidget::FromCallbackId(id.asChar()), steps);
     EXPECT_NE(HWidget::PtrToHStr(mRoot), id);
-    EXPECT_NE(Control("Steps")->command("changeCommand").find("QMTUICallBack " + std::string(id.asChar()) + " setDirty;"),
-              std::string::npos);
+    EXPECT_NE(
+        Control("Steps")->command("changeCommand").find("QMTUICallBack " + std::string(id.asChar()) + " setDirty;"),
+        std::string::npos);
     for (const char* text : {"", "-1", "abc", "12x", "99999999999999999999999"})
         EXPECT_EQ(HWidget::FromCallbackId(text), nullptr) << text;
 
@@ -270,4 +274,4 @@ TEST(DialogPresetNames, FileNameWithoutFolderOrExtension)
         EXPECT_EQ(std::string(HWPresets::PresetDisplayName(c.first).asChar()), c.second) << c.first;
 }
 
-}  // namespace
+} // namespace

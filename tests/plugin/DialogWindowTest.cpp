@@ -23,7 +23,8 @@ hoxa::UiModel& Ui()
     return hoxa::HxlScriptEngine::current()->ui();
 }
 
-class DialogWindowTest : public PluginTest {
+class DialogWindowTest : public PluginTest
+{
 protected:
     void TearDown() override
     {
@@ -33,8 +34,8 @@ protected:
 
     static void OpenExport()
     {
-        HWindow::Allocate(nullptr, "/tmp/out file.qmt", "Qmt binary (*.qmt)", "Export options", "QMTEXPORTWINDOW",
-                          200, 200, 550, 700, false);
+        HWindow::Allocate(nullptr, "/tmp/out file.qmt", "Qmt binary (*.qmt)", "Export options", "QMTEXPORTWINDOW", 200,
+                          200, 550, 700, false);
     }
     static VQmtIOSettings& Settings() { return *VQmtIOSettings::IOSettingsRef(); }
     static HWidget* WidgetOf(const char* path)
@@ -77,7 +78,8 @@ TEST_F(DialogWindowTest, OpensTheSkeletonAndTheWholeBranch)
 
 TEST_F(DialogWindowTest, EditsSurviveCloseAndShowOnReopen)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         bool byTitleBar;
     };
@@ -88,7 +90,8 @@ TEST_F(DialogWindowTest, EditsSurviveCloseAndShowOnReopen)
         HWidget* axis = WidgetOf(kUpAxis);
         ASSERT_NE(axis, nullptr);
         hoxa::UiDriver driver(Ui());
-        ASSERT_TRUE(driver.pickMenuItem(axis->GetControlName().asChar() + std::string("|Z")) || driver.pickMenuItem("Z"))
+        ASSERT_TRUE(driver.pickMenuItem(axis->GetControlName().asChar() + std::string("|Z")) ||
+                    driver.pickMenuItem("Z"))
             << driver.error();
         const std::string window = HWindow::Ref()->GetHostWindowName().asChar();
         const VString userDefined = HWindow::Ref()->UserDefinedPresetFile();
@@ -158,7 +161,8 @@ TEST_F(DialogWindowTest, NumbersAreClampedToTheirLimits)
     for (const auto& c : cases) {
         hoxa::UiDriver driver(Ui());
         ASSERT_TRUE(driver.setField(widget->GetControlName().asChar(), c.first)) << driver.error();
-        EXPECT_EQ(Settings().GetIntProp("Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameStart", -9), c.second)
+        EXPECT_EQ(Settings().GetIntProp("Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameStart", -9),
+                  c.second)
             << c.first;
     }
 }
@@ -204,7 +208,7 @@ TEST_F(DialogWindowTest, PresetNamesThatReachOutsideTheFolderAreRefused)
         Ui().queueAnswer("OK");
         driver.click("Save preset");
         for (const std::string& path : {folder + "/../x.qmtexportpreset", base + "/x.qmtexportpreset",
-                                       folder + "/a/b.qmtexportpreset", folder + "/..qmtexportpreset"})
+                                        folder + "/a/b.qmtexportpreset", folder + "/..qmtexportpreset"})
             EXPECT_FALSE(FileExist(path.c_str())) << path;
     }
     EXPECT_FALSE(HWindow::IsValidPresetName("../x"));
@@ -223,7 +227,8 @@ TEST_F(DialogWindowTest, ExportUnitsGiveTheScaleWithoutChoosingAPreset)
     HWidget* widget = WidgetOf(selector);
     ASSERT_NE(widget, nullptr);
     hoxa::UiDriver driver(Ui());
-    ASSERT_TRUE(driver.pickMenuItem(widget->GetControlName().asChar() + std::string("|Meters")) || driver.pickMenuItem("Meters"))
+    ASSERT_TRUE(driver.pickMenuItem(widget->GetControlName().asChar() + std::string("|Meters")) ||
+                driver.pickMenuItem("Meters"))
         << driver.error();
     EXPECT_EQ(Settings().GetIntProp(selector, -1), 3);
     EXPECT_EQ(Settings().GetDoubleProp("Export|AdvOptGrp|UnitsGrp|UnitsScale", 0), 100.0);
@@ -233,11 +238,14 @@ TEST_F(DialogWindowTest, ExportUnitsGiveTheScaleWithoutChoosingAPreset)
 
 TEST_F(DialogWindowTest, TheFileExtensionChoosesTheFormatGroup)
 {
-    struct Case {
+    struct Case
+    {
         const char* file;
         bool collada, qmt, dxf;
     };
-    const Case cases[] = {{"a.DAE", true, false, false}, {"a.dxf", false, false, false}, {"a.qmt", false, true, false},
+    const Case cases[] = {{"a.DAE", true, false, false},
+                          {"a.dxf", false, false, false},
+                          {"a.qmt", false, true, false},
                           {"noext", false, true, false}};
     for (const Case& c : cases) {
         HWindow::Allocate(nullptr, c.file, "", "Export", "QMTEXPORTWINDOW", 200, 200, 550, 700, false);
@@ -265,7 +273,8 @@ TEST_F(DialogWindowTest, PresetEditModeEditsTheSelectedOption)
         if (std::string(window->GetPropPath(i)) == std::string("IOSRoot|") + kUpAxis)
             line = i + 1;
     ASSERT_GT(line, 0);
-    EXPECT_NE(list->items[static_cast<size_t>(line - 1)].find("   Up Axis (Vis,Ena)"), std::string::npos) << list->items[static_cast<size_t>(line - 1)];
+    EXPECT_NE(list->items[static_cast<size_t>(line - 1)].find("   Up Axis (Vis,Ena)"), std::string::npos)
+        << list->items[static_cast<size_t>(line - 1)];
     ASSERT_TRUE(driver.selectLine(list->path(), line)) << driver.error();
     // The page holds the selected option alone.
     EXPECT_NE(WidgetOf(kUpAxis), nullptr);
@@ -322,8 +331,8 @@ TEST_F(DialogWindowTest, AHiddenDialogTransfersAtOnceOrShowsWhenAsked)
 
 TEST(DialogNumberText, CleanKS)
 {
-    const std::pair<double, const char*> cases[] = {
-        {2.0, "2.0"}, {0.25, "0.25"}, {-1.5, "-1.5"}, {100.0, "100.0"}, {0.1234567, "0.1234567"}, {1e300, nullptr}};
+    const std::pair<double, const char*> cases[] = {{2.0, "2.0"},     {0.25, "0.25"},           {-1.5, "-1.5"},
+                                                    {100.0, "100.0"}, {0.1234567, "0.1234567"}, {1e300, nullptr}};
     for (const auto& c : cases) {
         const VString text = HWindow::CleanKS(c.first);
         if (c.second != nullptr)
@@ -333,4 +342,4 @@ TEST(DialogNumberText, CleanKS)
     }
 }
 
-}  // namespace
+} // namespace

@@ -15,8 +15,7 @@ using plugintest::PluginTest;
 std::vector<std::string> Names(const HSelectionList& list)
 {
     std::vector<std::string> names;
-    for (unsigned int i = 0; i < list.length(); ++i)
-    {
+    for (unsigned int i = 0; i < list.length(); ++i) {
         HObject node;
         list.getDependNode(i, node);
         names.push_back(HFnDependencyNode(node).name().asChar());
@@ -44,7 +43,7 @@ TEST_F(PluginTest, SelectionClosureTakesAncestorsSubtreeAndHistory)
     HSelectionList exportList;
     HSelectionList parents;
     AddRequiredNodesToSelection(HoxaTestHost::node("body"), exportList, parents);
-    const std::vector<std::string> expected = {"group", "top",         "body",  "bodyShape",
+    const std::vector<std::string> expected = {"group",     "top",    "body",        "bodyShape",
                                                "bodyCurve", "driver", "driverChild", "source"};
     EXPECT_EQ(Names(exportList), expected);
     EXPECT_EQ(Names(parents), (std::vector<std::string>{"group", "top"}));

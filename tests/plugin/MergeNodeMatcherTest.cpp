@@ -34,7 +34,8 @@ std::string PathName(const HDagPath* path)
 
 // A read scene built by hand: nodes under the scene's root, or under a
 // node already made.
-class MergeNodeMatcherTest : public plugintest::PluginTest {
+class MergeNodeMatcherTest : public plugintest::PluginTest
+{
 protected:
     void SetUp() override
     {

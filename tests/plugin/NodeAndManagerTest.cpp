@@ -58,7 +58,7 @@ TEST_F(PluginTest, EveryLibraryNodeIsAHostBoundNode)
 
 TEST_F(PluginTest, ManagerFindsNodesByPathAndResetKeepsTheOptions)
 {
-    QmtHoxaSdkManager::AllocateHoxaSdkManager();  // a second call keeps the one manager
+    QmtHoxaSdkManager::AllocateHoxaSdkManager(); // a second call keeps the one manager
     QmtHoxaSdkManager& manager = *QmtHoxaSdkManager::HoxaSdkManagerPtr();
     EXPECT_EQ(QmtHoxaSdkManager::HoxaSdkManagerRef(), &manager);
 
@@ -71,8 +71,8 @@ TEST_F(PluginTest, ManagerFindsNodesByPathAndResetKeepsTheOptions)
     QmtHoxaNode* first = manager.CreateQmtHoxaNode("first", &knee);
     QmtHoxaNode* second = manager.CreateQmtHoxaNode("second", &knee);
     QmtHoxaNode* third = manager.CreateQmtHoxaNode("third", &hip);
-    for (VQmtNode* node : {static_cast<VQmtNode*>(first), static_cast<VQmtNode*>(second),
-                           static_cast<VQmtNode*>(third)})
+    for (VQmtNode* node :
+         {static_cast<VQmtNode*>(first), static_cast<VQmtNode*>(second), static_cast<VQmtNode*>(third)})
         scene->GetRootProperty().ConnectSrcObject(node);
     ASSERT_NE(unbound, nullptr);
     EXPECT_EQ(manager.FindQmtHoxaNodeFromDagPath(scene, knee), first);

@@ -22,19 +22,18 @@ TEST_F(PluginTest, EverySetterSetsItsOption)
         const char* script;
         const char* path;
         const char* value;
-        const char* result;  // "" when the command sets none
+        const char* result; // "" when the command sets none
     };
     const char* const kBake = "Export|IncludeGrp|Animation|BakeComplexAnimation";
     const Case cases[] = {
         {"QMTImportMode -v EXMERGE", "Import|IncludeGrp|MergeMode", "1", "Success"},
         {"QMTImportMode -value add", "Import|IncludeGrp|MergeMode", "2", "Success"},
         {"QMTImportMergeBackNullPivots -v false", "Import|IncludeGrp|Animation|NullsToPivot", "false", "Success"},
-        {"QMTImportConvertDeformingNullsToJoint -v false", "Import|IncludeGrp|Animation|DeformNullsAsJoints",
-         "false", "Success"},
+        {"QMTImportConvertDeformingNullsToJoint -v false", "Import|IncludeGrp|Animation|DeformNullsAsJoints", "false",
+         "Success"},
         {"QMTImportHardEdges -v true", "Import|IncludeGrp|Geometry|HardEdges", "true", "Success"},
         {"QMTImportEdgeSmoothing -v false", "Import|IncludeGrp|Geometry|Smoothing", "false", "Success"},
-        {"QMTImportOverrideNormalsLock -v true", "Import|IncludeGrp|Geometry|OverrideNormalsLock", "true",
-         "Success"},
+        {"QMTImportOverrideNormalsLock -v true", "Import|IncludeGrp|Geometry|OverrideNormalsLock", "true", "Success"},
         {"QMTImportProtectDrivenKeys -v true", "Import|IncludeGrp|Animation|ProtectDrivenKeys", "true", "Success"},
         {"QMTImportMergeAnimationLayers -v false", "Import|IncludeGrp|Animation|BakeAnimationLayers", "false",
          "Success"},
@@ -60,15 +59,15 @@ TEST_F(PluginTest, EverySetterSetsItsOption)
         {"QMTImportShapes -v false", "Import|IncludeGrp|Animation|Deformation|Shape", "false", "Success"},
         {"QMTImportCameras -v false", "Import|IncludeGrp|Camera", "false", "Success"},
         {"QMTImportLights -v false", "Import|IncludeGrp|Light", "false", "Success"},
-        {"QMTResamplingRate -v 24", "Import|IncludeGrp|Animation|SamplingPanel|CurveFilterSamplingRate",
-         "24.000000", "Success"},
+        {"QMTResamplingRate -v 24", "Import|IncludeGrp|Animation|SamplingPanel|CurveFilterSamplingRate", "24.000000",
+         "Success"},
         {"QMTResamplingRate -v 30",
          "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterSamplingRate", "30.000000",
          "Success"},
-        {"QMTExportBakeComplexStart -v 12", "Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameStart",
-         "12", "Success"},
-        {"QMTExportBakeComplexStart -v 13",
-         "Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameStartNoReset", "true", "Success"},
+        {"QMTExportBakeComplexStart -v 12", "Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameStart", "12",
+         "Success"},
+        {"QMTExportBakeComplexStart -v 13", "Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameStartNoReset",
+         "true", "Success"},
         {"QMTExportBakeComplexEnd -v 40", "Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameEnd", "40",
          "Success"},
         {"QMTExportBakeComplexEnd -v 41", "Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameEndNoReset",
@@ -88,18 +87,16 @@ TEST_F(PluginTest, EverySetterSetsItsOption)
         {"QMTImportConstraints -v true", "Import|IncludeGrp|Animation|Constraint", "true", "Success"},
         {"QMTExportCharacter -v true", "Export|IncludeGrp|Animation|Character", "true", "Success"},
         {"QMTImportCharacter -v true", "Import|IncludeGrp|Animation|Character", "true", "Success"},
-        {"QMTExportAxisConversionMethod addQmtRoot", "Export|AdvOptGrp|AxisConvGrp|AxisConversionMethod",
-         "3.000000", ""},
-        {"QMTExportAxisConversionMethod NONE", "Export|AdvOptGrp|AxisConvGrp|AxisConversionMethod", "1.000000",
+        {"QMTExportAxisConversionMethod addQmtRoot", "Export|AdvOptGrp|AxisConvGrp|AxisConversionMethod", "3.000000",
          ""},
+        {"QMTExportAxisConversionMethod NONE", "Export|AdvOptGrp|AxisConvGrp|AxisConversionMethod", "1.000000", ""},
         {"QMTExportUpAxis z", "Export|AdvOptGrp|AxisConvGrp|UpAxis", "1", "1"},
         {"QMTExportScaleFactor 2.5", "Export|AdvOptGrp|UnitsGrp|MasterScale", "2.500000", ""},
         {"QMTExportCacheFile -v true", "Export|IncludeGrp|Animation|PointCache", "true", "Success"},
         {"QMTExportColladaTriangulate false", "Export|AdvOptGrp|Collada|Triangulate", "false", ""},
         {"QMTExportColladaSingleMatrix true", "Export|AdvOptGrp|Collada|SingleMatrix", "true", ""},
         {"QMTExportColladaFrameRate 25", "Export|AdvOptGrp|Collada|FrameRate", "25.000000", ""},
-        {"QMTExportUseTmpFilePeripheral true", "Export|AdvOptGrp|AxisConvGrp|UseTmpFilePeripheral", "true",
-         "Success"},
+        {"QMTExportUseTmpFilePeripheral true", "Export|AdvOptGrp|AxisConvGrp|UseTmpFilePeripheral", "true", "Success"},
         {"QMTExportUseTmpFilePeripheral -v false", "Export|AdvOptGrp|AxisConvGrp|UseTmpFilePeripheral", "false",
          "Success"},
     };
@@ -120,7 +117,7 @@ TEST_F(PluginTest, SettersRefuseBadValuesAndKeepTheOption)
     {
         const char* script;
         const char* path;
-        const char* message;  // the last error shown
+        const char* message; // the last error shown
     };
     const Case cases[] = {
         {"QMTImportMode -V add", "Import|IncludeGrp|MergeMode", "Use syntax: QMTImportMode -v exmerge | add | merge"},
@@ -144,16 +141,13 @@ TEST_F(PluginTest, SettersRefuseBadValuesAndKeepTheOption)
          "Use syntax: QMTImportQuaternion -v quaternion | euler | resample"},
         {"QMTImportUpAxis x", "Import|AdvOptGrp|AxisConvGrp|UpAxis", "Syntax Error"},
         {"QMTImportUpAxis", "Import|AdvOptGrp|AxisConvGrp|UpAxis", "Syntax Error"},
-        {"QMTExportAxisConversionMethod sideways", "Export|AdvOptGrp|AxisConvGrp|AxisConversionMethod",
-         "Syntax Error"},
+        {"QMTExportAxisConversionMethod sideways", "Export|AdvOptGrp|AxisConvGrp|AxisConversionMethod", "Syntax Error"},
         {"QMTImportAxisConversionEnable perhaps", "Import|AdvOptGrp|AxisConvGrp|AxisConversion", "Syntax Error"},
         {"QMTExportScaleFactor 0", "Export|AdvOptGrp|UnitsGrp|MasterScale", "Scale factor must be greater than zero."},
-        {"QMTImportScaleFactor -2", "Import|AdvOptGrp|UnitsGrp|MasterScale",
-         "Scale factor must be greater than zero."},
+        {"QMTImportScaleFactor -2", "Import|AdvOptGrp|UnitsGrp|MasterScale", "Scale factor must be greater than zero."},
         {"QMTExportColladaFrameRate fast", "Export|AdvOptGrp|Collada|FrameRate", ""},
         {"QMTExportColladaTriangulate", "Export|AdvOptGrp|Collada|Triangulate", ""},
-        {"QMTExportFileVersion QMT1999", "Export|AdvOptGrp|Qmt|kExportFileVersion",
-         "Unknown file version: QMT1999"},
+        {"QMTExportFileVersion QMT1999", "Export|AdvOptGrp|Qmt|kExportFileVersion", "Unknown file version: QMT1999"},
         {"QMTExportUseTmpFilePeripheral sometimes", "Export|AdvOptGrp|AxisConvGrp|UseTmpFilePeripheral",
          "Use syntax: QMTExportUseTmpFilePeripheral true|false"},
         {"QMTExportInAscii -v sometimes", "Export|AdvOptGrp|Qmt|AsciiQmt",

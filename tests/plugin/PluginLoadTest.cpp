@@ -57,7 +57,7 @@ TEST_F(PluginTest, HostOnlyOptionsHaveTheirDefaultsAndSwitches)
     struct Case
     {
         const char* path;
-        const char* value;  // the value as the option tree reads it back
+        const char* value; // the value as the option tree reads it back
         bool hidden;
         bool saved;
     };
@@ -95,14 +95,15 @@ TEST_F(PluginTest, HostOnlyOptionsHaveTheirDefaultsAndSwitches)
     VQmtProperty set = settings.GetProperty("Export|IncludeGrp|Animation|PointCache|SelectionSetNameAsPointCache");
     ASSERT_EQ(set.GetEnumCount(), 1);
     EXPECT_STREQ(set.GetEnumValue(0), " ");
-    EXPECT_TRUE(settings.GetProperty("Export|IncludeGrp|Animation|PointCache")
-                    .GetFlag(QmtPropertyFlags::eUIBooleanGroup));
+    EXPECT_TRUE(
+        settings.GetProperty("Export|IncludeGrp|Animation|PointCache").GetFlag(QmtPropertyFlags::eUIBooleanGroup));
     EXPECT_STREQ(settings.GetProperty("Import|IncludeGrp|Animation|NullsToPivot").GetLabel().Buffer(),
                  "Update Pivotsd from Nulls");
 }
 
 // A scratch folder tree, removed at the end.
-class FolderTest : public ::testing::Test {
+class FolderTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -147,10 +148,7 @@ TEST_F(FolderTest, MasterDirectoryIsTheFirstFolderHoldingTheBundle)
         std::string expected;
     };
     const Case cases[] = {
-        {a + ":" + b, a + "/"},
-        {mRoot + "/missing:" + d + ":" + b, b + "/"},
-        {c + "/", c + "/"},
-        {d, privateFolder},
+        {a + ":" + b, a + "/"}, {mRoot + "/missing:" + d + ":" + b, b + "/"}, {c + "/", c + "/"}, {d, privateFolder},
         {"", privateFolder},
     };
     for (const Case& test : cases) {

@@ -30,7 +30,8 @@ inline std::string PluginPath()
 }
 
 // A fresh host with the script engine and the plug-in loaded.
-class PluginTest : public ::testing::Test {
+class PluginTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -65,7 +66,8 @@ protected:
 
 // A folder of the test's own under /tmp, removed with its content at the
 // end; empty path when it could not be made.
-class TempFolder {
+class TempFolder
+{
 public:
     explicit TempFolder(const std::string& prefix)
     {
@@ -90,7 +92,8 @@ private:
 
 // A plug-in test whose transfers write their log, and may write their
 // files, in a folder of the test's own (mFolder, without a final '/').
-class PluginFolderTest : public PluginTest {
+class PluginFolderTest : public PluginTest
+{
 protected:
     void SetUp() override
     {

@@ -23,7 +23,8 @@ struct Seen
 };
 Seen gSeen;
 
-class StandInTransfer : public HPxCommand {
+class StandInTransfer : public HPxCommand
+{
 public:
     HStatus doIt(const HArgList& args) override
     {
@@ -37,7 +38,8 @@ public:
     static void* creator() { return new StandInTransfer; }
 };
 
-class TranslatorTest : public plugintest::PluginTest {
+class TranslatorTest : public plugintest::PluginTest
+{
 protected:
     void SetUp() override
     {
@@ -78,12 +80,8 @@ TEST_F(TranslatorTest, FilesAreClaimedByTheTextInTheirName)
     const auto yes = HPxFileTranslator::kIsMyFileType;
     const auto no = HPxFileTranslator::kNotMyFileType;
     const Case cases[] = {
-        {"/scenes/a.QMT", yes, no},
-        {"/scenes/.qmt", no, no},
-        {"/scenes.qmt/a.txt", no, no},
-        {"/scenes/scene.qmt.bak", yes, no},
-        {"/scenes/robot.dae", no, yes},
-        {"/scenes/dae.txt", no, no},
+        {"/scenes/a.QMT", yes, no},         {"/scenes/.qmt", no, no},       {"/scenes.qmt/a.txt", no, no},
+        {"/scenes/scene.qmt.bak", yes, no}, {"/scenes/robot.dae", no, yes}, {"/scenes/dae.txt", no, no},
         {"/scenes/mydaefile.txt", no, yes},
     };
     for (const Case& c : cases) {

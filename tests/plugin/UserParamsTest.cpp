@@ -15,7 +15,8 @@ using P = QmtHoxaUserParams;
 
 // A configuration folder of the test's own, so the registry file starts
 // absent.
-class UserParamsTest : public PluginTest {
+class UserParamsTest : public PluginTest
+{
 protected:
     void SetUp() override
     {
@@ -35,10 +36,7 @@ protected:
         PluginTest::TearDown();
     }
     std::string RegistryFile() const { return mFolder + "/" + QmtHoxaUserParams::GetRegistryPath().Buffer(); }
-    void WriteRegistry(const std::string& lines) const
-    {
-        std::ofstream(RegistryFile()) << "[Hoxa85]\n" << lines;
-    }
+    void WriteRegistry(const std::string& lines) const { std::ofstream(RegistryFile()) << "[Hoxa85]\n" << lines; }
 
     std::string mFolder;
     std::string mOldConfig;
@@ -106,7 +104,8 @@ TEST_F(UserParamsTest, ResetsOfEachSide)
 
 TEST_F(UserParamsTest, HostUnitsGiveTheFormatsCodesAndTheExportRate)
 {
-    struct Case {
+    struct Case
+    {
         const char* linear;
         const char* time;
         P::ESysUnits unit;
@@ -144,7 +143,8 @@ TEST_F(UserParamsTest, AxisConversionFollowsAChangeOfTheUpAxis)
 TEST_F(UserParamsTest, DxfObjectDerivation)
 {
     QmtHoxaUserParams params;
-    const std::pair<const char*, int> cases[] = {{"kByLayer", 0}, {"KBYENTITY", 1}, {"kByBlock", 2}, {"", -1}, {"x", -1}};
+    const std::pair<const char*, int> cases[] = {
+        {"kByLayer", 0}, {"KBYENTITY", 1}, {"kByBlock", 2}, {"", -1}, {"x", -1}};
     for (const auto& c : cases) {
         params.SetStringParam(P::kImportDXFObjectDerivation, VString(c.first));
         VQmtStreamOptionsDxfReader::EObjectDerivation out = VQmtStreamOptionsDxfReader::eByBlock;
@@ -157,4 +157,4 @@ TEST_F(UserParamsTest, DxfObjectDerivation)
     EXPECT_STREQ(params.GetStringParam(P::kImportDXFObjectDerivation).Buffer(), "kByEntity");
 }
 
-}  // namespace
+} // namespace

@@ -28,8 +28,7 @@ protected:
     }
     QmtHoxaNode* Bound(const char* name)
     {
-        QmtHoxaNode* node =
-            dynamic_cast<QmtHoxaNode*>(VQmtNode::Create(QmtHoxaSdkManager::HoxaSdkManagerPtr(), name));
+        QmtHoxaNode* node = dynamic_cast<QmtHoxaNode*>(VQmtNode::Create(QmtHoxaSdkManager::HoxaSdkManagerPtr(), name));
         HDagPath path;
         HDagPath::getAPathTo(HoxaTestHost::node(name), path);
         node->SetDagPath(&path);
@@ -43,8 +42,7 @@ protected:
         HoxaTestHost::createNode("dagPose", "pose");
         HoxaTestHost::setValue("pose.bindPose", isBindPose ? 1.0 : 0.0);
         const char* members[] = {"a", "b", "c"};
-        for (int i = 0; i < 3; ++i)
-        {
+        for (int i = 0; i < 3; ++i) {
             HoxaTestHost::createNode("transform", members[i]);
             HoxaTestHost::connect(std::string(members[i]) + ".message", "pose.members[" + std::to_string(i) + "]");
             ASSERT_TRUE(Run("setAttr pose.worldMatrix[" + std::to_string(i) + "] -type \"matrix\" " +
@@ -69,8 +67,7 @@ TEST_F(BindPoseTest, OwnAttributeComesFirst)
     EXPECT_EQ(matrix.Raw()[13], 6.5);
 
     // Without a host path there is nothing to read.
-    QmtHoxaNode* loose =
-        dynamic_cast<QmtHoxaNode*>(VQmtNode::Create(QmtHoxaSdkManager::HoxaSdkManagerPtr(), "loose"));
+    QmtHoxaNode* loose = dynamic_cast<QmtHoxaNode*>(VQmtNode::Create(QmtHoxaSdkManager::HoxaSdkManagerPtr(), "loose"));
     mNodes.push_back(loose);
     EXPECT_FALSE(QmtHoxaUtility::GetBindPoseMatrix(*loose, matrix, nullptr));
     HPlug untouched = HoxaTestHost::plug("knee.bindPose");
@@ -140,7 +137,7 @@ TEST_F(BindPoseTest, DagPoseStoresTheMatrixRelativeToTheParentBindPose)
     ASSERT_TRUE(QmtHoxaUtility::SetBindPoseMatrix(*child, world));
     double stored[16] = {};
     QmtHoxaUtility::GetPlugMatrix(HoxaTestHost::plug("pose.xformMatrix[2]"), stored, true);
-    EXPECT_DOUBLE_EQ(stored[12], 15.0);  // 25 in the world under a parent at 10
+    EXPECT_DOUBLE_EQ(stored[12], 15.0); // 25 in the world under a parent at 10
     EXPECT_DOUBLE_EQ(stored[0], 1.0);
 }
 

@@ -51,12 +51,11 @@ TEST_F(ClassifyTest, CurvesConstraintsAndOtherDrivers)
         int expected;
     };
     const Case cases[] = {
-        {"keyed.translateX", false, 1}, {"keyed.translateY", false, 0}, {"bare.translateX", false, 0},
-        {"pinned.translateX", true, 0}, {"pinned.translateX", false, 2}, {"driven.translateY", true, 2},
+        {"keyed.translateX", false, 1},  {"keyed.translateY", false, 0},  {"bare.translateX", false, 0},
+        {"pinned.translateX", true, 0},  {"pinned.translateX", false, 2}, {"driven.translateY", true, 2},
         {"driven.translateY", false, 2},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         Options(c.constraints, false);
         EXPECT_EQ(Type(c.plug), c.expected) << c.plug << " constraints " << c.constraints;
     }
@@ -81,7 +80,7 @@ TEST_F(ClassifyTest, IkChainsCharactersAndGeometryConstraintsOverride)
     EXPECT_TRUE(QmtHoxaUtility::IsInIkChain(HoxaTestHost::node("mid")));
     Options(false, false);
     EXPECT_EQ(Type("mid.rotateY"), 2);
-    EXPECT_EQ(Type("mid.rotate"), 0);  // the compound is not a rotation child
+    EXPECT_EQ(Type("mid.rotate"), 0); // the compound is not a rotation child
     Options(true, false);
     EXPECT_EQ(Type("mid.rotateY"), 1);
 
@@ -129,13 +128,13 @@ TEST_F(ClassifyTest, SceneTestsAndGraphWalks)
     HoxaTestHost::connect("box.message", "near.members[0]");
     HoxaTestHost::connect("near.message", "far.members[0]");
     HObject found;
-    EXPECT_TRUE(QmtHoxaUtility::GetDependencyOfThisTypeAndName(HoxaTestHost::node("box"), HFn::kDagPose, "near",
-                                                               found, 0, HFn::kInvalid));
-    EXPECT_FALSE(QmtHoxaUtility::GetDependencyOfThisTypeAndName(HoxaTestHost::node("box"), HFn::kDagPose, "far",
-                                                                found, 0, HFn::kInvalid));
+    EXPECT_TRUE(QmtHoxaUtility::GetDependencyOfThisTypeAndName(HoxaTestHost::node("box"), HFn::kDagPose, "near", found,
+                                                               0, HFn::kInvalid));
+    EXPECT_FALSE(QmtHoxaUtility::GetDependencyOfThisTypeAndName(HoxaTestHost::node("box"), HFn::kDagPose, "far", found,
+                                                                0, HFn::kInvalid));
     EXPECT_EQ(found, HoxaTestHost::node("near"));
-    EXPECT_FALSE(QmtHoxaUtility::GetDependencyOfThisType(HoxaTestHost::node("box"), HFn::kDagPose, found, 1,
-                                                         HFn::kInvalid));
+    EXPECT_FALSE(
+        QmtHoxaUtility::GetDependencyOfThisType(HoxaTestHost::node("box"), HFn::kDagPose, found, 1, HFn::kInvalid));
 }
 
 } // namespace

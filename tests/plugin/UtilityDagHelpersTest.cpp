@@ -72,7 +72,7 @@ TEST_F(PluginTest, AttributeTriplesAndAnimatedTransforms)
     HStatus status;
     curve.create(HoxaTestHost::plug("box.scaleZ"), nullptr, &status);
     ASSERT_TRUE(status);
-    EXPECT_FALSE(IsTransformAnimated(box));  // a curve without keys
+    EXPECT_FALSE(IsTransformAnimated(box)); // a curve without keys
     curve.addKey(HTime(1.0), 2.0);
     EXPECT_TRUE(IsTransformAnimated(box));
 }
@@ -91,7 +91,7 @@ TEST_F(PluginTest, ConnectionsAreBrokenFromEitherEnd)
                              true, false));
     EXPECT_TRUE(DisconnectAllSource(HoxaTestHost::plug("b.translateX")));
     EXPECT_FALSE(HoxaTestHost::plug("b.translateX").isConnected());
-    EXPECT_TRUE(DisconnectAllSource(HoxaTestHost::plug("b.translateX")));  // nothing left
+    EXPECT_TRUE(DisconnectAllSource(HoxaTestHost::plug("b.translateX"))); // nothing left
     EXPECT_TRUE(HoxaTestHost::plug("c.translateX").isConnected());
     EXPECT_TRUE(DisconnectAllDestination(HoxaTestHost::plug("a.translateX")));
     EXPECT_FALSE(HoxaTestHost::plug("a.translateX").isConnected());

@@ -24,20 +24,19 @@ TEST(UtilityIntensity, DecayFollowsThePowerOfTheDistanceRatio)
         double expected;
     };
     const Case cases[] = {
-        {2, 10.0, 20.0, 25.0},   // 100 / 2^2
-        {3, 10.0, 20.0, 12.5},   // 100 / 2^3
-        {1, 10.0, 40.0, 25.0},   // 100 / 4
-        {0, 10.0, 40.0, 100.0},  // no decay
-        {2, 10.0, 5.0, 100.0},   // before the decay start
-        {3, 10.0, 5.0, 100.0},
-        {2, 0.0, 4.0, 6.25},     // a start of 0 counts as 1
-        {2, -10.0, -20.0, 25.0}, // signs play no part
-        {7, 10.0, 20.0, 0.0},    // unknown rule
+        {2, 10.0, 20.0, 25.0},                        // 100 / 2^2
+        {3, 10.0, 20.0, 12.5},                        // 100 / 2^3
+        {1, 10.0, 40.0, 25.0},                        // 100 / 4
+        {0, 10.0, 40.0, 100.0},                       // no decay
+        {2, 10.0, 5.0, 100.0},                        // before the decay start
+        {3, 10.0, 5.0, 100.0},   {2, 0.0, 4.0, 6.25}, // a start of 0 counts as 1
+        {2, -10.0, -20.0, 25.0},                      // signs play no part
+        {7, 10.0, 20.0, 0.0},                         // unknown rule
     };
     for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(QmtHoxaUtility::CalculateIntensity(100.0, static_cast<VQmtLight::EDecayType>(c.decay),
-                                                            c.start, c.distance),
-                         c.expected)
+        EXPECT_DOUBLE_EQ(
+            QmtHoxaUtility::CalculateIntensity(100.0, static_cast<VQmtLight::EDecayType>(c.decay), c.start, c.distance),
+            c.expected)
             << c.decay << " " << c.start << " " << c.distance;
 }
 
@@ -95,14 +94,12 @@ TEST_F(IntensityCurveTest, CubicDecayKeysFollowTheInverseCube)
     EXPECT_DOUBLE_EQ(keys[0].distance, 10.0);
     EXPECT_FLOAT_EQ(keys[0].value, 1.0f);
     // Five keys along the fall-off against 1 / r^3 by hand, r = d / 10.
-    for (std::size_t i : {std::size_t(1), keys.size() / 4, keys.size() / 2, 3 * keys.size() / 4, keys.size() - 1})
-    {
+    for (std::size_t i : {std::size_t(1), keys.size() / 4, keys.size() / 2, 3 * keys.size() / 4, keys.size() - 1}) {
         const double r = keys[i].distance / 10.0;
         EXPECT_NEAR(keys[i].value, 1.0 / (r * r * r), 1e-6) << "key " << i << " at " << keys[i].distance;
     }
     // Drops between a hundredth and a tenth of the intensity, down to 0.02.
-    for (std::size_t i = 1; i + 1 < keys.size(); ++i)
-    {
+    for (std::size_t i = 1; i + 1 < keys.size(); ++i) {
         const double drop = keys[i - 1].value - keys[i].value;
         EXPECT_LE(drop, 0.1 + 1e-6) << i;
         EXPECT_GE(drop, 0.01 - 1e-6) << i;

@@ -50,20 +50,23 @@ TEST_F(DynamicOptionsTest, AxisConversionByTheFileAndHostUpAxes)
     struct Case
     {
         const char* hostUp;
-        int fileUp;  // 0: no axis system
+        int fileUp; // 0: no axis system
         int chosenUpAxis;
         bool convert;
         int upAxis;
     };
     const Case cases[] = {
-        {"z", VQmtAxisSystem::YAxis, 0, true, 1},  {"z", VQmtAxisSystem::ZAxis, 0, false, 1},
-        {"y", VQmtAxisSystem::XAxis, 0, true, 0},  {"z", VQmtAxisSystem::XAxis, 1, true, 1},
-        {"y", VQmtAxisSystem::ZAxis, 0, true, 0},  {"y", VQmtAxisSystem::YAxis, 1, false, 0},
-        {"y", 0, 0, false, 0},                     {"z", 0, 1, false, 1},
+        {"z", VQmtAxisSystem::YAxis, 0, true, 1},
+        {"z", VQmtAxisSystem::ZAxis, 0, false, 1},
+        {"y", VQmtAxisSystem::XAxis, 0, true, 0},
+        {"z", VQmtAxisSystem::XAxis, 1, true, 1},
+        {"y", VQmtAxisSystem::ZAxis, 0, true, 0},
+        {"y", VQmtAxisSystem::YAxis, 1, false, 0},
+        {"y", 0, 0, false, 0},
+        {"z", 0, 1, false, 1},
         {"z", 0, 0, true, 1},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         ASSERT_TRUE(Run(std::string("upAxis -axis ") + c.hostUp));
         Settings().SetEnumProp(kUpAxis, c.chosenUpAxis);
         const VQmtAxisSystem axes(static_cast<VQmtAxisSystem::eUpVector>(c.fileUp == 0 ? 2 : c.fileUp),
@@ -89,8 +92,7 @@ TEST_F(DynamicOptionsTest, ScaleConversionOnlyOffForCentimetresBothSides)
         {HDistance::kMeters, 100.0, true},
         {HDistance::kCentimeters, 100.0, true},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         ASSERT_TRUE(HDistance::setUIUnit(c.host));
         const VQmtSystemUnit unit(c.fileScale);
         QmtHoxaUtility::ComputeDynamicImportOptions(Settings(), nullptr, &unit);

@@ -31,17 +31,75 @@ QmtHoxaNode* NewNode(const char* name)
 
 TEST(UtilityPlugNames, EveryIdNamesItsHostAttribute)
 {
-    const char* const expected[] = {
-        "weight", "color", "colorR", "colorG", "colorB", "coneAngle", "focalLength", "intensity", "rotateX",
-        "rotateY", "rotateZ", "scaleX", "scaleY", "scaleZ", "translateX", "translateY", "translateZ", "translate",
-        "rotate", "scale", "target", "targetWeight", "twist", "visibility", "constraintRotate", "constraintRotateX",
-        "constraintRotateY", "constraintRotateZ", "offset", "offsetX", "offsetY", "offsetZ",
-        "constraintOffsetPolarity", "upVector", "upVectorX", "upVectorY", "upVectorZ", "worldUpVector",
-        "worldUpVectorX", "worldUpVectorY", "worldUpVectorZ", "worldUpType", "aimVector", "aimVectorX",
-        "aimVectorY", "aimVectorZ", "poleVector", "poleVectorX", "poleVectorY", "poleVectorZ", "ikBlend",
-        "reachTranslation", "reachRotation", "pivotOffsetX", "pivotOffsetY", "pivotOffsetZ", "diffuse",
-        "transparency", "ambientColor", "incandescence", "reflectivity", "reflectedColor", "specularColor",
-        "cosinePower", "normalCamera", "bumpValue", "worldMatrix", "constraintGeometry", "geometry"};
+    const char* const expected[] = {"weight",
+                                    "color",
+                                    "colorR",
+                                    "colorG",
+                                    "colorB",
+                                    "coneAngle",
+                                    "focalLength",
+                                    "intensity",
+                                    "rotateX",
+                                    "rotateY",
+                                    "rotateZ",
+                                    "scaleX",
+                                    "scaleY",
+                                    "scaleZ",
+                                    "translateX",
+                                    "translateY",
+                                    "translateZ",
+                                    "translate",
+                                    "rotate",
+                                    "scale",
+                                    "target",
+                                    "targetWeight",
+                                    "twist",
+                                    "visibility",
+                                    "constraintRotate",
+                                    "constraintRotateX",
+                                    "constraintRotateY",
+                                    "constraintRotateZ",
+                                    "offset",
+                                    "offsetX",
+                                    "offsetY",
+                                    "offsetZ",
+                                    "constraintOffsetPolarity",
+                                    "upVector",
+                                    "upVectorX",
+                                    "upVectorY",
+                                    "upVectorZ",
+                                    "worldUpVector",
+                                    "worldUpVectorX",
+                                    "worldUpVectorY",
+                                    "worldUpVectorZ",
+                                    "worldUpType",
+                                    "aimVector",
+                                    "aimVectorX",
+                                    "aimVectorY",
+                                    "aimVectorZ",
+                                    "poleVector",
+                                    "poleVectorX",
+                                    "poleVectorY",
+                                    "poleVectorZ",
+                                    "ikBlend",
+                                    "reachTranslation",
+                                    "reachRotation",
+                                    "pivotOffsetX",
+                                    "pivotOffsetY",
+                                    "pivotOffsetZ",
+                                    "diffuse",
+                                    "transparency",
+                                    "ambientColor",
+                                    "incandescence",
+                                    "reflectivity",
+                                    "reflectedColor",
+                                    "specularColor",
+                                    "cosinePower",
+                                    "normalCamera",
+                                    "bumpValue",
+                                    "worldMatrix",
+                                    "constraintGeometry",
+                                    "geometry"};
     static_assert(sizeof expected / sizeof expected[0] == eHoxaPlugCount, "one name per id");
     for (int id = 0; id < eHoxaPlugCount; ++id)
         EXPECT_STREQ(HoxaPlugNames[id], expected[id]) << "id " << id;
@@ -122,13 +180,12 @@ TEST_F(PluginTest, CompoundChildIsChosenByItsShortName)
         unsigned int child;
     };
     const Case cases[] = {
-        {0, "tr", true, 0},   // the hint is right
-        {0, "tpm", true, 1},  // the hint names another child: searched
-        {9, "tw", true, 2},   // a hint past the end
-        {0, "tt", false, 0},  // no child of that name
+        {0, "tr", true, 0},  // the hint is right
+        {0, "tpm", true, 1}, // the hint names another child: searched
+        {9, "tw", true, 2},  // a hint past the end
+        {0, "tt", false, 0}, // no child of that name
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         out = HPlug();
         EXPECT_EQ(QmtHoxaUtility::GetChildPlugWithNameValidation(element, c.index, c.name, out), c.found) << c.name;
         if (c.found)

@@ -67,8 +67,7 @@ TEST_F(PropertyTest, PropertiesBecomeNumericHostAttributes)
                           {"gain", HFnNumericData::kDouble, 2.5},
                           {"lit", HFnNumericData::kBoolean, 1.0}};
     HFnDependencyNode box(host);
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         ASSERT_TRUE(box.hasAttribute(c.name)) << c.name;
         EXPECT_EQ(HFnNumericAttribute(box.attribute(c.name)).unitType(), c.type) << c.name;
         EXPECT_EQ(box.attributeClass(box.attribute(c.name)), HFnDependencyNode::kLocalDynamicAttr);
@@ -96,7 +95,8 @@ TEST_F(PropertyTest, TypeIdIsStoredHiddenAndReused)
     HFnNumericAttribute attribute(node.attribute("qmtID"));
     EXPECT_TRUE(attribute.isHidden());
     EXPECT_FALSE(attribute.isConnectable());
-    EXPECT_EQ(node.attributeCount(), HFnDependencyNode(HoxaTestHost::createNode("transform", "other")).attributeCount() + 1);
+    EXPECT_EQ(node.attributeCount(),
+              HFnDependencyNode(HoxaTestHost::createNode("transform", "other")).attributeCount() + 1);
 }
 
 TEST_F(PropertyTest, ScaledValuesMoveBothWays)
@@ -164,15 +164,14 @@ TEST_F(PropertyTest, NamesForPeople)
     EXPECT_STREQ(QmtHoxaUtility::MakeReadablePath(nullptr).Buffer(), "");
     // Nested names: "|" + 29 characters per level.
     std::string parent;
-    for (int level = 0; level < 6; ++level)
-    {
+    for (int level = 0; level < 6; ++level) {
         const std::string name = "n" + std::to_string(level) + std::string(27, 'a' + level);
         HoxaTestHost::createNode("transform", name, parent);
         parent = name;
     }
     HDagPath path;
     HDagPath::getAPathTo(HoxaTestHost::node(parent), path);
-    const std::string full = path.fullPathName().asChar();  // 6 x 30 = 180
+    const std::string full = path.fullPathName().asChar(); // 6 x 30 = 180
     ASSERT_EQ(full.size(), 180u);
     // Longer than 180 characters once readable (" / " for each "|"): the
     // two ends are kept.

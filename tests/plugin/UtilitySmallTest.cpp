@@ -45,14 +45,9 @@ TEST(UtilityText, ReplacementsAndReadableNames)
         const char* left;
     };
     const Case cases[] = {
-        {"x[y]z", true, "[y"},
-        {"x[y", true, "[y"},
-        {"[]", true, "["},
-        {"xyz", false, "xyz"},
-        {"", false, ""},
+        {"x[y]z", true, "[y"}, {"x[y", true, "[y"}, {"[]", true, "["}, {"xyz", false, "xyz"}, {"", false, ""},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         VString value(c.text);
         EXPECT_EQ(QmtHoxaUtility::GetStringBetweenToken(value, '[', ']'), c.found) << c.text;
         EXPECT_STREQ(value.Buffer(), c.left) << c.text;

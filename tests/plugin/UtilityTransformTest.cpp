@@ -60,8 +60,7 @@ TEST_F(PluginTest, EveryHostLengthUnitGivesItsSystemUnitAndScale)
         {HDistance::kKilometers, 100000.0, QmtHoxaUtility::eSysUnitKilometers, 100000.0},
         {HDistance::kMeters, 100.0, QmtHoxaUtility::eSysUnitMeters, 100.0},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         ASSERT_TRUE(HDistance::setUIUnit(c.host));
         EXPECT_EQ(QmtHoxaUtility::DistanceUnitRatio(), c.ratio) << c.host;
         EXPECT_EQ(QmtHoxaUtility::GetSystemUnitInfo(), c.code) << c.host;
@@ -82,15 +81,22 @@ TEST_F(PluginTest, EveryHostTimeUnitGivesItsRateAndFrameRateCode)
         int code;
     };
     const Case cases[] = {
-        {HTime::kHours, 1.0 / 3600.0, 1}, {HTime::kMinutes, 1.0 / 60.0, 2}, {HTime::kSeconds, 1.0, 3},
-        {HTime::kMilliseconds, 1000.0, 4}, {HTime::kGames, 15.0, 5},     {HTime::kFilm, 24.0, 6},
-        {HTime::kPALFrame, 25.0, 7},       {HTime::kNTSCFrame, 30.0, 8}, {HTime::kShowScan, 48.0, 9},
-        {HTime::kPALField, 50.0, 10},      {HTime::kNTSCField, 60.0, 11},
+        {HTime::kHours, 1.0 / 3600.0, 1},
+        {HTime::kMinutes, 1.0 / 60.0, 2},
+        {HTime::kSeconds, 1.0, 3},
+        {HTime::kMilliseconds, 1000.0, 4},
+        {HTime::kGames, 15.0, 5},
+        {HTime::kFilm, 24.0, 6},
+        {HTime::kPALFrame, 25.0, 7},
+        {HTime::kNTSCFrame, 30.0, 8},
+        {HTime::kShowScan, 48.0, 9},
+        {HTime::kPALField, 50.0, 10},
+        {HTime::kNTSCField, 60.0, 11},
         // Rates the format has no code for.
-        {HTime::k120FPS, 1.0, 0},          {HTime::k2FPS, 1.0, 0},
+        {HTime::k120FPS, 1.0, 0},
+        {HTime::k2FPS, 1.0, 0},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         ASSERT_TRUE(HTime::setUIUnit(c.host)) << c.host;
         EXPECT_EQ(QmtHoxaUtility::TimeUnitRatio(), c.perSecond) << c.host;
         EXPECT_EQ(QmtHoxaUtility::GetSystemFrameRate(), c.code) << c.host;
@@ -134,7 +140,7 @@ TEST_F(PluginTest, LocalMatrixHoldsTranslationRotationAndScaleOnly)
 {
     HoxaTestHost::createNode("transform", "box");
     for (const char* channel : {"tx", "ty", "tz"})
-        HoxaTestHost::setValue(std::string("box.") + channel, channel[1] - 'w');  // 1, 2, 3
+        HoxaTestHost::setValue(std::string("box.") + channel, channel[1] - 'w'); // 1, 2, 3
     for (const char* channel : {"sx", "sy", "sz"})
         HoxaTestHost::setValue(std::string("box.") + channel, 2.0);
     HoxaTestHost::setValue("box.rotatePivotX", 7.0);
@@ -189,12 +195,13 @@ void PoseChain()
         const char* plug;
         double value;
     } values[] = {
-        {"base.tx", 4.0},    {"base.ry", 0.7},    {"base.sx", 1.5},    {"base.sy", 1.5},    {"base.sz", 1.5},    {"arm.tx", 1.0},     {"arm.ty", -2.0},
-        {"arm.tz", 0.5},     {"arm.rx", 0.3},     {"arm.ry", -1.1},    {"arm.rz", 2.0},     {"arm.sx", 1.2},
-        {"arm.sy", 0.8},     {"arm.sz", 2.5},     {"arm.rpx", 0.4},    {"arm.rpy", 1.5},    {"arm.rpz", -0.7},
-        {"arm.rptx", 0.2},   {"arm.rpty", -0.1},  {"arm.spx", -1.0},   {"arm.spy", 0.6},    {"arm.spz", 0.9},
-        {"arm.sptx", 0.05},  {"arm.sptz", -0.3},  {"arm.rax", 0.25},   {"arm.ray", -0.5},   {"arm.raz", 0.9},
-        {"arm.jox", -0.4},   {"arm.joy", 0.35},   {"arm.joz", 1.2},    {"arm.rotateOrder", 2.0},
+        {"base.tx", 4.0},         {"base.ry", 0.7},  {"base.sx", 1.5},   {"base.sy", 1.5},   {"base.sz", 1.5},
+        {"arm.tx", 1.0},          {"arm.ty", -2.0},  {"arm.tz", 0.5},    {"arm.rx", 0.3},    {"arm.ry", -1.1},
+        {"arm.rz", 2.0},          {"arm.sx", 1.2},   {"arm.sy", 0.8},    {"arm.sz", 2.5},    {"arm.rpx", 0.4},
+        {"arm.rpy", 1.5},         {"arm.rpz", -0.7}, {"arm.rptx", 0.2},  {"arm.rpty", -0.1}, {"arm.spx", -1.0},
+        {"arm.spy", 0.6},         {"arm.spz", 0.9},  {"arm.sptx", 0.05}, {"arm.sptz", -0.3}, {"arm.rax", 0.25},
+        {"arm.ray", -0.5},        {"arm.raz", 0.9},  {"arm.jox", -0.4},  {"arm.joy", 0.35},  {"arm.joz", 1.2},
+        {"arm.rotateOrder", 2.0},
     };
     for (const auto& v : values)
         HoxaTestHost::setValue(v.plug, v.value);
@@ -215,10 +222,9 @@ TEST_F(PluginTest, WorldMatrixReadBackSetsTheSameWorldMatrix)
     // A fresh transform under the same parent, with the same pivots,
     // rotate axis, joint orientation and order, and other channels.
     HoxaTestHost::createNode("joint", "copy", "base");
-    for (const char* channel : {"rpx", "rpy", "rpz", "rptx", "rpty", "spx", "spy", "spz", "sptx", "sptz", "rax",
-                                "ray", "raz", "jox", "joy", "joz", "rotateOrder"})
-        HoxaTestHost::setValue(std::string("copy.") + channel,
-                               HoxaTestHost::getNumber(std::string("arm.") + channel));
+    for (const char* channel : {"rpx", "rpy", "rpz", "rptx", "rpty", "spx", "spy", "spz", "sptx", "sptz", "rax", "ray",
+                                "raz", "jox", "joy", "joz", "rotateOrder"})
+        HoxaTestHost::setValue(std::string("copy.") + channel, HoxaTestHost::getNumber(std::string("arm.") + channel));
     HoxaTestHost::setValue("copy.tx", 9.0);
     HoxaTestHost::setValue("copy.rz", 0.1);
     SetFrom("copy", world, true);

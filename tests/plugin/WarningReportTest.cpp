@@ -15,7 +15,8 @@
 
 namespace {
 
-class WarningReportTest : public plugintest::PluginTest {
+class WarningReportTest : public plugintest::PluginTest
+{
 protected:
     void SetUp() override
     {
@@ -56,15 +57,14 @@ TEST_F(WarningReportTest, ThreeCategoriesReachTheLogAndTheWindow)
     ASSERT_GE(warnings.AddDetail(40, VString("pCube1")), 0);
     ASSERT_GE(warnings.AddDetail(9, VString("joint\"2")), 0);
     ASSERT_GE(warnings.AddDetail(38, VString("pSphere1")), 0);
-    ASSERT_GE(warnings.AddDetail(38, VString("pSphere1")), 0);  // kept once
+    ASSERT_GE(warnings.AddDetail(38, VString("pSphere1")), 0); // kept once
     warnings.OutputFormatted();
 
     hoxa::UiControl* list = Ui().find("WarList");
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->items,
-              (std::vector<std::string>{"Warning: Unsupported Rotation Limit (1)",
-                                        "Error: Unsupported Operation on Mesh Vertices (1)",
-                                        "Warning: Malformed Mesh (1)"}));
+    EXPECT_EQ(list->items, (std::vector<std::string>{"Warning: Unsupported Rotation Limit (1)",
+                                                     "Error: Unsupported Operation on Mesh Vertices (1)",
+                                                     "Warning: Malformed Mesh (1)"}));
     hoxa::UiDriver& driver = hoxa::HxlScriptEngine::current()->driver();
     ASSERT_TRUE(driver.selectLine("WarList", 1)) << driver.error();
     hoxa::UiControl* description = Ui().find("WarDescription");

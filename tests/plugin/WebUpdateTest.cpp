@@ -12,9 +12,8 @@ const char kUrl[] = "https://updates.example/versions.xml";
 std::string Record(const char* version, const char* build, const char* extra = "", const char* attributes = "")
 {
     return std::string("<qmtplugin name=\"QMT Plug-in Hoxa\"") + attributes +
-           "><package_version>8.5</package_version><version_number>" + version +
-           "</version_number><build_number>" + build + "</build_number><url>https://x</url>" + extra +
-           "</qmtplugin>";
+           "><package_version>8.5</package_version><version_number>" + version + "</version_number><build_number>" +
+           build + "</build_number><url>https://x</url>" + extra + "</qmtplugin>";
 }
 
 std::string List(const std::string& records, const char* os = "Macos")
@@ -23,7 +22,8 @@ std::string List(const std::string& records, const char* os = "Macos")
 }
 
 // The check with a stand-in server; the URL option is set for the run.
-class WebUpdateTest : public plugintest::PluginTest {
+class WebUpdateTest : public plugintest::PluginTest
+{
 protected:
     void SetUp() override
     {
@@ -56,8 +56,10 @@ protected:
 
 TEST_F(WebUpdateTest, OnlyNewerShownRecordsOfThisProductAreListedInVersionOrder)
 {
-    Serve(List(Record("2009.1", "20080516") + Record("2009.10", "1", "<message lang=\"\">any</message>"
-                                                                   "<message lang=\"English\">Faster.</message>") +
+    Serve(List(Record("2009.1", "20080516") +
+               Record("2009.10", "1",
+                      "<message lang=\"\">any</message>"
+                      "<message lang=\"English\">Faster.</message>") +
                Record("2009.9", "1") + Record("2010.1", "1", "", " show=\"FALSE\"") +
                "<qmtplugin name=\"Other\"><package_version>8.5</package_version>"
                "<version_number>2020.1</version_number></qmtplugin>") +
@@ -66,12 +68,11 @@ TEST_F(WebUpdateTest, OnlyNewerShownRecordsOfThisProductAreListedInVersionOrder)
     EXPECT_TRUE(QmtHoxaWebUpdate::CheckForWebUpdates(false));
     ASSERT_EQ(Dialogs().size(), 1u);
     EXPECT_EQ(Dialogs()[0].title, "New QMT Plug-in Versions Available");
-    EXPECT_EQ(Dialogs()[0].message,
-              "You are currently using:\nVersion 2009.1, Build Number 20080516\n\n"
-              "2 new versions of the QMT Plug-in are available:\n"
-              "Version 2009.9, Build Number 1\n"
-              "Version 2009.10, Build Number 1\nFaster.\n"
-              "\nWould you like to visit the download site now?\n");
+    EXPECT_EQ(Dialogs()[0].message, "You are currently using:\nVersion 2009.1, Build Number 20080516\n\n"
+                                    "2 new versions of the QMT Plug-in are available:\n"
+                                    "Version 2009.9, Build Number 1\n"
+                                    "Version 2009.10, Build Number 1\nFaster.\n"
+                                    "\nWould you like to visit the download site now?\n");
     for (const std::string& text : hoxa::HoxaTestHost::executedTexts())
         EXPECT_EQ(text.find("launch"), std::string::npos);
 }
@@ -129,7 +130,7 @@ TEST_F(WebUpdateTest, UpToDateErrorsAndQuietCases)
 
     // A plain-HTTP address is refused without fetching.
     VQmtIOSettings::IOSettingsRef()->SetStringProp("Export|AdvOptGrp|UI|kPluginVersionsURL",
-                                                  VString("http://updates.example/versions.xml"));
+                                                   VString("http://updates.example/versions.xml"));
     EXPECT_FALSE(QmtHoxaWebUpdate::CheckForWebUpdates(false));
     ASSERT_EQ(Dialogs().size(), 1u);
     EXPECT_EQ(Dialogs()[0].title, "Web Update Error");
@@ -146,10 +147,10 @@ TEST(WebUpdateOrderTest, VersionsAndBuildsCompareAsNumbers)
         int sign;
     };
     const Case cases[] = {
-        {"2009.9", "1", "2009.10", "1", -1},   {"2009.1", "20080516", "2009.1", "20080517", -1},
-        {"2009.1", "9", "2009.1", "10", -1},   {"2009.01", "1", "2009.1", "1", 0},
-        {"2009", "1", "2009.0", "1", 0},       {"2010.1", "1", "2009.99", "1", 1},
-        {"current", "1", "9999", "1", 1},      {"2009.1a", "1", "2009.1b", "1", -1},
+        {"2009.9", "1", "2009.10", "1", -1}, {"2009.1", "20080516", "2009.1", "20080517", -1},
+        {"2009.1", "9", "2009.1", "10", -1}, {"2009.01", "1", "2009.1", "1", 0},
+        {"2009", "1", "2009.0", "1", 0},     {"2010.1", "1", "2009.99", "1", 1},
+        {"current", "1", "9999", "1", 1},    {"2009.1a", "1", "2009.1b", "1", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.aVersion) + " " + c.bVersion);

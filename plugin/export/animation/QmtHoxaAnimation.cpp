@@ -161,8 +161,7 @@ void QmtHoxaAnimation::populateFCurve(double scale)
             ReadTangent(mHostCurve, index + 1, true, nx, ny);
             nextLeftSlope = ny / nx;
             if (weighted) {
-                const double span =
-                    SafeSpan(KeySeconds(mHostCurve, index + 1) - KeySeconds(mHostCurve, index));
+                const double span = SafeSpan(KeySeconds(mHostCurve, index + 1) - KeySeconds(mHostCurve, index));
                 nextLeftWeight = nx / (3.0 * span);
                 // Every kind derives its weight from its own tangent, which
                 // is what the host's weighted curve uses.

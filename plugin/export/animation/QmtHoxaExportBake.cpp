@@ -139,9 +139,9 @@ void QmtHoxaExportBake::BakeNodeRecurse(QmtHoxaNode& node)
             QueueNodePlugIfBaked(hostNode, eHoxaPlugReachRotation);
         }
         if (path->hasFn(HFn::kTransform) || QmtHoxaUtility::IsDrivenByGeometryConstraint(path->node())) {
-            for (eHoxaPlugId id : {eHoxaPlugTranslateX, eHoxaPlugTranslateY, eHoxaPlugTranslateZ, eHoxaPlugRotateX,
-                                   eHoxaPlugRotateY, eHoxaPlugRotateZ, eHoxaPlugScaleX, eHoxaPlugScaleY,
-                                   eHoxaPlugScaleZ})
+            for (eHoxaPlugId id :
+                 {eHoxaPlugTranslateX, eHoxaPlugTranslateY, eHoxaPlugTranslateZ, eHoxaPlugRotateX, eHoxaPlugRotateY,
+                  eHoxaPlugRotateZ, eHoxaPlugScaleX, eHoxaPlugScaleY, eHoxaPlugScaleZ})
                 QueueNodePlugIfBaked(hostNode, id);
         }
         if (node.GetShapeIndex() >= 0 && !node.mMeshRejected) {
@@ -328,7 +328,8 @@ int QmtHoxaExportBake::ApplyTransformAnimation(const HFnTransform& transform, eH
     if (!status)
         return 0;
     HStringArray answer;
-    HGlobal::executeCommand(HString("rotationInterpolation -q ") + QmtHoxaHxl::Quote(hostCurve.name()), answer, false, false);
+    HGlobal::executeCommand(HString("rotationInterpolation -q ") + QmtHoxaHxl::Quote(hostCurve.name()), answer, false,
+                            false);
     VFCurve* temporary = VFCurveCreate();
     bool quaternion = false;
     if (answer.length() > 0 && answer[0] == HString("quaternion")) {

@@ -55,8 +55,8 @@ public:
     // One transform channel into the node's "Lcl Translation", "Lcl
     // Rotation" or "Lcl Scaling" (channel "T", "R" or "S"), child component
     // "X", "Y" or "Z", in the current take. Samples come first here.
-    int ApplyTransformAnimation(const HFnTransform& transform, eHoxaPlugId id, QmtHoxaNode& node,
-                                const char* channel, const char* component, double scale);
+    int ApplyTransformAnimation(const HFnTransform& transform, eHoxaPlugId id, QmtHoxaNode& node, const char* channel,
+                                const char* component, double scale);
     void SetFCurve(HFnAnimCurve& hostCurve, VFCurve& curve, double scale);
     void SetFCurveWithResampling(HFnAnimCurve& hostCurve, VFCurve& curve, double scale);
 

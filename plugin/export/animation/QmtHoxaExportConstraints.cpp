@@ -102,8 +102,7 @@ void QmtHoxaExportConstraints::ForEachConstraintNode(HFn::Type type,
                                                      const std::function<void(const HObject&)>& visit) const
 {
     VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
-    const bool selectionOnly =
-        settings != nullptr && settings->GetBoolProp("Export|IncludeGrp|SelectionOnly", false);
+    const bool selectionOnly = settings != nullptr && settings->GetBoolProp("Export|IncludeGrp|SelectionOnly", false);
     for (HItDag it(HItDag::kBreadthFirst, type); !it.isDone(); it.next()) {
         const HObject node = it.item();
         if (selectionOnly && mExportSet != nullptr) {
@@ -227,9 +226,9 @@ double QmtHoxaExportConstraints::PlugValue(const HPlug& plug, double fallback)
 }
 
 QmtHoxaExportConstraints::Constrained QmtHoxaExportConstraints::FindConstrained(const HPlug& output,
-                                                                              TransformationType type,
-                                                                              bool followPairBlend,
-                                                                              bool searchChildren)
+                                                                                TransformationType type,
+                                                                                bool followPairBlend,
+                                                                                bool searchChildren)
 {
     Constrained result;
     HPlug constrained;
@@ -421,8 +420,8 @@ void QmtHoxaExportConstraints::UpdateTransformWithRestPose(QmtHoxaNode* node, HO
         if (!attribute.child(i).isConnected())
             continue;
         bool restFound = false;
-        const HPlug rest = PlugNamed(constraintNode, (type == eTranslation ? kRestTranslate : kRestRotate)[i],
-                                     &restFound);
+        const HPlug rest =
+            PlugNamed(constraintNode, (type == eTranslation ? kRestTranslate : kRestRotate)[i], &restFound);
         if (!restFound)
             continue;
         double value = PlugValue(rest);
@@ -463,8 +462,9 @@ void QmtHoxaExportConstraints::ExportPointConstraints()
             constraint->SetConstrainedObject(constrained.mNode);
             UpdateTransformWithRestPose(constrained.mNode, object, eTranslation);
         }
-        ExportSources(constraint, node,
-                      [constraint](QmtHoxaNode* source, double weight) { constraint->AddConstraintSource(source, weight); });
+        ExportSources(constraint, node, [constraint](QmtHoxaNode* source, double weight) {
+            constraint->AddConstraintSource(source, weight);
+        });
         ExportPointOffset(constraint, node);
         constraint->SetWeight(100.0);
         constraint->SetActive(true);
@@ -566,8 +566,9 @@ void QmtHoxaExportConstraints::ExportOrientConstraints()
             constraint->SetConstrainedObject(constrained.mNode);
             UpdateTransformWithRestPose(constrained.mNode, object, eRotation);
         }
-        ExportSources(constraint, node,
-                      [constraint](QmtHoxaNode* source, double weight) { constraint->AddConstraintSource(source, weight); });
+        ExportSources(constraint, node, [constraint](QmtHoxaNode* source, double weight) {
+            constraint->AddConstraintSource(source, weight);
+        });
         constraint->SetWeight(100.0);
         constraint->SetActive(true);
         HPlug offset;
@@ -594,8 +595,9 @@ void QmtHoxaExportConstraints::ExportScaleConstraints()
         constraint->SetAffectZ(constrained.mAffect[2]);
         if (constrained.mNode != nullptr)
             constraint->SetConstrainedObject(constrained.mNode);
-        ExportSources(constraint, node,
-                      [constraint](QmtHoxaNode* source, double weight) { constraint->AddConstraintSource(source, weight); });
+        ExportSources(constraint, node, [constraint](QmtHoxaNode* source, double weight) {
+            constraint->AddConstraintSource(source, weight);
+        });
         constraint->SetWeight(100.0);
         constraint->SetActive(true);
         bool offsetFound = false;

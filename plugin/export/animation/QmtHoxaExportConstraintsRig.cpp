@@ -79,8 +79,7 @@ void QmtHoxaExportConstraints::ExportParentConstraints()
                 HPlug offset;
                 if (QmtHoxaUtility::GetChildPlugWithNameValidation(element, 0, "tot", offset)) {
                     if (QmtHoxaUtility::VectorPlugExportType(offset) != 0) {
-                        const VQmtProperty property =
-                            constraint->FindProperty(MakePropertyName(*parent, ".Offset T"));
+                        const VQmtProperty property = constraint->FindProperty(MakePropertyName(*parent, ".Offset T"));
                         if (property.IsValid())
                             CopyVectorCurves(offset, property, 1.0);
                     } else {
@@ -89,8 +88,7 @@ void QmtHoxaExportConstraints::ExportParentConstraints()
                 }
                 if (QmtHoxaUtility::GetChildPlugWithNameValidation(element, 0, "tor", offset)) {
                     if (QmtHoxaUtility::VectorPlugExportType(offset) != 0) {
-                        const VQmtProperty property =
-                            constraint->FindProperty(MakePropertyName(*parent, ".Offset R"));
+                        const VQmtProperty property = constraint->FindProperty(MakePropertyName(*parent, ".Offset R"));
                         if (property.IsValid())
                             CopyVectorCurves(offset, property, kRadiansToDegrees);
                     } else {
@@ -162,8 +160,9 @@ void QmtHoxaExportConstraints::ExportAimConstraints()
             constraint->AffectY.Set(false);
             constraint->AffectZ.Set(false);
         }
-        ExportSources(constraint, node,
-                      [constraint](QmtHoxaNode* source, double weight) { constraint->AddConstraintSource(source, weight); });
+        ExportSources(constraint, node, [constraint](QmtHoxaNode* source, double weight) {
+            constraint->AddConstraintSource(source, weight);
+        });
 
         bool typeFound = false;
         const HPlug upType = PlugNamed(node, "worldUpType", &typeFound);
@@ -174,8 +173,7 @@ void QmtHoxaExportConstraints::ExportAimConstraints()
             type = 3;
         constraint->SetWorldUpType(static_cast<VQmtConstraintAim::EAimConstraintWoldUpType>(type));
 
-        static const char* const kWorldUp[4] = {"worldUpVector", "worldUpVectorX", "worldUpVectorY",
-                                                "worldUpVectorZ"};
+        static const char* const kWorldUp[4] = {"worldUpVector", "worldUpVectorX", "worldUpVectorY", "worldUpVectorZ"};
         static const char* const kUp[4] = {"upVector", "upVectorX", "upVectorY", "upVectorZ"};
         static const char* const kAim[4] = {"aimVector", "aimVectorX", "aimVectorY", "aimVectorZ"};
         ExportVector(node, kWorldUp, VQmtVector4(0, 1, 0, 1), constraint->FindProperty("WorldUpVector"),
@@ -195,8 +193,8 @@ void QmtHoxaExportConstraints::ExportAimConstraints()
         // The host's own answer for the world-up object replaces the above.
         HCommandResult result;
         HStringArray answer;
-        if (HGlobal::executeCommand(HString("aimConstraint -query -worldUpObject ") + QmtHoxaHxl::Quote(commandName), result, false,
-                                    false) &&
+        if (HGlobal::executeCommand(HString("aimConstraint -query -worldUpObject ") + QmtHoxaHxl::Quote(commandName),
+                                    result, false, false) &&
             result.getResult(answer) && answer.length() > 0) {
             bool matrixFound = false;
             const HPlug matrix = PlugNamed(node, "worldUpMatrix", &matrixFound);
@@ -310,7 +308,8 @@ void QmtHoxaExportConstraints::ExportIkHandleConstraints()
             for (unsigned int i = 0; i < count; ++i) {
                 const HPlug element = targets.elementByPhysicalIndex(i);
                 HPlug translation;
-                const bool hasTranslation = QmtHoxaUtility::GetChildPlugWithNameValidation(element, 0, "tt", translation);
+                const bool hasTranslation =
+                    QmtHoxaUtility::GetChildPlugWithNameValidation(element, 0, "tt", translation);
                 HPlug connected;
                 bool found = hasTranslation && QmtHoxaUtility::FindConstrainedPlug(translation, connected, true, true);
                 for (const char* name : {"ttx", "tty", "ttz"}) {

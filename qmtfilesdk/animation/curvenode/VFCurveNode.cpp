@@ -15,8 +15,7 @@ struct VFCurveNode::CallbackRecord
     bool mEnabled = true;
 };
 
-namespace
-{
+namespace {
 const char* Text(const char* text)
 {
     return text != nullptr ? text : "";
@@ -33,7 +32,7 @@ const char* MemberName(int index)
     static const char* const names[] = {"X", "Y", "Z"};
     return index < 3 ? names[index] : " ";
 }
-}  // namespace
+} // namespace
 
 // ---- Construction and destruction ---------------------------------------------------------
 
@@ -88,8 +87,7 @@ VFCurveNode::~VFCurveNode()
     delete mCallback;
     mCallback = nullptr;
     Clear();
-    if (mParent != nullptr)
-    {
+    if (mParent != nullptr) {
         mParent->mNodes.RemoveIt(this);
         mParent = nullptr;
     }
@@ -105,8 +103,7 @@ void VFCurveNode::Destroy(int)
 void VFCurveNode::Clear()
 {
     VFCurve::CountAnimationChange();
-    for (int i = GetCount() - 1; i >= 0; --i)
-    {
+    for (int i = GetCount() - 1; i >= 0; --i) {
         if (GetContainerType() != 0)
             Remove(i);
         else
@@ -114,8 +111,7 @@ void VFCurveNode::Clear()
     }
     mNodes.Clear();
 
-    if (mFCurve != nullptr)
-    {
+    if (mFCurve != nullptr) {
         mFCurve->Destroy();
         mFCurve = nullptr;
     }
@@ -149,8 +145,7 @@ VFCurveNode* VFCurveNode::CloneTemplate(bool templateCopy, bool copyCurves, bool
     VFCurveNode* node;
     if (templateCopy)
         node = new VFCurveNode(this);
-    else
-    {
+    else {
         if (layerId == -1)
             layerId = mLayerID;
         node = new VFCurveNode(GetName(), GetTimeWarpName(), GetDataType(), mLayerType, layerId);
@@ -163,8 +158,7 @@ VFCurveNode* VFCurveNode::CloneTemplate(bool templateCopy, bool copyCurves, bool
             node->mObjectLayer = mObjectLayer;
     }
 
-    if (mFCurve != nullptr && (copyCurves || emptyCurves))
-    {
+    if (mFCurve != nullptr && (copyCurves || emptyCurves)) {
         VFCurve* curve = VFCurveCreate();
         if (copyCurves)
             curve->CopyFrom(*mFCurve, true);
@@ -236,10 +230,8 @@ void VFCurveNode::TemplateSet(VFCurveNode* templateNode)
 {
     if (templateNode == nullptr)
         return;
-    if (templateNode != mTemplate)
-    {
-        if (mNameInfo != templateNode->mNameInfo)
-        {
+    if (templateNode != mTemplate) {
+        if (mNameInfo != templateNode->mNameInfo) {
             ReleaseNameInfo();
             TakeNameInfo(templateNode->mNameInfo);
         }
@@ -253,8 +245,7 @@ void VFCurveNode::TemplateSet(VFCurveNode* templateNode)
 void VFCurveNode::DataNodeSet(VFCurveNode* node, bool recursive)
 {
     mDataNode = node == this ? nullptr : node;
-    if (recursive && node != nullptr)
-    {
+    if (recursive && node != nullptr) {
         const int count = GetCount() < node->GetCount() ? GetCount() : node->GetCount();
         for (int i = 0; i < count; ++i)
             Get(i)->DataNodeSet(node->Get(i), true);
@@ -267,8 +258,7 @@ VFCurveNode* VFCurveNode::DataNodeGet()
     VFCurveNode* node = this;
     VFCurveNode* slow = this;
     bool step = false;
-    while (node->mDataNode != nullptr)
-    {
+    while (node->mDataNode != nullptr) {
         node = node->mDataNode;
         if (step)
             slow = slow->mDataNode;
@@ -293,8 +283,7 @@ int VFCurveNode::SortedAdd(VFCurveNode* child)
 {
     VFCurve::CountAnimationChange();
     const int count = GetCount();
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         if (strcasecmp(Get(i)->GetName(), child->GetName()) >= 0)
             return mNodes.InsertAt(i, child);
     }
@@ -344,8 +333,7 @@ VFCurveNode* VFCurveNode::Get(int index) const
 
 bool VFCurveNode::IsChild(VFCurveNode* node, bool recursive) const
 {
-    for (int i = 0; i < GetCount(); ++i)
-    {
+    for (int i = 0; i < GetCount(); ++i) {
         VFCurveNode* child = Get(i);
         if (child == node || (recursive && child->IsChild(node, true)))
             return true;
@@ -387,8 +375,7 @@ VFCurveNode* VFCurveNode::GetParent() const
 
 VFCurveNode* VFCurveNode::FindSegment(const char* segment) const
 {
-    for (int i = 0; i < GetCount(); ++i)
-    {
+    for (int i = 0; i < GetCount(); ++i) {
         VFCurveNode* child = Get(i);
         const VDataType* type = child->GetDataType();
         if (strcasecmp(child->GetName(), segment) == 0 ||
@@ -408,8 +395,7 @@ VFCurveNode* VFCurveNode::FindRecursive(const char* path) const
         return nullptr;
     const VFCurveNode* current = this;
     const char* rest = path;
-    for (;;)
-    {
+    for (;;) {
         const char* separator = std::strchr(rest, '/');
         const std::string segment = separator != nullptr ? std::string(rest, separator) : std::string(rest);
         VFCurveNode* match = current->FindSegment(segment.c_str());
@@ -424,8 +410,7 @@ VFCurveNode* VFCurveNode::FindRecursive(const char* path) const
 
 VFCurveNode* VFCurveNode::FindRecursive(VDataType* type) const
 {
-    for (int i = 0; i < GetCount(); ++i)
-    {
+    for (int i = 0; i < GetCount(); ++i) {
         VFCurveNode* child = Get(i);
         if (child->GetDataType() == type)
             return child;
@@ -438,13 +423,11 @@ VFCurveNode* VFCurveNode::FindRecursive(VDataType* type) const
 VFCurveNode* VFCurveNode::FindOrCreate(const char* name, bool withCurve)
 {
     VFCurveNode* child = Get(Find(name));
-    if (child == nullptr)
-    {
+    if (child == nullptr) {
         child = new VFCurveNode(name, name, nullptr, 0, 0);
         Add(child);
     }
-    if (withCurve && child->mFCurve == nullptr)
-    {
+    if (withCurve && child->mFCurve == nullptr) {
         child->mFCurve = VFCurveCreate();
         child->CallbackAddEvent(kVFCURVENODEEVENT_FCURVE);
     }
@@ -458,8 +441,7 @@ VFCurve* VFCurveNode::FCurveSet(VFCurve* curve, bool destroyOld)
     if (curve == mFCurve)
         return nullptr;
     VFCurve* old = mFCurve;
-    if (destroyOld && old != nullptr)
-    {
+    if (destroyOld && old != nullptr) {
         old->Destroy();
         old = nullptr;
     }
@@ -480,10 +462,8 @@ void VFCurveNode::FCurveReplace(VFCurve* curve)
 
 void VFCurveNode::CreateFCurve()
 {
-    if (GetCount() == 0)
-    {
-        if (mFCurve == nullptr)
-        {
+    if (GetCount() == 0) {
+        if (mFCurve == nullptr) {
             mFCurve = VFCurveCreate();
             CallbackAddEvent(kVFCURVENODEEVENT_FCURVE);
         }
@@ -527,8 +507,7 @@ void VFCurveNode::SetVisibility(bool visible, bool recursive, bool withLayers, i
 {
     if (withLayers && mLayer != nullptr)
         mLayer->SetVisibility(visible, recursive, true, childIndex);
-    if (childIndex == -1)
-    {
+    if (childIndex == -1) {
         if (visible)
             mFlags |= kVFCURVENODE_VISIBLE;
         else
@@ -536,16 +515,14 @@ void VFCurveNode::SetVisibility(bool visible, bool recursive, bool withLayers, i
         if (recursive)
             for (int i = 0; i < GetCount(); ++i)
                 Get(i)->SetVisibility(visible, true, withLayers, -1);
-    }
-    else if (VFCurveNode* child = Get(childIndex))
+    } else if (VFCurveNode* child = Get(childIndex))
         child->SetVisibility(visible, recursive, withLayers, -1);
     CallbackAddEvent(kVFCURVENODEEVENT_VISIBILITY);
 }
 
 void VFCurveNode::UserLockAdd()
 {
-    for (VFCurveNode* node = this; node != nullptr; node = node->mLayer)
-    {
+    for (VFCurveNode* node = this; node != nullptr; node = node->mLayer) {
         ++node->mUserLock;
         for (int i = 0; i < node->GetCount(); ++i)
             node->Get(i)->UserLockAdd();
@@ -554,8 +531,7 @@ void VFCurveNode::UserLockAdd()
 
 void VFCurveNode::UserLockRemove()
 {
-    for (VFCurveNode* node = this; node != nullptr; node = node->mLayer)
-    {
+    for (VFCurveNode* node = this; node != nullptr; node = node->mLayer) {
         --node->mUserLock;
         for (int i = 0; i < node->GetCount(); ++i)
             node->Get(i)->UserLockRemove();
@@ -566,8 +542,7 @@ float* VFCurveNode::GetColor() const
 {
     // Per thread: a caller may write into the answer.
     thread_local float black[3];
-    if (mFCurve == nullptr)
-    {
+    if (mFCurve == nullptr) {
         black[0] = black[1] = black[2] = 0.0f;
         return black;
     }
@@ -642,17 +617,14 @@ void VFCurveNode::CallbackUnregister(VFCurveNodeCallback callback, void* data)
 {
     if (mCallback == nullptr)
         return;
-    for (int i = mCallback->mCallbacks.GetCount() - 1; i >= 0; --i)
-    {
-        if (mCallback->mCallbacks[i] == callback && mCallback->mUserData[i] == data)
-        {
+    for (int i = mCallback->mCallbacks.GetCount() - 1; i >= 0; --i) {
+        if (mCallback->mCallbacks[i] == callback && mCallback->mUserData[i] == data) {
             mCallback->mCallbacks.RemoveAt(i);
             mCallback->mUserData.RemoveAt(i);
             return;
         }
     }
-    if (mCallback->mCallbacks.GetCount() == 0)
-    {
+    if (mCallback->mCallbacks.GetCount() == 0) {
         delete mCallback;
         mCallback = nullptr;
     }
@@ -662,8 +634,7 @@ bool VFCurveNode::CallbackEnable(bool enable)
 {
     if (mCallback == nullptr || mCallback->mEnabled == enable)
         return true;
-    if (enable && mCallback->mEvent.mEventCount > 0)
-    {
+    if (enable && mCallback->mEvent.mEventCount > 0) {
         for (int i = 0; i < mCallback->mCallbacks.GetCount(); ++i)
             mCallback->mCallbacks[i](this, &mCallback->mEvent, mCallback->mUserData[i]);
         mCallback->mEvent.Clear();
@@ -693,8 +664,7 @@ void VFCurveNode::CallbackAddEvent(unsigned int kinds)
     ++mNodeUpdateId;
     if (!mCallback->mEnabled)
         return;
-    for (int i = mCallback->mCallbacks.GetCount() - 1; i >= 0; --i)
-    {
+    for (int i = mCallback->mCallbacks.GetCount() - 1; i >= 0; --i) {
         // A callback may unregister itself; the record is checked each time.
         if (mCallback == nullptr || i >= mCallback->mCallbacks.GetCount())
             continue;
@@ -714,21 +684,17 @@ bool VFCurveNode::GetTransformCurves(VFCurve** t, VFCurve** r, VFCurve** s)
     VFCurve** outputs[] = {t, r, s};
     static const char* const axes[] = {"X", "Y", "Z"};
 
-    for (int c = 0; c < 3; ++c)
-    {
+    for (int c = 0; c < 3; ++c) {
         VFCurveNode* channel = FindRecursive(paths[c]);
-        if (channel == nullptr)
-        {
-            for (int i = 0; i < GetCount() && channel == nullptr; ++i)
-            {
+        if (channel == nullptr) {
+            for (int i = 0; i < GetCount() && channel == nullptr; ++i) {
                 VFCurveNode* child = Get(i);
                 channel = child->GetDataType() == types[c] ? child : child->FindRecursive(types[c]);
             }
         }
         if (channel == nullptr)
             return false;
-        for (int a = 0; a < 3; ++a)
-        {
+        for (int a = 0; a < 3; ++a) {
             VFCurveNode* axis = channel->FindRecursive(axes[a]);
             if (axis == nullptr || axis->FCurveGet() == nullptr)
                 return false;
@@ -744,8 +710,7 @@ bool VFCurveNode::GetTransformCurves(VFCurve** t, VFCurve** r, VFCurve** s)
 bool VFCurveNode::CandidateClear(int layerId, bool withSubLayers)
 {
     VFCurveNode* node = this;
-    while (node->mLayerID != layerId)
-    {
+    while (node->mLayerID != layerId) {
         if (node->mLayer == nullptr || node->mLayer->mLayerID > layerId)
             return true;
         node = node->mLayer;
@@ -778,8 +743,7 @@ VFCurveNode* VFCurveNodeCreate(const char* name, VDataType* type, int layerType,
     return new VFCurveNode(name, userName, type, layerType, layerId);
 }
 
-VFCurveNode* VFCurveNodeCreate(const char* name, const char* userName, const char* typeName, int layerType,
-                               int layerId)
+VFCurveNode* VFCurveNodeCreate(const char* name, const char* userName, const char* typeName, int layerType, int layerId)
 {
     return new VFCurveNode(name, userName, VDataTypeGet(typeName), layerType, layerId);
 }

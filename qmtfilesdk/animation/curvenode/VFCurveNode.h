@@ -192,8 +192,8 @@ public:
     int KeyGetCountOnChild(int childIndex);
     void IsKeyRecursive(VTime& time, int& curveCount, int& keyCount, int* lastIndex, bool* mask, double tolerance,
                         double min, double max);
-    int IsKey(VTime& time, int* lastIndex = nullptr, bool* mask = nullptr, double tolerance = 0.0,
-              double min = -1e300, double max = 1e300);
+    int IsKey(VTime& time, int* lastIndex = nullptr, bool* mask = nullptr, double tolerance = 0.0, double min = -1e300,
+              double max = 1e300);
     bool DeleteKey(VTime& time, bool* mask = nullptr, double tolerance = 0.0);
     VTime GetNextKeyTime(VTime time, bool* mask = nullptr, bool includeLayers = false);
     VTime GetPrevKeyTime(VTime time, bool* mask = nullptr);
@@ -294,8 +294,8 @@ public:
     double* CandidateSetSpecificLayer(VTime time, double* values, int layerId);
     void FromTotalCandidateToSpecificCandidate(int layerId);
     double* CandidateGetSpecificLayer(double* values, VTime& time, int layerId);
-    bool CandidateKey(int* lastIndex, int layerId, bool* keyFlags, bool keyNeutral, int interpolation,
-                      int tangentMode, int continuity, bool overwrite, VTime time, double tolerance);
+    bool CandidateKey(int* lastIndex, int layerId, bool* keyFlags, bool keyNeutral, int interpolation, int tangentMode,
+                      int continuity, bool overwrite, VTime time, double tolerance);
     bool CandidateKeySpecificLayer(int* lastIndex, int layerId, bool* keyFlags, int interpolation, int tangentMode,
                                    int continuity, bool overwrite, VTime time, double tolerance);
     bool CandidateClear(int layerId = 0, bool withSubLayers = true);
@@ -307,10 +307,8 @@ public:
     bool QmtStore(VQmt* file, bool onlyDefaults = false, bool shortNames = true, bool skipUserName = true,
                   const char* fieldName = "Channel", bool writeColor = true, bool version5Keys = false);
     bool QmtRetrieve(VQmt* file, bool onlyDefaults = false, bool createMissing = false, bool readColor = false);
-    bool QmtInternalRetrieve(VQmt* file, bool onlyDefaults = false, bool createMissing = false,
-                             bool readColor = false);
-    bool QmtLayerAndTimeWarpRetrieve(VQmt* file, bool onlyDefaults = false, bool unused1 = false,
-                                     bool unused2 = false);
+    bool QmtInternalRetrieve(VQmt* file, bool onlyDefaults = false, bool createMissing = false, bool readColor = false);
+    bool QmtLayerAndTimeWarpRetrieve(VQmt* file, bool onlyDefaults = false, bool unused1 = false, bool unused2 = false);
     bool QmtTimeWarpNameRetrieve(VQmt* file);
 
 private:
@@ -372,8 +370,7 @@ VFCurveNode* VFCurveNodeCreate(VFCurveNode* templateNode);
 VFCurveNode* FCurveNodeCreateFromDataType(VDataType* type, const char* name);
 
 // Scene-file readers.
-VFCurveNode* VFCurveNodeCreate(VQmt* file, VFCurveNode* parent, bool onlyDefaults, bool createMissing,
-                               bool readColor);
+VFCurveNode* VFCurveNodeCreate(VQmt* file, VFCurveNode* parent, bool onlyDefaults, bool createMissing, bool readColor);
 VFCurveNode* VFCurveNodeCreate(VQmt* file, bool onlyDefaults, bool readColor);
 VFCurveNode* VFCurveNodeLayerCreate(VQmt* file, VFCurveNode* node, bool onlyDefaults);
 

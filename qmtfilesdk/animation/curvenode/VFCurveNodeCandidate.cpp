@@ -13,8 +13,7 @@
 
 using namespace VFCurveNodeRotation;
 
-namespace
-{
+namespace {
 const int64_t kNoTime = VTime::kPlusInfinity;
 
 std::vector<double> Buffer(const VFCurveNode* node)
@@ -45,13 +44,12 @@ template <class Getter>
 void ReadQuaternion(const VFCurveNode* node, double* q, Getter get)
 {
     const double identity[4] = {0.0, 0.0, 0.0, 1.0};
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         const VFCurveNode* channel = node->Get(i);
         q[i] = channel != nullptr && channel->FCurveGet() != nullptr ? get(channel->FCurveGet()) : identity[i];
     }
 }
-}  // namespace
+} // namespace
 
 // ---- Total candidate ----------------------------------------------------------------------
 
@@ -65,20 +63,16 @@ double* VFCurveNode::CandidateSet(VTime time, double* values, int layerId, int)
     // Channels without a key on any layer take the value as their default.
     std::vector<bool> noKeys(static_cast<size_t>(GetCount() > 0 ? GetCount() : 1), false);
     bool any = false;
-    if (GetCount() > 0)
-    {
-        for (int i = 0; i < GetCount(); ++i)
-        {
+    if (GetCount() > 0) {
+        for (int i = 0; i < GetCount(); ++i) {
             noKeys[static_cast<size_t>(i)] = Get(i)->KeyGetCount(false) + KeyGetCountOnChild(i) == 0;
             any = any || noKeys[static_cast<size_t>(i)];
         }
-    }
-    else if (mParent == nullptr && mFCurve != nullptr)
+    } else if (mParent == nullptr && mFCurve != nullptr)
         any = noKeys[0] = KeyGetCount(true) == 0;
 
     const int own = mFCurve != nullptr && GetCount() > 0 ? 1 : 0;
-    if (any)
-    {
+    if (any) {
         std::vector<double> total = Buffer(this);
         if (mLayerType == VFCL_QUAT)
             EulerXYZToQuaternion(total.data(), values);
@@ -88,15 +82,12 @@ double* VFCurveNode::CandidateSet(VTime time, double* values, int layerId, int)
         std::vector<double> solved = Buffer(this);
         int hint = 0;
         ComputeCandidateForLayer(solved.data(), total.data(), time, layerId, &hint);
-        if (VFCurveNode* layer = GetCorrectLayer(layerId, true))
-        {
-            if (GetCount() == 0 && layer->mFCurve != nullptr)
-            {
+        if (VFCurveNode* layer = GetCorrectLayer(layerId, true)) {
+            if (GetCount() == 0 && layer->mFCurve != nullptr) {
                 layer->mFCurve->SetValue(static_cast<float>(solved[0]));
                 layer->mFCurve->CandidateClear();
             }
-            for (int i = 0; i < GetCount() && i < layer->GetCount(); ++i)
-            {
+            for (int i = 0; i < GetCount() && i < layer->GetCount(); ++i) {
                 VFCurveNode* channel = layer->Get(i);
                 if (!noKeys[static_cast<size_t>(i)] || channel->mFCurve == nullptr)
                     continue;
@@ -113,10 +104,8 @@ double* VFCurveNode::CandidateSet(VTime time, double* values, int layerId, int)
     double* cursor = values;
     if (mFCurve != nullptr)
         mCandidateTotalValue[0] = *cursor++;
-    if (mLayerType != VFCL_QUAT)
-    {
-        for (int i = 0; i < GetCount(); ++i)
-        {
+    if (mLayerType != VFCL_QUAT) {
+        for (int i = 0; i < GetCount(); ++i) {
             VFCurveNode* child = Get(i);
             if (i < 4)
                 mCandidateTotalValue[i] = child->GetCurveCount() > 0 ? *cursor : 0.0;
@@ -157,8 +146,7 @@ void VFCurveNode::CandidateGetTotalCandidate(double* values, VTime& time)
 
 void VFCurveNode::CollectCurveCandidates(double*& values, VTime& time)
 {
-    if (mFCurve != nullptr)
-    {
+    if (mFCurve != nullptr) {
         *values++ = mFCurve->CandidateGet();
         time = mFCurve->CandidateGetTime();
     }
@@ -182,8 +170,7 @@ double* VFCurveNode::ComputeCandidateForLayer(double* layerValues, double* total
     std::vector<double> accumulator = Buffer(this);
     GetZeroValues(accumulator.data());
 
-    switch (mLayerType)
-    {
+    switch (mLayerType) {
     case VFCL_NONE:
     case VFCL_ADD:
         EvaluateCurvesExceptLayerRecursiveAdd(accumulator.data(), time, layerId, lastIndex);
@@ -195,27 +182,24 @@ double* VFCurveNode::ComputeCandidateForLayer(double* layerValues, double* total
     {
         EvaluateCurvesExceptLayerRecursiveMult(accumulator.data(), time, layerId, lastIndex);
         std::vector<double> current;
-        for (int i = 0; i < n; ++i)
-        {
+        for (int i = 0; i < n; ++i) {
             const double other = accumulator[static_cast<size_t>(i)];
             const double value = totalValues[i] / other;
-            if (other != 0.0 && std::isfinite(value))
-            {
+            if (other != 0.0 && std::isfinite(value)) {
                 layerValues[i] = value;
                 continue;
             }
             // The other layers multiply to nothing: any value of this layer
             // gives the same total, so the layer keeps its current value.
-            if (current.empty())
-            {
+            if (current.empty()) {
                 current = Buffer(this);
                 std::vector<double> layer = Buffer(this);
                 const double* end = EvaluateSpecificLayer(layer.data(), time, layerId, lastIndex);
                 const int offset = mFCurve != nullptr && GetCount() > 0 ? 1 : 0;
                 const int written = static_cast<int>(end - layer.data());
                 for (int k = 0; k < n; ++k)
-                    current[static_cast<size_t>(k)] = k + offset < written ? layer[static_cast<size_t>(k + offset)]
-                                                                           : 1.0;
+                    current[static_cast<size_t>(k)] =
+                        k + offset < written ? layer[static_cast<size_t>(k + offset)] : 1.0;
             }
             layerValues[i] = current[static_cast<size_t>(i)];
         }
@@ -274,10 +258,8 @@ double* VFCurveNode::CandidateSetSpecificLayer(VTime time, double* values, int l
     mCandidateSpecificMethod = 1;
     mCandidateTotalMethod = 1;
 
-    if (mLayerID == layerId)
-    {
-        if (mFCurve != nullptr)
-        {
+    if (mLayerID == layerId) {
+        if (mFCurve != nullptr) {
             mFCurve->CandidateSet(time, *values);
             if (mFCurve->KeyGetCount() == 0)
                 mFCurve->SetValue(static_cast<float>(*values));
@@ -289,18 +271,15 @@ double* VFCurveNode::CandidateSetSpecificLayer(VTime time, double* values, int l
     }
 
     VFCurveNode* target = nullptr;
-    if (mLayerID < layerId)
-    {
-        if (mLayer != nullptr && mLayer->mLayerID > layerId)
-        {
+    if (mLayerID < layerId) {
+        if (mLayer != nullptr && mLayer->mLayerID > layerId) {
             VFCurveNode* following = mLayer;
             target = LayerCreate(layerId, false);
             if (target != nullptr)
                 target->mLayer = following;
             else
                 mLayer = following;
-        }
-        else if (mLayer != nullptr)
+        } else if (mLayer != nullptr)
             target = mLayer;
         else
             target = LayerCreate(layerId, true);
@@ -333,20 +312,14 @@ double* VFCurveNode::CandidateGetSpecificLayer(double* values, VTime& time, int 
 {
     layerId = GetCorrectLayerID(layerId);
     VFCurveNode* node = this;
-    for (;;)
-    {
-        if (node->mCandidateSpecificMethod != 2)
-        {
+    for (;;) {
+        if (node->mCandidateSpecificMethod != 2) {
             if (node->mLayerID == layerId)
                 return node->CandidateGetWithTime(values, time);
-        }
-        else if (node->mLayerID == layerId)
-        {
+        } else if (node->mLayerID == layerId) {
             node->FromTotalCandidateToSpecificCandidate(layerId);
             return node->CandidateGetWithTime(values, time);
-        }
-        else if (node->mLayer == nullptr)
-        {
+        } else if (node->mLayer == nullptr) {
             time = node->mCandidateTotalTime;
             std::vector<double> total = Buffer(node);
             if (node->mLayerType == VFCL_QUAT)
@@ -357,8 +330,7 @@ double* VFCurveNode::CandidateGetSpecificLayer(double* values, VTime& time, int 
             return node->ComputeCandidateForLayer(values, total.data(), time, layerId, nullptr);
         }
         VFCurveNode* next = node->mLayer;
-        if (next != nullptr && next->mLayerID <= layerId)
-        {
+        if (next != nullptr && next->mLayerID <= layerId) {
             node = next;
             continue;
         }
@@ -379,38 +351,30 @@ bool VFCurveNode::CandidateKey(int* lastIndex, int layerId, bool* keyFlags, bool
     std::vector<double> total = Buffer(this);
 
     VTime totalTime(kNoTime);
-    if (mCandidateTotalMethod == 2)
-    {
+    if (mCandidateTotalMethod == 2) {
         totalTime = mCandidateTotalTime;
-        if (mCandidateSpecificMethod == 1)
-        {
+        if (mCandidateSpecificMethod == 1) {
             double* cursor = total.data();
             if (mFCurve != nullptr)
                 *cursor++ = mFCurve->CandidateGet();
-            if (mLayerType == VFCL_QUAT)
-            {
+            if (mLayerType == VFCL_QUAT) {
                 double q[4];
                 ReadQuaternion(this, q, [](VFCurve* curve) { return curve->CandidateGet(); });
                 QuaternionToEuler(cursor, q);
-            }
-            else
+            } else
                 for (int i = 0; i < GetCount(); ++i)
                     *cursor++ = Get(i)->mFCurve != nullptr ? Get(i)->mFCurve->CandidateGet() : 0.0;
-        }
-        else
+        } else
             for (int i = 0; i < 4; ++i)
                 total[static_cast<size_t>(i)] = mCandidateTotalValue[i];
-    }
-    else
-    {
+    } else {
         int hint = 0;
         CandidateEvaluate(total.data(), time, &hint);
     }
 
     if (time.Get() == kNoTime)
         time = totalTime;
-    else if (totalTime.Get() == kNoTime)
-    {
+    else if (totalTime.Get() == kNoTime) {
         totalTime = time;
         CandidateEvaluate(total.data(), time, lastIndex);
     }
@@ -427,12 +391,10 @@ bool VFCurveNode::CandidateKey(int* lastIndex, int layerId, bool* keyFlags, bool
     };
 
     bool key = true;
-    if (!keyNeutral)
-    {
+    if (!keyNeutral) {
         if (totalTime.Get() == kNoTime)
             key = false;
-        else
-        {
+        else {
             std::vector<double> solveInput = Buffer(this);
             if (mLayerType == VFCL_QUAT)
                 EulerXYZToQuaternion(solveInput.data(), total.data() + (mFCurve != nullptr ? 1 : 0));
@@ -441,37 +403,31 @@ bool VFCurveNode::CandidateKey(int* lastIndex, int layerId, bool* keyFlags, bool
                     solveInput[static_cast<size_t>(i)] =
                         total[static_cast<size_t>(i + (mFCurve != nullptr && GetCount() > 0 ? 1 : 0))];
             ComputeCandidateForLayer(candidate.data(), solveInput.data(), time, layerId, lastIndex);
-            if (euler && layer != nullptr)
-            {
+            if (euler && layer != nullptr) {
                 if (mCandidateSpecificMethod == 2 || mCandidateSpecificMethod == 3)
                     bringNear();
-                else if (mCandidateSpecificMethod == 1)
-                {
+                else if (mCandidateSpecificMethod == 1) {
                     std::vector<double> current = Buffer(this);
                     CandidateEvaluateSpecificLayer(current.data(), time, layerId, lastIndex);
                     for (int i = 0; i < 3; ++i)
                         candidate[static_cast<size_t>(i)] = current[static_cast<size_t>(i)];
                 }
-            }
-            else if (!euler && mCandidateSpecificMethod == 1 && layer != nullptr)
-            {
+            } else if (!euler && mCandidateSpecificMethod == 1 && layer != nullptr) {
                 std::vector<double> current = Buffer(this);
                 CandidateEvaluateSpecificLayer(current.data(), time, layerId, lastIndex);
                 for (int i = 0; i < n; ++i)
                     candidate[static_cast<size_t>(i)] = current[static_cast<size_t>(i)];
             }
         }
-    }
-    else if (time.Get() == kNoTime)
+    } else if (time.Get() == kNoTime)
         key = false;
     else if (euler && layer != nullptr && (mCandidateSpecificMethod == 2 || mCandidateSpecificMethod == 3))
         bringNear();
 
-    if (key)
-    {
+    if (key) {
         CandidateSetSpecificLayer(time, candidate.data(), layerId);
-        CandidateKeySpecificLayer(lastIndex, layerId, keyFlags, interpolation, tangentMode, continuity,
-                                  overwrite, time, tolerance);
+        CandidateKeySpecificLayer(lastIndex, layerId, keyFlags, interpolation, tangentMode, continuity, overwrite, time,
+                                  tolerance);
     }
     mObjectLayer->CandidateClear(0, true);
     return true;
@@ -487,8 +443,7 @@ bool VFCurveNode::CandidateKeySpecificLayer(int* lastIndex, int layerId, bool* k
         return true;
     if (node->mFCurve != nullptr && (keyFlags == nullptr || *keyFlags))
         node->mFCurve->CandidateKey(lastIndex, interpolation, tangentMode, continuity, overwrite, time, tolerance);
-    for (int i = 0; i < node->GetCount(); ++i)
-    {
+    for (int i = 0; i < node->GetCount(); ++i) {
         if (keyFlags != nullptr && !keyFlags[i])
             continue;
         node->Get(i)->CandidateKeySpecificLayer(lastIndex, layerId, keyFlags != nullptr ? keyFlags + i : nullptr,
@@ -502,8 +457,7 @@ bool VFCurveNode::CandidateKeySpecificLayer(int* lastIndex, int layerId, bool* k
 void VFCurveNode::GetCandidateState(VFCurveNodeCandidateState& state)
 {
     VFCurveNodeCandidateState* snapshot = &state;
-    for (VFCurveNode* node = this; node != nullptr; node = node->mLayer)
-    {
+    for (VFCurveNode* node = this; node != nullptr; node = node->mLayer) {
         snapshot->Release();
         snapshot->mLayerID = node->mLayerID;
         snapshot->mSpecificCandidateMethod = node->mCandidateSpecificMethod;
@@ -511,19 +465,16 @@ void VFCurveNode::GetCandidateState(VFCurveNodeCandidateState& state)
         for (int i = 0; i < 4; ++i)
             snapshot->mCandidateTotalValue[i] = node->mCandidateTotalValue[i];
         snapshot->mCandidateTotalTime = node->mCandidateTotalTime;
-        if (node->mFCurve != nullptr)
-        {
+        if (node->mFCurve != nullptr) {
             snapshot->mCandidateSpecificValue = node->mFCurve->CandidateGet();
             snapshot->mCandidateSpecificTime = node->mFCurve->CandidateGetTime();
             snapshot->mFCurveValue = node->mFCurve->GetValue();
         }
-        for (int i = 0; i < node->GetCount() && i < VFCurveNodeCandidateState::kMaxSubStates; ++i)
-        {
+        for (int i = 0; i < node->GetCount() && i < VFCurveNodeCandidateState::kMaxSubStates; ++i) {
             snapshot->mSubStates[i] = new VFCurveNodeCandidateState;
             node->Get(i)->GetCandidateState(*snapshot->mSubStates[i]);
         }
-        if (node->mLayer != nullptr)
-        {
+        if (node->mLayer != nullptr) {
             snapshot->mLayerState = new VFCurveNodeCandidateState;
             snapshot = snapshot->mLayerState;
         }
@@ -532,22 +483,19 @@ void VFCurveNode::GetCandidateState(VFCurveNodeCandidateState& state)
 
 void VFCurveNode::SetCandidateState(const VFCurveNodeCandidateState& state, bool removeMissingLayers)
 {
-    if (removeMissingLayers && mLayerID == 0)
-    {
+    if (removeMissingLayers && mLayerID == 0) {
         std::set<int> kept;
         for (const VFCurveNodeCandidateState* s = &state; s != nullptr; s = s->mLayerState)
             kept.insert(s->mLayerID);
         VFCurveNode* node = this;
-        while (node->mLayer != nullptr)
-        {
+        while (node->mLayer != nullptr) {
             if (kept.count(node->mLayer->mLayerID) == 0)
                 RemoveLayer(node->mLayer->mLayerID, true);
             else
                 node = node->mLayer;
         }
     }
-    for (VFCurveNode* node = this; node != nullptr; node = node->mLayer)
-    {
+    for (VFCurveNode* node = this; node != nullptr; node = node->mLayer) {
         const VFCurveNodeCandidateState* s = &state;
         while (s != nullptr && s->mLayerID != node->mLayerID)
             s = s->mLayerState;
@@ -558,8 +506,7 @@ void VFCurveNode::SetCandidateState(const VFCurveNodeCandidateState& state, bool
         for (int i = 0; i < 4; ++i)
             node->mCandidateTotalValue[i] = s->mCandidateTotalValue[i];
         node->mCandidateTotalTime = s->mCandidateTotalTime;
-        if (node->mFCurve != nullptr)
-        {
+        if (node->mFCurve != nullptr) {
             node->mFCurve->CandidateSet(s->mCandidateSpecificTime, s->mCandidateSpecificValue);
             node->mFCurve->SetValue(static_cast<float>(s->mFCurveValue));
         }

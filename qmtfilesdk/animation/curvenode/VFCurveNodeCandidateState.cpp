@@ -5,16 +5,9 @@
 #include <string>
 
 VFCurveNodeCandidateState::VFCurveNodeCandidateState()
-    : mSpecificCandidateMethod(1),
-      mTotalCandidateMethod(1),
-      mCandidateTotalValue{0.0, 0.0, 0.0, 0.0},
-      mCandidateTotalTime(0),
-      mCandidateSpecificValue(0.0),
-      mFCurveValue(0.0),
-      mCandidateSpecificTime(0),
-      mSubStates{nullptr, nullptr, nullptr, nullptr},
-      mLayerState(nullptr),
-      mLayerID(0)
+    : mSpecificCandidateMethod(1), mTotalCandidateMethod(1), mCandidateTotalValue{0.0, 0.0, 0.0, 0.0},
+      mCandidateTotalTime(0), mCandidateSpecificValue(0.0), mFCurveValue(0.0),
+      mCandidateSpecificTime(0), mSubStates{nullptr, nullptr, nullptr, nullptr}, mLayerState(nullptr), mLayerID(0)
 {
 }
 
@@ -25,8 +18,7 @@ VFCurveNodeCandidateState::~VFCurveNodeCandidateState()
 
 void VFCurveNodeCandidateState::Release()
 {
-    for (VFCurveNodeCandidateState*& sub : mSubStates)
-    {
+    for (VFCurveNodeCandidateState*& sub : mSubStates) {
         delete sub;
         sub = nullptr;
     }
@@ -49,8 +41,7 @@ void VFCurveNodeCandidateState::Dump(int depth) const
     VNoTraceFnc("%smLayerState:\n", pad);
     if (mLayerState != nullptr)
         mLayerState->Dump(depth + 1);
-    for (int i = 0; i < kMaxSubStates; ++i)
-    {
+    for (int i = 0; i < kMaxSubStates; ++i) {
         VNoTraceFnc("%smSubStates[%d]:\n", pad, i);
         if (mSubStates[i] != nullptr)
             mSubStates[i]->Dump(depth + 1);

@@ -10,8 +10,7 @@
 
 using namespace VFCurveNodeRotation;
 
-namespace
-{
+namespace {
 // Time warps may refer to further time warps; a chain deeper than this (a
 // cycle read from a damaged file) stops warping.
 constexpr int kMaxTimeWarpDepth = 32;
@@ -53,7 +52,7 @@ VTime WarpTime(VFCurveNode* warp, VTime time, bool useCandidates)
     warped.SetSecondDouble(values[0]);
     return warped;
 }
-}  // namespace
+} // namespace
 
 int VFCurveNode::GetEvaluateValueCount() const
 {
@@ -85,8 +84,7 @@ double* VFCurveNode::GeneralEvaluate(double* values, VTime time, int* lastIndex,
     const bool quaternionBase = mLayerType == VFCL_QUAT && baseNode;
 
     // A cached total candidate answers at its own time.
-    if (useCandidates && baseNode && mCandidateTotalMethod == 2 && time == mCandidateTotalTime && GetCount() <= 4)
-    {
+    if (useCandidates && baseNode && mCandidateTotalMethod == 2 && time == mCandidateTotalTime && GetCount() <= 4) {
         if (mFCurve != nullptr)
             *values++ = mCandidateTotalValue[0];
         const int count = quaternionBase ? 3 : GetCount();
@@ -102,49 +100,39 @@ double* VFCurveNode::GeneralEvaluate(double* values, VTime time, int* lastIndex,
     double* childStart = values;
 
     double quaternion[4] = {0.0, 0.0, 0.0, 1.0};
-    if (quaternionBase)
-    {
-        for (int i = 0; i < GetCount(); ++i)
-        {
+    if (quaternionBase) {
+        for (int i = 0; i < GetCount(); ++i) {
             std::vector<double> child = ValueBuffer(Get(i), 1);
             Get(i)->GeneralEvaluate(child.data(), time, lastIndex, useCandidates);
             if (i < 4)
                 quaternion[i] = child[0];
         }
-    }
-    else if (mLayerType == VFCL_EULER_XYZ)
+    } else if (mLayerType == VFCL_EULER_XYZ)
         values = RotationNodeEvaluate(values, time, lastIndex, useCandidates);
     else
         for (int i = 0; i < GetCount(); ++i)
             values = Get(i)->GeneralEvaluate(values, time, lastIndex, useCandidates);
 
-    if (mLayer != nullptr)
-    {
+    if (mLayer != nullptr) {
         std::vector<double> layer = ValueBuffer(mLayer, 4);
         mLayer->GeneralEvaluate(layer.data(), time, nullptr, useCandidates);
         const int written = static_cast<int>(values - childStart);
-        if (mFCurve != nullptr)
-        {
+        if (mFCurve != nullptr) {
             if (mLayerType == VFCL_NONE || mLayerType == VFCL_ADD)
                 start[0] += layer[0];
             else if (mLayerType == VFCL_MULT)
                 start[0] *= layer[0];
-        }
-        else if (mLayerType == VFCL_NONE || mLayerType == VFCL_ADD || mLayerType == VFCL_MULT)
-        {
+        } else if (mLayerType == VFCL_NONE || mLayerType == VFCL_ADD || mLayerType == VFCL_MULT) {
             int count = mLayer->GetCount();
             if (count > written)
                 count = written;
-            for (int i = 0; i < count; ++i)
-            {
+            for (int i = 0; i < count; ++i) {
                 if (mLayerType == VFCL_MULT)
                     childStart[i] *= layer[static_cast<size_t>(i)];
                 else
                     childStart[i] += layer[static_cast<size_t>(i)];
             }
-        }
-        else if (mLayerType == VFCL_EULER_XYZ && written >= 3)
-        {
+        } else if (mLayerType == VFCL_EULER_XYZ && written >= 3) {
             VPLRotationOrder order(mRotationOrder);
             double mine[16], theirs[16], product[16];
             for (int i = 0; i < 16; ++i)
@@ -153,9 +141,7 @@ double* VFCurveNode::GeneralEvaluate(double* values, VTime time, int* lastIndex,
             order.V2M(theirs, layer.data());
             MatrixMultiply(product, theirs, mine);
             order.M2V(childStart, product);
-        }
-        else if (mLayerType == VFCL_QUAT)
-        {
+        } else if (mLayerType == VFCL_QUAT) {
             if (quaternionBase)
                 Multiply(quaternion, quaternion, layer.data());
             else if (written >= 4)
@@ -163,14 +149,12 @@ double* VFCurveNode::GeneralEvaluate(double* values, VTime time, int* lastIndex,
         }
     }
 
-    if (quaternionBase)
-    {
+    if (quaternionBase) {
         QuaternionToEuler(values, quaternion);
         values += 3;
     }
 
-    if (useCandidates && baseNode)
-    {
+    if (useCandidates && baseNode) {
         mCandidateTotalMethod = 2;
         mCandidateTotalTime = time;
         int count = GetCount() > 0 ? GetCount() : 1;
@@ -210,14 +194,11 @@ double* VFCurveNode::RotationNodeEvaluate(double* values, VTime time, int* lastI
 
     for (int i = 0; i < 3; ++i)
         values[i] = angles[i];
-    if (useCandidates)
-    {
-        for (int i = 0; i < 3; ++i)
-        {
+    if (useCandidates) {
+        for (int i = 0; i < 3; ++i) {
             VFCurveNode* child = Get(i);
             child->mFCurve->CandidateClear();
-            if (mLayerID == 0)
-            {
+            if (mLayerID == 0) {
                 child->mCandidateTotalMethod = 2;
                 child->mCandidateTotalTime = time;
                 child->mCandidateTotalValue[0] = angles[i];
@@ -247,8 +228,7 @@ double* VFCurveNode::FindAndEvaluateLayer(double* values, VTime time, int layerI
     if (!IsMultiLayer())
         layerId = 0;
     VFCurveNode* node = this;
-    while (node != nullptr && node->mLayerID != layerId)
-    {
+    while (node != nullptr && node->mLayerID != layerId) {
         if (node->mLayerID > layerId)
             return values;
         node = node->mLayer;
@@ -274,8 +254,7 @@ double* VFCurveNode::CandidateEvaluateSpecificLayer(double* values, VTime time, 
 template <class Fold>
 void VFCurveNode::FoldOtherLayers(double* accumulator, VTime time, int layerId, int* lastIndex, Fold fold)
 {
-    for (VFCurveNode* node = this; node != nullptr; node = node->mLayer)
-    {
+    for (VFCurveNode* node = this; node != nullptr; node = node->mLayer) {
         if (node->mLayerID == layerId)
             continue;
         std::vector<double> layer = OwnLayerValues(node, time, lastIndex);
@@ -283,8 +262,7 @@ void VFCurveNode::FoldOtherLayers(double* accumulator, VTime time, int layerId, 
     }
 }
 
-void VFCurveNode::EvaluateCurvesExceptLayerRecursiveAdd(double* accumulator, VTime time, int layerId,
-                                                        int* lastIndex)
+void VFCurveNode::EvaluateCurvesExceptLayerRecursiveAdd(double* accumulator, VTime time, int layerId, int* lastIndex)
 {
     FoldOtherLayers(accumulator, time, layerId, lastIndex,
                     [](double* sum, const VFCurveNode& node, const std::vector<double>& layer, int offset) {
@@ -295,8 +273,7 @@ void VFCurveNode::EvaluateCurvesExceptLayerRecursiveAdd(double* accumulator, VTi
                     });
 }
 
-void VFCurveNode::EvaluateCurvesExceptLayerRecursiveMult(double* accumulator, VTime time, int layerId,
-                                                         int* lastIndex)
+void VFCurveNode::EvaluateCurvesExceptLayerRecursiveMult(double* accumulator, VTime time, int layerId, int* lastIndex)
 {
     FoldOtherLayers(accumulator, time, layerId, lastIndex,
                     [](double* product, const VFCurveNode& node, const std::vector<double>& layer, int offset) {
@@ -316,10 +293,9 @@ void VFCurveNode::EulerLayerMatrix(VgeMatrix16& matrix, const double* angles) co
 }
 
 void VFCurveNode::EvaluateCurvesBeforeLayerRecursiveEulerXYZ(VgeMatrix16& rotation, VTime time, int layerId,
-                                                            int* lastIndex)
+                                                             int* lastIndex)
 {
-    for (VFCurveNode* node = this; node != nullptr && node->mLayerID < layerId; node = node->mLayer)
-    {
+    for (VFCurveNode* node = this; node != nullptr && node->mLayerID < layerId; node = node->mLayer) {
         std::vector<double> layer = OwnLayerValues(node, time, lastIndex);
         VgeMatrix16 r;
         node->EulerLayerMatrix(r, layer.data() + ChildValuesOffset(node));
@@ -328,10 +304,9 @@ void VFCurveNode::EvaluateCurvesBeforeLayerRecursiveEulerXYZ(VgeMatrix16& rotati
 }
 
 void VFCurveNode::EvaluateCurvesAfterLayerRecursiveEulerXYZ(VgeMatrix16& rotation, VTime time, int layerId,
-                                                           int* lastIndex)
+                                                            int* lastIndex)
 {
-    for (VFCurveNode* node = this; node != nullptr; node = node->mLayer)
-    {
+    for (VFCurveNode* node = this; node != nullptr; node = node->mLayer) {
         if (node->mLayerID <= layerId)
             continue;
         std::vector<double> layer = OwnLayerValues(node, time, lastIndex);
@@ -342,22 +317,20 @@ void VFCurveNode::EvaluateCurvesAfterLayerRecursiveEulerXYZ(VgeMatrix16& rotatio
 }
 
 void VFCurveNode::EvaluateCurvesBeforeLayerRecursiveQuat(VgeQuaternion& rotation, VTime time, int layerId,
-                                                        int* lastIndex)
+                                                         int* lastIndex)
 {
-    for (VFCurveNode* node = this; node != nullptr && node->mLayerID < layerId; node = node->mLayer)
-    {
+    for (VFCurveNode* node = this; node != nullptr && node->mLayerID < layerId; node = node->mLayer) {
         std::vector<double> layer = OwnLayerValues(node, time, lastIndex);
         Multiply(rotation.Data(), rotation.Data(), layer.data() + ChildValuesOffset(node));
     }
 }
 
 void VFCurveNode::EvaluateCurvesAfterLayerRecursiveQuat(VgeQuaternion& rotation, VTime time, int layerId,
-                                                       int* lastIndex)
+                                                        int* lastIndex)
 {
     // Later layers multiply on the right, as in the layered evaluation, so
     // that the total is below (x) layer (x) above.
-    for (VFCurveNode* node = this; node != nullptr; node = node->mLayer)
-    {
+    for (VFCurveNode* node = this; node != nullptr; node = node->mLayer) {
         if (node->mLayerID <= layerId)
             continue;
         std::vector<double> layer = OwnLayerValues(node, time, lastIndex);

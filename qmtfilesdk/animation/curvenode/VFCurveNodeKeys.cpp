@@ -8,16 +8,14 @@
 #include <cmath>
 #include <vector>
 
-namespace
-{
+namespace {
 const int64_t kLargest = VTime::kPlusInfinity;
 const int64_t kSmallest = -VTime::kPlusInfinity;
 
 // Whether the fractional key index designates a key, and which one.
 bool DesignatedKey(double p, double tolerance, int& key)
 {
-    if (tolerance == 0.0)
-    {
+    if (tolerance == 0.0) {
         if (p != std::floor(p))
             return false;
         key = static_cast<int>(p);
@@ -29,7 +27,7 @@ bool DesignatedKey(double p, double tolerance, int& key)
     key = static_cast<int>(n);
     return true;
 }
-}  // namespace
+} // namespace
 
 bool VFCurveNode::MaskAt(const bool* mask, int index)
 {
@@ -72,8 +70,7 @@ double* VFCurveNode::GetValue(double* values)
 
 double* VFCurveNode::KeyAdd(VTime time, double* values)
 {
-    if (mFCurve != nullptr)
-    {
+    if (mFCurve != nullptr) {
         VFCurveKey key;
         key.Set(time, static_cast<float>(*values++), kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f,
                 kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
@@ -88,8 +85,7 @@ double* VFCurveNode::KeyAppend(VTime time, double* values, bool continuousRotati
 {
     if (mFCurve != nullptr)
         mFCurve->KeyAppendFast(time, static_cast<float>(*values++));
-    if (continuousRotation && mFCurve == nullptr && GetCount() == 3)
-    {
+    if (continuousRotation && mFCurve == nullptr && GetCount() == 3) {
         double adjusted[3];
         GetContinuousRotation(adjusted, values, time);
         double* cursor = adjusted;
@@ -126,8 +122,7 @@ void VFCurveNode::KeyGetCount(int& curveCount, int& totalKeys, int& minKeys, int
 
 void VFCurveNode::KeyGetCountRecursive(int& curveCount, int& totalKeys, int& minKeys, int& maxKeys)
 {
-    if (mFCurve != nullptr)
-    {
+    if (mFCurve != nullptr) {
         const int keys = mFCurve->KeyGetCount();
         ++curveCount;
         totalKeys += keys;
@@ -154,13 +149,11 @@ int VFCurveNode::KeyGetCountOnChild(int childIndex)
 void VFCurveNode::IsKeyRecursive(VTime& time, int& curveCount, int& keyCount, int* lastIndex, bool* mask,
                                  double tolerance, double min, double max)
 {
-    if (mFCurve != nullptr && MaskAt(mask, 0))
-    {
+    if (mFCurve != nullptr && MaskAt(mask, 0)) {
         const double p = mFCurve->KeyFind(time, lastIndex);
         ++curveCount;
         int key = 0;
-        if (p >= 0 && p < mFCurve->KeyGetCount() && DesignatedKey(p, tolerance, key))
-        {
+        if (p >= 0 && p < mFCurve->KeyGetCount() && DesignatedKey(p, tolerance, key)) {
             const double value = mFCurve->KeyGetValue(static_cast<int>(p));
             if (min <= value && value <= max)
                 ++keyCount;
@@ -184,8 +177,7 @@ int VFCurveNode::IsKey(VTime& time, int* lastIndex, bool* mask, double tolerance
 bool VFCurveNode::DeleteKey(VTime& time, bool* mask, double tolerance)
 {
     bool removed = false;
-    if (mFCurve != nullptr && MaskAt(mask, 0))
-    {
+    if (mFCurve != nullptr && MaskAt(mask, 0)) {
         const double p = mFCurve->KeyFind(time);
         int key = 0;
         if (p >= 0 && p < mFCurve->KeyGetCount() && DesignatedKey(p, tolerance, key) && key >= 0 &&
@@ -195,8 +187,7 @@ bool VFCurveNode::DeleteKey(VTime& time, bool* mask, double tolerance)
     for (int i = 0; i < GetCount(); ++i)
         if (MaskAt(mask, i))
             removed = Get(i)->DeleteKey(time, const_cast<bool*>(MaskAdvance(mask, i)), tolerance) || removed;
-    if (removed)
-    {
+    if (removed) {
         VFCurveNode* owner = mParent != nullptr ? mParent->mObjectLayer : mObjectLayer;
         owner->CandidateClear(0, true);
     }
@@ -206,23 +197,20 @@ bool VFCurveNode::DeleteKey(VTime& time, bool* mask, double tolerance)
 VTime VFCurveNode::GetNextKeyTime(VTime time, bool* mask, bool includeLayers)
 {
     VTime best(kLargest);
-    if (mFCurve != nullptr && MaskAt(mask, 0))
-    {
+    if (mFCurve != nullptr && MaskAt(mask, 0)) {
         const double p = mFCurve->KeyFind(time);
         const double n = std::ceil(p + 0.000001);
         if (n >= 0 && n < mFCurve->KeyGetCount() && mFCurve->KeyGetTime(static_cast<int>(n)) > time)
             best = mFCurve->KeyGetTime(static_cast<int>(n));
     }
-    for (int i = 0; i < GetCount(); ++i)
-    {
+    for (int i = 0; i < GetCount(); ++i) {
         if (!MaskAt(mask, i))
             continue;
         const VTime t = Get(i)->GetNextKeyTime(time, const_cast<bool*>(MaskAdvance(mask, i)), false);
         if (t > time && t < best)
             best = t;
     }
-    if (includeLayers && mLayer != nullptr)
-    {
+    if (includeLayers && mLayer != nullptr) {
         const VTime t = mLayer->GetNextKeyTime(time, mask, true);
         if (t > time && t < best)
             best = t;
@@ -233,15 +221,13 @@ VTime VFCurveNode::GetNextKeyTime(VTime time, bool* mask, bool includeLayers)
 VTime VFCurveNode::GetPrevKeyTime(VTime time, bool* mask)
 {
     VTime best(kSmallest);
-    if (mFCurve != nullptr && MaskAt(mask, 0))
-    {
+    if (mFCurve != nullptr && MaskAt(mask, 0)) {
         const double p = mFCurve->KeyFind(time);
         const double n = std::floor(p - 0.000001);
         if (n >= 0 && n < mFCurve->KeyGetCount() && mFCurve->KeyGetTime(static_cast<int>(n)) < time)
             best = mFCurve->KeyGetTime(static_cast<int>(n));
     }
-    for (int i = 0; i < GetCount(); ++i)
-    {
+    for (int i = 0; i < GetCount(); ++i) {
         if (!MaskAt(mask, i))
             continue;
         const VTime t = Get(i)->GetPrevKeyTime(time, const_cast<bool*>(MaskAdvance(mask, i)));
@@ -253,8 +239,7 @@ VTime VFCurveNode::GetPrevKeyTime(VTime time, bool* mask)
 
 void VFCurveNode::GetCurveWithFirstKey(VFCurve*& curve, bool* mask, bool includeLayers)
 {
-    if (MaskAt(mask, 0) && mFCurve != nullptr && mFCurve->KeyGetCount() > 0)
-    {
+    if (MaskAt(mask, 0) && mFCurve != nullptr && mFCurve->KeyGetCount() > 0) {
         if (curve == nullptr || mFCurve->KeyGetTime(0) < curve->KeyGetTime(0))
             curve = mFCurve;
     }
@@ -274,8 +259,7 @@ VTime VFCurveNode::GetFirstKeyTime(bool* mask, bool includeLayers)
 
 void VFCurveNode::GetCurveWithLastKey(VFCurve*& curve, bool* mask, bool includeLayers)
 {
-    if (MaskAt(mask, 0) && mFCurve != nullptr && mFCurve->KeyGetCount() > 0)
-    {
+    if (MaskAt(mask, 0) && mFCurve != nullptr && mFCurve->KeyGetCount() > 0) {
         if (curve == nullptr ||
             mFCurve->KeyGetTime(mFCurve->KeyGetCount() - 1) > curve->KeyGetTime(curve->KeyGetCount() - 1))
             curve = mFCurve;
@@ -299,8 +283,7 @@ VTime VFCurveNode::GetLastKeyTime(bool* mask, bool includeLayers)
 bool VFCurveNode::GetAnimationIntervalRecursive(VTime& start, VTime& stop)
 {
     bool found = false;
-    if (mFCurve != nullptr && mFCurve->KeyGetCount() > 0)
-    {
+    if (mFCurve != nullptr && mFCurve->KeyGetCount() > 0) {
         const VTime first = mFCurve->KeyGetTime(0);
         const VTime last = mFCurve->KeyGetTime(mFCurve->KeyGetCount() - 1);
         if (first < start)
@@ -342,8 +325,7 @@ void VFCurveNode::GetTimeSpan(VTime& start, VTime& stop)
 
 bool VFCurveNode::LookLikeSampledData(VTime period)
 {
-    if (mFCurve != nullptr)
-    {
+    if (mFCurve != nullptr) {
         VTime average, smallest, largest;
         mFCurve->KeyGetPeriods(average, smallest, largest);
         if (average == smallest && smallest <= period && mFCurve->NormalsSeemsToComeFromAPlot())
@@ -403,8 +385,7 @@ void VFCurveNode::GetContinuousRotation(double* out, double* values, VTime time)
         return;
     const VTime previous = GetPrevKeyTime(time, nullptr);
     double reference[3] = {values[0], values[1], values[2]};
-    if (previous != time)
-    {
+    if (previous != time) {
         std::vector<double> evaluated(static_cast<size_t>(GetCurveCount() > 3 ? GetCurveCount() : 3), 0.0);
         Evaluate(evaluated.data(), previous, nullptr);
         for (int i = 0; i < 3; ++i)
@@ -416,8 +397,7 @@ void VFCurveNode::GetContinuousRotation(double* out, double* values, VTime time)
 bool VFCurveNode::GetContinuousOffset(double* offsets, double* values, double* reference)
 {
     bool alternate = false;
-    if (VFCurveNodeRotation::HasAxisRow(mRotationOrder))
-    {
+    if (VFCurveNodeRotation::HasAxisRow(mRotationOrder)) {
         double direct[3], flipped[3];
         VFCurveNodeRotation::Candidates(direct, flipped, values, reference, mRotationOrder, 0.5);
         alternate = VFCurveNodeRotation::SquaredDistance(reference, flipped) <=
@@ -425,8 +405,7 @@ bool VFCurveNode::GetContinuousOffset(double* offsets, double* values, double* r
     }
     const double base[3] = {alternate ? values[0] + 180.0 : values[0], alternate ? 180.0 - values[1] : values[1],
                             alternate ? values[2] + 180.0 : values[2]};
-    for (int c = 0; c < 3; ++c)
-    {
+    for (int c = 0; c < 3; ++c) {
         const double w = VFCurveNodeRotation::Turns(reference[c], base[c], 0.5000000000000002);
         offsets[c] = 360.0 * w + (alternate ? 180.0 : 0.0);
     }
@@ -440,8 +419,7 @@ void VFCurveNode::Replace(VFCurveNode* source, VTime start, VTime stop, bool use
 {
     if (source == nullptr)
         return;
-    if (mLayerType == VFCL_QUAT)
-    {
+    if (mLayerType == VFCL_QUAT) {
         double a[4] = {0, 0, 0, 1}, b[4] = {0, 0, 0, 1};
         std::vector<double> buffer(static_cast<size_t>(GetCurveCount() > 4 ? GetCurveCount() : 4), 0.0);
         buffer[3] = 1.0;
@@ -458,12 +436,10 @@ void VFCurveNode::Replace(VFCurveNode* source, VTime start, VTime stop, bool use
             return squared == 0.0 ? 0.0 : std::sqrt(squared);
         };
         if (GetCount() == source->GetCount())
-            ReplaceForQuaternion(source, start, stop, length(a), length(b), useGivenSpan, fillWithDefault,
-                                 timeOffset);
+            ReplaceForQuaternion(source, start, stop, length(a), length(b), useGivenSpan, fillWithDefault, timeOffset);
         return;
     }
-    if (mLayerType == VFCL_EULER_XYZ)
-    {
+    if (mLayerType == VFCL_EULER_XYZ) {
         // Needs three angle curves on both sides.
         for (int c = 0; c < 3; ++c)
             if (Get(c) == nullptr || Get(c)->mFCurve == nullptr || source->Get(c) == nullptr ||
@@ -472,15 +448,13 @@ void VFCurveNode::Replace(VFCurveNode* source, VTime start, VTime stop, bool use
         const VTime s = start + timeOffset;
         const VTime e = stop + timeOffset;
         double p = -1e300;
-        for (int c = 2; c >= 0; --c)
-        {
+        for (int c = 2; c >= 0; --c) {
             const double index = Get(c)->mFCurve->KeyFind(s);
             if (index > p)
                 p = index;
         }
         double A[3], B[3], Sa[3], Sb[3];
-        for (int c = 0; c < 3; ++c)
-        {
+        for (int c = 0; c < 3; ++c) {
             A[c] = Get(c)->mFCurve->Evaluate(s);
             B[c] = Get(c)->mFCurve->Evaluate(e);
             Sa[c] = source->Get(c)->mFCurve->Evaluate(start);
@@ -488,16 +462,13 @@ void VFCurveNode::Replace(VFCurveNode* source, VTime start, VTime stop, bool use
         }
         double offA[3] = {0, 0, 0};
         bool mirrorStart = false;
-        if (p > 0)
-        {
+        if (p > 0) {
             mirrorStart = GetContinuousOffset(offA, Sa, A);
-            if (mirrorStart)
-            {
+            if (mirrorStart) {
                 Sb[0] = Sb[0] + offA[0];
                 Sb[1] = offA[1] - Sb[1];
                 Sb[2] = Sb[2] + offA[2];
-            }
-            else
+            } else
                 for (int c = 0; c < 3; ++c)
                     Sb[c] += offA[c];
         }
@@ -521,14 +492,12 @@ void VFCurveNode::ReplaceForQuaternion(VFCurveNode* source, VTime start, VTime s
 {
     if (source == nullptr)
         return;
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         VFCurveNode* target = Get(i);
         VFCurveNode* from = source->Get(i);
         if (target == nullptr || from == nullptr || target->mFCurve == nullptr || from->mFCurve == nullptr)
             continue;
         target->mFCurve->ReplaceForQuaternion(from->mFCurve, start, stop, static_cast<float>(startScale),
-                                              static_cast<float>(stopScale), useGivenSpan, fillWithDefault,
-                                              timeOffset);
+                                              static_cast<float>(stopScale), useGivenSpan, fillWithDefault, timeOffset);
     }
 }

@@ -6,8 +6,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace {
 VSet* sTimeWarpSet = nullptr;
 }
 
@@ -15,8 +14,7 @@ VSet* sTimeWarpSet = nullptr;
 
 VFCurveNode* VFCurveNode::LayerGet(int id)
 {
-    for (VFCurveNode* node = this; node != nullptr; node = node->mLayer)
-    {
+    for (VFCurveNode* node = this; node != nullptr; node = node->mLayer) {
         if (node->mLayerID == id)
             return node;
         if (node->mLayerID > id)
@@ -40,8 +38,7 @@ VFCurveNode* VFCurveNode::GetCorrectLayer(int id, bool create)
     const int e = GetCorrectLayerID(id);
     if (e == mLayerID)
         return this;
-    if (mLayerID < e && mLayer != nullptr)
-    {
+    if (mLayerID < e && mLayer != nullptr) {
         if (VFCurveNode* found = mLayer->LayerGet(e))
             return found;
     }
@@ -88,8 +85,7 @@ void VFCurveNode::GetZeroValues(double* values) const
 {
     if (values == nullptr)
         return;
-    if (mLayerType == VFCL_QUAT)
-    {
+    if (mLayerType == VFCL_QUAT) {
         values[0] = values[1] = values[2] = 0.0;
         values[3] = 1.0;
         return;
@@ -105,8 +101,7 @@ VFCurveNode* VFCurveNode::LayerCreate(int id, bool destroyOld)
     if (!IsMultiLayer())
         return nullptr;
     VFCurveNode* layer = CloneTemplate(false, false, true, id);
-    if (layer != mLayer)
-    {
+    if (layer != mLayer) {
         if (destroyOld && mLayer != nullptr)
             mLayer->Destroy();
         mLayer = layer;
@@ -115,17 +110,14 @@ VFCurveNode* VFCurveNode::LayerCreate(int id, bool destroyOld)
 
     std::vector<double> neutral(static_cast<size_t>(GetZeroValueCount() > 4 ? GetZeroValueCount() : 4), 0.0);
     GetZeroValues(neutral.data());
-    if (mFCurve != nullptr && layer->mFCurve != nullptr)
-    {
+    if (mFCurve != nullptr && layer->mFCurve != nullptr) {
         layer->mFCurve->SetValue(static_cast<float>(neutral[0]));
         layer->mFCurve->SetColor(mFCurve->GetColor());
     }
-    for (int i = 0; i < layer->GetCount(); ++i)
-    {
+    for (int i = 0; i < layer->GetCount(); ++i) {
         VFCurveNode* source = Get(i);
         VFCurveNode* target = layer->Get(i);
-        if (source != nullptr && source->mFCurve != nullptr && target->mFCurve != nullptr)
-        {
+        if (source != nullptr && source->mFCurve != nullptr && target->mFCurve != nullptr) {
             target->mFCurve->SetValue(static_cast<float>(i < static_cast<int>(neutral.size()) ? neutral[i] : 0.0));
             target->mFCurve->SetColor(source->mFCurve->GetColor());
         }
@@ -137,22 +129,18 @@ void VFCurveNode::CreateLayerAt(int id)
 {
     if (!IsMultiLayer() || id == mLayerID)
         return;
-    if (mLayer == nullptr)
-    {
+    if (mLayer == nullptr) {
         if (id == 0)
             return;
         LayerCreate(id, true);
-    }
-    else
-    {
+    } else {
         VFCurveNode* node = this;
         if (mLayerID < id)
             while (node->mLayer != nullptr && node->mLayer->mLayerID < id)
                 node = node->mLayer;
         if (node->mLayer == nullptr)
             node->LayerCreate(id, true);
-        else if (node->mLayer->mLayerID != id)
-        {
+        else if (node->mLayer->mLayerID != id) {
             VFCurveNode* following = node->mLayer;
             VFCurveNode* created = node->LayerCreate(id, false);
             if (created != nullptr)
@@ -167,8 +155,7 @@ void VFCurveNode::CreateLayerAt(int id)
 VFCurveNode* VFCurveNode::InsertOrCopyLayer(int id, VFCurveNode* source)
 {
     VFCurveNode* layer = LayerGet(id);
-    if (layer == nullptr)
-    {
+    if (layer == nullptr) {
         CreateLayerAt(id);
         layer = LayerGet(id);
     }
@@ -190,8 +177,7 @@ VFCurveNode* VFCurveNode::RemoveLayer(int id, bool destroy)
     previous->mLayer = layer->mLayer;
     layer->mLayer = nullptr;
     layer->mObjectLayer = this;
-    if (destroy)
-    {
+    if (destroy) {
         layer->Destroy();
         return nullptr;
     }
@@ -212,16 +198,14 @@ int VFCurveNode::SetLayerType(int type, VFCurveNode* objectLayerForW)
 {
     if (type == mLayerType)
         return type;
-    if (type == VFCL_QUAT && GetCount() == 3)
-    {
+    if (type == VFCL_QUAT && GetCount() == 3) {
         VFCurveNode* w = VFCurveNodeCreate("W", VDataTypeNumber::DataType, 0, mLayerID);
         Add(w);
         w->mFCurve = VFCurveCreate();
         w->CallbackAddEvent(kVFCURVENODEEVENT_FCURVE);
         if (objectLayerForW != nullptr)
             w->mObjectLayer = objectLayerForW;
-    }
-    else if (type == VFCL_EULER_XYZ && GetCount() == 4 && mLayerType == VFCL_QUAT)
+    } else if (type == VFCL_EULER_XYZ && GetCount() == 4 && mLayerType == VFCL_QUAT)
         Delete(3);
     mLayerType = type;
     return type;
@@ -247,28 +231,23 @@ void VFCurveNode::SetUseQuaternion(bool use)
 void VFCurveNode::SingleLayerCopyFrom(VFCurveNode* source, bool steal)
 {
     CopyCandidateFrom(source);
-    if (source->mFCurve != nullptr)
-    {
-        if (steal)
-        {
+    if (source->mFCurve != nullptr) {
+        if (steal) {
             if (mFCurve != nullptr)
                 mFCurve->Destroy();
             mFCurve = source->mFCurve;
             CallbackAddEvent(kVFCURVENODEEVENT_FCURVE);
             source->mFCurve = nullptr;
             source->CallbackAddEvent(kVFCURVENODEEVENT_FCURVE);
-        }
-        else if (mFCurve != nullptr)
+        } else if (mFCurve != nullptr)
             mFCurve->CopyFrom(*source->mFCurve, true);
-        else
-        {
+        else {
             mFCurve = source->mFCurve->Copy(VTime(kVFCURVE_OPEN_START), VTime(kVFCURVE_OPEN_STOP));
             CallbackAddEvent(kVFCURVENODEEVENT_FCURVE);
         }
     }
     SetLayerType(source->mLayerType, nullptr);
-    for (int i = 0; i < GetCount(); ++i)
-    {
+    for (int i = 0; i < GetCount(); ++i) {
         VFCurveNode* sourceChild = source->Get(i);
         if (sourceChild == nullptr)
             continue;
@@ -281,14 +260,11 @@ void VFCurveNode::LayerCopyFromRecursive(VFCurveNode* source, bool steal)
 {
     VFCurveNode* t = this;
     VFCurveNode* s = source;
-    for (;;)
-    {
+    for (;;) {
         VFCurveNode* sNext = s->mLayer;
         VFCurveNode* tNext = t->mLayer;
-        if (sNext == nullptr)
-        {
-            if (tNext != nullptr)
-            {
+        if (sNext == nullptr) {
+            if (tNext != nullptr) {
                 t->mLayer = nullptr;
                 tNext->Destroy();
                 t->mObjectLayer->CallbackAddEvent(kVFCURVENODEEVENT_LAYER);
@@ -297,22 +273,17 @@ void VFCurveNode::LayerCopyFromRecursive(VFCurveNode* source, bool steal)
         }
         if (tNext == nullptr)
             tNext = t->LayerCreate(sNext->mLayerID, true);
-        while (tNext != nullptr && tNext->mLayerID != sNext->mLayerID)
-        {
-            if (sNext->mLayerID < tNext->mLayerID)
-            {
+        while (tNext != nullptr && tNext->mLayerID != sNext->mLayerID) {
+            if (sNext->mLayerID < tNext->mLayerID) {
                 VFCurveNode* following = tNext;
                 tNext = t->LayerCreate(sNext->mLayerID, false);
-                if (tNext == nullptr)
-                {
+                if (tNext == nullptr) {
                     t->mLayer = following;
                     break;
                 }
                 tNext->mLayer = following;
                 tNext->mObjectLayer->CallbackAddEvent(kVFCURVENODEEVENT_LAYER);
-            }
-            else
-            {
+            } else {
                 t->mLayer = tNext->mLayer;
                 tNext->mLayer = nullptr;
                 tNext->Destroy();
@@ -340,17 +311,14 @@ VFCurveNode* VFCurveNode::SingleLayerCopy(VTime start, VTime stop)
 {
     VFCurveNode* node = new VFCurveNode(GetName(), GetTimeWarpName(), GetDataType(), mLayerType, mLayerID);
     node->CopyCandidateFrom(this);
-    if (mFCurve != nullptr)
-    {
+    if (mFCurve != nullptr) {
         node->mFCurve = mFCurve->Copy(start, stop);
         node->CallbackAddEvent(kVFCURVENODEEVENT_FCURVE);
     }
-    for (int i = 0; i < GetCount(); ++i)
-    {
+    for (int i = 0; i < GetCount(); ++i) {
         VFCurveNode* child = Get(i);
         VFCurveNode* copy = child->SingleLayerCopy(start, stop);
-        if (child->mLayer != nullptr)
-        {
+        if (child->mLayer != nullptr) {
             if (VFCurveNode* layer = copy->LayerCreate(child->mLayer->mLayerID, true))
                 layer->mFlags = child->mLayer->mFlags;
             copy->LayerCopyFromRecursive(child, false);
@@ -365,8 +333,7 @@ VFCurveNode* VFCurveNode::SingleLayerCopy(VTime start, VTime stop)
 VFCurveNode* VFCurveNode::Copy(VTime start, VTime stop)
 {
     VFCurveNode* copy = SingleLayerCopy(start, stop);
-    if (mLayer != nullptr)
-    {
+    if (mLayer != nullptr) {
         if (VFCurveNode* layer = copy->LayerCreate(mLayer->mLayerID, true))
             layer->mFlags = mLayer->mFlags;
         copy->LayerCopyFromRecursive(this, false);
@@ -403,11 +370,9 @@ bool VFCurve_FindNickNumberFromTW(int& id, VFCurveNode* timeWarp)
 {
     if (sTimeWarpSet == nullptr || timeWarp == nullptr || sTimeWarpSet->GetCount() == 0)
         return false;
-    for (int i = 0; i < sTimeWarpSet->GetCount(); ++i)
-    {
+    for (int i = 0; i < sTimeWarpSet->GetCount(); ++i) {
         VSet::KeyType key = 0;
-        if (sTimeWarpSet->GetFromIndex(i, &key) == reinterpret_cast<VSet::ValueType>(timeWarp))
-        {
+        if (sTimeWarpSet->GetFromIndex(i, &key) == reinterpret_cast<VSet::ValueType>(timeWarp)) {
             id = static_cast<int>(key);
             return true;
         }
@@ -419,8 +384,7 @@ VFCurveNode* VFCurve_FindTWFromNickNumber(int id)
 {
     if (sTimeWarpSet == nullptr)
         return nullptr;
-    for (int i = 0; i < sTimeWarpSet->GetCount(); ++i)
-    {
+    for (int i = 0; i < sTimeWarpSet->GetCount(); ++i) {
         VSet::KeyType key = 0;
         const VSet::ValueType value = sTimeWarpSet->GetFromIndex(i, &key);
         if (static_cast<unsigned int>(key) == static_cast<unsigned int>(id))

@@ -10,8 +10,7 @@
 
 using namespace VFCurveNodeRotation;
 
-namespace
-{
+namespace {
 void Identity(double* m)
 {
     for (int i = 0; i < 16; ++i)
@@ -45,7 +44,7 @@ bool ValidKey(const VFCurve* curve, double index)
 {
     return index >= 0 && index < curve->KeyGetCount();
 }
-}  // namespace
+} // namespace
 
 bool VFCurveNode::QuaternionSegment(VTime time, int* lastIndex, double* outAngles, VgeQuaternion* points)
 {
@@ -89,8 +88,7 @@ bool VFCurveNode::QuaternionSegment(VTime time, int* lastIndex, double* outAngle
     const VTime times[4] = {t0, t1, t2, t3};
     const int hints[4] = {p - 1, p, n, n + 1};
     double M[4][16];
-    for (int k = 0; k < 4; ++k)
-    {
+    for (int k = 0; k < 4; ++k) {
         int hint = hints[k];
         const double angles[3] = {cx->Evaluate(times[k], &hint), cy->Evaluate(times[k], &hint),
                                   cz->Evaluate(times[k], &hint)};
@@ -123,19 +121,14 @@ bool VFCurveNode::QuaternionSegment(VTime time, int* lastIndex, double* outAngle
     double P[4][4];
     Copy4(P[0], qB);
     Copy4(P[3], qC);
-    if (interpolation == kVFCURVE_INTERPOLATION_LINEAR)
-    {
-        for (int i = 0; i < 4; ++i)
-        {
+    if (interpolation == kVFCURVE_INTERPOLATION_LINEAR) {
+        for (int i = 0; i < 4; ++i) {
             P[1][i] = qB[i] + (qC[i] - qB[i]) / 3.0;
             P[2][i] = qB[i] + 2.0 * (qC[i] - qB[i]) / 3.0;
         }
-    }
-    else
-    {
+    } else {
         double gAB[4], gBC[4], gCD[4];
-        for (int i = 0; i < 4; ++i)
-        {
+        for (int i = 0; i < 4; ++i) {
             gAB[i] = qB[i] - qA[i];
             gBC[i] = qC[i] - qB[i];
             gCD[i] = qD[i] - qC[i];
@@ -153,34 +146,27 @@ bool VFCurveNode::QuaternionSegment(VTime time, int* lastIndex, double* outAngle
 
         // Outgoing tangent at key p.
         const unsigned int outMode = cx->KeyGetTangeantMode(p);
-        if (outMode == kVFCURVE_TANGEANT_TCB)
-        {
+        if (outMode == kVFCURVE_TANGEANT_TCB) {
             const double T = cx->KeyGetDataFloat(p, eVFCURVE_TCB_TENSION);
             const double C = cx->KeyGetDataFloat(p, eVFCURVE_TCB_CONTINUITY);
             const double B = cx->KeyGetDataFloat(p, eVFCURVE_TCB_BIAS);
-            for (int i = 0; i < 4; ++i)
-            {
+            for (int i = 0; i < 4; ++i) {
                 const double S = d01 > 0 ? (1 + C) * (1 + B) * gAB[i] : (1 - C) * (1 - B) * gBC[i];
                 const double tangent = (1 - T) * 0.5 * (S + (1 - C) * (1 - B) * gBC[i]);
                 P[1][i] = P[0][i] + tangent * d12 / 3.0;
             }
-        }
-        else if ((outMode & kVFCURVE_TANGEANT_AUTO) != 0)
-        {
+        } else if ((outMode & kVFCURVE_TANGEANT_AUTO) != 0) {
             double a[4];
             a[0] = cx->KeyGetRightAuto(p, true);
             a[1] = py > 0 && ValidKey(cy, py) && cy->KeyGetTime(py) == t1 ? cy->KeyGetRightAuto(py, true) : 0.0;
             a[2] = pz > 0 && ValidKey(cz, pz) && cz->KeyGetTime(pz) == t1 ? cz->KeyGetRightAuto(pz, true) : 0.0;
             a[3] = (a[0] + a[1] + a[2]) / 3.0;
-            for (int i = 0; i < 4; ++i)
-            {
+            for (int i = 0; i < 4; ++i) {
                 double tangent = 0.0;
                 VFCURVE_ComputeRightBezierFromAuto(tangent, a[i], gAB[i], gBC[i]);
                 P[1][i] = P[0][i] + tangent * d12 / 3.0;
             }
-        }
-        else
-        {
+        } else {
             double control[3];
             control[0] = cx->KeyGetRightBezierTangeant(p);
             control[1] = ValidKey(cy, py) && cy->KeyGetTime(py) == t1 ? cy->KeyGetRightBezierTangeant(py)
@@ -196,20 +182,16 @@ bool VFCurveNode::QuaternionSegment(VTime time, int* lastIndex, double* outAngle
 
         // Incoming tangent at key n.
         const unsigned int inMode = cx->KeyGetTangeantMode(n);
-        if (inMode == kVFCURVE_TANGEANT_TCB)
-        {
+        if (inMode == kVFCURVE_TANGEANT_TCB) {
             const double T = cx->KeyGetDataFloat(n, eVFCURVE_TCB_TENSION);
             const double C = cx->KeyGetDataFloat(n, eVFCURVE_TCB_CONTINUITY);
             const double B = cx->KeyGetDataFloat(n, eVFCURVE_TCB_BIAS);
-            for (int i = 0; i < 4; ++i)
-            {
+            for (int i = 0; i < 4; ++i) {
                 const double E = d23 > 0 ? (1 + C) * (1 - B) * gCD[i] : (1 - C) * (1 + B) * gBC[i];
                 const double tangent = (1 - T) * 0.5 * ((1 - C) * (1 + B) * gBC[i] + E);
                 P[2][i] = P[3][i] - tangent * d12 / 3.0;
             }
-        }
-        else if ((inMode & kVFCURVE_TANGEANT_AUTO) != 0)
-        {
+        } else if ((inMode & kVFCURVE_TANGEANT_AUTO) != 0) {
             double a[4];
             a[0] = cx->KeyGetLeftAuto(n, true);
             a[1] = a[2] = a[0];
@@ -218,23 +200,18 @@ bool VFCurveNode::QuaternionSegment(VTime time, int* lastIndex, double* outAngle
             if (nzIndex >= 0 && nzIndex < cz->KeyGetCount() - 1 && cz->KeyGetTime(nzIndex) == t2)
                 a[2] = cz->KeyGetLeftAuto(nzIndex, true);
             a[3] = (a[0] + a[1] + a[2]) / 3.0;
-            for (int i = 0; i < 4; ++i)
-            {
+            for (int i = 0; i < 4; ++i) {
                 double tangent = 0.0;
                 VFCURVE_ComputeLeftBezierFromAuto(tangent, a[i], gBC[i], gCD[i]);
                 P[2][i] = P[3][i] - tangent * d12 / 3.0;
             }
-        }
-        else
-        {
+        } else {
             double control[3];
             control[0] = cx->KeyGetLeftBezierTangeant(n);
-            control[1] = ValidKey(cy, nyIndex) && cy->KeyGetTime(nyIndex) == t2
-                             ? cy->KeyGetLeftBezierTangeant(nyIndex)
-                             : cy->Evaluate(Offset(t2, -third));
-            control[2] = ValidKey(cz, nzIndex) && cz->KeyGetTime(nzIndex) == t2
-                             ? cz->KeyGetLeftBezierTangeant(nzIndex)
-                             : cz->Evaluate(Offset(t2, -third));
+            control[1] = ValidKey(cy, nyIndex) && cy->KeyGetTime(nyIndex) == t2 ? cy->KeyGetLeftBezierTangeant(nyIndex)
+                                                                                : cy->Evaluate(Offset(t2, -third));
+            control[2] = ValidKey(cz, nzIndex) && cz->KeyGetTime(nzIndex) == t2 ? cz->KeyGetLeftBezierTangeant(nzIndex)
+                                                                                : cz->Evaluate(Offset(t2, -third));
             const double radians[3] = {control[0] * kDegToRad, control[1] * kDegToRad, control[2] * kDegToRad};
             double m[16];
             EulerXYZRadiansToMatrix(m, radians);
@@ -250,8 +227,7 @@ bool VFCurveNode::QuaternionSegment(VTime time, int* lastIndex, double* outAngle
     if (Dot(P[3], P[2]) < 0)
         Negate4(P[3]);
 
-    if (points != nullptr)
-    {
+    if (points != nullptr) {
         double R[4];
         MatrixToQuaternion(R, M1);
         for (int k = 0; k < 4; ++k)

@@ -7,8 +7,7 @@
 #include <cstring>
 #include <string>
 
-namespace
-{
+namespace {
 // Nesting of channel and layer records read at once; deeper records (from a
 // damaged file) are skipped rather than recursed into.
 constexpr int kMaxRecordDepth = 256;
@@ -40,7 +39,7 @@ std::string CutSuffix(const std::string& name)
         cut.pop_back();
     return cut;
 }
-}  // namespace
+} // namespace
 
 // ---- Writing ------------------------------------------------------------------------------
 
@@ -48,8 +47,7 @@ bool VFCurveNode::QmtStore(VQmt* file, bool onlyDefaults, bool shortNames, bool 
                            bool writeColor, bool version5Keys)
 {
     const char* name = GetName();
-    if (shortNames)
-    {
+    if (shortNames) {
         const VDataType* type = GetDataType();
         if (type == VDataTypeLclTranslation::DataType)
             name = "T";
@@ -62,15 +60,13 @@ bool VFCurveNode::QmtStore(VQmt* file, bool onlyDefaults, bool shortNames, bool 
     file->FieldWriteC(name);
     file->FieldWriteBlockBegin();
 
-    if (!skipUserName && std::strcmp(GetTimeWarpName(), GetName()) != 0)
-    {
+    if (!skipUserName && std::strcmp(GetTimeWarpName(), GetName()) != 0) {
         file->FieldWriteBegin("UserName");
         file->FieldWriteC(GetTimeWarpName());
         file->FieldWriteEnd();
     }
     int timeWarpId = 0;
-    if (mTimeWarp != nullptr && VFCurve_FindNickNumberFromTW(timeWarpId, mTimeWarp))
-    {
+    if (mTimeWarp != nullptr && VFCurve_FindNickNumberFromTW(timeWarpId, mTimeWarp)) {
         file->FieldWriteBegin("TimeWarpID");
         file->FieldWriteI(timeWarpId);
         file->FieldWriteEnd();
@@ -79,14 +75,12 @@ bool VFCurveNode::QmtStore(VQmt* file, bool onlyDefaults, bool shortNames, bool 
         mFCurve->QmtStore(file, onlyDefaults, writeColor, version5Keys);
     for (int i = 0; i < GetCount(); ++i)
         Get(i)->QmtStore(file, onlyDefaults, shortNames, skipUserName, "Channel", writeColor, version5Keys);
-    if (mLayerID != 0)
-    {
+    if (mLayerID != 0) {
         file->FieldWriteBegin("LayerID");
         file->FieldWriteI(mLayerID);
         file->FieldWriteEnd();
     }
-    if (mLayerType != 0)
-    {
+    if (mLayerType != 0) {
         file->FieldWriteBegin("LayerType");
         file->FieldWriteI(mLayerType);
         file->FieldWriteEnd();
@@ -101,42 +95,35 @@ bool VFCurveNode::QmtStore(VQmt* file, bool onlyDefaults, bool shortNames, bool 
 
 // ---- Reading ------------------------------------------------------------------------------
 
-VFCurveNode* VFCurveNodeCreate(VQmt* file, VFCurveNode* parent, bool onlyDefaults, bool createMissing,
-                               bool readColor)
+VFCurveNode* VFCurveNodeCreate(VQmt* file, VFCurveNode* parent, bool onlyDefaults, bool createMissing, bool readColor)
 {
-    for (;;)
-    {
+    for (;;) {
         if (!file->FieldReadBegin("Channel"))
             return nullptr;
         const char* value = file->FieldReadC();
         const std::string name = value != nullptr ? value : "";
 
-        if (sRecordDepth >= kMaxRecordDepth)
-        {
+        if (sRecordDepth >= kMaxRecordDepth) {
             file->FieldReadEnd();
             continue;
         }
 
         VFCurveNode* node = nullptr;
-        if (parent != nullptr)
-        {
+        if (parent != nullptr) {
             if (VDataType* type = ShortNameType(name))
                 node = parent->Find(type);
             if (node == nullptr)
                 node = parent->Get(parent->Find(name.c_str()));
             if (node == nullptr && name.find('(') != std::string::npos)
                 node = parent->Get(parent->Find(CutSuffix(name).c_str()));
-            if (node == nullptr && parent->FCurveGet() != nullptr)
-            {
+            if (node == nullptr && parent->FCurveGet() != nullptr) {
                 file->FieldReadEnd();
                 readColor = false;
                 continue;
             }
         }
-        if (node == nullptr)
-        {
-            if (!createMissing)
-            {
+        if (node == nullptr) {
+            if (!createMissing) {
                 file->FieldReadEnd();
                 readColor = false;
                 continue;
@@ -152,12 +139,10 @@ VFCurveNode* VFCurveNodeCreate(VQmt* file, VFCurveNode* parent, bool onlyDefault
         }
         file->FieldReadEnd();
 
-        if (node->GetLayerID() > 0 && parent != nullptr)
-        {
+        if (node->GetLayerID() > 0 && parent != nullptr) {
             VFCurveNode* objectLayer = parent->ObjectLayerGet();
             VFCurveNode* base = objectLayer != nullptr ? objectLayer->Get(objectLayer->Find(name.c_str())) : nullptr;
-            if (base != nullptr && base != node)
-            {
+            if (base != nullptr && base != node) {
                 node->ObjectLayerSet(base);
                 node->SetNameInfo(base->GetNameInfo());
             }
@@ -175,8 +160,7 @@ VFCurveNode* VFCurveNodeLayerCreate(VQmt* file, VFCurveNode* node, bool onlyDefa
 {
     if (!file->FieldReadBegin("LayerChannel"))
         return nullptr;
-    if (sRecordDepth >= kMaxRecordDepth)
-    {
+    if (sRecordDepth >= kMaxRecordDepth) {
         file->FieldReadEnd();
         return nullptr;
     }
@@ -215,29 +199,24 @@ bool VFCurveNode::QmtRetrieve(VQmt* file, bool onlyDefaults, bool createMissing,
 
 bool VFCurveNode::QmtInternalRetrieve(VQmt* file, bool onlyDefaults, bool createMissing, bool readColor)
 {
-    if (file->FieldReadBlockBegin())
-    {
+    if (file->FieldReadBlockBegin()) {
         const char* userName = file->FieldReadC("UserName", "");
         if (userName != nullptr && userName[0] != 0)
             SetTimeWarpName(userName);
 
         if (mFCurve != nullptr)
             VFCurveCreate(file, mFCurve, onlyDefaults, readColor);
-        else if (VFCurve* curve = VFCurveCreate(file, onlyDefaults, readColor))
-        {
-            if (GetCount() == 0)
-            {
+        else if (VFCurve* curve = VFCurveCreate(file, onlyDefaults, readColor)) {
+            if (GetCount() == 0) {
                 mFCurve = curve;
                 CallbackAddEvent(kVFCURVENODEEVENT_FCURVE);
-            }
-            else
+            } else
                 curve->Destroy();
         }
 
         mLayerID = file->FieldReadI("LayerID", 0);
         SetLayerType(file->FieldReadI("LayerType", 0), nullptr);
-        while (VFCurveNodeCreate(file, this, onlyDefaults, createMissing, readColor) != nullptr)
-        {
+        while (VFCurveNodeCreate(file, this, onlyDefaults, createMissing, readColor) != nullptr) {
         }
         VFCurveNodeLayerCreate(file, this, onlyDefaults);
         AttachTimeWarpFromFile(file);
@@ -286,8 +265,7 @@ void VFCurveNode::ApplyLayerTypeCorrections(VQmt* file)
 {
     const std::string name = GetName();
     const VDataType* type = GetDataType();
-    if (type == VDataTypeLclRotation::DataType || name == "R")
-    {
+    if (type == VDataTypeLclRotation::DataType || name == "R") {
         if (GetCount() == 3)
             SetLayerType(VFCL_EULER_XYZ, nullptr);
         else if (mLayerType == VFCL_EULER_XYZ)
@@ -298,8 +276,7 @@ void VFCurveNode::ApplyLayerTypeCorrections(VQmt* file)
     if (type == VDataTypeLclScaling::DataType || name == "S" || name.find("Scaling") != std::string::npos)
         SetLayerType(VFCL_MULT, nullptr);
 
-    if (file->ProjectGetSectionVersion(file->ProjectGetCurrentSection()) == 4000 && mLayerType != 0)
-    {
+    if (file->ProjectGetSectionVersion(file->ProjectGetCurrentSection()) == 4000 && mLayerType != 0) {
         const bool longScaling =
             name.find('S') != std::string::npos && name != "S" && type == VDataTypeLclScaling::DataType;
         const bool longRotation =

@@ -4,8 +4,7 @@
 
 #include <cmath>
 
-namespace VFCurveNodeRotation
-{
+namespace VFCurveNodeRotation {
 double Turns(double reference, double value, double threshold)
 {
     double whole = 0.0;
@@ -30,8 +29,7 @@ void Candidates(double* direct, double* flipped, const double* values, const dou
     b[row[0]] = values[row[0]] + 180.0;
     b[row[1]] = 180.0 - values[row[1]];
     b[row[2]] = values[row[2]] + 180.0;
-    for (int a = 0; a < 3; ++a)
-    {
+    for (int a = 0; a < 3; ++a) {
         direct[a] = values[a] + 360.0 * Turns(reference[a], values[a], threshold);
         flipped[a] = b[a] + 360.0 * Turns(reference[a], b[a], threshold);
     }
@@ -47,8 +45,7 @@ double SquaredDistance(const double* a, const double* b)
 
 void ContinuousTriple(double* out, const double* values, const double* reference, int order)
 {
-    if (!HasAxisRow(order))
-    {
+    if (!HasAxisRow(order)) {
         for (int i = 0; i < 3; ++i)
             out[i] = values[i];
         return;
@@ -62,14 +59,11 @@ void ContinuousTriple(double* out, const double* values, const double* reference
     const int* row = VmEulerAxis[order];
     const int i1 = row[0], i2 = row[1], i3 = row[2];
     const double m = std::fmod(std::fmod(out[i2], 360.0) + 360.0, 360.0);
-    if (std::fabs(m - 90.0) <= 0.000001)
-    {
+    if (std::fabs(m - 90.0) <= 0.000001) {
         const double h = ((reference[i1] - out[i1]) + (reference[i3] - out[i3])) * 0.5;
         out[i1] += h;
         out[i3] += h;
-    }
-    else if (std::fabs(m - 270.0) <= 0.000001)
-    {
+    } else if (std::fabs(m - 270.0) <= 0.000001) {
         const double h = ((reference[i1] - out[i1]) - (reference[i3] - out[i3])) * 0.5;
         out[i1] += h;
         out[i3] -= h;
@@ -83,36 +77,27 @@ void MatrixToQuaternion(double* q, const double* m)
     const double m20 = m[8], m21 = m[9], m22 = m[10];
     double x, y, z, w;
     double t = (m00 + m11 + m22 + 1.0) * 0.25;
-    if (t > 1e-10)
-    {
+    if (t > 1e-10) {
         w = std::sqrt(t);
         const double s = 0.25 / w;
         x = (m12 - m21) * s;
         y = (m20 - m02) * s;
         z = (m01 - m10) * s;
-    }
-    else
-    {
+    } else {
         w = 0.0;
         t = (m11 + m22) * -0.5;
-        if (t > 1e-10)
-        {
+        if (t > 1e-10) {
             x = std::sqrt(t);
             const double s = 0.5 / x;
             y = m01 * s;
             z = m02 * s;
-        }
-        else
-        {
+        } else {
             x = 0.0;
             t = (1.0 - m22) * 0.5;
-            if (t > 1e-10)
-            {
+            if (t > 1e-10) {
                 y = std::sqrt(t);
                 z = m12 * 0.5 / y;
-            }
-            else
-            {
+            } else {
                 y = 0.0;
                 z = 1.0;
             }
@@ -149,20 +134,15 @@ void QuaternionToEuler(double* angles, const double* q)
     const double m00 = m[0], m01 = m[1], m02 = m[2];
     const double m10 = m[4], m11 = m[5], m12 = m[6];
     const double m20 = m[8], m21 = m[9], m22 = m[10];
-    if (m02 >= 0.999999)
-    {
+    if (m02 >= 0.999999) {
         angles[0] = std::atan2(-m21, -m20) * kRadToDeg;
         angles[1] = -90.0;
         angles[2] = 0.0;
-    }
-    else if (m02 <= -0.999999)
-    {
+    } else if (m02 <= -0.999999) {
         angles[0] = std::atan2(m10, m11) * kRadToDeg;
         angles[1] = 90.0;
         angles[2] = 0.0;
-    }
-    else
-    {
+    } else {
         angles[0] = std::atan2(m12, m22) * kRadToDeg;
         angles[1] = -std::asin(m02) * kRadToDeg;
         angles[2] = std::atan2(m01, m00) * kRadToDeg;
@@ -216,8 +196,7 @@ void MatrixMultiply(double* r, const double* a, const double* b)
 {
     double result[9];
     for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column)
-        {
+        for (int column = 0; column < 3; ++column) {
             double sum = 0.0;
             for (int j = 0; j < 3; ++j)
                 sum += a[4 * row + j] * b[4 * j + column];
@@ -241,4 +220,4 @@ void MatrixTranspose(double* r, const double* a)
         for (int column = 0; column < 3; ++column)
             r[4 * row + column] = result[3 * row + column];
 }
-}  // namespace VFCurveNodeRotation
+} // namespace VFCurveNodeRotation

@@ -3,8 +3,7 @@
 // Rotation helpers of the curve nodes: Euler continuity between angle
 // triples and the conversions between rotation matrices (rows are the images
 // of the axes), quaternions (x, y, z, w) and Euler angles in degrees.
-namespace VFCurveNodeRotation
-{
+namespace VFCurveNodeRotation {
 constexpr double kDegToRad = 0.017453292519943295;
 constexpr double kRadToDeg = 57.29577951308232;
 
@@ -43,4 +42,4 @@ double Dot(const double* a, const double* b);
 // 3 x 3 product r = a x b of 16-double matrices; r may alias a or b.
 void MatrixMultiply(double* r, const double* a, const double* b);
 void MatrixTranspose(double* r, const double* a);
-}  // namespace VFCurveNodeRotation
+} // namespace VFCurveNodeRotation

@@ -11,9 +11,8 @@
 int gRecordingMemory = 0;
 VTime gsTimeEpsilon(0);
 
-namespace
-{
-constexpr unsigned long kBlockBytes = kVFCURVE_BLOCK_KEYS * sizeof(VFCurveKey);  // 1024
+namespace {
+constexpr unsigned long kBlockBytes = kVFCURVE_BLOCK_KEYS * sizeof(VFCurveKey); // 1024
 // The block table is counted as 256 bytes per 2048 keys of capacity.
 constexpr int kTableBytesPerStep = 256;
 // Larger key counts are refused: the block arithmetic stays within int.
@@ -28,7 +27,7 @@ int TableBytes(int capacity)
 {
     return capacity / kVFCURVE_TABLE_STEP * kTableBytesPerStep;
 }
-}  // namespace
+} // namespace
 
 // ---- Life -------------------------------------------------------------------
 
@@ -38,24 +37,10 @@ VFCurve* VFCurveCreate()
 }
 
 VFCurve::VFCurve()
-    : mValue(0.0f),
-      mUpdateId(0),
-      mCallbackEnabled(true),
-      mKeyModifyNesting(0),
-      mBlocks(nullptr),
-      mKeyCount(0),
-      mKeyCapacity(0),
-      mLastBlock(-1),
-      mPreExtrapolation(kVFCURVE_EXTRAPOLATION_CONST),
-      mPreExtrapolationCount(0),
-      mPostExtrapolation(kVFCURVE_EXTRAPOLATION_CONST),
-      mPostExtrapolationCount(0),
-      mWasData(0),
-      mLastSearchIndex(0),
-      mPendingFrom(-1),
-      mBlockTimesUpdateId(0),
-      mBlockTimesKeyCount(-1),
-      mCandidateTime(kVFCURVE_OPEN_STOP),
+    : mValue(0.0f), mUpdateId(0), mCallbackEnabled(true), mKeyModifyNesting(0), mBlocks(nullptr), mKeyCount(0),
+      mKeyCapacity(0), mLastBlock(-1), mPreExtrapolation(kVFCURVE_EXTRAPOLATION_CONST), mPreExtrapolationCount(0),
+      mPostExtrapolation(kVFCURVE_EXTRAPOLATION_CONST), mPostExtrapolationCount(0), mWasData(0), mLastSearchIndex(0),
+      mPendingFrom(-1), mBlockTimesUpdateId(0), mBlockTimesKeyCount(-1), mCandidateTime(kVFCURVE_OPEN_STOP),
       mCandidateValue(0.0f)
 {
     mColor[0] = mColor[1] = mColor[2] = 1.0f;
@@ -124,8 +109,7 @@ bool VFCurve::CheckCurve() const
     if (mLastBlock == -1)
         return false;
     const int usedBlock = (mKeyCount - 1) / kVFCURVE_BLOCK_KEYS;
-    for (int i = 0; i < mKeyCapacity / kVFCURVE_BLOCK_KEYS; ++i)
-    {
+    for (int i = 0; i < mKeyCapacity / kVFCURVE_BLOCK_KEYS; ++i) {
         const bool needed = i <= usedBlock || i <= mLastBlock;
         if (needed != (mBlocks[i] != nullptr))
             return false;
@@ -158,18 +142,14 @@ int VFCurve::GetRecordingMemory()
 
 void VFCurve::InitBuffers(int count)
 {
-    if (count > 0 && count <= kMaxKeyCapacity)
-    {
-        if (mKeyCapacity < count)
-        {
+    if (count > 0 && count <= kMaxKeyCapacity) {
+        if (mKeyCapacity < count) {
             const int capacity = RoundUpToTableStep(count);
             VFCurveKey** table = static_cast<VFCurveKey**>(
                 QmtSdkCalloc(static_cast<size_t>(capacity / kVFCURVE_BLOCK_KEYS), sizeof(VFCurveKey*)));
-            if (table != nullptr)
-            {
+            if (table != nullptr) {
                 gRecordingMemory += TableBytes(capacity);
-                if (mBlocks != nullptr)
-                {
+                if (mBlocks != nullptr) {
                     memcpy(table, mBlocks, sizeof(VFCurveKey*) * size_t(mKeyCapacity / kVFCURVE_BLOCK_KEYS));
                     QmtSdkFree(mBlocks);
                     gRecordingMemory -= TableBytes(mKeyCapacity);
@@ -178,11 +158,9 @@ void VFCurve::InitBuffers(int count)
                 mKeyCapacity = capacity;
             }
         }
-        if (mBlocks != nullptr)
-        {
+        if (mBlocks != nullptr) {
             const int lastNeeded = std::min((count - 1) / kVFCURVE_BLOCK_KEYS, mKeyCapacity / kVFCURVE_BLOCK_KEYS - 1);
-            for (int b = mLastBlock + 1; b <= lastNeeded; ++b)
-            {
+            for (int b = mLastBlock + 1; b <= lastNeeded; ++b) {
                 VFCurveKey* block = static_cast<VFCurveKey*>(WatchMalloc(kBlockBytes));
                 if (block == nullptr)
                     break;
@@ -197,22 +175,18 @@ void VFCurve::InitBuffers(int count)
 void VFCurve::KeyShrink()
 {
     SortPendingKeys();
-    if (mKeyCount > 0)
-    {
+    if (mKeyCount > 0) {
         const int used = (mKeyCount - 1) / kVFCURVE_BLOCK_KEYS;
-        for (int b = mLastBlock; b > used; --b)
-        {
+        for (int b = mLastBlock; b > used; --b) {
             WatchFree(mBlocks[b], kBlockBytes);
             mBlocks[b] = nullptr;
         }
         mLastBlock = used;
-        if (mKeyCount / kVFCURVE_TABLE_STEP + 1 < mKeyCapacity / kVFCURVE_TABLE_STEP)
-        {
+        if (mKeyCount / kVFCURVE_TABLE_STEP + 1 < mKeyCapacity / kVFCURVE_TABLE_STEP) {
             const int capacity = RoundUpToTableStep(mKeyCount);
             VFCurveKey** table = static_cast<VFCurveKey**>(
                 QmtSdkCalloc(static_cast<size_t>(capacity / kVFCURVE_BLOCK_KEYS), sizeof(VFCurveKey*)));
-            if (table != nullptr)
-            {
+            if (table != nullptr) {
                 // Only the blocks in use move over; the new table has room for exactly them.
                 memcpy(table, mBlocks, sizeof(VFCurveKey*) * size_t(used + 1));
                 QmtSdkFree(mBlocks);
@@ -221,19 +195,15 @@ void VFCurve::KeyShrink()
                 mKeyCapacity = capacity;
             }
         }
-    }
-    else if (mKeyCapacity > 0)
-    {
+    } else if (mKeyCapacity > 0) {
         FreeStorage();
     }
 }
 
 void VFCurve::FreeStorage()
 {
-    if (mBlocks != nullptr)
-    {
-        for (int b = mKeyCapacity / kVFCURVE_BLOCK_KEYS - 1; b >= 0; --b)
-        {
+    if (mBlocks != nullptr) {
+        for (int b = mKeyCapacity / kVFCURVE_BLOCK_KEYS - 1; b >= 0; --b) {
             WatchFree(mBlocks[b], kBlockBytes);
             mBlocks[b] = nullptr;
         }
@@ -262,8 +232,7 @@ void VFCurve::KeyClear()
 // sides.
 void VFCurve::ShiftKeysUp(int from)
 {
-    for (int last = mKeyCount; last > from;)
-    {
+    for (int last = mKeyCount; last > from;) {
         const int run = std::min({last % kVFCURVE_BLOCK_KEYS + 1, (last - 1) % kVFCURVE_BLOCK_KEYS + 1, last - from});
         memmove(static_cast<void*>(InternalKeyGetPtr(last - run + 1)), InternalKeyGetPtr(last - run),
                 sizeof(VFCurveKey) * size_t(run));
@@ -273,8 +242,7 @@ void VFCurve::ShiftKeysUp(int from)
 
 void VFCurve::ShiftKeysDown(int from, int n)
 {
-    for (int first = from; first + n < mKeyCount;)
-    {
+    for (int first = from; first + n < mKeyCount;) {
         const int run = std::min({kVFCURVE_BLOCK_KEYS - first % kVFCURVE_BLOCK_KEYS,
                                   kVFCURVE_BLOCK_KEYS - (first + n) % kVFCURVE_BLOCK_KEYS, mKeyCount - n - first});
         memmove(static_cast<void*>(InternalKeyGetPtr(first)), InternalKeyGetPtr(first + n),
@@ -294,8 +262,7 @@ bool VFCurve::MakeRoomToAppend()
 template <class Write>
 bool VFCurve::WriteKeyAt(int index, bool clearNew, Write write)
 {
-    if (index >= mKeyCount)
-    {
+    if (index >= mKeyCount) {
         InitBuffers(index + 1);
         if (index > mLastBlock * kVFCURVE_BLOCK_KEYS + kVFCURVE_BLOCK_KEYS - 1)
             return false;
@@ -307,9 +274,7 @@ bool VFCurve::WriteKeyAt(int index, bool clearNew, Write write)
         mKeyCount = index + 1;
         CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, oldCount);
         CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, index);
-    }
-    else
-    {
+    } else {
         write(*InternalKeyGetPtr(index));
         CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ALL, index);
     }
@@ -379,8 +344,7 @@ int VFCurve::KeyAdd(VTime time, VFCurveKey& key, int* last)
 
 int VFCurve::SortedKeyBound(VTime time, int from, int to, bool after)
 {
-    if (to - from > 4 * kVFCURVE_BLOCK_KEYS)
-    {
+    if (to - from > 4 * kVFCURVE_BLOCK_KEYS) {
         const int bound = KeyBoundByBlock(time, after);
         if (bound >= 0)
             return std::min(std::max(bound, from), to);
@@ -390,8 +354,7 @@ int VFCurve::SortedKeyBound(VTime time, int from, int to, bool after)
 
 int VFCurve::KeyBound(VTime time, int from, int to, bool after) const
 {
-    while (from < to)
-    {
+    while (from < to) {
         const int mid = from + (to - from) / 2;
         const VTime t = KeyGetTime(mid);
         if (after ? !(time < t) : t < time)
@@ -405,8 +368,7 @@ int VFCurve::KeyBound(VTime time, int from, int to, bool after) const
 int VFCurve::KeyBoundByBlock(VTime time, bool after)
 {
     const int blocks = (mKeyCount + kVFCURVE_BLOCK_KEYS - 1) / kVFCURVE_BLOCK_KEYS;
-    if (mBlockTimesKeyCount != mKeyCount || mBlockTimesUpdateId != mUpdateId)
-    {
+    if (mBlockTimesKeyCount != mKeyCount || mBlockTimesUpdateId != mUpdateId) {
         mBlockTimes.resize(static_cast<size_t>(blocks));
         for (int b = 0; b < blocks; ++b)
             mBlockTimes[static_cast<size_t>(b)] = mBlocks[b][0].GetTime().Get();
@@ -417,9 +379,10 @@ int VFCurve::KeyBoundByBlock(VTime time, bool after)
     const int64_t t = time.Get();
     auto before = [t, after](int64_t keyTime) { return after ? keyTime <= t : keyTime < t; };
     const auto end = mBlockTimes.begin() + blocks;
-    const int block = static_cast<int>(
-        (after ? std::upper_bound(mBlockTimes.begin(), end, t) : std::lower_bound(mBlockTimes.begin(), end, t)) -
-        mBlockTimes.begin()) - 1;
+    const int block = static_cast<int>((after ? std::upper_bound(mBlockTimes.begin(), end, t)
+                                              : std::lower_bound(mBlockTimes.begin(), end, t)) -
+                                       mBlockTimes.begin()) -
+                      1;
     // The index may be out of date: the keys themselves decide. The bound
     // lies in the block when its first key is before it and its last one
     // is not; right after the block when the next block's first key is not.
@@ -429,16 +392,14 @@ int VFCurve::KeyBoundByBlock(VTime time, bool after)
     const int last = std::min(first + kVFCURVE_BLOCK_KEYS, mKeyCount) - 1;
     if (!before(KeyGetTime(first).Get()))
         return -1;
-    if (before(KeyGetTime(last).Get()))
-    {
+    if (before(KeyGetTime(last).Get())) {
         if (last + 1 < mKeyCount && before(KeyGetTime(last + 1).Get()))
             return -1;
         return last + 1;
     }
     int from = first + 1;
     int to = last;
-    while (from < to)
-    {
+    while (from < to) {
         const int mid = from + (to - from) / 2;
         if (before(KeyGetTime(mid).Get()))
             from = mid + 1;
@@ -463,8 +424,7 @@ void VFCurve::MergePendingKeys()
     std::stable_sort(pending.begin(), pending.end(), earlier);
     // Of the keys added at one time, the last one added stays.
     size_t kept = 0;
-    for (size_t i = 0; i < pending.size(); ++i)
-    {
+    for (size_t i = 0; i < pending.size(); ++i) {
         if (i + 1 < pending.size() && pending[i + 1].GetTime() == pending[i].GetTime())
             continue;
         pending[kept++] = pending[i];
@@ -479,15 +439,12 @@ void VFCurve::MergePendingKeys()
     merged.reserve(static_cast<size_t>(from - start) + pending.size());
     int i = start;
     size_t j = 0;
-    while (i < from || j < pending.size())
-    {
-        if (j == pending.size() || (i < from && KeyGetTime(i) < pending[j].GetTime()))
-        {
+    while (i < from || j < pending.size()) {
+        if (j == pending.size() || (i < from && KeyGetTime(i) < pending[j].GetTime())) {
             merged.push_back(*InternalKeyGetPtr(i++));
             continue;
         }
-        if (i < from && KeyGetTime(i) == pending[j].GetTime())
-        {
+        if (i < from && KeyGetTime(i) == pending[j].GetTime()) {
             ++i;
             replaced = true;
         }
@@ -498,12 +455,9 @@ void VFCurve::MergePendingKeys()
     mKeyCount = start + static_cast<int>(merged.size());
 
     // The batch's merged event covers the keys that moved.
-    if (mEvent.mEventCount == 0)
-    {
+    if (mEvent.mEventCount == 0) {
         CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, start);
-    }
-    else if (mEvent.mKeyIndexStart != -1 && start < mEvent.mKeyIndexStart)
-    {
+    } else if (mEvent.mKeyIndexStart != -1 && start < mEvent.mKeyIndexStart) {
         mEvent.mKeyIndexStart = start;
     }
     if (replaced)
@@ -521,12 +475,10 @@ int VFCurve::InsertKey(VTime time, VFCurveKey& key, int* last)
     copy.SetTime(time);
 
     int index = 0;
-    if (mKeyCount > 0)
-    {
+    if (mKeyCount > 0) {
         const double f = KeyFind(time, last);
         const double whole = std::floor(f);
-        if (f == whole && f >= 0.0)
-        {
+        if (f == whole && f >= 0.0) {
             index = static_cast<int>(f);
             KeySet(index, copy);
             return index;
@@ -710,11 +662,9 @@ template <class Needs, class Change>
 void VFCurve::ChangeKeysSignallingSelection(Needs needs, Change change)
 {
     KeyModifyBegin();
-    for (int i = mKeyCount - 1; i >= 0; --i)
-    {
+    for (int i = mKeyCount - 1; i >= 0; --i) {
         VFCurveKey* key = InternalKeyGetPtr(i);
-        if (needs(*key))
-        {
+        if (needs(*key)) {
             change(*key);
             CallbackAddEvent(kVFCURVEEVENT_SELECTION, i);
         }
@@ -725,8 +675,7 @@ void VFCurve::ChangeKeysSignallingSelection(Needs needs, Change change)
 template <class Apply>
 void VFCurve::ForEachKey(bool selectedOnly, Apply apply)
 {
-    for (int i = 0; i < mKeyCount; ++i)
-    {
+    for (int i = 0; i < mKeyCount; ++i) {
         if (selectedOnly && !KeyGetSelected(i))
             continue;
         apply(i);
@@ -766,8 +715,7 @@ bool VFCurve::ScaleKeys(bool selectedOnly, float factor, bool tangents)
 {
     KeyModifyBegin();
     ResetCandidateTime();
-    if (!selectedOnly)
-    {
+    if (!selectedOnly) {
         mValue *= factor;
         CallbackAddEvent(kVFCURVEEVENT_DEFAULT_VALUE, -1);
     }
@@ -784,10 +732,8 @@ bool VFCurve::KeyScaleTangeant(bool selectedOnly, float factor)
 {
     KeyModifyBegin();
     ResetCandidateTime();
-    if (mKeyCount > 0)
-    {
-        if (!selectedOnly)
-        {
+    if (mKeyCount > 0) {
+        if (!selectedOnly) {
             mValue *= factor;
             CallbackAddEvent(kVFCURVEEVENT_DEFAULT_VALUE, -1);
         }
@@ -801,12 +747,9 @@ bool VFCurve::KeyMoveValueTo(bool selectedOnly, float value)
 {
     KeyModifyBegin();
     ResetCandidateTime();
-    if (mKeyCount > 0)
-    {
+    if (mKeyCount > 0) {
         ForEachKey(selectedOnly, [&](int i) { KeySetValue(i, value); });
-    }
-    else if (!selectedOnly)
-    {
+    } else if (!selectedOnly) {
         mValue = value;
         CallbackAddEvent(kVFCURVEEVENT_DEFAULT_VALUE, -1);
     }
@@ -826,8 +769,7 @@ void VFCurve::KeyModifyEnd()
 {
     if (mKeyModifyNesting > 0)
         --mKeyModifyNesting;
-    if (mKeyModifyNesting == 0)
-    {
+    if (mKeyModifyNesting == 0) {
         SortPendingKeys();
         ResetCandidateTime();
         CallbackEnable(true);
@@ -842,10 +784,8 @@ void VFCurve::CallbackRegister(VFCurveCallback callback, void* data)
 
 void VFCurve::CallbackUnregister(VFCurveCallback callback, void* data)
 {
-    for (int i = mCallbackFunctions.GetCount() - 1; i >= 0; --i)
-    {
-        if (mCallbackFunctions.GetAt(i) == callback && mCallbackData.GetAt(i) == data)
-        {
+    for (int i = mCallbackFunctions.GetCount() - 1; i >= 0; --i) {
+        if (mCallbackFunctions.GetAt(i) == callback && mCallbackData.GetAt(i) == data) {
             mCallbackFunctions.RemoveAt(i);
             mCallbackData.RemoveAt(i);
             return;
@@ -853,8 +793,7 @@ void VFCurve::CallbackUnregister(VFCurveCallback callback, void* data)
     }
 }
 
-namespace
-{
+namespace {
 // Hands the pending events to the callbacks; events they raise gather anew.
 void DeliverPending(VFCurve* curve, VFCurveEvent& pending, VArrayTemplate<VFCurveCallback>& functions,
                     VArrayTemplate<void*>& data)
@@ -865,7 +804,7 @@ void DeliverPending(VFCurve* curve, VFCurveEvent& pending, VArrayTemplate<VFCurv
     for (int i = 0; i < functions.GetCount() && i < data.GetCount(); ++i)
         functions.GetAt(i)(curve, &event, data.GetAt(i));
 }
-}  // namespace
+} // namespace
 
 void VFCurve::CallbackEnable(bool enable)
 {
@@ -915,35 +854,27 @@ void VFCurve::CopyFrom(VFCurve& source, bool withKeys)
     KeyModifyBegin();
     if (!withKeys)
         KeyClear();
-    if (source.mKeyCount > 0 && withKeys)
-    {
+    if (source.mKeyCount > 0 && withKeys) {
         mValue = source.mValue;
-        if (&source != this)
-        {
+        if (&source != this) {
             InitBuffers(source.mKeyCount);
             CallbackAddEvent(kVFCURVEEVENT_EDITKEY_REMOVED, 0);
             CallbackAddEvent(kVFCURVEEVENT_EDITKEY_REMOVED, mKeyCount - 1);
             const int lastBlock = (source.mKeyCount - 1) / kVFCURVE_BLOCK_KEYS;
-            if (lastBlock <= mLastBlock)
-            {
+            if (lastBlock <= mLastBlock) {
                 mKeyCount = source.mKeyCount;
                 for (int b = 0; b <= lastBlock; ++b)
                     memcpy(static_cast<void*>(mBlocks[b]), source.mBlocks[b], kBlockBytes);
-            }
-            else
-            {
+            } else {
                 mKeyCount = 0;
             }
             CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, 0);
             CallbackAddEvent(kVFCURVEEVENT_EDITKEY_ADDED, mKeyCount - 1);
         }
-    }
-    else
-    {
+    } else {
         mValue = source.mValue;
         CallbackAddEvent(kVFCURVEEVENT_DEFAULT_VALUE, -1);
-        if (withKeys)
-        {
+        if (withKeys) {
             CallbackAddEvent(kVFCURVEEVENT_EDITKEY_REMOVED, 0);
             CallbackAddEvent(kVFCURVEEVENT_EDITKEY_REMOVED, mKeyCount - 1);
             mKeyCount = 0;
@@ -968,14 +899,12 @@ VFCurve* VFCurve::Copy(VTime start, VTime stop)
     SortPendingKeys();
     VFCurve* copy = VFCurveCreate();
     copy->CopyFrom(*this, false);
-    if (start.Get() == kVFCURVE_OPEN_START && stop.Get() == kVFCURVE_OPEN_STOP)
-    {
+    if (start.Get() == kVFCURVE_OPEN_START && stop.Get() == kVFCURVE_OPEN_STOP) {
         copy->CopyFrom(*this, true);
         return copy;
     }
     // A part of the time line: the keys that lie in the span, bounds included.
-    for (int i = 0; i < mKeyCount; ++i)
-    {
+    for (int i = 0; i < mKeyCount; ++i) {
         const VTime t = KeyGetTime(i);
         if (start <= t && t <= stop)
             copy->KeyAppend(t, this, i);

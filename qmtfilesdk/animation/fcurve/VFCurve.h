@@ -291,15 +291,16 @@ public:
     void Replace(VFCurve* source, VTime start = VTime(kVFCURVE_OPEN_START), VTime stop = VTime(kVFCURVE_OPEN_STOP),
                  bool useGivenSpan = false, bool fillWithDefault = true, VTime timeOffset = VTime(0));
     void ReplaceForEulerXYZ(VFCurve* source, VTime start, VTime stop, float startValue, float stopValue,
-                            bool mirrorStart, bool mirrorStop, bool useGivenSpan = false,
-                            bool fillWithDefault = true, VTime timeOffset = VTime(0));
+                            bool mirrorStart, bool mirrorStop, bool useGivenSpan = false, bool fillWithDefault = true,
+                            VTime timeOffset = VTime(0));
     void ReplaceForQuaternion(VFCurve* source, VTime start, VTime stop, float startScale, float stopScale,
                               bool useGivenSpan = false, bool fillWithDefault = true, VTime timeOffset = VTime(0));
 
 private:
     // Scales the default value (unless only selected keys) and the keys, with their tangents when asked.
     bool ScaleKeys(bool selectedOnly, float factor, bool tangents);
-    template <class TStream> friend class VFCurveRecord;
+    template <class TStream>
+    friend class VFCurveRecord;
 
     void ResetCandidateTime() { mCandidateTime = VTime(kVFCURVE_OPEN_STOP); }
     void FreeStorage();
@@ -307,7 +308,11 @@ private:
     // its time) and returns its index.
     int InsertKey(VTime time, VFCurveKey& key, int* last);
     // Sorts the keys a batch set aside into place; nothing when none are.
-    void SortPendingKeys() { if (mPendingFrom >= 0) MergePendingKeys(); }
+    void SortPendingKeys()
+    {
+        if (mPendingFrom >= 0)
+            MergePendingKeys();
+    }
     void MergePendingKeys();
     // First key index in [from, to) whose time is after time (after) or not
     // before it (otherwise); to when there is none. By bisection of the range.

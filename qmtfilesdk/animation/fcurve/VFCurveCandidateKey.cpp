@@ -6,8 +6,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 bool IsCubicMode(const VFCurveKey* key, unsigned int mode)
 {
     return key->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC && key->GetTangeantMode() == mode;
@@ -29,13 +28,11 @@ double SolveWarp(double u, double w1, double w2)
     double current = 1.0;
     double fPrevious = warp(previous);
     double fCurrent = warp(current);
-    if (std::fabs(fPrevious) < std::fabs(fCurrent))
-    {
+    if (std::fabs(fPrevious) < std::fabs(fCurrent)) {
         std::swap(previous, current);
         std::swap(fPrevious, fCurrent);
     }
-    for (int step = 0; step < 15 && fCurrent != 0.0; ++step)
-    {
+    for (int step = 0; step < 15 && fCurrent != 0.0; ++step) {
         if (fCurrent == fPrevious)
             break;
         const double dx = (previous - current) * fCurrent / (fCurrent - fPrevious);
@@ -48,7 +45,7 @@ double SolveWarp(double u, double w1, double w2)
     }
     return current;
 }
-}  // namespace
+} // namespace
 
 bool VFCurve::CandidateKey(int* last, int interpolation, int tangentMode, int continuity, bool overwriteExisting,
                            VTime time, double keyIndexTolerance)
@@ -57,8 +54,8 @@ bool VFCurve::CandidateKey(int* last, int interpolation, int tangentMode, int co
         mCandidateTime = time;
     if (!IsCandidate())
         return false;
-    if (continuity != kVFCURVE_CONTINUITY && continuity != kVFCURVE_CONTINUITY_FLAT
-        && continuity != kVFCURVE_CONTINUITY_BREAK && continuity != kVFCURVE_CONTINUITY_INSERT)
+    if (continuity != kVFCURVE_CONTINUITY && continuity != kVFCURVE_CONTINUITY_FLAT &&
+        continuity != kVFCURVE_CONTINUITY_BREAK && continuity != kVFCURVE_CONTINUITY_INSERT)
         return false;
 
     const unsigned int requestedInterpolation = static_cast<unsigned int>(interpolation) & kVFCURVE_INTERPOLATION_ALL;
@@ -75,15 +72,13 @@ bool VFCurve::CandidateKey(int* last, int interpolation, int tangentMode, int co
     const float candidateValue = mCandidateValue;
 
     auto buildKey = [&](VFCurveKey& key) {
-        if (tcb)
-        {
+        if (tcb) {
             key.SetTCB(candidateTime, candidateValue, tension, tcbContinuity, 0.0f);
             return;
         }
         unsigned int mode = requestedMode;
         float data0 = 0.0f;
-        if (cubic && (requestedMode & kVFCURVE_TANGEANT_MODE) == kVFCURVE_TANGEANT_AUTO && flatOrBreak)
-        {
+        if (cubic && (requestedMode & kVFCURVE_TANGEANT_MODE) == kVFCURVE_TANGEANT_AUTO && flatOrBreak) {
             mode |= kVFCURVE_GENERIC_BREAK;
             data0 = 100.0f;
         }
@@ -91,8 +86,7 @@ bool VFCurve::CandidateKey(int* last, int interpolation, int tangentMode, int co
                 kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
     };
 
-    if (mKeyCount == 0)
-    {
+    if (mKeyCount == 0) {
         VFCurveKey key{};
         buildKey(key);
         InsertKey(candidateTime, key, last);
@@ -108,10 +102,8 @@ bool VFCurve::CandidateKey(int* last, int interpolation, int tangentMode, int co
     int existing = -1;
     int before = lo;
     int after = hi;
-    if (lo >= hi)
-    {
-        if (continuity == kVFCURVE_CONTINUITY_INSERT)
-        {
+    if (lo >= hi) {
+        if (continuity == kVFCURVE_CONTINUITY_INSERT) {
             KeyModifyEnd();
             return false;
         }
@@ -152,14 +144,12 @@ bool VFCurve::CandidateKey(int* last, int interpolation, int tangentMode, int co
     VFCurveTangeantInfo keyLeft;
     VFCurveTangeantInfo keyRight;
     bool writeDescriptions = true;
-    if (isNew)
-    {
+    if (isNew) {
         const float slope = EvaluateLeftDerivative(candidateTime);
         VFCurveKey key{};
         buildKey(key);
         existing = InsertKey(candidateTime, key, last);
-        if (existing < 0)
-        {
+        if (existing < 0) {
             KeyModifyEnd();
             return false;
         }
@@ -169,47 +159,32 @@ bool VFCurve::CandidateKey(int* last, int interpolation, int tangentMode, int co
         hasAfter = after < mKeyCount;
         keyLeft.mDerivative = slope;
         keyRight.mDerivative = slope;
-    }
-    else
-    {
+    } else {
         keyLeft = KeyGetLeftDerivativeInfo(existing);
         keyRight = KeyGetRightDerivativeInfo(existing);
-        if (!overwriteExisting)
-        {
+        if (!overwriteExisting) {
             KeySetValue(existing, candidateValue);
             KeySetTime(existing, candidateTime);
-        }
-        else if (tcb)
-        {
+        } else if (tcb) {
             if (continuity == kVFCURVE_CONTINUITY || flatOrBreak)
                 KeySetTCB(existing, candidateTime, candidateValue, tension, tcbContinuity, 0.0f);
             else
                 writeDescriptions = false;
-        }
-        else
-        {
+        } else {
             KeySet(existing, candidateTime, candidateValue, requestedInterpolation, requestedMode, 0.0f, 0.0f,
-                   kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f,
-                   0.0f);
+                   kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
         }
     }
 
     // Flat and broken keys: both slopes 0.
-    if (flatOrBreak && writeDescriptions)
-    {
-        if (cubic)
-        {
+    if (flatOrBreak && writeDescriptions) {
+        if (cubic) {
             const unsigned int mode = requestedMode & kVFCURVE_TANGEANT_MODE;
-            if (mode == kVFCURVE_TANGEANT_AUTO || mode == kVFCURVE_TANGEANT_AUTO_BREAK)
-            {
+            if (mode == kVFCURVE_TANGEANT_AUTO || mode == kVFCURVE_TANGEANT_AUTO_BREAK) {
                 KeySetTangeantMode(existing, requestedMode | kVFCURVE_GENERIC_BREAK);
-            }
-            else if ((mode & kVFCURVE_TANGEANT_USER) != 0)
-            {
+            } else if ((mode & kVFCURVE_TANGEANT_USER) != 0) {
                 KeySetTangeantMode(existing, kVFCURVE_TANGEANT_USER);
-            }
-            else if (mode == kVFCURVE_TANGEANT_TCB)
-            {
+            } else if (mode == kVFCURVE_TANGEANT_TCB) {
                 KeySetTangeantMode(existing, kVFCURVE_TANGEANT_TCB);
                 KeySetDataFloat(existing, eVFCURVE_TCB_BIAS, 0.0f);
                 KeySetDataFloat(existing, eVFCURVE_TCB_TENSION, tension);
@@ -228,24 +203,20 @@ bool VFCurve::CandidateKey(int* last, int interpolation, int tangentMode, int co
     if (isNew && hasAfter)
         KeySetLeftDerivativeInfo(after, afterLeft, false);
 
-    if (isNew && mKeyCount > 1)
-    {
-        if (hasBefore && !hasAfter)
-        {
+    if (isNew && mKeyCount > 1) {
+        if (hasBefore && !hasAfter) {
             const unsigned int flags = InternalKeyGetPtr(before)->GetFlags();
-            const bool force = (flags & kVFCURVE_TANGEANT_USER) != 0
-                               || ((flags & kVFCURVE_TANGEANT_AUTO) != 0 && KeyGetLeftAuto(before, false) != 0.0f);
+            const bool force = (flags & kVFCURVE_TANGEANT_USER) != 0 ||
+                               ((flags & kVFCURVE_TANGEANT_AUTO) != 0 && KeyGetLeftAuto(before, false) != 0.0f);
             KeySetRightDerivativeInfo(before, beforeRight, force);
             if (IsCubicMode(InternalKeyGetPtr(before), kVFCURVE_TANGEANT_AUTO_BREAK))
                 KeySetRightAuto(before, 100.0f);
             if (force && (flags & kVFCURVE_GENERIC_BREAK) == 0)
                 KeySetLeftDerivativeInfo(before, beforeRight, force);
-        }
-        else if (hasAfter && !hasBefore)
-        {
+        } else if (hasAfter && !hasBefore) {
             const unsigned int flags = InternalKeyGetPtr(after)->GetFlags();
-            const bool force = (flags & kVFCURVE_TANGEANT_USER) != 0
-                               || ((flags & kVFCURVE_TANGEANT_AUTO) != 0 && KeyGetRightAuto(after, false) != 0.0f);
+            const bool force = (flags & kVFCURVE_TANGEANT_USER) != 0 ||
+                               ((flags & kVFCURVE_TANGEANT_AUTO) != 0 && KeyGetRightAuto(after, false) != 0.0f);
             KeySetLeftDerivativeInfo(after, afterLeft, force);
             if (IsCubicMode(InternalKeyGetPtr(after), kVFCURVE_TANGEANT_AUTO_BREAK))
                 KeySetLeftAuto(after, 100.0f);
@@ -254,16 +225,13 @@ bool VFCurve::CandidateKey(int* last, int interpolation, int tangentMode, int co
         }
     }
 
-    if (continuity == kVFCURVE_CONTINUITY_INSERT)
-    {
+    if (continuity == kVFCURVE_CONTINUITY_INSERT) {
         bool force = false;
-        if (cubic && !tcb && hasBefore && hasAfter)
-        {
+        if (cubic && !tcb && hasBefore && hasAfter) {
             const VFCurveKey* beforeKey = InternalKeyGetPtr(before);
-            if (beforeKey->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC
-                && beforeKey->GetTangeantMode() != kVFCURVE_TANGEANT_TCB
-                && (beforeKey->GetTangeantWeightMode() != 0 || KeyGetTangeantWeightMode(existing) != 0))
-            {
+            if (beforeKey->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC &&
+                beforeKey->GetTangeantMode() != kVFCURVE_TANGEANT_TCB &&
+                (beforeKey->GetTangeantWeightMode() != 0 || KeyGetTangeantWeightMode(existing) != 0)) {
                 KeySetTangeantWeightMode(before, kVFCURVE_WEIGHTED_ALL);
                 KeySetTangeantWeightMode(existing, kVFCURVE_WEIGHTED_ALL);
                 const double u = x - lo;
@@ -285,8 +253,7 @@ bool VFCurve::CandidateKey(int* last, int interpolation, int tangentMode, int co
             }
         }
 
-        if (cubic && !tcb && (requestedMode & kVFCURVE_TANGEANT_AUTO) != 0)
-        {
+        if (cubic && !tcb && (requestedMode & kVFCURVE_TANGEANT_AUTO) != 0) {
             double leftAuto, rightAuto;
             double leftSlope = keyLeft.mDerivative;
             double rightSlope = keyRight.mDerivative;
@@ -295,20 +262,16 @@ bool VFCurve::CandidateKey(int* last, int interpolation, int tangentMode, int co
             keyRight.mAuto = float(rightAuto);
             KeySetLeftDerivativeInfo(existing, keyLeft, false);
             KeySetRightDerivativeInfo(existing, keyRight, false);
-        }
-        else if (force)
-        {
+        } else if (force) {
             // The new key's own weights come from the split as well.
             KeySetLeftDerivativeInfo(existing, keyLeft, false);
             KeySetRightDerivativeInfo(existing, keyRight, false);
         }
 
-        if (hasBefore)
-        {
+        if (hasBefore) {
             const VFCurveKey* beforeKey = InternalKeyGetPtr(before);
-            if (beforeKey->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC
-                && (beforeKey->GetFlags() & kVFCURVE_TANGEANT_AUTO) != 0)
-            {
+            if (beforeKey->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC &&
+                (beforeKey->GetFlags() & kVFCURVE_TANGEANT_AUTO) != 0) {
                 double leftAuto, rightAuto;
                 double leftSlope = beforeLeft.mDerivative;
                 double rightSlope = beforeRight.mDerivative;
@@ -317,18 +280,14 @@ bool VFCurve::CandidateKey(int* last, int interpolation, int tangentMode, int co
                 beforeRight.mAuto = float(rightAuto);
                 KeySetLeftDerivativeInfo(before, beforeLeft, false);
                 KeySetRightDerivativeInfo(before, beforeRight, false);
-            }
-            else if (force)
-            {
+            } else if (force) {
                 KeySetRightDerivativeInfo(before, beforeRight, false);
             }
         }
-        if (hasAfter)
-        {
+        if (hasAfter) {
             const VFCurveKey* afterKey = InternalKeyGetPtr(after);
-            if (afterKey->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC
-                && (afterKey->GetFlags() & kVFCURVE_TANGEANT_AUTO) != 0)
-            {
+            if (afterKey->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC &&
+                (afterKey->GetFlags() & kVFCURVE_TANGEANT_AUTO) != 0) {
                 double leftAuto, rightAuto;
                 double leftSlope = afterLeft.mDerivative;
                 double rightSlope = afterRight.mDerivative;
@@ -337,9 +296,7 @@ bool VFCurve::CandidateKey(int* last, int interpolation, int tangentMode, int co
                 afterRight.mAuto = float(rightAuto);
                 KeySetLeftDerivativeInfo(after, afterLeft, false);
                 KeySetRightDerivativeInfo(after, afterRight, false);
-            }
-            else if (force)
-            {
+            } else if (force) {
                 KeySetLeftDerivativeInfo(after, afterLeft, false);
             }
         }
@@ -368,8 +325,7 @@ bool VFCurve::CandidateKey(int* last, int interpolation, int tangentMode, int co
 
 int VFCurve::KeyInsert(VTime time, int* last)
 {
-    if (mKeyCount == 0)
-    {
+    if (mKeyCount == 0) {
         KeyAdd(time, last);
         return 0;
     }

@@ -5,13 +5,12 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 bool IsWhole(double f)
 {
     return f == std::floor(f);
 }
-}  // namespace
+} // namespace
 
 bool VFCurve::KeyRemove(int index)
 {
@@ -19,20 +18,16 @@ bool VFCurve::KeyRemove(int index)
     if (index < 0 || index >= mKeyCount)
         return false;
     KeyModifyBegin();
-    if (mKeyCount == 1)
-    {
+    if (mKeyCount == 1) {
         mValue = KeyGetValue(0);
         CallbackAddEvent(kVFCURVEEVENT_DEFAULT_VALUE, -1);
     }
-    if (index < mKeyCount - 1)
-    {
+    if (index < mKeyCount - 1) {
         const VFCurveTangeantInfo nextLeft = KeyGetLeftDerivativeInfo(index + 1);
         ShiftKeysDown(index, 1);
         --mKeyCount;
         KeySetLeftDerivativeInfo(index, nextLeft, false);
-    }
-    else
-    {
+    } else {
         --mKeyCount;
     }
     CallbackAddEvent(kVFCURVEEVENT_EDITKEY_REMOVED, index);
@@ -52,16 +47,11 @@ bool VFCurve::Delete(int first, int last)
     ResetCandidateTime();
     const float firstValue = KeyGetValue(0);
     KeyModifyBegin();
-    if (first == last)
-    {
+    if (first == last) {
         KeyRemove(first);
-    }
-    else if (first == 0 && last == mKeyCount - 1)
-    {
+    } else if (first == 0 && last == mKeyCount - 1) {
         KeyClear();
-    }
-    else if (first < last)
-    {
+    } else if (first < last) {
         const VFCurveTangeantInfo nextLeft =
             last + 1 < mKeyCount ? KeyGetLeftDerivativeInfo(last + 1) : VFCurveTangeantInfo();
         ShiftKeysDown(first, last - first + 1);
@@ -71,8 +61,7 @@ bool VFCurve::Delete(int first, int last)
         CallbackAddEvent(kVFCURVEEVENT_EDITKEY_REMOVED, first);
         CallbackAddEvent(kVFCURVEEVENT_EDITKEY_REMOVED, last);
     }
-    if (mKeyCount == 0)
-    {
+    if (mKeyCount == 0) {
         mValue = firstValue;
         CallbackAddEvent(kVFCURVEEVENT_DEFAULT_VALUE, -1);
     }
@@ -100,8 +89,7 @@ void VFCurve::Insert(VFCurve* source, VTime time, const VFCurveTangeantInfo& lef
     source->SortPendingKeys();
     if (source->mKeyCount == 0)
         return;
-    if (source == this)
-    {
+    if (source == this) {
         // Inserting a curve into itself works on a copy of its keys.
         VFCurve* copy = Copy();
         Insert(copy, time, leftTangent);
@@ -111,23 +99,18 @@ void VFCurve::Insert(VFCurve* source, VTime time, const VFCurveTangeantInfo& lef
     const VTime offset = time - source->KeyGetTime(0);
     InitBuffers(mKeyCount + source->mKeyCount);
     KeyModifyBegin();
-    if (mKeyCount == 0 || time > KeyGetTime(mKeyCount - 1))
-    {
+    if (mKeyCount == 0 || time > KeyGetTime(mKeyCount - 1)) {
         const int firstIndex = mKeyCount;
         for (int i = 0; i < source->mKeyCount; ++i)
             KeyAppend(source->KeyGetTime(i) + offset, source, i);
         KeySetLeftDerivativeInfo(firstIndex, leftTangent, false);
-    }
-    else
-    {
-        for (int i = 0; i < source->mKeyCount; ++i)
-        {
+    } else {
+        for (int i = 0; i < source->mKeyCount; ++i) {
             VFCurveKey key = source->KeyGet(i);
             const int c = InsertKey(source->KeyGetTime(i) + offset, key, nullptr);
             if (c < 0)
                 break;
-            if (c > 0)
-            {
+            if (c > 0) {
                 // The new key now holds the left tangent of the key that follows it.
                 const VFCurveKey* before = InternalKeyGetPtr(c - 1);
                 const float data1 = before->GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE);
@@ -137,17 +120,14 @@ void VFCurve::Insert(VFCurve* source, VTime time, const VFCurveTangeantInfo& lef
                 KeySetDataDouble(c, eVFCURVE_NEXT_LEFT_WEIGHT, weight);
                 SetKeyFlagBits(c, kVFCURVE_WEIGHTED_NEXT_LEFT, weighted);
             }
-            if (i > 0)
-            {
+            if (i > 0) {
                 const VFCurveKey* sourceBefore = source->InternalKeyGetPtr(i - 1);
                 KeySetLeftTangeantWeight(c, VFCurveKey::StoredToFloat(sourceBefore->GetStoredWeight(1)));
                 if (c > 0 && InternalKeyGetPtr(c - 1)->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC)
                     SetKeyFlagBits(c - 1, kVFCURVE_WEIGHTED_NEXT_LEFT,
                                    (sourceBefore->GetFlags() & kVFCURVE_WEIGHTED_NEXT_LEFT) != 0);
                 KeySetLeftDerivativeInfo(c, source->KeyGetLeftDerivativeInfo(i), false);
-            }
-            else
-            {
+            } else {
                 KeySetLeftDerivativeInfo(c, leftTangent, false);
             }
         }
@@ -181,28 +161,23 @@ void VFCurve::ReinsertKey(int index, VTime time, float valueDelta, bool movingLa
     VFCurveTangeantInfo follower;
     bool hasFollower = false;
     const int at = static_cast<int>(std::ceil(KeyFind(newTime)));
-    if (movingLater ? at < mKeyCount : (at > 0 && at < mKeyCount))
-    {
+    if (movingLater ? at < mKeyCount : (at > 0 && at < mKeyCount)) {
         follower = KeyGetLeftDerivativeInfo(at);
         hasFollower = true;
     }
 
     KeyRemove(index);
     const int c = InsertKey(newTime, copy, nullptr);
-    if (c < 0)
-    {
+    if (c < 0) {
         *newIndex = index;
         return;
     }
-    if (movingLater)
-    {
+    if (movingLater) {
         KeySetLeftDerivativeInfo(c, own, false);
         KeySetLeftDerivativeInfo(index, next, false);
         if (hasFollower)
             KeySetLeftDerivativeInfo(c + 1, follower, false);
-    }
-    else
-    {
+    } else {
         if (c > 0)
             KeySetLeftDerivativeInfo(c, own, false);
         KeySetLeftDerivativeInfo(c + 1, hasFollower ? follower : VFCurveTangeantInfo(), false);
@@ -235,10 +210,8 @@ bool VFCurve::KeyMoveOf(bool selectedOnly, VTime timeDelta, float valueDelta)
     SortPendingKeys();
     KeyModifyBegin();
     ResetCandidateTime();
-    if (mKeyCount == 0)
-    {
-        if (!selectedOnly)
-        {
+    if (mKeyCount == 0) {
+        if (!selectedOnly) {
             mValue += valueDelta;
             CallbackAddEvent(kVFCURVEEVENT_DEFAULT_VALUE, -1);
         }
@@ -247,8 +220,7 @@ bool VFCurve::KeyMoveOf(bool selectedOnly, VTime timeDelta, float valueDelta)
     }
     const bool later = timeDelta > VTime(0);
     auto moveOne = [&](int i) {
-        if (!selectedOnly)
-        {
+        if (!selectedOnly) {
             KeyIncTime(i, timeDelta);
             KeyIncValue(i, valueDelta);
             return;
@@ -256,25 +228,19 @@ bool VFCurve::KeyMoveOf(bool selectedOnly, VTime timeDelta, float valueDelta)
         const VTime newTime = KeyGetTime(i) + timeDelta;
         const bool crowded = later ? (i < mKeyCount - 1 && KeyGetTime(i + 1) - newTime < gsTimeEpsilon)
                                    : (i > 0 && newTime - KeyGetTime(i - 1) < gsTimeEpsilon);
-        if (crowded)
-        {
+        if (crowded) {
             int moved;
             ReinsertKey(i, newTime, valueDelta, later, &moved);
-        }
-        else
-        {
+        } else {
             KeyIncTime(i, timeDelta);
             KeyIncValue(i, valueDelta);
         }
     };
-    if (later)
-    {
+    if (later) {
         for (int i = mKeyCount - 1; i >= 0; --i)
             if (!selectedOnly || KeyGetSelected(i))
                 moveOne(i);
-    }
-    else
-    {
+    } else {
         for (int i = 0; i < mKeyCount; ++i)
             if (!selectedOnly || KeyGetSelected(i))
                 moveOne(i);

@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
+namespace {
 constexpr double kTwoPow63 = 9223372036854775808.0;
 
 double Seconds(VTime t)
@@ -55,7 +54,7 @@ float WeightedBezier(float c0, float c1, float c2, float c3, float s)
 {
     return Casteljau(c0, c1, c2, c3, 1.0f - s);
 }
-}  // namespace
+} // namespace
 
 float CubicWarp(float s, float u, float rightWeight, float leftWeight)
 {
@@ -68,23 +67,19 @@ float rtsec(float (*fn)(float, float, float, float), float x1, float x2, float a
     float f = fn(x2, a, b, c);
     float rts;
     float xl;
-    if (std::fabs(fl) < std::fabs(f))
-    {
+    if (std::fabs(fl) < std::fabs(f)) {
         rts = x1;
         xl = x2;
         const float swap = fl;
         fl = f;
         f = swap;
-    }
-    else
-    {
+    } else {
         xl = x1;
         rts = x2;
     }
-    for (int j = 0; j < 15; ++j)
-    {
+    for (int j = 0; j < 15; ++j) {
         if (f == fl)
-            break;  // flat: no secant step exists
+            break; // flat: no secant step exists
         const float dx = (xl - rts) * f / (f - fl);
         xl = rts;
         fl = f;
@@ -113,19 +108,16 @@ double VFCurve::KeyFind(VTime time, int* last)
     // The keys next to the hinted one first (a search near the last one),
     // then bisection of the side the time lies on.
     const VTime th = KeyGetTime(h);
-    if (time == th)
-    {
+    if (time == th) {
         *hint = h;
         return h;
     }
-    if (time > th)
-    {
+    if (time > th) {
         // The first key after the hint that is not before time.
         int n = h + 1;
         if (n < mKeyCount && KeyGetTime(n) < time)
             n = SortedKeyBound(time, n + 1, mKeyCount, false);
-        if (n >= mKeyCount)
-        {
+        if (n >= mKeyCount) {
             *hint = mKeyCount;
             return mKeyCount - 0.5;
         }
@@ -138,8 +130,7 @@ double VFCurve::KeyFind(VTime time, int* last)
     int i = h - 1;
     if (i >= 0 && KeyGetTime(i) > time)
         i = SortedKeyBound(time, 0, i, true) - 1;
-    if (i < 0)
-    {
+    if (i < 0) {
         *hint = 0;
         return -0.5;
     }
@@ -164,22 +155,18 @@ double VFCurve::KeyFindAll(VTime time, int* last)
         return KeyFind(time, last);
 
     VTime searched = time;
-    if (time > tN)
-    {
-        if (mPostExtrapolation == kVFCURVE_EXTRAPOLATION_CONST)
-        {
+    if (time > tN) {
+        if (mPostExtrapolation == kVFCURVE_EXTRAPOLATION_CONST) {
             *hint = mKeyCount - 1;
             return mKeyCount - 1;
         }
         const VTime end = TimeFromTicks(double(tN.Get()) + double(period) * double(mPostExtrapolationCount));
-        if (end <= time || period <= 0)
-        {
+        if (end <= time || period <= 0) {
             *hint = mKeyCount - 1;
             return mKeyCount - 1;
         }
         const int64_t d = (time - tN).Get();
-        if (d < 0)
-        {
+        if (d < 0) {
             *hint = mKeyCount - 1;
             return mKeyCount - 1;
         }
@@ -189,11 +176,8 @@ double VFCurve::KeyFindAll(VTime time, int* last)
             searched = VTime(t0.Get() + r);
         else if (mPostExtrapolation == kVFCURVE_EXTRAPOLATION_MIRROR_REPETITION)
             searched = (q % 2 == 0) ? VTime(tN.Get() - r) : VTime(t0.Get() + r);
-    }
-    else
-    {
-        if (mPreExtrapolation == kVFCURVE_EXTRAPOLATION_CONST)
-        {
+    } else {
+        if (mPreExtrapolation == kVFCURVE_EXTRAPOLATION_CONST) {
             *hint = 0;
             return 0;
         }
@@ -201,8 +185,7 @@ double VFCurve::KeyFindAll(VTime time, int* last)
         double start = double(t0.Get()) - p * double(mPreExtrapolationCount);
         if (start < -kTwoPow63 && p > 0.0)
             start = (std::trunc((-kTwoPow63 - double(t0.Get())) / p) + 1.0) * p + double(t0.Get());
-        if (double(time.Get()) <= start || period <= 0)
-        {
+        if (double(time.Get()) <= start || period <= 0) {
             *hint = 0;
             return 0;
         }
@@ -213,8 +196,8 @@ double VFCurve::KeyFindAll(VTime time, int* last)
         if (mPreExtrapolation == kVFCURVE_EXTRAPOLATION_REPETITION)
             searched = TimeFromTicks(double(tN.Get()) + r);
         else if (mPreExtrapolation == kVFCURVE_EXTRAPOLATION_MIRROR_REPETITION)
-            searched = (std::fmod(m, 2.0) == 0.0) ? TimeFromTicks(double(t0.Get()) - r)
-                                                  : TimeFromTicks(double(tN.Get()) + r);
+            searched =
+                (std::fmod(m, 2.0) == 0.0) ? TimeFromTicks(double(t0.Get()) - r) : TimeFromTicks(double(tN.Get()) + r);
     }
     return KeyFind(searched, last);
 }
@@ -225,8 +208,7 @@ float VFCurve::EvaluateWeightedSegment(int i, int n, double fraction)
 {
     const VFCurveKey* key = InternalKeyGetPtr(i);
     float wR = kVFCURVE_DEFAULT_WEIGHT_VALUE;
-    if (i < mKeyCount - 1 && (key->GetTangeantMode() & 0xD00) != 0
-        && (key->GetFlags() & kVFCURVE_WEIGHTED_RIGHT) != 0)
+    if (i < mKeyCount - 1 && (key->GetTangeantMode() & 0xD00) != 0 && (key->GetFlags() & kVFCURVE_WEIGHTED_RIGHT) != 0)
         wR = VFCurveKey::StoredToFloat(key->GetStoredWeight(0));
     float wL = kVFCURVE_DEFAULT_WEIGHT_VALUE;
     if (n >= 1 && (key->GetFlags() & kVFCURVE_WEIGHTED_NEXT_LEFT) != 0)
@@ -262,8 +244,7 @@ float VFCurve::EvaluateIndex(double index)
 
     const VFCurveKey* key = InternalKeyGetPtr(i);
     const float u = float(index - i);
-    switch (key->GetInterpolation())
-    {
+    switch (key->GetInterpolation()) {
     case kVFCURVE_INTERPOLATION_CONSTANT:
         return (key->GetConstantMode() & kVFCURVE_CONSTANT_NEXT) != 0 ? KeyGetValue(n) : key->GetValue();
     case kVFCURVE_INTERPOLATION_LINEAR:
@@ -290,12 +271,10 @@ float VFCurve::EvaluateIndex(double index)
 float VFCurve::Evaluate(VTime time, int* last)
 {
     SortPendingKeys();
-    if (mKeyCount > 1)
-    {
+    if (mKeyCount > 1) {
         const VTime t0 = KeyGetTime(0);
         const VTime tN = KeyGetTime(mKeyCount - 1);
-        if (mPreExtrapolation == kVFCURVE_EXTRAPOLATION_KEEP_SLOPE && time < t0)
-        {
+        if (mPreExtrapolation == kVFCURVE_EXTRAPOLATION_KEEP_SLOPE && time < t0) {
             const int count = static_cast<int>(mPreExtrapolationCount);
             const double span = SecondsBetween(t0, tN) * count;
             const double dt = SecondsBetween(t0, time);
@@ -304,8 +283,7 @@ float VFCurve::Evaluate(VTime time, int* last)
                 return KeyGetValue(0) + slope * float(-span);
             return KeyGetValue(0) + slope * float(dt);
         }
-        if (mPostExtrapolation == kVFCURVE_EXTRAPOLATION_KEEP_SLOPE && time > tN)
-        {
+        if (mPostExtrapolation == kVFCURVE_EXTRAPOLATION_KEEP_SLOPE && time > tN) {
             const int count = static_cast<int>(mPostExtrapolationCount);
             const double span = SecondsBetween(t0, tN) * count;
             const double dt = SecondsBetween(tN, time);
@@ -320,8 +298,7 @@ float VFCurve::Evaluate(VTime time, int* last)
 
 double VFCurve::CandidateEvaluate(VTime time, int* last)
 {
-    if (time != mCandidateTime)
-    {
+    if (time != mCandidateTime) {
         const float value = Evaluate(time, last);
         mCandidateTime = time;
         mCandidateValue = value;
@@ -356,8 +333,7 @@ float VFCurve::EvaluateLeftDerivative(VTime time, int* last)
         return 0.0f;
 
     const float u = float(f - i);
-    if ((key->GetFlags() & kVFCURVE_WEIGHTED_ALL) == 0)
-    {
+    if ((key->GetFlags() & kVFCURVE_WEIGHTED_ALL) == 0) {
         const float p1 = vi + KeyGetRightDerivative(i) * delta / 3.0f;
         const float p2 = vn - KeyGetLeftDerivative(n) * delta / 3.0f;
         float d0 = p1 - vi;
@@ -372,8 +348,8 @@ float VFCurve::EvaluateLeftDerivative(VTime time, int* last)
     const VFCurveTangeantInfo left = KeyGetLeftDerivativeInfo(n);
     const float s = rtsec(CubicWarp, 0.0f, 1.0f, u, right.mWeight, left.mWeight);
     float v0, v1, x0, x1;
-    CasteljauLastLevel(vi, vi + right.mDerivative * delta * right.mWeight,
-                       vn - left.mDerivative * delta * left.mWeight, vn, 1.0f - s, v0, v1);
+    CasteljauLastLevel(vi, vi + right.mDerivative * delta * right.mWeight, vn - left.mDerivative * delta * left.mWeight,
+                       vn, 1.0f - s, v0, v1);
     CasteljauLastLevel(0.0f, right.mWeight, 1.0f - left.mWeight, 1.0f, 1.0f - s, x0, x1);
     return (v1 - v0) / (delta * (x1 - x0));
 }
@@ -397,15 +373,14 @@ float VFCurve::EvaluateRightDerivative(VTime time, int* last)
 
 // ---- Analyses ------------------------------------------------------------------------------
 
-namespace
-{
+namespace {
 struct PeakTimes
 {
     int mCount = 0;
     double mFirst = 0.0;
     double mSecond = 0.0;
 };
-}  // namespace
+} // namespace
 
 static PeakTimes FindPeakTimes(VFCurve& curve, int i)
 {
@@ -422,14 +397,12 @@ static PeakTimes FindPeakTimes(VFCurve& curve, int i)
     const double c = 3.0 * p1 - 3.0 * p0;
     auto inside = [&](double t) { return t > ti && t < tn; };
 
-    if (a == 0.0)
-    {
+    if (a == 0.0) {
         // The derivative is linear: its one root, if any.
         if (b == 0.0)
             return peaks;
         const double t1 = ti + (-c / b) * delta;
-        if (inside(t1))
-        {
+        if (inside(t1)) {
             peaks.mCount = 1;
             peaks.mFirst = t1;
         }
@@ -438,34 +411,26 @@ static PeakTimes FindPeakTimes(VFCurve& curve, int i)
     const double disc = b * b - 4.0 * a * c;
     if (disc < 0.0)
         return peaks;
-    if (disc > 0.0)
-    {
+    if (disc > 0.0) {
         double tau1 = (-b - std::sqrt(disc)) / (2.0 * a);
         double tau2 = (-b + std::sqrt(disc)) / (2.0 * a);
         if (tau1 > tau2)
             std::swap(tau1, tau2);
         const double t1 = ti + tau1 * delta;
         const double t2 = ti + tau2 * delta;
-        if (inside(t1) && inside(t2))
-        {
+        if (inside(t1) && inside(t2)) {
             peaks.mCount = 2;
             peaks.mFirst = t1;
             peaks.mSecond = t2;
-        }
-        else if (inside(t1))
-        {
+        } else if (inside(t1)) {
             peaks.mCount = 1;
             peaks.mFirst = t1;
             peaks.mSecond = t2;
-        }
-        else if (inside(t2))
-        {
+        } else if (inside(t2)) {
             peaks.mCount = 1;
             peaks.mFirst = t2;
             peaks.mSecond = t2;
-        }
-        else
-        {
+        } else {
             peaks.mFirst = t1;
             peaks.mSecond = t2;
         }
@@ -509,8 +474,7 @@ void VFCurve::KeyGetPeriods(VTime& average, VTime& minimum, VTime& maximum)
     maximum = VTime(0);
     VTime sum(0);
     int pairs = 0;
-    for (int q = 1; q < mKeyCount; ++q)
-    {
+    for (int q = 1; q < mKeyCount; ++q) {
         const VTime d = KeyGetTime(q) - KeyGetTime(q - 1);
         sum += d;
         if (d < minimum)
@@ -531,24 +495,19 @@ int VFCurve::GuessWasData(VTime* firstTime, VTime* period)
     if (firstTime != nullptr)
         *firstTime = KeyGetTime(0);
     VTime step(0);
-    for (int q = 1; q < mKeyCount; ++q)
-    {
+    for (int q = 1; q < mKeyCount; ++q) {
         const VTime d = KeyGetTime(q) - KeyGetTime(q - 1);
-        if (q == 1)
-        {
+        if (q == 1) {
             step = d;
             if (period != nullptr)
                 *period = d;
-        }
-        else if (d < step - VTime(1) || d > step + VTime(1))
-        {
+        } else if (d < step - VTime(1) || d > step + VTime(1)) {
             result = 1;
         }
         const VFCurveKey* key = InternalKeyGetPtr(q);
         if (key->GetInterpolation() != InternalKeyGetPtr(q - 1)->GetInterpolation())
             return 0;
-        if (key->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC)
-        {
+        if (key->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC) {
             const unsigned int mode = key->GetTangeantMode();
             if (mode != kVFCURVE_TANGEANT_AUTO && mode != kVFCURVE_TANGEANT_AUTO_BREAK)
                 return 0;
@@ -560,11 +519,11 @@ int VFCurve::GuessWasData(VTime* firstTime, VTime* period)
 bool VFCurve::NormalsSeemsToComeFromAPlot()
 {
     SortPendingKeys();
-    for (int i = 1; i < mKeyCount; ++i)
-    {
+    for (int i = 1; i < mKeyCount; ++i) {
         const VFCurveKey* key = InternalKeyGetPtr(i);
-        if (key->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC && key->GetTangeantMode() == kVFCURVE_TANGEANT_AUTO
-            && key->GetDataFloat(eVFCURVE_RIGHT_SLOPE) == 0.0f && key->GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE) == 0.0f)
+        if (key->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC &&
+            key->GetTangeantMode() == kVFCURVE_TANGEANT_AUTO && key->GetDataFloat(eVFCURVE_RIGHT_SLOPE) == 0.0f &&
+            key->GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE) == 0.0f)
             return true;
     }
     return false;
@@ -572,8 +531,8 @@ bool VFCurve::NormalsSeemsToComeFromAPlot()
 
 int VFCurve::KeyGetCountAll()
 {
-    const int64_t all = int64_t(mKeyCount)
-                        + (int64_t(mPreExtrapolationCount) + int64_t(mPostExtrapolationCount)) * (mKeyCount - 1);
+    const int64_t all =
+        int64_t(mKeyCount) + (int64_t(mPreExtrapolationCount) + int64_t(mPostExtrapolationCount)) * (mKeyCount - 1);
     return static_cast<int>(all);
 }
 
@@ -582,16 +541,13 @@ int VFCurve::MapIndexAll(int index, int& kind)
     const int64_t m = mKeyCount - 1;
     const int64_t c = int64_t(mPreExtrapolationCount) * m;
     const int64_t i = index;
-    if (i < 0)
-    {
+    if (i < 0) {
         kind = 0;
         return 0;
     }
-    if (i < c)
-    {
+    if (i < c) {
         kind = 1;
-        switch (mPreExtrapolation)
-        {
+        switch (mPreExtrapolation) {
         case kVFCURVE_EXTRAPOLATION_CONST:
             return 0;
         case kVFCURVE_EXTRAPOLATION_REPETITION:
@@ -607,19 +563,16 @@ int VFCurve::MapIndexAll(int index, int& kind)
             return index;
         }
     }
-    if (i < mKeyCount + c)
-    {
+    if (i < mKeyCount + c) {
         kind = 2;
         return static_cast<int>(i - c);
     }
-    if (i >= mKeyCount + m * (int64_t(mPreExtrapolationCount) + int64_t(mPostExtrapolationCount)))
-    {
+    if (i >= mKeyCount + m * (int64_t(mPreExtrapolationCount) + int64_t(mPostExtrapolationCount))) {
         kind = 4;
         return static_cast<int>(m);
     }
     kind = 3;
-    switch (mPostExtrapolation)
-    {
+    switch (mPostExtrapolation) {
     case kVFCURVE_EXTRAPOLATION_CONST:
         return static_cast<int>(m);
     case kVFCURVE_EXTRAPOLATION_REPETITION:

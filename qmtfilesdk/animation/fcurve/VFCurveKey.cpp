@@ -15,9 +15,9 @@ void VFCurveKey::Set(const VFCurveKey& other)
     memcpy(static_cast<void*>(this), static_cast<const void*>(&other), sizeof(VFCurveKey));
 }
 
-void VFCurveKey::Set(VTime time, float value, unsigned int interpolation, unsigned int tangentMode,
-                     float data0, float data1, unsigned int weightMode, float rightWeight,
-                     float nextLeftWeight, float rightVelocity, float nextLeftVelocity)
+void VFCurveKey::Set(VTime time, float value, unsigned int interpolation, unsigned int tangentMode, float data0,
+                     float data1, unsigned int weightMode, float rightWeight, float nextLeftWeight, float rightVelocity,
+                     float nextLeftVelocity)
 {
     SetTime(time);
     mValue = value;
@@ -47,9 +47,8 @@ void VFCurveKey::SetTCB(VTime time, float value, float tension, float continuity
 
 void VFCurveKey::SetInterpolation(unsigned int interpolation)
 {
-    if (GetInterpolation() != kVFCURVE_INTERPOLATION_CUBIC
-        && (interpolation & kVFCURVE_INTERPOLATION_ALL) == kVFCURVE_INTERPOLATION_CUBIC)
-    {
+    if (GetInterpolation() != kVFCURVE_INTERPOLATION_CUBIC &&
+        (interpolation & kVFCURVE_INTERPOLATION_ALL) == kVFCURVE_INTERPOLATION_CUBIC) {
         Replace(kVFCURVE_WEIGHTED_ALL | kVFCURVE_VELOCITY_ALL, 0);
         mWeight[0] = kVFCURVE_DEFAULT_WEIGHT;
         mWeight[1] = kVFCURVE_DEFAULT_WEIGHT;
@@ -81,8 +80,7 @@ int16_t VFCurveKey::VelocityToStored(float velocity)
 
 float VFCurveKey::GetDataDouble(EVFCurveDataIndex index) const
 {
-    switch (index)
-    {
+    switch (index) {
     case 0:
     case 1:
         return mData[index];
@@ -99,8 +97,7 @@ float VFCurveKey::GetDataDouble(EVFCurveDataIndex index) const
 
 void VFCurveKey::SetDataDouble(EVFCurveDataIndex index, float value)
 {
-    switch (index)
-    {
+    switch (index) {
     case 0:
     case 1:
         mData[index] = value;
@@ -120,8 +117,7 @@ void VFCurveKey::SetDataDouble(EVFCurveDataIndex index, float value)
 
 float VFCurveKey::GetDataFloat(EVFCurveDataIndex index) const
 {
-    switch (index)
-    {
+    switch (index) {
     case 0:
     case 1:
         return mData[index];
@@ -138,8 +134,7 @@ float VFCurveKey::GetDataFloat(EVFCurveDataIndex index) const
 
 void VFCurveKey::SetDataFloat(EVFCurveDataIndex index, float value)
 {
-    switch (index)
-    {
+    switch (index) {
     case 0:
     case 1:
         mData[index] = value;
@@ -157,8 +152,7 @@ void VFCurveKey::MultTangeant(float factor)
     if (GetInterpolation() != kVFCURVE_INTERPOLATION_CUBIC)
         return;
     const unsigned int mode = GetTangeantMode();
-    if (mode == kVFCURVE_TANGEANT_USER || mode == kVFCURVE_TANGEANT_BREAK)
-    {
+    if (mode == kVFCURVE_TANGEANT_USER || mode == kVFCURVE_TANGEANT_BREAK) {
         mData[0] *= factor;
         mData[1] *= factor;
     }

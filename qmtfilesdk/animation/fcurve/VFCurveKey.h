@@ -21,10 +21,10 @@ constexpr unsigned int kVFCURVE_TANGEANT_AUTO = 0x00000100;
 constexpr unsigned int kVFCURVE_TANGEANT_TCB = 0x00000200;
 constexpr unsigned int kVFCURVE_TANGEANT_USER = 0x00000400;
 constexpr unsigned int kVFCURVE_GENERIC_BREAK = 0x00000800;
-constexpr unsigned int kVFCURVE_TANGEANT_BREAK = 0x00000C00;  // user with broken tangents
+constexpr unsigned int kVFCURVE_TANGEANT_BREAK = 0x00000C00; // user with broken tangents
 constexpr unsigned int kVFCURVE_TANGEANT_AUTO_BREAK = 0x00000900;
 constexpr unsigned int kVFCURVE_GENERIC_CLAMP = 0x00001000;
-constexpr unsigned int kVFCURVE_TANGEANT_MODE = 0x00000F00;   // tangent mode without the clamp bit
+constexpr unsigned int kVFCURVE_TANGEANT_MODE = 0x00000F00; // tangent mode without the clamp bit
 constexpr unsigned int kVFCURVE_TANGEANT_ALL = 0x00001F00;
 
 constexpr unsigned int kVFCURVE_SELECT_POINT = 0x00010000;
@@ -47,8 +47,8 @@ constexpr unsigned int kVFCURVE_VELOCITY_ALL = 0x30000000;
 // Data words of a key, addressed by index.
 enum EVFCurveDataIndex
 {
-    eVFCURVE_RIGHT_SLOPE = 0,       // right slope, right auto parameter
-    eVFCURVE_NEXT_LEFT_SLOPE = 1,   // left slope or auto parameter of the next key
+    eVFCURVE_RIGHT_SLOPE = 0,     // right slope, right auto parameter
+    eVFCURVE_NEXT_LEFT_SLOPE = 1, // left slope or auto parameter of the next key
     eVFCURVE_RIGHT_WEIGHT = 2,
     eVFCURVE_NEXT_LEFT_WEIGHT = 3,
     eVFCURVE_RIGHT_VELOCITY = 4,
@@ -75,9 +75,9 @@ class VFCurveKey
 public:
     void Init();
     void Set(const VFCurveKey& other);
-    void Set(VTime time, float value, unsigned int interpolation, unsigned int tangentMode,
-             float data0, float data1, unsigned int weightMode, float rightWeight,
-             float nextLeftWeight, float rightVelocity, float nextLeftVelocity);
+    void Set(VTime time, float value, unsigned int interpolation, unsigned int tangentMode, float data0, float data1,
+             unsigned int weightMode, float rightWeight, float nextLeftWeight, float rightVelocity,
+             float nextLeftVelocity);
     void SetTCB(VTime time, float value, float tension, float continuity, float bias);
 
     float GetValue() const { return mValue; }
@@ -123,7 +123,10 @@ public:
     void SetSelected(bool selected) { Replace(kVFCURVE_SELECT_ALL, selected ? kVFCURVE_SELECT_POINT : 0); }
 
     bool GetMarkedForManipulation() const { return (mFlags & kVFCURVE_MARKED_FOR_MANIP) != 0; }
-    void SetMarkedForManipulation(bool marked) { Replace(kVFCURVE_MARKED_FOR_MANIP, marked ? kVFCURVE_MARKED_FOR_MANIP : 0); }
+    void SetMarkedForManipulation(bool marked)
+    {
+        Replace(kVFCURVE_MARKED_FOR_MANIP, marked ? kVFCURVE_MARKED_FOR_MANIP : 0);
+    }
 
     bool GetBreak() const { return (mFlags & kVFCURVE_GENERIC_BREAK) != 0; }
     void SetBreak(bool isBreak) { Replace(kVFCURVE_GENERIC_BREAK, isBreak ? kVFCURVE_GENERIC_BREAK : 0); }
@@ -156,8 +159,8 @@ private:
     int64_t mTime;
     unsigned int mFlags;
     float mData[2];
-    int16_t mWeight[2];    // right, next-left; or the TCB bias
-    int16_t mVelocity[2];  // right, next-left
+    int16_t mWeight[2];   // right, next-left; or the TCB bias
+    int16_t mVelocity[2]; // right, next-left
 };
 #pragma pack(pop)
 

@@ -62,8 +62,7 @@ private:
 template <class TStream>
 char VFCurveRecord<TStream>::ExtrapolationLetter(unsigned int type)
 {
-    switch (type)
-    {
+    switch (type) {
     case kVFCURVE_EXTRAPOLATION_CONST:
         return 'C';
     case kVFCURVE_EXTRAPOLATION_REPETITION:
@@ -80,8 +79,7 @@ char VFCurveRecord<TStream>::ExtrapolationLetter(unsigned int type)
 template <class TStream>
 unsigned int VFCurveRecord<TStream>::ExtrapolationType(char letter)
 {
-    switch (letter)
-    {
+    switch (letter) {
     case 'C':
         return kVFCURVE_EXTRAPOLATION_CONST;
     case 'R':
@@ -96,8 +94,7 @@ unsigned int VFCurveRecord<TStream>::ExtrapolationType(char letter)
 }
 
 template <class TStream>
-void VFCurveRecord<TStream>::WriteExtrapolation(TStream* file, const char* name, unsigned int type,
-                                                unsigned int count)
+void VFCurveRecord<TStream>::WriteExtrapolation(TStream* file, const char* name, unsigned int type, unsigned int count)
 {
     if (type == 0 || (type == kVFCURVE_EXTRAPOLATION_CONST && count == 0))
         return;
@@ -117,8 +114,7 @@ template <class TStream>
 void VFCurveRecord<TStream>::WriteWeights(TStream* file, const VFCurveKey* key)
 {
     const unsigned int mode = key->GetTangeantWeightMode();
-    switch (mode)
-    {
+    switch (mode) {
     case kVFCURVE_WEIGHTED_RIGHT:
         file->FieldWriteCH('r');
         break;
@@ -144,8 +140,7 @@ void VFCurveRecord<TStream>::WriteKey(VFCurve& curve, TStream* file, int index, 
     const VFCurveKey* key = curve.InternalKeyGetPtr(index);
     file->FieldWriteT(key->GetTime());
     file->FieldWriteD(key->GetValue());
-    switch (key->GetInterpolation())
-    {
+    switch (key->GetInterpolation()) {
     case kVFCURVE_INTERPOLATION_CONSTANT:
         file->FieldWriteCH('C');
         file->FieldWriteCH((key->GetConstantMode() & kVFCURVE_CONSTANT_NEXT) != 0 ? 'n' : 's');
@@ -169,26 +164,20 @@ void VFCurveRecord<TStream>::WriteKey(VFCurve& curve, TStream* file, int index, 
     const char clamp = (key->GetFlags() & kVFCURVE_GENERIC_CLAMP) != 0 ? 'c' : 'n';
     const bool isAuto = mode == kVFCURVE_TANGEANT_AUTO || mode == kVFCURVE_TANGEANT_AUTO_BREAK;
 
-    if (isAuto && version5Keys)
-    {
-        const bool flat = data0 == 0.0f
-                          && (index == 0
-                              || curve.InternalKeyGetPtr(index - 1)->GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE) == 0.0f);
+    if (isAuto && version5Keys) {
+        const bool flat =
+            data0 == 0.0f &&
+            (index == 0 || curve.InternalKeyGetPtr(index - 1)->GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE) == 0.0f);
         const bool hasNext = index < curve.KeyGetCount() - 1;
         const VFCurveKey* next = hasNext ? curve.InternalKeyGetPtr(index + 1) : nullptr;
-        if (flat && next != nullptr && next->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC
-            && (next->GetTangeantMode() & kVFCURVE_TANGEANT_USER) != 0)
-        {
+        if (flat && next != nullptr && next->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC &&
+            (next->GetTangeantMode() & kVFCURVE_TANGEANT_USER) != 0) {
             file->FieldWriteCH('d');
             file->FieldWriteD(curve.KeyGetLeftDerivative(index + 1));
             WriteWeights(file, key);
-        }
-        else if (flat)
-        {
+        } else if (flat) {
             file->FieldWriteCH('a');
-        }
-        else
-        {
+        } else {
             file->FieldWriteCH(mode == kVFCURVE_TANGEANT_AUTO ? 's' : 'b');
             file->FieldWriteD(curve.KeyGetRightDerivative(index));
             file->FieldWriteD(hasNext ? curve.KeyGetLeftDerivative(index + 1) : 0.0f);
@@ -197,8 +186,7 @@ void VFCurveRecord<TStream>::WriteKey(VFCurve& curve, TStream* file, int index, 
         return;
     }
 
-    switch (mode)
-    {
+    switch (mode) {
     case kVFCURVE_TANGEANT_TCB:
         file->FieldWriteCH('t');
         file->FieldWriteD(data0);
@@ -214,12 +202,9 @@ void VFCurveRecord<TStream>::WriteKey(VFCurve& curve, TStream* file, int index, 
         return;
     case kVFCURVE_TANGEANT_AUTO:
     case kVFCURVE_TANGEANT_AUTO_BREAK:
-        if (data0 == 0.0f && data1 == 0.0f)
-        {
+        if (data0 == 0.0f && data1 == 0.0f) {
             file->FieldWriteCH('a');
-        }
-        else
-        {
+        } else {
             file->FieldWriteCH(mode == kVFCURVE_TANGEANT_AUTO ? 'p' : 'q');
             file->FieldWriteD(data0);
             file->FieldWriteD(data1);
@@ -240,8 +225,7 @@ void VFCurveRecord<TStream>::WriteKey(VFCurve& curve, TStream* file, int index, 
 }
 
 template <class TStream>
-bool VFCurveRecord<TStream>::Store(VFCurve& curve, TStream* file, bool onlyDefaults, bool writeColor,
-                                   bool version5Keys)
+bool VFCurveRecord<TStream>::Store(VFCurve& curve, TStream* file, bool onlyDefaults, bool writeColor, bool version5Keys)
 {
     file->FieldWriteBegin("Default");
     file->FieldWriteD(curve.GetValue());
@@ -250,8 +234,7 @@ bool VFCurveRecord<TStream>::Store(VFCurve& curve, TStream* file, bool onlyDefau
         return true;
 
     const int count = curve.KeyGetCount();
-    if (count > 0)
-    {
+    if (count > 0) {
         file->FieldWriteBegin("KeyVer");
         file->FieldWriteI(version5Keys ? kKeyVersion5 : kKeyVersion);
         file->FieldWriteEnd();
@@ -265,8 +248,7 @@ bool VFCurveRecord<TStream>::Store(VFCurve& curve, TStream* file, bool onlyDefau
         WriteExtrapolation(file, "Pre-Extrapolation", curve.mPreExtrapolation, curve.mPreExtrapolationCount);
         WriteExtrapolation(file, "Post-Extrapolation", curve.mPostExtrapolation, curve.mPostExtrapolationCount);
     }
-    if (writeColor)
-    {
+    if (writeColor) {
         file->FieldWriteBegin("Color");
         file->FieldWriteD(curve.mColor[0]);
         file->FieldWriteD(curve.mColor[1]);
@@ -301,8 +283,7 @@ void VFCurveRecord<TStream>::ReadExtrapolation(VFCurve& curve, TStream* file, co
 {
     if (!file->FieldReadBegin(name))
         return;
-    if (file->FieldReadBlockBegin())
-    {
+    if (file->FieldReadBlockBegin()) {
         const unsigned int type = ExtrapolationType(file->FieldReadCH("Type", '0'));
         if (pre)
             curve.SetPreExtrapolation(type);
@@ -332,20 +313,17 @@ bool VFCurveRecord<TStream>::InternalRetrieve(VFCurve& curve, TStream* file, boo
     curve.CallbackAddEvent(kVFCURVEEVENT_DEFAULT_VALUE, -1);
     file->FieldReadEnd();
 
-    if (!onlyDefaults)
-    {
+    if (!onlyDefaults) {
         const int keyVersion = file->FieldReadI("KeyVer", 0);
         int keyCount = file->FieldReadI("KeyCount", 0);
         if (keyCount < 0)
-            keyCount = 0;  // a count no record can hold
+            keyCount = 0; // a count no record can hold
         std::vector<int> removal;
 
-        if (keyCount != 0)
-        {
+        if (keyCount != 0) {
             curve.FreeStorage();
             const bool binary = file->IsBinary();
-            if (file->FieldReadBegin("Key"))
-            {
+            if (file->FieldReadBegin("Key")) {
                 // Every key takes at least one value: the count is bounded by what is there.
                 keyCount = std::min(keyCount, file->FieldReadGetRemain());
                 curve.InitBuffers(keyCount);
@@ -355,8 +333,7 @@ bool VFCurveRecord<TStream>::InternalRetrieve(VFCurve& curve, TStream* file, boo
                 bool hasKept = false;
                 char previousLetter = 0;
 
-                for (int i = 0; i < keyCount && file->FieldReadGetRemain() > 0; ++i)
-                {
+                for (int i = 0; i < keyCount && file->FieldReadGetRemain() > 0; ++i) {
                     const int index = curve.KeyAppendFast(VTime(0), 0.0f);
                     if (index < 0)
                         break;
@@ -413,29 +390,22 @@ bool VFCurveRecord<TStream>::InternalRetrieve(VFCurve& curve, TStream* file, boo
                         if (keyVersion > 4001 && previous != nullptr)
                             ResetNextLeftWeight(previous);
                         key->SetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE, 0.0f);
-                        if (keyVersion <= 4003)
-                        {
-                            if (previous != nullptr && previous->GetInterpolation() == kVFCURVE_INTERPOLATION_LINEAR)
-                            {
+                        if (keyVersion <= 4003) {
+                            if (previous != nullptr && previous->GetInterpolation() == kVFCURVE_INTERPOLATION_LINEAR) {
                                 key->SetDataFloat(eVFCURVE_RIGHT_SLOPE, -100.0f);
-                            }
-                            else
-                            {
+                            } else {
                                 key->SetDataFloat(eVFCURVE_RIGHT_SLOPE, 0.0f);
-                                if (previous != nullptr
-                                    && previous->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC
-                                    && (previous->GetTangeantMode() & kVFCURVE_TANGEANT_USER) != 0)
+                                if (previous != nullptr &&
+                                    previous->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC &&
+                                    (previous->GetTangeantMode() & kVFCURVE_TANGEANT_USER) != 0)
                                     previous->SetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE, 0.0f);
                             }
-                        }
-                        else
-                        {
+                        } else {
                             key->SetDataFloat(eVFCURVE_RIGHT_SLOPE, 0.0f);
                         }
                     };
 
-                    switch (letter)
-                    {
+                    switch (letter) {
                     case 0:
                         remove = true;
                         break;
@@ -462,14 +432,12 @@ bool VFCurveRecord<TStream>::InternalRetrieve(VFCurve& curve, TStream* file, boo
                     }
                     case 'U':
                     {
-                        if (binary && file->FieldReadGetType() != 'C')
-                        {
+                        if (binary && file->FieldReadGetType() != 'C') {
                             applyAuto();
                             break;
                         }
                         const char tangent = char(std::tolower(static_cast<unsigned char>(file->FieldReadCH())));
-                        switch (tangent)
-                        {
+                        switch (tangent) {
                         case 'a':
                             applyAuto();
                             if (keyVersion == 4000)
@@ -482,25 +450,22 @@ bool VFCurveRecord<TStream>::InternalRetrieve(VFCurve& curve, TStream* file, boo
                             readCubicTwoWords();
                             ReadWeights(file, key);
                             expectClamp = keyVersion >= 4005;
-                            if (tangent == 'p' && previous != nullptr
-                                && std::fabs(curve.KeyGetLeftAuto(index, false) + curve.KeyGetRightAuto(index, false))
-                                       > 0.001f)
+                            if (tangent == 'p' && previous != nullptr &&
+                                std::fabs(curve.KeyGetLeftAuto(index, false) + curve.KeyGetRightAuto(index, false)) >
+                                    0.001f)
                                 key->SetTangeantMode(kVFCURVE_TANGEANT_AUTO_BREAK);
                             break;
                         case 's':
                         case 'b':
                             setCubic(tangent == 's' ? kVFCURVE_TANGEANT_USER : kVFCURVE_TANGEANT_BREAK);
                             readCubicTwoWords();
-                            if (keyVersion <= 3999)
-                            {
-                                if (previous != nullptr
-                                    && previous->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC
-                                    && previous->GetTangeantMode() == kVFCURVE_TANGEANT_AUTO)
+                            if (keyVersion <= 3999) {
+                                if (previous != nullptr &&
+                                    previous->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC &&
+                                    previous->GetTangeantMode() == kVFCURVE_TANGEANT_AUTO)
                                     previous->SetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE,
                                                            key->GetDataFloat(eVFCURVE_RIGHT_SLOPE));
-                            }
-                            else if (keyVersion >= 4002)
-                            {
+                            } else if (keyVersion >= 4002) {
                                 ReadWeights(file, key);
                             }
                             break;
@@ -508,8 +473,7 @@ bool VFCurveRecord<TStream>::InternalRetrieve(VFCurve& curve, TStream* file, boo
                             setCubic(kVFCURVE_TANGEANT_AUTO);
                             key->SetDataFloat(eVFCURVE_RIGHT_SLOPE, 0.0f);
                             key->SetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE, float(file->FieldReadD()));
-                            if (keyVersion > 4001)
-                            {
+                            if (keyVersion > 4001) {
                                 if (previous != nullptr)
                                     ResetNextLeftWeight(previous);
                                 ReadWeights(file, key);
@@ -549,25 +513,20 @@ bool VFCurveRecord<TStream>::InternalRetrieve(VFCurve& curve, TStream* file, boo
                         char old = 'a';
                         if (!binary || file->FieldReadGetType() == 'C')
                             old = file->FieldReadCH();
-                        const bool previousTCB = previous != nullptr
-                                                 && previous->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC
-                                                 && previous->GetTangeantMode() == kVFCURVE_TANGEANT_TCB;
-                        if (old == 'A' || old == 'a')
-                        {
+                        const bool previousTCB = previous != nullptr &&
+                                                 previous->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC &&
+                                                 previous->GetTangeantMode() == kVFCURVE_TANGEANT_TCB;
+                        if (old == 'A' || old == 'a') {
                             setCubic(kVFCURVE_TANGEANT_AUTO);
                             key->SetDataFloat(eVFCURVE_RIGHT_SLOPE, 0.0f);
                             key->SetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE, 0.0f);
-                        }
-                        else if (old == 'B' || old == 'b')
-                        {
+                        } else if (old == 'B' || old == 'b') {
                             setCubic(kVFCURVE_TANGEANT_BREAK);
                             const float left = float(file->FieldReadD());
                             if (previous != nullptr && !previousTCB)
                                 previous->SetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE, left);
                             key->SetDataFloat(eVFCURVE_RIGHT_SLOPE, float(file->FieldReadD()));
-                        }
-                        else
-                        {
+                        } else {
                             setCubic(kVFCURVE_TANGEANT_USER);
                             const float both = float(file->FieldReadD());
                             key->SetDataFloat(eVFCURVE_RIGHT_SLOPE, both);
@@ -582,23 +541,22 @@ bool VFCurveRecord<TStream>::InternalRetrieve(VFCurve& curve, TStream* file, boo
                     }
 
                     // Keys of older generations after an auto key.
-                    if ((letter == 'C' || letter == 'A' || letter == 'Z' || letter == 'L') && keyVersion <= 4003
-                        && previous != nullptr && previous->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC
-                        && (previous->GetTangeantMode() & kVFCURVE_TANGEANT_AUTO) != 0)
+                    if ((letter == 'C' || letter == 'A' || letter == 'Z' || letter == 'L') && keyVersion <= 4003 &&
+                        previous != nullptr && previous->GetInterpolation() == kVFCURVE_INTERPOLATION_CUBIC &&
+                        (previous->GetTangeantMode() & kVFCURVE_TANGEANT_AUTO) != 0)
                         curve.KeySetLeftAuto(index, 100.0f);
 
                     // The oldest generation stores control values after a "B" key.
-                    const bool oldLetter = letter == 'T' || letter == 'B' || letter == 'I' || letter == 'H'
-                                           || letter == 'O' || letter == 'R';
-                    if (oldLetter && previousLetter == 'B' && previous != nullptr)
-                    {
-                        const double dt = (double(time.Get()) - double(previous->GetTime().Get()))
-                                          / double(VTime::kTicksPerSecond);
-                        if (dt > 0.0)
-                        {
+                    const bool oldLetter = letter == 'T' || letter == 'B' || letter == 'I' || letter == 'H' ||
+                                           letter == 'O' || letter == 'R';
+                    if (oldLetter && previousLetter == 'B' && previous != nullptr) {
+                        const double dt =
+                            (double(time.Get()) - double(previous->GetTime().Get())) / double(VTime::kTicksPerSecond);
+                        if (dt > 0.0) {
                             previous->SetDataFloat(
                                 eVFCURVE_RIGHT_SLOPE,
-                                float(3.0 * (previous->GetDataFloat(eVFCURVE_RIGHT_SLOPE) - previous->GetValue()) / dt));
+                                float(3.0 * (previous->GetDataFloat(eVFCURVE_RIGHT_SLOPE) - previous->GetValue()) /
+                                      dt));
                             if (letter == 'B')
                                 previous->SetDataFloat(
                                     eVFCURVE_NEXT_LEFT_SLOPE,
@@ -613,19 +571,14 @@ bool VFCurveRecord<TStream>::InternalRetrieve(VFCurve& curve, TStream* file, boo
                     if (!remove && hasKept && !(lastKeptTime < time))
                         remove = true;
 
-                    if (expectClamp && file->FieldReadGetRemain() > 0
-                        && (!binary || file->FieldReadGetType() == 'C'))
-                    {
+                    if (expectClamp && file->FieldReadGetRemain() > 0 && (!binary || file->FieldReadGetType() == 'C')) {
                         if (file->FieldReadCH() == 'c')
                             key->SetFlags(key->GetFlags() | kVFCURVE_GENERIC_CLAMP);
                     }
 
-                    if (remove)
-                    {
+                    if (remove) {
                         removal.push_back(index);
-                    }
-                    else
-                    {
+                    } else {
                         lastKeptTime = time;
                         hasKept = true;
                     }
@@ -638,8 +591,7 @@ bool VFCurveRecord<TStream>::InternalRetrieve(VFCurve& curve, TStream* file, boo
             ReadExtrapolation(curve, file, "Post-Extrapolation", false);
         }
 
-        if (readColor && file->FieldReadBegin("Color"))
-        {
+        if (readColor && file->FieldReadBegin("Color")) {
             curve.mColor[0] = float(file->FieldReadD());
             curve.mColor[1] = float(file->FieldReadD());
             curve.mColor[2] = float(file->FieldReadD());
@@ -669,53 +621,45 @@ void VFCurveRecord<TStream>::ConvertOldestTangents(VFCurve& curve)
     auto isCubicUser = [&](int i) {
         return isCubicMode(i, kVFCURVE_TANGEANT_USER) || isCubicMode(i, kVFCURVE_TANGEANT_BREAK);
     };
-    auto seconds = [](VTime a, VTime b) { return (double(b.Get()) - double(a.Get())) / double(VTime::kTicksPerSecond); };
+    auto seconds = [](VTime a, VTime b) {
+        return (double(b.Get()) - double(a.Get())) / double(VTime::kTicksPerSecond);
+    };
     auto makeCubic = [&](int i, unsigned int mode) {
         key(i)->SetInterpolation(kVFCURVE_INTERPOLATION_CUBIC);
         key(i)->SetTangeantMode(mode);
     };
 
     makeCubic(n - 1, kVFCURVE_TANGEANT_AUTO);
-    for (int i = n - 1; i >= 1; --i)
-    {
+    for (int i = n - 1; i >= 1; --i) {
         const int p = i - 1;
         const bool hasNext = i + 1 < n;
-        if (isCubicMode(i, kVFCURVE_TANGEANT_AUTO))
-        {
+        if (isCubicMode(i, kVFCURVE_TANGEANT_AUTO)) {
             float d = hasNext ? curve.KeyGetRightDerivative(i + 1) : 0.0f;
             if (i + 1 == n - 1)
-                d = float((key(i + 1)->GetValue() - key(i)->GetValue()) / seconds(key(i)->GetTime(), key(i + 1)->GetTime()));
-            if (isCubicUser(p))
-            {
+                d = float((key(i + 1)->GetValue() - key(i)->GetValue()) /
+                          seconds(key(i)->GetTime(), key(i + 1)->GetTime()));
+            if (isCubicUser(p)) {
                 makeCubic(i, kVFCURVE_TANGEANT_USER);
                 key(i)->SetDataFloat(eVFCURVE_RIGHT_SLOPE, key(p)->GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE));
                 key(i)->SetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE, d);
-            }
-            else if (isCubicMode(p, kVFCURVE_TANGEANT_TCB))
-            {
+            } else if (isCubicMode(p, kVFCURVE_TANGEANT_TCB)) {
                 key(i)->SetTCB(key(i)->GetTime(), key(i)->GetValue(), key(p)->GetDataFloat(eVFCURVE_TCB_TENSION),
                                key(p)->GetDataFloat(eVFCURVE_TCB_CONTINUITY), key(p)->GetDataFloat(eVFCURVE_TCB_BIAS));
-                if (hasNext)
-                {
+                if (hasNext) {
                     const float left = curve.KeyGetLeftDerivative(i);
                     makeCubic(i, kVFCURVE_TANGEANT_USER);
                     key(i)->SetDataFloat(eVFCURVE_RIGHT_SLOPE, left);
                     key(i)->SetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE, d);
                 }
-            }
-            else if (key(p)->GetInterpolation() == kVFCURVE_INTERPOLATION_CONSTANT)
-            {
+            } else if (key(p)->GetInterpolation() == kVFCURVE_INTERPOLATION_CONSTANT) {
                 makeCubic(i, kVFCURVE_TANGEANT_USER);
                 key(i)->SetDataFloat(eVFCURVE_RIGHT_SLOPE, 0.0f);
                 key(i)->SetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE, d);
             }
-        }
-        else if (isCubicMode(i, kVFCURVE_TANGEANT_USER) && isCubicMode(p, kVFCURVE_TANGEANT_TCB))
-        {
+        } else if (isCubicMode(i, kVFCURVE_TANGEANT_USER) && isCubicMode(p, kVFCURVE_TANGEANT_TCB)) {
             key(i)->SetTangeantMode(kVFCURVE_TANGEANT_BREAK);
-        }
-        else if (key(i)->GetInterpolation() == kVFCURVE_INTERPOLATION_LINEAR && isCubicMode(p, kVFCURVE_TANGEANT_TCB))
-        {
+        } else if (key(i)->GetInterpolation() == kVFCURVE_INTERPOLATION_LINEAR &&
+                   isCubicMode(p, kVFCURVE_TANGEANT_TCB)) {
             const float right = curve.KeyGetRightDerivative(i);
             makeCubic(i, kVFCURVE_TANGEANT_BREAK);
             key(i)->SetDataFloat(eVFCURVE_RIGHT_SLOPE, right);
@@ -723,10 +667,8 @@ void VFCurveRecord<TStream>::ConvertOldestTangents(VFCurve& curve)
         }
     }
 
-    for (int i = 0; i + 1 < n; ++i)
-    {
-        if (isCubicMode(i, kVFCURVE_TANGEANT_AUTO) && !isCubicMode(i + 1, kVFCURVE_TANGEANT_AUTO))
-        {
+    for (int i = 0; i + 1 < n; ++i) {
+        if (isCubicMode(i, kVFCURVE_TANGEANT_AUTO) && !isCubicMode(i + 1, kVFCURVE_TANGEANT_AUTO)) {
             const float right = curve.KeyGetRightDerivative(i);
             const float nextRight = curve.KeyGetRightDerivative(i + 1);
             makeCubic(i, kVFCURVE_TANGEANT_USER);
@@ -735,8 +677,7 @@ void VFCurveRecord<TStream>::ConvertOldestTangents(VFCurve& curve)
         }
     }
 
-    for (int i = n - 1; i >= 1; --i)
-    {
+    for (int i = n - 1; i >= 1; --i) {
         if (!isCubicMode(i, kVFCURVE_TANGEANT_TCB) || !isCubicUser(i - 1))
             continue;
         const double t = key(i)->GetDataFloat(eVFCURVE_TCB_TENSION);
@@ -744,21 +685,17 @@ void VFCurveRecord<TStream>::ConvertOldestTangents(VFCurve& curve)
         const double b = key(i)->GetDataFloat(eVFCURVE_TCB_BIAS);
         const float right = curve.KeyGetRightDerivative(i);
         float left = curve.KeyGetLeftDerivative(i + 1);
-        if (i + 1 < n && !isCubicMode(i + 1, kVFCURVE_TANGEANT_TCB))
-        {
+        if (i + 1 < n && !isCubicMode(i + 1, kVFCURVE_TANGEANT_TCB)) {
             const VFCurveKey* q = key(i);
             const VFCurveKey* q1 = key(i + 1);
-            const double d1 = (double(q1->GetValue()) - q->GetValue()) * (1.0 - c) * (1.0 + b)
-                              / seconds(q->GetTime(), q1->GetTime());
-            if (i + 2 < n)
-            {
+            const double d1 =
+                (double(q1->GetValue()) - q->GetValue()) * (1.0 - c) * (1.0 + b) / seconds(q->GetTime(), q1->GetTime());
+            if (i + 2 < n) {
                 const VFCurveKey* q2 = key(i + 2);
-                const double d2 = (double(q2->GetValue()) - q1->GetValue()) * (1.0 + c) * (1.0 - b)
-                                  / seconds(q1->GetTime(), q2->GetTime());
+                const double d2 = (double(q2->GetValue()) - q1->GetValue()) * (1.0 + c) * (1.0 - b) /
+                                  seconds(q1->GetTime(), q2->GetTime());
                 left = float(0.5 * (1.0 - t) * (d1 + d2));
-            }
-            else
-            {
+            } else {
                 left = float((1.0 - t) * d1);
             }
         }

@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
+namespace {
 constexpr float kValueTolerance = 1e-7f;
 
 // One tick before and after, without wrapping past the open bounds.
@@ -25,7 +24,7 @@ bool IsUserTangent(const VFCurveKey* key)
     const unsigned int mode = key->GetTangeantMode();
     return mode == kVFCURVE_TANGEANT_USER || mode == kVFCURVE_TANGEANT_BREAK;
 }
-}  // namespace
+} // namespace
 
 void VFCurve::Replace(VFCurve* source, VTime start, VTime stop, bool useGivenSpan, bool fillWithDefault,
                       VTime timeOffset)
@@ -73,8 +72,7 @@ void VFCurve::ReplaceSpan(VFCurve* source, VTime start, VTime stop, bool useGive
     VTime spanStop = stop;
     VTime destinationStart = start;
     VTime destinationStop = stop;
-    if (sourceCount > 0)
-    {
+    if (sourceCount > 0) {
         if (!startBounded)
             spanStart = source->KeyGetTime(0);
         if (!stopBounded)
@@ -85,33 +83,26 @@ void VFCurve::ReplaceSpan(VFCurve* source, VTime start, VTime stop, bool useGive
 
     int first = -1;
     int last = -1;
-    if (sourceCount > 0)
-    {
-        if (parameters.mKind == eReplaceQuaternion)
-        {
+    if (sourceCount > 0) {
+        if (parameters.mKind == eReplaceQuaternion) {
             const VTime from = TickBefore(spanStart);
             first = sourceCount;
             for (int i = 0; i < sourceCount; ++i)
-                if (source->KeyGetTime(i) >= from)
-                {
+                if (source->KeyGetTime(i) >= from) {
                     first = i;
                     break;
                 }
             last = sourceCount - 1;
             for (int i = 0; i < sourceCount; ++i)
-                if (source->KeyGetTime(i) >= spanStop)
-                {
+                if (source->KeyGetTime(i) >= spanStop) {
                     last = i;
                     break;
                 }
-        }
-        else
-        {
+        } else {
             first = static_cast<int>(std::ceil(source->KeyFind(spanStart)));
             last = static_cast<int>(std::floor(source->KeyFind(spanStop)));
         }
-        if (!useGivenSpan)
-        {
+        if (!useGivenSpan) {
             if (first < sourceCount)
                 spanStart = source->KeyGetTime(std::max(first, 0));
             const int stopIndex = std::min(last, sourceCount - 1);
@@ -128,42 +119,34 @@ void VFCurve::ReplaceSpan(VFCurve* source, VTime start, VTime stop, bool useGive
 
     Delete(TickBefore(destinationStart), TickAfter(destinationStop));
 
-    if (sourceCount > 0)
-    {
+    if (sourceCount > 0) {
         ResetCandidateTime();
         int running = 0;
         int firstCopied = -1;
-        int j = parameters.mKind == eReplaceQuaternion ? first
-                                                       : static_cast<int>(std::ceil(source->KeyFind(spanStart)));
+        int j =
+            parameters.mKind == eReplaceQuaternion ? first : static_cast<int>(std::ceil(source->KeyFind(spanStart)));
         if (j < 0)
             j = 0;
-        const bool eulerStart = parameters.mKind == eReplaceEuler && std::fabs(parameters.mStartValue) > kValueTolerance;
-        for (; j < sourceCount && source->KeyGetTime(j) <= spanStop; ++j)
-        {
+        const bool eulerStart =
+            parameters.mKind == eReplaceEuler && std::fabs(parameters.mStartValue) > kValueTolerance;
+        for (; j < sourceCount && source->KeyGetTime(j) <= spanStop; ++j) {
             VFCurveKey key = source->KeyGet(j);
             const int c = InsertKey(source->KeyGetTime(j) + timeOffset, key, &running);
             if (c < 0)
                 break;
             if (firstCopied < 0)
                 firstCopied = c;
-            if (eulerStart)
-            {
-                if (parameters.mMirrorStart)
-                {
+            if (eulerStart) {
+                if (parameters.mMirrorStart) {
                     KeySetValue(c, parameters.mStartValue - key.GetValue());
-                    if (IsUserTangent(InternalKeyGetPtr(c)))
-                    {
+                    if (IsUserTangent(InternalKeyGetPtr(c))) {
                         KeySetDataFloat(c, eVFCURVE_RIGHT_SLOPE, -KeyGetDataFloat(c, eVFCURVE_RIGHT_SLOPE));
                         KeySetDataFloat(c, eVFCURVE_NEXT_LEFT_SLOPE, -KeyGetDataFloat(c, eVFCURVE_NEXT_LEFT_SLOPE));
                     }
-                }
-                else
-                {
+                } else {
                     KeySetValue(c, key.GetValue() + parameters.mStartValue);
                 }
-            }
-            else if (parameters.mKind == eReplaceQuaternion)
-            {
+            } else if (parameters.mKind == eReplaceQuaternion) {
                 const double length = double(spanStop.Get()) - double(spanStart.Get());
                 float h = 0.0f;
                 if (length != 0.0)
@@ -171,20 +154,17 @@ void VFCurve::ReplaceSpan(VFCurve* source, VTime start, VTime stop, bool useGive
                 KeySetValue(c, key.GetValue() * ((1.0f - h) * parameters.mStartScale + h * parameters.mStopScale));
             }
         }
-        if (eulerStart && parameters.mMirrorStart && firstCopied > 0
-            && IsUserTangent(InternalKeyGetPtr(firstCopied - 1)))
+        if (eulerStart && parameters.mMirrorStart && firstCopied > 0 &&
+            IsUserTangent(InternalKeyGetPtr(firstCopied - 1)))
             KeySetDataFloat(firstCopied - 1, eVFCURVE_NEXT_LEFT_SLOPE,
                             -KeyGetDataFloat(firstCopied - 1, eVFCURVE_NEXT_LEFT_SLOPE));
 
         // Seams: the pasted ends take the destination's former slopes.
-        if (startBounded && mKeyCount > 0 && startIndex < mKeyCount)
-        {
+        if (startBounded && mKeyCount > 0 && startIndex < mKeyCount) {
             const int k = startIndex;
-            if (KeyGetTime(k) <= destinationStop)
-            {
+            if (KeyGetTime(k) <= destinationStop) {
                 const int seam = KeyGetTime(k) >= destinationStart ? k : k + 1;
-                if (seam < mKeyCount)
-                {
+                if (seam < mKeyCount) {
                     const bool anyMode = parameters.mKind == eReplaceQuaternion;
                     const unsigned int flags = InternalKeyGetPtr(seam)->GetFlags();
                     if (anyMode || (flags & (kVFCURVE_TANGEANT_USER | kVFCURVE_TANGEANT_AUTO)) != 0)
@@ -194,37 +174,28 @@ void VFCurve::ReplaceSpan(VFCurve* source, VTime start, VTime stop, bool useGive
         }
         if (running >= mKeyCount)
             running = mKeyCount - 1;
-        if (stopBounded && mKeyCount > 0)
-        {
+        if (stopBounded && mKeyCount > 0) {
             const unsigned int flags = InternalKeyGetPtr(running)->GetFlags();
             if ((flags & (kVFCURVE_TANGEANT_USER | kVFCURVE_TANGEANT_AUTO)) != 0)
                 KeySetRightDerivative(running, rightSlope);
         }
 
-        if (parameters.mKind == eReplaceEuler && std::fabs(parameters.mStopValue) > kValueTolerance && mKeyCount > 0)
-        {
-            for (int k = running + 1; k < mKeyCount; ++k)
-            {
-                if (parameters.mMirrorStop)
-                {
+        if (parameters.mKind == eReplaceEuler && std::fabs(parameters.mStopValue) > kValueTolerance && mKeyCount > 0) {
+            for (int k = running + 1; k < mKeyCount; ++k) {
+                if (parameters.mMirrorStop) {
                     KeySetValue(k, parameters.mStopValue - KeyGetValue(k));
-                    if (IsUserTangent(InternalKeyGetPtr(k)))
-                    {
+                    if (IsUserTangent(InternalKeyGetPtr(k))) {
                         KeySetDataFloat(k, eVFCURVE_RIGHT_SLOPE, -KeyGetDataFloat(k, eVFCURVE_RIGHT_SLOPE));
                         KeySetDataFloat(k, eVFCURVE_NEXT_LEFT_SLOPE, -KeyGetDataFloat(k, eVFCURVE_NEXT_LEFT_SLOPE));
                     }
-                }
-                else
-                {
+                } else {
                     KeySetValue(k, KeyGetValue(k) + parameters.mStopValue);
                 }
             }
             if (parameters.mMirrorStop && IsUserTangent(InternalKeyGetPtr(running)))
                 KeySetDataFloat(running, eVFCURVE_NEXT_LEFT_SLOPE, -KeyGetDataFloat(running, eVFCURVE_NEXT_LEFT_SLOPE));
         }
-    }
-    else if (fillWithDefault)
-    {
+    } else if (fillWithDefault) {
         // Pin the values just outside the span, then a plateau at the source's default value.
         auto keyAt = [&](VTime t, float value) {
             CandidateSet(t, value);
@@ -246,24 +217,21 @@ void VFCurve::ReplaceSpan(VFCurve* source, VTime start, VTime stop, bool useGive
             const double f = KeyFind(t);
             return f == std::floor(f) ? static_cast<int>(f) : -1;
         };
-        if (startBounded)
-        {
+        if (startBounded) {
             const int k = indexOf(destinationStart);
             if (k > 0)
                 KeySetDataFloat(k - 1, eVFCURVE_NEXT_LEFT_SLOPE, 0.0f);
             if (k >= 0)
                 KeySetDataFloat(k, eVFCURVE_RIGHT_SLOPE, 0.0f);
         }
-        if (stopBounded)
-        {
+        if (stopBounded) {
             const int k = indexOf(destinationStop);
             if (k >= 0)
                 KeySetDataFloat(k, eVFCURVE_RIGHT_SLOPE, 0.0f);
             if (k > 0)
                 KeySetDataFloat(k - 1, eVFCURVE_NEXT_LEFT_SLOPE, 0.0f);
         }
-        if (!startBounded && !stopBounded)
-        {
+        if (!startBounded && !stopBounded) {
             // The whole time line: the curve is left without keys at the source's value.
             mValue = plateau;
             CallbackAddEvent(kVFCURVEEVENT_DEFAULT_VALUE, -1);

@@ -5,15 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
+namespace {
 constexpr double kAutoTolerance = 0.00001;
 
 double SegmentSlope(VFCurve* curve, int from, int to)
 {
     const double dv = double(curve->KeyGetValue(to) - curve->KeyGetValue(from));
-    const double dt = (double(curve->KeyGetTime(to).Get()) - double(curve->KeyGetTime(from).Get()))
-                      / double(VTime::kTicksPerSecond);
+    const double dt =
+        (double(curve->KeyGetTime(to).Get()) - double(curve->KeyGetTime(from).Get())) / double(VTime::kTicksPerSecond);
     return dv / dt;
 }
 
@@ -22,8 +21,7 @@ double BezierFromAuto(bool right, double a, double toLeft, double toRight)
 {
     const double own = right ? toRight : toLeft;
     const double other = right ? toLeft : toRight;
-    if (!right)
-    {
+    if (!right) {
         if (std::fabs(a - 100.0) < kAutoTolerance)
             return toLeft;
         if (std::fabs(a + 100.0) < kAutoTolerance)
@@ -32,13 +30,11 @@ double BezierFromAuto(bool right, double a, double toLeft, double toRight)
     const double blend = 0.5 * ((1.0 + a / 100.0) * own + (1.0 - a / 100.0) * other);
     // The extra term grows away from the other side's slope.
     const bool increasing = right ? (toRight >= toLeft) : (toLeft > toRight);
-    if (a > 500.0)
-    {
+    if (a > 500.0) {
         const double x = (a - 500.0) / 500.0;
         return blend + (increasing ? 1000.0 : -1000.0) * x * x;
     }
-    if (a < -500.0)
-    {
+    if (a < -500.0) {
         const double x = (a + 500.0) / -500.0;
         return blend + (increasing ? -1000.0 : 1000.0) * x * x;
     }
@@ -63,8 +59,7 @@ double AutoFromBezier(bool right, double& slope, double toLeft, double toRight)
 
     const bool isAbove = increasing ? s > above : s < above;
     const bool isBelow = increasing ? s < below : s > below;
-    if (!isAbove && !isBelow)
-    {
+    if (!isAbove && !isBelow) {
         if (std::fabs(toLeft - toRight) < kAutoTolerance)
             return 0.0;
         return (200.0 * s - 100.0 * toLeft - 100.0 * toRight) / (own - other);
@@ -72,13 +67,10 @@ double AutoFromBezier(bool right, double& slope, double toLeft, double toRight)
     // blend(a) + k((|a| - 500) / 500)^2 = s as a quadratic in a.
     double k;
     double m;
-    if (isAbove)
-    {
+    if (isAbove) {
         k = increasing ? 1000.0 : -1000.0;
         m = -k / 250.0 + (own - other) / 200.0;
-    }
-    else
-    {
+    } else {
         k = increasing ? -1000.0 : 1000.0;
         m = k / 250.0 + (own - other) / 200.0;
     }
@@ -101,25 +93,21 @@ bool SlopesForKey(double& toLeft, double& toRight, VFCurve* curve, int index)
     VFCURVE_ComputeToLeftAndToRight(toLeft, toRight, curve, index);
     return true;
 }
-}  // namespace
+} // namespace
 
 void VFCURVE_ComputeToLeftAndToRight(double& toLeft, double& toRight, VFCurve* curve, int index)
 {
     const int count = curve->KeyGetCount();
-    if (count == 0)
-    {
+    if (count == 0) {
         toLeft = 0.0;
         toRight = 0.0;
         return;
     }
     if (index < count - 1)
         toRight = SegmentSlope(curve, index, index + 1);
-    if (index > 0)
-    {
+    if (index > 0) {
         toLeft = SegmentSlope(curve, index - 1, index);
-    }
-    else
-    {
+    } else {
         toLeft = toRight;
         return;
     }
@@ -185,12 +173,11 @@ void VFCURVE_ComputeRightAutoFromBezierForKey(double& autoValue, double& bezier,
     autoValue = SlopesForKey(toLeft, toRight, curve, index) ? AutoFromBezier(true, bezier, toLeft, toRight) : 0.0;
 }
 
-void VFCURVE_ComputeBezierFromAutoForKey(double& leftBezier, double& rightBezier, double& leftAuto,
-                                         double& rightAuto, VFCurve* curve, int index)
+void VFCURVE_ComputeBezierFromAutoForKey(double& leftBezier, double& rightBezier, double& leftAuto, double& rightAuto,
+                                         VFCurve* curve, int index)
 {
     double toLeft, toRight;
-    if (!SlopesForKey(toLeft, toRight, curve, index))
-    {
+    if (!SlopesForKey(toLeft, toRight, curve, index)) {
         leftBezier = rightBezier = 0.0;
         return;
     }
@@ -198,12 +185,11 @@ void VFCURVE_ComputeBezierFromAutoForKey(double& leftBezier, double& rightBezier
     rightBezier = BezierFromAuto(true, rightAuto, toLeft, toRight);
 }
 
-void VFCURVE_ComputeAutoFromBezierForKey(double& leftAuto, double& rightAuto, double& leftBezier,
-                                         double& rightBezier, VFCurve* curve, int index)
+void VFCURVE_ComputeAutoFromBezierForKey(double& leftAuto, double& rightAuto, double& leftBezier, double& rightBezier,
+                                         VFCurve* curve, int index)
 {
     double toLeft, toRight;
-    if (!SlopesForKey(toLeft, toRight, curve, index))
-    {
+    if (!SlopesForKey(toLeft, toRight, curve, index)) {
         leftAuto = rightAuto = 0.0;
         return;
     }
@@ -215,8 +201,7 @@ void VFCURVE_ComputeTCBFromBezierForKey(double& tension, double& continuity, dou
                                         double rightDerivative, VFCurve* curve, int index)
 {
     const int count = curve != nullptr ? curve->KeyGetCount() : 0;
-    if (count == 0 || index >= count)
-    {
+    if (count == 0 || index >= count) {
         tension = continuity = bias = 0.0;
         return;
     }
@@ -224,23 +209,19 @@ void VFCURVE_ComputeTCBFromBezierForKey(double& tension, double& continuity, dou
     double right = rightDerivative;
     double d = index > 0 ? SegmentSlope(curve, index - 1, index) : 0.0;
     double e = index < count - 1 ? SegmentSlope(curve, index, index + 1) : 0.0;
-    if (index <= 0)
-    {
+    if (index <= 0) {
         right *= 0.5;
         left = 0.0;
         d = 0.0;
     }
-    if (index == count - 1)
-    {
+    if (index == count - 1) {
         e = 0.0;
         right = 0.0;
         left *= 0.5;
     }
 
-    if (std::fabs(e - d) < 1e-10)
-    {
-        if (std::fabs(right - left) < 1e-10)
-        {
+    if (std::fabs(e - d) < 1e-10) {
+        if (std::fabs(right - left) < 1e-10) {
             tension = continuity = bias = 0.0;
             return;
         }
@@ -251,8 +232,7 @@ void VFCURVE_ComputeTCBFromBezierForKey(double& tension, double& continuity, dou
         return;
     }
     double f = 1.0 - tension;
-    if (std::fabs(f) < 0.01)
-    {
+    if (std::fabs(f) < 0.01) {
         tension = 0.0;
         f = 1.0;
     }

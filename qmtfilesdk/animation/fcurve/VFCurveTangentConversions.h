@@ -23,10 +23,10 @@ void VFCURVE_ComputeLeftBezierFromAutoForKey(double& bezier, double& autoValue, 
 void VFCURVE_ComputeRightBezierFromAutoForKey(double& bezier, double& autoValue, VFCurve* curve, int index);
 void VFCURVE_ComputeLeftAutoFromBezierForKey(double& autoValue, double& bezier, VFCurve* curve, int index);
 void VFCURVE_ComputeRightAutoFromBezierForKey(double& autoValue, double& bezier, VFCurve* curve, int index);
-void VFCURVE_ComputeBezierFromAutoForKey(double& leftBezier, double& rightBezier, double& leftAuto,
-                                         double& rightAuto, VFCurve* curve, int index);
-void VFCURVE_ComputeAutoFromBezierForKey(double& leftAuto, double& rightAuto, double& leftBezier,
-                                         double& rightBezier, VFCurve* curve, int index);
+void VFCURVE_ComputeBezierFromAutoForKey(double& leftBezier, double& rightBezier, double& leftAuto, double& rightAuto,
+                                         VFCurve* curve, int index);
+void VFCURVE_ComputeAutoFromBezierForKey(double& leftAuto, double& rightAuto, double& leftBezier, double& rightBezier,
+                                         VFCurve* curve, int index);
 
 void VFCURVE_ComputeTCBFromBezierForKey(double& tension, double& continuity, double& bias, double leftDerivative,
                                         double rightDerivative, VFCurve* curve, int index);

@@ -9,9 +9,8 @@
 
 #include <cmath>
 
-namespace
-{
-constexpr unsigned int kWeightableModes = 0xD00;  // auto, user, break
+namespace {
+constexpr unsigned int kWeightableModes = 0xD00; // auto, user, break
 
 bool IsCubic(const VFCurveKey* key)
 {
@@ -78,7 +77,7 @@ float LeftAutoFromBezier(VFCurve* curve, int index, double bezier)
 {
     return ConvertForKey(&VFCURVE_ComputeLeftAutoFromBezierForKey, curve, index, bezier);
 }
-}  // namespace
+} // namespace
 
 // ---- Derivatives ----------------------------------------------------------------
 
@@ -89,18 +88,16 @@ void VFCurve::IsClamped(int index, bool& left, bool& right)
     if (index < 0 || index >= mKeyCount)
         return;
     const VFCurveKey* key = InternalKeyGetPtr(index);
-    if ((key->GetFlags() & (kVFCURVE_TANGEANT_AUTO | kVFCURVE_GENERIC_CLAMP))
-        != (kVFCURVE_TANGEANT_AUTO | kVFCURVE_GENERIC_CLAMP))
+    if ((key->GetFlags() & (kVFCURVE_TANGEANT_AUTO | kVFCURVE_GENERIC_CLAMP)) !=
+        (kVFCURVE_TANGEANT_AUTO | kVFCURVE_GENERIC_CLAMP))
         return;
     const bool hasBreak = key->GetBreak();
     const bool previousCubic = index >= 1 && IsCubic(InternalKeyGetPtr(index - 1));
-    if (previousCubic && std::fabs(key->GetValue() - KeyGetValue(index - 1)) <= 0.0001f)
-    {
+    if (previousCubic && std::fabs(key->GetValue() - KeyGetValue(index - 1)) <= 0.0001f) {
         left = true;
         right = !hasBreak;
     }
-    if (!right && index < mKeyCount - 1 && std::fabs(key->GetValue() - KeyGetValue(index + 1)) <= 0.0001f)
-    {
+    if (!right && index < mKeyCount - 1 && std::fabs(key->GetValue() - KeyGetValue(index + 1)) <= 0.0001f) {
         right = true;
         if (!hasBreak && previousCubic)
             left = true;
@@ -124,22 +121,20 @@ float VFCurve::KeyGetRightDerivative(int index)
     const unsigned int mode = key->GetTangeantMode();
     if (IsUserMode(mode))
         return key->GetDataFloat(eVFCURVE_RIGHT_SLOPE);
-    if (mode == kVFCURVE_TANGEANT_TCB)
-    {
+    if (mode == kVFCURVE_TANGEANT_TCB) {
         const double t = key->GetDataFloat(eVFCURVE_TCB_TENSION);
         const double c = key->GetDataFloat(eVFCURVE_TCB_CONTINUITY);
         const double b = key->GetDataFloat(eVFCURVE_TCB_BIAS);
-        const double sN = (double(next->GetValue()) - key->GetValue()) * (1.0 - b) * (1.0 - c)
-                          / TangentsSecondsBetween(key->GetTime(), next->GetTime());
+        const double sN = (double(next->GetValue()) - key->GetValue()) * (1.0 - b) * (1.0 - c) /
+                          TangentsSecondsBetween(key->GetTime(), next->GetTime());
         if (index == 0)
             return float((1.0 - t) * sN);
         const VFCurveKey* previous = InternalKeyGetPtr(index - 1);
-        const double sP = (double(key->GetValue()) - previous->GetValue()) * (1.0 + c) * (1.0 + b)
-                          / TangentsSecondsBetween(previous->GetTime(), key->GetTime());
+        const double sP = (double(key->GetValue()) - previous->GetValue()) * (1.0 + c) * (1.0 + b) /
+                          TangentsSecondsBetween(previous->GetTime(), key->GetTime());
         return float((1.0 - t) * 0.5 * (sP + sN));
     }
-    if (IsAutoMode(mode))
-    {
+    if (IsAutoMode(mode)) {
         bool left, right;
         IsClamped(index, left, right);
         if (right)
@@ -160,7 +155,8 @@ float VFCurve::KeyGetLeftDerivative(int index)
     const VFCurveKey* previous = InternalKeyGetPtr(index - 1);
     const bool isLast = index == mKeyCount - 1;
     if (previous->GetInterpolation() == kVFCURVE_INTERPOLATION_LINEAR)
-        return float((previous->GetValue() - key->GetValue()) / TangentsSecondsBetween(key->GetTime(), previous->GetTime()));
+        return float((previous->GetValue() - key->GetValue()) /
+                     TangentsSecondsBetween(key->GetTime(), previous->GetTime()));
     if (!IsCubic(previous))
         return 0.0f;
 
@@ -169,41 +165,36 @@ float VFCurve::KeyGetLeftDerivative(int index)
         const double t = parameters->GetDataFloat(eVFCURVE_TCB_TENSION);
         const double c = parameters->GetDataFloat(eVFCURVE_TCB_CONTINUITY);
         const double b = parameters->GetDataFloat(eVFCURVE_TCB_BIAS);
-        const double sP = (double(key->GetValue()) - previous->GetValue()) * (1.0 + b) * (1.0 - c)
-                          / TangentsSecondsBetween(previous->GetTime(), key->GetTime());
+        const double sP = (double(key->GetValue()) - previous->GetValue()) * (1.0 + b) * (1.0 - c) /
+                          TangentsSecondsBetween(previous->GetTime(), key->GetTime());
         if (isLast)
             return float((1.0 - t) * sP);
         const VFCurveKey* next = InternalKeyGetPtr(index + 1);
-        const double sN = (double(next->GetValue()) - key->GetValue()) * (1.0 - b) * (1.0 + c)
-                          / TangentsSecondsBetween(key->GetTime(), next->GetTime());
+        const double sN = (double(next->GetValue()) - key->GetValue()) * (1.0 - b) * (1.0 + c) /
+                          TangentsSecondsBetween(key->GetTime(), next->GetTime());
         return float((1.0 - t) * 0.5 * (sP + sN));
     };
 
-    switch (key->GetInterpolation())
-    {
+    switch (key->GetInterpolation()) {
     case kVFCURVE_INTERPOLATION_CUBIC:
     {
         const unsigned int mode = key->GetTangeantMode();
-        if (mode == kVFCURVE_TANGEANT_USER)
-        {
+        if (mode == kVFCURVE_TANGEANT_USER) {
             if (previousMode == kVFCURVE_TANGEANT_TCB)
                 return isLast ? 0.0f : key->GetDataFloat(eVFCURVE_RIGHT_SLOPE);
             return previous->GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE);
         }
-        if (mode == kVFCURVE_TANGEANT_TCB)
-        {
+        if (mode == kVFCURVE_TANGEANT_TCB) {
             if (gsTCB4051EvalMode)
                 return KeyGetRightDerivative(index);
             return tcbLeft(key);
         }
-        if (mode == kVFCURVE_TANGEANT_BREAK)
-        {
+        if (mode == kVFCURVE_TANGEANT_BREAK) {
             if (previousMode == kVFCURVE_TANGEANT_TCB)
                 return tcbLeft(previous);
             return previous->GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE);
         }
-        if (IsAutoMode(mode))
-        {
+        if (IsAutoMode(mode)) {
             bool left, right;
             IsClamped(index, left, right);
             if (mKeyCount < 2 || left)
@@ -251,8 +242,8 @@ float VFCurve::KeyGetRightBezierTangeant(int index)
     const VFCurveKey* key = InternalKeyGetPtr(index);
     const unsigned int interpolation = key->GetInterpolation();
     if (interpolation == kVFCURVE_INTERPOLATION_LINEAR || interpolation == kVFCURVE_INTERPOLATION_CUBIC)
-        return key->GetValue()
-               + float(TangentsSecondsBetween(key->GetTime(), KeyGetTime(index + 1))) * KeyGetRightDerivative(index) / 3.0f;
+        return key->GetValue() + float(TangentsSecondsBetween(key->GetTime(), KeyGetTime(index + 1))) *
+                                     KeyGetRightDerivative(index) / 3.0f;
     if (interpolation == kVFCURVE_INTERPOLATION_CONSTANT)
         return key->GetValue();
     return 0.0f;
@@ -270,8 +261,8 @@ float VFCurve::KeyGetLeftBezierTangeant(int index)
     const unsigned int interpolation = previous->GetInterpolation();
     const float value = KeyGetValue(index);
     if (interpolation == kVFCURVE_INTERPOLATION_LINEAR || interpolation == kVFCURVE_INTERPOLATION_CUBIC)
-        return value
-               - float(TangentsSecondsBetween(previous->GetTime(), KeyGetTime(index))) * KeyGetLeftDerivative(index) / 3.0f;
+        return value - float(TangentsSecondsBetween(previous->GetTime(), KeyGetTime(index))) *
+                           KeyGetLeftDerivative(index) / 3.0f;
     if (interpolation == kVFCURVE_INTERPOLATION_CONSTANT)
         return value;
     return 0.0f;
@@ -322,21 +313,15 @@ void VFCurve::KeySetLeftDerivative(int index, float derivative)
     const VFCurveKey* key = hasKey ? InternalKeyGetPtr(index) : nullptr;
     const bool keyCubic = hasKey && IsCubic(key);
     const unsigned int interpolation = previous->GetInterpolation();
-    if (interpolation == kVFCURVE_INTERPOLATION_CONSTANT || interpolation == kVFCURVE_INTERPOLATION_LINEAR)
-    {
+    if (interpolation == kVFCURVE_INTERPOLATION_CONSTANT || interpolation == kVFCURVE_INTERPOLATION_LINEAR) {
         KeySetDataFloat(p, eVFCURVE_NEXT_LEFT_SLOPE, derivative);
-    }
-    else if (interpolation == kVFCURVE_INTERPOLATION_CUBIC)
-    {
+    } else if (interpolation == kVFCURVE_INTERPOLATION_CUBIC) {
         const unsigned int mode = previous->GetTangeantMode();
-        if (IsUserMode(mode))
-        {
+        if (IsUserMode(mode)) {
             const bool toAuto = hasKey && keyCubic && (key->GetFlags() & kVFCURVE_TANGEANT_USER) == 0;
             KeySetDataFloat(p, eVFCURVE_NEXT_LEFT_SLOPE,
                             toAuto ? LeftAutoFromBezier(this, index, derivative) : derivative);
-        }
-        else if (IsAutoMode(mode))
-        {
+        } else if (IsAutoMode(mode)) {
             const bool toAuto = hasKey && (!keyCubic || (key->GetFlags() & kVFCURVE_TANGEANT_USER) == 0);
             KeySetDataFloat(p, eVFCURVE_NEXT_LEFT_SLOPE,
                             toAuto ? LeftAutoFromBezier(this, index, derivative) : derivative);
@@ -384,10 +369,8 @@ float VFCurve::KeyGetRightAuto(int index, bool applyClamp)
     if (index < 0 || index >= mKeyCount)
         return 0.0f;
     const VFCurveKey* key = InternalKeyGetPtr(index);
-    if (IsCubic(key) && IsAutoMode(key->GetTangeantMode()))
-    {
-        if (applyClamp)
-        {
+    if (IsCubic(key) && IsAutoMode(key->GetTangeantMode())) {
+        if (applyClamp) {
             bool left, right;
             IsClamped(index, left, right);
             if (right)
@@ -413,16 +396,13 @@ float VFCurve::KeyGetLeftAuto(int index, bool applyClamp)
         return 0.0f;
     if (previous->GetInterpolation() == kVFCURVE_INTERPOLATION_LINEAR)
         return 100.0f;
-    if (keyAuto)
-    {
+    if (keyAuto) {
         bool clamped = false;
-        if (applyClamp)
-        {
+        if (applyClamp) {
             bool right;
             IsClamped(index, clamped, right);
         }
-        if (!clamped)
-        {
+        if (!clamped) {
             if (IsCubicTCB(previous))
                 return key->GetBreak() ? 100.0f : -key->GetDataFloat(eVFCURVE_RIGHT_SLOPE);
             return previous->GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE);
@@ -437,18 +417,14 @@ void VFCurve::KeySetRightAuto(int index, float autoValue)
         return;
     KeyModifyBegin();
     const VFCurveKey* key = InternalKeyGetPtr(index);
-    if (IsCubic(key))
-    {
+    if (IsCubic(key)) {
         const unsigned int mode = key->GetTangeantMode();
-        if (index < mKeyCount - 1)
-        {
+        if (index < mKeyCount - 1) {
             if (IsAutoMode(mode))
                 KeySetDataFloat(index, eVFCURVE_RIGHT_SLOPE, autoValue);
             else if (IsUserMode(mode))
                 KeySetDataFloat(index, eVFCURVE_RIGHT_SLOPE, RightBezierFromAuto(this, index, autoValue));
-        }
-        else if (IsAutoMode(mode))
-        {
+        } else if (IsAutoMode(mode)) {
             KeySetDataFloat(index, eVFCURVE_RIGHT_SLOPE, autoValue);
         }
     }
@@ -467,21 +443,15 @@ void VFCurve::KeySetLeftAuto(int index, float autoValue)
     const bool keyCubic = hasKey && IsCubic(key);
     const bool keyAutoBit = hasKey && (key->GetFlags() & kVFCURVE_TANGEANT_AUTO) != 0;
     const unsigned int interpolation = previous->GetInterpolation();
-    if (interpolation == kVFCURVE_INTERPOLATION_CONSTANT || interpolation == kVFCURVE_INTERPOLATION_LINEAR)
-    {
+    if (interpolation == kVFCURVE_INTERPOLATION_CONSTANT || interpolation == kVFCURVE_INTERPOLATION_LINEAR) {
         KeySetDataFloat(p, eVFCURVE_NEXT_LEFT_SLOPE, autoValue);
-    }
-    else if (interpolation == kVFCURVE_INTERPOLATION_CUBIC)
-    {
+    } else if (interpolation == kVFCURVE_INTERPOLATION_CUBIC) {
         const unsigned int mode = previous->GetTangeantMode();
-        if (IsUserMode(mode))
-        {
+        if (IsUserMode(mode)) {
             const bool toBezier = hasKey && (!keyCubic || !keyAutoBit);
             KeySetDataFloat(p, eVFCURVE_NEXT_LEFT_SLOPE,
                             toBezier ? LeftBezierFromAuto(this, index, autoValue) : autoValue);
-        }
-        else if (IsAutoMode(mode))
-        {
+        } else if (IsAutoMode(mode)) {
             const bool toBezier = hasKey && keyCubic && !keyAutoBit;
             KeySetDataFloat(p, eVFCURVE_NEXT_LEFT_SLOPE,
                             toBezier ? LeftBezierFromAuto(this, index, autoValue) : autoValue);
@@ -527,8 +497,7 @@ void VFCurve::KeySetRightDerivativeInfo(int index, const VFCurveTangeantInfo& in
     KeyModifyBegin();
     const VFCurveKey* key = InternalKeyGetPtr(index);
     const bool cubic = IsCubic(key);
-    if (index < mKeyCount - 1)
-    {
+    if (index < mKeyCount - 1) {
         KeySetRightTangeantWeight(index, info.mWeight);
         if (cubic)
             SetKeyFlagBits(index, kVFCURVE_WEIGHTED_RIGHT, info.mWeighted);
@@ -539,9 +508,7 @@ void VFCurve::KeySetRightDerivativeInfo(int index, const VFCurveTangeantInfo& in
             KeySetRightDerivative(index, info.mDerivative);
         else
             KeySetRightAuto(index, info.mAuto);
-    }
-    else if (cubic && (key->GetFlags() & kVFCURVE_TANGEANT_AUTO) != 0)
-    {
+    } else if (cubic && (key->GetFlags() & kVFCURVE_TANGEANT_AUTO) != 0) {
         KeySetDataFloat(index, eVFCURVE_RIGHT_SLOPE, info.mAuto);
     }
     KeyModifyEnd();
@@ -564,8 +531,8 @@ void VFCurve::KeySetLeftDerivativeInfo(int index, const VFCurveTangeantInfo& inf
     if (previousCubic)
         SetKeyFlagBits(index - 1, kVFCURVE_VELOCITY_NEXT_LEFT, info.mHasVelocity);
     const bool keyCubic = IsCubic(key);
-    const bool useAuto = (keyCubic && (key->GetFlags() & kVFCURVE_TANGEANT_AUTO) != 0)
-                         || (!keyCubic && previousCubic && (previous->GetFlags() & kVFCURVE_TANGEANT_AUTO) != 0);
+    const bool useAuto = (keyCubic && (key->GetFlags() & kVFCURVE_TANGEANT_AUTO) != 0) ||
+                         (!keyCubic && previousCubic && (previous->GetFlags() & kVFCURVE_TANGEANT_AUTO) != 0);
     if (!forceDerivative && useAuto)
         KeySetLeftAuto(index, info.mAuto);
     else
@@ -720,8 +687,8 @@ bool VFCurve::IsKeyInterpolationPureCubicAuto(int index)
     if (index < 0 || index >= mKeyCount)
         return false;
     const unsigned int flags = InternalKeyGetPtr(index)->GetFlags();
-    return (flags & kVFCURVE_INTERPOLATION_CUBIC) != 0 && (flags & kVFCURVE_TANGEANT_AUTO) != 0
-           && KeyGetLeftAuto(index, false) == 0.0f && KeyGetRightAuto(index, false) == 0.0f;
+    return (flags & kVFCURVE_INTERPOLATION_CUBIC) != 0 && (flags & kVFCURVE_TANGEANT_AUTO) != 0 &&
+           KeyGetLeftAuto(index, false) == 0.0f && KeyGetRightAuto(index, false) == 0.0f;
 }
 
 // ---- Bulk changes -----------------------------------------------------------------------
@@ -730,8 +697,7 @@ void VFCurve::KeyTangeantSetMode(bool selectedOnly, unsigned int mode)
 {
     KeyModifyBegin();
     ResetCandidateTime();
-    for (int j = mKeyCount - 1; j >= 0; --j)
-    {
+    for (int j = mKeyCount - 1; j >= 0; --j) {
         VFCurveKey* key = InternalKeyGetPtr(j);
         if ((selectedOnly && !key->GetSelected()) || key->GetTangeantMode() == mode)
             continue;
@@ -755,8 +721,7 @@ void VFCurve::KeyTangeantSetInterpolation(bool selectedOnly, unsigned int interp
 {
     KeyModifyBegin();
     ResetCandidateTime();
-    for (int j = mKeyCount - 1; j >= 0; --j)
-    {
+    for (int j = mKeyCount - 1; j >= 0; --j) {
         VFCurveKey* key = InternalKeyGetPtr(j);
         if ((selectedOnly && !key->GetSelected()) || key->GetInterpolation() == interpolation)
             continue;
@@ -767,8 +732,7 @@ void VFCurve::KeyTangeantSetInterpolation(bool selectedOnly, unsigned int interp
         KeySetDataFloat(j, eVFCURVE_NEXT_LEFT_SLOPE, 0.0f);
         KeySetInterpolation(j, interpolation);
         KeySetTangeantVisibility(j, 0);
-        if (hasNext)
-        {
+        if (hasNext) {
             KeySetTangeantVisibility(j + 1, 0);
             KeySetRightDerivative(j, right);
             KeySetLeftDerivative(j + 1, nextLeft);

@@ -9,9 +9,7 @@ VQmtVFCurveFilterConstantKeyReducer::VQmtVFCurveFilterConstantKeyReducer(VQmtSdk
 {
 }
 
-VQmtVFCurveFilterConstantKeyReducer::~VQmtVFCurveFilterConstantKeyReducer()
-{
-}
+VQmtVFCurveFilterConstantKeyReducer::~VQmtVFCurveFilterConstantKeyReducer() {}
 
 void VQmtVFCurveFilterConstantKeyReducer::Destruct(bool recursive, bool dependents)
 {

@@ -9,9 +9,7 @@ VQmtVFCurveFilterMatrixConverter::VQmtVFCurveFilterMatrixConverter(VQmtSdkManage
 {
 }
 
-VQmtVFCurveFilterMatrixConverter::~VQmtVFCurveFilterMatrixConverter()
-{
-}
+VQmtVFCurveFilterMatrixConverter::~VQmtVFCurveFilterMatrixConverter() {}
 
 void VQmtVFCurveFilterMatrixConverter::Destruct(bool recursive, bool dependents)
 {
@@ -25,8 +23,7 @@ int VQmtVFCurveFilterMatrixConverter::Compare(VQmtObject* /*other*/, eQmtCompare
     return 0;
 }
 
-namespace
-{
+namespace {
 void ToMatrix(VQmtXMatrix& from, VgeAMatrix& to)
 {
     const double* data = static_cast<double*>(from);
@@ -40,7 +37,7 @@ void FromMatrix(const VgeAMatrix& from, VQmtXMatrix& to)
     for (int i : {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14})
         data[i] = from.mData[i];
 }
-}  // namespace
+} // namespace
 
 void VQmtVFCurveFilterMatrixConverter::GetSourceMatrix(EMatrixID id, VQmtXMatrix& matrix)
 {

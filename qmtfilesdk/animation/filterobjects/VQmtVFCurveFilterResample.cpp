@@ -9,9 +9,7 @@ VQmtVFCurveFilterResample::VQmtVFCurveFilterResample(VQmtSdkManager& manager, co
 {
 }
 
-VQmtVFCurveFilterResample::~VQmtVFCurveFilterResample()
-{
-}
+VQmtVFCurveFilterResample::~VQmtVFCurveFilterResample() {}
 
 void VQmtVFCurveFilterResample::Destruct(bool recursive, bool dependents)
 {

@@ -9,9 +9,7 @@ VQmtVFCurveFilterUnroll::VQmtVFCurveFilterUnroll(VQmtSdkManager& manager, const 
 {
 }
 
-VQmtVFCurveFilterUnroll::~VQmtVFCurveFilterUnroll()
-{
-}
+VQmtVFCurveFilterUnroll::~VQmtVFCurveFilterUnroll() {}
 
 void VQmtVFCurveFilterUnroll::Destruct(bool recursive, bool dependents)
 {

@@ -14,9 +14,7 @@ VQmtVFCurveFilters::VQmtVFCurveFilters(VQmtSdkManager& manager, const char* name
 {
 }
 
-VQmtVFCurveFilters::~VQmtVFCurveFilters()
-{
-}
+VQmtVFCurveFilters::~VQmtVFCurveFilters() {}
 
 void VQmtVFCurveFilters::Destruct(bool recursive, bool dependents)
 {

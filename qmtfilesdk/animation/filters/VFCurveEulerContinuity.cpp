@@ -26,8 +26,7 @@ void VFCurve_NearestEulerEquivalent(double* c, const double* p, int rotationOrde
     const double shifted[3] = {c[axis[0]] + 180.0, 180.0 - c[axis[1]], c[axis[2]] + 180.0};
     double distanceA = 0.0;
     double distanceB = 0.0;
-    for (int j = 0; j < 3; ++j)
-    {
+    for (int j = 0; j < 3; ++j) {
         const int k = axis[j];
         a[j] = c[k] + 360.0 * VFCurve_NearestWholeNumber((p[k] - c[k]) / 360.0);
         b[j] = shifted[j] + 360.0 * VFCurve_NearestWholeNumber((p[k] - shifted[j]) / 360.0);
@@ -42,14 +41,11 @@ void VFCurve_NearestEulerEquivalent(double* c, const double* p, int rotationOrde
     const int i1 = axis[1];
     const int i2 = axis[2];
     const double m = std::fmod(std::fmod(c[i1], 360.0) + 360.0, 360.0);
-    if (std::fabs(m - 90.0) <= 1e-6)
-    {
+    if (std::fabs(m - 90.0) <= 1e-6) {
         const double delta = ((p[i0] - c[i0]) + (p[i2] - c[i2])) / 2.0;
         c[i0] += delta;
         c[i2] += delta;
-    }
-    else if (std::fabs(m - 270.0) <= 1e-6)
-    {
+    } else if (std::fabs(m - 270.0) <= 1e-6) {
         const double delta = ((p[i0] - c[i0]) - (p[i2] - c[i2])) / 2.0;
         c[i0] += delta;
         c[i2] -= delta;
@@ -60,8 +56,7 @@ VFCurveTemporaryRotationNode::VFCurveTemporaryRotationNode(VFCurve** curves, int
 {
     mNode = new VFCurveNode("R", "R", nullptr, VFCL_EULER_XYZ, 0);
     static const char* const kNames[3] = {"X", "Y", "Z"};
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         VFCurveNode* child = VFCurveNodeCreate(kNames[i], VDataTypeNumber::DataType);
         mNode->Add(child);
         child->FCurveSet(curves[i], false);
@@ -71,8 +66,7 @@ VFCurveTemporaryRotationNode::VFCurveTemporaryRotationNode(VFCurve** curves, int
 
 VFCurveTemporaryRotationNode::~VFCurveTemporaryRotationNode()
 {
-    for (int i = 0; i < mNode->GetCount(); ++i)
-    {
+    for (int i = 0; i < mNode->GetCount(); ++i) {
         if (VFCurveNode* child = mNode->Get(i))
             child->FCurveSet(nullptr, false);
     }

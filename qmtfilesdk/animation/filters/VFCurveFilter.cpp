@@ -36,16 +36,13 @@ int VFCurveFilter::GetStopKey(VFCurve& curve)
 
 bool VFCurveFilter::NeedApply(VFCurveNode& node, bool recursive)
 {
-    if (recursive)
-    {
-        for (int i = 0; i < node.GetCount(); ++i)
-        {
+    if (recursive) {
+        for (int i = 0; i < node.GetCount(); ++i) {
             if (VFCurveNode* child = node.Get(i))
                 NeedApply(*child, true);
         }
     }
-    if (VFCurve* curve = node.FCurveGet())
-    {
+    if (VFCurve* curve = node.FCurveGet()) {
         VFCurve* curves[1] = {curve};
         NeedApply(curves, 1);
     }
@@ -54,8 +51,7 @@ bool VFCurveFilter::NeedApply(VFCurveNode& node, bool recursive)
 
 bool VFCurveFilter::NeedApply(VFCurve** curves, int count)
 {
-    for (int i = 0; curves != nullptr && i < count; ++i)
-    {
+    for (int i = 0; curves != nullptr && i < count; ++i) {
         if (curves[i] != nullptr)
             NeedApply(*curves[i]);
     }
@@ -70,10 +66,8 @@ bool VFCurveFilter::NeedApply(VFCurve& /*curve*/)
 bool VFCurveFilter::Apply(VFCurveNode& node, bool recursive)
 {
     bool result = true;
-    if (recursive)
-    {
-        for (int i = 0; i < node.GetCount(); ++i)
-        {
+    if (recursive) {
+        for (int i = 0; i < node.GetCount(); ++i) {
             if (VFCurveNode* child = node.Get(i))
                 result = Apply(*child, true) && result;
         }
@@ -86,8 +80,7 @@ bool VFCurveFilter::Apply(VFCurveNode& node, bool recursive)
 bool VFCurveFilter::Apply(VFCurve** curves, int count)
 {
     bool result = true;
-    for (int i = 0; curves != nullptr && i < count; ++i)
-    {
+    for (int i = 0; curves != nullptr && i < count; ++i) {
         if (curves[i] != nullptr)
             result = Apply(*curves[i]) && result;
     }
@@ -100,6 +93,4 @@ void VFCurveFilter::Reset()
     mStopTime = VTime(VTime::kPlusInfinity);
 }
 
-void VFCurveFilter::UpdateProgressInformation(VTime /*start*/, VTime /*stop*/)
-{
-}
+void VFCurveFilter::UpdateProgressInformation(VTime /*start*/, VTime /*stop*/) {}

@@ -62,19 +62,17 @@ protected:
 
 // Destructor and Destroy shared by every filter class: the detach and
 // destruct steps run once, in the most derived destructor.
-#define VFCURVEFILTER_DESTRUCTION(Class)  \
-    Class::~Class()                       \
-    {                                     \
-        if (!(mFlags & kDestructing))     \
-        {                                 \
-            VObject::SystemDetach();      \
-            VPlug::Destruct();            \
-        }                                 \
-    }                                     \
-    void Class::Destroy(int /*flags*/)    \
-    {                                     \
-        if (mFlags & kDeletable)          \
-        {                                 \
-            delete this;                  \
-        }                                 \
+#define VFCURVEFILTER_DESTRUCTION(Class)                                                                               \
+    Class::~Class()                                                                                                    \
+    {                                                                                                                  \
+        if (!(mFlags & kDestructing)) {                                                                                \
+            VObject::SystemDetach();                                                                                   \
+            VPlug::Destruct();                                                                                         \
+        }                                                                                                              \
+    }                                                                                                                  \
+    void Class::Destroy(int /*flags*/)                                                                                 \
+    {                                                                                                                  \
+        if (mFlags & kDeletable) {                                                                                     \
+            delete this;                                                                                               \
+        }                                                                                                              \
     }

@@ -5,21 +5,19 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 const char* const kMessages[] = {"No key", "Left unchanged"};
 
 bool IsOneOf(const char* name, const char* a, const char* b)
 {
     return std::strcmp(name, a) == 0 || std::strcmp(name, b) == 0;
 }
-}  // namespace
+} // namespace
 
 VLEGACY_CLASS_REGISTER(VFCurveFilterConstantKeyReducer, "VFCurveFilterConstantKeyReducer", VFCurveFilter)
 VLEGACY_CLASS_IMPLEMENT(VFCurveFilterConstantKeyReducer, VFCurveFilter, VObject)
 
-VFCurveFilterConstantKeyReducer::VFCurveFilterConstantKeyReducer()
-    : VFCurveFilter("Constant Key Reducer", kMessages, 2)
+VFCurveFilterConstantKeyReducer::VFCurveFilterConstantKeyReducer() : VFCurveFilter("Constant Key Reducer", kMessages, 2)
 {
     SetDefaults();
     VFCurveFilter::Reset();
@@ -48,19 +46,14 @@ void VFCurveFilterConstantKeyReducer::Reset()
 
 bool IsKeyConstant(VFCurve& curve, int index, int first, int last, float low, float high, bool keepNotPureAuto)
 {
-    for (int j = index + 2; j >= index - 2; --j)
-    {
+    for (int j = index + 2; j >= index - 2; --j) {
         if (j < first || j > last)
             continue;
-        if (curve.KeyGetInterpolation(j) == kVFCURVE_INTERPOLATION_CUBIC)
-        {
-            if (keepNotPureAuto)
-            {
+        if (curve.KeyGetInterpolation(j) == kVFCURVE_INTERPOLATION_CUBIC) {
+            if (keepNotPureAuto) {
                 if (!curve.IsKeyInterpolationPureCubicAuto(j))
                     return false;
-            }
-            else if (curve.KeyGetLeftAuto(j, false) != 0.0f || curve.KeyGetRightAuto(j, false) != 0.0f)
-            {
+            } else if (curve.KeyGetLeftAuto(j, false) != 0.0f || curve.KeyGetRightAuto(j, false) != 0.0f) {
                 return false;
             }
         }
@@ -73,8 +66,7 @@ bool IsKeyConstant(VFCurve& curve, int index, int first, int last, float low, fl
 
 bool VFCurveFilterConstantKeyReducer::Apply(VFCurve& curve)
 {
-    if (curve.KeyGetCount() == 0)
-    {
+    if (curve.KeyGetCount() == 0) {
         mError.SetLastError(0, "ConstantKeyReducer, No key to be filtered.");
         return false;
     }
@@ -82,47 +74,37 @@ bool VFCurveFilterConstantKeyReducer::Apply(VFCurve& curve)
     int e = GetStopKey(curve);
     int lowestRemovable = s;
     int i = e;
-    if (mKeepFirstAndLastKeys)
-    {
+    if (mKeepFirstAndLastKeys) {
         lowestRemovable = s + 1;
         i = e - 1;
         if (i < 0)
             return true;
     }
     curve.KeyModifyBegin();
-    while (i >= lowestRemovable && i < curve.KeyGetCount())
-    {
+    while (i >= lowestRemovable && i < curve.KeyGetCount()) {
         const float v = curve.KeyGetValue(i);
         const float low = static_cast<float>(double(v) - mValueTolerance);
         const float high = static_cast<float>(double(v) + mValueTolerance);
         int n = 0;
         int lowest = i;
-        while (i >= lowestRemovable && IsKeyConstant(curve, i, s, e, low, high, mKeepNotPureAutoKeys))
-        {
+        while (i >= lowestRemovable && IsKeyConstant(curve, i, s, e, low, high, mKeepNotPureAutoKeys)) {
             ++n;
             lowest = i;
             --i;
         }
         if (i >= lowestRemovable)
-            --i;  // the key that failed is no reference either
-        if (n > 0)
-        {
-            if (n == curve.KeyGetCount())
-            {
-                if (mKeepOneKey)
-                {
+            --i; // the key that failed is no reference either
+        if (n > 0) {
+            if (n == curve.KeyGetCount()) {
+                if (mKeepOneKey) {
                     if (e > s)
                         curve.Delete(s + 1, e);
-                }
-                else
-                {
+                } else {
                     const float first = curve.KeyGetValue(0);
                     curve.KeyClear();
                     curve.SetValue(first);
                 }
-            }
-            else
-            {
+            } else {
                 curve.Delete(lowest, lowest + n - 1);
             }
             e -= n;
@@ -177,10 +159,8 @@ void IsAllSameInterpolationRecursive(VFCurveNode* node, unsigned int mask, bool 
         IsAllSameInterpolationRecursive(node->LayerGet(), mask, true, allMatch, hasKeys);
     for (int i = 0; i < node->GetCount(); ++i)
         IsAllSameInterpolationRecursive(node->Get(i), mask, withLayers, allMatch, hasKeys);
-    if (VFCurve* curve = node->FCurveGet())
-    {
-        for (int k = 0; k < curve->KeyGetCount(); ++k)
-        {
+    if (VFCurve* curve = node->FCurveGet()) {
+        for (int k = 0; k < curve->KeyGetCount(); ++k) {
             hasKeys = true;
             if ((mask & curve->KeyGetInterpolation(k)) == 0)
                 allMatch = false;

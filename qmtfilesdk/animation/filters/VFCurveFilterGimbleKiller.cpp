@@ -10,8 +10,7 @@
 #include <cmath>
 #include <memory>
 
-namespace
-{
+namespace {
 const char* const kGimbleKillerMessages[] = {"No key", "Left unchanged", "Not 3 curve", "Not rotation node"};
 constexpr double kLargestStep = 75.0;
 constexpr double kSmallestTimeStep = 0.0008333333333333334;
@@ -45,7 +44,7 @@ VTime FromSeconds(double seconds)
     t.SetSecondDouble(seconds);
     return t;
 }
-}  // namespace
+} // namespace
 
 VLEGACY_CLASS_REGISTER(VFCurveFilterGimbleKiller, "VFCurveFilterGimbleKiller", VFCurveFilter)
 VLEGACY_CLASS_IMPLEMENT(VFCurveFilterGimbleKiller, VFCurveFilter, VObject)
@@ -71,8 +70,7 @@ bool VFCurveFilterGimbleKiller::Apply(VFCurve& /*curve*/)
 
 bool VFCurveFilterGimbleKiller::Apply(VFCurve** curves, int count)
 {
-    if (count != 3 || curves == nullptr || curves[0] == nullptr || curves[1] == nullptr || curves[2] == nullptr)
-    {
+    if (count != 3 || curves == nullptr || curves[0] == nullptr || curves[1] == nullptr || curves[2] == nullptr) {
         mError.SetLastError(2, "Need 3 VFCurve to apply a gimble killer filter.");
         return false;
     }
@@ -82,24 +80,20 @@ bool VFCurveFilterGimbleKiller::Apply(VFCurve** curves, int count)
 
 bool VFCurveFilterGimbleKiller::Apply(VFCurveNode& node, bool /*recursive*/)
 {
-    if (node.GetCount() != 3)
-    {
+    if (node.GetCount() != 3) {
         mError.SetLastError(2, "Gimble Killer. ioCurveNode does not have 3 childs.");
         return false;
     }
-    if (node.GetLayerType() != VFCL_EULER_XYZ)
-    {
+    if (node.GetLayerType() != VFCL_EULER_XYZ) {
         mError.SetLastError(3, "Gimble Killer. Not a Rotation node!");
         return false;
     }
     static const char* const kNames[3] = {"X", "Y", "Z"};
     VFCurve* in[3];
-    for (int j = 0; j < 3; ++j)
-    {
+    for (int j = 0; j < 3; ++j) {
         VFCurveNode* child = node.FindRecursive(kNames[j]);
         in[j] = child != nullptr ? child->FCurveGet() : nullptr;
-        if (in[j] == nullptr)
-        {
+        if (in[j] == nullptr) {
             mError.SetLastError(3, "Gimble Killer. Rotation node needs X, Y and Z curves!");
             return false;
         }
@@ -107,16 +101,13 @@ bool VFCurveFilterGimbleKiller::Apply(VFCurveNode& node, bool /*recursive*/)
     const int order = node.GetRotationOrder();
     const VPLRotationOrder rotationOrder(order);
     const int n = in[0]->KeyGetCount();
-    if (n == 0)
-    {
+    if (n == 0) {
         mError.SetLastErrorID(0);
         return false;
     }
-    if (mApplyKeySyncFilter)
-    {
+    if (mApplyKeySyncFilter) {
         VFCurveFilterKeySync sync;
-        if (sync.NeedApply(in, 3))
-        {
+        if (sync.NeedApply(in, 3)) {
             sync.SetStartTime(mStartTime);
             sync.SetStopTime(mStopTime);
             sync.Apply(in, 3);
@@ -126,8 +117,7 @@ bool VFCurveFilterGimbleKiller::Apply(VFCurveNode& node, bool /*recursive*/)
     const int e = GetStopKey(*in[0]);
     // Y and Z are read at X's key indices: never past the shortest curve.
     const int limit = std::min({in[0]->KeyGetCount(), in[1]->KeyGetCount(), in[2]->KeyGetCount()});
-    if (s < 0 || s >= limit)
-    {
+    if (s < 0 || s >= limit) {
         mError.SetLastError(0, "Gimble Killer. The X, Y and Z curves have no common keys.");
         return false;
     }
@@ -135,8 +125,7 @@ bool VFCurveFilterGimbleKiller::Apply(VFCurveNode& node, bool /*recursive*/)
     std::unique_ptr<VFCurve> out[3];
     double p[3];
     int capacity = n;
-    for (int j = 0; j < 3; ++j)
-    {
+    for (int j = 0; j < 3; ++j) {
         out[j].reset(new VFCurve());
         out[j]->CopyFrom(*in[j], true);
         p[j] = double(in[j]->KeyGetValue(s));
@@ -152,22 +141,19 @@ bool VFCurveFilterGimbleKiller::Apply(VFCurveNode& node, bool /*recursive*/)
     int o = s + 1;
     auto advance = [&]() {
         ++o;
-        if (o >= capacity)
-        {
+        if (o >= capacity) {
             capacity += kBufferGrowth;
             for (auto& curve : out)
                 curve->ResizeKeyBuffer(capacity);
         }
     };
-    for (int i = s + 1; (i <= e || i < n) && i < limit; ++i)
-    {
+    for (int i = s + 1; (i <= e || i < n) && i < limit; ++i) {
         double c[3];
         for (int j = 0; j < 3; ++j)
             c[j] = double(in[j]->KeyGetValue(i));
         const double tC = in[0]->KeyGetTime(i).GetSecondDouble();
         rotationOrder.V2M(mc, c);
-        for (;;)
-        {
+        for (;;) {
             if (order != kSphericOrder)
                 VFCurve_NearestEulerEquivalent(c, p, order);
             if (Distance2(c, p) < kLargestStep || tC - tP < kSmallestTimeStep || o >= kMaxOutputKeys ||
@@ -177,10 +163,8 @@ bool VFCurveFilterGimbleKiller::Apply(VFCurveNode& node, bool /*recursive*/)
             // A key between P and C on the shortest rotation.
             rotationOrder.V2M(mp, p);
             double r[3][3];
-            for (int a = 0; a < 3; ++a)
-            {
-                for (int b = 0; b < 3; ++b)
-                {
+            for (int a = 0; a < 3; ++a) {
+                for (int b = 0; b < 3; ++b) {
                     r[a][b] = 0.0;
                     for (int k = 0; k < 3; ++k)
                         r[a][b] += At(mc, a, k) * At(mp, b, k);
@@ -191,35 +175,26 @@ bool VFCurveFilterGimbleKiller::Apply(VFCurveNode& node, bool /*recursive*/)
             double z = 0.0;
             double w = 0.0;
             const double w2 = (r[0][0] + r[1][1] + r[2][2] + 1.0) / 4.0;
-            if (w2 > 1e-10)
-            {
+            if (w2 > 1e-10) {
                 w = std::sqrt(w2);
                 const double f = 0.25 / w;
                 x = (r[1][2] - r[2][1]) * f;
                 y = (r[2][0] - r[0][2]) * f;
                 z = (r[0][1] - r[1][0]) * f;
-            }
-            else
-            {
+            } else {
                 w = 0.0;
                 const double x2 = -(r[1][1] + r[2][2]) / 2.0;
-                if (x2 > 1e-10)
-                {
+                if (x2 > 1e-10) {
                     x = std::sqrt(x2);
                     y = r[0][1] / (2.0 * x);
                     z = r[0][2] / (2.0 * x);
-                }
-                else
-                {
+                } else {
                     x = 0.0;
                     const double y2 = (1.0 - r[2][2]) / 2.0;
-                    if (y2 > 1e-10)
-                    {
+                    if (y2 > 1e-10) {
                         y = std::sqrt(y2);
                         z = r[1][2] / (2.0 * y);
-                    }
-                    else
-                    {
+                    } else {
                         y = 0.0;
                         z = 1.0;
                     }
@@ -229,8 +204,7 @@ bool VFCurveFilterGimbleKiller::Apply(VFCurveNode& node, bool /*recursive*/)
             double t = 0.5;
             double e3[3];
             double time = tP;
-            for (;;)
-            {
+            for (;;) {
                 time = t * tC + (1.0 - t) * tP;
                 const double qx = t * x;
                 const double qy = t * y;
@@ -242,10 +216,8 @@ bool VFCurveFilterGimbleKiller::Apply(VFCurveNode& node, bool /*recursive*/)
                     {1.0 - g * (qy * qy + qz * qz), g * (qx * qy + qw * qz), g * (qx * qz - qw * qy)},
                     {g * (qx * qy - qw * qz), 1.0 - g * (qx * qx + qz * qz), g * (qy * qz + qw * qx)},
                     {g * (qx * qz + qw * qy), g * (qy * qz - qw * qx), 1.0 - g * (qx * qx + qy * qy)}};
-                for (int a = 0; a < 3; ++a)
-                {
-                    for (int b = 0; b < 3; ++b)
-                    {
+                for (int a = 0; a < 3; ++a) {
+                    for (int b = 0; b < 3; ++b) {
                         double sum = 0.0;
                         for (int k = 0; k < 3; ++k)
                             sum += q[a][k] * At(mp, k, b);
@@ -275,14 +247,12 @@ bool VFCurveFilterGimbleKiller::Apply(VFCurveNode& node, bool /*recursive*/)
         advance();
     }
     // Keys of each input past the ones rewritten stay as they were, in order.
-    for (int j = 0; j < 3; ++j)
-    {
+    for (int j = 0; j < 3; ++j) {
         VFCurve& curve = *out[j];
         // Drop what remains of the copied keys beyond the rewritten ones.
         if (curve.KeyGetCount() > o)
             curve.Delete(o, curve.KeyGetCount() - 1);
-        for (int k = limit; k < in[j]->KeyGetCount(); ++k)
-        {
+        for (int k = limit; k < in[j]->KeyGetCount(); ++k) {
             const int count = curve.KeyGetCount();
             if (count == 0 || curve.KeyGetTime(count - 1) < in[j]->KeyGetTime(k))
                 curve.KeyAppend(in[j]->KeyGetTime(k), in[j], k);
@@ -290,8 +260,7 @@ bool VFCurveFilterGimbleKiller::Apply(VFCurveNode& node, bool /*recursive*/)
     }
 
     VFCurveNode* copy = node.CloneTemplate(false, false, false, -1);
-    for (int j = 0; j < 3; ++j)
-    {
+    for (int j = 0; j < 3; ++j) {
         out[j]->KeyModifyEnd();
         VFCurveNode* child = copy->FindRecursive(kNames[j]);
         if (child != nullptr)

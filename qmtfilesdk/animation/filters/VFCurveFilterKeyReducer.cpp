@@ -10,8 +10,7 @@
 #include <memory>
 #include <vector>
 
-namespace
-{
+namespace {
 const char* const kKeyReducerMessages[] = {"No key", "Left unchanged"};
 }
 
@@ -36,15 +35,13 @@ void VFCurveFilterKeyReducer::Reset()
 bool VFCurveFilterKeyReducer::Apply(VFCurve& curve)
 {
     const int count = curve.KeyGetCount();
-    if (count < 2)
-    {
+    if (count < 2) {
         mError.SetLastError(1, "KeyReducer, No key were changed by filter.");
         return false;
     }
     const VTime start = std::max(mStartTime, curve.KeyGetTime(0));
     const VTime stop = std::min(mStopTime, curve.KeyGetTime(count - 1));
-    if (stop.GetSecondDouble() - start.GetSecondDouble() <= 0.0)
-    {
+    if (stop.GetSecondDouble() - start.GetSecondDouble() <= 0.0) {
         mError.SetLastError(1, "KeyReducer, Invalid Time Span. No key were changed by filter.");
         return false;
     }
@@ -71,16 +68,15 @@ bool VFCurveFilterKeyReducer::KeyReducer(VFCurve& source, VFCurve& target, VTime
     const VTime firstTime = source.KeyGetTime(first);
     int index = target.KeyAdd(firstTime);
     if (index >= 0)
-        target.KeySet(index, firstTime, source.KeyGetValue(first), kVFCURVE_INTERPOLATION_CUBIC,
-                      kVFCURVE_TANGEANT_USER, source.KeyGetRightDerivative(first),
-                      source.KeyGetLeftDerivative(last), kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE,
-                      kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
+        target.KeySet(index, firstTime, source.KeyGetValue(first), kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_USER,
+                      source.KeyGetRightDerivative(first), source.KeyGetLeftDerivative(last), kVFCURVE_WEIGHTED_NONE,
+                      kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
     const VTime lastTime = source.KeyGetTime(last);
     index = target.KeyAdd(lastTime);
     if (index >= 0)
-        target.KeySet(index, lastTime, source.KeyGetValue(last), kVFCURVE_INTERPOLATION_CUBIC,
-                      kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE,
-                      kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
+        target.KeySet(index, lastTime, source.KeyGetValue(last), kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO,
+                      0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE,
+                      0.0f, 0.0f);
     Subdivise(source, target, first, last);
     return true;
 }
@@ -91,13 +87,11 @@ double VFCurveFilterKeyReducer::FindMaxError(VFCurve& source, VFCurve& target, i
         return 0.0;
     double largest = 0.0;
     int hint = 0;
-    for (int i = first; i < last; ++i)
-    {
+    for (int i = first; i < last; ++i) {
         const double value = double(target.Evaluate(source.KeyGetTime(i), &hint));
         const double difference = value - double(source.KeyGetValue(i));
         const double square = difference * difference;
-        if (square > largest)
-        {
+        if (square > largest) {
             largest = square;
             index = i;
         }
@@ -144,23 +138,18 @@ bool VFCurveFilterKeyReducer::Subdivise(VFCurve& source, VFCurve& target, int fi
     std::vector<Step> steps;
     steps.push_back({first, last, m, 0});
     mDepth = 1;
-    while (!steps.empty())
-    {
+    while (!steps.empty()) {
         const size_t top = steps.size() - 1;
         const Step step = steps[top];
         mDepth = static_cast<int>(steps.size());
         int inserted = 0;
-        switch (step.state)
-        {
+        switch (step.state) {
         case 0:
             steps[top].state = 1;
-            if (step.m - step.a > 1)
-            {
+            if (step.m - step.a > 1) {
                 if (InsertWorstKey(source, target, step.a, step.m, inserted))
                     steps.push_back({step.a, step.m, inserted, 0});
-            }
-            else
-            {
+            } else {
                 steps[top].state = 2;
             }
             break;
@@ -171,13 +160,10 @@ bool VFCurveFilterKeyReducer::Subdivise(VFCurve& source, VFCurve& target, int fi
             break;
         case 2:
             steps[top].state = 3;
-            if (step.b - step.m > 1)
-            {
+            if (step.b - step.m > 1) {
                 if (InsertWorstKey(source, target, step.m, step.b, inserted))
                     steps.push_back({step.m, step.b, inserted, 0});
-            }
-            else
-            {
+            } else {
                 steps[top].state = 4;
             }
             break;
@@ -200,8 +186,7 @@ bool VFCurveFilterKeyReducer::Apply(VFCurve** curves, int count)
     const bool keySync = mKeySync;
     mKeySync = false;
     const bool result = VFCurveFilter::Apply(curves, count);
-    if (keySync && count > 1)
-    {
+    if (keySync && count > 1) {
         VFCurveFilterKeySync sync;
         sync.SetStartTime(mStartTime);
         sync.SetStopTime(mStopTime);
@@ -216,8 +201,7 @@ bool VFCurveFilterKeyReducer::Apply(VFCurveNode& node, bool recursive)
     const bool keySync = mKeySync;
     mKeySync = false;
     const bool result = VFCurveFilter::Apply(node, recursive);
-    if (keySync && node.GetCount() > 1)
-    {
+    if (keySync && node.GetCount() > 1) {
         VFCurveFilterKeySync sync;
         sync.SetStartTime(mStartTime);
         sync.SetStopTime(mStopTime);

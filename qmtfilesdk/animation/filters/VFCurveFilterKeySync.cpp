@@ -6,10 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
+namespace {
 const char* const kKeySyncMessages[] = {"No key", "Left unchanged", "Multiple key count", "Unsynched keys",
-                                 "Too many curves"};
+                                        "Too many curves"};
 const char* const kTooManyCurves = "KeySyncFilter, Curve count is too mush. No support above 20 curves..";
 const char* const kNothingChanged = "KeySyncFilter, No key were changed by filter.";
 
@@ -17,10 +16,8 @@ const char* const kNothingChanged = "KeySyncFilter, No key were changed by filte
 int Compact(VFCurve** curves, int count, VFCurve** out)
 {
     int n = 0;
-    for (int i = 0; curves != nullptr && i < count; ++i)
-    {
-        if (curves[i] != nullptr)
-        {
+    for (int i = 0; curves != nullptr && i < count; ++i) {
+        if (curves[i] != nullptr) {
             if (n == VFCurveFilterKeySync::kMaxCurves)
                 return -1;
             out[n++] = curves[i];
@@ -28,7 +25,7 @@ int Compact(VFCurve** curves, int count, VFCurve** out)
     }
     return n;
 }
-}  // namespace
+} // namespace
 
 VLEGACY_CLASS_REGISTER(VFCurveFilterKeySync, "VFCurveFilterKeySync", VFCurveFilter)
 VLEGACY_CLASS_IMPLEMENT(VFCurveFilterKeySync, VFCurveFilter, VObject)
@@ -43,13 +40,11 @@ VFCURVEFILTER_DESTRUCTION(VFCurveFilterKeySync)
 bool VFCurveFilterKeySync::GatherCurves(VFCurveNode& node, VFCurve** curves, int& count)
 {
     count = node.GetCount();
-    if (count > kMaxCurves)
-    {
+    if (count > kMaxCurves) {
         mError.SetLastError(4, kTooManyCurves);
         return false;
     }
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         VFCurveNode* child = node.Get(i);
         curves[i] = child != nullptr ? child->FCurveGet() : nullptr;
     }
@@ -69,29 +64,23 @@ bool VFCurveFilterKeySync::NeedApply(VFCurve** curves, int count)
 {
     VFCurve* list[kMaxCurves];
     const int n = Compact(curves, count, list);
-    if (n < 0)
-    {
+    if (n < 0) {
         mError.SetLastError(4, kTooManyCurves);
         return false;
     }
     if (n == 0)
         return false;
     const int keyCount = list[0]->KeyGetCount();
-    for (int c = 1; c < n; ++c)
-    {
-        if (list[c]->KeyGetCount() != keyCount)
-        {
+    for (int c = 1; c < n; ++c) {
+        if (list[c]->KeyGetCount() != keyCount) {
             mError.SetLastError(2, "KeySyncFilter, Key count is different in the Curves to be filtered.");
             return true;
         }
     }
-    for (int j = 0; j < keyCount; ++j)
-    {
+    for (int j = 0; j < keyCount; ++j) {
         const VTime t = list[0]->KeyGetTime(j);
-        for (int c = 1; c < n; ++c)
-        {
-            if (list[c]->KeyGetTime(j) != t)
-            {
+        for (int c = 1; c < n; ++c) {
+            if (list[c]->KeyGetTime(j) != t) {
                 mError.SetLastError(3, "KeySyncFilter, keys are not synchronized.");
                 return true;
             }
@@ -125,13 +114,11 @@ bool VFCurveFilterKeySync::Apply(VFCurve** curves, int count)
 {
     VFCurve* list[kMaxCurves];
     const int n = Compact(curves, count, list);
-    if (n < 0)
-    {
+    if (n < 0) {
         mError.SetLastError(4, kTooManyCurves);
         return false;
     }
-    if (n < 2)
-    {
+    if (n < 2) {
         mError.SetLastError(1, kNothingChanged);
         return false;
     }
@@ -143,8 +130,7 @@ bool VFCurveFilterKeySync::Apply(VFCurve** curves, int count)
     VFCurve* copies[kMaxCurves];
     int searchHints[kMaxCurves];
     int evaluationHints[kMaxCurves];
-    for (int c = 0; c < n; ++c)
-    {
+    for (int c = 0; c < n; ++c) {
         list[c]->ResizeKeyBuffer(budget);
         list[c]->KeyModifyBegin();
         copies[c] = list[c]->Copy();
@@ -153,19 +139,15 @@ bool VFCurveFilterKeySync::Apply(VFCurve** curves, int count)
     }
 
     const VTime stop = mStopTime;
-    VTime t = IsOpenStart() || mStartTime.IsMinusInfinity() ? VTime(VTime::kMinusInfinity)
-                                                             : mStartTime - VTime(1);
-    while (t < stop)
-    {
+    VTime t = IsOpenStart() || mStartTime.IsMinusInfinity() ? VTime(VTime::kMinusInfinity) : mStartTime - VTime(1);
+    while (t < stop) {
         VTime next(VTime::kPlusInfinity);
-        for (int c = 0; c < n; ++c)
-        {
+        for (int c = 0; c < n; ++c) {
             const int keyCount = list[c]->KeyGetCount();
             if (keyCount == 0)
                 continue;
             int index = 0;
-            if (!t.IsMinusInfinity())
-            {
+            if (!t.IsMinusInfinity()) {
                 const double f = list[c]->KeyFind(t, &searchHints[c]);
                 index = std::min(static_cast<int>(std::ceil(f)), keyCount - 1);
                 index = std::max(index, 0);
@@ -177,8 +159,7 @@ bool VFCurveFilterKeySync::Apply(VFCurve** curves, int count)
         if (next.IsPlusInfinity() || next > stop)
             break;
         t = next;
-        for (int c = 0; c < n; ++c)
-        {
+        for (int c = 0; c < n; ++c) {
             const int k = list[c]->KeyInsert(t, &searchHints[c]);
             if (k >= 0 && k < list[c]->KeyGetCount())
                 list[c]->KeySetValue(k, copies[c]->Evaluate(t, &evaluationHints[c]));
@@ -186,8 +167,7 @@ bool VFCurveFilterKeySync::Apply(VFCurve** curves, int count)
         t = t + VTime(1);
     }
 
-    for (int c = 0; c < n; ++c)
-    {
+    for (int c = 0; c < n; ++c) {
         list[c]->KeyModifyEnd();
         copies[c]->Destroy();
     }

@@ -13,11 +13,9 @@
 #include <cmath>
 #include <memory>
 
-namespace
-{
+namespace {
 const char* const kMatrixConverterMessages[] = {
-    "No key", "Left unchanged",
-    "Invalid Apply method.  Use VFCurveFilterMatrixConverter::Apply(VFCurveNode&, bool)",
+    "No key", "Left unchanged", "Invalid Apply method.  Use VFCurveFilterMatrixConverter::Apply(VFCurveNode&, bool)",
     "Missing at least a transform VFCurve.  pCurveNode must possess T(x, y, z), R(x, y, z), S(x, y, z) VFCurves"};
 
 constexpr int kUsedElements[12] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14};
@@ -33,15 +31,13 @@ VgeAMatrix Then(const VgeAMatrix& a, const VgeAMatrix& b)
 VgeAMatrix Inverse(const VgeAMatrix& m)
 {
     VgeAMatrix result;
-    for (int j = 0; j < 3; ++j)
-    {
+    for (int j = 0; j < 3; ++j) {
         const double length2 = m[j][0] * m[j][0] + m[j][1] * m[j][1] + m[j][2] * m[j][2];
         const double factor = length2 != 0.0 ? 1.0 / length2 : 0.0;
         for (int i = 0; i < 3; ++i)
             result[i][j] = m[j][i] * factor;
     }
-    for (int j = 0; j < 3; ++j)
-    {
+    for (int j = 0; j < 3; ++j) {
         double sum = 0.0;
         for (int i = 0; i < 3; ++i)
             sum += m[3][i] * result[i][j];
@@ -82,8 +78,7 @@ void RotationAngles(double* angles, const VgeAMatrix& m)
     double scale[3];
     SignedScale(scale, m);
     VgeAMatrix r;
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         const double inverse = Reciprocal(scale[i]);
         for (int j = 0; j < 3; ++j)
             r[i][j] = m[i][j] * inverse;
@@ -104,8 +99,7 @@ VgeAMatrix RotationMatrix(const VgeAMatrix& m)
 VgeAMatrix Transposed3(const VgeAMatrix& m)
 {
     VgeAMatrix result;
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j)
             result[i][j] = m[j][i];
     }
@@ -122,7 +116,7 @@ VgeAMatrix MakeIdentity()
 {
     return VgeAMatrix();
 }
-}  // namespace
+} // namespace
 
 VLEGACY_CLASS_REGISTER(VFCurveFilterMatrixConverter, "VFCurveFilterMatrixConverter", VFCurveFilter)
 VLEGACY_CLASS_IMPLEMENT(VFCurveFilterMatrixConverter, VFCurveFilter, VObject)
@@ -131,8 +125,7 @@ VgeAMatrix VFCurveFilterMatrixConverter::smId = MakeIdentity();
 
 VFCurveFilterMatrixConverter::Cell::Cell() : mAllIdentity(true)
 {
-    for (int i = 0; i < eMatrixCount; ++i)
-    {
+    for (int i = 0; i < eMatrixCount; ++i) {
         mMatrices[i].Init();
         mIdentity[i] = true;
     }
@@ -149,8 +142,7 @@ void VFCurveFilterMatrixConverter::Cell::InverseMatrices()
 {
     if (mAllIdentity)
         return;
-    for (int i = 0; i < eMatrixCount; ++i)
-    {
+    for (int i = 0; i < eMatrixCount; ++i) {
         if (!mIdentity[i])
             mMatrices[i] = Inverse(mMatrices[i]);
     }
@@ -158,9 +150,8 @@ void VFCurveFilterMatrixConverter::Cell::InverseMatrices()
 
 VFCurveFilterMatrixConverter::VFCurveFilterMatrixConverter()
     : VFCurveFilter("FCurve Matrix Converter", kMatrixConverterMessages, 4), mResamplingPeriod(0),
-      mResamplingOnFrameRateMultiple(true), mApplyUnroll(true), mApplyConstantKeyReducer(true),
-      mSourceRotationOrder(0), mDestRotationOrder(0), mGenerateLastKeyExactlyAtEndTime(true),
-      mResampleTranslation(true), mForceApply(false)
+      mResamplingOnFrameRateMultiple(true), mApplyUnroll(true), mApplyConstantKeyReducer(true), mSourceRotationOrder(0),
+      mDestRotationOrder(0), mGenerateLastKeyExactlyAtEndTime(true), mResampleTranslation(true), mForceApply(false)
 {
     VFCurveFilter::Reset();
 }
@@ -184,8 +175,7 @@ void VFCurveFilterMatrixConverter::SetMatrix(Cell& cell, EMatrixID id, VgeAMatri
     if (id < 0 || id >= eMatrixCount)
         return;
     bool identity = true;
-    for (int k : kUsedElements)
-    {
+    for (int k : kUsedElements) {
         cell.mMatrices[id].mData[k] = matrix.mData[k];
         if (!(std::fabs(matrix.mData[k] - smId.mData[k]) <= 1e-6))
             identity = false;
@@ -206,8 +196,7 @@ void VFCurveFilterMatrixConverter::SetDestMatrix(EMatrixID id, VgeAMatrix& matri
 
 void VFCurveFilterMatrixConverter::GetSourceMatrix(EMatrixID id, VgeAMatrix& matrix)
 {
-    if (id >= 0 && id < eMatrixCount)
-    {
+    if (id >= 0 && id < eMatrixCount) {
         for (int k : kUsedElements)
             matrix.mData[k] = mSource.mMatrices[id].mData[k];
     }
@@ -215,8 +204,7 @@ void VFCurveFilterMatrixConverter::GetSourceMatrix(EMatrixID id, VgeAMatrix& mat
 
 void VFCurveFilterMatrixConverter::GetDestMatrix(EMatrixID id, VgeAMatrix& matrix)
 {
-    if (id >= 0 && id < eMatrixCount)
-    {
+    if (id >= 0 && id < eMatrixCount) {
         for (int k : kUsedElements)
             matrix.mData[k] = mDest.mMatrices[id].mData[k];
     }
@@ -224,10 +212,8 @@ void VFCurveFilterMatrixConverter::GetDestMatrix(EMatrixID id, VgeAMatrix& matri
 
 bool VFCurveFilterMatrixConverter::MatricesEquivalence(const VgeAMatrix* a, const VgeAMatrix* b)
 {
-    for (int i = 0; i < eMatrixCount; ++i)
-    {
-        for (int k : kUsedElements)
-        {
+    for (int i = 0; i < eMatrixCount; ++i) {
+        for (int k : kUsedElements) {
             if (!(std::fabs(a[i].mData[k] - b[i].mData[k]) <= 1e-6))
                 return false;
         }
@@ -262,8 +248,7 @@ void VFCurveFilterMatrixConverter::ComputeTotalMatrix(VgeAMatrix& result, Cell& 
     then(r);
     thenSlot(eMatrixRotationOuter);
     thenSlot(eMatrixRotationPivot);
-    if (!id[eMatrixRotatedOffset])
-    {
+    if (!id[eMatrixRotatedOffset]) {
         VgeAMatrix offset = m[eMatrixRotatedOffset];
         if (!id[eMatrixRotationInner])
             offset = Then(offset, m[eMatrixRotationInner]);
@@ -286,8 +271,7 @@ void VFCurveFilterMatrixConverter::ComputeTotalMatrix(VgeAMatrix& result, Cell& 
 void VFCurveFilterMatrixConverter::ExtractTransforms(double* scaling, double* rotation, double* translation,
                                                      VgeAMatrix& total, Cell& cell)
 {
-    if (cell.mAllIdentity)
-    {
+    if (cell.mAllIdentity) {
         SignedScale(scaling, total);
         const double inverse[3] = {Reciprocal(scaling[0]), Reciprocal(scaling[1]), Reciprocal(scaling[2])};
         const VgeAMatrix a = Then(MatrixConverterDiagonal(inverse), total);
@@ -310,8 +294,7 @@ void VFCurveFilterMatrixConverter::ExtractTransforms(double* scaling, double* ro
     thenSlot(a, eMatrixOuter);
 
     double product[3] = {1.0, 1.0, 1.0};
-    for (int slot : {eMatrixScalingOuter, eMatrixRotationInner, eMatrixRotationOuter, eMatrixTranslationInner})
-    {
+    for (int slot : {eMatrixScalingOuter, eMatrixRotationInner, eMatrixRotationOuter, eMatrixTranslationInner}) {
         if (id[slot])
             continue;
         double scale[3];
@@ -354,15 +337,13 @@ void VFCurveFilterMatrixConverter::FindTimeInterval(VTime& start, VTime& stop, V
 {
     VFCurve* curves[9] = {t[0], t[1], t[2], r[0], r[1], r[2], s[0], s[1], s[2]};
     stop = VTime(VTime::kMinusInfinity);
-    for (VFCurve* curve : curves)
-    {
+    for (VFCurve* curve : curves) {
         if (curve != nullptr && curve->KeyGetCount() > 0)
             stop = std::max(stop, curve->KeyGetTime(curve->KeyGetCount() - 1));
     }
     stop = std::min(stop, mStopTime);
     start = stop;
-    for (VFCurve* curve : curves)
-    {
+    for (VFCurve* curve : curves) {
         if (curve != nullptr && curve->KeyGetCount() > 0)
             start = std::min(start, curve->KeyGetTime(0));
     }
@@ -381,8 +362,7 @@ void VFCurveFilterMatrixConverter::ConvertValues(const double* t, const double* 
     VgeAMatrix total;
     ComputeTotalMatrix(total, mSource, tm, rm, sm);
     ExtractTransforms(outS, outR, outT, total, mDest);
-    if (mDestRotationOrder != 0)
-    {
+    if (mDestRotationOrder != 0) {
         VgeAMatrix m;
         VmVXYZtoR(m.Data(), outR);
         double angles[3];
@@ -394,8 +374,7 @@ void VFCurveFilterMatrixConverter::ConvertValues(const double* t, const double* 
 
 bool VFCurveFilterMatrixConverter::DoConvert(VFCurve** curves)
 {
-    for (int i = 0; i < 9; ++i)
-    {
+    for (int i = 0; i < 9; ++i) {
         if (curves[i] == nullptr)
             return false;
     }
@@ -412,8 +391,7 @@ bool VFCurveFilterMatrixConverter::DoConvert(VFCurve** curves)
     VTime start;
     VTime stop;
     int64_t samples = 0;
-    if (anyKeys)
-    {
+    if (anyKeys) {
         FindTimeInterval(start, stop, t, r, s);
         bool offGrid = false;
         if (stop > start && !VFCurveUtils::CountSamples(start, stop, period, samples, offGrid))
@@ -422,8 +400,7 @@ bool VFCurveFilterMatrixConverter::DoConvert(VFCurve** curves)
     }
 
     std::unique_ptr<VFCurve> fresh[9];
-    for (int i = 0; i < 9; ++i)
-    {
+    for (int i = 0; i < 9; ++i) {
         fresh[i].reset(new VFCurve());
         fresh[i]->CopyFrom(*curves[i], false);
     }
@@ -442,11 +419,9 @@ bool VFCurveFilterMatrixConverter::DoConvert(VFCurve** curves)
     for (int i = 0; i < 9; ++i)
         fresh[i]->SetValue(static_cast<float>(out[i]));
 
-    if (anyKeys)
-    {
+    if (anyKeys) {
         const VTime tolerance(static_cast<int64_t>(double(period.Get()) * 0.025));
-        for (auto& curve : fresh)
-        {
+        for (auto& curve : fresh) {
             curve->ResizeKeyBuffer(static_cast<int>(samples));
             curve->KeyModifyBegin();
         }
@@ -456,13 +431,11 @@ bool VFCurveFilterMatrixConverter::DoConvert(VFCurve** curves)
             read(r, rv, hints + 3, time, false);
             read(s, sv, hints + 6, time, false);
             ConvertValues(tv, rv, sv, out, out + 3, out + 6);
-            for (int i = 0; i < 9; ++i)
-            {
+            for (int i = 0; i < 9; ++i) {
                 unsigned int interpolation = kVFCURVE_INTERPOLATION_CUBIC;
                 unsigned int mode = kVFCURVE_TANGEANT_AUTO;
                 const int count = curves[i]->KeyGetCount();
-                if (count > 0)
-                {
+                if (count > 0) {
                     int k = static_cast<int>(curves[i]->KeyFind(time));
                     k = std::min(std::max(k, 0), count - 1);
                     interpolation = curves[i]->KeyGetInterpolation(k);
@@ -471,14 +444,13 @@ bool VFCurveFilterMatrixConverter::DoConvert(VFCurve** curves)
                         mode = kVFCURVE_TANGEANT_AUTO;
                 }
                 fresh[i]->KeySet(index, time, static_cast<float>(out[i]), interpolation, mode, 0.0f, 0.0f,
-                                 kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE,
-                                 kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
+                                 kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE,
+                                 0.0f, 0.0f);
             }
         };
         VTime time = start;
         int index = 0;
-        while (time < stop - tolerance && index + 1 < samples)
-        {
+        while (time < stop - tolerance && index + 1 < samples) {
             sample(time, index++);
             time = time + period;
         }
@@ -491,8 +463,7 @@ bool VFCurveFilterMatrixConverter::DoConvert(VFCurve** curves)
     }
 
     const bool wholeTimeLine = IsOpenStart() && IsOpenStop();
-    for (int i = 0; i < 9; ++i)
-    {
+    for (int i = 0; i < 9; ++i) {
         if (i < 3 && !mResampleTranslation)
             continue;
         if (wholeTimeLine || !anyKeys)
@@ -511,13 +482,11 @@ bool VFCurveFilterMatrixConverter::Apply(VFCurve& /*curve*/)
 
 bool VFCurveFilterMatrixConverter::Apply(VFCurve** curves, int count)
 {
-    if (count != 9 || curves == nullptr)
-    {
+    if (count != 9 || curves == nullptr) {
         mError.SetLastError(3, "Matrix Converter, You need 9 curves.");
         return false;
     }
-    if (!DoConvert(curves))
-    {
+    if (!DoConvert(curves)) {
         mError.SetLastError(1, "MatrixConverter, Invalid resampling period or curves.");
         return false;
     }
@@ -528,31 +497,24 @@ bool VFCurveFilterMatrixConverter::Apply(VFCurveNode& node, bool /*recursive*/)
 {
     bool result = false;
     if (MatricesEquivalence(mSource.mMatrices, mDest.mMatrices) && !mForceApply &&
-        mSourceRotationOrder == mDestRotationOrder)
-    {
+        mSourceRotationOrder == mDestRotationOrder) {
         mError.SetLastError(1, "MatrixConverter, No key were changed by filter.");
-    }
-    else
-    {
+    } else {
         VFCurve* curves[9] = {};
-        if (!node.GetTransformCurves(curves, curves + 3, curves + 6))
-        {
+        if (!node.GetTransformCurves(curves, curves + 3, curves + 6)) {
             mError.SetLastError(3, "MatrixConverter, Missing curve.");
             return false;
         }
         mDest.InverseMatrices();
         result = DoConvert(curves);
         mDest.InverseMatrices();
-        if (!result)
-        {
+        if (!result) {
             mError.SetLastError(1, "MatrixConverter, Invalid resampling period or curves.");
             return false;
         }
     }
-    if (mApplyUnroll)
-    {
-        if (VFCurveNode* rotation = node.FindRecursive("R"))
-        {
+    if (mApplyUnroll) {
+        if (VFCurveNode* rotation = node.FindRecursive("R")) {
             VFCurveFilterUnroll unroll;
             unroll.Apply(*rotation, true);
             VFCurveFilterResample resample;
@@ -563,8 +525,7 @@ bool VFCurveFilterMatrixConverter::Apply(VFCurveNode& node, bool /*recursive*/)
             resample.Apply(*rotation, true);
         }
     }
-    if (mApplyConstantKeyReducer)
-    {
+    if (mApplyConstantKeyReducer) {
         VFCurveFilterConstantKeyReducer reducer;
         reducer.Apply(node, true);
     }

@@ -5,8 +5,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 const char* const kResampleMessages[] = {"Bad Period", "Bad Interval"};
 }
 
@@ -47,8 +46,7 @@ bool VFCurveFilterResample::Apply(VFCurve** curves, int count)
 
 bool VFCurveFilterResample::Apply(VFCurve& curve)
 {
-    if (mPeriod.Get() <= 0)
-    {
+    if (mPeriod.Get() <= 0) {
         mError.SetLastError(0, "Bad Period");
         return false;
     }
@@ -59,8 +57,7 @@ bool VFCurveFilterResample::Apply(VFCurve& curve)
         start = curve.KeyGetTime(0);
     if (stop.IsPlusInfinity() && count > 0)
         stop = curve.KeyGetTime(count - 1);
-    if (start.IsMinusInfinity() || stop.IsPlusInfinity())
-    {
+    if (start.IsMinusInfinity() || stop.IsPlusInfinity()) {
         mError.SetLastError(1, "Bad Interval");
         return false;
     }
@@ -68,8 +65,7 @@ bool VFCurveFilterResample::Apply(VFCurve& curve)
         start = VFCurveUtils::AlignToPeriod(start, mPeriod);
     int64_t samples = 0;
     bool offGrid = false;
-    if (!(start < stop) || !VFCurveUtils::CountSamples(start, stop, mPeriod, samples, offGrid))
-    {
+    if (!(start < stop) || !VFCurveUtils::CountSamples(start, stop, mPeriod, samples, offGrid)) {
         mError.SetLastError(1, "Bad Interval");
         return false;
     }

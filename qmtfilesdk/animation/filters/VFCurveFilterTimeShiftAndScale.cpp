@@ -2,8 +2,7 @@
 
 #include "animation/fcurve/VFCurve.h"
 
-namespace
-{
+namespace {
 const char* const kTimeShiftAndScaleMessages[] = {"No key", "Left unchanged"};
 }
 
@@ -30,19 +29,16 @@ bool VFCurveFilterTimeShiftAndScale::Apply(VFCurve** curves, int count)
 bool VFCurveFilterTimeShiftAndScale::Apply(VFCurve& curve)
 {
     const bool scaled = mScale > 0.0 && mScale != 1.0;
-    if (!scaled && mShift.Get() == 0)
-    {
+    if (!scaled && mShift.Get() == 0) {
         mError.SetLastError(1, "TimeShiftAndScaleFilter, No key were changed by filter.");
         return false;
     }
-    if (curve.KeyGetCount() == 0)
-    {
+    if (curve.KeyGetCount() == 0) {
         mError.SetLastError(0, "TimeShiftAndScaleFilter, No key to be filtered.");
         return false;
     }
     curve.KeyModifyBegin();
-    for (int i = 0; i < curve.KeyGetCount(); ++i)
-    {
+    for (int i = 0; i < curve.KeyGetCount(); ++i) {
         VTime t = curve.KeyGetTime(i) + mShift;
         if (scaled)
             t.SetSecondDouble(t.GetSecondDouble() * mScale);

@@ -11,13 +11,12 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
+namespace {
 const char* const kUnrollMessages[] = {"No key", "Left unchanged", "Need rotation curvenode", "Unexepected"};
 const char* const kNotRotation = "Unroll Filter, Works only on rotation CurveNodes.";
 const char* const kNoKey = "Unroll Filter, No key to be filtered.";
 constexpr int kUnrollSphericOrder = 12;
-}  // namespace
+} // namespace
 
 VLEGACY_CLASS_REGISTER(VFCurveFilterUnroll, "VFCurveFilterUnroll", VFCurveFilter)
 VLEGACY_CLASS_IMPLEMENT(VFCurveFilterUnroll, VFCurveFilter, VObject)
@@ -58,8 +57,7 @@ bool VFCurveFilterUnroll::Apply(VFCurveNode& node, bool /*recursive*/)
 {
     if (node.GetLayerType() != VFCL_EULER_XYZ)
         return Refuse();
-    for (const char* name : {"X", "Y", "Z"})
-    {
+    for (const char* name : {"X", "Y", "Z"}) {
         VFCurveNode* child = node.FindRecursive(name);
         if (child != nullptr && child->FCurveGet() == nullptr)
             return Refuse();
@@ -81,24 +79,20 @@ bool VFCurveFilterUnroll::DoUnroll(VFCurveNode* node)
     if (node == nullptr || node->GetCount() != 3 || node->GetLayerType() != VFCL_EULER_XYZ)
         return Refuse();
     VFCurve* curves[3];
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         curves[i] = node->Get(i) != nullptr ? node->Get(i)->FCurveGet() : nullptr;
         if (curves[i] == nullptr)
             return Refuse();
     }
-    if (node->KeyGetCount(false) == 0)
-    {
+    if (node->KeyGetCount(false) == 0) {
         mError.SetLastError(0, kNoKey);
         return false;
     }
 
     VTime first(VTime::kPlusInfinity);
     VTime last(VTime::kMinusInfinity);
-    for (VFCurve* curve : curves)
-    {
-        if (curve->KeyGetCount() > 0)
-        {
+    for (VFCurve* curve : curves) {
+        if (curve->KeyGetCount() > 0) {
             first = std::min(first, curve->KeyGetTime(0));
             last = std::max(last, curve->KeyGetTime(curve->KeyGetCount() - 1));
         }
@@ -110,8 +104,7 @@ bool VFCurveFilterUnroll::DoUnroll(VFCurveNode* node)
     VFCurve* work[3];
     for (int i = 0; i < 3; ++i)
         work[i] = copy->Get(i) != nullptr ? copy->Get(i)->FCurveGet() : nullptr;
-    if (work[0] == nullptr || work[1] == nullptr || work[2] == nullptr)
-    {
+    if (work[0] == nullptr || work[1] == nullptr || work[2] == nullptr) {
         copy->Destroy();
         mError.SetLastError(3, "Unroll Filter, Unexepected.");
         return false;
@@ -125,8 +118,7 @@ bool VFCurveFilterUnroll::DoUnroll(VFCurveNode* node)
     int hint = 0;
     const int startIndex = static_cast<int>(work[0]->KeyFind(spanStart, &hint));
     int endIndex = static_cast<int>(work[0]->KeyFind(spanStop, &hint));
-    if (startIndex == -1)
-    {
+    if (startIndex == -1) {
         copy->Destroy();
         mError.SetLastError(0, kNoKey);
         return false;
@@ -136,19 +128,16 @@ bool VFCurveFilterUnroll::DoUnroll(VFCurveNode* node)
     endIndex = std::min(endIndex, shortest - 1);
 
     double previous[3] = {0.0, 0.0, 0.0};
-    if (startIndex > 0 && startIndex < shortest)
-    {
+    if (startIndex > 0 && startIndex < shortest) {
         for (int j = 0; j < 3; ++j)
             previous[j] = double(work[j]->KeyGetValue(startIndex));
     }
-    if (endIndex < startIndex)
-    {
+    if (endIndex < startIndex) {
         node->Replace(copy, mStartTime, mStopTime, false, true, VTime(0));
         copy->Destroy();
         return true;
     }
-    for (int i = startIndex; i <= endIndex; ++i)
-    {
+    for (int i = startIndex; i <= endIndex; ++i) {
         double current[3];
         for (int j = 0; j < 3; ++j)
             current[j] = double(work[j]->KeyGetValue(i));
@@ -157,20 +146,17 @@ bool VFCurveFilterUnroll::DoUnroll(VFCurveNode* node)
         for (int j = 0; j < 3; ++j)
             work[j]->KeySetValue(i, static_cast<float>(current[j]));
         bool move = true;
-        if (mTestForPath)
-        {
+        if (mTestForPath) {
             VgeRVector a(previous[0], previous[1], previous[2]);
             VgeRVector b(current[0], current[1], current[2]);
             move = InterpolationQualityFactor(a, b) >= mQualityTolerance;
         }
-        if (move)
-        {
+        if (move) {
             for (int j = 0; j < 3; ++j)
                 previous[j] = current[j];
         }
     }
-    if (startIndex == endIndex)
-    {
+    if (startIndex == endIndex) {
         copy->Destroy();
         return true;
     }
@@ -189,8 +175,7 @@ double VFCurveFilterUnroll::InterpolationQualityFactor(VgeRVector& previous, Vge
     VmVXYZtoR(ra, previous.Data());
     VmVXYZtoR(rb, current.Data());
     double trace = 0.0;
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j)
             trace += ra[4 * i + j] * rb[4 * i + j];
     }

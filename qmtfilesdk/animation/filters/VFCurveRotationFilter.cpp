@@ -5,22 +5,20 @@
 #include "animation/filters/VFCurveFilterUnroll.h"
 #include "animation/settings/VFCurveGlobalSettings.h"
 
-namespace
-{
+namespace {
 void Run(VFCurveFilter& filter, VFCurveNode& node, VTime start, VTime stop)
 {
     filter.SetStartTime(start);
     filter.SetStopTime(stop);
     filter.Apply(node, true);
 }
-}  // namespace
+} // namespace
 
 void VFCURVE_ApplyRotationFilter(VFCurveNode* node, VTime start, VTime stop)
 {
     if (node == nullptr)
         return;
-    switch (VFCURVE_GetRotationFilterToApply())
-    {
+    switch (VFCURVE_GetRotationFilterToApply()) {
     case 1:
     {
         VFCurveFilterGimbleKiller filter;

@@ -6,10 +6,9 @@
 #include <cmath>
 #include <memory>
 
-namespace
-{
+namespace {
 const char* const kUtilsMessages[] = {"No key", "Multiple interpolation or tangeants types", "Multiple key count",
-                                 "Unsynched keys", "Left unchanged"};
+                                      "Unsynched keys", "Left unchanged"};
 
 constexpr double kCompareEpsilon = 2.220446049250313e-16;
 
@@ -41,21 +40,16 @@ bool GlobalBits(unsigned int& result, VFCurve& curve, bool tangents)
 {
     VError& error = VFCurveUtils::GetError();
     result = 0;
-    if (curve.KeyGetCount() == 0)
-    {
+    if (curve.KeyGetCount() == 0) {
         error.SetLastError(0, "VFCurveFilter, No key to be filtered.");
         return false;
     }
-    auto bits = [&](int i) {
-        return tangents ? curve.KeyGetTangeantMode(i, false) : curve.KeyGetInterpolation(i);
-    };
+    auto bits = [&](int i) { return tangents ? curve.KeyGetTangeantMode(i, false) : curve.KeyGetInterpolation(i); };
     result = bits(0);
     bool reported = false;
-    for (int i = 1; i < curve.KeyGetCount(); ++i)
-    {
+    for (int i = 1; i < curve.KeyGetCount(); ++i) {
         const unsigned int value = bits(i);
-        if (!reported && (result | value) != value)
-        {
+        if (!reported && (result | value) != value) {
             error.SetLastError(1, tangents ? "VFCurveFilter, No single tangeant mode."
                                            : "VFCurveFilter, No single interpolation type.");
             reported = true;
@@ -64,7 +58,7 @@ bool GlobalBits(unsigned int& result, VFCurve& curve, bool tangents)
     }
     return true;
 }
-}  // namespace
+} // namespace
 
 VError VFCurveUtils::smError(kUtilsMessages, 5);
 
@@ -82,10 +76,8 @@ bool VFCurveUtils::GetInterpolationAndTangeantCount(VFCurve& curve, int* counts)
 {
     for (int i = 0; i < 7; ++i)
         counts[i] = 0;
-    for (int i = 0; i < curve.KeyGetCount(); ++i)
-    {
-        switch (curve.KeyGetInterpolation(i))
-        {
+    for (int i = 0; i < curve.KeyGetCount(); ++i) {
+        switch (curve.KeyGetInterpolation(i)) {
         case kVFCURVE_INTERPOLATION_CONSTANT:
             ++counts[0];
             break;
@@ -93,8 +85,7 @@ bool VFCurveUtils::GetInterpolationAndTangeantCount(VFCurve& curve, int* counts)
             ++counts[1];
             break;
         case kVFCURVE_INTERPOLATION_CUBIC:
-            switch (curve.KeyGetTangeantMode(i, false))
-            {
+            switch (curve.KeyGetTangeantMode(i, false)) {
             case kVFCURVE_TANGEANT_AUTO:
                 ++counts[2];
                 break;
@@ -124,16 +115,13 @@ bool VFCurveUtils::GetInterpolationAndTangeantCount(VFCurve& curve, int* counts)
 void VFCurveUtils::ConvertCurveInterpolationRecursive(unsigned int interpolation, unsigned int tangentMode,
                                                       VFCurveNode& node)
 {
-    for (int i = 0; i < node.GetCount(); ++i)
-    {
+    for (int i = 0; i < node.GetCount(); ++i) {
         if (VFCurveNode* child = node.Get(i))
             ConvertCurveInterpolationRecursive(interpolation, tangentMode, *child);
     }
-    if (VFCurve* curve = node.FCurveGet())
-    {
+    if (VFCurve* curve = node.FCurveGet()) {
         curve->KeyModifyBegin();
-        for (int k = 0; k < curve->KeyGetCount(); ++k)
-        {
+        for (int k = 0; k < curve->KeyGetCount(); ++k) {
             curve->KeySetInterpolation(k, interpolation);
             curve->KeySetTangeantMode(k, tangentMode);
         }
@@ -147,20 +135,17 @@ void VFCurveUtils::Merge(VFCurve& first, VFCurve& second, VFCurve& target)
     const int secondCount = second.KeyGetCount();
     if (firstCount == 0 && secondCount == 0)
         return;
-    if (firstCount == 0)
-    {
+    if (firstCount == 0) {
         target.CopyFrom(second, true);
         return;
     }
-    if (secondCount == 0)
-    {
+    if (secondCount == 0) {
         target.CopyFrom(first, true);
         return;
     }
     const VTime secondFirst = second.KeyGetTime(0);
     const VTime secondLast = second.KeyGetTime(secondCount - 1);
-    if (secondFirst <= first.KeyGetTime(0) && secondLast >= first.KeyGetTime(firstCount - 1))
-    {
+    if (secondFirst <= first.KeyGetTime(0) && secondLast >= first.KeyGetTime(firstCount - 1)) {
         target.CopyFrom(second, true);
         return;
     }
@@ -183,15 +168,13 @@ void VFCurveUtils::Merge(VFCurve& first, VFCurve& second, VFCurve& target)
 
     if (n - 1 >= 0 && n < firstCount && n - 1 < target.KeyGetCount() &&
         first.KeyGetInterpolation(n - 1) == kVFCURVE_INTERPOLATION_CUBIC &&
-        UtilsIsUserMode(first.KeyGetTangeantMode(n - 1, false)))
-    {
+        UtilsIsUserMode(first.KeyGetTangeantMode(n - 1, false))) {
         target.KeySetDataDouble(n - 1, eVFCURVE_NEXT_LEFT_SLOPE, first.EvaluateRightDerivative(secondFirst));
     }
     const int placedLast = before + secondCount - 1;
     if (m >= 0 && m < firstCount - 1 && placedLast < target.KeyGetCount() &&
         first.KeyGetInterpolation(m) == kVFCURVE_INTERPOLATION_CUBIC &&
-        UtilsIsUserMode(first.KeyGetTangeantMode(m, false)))
-    {
+        UtilsIsUserMode(first.KeyGetTangeantMode(m, false))) {
         target.KeySetInterpolation(placedLast, kVFCURVE_INTERPOLATION_CUBIC);
         target.KeySetTangeantMode(placedLast, kVFCURVE_TANGEANT_BREAK);
         target.KeySetDataDouble(placedLast, eVFCURVE_RIGHT_SLOPE, first.EvaluateLeftDerivative(secondLast));
@@ -207,8 +190,7 @@ bool VFCurveUtils::CompareCurve(VFCurve* a, VFCurve* b)
         return a == b;
     if (!Near(double(a->GetValue()), double(b->GetValue())) || a->KeyGetCount() != b->KeyGetCount())
         return false;
-    for (int i = 0; i < a->KeyGetCount(); ++i)
-    {
+    for (int i = 0; i < a->KeyGetCount(); ++i) {
         if (!Near(a->KeyGetTime(i).GetSecondDouble(), b->KeyGetTime(i).GetSecondDouble()))
             return false;
         if (!Near(double(a->KeyGetValue(i)), double(b->KeyGetValue(i))))
@@ -221,18 +203,13 @@ bool VFCurveUtils::CompareCurve(VFCurve* a, VFCurve* b)
         const unsigned int mode = a->KeyGetTangeantMode(i, false);
         if (mode != b->KeyGetTangeantMode(i, false))
             return false;
-        if (mode == kVFCURVE_TANGEANT_TCB)
-        {
-            for (EVFCurveDataIndex d : {eVFCURVE_TCB_TENSION, eVFCURVE_TCB_CONTINUITY, eVFCURVE_TCB_BIAS})
-            {
+        if (mode == kVFCURVE_TANGEANT_TCB) {
+            for (EVFCurveDataIndex d : {eVFCURVE_TCB_TENSION, eVFCURVE_TCB_CONTINUITY, eVFCURVE_TCB_BIAS}) {
                 if (!Near(double(a->KeyGetDataFloat(i, d)), double(b->KeyGetDataFloat(i, d))))
                     return false;
             }
-        }
-        else if (UtilsIsUserMode(mode))
-        {
-            for (EVFCurveDataIndex d : {eVFCURVE_RIGHT_SLOPE, eVFCURVE_NEXT_LEFT_SLOPE})
-            {
+        } else if (UtilsIsUserMode(mode)) {
+            for (EVFCurveDataIndex d : {eVFCURVE_RIGHT_SLOPE, eVFCURVE_NEXT_LEFT_SLOPE}) {
                 if (!Near(double(a->KeyGetDataDouble(i, d)), double(b->KeyGetDataDouble(i, d))))
                     return false;
             }
@@ -257,8 +234,8 @@ VTime VFCurveUtils::FindTimeOffsetAfter(VFCurve& curve, VTime& time)
     return time > last ? last - time : VTime(0);
 }
 
-void VFCurveUtils::ConvertCurve(VFCurve& source, VFCurve& target, unsigned int interpolation,
-                                unsigned int tangentMode, VTime period)
+void VFCurveUtils::ConvertCurve(VFCurve& source, VFCurve& target, unsigned int interpolation, unsigned int tangentMode,
+                                VTime period)
 {
     target.CopyFrom(source, true);
     const int count = source.KeyGetCount();
@@ -267,46 +244,38 @@ void VFCurveUtils::ConvertCurve(VFCurve& source, VFCurve& target, unsigned int i
     target.KeyModifyBegin();
     auto sampleSpan = [&](VTime from, VTime to, unsigned int wantedInterpolation) {
         VTime s = from;
-        do
-        {
+        do {
             VFCurveKey key{};
-            key.Set(s, source.Evaluate(s, &hint), wantedInterpolation, tangentMode, 0.0f, 0.0f,
-                    kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f,
-                    0.0f);
+            key.Set(s, source.Evaluate(s, &hint), wantedInterpolation, tangentMode, 0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE,
+                    kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
             target.KeyAdd(s, key);
             if (period.Get() <= 0 || ++written >= kMaxSampleCount)
                 break;
             s = s + period;
         } while (s < to);
     };
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         const VTime t = source.KeyGetTime(i);
         const VTime next = source.KeyGetTime(i + 1 < count ? i + 1 : i);
         const unsigned int keyInterpolation = source.KeyGetInterpolation(i);
-        if (keyInterpolation != interpolation)
-        {
+        if (keyInterpolation != interpolation) {
             sampleSpan(t, next, interpolation);
             continue;
         }
         const unsigned int keyMode = source.KeyGetTangeantMode(i, false);
-        if (interpolation == kVFCURVE_INTERPOLATION_CUBIC && keyMode != tangentMode)
-        {
+        if (interpolation == kVFCURVE_INTERPOLATION_CUBIC && keyMode != tangentMode) {
             const bool fromAuto = keyMode == kVFCURVE_TANGEANT_AUTO || keyMode == kVFCURVE_TANGEANT_AUTO_BREAK;
             if ((tangentMode == kVFCURVE_TANGEANT_USER && fromAuto) ||
-                (tangentMode == kVFCURVE_TANGEANT_BREAK && (fromAuto || keyMode == kVFCURVE_TANGEANT_USER)))
-            {
+                (tangentMode == kVFCURVE_TANGEANT_BREAK && (fromAuto || keyMode == kVFCURVE_TANGEANT_USER))) {
                 const bool last = i + 1 >= count;
                 const float right = last ? 0.0f : source.KeyGetRightDerivative(i);
                 const float nextLeft = last ? 0.0f : source.KeyGetLeftDerivative(i + 1);
                 VFCurveKey key{};
                 key.Set(t, source.KeyGetValue(i), kVFCURVE_INTERPOLATION_CUBIC, tangentMode, right, nextLeft,
-                        kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE,
-                        0.0f, 0.0f);
+                        kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f,
+                        0.0f);
                 target.KeyAdd(t, key);
-            }
-            else
-            {
+            } else {
                 sampleSpan(t, next, kVFCURVE_INTERPOLATION_CUBIC);
             }
             continue;
@@ -323,8 +292,7 @@ VTime VFCurveUtils::AlignToPeriod(VTime time, VTime period)
     const int64_t t = time.Get();
     const int64_t p = period.Get();
     int64_t q = t / p;
-    if (t > 0 && q * p != t)
-    {
+    if (t > 0 && q * p != t) {
         if (q >= (INT64_MAX / p) - 1)
             return time;
         ++q;
@@ -360,8 +328,7 @@ void VFCurveUtils::Resample(VFCurve& source, VFCurve& target, VTime& start, VTim
     target.ResizeKeyBuffer(static_cast<int>(n + (extra ? 1 : 0)));
     target.KeyModifyBegin();
     int hint = 0;
-    for (int64_t i = 0; i < n; ++i)
-    {
+    for (int64_t i = 0; i < n; ++i) {
         const VTime t = SampleTime(start, period, i);
         SetSampleKey(target, static_cast<int>(i), t, source.Evaluate(t, &hint), interpolation, tangentMode);
     }
@@ -390,20 +357,15 @@ void VFCurveUtils::Resample(VFCurve& source, VFCurve& target, VTime& start, VTim
         float right = 0.0f;
         float nextLeft = 0.0f;
         const int last = source.KeyGetCount() - 1;
-        if (x >= 0.0 && x <= double(last))
-        {
+        if (x >= 0.0 && x <= double(last)) {
             const int k = static_cast<int>(x);
             interpolation = source.KeyGetInterpolation(k);
             mode = source.KeyGetTangeantMode(k, false);
-            if (interpolation == kVFCURVE_INTERPOLATION_CUBIC)
-            {
-                if (UtilsIsUserMode(mode))
-                {
+            if (interpolation == kVFCURVE_INTERPOLATION_CUBIC) {
+                if (UtilsIsUserMode(mode)) {
                     right = source.EvaluateRightDerivative(t);
                     nextLeft = source.EvaluateLeftDerivative(t);
-                }
-                else if (mode == kVFCURVE_TANGEANT_TCB)
-                {
+                } else if (mode == kVFCURVE_TANGEANT_TCB) {
                     mode = kVFCURVE_TANGEANT_AUTO;
                 }
             }
@@ -436,8 +398,7 @@ void VFCurveUtils::Resample(VFCurve& curve, VTime period, VTime start, VTime sto
     std::unique_ptr<VFCurve> samples(new VFCurve());
     samples->ResizeKeyBuffer(static_cast<int>(n));
     int hint = 0;
-    for (int64_t i = 0; i < n; ++i)
-    {
+    for (int64_t i = 0; i < n; ++i) {
         const VTime t = SampleTime(sampleStart, period, i);
         samples->KeyAppendFast(t, curve.Evaluate(t, &hint));
     }

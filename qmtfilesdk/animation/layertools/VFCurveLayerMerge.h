@@ -20,8 +20,7 @@ void VFCURVE_IncreaseFidelity(VFCurveNode* node, VFCurveNode* reference, double 
                               bool breakTangents, VTime step, double threshold, bool keySiblings,
                               VArrayTemplate<VFCurve*>* siblings, VArrayTemplate<VFCurve*>* siblingReferences);
 int VFCURVE_IncreaseFidelityRecursive(VTime start, VTime stop, VFCurve* curve, VFCurve* reference, double tolerance,
-                                      int divisions, bool breakTangents, VTime step, double threshold,
-                                      bool keySiblings, VArrayTemplate<VFCurve*>* siblings,
-                                      VArrayTemplate<VFCurve*>* siblingReferences);
-void VFCURVE_IncreaseFidelityAddKey(VTime time, double value, VFCurve* curve, VFCurve* reference,
-                                    bool breakTangents, VTime step, double threshold);
+                                      int divisions, bool breakTangents, VTime step, double threshold, bool keySiblings,
+                                      VArrayTemplate<VFCurve*>* siblings, VArrayTemplate<VFCurve*>* siblingReferences);
+void VFCURVE_IncreaseFidelityAddKey(VTime time, double value, VFCurve* curve, VFCurve* reference, bool breakTangents,
+                                    VTime step, double threshold);

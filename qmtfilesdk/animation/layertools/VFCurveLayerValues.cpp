@@ -7,8 +7,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 constexpr double kToRadians = 0.017453292519943295;
 constexpr double kToDegrees = 57.29577951308232;
 
@@ -29,7 +28,7 @@ void Combine(VFCurveNode* node, double* out, const double* a, const double* b, O
     for (int i = 0; i < n && i < 4; ++i)
         out[i] = op(a[i], b[i]);
 }
-}  // namespace
+} // namespace
 
 void VFCurve_ColumnMatrixFromEuler(const double* e, double c[3][3])
 {
@@ -54,20 +53,15 @@ void VFCurve_ColumnMatrixFromEuler(const double* e, double c[3][3])
 void VFCurve_EulerFromColumnMatrix(const double c[3][3], double* angles)
 {
     const double s = c[2][0];
-    if (s >= 0.999999)
-    {
+    if (s >= 0.999999) {
         angles[0] = std::atan2(-c[0][1], -c[0][2]) * kToDegrees;
         angles[1] = -90.0;
         angles[2] = 0.0;
-    }
-    else if (s > -0.999999 || std::isnan(s))
-    {
+    } else if (s > -0.999999 || std::isnan(s)) {
         angles[0] = std::atan2(c[2][1], c[2][2]) * kToDegrees;
         angles[1] = -std::asin(s) * kToDegrees;
         angles[2] = std::atan2(c[1][0], c[0][0]) * kToDegrees;
-    }
-    else
-    {
+    } else {
         angles[0] = std::atan2(c[0][1], c[0][2]) * kToDegrees;
         angles[1] = 90.0;
         angles[2] = 0.0;
@@ -91,10 +85,8 @@ void AddValuesAlongLayerType_VFCL_EULER_XYZ(VFCurveNode* /*node*/, double* out, 
     VFCurve_ColumnMatrixFromEuler(accumulated, p);
     VFCurve_ColumnMatrixFromEuler(layer, g);
     double c[3][3];
-    for (int i = 0; i < 3; ++i)
-    {
-        for (int j = 0; j < 3; ++j)
-        {
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
             c[i][j] = 0.0;
             for (int k = 0; k < 3; ++k)
                 c[i][j] += p[i][k] * g[k][j];
@@ -119,8 +111,7 @@ void AddValuesAlongLayerType(VFCurveNode* node, double* out, double* accumulated
 {
     if (node == nullptr)
         return;
-    switch (node->GetLayerType())
-    {
+    switch (node->GetLayerType()) {
     case VFCL_NONE:
     case VFCL_ADD:
         AddValuesAlongLayerType_VFCL_ADD(node, out, accumulated, layer);
@@ -144,8 +135,7 @@ void InverseValuesAlongLayerType(VFCurveNode* node, double* out, double* values)
     if (node == nullptr)
         return;
     const int n = ChannelCount(node) < 4 ? ChannelCount(node) : 4;
-    switch (node->GetLayerType())
-    {
+    switch (node->GetLayerType()) {
     case VFCL_NONE:
     case VFCL_ADD:
         for (int i = 0; i < n; ++i)
@@ -160,8 +150,7 @@ void InverseValuesAlongLayerType(VFCurveNode* node, double* out, double* values)
         double r[3][3];
         VFCurve_ColumnMatrixFromEuler(values, r);
         double t[3][3];
-        for (int i = 0; i < 3; ++i)
-        {
+        for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j)
                 t[i][j] = r[j][i];
         }
@@ -183,26 +172,20 @@ void VFCurve_CandidateEvaluateInLayersRecursive(VFCurveNode* node, double* accum
                                                 VArrayTemplate<int>* layerIds, int position, int* lastIndex)
 {
     VFCurveNode* layer = node;
-    while (layer != nullptr)
-    {
+    while (layer != nullptr) {
         const bool listed = layerIds != nullptr;
         if (listed && position >= layerIds->GetCount())
             return;
         const int wanted = listed ? (*layerIds)[position] : 0;
-        if (!listed || layer->GetLayerID() == wanted)
-        {
+        if (!listed || layer->GetLayerID() == wanted) {
             double values[4] = {0.0, 0.0, 0.0, 0.0};
             layer->EvaluateSpecificLayer(values, time, layer->GetLayerID(), lastIndex);
             AddValuesAlongLayerType(layer, accumulated, accumulated, values);
             layer = layer->LayerGet();
             ++position;
-        }
-        else if (wanted < layer->GetLayerID())
-        {
+        } else if (wanted < layer->GetLayerID()) {
             ++position;
-        }
-        else
-        {
+        } else {
             layer = layer->LayerGet();
         }
     }
@@ -212,13 +195,11 @@ int AxisAlignmentInEulerAngle(double* origin, double* first, double* second, dou
 {
     double u[3];
     double v[3];
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         u[i] = first[i] - origin[i];
         v[i] = second[i] - origin[i];
     }
-    for (double* w : {u, v})
-    {
+    for (double* w : {u, v}) {
         const double length2 = w[0] * w[0] + w[1] * w[1] + w[2] * w[2];
         const double length = length2 > 0.0 ? std::sqrt(length2) : 0.0;
         for (int i = 0; i < 3; ++i)
@@ -226,18 +207,15 @@ int AxisAlignmentInEulerAngle(double* origin, double* first, double* second, dou
     }
     bool equal = true;
     bool opposite = true;
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         equal = equal && std::fabs(u[i] - v[i]) <= 0.001;
         opposite = opposite && std::fabs(u[i] + v[i]) <= 0.001;
     }
-    if (equal)
-    {
+    if (equal) {
         angles[0] = angles[1] = angles[2] = 0.0;
         return 1;
     }
-    if (opposite)
-    {
+    if (opposite) {
         angles[0] = 180.0;
         angles[1] = angles[2] = 0.0;
         return 1;
@@ -245,8 +223,7 @@ int AxisAlignmentInEulerAngle(double* origin, double* first, double* second, dou
     VgeQuaternion q;
     VgeTVector a;
     VgeTVector b;
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         a[i] = u[i];
         b[i] = v[i];
     }

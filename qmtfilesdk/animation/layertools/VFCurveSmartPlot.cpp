@@ -11,8 +11,7 @@
 #include <array>
 #include <vector>
 
-namespace
-{
+namespace {
 VTime SmartPlotFromSeconds(double seconds)
 {
     VTime t;
@@ -28,8 +27,7 @@ VFCurveNode* EmptyClone(VFCurveNode* node)
     VFCurveNode* clone = node->CloneTemplate(false, false, false, -1);
     if (clone->GetCount() == 0)
         clone->CreateFCurve();
-    for (int i = 0; i < clone->GetCount(); ++i)
-    {
+    for (int i = 0; i < clone->GetCount(); ++i) {
         if (VFCurveNode* child = clone->Get(i))
             child->CreateFCurve();
     }
@@ -39,12 +37,10 @@ VFCurveNode* EmptyClone(VFCurveNode* node)
 // Detaches the result curves of a clone: its own, or one per child.
 void TakeCurves(VFCurveNode* clone, bool ownCurve, int n, VFCurve** results)
 {
-    for (int i = 0; i < n; ++i)
-    {
+    for (int i = 0; i < n; ++i) {
         VFCurveNode* holder = ownCurve ? clone : (i < clone->GetCount() ? clone->Get(i) : nullptr);
         results[i] = nullptr;
-        if (holder != nullptr)
-        {
+        if (holder != nullptr) {
             results[i] = holder->FCurveGet();
             holder->FCurveSet(nullptr, false);
         }
@@ -63,8 +59,7 @@ void ResetLayer(VFCurveNode* layer, const double* zero, VTime start, VTime stop)
 {
     const bool ownCurve = layer->GetCount() == 0;
     const int n = ownCurve ? 1 : layer->GetCount();
-    for (int i = 0; i < n && i < 4; ++i)
-    {
+    for (int i = 0; i < n && i < 4; ++i) {
         VFCurveNode* holder = ownCurve ? layer : layer->Get(i);
         VFCurve* curve = holder != nullptr ? holder->FCurveGet() : nullptr;
         if (curve == nullptr)
@@ -75,7 +70,7 @@ void ResetLayer(VFCurveNode* layer, const double* zero, VTime start, VTime stop)
         curve->Replace(&neutral, start, stop, false, true, VTime(0));
     }
 }
-}  // namespace
+} // namespace
 
 VSmartPlotOptions::VSmartPlotOptions()
     : mSmartPlot(false), mBreakTangents(true), mBreakTangentThreshold(1.0),
@@ -89,41 +84,32 @@ VMergeLayerOptions::VMergeLayerOptions()
 {
 }
 
-VFCurveSmartMergeInfos::VFCurveSmartMergeInfos() : mCurve(nullptr), mIndex(0)
-{
-}
+VFCurveSmartMergeInfos::VFCurveSmartMergeInfos() : mCurve(nullptr), mIndex(0) {}
 
-VFCurveSmartMergeInfos::~VFCurveSmartMergeInfos()
-{
-}
+VFCurveSmartMergeInfos::~VFCurveSmartMergeInfos() {}
 
-VTime GetNextSmartPlotTime(VTime* current, VFCurveSmartMergeInfos** rows, int rowCount,
-                           VArrayTemplate<int>* channels)
+VTime GetNextSmartPlotTime(VTime* current, VFCurveSmartMergeInfos** rows, int rowCount, VArrayTemplate<int>* channels)
 {
     VTime best = kSmartPlotLargest;
     bool marks[4] = {false, false, false, false};
     if (rowCount <= 0 || rows == nullptr || current == nullptr)
         return best;
     const VTime t = *current;
-    for (int row = 0; row < rowCount; ++row)
-    {
+    for (int row = 0; row < rowCount; ++row) {
         if (rows[row] == nullptr)
             continue;
-        for (int j = 0; j < 4; ++j)
-        {
+        for (int j = 0; j < 4; ++j) {
             VFCurveSmartMergeInfos& cursor = rows[row][j];
             if (cursor.mCurve == nullptr || cursor.mIndex >= cursor.mCurve->KeyGetCount())
                 continue;
             VTime u = cursor.mCurve->KeyGetTime(cursor.mIndex);
-            if (u <= t)
-            {
+            if (u <= t) {
                 ++cursor.mIndex;
                 if (cursor.mIndex >= cursor.mCurve->KeyGetCount())
                     continue;
                 u = cursor.mCurve->KeyGetTime(cursor.mIndex);
             }
-            if (u < best)
-            {
+            if (u < best) {
                 best = u;
                 if (channels != nullptr)
                     channels->Clear();
@@ -132,8 +118,7 @@ VTime GetNextSmartPlotTime(VTime* current, VFCurveSmartMergeInfos** rows, int ro
             }
             if (u != best)
                 continue;
-            if (channels != nullptr && !marks[j])
-            {
+            if (channels != nullptr && !marks[j]) {
                 channels->Add(j);
                 marks[j] = true;
             }
@@ -148,15 +133,11 @@ void VFCurve_PrepareForSolving(VFCurveNode* node, VArrayTemplate<int>* layerIds,
     if (node == nullptr)
         return;
     std::vector<VFCurveNode*> sequence;
-    if (layerIds == nullptr)
-    {
+    if (layerIds == nullptr) {
         for (VFCurveNode* layer = node; layer != nullptr; layer = layer->LayerGet())
             sequence.push_back(layer);
-    }
-    else
-    {
-        for (int i = 0; i < layerIds->GetCount(); ++i)
-        {
+    } else {
+        for (int i = 0; i < layerIds->GetCount(); ++i) {
             if (VFCurveNode* layer = node->LayerGet((*layerIds)[i]))
                 sequence.push_back(layer);
         }
@@ -180,15 +161,13 @@ void VFCurve_CandidateSolveInLayers(VFCurveNode* node, double* out, double* want
     double upper[4];
     ZeroValues(node, lower);
     ZeroValues(node, upper);
-    for (int k = 0; k < below.GetCount(); ++k)
-    {
+    for (int k = 0; k < below.GetCount(); ++k) {
         VFCurveNode* layer = below[k];
         double values[4] = {0, 0, 0, 0};
         layer->EvaluateSpecificLayer(values, time, layer->GetLayerID(), lastIndex);
         AddValuesAlongLayerType(layer, lower, lower, values);
     }
-    for (int k = 0; k < above.GetCount(); ++k)
-    {
+    for (int k = 0; k < above.GetCount(); ++k) {
         VFCurveNode* layer = above[k];
         double values[4] = {0, 0, 0, 0};
         layer->EvaluateSpecificLayer(values, time, layer->GetLayerID(), lastIndex);
@@ -199,14 +178,12 @@ void VFCurve_CandidateSolveInLayers(VFCurveNode* node, double* out, double* want
         out[0] = wanted[0];
     for (int i = 0; i < children && i < 4; ++i)
         out[i] = wanted[i];
-    if (below.GetCount() > 0)
-    {
+    if (below.GetCount() > 0) {
         double inverse[4] = {0, 0, 0, 0};
         InverseValuesAlongLayerType(node, inverse, lower);
         AddValuesAlongLayerType(node, out, inverse, out);
     }
-    if (above.GetCount() > 0)
-    {
+    if (above.GetCount() > 0) {
         double inverse[4] = {0, 0, 0, 0};
         InverseValuesAlongLayerType(node, inverse, upper);
         AddValuesAlongLayerType(node, out, out, inverse);
@@ -232,13 +209,11 @@ void VFCurve_PlotInLayers(VFCurveNode* node, VArrayTemplate<int>* layerIds, int 
     VFCurve* results[4] = {nullptr, nullptr, nullptr, nullptr};
 
     bool constantShortcut = false;
-    if (smart)
-    {
+    if (smart) {
         bool all = true;
         bool keyed = false;
         IsAllSameInterpolationRecursive(node, kVFCURVE_INTERPOLATION_CONSTANT, !solving, all, keyed);
-        if (all && keyed && layerIds == nullptr)
-        {
+        if (all && keyed && layerIds == nullptr) {
             VFCurveNode* merged = EmptyClone(node);
             VFCURVE_ConstantCurveMerge(merged, node, start, stop);
             TakeCurves(merged, ownCurve, n, results);
@@ -247,13 +222,11 @@ void VFCurve_PlotInLayers(VFCurveNode* node, VArrayTemplate<int>* layerIds, int 
         }
     }
 
-    if (!constantShortcut)
-    {
+    if (!constantShortcut) {
         // A period that never advances, or a sampling far too long, plots nothing.
         int64_t samples = 0;
         bool offGrid = false;
-        if (period.Get() <= 0 ||
-            (stop > start && !VFCurveUtils::CountSamples(start, stop, period, samples, offGrid)))
+        if (period.Get() <= 0 || (stop > start && !VFCurveUtils::CountSamples(start, stop, period, samples, offGrid)))
             return;
 
         int layerCount = 0;
@@ -262,12 +235,10 @@ void VFCurve_PlotInLayers(VFCurveNode* node, VArrayTemplate<int>* layerIds, int 
         std::vector<std::array<VFCurveSmartMergeInfos, 4>> rows;
         std::vector<VFCurveSmartMergeInfos*> rowPointers;
         VFCurveNode* kept = nullptr;
-        if (smart)
-        {
+        if (smart) {
             rows.resize(static_cast<size_t>(layerCount));
             int r = 0;
-            for (VFCurveNode* layer = node; layer != nullptr; layer = layer->LayerGet(), ++r)
-            {
+            for (VFCurveNode* layer = node; layer != nullptr; layer = layer->LayerGet(), ++r) {
                 const int count = layer->GetCount();
                 if (count >= 5)
                     continue;
@@ -304,59 +275,45 @@ void VFCurve_PlotInLayers(VFCurveNode* node, VArrayTemplate<int>* layerIds, int 
         VTime t = start;
         int hint = 0;
         int warpHint = 0;
-        while (t <= stop)
-        {
+        while (t <= stop) {
             t = r;
-            if (smart)
-            {
-                for (VTime candidate : {b, w, a})
-                {
-                    if (p < candidate && candidate < r)
-                    {
+            if (smart) {
+                for (VTime candidate : {b, w, a}) {
+                    if (p < candidate && candidate < r) {
                         t = candidate;
                         break;
                     }
                 }
             }
             VTime e = t;
-            if (warp != nullptr)
-            {
+            if (warp != nullptr) {
                 double warped[4] = {0, 0, 0, 0};
                 warp->Evaluate(warped, t, &warpHint);
                 e.SetSecondDouble(warped[0]);
             }
-            if (!solving)
-            {
+            if (!solving) {
                 ZeroValues(node, values);
                 VFCurve_CandidateEvaluateInLayersRecursive(node, values, e, layerIds, 0, &hint);
-            }
-            else
-            {
+            } else {
                 reference->EvaluateSpecificLayer(wanted, e, reference->GetLayerID(), &hint);
                 VFCurve_CandidateSolveInLayers(node, values, wanted, e, below, above, targetLayer, &hint, previous);
                 for (int i = 0; i < 4; ++i)
                     previous[i] = values[i];
             }
-            if (childCount == 0)
-            {
+            if (childCount == 0) {
                 if (smart && t == w && kept->FCurveGet() != nullptr)
                     kept->FCurveGet()->KeyAppendFast(t, static_cast<float>(values[0]));
                 if (plot->FCurveGet() != nullptr)
                     plot->FCurveGet()->KeyAppendFast(t, static_cast<float>(values[0]));
-            }
-            else
-            {
-                if (!solving && plot->GetLayerType() == VFCL_EULER_XYZ)
-                {
+            } else {
+                if (!solving && plot->GetLayerType() == VFCL_EULER_XYZ) {
                     double continuous[4] = {values[0], values[1], values[2], values[3]};
                     plot->GetContinuousRotation(continuous, values, t);
                     for (int i = 0; i < 4; ++i)
                         values[i] = continuous[i];
                 }
-                if (smart && t == w)
-                {
-                    for (int k = 0; k < channels.GetCount(); ++k)
-                    {
+                if (smart && t == w) {
+                    for (int k = 0; k < channels.GetCount(); ++k) {
                         const int i = channels[k];
                         if (i >= 0 && i < childCount && i < 4 && kept->Get(i) != nullptr &&
                             kept->Get(i)->FCurveGet() != nullptr)
@@ -365,10 +322,8 @@ void VFCurve_PlotInLayers(VFCurveNode* node, VArrayTemplate<int>* layerIds, int 
                 }
                 plot->KeyAppend(t, values, false);
             }
-            if (smart)
-            {
-                if (w <= t)
-                {
+            if (smart) {
+                if (w <= t) {
                     w = GetNextSmartPlotTime(&t, rowPointers.data(), layerCount, &channels);
                     b = w == kSmartPlotLargest ? kSmartPlotLargest : w - s;
                 }
@@ -392,25 +347,19 @@ void VFCurve_PlotInLayers(VFCurveNode* node, VArrayTemplate<int>* layerIds, int 
     }
 
     // Layer clean-up.
-    if (flags & kVFCURVE_PLOT_RESET_LAYERS)
-    {
+    if (flags & kVFCURVE_PLOT_RESET_LAYERS) {
         double zero[4];
         ZeroValues(node, zero);
         const bool keepTarget = (flags & (kVFCURVE_PLOT_MERGE_INTO_TARGET | kVFCURVE_PLOT_REPLACE_TARGET)) != 0;
-        if (layerIds == nullptr)
-        {
-            for (VFCurveNode* layer = node; layer != nullptr; layer = layer->LayerGet())
-            {
+        if (layerIds == nullptr) {
+            for (VFCurveNode* layer = node; layer != nullptr; layer = layer->LayerGet()) {
                 if (keepTarget && layer->GetLayerID() == targetLayer)
                     continue;
                 ResetLayer(layer, zero, start, stop);
             }
-        }
-        else
-        {
+        } else {
             VFCurveNode* from = node;
-            for (int k = 0; k < layerIds->GetCount(); ++k)
-            {
+            for (int k = 0; k < layerIds->GetCount(); ++k) {
                 VFCurveNode* layer = from;
                 while (layer != nullptr && layer->GetLayerID() != (*layerIds)[k])
                     layer = layer->LayerGet();
@@ -420,81 +369,60 @@ void VFCurve_PlotInLayers(VFCurveNode* node, VArrayTemplate<int>* layerIds, int 
                 from = layer;
             }
         }
-    }
-    else if ((flags & kVFCURVE_PLOT_REMOVE_LAYERS) && layerIds != nullptr && layerIds->GetCount() > 0)
-    {
-        for (int k = 0; k < layerIds->GetCount(); ++k)
-        {
+    } else if ((flags & kVFCURVE_PLOT_REMOVE_LAYERS) && layerIds != nullptr && layerIds->GetCount() > 0) {
+        for (int k = 0; k < layerIds->GetCount(); ++k) {
             const int id = (*layerIds)[k];
             if ((flags & kVFCURVE_PLOT_MERGE_INTO_TARGET) && id == targetLayer)
                 continue;
             if (node->LayerGet(id) == nullptr)
                 continue;
-            if (id == 0)
-            {
-                for (int i = 0; i < node->GetCount(); ++i)
-                {
+            if (id == 0) {
+                for (int i = 0; i < node->GetCount(); ++i) {
                     if (VFCurve* curve = node->Get(i) != nullptr ? node->Get(i)->FCurveGet() : nullptr)
                         curve->KeyClear();
                 }
-            }
-            else
-            {
+            } else {
                 node->RemoveLayer(id, true);
             }
         }
     }
 
-    if (destination != nullptr)
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            VFCurveNode* holder = ownCurve ? destination
-                                           : (i < destination->GetCount() ? destination->Get(i) : nullptr);
-            if (holder != nullptr && results[i] != nullptr)
-            {
+    if (destination != nullptr) {
+        for (int i = 0; i < n; ++i) {
+            VFCurveNode* holder =
+                ownCurve ? destination : (i < destination->GetCount() ? destination->Get(i) : nullptr);
+            if (holder != nullptr && results[i] != nullptr) {
                 holder->FCurveReplace(results[i]);
                 results[i] = nullptr;
             }
         }
-    }
-    else if (flags & (kVFCURVE_PLOT_MERGE_INTO_TARGET | kVFCURVE_PLOT_REPLACE_TARGET))
-    {
+    } else if (flags & (kVFCURVE_PLOT_MERGE_INTO_TARGET | kVFCURVE_PLOT_REPLACE_TARGET)) {
         VFCurveNode* layer = node;
         while (layer->GetLayerID() < targetLayer && layer->LayerGet() != nullptr)
             layer = layer->LayerGet();
-        if (layer->GetLayerID() > targetLayer)
-        {
+        if (layer->GetLayerID() > targetLayer) {
             node->CreateLayerAt(targetLayer);
             layer = node->LayerGet(targetLayer);
         }
-        if (layer != nullptr && layer->GetLayerID() == targetLayer)
-        {
-            if (flags & kVFCURVE_PLOT_MERGE_INTO_TARGET)
-            {
+        if (layer != nullptr && layer->GetLayerID() == targetLayer) {
+            if (flags & kVFCURVE_PLOT_MERGE_INTO_TARGET) {
                 VFCurveNode* merged = layer->CloneTemplate(false, false, false, -1);
-                for (int i = 0; i < n; ++i)
-                {
+                for (int i = 0; i < n; ++i) {
                     VFCurveNode* holder = ownCurve ? merged : (i < merged->GetCount() ? merged->Get(i) : nullptr);
-                    if (holder != nullptr && results[i] != nullptr)
-                    {
+                    if (holder != nullptr && results[i] != nullptr) {
                         holder->FCurveReplace(results[i]);
                         results[i] = nullptr;
                     }
                 }
                 layer->Replace(merged, start, stop, false, true, VTime(0));
                 merged->Destroy();
-            }
-            else
-            {
-                for (int i = 0; i < n; ++i)
-                {
+            } else {
+                for (int i = 0; i < n; ++i) {
                     VFCurveNode* holder =
                         layer->GetCount() == 0 ? layer : (i < layer->GetCount() ? layer->Get(i) : nullptr);
                     if (holder == nullptr || results[i] == nullptr)
                         continue;
-                    if (VFCurve* old = holder->FCurveGet())
-                    {
+                    if (VFCurve* old = holder->FCurveGet()) {
                         results[i]->SetColor(old->GetColor());
                         results[i]->SetWasData(old->GetWasData());
                     }
@@ -504,8 +432,7 @@ void VFCurve_PlotInLayers(VFCurveNode* node, VArrayTemplate<int>* layerIds, int 
             }
         }
     }
-    for (VFCurve* unclaimed : results)
-    {
+    for (VFCurve* unclaimed : results) {
         if (unclaimed != nullptr)
             unclaimed->Destroy();
     }

@@ -63,8 +63,7 @@ void VFCurve_PlotInLayers(VFCurveNode* node, VArrayTemplate<int>* layerIds, int 
 
 // The next key time after the current one over the cursor rows; the channel
 // list receives the channels with a key at that time.
-VTime GetNextSmartPlotTime(VTime* current, VFCurveSmartMergeInfos** rows, int rowCount,
-                           VArrayTemplate<int>* channels);
+VTime GetNextSmartPlotTime(VTime* current, VFCurveSmartMergeInfos** rows, int rowCount, VArrayTemplate<int>* channels);
 
 void VFCurve_PrepareForSolving(VFCurveNode* node, VArrayTemplate<int>* layerIds, int targetLayer,
                                VArrayTemplate<VFCurveNode*>& below, VArrayTemplate<VFCurveNode*>& above);

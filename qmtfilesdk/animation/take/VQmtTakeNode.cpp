@@ -10,27 +10,24 @@
 
 #include <string>
 
-namespace
-{
+namespace {
 const char* const kTakeNodeMessages[VQmtTakeNode::eErrorCount] = {"Curve not found"};
 
 // Follows the named steps from the root; null names are skipped.
 VFCurveNode* FollowPath(VFCurveNode* root, const char* node, const char* channel)
 {
     VFCurveNode* current = root;
-    for (const char* name : {node, channel})
-    {
+    for (const char* name : {node, channel}) {
         if (name == nullptr)
             continue;
         current = current != nullptr ? current->FindRecursive(name) : nullptr;
     }
     return current;
 }
-}  // namespace
+} // namespace
 
 VQmtTakeNode::VQmtTakeNode(const char* name)
-    : mName(name != nullptr ? name : ""),
-      mRoot(VFCurveNodeCreate("Defaults", static_cast<VDataType*>(nullptr), 0, 0)),
+    : mName(name != nullptr ? name : ""), mRoot(VFCurveNodeCreate("Defaults", static_cast<VDataType*>(nullptr), 0, 0)),
       mError(kTakeNodeMessages, eErrorCount)
 {
 }
@@ -50,11 +47,9 @@ VQmtTakeNode::~VQmtTakeNode()
 
 void VQmtTakeNode::DeleteRecursive(VFCurveNode* node)
 {
-    for (int i = node->GetCount() - 1; i >= 0; --i)
-    {
+    for (int i = node->GetCount() - 1; i >= 0; --i) {
         VFCurveNode* child = node->Get(i);
-        if (child->GetContainerType() == kVFCURVENODE_CONTAINER)
-        {
+        if (child->GetContainerType() == kVFCURVENODE_CONTAINER) {
             DeleteRecursive(child);
             node->Delete(i);
         }
@@ -135,8 +130,7 @@ bool VQmtTakeNode::IsChannelAnimated(const char* node, const char* channel, VDat
 
 VFCurveNode* VQmtTakeNode::GetPropertyAnimation(VQmtProperty* property)
 {
-    if (property == nullptr || mRoot == nullptr)
-    {
+    if (property == nullptr || mRoot == nullptr) {
         Fail();
         return nullptr;
     }
@@ -160,33 +154,58 @@ VFCurve* VQmtTakeNode::GetPropertyAnimation(VQmtProperty* property, unsigned int
     if (node == nullptr)
         return nullptr;
     VFCurve* curve = nullptr;
-    if (node->GetCount() > 0)
-    {
+    if (node->GetCount() > 0) {
         if (index < static_cast<unsigned int>(node->GetCount()))
             curve = node->Get(static_cast<int>(index))->FCurveGet();
-    }
-    else if (index == 0)
+    } else if (index == 0)
         curve = node->FCurveGet();
     return curve != nullptr ? curve : Fail();
 }
 
-#define QMT_TAKE_NODE_GETTER_DEFINE(getter, node, channel, subChannel) \
-    VFCurve* VQmtTakeNode::getter()                                    \
-    {                                                                  \
-        return GetVFCurve(node, channel, subChannel);                  \
+#define QMT_TAKE_NODE_GETTER_DEFINE(getter, node, channel, subChannel)                                                 \
+    VFCurve* VQmtTakeNode::getter()                                                                                    \
+    {                                                                                                                  \
+        return GetVFCurve(node, channel, subChannel);                                                                  \
     }
 QMT_TAKE_NODE_GETTERS(QMT_TAKE_NODE_GETTER_DEFINE)
 #undef QMT_TAKE_NODE_GETTER_DEFINE
 
-VFCurve* VQmtTakeNode::GetTextureTranslationX() const { return GetVFCurve(nullptr, "Translation", "X"); }
-VFCurve* VQmtTakeNode::GetTextureTranslationY() const { return GetVFCurve(nullptr, "Translation", "Y"); }
-VFCurve* VQmtTakeNode::GetTextureTranslationZ() const { return GetVFCurve(nullptr, "Translation", "Z"); }
-VFCurve* VQmtTakeNode::GetTextureEulerRotationX() const { return GetVFCurve(nullptr, "Rotation", "X"); }
-VFCurve* VQmtTakeNode::GetTextureEulerRotationY() const { return GetVFCurve(nullptr, "Rotation", "Y"); }
-VFCurve* VQmtTakeNode::GetTextureEulerRotationZ() const { return GetVFCurve(nullptr, "Rotation", "Z"); }
-VFCurve* VQmtTakeNode::GetTextureScaleX() const { return GetVFCurve(nullptr, "Scaling", "X"); }
-VFCurve* VQmtTakeNode::GetTextureScaleY() const { return GetVFCurve(nullptr, "Scaling", "Y"); }
-VFCurve* VQmtTakeNode::GetTextureScaleZ() const { return GetVFCurve(nullptr, "Scaling", "Z"); }
+VFCurve* VQmtTakeNode::GetTextureTranslationX() const
+{
+    return GetVFCurve(nullptr, "Translation", "X");
+}
+VFCurve* VQmtTakeNode::GetTextureTranslationY() const
+{
+    return GetVFCurve(nullptr, "Translation", "Y");
+}
+VFCurve* VQmtTakeNode::GetTextureTranslationZ() const
+{
+    return GetVFCurve(nullptr, "Translation", "Z");
+}
+VFCurve* VQmtTakeNode::GetTextureEulerRotationX() const
+{
+    return GetVFCurve(nullptr, "Rotation", "X");
+}
+VFCurve* VQmtTakeNode::GetTextureEulerRotationY() const
+{
+    return GetVFCurve(nullptr, "Rotation", "Y");
+}
+VFCurve* VQmtTakeNode::GetTextureEulerRotationZ() const
+{
+    return GetVFCurve(nullptr, "Rotation", "Z");
+}
+VFCurve* VQmtTakeNode::GetTextureScaleX() const
+{
+    return GetVFCurve(nullptr, "Scaling", "X");
+}
+VFCurve* VQmtTakeNode::GetTextureScaleY() const
+{
+    return GetVFCurve(nullptr, "Scaling", "Y");
+}
+VFCurve* VQmtTakeNode::GetTextureScaleZ() const
+{
+    return GetVFCurve(nullptr, "Scaling", "Z");
+}
 
 VFCurve* VQmtTakeNode::GetVisibility()
 {
@@ -281,14 +300,11 @@ bool VQmtTakeNode::AddRotationToTranslation(VQmtVector4 rotation)
         curves[c]->SetValue(static_cast<float>(last[c]));
 
     int index[3] = {0, 0, 0};
-    for (;;)
-    {
+    for (;;) {
         bool any = false;
         VTime next(kVFCURVE_OPEN_STOP);
-        for (int c = 0; c < 3; ++c)
-        {
-            if (index[c] < counts[c])
-            {
+        for (int c = 0; c < 3; ++c) {
+            if (index[c] < counts[c]) {
                 const VTime t = curves[c]->KeyGetTime(index[c]);
                 if (!any || t < next)
                     next = t;
@@ -301,23 +317,19 @@ bool VQmtTakeNode::AddRotationToTranslation(VQmtVector4 rotation)
             if (index[c] < counts[c] && curves[c]->KeyGetTime(index[c]) == next)
                 ++index[c];
 
-        const VQmtVector4 value(curves[0]->Evaluate(next), curves[1]->Evaluate(next), curves[2]->Evaluate(next),
-                                0.0);
+        const VQmtVector4 value(curves[0]->Evaluate(next), curves[1]->Evaluate(next), curves[2]->Evaluate(next), 0.0);
         last = matrix.MultT(value);
-        for (int c = 0; c < 3; ++c)
-        {
+        for (int c = 0; c < 3; ++c) {
             VFCurveKey key;
-            key.Set(next, static_cast<float>(last[c]), kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 0.0f,
-                    0.0f, kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f,
-                    0.0f);
+            key.Set(next, static_cast<float>(last[c]), kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 0.0f, 0.0f,
+                    kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
             scratch[c]->KeyModifyBegin();
             scratch[c]->KeyAdd(next, key);
             scratch[c]->KeyModifyEnd();
         }
     }
 
-    for (int c = 0; c < 3; ++c)
-    {
+    for (int c = 0; c < 3; ++c) {
         curves[c]->KeyModifyBegin();
         curves[c]->Delete(VTime(kVFCURVE_OPEN_START), VTime(kVFCURVE_OPEN_STOP));
         curves[c]->CopyFrom(*scratch[c], true);

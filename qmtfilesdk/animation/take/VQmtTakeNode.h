@@ -14,84 +14,84 @@ class VQmtProperty;
 
 // The named channels of the take node: getter, node, channel and sub-channel
 // names; a null name skips its step of the lookup.
-#define QMT_TAKE_NODE_GETTERS(X) \
-    X(GetTranslationX, "Transform", "T", "X") \
-    X(GetTranslationY, "Transform", "T", "Y") \
-    X(GetTranslationZ, "Transform", "T", "Z") \
-    X(GetEulerRotationX, "Transform", "R", "X") \
-    X(GetEulerRotationY, "Transform", "R", "Y") \
-    X(GetEulerRotationZ, "Transform", "R", "Z") \
-    X(GetScaleX, "Transform", "S", "X") \
-    X(GetScaleY, "Transform", "S", "Y") \
-    X(GetScaleZ, "Transform", "S", "Z") \
-    X(GetColorR, nullptr, "Color", "X") \
-    X(GetColorG, nullptr, "Color", "Y") \
-    X(GetColorB, nullptr, "Color", "Z") \
-    X(GetLightIntensity, nullptr, nullptr, "Intensity") \
-    X(GetLightConeAngle, nullptr, nullptr, "Cone angle") \
-    X(GetLightFog, nullptr, nullptr, "Fog") \
-    X(GetCameraFieldOfView, nullptr, nullptr, "FieldOfView") \
-    X(GetCameraFieldOfViewX, nullptr, nullptr, "FieldOfViewX") \
-    X(GetCameraFieldOfViewY, nullptr, nullptr, "FieldOfViewY") \
-    X(GetCameraFocalLength, nullptr, nullptr, "FocalLength") \
-    X(GetCameraOpticalCenterX, nullptr, nullptr, "OpticalCenterX") \
-    X(GetCameraOpticalCenterY, nullptr, nullptr, "OpticalCenterY") \
-    X(GetCameraRoll, nullptr, nullptr, "Roll") \
-    X(GetCameraTurnTable, nullptr, nullptr, "TurnTable") \
-    X(GetCameraIndex, nullptr, nullptr, "Camera Index") \
-    X(GetBackgroundColorR, nullptr, "BackgroundColor", "X") \
-    X(GetBackgroundColorG, nullptr, "BackgroundColor", "Y") \
-    X(GetBackgroundColorB, nullptr, "BackgroundColor", "Z") \
-    X(GetTextureTranslationX, nullptr, "Translation", "X") \
-    X(GetTextureTranslationY, nullptr, "Translation", "Y") \
-    X(GetTextureTranslationZ, nullptr, "Translation", "Z") \
-    X(GetTextureEulerRotationX, nullptr, "Rotation", "X") \
-    X(GetTextureEulerRotationY, nullptr, "Rotation", "Y") \
-    X(GetTextureEulerRotationZ, nullptr, "Rotation", "Z") \
-    X(GetTextureScaleX, nullptr, "Scaling", "X") \
-    X(GetTextureScaleY, nullptr, "Scaling", "Y") \
-    X(GetTextureScaleZ, nullptr, "Scaling", "Z") \
-    X(GetTextureAlpha, nullptr, nullptr, "Alpha") \
-    X(GetMaterialEmissiveColorR, nullptr, "Emissive", "X") \
-    X(GetMaterialEmissiveColorG, nullptr, "Emissive", "Y") \
-    X(GetMaterialEmissiveColorB, nullptr, "Emissive", "Z") \
-    X(GetMaterialAmbientColorR, nullptr, "Ambient", "X") \
-    X(GetMaterialAmbientColorG, nullptr, "Ambient", "Y") \
-    X(GetMaterialAmbientColorB, nullptr, "Ambient", "Z") \
-    X(GetMaterialDiffuseColorR, nullptr, "Diffuse", "X") \
-    X(GetMaterialDiffuseColorG, nullptr, "Diffuse", "Y") \
-    X(GetMaterialDiffuseColorB, nullptr, "Diffuse", "Z") \
-    X(GetMaterialSpecularColorR, nullptr, "Specular", "X") \
-    X(GetMaterialSpecularColorG, nullptr, "Specular", "Y") \
-    X(GetMaterialSpecularColorB, nullptr, "Specular", "Z") \
-    X(GetMaterialOpacity, nullptr, nullptr, "Opacity") \
-    X(GetMaterialReflectivity, nullptr, nullptr, "Reflectivity") \
-    X(GetMaterialShininess, nullptr, nullptr, "Shininess") \
-    X(GetPositionConstraintOffsetX, nullptr, "Translation", "X") \
-    X(GetPositionConstraintOffsetY, nullptr, "Translation", "Y") \
-    X(GetPositionConstraintOffsetZ, nullptr, "Translation", "Z") \
-    X(GetRotationConstraintOffsetX, nullptr, "Rotation", "X") \
-    X(GetRotationConstraintOffsetY, nullptr, "Rotation", "Y") \
-    X(GetRotationConstraintOffsetZ, nullptr, "Rotation", "Z") \
-    X(GetScaleConstraintOffsetX, nullptr, "Scaling", "X") \
-    X(GetScaleConstraintOffsetY, nullptr, "Scaling", "Y") \
-    X(GetScaleConstraintOffsetZ, nullptr, "Scaling", "Z") \
-    X(GetAimConstraintOffsetX, nullptr, "RotationOffset", "X") \
-    X(GetAimConstraintOffsetY, nullptr, "RotationOffset", "Y") \
-    X(GetAimConstraintOffsetZ, nullptr, "RotationOffset", "Z") \
-    X(GetAimConstraintWorldUpVectorX, nullptr, "WorldUpVector", "X") \
-    X(GetAimConstraintWorldUpVectorY, nullptr, "WorldUpVector", "Y") \
-    X(GetAimConstraintWorldUpVectorZ, nullptr, "WorldUpVector", "Z") \
-    X(GetAimConstraintAimVectorX, nullptr, "AimVector", "X") \
-    X(GetAimConstraintAimVectorY, nullptr, "AimVector", "Y") \
-    X(GetAimConstraintAimVectorZ, nullptr, "AimVector", "Z") \
-    X(GetAimConstraintUpVectorX, nullptr, "UpVector", "X") \
-    X(GetAimConstraintUpVectorY, nullptr, "UpVector", "Y") \
-    X(GetAimConstraintUpVectorZ, nullptr, "UpVector", "Z") \
-    X(GetSCIKConstraintWeight, nullptr, nullptr, "Weight") \
-    X(GetSCIKConstraintTwist, nullptr, nullptr, "Twist") \
-    X(GetSCIKConstraintPoleVectorX, nullptr, "PoleVector", "X") \
-    X(GetSCIKConstraintPoleVectorY, nullptr, "PoleVector", "Y") \
+#define QMT_TAKE_NODE_GETTERS(X)                                                                                       \
+    X(GetTranslationX, "Transform", "T", "X")                                                                          \
+    X(GetTranslationY, "Transform", "T", "Y")                                                                          \
+    X(GetTranslationZ, "Transform", "T", "Z")                                                                          \
+    X(GetEulerRotationX, "Transform", "R", "X")                                                                        \
+    X(GetEulerRotationY, "Transform", "R", "Y")                                                                        \
+    X(GetEulerRotationZ, "Transform", "R", "Z")                                                                        \
+    X(GetScaleX, "Transform", "S", "X")                                                                                \
+    X(GetScaleY, "Transform", "S", "Y")                                                                                \
+    X(GetScaleZ, "Transform", "S", "Z")                                                                                \
+    X(GetColorR, nullptr, "Color", "X")                                                                                \
+    X(GetColorG, nullptr, "Color", "Y")                                                                                \
+    X(GetColorB, nullptr, "Color", "Z")                                                                                \
+    X(GetLightIntensity, nullptr, nullptr, "Intensity")                                                                \
+    X(GetLightConeAngle, nullptr, nullptr, "Cone angle")                                                               \
+    X(GetLightFog, nullptr, nullptr, "Fog")                                                                            \
+    X(GetCameraFieldOfView, nullptr, nullptr, "FieldOfView")                                                           \
+    X(GetCameraFieldOfViewX, nullptr, nullptr, "FieldOfViewX")                                                         \
+    X(GetCameraFieldOfViewY, nullptr, nullptr, "FieldOfViewY")                                                         \
+    X(GetCameraFocalLength, nullptr, nullptr, "FocalLength")                                                           \
+    X(GetCameraOpticalCenterX, nullptr, nullptr, "OpticalCenterX")                                                     \
+    X(GetCameraOpticalCenterY, nullptr, nullptr, "OpticalCenterY")                                                     \
+    X(GetCameraRoll, nullptr, nullptr, "Roll")                                                                         \
+    X(GetCameraTurnTable, nullptr, nullptr, "TurnTable")                                                               \
+    X(GetCameraIndex, nullptr, nullptr, "Camera Index")                                                                \
+    X(GetBackgroundColorR, nullptr, "BackgroundColor", "X")                                                            \
+    X(GetBackgroundColorG, nullptr, "BackgroundColor", "Y")                                                            \
+    X(GetBackgroundColorB, nullptr, "BackgroundColor", "Z")                                                            \
+    X(GetTextureTranslationX, nullptr, "Translation", "X")                                                             \
+    X(GetTextureTranslationY, nullptr, "Translation", "Y")                                                             \
+    X(GetTextureTranslationZ, nullptr, "Translation", "Z")                                                             \
+    X(GetTextureEulerRotationX, nullptr, "Rotation", "X")                                                              \
+    X(GetTextureEulerRotationY, nullptr, "Rotation", "Y")                                                              \
+    X(GetTextureEulerRotationZ, nullptr, "Rotation", "Z")                                                              \
+    X(GetTextureScaleX, nullptr, "Scaling", "X")                                                                       \
+    X(GetTextureScaleY, nullptr, "Scaling", "Y")                                                                       \
+    X(GetTextureScaleZ, nullptr, "Scaling", "Z")                                                                       \
+    X(GetTextureAlpha, nullptr, nullptr, "Alpha")                                                                      \
+    X(GetMaterialEmissiveColorR, nullptr, "Emissive", "X")                                                             \
+    X(GetMaterialEmissiveColorG, nullptr, "Emissive", "Y")                                                             \
+    X(GetMaterialEmissiveColorB, nullptr, "Emissive", "Z")                                                             \
+    X(GetMaterialAmbientColorR, nullptr, "Ambient", "X")                                                               \
+    X(GetMaterialAmbientColorG, nullptr, "Ambient", "Y")                                                               \
+    X(GetMaterialAmbientColorB, nullptr, "Ambient", "Z")                                                               \
+    X(GetMaterialDiffuseColorR, nullptr, "Diffuse", "X")                                                               \
+    X(GetMaterialDiffuseColorG, nullptr, "Diffuse", "Y")                                                               \
+    X(GetMaterialDiffuseColorB, nullptr, "Diffuse", "Z")                                                               \
+    X(GetMaterialSpecularColorR, nullptr, "Specular", "X")                                                             \
+    X(GetMaterialSpecularColorG, nullptr, "Specular", "Y")                                                             \
+    X(GetMaterialSpecularColorB, nullptr, "Specular", "Z")                                                             \
+    X(GetMaterialOpacity, nullptr, nullptr, "Opacity")                                                                 \
+    X(GetMaterialReflectivity, nullptr, nullptr, "Reflectivity")                                                       \
+    X(GetMaterialShininess, nullptr, nullptr, "Shininess")                                                             \
+    X(GetPositionConstraintOffsetX, nullptr, "Translation", "X")                                                       \
+    X(GetPositionConstraintOffsetY, nullptr, "Translation", "Y")                                                       \
+    X(GetPositionConstraintOffsetZ, nullptr, "Translation", "Z")                                                       \
+    X(GetRotationConstraintOffsetX, nullptr, "Rotation", "X")                                                          \
+    X(GetRotationConstraintOffsetY, nullptr, "Rotation", "Y")                                                          \
+    X(GetRotationConstraintOffsetZ, nullptr, "Rotation", "Z")                                                          \
+    X(GetScaleConstraintOffsetX, nullptr, "Scaling", "X")                                                              \
+    X(GetScaleConstraintOffsetY, nullptr, "Scaling", "Y")                                                              \
+    X(GetScaleConstraintOffsetZ, nullptr, "Scaling", "Z")                                                              \
+    X(GetAimConstraintOffsetX, nullptr, "RotationOffset", "X")                                                         \
+    X(GetAimConstraintOffsetY, nullptr, "RotationOffset", "Y")                                                         \
+    X(GetAimConstraintOffsetZ, nullptr, "RotationOffset", "Z")                                                         \
+    X(GetAimConstraintWorldUpVectorX, nullptr, "WorldUpVector", "X")                                                   \
+    X(GetAimConstraintWorldUpVectorY, nullptr, "WorldUpVector", "Y")                                                   \
+    X(GetAimConstraintWorldUpVectorZ, nullptr, "WorldUpVector", "Z")                                                   \
+    X(GetAimConstraintAimVectorX, nullptr, "AimVector", "X")                                                           \
+    X(GetAimConstraintAimVectorY, nullptr, "AimVector", "Y")                                                           \
+    X(GetAimConstraintAimVectorZ, nullptr, "AimVector", "Z")                                                           \
+    X(GetAimConstraintUpVectorX, nullptr, "UpVector", "X")                                                             \
+    X(GetAimConstraintUpVectorY, nullptr, "UpVector", "Y")                                                             \
+    X(GetAimConstraintUpVectorZ, nullptr, "UpVector", "Z")                                                             \
+    X(GetSCIKConstraintWeight, nullptr, nullptr, "Weight")                                                             \
+    X(GetSCIKConstraintTwist, nullptr, nullptr, "Twist")                                                               \
+    X(GetSCIKConstraintPoleVectorX, nullptr, "PoleVector", "X")                                                        \
+    X(GetSCIKConstraintPoleVectorY, nullptr, "PoleVector", "Y")                                                        \
     X(GetSCIKConstraintPoleVectorZ, nullptr, "PoleVector", "Z")
 
 // One animated object's animation in one take: the take's name and a tree of
@@ -165,9 +165,18 @@ public:
     bool AddRotationToTranslation(VQmtVector4 rotation);
 
     // ---- Errors --------------------------------------------------------------------------
-    VError& GetError() const { return mError; }
-    int GetLastErrorID() const { return mError.GetLastErrorID(); }
-    const char* GetLastErrorString() const { return mError.GetLastErrorString(); }
+    VError& GetError() const
+    {
+        return mError;
+    }
+    int GetLastErrorID() const
+    {
+        return mError.GetLastErrorID();
+    }
+    const char* GetLastErrorString() const
+    {
+        return mError.GetLastErrorString();
+    }
 
     static void DeleteRecursive(VFCurveNode* node);
 

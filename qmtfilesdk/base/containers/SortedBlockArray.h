@@ -10,7 +10,8 @@
 // Makes room for one more entry: when the count fills the blocks, grows the
 // array by one block of step entries. False (nothing changed) when the
 // array cannot grow.
-template <class TEntry> bool GrowSortedBlockArray(TEntry*& entries, int count, int& blocks, int step)
+template <class TEntry>
+bool GrowSortedBlockArray(TEntry*& entries, int count, int& blocks, int step)
 {
     if (count < blocks * step)
         return true;
@@ -33,16 +34,14 @@ int SortedBlockArrayLowerBound(const TEntry* entries, int count, const TEntry& p
 {
     int lo = 0;
     int hi = count - 1;
-    while (lo <= hi)
-    {
+    while (lo <= hi) {
         const int mid = (lo + hi) / 2;
         const int order = compare(&entries[mid], &probe);
         if (order < 0)
             lo = mid + 1;
         else if (order > 0)
             hi = mid - 1;
-        else
-        {
+        else {
             lo = mid;
             hi = mid - 1;
         }

@@ -25,8 +25,7 @@ public:
 
     VArrayTemplate& operator=(const VArrayTemplate& other)
     {
-        if (&other != this)
-        {
+        if (&other != this) {
             this->FreeBlock();
             AppendEach(other);
         }
@@ -80,8 +79,7 @@ public:
         if (&other == this)
             return true;
         const int n = other.GetCount();
-        for (int i = 0; i < n; ++i)
-        {
+        for (int i = 0; i < n; ++i) {
             const T value = other.GetAt(i);
             if (Find(value) < 0 && Add(value) < 0)
                 return false;
@@ -138,8 +136,7 @@ public:
 
     void RemoveArray(const VArrayTemplate& other)
     {
-        if (&other == this)
-        {
+        if (&other == this) {
             this->SetCount(0);
             return;
         }

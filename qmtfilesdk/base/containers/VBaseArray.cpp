@@ -6,8 +6,7 @@
 
 #include "base/core/VMemoryAllocator.h"
 
-namespace
-{
+namespace {
 // The one allocator behind every array block.
 VMemoryAllocator VBaseArrayAlloc;
 
@@ -32,9 +31,10 @@ size_t BlockBytes(size_t elementSize, int blocks)
 
 bool BlockBytesFit(size_t elementSize, int blocks)
 {
-    return static_cast<size_t>(blocks) <= (SIZE_MAX - VBaseArrayImpl::kHeaderSize) / VBaseArrayImpl::kElementsPerBlock / (elementSize ? elementSize : 1);
+    return static_cast<size_t>(blocks) <= (SIZE_MAX - VBaseArrayImpl::kHeaderSize) / VBaseArrayImpl::kElementsPerBlock /
+                                              (elementSize ? elementSize : 1);
 }
-}  // namespace
+} // namespace
 
 void* VBaseArrayRealloc(void* block, size_t size)
 {
@@ -69,8 +69,7 @@ void VBaseArrayImpl::SetCountField(int count)
 
 void VBaseArrayImpl::FreeBlock()
 {
-    if (mBaseArray)
-    {
+    if (mBaseArray) {
         VBaseArrayFree(mBaseArray);
         mBaseArray = nullptr;
     }
@@ -82,8 +81,7 @@ int VBaseArrayImpl::InsertOne(size_t elementSize, int index, const void* value)
     const int capacity = GetCapacity();
     const int position = (index > count || index < 0) ? count : index;
 
-    if (count >= capacity * kElementsPerBlock)
-    {
+    if (count >= capacity * kElementsPerBlock) {
         if (capacity > kMaxBlocks / 2)
             return -1;
         const int newCapacity = capacity == 0 ? 1 : capacity * 2;
@@ -111,8 +109,7 @@ int VBaseArrayImpl::InsertOne(size_t elementSize, int index, const void* value)
 bool VBaseArrayImpl::SetCountImpl(size_t elementSize, int newCount)
 {
     const int count = GetCount();
-    if (newCount <= count)
-    {
+    if (newCount <= count) {
         if (mBaseArray && newCount >= 0)
             HeaderOf(mBaseArray)->count = newCount;
         return true;
@@ -121,8 +118,7 @@ bool VBaseArrayImpl::SetCountImpl(size_t elementSize, int newCount)
     int blocks = newCount / kElementsPerBlock + (newCount % kElementsPerBlock ? 1 : 0);
     if (blocks == 0)
         blocks = 1;
-    if (GetCapacity() < blocks)
-    {
+    if (GetCapacity() < blocks) {
         if (!BlockBytesFit(elementSize, blocks))
             return false;
         void* block = VBaseArrayRealloc(mBaseArray, BlockBytes(elementSize, blocks));

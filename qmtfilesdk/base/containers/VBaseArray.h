@@ -18,7 +18,10 @@ VMemoryAllocator* VBaseArrayGetAlloc();
 template <class T>
 struct VBaseArraySizeType
 {
-    enum { kElementSize = sizeof(T) };
+    enum
+    {
+        kElementSize = sizeof(T)
+    };
 };
 
 // Untyped core of the growable arrays: owns the block and knows its header.
@@ -27,7 +30,11 @@ struct VBaseArraySizeType
 class VBaseArrayImpl
 {
 public:
-    enum { kHeaderSize = 8, kElementsPerBlock = 4 };
+    enum
+    {
+        kHeaderSize = 8,
+        kElementsPerBlock = 4
+    };
 
     VBaseArrayImpl() : mBaseArray(nullptr) {}
 
@@ -60,7 +67,10 @@ template <class TSizeType>
 class VBaseArray : public VBaseArrayImpl
 {
 public:
-    enum { kElementSize = TSizeType::kElementSize };
+    enum
+    {
+        kElementSize = TSizeType::kElementSize
+    };
 
     // Makes the count n: a smaller n only lowers the count (the block stays),
     // a larger n grows the block exactly and zero-fills the new elements.

@@ -8,8 +8,7 @@
 #include "base/core/QmtSdkMemory.h"
 #include "base/core/VString.h"
 
-namespace
-{
+namespace {
 typedef VBitSet::VBitSegment::Storage Storage;
 
 const int kMaxUnitCount = (INT_MAX - static_cast<int>(sizeof(Storage))) / static_cast<int>(sizeof(VBitSet::Unit));
@@ -35,7 +34,7 @@ int CountUnitBits(VBitSet::Unit unit)
         ++count;
     return count;
 }
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Constants
@@ -76,8 +75,7 @@ bool VBitSet::VBitSegment::Resize(const VXRange& range, bool fill)
         return false;
     Unit* units = storage->Units();
     memset(units, fill ? 0xFF : 0, static_cast<size_t>(range.mUnitCount) * sizeof(Unit));
-    if (mStorage)
-    {
+    if (mStorage) {
         const int first = range.mFirstUnit > mStorage->mFirstUnit ? range.mFirstUnit : mStorage->mFirstUnit;
         const int oldLast = mStorage->mFirstUnit + mStorage->mUnitCount - 1;
         const int last = range.GetLastUnit() < oldLast ? range.GetLastUnit() : oldLast;
@@ -105,8 +103,7 @@ bool VBitSet::VBitSegment::CopyOnWrite()
 
 void VBitSet::VBitSegment::DestroyInternal()
 {
-    if (mStorage && mStorage->mRefCount == 0)
-    {
+    if (mStorage && mStorage->mRefCount == 0) {
         QmtSdkFree(mStorage);
         mStorage = nullptr;
     }
@@ -116,8 +113,7 @@ void VBitSet::VBitSegment::Release()
 {
     if (!mStorage)
         return;
-    if (--mStorage->mRefCount <= 0)
-    {
+    if (--mStorage->mRefCount <= 0) {
         mStorage->mRefCount = 0;
         DestroyInternal();
     }
@@ -127,9 +123,7 @@ void VBitSet::VBitSegment::Release()
 // ---------------------------------------------------------------------------
 // The set and its table
 
-VBitSet::VBitSet() : mTable(nullptr), mBitCount(-1)
-{
-}
+VBitSet::VBitSet() : mTable(nullptr), mBitCount(-1) {}
 
 VBitSet::VBitSet(const VBitSet& other) : mTable(other.mTable), mBitCount(other.mBitCount)
 {
@@ -139,8 +133,7 @@ VBitSet::VBitSet(const VBitSet& other) : mTable(other.mTable), mBitCount(other.m
 
 VBitSet& VBitSet::operator=(const VBitSet& other)
 {
-    if (other.mTable != mTable)
-    {
+    if (other.mTable != mTable) {
         if (other.mTable)
             ++other.mTable->mRefCount;
         ReleaseTable();
@@ -159,8 +152,7 @@ void VBitSet::ReleaseTable()
 {
     if (!mTable)
         return;
-    if (--mTable->mRefCount <= 0)
-    {
+    if (--mTable->mRefCount <= 0) {
         mTable->mRefCount = 0;
         DestroyInternal();
     }
@@ -214,8 +206,7 @@ bool VBitSet::GrowTable(int slotCount)
     if (!block)
         return false;
     Table* table = static_cast<Table*>(block);
-    if (!mTable)
-    {
+    if (!mTable) {
         table->mReserved = 0;
         table->mRefCount = 1;
         table->mAlign = 0;
@@ -283,11 +274,9 @@ VBitSet::VBitSegment* VBitSet::CreateSegment(const VXRange& range, bool fill)
 
     const int oldCount = GetSlotCount();
     int insert = oldCount;
-    for (int i = 0; i < oldCount; ++i)
-    {
+    for (int i = 0; i < oldCount; ++i) {
         const VBitSegment& slot = mTable->Slots()[i];
-        if (!slot.IsEmpty() && slot.mStorage->mFirstUnit >= range.mFirstUnit)
-        {
+        if (!slot.IsEmpty() && slot.mStorage->mFirstUnit >= range.mFirstUnit) {
             insert = i;
             break;
         }
@@ -300,8 +289,7 @@ VBitSet::VBitSegment* VBitSet::CreateSegment(const VXRange& range, bool fill)
         return nullptr;
 
     const bool grow = !(insert < oldCount && mTable->Slots()[oldCount - 1].IsEmpty());
-    if (grow && (oldCount > INT_MAX / 2 || !GrowTable(oldCount == 0 ? 1 : oldCount * 2)))
-    {
+    if (grow && (oldCount > INT_MAX / 2 || !GrowTable(oldCount == 0 ? 1 : oldCount * 2))) {
         fresh.Release();
         return nullptr;
     }
@@ -319,15 +307,15 @@ void VBitSet::RemoveSegment(VBitSegment* segment)
     int index = SlotIndex(segment);
     if (index < 0)
         return;
-    if (!CopyOnWrite())
-    {
+    if (!CopyOnWrite()) {
         // Without memory for a private table the segment cannot be taken
         // out of this set alone.
         return;
     }
     VBitSegment* slots = mTable->Slots();
     slots[index].Release();
-    memmove(slots + index, slots + index + 1, static_cast<size_t>(mTable->mSlotCount - index - 1) * sizeof(VBitSegment));
+    memmove(slots + index, slots + index + 1,
+            static_cast<size_t>(mTable->mSlotCount - index - 1) * sizeof(VBitSegment));
     slots[mTable->mSlotCount - 1].mStorage = nullptr;
 }
 
@@ -350,8 +338,7 @@ bool VBitSet::GuarantySegmentGrow(const VXRange& range, VBitSegment*& segment, V
 
     const int segmentIndex = SlotIndex(segment);
     const int targetIndex = SlotIndex(target);
-    if (mTable && mTable->mRefCount > 1)
-    {
+    if (mTable && mTable->mRefCount > 1) {
         if (!CopyOnWrite())
             return false;
         if (segmentIndex >= 0)
@@ -363,16 +350,13 @@ bool VBitSet::GuarantySegmentGrow(const VXRange& range, VBitSegment*& segment, V
     if (grows && !target->Resize(working, false))
         return false;
 
-    if (joinsStorage)
-    {
+    if (joinsStorage) {
         const VXRange from = segment->GetRange();
         const Unit* source = segment->GetUnits();
-        for (int i = 0; i < from.mUnitCount; ++i)
-        {
+        for (int i = 0; i < from.mUnitCount; ++i) {
             const Unit value = source[i];
             const int at = from.mFirstUnit + i - target->mStorage->mFirstUnit;
-            if ((target->GetUnits()[at] | value) != target->GetUnits()[at])
-            {
+            if ((target->GetUnits()[at] | value) != target->GetUnits()[at]) {
                 if (!target->CopyOnWrite())
                     return false;
                 target->GetUnits()[at] |= value;
@@ -380,8 +364,7 @@ bool VBitSet::GuarantySegmentGrow(const VXRange& range, VBitSegment*& segment, V
         }
     }
 
-    if (join)
-    {
+    if (join) {
         RemoveSegment(segment);
         segment = nullptr;
     }
@@ -391,11 +374,9 @@ bool VBitSet::GuarantySegmentGrow(const VXRange& range, VBitSegment*& segment, V
 int VBitSet::HoldRange(const VXRange& wanted)
 {
     int candidateIndex = -1;
-    for (int i = 0; i < GetSlotCount();)
-    {
+    for (int i = 0; i < GetSlotCount();) {
         VBitSegment* slot = &mTable->Slots()[i];
-        if (slot->IsEmpty())
-        {
+        if (slot->IsEmpty()) {
             ++i;
             continue;
         }
@@ -403,18 +384,15 @@ int VBitSet::HoldRange(const VXRange& wanted)
         if (candidateIndex < 0 && range.Holds(wanted))
             return i;
         const VXRange reach = Reach(candidateIndex < 0 ? wanted : mTable->Slots()[candidateIndex].GetRange());
-        if (range.Overlaps(reach))
-        {
+        if (range.Overlaps(reach)) {
             VBitSegment* candidate = candidateIndex < 0 ? nullptr : &mTable->Slots()[candidateIndex];
             const bool joining = candidate != nullptr;
             if (!GuarantySegmentGrow(wanted, slot, candidate))
                 return -1;
             candidateIndex = SlotIndex(candidate);
             if (joining)
-                continue;  // the next segment moved into this slot
-        }
-        else if (range.mFirstUnit > reach.GetLastUnit())
-        {
+                continue; // the next segment moved into this slot
+        } else if (range.mFirstUnit > reach.GetLastUnit()) {
             // Segments are ordered: nothing further holds the range or is
             // within reach.
             break;
@@ -456,8 +434,7 @@ bool VBitSet::IsBitSet(int index) const
     if (index < 0)
         return false;
     const int u = index >> kUnitPowerOf2();
-    for (int i = 0; i < GetSlotCount(); ++i)
-    {
+    for (int i = 0; i < GetSlotCount(); ++i) {
         const VBitSegment& slot = mTable->Slots()[i];
         if (!slot.IsEmpty() && slot.GetRange().Holds(VXRange(u, 1)))
             return (slot.GetUnits()[u - slot.mStorage->mFirstUnit] >> (index & 31)) & 1u;
@@ -467,11 +444,9 @@ bool VBitSet::IsBitSet(int index) const
 
 int VBitSet::GetBitCount() const
 {
-    if (mBitCount == -1)
-    {
+    if (mBitCount == -1) {
         int count = 0;
-        for (int i = 0; i < GetSlotCount(); ++i)
-        {
+        for (int i = 0; i < GetSlotCount(); ++i) {
             const VBitSegment& slot = mTable->Slots()[i];
             for (int k = 0; !slot.IsEmpty() && k < slot.mStorage->mUnitCount; ++k)
                 count += CountUnitBits(slot.GetUnits()[k]);
@@ -486,8 +461,7 @@ int VBitSet::GetMemoryUse() const
     if (!mTable)
         return 8;
     long long bytes = 20 + 4LL * mTable->mSlotCount;
-    for (int i = 0; i < mTable->mSlotCount; ++i)
-    {
+    for (int i = 0; i < mTable->mSlotCount; ++i) {
         const VBitSegment& slot = mTable->Slots()[i];
         if (!slot.IsEmpty())
             bytes += 12 + 4LL * slot.mStorage->mUnitCount;
@@ -512,8 +486,7 @@ bool PrintBit(int, bool value, void* user)
     return true;
 }
 
-namespace
-{
+namespace {
 struct FindNextSetBitState
 {
     int* mResult;
@@ -527,7 +500,7 @@ bool FindNextSetBitCallback(int index, bool, void* user)
     state->mFound = true;
     return false;
 }
-}  // namespace
+} // namespace
 
 bool VBitSet::Walk(BitCallback callback, void* user, const int* from, const int* to, const bool* filter) const
 {
@@ -537,8 +510,7 @@ bool VBitSet::Walk(BitCallback callback, void* user, const int* from, const int*
     const bool visitGaps = !(filter && *filter);
     bool goOn = true;
 
-    for (int s = 0; s < GetSlotCount(); ++s)
-    {
+    for (int s = 0; s < GetSlotCount(); ++s) {
         const VBitSegment& slot = mTable->Slots()[s];
         if (slot.IsEmpty())
             continue;
@@ -558,8 +530,7 @@ bool VBitSet::Walk(BitCallback callback, void* user, const int* from, const int*
             lastUnit = static_cast<long long>(*to) >> 5;
         long long bit = position > firstBit ? position : firstBit;
         const Unit* units = slot.GetUnits();
-        for (; bit <= (lastUnit << 5) + 31; ++bit)
-        {
+        for (; bit <= (lastUnit << 5) + 31; ++bit) {
             const Unit unit = units[(bit >> 5) - range.mFirstUnit];
             const bool value = (unit >> (bit & 31)) & 1u;
             if (!filter || *filter == value)

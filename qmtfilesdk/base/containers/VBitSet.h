@@ -77,7 +77,13 @@ public:
         Storage* mStorage;
 
     private:
-        enum EBinaryOp { eAnd, eAndNot, eOr, eXor };
+        enum EBinaryOp
+        {
+            eAnd,
+            eAndNot,
+            eOr,
+            eXor
+        };
         bool Combine(VBitSegment& other, const VXRange& range, VXFESPParam& param, EBinaryOp op);
         bool ApplyUnitValue(const VXRange& range, VXFESPParam& param, bool keepWithAnd);
         // Makes the written set's table and this segment's storage private;

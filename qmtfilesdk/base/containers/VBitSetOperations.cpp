@@ -2,19 +2,17 @@
 
 #include "base/containers/VBitSet.h"
 
-namespace
-{
+namespace {
 typedef VBitSet::Unit Unit;
 typedef VBitSet::VXRange VXRange;
-}  // namespace
+} // namespace
 
 VBitSet::VBitSegment* VBitSet::VBitSegment::PrepareWrite(VXFESPParam& param)
 {
     VBitSegment* self = this;
     VBitSet* set = param.mSet;
     const int index = set ? set->SlotIndex(this) : -1;
-    if (index >= 0 && set->mTable->mRefCount > 1)
-    {
+    if (index >= 0 && set->mTable->mRefCount > 1) {
         if (!set->CopyOnWrite())
             return nullptr;
         self = &set->mTable->Slots()[index];
@@ -27,18 +25,16 @@ VBitSet::VBitSegment* VBitSet::VBitSegment::PrepareWrite(VXFESPParam& param)
 template <class TNewValue>
 bool VBitSet::VBitSegment::RewriteUnits(const VXRange& range, VXFESPParam& param, TNewValue newValue)
 {
-    const bool shared = mStorage->mRefCount > 1 || (param.mSet && param.mSet->SlotIndex(this) >= 0 &&
-                                                     param.mSet->mTable->mRefCount > 1);
+    const bool shared = mStorage->mRefCount > 1 ||
+                        (param.mSet && param.mSet->SlotIndex(this) >= 0 && param.mSet->mTable->mRefCount > 1);
     VBitSegment* self = shared ? nullptr : this;
     const int myFirst = mStorage->mFirstUnit;
-    for (int u = range.mFirstUnit; u <= range.GetLastUnit(); ++u)
-    {
+    for (int u = range.mFirstUnit; u <= range.GetLastUnit(); ++u) {
         const Unit mine = (self ? self : this)->GetUnits()[u - myFirst];
         const Unit value = newValue(u, mine);
         if (value == mine)
             continue;
-        if (!self)
-        {
+        if (!self) {
             self = PrepareWrite(param);
             if (!self)
                 return false;
@@ -63,8 +59,7 @@ bool VBitSet::VBitSegment::Combine(VBitSegment& other, const VXRange& range, VXF
     return RewriteUnits(range, param, [&](int u, Unit mine) {
         const Unit their = sameStorage ? mine : theirs[u - otherFirst];
         Unit value = mine;
-        switch (op)
-        {
+        switch (op) {
         case eAnd:
             value = mine & their;
             break;
@@ -140,47 +135,39 @@ bool VBitSet::ForEachSegmentPair(const VBitSet& other, VXFESPParam& param)
         return (segment->*operation)(VXRange(first, last - first + 1), param);
     };
 
-    while (a < GetSlotCount() && b < other.GetSlotCount())
-    {
-        if (slotA(a)->IsEmpty())
-        {
+    while (a < GetSlotCount() && b < other.GetSlotCount()) {
+        if (slotA(a)->IsEmpty()) {
             ++a;
             pendingASet = false;
             continue;
         }
-        if (slotB(b)->IsEmpty())
-        {
+        if (slotB(b)->IsEmpty()) {
             ++b;
             pendingBSet = false;
             continue;
         }
         const VXRange rangeA = slotA(a)->GetRange();
         const VXRange rangeB = slotB(b)->GetRange();
-        if (!pendingASet)
-        {
+        if (!pendingASet) {
             pendingA = rangeA.mFirstUnit;
             pendingASet = true;
         }
-        if (!pendingBSet)
-        {
+        if (!pendingBSet) {
             pendingB = rangeB.mFirstUnit;
             pendingBSet = true;
         }
 
         const int sharedFirst = rangeA.mFirstUnit > rangeB.mFirstUnit ? rangeA.mFirstUnit : rangeB.mFirstUnit;
-        const int sharedLast = rangeA.GetLastUnit() < rangeB.GetLastUnit() ? rangeA.GetLastUnit() : rangeB.GetLastUnit();
+        const int sharedLast =
+            rangeA.GetLastUnit() < rangeB.GetLastUnit() ? rangeA.GetLastUnit() : rangeB.GetLastUnit();
 
-        if (sharedFirst > sharedLast)
-        {
-            if (rangeA.mFirstUnit >= rangeB.mFirstUnit)
-            {
+        if (sharedFirst > sharedLast) {
+            if (rangeA.mFirstUnit >= rangeB.mFirstUnit) {
                 if (!callSingle(param.mOnlyOther, slotB(b), pendingB, rangeB.GetLastUnit()))
                     return false;
                 ++b;
                 pendingBSet = false;
-            }
-            else
-            {
+            } else {
                 if (!callSingle(param.mOnlyThis, slotA(a), pendingA, rangeA.GetLastUnit()))
                     return false;
                 ++a;
@@ -199,22 +186,17 @@ bool VBitSet::ForEachSegmentPair(const VBitSet& other, VXFESPParam& param)
             !(slotA(a)->*param.mBoth)(*slotB(b), VXRange(sharedFirst, sharedLast - sharedFirst + 1), param))
             return false;
 
-        if (rangeB.GetLastUnit() < rangeA.GetLastUnit())
-        {
+        if (rangeB.GetLastUnit() < rangeA.GetLastUnit()) {
             ++b;
             pendingBSet = false;
             pendingA = rangeB.GetLastUnit() + 1;
             pendingASet = true;
-        }
-        else if (rangeA.GetLastUnit() < rangeB.GetLastUnit())
-        {
+        } else if (rangeA.GetLastUnit() < rangeB.GetLastUnit()) {
             ++a;
             pendingASet = false;
             pendingB = rangeA.GetLastUnit() + 1;
             pendingBSet = true;
-        }
-        else
-        {
+        } else {
             ++a;
             ++b;
             pendingASet = false;
@@ -223,8 +205,7 @@ bool VBitSet::ForEachSegmentPair(const VBitSet& other, VXFESPParam& param)
     }
 
     if (param.mOnlyThis)
-        for (; a < GetSlotCount(); ++a, pendingASet = false)
-        {
+        for (; a < GetSlotCount(); ++a, pendingASet = false) {
             if (slotA(a)->IsEmpty())
                 continue;
             const VXRange range = slotA(a)->GetRange();
@@ -232,8 +213,7 @@ bool VBitSet::ForEachSegmentPair(const VBitSet& other, VXFESPParam& param)
                 return false;
         }
     if (param.mOnlyOther)
-        for (; b < other.GetSlotCount(); ++b, pendingBSet = false)
-        {
+        for (; b < other.GetSlotCount(); ++b, pendingBSet = false) {
             if (slotB(b)->IsEmpty())
                 continue;
             const VXRange range = slotB(b)->GetRange();
@@ -245,8 +225,7 @@ bool VBitSet::ForEachSegmentPair(const VBitSet& other, VXFESPParam& param)
 
 bool VBitSet::CoverSegments(const VBitSet& other)
 {
-    for (int s = 0; s < other.GetSlotCount(); ++s)
-    {
+    for (int s = 0; s < other.GetSlotCount(); ++s) {
         const VBitSegment& source = other.mTable->Slots()[s];
         if (source.IsEmpty())
             continue;
@@ -261,13 +240,11 @@ bool VBitSet::ApplyOp(int operation, const VBitSet& other)
     const bool same = &other == this || SharesTableWith(other);
     VXFESPParam param = {nullptr, nullptr, nullptr, this, 0};
 
-    switch (operation)
-    {
+    switch (operation) {
     case kBitwiseAnd:
         if (same || GetBitCount() == 0)
             return true;
-        if (other.GetBitCount() == 0)
-        {
+        if (other.GetBitCount() == 0) {
             Clear();
             return true;
         }
@@ -278,8 +255,7 @@ bool VBitSet::ApplyOp(int operation, const VBitSet& other)
         return ForEachSegmentPair(other, param);
 
     case kBitwiseAndNot:
-        if (same)
-        {
+        if (same) {
             Clear();
             return true;
         }
@@ -293,8 +269,7 @@ bool VBitSet::ApplyOp(int operation, const VBitSet& other)
 
     case kBitwiseOr:
     case kBitwiseXor:
-        if (same)
-        {
+        if (same) {
             if (operation == kBitwiseXor)
                 Clear();
             return true;

@@ -64,7 +64,8 @@ VCharPtrSet::SCharPtrSet* VCharPtrSet::FindEqual(const char* key) const
     if (mCount == 0 || !key)
         return nullptr;
     SCharPtrSet probe = {const_cast<char*>(key), 0};
-    return static_cast<SCharPtrSet*>(bsearch(&probe, mSet, static_cast<size_t>(mCount), sizeof(SCharPtrSet), GetComparison()));
+    return static_cast<SCharPtrSet*>(
+        bsearch(&probe, mSet, static_cast<size_t>(mCount), sizeof(SCharPtrSet), GetComparison()));
 }
 
 uintptr_t VCharPtrSet::Get(const char* key, int* index)
@@ -112,8 +113,7 @@ void VCharPtrSet::RemoveFromIndex(int i)
 
 void VCharPtrSet::Sort()
 {
-    if (mUnsorted)
-    {
+    if (mUnsorted) {
         if (mCount > 1)
             qsort(mSet, static_cast<size_t>(mCount), sizeof(SCharPtrSet), GetComparison());
         mUnsorted = false;

@@ -23,8 +23,7 @@ public:
 
     VDynamicArray& operator=(const VDynamicArray& other)
     {
-        if (&other != this)
-        {
+        if (&other != this) {
             Release();
             CopyFrom(other);
         }
@@ -54,8 +53,7 @@ public:
         if (n > SIZE_MAX / sizeof(T) - mCount)
             return false;
         const size_t need = mCount + n;
-        if (need > mCapacity)
-        {
+        if (need > mCapacity) {
             size_t capacity = mCapacity + mCapacity / 2;
             if (capacity < need)
                 capacity = need;
@@ -74,12 +72,9 @@ public:
             mAllocator.FreeMemory(mArray);
             mArray = array;
             mCapacity = capacity;
-        }
-        else
-        {
+        } else {
             const T copy(value);
-            for (size_t i = mCount; i > index; --i)
-            {
+            for (size_t i = mCount; i > index; --i) {
                 new (mArray + i - 1 + n) T(mArray[i - 1]);
                 mArray[i - 1].~T();
             }

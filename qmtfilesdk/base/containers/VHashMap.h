@@ -84,16 +84,14 @@ public:
     // The value of the key, inserting a default value first when absent.
     TValue& operator[](const TKey& key)
     {
-        if (GetBucketCount() == 0 && !mBuckets.AddMultiple(30))
-        {
+        if (GetBucketCount() == 0 && !mBuckets.AddMultiple(30)) {
             // Out of memory: hand out a scratch value instead of a bad reference.
             static thread_local TValue scratch;
             scratch = TValue();
             return scratch;
         }
         Element* element = Lookup(key);
-        if (!element)
-        {
+        if (!element) {
             const int bucket = BucketOf(key);
             element = new Element{mBuckets[bucket], TValue(), key};
             mBuckets[bucket] = element;
@@ -124,11 +122,9 @@ public:
 
     void Clear()
     {
-        for (int bucket = 0; bucket < GetBucketCount(); ++bucket)
-        {
+        for (int bucket = 0; bucket < GetBucketCount(); ++bucket) {
             Element* element = mBuckets[bucket];
-            while (element)
-            {
+            while (element) {
                 Element* next = element->mNext;
                 mDestruct(element->mValue);
                 delete element;

@@ -61,11 +61,9 @@ public:
     TValue& operator[](const TKey& key)
     {
         RecordType* record = this->mTree.Find(key);
-        if (!record)
-        {
+        if (!record) {
             record = this->mTree.Insert(VKeyValuePair(key, TValue())).mFirst;
-            if (!record)
-            {
+            if (!record) {
                 // Out of memory: hand out a scratch value instead of a bad reference.
                 static thread_local TValue scratch;
                 scratch = TValue();

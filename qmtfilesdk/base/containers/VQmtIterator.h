@@ -24,7 +24,8 @@ public:
 
     const TItem& GetNext()
     {
-        mCurrent = TItem(mObject->GetRootProperty().GetPropertyHandle().GetNextDescendent(mCurrent.GetPropertyHandle()));
+        mCurrent =
+            TItem(mObject->GetRootProperty().GetPropertyHandle().GetNextDescendent(mCurrent.GetPropertyHandle()));
         return mCurrent;
     }
 

@@ -34,8 +34,7 @@ void VQmtStringSymbol::AllocateGlobalStringSymbolMap()
 
 void VQmtStringSymbol::FreeGlobalStringSymbolMap()
 {
-    if (gStringSymbolMap)
-    {
+    if (gStringSymbolMap) {
         gStringSymbolMap->Clear();
         delete gStringSymbolMap;
         gStringSymbolMap = nullptr;

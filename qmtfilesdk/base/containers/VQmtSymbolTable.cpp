@@ -13,6 +13,4 @@ unsigned int VQmtSymbolTable::AddSymbol(const char* name, const char* type)
     return result.mFirst->GetValue();
 }
 
-void VQmtSymbolTable::RemoveSymbol(const char*)
-{
-}
+void VQmtSymbolTable::RemoveSymbol(const char*) {}

@@ -28,6 +28,12 @@ class VRecordAllocatorTraits
 
 public:
     static void* Allocate(TAllocator& allocator) { return allocator.AllocateRecords(1); }
-    static void Free(TAllocator& allocator, void* record) { Free(allocator, record, decltype(HasFree<TAllocator>(0))()); }
-    static void Reserve(TAllocator& allocator, size_t n) { Reserve(allocator, n, decltype(HasReserve<TAllocator>(0))()); }
+    static void Free(TAllocator& allocator, void* record)
+    {
+        Free(allocator, record, decltype(HasFree<TAllocator>(0))());
+    }
+    static void Reserve(TAllocator& allocator, size_t n)
+    {
+        Reserve(allocator, n, decltype(HasReserve<TAllocator>(0))());
+    }
 };

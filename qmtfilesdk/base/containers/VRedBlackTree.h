@@ -19,7 +19,11 @@ public:
     typedef typename TData::KeyType KeyType;
     typedef TData DataType;
 
-    enum EColor { eRed = 0, eBlack = 1 };
+    enum EColor
+    {
+        eRed = 0,
+        eBlack = 1
+    };
 
     class RecordType
     {
@@ -51,7 +55,10 @@ public:
                 record = record->mParent;
             return record->mParent;
         }
-        RecordType* Predecessor() { return const_cast<RecordType*>(static_cast<const RecordType*>(this)->Predecessor()); }
+        RecordType* Predecessor()
+        {
+            return const_cast<RecordType*>(static_cast<const RecordType*>(this)->Predecessor());
+        }
 
         const RecordType* Minimum() const
         {
@@ -96,7 +103,9 @@ public:
         IteratorBase() : mRecord(nullptr) {}
         explicit IteratorBase(TRecord* record) : mRecord(record) {}
         template <class TOther>
-        IteratorBase(const IteratorBase<TOther>& other) : mRecord(other.GetRecord()) {}
+        IteratorBase(const IteratorBase<TOther>& other) : mRecord(other.GetRecord())
+        {
+        }
 
         TRecord& operator*() const { return *mRecord; }
         TRecord* operator->() const { return mRecord; }
@@ -122,9 +131,15 @@ public:
         }
 
         template <class TOther>
-        bool operator==(const IteratorBase<TOther>& other) const { return mRecord == other.GetRecord(); }
+        bool operator==(const IteratorBase<TOther>& other) const
+        {
+            return mRecord == other.GetRecord();
+        }
         template <class TOther>
-        bool operator!=(const IteratorBase<TOther>& other) const { return mRecord != other.GetRecord(); }
+        bool operator!=(const IteratorBase<TOther>& other) const
+        {
+            return mRecord != other.GetRecord();
+        }
 
     private:
         TRecord* mRecord;
@@ -142,8 +157,7 @@ public:
 
     VRedBlackTree& operator=(const VRedBlackTree& other)
     {
-        if (&other != this)
-        {
+        if (&other != this) {
             Clear();
             CopyFrom(other);
         }
@@ -167,8 +181,7 @@ public:
     const RecordType* Find(const KeyType& key) const
     {
         const RecordType* record = mRoot;
-        while (record)
-        {
+        while (record) {
             const int order = mCompare(record->GetKey(), key);
             if (order < 0)
                 record = record->mRightChild;
@@ -179,26 +192,29 @@ public:
         }
         return nullptr;
     }
-    RecordType* Find(const KeyType& key) { return const_cast<RecordType*>(static_cast<const VRedBlackTree*>(this)->Find(key)); }
+    RecordType* Find(const KeyType& key)
+    {
+        return const_cast<RecordType*>(static_cast<const VRedBlackTree*>(this)->Find(key));
+    }
 
     // The first record whose key orders after the given key, or null.
     const RecordType* UpperBound(const KeyType& key) const
     {
         const RecordType* candidate = nullptr;
         const RecordType* record = mRoot;
-        while (record)
-        {
-            if (mCompare(record->GetKey(), key) > 0)
-            {
+        while (record) {
+            if (mCompare(record->GetKey(), key) > 0) {
                 candidate = record;
                 record = record->mLeftChild;
-            }
-            else
+            } else
                 record = record->mRightChild;
         }
         return candidate;
     }
-    RecordType* UpperBound(const KeyType& key) { return const_cast<RecordType*>(static_cast<const VRedBlackTree*>(this)->UpperBound(key)); }
+    RecordType* UpperBound(const KeyType& key)
+    {
+        return const_cast<RecordType*>(static_cast<const VRedBlackTree*>(this)->UpperBound(key));
+    }
 
     const RecordType* Minimum() const { return mRoot ? mRoot->Minimum() : nullptr; }
     RecordType* Minimum() { return const_cast<RecordType*>(static_cast<const VRedBlackTree*>(this)->Minimum()); }
@@ -214,8 +230,7 @@ public:
         const KeyType& key = data.GetKey();
         RecordType* parent = nullptr;
         RecordType* record = mRoot;
-        while (record)
-        {
+        while (record) {
             const int order = mCompare(record->GetKey(), key);
             if (order == 0)
                 return VPair<RecordType*, bool>(record, false);
@@ -255,8 +270,7 @@ public:
     // Unlinks a record from the tree without releasing it.
     void RemoveNode(RecordType* z)
     {
-        if (z->mLeftChild && z->mRightChild)
-        {
+        if (z->mLeftChild && z->mRightChild) {
             RecordType* y = z->mRightChild;
             while (y->mLeftChild)
                 y = y->mLeftChild;
@@ -278,9 +292,7 @@ public:
                 y->mLeftChild->mParent = y;
             if (y->mRightChild)
                 y->mRightChild->mParent = y;
-        }
-        else
-        {
+        } else {
             RecordType* x = z->mLeftChild ? z->mLeftChild : z->mRightChild;
             RecordType* parent = z->mParent;
             ReplaceChild(parent, z, x);
@@ -296,10 +308,8 @@ public:
 
     void FixNodesAfterRemoval(RecordType* parent, RecordType* x)
     {
-        for (;;)
-        {
-            if (x && x->mColor == eRed)
-            {
+        for (;;) {
+            if (x && x->mColor == eRed) {
                 x->mColor = eBlack;
                 break;
             }
@@ -308,8 +318,7 @@ public:
 
             const bool xIsLeft = parent->mLeftChild == x;
             RecordType* w = xIsLeft ? parent->mRightChild : parent->mLeftChild;
-            if (w && w->mColor == eRed)
-            {
+            if (w && w->mColor == eRed) {
                 parent->mColor = eRed;
                 w->mColor = eBlack;
                 if (xIsLeft)
@@ -318,18 +327,15 @@ public:
                     RotateRight(parent);
                 w = xIsLeft ? parent->mRightChild : parent->mLeftChild;
             }
-            if (!w)
-            {
+            if (!w) {
                 // Cannot happen in a valid tree; move up rather than fault.
                 x = parent;
                 parent = parent->mParent;
                 continue;
             }
-            if (IsBlack(w->mLeftChild) && IsBlack(w->mRightChild))
-            {
+            if (IsBlack(w->mLeftChild) && IsBlack(w->mRightChild)) {
                 w->mColor = eRed;
-                if (parent->mColor == eRed)
-                {
+                if (parent->mColor == eRed) {
                     parent->mColor = eBlack;
                     break;
                 }
@@ -337,10 +343,8 @@ public:
                 parent = parent->mParent;
                 continue;
             }
-            if (xIsLeft)
-            {
-                if (IsBlack(w->mRightChild))
-                {
+            if (xIsLeft) {
+                if (IsBlack(w->mRightChild)) {
                     w->mColor = eRed;
                     w->mLeftChild->mColor = eBlack;
                     RotateRight(w);
@@ -351,11 +355,8 @@ public:
                 if (w->mRightChild)
                     w->mRightChild->mColor = eBlack;
                 RotateLeft(parent);
-            }
-            else
-            {
-                if (IsBlack(w->mLeftChild))
-                {
+            } else {
+                if (IsBlack(w->mLeftChild)) {
                     w->mColor = eRed;
                     w->mRightChild->mColor = eBlack;
                     RotateLeft(w);
@@ -393,21 +394,17 @@ public:
         if (!copy)
             return nullptr;
         copy->mColor = record->mColor;
-        if (record->mLeftChild)
-        {
+        if (record->mLeftChild) {
             copy->mLeftChild = DuplicateSubTree(record->mLeftChild);
-            if (!copy->mLeftChild)
-            {
+            if (!copy->mLeftChild) {
                 ClearSubTree(copy);
                 return nullptr;
             }
             copy->mLeftChild->mParent = copy;
         }
-        if (record->mRightChild)
-        {
+        if (record->mRightChild) {
             copy->mRightChild = DuplicateSubTree(record->mRightChild);
-            if (!copy->mRightChild)
-            {
+            if (!copy->mRightChild) {
                 ClearSubTree(copy);
                 return nullptr;
             }
@@ -475,40 +472,33 @@ private:
 
     void FixNodesAfterInsertion(RecordType* x)
     {
-        for (;;)
-        {
+        for (;;) {
             RecordType* p = x->mParent;
-            if (!p)
-            {
+            if (!p) {
                 x->mColor = eBlack;
                 return;
             }
             if (p->mColor == eBlack)
                 return;
             RecordType* g = p->mParent;
-            if (!g)
-            {
+            if (!g) {
                 p->mColor = eBlack;
                 return;
             }
             const bool pIsLeft = g->mLeftChild == p;
             RecordType* u = pIsLeft ? g->mRightChild : g->mLeftChild;
-            if (u && u->mColor == eRed)
-            {
+            if (u && u->mColor == eRed) {
                 p->mColor = eBlack;
                 u->mColor = eBlack;
                 g->mColor = eRed;
                 x = g;
                 continue;
             }
-            if (pIsLeft && x == p->mRightChild)
-            {
+            if (pIsLeft && x == p->mRightChild) {
                 RotateLeft(p);
                 x = p;
                 p = x->mParent;
-            }
-            else if (!pIsLeft && x == p->mLeftChild)
-            {
+            } else if (!pIsLeft && x == p->mLeftChild) {
                 RotateRight(p);
                 x = p;
                 p = x->mParent;

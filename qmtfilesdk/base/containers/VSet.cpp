@@ -13,9 +13,7 @@ int CompareSSet(const void* a, const void* b)
     return left < right ? -1 : (left > right ? 1 : 0);
 }
 
-VSet::VSet(int step) : mSet(nullptr), mCount(0), mBlocks(0), mStep(step < 1 ? 1 : step), mUnsorted(false)
-{
-}
+VSet::VSet(int step) : mSet(nullptr), mCount(0), mBlocks(0), mStep(step < 1 ? 1 : step), mUnsorted(false) {}
 
 VSet::VSet(const VSet& other) : mSet(nullptr), mCount(0), mBlocks(0), mStep(other.mStep), mUnsorted(false)
 {
@@ -29,8 +27,7 @@ VSet::~VSet()
 
 VSet& VSet::operator=(const VSet& other)
 {
-    if (&other != this)
-    {
+    if (&other != this) {
         Clear();
         mStep = other.mStep;
         CopyEntries(other);
@@ -122,14 +119,11 @@ bool VSet::RemoveItem(ValueType value)
     Sort();
     bool removed = false;
     int i = 0;
-    while (i < mCount)
-    {
-        if (mSet[i].mReference == value)
-        {
+    while (i < mCount) {
+        if (mSet[i].mReference == value) {
             RemoveFromIndex(i);
             removed = true;
-        }
-        else
+        } else
             ++i;
     }
     return removed;
@@ -137,8 +131,7 @@ bool VSet::RemoveItem(ValueType value)
 
 bool VSet::Swap() const
 {
-    for (int i = 0; i < mCount; ++i)
-    {
+    for (int i = 0; i < mCount; ++i) {
         const KeyType key = mSet[i].mKey;
         mSet[i].mKey = mSet[i].mReference;
         mSet[i].mReference = key;
@@ -149,8 +142,7 @@ bool VSet::Swap() const
 
 bool VSet::Sort() const
 {
-    if (mUnsorted)
-    {
+    if (mUnsorted) {
         if (mCount > 1)
             qsort(mSet, static_cast<size_t>(mCount), sizeof(SSet), CompareSSet);
         mUnsorted = false;

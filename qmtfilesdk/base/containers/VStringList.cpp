@@ -4,8 +4,7 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 const char* ItemText(const void* slot)
 {
     return (*static_cast<VStringListItem* const*>(slot))->GetText();
@@ -15,7 +14,7 @@ const char* KeyText(const void* key)
 {
     return *static_cast<const char* const*>(key);
 }
-}  // namespace
+} // namespace
 
 int CompareVStringListSort(const void* a, const void* b)
 {

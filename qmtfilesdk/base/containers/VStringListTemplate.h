@@ -130,16 +130,12 @@ public:
         return true;
     }
 
-    virtual void Clear()
-    {
-        DestroyItems();
-    }
+    virtual void Clear() { DestroyItems(); }
 
     // Appends the items joined by "~" to out (out is not cleared first).
     virtual void GetText(VString& out) const
     {
-        for (int i = 0; i < GetCount(); ++i)
-        {
+        for (int i = 0; i < GetCount(); ++i) {
             if (i > 0)
                 out += "~";
             out += mList[i]->mString;
@@ -157,8 +153,7 @@ public:
         if (*cursor == 0)
             return 0;
         int last = 0;
-        for (;;)
-        {
+        for (;;) {
             const char* tilde = strchr(cursor, '~');
             if (!tilde)
                 break;

@@ -13,44 +13,93 @@ QmtSdkCallocHandlerDebug calloc_handler_debug = nullptr;
 QmtSdkReallocHandlerDebug realloc_handler_debug = nullptr;
 QmtSdkFreeHandlerDebug free_handler_debug = nullptr;
 
-void SetMallocHandler(QmtSdkMallocHandler pHandler) { malloc_handler = pHandler; }
-void SetCallocHandler(QmtSdkCallocHandler pHandler) { calloc_handler = pHandler; }
-void SetReallocHandler(QmtSdkReallocHandler pHandler) { realloc_handler = pHandler; }
-void SetFreeHandler(QmtSdkFreeHandler pHandler) { free_handler = pHandler; }
-void SetMallocHandler_Debug(QmtSdkMallocHandlerDebug pHandler) { malloc_handler_debug = pHandler; }
-void SetCallocHandler_Debug(QmtSdkCallocHandlerDebug pHandler) { calloc_handler_debug = pHandler; }
-void SetReallocHandler_Debug(QmtSdkReallocHandlerDebug pHandler) { realloc_handler_debug = pHandler; }
-void SetFreeHandler_Debug(QmtSdkFreeHandlerDebug pHandler) { free_handler_debug = pHandler; }
+void SetMallocHandler(QmtSdkMallocHandler pHandler)
+{
+    malloc_handler = pHandler;
+}
+void SetCallocHandler(QmtSdkCallocHandler pHandler)
+{
+    calloc_handler = pHandler;
+}
+void SetReallocHandler(QmtSdkReallocHandler pHandler)
+{
+    realloc_handler = pHandler;
+}
+void SetFreeHandler(QmtSdkFreeHandler pHandler)
+{
+    free_handler = pHandler;
+}
+void SetMallocHandler_Debug(QmtSdkMallocHandlerDebug pHandler)
+{
+    malloc_handler_debug = pHandler;
+}
+void SetCallocHandler_Debug(QmtSdkCallocHandlerDebug pHandler)
+{
+    calloc_handler_debug = pHandler;
+}
+void SetReallocHandler_Debug(QmtSdkReallocHandlerDebug pHandler)
+{
+    realloc_handler_debug = pHandler;
+}
+void SetFreeHandler_Debug(QmtSdkFreeHandlerDebug pHandler)
+{
+    free_handler_debug = pHandler;
+}
 
-void* QmtSdkMalloc(size_t pSize) { return malloc_handler(pSize); }
-void* QmtSdkCalloc(size_t pCount, size_t pSize) { return calloc_handler(pCount, pSize); }
-void* QmtSdkRealloc(void* pMemory, size_t pSize) { return realloc_handler(pMemory, pSize); }
+void* QmtSdkMalloc(size_t pSize)
+{
+    return malloc_handler(pSize);
+}
+void* QmtSdkCalloc(size_t pCount, size_t pSize)
+{
+    return calloc_handler(pCount, pSize);
+}
+void* QmtSdkRealloc(void* pMemory, size_t pSize)
+{
+    return realloc_handler(pMemory, pSize);
+}
 
 void QmtSdkFree(void* pMemory)
 {
-    if (pMemory) free_handler(pMemory);
+    if (pMemory)
+        free_handler(pMemory);
 }
 
-void* QmtSdkNew(size_t pSize) { return malloc_handler(pSize); }
-void* QmtSdkNewArray(size_t pSize) { return malloc_handler(pSize); }
-void QmtSdkDelete(void* pMemory) { QmtSdkFree(pMemory); }
-void QmtSdkDeleteArray(void* pMemory) { QmtSdkFree(pMemory); }
+void* QmtSdkNew(size_t pSize)
+{
+    return malloc_handler(pSize);
+}
+void* QmtSdkNewArray(size_t pSize)
+{
+    return malloc_handler(pSize);
+}
+void QmtSdkDelete(void* pMemory)
+{
+    QmtSdkFree(pMemory);
+}
+void QmtSdkDeleteArray(void* pMemory)
+{
+    QmtSdkFree(pMemory);
+}
 
 void* QmtSdkMalloc_Debug(size_t pSize, int pTag, const char* pFile, int pLine)
 {
-    if (malloc_handler_debug) return malloc_handler_debug(pSize, pTag, pFile, pLine);
+    if (malloc_handler_debug)
+        return malloc_handler_debug(pSize, pTag, pFile, pLine);
     return malloc_handler(pSize);
 }
 
 void* QmtSdkCalloc_Debug(size_t pCount, size_t pSize, int pTag, const char* pFile, int pLine)
 {
-    if (calloc_handler_debug) return calloc_handler_debug(pCount, pSize, pTag, pFile, pLine);
+    if (calloc_handler_debug)
+        return calloc_handler_debug(pCount, pSize, pTag, pFile, pLine);
     return calloc_handler(pCount, pSize);
 }
 
 void* QmtSdkRealloc_Debug(void* pMemory, size_t pSize, int pTag, const char* pFile, int pLine)
 {
-    if (realloc_handler_debug) return realloc_handler_debug(pMemory, pSize, pTag, pFile, pLine);
+    if (realloc_handler_debug)
+        return realloc_handler_debug(pMemory, pSize, pTag, pFile, pLine);
     return realloc_handler(pMemory, pSize);
 }
 
@@ -62,20 +111,21 @@ void QmtSdkFree_Debug(void* pMemory, int pTag)
         free_handler(pMemory);
 }
 
-namespace
-{
+namespace {
 const size_t kRawWord = sizeof(void*);
 
 bool NormaliseAlignment(size_t& pAlignment)
 {
-    if (pAlignment == 0) pAlignment = 1;
+    if (pAlignment == 0)
+        pAlignment = 1;
     return (pAlignment & (pAlignment - 1)) == 0;
 }
 
 // Raw size for an aligned block, or 0 when it would overflow.
 size_t RawSize(size_t pSize, size_t pAlignment)
 {
-    if (pSize > SIZE_MAX - pAlignment - kRawWord) return 0;
+    if (pSize > SIZE_MAX - pAlignment - kRawWord)
+        return 0;
     return pSize + pAlignment + kRawWord;
 }
 
@@ -86,7 +136,10 @@ size_t AlignedOffset(const void* pRaw, size_t pAlignment)
     return kRawWord + ((0 - lFirst) & (pAlignment - 1));
 }
 
-void StoreRaw(char* pBlock, void* pRaw) { memcpy(pBlock - kRawWord, &pRaw, sizeof(pRaw)); }
+void StoreRaw(char* pBlock, void* pRaw)
+{
+    memcpy(pBlock - kRawWord, &pRaw, sizeof(pRaw));
+}
 
 void* LoadRaw(const void* pBlock)
 {
@@ -94,15 +147,18 @@ void* LoadRaw(const void* pBlock)
     memcpy(&lRaw, static_cast<const char*>(pBlock) - kRawWord, sizeof(lRaw));
     return lRaw;
 }
-}  // namespace
+} // namespace
 
 void* kMallocAligned(size_t pSize, size_t pAlignment)
 {
-    if (!NormaliseAlignment(pAlignment)) return nullptr;
+    if (!NormaliseAlignment(pAlignment))
+        return nullptr;
     size_t lRawSize = RawSize(pSize, pAlignment);
-    if (lRawSize == 0) return nullptr;
+    if (lRawSize == 0)
+        return nullptr;
     void* lRaw = QmtSdkMalloc(lRawSize);
-    if (!lRaw) return nullptr;
+    if (!lRaw)
+        return nullptr;
     char* lBlock = static_cast<char*>(lRaw) + AlignedOffset(lRaw, pAlignment);
     StoreRaw(lBlock, lRaw);
     return lBlock;
@@ -110,24 +166,26 @@ void* kMallocAligned(size_t pSize, size_t pAlignment)
 
 void* kReallocAligned(void* pMemory, size_t pSize, size_t pAlignment)
 {
-    if (pSize == 0)
-    {
+    if (pSize == 0) {
         kFreeAligned(pMemory);
         return nullptr;
     }
-    if (!pMemory) return kMallocAligned(pSize, pAlignment);
-    if (!NormaliseAlignment(pAlignment)) return nullptr;
+    if (!pMemory)
+        return kMallocAligned(pSize, pAlignment);
+    if (!NormaliseAlignment(pAlignment))
+        return nullptr;
     size_t lRawSize = RawSize(pSize, pAlignment);
-    if (lRawSize == 0) return nullptr;
+    if (lRawSize == 0)
+        return nullptr;
 
     void* lOldRaw = LoadRaw(pMemory);
     size_t lOldOffset = static_cast<size_t>(static_cast<char*>(pMemory) - static_cast<char*>(lOldRaw));
     void* lRaw = QmtSdkRealloc(lOldRaw, lRawSize);
-    if (!lRaw) return nullptr;
+    if (!lRaw)
+        return nullptr;
     size_t lOffset = AlignedOffset(lRaw, pAlignment);
     char* lBase = static_cast<char*>(lRaw);
-    if (lOffset != lOldOffset)
-    {
+    if (lOffset != lOldOffset) {
         // Both offsets are below alignment + word, so size bytes from either
         // stay inside the new raw allocation.
         memmove(lBase + lOffset, lBase + lOldOffset, pSize);
@@ -138,7 +196,8 @@ void* kReallocAligned(void* pMemory, size_t pSize, size_t pAlignment)
 
 void kFreeAligned(void* pMemory)
 {
-    if (pMemory) QmtSdkFree(LoadRaw(pMemory));
+    if (pMemory)
+        QmtSdkFree(LoadRaw(pMemory));
 }
 
 void* kMallocAlignedDbg(size_t pSize, size_t pAlignment, int, const char*, int)
@@ -151,4 +210,7 @@ void* kReallocAlignedDbg(void* pMemory, size_t pSize, size_t pAlignment, int, co
     return kReallocAligned(pMemory, pSize, pAlignment);
 }
 
-void kFreeAlignedDbg(void* pMemory, int, const char*, int) { kFreeAligned(pMemory); }
+void kFreeAlignedDbg(void* pMemory, int, const char*, int)
+{
+    kFreeAligned(pMemory);
+}

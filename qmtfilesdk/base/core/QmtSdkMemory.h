@@ -47,7 +47,7 @@ void SetFreeHandler_Debug(QmtSdkFreeHandlerDebug pHandler);
 void* QmtSdkMalloc(size_t pSize);
 void* QmtSdkCalloc(size_t pCount, size_t pSize);
 void* QmtSdkRealloc(void* pMemory, size_t pSize);
-void QmtSdkFree(void* pMemory);  // null is ignored, never reaches the hook
+void QmtSdkFree(void* pMemory); // null is ignored, never reaches the hook
 
 void* QmtSdkNew(size_t pSize);
 void* QmtSdkNewArray(size_t pSize);
@@ -57,7 +57,7 @@ void QmtSdkDeleteArray(void* pMemory);
 void* QmtSdkMalloc_Debug(size_t pSize, int pTag, const char* pFile, int pLine);
 void* QmtSdkCalloc_Debug(size_t pCount, size_t pSize, int pTag, const char* pFile, int pLine);
 void* QmtSdkRealloc_Debug(void* pMemory, size_t pSize, int pTag, const char* pFile, int pLine);
-void QmtSdkFree_Debug(void* pMemory, int pTag);  // null is passed on to the hook
+void QmtSdkFree_Debug(void* pMemory, int pTag); // null is passed on to the hook
 
 // Aligned allocation. The alignment is a power of two (0 counts as 1). The
 // pointer-sized word just before an aligned block holds the address of the raw

@@ -6,30 +6,26 @@
 
 VAssertStubFunction AssertStubFct = nullptr;
 
-namespace
-{
+namespace {
 const char kAssertVariable[] = "V_ASSERT_ON";
 
 void ReportFailure(const char* pFileName, const char* pText, unsigned long pLine, const char* pMessage,
                    bool* pIgnoreAll)
 {
-    if (pIgnoreAll != nullptr && *pIgnoreAll)
-    {
+    if (pIgnoreAll != nullptr && *pIgnoreAll) {
         return;
     }
     VAssertStubFunction lHook = AssertStubFct;
-    if (lHook == nullptr || !AreWeAtVelstro())
-    {
+    if (lHook == nullptr || !AreWeAtVelstro()) {
         return;
     }
-    int lAnswer = lHook(pFileName ? pFileName : "", pText ? pText : "", pLine, pMessage ? pMessage : "",
-                        pIgnoreAll != nullptr);
-    if (lAnswer == kVAssertIgnoreAll && pIgnoreAll != nullptr)
-    {
+    int lAnswer =
+        lHook(pFileName ? pFileName : "", pText ? pText : "", pLine, pMessage ? pMessage : "", pIgnoreAll != nullptr);
+    if (lAnswer == kVAssertIgnoreAll && pIgnoreAll != nullptr) {
         *pIgnoreAll = true;
     }
 }
-}  // namespace
+} // namespace
 
 void VRegisterAssertStubFct(VAssertStubFunction pFunction)
 {
@@ -58,14 +54,11 @@ void VAssertFailedWithLevel(const char* pFileName, unsigned long, unsigned long 
     ReportFailure(pFileName, "", pLine, pMessage, pIgnoreAll);
 }
 
-void ShowLastError(const char*)
-{
-}
+void ShowLastError(const char*) {}
 
 int VTraceFnc(const char* pFormat, ...)
 {
-    if (pFormat == nullptr)
-    {
+    if (pFormat == nullptr) {
         return 0;
     }
     va_list lArguments;

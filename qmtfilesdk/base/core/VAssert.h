@@ -10,8 +10,8 @@
 // The hook: (file name, condition text, line, message, flag) -> answer. The
 // flag tells whether the assertion can be switched off for the rest of the
 // run; the answer kVAssertIgnoreAll does so.
-typedef int (*VAssertStubFunction)(const char* pFileName, const char* pText, unsigned long pLine,
-                                   const char* pMessage, bool pCanIgnoreAll);
+typedef int (*VAssertStubFunction)(const char* pFileName, const char* pText, unsigned long pLine, const char* pMessage,
+                                   bool pCanIgnoreAll);
 
 // Answer of the hook that switches the failed assertion off for good.
 const int kVAssertIgnoreAll = 3;
@@ -35,8 +35,8 @@ void VAssertFailed(const char* pFileName, const char* pText, unsigned long pLine
                    bool* pIgnoreAll);
 
 // Same with a severity level, which the hook does not receive.
-void VAssertFailedWithLevel(const char* pFileName, unsigned long pLevel, unsigned long pLine,
-                            const char* pMessage, bool* pIgnoreAll);
+void VAssertFailedWithLevel(const char* pFileName, unsigned long pLevel, unsigned long pLine, const char* pMessage,
+                            bool* pIgnoreAll);
 
 // Does nothing: errors reach the user through the user notification.
 void ShowLastError(const char* pText);
@@ -45,14 +45,12 @@ void ShowLastError(const char* pText);
 int VTraceFnc(const char* pFormat, ...) __attribute__((format(printf, 1, 2)));
 
 // Library assertions: evaluate the condition and report a failure.
-#define V_ASSERT_MSG(condition, message)                                        \
-    do                                                                          \
-    {                                                                           \
-        if (!(condition))                                                       \
-        {                                                                       \
-            static bool sVAssertIgnoreAll = false;                              \
-            VAssertFailed(__FILE__, #condition, __LINE__, (message), &sVAssertIgnoreAll); \
-        }                                                                       \
+#define V_ASSERT_MSG(condition, message)                                                                               \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            static bool sVAssertIgnoreAll = false;                                                                     \
+            VAssertFailed(__FILE__, #condition, __LINE__, (message), &sVAssertIgnoreAll);                              \
+        }                                                                                                              \
     } while (0)
 
 #define V_ASSERT(condition) V_ASSERT_MSG(condition, #condition)

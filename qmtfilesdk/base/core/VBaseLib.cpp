@@ -5,11 +5,10 @@
 
 int32_t VBaseLib_RefCount = 0;
 
-namespace
-{
+namespace {
 void (*gsUpperLayerStart)() = nullptr;
 void (*gsUpperLayerStop)() = nullptr;
-}  // namespace
+} // namespace
 
 void VBaseLib_SetUpperLayer(void (*start)(), void (*stop)())
 {
@@ -19,11 +18,9 @@ void VBaseLib_SetUpperLayer(void (*start)(), void (*stop)())
 
 bool VBaseLib_Init()
 {
-    if (VBaseLib_RefCount == 0)
-    {
+    if (VBaseLib_RefCount == 0) {
         vMpInit(kVMpServiceAll);
-        if (gsUpperLayerStart != nullptr)
-        {
+        if (gsUpperLayerStart != nullptr) {
             gsUpperLayerStart();
         }
     }
@@ -33,17 +30,14 @@ bool VBaseLib_Init()
 
 void VBaseLib_Terminate()
 {
-    if (VBaseLib_RefCount <= 0)
-    {
+    if (VBaseLib_RefCount <= 0) {
         // Unbalanced call: nothing was started for it.
         return;
     }
     --VBaseLib_RefCount;
-    if (VBaseLib_RefCount == 0)
-    {
+    if (VBaseLib_RefCount == 0) {
         VReleaseGlobalProgress();
-        if (gsUpperLayerStop != nullptr)
-        {
+        if (gsUpperLayerStop != nullptr) {
             gsUpperLayerStop();
         }
         vMpUnInit(kVMpServiceAll);

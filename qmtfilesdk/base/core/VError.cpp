@@ -1,11 +1,8 @@
 #include "base/core/VError.h"
 
-VError::VError() : mLastErrorID(0), mErrorCount(0), mErrorStringArray(nullptr)
-{
-}
+VError::VError() : mLastErrorID(0), mErrorCount(0), mErrorStringArray(nullptr) {}
 
-VError::VError(const char* const* pTable, int pCount)
-    : mLastErrorID(-1), mErrorCount(pCount), mErrorStringArray(pTable)
+VError::VError(const char* const* pTable, int pCount) : mLastErrorID(-1), mErrorCount(pCount), mErrorStringArray(pTable)
 {
 }
 
@@ -23,8 +20,7 @@ bool VError::HasMessage(int pId) const
 
 const char* VError::GetErrorString(int pId) const
 {
-    if (!HasMessage(pId) || mErrorStringArray[pId] == nullptr)
-    {
+    if (!HasMessage(pId) || mErrorStringArray[pId] == nullptr) {
         return "";
     }
     return mErrorStringArray[pId];

@@ -18,8 +18,7 @@ int32_t gGlobalApplicationLock = 0;
 char gProjectFilePath[kVProjectFilePathSize];
 bool gProjectFilePathIsInit = false;
 
-namespace
-{
+namespace {
 // Creates one directory string when the library is loaded; destroys it, and
 // releases the string allocator, when the library is unloaded.
 class DirectoryLifetime
@@ -27,8 +26,7 @@ class DirectoryLifetime
 public:
     explicit DirectoryLifetime(VString*& pDirectory) : mDirectory(pDirectory)
     {
-        if (mDirectory == nullptr)
-        {
+        if (mDirectory == nullptr) {
             mDirectory = new VString();
         }
     }
@@ -52,8 +50,7 @@ DirectoryLifetime gConfigDirectoryLifetime(Config_Directory);
 
 void SetDirectory(VString*& pDirectory, const char* pPath)
 {
-    if (pDirectory == nullptr)
-    {
+    if (pDirectory == nullptr) {
         // Set while the library is still being loaded.
         pDirectory = new VString();
     }
@@ -65,7 +62,7 @@ const char* GetDirectory(const VString* pDirectory)
 {
     return pDirectory != nullptr ? static_cast<const char*>(*pDirectory) : "";
 }
-}  // namespace
+} // namespace
 
 void VLib_SetMasterDirectory(const char* pPath)
 {
@@ -152,8 +149,7 @@ void VLib_SetProjectFilePath(const char* pPath)
 
 const char* VLib_GetProjectFilePath()
 {
-    if (!gProjectFilePathIsInit)
-    {
+    if (!gProjectFilePathIsInit) {
         memset(gProjectFilePath, 0, sizeof(gProjectFilePath));
         gProjectFilePathIsInit = true;
     }
@@ -162,12 +158,10 @@ const char* VLib_GetProjectFilePath()
 
 bool VLib_GetComputerName(char* pBuffer, size_t pSize)
 {
-    if (pBuffer == nullptr || pSize == 0)
-    {
+    if (pBuffer == nullptr || pSize == 0) {
         return false;
     }
-    if (gethostname(pBuffer, pSize) == 0)
-    {
+    if (gethostname(pBuffer, pSize) == 0) {
         pBuffer[pSize - 1] = '\0';
         return true;
     }
@@ -198,16 +192,11 @@ int VLib_GetSerialDevicePortNumber(int pDevice)
 void VLib_FillLocalTime(kLocalTime& pTime, const struct tm& pSource)
 {
     int lYear = pSource.tm_year;
-    if (lYear >= 1900)
-    {
+    if (lYear >= 1900) {
         pTime.mYear = lYear;
-    }
-    else if (lYear >= 50)
-    {
+    } else if (lYear >= 50) {
         pTime.mYear = lYear + 1900;
-    }
-    else
-    {
+    } else {
         pTime.mYear = lYear + 2000;
     }
     pTime.mMonth = pSource.tm_mon + 1;
@@ -222,8 +211,7 @@ void VLib_GetCurrentLocalTime(kLocalTime& pTime)
 {
     time_t lNow = time(nullptr);
     struct tm lLocal;
-    if (localtime_r(&lNow, &lLocal) == nullptr)
-    {
+    if (localtime_r(&lNow, &lLocal) == nullptr) {
         return;
     }
     VLib_FillLocalTime(pTime, lLocal);

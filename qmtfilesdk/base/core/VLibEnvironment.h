@@ -16,14 +16,14 @@ class VString;
 
 // Heap strings created empty when the library is loaded and destroyed when it
 // is unloaded.
-extern VString* Global_Directory;  // the master directory
+extern VString* Global_Directory; // the master directory
 extern VString* Home_Directory;
 extern VString* Config_Directory;
 
 void VLib_SetMasterDirectory(const char* pPath);
 void VLib_SetHomeDirectory(const char* pPath);
 void VLib_SetConfigDirectory(const char* pPath);
-const char* VLib_GetMasterDirectory();  // "" until set
+const char* VLib_GetMasterDirectory(); // "" until set
 const char* VLib_GetHomeDirectory();
 const char* VLib_GetConfigDirectory();
 

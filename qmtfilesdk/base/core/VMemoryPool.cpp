@@ -4,8 +4,7 @@
 
 #include "base/core/QmtSdkMemory.h"
 
-namespace
-{
+namespace {
 typedef unsigned __int128 HeadBits;
 
 static_assert(sizeof(VMemoryPool::Head) == sizeof(HeadBits), "the head must be exactly two words");
@@ -20,7 +19,8 @@ bool CompareExchangeHead(VMemoryPool::Head* pHead, VMemoryPool::Head& pExpected,
     memcpy(&lExpected, &pExpected, sizeof(lExpected));
     memcpy(&lDesired, &pDesired, sizeof(lDesired));
     HeadBits lSeen = __sync_val_compare_and_swap(reinterpret_cast<HeadBits*>(pHead), lExpected, lDesired);
-    if (lSeen == lExpected) return true;
+    if (lSeen == lExpected)
+        return true;
     memcpy(&pExpected, &lSeen, sizeof(pExpected));
     return false;
 }
@@ -40,12 +40,13 @@ void* NextOf(void* pBlock)
     memcpy(&lNext, pBlock, sizeof(lNext));
     return lNext;
 }
-}  // namespace
+} // namespace
 
 VMemoryPool::VMemoryPool(size_t pBlockSize, size_t pBlockCount, size_t pAlignment, bool pGrow)
     : mFreeCount(0), mHead(new Head()), mBlockSize(0), mAlignment(0), mGrow(false)
 {
-    if (pBlockSize != 0) Init(pBlockSize, pBlockCount, pAlignment, pGrow);
+    if (pBlockSize != 0)
+        Init(pBlockSize, pBlockCount, pAlignment, pGrow);
 }
 
 VMemoryPool::~VMemoryPool()
@@ -78,24 +79,25 @@ void VMemoryPool::FreeBlock(void* pBlock) const
 
 void VMemoryPool::Init(size_t pBlockSize, size_t pBlockCount, size_t pAlignment, bool pGrow)
 {
-    if (mFreeCount.load() != 0) Clear();
+    if (mFreeCount.load() != 0)
+        Clear();
     mBlockSize = pBlockSize;
     mGrow = pGrow;
     mAlignment = pAlignment;
-    for (size_t i = 0; i < pBlockCount; ++i)
-    {
+    for (size_t i = 0; i < pBlockCount; ++i) {
         void* lBlock = AllocateBlock();
-        if (lBlock) Free(lBlock);
+        if (lBlock)
+            Free(lBlock);
     }
 }
 
 void* VMemoryPool::Pop()
 {
     Head lHead = LoadHead(mHead);
-    while (lHead.mBlock)
-    {
+    while (lHead.mBlock) {
         Head lNext = {NextOf(lHead.mBlock), lHead.mTag + 1};
-        if (CompareExchangeHead(mHead, lHead, lNext)) return lHead.mBlock;
+        if (CompareExchangeHead(mHead, lHead, lNext))
+            return lHead.mBlock;
     }
     return nullptr;
 }
@@ -103,32 +105,32 @@ void* VMemoryPool::Pop()
 void* VMemoryPool::Allocate()
 {
     void* lBlock = Pop();
-    if (lBlock)
-    {
+    if (lBlock) {
         --mFreeCount;
         return lBlock;
     }
-    if (!mGrow) return nullptr;
+    if (!mGrow)
+        return nullptr;
     return AllocateBlock();
 }
 
 void VMemoryPool::Free(void* pBlock)
 {
-    if (!pBlock) return;
+    if (!pBlock)
+        return;
     Head lHead = LoadHead(mHead);
-    for (;;)
-    {
+    for (;;) {
         memcpy(pBlock, &lHead.mBlock, sizeof(void*));
         Head lNew = {pBlock, lHead.mTag + 1};
-        if (CompareExchangeHead(mHead, lHead, lNew)) break;
+        if (CompareExchangeHead(mHead, lHead, lNew))
+            break;
     }
     ++mFreeCount;
 }
 
 void VMemoryPool::Clear()
 {
-    while (void* lBlock = Pop())
-    {
+    while (void* lBlock = Pop()) {
         --mFreeCount;
         FreeBlock(lBlock);
     }

@@ -17,17 +17,19 @@ struct VMpThread::SharedState
     VMpThreadFunction mStartUp;
     void* mStartUpArgument;
     sem_t mStartUpDone;
-    std::atomic<bool> mAbandoned;  // set when a never-resumed thread must end
+    std::atomic<bool> mAbandoned; // set when a never-resumed thread must end
     std::atomic<int> mReferences;
 };
 
-namespace
-{
+namespace {
 pthread_key_t vMpThreadKey;
 bool vMpThreadKeyValid = false;
 pthread_once_t vMpThreadKeyOnce = PTHREAD_ONCE_INIT;
 
-void CreateThreadKey() { vMpThreadKeyValid = pthread_key_create(&vMpThreadKey, nullptr) == 0; }
+void CreateThreadKey()
+{
+    vMpThreadKeyValid = pthread_key_create(&vMpThreadKey, nullptr) == 0;
+}
 
 bool ThreadKeyReady()
 {
@@ -37,30 +39,39 @@ bool ThreadKeyReady()
 
 void Register(VMpThread* pThread)
 {
-    if (ThreadKeyReady()) pthread_setspecific(vMpThreadKey, pThread);
+    if (ThreadKeyReady())
+        pthread_setspecific(vMpThreadKey, pThread);
 }
 
 void ReleaseState(VMpThread::SharedState* pState);
 
-void UnlockGate(void* pState) { pthread_mutex_unlock(&static_cast<VMpThread::SharedState*>(pState)->mGate); }
-
-void DropReference(void* pState) { ReleaseState(static_cast<VMpThread::SharedState*>(pState)); }
-}  // namespace
-
-namespace
+void UnlockGate(void* pState)
 {
+    pthread_mutex_unlock(&static_cast<VMpThread::SharedState*>(pState)->mGate);
+}
+
+void DropReference(void* pState)
+{
+    ReleaseState(static_cast<VMpThread::SharedState*>(pState));
+}
+} // namespace
+
+namespace {
 void ReleaseState(VMpThread::SharedState* pState)
 {
-    if (pState->mReferences.fetch_sub(1) != 1) return;
+    if (pState->mReferences.fetch_sub(1) != 1)
+        return;
     pthread_mutex_destroy(&pState->mGate);
-    if (pState->mStartUp) sem_destroy(&pState->mStartUpDone);
+    if (pState->mStartUp)
+        sem_destroy(&pState->mStartUpDone);
     delete pState;
 }
-}  // namespace
+} // namespace
 
 VMpThread* vMpSelf()
 {
-    if (!ThreadKeyReady()) return nullptr;
+    if (!ThreadKeyReady())
+        return nullptr;
     return static_cast<VMpThread*>(pthread_getspecific(vMpThreadKey));
 }
 
@@ -102,7 +113,7 @@ void VMpThread::Create(VMpThreadFunction pStartUp, void* pStartUpArgument, VMpTh
     lState->mStartUp = pStartUp;
     lState->mStartUpArgument = pStartUpArgument;
     lState->mAbandoned = false;
-    lState->mReferences = 2;  // the object and the thread
+    lState->mReferences = 2; // the object and the thread
 
     // An error-checking gate: an unlock by a thread that does not hold it
     // fails instead of corrupting the mutex.
@@ -111,15 +122,18 @@ void VMpThread::Create(VMpThreadFunction pStartUp, void* pStartUpArgument, VMpTh
     pthread_mutexattr_settype(&lGateAttr, PTHREAD_MUTEX_ERRORCHECK);
     pthread_mutex_init(&lState->mGate, &lGateAttr);
     pthread_mutexattr_destroy(&lGateAttr);
-    if (pSuspended) mGateHeld = pthread_mutex_lock(&lState->mGate) == 0;
+    if (pSuspended)
+        mGateHeld = pthread_mutex_lock(&lState->mGate) == 0;
 
-    if (pSetPriority) prioritize(pPriority);
-    if (pStartUp) sem_init(&lState->mStartUpDone, 0, 0);
+    if (pSetPriority)
+        prioritize(pPriority);
+    if (pStartUp)
+        sem_init(&lState->mStartUpDone, 0, 0);
 
     mCreationResult = pthread_create(&mThread, &mAttributes, &VMpThread::_start, lState);
-    if (mCreationResult != 0)
-    {
-        if (mGateHeld) pthread_mutex_unlock(&lState->mGate);
+    if (mCreationResult != 0) {
+        if (mGateHeld)
+            pthread_mutex_unlock(&lState->mGate);
         mGateHeld = false;
         mThread = pthread_t();
         lState->mReferences = 1;
@@ -127,10 +141,8 @@ void VMpThread::Create(VMpThreadFunction pStartUp, void* pStartUpArgument, VMpTh
         return;
     }
     mState = lState;
-    if (pStartUp)
-    {
-        while (sem_wait(&lState->mStartUpDone) != 0 && errno == EINTR)
-        {
+    if (pStartUp) {
+        while (sem_wait(&lState->mStartUpDone) != 0 && errno == EINTR) {
         }
     }
 }
@@ -140,15 +152,14 @@ void* VMpThread::_start(void* pObject)
     SharedState* lState = static_cast<SharedState*>(pObject);
     Register(lState->mOwner);
     pthread_cleanup_push(DropReference, lState);
-    if (lState->mStartUp)
-    {
+    if (lState->mStartUp) {
         lState->mStartUp(lState->mStartUpArgument);
         sem_post(&lState->mStartUpDone);
     }
-    if (pthread_mutex_lock(&lState->mGate) == 0)
-    {
+    if (pthread_mutex_lock(&lState->mGate) == 0) {
         pthread_cleanup_push(UnlockGate, lState);
-        if (!lState->mAbandoned && lState->mEntry) lState->mEntry(lState->mArgument);
+        if (!lState->mAbandoned && lState->mEntry)
+            lState->mEntry(lState->mArgument);
         pthread_cleanup_pop(1);
     }
     pthread_cleanup_pop(1);
@@ -157,17 +168,14 @@ void* VMpThread::_start(void* pObject)
 
 VMpThread::~VMpThread()
 {
-    if (mState)
-    {
-        if (mGateHeld)
-        {
+    if (mState) {
+        if (mGateHeld) {
             // Never resumed: let the thread pass the gate without running.
             mState->mAbandoned = true;
             pthread_mutex_unlock(&mState->mGate);
             mGateHeld = false;
         }
-        if (!mJoined)
-        {
+        if (!mJoined) {
             if (pthread_equal(pthread_self(), mThread))
                 pthread_detach(mThread);
             else
@@ -176,7 +184,8 @@ VMpThread::~VMpThread()
         ReleaseState(mState);
         mState = nullptr;
     }
-    if (vMpSelf() == this) Register(nullptr);
+    if (vMpSelf() == this)
+        Register(nullptr);
     pthread_attr_destroy(&mAttributes);
 }
 
@@ -185,22 +194,30 @@ bool VMpThread::prioritize(VMpPriority pPriority)
     int lScope = PTHREAD_SCOPE_PROCESS;
     int lPolicy = SCHED_RR;
     int lPriority = 40;
-    switch (static_cast<int>(pPriority))
-    {
-        case -3: lPriority = 0; break;
-        case -2: lPriority = 1; break;
-        case -1: lPriority = 20; break;
-        case 1: lPriority = 110; break;
-        case 2:
-            lScope = PTHREAD_SCOPE_SYSTEM;
-            lPriority = 199;
-            break;
-        case 3:
-            lScope = PTHREAD_SCOPE_SYSTEM;
-            lPolicy = SCHED_FIFO;
-            lPriority = 240;
-            break;
-        default: break;
+    switch (static_cast<int>(pPriority)) {
+    case -3:
+        lPriority = 0;
+        break;
+    case -2:
+        lPriority = 1;
+        break;
+    case -1:
+        lPriority = 20;
+        break;
+    case 1:
+        lPriority = 110;
+        break;
+    case 2:
+        lScope = PTHREAD_SCOPE_SYSTEM;
+        lPriority = 199;
+        break;
+    case 3:
+        lScope = PTHREAD_SCOPE_SYSTEM;
+        lPolicy = SCHED_FIFO;
+        lPriority = 240;
+        break;
+    default:
+        break;
     }
     if (pthread_attr_setscope(&mAttributes, lScope) == EPERM && lScope == PTHREAD_SCOPE_SYSTEM)
         pthread_attr_setscope(&mAttributes, PTHREAD_SCOPE_PROCESS);
@@ -212,34 +229,57 @@ bool VMpThread::prioritize(VMpPriority pPriority)
 
 bool VMpThread::resume()
 {
-    if (!mState || !mGateHeld) return false;
-    if (pthread_mutex_unlock(&mState->mGate) != 0) return false;
+    if (!mState || !mGateHeld)
+        return false;
+    if (pthread_mutex_unlock(&mState->mGate) != 0)
+        return false;
     mGateHeld = false;
     return true;
 }
 
 bool VMpThread::join()
 {
-    if (!mState || mJoined) return false;
-    if (pthread_join(mThread, nullptr) != 0) return false;
+    if (!mState || mJoined)
+        return false;
+    if (pthread_join(mThread, nullptr) != 0)
+        return false;
     mJoined = true;
     return true;
 }
 
 bool VMpThread::kill()
 {
-    if (!mState || mJoined) return false;
+    if (!mState || mJoined)
+        return false;
     return pthread_cancel(mThread) == 0;
 }
 
-bool VMpThread::affinity(uint64_t) { return false; }
+bool VMpThread::affinity(uint64_t)
+{
+    return false;
+}
 
-bool VMpThread::suspend() { return false; }
+bool VMpThread::suspend()
+{
+    return false;
+}
 
-bool VMpThread::getPriority(VMpPriority&) { return false; }
+bool VMpThread::getPriority(VMpPriority&)
+{
+    return false;
+}
 
-int VMpThread::state() { return 0; }
+int VMpThread::state()
+{
+    return 0;
+}
 
-int VMpThread::mask(int, const sigset_t*, sigset_t*) { return 0; }
+int VMpThread::mask(int, const sigset_t*, sigset_t*)
+{
+    return 0;
+}
 
-int VMpThread::signal(int) { return 0; }
+int VMpThread::signal(int)
+{
+    return 0;
+}

@@ -77,15 +77,14 @@ public:
     struct SharedState;
 
 private:
-
     void Create(VMpThreadFunction pStartUp, void* pStartUpArgument, VMpThreadFunction pEntry, void* pArgument,
                 bool pSetPriority, VMpPriority pPriority, bool pSuspended);
 
     pthread_t mThread;
     pthread_attr_t mAttributes;
     int mCreationResult;
-    SharedState* mState;  // null when no thread was created
-    bool mGateHeld;       // the constructor holds the run gate (suspended start)
+    SharedState* mState; // null when no thread was created
+    bool mGateHeld;      // the constructor holds the run gate (suspended start)
     bool mJoined;
 };
 

@@ -24,12 +24,12 @@ enum
 
 struct VMpInfoRecord
 {
-    uint64_t mAllProcessorsMask;      // what the affinity text "All" stands for
-    int64_t mTimerOffset;             // microseconds added to every reading
-    int64_t mTimerRatioNumerator;     // counter * numerator / denominator = microseconds
-    int64_t mTimerRatioDenominator;   // 0 when the clock frequency is unknown
-    uint32_t mInitialisedServices;    // kVMpServiceClock | kVMpServiceThreads
-    VMpThread* mMainThread;           // owned; the thread that started the library
+    uint64_t mAllProcessorsMask;    // what the affinity text "All" stands for
+    int64_t mTimerOffset;           // microseconds added to every reading
+    int64_t mTimerRatioNumerator;   // counter * numerator / denominator = microseconds
+    int64_t mTimerRatioDenominator; // 0 when the clock frequency is unknown
+    uint32_t mInitialisedServices;  // kVMpServiceClock | kVMpServiceThreads
+    VMpThread* mMainThread;         // owned; the thread that started the library
 };
 
 // The process-wide record, all zero at load.

@@ -1,21 +1,14 @@
 #include "base/core/VName.h"
 
-VName::VName(const char* name) : mInitialName(name), mCurrentName(name)
-{
-}
+VName::VName(const char* name) : mInitialName(name), mCurrentName(name) {}
 
-VName::VName(const VName& other) : mInitialName(other.mInitialName), mCurrentName(other.mCurrentName)
-{
-}
+VName::VName(const VName& other) : mInitialName(other.mInitialName), mCurrentName(other.mCurrentName) {}
 
-VName::~VName()
-{
-}
+VName::~VName() {}
 
 VName& VName::operator=(const VName& other)
 {
-    if (&other != this)
-    {
+    if (&other != this) {
         mInitialName = other.mInitialName;
         mCurrentName = other.mCurrentName;
     }
@@ -49,8 +42,7 @@ VArrayTemplate<VString*> VName::GetNameSpaceArray(char separator) const
     VString work(mNameSpace);
     if (work.GetLen() == 0)
         return levels;
-    for (int p = work.ReverseFind(separator); p >= 0; p = work.ReverseFind(separator))
-    {
+    for (int p = work.ReverseFind(separator); p >= 0; p = work.ReverseFind(separator)) {
         levels.Add(new VString(work.Mid(static_cast<size_t>(p) + 1)));
         work = work.Left(static_cast<size_t>(p));
     }

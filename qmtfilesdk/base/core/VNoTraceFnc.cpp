@@ -1,5 +1,3 @@
 #include "base/core/VNoTraceFnc.h"
 
-void VNoTraceFnc(const char*, ...)
-{
-}
+void VNoTraceFnc(const char*, ...) {}

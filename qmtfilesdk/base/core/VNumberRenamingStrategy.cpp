@@ -7,12 +7,10 @@ struct VNumberRenamingStrategy::NameEntry
     explicit NameEntry(const char* name) : mName(name), mCount(0) {}
 
     VString mName;
-    int mCount;  // later objects renamed from this name
+    int mCount; // later objects renamed from this name
 };
 
-VNumberRenamingStrategy::VNumberRenamingStrategy()
-{
-}
+VNumberRenamingStrategy::VNumberRenamingStrategy() {}
 
 VNumberRenamingStrategy::~VNumberRenamingStrategy()
 {
@@ -36,13 +34,11 @@ VNumberRenamingStrategy::NameEntry* VNumberRenamingStrategy::FindEntry(const cha
 VNumberRenamingStrategy::NameEntry* VNumberRenamingStrategy::Remember(const char* name)
 {
     NameEntry* entry = new NameEntry(name);
-    if (mNameArray.Add(entry) < 0)
-    {
+    if (mNameArray.Add(entry) < 0) {
         delete entry;
         return nullptr;
     }
-    if (!mIndex.Insert(entry->mName, entry).mFirst)
-    {
+    if (!mIndex.Insert(entry->mName, entry).mFirst) {
         mNameArray.RemoveLast();
         delete entry;
         return nullptr;
@@ -54,8 +50,7 @@ bool VNumberRenamingStrategy::Rename(VName& name)
 {
     const VString current(name.GetCurrentName());
     NameEntry* entry = FindEntry(current);
-    if (!entry)
-    {
+    if (!entry) {
         Remember(current);
         return false;
     }
@@ -63,8 +58,7 @@ bool VNumberRenamingStrategy::Rename(VName& name)
     // Number on until the name is free: a generated name may already be
     // carried by another object, or have been generated before.
     VString renamed;
-    do
-    {
+    do {
         ++entry->mCount;
         renamed = entry->mName + entry->mCount;
     } while (FindEntry(renamed));

@@ -17,8 +17,7 @@ IProgress* VProgressCreate()
 
 IProgress* VGetGlobalProgress()
 {
-    if (gGlobalProgress == nullptr)
-    {
+    if (gGlobalProgress == nullptr) {
         gGlobalProgress = VProgressCreate();
         gsLibraryProgress = gGlobalProgress;
     }
@@ -27,34 +26,27 @@ IProgress* VGetGlobalProgress()
 
 void VReleaseGlobalProgress()
 {
-    if (gsLibraryProgress != nullptr && gGlobalProgress == gsLibraryProgress)
-    {
+    if (gsLibraryProgress != nullptr && gGlobalProgress == gsLibraryProgress) {
         gsLibraryProgress->Destroy(0);
     }
     gsLibraryProgress = nullptr;
 }
 
-VProgress::VProgress()
-    : mProgressPercent(0), mCancelRequested(false), mCancelPolled(false)
-{
-}
+VProgress::VProgress() : mProgressPercent(0), mCancelRequested(false), mCancelPolled(false) {}
 
 VProgress::~VProgress()
 {
-    if (gGlobalProgress == static_cast<IProgress*>(this))
-    {
+    if (gGlobalProgress == static_cast<IProgress*>(this)) {
         gGlobalProgress = nullptr;
     }
-    if (gsLibraryProgress == static_cast<IProgress*>(this))
-    {
+    if (gsLibraryProgress == static_cast<IProgress*>(this)) {
         gsLibraryProgress = nullptr;
     }
 }
 
 IVObject* VProgress::IQuery(unsigned long pInterfaceId, int)
 {
-    switch (pInterfaceId)
-    {
+    switch (pInterfaceId) {
     case kInterfaceVObject:
     case kInterfaceRegister:
         return static_cast<IRegister*>(this);

@@ -15,8 +15,7 @@ int EncodeInto(const unsigned char* src, int length, char* out)
     int i = 0;
     for (; i + 3 <= length; i += 3) {
         const unsigned int group = (static_cast<unsigned int>(src[i]) << 16) |
-                                   (static_cast<unsigned int>(src[i + 1]) << 8) |
-                                   static_cast<unsigned int>(src[i + 2]);
+                                   (static_cast<unsigned int>(src[i + 1]) << 8) | static_cast<unsigned int>(src[i + 2]);
         out[written++] = kAlphabet[(group >> 18) & 0x3F];
         out[written++] = kAlphabet[(group >> 12) & 0x3F];
         out[written++] = kAlphabet[(group >> 6) & 0x3F];

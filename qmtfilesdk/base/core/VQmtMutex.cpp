@@ -4,8 +4,7 @@
 
 #include <atomic>
 
-namespace vqmtmp
-{
+namespace vqmtmp {
 struct VQmtMutex::Block
 {
     pthread_mutex_t mMutex;
@@ -16,22 +15,18 @@ struct VQmtMutex::Block
     bool mPriorityInheritance;
 };
 
-namespace
-{
+namespace {
 // Creates the mutex with priority inheritance and checks that it can really be
 // taken; falls back to a default mutex otherwise.
 bool InitMutex(pthread_mutex_t* pMutex)
 {
     pthread_mutexattr_t lAttr;
-    if (pthread_mutexattr_init(&lAttr) == 0)
-    {
-        bool lOk = pthread_mutexattr_setprotocol(&lAttr, PTHREAD_PRIO_INHERIT) == 0 &&
-                   pthread_mutex_init(pMutex, &lAttr) == 0;
+    if (pthread_mutexattr_init(&lAttr) == 0) {
+        bool lOk =
+            pthread_mutexattr_setprotocol(&lAttr, PTHREAD_PRIO_INHERIT) == 0 && pthread_mutex_init(pMutex, &lAttr) == 0;
         pthread_mutexattr_destroy(&lAttr);
-        if (lOk)
-        {
-            if (pthread_mutex_lock(pMutex) == 0)
-            {
+        if (lOk) {
+            if (pthread_mutex_lock(pMutex) == 0) {
                 pthread_mutex_unlock(pMutex);
                 return true;
             }
@@ -41,7 +36,7 @@ bool InitMutex(pthread_mutex_t* pMutex)
     pthread_mutex_init(pMutex, nullptr);
     return false;
 }
-}  // namespace
+} // namespace
 
 VQmtMutex::VQmtMutex() : mBlock(new Block)
 {
@@ -60,14 +55,12 @@ VQmtMutex::~VQmtMutex()
 void VQmtMutex::Acquire()
 {
     pthread_t lSelf = pthread_self();
-    if (pthread_equal(mBlock->mOwner.load(std::memory_order_relaxed), lSelf))
-    {
+    if (pthread_equal(mBlock->mOwner.load(std::memory_order_relaxed), lSelf)) {
         // Only the owner reaches here, and only the owner changes the count.
         ++mBlock->mCount;
         return;
     }
-    if (pthread_mutex_lock(&mBlock->mMutex) == 0)
-    {
+    if (pthread_mutex_lock(&mBlock->mMutex) == 0) {
         mBlock->mOwner.store(lSelf, std::memory_order_relaxed);
         mBlock->mCount = 1;
     }
@@ -75,9 +68,9 @@ void VQmtMutex::Acquire()
 
 void VQmtMutex::Release()
 {
-    if (!IsOwnedByCurrentThread()) return;
-    if (--mBlock->mCount == 0)
-    {
+    if (!IsOwnedByCurrentThread())
+        return;
+    if (--mBlock->mCount == 0) {
         mBlock->mOwner.store(pthread_t(), std::memory_order_relaxed);
         pthread_mutex_unlock(&mBlock->mMutex);
     }
@@ -88,7 +81,13 @@ bool VQmtMutex::IsOwnedByCurrentThread() const
     return pthread_equal(mBlock->mOwner.load(std::memory_order_relaxed), pthread_self()) != 0;
 }
 
-int VQmtMutex::GetLockCount() const { return IsOwnedByCurrentThread() ? mBlock->mCount : 0; }
+int VQmtMutex::GetLockCount() const
+{
+    return IsOwnedByCurrentThread() ? mBlock->mCount : 0;
+}
 
-bool VQmtMutex::IsPriorityInheritance() const { return mBlock->mPriorityInheritance; }
-}  // namespace vqmtmp
+bool VQmtMutex::IsPriorityInheritance() const
+{
+    return mBlock->mPriorityInheritance;
+}
+} // namespace vqmtmp

@@ -1,7 +1,6 @@
 #pragma once
 
-namespace vqmtmp
-{
+namespace vqmtmp {
 // The library's recursive lock: a priority-inheritance POSIX mutex (a plain
 // one where priority inheritance is unavailable) plus the owning thread and a
 // count of nested acquisitions, so that the owner may lock it again without
@@ -29,4 +28,4 @@ private:
     struct Block;
     Block* mBlock;
 };
-}  // namespace vqmtmp
+} // namespace vqmtmp

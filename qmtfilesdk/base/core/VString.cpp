@@ -13,18 +13,23 @@ char VString::ksErrorString[1] = {0};
 char VString::lsDummyBuffer = 0;
 VMemoryAllocator* VString::mMemoryPool = nullptr;
 
-namespace
-{
+namespace {
 // Deletes the string allocator still present when the library unloads.
 struct StringAllocatorCleanup
 {
     ~StringAllocatorCleanup() { VString::AllocatorRelease(); }
 } sStringAllocatorCleanup;
 
-const char* OrEmpty(const char* pText) { return pText ? pText : ""; }
+const char* OrEmpty(const char* pText)
+{
+    return pText ? pText : "";
+}
 
-bool IsBlank(char pChar) { return isspace(static_cast<unsigned char>(pChar)) != 0; }
-}  // namespace
+bool IsBlank(char pChar)
+{
+    return isspace(static_cast<unsigned char>(pChar)) != 0;
+}
+} // namespace
 
 //
 // Allocator
@@ -32,19 +37,20 @@ bool IsBlank(char pChar) { return isspace(static_cast<unsigned char>(pChar)) != 
 
 VMemoryAllocator* VString::AllocatorGet()
 {
-    if (!mMemoryPool) mMemoryPool = new VMemoryAllocator();
+    if (!mMemoryPool)
+        mMemoryPool = new VMemoryAllocator();
     return mMemoryPool;
 }
 
 void VString::AllocatorPurge()
 {
-    if (mMemoryPool) mMemoryPool->Purge();
+    if (mMemoryPool)
+        mMemoryPool->Purge();
 }
 
 void VString::AllocatorRelease()
 {
-    if (mMemoryPool)
-    {
+    if (mMemoryPool) {
         mMemoryPool->Purge();
         delete mMemoryPool;
         mMemoryPool = nullptr;
@@ -55,13 +61,20 @@ void VString::AllocatorRelease()
 // Buffer management
 //
 
-bool VString::IsOK() const { return mBuffer != ksErrorString; }
+bool VString::IsOK() const
+{
+    return mBuffer != ksErrorString;
+}
 
-bool VString::HasHeapBuffer() const { return mBuffer != ksNilString && mBuffer != ksErrorString; }
+bool VString::HasHeapBuffer() const
+{
+    return mBuffer != ksNilString && mBuffer != ksErrorString;
+}
 
 void VString::FreeHeap(char* pBuffer)
 {
-    if (pBuffer) AllocatorGet()->Free(pBuffer);
+    if (pBuffer)
+        AllocatorGet()->Free(pBuffer);
 }
 
 void VString::Init()
@@ -87,11 +100,12 @@ void VString::FreeBuffer()
 bool VString::AllocBuffer(size_t pCount, char*& pOld)
 {
     FreeBuffer(pOld);
-    if (pCount == 0) return true;
+    if (pCount == 0)
+        return true;
     char* lBuffer = nullptr;
-    if (pCount < SIZE_MAX) lBuffer = static_cast<char*>(AllocatorGet()->Malloc(pCount + 1));
-    if (!lBuffer)
-    {
+    if (pCount < SIZE_MAX)
+        lBuffer = static_cast<char*>(AllocatorGet()->Malloc(pCount + 1));
+    if (!lBuffer) {
         mBuffer = ksErrorString;
         return false;
     }
@@ -114,7 +128,8 @@ bool VString::AssignCopy(size_t pCount, const char* pText)
 {
     char* lOld = nullptr;
     bool lResult = AllocBuffer(pCount, lOld);
-    if (lResult && pCount > 0) memcpy(mBuffer, pText, pCount);
+    if (lResult && pCount > 0)
+        memcpy(mBuffer, pText, pCount);
     FreeHeap(lOld);
     return lResult;
 }
@@ -123,19 +138,17 @@ bool VString::ConcatCopy(size_t pFirstCount, const char* pFirst, size_t pSecondC
 {
     char* lOld = nullptr;
     bool lResult;
-    if (pFirstCount > SIZE_MAX - pSecondCount)
-    {
+    if (pFirstCount > SIZE_MAX - pSecondCount) {
         FreeBuffer(lOld);
         mBuffer = ksErrorString;
         lResult = false;
-    }
-    else
-    {
+    } else {
         lResult = AllocBuffer(pFirstCount + pSecondCount, lOld);
-        if (lResult)
-        {
-            if (pFirstCount > 0) memcpy(mBuffer, pFirst, pFirstCount);
-            if (pSecondCount > 0) memcpy(mBuffer + pFirstCount, pSecond, pSecondCount);
+        if (lResult) {
+            if (pFirstCount > 0)
+                memcpy(mBuffer, pFirst, pFirstCount);
+            if (pSecondCount > 0)
+                memcpy(mBuffer + pFirstCount, pSecond, pSecondCount);
         }
     }
     // The sources may live in the old buffer: free it only now.
@@ -145,10 +158,11 @@ bool VString::ConcatCopy(size_t pFirstCount, const char* pFirst, size_t pSecondC
 
 bool VString::ConcatInPlace(size_t pCount, const char* pText)
 {
-    if (!IsOK()) return false;
-    if (pCount == 0) return true;
-    if (pCount <= mCapacity - mLength)
-    {
+    if (!IsOK())
+        return false;
+    if (pCount == 0)
+        return true;
+    if (pCount <= mCapacity - mLength) {
         memmove(mBuffer + mLength, pText, pCount);
         mLength += pCount;
         mBuffer[mLength] = 0;
@@ -159,14 +173,13 @@ bool VString::ConcatInPlace(size_t pCount, const char* pText)
 
 bool VString::AllocCopy(VString& pDestination, size_t pCount, size_t pStart) const
 {
-    if (pStart > mLength || !IsOK())
-    {
+    if (pStart > mLength || !IsOK()) {
         pDestination.Invalidate();
         return false;
     }
-    if (pCount > mLength - pStart) pCount = mLength - pStart;
-    if (&pDestination == this)
-    {
+    if (pCount > mLength - pStart)
+        pCount = mLength - pStart;
+    if (&pDestination == this) {
         VString lCopy;
         bool lResult = lCopy.AssignCopy(pCount, mBuffer + pStart);
         pDestination.Swap(lCopy);
@@ -179,18 +192,17 @@ void VString::AssignFormatted(const char* pFormat, double pValue)
 {
     char lSmall[64];
     int lNeeded = snprintf(lSmall, sizeof(lSmall), pFormat, pValue);
-    if (lNeeded < 0)
-    {
+    if (lNeeded < 0) {
         Invalidate();
         return;
     }
-    if (static_cast<size_t>(lNeeded) < sizeof(lSmall))
-    {
+    if (static_cast<size_t>(lNeeded) < sizeof(lSmall)) {
         AssignCopy(static_cast<size_t>(lNeeded), lSmall);
         return;
     }
     // Large values print long: format straight into an exact buffer.
-    if (AllocBuffer(static_cast<size_t>(lNeeded))) snprintf(mBuffer, static_cast<size_t>(lNeeded) + 1, pFormat, pValue);
+    if (AllocBuffer(static_cast<size_t>(lNeeded)))
+        snprintf(mBuffer, static_cast<size_t>(lNeeded) + 1, pFormat, pValue);
 }
 
 void VString::AssignFormatted(int pValue)
@@ -204,7 +216,10 @@ void VString::AssignFormatted(int pValue)
 // Construction and lifetime
 //
 
-VString::VString() { Init(); }
+VString::VString()
+{
+    Init();
+}
 
 VString::VString(const char* pText)
 {
@@ -227,7 +242,8 @@ VString::VString(const char* pText, size_t pCount)
 VString::VString(char pChar, size_t pCount)
 {
     Init();
-    if (AllocBuffer(pCount) && pCount > 0) memset(mBuffer, pChar, pCount);
+    if (AllocBuffer(pCount) && pCount > 0)
+        memset(mBuffer, pChar, pCount);
 }
 
 VString::VString(int pValue)
@@ -263,25 +279,40 @@ VString::VString(VString&& pOther) noexcept
     Swap(pOther);
 }
 
-VString::~VString() { FreeBuffer(); }
+VString::~VString()
+{
+    FreeBuffer();
+}
 
-VString* VString::Create() { return new VString(); }
+VString* VString::Create()
+{
+    return new VString();
+}
 
-VString* VString::Create(VString* pString) { return pString ? pString : new VString(); }
+VString* VString::Create(VString* pString)
+{
+    return pString ? pString : new VString();
+}
 
-void VString::Destroy(VString* pString) { delete pString; }
+void VString::Destroy(VString* pString)
+{
+    delete pString;
+}
 
 VString* VString::DestroyIfEmpty(VString* pString)
 {
-    if (!pString) return nullptr;
-    if (pString->mBuffer[0] != 0) return pString;
+    if (!pString)
+        return nullptr;
+    if (pString->mBuffer[0] != 0)
+        return pString;
     delete pString;
     return nullptr;
 }
 
 VString* VString::StringOrEmpty(VString* pString)
 {
-    if (pString) return pString;
+    if (pString)
+        return pString;
     static VString vStringEmpty;
     return &vStringEmpty;
 }
@@ -300,7 +331,8 @@ void VString::Invalidate()
 
 void VString::Swap(VString& pOther)
 {
-    if (&pOther == this) return;
+    if (&pOther == this)
+        return;
     char* lBuffer = mBuffer;
     size_t lLength = mLength;
     size_t lCapacity = mCapacity;
@@ -318,7 +350,8 @@ void VString::Swap(VString& pOther)
 
 VString& VString::operator=(const VString& pOther)
 {
-    if (&pOther == this) return *this;
+    if (&pOther == this)
+        return *this;
     if (!pOther.IsOK())
         Invalidate();
     else
@@ -328,8 +361,7 @@ VString& VString::operator=(const VString& pOther)
 
 VString& VString::operator=(VString&& pOther) noexcept
 {
-    if (&pOther != this)
-    {
+    if (&pOther != this) {
         FreeBuffer();
         Swap(pOther);
     }
@@ -378,7 +410,10 @@ VString& VString::Copy(size_t pCount, const char* pText)
     return *this;
 }
 
-VString& VString::operator+=(const char* pText) { return Append(pText); }
+VString& VString::operator+=(const char* pText)
+{
+    return Append(pText);
+}
 
 VString& VString::Append(const char* pText)
 {
@@ -413,11 +448,20 @@ VString& VString::operator+=(const VString& pOther)
     return *this;
 }
 
-VString& VString::operator+=(int pValue) { return *this += VString(pValue); }
+VString& VString::operator+=(int pValue)
+{
+    return *this += VString(pValue);
+}
 
-VString& VString::operator+=(float pValue) { return *this += VString(pValue); }
+VString& VString::operator+=(float pValue)
+{
+    return *this += VString(pValue);
+}
 
-VString& VString::operator+=(double pValue) { return *this += VString(pValue); }
+VString& VString::operator+=(double pValue)
+{
+    return *this += VString(pValue);
+}
 
 //
 // Concatenation
@@ -433,85 +477,190 @@ VString operator+(const VString& pLeft, const VString& pRight)
     return lResult;
 }
 
-VString operator+(const VString& pLeft, const char* pRight) { return pLeft + VString(pRight); }
+VString operator+(const VString& pLeft, const char* pRight)
+{
+    return pLeft + VString(pRight);
+}
 
-VString operator+(const char* pLeft, const VString& pRight) { return VString(pLeft) + pRight; }
+VString operator+(const char* pLeft, const VString& pRight)
+{
+    return VString(pLeft) + pRight;
+}
 
-VString operator+(const VString& pLeft, char pRight) { return pLeft + VString(&pRight, 1); }
+VString operator+(const VString& pLeft, char pRight)
+{
+    return pLeft + VString(&pRight, 1);
+}
 
-VString operator+(const VString& pLeft, int pRight) { return pLeft + VString(pRight); }
+VString operator+(const VString& pLeft, int pRight)
+{
+    return pLeft + VString(pRight);
+}
 
-VString operator+(const VString& pLeft, float pRight) { return pLeft + VString(pRight); }
+VString operator+(const VString& pLeft, float pRight)
+{
+    return pLeft + VString(pRight);
+}
 
-VString operator+(const VString& pLeft, double pRight) { return pLeft + VString(pRight); }
+VString operator+(const VString& pLeft, double pRight)
+{
+    return pLeft + VString(pRight);
+}
 
 //
 // Comparison
 //
 
-int VString::Compare(const char* pText) const { return strcmp(mBuffer, OrEmpty(pText)); }
+int VString::Compare(const char* pText) const
+{
+    return strcmp(mBuffer, OrEmpty(pText));
+}
 
-int VString::CompareNoCase(const char* pText) const { return strcasecmp(mBuffer, OrEmpty(pText)); }
+int VString::CompareNoCase(const char* pText) const
+{
+    return strcasecmp(mBuffer, OrEmpty(pText));
+}
 
-bool operator==(const VString& pLeft, const VString& pRight) { return pLeft.Compare(pRight) == 0; }
-bool operator!=(const VString& pLeft, const VString& pRight) { return pLeft.Compare(pRight) != 0; }
-bool operator<(const VString& pLeft, const VString& pRight) { return pLeft.Compare(pRight) < 0; }
-bool operator<=(const VString& pLeft, const VString& pRight) { return pLeft.Compare(pRight) <= 0; }
-bool operator>(const VString& pLeft, const VString& pRight) { return pLeft.Compare(pRight) > 0; }
-bool operator>=(const VString& pLeft, const VString& pRight) { return pLeft.Compare(pRight) >= 0; }
-bool operator==(const VString& pLeft, const char* pRight) { return pLeft.Compare(pRight) == 0; }
-bool operator!=(const VString& pLeft, const char* pRight) { return pLeft.Compare(pRight) != 0; }
-bool operator<(const VString& pLeft, const char* pRight) { return pLeft.Compare(pRight) < 0; }
-bool operator<=(const VString& pLeft, const char* pRight) { return pLeft.Compare(pRight) <= 0; }
-bool operator>(const VString& pLeft, const char* pRight) { return pLeft.Compare(pRight) > 0; }
-bool operator>=(const VString& pLeft, const char* pRight) { return pLeft.Compare(pRight) >= 0; }
-bool operator==(const char* pLeft, const VString& pRight) { return pRight.Compare(pLeft) == 0; }
-bool operator!=(const char* pLeft, const VString& pRight) { return pRight.Compare(pLeft) != 0; }
-bool operator<(const char* pLeft, const VString& pRight) { return pRight.Compare(pLeft) > 0; }
-bool operator<=(const char* pLeft, const VString& pRight) { return pRight.Compare(pLeft) >= 0; }
-bool operator>(const char* pLeft, const VString& pRight) { return pRight.Compare(pLeft) < 0; }
-bool operator>=(const char* pLeft, const VString& pRight) { return pRight.Compare(pLeft) <= 0; }
+bool operator==(const VString& pLeft, const VString& pRight)
+{
+    return pLeft.Compare(pRight) == 0;
+}
+bool operator!=(const VString& pLeft, const VString& pRight)
+{
+    return pLeft.Compare(pRight) != 0;
+}
+bool operator<(const VString& pLeft, const VString& pRight)
+{
+    return pLeft.Compare(pRight) < 0;
+}
+bool operator<=(const VString& pLeft, const VString& pRight)
+{
+    return pLeft.Compare(pRight) <= 0;
+}
+bool operator>(const VString& pLeft, const VString& pRight)
+{
+    return pLeft.Compare(pRight) > 0;
+}
+bool operator>=(const VString& pLeft, const VString& pRight)
+{
+    return pLeft.Compare(pRight) >= 0;
+}
+bool operator==(const VString& pLeft, const char* pRight)
+{
+    return pLeft.Compare(pRight) == 0;
+}
+bool operator!=(const VString& pLeft, const char* pRight)
+{
+    return pLeft.Compare(pRight) != 0;
+}
+bool operator<(const VString& pLeft, const char* pRight)
+{
+    return pLeft.Compare(pRight) < 0;
+}
+bool operator<=(const VString& pLeft, const char* pRight)
+{
+    return pLeft.Compare(pRight) <= 0;
+}
+bool operator>(const VString& pLeft, const char* pRight)
+{
+    return pLeft.Compare(pRight) > 0;
+}
+bool operator>=(const VString& pLeft, const char* pRight)
+{
+    return pLeft.Compare(pRight) >= 0;
+}
+bool operator==(const char* pLeft, const VString& pRight)
+{
+    return pRight.Compare(pLeft) == 0;
+}
+bool operator!=(const char* pLeft, const VString& pRight)
+{
+    return pRight.Compare(pLeft) != 0;
+}
+bool operator<(const char* pLeft, const VString& pRight)
+{
+    return pRight.Compare(pLeft) > 0;
+}
+bool operator<=(const char* pLeft, const VString& pRight)
+{
+    return pRight.Compare(pLeft) >= 0;
+}
+bool operator>(const char* pLeft, const VString& pRight)
+{
+    return pRight.Compare(pLeft) < 0;
+}
+bool operator>=(const char* pLeft, const VString& pRight)
+{
+    return pRight.Compare(pLeft) <= 0;
+}
 
 //
 // Access and search
 //
 
-char& VString::operator[](int pIndex) { return (*this)[static_cast<unsigned long>(static_cast<unsigned int>(pIndex))]; }
-char& VString::operator[](unsigned int pIndex) { return (*this)[static_cast<unsigned long>(pIndex)]; }
-char& VString::operator[](long pIndex) { return (*this)[static_cast<unsigned long>(pIndex)]; }
+char& VString::operator[](int pIndex)
+{
+    return (*this)[static_cast<unsigned long>(static_cast<unsigned int>(pIndex))];
+}
+char& VString::operator[](unsigned int pIndex)
+{
+    return (*this)[static_cast<unsigned long>(pIndex)];
+}
+char& VString::operator[](long pIndex)
+{
+    return (*this)[static_cast<unsigned long>(pIndex)];
+}
 
 char& VString::operator[](unsigned long pIndex)
 {
-    if (pIndex < mLength) return mBuffer[pIndex];
+    if (pIndex < mLength)
+        return mBuffer[pIndex];
     lsDummyBuffer = 0;
     return lsDummyBuffer;
 }
 
-char VString::operator[](int pIndex) const { return (*this)[static_cast<unsigned long>(static_cast<unsigned int>(pIndex))]; }
-char VString::operator[](unsigned int pIndex) const { return (*this)[static_cast<unsigned long>(pIndex)]; }
-char VString::operator[](long pIndex) const { return (*this)[static_cast<unsigned long>(pIndex)]; }
+char VString::operator[](int pIndex) const
+{
+    return (*this)[static_cast<unsigned long>(static_cast<unsigned int>(pIndex))];
+}
+char VString::operator[](unsigned int pIndex) const
+{
+    return (*this)[static_cast<unsigned long>(pIndex)];
+}
+char VString::operator[](long pIndex) const
+{
+    return (*this)[static_cast<unsigned long>(pIndex)];
+}
 
-char VString::operator[](unsigned long pIndex) const { return pIndex < mLength ? mBuffer[pIndex] : 0; }
+char VString::operator[](unsigned long pIndex) const
+{
+    return pIndex < mLength ? mBuffer[pIndex] : 0;
+}
 
 int VString::Find(char pChar, size_t pStart) const
 {
-    if (pStart > mLength) pStart = mLength;
+    if (pStart > mLength)
+        pStart = mLength;
     const char* lFound = strchr(mBuffer + pStart, pChar);
     return lFound ? static_cast<int>(lFound - mBuffer) : -1;
 }
 
 int VString::Find(const char* pPattern, size_t pStart) const
 {
-    if (!pPattern) return 0;
-    if (pStart > mLength) pStart = mLength;
+    if (!pPattern)
+        return 0;
+    if (pStart > mLength)
+        pStart = mLength;
     const char* lFound = strstr(mBuffer + pStart, pPattern);
     return lFound ? static_cast<int>(lFound - mBuffer) : -1;
 }
 
 int VString::FindOneOf(const char* pSet, size_t pStart) const
 {
-    if (!pSet) return -1;
-    if (pStart > mLength) pStart = mLength;
+    if (!pSet)
+        return -1;
+    if (pStart > mLength)
+        pStart = mLength;
     const char* lFound = strpbrk(mBuffer + pStart, pSet);
     return lFound ? static_cast<int>(lFound - mBuffer) : -1;
 }
@@ -524,19 +673,21 @@ int VString::ReverseFind(char pChar) const
 
 bool VString::IsIn(char pChar, const char* pSet)
 {
-    if (!pSet || pChar == 0) return false;
+    if (!pSet || pChar == 0)
+        return false;
     return strchr(pSet, pChar) != nullptr;
 }
 
 int VString::GetTokenCount(const char* pDelimiters) const
 {
-    if (!IsOK()) return 0;
+    if (!IsOK())
+        return 0;
     int lCount = 0;
     bool lInToken = false;
-    for (size_t i = 0; i < mLength; ++i)
-    {
+    for (size_t i = 0; i < mLength; ++i) {
         bool lDelimiter = IsIn(mBuffer[i], pDelimiters);
-        if (!lDelimiter && !lInToken) ++lCount;
+        if (!lDelimiter && !lInToken)
+            ++lCount;
         lInToken = !lDelimiter;
     }
     return lCount;
@@ -544,19 +695,23 @@ int VString::GetTokenCount(const char* pDelimiters) const
 
 VString VString::GetToken(int pIndex, const char* pDelimiters) const
 {
-    if (pIndex < 0 || pIndex >= GetTokenCount(pDelimiters)) return VString();
+    if (pIndex < 0 || pIndex >= GetTokenCount(pDelimiters))
+        return VString();
     // Tokens are read from the text as a C string.
     const char* lText = mBuffer;
     size_t lEnd = strlen(lText);
     size_t i = 0;
     int lToken = 0;
-    while (i < lEnd)
-    {
-        while (i < lEnd && IsIn(lText[i], pDelimiters)) ++i;
-        if (i >= lEnd) break;
+    while (i < lEnd) {
+        while (i < lEnd && IsIn(lText[i], pDelimiters))
+            ++i;
+        if (i >= lEnd)
+            break;
         size_t lStart = i;
-        while (i < lEnd && !IsIn(lText[i], pDelimiters)) ++i;
-        if (lToken == pIndex) return VString(lText + lStart, i - lStart);
+        while (i < lEnd && !IsIn(lText[i], pDelimiters))
+            ++i;
+        if (lToken == pIndex)
+            return VString(lText + lStart, i - lStart);
         ++lToken;
     }
     return VString();
@@ -569,10 +724,8 @@ VString VString::GetToken(int pIndex, const char* pDelimiters) const
 bool VString::ReplaceAll(char pFrom, char pTo)
 {
     bool lReplaced = false;
-    for (size_t i = 0; i < mLength; ++i)
-    {
-        if (mBuffer[i] == pFrom)
-        {
+    for (size_t i = 0; i < mLength; ++i) {
+        if (mBuffer[i] == pFrom) {
             mBuffer[i] = pTo;
             lReplaced = true;
         }
@@ -586,10 +739,10 @@ bool VString::FindAndReplace(const char* pPattern, const char* pReplacement, siz
     const size_t kLastPosition = 4095;
     size_t lPosition = 0;
     size_t lPatternLength = 0;
-    if (pPattern)
-    {
+    if (pPattern) {
         int lFound = Find(pPattern, pStart);
-        if (lFound < 0 || static_cast<size_t>(lFound) > kLastPosition) return false;
+        if (lFound < 0 || static_cast<size_t>(lFound) > kLastPosition)
+            return false;
         lPosition = static_cast<size_t>(lFound);
         lPatternLength = strlen(pPattern);
     }
@@ -603,8 +756,7 @@ bool VString::FindAndReplace(const char* pPattern, const char* pReplacement, siz
     VString lResult;
     lResult.ConcatCopy(lPosition, mBuffer, lReplacementLength, lReplacement);
     lResult.ConcatInPlace(lRestLength, mBuffer + lRestStart);
-    if (!lResult.IsOK())
-    {
+    if (!lResult.IsOK()) {
         Invalidate();
         return true;
     }
@@ -662,8 +814,7 @@ VString VString::Lower() const
 VString VString::Reverse() const
 {
     VString lResult(*this);
-    for (size_t i = 0, j = lResult.mLength; i + 1 < j; ++i, --j)
-    {
+    for (size_t i = 0, j = lResult.mLength; i + 1 < j; ++i, --j) {
         char lChar = lResult.mBuffer[i];
         lResult.mBuffer[i] = lResult.mBuffer[j - 1];
         lResult.mBuffer[j - 1] = lChar;
@@ -674,20 +825,26 @@ VString VString::Reverse() const
 VString VString::Pad(PaddingType pType, size_t pWidth, char pFill) const
 {
     VString lResult = Left(pWidth);
-    if (!lResult.IsOK() || lResult.mLength >= pWidth) return lResult;
+    if (!lResult.IsOK() || lResult.mLength >= pWidth)
+        return lResult;
     size_t lMissing = pWidth - lResult.mLength;
     size_t lFront = 0;
-    switch (pType)
-    {
-        case eLeft: lFront = lMissing; break;
-        case eRight: lFront = 0; break;
-        case eBoth: lFront = lMissing / 2; break;
-        default: return lResult;
+    switch (pType) {
+    case eLeft:
+        lFront = lMissing;
+        break;
+    case eRight:
+        lFront = 0;
+        break;
+    case eBoth:
+        lFront = lMissing / 2;
+        break;
+    default:
+        return lResult;
     }
     size_t lBack = lMissing - lFront;
     VString lPadded;
-    if (lPadded.AllocBuffer(pWidth))
-    {
+    if (lPadded.AllocBuffer(pWidth)) {
         memset(lPadded.mBuffer, pFill, lFront);
         memcpy(lPadded.mBuffer + lFront, lResult.mBuffer, lResult.mLength);
         memset(lPadded.mBuffer + lFront + lResult.mLength, pFill, lBack);
@@ -697,74 +854,77 @@ VString VString::Pad(PaddingType pType, size_t pWidth, char pFill) const
 
 VString VString::UnPad(PaddingType pType) const
 {
-    if (!IsOK()) return *this;
+    if (!IsOK())
+        return *this;
     size_t lStart = 0;
     size_t lEnd = mLength;
     if (pType != eLeft)
-        while (lEnd > lStart && IsBlank(mBuffer[lEnd - 1])) --lEnd;
+        while (lEnd > lStart && IsBlank(mBuffer[lEnd - 1]))
+            --lEnd;
     if (pType != eRight)
-        while (lStart < lEnd && IsBlank(mBuffer[lStart])) ++lStart;
+        while (lStart < lEnd && IsBlank(mBuffer[lStart]))
+            ++lStart;
     return Mid(lStart, lEnd - lStart);
 }
 
 VString VString::ConvertToUnix() const
 {
     VString lResult;
-    if (!IsOK()) return lResult;
+    if (!IsOK())
+        return lResult;
     size_t p = 0;
-    while (p < mLength)
-    {
+    while (p < mLength) {
         size_t i = p;
-        while (i + 1 < mLength && !(mBuffer[i] == '\r' && mBuffer[i + 1] == '\n')) ++i;
-        if (i + 1 >= mLength) break;
+        while (i + 1 < mLength && !(mBuffer[i] == '\r' && mBuffer[i + 1] == '\n'))
+            ++i;
+        if (i + 1 >= mLength)
+            break;
         lResult.ConcatInPlace(i - p, mBuffer + p);
         lResult.ConcatInPlace(1, "\n");
         p = i + 2;
     }
-    if (p < mLength) lResult.ConcatInPlace(mLength - p, mBuffer + p);
+    if (p < mLength)
+        lResult.ConcatInPlace(mLength - p, mBuffer + p);
     return lResult;
 }
 
 VString VString::ConvertToWindows() const
 {
     VString lResult;
-    if (!IsOK()) return lResult;
+    if (!IsOK())
+        return lResult;
     size_t p = 0;
-    while (p < mLength)
-    {
+    while (p < mLength) {
         const void* lFound = memchr(mBuffer + p, '\n', mLength - p);
-        if (!lFound) break;
+        if (!lFound)
+            break;
         size_t i = static_cast<size_t>(static_cast<const char*>(lFound) - mBuffer);
-        if (i == 0 || mBuffer[i - 1] != '\r')
-        {
+        if (i == 0 || mBuffer[i - 1] != '\r') {
             lResult.ConcatInPlace(i - p, mBuffer + p);
             lResult.ConcatInPlace(2, "\r\n");
-        }
-        else
-        {
+        } else {
             lResult.ConcatInPlace(i + 1 - p, mBuffer + p);
         }
         p = i + 1;
     }
-    if (p < mLength) lResult.ConcatInPlace(mLength - p, mBuffer + p);
+    if (p < mLength)
+        lResult.ConcatInPlace(mLength - p, mBuffer + p);
     return lResult;
 }
 
 void UTF8_to_ANSI(const char* pSource, char* pDestination, size_t pSize, char pReplacement)
 {
-    if (pSize == 0 || !pDestination) return;
+    if (pSize == 0 || !pDestination)
+        return;
     size_t lWritten = 0;
     const unsigned char* lSource = reinterpret_cast<const unsigned char*>(pSource ? pSource : "");
-    while (*lSource && lWritten < pSize - 1)
-    {
-        if ((*lSource & 0xC0) == 0xC0)
-        {
+    while (*lSource && lWritten < pSize - 1) {
+        if ((*lSource & 0xC0) == 0xC0) {
             pDestination[lWritten++] = pReplacement;
             ++lSource;
-            while ((*lSource & 0xC0) == 0x80) ++lSource;
-        }
-        else
-        {
+            while ((*lSource & 0xC0) == 0x80)
+                ++lSource;
+        } else {
             pDestination[lWritten++] = static_cast<char>(*lSource++);
         }
     }

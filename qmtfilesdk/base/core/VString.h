@@ -27,12 +27,12 @@ public:
     };
 
     VString();
-    VString(const char* pText);                    // null gives the error state
-    VString(const char* pText, size_t pCount);     // exactly pCount bytes
-    VString(char pChar, size_t pCount);            // pCount copies of pChar
-    explicit VString(int pValue);                  // "%d"
-    explicit VString(float pValue);                // "%f"
-    explicit VString(double pValue);               // "%f"
+    VString(const char* pText);                // null gives the error state
+    VString(const char* pText, size_t pCount); // exactly pCount bytes
+    VString(char pChar, size_t pCount);        // pCount copies of pChar
+    explicit VString(int pValue);              // "%d"
+    explicit VString(float pValue);            // "%f"
+    explicit VString(double pValue);           // "%f"
     VString(const VString& pOther);
     VString(VString&& pOther) noexcept;
     ~VString();
@@ -52,7 +52,7 @@ public:
     size_t GetLen() const { return mLength; }
     size_t GetCapacity() const { return mCapacity; }
     bool IsEmpty() const { return mLength == 0; }
-    bool IsOK() const;          // false in the error state
+    bool IsOK() const; // false in the error state
     bool IsError() const { return !IsOK(); }
     const char* Buffer() const { return mBuffer; }
 

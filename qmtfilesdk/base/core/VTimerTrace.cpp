@@ -13,8 +13,7 @@ bool GlobalTimeEventsStarted = false;
 char GlobalTimeIdName[kVTimerNameCapacity][kVTimerTextSize];
 int32_t GlobalTimeId = 0;
 
-namespace
-{
+namespace {
 bool IsRecording()
 {
     return __atomic_load_n(&GlobalTimeEventsStarted, __ATOMIC_ACQUIRE);
@@ -33,23 +32,19 @@ int32_t CurrentCount()
 void CopyText(char* pField, const char* pText)
 {
     memset(pField, 0, kVTimerTextSize);
-    if (pText != nullptr)
-    {
+    if (pText != nullptr) {
         strncpy(pField, pText, kVTimerTextSize - 1);
     }
 }
-}  // namespace
+} // namespace
 
-void VTimerTrace_Init()
-{
-}
+void VTimerTrace_Init() {}
 
 void VTimerTrace_Start()
 {
-    if (GlobalTimeEvents == nullptr)
-    {
-        GlobalTimeEvents = static_cast<VTimeEvent*>(
-            QmtSdkMalloc(sizeof(VTimeEvent) * static_cast<size_t>(GlobalTimeEventsSize)));
+    if (GlobalTimeEvents == nullptr) {
+        GlobalTimeEvents =
+            static_cast<VTimeEvent*>(QmtSdkMalloc(sizeof(VTimeEvent) * static_cast<size_t>(GlobalTimeEventsSize)));
     }
     __atomic_store_n(&GlobalTimeEventsCount, 0, __ATOMIC_RELEASE);
     SetRecording(GlobalTimeEvents != nullptr);
@@ -67,15 +62,12 @@ void VTimerTrace_Release()
 
 int VTimerTrace_GetId(const char* pName, bool)
 {
-    if (GlobalTimeId >= kVTimerNameCapacity)
-    {
+    if (GlobalTimeId >= kVTimerNameCapacity) {
         return kVTimerNameCapacity - 1;
     }
     const char* lName = pName ? pName : "";
-    for (int i = 0; i < GlobalTimeId; ++i)
-    {
-        if (strcmp(GlobalTimeIdName[i], lName) == 0)
-        {
+    for (int i = 0; i < GlobalTimeId; ++i) {
+        if (strcmp(GlobalTimeIdName[i], lName) == 0) {
             return i;
         }
     }
@@ -86,13 +78,11 @@ int VTimerTrace_GetId(const char* pName, bool)
 int VTimerTrace(int pId, VTime pStart, VTime pEnd, int pLink, float pValue1, float pValue2, float pValue3,
                 const char* pText, bool pCopy)
 {
-    if (!IsRecording())
-    {
+    if (!IsRecording()) {
         return -1;
     }
     int32_t lIndex = __atomic_fetch_add(&GlobalTimeEventsCount, 1, __ATOMIC_ACQ_REL);
-    if (lIndex >= GlobalTimeEventsSize || GlobalTimeEvents == nullptr)
-    {
+    if (lIndex >= GlobalTimeEventsSize || GlobalTimeEvents == nullptr) {
         SetRecording(false);
         return lIndex;
     }
@@ -100,33 +90,24 @@ int VTimerTrace(int pId, VTime pStart, VTime pEnd, int pLink, float pValue1, flo
     lEvent.mStart = pStart;
     lEvent.mEnd = pEnd;
     lEvent.mId = pId;
-    if (pLink >= 0)
-    {
+    if (pLink >= 0) {
         // Only an event claimed before this one can be closed by it.
-        if (pLink < lIndex)
-        {
+        if (pLink < lIndex) {
             GlobalTimeEvents[pLink].mLink = lIndex;
             lEvent.mLink = -2;
-        }
-        else
-        {
+        } else {
             lEvent.mLink = -1;
         }
-    }
-    else
-    {
+    } else {
         lEvent.mLink = pLink;
     }
     lEvent.mValues[0] = pValue1;
     lEvent.mValues[1] = pValue2;
     lEvent.mValues[2] = pValue3;
-    if (pCopy)
-    {
+    if (pCopy) {
         CopyText(lEvent.mInlineText, pText);
         lEvent.mText = lEvent.mInlineText;
-    }
-    else
-    {
+    } else {
         lEvent.mInlineText[0] = '\0';
         lEvent.mText = pText;
     }
@@ -136,14 +117,12 @@ int VTimerTrace(int pId, VTime pStart, VTime pEnd, int pLink, float pValue1, flo
 int VTimerPrintf(int pId, VTime pStart, VTime pEnd, int pLink, float pValue1, float pValue2, float pValue3,
                  const char* pFormat, ...)
 {
-    if (!IsRecording() || CurrentCount() >= GlobalTimeEventsSize)
-    {
+    if (!IsRecording() || CurrentCount() >= GlobalTimeEventsSize) {
         return CurrentCount() - 1;
     }
     char lText[kVTimerTextSize];
     lText[0] = '\0';
-    if (pFormat != nullptr)
-    {
+    if (pFormat != nullptr) {
         va_list lArguments;
         va_start(lArguments, pFormat);
         vsnprintf(lText, sizeof(lText), pFormat, lArguments);
@@ -159,8 +138,7 @@ int VTimerTrace_GetEventCount()
 
 const VTimeEvent* VTimerTrace_GetEvent(int pIndex)
 {
-    if (GlobalTimeEvents == nullptr || pIndex < 0 || pIndex >= CurrentCount() || pIndex >= GlobalTimeEventsSize)
-    {
+    if (GlobalTimeEvents == nullptr || pIndex < 0 || pIndex >= CurrentCount() || pIndex >= GlobalTimeEventsSize) {
         return nullptr;
     }
     return &GlobalTimeEvents[pIndex];
@@ -173,8 +151,7 @@ int VTimerTrace_GetIdCount()
 
 const char* VTimerTrace_GetIdName(int pIndex)
 {
-    if (pIndex < 0 || pIndex >= GlobalTimeId)
-    {
+    if (pIndex < 0 || pIndex >= GlobalTimeId) {
         return nullptr;
     }
     return GlobalTimeIdName[pIndex];

@@ -27,15 +27,15 @@ struct VTimeEvent
     int32_t mLink;
     float mValues[3];
     char mInlineText[kVTimerTextSize];
-    const char* mText;  // the inline text, or the caller's text when not copied
+    const char* mText; // the inline text, or the caller's text when not copied
 };
 
-extern VTimeEvent* GlobalTimeEvents;          // null until the first VTimerTrace_Start
-extern int32_t GlobalTimeEventsSize;          // capacity of the buffer, in events
-extern int32_t GlobalTimeEventsCount;         // slots claimed since the last start
-extern bool GlobalTimeEventsStarted;          // whether events are recorded
+extern VTimeEvent* GlobalTimeEvents;  // null until the first VTimerTrace_Start
+extern int32_t GlobalTimeEventsSize;  // capacity of the buffer, in events
+extern int32_t GlobalTimeEventsCount; // slots claimed since the last start
+extern bool GlobalTimeEventsStarted;  // whether events are recorded
 extern char GlobalTimeIdName[kVTimerNameCapacity][kVTimerTextSize];
-extern int32_t GlobalTimeId;                  // names registered, 0 to 100
+extern int32_t GlobalTimeId; // names registered, 0 to 100
 
 // Does nothing.
 void VTimerTrace_Init();

@@ -1,11 +1,8 @@
 #include "base/diagnostics/AccumulatorEntry.h"
 
-AccumulatorEntry::AccumulatorEntry(AEClass entryClass, const VString& name, const VString& description,
-                                   VString detail, bool mute)
-    : mMute(mute)
-    , mClass(entryClass)
-    , mName(name)
-    , mDescription(description)
+AccumulatorEntry::AccumulatorEntry(AEClass entryClass, const VString& name, const VString& description, VString detail,
+                                   bool mute)
+    : mMute(mute), mClass(entryClass), mName(name), mDescription(description)
 {
     if (!detail.IsEmpty()) {
         mDetails.Add(new VString(detail));
@@ -13,10 +10,7 @@ AccumulatorEntry::AccumulatorEntry(AEClass entryClass, const VString& name, cons
 }
 
 AccumulatorEntry::AccumulatorEntry(const AccumulatorEntry& other, bool withoutDetails)
-    : mMute(other.mMute)
-    , mClass(other.mClass)
-    , mName(other.mName)
-    , mDescription(other.mDescription)
+    : mMute(other.mMute), mClass(other.mClass), mName(other.mName), mDescription(other.mDescription)
 {
     if (!withoutDetails) {
         for (int i = 0; i < other.mDetails.GetCount(); ++i) {

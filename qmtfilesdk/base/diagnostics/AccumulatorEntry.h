@@ -18,8 +18,7 @@ public:
         eInformation = 4
     };
 
-    AccumulatorEntry(AEClass entryClass, const VString& name, const VString& description, VString detail,
-                     bool mute);
+    AccumulatorEntry(AEClass entryClass, const VString& name, const VString& description, VString detail, bool mute);
     // A copy; without the details when withoutDetails is set.
     AccumulatorEntry(const AccumulatorEntry& other, bool withoutDetails);
     ~AccumulatorEntry();

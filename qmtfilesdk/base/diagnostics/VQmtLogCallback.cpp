@@ -1,12 +1,8 @@
 #include "base/diagnostics/VQmtLogCallback.h"
 
-VQmtLogCallback::VQmtLogCallback(const char* /*name*/)
-{
-}
+VQmtLogCallback::VQmtLogCallback(const char* /*name*/) {}
 
-VQmtLogCallback::~VQmtLogCallback()
-{
-}
+VQmtLogCallback::~VQmtLogCallback() {}
 
 void VQmtLogCallback::SetCallback(Callback callback, void* userData)
 {

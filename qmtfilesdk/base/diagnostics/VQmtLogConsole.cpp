@@ -3,13 +3,9 @@
 #include <cstdio>
 #include <string>
 
-VQmtLogConsole::VQmtLogConsole(const char* /*name*/)
-{
-}
+VQmtLogConsole::VQmtLogConsole(const char* /*name*/) {}
 
-VQmtLogConsole::~VQmtLogConsole()
-{
-}
+VQmtLogConsole::~VQmtLogConsole() {}
 
 void VQmtLogConsole::ReceiveLogMessage(VQmtMessage* message)
 {

@@ -36,9 +36,7 @@ FILE* OpenLogFile(const char* path, bool truncate)
 
 } // namespace
 
-VQmtLogFile::VQmtLogFile(const char* /*name*/)
-{
-}
+VQmtLogFile::VQmtLogFile(const char* /*name*/) {}
 
 VQmtLogFile::~VQmtLogFile()
 {

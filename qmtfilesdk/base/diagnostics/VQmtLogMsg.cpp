@@ -75,14 +75,9 @@ private:
 
 } // namespace
 
-VQmtLogMsg::VQmtLogMsg()
-{
-}
+VQmtLogMsg::VQmtLogMsg() {}
 
-VQmtLogMsg::VQmtLogMsg(const char* className)
-    : VQmtMessage(className)
-{
-}
+VQmtLogMsg::VQmtLogMsg(const char* className) : VQmtMessage(className) {}
 
 VQmtLogMsg* VQmtLogMsg::Create(const char* className)
 {
@@ -94,9 +89,7 @@ void VQmtLogMsg::Destroy()
     delete this;
 }
 
-VQmtLogMsg::~VQmtLogMsg()
-{
-}
+VQmtLogMsg::~VQmtLogMsg() {}
 
 VString VQmtLogMsg::GetClassName() const
 {
@@ -240,8 +233,7 @@ const char* VQmtLogMsg::GetMessagePrefix(const VQmtMessage& message)
 //   without a later "}" is an ordinary character;
 // - every byte written uses one unit of the size; when it is used up, the last
 //   byte becomes the terminator and the result is false.
-bool VQmtLogMsg::FormatMessage(const VQmtMessage& message, char* buffer, int size,
-                               VQmtLocalization* localization)
+bool VQmtLogMsg::FormatMessage(const VQmtMessage& message, char* buffer, int size, VQmtLocalization* localization)
 {
     if (buffer == nullptr || size <= 0) {
         return false;
@@ -270,7 +262,8 @@ bool VQmtLogMsg::FormatMessage(const VQmtMessage& message, char* buffer, int siz
     for (const char* p = text; *p != '\0'; ++p) {
         if (p[0] == '\\' && p[1] == '{') {
             ++p;
-            if (!writer.Put('{')) return false;
+            if (!writer.Put('{'))
+                return false;
             continue;
         }
         if (p[0] == '{') {
@@ -282,17 +275,21 @@ bool VQmtLogMsg::FormatMessage(const VQmtMessage& message, char* buffer, int siz
                     const char* shown = value;
                     if (localization != nullptr) {
                         const char* translated = localization->GetLocalizedMessage(value, nullptr);
-                        if (translated != nullptr) shown = translated;
+                        if (translated != nullptr)
+                            shown = translated;
                     }
-                    if (!writer.Put(shown, strlen(shown))) return false;
+                    if (!writer.Put(shown, strlen(shown)))
+                        return false;
                 } else {
-                    if (!writer.Put(p, static_cast<size_t>(close - p + 1))) return false;
+                    if (!writer.Put(p, static_cast<size_t>(close - p + 1)))
+                        return false;
                 }
                 p = close;
                 continue;
             }
         }
-        if (!writer.Put(*p)) return false;
+        if (!writer.Put(*p))
+            return false;
     }
     writer.Finish();
     return true;

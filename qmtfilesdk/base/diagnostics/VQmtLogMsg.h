@@ -11,25 +11,25 @@ class VQmtLocalization;
 class VQmtLogMsg : public VQmtMessage
 {
 public:
-    static const char* sRawMessageName;  // "VQmtLogMsgRawMessage"
-    static const char* sIDName;          // "VQmtLogMsgID"
-    static const char* sMessageCode;     // "VQmtLogMsgMessageCode"
+    static const char* sRawMessageName; // "VQmtLogMsgRawMessage"
+    static const char* sIDName;         // "VQmtLogMsgID"
+    static const char* sMessageCode;    // "VQmtLogMsgMessageCode"
 
-    static const char* sClassName;                         // "VQmtLogMsg"
-    static const char* sDebugClassName;                    // "VQmtLogMsg:Debug"
-    static const char* sInfoClassName;                     // "VQmtLogMsg:Info"
-    static const char* sWarningClassName;                  // "VQmtLogMsg:Warning"
-    static const char* sFatalClassName;                    // "VQmtLogMsg:Fatal"
-    static const char* sErrorClassName;                    // "VQmtLogMsg:Error"
-    static const char* sProgressClassName;                 // "VQmtLogMsg:Progress"
-    static const char* sBeginOperationClassName;           // "VQmtLogMsg:BeginOp"
-    static const char* sEndOperationClassName;             // "VQmtLogMsg:EndOp"
-    static const char* sJournalInformationClassName;       // "VQmtLogMsg:Journal"
-    static const char* sQmtOOPCrashErrorClassName;         // "VQmtLogMsg:QmtOOPRendererCrash"
-    static const char* sInsufficientDiskErrorClassName;    // "VQmtLogMsg:InsufficientDisk"
-    static const char* sInsufficientMemoryErrorClassName;  // "VQmtLogMsg:InsufficientMemory"
-    static const char* sInvalidImageFilesClassName;        // "VQmtLogMsg:InvalidImages"
-    static const char* sPluginErrorClassName;              // "VQmtLogMsg:PluginError"
+    static const char* sClassName;                        // "VQmtLogMsg"
+    static const char* sDebugClassName;                   // "VQmtLogMsg:Debug"
+    static const char* sInfoClassName;                    // "VQmtLogMsg:Info"
+    static const char* sWarningClassName;                 // "VQmtLogMsg:Warning"
+    static const char* sFatalClassName;                   // "VQmtLogMsg:Fatal"
+    static const char* sErrorClassName;                   // "VQmtLogMsg:Error"
+    static const char* sProgressClassName;                // "VQmtLogMsg:Progress"
+    static const char* sBeginOperationClassName;          // "VQmtLogMsg:BeginOp"
+    static const char* sEndOperationClassName;            // "VQmtLogMsg:EndOp"
+    static const char* sJournalInformationClassName;      // "VQmtLogMsg:Journal"
+    static const char* sQmtOOPCrashErrorClassName;        // "VQmtLogMsg:QmtOOPRendererCrash"
+    static const char* sInsufficientDiskErrorClassName;   // "VQmtLogMsg:InsufficientDisk"
+    static const char* sInsufficientMemoryErrorClassName; // "VQmtLogMsg:InsufficientMemory"
+    static const char* sInvalidImageFilesClassName;       // "VQmtLogMsg:InvalidImages"
+    static const char* sPluginErrorClassName;             // "VQmtLogMsg:PluginError"
 
     VQmtLogMsg();
     explicit VQmtLogMsg(const char* className);

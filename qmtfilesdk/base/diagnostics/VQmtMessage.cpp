@@ -33,9 +33,7 @@ void TextToValue(const VString& text, double& value)
 
 } // namespace
 
-VQmtMessage::VQmtMessage()
-{
-}
+VQmtMessage::VQmtMessage() {}
 
 VQmtMessage::VQmtMessage(const char* className)
 {
@@ -52,9 +50,7 @@ void VQmtMessage::Destroy()
     delete this;
 }
 
-VQmtMessage::~VQmtMessage()
-{
-}
+VQmtMessage::~VQmtMessage() {}
 
 VString VQmtMessage::GetClassName() const
 {
@@ -214,9 +210,8 @@ void VQmtMessage::Unserialize(const char* text, void*& data, int& size) const
         return;
     }
     memset(data, 0, capacity);
-    size = capacity > static_cast<size_t>(INT_MAX)
-               ? -1
-               : VQmtBase64Decoder::Decode(text, data, static_cast<int>(capacity));
+    size = capacity > static_cast<size_t>(INT_MAX) ? -1
+                                                   : VQmtBase64Decoder::Decode(text, data, static_cast<int>(capacity));
 }
 
 void VQmtMessage::Unserialize(const char* text, VString& value) const

@@ -12,7 +12,7 @@
 class VQmtMessage
 {
 public:
-    static const char* sClassName;  // "VQmtMessageClass"
+    static const char* sClassName; // "VQmtMessageClass"
 
     VQmtMessage();
     explicit VQmtMessage(const char* className);

@@ -3,13 +3,9 @@
 #include "base/diagnostics/VQmtMessage.h"
 #include "base/diagnostics/VQmtMessageListener.h"
 
-VQmtMessageEmitter::VQmtMessageEmitter()
-{
-}
+VQmtMessageEmitter::VQmtMessageEmitter() {}
 
-VQmtMessageEmitter::~VQmtMessageEmitter()
-{
-}
+VQmtMessageEmitter::~VQmtMessageEmitter() {}
 
 void VQmtMessageEmitter::AddListener(VQmtMessageListener& listener)
 {

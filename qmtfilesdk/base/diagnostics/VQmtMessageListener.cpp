@@ -2,9 +2,7 @@
 
 #include <ctime>
 
-VQmtMessageListener::~VQmtMessageListener()
-{
-}
+VQmtMessageListener::~VQmtMessageListener() {}
 
 char* VQmtMessageListener::GetTimeStamp(char* buffer, int size)
 {

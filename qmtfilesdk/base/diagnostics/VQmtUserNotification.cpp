@@ -38,10 +38,7 @@ const PredefinedEntry kPredefinedEntries[] = {
 
 VQmtUserNotification::VQmtUserNotification(IQmtNotificationHost* manager, const VString& logFileName,
                                            const VString& header)
-    : mLogFileName(logFileName)
-    , mHeader(header)
-    , mEntriesById(20)
-    , mManager(manager)
+    : mLogFileName(logFileName), mHeader(header), mEntriesById(20), mManager(manager)
 {
 }
 
@@ -296,8 +293,8 @@ bool VQmtUserNotification::Output(VQmtUserNotificationFilteredIterator& iterator
     return result;
 }
 
-bool VQmtUserNotification::Output(const VString& name, const VString& description,
-                                  AccumulatorEntry::AEClass entryClass, bool extraDevicesOnly)
+bool VQmtUserNotification::Output(const VString& name, const VString& description, AccumulatorEntry::AEClass entryClass,
+                                  bool extraDevicesOnly)
 {
     if (!mInitialized) {
         return false;
@@ -401,17 +398,11 @@ bool VQmtUserNotification::PostTerminate()
     return true;
 }
 
-void VQmtUserNotification::AccumulatorInit()
-{
-}
+void VQmtUserNotification::AccumulatorInit() {}
 
-void VQmtUserNotification::AccumulatorClear()
-{
-}
+void VQmtUserNotification::AccumulatorClear() {}
 
-void VQmtUserNotification::OpenExtraDevices()
-{
-}
+void VQmtUserNotification::OpenExtraDevices() {}
 
 bool VQmtUserNotification::SendToExtraDevices(bool send, VArrayTemplate<AccumulatorEntry*>& entries)
 {
@@ -443,6 +434,4 @@ bool VQmtUserNotification::SendToExtraDevices(bool /*send*/, const AccumulatorEn
     return true;
 }
 
-void VQmtUserNotification::CloseExtraDevices()
-{
-}
+void VQmtUserNotification::CloseExtraDevices() {}

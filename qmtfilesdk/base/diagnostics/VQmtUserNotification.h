@@ -23,14 +23,14 @@ public:
 
     enum OutputSource
     {
-        eAccumulatorEntry = 0,  // the entries, in order of addition
-        eSequencedDetails = 1   // the sequence records, in order of addition
+        eAccumulatorEntry = 0, // the entries, in order of addition
+        eSequencedDetails = 1  // the sequence records, in order of addition
     };
 
     struct AESequence
     {
-        AccumulatorEntry* mEntry;  // not owned
-        int mDetailIndex;          // position in the entry's details, or -1
+        AccumulatorEntry* mEntry; // not owned
+        int mDetailIndex;         // position in the entry's details, or -1
     };
 
     VQmtUserNotification(IQmtNotificationHost* manager, const VString& logFileName, const VString& header);

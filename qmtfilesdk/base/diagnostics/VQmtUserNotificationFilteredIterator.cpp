@@ -1,11 +1,10 @@
 #include "base/diagnostics/VQmtUserNotificationFilteredIterator.h"
 
-VQmtUserNotificationFilteredIterator::VQmtUserNotificationFilteredIterator(
-    VQmtUserNotification& notification, int classMask, VQmtUserNotification::OutputSource source,
-    bool withoutDetails)
-    : mClassMask(classMask)
-    , mWithoutDetails(withoutDetails)
-    , mSource(source)
+VQmtUserNotificationFilteredIterator::VQmtUserNotificationFilteredIterator(VQmtUserNotification& notification,
+                                                                           int classMask,
+                                                                           VQmtUserNotification::OutputSource source,
+                                                                           bool withoutDetails)
+    : mClassMask(classMask), mWithoutDetails(withoutDetails), mSource(source)
 {
     BuildFilteredList(notification);
 }

@@ -23,8 +23,7 @@ const xmlChar* X(const char* text)
 
 } // namespace
 
-EasyXmlWriter::EasyXmlWriter()
-    : mImpl(new Impl)
+EasyXmlWriter::EasyXmlWriter() : mImpl(new Impl)
 {
     mImpl->document = xmlNewDoc(nullptr);
     mImpl->good = mImpl->document != nullptr;

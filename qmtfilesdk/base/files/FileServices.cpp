@@ -5,8 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 // Unicode values of the bytes 0x80 to 0xFF of the Mac OS Roman encoding.
 const char32_t kMacRomanHigh[128] = {
     0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1, 0x00E0, 0x00E2, 0x00E4, 0x00E3, 0x00E5,
@@ -31,37 +30,27 @@ const char32_t kWindowsLatin1High[32] = {
 
 bool DecodeUTF8(const unsigned char* bytes, std::u32string& text)
 {
-    while (*bytes != 0)
-    {
+    while (*bytes != 0) {
         unsigned char lead = *bytes++;
-        if (lead < 0x80)
-        {
+        if (lead < 0x80) {
             text += lead;
             continue;
         }
         int extra;
         char32_t value;
-        if ((lead & 0xE0) == 0xC0)
-        {
+        if ((lead & 0xE0) == 0xC0) {
             extra = 1;
             value = lead & 0x1F;
-        }
-        else if ((lead & 0xF0) == 0xE0)
-        {
+        } else if ((lead & 0xF0) == 0xE0) {
             extra = 2;
             value = lead & 0x0F;
-        }
-        else if ((lead & 0xF8) == 0xF0)
-        {
+        } else if ((lead & 0xF8) == 0xF0) {
             extra = 3;
             value = lead & 0x07;
-        }
-        else
-        {
+        } else {
             return false;
         }
-        for (int i = 0; i < extra; ++i)
-        {
+        for (int i = 0; i < extra; ++i) {
             if ((*bytes & 0xC0) != 0x80)
                 return false;
             value = (value << 6) | (*bytes++ & 0x3F);
@@ -79,28 +68,22 @@ bool Decode(const char* bytes, unsigned long encoding, std::u32string& text)
     const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
     if (encoding == kTextEncodingUTF8)
         return DecodeUTF8(p, text);
-    for (; *p != 0; ++p)
-    {
+    for (; *p != 0; ++p) {
         unsigned char c = *p;
-        if (c < 0x80)
-        {
+        if (c < 0x80) {
             text += c;
             continue;
         }
-        switch (encoding)
-        {
+        switch (encoding) {
         case kTextEncodingMacRoman:
             text += kMacRomanHigh[c - 0x80];
             break;
         case kTextEncodingWindowsLatin1:
-            if (c < 0xA0)
-            {
+            if (c < 0xA0) {
                 if (kWindowsLatin1High[c - 0x80] == 0)
                     return false;
                 text += kWindowsLatin1High[c - 0x80];
-            }
-            else
-            {
+            } else {
                 text += c;
             }
             break;
@@ -118,25 +101,18 @@ bool EncodeCharacter(char32_t value, unsigned long encoding, std::string& bytes)
 {
     if (value == 0)
         return false;
-    if (value < 0x80)
-    {
+    if (value < 0x80) {
         bytes += static_cast<char>(value);
         return true;
     }
-    switch (encoding)
-    {
+    switch (encoding) {
     case kTextEncodingUTF8:
-        if (value < 0x800)
-        {
+        if (value < 0x800) {
             bytes += static_cast<char>(0xC0 | (value >> 6));
-        }
-        else if (value < 0x10000)
-        {
+        } else if (value < 0x10000) {
             bytes += static_cast<char>(0xE0 | (value >> 12));
             bytes += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
-        }
-        else
-        {
+        } else {
             bytes += static_cast<char>(0xF0 | (value >> 18));
             bytes += static_cast<char>(0x80 | ((value >> 12) & 0x3F));
             bytes += static_cast<char>(0x80 | ((value >> 6) & 0x3F));
@@ -144,33 +120,27 @@ bool EncodeCharacter(char32_t value, unsigned long encoding, std::string& bytes)
         bytes += static_cast<char>(0x80 | (value & 0x3F));
         return true;
     case kTextEncodingMacRoman:
-        for (int i = 0; i < 128; ++i)
-        {
-            if (kMacRomanHigh[i] == value)
-            {
+        for (int i = 0; i < 128; ++i) {
+            if (kMacRomanHigh[i] == value) {
                 bytes += static_cast<char>(0x80 + i);
                 return true;
             }
         }
         return false;
     case kTextEncodingWindowsLatin1:
-        if (value >= 0xA0 && value <= 0xFF)
-        {
+        if (value >= 0xA0 && value <= 0xFF) {
             bytes += static_cast<char>(value);
             return true;
         }
-        for (int i = 0; i < 32; ++i)
-        {
-            if (kWindowsLatin1High[i] == value)
-            {
+        for (int i = 0; i < 32; ++i) {
+            if (kWindowsLatin1High[i] == value) {
                 bytes += static_cast<char>(0x80 + i);
                 return true;
             }
         }
         return false;
     case kTextEncodingISOLatin1:
-        if (value <= 0xFF)
-        {
+        if (value <= 0xFF) {
             bytes += static_cast<char>(value);
             return true;
         }
@@ -182,8 +152,7 @@ bool EncodeCharacter(char32_t value, unsigned long encoding, std::string& bytes)
 
 bool Encode(const std::u32string& text, unsigned long encoding, std::string& bytes)
 {
-    for (char32_t value : text)
-    {
+    for (char32_t value : text) {
         if (!EncodeCharacter(value, encoding, bytes))
             return false;
     }
@@ -194,8 +163,7 @@ std::vector<std::u32string> Split(const std::u32string& text, char32_t separator
 {
     std::vector<std::u32string> pieces;
     size_t start = 0;
-    for (;;)
-    {
+    for (;;) {
         size_t end = text.find(separator, start);
         pieces.push_back(text.substr(start, end == std::u32string::npos ? std::u32string::npos : end - start));
         if (end == std::u32string::npos)
@@ -206,8 +174,7 @@ std::vector<std::u32string> Split(const std::u32string& text, char32_t separator
 
 std::u32string Swapped(std::u32string name, char32_t from, char32_t to)
 {
-    for (char32_t& c : name)
-    {
+    for (char32_t& c : name) {
         if (c == from)
             c = to;
         else if (c == to)
@@ -219,8 +186,7 @@ std::u32string Swapped(std::u32string name, char32_t from, char32_t to)
 std::u32string Join(const std::vector<std::u32string>& names, size_t first, char32_t separator)
 {
     std::u32string text;
-    for (size_t i = first; i < names.size(); ++i)
-    {
+    for (size_t i = first; i < names.size(); ++i) {
         if (i > first)
             text += separator;
         text += names[i];
@@ -245,8 +211,7 @@ bool IsDrive(const std::u32string& name)
 void ParsePOSIX(const std::u32string& path, __CFURL& url)
 {
     url.mAbsolute = path[0] == U'/';
-    for (const std::u32string& name : Split(path, U'/'))
-    {
+    for (const std::u32string& name : Split(path, U'/')) {
         if (!name.empty() && name != U".")
             url.mNames.push_back(name);
     }
@@ -256,8 +221,7 @@ void ParseWindows(const std::u32string& path, __CFURL& url)
 {
     std::vector<std::u32string> pieces = Split(path, U'\\');
     url.mAbsolute = path[0] == U'\\' || IsDrive(pieces[0]);
-    for (const std::u32string& name : pieces)
-    {
+    for (const std::u32string& name : pieces) {
         if (!name.empty() && name != U".")
             url.mNames.push_back(name);
     }
@@ -270,24 +234,18 @@ void ParseHFS(const std::u32string& path, __CFURL& url)
     // an empty name after the first one climbs one folder.
     url.mAbsolute = path[0] != U':' && pieces.size() > 1;
     size_t first = 0;
-    if (url.mAbsolute)
-    {
+    if (url.mAbsolute) {
         std::u32string volume = Swapped(pieces[0], U'/', U':');
-        if (volume != Widen(FileServices::StartupVolumeName()))
-        {
+        if (volume != Widen(FileServices::StartupVolumeName())) {
             url.mNames.push_back(U"Volumes");
             url.mNames.push_back(volume);
         }
         first = 1;
-    }
-    else if (path[0] == U':')
-    {
+    } else if (path[0] == U':') {
         first = 1;
     }
-    for (size_t i = first; i < pieces.size(); ++i)
-    {
-        if (pieces[i].empty())
-        {
+    for (size_t i = first; i < pieces.size(); ++i) {
+        if (pieces[i].empty()) {
             // A trailing ':' only marks a folder.
             if (i + 1 < pieces.size())
                 url.mNames.push_back(U"..");
@@ -322,8 +280,7 @@ std::u32string FormatHFS(const __CFURL& url)
         return U":" + Join(names, 0, U':');
     std::u32string volume = Widen(FileServices::StartupVolumeName());
     size_t first = 0;
-    if (names.size() >= 2 && url.mNames[0] == U"Volumes")
-    {
+    if (names.size() >= 2 && url.mNames[0] == U"Volumes") {
         volume = names[1];
         first = 2;
     }
@@ -348,8 +305,7 @@ const __CFString* FileServices::CreateString(const char* bytes, unsigned long en
     if (bytes == nullptr)
         return nullptr;
     __CFString* text = new __CFString;
-    if (!Decode(bytes, encoding, text->mText))
-    {
+    if (!Decode(bytes, encoding, text->mText)) {
         delete text;
         return nullptr;
     }
@@ -387,8 +343,7 @@ const __CFURL* FileServices::CreateURL(const __CFString* path, CFURLPathStyle st
     if (path == nullptr || path->mText.empty())
         return nullptr;
     __CFURL* url = new __CFURL;
-    switch (style)
-    {
+    switch (style) {
     case kPathStyleHFS:
         ParseHFS(path->mText, *url);
         break;
@@ -410,8 +365,7 @@ const __CFString* FileServices::CopyFileSystemPath(const __CFURL* url, CFURLPath
     if (url == nullptr)
         return nullptr;
     __CFString* text = new __CFString;
-    switch (style)
-    {
+    switch (style) {
     case kPathStyleHFS:
         text->mText = FormatHFS(*url);
         break;
@@ -450,8 +404,7 @@ bool FileServices::GetRef(const __CFURL* url, FSRef& ref)
     if (url == nullptr)
         return false;
     std::string path = PosixPathOf(*url);
-    if (!url->mAbsolute)
-    {
+    if (!url->mAbsolute) {
         std::vector<char> directory(4096);
         if (getcwd(directory.data(), directory.size()) == nullptr)
             return false;

@@ -21,15 +21,13 @@
 #include "base/files/TempPath.h"
 #include "base/files/VFile.h"
 
-namespace
-{
+namespace {
 const size_t kCopyChunk = 1048576;
 
 std::string CurrentDirectory()
 {
     std::vector<char> buffer(1048);
-    while (buffer.size() <= (1u << 20))
-    {
+    while (buffer.size() <= (1u << 20)) {
         if (getcwd(buffer.data(), buffer.size()) != nullptr)
             return std::string(buffer.data());
         if (errno != ERANGE)
@@ -47,10 +45,8 @@ bool IsDirectory(const std::string& path)
 
 bool RemoveDirectory(const std::string& path, bool recursive)
 {
-    if (DIR* dir = opendir(path.c_str()))
-    {
-        while (dirent* entry = readdir(dir))
-        {
+    if (DIR* dir = opendir(path.c_str())) {
+        while (dirent* entry = readdir(dir)) {
             const char* name = entry->d_name;
             std::string full = path + "/" + name;
             struct stat info;
@@ -106,30 +102,25 @@ bool VCopyFile(const char* destination, const char* source)
     struct stat sourceInfo;
     struct stat destinationInfo;
     if (fstat(fileno(in), &sourceInfo) == 0 && stat(destination, &destinationInfo) == 0 &&
-        sourceInfo.st_dev == destinationInfo.st_dev && sourceInfo.st_ino == destinationInfo.st_ino)
-    {
+        sourceInfo.st_dev == destinationInfo.st_dev && sourceInfo.st_ino == destinationInfo.st_ino) {
         fclose(in);
         return false;
     }
     FILE* out = fopen(destination, "wb");
-    if (out == nullptr)
-    {
+    if (out == nullptr) {
         fclose(in);
         return false;
     }
     char* buffer = static_cast<char*>(QmtSdkMalloc(kCopyChunk));
-    if (buffer == nullptr)
-    {
+    if (buffer == nullptr) {
         fclose(in);
         fclose(out);
         return false;
     }
     bool good = true;
     size_t count;
-    while ((count = fread(buffer, 1, kCopyChunk, in)) > 0)
-    {
-        if (fwrite(buffer, 1, count, out) != count)
-        {
+    while ((count = fread(buffer, 1, kCopyChunk, in)) > 0) {
+        if (fwrite(buffer, 1, count, out) != count) {
             good = false;
             break;
         }
@@ -178,8 +169,7 @@ bool VEnsureDirectoryExistance(const char* path)
     if (IsDirectory(folder))
         return true;
     // Create every missing folder from the top down.
-    for (size_t next = folder.find('/', 1); ; next = folder.find('/', next + 1))
-    {
+    for (size_t next = folder.find('/', 1);; next = folder.find('/', next + 1)) {
         std::string part = folder.substr(0, next);
         if (!part.empty() && part.back() != '/' && !IsDirectory(part))
             mkdir(part.c_str(), 0777);
@@ -204,13 +194,10 @@ VString VGetCurrentDirectoryWithHostName()
 {
     char host[1047];
     VString result;
-    if (gethostname(host, sizeof(host)) == 0)
-    {
+    if (gethostname(host, sizeof(host)) == 0) {
         host[sizeof(host) - 1] = 0;
         result = host;
-    }
-    else
-    {
+    } else {
         result = "?";
     }
     result += ":";
@@ -249,8 +236,7 @@ VString GetFileSizeString(const char* path, bool asNumber)
 {
     unsigned long long bytes = path != nullptr ? CatalogSize(path) : 0;
     char text[64];
-    if (asNumber)
-    {
+    if (asNumber) {
         snprintf(text, sizeof(text), "%llu", bytes);
         return VString(text);
     }
@@ -295,15 +281,15 @@ bool IsPathHidden(const char* path)
 
 VString GetTempName(const char* directory, const char* prefix)
 {
-    std::string folder = directory != nullptr && *directory != 0 ? std::string(directory)
-                                                                  : std::string(static_cast<const char*>(kGetTempPath()));
+    std::string folder = directory != nullptr && *directory != 0
+                             ? std::string(directory)
+                             : std::string(static_cast<const char*>(kGetTempPath()));
     if (folder.empty())
         folder = "/tmp/";
     if (folder.back() != '/')
         folder += '/';
     std::string name = prefix != nullptr ? prefix : "";
-    for (char& c : name)
-    {
+    for (char& c : name) {
         if (c == '/' || c == '\\')
             c = '_';
     }

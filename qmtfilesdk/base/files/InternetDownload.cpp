@@ -11,9 +11,9 @@ namespace {
 struct DownloadBuffer
 {
     char* data = nullptr;
-    long long size = 0;      // bytes received
-    long long capacity = 0;  // bytes allocated
-    bool failed = false;     // allocation failure or size limit
+    long long size = 0;     // bytes received
+    long long capacity = 0; // bytes allocated
+    bool failed = false;    // allocation failure or size limit
 };
 
 // Appends a chunk, growing the buffer in steps so that the received bytes and
@@ -51,7 +51,7 @@ size_t WriteBody(char* chunk, size_t size, size_t count, void* userData)
     const size_t length = size * count;
     if (!Append(buffer, chunk, static_cast<long long>(length))) {
         buffer.failed = true;
-        return 0;  // makes libcurl abort the transfer
+        return 0; // makes libcurl abort the transfer
     }
     return length;
 }
@@ -65,8 +65,7 @@ void GlobalInit()
 // Errors that mean the connection itself could not be opened.
 bool IsConnectionFailure(CURLcode code)
 {
-    return code == CURLE_COULDNT_RESOLVE_PROXY || code == CURLE_COULDNT_RESOLVE_HOST ||
-           code == CURLE_COULDNT_CONNECT;
+    return code == CURLE_COULDNT_RESOLVE_PROXY || code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_CONNECT;
 }
 
 } // namespace
@@ -101,8 +100,8 @@ char* QMTGet_Internet_Source_File(const char* url)
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kQmtInternetConnectTimeoutSeconds) == CURLE_OK &&
         curl_easy_setopt(curl, CURLOPT_TIMEOUT, kQmtInternetTotalTimeoutSeconds) == CURLE_OK &&
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
-                         static_cast<curl_off_t>(kQmtInternetMaxBodySize)) == CURLE_OK &&
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kQmtInternetMaxBodySize)) ==
+            CURLE_OK &&
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody) == CURLE_OK &&
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &buffer) == CURLE_OK;
     if (!configured) {

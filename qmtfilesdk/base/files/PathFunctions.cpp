@@ -11,8 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace
-{
+namespace {
 inline bool IsSeparator(char c)
 {
     return c == '/' || c == '\\';
@@ -79,8 +78,7 @@ std::string CleanPath(const std::string& path)
     std::vector<std::string> names;
     size_t leading = 0;
     size_t i = 0;
-    while (i < path.size())
-    {
+    while (i < path.size()) {
         while (i < path.size() && IsSeparator(path[i]))
             ++i;
         size_t start = i;
@@ -91,8 +89,7 @@ std::string CleanPath(const std::string& path)
         std::string piece = path.substr(start, i - start);
         if (piece == ".")
             continue;
-        if (piece == "..")
-        {
+        if (piece == "..") {
             if (!names.empty())
                 names.pop_back();
             else
@@ -103,27 +100,23 @@ std::string CleanPath(const std::string& path)
     }
 
     std::string result;
-    if (!path.empty() && path[0] == '/')
-    {
+    if (!path.empty() && path[0] == '/') {
         if (leading > 0)
             return std::string();
         result = "//";
-        for (size_t n = 0; n < names.size(); ++n)
-        {
+        for (size_t n = 0; n < names.size(); ++n) {
             if (n > 0)
                 result += '/';
             result += names[n];
         }
         return result;
     }
-    for (size_t n = 0; n < leading; ++n)
-    {
+    for (size_t n = 0; n < leading; ++n) {
         if (!result.empty())
             result += '/';
         result += "..";
     }
-    for (const std::string& name : names)
-    {
+    for (const std::string& name : names) {
         if (!result.empty())
             result += '/';
         result += name;
@@ -149,8 +142,7 @@ std::string FileName(const std::string& path, bool withExtension)
 {
     size_t separator = LastSeparator(path);
     std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
-    if (!withExtension)
-    {
+    if (!withExtension) {
         size_t dot = name.rfind('.');
         if (dot != std::string::npos)
             name.erase(dot);
@@ -163,11 +155,9 @@ std::string Drive(const std::string& path)
     size_t colon = path.rfind(':');
     if (colon != std::string::npos)
         return Upper(path.substr(0, colon + 1));
-    if (path.size() > 2 && ((path[0] == '/' && path[1] == '/') || (path[0] == '\\' && path[1] == '\\')))
-    {
+    if (path.size() > 2 && ((path[0] == '/' && path[1] == '/') || (path[0] == '\\' && path[1] == '\\'))) {
         int count = 0;
-        for (size_t i = 0; i < path.size(); ++i)
-        {
+        for (size_t i = 0; i < path.size(); ++i) {
             if (IsSeparator(path[i]) && ++count == 4)
                 return Upper(path.substr(0, i));
         }
@@ -195,8 +185,7 @@ std::vector<std::string> DirectoryNames(const std::string& path)
 {
     std::vector<std::string> names;
     size_t separator = path.find_first_of("/\\");
-    while (separator != std::string::npos)
-    {
+    while (separator != std::string::npos) {
         size_t next = path.find_first_of("/\\", separator + 1);
         if (next == std::string::npos)
             break;
@@ -292,8 +281,7 @@ VString ExtractParentDirectory(const char* path, int level)
     std::string text = Text(path);
     if (level == -1)
         return ExtractDirectory(text.c_str());
-    if (level < 0)
-    {
+    if (level < 0) {
         size_t separator = text.find('/');
         if (separator == std::string::npos)
             separator = text.find('\\');
@@ -303,8 +291,7 @@ VString ExtractParentDirectory(const char* path, int level)
     const VString failure(static_cast<const char*>(nullptr));
     size_t position = 0;
     int steps = level + 1;
-    if (text.size() >= 2 && text[0] == '\\' && text[1] == '\\')
-    {
+    if (text.size() >= 2 && text[0] == '\\' && text[1] == '\\') {
         // \\server\share\ is passed in one step.
         size_t server = text.find('\\', 2);
         if (server == std::string::npos)
@@ -315,8 +302,7 @@ VString ExtractParentDirectory(const char* path, int level)
         position = share + 1;
         --steps;
     }
-    for (; steps > 0; --steps)
-    {
+    for (; steps > 0; --steps) {
         size_t separator = NextSlashElseBackslash(text, position);
         if (separator == std::string::npos)
             return failure;
@@ -341,8 +327,7 @@ int SplitDirs(VString& path, char** pieces, int capacity)
     // The string owns its buffer alone; the separators are cut in place.
     char* text = const_cast<char*>(static_cast<const char*>(path));
     int stored = 0;
-    for (char* p = text; *p != 0; ++p)
-    {
+    for (char* p = text; *p != 0; ++p) {
         if (!IsSeparator(*p))
             continue;
         *p = 0;
@@ -377,8 +362,7 @@ VString VFullPath(const char* path)
     if (path == nullptr)
         return VString();
     std::string text(path);
-    if (text.empty() || text[0] != '/')
-    {
+    if (text.empty() || text[0] != '/') {
         // Without a readable current directory the path stays relative.
         std::string directory = PathFunctionsCurrentDirectory();
         if (!directory.empty())
@@ -413,8 +397,8 @@ VString GetRelativeFilePath(const char* from, const char* to)
 bool VTranslateSubPath(char* destination, size_t destinationSize, const char* source, const char* oldBase,
                        const char* newBase)
 {
-    if (destination == nullptr || source == nullptr || oldBase == nullptr || newBase == nullptr ||
-        *source == 0 || *oldBase == 0 || *newBase == 0)
+    if (destination == nullptr || source == nullptr || oldBase == nullptr || newBase == nullptr || *source == 0 ||
+        *oldBase == 0 || *newBase == 0)
         return false;
 
     std::string from(source);
@@ -426,14 +410,10 @@ bool VTranslateSubPath(char* destination, size_t destinationSize, const char* so
         ++shared;
 
     std::string tail = from;
-    if (shared > 0)
-    {
-        if (shared < from.size() && from[shared] == '/')
-        {
+    if (shared > 0) {
+        if (shared < from.size() && from[shared] == '/') {
             tail = from.substr(shared + 1);
-        }
-        else
-        {
+        } else {
             size_t slash = from.rfind('/', shared - 1);
             if (slash != std::string::npos && slash > 0)
                 tail = from.substr(slash + 1);

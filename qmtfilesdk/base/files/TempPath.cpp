@@ -4,22 +4,18 @@
 #include <cstring>
 #include <string>
 
-namespace
-{
+namespace {
 unsigned long WriteFolder(unsigned long size, char* buffer, const char* fallback)
 {
     if (buffer == nullptr)
         return 0;
     std::string folder;
     const char* value = getenv("TMPDIR");
-    if (value != nullptr && *value != 0)
-    {
+    if (value != nullptr && *value != 0) {
         folder = value;
         if (folder.back() != '/')
             folder += '/';
-    }
-    else
-    {
+    } else {
         folder = fallback;
     }
     if (folder.size() >= size)

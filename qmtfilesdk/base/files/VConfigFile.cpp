@@ -15,8 +15,7 @@
 #include "base/core/VLibEnvironment.h"
 #include "base/files/FileSystem.h"
 
-namespace
-{
+namespace {
 // Lines are read in pieces of at most this many characters.
 const int kLineBuffer = 4096;
 
@@ -94,8 +93,7 @@ bool ReplaceFile(const VString& path, const VString& backupPrefix, const std::fu
     static unsigned int sCounter = 0;
     std::string name;
     int descriptor = -1;
-    for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt)
-    {
+    for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
         name = std::string(static_cast<const char*>(backupPrefix)) + "." + std::to_string(getpid()) + "." +
                std::to_string(++sCounter);
         descriptor = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
@@ -108,8 +106,7 @@ bool ReplaceFile(const VString& path, const VString& backupPrefix, const std::fu
     if (stat(path, &info) == 0)
         fchmod(descriptor, info.st_mode & 07777);
     FILE* file = fdopen(descriptor, "w");
-    if (file == nullptr)
-    {
+    if (file == nullptr) {
         close(descriptor);
         unlink(name.c_str());
         return false;
@@ -121,8 +118,7 @@ bool ReplaceFile(const VString& path, const VString& backupPrefix, const std::fu
         good = false;
     if (fclose(file) != 0)
         good = false;
-    if (!good || rename(name.c_str(), path) != 0)
-    {
+    if (!good || rename(name.c_str(), path) != 0) {
         unlink(name.c_str());
         return false;
     }
@@ -141,20 +137,15 @@ VCharPtrSet* SectionAt(VCharPtrSet* sections, int index)
 }
 } // namespace
 
-VConfigFile::VConfigFile(const char* name, const char* directory)
-    : mSections(nullptr)
-    , mChanged(false)
+VConfigFile::VConfigFile(const char* name, const char* directory) : mSections(nullptr), mChanged(false)
 {
     MakePaths(name, directory);
 }
 
-VConfigFile::VConfigFile(const char* name, bool inMemory)
-    : mSections(nullptr)
-    , mChanged(false)
+VConfigFile::VConfigFile(const char* name, bool inMemory) : mSections(nullptr), mChanged(false)
 {
     MakePaths(name, nullptr);
-    if (inMemory)
-    {
+    if (inMemory) {
         mSections = new VCharPtrSet(20);
         VirtualFileLoad(mSections);
     }
@@ -162,8 +153,7 @@ VConfigFile::VConfigFile(const char* name, bool inMemory)
 
 VConfigFile::~VConfigFile()
 {
-    if (mSections != nullptr)
-    {
+    if (mSections != nullptr) {
         if (mChanged)
             VirtualFileDump(mSections);
         VirtualFileClear(mSections);
@@ -176,8 +166,7 @@ void VConfigFile::MakePaths(const char* name, const char* directory)
 {
     std::string folder = ConfigFileText(directory != nullptr ? directory : VLib_GetConfigDirectory());
     std::string file = ConfigFileText(name);
-    if (!file.empty() && file[0] == '@')
-    {
+    if (!file.empty() && file[0] == '@') {
         char host[256] = {0};
         VLib_GetComputerName(host, sizeof(host));
         host[sizeof(host) - 1] = 0;
@@ -198,8 +187,7 @@ const char* VConfigFile::Get(const char* section, const char* key, const char* d
 
 bool VConfigFile::Set(const char* section, const char* key, const char* value, const char* comment)
 {
-    if (mSections != nullptr)
-    {
+    if (mSections != nullptr) {
         if (!VirtualFileSet(mSections, section, key, value))
             return false;
         mChanged = true;
@@ -217,8 +205,7 @@ bool VConfigFile::GetOrSet(const char* section, const char* key, const char* val
 
 void VConfigFile::ClearFile()
 {
-    if (mSections != nullptr)
-    {
+    if (mSections != nullptr) {
         VirtualFileClear(mSections);
         mChanged = true;
         return;
@@ -238,20 +225,17 @@ const char* VConfigFile::FileGet(const char* section, const char* key, const cha
     bool found = false;
     bool inSection = false;
     char line[kLineBuffer];
-    while (!found && fgets(line, sizeof(line), file) != nullptr)
-    {
+    while (!found && fgets(line, sizeof(line), file) != nullptr) {
         std::string text = WithoutComment(line);
         std::string name;
-        if (SectionName(text, name))
-        {
+        if (SectionName(text, name)) {
             inSection = SameName(name, section);
             continue;
         }
         if (!inSection)
             continue;
         std::string entry;
-        if (EntryKey(text, entry) && SameName(entry, key))
-        {
+        if (EntryKey(text, entry) && SameName(entry, key)) {
             mValue = EntryValue(text);
             found = true;
         }
@@ -269,8 +253,7 @@ bool VConfigFile::FileSet(const char* section, const char* key, const char* valu
     const std::string header = std::string("[") + ConfigFileText(section) + "]\n";
 
     FILE* in = fopen(mFilePath, "r");
-    if (in == nullptr)
-    {
+    if (in == nullptr) {
         // Only a missing file is created; an unreadable one is left alone.
         if (errno != ENOENT)
             return false;
@@ -290,24 +273,18 @@ bool VConfigFile::FileSet(const char* section, const char* key, const char* valu
         bool written = false;
         int lines = 0;
         char line[kLineBuffer];
-        while (good && fgets(line, sizeof(line), in) != nullptr)
-        {
+        while (good && fgets(line, sizeof(line), in) != nullptr) {
             std::string text = WithoutComment(line);
             std::string original(line);
             if (original.back() != '\n')
                 original += '\n'; // a last line without its line feed
             std::string name;
-            if (SectionName(text, name))
-            {
-                if (SameName(name, section))
-                {
+            if (SectionName(text, name)) {
+                if (SameName(name, section)) {
                     inSection = true;
                     sectionFound = true;
-                }
-                else
-                {
-                    if (inSection && !written)
-                    {
+                } else {
+                    if (inSection && !written) {
                         good = good && Write(out, entry);
                         written = true;
                     }
@@ -321,8 +298,7 @@ bool VConfigFile::FileSet(const char* section, const char* key, const char* valu
             }
             ++lines;
             std::string existing;
-            if (inSection && !written && EntryKey(text, existing) && SameName(existing, key))
-            {
+            if (inSection && !written && EntryKey(text, existing) && SameName(existing, key)) {
                 good = good && Write(out, entry);
                 written = true;
                 continue;
@@ -333,14 +309,11 @@ bool VConfigFile::FileSet(const char* section, const char* key, const char* valu
         }
         if (ferror(in))
             good = false;
-        if (!sectionFound)
-        {
+        if (!sectionFound) {
             if (lines > 0)
                 good = good && Write(out, "\n");
             good = good && Write(out, header) && Write(out, entry);
-        }
-        else if (!written)
-        {
+        } else if (!written) {
             good = good && Write(out, entry);
         }
         return good;
@@ -358,17 +331,14 @@ void VConfigFile::VirtualFileLoad(VCharPtrSet* sections)
         return;
     VCharPtrSet* current = nullptr;
     char line[kLineBuffer];
-    while (fgets(line, sizeof(line), file) != nullptr)
-    {
+    while (fgets(line, sizeof(line), file) != nullptr) {
         std::string text = WithoutComment(line);
         if (text.find_first_not_of(" \t\r\n") == std::string::npos)
             continue;
         std::string name;
-        if (SectionName(text, name))
-        {
+        if (SectionName(text, name)) {
             current = new VCharPtrSet(20);
-            if (!sections->Add(name.c_str(), reinterpret_cast<uintptr_t>(current)))
-            {
+            if (!sections->Add(name.c_str(), reinterpret_cast<uintptr_t>(current))) {
                 delete current;
                 current = nullptr;
                 break;
@@ -387,8 +357,7 @@ void VConfigFile::VirtualFileLoad(VCharPtrSet* sections)
         if (stored == nullptr)
             break;
         memcpy(stored, value.c_str(), value.size() + 1);
-        if (!current->Add(key.c_str(), reinterpret_cast<uintptr_t>(stored)))
-        {
+        if (!current->Add(key.c_str(), reinterpret_cast<uintptr_t>(stored))) {
             QmtSdkFree(stored);
             break;
         }
@@ -415,35 +384,28 @@ bool VConfigFile::VirtualFileSet(VCharPtrSet* sections, const char* section, con
     const char* text = ConfigFileText(value);
     const size_t length = strlen(text);
     VCharPtrSet* target = reinterpret_cast<VCharPtrSet*>(sections->Get(ConfigFileText(section)));
-    if (target == nullptr)
-    {
+    if (target == nullptr) {
         target = new VCharPtrSet(20);
-        if (!sections->Add(ConfigFileText(section), reinterpret_cast<uintptr_t>(target)))
-        {
+        if (!sections->Add(ConfigFileText(section), reinterpret_cast<uintptr_t>(target))) {
             delete target;
             return false;
         }
     }
     int index = -1;
     char* stored = reinterpret_cast<char*>(target->Get(ConfigFileText(key), &index));
-    if (index >= 0)
-    {
-        if (stored == nullptr || strlen(stored) != length)
-        {
+    if (index >= 0) {
+        if (stored == nullptr || strlen(stored) != length) {
             char* resized = static_cast<char*>(QmtSdkRealloc(stored, length + 1));
             if (resized == nullptr)
                 return false;
             stored = resized;
             (*target)[index] = reinterpret_cast<uintptr_t>(stored);
         }
-    }
-    else
-    {
+    } else {
         stored = static_cast<char*>(QmtSdkMalloc(length + 1));
         if (stored == nullptr)
             return false;
-        if (!target->Add(ConfigFileText(key), reinterpret_cast<uintptr_t>(stored)))
-        {
+        if (!target->Add(ConfigFileText(key), reinterpret_cast<uintptr_t>(stored))) {
             QmtSdkFree(stored);
             return false;
         }
@@ -458,15 +420,13 @@ bool VConfigFile::VirtualFileDump(VCharPtrSet* sections)
         return false;
     return ReplaceFile(mFilePath, mBackupPath, [&](FILE* out) {
         bool good = true;
-        for (int s = 0; s < sections->GetCount() && good; ++s)
-        {
+        for (int s = 0; s < sections->GetCount() && good; ++s) {
             const char* name = nullptr;
             VCharPtrSet* entries = reinterpret_cast<VCharPtrSet*>(sections->GetFromIndex(s, &name));
             if (s > 0)
                 good = Write(out, "\n");
             good = good && Write(out, std::string("[") + ConfigFileText(name) + "]\n");
-            for (int e = 0; entries != nullptr && e < entries->GetCount() && good; ++e)
-            {
+            for (int e = 0; entries != nullptr && e < entries->GetCount() && good; ++e) {
                 const char* key = nullptr;
                 const char* value = reinterpret_cast<const char*>(entries->GetFromIndex(e, &key));
                 good = Write(out, std::string(ConfigFileText(key)) + " = " + ConfigFileText(value) + "\n");
@@ -480,8 +440,7 @@ void VConfigFile::VirtualFileClear(VCharPtrSet* sections)
 {
     if (sections == nullptr)
         return;
-    for (int s = 0; s < sections->GetCount(); ++s)
-    {
+    for (int s = 0; s < sections->GetCount(); ++s) {
         VCharPtrSet* entries = SectionAt(sections, s);
         if (entries == nullptr)
             continue;

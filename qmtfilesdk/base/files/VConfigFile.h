@@ -44,8 +44,7 @@ public:
 
     // Memory-mode halves of loading, Get, Set, writing back and freeing.
     void VirtualFileLoad(VCharPtrSet* sections);
-    const char* VirtualFileGet(VCharPtrSet* sections, const char* section, const char* key,
-                               const char* defaultValue);
+    const char* VirtualFileGet(VCharPtrSet* sections, const char* section, const char* key, const char* defaultValue);
     bool VirtualFileSet(VCharPtrSet* sections, const char* section, const char* key, const char* value);
     bool VirtualFileDump(VCharPtrSet* sections);
     void VirtualFileClear(VCharPtrSet* sections);

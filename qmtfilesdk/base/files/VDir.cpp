@@ -8,8 +8,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 // The path without its volume prefix: the text after the first ':', "/"
 // when nothing follows it.
 std::string WithoutVolume(const char* path)
@@ -25,11 +24,7 @@ std::string WithoutVolume(const char* path)
 char sEmptyName[1] = {0};
 } // namespace
 
-VDir::VDir()
-    : mHandle(nullptr)
-    , mEntry(nullptr)
-{
-}
+VDir::VDir() : mHandle(nullptr), mEntry(nullptr) {}
 
 VDir::~VDir()
 {
@@ -53,8 +48,7 @@ bool VDir::Open(const char* path)
 
 bool VDir::Next()
 {
-    if (mHandle == nullptr)
-    {
+    if (mHandle == nullptr) {
         mEntry = nullptr;
         return false;
     }
@@ -107,10 +101,8 @@ int VDir::Delete(const char* path)
         return -1;
     if (mHandle != nullptr)
         Close();
-    if (Open(path) || mHandle != nullptr)
-    {
-        for (bool more = mEntry != nullptr; more; more = Next())
-        {
+    if (Open(path) || mHandle != nullptr) {
+        for (bool more = mEntry != nullptr; more; more = Next()) {
             std::string full = std::string(path) + "/" + mEntry->d_name;
             // Links are removed themselves, never followed.
             struct stat info;
@@ -128,8 +120,7 @@ bool VDir::IsEmpty(const char* path)
     if (!local.Open(path))
         return true;
     // Every entry counts, the first one included.
-    for (bool more = true; more; more = local.Next())
-    {
+    for (bool more = true; more; more = local.Next()) {
         const char* name = local.Name();
         if (strcmp(name, ".") != 0 && strcmp(name, "..") != 0)
             return false;

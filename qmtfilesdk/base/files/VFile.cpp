@@ -18,8 +18,7 @@ char* VFgets(char* buffer, int size, FILE* stream)
 {
     if (buffer == nullptr || size <= 0 || stream == nullptr)
         return nullptr;
-    if (size == 1)
-    {
+    if (size == 1) {
         buffer[0] = 0;
         return buffer;
     }
@@ -28,26 +27,21 @@ char* VFgets(char* buffer, int size, FILE* stream)
     const int limit = size - 1;
     // One lock for the line instead of one per character.
     flockfile(stream);
-    while (count < limit)
-    {
+    while (count < limit) {
         int c = getc_unlocked(stream);
         if (c == EOF)
             break;
         buffer[count++] = static_cast<char>(c);
         if (c == '\n')
             break;
-        if (c == '\r')
-        {
+        if (c == '\r') {
             int next = getc_unlocked(stream);
-            if (next == '\n')
-            {
+            if (next == '\n') {
                 if (count < limit)
                     buffer[count++] = '\n';
                 else
                     ungetc(next, stream);
-            }
-            else if (next != EOF)
-            {
+            } else if (next != EOF) {
                 ungetc(next, stream);
             }
             break;
@@ -59,16 +53,11 @@ char* VFgets(char* buffer, int size, FILE* stream)
     return count == 0 ? nullptr : buffer;
 }
 
-VFile::VFile()
-    : mStream(new (std::nothrow) Stream)
-    , mMode(kFileModeRead)
-{
-}
+VFile::VFile() : mStream(new (std::nothrow) Stream), mMode(kFileModeRead) {}
 
 VFile::~VFile()
 {
-    if (mStream != nullptr)
-    {
+    if (mStream != nullptr) {
         if (mStream->mOpened && mStream->mFile != nullptr)
             fclose(mStream->mFile);
         delete mStream;
@@ -80,8 +69,7 @@ bool VFile::Open(const char* name, kFileMode mode, bool text)
 {
     mMode = mode;
     char modeText[8];
-    switch (mode)
-    {
+    switch (mode) {
     case kFileModeWrite:
         strcpy(modeText, "w");
         break;
@@ -112,8 +100,7 @@ bool VFile::Open(const char* name, const char* modeText)
     // The C library has no text mode of its own; "t" is accepted and dropped.
     char mode[16];
     size_t n = 0;
-    for (const char* p = modeText; *p != 0 && n + 1 < sizeof(mode); ++p)
-    {
+    for (const char* p = modeText; *p != 0 && n + 1 < sizeof(mode); ++p) {
         if (*p != 't')
             mode[n++] = *p;
     }
@@ -125,8 +112,7 @@ bool VFile::Open(const char* name, const char* modeText)
 
 bool VFile::OpenDescriptor(int descriptor, const char* modeText, const char* name)
 {
-    if (mStream == nullptr || mStream->mOpened || descriptor < 0 || modeText == nullptr)
-    {
+    if (mStream == nullptr || mStream->mOpened || descriptor < 0 || modeText == nullptr) {
         if (descriptor >= 0)
             close(descriptor);
         return false;
@@ -153,8 +139,7 @@ bool VFile::Sync()
 
 void VFile::Close()
 {
-    if (mStream != nullptr && mStream->mOpened)
-    {
+    if (mStream != nullptr && mStream->mOpened) {
         mStream->mOpened = false;
         fclose(mStream->mFile);
         mStream->mFile = nullptr;
@@ -175,8 +160,7 @@ char* VFile::ReadString(char* buffer, int size)
     return VFgets(buffer, size, mStream->mFile);
 }
 
-namespace
-{
+namespace {
 template <typename T>
 T ReadTyped(FILE* file, T* value, bool swap)
 {

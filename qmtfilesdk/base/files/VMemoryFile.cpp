@@ -8,19 +8,11 @@
 #include "base/files/FormatText.h"
 #include "base/core/QmtSdkMemory.h"
 
-namespace
-{
+namespace {
 const unsigned long kMaxMemoryFileSize = 2147483647UL;
 }
 
-VMemoryFile::VMemoryFile()
-    : mBuffer(nullptr)
-    , mCapacity(0)
-    , mSize(0)
-    , mPosition(0)
-    , mGrowable(false)
-{
-}
+VMemoryFile::VMemoryFile() : mBuffer(nullptr), mCapacity(0), mSize(0), mPosition(0), mGrowable(false) {}
 
 VMemoryFile::~VMemoryFile()
 {
@@ -94,15 +86,13 @@ char* VMemoryFile::ReadString(char* buffer, int size)
 {
     if (buffer == nullptr || size <= 0 || !IsOpened() || mPosition >= mSize)
         return nullptr;
-    if (size == 1)
-    {
+    if (size == 1) {
         buffer[0] = 0;
         return buffer;
     }
     unsigned long copied = 0;
     const unsigned long limit = static_cast<unsigned long>(size) - 1;
-    while (copied < limit && mPosition + copied < mSize)
-    {
+    while (copied < limit && mPosition + copied < mSize) {
         char c = static_cast<char>(mBuffer[mPosition + copied]);
         buffer[copied++] = c;
         if (c == '\n')
@@ -123,8 +113,7 @@ bool VMemoryFile::ReadValue(T* value)
     return true;
 }
 
-namespace
-{
+namespace {
 template <typename T>
 T SwapBytes(T* value, bool swap)
 {
@@ -169,10 +158,8 @@ unsigned long VMemoryFile::Write(const void* data, unsigned long count)
     if (data == nullptr || !IsOpened())
         return 0;
     unsigned long room = mCapacity - mPosition;
-    if (room < count)
-    {
-        if (mGrowable)
-        {
+    if (room < count) {
+        if (mGrowable) {
             unsigned long missing = count - room + 1;
             unsigned long growth = mCapacity > missing ? mCapacity : missing;
             if (growth > kMaxMemoryFileSize || mCapacity > kMaxMemoryFileSize - growth)
@@ -183,9 +170,7 @@ unsigned long VMemoryFile::Write(const void* data, unsigned long count)
                 return 0; // the old buffer stays valid and unchanged
             mBuffer = static_cast<unsigned char*>(grown);
             mCapacity = capacity;
-        }
-        else
-        {
+        } else {
             count = room;
         }
     }
@@ -202,8 +187,7 @@ void VMemoryFile::Seek(kSeekPos origin, long offset)
     if (!IsOpened())
         return;
     long long target;
-    switch (origin)
-    {
+    switch (origin) {
     case kSeekCurrent:
         target = static_cast<long long>(mPosition) + offset;
         break;
@@ -241,9 +225,7 @@ int VMemoryFile::GetError()
     return 0;
 }
 
-void VMemoryFile::ClearError()
-{
-}
+void VMemoryFile::ClearError() {}
 
 bool VMemoryFile::EndOfFile()
 {

@@ -6,8 +6,7 @@
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
 
-namespace
-{
+namespace {
 const unsigned long kHFSEncoding = kTextEncodingMacRoman;
 const unsigned long kOtherEncoding = kTextEncodingWindowsLatin1;
 
@@ -19,8 +18,7 @@ bool VPathUtilities::ConvertFromCFStringToVString(const __CFString* text, unsign
 {
     if (text == nullptr)
         return false;
-    if (const char* direct = FileServices::GetCStringPtr(text, encoding))
-    {
+    if (const char* direct = FileServices::GetCStringPtr(text, encoding)) {
         result = direct;
         return true;
     }
@@ -29,10 +27,8 @@ bool VPathUtilities::ConvertFromCFStringToVString(const __CFString* text, unsign
     const size_t enough = FileServices::GetLength(text) * 4 + 1;
     size_t size = 1024;
     char* buffer = static_cast<char*>(QmtSdkMalloc(size));
-    while (buffer != nullptr)
-    {
-        if (FileServices::GetCString(text, buffer, size, encoding))
-        {
+    while (buffer != nullptr) {
+        if (FileServices::GetCString(text, buffer, size, encoding)) {
             result = buffer;
             QmtSdkFree(buffer);
             return true;
@@ -213,8 +209,7 @@ bool VPathUtilities::ConvertFromHFSTo(const char* path, unsigned long inEncoding
         return ConvertStyle(path, inEncoding, kPathStyleHFS, outEncoding, outStyle, result);
     // A bare name is relative to the current directory.
     VString full = MakeFullPath(VGetCurrentDirectory(), path);
-    if (outStyle == kPathStylePOSIX)
-    {
+    if (outStyle == kPathStylePOSIX) {
         result = full;
         return true;
     }
@@ -251,38 +246,38 @@ bool VPathUtilities::ConvertFromHFSToWindows(const char* path, VString& result)
     return ConvertFromHFSTo(path, kHFSEncoding, kOtherEncoding, kPathStyleWindows, result);
 }
 
-bool VPathUtilities::ConvertFromWindowsToPOSIXUsingEncoding(const char* path, VString& result,
-                                                            unsigned long inEncoding, unsigned long outEncoding)
+bool VPathUtilities::ConvertFromWindowsToPOSIXUsingEncoding(const char* path, VString& result, unsigned long inEncoding,
+                                                            unsigned long outEncoding)
 {
     return ConvertStyle(path, inEncoding, kPathStyleWindows, outEncoding, kPathStylePOSIX, result);
 }
 
-bool VPathUtilities::ConvertFromWindowsToHFSUsingEncoding(const char* path, VString& result,
-                                                          unsigned long inEncoding, unsigned long outEncoding)
+bool VPathUtilities::ConvertFromWindowsToHFSUsingEncoding(const char* path, VString& result, unsigned long inEncoding,
+                                                          unsigned long outEncoding)
 {
     return ConvertStyle(path, inEncoding, kPathStyleWindows, outEncoding, kPathStyleHFS, result);
 }
 
-bool VPathUtilities::ConvertFromPOSIXToWindowsUsingEncoding(const char* path, VString& result,
-                                                            unsigned long inEncoding, unsigned long outEncoding)
+bool VPathUtilities::ConvertFromPOSIXToWindowsUsingEncoding(const char* path, VString& result, unsigned long inEncoding,
+                                                            unsigned long outEncoding)
 {
     return ConvertStyle(path, inEncoding, kPathStylePOSIX, outEncoding, kPathStyleWindows, result);
 }
 
-bool VPathUtilities::ConvertFromPOSIXToHFSUsingEncoding(const char* path, VString& result,
-                                                        unsigned long inEncoding, unsigned long outEncoding)
+bool VPathUtilities::ConvertFromPOSIXToHFSUsingEncoding(const char* path, VString& result, unsigned long inEncoding,
+                                                        unsigned long outEncoding)
 {
     return ConvertStyle(path, inEncoding, kPathStylePOSIX, outEncoding, kPathStyleHFS, result);
 }
 
-bool VPathUtilities::ConvertFromHFSToPOSIXUsingEncoding(const char* path, VString& result,
-                                                        unsigned long inEncoding, unsigned long outEncoding)
+bool VPathUtilities::ConvertFromHFSToPOSIXUsingEncoding(const char* path, VString& result, unsigned long inEncoding,
+                                                        unsigned long outEncoding)
 {
     return ConvertFromHFSTo(path, inEncoding, outEncoding, kPathStylePOSIX, result);
 }
 
-bool VPathUtilities::ConvertFromHFSToWindowsUsingEncoding(const char* path, VString& result,
-                                                          unsigned long inEncoding, unsigned long outEncoding)
+bool VPathUtilities::ConvertFromHFSToWindowsUsingEncoding(const char* path, VString& result, unsigned long inEncoding,
+                                                          unsigned long outEncoding)
 {
     return ConvertFromHFSTo(path, inEncoding, outEncoding, kPathStyleWindows, result);
 }

@@ -30,8 +30,7 @@ struct VQmtLocalizationData
     VSet2<const char*, StringCompare> mPool;
 };
 
-VQmtLocalization::VQmtLocalization(const char* locale)
-    : mData(new VQmtLocalizationData)
+VQmtLocalization::VQmtLocalization(const char* locale) : mData(new VQmtLocalizationData)
 {
     mData->mLocale = locale != nullptr ? locale : "";
 }
@@ -92,7 +91,7 @@ void VQmtLocalization::AddLocalizedMessage(const char* id, const char* source, c
     }
     triplet.mId = hasId ? Pool(id) : triplet.mSource;
     if (triplet.mTarget == nullptr || triplet.mId == nullptr || (hasSource && triplet.mSource == nullptr)) {
-        return;  // out of memory
+        return; // out of memory
     }
 
     if (auto* record = mData->mMessages.Find(triplet.mId)) {
@@ -136,8 +135,11 @@ bool VQmtLocalization::GetLocalizedMessageByIndex(int index, VString* id, VStrin
         ++it;
     }
     const VQmtLocalizationTriplet& triplet = it->GetData().GetValue();
-    if (id != nullptr) *id = triplet.mId;
-    if (source != nullptr) *source = triplet.mSource;
-    if (target != nullptr) *target = triplet.mTarget;
+    if (id != nullptr)
+        *id = triplet.mId;
+    if (source != nullptr)
+        *source = triplet.mSource;
+    if (target != nullptr)
+        *target = triplet.mTarget;
     return true;
 }

@@ -8,8 +8,8 @@ struct VQmtLocalizationData;
 struct VQmtLocalizationTriplet
 {
     const char* mId = nullptr;
-    const char* mSource = nullptr;  // English text
-    const char* mTarget = nullptr;  // translation
+    const char* mSource = nullptr; // English text
+    const char* mTarget = nullptr; // translation
 };
 
 // One translation table: message id to English source and translated target,

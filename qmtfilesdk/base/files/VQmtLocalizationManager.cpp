@@ -14,10 +14,7 @@ namespace {
 
 struct CaseInsensitiveCompare
 {
-    int operator()(const VString& recordKey, const VString& key) const
-    {
-        return strcasecmp(recordKey, key);
-    }
+    int operator()(const VString& recordKey, const VString& key) const { return strcasecmp(recordKey, key); }
 };
 
 typedef VMap<VString, VQmtLocalization*, CaseInsensitiveCompare> LocaleMap;
@@ -42,8 +39,8 @@ bool LocalizationManagerIsEmptyText(const char* text)
 // A locale is a plain name: it must not lead the file name out of the folder.
 bool IsUsableLocale(const char* locale)
 {
-    return !LocalizationManagerIsEmptyText(locale) && strchr(locale, '/') == nullptr && strchr(locale, '\\') == nullptr &&
-           strstr(locale, "..") == nullptr;
+    return !LocalizationManagerIsEmptyText(locale) && strchr(locale, '/') == nullptr &&
+           strchr(locale, '\\') == nullptr && strstr(locale, "..") == nullptr;
 }
 
 } // namespace
@@ -59,10 +56,7 @@ struct VQmtLocalizationManagerData
     VQmtLocalization* mCurrent = nullptr;
 };
 
-VQmtLocalizationManager::VQmtLocalizationManager()
-    : mData(new VQmtLocalizationManagerData)
-{
-}
+VQmtLocalizationManager::VQmtLocalizationManager() : mData(new VQmtLocalizationManagerData) {}
 
 VQmtLocalizationManager::~VQmtLocalizationManager()
 {

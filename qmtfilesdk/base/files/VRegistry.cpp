@@ -8,10 +8,7 @@
 #include "base/containers/VStringList.h"
 #include "base/files/VConfigFile.h"
 
-VRegistry::VRegistry()
-    : mConfigFile(nullptr)
-{
-}
+VRegistry::VRegistry() : mConfigFile(nullptr) {}
 
 VRegistry::~VRegistry()
 {

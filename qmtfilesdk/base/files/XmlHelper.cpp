@@ -42,8 +42,8 @@ xmlNode* XmlHelper::getFileRootNode(const char* path, int options, xmlParserCtxt
     xmlDoc* document = nullptr;
     if (path != nullptr) {
         options |= XML_PARSE_NONET;
-        document = context != nullptr ? xmlCtxtReadFile(context, path, nullptr, options)
-                                      : xmlReadFile(path, nullptr, options);
+        document =
+            context != nullptr ? xmlCtxtReadFile(context, path, nullptr, options) : xmlReadFile(path, nullptr, options);
     }
     xmlNode* root = RootOrNull(document);
     if (root == nullptr) {
@@ -108,7 +108,8 @@ xmlNode* XmlHelper::findFirstChild(xmlNode* node, const char* name)
 
 bool XmlHelper::isTag(xmlNode* node, const char* name)
 {
-    return node != nullptr && node->name != nullptr && name != nullptr && xmlStrcasecmp(node->name, XmlHelperX(name)) == 0;
+    return node != nullptr && node->name != nullptr && name != nullptr &&
+           xmlStrcasecmp(node->name, XmlHelperX(name)) == 0;
 }
 
 bool XmlHelper::hasProp(xmlNode* node, const char* name)
@@ -173,10 +174,12 @@ bool XmlHelper::getBoolProp(xmlNode* node, const char* name, bool fallback)
     }
     bool result = fallback;
     for (const char* yes : {"true", "on", "yes", "enabled"}) {
-        if (xmlStrcasecmp(value, XmlHelperX(yes)) == 0) result = true;
+        if (xmlStrcasecmp(value, XmlHelperX(yes)) == 0)
+            result = true;
     }
     for (const char* no : {"false", "off", "no", "disabled"}) {
-        if (xmlStrcasecmp(value, XmlHelperX(no)) == 0) result = false;
+        if (xmlStrcasecmp(value, XmlHelperX(no)) == 0)
+            result = false;
     }
     xmlFree(value);
     return result;

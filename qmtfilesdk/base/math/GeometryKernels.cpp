@@ -4,8 +4,7 @@
 
 #include "base/math/VmKernels.h"
 
-namespace
-{
+namespace {
 struct V3
 {
     double x, y, z;
@@ -146,8 +145,7 @@ void ConstraintQuaternion(VgeQuaternion& Q, double maxAngle)
     double const c = std::cos(maxAngle * vmath::kDegToRad / 2.0);
     double const w = Q[3];
     double const n = Q[0] * Q[0] + Q[1] * Q[1] + Q[2] * Q[2] + w * w;
-    if (c * c > w * w / n)
-    {
+    if (c * c > w * w / n) {
         double const f = std::sqrt((1.0 - c * c) / (n - w * w));
         Q[0] *= f;
         Q[1] *= f;
@@ -168,8 +166,7 @@ void ProjectQuaternionOnAxis(VgeQuaternion& R, VgeTVector const& axis, VgeQuater
 
 void VgeSetTRMS(VgeAMatrix& A, VgeTVector const& T, VgeRMatrix const& R, VgeSVector const& S)
 {
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         SetRow(A, i, Scale(Row(R, i), S[i]));
     }
     A[3][0] = T[0];
@@ -177,21 +174,17 @@ void VgeSetTRMS(VgeAMatrix& A, VgeTVector const& T, VgeRMatrix const& R, VgeSVec
     A[3][2] = T[2];
 }
 
-namespace
-{
+namespace {
 void SplitTRMS(VgeTVector& T, VgeRMatrix& R, VgeSVector& S, VgeAMatrix const& A, bool rightHand)
 {
     double sign = 1.0;
-    if (rightHand && IsLeftHand(A))
-    {
+    if (rightHand && IsLeftHand(A)) {
         sign = -1.0;
     }
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         S[i] = sign * Len(Row(A, i));
     }
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         SetRow(R, i, Scale(Row(A, i), 1.0 / S[i]));
     }
     T[0] = A[3][0];
@@ -212,8 +205,7 @@ void VgeSetRightHandTRMS(VgeTVector& T, VgeRMatrix& R, VgeSVector& S, VgeAMatrix
 
 void VgeSetRM(VgeRMatrix& R, VgeAMatrix const& A)
 {
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         V3 const r = Row(A, i);
         SetRow(R, i, Scale(r, 1.0 / Len(r)));
     }
@@ -221,8 +213,7 @@ void VgeSetRM(VgeRMatrix& R, VgeAMatrix const& A)
 
 void VgeSetRM(VgeAMatrix& A, VgeRMatrix const& R)
 {
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         SetRow(A, i, Scale(Row(R, i), Len(Row(A, i))));
     }
 }
@@ -234,27 +225,20 @@ bool IsLeftHand(VgeAMatrix const& A)
 
 void VgeLinearInterpolation(VgeTVector& R, VgeTVector const& a, VgeTVector const& b, double t)
 {
-    if (t <= 0.0)
-    {
+    if (t <= 0.0) {
         SetXYZ(R.Data(), Get3(a.Data()));
-    }
-    else if (t >= 1.0)
-    {
+    } else if (t >= 1.0) {
         SetXYZ(R.Data(), Get3(b.Data()));
-    }
-    else
-    {
+    } else {
         SetXYZ(R.Data(), Add(Scale(Get3(a.Data()), 1.0 - t), Scale(Get3(b.Data()), t)));
     }
 }
 
 void VgeLinearInterpolation(VgeRMatrix& R, VgeRMatrix const& a, VgeRMatrix const& b, double t)
 {
-    if (t <= 0.0 || t >= 1.0)
-    {
+    if (t <= 0.0 || t >= 1.0) {
         VgeRMatrix const& src = (t <= 0.0) ? a : b;
-        for (int i = 0; i < 3; ++i)
-        {
+        for (int i = 0; i < 3; ++i) {
             SetRow(R, i, Row(src, i));
         }
         return;
@@ -264,15 +248,13 @@ void VgeLinearInterpolation(VgeRMatrix& R, VgeRMatrix const& a, VgeRMatrix const
     VmRtoQ(qb, b.Data());
     double pa[4], pb[4];
     double dot = 0.0;
-    for (int k = 0; k < 4; ++k)
-    {
+    for (int k = 0; k < 4; ++k) {
         pa[k] = (1.0 - t) * qa[k];
         pb[k] = t * qb[k];
         dot += pa[k] * pb[k];
     }
     double q[4];
-    for (int k = 0; k < 4; ++k)
-    {
+    for (int k = 0; k < 4; ++k) {
         q[k] = (dot < 0.0 ? -pa[k] : pa[k]) + pb[k];
     }
     VmQtoR(R.Data(), q);
@@ -292,8 +274,7 @@ double ComputeAxisRM(VgeRMatrix& R, VgeTVector const& axis, VgeTVector const& up
 {
     V3 const a = Get3(axis.Data());
     double const L2 = Dot(a, a);
-    if (L2 == 0.0)
-    {
+    if (L2 == 0.0) {
         R.SetIdentity16();
         return 0.0;
     }
@@ -301,8 +282,7 @@ double ComputeAxisRM(VgeRMatrix& R, VgeTVector const& axis, VgeTVector const& up
     V3 const r0 = Scale(a, 1.0 / L);
     V3 r1 = Cross(Get3(up.Data()), r0);
     double const l1 = Len(r1);
-    if (l1 > 0.0)
-    {
+    if (l1 > 0.0) {
         r1 = Scale(r1, 1.0 / l1);
         SetRow(R, 0, r0);
         SetRow(R, 1, r1);
@@ -326,19 +306,15 @@ void ThreePointsTransform(VgeAMatrix& A, double& area, double& ratio, VgeTVector
     double const nn = Dot(n, n);
     double const ln = Len(n);
     area = ln;
-    if (ln > 0.0)
-    {
+    if (ln > 0.0) {
         ratio = ln / Len(e1) / Len(e2);
         V3 const r0 = Scale(n, 1.0 / ln);
         V3 const r2 = GeometryKernelsUnit(Cross(r0, Add(e1, e2)));
         SetRow(A, 0, r0);
         SetRow(A, 2, r2);
         SetRow(A, 1, Cross(r2, r0));
-    }
-    else
-    {
-        if (nn == 0.0)
-        {
+    } else {
+        if (nn == 0.0) {
             area = 0.0;
         }
         ratio = 0.0;
@@ -352,21 +328,16 @@ void GetRToH(VgeRMatrix& R, VgeTVector const& from, VgeTVector const& to, double
     V3 const d = Sub(Get3(to.Data()), f);
     double const a = Dot(d, d);
     VgeQuaternion Q(0.0, 0.0, 0.0, 1.0);
-    if (a > 0.0)
-    {
+    if (a > 0.0) {
         double const dy = h - f.y;
         double const b = (f.y - h) * (f.y - h);
         V3 u{0.0, dy, 0.0};
-        if (a > b)
-        {
+        if (a > b) {
             double const e = std::sqrt(a - b);
             double const fl = d.x * d.x + d.z * d.z;
-            if (fl == 0.0)
-            {
+            if (fl == 0.0) {
                 u = V3{e, dy, 0.0};
-            }
-            else
-            {
+            } else {
                 double const sf = std::sqrt(fl);
                 u = V3{e * d.x / sf, dy, e * d.z / sf};
             }
@@ -378,17 +349,13 @@ void GetRToH(VgeRMatrix& R, VgeTVector const& from, VgeTVector const& to, double
 
 double TriangleBaseAngle(double a, double b, double c)
 {
-    if (a > b + c)
-    {
+    if (a > b + c) {
         a = b + c;
     }
     double cosine = (c * c + b * b - a * a) / (2.0 * c) / b;
-    if (cosine > 1.0)
-    {
+    if (cosine > 1.0) {
         cosine = 1.0;
-    }
-    else if (cosine < -1.0)
-    {
+    } else if (cosine < -1.0) {
         cosine = -1.0;
     }
     return std::acos(cosine);
@@ -396,15 +363,12 @@ double TriangleBaseAngle(double a, double b, double c)
 
 void IKSolve(VgeTVector* points, int n, double L, VgeTVector const& target, int iterations)
 {
-    if (iterations <= 0 || n < 2 || points == nullptr)
-    {
+    if (iterations <= 0 || n < 2 || points == nullptr) {
         return;
     }
     V3 const g0 = Get3(target.Data());
-    for (int it = 0; it < iterations; ++it)
-    {
-        for (int j = n - 2; j >= 0; --j)
-        {
+    for (int it = 0; it < iterations; ++it) {
+        for (int j = n - 2; j >= 0; --j) {
             V3 const pj = Get3(points[j].Data());
             V3 const e = Sub(Get3(points[n - 1].Data()), pj);
             V3 const g = Sub(g0, pj);
@@ -416,11 +380,9 @@ void IKSolve(VgeTVector* points, int n, double L, VgeTVector const& target, int 
             q[2] *= damp;
             VgeRMatrix N;
             VmQtoR(N.Data(), q.Data());
-            for (int k = j + 1; k < n; ++k)
-            {
+            for (int k = j + 1; k < n; ++k) {
                 V3 const p = Sub(Get3(points[k].Data()), pj);
-                V3 const r{p.x * N[0][0] + p.y * N[1][0] + p.z * N[2][0],
-                           p.x * N[0][1] + p.y * N[1][1] + p.z * N[2][1],
+                V3 const r{p.x * N[0][0] + p.y * N[1][0] + p.z * N[2][0], p.x * N[0][1] + p.y * N[1][1] + p.z * N[2][1],
                            p.x * N[0][2] + p.y * N[1][2] + p.z * N[2][2]};
                 SetXYZ(points[k].Data(), Add(pj, r));
             }
@@ -431,14 +393,11 @@ void IKSolve(VgeTVector* points, int n, double L, VgeTVector const& target, int 
 void VgeRotateScaleAprox(VgeSVector& S, VgeRMatrix const& R, VgeSVector const& s)
 {
     double T[3][3];
-    for (int j = 0; j < 3; ++j)
-    {
+    for (int j = 0; j < 3; ++j) {
         double const rj = Dot(Row(R, j), Row(R, j));
-        for (int i = 0; i < 3; ++i)
-        {
+        for (int i = 0; i < 3; ++i) {
             double sum = 0.0;
-            for (int m = 0; m < 3; ++m)
-            {
+            for (int m = 0; m < 3; ++m) {
                 sum += R[i][m] * s[m] * R[j][m];
             }
             T[i][j] = sum / rj;

@@ -10,24 +10,17 @@ void VFitBoxInBox(double boxWidth, double boxHeight, double originX, double orig
 {
     double outWidth = boxWidth;
     double outHeight = boxHeight;
-    if (resize)
-    {
-        if (!keepRatio)
-        {
+    if (resize) {
+        if (!keepRatio) {
             outWidth = frameWidth;
             outHeight = frameHeight;
-        }
-        else
-        {
+        } else {
             double const boxRatio = boxWidth / boxHeight;
             double const frameRatio = frameWidth / frameHeight;
             double s;
-            if (!fill)
-            {
+            if (!fill) {
                 s = (boxRatio <= frameRatio) ? frameHeight / boxHeight : frameWidth / boxWidth;
-            }
-            else
-            {
+            } else {
                 s = (boxRatio < frameRatio) ? frameWidth / boxWidth : frameHeight / boxHeight;
             }
             outWidth = boxWidth * s;
@@ -36,8 +29,7 @@ void VFitBoxInBox(double boxWidth, double boxHeight, double originX, double orig
     }
     double outX = originX;
     double outY = originY;
-    if (center)
-    {
+    if (center) {
         outX = originX + (frameWidth - outWidth) * 0.5;
         outY = originY + (frameHeight - outHeight) * 0.5;
     }
@@ -49,8 +41,7 @@ void VFitBoxInBox(double boxWidth, double boxHeight, double originX, double orig
 
 void VTriangulation(int* indices, int n)
 {
-    if (n < 3)
-    {
+    if (n < 3) {
         return;
     }
     int const total = 3 * (n - 2);
@@ -61,28 +52,23 @@ void VTriangulation(int* indices, int n)
         indices[count++] = c;
     };
     put(0, 1, 2);
-    if (n == 3)
-    {
+    if (n == 3) {
         return;
     }
     put(2, 3, 0);
-    if (n == 4)
-    {
+    if (n == 4) {
         return;
     }
     int low = 3;
     int high = n - 1;
     int previous = 0;
-    while (count < total)
-    {
+    while (count < total) {
         put(previous, low, high);
-        if (low + 1 > high - 1 || count >= total)
-        {
+        if (low + 1 > high - 1 || count >= total) {
             break;
         }
         put(low, low + 1, high);
-        if (count >= total)
-        {
+        if (count >= total) {
             break;
         }
         previous = high;
@@ -101,23 +87,17 @@ void VTransformation2LookAtRoll(VgeTVector& lookAt, double* roll, VgeTVector& po
     lookAt[1] = position[1] + a[1];
     lookAt[2] = position[2] + a[2];
     double r;
-    if (a[2] >= vmath::kGimbalSine)
-    {
+    if (a[2] >= vmath::kGimbalSine) {
         r = std::atan2(-a[9], -a[8]);
-    }
-    else if (a[2] <= -vmath::kGimbalSine)
-    {
+    } else if (a[2] <= -vmath::kGimbalSine) {
         r = std::atan2(a[4], a[5]);
-    }
-    else
-    {
+    } else {
         r = std::atan2(a[6], a[10]);
     }
     *roll = r * vmath::kRadToDeg;
 }
 
-namespace
-{
+namespace {
 VgVector FromT(VgeTVector const& v)
 {
     return VgVector(v[0], v[1], v[2]);
@@ -127,8 +107,7 @@ VgVector FromT(VgeTVector const& v)
 VgVector UnitIfNonZero(VgVector const& v)
 {
     double const s = v ^ v;
-    if (s == 0.0)
-    {
+    if (s == 0.0) {
         return v;
     }
     return v / std::sqrt(s);
@@ -145,8 +124,7 @@ void VLookAtRoll2Transformation(VgeAMatrix& m, VgeTVector const& position, VgeTV
     double const s = std::sin(roll * vmath::kDegToRad);
     VgVector const r1 = Y * c + Z * s;
     VgVector const r2 = Y * -s + Z * c;
-    for (int j = 0; j < 3; ++j)
-    {
+    for (int j = 0; j < 3; ++j) {
         m[0][j] = X[j];
         m[1][j] = r1[j];
         m[2][j] = r2[j];
@@ -166,21 +144,15 @@ bool IntersectRayWithSphere(VgVector& hit, VgVector const& center, double radius
     VgVector const oc = o - center;
     double const C = (oc ^ oc) - radius * radius;
     double const D = B * B - 4.0 * A * C;
-    if (!(D >= 0.0))
-    {
+    if (!(D >= 0.0)) {
         return false;
     }
     double t;
-    if (D == 0.0)
-    {
+    if (D == 0.0) {
         t = B / (-2.0 * A);
-    }
-    else if (nearest)
-    {
+    } else if (nearest) {
         t = (-B - std::sqrt(D)) / (2.0 * A);
-    }
-    else
-    {
+    } else {
         t = (std::sqrt(D) - B) / (2.0 * A);
     }
     VgVector const p = o + d * t;
@@ -199,8 +171,7 @@ bool IntersectRayWithWrapSphere(VgVector& hit, VgVector const& center, double ra
     VgVector const Q = origin + u * s;
     VgVector const toQ = Q - center;
     double const h = toQ.Length();
-    if (h <= radius)
-    {
+    if (h <= radius) {
         return IntersectRayWithSphere(hit, center, radius, origin, u, true);
     }
     double const e = h - radius;
@@ -209,13 +180,10 @@ bool IntersectRayWithWrapSphere(VgVector& hit, VgVector const& center, double ra
     double const f = std::fmod(e, d);
     bool nearest;
     double q;
-    if (std::fmod(j, 2.0) == 0.0)
-    {
+    if (std::fmod(j, 2.0) == 0.0) {
         q = (radius - f) / radius;
         nearest = false;
-    }
-    else
-    {
+    } else {
         q = (f - radius) / radius;
         nearest = true;
     }
@@ -229,13 +197,11 @@ VgeAMatrix VgeMatrixRotation(double angle, VgeTVector const& axis)
 {
     VgeAMatrix m;
     double const s2 = axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2];
-    if (s2 == 0.0)
-    {
+    if (s2 == 0.0) {
         return m;
     }
     double const l = std::sqrt(s2);
-    if (!(l > 0.0))
-    {
+    if (!(l > 0.0)) {
         return m;
     }
     double const u[3] = {axis[0] / l, axis[1] / l, axis[2] / l};
@@ -243,10 +209,8 @@ VgeAMatrix VgeMatrixRotation(double angle, VgeTVector const& axis)
     double const c = std::cos(theta);
     double const s = std::sin(theta);
     double const S[3][3] = {{0.0, u[2], -u[1]}, {-u[2], 0.0, u[0]}, {u[1], -u[0], 0.0}};
-    for (int i = 0; i < 3; ++i)
-    {
-        for (int j = 0; j < 3; ++j)
-        {
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
             double const uu = u[i] * u[j];
             double const identity = (i == j) ? 1.0 : 0.0;
             m[i][j] = uu + c * (identity - uu) + s * S[i][j];
@@ -262,21 +226,15 @@ VgeAMatrix GetRotMatrixWith2Points(VgVector const& pivot, VgVector const& a, VgV
     VgVector axis = va * vb;
     double const s2 = axis ^ axis;
     double const l = (s2 == 0.0) ? 0.0 : std::sqrt(s2);
-    if (l == 0.0)
-    {
+    if (l == 0.0) {
         axis = VgVector(0.0, 0.0, 0.0);
-    }
-    else
-    {
+    } else {
         axis /= l;
     }
     double cosine = ((va ^ vb) / va.Length()) / vb.Length();
-    if (cosine > 1.0)
-    {
+    if (cosine > 1.0) {
         cosine = 1.0;
-    }
-    else if (cosine < -1.0)
-    {
+    } else if (cosine < -1.0) {
         cosine = -1.0;
     }
     double const phi = std::acos(cosine) * vmath::kRadToDeg;

@@ -10,8 +10,7 @@ const int VmEulerAxis[12][3] = {
     {1, 0, 2}, {1, 0, 2}, {2, 0, 1}, {2, 0, 1}, {2, 1, 0}, {2, 1, 0},
 };
 
-namespace
-{
+namespace {
 const double kSphericLockCosine = -0.9999999999;
 const double kEulerSingularity = 1.6e-9;
 
@@ -48,8 +47,7 @@ void SphericV2M(double* A, double const* v)
 
 void SphericM2V(double* v, double const* A)
 {
-    if (A[0] <= kSphericLockCosine)
-    {
+    if (A[0] <= kSphericLockCosine) {
         v[0] = v[1] = v[2] = 180.0;
         return;
     }
@@ -59,8 +57,7 @@ void SphericM2V(double* v, double const* A)
     double const W = (1.0 + A[0]) * l;
     double const p = Y * Y * Z * Z;
     double B = 1.0;
-    if (p > 1e-10)
-    {
+    if (p > 1e-10) {
         B = std::sqrt((1.0 - std::sqrt(1.0 - 4.0 * p)) * 0.5 / p);
     }
     v[1] = std::asin(Y * B) * vmath::kRadToHalfDeg;
@@ -90,8 +87,7 @@ void VPLEulerV2M(double* A, double const* v, int code)
     double ti = v[i] * vmath::kDegToRad;
     double tj = v[j] * vmath::kDegToRad;
     double th = v[h] * vmath::kDegToRad;
-    if (code & 2)
-    {
+    if (code & 2) {
         ti = -ti;
         tj = -tj;
         th = -th;
@@ -100,8 +96,7 @@ void VPLEulerV2M(double* A, double const* v, int code)
     double const cj = std::cos(tj), sj = std::sin(tj);
     double const ch = std::cos(th), sh = std::sin(th);
     double const cc = ci * ch, cs = ci * sh, sc = si * ch, ss = si * sh;
-    if ((code & 1) == 0)
-    {
+    if ((code & 1) == 0) {
         At(A, i, i) = cj * ch;
         At(A, j, i) = sj * sc - cs;
         At(A, h, i) = sj * cc + ss;
@@ -111,9 +106,7 @@ void VPLEulerV2M(double* A, double const* v, int code)
         At(A, i, h) = -sj;
         At(A, j, h) = cj * si;
         At(A, h, h) = cj * ci;
-    }
-    else
-    {
+    } else {
         At(A, i, i) = cj;
         At(A, j, i) = sj * si;
         At(A, h, i) = sj * ci;
@@ -129,16 +122,11 @@ void VPLEulerV2M(double* A, double const* v, int code)
 void VPLRotationOrder::V2M(double* A, double const* v) const
 {
     int const code = IsSupportedCode(mOrder) ? mOrder : 0;
-    if (code == 0)
-    {
+    if (code == 0) {
         VmVXYZtoR(A, v);
-    }
-    else if (code == 12)
-    {
+    } else if (code == 12) {
         SphericV2M(A, v);
-    }
-    else
-    {
+    } else {
         VPLEulerV2M(A, v, code);
     }
 }
@@ -151,13 +139,11 @@ void VPLRotationOrder::V2M(VgeMatrix16& A, VgeRVector const& v) const
 void VPLRotationOrder::M2V(double* v, double const* A) const
 {
     int const code = IsSupportedCode(mOrder) ? mOrder : 0;
-    if (code == 0)
-    {
+    if (code == 0) {
         VmRtoV(v, A);
         return;
     }
-    if (code == 12)
-    {
+    if (code == 12) {
         SphericM2V(v, A);
         return;
     }
@@ -165,40 +151,30 @@ void VPLRotationOrder::M2V(double* v, double const* A) const
     int const j = VmEulerAxis[code][1];
     int const h = VmEulerAxis[code][2];
     double ai, aj, ah;
-    if ((code & 1) == 0)
-    {
+    if ((code & 1) == 0) {
         double const cy = std::sqrt(At(A, i, i) * At(A, i, i) + At(A, i, j) * At(A, i, j));
-        if (cy > kEulerSingularity)
-        {
+        if (cy > kEulerSingularity) {
             ai = std::atan2(At(A, j, h), At(A, h, h));
             aj = std::atan2(-At(A, i, h), cy);
             ah = std::atan2(At(A, i, j), At(A, i, i));
-        }
-        else
-        {
+        } else {
             ai = std::atan2(-At(A, h, j), At(A, j, j));
             aj = std::atan2(-At(A, i, h), cy);
             ah = 0.0;
         }
-    }
-    else
-    {
+    } else {
         double const sy = std::sqrt(At(A, j, i) * At(A, j, i) + At(A, h, i) * At(A, h, i));
-        if (sy > kEulerSingularity)
-        {
+        if (sy > kEulerSingularity) {
             ai = std::atan2(At(A, j, i), At(A, h, i));
             aj = std::atan2(sy, At(A, i, i));
             ah = std::atan2(At(A, i, j), -At(A, i, h));
-        }
-        else
-        {
+        } else {
             ai = std::atan2(-At(A, h, j), At(A, j, j));
             aj = std::atan2(sy, At(A, i, i));
             ah = 0.0;
         }
     }
-    if (code & 2)
-    {
+    if (code & 2) {
         ai = -ai;
         aj = -aj;
         ah = -ah;

@@ -6,16 +6,13 @@
 static_assert(offsetof(VQmtColor, mAlpha) == 3 * sizeof(double) && sizeof(VQmtColor) == 4 * sizeof(double),
               "colour components must be packed");
 
-namespace
-{
+namespace {
 double Clamp01(double v)
 {
-    if (v < 0.0)
-    {
+    if (v < 0.0) {
         return 0.0;
     }
-    if (v > 1.0)
-    {
+    if (v > 1.0) {
         return 1.0;
     }
     return v;

@@ -8,24 +8,20 @@
 static_assert(std::is_standard_layout<VQmtMatrix>::value, "VQmtMatrix must stay standard-layout");
 static_assert(sizeof(VQmtMatrix) == 16 * sizeof(double), "VQmtMatrix is 16 packed doubles");
 
-namespace
-{
+namespace {
 const double kMatrixTolerance = 1e-6;
 
 void Copy16(double* d, double const* s)
 {
-    for (int i = 0; i < 16; ++i)
-    {
+    for (int i = 0; i < 16; ++i) {
         d[i] = s[i];
     }
 }
 
 bool Equal16(double const* a, double const* b)
 {
-    for (int i = 0; i < 16; ++i)
-    {
-        if (std::fabs(a[i] - b[i]) > kMatrixTolerance)
-        {
+    for (int i = 0; i < 16; ++i) {
+        if (std::fabs(a[i] - b[i]) > kMatrixTolerance) {
             return false;
         }
     }
@@ -97,8 +93,7 @@ VQmtVector4 VQmtMatrix::GetColumn(int i) const
 void VQmtMatrix::SetRow(int i, VQmtVector4 const& v)
 {
     double* A = Raw();
-    for (int j = 0; j < 4; ++j)
-    {
+    for (int j = 0; j < 4; ++j) {
         A[4 * i + j] = v[j];
     }
 }
@@ -106,16 +101,14 @@ void VQmtMatrix::SetRow(int i, VQmtVector4 const& v)
 void VQmtMatrix::SetColumn(int i, VQmtVector4 const& v)
 {
     double* A = Raw();
-    for (int j = 0; j < 4; ++j)
-    {
+    for (int j = 0; j < 4; ++j) {
         A[4 * j + i] = v[j];
     }
 }
 
 VQmtMatrix& VQmtMatrix::operator+=(VQmtMatrix const& m)
 {
-    for (int i = 0; i < 16; ++i)
-    {
+    for (int i = 0; i < 16; ++i) {
         Raw()[i] += m.Raw()[i];
     }
     return *this;
@@ -123,8 +116,7 @@ VQmtMatrix& VQmtMatrix::operator+=(VQmtMatrix const& m)
 
 VQmtMatrix& VQmtMatrix::operator-=(VQmtMatrix const& m)
 {
-    for (int i = 0; i < 16; ++i)
-    {
+    for (int i = 0; i < 16; ++i) {
         Raw()[i] -= m.Raw()[i];
     }
     return *this;
@@ -143,8 +135,7 @@ VQmtMatrix VQmtMatrix::operator-(VQmtMatrix const& m) const
 VQmtMatrix VQmtMatrix::operator-() const
 {
     VQmtMatrix r(*this);
-    for (int i = 0; i < 16; ++i)
-    {
+    for (int i = 0; i < 16; ++i) {
         r.Raw()[i] = -r.Raw()[i];
     }
     return r;
@@ -162,13 +153,10 @@ VQmtMatrix& VQmtMatrix::operator*=(VQmtMatrix const& B)
     double const* A = Raw();
     double const* b = B.Raw();
     double r[16];
-    for (int i = 0; i < 4; ++i)
-    {
-        for (int j = 0; j < 4; ++j)
-        {
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
             double sum = 0.0;
-            for (int m = 0; m < 4; ++m)
-            {
+            for (int m = 0; m < 4; ++m) {
                 sum += b[4 * i + m] * A[4 * m + j];
             }
             r[4 * i + j] = sum;
@@ -182,10 +170,8 @@ VQmtMatrix VQmtMatrix::Transpose() const
 {
     VQmtMatrix T;
     double const* A = Raw();
-    for (int i = 0; i < 4; ++i)
-    {
-        for (int j = 0; j < 4; ++j)
-        {
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
             T.Raw()[4 * i + j] = A[4 * j + i];
         }
     }
@@ -196,8 +182,7 @@ VQmtVector4 VQmtMatrix::MultNormalize(VQmtVector4 const& p) const
 {
     double const* A = Raw();
     double r[4];
-    for (int j = 0; j < 4; ++j)
-    {
+    for (int j = 0; j < 4; ++j) {
         r[j] = p[0] * A[j] + p[1] * A[4 + j] + p[2] * A[8 + j] + A[12 + j];
     }
     return VQmtVector4(r[0] / r[3], r[1] / r[3], r[2] / r[3], 1.0);

@@ -6,8 +6,7 @@
 #include "base/math/GeometryKernels.h"
 #include "base/math/VmKernels.h"
 
-namespace
-{
+namespace {
 const double kQuaternionTolerance = 1e-6;
 // The single-precision constant 1e-6 as a double.
 const double kSphericEpsilon = static_cast<double>(1e-6f);
@@ -24,8 +23,7 @@ void VQmtQuaternion::Set(double x, double y, double z, double w)
 
 VQmtQuaternion& VQmtQuaternion::operator+=(double s)
 {
-    for (double& d : mData)
-    {
+    for (double& d : mData) {
         d += s;
     }
     return *this;
@@ -33,8 +31,7 @@ VQmtQuaternion& VQmtQuaternion::operator+=(double s)
 
 VQmtQuaternion& VQmtQuaternion::operator-=(double s)
 {
-    for (double& d : mData)
-    {
+    for (double& d : mData) {
         d -= s;
     }
     return *this;
@@ -42,8 +39,7 @@ VQmtQuaternion& VQmtQuaternion::operator-=(double s)
 
 VQmtQuaternion& VQmtQuaternion::operator*=(double s)
 {
-    for (double& d : mData)
-    {
+    for (double& d : mData) {
         d *= s;
     }
     return *this;
@@ -51,8 +47,7 @@ VQmtQuaternion& VQmtQuaternion::operator*=(double s)
 
 VQmtQuaternion& VQmtQuaternion::operator/=(double s)
 {
-    for (double& d : mData)
-    {
+    for (double& d : mData) {
         d /= s;
     }
     return *this;
@@ -85,8 +80,7 @@ VQmtQuaternion VQmtQuaternion::operator-() const
 
 VQmtQuaternion& VQmtQuaternion::operator+=(VQmtQuaternion const& q)
 {
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         mData[i] += q.mData[i];
     }
     return *this;
@@ -94,8 +88,7 @@ VQmtQuaternion& VQmtQuaternion::operator+=(VQmtQuaternion const& q)
 
 VQmtQuaternion& VQmtQuaternion::operator-=(VQmtQuaternion const& q)
 {
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         mData[i] -= q.mData[i];
     }
     return *this;
@@ -103,8 +96,7 @@ VQmtQuaternion& VQmtQuaternion::operator-=(VQmtQuaternion const& q)
 
 VQmtQuaternion& VQmtQuaternion::operator*=(VQmtQuaternion const& q)
 {
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         mData[i] *= q.mData[i];
     }
     return *this;
@@ -112,8 +104,7 @@ VQmtQuaternion& VQmtQuaternion::operator*=(VQmtQuaternion const& q)
 
 VQmtQuaternion& VQmtQuaternion::operator/=(VQmtQuaternion const& q)
 {
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         mData[i] /= q.mData[i];
     }
     return *this;
@@ -191,8 +182,7 @@ VQmtVector4 VQmtQuaternion::DecomposeSphericalXYZ() const
     double const b = B * g;
     double const p = a * a * b * b;
     double s = 1.0;
-    if (p > kSphericEpsilon)
-    {
+    if (p > kSphericEpsilon) {
         s = std::sqrt((0.5 / p) * (1.0 - std::sqrt(std::max(0.0, 1.0 - 4.0 * p))));
     }
     double const X = (std::fabs(w) > kSphericEpsilon) ? std::atan(x / w) : kHalfPi;
@@ -203,10 +193,8 @@ VQmtVector4 VQmtQuaternion::DecomposeSphericalXYZ() const
 
 bool VQmtQuaternion::operator==(VQmtQuaternion const& q) const
 {
-    for (int i = 0; i < 4; ++i)
-    {
-        if (std::fabs(mData[i] - q.mData[i]) > kQuaternionTolerance)
-        {
+    for (int i = 0; i < 4; ++i) {
+        if (std::fabs(mData[i] - q.mData[i]) > kQuaternionTolerance) {
             return false;
         }
     }

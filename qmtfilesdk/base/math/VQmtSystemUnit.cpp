@@ -17,14 +17,10 @@ struct UnitNames
 
 // In the order of the name lookups.
 const UnitNames kNames[] = {
-    {0.1, "mm", "millimeter", "Millimeters"},
-    {1.0, "cm", "centimeter", "Centimeters"},
-    {100.0, "m", "meter", "Meters"},
-    {100000.0, "km", "kilometer", "Kilometers"},
-    {2.54, "in", "inch", "Inches"},
-    {30.48, "ft", "foot", "Feet"},
-    {91.44, "yd", "yard", "Yards"},
-    {160934.721869444, "mi", "mile", "Miles"},
+    {0.1, "mm", "millimeter", "Millimeters"}, {1.0, "cm", "centimeter", "Centimeters"},
+    {100.0, "m", "meter", "Meters"},          {100000.0, "km", "kilometer", "Kilometers"},
+    {2.54, "in", "inch", "Inches"},           {30.48, "ft", "foot", "Feet"},
+    {91.44, "yd", "yard", "Yards"},           {160934.721869444, "mi", "mile", "Miles"},
     {10.0, "dm", "decimeter", "Decimeters"},
 };
 
@@ -36,12 +32,12 @@ double SystemUnitClamp(double value)
 }
 
 const VQmtSystemUnit kPresets[] = {
-    VQmtSystemUnit(0.1, 1.0),    VQmtSystemUnit(1.0, 1.0),     VQmtSystemUnit(10.0, 1.0),
-    VQmtSystemUnit(100.0, 1.0),  VQmtSystemUnit(100000.0, 1.0), VQmtSystemUnit(2.54, 1.0),
-    VQmtSystemUnit(30.48, 1.0),  VQmtSystemUnit(91.44, 1.0),    VQmtSystemUnit(160934.721869444, 1.0),
+    VQmtSystemUnit(0.1, 1.0),   VQmtSystemUnit(1.0, 1.0),      VQmtSystemUnit(10.0, 1.0),
+    VQmtSystemUnit(100.0, 1.0), VQmtSystemUnit(100000.0, 1.0), VQmtSystemUnit(2.54, 1.0),
+    VQmtSystemUnit(30.48, 1.0), VQmtSystemUnit(91.44, 1.0),    VQmtSystemUnit(160934.721869444, 1.0),
 };
 
-}  // namespace
+} // namespace
 
 const VQmtSystemUnit VQmtSystemUnit::mm(0.1, 1.0);
 const VQmtSystemUnit VQmtSystemUnit::cm(1.0, 1.0);
@@ -82,8 +78,7 @@ double VQmtSystemUnit::GetConversionFactor(double a, double b)
 
 int VQmtSystemUnit::FindPreset() const
 {
-    for (int i = 0; i < static_cast<int>(sizeof(kNames) / sizeof(kNames[0])); ++i)
-    {
+    for (int i = 0; i < static_cast<int>(sizeof(kNames) / sizeof(kNames[0])); ++i) {
         if (*this == VQmtSystemUnit(kNames[i].mScaleFactor, 1.0))
             return i;
     }

@@ -51,8 +51,7 @@ public:
     // below. Geometry is not touched.
     void ConvertChildren(VQmtNode* node, const VQmtSystemUnit& source, bool rootMode,
                          const VQmtUnitConversionOptions& options) const;
-    void ConvertChildren(VQmtNode* node, const VQmtSystemUnit& source,
-                         const VQmtUnitConversionOptions& options) const;
+    void ConvertChildren(VQmtNode* node, const VQmtSystemUnit& source, const VQmtUnitConversionOptions& options) const;
     // Converts the whole scene from the unit recorded in its global settings
     // into this one: the scene root's children and what lies below them,
     // and the global matrices of every pose (and the local ones of the scene

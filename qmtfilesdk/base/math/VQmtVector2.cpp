@@ -129,8 +129,7 @@ double VQmtVector2::Distance(VQmtVector2 const& v) const
 void VQmtVector2::Normalize()
 {
     double const l = Length();
-    if (l == 0.0)
-    {
+    if (l == 0.0) {
         mData[0] = mData[1] = 0.0;
         return;
     }

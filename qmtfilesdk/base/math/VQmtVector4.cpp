@@ -7,16 +7,14 @@
 #include "base/math/GeometryKernels.h"
 #include "base/math/VmKernels.h"
 
-namespace
-{
+namespace {
 const double kVectorTolerance = 1e-6;
 const double kAlignTolerance = 0.001;
 } // namespace
 
 VQmtVector4& VQmtVector4::operator=(double const* v)
 {
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         mData[i] = v[i];
     }
     return *this;
@@ -41,8 +39,7 @@ void VQmtVector4::Set(double x, double y, double z, double w)
 
 VQmtVector4& VQmtVector4::operator+=(double s)
 {
-    for (double& d : mData)
-    {
+    for (double& d : mData) {
         d += s;
     }
     return *this;
@@ -50,8 +47,7 @@ VQmtVector4& VQmtVector4::operator+=(double s)
 
 VQmtVector4& VQmtVector4::operator-=(double s)
 {
-    for (double& d : mData)
-    {
+    for (double& d : mData) {
         d -= s;
     }
     return *this;
@@ -59,8 +55,7 @@ VQmtVector4& VQmtVector4::operator-=(double s)
 
 VQmtVector4& VQmtVector4::operator*=(double s)
 {
-    for (double& d : mData)
-    {
+    for (double& d : mData) {
         d *= s;
     }
     return *this;
@@ -68,8 +63,7 @@ VQmtVector4& VQmtVector4::operator*=(double s)
 
 VQmtVector4& VQmtVector4::operator/=(double s)
 {
-    for (double& d : mData)
-    {
+    for (double& d : mData) {
         d /= s;
     }
     return *this;
@@ -97,8 +91,7 @@ VQmtVector4 VQmtVector4::operator/(double s) const
 
 VQmtVector4& VQmtVector4::operator+=(VQmtVector4 const& v)
 {
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         mData[i] += v.mData[i];
     }
     return *this;
@@ -106,8 +99,7 @@ VQmtVector4& VQmtVector4::operator+=(VQmtVector4 const& v)
 
 VQmtVector4& VQmtVector4::operator-=(VQmtVector4 const& v)
 {
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         mData[i] -= v.mData[i];
     }
     return *this;
@@ -115,8 +107,7 @@ VQmtVector4& VQmtVector4::operator-=(VQmtVector4 const& v)
 
 VQmtVector4& VQmtVector4::operator*=(VQmtVector4 const& v)
 {
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         mData[i] *= v.mData[i];
     }
     return *this;
@@ -124,8 +115,7 @@ VQmtVector4& VQmtVector4::operator*=(VQmtVector4 const& v)
 
 VQmtVector4& VQmtVector4::operator/=(VQmtVector4 const& v)
 {
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         mData[i] /= v.mData[i];
     }
     return *this;
@@ -190,8 +180,7 @@ double VQmtVector4::Distance(VQmtVector4 const& v) const
 void VQmtVector4::Normalize()
 {
     double const s = SquareLength();
-    if (s == 0.0)
-    {
+    if (s == 0.0) {
         mData[0] = mData[1] = mData[2] = 0.0;
         return;
     }
@@ -204,10 +193,8 @@ void VQmtVector4::Normalize()
 bool VQmtVector4::operator==(VQmtVector4 const& v) const
 {
     // A not-a-number difference does not count as a difference.
-    for (int i = 0; i < 3; ++i)
-    {
-        if (std::fabs(mData[i] - v.mData[i]) > kVectorTolerance)
-        {
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(mData[i] - v.mData[i]) > kVectorTolerance) {
             return false;
         }
     }
@@ -219,14 +206,12 @@ bool VQmtVector4::operator!=(VQmtVector4 const& v) const
     return !(*this == v);
 }
 
-namespace
-{
+namespace {
 void NormalizeOrZero(double* v)
 {
     double const s = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
     double const l = (s == 0.0) ? 0.0 : std::sqrt(s);
-    if (l == 0.0)
-    {
+    if (l == 0.0) {
         v[0] = v[1] = v[2] = 0.0;
         return;
     }
@@ -250,13 +235,11 @@ bool VQmtVector4::AxisAlignmentInEulerAngle(VQmtVector4 const& A, VQmtVector4 co
     NormalizeOrZero(u.Data());
     NormalizeOrZero(v.Data());
 
-    if (AllWithin(u[0] - v[0], u[1] - v[1], u[2] - v[2], kAlignTolerance))
-    {
+    if (AllWithin(u[0] - v[0], u[1] - v[1], u[2] - v[2], kAlignTolerance)) {
         angles[0] = angles[1] = angles[2] = 0.0;
         return true;
     }
-    if (AllWithin(u[0] + v[0], u[1] + v[1], u[2] + v[2], kAlignTolerance))
-    {
+    if (AllWithin(u[0] + v[0], u[1] + v[1], u[2] + v[2], kAlignTolerance)) {
         angles[0] = 180.0;
         angles[1] = angles[2] = 0.0;
         return true;
@@ -270,20 +253,15 @@ bool VQmtVector4::AxisAlignmentInEulerAngle(VQmtVector4 const& A, VQmtVector4 co
     double const m = c * (x * z - w * y);
     // Degrees.
     double X, Y, Z;
-    if (m >= vmath::kGimbalSine)
-    {
+    if (m >= vmath::kGimbalSine) {
         X = std::atan2(c * (w * x - y * z), -c * (x * z + w * y)) * vmath::kRadToDeg;
         Y = -90.0;
         Z = 0.0;
-    }
-    else if (m <= -vmath::kGimbalSine)
-    {
+    } else if (m <= -vmath::kGimbalSine) {
         X = std::atan2(c * (x * y - w * z), 1.0 - c * (x * x + z * z)) * vmath::kRadToDeg;
         Y = 90.0;
         Z = 0.0;
-    }
-    else
-    {
+    } else {
         // Also taken when m is not a number.
         X = std::atan2(c * (w * x + y * z), 1.0 - c * (x * x + y * y)) * vmath::kRadToDeg;
         Y = -std::asin(m) * vmath::kRadToDeg;

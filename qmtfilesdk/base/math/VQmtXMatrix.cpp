@@ -9,8 +9,7 @@ static_assert(sizeof(qmtMatrix4x4Storage) == 16 * sizeof(double), "4x4 storage m
 static_assert(std::is_standard_layout<VQmtXMatrix>::value, "VQmtXMatrix must stay standard-layout");
 static_assert(sizeof(VQmtXMatrix) == sizeof(VgeAMatrix), "VQmtXMatrix and VgeAMatrix share their layout");
 
-namespace
-{
+namespace {
 const double kXMatrixMatrixTolerance = 1e-6;
 
 // Signed scales and the rotation normalised by them.
@@ -18,10 +17,8 @@ void SignedScaleAndRotation(double const* A, double* s, double* N)
 {
     VmAtoVS(s, A);
     VmId(N);
-    for (int i = 0; i < 3; ++i)
-    {
-        for (int j = 0; j < 3; ++j)
-        {
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
             N[4 * i + j] = A[4 * i + j] / s[i];
         }
     }
@@ -56,8 +53,7 @@ VQmtXMatrix::VQmtXMatrix(VQmtXMatrix const& m) : qmtMatrix4x4Storage()
 VQmtXMatrix::VQmtXMatrix(double const* all, AllElements) : qmtMatrix4x4Storage()
 {
     double* A = Raw();
-    for (int i = 0; i < 16; ++i)
-    {
+    for (int i = 0; i < 16; ++i) {
         A[i] = all[i];
     }
 }
@@ -173,8 +169,7 @@ void VQmtXMatrix::CreateVQmtXMatrixRotation(double X, double Y, double Z)
     VmVXYZtoR(Raw(), v);
 }
 
-namespace
-{
+namespace {
 int OrderCode(ERotationOrder order)
 {
     int const o = static_cast<int>(order);
@@ -209,8 +204,7 @@ VQmtVector4 VQmtXMatrix::MultT(VQmtVector4 const& p) const
 {
     double const* A = Raw();
     double r[3];
-    for (int j = 0; j < 3; ++j)
-    {
+    for (int j = 0; j < 3; ++j) {
         r[j] = p[0] * A[j] + p[1] * A[4 + j] + p[2] * A[8 + j] + A[12 + j];
     }
     return VQmtVector4(r[0], r[1], r[2], 0.0);
@@ -234,10 +228,8 @@ VQmtVector4 VQmtXMatrix::MultS(VQmtVector4 const& S) const
     double P[16];
     VmId(P);
     VmAset(P, Raw());
-    for (int i = 0; i < 3; ++i)
-    {
-        for (int j = 0; j < 3; ++j)
-        {
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
             P[4 * i + j] *= S[i];
         }
     }
@@ -269,10 +261,8 @@ VQmtXMatrix& VQmtXMatrix::operator*=(VQmtXMatrix const& B)
 VQmtXMatrix& VQmtXMatrix::operator*=(double d)
 {
     double* A = Raw();
-    for (int i = 0; i < 3; ++i)
-    {
-        for (int j = 0; j < 3; ++j)
-        {
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
             A[4 * i + j] *= d;
         }
     }
@@ -282,10 +272,8 @@ VQmtXMatrix& VQmtXMatrix::operator*=(double d)
 VQmtXMatrix& VQmtXMatrix::operator/=(double d)
 {
     double* A = Raw();
-    for (int i = 0; i < 3; ++i)
-    {
-        for (int j = 0; j < 3; ++j)
-        {
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
             A[4 * i + j] /= d;
         }
     }
@@ -297,10 +285,8 @@ VQmtXMatrix VQmtXMatrix::operator*(double d) const
     VQmtXMatrix R;
     double* r = R.Raw();
     double const* A = Raw();
-    for (int i = 0; i < 3; ++i)
-    {
-        for (int j = 0; j < 3; ++j)
-        {
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
             r[4 * i + j] = A[4 * i + j] * d;
         }
     }
@@ -312,10 +298,8 @@ VQmtXMatrix VQmtXMatrix::operator/(double d) const
     VQmtXMatrix R;
     double* r = R.Raw();
     double const* A = Raw();
-    for (int i = 0; i < 3; ++i)
-    {
-        for (int j = 0; j < 3; ++j)
-        {
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
             r[4 * i + j] = A[4 * i + j] / d;
         }
     }
@@ -328,8 +312,7 @@ VQmtXMatrix VQmtXMatrix::operator-() const
     double r[16];
     VmId(r);
     VmAset(r, Raw());
-    for (int i = 0; i < 16; ++i)
-    {
+    for (int i = 0; i < 16; ++i) {
         r[i] = -r[i];
     }
     return VQmtXMatrix(r, AllElements());
@@ -348,10 +331,8 @@ VQmtXMatrix VQmtXMatrix::Transpose() const
 {
     double t[16];
     double const* A = Raw();
-    for (int i = 0; i < 4; ++i)
-    {
-        for (int j = 0; j < 4; ++j)
-        {
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
             t[4 * i + j] = A[4 * j + i];
         }
     }
@@ -362,12 +343,9 @@ bool VQmtXMatrix::operator==(VQmtXMatrix const& m) const
 {
     double const* A = Raw();
     double const* B = m.Raw();
-    for (int i = 0; i < 4; ++i)
-    {
-        for (int j = 0; j < 3; ++j)
-        {
-            if (std::fabs(A[4 * i + j] - B[4 * i + j]) > kXMatrixMatrixTolerance)
-            {
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            if (std::fabs(A[4 * i + j] - B[4 * i + j]) > kXMatrixMatrixTolerance) {
                 return false;
             }
         }

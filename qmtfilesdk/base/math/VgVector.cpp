@@ -4,8 +4,7 @@
 
 VgVector& VgVector::operator+=(VgVector const& v)
 {
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         mData[i] += v.mData[i];
     }
     return *this;
@@ -13,8 +12,7 @@ VgVector& VgVector::operator+=(VgVector const& v)
 
 VgVector& VgVector::operator-=(VgVector const& v)
 {
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         mData[i] -= v.mData[i];
     }
     return *this;
@@ -22,8 +20,7 @@ VgVector& VgVector::operator-=(VgVector const& v)
 
 VgVector& VgVector::operator*=(double s)
 {
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         mData[i] *= s;
     }
     return *this;
@@ -31,8 +28,7 @@ VgVector& VgVector::operator*=(double s)
 
 VgVector& VgVector::operator/=(double s)
 {
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         mData[i] /= s;
     }
     return *this;
@@ -87,8 +83,7 @@ double VgVector::Length() const
 void VgVector::Normalize()
 {
     double const l = Length();
-    if (l != 0.0)
-    {
+    if (l != 0.0) {
         *this /= l;
     }
 }

@@ -10,10 +10,8 @@ VgeAMatrix::VgeAMatrix(VgeRVector const& r)
 VgeAMatrix::VgeAMatrix(VgeTVector const& t, VgeRVector const& r, VgeSVector const& s)
 {
     VmVXYZtoR(mData, r.Data());
-    for (int i = 0; i < 3; ++i)
-    {
-        for (int j = 0; j < 3; ++j)
-        {
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
             (*this)[i][j] *= s[i];
         }
     }

@@ -11,8 +11,7 @@ struct VgeMatrix16
 
     void SetIdentity16()
     {
-        for (int i = 0; i < 16; ++i)
-        {
+        for (int i = 0; i < 16; ++i) {
             mData[i] = (i % 5 == 0) ? 1.0 : 0.0;
         }
     }

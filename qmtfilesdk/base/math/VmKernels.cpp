@@ -9,18 +9,15 @@ const double VmIdentity[4][4] = {
 
 void VmId(double* A)
 {
-    for (int i = 0; i < 16; ++i)
-    {
+    for (int i = 0; i < 16; ++i) {
         A[i] = (i % 5 == 0) ? 1.0 : 0.0;
     }
 }
 
 void VmAset(double* D, double const* S)
 {
-    for (int i = 0; i < 4; ++i)
-    {
-        for (int j = 0; j < 3; ++j)
-        {
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 3; ++j) {
             D[4 * i + j] = S[4 * i + j];
         }
     }
@@ -51,20 +48,15 @@ void VmVXYZtoR(double* A, double const* v)
 void VmRtoV(double* v, double const* A)
 {
     double const e = A[2];
-    if (e >= vmath::kGimbalSine)
-    {
+    if (e >= vmath::kGimbalSine) {
         v[0] = std::atan2(-A[9], -A[8]) * vmath::kRadToDeg;
         v[1] = -90.0;
         v[2] = 0.0;
-    }
-    else if (e > -vmath::kGimbalSine)
-    {
+    } else if (e > -vmath::kGimbalSine) {
         v[0] = std::atan2(A[6], A[10]) * vmath::kRadToDeg;
         v[1] = -std::asin(A[2]) * vmath::kRadToDeg;
         v[2] = std::atan2(A[1], A[0]) * vmath::kRadToDeg;
-    }
-    else
-    {
+    } else {
         // Also taken when e is not a number.
         v[0] = std::atan2(A[4], A[5]) * vmath::kRadToDeg;
         v[1] = 90.0;
@@ -88,14 +80,11 @@ void VmQtoR(double* A, double const* q)
     A[10] = 1.0 - f * (x * x + y * y);
 }
 
-namespace
-{
+namespace {
 void WriteTRS(double* A, double const* T, double const* rotation, double const* S)
 {
-    for (int i = 0; i < 3; ++i)
-    {
-        for (int j = 0; j < 3; ++j)
-        {
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
             A[4 * i + j] = rotation[4 * i + j] * S[i];
         }
     }
@@ -124,8 +113,7 @@ void VmTQStoA(double* A, double const* T, double const* q, double const* S)
 void VmRtoQ(double* q, double const* A)
 {
     double t = (A[0] + A[5] + A[10] + 1.0) * 0.25;
-    if (t > 1e-10)
-    {
+    if (t > 1e-10) {
         double const w = std::sqrt(t);
         double const f = 0.25 / w;
         q[3] = w;
@@ -136,8 +124,7 @@ void VmRtoQ(double* q, double const* A)
     }
     q[3] = 0.0;
     t = (A[5] + A[10]) * -0.5;
-    if (t > 1e-10)
-    {
+    if (t > 1e-10) {
         double const x = std::sqrt(t);
         double const f = 0.5 / x;
         q[0] = x;
@@ -147,8 +134,7 @@ void VmRtoQ(double* q, double const* A)
     }
     q[0] = 0.0;
     t = (1.0 - A[10]) * 0.5;
-    if (t > 1e-10)
-    {
+    if (t > 1e-10) {
         double const y = std::sqrt(t);
         q[1] = y;
         q[2] = A[6] * 0.5 / y;
@@ -186,22 +172,17 @@ void VmAtoVS(double* s, double const* A)
 void VmAA(double* R, double const* A, double const* B)
 {
     double r[12];
-    for (int i = 0; i < 4; ++i)
-    {
-        for (int j = 0; j < 3; ++j)
-        {
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 3; ++j) {
             double v = B[4 * i] * A[j] + B[4 * i + 1] * A[4 + j] + B[4 * i + 2] * A[8 + j];
-            if (i == 3)
-            {
+            if (i == 3) {
                 v += A[12 + j];
             }
             r[3 * i + j] = v;
         }
     }
-    for (int i = 0; i < 4; ++i)
-    {
-        for (int j = 0; j < 3; ++j)
-        {
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 3; ++j) {
             R[4 * i + j] = r[3 * i + j];
         }
     }
@@ -211,16 +192,13 @@ void VmAiA(double* R, double const* A, double const* B)
 {
     double inv[16];
     VmId(inv);
-    for (int j = 0; j < 3; ++j)
-    {
+    for (int j = 0; j < 3; ++j) {
         double const nj = A[4 * j] * A[4 * j] + A[4 * j + 1] * A[4 * j + 1] + A[4 * j + 2] * A[4 * j + 2];
-        for (int m = 0; m < 3; ++m)
-        {
+        for (int m = 0; m < 3; ++m) {
             inv[4 * m + j] = A[4 * j + m] / nj;
         }
     }
-    for (int j = 0; j < 3; ++j)
-    {
+    for (int j = 0; j < 3; ++j) {
         inv[12 + j] = -(A[12] * inv[j] + A[13] * inv[4 + j] + A[14] * inv[8 + j]);
     }
     VmAA(R, inv, B);
@@ -233,10 +211,8 @@ void VgeMult(VgeAMatrix& R, VgeAMatrix const& A, VgeAMatrix const& B)
 
 void VgeMult(VgeAMatrix& R, VgeAMatrix const& A, VgeSVector const& s)
 {
-    for (int i = 0; i < 3; ++i)
-    {
-        for (int j = 0; j < 3; ++j)
-        {
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
             R[i][j] = s[i] * A[i][j];
         }
     }

@@ -12,8 +12,7 @@
 // translation. Affine kernels never read or write column 3. Angles are in
 // degrees unless a function says radians.
 
-namespace vmath
-{
+namespace vmath {
 const double kDegToRad = 0.017453292519943295;
 const double kRadToDeg = 57.29577951308232;
 const double kHalfDegToRad = 0.008726646259971648;

@@ -47,4 +47,4 @@ struct qmtVectorTemplate4
     T const* Buffer() const { return mData; }
 };
 
-typedef qmtVectorTemplate4<qmtVectorTemplate4<double> > qmtMatrix4x4Storage;
+typedef qmtVectorTemplate4<qmtVectorTemplate4<double>> qmtMatrix4x4Storage;

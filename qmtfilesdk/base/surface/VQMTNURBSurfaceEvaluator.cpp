@@ -4,8 +4,7 @@
 
 #include "base/surface/VQmtWeightedMapping.h"
 
-namespace
-{
+namespace {
 const double kKnotTolerance = 1e-8;
 const double kStepEpsilon = 1e-8;
 const double kUnfilledRational = -1e8;
@@ -13,20 +12,17 @@ const double kUnfilledRational = -1e8;
 
 double Compute_Bik(double t, int i, int n, double const* knots)
 {
-    if (n <= 1)
-    {
+    if (n <= 1) {
         return (knots[i] <= t && t < knots[i + 1]) ? 1.0 : 0.0;
     }
     double a = 0.0;
     double const da = knots[i + n - 1] - knots[i];
-    if (da > kKnotTolerance)
-    {
+    if (da > kKnotTolerance) {
         a = (t - knots[i]) / da * Compute_Bik(t, i, n - 1, knots);
     }
     double b = 0.0;
     double const db = knots[i + n] - knots[i + 1];
-    if (db > kKnotTolerance)
-    {
+    if (db > kKnotTolerance) {
         b = (knots[i + n] - t) / db * Compute_Bik(t, i + 1, n - 1, knots);
     }
     return a + b;
@@ -34,20 +30,17 @@ double Compute_Bik(double t, int i, int n, double const* knots)
 
 double Compute_dBik(double t, int i, int n, double const* knots)
 {
-    if (n <= 1)
-    {
+    if (n <= 1) {
         return 0.0;
     }
     double a = 0.0;
     double const da = knots[i + n - 1] - knots[i];
-    if (da > kKnotTolerance)
-    {
+    if (da > kKnotTolerance) {
         a = ((t - knots[i]) * Compute_dBik(t, i, n - 1, knots) + Compute_Bik(t, i, n - 1, knots)) / da;
     }
     double b = 0.0;
     double const db = knots[i + n] - knots[i + 1];
-    if (db > kKnotTolerance)
-    {
+    if (db > kKnotTolerance) {
         b = ((knots[i + n] - t) * Compute_dBik(t, i + 1, n - 1, knots) - Compute_Bik(t, i + 1, n - 1, knots)) / db;
     }
     return a + b;
@@ -55,15 +48,12 @@ double Compute_dBik(double t, int i, int n, double const* knots)
 
 int Find_Number_Of_Span(double const* knots, unsigned knotCount, unsigned order)
 {
-    if (knots == nullptr || order == 0 || knotCount < order || order - 1 >= knotCount - order)
-    {
+    if (knots == nullptr || order == 0 || knotCount < order || order - 1 >= knotCount - order) {
         return 0;
     }
     int spans = 0;
-    for (unsigned m = order; m <= knotCount - order; ++m)
-    {
-        if (knots[m] - knots[m - 1] > kKnotTolerance)
-        {
+    for (unsigned m = order; m <= knotCount - order; ++m) {
+        if (knots[m] - knots[m - 1] > kKnotTolerance) {
             ++spans;
         }
     }
@@ -76,9 +66,7 @@ VQMTNURBSurfaceEvaluator::VQMTNURBSurfaceEvaluator()
 {
 }
 
-VQMTNURBSurfaceEvaluator::~VQMTNURBSurfaceEvaluator()
-{
-}
+VQMTNURBSurfaceEvaluator::~VQMTNURBSurfaceEvaluator() {}
 
 VQMTNURBSurfaceEvaluator* VQMTNURBSurfaceEvaluatorCreate(unsigned orderU, unsigned orderV)
 {
@@ -90,8 +78,7 @@ VQMTNURBSurfaceEvaluator* VQMTNURBSurfaceEvaluatorCreate(unsigned orderU, unsign
 
 void VQMTNURBSurfaceEvaluator::SetAuxSourceArray(int kind, double* array)
 {
-    switch (kind)
-    {
+    switch (kind) {
     case 0:
         mWeights = array;
         break;
@@ -121,20 +108,16 @@ void VQMTNURBSurfaceEvaluator::SetAuxSourceArray(int kind, double* array)
 
 unsigned VQMTNURBSurfaceEvaluator::CountSpans(double const* knots, unsigned order, unsigned count, bool closed)
 {
-    if (knots == nullptr || order == 0 || order > 4 || count == 0)
-    {
+    if (knots == nullptr || order == 0 || order > 4 || count == 0) {
         return 0;
     }
-    if (!closed && count < order)
-    {
+    if (!closed && count < order) {
         return 0;
     }
     uint64_t const last = closed ? static_cast<uint64_t>(order) + count - 1 : count;
     unsigned spans = 0;
-    for (uint64_t m = order; m <= last; ++m)
-    {
-        if (knots[m] - knots[m - 1] > kKnotTolerance)
-        {
+    for (uint64_t m = order; m <= last; ++m) {
+        if (knots[m] - knots[m - 1] > kKnotTolerance) {
             ++spans;
         }
     }
@@ -143,8 +126,7 @@ unsigned VQMTNURBSurfaceEvaluator::CountSpans(double const* knots, unsigned orde
 
 int VQMTNURBSurfaceEvaluator::GetCurvePointCountX()
 {
-    if (mCurvePointCountX == 0)
-    {
+    if (mCurvePointCountX == 0) {
         unsigned const spans = CountSpans(mKnotsU, mOrderU, mSourceCountU, IsClosedU());
         mSpanCountU = static_cast<int>(spans);
         mCurvePointCountX = static_cast<int>(PointCount(mEvaluationStepU, spans, IsClosedU()));
@@ -154,8 +136,7 @@ int VQMTNURBSurfaceEvaluator::GetCurvePointCountX()
 
 int VQMTNURBSurfaceEvaluator::GetCurvePointCountY()
 {
-    if (mCurvePointCountY == 0)
-    {
+    if (mCurvePointCountY == 0) {
         unsigned const spans = CountSpans(mKnotsV, mOrderV, mSourceCountV, IsClosedV());
         mSpanCountV = static_cast<int>(spans);
         mCurvePointCountY = static_cast<int>(PointCount(mEvaluationStepV, spans, IsClosedV()));
@@ -174,8 +155,7 @@ void VQMTNURBSurfaceEvaluator::SampleDirection(double const* knots, unsigned ord
     unsigned const spans = CountSpans(knots, order, count, closed);
     spanCount = static_cast<int>(spans);
     unsigned const samples = PointCount(step, spans, closed);
-    if (samples == 0)
-    {
+    if (samples == 0) {
         return;
     }
     values.assign(4 * static_cast<size_t>(samples), 0.0);
@@ -184,11 +164,10 @@ void VQMTNURBSurfaceEvaluator::SampleDirection(double const* knots, unsigned ord
     uint64_t const last = closed ? static_cast<uint64_t>(order) + count - 1 : count;
     size_t index = 0;
     unsigned j = 0;
-    for (unsigned s = 0; s < spans; ++s)
-    {
+    for (unsigned s = 0; s < spans; ++s) {
         int offset = (s == 0) ? 0 : 1;
-        while (static_cast<uint64_t>(order) + j <= last && !(knots[order + j] - knots[order + j - 1] > kKnotTolerance))
-        {
+        while (static_cast<uint64_t>(order) + j <= last &&
+               !(knots[order + j] - knots[order + j - 1] > kKnotTolerance)) {
             ++j;
             ++offset;
         }
@@ -198,12 +177,10 @@ void VQMTNURBSurfaceEvaluator::SampleDirection(double const* knots, unsigned ord
         double const dt = (f - e) / (step + kStepEpsilon);
         unsigned const spanSamples = step + ((s + 1 == spans && !closed) ? 1 : 0);
         double t = e;
-        for (unsigned k = 0; k < spanSamples && index < samples; ++k)
-        {
+        for (unsigned k = 0; k < spanSamples && index < samples; ++k) {
             // Bases r >= order are zero on this span; they are not evaluated
             // so that no knot beyond the vector is read.
-            for (unsigned r = 0; r < 4 && r < order; ++r)
-            {
+            for (unsigned r = 0; r < 4 && r < order; ++r) {
                 values[4 * index + r] = Compute_Bik(t, static_cast<int>(j + r), static_cast<int>(order), knots);
                 derivatives[4 * index + r] = Compute_dBik(t, static_cast<int>(j + r), static_cast<int>(order), knots);
             }
@@ -228,32 +205,25 @@ void VQMTNURBSurfaceEvaluator::SetBjTable()
     mLengthV = static_cast<int>(mTableV.size());
 }
 
-namespace
-{
+namespace {
 // One entry of 16 doubles per output point: [4c + r] = v[c] * u[r].
 void BuildPointProducts(std::vector<double>& table, std::vector<double> const& u, std::vector<double> const& v)
 {
     table.clear();
-    if (u.empty() || v.empty())
-    {
+    if (u.empty() || v.empty()) {
         return;
     }
     size_t const X = u.size() / 4;
     size_t const Y = v.size() / 4;
-    if (X * Y > VQMTSurfaceEvaluator::kMaxOutputPoints)
-    {
+    if (X * Y > VQMTSurfaceEvaluator::kMaxOutputPoints) {
         return;
     }
     table.assign(16 * X * Y, 0.0);
     double* out = table.data();
-    for (size_t sv = 0; sv < Y; ++sv)
-    {
-        for (size_t su = 0; su < X; ++su)
-        {
-            for (int c = 0; c < 4; ++c)
-            {
-                for (int r = 0; r < 4; ++r)
-                {
+    for (size_t sv = 0; sv < Y; ++sv) {
+        for (size_t su = 0; su < X; ++su) {
+            for (int c = 0; c < 4; ++c) {
+                for (int r = 0; r < 4; ++r) {
                     out[4 * c + r] = v[4 * sv + c] * u[4 * su + r];
                 }
             }
@@ -282,8 +252,7 @@ void VQMTNURBSurfaceEvaluator::SetBidjTable()
 
 bool VQMTNURBSurfaceEvaluator::TablesConsistent()
 {
-    if (!ReadyToEvaluate())
-    {
+    if (!ReadyToEvaluate()) {
         return false;
     }
     size_t const total = OutputPointCount();
@@ -295,8 +264,7 @@ bool VQMTNURBSurfaceEvaluator::TablesConsistent()
 
 double* VQMTNURBSurfaceEvaluator::HomogeneousArray()
 {
-    if (mHomogeneous != nullptr)
-    {
+    if (mHomogeneous != nullptr) {
         return mHomogeneous;
     }
     mOwnHomogeneous.resize(3 * static_cast<size_t>(mSourceCountU) * mSourceCountV);
@@ -315,29 +283,22 @@ void VQMTNURBSurfaceEvaluator::Walk(Visitor visit)
     unsigned rows[4];
     unsigned cols[4];
     unsigned rowStart = 0;
-    for (unsigned sv = 0; sv < spansV; ++sv)
-    {
+    for (unsigned sv = 0; sv < spansV; ++sv) {
         rowStart = Wrap(rowStart + static_cast<unsigned>(mSpanOffsetsV[sv]), countV);
-        for (int c = 0; c < 4; ++c)
-        {
+        for (int c = 0; c < 4; ++c) {
             rows[c] = Wrap(rowStart + c, countV);
         }
         unsigned const samplesV = mEvaluationStepV + ((sv + 1 == spansV && !IsClosedV()) ? 1 : 0);
-        for (unsigned jj = 0; jj < samplesV; ++jj)
-        {
+        for (unsigned jj = 0; jj < samplesV; ++jj) {
             unsigned colStart = 0;
-            for (unsigned su = 0; su < spansU; ++su)
-            {
+            for (unsigned su = 0; su < spansU; ++su) {
                 colStart = Wrap(colStart + static_cast<unsigned>(mSpanOffsetsU[su]), countU);
-                for (int r = 0; r < 4; ++r)
-                {
+                for (int r = 0; r < 4; ++r) {
                     cols[r] = Wrap(colStart + r, countU);
                 }
                 unsigned const samplesU = mEvaluationStepU + ((su + 1 == spansU && !IsClosedU()) ? 1 : 0);
-                for (unsigned ii = 0; ii < samplesU; ++ii)
-                {
-                    if (q >= total)
-                    {
+                for (unsigned ii = 0; ii < samplesU; ++ii) {
+                    if (q >= total) {
                         return;
                     }
                     visit(q, rows, cols, ii == 0, jj == 0);
@@ -351,8 +312,7 @@ void VQMTNURBSurfaceEvaluator::Walk(Visitor visit)
 void VQMTNURBSurfaceEvaluator::SetOtherTable()
 {
     mRationalTable.clear();
-    if (!TablesConsistent())
-    {
+    if (!TablesConsistent()) {
         return;
     }
     mRationalTable.assign(3 * static_cast<size_t>(mProductEntryCount), kUnfilledRational);
@@ -362,10 +322,8 @@ void VQMTNURBSurfaceEvaluator::SetOtherTable()
         double const* Tu = &mProductTableDu[16 * q];
         double const* Tv = &mProductTableDv[16 * q];
         double W = 0.0, Wu = 0.0, Wv = 0.0;
-        for (int c = 0; c < 4; ++c)
-        {
-            for (int r = 0; r < 4; ++r)
-            {
+        for (int c = 0; c < 4; ++c) {
+            for (int r = 0; r < 4; ++r) {
                 double const w = WeightAt(static_cast<size_t>(rows[c]) * countU + cols[r]);
                 int const k = 4 * c + r;
                 W += T[k] * w;
@@ -381,14 +339,12 @@ void VQMTNURBSurfaceEvaluator::SetOtherTable()
 
 void VQMTNURBSurfaceEvaluator::EvaluateSurfaceExactNormal()
 {
-    if (!TablesConsistent())
-    {
+    if (!TablesConsistent()) {
         return;
     }
     size_t const pointCount = static_cast<size_t>(mSourceCountU) * mSourceCountV;
     double* H = HomogeneousArray();
-    for (size_t i = 0; i < pointCount; ++i)
-    {
+    for (size_t i = 0; i < pointCount; ++i) {
         double const w = WeightAt(i);
         H[3 * i] = mSourceArray[4 * i] * w;
         H[3 * i + 1] = mSourceArray[4 * i + 1] * w;
@@ -397,8 +353,7 @@ void VQMTNURBSurfaceEvaluator::EvaluateSurfaceExactNormal()
     // The weights are read at every evaluation, so their sums are too.
     SetOtherTable();
     size_t const total = static_cast<size_t>(mProductEntryCount);
-    if (mRationalTable.size() != 3 * total)
-    {
+    if (mRationalTable.size() != 3 * total) {
         return;
     }
     EnsureWorkArrays(static_cast<unsigned>(total));
@@ -409,8 +364,7 @@ void VQMTNURBSurfaceEvaluator::EvaluateSurfaceExactNormal()
         double const Wu = mRationalTable[3 * q + 1];
         double const Wv = mRationalTable[3 * q + 2];
         double P[3], Du[3], Dv[3];
-        for (int a = 0; a < 3; ++a)
-        {
+        for (int a = 0; a < 3; ++a) {
             P[a] = S[a] / W;
             Du[a] = (Su[a] - P[a] * Wu) / W;
             Dv[a] = (Sv[a] - P[a] * Wv) / W;
@@ -422,14 +376,12 @@ void VQMTNURBSurfaceEvaluator::EvaluateSurfaceExactNormal()
 
 void VQMTNURBSurfaceEvaluator::ComputeBlendingFactor(VQmtWeightedMapping* mapping)
 {
-    if (mapping == nullptr || !TablesConsistent())
-    {
+    if (mapping == nullptr || !TablesConsistent()) {
         return;
     }
     size_t const pointCount = static_cast<size_t>(mSourceCountU) * mSourceCountV;
     double* H = HomogeneousArray();
-    for (size_t i = 0; i < pointCount; ++i)
-    {
+    for (size_t i = 0; i < pointCount; ++i) {
         double const w = WeightAt(i);
         H[3 * i] = w;
         H[3 * i + 1] = w;
@@ -439,10 +391,8 @@ void VQMTNURBSurfaceEvaluator::ComputeBlendingFactor(VQmtWeightedMapping* mappin
     Walk([&](size_t q, unsigned const* rows, unsigned const* cols, bool, bool) {
         double* pointers[16];
         double factors[16];
-        for (int c = 0; c < 4; ++c)
-        {
-            for (int r = 0; r < 4; ++r)
-            {
+        for (int c = 0; c < 4; ++c) {
+            for (int r = 0; r < 4; ++r) {
                 size_t const index = static_cast<size_t>(rows[c]) * countU + cols[r];
                 pointers[4 * c + r] = H + 3 * index;
                 factors[4 * c + r] = WeightAt(index);

@@ -9,12 +9,11 @@
 const double Bezier[16] = {-1.0, 3.0, -3.0, 1.0, 3.0, -6.0, 3.0, 0.0, -3.0, 3.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0};
 const double BezierQuadric[16] = {0.0, 1.0, -2.0, 1.0, 0.0, -2.0, 2.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
 const double Cardinal[16] = {-0.5, 1.0, -0.5, 0.0, 1.5, -2.5, 0.0, 1.0, -1.5, 2.0, 0.5, 0.0, 0.5, -0.5, 0.0, 0.0};
-const double BSpline[16] = {-1.0 / 6.0, 0.5, -0.5, 1.0 / 6.0, 0.5, -1.0, 0.0, 2.0 / 3.0,
-                            -0.5,       0.5, 0.5,  1.0 / 6.0, 1.0 / 6.0, 0.0, 0.0, 0.0};
+const double BSpline[16] = {-1.0 / 6.0, 0.5, -0.5, 1.0 / 6.0, 0.5,       -1.0, 0.0, 2.0 / 3.0,
+                            -0.5,       0.5, 0.5,  1.0 / 6.0, 1.0 / 6.0, 0.0,  0.0, 0.0};
 const double Linear[16] = {0.0, 0.0, -1.0, 1.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
 
-namespace
-{
+namespace {
 const double kCollapseTolerance = 1e-8;
 
 struct PatchType
@@ -51,14 +50,12 @@ VQMTSurfaceEvaluator::VQMTSurfaceEvaluator()
       mDestinationNormalArray(nullptr), mSurfaceTensionU(0.0), mSurfaceTensionV(0.0), mSourceCountU(0),
       mSourceCountV(0), mSourceArray(nullptr), mTablesStale(1), mCapsStale(1), mBottomCapU(false), mTopCapU(false),
       mBottomCapV(false), mTopCapV(false), mBlendingU{}, mBlendingV{}, mDerivativeU{}, mDerivativeV{}, mLengthU(0),
-      mLengthV(0), mLengthProduct(0), mTableCountU(0), mTableCountV(0), mTableModeU(0), mTableModeV(0),
-      mTableOrderU(0), mTableOrderV(0)
+      mLengthV(0), mLengthProduct(0), mTableCountU(0), mTableCountV(0), mTableModeU(0), mTableModeV(0), mTableOrderU(0),
+      mTableOrderV(0)
 {
 }
 
-VQMTSurfaceEvaluator::~VQMTSurfaceEvaluator()
-{
-}
+VQMTSurfaceEvaluator::~VQMTSurfaceEvaluator() {}
 
 void VQMTSurfaceEvaluator::Destroy(int)
 {
@@ -119,8 +116,7 @@ void VQMTSurfaceEvaluator::SetAfterStepV(unsigned afterStep)
 
 void VQMTSurfaceEvaluator::BuildDerivative(double* D, double const* A)
 {
-    for (int r = 0; r < 4; ++r)
-    {
+    for (int r = 0; r < 4; ++r) {
         D[3 * r] = 3.0 * A[4 * r];
         D[3 * r + 1] = 2.0 * A[4 * r + 1];
         D[3 * r + 2] = A[4 * r + 2];
@@ -173,9 +169,7 @@ void VQMTSurfaceEvaluator::SetSourceArray(double* points, unsigned countU, unsig
     mCurvePointCountY = 0;
 }
 
-void VQMTSurfaceEvaluator::SetAuxSourceArray(int, double*)
-{
-}
+void VQMTSurfaceEvaluator::SetAuxSourceArray(int, double*) {}
 
 void VQMTSurfaceEvaluator::SetDestinationArray(double* points)
 {
@@ -189,8 +183,7 @@ void VQMTSurfaceEvaluator::SetDestinationNormalArray(double* normals)
 
 unsigned VQMTSurfaceEvaluator::PointCount(unsigned samplesPerSpan, unsigned spans, bool closed)
 {
-    if (samplesPerSpan == 0 || spans == 0)
-    {
+    if (samplesPerSpan == 0 || spans == 0) {
         return 0;
     }
     uint64_t const count = static_cast<uint64_t>(samplesPerSpan) * spans + (closed ? 0 : 1);
@@ -199,17 +192,14 @@ unsigned VQMTSurfaceEvaluator::PointCount(unsigned samplesPerSpan, unsigned span
 
 unsigned VQMTSurfaceEvaluator::PatchSpanCount(unsigned count, unsigned order, unsigned afterStep, bool closed) const
 {
-    if (afterStep == 0 || count == 0)
-    {
+    if (afterStep == 0 || count == 0) {
         return 0;
     }
-    if (closed)
-    {
+    if (closed) {
         // Every span starts on a control point of the ring.
         return count / afterStep;
     }
-    if (count < order)
-    {
+    if (count < order) {
         return 0;
     }
     return (count - order) / afterStep + 1;
@@ -217,8 +207,7 @@ unsigned VQMTSurfaceEvaluator::PatchSpanCount(unsigned count, unsigned order, un
 
 int VQMTSurfaceEvaluator::GetCurvePointCountX()
 {
-    if (mCurvePointCountX == 0)
-    {
+    if (mCurvePointCountX == 0) {
         uint64_t const n = static_cast<uint64_t>(mEvaluationStepU) * mAfterStepU;
         unsigned const spans = PatchSpanCount(mSourceCountU, mOrderU, mAfterStepU, IsClosedU());
         unsigned const points = n > kMaxOutputPoints ? 0 : PointCount(static_cast<unsigned>(n), spans, IsClosedU());
@@ -229,8 +218,7 @@ int VQMTSurfaceEvaluator::GetCurvePointCountX()
 
 int VQMTSurfaceEvaluator::GetCurvePointCountY()
 {
-    if (mCurvePointCountY == 0)
-    {
+    if (mCurvePointCountY == 0) {
         uint64_t const n = static_cast<uint64_t>(mEvaluationStepV) * mAfterStepV;
         unsigned const spans = PatchSpanCount(mSourceCountV, mOrderV, mAfterStepV, IsClosedV());
         unsigned const points = n > kMaxOutputPoints ? 0 : PointCount(static_cast<unsigned>(n), spans, IsClosedV());
@@ -243,8 +231,7 @@ unsigned VQMTSurfaceEvaluator::OutputPointCount()
 {
     int const x = GetCurvePointCountX();
     int const y = GetCurvePointCountY();
-    if (x <= 0 || y <= 0)
-    {
+    if (x <= 0 || y <= 0) {
         return 0;
     }
     uint64_t const total = static_cast<uint64_t>(x) * static_cast<uint64_t>(y);
@@ -260,26 +247,23 @@ bool VQMTSurfaceEvaluator::ReadyToEvaluate()
 void VQMTSurfaceEvaluator::EnsureWorkArrays(unsigned entries)
 {
     size_t const doubles = static_cast<size_t>(entries) * 4;
-    if (mDuWork.size() < doubles)
-    {
+    if (mDuWork.size() < doubles) {
         mDuWork.assign(doubles, 0.0);
         mDvWork.assign(doubles, 0.0);
     }
 }
 
-void VQMTSurfaceEvaluator::SampleBasis(std::vector<double>& values, std::vector<double>& derivatives,
-                                       double const* A, double const* D, unsigned samples)
+void VQMTSurfaceEvaluator::SampleBasis(std::vector<double>& values, std::vector<double>& derivatives, double const* A,
+                                       double const* D, unsigned samples)
 {
     values.assign(4 * (static_cast<size_t>(samples) + 1), 0.0);
     derivatives.assign(values.size(), 0.0);
     double const step = 1.0 / samples;
     double t = 0.0;
-    for (unsigned i = 0; i <= samples; ++i)
-    {
+    for (unsigned i = 0; i <= samples; ++i) {
         double const t2 = t * t;
         double const t3 = t2 * t;
-        for (int r = 0; r < 4; ++r)
-        {
+        for (int r = 0; r < 4; ++r) {
             values[4 * i + r] = A[4 * r] * t3 + A[4 * r + 1] * t2 + A[4 * r + 2] * t + A[4 * r + 3];
             derivatives[4 * i + r] = D[3 * r] * t2 + D[3 * r + 1] * t + D[3 * r + 2];
         }
@@ -290,8 +274,7 @@ void VQMTSurfaceEvaluator::SampleBasis(std::vector<double>& values, std::vector<
 void VQMTSurfaceEvaluator::SetBiTable()
 {
     unsigned const n = SamplesU();
-    if (n == 0 || n > kMaxOutputPoints)
-    {
+    if (n == 0 || n > kMaxOutputPoints) {
         mTableU.clear();
         mDerivativeTableU.clear();
         mLengthU = 0;
@@ -304,8 +287,7 @@ void VQMTSurfaceEvaluator::SetBiTable()
 void VQMTSurfaceEvaluator::SetBjTable()
 {
     unsigned const n = SamplesV();
-    if (n == 0 || n > kMaxOutputPoints)
-    {
+    if (n == 0 || n > kMaxOutputPoints) {
         mTableV.clear();
         mDerivativeTableV.clear();
         mLengthV = 0;
@@ -315,34 +297,27 @@ void VQMTSurfaceEvaluator::SetBjTable()
     mLengthV = static_cast<int>(mTableV.size());
 }
 
-namespace
-{
+namespace {
 // For j over the V samples (outer) and i over the U samples: 16 products
 // [4c + r] = scale * v[c] * u[r].
 bool BuildProductTable(std::vector<double>& table, std::vector<double> const& u, std::vector<double> const& v,
                        double scale)
 {
-    if (u.empty() || v.empty())
-    {
+    if (u.empty() || v.empty()) {
         return false;
     }
     size_t const countU = u.size() / 4;
     size_t const countV = v.size() / 4;
-    if (countU * countV > VQMTSurfaceEvaluator::kMaxOutputPoints)
-    {
+    if (countU * countV > VQMTSurfaceEvaluator::kMaxOutputPoints) {
         table.clear();
         return true;
     }
     table.assign(16 * countU * countV, 0.0);
     double* out = table.data();
-    for (size_t j = 0; j < countV; ++j)
-    {
-        for (size_t i = 0; i < countU; ++i)
-        {
-            for (int c = 0; c < 4; ++c)
-            {
-                for (int r = 0; r < 4; ++r)
-                {
+    for (size_t j = 0; j < countV; ++j) {
+        for (size_t i = 0; i < countU; ++i) {
+            for (int c = 0; c < 4; ++c) {
+                for (int r = 0; r < 4; ++r) {
                     out[4 * c + r] = scale * v[4 * j + c] * u[4 * i + r];
                 }
             }
@@ -355,8 +330,7 @@ bool BuildProductTable(std::vector<double>& table, std::vector<double> const& u,
 
 void VQMTSurfaceEvaluator::SetBijTable()
 {
-    if (BuildProductTable(mProductTable, mTableU, mTableV, 1.0))
-    {
+    if (BuildProductTable(mProductTable, mTableU, mTableV, 1.0)) {
         mLengthProduct = static_cast<int>(mProductTable.size());
     }
 }
@@ -373,9 +347,7 @@ void VQMTSurfaceEvaluator::SetBidjTable()
     BuildProductTable(mProductTableDv, mTableU, mDerivativeTableV, n == 0 ? 0.0 : 0.5 / n);
 }
 
-void VQMTSurfaceEvaluator::SetOtherTable()
-{
-}
+void VQMTSurfaceEvaluator::SetOtherTable() {}
 
 bool VQMTSurfaceEvaluator::TablesMatchSettings() const
 {
@@ -385,12 +357,10 @@ bool VQMTSurfaceEvaluator::TablesMatchSettings() const
 
 void VQMTSurfaceEvaluator::EvaluateSurface(VQmtWeightedMapping* mapping)
 {
-    if (!ReadyToEvaluate())
-    {
+    if (!ReadyToEvaluate()) {
         return;
     }
-    if (mTablesStale || !TablesMatchSettings())
-    {
+    if (mTablesStale || !TablesMatchSettings()) {
         SetBiTable();
         SetBjTable();
         SetBijTable();
@@ -408,19 +378,16 @@ void VQMTSurfaceEvaluator::EvaluateSurface(VQmtWeightedMapping* mapping)
         mTablesStale = 0;
     }
     EnsureWorkArrays(OutputPointCount());
-    if (mCapsStale)
-    {
+    if (mCapsStale) {
         Set_Cap_Flag();
     }
     EvaluateSurfaceExactNormal();
-    if (mapping != nullptr)
-    {
+    if (mapping != nullptr) {
         ComputeBlendingFactor(mapping);
     }
 }
 
-namespace
-{
+namespace {
 // Walks the output points of a patch in output order and hands each one's
 // control window and product-table entry to the visitor.
 template <typename Visitor>
@@ -430,28 +397,22 @@ void WalkPatch(unsigned countU, unsigned countV, unsigned spansU, unsigned spans
     unsigned q = 0;
     unsigned rows[4];
     unsigned cols[4];
-    for (unsigned sv = 0; sv < spansV; ++sv)
-    {
+    for (unsigned sv = 0; sv < spansV; ++sv) {
         unsigned const rowStart = sv * afterStepV;
-        for (int c = 0; c < 4; ++c)
-        {
+        for (int c = 0; c < 4; ++c) {
             unsigned const row = rowStart + c;
             rows[c] = row < countV ? row : row % countV;
         }
         unsigned const jEnd = nV + ((sv + 1 == spansV && !closedV) ? 1 : 0);
-        for (unsigned j = 0; j < jEnd; ++j)
-        {
-            for (unsigned su = 0; su < spansU; ++su)
-            {
+        for (unsigned j = 0; j < jEnd; ++j) {
+            for (unsigned su = 0; su < spansU; ++su) {
                 unsigned const colStart = su * afterStepU;
-                for (int r = 0; r < 4; ++r)
-                {
+                for (int r = 0; r < 4; ++r) {
                     unsigned const col = colStart + r;
                     cols[r] = col < countU ? col : col % countU;
                 }
                 unsigned const iEnd = nU + ((su + 1 == spansU && !closedU) ? 1 : 0);
-                for (unsigned i = 0; i < iEnd; ++i)
-                {
+                for (unsigned i = 0; i < iEnd; ++i) {
                     size_t const entry = (static_cast<size_t>(j) * (nU + 1) + i) * 16;
                     visit(q, rows, cols, entry, i == 0, j == 0);
                     ++q;
@@ -464,26 +425,22 @@ void WalkPatch(unsigned countU, unsigned countV, unsigned spansU, unsigned spans
 
 void VQMTSurfaceEvaluator::EvaluateSurfaceExactNormal()
 {
-    if (!ReadyToEvaluate())
-    {
+    if (!ReadyToEvaluate()) {
         return;
     }
     unsigned const nU = SamplesU();
     unsigned const nV = SamplesV();
     size_t const needed = 16 * (static_cast<size_t>(nU) + 1) * (static_cast<size_t>(nV) + 1);
-    if (mProductTable.size() < needed || mProductTableDu.size() < needed || mProductTableDv.size() < needed)
-    {
+    if (mProductTable.size() < needed || mProductTableDu.size() < needed || mProductTableDv.size() < needed) {
         return;
     }
     unsigned const total = OutputPointCount();
     EnsureWorkArrays(total);
     unsigned const spansU = PatchSpanCount(mSourceCountU, mOrderU, mAfterStepU, IsClosedU());
     unsigned const spansV = PatchSpanCount(mSourceCountV, mOrderV, mAfterStepV, IsClosedV());
-    WalkPatch(mSourceCountU, mSourceCountV, spansU, spansV, mAfterStepU, mAfterStepV, nU, nV, IsClosedU(),
-              IsClosedV(),
+    WalkPatch(mSourceCountU, mSourceCountV, spansU, spansV, mAfterStepU, mAfterStepV, nU, nV, IsClosedU(), IsClosedV(),
               [&](unsigned q, unsigned const* rows, unsigned const* cols, size_t entry, bool firstU, bool firstV) {
-                  if (q >= total)
-                  {
+                  if (q >= total) {
                       return;
                   }
                   double P[3], Du[3], Dv[3];
@@ -500,20 +457,16 @@ void VQMTSurfaceEvaluator::SumPatch(size_t entry, double const* points, unsigned
     double const* T = &mProductTable[entry];
     double const* Tu = &mProductTableDu[entry];
     double const* Tv = &mProductTableDv[entry];
-    for (int a = 0; a < 3; ++a)
-    {
+    for (int a = 0; a < 3; ++a) {
         S[a] = Su[a] = Sv[a] = 0.0;
     }
     int const cEnd = firstV ? 3 : 4;
     int const rEnd = firstU ? 3 : 4;
-    for (int c = 0; c < cEnd; ++c)
-    {
-        for (int r = 0; r < rEnd; ++r)
-        {
+    for (int c = 0; c < cEnd; ++c) {
+        for (int r = 0; r < rEnd; ++r) {
             double const* point = points + stride * (static_cast<size_t>(rows[c]) * mSourceCountU + cols[r]);
             int const k = 4 * c + r;
-            for (int a = 0; a < 3; ++a)
-            {
+            for (int a = 0; a < 3; ++a) {
                 S[a] += T[k] * point[a];
                 Su[a] += Tu[k] * point[a];
                 Sv[a] += Tv[k] * point[a];
@@ -530,8 +483,7 @@ void VQMTSurfaceEvaluator::StoreSample(size_t q, double const* P, double const* 
     double* outN = mDestinationNormalArray + 4 * q;
     double* wu = &mDuWork[4 * q];
     double* wv = &mDvWork[4 * q];
-    for (int a = 0; a < 3; ++a)
-    {
+    for (int a = 0; a < 3; ++a) {
         outP[a] = P[a];
         outN[a] = N[a];
         wu[a] = Du[a];
@@ -541,33 +493,27 @@ void VQMTSurfaceEvaluator::StoreSample(size_t q, double const* P, double const* 
 
 void VQMTSurfaceEvaluator::ComputeBlendingFactor(VQmtWeightedMapping* mapping)
 {
-    if (mapping == nullptr || !ReadyToEvaluate())
-    {
+    if (mapping == nullptr || !ReadyToEvaluate()) {
         return;
     }
     unsigned const nU = SamplesU();
     unsigned const nV = SamplesV();
     size_t const needed = 16 * (static_cast<size_t>(nU) + 1) * (static_cast<size_t>(nV) + 1);
-    if (mProductTable.size() < needed)
-    {
+    if (mProductTable.size() < needed) {
         return;
     }
     unsigned const total = OutputPointCount();
     unsigned const spansU = PatchSpanCount(mSourceCountU, mOrderU, mAfterStepU, IsClosedU());
     unsigned const spansV = PatchSpanCount(mSourceCountV, mOrderV, mAfterStepV, IsClosedV());
     unsigned const countU = mSourceCountU;
-    WalkPatch(mSourceCountU, mSourceCountV, spansU, spansV, mAfterStepU, mAfterStepV, nU, nV, IsClosedU(),
-              IsClosedV(),
+    WalkPatch(mSourceCountU, mSourceCountV, spansU, spansV, mAfterStepU, mAfterStepV, nU, nV, IsClosedU(), IsClosedV(),
               [&](unsigned q, unsigned const* rows, unsigned const* cols, size_t entry, bool, bool) {
-                  if (q >= total)
-                  {
+                  if (q >= total) {
                       return;
                   }
                   double* pointers[16];
-                  for (int c = 0; c < 4; ++c)
-                  {
-                      for (int r = 0; r < 4; ++r)
-                      {
+                  for (int c = 0; c < 4; ++c) {
+                      for (int r = 0; r < 4; ++r) {
                           pointers[4 * c + r] = mSourceArray + 4 * (static_cast<size_t>(rows[c]) * countU + cols[r]);
                       }
                   }
@@ -581,8 +527,7 @@ void VQMTSurfaceEvaluator::ComputeBlendingFactor(VQmtWeightedMapping* mapping)
 void VQMTSurfaceEvaluator::ComputeBlendingCV(double* base, double** pointers, unsigned stride, double* weights,
                                              double* factors, double* outWeights, unsigned* outIndices)
 {
-    for (int i = 0; i < 16; ++i)
-    {
+    for (int i = 0; i < 16; ++i) {
         outIndices[i] = static_cast<unsigned>(static_cast<size_t>(pointers[i] - base) / stride);
         outWeights[i] = (factors != nullptr) ? weights[i] * factors[i] : weights[i];
     }
@@ -591,10 +536,8 @@ void VQMTSurfaceEvaluator::ComputeBlendingCV(double* base, double** pointers, un
 void VQMTSurfaceEvaluator::AddBlendingCV(VQmtWeightedMapping* mapping, double* weights, unsigned* indices,
                                          unsigned destination)
 {
-    for (int i = 0; i < 16; ++i)
-    {
-        if (weights[i] != 0.0)
-        {
+    for (int i = 0; i < 16; ++i) {
+        if (weights[i] != 0.0) {
             mapping->Add(static_cast<int>(indices[i]), static_cast<int>(destination), weights[i]);
         }
     }
@@ -602,8 +545,7 @@ void VQMTSurfaceEvaluator::AddBlendingCV(VQmtWeightedMapping* mapping, double* w
 
 bool VQMTSurfaceEvaluator::FreshCapFlag(bool const& flag)
 {
-    if (mCapsStale)
-    {
+    if (mCapsStale) {
         Set_Cap_Flag();
     }
     return flag;
@@ -635,8 +577,7 @@ void VQMTSurfaceEvaluator::Set_Cap_Flag()
     mCapsStale = 0;
     unsigned const countU = mSourceCountU;
     unsigned const countV = mSourceCountV;
-    if (mSourceArray == nullptr || countU == 0 || countV == 0)
-    {
+    if (mSourceArray == nullptr || countU == 0 || countV == 0) {
         return;
     }
     double const* cp = mSourceArray;
@@ -645,17 +586,14 @@ void VQMTSurfaceEvaluator::Set_Cap_Flag()
     auto collapsed = [&](long line, bool isRow) -> bool {
         unsigned const lineCount = isRow ? countV : countU;
         unsigned const length = isRow ? countU : countV;
-        if (line < 0 || static_cast<unsigned long>(line) >= lineCount)
-        {
+        if (line < 0 || static_cast<unsigned long>(line) >= lineCount) {
             return false;
         }
         double sum[3] = {0.0, 0.0, 0.0};
-        for (unsigned k = 1; k < length; ++k)
-        {
+        for (unsigned k = 1; k < length; ++k) {
             size_t const a = isRow ? static_cast<size_t>(line) * countU + k : static_cast<size_t>(k) * countU + line;
             size_t const b = isRow ? a - 1 : a - countU;
-            for (int d = 0; d < 3; ++d)
-            {
+            for (int d = 0; d < 3; ++d) {
                 sum[d] += std::fabs(cp[4 * a + d] - cp[4 * b + d]);
             }
         }
@@ -671,13 +609,11 @@ void VQMTSurfaceEvaluator::Correct_Cap_Normal()
 {
     int const X = mCurvePointCountX;
     int const Y = mCurvePointCountY;
-    if (X < 2 || Y < 2 || mDestinationNormalArray == nullptr)
-    {
+    if (X < 2 || Y < 2 || mDestinationNormalArray == nullptr) {
         return;
     }
     size_t const total = static_cast<size_t>(X) * Y;
-    if (mDuWork.size() < 4 * total)
-    {
+    if (mDuWork.size() < 4 * total) {
         return;
     }
     double const* du = mDuWork.data();
@@ -688,8 +624,7 @@ void VQMTSurfaceEvaluator::Correct_Cap_Normal()
     auto capLine = [&](double const* dvAt, double const* duAt, size_t first, size_t step, int count) {
         double N[3];
         QMTSurfaceEvaluatorCross(N, dvAt, duAt);
-        for (int k = 0; k < count; ++k)
-        {
+        for (int k = 0; k < count; ++k) {
             size_t const q = first + static_cast<size_t>(k) * step;
             normals[4 * q] = N[0];
             normals[4 * q + 1] = N[1];
@@ -697,20 +632,16 @@ void VQMTSurfaceEvaluator::Correct_Cap_Normal()
         }
     };
     size_t const rowX = static_cast<size_t>(X);
-    if (mBottomCapU)
-    {
+    if (mBottomCapU) {
         capLine(dv + 4 * 1, du + 4 * 0, 0, rowX, Y);
     }
-    if (mTopCapU)
-    {
+    if (mTopCapU) {
         capLine(dv + 4 * static_cast<size_t>(X - 2), du + 4 * static_cast<size_t>(X - 1), rowX - 1, rowX, Y);
     }
-    if (mBottomCapV)
-    {
+    if (mBottomCapV) {
         capLine(dv, du + 4 * rowX, 0, 1, X);
     }
-    if (mTopCapV)
-    {
+    if (mTopCapV) {
         capLine(dv + 4 * static_cast<size_t>(Y - 1) * X, du + 4 * static_cast<size_t>(Y - 2) * X,
                 static_cast<size_t>(Y - 1) * X, 1, X);
     }
@@ -731,8 +662,7 @@ VQMTSurfaceEvaluator* QMTCreateGeneralUniformSurface(int typeU, int typeV)
 
 void SetSurfaceCurveTypeU(VQMTSurfaceEvaluator* evaluator, int type)
 {
-    if (evaluator == nullptr || type < 0 || type > 4)
-    {
+    if (evaluator == nullptr || type < 0 || type > 4) {
         return;
     }
     PatchType const& p = kPatchTypes[type];
@@ -744,8 +674,7 @@ void SetSurfaceCurveTypeU(VQMTSurfaceEvaluator* evaluator, int type)
 
 void SetSurfaceCurveTypeV(VQMTSurfaceEvaluator* evaluator, int type)
 {
-    if (evaluator == nullptr || type < 0 || type > 4)
-    {
+    if (evaluator == nullptr || type < 0 || type > 4) {
         return;
     }
     PatchType const& p = kPatchTypes[type];

@@ -74,11 +74,10 @@ public:
     virtual void ComputeBlendingFactor(VQmtWeightedMapping* mapping);
     // For 16 entries: outIndices[i] = (pointers[i] - base) / stride, and
     // outWeights[i] = weights[i] * factors[i] (weights[i] without factors).
-    virtual void ComputeBlendingCV(double* base, double** pointers, unsigned stride, double* weights,
-                                   double* factors, double* outWeights, unsigned* outIndices);
+    virtual void ComputeBlendingCV(double* base, double** pointers, unsigned stride, double* weights, double* factors,
+                                   double* outWeights, unsigned* outIndices);
     // Adds (indices[i], destination, weights[i]) for the non-zero weights.
-    virtual void AddBlendingCV(VQmtWeightedMapping* mapping, double* weights, unsigned* indices,
-                               unsigned destination);
+    virtual void AddBlendingCV(VQmtWeightedMapping* mapping, double* weights, unsigned* indices, unsigned destination);
 
     void SetOrderU(unsigned order);
     void SetOrderV(unsigned order);

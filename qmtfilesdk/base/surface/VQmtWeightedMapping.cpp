@@ -3,32 +3,26 @@
 #include <cmath>
 #include <new>
 
-VQmtWeightedMapping::VQmtWeightedMapping(int sourceCount, int destinationCount)
-    : mNoRelation{-1, 0.0}
+VQmtWeightedMapping::VQmtWeightedMapping(int sourceCount, int destinationCount) : mNoRelation{-1, 0.0}
 {
     Reset(sourceCount, destinationCount);
 }
 
-VQmtWeightedMapping::VQmtWeightedMapping(const VQmtWeightedMapping& other)
-    : mNoRelation{-1, 0.0}
+VQmtWeightedMapping::VQmtWeightedMapping(const VQmtWeightedMapping& other) : mNoRelation{-1, 0.0}
 {
     *this = other;
 }
 
 VQmtWeightedMapping& VQmtWeightedMapping::operator=(const VQmtWeightedMapping& other)
 {
-    if (&other == this)
-    {
+    if (&other == this) {
         return *this;
     }
     Clear();
-    for (int set = 0; set < 2; ++set)
-    {
-        for (int i = 0; i < other.mSets[set].GetCount(); ++i)
-        {
+    for (int set = 0; set < 2; ++set) {
+        for (int i = 0; i < other.mSets[set].GetCount(); ++i) {
             RelationList* list = new (std::nothrow) RelationList(*other.mSets[set][i]);
-            if (list == nullptr || mSets[set].Add(list) < 0)
-            {
+            if (list == nullptr || mSets[set].Add(list) < 0) {
                 delete list;
                 Clear();
                 return *this;
@@ -47,13 +41,10 @@ void VQmtWeightedMapping::Reset(int sourceCount, int destinationCount)
 {
     Clear();
     int const counts[2] = {sourceCount, destinationCount};
-    for (int set = 0; set < 2; ++set)
-    {
-        for (int i = 0; i < counts[set]; ++i)
-        {
+    for (int set = 0; set < 2; ++set) {
+        for (int i = 0; i < counts[set]; ++i) {
             RelationList* list = new (std::nothrow) RelationList();
-            if (list == nullptr || mSets[set].Add(list) < 0)
-            {
+            if (list == nullptr || mSets[set].Add(list) < 0) {
                 delete list;
                 return;
             }
@@ -63,10 +54,8 @@ void VQmtWeightedMapping::Reset(int sourceCount, int destinationCount)
 
 void VQmtWeightedMapping::Clear()
 {
-    for (int set = 0; set < 2; ++set)
-    {
-        for (int i = mSets[set].GetCount() - 1; i >= 0; --i)
-        {
+    for (int set = 0; set < 2; ++set) {
+        for (int i = mSets[set].GetCount() - 1; i >= 0; --i) {
             delete mSets[set][i];
         }
         mSets[set].Clear();
@@ -75,8 +64,7 @@ void VQmtWeightedMapping::Clear()
 
 VQmtWeightedMapping::RelationList* VQmtWeightedMapping::List(ESet set, int element) const
 {
-    if ((set != eSOURCE && set != eDESTINATION) || element < 0 || element >= mSets[set].GetCount())
-    {
+    if ((set != eSOURCE && set != eDESTINATION) || element < 0 || element >= mSets[set].GetCount()) {
         return nullptr;
     }
     return mSets[set][element];
@@ -86,14 +74,12 @@ void VQmtWeightedMapping::Add(int source, int destination, double weight)
 {
     RelationList* sources = List(eSOURCE, source);
     RelationList* destinations = List(eDESTINATION, destination);
-    if (sources == nullptr || destinations == nullptr)
-    {
+    if (sources == nullptr || destinations == nullptr) {
         return;
     }
     // Both sides or neither, so that every relation keeps its counterpart.
     const int at = sources->Add(Relation{destination, weight});
-    if (at >= 0 && destinations->Add(Relation{source, weight}) < 0)
-    {
+    if (at >= 0 && destinations->Add(Relation{source, weight}) < 0) {
         sources->RemoveAt(at);
     }
 }
@@ -112,8 +98,7 @@ int VQmtWeightedMapping::GetRelationCount(ESet set, int element) const
 VQmtWeightedMapping::Relation& VQmtWeightedMapping::GetRelation(ESet set, int element, int position) const
 {
     RelationList* list = List(set, element);
-    if (list == nullptr || position < 0 || position >= list->GetCount())
-    {
+    if (list == nullptr || position < 0 || position >= list->GetCount()) {
         mNoRelation = Relation{-1, 0.0};
         return mNoRelation;
     }
@@ -123,10 +108,8 @@ VQmtWeightedMapping::Relation& VQmtWeightedMapping::GetRelation(ESet set, int el
 int VQmtWeightedMapping::GetRelationIndex(ESet set, int element, int other) const
 {
     const RelationList* list = List(set, element);
-    for (int i = 0; list != nullptr && i < list->GetCount(); ++i)
-    {
-        if ((*list)[i].mIndex == other)
-        {
+    for (int i = 0; list != nullptr && i < list->GetCount(); ++i) {
+        if ((*list)[i].mIndex == other) {
             return i;
         }
     }
@@ -137,8 +120,7 @@ double VQmtWeightedMapping::GetRelationSum(ESet set, int element, bool absoluteV
 {
     const RelationList* list = List(set, element);
     double sum = 0.0;
-    for (int i = 0; list != nullptr && i < list->GetCount(); ++i)
-    {
+    for (int i = 0; list != nullptr && i < list->GetCount(); ++i) {
         sum += absoluteValues ? std::fabs((*list)[i].mWeight) : (*list)[i].mWeight;
     }
     return sum;
@@ -146,26 +128,21 @@ double VQmtWeightedMapping::GetRelationSum(ESet set, int element, bool absoluteV
 
 void VQmtWeightedMapping::Normalize(ESet set, bool absoluteValues)
 {
-    if (set != eSOURCE && set != eDESTINATION)
-    {
+    if (set != eSOURCE && set != eDESTINATION) {
         return;
     }
     const ESet otherSet = set == eSOURCE ? eDESTINATION : eSOURCE;
-    for (int e = 0; e < mSets[set].GetCount(); ++e)
-    {
+    for (int e = 0; e < mSets[set].GetCount(); ++e) {
         RelationList& list = *mSets[set][e];
         const double sum = GetRelationSum(set, e, absoluteValues);
-        for (int r = 0; r < list.GetCount(); ++r)
-        {
+        for (int r = 0; r < list.GetCount(); ++r) {
             double weight = sum == 0.0 ? 0.0 : list[r].mWeight / sum;
-            if (absoluteValues)
-            {
+            if (absoluteValues) {
                 weight = std::fabs(weight);
             }
             list[r].mWeight = weight;
             const int counterpart = GetRelationIndex(otherSet, list[r].mIndex, e);
-            if (counterpart >= 0)
-            {
+            if (counterpart >= 0) {
                 (*mSets[otherSet][list[r].mIndex])[counterpart].mWeight = weight;
             }
         }

@@ -15,8 +15,7 @@ VTime::ETimeProtocol VTime::gsGlobalTimeProtocol = VTime::eProtocolFrames;
 int32_t VTime::gsGlobalTimeMode = VTime::eMode30;
 VTimeModeInfo* VTime::gsTimeObject = nullptr;
 
-namespace
-{
+namespace {
 // ---- Wrapping 64-bit arithmetic ------------------------------------------
 
 int64_t WAdd(int64_t a, int64_t b)
@@ -54,11 +53,11 @@ constexpr int64_t k23976Frame = 1926347917LL;
 // What the conversions need to know of a mode.
 struct ModeConstants
 {
-    VTime::ETimeMode mode;  // resolved: never the default mode
-    int64_t frame;          // frame length (23.976: its whole ticks)
-    int64_t field;          // field length; 0 for modes without fields
-    int64_t second;         // timecode second
-    bool drop;              // drop-frame timecode
+    VTime::ETimeMode mode; // resolved: never the default mode
+    int64_t frame;         // frame length (23.976: its whole ticks)
+    int64_t field;         // field length; 0 for modes without fields
+    int64_t second;        // timecode second
+    bool drop;             // drop-frame timecode
 };
 
 bool IsValidMode(VTime::ETimeMode mode)
@@ -75,13 +74,22 @@ bool Resolve(VTime::ETimeMode mode, double customFrameRate, ModeConstants& c)
         mode = VTime_GetGlobalTimeMode();
 
     c = ModeConstants{mode, 0, 0, kSecond, false};
-    switch (mode)
-    {
-    case VTime::eMode120: c.frame = 384884650LL; break;
-    case VTime::eMode100: c.frame = 461861580LL; break;
-    case VTime::eMode60: c.frame = 769769300LL; break;
-    case VTime::eMode50: c.frame = 923723160LL; break;
-    case VTime::eMode48: c.frame = 962211625LL; break;
+    switch (mode) {
+    case VTime::eMode120:
+        c.frame = 384884650LL;
+        break;
+    case VTime::eMode100:
+        c.frame = 461861580LL;
+        break;
+    case VTime::eMode60:
+        c.frame = 769769300LL;
+        break;
+    case VTime::eMode50:
+        c.frame = 923723160LL;
+        break;
+    case VTime::eMode48:
+        c.frame = 962211625LL;
+        break;
     case VTime::eMode30:
         c.frame = 1539538600LL;
         c.field = 769769300LL;
@@ -105,8 +113,12 @@ bool Resolve(VTime::ETimeMode mode, double customFrameRate, ModeConstants& c)
         c.frame = 1847446320LL;
         c.field = 923723160LL;
         break;
-    case VTime::eMode24: c.frame = 1924423250LL; break;
-    case VTime::eMode1000: c.frame = 46186158LL; break;
+    case VTime::eMode24:
+        c.frame = 1924423250LL;
+        break;
+    case VTime::eMode1000:
+        c.frame = 46186158LL;
+        break;
     case VTime::eMode23976:
         c.frame = k23976Frame;
         c.field = 963173959LL;
@@ -116,8 +128,7 @@ bool Resolve(VTime::ETimeMode mode, double customFrameRate, ModeConstants& c)
     default:
     {
         int64_t ticks = gTimeModeList[kCustomTimeModeRow].mTicksPerFrame;
-        if (callerRate)
-        {
+        if (callerRate) {
             // A rate from outside: only a frame of at least one tick that
             // fits the tick range is used, else the stored custom rate.
             const double p = (1000.0 / customFrameRate) * 46186158.0;
@@ -152,23 +163,18 @@ __int128 FrameStartWide(int64_t n, const ModeConstants& c)
 
 int64_t BuildTime(int h, int m, int s, int f, int d, const ModeConstants& c)
 {
-    if (c.drop)
-    {
+    if (c.drop) {
         const int64_t F = c.frame;
         const int64_t q = m / 10;
         const int64_t r = m - 10 * q;
         const int64_t s64 = s;
         const int64_t f64 = f;
         int64_t frames;
-        if (r == 0)
-        {
+        if (r == 0) {
             frames = 30 * s64 + f64;
-        }
-        else
-        {
+        } else {
             const int64_t skip = s == 0 ? 2 : 0;
-            frames = 1800 + (r - 1) * 1798 + 28 * s64 + 2 * (s64 > 1 ? s64 - 1 : 0) +
-                     (f64 - skip > 0 ? f64 - skip : 0);
+            frames = 1800 + (r - 1) * 1798 + 28 * s64 + 2 * (s64 > 1 ? s64 - 1 : 0) + (f64 - skip > 0 ? f64 - skip : 0);
         }
         int64_t t = WMul(h, 107892 * F);
         t = WAdd(t, WMul(q, 17982 * F));
@@ -201,8 +207,7 @@ int64_t ResidualTicks(int64_t residual, const ModeConstants& c)
 int64_t ResidualOf(__int128 remainder, const ModeConstants& c)
 {
     int64_t field = 0;
-    if (c.field)
-    {
+    if (c.field) {
         field = static_cast<int64_t>(remainder / c.field);
         remainder -= static_cast<__int128>(field) * c.field;
     }
@@ -218,8 +223,7 @@ TimeSplit SplitTime(int64_t t, const ModeConstants& c)
 {
     TimeSplit out{};
     int64_t rest;
-    if (c.drop)
-    {
+    if (c.drop) {
         const int64_t F = c.frame;
         const int64_t hour = 107892 * F;
         out.hours = FloorDiv(t, hour);
@@ -232,9 +236,7 @@ TimeSplit SplitTime(int64_t t, const ModeConstants& c)
         rest = within % (1800 * F);
         out.seconds = rest / (30 * F);
         rest %= 30 * F;
-    }
-    else
-    {
+    } else {
         const int64_t hour = 3600 * c.second;
         out.hours = FloorDiv(t, hour);
         rest = WSub(t, WMul(out.hours, hour));
@@ -245,8 +247,7 @@ TimeSplit SplitTime(int64_t t, const ModeConstants& c)
     }
     out.frame = rest / c.frame;
     __int128 remainder = rest % c.frame;
-    if (c.field)
-    {
+    if (c.field) {
         out.field = static_cast<int64_t>(remainder / c.field);
     }
     out.residual = ResidualOf(remainder, c);
@@ -284,8 +285,7 @@ int64_t ReadInt(const char* p)
     if (*p == '+' || *p == '-')
         negative = *p++ == '-';
     int64_t value = 0;
-    while (std::isdigit(static_cast<unsigned char>(*p)))
-    {
+    while (std::isdigit(static_cast<unsigned char>(*p))) {
         value = value * 10 + (*p++ - '0');
         if (value > static_cast<int64_t>(INT_MAX) + 1)
             value = static_cast<int64_t>(INT_MAX) + 1;
@@ -312,8 +312,7 @@ bool ReadFrameNumber(const char* p, int64_t& number)
     while (TimeIsBlank(*p))
         ++p;
     bool negative = false;
-    if (*p == '-' && TimeIsBlank(p[1]))
-    {
+    if (*p == '-' && TimeIsBlank(p[1])) {
         negative = true;
         ++p;
         while (TimeIsBlank(*p))
@@ -359,8 +358,7 @@ int InfinityOf(const char* text)
 {
     char compact[VTime::kMaxTimeStringLength + 1];
     size_t n = 0;
-    for (const char* p = text; *p && n < sizeof compact - 1; ++p)
-    {
+    for (const char* p = text; *p && n < sizeof compact - 1; ++p) {
         if (!TimeIsBlank(*p))
             compact[n++] = *p;
     }
@@ -368,14 +366,12 @@ int InfinityOf(const char* text)
     int sign = 1;
     const char* body = compact;
     // "----..." is a minus sign before the three dashes of infinity.
-    if (std::strncmp(body, "----", 4) == 0)
-    {
+    if (std::strncmp(body, "----", 4) == 0) {
         sign = -1;
         ++body;
     }
     static const char* const kForms[] = {"---", "---(--)", "---:--:--.--", "---:--:--.--(--)"};
-    for (const char* form : kForms)
-    {
+    for (const char* form : kForms) {
         if (std::strcmp(body, form) == 0)
             return sign;
     }
@@ -412,12 +408,10 @@ void VTime::SetSecondDouble(double seconds)
         mTime = static_cast<int64_t>(ticks);
 }
 
-namespace
-{
+namespace {
 constexpr int64_t Gcd(int64_t a, int64_t b)
 {
-    while (a % b != 0)
-    {
+    while (a % b != 0) {
         const int64_t r = a % b;
         a = b;
         b = r;
@@ -481,8 +475,7 @@ double VTime::GetFrameRate(ETimeMode mode)
 
 VTime::ETimeMode VTime::ConvertFrameRateToTimeMode(double frameRate, double tolerance)
 {
-    for (int m = eMode120; m <= eModeCustom; ++m)
-    {
+    for (int m = eMode120; m <= eModeCustom; ++m) {
         const double f = GetFrameRate(static_cast<ETimeMode>(m));
         if (f - tolerance <= frameRate && frameRate <= f + tolerance)
             return static_cast<ETimeMode>(m);
@@ -492,8 +485,7 @@ VTime::ETimeMode VTime::ConvertFrameRateToTimeMode(double frameRate, double tole
 
 // ---- Timecode --------------------------------------------------------------
 
-void VTime::SetTime(int hours, int minutes, int seconds, int frame, int field, ETimeMode mode,
-                    double customFrameRate)
+void VTime::SetTime(int hours, int minutes, int seconds, int frame, int field, ETimeMode mode, double customFrameRate)
 {
     ModeConstants c;
     if (!Resolve(mode, customFrameRate, c))
@@ -501,8 +493,8 @@ void VTime::SetTime(int hours, int minutes, int seconds, int frame, int field, E
     mTime = BuildTime(hours, minutes, seconds, frame, field, c);
 }
 
-void VTime::SetTime(int hours, int minutes, int seconds, int frame, int field, int residual,
-                    ETimeMode mode, double customFrameRate)
+void VTime::SetTime(int hours, int minutes, int seconds, int frame, int field, int residual, ETimeMode mode,
+                    double customFrameRate)
 {
     ModeConstants c;
     if (!Resolve(mode, customFrameRate, c))
@@ -606,19 +598,25 @@ char* VTime::GetTimeString(char* buffer, size_t size, int level, ETimeMode mode,
     const bool plus = IsPlusInfinity();
     const bool minus = IsMinusInfinity();
 
-    if (protocol == eProtocolTimecode)
-    {
+    if (protocol == eProtocolTimecode) {
         ModeConstants c;
         if (!Resolve(mode, customFrameRate, c))
             return buffer;
         const TimeSplit s = SplitTime(mTime, c);
         const long long h = s.hours, m = s.minutes, sec = s.seconds, f = s.frame, r = s.residual;
-        switch (level)
-        {
-        case 1: std::snprintf(buffer, size, "%03lld", h); break;
-        case 2: std::snprintf(buffer, size, "%03lld:%02lld", h, m); break;
-        case 3: std::snprintf(buffer, size, "%03lld:%02lld:%02lld", h, m, sec); break;
-        case 4: std::snprintf(buffer, size, "%03lld:%02lld:%02lld.%02lld", h, m, sec, f); break;
+        switch (level) {
+        case 1:
+            std::snprintf(buffer, size, "%03lld", h);
+            break;
+        case 2:
+            std::snprintf(buffer, size, "%03lld:%02lld", h, m);
+            break;
+        case 3:
+            std::snprintf(buffer, size, "%03lld:%02lld:%02lld", h, m, sec);
+            break;
+        case 4:
+            std::snprintf(buffer, size, "%03lld:%02lld:%02lld.%02lld", h, m, sec, f);
+            break;
         case 5:
             if (plus)
                 std::snprintf(buffer, size, "---:--:--.--");
@@ -635,7 +633,8 @@ char* VTime::GetTimeString(char* buffer, size_t size, int level, ETimeMode mode,
             else
                 std::snprintf(buffer, size, "%03lld:%02lld:%02lld.%02lld (%02lld)", h, m, sec, f, r);
             break;
-        default: break;
+        default:
+            break;
         }
         return buffer;
     }
@@ -643,22 +642,19 @@ char* VTime::GetTimeString(char* buffer, size_t size, int level, ETimeMode mode,
     if (level < 1 || level > 6)
         return buffer;
     const char* sign = mTime < 0 ? "- " : "";
-    if (level <= 4)
-    {
+    if (level <= 4) {
         if (plus)
             std::snprintf(buffer, size, "---");
         else if (minus)
             std::snprintf(buffer, size, "- ---");
-        else
-        {
+        else {
             const int64_t n = GetFrame(true, mode, customFrameRate);
             const unsigned long long magnitude = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
             std::snprintf(buffer, size, "%s%llu", sign, magnitude);
         }
         return buffer;
     }
-    if (plus || minus)
-    {
+    if (plus || minus) {
         const char* prefix = plus ? "  ---" : "- ---";
         std::snprintf(buffer, size, level == 5 ? "%s" : "%s (--)", prefix);
         return buffer;
@@ -669,8 +665,7 @@ char* VTime::GetTimeString(char* buffer, size_t size, int level, ETimeMode mode,
     int64_t n = 0;
     int64_t residual = 0;
     ModeConstants c;
-    if (Resolve(mode, customFrameRate, c))
-    {
+    if (Resolve(mode, customFrameRate, c)) {
         SplitFrames(mTime, c, n, residual);
         if (mTime < 0 && residual > 0)
             ++n;
@@ -696,8 +691,7 @@ void VTime::SetTimeString(const char* text, ETimeMode mode, ETimeProtocol protoc
     if (protocol == eProtocolDefault)
         protocol = gsGlobalTimeProtocol;
 
-    if (const int infinity = InfinityOf(text))
-    {
+    if (const int infinity = InfinityOf(text)) {
         mTime = infinity > 0 ? kPlusInfinity : kMinusInfinity;
         return;
     }
@@ -705,25 +699,20 @@ void VTime::SetTimeString(const char* text, ETimeMode mode, ETimeProtocol protoc
     char work[kMaxTimeStringLength + 1];
     std::memcpy(work, text, length + 1);
 
-    if (protocol != eProtocolTimecode)
-    {
+    if (protocol != eProtocolTimecode) {
         int64_t residual = 0;
         size_t runLength = 0;
-        if (char* open = std::strchr(work, '('))
-        {
+        if (char* open = std::strchr(work, '(')) {
             const char* run = FirstRun(open + 1, "().", runLength);
             residual = runLength ? ReadInt(run) : 0;
             *open = '\0';
-        }
-        else if (char* point = std::strchr(work, '.'))
-        {
+        } else if (char* point = std::strchr(work, '.')) {
             const char* run = FirstRun(point + 1, "().", runLength);
             residual = NormaliseFraction(runLength ? ReadInt(run) : 0, runLength);
             *point = '\0';
         }
         int64_t t = 0;
-        if (work[0] != '\0')
-        {
+        if (work[0] != '\0') {
             int64_t number;
             if (!ReadFrameNumber(work, number))
                 return;
@@ -741,8 +730,7 @@ void VTime::SetTimeString(const char* text, ETimeMode mode, ETimeProtocol protoc
     }
 
     int64_t residual = 0;
-    if (char* open = std::strchr(work, '('))
-    {
+    if (char* open = std::strchr(work, '(')) {
         size_t runLength = 0;
         const char* run = FirstRun(open + 1, "()", runLength);
         residual = runLength ? ReadInt(run) : 0;
@@ -750,8 +738,7 @@ void VTime::SetTimeString(const char* text, ETimeMode mode, ETimeProtocol protoc
     }
     int colons = 0;
     int points = 1;
-    for (const char* p = text; *p; ++p)
-    {
+    for (const char* p = text; *p; ++p) {
         if (*p == ':' || *p == ';')
             ++colons;
         else if (*p == '.')
@@ -762,8 +749,7 @@ void VTime::SetTimeString(const char* text, ETimeMode mode, ETimeProtocol protoc
     const char* tokens[kMaxTimeStringLength];
     size_t tokenLengths[kMaxTimeStringLength];
     size_t tokenCount = 0;
-    for (const char* p = work; *p;)
-    {
+    for (const char* p = work; *p;) {
         size_t runLength = 0;
         p = FirstRun(p, ":;.", runLength);
         if (runLength == 0)
@@ -775,8 +761,7 @@ void VTime::SetTimeString(const char* text, ETimeMode mode, ETimeProtocol protoc
     }
     size_t next = 0;
     auto take = [&](size_t* tokenLength) -> int64_t {
-        if (next >= tokenCount)
-        {
+        if (next >= tokenCount) {
             if (tokenLength)
                 *tokenLength = 0;
             return 0;
@@ -790,21 +775,17 @@ void VTime::SetTimeString(const char* text, ETimeMode mode, ETimeProtocol protoc
     int64_t minutes = 0;
     int64_t seconds = 0;
     int64_t frame = 0;
-    if (colons >= 2)
-    {
+    if (colons >= 2) {
         hours = take(nullptr);
         minutes = take(nullptr);
-    }
-    else if (colons == 1)
-    {
+    } else if (colons == 1) {
         minutes = take(nullptr);
     }
     if (!(colons == 0 && text[0] == '.'))
         seconds = take(nullptr);
     if (points >= 2)
         frame = take(nullptr);
-    if (points >= 3)
-    {
+    if (points >= 3) {
         size_t fractionLength = 0;
         const int64_t fraction = take(&fractionLength);
         residual += NormaliseFraction(fraction, fractionLength);

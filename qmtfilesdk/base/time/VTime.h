@@ -18,21 +18,21 @@ public:
     // Time modes: a frame rate with its timecode convention.
     enum ETimeMode : int32_t
     {
-        eModeDefault = 0,   // the global time mode
+        eModeDefault = 0, // the global time mode
         eMode120 = 1,
         eMode100 = 2,
         eMode60 = 3,
         eMode50 = 4,
         eMode48 = 5,
         eMode30 = 6,
-        eMode30Drop = 7,    // 30 frames per second, drop-frame timecode
-        eModeNtscDrop = 8,  // NTSC rate, drop-frame timecode
-        eModeNtscFull = 9,  // NTSC rate, full-frame timecode
-        eModePal = 10,      // 25 frames per second
+        eMode30Drop = 7,   // 30 frames per second, drop-frame timecode
+        eModeNtscDrop = 8, // NTSC rate, drop-frame timecode
+        eModeNtscFull = 9, // NTSC rate, full-frame timecode
+        eModePal = 10,     // 25 frames per second
         eMode24 = 11,
-        eMode1000 = 12,     // milliseconds; not in the time mode table
+        eMode1000 = 12, // milliseconds; not in the time mode table
         eMode23976 = 13,
-        eModeCustom = 14    // the process-wide custom frame rate
+        eModeCustom = 14 // the process-wide custom frame rate
     };
 
     // How times are shown and read as text.
@@ -40,7 +40,7 @@ public:
     {
         eProtocolTimecode = 0,
         eProtocolFrames = 1,
-        eProtocolDefault = 2  // the global protocol
+        eProtocolDefault = 2 // the global protocol
     };
 
     static constexpr int64_t kTicksPerSecond = 46186158000LL;
@@ -113,15 +113,14 @@ public:
     // custom rate used only when the mode named is eModeCustom (0 means the
     // process-wide custom rate). A mode outside 0..14 does nothing.
 
-    void SetTime(int hours, int minutes, int seconds, int frame, int field = 0,
-                 ETimeMode mode = eModeDefault, double customFrameRate = 0.0);
+    void SetTime(int hours, int minutes, int seconds, int frame, int field = 0, ETimeMode mode = eModeDefault,
+                 double customFrameRate = 0.0);
     // Same with a residual in hundredths of a frame, rounded up to whole ticks.
-    void SetTime(int hours, int minutes, int seconds, int frame, int field, int residual,
-                 ETimeMode mode = eModeDefault, double customFrameRate = 0.0);
+    void SetTime(int hours, int minutes, int seconds, int frame, int field, int residual, ETimeMode mode = eModeDefault,
+                 double customFrameRate = 0.0);
     // Splits the time into timecode; false (results untouched) for an
     // invalid mode. Hours are floored, so every other part is non-negative.
-    bool GetTime(int64_t& hours, int64_t& minutes, int64_t& seconds, int64_t& frame,
-                 int64_t& field, int64_t& residual,
+    bool GetTime(int64_t& hours, int64_t& minutes, int64_t& seconds, int64_t& frame, int64_t& field, int64_t& residual,
                  ETimeMode mode = eModeDefault, double customFrameRate = 0.0) const;
 
     int64_t GetFrame(bool cumulative = true, ETimeMode mode = eModeDefault, double customFrameRate = 0.0) const;
@@ -145,8 +144,8 @@ public:
                         ETimeProtocol protocol = eProtocolDefault, double customFrameRate = 0.0) const;
     // Reads a text written by GetTimeString (or typed by a user); leaves the
     // time unchanged when the text cannot be read.
-    void SetTimeString(const char* text, ETimeMode mode = eModeDefault,
-                       ETimeProtocol protocol = eProtocolDefault, double customFrameRate = 0.0);
+    void SetTimeString(const char* text, ETimeMode mode = eModeDefault, ETimeProtocol protocol = eProtocolDefault,
+                       double customFrameRate = 0.0);
 
     // Longest text that SetTimeString reads.
     static constexpr size_t kMaxTimeStringLength = 63;

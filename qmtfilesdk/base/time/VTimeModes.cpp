@@ -5,8 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace
-{
+namespace {
 // The custom row's short name; empty until a custom rate is stored.
 char sCustomName[kCustomTimeModeNameSize] = {};
 
@@ -46,8 +45,7 @@ VTimeModeInfo gTimeModeList[kTimeModeCount] = {
 
 VTimeModeInfo* VTime_FindTimeModeRow(int mode)
 {
-    for (VTimeModeInfo& row : gTimeModeList)
-    {
+    for (VTimeModeInfo& row : gTimeModeList) {
         if (row.mMode == mode)
             return &row;
     }
@@ -115,8 +113,7 @@ bool VTime_GetNearestCustomFramerate(double frameRate, double& nearest)
     double x = frameRate < 1.0 ? 1.0 : frameRate;
     while (x < 6000.0) // also false for not-a-number
     {
-        if (VTime_IsValidCustomFramerate(x))
-        {
+        if (VTime_IsValidCustomFramerate(x)) {
             nearest = x;
             return true;
         }
@@ -129,18 +126,15 @@ VTime::ETimeMode VTime_GetTimeModeFromFrameRate(const char* text, bool storeCust
 {
     if (!text)
         text = "";
-    for (const VTimeModeInfo& row : gTimeModeList)
-    {
-        if (std::strcmp(text, row.mShortName) == 0 || std::strcmp(text, row.mLongName) == 0)
-        {
+    for (const VTimeModeInfo& row : gTimeModeList) {
+        if (std::strcmp(text, row.mShortName) == 0 || std::strcmp(text, row.mLongName) == 0) {
             if (frameRate)
                 *frameRate = row.mFrameRate;
             return row.mMode;
         }
     }
     const double rate = std::atof(text);
-    if (VTime_IsValidCustomFramerate(rate))
-    {
+    if (VTime_IsValidCustomFramerate(rate)) {
         if (frameRate)
             *frameRate = rate;
         if (storeCustomRate)
@@ -174,20 +168,17 @@ int VTime_GetOldTimeModeCorrespondance(VTime::ETimeMode mode)
 
 VTime::ETimeMode VTime_GetTimeModeFromOldValue(int oldValue)
 {
-    for (const VTimeModeInfo& row : gTimeModeList)
-    {
+    for (const VTimeModeInfo& row : gTimeModeList) {
         if (row.mAnswersOldValue && row.mOldFileValue == oldValue)
             return row.mMode;
     }
     return VTime::eMode30;
 }
 
-namespace
-{
+namespace {
 uint32_t ListFlagOf(VTime::ETimeProtocol protocol)
 {
-    switch (protocol)
-    {
+    switch (protocol) {
     case VTime::eProtocolTimecode:
         return VTimeModeInfo::kListedForTimecode;
     case VTime::eProtocolFrames:
@@ -216,8 +207,7 @@ bool VTime_GetControlStringList(char* buffer, size_t size, VTime::ETimeProtocol 
         if (count < length)
             whole = false;
     };
-    for (int i = 0; i < kTimeModeCount; ++i)
-    {
+    for (int i = 0; i < kTimeModeCount; ++i) {
         if (!(gTimeModeList[i].mListFlags & flag))
             continue;
         append(gTimeModeList[i].mLongName);
@@ -231,8 +221,7 @@ int VTime_GetFrameRateStringListIndex(VTime::ETimeMode mode)
 {
     const uint32_t flag = ListFlagOf(VTime::gsGlobalTimeProtocol);
     int position = 0;
-    for (const VTimeModeInfo& row : gTimeModeList)
-    {
+    for (const VTimeModeInfo& row : gTimeModeList) {
         const bool listed = (row.mListFlags & flag) != 0;
         if (row.mMode == mode)
             return listed ? position : 0;

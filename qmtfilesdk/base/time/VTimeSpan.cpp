@@ -11,8 +11,7 @@ VTimeSpan VTimeSpan::operator&(const VTimeSpan& other) const
 {
     if (IsForward() != other.IsForward())
         return VTimeSpan();
-    if (IsForward())
-    {
+    if (IsForward()) {
         const VTime start = mStart > other.mStart ? mStart : other.mStart;
         const VTime stop = mStop < other.mStop ? mStop : other.mStop;
         return stop < start ? VTimeSpan() : VTimeSpan(start, stop);

@@ -5,8 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace
-{
+namespace {
 otCacheChannel::otCacheInterpolation defaultInterpolation(otCacheData::otCacheDataType type)
 {
     switch (type) {
@@ -32,14 +31,8 @@ int64_t floorDiv(int64_t a, int64_t b)
 
 otCacheChannel::otCacheChannel(const otString::IString& name, const otString::IString& interpretation,
                                otCacheData::otCacheDataType dataType)
-    : fName(name),
-      fInterpretation(interpretation),
-      fOwnsData(false),
-      fDataType(dataType),
-      fInterpolation(defaultInterpolation(dataType)),
-      fSamplingType(kRegular),
-      fSamplingRate(0),
-      fStartTime(0),
+    : fName(name), fInterpretation(interpretation), fOwnsData(false), fDataType(dataType),
+      fInterpolation(defaultInterpolation(dataType)), fSamplingType(kRegular), fSamplingRate(0), fStartTime(0),
       fEndTime(-1)
 {
 }
@@ -216,8 +209,8 @@ bool otCacheChannel::getPreviousTime(int t, int& previous) const
         return true;
     }
     const int64_t offset = int64_t(t) - fStartTime;
-    const int64_t steps = offset % fSamplingRate == 0 ? floorDiv(offset - 1, fSamplingRate)
-                                                     : floorDiv(offset, fSamplingRate);
+    const int64_t steps =
+        offset % fSamplingRate == 0 ? floorDiv(offset - 1, fSamplingRate) : floorDiv(offset, fSamplingRate);
     previous = static_cast<int>(fStartTime + fSamplingRate * steps);
     return true;
 }

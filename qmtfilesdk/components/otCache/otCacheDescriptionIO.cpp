@@ -12,8 +12,7 @@
 #include <cstring>
 #include <string>
 
-namespace
-{
+namespace {
 const char* const kRootName = "Corvanta_Cache_File";
 const char* const kOlderRootName = "Orvel_Cache_File";
 
@@ -97,8 +96,8 @@ void otCacheDescriptionIO::headerInfo(unsigned n, otString::IString& text) const
 
 void otCacheDescriptionIO::addChannel(const otString::IString& name, otCacheData::otCacheDataType dataType,
                                       const otString::IString& interpretation,
-                                      otCacheChannel::otCacheSamplingType samplingType, int samplingRate,
-                                      int startTime, int endTime)
+                                      otCacheChannel::otCacheSamplingType samplingType, int samplingRate, int startTime,
+                                      int endTime)
 {
     otCachePerChannelInfo info;
     info.fName = name;

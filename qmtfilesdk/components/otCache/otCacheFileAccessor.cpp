@@ -14,8 +14,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace
-{
+namespace {
 otString::IString utf8(const char* text)
 {
     return otString::IString(text, otString::kUTF8);
@@ -30,27 +29,11 @@ otString::IString concat(const otString::IString& a, const otString::IString& b)
 } // namespace
 
 otCacheFileAccessor::otCacheFileAccessor()
-    : fDistribution(kNotSet),
-      fTimePerFrame(250),
-      fOptimizeMultiChannelRead(false),
-      fFileAccessor(nullptr),
-      fThreadFileAccessor(nullptr),
-      fFrameReader(nullptr),
-      fRefCount(1),
-      fMultiThreadRead(false),
-      fWorkerRunning(false),
-      fWriteFailed(false),
-      fWorkSemaphore(nullptr),
-      fReadySemaphore(nullptr),
-      fMemoryPreLoadQueueSize(3),
-      fLastRequestedTime(0),
-      fHasLastRequestedTime(false),
-      fLoadingTime(0),
-      fHasLoadingTime(false),
-      fStateMutex(nullptr),
-      fRequestMutex(nullptr),
-      fThreadWorkingMutex(nullptr),
-      fReportProgress(false)
+    : fDistribution(kNotSet), fTimePerFrame(250), fOptimizeMultiChannelRead(false), fFileAccessor(nullptr),
+      fThreadFileAccessor(nullptr), fFrameReader(nullptr), fRefCount(1), fMultiThreadRead(false), fWorkerRunning(false),
+      fWriteFailed(false), fWorkSemaphore(nullptr), fReadySemaphore(nullptr), fMemoryPreLoadQueueSize(3),
+      fLastRequestedTime(0), fHasLastRequestedTime(false), fLoadingTime(0), fHasLoadingTime(false),
+      fStateMutex(nullptr), fRequestMutex(nullptr), fThreadWorkingMutex(nullptr), fReportProgress(false)
 {
 }
 
@@ -124,7 +107,7 @@ otCacheFileIO* otCacheFileAccessor::frameReader()
 // ---- file names ----
 
 otString::IString otCacheFileAccessor::constructDescriptionFileFullPath(const otString::IString& directory,
-                                                                         const otString::IString& baseName)
+                                                                        const otString::IString& baseName)
 {
     return concat(concat(directory, baseName), utf8(".xml"));
 }

@@ -39,8 +39,7 @@
 #include <string>
 #include <vector>
 
-namespace otThread
-{
+namespace otThread {
 class Mutex;
 class Semaphore;
 } // namespace otThread

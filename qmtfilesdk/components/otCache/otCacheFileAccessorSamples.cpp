@@ -10,8 +10,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
-{
+namespace {
 // A C-heap buffer released at the end of a scope.
 struct HeapBuffer
 {
@@ -185,8 +184,7 @@ bool otCacheFileAccessor::readStoredFromFile(unsigned index, int t, unsigned n, 
     return ok;
 }
 
-bool otCacheFileAccessor::getStoredArrayDataAtTime(unsigned index, int t, unsigned n, void*& buffer,
-                                                   unsigned& length)
+bool otCacheFileAccessor::getStoredArrayDataAtTime(unsigned index, int t, unsigned n, void*& buffer, unsigned& length)
 {
     length = 0;
     if (!validIndex(index))
@@ -270,8 +268,7 @@ bool otCacheFileAccessor::readArrayForInterpolation(unsigned index, int t, unsig
     return buffer != nullptr && getStoredArrayDataAtTime(index, t, n, buffer, length) && length == n;
 }
 
-namespace
-{
+namespace {
 template <typename T, typename Mix>
 void mixInto(void* out, unsigned values, const void* a, const void* b, const void* p, const void* q, Mix mix)
 {
@@ -352,14 +349,14 @@ bool otCacheFileAccessor::interpolateBetween(unsigned index, int t, int t0, int 
 
 double otCacheFileAccessor::catmullRom(double p0, double p1, double p2, double p3, double u)
 {
-    return 0.5 * ((3 * p1 - p0 - 3 * p2 + p3) * u * u * u + (2 * p0 - 5 * p1 + 4 * p2 - p3) * u * u +
-                  (p2 - p0) * u + 2 * p1);
+    return 0.5 *
+           ((3 * p1 - p0 - 3 * p2 + p3) * u * u * u + (2 * p0 - 5 * p1 + 4 * p2 - p3) * u * u + (p2 - p0) * u + 2 * p1);
 }
 
 float otCacheFileAccessor::catmullRom(float p0, float p1, float p2, float p3, float u)
 {
-    return 0.5f * ((3 * p1 - p0 - 3 * p2 + p3) * u * u * u + (2 * p0 - 5 * p1 + 4 * p2 - p3) * u * u +
-                   (p2 - p0) * u + 2 * p1);
+    return 0.5f *
+           ((3 * p1 - p0 - 3 * p2 + p3) * u * u * u + (2 * p0 - 5 * p1 + 4 * p2 - p3) * u * u + (p2 - p0) * u + 2 * p1);
 }
 
 bool otCacheFileAccessor::copyChannelData(otCacheFileAccessor& source, unsigned sourceIndex,

@@ -8,8 +8,7 @@
 #include <cstring>
 #include <vector>
 
-namespace
-{
+namespace {
 const otIffTag kCACH('C', 'A', 'C', 'H');
 const otIffTag kVRSN('V', 'R', 'S', 'N');
 const otIffTag kSTIM('S', 'T', 'I', 'M');
@@ -159,7 +158,8 @@ bool otCacheFileIffIO::readHeader()
     const unsigned char* data = nullptr;
     int32_t length = 0;
     if (nextChunk(tag, data, length) && tag == kVRSN && length > 0) {
-        const std::string text(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size_t(length)));
+        const std::string text(reinterpret_cast<const char*>(data),
+                               strnlen(reinterpret_cast<const char*>(data), size_t(length)));
         fVersion = otString::IString(text.c_str(), otString::kUTF8);
     }
     const bool ok = readInt32Chunk(kSTIM, fStartTime) && readInt32Chunk(kETIM, fEndTime);
@@ -409,7 +409,8 @@ bool otCacheFileIffIO::readIstring(otIffTag tag, otString::IString& text)
     int32_t length = 0;
     if (!nextChunk(found, data, length) || found != tag || length <= 0)
         return false;
-    const std::string value(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size_t(length)));
+    const std::string value(reinterpret_cast<const char*>(data),
+                            strnlen(reinterpret_cast<const char*>(data), size_t(length)));
     text = otString::IString(value.c_str(), otString::kUTF8);
     return true;
 }

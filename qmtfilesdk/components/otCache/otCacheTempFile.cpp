@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-namespace otCacheTempFile
-{
+namespace otCacheTempFile {
 std::string temporaryName(const std::string& path)
 {
     return path + ".writing";

@@ -6,8 +6,7 @@
 
 #include <string>
 
-namespace otCacheTempFile
-{
+namespace otCacheTempFile {
 // The temporary name used while `path` is written.
 std::string temporaryName(const std::string& path);
 

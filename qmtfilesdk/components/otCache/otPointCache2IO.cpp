@@ -6,8 +6,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-namespace
-{
+namespace {
 const char kMagic[12] = {'P', 'O', 'I', 'N', 'T', 'C', 'A', 'C', 'H', 'E', '2', '\0'};
 
 void putLE32(unsigned char* to, uint32_t v)

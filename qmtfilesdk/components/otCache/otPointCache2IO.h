@@ -53,7 +53,7 @@ public:
     int fCurrentSample = 0;
 
 private:
-    std::string fPath;  // final name while writing
+    std::string fPath; // final name while writing
     bool fWriting = false;
     bool fWriteFailed = false;
 };

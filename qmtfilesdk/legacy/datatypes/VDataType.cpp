@@ -10,16 +10,14 @@
 VDataType* VDataType::smDataTypes[VDataType::kMaxDataTypes] = {};
 int VDataType::smDataTypesCount = 0;
 
-namespace
-{
+namespace {
 int sDisplayDecimalCount = -1;
 
 // Keeps the decimal count within what a format can sensibly print.
 constexpr int kMaxDisplayDecimals = 64;
-}  // namespace
+} // namespace
 
-VDataType::VDataType(const char* name, bool registerType)
-    : mSize(0), mMemberCount(0), mName(name), mBaseDataType(this)
+VDataType::VDataType(const char* name, bool registerType) : mSize(0), mMemberCount(0), mName(name), mBaseDataType(this)
 {
     if (registerType)
         DataTypesAdd(this);
@@ -49,9 +47,9 @@ const char* VDataType::GetMemberName(int)
 
 bool VDataType::IsOrdinal() const
 {
-    return this == VDataTypeBool::DataType || this == VDataTypeAction::DataType ||
-           this == VDataTypeInteger::DataType || this == VDataTypeEnum::DataType ||
-           this == VDataTypeCameraIndex::DataType || this == VDataTypeVisibility::DataType;
+    return this == VDataTypeBool::DataType || this == VDataTypeAction::DataType || this == VDataTypeInteger::DataType ||
+           this == VDataTypeEnum::DataType || this == VDataTypeCameraIndex::DataType ||
+           this == VDataTypeVisibility::DataType;
 }
 
 VDataType* VDataType::GetMemberDataType() const
@@ -63,12 +61,10 @@ VDataType* VDataType::GetMemberDataType() const
 
 bool VDataType::IsEqual(void* a, void* b, double tolerance) const
 {
-    if (this != VDataTypeTime::DataType && mMemberCount != 0)
-    {
+    if (this != VDataTypeTime::DataType && mMemberCount != 0) {
         const double* x = static_cast<const double*>(a);
         const double* y = static_cast<const double*>(b);
-        for (int i = 0; i < mMemberCount; ++i)
-        {
+        for (int i = 0; i < mMemberCount; ++i) {
             // A comparison without a defined result (not a number) counts as
             // within the tolerance.
             if (std::fabs(x[i] - y[i]) > tolerance)
@@ -129,8 +125,7 @@ int VDataTypeGetCount()
 
 int GetDisplayDecimalCount()
 {
-    if (sDisplayDecimalCount == -1)
-    {
+    if (sDisplayDecimalCount == -1) {
         VConfigFile file("@Application.txt", false);
         int decimals = std::atoi(file.Get("NumericField", "Decimal", "2"));
         if (decimals < 0)

@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-
-namespace
-{
+namespace {
 // One cached format per family, built from the decimal count on first use.
 struct FamilyFormat
 {
@@ -25,16 +23,13 @@ FamilyFormat sMatrixFormat;
 
 const std::string& BuildFormat(FamilyFormat& format, int members)
 {
-    if (!format.mBuilt)
-    {
+    if (!format.mBuilt) {
         const std::string one = "%." + std::to_string(GetDisplayDecimalCount()) + "f";
         if (members == 1)
             format.mFormat = one;
-        else
-        {
+        else {
             format.mFormat = "{";
-            for (int i = 0; i < members; ++i)
-            {
+            for (int i = 0; i < members; ++i) {
                 if (i > 0)
                     format.mFormat += ",";
                 format.mFormat += one;
@@ -48,8 +43,7 @@ const std::string& BuildFormat(FamilyFormat& format, int members)
 
 int PrintMembers(char* out, size_t size, const char* format, int members, const double* v)
 {
-    switch (members)
-    {
+    switch (members) {
     case 1:
         return std::snprintf(out, size, format, v[0]);
     case 3:
@@ -85,8 +79,7 @@ int ParseMembers(const char* text, double* value, int n)
     if (text == nullptr || value == nullptr || text[0] != '{')
         return 0;
     const char* position = text;
-    for (int i = 0; i < n; ++i)
-    {
+    for (int i = 0; i < n; ++i) {
         const char* start = position + 1;
         char* end = nullptr;
         const double member = std::strtod(start, &end);
@@ -109,7 +102,7 @@ int InitMembers(void* value, int n)
         members[i] = 0.0;
     return 1;
 }
-}  // namespace
+} // namespace
 
 void VDataTypeResetDisplayCache()
 {
@@ -166,8 +159,8 @@ int VDataTypeTime::Set(const char* text, void* value)
 {
     if (value == nullptr)
         return 0;
-    static_cast<VTime*>(value)->SetTimeString(text != nullptr ? text : "", VTime::eModeDefault,
-                                              VTime::eProtocolDefault, 0.0);
+    static_cast<VTime*>(value)->SetTimeString(text != nullptr ? text : "", VTime::eModeDefault, VTime::eProtocolDefault,
+                                              0.0);
     return 1;
 }
 

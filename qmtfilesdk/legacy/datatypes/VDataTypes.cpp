@@ -2,8 +2,7 @@
 
 // The registered instances, constructed and registered at load time in this
 // order; the table of types is kept sorted by name whatever the order.
-namespace
-{
+namespace {
 VDataTypeNumber sNumber("Number");
 VDataTypeTime sTime("Time");
 VDataTypeVector sVector("Vector");
@@ -51,7 +50,7 @@ VDataTypeOcclusion sOcclusion("Occlusion");
 VDataTypeWeight sWeight("Weight");
 VDataTypeIKReachTranslation sIKReachTranslation("IK Reach Translation");
 VDataTypeIKReachRotation sIKReachRotation("IK Reach Rotation");
-}  // namespace
+} // namespace
 
 VDataType* const VDataTypeNumber::DataType = &sNumber;
 VDataType* const VDataTypeTime::DataType = &sTime;

@@ -5,21 +5,21 @@
 // The registered channel data types. Each class only adds its own identity
 // (the registered instance `DataType`) and, for some, member names.
 
-#define VDATATYPE_DECLARE(ClassName, Family)          \
-    class ClassName : public Family                   \
-    {                                                 \
-    public:                                           \
-        explicit ClassName(const char* name);         \
-        static VDataType* const DataType;             \
+#define VDATATYPE_DECLARE(ClassName, Family)                                                                           \
+    class ClassName : public Family                                                                                    \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        explicit ClassName(const char* name);                                                                          \
+        static VDataType* const DataType;                                                                              \
     };
 
-#define VDATATYPE_DECLARE_NAMED(ClassName, Family)    \
-    class ClassName : public Family                   \
-    {                                                 \
-    public:                                           \
-        explicit ClassName(const char* name);         \
-        const char* GetMemberName(int index) override; \
-        static VDataType* const DataType;             \
+#define VDATATYPE_DECLARE_NAMED(ClassName, Family)                                                                     \
+    class ClassName : public Family                                                                                    \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        explicit ClassName(const char* name);                                                                          \
+        const char* GetMemberName(int index) override;                                                                 \
+        static VDataType* const DataType;                                                                              \
     };
 
 VDATATYPE_DECLARE(VDataTypeReal, VDataTypeNumber)

@@ -15,7 +15,7 @@ struct ViewPart
     int mIndex;
 };
 
-}  // namespace
+} // namespace
 
 VMemoryAllocator VQmtConnectionPoint::Alloc;
 
@@ -133,13 +133,11 @@ VQmtConnectionPoint::~VQmtConnectionPoint()
     if (!IsView())
         DisconnectEverything();
     SubConnectRemoveAll();
-    if (mOwner)
-    {
+    if (mOwner) {
         mOwner->SubConnectRemove(this);
         mOwner = nullptr;
     }
-    if (mFilter)
-    {
+    if (mFilter) {
         VQmtConnectionPointFilter* filter = mFilter;
         mFilter = nullptr;
         filter->Unref();
@@ -169,7 +167,8 @@ void VQmtConnectionPoint::DisconnectEverything()
 {
     DisconnectAllSrc();
     DisconnectAllDst();
-    for (int i = mOneWayDsts.GetCount() - 1; i >= 0; i = i < mOneWayDsts.GetCount() ? i - 1 : mOneWayDsts.GetCount() - 1)
+    for (int i = mOneWayDsts.GetCount() - 1; i >= 0;
+         i = i < mOneWayDsts.GetCount() ? i - 1 : mOneWayDsts.GetCount() - 1)
         DisconnectConnect(this, mOneWayDsts.GetAt(i));
     ForceDetach();
 }
@@ -184,8 +183,7 @@ void VQmtConnectionPoint::ForceDetach()
     auto removeFromSources = [this](VQmtConnectionPoint* other) {
         for (int i = other->mConnections.FindSrcLast(this); i >= 0; i = other->mConnections.FindSrcLast(this))
             other->mConnections.RemoveSrcAt(i);
-        for (int v = 0; v < other->mViews.GetCount(); ++v)
-        {
+        for (int v = 0; v < other->mViews.GetCount(); ++v) {
             VConnectionList& list = other->mViews.GetAt(v)->mConnections;
             for (int i = list.FindSrcLast(this); i >= 0; i = list.FindSrcLast(this))
                 list.RemoveSrcAt(i);
@@ -194,32 +192,27 @@ void VQmtConnectionPoint::ForceDetach()
     auto removeFromDestinations = [this](VQmtConnectionPoint* other) {
         for (int i = other->mConnections.FindDstLast(this); i >= 0; i = other->mConnections.FindDstLast(this))
             other->mConnections.RemoveDstAt(i);
-        while (other->mOneWayDsts.RemoveIt(this))
-        {
+        while (other->mOneWayDsts.RemoveIt(this)) {
         }
-        for (int v = 0; v < other->mViews.GetCount(); ++v)
-        {
+        for (int v = 0; v < other->mViews.GetCount(); ++v) {
             VConnectionList& list = other->mViews.GetAt(v)->mConnections;
             for (int i = list.FindDstLast(this); i >= 0; i = list.FindDstLast(this))
                 list.RemoveDstAt(i);
         }
     };
-    while (mConnections.GetSrcCount() > 0)
-    {
+    while (mConnections.GetSrcCount() > 0) {
         VQmtConnectionPoint* other = mConnections.GetSrc(mConnections.GetSrcCount() - 1);
         mConnections.RemoveSrcAt(mConnections.GetSrcCount() - 1);
         if (other != this)
             removeFromDestinations(other);
     }
-    while (mConnections.GetDstCount() > 0)
-    {
+    while (mConnections.GetDstCount() > 0) {
         VQmtConnectionPoint* other = mConnections.GetDst(mConnections.GetDstCount() - 1);
         mConnections.RemoveDstAt(mConnections.GetDstCount() - 1);
         if (other != this)
             removeFromSources(other);
     }
-    while (mOneWayDsts.GetCount() > 0)
-    {
+    while (mOneWayDsts.GetCount() > 0) {
         VQmtConnectionPoint* other = mOneWayDsts.RemoveLast();
         if (other != this)
             removeFromSources(other);
@@ -233,8 +226,8 @@ bool VQmtConnectionPoint::IsInReplace(VQmtConnectionPoint* source, VQmtConnectio
     return mOwner ? mOwner->IsInReplace(source, destination) : false;
 }
 
-bool VQmtConnectionPoint::ConnectDataNotify(kConnectAction action, VQmtConnectionPoint* point, void* data1,
-                                            void* data2, int value)
+bool VQmtConnectionPoint::ConnectDataNotify(kConnectAction action, VQmtConnectionPoint* point, void* data1, void* data2,
+                                            int value)
 {
     if (!mOwner || (mFlags & eNoForward))
         return true;
@@ -250,8 +243,7 @@ bool VQmtConnectionPoint::ConnectStateNotify(kConnectAction action, VQmtConnecti
 }
 
 bool VQmtConnectionPoint::ConnectNotify(kConnectAction action, VQmtConnectionPoint* notified, int index,
-                                        VQmtConnectionPoint* other, kQmtConnectionType type,
-                                        VQmtConnectionPoint* third)
+                                        VQmtConnectionPoint* other, kQmtConnectionType type, VQmtConnectionPoint* third)
 {
     if (!mOwner || (mFlags & eNoForward))
         return true;
@@ -285,8 +277,7 @@ bool VQmtConnectionPoint::SetOwnerConnect(VQmtConnectionPoint* owner)
 {
     if (owner == mOwner)
         return false;
-    if (owner)
-    {
+    if (owner) {
         if (owner == this)
             return false;
         if (mOwner)
@@ -346,8 +337,7 @@ bool VQmtConnectionPoint::RequestValidSrcConnection(VQmtConnectionPoint* source,
 
 bool VQmtConnectionPoint::RequestValidDstConnection(VQmtConnectionPoint* destination, kQmtConnectionType type)
 {
-    return IsValidDstConnection(destination, type) &&
-           ConnectNotify(eRequestDst, this, -1, destination, type, nullptr);
+    return IsValidDstConnection(destination, type) && ConnectNotify(eRequestDst, this, -1, destination, type, nullptr);
 }
 
 // ---- Connecting --------------------------------------------------------------
@@ -408,8 +398,7 @@ bool VQmtConnectionPoint::UserConnectBeforeDepth(VQmtConnectionPoint* source, VQ
         return false;
     if (!destination->ConnectNotify(eRequestSrc, destination, -1, source, type, nullptr))
         return false;
-    if (!(destination->mFlags & eOneWayDst) && !(type & kOneWay))
-    {
+    if (!(destination->mFlags & eOneWayDst) && !(type & kOneWay)) {
         if (!(source->mFlags & eAcceptDst))
             return false;
         if (source->mFilter && !source->mFilter->IsValidConnection(destination, type))
@@ -417,8 +406,7 @@ bool VQmtConnectionPoint::UserConnectBeforeDepth(VQmtConnectionPoint* source, VQ
         if (!source->ConnectNotify(eRequestDst, source, -1, destination, type, nullptr))
             return false;
     }
-    if (source->IsView() || destination->IsView())
-    {
+    if (source->IsView() || destination->IsView()) {
         return UserConnectBeforeDepth(source->IsView() ? source->mOwner : source, destinationBefore,
                                       destination->IsView() ? destination->mOwner : destination, sourceBefore, type,
                                       depth + 1);
@@ -442,8 +430,7 @@ bool VQmtConnectionPoint::InternalConnectBefore(VQmtConnectionPoint* source, VQm
     if (sourceIndex < 0)
         sourceIndex = D->mConnections.GetSrcCount();
     int destinationIndex = -1;
-    if (!oneWay)
-    {
+    if (!oneWay) {
         destinationIndex = destinationBefore ? S->mConnections.FindDstLast(destinationBefore) : -1;
         if (destinationIndex < 0)
             destinationIndex = S->mConnections.GetDstCount();
@@ -451,23 +438,18 @@ bool VQmtConnectionPoint::InternalConnectBefore(VQmtConnectionPoint* source, VQm
 
     VArrayTemplate<ViewPart> destinationViews;
     VArrayTemplate<ViewPart> sourceViews;
-    for (int i = 0; i < D->mViews.GetCount(); ++i)
-    {
+    for (int i = 0; i < D->mViews.GetCount(); ++i) {
         VQmtConnectionPoint* view = D->mViews.GetAt(i);
         if ((view->mFlags & eAcceptSrc) && (!view->mFilter || view->mFilter->IsValidConnection(S, type)) &&
-            view->ConnectNotify(eRequestSrc, view, -1, S, type, nullptr))
-        {
+            view->ConnectNotify(eRequestSrc, view, -1, S, type, nullptr)) {
             destinationViews.Add(ViewPart{view, view->FindSrcIndexFromOwnerConnectIndex(D, sourceIndex)});
         }
     }
-    if (!oneWay)
-    {
-        for (int i = 0; i < S->mViews.GetCount(); ++i)
-        {
+    if (!oneWay) {
+        for (int i = 0; i < S->mViews.GetCount(); ++i) {
             VQmtConnectionPoint* view = S->mViews.GetAt(i);
             if ((view->mFlags & eAcceptDst) && (!view->mFilter || view->mFilter->IsValidConnection(D, type)) &&
-                view->ConnectNotify(eRequestDst, view, -1, D, type, nullptr))
-            {
+                view->ConnectNotify(eRequestDst, view, -1, D, type, nullptr)) {
                 sourceViews.Add(ViewPart{view, view->FindDstIndexFromOwnerConnectIndex(S, destinationIndex)});
             }
         }
@@ -480,16 +462,12 @@ bool VQmtConnectionPoint::InternalConnectBefore(VQmtConnectionPoint* source, VQm
 
     if (!D->mConnections.InsertSrcAt(sourceIndex, S, type))
         return false;
-    if (oneWay)
-    {
-        if (S->mOneWayDsts.Add(D) < 0)
-        {
+    if (oneWay) {
+        if (S->mOneWayDsts.Add(D) < 0) {
             D->mConnections.RemoveSrcAt(sourceIndex);
             return false;
         }
-    }
-    else if (!S->mConnections.InsertDstAt(destinationIndex, D, type))
-    {
+    } else if (!S->mConnections.InsertDstAt(destinationIndex, D, type)) {
         D->mConnections.RemoveSrcAt(sourceIndex);
         return false;
     }
@@ -502,8 +480,8 @@ bool VQmtConnectionPoint::InternalConnectBefore(VQmtConnectionPoint* source, VQm
     if (!oneWay)
         S->ConnectNotify(eConnectDstEnd, S, destinationIndex, D, type, nullptr);
     for (int i = 0; i < destinationViews.GetCount(); ++i)
-        destinationViews[i].mView->ConnectNotify(eConnectSrcEnd, destinationViews[i].mView,
-                                                 destinationViews[i].mIndex, S, type, nullptr);
+        destinationViews[i].mView->ConnectNotify(eConnectSrcEnd, destinationViews[i].mView, destinationViews[i].mIndex,
+                                                 S, type, nullptr);
     for (int i = 0; i < sourceViews.GetCount(); ++i)
         sourceViews[i].mView->ConnectNotify(eConnectDstEnd, sourceViews[i].mView, sourceViews[i].mIndex, D, type,
                                             nullptr);
@@ -539,8 +517,7 @@ bool VQmtConnectionPoint::DisconnectDstAt(int index)
 bool VQmtConnectionPoint::DisconnectAllSrc()
 {
     bool any = false;
-    for (int i = GetSrcCount() - 1; i >= 0;)
-    {
+    for (int i = GetSrcCount() - 1; i >= 0;) {
         if (DisconnectSrcAt(i))
             any = true;
         --i;
@@ -553,8 +530,7 @@ bool VQmtConnectionPoint::DisconnectAllSrc()
 bool VQmtConnectionPoint::DisconnectAllDst()
 {
     bool any = false;
-    for (int i = GetDstCount() - 1; i >= 0;)
-    {
+    for (int i = GetDstCount() - 1; i >= 0;) {
         if (DisconnectDstAt(i))
             any = true;
         --i;
@@ -574,8 +550,7 @@ bool VQmtConnectionPoint::DisconnectConnectDepth(VQmtConnectionPoint* source, VQ
 {
     if (!source || !destination || depth > kMaxOwnerDepth)
         return false;
-    if (source->IsView() || destination->IsView())
-    {
+    if (source->IsView() || destination->IsView()) {
         return DisconnectConnectDepth(source->IsView() ? source->mOwner : source,
                                       destination->IsView() ? destination->mOwner : destination, depth + 1);
     }
@@ -593,19 +568,15 @@ bool VQmtConnectionPoint::DisconnectConnectDepth(VQmtConnectionPoint* source, VQ
 
     VArrayTemplate<ViewPart> destinationViews;
     VArrayTemplate<ViewPart> sourceViews;
-    if (indexInD >= 0)
-    {
-        for (int i = 0; i < D->mViews.GetCount(); ++i)
-        {
+    if (indexInD >= 0) {
+        for (int i = 0; i < D->mViews.GetCount(); ++i) {
             VQmtConnectionPoint* view = D->mViews.GetAt(i);
             if ((view->mFlags & eAcceptSrc) && (!view->mFilter || view->mFilter->IsValid(S)))
                 destinationViews.Add(ViewPart{view, -1});
         }
     }
-    if (indexInS >= 0)
-    {
-        for (int i = 0; i < S->mViews.GetCount(); ++i)
-        {
+    if (indexInS >= 0) {
+        for (int i = 0; i < S->mViews.GetCount(); ++i) {
             VQmtConnectionPoint* view = S->mViews.GetAt(i);
             if ((view->mFlags & eAcceptDst) && (!view->mFilter || view->mFilter->IsValid(D)))
                 sourceViews.Add(ViewPart{view, -1});
@@ -639,21 +610,18 @@ bool VQmtConnectionPoint::DisconnectConnectDepth(VQmtConnectionPoint* source, VQ
 
     D->ConnectNotify(eDisconnectSrcEnd, D, removeInD, S, 0, nullptr);
     S->ConnectNotify(eDisconnectDstEnd, S, removeInS, D, 0, nullptr);
-    for (int i = 0; i < destinationViews.GetCount(); ++i)
-    {
+    for (int i = 0; i < destinationViews.GetCount(); ++i) {
         if (destinationViews[i].mIndex >= 0)
             destinationViews[i].mView->ConnectNotify(eDisconnectSrcEnd, destinationViews[i].mView,
                                                      destinationViews[i].mIndex, S, 0, nullptr);
     }
-    for (int i = 0; i < sourceViews.GetCount(); ++i)
-    {
+    for (int i = 0; i < sourceViews.GetCount(); ++i) {
         if (sourceViews[i].mIndex >= 0)
             sourceViews[i].mView->ConnectNotify(eDisconnectDstEnd, sourceViews[i].mView, sourceViews[i].mIndex, D, 0,
                                                 nullptr);
     }
 
-    if (!S->IsInReplace(S, D))
-    {
+    if (!S->IsInReplace(S, D)) {
         D->ConnectCleanUp(D);
         S->ConnectCleanUp(S);
     }
@@ -701,13 +669,11 @@ bool VQmtConnectionPoint::ReplaceInSrc(VQmtConnectionPoint* oldSource, VQmtConne
     notify(eReplaceSrcBegin, eReplaceDstBegin);
 
     bool connected = false;
-    if (DisconnectConnect(O, D))
-    {
+    if (DisconnectConnect(O, D)) {
         VQmtConnectionPoint* sourceBefore = GetSrc(position);
         VQmtConnectionPoint* destinationBefore = newSource ? newSource->GetDst(index) : nullptr;
         connected = UserConnectBefore(newSource, destinationBefore, D, sourceBefore, 0);
-        if (!connected)
-        {
+        if (!connected) {
             // Refused: put the old connection back where it was.
             UserConnectBefore(O, O->GetDst(oldIndexInO), D, GetSrc(position), oldType);
         }
@@ -741,8 +707,7 @@ bool VQmtConnectionPoint::ReplaceInDst(VQmtConnectionPoint* oldDestination, VQmt
     notify(eReplaceSrcBegin, eReplaceDstBegin);
 
     bool connected = false;
-    if (DisconnectConnect(S, O))
-    {
+    if (DisconnectConnect(S, O)) {
         VQmtConnectionPoint* destinationBefore = GetDst(position);
         VQmtConnectionPoint* sourceBefore = newDestination ? newDestination->GetSrc(index) : nullptr;
         connected = UserConnectBefore(S, destinationBefore, newDestination, sourceBefore, 0);
@@ -763,8 +728,7 @@ bool VQmtConnectionPoint::MoveSrcAt(int from, int to)
     const int count = GetSrcCount();
     if (from < 0 || from >= count || to < 0 || to >= count || from == to)
         return false;
-    if (IsView())
-    {
+    if (IsView()) {
         if (!mOwner)
             return false;
         return mOwner->MoveSrcAt(mOwner->mConnections.FindSrcLast(GetSrc(from)),
@@ -799,8 +763,7 @@ bool VQmtConnectionPoint::InternalMoveSrcBefore(int from, int before)
         return false;
     VQmtConnectionPoint* point = GetSrc(from);
     const int type = GetSrcType(from);
-    for (int i = 0; i < mViews.GetCount(); ++i)
-    {
+    for (int i = 0; i < mViews.GetCount(); ++i) {
         VQmtConnectionPoint* view = mViews.GetAt(i);
         const int at = view->mConnections.FindSrcLast(point);
         if (at >= 0)
@@ -856,11 +819,9 @@ void VQmtConnectionPoint::SetFilter(VQmtConnectionPointFilter* filter, kType typ
     if (old)
         old->Unref();
     const int viewBit = type == eView ? eIsView : 0;
-    if ((mFlags & eIsView) != viewBit)
-    {
+    if ((mFlags & eIsView) != viewBit) {
         mFlags = (mFlags & ~eIsView) | viewBit;
-        if (mOwner)
-        {
+        if (mOwner) {
             if (viewBit)
                 mOwner->SubConnectAdd(this);
             else
@@ -873,8 +834,7 @@ VQmtConnectionPoint* VQmtConnectionPoint::SubConnectFind(VQmtConnectionPointFilt
 {
     if (!filter)
         return const_cast<VQmtConnectionPoint*>(this);
-    for (int i = mViews.GetCount() - 1; i >= 0; --i)
-    {
+    for (int i = mViews.GetCount() - 1; i >= 0; --i) {
         VQmtConnectionPoint* view = mViews.GetAt(i);
         if (view->mFilter && view->mFilter->IsEqual(filter))
             return view;
@@ -898,8 +858,7 @@ void VQmtConnectionPoint::SubConnectAdd(VQmtConnectionPoint* view)
 {
     if (!view || view == this || mViews.Find(view) >= 0)
         return;
-    if (mViews.Add(view) >= 0)
-    {
+    if (mViews.Add(view) >= 0) {
         // A view mirrors its owner: drop what it showed of a former owner.
         view->mConnections.SetOfView();
         view->mConnections.Clear();
@@ -911,20 +870,16 @@ void VQmtConnectionPoint::SubConnectFill(VQmtConnectionPoint* view)
 {
     if (!view)
         return;
-    if (view->mFlags & eAcceptSrc)
-    {
-        for (int i = 0; i < GetSrcCount(); ++i)
-        {
+    if (view->mFlags & eAcceptSrc) {
+        for (int i = 0; i < GetSrcCount(); ++i) {
             VQmtConnectionPoint* source = mConnections.GetSrc(i);
             const int type = mConnections.GetSrcType(i);
             if (!view->mFilter || view->mFilter->IsValidConnection(source, type))
                 view->mConnections.AddSrc(source, type);
         }
     }
-    if (view->mFlags & eAcceptDst)
-    {
-        for (int i = 0; i < GetDstCount(); ++i)
-        {
+    if (view->mFlags & eAcceptDst) {
+        for (int i = 0; i < GetDstCount(); ++i) {
             VQmtConnectionPoint* destination = mConnections.GetDst(i);
             const int type = mConnections.GetDstType(i);
             if (!view->mFilter || view->mFilter->IsValidConnection(destination, type))
@@ -942,27 +897,22 @@ void VQmtConnectionPoint::SubConnectRemove(VQmtConnectionPoint* view)
 
 void VQmtConnectionPoint::SubConnectRemoveAll()
 {
-    for (int i = mViews.GetCount() - 1; i >= 0; i = i < mViews.GetCount() ? i - 1 : mViews.GetCount() - 1)
-    {
+    for (int i = mViews.GetCount() - 1; i >= 0; i = i < mViews.GetCount() ? i - 1 : mViews.GetCount() - 1) {
         VQmtConnectionPoint* view = mViews.RemoveAt(i);
-        if (view->mFlags & eNoForward)
-        {
+        if (view->mFlags & eNoForward) {
             view->mFlags |= eDestroying;
             view->ConnectStateNotify(eDestroy, view, nullptr, nullptr, 0);
             view->SubConnectRemoveAll();
             view->mOwner = nullptr;
             delete view;
-        }
-        else
-        {
+        } else {
             // A view made by someone else stays alive without its owner.
             view->mOwner = nullptr;
         }
     }
 }
 
-int VQmtConnectionPoint::FindIndexFromOwnerConnectIndex(const VQmtConnectionPoint* owner, int index,
-                                                        bool sources) const
+int VQmtConnectionPoint::FindIndexFromOwnerConnectIndex(const VQmtConnectionPoint* owner, int index, bool sources) const
 {
     const int viewCount = sources ? GetSrcCount() : GetDstCount();
     if (index < 0)
@@ -974,8 +924,7 @@ int VQmtConnectionPoint::FindIndexFromOwnerConnectIndex(const VQmtConnectionPoin
     // them one after the other to learn their places in the owner's list.
     const VConnectionList& list = owner->mConnections;
     int position = -1;
-    for (int j = 0; j < viewCount; ++j)
-    {
+    for (int j = 0; j < viewCount; ++j) {
         VQmtConnectionPoint* point = sources ? mConnections.GetSrc(j) : mConnections.GetDst(j);
         ++position;
         while (position < ownerCount && (sources ? list.GetSrc(position) : list.GetDst(position)) != point)

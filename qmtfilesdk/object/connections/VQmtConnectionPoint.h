@@ -15,14 +15,14 @@ typedef int kQmtConnectionType;
 enum EQmtConnectionTypeBits
 {
     eQmtConnectionTypeNone = 0x00,
-    eQmtConnectionType1 = 0x01,        // first group of kind bits
+    eQmtConnectionType1 = 0x01, // first group of kind bits
     eQmtConnectionType2 = 0x02,
     eQmtConnectionTypeGroup1 = 0x03,
-    eQmtConnectionType4 = 0x04,        // second group of kind bits
+    eQmtConnectionType4 = 0x04, // second group of kind bits
     eQmtConnectionType8 = 0x08,
     eQmtConnectionType16 = 0x10,
     eQmtConnectionTypeGroup2 = 0x1c,
-    eQmtConnectionTypeOneWay = 0x80    // only the destination lists the source
+    eQmtConnectionTypeOneWay = 0x80 // only the destination lists the source
 };
 
 // The end point of every connection of the object model. A connection is
@@ -44,9 +44,9 @@ public:
     {
         eAcceptSrc = 0x01,
         eAcceptDst = 0x02,
-        eOneWayDst = 0x04,     // connections to this destination are one-way
+        eOneWayDst = 0x04, // connections to this destination are one-way
         eIsView = 0x08,
-        eNoForward = 0x10,     // notifications stay with the view
+        eNoForward = 0x10, // notifications stay with the view
         eInitialFlag = 0x20,
         eDestroying = 0x40,
         eDefaultFlags = 0x23
@@ -62,22 +62,22 @@ public:
     // First argument of every notification.
     enum kConnectAction
     {
-        eRequestSrc = 0,          // may a source be connected (refusable)
-        eRequestDst = 1,          // may a destination be connected (refusable)
+        eRequestSrc = 0, // may a source be connected (refusable)
+        eRequestDst = 1, // may a destination be connected (refusable)
         eConnectSrcBegin = 2,
         eConnectDstBegin = 3,
-        eConnectSrcEnd = 4,       // with the new index
+        eConnectSrcEnd = 4, // with the new index
         eConnectDstEnd = 5,
         eDisconnectSrcBegin = 6,
         eDisconnectDstBegin = 7,
-        eDisconnectSrcEnd = 8,    // with the former index
+        eDisconnectSrcEnd = 8, // with the former index
         eDisconnectDstEnd = 9,
-        eReplaceSrcBegin = 10,    // sent to the source end of a replaced connection
+        eReplaceSrcBegin = 10, // sent to the source end of a replaced connection
         eReplaceSrcEnd = 11,
-        eReplaceDstBegin = 12,    // sent to the destination end
+        eReplaceDstBegin = 12, // sent to the destination end
         eReplaceDstEnd = 13,
-        eMoveSrcBegin = 14,       // with the old index
-        eMoveSrcEnd = 15,         // with the new index
+        eMoveSrcBegin = 14, // with the old index
+        eMoveSrcEnd = 15,   // with the new index
         eBeginChange = 16,
         eEndChange = 17,
         eDestroy = 23
@@ -100,12 +100,30 @@ public:
         VConnectionList(const VConnectionList&) = delete;
         VConnectionList& operator=(const VConnectionList&) = delete;
 
-        int GetSrcCount() const { return mSrcCount; }
-        int GetDstCount() const { return mDstCount; }
-        VQmtConnectionPoint* GetSrc(int i) const { return SrcEntry(i).mPoint; }
-        int GetSrcType(int i) const { return SrcEntry(i).mType; }
-        VQmtConnectionPoint* GetDst(int i) const { return DstEntry(i).mPoint; }
-        int GetDstType(int i) const { return DstEntry(i).mType; }
+        int GetSrcCount() const
+        {
+            return mSrcCount;
+        }
+        int GetDstCount() const
+        {
+            return mDstCount;
+        }
+        VQmtConnectionPoint* GetSrc(int i) const
+        {
+            return SrcEntry(i).mPoint;
+        }
+        int GetSrcType(int i) const
+        {
+            return SrcEntry(i).mType;
+        }
+        VQmtConnectionPoint* GetDst(int i) const
+        {
+            return DstEntry(i).mPoint;
+        }
+        int GetDstType(int i) const
+        {
+            return DstEntry(i).mType;
+        }
 
         // Index of the last source (destination) that is the point, or -1.
         int FindSrcLast(const VQmtConnectionPoint* point) const;
@@ -115,15 +133,24 @@ public:
         // nothing; false also when the array could not grow.
         bool InsertSrcAt(int index, VQmtConnectionPoint* point, int type);
         bool InsertDstAt(int index, VQmtConnectionPoint* point, int type);
-        bool AddSrc(VQmtConnectionPoint* point, int type) { return InsertSrcAt(mSrcCount, point, type); }
-        bool AddDst(VQmtConnectionPoint* point, int type) { return InsertDstAt(mDstCount, point, type); }
+        bool AddSrc(VQmtConnectionPoint* point, int type)
+        {
+            return InsertSrcAt(mSrcCount, point, type);
+        }
+        bool AddDst(VQmtConnectionPoint* point, int type)
+        {
+            return InsertDstAt(mDstCount, point, type);
+        }
         // Remove the entry at an index inside their part, else do nothing.
         void RemoveSrcAt(int index);
         void RemoveDstAt(int index);
         void Clear();
         // The list of a view mirrors its owner's: its changes are not
         // counted as changes of the connections.
-        void SetOfView() { mOfView = true; }
+        void SetOfView()
+        {
+            mOfView = true;
+        }
 
     private:
         struct PointOf
@@ -141,8 +168,14 @@ public:
         };
         static constexpr int kLongFrom = 64;
 
-        const Entry& SrcEntry(int i) const { return mLong ? mLong->mSrc.GetAt(i) : mEntries[i]; }
-        const Entry& DstEntry(int i) const { return mLong ? mLong->mDst.GetAt(i) : mEntries[mSrcCount + i]; }
+        const Entry& SrcEntry(int i) const
+        {
+            return mLong ? mLong->mSrc.GetAt(i) : mEntries[i];
+        }
+        const Entry& DstEntry(int i) const
+        {
+            return mLong ? mLong->mDst.GetAt(i) : mEntries[mSrcCount + i];
+        }
         // Moves the entries into the two ranked lists.
         void MakeLong();
         // The sources' part (source) or the destinations'.
@@ -159,7 +192,10 @@ public:
 
     // Process-wide count of the connections made and undone: what is
     // computed from the connections and cached may stand while it is unchanged.
-    static uint64_t GetConnectionChangeCount() { return sConnectionChangeCount; }
+    static uint64_t GetConnectionChangeCount()
+    {
+        return sConnectionChangeCount;
+    }
 
     explicit VQmtConnectionPoint(void* userData = nullptr);
     VQmtConnectionPoint(const VQmtConnectionPoint&) = delete;
@@ -189,19 +225,39 @@ public:
     // Disconnects everything (unless a view) and removes the views.
     void InternalClear();
 
-    void* GetUserData() const { return mUserData; }
-    VQmtConnectionPoint* GetOwnerConnect() const { return mOwner; }
-    int GetFlags() const { return mFlags; }
-    void SetFlags(int flags) { mFlags = flags; }
-    bool IsView() const { return (mFlags & eIsView) != 0; }
-    VQmtConnectionPointFilter* GetFilter() const { return mFilter; }
-    const VConnectionList& GetConnectionList() const { return mConnections; }
+    void* GetUserData() const
+    {
+        return mUserData;
+    }
+    VQmtConnectionPoint* GetOwnerConnect() const
+    {
+        return mOwner;
+    }
+    int GetFlags() const
+    {
+        return mFlags;
+    }
+    void SetFlags(int flags)
+    {
+        mFlags = flags;
+    }
+    bool IsView() const
+    {
+        return (mFlags & eIsView) != 0;
+    }
+    VQmtConnectionPointFilter* GetFilter() const
+    {
+        return mFilter;
+    }
+    const VConnectionList& GetConnectionList() const
+    {
+        return mConnections;
+    }
 
     // ---- Connecting ------------------------------------------------------
     bool ConnectSrc(VQmtConnectionPoint* source, kQmtConnectionType type);
     bool ConnectDst(VQmtConnectionPoint* destination, kQmtConnectionType type);
-    static bool ConnectConnect(VQmtConnectionPoint* source, VQmtConnectionPoint* destination,
-                               kQmtConnectionType type);
+    static bool ConnectConnect(VQmtConnectionPoint* source, VQmtConnectionPoint* destination, kQmtConnectionType type);
     // Inserts before the source (destination) at the index; appends when
     // the index is out of range.
     bool ConnectSrcAt(int index, VQmtConnectionPoint* source, kQmtConnectionType type);
@@ -248,8 +304,14 @@ public:
     // ---- Queries ---------------------------------------------------------
     bool IsConnectedSrc(const VQmtConnectionPoint* source) const;
     bool IsConnectedDst(const VQmtConnectionPoint* destination) const;
-    int GetSrcCount() const { return mConnections.GetSrcCount(); }
-    int GetDstCount() const { return mConnections.GetDstCount(); }
+    int GetSrcCount() const
+    {
+        return mConnections.GetSrcCount();
+    }
+    int GetDstCount() const
+    {
+        return mConnections.GetDstCount();
+    }
     // Null (type 0) outside the list.
     VQmtConnectionPoint* GetSrc(int index) const;
     VQmtConnectionPoint* GetDst(int index) const;
@@ -264,8 +326,14 @@ public:
     void SubConnectFill(VQmtConnectionPoint* view);
     void SubConnectRemove(VQmtConnectionPoint* view);
     void SubConnectRemoveAll();
-    int GetSubConnectCount() const { return mViews.GetCount(); }
-    VQmtConnectionPoint* GetSubConnect(int index) const { return mViews.GetAt(index); }
+    int GetSubConnectCount() const
+    {
+        return mViews.GetCount();
+    }
+    VQmtConnectionPoint* GetSubConnect(int index) const
+    {
+        return mViews.GetAt(index);
+    }
     int FindSrcIndexFromOwnerConnectIndex(const VQmtConnectionPoint* owner, int index) const;
     int FindDstIndexFromOwnerConnectIndex(const VQmtConnectionPoint* owner, int index) const;
 

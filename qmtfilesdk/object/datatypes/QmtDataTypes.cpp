@@ -211,38 +211,25 @@ struct FileTypeName
 
 // The scene file type names, searched in this order.
 const FileTypeName kDataType2Name[] = {
-    {&DTAction, "Action"},
-    {&DTBool, "bool"},
-    {&DTInteger, "int"},
-    {&DTColor3, "ColorRGB"},
-    {&DTColor4, "ColorRGBA"},
-    {&DTTime, "VTime"},
-    {&DTEnum, "enum"},
-    {&DTDouble, "double"},
-    {&DTDouble2, "Vector2D"},
-    {&DTDouble3, "Vector3D"},
-    {&DTDouble4, "Vector4D"},
-    {&DTReferenceProperty, "Reference"},
-    {&DTString, "VString"},
-    {&DTReferenceObject, "object"},
-    {&DTEvent, "event"},
-    {&DTStringList, "stringlist"},
-    {&DTFloat, "float"},
-    {&DTCharPtr, "charptr"},
-    {&DTBlob, "Blob"},
-    {&DTDouble44, "matrix4x4"},
-    {&DTCompound, "Compound"},
-    {&DTDistance, "Distance"},
-    {&DTPresets, "Presets"},
-    {&DTStatistics, "Statistics"},
-    {&DTUnits, "Units"},
-    {&DTWarning, "Warning"},
+    {&DTAction, "Action"},     {&DTBool, "bool"},
+    {&DTInteger, "int"},       {&DTColor3, "ColorRGB"},
+    {&DTColor4, "ColorRGBA"},  {&DTTime, "VTime"},
+    {&DTEnum, "enum"},         {&DTDouble, "double"},
+    {&DTDouble2, "Vector2D"},  {&DTDouble3, "Vector3D"},
+    {&DTDouble4, "Vector4D"},  {&DTReferenceProperty, "Reference"},
+    {&DTString, "VString"},    {&DTReferenceObject, "object"},
+    {&DTEvent, "event"},       {&DTStringList, "stringlist"},
+    {&DTFloat, "float"},       {&DTCharPtr, "charptr"},
+    {&DTBlob, "Blob"},         {&DTDouble44, "matrix4x4"},
+    {&DTCompound, "Compound"}, {&DTDistance, "Distance"},
+    {&DTPresets, "Presets"},   {&DTStatistics, "Statistics"},
+    {&DTUnits, "Units"},       {&DTWarning, "Warning"},
     {&DTDateTime, "DateTime"},
 };
 
 VQmtDataType* const kQmtBasicDataType[eQmtTypeCount] = {
-    &DTNone,   &DTBool,      &DTInteger, &DTFloat,     &DTDouble,  &DTDouble2,   &DTDouble3,  &DTDouble4,
-    &DTDouble44, &DTEnum,    &DTString,  &DTTime,      &DTReference, &DTBlob,    &DTDistance, &DTDateTime,
+    &DTNone,     &DTBool, &DTInteger, &DTFloat, &DTDouble,    &DTDouble2, &DTDouble3,  &DTDouble4,
+    &DTDouble44, &DTEnum, &DTString,  &DTTime,  &DTReference, &DTBlob,    &DTDistance, &DTDateTime,
 };
 
 VArrayTemplate<VQmtDataType>& DataTypes()
@@ -251,9 +238,8 @@ VArrayTemplate<VQmtDataType>& DataTypes()
     return sDataTypes;
 }
 
-}  // namespace
-namespace VQmtSdkManager_internal
-{
+} // namespace
+namespace VQmtSdkManager_internal {
 int GetDataTypeCount()
 {
     return DataTypes().GetCount();
@@ -271,8 +257,7 @@ VQmtDataType& FindDataType(const char* name)
     if (!name)
         return DTNone;
     VArrayTemplate<VQmtDataType>& list = DataTypes();
-    for (int i = 0; i < list.GetCount(); ++i)
-    {
+    for (int i = 0; i < list.GetCount(); ++i) {
         if (strcmp(list[i].GetName(), name) == 0)
             return list[i];
     }
@@ -288,7 +273,7 @@ void FreeDataTypes()
 {
     DataTypes().Clear();
 }
-}  // namespace VQmtSdkManager_internal
+} // namespace VQmtSdkManager_internal
 
 VQmtDataType& GetQmtDataType(EQmtType type)
 {
@@ -301,8 +286,7 @@ VQmtDataType& FormatPropertyTypeToQmtDataType(const char* name)
 {
     if (!name)
         return DTNone;
-    for (const FileTypeName& entry : kDataType2Name)
-    {
+    for (const FileTypeName& entry : kDataType2Name) {
         if (strcmp(entry.mName, name) == 0)
             return *const_cast<VQmtDataType*>(entry.mType);
     }
@@ -311,8 +295,7 @@ VQmtDataType& FormatPropertyTypeToQmtDataType(const char* name)
 
 const char* QmtDataTypeToFormatPropertyType(const VQmtDataType& type)
 {
-    for (const FileTypeName& entry : kDataType2Name)
-    {
+    for (const FileTypeName& entry : kDataType2Name) {
         if (*entry.mType == type)
             return entry.mName;
     }
@@ -322,8 +305,7 @@ const char* QmtDataTypeToFormatPropertyType(const VQmtDataType& type)
     if (type.Valid() && *ownName && FormatPropertyTypeToQmtDataType(ownName) == type)
         return ownName;
     const EQmtType basicType = type.GetType();
-    for (const FileTypeName& entry : kDataType2Name)
-    {
+    for (const FileTypeName& entry : kDataType2Name) {
         if (entry.mType->GetType() == basicType)
             return entry.mName;
     }
@@ -332,10 +314,9 @@ const char* QmtDataTypeToFormatPropertyType(const VQmtDataType& type)
 
 bool VQmtTypesInit(VQmtSdkManager* manager)
 {
-    for (const TypeRegistration& registration : kRegistrations)
-    {
-        *registration.mHandle = manager ? manager->CreateQmtDataType(registration.mName, registration.mType)
-                                        : VQmtDataType();
+    for (const TypeRegistration& registration : kRegistrations) {
+        *registration.mHandle =
+            manager ? manager->CreateQmtDataType(registration.mName, registration.mType) : VQmtDataType();
     }
     return true;
 }

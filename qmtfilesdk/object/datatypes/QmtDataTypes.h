@@ -121,8 +121,7 @@ bool VQmtTypesInit(VQmtSdkManager* manager);
 void VQmtTypesRelease(VQmtSdkManager* manager);
 
 // The process-wide list of registered data types, in order of creation.
-namespace VQmtSdkManager_internal
-{
+namespace VQmtSdkManager_internal {
 int GetDataTypeCount();
 // The entry at an index; DTNone outside the list.
 VQmtDataType& GetDataType(int index);
@@ -132,4 +131,4 @@ VQmtDataType& FindDataType(const char* name);
 bool AddDataType(const VQmtDataType& type);
 // Frees the list storage.
 void FreeDataTypes();
-}  // namespace VQmtSdkManager_internal
+} // namespace VQmtSdkManager_internal

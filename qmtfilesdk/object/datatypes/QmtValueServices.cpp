@@ -15,22 +15,22 @@ typedef qmtVectorTemplate3<double> qmtDouble3;
 typedef qmtVectorTemplate4<double> qmtDouble4;
 
 const size_t QmtTypeSizeOf[eQmtTypeCount] = {
-    0,                     // undefined
-    1,                     // bool
-    sizeof(int),           // int
-    sizeof(float),         // float
-    sizeof(double),        // double
-    sizeof(qmtDouble2),    // two doubles
-    sizeof(qmtDouble3),    // three doubles
-    sizeof(qmtDouble4),    // four doubles
+    0,                  // undefined
+    1,                  // bool
+    sizeof(int),        // int
+    sizeof(float),      // float
+    sizeof(double),     // double
+    sizeof(qmtDouble2), // two doubles
+    sizeof(qmtDouble3), // three doubles
+    sizeof(qmtDouble4), // four doubles
     sizeof(qmtMatrix4x4Storage),
-    sizeof(int),           // enum
-    sizeof(VString),       // string
-    sizeof(VTime),         // time
-    1,                     // reference
-    sizeof(qmtBlob),       // blob
-    sizeof(qmtDistance),   // distance
-    sizeof(qmtDateTime),   // date-time
+    sizeof(int),         // enum
+    sizeof(VString),     // string
+    sizeof(VTime),       // time
+    1,                   // reference
+    sizeof(qmtBlob),     // blob
+    sizeof(qmtDistance), // distance
+    sizeof(qmtDateTime), // date-time
 };
 
 size_t QmtGetTypeSize(int type)
@@ -129,8 +129,7 @@ bool WriteParsed(void* destination, const char* text)
 VString JoinNumbers(const double* values, int count)
 {
     VString text;
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         if (i > 0)
             text += ',';
         text += VString(values[i]);
@@ -148,8 +147,7 @@ void SetBlobBytes(void* destination, const void* bytes, size_t size)
 bool CopyFromScalar(void* destination, EQmtType destinationType, const void* source, EQmtType sourceType)
 {
     double number = 0.0;
-    switch (sourceType)
-    {
+    switch (sourceType) {
     case eQmtBool:
         number = ValueServicesReadBool(source) ? 1.0 : 0.0;
         break;
@@ -165,8 +163,7 @@ bool CopyFromScalar(void* destination, EQmtType destinationType, const void* sou
         break;
     }
 
-    switch (destinationType)
-    {
+    switch (destinationType) {
     case eQmtBool:
         // A NaN counts as not 0.
         ValueServicesWriteBool(destination, sourceType == eQmtBool ? ValueServicesReadBool(source) : !(number == 0.0));
@@ -195,10 +192,10 @@ bool CopyFromScalar(void* destination, EQmtType destinationType, const void* sou
     case eQmtDouble3:
         Write(destination, qmtDouble3(number, number, number));
         return true;
-    case eQmtString: {
+    case eQmtString:
+    {
         VString& text = *static_cast<VString*>(destination);
-        switch (sourceType)
-        {
+        switch (sourceType) {
         case eQmtBool:
             text = ValueServicesReadBool(source) ? "true" : "false";
             break;
@@ -227,8 +224,7 @@ bool CopyFromVector(void* destination, EQmtType destinationType, const void* sou
 {
     const double* components = static_cast<const double*>(source);
     const int count = sourceType == eQmtDouble2 ? 2 : (sourceType == eQmtDouble3 ? 3 : 4);
-    switch (destinationType)
-    {
+    switch (destinationType) {
     case eQmtDouble:
         Write(destination, components[0]);
         return true;
@@ -261,8 +257,7 @@ bool CopyFromVector(void* destination, EQmtType destinationType, const void* sou
 bool CopyFromMatrix(void* destination, EQmtType destinationType, const void* source)
 {
     const double* elements = static_cast<const double*>(source);
-    switch (destinationType)
-    {
+    switch (destinationType) {
     case eQmtDouble:
         Write(destination, elements[0]);
         return true;
@@ -283,9 +278,9 @@ bool CopyFromMatrix(void* destination, EQmtType destinationType, const void* sou
 bool CopyFromString(void* destination, EQmtType destinationType, const void* source)
 {
     const VString& text = *static_cast<const VString*>(source);
-    switch (destinationType)
+    switch (destinationType) {
+    case eQmtBool:
     {
-    case eQmtBool: {
         bool value;
         qmtCopyStr(value, text);
         ValueServicesWriteBool(destination, value);
@@ -311,19 +306,20 @@ bool CopyFromString(void* destination, EQmtType destinationType, const void* sou
 bool CopyFromTime(void* destination, EQmtType destinationType, const void* source)
 {
     const VTime& time = *static_cast<const VTime*>(source);
-    switch (destinationType)
-    {
+    switch (destinationType) {
     case eQmtDouble:
         Write(destination, time.GetSecondDouble());
         return true;
-    case eQmtString: {
+    case eQmtString:
+    {
         char text[64];
         time.GetTimeString(text, sizeof(text), 5, VTime::eModeDefault, VTime::eProtocolDefault, 0.0);
         return WriteText(destination, text);
     }
     case eQmtTime:
         return CopySame<VTime>(destination, source);
-    case eQmtBlob: {
+    case eQmtBlob:
+    {
         const int64_t ticks = time.Get();
         SetBlobBytes(destination, &ticks, sizeof(ticks));
         return true;
@@ -335,8 +331,7 @@ bool CopyFromTime(void* destination, EQmtType destinationType, const void* sourc
 
 bool CopyFromBlob(void* destination, EQmtType destinationType, const void* source)
 {
-    switch (destinationType)
-    {
+    switch (destinationType) {
     case eQmtString:
         return WriteText(destination, "<blob>");
     case eQmtBlob:
@@ -349,8 +344,7 @@ bool CopyFromBlob(void* destination, EQmtType destinationType, const void* sourc
 bool CopyFromDistance(void* destination, EQmtType destinationType, const void* source)
 {
     const qmtDistance& distance = *static_cast<const qmtDistance*>(source);
-    switch (destinationType)
-    {
+    switch (destinationType) {
     case eQmtFloat:
         Write(destination, distance.internalValue());
         return true;
@@ -368,8 +362,7 @@ bool CopyFromDistance(void* destination, EQmtType destinationType, const void* s
 
 bool CopyFromDateTime(void* destination, EQmtType destinationType, const void* source)
 {
-    switch (destinationType)
-    {
+    switch (destinationType) {
     case eQmtString:
         return WriteText(destination, static_cast<const qmtDateTime*>(source)->toString());
     case eQmtDateTime:
@@ -379,12 +372,11 @@ bool CopyFromDateTime(void* destination, EQmtType destinationType, const void* s
     }
 }
 
-}  // namespace
+} // namespace
 
 void* qmtCreate(EQmtType type)
 {
-    switch (type)
-    {
+    switch (type) {
     case eQmtBool:
     case eQmtReference:
         return QmtSdkCalloc(1, 1);
@@ -431,17 +423,32 @@ void* CreateInPlace(unsigned char* storage, size_t size)
 
 QmtScratchValue::QmtScratchValue(EQmtType type) : mType(type), mValue(nullptr), mInPlace(true)
 {
-    switch (type)
-    {
-    case eQmtBool: mValue = CreateInPlace<bool>(mStorage, sizeof(mStorage)); break;
+    switch (type) {
+    case eQmtBool:
+        mValue = CreateInPlace<bool>(mStorage, sizeof(mStorage));
+        break;
     case eQmtInteger:
-    case eQmtEnum: mValue = CreateInPlace<int>(mStorage, sizeof(mStorage)); break;
-    case eQmtFloat: mValue = CreateInPlace<float>(mStorage, sizeof(mStorage)); break;
-    case eQmtDouble: mValue = CreateInPlace<double>(mStorage, sizeof(mStorage)); break;
-    case eQmtDouble2: mValue = CreateInPlace<qmtDouble2>(mStorage, sizeof(mStorage)); break;
-    case eQmtDouble3: mValue = CreateInPlace<qmtDouble3>(mStorage, sizeof(mStorage)); break;
-    case eQmtDouble4: mValue = CreateInPlace<qmtDouble4>(mStorage, sizeof(mStorage)); break;
-    case eQmtDouble44: mValue = CreateInPlace<qmtMatrix4x4Storage>(mStorage, sizeof(mStorage)); break;
+    case eQmtEnum:
+        mValue = CreateInPlace<int>(mStorage, sizeof(mStorage));
+        break;
+    case eQmtFloat:
+        mValue = CreateInPlace<float>(mStorage, sizeof(mStorage));
+        break;
+    case eQmtDouble:
+        mValue = CreateInPlace<double>(mStorage, sizeof(mStorage));
+        break;
+    case eQmtDouble2:
+        mValue = CreateInPlace<qmtDouble2>(mStorage, sizeof(mStorage));
+        break;
+    case eQmtDouble3:
+        mValue = CreateInPlace<qmtDouble3>(mStorage, sizeof(mStorage));
+        break;
+    case eQmtDouble4:
+        mValue = CreateInPlace<qmtDouble4>(mStorage, sizeof(mStorage));
+        break;
+    case eQmtDouble44:
+        mValue = CreateInPlace<qmtMatrix4x4Storage>(mStorage, sizeof(mStorage));
+        break;
     default:
         mInPlace = false;
         mValue = qmtCreate(type);
@@ -463,8 +470,7 @@ bool qmtDestroy(EQmtType type, void* value)
         return false;
     if (!value)
         return true;
-    switch (type)
-    {
+    switch (type) {
     case eQmtString:
         DestroyObject<VString>(value);
         break;
@@ -491,8 +497,7 @@ bool qmtCopy(void* destination, EQmtType destinationType, const void* source, EQ
 {
     if (!destination || !source || destinationType <= eQmtUndefined || destinationType >= eQmtTypeCount)
         return false;
-    switch (sourceType)
-    {
+    switch (sourceType) {
     case eQmtBool:
     case eQmtInteger:
     case eQmtFloat:
@@ -548,8 +553,7 @@ bool qmtCopyStr(double& destination, const char* text)
 
 bool qmtValuesEqual(const void* a, const void* b, EQmtType type)
 {
-    switch (type)
-    {
+    switch (type) {
     case eQmtBool:
         return *static_cast<const unsigned char*>(a) == *static_cast<const unsigned char*>(b);
     case eQmtInteger:
@@ -561,7 +565,8 @@ bool qmtValuesEqual(const void* a, const void* b, EQmtType type)
     case eQmtDouble2:
     case eQmtDouble3:
     case eQmtDouble4:
-    case eQmtDouble44: {
+    case eQmtDouble44:
+    {
         const int count = static_cast<int>(QmtTypeSizeOf[type] / sizeof(double));
         const double* x = static_cast<const double*>(a);
         const double* y = static_cast<const double*>(b);

@@ -10,8 +10,7 @@ qmtBlob::qmtBlob(int size) : mRefCount(nullptr), mData(nullptr), mSize(0)
         return;
     mRefCount = static_cast<int*>(QmtSdkMalloc(sizeof(int)));
     mData = QmtSdkMalloc(static_cast<size_t>(size));
-    if (!mRefCount || !mData)
-    {
+    if (!mRefCount || !mData) {
         QmtSdkFree(mRefCount);
         QmtSdkFree(mData);
         mRefCount = nullptr;
@@ -65,26 +64,21 @@ void qmtBlob::Assign(const void* data, int size)
     mRefCount = nullptr;
     mData = nullptr;
     mSize = 0;
-    if (size > 0 && data)
-    {
+    if (size > 0 && data) {
         int* count = static_cast<int*>(QmtSdkMalloc(sizeof(int)));
         void* copy = QmtSdkMalloc(static_cast<size_t>(size));
-        if (count && copy)
-        {
+        if (count && copy) {
             memcpy(copy, data, static_cast<size_t>(size));
             *count = 1;
             mRefCount = count;
             mData = copy;
             mSize = size;
-        }
-        else
-        {
+        } else {
             QmtSdkFree(count);
             QmtSdkFree(copy);
         }
     }
-    if (oldCount && --*oldCount == 0)
-    {
+    if (oldCount && --*oldCount == 0) {
         QmtSdkFree(oldData);
         QmtSdkFree(oldCount);
     }
@@ -99,8 +93,7 @@ void* qmtBlob::Modify()
 
 void qmtBlob::Clear()
 {
-    if (mRefCount && --*mRefCount == 0)
-    {
+    if (mRefCount && --*mRefCount == 0) {
         QmtSdkFree(mData);
         QmtSdkFree(mRefCount);
     }

@@ -27,8 +27,8 @@ void qmtDateTime::setTime(int hour, int minute, int second, int millisecond)
 
 bool qmtDateTime::isValid() const
 {
-    return mMonth >= 1 && mMonth <= 12 && mDay >= 1 && mDay <= 31 && mHour <= 23 && mMinute <= 59 &&
-           mSecond <= 59 && mMillisecond <= 999;
+    return mMonth >= 1 && mMonth <= 12 && mDay >= 1 && mDay <= 31 && mHour <= 23 && mMinute <= 59 && mSecond <= 59 &&
+           mMillisecond <= 999;
 }
 
 VString qmtDateTime::toString() const
@@ -57,8 +57,8 @@ bool qmtDateTime::fromString(const char* text)
 
 bool qmtDateTime::operator==(const qmtDateTime& other) const
 {
-    return mMillisecond == other.mMillisecond && mYear == other.mYear && mMonth == other.mMonth &&
-           mDay == other.mDay && mHour == other.mHour && mMinute == other.mMinute && mSecond == other.mSecond;
+    return mMillisecond == other.mMillisecond && mYear == other.mYear && mMonth == other.mMonth && mDay == other.mDay &&
+           mHour == other.mHour && mMinute == other.mMinute && mSecond == other.mSecond;
 }
 
 qmtDateTime qmtDateTime::currentDateTimeGMT()

@@ -24,12 +24,9 @@ const UnitWords kUnitWords[] = {
 
 double ScaleFactorOfName(const char* name)
 {
-    if (name)
-    {
-        for (const UnitWords& unit : kUnitWords)
-        {
-            for (const char* word : unit.mWords)
-            {
+    if (name) {
+        for (const UnitWords& unit : kUnitWords) {
+            for (const char* word : unit.mWords) {
                 if (word && strcasecmp(word, name) == 0)
                     return unit.mScaleFactor;
             }
@@ -38,14 +35,11 @@ double ScaleFactorOfName(const char* name)
     return 1.0;
 }
 
-}  // namespace
+} // namespace
 
 qmtDistance::qmtDistance() : mValue(0.0f), mUnit(1.0, 1.0) {}
 
-qmtDistance::qmtDistance(float value, const char* unitName)
-    : mValue(value), mUnit(ScaleFactorOfName(unitName), 1.0)
-{
-}
+qmtDistance::qmtDistance(float value, const char* unitName) : mValue(value), mUnit(ScaleFactorOfName(unitName), 1.0) {}
 
 VString qmtDistance::unitName() const
 {

@@ -1,7 +1,6 @@
 #include "object/events/VQmtEmitter.h"
 
-namespace vqmtevents
-{
+namespace vqmtevents {
 VQmtEmitter::~VQmtEmitter()
 {
     if (!mHandlers)
@@ -18,8 +17,7 @@ void VQmtEmitter::AddListener(VQmtEventHandler& handler)
 {
     if (handler.mEmitterLink.IsLinked())
         return;
-    if (!mHandlers)
-    {
+    if (!mHandlers) {
         mHandlers = new HandlerList;
         mHandlers->mHead.MakeHead();
     }
@@ -32,10 +30,8 @@ void VQmtEmitter::RemoveListener(VQmtEventHandler& handler)
 {
     if (!mHandlers)
         return;
-    for (VQmtEventLink* link = mHandlers->mHead.mNext; link != &mHandlers->mHead; link = link->mNext)
-    {
-        if (link->mHandler == &handler)
-        {
+    for (VQmtEventLink* link = mHandlers->mHead.mNext; link != &mHandlers->mHead; link = link->mNext) {
+        if (link->mHandler == &handler) {
             delete &handler;
             return;
         }
@@ -61,8 +57,7 @@ void VQmtEmitter::EmitEvent(const VQmtEventBase& event) const
     list->mCursors = &cursor;
     // The successor is read after each call: a handler removed during the
     // call has moved the cursor back to its predecessor.
-    while ((cursor.mCurrent = cursor.mCurrent->mNext) != &list->mHead)
-    {
+    while ((cursor.mCurrent = cursor.mCurrent->mNext) != &list->mHead) {
         VQmtEventHandler* handler = cursor.mCurrent->mHandler;
         if (handler->GetHandlerEventType() == type)
             handler->FunctionCall(event);
@@ -70,4 +65,4 @@ void VQmtEmitter::EmitEvent(const VQmtEventBase& event) const
     list->mCursors = cursor.mOuter;
     list->mMutex.Release();
 }
-}  // namespace vqmtevents
+} // namespace vqmtevents

@@ -3,8 +3,7 @@
 #include "object/events/VQmtEventBase.h"
 #include "object/events/VQmtEventHandler.h"
 
-namespace vqmtevents
-{
+namespace vqmtevents {
 // Sends events synchronously to the handlers bound to it, in the order in
 // which they were added. An emitter that never gets a handler costs one null
 // pointer. Copies start without handlers.
@@ -49,4 +48,4 @@ private:
 
     HandlerList* mHandlers;
 };
-}  // namespace vqmtevents
+} // namespace vqmtevents

@@ -5,8 +5,7 @@
 #include "base/core/VQmtMutex.h"
 #include "object/events/VQmtEventBase.h"
 
-namespace vqmtevents
-{
+namespace vqmtevents {
 // Base of a concrete event type TEvent, which derives from VQmtEvent<TEvent>
 // and provides:
 //   static const char* StaticEventName();   // the type's own class name
@@ -26,8 +25,7 @@ public:
             return id;
         smMutex.Acquire();
         id = smTypeId.load(std::memory_order_relaxed);
-        if (id == 0)
-        {
+        if (id == 0) {
             id = VQmtEventBase::GetStaticTypeId(TEvent::StaticEventName());
             smTypeId.store(id, std::memory_order_release);
         }
@@ -40,4 +38,4 @@ public:
     // Guards the one-time lookup of the type's id.
     static inline vqmtmp::VQmtMutex smMutex;
 };
-}  // namespace vqmtevents
+} // namespace vqmtevents

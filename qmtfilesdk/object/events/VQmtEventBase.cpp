@@ -3,8 +3,7 @@
 #include "base/containers/VQmtStringSymbol.h"
 #include "base/core/VString.h"
 
-namespace vqmtevents
-{
+namespace vqmtevents {
 vqmtmp::VQmtMutex VQmtEventBase::smMutex;
 
 VQmtEventBase::~VQmtEventBase() {}
@@ -19,12 +18,9 @@ int VQmtEventBase::GetStaticTypeId(const char* name)
     const VString key(name ? name : "");
     int result;
     const auto* record = mTypeMap.Find(key);
-    if (record)
-    {
+    if (record) {
         result = record->GetValue();
-    }
-    else
-    {
+    } else {
         result = mNextSymbolID;
         if (mTypeMap.Insert(key, result).mFirst)
             ++mNextSymbolID;
@@ -32,4 +28,4 @@ int VQmtEventBase::GetStaticTypeId(const char* name)
     smMutex.Release();
     return result;
 }
-}  // namespace vqmtevents
+} // namespace vqmtevents

@@ -2,8 +2,7 @@
 
 #include "base/core/VQmtMutex.h"
 
-namespace vqmtevents
-{
+namespace vqmtevents {
 // Base of every event the library sends synchronously through an emitter.
 // An event type is told apart by a small integer id that the process hands
 // out, once per event type name, the first time the name is asked for. Ids
@@ -30,4 +29,4 @@ protected:
     VQmtEventBase(const VQmtEventBase&) = default;
     VQmtEventBase& operator=(const VQmtEventBase&) = default;
 };
-}  // namespace vqmtevents
+} // namespace vqmtevents

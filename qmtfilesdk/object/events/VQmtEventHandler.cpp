@@ -1,7 +1,6 @@
 #include "object/events/VQmtEventHandler.h"
 
-namespace vqmtevents
-{
+namespace vqmtevents {
 VQmtEventHandler::VQmtEventHandler() {}
 
 VQmtEventHandler::~VQmtEventHandler()
@@ -14,10 +13,8 @@ void VQmtEventHandler::UnlinkFromEmitter()
 {
     if (!mEmitterLink.IsLinked())
         return;
-    if (mEmitterCursors)
-    {
-        for (VQmtEmissionCursor* cursor = *mEmitterCursors; cursor; cursor = cursor->mOuter)
-        {
+    if (mEmitterCursors) {
+        for (VQmtEmissionCursor* cursor = *mEmitterCursors; cursor; cursor = cursor->mOuter) {
             if (cursor->mCurrent == &mEmitterLink)
                 cursor->mCurrent = mEmitterLink.mPrev;
         }
@@ -25,4 +22,4 @@ void VQmtEventHandler::UnlinkFromEmitter()
     mEmitterLink.Unlink();
     mEmitterCursors = nullptr;
 }
-}  // namespace vqmtevents
+} // namespace vqmtevents

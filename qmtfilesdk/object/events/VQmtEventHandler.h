@@ -1,7 +1,6 @@
 #pragma once
 
-namespace vqmtevents
-{
+namespace vqmtevents {
 class VQmtEventBase;
 class VQmtEventHandler;
 class VQmtListener;
@@ -84,4 +83,4 @@ private:
     // The cursor stack of the emitter list this handler sits in, or null.
     VQmtEmissionCursor** mEmitterCursors = nullptr;
 };
-}  // namespace vqmtevents
+} // namespace vqmtevents

@@ -1,7 +1,6 @@
 #include "object/events/VQmtListener.h"
 
-namespace vqmtevents
-{
+namespace vqmtevents {
 VQmtListener::VQmtListener()
 {
     mHead.MakeHead();
@@ -23,10 +22,8 @@ void VQmtListener::Unbind(const VQmtEventHandler* handler)
 {
     if (!handler)
         return;
-    for (VQmtEventLink* link = mHead.mNext; link != &mHead; link = link->mNext)
-    {
-        if (link->mHandler == handler)
-        {
+    for (VQmtEventLink* link = mHead.mNext; link != &mHead; link = link->mNext) {
+        if (link->mHandler == handler) {
             delete link->mHandler;
             return;
         }
@@ -46,4 +43,4 @@ void VQmtListener::LinkHandler(VQmtEventHandler& handler)
     handler.mListenerLink.mHandler = &handler;
     handler.mListenerLink.LinkBefore(mHead);
 }
-}  // namespace vqmtevents
+} // namespace vqmtevents

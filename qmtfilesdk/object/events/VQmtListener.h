@@ -4,8 +4,7 @@
 #include "object/events/VQmtEventHandler.h"
 #include "object/events/VQmtMemberFuncEventHandler.h"
 
-namespace vqmtevents
-{
+namespace vqmtevents {
 // Owns the handlers that bind its member functions to emitters. A class that
 // receives events derives from VQmtListener. Destroying the listener unbinds
 // all its handlers. Copies start without handlers.
@@ -42,4 +41,4 @@ private:
 
     VQmtEventLink mHead;
 };
-}  // namespace vqmtevents
+} // namespace vqmtevents

@@ -2,8 +2,7 @@
 
 #include "object/events/VQmtEventHandler.h"
 
-namespace vqmtevents
-{
+namespace vqmtevents {
 // A handler that calls a member function of a listener of type TListener
 // (derived from VQmtListener) with events of type TEvent.
 template <class TEvent, class TListener>
@@ -30,4 +29,4 @@ private:
     TListener* mListener;
     CallbackFunction mFunction;
 };
-}  // namespace vqmtevents
+} // namespace vqmtevents

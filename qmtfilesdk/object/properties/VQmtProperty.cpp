@@ -54,9 +54,9 @@ EQmtType ComparedType(EQmtType type)
     return type == eQmtEnum ? eQmtInteger : type;
 }
 
-const QmtPropertyFlags::eQmtPropertyFlags kCopiedFlags[] = {
-    QmtPropertyFlags::eAnimatable, QmtPropertyFlags::eUser, QmtPropertyFlags::eTemporary,
-    QmtPropertyFlags::eAnimated, QmtPropertyFlags::eReserved16};
+const QmtPropertyFlags::eQmtPropertyFlags kCopiedFlags[] = {QmtPropertyFlags::eAnimatable, QmtPropertyFlags::eUser,
+                                                            QmtPropertyFlags::eTemporary, QmtPropertyFlags::eAnimated,
+                                                            QmtPropertyFlags::eReserved16};
 
 } // namespace
 
@@ -349,8 +349,8 @@ VQmtProperty VQmtProperty::Create(const VQmtProperty& parent, const char* name, 
     return VQmtProperty(parent, name, type, label);
 }
 
-VQmtProperty VQmtProperty::Create(VQmtObject* object, const char* name, const VQmtDataType& type,
-                                  const char* label, bool checkForDuplicate, bool* wasFound)
+VQmtProperty VQmtProperty::Create(VQmtObject* object, const char* name, const VQmtDataType& type, const char* label,
+                                  bool checkForDuplicate, bool* wasFound)
 {
     if (object == nullptr) {
         if (wasFound != nullptr) {
@@ -546,8 +546,7 @@ bool VQmtProperty::CompareValue(const VQmtProperty& other) const
     // A side that cannot be read never equals anything.
     QmtScratchValue mine(type);
     QmtScratchValue theirs(type);
-    if (mine.Get() == nullptr || theirs.Get() == nullptr || !Get(mine.Get(), type) ||
-        !other.Get(theirs.Get(), type)) {
+    if (mine.Get() == nullptr || theirs.Get() == nullptr || !Get(mine.Get(), type) || !other.Get(theirs.Get(), type)) {
         return false;
     }
     return qmtValuesEqual(mine.Get(), theirs.Get(), type);
@@ -611,8 +610,7 @@ VFCurve* VQmtProperty::GetVFCurve(const char* channel)
 
 // ---- Connections ------------------------------------------------------------------
 
-bool VQmtProperty::NotifyConnect(int kind, int side, const VQmtProperty& source,
-                                 const VQmtProperty& destination) const
+bool VQmtProperty::NotifyConnect(int kind, int side, const VQmtProperty& source, const VQmtProperty& destination) const
 {
     const VQmtConnectEvent event(kind, side, &source, &destination);
     VQmtObject* sourceOwner = source.GetQmtObject();
@@ -849,30 +847,30 @@ VQmtProperty VQmtProperty::GetDst(const VQmtCriteria& criteria, int index) const
 
 // A property without a connection point counts nothing: no query is made
 // for it.
-#define QMT_OBJECT_COUNT(Name, sources)                                                                        \
-    int VQmtProperty::Name() const                                                                             \
-    {                                                                                                          \
-        if (mPropertyHandle.GetConnectionPoint() == nullptr)                                                   \
-            return 0;                                                                                          \
-        return WithQuery(MakeObjectQuery(nullptr, nullptr), [&](VQmtQuery* q) { return CountThrough(q, sources); }); \
-    }                                                                                                          \
-    int VQmtProperty::Name(const VQmtCriteria& criteria) const                                                 \
-    {                                                                                                          \
-        if (mPropertyHandle.GetConnectionPoint() == nullptr)                                                   \
-            return 0;                                                                                          \
+#define QMT_OBJECT_COUNT(Name, sources)                                                                                \
+    int VQmtProperty::Name() const                                                                                     \
+    {                                                                                                                  \
+        if (mPropertyHandle.GetConnectionPoint() == nullptr)                                                           \
+            return 0;                                                                                                  \
+        return WithQuery(MakeObjectQuery(nullptr, nullptr), [&](VQmtQuery* q) { return CountThrough(q, sources); });   \
+    }                                                                                                                  \
+    int VQmtProperty::Name(const VQmtCriteria& criteria) const                                                         \
+    {                                                                                                                  \
+        if (mPropertyHandle.GetConnectionPoint() == nullptr)                                                           \
+            return 0;                                                                                                  \
         return WithQuery(MakeObjectQuery(nullptr, &criteria), [&](VQmtQuery* q) { return CountThrough(q, sources); }); \
-    }                                                                                                          \
-    int VQmtProperty::Name(const kQmtClassId& id) const                                                        \
-    {                                                                                                          \
-        if (mPropertyHandle.GetConnectionPoint() == nullptr)                                                   \
-            return 0;                                                                                          \
-        return WithQuery(MakeObjectQuery(&id, nullptr), [&](VQmtQuery* q) { return CountThrough(q, sources); }); \
-    }                                                                                                          \
-    int VQmtProperty::Name(const kQmtClassId& id, const VQmtCriteria& criteria) const                          \
-    {                                                                                                          \
-        if (mPropertyHandle.GetConnectionPoint() == nullptr)                                                   \
-            return 0;                                                                                          \
-        return WithQuery(MakeObjectQuery(&id, &criteria), [&](VQmtQuery* q) { return CountThrough(q, sources); }); \
+    }                                                                                                                  \
+    int VQmtProperty::Name(const kQmtClassId& id) const                                                                \
+    {                                                                                                                  \
+        if (mPropertyHandle.GetConnectionPoint() == nullptr)                                                           \
+            return 0;                                                                                                  \
+        return WithQuery(MakeObjectQuery(&id, nullptr), [&](VQmtQuery* q) { return CountThrough(q, sources); });       \
+    }                                                                                                                  \
+    int VQmtProperty::Name(const kQmtClassId& id, const VQmtCriteria& criteria) const                                  \
+    {                                                                                                                  \
+        if (mPropertyHandle.GetConnectionPoint() == nullptr)                                                           \
+            return 0;                                                                                                  \
+        return WithQuery(MakeObjectQuery(&id, &criteria), [&](VQmtQuery* q) { return CountThrough(q, sources); });     \
     }
 
 QMT_OBJECT_COUNT(GetSrcObjectCount, true)
@@ -885,8 +883,7 @@ std::vector<VQmtObject*> VQmtProperty::GetSrcObjects() const
     VQmtConnectionPointFilter* filter = query->GetFilter();
     if (point != nullptr && filter != nullptr)
         point = point->SubConnectGetOrCreate(filter);
-    if (point != nullptr)
-    {
+    if (point != nullptr) {
         const int count = point->GetSrcCount();
         objects.reserve(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i)
@@ -897,26 +894,26 @@ std::vector<VQmtObject*> VQmtProperty::GetSrcObjects() const
 }
 QMT_OBJECT_COUNT(GetDstObjectCount, false)
 
-#define QMT_OBJECT_GET(Name, sources)                                                                          \
-    VQmtObject* VQmtProperty::Name(int index) const                                                            \
-    {                                                                                                          \
-        return WithQuery(MakeObjectQuery(nullptr, nullptr),                                                    \
-                         [&](VQmtQuery* q) { return GetThrough(q, sources, index).GetQmtObject(); });         \
-    }                                                                                                          \
-    VQmtObject* VQmtProperty::Name(const VQmtCriteria& criteria, int index) const                              \
-    {                                                                                                          \
-        return WithQuery(MakeObjectQuery(nullptr, &criteria),                                                  \
-                         [&](VQmtQuery* q) { return GetThrough(q, sources, index).GetQmtObject(); });         \
-    }                                                                                                          \
-    VQmtObject* VQmtProperty::Name(const kQmtClassId& id, int index) const                                     \
-    {                                                                                                          \
-        return WithQuery(MakeObjectQuery(&id, nullptr),                                                        \
-                         [&](VQmtQuery* q) { return GetThrough(q, sources, index).GetQmtObject(); });         \
-    }                                                                                                          \
-    VQmtObject* VQmtProperty::Name(const kQmtClassId& id, const VQmtCriteria& criteria, int index) const       \
-    {                                                                                                          \
-        return WithQuery(MakeObjectQuery(&id, &criteria),                                                      \
-                         [&](VQmtQuery* q) { return GetThrough(q, sources, index).GetQmtObject(); });         \
+#define QMT_OBJECT_GET(Name, sources)                                                                                  \
+    VQmtObject* VQmtProperty::Name(int index) const                                                                    \
+    {                                                                                                                  \
+        return WithQuery(MakeObjectQuery(nullptr, nullptr),                                                            \
+                         [&](VQmtQuery* q) { return GetThrough(q, sources, index).GetQmtObject(); });                  \
+    }                                                                                                                  \
+    VQmtObject* VQmtProperty::Name(const VQmtCriteria& criteria, int index) const                                      \
+    {                                                                                                                  \
+        return WithQuery(MakeObjectQuery(nullptr, &criteria),                                                          \
+                         [&](VQmtQuery* q) { return GetThrough(q, sources, index).GetQmtObject(); });                  \
+    }                                                                                                                  \
+    VQmtObject* VQmtProperty::Name(const kQmtClassId& id, int index) const                                             \
+    {                                                                                                                  \
+        return WithQuery(MakeObjectQuery(&id, nullptr),                                                                \
+                         [&](VQmtQuery* q) { return GetThrough(q, sources, index).GetQmtObject(); });                  \
+    }                                                                                                                  \
+    VQmtObject* VQmtProperty::Name(const kQmtClassId& id, const VQmtCriteria& criteria, int index) const               \
+    {                                                                                                                  \
+        return WithQuery(MakeObjectQuery(&id, &criteria),                                                              \
+                         [&](VQmtQuery* q) { return GetThrough(q, sources, index).GetQmtObject(); });                  \
     }
 
 QMT_OBJECT_GET(GetSrcObject, true)
@@ -948,8 +945,7 @@ VQmtProperty VQmtProperty::GetDstProperty(int index) const
 
 VQmtProperty VQmtProperty::FindSrc(const VQmtCriteria& criteria, const char* name, int startIndex) const
 {
-    return WithQuery(MakeCriteriaQuery(criteria),
-                     [&](VQmtQuery* q) { return FindThrough(q, true, name, startIndex); });
+    return WithQuery(MakeCriteriaQuery(criteria), [&](VQmtQuery* q) { return FindThrough(q, true, name, startIndex); });
 }
 
 VQmtProperty VQmtProperty::FindDst(const VQmtCriteria& criteria, const char* name, int startIndex) const
@@ -969,31 +965,27 @@ VQmtProperty VQmtProperty::FindDstProperty(const char* name, int startIndex) con
                      [&](VQmtQuery* q) { return FindThrough(q, false, name, startIndex); });
 }
 
-#define QMT_OBJECT_FIND(Name, sources)                                                                         \
-    VQmtObject* VQmtProperty::Name(const kQmtClassId& id, const VQmtCriteria& criteria, const char* name,      \
-                                   int startIndex) const                                                       \
-    {                                                                                                          \
-        return WithQuery(MakeObjectQuery(&id, &criteria), [&](VQmtQuery* q) {                                 \
-            return FindThrough(q, sources, name, startIndex).GetQmtObject();                                   \
-        });                                                                                                    \
-    }                                                                                                          \
-    VQmtObject* VQmtProperty::Name(const kQmtClassId& id, const char* name, int startIndex) const              \
-    {                                                                                                          \
-        return WithQuery(MakeObjectQuery(&id, nullptr), [&](VQmtQuery* q) {                                    \
-            return FindThrough(q, sources, name, startIndex).GetQmtObject();                                   \
-        });                                                                                                    \
-    }                                                                                                          \
-    VQmtObject* VQmtProperty::Name(const VQmtCriteria& criteria, const char* name, int startIndex) const       \
-    {                                                                                                          \
-        return WithQuery(MakeObjectQuery(nullptr, &criteria), [&](VQmtQuery* q) {                              \
-            return FindThrough(q, sources, name, startIndex).GetQmtObject();                                   \
-        });                                                                                                    \
-    }                                                                                                          \
-    VQmtObject* VQmtProperty::Name(const char* name, int startIndex) const                                     \
-    {                                                                                                          \
-        return WithQuery(MakeObjectQuery(nullptr, nullptr), [&](VQmtQuery* q) {                                \
-            return FindThrough(q, sources, name, startIndex).GetQmtObject();                                   \
-        });                                                                                                    \
+#define QMT_OBJECT_FIND(Name, sources)                                                                                 \
+    VQmtObject* VQmtProperty::Name(const kQmtClassId& id, const VQmtCriteria& criteria, const char* name,              \
+                                   int startIndex) const                                                               \
+    {                                                                                                                  \
+        return WithQuery(MakeObjectQuery(&id, &criteria),                                                              \
+                         [&](VQmtQuery* q) { return FindThrough(q, sources, name, startIndex).GetQmtObject(); });      \
+    }                                                                                                                  \
+    VQmtObject* VQmtProperty::Name(const kQmtClassId& id, const char* name, int startIndex) const                      \
+    {                                                                                                                  \
+        return WithQuery(MakeObjectQuery(&id, nullptr),                                                                \
+                         [&](VQmtQuery* q) { return FindThrough(q, sources, name, startIndex).GetQmtObject(); });      \
+    }                                                                                                                  \
+    VQmtObject* VQmtProperty::Name(const VQmtCriteria& criteria, const char* name, int startIndex) const               \
+    {                                                                                                                  \
+        return WithQuery(MakeObjectQuery(nullptr, &criteria),                                                          \
+                         [&](VQmtQuery* q) { return FindThrough(q, sources, name, startIndex).GetQmtObject(); });      \
+    }                                                                                                                  \
+    VQmtObject* VQmtProperty::Name(const char* name, int startIndex) const                                             \
+    {                                                                                                                  \
+        return WithQuery(MakeObjectQuery(nullptr, nullptr),                                                            \
+                         [&](VQmtQuery* q) { return FindThrough(q, sources, name, startIndex).GetQmtObject(); });      \
     }
 
 QMT_OBJECT_FIND(FindSrcObject, true)
@@ -1019,22 +1011,26 @@ bool VQmtProperty::DisconnectAllDst(const VQmtCriteria& criteria)
     return WithQuery(MakeCriteriaQuery(criteria), [&](VQmtQuery* q) { return DisconnectAllThrough(q, false); });
 }
 
-#define QMT_OBJECT_DISCONNECT(Name, sources)                                                                   \
-    bool VQmtProperty::Name()                                                                                  \
-    {                                                                                                          \
-        return WithQuery(MakeObjectQuery(nullptr, nullptr), [&](VQmtQuery* q) { return DisconnectAllThrough(q, sources); }); \
-    }                                                                                                          \
-    bool VQmtProperty::Name(const VQmtCriteria& criteria)                                                      \
-    {                                                                                                          \
-        return WithQuery(MakeObjectQuery(nullptr, &criteria), [&](VQmtQuery* q) { return DisconnectAllThrough(q, sources); }); \
-    }                                                                                                          \
-    bool VQmtProperty::Name(const kQmtClassId& id)                                                             \
-    {                                                                                                          \
-        return WithQuery(MakeObjectQuery(&id, nullptr), [&](VQmtQuery* q) { return DisconnectAllThrough(q, sources); }); \
-    }                                                                                                          \
-    bool VQmtProperty::Name(const kQmtClassId& id, const VQmtCriteria& criteria)                               \
-    {                                                                                                          \
-        return WithQuery(MakeObjectQuery(&id, &criteria), [&](VQmtQuery* q) { return DisconnectAllThrough(q, sources); }); \
+#define QMT_OBJECT_DISCONNECT(Name, sources)                                                                           \
+    bool VQmtProperty::Name()                                                                                          \
+    {                                                                                                                  \
+        return WithQuery(MakeObjectQuery(nullptr, nullptr),                                                            \
+                         [&](VQmtQuery* q) { return DisconnectAllThrough(q, sources); });                              \
+    }                                                                                                                  \
+    bool VQmtProperty::Name(const VQmtCriteria& criteria)                                                              \
+    {                                                                                                                  \
+        return WithQuery(MakeObjectQuery(nullptr, &criteria),                                                          \
+                         [&](VQmtQuery* q) { return DisconnectAllThrough(q, sources); });                              \
+    }                                                                                                                  \
+    bool VQmtProperty::Name(const kQmtClassId& id)                                                                     \
+    {                                                                                                                  \
+        return WithQuery(MakeObjectQuery(&id, nullptr),                                                                \
+                         [&](VQmtQuery* q) { return DisconnectAllThrough(q, sources); });                              \
+    }                                                                                                                  \
+    bool VQmtProperty::Name(const kQmtClassId& id, const VQmtCriteria& criteria)                                       \
+    {                                                                                                                  \
+        return WithQuery(MakeObjectQuery(&id, &criteria),                                                              \
+                         [&](VQmtQuery* q) { return DisconnectAllThrough(q, sources); });                              \
     }
 
 QMT_OBJECT_DISCONNECT(DisconnectAllSrcObject, true)

@@ -14,8 +14,7 @@ VQmtPropertyConnect* VQmtPropertyConnect::Create(VQmtPropertyPage* page, int id)
 
 void VQmtPropertyConnect::Unref()
 {
-    if (--mRefCount <= 0)
-    {
+    if (--mRefCount <= 0) {
         mPoint.ConnectStateNotify(VQmtConnectionPoint::eDestroy, &mPoint, nullptr, nullptr, 0);
         mPoint.SetFlags(mPoint.GetFlags() | VQmtConnectionPoint::eDestroying);
         mPoint.InternalClear();

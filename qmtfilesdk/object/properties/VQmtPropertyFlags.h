@@ -1,7 +1,6 @@
 #pragma once
 
-namespace QmtPropertyFlags
-{
+namespace QmtPropertyFlags {
 // The thirteen property flags. Each is held or inherited separately. A
 // value may combine flags or carry bits outside the thirteen (a file's flag
 // word, a loop over bit numbers): the fixed underlying type makes every such
@@ -9,12 +8,12 @@ namespace QmtPropertyFlags
 enum eQmtPropertyFlags : unsigned int
 {
     eNone = 0,
-    eAnimatable = 1,       // written "A" by the scene file writers
-    eUser = 2,             // user-defined property, written "U"
+    eAnimatable = 1, // written "A" by the scene file writers
+    eUser = 2,       // user-defined property, written "U"
     eTemporary = 4,
-    eAnimated = 8,         // written "+" after the "A"
+    eAnimated = 8, // written "+" after the "A"
     eReserved16 = 16,
-    eNotSavable = 32,      // skipped by the scene file writers
+    eNotSavable = 32, // skipped by the scene file writers
     eUIHidden = 64,
     eUIDisabled = 128,
     eUIGroup = 256,
@@ -24,7 +23,7 @@ enum eQmtPropertyFlags : unsigned int
     eUIPanel = 4096,
     eAllFlags = 8191
 };
-}  // namespace QmtPropertyFlags
+} // namespace QmtPropertyFlags
 
 // The flags word of a property entry: bits 0 to 12 hold the flag values,
 // bits 16 to 28 the matching override bits. A set override bit says that the

@@ -31,8 +31,7 @@ template <class TTest>
 VQmtPropertyHandle FirstMatch(VQmtPropertyPage* page, int first, TTest accepts)
 {
     const int bound = page->GetPropertyEntryCount();
-    for (int id = first; id < bound; ++id)
-    {
+    for (int id = first; id < bound; ++id) {
         if (accepts(id))
             return VQmtPropertyHandle(page, id);
     }
@@ -44,23 +43,21 @@ VQmtPropertyHandle FirstMatch(VQmtPropertyPage* page, int first, TTest accepts)
 VQmtPropertyHandle CreateRootPage(VQmtPropertyInfo* info, EQmtType valueType, bool instantiate)
 {
     VQmtPropertyValue* value = VQmtPropertyValue::Create(valueType);
-    if (!value)
-    {
+    if (!value) {
         info->Ref();
         info->Unref();
         return VQmtPropertyHandle();
     }
     VQmtPropertyPage* page = new VQmtPropertyPage();
     const int id = page->Add(-1, info, value, nullptr, instantiate);
-    if (id != 0)
-    {
+    if (id != 0) {
         delete page;
         return VQmtPropertyHandle();
     }
     return VQmtPropertyHandle(page, 0);
 }
 
-}  // namespace
+} // namespace
 
 bool VQmtPropertyHandle::SetParent(const VQmtPropertyHandle&)
 {
@@ -99,8 +96,7 @@ VQmtPropertyHandle VQmtPropertyHandle::Create(const char* name, VQmtPropertyHand
 
 bool VQmtPropertyHandle::Destroy()
 {
-    if (mPage && mId == 0)
-    {
+    if (mPage && mId == 0) {
         delete mPage;
         mPage = nullptr;
     }
@@ -152,8 +148,7 @@ bool VQmtPropertyHandle::IsDescendantId(int candidate, int ancestor) const
     // Each step goes to a smaller id (parents are made first), so the walk
     // ends; the bound guards against a malformed chain all the same.
     int steps = mPage->GetPropertyEntryCount() + 1;
-    for (int id = mPage->GetParentId(candidate); id != -1 && steps-- > 0; id = mPage->GetParentId(id))
-    {
+    for (int id = mPage->GetParentId(candidate); id != -1 && steps-- > 0; id = mPage->GetParentId(id)) {
         if (id == ancestor)
             return true;
     }
@@ -224,8 +219,7 @@ void VQmtPropertyHandle::BeginCreateOrFindProperty()
         return;
     VQmtPropertyPage::NameIndex& index = mPage->GetNameIndex();
     const int bound = mPage->GetPropertyEntryCount();
-    for (int id = 0; id < bound; ++id)
-    {
+    for (int id = 0; id < bound; ++id) {
         const VQmtPropertyInfo* info = mPage->GetPropertyItem(kInfo, id);
         if (info)
             index.Insert(VQmtPropertyPage::NameKey(mPage->GetParentId(id), info->GetNameSymbol()), id);
@@ -357,18 +351,54 @@ bool VQmtPropertyHandle::HasLimit(int limit) const
     return info && info->GetLimit(static_cast<VQmtPropertyInfo::ELimit>(limit)) != nullptr;
 }
 
-bool VQmtPropertyHandle::SetMin(const void* value, EQmtType type) { return SetLimit(VQmtPropertyInfo::eMin, value, type); }
-bool VQmtPropertyHandle::SetSoftMin(const void* value, EQmtType type) { return SetLimit(VQmtPropertyInfo::eSoftMin, value, type); }
-bool VQmtPropertyHandle::SetMax(const void* value, EQmtType type) { return SetLimit(VQmtPropertyInfo::eMax, value, type); }
-bool VQmtPropertyHandle::SetSoftMax(const void* value, EQmtType type) { return SetLimit(VQmtPropertyInfo::eSoftMax, value, type); }
-bool VQmtPropertyHandle::GetMin(void* value, EQmtType type) const { return GetLimit(VQmtPropertyInfo::eMin, value, type); }
-bool VQmtPropertyHandle::GetSoftMin(void* value, EQmtType type) const { return GetLimit(VQmtPropertyInfo::eSoftMin, value, type); }
-bool VQmtPropertyHandle::GetMax(void* value, EQmtType type) const { return GetLimit(VQmtPropertyInfo::eMax, value, type); }
-bool VQmtPropertyHandle::GetSoftMax(void* value, EQmtType type) const { return GetLimit(VQmtPropertyInfo::eSoftMax, value, type); }
-bool VQmtPropertyHandle::HasMin() const { return HasLimit(VQmtPropertyInfo::eMin); }
-bool VQmtPropertyHandle::HasSoftMin() const { return HasLimit(VQmtPropertyInfo::eSoftMin); }
-bool VQmtPropertyHandle::HasMax() const { return HasLimit(VQmtPropertyInfo::eMax); }
-bool VQmtPropertyHandle::HasSoftMax() const { return HasLimit(VQmtPropertyInfo::eSoftMax); }
+bool VQmtPropertyHandle::SetMin(const void* value, EQmtType type)
+{
+    return SetLimit(VQmtPropertyInfo::eMin, value, type);
+}
+bool VQmtPropertyHandle::SetSoftMin(const void* value, EQmtType type)
+{
+    return SetLimit(VQmtPropertyInfo::eSoftMin, value, type);
+}
+bool VQmtPropertyHandle::SetMax(const void* value, EQmtType type)
+{
+    return SetLimit(VQmtPropertyInfo::eMax, value, type);
+}
+bool VQmtPropertyHandle::SetSoftMax(const void* value, EQmtType type)
+{
+    return SetLimit(VQmtPropertyInfo::eSoftMax, value, type);
+}
+bool VQmtPropertyHandle::GetMin(void* value, EQmtType type) const
+{
+    return GetLimit(VQmtPropertyInfo::eMin, value, type);
+}
+bool VQmtPropertyHandle::GetSoftMin(void* value, EQmtType type) const
+{
+    return GetLimit(VQmtPropertyInfo::eSoftMin, value, type);
+}
+bool VQmtPropertyHandle::GetMax(void* value, EQmtType type) const
+{
+    return GetLimit(VQmtPropertyInfo::eMax, value, type);
+}
+bool VQmtPropertyHandle::GetSoftMax(void* value, EQmtType type) const
+{
+    return GetLimit(VQmtPropertyInfo::eSoftMax, value, type);
+}
+bool VQmtPropertyHandle::HasMin() const
+{
+    return HasLimit(VQmtPropertyInfo::eMin);
+}
+bool VQmtPropertyHandle::HasSoftMin() const
+{
+    return HasLimit(VQmtPropertyInfo::eSoftMin);
+}
+bool VQmtPropertyHandle::HasMax() const
+{
+    return HasLimit(VQmtPropertyInfo::eMax);
+}
+bool VQmtPropertyHandle::HasSoftMax() const
+{
+    return HasLimit(VQmtPropertyInfo::eSoftMax);
+}
 
 int VQmtPropertyHandle::AddEnumValue(const char* text)
 {
@@ -376,8 +406,7 @@ int VQmtPropertyHandle::AddEnumValue(const char* text)
     if (!info || !text || info->GetType() != eQmtEnum)
         return -1;
     VStringList* list = info->GetOrCreateEnumList();
-    for (int i = 0; i < list->GetCount(); ++i)
-    {
+    for (int i = 0; i < list->GetCount(); ++i) {
         if (strcmp(list->GetStringAt(i), text) == 0)
             return -1;
     }
@@ -481,28 +510,23 @@ bool VQmtPropertyHandle::Set(const void* value, EQmtType type, bool checkEqualit
 {
     if (!mPage)
         return false;
-    if (checkEquality)
-    {
+    if (checkEquality) {
         VQmtPropertyPage* holder = nullptr;
         const VQmtPropertyValue* item = mPage->GetPropertyItem(kValue, mId, &holder);
         const QmtScratchValue scratchValue(type);
         void* scratch = scratchValue.Get();
         bool done = false;
         bool result = false;
-        if (!item || holder == mPage)
-        {
+        if (!item || holder == mPage) {
             const VQmtPropertyPage* above = mPage->GetInstanceOf();
             const VQmtPropertyValue* inherited = above ? above->GetPropertyItem(kValue, mId) : nullptr;
-            if (ItemEquals(inherited, value, type, scratch))
-            {
+            if (ItemEquals(inherited, value, type, scratch)) {
                 // Equal to the inherited value: inherit again.
                 mPage->ChangePropertyItemState(kValue, mId, eQmtInherit);
                 done = true;
                 result = true;
             }
-        }
-        else if (ItemEquals(item, value, type, scratch))
-        {
+        } else if (ItemEquals(item, value, type, scratch)) {
             // Already inherited and equal: nothing to store.
             done = true;
             result = false;
@@ -523,8 +547,7 @@ bool VQmtPropertyHandle::GetDefaultValue(void* value, EQmtType type) const
     VQmtPropertyPage* holder = nullptr;
     if (!mPage->GetPropertyItem(kValue, mId, &holder))
         return false;
-    if (holder->GetInstanceOf())
-    {
+    if (holder->GetInstanceOf()) {
         VQmtPropertyPage* first = holder->GetInstanceOf()->GetFirstPropertyItem(mId, kValue);
         if (first)
             holder = first;
@@ -575,15 +598,13 @@ bool VQmtPropertyHandle::ModifyFlags(QmtPropertyFlags::eQmtPropertyFlags flags, 
     const unsigned int overrides = mask << VQmtPropertyFlags::kOverrideShift;
     VQmtPropertyPage* holder = nullptr;
     VQmtPropertyFlags* word = mPage->GetPropertyItem(kFlags, mId, &holder);
-    if (word && holder == mPage)
-    {
+    if (word && holder == mPage) {
         word->mFlags |= overrides;
         word->mFlags = on ? (word->mFlags | mask) : (word->mFlags & ~mask);
         const VQmtPropertyPage* above = mPage->GetInstanceOf();
         // Compared with what the chain shows, so that following the chain
         // again never changes a flag's value.
-        if (above && above->GetPropertyEntry(mId) && (above->GetFlags(mId) & mask) == (word->mFlags & mask))
-        {
+        if (above && above->GetPropertyEntry(mId) && (above->GetFlags(mId) & mask) == (word->mFlags & mask)) {
             // A value bit shows even without its override bit: clear both.
             word->mFlags &= ~(overrides | mask);
             if (!word->HasOverride())
@@ -612,14 +633,12 @@ VQmtInheritType VQmtPropertyHandle::GetFlagsInheritType(QmtPropertyFlags::eQmtPr
     if (!throughReferences)
         return word && holder == mPage && (word->GetOverrides() & mask) ? eQmtOverride : eQmtInherit;
     bool met = false;
-    for (const VQmtPropertyPage* page = holder; page;)
-    {
+    for (const VQmtPropertyPage* page = holder; page;) {
         VQmtPropertyPage* found = nullptr;
         const VQmtPropertyFlags* seen = page->GetPropertyItem(kFlags, mId, &found);
         if (!seen)
             return eQmtInherit;
-        if (seen->GetOverrides() & mask)
-        {
+        if (seen->GetOverrides() & mask) {
             if (found == mPage || met)
                 return eQmtOverride;
             met = true;
@@ -635,8 +654,7 @@ bool VQmtPropertyHandle::SetFlagsInheritType(QmtPropertyFlags::eQmtPropertyFlags
         return false;
     const unsigned int mask = static_cast<unsigned int>(flags) & kFlagMask;
     const unsigned int overrides = mask << VQmtPropertyFlags::kOverrideShift;
-    if (state == eQmtOverride)
-    {
+    if (state == eQmtOverride) {
         const VQmtPropertyPage* above = mPage->GetInstanceOf();
         if (!above || !above->GetPropertyEntry(mId))
             return false;
@@ -648,8 +666,7 @@ bool VQmtPropertyHandle::SetFlagsInheritType(QmtPropertyFlags::eQmtPropertyFlags
         word->mFlags = (word->mFlags & ~mask) | (above->GetFlags(mId) & mask) | overrides;
         return true;
     }
-    if (state == eQmtInherit)
-    {
+    if (state == eQmtInherit) {
         VQmtPropertyPage* holder = nullptr;
         VQmtPropertyFlags* word = mPage->GetPropertyItem(kFlags, mId, &holder);
         if (!word)
@@ -676,8 +693,7 @@ bool VQmtPropertyHandle::PushPropertiesToParentInstance()
     if (!parent)
         return true;
     const int bound = mPage->GetPropertyEntryCount();
-    for (int id = 0; id < bound; ++id)
-    {
+    for (int id = 0; id < bound; ++id) {
         // Only what this page holds moves; what it inherits is already there.
         VQmtPropertyEntry* own = mPage->GetOwnEntry(id);
         if (!own)

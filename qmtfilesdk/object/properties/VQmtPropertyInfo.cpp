@@ -10,25 +10,17 @@ namespace {
 // chain can only be a cycle.
 const int kMaxTypeDepth = 64;
 
-}  // namespace
+} // namespace
 
 VQmtPropertyInfo::VQmtPropertyInfo(const char* name, EQmtType type, VQmtPropertyPage* typeInfo)
-    : mUserTag(0),
-      mUserData(nullptr),
-      mRefCount(0),
-      mName(name ? name : ""),
-      mType(type),
-      mTypeInfo(typeInfo),
-      mLimits{nullptr, nullptr, nullptr, nullptr},
-      mLimitType(eQmtUndefined),
-      mEnumList(nullptr)
+    : mUserTag(0), mUserData(nullptr), mRefCount(0), mName(name ? name : ""), mType(type),
+      mTypeInfo(typeInfo), mLimits{nullptr, nullptr, nullptr, nullptr}, mLimitType(eQmtUndefined), mEnumList(nullptr)
 {
 }
 
 VQmtPropertyInfo::~VQmtPropertyInfo()
 {
-    for (void*& limit : mLimits)
-    {
+    for (void*& limit : mLimits) {
         qmtDestroy(mLimitType, limit);
         limit = nullptr;
     }
@@ -49,10 +41,8 @@ VQmtPropertyInfo* VQmtPropertyInfo::Copy(bool full) const
     copy->mLabel = mLabel;
     copy->mUserTag = mUserTag;
     copy->mUserData = mUserData;
-    for (int i = 0; i < eLimitCount; ++i)
-    {
-        if (mLimits[i])
-        {
+    for (int i = 0; i < eLimitCount; ++i) {
+        if (mLimits[i]) {
             copy->mLimitType = mLimitType;
             copy->mLimits[i] = qmtCreate(mLimitType);
             if (copy->mLimits[i])
@@ -73,8 +63,7 @@ void VQmtPropertyInfo::Unref()
 EQmtType VQmtPropertyInfo::GetType() const
 {
     const VQmtPropertyInfo* info = this;
-    for (int depth = 0; info->mTypeInfo; ++depth)
-    {
+    for (int depth = 0; info->mTypeInfo; ++depth) {
         if (depth > kMaxTypeDepth)
             return eQmtUndefined;
         info = info->mTypeInfo->GetPropertyItem(static_cast<const VQmtPropertyInfo*>(nullptr), 0, nullptr);

@@ -35,9 +35,9 @@ public:
     // a page on the way has no root item.
     EQmtType GetType() const;
 
-    const char* GetName() const;  // "" when unnamed
+    const char* GetName() const; // "" when unnamed
     const char* GetNameSymbol() const { return mName.GetText(); }
-    const char* GetLabel() const;  // "" when unset
+    const char* GetLabel() const; // "" when unset
     void SetLabel(const char* label);
     VQmtPropertyPage* GetTypeInfo() const { return mTypeInfo; }
     EQmtType GetOwnType() const { return mType; }

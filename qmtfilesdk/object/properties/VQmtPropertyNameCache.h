@@ -41,8 +41,7 @@ public:
         Half& half = mHalves[fold];
         Settle(half);
         const Item key{Hash(name, fold), parentId, -2147483647 - 1};
-        for (std::size_t i = LowerBound(half, key); i < half.mItems.size(); ++i)
-        {
+        for (std::size_t i = LowerBound(half, key); i < half.mItems.size(); ++i) {
             const Item& item = half.mItems[i];
             if (item.mHash != key.mHash || item.mParentId != parentId)
                 break;
@@ -79,8 +78,7 @@ inline std::uint32_t VQmtPropertyNameCache::Hash(const char* name, EFold fold)
     // FNV-1a over the bytes; folded names through the same per-byte
     // lowering that the case-blind comparison uses.
     std::uint32_t hash = 2166136261u;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name ? name : ""); *p; ++p)
-    {
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name ? name : ""); *p; ++p) {
         const unsigned char c = fold == eFolded ? static_cast<unsigned char>(std::tolower(*p)) : *p;
         hash = (hash ^ c) * 16777619u;
     }
@@ -89,8 +87,7 @@ inline std::uint32_t VQmtPropertyNameCache::Hash(const char* name, EFold fold)
 
 inline void VQmtPropertyNameCache::Clear()
 {
-    for (Half& half : mHalves)
-    {
+    for (Half& half : mHalves) {
         half.mItems.clear();
         half.mSorted = 0;
         half.mBuilt = false;
@@ -104,8 +101,7 @@ inline void VQmtPropertyNameCache::Add(EFold fold, int parentId, const char* nam
 
 inline void VQmtPropertyNameCache::AddToBuilt(int parentId, const char* name, int id)
 {
-    for (int fold = eExact; fold <= eFolded; ++fold)
-    {
+    for (int fold = eExact; fold <= eFolded; ++fold) {
         if (mHalves[fold].mBuilt)
             Add(static_cast<EFold>(fold), parentId, name, id);
     }

@@ -35,7 +35,7 @@ bool SameName(const char* a, const char* b, bool caseSensitive)
     return strcasecmp(a, b) == 0;
 }
 
-}  // namespace
+} // namespace
 
 int VNameMapCompare::operator()(const VPair<int, const char*>& recordKey, const VPair<int, const char*>& key) const
 {
@@ -48,13 +48,10 @@ VQmtPropertyPage::VQmtPropertyPage(VQmtPropertyPage* shareCounterWith)
     : mOutside(0), mMaxId(-1), mInstanceOf(nullptr), mPageData(nullptr), mBatchCount(0), mCounter(nullptr),
       mStamp(NextStamp()), mNameCacheShared(false)
 {
-    if (shareCounterWith)
-    {
+    if (shareCounterWith) {
         mCounter = shareCounterWith->mCounter;
         ++mCounter->mRefCount;
-    }
-    else
-    {
+    } else {
         mCounter = new IdCounter{1, 0};
     }
 }
@@ -69,8 +66,7 @@ VQmtPropertyPage::~VQmtPropertyPage()
         FreeEntry(it->GetValue());
     ClearOwn();
 
-    if (mInstanceOf)
-    {
+    if (mInstanceOf) {
         const int i = mInstanceOf->mInstances.Find(this);
         if (i >= 0)
             mInstanceOf->mInstances.RemoveAt(i);
@@ -85,8 +81,7 @@ VQmtPropertyPage::~VQmtPropertyPage()
 void VQmtPropertyPage::MakeSelfContained(VQmtPropertyPage* instance)
 {
     const int bound = GetPropertyEntryCount();
-    for (int id = 0; id < bound; ++id)
-    {
+    for (int id = 0; id < bound; ++id) {
         if (!instance->ChangePropertyEntryState(id, eQmtOverride))
             continue;
         // The instance keeps what it decided itself and takes the rest of
@@ -97,8 +92,7 @@ void VQmtPropertyPage::MakeSelfContained(VQmtPropertyPage* instance)
         VQmtPropertyPage* holder = nullptr;
         VQmtPropertyInfo* info = instance->GetPropertyItem(static_cast<const VQmtPropertyInfo*>(nullptr), id, &holder);
         VQmtPropertyEntry* entry = instance->GetOwnEntry(id);
-        if (info && holder != instance && entry)
-        {
+        if (info && holder != instance && entry) {
             VQmtPropertyInfo* copy = info->Copy(true);
             copy->Ref();
             if (entry->mInfo)
@@ -108,8 +102,7 @@ void VQmtPropertyPage::MakeSelfContained(VQmtPropertyPage* instance)
         instance->ChangePropertyItemState(static_cast<const VQmtPropertyValue*>(nullptr), id, eQmtOverride);
         VQmtPropertyFlags* word =
             instance->ChangePropertyItemState(static_cast<const VQmtPropertyFlags*>(nullptr), id, eQmtOverride);
-        if (word)
-        {
+        if (word) {
             word->mFlags = (word->mFlags & 0xe000u) | (effective & VQmtPropertyFlags::kValueMask) |
                            (word->mFlags & 0xe0000000u) | kAllOverrides;
         }
@@ -147,14 +140,12 @@ bool VQmtPropertyPage::InsertOwn(int id, VQmtPropertyEntry* entry)
         return false;
     if (id > mMaxId)
         mMaxId = id;
-    if (id < 0)
-    {
+    if (id < 0) {
         ++mOutside;
         return true;
     }
     const size_t index = static_cast<size_t>(id);
-    if (index < mDirect.size())
-    {
+    if (index < mDirect.size()) {
         mDirect[index] = entry;
         return true;
     }
@@ -162,15 +153,13 @@ bool VQmtPropertyPage::InsertOwn(int id, VQmtPropertyEntry* entry)
     // per entry held (an instance holds its overrides among the ids of its
     // source); growing refills it from the map.
     const size_t limit = 8 * static_cast<size_t>(mEntries.GetSize()) + 256;
-    if (index >= limit)
-    {
+    if (index >= limit) {
         ++mOutside;
         return true;
     }
     mDirect.assign(std::min(limit, std::max(index + 1, 2 * mDirect.size())), nullptr);
     mOutside = 0;
-    for (auto it = mEntries.Begin(); it != mEntries.End(); ++it)
-    {
+    for (auto it = mEntries.Begin(); it != mEntries.End(); ++it) {
         const int key = it->GetKey();
         if (key >= 0 && static_cast<size_t>(key) < mDirect.size())
             mDirect[static_cast<size_t>(key)] = it->GetValue();
@@ -188,8 +177,7 @@ void VQmtPropertyPage::RemoveOwn(int id)
         mDirect[static_cast<size_t>(id)] = nullptr;
     else
         --mOutside;
-    if (id == mMaxId)
-    {
+    if (id == mMaxId) {
         const EntryMap::RecordType* record = mEntries.Maximum();
         mMaxId = record ? record->GetKey() : -1;
     }
@@ -234,14 +222,12 @@ template <class T>
 T* FindItem(const VQmtPropertyPage* start, int id, VQmtPropertyPage** page)
 {
     const VQmtPropertyPage* from = start;
-    while (from)
-    {
+    while (from) {
         VQmtPropertyPage* holder = nullptr;
         VQmtPropertyEntry* entry = from->GetPropertyEntry(id, &holder);
         if (!entry)
             break;
-        if (T* item = EntryItem<T>(entry))
-        {
+        if (T* item = EntryItem<T>(entry)) {
             if (page)
                 *page = holder;
             return item;
@@ -253,7 +239,7 @@ T* FindItem(const VQmtPropertyPage* start, int id, VQmtPropertyPage** page)
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 VQmtPropertyInfo* VQmtPropertyPage::GetPropertyItem(const VQmtPropertyInfo*, int id, VQmtPropertyPage** page) const
 {
@@ -282,8 +268,7 @@ VQmtPropertyPage* VQmtPropertyPage::GetFirstPropertyItem(int id, const VQmtPrope
     VQmtPropertyPage* found = nullptr;
     if (!GetPropertyItem(static_cast<const VQmtPropertyValue*>(nullptr), id, &found))
         return nullptr;
-    while (found->mInstanceOf)
-    {
+    while (found->mInstanceOf) {
         VQmtPropertyPage* further = nullptr;
         if (!found->mInstanceOf->GetPropertyItem(static_cast<const VQmtPropertyValue*>(nullptr), id, &further))
             break;
@@ -297,8 +282,7 @@ int VQmtPropertyPage::GetMinimumPropertyId(int id, bool incrementIfNone) const
     if (id < 0)
         id = 0;
     int best = -1;
-    for (const VQmtPropertyPage* p = this; p; p = p->mInstanceOf)
-    {
+    for (const VQmtPropertyPage* p = this; p; p = p->mInstanceOf) {
         const EntryMap::RecordType* record = p->mEntries.UpperBound(id);
         if (record && (best < 0 || record->GetKey() < best))
             best = record->GetKey();
@@ -311,8 +295,7 @@ int VQmtPropertyPage::GetMinimumPropertyId(int id, bool incrementIfNone) const
 int VQmtPropertyPage::GetPropertyEntryCount() const
 {
     int bound = 0;
-    for (const VQmtPropertyPage* p = this; p; p = p->mInstanceOf)
-    {
+    for (const VQmtPropertyPage* p = this; p; p = p->mInstanceOf) {
         if (p->mMaxId + 1 > bound)
             bound = p->mMaxId + 1;
     }
@@ -327,8 +310,7 @@ int VQmtPropertyPage::GetParentId(int id) const
 
 int VQmtPropertyPage::NextChild(int parentId, int afterId, int bound) const
 {
-    for (int id = afterId + 1; id < bound; ++id)
-    {
+    for (int id = afterId + 1; id < bound; ++id) {
         const VQmtPropertyEntry* entry = GetPropertyEntry(id);
         if (entry && entry->mParentId == parentId)
             return id;
@@ -347,8 +329,8 @@ void VQmtPropertyPage::SetInstanceOf(VQmtPropertyPage* source)
 
 // ---- Adding -------------------------------------------------------------------
 
-int VQmtPropertyPage::Add(int parentId, VQmtPropertyInfo* info, VQmtPropertyValue* value,
-                          VQmtPropertyConnect* connect, bool instantiate)
+int VQmtPropertyPage::Add(int parentId, VQmtPropertyInfo* info, VQmtPropertyValue* value, VQmtPropertyConnect* connect,
+                          bool instantiate)
 {
     return AddInternal(parentId, info, value, connect, instantiate, 0);
 }
@@ -367,14 +349,12 @@ int VQmtPropertyPage::AddInternal(int parentId, VQmtPropertyInfo* info, VQmtProp
         value->Ref();
     if (connect)
         connect->Ref();
-    if (!InsertOwn(id, entry))
-    {
+    if (!InsertOwn(id, entry)) {
         FreeEntry(entry);
         return -1;
     }
     NoteNamesChanged();
-    if (keepCache)
-    {
+    if (keepCache) {
         if (info)
             mNameCache.AddToBuilt(parentId, info->GetName(), id);
         mNameCacheChain.front().second = mStamp;
@@ -386,8 +366,7 @@ int VQmtPropertyPage::AddInternal(int parentId, VQmtPropertyInfo* info, VQmtProp
     if (!instantiate || !type || depth >= kMaxInstantiateDepth)
         return id;
     const int bound = type->GetPropertyEntryCount();
-    for (int child = type->NextChild(0, 0, bound); child >= 0; child = type->NextChild(0, child, bound))
-    {
+    for (int child = type->NextChild(0, 0, bound); child >= 0; child = type->NextChild(0, child, bound)) {
         const VQmtPropertyInfo* childInfo = type->GetPropertyItem(static_cast<const VQmtPropertyInfo*>(nullptr), child);
         const VQmtPropertyValue* childValue =
             type->GetPropertyItem(static_cast<const VQmtPropertyValue*>(nullptr), child);
@@ -413,8 +392,7 @@ VQmtPropertyEntry* VQmtPropertyPage::InsertEntry(int id, int parentId)
     // changes no name seen from here.
     const VQmtPropertyEntry* nearest = GetPropertyEntry(id);
     VQmtPropertyEntry* entry = new VQmtPropertyEntry{nullptr, nullptr, nullptr, parentId, {0}};
-    if (!InsertOwn(id, entry))
-    {
+    if (!InsertOwn(id, entry)) {
         delete entry;
         return nullptr;
     }
@@ -428,8 +406,7 @@ VQmtPropertyConnect* VQmtPropertyPage::GetOrCreateConnect(int id)
     VQmtPropertyEntry* entry = GetOwnEntry(id);
     if (!entry)
         return nullptr;
-    if (!entry->mConnect)
-    {
+    if (!entry->mConnect) {
         entry->mConnect = VQmtPropertyConnect::Create(this, id);
         entry->mConnect->Ref();
     }
@@ -440,8 +417,7 @@ VQmtPropertyConnect* VQmtPropertyPage::GetOrCreateConnect(int id)
 
 VQmtPropertyEntry* VQmtPropertyPage::ChangePropertyEntryState(int id, VQmtInheritType state)
 {
-    if (state == eQmtOverride)
-    {
+    if (state == eQmtOverride) {
         if (VQmtPropertyEntry* own = GetOwnEntry(id))
             return own;
         const VQmtPropertyEntry* nearest = GetPropertyEntry(id);
@@ -449,8 +425,7 @@ VQmtPropertyEntry* VQmtPropertyPage::ChangePropertyEntryState(int id, VQmtInheri
             return nullptr;
         return InsertEntry(id, nearest->mParentId);
     }
-    if (VQmtPropertyEntry* own = GetOwnEntry(id))
-    {
+    if (VQmtPropertyEntry* own = GetOwnEntry(id)) {
         // Dropping an entry without a description of its own under the
         // parent the chain gives the id too changes no name seen from here.
         const VQmtPropertyEntry* inherited = mInstanceOf ? mInstanceOf->GetPropertyEntry(id) : nullptr;
@@ -475,8 +450,7 @@ Item* VQmtPropertyPage::ChangeCountedItemState(int id, VQmtInheritType state, It
 {
     VQmtPropertyPage* holder = nullptr;
     Item* item = GetPropertyItem(static_cast<const Item*>(nullptr), id, &holder);
-    if (state == eQmtOverride)
-    {
+    if (state == eQmtOverride) {
         if (holder == this)
             return item;
         if (!item)
@@ -495,8 +469,7 @@ Item* VQmtPropertyPage::ChangeCountedItemState(int id, VQmtInheritType state, It
     }
     if (state == eQmtInherit && !(mInstanceOf && mInstanceOf->GetPropertyItem(static_cast<const Item*>(nullptr), id)))
         return nullptr;
-    if (holder == this)
-    {
+    if (holder == this) {
         VQmtPropertyEntry* entry = GetOwnEntry(id);
         entry->*slot = nullptr;
         item->Unref();
@@ -521,8 +494,7 @@ VQmtPropertyFlags* VQmtPropertyPage::ChangePropertyItemState(const VQmtPropertyF
 {
     VQmtPropertyPage* holder = nullptr;
     VQmtPropertyFlags* word = GetPropertyItem(static_cast<const VQmtPropertyFlags*>(nullptr), id, &holder);
-    if (state == eQmtOverride)
-    {
+    if (state == eQmtOverride) {
         if (holder == this)
             return word;
         if (!word)
@@ -535,8 +507,7 @@ VQmtPropertyFlags* VQmtPropertyPage::ChangePropertyItemState(const VQmtPropertyF
     }
     if (state == eQmtInherit && !(mInstanceOf && mInstanceOf->GetPropertyEntry(id)))
         return nullptr;
-    if (holder == this)
-    {
+    if (holder == this) {
         VQmtPropertyEntry* entry = GetOwnEntry(id);
         entry->mFlags.mFlags = 0;
         if (!entry->HasItem())
@@ -560,8 +531,7 @@ unsigned int VQmtPropertyPage::GetFlags(int id) const
 
 int VQmtPropertyPage::FastFind(int parentId, const char* name, VQmtPropertyPage* typeInfo, bool caseSensitive) const
 {
-    if (mNameIndex.GetSize() > 0)
-    {
+    if (mNameIndex.GetSize() > 0) {
         const NameIndex::RecordType* record = mNameIndex.Find(NameKey(parentId, name ? name : ""));
         return record ? record->GetValue() : -1;
     }
@@ -578,8 +548,7 @@ bool VQmtPropertyPage::SeesNamesOfInstanceOf() const
 {
     if (!mInstanceOf)
         return false;
-    for (auto it = mEntries.Begin(); it != mEntries.End(); ++it)
-    {
+    for (auto it = mEntries.Begin(); it != mEntries.End(); ++it) {
         const VQmtPropertyEntry* own = it->GetValue();
         if (own->mInfo)
             return false;
@@ -593,8 +562,7 @@ bool VQmtPropertyPage::SeesNamesOfInstanceOf() const
 int VQmtPropertyPage::FindInNameCache(int parentId, const char* name, VQmtPropertyPage* typeInfo,
                                       bool caseSensitive) const
 {
-    if (!NameCacheCurrent())
-    {
+    if (!NameCacheCurrent()) {
         mNameCache.Clear();
         mNameCacheChain.clear();
         for (const VQmtPropertyPage* p = this; p; p = p->mInstanceOf)
@@ -631,8 +599,7 @@ void VQmtPropertyPage::NoteNamesChanged()
 bool VQmtPropertyPage::NameCacheCurrent() const
 {
     size_t i = 0;
-    for (const VQmtPropertyPage* p = this; p; p = p->mInstanceOf, ++i)
-    {
+    for (const VQmtPropertyPage* p = this; p; p = p->mInstanceOf, ++i) {
         if (i >= mNameCacheChain.size() || mNameCacheChain[i].first != p || mNameCacheChain[i].second != p->mStamp)
             return false;
     }
@@ -643,18 +610,15 @@ void VQmtPropertyPage::FillNameCache(VQmtPropertyNameCache::EFold fold) const
 {
     // Every id any page of the chain holds, once each.
     std::vector<int> ids;
-    for (const VQmtPropertyPage* p = this; p; p = p->mInstanceOf)
-    {
+    for (const VQmtPropertyPage* p = this; p; p = p->mInstanceOf) {
         for (auto it = p->mEntries.Begin(); it != p->mEntries.End(); ++it)
             ids.push_back(it->GetKey());
     }
-    if (mInstanceOf)
-    {
+    if (mInstanceOf) {
         std::sort(ids.begin(), ids.end());
         ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     }
-    for (const int id : ids)
-    {
+    for (const int id : ids) {
         const VQmtPropertyEntry* entry = GetPropertyEntry(id);
         const VQmtPropertyInfo* info = GetPropertyItem(static_cast<const VQmtPropertyInfo*>(nullptr), id);
         if (entry && info)
@@ -666,11 +630,9 @@ void VQmtPropertyPage::FillNameCache(VQmtPropertyNameCache::EFold fold) const
 int VQmtPropertyPage::Find(int parentId, const char* name, VQmtPropertyPage* typeInfo, bool caseSensitive,
                            const char* separators) const
 {
-    if (separators && *separators && name)
-    {
+    if (separators && *separators && name) {
         const size_t length = strcspn(name, separators);
-        if (name[length] != '\0')
-        {
+        if (name[length] != '\0') {
             VArrayTemplate<char> part;
             for (size_t i = 0; i < length; ++i)
                 part.Add(name[i]);

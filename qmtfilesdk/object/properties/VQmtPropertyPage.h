@@ -20,9 +20,9 @@ class VQmtPropertyConnect;
 // Where a value, an entry or a flag comes from.
 enum VQmtInheritType
 {
-    eQmtOverride = 0,  // the page holds it
-    eQmtInherit = 1,   // taken from the instance-of chain
-    eQmtDeleted = 2    // the page's own one is dropped even with nothing to inherit
+    eQmtOverride = 0, // the page holds it
+    eQmtInherit = 1,  // taken from the instance-of chain
+    eQmtDeleted = 2   // the page's own one is dropped even with nothing to inherit
 };
 
 // Orders the name index: parent ids first, then the names byte by byte.
@@ -54,10 +54,8 @@ public:
     // ---- Lookups along the instance chain ---------------------------------
     VQmtPropertyEntry* GetPropertyEntry(int id, VQmtPropertyPage** page = nullptr) const
     {
-        for (const VQmtPropertyPage* p = this; p; p = p->mInstanceOf)
-        {
-            if (VQmtPropertyEntry* entry = p->GetOwnEntry(id))
-            {
+        for (const VQmtPropertyPage* p = this; p; p = p->mInstanceOf) {
+            if (VQmtPropertyEntry* entry = p->GetOwnEntry(id)) {
                 if (page)
                     *page = const_cast<VQmtPropertyPage*>(p);
                 return entry;
@@ -69,8 +67,7 @@ public:
     }
     VQmtPropertyInfo* GetPropertyItem(const VQmtPropertyInfo*, int id, VQmtPropertyPage** page = nullptr) const;
     VQmtPropertyValue* GetPropertyItem(const VQmtPropertyValue*, int id, VQmtPropertyPage** page = nullptr) const;
-    VQmtPropertyConnect* GetPropertyItem(const VQmtPropertyConnect*, int id,
-                                         VQmtPropertyPage** page = nullptr) const;
+    VQmtPropertyConnect* GetPropertyItem(const VQmtPropertyConnect*, int id, VQmtPropertyPage** page = nullptr) const;
     VQmtPropertyFlags* GetPropertyItem(const VQmtPropertyFlags*, int id, VQmtPropertyPage** page = nullptr) const;
     // The page farthest up the chain that holds a value item for the id.
     VQmtPropertyPage* GetFirstPropertyItem(int id, const VQmtPropertyValue*) const;

@@ -16,8 +16,7 @@ VQmtPropertyValue::~VQmtPropertyValue()
 VQmtPropertyValue* VQmtPropertyValue::Create(EQmtType type)
 {
     VQmtPropertyValue* item = new VQmtPropertyValue(type);
-    if (QmtGetTypeSize(type) != 0 && !item->mValue)
-    {
+    if (QmtGetTypeSize(type) != 0 && !item->mValue) {
         delete item;
         return nullptr;
     }

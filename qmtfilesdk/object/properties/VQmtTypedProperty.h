@@ -17,8 +17,8 @@ public:
     using VQmtProperty::Get;
     using VQmtProperty::Set;
 
-    VQmtTypedProperty& StaticInit(VQmtObject* object, const char* name, const VQmtDataType& type,
-                                  const T& defaultValue, bool forceSet = false,
+    VQmtTypedProperty& StaticInit(VQmtObject* object, const char* name, const VQmtDataType& type, const T& defaultValue,
+                                  bool forceSet = false,
                                   QmtPropertyFlags::eQmtPropertyFlags flags = QmtPropertyFlags::eNone)
     {
         bool wasFound = false;

@@ -2,20 +2,11 @@
 
 #include "object/queries/VQmtQueryClassId.h"
 
-VQmtCriteria::VQmtCriteria()
-    : mQuery(VQmtQuery::Create())
-{
-}
+VQmtCriteria::VQmtCriteria() : mQuery(VQmtQuery::Create()) {}
 
-VQmtCriteria::VQmtCriteria(VQmtQuery* query)
-    : mQuery(query != nullptr ? query->Ref() : VQmtQuery::Create())
-{
-}
+VQmtCriteria::VQmtCriteria(VQmtQuery* query) : mQuery(query != nullptr ? query->Ref() : VQmtQuery::Create()) {}
 
-VQmtCriteria::VQmtCriteria(const VQmtCriteria& other)
-    : mQuery(other.mQuery->Ref())
-{
-}
+VQmtCriteria::VQmtCriteria(const VQmtCriteria& other) : mQuery(other.mQuery->Ref()) {}
 
 VQmtCriteria& VQmtCriteria::operator=(const VQmtCriteria& other)
 {

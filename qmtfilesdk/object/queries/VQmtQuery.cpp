@@ -49,15 +49,9 @@ VQmtQuery* VQmtQuery::Create()
     return new VQmtQuery();
 }
 
-VQmtQuery::VQmtQuery()
-    : mFilter(this)
-    , mRefCount(1)
-{
-}
+VQmtQuery::VQmtQuery() : mFilter(this), mRefCount(1) {}
 
-VQmtQuery::~VQmtQuery()
-{
-}
+VQmtQuery::~VQmtQuery() {}
 
 unsigned int VQmtQuery::GetUniqueId() const
 {

@@ -8,10 +8,7 @@ VQmtQueryClassId* VQmtQueryClassId::Create(const kQmtClassId& id)
     return new VQmtQueryClassId(id);
 }
 
-VQmtQueryClassId::VQmtQueryClassId(const kQmtClassId& id)
-    : mClassId(id)
-{
-}
+VQmtQueryClassId::VQmtQueryClassId(const kQmtClassId& id) : mClassId(id) {}
 
 unsigned int VQmtQueryClassId::GetUniqueId() const
 {

@@ -5,8 +5,7 @@ VQmtQueryConnectionType* VQmtQueryConnectionType::Create(kQmtConnectionType type
     return new VQmtQueryConnectionType(type);
 }
 
-VQmtQueryConnectionType::VQmtQueryConnectionType(kQmtConnectionType type)
-    : mMask(type)
+VQmtQueryConnectionType::VQmtQueryConnectionType(kQmtConnectionType type) : mMask(type)
 {
     if ((mMask & eQmtConnectionTypeGroup1) == 0) {
         mMask |= eQmtConnectionTypeGroup1;

@@ -8,10 +8,7 @@ VQmtQueryIsA* VQmtQueryIsA::Create(const kQmtClassId& id)
     return new VQmtQueryIsA(id);
 }
 
-VQmtQueryIsA::VQmtQueryIsA(const kQmtClassId& id)
-    : mClassId(id)
-{
-}
+VQmtQueryIsA::VQmtQueryIsA(const kQmtClassId& id) : mClassId(id) {}
 
 unsigned int VQmtQueryIsA::GetUniqueId() const
 {

@@ -6,9 +6,8 @@ VQmtQueryOperator* VQmtQueryOperator::Create(VQmtQuery* first, eQmtQueryOperator
 }
 
 VQmtQueryOperator::VQmtQueryOperator(VQmtQuery* first, eQmtQueryOperator op, VQmtQuery* second)
-    : mFirst(first != nullptr ? first->Ref() : nullptr)
-    , mSecond(second != nullptr ? second->Ref() : nullptr)
-    , mOperator(op)
+    : mFirst(first != nullptr ? first->Ref() : nullptr), mSecond(second != nullptr ? second->Ref() : nullptr),
+      mOperator(op)
 {
 }
 

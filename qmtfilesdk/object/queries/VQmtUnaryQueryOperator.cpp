@@ -6,8 +6,7 @@ VQmtUnaryQueryOperator* VQmtUnaryQueryOperator::Create(VQmtQuery* query, eQmtUna
 }
 
 VQmtUnaryQueryOperator::VQmtUnaryQueryOperator(VQmtQuery* query, eQmtUnaryQueryOperator op)
-    : mQuery(query != nullptr ? query->Ref() : nullptr)
-    , mOperator(op)
+    : mQuery(query != nullptr ? query->Ref() : nullptr), mOperator(op)
 {
 }
 

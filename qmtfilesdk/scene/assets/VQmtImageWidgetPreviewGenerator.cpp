@@ -12,9 +12,7 @@ VQmtImageWidgetPreviewGenerator::VQmtImageWidgetPreviewGenerator(VQmtSdkManager&
 {
 }
 
-VQmtImageWidgetPreviewGenerator::~VQmtImageWidgetPreviewGenerator()
-{
-}
+VQmtImageWidgetPreviewGenerator::~VQmtImageWidgetPreviewGenerator() {}
 
 bool VQmtImageWidgetPreviewGenerator::ConstructProperties(bool forceSet)
 {

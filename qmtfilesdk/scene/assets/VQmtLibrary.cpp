@@ -35,8 +35,7 @@ const char* const VQmtLibrary::sLocalizationPrefix = "LocalizationPrefix";
 const char* const VQmtLibrary::sDefaultLocalizationPrefix = "QMTASSET";
 
 VQmtLibrary::VQmtLibrary(VQmtSdkManager& manager, const char* name)
-    : VQmtDocument(manager, name)
-    , mLocalizationManager(nullptr)
+    : VQmtDocument(manager, name), mLocalizationManager(nullptr)
 {
 }
 
@@ -301,14 +300,15 @@ VQmtCriteria AllOf(std::vector<VQmtQuery*> queries)
 
 bool Accepts(const VQmtCriteria& criteria, const VQmtObject* object)
 {
-    return object != nullptr && (criteria.GetQuery() == nullptr || criteria.GetQuery()->IsValid(object->GetRootProperty()));
+    return object != nullptr &&
+           (criteria.GetQuery() == nullptr || criteria.GetQuery()->IsValid(object->GetRootProperty()));
 }
 
 // The objects connected to the object's properties (not its root) that the
 // filter accepts, and theirs, down to the depth; each object once, so a
 // cycle of connections ends.
-void AddDependents(const VQmtObject& object, const VQmtCriteria& filter, int depth,
-                   std::vector<VQmtObject*>& order, std::set<const VQmtObject*>& seen)
+void AddDependents(const VQmtObject& object, const VQmtCriteria& filter, int depth, std::vector<VQmtObject*>& order,
+                   std::set<const VQmtObject*>& seen)
 {
     if (depth <= 0) {
         return;
@@ -340,7 +340,8 @@ VQmtCriteria VQmtLibrary::GetAssetDependentsFilter() const
     std::vector<VQmtQuery*> queries;
     queries.push_back(VQmtQueryClassId::Create(VQmtObject::ClassId));
     // The UI classes sit above the scene; the manager knows them by name.
-    const kQmtClassId ui = GetQmtSdkManager() != nullptr ? GetQmtSdkManager()->FindClass("VQmtUIObject") : kQmtClassId();
+    const kQmtClassId ui =
+        GetQmtSdkManager() != nullptr ? GetQmtSdkManager()->FindClass("VQmtUIObject") : kQmtClassId();
     if (ui.IsValid()) {
         queries.push_back(NotClass(ui, false));
     }

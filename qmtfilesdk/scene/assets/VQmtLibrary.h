@@ -18,9 +18,9 @@ class VQmtLibrary : public VQmtDocument
     QMT_OBJECT_DECLARE(VQmtLibrary, VQmtDocument)
 
 public:
-    static const char* const sSystemLibrary;       // "SystemLibrary"
-    static const char* const sLocalizationPrefix;  // "LocalizationPrefix"
-    static const char* const sDefaultLocalizationPrefix;  // "QMTASSET"
+    static const char* const sSystemLibrary;             // "SystemLibrary"
+    static const char* const sLocalizationPrefix;        // "LocalizationPrefix"
+    static const char* const sDefaultLocalizationPrefix; // "QMTASSET"
 
     void Destruct(bool recursive, bool dependents) override;
     int Compare(VQmtObject* other, eQmtCompare mode) override;

@@ -5,14 +5,9 @@
 
 QMT_OBJECT_IMPLEMENT(VQmtObjectMetaData)
 
-VQmtObjectMetaData::VQmtObjectMetaData(VQmtSdkManager& manager, const char* name)
-    : VQmtObject(manager, name)
-{
-}
+VQmtObjectMetaData::VQmtObjectMetaData(VQmtSdkManager& manager, const char* name) : VQmtObject(manager, name) {}
 
-VQmtObjectMetaData::~VQmtObjectMetaData()
-{
-}
+VQmtObjectMetaData::~VQmtObjectMetaData() {}
 
 int VQmtObjectMetaData::Compare(VQmtObject* other, eQmtCompare mode)
 {

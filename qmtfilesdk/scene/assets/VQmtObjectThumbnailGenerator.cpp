@@ -11,9 +11,7 @@ VQmtObjectThumbnailGenerator::VQmtObjectThumbnailGenerator(VQmtSdkManager& manag
 {
 }
 
-VQmtObjectThumbnailGenerator::~VQmtObjectThumbnailGenerator()
-{
-}
+VQmtObjectThumbnailGenerator::~VQmtObjectThumbnailGenerator() {}
 
 VQmtObject* VQmtObjectThumbnailGenerator::GeneratePreview(AbortCallback*)
 {

@@ -18,14 +18,12 @@ char* CopyText(const char* text)
 } // namespace
 
 VQmtPreviewDescriptor::VQmtPreviewDescriptor(const char* previewName, const char* previewClassName)
-    : mPreviewName(CopyText(previewName))
-    , mPreviewClassName(CopyText(previewClassName))
+    : mPreviewName(CopyText(previewName)), mPreviewClassName(CopyText(previewClassName))
 {
 }
 
 VQmtPreviewDescriptor::VQmtPreviewDescriptor(const VQmtPreviewDescriptor& other)
-    : mPreviewName(CopyText(other.mPreviewName))
-    , mPreviewClassName(CopyText(other.mPreviewClassName))
+    : mPreviewName(CopyText(other.mPreviewName)), mPreviewClassName(CopyText(other.mPreviewClassName))
 {
 }
 

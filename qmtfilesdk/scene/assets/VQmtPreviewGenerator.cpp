@@ -19,8 +19,8 @@ VQmtProperty CopyParent(VQmtObject& copy, const VQmtProperty& source)
     if (separator == std::string::npos) {
         return copy.GetRootProperty();
     }
-    return VQmtProperty(copy.GetRootProperty().GetPropertyHandle().Find(
-        name.substr(0, separator).c_str(), VQmtProperty::sHierarchicalSeparator, true));
+    return VQmtProperty(copy.GetRootProperty().GetPropertyHandle().Find(name.substr(0, separator).c_str(),
+                                                                        VQmtProperty::sHierarchicalSeparator, true));
 }
 
 bool SameDataType(const VQmtDataType& a, const VQmtDataType& b)
@@ -45,14 +45,11 @@ bool SameValue(const VQmtProperty& a, const VQmtProperty& b, EQmtType type)
 } // namespace
 
 VQmtPreviewGenerator::VQmtPreviewGenerator(VQmtSdkManager& manager, const char* name)
-    : VQmtObject(manager, name)
-    , mRecord(new Record)
+    : VQmtObject(manager, name), mRecord(new Record)
 {
 }
 
-VQmtPreviewGenerator::~VQmtPreviewGenerator()
-{
-}
+VQmtPreviewGenerator::~VQmtPreviewGenerator() {}
 
 void VQmtPreviewGenerator::SetTarget(const VQmtObject* target)
 {

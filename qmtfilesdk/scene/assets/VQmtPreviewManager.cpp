@@ -4,16 +4,11 @@
 #include "scene/assets/VQmtPreviewGenerator.h"
 #include "scene/assets/VQmtPreviewGeneratorFactory.h"
 
-VQmtPreviewManager::VQmtPreviewManager(VQmtSdkManager& manager)
-    : mManager(&manager)
-{
-}
+VQmtPreviewManager::VQmtPreviewManager(VQmtSdkManager& manager) : mManager(&manager) {}
 
 // Registered factories, previews and generator copies belong to others (the
 // copies and previews are objects of the SDK manager).
-VQmtPreviewManager::~VQmtPreviewManager()
-{
-}
+VQmtPreviewManager::~VQmtPreviewManager() {}
 
 const std::vector<VQmtPreviewGeneratorFactory*>* VQmtPreviewManager::OwnFactories(kQmtClassId classId) const
 {
@@ -77,7 +72,7 @@ int VQmtPreviewManager::GetPreviewGeneratorFactoryCount(kQmtClassId classId, boo
 }
 
 VQmtPreviewGeneratorFactory* VQmtPreviewManager::GetPreviewGeneratorFactory(kQmtClassId classId, int index,
-                                                                             bool withParents) const
+                                                                            bool withParents) const
 {
     for (int depth = 0; classId.IsValid() && depth < 1024; ++depth) {
         const std::vector<VQmtPreviewGeneratorFactory*>* own = OwnFactories(classId);

@@ -68,7 +68,7 @@ private:
         const VQmtObject* mTarget;
         const VQmtSwatchScene* mSwatchScene;
         VQmtObject* mPreview;
-        VQmtObject* mGenerator;  // the record's own copy
+        VQmtObject* mGenerator; // the record's own copy
         kQmtClassId mGeneratorClassId;
         int mTargetUpdateId;
         int mRefCount;

@@ -33,14 +33,9 @@ bool Listed(const char* list, const char* name)
 
 } // namespace
 
-VQmtSwatchScene::VQmtSwatchScene(VQmtSdkManager& manager, const char* name)
-    : VQmtObject(manager, name)
-{
-}
+VQmtSwatchScene::VQmtSwatchScene(VQmtSdkManager& manager, const char* name) : VQmtObject(manager, name) {}
 
-VQmtSwatchScene::~VQmtSwatchScene()
-{
-}
+VQmtSwatchScene::~VQmtSwatchScene() {}
 
 int VQmtSwatchScene::Compare(VQmtObject* other, eQmtCompare mode)
 {

@@ -15,14 +15,9 @@ const int kDefaultCustomSize = 100;
 
 } // namespace
 
-VQmtThumbnail::VQmtThumbnail(VQmtSdkManager& manager, const char* name)
-    : VQmtObject(manager, name)
-{
-}
+VQmtThumbnail::VQmtThumbnail(VQmtSdkManager& manager, const char* name) : VQmtObject(manager, name) {}
 
-VQmtThumbnail::~VQmtThumbnail()
-{
-}
+VQmtThumbnail::~VQmtThumbnail() {}
 
 void VQmtThumbnail::Construct(const VQmtThumbnail* from)
 {

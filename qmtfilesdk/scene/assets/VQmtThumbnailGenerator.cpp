@@ -9,6 +9,4 @@ VQmtThumbnailGenerator::VQmtThumbnailGenerator(VQmtSdkManager& manager, const ch
 {
 }
 
-VQmtThumbnailGenerator::~VQmtThumbnailGenerator()
-{
-}
+VQmtThumbnailGenerator::~VQmtThumbnailGenerator() {}

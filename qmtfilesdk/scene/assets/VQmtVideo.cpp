@@ -32,17 +32,12 @@ VError& VQmtVideo::GetError()
 }
 
 VQmtVideo::VQmtVideo(VQmtSdkManager& manager, const char* name)
-    : VQmtTakeNodeContainer(manager, name, &GetError())
-    , mMipMap(false)
-    , mOriginalFormat(true)
-    , mOriginalFilename("")
-    , mRelativeFileName("")
+    : VQmtTakeNodeContainer(manager, name, &GetError()), mMipMap(false), mOriginalFormat(true), mOriginalFilename(""),
+      mRelativeFileName("")
 {
 }
 
-VQmtVideo::~VQmtVideo()
-{
-}
+VQmtVideo::~VQmtVideo() {}
 
 void VQmtVideo::Construct(const VQmtTakeNodeContainer* source)
 {

@@ -49,7 +49,7 @@ const FilmPreset kFilmPresets[] = {
 
 struct ResolutionPreset
 {
-    unsigned int mWidth;  // 0: no preset
+    unsigned int mWidth; // 0: no preset
     unsigned int mHeight;
     double mScreenRatio;
 };
@@ -76,7 +76,7 @@ const char* const kApertureFormatItems[] = {"Aperture Format",     "16mm Theatri
                                             "35mm 185 Projection", "35mm Anamorphic",    "70mm Projection",
                                             "VistaVision",         "DynaVision",         "IMax"};
 const char* const kApertureModeItems[] = {"Horizontal And Vertical", "Horizontal", "Vertical", "Focal Length"};
-const char* const kGateFitItems[] = {"No Fit",    "Vertical Fit", "Horizontal Fit",
+const char* const kGateFitItems[] = {"No Fit",   "Vertical Fit", "Horizontal Fit",
                                      "Fill Fit", "Overscan Fit", "Stretch Fit"};
 const char* const kFormatItems[] = {"Custom Format", "D1 NTSC",   "NTSC",      "PAL",       "D1 PAL",     "HD",
                                     "640 x 480",     "320 x 200", "320 x 240", "128 x 128", "Full Screen"};
@@ -157,14 +157,9 @@ bool Project(const VQmtMatrix& m, const VQmtVector4& p, VQmtVector4& result)
 
 } // namespace
 
-VQmtCamera::VQmtCamera(VQmtSdkManager& manager, const char* name)
-    : VQmtNodeAttribute(manager, name)
-{
-}
+VQmtCamera::VQmtCamera(VQmtSdkManager& manager, const char* name) : VQmtNodeAttribute(manager, name) {}
 
-VQmtCamera::~VQmtCamera()
-{
-}
+VQmtCamera::~VQmtCamera() {}
 
 // ---- Object ----------------------------------------------------------------------------------
 
@@ -250,8 +245,8 @@ bool VQmtCamera::ConstructProperties(bool forceSet)
     FrontPlateCenter.StaticInit(this, "FrontPlateCenter", DTBool, true, force, kNoFlags);
     FrontPlateKeepRatio.StaticInit(this, "FrontPlateKeepRatio", DTBool, true, force, kNoFlags);
     ShowFrontPlate.StaticInit(this, "ShowFrontPlate", DTBool, false, force, kNoFlags);
-    ViewFrustumFrontPlaneMode.StaticInit(this, "ViewFrustumFrontPlaneMode", DTEnum, static_cast<int>(eWhenMedia),
-                                         force, kNoFlags);
+    ViewFrustumFrontPlaneMode.StaticInit(this, "ViewFrustumFrontPlaneMode", DTEnum, static_cast<int>(eWhenMedia), force,
+                                         kNoFlags);
     AddItems(ViewFrustumFrontPlaneMode, kBackgroundDisplayModeItems);
     FrontPlaneDistance.StaticInit(this, "FrontPlaneDistance", DTDouble, 100.0, force, kNoFlags);
     ForegroundAlpha.StaticInit(this, "ForegroundAlpha", DTDouble, 0.5, force, kNoFlags);
@@ -1194,8 +1189,8 @@ VQmtMatrix VQmtCamera::ComputePerspective(int printWidth, int printHeight, bool 
     const double f = FarPlane.Get();
     // A print, film or lens that gives no projection answers the identity;
     // the tests are written so that values that are not numbers fail them.
-    if (!(printHeight > 0 && printWidth > 0 && filmWidth > 0.0 && filmHeight > 0.0 && focal > 0.0 && n > 0.0 &&
-          n < f && std::isfinite(f))) {
+    if (!(printHeight > 0 && printWidth > 0 && filmWidth > 0.0 && filmHeight > 0.0 && focal > 0.0 && n > 0.0 && n < f &&
+          std::isfinite(f))) {
         return identity;
     }
     const double W = printWidth;

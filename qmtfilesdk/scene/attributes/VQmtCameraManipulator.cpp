@@ -109,9 +109,8 @@ void WriteInterest(VQmtCamera* camera, VQmtNode* node, const Vec& interest)
 
 VQmtCamera* VQmtCamManip_state::GetCamera() const
 {
-    return mOwner != nullptr
-               ? dynamic_cast<VQmtCamera*>(mOwner->GetRootProperty().GetSrcObject(VQmtCamera::ClassId, 0))
-               : nullptr;
+    return mOwner != nullptr ? dynamic_cast<VQmtCamera*>(mOwner->GetRootProperty().GetSrcObject(VQmtCamera::ClassId, 0))
+                             : nullptr;
 }
 
 VQmtNode* VQmtCamManip_state::GetNode() const
@@ -148,15 +147,12 @@ void VQmtCamManip_state::UpdateCameraRotation()
     node->LclRotation.Set(Double3(x, y, z));
 }
 
-VQmtCameraManipulator::VQmtCameraManipulator(VQmtSdkManager& manager, const char* name)
-    : VQmtObject(manager, name)
+VQmtCameraManipulator::VQmtCameraManipulator(VQmtSdkManager& manager, const char* name) : VQmtObject(manager, name)
 {
     mState.mOwner = this;
 }
 
-VQmtCameraManipulator::~VQmtCameraManipulator()
-{
-}
+VQmtCameraManipulator::~VQmtCameraManipulator() {}
 
 int VQmtCameraManipulator::Compare(VQmtObject* other, eQmtCompare mode)
 {

@@ -6,10 +6,7 @@
 
 QMT_OBJECT_IMPLEMENT(VQmtCameraSwitcher)
 
-VQmtCameraSwitcher::VQmtCameraSwitcher(VQmtSdkManager& manager, const char* name)
-    : VQmtNodeAttribute(manager, name)
-{
-}
+VQmtCameraSwitcher::VQmtCameraSwitcher(VQmtSdkManager& manager, const char* name) : VQmtNodeAttribute(manager, name) {}
 
 VQmtCameraSwitcher::~VQmtCameraSwitcher()
 {

@@ -5,14 +5,9 @@
 
 QMT_OBJECT_IMPLEMENT(VQmtEnvironment)
 
-VQmtEnvironment::VQmtEnvironment(VQmtSdkManager& manager, const char* name)
-    : VQmtObject(manager, name)
-{
-}
+VQmtEnvironment::VQmtEnvironment(VQmtSdkManager& manager, const char* name) : VQmtObject(manager, name) {}
 
-VQmtEnvironment::~VQmtEnvironment()
-{
-}
+VQmtEnvironment::~VQmtEnvironment() {}
 
 int VQmtEnvironment::Compare(VQmtObject* other, eQmtCompare mode)
 {

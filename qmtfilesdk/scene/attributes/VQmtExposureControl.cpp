@@ -5,14 +5,9 @@
 
 QMT_OBJECT_IMPLEMENT(VQmtExposureControl)
 
-VQmtExposureControl::VQmtExposureControl(VQmtSdkManager& manager, const char* name)
-    : VQmtObject(manager, name)
-{
-}
+VQmtExposureControl::VQmtExposureControl(VQmtSdkManager& manager, const char* name) : VQmtObject(manager, name) {}
 
-VQmtExposureControl::~VQmtExposureControl()
-{
-}
+VQmtExposureControl::~VQmtExposureControl() {}
 
 int VQmtExposureControl::Compare(VQmtObject* other, eQmtCompare mode)
 {

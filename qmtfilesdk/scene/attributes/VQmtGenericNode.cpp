@@ -12,15 +12,12 @@ const char* const kErrorMessages[] = {"Error"};
 } // namespace
 
 VQmtGenericNode::VQmtGenericNode(VQmtSdkManager& manager, const char* name)
-    : VQmtTakeNodeContainer(manager, name)
-    , mError(kErrorMessages, 1)
+    : VQmtTakeNodeContainer(manager, name), mError(kErrorMessages, 1)
 {
     SetTakeNodeError(&mError);
 }
 
-VQmtGenericNode::~VQmtGenericNode()
-{
-}
+VQmtGenericNode::~VQmtGenericNode() {}
 
 int VQmtGenericNode::Compare(VQmtObject* other, eQmtCompare mode)
 {

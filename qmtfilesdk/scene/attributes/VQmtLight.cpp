@@ -33,14 +33,9 @@ const LightDouble3 kDefaultShadowColor(0.0, 0.0, 0.0);
 
 } // namespace
 
-VQmtLight::VQmtLight(VQmtSdkManager& manager, const char* name)
-    : VQmtNodeAttribute(manager, name)
-{
-}
+VQmtLight::VQmtLight(VQmtSdkManager& manager, const char* name) : VQmtNodeAttribute(manager, name) {}
 
-VQmtLight::~VQmtLight()
-{
-}
+VQmtLight::~VQmtLight() {}
 
 bool VQmtLight::ConstructProperties(bool forceSet)
 {
@@ -70,10 +65,12 @@ bool VQmtLight::ConstructProperties(bool forceSet)
     DecayStart.StaticInit(this, "DecayStart", DTDouble, kDefaultDecayStart, forceSet, kLightAnimated);
     FileName.StaticInit(this, "FileName", DTString, noFile, forceSet, kLightNoFlags);
     EnableNearAttenuation.StaticInit(this, "EnableNearAttenuation", DTBool, false, forceSet, kLightNoFlags);
-    NearAttenuationStart.StaticInit(this, "NearAttenuationStart", DTDouble, kDefaultAttenuation, forceSet, kLightAnimated);
+    NearAttenuationStart.StaticInit(this, "NearAttenuationStart", DTDouble, kDefaultAttenuation, forceSet,
+                                    kLightAnimated);
     NearAttenuationEnd.StaticInit(this, "NearAttenuationEnd", DTDouble, kDefaultAttenuation, forceSet, kLightAnimated);
     EnableFarAttenuation.StaticInit(this, "EnableFarAttenuation", DTBool, false, forceSet, kLightNoFlags);
-    FarAttenuationStart.StaticInit(this, "FarAttenuationStart", DTDouble, kDefaultAttenuation, forceSet, kLightAnimated);
+    FarAttenuationStart.StaticInit(this, "FarAttenuationStart", DTDouble, kDefaultAttenuation, forceSet,
+                                   kLightAnimated);
     FarAttenuationEnd.StaticInit(this, "FarAttenuationEnd", DTDouble, kDefaultAttenuation, forceSet, kLightAnimated);
     CastShadows.StaticInit(this, "CastShadows", DTBool, false, forceSet, kLightNoFlags);
     ShadowColor.StaticInit(this, "ShadowColor", DTColor3, kDefaultShadowColor, forceSet, kLightAnimated);

@@ -2,14 +2,10 @@
 
 #include "scene/graph/VQmtNode_internal.h"
 
-VQmtLimits::VQmtLimits(VPLTransform::LimitRecord* record)
-    : mRecord(record)
-{
-}
+VQmtLimits::VQmtLimits(VPLTransform::LimitRecord* record) : mRecord(record) {}
 
 VQmtLimits::VQmtLimits(ELimitKind kind)
-    : mOwnRecord(new VPLTransform::LimitRecord(kind == eScaling ? 1.0 : 0.0))
-    , mRecord(mOwnRecord.get())
+    : mOwnRecord(new VPLTransform::LimitRecord(kind == eScaling ? 1.0 : 0.0)), mRecord(mOwnRecord.get())
 {
 }
 

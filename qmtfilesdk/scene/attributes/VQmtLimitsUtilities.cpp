@@ -135,9 +135,7 @@ struct Candidate
 
 } // namespace
 
-VQmtLimitsUtilities::VQmtLimitsUtilities(VQmtNodeLimits* limits) : mLimits(limits), mAxisLength(1.0)
-{
-}
+VQmtLimitsUtilities::VQmtLimitsUtilities(VQmtNodeLimits* limits) : mLimits(limits), mAxisLength(1.0) {}
 
 VQmtLimits* VQmtLimitsUtilities::LimitsOf(ELimitType type) const
 {
@@ -291,9 +289,7 @@ VQmtLimitsUtilities::ERotationType VQmtLimitsUtilities::GetRotationType() const
     return order == eSPHERIC_XYZ ? eSpherical : eEuler;
 }
 
-void VQmtLimitsUtilities::SetRotationClampType(ERotationClampType)
-{
-}
+void VQmtLimitsUtilities::SetRotationClampType(ERotationClampType) {}
 
 VQmtLimitsUtilities::ERotationClampType VQmtLimitsUtilities::GetRotationClampType() const
 {
@@ -397,7 +393,8 @@ VQmtVector4 VQmtLimitsUtilities::EulerFromMatrix(const double matrix[3][3])
 {
     const double s = matrix[0][2];
     if (s >= kGimbalThreshold) {
-        return VQmtVector4(std::atan2(-matrix[2][1], -matrix[2][0]) * kLimitsUtilitiesRadiansToDegrees, -90.0, 0.0, 0.0);
+        return VQmtVector4(std::atan2(-matrix[2][1], -matrix[2][0]) * kLimitsUtilitiesRadiansToDegrees, -90.0, 0.0,
+                           0.0);
     }
     if (s <= -kGimbalThreshold) {
         return VQmtVector4(std::atan2(matrix[1][0], matrix[1][1]) * kLimitsUtilitiesRadiansToDegrees, 90.0, 0.0, 0.0);

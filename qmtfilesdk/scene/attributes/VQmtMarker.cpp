@@ -40,15 +40,11 @@ const TypeProperty kTypeProperties[] = {
 
 } // namespace
 
-VQmtMarker::VQmtMarker(VQmtSdkManager& manager, const char* name)
-    : VQmtNodeAttribute(manager, name)
-    , mType(eStandard)
+VQmtMarker::VQmtMarker(VQmtSdkManager& manager, const char* name) : VQmtNodeAttribute(manager, name), mType(eStandard)
 {
 }
 
-VQmtMarker::~VQmtMarker()
-{
-}
+VQmtMarker::~VQmtMarker() {}
 
 bool VQmtMarker::ConstructProperties(bool forceSet)
 {

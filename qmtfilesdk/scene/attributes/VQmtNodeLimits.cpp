@@ -1,10 +1,8 @@
 #include "scene/attributes/VQmtNodeLimits.h"
 
 VQmtNodeLimits::VQmtNodeLimits(VQmtNode* node, VPLTransform* transform)
-    : mTranslationLimits(&transform->mTranslationLimits),
-      mRotationLimits(&transform->mRotationLimits),
-      mScalingLimits(&transform->mScalingLimits),
-      mNode(node)
+    : mTranslationLimits(&transform->mTranslationLimits), mRotationLimits(&transform->mRotationLimits),
+      mScalingLimits(&transform->mScalingLimits), mNode(node)
 {
     transform->mTranslationLimits.mFlags = 0;
     transform->mRotationLimits.mFlags = 0;

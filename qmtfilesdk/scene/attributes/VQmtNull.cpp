@@ -11,15 +11,9 @@ const char* VQmtNull::sLook = "Look";
 const double VQmtNull::sDefaultSize = 100.0;
 const VQmtNull::ELook VQmtNull::sDefaultLook = VQmtNull::eCross;
 
-VQmtNull::VQmtNull(VQmtSdkManager& manager, const char* name)
-    : VQmtNodeAttribute(manager, name)
-    , mSizeIsSet(false)
-{
-}
+VQmtNull::VQmtNull(VQmtSdkManager& manager, const char* name) : VQmtNodeAttribute(manager, name), mSizeIsSet(false) {}
 
-VQmtNull::~VQmtNull()
-{
-}
+VQmtNull::~VQmtNull() {}
 
 bool VQmtNull::ConstructProperties(bool forceSet)
 {

@@ -21,13 +21,9 @@ VQmtScene* SceneOf(const VQmtNode* node)
 
 } // namespace
 
-VQmtObjectsContainer::VQmtObjectsContainer() : mRootNode(nullptr)
-{
-}
+VQmtObjectsContainer::VQmtObjectsContainer() : mRootNode(nullptr) {}
 
-VQmtObjectsContainer::~VQmtObjectsContainer()
-{
-}
+VQmtObjectsContainer::~VQmtObjectsContainer() {}
 
 void VQmtObjectsContainer::ExtractSceneObjects(VQmtScene* scene, eVQmtDepth depth,
                                                const VArrayTemplate<VQmtNodeAttribute::EAttributeType>& excludedTypes)

@@ -15,9 +15,9 @@ class VQmtObjectsContainer
 public:
     enum eVQmtDepth
     {
-        eChildrenOnly = 0,          // the root's children
-        eChildrenRecursive = 1,     // the root's children and all their descendants
-        eNonScaleInheritors = 2,    // from the grandchildren down, nodes that ignore their parent's scaling
+        eChildrenOnly = 0,       // the root's children
+        eChildrenRecursive = 1,  // the root's children and all their descendants
+        eNonScaleInheritors = 2, // from the grandchildren down, nodes that ignore their parent's scaling
     };
 
     VQmtObjectsContainer();
@@ -48,7 +48,6 @@ public:
     VQmtNode* mRootNode;
 
 private:
-    bool IsExcluded(const VQmtNode* node,
-                    const VArrayTemplate<VQmtNodeAttribute::EAttributeType>& excludedTypes) const;
+    bool IsExcluded(const VQmtNode* node, const VArrayTemplate<VQmtNodeAttribute::EAttributeType>& excludedTypes) const;
     bool Collects(VQmtNode* node, eVQmtDepth depth) const;
 };

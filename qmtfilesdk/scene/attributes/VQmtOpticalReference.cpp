@@ -5,14 +5,11 @@
 
 QMT_OBJECT_IMPLEMENT(VQmtOpticalReference)
 
-VQmtOpticalReference::VQmtOpticalReference(VQmtSdkManager& manager, const char* name)
-    : VQmtNodeAttribute(manager, name)
+VQmtOpticalReference::VQmtOpticalReference(VQmtSdkManager& manager, const char* name) : VQmtNodeAttribute(manager, name)
 {
 }
 
-VQmtOpticalReference::~VQmtOpticalReference()
-{
-}
+VQmtOpticalReference::~VQmtOpticalReference() {}
 
 VQmtNodeAttribute::EAttributeType VQmtOpticalReference::GetAttributeType() const
 {

@@ -23,18 +23,12 @@ bool HasColor(VQmtSkeleton::ESkeletonType type)
 } // namespace
 
 VQmtSkeleton::VQmtSkeleton(VQmtSdkManager& manager, const char* name)
-    : VQmtNodeAttribute(manager, name)
-    , mSkeletonType(eRoot)
-    , mLimbLengthIsSet(false)
-    , mLimbNodeSizeIsSet(false)
-    , mLimbNodeColorIsSet(false)
-    , mSkeletonTypeIsSet(false)
+    : VQmtNodeAttribute(manager, name), mSkeletonType(eRoot), mLimbLengthIsSet(false), mLimbNodeSizeIsSet(false),
+      mLimbNodeColorIsSet(false), mSkeletonTypeIsSet(false)
 {
 }
 
-VQmtSkeleton::~VQmtSkeleton()
-{
-}
+VQmtSkeleton::~VQmtSkeleton() {}
 
 bool VQmtSkeleton::ConstructProperties(bool forceSet)
 {

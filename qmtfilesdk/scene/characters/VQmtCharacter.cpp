@@ -17,8 +17,7 @@ const int kCharacterLinkType = 0;
 QMT_OBJECT_IMPLEMENT(VQmtCharacter)
 
 VQmtCharacter::VQmtCharacter(VQmtSdkManager& manager, const char* name)
-    : VQmtConstraint(manager, name)
-    , mControlSet(new VQmtControlSet)
+    : VQmtConstraint(manager, name), mControlSet(new VQmtControlSet)
 {
     for (VQmtCharacterLink& link : mCharacterLinks) {
         link.Reset();
@@ -88,9 +87,7 @@ VStringList VQmtCharacter::GetTypeFlags() const
     return flags;
 }
 
-void VQmtCharacter::AddChannels(VQmtTakeNode*)
-{
-}
+void VQmtCharacter::AddChannels(VQmtTakeNode*) {}
 
 VQmtConstraint::EConstraintType VQmtCharacter::GetConstraintType() const
 {

@@ -84,8 +84,7 @@ public:
     static bool GetCharacterGroupIndexByElement(ECharacterNodeId id, ECharacterGroupId& group, int& index);
     // Exact, case-sensitive name search over all groups, or over groups 0 up
     // to and including the group passed in when upToGroup is true.
-    static bool FindCharacterGroupIndexByName(const char* name, bool upToGroup, ECharacterGroupId& group,
-                                              int& index);
+    static bool FindCharacterGroupIndexByName(const char* name, bool upToGroup, ECharacterGroupId& group, int& index);
     static bool GetCharacterNodeIdFromNodeName(const char* name, ECharacterNodeId& id);
     static bool GetCharacterNodeNameFromNodeId(ECharacterNodeId id, const char*& name);
     static bool GetCharacterGroupVersionByElement(ECharacterNodeId id, int& version);
@@ -102,12 +101,12 @@ public:
                          int& index, const char*& solverName, int row) const;
     // The first row with that solver name; outputs untouched when none.
     void GetVQmtCharacterPropertyFromSMVOduzadod(const char*& characterProperty, const char*& modeProperty,
-                                                  kCharacterPropertyUnit& unit, int& index,
-                                                  const char* solverName) const;
+                                                 kCharacterPropertyUnit& unit, int& index,
+                                                 const char* solverName) const;
     // The first row whose character property has that name; outputs
     // untouched when none (mode properties are never matched).
     void GetSMVOduzadodFromVQmtCharacterProperty(const char*& solverName, kCharacterPropertyUnit& unit,
-                                                  const char* characterProperty) const;
+                                                 const char* characterProperty) const;
 
     // ---- Object --------------------------------------------------------------------------
     using VQmtConstraint::Construct;

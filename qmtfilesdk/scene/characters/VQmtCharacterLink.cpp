@@ -1,18 +1,13 @@
 #include "scene/characters/VQmtCharacterLink.h"
 
 VQmtCharacterLink::VQmtCharacterLink()
-    : mNode(nullptr)
-    , mTemplateName("")
-    , mHasRotationSpace(false)
-    , mRotationLimits(&mLimitRecord)
-    , mRotationOrder(0)
-    , mAxisLength(1.0)
+    : mNode(nullptr), mTemplateName(""), mHasRotationSpace(false), mRotationLimits(&mLimitRecord), mRotationOrder(0),
+      mAxisLength(1.0)
 {
     Reset();
 }
 
-VQmtCharacterLink::VQmtCharacterLink(const VQmtCharacterLink& other)
-    : VQmtCharacterLink()
+VQmtCharacterLink::VQmtCharacterLink(const VQmtCharacterLink& other) : VQmtCharacterLink()
 {
     *this = other;
 }

@@ -36,7 +36,7 @@ public:
     bool mHasRotationSpace;
 
 private:
-    VPLTransform::LimitRecord mLimitRecord;  // what mRotationLimits works on
+    VPLTransform::LimitRecord mLimitRecord; // what mRotationLimits works on
 
 public:
     VQmtLimits mRotationLimits;

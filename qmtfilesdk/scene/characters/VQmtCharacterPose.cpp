@@ -24,14 +24,11 @@ VQmtNode* Counterpart(VQmtNode* root, const VQmtNode* node)
 QMT_OBJECT_IMPLEMENT(VQmtCharacterPose)
 
 VQmtCharacterPose::VQmtCharacterPose(VQmtSdkManager& manager, const char* name)
-    : VQmtObject(manager, name)
-    , mScene(nullptr)
+    : VQmtObject(manager, name), mScene(nullptr)
 {
 }
 
-VQmtCharacterPose::~VQmtCharacterPose()
-{
-}
+VQmtCharacterPose::~VQmtCharacterPose() {}
 
 void VQmtCharacterPose::Construct(const VQmtObject* from)
 {

@@ -69,11 +69,7 @@ bool SameEffector(const VQmtEffector& a, const VQmtEffector& b)
 } // namespace
 
 VQmtControlSet::VQmtControlSet()
-    : mCharacter(nullptr)
-    , mType(eNone)
-    , mUseAxis(true)
-    , mLockTransform(false)
-    , mLock3DPick(false)
+    : mCharacter(nullptr), mType(eNone), mUseAxis(true), mLockTransform(false), mLock3DPick(false)
 {
     for (auto& row : mEffectorsAux) {
         for (VQmtNode*& node : row) {

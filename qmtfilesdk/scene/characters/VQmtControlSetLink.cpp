@@ -1,10 +1,6 @@
 #include "scene/characters/VQmtControlSetLink.h"
 
-VQmtControlSetLink::VQmtControlSetLink()
-    : mNode(nullptr)
-    , mTemplateName("")
-{
-}
+VQmtControlSetLink::VQmtControlSetLink() : mNode(nullptr), mTemplateName("") {}
 
 bool VQmtControlSetLink::IsEmpty() const
 {

@@ -15,15 +15,12 @@ const int kTagBase = 1000;
 QMT_OBJECT_IMPLEMENT(VQmtControlSetPlug)
 
 VQmtControlSetPlug::VQmtControlSetPlug(VQmtSdkManager& manager, const char* name)
-    : VQmtTakeNodeContainer(manager, name)
-    , mError(sPlugErrors, 1)
+    : VQmtTakeNodeContainer(manager, name), mError(sPlugErrors, 1)
 {
     SetTakeNodeError(&mError);
 }
 
-VQmtControlSetPlug::~VQmtControlSetPlug()
-{
-}
+VQmtControlSetPlug::~VQmtControlSetPlug() {}
 
 void VQmtControlSetPlug::Construct(const VQmtObject* from)
 {

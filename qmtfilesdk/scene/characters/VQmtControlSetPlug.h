@@ -46,9 +46,9 @@ public:
     {
         struct EffectorRecord
         {
-            VQmtEffector mFlags;  // the node is not kept
-            int mNodeId;          // unique id of the effector's node, -1 when none
-            int mAuxSets[VQmtControlSet::eEffectorAuxSetCount];  // per auxiliary source, its set
+            VQmtEffector mFlags;                                // the node is not kept
+            int mNodeId;                                        // unique id of the effector's node, -1 when none
+            int mAuxSets[VQmtControlSet::eEffectorAuxSetCount]; // per auxiliary source, its set
             int mAuxNodeIds[VQmtControlSet::eEffectorAuxSetCount];
             int mAuxCount;
         };

@@ -13,15 +13,12 @@ const char* const sConstraintErrors[] = {"Error"};
 QMT_OBJECT_IMPLEMENT(VQmtConstraint)
 
 VQmtConstraint::VQmtConstraint(VQmtSdkManager& manager, const char* name)
-    : VQmtTakeNodeContainer(manager, name)
-    , mError(sConstraintErrors, 1)
+    : VQmtTakeNodeContainer(manager, name), mError(sConstraintErrors, 1)
 {
     SetTakeNodeError(&mError);
 }
 
-VQmtConstraint::~VQmtConstraint()
-{
-}
+VQmtConstraint::~VQmtConstraint() {}
 
 void VQmtConstraint::Construct(const VQmtObject* from)
 {
@@ -52,9 +49,7 @@ VQmtConstraint::EConstraintType VQmtConstraint::GetConstraintType() const
     return eUnidentified;
 }
 
-void VQmtConstraint::SetOffset(VQmtVector4)
-{
-}
+void VQmtConstraint::SetOffset(VQmtVector4) {}
 
 int VQmtConstraint::GetLastErrorID() const
 {

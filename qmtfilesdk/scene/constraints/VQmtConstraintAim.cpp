@@ -5,14 +5,9 @@
 
 QMT_OBJECT_IMPLEMENT(VQmtConstraintAim)
 
-VQmtConstraintAim::VQmtConstraintAim(VQmtSdkManager& manager, const char* name)
-    : VQmtConstraint(manager, name)
-{
-}
+VQmtConstraintAim::VQmtConstraintAim(VQmtSdkManager& manager, const char* name) : VQmtConstraint(manager, name) {}
 
-VQmtConstraintAim::~VQmtConstraintAim()
-{
-}
+VQmtConstraintAim::~VQmtConstraintAim() {}
 
 VQmtConstraint::EConstraintType VQmtConstraintAim::GetConstraintType() const
 {
@@ -103,12 +98,39 @@ int VQmtConstraintAim::GetWorldUpType() const
     return value;
 }
 
-void VQmtConstraintAim::SetWeight(double weight) { Weight.Set(weight); }
-void VQmtConstraintAim::SetOffset(VQmtVector4 offset) { SetVector(RotationOffset, offset); }
-VQmtVector4 VQmtConstraintAim::GetOffset() const { return GetVector(RotationOffset, 0.0); }
-void VQmtConstraintAim::SetAimVector(VQmtVector4 vector) { SetVector(AimVector, vector); }
-VQmtVector4 VQmtConstraintAim::GetAimVector() const { return GetVector(AimVector, 1.0); }
-void VQmtConstraintAim::SetUpVector(VQmtVector4 vector) { SetVector(UpVector, vector); }
-VQmtVector4 VQmtConstraintAim::GetUpVector() const { return GetVector(UpVector, 1.0); }
-void VQmtConstraintAim::SetWorldUpVector(VQmtVector4 vector) { SetVector(WorldUpVector, vector); }
-VQmtVector4 VQmtConstraintAim::GetWorldUpVector() const { return GetVector(WorldUpVector, 1.0); }
+void VQmtConstraintAim::SetWeight(double weight)
+{
+    Weight.Set(weight);
+}
+void VQmtConstraintAim::SetOffset(VQmtVector4 offset)
+{
+    SetVector(RotationOffset, offset);
+}
+VQmtVector4 VQmtConstraintAim::GetOffset() const
+{
+    return GetVector(RotationOffset, 0.0);
+}
+void VQmtConstraintAim::SetAimVector(VQmtVector4 vector)
+{
+    SetVector(AimVector, vector);
+}
+VQmtVector4 VQmtConstraintAim::GetAimVector() const
+{
+    return GetVector(AimVector, 1.0);
+}
+void VQmtConstraintAim::SetUpVector(VQmtVector4 vector)
+{
+    SetVector(UpVector, vector);
+}
+VQmtVector4 VQmtConstraintAim::GetUpVector() const
+{
+    return GetVector(UpVector, 1.0);
+}
+void VQmtConstraintAim::SetWorldUpVector(VQmtVector4 vector)
+{
+    SetVector(WorldUpVector, vector);
+}
+VQmtVector4 VQmtConstraintAim::GetWorldUpVector() const
+{
+    return GetVector(WorldUpVector, 1.0);
+}

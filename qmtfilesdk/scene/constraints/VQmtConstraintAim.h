@@ -47,9 +47,9 @@ public:
     void SetWorldUpVector(VQmtVector4 vector);
     VQmtVector4 GetWorldUpVector() const;
 
-    VQmtProperty ConstrainedObject;  // "Constrained Object": destination 0
-    VQmtProperty AimAtObjects;       // "Aim At Object": the weighted targets
-    VQmtProperty WorldUpObject;      // "World Up Object": source 0
+    VQmtProperty ConstrainedObject; // "Constrained Object": destination 0
+    VQmtProperty AimAtObjects;      // "Aim At Object": the weighted targets
+    VQmtProperty WorldUpObject;     // "World Up Object": source 0
     VQmtTypedProperty<int> WorldUpType;
     VQmtTypedProperty<bool> Active;
     VQmtTypedProperty<bool> Lock;

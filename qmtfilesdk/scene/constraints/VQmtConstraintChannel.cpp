@@ -3,14 +3,11 @@
 #include "object/datatypes/QmtDataTypes.h"
 
 VQmtConstraintChannel::VQmtConstraintChannel(VQmtSdkManager& manager, const char* name, const char* offsetName)
-    : VQmtConstraint(manager, name)
-    , mOffsetName(offsetName)
+    : VQmtConstraint(manager, name), mOffsetName(offsetName)
 {
 }
 
-VQmtConstraintChannel::~VQmtConstraintChannel()
-{
-}
+VQmtConstraintChannel::~VQmtConstraintChannel() {}
 
 bool VQmtConstraintChannel::ConstructProperties(bool forceSet)
 {
@@ -73,13 +70,43 @@ VQmtVector4 VQmtConstraintChannel::GetOffset() const
     return GetVector(Offset, 0.0);
 }
 
-void VQmtConstraintChannel::SetActive(bool active) { Active.Set(active); }
-bool VQmtConstraintChannel::GetActive() const { return Active.Get(); }
-void VQmtConstraintChannel::SetLock(bool lock) { Lock.Set(lock); }
-bool VQmtConstraintChannel::GetLock() const { return Lock.Get(); }
-void VQmtConstraintChannel::SetAffectX(bool affect) { AffectX.Set(affect); }
-bool VQmtConstraintChannel::GetAffectX() const { return AffectX.Get(); }
-void VQmtConstraintChannel::SetAffectY(bool affect) { AffectY.Set(affect); }
-bool VQmtConstraintChannel::GetAffectY() const { return AffectY.Get(); }
-void VQmtConstraintChannel::SetAffectZ(bool affect) { AffectZ.Set(affect); }
-bool VQmtConstraintChannel::GetAffectZ() const { return AffectZ.Get(); }
+void VQmtConstraintChannel::SetActive(bool active)
+{
+    Active.Set(active);
+}
+bool VQmtConstraintChannel::GetActive() const
+{
+    return Active.Get();
+}
+void VQmtConstraintChannel::SetLock(bool lock)
+{
+    Lock.Set(lock);
+}
+bool VQmtConstraintChannel::GetLock() const
+{
+    return Lock.Get();
+}
+void VQmtConstraintChannel::SetAffectX(bool affect)
+{
+    AffectX.Set(affect);
+}
+bool VQmtConstraintChannel::GetAffectX() const
+{
+    return AffectX.Get();
+}
+void VQmtConstraintChannel::SetAffectY(bool affect)
+{
+    AffectY.Set(affect);
+}
+bool VQmtConstraintChannel::GetAffectY() const
+{
+    return AffectY.Get();
+}
+void VQmtConstraintChannel::SetAffectZ(bool affect)
+{
+    AffectZ.Set(affect);
+}
+bool VQmtConstraintChannel::GetAffectZ() const
+{
+    return AffectZ.Get();
+}

@@ -39,8 +39,8 @@ public:
 
     VQmtTypedProperty<bool> Active;
     VQmtTypedProperty<bool> Lock;
-    VQmtProperty ConstrainedObject;   // "Constrained Object": destination 0
-    VQmtProperty ConstraintSources;   // "Source": the weighted sources
+    VQmtProperty ConstrainedObject; // "Constrained Object": destination 0
+    VQmtProperty ConstraintSources; // "Source": the weighted sources
     VQmtTypedProperty<bool> AffectX;
     VQmtTypedProperty<bool> AffectY;
     VQmtTypedProperty<bool> AffectZ;

@@ -13,14 +13,9 @@ const char* const kRotationSuffix = ".Offset R";
 
 QMT_OBJECT_IMPLEMENT(VQmtConstraintParent)
 
-VQmtConstraintParent::VQmtConstraintParent(VQmtSdkManager& manager, const char* name)
-    : VQmtConstraint(manager, name)
-{
-}
+VQmtConstraintParent::VQmtConstraintParent(VQmtSdkManager& manager, const char* name) : VQmtConstraint(manager, name) {}
 
-VQmtConstraintParent::~VQmtConstraintParent()
-{
-}
+VQmtConstraintParent::~VQmtConstraintParent() {}
 
 VQmtConstraint::EConstraintType VQmtConstraintParent::GetConstraintType() const
 {
@@ -141,19 +136,67 @@ VQmtVector4 VQmtConstraintParent::GetRotationOffset(VQmtObject* parent) const
     return GetParentOffset(parent, kRotationSuffix);
 }
 
-void VQmtConstraintParent::SetActive(bool active) { Active.Set(active); }
-bool VQmtConstraintParent::GetActive() const { return Active.Get(); }
-void VQmtConstraintParent::SetLock(bool lock) { Lock.Set(lock); }
-bool VQmtConstraintParent::GetLock() const { return Lock.Get(); }
-void VQmtConstraintParent::SetAffectTranslationX(bool affect) { AffectTranslationX.Set(affect); }
-bool VQmtConstraintParent::GetAffectTranslationX() const { return AffectTranslationX.Get(); }
-void VQmtConstraintParent::SetAffectTranslationY(bool affect) { AffectTranslationY.Set(affect); }
-bool VQmtConstraintParent::GetAffectTranslationY() const { return AffectTranslationY.Get(); }
-void VQmtConstraintParent::SetAffectTranslationZ(bool affect) { AffectTranslationZ.Set(affect); }
-bool VQmtConstraintParent::GetAffectTranslationZ() const { return AffectTranslationZ.Get(); }
-void VQmtConstraintParent::SetAffectRotationX(bool affect) { AffectRotationX.Set(affect); }
-bool VQmtConstraintParent::GetAffectRotationX() const { return AffectRotationX.Get(); }
-void VQmtConstraintParent::SetAffectRotationY(bool affect) { AffectRotationY.Set(affect); }
-bool VQmtConstraintParent::GetAffectRotationY() const { return AffectRotationY.Get(); }
-void VQmtConstraintParent::SetAffectRotationZ(bool affect) { AffectRotationZ.Set(affect); }
-bool VQmtConstraintParent::GetAffectRotationZ() const { return AffectRotationZ.Get(); }
+void VQmtConstraintParent::SetActive(bool active)
+{
+    Active.Set(active);
+}
+bool VQmtConstraintParent::GetActive() const
+{
+    return Active.Get();
+}
+void VQmtConstraintParent::SetLock(bool lock)
+{
+    Lock.Set(lock);
+}
+bool VQmtConstraintParent::GetLock() const
+{
+    return Lock.Get();
+}
+void VQmtConstraintParent::SetAffectTranslationX(bool affect)
+{
+    AffectTranslationX.Set(affect);
+}
+bool VQmtConstraintParent::GetAffectTranslationX() const
+{
+    return AffectTranslationX.Get();
+}
+void VQmtConstraintParent::SetAffectTranslationY(bool affect)
+{
+    AffectTranslationY.Set(affect);
+}
+bool VQmtConstraintParent::GetAffectTranslationY() const
+{
+    return AffectTranslationY.Get();
+}
+void VQmtConstraintParent::SetAffectTranslationZ(bool affect)
+{
+    AffectTranslationZ.Set(affect);
+}
+bool VQmtConstraintParent::GetAffectTranslationZ() const
+{
+    return AffectTranslationZ.Get();
+}
+void VQmtConstraintParent::SetAffectRotationX(bool affect)
+{
+    AffectRotationX.Set(affect);
+}
+bool VQmtConstraintParent::GetAffectRotationX() const
+{
+    return AffectRotationX.Get();
+}
+void VQmtConstraintParent::SetAffectRotationY(bool affect)
+{
+    AffectRotationY.Set(affect);
+}
+bool VQmtConstraintParent::GetAffectRotationY() const
+{
+    return AffectRotationY.Get();
+}
+void VQmtConstraintParent::SetAffectRotationZ(bool affect)
+{
+    AffectRotationZ.Set(affect);
+}
+bool VQmtConstraintParent::GetAffectRotationZ() const
+{
+    return AffectRotationZ.Get();
+}

@@ -54,8 +54,8 @@ public:
 
     VQmtTypedProperty<bool> Active;
     VQmtTypedProperty<bool> Lock;
-    VQmtProperty ConstrainedObject;  // "Constrained object (Child)": destination 0
-    VQmtProperty ConstraintSources;  // "Source (Parent)": the weighted parents
+    VQmtProperty ConstrainedObject; // "Constrained object (Child)": destination 0
+    VQmtProperty ConstraintSources; // "Source (Parent)": the weighted parents
     VQmtTypedProperty<bool> AffectTranslationX;
     VQmtTypedProperty<bool> AffectTranslationY;
     VQmtTypedProperty<bool> AffectTranslationZ;

@@ -9,9 +9,7 @@ VQmtConstraintPosition::VQmtConstraintPosition(VQmtSdkManager& manager, const ch
 {
 }
 
-VQmtConstraintPosition::~VQmtConstraintPosition()
-{
-}
+VQmtConstraintPosition::~VQmtConstraintPosition() {}
 
 VQmtConstraint::EConstraintType VQmtConstraintPosition::GetConstraintType() const
 {

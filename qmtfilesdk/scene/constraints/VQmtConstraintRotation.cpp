@@ -9,9 +9,7 @@ VQmtConstraintRotation::VQmtConstraintRotation(VQmtSdkManager& manager, const ch
 {
 }
 
-VQmtConstraintRotation::~VQmtConstraintRotation()
-{
-}
+VQmtConstraintRotation::~VQmtConstraintRotation() {}
 
 VQmtConstraint::EConstraintType VQmtConstraintRotation::GetConstraintType() const
 {
@@ -27,4 +25,3 @@ VQmtObject* VQmtConstraintRotation::Clone(VQmtObject* container, ECloneType type
 {
     return CloneConstraint(ClassId, container, type);
 }
-

@@ -9,9 +9,7 @@ VQmtConstraintScale::VQmtConstraintScale(VQmtSdkManager& manager, const char* na
 {
 }
 
-VQmtConstraintScale::~VQmtConstraintScale()
-{
-}
+VQmtConstraintScale::~VQmtConstraintScale() {}
 
 VQmtConstraint::EConstraintType VQmtConstraintScale::GetConstraintType() const
 {
@@ -27,4 +25,3 @@ VQmtObject* VQmtConstraintScale::Clone(VQmtObject* container, ECloneType type) c
 {
     return CloneConstraint(ClassId, container, type);
 }
-

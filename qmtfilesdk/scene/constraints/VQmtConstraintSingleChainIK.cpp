@@ -10,9 +10,7 @@ VQmtConstraintSingleChainIK::VQmtConstraintSingleChainIK(VQmtSdkManager& manager
 {
 }
 
-VQmtConstraintSingleChainIK::~VQmtConstraintSingleChainIK()
-{
-}
+VQmtConstraintSingleChainIK::~VQmtConstraintSingleChainIK() {}
 
 VQmtConstraint::EConstraintType VQmtConstraintSingleChainIK::GetConstraintType() const
 {
@@ -122,29 +120,68 @@ int VQmtConstraintSingleChainIK::GetEnum(const VQmtProperty& property)
     return value;
 }
 
-void VQmtConstraintSingleChainIK::SetSolverType(ESolverType type) { SetEnum(SolverType, type); }
+void VQmtConstraintSingleChainIK::SetSolverType(ESolverType type)
+{
+    SetEnum(SolverType, type);
+}
 VQmtConstraintSingleChainIK::ESolverType VQmtConstraintSingleChainIK::GetSolverType() const
 {
     return static_cast<ESolverType>(GetEnum(SolverType));
 }
-void VQmtConstraintSingleChainIK::SetPoleVectorType(EPoleVectorType type) { SetEnum(PoleVectorType, type); }
+void VQmtConstraintSingleChainIK::SetPoleVectorType(EPoleVectorType type)
+{
+    SetEnum(PoleVectorType, type);
+}
 VQmtConstraintSingleChainIK::EPoleVectorType VQmtConstraintSingleChainIK::GetPoleVectorType() const
 {
     return static_cast<EPoleVectorType>(GetEnum(PoleVectorType));
 }
-void VQmtConstraintSingleChainIK::SetEvalTS(EEvalTS value) { SetEnum(EvaluateTSAnim, value); }
+void VQmtConstraintSingleChainIK::SetEvalTS(EEvalTS value)
+{
+    SetEnum(EvaluateTSAnim, value);
+}
 VQmtConstraintSingleChainIK::EEvalTS VQmtConstraintSingleChainIK::GetEvalTS() const
 {
     return static_cast<EEvalTS>(GetEnum(EvaluateTSAnim));
 }
 
-void VQmtConstraintSingleChainIK::SetPoleVector(VQmtVector4 vector) { SetVector(PoleVector, vector); }
-VQmtVector4 VQmtConstraintSingleChainIK::GetPoleVector() const { return GetVector(PoleVector, 1.0); }
-void VQmtConstraintSingleChainIK::SetTwist(double twist) { Twist.Set(twist); }
-double VQmtConstraintSingleChainIK::GetTwist() const { return Twist.Get(); }
-void VQmtConstraintSingleChainIK::SetWeight(double weight) { Weight.Set(weight); }
-double VQmtConstraintSingleChainIK::GetWeight() const { return Weight.Get(); }
-void VQmtConstraintSingleChainIK::SetActive(bool active) { Active.Set(active); }
-bool VQmtConstraintSingleChainIK::GetActive() const { return Active.Get(); }
-void VQmtConstraintSingleChainIK::SetLock(bool lock) { Lock.Set(lock); }
-bool VQmtConstraintSingleChainIK::GetLock() const { return Lock.Get(); }
+void VQmtConstraintSingleChainIK::SetPoleVector(VQmtVector4 vector)
+{
+    SetVector(PoleVector, vector);
+}
+VQmtVector4 VQmtConstraintSingleChainIK::GetPoleVector() const
+{
+    return GetVector(PoleVector, 1.0);
+}
+void VQmtConstraintSingleChainIK::SetTwist(double twist)
+{
+    Twist.Set(twist);
+}
+double VQmtConstraintSingleChainIK::GetTwist() const
+{
+    return Twist.Get();
+}
+void VQmtConstraintSingleChainIK::SetWeight(double weight)
+{
+    Weight.Set(weight);
+}
+double VQmtConstraintSingleChainIK::GetWeight() const
+{
+    return Weight.Get();
+}
+void VQmtConstraintSingleChainIK::SetActive(bool active)
+{
+    Active.Set(active);
+}
+bool VQmtConstraintSingleChainIK::GetActive() const
+{
+    return Active.Get();
+}
+void VQmtConstraintSingleChainIK::SetLock(bool lock)
+{
+    Lock.Set(lock);
+}
+bool VQmtConstraintSingleChainIK::GetLock() const
+{
+    return Lock.Get();
+}

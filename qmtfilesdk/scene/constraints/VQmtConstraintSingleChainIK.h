@@ -64,10 +64,10 @@ public:
 
     VQmtTypedProperty<bool> Active;
     VQmtTypedProperty<bool> Lock;
-    VQmtProperty FirstJoint;         // "First Joint": destination 0
-    VQmtProperty EndJoint;           // "End Joint": destination 0
-    VQmtProperty Effector;           // "Effector": source 0
-    VQmtProperty PoleVectorObjects;  // "Pole Vector Object": the weighted objects
+    VQmtProperty FirstJoint;        // "First Joint": destination 0
+    VQmtProperty EndJoint;          // "End Joint": destination 0
+    VQmtProperty Effector;          // "Effector": source 0
+    VQmtProperty PoleVectorObjects; // "Pole Vector Object": the weighted objects
     VQmtProperty SolverType;
     VQmtProperty PoleVectorType;
     VQmtProperty EvaluateTSAnim;

@@ -3,23 +3,16 @@
 #include <cstdint>
 #include <cstring>
 
-LayerElementArrayImp::LayerElementArrayImp(size_t itemSize)
-    : mItemSize(itemSize)
-{
-}
+LayerElementArrayImp::LayerElementArrayImp(size_t itemSize) : mItemSize(itemSize) {}
 
 LayerElementArrayImp::~LayerElementArrayImp()
 {
     FreeBlock();
 }
 
-void LayerElementArrayImp::UnlockPostProcess()
-{
-}
+void LayerElementArrayImp::UnlockPostProcess() {}
 
-void LayerElementArrayImp::LockPostProcess()
-{
-}
+void LayerElementArrayImp::LockPostProcess() {}
 
 bool LayerElementArrayImp::SetItemCount(int n)
 {

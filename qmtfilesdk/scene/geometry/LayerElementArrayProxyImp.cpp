@@ -7,9 +7,7 @@
 #include "scene/shading/VQmtSurfaceMaterial.h"
 
 LayerElementArrayProxyImp::LayerElementArrayProxyImp()
-    : LayerElementArrayImp(sizeof(VQmtSurfaceMaterial*))
-    , mContainer(nullptr)
-    , mInstance(0)
+    : LayerElementArrayImp(sizeof(VQmtSurfaceMaterial*)), mContainer(nullptr), mInstance(0)
 {
 }
 
@@ -43,8 +41,7 @@ void LayerElementArrayProxyImp::LockPostProcess()
     const int count = root.GetSrcObjectCount(VQmtSurfaceMaterial::ClassId);
     if (!SetItemCount(count))
         return;
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         VQmtSurfaceMaterial* material =
             dynamic_cast<VQmtSurfaceMaterial*>(root.GetSrcObject(VQmtSurfaceMaterial::ClassId, i));
         memcpy(GetItem(i), &material, sizeof(material));
@@ -64,15 +61,13 @@ void LayerElementArrayProxyImp::UnlockPostProcess()
 
     root.DisconnectAllSrcObject(VQmtSurfaceMaterial::ClassId);
     const int count = GetCount();
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         VQmtSurfaceMaterial* material = nullptr;
         memcpy(&material, GetItem(i), sizeof(material));
         if (material != nullptr && !root.IsConnectedSrcObject(material))
             root.ConnectSrcObject(material, 0);
     }
-    for (int i = 0; i < former.GetCount(); ++i)
-    {
+    for (int i = 0; i < former.GetCount(); ++i) {
         if (former[i] != nullptr && !root.IsConnectedSrcObject(former[i]))
             root.ConnectSrcObject(former[i], 0);
     }

@@ -7,10 +7,8 @@
 #include "scene/geometry/VQmtLayerContainer.h"
 #include "scene/geometry/VQmtLayerElementArrayTemplate.h"
 
-namespace MeshElementGather
-{
-namespace
-{
+namespace MeshElementGather {
+namespace {
 typedef VQmtLayerElement E;
 
 // Gathers raw items of the array's own value type.
@@ -22,8 +20,7 @@ bool GatherBytes(VQmtLayerElementArray& array, const std::vector<int>& sources)
     if (size == 0 || count < 0)
         return false;
     std::vector<char> old(static_cast<size_t>(count) * size);
-    if (count > 0)
-    {
+    if (count > 0) {
         void* items = array.GetLocked(VQmtLayerElementArray::eReadLock, type);
         if (items == nullptr)
             return false;
@@ -39,8 +36,7 @@ bool GatherBytes(VQmtLayerElementArray& array, const std::vector<int>& sources)
     char* items = static_cast<char*>(array.GetLocked(VQmtLayerElementArray::eReadWriteLock, type));
     if (items == nullptr)
         return false;
-    for (int k = 0; k < target; ++k)
-    {
+    for (int k = 0; k < target; ++k) {
         const int from = sources[static_cast<size_t>(k)];
         char* to = items + static_cast<size_t>(k) * size;
         if (from >= 0 && from < count)
@@ -71,8 +67,7 @@ bool GatherUserData(VQmtLayerElementUserData& element, const std::vector<int>& s
     if (IsIndexed(element))
         return GatherArray(element.GetIndexArray(), sources);
     bool done = true;
-    for (int c = 0; c < element.GetColumnCount(); ++c)
-    {
+    for (int c = 0; c < element.GetColumnCount(); ++c) {
         VQmtLayerElementArray* column = element.GetColumn(c);
         if (column != nullptr && !GatherArray(*column, sources))
             done = false;
@@ -85,7 +80,7 @@ void AddUnique(std::vector<VQmtLayerElement*>& list, VQmtLayerElement* element)
     if (element != nullptr && std::find(list.begin(), list.end(), element) == list.end())
         list.push_back(element);
 }
-}  // namespace
+} // namespace
 
 bool GatherArray(VQmtLayerElementArray& array, const std::vector<int>& sources)
 {
@@ -118,8 +113,7 @@ bool GatherElement(VQmtLayerElement& element, const std::vector<int>& sources)
 std::vector<VQmtLayerElement*> ListElements(VQmtLayerContainer& container)
 {
     std::vector<VQmtLayerElement*> list;
-    for (int l = 0; l < container.GetLayerCount(); ++l)
-    {
+    for (int l = 0; l < container.GetLayerCount(); ++l) {
         VQmtLayer* layer = container.GetLayer(l);
         if (layer == nullptr)
             continue;
@@ -130,8 +124,7 @@ std::vector<VQmtLayerElement*> ListElements(VQmtLayerContainer& container)
         AddUnique(list, layer->GetSmoothing());
         AddUnique(list, layer->GetUserData());
         AddUnique(list, layer->GetVisibility());
-        for (int c = 0; c < VQmtLayer::kChannelCount; ++c)
-        {
+        for (int c = 0; c < VQmtLayer::kChannelCount; ++c) {
             AddUnique(list, layer->GetTextures(VQmtLayer::sChannels[c]));
             AddUnique(list, layer->GetUVs(VQmtLayer::sChannels[c]));
         }
@@ -143,13 +136,11 @@ void GatherMapped(VQmtLayerContainer& container, VQmtLayerElement::EMappingMode 
                   const std::vector<int>& sources, VQmtLayerElement::EMappingMode newMapping,
                   const std::vector<const VQmtLayerElement*>& skip)
 {
-    for (VQmtLayerElement* element : ListElements(container))
-    {
-        if (element->GetMappingMode() != mapping ||
-            std::find(skip.begin(), skip.end(), element) != skip.end())
+    for (VQmtLayerElement* element : ListElements(container)) {
+        if (element->GetMappingMode() != mapping || std::find(skip.begin(), skip.end(), element) != skip.end())
             continue;
         if (GatherElement(*element, sources))
             element->SetMappingMode(newMapping);
     }
 }
-}  // namespace MeshElementGather
+} // namespace MeshElementGather

@@ -15,8 +15,7 @@ class VQmtLayerElementArray;
 // reference mode addresses: the index array for index references, else the
 // items themselves (user data: every bool, int, float or double column).
 // A material element's items belong to its node and are never gathered.
-namespace MeshElementGather
-{
+namespace MeshElementGather {
 // Gathers one array; false when it could not be locked or sized.
 bool GatherArray(VQmtLayerElementArray& array, const std::vector<int>& sources);
 
@@ -32,4 +31,4 @@ std::vector<VQmtLayerElement*> ListElements(VQmtLayerContainer& container);
 void GatherMapped(VQmtLayerContainer& container, VQmtLayerElement::EMappingMode mapping,
                   const std::vector<int>& sources, VQmtLayerElement::EMappingMode newMapping,
                   const std::vector<const VQmtLayerElement*>& skip = std::vector<const VQmtLayerElement*>());
-}  // namespace MeshElementGather
+} // namespace MeshElementGather

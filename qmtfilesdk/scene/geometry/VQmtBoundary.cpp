@@ -19,14 +19,9 @@ const char* VQmtBoundary::sOuterFlag = "OuterBoundary";
 
 QMT_OBJECT_IMPLEMENT(VQmtBoundary)
 
-VQmtBoundary::VQmtBoundary(VQmtSdkManager& manager, const char* name)
-    : VQmtGeometry(manager, name)
-{
-}
+VQmtBoundary::VQmtBoundary(VQmtSdkManager& manager, const char* name) : VQmtGeometry(manager, name) {}
 
-VQmtBoundary::~VQmtBoundary()
-{
-}
+VQmtBoundary::~VQmtBoundary() {}
 
 void VQmtBoundary::Destruct(bool recursive, bool dependents)
 {
@@ -295,8 +290,7 @@ VQmtVector4 VQmtBoundary::ComputePointInBoundary()
     if (first == nullptr || last == nullptr || first->GetControlPointsCount() < 2 ||
         last->GetControlPointsCount() < 2) {
         // Without two points at each end there is no corner to step into.
-        return first != nullptr && first->GetControlPointsCount() > 0 ? first->GetControlPoints()[0]
-                                                                      : VQmtVector4();
+        return first != nullptr && first->GetControlPointsCount() > 0 ? first->GetControlPoints()[0] : VQmtVector4();
     }
     const VQmtVector4* p0 = first->GetControlPoints();
     const VQmtVector4* pl = last->GetControlPoints();

@@ -13,8 +13,7 @@
 
 QMT_OBJECT_IMPLEMENT(VQmtCache)
 
-namespace
-{
+namespace {
 const char* const kCacheErrors[] = {
     "Point cache data is not supported on this architecture",
     "Invalid absolute path",
@@ -110,10 +109,7 @@ std::string TakeText(char* text)
 } // namespace
 
 VQmtCache::VQmtCache(VQmtSdkManager& manager, const char* name)
-    : VQmtObject(manager, name),
-      mOpenFlag(eRead),
-      mError(kCacheErrors, eErrorCount),
-      mChannelCache(nullptr),
+    : VQmtObject(manager, name), mOpenFlag(eRead), mError(kCacheErrors, eErrorCount), mChannelCache(nullptr),
       mPointCache(nullptr)
 {
 }
@@ -254,8 +250,7 @@ bool VQmtCache::OpenFile(EOpenFlag flag, EHCFileCount fileCount, double sampling
     Location location;
     if (!LocateFile(extension, flag == eRead, location))
         return false;
-    const VString notCreated =
-        location.mDirectory + location.mBase + " " + kCacheErrors[eCacheFileCreationFailed];
+    const VString notCreated = location.mDirectory + location.mBase + " " + kCacheErrors[eCacheFileCreationFailed];
 
     if (format == ePC2) {
         mPointCache = new otPointCache2IO();
@@ -774,8 +769,7 @@ bool VQmtCache::Write(int channel, VTime& time, float* buffer, unsigned pointCou
 
 // ---- conversions ----
 
-bool VQmtCache::LocateSource(double samplingFrameRate, EFileFormat format, const char* extension,
-                             Location& location)
+bool VQmtCache::LocateSource(double samplingFrameRate, EFileFormat format, const char* extension, Location& location)
 {
     if (!ValidRate(samplingFrameRate)) {
         mError.SetLastErrorID(eInvalidSamplingRate);
@@ -793,8 +787,8 @@ bool VQmtCache::ConvertFromHCToPC2(double samplingFrameRate, unsigned channelInd
     std::string pointCachePath = location.mAbsolute.Buffer();
     if (pointCachePath.size() >= 3)
         pointCachePath.replace(pointCachePath.size() - 3, 3, "pc2");
-    if (!otCacheFileInterface::convertToPc2(pointCachePath.c_str(), location.mDirectory, location.mBase,
-                                            channelIndex, TicksPerFrame(samplingFrameRate))) {
+    if (!otCacheFileInterface::convertToPc2(pointCachePath.c_str(), location.mDirectory, location.mBase, channelIndex,
+                                            TicksPerFrame(samplingFrameRate))) {
         mError.SetLastErrorID(eConversionToPC2Failed);
         return false;
     }

@@ -100,8 +100,7 @@ public:
     bool OpenFileForRead();
     // A point cache: the header gets the sample and point counts and the
     // start frame; the file holds one sample per frame.
-    bool OpenFileForWrite(double frameStartOffset, double samplingFrameRate, unsigned sampleCount,
-                          unsigned pointCount);
+    bool OpenFileForWrite(double frameStartOffset, double samplingFrameRate, unsigned sampleCount, unsigned pointCount);
     // A channel cache with one channel (named after the file when null).
     bool OpenFileForWrite(EHCFileCount fileCount, double samplingFrameRate, const char* channelName,
                           EHCDataType dataType);

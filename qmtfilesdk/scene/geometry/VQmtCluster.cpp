@@ -9,19 +9,12 @@
 QMT_OBJECT_IMPLEMENT(VQmtCluster)
 
 VQmtCluster::VQmtCluster(VQmtSdkManager& manager, const char* name)
-    : VQmtSubDeformer(manager, name)
-    , mLinkMode(eADDITIVE)
-    , mUserDataID("")
-    , mUserData("")
-    , mIsTransformParentSet(false)
-    , mLinkName("")
-    , mAssociateModelName("")
+    : VQmtSubDeformer(manager, name), mLinkMode(eADDITIVE), mUserDataID(""), mUserData(""),
+      mIsTransformParentSet(false), mLinkName(""), mAssociateModelName("")
 {
 }
 
-VQmtCluster::~VQmtCluster()
-{
-}
+VQmtCluster::~VQmtCluster() {}
 
 VQmtSubDeformer::ESubDeformerType VQmtCluster::GetSubDeformerType() const
 {

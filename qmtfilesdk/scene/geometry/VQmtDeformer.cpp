@@ -13,15 +13,11 @@ const char* const kDeformerErrors[] = {
 QMT_OBJECT_IMPLEMENT(VQmtDeformer)
 
 VQmtDeformer::VQmtDeformer(VQmtSdkManager& manager, const char* name)
-    : VQmtTakeNodeContainer(manager, name, &mError)
-    , mError(kDeformerErrors, 1)
-    , mMultiLayer(false)
+    : VQmtTakeNodeContainer(manager, name, &mError), mError(kDeformerErrors, 1), mMultiLayer(false)
 {
 }
 
-VQmtDeformer::~VQmtDeformer()
-{
-}
+VQmtDeformer::~VQmtDeformer() {}
 
 VQmtDeformer::EDeformerType VQmtDeformer::GetDeformerType() const
 {

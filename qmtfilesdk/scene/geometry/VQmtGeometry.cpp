@@ -33,11 +33,10 @@ const char* const kGeometryErrors[VQmtGeometry::eERROR_COUNT] = {
 
 // Channel colours, taken in turn by shape index.
 const float kShapeChannelColors[20][3] = {
-    {1.0f, 0.0f, 0.0f},   {0.0f, 1.0f, 0.0f},    {0.0f, 0.0f, 1.0f},    {1.0f, 1.0f, 0.0f},
-    {0.0f, 1.0f, 1.0f},   {1.0f, 0.0f, 1.0f},    {0.47f, 0.0f, 0.0f},   {0.3f, 0.61f, 0.0f},
-    {0.51f, 0.75f, 1.0f}, {1.0f, 0.49f, 0.0f},   {0.57f, 0.0f, 1.0f},   {1.0f, 0.78f, 1.0f},
-    {0.0f, 0.35f, 0.0f},  {1.0f, 0.98f, 0.61f},  {0.65f, 0.49f, 0.31f}, {0.8f, 0.8f, 0.8f},
-    {0.78f, 1.0f, 0.61f}, {1.0f, 0.86f, 0.73f},  {0.37f, 0.0f, 0.37f},  {0.65f, 0.65f, 0.0f},
+    {1.0f, 0.0f, 0.0f},  {0.0f, 1.0f, 0.0f},   {0.0f, 0.0f, 1.0f},   {1.0f, 1.0f, 0.0f},   {0.0f, 1.0f, 1.0f},
+    {1.0f, 0.0f, 1.0f},  {0.47f, 0.0f, 0.0f},  {0.3f, 0.61f, 0.0f},  {0.51f, 0.75f, 1.0f}, {1.0f, 0.49f, 0.0f},
+    {0.57f, 0.0f, 1.0f}, {1.0f, 0.78f, 1.0f},  {0.0f, 0.35f, 0.0f},  {1.0f, 0.98f, 0.61f}, {0.65f, 0.49f, 0.31f},
+    {0.8f, 0.8f, 0.8f},  {0.78f, 1.0f, 0.61f}, {1.0f, 0.86f, 0.73f}, {0.37f, 0.0f, 0.37f}, {0.65f, 0.65f, 0.0f},
 };
 
 const char kShapeChannelSuffix[] = " (Shape)";
@@ -139,9 +138,7 @@ bool StoreString(VArrayTemplate<VString*>& list, int index, const VString& value
 QMT_OBJECT_IMPLEMENT(VQmtGeometry)
 
 VQmtGeometry::VQmtGeometry(VQmtSdkManager& manager, const char* name)
-    : VQmtGeometryBase(manager, name)
-    , mPivot(nullptr)
-    , mError(kGeometryErrors, eERROR_COUNT)
+    : VQmtGeometryBase(manager, name), mPivot(nullptr), mError(kGeometryErrors, eERROR_COUNT)
 {
 }
 

@@ -41,10 +41,7 @@ void CopyLockedArray(VQmtLayerElementArrayTemplate<T>& target, const VQmtLayerEl
 
 QMT_OBJECT_IMPLEMENT(VQmtGeometryBase)
 
-VQmtGeometryBase::VQmtGeometryBase(VQmtSdkManager& manager, const char* name)
-    : VQmtLayerContainer(manager, name)
-{
-}
+VQmtGeometryBase::VQmtGeometryBase(VQmtSdkManager& manager, const char* name) : VQmtLayerContainer(manager, name) {}
 
 VQmtGeometryBase::~VQmtGeometryBase()
 {

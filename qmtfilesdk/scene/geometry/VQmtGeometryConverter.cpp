@@ -49,9 +49,7 @@ typename T::ENurbType CarriedForm(int form)
 
 // The multiplicity vectors of a legacy surface, U then V; the other kind has
 // none.
-void SaveMultiplicities(const VQmtNurbsSurface&, std::vector<int>&, std::vector<int>&)
-{
-}
+void SaveMultiplicities(const VQmtNurbsSurface&, std::vector<int>&, std::vector<int>&) {}
 
 void SaveMultiplicities(const VQmtNurb& nurb, std::vector<int>& u, std::vector<int>& v)
 {
@@ -63,9 +61,7 @@ void SaveMultiplicities(const VQmtNurb& nurb, std::vector<int>& u, std::vector<i
     }
 }
 
-void RestoreMultiplicities(VQmtNurbsSurface&, const std::vector<int>&, const std::vector<int>&)
-{
-}
+void RestoreMultiplicities(VQmtNurbsSurface&, const std::vector<int>&, const std::vector<int>&) {}
 
 void RestoreMultiplicities(VQmtNurb& nurb, const std::vector<int>& u, const std::vector<int>& v)
 {
@@ -174,15 +170,11 @@ void SetWeightsToOne(VQmtGeometryBase& geometry)
 
 } // namespace
 
-VQmtGeometryConverter::VQmtGeometryConverter(VQmtSdkManager* manager)
-    : mManager(manager)
-    , mConvertedMaterial(nullptr)
+VQmtGeometryConverter::VQmtGeometryConverter(VQmtSdkManager* manager) : mManager(manager), mConvertedMaterial(nullptr)
 {
 }
 
-VQmtGeometryConverter::~VQmtGeometryConverter()
-{
-}
+VQmtGeometryConverter::~VQmtGeometryConverter() {}
 
 // ---- Between the two NURBS surface kinds ------------------------------------------------
 
@@ -199,8 +191,8 @@ void VQmtGeometryConverter::ConvertNurbs(Destination* destination, const Source*
     const VQmtVector4* from = source->GetControlPoints();
     VQmtVector4* to = destination->GetControlPoints();
     const int sourceCount = source->GetControlPointsCount();
-    const int count = sourceCount < destination->GetControlPointsCount() ? sourceCount
-                                                                         : destination->GetControlPointsCount();
+    const int count =
+        sourceCount < destination->GetControlPointsCount() ? sourceCount : destination->GetControlPointsCount();
     if (from != nullptr && to != nullptr && count > 0) {
         memcpy(static_cast<void*>(to), from, static_cast<size_t>(count) * sizeof(VQmtVector4));
     }
@@ -229,8 +221,7 @@ namespace {
 // The flip of a surface copy of either kind; flipExtras(flipped) follows the
 // exchange of directions for what only one kind holds.
 template <class T, class FlipExtras>
-void FlipSurface(const VQmtGeometryConverter& converter, T& flipped, bool swapUV, bool swapLinks,
-                 FlipExtras flipExtras)
+void FlipSurface(const VQmtGeometryConverter& converter, T& flipped, bool swapUV, bool swapLinks, FlipExtras flipExtras)
 {
     const int uCount = flipped.GetUCount();
     const int vCount = flipped.GetVCount();

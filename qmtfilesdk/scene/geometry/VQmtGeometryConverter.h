@@ -179,8 +179,8 @@ public:
     // the second UV component.
     bool ComputeNurbToMeshControlPointsWeightedMapping(VQmtNurbsSurface* surface, VQmtMesh* mesh,
                                                        VQmtWeightedMapping* mapping, bool scaleUV, bool swapUV);
-    bool ComputePatchToMeshControlPointsWeightedMapping(VQmtPatch* patch, VQmtMesh* mesh,
-                                                        VQmtWeightedMapping* mapping, bool scaleUV);
+    bool ComputePatchToMeshControlPointsWeightedMapping(VQmtPatch* patch, VQmtMesh* mesh, VQmtWeightedMapping* mapping,
+                                                        bool scaleUV);
 
     // ---- Carrying skins and shapes ----------------------------------------------------
     // Computes the mapping from the source (mesh, NURBS surface, legacy
@@ -193,14 +193,12 @@ public:
     // (normalised per destination point by this call).
     void ConvertClusters(const VQmtGeometry* source, VQmtGeometry* destination, VQmtWeightedMapping* mapping);
     void ConvertClusters(const VArrayTemplate<VQmtCluster*>& clusters, int sourceCount,
-                         VArrayTemplate<VQmtCluster*>& newClusters, int destinationCount,
-                         VQmtWeightedMapping* mapping);
+                         VArrayTemplate<VQmtCluster*>& newClusters, int destinationCount, VQmtWeightedMapping* mapping);
     // Relations (cluster, control point, weight) of every cluster in order.
     void BuildClusterToSourceMapping(const VArrayTemplate<VQmtCluster*>& clusters, VQmtWeightedMapping* clusterMap);
     // Fills the new cluster with the weights of cluster index carried
     // through the mapping, by ascending destination point.
-    void ConvertCluster(int index, VQmtWeightedMapping* clusterMap, VQmtWeightedMapping* mapping,
-                        VQmtCluster* cluster);
+    void ConvertCluster(int index, VQmtWeightedMapping* clusterMap, VQmtWeightedMapping* mapping, VQmtCluster* cluster);
     // Appends to the destination one shape per source shape whose points
     // are the mapping's weighted sums of the shape's points.
     void ConvertShapes(const VQmtGeometry* source, VQmtGeometry* destination, VQmtWeightedMapping* mapping);
@@ -267,9 +265,9 @@ bool ComputeMeshToMeshControlPointsWeightedMapping(VQmtMesh* source, VQmtMesh* d
                                                    VQmtWeightedMapping* mapping);
 // The weights of the triangle's corners at the point where the line from
 // point along direction meets it; false when it misses.
-bool ComputeBarycentricWeight(VQmtVector4* point, VQmtVector4* direction, VQmtVector4* corner0,
-                              VQmtVector4* corner1, VQmtVector4* corner2, double* w0, double* w1, double* w2);
+bool ComputeBarycentricWeight(VQmtVector4* point, VQmtVector4* direction, VQmtVector4* corner0, VQmtVector4* corner1,
+                              VQmtVector4* corner2, double* w0, double* w1, double* w2);
 // Ray and triangle test without back-face culling: 1 and the distance t
 // along the direction and the barycentric u and v on a hit, else 0.
-int intersect_triangle(double* origin, double* direction, double* corner0, double* corner1, double* corner2,
-                       double* t, double* u, double* v);
+int intersect_triangle(double* origin, double* direction, double* corner0, double* corner1, double* corner2, double* t,
+                       double* u, double* v);

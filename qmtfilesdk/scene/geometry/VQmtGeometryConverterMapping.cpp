@@ -31,15 +31,8 @@ typedef VQmtWeightedMapping M;
 class Knots
 {
 public:
-    Knots(const double* knots, int count)
-        : mKnots(knots)
-        , mCount(count)
-    {
-    }
-    double operator[](long long index) const
-    {
-        return mKnots[index < 0 ? 0 : index >= mCount ? mCount - 1 : index];
-    }
+    Knots(const double* knots, int count) : mKnots(knots), mCount(count) {}
+    double operator[](long long index) const { return mKnots[index < 0 ? 0 : index >= mCount ? mCount - 1 : index]; }
 
 private:
     const double* mKnots;
@@ -172,8 +165,7 @@ public:
         int polygon = -1;
     };
 
-    explicit TriangleTree(const VQmtMesh& mesh)
-        : mPoints(mesh.GetControlPoints())
+    explicit TriangleTree(const VQmtMesh& mesh) : mPoints(mesh.GetControlPoints())
     {
         const int count = mPoints != nullptr ? mesh.GetControlPointsCount() : 0;
         for (int p = 0; p < mesh.GetPolygonCount(); ++p) {
@@ -244,7 +236,7 @@ private:
         size_t first;
         size_t last;
         size_t left = 0;
-        size_t right = 0;  // 0 for a leaf
+        size_t right = 0; // 0 for a leaf
     };
     static const size_t kLeafSize = 4;
 
@@ -285,7 +277,8 @@ private:
                 }
             }
             const size_t middle = first + (last - first) / 2;
-            std::nth_element(mTriangles.begin() + static_cast<long>(first), mTriangles.begin() + static_cast<long>(middle),
+            std::nth_element(mTriangles.begin() + static_cast<long>(first),
+                             mTriangles.begin() + static_cast<long>(middle),
                              mTriangles.begin() + static_cast<long>(last),
                              [&](const Triangle& a, const Triangle& b) { return Centre(a, axis) < Centre(b, axis); });
             node.left = Build(first, middle);
@@ -336,8 +329,8 @@ private:
 
 // ---- Ray and triangle ---------------------------------------------------------------------
 
-int intersect_triangle(double* origin, double* direction, double* corner0, double* corner1, double* corner2,
-                       double* t, double* u, double* v)
+int intersect_triangle(double* origin, double* direction, double* corner0, double* corner1, double* corner2, double* t,
+                       double* u, double* v)
 {
     const double epsilon = 1e-6;
     double edge1[3];
@@ -374,8 +367,8 @@ bool ComputeBarycentricWeight(VQmtVector4* point, VQmtVector4* direction, VQmtVe
     double t = 0;
     double u = 0;
     double v = 0;
-    if (!intersect_triangle(Coordinates(*point), Coordinates(*direction), Coordinates(*corner0),
-                            Coordinates(*corner1), Coordinates(*corner2), &t, &u, &v)) {
+    if (!intersect_triangle(Coordinates(*point), Coordinates(*direction), Coordinates(*corner0), Coordinates(*corner1),
+                            Coordinates(*corner2), &t, &u, &v)) {
         return false;
     }
     *w0 = 1 - u - v;
@@ -408,9 +401,8 @@ bool ComputeMeshToMeshControlPointsWeightedMapping(VQmtMesh* source, VQmtMesh* d
     }
     const int normalCount = normals->GetCount();
     VQmtVector4* normalItems = normalCount > 0 ? normals->GetLocked(VQmtLayerElementArray::eReadLock) : nullptr;
-    int* indexItems = normalIndices != nullptr && points > 0
-                          ? normalIndices->GetLocked(VQmtLayerElementArray::eReadLock)
-                          : nullptr;
+    int* indexItems =
+        normalIndices != nullptr && points > 0 ? normalIndices->GetLocked(VQmtLayerElementArray::eReadLock) : nullptr;
 
     // Projection: along each point's normal onto the nearest source
     // triangle in front of it.
@@ -458,7 +450,8 @@ bool ComputeMeshToMeshControlPointsWeightedMapping(VQmtMesh* source, VQmtMesh* d
             const int p = adjacency.polygons[static_cast<size_t>(k)];
             for (int c = 0; c < destination->GetPolygonSize(p); ++c) {
                 const int m = destination->GetPolygonVertex(p, c);
-                if (m != j && m >= 0 && m < points && std::find(neighbours.begin(), neighbours.end(), m) == neighbours.end()) {
+                if (m != j && m >= 0 && m < points &&
+                    std::find(neighbours.begin(), neighbours.end(), m) == neighbours.end()) {
                     neighbours.push_back(m);
                 }
             }
@@ -606,8 +599,7 @@ bool VQmtGeometryConverter::ComputePatchToMeshControlPointsWeightedMapping(VQmtP
 
 // ---- Carrying skins and shapes ---------------------------------------------------------------
 
-bool VQmtGeometryConverter::ComputeGeometryControlPointsWeightedMapping(VQmtGeometry* source,
-                                                                        VQmtGeometry* destination,
+bool VQmtGeometryConverter::ComputeGeometryControlPointsWeightedMapping(VQmtGeometry* source, VQmtGeometry* destination,
                                                                         VQmtWeightedMapping* mapping, bool scaleUV)
 {
     if (source == nullptr || destination == nullptr || mapping == nullptr) {
@@ -619,14 +611,13 @@ bool VQmtGeometryConverter::ComputeGeometryControlPointsWeightedMapping(VQmtGeom
     bool ok = false;
     switch (source->GetAttributeType()) {
     case VQmtNodeAttribute::eMesh:
-        ok = mesh != nullptr && ComputeMeshToMeshControlPointsWeightedMapping(dynamic_cast<VQmtMesh*>(source), mesh,
-                                                                              mapping);
+        ok = mesh != nullptr &&
+             ComputeMeshToMeshControlPointsWeightedMapping(dynamic_cast<VQmtMesh*>(source), mesh, mapping);
         break;
     case VQmtNodeAttribute::eNurb:
         temporary = ConvertNurbToNurbsSurface(dynamic_cast<VQmtNurb*>(source));
         from = temporary;
-        ok = mesh != nullptr &&
-             ComputeNurbToMeshControlPointsWeightedMapping(temporary, mesh, mapping, scaleUV, false);
+        ok = mesh != nullptr && ComputeNurbToMeshControlPointsWeightedMapping(temporary, mesh, mapping, scaleUV, false);
         break;
     case VQmtNodeAttribute::eNurbsSurface:
         ok = mesh != nullptr && ComputeNurbToMeshControlPointsWeightedMapping(dynamic_cast<VQmtNurbsSurface*>(source),

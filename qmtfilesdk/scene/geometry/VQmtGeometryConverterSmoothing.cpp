@@ -242,9 +242,8 @@ bool VQmtGeometryConverter::ComputeEdgeSmoothingFromNormals(VQmtMesh* mesh) cons
         std::stable_sort(keys.begin(), keys.end(),
                          [](const Key& x, const Key& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
         auto find = [&](int a, int b) {
-            auto it = std::lower_bound(keys.begin(), keys.end(), Key{a, b, 0}, [](const Key& x, const Key& y) {
-                return x.a != y.a ? x.a < y.a : x.b < y.b;
-            });
+            auto it = std::lower_bound(keys.begin(), keys.end(), Key{a, b, 0},
+                                       [](const Key& x, const Key& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
             return it != keys.end() && it->a == a && it->b == b ? it->edge : -1;
         };
         // Per edge the corners of up to two polygons at its two ends; a

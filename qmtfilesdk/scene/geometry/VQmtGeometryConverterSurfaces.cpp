@@ -123,7 +123,8 @@ void FillPatchKnots(double* knots, int count, VQmtPatch::EPatchType type)
         case VQmtPatch::eLinear:
             value = i == 0 ? 0 : i == count - 1 ? (count >= 3 ? count - 3 : 0) : i - 1;
             break;
-        default: {
+        default:
+        {
             const int spans = (count - 2) / 3;
             value = i == 0 ? 0 : (i - 1) / 3 < spans ? (i - 1) / 3 : spans - 1;
             if (value < 0) {
@@ -257,8 +258,8 @@ VQmtMesh* VQmtGeometryConverter::TriangulateNurb(const VQmtNurb* nurb)
     return TriangulateSurface(nurb, 1.0, true, nullptr);
 }
 
-void VQmtGeometryConverter::TriangulateContinuousSurface(VQmtMesh* mesh, VQMTSurfaceEvaluator* evaluator, int x,
-                                                         int y, bool flip)
+void VQmtGeometryConverter::TriangulateContinuousSurface(VQmtMesh* mesh, VQMTSurfaceEvaluator* evaluator, int x, int y,
+                                                         bool flip)
 {
     if (mesh == nullptr || evaluator == nullptr || x <= 0 || y <= 0 ||
         static_cast<long long>(x) * y > mesh->GetControlPointsCount()) {

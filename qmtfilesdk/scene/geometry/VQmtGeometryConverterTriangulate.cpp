@@ -74,8 +74,8 @@ bool Same(const Point2& p, const Point2& q)
 // its corners: such a point keeps abc from being cut off.
 bool Blocks(const Point2& p, const Point2& a, const Point2& b, const Point2& c)
 {
-    return GeometryConverterTriangulateCross(a, b, p) >= 0 && GeometryConverterTriangulateCross(b, c, p) >= 0 && GeometryConverterTriangulateCross(c, a, p) >= 0 && !Same(p, a) && !Same(p, b) &&
-           !Same(p, c);
+    return GeometryConverterTriangulateCross(a, b, p) >= 0 && GeometryConverterTriangulateCross(b, c, p) >= 0 &&
+           GeometryConverterTriangulateCross(c, a, p) >= 0 && !Same(p, a) && !Same(p, b) && !Same(p, c);
 }
 
 // Cuts a simple polygon, counter-clockwise in the plane, into ears; a
@@ -100,7 +100,8 @@ void AppendEars(const std::vector<Point2>& p, std::vector<int>& table)
         for (int tried = 0; tried < remaining && ear < 0; ++tried, v = next[static_cast<size_t>(v)]) {
             const int a = prev[static_cast<size_t>(v)];
             const int c = next[static_cast<size_t>(v)];
-            const double turn = GeometryConverterTriangulateCross(p[static_cast<size_t>(a)], p[static_cast<size_t>(v)], p[static_cast<size_t>(c)]);
+            const double turn = GeometryConverterTriangulateCross(p[static_cast<size_t>(a)], p[static_cast<size_t>(v)],
+                                                                  p[static_cast<size_t>(c)]);
             if (turn > fallbackTurn) {
                 fallbackTurn = turn;
                 fallback = v;
@@ -238,8 +239,9 @@ int TriangulatePolygon(const VQmtVector4* const* points, const int* ids, int n, 
     const double tolerance = -1e-12 * extent * extent;
     bool convex = true;
     for (int i = 0; i < n && convex; ++i) {
-        convex = GeometryConverterTriangulateCross(plane[static_cast<size_t>((i + n - 1) % n)], plane[static_cast<size_t>(i)],
-                       plane[static_cast<size_t>((i + 1) % n)]) >= tolerance;
+        convex = GeometryConverterTriangulateCross(plane[static_cast<size_t>((i + n - 1) % n)],
+                                                   plane[static_cast<size_t>(i)],
+                                                   plane[static_cast<size_t>((i + 1) % n)]) >= tolerance;
     }
     if (convex) {
         AppendFan(n, table);

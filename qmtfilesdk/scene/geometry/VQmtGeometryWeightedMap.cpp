@@ -18,9 +18,7 @@ const char* const kWeightedMapErrors[] = {
 QMT_OBJECT_IMPLEMENT(VQmtGeometryWeightedMap)
 
 VQmtGeometryWeightedMap::VQmtGeometryWeightedMap(VQmtSdkManager& manager, const char* name)
-    : VQmtObject(manager, name)
-    , mValues(nullptr)
-    , mError(kWeightedMapErrors, 1)
+    : VQmtObject(manager, name), mValues(nullptr), mError(kWeightedMapErrors, 1)
 {
 }
 

@@ -7,21 +7,22 @@
 typedef VQmtLayerElement E;
 
 const VQmtLayerElement::ELayerElementType VQmtLayer::sChannels[VQmtLayer::kChannelCount] = {
-    E::eEmissiveTextures,   E::eEmissiveFactorTextures,  E::eAmbientTextures,       E::eAmbientFactorTextures,
-    E::eDiffuseTextures,    E::eDiffuseFactorTextures,   E::eSpecularTextures,      E::eSpecularFactorTextures,
-    E::eShininessTextures,  E::eNormalMapTextures,       E::eBumpTextures,          E::eTransparentTextures,
-    E::eTransparencyFactorTextures, E::eReflectionTextures, E::eReflectionFactorTextures,
+    E::eEmissiveTextures,           E::eEmissiveFactorTextures, E::eAmbientTextures,
+    E::eAmbientFactorTextures,      E::eDiffuseTextures,        E::eDiffuseFactorTextures,
+    E::eSpecularTextures,           E::eSpecularFactorTextures, E::eShininessTextures,
+    E::eNormalMapTextures,          E::eBumpTextures,           E::eTransparentTextures,
+    E::eTransparencyFactorTextures, E::eReflectionTextures,     E::eReflectionFactorTextures,
 };
 
-namespace
-{
-const int kDiffuse = 4;  // position of the diffuse channel in channel order
+namespace {
+const int kDiffuse = 4; // position of the diffuse channel in channel order
 
 VQmtDataType* const kChannelDataTypes[VQmtLayer::kChannelCount] = {
-    &DTMaterialEmissive, &DTMaterialEmissiveFactor, &DTMaterialAmbient,     &DTMaterialAmbientFactor,
-    &DTMaterialDiffuse,  &DTMaterialDiffuseFactor,  &DTMaterialSpecular,    &DTMaterialSpecularFactor,
-    &DTMaterialShininess, &DTMaterialNormalMap,     &DTMaterialBump,        &DTMaterialTransparentColor,
-    &DTMaterialTransparencyFactor, &DTMaterialReflection, &DTMaterialReflectionFactor,
+    &DTMaterialEmissive,           &DTMaterialEmissiveFactor, &DTMaterialAmbient,
+    &DTMaterialAmbientFactor,      &DTMaterialDiffuse,        &DTMaterialDiffuseFactor,
+    &DTMaterialSpecular,           &DTMaterialSpecularFactor, &DTMaterialShininess,
+    &DTMaterialNormalMap,          &DTMaterialBump,           &DTMaterialTransparentColor,
+    &DTMaterialTransparencyFactor, &DTMaterialReflection,     &DTMaterialReflectionFactor,
 };
 
 // Copies a typed element's content into a new element of its class.
@@ -34,7 +35,7 @@ Element* CopyOf(const Element* source, VQmtLayerContainer& owner)
     copy->CopyContentFrom(*source);
     return copy;
 }
-}  // namespace
+} // namespace
 
 int VQmtLayer::GetChannelIndex(int type)
 {
@@ -51,17 +52,10 @@ const VQmtDataType& VQmtLayer::GetChannelDataType(int type)
 }
 
 VQmtLayer::VQmtLayer(VQmtLayerContainer& owner)
-    : mOwner(owner)
-    , mNormals(nullptr)
-    , mMaterials(nullptr)
-    , mPolygonGroups(nullptr)
-    , mVertexColors(nullptr)
-    , mSmoothing(nullptr)
-    , mUserData(nullptr)
-    , mVisibility(nullptr)
+    : mOwner(owner), mNormals(nullptr), mMaterials(nullptr), mPolygonGroups(nullptr), mVertexColors(nullptr),
+      mSmoothing(nullptr), mUserData(nullptr), mVisibility(nullptr)
 {
-    for (int i = 0; i < kChannelCount; ++i)
-    {
+    for (int i = 0; i < kChannelCount; ++i) {
         mUVs[i] = nullptr;
         mTextures[i] = nullptr;
     }
@@ -125,8 +119,7 @@ VQmtLayerElement* VQmtLayer::GetLayerElementOfType(VQmtLayerElement::ELayerEleme
 
 const VQmtLayerElement* VQmtLayer::GetLayerElementOfType(VQmtLayerElement::ELayerElementType type, bool isUV) const
 {
-    switch (type)
-    {
+    switch (type) {
     case E::eNormal:
         return mNormals;
     case E::eMaterial:
@@ -156,8 +149,7 @@ const VQmtLayerElement* VQmtLayer::GetLayerElementOfType(VQmtLayerElement::ELaye
 
 VQmtLayerElement* VQmtLayer::CreateLayerElementOfType(VQmtLayerElement::ELayerElementType type, bool isUV)
 {
-    switch (type)
-    {
+    switch (type) {
     case E::eNormal:
         return mNormals = VQmtLayerElementNormal::Create(&mOwner, "");
     case E::eMaterial:
@@ -180,8 +172,7 @@ VQmtLayerElement* VQmtLayer::CreateLayerElementOfType(VQmtLayerElement::ELayerEl
     const int channel = GetChannelIndex(type);
     if (channel < 0)
         return nullptr;
-    if (isUV)
-    {
+    if (isUV) {
         if (channel == kDiffuse)
             return nullptr;
         return mUVs[channel] = VQmtLayerElementUV::Create(&mOwner, "");
@@ -220,8 +211,7 @@ VArrayTemplate<const VQmtLayerElementUV*> VQmtLayer::GetUVSets() const
 
 // ---- Whole layer -----------------------------------------------------------------------
 
-namespace
-{
+namespace {
 // Empties the slot when it holds element.
 template <class Element>
 void ForgetIn(Element*& slot, const VQmtLayerElement* element)
@@ -238,7 +228,7 @@ void EmptyArrays(Element* element)
     element->GetDirectArray().Clear();
     element->GetIndexArray().Clear();
 }
-}  // namespace
+} // namespace
 
 void VQmtLayer::DestroyElement(VQmtLayerElement* element)
 {
@@ -258,8 +248,7 @@ void VQmtLayer::ForgetElement(const VQmtLayerElement* element)
     ForgetIn(mSmoothing, element);
     ForgetIn(mUserData, element);
     ForgetIn(mVisibility, element);
-    for (int i = 0; i < kChannelCount; ++i)
-    {
+    for (int i = 0; i < kChannelCount; ++i) {
         ForgetIn(mUVs[i], element);
         ForgetIn(mTextures[i], element);
     }
@@ -301,15 +290,13 @@ void VQmtLayer::Clone(const VQmtLayer& source, VQmtSdkManager*)
     mVisibility = CopyOf(source.mVisibility, mOwner);
     if (source.mUserData != nullptr)
         mUserData = VQmtLayerElementUserData::Create(&mOwner, *source.mUserData);
-    for (int i = 0; i < kChannelCount; ++i)
-    {
+    for (int i = 0; i < kChannelCount; ++i) {
         if (source.mTextures[i] == nullptr)
             continue;
         mTextures[i] = VQmtLayerElementTexture::Create(&mOwner, "");
         *mTextures[i] = *source.mTextures[i];
     }
-    for (int i = 0; i < kChannelCount; ++i)
-    {
+    for (int i = 0; i < kChannelCount; ++i) {
         if (i != kDiffuse)
             mUVs[i] = CopyOf(source.mUVs[i], mOwner);
     }
@@ -318,13 +305,12 @@ void VQmtLayer::Clone(const VQmtLayer& source, VQmtSdkManager*)
 int VQmtLayer::MemoryUsage() const
 {
     int size = static_cast<int>(sizeof(VQmtLayer));
-    const VQmtLayerElement* slots[] = {mNormals, mMaterials, mPolygonGroups, mVertexColors,
-                                       mSmoothing, mUserData, mVisibility};
+    const VQmtLayerElement* slots[] = {mNormals,   mMaterials, mPolygonGroups, mVertexColors,
+                                       mSmoothing, mUserData,  mVisibility};
     for (const VQmtLayerElement* element : slots)
         if (element != nullptr)
             size += element->MemorySize();
-    for (int i = 0; i < kChannelCount; ++i)
-    {
+    for (int i = 0; i < kChannelCount; ++i) {
         if (mUVs[i] != nullptr)
             size += mUVs[i]->MemorySize();
         if (mTextures[i] != nullptr)
@@ -342,11 +328,9 @@ VQmtLayerElement* VQmtLayer::GetRecordElement(int type, bool isUV) const
 
 bool VQmtLayer::ContentWriteTo(VQmtStream& stream) const
 {
-    for (int type = E::eNormal; type <= E::eLastElementType; ++type)
-    {
+    for (int type = E::eNormal; type <= E::eLastElementType; ++type) {
         const int records = type >= E::eEmissiveTextures ? 2 : 1;
-        for (int r = 0; r < records; ++r)
-        {
+        for (int r = 0; r < records; ++r) {
             const VQmtLayerElement* element = GetRecordElement(type, r == 1);
             const unsigned char present = element != nullptr ? 1 : 0;
             if (!VQmtLayerElement::WriteInt(stream, type) || !VQmtLayerElement::WriteBytes(stream, &present, 1))
@@ -360,11 +344,9 @@ bool VQmtLayer::ContentWriteTo(VQmtStream& stream) const
 
 bool VQmtLayer::ContentReadFrom(const VQmtStream& stream)
 {
-    for (int type = E::eNormal; type <= E::eLastElementType; ++type)
-    {
+    for (int type = E::eNormal; type <= E::eLastElementType; ++type) {
         const int records = type >= E::eEmissiveTextures ? 2 : 1;
-        for (int r = 0; r < records; ++r)
-        {
+        for (int r = 0; r < records; ++r) {
             int readType = 0;
             unsigned char present = 0;
             if (!VQmtLayerElement::ReadInt(stream, readType) || !VQmtLayerElement::ReadBytes(stream, &present, 1))
@@ -376,18 +358,14 @@ bool VQmtLayer::ContentReadFrom(const VQmtStream& stream)
             if (present == 0)
                 continue;
             VQmtLayerElement* element = GetRecordElement(type, r == 1);
-            if (element == nullptr)
-            {
-                if (type == E::eUserData)
-                {
+            if (element == nullptr) {
+                if (type == E::eUserData) {
                     // The record carries the whole column table, so an empty
                     // user-data element can take it.
                     VArrayTemplate<VQmtDataType> types;
                     VArrayTemplate<const char*> names;
                     element = mUserData = VQmtLayerElementUserData::Create(&mOwner, "", 0, types, names);
-                }
-                else
-                {
+                } else {
                     element = CreateLayerElementOfType(static_cast<E::ELayerElementType>(type), r == 1);
                 }
             }

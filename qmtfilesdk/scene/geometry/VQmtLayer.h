@@ -71,10 +71,12 @@ public:
     // The UV element of a channel: eUndefined and eDiffuseTextures give the
     // general UV element, 10 to 23 their channel's; any other type null.
     VQmtLayerElementUV* GetUVs(VQmtLayerElement::ELayerElementType type = VQmtLayerElement::eDiffuseTextures);
-    const VQmtLayerElementUV* GetUVs(VQmtLayerElement::ELayerElementType type = VQmtLayerElement::eDiffuseTextures) const;
+    const VQmtLayerElementUV*
+    GetUVs(VQmtLayerElement::ELayerElementType type = VQmtLayerElement::eDiffuseTextures) const;
     // eDiffuseTextures sets the general UV element, 10 to 23 their
     // channel's; other types are ignored.
-    void SetUVs(VQmtLayerElementUV* element, VQmtLayerElement::ELayerElementType type = VQmtLayerElement::eDiffuseTextures);
+    void SetUVs(VQmtLayerElementUV* element,
+                VQmtLayerElement::ELayerElementType type = VQmtLayerElement::eDiffuseTextures);
     // The texture element of a channel (3 and 10 to 23), else null.
     VQmtLayerElementTexture* GetTextures(VQmtLayerElement::ELayerElementType type);
     const VQmtLayerElementTexture* GetTextures(VQmtLayerElement::ELayerElementType type) const;
@@ -85,52 +87,82 @@ public:
     // Texture and UV elements of each channel.
     VQmtLayerElementTexture* GetEmissiveTextures() { return mTextures[0]; }
     const VQmtLayerElementTexture* GetEmissiveTextures() const { return mTextures[0]; }
-    void SetEmissiveTextures(VQmtLayerElementTexture* element) { SetTextures(VQmtLayerElement::eEmissiveTextures, element); }
+    void SetEmissiveTextures(VQmtLayerElementTexture* element)
+    {
+        SetTextures(VQmtLayerElement::eEmissiveTextures, element);
+    }
     VQmtLayerElementUV* GetEmissiveUV() { return mUVs[0]; }
     const VQmtLayerElementUV* GetEmissiveUV() const { return mUVs[0]; }
     VQmtLayerElementTexture* GetEmissiveFactorTextures() { return mTextures[1]; }
     const VQmtLayerElementTexture* GetEmissiveFactorTextures() const { return mTextures[1]; }
-    void SetEmissiveFactorTextures(VQmtLayerElementTexture* element) { SetTextures(VQmtLayerElement::eEmissiveFactorTextures, element); }
+    void SetEmissiveFactorTextures(VQmtLayerElementTexture* element)
+    {
+        SetTextures(VQmtLayerElement::eEmissiveFactorTextures, element);
+    }
     VQmtLayerElementUV* GetEmissiveFactorUV() { return mUVs[1]; }
     const VQmtLayerElementUV* GetEmissiveFactorUV() const { return mUVs[1]; }
     VQmtLayerElementTexture* GetAmbientTextures() { return mTextures[2]; }
     const VQmtLayerElementTexture* GetAmbientTextures() const { return mTextures[2]; }
-    void SetAmbientTextures(VQmtLayerElementTexture* element) { SetTextures(VQmtLayerElement::eAmbientTextures, element); }
+    void SetAmbientTextures(VQmtLayerElementTexture* element)
+    {
+        SetTextures(VQmtLayerElement::eAmbientTextures, element);
+    }
     VQmtLayerElementUV* GetAmbientUV() { return mUVs[2]; }
     const VQmtLayerElementUV* GetAmbientUV() const { return mUVs[2]; }
     VQmtLayerElementTexture* GetAmbientFactorTextures() { return mTextures[3]; }
     const VQmtLayerElementTexture* GetAmbientFactorTextures() const { return mTextures[3]; }
-    void SetAmbientFactorTextures(VQmtLayerElementTexture* element) { SetTextures(VQmtLayerElement::eAmbientFactorTextures, element); }
+    void SetAmbientFactorTextures(VQmtLayerElementTexture* element)
+    {
+        SetTextures(VQmtLayerElement::eAmbientFactorTextures, element);
+    }
     VQmtLayerElementUV* GetAmbientFactorUV() { return mUVs[3]; }
     const VQmtLayerElementUV* GetAmbientFactorUV() const { return mUVs[3]; }
     VQmtLayerElementTexture* GetDiffuseTextures() { return mTextures[4]; }
     const VQmtLayerElementTexture* GetDiffuseTextures() const { return mTextures[4]; }
-    void SetDiffuseTextures(VQmtLayerElementTexture* element) { SetTextures(VQmtLayerElement::eDiffuseTextures, element); }
+    void SetDiffuseTextures(VQmtLayerElementTexture* element)
+    {
+        SetTextures(VQmtLayerElement::eDiffuseTextures, element);
+    }
     VQmtLayerElementUV* GetDiffuseUV() { return mUVs[4]; }
     const VQmtLayerElementUV* GetDiffuseUV() const { return mUVs[4]; }
     VQmtLayerElementTexture* GetDiffuseFactorTextures() { return mTextures[5]; }
     const VQmtLayerElementTexture* GetDiffuseFactorTextures() const { return mTextures[5]; }
-    void SetDiffuseFactorTextures(VQmtLayerElementTexture* element) { SetTextures(VQmtLayerElement::eDiffuseFactorTextures, element); }
+    void SetDiffuseFactorTextures(VQmtLayerElementTexture* element)
+    {
+        SetTextures(VQmtLayerElement::eDiffuseFactorTextures, element);
+    }
     VQmtLayerElementUV* GetDiffuseFactorUV() { return mUVs[5]; }
     const VQmtLayerElementUV* GetDiffuseFactorUV() const { return mUVs[5]; }
     VQmtLayerElementTexture* GetSpecularTextures() { return mTextures[6]; }
     const VQmtLayerElementTexture* GetSpecularTextures() const { return mTextures[6]; }
-    void SetSpecularTextures(VQmtLayerElementTexture* element) { SetTextures(VQmtLayerElement::eSpecularTextures, element); }
+    void SetSpecularTextures(VQmtLayerElementTexture* element)
+    {
+        SetTextures(VQmtLayerElement::eSpecularTextures, element);
+    }
     VQmtLayerElementUV* GetSpecularUV() { return mUVs[6]; }
     const VQmtLayerElementUV* GetSpecularUV() const { return mUVs[6]; }
     VQmtLayerElementTexture* GetSpecularFactorTextures() { return mTextures[7]; }
     const VQmtLayerElementTexture* GetSpecularFactorTextures() const { return mTextures[7]; }
-    void SetSpecularFactorTextures(VQmtLayerElementTexture* element) { SetTextures(VQmtLayerElement::eSpecularFactorTextures, element); }
+    void SetSpecularFactorTextures(VQmtLayerElementTexture* element)
+    {
+        SetTextures(VQmtLayerElement::eSpecularFactorTextures, element);
+    }
     VQmtLayerElementUV* GetSpecularFactorUV() { return mUVs[7]; }
     const VQmtLayerElementUV* GetSpecularFactorUV() const { return mUVs[7]; }
     VQmtLayerElementTexture* GetShininessTextures() { return mTextures[8]; }
     const VQmtLayerElementTexture* GetShininessTextures() const { return mTextures[8]; }
-    void SetShininessTextures(VQmtLayerElementTexture* element) { SetTextures(VQmtLayerElement::eShininessTextures, element); }
+    void SetShininessTextures(VQmtLayerElementTexture* element)
+    {
+        SetTextures(VQmtLayerElement::eShininessTextures, element);
+    }
     VQmtLayerElementUV* GetShininessUV() { return mUVs[8]; }
     const VQmtLayerElementUV* GetShininessUV() const { return mUVs[8]; }
     VQmtLayerElementTexture* GetNormalMapTextures() { return mTextures[9]; }
     const VQmtLayerElementTexture* GetNormalMapTextures() const { return mTextures[9]; }
-    void SetNormalMapTextures(VQmtLayerElementTexture* element) { SetTextures(VQmtLayerElement::eNormalMapTextures, element); }
+    void SetNormalMapTextures(VQmtLayerElementTexture* element)
+    {
+        SetTextures(VQmtLayerElement::eNormalMapTextures, element);
+    }
     VQmtLayerElementUV* GetNormalMapUV() { return mUVs[9]; }
     const VQmtLayerElementUV* GetNormalMapUV() const { return mUVs[9]; }
     VQmtLayerElementTexture* GetBumpTextures() { return mTextures[10]; }
@@ -140,22 +172,34 @@ public:
     const VQmtLayerElementUV* GetBumpUV() const { return mUVs[10]; }
     VQmtLayerElementTexture* GetTransparentTextures() { return mTextures[11]; }
     const VQmtLayerElementTexture* GetTransparentTextures() const { return mTextures[11]; }
-    void SetTransparentTextures(VQmtLayerElementTexture* element) { SetTextures(VQmtLayerElement::eTransparentTextures, element); }
+    void SetTransparentTextures(VQmtLayerElementTexture* element)
+    {
+        SetTextures(VQmtLayerElement::eTransparentTextures, element);
+    }
     VQmtLayerElementUV* GetTransparentUV() { return mUVs[11]; }
     const VQmtLayerElementUV* GetTransparentUV() const { return mUVs[11]; }
     VQmtLayerElementTexture* GetTransparencyFactorTextures() { return mTextures[12]; }
     const VQmtLayerElementTexture* GetTransparencyFactorTextures() const { return mTextures[12]; }
-    void SetTransparencyFactorTextures(VQmtLayerElementTexture* element) { SetTextures(VQmtLayerElement::eTransparencyFactorTextures, element); }
+    void SetTransparencyFactorTextures(VQmtLayerElementTexture* element)
+    {
+        SetTextures(VQmtLayerElement::eTransparencyFactorTextures, element);
+    }
     VQmtLayerElementUV* GetTransparencyFactorUV() { return mUVs[12]; }
     const VQmtLayerElementUV* GetTransparencyFactorUV() const { return mUVs[12]; }
     VQmtLayerElementTexture* GetReflectionTextures() { return mTextures[13]; }
     const VQmtLayerElementTexture* GetReflectionTextures() const { return mTextures[13]; }
-    void SetReflectionTextures(VQmtLayerElementTexture* element) { SetTextures(VQmtLayerElement::eReflectionTextures, element); }
+    void SetReflectionTextures(VQmtLayerElementTexture* element)
+    {
+        SetTextures(VQmtLayerElement::eReflectionTextures, element);
+    }
     VQmtLayerElementUV* GetReflectionUV() { return mUVs[13]; }
     const VQmtLayerElementUV* GetReflectionUV() const { return mUVs[13]; }
     VQmtLayerElementTexture* GetReflectionFactorTextures() { return mTextures[14]; }
     const VQmtLayerElementTexture* GetReflectionFactorTextures() const { return mTextures[14]; }
-    void SetReflectionFactorTextures(VQmtLayerElementTexture* element) { SetTextures(VQmtLayerElement::eReflectionFactorTextures, element); }
+    void SetReflectionFactorTextures(VQmtLayerElementTexture* element)
+    {
+        SetTextures(VQmtLayerElement::eReflectionFactorTextures, element);
+    }
     VQmtLayerElementUV* GetReflectionFactorUV() { return mUVs[14]; }
     const VQmtLayerElementUV* GetReflectionFactorUV() const { return mUVs[14]; }
 

@@ -15,18 +15,14 @@ QMT_OBJECT_IMPLEMENT(VQmtLayerContainer)
 
 typedef VQmtLayerElement E;
 
-VQmtLayerContainer::VQmtLayerContainer(VQmtSdkManager& manager, const char* name)
-    : VQmtNodeAttribute(manager, name)
-{
-}
+VQmtLayerContainer::VQmtLayerContainer(VQmtSdkManager& manager, const char* name) : VQmtNodeAttribute(manager, name) {}
 
 VQmtLayerContainer::~VQmtLayerContainer()
 {
     ClearLayers();
     // The elements left are deleted directly, so the list stays as it is
     // during the walk.
-    for (int i = 0; i < mLayerElements.GetCount(); ++i)
-    {
+    for (int i = 0; i < mLayerElements.GetCount(); ++i) {
         VQmtLayerElement* element = mLayerElements[i];
         // An element listed twice is deleted once.
         bool seen = false;
@@ -77,19 +73,17 @@ const VQmtLayer* VQmtLayerContainer::GetLayer(int index) const
     return index >= 0 && index < mLayers.GetCount() ? mLayers[index] : nullptr;
 }
 
-namespace
-{
+namespace {
 bool Holds(const VQmtLayer& layer, VQmtLayerElement::ELayerElementType type, bool isUV)
 {
     return layer.GetLayerElementOfType(type, isUV) != nullptr;
 }
-}  // namespace
+} // namespace
 
 int VQmtLayerContainer::GetLayerCount(VQmtLayerElement::ELayerElementType type, bool isUV) const
 {
     int count = 0;
-    for (int i = 0; i < mLayers.GetCount(); ++i)
-    {
+    for (int i = 0; i < mLayers.GetCount(); ++i) {
         const VQmtLayer& layer = *mLayers[i];
         if (isUV ? layer.GetUVs(type) != nullptr : Holds(layer, type, false))
             ++count;
@@ -102,8 +96,7 @@ int VQmtLayerContainer::GetLayerIndex(int n, VQmtLayerElement::ELayerElementType
     if (n < 0)
         return -1;
     int count = 0;
-    for (int i = 0; i < mLayers.GetCount(); ++i)
-    {
+    for (int i = 0; i < mLayers.GetCount(); ++i) {
         if (Holds(*mLayers[i], type, isUV) && ++count == n + 1)
             return i;
     }
@@ -133,8 +126,7 @@ int VQmtLayerContainer::GetLayerTypedIndex(int index, VQmtLayerElement::ELayerEl
 
 void VQmtLayerContainer::ClearLayers()
 {
-    while (mLayers.GetCount() > 0)
-    {
+    while (mLayers.GetCount() > 0) {
         VQmtLayer* layer = mLayers.GetLast();
         layer->Clear();
         mLayers.RemoveLast();
@@ -147,12 +139,10 @@ void VQmtLayerContainer::CopyLayers(const VQmtLayerContainer& other)
     if (&other == this)
         return;
     ClearLayers();
-    for (int i = 0; i < other.mLayers.GetCount(); ++i)
-    {
+    for (int i = 0; i < other.mLayers.GetCount(); ++i) {
         VQmtLayer* layer = new VQmtLayer(*this);
         layer->Clone(*other.mLayers[i], GetQmtSdkManager());
-        if (mLayers.Add(layer) < 0)
-        {
+        if (mLayers.Add(layer) < 0) {
             delete layer;
             return;
         }
@@ -178,10 +168,8 @@ void VQmtLayerContainer::RemoveFromLayerElementsList(VQmtLayerElement* element)
 {
     if (element == nullptr)
         return;
-    for (int i = 0; i < mLayerElements.GetCount(); ++i)
-    {
-        if (mLayerElements[i] == element)
-        {
+    for (int i = 0; i < mLayerElements.GetCount(); ++i) {
+        if (mLayerElements[i] == element) {
             mLayerElements.RemoveAt(i);
             return;
         }
@@ -248,8 +236,7 @@ VQmtTexture* VQmtLayerContainer::GT(int index, int layer, VQmtLayerElement::ELay
     const VQmtLayerElementTexture* element = GetChannelTextures(layer, channel);
     if (element == nullptr || index < 0)
         return nullptr;
-    if (element->GetReferenceMode() == E::eIndex)
-    {
+    if (element->GetReferenceMode() == E::eIndex) {
         VQmtNode* node = GetNode();
         if (node == nullptr)
             return nullptr;
@@ -271,8 +258,7 @@ int VQmtLayerContainer::GTI(const char* name, int layer, VQmtLayerElement::ELaye
         return -1;
     const VQmtLayerElementArrayTemplate<VQmtTexture*>& textures = element->GetDirectArray();
     const int count = textures.GetCount();
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         const VQmtTexture* texture = textures.GetAt(i);
         if (texture != nullptr && strcmp(texture->GetName(), name) == 0)
             return i;
@@ -285,8 +271,7 @@ int VQmtLayerContainer::GTC(int layer, VQmtLayerElement::ELayerElementType chann
     const VQmtLayerElementTexture* element = GetChannelTextures(layer, channel);
     if (element == nullptr)
         return 0;
-    if (element->GetReferenceMode() != E::eIndex)
-    {
+    if (element->GetReferenceMode() != E::eIndex) {
         const int count = element->GetDirectArray().GetCount();
         return count > 0 ? count : 0;
     }
@@ -305,15 +290,13 @@ int VQmtLayerContainer::AT(VQmtTexture* texture, int layer, VQmtLayerElement::EL
 {
     if (layer < 0 || VQmtLayer::GetChannelIndex(channel) < 0)
         return -1;
-    while (layer >= GetLayerCount())
-    {
+    while (layer >= GetLayerCount()) {
         if (CreateLayer() < 0)
             return -1;
     }
     VQmtLayer* target = GetLayer(layer);
     VQmtLayerElementTexture* element = target->GetTextures(channel);
-    if (element == nullptr)
-    {
+    if (element == nullptr) {
         element = VQmtLayerElementTexture::Create(this, "");
         if (element == nullptr)
             return -1;
@@ -323,8 +306,7 @@ int VQmtLayerContainer::AT(VQmtTexture* texture, int layer, VQmtLayerElement::EL
     const int found = textures.Find(texture);
     if (found >= 0)
         return found;
-    if (VQmtScene* scene = GetScene())
-    {
+    if (VQmtScene* scene = GetScene()) {
         if (texture != nullptr && !scene->GetRootProperty().IsConnectedSrcObject(texture))
             scene->GetRootProperty().ConnectSrcObject(texture);
     }
@@ -353,18 +335,15 @@ void VQmtLayerContainer::SetDocument(VQmtDocument* document)
     VQmtDocument* current = GetDocument();
     if (document == current)
         return;
-    if (document == nullptr)
-    {
+    if (document == nullptr) {
         VQmtObject::SetDocument(nullptr);
         return;
     }
     if (current != nullptr)
         return;
-    for (int i = 0; i < mLayers.GetCount(); ++i)
-    {
+    for (int i = 0; i < mLayers.GetCount(); ++i) {
         VQmtLayer& layer = *mLayers[i];
-        for (int c = 0; c < VQmtLayer::kChannelCount; ++c)
-        {
+        for (int c = 0; c < VQmtLayer::kChannelCount; ++c) {
             VQmtLayerElementTexture* element = layer.GetTextures(VQmtLayer::sChannels[c]);
             if (element == nullptr)
                 continue;
@@ -373,8 +352,7 @@ void VQmtLayerContainer::SetDocument(VQmtDocument* document)
                 element->SetReferenceMode(E::eIndexToDirect);
             VQmtLayerElementArrayTemplate<VQmtTexture*>& textures = element->GetDirectArray();
             VQmtTexture** items = textures.GetLocked(VQmtLayerElementArray::eReadWriteLock);
-            if (items != nullptr)
-            {
+            if (items != nullptr) {
                 const int count = textures.GetImplementation()->GetCount();
                 for (int t = 0; t < count; ++t)
                     if (items[t] != nullptr)
@@ -400,8 +378,7 @@ bool VQmtLayerContainer::ConnecNotify(const VQmtConnectEvent& event)
     VQmtNode* node = dynamic_cast<VQmtNode*>(other.GetQmtObject());
     if (node == nullptr)
         return result;
-    for (int i = 0; i < mLayers.GetCount(); ++i)
-    {
+    for (int i = 0; i < mLayers.GetCount(); ++i) {
         VQmtLayerElementMaterial* element = mLayers[i]->GetMaterials();
         if (element == nullptr)
             continue;

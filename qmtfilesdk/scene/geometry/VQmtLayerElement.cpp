@@ -12,23 +12,17 @@
 #include "object/VQmtStream.h"
 #include "scene/geometry/VQmtLayerContainer.h"
 
-namespace
-{
+namespace {
 // Bytes moved per stream call, so a large block never needs one huge call.
 const size_t kStreamChunk = 1 << 20;
-}  // namespace
+} // namespace
 
 VQmtLayerElement::VQmtLayerElement()
-    : mMappingMode(eNoMappingInformation)
-    , mReferenceMode(eDirect)
-    , mName("")
-    , mOwner(nullptr)
+    : mMappingMode(eNoMappingInformation), mReferenceMode(eDirect), mName(""), mOwner(nullptr)
 {
 }
 
-VQmtLayerElement::~VQmtLayerElement()
-{
-}
+VQmtLayerElement::~VQmtLayerElement() {}
 
 void VQmtLayerElement::Destroy()
 {
@@ -60,8 +54,7 @@ int VQmtLayerElement::MemorySize() const
 bool VQmtLayerElement::WriteBytes(VQmtStream& stream, const void* data, size_t size)
 {
     const char* bytes = static_cast<const char*>(data);
-    while (size > 0)
-    {
+    while (size > 0) {
         const size_t part = size < kStreamChunk ? size : kStreamChunk;
         if (stream.Write(bytes, static_cast<int>(part)) != static_cast<int>(part))
             return false;
@@ -74,8 +67,7 @@ bool VQmtLayerElement::WriteBytes(VQmtStream& stream, const void* data, size_t s
 bool VQmtLayerElement::ReadBytes(const VQmtStream& stream, void* data, size_t size)
 {
     char* bytes = static_cast<char*>(data);
-    while (size > 0)
-    {
+    while (size > 0) {
         const size_t part = size < kStreamChunk ? size : kStreamChunk;
         if (stream.Read(bytes, static_cast<int>(part)) != static_cast<int>(part))
             return false;
@@ -100,8 +92,7 @@ bool VQmtLayerElement::ReadBlock(const VQmtStream& stream, size_t size, std::vec
     // The block grows with what the stream really delivers, so a corrupt
     // size never allocates more than the data that is there.
     block.clear();
-    while (block.size() < size)
-    {
+    while (block.size() < size) {
         const size_t remaining = size - block.size();
         const size_t part = remaining < kStreamChunk ? remaining : kStreamChunk;
         const size_t used = block.size();
@@ -145,8 +136,7 @@ bool VQmtLayerElement::ContentReadFrom(const VQmtStream& stream)
 bool VQmtLayerElement::WriteObjectIdentities(VQmtStream& stream, const VQmtObject* const* objects, int count)
 {
     std::vector<uint64_t> identities(count > 0 ? static_cast<size_t>(count) : 0);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         const VQmtObject* object = objects[i];
         identities[static_cast<size_t>(i)] =
             object != nullptr ? static_cast<uint64_t>(static_cast<unsigned int>(object->GetUniqueID())) + 1 : 0;
@@ -159,18 +149,15 @@ void VQmtLayerElement::ResolveObjectIdentities(const char* block, int count, con
 {
     std::unordered_map<uint64_t, VQmtObject*> known;
     VQmtSdkManager* manager = mOwner != nullptr ? mOwner->GetQmtSdkManager() : nullptr;
-    if (manager != nullptr)
-    {
+    if (manager != nullptr) {
         const int total = manager->GetObjectCount();
-        for (int i = 0; i < total; ++i)
-        {
+        for (int i = 0; i < total; ++i) {
             VQmtObject* object = manager->GetObject(i);
             if (object != nullptr && object->Is(classId))
                 known[static_cast<uint64_t>(static_cast<unsigned int>(object->GetUniqueID())) + 1] = object;
         }
     }
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         uint64_t identity = 0;
         memcpy(&identity, block + static_cast<size_t>(i) * sizeof(uint64_t), sizeof(uint64_t));
         const auto found = identity != 0 ? known.find(identity) : known.end();

@@ -25,8 +25,8 @@ public:
     enum EMappingMode
     {
         eNoMappingInformation = 0,
-        eByVertice = 1,        // one item per control point
-        eByPolygonVertex = 2,  // one item per polygon corner
+        eByVertice = 1,       // one item per control point
+        eByPolygonVertex = 2, // one item per polygon corner
         eByPolygon = 3,
         eByEdge = 4,
         eAllSame = 5,
@@ -112,8 +112,7 @@ public:
     // that is gone, or an element without owner, gives none.
     static const size_t kObjectIdentitySize = 8;
     static bool WriteObjectIdentities(VQmtStream& stream, const VQmtObject* const* objects, int count);
-    void ResolveObjectIdentities(const char* block, int count, const kQmtClassId& classId,
-                                 VQmtObject** objects) const;
+    void ResolveObjectIdentities(const char* block, int count, const kQmtClassId& classId, VQmtObject** objects) const;
 
 protected:
     VQmtLayerElement();

@@ -9,8 +9,7 @@
 #include "object/datatypes/QmtValueServices.h"
 #include "scene/geometry/LayerElementArrayImp.h"
 
-namespace
-{
+namespace {
 // Value types whose items are plain numbers, between which buffers convert.
 bool IsPlainNumberType(EQmtType type)
 {
@@ -23,7 +22,7 @@ bool ConvertItem(void* destination, EQmtType destinationType, const void* source
         return false;
     return qmtCopy(destination, destinationType, source, sourceType);
 }
-}  // namespace
+} // namespace
 
 size_t VQmtLayerElementArray::GetItemSize(EQmtType type)
 {
@@ -33,14 +32,9 @@ size_t VQmtLayerElementArray::GetItemSize(EQmtType type)
 }
 
 VQmtLayerElementArray::VQmtLayerElementArray(EQmtType type)
-    : mValueType(type)
-    , mStatus(eSuccess)
-    , mReadLockCount(0)
-    , mWriteLocked(false)
-    , mImplementation(new LayerElementArrayImp(GetItemSize(type)))
-    , mStride(static_cast<unsigned>(GetItemSize(type)))
-    , mLockMode(0)
-    , mDataPtrGiven(false)
+    : mValueType(type), mStatus(eSuccess), mReadLockCount(0), mWriteLocked(false),
+      mImplementation(new LayerElementArrayImp(GetItemSize(type))), mStride(static_cast<unsigned>(GetItemSize(type))),
+      mLockMode(0), mDataPtrGiven(false)
 {
 }
 
@@ -73,8 +67,7 @@ int VQmtLayerElementArray::ReadLock() const
 {
     if (mWriteLocked)
         return 0;
-    if (mLockMode & eWriteLock)
-    {
+    if (mLockMode & eWriteLock) {
         mStatus = eBufferOut;
         return 0;
     }
@@ -87,8 +80,7 @@ int VQmtLayerElementArray::ReadUnlock() const
 {
     if (mWriteLocked)
         return -1;
-    if (mLockMode & eWriteLock)
-    {
+    if (mLockMode & eWriteLock) {
         mStatus = eBufferOut;
         return -1;
     }
@@ -101,8 +93,7 @@ bool VQmtLayerElementArray::ReadWriteLock() const
 {
     if (mReadLockCount > 0)
         return false;
-    if (mLockMode & eReadLock)
-    {
+    if (mLockMode & eReadLock) {
         mStatus = eBufferOut;
         return false;
     }
@@ -116,8 +107,7 @@ bool VQmtLayerElementArray::WriteLock() const
 {
     if (!ReadWriteLock())
         return false;
-    if (mImplementation != nullptr)
-    {
+    if (mImplementation != nullptr) {
         const int count = mImplementation->GetCount();
         mImplementation->Free();
         if (count > 0)
@@ -128,8 +118,7 @@ bool VQmtLayerElementArray::WriteLock() const
 
 void VQmtLayerElementArray::ReadWriteUnlock() const
 {
-    if (mLockMode != 0)
-    {
+    if (mLockMode != 0) {
         mStatus = eBufferOut;
         return;
     }
@@ -145,8 +134,7 @@ void VQmtLayerElementArray::WriteUnlock() const
 
 bool VQmtLayerElementArray::CheckType(EQmtType type) const
 {
-    if (type != eQmtUndefined && type != mValueType)
-    {
+    if (type != eQmtUndefined && type != mValueType) {
         mStatus = eUnsupportedDataType;
         return false;
     }
@@ -182,16 +170,13 @@ void VQmtLayerElementArray::EndRead() const
 
 void* VQmtLayerElementArray::GetLocked(ELockMode mode, EQmtType type)
 {
-    switch (mode)
-    {
+    switch (mode) {
     case eReadLock:
-        if (mWriteLocked)
-        {
+        if (mWriteLocked) {
             mStatus = eLockRefused;
             return nullptr;
         }
-        if (mLockMode & eWriteLock)
-        {
+        if (mLockMode & eWriteLock) {
             mStatus = eBufferOut;
             return nullptr;
         }
@@ -204,8 +189,7 @@ void* VQmtLayerElementArray::GetLocked(ELockMode mode, EQmtType type)
             return nullptr;
         break;
     case eWriteLock:
-        if (mReadLockCount > 0)
-        {
+        if (mReadLockCount > 0) {
             mStatus = eLockRefused;
             return nullptr;
         }
@@ -218,30 +202,23 @@ void* VQmtLayerElementArray::GetLocked(ELockMode mode, EQmtType type)
     mLockMode = mode;
 
     void* result = nullptr;
-    if (type == mValueType || (mValueType == eQmtReference && type == eQmtUndefined))
-    {
+    if (type == mValueType || (mValueType == eQmtReference && type == eQmtUndefined)) {
         result = mImplementation != nullptr ? mImplementation->GetItems() : nullptr;
         if (result != nullptr)
             mStride = static_cast<unsigned>(GetItemSize());
-    }
-    else
-    {
+    } else {
         unsigned long stride = 0;
         ConvertDataType(type, &result, &stride);
         if (result != nullptr)
             mStride = static_cast<unsigned>(stride);
     }
 
-    if (result == nullptr)
-    {
+    if (result == nullptr) {
         mLockMode = 0;
-        if (mode == eReadLock)
-        {
+        if (mode == eReadLock) {
             if (!mWriteLocked && mReadLockCount > 0)
                 --mReadLockCount;
-        }
-        else if (mode == eReadWriteLock || mode == eWriteLock)
-        {
+        } else if (mode == eReadWriteLock || mode == eWriteLock) {
             if (mImplementation != nullptr)
                 mImplementation->UnlockPostProcess();
             mWriteLocked = false;
@@ -261,15 +238,13 @@ int VQmtLayerElementArray::FindConverted(const void* buffer) const
 void VQmtLayerElementArray::Release(void** buffer, EQmtType)
 {
     const int mode = mLockMode;
-    if (mode & eWriteLock)
-    {
+    if (mode & eWriteLock) {
         mLockMode = 0;
         if (mImplementation != nullptr)
             mImplementation->UnlockPostProcess();
         mWriteLocked = false;
     }
-    if (mode & eReadLock)
-    {
+    if (mode & eReadLock) {
         if (!mWriteLocked && mReadLockCount > 0)
             --mReadLockCount;
         if (mReadLockCount == 0)
@@ -281,20 +256,17 @@ void VQmtLayerElementArray::Release(void** buffer, EQmtType)
 
     const bool isRaw = mImplementation != nullptr && *buffer == mImplementation->GetItems();
     const int converted = isRaw ? -1 : FindConverted(*buffer);
-    if (!isRaw && converted < 0)
-    {
+    if (!isRaw && converted < 0) {
         mStatus = eUnknownBuffer;
         return;
     }
 
-    if (converted >= 0)
-    {
+    if (converted >= 0) {
         // The buffer's own record says what it holds, whatever type the
         // caller names, so the write-back never reads past its end.
         const ConvertedBuffer record = mConvertedBuffers[converted];
         mConvertedBuffers.RemoveAt(converted);
-        if ((mode & eWriteLock) && mImplementation != nullptr && ReadWriteLock())
-        {
+        if ((mode & eWriteLock) && mImplementation != nullptr && ReadWriteLock()) {
             // The array keeps its items until each is replaced, so a failed
             // conversion leaves the rest of the array as it was.
             const size_t sourceSize = GetItemSize(record.type);
@@ -302,11 +274,9 @@ void VQmtLayerElementArray::Release(void** buffer, EQmtType)
             const int n = count < record.count ? count : record.count;
             const char* source = static_cast<const char*>(record.buffer);
             int status = eSuccess;
-            for (int i = 0; i < n; ++i)
-            {
+            for (int i = 0; i < n; ++i) {
                 if (!ConvertItem(mImplementation->GetItem(i), mValueType, source + static_cast<size_t>(i) * sourceSize,
-                                 record.type))
-                {
+                                 record.type)) {
                     status = eConversionFailed;
                     break;
                 }
@@ -347,17 +317,14 @@ void VQmtLayerElementArray::ConvertDataType(EQmtType type, void** buffer, unsign
     if (copy == nullptr)
         return;
     memset(copy, 0, bytes > 0 ? bytes : 1);
-    for (int i = 0; i < count; ++i)
-    {
-        if (!ConvertItem(copy + static_cast<size_t>(i) * size, type, mImplementation->GetItem(i), mValueType))
-        {
+    for (int i = 0; i < count; ++i) {
+        if (!ConvertItem(copy + static_cast<size_t>(i) * size, type, mImplementation->GetItem(i), mValueType)) {
             QmtSdkFree(copy);
             return;
         }
     }
     const ConvertedBuffer record = {copy, count, type};
-    if (mConvertedBuffers.Add(record) < 0)
-    {
+    if (mConvertedBuffers.Add(record) < 0) {
         QmtSdkFree(copy);
         return;
     }
@@ -394,8 +361,7 @@ bool VQmtLayerElementArray::IsEqual(const VQmtLayerElementArray& other) const
 
 int VQmtLayerElementArray::GetCount() const
 {
-    if (mImplementation == nullptr)
-    {
+    if (mImplementation == nullptr) {
         mStatus = eInvalidCall;
         return 0;
     }
@@ -414,8 +380,7 @@ bool VQmtLayerElementArray::GetAt(int index, void** item, EQmtType) const
         return false;
     if (!BeginRead())
         return false;
-    if (index < 0 || index >= mImplementation->GetCount())
-    {
+    if (index < 0 || index >= mImplementation->GetCount()) {
         EndRead();
         mStatus = eInvalidCall;
         return false;
@@ -433,8 +398,7 @@ bool VQmtLayerElementArray::GetFirst(void** item, EQmtType type) const
 
 bool VQmtLayerElementArray::GetLast(void** item, EQmtType type) const
 {
-    if (mImplementation == nullptr)
-    {
+    if (mImplementation == nullptr) {
         mStatus = eInvalidCall;
         return false;
     }
@@ -450,8 +414,7 @@ int VQmtLayerElementArray::FindFrom(int from, bool upwards, const void* value) c
         return -1;
     const int count = mImplementation->GetCount();
     // Searching upwards may start before the first item, downwards not.
-    if (from < (upwards ? -1 : 0) || from >= count)
-    {
+    if (from < (upwards ? -1 : 0) || from >= count) {
         EndRead();
         mStatus = eInvalidCall;
         return -1;
@@ -459,10 +422,8 @@ int VQmtLayerElementArray::FindFrom(int from, bool upwards, const void* value) c
     const size_t size = mImplementation->GetItemSize();
     const int step = upwards ? 1 : -1;
     int found = -1;
-    for (int i = from + step; i >= 0 && i < count; i += step)
-    {
-        if (memcmp(mImplementation->GetItem(i), value, size) == 0)
-        {
+    for (int i = from + step; i >= 0 && i < count; i += step) {
+        if (memcmp(mImplementation->GetItem(i), value, size) == 0) {
             found = i;
             break;
         }
@@ -494,16 +455,14 @@ bool VQmtLayerElementArray::BeginItemWrite(int index, bool atEnd, bool hasItem, 
     mStatus = eInvalidCall;
     if (mImplementation == nullptr || !CheckType(type))
         return false;
-    if (!hasItem)
-    {
+    if (!hasItem) {
         mStatus = eInvalidCall;
         return false;
     }
     if (!BeginWrite())
         return false;
     const int count = mImplementation->GetCount();
-    if (index < 0 || (atEnd ? index > count : index >= count))
-    {
+    if (index < 0 || (atEnd ? index > count : index >= count)) {
         EndWrite(eInvalidCall);
         return false;
     }
@@ -534,8 +493,9 @@ int VQmtLayerElementArray::InsertAt(int index, const void* item, EQmtType type)
     const char* source = static_cast<const char*>(item);
     const char* items = mImplementation->GetCount() > 0 ? mImplementation->GetItem(0) : nullptr;
     const size_t itemSize = mImplementation->GetItemSize();
-    const bool inside = items != nullptr && std::less_equal<const char*>()(items, source) &&
-                        std::less<const char*>()(source, items + static_cast<size_t>(mImplementation->GetCount()) * itemSize);
+    const bool inside =
+        items != nullptr && std::less_equal<const char*>()(items, source) &&
+        std::less<const char*>()(source, items + static_cast<size_t>(mImplementation->GetCount()) * itemSize);
     std::vector<char> copy;
     if (inside)
         copy.assign(source, source + itemSize);
@@ -572,8 +532,7 @@ void VQmtLayerElementArray::RemoveAt(int index, void** item, EQmtType type)
 
 void VQmtLayerElementArray::RemoveLast(void** item, EQmtType type)
 {
-    if (mImplementation == nullptr || item == nullptr)
-    {
+    if (mImplementation == nullptr || item == nullptr) {
         mStatus = eInvalidCall;
         return;
     }
@@ -585,8 +544,7 @@ bool VQmtLayerElementArray::RemoveIt(void** item, EQmtType type)
     mStatus = eInvalidCall;
     if (mImplementation == nullptr || !CheckType(type))
         return false;
-    if (item == nullptr || *item == nullptr)
-    {
+    if (item == nullptr || *item == nullptr) {
         mStatus = eInvalidCall;
         return false;
     }
@@ -594,10 +552,8 @@ bool VQmtLayerElementArray::RemoveIt(void** item, EQmtType type)
         return false;
     const size_t size = mImplementation->GetItemSize();
     const int count = mImplementation->GetCount();
-    for (int i = 0; i < count; ++i)
-    {
-        if (memcmp(mImplementation->GetItem(i), *item, size) == 0)
-        {
+    for (int i = 0; i < count; ++i) {
+        if (memcmp(mImplementation->GetItem(i), *item, size) == 0) {
             memmove(*item, mImplementation->GetItem(i), size);
             mImplementation->Remove(i);
             EndWrite(eSuccess);
@@ -651,8 +607,7 @@ void* VQmtLayerElementArray::GetReference(int index, EQmtType type)
         return nullptr;
     void* result = nullptr;
     int status = eInvalidCall;
-    if (index >= 0 && index < mImplementation->GetCount())
-    {
+    if (index >= 0 && index < mImplementation->GetCount()) {
         result = mImplementation->GetItem(index);
         status = eSuccess;
     }
@@ -662,8 +617,7 @@ void* VQmtLayerElementArray::GetReference(int index, EQmtType type)
 
 void VQmtLayerElementArray::GetReferenceTo(int index, void** item, EQmtType type)
 {
-    if (mImplementation == nullptr || item == nullptr)
-    {
+    if (mImplementation == nullptr || item == nullptr) {
         mStatus = eInvalidCall;
         return;
     }
@@ -673,8 +627,7 @@ void VQmtLayerElementArray::GetReferenceTo(int index, void** item, EQmtType type
     mStatus = eReadLocked;
     if (!mWriteLocked)
         return;
-    if (index < 0 || index >= mImplementation->GetCount())
-    {
+    if (index < 0 || index >= mImplementation->GetCount()) {
         mStatus = eInvalidCall;
         return;
     }

@@ -30,14 +30,14 @@ public:
     enum EStatus
     {
         eSuccess = 0,
-        eUnsupportedDataType = 1,  // a value type other than 0 or the array's own
-        eConversionFailed = 2,     // writing a converted buffer back failed
-        eInvalidCall = 3,          // no store, a null argument or an index out of range
-        eLockRefused = 4,          // GetLocked refused by the locks held
-        eReadLocked = 5,           // write access refused: read locks are held
-        eWriteLocked = 6,          // read access refused: the array is write-locked
-        eUnknownBuffer = 7,        // Release of a buffer the array did not hand out
-        eBufferOut = 8,            // refused, or unlock left undone: a locked buffer is out
+        eUnsupportedDataType = 1, // a value type other than 0 or the array's own
+        eConversionFailed = 2,    // writing a converted buffer back failed
+        eInvalidCall = 3,         // no store, a null argument or an index out of range
+        eLockRefused = 4,         // GetLocked refused by the locks held
+        eReadLocked = 5,          // write access refused: read locks are held
+        eWriteLocked = 6,         // read access refused: the array is write-locked
+        eUnknownBuffer = 7,       // Release of a buffer the array did not hand out
+        eBufferOut = 8,           // refused, or unlock left undone: a locked buffer is out
     };
 
     explicit VQmtLayerElementArray(EQmtType type);

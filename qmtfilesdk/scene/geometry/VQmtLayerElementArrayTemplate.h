@@ -9,14 +9,46 @@
 // The value type that a layer element array of items of type T holds.
 template <class T>
 struct VQmtLayerElementItemType;
-template <> struct VQmtLayerElementItemType<bool> { static constexpr EQmtType kType = eQmtBool; };
-template <> struct VQmtLayerElementItemType<int> { static constexpr EQmtType kType = eQmtInteger; };
-template <> struct VQmtLayerElementItemType<float> { static constexpr EQmtType kType = eQmtFloat; };
-template <> struct VQmtLayerElementItemType<double> { static constexpr EQmtType kType = eQmtDouble; };
-template <> struct VQmtLayerElementItemType<VQmtVector2> { static constexpr EQmtType kType = eQmtDouble2; };
-template <> struct VQmtLayerElementItemType<VQmtVector4> { static constexpr EQmtType kType = eQmtDouble4; };
-template <> struct VQmtLayerElementItemType<VQmtColor> { static constexpr EQmtType kType = eQmtDouble4; };
-template <class T> struct VQmtLayerElementItemType<T*> { static constexpr EQmtType kType = eQmtReference; };
+template <>
+struct VQmtLayerElementItemType<bool>
+{
+    static constexpr EQmtType kType = eQmtBool;
+};
+template <>
+struct VQmtLayerElementItemType<int>
+{
+    static constexpr EQmtType kType = eQmtInteger;
+};
+template <>
+struct VQmtLayerElementItemType<float>
+{
+    static constexpr EQmtType kType = eQmtFloat;
+};
+template <>
+struct VQmtLayerElementItemType<double>
+{
+    static constexpr EQmtType kType = eQmtDouble;
+};
+template <>
+struct VQmtLayerElementItemType<VQmtVector2>
+{
+    static constexpr EQmtType kType = eQmtDouble2;
+};
+template <>
+struct VQmtLayerElementItemType<VQmtVector4>
+{
+    static constexpr EQmtType kType = eQmtDouble4;
+};
+template <>
+struct VQmtLayerElementItemType<VQmtColor>
+{
+    static constexpr EQmtType kType = eQmtDouble4;
+};
+template <class T>
+struct VQmtLayerElementItemType<T*>
+{
+    static constexpr EQmtType kType = eQmtReference;
+};
 
 // The typed front end of a layer element array: the untyped operations with
 // a T in place of the untyped item. The array's value type must store items
@@ -49,8 +81,7 @@ public:
     {
         if (&other == this)
             return true;
-        if (other.GetItemSize() != GetItemSize())
-        {
+        if (other.GetItemSize() != GetItemSize()) {
             SetStatus(eInvalidCall);
             return false;
         }
@@ -63,8 +94,7 @@ public:
         LayerElementArrayImp* own = GetImplementation();
         const LayerElementArrayImp* source = other.GetImplementation();
         bool done = true;
-        if (own != nullptr && source != nullptr)
-        {
+        if (own != nullptr && source != nullptr) {
             const int count = source->GetCount();
             done = own->SetItemCount(count);
             if (done && count > 0)

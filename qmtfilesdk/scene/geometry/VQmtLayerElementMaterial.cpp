@@ -8,9 +8,7 @@ VQmtLayerElementMaterial::LayerElementArrayProxy::LayerElementArrayProxy(EQmtTyp
     SetImplementation(new LayerElementArrayProxyImp());
 }
 
-VQmtLayerElementMaterial::LayerElementArrayProxy::~LayerElementArrayProxy()
-{
-}
+VQmtLayerElementMaterial::LayerElementArrayProxy::~LayerElementArrayProxy() {}
 
 void VQmtLayerElementMaterial::LayerElementArrayProxy::SetContainer(VQmtLayerContainer* container, int instance)
 {
@@ -28,9 +26,7 @@ VQmtLayerElementMaterial* VQmtLayerElementMaterial::Create(VQmtLayerContainer* o
     return element;
 }
 
-VQmtLayerElementMaterial::~VQmtLayerElementMaterial()
-{
-}
+VQmtLayerElementMaterial::~VQmtLayerElementMaterial() {}
 
 void VQmtLayerElementMaterial::AllocateArrays()
 {

@@ -7,6 +7,4 @@ VQmtLayerElementNormal* VQmtLayerElementNormal::Create(VQmtLayerContainer* owner
     return element;
 }
 
-VQmtLayerElementNormal::~VQmtLayerElementNormal()
-{
-}
+VQmtLayerElementNormal::~VQmtLayerElementNormal() {}

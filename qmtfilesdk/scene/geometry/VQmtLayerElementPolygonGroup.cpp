@@ -7,6 +7,4 @@ VQmtLayerElementPolygonGroup* VQmtLayerElementPolygonGroup::Create(VQmtLayerCont
     return element;
 }
 
-VQmtLayerElementPolygonGroup::~VQmtLayerElementPolygonGroup()
-{
-}
+VQmtLayerElementPolygonGroup::~VQmtLayerElementPolygonGroup() {}

@@ -40,8 +40,7 @@ int RemapIndexArrayTo(VQmtLayerElement* element, VQmtLayerElement::EMappingMode 
         values[static_cast<size_t>(i)] = indices->GetAt(i);
     indices->Clear();
     const int polygons = mesh->GetPolygonCount();
-    for (int p = 0; p < count && p < polygons; ++p)
-    {
+    for (int p = 0; p < count && p < polygons; ++p) {
         const int corners = mesh->GetPolygonSize(p);
         for (int c = 0; c < corners; ++c)
             indices->Add(values[static_cast<size_t>(p)]);

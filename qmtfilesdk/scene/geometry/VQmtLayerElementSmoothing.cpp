@@ -7,6 +7,4 @@ VQmtLayerElementSmoothing* VQmtLayerElementSmoothing::Create(VQmtLayerContainer*
     return element;
 }
 
-VQmtLayerElementSmoothing::~VQmtLayerElementSmoothing()
-{
-}
+VQmtLayerElementSmoothing::~VQmtLayerElementSmoothing() {}

@@ -16,8 +16,7 @@ class VQmtObject;
 // VQmtLayerElement::WriteObjectIdentities) and are looked up again when
 // read, so that a record never carries an address. Untyped pointers have no
 // record of their own: their element writes its content itself.
-namespace VQmtLayerElementItemIO
-{
+namespace VQmtLayerElementItemIO {
 template <class T>
 size_t RecordSize(const T*)
 {
@@ -74,7 +73,7 @@ inline bool Read(const VQmtLayerElement&, const char*, int, void**)
 {
     return false;
 }
-}  // namespace VQmtLayerElementItemIO
+} // namespace VQmtLayerElementItemIO
 
 // The typed level under every concrete element: a direct array of items of
 // type T and an index array of ints, both owned, with the memory size, the
@@ -138,11 +137,7 @@ public:
     }
 
 protected:
-    VQmtLayerElementTemplate()
-        : mDirectArray(nullptr)
-        , mIndexArray(nullptr)
-    {
-    }
+    VQmtLayerElementTemplate() : mDirectArray(nullptr), mIndexArray(nullptr) {}
     ~VQmtLayerElementTemplate() override
     {
         delete mDirectArray;

@@ -1,15 +1,11 @@
 #include "scene/geometry/VQmtLayerElementTexture.h"
 
-VQmtLayerElementTexture::VQmtLayerElementTexture()
-    : mBlendMode(eTranslucent)
-    , mAlpha(1.0)
+VQmtLayerElementTexture::VQmtLayerElementTexture() : mBlendMode(eTranslucent), mAlpha(1.0)
 {
     SetReferenceMode(eIndexToDirect);
 }
 
-VQmtLayerElementTexture::~VQmtLayerElementTexture()
-{
-}
+VQmtLayerElementTexture::~VQmtLayerElementTexture() {}
 
 VQmtLayerElementTexture* VQmtLayerElementTexture::Create(VQmtLayerContainer* owner, const char* name)
 {

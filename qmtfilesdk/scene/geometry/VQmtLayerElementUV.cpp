@@ -7,6 +7,4 @@ VQmtLayerElementUV* VQmtLayerElementUV::Create(VQmtLayerContainer* owner, const 
     return element;
 }
 
-VQmtLayerElementUV::~VQmtLayerElementUV()
-{
-}
+VQmtLayerElementUV::~VQmtLayerElementUV() {}

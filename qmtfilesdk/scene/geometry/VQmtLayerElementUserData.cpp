@@ -6,13 +6,11 @@
 #include "object/VQmtStream.h"
 #include "object/datatypes/QmtDataTypes.h"
 
-namespace
-{
+namespace {
 // A column array for the value type, or null for a type without columns.
 VQmtLayerElementArray* NewColumn(EQmtType type)
 {
-    switch (type)
-    {
+    switch (type) {
     case eQmtBool:
         return new VQmtLayerElementArrayTemplate<bool>(eQmtBool);
     case eQmtInteger:
@@ -66,8 +64,7 @@ bool ReadText(const VQmtStream& stream, std::vector<char>& text, bool& present)
     if (!VQmtLayerElement::ReadInt(stream, length) || length < -1)
         return false;
     present = length >= 0;
-    if (!present)
-    {
+    if (!present) {
         text.clear();
         return true;
     }
@@ -76,12 +73,9 @@ bool ReadText(const VQmtStream& stream, std::vector<char>& text, bool& present)
     text.push_back('\0');
     return true;
 }
-}  // namespace
+} // namespace
 
-VQmtLayerElementUserData::VQmtLayerElementUserData()
-    : mId(0)
-{
-}
+VQmtLayerElementUserData::VQmtLayerElementUserData() : mId(0) {}
 
 VQmtLayerElementUserData::~VQmtLayerElementUserData()
 {
@@ -134,8 +128,7 @@ void VQmtLayerElementUserData::Init()
     void** columns = table.GetLocked(VQmtLayerElementArray::eReadWriteLock);
     if (columns == nullptr)
         return;
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         // A slot that already holds a column keeps it.
         if (columns[i] == nullptr)
             columns[i] = NewColumn(mDataTypes[i].GetType());
@@ -145,14 +138,11 @@ void VQmtLayerElementUserData::Init()
 
 void VQmtLayerElementUserData::ReleaseColumns()
 {
-    if (VQmtLayerElementArrayTemplate<void*>* table = DirectArrayPointer())
-    {
+    if (VQmtLayerElementArrayTemplate<void*>* table = DirectArrayPointer()) {
         void** columns = table->GetLocked(VQmtLayerElementArray::eReadWriteLock);
-        if (columns != nullptr)
-        {
+        if (columns != nullptr) {
             const int count = table->GetImplementation()->GetCount();
-            for (int i = 0; i < count; ++i)
-            {
+            for (int i = 0; i < count; ++i) {
                 delete static_cast<VQmtLayerElementArray*>(columns[i]);
                 columns[i] = nullptr;
             }
@@ -201,8 +191,7 @@ VQmtLayerElementUserData& VQmtLayerElementUserData::operator=(const VQmtLayerEle
     Init();
 
     const int columns = source.GetDirectArray().GetCount();
-    for (int i = 0; i < columns; ++i)
-    {
+    for (int i = 0; i < columns; ++i) {
         VQmtLayerElementArray* from = source.GetColumn(i);
         VQmtLayerElementArray* to = GetColumn(i);
         if (from == nullptr || to == nullptr || from->GetItemSize() != to->GetItemSize())
@@ -232,8 +221,7 @@ bool VQmtLayerElementUserData::ContentWriteTo(VQmtStream& stream) const
     const int columns = mDataTypes.GetCount();
     if (!WriteInt(stream, mId) || !WriteInt(stream, columns))
         return false;
-    for (int i = 0; i < columns; ++i)
-    {
+    for (int i = 0; i < columns; ++i) {
         const VQmtDataType& type = mDataTypes[i];
         if (!WriteInt(stream, type.GetType()) || !LayerElementUserDataWriteText(stream, type.GetName()))
             return false;
@@ -247,15 +235,15 @@ bool VQmtLayerElementUserData::ContentWriteTo(VQmtStream& stream) const
             continue;
         const EQmtType valueType = column->GetValueType();
         void* items = column->GetLocked(VQmtLayerElementArray::eReadLock, valueType);
-        const bool written = items != nullptr && WriteBytes(stream, items, static_cast<size_t>(count) * column->GetItemSize());
+        const bool written =
+            items != nullptr && WriteBytes(stream, items, static_cast<size_t>(count) * column->GetItemSize());
         column->Release(&items, valueType);
         if (!written)
             return false;
     }
     if (!WriteInt(stream, mDataNames.GetCount()))
         return false;
-    for (int i = 0; i < mDataNames.GetCount(); ++i)
-    {
+    for (int i = 0; i < mDataNames.GetCount(); ++i) {
         if (!LayerElementUserDataWriteText(stream, mDataNames[i] != nullptr ? mDataNames[i]->Buffer() : nullptr))
             return false;
     }
@@ -280,8 +268,7 @@ bool VQmtLayerElementUserData::ContentReadFrom(const VQmtStream& stream)
     // Everything is read aside first; the element changes only once the
     // whole table has been read.
     std::vector<Column> columns;
-    for (int i = 0; i < columnCount; ++i)
-    {
+    for (int i = 0; i < columnCount; ++i) {
         int valueType = 0;
         std::vector<char> typeName;
         bool named = false;
@@ -297,13 +284,11 @@ bool VQmtLayerElementUserData::ContentReadFrom(const VQmtStream& stream)
             return false;
         if (column.count >= 0 && !IsColumnType(valueType))
             return false;
-        if (column.count > 0)
-        {
+        if (column.count > 0) {
             const size_t itemSize = VQmtLayerElementArray::GetItemSize(static_cast<EQmtType>(valueType));
             if (!ReadBlock(stream, static_cast<size_t>(column.count) * itemSize, column.items))
                 return false;
-            if (valueType == eQmtBool)
-            {
+            if (valueType == eQmtBool) {
                 for (char& value : column.items)
                     value = value != 0 ? 1 : 0;
             }
@@ -315,8 +300,7 @@ bool VQmtLayerElementUserData::ContentReadFrom(const VQmtStream& stream)
         return false;
     std::vector<std::vector<char>> names;
     std::vector<bool> present;
-    for (int i = 0; i < nameCount; ++i)
-    {
+    for (int i = 0; i < nameCount; ++i) {
         std::vector<char> text;
         bool named = false;
         if (!ReadText(stream, text, named))
@@ -339,8 +323,7 @@ bool VQmtLayerElementUserData::ContentReadFrom(const VQmtStream& stream)
         AppendName(present[i] ? names[i].data() : nullptr);
     Init();
     bool filled = true;
-    for (int i = 0; i < columnCount; ++i)
-    {
+    for (int i = 0; i < columnCount; ++i) {
         const Column& column = columns[static_cast<size_t>(i)];
         VQmtLayerElementArray* array = GetColumn(i);
         if (array != nullptr && column.count > 0)

@@ -15,8 +15,7 @@ public:
     // A new element with one column per data type (names taken as given,
     // even when the two lists differ in length).
     static VQmtLayerElementUserData* Create(VQmtLayerContainer* owner, const char* name, int id,
-                                            VArrayTemplate<VQmtDataType>& types,
-                                            VArrayTemplate<const char*>& names);
+                                            VArrayTemplate<VQmtDataType>& types, VArrayTemplate<const char*>& names);
     // A new element holding a copy of the source's columns, names, types, id
     // and index array.
     static VQmtLayerElementUserData* Create(VQmtLayerContainer* owner, const VQmtLayerElementUserData& source);

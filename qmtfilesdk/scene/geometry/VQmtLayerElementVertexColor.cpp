@@ -7,6 +7,4 @@ VQmtLayerElementVertexColor* VQmtLayerElementVertexColor::Create(VQmtLayerContai
     return element;
 }
 
-VQmtLayerElementVertexColor::~VQmtLayerElementVertexColor()
-{
-}
+VQmtLayerElementVertexColor::~VQmtLayerElementVertexColor() {}

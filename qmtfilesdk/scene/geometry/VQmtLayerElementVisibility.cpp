@@ -7,6 +7,4 @@ VQmtLayerElementVisibility* VQmtLayerElementVisibility::Create(VQmtLayerContaine
     return element;
 }
 
-VQmtLayerElementVisibility::~VQmtLayerElementVisibility()
-{
-}
+VQmtLayerElementVisibility::~VQmtLayerElementVisibility() {}

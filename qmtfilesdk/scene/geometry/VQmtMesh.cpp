@@ -16,11 +16,21 @@ typedef VQmtLayerElement E;
 
 // BeginPolygonExt's visiting order of the texture channels.
 const E::ELayerElementType kExtChannels[] = {
-    E::eEmissiveTextures,       E::eEmissiveFactorTextures, E::eAmbientTextures,
-    E::eAmbientFactorTextures,  E::eDiffuseTextures,        E::eDiffuseFactorTextures,
-    E::eSpecularTextures,       E::eSpecularFactorTextures, E::eShininessTextures,
-    E::eBumpTextures,           E::eNormalMapTextures,      E::eTransparentTextures,
-    E::eTransparencyFactorTextures, E::eReflectionTextures, E::eReflectionFactorTextures,
+    E::eEmissiveTextures,
+    E::eEmissiveFactorTextures,
+    E::eAmbientTextures,
+    E::eAmbientFactorTextures,
+    E::eDiffuseTextures,
+    E::eDiffuseFactorTextures,
+    E::eSpecularTextures,
+    E::eSpecularFactorTextures,
+    E::eShininessTextures,
+    E::eBumpTextures,
+    E::eNormalMapTextures,
+    E::eTransparentTextures,
+    E::eTransparencyFactorTextures,
+    E::eReflectionTextures,
+    E::eReflectionFactorTextures,
 };
 
 bool IsIndexReference(const VQmtLayerElement& element)
@@ -47,19 +57,9 @@ void StoreLast(VQmtLayerElementArrayTemplate<int>& indices, int count, int value
 } // namespace
 
 VQmtMesh::VQmtMesh(VQmtSdkManager& manager, const char* name)
-    : VQmtGeometry(manager, name)
-    , mUCount(0)
-    , mVCount(0)
-    , mUExtendedCount(0)
-    , mVExtendedCount(0)
-    , mUStep(0)
-    , mVStep(0)
-    , mUClosed(false)
-    , mVClosed(false)
-    , mUTopCap(false)
-    , mVTopCap(false)
-    , mEdgeVertexTableInUse(false)
-    , mCornerTableInUse(false)
+    : VQmtGeometry(manager, name), mUCount(0), mVCount(0), mUExtendedCount(0), mVExtendedCount(0), mUStep(0), mVStep(0),
+      mUClosed(false), mVClosed(false), mUTopCap(false), mVTopCap(false), mEdgeVertexTableInUse(false),
+      mCornerTableInUse(false)
 {
     Reset();
 }
@@ -178,9 +178,7 @@ void VQmtMesh::AddPolygon(int controlPoint, int uvIndex)
     ++mPolygons[mPolygons.GetCount() - 1].mSize;
 }
 
-void VQmtMesh::EndPolygon()
-{
-}
+void VQmtMesh::EndPolygon() {}
 
 bool VQmtMesh::AddPolygons(const int* sizes, int polygonCount, const int* controlPoints)
 {
@@ -454,8 +452,7 @@ VQmtLayerElementUV* VQmtMesh::IndexedUVCorner(int polygon, int corner, E::ELayer
                                               int& position) const
 {
     const VQmtLayer* layer = GetLayer(0);
-    const VQmtLayerElementUV* uvs =
-        layer != nullptr && E::IsTextureChannel(channel) ? layer->GetUVs(channel) : nullptr;
+    const VQmtLayerElementUV* uvs = layer != nullptr && E::IsTextureChannel(channel) ? layer->GetUVs(channel) : nullptr;
     if (uvs == nullptr || uvs->GetMappingMode() != E::eByPolygonVertex ||
         uvs->GetReferenceMode() != E::eIndexToDirect) {
         return nullptr;
@@ -501,8 +498,7 @@ bool VQmtMesh::GetTextureUV(VQmtLayerElementArrayTemplate<VQmtVector2>** out, E:
     }
     *out = nullptr;
     const VQmtLayer* layer = GetLayer(0);
-    const VQmtLayerElementUV* uvs =
-        layer != nullptr && E::IsTextureChannel(channel) ? layer->GetUVs(channel) : nullptr;
+    const VQmtLayerElementUV* uvs = layer != nullptr && E::IsTextureChannel(channel) ? layer->GetUVs(channel) : nullptr;
     if (uvs == nullptr) {
         return false;
     }

@@ -109,8 +109,8 @@ int VQmtMesh::FindPolygonIndex(int edge) const
 
 bool VQmtMesh::SetMeshEdgeIndex(int edge, int polygon, int corner)
 {
-    if (edge < 0 || edge >= mEdgeArray.GetCount() || polygon < 0 || polygon >= mPolygons.GetCount() ||
-        corner < 0 || corner >= mPolygons[polygon].mSize) {
+    if (edge < 0 || edge >= mEdgeArray.GetCount() || polygon < 0 || polygon >= mPolygons.GetCount() || corner < 0 ||
+        corner >= mPolygons[polygon].mSize) {
         return false;
     }
     const int vertex = mPolygons[polygon].mIndex + corner;
@@ -306,8 +306,7 @@ void VQmtMesh::ComputeComponentMaps(VQmtComponentMap& edgeToPolygons, VQmtCompon
                 const PolygonDef& def = mPolygons[ref.mPolygon];
                 const int vertex = def.mIndex + ref.mCorner;
                 const int next = mPolygonVertices.GetAt(ref.mCorner + 1 < def.mSize ? vertex + 1 : def.mIndex);
-                const int previous =
-                    mPolygonVertices.GetAt(ref.mCorner == 0 ? def.mIndex + def.mSize - 1 : vertex - 1);
+                const int previous = mPolygonVertices.GetAt(ref.mCorner == 0 ? def.mIndex + def.mSize - 1 : vertex - 1);
                 if (b != next && b != previous) {
                     continue;
                 }

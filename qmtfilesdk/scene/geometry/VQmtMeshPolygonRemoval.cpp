@@ -34,7 +34,7 @@ void RemoveItems(VQmtLayerElementTemplate<T>* element, int polygon, int firstCor
         return;
     }
     const int count = element->GetReferenceMode() == E::eDirect ? element->GetDirectArray().GetCount()
-                                                                 : element->GetIndexArray().GetCount();
+                                                                : element->GetIndexArray().GetCount();
     if (element->GetMappingMode() == E::eByPolygon) {
         MeshElementGather::GatherElement(*element, AllBut(count, polygon, 1));
     } else if (element->GetMappingMode() == E::eByPolygonVertex) {

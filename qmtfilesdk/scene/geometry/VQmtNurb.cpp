@@ -7,26 +7,10 @@
 QMT_OBJECT_IMPLEMENT(VQmtNurb)
 
 VQmtNurb::VQmtNurb(VQmtSdkManager& manager, const char* name)
-    : VQmtGeometry(manager, name)
-    , mUOrder(0)
-    , mVOrder(0)
-    , mUCount(0)
-    , mVCount(0)
-    , mUStep(0)
-    , mVStep(0)
-    , mUType(eOpen)
-    , mVType(eOpen)
-    , mUKnotVector(nullptr)
-    , mVKnotVector(nullptr)
-    , mUMultiplicityVector(nullptr)
-    , mVMultiplicityVector(nullptr)
-    , mSurfaceMode(eHIGH)
-    , mApplyFlipUV(false)
-    , mApplyFlipLinks(false)
-    , mUKnotAllocated(0)
-    , mVKnotAllocated(0)
-    , mUMultiplicityAllocated(0)
-    , mVMultiplicityAllocated(0)
+    : VQmtGeometry(manager, name), mUOrder(0), mVOrder(0), mUCount(0), mVCount(0), mUStep(0), mVStep(0), mUType(eOpen),
+      mVType(eOpen), mUKnotVector(nullptr), mVKnotVector(nullptr), mUMultiplicityVector(nullptr),
+      mVMultiplicityVector(nullptr), mSurfaceMode(eHIGH), mApplyFlipUV(false), mApplyFlipLinks(false),
+      mUKnotAllocated(0), mVKnotAllocated(0), mUMultiplicityAllocated(0), mVMultiplicityAllocated(0)
 {
     Reset();
 }
@@ -179,9 +163,9 @@ VQmtNurb& VQmtNurb::operator=(const VQmtNurb& source)
     CopyNurbsItems(mUKnotVector, mUKnotAllocated, source.mUKnotVector, source.mUKnotAllocated);
     CopyNurbsItems(mVKnotVector, mVKnotAllocated, source.mVKnotVector, source.mVKnotAllocated);
     CopyNurbsItems(mUMultiplicityVector, mUMultiplicityAllocated, source.mUMultiplicityVector,
-              source.mUMultiplicityAllocated);
+                   source.mUMultiplicityAllocated);
     CopyNurbsItems(mVMultiplicityVector, mVMultiplicityAllocated, source.mVMultiplicityVector,
-              source.mVMultiplicityAllocated);
+                   source.mVMultiplicityAllocated);
     VQmtGeometry::operator=(source);
     return *this;
 }

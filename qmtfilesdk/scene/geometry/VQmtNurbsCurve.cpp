@@ -9,13 +9,8 @@
 QMT_OBJECT_IMPLEMENT(VQmtNurbsCurve)
 
 VQmtNurbsCurve::VQmtNurbsCurve(VQmtSdkManager& manager, const char* name)
-    : VQmtGeometry(manager, name)
-    , mIsRational(true)
-    , mKnotVector(nullptr)
-    , mKnotAllocated(0)
-    , mType(eOPEN)
-    , mOrder(-1)
-    , mDimension(e3D)
+    : VQmtGeometry(manager, name), mIsRational(true), mKnotVector(nullptr), mKnotAllocated(0), mType(eOPEN), mOrder(-1),
+      mDimension(e3D)
 {
 }
 

@@ -9,23 +9,9 @@
 QMT_OBJECT_IMPLEMENT(VQmtNurbsSurface)
 
 VQmtNurbsSurface::VQmtNurbsSurface(VQmtSdkManager& manager, const char* name)
-    : VQmtGeometry(manager, name)
-    , mUOrder(0)
-    , mVOrder(0)
-    , mUCount(0)
-    , mVCount(0)
-    , mUStep(0)
-    , mVStep(0)
-    , mUType(eOPEN)
-    , mVType(eOPEN)
-    , mUKnotVector(nullptr)
-    , mVKnotVector(nullptr)
-    , mUKnotAllocated(0)
-    , mVKnotAllocated(0)
-    , mSurfaceMode(eHIGH)
-    , mApplyFlipUV(false)
-    , mApplyFlipLinks(false)
-    , mFlipNormals(false)
+    : VQmtGeometry(manager, name), mUOrder(0), mVOrder(0), mUCount(0), mVCount(0), mUStep(0), mVStep(0), mUType(eOPEN),
+      mVType(eOPEN), mUKnotVector(nullptr), mVKnotVector(nullptr), mUKnotAllocated(0), mVKnotAllocated(0),
+      mSurfaceMode(eHIGH), mApplyFlipUV(false), mApplyFlipLinks(false), mFlipNormals(false)
 {
 }
 

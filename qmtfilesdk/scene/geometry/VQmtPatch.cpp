@@ -22,15 +22,12 @@ bool ReadField(const VQmtStream& stream, void* data, int size)
 
 } // namespace
 
-VQmtPatch::VQmtPatch(VQmtSdkManager& manager, const char* name)
-    : VQmtGeometry(manager, name)
+VQmtPatch::VQmtPatch(VQmtSdkManager& manager, const char* name) : VQmtGeometry(manager, name)
 {
     Reset();
 }
 
-VQmtPatch::~VQmtPatch()
-{
-}
+VQmtPatch::~VQmtPatch() {}
 
 void VQmtPatch::Destruct(bool recursive, bool dependents)
 {

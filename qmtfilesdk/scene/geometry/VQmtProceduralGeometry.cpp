@@ -4,14 +4,11 @@
 
 QMT_OBJECT_IMPLEMENT(VQmtProceduralGeometry)
 
-VQmtProceduralGeometry::VQmtProceduralGeometry(VQmtSdkManager& manager, const char* name)
-    : VQmtGeometry(manager, name)
+VQmtProceduralGeometry::VQmtProceduralGeometry(VQmtSdkManager& manager, const char* name) : VQmtGeometry(manager, name)
 {
 }
 
-VQmtProceduralGeometry::~VQmtProceduralGeometry()
-{
-}
+VQmtProceduralGeometry::~VQmtProceduralGeometry() {}
 
 int VQmtProceduralGeometry::Compare(VQmtObject* other, eQmtCompare mode)
 {

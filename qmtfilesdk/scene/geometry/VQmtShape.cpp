@@ -5,14 +5,9 @@
 
 QMT_OBJECT_IMPLEMENT(VQmtShape)
 
-VQmtShape::VQmtShape(VQmtSdkManager& manager, const char* name)
-    : VQmtGeometryBase(manager, name)
-{
-}
+VQmtShape::VQmtShape(VQmtSdkManager& manager, const char* name) : VQmtGeometryBase(manager, name) {}
 
-VQmtShape::~VQmtShape()
-{
-}
+VQmtShape::~VQmtShape() {}
 
 VQmtNodeAttribute::EAttributeType VQmtShape::GetAttributeType() const
 {

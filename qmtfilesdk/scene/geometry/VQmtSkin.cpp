@@ -7,15 +7,9 @@
 
 QMT_OBJECT_IMPLEMENT(VQmtSkin)
 
-VQmtSkin::VQmtSkin(VQmtSdkManager& manager, const char* name)
-    : VQmtDeformer(manager, name)
-    , mDeformAccuracy(50.0)
-{
-}
+VQmtSkin::VQmtSkin(VQmtSdkManager& manager, const char* name) : VQmtDeformer(manager, name), mDeformAccuracy(50.0) {}
 
-VQmtSkin::~VQmtSkin()
-{
-}
+VQmtSkin::~VQmtSkin() {}
 
 VQmtDeformer::EDeformerType VQmtSkin::GetDeformerType() const
 {

@@ -13,15 +13,11 @@ const char* const kSubDeformerErrors[] = {
 QMT_OBJECT_IMPLEMENT(VQmtSubDeformer)
 
 VQmtSubDeformer::VQmtSubDeformer(VQmtSdkManager& manager, const char* name)
-    : VQmtTakeNodeContainer(manager, name, &mError)
-    , mError(kSubDeformerErrors, 1)
-    , mMultiLayer(false)
+    : VQmtTakeNodeContainer(manager, name, &mError), mError(kSubDeformerErrors, 1), mMultiLayer(false)
 {
 }
 
-VQmtSubDeformer::~VQmtSubDeformer()
-{
-}
+VQmtSubDeformer::~VQmtSubDeformer() {}
 
 VQmtSubDeformer::ESubDeformerType VQmtSubDeformer::GetSubDeformerType() const
 {

@@ -10,15 +10,11 @@
 QMT_OBJECT_IMPLEMENT(VQmtTrimNurbsSurface)
 
 VQmtTrimNurbsSurface::VQmtTrimNurbsSurface(VQmtSdkManager& manager, const char* name)
-    : VQmtGeometry(manager, name)
-    , mFlipNormals(false)
-    , mNewRegion(true)
+    : VQmtGeometry(manager, name), mFlipNormals(false), mNewRegion(true)
 {
 }
 
-VQmtTrimNurbsSurface::~VQmtTrimNurbsSurface()
-{
-}
+VQmtTrimNurbsSurface::~VQmtTrimNurbsSurface() {}
 
 VQmtNodeAttribute::EAttributeType VQmtTrimNurbsSurface::GetAttributeType() const
 {
@@ -157,8 +153,8 @@ void VQmtTrimNurbsSurface::RebuildRegions()
     bool first = true;
     for (int i = 0; i < count; ++i) {
         VQmtBoundary* boundary = GetConnectedBoundary(i);
-        VQmtProperty outer = boundary != nullptr ? boundary->FindProperty(VQmtBoundary::sOuterFlag, true)
-                                                 : VQmtProperty();
+        VQmtProperty outer =
+            boundary != nullptr ? boundary->FindProperty(VQmtBoundary::sOuterFlag, true) : VQmtProperty();
         if (!outer.IsValid()) {
             continue;
         }

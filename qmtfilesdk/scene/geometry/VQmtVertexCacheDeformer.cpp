@@ -13,9 +13,7 @@ VQmtVertexCacheDeformer::VQmtVertexCacheDeformer(VQmtSdkManager& manager, const 
 {
 }
 
-VQmtVertexCacheDeformer::~VQmtVertexCacheDeformer()
-{
-}
+VQmtVertexCacheDeformer::~VQmtVertexCacheDeformer() {}
 
 bool VQmtVertexCacheDeformer::ConstructProperties(bool forceSet)
 {

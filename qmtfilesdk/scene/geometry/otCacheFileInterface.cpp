@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 otString::IString utf8(const char* text)
 {
     return otString::IString(text != nullptr ? text : "", otString::kUTF8);
@@ -48,8 +47,8 @@ otCacheFileInterface::~otCacheFileInterface()
     mAccessor->unref();
 }
 
-bool otCacheFileInterface::initFileWrite(const char* storageLocation, const char* baseFileName,
-                                         cacheFileFormat format, int ticksPerFrame)
+bool otCacheFileInterface::initFileWrite(const char* storageLocation, const char* baseFileName, cacheFileFormat format,
+                                         int ticksPerFrame)
 {
     mAccessor->setStorageLocation(utf8(storageLocation));
     mAccessor->setBaseFileName(utf8(baseFileName));
@@ -217,8 +216,8 @@ bool otCacheFileInterface::getDataFilePath(unsigned n, char** path)
     return true;
 }
 
-bool otCacheFileInterface::addChannel(const char* name, const char* interpretation,
-                                      otCacheData::otCacheDataType type, unsigned& index)
+bool otCacheFileInterface::addChannel(const char* name, const char* interpretation, otCacheData::otCacheDataType type,
+                                      unsigned& index)
 {
     return mAccessor->addChannel(utf8(name), utf8(interpretation), type, index);
 }
@@ -275,8 +274,8 @@ bool otCacheFileInterface::copyChannelData(otCacheFileAccessor& source, unsigned
     return otCacheFileAccessor::copyChannelData(source, sourceChannel, destination, destinationChannel, time, false);
 }
 
-bool otCacheFileInterface::convertFromPc2(const char* pc2Path, const char* storageLocation,
-                                          const char* baseFileName, cacheFileFormat format, int ticksPerFrame)
+bool otCacheFileInterface::convertFromPc2(const char* pc2Path, const char* storageLocation, const char* baseFileName,
+                                          cacheFileFormat format, int ticksPerFrame)
 {
     otPointCache2IO pointCache;
     if (pc2Path == nullptr || !pointCache.initialize(pc2Path, otPointCache2IO::kRead))
@@ -293,8 +292,8 @@ bool otCacheFileInterface::convertFromPc2(const char* pc2Path, const char* stora
     std::vector<float> floats(values);
     std::vector<double> doubles(values);
     for (int i = 0; i < pointCache.fSampleCount; ++i) {
-        const int time = static_cast<int>((float(i) * pointCache.fSampleRate + pointCache.fStartFrame) *
-                                          float(ticksPerFrame));
+        const int time =
+            static_cast<int>((float(i) * pointCache.fSampleRate + pointCache.fStartFrame) * float(ticksPerFrame));
         int count = points;
         if (!pointCache.readSample(i, floats.data(), count)) {
             cache.endFileWrite();
@@ -343,10 +342,9 @@ bool otCacheFileInterface::convertToPc2(const char* pc2Path, const char* storage
     if (!source.getArrayLengthAtTime(channel, start, points) || points == 0 || points > INT32_MAX / 3)
         return false;
     const int ticksPerFrame = source.getTicksPerFrame();
-    if (ticksPerFrame <= 0 ||
-        !pointCache.beginWriteData(static_cast<int>(points), static_cast<int>(samples),
-                                   float(start) / float(ticksPerFrame),
-                                   float(step > 0 ? step : 1) / float(ticksPerFrame)))
+    if (ticksPerFrame <= 0 || !pointCache.beginWriteData(static_cast<int>(points), static_cast<int>(samples),
+                                                         float(start) / float(ticksPerFrame),
+                                                         float(step > 0 ? step : 1) / float(ticksPerFrame)))
         return false;
     const size_t values = size_t(points) * 3;
     std::vector<float> floats(values);

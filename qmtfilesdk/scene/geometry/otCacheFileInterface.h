@@ -59,8 +59,7 @@ public:
     bool getDataFilePath(unsigned n, char** path);
 
     // Writing, forwarded.
-    bool addChannel(const char* name, const char* interpretation, otCacheData::otCacheDataType type,
-                    unsigned& index);
+    bool addChannel(const char* name, const char* interpretation, otCacheData::otCacheDataType type, unsigned& index);
     void beginWriteAtTime(int time);
     bool addArrayData(unsigned channel, int time, void* data, unsigned length);
     void endWriteAtTime();
@@ -74,8 +73,8 @@ public:
     bool isInMultiThreadReadMode();
     void setMemoryPreLoadQueueSize(unsigned size);
 
-    static bool copyChannelData(otCacheFileAccessor& source, unsigned sourceChannel,
-                                otCacheFileAccessor& destination, unsigned destinationChannel, int time);
+    static bool copyChannelData(otCacheFileAccessor& source, unsigned sourceChannel, otCacheFileAccessor& destination,
+                                unsigned destinationChannel, int time);
     // Writes the point cache at pc2Path as the channel cache folder +
     // base name + ".xml" with its data files, one channel of double vectors
     // named after the point-cache file.

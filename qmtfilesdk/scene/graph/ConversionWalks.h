@@ -30,14 +30,12 @@ inline void ScaleCurve(VFCurve* curve, double f)
 {
     if (curve == nullptr)
         return;
-    if (curve->KeyGetCount() == 0)
-    {
+    if (curve->KeyGetCount() == 0) {
         curve->SetValue(static_cast<float>(curve->GetValue() * f));
         return;
     }
     curve->KeyModifyBegin();
-    for (int k = 0; k < curve->KeyGetCount(); ++k)
-    {
+    for (int k = 0; k < curve->KeyGetCount(); ++k) {
         curve->KeyMultValue(k, static_cast<float>(f));
         curve->KeyMultTangeant(k, static_cast<float>(f));
     }
@@ -52,14 +50,12 @@ void AdjustSkinClusterMatrices(VQmtNode* node, Adjust adjust)
     VQmtGeometry* geometry = node->GetGeometry();
     if (geometry == nullptr)
         return;
-    for (int d = 0; d < geometry->GetDeformerCount(); ++d)
-    {
+    for (int d = 0; d < geometry->GetDeformerCount(); ++d) {
         VQmtDeformer* deformer = geometry->GetDeformer(d);
         if (deformer == nullptr || deformer->GetDeformerType() != VQmtDeformer::eSKIN)
             continue;
         VQmtSkin* skin = static_cast<VQmtSkin*>(deformer);
-        for (int c = 0; c < skin->GetClusterCount(); ++c)
-        {
+        for (int c = 0; c < skin->GetClusterCount(); ++c) {
             VQmtCluster* cluster = skin->GetCluster(c);
             if (cluster == nullptr)
                 continue;
@@ -84,13 +80,11 @@ void AdjustSkinClusterMatrices(VQmtNode* node, Adjust adjust)
 template <typename Converts>
 void PremultiplyPoseEntries(VQmtScene* scene, const VQmtMatrix& M, Converts converts)
 {
-    for (int p = 0; p < scene->GetPoseCount(); ++p)
-    {
+    for (int p = 0; p < scene->GetPoseCount(); ++p) {
         VQmtPose* pose = scene->GetPose(p);
         if (pose == nullptr)
             continue;
-        for (int i = pose->GetEntryCount() - 1; i >= 0; --i)
-        {
+        for (int i = pose->GetEntryCount() - 1; i >= 0; --i) {
             VQmtNode* node = pose->GetNode(i);
             if (node == nullptr || !converts(*pose, i))
                 continue;

@@ -8,7 +8,7 @@ int Parity(int upAxis, int frontAxis)
     return (upAxis + 1) % 3 == frontAxis ? 1 : -1;
 }
 
-}  // namespace
+} // namespace
 
 const VQmtAxisSystem VQmtAxisSystem::HoxaZUp(VQmtAxisSystem::eUpVector(3), VQmtAxisSystem::eFrontVector(-2),
                                              VQmtAxisSystem::RightHanded);
@@ -34,8 +34,7 @@ VQmtAxisSystem::VQmtAxisSystem(ePreDefinedAxisSystem preset)
 {
     // Built from the preset's constructor values rather than copied from the
     // static, so that a preset system may be built during static start-up.
-    switch (static_cast<int>(preset))
-    {
+    switch (static_cast<int>(preset)) {
     case eHoxaZUp:
     case eSolvane:
         Build(3, -2, RightHanded);
@@ -58,8 +57,7 @@ void VQmtAxisSystem::Build(int up, int front, int handedness)
 {
     const int upIndex = up < 0 ? -up : up;
     const int frontIndex = front < 0 ? -front : front;
-    if (upIndex < 1 || upIndex > 3 || frontIndex < 1 || frontIndex > 2 || handedness < 0 || handedness > 1)
-    {
+    if (upIndex < 1 || upIndex > 3 || frontIndex < 1 || frontIndex > 2 || handedness < 0 || handedness > 1) {
         up = 2;
         front = 2;
         handedness = RightHanded;
@@ -69,8 +67,7 @@ void VQmtAxisSystem::Build(int up, int front, int handedness)
     mUpSign = up < 0 ? -1 : 1;
     int remaining[2];
     int count = 0;
-    for (int axis = 0; axis < 3; ++axis)
-    {
+    for (int axis = 0; axis < 3; ++axis) {
         if (axis != mUpAxis)
             remaining[count++] = axis;
     }
@@ -118,10 +115,8 @@ void VQmtAxisSystem::GetConversionMatrix(const VQmtAxisSystem& source, VQmtMatri
     const VQmtMatrix S = source.GetBasis();
     const VQmtMatrix T = GetBasis();
     // The rows of S are signed unit vectors: its inverse is its transpose.
-    for (int i = 0; i < 3; ++i)
-    {
-        for (int j = 0; j < 3; ++j)
-        {
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
             double sum = 0.0;
             for (int n = 0; n < 3; ++n)
                 sum += S.Get(n, i) * T.Get(n, j);
@@ -145,8 +140,7 @@ void VQmtAxisSystem::GetFields(int fields[6]) const
 bool VQmtAxisSystem::AreValidFields(const int fields[6])
 {
     bool seen[3] = {false, false, false};
-    for (int i = 0; i < 6; i += 2)
-    {
+    for (int i = 0; i < 6; i += 2) {
         const int axis = fields[i];
         const int sign = fields[i + 1];
         if (axis < 0 || axis > 2 || seen[axis] || (sign != 1 && sign != -1))

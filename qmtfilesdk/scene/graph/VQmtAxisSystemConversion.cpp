@@ -21,8 +21,7 @@
 #include <memory>
 #include <vector>
 
-namespace
-{
+namespace {
 using VQmtEulerRotation::Matrix3;
 
 // For each component j of the target: the source component that lands on it
@@ -38,8 +37,7 @@ AxisSystemConversionComponentMap MapOf(const VQmtMatrix& C)
     AxisSystemConversionComponentMap map = {{0, 1, 2}, {1.0, 1.0, 1.0}};
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)
-            if (C.Get(i, j) != 0.0)
-            {
+            if (C.Get(i, j) != 0.0) {
                 map.source[j] = i;
                 map.sign[j] = C.Get(i, j) < 0.0 ? -1.0 : 1.0;
             }
@@ -72,19 +70,26 @@ void AxisSystemConversionWriteVector(VQmtProperty property, const VQmtVector4& v
 
 void ConvertFCurve(const std::vector<VFCurve*>& curves, const AxisSystemConversionComponentMap& map)
 {
-    for (size_t i = 0; i + 2 < curves.size(); i += 3)
-    {
-        std::unique_ptr<VFCurve, void (*)(VFCurve*)> copies[3] = {
-            {curves[i]->Copy(), [](VFCurve* c) { if (c != nullptr) c->Destroy(); }},
-            {curves[i + 1]->Copy(), [](VFCurve* c) { if (c != nullptr) c->Destroy(); }},
-            {curves[i + 2]->Copy(), [](VFCurve* c) { if (c != nullptr) c->Destroy(); }}};
+    for (size_t i = 0; i + 2 < curves.size(); i += 3) {
+        std::unique_ptr<VFCurve, void (*)(VFCurve*)> copies[3] = {{curves[i]->Copy(),
+                                                                   [](VFCurve* c) {
+                                                                       if (c != nullptr)
+                                                                           c->Destroy();
+                                                                   }},
+                                                                  {curves[i + 1]->Copy(),
+                                                                   [](VFCurve* c) {
+                                                                       if (c != nullptr)
+                                                                           c->Destroy();
+                                                                   }},
+                                                                  {curves[i + 2]->Copy(), [](VFCurve* c) {
+                                                                       if (c != nullptr)
+                                                                           c->Destroy();
+                                                                   }}};
         if (!copies[0] || !copies[1] || !copies[2])
             continue;
-        for (int j = 0; j < 3; ++j)
-        {
+        for (int j = 0; j < 3; ++j) {
             VFCurve* copy = copies[map.source[j]].get();
-            if (map.sign[j] < 0.0)
-            {
+            if (map.sign[j] < 0.0) {
                 // A source curve lands on one target component only.
                 ScaleCurve(copy, -1.0);
             }
@@ -96,8 +101,7 @@ void ConvertFCurve(const std::vector<VFCurve*>& curves, const AxisSystemConversi
 
 void ConvertTProperty(const std::vector<VQmtNode*>& nodes, const AxisSystemConversionComponentMap& map)
 {
-    for (VQmtNode* node : nodes)
-    {
+    for (VQmtNode* node : nodes) {
         VQmtProperty t = node->FindProperty("Lcl Translation");
         const VQmtVector4 old = ReadVector(t);
         VQmtVector4 value;
@@ -198,16 +202,12 @@ void AdjustLimits(VQmtNode* node, const AxisSystemConversionComponentMap& map)
     t.GetLimitMaxActive(maxActive[0], maxActive[1], maxActive[2]);
     VQmtVector4 newMin, newMax;
     bool newMinActive[3], newMaxActive[3];
-    for (int j = 0; j < 3; ++j)
-    {
+    for (int j = 0; j < 3; ++j) {
         const int q = map.source[j];
-        if (map.sign[j] > 0.0)
-        {
+        if (map.sign[j] > 0.0) {
             newMin[j] = min[q];
             newMax[j] = max[q];
-        }
-        else
-        {
+        } else {
             newMin[j] = -max[q];
             newMax[j] = -min[q];
         }
@@ -235,8 +235,7 @@ void TransformCluster(VQmtXMatrix& X, const VQmtMatrix& C)
 {
     double r[4][3];
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 3; ++j)
-        {
+        for (int j = 0; j < 3; ++j) {
             double sum = 0.0;
             for (int n = 0; n < 3; ++n)
                 sum += X.Get(i, n) * C.Get(n, j);
@@ -257,8 +256,7 @@ void AdjustCluster(VQmtNode* node, const VQmtMatrix& C)
 
 void CollectDescendants(VQmtNode* node, std::vector<VQmtNode*>& nodes)
 {
-    for (int i = 0; i < node->GetChildCount(); ++i)
-    {
+    for (int i = 0; i < node->GetChildCount(); ++i) {
         VQmtNode* child = node->GetChild(i);
         if (child == nullptr)
             continue;
@@ -288,8 +286,7 @@ void VQmtAxisSystem::ConvertChildren(VQmtNode* node, const VQmtAxisSystem& sourc
     GetConversionMatrix(source, C);
     const AxisSystemConversionComponentMap map = MapOf(C);
 
-    if (!rootMode)
-    {
+    if (!rootMode) {
         std::vector<VQmtNode*> children;
         for (int i = 0; i < node->GetChildCount(); ++i)
             if (VQmtNode* child = node->GetChild(i))
@@ -298,23 +295,19 @@ void VQmtAxisSystem::ConvertChildren(VQmtNode* node, const VQmtAxisSystem& sourc
             ConvertFCurve(VQmtCurveTriples::Collect(child, "Lcl Translation"), map);
         ConvertTProperty(children, map);
         const Split split = SplitOf(C);
-        for (VQmtNode* child : children)
-        {
+        for (VQmtNode* child : children) {
             child->SetRotationActive(true);
             if (split.mirrored)
                 MirrorRotations(child, split.axis);
             AdjustPreRotation(child, split.rotation);
-            if (split.mirrored)
-            {
+            if (split.mirrored) {
                 VQmtMatrix rotation;
                 rotation.SetIdentity();
                 for (int i = 0; i < 3; ++i)
                     for (int j = 0; j < 3; ++j)
                         rotation.Set(i, j, split.rotation.m[i][j]);
                 AdjustPivots(child, rotation);
-            }
-            else
-            {
+            } else {
                 AdjustPivots(child, C);
             }
             AdjustLimits(child, map);
@@ -324,8 +317,7 @@ void VQmtAxisSystem::ConvertChildren(VQmtNode* node, const VQmtAxisSystem& sourc
 
     std::vector<VQmtNode*> descendants;
     CollectDescendants(node, descendants);
-    for (VQmtNode* n : descendants)
-    {
+    for (VQmtNode* n : descendants) {
         AdjustCamera(n, C);
         AdjustCluster(n, C);
     }

@@ -2,10 +2,8 @@
 
 #include <cmath>
 
-namespace VQmtEulerRotation
-{
-namespace
-{
+namespace VQmtEulerRotation {
+namespace {
 const double kDegToRad = 0.017453292519943295;
 const double kRadToDeg = 57.29577951308232;
 } // namespace
@@ -31,28 +29,22 @@ VQmtVector4 ToEulerXYZ(const Matrix3& rotation)
 {
     Matrix3 m = rotation;
     const double sign = Determinant(rotation) < 0.0 ? -1.0 : 1.0;
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         const double length = std::sqrt(m.m[i][0] * m.m[i][0] + m.m[i][1] * m.m[i][1] + m.m[i][2] * m.m[i][2]);
         if (length > 0.0)
             for (int j = 0; j < 3; ++j)
                 m.m[i][j] /= sign * length;
     }
     double x, y, z;
-    if (m.m[0][2] >= 0.999999)
-    {
+    if (m.m[0][2] >= 0.999999) {
         y = -90.0;
         z = 0.0;
         x = std::atan2(-m.m[2][1], -m.m[2][0]) * kRadToDeg;
-    }
-    else if (m.m[0][2] > -0.999999)
-    {
+    } else if (m.m[0][2] > -0.999999) {
         x = std::atan2(m.m[1][2], m.m[2][2]) * kRadToDeg;
         y = -std::asin(m.m[0][2]) * kRadToDeg;
         z = std::atan2(m.m[0][1], m.m[0][0]) * kRadToDeg;
-    }
-    else
-    {
+    } else {
         y = 90.0;
         z = 0.0;
         x = std::atan2(m.m[1][0], m.m[1][1]) * kRadToDeg;
@@ -64,8 +56,7 @@ Matrix3 Multiply(const Matrix3& a, const Matrix3& b)
 {
     Matrix3 r;
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-        {
+        for (int j = 0; j < 3; ++j) {
             double sum = 0.0;
             for (int n = 0; n < 3; ++n)
                 sum += a.m[i][n] * b.m[n][j];

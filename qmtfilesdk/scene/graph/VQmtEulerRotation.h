@@ -4,8 +4,7 @@
 
 // Small 3x3 rotation helpers for the scene conversions. Rotations act on
 // row vectors (p' = p M); Euler XYZ angles are in degrees, X applied first.
-namespace VQmtEulerRotation
-{
+namespace VQmtEulerRotation {
 struct Matrix3
 {
     double m[3][3];

@@ -35,8 +35,8 @@ const char* const kProducerNames[VQmtGlobalCameraSettings::sProducerCount] = {
 };
 
 // The order in which CopyProducerCamera matches names.
-const EProducer kCopyOrder[VQmtGlobalCameraSettings::sProducerCount] = {ePerspective, eTop,   eFront, eBack,
-                                                                         eRight,       eLeft, eBottom};
+const EProducer kCopyOrder[VQmtGlobalCameraSettings::sProducerCount] = {ePerspective, eTop,  eFront, eBack,
+                                                                        eRight,       eLeft, eBottom};
 
 const char* const kSwitcherNodeName = "Camera Switcher";
 const char* const kDefaultCameraName = "Producer Perspective";
@@ -51,12 +51,9 @@ struct ProducerDefaults
 };
 
 const ProducerDefaults kDefaults[VQmtGlobalCameraSettings::sProducerCount] = {
-    {0, 10.0, 4000.0, {0.0, 71.3, 287.5}, {0.0, 1.0, 0.0}},
-    {1, 1.0, 30000.0, {0.0, 4000.0, 0.0}, {0.0, 0.0, -1.0}},
-    {1, 1.0, 30000.0, {0.0, -4000.0, 0.0}, {0.0, 0.0, -1.0}},
-    {1, 1.0, 30000.0, {0.0, 0.0, 4000.0}, {0.0, 1.0, 0.0}},
-    {1, 1.0, 30000.0, {0.0, 0.0, -4000.0}, {0.0, 1.0, 0.0}},
-    {1, 1.0, 30000.0, {4000.0, 0.0, 0.0}, {0.0, 1.0, 0.0}},
+    {0, 10.0, 4000.0, {0.0, 71.3, 287.5}, {0.0, 1.0, 0.0}},   {1, 1.0, 30000.0, {0.0, 4000.0, 0.0}, {0.0, 0.0, -1.0}},
+    {1, 1.0, 30000.0, {0.0, -4000.0, 0.0}, {0.0, 0.0, -1.0}}, {1, 1.0, 30000.0, {0.0, 0.0, 4000.0}, {0.0, 1.0, 0.0}},
+    {1, 1.0, 30000.0, {0.0, 0.0, -4000.0}, {0.0, 1.0, 0.0}},  {1, 1.0, 30000.0, {4000.0, 0.0, 0.0}, {0.0, 1.0, 0.0}},
     {1, 1.0, 30000.0, {-4000.0, 0.0, 0.0}, {0.0, 1.0, 0.0}},
 };
 
@@ -102,13 +99,8 @@ void DestroyCarrier(VQmtNodeAttribute* attribute)
 } // namespace
 
 VQmtGlobalCameraSettings::VQmtGlobalCameraSettings(VQmtSdkManager* manager, VQmtScene* scene)
-    : mManager(manager)
-    , mScene(scene)
-    , mDefaultCamera("")
-    , mDefaultViewingMode(eStandard)
-    , mProducers{}
-    , mCameraSwitcher(nullptr)
-    , mError(kCameraErrors, eErrorCount)
+    : mManager(manager), mScene(scene), mDefaultCamera(""), mDefaultViewingMode(eStandard), mProducers{},
+      mCameraSwitcher(nullptr), mError(kCameraErrors, eErrorCount)
 {
 }
 

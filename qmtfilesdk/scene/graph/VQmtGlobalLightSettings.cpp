@@ -5,17 +5,11 @@ namespace {
 const char* const kErrors[] = {"Index out of range."};
 const double kMaxShadowIntensity = 300.0;
 
-}  // namespace
+} // namespace
 
 VQmtGlobalLightSettings::VQmtGlobalLightSettings()
-    : mFogEnable(false),
-      mFogMode(eLinear),
-      mFogStart(0.0),
-      mFogEnd(0.0),
-      mFogDensity(0.0),
-      mShadowEnable(false),
-      mShadowIntensity(0.0),
-      mError(kErrors, 1)
+    : mFogEnable(false), mFogMode(eLinear), mFogStart(0.0), mFogEnd(0.0), mFogDensity(0.0), mShadowEnable(false),
+      mShadowIntensity(0.0), mError(kErrors, 1)
 {
     RestoreDefaultSettings();
 }
@@ -132,8 +126,7 @@ int VQmtGlobalLightSettings::GetShadowPlaneCount() const
 
 VQmtGlobalLightSettings::VQmtShadowPlane* VQmtGlobalLightSettings::GetShadowPlane(int index)
 {
-    if (index < 0 || index >= GetShadowPlaneCount())
-    {
+    if (index < 0 || index >= GetShadowPlaneCount()) {
         mError.SetLastErrorID(eIndexOutOfRange);
         return nullptr;
     }

@@ -12,9 +12,7 @@ VQmtGlobalSettings::VQmtGlobalSettings(VQmtSdkManager& manager, const char* name
 {
 }
 
-VQmtGlobalSettings::~VQmtGlobalSettings()
-{
-}
+VQmtGlobalSettings::~VQmtGlobalSettings() {}
 
 bool VQmtGlobalSettings::ConstructProperties(bool forceSet)
 {
@@ -39,12 +37,9 @@ void VQmtGlobalSettings::Construct(const VQmtObject* from)
 void VQmtGlobalSettings::Construct(const VQmtGlobalSettings* from)
 {
     VQmtObject::Construct(static_cast<const VQmtObject*>(from));
-    if (from != nullptr)
-    {
+    if (from != nullptr) {
         mAxisSystem = from->mAxisSystem;
-    }
-    else
-    {
+    } else {
         AxisSystemToProperties();
         UnitScaleFactor.Set(sDefaultScaleFactor);
     }
@@ -136,12 +131,9 @@ VQmtObject* VQmtGlobalSettings::Clone(VQmtObject* container, ECloneType type) co
     if (manager == nullptr)
         return nullptr;
     VQmtGlobalSettings* clone = nullptr;
-    if (type == eReferenceClone)
-    {
+    if (type == eReferenceClone) {
         clone = dynamic_cast<VQmtGlobalSettings*>(manager->CreateClassFrom(ClassId, GetName(), this));
-    }
-    else if (type == eFullClone)
-    {
+    } else if (type == eFullClone) {
         clone = dynamic_cast<VQmtGlobalSettings*>(manager->CreateClass(ClassId, GetName()));
         if (clone != nullptr)
             *clone = *this;

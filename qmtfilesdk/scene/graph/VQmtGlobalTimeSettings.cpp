@@ -4,14 +4,11 @@ namespace {
 
 const char* const kGlobalTimeSettingsErrors[] = {"Index out of range."};
 
-}  // namespace
+} // namespace
 
 VQmtGlobalTimeSettings::VQmtGlobalTimeSettings()
-    : mTimeMode(VTime::eMode30),
-      mTimeProtocol(VTime::eProtocolFrames),
-      mSnapOnFrameMode(eNoSnap),
-      mCurrentTimeMarker(-1),
-      mTimelineDefaultTimeSpan(VTime(0), VTime(VTime::kTicksPerSecond)),
+    : mTimeMode(VTime::eMode30), mTimeProtocol(VTime::eProtocolFrames), mSnapOnFrameMode(eNoSnap),
+      mCurrentTimeMarker(-1), mTimelineDefaultTimeSpan(VTime(0), VTime(VTime::kTicksPerSecond)),
       mError(kGlobalTimeSettingsErrors, 1)
 {
     RestoreDefaultSettings();
@@ -85,8 +82,7 @@ int VQmtGlobalTimeSettings::GetTimeMarkerCount() const
 
 VQmtGlobalTimeSettings::VQmtTimeMarker* VQmtGlobalTimeSettings::GetTimeMarker(int index) const
 {
-    if (index < 0 || index >= GetTimeMarkerCount())
-    {
+    if (index < 0 || index >= GetTimeMarkerCount()) {
         mError.SetLastErrorID(eIndexOutOfRange);
         return nullptr;
     }
@@ -108,8 +104,7 @@ void VQmtGlobalTimeSettings::RemoveAllTimeMarkers()
 
 bool VQmtGlobalTimeSettings::SetCurrentTimeMarker(int index)
 {
-    if (index < 0 || index >= GetTimeMarkerCount())
-    {
+    if (index < 0 || index >= GetTimeMarkerCount()) {
         mError.SetLastErrorID(eIndexOutOfRange);
         return false;
     }

@@ -41,7 +41,7 @@ const char* const sNodeErrors[VQmtNode::eErrorCount] = {
     "Attribute not connected",
 };
 
-const char* const sRotationOrderValues[] = {"Euler XYZ", "Euler XZY", "Euler YZX", "Euler YXZ",
+const char* const sRotationOrderValues[] = {"Euler XYZ", "Euler XZY", "Euler YZX",  "Euler YXZ",
                                             "Euler ZXY", "Euler ZYX", "Spheric XYZ"};
 const char* const sInheritTypeValues[] = {"RrSs", "RSrs", "Rrs"};
 
@@ -99,12 +99,8 @@ QMT_OBJECT_IMPLEMENT(VQmtNode)
 // ---- Construction and destruction --------------------------------------------------
 
 VQmtNode::VQmtNode(VQmtSdkManager& manager, const char* name)
-    : VQmtTakeNodeContainer(manager, name, &mError)
-    , mCullingType(eCullingOff)
-    , mInheritTypeFromOldFile(false)
-    , mError(sNodeErrors, eErrorCount)
-    , mInternal(new VQmtNode_internal(*this))
-    , mState(new NodeState)
+    : VQmtTakeNodeContainer(manager, name, &mError), mCullingType(eCullingOff), mInheritTypeFromOldFile(false),
+      mError(sNodeErrors, eErrorCount), mInternal(new VQmtNode_internal(*this)), mState(new NodeState)
 {
 }
 
@@ -1200,8 +1196,7 @@ int VQmtNode::FindCharacterLink(VQmtCharacter* character, int linkType, int node
     const int count = mState->mCharacterLinks.GetCount();
     for (int i = 0; i < count; ++i) {
         const NodeState::CharacterLink& link = mState->mCharacterLinks[i];
-        if (link.mCharacter == character && link.mType == linkType && link.mNodeId == nodeId &&
-            link.mSubId == subId) {
+        if (link.mCharacter == character && link.mType == linkType && link.mNodeId == nodeId && link.mSubId == subId) {
             return i;
         }
     }
@@ -1222,8 +1217,7 @@ int VQmtNode::GetCharacterLinkCount() const
     return mState->mCharacterLinks.GetCount();
 }
 
-bool VQmtNode::GetCharacterLink(int index, VQmtCharacter** character, int* linkType, int* nodeId,
-                                int* subId) const
+bool VQmtNode::GetCharacterLink(int index, VQmtCharacter** character, int* linkType, int* nodeId, int* subId) const
 {
     if (index < 0 || index >= GetCharacterLinkCount() || character == nullptr || linkType == nullptr ||
         nodeId == nullptr || subId == nullptr) {

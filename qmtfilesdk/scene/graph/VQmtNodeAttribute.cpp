@@ -10,14 +10,11 @@ QMT_OBJECT_IMPLEMENT(VQmtNodeAttribute)
 const qmtVectorTemplate3<double> VQmtNodeAttribute::sDefaultColor(0.8, 0.8, 0.8);
 
 VQmtNodeAttribute::VQmtNodeAttribute(VQmtSdkManager& manager, const char* name)
-    : VQmtTakeNodeContainer(manager, name)
-    , mNode(nullptr)
+    : VQmtTakeNodeContainer(manager, name), mNode(nullptr)
 {
 }
 
-VQmtNodeAttribute::~VQmtNodeAttribute()
-{
-}
+VQmtNodeAttribute::~VQmtNodeAttribute() {}
 
 int VQmtNodeAttribute::Compare(VQmtObject* other, eQmtCompare mode)
 {

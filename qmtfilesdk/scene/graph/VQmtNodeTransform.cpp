@@ -392,9 +392,8 @@ struct ParentFrame
 
 // Global translation, rotation and scaling of a node from its local
 // translation T, evaluated local rotation L and local scaling LSM.
-void ComposeGlobal(const VPLTransform& transform, const VQmtVector4& T, const VgeRMatrix& L,
-                   const VgeSMatrix& LSM, const ParentFrame& parent, VgeTVector& GT, VgeRMatrix& GRM,
-                   VgeSMatrix& GSM)
+void ComposeGlobal(const VPLTransform& transform, const VQmtVector4& T, const VgeRMatrix& L, const VgeSMatrix& LSM,
+                   const ParentFrame& parent, VgeTVector& GT, VgeRMatrix& GRM, VgeSMatrix& GSM)
 {
     VgeTVector pivots;
     transform.SumPivots(pivots, L, LSM);
@@ -622,8 +621,8 @@ void VQmtNode::LoadPivotSet(int set)
     VPLTransform& t = in.mTransform;
     t.mRotationOrder.SetOrderCode(2 * static_cast<int>(pivot.mRotationOrder));
     t.mRotationSpaceForLimitOnly = pivot.mRotationSpaceForLimitOnly;
-    for (Pivot::EItem item : {Pivot::eRotationOffset, Pivot::eRotationPivot, Pivot::ePreRotation,
-                              Pivot::ePostRotation, Pivot::eScalingOffset, Pivot::eScalingPivot}) {
+    for (Pivot::EItem item : {Pivot::eRotationOffset, Pivot::eRotationPivot, Pivot::ePreRotation, Pivot::ePostRotation,
+                              Pivot::eScalingOffset, Pivot::eScalingPivot}) {
         MirrorPivotItem(t, item, pivot.Get(item));
     }
 }
@@ -714,8 +713,8 @@ void VQmtNode::UpdatePropertiesFromPivotsAndLimits(const BeforeSet& beforeSet)
 void VQmtNode::UpdatePivotsAndLimitsFromProperties()
 {
     static const char* const kVectorProperties[9] = {"RotationOffset",       "RotationPivot",     "ScalingOffset",
-                                                      "ScalingPivot",         "PreRotation",       "PostRotation",
-                                                      "GeometricTranslation", "GeometricRotation", "GeometricScaling"};
+                                                     "ScalingPivot",         "PreRotation",       "PostRotation",
+                                                     "GeometricTranslation", "GeometricRotation", "GeometricScaling"};
     VQmtVector4 vectors[9];
     bool neutral = true;
     for (int i = 0; i < 9; ++i) {
@@ -798,14 +797,12 @@ void VQmtNode::UpdatePivotsAndLimitsFromProperties()
 void VQmtNode::SyncInheritType()
 {
     int type = 0;
-    if (ReadInt(OwnProperty(this, InheritType, "InheritType"), type) && type >= eINHERIT_RrSs &&
-        type <= eINHERIT_Rrs) {
+    if (ReadInt(OwnProperty(this, InheritType, "InheritType"), type) && type >= eINHERIT_RrSs && type <= eINHERIT_Rrs) {
         mInternal->mTransform.mInheritType = static_cast<ETransformInheritType>(type);
     }
 }
 
-VQmtVector4& VQmtNode::EvaluateLocalChannel(int channel, bool currentTake, VTime time, bool applyLimits,
-                                            int pivotSet)
+VQmtVector4& VQmtNode::EvaluateLocalChannel(int channel, bool currentTake, VTime time, bool applyLimits, int pivotSet)
 {
     VQmtNode_internal& in = *mInternal;
     VQmtNode_internal::VQmtLocalCache& cache =
@@ -828,11 +825,11 @@ VQmtVector4& VQmtNode::EvaluateLocalChannel(int channel, bool currentTake, VTime
         }
     }
 
-    if (cache.mValid && cache.mApplyLimits == applyLimits && cache.mPivotSet == pivotSet &&
-        cache.mEpoch == epoch && cache.mUpdateId == updateId &&
-        (!currentTake || (cache.mTime == time && cache.mCurveNode == curveNode &&
-                          cache.mCurveUpdateId == curveUpdateId &&
-                          cache.mCurveValuesUpdateId == curveValuesUpdateId))) {
+    if (cache.mValid && cache.mApplyLimits == applyLimits && cache.mPivotSet == pivotSet && cache.mEpoch == epoch &&
+        cache.mUpdateId == updateId &&
+        (!currentTake ||
+         (cache.mTime == time && cache.mCurveNode == curveNode && cache.mCurveUpdateId == curveUpdateId &&
+          cache.mCurveValuesUpdateId == curveValuesUpdateId))) {
         return cache.mValue;
     }
 
@@ -1088,9 +1085,9 @@ void VQmtNode_internal::RefreshStaleAncestors(VQmtNode& node, bool currentTake, 
     auto upToDate = [&](const VQmtNode* ancestor) {
         const VQmtNode_internal& in = *ancestor->mInternal;
         const VQmtGlobalCache& cache = (currentTake ? in.mCurrentTakeCache : in.mDefaultTakeCache).mGlobal;
-        return in.mEvaluatingGlobal[0] || (cache.mValid && cache.mStamp == stamp &&
-                                           (!currentTake || cache.mTime == time) && cache.mPivotSet == s &&
-                                           !cache.mApplyTarget);
+        return in.mEvaluatingGlobal[0] ||
+               (cache.mValid && cache.mStamp == stamp && (!currentTake || cache.mTime == time) &&
+                cache.mPivotSet == s && !cache.mApplyTarget);
     };
     std::vector<VQmtNode*> stale;
     // The slow walker moves one parent up for two of the fast one: they meet
@@ -1300,7 +1297,8 @@ void VQmtNode::ComputeLocalState(unsigned int id, bool recursive)
         Transpose3(relativeT, relative);
         switch (t.mInheritType) {
         case eINHERIT_RSrs:
-        case eINHERIT_Rrs: {
+        case eINHERIT_Rrs:
+        {
             VgeSMatrix middle = parentGSM;
             if (t.mInheritType == eINHERIT_Rrs) {
                 const double parentLocal[3] = {pes.mLSM.Get(0, 0), pes.mLSM.Get(1, 1), pes.mLSM.Get(2, 2)};
@@ -1333,8 +1331,8 @@ void VQmtNode::ComputeLocalState(unsigned int id, bool recursive)
         if (pin.mTransform.mInheritType == eINHERIT_RrSs) {
             VgeRMatrix scaled = VgeRMatrix();
             for (int i = 0; i < 3; ++i) {
-                const double square = parentGX[i][0] * parentGX[i][0] + parentGX[i][1] * parentGX[i][1] +
-                                      parentGX[i][2] * parentGX[i][2];
+                const double square =
+                    parentGX[i][0] * parentGX[i][0] + parentGX[i][1] * parentGX[i][1] + parentGX[i][2] * parentGX[i][2];
                 for (int j = 0; j < 3; ++j) {
                     scaled[i][j] = square != 0.0 ? parentGX[i][j] / square : 0.0;
                 }

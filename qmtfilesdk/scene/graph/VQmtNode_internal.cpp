@@ -15,10 +15,7 @@ uint64_t sGeneration = 0;
 // ---- VQmtPivot ----------------------------------------------------------------------------
 
 VQmtNode_internal::VQmtPivot::VQmtPivot()
-    : mItems{},
-      mRotationOrder(eEULER_XYZ),
-      mRotationSpaceForLimitOnly(false),
-      mUseQuaternionForInterpolation(false),
+    : mItems{}, mRotationOrder(eEULER_XYZ), mRotationSpaceForLimitOnly(false), mUseQuaternionForInterpolation(false),
       mPivotState(VQmtNode::ePivotStateNotInUse)
 {
 }
@@ -64,8 +61,7 @@ void VQmtNode_internal::VQmtPivot::Clear()
 // ---- VQmtPivots ---------------------------------------------------------------------------
 
 VQmtNode_internal::VQmtPivots::VQmtPivots()
-    : mPivot{nullptr, nullptr},
-      mPivotState{VQmtNode::ePivotStateNotInUse, VQmtNode::ePivotStateNotInUse},
+    : mPivot{nullptr, nullptr}, mPivotState{VQmtNode::ePivotStateNotInUse, VQmtNode::ePivotStateNotInUse},
       mUseDefaultPivot{true, true}
 {
 }
@@ -136,8 +132,7 @@ void VQmtNode_internal::VQmtTakeCache::Clear()
 
 // ---- VQmtNode_internal --------------------------------------------------------------------
 
-VQmtNode_internal::VQmtNode_internal(VQmtNode& node)
-    : mNode(&node), mLimits(nullptr)
+VQmtNode_internal::VQmtNode_internal(VQmtNode& node) : mNode(&node), mLimits(nullptr)
 {
     mLimits = new VQmtNodeLimits(&node, &mTransform);
 }

@@ -2,20 +2,14 @@
 
 #include "scene/graph/VQmtNode.h"
 
-VQmtPath::VQmtPath()
-    : mNode(nullptr)
-    , mRoot(nullptr)
-{
-}
+VQmtPath::VQmtPath() : mNode(nullptr), mRoot(nullptr) {}
 
-VQmtPath::VQmtPath(VQmtNode* node)
-    : VQmtPath()
+VQmtPath::VQmtPath(VQmtNode* node) : VQmtPath()
 {
     Set(node);
 }
 
-VQmtPath::VQmtPath(const VQmtPath& other)
-    : VQmtPath()
+VQmtPath::VQmtPath(const VQmtPath& other) : VQmtPath()
 {
     Set(other);
 }

@@ -14,8 +14,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 using VQmtEulerRotation::Matrix3;
 
 const char* kPivotAnimationConversionChannels[3] = {"X", "Y", "Z"};
@@ -58,8 +57,7 @@ VQmtXMatrix Mul(const VQmtXMatrix& a, const VQmtXMatrix& b)
     VQmtXMatrix r;
     double* out = r.Raw();
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-        {
+        for (int j = 0; j < 4; ++j) {
             double sum = 0.0;
             for (int n = 0; n < 4; ++n)
                 sum += a.Get(i, n) * b.Get(n, j);
@@ -112,14 +110,12 @@ VQmtXMatrix InverseRS(const VQmtXMatrix& g)
     VQmtXMatrix r;
     r.SetIdentity();
     double* out = r.Raw();
-    for (int j = 0; j < 3; ++j)
-    {
+    for (int j = 0; j < 3; ++j) {
         const double length2 = g.Get(j, 0) * g.Get(j, 0) + g.Get(j, 1) * g.Get(j, 1) + g.Get(j, 2) * g.Get(j, 2);
         for (int i = 0; i < 3; ++i)
             out[4 * i + j] = length2 > 0.0 ? g.Get(j, i) / length2 : 0.0;
     }
-    for (int j = 0; j < 3; ++j)
-    {
+    for (int j = 0; j < 3; ++j) {
         double sum = 0.0;
         for (int n = 0; n < 3; ++n)
             sum += -g.Get(3, n) * out[4 * n + j];
@@ -174,8 +170,7 @@ void SetOptions(VFCurveFilterMatrixConverter& converter, double frameRate, bool 
 {
     VTime period;
     // A rate that is not positive leaves the converter's own period.
-    if (frameRate > 0.0 && std::isfinite(frameRate))
-    {
+    if (frameRate > 0.0 && std::isfinite(frameRate)) {
         period.SetSecondDouble(1.0 / frameRate);
         converter.SetResamplingPeriod(period);
     }
@@ -196,8 +191,7 @@ VFCurveNode* TransformCurveNode(VQmtNode* node)
 
 void OffsetTranslationCurves(VQmtNode* node, const VQmtVector4& offset)
 {
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         VFCurve* curve = node->LclTranslation.GetVFCurve(kPivotAnimationConversionChannels[i]);
         if (curve == nullptr)
             continue;
@@ -223,14 +217,12 @@ void VQmtNode::ConvertPivotAnimationRecursive(EPivotSet targetSet, double frameR
     bool convert = false;
 
     const VQmtVector4 dRp = Sub(eff(useC, GetRotationPivot(C)), eff(useT, GetRotationPivot(T)));
-    if (NonZero(dRp))
-    {
+    if (NonZero(dRp)) {
         SetSlot(converter, 11, Tr(dRp));
         convert = true;
     }
 
-    if (VQmtGeometry* geometry = DefaultGeometry(this))
-    {
+    if (VQmtGeometry* geometry = DefaultGeometry(this)) {
         VQmtXMatrix pivot;
         geometry->GetPivot(pivot);
         VQmtXMatrix moved = Mul(Mul(InverseRS(GeometricTransform(this, T)), GeometricTransform(this, C)), pivot);
@@ -239,8 +231,7 @@ void VQmtNode::ConvertPivotAnimationRecursive(EPivotSet targetSet, double frameR
     }
 
     const VQmtVector4 dSp = Sub(eff(useC, GetScalingPivot(C)), eff(useT, GetScalingPivot(T)));
-    if (Above(dSp, 1e-6))
-    {
+    if (Above(dSp, 1e-6)) {
         SetSlot(converter, 12, Tr(dSp));
         convert = true;
     }
@@ -249,8 +240,7 @@ void VQmtNode::ConvertPivotAnimationRecursive(EPivotSet targetSet, double frameR
     dRoff = VQmtVector4(dRo[0], dRo[1], dRo[2], 0.0);
 
     const VQmtVector4 dSoff = Sub(eff(useC, GetScalingOffset(C)), eff(useT, GetScalingOffset(T)));
-    if (Above(dSoff, 1e-6))
-    {
+    if (Above(dSoff, 1e-6)) {
         SetSlot(converter, 8, Tr(dSoff));
         convert = true;
     }
@@ -258,34 +248,26 @@ void VQmtNode::ConvertPivotAnimationRecursive(EPivotSet targetSet, double frameR
     const bool rotationActive = IsRotationActive(this);
     const VQmtVector4 preC = EffectiveRotation(this, C, false);
     const VQmtVector4 preT = EffectiveRotation(this, T, false);
-    if (rotationActive && (NonZero(preC) || NonZero(preT)))
-    {
+    if (rotationActive && (NonZero(preC) || NonZero(preT))) {
         const Matrix3 Rc = VQmtEulerRotation::FromEulerXYZ(preC);
         const Matrix3 Rt = VQmtEulerRotation::FromEulerXYZ(preT);
         const Matrix3 D = VQmtEulerRotation::Multiply(Rc, VQmtEulerRotation::Transpose(Rt));
-        if (VQmtEulerRotation::IsIdentity(VQmtEulerRotation::FromEulerXYZ(VQmtEulerRotation::ToEulerXYZ(D)), 1e-6))
-        {
+        if (VQmtEulerRotation::IsIdentity(VQmtEulerRotation::FromEulerXYZ(VQmtEulerRotation::ToEulerXYZ(D)), 1e-6)) {
             SetSlot(converter, 9, FromRotation(Rc));
-        }
-        else
-        {
+        } else {
             SetSlot(converter, 3, FromRotation(D));
             convert = true;
         }
     }
     const VQmtVector4 postC = EffectiveRotation(this, C, true);
     const VQmtVector4 postT = EffectiveRotation(this, T, true);
-    if (rotationActive && (NonZero(postC) || NonZero(postT)))
-    {
+    if (rotationActive && (NonZero(postC) || NonZero(postT))) {
         const Matrix3 Qc = VQmtEulerRotation::FromEulerXYZ(postC);
         const Matrix3 Qt = VQmtEulerRotation::FromEulerXYZ(postT);
         const Matrix3 D = VQmtEulerRotation::Multiply(Qt, VQmtEulerRotation::Transpose(Qc));
-        if (VQmtEulerRotation::IsIdentity(VQmtEulerRotation::FromEulerXYZ(VQmtEulerRotation::ToEulerXYZ(D)), 1e-6))
-        {
+        if (VQmtEulerRotation::IsIdentity(VQmtEulerRotation::FromEulerXYZ(VQmtEulerRotation::ToEulerXYZ(D)), 1e-6)) {
             SetSlot(converter, 10, FromRotation(VQmtEulerRotation::Transpose(Qc)));
-        }
-        else
-        {
+        } else {
             SetSlot(converter, 4, FromRotation(D));
             convert = true;
         }
@@ -304,26 +286,21 @@ void VQmtNode::ConvertPivotAnimationRecursive(EPivotSet targetSet, double frameR
     const int orderT = order(T);
     converter.SetSrcRotateOrder(2 * orderC);
     converter.SetDestRotateOrder(2 * orderT);
-    if (orderC != orderT)
-    {
+    if (orderC != orderT) {
         converter.SetForceApply(true);
         convert = true;
     }
-    if (GetUseQuaternionForInterpolation(C) != GetUseQuaternionForInterpolation(T))
-    {
+    if (GetUseQuaternionForInterpolation(C) != GetUseQuaternionForInterpolation(T)) {
         converter.SetForceApply(true);
         convert = true;
     }
 
     VFCurveNode* transform = convert ? TransformCurveNode(this) : nullptr;
     OffsetTranslationCurves(this, dRoff);
-    if (convert)
-    {
+    if (convert) {
         if (transform != nullptr)
             converter.Apply(*transform, true);
-    }
-    else if (LclTranslation.IsValid())
-    {
+    } else if (LclTranslation.IsValid()) {
         double t[3] = {0.0, 0.0, 0.0};
         LclTranslation.Get(t, eQmtDouble3);
         for (int i = 0; i < 3; ++i)
@@ -347,8 +324,7 @@ void VQmtNode::ConvertPivotAnimation(EPivotSet targetSet, double frameRate, bool
 
     VQmtVector4 d = Sub(useC ? GetRotationPivot(C) : Zero(), useT ? GetRotationPivot(T) : Zero());
 
-    if (VQmtGeometry* geometry = DefaultGeometry(this))
-    {
+    if (VQmtGeometry* geometry = DefaultGeometry(this)) {
         double scale[3] = {0.0, 0.0, 0.0};
         if (LclScaling.IsValid())
             LclScaling.Get(scale, eQmtDouble3);
@@ -356,8 +332,7 @@ void VQmtNode::ConvertPivotAnimation(EPivotSet targetSet, double frameRate, bool
         for (int i = 0; i < 3; ++i)
             o[i] = -d[i] / (scale[i] == 0.0 ? 1.0 : scale[i]);
         o[3] = 0.0;
-        const Matrix3 Q =
-            useC ? VQmtEulerRotation::FromEulerXYZ(GetPostRotation(C)) : VQmtEulerRotation::Identity();
+        const Matrix3 Q = useC ? VQmtEulerRotation::FromEulerXYZ(GetPostRotation(C)) : VQmtEulerRotation::Identity();
         const Matrix3 inverse = VQmtEulerRotation::Transpose(Q);
         VQmtXMatrix pivot;
         geometry->GetPivot(pivot);
@@ -371,8 +346,7 @@ void VQmtNode::ConvertPivotAnimation(EPivotSet targetSet, double frameRate, bool
     for (int i = 0; i < 3; ++i)
         d[i] += dRo[i];
 
-    if (VQmtNode* parent = GetParent())
-    {
+    if (VQmtNode* parent = GetParent()) {
         auto pivotOf = [&](EPivotSet set) {
             const Matrix3 inverse =
                 VQmtEulerRotation::Transpose(VQmtEulerRotation::FromEulerXYZ(parent->GetPostRotation(set)));
@@ -382,14 +356,12 @@ void VQmtNode::ConvertPivotAnimation(EPivotSet targetSet, double frameRate, bool
                 r[j] = rp[0] * inverse.m[0][j] + rp[1] * inverse.m[1][j] + rp[2] * inverse.m[2][j];
             return r;
         };
-        if (InUse(parent, C))
-        {
+        if (InUse(parent, C)) {
             const VQmtVector4 r = pivotOf(C);
             for (int i = 0; i < 3; ++i)
                 d[i] -= r[i];
         }
-        if (InUse(parent, T))
-        {
+        if (InUse(parent, T)) {
             const VQmtVector4 r = pivotOf(T);
             for (int i = 0; i < 3; ++i)
                 d[i] += r[i];
@@ -398,8 +370,7 @@ void VQmtNode::ConvertPivotAnimation(EPivotSet targetSet, double frameRate, bool
 
     const bool preC = useC && NonZero(GetPreRotation(C));
     const bool preT = useT && NonZero(GetPreRotation(T));
-    if (preC || preT)
-    {
+    if (preC || preT) {
         const Matrix3 Rc = useC ? VQmtEulerRotation::FromEulerXYZ(GetPreRotation(C)) : VQmtEulerRotation::Identity();
         const Matrix3 Rt = useT ? VQmtEulerRotation::FromEulerXYZ(GetPreRotation(T)) : VQmtEulerRotation::Identity();
         SetSlot(converter, 3, FromRotation(VQmtEulerRotation::Multiply(Rc, VQmtEulerRotation::Transpose(Rt))));
@@ -407,8 +378,7 @@ void VQmtNode::ConvertPivotAnimation(EPivotSet targetSet, double frameRate, bool
     }
     const bool postC = useC && NonZero(GetPostRotation(C));
     const bool postT = useT && NonZero(GetPostRotation(T));
-    if (postC || postT)
-    {
+    if (postC || postT) {
         const Matrix3 Qc = useC ? VQmtEulerRotation::FromEulerXYZ(GetPostRotation(C)) : VQmtEulerRotation::Identity();
         const Matrix3 Qt = useT ? VQmtEulerRotation::FromEulerXYZ(GetPostRotation(T)) : VQmtEulerRotation::Identity();
         SetSlot(converter, 4, FromRotation(VQmtEulerRotation::Multiply(VQmtEulerRotation::Transpose(Qt), Qc)));

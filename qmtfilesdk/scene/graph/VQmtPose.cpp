@@ -364,8 +364,8 @@ bool VQmtPose::LocalValidateParams(const VQmtNode* node, const VQmtMatrix& matri
 
 // ---- Queries over scenes -------------------------------------------------------------------
 
-bool VQmtPose::GetSpecificPoseContaining(int kind, VQmtScene* scene, VQmtNode* node,
-                                         VArrayTemplate<VQmtPose*>& poses, VArrayTemplate<int>& indexes)
+bool VQmtPose::GetSpecificPoseContaining(int kind, VQmtScene* scene, VQmtNode* node, VArrayTemplate<VQmtPose*>& poses,
+                                         VArrayTemplate<int>& indexes)
 {
     if (scene == nullptr || node == nullptr) {
         return false;
@@ -687,8 +687,7 @@ bool VQmtPose::IsValidBindPoseCommon(VQmtNode* root, const ValidationLists* list
                     PoseAddUnique(lists->mMissingDeformers, link);
                 }
                 visited.insert(link);
-                for (VQmtNode* ancestor = link->GetParent(); !stopsWalk(ancestor);
-                     ancestor = ancestor->GetParent()) {
+                for (VQmtNode* ancestor = link->GetParent(); !stopsWalk(ancestor); ancestor = ancestor->GetParent()) {
                     if (!visited.insert(ancestor).second || isEntryNode(ancestor)) {
                         continue;
                     }

@@ -15,7 +15,7 @@ struct VQmtPoseEntry
 {
     VQmtMatrix mMatrix;
     bool mLocalMatrix;
-    VQmtNode* mNode;  // not owned
+    VQmtNode* mNode; // not owned
 };
 
 // A set of node matrices: a bind pose (the matrices of a skinned character
@@ -89,8 +89,8 @@ public:
     // ---- Queries over scenes ------------------------------------------------------
     // Appends the poses of the kind that hold the node, with the node's entry
     // index in each; true when anything was appended.
-    static bool GetSpecificPoseContaining(int kind, VQmtScene* scene, VQmtNode* node,
-                                          VArrayTemplate<VQmtPose*>& poses, VArrayTemplate<int>& indexes);
+    static bool GetSpecificPoseContaining(int kind, VQmtScene* scene, VQmtNode* node, VArrayTemplate<VQmtPose*>& poses,
+                                          VArrayTemplate<int>& indexes);
     static bool GetPosesContaining(VQmtScene* scene, VQmtNode* node, VArrayTemplate<VQmtPose*>& poses,
                                    VArrayTemplate<int>& indexes);
     static bool GetBindPoseContaining(VQmtScene* scene, VQmtNode* node, VArrayTemplate<VQmtPose*>& poses,

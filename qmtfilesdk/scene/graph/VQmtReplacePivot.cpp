@@ -8,8 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace
-{
+namespace {
 const char* kPre = "__Pre_";
 const char* kPost = "__Post_";
 const char* kReplacePivotChannels[3] = {"X", "Y", "Z"};
@@ -45,11 +44,9 @@ VQmtNode* CreateExtraNode(VQmtNode* node, const char* marker, VQmtSdkManager* ma
     if (extra == nullptr)
         return nullptr;
     VQmtNodeAttribute* attribute = node->GetNodeAttribute();
-    if (attribute != nullptr && attribute->GetAttributeType() == VQmtNodeAttribute::eSkeleton)
-    {
+    if (attribute != nullptr && attribute->GetAttributeType() == VQmtNodeAttribute::eSkeleton) {
         VQmtSkeleton* skeleton = VQmtSkeleton::Create(manager, "");
-        if (skeleton != nullptr)
-        {
+        if (skeleton != nullptr) {
             skeleton->SetSkeletonType(VQmtSkeleton::eLimbNode);
             double size = 0.0;
             static_cast<VQmtSkeleton*>(attribute)->Size.Get(&size, eQmtDouble);
@@ -64,8 +61,7 @@ VQmtNode* CreateExtraNode(VQmtNode* node, const char* marker, VQmtSdkManager* ma
 void MoveChildren(VQmtNode* from, VQmtNode* to)
 {
     const int count = from->GetChildCount();
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         VQmtNode* child = from->GetChild(0);
         if (child == nullptr)
             break;
@@ -84,13 +80,10 @@ bool ReplacePivotExport(VQmtNode* node, VQmtNode::EPivotSet set, VQmtSdkManager*
     const VQmtVector4 post = node->GetPostRotation(source);
     bool replaced = false;
 
-    if (IsPresent(pre))
-    {
+    if (IsPresent(pre)) {
         VQmtNode* preNode = CreateExtraNode(node, kPre, manager);
-        if (preNode != nullptr)
-        {
-            if (VQmtNode* parent = node->GetParent())
-            {
+        if (preNode != nullptr) {
+            if (VQmtNode* parent = node->GetParent()) {
                 parent->RemoveChild(node);
                 parent->AddChild(preNode);
             }
@@ -103,10 +96,8 @@ bool ReplacePivotExport(VQmtNode* node, VQmtNode::EPivotSet set, VQmtSdkManager*
             node->SetPreRotation(source, VQmtVector4(0.0, 0.0, 0.0));
 
             if (node->LclTranslation.GetVFCurveNode(false) != nullptr &&
-                preNode->LclTranslation.GetVFCurveNode(true) != nullptr)
-            {
-                for (int i = 0; i < 3; ++i)
-                {
+                preNode->LclTranslation.GetVFCurveNode(true) != nullptr) {
+                for (int i = 0; i < 3; ++i) {
                     VFCurve* from = node->LclTranslation.GetVFCurve(kReplacePivotChannels[i]);
                     VFCurve* to = preNode->LclTranslation.GetVFCurve(kReplacePivotChannels[i]);
                     if (from == nullptr || to == nullptr)
@@ -117,8 +108,7 @@ bool ReplacePivotExport(VQmtNode* node, VQmtNode::EPivotSet set, VQmtSdkManager*
                     to->SetValue(static_cast<float>(t[i]));
                 }
             }
-            if (preNode->LclRotation.GetVFCurveNode(true) != nullptr)
-            {
+            if (preNode->LclRotation.GetVFCurveNode(true) != nullptr) {
                 for (int i = 0; i < 3; ++i)
                     if (VFCurve* curve = preNode->LclRotation.GetVFCurve(kReplacePivotChannels[i]))
                         curve->SetValue(static_cast<float>(pre[i]));
@@ -128,11 +118,9 @@ bool ReplacePivotExport(VQmtNode* node, VQmtNode::EPivotSet set, VQmtSdkManager*
         }
     }
 
-    if (IsPresent(post))
-    {
+    if (IsPresent(post)) {
         VQmtNode* postNode = CreateExtraNode(node, kPost, manager);
-        if (postNode != nullptr)
-        {
+        if (postNode != nullptr) {
             MoveChildren(node, postNode);
             node->AddChild(postNode);
             postNode->SetDefaultR(post);
@@ -143,8 +131,7 @@ bool ReplacePivotExport(VQmtNode* node, VQmtNode::EPivotSet set, VQmtSdkManager*
     }
 
     int i = 0;
-    while (i < node->GetChildCount())
-    {
+    while (i < node->GetChildCount()) {
         if (!ReplacePivotExport(node->GetChild(i), set, manager))
             ++i;
     }
@@ -156,8 +143,7 @@ void ReplacePivotImport(VQmtNode* node, VQmtNode::EPivotSet set, VQmtSdkManager*
     if (node == nullptr)
         return;
     const VQmtNode::EPivotSet source = VQmtNode::eSourcePivotSet;
-    for (int index = node->GetChildCount() - 1; index >= 0; --index)
-    {
+    for (int index = node->GetChildCount() - 1; index >= 0; --index) {
         // Each child is judged on its own extra nodes.
         bool preFound = false;
         bool postFound = false;
@@ -170,8 +156,7 @@ void ReplacePivotImport(VQmtNode* node, VQmtNode::EPivotSet set, VQmtSdkManager*
             continue;
 
         VQmtNode* preNode = child->GetParent();
-        if (preNode != nullptr && preNode != node && Contains(preNode, kPre))
-        {
+        if (preNode != nullptr && preNode != node && Contains(preNode, kPre)) {
             VQmtVector4 t, r;
             preNode->GetDefaultT(t);
             preNode->GetDefaultR(r);
@@ -179,16 +164,13 @@ void ReplacePivotImport(VQmtNode* node, VQmtNode::EPivotSet set, VQmtSdkManager*
             child->SetPreRotation(source, r);
             VQmtNode* grandParent = preNode->GetParent();
             preNode->RemoveChild(child);
-            if (grandParent != nullptr)
-            {
+            if (grandParent != nullptr) {
                 grandParent->AddChild(child);
                 grandParent->RemoveChild(preNode);
             }
             if (preNode->LclTranslation.GetVFCurveNode(false) != nullptr &&
-                child->LclTranslation.GetVFCurveNode(true) != nullptr)
-            {
-                for (int i = 0; i < 3; ++i)
-                {
+                child->LclTranslation.GetVFCurveNode(true) != nullptr) {
+                for (int i = 0; i < 3; ++i) {
                     VFCurve* from = preNode->LclTranslation.GetVFCurve(kReplacePivotChannels[i]);
                     VFCurve* to = child->LclTranslation.GetVFCurve(kReplacePivotChannels[i]);
                     if (from != nullptr && to != nullptr)
@@ -199,8 +181,7 @@ void ReplacePivotImport(VQmtNode* node, VQmtNode::EPivotSet set, VQmtSdkManager*
         }
 
         VQmtNode* postNode = child->GetChild(0);
-        if (postNode != nullptr && Contains(postNode, kPost))
-        {
+        if (postNode != nullptr && Contains(postNode, kPost)) {
             VQmtVector4 r;
             postNode->GetDefaultR(r);
             child->SetPostRotation(source, r);
@@ -209,8 +190,7 @@ void ReplacePivotImport(VQmtNode* node, VQmtNode::EPivotSet set, VQmtSdkManager*
             postFound = true;
         }
 
-        if (!preFound && !postFound)
-        {
+        if (!preFound && !postFound) {
             child->SetPivotState(VQmtNode::eSourcePivotSet, VQmtNode::ePivotStateInUse);
             child->SetPivotState(VQmtNode::eDestinationPivotSet, VQmtNode::ePivotStateInUse);
         }

@@ -19,8 +19,7 @@ bool VQmtRootNodeUtility::IsQmtRootNode(VQmtNode* node)
     return name != nullptr && std::strstr(name, sQmtRootNodePrefix) != nullptr;
 }
 
-bool VQmtRootNodeUtility::InsertQmtRoot(VQmtScene* scene, const VQmtAxisSystem& axisSystem,
-                                        const VQmtSystemUnit& unit,
+bool VQmtRootNodeUtility::InsertQmtRoot(VQmtScene* scene, const VQmtAxisSystem& axisSystem, const VQmtSystemUnit& unit,
                                         const VQmtSystemUnit::VQmtUnitConversionOptions& options)
 {
     if (!RemoveAllQmtRoots(scene))
@@ -36,8 +35,7 @@ bool VQmtRootNodeUtility::InsertQmtRoot(VQmtScene* scene, const VQmtAxisSystem& 
     if (root == nullptr)
         return false;
     const int count = sceneRoot->GetChildCount();
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         VQmtNode* child = sceneRoot->GetChild(0);
         if (child == nullptr || !root->AddChild(child))
             break;
@@ -57,8 +55,7 @@ bool VQmtRootNodeUtility::RemoveAllQmtRoots(VQmtScene* scene)
     if (sceneRoot == nullptr)
         return false;
     std::vector<VQmtNode*> roots;
-    for (int i = 0; i < sceneRoot->GetChildCount(); ++i)
-    {
+    for (int i = 0; i < sceneRoot->GetChildCount(); ++i) {
         VQmtNode* child = sceneRoot->GetChild(i);
         if (IsQmtRootNode(child))
             roots.push_back(child);
@@ -71,8 +68,7 @@ bool VQmtRootNodeUtility::RemoveAllQmtRoots(VQmtScene* scene)
     const VQmtSystemUnit unit = settings->GetSystemUnit();
     const VQmtAxisSystem axes = settings->GetAxisSystem();
 
-    for (VQmtNode* root : roots)
-    {
+    for (VQmtNode* root : roots) {
         const VQmtXMatrix global = root->GetGlobalFromDefaultTake(VQmtNode::eSourcePivotSet, false);
         const VQmtVector4 r = global.GetR();
         VQmtVector4 s = global.GetS();
@@ -92,8 +88,7 @@ bool VQmtRootNodeUtility::RemoveAllQmtRoots(VQmtScene* scene)
         unit.ConvertChildren(root, rootUnit, VQmtSystemUnit::DefaultConversionOptions);
 
         // The children keep their order.
-        while (root->GetChildCount() > 0)
-        {
+        while (root->GetChildCount() > 0) {
             VQmtNode* child = root->GetChild(0);
             if (child == nullptr || !sceneRoot->AddChild(child))
                 break;

@@ -109,12 +109,8 @@ struct VQmtScene::TimeWarpSetRecord
 };
 
 VQmtScene::VQmtScene(VQmtSdkManager& manager, const char* name)
-    : VQmtDocument(manager, name)
-    , mRootNode(nullptr)
-    , mGlobalLightSettings(nullptr)
-    , mGlobalCameraSettings(nullptr)
-    , mGlobalTimeSettings(nullptr)
-    , mTakeTimeWarpSets(kTimeWarpSetStep)
+    : VQmtDocument(manager, name), mRootNode(nullptr), mGlobalLightSettings(nullptr), mGlobalCameraSettings(nullptr),
+      mGlobalTimeSettings(nullptr), mTakeTimeWarpSets(kTimeWarpSetStep)
 {
 }
 

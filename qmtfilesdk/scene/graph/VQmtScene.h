@@ -83,8 +83,7 @@ public:
     void FillNodeArray(VArrayTemplate<VQmtNode*>& nodes) const;
     // The nodes that carry an attribute of the type, each once: in pre-order
     // under the root node when recursive, else in node-list order.
-    void FillNodeArray(VArrayTemplate<VQmtNode*>& nodes, VQmtNodeAttribute::EAttributeType type,
-                       bool recursive) const;
+    void FillNodeArray(VArrayTemplate<VQmtNode*>& nodes, VQmtNodeAttribute::EAttributeType type, bool recursive) const;
 
     // ---- Geometries, videos, take-node containers, generic nodes -------------------
     bool AddGeometry(VQmtGeometry* geometry);

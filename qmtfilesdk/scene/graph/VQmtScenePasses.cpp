@@ -18,18 +18,40 @@ typedef VQmtLayerElement ScenePassesE;
 
 // The texture channels in the order the writers and readers visit them.
 const ScenePassesE::ELayerElementType kTextureChannelPassOrder[] = {
-    ScenePassesE::eEmissiveTextures, ScenePassesE::eEmissiveFactorTextures, ScenePassesE::eAmbientTextures, ScenePassesE::eAmbientFactorTextures,
-    ScenePassesE::eDiffuseTextures, ScenePassesE::eDiffuseFactorTextures, ScenePassesE::eSpecularTextures, ScenePassesE::eSpecularFactorTextures,
-    ScenePassesE::eShininessTextures, ScenePassesE::eBumpTextures, ScenePassesE::eNormalMapTextures, ScenePassesE::eTransparentTextures,
-    ScenePassesE::eTransparencyFactorTextures, ScenePassesE::eReflectionTextures, ScenePassesE::eReflectionFactorTextures,
+    ScenePassesE::eEmissiveTextures,
+    ScenePassesE::eEmissiveFactorTextures,
+    ScenePassesE::eAmbientTextures,
+    ScenePassesE::eAmbientFactorTextures,
+    ScenePassesE::eDiffuseTextures,
+    ScenePassesE::eDiffuseFactorTextures,
+    ScenePassesE::eSpecularTextures,
+    ScenePassesE::eSpecularFactorTextures,
+    ScenePassesE::eShininessTextures,
+    ScenePassesE::eBumpTextures,
+    ScenePassesE::eNormalMapTextures,
+    ScenePassesE::eTransparentTextures,
+    ScenePassesE::eTransparencyFactorTextures,
+    ScenePassesE::eReflectionTextures,
+    ScenePassesE::eReflectionFactorTextures,
 };
 
 // The texture channels in element-type order: diffuse, then 10 to 23.
 const ScenePassesE::ELayerElementType kTextureChannelTypeOrder[] = {
-    ScenePassesE::eDiffuseTextures, ScenePassesE::eEmissiveTextures, ScenePassesE::eEmissiveFactorTextures, ScenePassesE::eAmbientTextures,
-    ScenePassesE::eAmbientFactorTextures, ScenePassesE::eDiffuseFactorTextures, ScenePassesE::eSpecularTextures, ScenePassesE::eNormalMapTextures,
-    ScenePassesE::eSpecularFactorTextures, ScenePassesE::eShininessTextures, ScenePassesE::eBumpTextures, ScenePassesE::eTransparentTextures,
-    ScenePassesE::eTransparencyFactorTextures, ScenePassesE::eReflectionTextures, ScenePassesE::eReflectionFactorTextures,
+    ScenePassesE::eDiffuseTextures,
+    ScenePassesE::eEmissiveTextures,
+    ScenePassesE::eEmissiveFactorTextures,
+    ScenePassesE::eAmbientTextures,
+    ScenePassesE::eAmbientFactorTextures,
+    ScenePassesE::eDiffuseFactorTextures,
+    ScenePassesE::eSpecularTextures,
+    ScenePassesE::eNormalMapTextures,
+    ScenePassesE::eSpecularFactorTextures,
+    ScenePassesE::eShininessTextures,
+    ScenePassesE::eBumpTextures,
+    ScenePassesE::eTransparentTextures,
+    ScenePassesE::eTransparencyFactorTextures,
+    ScenePassesE::eReflectionTextures,
+    ScenePassesE::eReflectionFactorTextures,
 };
 
 // The nodes that show a geometry, in destination order.
@@ -38,8 +60,7 @@ VArrayTemplate<VQmtNode*> NodesUsing(const VQmtLayerContainer& container)
     VArrayTemplate<VQmtNode*> nodes;
     const VQmtProperty& root = container.GetRootProperty();
     const int count = root.GetDstObjectCount(VQmtNode::ClassId);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         if (VQmtNode* node = dynamic_cast<VQmtNode*>(root.GetDstObject(VQmtNode::ClassId, i)))
             nodes.Add(node);
     }
@@ -64,8 +85,7 @@ int SourcePosition(const VQmtNode& node, const T* object)
 {
     const VQmtProperty& root = node.GetRootProperty();
     const int count = root.GetSrcObjectCount(T::ClassId);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         if (root.GetSrcObject(T::ClassId, i) == object)
             return i;
     }
@@ -136,8 +156,7 @@ void ReindexThroughSources(VQmtLayerElementTemplate<T*>& element, const std::vec
         if (v < 0 || v >= count)
             return -1;
         int& entry = table[static_cast<size_t>(v)];
-        if (entry == kUnknown)
-        {
+        if (entry == kUnknown) {
             T* source = sources[static_cast<size_t>(v)];
             entry = source != nullptr ? DirectPosition(direct, source) : -1;
         }
@@ -151,8 +170,7 @@ void ReindexThroughSources(VQmtLayerElementTemplate<T*>& element, const std::vec
 template <class T>
 void AppendMissingSources(VQmtLayerElementArrayTemplate<T*>& direct, const VQmtNode& node)
 {
-    for (;;)
-    {
+    for (;;) {
         const std::vector<T*> sources = SourcesOf<T>(node);
         const int count = direct.GetCount();
         if (count < 0 || count >= static_cast<int>(sources.size()))
@@ -168,8 +186,7 @@ void DestroyInLayers(VQmtLayerContainer& container, VQmtLayerElement* element)
 {
     if (element == nullptr)
         return;
-    for (int i = 0; i < container.GetLayerCount(); ++i)
-    {
+    for (int i = 0; i < container.GetLayerCount(); ++i) {
         if (VQmtLayer* layer = container.GetLayer(i))
             layer->ForgetElement(element);
     }
@@ -188,11 +205,9 @@ void ConnectMaterialElement(VQmtLayerElementMaterial& element, VQmtNode& node, b
     VQmtLayerElementArrayTemplate<VQmtSurfaceMaterial*>& direct = element.GetDirectArray();
     std::vector<int> table;
     VQmtSurfaceMaterial** materials = direct.GetLocked(VQmtLayerElementArray::eReadLock);
-    if (materials != nullptr)
-    {
+    if (materials != nullptr) {
         const int count = direct.GetCount();
-        for (int m = 0; m < count; ++m)
-        {
+        for (int m = 0; m < count; ++m) {
             ConnectToNode(node, materials[m]);
             table.push_back(materials[m] != nullptr ? SourcePosition(node, materials[m]) : -1);
         }
@@ -211,8 +226,7 @@ void VQmtScene::FixInheritType(VQmtNode* node)
 {
     if (node == nullptr)
         return;
-    for (int i = 0; i < node->GetChildCount(); ++i)
-    {
+    for (int i = 0; i < node->GetChildCount(); ++i) {
         VQmtNode* child = node->GetChild(i);
         if (child == nullptr)
             continue;
@@ -236,16 +250,13 @@ void VQmtScene::ConvertNurbCurvesToNulls()
 
 void VQmtScene::ConnectMaterials()
 {
-    for (int g = 0; g < GetGeometryCount(); ++g)
-    {
+    for (int g = 0; g < GetGeometryCount(); ++g) {
         VQmtGeometry* geometry = GetGeometry(g);
         if (geometry == nullptr)
             continue;
         const VArrayTemplate<VQmtNode*> nodes = NodesUsing(*geometry);
-        if (nodes.GetCount() == 0)
-        {
-            for (int i = 0; i < geometry->GetLayerCount(); ++i)
-            {
+        if (nodes.GetCount() == 0) {
+            for (int i = 0; i < geometry->GetLayerCount(); ++i) {
                 VQmtLayer* layer = geometry->GetLayer(i);
                 if (layer != nullptr && layer->GetMaterials() != nullptr)
                     DestroyInLayers(*geometry, layer->GetMaterials());
@@ -255,11 +266,9 @@ void VQmtScene::ConnectMaterials()
         // Every node gets the materials; the index values can name positions
         // of one node only, and they follow the first node's, so that a
         // geometry shown by several nodes is not remapped once per node.
-        for (int n = 0; n < nodes.GetCount(); ++n)
-        {
+        for (int n = 0; n < nodes.GetCount(); ++n) {
             const int layerCount = geometry->GetLayerCount(ScenePassesE::eMaterial, false);
-            for (int i = 0; i < layerCount; ++i)
-            {
+            for (int i = 0; i < layerCount; ++i) {
                 VQmtLayer* layer = geometry->GetLayer(i, ScenePassesE::eMaterial, false);
                 VQmtLayerElementMaterial* element = layer != nullptr ? layer->GetMaterials() : nullptr;
                 if (element != nullptr)
@@ -271,16 +280,13 @@ void VQmtScene::ConnectMaterials()
 
 void VQmtScene::ConnectTextures()
 {
-    for (int g = 0; g < GetGeometryCount(); ++g)
-    {
+    for (int g = 0; g < GetGeometryCount(); ++g) {
         VQmtGeometry* geometry = GetGeometry(g);
         if (geometry == nullptr)
             continue;
         const VArrayTemplate<VQmtNode*> nodes = NodesUsing(*geometry);
-        if (nodes.GetCount() == 0)
-        {
-            for (int i = 0; i < geometry->GetLayerCount(); ++i)
-            {
+        if (nodes.GetCount() == 0) {
+            for (int i = 0; i < geometry->GetLayerCount(); ++i) {
                 VQmtLayer* layer = geometry->GetLayer(i);
                 if (layer == nullptr)
                     continue;
@@ -289,8 +295,7 @@ void VQmtScene::ConnectTextures()
             }
             continue;
         }
-        for (int n = 0; n < nodes.GetCount(); ++n)
-        {
+        for (int n = 0; n < nodes.GetCount(); ++n) {
             for (ScenePassesE::ELayerElementType channel : kTextureChannelPassOrder)
                 ConnectTextureLayerElement(geometry, channel, nodes[n]);
         }
@@ -303,8 +308,7 @@ void VQmtScene::ConnectTextureLayerElement(VQmtLayerContainer* container, VQmtLa
     if (container == nullptr || !ScenePassesE::IsTextureChannel(channel))
         return;
     const int layerCount = container->GetLayerCount(channel, false);
-    for (int i = 0; i < layerCount; ++i)
-    {
+    for (int i = 0; i < layerCount; ++i) {
         VQmtLayer* layer = container->GetLayer(i, channel, false);
         VQmtLayerElementTexture* element = layer != nullptr ? layer->GetTextures(channel) : nullptr;
         if (element == nullptr)
@@ -316,8 +320,7 @@ void VQmtScene::ConnectTextureLayerElement(VQmtLayerContainer* container, VQmtLa
         VQmtLayerElementArrayTemplate<VQmtTexture*>& direct = element->GetDirectArray();
         int count = 0;
         VQmtTexture** textures = direct.GetLocked(VQmtLayerElementArray::eReadLock);
-        if (textures != nullptr)
-        {
+        if (textures != nullptr) {
             count = direct.GetCount();
             for (int t = 0; node != nullptr && t < count; ++t)
                 ConnectToNode(*node, textures[t]);
@@ -329,15 +332,13 @@ void VQmtScene::ConnectTextureLayerElement(VQmtLayerContainer* container, VQmtLa
 
 void VQmtScene::ReindexMaterialConnections()
 {
-    for (int g = 0; g < GetGeometryCount(); ++g)
-    {
+    for (int g = 0; g < GetGeometryCount(); ++g) {
         VQmtGeometry* geometry = GetGeometry(g);
         VQmtNode* node = geometry != nullptr ? geometry->GetNode() : nullptr;
         if (node == nullptr)
             continue;
         const int layerCount = geometry->GetLayerCount(ScenePassesE::eMaterial, false);
-        for (int i = 0; i < layerCount; ++i)
-        {
+        for (int i = 0; i < layerCount; ++i) {
             VQmtLayer* layer = geometry->GetLayer(i, ScenePassesE::eMaterial, false);
             VQmtLayerElementMaterial* element = layer != nullptr ? layer->GetMaterials() : nullptr;
             if (element != nullptr && element->GetReferenceMode() == ScenePassesE::eIndex)
@@ -348,15 +349,13 @@ void VQmtScene::ReindexMaterialConnections()
 
 void VQmtScene::BuildMaterialLayersDirectArray()
 {
-    for (int g = 0; g < GetGeometryCount(); ++g)
-    {
+    for (int g = 0; g < GetGeometryCount(); ++g) {
         VQmtGeometry* geometry = GetGeometry(g);
         VQmtNode* node = geometry != nullptr ? geometry->GetNode() : nullptr;
         if (node == nullptr)
             continue;
         const int layerCount = geometry->GetLayerCount(ScenePassesE::eMaterial, false);
-        for (int i = 0; i < layerCount; ++i)
-        {
+        for (int i = 0; i < layerCount; ++i) {
             VQmtLayer* layer = geometry->GetLayer(i, ScenePassesE::eMaterial, false);
             VQmtLayerElementMaterial* element = layer != nullptr ? layer->GetMaterials() : nullptr;
             if (element == nullptr)
@@ -371,8 +370,7 @@ void VQmtScene::BuildMaterialLayersDirectArray()
 
 void VQmtScene::BuildTextureLayersDirectArray()
 {
-    for (int g = 0; g < GetGeometryCount(); ++g)
-    {
+    for (int g = 0; g < GetGeometryCount(); ++g) {
         VQmtGeometry* geometry = GetGeometry(g);
         if (geometry == nullptr || geometry->GetNode() == nullptr)
             continue;
@@ -388,14 +386,12 @@ void VQmtScene::BuildTextureLayersDirectArrayForLayerType(VQmtLayerContainer* co
         return;
     VQmtNode* node = container->GetNode();
     const int layerCount = container->GetLayerCount(channel, false);
-    for (int i = 0; i < layerCount; ++i)
-    {
+    for (int i = 0; i < layerCount; ++i) {
         VQmtLayer* layer = container->GetLayer(i, channel, false);
         VQmtLayerElementTexture* element = layer != nullptr ? layer->GetTextures(channel) : nullptr;
         if (element == nullptr)
             continue;
-        if (element->GetReferenceMode() == ScenePassesE::eDirect)
-        {
+        if (element->GetReferenceMode() == ScenePassesE::eDirect) {
             if (channel == ScenePassesE::eDiffuseTextures && node != nullptr)
                 AppendMissingSources(element->GetDirectArray(), *node);
             continue;

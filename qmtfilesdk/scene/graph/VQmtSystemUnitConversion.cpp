@@ -24,8 +24,7 @@
 
 const VQmtSystemUnit::VQmtUnitConversionOptions VQmtSystemUnit::DefaultConversionOptions = {true, true};
 
-namespace
-{
+namespace {
 void ScaleVector(VQmtProperty property, double f)
 {
     if (!property.IsValid())
@@ -100,12 +99,11 @@ void SystemUnitConversionAdjustPivots(VQmtNode* node, double f, const VQmtXMatri
     const VQmtVector4 p = (F * T(tOld) * T(ro) * T(rp) * Rall * T(Neg(rp))).MultT(rp);
     const VQmtVector4 rp2 = (T(t) * T(ro) * T(rp) * Rall * T(Neg(rp))).Inverse().MultT(p);
     node->SetRotationPivot(set, VQmtVector4(rp2[0], rp2[1], rp2[2]));
-    const VQmtVector4 ro2 =
-        (T(ro) * T(rp) * Rall * T(Neg(rp)) * (T(rp2) * Rall * T(Neg(rp2))).Inverse()).GetT();
+    const VQmtVector4 ro2 = (T(ro) * T(rp) * Rall * T(Neg(rp)) * (T(rp2) * Rall * T(Neg(rp2))).Inverse()).GetT();
     node->SetRotationOffset(set, VQmtVector4(ro2[0], ro2[1], ro2[2]));
-    const VQmtVector4 so2 = ((T(t) * T(ro2) * T(rp2) * Rall * T(Neg(rp2))).Inverse() * F * L0 *
-                             (T(sp) * S(s) * T(Neg(sp))).Inverse())
-                                .GetT();
+    const VQmtVector4 so2 =
+        ((T(t) * T(ro2) * T(rp2) * Rall * T(Neg(rp2))).Inverse() * F * L0 * (T(sp) * S(s) * T(Neg(sp))).Inverse())
+            .GetT();
     node->SetScalingOffset(set, VQmtVector4(so2[0], so2[1], so2[2]));
     node->UpdatePropertiesFromPivotsAndLimits();
 }
@@ -169,7 +167,7 @@ void AdjustPhotometricLightProperties(VQmtNode* node, double f)
     VQmtLight* light = node->GetLight();
     if (light == nullptr)
         return;
-    const char* scalars[] = {"illuminanceAt",  "disc_radius",     "cylinder_radius",
+    const char* scalars[] = {"illuminanceAt", "disc_radius",     "cylinder_radius",
                              "sphere_radius", "rectangle_width", "rectangle_length"};
     for (const char* name : scalars)
         ScaleDouble(light->FindProperty(name), f);
@@ -187,17 +185,13 @@ void AdjustCameraClipPlanes(VQmtNode* node, double f)
 
 void SystemUnitConversionCollectDescendants(VQmtNode* node, std::vector<VQmtNode*>& nodes, bool uninheritedOnly)
 {
-    for (int i = 0; i < node->GetChildCount(); ++i)
-    {
+    for (int i = 0; i < node->GetChildCount(); ++i) {
         VQmtNode* child = node->GetChild(i);
         if (child == nullptr)
             continue;
-        if (!uninheritedOnly)
-        {
+        if (!uninheritedOnly) {
             nodes.push_back(child);
-        }
-        else
-        {
+        } else {
             ETransformInheritType type = eINHERIT_RrSs;
             child->GetTransformationInheritType(type);
             if (type == eINHERIT_Rrs)
@@ -235,16 +229,14 @@ void VQmtSystemUnit::ConvertChildren(VQmtNode* node, const VQmtSystemUnit& sourc
         return;
     const double f = GetConversionFactorFrom(source);
 
-    if (!rootMode)
-    {
+    if (!rootMode) {
         std::vector<VQmtNode*> children;
         for (int i = 0; i < node->GetChildCount(); ++i)
             if (VQmtNode* child = node->GetChild(i))
                 children.push_back(child);
         std::vector<int> takes;
         std::vector<VQmtXMatrix> locals;
-        for (VQmtNode* child : children)
-        {
+        for (VQmtNode* child : children) {
             takes.push_back(child->GetCurrentTakeNodeIndex());
             child->SetCurrentTakeNode(0);
             child->SetLocalStateFromDefaultTake(false, false);
@@ -254,19 +246,16 @@ void VQmtSystemUnit::ConvertChildren(VQmtNode* node, const VQmtSystemUnit& sourc
             SystemUnitConversionConvertFCurve(VQmtCurveTriples::Collect(child, "Lcl Scaling"), f);
         for (VQmtNode* child : children)
             SystemUnitConversionConvertFCurve(VQmtCurveTriples::Collect(child, "Lcl Translation"), f);
-        for (VQmtNode* child : children)
-        {
+        for (VQmtNode* child : children) {
             ScaleVector(child->FindProperty("Lcl Translation"), f);
             ScaleVector(child->FindProperty("Lcl Scaling"), f);
         }
-        for (size_t i = 0; i < children.size(); ++i)
-        {
+        for (size_t i = 0; i < children.size(); ++i) {
             children[i]->SetCurrentTakeNode(0);
             SystemUnitConversionAdjustPivots(children[i], f, locals[i]);
             children[i]->SetCurrentTakeNode(takes[i]);
         }
-        if (options.mScaleUninheritedNodes)
-        {
+        if (options.mScaleUninheritedNodes) {
             std::vector<VQmtNode*> uninherited;
             for (VQmtNode* child : children)
                 SystemUnitConversionCollectDescendants(child, uninherited, true);
@@ -279,8 +268,7 @@ void VQmtSystemUnit::ConvertChildren(VQmtNode* node, const VQmtSystemUnit& sourc
 
     std::vector<VQmtNode*> descendants;
     SystemUnitConversionCollectDescendants(node, descendants, false);
-    for (VQmtNode* n : descendants)
-    {
+    for (VQmtNode* n : descendants) {
         SystemUnitConversionAdjustLimits(n, f);
         SystemUnitConversionAdjustCluster(n, f);
         if (options.mAdjustLightIntensity)
@@ -328,8 +316,7 @@ void VQmtSystemUnit::ApplyMultiplier(VQmtNode* node, bool children) const
 {
     if (node == nullptr || mMultiplier == 1.0)
         return;
-    if (!children)
-    {
+    if (!children) {
         ScaleVector(node->FindProperty("Lcl Scaling"), mMultiplier);
         return;
     }

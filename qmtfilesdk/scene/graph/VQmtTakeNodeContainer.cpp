@@ -167,7 +167,8 @@ void UpdateDefaultValuesWithProperty(VFCurveNode* node, VQmtProperty* property)
         return;
     }
     switch (ChannelKindOf(*property)) {
-    case eThreeChannels: {
+    case eThreeChannels:
+    {
         double v[4];
         TakeNodeContainerReadVector(*property, v);
         for (int i = 0; i < 3; ++i) {
@@ -175,7 +176,8 @@ void UpdateDefaultValuesWithProperty(VFCurveNode* node, VQmtProperty* property)
         }
         break;
     }
-    case eSixteenChannels: {
+    case eSixteenChannels:
+    {
         double m[16] = {};
         property->Get(m, eQmtDouble44);
         for (int p = 0; p < 16; ++p) {
@@ -183,22 +185,26 @@ void UpdateDefaultValuesWithProperty(VFCurveNode* node, VQmtProperty* property)
         }
         break;
     }
-    case eOneCurve: {
+    case eOneCurve:
+    {
         double value = 0.0;
         switch (BaseTypeOf(*property)) {
-        case eQmtBool: {
+        case eQmtBool:
+        {
             bool b = false;
             property->Get(&b, eQmtBool);
             value = b ? 1.0 : 0.0;
             break;
         }
-        case eQmtInteger: {
+        case eQmtInteger:
+        {
             int i = 0;
             property->Get(&i, eQmtInteger);
             value = i;
             break;
         }
-        case eQmtFloat: {
+        case eQmtFloat:
+        {
             float f = 0.0f;
             property->Get(&f, eQmtFloat);
             value = f;
@@ -231,18 +237,21 @@ void DefaultTakeValueChangedCallback(VFCurve* curve, VFCurveEvent* event, void* 
         VQmtProperty& property = record->mProperty;
         const int channel = record->mChannel;
         switch (BaseTypeOf(property)) {
-        case eQmtBool: {
+        case eQmtBool:
+        {
             const bool b = v == 1.0;
             property.Set(&b, eQmtBool, true);
             break;
         }
         case eQmtInteger:
-        case eQmtEnum: {
+        case eQmtEnum:
+        {
             const int i = TruncateToInt(v);
             property.Set(&i, BaseTypeOf(property), true);
             break;
         }
-        case eQmtFloat: {
+        case eQmtFloat:
+        {
             const float f = static_cast<float>(v);
             property.Set(&f, eQmtFloat, true);
             break;
@@ -251,7 +260,8 @@ void DefaultTakeValueChangedCallback(VFCurve* curve, VFCurveEvent* event, void* 
             property.Set(&v, eQmtDouble, true);
             break;
         case eQmtDouble3:
-        case eQmtDouble4: {
+        case eQmtDouble4:
+        {
             const int size = BaseTypeOf(property) == eQmtDouble3 ? 3 : 4;
             double values[4] = {};
             if (channel >= 0 && channel < size && property.Get(values, BaseTypeOf(property))) {
@@ -260,7 +270,8 @@ void DefaultTakeValueChangedCallback(VFCurve* curve, VFCurveEvent* event, void* 
             }
             break;
         }
-        case eQmtDouble44: {
+        case eQmtDouble44:
+        {
             double values[16] = {};
             if (channel >= 0 && channel < 16 && property.Get(values, eQmtDouble44)) {
                 values[channel] = v;
@@ -268,7 +279,8 @@ void DefaultTakeValueChangedCallback(VFCurve* curve, VFCurveEvent* event, void* 
             }
             break;
         }
-        case eQmtTime: {
+        case eQmtTime:
+        {
             VTime time;
             time.SetSecondDouble(v);
             property.Set(&time, eQmtTime, true);

@@ -2,29 +2,23 @@
 
 #include "object/properties/VQmtProperty.h"
 
-namespace
-{
+namespace {
 // The element of object in the set, or null.
 const VQmtCloneManager::CloneSetElement* FindElement(const VQmtCloneManager::CloneSet& set, VQmtObject* object)
 {
     const VQmtCloneManager::CloneSet::RecordType* record = set.Find(object);
     return record != nullptr ? &record->GetData().GetValue() : nullptr;
 }
-}  // namespace
+} // namespace
 
-VQmtCloneManager::VQmtCloneManager()
-{
-}
+VQmtCloneManager::VQmtCloneManager() {}
 
-VQmtCloneManager::~VQmtCloneManager()
-{
-}
+VQmtCloneManager::~VQmtCloneManager() {}
 
 bool VQmtCloneManager::Clone(CloneSet& set, VQmtObject* container) const
 {
     bool result = true;
-    for (CloneSet::Iterator it = set.Begin(); it != set.End(); ++it)
-    {
+    for (CloneSet::Iterator it = set.Begin(); it != set.End(); ++it) {
         VQmtObject* object = it->GetData().GetKey();
         CloneSetElement& element = it->GetData().GetValue();
         if (object == nullptr)
@@ -32,8 +26,7 @@ bool VQmtCloneManager::Clone(CloneSet& set, VQmtObject* container) const
         element.mClone = object->Clone(container, element.mCloneType);
         result = result && element.mClone != nullptr;
     }
-    for (CloneSet::Iterator it = set.Begin(); it != set.End(); ++it)
-    {
+    for (CloneSet::Iterator it = set.Begin(); it != set.End(); ++it) {
         const bool connected = CloneConnections(*it, set);
         result = result && connected;
     }
@@ -67,66 +60,51 @@ bool VQmtCloneManager::CloneConnections(const CloneSet::RecordType& entry, const
     const VQmtPropertyHandle& cloneRoot = element.mClone->GetRootProperty().GetPropertyHandle();
     VQmtPropertyHandle p = root;
     VQmtPropertyHandle q = cloneRoot;
-    while (p.Valid() && q.Valid())
-    {
+    while (p.Valid() && q.Valid()) {
         const VQmtProperty original(p);
         VQmtProperty copy(q);
-        if (original.GetHierarchicalName() == copy.GetHierarchicalName())
-        {
-            for (int i = 0; i < original.GetSrcObjectCount(); ++i)
-            {
+        if (original.GetHierarchicalName() == copy.GetHierarchicalName()) {
+            for (int i = 0; i < original.GetSrcObjectCount(); ++i) {
                 VQmtObject* source = original.GetSrcObject(i);
                 if (source == nullptr)
                     continue;
                 bool made = false;
                 const CloneSetElement* sourceElement = toClone ? FindElement(set, source) : nullptr;
-                if (sourceElement != nullptr)
-                {
-                    if (sourceElement->mClone != nullptr)
-                    {
+                if (sourceElement != nullptr) {
+                    if (sourceElement->mClone != nullptr) {
                         result = copy.ConnectSrcObject(sourceElement->mClone, 0) && result;
                         made = true;
-                    }
-                    else
-                    {
+                    } else {
                         result = false;
                     }
                 }
                 if (toOriginal && !made)
                     result = copy.ConnectSrcObject(source, 0) && result;
             }
-            for (int j = 0; j < original.GetSrcPropertyCount(); ++j)
-            {
+            for (int j = 0; j < original.GetSrcPropertyCount(); ++j) {
                 const VQmtProperty source = original.GetSrcProperty(j);
                 if (!source.IsValid())
                     continue;
                 bool made = false;
                 const CloneSetElement* ownerElement = toClone ? FindElement(set, source.GetQmtObject()) : nullptr;
-                if (ownerElement != nullptr)
-                {
-                    if (ownerElement->mClone != nullptr)
-                    {
+                if (ownerElement != nullptr) {
+                    if (ownerElement->mClone != nullptr) {
                         result = copy.ConnectSrcProperty(source) && result;
                         made = true;
-                    }
-                    else
-                    {
+                    } else {
                         result = false;
                     }
                 }
                 if (toOriginal && !made)
                     result = copy.ConnectSrcProperty(source) && result;
             }
-            if (toOutside)
-            {
-                for (int i = 0; i < original.GetDstObjectCount(); ++i)
-                {
+            if (toOutside) {
+                for (int i = 0; i < original.GetDstObjectCount(); ++i) {
                     VQmtObject* destination = original.GetDstObject(i);
                     if (destination != nullptr && FindElement(set, destination) == nullptr)
                         result = copy.ConnectDstObject(destination, 0) && result;
                 }
-                for (int i = 0; i < original.GetDstPropertyCount(); ++i)
-                {
+                for (int i = 0; i < original.GetDstPropertyCount(); ++i) {
                     const VQmtProperty destination = original.GetDstProperty(i);
                     if (destination.IsValid() && FindElement(set, destination.GetQmtObject()) == nullptr)
                         result = copy.ConnectDstProperty(destination) && result;

@@ -15,17 +15,15 @@ class VQmtCloneManager
 {
 public:
     // Source policy bits.
-    static constexpr int sConnectToOriginal = 1;  // keep drawing on the original source
-    static constexpr int sConnectToClone = 2;     // draw on the clone of a source in the set
+    static constexpr int sConnectToOriginal = 1; // keep drawing on the original source
+    static constexpr int sConnectToClone = 2;    // draw on the clone of a source in the set
     static constexpr int sMaximumCloneDepth = 255;
 
     struct CloneSetElement
     {
         explicit CloneSetElement(int sourcePolicy = 0, int externalDestinationPolicy = 0,
                                  VQmtObject::ECloneType cloneType = VQmtObject::eReferenceClone)
-            : mCloneType(cloneType),
-              mSourcePolicy(sourcePolicy),
-              mExternalDestinationPolicy(externalDestinationPolicy),
+            : mCloneType(cloneType), mSourcePolicy(sourcePolicy), mExternalDestinationPolicy(externalDestinationPolicy),
               mClone(nullptr)
         {
         }

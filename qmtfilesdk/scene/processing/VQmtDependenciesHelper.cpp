@@ -11,13 +11,9 @@ int VQmtObjectCompare::operator()(const VQmtObject* recordKey, const VQmtObject*
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-VQmtDependenciesHelper::VQmtDependenciesHelper()
-{
-}
+VQmtDependenciesHelper::VQmtDependenciesHelper() {}
 
-VQmtDependenciesHelper::~VQmtDependenciesHelper()
-{
-}
+VQmtDependenciesHelper::~VQmtDependenciesHelper() {}
 
 int VQmtDependenciesHelper::AddDependents(ObjectSet& set, const VQmtObject* object, VQmtCriteria criteria,
                                           int depth) const
@@ -26,19 +22,17 @@ int VQmtDependenciesHelper::AddDependents(ObjectSet& set, const VQmtObject* obje
         return 0;
     const int before = set.GetSize();
     const VQmtPropertyHandle& root = object->GetRootProperty().GetPropertyHandle();
-    for (VQmtPropertyHandle h = root; h.Valid(); h = (h == root) ? root.GetFirstDescendent() : root.GetNextDescendent(h))
-    {
+    for (VQmtPropertyHandle h = root; h.Valid();
+         h = (h == root) ? root.GetFirstDescendent() : root.GetNextDescendent(h)) {
         const VQmtProperty property(h);
         const int objectCount = property.GetSrcObjectCount(criteria);
-        for (int i = 0; i < objectCount; ++i)
-        {
+        for (int i = 0; i < objectCount; ++i) {
             VQmtObject* source = property.GetSrcObject(criteria, i);
             if (source != nullptr && set.Insert(source).mSecond)
                 AddDependents(set, source, criteria, depth - 1);
         }
         const int propertyCount = property.GetSrcPropertyCount();
-        for (int j = 0; j < propertyCount; ++j)
-        {
+        for (int j = 0; j < propertyCount; ++j) {
             VQmtObject* owner = property.GetSrcProperty(j).GetQmtObject();
             if (owner == nullptr || set.Find(owner) != nullptr)
                 continue;

@@ -31,4 +31,3 @@ public:
     // The object itself enters the set only through a cycle.
     int AddDependents(ObjectSet& set, const VQmtObject* object, VQmtCriteria criteria, int depth) const;
 };
-

@@ -16,10 +16,10 @@ const char* VQmtImplementationFilter::sCHR_ANY_SHADING_API_VERSION = "*";
 const char* VQmtImplementationFilter::sCHR_ANY_SHADING_LANGUAGE = "*";
 const char* VQmtImplementationFilter::sCHR_ANY_SHADING_LANGUAGE_VERSION = "*";
 
-namespace
-{
+namespace {
 // Whether the criterion accepts the implementation's property value.
-bool ImplementationFilterAccepts(const VString& criterion, const char* wildcard, const VQmtObject& object, const char* name)
+bool ImplementationFilterAccepts(const VString& criterion, const char* wildcard, const VQmtObject& object,
+                                 const char* name)
 {
     if (std::strcmp(criterion, wildcard) == 0)
         return true;
@@ -29,7 +29,7 @@ bool ImplementationFilterAccepts(const VString& criterion, const char* wildcard,
         property.Get(&value, eQmtString);
     return std::strcmp(criterion, value) == 0;
 }
-}  // namespace
+} // namespace
 
 VQmtImplementationFilter::VQmtImplementationFilter()
     : VQmtImplementationFilter(sCHR_ANY_SHADING_API, sCHR_ANY_SHADING_API_VERSION, sCHR_ANY_SHADING_LANGUAGE,
@@ -51,7 +51,8 @@ bool VQmtImplementationFilter::Match(const VQmtObject* object) const
     if (object == nullptr || !object->Is(VQmtImplementation::ClassId))
         return false;
     return ImplementationFilterAccepts(mShadingLanguage, sCHR_ANY_SHADING_LANGUAGE, *object, "ShaderLanguage") &&
-           ImplementationFilterAccepts(mShadingLanguageVersion, sCHR_ANY_SHADING_LANGUAGE_VERSION, *object, "ShaderLanguageVersion") &&
+           ImplementationFilterAccepts(mShadingLanguageVersion, sCHR_ANY_SHADING_LANGUAGE_VERSION, *object,
+                                       "ShaderLanguageVersion") &&
            ImplementationFilterAccepts(mShadingAPI, sCHR_ANY_SHADING_API, *object, "RenderAPI") &&
            ImplementationFilterAccepts(mShadingAPIVersion, sCHR_ANY_SHADING_API_VERSION, *object, "RenderAPIVersion");
 }
@@ -65,8 +66,7 @@ bool VQmtImplementationFilter::IsShadingObject(const VQmtObject* object)
 VQmtCriteria VQmtImplementationFilter::Criteria()
 {
     VQmtQuery* combined = VQmtQueryIsA::Create(VQmtLight::ClassId);
-    for (const kQmtClassId* id : {&VQmtSurfaceMaterial::ClassId, &VQmtTexture::ClassId, &VQmtEnvironment::ClassId})
-    {
+    for (const kQmtClassId* id : {&VQmtSurfaceMaterial::ClassId, &VQmtTexture::ClassId, &VQmtEnvironment::ClassId}) {
         VQmtQuery* next = VQmtQueryIsA::Create(*id);
         VQmtQuery* joined = VQmtQueryOperator::Create(combined, eQmtQueryOr, next);
         combined->Unref();

@@ -2,10 +2,7 @@
 
 #include "scene/graph/VQmtNode.h"
 
-VQmtNodeFinder::VQmtNodeFinder()
-    : mAppliedNode(nullptr)
-{
-}
+VQmtNodeFinder::VQmtNodeFinder() : mAppliedNode(nullptr) {}
 
 VQmtNodeFinder::~VQmtNodeFinder()
 {
@@ -30,8 +27,7 @@ void VQmtNodeFinder::ApplyRecursive(VQmtNode& node)
     if (CheckNode(node))
         mFoundNodes.Add(&node);
     const int count = node.GetChildCount(false);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         VQmtNode* child = node.GetChild(i);
         if (child != nullptr)
             ApplyRecursive(*child);

@@ -4,25 +4,19 @@
 #include "animation/fcurve/VFCurve.h"
 #include "scene/graph/VQmtNode.h"
 
-namespace
-{
+namespace {
 const char* const kScalingProperty = "Lcl Scaling";
 const char* const kDefaultTake = "Default";
 const char* const kNodeFinderBadScaleChannels[3] = {"X", "Y", "Z"};
-}  // namespace
+} // namespace
 
 VQmtNodeFinderBadScale::VQmtNodeFinderBadScale()
-    : mCheckBoneScale(true),
-      mCheckNegativeScale(true),
-      mCheckNonUniformScale(true),
-      mEpsilon(2.220446049250313e-16)
+    : mCheckBoneScale(true), mCheckNegativeScale(true), mCheckNonUniformScale(true), mEpsilon(2.220446049250313e-16)
 {
     mSamplingPeriod.SetSecondDouble(1.0 / 24.0);
 }
 
-VQmtNodeFinderBadScale::~VQmtNodeFinderBadScale()
-{
-}
+VQmtNodeFinderBadScale::~VQmtNodeFinderBadScale() {}
 
 void VQmtNodeFinderBadScale::Reset()
 {
@@ -50,8 +44,7 @@ int VQmtNodeFinderBadScale::CheckValue(double* values, int count)
 {
     if (values == nullptr || count <= 0)
         return eNothing;
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         const int found = TestValue(values[i], values[0]);
         if (found != eNothing)
             return found;
@@ -61,8 +54,7 @@ int VQmtNodeFinderBadScale::CheckValue(double* values, int count)
 
 void VQmtNodeFinderBadScale::GetCurve(VFCurveNode& curveNode, VFCurve** curves)
 {
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         VFCurveNode* channel = curveNode.FindRecursive(kNodeFinderBadScaleChannels[i]);
         curves[i] = channel != nullptr ? channel->FCurveGet() : nullptr;
     }
@@ -73,8 +65,7 @@ int VQmtNodeFinderBadScale::CheckCurve(VFCurve** curves)
     // Static values of the curves that exist.
     double values[3];
     int count = 0;
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         if (curves[i] != nullptr)
             values[count++] = static_cast<double>(curves[i]->GetValue());
     }
@@ -86,8 +77,7 @@ int VQmtNodeFinderBadScale::CheckCurve(VFCurve** curves)
     bool keyed = false;
     VTime start;
     VTime end;
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         if (curves[i] == nullptr || curves[i]->KeyGetCount() == 0)
             continue;
         const VTime first = curves[i]->KeyGetTime(0);
@@ -103,30 +93,25 @@ int VQmtNodeFinderBadScale::CheckCurve(VFCurve** curves)
 
     bool bone = false;
     bool nonUniform = false;
-    for (VTime t = start; t <= end; t += mSamplingPeriod)
-    {
+    for (VTime t = start; t <= end; t += mSamplingPeriod) {
         double reference = 0.0;
         bool haveReference = false;
-        for (int i = 0; i < 3; ++i)
-        {
+        for (int i = 0; i < 3; ++i) {
             if (curves[i] == nullptr)
                 continue;
             const double value = static_cast<double>(curves[i]->Evaluate(t));
-            if (!haveReference)
-            {
+            if (!haveReference) {
                 reference = value;
                 haveReference = true;
             }
             const int sample = TestValue(value, reference);
             if (sample == eNegativeScale)
                 return eNegativeScale;
-            if (sample == eBoneScale)
-            {
+            if (sample == eBoneScale) {
                 bone = true;
                 break;
             }
-            if (sample == eNonUniformScale)
-            {
+            if (sample == eNonUniformScale) {
                 nonUniform = true;
                 break;
             }
@@ -147,8 +132,7 @@ bool VQmtNodeFinderBadScale::CheckVFCurveNode(VQmtNode& node, VFCurveNode& curve
     GetCurve(curveNode, curves);
     const int found = CheckCurve(curves);
     const bool hasChildren = node.GetChildCount(false) > 0;
-    switch (found)
-    {
+    switch (found) {
     case eNegativeScale:
         negativeScaleNodes.Add(&node);
         return true;
@@ -178,15 +162,12 @@ bool VQmtNodeFinderBadScale::CheckNode(VQmtNode& node)
     VQmtProperty scaling = node.FindProperty(kScalingProperty);
     VFCurveNode* curveNode = nullptr;
     bool answer = false;
-    if (count > 0 && scaling.IsValid())
-    {
+    if (count > 0 && scaling.IsValid()) {
         curveNode = scaling.GetVFCurveNode(false, kDefaultTake);
         if (curveNode != nullptr)
-            answer = CheckVFCurveNode(node, *curveNode, mBoneScaleStatic, mNegativeScaleStatic,
-                                      mNonUniformScaleStatic);
+            answer = CheckVFCurveNode(node, *curveNode, mBoneScaleStatic, mNegativeScaleStatic, mNonUniformScaleStatic);
     }
-    if (current != 0 && scaling.IsValid())
-    {
+    if (current != 0 && scaling.IsValid()) {
         if (current > 0 && current < count)
             curveNode = scaling.GetVFCurveNode(false, node.GetCurrentTakeNodeName());
         if (curveNode != nullptr &&

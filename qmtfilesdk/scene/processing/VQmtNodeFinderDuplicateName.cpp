@@ -16,25 +16,23 @@
 #include <type_traits>
 #include <vector>
 
-namespace
-{
+namespace {
 // The texture channels, in checking order.
 const VQmtLayerElement::ELayerElementType kTextureChannels[] = {
-    VQmtLayerElement::eEmissiveTextures,     VQmtLayerElement::eEmissiveFactorTextures,
-    VQmtLayerElement::eAmbientTextures,      VQmtLayerElement::eAmbientFactorTextures,
-    VQmtLayerElement::eDiffuseTextures,      VQmtLayerElement::eDiffuseFactorTextures,
-    VQmtLayerElement::eSpecularTextures,     VQmtLayerElement::eSpecularFactorTextures,
-    VQmtLayerElement::eShininessTextures,    VQmtLayerElement::eBumpTextures,
-    VQmtLayerElement::eTransparentTextures,  VQmtLayerElement::eTransparencyFactorTextures,
-    VQmtLayerElement::eReflectionTextures,   VQmtLayerElement::eReflectionFactorTextures,
+    VQmtLayerElement::eEmissiveTextures,    VQmtLayerElement::eEmissiveFactorTextures,
+    VQmtLayerElement::eAmbientTextures,     VQmtLayerElement::eAmbientFactorTextures,
+    VQmtLayerElement::eDiffuseTextures,     VQmtLayerElement::eDiffuseFactorTextures,
+    VQmtLayerElement::eSpecularTextures,    VQmtLayerElement::eSpecularFactorTextures,
+    VQmtLayerElement::eShininessTextures,   VQmtLayerElement::eBumpTextures,
+    VQmtLayerElement::eTransparentTextures, VQmtLayerElement::eTransparencyFactorTextures,
+    VQmtLayerElement::eReflectionTextures,  VQmtLayerElement::eReflectionFactorTextures,
 };
-}  // namespace
+} // namespace
 
 template <class T>
 void VQmtNodeFinderDuplicateName::Kind<T>::Meet(T* object)
 {
-    if (mMetSet.insert(object).second)
-    {
+    if (mMetSet.insert(object).second) {
         mMet.Add(object);
         Enter(mMetNames, object);
     }
@@ -109,8 +107,7 @@ void VQmtNodeFinderDuplicateName::IndexSceneObjects(VQmtScene* scene, Kind<T>& k
     if (scene == nullptr)
         return;
     const VQmtProperty& objects = scene->GetRootProperty();
-    for (int i = 0; i < objects.GetSrcObjectCount(T::ClassId); ++i)
-    {
+    for (int i = 0; i < objects.GetSrcObjectCount(T::ClassId); ++i) {
         if (const VQmtObject* object = objects.GetSrcObject(T::ClassId, i))
             Enter(kind.mSceneNames, object);
     }
@@ -118,18 +115,15 @@ void VQmtNodeFinderDuplicateName::IndexSceneObjects(VQmtScene* scene, Kind<T>& k
 
 void VQmtNodeFinderDuplicateName::ApplyRecursive(VQmtNode& node)
 {
-    if (&node == GetAppliedNode())
-    {
+    if (&node == GetAppliedNode()) {
         // The scene is read once per walk.
         mNodes.mSceneNames.clear();
         VQmtNode* root = mScene != nullptr ? mScene->GetRootNode() : nullptr;
-        if (root != nullptr)
-        {
+        if (root != nullptr) {
             std::vector<VQmtNode*> pending;
             for (int i = 0; i < root->GetChildCount(false); ++i)
                 pending.push_back(root->GetChild(i));
-            while (!pending.empty())
-            {
+            while (!pending.empty()) {
                 VQmtNode* current = pending.back();
                 pending.pop_back();
                 if (current == nullptr)
@@ -153,10 +147,8 @@ bool VQmtNodeFinderDuplicateName::CheckNode(VQmtNode& node)
     const bool a = CheckNodeName(node);
     bool b = false;
     bool c = false;
-    if (node.GetNodeAttribute() != nullptr)
-    {
-        if (VQmtGeometry* geometry = node.GetGeometry())
-        {
+    if (node.GetNodeAttribute() != nullptr) {
+        if (VQmtGeometry* geometry = node.GetGeometry()) {
             b = CheckMaterialName(geometry, &node);
             c = CheckTextureName(geometry);
             CheckVideoName(geometry);
@@ -168,8 +160,7 @@ bool VQmtNodeFinderDuplicateName::CheckNode(VQmtNode& node)
 
 bool VQmtNodeFinderDuplicateName::CheckNodeName(VQmtNode& node)
 {
-    if (!mStates[eCheckNodeName])
-    {
+    if (!mStates[eCheckNodeName]) {
         mNodes.Meet(&node);
         return false;
     }
@@ -185,14 +176,12 @@ bool VQmtNodeFinderDuplicateName::CheckMaterialName(VQmtGeometry* geometry, VQmt
     if (geometry == nullptr || node == nullptr || geometry->GetLayerCount() == 0)
         return false;
     bool result = false;
-    for (int l = 0; l < geometry->GetLayerCount(); ++l)
-    {
+    for (int l = 0; l < geometry->GetLayerCount(); ++l) {
         const VQmtLayer* layer = geometry->GetLayer(l);
         const VQmtLayerElementMaterial* element = layer != nullptr ? layer->GetMaterials() : nullptr;
         if (element == nullptr || element->GetReferenceMode() == VQmtLayerElement::eIndex)
             continue;
-        for (int j = 0; j < node->GetMaterialCount(); ++j)
-        {
+        for (int j = 0; j < node->GetMaterialCount(); ++j) {
             VQmtSurfaceMaterial* material = node->GetMaterial(j);
             if (material == nullptr)
                 continue;
@@ -207,15 +196,11 @@ void VQmtNodeFinderDuplicateName::CheckRepeat(Kind<T>& kind, T* object, bool on,
 {
     // Once a repeat is found in a call, later objects of the call are still
     // compared with the scene, no longer with what the walk met.
-    if (on)
-    {
-        if (HoldsAnother(kind.mSceneNames, object))
-        {
+    if (on) {
+        if (HoldsAnother(kind.mSceneNames, object)) {
             kind.AddDuplicate(object);
             result = true;
-        }
-        else if (!result)
-        {
+        } else if (!result) {
             result = HoldsAnother(kind.mMetNames, object);
             if (result)
                 kind.AddDuplicate(object);
@@ -231,21 +216,17 @@ bool VQmtNodeFinderDuplicateName::CheckTextureObjects(VQmtLayerElementTexture* e
         return false;
     bool result = false;
     const VQmtLayerElementArrayTemplate<VQmtTexture*>& textures = element->GetDirectArray();
-    for (int i = 0; i < textures.GetCount(); ++i)
-    {
+    for (int i = 0; i < textures.GetCount(); ++i) {
         VQmtTexture* texture = textures.GetAt(i);
         T* object = nullptr;
-        if constexpr (std::is_same<T, VQmtVideo>::value)
-        {
+        if constexpr (std::is_same<T, VQmtVideo>::value) {
             if (texture == nullptr)
                 continue;
             const VQmtProperty& root = texture->GetRootProperty();
             object = root.GetSrcObjectCount(VQmtVideo::ClassId) > 0
                          ? static_cast<VQmtVideo*>(root.GetSrcObject(VQmtVideo::ClassId, 0))
                          : nullptr;
-        }
-        else
-        {
+        } else {
             object = texture;
         }
         if (object == nullptr)
@@ -270,13 +251,11 @@ bool VQmtNodeFinderDuplicateName::CheckTextureChannels(VQmtGeometry* geometry, b
     if (geometry == nullptr || geometry->GetLayerCount() == 0)
         return false;
     bool result = false;
-    for (int l = 0; l < geometry->GetLayerCount(); ++l)
-    {
+    for (int l = 0; l < geometry->GetLayerCount(); ++l) {
         VQmtLayer* layer = geometry->GetLayer(l);
         if (layer == nullptr)
             continue;
-        for (VQmtLayerElement::ELayerElementType channel : kTextureChannels)
-        {
+        for (VQmtLayerElement::ELayerElementType channel : kTextureChannels) {
             VQmtLayerElementTexture* element = layer->GetTextures(channel);
             if (videos ? CheckLayerElementVideoName(element) : CheckLayerElementTextureName(element))
                 result = true;
@@ -299,23 +278,19 @@ bool VQmtNodeFinderDuplicateName::CheckGenericNodeName(const char* name)
 {
     if (name == nullptr || !mStates[eCheckGenericNodeName])
         return false;
-    if (mScene != nullptr)
-    {
+    if (mScene != nullptr) {
         if (mGenericNodes.mSceneNames.empty())
             IndexSceneObjects(mScene, mGenericNodes);
         const auto found = mGenericNodes.mSceneNames.find(name);
-        if (found != mGenericNodes.mSceneNames.end())
-        {
+        if (found != mGenericNodes.mSceneNames.end()) {
             mGenericNodes.AddDuplicate(
                 const_cast<VQmtGenericNode*>(static_cast<const VQmtGenericNode*>(found->second.mFirst)));
             return true;
         }
     }
-    for (int i = 0; i < mGenericNodes.mMet.GetCount(); ++i)
-    {
+    for (int i = 0; i < mGenericNodes.mMet.GetCount(); ++i) {
         VQmtGenericNode* generic = mGenericNodes.mMet.GetAt(i);
-        if (generic != nullptr && std::strcmp(generic->GetName(), name) == 0)
-        {
+        if (generic != nullptr && std::strcmp(generic->GetName(), name) == 0) {
             mGenericNodes.AddDuplicate(generic);
             return true;
         }

@@ -5,14 +5,9 @@
 
 QMT_OBJECT_IMPLEMENT(VQmtProcessor)
 
-VQmtProcessor::VQmtProcessor(VQmtSdkManager& manager, const char* name)
-    : VQmtObject(manager, name)
-{
-}
+VQmtProcessor::VQmtProcessor(VQmtSdkManager& manager, const char* name) : VQmtObject(manager, name) {}
 
-VQmtProcessor::~VQmtProcessor()
-{
-}
+VQmtProcessor::~VQmtProcessor() {}
 
 void VQmtProcessor::Construct(const VQmtProcessor* from)
 {
@@ -86,8 +81,7 @@ bool VQmtProcessor::internal_ProcessCollection(VQmtCollection* collection)
         return true;
     const VQmtProperty& root = collection->GetRootProperty();
     const int count = root.GetSrcObjectCount(VQmtObject::ClassId);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         VQmtObject* member = root.GetSrcObject(VQmtObject::ClassId, i);
         if (member != nullptr)
             internal_ProcessObject(member);

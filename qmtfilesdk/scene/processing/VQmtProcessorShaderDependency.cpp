@@ -15,8 +15,7 @@
 
 QMT_OBJECT_IMPLEMENT(VQmtProcessorShaderDependency)
 
-namespace
-{
+namespace {
 const char* const kUrlProperty = "DescAbsoluteURL";
 const int kMaximumNameNumber = 9997;
 
@@ -30,10 +29,8 @@ bool ReadWholeFile(const char* path, std::string& bytes)
     char chunk[65536];
     size_t n;
     bool good = true;
-    while ((n = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
-    {
-        if (bytes.size() + n > VQmtProcessorShaderDependency::sMaximumFileSize)
-        {
+    while ((n = std::fread(chunk, 1, sizeof(chunk), file)) > 0) {
+        if (bytes.size() + n > VQmtProcessorShaderDependency::sMaximumFileSize) {
             good = false;
             break;
         }
@@ -55,8 +52,7 @@ bool WriteWholeFile(const char* path, const std::string& bytes)
     bool good = file != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     if (file != nullptr && std::fclose(file) != 0)
         good = false;
-    if (!good || std::rename(temporary, path) != 0)
-    {
+    if (!good || std::rename(temporary, path) != 0) {
         std::remove(temporary);
         return false;
     }
@@ -90,45 +86,32 @@ std::vector<Directive> FindDirectives(const std::string& text)
     const size_t n = text.size();
     bool lineStart = true;
     size_t i = 0;
-    while (i < n)
-    {
+    while (i < n) {
         const char c = text[i];
-        if (c == '/' && i + 1 < n && text[i + 1] == '/')
-        {
+        if (c == '/' && i + 1 < n && text[i + 1] == '/') {
             while (i < n && text[i] != '\n')
                 ++i;
-        }
-        else if (c == '/' && i + 1 < n && text[i + 1] == '*')
-        {
+        } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
             const size_t end = text.find("*/", i + 2);
             i = end == std::string::npos ? n : end + 2;
-        }
-        else if (c == '"' || c == '\'')
-        {
+        } else if (c == '"' || c == '\'') {
             ++i;
             while (i < n && text[i] != c && text[i] != '\n')
                 i += (text[i] == '\\' && i + 1 < n) ? 2 : 1;
             if (i < n && text[i] == c)
                 ++i;
             lineStart = false;
-        }
-        else if (c == '\n')
-        {
+        } else if (c == '\n') {
             lineStart = true;
             ++i;
-        }
-        else if (IsBlank(c))
-        {
+        } else if (IsBlank(c)) {
             ++i;
-        }
-        else if (c == '#' && lineStart)
-        {
+        } else if (c == '#' && lineStart) {
             lineStart = false;
             size_t j = i + 1;
             while (j < n && IsBlank(text[j]))
                 ++j;
-            if (text.compare(j, 7, "include") != 0)
-            {
+            if (text.compare(j, 7, "include") != 0) {
                 ++i;
                 continue;
             }
@@ -137,26 +120,24 @@ std::vector<Directive> FindDirectives(const std::string& text)
                 ++j;
             const char open = j < n ? text[j] : '\0';
             const char close = open == '"' ? '"' : (open == '<' ? '>' : '\0');
-            const size_t end = close != '\0' ? text.find_first_of(std::string(1, close) + "\n", j + 1) : std::string::npos;
+            const size_t end =
+                close != '\0' ? text.find_first_of(std::string(1, close) + "\n", j + 1) : std::string::npos;
             if (end != std::string::npos && text[end] == close && end > j + 1)
                 found.push_back({i, end + 1 - i, text.substr(j + 1, end - j - 1)});
             i = end != std::string::npos ? end + 1 : j;
-        }
-        else
-        {
+        } else {
             lineStart = false;
             ++i;
         }
     }
     return found;
 }
-}  // namespace
+} // namespace
 
 unsigned int VQmtProcessorShaderDependency::VStringHash::operator()(const VString& key) const
 {
     uint32_t h = 0;
-    for (size_t i = 0; i < key.GetLen(); ++i)
-    {
+    for (size_t i = 0; i < key.GetLen(); ++i) {
         h += static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(key[i])));
         h += h << 10;
         h ^= h >> 16;
@@ -172,9 +153,7 @@ VQmtProcessorShaderDependency::VQmtProcessorShaderDependency(VQmtSdkManager& man
 {
 }
 
-VQmtProcessorShaderDependency::~VQmtProcessorShaderDependency()
-{
-}
+VQmtProcessorShaderDependency::~VQmtProcessorShaderDependency() {}
 
 bool VQmtProcessorShaderDependency::ConstructProperties(bool forceSet)
 {
@@ -193,8 +172,7 @@ bool VQmtProcessorShaderDependency::ConstructProperties(bool forceSet)
 
 VQmtProcessorShaderDependency& VQmtProcessorShaderDependency::operator=(const VQmtProcessorShaderDependency& other)
 {
-    if (&other != this)
-    {
+    if (&other != this) {
         VQmtObject::operator=(other);
         CopyPropertiesFrom(other);
     }
@@ -241,8 +219,7 @@ bool VQmtProcessorShaderDependency::internal_ProcessObject(VQmtObject* object)
         return true;
     const VQmtBindingTable& table = *static_cast<VQmtBindingTable*>(object);
 
-    if (GetString(RootProcessPath).IsEmpty())
-    {
+    if (GetString(RootProcessPath).IsEmpty()) {
         std::string pattern = std::string(kGetTempPath().Buffer()) + "qmt.shader.temp." +
                               std::to_string(object->GetUniqueID()) + "." + std::to_string(getpid()) + ".XXXXXX";
         if (mkdtemp(&pattern[0]) == nullptr)
@@ -261,15 +238,13 @@ bool VQmtProcessorShaderDependency::internal_ProcessObject(VQmtObject* object)
     mRoots.clear();
     const VString urls = GetString(table.FindProperty(kUrlProperty));
     const int urlCount = IQmtXRefResolver::GetUrlCount(urls);
-    for (int i = 0; i < urlCount; ++i)
-    {
+    for (int i = 0; i < urlCount; ++i) {
         const std::string folder = RealPath(ExtractDirectory(VCleanPath(urls.GetToken(i, "|"))));
         if (!folder.empty())
             mRoots.push_back(folder + "/");
     }
     const VString additional = GetString(AdditionalIncludePaths);
-    for (int i = 0; i < additional.GetTokenCount("|"); ++i)
-    {
+    for (int i = 0; i < additional.GetTokenCount("|"); ++i) {
         const std::string folder = RealPath(additional.GetToken(i, "|"));
         if (!folder.empty())
             mRoots.push_back(folder + "/");
@@ -280,8 +255,7 @@ bool VQmtProcessorShaderDependency::internal_ProcessObject(VQmtObject* object)
 
     VString list;
     std::set<std::string> written;
-    for (int i = 0; i < urlCount; ++i)
-    {
+    for (int i = 0; i < urlCount; ++i) {
         const VString url = VCleanPath(urls.GetToken(i, "|"));
         const DependencyTable::Iterator found = mDependencies.Find(url);
         if (found == mDependencies.End())
@@ -292,8 +266,7 @@ bool VQmtProcessorShaderDependency::internal_ProcessObject(VQmtObject* object)
         list += copy;
         written.insert(copy.Buffer());
     }
-    for (DependencyTable::Iterator it = mDependencies.Begin(); it != mDependencies.End(); ++it)
-    {
+    for (DependencyTable::Iterator it = mDependencies.Begin(); it != mDependencies.End(); ++it) {
         const VString& copy = it.GetElement()->mValue.mCopyPath;
         if (written.count(copy.Buffer()) != 0)
             continue;
@@ -311,8 +284,7 @@ bool VQmtProcessorShaderDependency::ParseDependencies(const VQmtBindingTable& ta
     if (urls.IsEmpty())
         return false;
     bool result = true;
-    for (int i = 0; i < IQmtXRefResolver::GetUrlCount(urls); ++i)
-    {
+    for (int i = 0; i < IQmtXRefResolver::GetUrlCount(urls); ++i) {
         VString url = VCleanPath(urls.GetToken(i, "|"));
         if (!AddDependency(url))
             result = false;
@@ -333,8 +305,7 @@ bool VQmtProcessorShaderDependency::AddDependency(VString& path)
     const VString base = ExtractFileName(name, false);
     const VString extension = ExtractFileExtension(name);
     VString target = root + name;
-    for (int n = 1; FileExist(target) || VDirectoryExist(target); ++n)
-    {
+    for (int n = 1; FileExist(target) || VDirectoryExist(target); ++n) {
         if (n > kMaximumNameNumber)
             return false;
         target = root + base + VString(n);
@@ -350,18 +321,14 @@ bool VQmtProcessorShaderDependency::AddDependency(VString& path)
 
     std::vector<FilePathData> includes;
     bool result = true;
-    if (GetIncludePaths(path, includes, *mProjects) && !includes.empty())
-    {
-        for (FilePathData& include : includes)
-        {
+    if (GetIncludePaths(path, includes, *mProjects) && !includes.empty()) {
+        for (FilePathData& include : includes) {
             if (!AddDependency(include.mResolvedPath))
                 result = false;
         }
         if (result)
             ReplaceUrls(path, target, includes);
-    }
-    else
-    {
+    } else {
         ReplaceUrls(path, target, includes);
     }
     mProjects->RemoveXRefProject(path);
@@ -373,8 +340,7 @@ bool VQmtProcessorShaderDependency::IsAllowed(const VString& path) const
     const std::string real = RealPath(path);
     if (real.empty())
         return false;
-    for (const std::string& root : mRoots)
-    {
+    for (const std::string& root : mRoots) {
         if (real.compare(0, root.size(), root) == 0)
             return true;
     }
@@ -387,11 +353,9 @@ bool VQmtProcessorShaderDependency::GetIncludePaths(VString& path, std::vector<F
     std::string text;
     if (!ReadWholeFile(path, text))
         return false;
-    for (const Directive& directive : FindDirectives(text))
-    {
+    for (const Directive& directive : FindDirectives(text)) {
         VString resolved;
-        if (!projects.GetResolvedUrl(directive.mName.c_str(), resolved) || !FileExist(resolved) ||
-            !IsAllowed(resolved))
+        if (!projects.GetResolvedUrl(directive.mName.c_str(), resolved) || !FileExist(resolved) || !IsAllowed(resolved))
             return false;
         FilePathData data;
         data.mDirective = VString(text.data() + directive.mOffset, directive.mLength);
@@ -406,8 +370,7 @@ bool VQmtProcessorShaderDependency::ReplaceUrls(const VString& source, const VSt
                                                 const std::vector<FilePathData>& includes) const
 {
     std::vector<std::string> replacements;
-    for (const FilePathData& include : includes)
-    {
+    for (const FilePathData& include : includes) {
         const DependencyTable::Iterator found = mDependencies.Find(include.mResolvedPath);
         if (found == mDependencies.End())
             return false;
@@ -421,8 +384,7 @@ bool VQmtProcessorShaderDependency::ReplaceUrls(const VString& source, const VSt
         return false;
     std::string result;
     size_t at = 0;
-    for (size_t i = 0; i < includes.size(); ++i)
-    {
+    for (size_t i = 0; i < includes.size(); ++i) {
         const FilePathData& include = includes[i];
         const size_t length = include.mDirective.GetLen();
         if (include.mOffset < at || include.mOffset + length > text.size() ||

@@ -42,10 +42,10 @@ public:
     // One include directive found in a file.
     struct FilePathData
     {
-        VString mDirective;     // from the '#' to the closing '"' or '>'
-        VString mResolvedPath;  // the file it names
+        VString mDirective;    // from the '#' to the closing '"' or '>'
+        VString mResolvedPath; // the file it names
         VString mSpare;
-        size_t mOffset = 0;     // where the directive starts in the file
+        size_t mOffset = 0; // where the directive starts in the file
     };
 
     struct VStringHash
@@ -81,7 +81,8 @@ public:
     // resolve to an allowed file (the scan ends there).
     virtual bool GetIncludePaths(VString& path, std::vector<FilePathData>& includes, IQmtXRefResolver& projects) const;
     // Writes the copy of source with its directives naming the other copies.
-    virtual bool ReplaceUrls(const VString& source, const VString& copy, const std::vector<FilePathData>& includes) const;
+    virtual bool ReplaceUrls(const VString& source, const VString& copy,
+                             const std::vector<FilePathData>& includes) const;
     // Removes the folder (when the processor made it) and empties
     // "RootProcessPath".
     void ClearProcessedFiles();

@@ -16,8 +16,7 @@
 
 QMT_OBJECT_IMPLEMENT(VQmtProcessorXRefCopy)
 
-namespace
-{
+namespace {
 const int kMaximumNameTries = 9999;
 
 // The relative url as a path below the output directory: '/'-separated,
@@ -27,26 +26,19 @@ bool NormalizeRelativeName(const char* url, std::string& name)
 {
     std::vector<std::string> levels;
     std::string level;
-    for (const char* c = url;; ++c)
-    {
-        if (*c == '/' || *c == '\\' || *c == '\0')
-        {
-            if (level == "..")
-            {
+    for (const char* c = url;; ++c) {
+        if (*c == '/' || *c == '\\' || *c == '\0') {
+            if (level == "..") {
                 if (levels.empty())
                     return false;
                 levels.pop_back();
-            }
-            else if (!level.empty() && level != ".")
-            {
+            } else if (!level.empty() && level != ".") {
                 levels.push_back(level);
             }
             level.clear();
             if (*c == '\0')
                 break;
-        }
-        else
-        {
+        } else {
             level += *c;
         }
     }
@@ -95,14 +87,13 @@ bool CopyThroughTemporary(const VString& directory, const VString& target, const
     const VString temporary = GetTempNameInDir(ExtractDirectory(target), ".xrefcopy");
     if (temporary.IsEmpty())
         return false;
-    if (!VCopyFile(temporary, source) || std::rename(temporary, target) != 0)
-    {
+    if (!VCopyFile(temporary, source) || std::rename(temporary, target) != 0) {
         std::remove(temporary);
         return false;
     }
     return true;
 }
-}  // namespace
+} // namespace
 
 bool VQmtProcessorXRefCopy::VQmtPropertyUpdate::operator<(const VQmtPropertyUpdate& other) const
 {
@@ -134,8 +125,7 @@ bool VQmtProcessorXRefCopy::ConstructProperties(bool forceSet)
     VQmtProcessor::ConstructProperties(forceSet);
     bool found = false;
     OutputDirectory = VQmtProperty::Create(this, "OutputDirectory", DTString, "", true, &found);
-    if (forceSet || !found)
-    {
+    if (forceSet || !found) {
         const VString empty("");
         OutputDirectory.Set(&empty, eQmtString, false);
     }
@@ -149,8 +139,7 @@ bool VQmtProcessorXRefCopy::ConstructProperties(bool forceSet)
 
 VQmtProcessorXRefCopy& VQmtProcessorXRefCopy::operator=(const VQmtProcessorXRefCopy& other)
 {
-    if (&other != this)
-    {
+    if (&other != this) {
         VQmtObject::operator=(other);
         CopyPropertiesFrom(other);
     }
@@ -195,8 +184,7 @@ bool VQmtProcessorXRefCopy::internal_ProcessObject(VQmtObject* object)
         return true;
     bool result = true;
     const VQmtPropertyHandle& root = object->GetRootProperty().GetPropertyHandle();
-    for (VQmtPropertyHandle h = root.GetFirstDescendent(); h.Valid(); h = root.GetNextDescendent(h))
-    {
+    for (VQmtPropertyHandle h = root.GetFirstDescendent(); h.Valid(); h = root.GetNextDescendent(h)) {
         VQmtProperty property(h);
         if (ValidPropertyForXRefCopy(object, property) && !ProcessPathProperty(property))
             result = false;
@@ -223,8 +211,7 @@ bool VQmtProcessorXRefCopy::ProcessPathProperty(VQmtProperty& property)
         return true;
     VString directory;
     OutputDirectory.Get(&directory, eQmtString);
-    if (directory.IsEmpty())
-    {
+    if (directory.IsEmpty()) {
         Report(property, "{object}.{property}: No output directory to copy \"{source}\" to.",
                IQmtXRefResolver::GetUrl(property, 0), "");
         return false;
@@ -234,13 +221,11 @@ bool VQmtProcessorXRefCopy::ProcessPathProperty(VQmtProperty& property)
     VQmtSdkManager* manager = GetQmtSdkManager();
     IQmtXRefResolver* xrefs = manager != nullptr ? manager->GetXRefResolver() : nullptr;
     std::unique_ptr<IQmtXRefResolver> ownXRefs;
-    if (xrefs == nullptr)
-    {
+    if (xrefs == nullptr) {
         ownXRefs = IQmtXRefResolver::Create();
         xrefs = ownXRefs.get();
     }
-    if (xrefs == nullptr)
-    {
+    if (xrefs == nullptr) {
         Report(property, "{object}.{property}: No cross-reference resolver to find \"{source}\".",
                IQmtXRefResolver::GetUrl(property, 0), "");
         return false;
@@ -248,31 +233,23 @@ bool VQmtProcessorXRefCopy::ProcessPathProperty(VQmtProperty& property)
 
     VString list;
     const int count = IQmtXRefResolver::GetUrlCount(urls);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         const VString url = IQmtXRefResolver::GetUrl(property, i);
         VString name = url;
         VString source;
-        if (!xrefs->GetResolvedUrl(property, i, source))
-        {
+        if (!xrefs->GetResolvedUrl(property, i, source)) {
             if (mMissingUrlHandler != nullptr)
                 mMissingUrlHandler->HandleMissingUrl(url, property);
-        }
-        else if (!IQmtXRefResolver::IsRelativeUrl(property, i) && !AllowsAbsoluteSources())
-        {
+        } else if (!IQmtXRefResolver::IsRelativeUrl(property, i) && !AllowsAbsoluteSources()) {
             Report(property, "{object}.{property}: \"{source}\" is an absolute path and was not copied.", url, "");
-        }
-        else
-        {
+        } else {
             std::string relative;
             const bool isRelative = IQmtXRefResolver::IsRelativeUrl(property, i);
-            if (!NormalizeRelativeName(isRelative ? url : ExtractFileName(url, true), relative))
-            {
-                Report(property, "{object}.{property}: \"{source}\" lies outside the output directory and was not copied.",
-                       url, "");
-            }
-            else
-            {
+            if (!NormalizeRelativeName(isRelative ? url : ExtractFileName(url, true), relative)) {
+                Report(property,
+                       "{object}.{property}: \"{source}\" lies outside the output directory and was not copied.", url,
+                       "");
+            } else {
                 VString target;
                 VString copyName(relative.c_str());
                 const ECopyResult copied = CopyToOutput(directory, source, copyName, target);
@@ -287,10 +264,8 @@ bool VQmtProcessorXRefCopy::ProcessPathProperty(VQmtProperty& property)
         list += name;
     }
 
-    if (UpdateProperties.Get())
-    {
-        if (TrackUpdatedProperties.Get())
-        {
+    if (UpdateProperties.Get()) {
+        if (TrackUpdatedProperties.Get()) {
             VQmtObject* owner = property.GetQmtObject();
             UpdateSet*& updates = mUpdatedProperties[owner];
             if (updates == nullptr)
@@ -307,37 +282,31 @@ VQmtProcessorXRefCopy::ECopyResult VQmtProcessorXRefCopy::CopyToOutput(const VSt
 {
     const std::string wanted(name.Buffer(), name.GetLen());
     const std::string from(source.Buffer(), source.GetLen());
-    for (int n = 0; n <= kMaximumNameTries; ++n)
-    {
+    for (int n = 0; n <= kMaximumNameTries; ++n) {
         const std::string candidate = n == 0 ? wanted : NumberedName(wanted, n);
         target = MakeFullPath(directory, candidate.c_str());
         const std::string key(target.Buffer(), target.GetLen());
-        if (key == from)
-        {
+        if (key == from) {
             name = candidate.c_str();
             return eNotCopied;
         }
         const auto written = mCopies.find(key);
-        if (written != mCopies.end())
-        {
+        if (written != mCopies.end()) {
             if (written->second != from)
-                continue;  // another file already has this name
+                continue; // another file already has this name
             name = candidate.c_str();
             if (!ShouldCopyFile(target, source))
                 return eNotCopied;
-        }
-        else if (FileExist(target) && !ForceCopy.Get())
-        {
+        } else if (FileExist(target) && !ForceCopy.Get()) {
             if (!SameFileState(target, source))
-                continue;  // never overwrite: a distinct name instead
+                continue; // never overwrite: a distinct name instead
             mCopies[key] = from;
             name = candidate.c_str();
             return eNotCopied;
         }
         name = candidate.c_str();
         mCopies[key] = from;
-        if (!CopyThroughTemporary(directory, target, source))
-        {
+        if (!CopyThroughTemporary(directory, target, source)) {
             mCopies.erase(key);
             return eFailed;
         }
@@ -372,13 +341,11 @@ void VQmtProcessorXRefCopy::Report(const VQmtProperty& property, const char* tex
 
 void VQmtProcessorXRefCopy::RevertPropertyChanges()
 {
-    for (UpdatedProperties::Iterator it = mUpdatedProperties.Begin(); it != mUpdatedProperties.End(); ++it)
-    {
+    for (UpdatedProperties::Iterator it = mUpdatedProperties.Begin(); it != mUpdatedProperties.End(); ++it) {
         UpdateSet* updates = it->GetData().GetValue();
         if (updates == nullptr)
             continue;
-        for (UpdateSet::Iterator u = updates->Begin(); u != updates->End(); ++u)
-        {
+        for (UpdateSet::Iterator u = updates->Begin(); u != updates->End(); ++u) {
             const VQmtPropertyUpdate& update = u->GetData().GetValue();
             VQmtProperty target(update.mProperty);
             target.Set(&update.mOriginalValue, eQmtString, true);

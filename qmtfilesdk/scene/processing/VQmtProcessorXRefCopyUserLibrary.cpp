@@ -10,14 +10,13 @@
 
 QMT_OBJECT_IMPLEMENT(VQmtProcessorXRefCopyUserLibrary)
 
-namespace
-{
+namespace {
 // Libraries do not mark themselves as system libraries yet: none is one.
 bool IsSystemLibrary(const VQmtDocument*)
 {
     return false;
 }
-}  // namespace
+} // namespace
 
 bool LibraryProvidesAsset(VQmtDocument* document, const VString& url)
 {
@@ -31,9 +30,7 @@ VQmtProcessorXRefCopyUserLibrary::VQmtProcessorXRefCopyUserLibrary(VQmtSdkManage
 {
 }
 
-VQmtProcessorXRefCopyUserLibrary::~VQmtProcessorXRefCopyUserLibrary()
-{
-}
+VQmtProcessorXRefCopyUserLibrary::~VQmtProcessorXRefCopyUserLibrary() {}
 
 bool VQmtProcessorXRefCopyUserLibrary::ConstructProperties(bool forceSet)
 {
@@ -82,8 +79,7 @@ bool VQmtProcessorXRefCopyUserLibrary::ValidPropertyForXRefCopy(VQmtObject* obje
     // Each step follows one reference; a chain that comes back to an object
     // met before ends there.
     std::set<const VQmtObject*> met = {object};
-    for (VQmtObject* current = object, *next = nullptr; current != nullptr; current = next)
-    {
+    for (VQmtObject *current = object, *next = nullptr; current != nullptr; current = next) {
         next = current->GetReferenceTo();
         if (next == nullptr || !met.insert(next).second)
             return true;

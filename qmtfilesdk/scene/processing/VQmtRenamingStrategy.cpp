@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace
-{
+namespace {
 const char* const kExactClashMark = "_ncl1_";
 const char* const kCaseClashMark = "_ncl2_";
 const char* const kNameSpaceClashMark = "_NSclash";
@@ -58,8 +57,7 @@ bool ParseMask(const std::string& text, size_t pos, size_t end, uint32_t& mask)
     if (pos >= end || end - pos > 10)
         return false;
     int64_t value = 0;
-    for (size_t i = pos; i < end; ++i)
-    {
+    for (size_t i = pos; i < end; ++i) {
         if (!IsDigit(text[i]))
             return false;
         value = value * 10 + (text[i] - '0');
@@ -84,8 +82,7 @@ bool FindExactClashSuffix(const std::string& name, size_t& pos, long& number)
     if (count == 0 || count > 10 || (count > 1 && name[digits] == '0'))
         return false;
     long value = 0;
-    for (size_t i = digits; i < name.size(); ++i)
-    {
+    for (size_t i = digits; i < name.size(); ++i) {
         if (!IsDigit(name[i]))
             return false;
         value = value * 10 + (name[i] - '0');
@@ -109,16 +106,14 @@ bool FindCaseClashSuffix(const std::string& name, size_t& pos, uint32_t& ul, uin
     ul = 0;
     lu = 0;
     bool any = false;
-    if (name.compare(at, 2, "ul") == 0)
-    {
+    if (name.compare(at, 2, "ul") == 0) {
         const size_t end = luAt == std::string::npos ? name.size() : luAt;
         if (!ParseMask(name, at + 2, end, ul))
             return false;
         at = end;
         any = true;
     }
-    if (at < name.size())
-    {
+    if (at < name.size()) {
         if (name.compare(at, 2, "lu") != 0 || !ParseMask(name, at + 2, name.size(), lu))
             return false;
         any = true;
@@ -151,28 +146,17 @@ void ReplaceFirst(std::string& text, const std::string& oldText, const std::stri
     if (p != std::string::npos)
         text.replace(p, oldText.size(), newText);
 }
-}  // namespace
+} // namespace
 
 VQmtRenamingStrategy::VQmtRenamingStrategy(EMode mode, bool /*flag: kept for callers, changes nothing*/)
-    : mMode(mode),
-      mClashType(eAnyClash),
-      mCaseSensitive(false),
-      mReplaceNonAlphaNum(true),
-      mFirstNotNum(false),
-      mMarkSuffixedNames(true),
-      mNameSpace(""),
-      mInSymbol(":"),
-      mOutSymbol(":")
+    : mMode(mode), mClashType(eAnyClash), mCaseSensitive(false), mReplaceNonAlphaNum(true), mFirstNotNum(false),
+      mMarkSuffixedNames(true), mNameSpace(""), mInSymbol(":"), mOutSymbol(":")
 {
 }
 
-VQmtRenamingStrategy::~VQmtRenamingStrategy()
-{
-}
+VQmtRenamingStrategy::~VQmtRenamingStrategy() {}
 
-void VQmtRenamingStrategy::Clear()
-{
-}
+void VQmtRenamingStrategy::Clear() {}
 
 bool VQmtRenamingStrategy::Rename(VName& name)
 {
@@ -243,8 +227,7 @@ void VQmtRenamingStrategy::ReplaceSymbols(std::string& text) const
     // cannot make this loop forever.
     std::string result;
     size_t at = 0;
-    for (size_t p = text.find(in); p != std::string::npos; p = text.find(in, at))
-    {
+    for (size_t p = text.find(in); p != std::string::npos; p = text.find(in, at)) {
         result.append(text, at, p - at);
         result += out;
         at = p + in.size();
@@ -270,8 +253,7 @@ std::string VQmtRenamingStrategy::NextExactClashName(const std::string& name, bo
 {
     int& counter = mClashCounters[name];
     std::string candidate;
-    do
-    {
+    do {
         ++counter;
         candidate = name + kExactClashMark + std::to_string(counter);
     } while (IsTaken(candidate, caseOnlyToo));
@@ -282,8 +264,7 @@ bool VQmtRenamingStrategy::RenameToQMT(VName& name)
 {
     std::string work(name.GetCurrentName());
     ReplaceSymbols(work);
-    if (mReplaceNonAlphaNum)
-    {
+    if (mReplaceNonAlphaNum) {
         VString text(work.c_str(), work.size());
         ReplaceNonAlphaNum(text, "_", true);
         work.assign(text.Buffer(), text.GetLen());
@@ -295,26 +276,19 @@ bool VQmtRenamingStrategy::RenameToQMT(VName& name)
 
     const bool checkCase = !mCaseSensitive && mClashType != eExactClash;
     bool renamed = false;
-    if (mNames.count(work) != 0)
-    {
-        if (mClashType != eCaseClash)
-        {
+    if (mNames.count(work) != 0) {
+        if (mClashType != eCaseClash) {
             work = NextExactClashName(work, checkCase);
             renamed = true;
         }
-    }
-    else if (checkCase)
-    {
+    } else if (checkCase) {
         const auto folded = mFoldedNames.find(Fold(work));
-        if (folded != mFoldedNames.end())
-        {
+        if (folded != mFoldedNames.end()) {
             const std::string& other = folded->second;
-            if (work.size() <= kMaskBits)
-            {
+            if (work.size() <= kMaskBits) {
                 uint32_t ul = 0;
                 uint32_t lu = 0;
-                for (size_t i = 0; i < work.size(); ++i)
-                {
+                for (size_t i = 0; i < work.size(); ++i) {
                     if (other[i] == work[i])
                         continue;
                     if (IsUpper(other[i]))
@@ -328,9 +302,7 @@ bool VQmtRenamingStrategy::RenameToQMT(VName& name)
                 if (lu != 0)
                     candidate += "lu" + std::to_string(static_cast<int32_t>(lu));
                 work = IsTaken(candidate, true) ? NextExactClashName(candidate, true) : candidate;
-            }
-            else
-            {
+            } else {
                 // Too long for the case masks: an exact-clash suffix keeps
                 // the name's own case.
                 work = NextExactClashName(work, true);
@@ -355,18 +327,15 @@ bool VQmtRenamingStrategy::RenameFromQMT(VName& name)
 
     size_t pos = 0;
     long number = 0;
-    if (FindExactClashSuffix(work, pos, number) && number > 0)
-    {
+    if (FindExactClashSuffix(work, pos, number) && number > 0) {
         work.resize(pos);
         renamed = true;
     }
     uint32_t ul = 0;
     uint32_t lu = 0;
-    if (FindCaseClashSuffix(work, pos, ul, lu))
-    {
+    if (FindCaseClashSuffix(work, pos, ul, lu)) {
         work.resize(pos);
-        for (size_t i = 0; i < work.size() && i < kMaskBits; ++i)
-        {
+        for (size_t i = 0; i < work.size() && i < kMaskBits; ++i) {
             if (ul & (1u << i))
                 work[i] = ToLower(work[i]);
             if (lu & (1u << i))
@@ -380,16 +349,13 @@ bool VQmtRenamingStrategy::RenameFromQMT(VName& name)
     VString text(work.c_str(), work.size());
     if (mReplaceNonAlphaNum)
         ReplaceNonAlphaNum(text, "_", false);
-    if (!mNameSpace.IsEmpty())
-    {
+    if (!mNameSpace.IsEmpty()) {
         VString full(mNameSpace);
         full += mOutSymbol;
         full += text;
         name.SetCurrentName(full);
         name.SetNameSpace(mNameSpace);
-    }
-    else
-    {
+    } else {
         name.SetCurrentName(text);
     }
     return renamed;
@@ -398,15 +364,11 @@ bool VQmtRenamingStrategy::RenameFromQMT(VName& name)
 VString& VQmtRenamingStrategy::ReplaceNonAlphaNum(VString& text, const char* replacement, bool wholeName)
 {
     const char out = OutSymbol();
-    if (!wholeName)
-    {
+    if (!wholeName) {
         const int p = out != '\0' ? text.ReverseFind(out) : -1;
-        if (p < 0)
-        {
+        if (p < 0) {
             mNameSpace = "";
-        }
-        else
-        {
+        } else {
             VString nameSpace = text.Left(static_cast<size_t>(p));
             text = text.Mid(static_cast<size_t>(p) + 1);
             ReplaceNonAlphaNum(nameSpace, replacement, true);
@@ -414,8 +376,7 @@ VString& VQmtRenamingStrategy::ReplaceNonAlphaNum(VString& text, const char* rep
         }
     }
     const char with = (replacement != nullptr && replacement[0] != '\0') ? replacement[0] : '_';
-    for (size_t i = 0; i < text.GetLen(); ++i)
-    {
+    for (size_t i = 0; i < text.GetLen(); ++i) {
         const char c = text[i];
         if (!IsAlphaNum(c) && c != out)
             text[i] = with;
@@ -426,11 +387,9 @@ VString& VQmtRenamingStrategy::ReplaceNonAlphaNum(VString& text, const char* rep
 void VQmtRenamingStrategy::GetParentsNameSpaceList(VQmtNode* node, VArrayTemplate<VString*>& levels)
 {
     for (VQmtNode* parent = node != nullptr ? node->GetParent() : nullptr; parent != nullptr;
-         parent = parent->GetParent())
-    {
+         parent = parent->GetParent()) {
         VArrayTemplate<VString*> parentLevels = parent->GetNameSpaceArray(OutSymbol());
-        for (int i = 0; i < parentLevels.GetCount(); ++i)
-        {
+        for (int i = 0; i < parentLevels.GetCount(); ++i) {
             VString* level = parentLevels[i];
             bool held = false;
             for (int j = 0; j < levels.GetCount() && !held; ++j)
@@ -454,8 +413,7 @@ bool VQmtRenamingStrategy::RenameUnparentNameSpace(VQmtNode* node, bool isRoot)
     GetParentsNameSpaceList(node, ancestors);
     VArrayTemplate<VString*> own = node->GetNameSpaceArray(OutSymbol());
     const char out = OutSymbol();
-    for (int i = 0; i < own.GetCount(); ++i)
-    {
+    for (int i = 0; i < own.GetCount(); ++i) {
         bool inherited = false;
         for (int j = 0; j < ancestors.GetCount() && !inherited; ++j)
             inherited = *ancestors[j] == *own[i];
@@ -463,8 +421,7 @@ bool VQmtRenamingStrategy::RenameUnparentNameSpace(VQmtNode* node, bool isRoot)
             continue;
         const std::string level(own[i]->Buffer(), own[i]->GetLen());
         const auto found = mNameSpaceLevels.find(level);
-        if (found == mNameSpaceLevels.end())
-        {
+        if (found == mNameSpaceLevels.end()) {
             mNameSpaceLevels.emplace(level, 0);
             continue;
         }
@@ -494,7 +451,8 @@ bool VQmtRenamingStrategy::PropagateNameSpaceChange(VQmtNode* node, VString oldT
     if (node == nullptr)
         return false;
     std::string text(node->GetName());
-    ReplaceFirst(text, std::string(oldText.Buffer(), oldText.GetLen()), std::string(newText.Buffer(), newText.GetLen()));
+    ReplaceFirst(text, std::string(oldText.Buffer(), oldText.GetLen()),
+                 std::string(newText.Buffer(), newText.GetLen()));
     node->SetName(text.c_str());
     node->SetNameSpace(VString(TextBeforeLast(text, OutSymbol()).c_str()));
     for (int c = 0; c < node->GetChildCount(false); ++c)
@@ -509,13 +467,11 @@ bool VQmtRenamingStrategy::RemoveImportNameSpaceClash(VQmtNode* node)
     std::string text(node->GetName());
     const std::string out(mOutSymbol.Buffer(), mOutSymbol.GetLen());
     bool changed = false;
-    for (size_t p = text.find(kNameSpaceClashMark); p != std::string::npos; p = text.find(kNameSpaceClashMark, p))
-    {
+    for (size_t p = text.find(kNameSpaceClashMark); p != std::string::npos; p = text.find(kNameSpaceClashMark, p)) {
         // The marker and its number end where the level ends: at the next
         // separator, or else after the digits that follow it.
         size_t q = out.empty() ? std::string::npos : text.find(out, p);
-        if (q == std::string::npos)
-        {
+        if (q == std::string::npos) {
             q = p + 8;
             while (q < text.size() && IsDigit(text[q]))
                 ++q;
@@ -523,8 +479,7 @@ bool VQmtRenamingStrategy::RemoveImportNameSpaceClash(VQmtNode* node)
         text.erase(p, q - p);
         changed = true;
     }
-    if (changed)
-    {
+    if (changed) {
         node->SetNameSpace(VString(TextBeforeLast(text, OutSymbol()).c_str()));
         node->SetName(text.c_str());
     }

@@ -15,8 +15,7 @@
 #include "scene/shading/VQmtSurfaceMaterial.h"
 #include "scene/shading/VQmtTexture.h"
 
-namespace
-{
+namespace {
 struct ModeSettings
 {
     bool mRun;
@@ -31,53 +30,59 @@ struct ModeSettings
 };
 
 const ModeSettings kModes[] = {
-    {false, false, false, false, false, "", "", false, false},  // 0
-    {true, false, false, true, false, ":", ":", true, false},   // 1
-    {true, false, false, true, false, ":", ":", false, false},  // 2
-    {true, false, false, true, false, ":", ":", true, false},   // 3
-    {true, false, true, false, false, ":", ":", true, false},   // 4
-    {false, false, false, false, false, "", "", false, false},  // 5
-    {true, false, false, true, false, ":", ":", false, false},  // 6
-    {true, true, false, true, false, ":", ":", false, true},    // 7
-    {false, false, false, false, false, "", "", false, false},  // 8
-    {false, false, false, false, false, "", "", false, false},  // 9
-    {true, false, true, true, false, ".", ":", false, true},    // 10
-    {true, true, false, true, false, ":", ".", true, false},    // 11
-    {true, false, true, false, false, ":", ":", false, false},  // 12
-    {true, true, true, false, false, ":", ":", false, true},    // 13
-    {false, false, false, false, false, "", "", false, false},  // 14
-    {false, false, false, false, false, "", "", false, false},  // 15
-    {true, false, true, true, false, ":", ":", false, false},   // 16
-    {true, false, true, true, true, ":", "_", false, true},     // 17
+    {false, false, false, false, false, "", "", false, false}, // 0
+    {true, false, false, true, false, ":", ":", true, false},  // 1
+    {true, false, false, true, false, ":", ":", false, false}, // 2
+    {true, false, false, true, false, ":", ":", true, false},  // 3
+    {true, false, true, false, false, ":", ":", true, false},  // 4
+    {false, false, false, false, false, "", "", false, false}, // 5
+    {true, false, false, true, false, ":", ":", false, false}, // 6
+    {true, true, false, true, false, ":", ":", false, true},   // 7
+    {false, false, false, false, false, "", "", false, false}, // 8
+    {false, false, false, false, false, "", "", false, false}, // 9
+    {true, false, true, true, false, ".", ":", false, true},   // 10
+    {true, true, false, true, false, ":", ".", true, false},   // 11
+    {true, false, true, false, false, ":", ":", false, false}, // 12
+    {true, true, true, false, false, ":", ":", false, true},   // 13
+    {false, false, false, false, false, "", "", false, false}, // 14
+    {false, false, false, false, false, "", "", false, false}, // 15
+    {true, false, true, true, false, ":", ":", false, false},  // 16
+    {true, false, true, true, true, ":", "_", false, true},    // 17
 };
 
 // The classes whose objects are renamed, in renaming order.
 const kQmtClassId* RenamedClass(int index)
 {
-    switch (index)
-    {
-    case 0: return &VQmtNode::ClassId;
-    case 1: return &VQmtNodeAttribute::ClassId;
-    case 2: return &VQmtPose::ClassId;
-    case 3: return &VQmtGlobalSettings::ClassId;
-    case 4: return &VQmtSurfaceMaterial::ClassId;
-    case 5: return &VQmtTexture::ClassId;
-    case 6: return &VQmtVideo::ClassId;
-    case 7: return &VQmtDeformer::ClassId;
-    case 8: return &VQmtSubDeformer::ClassId;
-    case 9: return &VQmtConstraint::ClassId;
-    default: return nullptr;
+    switch (index) {
+    case 0:
+        return &VQmtNode::ClassId;
+    case 1:
+        return &VQmtNodeAttribute::ClassId;
+    case 2:
+        return &VQmtPose::ClassId;
+    case 3:
+        return &VQmtGlobalSettings::ClassId;
+    case 4:
+        return &VQmtSurfaceMaterial::ClassId;
+    case 5:
+        return &VQmtTexture::ClassId;
+    case 6:
+        return &VQmtVideo::ClassId;
+    case 7:
+        return &VQmtDeformer::ClassId;
+    case 8:
+        return &VQmtSubDeformer::ClassId;
+    case 9:
+        return &VQmtConstraint::ClassId;
+    default:
+        return nullptr;
     }
 }
-}  // namespace
+} // namespace
 
-VQmtSceneRenamer::VQmtSceneRenamer(VQmtScene* scene) : mStrategy(nullptr), mScene(scene)
-{
-}
+VQmtSceneRenamer::VQmtSceneRenamer(VQmtScene* scene) : mStrategy(nullptr), mScene(scene) {}
 
-VQmtSceneRenamer::~VQmtSceneRenamer()
-{
-}
+VQmtSceneRenamer::~VQmtSceneRenamer() {}
 
 void VQmtSceneRenamer::RenameFor(ERenamingMode mode)
 {
@@ -95,8 +100,8 @@ void VQmtSceneRenamer::ResolveNameClashing(bool fromQmt, bool caseSensitive, boo
 {
     if (mScene == nullptr)
         return;
-    mStrategy = new VQmtRenamingStrategy(fromQmt ? VQmtRenamingStrategy::eFromQmt : VQmtRenamingStrategy::eToQmt,
-                                         false);
+    mStrategy =
+        new VQmtRenamingStrategy(fromQmt ? VQmtRenamingStrategy::eFromQmt : VQmtRenamingStrategy::eToQmt, false);
     mStrategy->SetCaseSensibility(caseSensitive);
     mStrategy->SetInNameSpaceSymbol(inSymbol);
     mStrategy->SetOutNameSpaceSymbol(outSymbol);
@@ -104,12 +109,9 @@ void VQmtSceneRenamer::ResolveNameClashing(bool fromQmt, bool caseSensitive, boo
     mStrategy->SetFirstNotNum(firstNotNum);
 
     VQmtProperty& objects = mScene->GetRootProperty();
-    for (int c = 0; const kQmtClassId* id = RenamedClass(c); ++c)
-    {
-        if (fromQmt)
-        {
-            for (int i = 0; i < objects.GetSrcObjectCount(*id); ++i)
-            {
+    for (int c = 0; const kQmtClassId* id = RenamedClass(c); ++c) {
+        if (fromQmt) {
+            for (int i = 0; i < objects.GetSrcObjectCount(*id); ++i) {
                 VQmtObject* object = objects.GetSrcObject(*id, i);
                 VName name(object->GetNameWithoutNameSpacePrefix());
                 mStrategy->Rename(name);
@@ -123,12 +125,10 @@ void VQmtSceneRenamer::ResolveNameClashing(bool fromQmt, bool caseSensitive, boo
         // marked already.
         const VQmtRenamingStrategy::EClashType passes[] = {VQmtRenamingStrategy::eCaseClash,
                                                            VQmtRenamingStrategy::eExactClash};
-        for (int pass = 0; pass < 2; ++pass)
-        {
+        for (int pass = 0; pass < 2; ++pass) {
             mStrategy->SetClashSoverType(passes[pass]);
             mStrategy->SetMarkSuffixedNames(pass == 0);
-            for (int i = 0; i < objects.GetSrcObjectCount(*id); ++i)
-            {
+            for (int i = 0; i < objects.GetSrcObjectCount(*id); ++i) {
                 VQmtObject* object = objects.GetSrcObject(*id, i);
                 VName name(object->GetName());
                 mStrategy->Rename(name);

@@ -114,11 +114,7 @@ class VQmtMaterialConverter::Tables
 public:
     static const int kBucketCount = 30;
 
-    Tables()
-        : mMaterials(kBucketCount)
-        , mLayeredTextures(kBucketCount)
-    {
-    }
+    Tables() : mMaterials(kBucketCount), mLayeredTextures(kBucketCount) {}
 
     void Clear()
     {

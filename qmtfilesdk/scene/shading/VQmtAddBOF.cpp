@@ -5,12 +5,11 @@
 const char* const VQmtAddBOF::FunctionName = "AddOp";
 
 bool VQmtAddBOF::Evaluate(const VQmtBindingOperator* op, const VQmtObject* target, EQmtType* resultType,
-                           void** result) const
+                          void** result) const
 {
     if (op == nullptr || target == nullptr || resultType == nullptr || result == nullptr) {
         return false;
     }
-    return qmtbof::CombineXY(*op, *target, resultType, result, [](const qmtbof::Input& x, const qmtbof::Input& y) {
-        return x.AsFloat() + y.AsFloat();
-    });
+    return qmtbof::CombineXY(*op, *target, resultType, result,
+                             [](const qmtbof::Input& x, const qmtbof::Input& y) { return x.AsFloat() + y.AsFloat(); });
 }

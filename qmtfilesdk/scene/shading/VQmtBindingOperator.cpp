@@ -81,10 +81,24 @@ void ForEachBuiltIn(Action action)
     static const VQmtBindingOperator::FunctionCreator<VQmtNodePositionBOF> nodePosition;
     static const VQmtBindingOperator::FunctionCreator<VQmtNodeDirectionBOF> nodeDirection;
     const VQmtBindingOperator::FunctionCreatorBase* all[] = {
-        &assign,       &conditional, &switcher,       &trsToMatrix,         &add,
-        &substract,    &multiply,    &multiplyDist,   &oneOverX,            &power,
-        &degreeToRadian, &vectorDegreeToRadian, &sphericalToCartesian, &isYUp, &symbolId,
-        &spotChooser,  &nodePosition, &nodeDirection,
+        &assign,
+        &conditional,
+        &switcher,
+        &trsToMatrix,
+        &add,
+        &substract,
+        &multiply,
+        &multiplyDist,
+        &oneOverX,
+        &power,
+        &degreeToRadian,
+        &vectorDegreeToRadian,
+        &sphericalToCartesian,
+        &isYUp,
+        &symbolId,
+        &spotChooser,
+        &nodePosition,
+        &nodeDirection,
     };
     for (const VQmtBindingOperator::FunctionCreatorBase* creator : all) {
         action(*creator);
@@ -106,9 +120,7 @@ void VQmtBindingOperator::UnregisterFunctions()
 // ---- Object -----------------------------------------------------------------------
 
 VQmtBindingOperator::VQmtBindingOperator(VQmtSdkManager& manager, const char* name)
-    : VQmtBindingTableBase(manager, name)
-    , mFunction(nullptr)
-    , mEvaluating(false)
+    : VQmtBindingTableBase(manager, name), mFunction(nullptr), mEvaluating(false)
 {
 }
 

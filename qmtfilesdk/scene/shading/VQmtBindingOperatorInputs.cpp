@@ -8,9 +8,7 @@
 namespace qmtbof {
 
 Input::Input(const VQmtBindingOperator& op, const VQmtObject& target, const char* name)
-    : mOk(false)
-    , mType(eQmtUndefined)
-    , mValue(nullptr)
+    : mOk(false), mType(eQmtUndefined), mValue(nullptr)
 {
     mOk = op.EvaluateEntry(&target, name, &mType, &mValue);
 }
@@ -59,7 +57,8 @@ float Input::AsFloat() const
         return BindingOperatorInputsAs<float>(mValue);
     case eQmtDouble:
         return static_cast<float>(BindingOperatorInputsAs<double>(mValue));
-    case eQmtDistance: {
+    case eQmtDistance:
+    {
         const qmtDistance& distance = BindingOperatorInputsAs<qmtDistance>(mValue);
         return static_cast<float>(static_cast<double>(distance.value()) *
                                   distance.unit().GetConversionFactorTo(VQmtSystemUnit::Inch));
@@ -81,9 +80,11 @@ int Input::AsInteger() const
     case eQmtEnum:
         return BindingOperatorInputsAs<int>(mValue);
     case eQmtFloat:
-    case eQmtDouble: {
+    case eQmtDouble:
+    {
         // Truncated toward zero; numbers outside the int range saturate.
-        const double value = mType == eQmtFloat ? BindingOperatorInputsAs<float>(mValue) : BindingOperatorInputsAs<double>(mValue);
+        const double value =
+            mType == eQmtFloat ? BindingOperatorInputsAs<float>(mValue) : BindingOperatorInputsAs<double>(mValue);
         if (!(value == value)) {
             return 0;
         }
@@ -95,7 +96,8 @@ int Input::AsInteger() const
         }
         return static_cast<int>(value);
     }
-    case eQmtString: {
+    case eQmtString:
+    {
         int value = 0;
         qmtCopyStr(value, BindingOperatorInputsAs<VString>(mValue).Buffer());
         return value;
@@ -120,7 +122,8 @@ bool Input::AsBoolean() const
         return BindingOperatorInputsAs<float>(mValue) != 0.0f;
     case eQmtDouble:
         return BindingOperatorInputsAs<double>(mValue) != 0.0;
-    case eQmtString: {
+    case eQmtString:
+    {
         bool value = false;
         qmtCopyStr(value, BindingOperatorInputsAs<VString>(mValue).Buffer());
         return value;
@@ -141,17 +144,20 @@ qmtVectorTemplate3<double> Input::AsVector() const
     case eQmtInteger:
     case eQmtEnum:
     case eQmtFloat:
-    case eQmtDouble: {
+    case eQmtDouble:
+    {
         const double number = AsFloatOrDouble();
         vector = qmtVectorTemplate3<double>(number, number, number);
         break;
     }
-    case eQmtDouble3: {
+    case eQmtDouble3:
+    {
         const qmtVectorTemplate3<double>& v = BindingOperatorInputsAs<qmtVectorTemplate3<double>>(mValue);
         vector = qmtVectorTemplate3<double>(v[0], v[1], v[2]);
         break;
     }
-    case eQmtDouble4: {
+    case eQmtDouble4:
+    {
         const qmtVectorTemplate4<double>& v = BindingOperatorInputsAs<qmtVectorTemplate4<double>>(mValue);
         vector = qmtVectorTemplate3<double>(v[0], v[1], v[2]);
         break;
@@ -194,37 +200,43 @@ VString Input::AsText() const
         return VString(BindingOperatorInputsAs<float>(mValue));
     case eQmtDouble:
         return VString(BindingOperatorInputsAs<double>(mValue));
-    case eQmtDouble2: {
+    case eQmtDouble2:
+    {
         const qmtVectorTemplate2<double>& v = BindingOperatorInputsAs<qmtVectorTemplate2<double>>(mValue);
         const double values[] = {v[0], v[1]};
         return Joined(values, 2);
     }
-    case eQmtDouble3: {
+    case eQmtDouble3:
+    {
         const qmtVectorTemplate3<double>& v = BindingOperatorInputsAs<qmtVectorTemplate3<double>>(mValue);
         const double values[] = {v[0], v[1], v[2]};
         return Joined(values, 3);
     }
-    case eQmtDouble4: {
+    case eQmtDouble4:
+    {
         const qmtVectorTemplate4<double>& v = BindingOperatorInputsAs<qmtVectorTemplate4<double>>(mValue);
         const double values[] = {v[0], v[1], v[2], v[3]};
         return Joined(values, 4);
     }
-    case eQmtDouble44: {
+    case eQmtDouble44:
+    {
         VString text("");
         qmtCopy(&text, eQmtString, mValue, eQmtDouble44);
         return text;
     }
     case eQmtString:
         return BindingOperatorInputsAs<VString>(mValue);
-    case eQmtTime: {
+    case eQmtTime:
+    {
         char buffer[64] = {0};
-        BindingOperatorInputsAs<VTime>(mValue).GetTimeString(buffer, sizeof(buffer), 5, VTime::eModeDefault, VTime::eProtocolDefault,
-                                        0.0);
+        BindingOperatorInputsAs<VTime>(mValue).GetTimeString(buffer, sizeof(buffer), 5, VTime::eModeDefault,
+                                                             VTime::eProtocolDefault, 0.0);
         return VString(buffer);
     }
     case eQmtBlob:
         return VString("<blob>");
-    case eQmtDistance: {
+    case eQmtDistance:
+    {
         const qmtDistance& distance = BindingOperatorInputsAs<qmtDistance>(mValue);
         VString text(distance.value());
         text += " ";

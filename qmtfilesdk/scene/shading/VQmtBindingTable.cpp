@@ -23,14 +23,9 @@ const char* const VQmtBindingTable::sDefaultDescAbsoluteURL = "";
 const char* const VQmtBindingTable::sDefaultDescRelativeURL = "";
 const char* const VQmtBindingTable::sDefaultDescTAG = "shader";
 
-VQmtBindingTable::VQmtBindingTable(VQmtSdkManager& manager, const char* name)
-    : VQmtBindingTableBase(manager, name)
-{
-}
+VQmtBindingTable::VQmtBindingTable(VQmtSdkManager& manager, const char* name) : VQmtBindingTableBase(manager, name) {}
 
-VQmtBindingTable::~VQmtBindingTable()
-{
-}
+VQmtBindingTable::~VQmtBindingTable() {}
 
 int VQmtBindingTable::Compare(VQmtObject* other, eQmtCompare mode)
 {

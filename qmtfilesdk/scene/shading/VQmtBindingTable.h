@@ -25,10 +25,10 @@ public:
     static const char* const sDefaultTargetType;
     static const char* const sDefaultCodeAbsoluteURL;
     static const char* const sDefaultCodeRelativeURL;
-    static const char* const sDefaultCodeTAG;  // "shader"
+    static const char* const sDefaultCodeTAG; // "shader"
     static const char* const sDefaultDescAbsoluteURL;
     static const char* const sDefaultDescRelativeURL;
-    static const char* const sDefaultDescTAG;  // "shader"
+    static const char* const sDefaultDescTAG; // "shader"
 
     int Compare(VQmtObject* other, eQmtCompare mode) override;
     // Kind 1 derives from this table; kind 2 is a new unnamed table with

@@ -44,14 +44,9 @@ VQmtBindingTableBase* VQmtBindingTableBase::TypedClone(VQmtObject* container, EC
     return dynamic_cast<VQmtBindingTableBase*>(clone);
 }
 
-VQmtBindingTableBase::VQmtBindingTableBase(VQmtSdkManager& manager, const char* name)
-    : VQmtObject(manager, name)
-{
-}
+VQmtBindingTableBase::VQmtBindingTableBase(VQmtSdkManager& manager, const char* name) : VQmtObject(manager, name) {}
 
-VQmtBindingTableBase::~VQmtBindingTableBase()
-{
-}
+VQmtBindingTableBase::~VQmtBindingTableBase() {}
 
 unsigned long VQmtBindingTableBase::GetEntryCount() const
 {

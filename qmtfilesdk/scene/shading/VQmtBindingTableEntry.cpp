@@ -3,22 +3,15 @@
 #include "scene/shading/VQmtEntryView.h"
 
 VQmtBindingTableEntry::VQmtBindingTableEntry()
-    : mSource("")
-    , mDestination("")
-    , mSourceType("")
-    , mDestinationType("")
-    , mUserData(nullptr)
+    : mSource(""), mDestination(""), mSourceType(""), mDestinationType(""), mUserData(nullptr)
 {
     VQmtEntryView source(this, true, true);
     VQmtEntryView destination(this, false, true);
 }
 
 VQmtBindingTableEntry::VQmtBindingTableEntry(const VQmtBindingTableEntry& other)
-    : mSource(other.mSource)
-    , mDestination(other.mDestination)
-    , mSourceType(other.mSourceType)
-    , mDestinationType(other.mDestinationType)
-    , mUserData(other.mUserData)
+    : mSource(other.mSource), mDestination(other.mDestination), mSourceType(other.mSourceType),
+      mDestinationType(other.mDestinationType), mUserData(other.mUserData)
 {
 }
 
@@ -34,9 +27,7 @@ VQmtBindingTableEntry& VQmtBindingTableEntry::operator=(const VQmtBindingTableEn
     return *this;
 }
 
-VQmtBindingTableEntry::~VQmtBindingTableEntry()
-{
-}
+VQmtBindingTableEntry::~VQmtBindingTableEntry() {}
 
 void VQmtBindingTableEntry::SetSource(const char* source)
 {

@@ -12,9 +12,7 @@ VQmtBindingsEntryView::VQmtBindingsEntryView(VQmtBindingTableEntry* entry, bool 
     }
 }
 
-VQmtBindingsEntryView::~VQmtBindingsEntryView()
-{
-}
+VQmtBindingsEntryView::~VQmtBindingsEntryView() {}
 
 const char* VQmtBindingsEntryView::EntryType() const
 {

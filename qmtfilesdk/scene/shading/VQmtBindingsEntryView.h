@@ -9,7 +9,7 @@
 class VQmtBindingsEntryView : public VQmtEntryView
 {
 public:
-    static const char* const sEntryType;  // "VQmtBindingsEntry"
+    static const char* const sEntryType; // "VQmtBindingsEntry"
 
     VQmtBindingsEntryView(VQmtBindingTableEntry* entry, bool asSource, bool create);
     ~VQmtBindingsEntryView() override;

@@ -5,7 +5,7 @@
 const char* const VQmtConditionalBOF::FunctionName = "ConditionalOperator";
 
 bool VQmtConditionalBOF::Evaluate(const VQmtBindingOperator* op, const VQmtObject* target, EQmtType* resultType,
-                                   void** result) const
+                                  void** result) const
 {
     if (op == nullptr || target == nullptr || resultType == nullptr || result == nullptr) {
         return false;

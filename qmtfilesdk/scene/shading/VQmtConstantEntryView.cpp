@@ -12,9 +12,7 @@ VQmtConstantEntryView::VQmtConstantEntryView(VQmtBindingTableEntry* entry, bool 
     }
 }
 
-VQmtConstantEntryView::~VQmtConstantEntryView()
-{
-}
+VQmtConstantEntryView::~VQmtConstantEntryView() {}
 
 const char* VQmtConstantEntryView::EntryType() const
 {

@@ -9,7 +9,7 @@
 class VQmtConstantEntryView : public VQmtEntryView
 {
 public:
-    static const char* const sEntryType;  // "VQmtConstantEntry"
+    static const char* const sEntryType; // "VQmtConstantEntry"
 
     VQmtConstantEntryView(VQmtBindingTableEntry* entry, bool asSource, bool create);
     ~VQmtConstantEntryView() override;

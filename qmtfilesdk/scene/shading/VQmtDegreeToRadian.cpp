@@ -5,13 +5,12 @@
 const char* const VQmtDegreeToRadian::FunctionName = "DegreeToRadian";
 
 bool VQmtDegreeToRadian::Evaluate(const VQmtBindingOperator* op, const VQmtObject* target, EQmtType* resultType,
-                                   void** result) const
+                                  void** result) const
 {
     if (op == nullptr || target == nullptr || resultType == nullptr || result == nullptr) {
         return false;
     }
-    return qmtbof::FromX(*op, *target, resultType, result,
-                         [](const qmtbof::Input& x, EQmtType* type, void** value) {
+    return qmtbof::FromX(*op, *target, resultType, result, [](const qmtbof::Input& x, EQmtType* type, void** value) {
         return qmtbof::ProduceFloat(static_cast<float>(x.AsFloat() * qmtbof::kDegreesToRadians), type, value);
     });
 }

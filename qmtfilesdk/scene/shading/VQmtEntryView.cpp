@@ -7,17 +7,14 @@
 const char* const VQmtEntryView::sEntryType = "QmtUnknownEntry";
 
 VQmtEntryView::VQmtEntryView(VQmtBindingTableEntry* entry, bool asSource, bool create)
-    : mAsSource(asSource)
-    , mEntry(entry)
+    : mAsSource(asSource), mEntry(entry)
 {
     if (create && mEntry != nullptr) {
         mEntry->SetEntryType(sEntryType, mAsSource);
     }
 }
 
-VQmtEntryView::~VQmtEntryView()
-{
-}
+VQmtEntryView::~VQmtEntryView() {}
 
 bool VQmtEntryView::IsValid() const
 {

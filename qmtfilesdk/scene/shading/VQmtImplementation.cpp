@@ -69,14 +69,9 @@ T* FindByText(const VQmtProperty& root, const char* property, const char* text)
 
 } // namespace
 
-VQmtImplementation::VQmtImplementation(VQmtSdkManager& manager, const char* name)
-    : VQmtObject(manager, name)
-{
-}
+VQmtImplementation::VQmtImplementation(VQmtSdkManager& manager, const char* name) : VQmtObject(manager, name) {}
 
-VQmtImplementation::~VQmtImplementation()
-{
-}
+VQmtImplementation::~VQmtImplementation() {}
 
 int VQmtImplementation::Compare(VQmtObject* other, eQmtCompare mode)
 {

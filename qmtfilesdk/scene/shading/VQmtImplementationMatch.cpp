@@ -8,10 +8,9 @@ const char* const VQmtImplementationMatch::sAny = "*";
 
 VQmtImplementationMatch::VQmtImplementationMatch(const char* api, const char* apiVersion, const char* language,
                                                  const char* languageVersion)
-    : mApi(api != nullptr ? api : sAny)
-    , mApiVersion(apiVersion != nullptr ? apiVersion : sAny)
-    , mLanguage(language != nullptr ? language : sAny)
-    , mLanguageVersion(languageVersion != nullptr ? languageVersion : sAny)
+    : mApi(api != nullptr ? api : sAny), mApiVersion(apiVersion != nullptr ? apiVersion : sAny),
+      mLanguage(language != nullptr ? language : sAny),
+      mLanguageVersion(languageVersion != nullptr ? languageVersion : sAny)
 {
 }
 
@@ -31,8 +30,7 @@ bool Fits(const VQmtObject& object, const char* property, const VString& wanted)
 
 bool VQmtImplementationMatch::Match(const VQmtObject* object) const
 {
-    return object != nullptr &&
-           Fits(*object, VQmtImplementation::sRenderAPI, mApi) &&
+    return object != nullptr && Fits(*object, VQmtImplementation::sRenderAPI, mApi) &&
            Fits(*object, VQmtImplementation::sRenderAPIVersion, mApiVersion) &&
            Fits(*object, VQmtImplementation::sLanguage, mLanguage) &&
            Fits(*object, VQmtImplementation::sLanguageVersion, mLanguageVersion);

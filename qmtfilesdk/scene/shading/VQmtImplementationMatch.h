@@ -9,10 +9,9 @@
 class VQmtImplementationMatch : public VQmtImplementationFilter
 {
 public:
-    static const char* const sAny;  // "*"
+    static const char* const sAny; // "*"
 
-    VQmtImplementationMatch(const char* api, const char* apiVersion, const char* language,
-                            const char* languageVersion);
+    VQmtImplementationMatch(const char* api, const char* apiVersion, const char* language, const char* languageVersion);
 
     // True for an object whose four properties fit ("*" also passes an
     // object without the property).

@@ -8,7 +8,7 @@
 const char* const VQmtIsYup::FunctionName = "IsSceneYUp";
 
 bool VQmtIsYup::Evaluate(const VQmtBindingOperator* op, const VQmtObject* target, EQmtType* resultType,
-                          void** result) const
+                         void** result) const
 {
     if (op == nullptr || target == nullptr || resultType == nullptr || result == nullptr) {
         return false;

@@ -6,14 +6,9 @@
 
 QMT_OBJECT_IMPLEMENT(VQmtLayeredTexture)
 
-VQmtLayeredTexture::VQmtLayeredTexture(VQmtSdkManager& manager, const char* name)
-    : VQmtTexture(manager, name)
-{
-}
+VQmtLayeredTexture::VQmtLayeredTexture(VQmtSdkManager& manager, const char* name) : VQmtTexture(manager, name) {}
 
-VQmtLayeredTexture::~VQmtLayeredTexture()
-{
-}
+VQmtLayeredTexture::~VQmtLayeredTexture() {}
 
 int VQmtLayeredTexture::Compare(VQmtObject* other, eQmtCompare mode)
 {

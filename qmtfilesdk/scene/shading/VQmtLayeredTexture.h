@@ -15,7 +15,7 @@ class VQmtLayeredTexture : public VQmtTexture
 public:
     enum EBlendMode : int
     {
-        eTranslucent = 0,  // what every new input gets
+        eTranslucent = 0, // what every new input gets
         eAdditive = 1,
         eModulate = 2,
         eModulate2 = 3,

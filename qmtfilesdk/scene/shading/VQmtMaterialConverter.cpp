@@ -15,10 +15,11 @@
 typedef VQmtLayerElement E;
 
 const VQmtLayerElement::ELayerElementType VQmtMaterialConverter::sTextureTypes[kChannelCount] = {
-    E::eDiffuseTextures,        E::eEmissiveTextures,      E::eEmissiveFactorTextures,     E::eAmbientTextures,
-    E::eAmbientFactorTextures,  E::eDiffuseFactorTextures, E::eSpecularTextures,           E::eSpecularFactorTextures,
-    E::eShininessTextures,      E::eBumpTextures,          E::eTransparentTextures,        E::eTransparencyFactorTextures,
-    E::eReflectionTextures,     E::eReflectionFactorTextures, E::eNormalMapTextures,
+    E::eDiffuseTextures,    E::eEmissiveTextures,         E::eEmissiveFactorTextures,
+    E::eAmbientTextures,    E::eAmbientFactorTextures,    E::eDiffuseFactorTextures,
+    E::eSpecularTextures,   E::eSpecularFactorTextures,   E::eShininessTextures,
+    E::eBumpTextures,       E::eTransparentTextures,      E::eTransparencyFactorTextures,
+    E::eReflectionTextures, E::eReflectionFactorTextures, E::eNormalMapTextures,
 };
 
 static_assert(VQmtMaterialConverter::kChannelCount == VQmtSurfaceMaterial::sChannelCount,
@@ -144,15 +145,11 @@ int GetUVSetForTexture(VArrayTemplate<VQmtMaterialConverter::UVSetEntry>& list, 
 }
 
 VQmtMaterialConverter::VQmtMaterialConverter(VQmtSdkManager& manager, VQmtSurfaceMaterial* defaultMaterial)
-    : mManager(manager)
-    , mDefaultMaterial(defaultMaterial)
-    , mTables(new Tables)
+    : mManager(manager), mDefaultMaterial(defaultMaterial), mTables(new Tables)
 {
 }
 
-VQmtMaterialConverter::~VQmtMaterialConverter()
-{
-}
+VQmtMaterialConverter::~VQmtMaterialConverter() {}
 
 bool VQmtMaterialConverter::HasGoodMappingModes(VQmtNode* node, VQmtGeometry* geometry) const
 {
@@ -259,8 +256,8 @@ void VQmtMaterialConverter::GetTextureList(VArrayTemplate<TextureBlend>& list, V
 }
 
 VQmtLayer* VQmtMaterialConverter::FindLayerForTexture(VQmtTexture* texture, VQmtLayerElement::ELayerElementType type,
-                                                      VQmtLayerElementTexture::EBlendMode blend,
-                                                      VQmtGeometry* geometry, int polygon, int first) const
+                                                      VQmtLayerElementTexture::EBlendMode blend, VQmtGeometry* geometry,
+                                                      int polygon, int first) const
 {
     if (geometry == nullptr) {
         return nullptr;
@@ -370,7 +367,8 @@ bool VQmtMaterialConverter::AssignTexturesToLayerElements(VQmtNode* node)
             if (VQmtLayeredTexture* layered =
                     dynamic_cast<VQmtLayeredTexture*>(channel.GetSrcObject(VQmtLayeredTexture::ClassId, 0))) {
                 GetTextureList(list, layered);
-            } else if (VQmtTexture* texture = dynamic_cast<VQmtTexture*>(channel.GetSrcObject(VQmtTexture::ClassId, 0))) {
+            } else if (VQmtTexture* texture =
+                           dynamic_cast<VQmtTexture*>(channel.GetSrcObject(VQmtTexture::ClassId, 0))) {
                 list.Add(TextureBlend{texture, VQmtLayerElementTexture::eTranslucent});
             }
             const VQmtLayerElement::ELayerElementType type = sTextureTypes[c];

@@ -96,8 +96,8 @@ public:
     // The layer (from first on, a new one when none fits) in which a texture
     // of a channel goes for a polygon.
     VQmtLayer* FindLayerForTexture(VQmtTexture* texture, VQmtLayerElement::ELayerElementType type,
-                                   VQmtLayerElementTexture::EBlendMode blend, VQmtGeometry* geometry,
-                                   int polygon, int first) const;
+                                   VQmtLayerElementTexture::EBlendMode blend, VQmtGeometry* geometry, int polygon,
+                                   int first) const;
     // Index-to-direct, all same below 2 items else by polygon, count indices
     // of -1, the blend mode.
     void InitTextureElement(VQmtLayerElementTexture* element, int count,

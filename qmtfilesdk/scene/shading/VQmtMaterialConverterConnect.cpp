@@ -212,7 +212,8 @@ VQmtSurfaceMaterial* VQmtMaterialConverter::GetMaterial(int polygon, VQmtLayer* 
         return nullptr;
     }
     switch (materials->GetReferenceMode()) {
-    case E::eIndexToDirect: {
+    case E::eIndexToDirect:
+    {
         const int v = QmtIndexAt(materials->GetIndexArray(), polygon);
         if (v == -1) {
             if (mDefaultMaterial == nullptr) {
@@ -258,7 +259,8 @@ void VQmtMaterialConverter::GetTextures(int polygon, VQmtLayer* layer, LayerConf
             continue;
         }
         switch (textures->GetReferenceMode()) {
-        case E::eIndexToDirect: {
+        case E::eIndexToDirect:
+        {
             const int v = QmtIndexAt(textures->GetIndexArray(), polygon);
             if (v < 0) {
                 config.mTextures[c] = nullptr;
@@ -346,8 +348,8 @@ void VQmtMaterialConverter::MergeIntoLast(LayerConfig& last, const LayerConfig& 
             layered->GetRootProperty().ConnectSrcObject(texture, 0);
             layered->SetTextureBlendMode(layered->GetInputCount() - 1, ConvertLETBlendMode(blend));
         } else {
-            VQmtLayeredTexture* made = VQmtLayeredTexture::Create(
-                &mManager, (VString("NewLayeredTexture") + layeredCount).Buffer());
+            VQmtLayeredTexture* made =
+                VQmtLayeredTexture::Create(&mManager, (VString("NewLayeredTexture") + layeredCount).Buffer());
             ++layeredCount;
             if (made == nullptr) {
                 continue;

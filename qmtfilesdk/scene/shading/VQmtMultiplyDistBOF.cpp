@@ -5,7 +5,7 @@
 const char* const VQmtMultiplyDistBOF::FunctionName = "MultiplyDistOp";
 
 bool VQmtMultiplyDistBOF::Evaluate(const VQmtBindingOperator* op, const VQmtObject* target, EQmtType* resultType,
-                                    void** result) const
+                                   void** result) const
 {
     if (op == nullptr || target == nullptr || resultType == nullptr || result == nullptr) {
         return false;

@@ -6,7 +6,7 @@
 const char* const VQmtNodeDirectionBOF::FunctionName = "NodeDirection";
 
 bool VQmtNodeDirectionBOF::Evaluate(const VQmtBindingOperator* op, const VQmtObject* target, EQmtType* resultType,
-                                     void** result) const
+                                    void** result) const
 {
     if (op == nullptr || target == nullptr || resultType == nullptr || result == nullptr) {
         return false;

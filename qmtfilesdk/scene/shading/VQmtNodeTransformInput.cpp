@@ -16,12 +16,11 @@ namespace {
 VQmtNode* ConnectedNode(const VQmtBindingOperator& op, const VQmtObject& target, const char* entryName)
 {
     const VQmtBindingTableEntry* entry = op.GetEntryForDestination(entryName);
-    if (entry == nullptr ||
-        !VQmtPropertyEntryView(const_cast<VQmtBindingTableEntry*>(entry), true, false).IsValid()) {
+    if (entry == nullptr || !VQmtPropertyEntryView(const_cast<VQmtBindingTableEntry*>(entry), true, false).IsValid()) {
         return nullptr;
     }
-    const VQmtProperty property(target.GetRootProperty().GetPropertyHandle().Find(
-        entry->GetSource(), VQmtProperty::sHierarchicalSeparator));
+    const VQmtProperty property(
+        target.GetRootProperty().GetPropertyHandle().Find(entry->GetSource(), VQmtProperty::sHierarchicalSeparator));
     if (!property.IsValid() || property.GetPropertyDataType().GetType() == eQmtReference) {
         return nullptr;
     }

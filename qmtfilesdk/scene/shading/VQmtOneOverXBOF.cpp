@@ -5,13 +5,12 @@
 const char* const VQmtOneOverXBOF::FunctionName = "OneOverXOp";
 
 bool VQmtOneOverXBOF::Evaluate(const VQmtBindingOperator* op, const VQmtObject* target, EQmtType* resultType,
-                                void** result) const
+                               void** result) const
 {
     if (op == nullptr || target == nullptr || resultType == nullptr || result == nullptr) {
         return false;
     }
-    return qmtbof::FromX(*op, *target, resultType, result,
-                         [](const qmtbof::Input& x, EQmtType* type, void** value) {
+    return qmtbof::FromX(*op, *target, resultType, result, [](const qmtbof::Input& x, EQmtType* type, void** value) {
         return qmtbof::ProduceFloat(1.0f / x.AsFloat(), type, value);
     });
 }

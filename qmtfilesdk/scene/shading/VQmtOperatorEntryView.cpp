@@ -12,9 +12,7 @@ VQmtOperatorEntryView::VQmtOperatorEntryView(VQmtBindingTableEntry* entry, bool 
     }
 }
 
-VQmtOperatorEntryView::~VQmtOperatorEntryView()
-{
-}
+VQmtOperatorEntryView::~VQmtOperatorEntryView() {}
 
 const char* VQmtOperatorEntryView::EntryType() const
 {

@@ -9,7 +9,7 @@
 class VQmtOperatorEntryView : public VQmtEntryView
 {
 public:
-    static const char* const sEntryType;  // "VQmtOperatorEntry"
+    static const char* const sEntryType; // "VQmtOperatorEntry"
 
     VQmtOperatorEntryView(VQmtBindingTableEntry* entry, bool asSource, bool create);
     ~VQmtOperatorEntryView() override;

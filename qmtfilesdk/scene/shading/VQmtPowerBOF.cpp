@@ -7,7 +7,7 @@
 const char* const VQmtPowerBOF::FunctionName = "PowerOp";
 
 bool VQmtPowerBOF::Evaluate(const VQmtBindingOperator* op, const VQmtObject* target, EQmtType* resultType,
-                             void** result) const
+                            void** result) const
 {
     if (op == nullptr || target == nullptr || resultType == nullptr || result == nullptr) {
         return false;

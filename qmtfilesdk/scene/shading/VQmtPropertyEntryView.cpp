@@ -12,9 +12,7 @@ VQmtPropertyEntryView::VQmtPropertyEntryView(VQmtBindingTableEntry* entry, bool 
     }
 }
 
-VQmtPropertyEntryView::~VQmtPropertyEntryView()
-{
-}
+VQmtPropertyEntryView::~VQmtPropertyEntryView() {}
 
 const char* VQmtPropertyEntryView::EntryType() const
 {

@@ -9,7 +9,7 @@
 class VQmtPropertyEntryView : public VQmtEntryView
 {
 public:
-    static const char* const sEntryType;  // "VQmtPropertyEntry"
+    static const char* const sEntryType; // "VQmtPropertyEntry"
 
     VQmtPropertyEntryView(VQmtBindingTableEntry* entry, bool asSource, bool create);
     ~VQmtPropertyEntryView() override;

@@ -17,9 +17,7 @@ VQmtSemanticEntryView::VQmtSemanticEntryView(VQmtBindingTableEntry* entry, bool 
     }
 }
 
-VQmtSemanticEntryView::~VQmtSemanticEntryView()
-{
-}
+VQmtSemanticEntryView::~VQmtSemanticEntryView() {}
 
 const char* VQmtSemanticEntryView::EntryType() const
 {

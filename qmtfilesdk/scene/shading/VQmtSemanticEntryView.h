@@ -9,7 +9,7 @@
 class VQmtSemanticEntryView : public VQmtEntryView
 {
 public:
-    static const char* const sEntryType;  // "QmtSemanticEntry"
+    static const char* const sEntryType; // "QmtSemanticEntry"
 
     VQmtSemanticEntryView(VQmtBindingTableEntry* entry, bool asSource, bool create);
     ~VQmtSemanticEntryView() override;

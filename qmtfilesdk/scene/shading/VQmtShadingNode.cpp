@@ -4,14 +4,9 @@
 
 QMT_OBJECT_IMPLEMENT(VQmtShadingNode)
 
-VQmtShadingNode::VQmtShadingNode(VQmtSdkManager& manager, const char* name)
-    : VQmtShadingObject(manager, name)
-{
-}
+VQmtShadingNode::VQmtShadingNode(VQmtSdkManager& manager, const char* name) : VQmtShadingObject(manager, name) {}
 
-VQmtShadingNode::~VQmtShadingNode()
-{
-}
+VQmtShadingNode::~VQmtShadingNode() {}
 
 int VQmtShadingNode::Compare(VQmtObject* other, eQmtCompare mode)
 {

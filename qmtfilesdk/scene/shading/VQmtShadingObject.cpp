@@ -6,14 +6,11 @@
 
 QMT_OBJECT_IMPLEMENT(VQmtShadingObject)
 
-VQmtShadingObject::VQmtShadingObject(VQmtSdkManager& manager, const char* name)
-    : VQmtTakeNodeContainer(manager, name)
+VQmtShadingObject::VQmtShadingObject(VQmtSdkManager& manager, const char* name) : VQmtTakeNodeContainer(manager, name)
 {
 }
 
-VQmtShadingObject::~VQmtShadingObject()
-{
-}
+VQmtShadingObject::~VQmtShadingObject() {}
 
 int VQmtShadingObject::Compare(VQmtObject* other, eQmtCompare mode)
 {
@@ -53,7 +50,8 @@ VQmtImplementation* GetImplementation(const VQmtObject* object, int target)
         VQmtImplementation* found = nullptr;
         for (int i = 0; i < count; ++i) {
             found = object->GetImplementation(i, &filter);
-            for (int hop = 0; found != nullptr && found->IsAReferenceTo() && hop < kShadingObjectMaxReferenceSteps; ++hop) {
+            for (int hop = 0; found != nullptr && found->IsAReferenceTo() && hop < kShadingObjectMaxReferenceSteps;
+                 ++hop) {
                 VQmtImplementation* next = dynamic_cast<VQmtImplementation*>(found->GetReferenceTo());
                 if (next == nullptr) {
                     break;

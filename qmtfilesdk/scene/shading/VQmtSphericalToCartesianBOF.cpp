@@ -6,8 +6,8 @@
 
 const char* const VQmtSphericalToCartesianBOF::FunctionName = "SphericalToCartesian";
 
-bool VQmtSphericalToCartesianBOF::Evaluate(const VQmtBindingOperator* op, const VQmtObject* target, EQmtType* resultType,
-                                            void** result) const
+bool VQmtSphericalToCartesianBOF::Evaluate(const VQmtBindingOperator* op, const VQmtObject* target,
+                                           EQmtType* resultType, void** result) const
 {
     if (op == nullptr || target == nullptr || resultType == nullptr || result == nullptr) {
         return false;

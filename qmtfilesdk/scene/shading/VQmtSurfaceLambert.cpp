@@ -20,14 +20,11 @@ namespace {
 const char* const kLambert = "Lambert";
 } // namespace
 
-VQmtSurfaceLambert::VQmtSurfaceLambert(VQmtSdkManager& manager, const char* name)
-    : VQmtSurfaceMaterial(manager, name)
+VQmtSurfaceLambert::VQmtSurfaceLambert(VQmtSdkManager& manager, const char* name) : VQmtSurfaceMaterial(manager, name)
 {
 }
 
-VQmtSurfaceLambert::~VQmtSurfaceLambert()
-{
-}
+VQmtSurfaceLambert::~VQmtSurfaceLambert() {}
 
 void VQmtSurfaceLambert::Destruct(bool recursive, bool dependents)
 {

@@ -32,19 +32,16 @@ const char* const VQmtSurfaceMaterial::sShadingModelDefault = "Unknown";
 const bool VQmtSurfaceMaterial::sMultiLayerDefault = false;
 
 const char* const VQmtSurfaceMaterial::sChannelNames[VQmtSurfaceMaterial::sChannelCount] = {
-    "DiffuseColor",   "EmissiveColor",     "EmissiveFactor",    "AmbientColor",    "AmbientFactor",
-    "DiffuseFactor",  "SpecularColor",     "SpecularFactor",    "ShininessExponent", "Bump",
-    "TransparentColor", "TransparencyFactor", "ReflectionColor", "ReflectionFactor", "NormalMap",
+    "DiffuseColor",     "EmissiveColor",      "EmissiveFactor",  "AmbientColor",      "AmbientFactor",
+    "DiffuseFactor",    "SpecularColor",      "SpecularFactor",  "ShininessExponent", "Bump",
+    "TransparentColor", "TransparencyFactor", "ReflectionColor", "ReflectionFactor",  "NormalMap",
 };
 
-VQmtSurfaceMaterial::VQmtSurfaceMaterial(VQmtSdkManager& manager, const char* name)
-    : VQmtShadingObject(manager, name)
+VQmtSurfaceMaterial::VQmtSurfaceMaterial(VQmtSdkManager& manager, const char* name) : VQmtShadingObject(manager, name)
 {
 }
 
-VQmtSurfaceMaterial::~VQmtSurfaceMaterial()
-{
-}
+VQmtSurfaceMaterial::~VQmtSurfaceMaterial() {}
 
 void VQmtSurfaceMaterial::Destruct(bool recursive, bool dependents)
 {

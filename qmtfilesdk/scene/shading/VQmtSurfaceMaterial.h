@@ -31,7 +31,7 @@ public:
     static const char* const sTransparencyFactor;
     static const char* const sReflection;
     static const char* const sReflectionFactor;
-    static const char* const sShadingModelDefault;  // "Unknown"
+    static const char* const sShadingModelDefault; // "Unknown"
     static const bool sMultiLayerDefault;
 
     // The fifteen texture channels in the order the material converter visits

@@ -15,14 +15,9 @@ namespace {
 const char* const kPhong = "Phong";
 } // namespace
 
-VQmtSurfacePhong::VQmtSurfacePhong(VQmtSdkManager& manager, const char* name)
-    : VQmtSurfaceLambert(manager, name)
-{
-}
+VQmtSurfacePhong::VQmtSurfacePhong(VQmtSdkManager& manager, const char* name) : VQmtSurfaceLambert(manager, name) {}
 
-VQmtSurfacePhong::~VQmtSurfacePhong()
-{
-}
+VQmtSurfacePhong::~VQmtSurfacePhong() {}
 
 void VQmtSurfacePhong::Destruct(bool recursive, bool dependents)
 {

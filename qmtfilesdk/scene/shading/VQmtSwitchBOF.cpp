@@ -7,7 +7,7 @@
 const char* const VQmtSwitchBOF::FunctionName = "SwitchOperator";
 
 bool VQmtSwitchBOF::Evaluate(const VQmtBindingOperator* op, const VQmtObject* target, EQmtType* resultType,
-                              void** result) const
+                             void** result) const
 {
     if (op == nullptr || target == nullptr || resultType == nullptr || result == nullptr) {
         return false;

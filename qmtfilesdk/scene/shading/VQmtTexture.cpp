@@ -15,8 +15,8 @@ const QmtPropertyFlags::eQmtPropertyFlags kTextureNoFlags = QmtPropertyFlags::eN
 const QmtPropertyFlags::eQmtPropertyFlags kTextureAnimated =
     static_cast<QmtPropertyFlags::eQmtPropertyFlags>(QmtPropertyFlags::eAnimatable | QmtPropertyFlags::eAnimated);
 
-const char* const kTextureUseItems[] = {"Color",      "Spherical Reflection Map", "Sphere Map",
-                                        "Shadow Map", "Light Map",                "Bump Map (NormalMap)"};
+const char* const kTextureUseItems[] = {"Color",     "Spherical Reflection Map", "Sphere Map", "Shadow Map",
+                                        "Light Map", "Bump Map (NormalMap)"};
 const char* const kMappingItems[] = {"None",        "UV",          "Z",          "X",   "Y",   "Spherical",
                                      "Cylindrical", "Environment", "Projection", "Box", "Face"};
 const char* const kWrapItems[] = {"Repeat", "Clamp"};
@@ -82,17 +82,12 @@ VQmtVideo* FirstVideo(const VQmtProperty& root)
 } // namespace
 
 VQmtTexture::VQmtTexture(VQmtSdkManager& manager, const char* name)
-    : VQmtShadingNode(manager, name)
-    , mFileName("")
-    , mRelativeFileName("")
-    , mMediaName("")
+    : VQmtShadingNode(manager, name), mFileName(""), mRelativeFileName(""), mMediaName("")
 {
     Init();
 }
 
-VQmtTexture::~VQmtTexture()
-{
-}
+VQmtTexture::~VQmtTexture() {}
 
 void VQmtTexture::Construct(const VQmtTakeNodeContainer* source)
 {
@@ -141,7 +136,8 @@ bool VQmtTexture::ConstructProperties(bool forceSet)
     Translation.StaticInit(this, "Translation", DTDouble3, Double3(0, 0, 0), forceSet, kTextureAnimated);
     Rotation.StaticInit(this, "Rotation", DTDouble3, Double3(0, 0, 0), forceSet, kTextureAnimated);
     Scaling.StaticInit(this, "Scaling", DTDouble3, Double3(1, 1, 1), forceSet, kTextureAnimated);
-    TextureRotationPivot.StaticInit(this, "TextureRotationPivot", DTDouble3, Double3(0, 0, 0), forceSet, kTextureNoFlags);
+    TextureRotationPivot.StaticInit(this, "TextureRotationPivot", DTDouble3, Double3(0, 0, 0), forceSet,
+                                    kTextureNoFlags);
     TextureScalingPivot.StaticInit(this, "TextureScalingPivot", DTDouble3, Double3(0, 0, 0), forceSet, kTextureNoFlags);
     UseMaterial.StaticInit(this, "UseMaterial", DTBool, false, forceSet, kTextureNoFlags);
     UseMipMap.StaticInit(this, "UseMipMap", DTBool, false, forceSet, kTextureNoFlags);
@@ -195,16 +191,15 @@ bool VQmtTexture::operator==(const VQmtTexture& other) const
     const Double3 s = Scaling.Get();
     const Double3 os = other.Scaling.Get();
     return SameTrimmed(GetName(), other.GetName()) && t[0] == ot[0] && t[1] == ot[1] && r[0] == orr[0] &&
-           r[1] == orr[1] && r[2] == orr[2] && s[0] == os[0] && s[1] == os[1] &&
-           Alpha.Get() == other.Alpha.Get() && mCroppingLeft == other.mCroppingLeft &&
-           mCroppingRight == other.mCroppingRight && mCroppingTop == other.mCroppingTop &&
-           mCroppingBottom == other.mCroppingBottom && mAlphaSource == other.mAlphaSource &&
-           mMappingType == other.mMappingType && mPlanarNormal == other.mPlanarNormal &&
-           UseMaterial.Get() == other.UseMaterial.Get() && TextureTypeUse.Get() == other.TextureTypeUse.Get() &&
-           UVSwap.Get() == other.UVSwap.Get() && std::strcmp(mFileName, other.mFileName) == 0 &&
-           std::strcmp(mMediaName, other.mMediaName) == 0 && mUVScaling[0] == other.mUVScaling[0] &&
-           mUVScaling[1] == other.mUVScaling[1] && mUVTranslation[0] == other.mUVTranslation[0] &&
-           mUVTranslation[1] == other.mUVTranslation[1];
+           r[1] == orr[1] && r[2] == orr[2] && s[0] == os[0] && s[1] == os[1] && Alpha.Get() == other.Alpha.Get() &&
+           mCroppingLeft == other.mCroppingLeft && mCroppingRight == other.mCroppingRight &&
+           mCroppingTop == other.mCroppingTop && mCroppingBottom == other.mCroppingBottom &&
+           mAlphaSource == other.mAlphaSource && mMappingType == other.mMappingType &&
+           mPlanarNormal == other.mPlanarNormal && UseMaterial.Get() == other.UseMaterial.Get() &&
+           TextureTypeUse.Get() == other.TextureTypeUse.Get() && UVSwap.Get() == other.UVSwap.Get() &&
+           std::strcmp(mFileName, other.mFileName) == 0 && std::strcmp(mMediaName, other.mMediaName) == 0 &&
+           mUVScaling[0] == other.mUVScaling[0] && mUVScaling[1] == other.mUVScaling[1] &&
+           mUVTranslation[0] == other.mUVTranslation[0] && mUVTranslation[1] == other.mUVTranslation[1];
 }
 
 void VQmtTexture::Reset()

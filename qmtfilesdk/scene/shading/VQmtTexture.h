@@ -73,7 +73,7 @@ public:
 
     enum EMaterialUse : int
     {
-        eMaterialUseModel = 0,  // the texture uses the model's material
+        eMaterialUseModel = 0, // the texture uses the model's material
         eMaterialUseDefault = 1,
     };
 

@@ -3,11 +3,8 @@
 #include <cstring>
 
 VBufferedReadFile::VBufferedReadFile(VChainedFile* next, bool ownsNext)
-    : VChainedFile(next ? next->GetBaseOffset() : 0, next, next ? next->GetMode() : eClosed, ownsNext)
-    , mPieceStart(0)
-    , mPieceLength(0)
-    , mPosition(-1)
-    , mEnd(false)
+    : VChainedFile(next ? next->GetBaseOffset() : 0, next, next ? next->GetMode() : eClosed, ownsNext), mPieceStart(0),
+      mPieceLength(0), mPosition(-1), mEnd(false)
 {
 }
 
@@ -36,10 +33,8 @@ unsigned long VBufferedReadFile::Read(void* buffer, unsigned long count)
     char* out = static_cast<char*>(buffer);
     long position = Position();
     unsigned long done = 0;
-    while (done < count)
-    {
-        if (position >= mPieceStart && position < mPieceStart + static_cast<long>(mPieceLength))
-        {
+    while (done < count) {
+        if (position >= mPieceStart && position < mPieceStart + static_cast<long>(mPieceLength)) {
             const unsigned long offset = static_cast<unsigned long>(position - mPieceStart);
             unsigned long piece = mPieceLength - offset;
             if (piece > count - done)
@@ -53,8 +48,7 @@ unsigned long VBufferedReadFile::Read(void* buffer, unsigned long count)
         // made before this layer) may have moved it.
         if (VChainedFile::SetPosition(position) != 0)
             break;
-        if (count - done >= kPieceBytes)
-        {
+        if (count - done >= kPieceBytes) {
             const unsigned long wanted = count - done;
             const unsigned long read = VChainedFile::Read(out + done, wanted);
             done += read;
@@ -65,8 +59,7 @@ unsigned long VBufferedReadFile::Read(void* buffer, unsigned long count)
         mPiece.resize(kPieceBytes);
         mPieceStart = position;
         mPieceLength = VChainedFile::Read(mPiece.data(), kPieceBytes);
-        if (mPieceLength == 0)
-        {
+        if (mPieceLength == 0) {
             mEnd = true;
             break;
         }

@@ -4,13 +4,8 @@
 #include <cstring>
 
 VBufferedWriteFile::VBufferedWriteFile(VChainedFile* next, bool ownsNext)
-    : VChainedFile(next ? next->GetBaseOffset() : 0, next, next ? next->GetMode() : eClosed, ownsNext)
-    , mUsed(0)
-    , mStart(0)
-    , mCursor(-1)
-    , mFailed(false)
-    , mBelowClean(false)
-    , mBelowOpen(false)
+    : VChainedFile(next ? next->GetBaseOffset() : 0, next, next ? next->GetMode() : eClosed, ownsNext), mUsed(0),
+      mStart(0), mCursor(-1), mFailed(false), mBelowClean(false), mBelowOpen(false)
 {
 }
 
@@ -21,8 +16,7 @@ VBufferedWriteFile::~VBufferedWriteFile()
 
 long VBufferedWriteFile::Cursor()
 {
-    if (mCursor < 0)
-    {
+    if (mCursor < 0) {
         TouchBelow();
         mCursor = VChainedFile::GetPosition();
     }
@@ -34,8 +28,7 @@ bool VBufferedWriteFile::WriteOut(unsigned long count)
     if (count == 0)
         return true;
     TouchBelow();
-    bool ok = !mFailed && VChainedFile::SetPosition(mStart) == 0 &&
-              VChainedFile::Write(mKept.data(), count) == count;
+    bool ok = !mFailed && VChainedFile::SetPosition(mStart) == 0 && VChainedFile::Write(mKept.data(), count) == count;
     if (!ok)
         mFailed = true;
     std::memmove(mKept.data(), mKept.data() + count, mUsed - count);
@@ -64,11 +57,9 @@ unsigned long VBufferedWriteFile::Write(const void* data, unsigned long count)
         return 0;
     const long cursor = Cursor();
     const long end = mStart + static_cast<long>(mUsed);
-    if (count >= kDirectBytes || (mUsed != 0 && (cursor < mStart || cursor > end)))
-    {
+    if (count >= kDirectBytes || (mUsed != 0 && (cursor < mStart || cursor > end))) {
         FlushAll();
-        if (count >= kDirectBytes)
-        {
+        if (count >= kDirectBytes) {
             TouchBelow();
             if (mFailed || VChainedFile::SetPosition(cursor) != 0)
                 return 0;
@@ -81,8 +72,7 @@ unsigned long VBufferedWriteFile::Write(const void* data, unsigned long count)
     if (mUsed == 0)
         mStart = cursor;
     const size_t offset = static_cast<size_t>(cursor - mStart);
-    if (offset + count > mUsed)
-    {
+    if (offset + count > mUsed) {
         // The storage grows in large steps; mUsed says how much of it holds
         // bytes of the file.
         if (offset + count > mKept.size())
@@ -103,8 +93,7 @@ long VBufferedWriteFile::GetPosition()
 
 int VBufferedWriteFile::SetPosition(long position)
 {
-    if (mUsed != 0)
-    {
+    if (mUsed != 0) {
         // Moves within or past the kept bytes wait for the next write.
         mCursor = position;
         return 0;
@@ -203,8 +192,7 @@ bool VBufferedWriteFile::IsOpened()
 
 int VBufferedWriteFile::GetError()
 {
-    if (!mBelowClean)
-    {
+    if (!mBelowClean) {
         const int error = VChainedFile::GetError();
         if (error != 0)
             return error;

@@ -9,12 +9,7 @@
 #include <cstring>
 
 VChainedFile::VChainedFile(int baseOffset, VChainedFile* next, EMode mode, bool ownsNext)
-    : mBaseOffset(baseOffset)
-    , mNext(next)
-    , mMode(mode)
-    , mOwnsNext(ownsNext)
-    , mStorage(nullptr)
-    , mOwnsStorage(true)
+    : mBaseOffset(baseOffset), mNext(next), mMode(mode), mOwnsNext(ownsNext), mStorage(nullptr), mOwnsStorage(true)
 {
 }
 
@@ -35,8 +30,7 @@ void VChainedFile::SetStorage(VFile* storage, bool owned)
 
 bool VChainedFile::Open(const char* path, int openMode, bool text)
 {
-    if (mNext)
-    {
+    if (mNext) {
         bool ok = mNext->Open(path, openMode, text);
         mMode = ok ? (openMode == 0 ? eRead : eWrite) : eClosed;
         return ok;
@@ -51,8 +45,7 @@ bool VChainedFile::Open(const char* path, int openMode, bool text)
 bool VChainedFile::Open(const char* path, const char* fopenMode)
 {
     const bool reading = fopenMode && std::strchr(fopenMode, 'r') != nullptr;
-    if (mNext)
-    {
+    if (mNext) {
         bool ok = mNext->Open(path, fopenMode);
         mMode = ok ? (reading ? eRead : eWrite) : eClosed;
         return ok;
@@ -66,15 +59,13 @@ bool VChainedFile::Open(const char* path, const char* fopenMode)
 
 bool VChainedFile::Open(VFile* file)
 {
-    if (mNext)
-    {
+    if (mNext) {
         bool ok = mNext->Open(file);
         mMode = mNext->GetMode();
         return ok;
     }
     SetStorage(file, false);
-    if (!file)
-    {
+    if (!file) {
         mMode = eClosed;
         return false;
     }
@@ -90,8 +81,7 @@ bool VChainedFile::Open(VFile* file)
 
 bool VChainedFile::Open(void* buffer, unsigned long size, bool growable)
 {
-    if (mNext)
-    {
+    if (mNext) {
         bool ok = mNext->Open(buffer, size, growable);
         mMode = ok ? eRead : eClosed;
         return ok;
@@ -229,8 +219,7 @@ bool VChainedFile::Sync()
 
 void VChainedFile::AdoptStorage(VFile* file, EMode mode)
 {
-    if (mNext)
-    {
+    if (mNext) {
         mNext->AdoptStorage(file, mode);
         mMode = mode;
         return;
@@ -243,8 +232,7 @@ void VChainedFile::AdoptStorage(VFile* file, EMode mode)
 
 void* VChainedFile::GetMemoryFileInfo(unsigned long& size)
 {
-    if (!mStorage)
-    {
+    if (!mStorage) {
         size = 0;
         return nullptr;
     }

@@ -10,8 +10,7 @@ VCrcFile::~VCrcFile() = default;
 
 void VCrcFile::MakeCrcTable()
 {
-    for (uint32_t i = 0; i < 256; ++i)
-    {
+    for (uint32_t i = 0; i < 256; ++i) {
         uint32_t entry = i << 24;
         for (int bit = 0; bit < 8; ++bit)
             entry = (entry & 0x80000000u) ? (entry << 1) ^ 0x04C11DB7u : (entry << 1);
@@ -28,8 +27,7 @@ uint32_t VCrcFile::ReadCrc()
     uint32_t reg = 0xFFFFFFFFu;
     // Every byte that is really in the file, trailer included; a file
     // shorter than the trailer contributes only what it has.
-    for (long i = 0; i < size; ++i)
-    {
+    for (long i = 0; i < size; ++i) {
         unsigned char byte = 0;
         if (Read(&byte, 1) != 1)
             break;
@@ -55,12 +53,11 @@ bool VCrcFile::CheckCrc()
 
 void VCrcFile::Close()
 {
-    if (GetMode() == eWrite)
-    {
+    if (GetMode() == eWrite) {
         const uint32_t check = ~ReadCrc();
-        const unsigned char trailer[4] = {
-            static_cast<unsigned char>(check >> 24), static_cast<unsigned char>(check >> 16),
-            static_cast<unsigned char>(check >> 8), static_cast<unsigned char>(check)};
+        const unsigned char trailer[4] = {static_cast<unsigned char>(check >> 24),
+                                          static_cast<unsigned char>(check >> 16),
+                                          static_cast<unsigned char>(check >> 8), static_cast<unsigned char>(check)};
         Write(trailer, sizeof(trailer));
     }
     VChainedFile::Close();

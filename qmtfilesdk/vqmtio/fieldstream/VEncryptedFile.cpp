@@ -15,15 +15,9 @@ struct VEncryptedFileCipher
     twofish_ctx mContext;
 };
 
-VEncryptedFile::VEncryptedFile(const unsigned char* key, int baseOffset, VChainedFile* next, EMode mode,
-                               bool ownsNext)
-    : VChainedFile(baseOffset, next, mode, ownsNext)
-    , mLastOperation(eOpNone)
-    , mLogicalPosition(baseOffset)
-    , mCachedBlock(-1)
-    , mCachedDirty(false)
-    , mLastBlock(-1)
-    , mCipher(new VEncryptedFileCipher())
+VEncryptedFile::VEncryptedFile(const unsigned char* key, int baseOffset, VChainedFile* next, EMode mode, bool ownsNext)
+    : VChainedFile(baseOffset, next, mode, ownsNext), mLastOperation(eOpNone), mLogicalPosition(baseOffset),
+      mCachedBlock(-1), mCachedDirty(false), mLastBlock(-1), mCipher(new VEncryptedFileCipher())
 {
     unsigned char material[kKeySize] = {};
     if (key)
@@ -31,8 +25,7 @@ VEncryptedFile::VEncryptedFile(const unsigned char* key, int baseOffset, VChaine
     twofish128_set_key(&mCipher->mContext, material);
     std::memset(mPlain, 0, sizeof(mPlain));
     std::memset(mCipherText, 0, sizeof(mCipherText));
-    if (mode != eClosed && next && next->IsOpened())
-    {
+    if (mode != eClosed && next && next->IsOpened()) {
         mLogicalPosition = next->GetPosition();
         mLastBlock = FindLastBlockIndex();
     }
@@ -122,8 +115,7 @@ void VEncryptedFile::PlaceStorage(int index, EOperation operation)
 void VEncryptedFile::FetchBlock(int index)
 {
     VChainedFile* below = Below();
-    if (!below || index > mLastBlock)
-    {
+    if (!below || index > mLastBlock) {
         std::memset(mPlain, 0, sizeof(mPlain));
         return;
     }
@@ -143,8 +135,7 @@ int VEncryptedFile::FlushBlock(int index)
     PlaceStorage(index, eOpWrite);
     const unsigned long written = below->Write(mCipherText, kBlockSize);
     mLastOperation = eOpWrite;
-    if (written == static_cast<unsigned long>(kBlockSize))
-    {
+    if (written == static_cast<unsigned long>(kBlockSize)) {
         mLastBlock = std::max(mLastBlock, index);
         mCachedDirty = false;
         return index;
@@ -169,16 +160,14 @@ bool VEncryptedFile::Open(const char* path, int openMode, bool text)
     ResetState();
     VChainedFile* below = Below();
     bool ok = false;
-    if (below)
-    {
+    if (below) {
         if (openMode == 0)
             ok = below->Open(path, text ? "rt" : "rb");
         else
             ok = below->Open(path, text ? "w+t" : "w+b");
     }
     SetMode(ok ? (openMode == 0 ? eRead : eWrite) : eClosed);
-    if (!ok)
-    {
+    if (!ok) {
         mLastBlock = -1;
         return false;
     }
@@ -191,8 +180,7 @@ bool VEncryptedFile::Open(const char* path, const char* fopenMode)
 {
     const bool reading = fopenMode && std::strchr(fopenMode, 'r') && !std::strchr(fopenMode, '+');
     const bool text = fopenMode && std::strchr(fopenMode, 't');
-    if (fopenMode && std::strchr(fopenMode, 'r') && std::strchr(fopenMode, '+'))
-    {
+    if (fopenMode && std::strchr(fopenMode, 'r') && std::strchr(fopenMode, '+')) {
         // An existing file opened for reading and writing.
         Flush();
         ResetState();
@@ -276,8 +264,7 @@ void VEncryptedFile::Seek(int from, long offset)
     long target = offset;
     if (from == 1)
         target = mLogicalPosition + offset;
-    else if (from == 2)
-    {
+    else if (from == 2) {
         long end = StorageEnd();
         if (mCachedDirty && mCachedBlock >= 0)
             end = std::max(end, GetBlockBoundary(mCachedBlock + 1));
@@ -297,10 +284,8 @@ unsigned long VEncryptedFile::Read(void* buffer, unsigned long count)
     unsigned long done = 0;
 
     // Clear bytes before the enciphered region.
-    if (mLogicalPosition < GetBaseOffset())
-    {
-        const unsigned long clear =
-            std::min(count, static_cast<unsigned long>(GetBaseOffset() - mLogicalPosition));
+    if (mLogicalPosition < GetBaseOffset()) {
+        const unsigned long clear = std::min(count, static_cast<unsigned long>(GetBaseOffset() - mLogicalPosition));
         Below()->SetPosition(mLogicalPosition);
         mLastOperation = eOpNone;
         const unsigned long got = Below()->Read(out, clear);
@@ -310,14 +295,12 @@ unsigned long VEncryptedFile::Read(void* buffer, unsigned long count)
             return done;
     }
 
-    while (done < count)
-    {
+    while (done < count) {
         const int block = GetNearestBlockIndex(mLogicalPosition);
         const int lastPresent = mCachedDirty ? std::max(mLastBlock, mCachedBlock) : mLastBlock;
         if (block > lastPresent)
             break;
-        if (block != mCachedBlock)
-        {
+        if (block != mCachedBlock) {
             Flush();
             FetchBlock(block);
             mCachedBlock = block;
@@ -338,13 +321,11 @@ unsigned long VEncryptedFile::Write(const void* data, unsigned long count)
         return 0;
     const unsigned char* in = static_cast<const unsigned char*>(data);
     unsigned long done = 0;
-    while (done < count)
-    {
+    while (done < count) {
         const int block = GetNearestBlockIndex(mLogicalPosition);
         const int offset = GetOffsetInBlock(mLogicalPosition);
         const unsigned long piece = std::min(count - done, static_cast<unsigned long>(kBlockSize - offset));
-        if (block != mCachedBlock)
-        {
+        if (block != mCachedBlock) {
             Flush();
             if (offset == 0 && piece == static_cast<unsigned long>(kBlockSize))
                 std::memset(mPlain, 0, sizeof(mPlain));
@@ -365,11 +346,9 @@ char* VEncryptedFile::ReadString(char* buffer, int size)
     if (!buffer || size <= 0)
         return nullptr;
     int length = 0;
-    while (length < size - 1)
-    {
+    while (length < size - 1) {
         char c = 0;
-        if (Read(&c, 1) != 1)
-        {
+        if (Read(&c, 1) != 1) {
             if (length == 0)
                 return nullptr;
             break;

@@ -16,8 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace {
 std::string FolderOfPath(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
@@ -89,8 +88,7 @@ bool OpenedByAProcess(const struct stat& file, int own)
     const uid_t user = geteuid();
     const std::string self = std::to_string(getpid());
     bool found = false;
-    while (!found)
-    {
+    while (!found) {
         const dirent* process = readdir(processes);
         if (!process)
             break;
@@ -102,22 +100,19 @@ bool OpenedByAProcess(const struct stat& file, int own)
         if (stat(("/proc/" + id).c_str(), &owner) != 0 || owner.st_uid != user)
             continue;
         DIR* descriptors = opendir(folder.c_str());
-        if (!descriptors)
-        {
+        if (!descriptors) {
             // A process of the user that has gone meanwhile, or one whose
             // descriptors cannot be seen: only the first is no answer.
             found = errno != ENOENT;
             continue;
         }
-        while (const dirent* descriptor = readdir(descriptors))
-        {
+        while (const dirent* descriptor = readdir(descriptors)) {
             const std::string number = descriptor->d_name;
             if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos ||
                 (id == self && number == std::to_string(own)))
                 continue;
             struct stat open;
-            if (stat((folder + "/" + number).c_str(), &open) == 0 && SameFile(open, file))
-            {
+            if (stat((folder + "/" + number).c_str(), &open) == 0 && SameFile(open, file)) {
                 found = true;
                 break;
             }
@@ -160,8 +155,7 @@ void VFileReplacement::RemoveAbandoned(const std::string& path)
         return;
     const std::string prefix = HiddenPrefix(target);
     std::vector<std::pair<std::string, pid_t>> found;
-    while (const dirent* entry = readdir(dir))
-    {
+    while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
             continue;
@@ -202,8 +196,7 @@ std::string VFileReplacement::ResolveLinks(const std::string& path)
 {
     std::string current = path;
     // As many hops as the system itself follows.
-    for (int hop = 0; hop < 40; ++hop)
-    {
+    for (int hop = 0; hop < 40; ++hop) {
         struct stat info;
         if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
             return current;
@@ -220,8 +213,7 @@ std::string VFileReplacement::ResolveLinks(const std::string& path)
 int VFileReplacement::Begin(const char* target, mode_t mode)
 {
     Discard();
-    if (!target || !*target)
-    {
+    if (!target || !*target) {
         errno = ENOENT;
         return -1;
     }
@@ -230,14 +222,12 @@ int VFileReplacement::Begin(const char* target, mode_t mode)
     RemoveAbandoned(mTarget);
 #ifdef O_TMPFILE
     // Linking the unnamed file into place goes through /proc.
-    if (access("/proc/self/fd", X_OK) == 0)
-    {
+    if (access("/proc/self/fd", X_OK) == 0) {
         mDescriptor = open(mFolder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
         mUnnamed = mDescriptor >= 0;
     }
 #endif
-    if (mDescriptor < 0)
-    {
+    if (mDescriptor < 0) {
         std::string pattern = mFolder + "/" + HiddenPrefix(mTarget) + std::to_string(getpid()) + ".XXXXXX";
         mDescriptor = mkostemp(&pattern[0], O_CLOEXEC);
         if (mDescriptor < 0)
@@ -250,8 +240,7 @@ int VFileReplacement::Begin(const char* target, mode_t mode)
     // Exactly the target's permissions, whatever the creation mask.
     fchmod(mDescriptor, mode);
     const int caller = fcntl(mDescriptor, F_DUPFD_CLOEXEC, 0);
-    if (caller < 0)
-    {
+    if (caller < 0) {
         const int error = errno;
         Discard();
         errno = error;
@@ -262,12 +251,10 @@ int VFileReplacement::Begin(const char* target, mode_t mode)
 bool VFileReplacement::LinkIntoPlace()
 {
     const std::string source = "/proc/self/fd/" + std::to_string(mDescriptor);
-    for (int attempt = 0; attempt < 100; ++attempt)
-    {
+    for (int attempt = 0; attempt < 100; ++attempt) {
         // The name is made before the link, so that only the rename follows.
         const std::string name = HiddenName(mFolder, mTarget);
-        if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
-        {
+        if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
             if (std::rename(name.c_str(), mTarget.c_str()) == 0)
                 return true;
             unlink(name.c_str());
@@ -285,8 +272,7 @@ bool VFileReplacement::Commit()
         return false;
     const bool placed = fsync(mDescriptor) == 0 &&
                         (mUnnamed ? LinkIntoPlace() : std::rename(mTemporaryName.c_str(), mTarget.c_str()) == 0);
-    if (!placed)
-    {
+    if (!placed) {
         Discard();
         return false;
     }

@@ -30,9 +30,7 @@ using namespace VQmtFormat;
 // ---------------------------------------------------------------------------
 // Construction
 
-VQmt::VQmt() : mImpl(new VQmtImpl())
-{
-}
+VQmt::VQmt() : mImpl(new VQmtImpl()) {}
 
 VQmt::~VQmt()
 {
@@ -43,15 +41,42 @@ VQmt::~VQmt()
 // ---------------------------------------------------------------------------
 // Queries and settings
 
-bool VQmt::IsBinary() const { return mImpl->mBinary; }
-bool VQmt::IsEncrypted() const { return mImpl->mEncrypted; }
-bool VQmt::IsEmbedded() const { return mImpl->mEmbedded; }
-void VQmt::SetEmbedded(bool embedded) { mImpl->mEmbedded = embedded; }
-int VQmt::GetFileVersionNumber() const { return mImpl->mFileVersion; }
-bool VQmt::IsBeforeVersion6() const { return mImpl->mBeforeVersion6; }
-void VQmt::SetIsBeforeVersion6(bool before) { mImpl->mBeforeVersion6 = before; }
-bool VQmt::GetHaveLoadedEmbededFile() const { return mImpl->mHaveLoadedEmbeddedFile; }
-bool VQmt::Qmt7Support() const { return mImpl->mQmt7Support; }
+bool VQmt::IsBinary() const
+{
+    return mImpl->mBinary;
+}
+bool VQmt::IsEncrypted() const
+{
+    return mImpl->mEncrypted;
+}
+bool VQmt::IsEmbedded() const
+{
+    return mImpl->mEmbedded;
+}
+void VQmt::SetEmbedded(bool embedded)
+{
+    mImpl->mEmbedded = embedded;
+}
+int VQmt::GetFileVersionNumber() const
+{
+    return mImpl->mFileVersion;
+}
+bool VQmt::IsBeforeVersion6() const
+{
+    return mImpl->mBeforeVersion6;
+}
+void VQmt::SetIsBeforeVersion6(bool before)
+{
+    mImpl->mBeforeVersion6 = before;
+}
+bool VQmt::GetHaveLoadedEmbededFile() const
+{
+    return mImpl->mHaveLoadedEmbeddedFile;
+}
+bool VQmt::Qmt7Support() const
+{
+    return mImpl->mQmt7Support;
+}
 
 void VQmt::Qmt7Support(bool support)
 {
@@ -59,12 +84,30 @@ void VQmt::Qmt7Support(bool support)
     mImpl->mLineWidth = support ? VQmtImpl::kAsciiWidth7 : VQmtImpl::kAsciiWidth;
 }
 
-bool VQmt::CompressArrays() const { return mImpl->mQmt7Support && mImpl->mCompressArrays; }
-void VQmt::CompressArrays(bool compress) { mImpl->mCompressArrays = compress; }
-int VQmt::CompressMinimumSize() const { return mImpl->mCompressMinimumSize; }
-void VQmt::CompressMinimumSize(int bytes) { mImpl->mCompressMinimumSize = bytes; }
-int VQmt::CompressLevel() const { return mImpl->mCompressLevel; }
-void VQmt::CompressLevel(int level) { mImpl->mCompressLevel = level; }
+bool VQmt::CompressArrays() const
+{
+    return mImpl->mQmt7Support && mImpl->mCompressArrays;
+}
+void VQmt::CompressArrays(bool compress)
+{
+    mImpl->mCompressArrays = compress;
+}
+int VQmt::CompressMinimumSize() const
+{
+    return mImpl->mCompressMinimumSize;
+}
+void VQmt::CompressMinimumSize(int bytes)
+{
+    mImpl->mCompressMinimumSize = bytes;
+}
+int VQmt::CompressLevel() const
+{
+    return mImpl->mCompressLevel;
+}
+void VQmt::CompressLevel(int level)
+{
+    mImpl->mCompressLevel = level;
+}
 
 int VQmt::GetFieldRMaxChunkSize() const
 {
@@ -73,25 +116,48 @@ int VQmt::GetFieldRMaxChunkSize() const
     return mImpl->mQmt7Support ? VQmtImpl::kMaxRawAscii7 : VQmtImpl::kMaxRawAscii;
 }
 
-int VQmt::ProjectGetCurrentSection() const { return mImpl->mCurrentSection; }
-int VQmt::ProjectGetCurrentSectionMode() const { return mImpl->mSectionMode; }
-VError& VQmt::GetError() { return mImpl->mError; }
-int VQmt::GetLastErrorID() const { return mImpl->mError.GetLastErrorID(); }
-const char* VQmt::GetLastErrorString() const { return mImpl->mError.GetLastErrorString(); }
+int VQmt::ProjectGetCurrentSection() const
+{
+    return mImpl->mCurrentSection;
+}
+int VQmt::ProjectGetCurrentSectionMode() const
+{
+    return mImpl->mSectionMode;
+}
+VError& VQmt::GetError()
+{
+    return mImpl->mError;
+}
+int VQmt::GetLastErrorID() const
+{
+    return mImpl->mError.GetLastErrorID();
+}
+const char* VQmt::GetLastErrorString() const
+{
+    return mImpl->mError.GetLastErrorString();
+}
 
 void* VQmt::GetMemoryFileInfo(unsigned long& size)
 {
-    if (!mImpl->mBaseLayer)
-    {
+    if (!mImpl->mBaseLayer) {
         size = 0;
         return nullptr;
     }
     return mImpl->mBaseLayer->GetMemoryFileInfo(size);
 }
 
-const char* VQmt::GetFilename() const { return mImpl->mFileName; }
-const IQmtXRefProjects* VQmt::ProjectGetXRefManager() const { return mImpl->mXRefManager; }
-void VQmt::ProjectSetXRefManager(const IQmtXRefProjects* manager) { mImpl->mXRefManager = manager; }
+const char* VQmt::GetFilename() const
+{
+    return mImpl->mFileName;
+}
+const IQmtXRefProjects* VQmt::ProjectGetXRefManager() const
+{
+    return mImpl->mXRefManager;
+}
+void VQmt::ProjectSetXRefManager(const IQmtXRefProjects* manager)
+{
+    mImpl->mXRefManager = manager;
+}
 
 void VQmt::SetCreationTime(VString text)
 {
@@ -122,20 +188,17 @@ void VQmt::ProjectConvertVersionNumber(int version, int& major, int& minor, int&
 const char* VQmt::GetDirectory(bool create, const char* extension)
 {
     VQmtImpl& d = *mImpl;
-    if (d.mFullName.IsEmpty())
-    {
+    if (d.mFullName.IsEmpty()) {
         // A file without a name (a memory block) has no folders beside it.
         d.mResult = "";
         return d.mResult;
     }
     const VString folder = WithSlash(ChangeFileExtension(d.mFullName, extension));
-    if (VDirectoryExist(folder))
-    {
+    if (VDirectoryExist(folder)) {
         d.mResult = folder;
         return d.mResult;
     }
-    if (!create)
-    {
+    if (!create) {
         d.mResult = "";
         return d.mResult;
     }

@@ -272,7 +272,8 @@ private:
     int ChooseVersion(int version) const;
     // Reads the single value of the field called name with read, or gives defaultValue
     // when there is no such field.
-    template <class T> T ReadNamedValue(const char* name, T (VQmt::*read)(), T defaultValue);
+    template <class T>
+    T ReadNamedValue(const char* name, T (VQmt::*read)(), T defaultValue);
     bool ExtractTo(const VString& target, const void* data, int size, bool& created);
 
     VQmtImpl* mImpl;

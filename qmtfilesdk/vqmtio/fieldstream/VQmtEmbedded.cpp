@@ -42,14 +42,12 @@ bool VQmt::FieldReadEmbeddedFile(VString& fileName, VString& relativeFileName, c
     VQmtImpl& d = *mImpl;
     d.mHaveLoadedEmbeddedFile = true;
     VString folder;
-    if (mediaFolder && *mediaFolder)
-    {
+    if (mediaFolder && *mediaFolder) {
         folder = WithSlash(VString(mediaFolder));
         VDir dir;
         if (VDirectoryExist(folder) || dir.Create(folder))
             d.mMediaFolder = folder;
-    }
-    else if (!d.mFullName.IsEmpty())
+    } else if (!d.mFullName.IsEmpty())
         folder = GetMediaDirectory(true);
     else
         folder = WithSlash(kGetTempPath());
@@ -81,8 +79,7 @@ VString VQmt::GetMediaDirectory(bool create)
 bool VQmt::ProjectCreateEmbeddedFolder(const IQmtXRefProjects& manager, VString& folder)
 {
     VQmtImpl& d = *mImpl;
-    if (!d.mMediaFolder.IsEmpty())
-    {
+    if (!d.mMediaFolder.IsEmpty()) {
         folder = d.mMediaFolder;
         return true;
     }
@@ -99,15 +96,13 @@ void VQmt::GetUnusedEmbeddedName(const VString& folder, const VString& name, VSt
     VQmtImpl& d = *mImpl;
     result = folder + name;
     VString chosen;
-    for (int n = 1; n <= 100000 && d.mUsedTargets.count(static_cast<const char*>(result)); ++n)
-    {
+    for (int n = 1; n <= 100000 && d.mUsedTargets.count(static_cast<const char*>(result)); ++n) {
         char number[32];
         std::snprintf(number, sizeof(number), "%d/", n);
         chosen = folder + number;
         result = chosen + name;
     }
-    if (createFolder && !chosen.IsEmpty() && !VDirectoryExist(chosen))
-    {
+    if (createFolder && !chosen.IsEmpty() && !VDirectoryExist(chosen)) {
         VDir dir;
         dir.Create(chosen);
     }

@@ -19,8 +19,7 @@ int VQmtField::AddInstance()
     if (!instance)
         return -1;
     const int index = mInstances.Add(instance);
-    if (index < 0)
-    {
+    if (index < 0) {
         delete instance;
         return -1;
     }

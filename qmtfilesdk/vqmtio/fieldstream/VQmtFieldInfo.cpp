@@ -17,8 +17,7 @@
 #include <new>
 #include <type_traits>
 
-namespace
-{
+namespace {
 const char kEmpty[] = "";
 
 // Deflate never expands data by more than about 1032:1; an array that claims
@@ -46,15 +45,37 @@ bool IsArrayCode(char code)
     return code == 'b' || code == 'c' || code == 'd' || code == 'f' || code == 'i' || code == 'l';
 }
 
-template <class T> T AsciiElement(const VQmtFieldInstance& instance, int j);
-template <> double AsciiElement<double>(const VQmtFieldInstance& in, int j) { return in.GetValueD(j); }
-template <> float AsciiElement<float>(const VQmtFieldInstance& in, int j) { return in.GetValueF(j); }
-template <> int AsciiElement<int>(const VQmtFieldInstance& in, int j) { return in.GetValueI(j); }
-template <> long long AsciiElement<long long>(const VQmtFieldInstance& in, int j) { return in.GetValueLL(j); }
-template <> bool AsciiElement<bool>(const VQmtFieldInstance& in, int j) { return in.GetValueI(j) != 0; }
+template <class T>
+T AsciiElement(const VQmtFieldInstance& instance, int j);
+template <>
+double AsciiElement<double>(const VQmtFieldInstance& in, int j)
+{
+    return in.GetValueD(j);
+}
+template <>
+float AsciiElement<float>(const VQmtFieldInstance& in, int j)
+{
+    return in.GetValueF(j);
+}
+template <>
+int AsciiElement<int>(const VQmtFieldInstance& in, int j)
+{
+    return in.GetValueI(j);
+}
+template <>
+long long AsciiElement<long long>(const VQmtFieldInstance& in, int j)
+{
+    return in.GetValueLL(j);
+}
+template <>
+bool AsciiElement<bool>(const VQmtFieldInstance& in, int j)
+{
+    return in.GetValueI(j) != 0;
+}
 // Byte elements are written as decimal numbers ("%u"); a text that is not a
 // number in 0..255 keeps its first character, as older readers took it.
-template <> unsigned char AsciiElement<unsigned char>(const VQmtFieldInstance& in, int j)
+template <>
+unsigned char AsciiElement<unsigned char>(const VQmtFieldInstance& in, int j)
 {
     const char* text = in.GetInfo()->GetValueC(j, false);
     char* end = nullptr;
@@ -66,15 +87,8 @@ template <> unsigned char AsciiElement<unsigned char>(const VQmtFieldInstance& i
 } // namespace
 
 VQmtFieldInfo::VQmtFieldInfo()
-    : mBlock(nullptr)
-    , mValueCount(0)
-    , mValueOffsets(nullptr)
-    , mValueLengths(nullptr)
-    , mHeapTable(nullptr)
-    , mOwnsBlock(false)
-    , mExtensionPosition(0)
-    , mScratch(nullptr)
-    , mScratchSize(0)
+    : mBlock(nullptr), mValueCount(0), mValueOffsets(nullptr), mValueLengths(nullptr), mHeapTable(nullptr),
+      mOwnsBlock(false), mExtensionPosition(0), mScratch(nullptr), mScratchSize(0)
 {
 }
 
@@ -95,20 +109,14 @@ void VQmtFieldInfo::AddValue(const char* text)
     if (offset + length + 1 > static_cast<size_t>(INT_MAX))
         return;
     // All the texts share one block: no allocation per value.
-    try
-    {
+    try {
         mTextBytes.insert(mTextBytes.end(), text, text + length + 1);
-    }
-    catch (const std::bad_alloc&)
-    {
+    } catch (const std::bad_alloc&) {
         return;
     }
-    try
-    {
+    try {
         mTextOffsets.push_back(static_cast<int>(offset));
-    }
-    catch (const std::bad_alloc&)
-    {
+    } catch (const std::bad_alloc&) {
         mTextBytes.resize(offset);
     }
 }
@@ -131,10 +139,8 @@ bool VQmtFieldInfo::SetBufferValues(int count, int byteLength, char* block, bool
     int* lengths = table + (small ? kInlineValues : count);
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(block);
     long long position = 0;
-    for (int i = 0; i < count; ++i)
-    {
-        if (position >= byteLength)
-        {
+    for (int i = 0; i < count; ++i) {
+        if (position >= byteLength) {
             if (!small)
                 delete[] table;
             return false;
@@ -143,13 +149,18 @@ bool VQmtFieldInfo::SetBufferValues(int count, int byteLength, char* block, bool
         const long long data = position + 1;
         const long long room = byteLength - data;
         long long length = -1;
-        switch (code)
-        {
-        case 'C': length = 1; break;
+        switch (code) {
+        case 'C':
+            length = 1;
+            break;
         case 'I':
-        case 'F': length = 4; break;
+        case 'F':
+            length = 4;
+            break;
         case 'D':
-        case 'L': length = 8; break;
+        case 'L':
+            length = 8;
+            break;
         case 'S':
         case 'R':
             if (room >= 4)
@@ -160,8 +171,7 @@ bool VQmtFieldInfo::SetBufferValues(int count, int byteLength, char* block, bool
                 length = 12 + static_cast<long long>(ReadU32(bytes + data + 8, swap));
             break;
         }
-        if (length < 0 || length > room)
-        {
+        if (length < 0 || length > room) {
             if (!small)
                 delete[] table;
             return false;
@@ -174,15 +184,12 @@ bool VQmtFieldInfo::SetBufferValues(int count, int byteLength, char* block, bool
     mHeapTable = nullptr;
     if (mOwnsBlock && mBlock != block)
         QmtSdkFree(mBlock);
-    if (small)
-    {
+    if (small) {
         std::memcpy(mInlineTable, offsets, sizeof(int) * static_cast<size_t>(count));
         std::memcpy(mInlineTable + kInlineValues, lengths, sizeof(int) * static_cast<size_t>(count));
         mValueOffsets = mInlineTable;
         mValueLengths = mInlineTable + kInlineValues;
-    }
-    else
-    {
+    } else {
         mHeapTable = table;
         mValueOffsets = offsets;
         mValueLengths = lengths;
@@ -207,8 +214,7 @@ const char* VQmtFieldInfo::GetText(int index) const
 
 const unsigned char* VQmtFieldInfo::GetData(int index, int* length) const
 {
-    if (!mBlock || index < 0 || index >= mValueCount)
-    {
+    if (!mBlock || index < 0 || index >= mValueCount) {
         *length = 0;
         return nullptr;
     }
@@ -218,8 +224,7 @@ const unsigned char* VQmtFieldInfo::GetData(int index, int* length) const
 
 char VQmtFieldInfo::GetValueType(int index) const
 {
-    if (!mBlock)
-    {
+    if (!mBlock) {
         const char* text = GetText(index);
         return text && text[0] == '*' ? 'a' : 'S';
     }
@@ -230,8 +235,7 @@ char VQmtFieldInfo::GetValueType(int index) const
 
 unsigned char VQmtFieldInfo::GetValueCH(int index, bool) const
 {
-    if (!mBlock)
-    {
+    if (!mBlock) {
         const char* text = GetText(index);
         return text ? static_cast<unsigned char>(text[0]) : 0;
     }
@@ -242,8 +246,7 @@ unsigned char VQmtFieldInfo::GetValueCH(int index, bool) const
 
 int VQmtFieldInfo::GetValueI(int index, bool swap) const
 {
-    if (!mBlock)
-    {
+    if (!mBlock) {
         const char* text = GetText(index);
         return text ? std::atoi(text) : 0;
     }
@@ -254,8 +257,7 @@ int VQmtFieldInfo::GetValueI(int index, bool swap) const
 
 long long VQmtFieldInfo::GetValueLL(int index, bool swap) const
 {
-    if (!mBlock)
-    {
+    if (!mBlock) {
         const char* text = GetText(index);
         long long value = 0;
         if (!text || std::sscanf(text, "%lld", &value) != 1)
@@ -269,8 +271,7 @@ long long VQmtFieldInfo::GetValueLL(int index, bool swap) const
 
 float VQmtFieldInfo::GetValueF(int index, bool swap) const
 {
-    if (!mBlock)
-    {
+    if (!mBlock) {
         const char* text = GetText(index);
         if (!text)
             return 0.0f;
@@ -292,8 +293,7 @@ float VQmtFieldInfo::GetValueF(int index, bool swap) const
 
 double VQmtFieldInfo::GetValueD(int index, bool swap) const
 {
-    if (!mBlock)
-    {
+    if (!mBlock) {
         const char* text = GetText(index);
         if (!text)
             return 0.0;
@@ -317,10 +317,8 @@ int VQmtFieldInfo::GetNumbers(int first, int count, bool swap, double* values) c
 {
     const int available = GetValueCount();
     int stored = 0;
-    for (int index = first < 0 ? available : first; stored < count && index < available; ++index, ++stored)
-    {
-        if (!mBlock)
-        {
+    for (int index = first < 0 ? available : first; stored < count && index < available; ++index, ++stored) {
+        if (!mBlock) {
             const char* text = GetText(index);
             if (text && text[0] == '*')
                 break;
@@ -349,8 +347,7 @@ int VQmtFieldInfo::GetNumbers(int first, int count, bool swap, double* values) c
 
 const char* VQmtFieldInfo::GetValueC(int index, bool swap)
 {
-    if (!mBlock)
-    {
+    if (!mBlock) {
         const char* text = GetText(index);
         return text ? text : kEmpty;
     }
@@ -366,17 +363,14 @@ const char* VQmtFieldInfo::GetValueC(int index, bool swap)
     if (!out)
         return kEmpty;
     const size_t first = strnlen(text, stored);
-    if (first + 1 < stored && static_cast<unsigned char>(text[first + 1]) == 0x01)
-    {
+    if (first + 1 < stored && static_cast<unsigned char>(text[first + 1]) == 0x01) {
         // Stored as B, NUL, 0x01, A: the name A::B.
         const size_t secondLength = stored - first - 2;
         std::memcpy(out, text + first + 2, secondLength);
         std::memcpy(out + secondLength, "::", 2);
         std::memcpy(out + secondLength + 2, text, first);
         out[secondLength + 2 + first] = 0;
-    }
-    else
-    {
+    } else {
         std::memcpy(out, text, stored);
         out[stored] = 0;
     }
@@ -389,8 +383,7 @@ const void* VQmtFieldInfo::GetValueR(int index, bool swap, int* size)
     if (!size)
         size = &dummy;
     *size = 0;
-    if (!mBlock)
-    {
+    if (!mBlock) {
         const char* text = GetText(index);
         if (!text || !text[0])
             return nullptr;
@@ -492,22 +485,18 @@ VQmtFieldArray<T> VQmtFieldInfo::GetBinaryArrayValue(int index, bool swap)
         return result;
     const unsigned char* stored = data + 12;
     const unsigned char* elements = nullptr;
-    if (encoding == 1)
-    {
+    if (encoding == 1) {
         elements = static_cast<const unsigned char*>(
             DecompressArray(stored, static_cast<int>(byteLength), static_cast<int>(expected)));
         if (!elements)
             return result;
-    }
-    else
-    {
+    } else {
         if (byteLength != expected)
             return result;
         elements = stored;
         // Values inside the record are not aligned for their type; such
         // arrays and swapped ones are handed out from the scratch.
-        if (swap || reinterpret_cast<uintptr_t>(stored) % alignof(T) != 0)
-        {
+        if (swap || reinterpret_cast<uintptr_t>(stored) % alignof(T) != 0) {
             unsigned char* copy = NewScratch(static_cast<size_t>(expected));
             if (!copy)
                 return result;
@@ -515,22 +504,18 @@ VQmtFieldArray<T> VQmtFieldInfo::GetBinaryArrayValue(int index, bool swap)
             elements = copy;
         }
     }
-    if (swap && sizeof(T) > 1)
-    {
+    if (swap && sizeof(T) > 1) {
         unsigned char* bytes = const_cast<unsigned char*>(elements);
-        for (uint32_t i = 0; i < count; ++i)
-        {
+        for (uint32_t i = 0; i < count; ++i) {
             unsigned char* e = bytes + static_cast<size_t>(i) * sizeof(T);
-            for (size_t k = 0; k < sizeof(T) / 2; ++k)
-            {
+            for (size_t k = 0; k < sizeof(T) / 2; ++k) {
                 unsigned char t = e[k];
                 e[k] = e[sizeof(T) - 1 - k];
                 e[sizeof(T) - 1 - k] = t;
             }
         }
     }
-    if constexpr (std::is_same<T, bool>::value)
-    {
+    if constexpr (std::is_same<T, bool>::value) {
         // bool: any stored byte other than 0 reads as true.
         const bool* converted =
             ConvertStoredItemArray(reinterpret_cast<const bool*>(elements), static_cast<int>(count), swap);
@@ -607,9 +592,27 @@ VQmtFieldArray<unsigned char> VQmtFieldInfo::GetValueArrayBytes(int index, bool 
     return GetArrayValue<unsigned char>(index, swap, list);
 }
 
-void get_array_value(VQmtFieldInstance& instance, int index, long long* out) { *out = instance.GetValueLL(index); }
-void get_array_value(VQmtFieldInstance& instance, int index, unsigned char* out) { *out = instance.GetValueCH(index); }
-void get_array_value(VQmtFieldInstance& instance, int index, float* out) { *out = instance.GetValueF(index); }
-void get_array_value(VQmtFieldInstance& instance, int index, double* out) { *out = instance.GetValueD(index); }
-void get_array_value(VQmtFieldInstance& instance, int index, bool* out) { *out = instance.GetValueI(index) != 0; }
-void get_array_value(VQmtFieldInstance& instance, int index, int* out) { *out = instance.GetValueI(index); }
+void get_array_value(VQmtFieldInstance& instance, int index, long long* out)
+{
+    *out = instance.GetValueLL(index);
+}
+void get_array_value(VQmtFieldInstance& instance, int index, unsigned char* out)
+{
+    *out = instance.GetValueCH(index);
+}
+void get_array_value(VQmtFieldInstance& instance, int index, float* out)
+{
+    *out = instance.GetValueF(index);
+}
+void get_array_value(VQmtFieldInstance& instance, int index, double* out)
+{
+    *out = instance.GetValueD(index);
+}
+void get_array_value(VQmtFieldInstance& instance, int index, bool* out)
+{
+    *out = instance.GetValueI(index) != 0;
+}
+void get_array_value(VQmtFieldInstance& instance, int index, int* out)
+{
+    *out = instance.GetValueI(index);
+}

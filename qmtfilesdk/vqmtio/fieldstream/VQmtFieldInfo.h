@@ -1,6 +1,5 @@
 #pragma once
 
-
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -70,9 +69,12 @@ public:
     bool* ConvertStoredItemArray(const bool* items, int count, bool swap);
 
 private:
-    template <class T> VQmtFieldArray<T> GetArrayValue(int index, bool swap, VQmtFieldList* list);
-    template <class T> VQmtFieldArray<T> GetBinaryArrayValue(int index, bool swap);
-    template <class T> VQmtFieldArray<T> GetASCIIArrayValue(int index, VQmtFieldList* list);
+    template <class T>
+    VQmtFieldArray<T> GetArrayValue(int index, bool swap, VQmtFieldList* list);
+    template <class T>
+    VQmtFieldArray<T> GetBinaryArrayValue(int index, bool swap);
+    template <class T>
+    VQmtFieldArray<T> GetASCIIArrayValue(int index, VQmtFieldList* list);
 
     const char* GetText(int index) const;
     // Data bytes of binary value `index` and their number; null when out of range.

@@ -13,8 +13,7 @@
 #include <cstring>
 #include <new>
 
-namespace
-{
+namespace {
 
 bool IsBlank(char c)
 {
@@ -38,15 +37,11 @@ void Unescape(char* text)
         char character;
     } kEscapes[] = {{"&quot;", 6, '"'}, {"&lf;", 4, '\n'}, {"&cr;", 4, '\r'}, {"&amp;", 5, '&'}};
     char* out = text;
-    for (const char* in = text; *in;)
-    {
+    for (const char* in = text; *in;) {
         bool replaced = false;
-        if (*in == '&')
-        {
-            for (const auto& e : kEscapes)
-            {
-                if (std::strncmp(in, e.escape, e.length) == 0)
-                {
+        if (*in == '&') {
+            for (const auto& e : kEscapes) {
+                if (std::strncmp(in, e.escape, e.length) == 0) {
                     *out++ = e.character;
                     in += e.length;
                     replaced = true;
@@ -63,33 +58,17 @@ void Unescape(char* text)
 
 VQmtFieldList::VQmtFieldList(VChainedFile* file, int startPosition, bool binary, bool swap, char* borrowed,
                              int borrowedCapacity)
-    : mCurrentField(0)
-    , mFields(20)
-    , mFile(file)
-    , mStartPosition(startPosition)
-    , mBinary(binary)
-    , mSwap(swap)
-    , mBuffer(nullptr)
-    , mOwnsBuffer(true)
-    , mCapacity(0)
-    , mReadOffset(0)
-    , mLength(0)
-    , mBlockEnded(false)
-    , mChild(nullptr)
-    , mParent(nullptr)
-    , mEndLimit(-1)
+    : mCurrentField(0), mFields(20), mFile(file), mStartPosition(startPosition), mBinary(binary), mSwap(swap),
+      mBuffer(nullptr), mOwnsBuffer(true), mCapacity(0), mReadOffset(0), mLength(0), mBlockEnded(false),
+      mChild(nullptr), mParent(nullptr), mEndLimit(-1)
 {
-    if (!binary)
-    {
+    if (!binary) {
         mBuffer = static_cast<char*>(QmtSdkMalloc(kAsciiInitialCapacity));
-        if (mBuffer)
-        {
+        if (mBuffer) {
             mCapacity = kAsciiInitialCapacity;
             mBuffer[0] = 0;
         }
-    }
-    else if (borrowed && borrowedCapacity > 0)
-    {
+    } else if (borrowed && borrowedCapacity > 0) {
         mBuffer = borrowed;
         mOwnsBuffer = false;
         mCapacity = borrowedCapacity;
@@ -150,13 +129,11 @@ VQmtField* VQmtFieldList::AddField(const char* name)
     if (!name)
         name = "";
     VQmtField* field = FindField(name);
-    if (!field)
-    {
+    if (!field) {
         field = new (std::nothrow) VQmtField();
         if (!field)
             return nullptr;
-        if (!mFields.Add(name, reinterpret_cast<uintptr_t>(field)))
-        {
+        if (!mFields.Add(name, reinterpret_cast<uintptr_t>(field))) {
             delete field;
             return nullptr;
         }
@@ -183,8 +160,7 @@ VQmtFieldList* VQmtFieldList::CreateChildFieldList(int position)
 {
     char* borrowed = nullptr;
     int room = 0;
-    if (mBinary && mBuffer && mReadOffset < mCapacity)
-    {
+    if (mBinary && mBuffer && mReadOffset < mCapacity) {
         borrowed = mBuffer + mReadOffset;
         room = mCapacity - mReadOffset;
     }
@@ -217,8 +193,7 @@ int VQmtFieldList::PeakFieldName(const char* text, int index) const
 {
     if (!text)
         return -1;
-    for (int i = index + 1;; ++i)
-    {
+    for (int i = index + 1;; ++i) {
         const char c = text[i];
         if (c == ':')
             return i;
@@ -276,8 +251,7 @@ void VQmtFieldList::FillBuffer()
     char piece[kLinePieceSize];
     int braces[kLinePieceSize];
 
-    while (!mBlockEnded)
-    {
+    while (!mBlockEnded) {
         const long position = mFile->GetPosition();
         if (!mFile->ReadString(piece, kLinePieceSize))
             break;
@@ -294,8 +268,7 @@ void VQmtFieldList::FillBuffer()
         // Braces outside quoted texts, in order.
         int braceCount = 0;
         bool inQuotes = false;
-        for (int i = 0; i < textLength; ++i)
-        {
+        for (int i = 0; i < textLength; ++i) {
             if (text[i] == '"')
                 inQuotes = !inQuotes;
             else if (!inQuotes && (text[i] == '{' || text[i] == '}'))
@@ -304,13 +277,10 @@ void VQmtFieldList::FillBuffer()
 
         int cursor = 0;
         bool ok = true;
-        for (int b = 0; b < braceCount && ok; ++b)
-        {
+        for (int b = 0; b < braceCount && ok; ++b) {
             const int at = braces[b];
-            if (text[at] == '{')
-            {
-                if (depth == 0)
-                {
+            if (text[at] == '{') {
+                if (depth == 0) {
                     char marker[32];
                     const int markerLength = std::snprintf(marker, sizeof(marker), " %ld@", textPosition + at + 1);
                     ok = AppendText(" ", 1) && AppendText(text + cursor, at - cursor) &&
@@ -318,12 +288,9 @@ void VQmtFieldList::FillBuffer()
                 }
                 cursor = at + 1;
                 ++depth;
-            }
-            else
-            {
+            } else {
                 cursor = at + 1;
-                if (--depth < 0)
-                {
+                if (--depth < 0) {
                     mBlockEnded = true;
                     break;
                 }
@@ -331,8 +298,7 @@ void VQmtFieldList::FillBuffer()
         }
         if (!ok)
             break;
-        if (!mBlockEnded && depth == 0)
-        {
+        if (!mBlockEnded && depth == 0) {
             if (!AppendText(" ", 1) || !AppendText(text + cursor, textLength - cursor))
                 break;
         }
@@ -347,27 +313,22 @@ int VQmtFieldList::ParseLine(char* text, int* tokenStart, int* tokenEnd, char* d
     *delimiter = ' ';
     bool inWord = false;
     int i = 0;
-    for (;;)
-    {
+    for (;;) {
         const char c = text[i];
         if (c == 0)
             break;
-        if (c == '@' || c == ':' || c == ',')
-        {
+        if (c == '@' || c == ':' || c == ',') {
             *delimiter = c;
             break;
         }
-        if (c == '"')
-        {
+        if (c == '"') {
             *tokenStart = i + 1;
             // Quoted texts never span lines (line ends are escaped), so an
             // unclosed quote ends at the end of its line.
             int closeIndex = i + 1;
-            while (text[closeIndex] && text[closeIndex] != '"' && text[closeIndex] != '\n' &&
-                   text[closeIndex] != '\r')
+            while (text[closeIndex] && text[closeIndex] != '"' && text[closeIndex] != '\n' && text[closeIndex] != '\r')
                 ++closeIndex;
-            if (text[closeIndex] != '"')
-            {
+            if (text[closeIndex] != '"') {
                 *tokenEnd = closeIndex;
                 i = closeIndex;
                 break;
@@ -381,13 +342,10 @@ int VQmtFieldList::ParseLine(char* text, int* tokenStart, int* tokenEnd, char* d
         }
         if (c == '\n' || c == '\r')
             break;
-        if (IsBlank(c))
-        {
-            if (inWord)
-            {
+        if (IsBlank(c)) {
+            if (inWord) {
                 const int colon = PeakFieldName(text, i);
-                if (colon >= 0)
-                {
+                if (colon >= 0) {
                     // A name may hold blanks: everything up to the colon.
                     i = colon;
                     *delimiter = ':';
@@ -416,8 +374,7 @@ void VQmtFieldList::AsciiRewind()
 
 bool VQmtFieldList::AsciiNextToken(char** token, char* delimiter, bool* emptyQuotes)
 {
-    for (;;)
-    {
+    for (;;) {
         FillBuffer();
         while (mReadOffset < mLength && IsBlank(mBuffer[mReadOffset]))
             ++mReadOffset;
@@ -428,8 +385,7 @@ bool VQmtFieldList::AsciiNextToken(char** token, char* delimiter, bool* emptyQuo
         *delimiter = ' ';
         *emptyQuotes = false;
         const int consumed = ParseLine(text, &tokenStart, &tokenEnd, delimiter, emptyQuotes);
-        if (consumed == 0)
-        {
+        if (consumed == 0) {
             ++mReadOffset;
             continue;
         }
@@ -452,14 +408,11 @@ bool VQmtFieldList::AsciiParse()
     char* token = nullptr;
     char delimiter = ' ';
     bool emptyQuotes = false;
-    while (AsciiNextToken(&token, &delimiter, &emptyQuotes))
-    {
-        switch (delimiter)
-        {
+    while (AsciiNextToken(&token, &delimiter, &emptyQuotes)) {
+        switch (delimiter) {
         case ' ':
         case ',':
-            if (token[0] || emptyQuotes)
-            {
+            if (token[0] || emptyQuotes) {
                 if (!currentField)
                     currentField = AddField(currentName);
                 if (token[0])
@@ -503,21 +456,16 @@ bool VQmtFieldList::AsciiSetPositionToFirstBlock(const char* name)
     char* token = nullptr;
     char delimiter = ' ';
     bool emptyQuotes = false;
-    while (AsciiNextToken(&token, &delimiter, &emptyQuotes))
-    {
-        if (delimiter == ':')
-        {
+    while (AsciiNextToken(&token, &delimiter, &emptyQuotes)) {
+        if (delimiter == ':') {
             if (haveName)
                 break;
             firstName = token;
             haveName = true;
-        }
-        else if (delimiter == '@')
-        {
+        } else if (delimiter == '@') {
             const long position = std::strtol(token, nullptr, 10);
             if (haveName && name && std::strcmp(firstName.Buffer(), name) == 0 && position > mStartPosition &&
-                position <= INT_MAX)
-            {
+                position <= INT_MAX) {
                 mStartPosition = static_cast<int>(position);
                 result = true;
             }
@@ -563,8 +511,7 @@ bool VQmtFieldList::BinaryParse()
     mFile->SetPosition(mStartPosition);
     long last = mStartPosition;
     long previous = mStartPosition;
-    for (;;)
-    {
+    for (;;) {
         uint32_t word = 0;
         if (mFile->Read(&word, 4) != 4)
             return false;
@@ -586,19 +533,15 @@ bool VQmtFieldList::BinaryParse()
     // Room to start each long record's values where an array in it is
     // aligned for its elements (see below).
     const long long padding = kAlignment * (extent / kAlignedRecordBytes + 1);
-    if (!blockPerRecord)
-    {
-        if (mOwnsBuffer)
-        {
+    if (!blockPerRecord) {
+        if (mOwnsBuffer) {
             FreeBuffer();
             mBuffer = static_cast<char*>(QmtSdkMalloc(static_cast<size_t>(extent + padding)));
             if (mBuffer)
                 mCapacity = static_cast<int>(extent + padding);
             else
                 blockPerRecord = true;
-        }
-        else if (extent < mCapacity)
-        {
+        } else if (extent < mCapacity) {
             mCapacity = static_cast<int>(extent);
         }
     }
@@ -606,8 +549,7 @@ bool VQmtFieldList::BinaryParse()
     mFile->SetPosition(mStartPosition);
     unsigned long previousEnd = 0;
     char name[256];
-    for (;;)
-    {
+    for (;;) {
         unsigned int endOffset = 0, valueCount = 0, valueBytes = 0;
         if (!ReadRecordHeader(&endOffset, &valueCount, &valueBytes, name))
             return false;
@@ -624,26 +566,21 @@ bool VQmtFieldList::BinaryParse()
         if (position < 0 || static_cast<long long>(valueBytes) > static_cast<long long>(endOffset) - position)
             return false;
 
-        if (valueCount != 0)
-        {
+        if (valueCount != 0) {
             // Each value takes at least a type code and one data byte.
             if (valueCount > valueBytes / 2)
                 return false;
             char* destination = nullptr;
-            if (blockPerRecord || !mBuffer)
-            {
+            if (blockPerRecord || !mBuffer) {
                 destination = static_cast<char*>(QmtSdkMalloc(valueBytes));
                 if (!destination)
                     return false;
-            }
-            else
-            {
+            } else {
                 // An array value is its code and a 12-byte header before the
                 // elements: a long record starts so that the elements of an
                 // array it begins with are aligned, and are handed out
                 // without a copy.
-                if (valueBytes >= kAlignedRecordBytes)
-                {
+                if (valueBytes >= kAlignedRecordBytes) {
                     const uintptr_t at = reinterpret_cast<uintptr_t>(mBuffer + mReadOffset) + kArrayHeaderBytes;
                     const int pad = static_cast<int>((kAlignment - at % kAlignment) % kAlignment);
                     if (static_cast<long long>(mReadOffset) + pad + valueBytes <= mCapacity)
@@ -658,8 +595,7 @@ bool VQmtFieldList::BinaryParse()
             const bool owned = blockPerRecord || !mBuffer;
             if (mFile->Read(destination, valueBytes) != valueBytes ||
                 !field->GetCurrent()->SetBufferValues(static_cast<int>(valueCount), static_cast<int>(valueBytes),
-                                                      destination, mSwap, owned))
-            {
+                                                      destination, mSwap, owned)) {
                 if (owned)
                     QmtSdkFree(destination);
                 return false;

@@ -80,8 +80,7 @@ private:
     // call), the delimiter after it and whether it was an empty quoted text.
     // The read offset moves past the item. False at the end of the list.
     bool AsciiNextToken(char** token, char* delimiter, bool* emptyQuotes);
-    bool ReadRecordHeader(unsigned int* endOffset, unsigned int* valueCount, unsigned int* valueBytes,
-                          char* name);
+    bool ReadRecordHeader(unsigned int* endOffset, unsigned int* valueCount, unsigned int* valueBytes, char* name);
     long GetFileSize();
     void FreeBuffer();
 

@@ -9,8 +9,7 @@
 #include <cstring>
 #include <new>
 
-namespace
-{
+namespace {
 const int kWindowSize = 65536;
 const int kStagingSize = 4096;
 
@@ -48,8 +47,7 @@ struct VQmtFieldZlib::Impl
     int level = 3;
 };
 
-namespace
-{
+namespace {
 // Runs deflate over the stream's current input; returns the bytes handed to
 // the consumer, negated on failure.
 int DeflateLoop(VQmtCookie* cookie, VQmtFieldZlibConsumer* consumer, int flush)
@@ -57,16 +55,14 @@ int DeflateLoop(VQmtCookie* cookie, VQmtFieldZlibConsumer* consumer, int flush)
     z_stream& s = cookie->stream;
     int total = 0;
     bool windowFilled = false;
-    do
-    {
+    do {
         s.next_out = cookie->window;
         s.avail_out = kWindowSize;
         const int rc = deflate(&s, flush);
         if (rc == Z_STREAM_ERROR)
             return -total;
         const int produced = kWindowSize - static_cast<int>(s.avail_out);
-        if (produced > 0)
-        {
+        if (produced > 0) {
             const int taken = consumer->Write(cookie->window, produced);
             if (taken > 0)
                 total += taken;
@@ -96,8 +92,7 @@ VQmtCookie* StartStream(VQmtCookie*& slot, TInit init)
     VQmtCookie* cookie = new (std::nothrow) VQmtCookie();
     if (!cookie)
         return nullptr;
-    if (init(cookie->stream) != Z_OK)
-    {
+    if (init(cookie->stream) != Z_OK) {
         delete cookie;
         return nullptr;
     }
@@ -122,8 +117,7 @@ VQmtFieldZlib::VQmtFieldZlib() : mImpl(nullptr) {}
 
 VQmtFieldZlib::~VQmtFieldZlib()
 {
-    if (mImpl)
-    {
+    if (mImpl) {
         if (mImpl->compression)
             EndCompressBuffer(mImpl->compression);
         if (mImpl->decompression)
@@ -180,13 +174,11 @@ int VQmtFieldZlib::CompressBufferChunk(VQmtCookie* cookie, VQmtFieldZlibConsumer
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
     int total = 0;
 
-    if (stride == 0 || static_cast<size_t>(stride) == itemLength)
-    {
+    if (stride == 0 || static_cast<size_t>(stride) == itemLength) {
         const size_t length = itemLength * static_cast<size_t>(itemCount);
         // Feed contiguous data in pieces that zlib's 32-bit counters hold.
         size_t done = 0;
-        while (done < length)
-        {
+        while (done < length) {
             const size_t piece = std::min<size_t>(length - done, 1u << 30);
             const int rc = DeflatePiece(cookie, consumer, bytes + done, piece);
             if (rc < 0)
@@ -197,10 +189,8 @@ int VQmtFieldZlib::CompressBufferChunk(VQmtCookie* cookie, VQmtFieldZlibConsumer
         return total;
     }
 
-    if (itemLength >= 1024)
-    {
-        for (int i = 0; i < itemCount; ++i)
-        {
+    if (itemLength >= 1024) {
+        for (int i = 0; i < itemCount; ++i) {
             const int rc = DeflatePiece(cookie, consumer, bytes + static_cast<size_t>(i) * stride, itemLength);
             if (rc < 0)
                 return -(total - rc);
@@ -211,12 +201,11 @@ int VQmtFieldZlib::CompressBufferChunk(VQmtCookie* cookie, VQmtFieldZlibConsumer
 
     unsigned char staging[kStagingSize];
     const int batch = static_cast<int>(kStagingSize / itemLength);
-    for (int first = 0; first < itemCount; first += batch)
-    {
+    for (int first = 0; first < itemCount; first += batch) {
         const int count = std::min(batch, itemCount - first);
         for (int k = 0; k < count; ++k)
-            std::memcpy(staging + static_cast<size_t>(k) * itemLength,
-                        bytes + static_cast<size_t>(first + k) * stride, itemLength);
+            std::memcpy(staging + static_cast<size_t>(k) * itemLength, bytes + static_cast<size_t>(first + k) * stride,
+                        itemLength);
         const int rc = DeflatePiece(cookie, consumer, staging, static_cast<size_t>(count) * itemLength);
         if (rc < 0)
             return -(total - rc);
@@ -232,29 +221,24 @@ int VQmtFieldZlib::EndCompressBuffer(VQmtCookie* cookie, VQmtFieldZlibConsumer* 
         return 0;
     int total = 0;
     bool failed = !consumer;
-    if (consumer)
-    {
+    if (consumer) {
         z_stream& s = cookie->stream;
         s.next_in = Z_NULL;
         s.avail_in = 0;
-        for (;;)
-        {
+        for (;;) {
             s.next_out = cookie->window;
             s.avail_out = kWindowSize;
             const int rc = deflate(&s, Z_FINISH);
-            if (rc == Z_STREAM_ERROR)
-            {
+            if (rc == Z_STREAM_ERROR) {
                 failed = true;
                 break;
             }
             const int produced = kWindowSize - static_cast<int>(s.avail_out);
-            if (produced > 0)
-            {
+            if (produced > 0) {
                 const int taken = consumer->Write(cookie->window, produced);
                 if (taken > 0)
                     total += taken;
-                if (taken != produced)
-                {
+                if (taken != produced) {
                     failed = true;
                     break;
                 }
@@ -272,8 +256,8 @@ void VQmtFieldZlib::EndCompressBuffer(VQmtCookie* cookie)
     EndStream(cookie, mImpl ? &mImpl->compression : nullptr, deflateEnd);
 }
 
-int VQmtFieldZlib::CompressBuffer(VQmtFieldZlibConsumer* consumer, const void* data, int itemCount,
-                                  int componentCount, int stride, int componentSize)
+int VQmtFieldZlib::CompressBuffer(VQmtFieldZlibConsumer* consumer, const void* data, int itemCount, int componentCount,
+                                  int stride, int componentSize)
 {
     if (!data || itemCount <= 0)
         return 0;
@@ -281,8 +265,7 @@ int VQmtFieldZlib::CompressBuffer(VQmtFieldZlibConsumer* consumer, const void* d
     if (!cookie)
         return 0;
     const int chunk = CompressBufferChunk(cookie, consumer, data, itemCount, componentCount, stride, componentSize);
-    if (chunk <= 0)
-    {
+    if (chunk <= 0) {
         EndCompressBuffer(cookie);
         return chunk;
     }
@@ -307,8 +290,7 @@ int VQmtFieldZlib::DecompressBufferChunk(VQmtCookie* cookie, VQmtFieldZlibConsum
     s.next_in = static_cast<Bytef*>(const_cast<void*>(data));
     s.avail_in = static_cast<uInt>(length);
     const uLong startIn = s.total_in;
-    for (;;)
-    {
+    for (;;) {
         s.next_out = cookie->window;
         s.avail_out = kWindowSize;
         const int rc = inflate(&s, Z_NO_FLUSH);
@@ -320,8 +302,7 @@ int VQmtFieldZlib::DecompressBufferChunk(VQmtCookie* cookie, VQmtFieldZlibConsum
             return -consumed;
         if (rc == Z_STREAM_END)
             return consumed;
-        if (s.avail_out != 0)
-        {
+        if (s.avail_out != 0) {
             // No more output for now: the input is used up (or the stream
             // cannot progress).
             if (mustEnd)

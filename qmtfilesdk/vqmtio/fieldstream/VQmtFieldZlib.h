@@ -26,8 +26,8 @@ public:
                             int componentCount, int stride, int componentSize);
     int EndCompressBuffer(VQmtCookie* cookie, VQmtFieldZlibConsumer* consumer);
     void EndCompressBuffer(VQmtCookie* cookie);
-    int CompressBuffer(VQmtFieldZlibConsumer* consumer, const void* data, int itemCount, int componentCount,
-                       int stride, int componentSize);
+    int CompressBuffer(VQmtFieldZlibConsumer* consumer, const void* data, int itemCount, int componentCount, int stride,
+                       int componentSize);
 
     VQmtCookie* StartDecompressBuffer();
     int DecompressBuffer(VQmtFieldZlibConsumer* consumer, const void* data, int length);

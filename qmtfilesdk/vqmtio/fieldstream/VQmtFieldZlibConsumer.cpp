@@ -17,8 +17,7 @@ int VQmtFieldZlibBufferConsumer::Write(const void* data, int length)
     if (!data || length < 0)
         return 0;
     const int count = std::min(length, mCapacity - mUsed);
-    if (count > 0 && mBuffer)
-    {
+    if (count > 0 && mBuffer) {
         std::memcpy(mBuffer + mUsed, data, static_cast<size_t>(count));
         mUsed += count;
         return count;

@@ -18,8 +18,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
-namespace VQmtFormat
-{
+namespace VQmtFormat {
 // Constants of the file format: the same for every file and every build.
 // They protect against accidental damage and casual editing, not against an
 // attacker (the cipher key travels in the file).
@@ -27,13 +26,13 @@ inline constexpr char kMagic[] = "Velstro QMT Binary  ";
 inline constexpr size_t kMagicLength = 20;
 inline constexpr size_t kBinaryHeaderLength = 27;
 inline constexpr unsigned char kExtensionCode[16] = {0xf8, 0x5a, 0x8c, 0x6a, 0xde, 0xf5, 0xd9, 0x7e,
-                                          0xec, 0xe9, 0x0c, 0xe3, 0x75, 0x8f, 0x29, 0x0b};
+                                                     0xec, 0xe9, 0x0c, 0xe3, 0x75, 0x8f, 0x29, 0x0b};
 inline constexpr char kScrambleKey[5] = {'V', 'q', '7', '#', 'k'};
 inline constexpr unsigned char kChainSeed = 0x5C;
 inline constexpr unsigned char kSourceCompanyId[16] = {0x43, 0x6f, 0x72, 0x76, 0x61, 0x6e, 0x74, 0x61,
-                                            0x2d, 0x51, 0x4d, 0x54, 0x2d, 0x53, 0x44, 0x4b};
+                                                       0x2d, 0x51, 0x4d, 0x54, 0x2d, 0x53, 0x44, 0x4b};
 inline constexpr unsigned char kEncryptionCode[16] = {0x9e, 0x37, 0x79, 0xb9, 0x7f, 0x4a, 0x7c, 0x15,
-                                           0xf3, 0x9c, 0xc0, 0x60, 0x5c, 0xed, 0xc8, 0x34};
+                                                      0xf3, 0x9c, 0xc0, 0x60, 0x5c, 0xed, 0xc8, 0x34};
 inline constexpr int kKeyBlockLength = 160;
 inline constexpr int kKeyOffsetInBlock = 72;
 inline constexpr int kFooterLength = 144;
@@ -79,8 +78,7 @@ inline std::string Scramble(const std::string& in)
     const std::string source = in.empty() ? std::string(1, '\0') : in;
     std::string out(source.size(), '\0');
     unsigned char previous = 0;
-    for (size_t i = 0; i < source.size(); ++i)
-    {
+    for (size_t i = 0; i < source.size(); ++i) {
         const unsigned char p = static_cast<unsigned char>(source[i]);
         const unsigned char c = i == 0 ? static_cast<unsigned char>(p ^ kChainSeed)
                                        : static_cast<unsigned char>(kScrambleKey[i % 5] ^ p ^ previous);
@@ -94,8 +92,7 @@ inline std::string Unscramble(const std::string& in)
 {
     std::string out;
     unsigned char previous = 0;
-    for (size_t i = 0; i < in.size(); ++i)
-    {
+    for (size_t i = 0; i < in.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(in[i]);
         const unsigned char p = i == 0 ? static_cast<unsigned char>(c ^ kChainSeed)
                                        : static_cast<unsigned char>(kScrambleKey[i % 5] ^ c ^ previous);

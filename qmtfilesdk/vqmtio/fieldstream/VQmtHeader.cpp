@@ -38,8 +38,7 @@ bool VQmt::BinaryReadHeader()
     const long start = d.mCurrentLayer->GetPosition();
     unsigned char header[kBinaryHeaderLength];
     if (d.mCurrentLayer->Read(header, sizeof(header)) != sizeof(header) ||
-        strncasecmp(reinterpret_cast<const char*>(header), kMagic, kMagicLength) != 0 || header[20] != 0)
-    {
+        strncasecmp(reinterpret_cast<const char*>(header), kMagic, kMagicLength) != 0 || header[20] != 0) {
         d.mCurrentLayer->SetPosition(start);
         return false;
     }
@@ -65,9 +64,8 @@ bool VQmt::ASCIIReadHeader()
     char product[64] = {}, word1[64] = {}, word2[64] = {};
     int major = 0, minor = 0, revision = 0;
     bool shortForm = false;
-    if (std::sscanf(line, "%c %63s %d%c%d%c%d %63s %63s", &marker, product, &major, &separator1, &minor,
-                    &separator2, &revision, word1, word2) != 9)
-    {
+    if (std::sscanf(line, "%c %63s %d%c%d%c%d %63s %63s", &marker, product, &major, &separator1, &minor, &separator2,
+                    &revision, word1, word2) != 9) {
         revision = 0;
         separator2 = '.';
         shortForm = true;
@@ -78,16 +76,13 @@ bool VQmt::ASCIIReadHeader()
     if (marker != ';' || separator1 != '.' || separator2 != '.' || strcasecmp(word1, "project") != 0 ||
         strcasecmp(word2, "file") != 0)
         return false;
-    if (shortForm && std::strcmp(product, "Tavimor") == 0)
-    {
+    if (shortForm && std::strcmp(product, "Tavimor") == 0) {
         static const struct
         {
             int major, minor, version;
         } kOlder[] = {{1, 5, 1000}, {2, 7, 2001}, {3, 0, 3000}, {4, 0, 4000}, {4, 1, 4001}, {4, 5, 4050}};
-        for (const auto& older : kOlder)
-        {
-            if (older.major == major && older.minor == minor)
-            {
+        for (const auto& older : kOlder) {
+            if (older.major == major && older.minor == minor) {
                 d.mFileVersion = older.version;
                 return true;
             }
@@ -102,8 +97,7 @@ bool VQmt::ASCIIReadHeader()
 bool VQmt::ProjectReadHeader(bool checkFormat, bool, bool openMainSection, VQmtFileHeaderInfo* info)
 {
     VQmtImpl& d = *mImpl;
-    if (info)
-    {
+    if (info) {
         info->mDefaultRenderResolution.mIsOK = false;
         info->mCreationTimeStampPresent = false;
     }
@@ -111,13 +105,10 @@ bool VQmt::ProjectReadHeader(bool checkFormat, bool, bool openMainSection, VQmtF
         d.mBinary = true;
     else if (ASCIIReadHeader())
         d.mBinary = false;
-    else if (checkFormat)
-    {
+    else if (checkFormat) {
         d.SetError(eFileCorrupted, Format("File is corrupted %s", d.mOpenedPath).c_str());
         return false;
-    }
-    else
-    {
+    } else {
         d.mBinary = false;
         d.mFileVersion = 1000;
     }
@@ -131,38 +122,31 @@ bool VQmt::ProjectReadHeader(bool checkFormat, bool, bool openMainSection, VQmtF
 
     int major = 0, minor = 0, revision = 0;
     ProjectConvertVersionNumber(d.mFileVersion, major, minor, revision);
-    if (major > 7 || (major == 7 && !d.mQmt7Support))
-    {
+    if (major > 7 || (major == 7 && !d.mQmt7Support)) {
         char text[160];
-        std::snprintf(text, sizeof(text), "QMT file version %d.%d.%d is not supported in this product", major,
-                      minor, revision);
+        std::snprintf(text, sizeof(text), "QMT file version %d.%d.%d is not supported in this product", major, minor,
+                      revision);
         d.SetError(eVersionNotSupportedYet, text);
         d.mSectionPositions.assign(1, position);
         d.mSectionVersions.assign(1, d.mFileVersion);
         return false;
     }
 
-    if (d.mBinary && d.mEncrypted)
-    {
+    if (d.mBinary && d.mEncrypted) {
         char key[VEncryptedFile::kKeySize];
-        if (!ReadEncryptionKey(key))
-        {
+        if (!ReadEncryptionKey(key)) {
             d.SetError(eFileCorrupted);
             return false;
         }
         PushEncryptedLayer(d, key, VChainedFile::eRead);
-    }
-    else
-    {
+    } else {
         d.mEncrypted = false;
     }
 
-    if (d.mBinary)
-    {
+    if (d.mBinary) {
         PushReadBuffer(d);
         BinaryReadSectionPosition();
-    }
-    else
+    } else
         ASCIIReadSectionPosition();
     return openMainSection ? ProjectOpenSection(0) : true;
 }
@@ -172,13 +156,11 @@ bool VQmt::ProjectReadExtendedHeader(int& position, VQmtFileHeaderInfo* info)
     VQmtImpl& d = *mImpl;
     position = static_cast<int>(d.mCurrentLayer->GetPosition());
     VQmtFieldList* list = new VQmtFieldList(d.mCurrentLayer, position, d.mBinary, d.mSwap, nullptr);
-    if (!list->SetPositionToFirstBlock(kExtensionName, position))
-    {
+    if (!list->SetPositionToFirstBlock(kExtensionName, position)) {
         delete list;
         return true;
     }
-    if (!list->Parse())
-    {
+    if (!list->Parse()) {
         delete list;
         d.SetError(eFileCorrupted);
         return false;
@@ -193,25 +175,20 @@ bool VQmt::ProjectReadExtendedHeader(int& position, VQmtFileHeaderInfo* info)
         d.mFileVersion = FieldReadI("QMTVersion", 0);
     d.mEmbedded = d.mFileVersion >= 2000;
     bool result = true;
-    if (d.mBinary)
-    {
+    if (d.mBinary) {
         const int encryption = FieldReadI("EncryptionType", 0);
         if (encryption == 0)
             d.mEncrypted = false;
         else if (encryption == 1)
             d.mEncrypted = true;
-        else
-        {
+        else {
             d.SetError(eVersionNotSupportedYet, "Encryption type is not supported");
             result = false;
         }
     }
-    if (info)
-    {
-        if (headerVersion > 1000 && FieldReadBegin("CurrentCameraResolution"))
-        {
-            if (FieldReadBlockBegin())
-            {
+    if (info) {
+        if (headerVersion > 1000 && FieldReadBegin("CurrentCameraResolution")) {
+            if (FieldReadBlockBegin()) {
                 VDefaultRenderResolution& resolution = info->mDefaultRenderResolution;
                 resolution.mCameraName = FieldReadC("CameraName", "");
                 resolution.mResolutionMode = FieldReadC("CameraResolutionMode", "");
@@ -222,12 +199,9 @@ bool VQmt::ProjectReadExtendedHeader(int& position, VQmtFileHeaderInfo* info)
             FieldReadBlockEnd();
             FieldReadEnd();
         }
-        if (headerVersion > 1001)
-        {
-            if (FieldReadBegin("CreationTimeStamp"))
-            {
-                if (FieldReadBlockBegin() && FieldReadI("Version", 0) >= 1000)
-                {
+        if (headerVersion > 1001) {
+            if (FieldReadBegin("CreationTimeStamp")) {
+                if (FieldReadBlockBegin() && FieldReadI("Version", 0) >= 1000) {
                     kLocalTime& stamp = info->mCreationTimeStamp;
                     info->mCreationTimeStampPresent = true;
                     stamp.mYear = FieldReadI("Year", 0);
@@ -243,8 +217,7 @@ bool VQmt::ProjectReadExtendedHeader(int& position, VQmtFileHeaderInfo* info)
             }
             info->mCreator = FieldReadC("Creator", "");
         }
-        if (headerVersion > 1002 && FieldReadBegin("OtherFlags"))
-        {
+        if (headerVersion > 1002 && FieldReadBegin("OtherFlags")) {
             if (FieldReadBlockBegin())
                 info->mPLE = FieldReadI("FlagPLE", 0) == 1;
             FieldReadBlockEnd();
@@ -281,15 +254,13 @@ bool VQmt::ProjectWriteHeader(VQmtFileHeaderInfo* info)
 bool VQmt::ProjectWrite_BeginFileHeader()
 {
     VQmtImpl& d = *mImpl;
-    if (!d.mCurrentLayer || !d.mCurrentLayer->IsOpened())
-    {
+    if (!d.mCurrentLayer || !d.mCurrentLayer->IsOpened()) {
         if (d.mError.GetLastErrorID() == -1)
             d.SetError(eFileNotCreated, Format("Unable to create file %s", d.mOpenedPath).c_str());
         return false;
     }
     d.ResetWriteState();
-    if (d.mBinary)
-    {
+    if (d.mBinary) {
         unsigned char header[kBinaryHeaderLength] = {};
         std::memcpy(header, kMagic, kMagicLength);
         header[20] = 0x00;
@@ -300,9 +271,7 @@ bool VQmt::ProjectWrite_BeginFileHeader()
             version = __builtin_bswap32(version);
         std::memcpy(header + 23, &version, 4);
         d.WriteBytes(header, sizeof(header));
-    }
-    else
-    {
+    } else {
         int major = 0, minor = 0, revision = 0;
         ProjectConvertVersionNumber(d.mFileVersion, major, minor, revision);
         char line[128];
@@ -340,8 +309,7 @@ bool VQmt::ProjectWrite_WriteExtendedHeader(const VQmtFileHeaderInfo* info)
     FieldWriteI("QMTVersion", d.mFileVersion);
     if (d.mBinary)
         FieldWriteI("EncryptionType", d.mEncrypted ? 1 : 0);
-    if (info && info->mDefaultRenderResolution.mIsOK && !info->mDefaultRenderResolution.mResolutionMode.IsEmpty())
-    {
+    if (info && info->mDefaultRenderResolution.mIsOK && !info->mDefaultRenderResolution.mResolutionMode.IsEmpty()) {
         const VDefaultRenderResolution& resolution = info->mDefaultRenderResolution;
         FieldWriteBegin("CurrentCameraResolution");
         FieldWriteBlockBegin();
@@ -393,12 +361,10 @@ bool VQmt::ProjectWrite_EndFileHeader()
     VQmtImpl& d = *mImpl;
     if (d.mError.GetLastErrorID() != -1 || !d.mCurrentLayer || !d.mCurrentLayer->IsOpened())
         return false;
-    if (d.mBinary && d.mEncrypted)
-    {
+    if (d.mBinary && d.mEncrypted) {
         d.BinaryCloseFieldList(0);
         char key[VEncryptedFile::kKeySize];
-        if (!WriteEncryptionKey(key))
-        {
+        if (!WriteEncryptionKey(key)) {
             d.SetError(eNoSpaceLeft);
             return false;
         }

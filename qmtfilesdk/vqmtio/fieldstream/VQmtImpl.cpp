@@ -22,8 +22,7 @@
 
 #include <zlib.h>
 
-namespace
-{
+namespace {
 const char* const kErrorTexts[VQmt::eErrorCount] = {
     "File is corrupted",
     "File version is not supported yet",
@@ -44,13 +43,22 @@ const char* const kFieldNotOpened = "Write field error : Field not opened";
 const char* const kNullValue = "Write field error : NULL value";
 
 // ASCII forms of one array element.
-int FormatElement(char* out, size_t size, const double* v) { return std::snprintf(out, size, "%.15g", *v); }
+int FormatElement(char* out, size_t size, const double* v)
+{
+    return std::snprintf(out, size, "%.15g", *v);
+}
 int FormatElement(char* out, size_t size, const float* v)
 {
     return std::snprintf(out, size, "%.7g", static_cast<double>(*v));
 }
-int FormatElement(char* out, size_t size, const int* v) { return std::snprintf(out, size, "%d", *v); }
-int FormatElement(char* out, size_t size, const long long* v) { return std::snprintf(out, size, "%lld", *v); }
+int FormatElement(char* out, size_t size, const int* v)
+{
+    return std::snprintf(out, size, "%d", *v);
+}
+int FormatElement(char* out, size_t size, const long long* v)
+{
+    return std::snprintf(out, size, "%lld", *v);
+}
 int FormatElement(char* out, size_t size, const bool* v)
 {
     unsigned char stored = 0;
@@ -70,8 +78,7 @@ int FormatDecimal(char* out, int value)
     // Negative values are taken apart as unsigned, so that the smallest
     // integer has no positive counterpart to overflow.
     unsigned int magnitude = value < 0 ? 0u - static_cast<unsigned int>(value) : static_cast<unsigned int>(value);
-    do
-    {
+    do {
         digits[count++] = static_cast<char>('0' + magnitude % 10u);
         magnitude /= 10u;
     } while (magnitude != 0);
@@ -95,39 +102,13 @@ bool StartsEscape(const char* text, size_t length)
 } // namespace
 
 VQmt::VQmtImpl::VQmtImpl()
-    : mBaseLayer(nullptr)
-    , mCurrentLayer(nullptr)
-    , mRootList(nullptr)
-    , mCurrentList(nullptr)
-    , mMainListCached(false)
-    , mCachedMainList(nullptr)
-    , mWriteValueIndex(0)
-    , mBinaryLevel(0)
-    , mLevels()
-    , mAsciiDepth(0)
-    , mContinuationIndent(0)
-    , mLineLength(0)
-    , mLineWidth(kAsciiWidth)
-    , mCurrentSection(-1)
-    , mSectionMode(0)
-    , mEmbedded(false)
-    , mBinary(false)
-    , mSwap(false)
-    , mEncrypted(false)
-    , mQmt7Support(false)
-    , mCompressArrays(false)
-    , mCompressMinimumSize(1024)
-    , mCompressLevel(3)
-    , mFileVersion(6100)
-    , mOpenMode(0)
-    , mXRefManager(nullptr)
-    , mPasswordProtected(false)
-    , mHaveLoadedEmbeddedFile(false)
-    , mBeforeVersion6(false)
-    , mError(kErrorTexts, eErrorCount)
-    , mReadField(nullptr)
-    , mReadInstance(nullptr)
-    , mReadValueIndex(0)
+    : mBaseLayer(nullptr), mCurrentLayer(nullptr), mRootList(nullptr), mCurrentList(nullptr), mMainListCached(false),
+      mCachedMainList(nullptr), mWriteValueIndex(0), mBinaryLevel(0), mLevels(), mAsciiDepth(0), mContinuationIndent(0),
+      mLineLength(0), mLineWidth(kAsciiWidth), mCurrentSection(-1), mSectionMode(0), mEmbedded(false), mBinary(false),
+      mSwap(false), mEncrypted(false), mQmt7Support(false), mCompressArrays(false), mCompressMinimumSize(1024),
+      mCompressLevel(3), mFileVersion(6100), mOpenMode(0), mXRefManager(nullptr), mPasswordProtected(false),
+      mHaveLoadedEmbeddedFile(false), mBeforeVersion6(false), mError(kErrorTexts, eErrorCount), mReadField(nullptr),
+      mReadInstance(nullptr), mReadValueIndex(0)
 {
 }
 
@@ -192,8 +173,7 @@ bool VQmt::VQmtImpl::WriteU32(uint32_t value)
 bool VQmt::VQmtImpl::WriteZeros(size_t length)
 {
     static const unsigned char kZeros[64] = {};
-    while (length > 0)
-    {
+    while (length > 0) {
         const size_t piece = length < sizeof(kZeros) ? length : sizeof(kZeros);
         if (!WriteBytes(kZeros, piece))
             return false;
@@ -212,8 +192,7 @@ void VQmt::VQmtImpl::BinaryCompleteLastField(int level)
     mCurrentLayer->SetPosition(record.mPosition);
     uint32_t counts[3] = {static_cast<uint32_t>(record.mEndOffset), static_cast<uint32_t>(record.mValueCount),
                           static_cast<uint32_t>(record.mValueBytes)};
-    if (mSwap)
-    {
+    if (mSwap) {
         for (uint32_t& count : counts)
             count = ReverseBytes(count);
     }
@@ -248,8 +227,7 @@ bool VQmt::VQmtImpl::BinaryWriteRawBlock(const void* data, int size)
 {
     if (size <= 0)
         return true;
-    if (!data)
-    {
+    if (!data) {
         SetError(eInvalidData, kNullValue);
         return false;
     }
@@ -275,8 +253,7 @@ void VQmt::VQmtImpl::ASCIIWriteIndent()
         return;
     static const char kBlanks[] = "                                                                ";
     size_t left = 4 * static_cast<size_t>(mAsciiDepth > 0 ? mAsciiDepth : 0);
-    while (left > 0)
-    {
+    while (left > 0) {
         const size_t piece = left < sizeof(kBlanks) - 1 ? left : sizeof(kBlanks) - 1;
         WriteBytes(kBlanks, piece);
         left -= piece;
@@ -307,8 +284,7 @@ void VQmt::VQmtImpl::ASCIIWriteSeparator(const char* separator)
 void VQmt::VQmtImpl::ASCIIAfterScalar(int written)
 {
     mLineLength += written;
-    if (mLineLength > mLineWidth)
-    {
+    if (mLineLength > mLineWidth) {
         WriteText("\n");
         for (int i = 0; i < mContinuationIndent; ++i)
             WriteBytes(" ", 1);
@@ -334,26 +310,22 @@ void VQmt::VQmtImpl::FieldWriteBegin(const char* name)
 {
     if (!CanWrite())
         return;
-    if (mWriteValueIndex != 0)
-    {
+    if (mWriteValueIndex != 0) {
         SetError(eInvalidData, "Begin Field error last field not closed");
         return;
     }
     if (!name)
         name = "";
-    if (mBinary)
-    {
+    if (mBinary) {
         const char* text = name;
         size_t length = std::strlen(name);
-        if (length > 0 && text[0] == '"')
-        {
+        if (length > 0 && text[0] == '"') {
             ++text;
             --length;
             if (length > 0 && text[length - 1] == '"')
                 --length;
         }
-        if (length > 255)
-        {
+        if (length > 255) {
             SetError(eInvalidData, "Write field error : Field name too long");
             return;
         }
@@ -368,9 +340,7 @@ void VQmt::VQmtImpl::FieldWriteBegin(const char* name)
         header[12] = static_cast<unsigned char>(length);
         std::memcpy(header + 13, text, length);
         WriteBytes(header, 13 + length);
-    }
-    else
-    {
+    } else {
         ASCIIWriteIndent();
         const VString valid = SetToValidFieldName(name);
         WriteBytes(valid.Buffer(), valid.GetLen());
@@ -384,8 +354,7 @@ void VQmt::VQmtImpl::FieldWriteBegin(const char* name)
 
 void VQmt::VQmtImpl::FieldWriteEnd()
 {
-    if (CanWrite() && !mBinary)
-    {
+    if (CanWrite() && !mBinary) {
         WriteText("\n");
         CheckLayerError();
     }
@@ -396,18 +365,14 @@ void VQmt::VQmtImpl::FieldWriteBlockBegin()
 {
     if (!CanWriteValue())
         return;
-    if (mBinary)
-    {
-        if (mBinaryLevel + 1 >= kLevelCount)
-        {
+    if (mBinary) {
+        if (mBinaryLevel + 1 >= kLevelCount) {
             SetError(eInvalidData, "Write field error : Too many nested blocks");
             return;
         }
         ++mBinaryLevel;
         mLevels[mBinaryLevel] = LevelRecord();
-    }
-    else
-    {
+    } else {
         WriteText(" {\n");
     }
     ++mAsciiDepth;
@@ -419,19 +384,15 @@ void VQmt::VQmtImpl::FieldWriteBlockEnd()
 {
     if (!CanWrite())
         return;
-    if (mAsciiDepth <= 0 || (mBinary && mBinaryLevel <= 0))
-    {
+    if (mAsciiDepth <= 0 || (mBinary && mBinaryLevel <= 0)) {
         SetError(eInvalidData, "Write field error : Block not opened");
         return;
     }
     --mAsciiDepth;
-    if (mBinary)
-    {
+    if (mBinary) {
         BinaryCloseFieldList(mBinaryLevel);
         --mBinaryLevel;
-    }
-    else
-    {
+    } else {
         ASCIIWriteIndent();
         WriteText("}");
     }
@@ -446,15 +407,15 @@ bool VQmt::VQmtImpl::CanWriteValue()
 {
     if (!CanWrite())
         return false;
-    if (mWriteValueIndex == 0)
-    {
+    if (mWriteValueIndex == 0) {
         SetError(eInvalidData, kFieldNotOpened);
         return false;
     }
     return true;
 }
 
-template <class T> void VQmt::VQmtImpl::BinaryWriteScalar(char code, T value)
+template <class T>
+void VQmt::VQmtImpl::BinaryWriteScalar(char code, T value)
 {
     const T stored = mSwap ? ReverseBytes(value) : value;
     unsigned char bytes[1 + sizeof(T)];
@@ -484,7 +445,8 @@ int VQmt::VQmtImpl::ASCIIFormatScalar(char* text, size_t /*size: room for 12 cha
     return length + FormatDecimal(text + length, value);
 }
 
-template <class T> void VQmt::VQmtImpl::FieldWriteValues(char code, const T* values, int count)
+template <class T>
+void VQmt::VQmtImpl::FieldWriteValues(char code, const T* values, int count)
 {
     if (count <= 0 || values == nullptr || !CanWriteValue())
         return;
@@ -492,15 +454,12 @@ template <class T> void VQmt::VQmtImpl::FieldWriteValues(char code, const T* val
     // each piece, and a write error stops the rest as it stops single values.
     const int kPieceValues = 512;
     const size_t kValueBytes = 1 + sizeof(T);
-    if (mBinary)
-    {
+    if (mBinary) {
         unsigned char piece[kPieceValues * kValueBytes];
-        for (int done = 0; done < count && mError.GetLastErrorID() == -1;)
-        {
+        for (int done = 0; done < count && mError.GetLastErrorID() == -1;) {
             const int n = count - done < kPieceValues ? count - done : kPieceValues;
             unsigned char* at = piece;
-            for (int i = 0; i < n; ++i, at += kValueBytes)
-            {
+            for (int i = 0; i < n; ++i, at += kValueBytes) {
                 const T value = mSwap ? ReverseBytes(values[done + i]) : values[done + i];
                 at[0] = static_cast<unsigned char>(code);
                 std::memcpy(at + 1, &value, sizeof(T));
@@ -519,21 +478,18 @@ template <class T> void VQmt::VQmtImpl::FieldWriteValues(char code, const T* val
     // single-value writer breaks it.
     std::string& out = mTextScratch;
     out.clear();
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         char text[48];
         const int length = ASCIIFormatScalar(text, sizeof(text), values[i]);
         out.append(text, static_cast<size_t>(length));
         ++mWriteValueIndex;
         mLineLength += length;
-        if (mLineLength > mLineWidth)
-        {
+        if (mLineLength > mLineWidth) {
             out += '\n';
             out.append(static_cast<size_t>(mContinuationIndent > 0 ? mContinuationIndent : 0), ' ');
             mLineLength = mContinuationIndent;
         }
-        if (out.size() >= 64 * 1024 || i == count - 1)
-        {
+        if (out.size() >= 64 * 1024 || i == count - 1) {
             WriteBytes(out.data(), out.size());
             out.clear();
             CheckLayerError();
@@ -550,14 +506,11 @@ void VQmt::VQmtImpl::FieldWriteCH(char value)
 {
     if (!CanWriteValue())
         return;
-    if (mBinary)
-    {
+    if (mBinary) {
         const char bytes[2] = {'C', value};
         WriteBytes(bytes, 2);
         AddValue(2);
-    }
-    else
-    {
+    } else {
         ASCIIWriteSeparator(",");
         int written = mWriteValueIndex > 1 ? 1 : 0;
         char text[8] = {value, 0};
@@ -571,8 +524,7 @@ void VQmt::VQmtImpl::FieldWriteCH(char value)
             std::strcpy(text, "&amp;");
         else if (value == 0)
             std::strcpy(text, "\"\"");
-        else if (std::strchr(" \t,:;@{}", value))
-        {
+        else if (std::strchr(" \t,:;@{}", value)) {
             // Characters the reader would take as syntax travel quoted.
             text[0] = '"';
             text[1] = value;
@@ -590,8 +542,7 @@ void VQmt::VQmtImpl::FieldWriteCH(char value)
 
 void VQmt::VQmtImpl::FieldWriteC(const char* value)
 {
-    if (!value)
-    {
+    if (!value) {
         if (CanWrite())
             SetError(eInvalidData, kNullValue);
         return;
@@ -603,24 +554,20 @@ void VQmt::VQmtImpl::FieldWriteText(const char* value, size_t length)
 {
     if (!CanWriteValue())
         return;
-    if (length > 0x7FFFFFF0u)
-    {
+    if (length > 0x7FFFFFF0u) {
         SetError(eInvalidData, "Write field error : Text too long");
         return;
     }
-    if (mBinary)
-    {
+    if (mBinary) {
         // A text holding "::" is stored as the part after the first "::",
         // NUL, 0x01 and the part before it.
         const char* colons = nullptr;
         const char* const last = value + length;
-        for (const char* at = value; at + 1 < last; ++at)
-        {
+        for (const char* at = value; at + 1 < last; ++at) {
             at = static_cast<const char*>(std::memchr(at, ':', static_cast<size_t>(last - 1 - at)));
             if (at == nullptr)
                 break;
-            if (at[1] == ':')
-            {
+            if (at[1] == ':') {
                 colons = at;
                 break;
             }
@@ -635,20 +582,15 @@ void VQmt::VQmtImpl::FieldWriteText(const char* value, size_t length)
             size = ReverseBytes(size);
         std::memcpy(head + 1, &size, 4);
         unsigned char shortText[5 + 251];
-        if (colons == nullptr && length <= sizeof(shortText) - 5)
-        {
+        if (colons == nullptr && length <= sizeof(shortText) - 5) {
             // A short text goes out with its code and length in one piece.
             std::memcpy(shortText, head, 5);
             std::memcpy(shortText + 5, value, length);
             WriteBytes(shortText, 5 + length);
-        }
-        else if (colons == nullptr)
-        {
+        } else if (colons == nullptr) {
             WriteBytes(head, 5);
             WriteBytes(value, length);
-        }
-        else
-        {
+        } else {
             const size_t before = static_cast<size_t>(colons - value);
             const char separator[2] = {'\0', '\x01'};
             WriteBytes(head, 5);
@@ -657,9 +599,7 @@ void VQmt::VQmtImpl::FieldWriteText(const char* value, size_t length)
             WriteBytes(value, before);
         }
         AddValue(5 + static_cast<int>(storedLength));
-    }
-    else
-    {
+    } else {
         const bool first = mWriteValueIndex <= 1;
         std::string& escaped = mTextScratch;
         escaped.clear();
@@ -667,8 +607,7 @@ void VQmt::VQmtImpl::FieldWriteText(const char* value, size_t length)
             escaped += ", ";
         escaped += '"';
         size_t plain = 0;
-        for (size_t i = 0; i < length; ++i)
-        {
+        for (size_t i = 0; i < length; ++i) {
             const char c = value[i];
             const char* escape = nullptr;
             if (c == '"')
@@ -698,12 +637,9 @@ void VQmt::VQmtImpl::FieldWriteI(int value)
 {
     if (!CanWriteValue())
         return;
-    if (mBinary)
-    {
+    if (mBinary) {
         BinaryWriteScalar<int32_t>('I', value);
-    }
-    else
-    {
+    } else {
         char text[32];
         ASCIIWriteScalar(text, ASCIIFormatScalar(text, sizeof(text), value));
     }
@@ -714,12 +650,9 @@ void VQmt::VQmtImpl::FieldWriteLL(long long value)
 {
     if (!CanWriteValue())
         return;
-    if (mBinary)
-    {
+    if (mBinary) {
         BinaryWriteScalar<int64_t>('L', value);
-    }
-    else
-    {
+    } else {
         char text[48];
         const int length = std::snprintf(text, sizeof(text), "%s%lld", mWriteValueIndex > 1 ? "," : "", value);
         ASCIIWriteScalar(text, length);
@@ -731,15 +664,12 @@ void VQmt::VQmtImpl::FieldWriteF(float value)
 {
     if (!CanWriteValue())
         return;
-    if (mBinary)
-    {
+    if (mBinary) {
         BinaryWriteScalar<float>('F', value);
-    }
-    else
-    {
+    } else {
         char text[400];
-        const int length = std::snprintf(text, sizeof(text), "%s%f", mWriteValueIndex > 1 ? "," : "",
-                                         static_cast<double>(value));
+        const int length =
+            std::snprintf(text, sizeof(text), "%s%f", mWriteValueIndex > 1 ? "," : "", static_cast<double>(value));
         ASCIIWriteScalar(text, length);
     }
     CheckLayerError();
@@ -749,12 +679,9 @@ void VQmt::VQmtImpl::FieldWriteD(double value)
 {
     if (!CanWriteValue())
         return;
-    if (mBinary)
-    {
+    if (mBinary) {
         BinaryWriteScalar<double>('D', value);
-    }
-    else
-    {
+    } else {
         char text[48];
         ASCIIWriteScalar(text, ASCIIFormatScalar(text, sizeof(text), value));
     }
@@ -765,28 +692,22 @@ void VQmt::VQmtImpl::FieldWriteR(const void* data, int size)
 {
     if (!CanWriteValue())
         return;
-    if (size < 0)
-    {
+    if (size < 0) {
         SetError(eInvalidData, "Write field error : negative size");
         return;
     }
-    if (mBinary)
-    {
+    if (mBinary) {
         BinaryWriteRawSize(size);
         if (!BinaryWriteRawBlock(data, size))
             return;
         AddValue(5 + size);
-    }
-    else
-    {
+    } else {
         const int limit = mQmt7Support ? kMaxRawAscii7 : kMaxRawAscii;
-        if (size > limit)
-        {
+        if (size > limit) {
             SetError(eInvalidData, "Raw data size too large for current file mode");
             return;
         }
-        if (size > 0 && !data)
-        {
+        if (size > 0 && !data) {
             SetError(eInvalidData, kNullValue);
             return;
         }
@@ -818,8 +739,7 @@ bool VQmt::VQmtImpl::FieldWriteArrayValidate(int count, const void* values, int 
         failure = "Write Array Error : Size must be at least one.";
     else if (static_cast<unsigned long long>(count) * static_cast<unsigned long long>(size) > (1ull << 30))
         failure = "Write Array Error : Attempt to write too many entries in the array.";
-    if (failure)
-    {
+    if (failure) {
         SetError(eInvalidData, failure);
         return false;
     }
@@ -834,15 +754,13 @@ void VQmt::VQmtImpl::FieldWriteArrayImpl(char code, int count, const T* values, 
     if (!FieldWriteArrayValidate(count, values, size))
         return;
     const long long bytes = static_cast<long long>(count) * size * static_cast<long long>(sizeof(T));
-    if (bytes > INT_MAX - 64)
-    {
+    if (bytes > INT_MAX - 64) {
         SetError(eInvalidData, "Write Array Error : Attempt to write too many entries in the array.");
         return;
     }
     if (stride == 0)
         stride = size * static_cast<int>(sizeof(T));
-    if (stride < 0)
-    {
+    if (stride < 0) {
         SetError(eInvalidData, "Write Array Error : Invalid stride.");
         return;
     }
@@ -874,24 +792,18 @@ void VQmt::VQmtImpl::BinaryFieldWriteArray(char code, int count, const T* values
     WriteU32(bytes);
 
     long long written = 0;
-    if (!compress)
-    {
-        if (!mSwap || sizeof(T) == 1)
-        {
+    if (!compress) {
+        if (!mSwap || sizeof(T) == 1) {
             if (stride == itemLength)
                 BinaryFieldWriteData(values, bytes);
             else
                 for (int i = 0; i < count; ++i)
                     BinaryFieldWriteData(base + static_cast<size_t>(i) * static_cast<size_t>(stride),
                                          static_cast<size_t>(itemLength));
-        }
-        else
-        {
-            for (int i = 0; i < count; ++i)
-            {
+        } else {
+            for (int i = 0; i < count; ++i) {
                 const unsigned char* item = base + static_cast<size_t>(i) * static_cast<size_t>(stride);
-                for (int j = 0; j < size; ++j)
-                {
+                for (int j = 0; j < size; ++j) {
                     T element;
                     std::memcpy(&element, item + static_cast<size_t>(j) * sizeof(T), sizeof(T));
                     element = ReverseBytes(element);
@@ -900,35 +812,27 @@ void VQmt::VQmtImpl::BinaryFieldWriteArray(char code, int count, const T* values
             }
         }
         written = bytes;
-    }
-    else
-    {
+    } else {
         VQmtFieldZlibFileConsumer consumer(mCurrentLayer);
         VQmtCookie* cookie = zlib.StartCompressBuffer();
-        if (!cookie)
-        {
+        if (!cookie) {
             SetError(eNoSpaceLeft, "Unable to initialize array compressor");
             return;
         }
         bool failed = false;
-        if (!mSwap || sizeof(T) == 1)
-        {
-            const int result = zlib.CompressBufferChunk(cookie, &consumer, values, count, size, stride,
-                                                        static_cast<int>(sizeof(T)));
+        if (!mSwap || sizeof(T) == 1) {
+            const int result =
+                zlib.CompressBufferChunk(cookie, &consumer, values, count, size, stride, static_cast<int>(sizeof(T)));
             failed = result < 0;
             written += result < 0 ? -static_cast<long long>(result) : result;
-        }
-        else
-        {
+        } else {
             // Reversed elements, gathered and compressed in chunks.
             const int chunkElements = 1024 > size ? (1024 / size + 1) * size : size;
             std::vector<unsigned char> chunk;
             chunk.reserve(static_cast<size_t>(chunkElements) * sizeof(T));
-            for (int i = 0; i < count && !failed; ++i)
-            {
+            for (int i = 0; i < count && !failed; ++i) {
                 const unsigned char* item = base + static_cast<size_t>(i) * static_cast<size_t>(stride);
-                for (int j = 0; j < size; ++j)
-                {
+                for (int j = 0; j < size; ++j) {
                     T element;
                     std::memcpy(&element, item + static_cast<size_t>(j) * sizeof(T), sizeof(T));
                     element = ReverseBytes(element);
@@ -936,8 +840,7 @@ void VQmt::VQmtImpl::BinaryFieldWriteArray(char code, int count, const T* values
                     chunk.insert(chunk.end(), bytes, bytes + sizeof(T));
                 }
                 const int gathered = static_cast<int>(chunk.size() / sizeof(T));
-                if (gathered >= chunkElements || i == count - 1)
-                {
+                if (gathered >= chunkElements || i == count - 1) {
                     const int result = zlib.CompressBufferChunk(cookie, &consumer, chunk.data(), gathered, 1, 0,
                                                                 static_cast<int>(sizeof(T)));
                     failed = result < 0;
@@ -946,23 +849,20 @@ void VQmt::VQmtImpl::BinaryFieldWriteArray(char code, int count, const T* values
                 }
             }
         }
-        if (failed)
-        {
+        if (failed) {
             zlib.EndCompressBuffer(cookie);
             SetError(eNoSpaceLeft, "Error writing compressed array data");
             return;
         }
         const int finish = zlib.EndCompressBuffer(cookie, &consumer);
-        if (finish < 0)
-        {
+        if (finish < 0) {
             SetError(eNoSpaceLeft, "Error writing compressed array data");
             return;
         }
         written += finish;
     }
 
-    if (written != static_cast<long long>(bytes))
-    {
+    if (written != static_cast<long long>(bytes)) {
         const long end = mCurrentLayer->GetPosition();
         mCurrentLayer->SetPosition(headerPosition);
         WriteU32(elements);
@@ -973,20 +873,18 @@ void VQmt::VQmtImpl::BinaryFieldWriteArray(char code, int count, const T* values
     AddValue(13 + static_cast<int>(written));
 }
 
-template <class T> void VQmt::VQmtImpl::ASCIIFieldWriteArray(int count, const T* values, int size, int stride)
+template <class T>
+void VQmt::VQmtImpl::ASCIIFieldWriteArray(int count, const T* values, int size, int stride)
 {
     const unsigned char* base = reinterpret_cast<const unsigned char*>(values);
     char text[64];
-    int length = std::snprintf(text, sizeof(text), "%s*%d {%sa: ", mWriteValueIndex > 1 ? "," : "",
-                               count * size, "\n");
+    int length = std::snprintf(text, sizeof(text), "%s*%d {%sa: ", mWriteValueIndex > 1 ? "," : "", count * size, "\n");
     WriteBytes(text, static_cast<size_t>(length));
     long counter = mLineLength + length;
     bool first = true;
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         const unsigned char* item = base + static_cast<size_t>(i) * static_cast<size_t>(stride);
-        for (int j = 0; j < size; ++j)
-        {
+        for (int j = 0; j < size; ++j) {
             T element;
             std::memcpy(&element, item + static_cast<size_t>(j) * sizeof(T), sizeof(T));
             char* out = text;
@@ -998,8 +896,7 @@ template <class T> void VQmt::VQmtImpl::ASCIIFieldWriteArray(int count, const T*
             WriteBytes(text, static_cast<size_t>(length));
             counter += length;
         }
-        if (counter > kArrayLineLimit)
-        {
+        if (counter > kArrayLineLimit) {
             WriteText("\n");
             counter = 0;
         }
@@ -1021,8 +918,7 @@ template void VQmt::VQmtImpl::FieldWriteArrayImpl<unsigned char>(char, int, cons
 // ---------------------------------------------------------------------------
 // Media folders
 
-namespace
-{
+namespace {
 bool OpenOrCreateFolder(const char* folder)
 {
     if (!folder || !*folder)
@@ -1053,8 +949,7 @@ bool VQmt::VQmtImpl::CreateUniqueEmbeddedFolder(const char* base, VString& resul
 {
     if (!base || !*base || !OpenOrCreateFolder(base))
         return false;
-    if (mFullName.IsEmpty())
-    {
+    if (mFullName.IsEmpty()) {
         result = VString(base) + "/";
         mMediaFolder = result;
         return true;
@@ -1082,9 +977,9 @@ VString VQmt::VQmtImpl::ComputeCRC32AsHex(VString text)
 // ---------------------------------------------------------------------------
 // Reading fields
 
-namespace
-{
-template <class T> const T* EmptyArray()
+namespace {
+template <class T>
+const T* EmptyArray()
 {
     static const T sEmpty = T();
     return &sEmpty;
@@ -1115,8 +1010,7 @@ bool VQmt::VQmtImpl::FieldReadBegin(const char* name, int instance)
     if (!d.mCurrentList || !name)
         return false;
     VQmtField* field = d.mCurrentList->FindField(name);
-    if (!field || instance < 0 || instance >= field->GetInstanceCount())
-    {
+    if (!field || instance < 0 || instance >= field->GetInstanceCount()) {
         d.mReadField = nullptr;
         d.mReadInstance = nullptr;
         return false;
@@ -1206,8 +1100,7 @@ bool VQmt::VQmtImpl::FieldReadBlockBegin()
     d.mReadField = nullptr;
     d.mReadInstance = nullptr;
     d.mReadValueIndex = 0;
-    if (!child->Parse())
-    {
+    if (!child->Parse()) {
         d.SetError(eFileCorrupted);
         return false;
     }
@@ -1221,8 +1114,7 @@ void VQmt::VQmtImpl::FieldReadBlockEnd()
         return;
     VQmtFieldList* parent = d.mCurrentList->GetParentFieldList();
     d.mCurrentList = parent;
-    if (!d.mReadStack.empty())
-    {
+    if (!d.mReadStack.empty()) {
         const VQmtImpl::ReadState state = d.mReadStack.back();
         d.mReadStack.pop_back();
         d.mReadField = state.mField;
@@ -1305,8 +1197,7 @@ VTimeSpan VQmt::VQmtImpl::FieldReadTS()
 const void* VQmt::VQmtImpl::FieldReadR(int* size)
 {
     VQmtImpl& d = *this;
-    if (!d.mReadInstance)
-    {
+    if (!d.mReadInstance) {
         if (size)
             *size = 0;
         return nullptr;
@@ -1320,8 +1211,7 @@ void VQmt::VQmtImpl::FieldReadDn(double* values, unsigned int count)
         values[i] = FieldReadD();
 }
 
-namespace
-{
+namespace {
 // Whether the next value is an array the caller may read as the given code.
 bool ArrayMatches(VQmt::VQmtImpl& d, char code)
 {
@@ -1331,7 +1221,8 @@ bool ArrayMatches(VQmt::VQmtImpl& d, char code)
     return d.mBinary ? type == code : type == 'a';
 }
 
-template <class T> const T* Finish(VQmtFieldArray<T> array, int& count)
+template <class T>
+const T* Finish(VQmtFieldArray<T> array, int& count)
 {
     count = array.mCount;
     return array.mCount > 0 && array.mArray ? array.mArray : EmptyArray<T>();
@@ -1392,12 +1283,10 @@ const unsigned char* VQmt::VQmtImpl::FieldReadArrayBytes(int& count)
     return Finish(d.mReadInstance->GetValueArrayBytes(d.mReadValueIndex++, d.mSwap, d.mCurrentList), count);
 }
 
-
 // ---------------------------------------------------------------------------
 // Embedded media
 
-namespace
-{
+namespace {
 // The file-name part of a name read from a file, never a path that leaves
 // the media folder.
 std::string SafeMediaName(const VString& fileName)
@@ -1417,13 +1306,11 @@ bool SameContents(const char* path, const void* data, int size)
     const unsigned char* expected = static_cast<const unsigned char*>(data);
     long long offset = 0;
     bool same = true;
-    for (;;)
-    {
+    for (;;) {
         const size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
         if (got == 0)
             break;
-        if (offset + static_cast<long long>(got) > size || std::memcmp(buffer.data(), expected + offset, got) != 0)
-        {
+        if (offset + static_cast<long long>(got) > size || std::memcmp(buffer.data(), expected + offset, got) != 0) {
             same = false;
             break;
         }
@@ -1452,13 +1339,11 @@ bool VQmt::VQmtImpl::WriteEmbeddedFile(const VString& fileName, const VString& a
     if (!in)
         return false;
     const std::string key = static_cast<const char*>(fileName);
-    if (mEmbeddedNames.count(key))
-    {
+    if (mEmbeddedNames.count(key)) {
         std::fclose(in);
         return true;
     }
-    if (!CanWrite() || mWriteValueIndex == 0)
-    {
+    if (!CanWrite() || mWriteValueIndex == 0) {
         std::fclose(in);
         return false;
     }
@@ -1466,20 +1351,17 @@ bool VQmt::VQmtImpl::WriteEmbeddedFile(const VString& fileName, const VString& a
     if (std::fseek(in, 0, SEEK_END) == 0)
         size = std::ftell(in);
     std::rewind(in);
-    if (size < 0)
-    {
+    if (size < 0) {
         std::fclose(in);
         return false;
     }
-    if (size > INT_MAX - 64)
-    {
+    if (size > INT_MAX - 64) {
         std::fclose(in);
         SetError(eInvalidData, "Write field error : Embedded file too large");
         return false;
     }
     char* piece = new (std::nothrow) char[kEmbeddedCopyPiece];
-    if (!piece)
-    {
+    if (!piece) {
         std::fclose(in);
         SetError(eInvalidData, kNullValue);
         return false;
@@ -1487,13 +1369,11 @@ bool VQmt::VQmtImpl::WriteEmbeddedFile(const VString& fileName, const VString& a
     BinaryWriteRawSize(static_cast<int>(size));
     long remaining = size;
     bool shortRead = false;
-    while (remaining > 0)
-    {
-        const size_t want = remaining < static_cast<long>(kEmbeddedCopyPiece) ? static_cast<size_t>(remaining)
-                                                                              : kEmbeddedCopyPiece;
+    while (remaining > 0) {
+        const size_t want =
+            remaining < static_cast<long>(kEmbeddedCopyPiece) ? static_cast<size_t>(remaining) : kEmbeddedCopyPiece;
         size_t got = shortRead ? 0 : std::fread(piece, 1, want, in);
-        if (got < want)
-        {
+        if (got < want) {
             // The file shrank while it was read: keep the value whole.
             std::memset(piece + got, 0, want - got);
             shortRead = true;
@@ -1519,33 +1399,28 @@ bool VQmt::VQmtImpl::ExtractEmbeddedFile(const VString& folder, const VString& f
     created = false;
     const std::string key = static_cast<const char*>(fileName);
     const auto known = mEmbeddedNames.find(key);
-    if (known != mEmbeddedNames.end() && !known->second.empty() && FileExist(known->second.c_str()))
-    {
+    if (known != mEmbeddedNames.end() && !known->second.empty() && FileExist(known->second.c_str())) {
         target = known->second.c_str();
         return true;
     }
 
     int size = 0;
     const void* data = FieldReadR(&size);
-    if (data && size > 0)
-    {
+    if (data && size > 0) {
         const std::string name = SafeMediaName(fileName);
         const VString folders[2] = {folder, VQmtFormat::WithSlash(kGetTempPath())};
-        for (const VString& base : folders)
-        {
+        for (const VString& base : folders) {
             if (base.IsEmpty() || base == "/")
                 continue;
             bool folderFailed = false;
-            for (int n = 0; n <= kMaxNumberedFolders && !folderFailed; ++n)
-            {
+            for (int n = 0; n <= kMaxNumberedFolders && !folderFailed; ++n) {
                 std::string candidateFolder = static_cast<const char*>(base);
                 if (n > 0)
                     candidateFolder += std::to_string(n) + "/";
                 const std::string candidate = candidateFolder + name;
                 if (mUsedTargets.count(candidate))
                     continue;
-                if (PathExists(candidate.c_str()))
-                {
+                if (PathExists(candidate.c_str())) {
                     // An existing file is reused only when it holds these bytes.
                     if (!SameContents(candidate.c_str(), data, size))
                         continue;
@@ -1554,14 +1429,12 @@ bool VQmt::VQmtImpl::ExtractEmbeddedFile(const VString& folder, const VString& f
                     target = candidate.c_str();
                     return true;
                 }
-                if (n > 0 && !OpenOrCreateFolder(candidateFolder.c_str()))
-                {
+                if (n > 0 && !OpenOrCreateFolder(candidateFolder.c_str())) {
                     folderFailed = true;
                     break;
                 }
                 FILE* out = std::fopen(candidate.c_str(), "wbx");
-                if (!out)
-                {
+                if (!out) {
                     if (PathExists(candidate.c_str()))
                         continue;
                     folderFailed = true;
@@ -1569,8 +1442,7 @@ bool VQmt::VQmtImpl::ExtractEmbeddedFile(const VString& folder, const VString& f
                 }
                 const bool written = std::fwrite(data, 1, static_cast<size_t>(size), out) == static_cast<size_t>(size);
                 const bool closed = std::fclose(out) == 0;
-                if (!written || !closed)
-                {
+                if (!written || !closed) {
                     std::remove(candidate.c_str());
                     folderFailed = true;
                     break;
@@ -1582,21 +1454,17 @@ bool VQmt::VQmtImpl::ExtractEmbeddedFile(const VString& folder, const VString& f
                 return true;
             }
         }
-    }
-    else
-    {
+    } else {
         return false;
     }
 
     // Nothing could be written: an existing copy of the media serves.
-    if (FileExist(fileName))
-    {
+    if (FileExist(fileName)) {
         target = fileName;
         return true;
     }
     const VString local = MakeFullPath(VGetCurrentDirectory(), relativeName);
-    if (!relativeName.IsEmpty() && FileExist(local))
-    {
+    if (!relativeName.IsEmpty() && FileExist(local)) {
         target = local;
         return true;
     }

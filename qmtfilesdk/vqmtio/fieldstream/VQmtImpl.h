@@ -70,11 +70,13 @@ public:
     void FieldWriteR(const void* data, int size);
     // count scalar values of one type code ('D' double, 'I' int) in large
     // pieces, each as its single-value writer would write it.
-    template <class T> void FieldWriteValues(char code, const T* values, int count);
+    template <class T>
+    void FieldWriteValues(char code, const T* values, int count);
     // A text value of exactly `length` bytes (binary: with the "::" form).
     void FieldWriteText(const char* text, size_t length);
 
-    template <class T> void FieldWriteArrayImpl(char code, int count, const T* values, int size, int stride);
+    template <class T>
+    void FieldWriteArrayImpl(char code, int count, const T* values, int size, int stride);
     bool FieldWriteArrayValidate(int count, const void* values, int size);
 
     // Reading fields.
@@ -119,10 +121,12 @@ public:
     bool BinaryWriteRawSize(int size);
     bool BinaryWriteRawBlock(const void* data, int size);
     bool BinaryFieldWriteData(const void* data, size_t length);
-    template <class T> void BinaryFieldWriteArray(char code, int count, const T* values, int size, int stride);
+    template <class T>
+    void BinaryFieldWriteArray(char code, int count, const T* values, int size, int stride);
     void AddValue(int bytes);
     // One typed scalar: its code byte, then the value in file byte order.
-    template <class T> void BinaryWriteScalar(char code, T value);
+    template <class T>
+    void BinaryWriteScalar(char code, T value);
 
     // ASCII helpers.
     void ASCIIWriteIndent();
@@ -136,7 +140,8 @@ public:
     int ASCIIFormatScalar(char* text, size_t size, double value) const;
     int ASCIIFormatScalar(char* text, size_t size, int value) const;
     bool ASCIIWriteRawBlock(const void* data, int size);
-    template <class T> void ASCIIFieldWriteArray(int count, const T* values, int size, int stride);
+    template <class T>
+    void ASCIIFieldWriteArray(int count, const T* values, int size, int stride);
     void WriteText(const char* text);
 
     // Embedded media.

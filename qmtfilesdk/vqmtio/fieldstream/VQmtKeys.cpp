@@ -35,8 +35,7 @@ using namespace VQmtFormat;
 bool VQmt::WritePassword(const char* password)
 {
     VQmtImpl& d = *mImpl;
-    if (d.mPasswordProtected || !d.mBinary || !password ||
-        (d.mCurrentList && d.mCurrentList->GetParentFieldList()))
+    if (d.mPasswordProtected || !d.mBinary || !password || (d.mCurrentList && d.mCurrentList->GetParentFieldList()))
         return false;
     const std::string scrambled = Scramble(password);
     FieldWriteBegin("NodeId");
@@ -96,8 +95,7 @@ VString VQmt::GetMangledCreationTime() const
 void VQmt::EncryptSourceCheck(char* buffer, const char* key)
 {
     unsigned char a = kChainSeed;
-    for (int i = 0; i < 16; ++i)
-    {
+    for (int i = 0; i < 16; ++i) {
         a = static_cast<unsigned char>(a ^ static_cast<unsigned char>(key[i]) ^ static_cast<unsigned char>(buffer[i]));
         buffer[i] = static_cast<char>(a);
     }
@@ -106,8 +104,7 @@ void VQmt::EncryptSourceCheck(char* buffer, const char* key)
 void VQmt::DecryptSourceCheck(char* buffer, const char* key)
 {
     unsigned char previous = kChainSeed;
-    for (int i = 0; i < 16; ++i)
-    {
+    for (int i = 0; i < 16; ++i) {
         const unsigned char c = static_cast<unsigned char>(buffer[i]);
         buffer[i] = static_cast<char>(c ^ static_cast<unsigned char>(key[i]) ^ previous);
         previous = c;
@@ -140,8 +137,7 @@ bool VQmt::WriteEncryptionKey(char* key)
     VQmtImpl& d = *mImpl;
     unsigned char block[kKeyBlockLength];
     std::random_device device;
-    for (int i = 0; i < kKeyBlockLength; i += 2)
-    {
+    for (int i = 0; i < kKeyBlockLength; i += 2) {
         const unsigned int value = device();
         block[i] = static_cast<unsigned char>(value & 0xFF);
         block[i + 1] = static_cast<unsigned char>((value >> 8) & 0xFF);
@@ -166,8 +162,7 @@ bool VQmt::CheckCRC()
     if (d.mOpenMode == 1 || !d.mBaseLayer || !d.mBaseLayer->IsOpened() || !d.mBinary || !d.mEncrypted)
         return true;
     VCrcFile crc(0, d.mBaseLayer, VChainedFile::eRead, false);
-    if (!crc.CheckCrc())
-    {
+    if (!crc.CheckCrc()) {
         d.SetError(eCrcCheckFailed);
         return false;
     }

@@ -68,8 +68,7 @@ bool VQmt::BinaryReadExtensionCode(unsigned int end, unsigned int& start, unsign
         return false;
     uint32_t words[2];
     std::memcpy(words, footer, 8);
-    if (d.mSwap)
-    {
+    if (d.mSwap) {
         words[0] = __builtin_bswap32(words[0]);
         words[1] = __builtin_bswap32(words[1]);
     }
@@ -91,13 +90,11 @@ bool VQmt::BinaryReadSectionPosition()
     // Extension sections are found last to first; every step moves at least
     // one footer towards the start, so the walk ends.
     std::vector<int> positions, versions;
-    while (end > mainStart)
-    {
+    while (end > mainStart) {
         unsigned int start = 0, version = 0;
         if (!BinaryReadExtensionCode(static_cast<unsigned int>(end), start, version))
             break;
-        if (start == 0)
-        {
+        if (start == 0) {
             if (version != 0)
                 d.mSectionVersions[0] = static_cast<int>(version);
             break;
@@ -129,8 +126,7 @@ bool VQmt::BinaryReadSectionHeader()
     const long afterList = d.mCurrentLayer->GetPosition();
     char fileId[16] = {};
     bool hasId = false;
-    if (FieldReadBegin("FileId") || FieldReadBegin("Source"))
-    {
+    if (FieldReadBegin("FileId") || FieldReadBegin("Source")) {
         int size = 0;
         const void* data = FieldReadR(&size);
         if (data && size > 0)
@@ -139,8 +135,7 @@ bool VQmt::BinaryReadSectionHeader()
         FieldReadEnd();
     }
     bool hasTime = false;
-    if (FieldReadBegin("CreationTime"))
-    {
+    if (FieldReadBegin("CreationTime")) {
         SetCreationTime(FieldReadC());
         hasTime = true;
         FieldReadEnd();
@@ -148,8 +143,7 @@ bool VQmt::BinaryReadSectionHeader()
     d.mCurrentList->ResetPosition();
     d.mReadField = nullptr;
     d.mReadInstance = nullptr;
-    if (hasId && hasTime)
-    {
+    if (hasId && hasTime) {
         char check[16];
         d.mCurrentLayer->SetPosition(afterList);
         return BinaryReadSectionFooter(check) == 16 && TestSourceCheck(check, fileId);
@@ -157,8 +151,7 @@ bool VQmt::BinaryReadSectionHeader()
     if (hasId != hasTime)
         return false;
     const bool last = d.mCurrentSection == static_cast<int>(d.mSectionPositions.size()) - 1;
-    if (last && !d.mEncrypted)
-    {
+    if (last && !d.mEncrypted) {
         d.mCurrentLayer->Seek(2, 0);
         const long end = d.mCurrentLayer->GetPosition();
         d.mCurrentLayer->SetPosition(afterList);
@@ -173,8 +166,7 @@ bool VQmt::BinaryReadSectionPassword()
     VQmtImpl& d = *mImpl;
     d.mPasswordProtected = false;
     d.mStoredPassword.clear();
-    if (FieldReadBegin("NodeId") || FieldReadBegin("Param2a"))
-    {
+    if (FieldReadBegin("NodeId") || FieldReadBegin("Param2a")) {
         int size = 0;
         const void* data = FieldReadR(&size);
         d.mStoredPassword = JoinStoredText(static_cast<const char*>(data), size);
@@ -192,8 +184,7 @@ bool VQmt::ProjectOpenSection(int index)
     VQmtImpl& d = *mImpl;
     if (d.mCurrentSection != -1)
         return false;
-    if (index < 0 || index >= static_cast<int>(d.mSectionPositions.size()) || !d.mCurrentLayer)
-    {
+    if (index < 0 || index >= static_cast<int>(d.mSectionPositions.size()) || !d.mCurrentLayer) {
         d.SetError(eSectionDoesNotExist);
         return false;
     }
@@ -201,8 +192,7 @@ bool VQmt::ProjectOpenSection(int index)
     d.mReadStack.clear();
     d.mReadField = nullptr;
     d.mReadInstance = nullptr;
-    if (index != 0 || !d.mMainListCached)
-    {
+    if (index != 0 || !d.mMainListCached) {
         VQmtFieldList* list = new VQmtFieldList(d.mCurrentLayer, d.mSectionPositions[static_cast<size_t>(index)],
                                                 d.mBinary, d.mSwap, nullptr);
         d.mRootList = list;
@@ -210,20 +200,16 @@ bool VQmt::ProjectOpenSection(int index)
         bool ok = list->Parse();
         if (ok && d.mBinary)
             ok = BinaryReadSectionHeader();
-        if (!ok)
-        {
+        if (!ok) {
             ProjectClearSection();
             d.SetError(eFileCorrupted);
             return false;
         }
-        if (index == 0)
-        {
+        if (index == 0) {
             d.mCachedMainList = list;
             d.mMainListCached = true;
         }
-    }
-    else
-    {
+    } else {
         d.mRootList = d.mCachedMainList;
         d.mCurrentList = d.mCachedMainList;
     }
@@ -247,10 +233,8 @@ bool VQmt::ProjectCloseSection()
 {
     VQmtImpl& d = *mImpl;
     if (d.mSectionMode == 1 && d.mBinary && d.mCurrentSection >= 0 && d.mCurrentLayer &&
-        d.mError.GetLastErrorID() == -1)
-    {
-        while (d.mBinaryLevel > 0)
-        {
+        d.mError.GetLastErrorID() == -1) {
+        while (d.mBinaryLevel > 0) {
             d.BinaryCloseFieldList(d.mBinaryLevel);
             --d.mBinaryLevel;
         }
@@ -267,12 +251,10 @@ bool VQmt::ProjectCloseSection()
 void VQmt::ProjectClearSection()
 {
     VQmtImpl& d = *mImpl;
-    if (d.mRootList == d.mCachedMainList)
-    {
+    if (d.mRootList == d.mCachedMainList) {
         if (d.mCachedMainList)
             d.mCachedMainList->ResetPosition();
-    }
-    else
+    } else
         delete d.mRootList;
     d.mRootList = nullptr;
     d.mCurrentList = nullptr;
@@ -290,8 +272,7 @@ void VQmt::ProjectClearSection()
 bool VQmt::ProjectWriteSectionHeader()
 {
     VQmtImpl& d = *mImpl;
-    if (d.mBinary)
-    {
+    if (d.mBinary) {
         char fileId[16];
         char key[16];
         MangledKey(GetMangledCreationTime(), key);
@@ -311,14 +292,14 @@ bool VQmt::BinaryWriteExtensionCode(unsigned int start, unsigned int version)
     VQmtImpl& d = *mImpl;
     const long position = d.mCurrentLayer->GetPosition();
     const size_t padding = 16 - static_cast<size_t>(position & 15);
-    if (!d.WriteZeros(padding))
-    {
+    if (!d.WriteZeros(padding)) {
         d.CheckLayerError();
         return false;
     }
     const long block = position + static_cast<long>(padding);
-    const uint32_t first =
-        start != 0 && static_cast<long>(start) < position ? static_cast<uint32_t>(block - static_cast<long>(start)) : 0u;
+    const uint32_t first = start != 0 && static_cast<long>(start) < position
+                               ? static_cast<uint32_t>(block - static_cast<long>(start))
+                               : 0u;
     d.WriteU32(first);
     d.WriteU32(version);
     d.WriteZeros(120);
@@ -336,7 +317,8 @@ bool VQmt::BinaryWriteSectionFooter()
     CreateSourceCheck(check);
     d.WriteBytes(check, 16);
     const unsigned int start =
-        d.mCurrentSection == 0 ? 0u : static_cast<unsigned int>(d.mSectionPositions[static_cast<size_t>(d.mCurrentSection)]);
+        d.mCurrentSection == 0 ? 0u
+                               : static_cast<unsigned int>(d.mSectionPositions[static_cast<size_t>(d.mCurrentSection)]);
     return BinaryWriteExtensionCode(start, static_cast<unsigned int>(d.SectionVersion()));
 }
 
@@ -348,28 +330,21 @@ bool VQmt::ProjectCreateExtensionSection(bool overwriteLastExtensionSection)
         return false;
     bool reuse = false;
     long start = 0;
-    if (d.mOpenMode == 1)
-    {
+    if (d.mOpenMode == 1) {
         start = d.mCurrentLayer->GetPosition();
-    }
-    else if (d.mOpenMode == 2 && !d.mEncrypted)
-    {
-        if (!BeginStorageReplacement())
-        {
+    } else if (d.mOpenMode == 2 && !d.mEncrypted) {
+        if (!BeginStorageReplacement()) {
             d.SetError(eNoSpaceLeft);
             return false;
         }
         d.mCurrentLayer->Seek(2, 0);
         const long end = d.mCurrentLayer->GetPosition();
         unsigned int footerStart = 0, footerVersion = 0;
-        if (BinaryReadExtensionCode(static_cast<unsigned int>(end), footerStart, footerVersion))
-        {
+        if (BinaryReadExtensionCode(static_cast<unsigned int>(end), footerStart, footerVersion)) {
             const size_t count = d.mSectionPositions.size();
             if (footerStart != 0 && overwriteLastExtensionSection && count >= 2 &&
-                static_cast<int>(footerStart) == d.mSectionPositions.back())
-            {
-                if (d.mCurrentLayer->Truncate(footerStart) != 0)
-                {
+                static_cast<int>(footerStart) == d.mSectionPositions.back()) {
+                if (d.mCurrentLayer->Truncate(footerStart) != 0) {
                     d.mCurrentLayer->ClearError();
                     return false;
                 }
@@ -377,38 +352,29 @@ bool VQmt::ProjectCreateExtensionSection(bool overwriteLastExtensionSection)
                 d.mSectionVersions.back() = d.mFileVersion;
                 d.mCurrentSection = static_cast<int>(count) - 1;
                 reuse = true;
-            }
-            else
-            {
+            } else {
                 d.mCurrentLayer->SetPosition(end);
                 start = end;
             }
-        }
-        else
-        {
+        } else {
             d.mCurrentLayer->SetPosition(end);
             if (!BinaryWriteExtensionCode(0, static_cast<unsigned int>(d.mFileVersion)))
                 return false;
             start = d.mCurrentLayer->GetPosition();
         }
-    }
-    else
-    {
+    } else {
         return false;
     }
     PushWriteBuffer(d);
-    if (!reuse)
-    {
+    if (!reuse) {
         d.mSectionPositions.push_back(static_cast<int>(start));
         d.mSectionVersions.push_back(d.mFileVersion);
         d.mCurrentSection = static_cast<int>(d.mSectionPositions.size()) - 1;
     }
     d.mSectionMode = 1;
     d.ResetWriteState();
-    if (!ProjectWriteSectionHeader())
-    {
-        if (!reuse)
-        {
+    if (!ProjectWriteSectionHeader()) {
+        if (!reuse) {
             d.mSectionPositions.pop_back();
             d.mSectionVersions.pop_back();
         }
@@ -425,13 +391,11 @@ bool VQmt::ProjectRemoveLastExtensionSection()
     if (d.mCurrentSection != -1 || !d.mBinary || d.mOpenMode != 2 || d.mEncrypted || !d.mCurrentLayer ||
         d.mSectionPositions.size() < 2)
         return false;
-    if (!BeginStorageReplacement())
-    {
+    if (!BeginStorageReplacement()) {
         d.SetError(eNoSpaceLeft);
         return false;
     }
-    if (d.mCurrentLayer->Truncate(static_cast<unsigned long>(d.mSectionPositions.back())) != 0)
-    {
+    if (d.mCurrentLayer->Truncate(static_cast<unsigned long>(d.mSectionPositions.back())) != 0) {
         d.mCurrentLayer->ClearError();
         return false;
     }

@@ -70,27 +70,22 @@ bool VQmt::ProjectOpen(const char* name, bool checkCRC, bool openMainSection, VQ
     d.mFullName = full;
     const VString dataFolder = VString(GetDirectory(false, ".qmp"));
     bool opened = false;
-    if (dataFolder.IsEmpty())
-    {
+    if (dataFolder.IsEmpty()) {
         d.mOpenedPath = full;
         d.mFolder = FolderOf(full);
         d.mFileName = ExtractFileName(full, true);
         opened = OpenStorage(full, 2);
-    }
-    else
-    {
+    } else {
         d.mFolder = dataFolder;
         d.mFileName = "Project";
         const char* const extensions[] = {".txt", ".bin"};
-        for (const char* extension : extensions)
-        {
+        for (const char* extension : extensions) {
             d.mOpenedPath = MakeFullPathNoClean(dataFolder, (VString("Project") + extension));
             if ((opened = OpenStorage(d.mOpenedPath, 2)))
                 break;
         }
     }
-    if (!opened)
-    {
+    if (!opened) {
         d.SetError(eFileNotOpened, Format("Unable to open file %s", d.mOpenedPath).c_str());
         return false;
     }
@@ -106,8 +101,7 @@ bool VQmt::ProjectOpenDirect(const char* name, bool checkCRC, bool openMainSecti
     d.mFolder = FolderOf(d.mFullName);
     d.mFileName = ExtractFileName(d.mFullName, true);
     d.mOpenedPath = d.mFolder.IsEmpty() ? d.mFileName : MakeFullPathNoClean(d.mFolder, d.mFileName);
-    if (!OpenStorage(d.mOpenedPath, 2))
-    {
+    if (!OpenStorage(d.mOpenedPath, 2)) {
         d.SetError(eFileNotOpened, Format("Unable to open file %s", d.mOpenedPath).c_str());
         return false;
     }
@@ -137,24 +131,21 @@ bool VQmt::ProjectOpen(VFile* file, bool checkCRC, bool openMainSection, VQmtFil
     d.mOpenedPath = full;
     d.mFolder = FolderOf(full);
     d.mFileName = ExtractFileName(full, true);
-    if (!d.mBaseLayer->Open(file) || !file->IsOpened())
-    {
+    if (!d.mBaseLayer->Open(file) || !file->IsOpened()) {
         d.SetError(eFileNotOpened, Format("Unable to open file %s", d.mOpenedPath).c_str());
         return false;
     }
     return ProjectReadHeader(true, checkCRC, openMainSection, info);
 }
 
-bool VQmt::ProjectOpen(void* buffer, unsigned long size, bool checkCRC, bool openMainSection,
-                       VQmtFileHeaderInfo* info)
+bool VQmt::ProjectOpen(void* buffer, unsigned long size, bool checkCRC, bool openMainSection, VQmtFileHeaderInfo* info)
 {
     ProjectClose(nullptr, nullptr);
     VQmtImpl& d = *mImpl;
     StartFresh(d);
     // The caller's block is only read.
     d.mOpenMode = 0;
-    if (!d.mBaseLayer->Open(buffer, size, false))
-    {
+    if (!d.mBaseLayer->Open(buffer, size, false)) {
         d.SetError(eFileNotOpened, Format("Unable to open file %s", "").c_str());
         return false;
     }
@@ -179,8 +170,7 @@ bool VQmt::CreateStorage(const char* target, bool binary, bool encrypted)
     // The new file is written beside the target and replaces it at close.
     const int descriptor = d.mReplacement.Begin(target, NewFileMode(target));
     VFile* file = new VFile();
-    if (descriptor < 0 || !file->OpenDescriptor(descriptor, "w+b", target))
-    {
+    if (descriptor < 0 || !file->OpenDescriptor(descriptor, "w+b", target)) {
         delete file;
         d.mReplacement.Discard();
         d.SetError(eFileNotCreated, Format("Unable to create file %s", target).c_str());
@@ -201,8 +191,7 @@ bool VQmt::BeginStorageReplacement()
     const int descriptor = d.mReplacement.Begin(d.mOpenedPath, NewFileMode(d.mOpenedPath));
     VFile* file = new VFile();
     bool ok = descriptor >= 0 && file->OpenDescriptor(descriptor, "w+b", d.mOpenedPath);
-    if (ok)
-    {
+    if (ok) {
         std::vector<char> block(1 << 16);
         d.mBaseLayer->SetPosition(0);
         unsigned long count = 0;
@@ -211,8 +200,7 @@ bool VQmt::BeginStorageReplacement()
         ok = ok && d.mBaseLayer->GetError() == 0 && file->GetError() == 0;
         file->SetPosition(position);
     }
-    if (!ok)
-    {
+    if (!ok) {
         delete file;
         d.mReplacement.Discard();
         d.mBaseLayer->ClearError();
@@ -248,8 +236,7 @@ bool VQmt::ProjectCreateDirect(const char* name, bool binary, bool encrypted, VQ
 {
     ProjectClose(nullptr, nullptr);
     VQmtImpl& d = *mImpl;
-    if (info)
-    {
+    if (info) {
         d.mFileVersion = ChooseVersion(info->mFileVersion);
         info->mFileVersion = d.mFileVersion;
     }
@@ -288,14 +275,12 @@ bool VQmt::CommitTemporaryFile()
         return true;
     const int error = d.mError.GetLastErrorID();
     if (error == eFileNotCreated || error == eOperationCanceled || error == eInvalidData || error == eNoSpaceLeft ||
-        error == eReadError)
-    {
+        error == eReadError) {
         // An incomplete file never replaces the previous one.
         d.mReplacement.Discard();
         return false;
     }
-    if (!d.mReplacement.Commit())
-    {
+    if (!d.mReplacement.Commit()) {
         d.SetError(eFileNotCreated, Format("Unable to create file %s", d.mReplacement.GetTarget().c_str()).c_str());
         return false;
     }
@@ -306,25 +291,21 @@ bool VQmt::ProjectClose(void** buffer, unsigned long* size)
 {
     VQmtImpl& d = *mImpl;
     bool result = true;
-    if (d.mCurrentLayer && d.mCurrentLayer->IsOpened())
-    {
+    if (d.mCurrentLayer && d.mCurrentLayer->IsOpened()) {
         ProjectCloseSection();
         if (d.mOpenMode != 0 && !d.mCurrentLayer->Flush())
             d.CheckLayerError();
-        if (buffer && size)
-        {
+        if (buffer && size) {
             // The storage layer holds the memory block, below any cipher.
             const long end = d.mOpenMode == 1 ? d.mCurrentLayer->GetPosition() : -1;
             *buffer = d.mBaseLayer->GetMemoryFileInfo(*size);
             if (*buffer && end > 0 && static_cast<unsigned long>(end) < *size && !d.mEncrypted)
                 *size = static_cast<unsigned long>(end);
         }
-        if (d.mOpenMode == 1 || d.mReplacement.IsActive())
-        {
+        if (d.mOpenMode == 1 || d.mReplacement.IsActive()) {
             // What was written reaches the disk before the file is closed, so
             // a failure to store it is seen here and not lost in the close.
-            if (d.mCurrentLayer->GetError() != 0 || !d.mCurrentLayer->Sync())
-            {
+            if (d.mCurrentLayer->GetError() != 0 || !d.mCurrentLayer->Sync()) {
                 d.CheckLayerError();
                 if (d.mError.GetLastErrorID() == -1)
                     d.SetError(eNoSpaceLeft);
@@ -333,9 +314,7 @@ bool VQmt::ProjectClose(void** buffer, unsigned long* size)
         }
         d.mCurrentLayer->Close();
         d.CheckLayerError();
-    }
-    else if (buffer && size)
-    {
+    } else if (buffer && size) {
         *buffer = nullptr;
         *size = 0;
     }
@@ -410,8 +389,7 @@ bool VQmt::SwapFromTmpProject(const char* name, char* message, size_t messageSiz
     if (!TestPLFileExtension(target))
         target += ".qmt";
     const VString temporary = GetTmpProjectName(name);
-    if (FileExist(temporary))
-    {
+    if (FileExist(temporary)) {
         // rename replaces the target in one step, once the new file is on
         // disk; the target is never removed before the new file is in place.
         if (VFileReplacement::ReplaceWithFile(static_cast<const char*>(temporary), static_cast<const char*>(target)))

@@ -10,21 +10,19 @@
 #include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
 
-namespace
-{
+namespace {
 // Switches the options a pose scene goes without off (each only when it
 // exists and is a boolean); the writer also leaves media out.
 void SwitchOffForPoseScene(VQmtStreamOptions& options, bool writing)
 {
-    for (const char* name : {"MODEL", "MATERIAL", "TEXTURE", "SHAPE", "GOBO", "PIVOT", "ANIMATION", "GLOBAL SETTINGS"})
-    {
+    for (const char* name :
+         {"MODEL", "MATERIAL", "TEXTURE", "SHAPE", "GOBO", "PIVOT", "ANIMATION", "GLOBAL SETTINGS"}) {
         VQmtProperty option = options.GetOption(name);
         const bool off = false;
         if (option.IsValid() && option.GetPropertyDataType().GetType() == eQmtBool)
             option.Set(&off, eQmtBool);
     }
-    if (writing)
-    {
+    if (writing) {
         VQmtProperty option = options.GetOption("EMBEDDED");
         const bool off = false;
         if (option.IsValid() && option.GetPropertyDataType().GetType() == eQmtBool)
@@ -38,8 +36,7 @@ bool WritePoseScene(VQmtSdkManager& manager, VQmt& stream, VQmtCharacterPose& po
     VQmtExporter* exporter = VQmtExporter::Create(&manager, "");
     VQmtStreamOptions* options = VQmtStreamOptionsQmtWriter::Create(&manager, "");
     bool written = false;
-    if (exporter != nullptr && options != nullptr)
-    {
+    if (exporter != nullptr && options != nullptr) {
         SwitchOffForPoseScene(*options, true);
         written = exporter->Export(pose.GetScene(), options, &stream);
     }
@@ -56,8 +53,7 @@ bool ReadPoseScene(VQmtSdkManager& manager, VQmt& stream, VQmtCharacterPose& pos
     if (importer == nullptr)
         return false;
     bool read = false;
-    if (VQmtStreamOptions* options = importer->GetImportOptions(&stream))
-    {
+    if (VQmtStreamOptions* options = importer->GetImportOptions(&stream)) {
         SwitchOffForPoseScene(*options, false);
         read = importer->Import(pose.GetScene(), options, &stream);
         options->Destroy();

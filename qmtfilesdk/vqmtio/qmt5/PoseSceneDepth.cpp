@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 thread_local int tDepth = 0;
 } // namespace
 

@@ -9,10 +9,9 @@ VFCurveNode* PrepareTransformChannels(VQmtNode& node, bool fromProperties)
     VFCurveNode* root = takeNode != nullptr ? takeNode->GetVFCurveNode() : nullptr;
     if (root == nullptr)
         return nullptr;
-    for (VQmtProperty* property : {static_cast<VQmtProperty*>(&node.LclTranslation),
-                                   static_cast<VQmtProperty*>(&node.LclRotation),
-                                   static_cast<VQmtProperty*>(&node.LclScaling)})
-    {
+    for (VQmtProperty* property :
+         {static_cast<VQmtProperty*>(&node.LclTranslation), static_cast<VQmtProperty*>(&node.LclRotation),
+          static_cast<VQmtProperty*>(&node.LclScaling)}) {
         node.CreateVFCurveNodeProperty(property, takeNode);
         if (fromProperties)
             node.UpdateFCurveFromProperty(*property, takeNode);

@@ -27,8 +27,7 @@
 #include <memory>
 #include <vector>
 
-namespace
-{
+namespace {
 // The "Model" records of one name are read as one node each; the name is
 // the record's value after the first "::".
 VString NameWithoutClassPrefix(const char* value)
@@ -41,8 +40,7 @@ VString NameWithoutClassPrefix(const char* value)
 
 VQmtNode::EShadingMode ShadingMode(char value)
 {
-    switch (value)
-    {
+    switch (value) {
     case 'W':
         return VQmtNode::EShadingMode(1);
     case 'F':
@@ -59,7 +57,8 @@ VQmtNode::EShadingMode ShadingMode(char value)
 }
 
 // Sets an integer or boolean option when the options have it.
-template <class T> void SetOption(VQmtStreamOptions& options, const char* name, T value, EQmtType type)
+template <class T>
+void SetOption(VQmtStreamOptions& options, const char* name, T value, EQmtType type)
 {
     VQmtProperty option = options.GetOption(name);
     if (option.IsValid())
@@ -71,15 +70,12 @@ void ReadSkeletonProperties(VQmt* stream, VQmtSkeleton& skeleton, bool withColor
 {
     if (!stream->FieldReadBegin("Properties"))
         return;
-    if (stream->FieldReadBlockBegin())
-    {
-        if (stream->FieldReadBegin("Size"))
-        {
+    if (stream->FieldReadBlockBegin()) {
+        if (stream->FieldReadBegin("Size")) {
             skeleton.SetLimbNodeSize(stream->FieldReadD());
             stream->FieldReadEnd();
         }
-        if (withColor && stream->FieldReadBegin("Color"))
-        {
+        if (withColor && stream->FieldReadBegin("Color")) {
             VQmtColor color;
             color.mRed = stream->FieldReadD();
             color.mGreen = stream->FieldReadD();
@@ -94,11 +90,7 @@ void ReadSkeletonProperties(VQmt* stream, VQmtSkeleton& skeleton, bool withColor
 } // namespace
 
 VQmtReaderQmt::VQmtReaderQmt(VQmtSdkManager& manager, VQmtImporter* importer)
-    : VQmtReader(manager)
-    , mFile(nullptr)
-    , mStream(nullptr)
-    , mImporter(importer)
-    , mOptions(nullptr)
+    : VQmtReader(manager), mFile(nullptr), mStream(nullptr), mImporter(importer), mOptions(nullptr)
 {
 }
 
@@ -138,13 +130,11 @@ bool VQmtReaderQmt::FileOpen(const char* fileName)
     if (mFile != nullptr)
         mFile->ProjectClose();
     std::unique_ptr<VFile> disk(new VFile);
-    if (!disk->Open(path, kFileModeRead, false))
-    {
+    if (!disk->Open(path, kFileModeRead, false)) {
         mError.SetLastError(eFileNotOpened, (VString("Unable to open file ") + path).Buffer());
         return false;
     }
-    if (!FileOpen(disk.get()))
-    {
+    if (!FileOpen(disk.get())) {
         mFile->ProjectClose();
         return false;
     }
@@ -167,14 +157,12 @@ bool VQmtReaderQmt::FileOpen(VFile* file)
 
 bool VQmtReaderQmt::FileClose()
 {
-    if (mFile == nullptr)
-    {
+    if (mFile == nullptr) {
         mError.SetLastErrorID(eFileNotOpened);
         return false;
     }
     const bool closed = mFile->ProjectClose();
-    if (!closed)
-    {
+    if (!closed) {
         if (mFile->GetLastErrorID() == eFileNotOpened)
             mError.SetLastErrorID(eFileNotOpened);
         else
@@ -212,8 +200,7 @@ void VQmtReaderQmt::ScanOptions(VQmtStreamOptionsQmtReader& options)
     const int models = mStream->FieldGetInstanceCount("Model");
     SetOption(options, "MODEL COUNT", models, eQmtInteger);
     bool isTemplate = false;
-    for (int i = 0; i < models && !isTemplate; ++i)
-    {
+    for (int i = 0; i < models && !isTemplate; ++i) {
         if (!mStream->FieldReadBegin("Model", i))
             continue;
         const char* name = mStream->FieldReadC();
@@ -230,24 +217,19 @@ void VQmtReaderQmt::ScanOptions(VQmtStreamOptionsQmtReader& options)
 
 bool VQmtReaderQmt::ReadSummary(VQmtStreamOptionsQmtReader& options)
 {
-    for (int n = mStream->ProjectGetExtensionSectionCount() - 1; n >= 0; --n)
-    {
+    for (int n = mStream->ProjectGetExtensionSectionCount() - 1; n >= 0; --n) {
         if (!mStream->ProjectOpenExtensionSection(n))
             continue;
         const bool found = mStream->FieldReadBegin("Summary");
-        if (found)
-        {
-            if (mStream->FieldReadBlockBegin())
-            {
+        if (found) {
+            if (mStream->FieldReadBlockBegin()) {
                 SetOption(options, "TEMPLATE", mStream->FieldReadI("Template", 0) != 0, eQmtBool);
                 SetOption(options, "PASSWORD ENABLE", mStream->FieldReadI("PasswordProtection", 0) != 0, eQmtBool);
-                if (mStream->FieldReadBegin("ContentCount"))
-                {
-                    if (mStream->FieldReadBlockBegin())
-                    {
+                if (mStream->FieldReadBegin("ContentCount")) {
+                    if (mStream->FieldReadBlockBegin()) {
                         static const char* const kCounts[][2] = {
-                            {"Model", "MODEL COUNT"},         {"Device", "DEVICE COUNT"},
-                            {"Character", "CHARACTER COUNT"}, {"Actor", "ACTOR COUNT"},
+                            {"Model", "MODEL COUNT"},           {"Device", "DEVICE COUNT"},
+                            {"Character", "CHARACTER COUNT"},   {"Actor", "ACTOR COUNT"},
                             {"Constraint", "CONSTRAINT_COUNT"}, {"Media", "MEDIA COUNT"},
                         };
                         for (const auto& count : kCounts)
@@ -280,18 +262,12 @@ VQmtStreamOptions* VQmtReaderQmt::GetReadOptions(VQmt* stream, bool parseFileAsN
     mOptions = options;
     mStream = stream != nullptr ? stream : mFile;
     bool ok = false;
-    if (mStream == nullptr)
-    {
+    if (mStream == nullptr) {
         mError.SetLastErrorID(eFileNotOpened);
-    }
-    else if (mStream->ProjectGetCurrentSection() == -1)
-    {
-        if (ReadSummary(*options))
-        {
+    } else if (mStream->ProjectGetCurrentSection() == -1) {
+        if (ReadSummary(*options)) {
             ok = SetIsBeforeVersion6WithMainSection(true);
-        }
-        else if (parseFileAsNeeded && mStream->ProjectOpenMainSection())
-        {
+        } else if (parseFileAsNeeded && mStream->ProjectOpenMainSection()) {
             // The options come from the main section. The file is not given
             // a "Summary": reading never writes its input.
             SetIsBeforeVersion6WithMainSection(false);
@@ -299,9 +275,7 @@ VQmtStreamOptions* VQmtReaderQmt::GetReadOptions(VQmt* stream, bool parseFileAsN
             mStream->ProjectCloseSection();
             ok = true;
         }
-    }
-    else if (parseFileAsNeeded)
-    {
+    } else if (parseFileAsNeeded) {
         ScanOptions(*options);
         ok = true;
     }
@@ -317,13 +291,11 @@ VQmtStreamOptions* VQmtReaderQmt::GetReadOptions(VQmt* stream, bool parseFileAsN
 
 bool VQmtReaderQmt::Read(VQmtDocument* document, VQmtStreamOptions* options)
 {
-    if (document == nullptr)
-    {
+    if (document == nullptr) {
         mError.SetLastErrorID(eInvalidDocumentHandle);
         return false;
     }
-    if (!document->Is(VQmtScene::ClassId))
-    {
+    if (!document->Is(VQmtScene::ClassId)) {
         mError.SetLastErrorID(eDocumentNotSupported);
         return false;
     }
@@ -340,18 +312,14 @@ bool VQmtReaderQmt::Read(VQmtScene& scene, VQmtStreamOptions* options, VQmt* str
     mObjectMap.clear();
 
     bool ok = true;
-    if (options == nullptr || !options->Is(VQmtStreamOptionsQmtReader::ClassId))
-    {
+    if (options == nullptr || !options->Is(VQmtStreamOptionsQmtReader::ClassId)) {
         mError.SetLastErrorID(eStreamOptionsNotSet);
         ok = false;
-    }
-    else
-    {
+    } else {
         mOptions = static_cast<VQmtStreamOptionsQmtReader*>(options);
     }
     mStream = stream != nullptr ? stream : mFile;
-    if (ok && mStream == nullptr)
-    {
+    if (ok && mStream == nullptr) {
         mError.SetLastErrorID(eFileNotOpened);
         ok = false;
     }
@@ -360,38 +328,28 @@ bool VQmtReaderQmt::Read(VQmtScene& scene, VQmtStreamOptions* options, VQmt* str
     // fails with the stream's reason.
     const bool streamWasSound = mStream == nullptr || mStream->GetLastErrorID() < 0;
 
-    if (ok)
-    {
-        if (mStream->ProjectGetCurrentSection() == -1)
-        {
-            if (!mStream->ProjectOpenMainSection())
-            {
+    if (ok) {
+        if (mStream->ProjectGetCurrentSection() == -1) {
+            if (!mStream->ProjectOpenMainSection()) {
                 SetStreamError();
                 ok = false;
-            }
-            else
-            {
+            } else {
                 SetIsBeforeVersion6WithMainSection(false);
             }
-        }
-        else if (stream == nullptr)
-        {
+        } else if (stream == nullptr) {
             mStream->FieldReadResetPosition();
         }
-        if (ok && stream == nullptr && mStream->IsPasswordProtected())
-        {
+        if (ok && stream == nullptr && mStream->IsPasswordProtected()) {
             VString password;
             VQmtProperty option = options->GetOption("PASSWORD");
             if (option.IsValid())
                 option.Get(&password, eQmtString);
-            if (!mStream->CheckPassword(password))
-            {
+            if (!mStream->CheckPassword(password)) {
                 mError.SetLastErrorID(eWrongPassword);
                 ok = false;
             }
         }
-        if (ok && !mStream->IsBeforeVersion6())
-        {
+        if (ok && !mStream->IsBeforeVersion6()) {
             mError.SetLastError(eFileVersionNotSupportedYet,
                                 "Files of this version keep their objects in a form that cannot be read yet");
             ok = false;
@@ -408,8 +366,7 @@ bool VQmtReaderQmt::Read(VQmtScene& scene, VQmtStreamOptions* options, VQmt* str
         ok = ReadHierarchy(*root);
     if (ok && mOptions->GetBoolOption("CHARACTER", false))
         ok = ReadSceneGenericPersistenceSection(scene);
-    if (ok && streamWasSound && mStream->GetLastErrorID() >= 0)
-    {
+    if (ok && streamWasSound && mStream->GetLastErrorID() >= 0) {
         mError.SetLastError(eStreamError, mStream->GetLastErrorString());
         ok = false;
     }
@@ -429,22 +386,19 @@ bool VQmtReaderQmt::ReadNode(VQmtScene& scene)
     const int count = mStream->FieldGetInstanceCount("Model");
     if (mImporter != nullptr)
         mImporter->ProgressUpdate(nullptr, "Retrieving models", nullptr, 0.0f);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         if (mImporter != nullptr)
             mImporter->ProgressUpdate(nullptr, nullptr, nullptr, static_cast<float>(i * 100.0 / count));
         if (!mStream->FieldReadBegin("Model"))
             break;
         const VString name = NameWithoutClassPrefix(mStream->FieldReadC());
         VQmtNode* node = VQmtNode::Create(&scene, name);
-        if (node == nullptr)
-        {
+        if (node == nullptr) {
             mStream->FieldReadEnd();
             continue;
         }
         mNodeNames.emplace(std::string(name.Buffer()), node);
-        if (mStream->FieldReadBlockBegin())
-        {
+        if (mStream->FieldReadBlockBegin()) {
             ReadVQmtNode(*node);
             mStream->FieldReadBlockEnd();
             mObjectMap.emplace(std::string(name.Buffer()), node);
@@ -484,7 +438,7 @@ bool VQmtReaderQmt::ReadVQmtNodeCullingType(VQmtNode& node)
 {
     const char* culling = mStream->FieldReadC("Culling", "CullingOff");
     const std::string text = culling != nullptr ? culling : "";
-    node.mCullingType = text == "CullingOnCCW" ? VQmtNode::eCullingOnCCW
+    node.mCullingType = text == "CullingOnCCW"  ? VQmtNode::eCullingOnCCW
                         : text == "CullingOnCW" ? VQmtNode::eCullingOnCW
                                                 : VQmtNode::eCullingOff;
     return true;
@@ -494,8 +448,7 @@ bool VQmtReaderQmt::ReadVQmtNodeChildrenName(VQmtNode& node)
 {
     if (!mStream->FieldReadBegin("Children"))
         return true;
-    for (int count = mStream->FieldReadGetCount(), i = 0; i < count; ++i)
-    {
+    for (int count = mStream->FieldReadGetCount(), i = 0; i < count; ++i) {
         const char* value = mStream->FieldReadC();
         if (value == nullptr || value[0] == '\0')
             break;
@@ -510,15 +463,11 @@ bool VQmtReaderQmt::ReadVQmtNodeAttribute(VQmtNode& node)
 {
     const char* typeValue = mStream->FieldReadC("Type", "");
     const std::string type = typeValue != nullptr ? typeValue : "";
-    if (type == "Null")
-    {
+    if (type == "Null") {
         VQmtNull* null = VQmtNull::Create(&mManager, "");
-        if (mStream->FieldReadBegin("Properties"))
-        {
-            if (mStream->FieldReadBlockBegin())
-            {
-                if (mStream->FieldReadBegin("Size"))
-                {
+        if (mStream->FieldReadBegin("Properties")) {
+            if (mStream->FieldReadBlockBegin()) {
+                if (mStream->FieldReadBegin("Size")) {
                     null->Size.Set(mStream->FieldReadD());
                     mStream->FieldReadEnd();
                 }
@@ -535,27 +484,21 @@ bool VQmtReaderQmt::ReadVQmtNodeAttribute(VQmtNode& node)
         {"LimbNode", VQmtSkeleton::eLimbNode},
         {"Effector", VQmtSkeleton::eEffector},
     };
-    for (const auto& [name, skeletonType] : kSkeletons)
-    {
+    for (const auto& [name, skeletonType] : kSkeletons) {
         if (type != name)
             continue;
         VQmtSkeleton* skeleton = VQmtSkeleton::Create(&mManager, "");
         skeleton->SetSkeletonType(skeletonType);
-        if (skeletonType == VQmtSkeleton::eLimb && mStream->FieldReadBegin("LimbLength"))
-        {
+        if (skeletonType == VQmtSkeleton::eLimb && mStream->FieldReadBegin("LimbLength")) {
             skeleton->SetLimbLength(mStream->FieldReadD());
             mStream->FieldReadEnd();
         }
-        if (skeletonType == VQmtSkeleton::eLimbNode && mStream->FieldGetInstanceCount("Properties") == 0)
-        {
-            if (mStream->FieldReadBegin("Size"))
-            {
+        if (skeletonType == VQmtSkeleton::eLimbNode && mStream->FieldGetInstanceCount("Properties") == 0) {
+            if (mStream->FieldReadBegin("Size")) {
                 skeleton->SetLimbNodeSize(mStream->FieldReadD() * 100.0);
                 mStream->FieldReadEnd();
             }
-        }
-        else if (skeletonType != VQmtSkeleton::eEffector)
-        {
+        } else if (skeletonType != VQmtSkeleton::eEffector) {
             ReadSkeletonProperties(mStream, *skeleton, skeletonType != VQmtSkeleton::eRoot);
         }
         node.SetNodeAttribute(skeleton);
@@ -572,22 +515,19 @@ bool VQmtReaderQmt::ReadVQmtNodeDefaultAttributes(VQmtNode& node)
         return true;
     // One "Channel" after the other, until a call reads none.
     const int count = mStream->FieldGetInstanceCount("Channel");
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         if (VFCurveNodeCreate(mStream, root, true, true, false) == nullptr)
             break;
     }
     // The transform's default values become the node's local transform.
     static const char* const kChannels[] = {"T", "R", "S"};
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         VFCurveNode* channel = root->FindRecursive(kChannels[i]);
         if (channel == nullptr || channel->GetCount() != 3)
             continue;
         // Component by component: a file may hang more below a component.
         double values[3] = {};
-        for (int k = 0; k < 3; ++k)
-        {
+        for (int k = 0; k < 3; ++k) {
             const VFCurve* curve = channel->Get(k) != nullptr ? channel->Get(k)->FCurveGet() : nullptr;
             values[k] = curve != nullptr ? curve->GetValue() : 0.0;
         }
@@ -606,10 +546,8 @@ bool VQmtReaderQmt::ReadHierarchy(VQmtNode& root)
 {
     // Children by name, in sorted node order; a name that would make a loop
     // is refused by AddChild and its node goes under the root below.
-    for (const auto& [name, node] : mNodeNames)
-    {
-        for (unsigned int count = node->GetChildNameCount(), i = 0; i < count; ++i)
-        {
+    for (const auto& [name, node] : mNodeNames) {
+        for (unsigned int count = node->GetChildNameCount(), i = 0; i < count; ++i) {
             const char* childName = node->GetChildName(i);
             if (childName == nullptr)
                 continue;
@@ -618,8 +556,7 @@ bool VQmtReaderQmt::ReadHierarchy(VQmtNode& root)
                 node->AddChild(found->second);
         }
     }
-    for (const auto& [name, node] : mNodeNames)
-    {
+    for (const auto& [name, node] : mNodeNames) {
         if (node->GetParent() == nullptr)
             root.AddChild(node);
     }
@@ -633,8 +570,7 @@ bool VQmtReaderQmt::ReadSceneGenericPersistenceSection(VQmtScene& scene)
     if (!mStream->FieldReadBegin("SceneGenericPersistence"))
         return true;
     bool ok = true;
-    if (mStream->FieldReadBlockBegin())
-    {
+    if (mStream->FieldReadBlockBegin()) {
         ok = ReadCharacterPose(scene);
         mStream->FieldReadBlockEnd();
     }
@@ -647,38 +583,27 @@ bool VQmtReaderQmt::ReadCharacterPose(VQmtScene& scene)
     // Only a pose nested too deep fails the read; any other pose whose
     // scene does not read is dropped.
     bool ok = true;
-    for (int count = mStream->FieldGetInstanceCount("Pose"), i = 0; i < count && ok; ++i)
-    {
+    for (int count = mStream->FieldGetInstanceCount("Pose"), i = 0; i < count && ok; ++i) {
         if (!mStream->FieldReadBegin("Pose"))
             break;
         const VString name = NameWithoutClassPrefix(mStream->FieldReadC());
-        if (mStream->FieldReadBlockBegin())
-        {
+        if (mStream->FieldReadBlockBegin()) {
             const char* type = mStream->FieldReadC("Type", "");
-            if (type != nullptr && std::strcmp(type, "CharacterPose") == 0 && mStream->FieldReadBegin("PoseScene"))
-            {
-                if (!PoseSceneDepth::CanEnter())
-                {
+            if (type != nullptr && std::strcmp(type, "CharacterPose") == 0 && mStream->FieldReadBegin("PoseScene")) {
+                if (!PoseSceneDepth::CanEnter()) {
                     mError.SetLastError(eFileCorrupted, PoseSceneDepth::kTooDeep);
                     ok = false;
-                }
-                else if (!mStream->FieldReadBlockBegin())
-                {
-                    if (mStream->GetLastErrorID() == VQmt::eFileCorrupted)
-                    {
+                } else if (!mStream->FieldReadBlockBegin()) {
+                    if (mStream->GetLastErrorID() == VQmt::eFileCorrupted) {
                         mError.SetLastError(eFileCorrupted, "A character pose's scene is damaged");
                         ok = false;
                     }
-                }
-                else
-                {
+                } else {
                     const int index = scene.CreateCharacterPose(name);
-                    if (index != -1)
-                    {
+                    if (index != -1) {
                         PoseSceneDepth depth;
                         VQmtCharacterPose* pose = scene.GetCharacterPose(index);
-                        if (pose == nullptr || !ReadVQmtCharacterPose(*pose))
-                        {
+                        if (pose == nullptr || !ReadVQmtCharacterPose(*pose)) {
                             scene.DestroyCharacterPose(index);
                             // Too deep or damaged fails every read around.
                             if (PoseSceneDepth::IsTooDeep(GetLastErrorString()) ||

@@ -21,8 +21,7 @@
 #include "vqmtio/qmt5/PoseScene.h"
 #include "vqmtio/qmt5/TransformChannels.h"
 
-namespace
-{
+namespace {
 // The header version of the files this writer makes.
 const int kFileVersion = 5800;
 // "Version" of a "Model" record.
@@ -40,8 +39,7 @@ char ShadingCharacter(VQmtNode::EShadingMode mode)
 
 const char* CullingText(int type)
 {
-    switch (type)
-    {
+    switch (type) {
     case VQmtNode::eCullingOnCCW:
         return "CullingOnCCW";
     case VQmtNode::eCullingOnCW:
@@ -73,8 +71,7 @@ void WriteSkeletonProperties(VQmt* file, const VQmtSkeleton& skeleton, bool with
     file->FieldWriteBegin("Size");
     file->FieldWriteD(skeleton.GetLimbNodeSize());
     file->FieldWriteEnd();
-    if (withColor)
-    {
+    if (withColor) {
         const VQmtColor color = skeleton.GetLimbNodeColor();
         file->FieldWriteBegin("Color");
         file->FieldWriteD(color.mRed);
@@ -89,8 +86,7 @@ void WriteSkeletonProperties(VQmt* file, const VQmtSkeleton& skeleton, bool with
 // False for a skeleton type that has no record form.
 bool WriteSkeleton(VQmt* file, const VQmtSkeleton& skeleton)
 {
-    switch (skeleton.GetSkeletonType())
-    {
+    switch (skeleton.GetSkeletonType()) {
     case VQmtSkeleton::eRoot:
     case VQmtSkeleton::eEffector:
         file->FieldWriteC("Type", "Root");
@@ -121,15 +117,8 @@ bool WriteSkeleton(VQmt* file, const VQmtSkeleton& skeleton)
 } // namespace
 
 VQmtWriterQmt::VQmtWriterQmt(VQmtSdkManager& manager, VQmtExporter* exporter)
-    : VQmtWriter(manager)
-    , mFile(nullptr)
-    , mStream(nullptr)
-    , mExporter(exporter)
-    , mOptions(nullptr)
-    , mProgress(nullptr)
-    , mExportMode(eBINARY)
-    , mModelCount(0)
-    , mModelTotal(0)
+    : VQmtWriter(manager), mFile(nullptr), mStream(nullptr), mExporter(exporter), mOptions(nullptr), mProgress(nullptr),
+      mExportMode(eBINARY), mModelCount(0), mModelTotal(0)
 {
 }
 
@@ -143,8 +132,7 @@ VQmtWriterQmt::~VQmtWriterQmt()
 
 bool VQmtWriterQmt::FileCreate(const char* fileName)
 {
-    if (mFile == nullptr)
-    {
+    if (mFile == nullptr) {
         mFile = new VQmt;
         mFile->SetIsBeforeVersion6(true);
     }
@@ -165,14 +153,12 @@ bool VQmtWriterQmt::FileCreate(const char* fileName)
 
 bool VQmtWriterQmt::FileClose()
 {
-    if (mFile == nullptr)
-    {
+    if (mFile == nullptr) {
         mError.SetLastErrorID(eFileNotOpened);
         return false;
     }
     const bool closed = mFile->ProjectClose();
-    if (!closed)
-    {
+    if (!closed) {
         if (mFile->GetLastErrorID() == VQmt::eFileNotOpened)
             mError.SetLastErrorID(eFileNotOpened);
         else
@@ -212,13 +198,11 @@ bool VQmtWriterQmt::GetBoolOption(const char* name) const
 
 bool VQmtWriterQmt::Write(VQmtDocument* document, VQmtStreamOptions* options)
 {
-    if (document == nullptr)
-    {
+    if (document == nullptr) {
         mError.SetLastErrorID(eInvalidDocumentHandle);
         return false;
     }
-    if (!document->Is(VQmtScene::ClassId))
-    {
+    if (!document->Is(VQmtScene::ClassId)) {
         mError.SetLastErrorID(eUnsupportedDocumentType);
         return false;
     }
@@ -239,23 +223,17 @@ bool VQmtWriterQmt::Write(VQmtDocument* document, VQmtStreamOptions* options, VQ
     VQmtStreamOptions* allOn = nullptr;
     mOptions = nullptr;
     bool ok = true;
-    if (options != nullptr && options->Is(VQmtStreamOptionsQmtWriter::ClassId))
-    {
+    if (options != nullptr && options->Is(VQmtStreamOptionsQmtWriter::ClassId)) {
         mOptions = options;
-    }
-    else if (options != nullptr && options->Is(VQmtStreamOptionsMotionWriter::ClassId))
-    {
+    } else if (options != nullptr && options->Is(VQmtStreamOptionsMotionWriter::ClassId)) {
         allOn = VQmtStreamOptionsQmtWriter::Create(&mManager, "");
         mOptions = allOn;
-    }
-    else
-    {
+    } else {
         mError.SetLastErrorID(eStreamOptionsNotSet);
         ok = false;
     }
     mStream = stream != nullptr ? stream : mFile;
-    if (ok && mStream == nullptr)
-    {
+    if (ok && mStream == nullptr) {
         mError.SetLastErrorID(eFileNotCreated);
         ok = false;
     }
@@ -272,8 +250,7 @@ bool VQmtWriterQmt::Write(VQmtDocument* document, VQmtStreamOptions* options, VQ
         mError.SetLastError(eOutOfDiskSpace, mStream->GetLastErrorString());
         return false;
     };
-    if (ok)
-    {
+    if (ok) {
         if (mExporter != nullptr)
             mExporter->ProgressUpdate(nullptr, "Storing models", nullptr, 0.0f);
         VQmtNode* root = scene.GetRootNode();
@@ -284,18 +261,15 @@ bool VQmtWriterQmt::Write(VQmtDocument* document, VQmtStreamOptions* options, VQ
         mProgress->UpdateSection(nullptr, nullptr);
         ok = streamOk();
     }
-    if (ok)
-    {
+    if (ok) {
         WritePassword();
         ok = streamOk();
     }
-    if (ok)
-    {
+    if (ok) {
         WriteSceneGenericPersistenceSection(scene);
         ok = streamOk();
     }
-    if (stream == nullptr && mStream != nullptr)
-    {
+    if (stream == nullptr && mStream != nullptr) {
         mStream->ProjectCloseSection();
         WriteExtensionSection(scene);
         if (ok)
@@ -317,14 +291,12 @@ bool VQmtWriterQmt::Write(VQmtDocument* document, VQmtStreamOptions* options, VQ
 
 bool VQmtWriterQmt::WriteNode(VQmtNode* node)
 {
-    if (mExporter != nullptr)
-    {
+    if (mExporter != nullptr) {
         const double fraction = mModelTotal > 0 ? mModelCount * 100.0 / mModelTotal : 0.0;
         mExporter->ProgressUpdate(nullptr, nullptr, nullptr, static_cast<float>(fraction));
     }
     ++mModelCount;
-    for (int count = node->GetChildCount(), i = 0; i < count; ++i)
-    {
+    for (int count = node->GetChildCount(), i = 0; i < count; ++i) {
         VQmtNode* child = node->GetChild(i);
         if (child == nullptr)
             continue;
@@ -365,8 +337,7 @@ bool VQmtWriterQmt::WriteVQmtNodeShading(VQmtNode& node)
     if (!node.GetVisibility())
         mStream->FieldWriteC("Hidden", "True");
     const char shading = ShadingCharacter(node.GetShadingMode());
-    if (shading != '\0')
-    {
+    if (shading != '\0') {
         mStream->FieldWriteBegin("Shading");
         mStream->FieldWriteCH(shading);
         mStream->FieldWriteEnd();
@@ -411,8 +382,7 @@ bool VQmtWriterQmt::WriteVQmtNodeDefaultAttributes(VQmtNode& node)
     VFCurveNode* root = PrepareTransformChannels(node, true);
     if (root == nullptr)
         return true;
-    for (int count = root->GetCount(), i = 0; i < count; ++i)
-    {
+    for (int count = root->GetCount(), i = 0; i < count; ++i) {
         if (VFCurveNode* channel = root->Get(i))
             channel->QmtStore(mStream, true, true, true, "Channel", true, mStream->IsBeforeVersion6());
     }
@@ -425,8 +395,7 @@ bool VQmtWriterQmt::WriteVQmtNodeChildrenList(VQmtNode& node)
     if (count == 0)
         return true;
     mStream->FieldWriteBegin("Children");
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         if (const VQmtNode* child = node.GetChild(i))
             mStream->FieldWriteC(child->GetNameWithNameSpacePrefix());
     }
@@ -451,8 +420,7 @@ bool VQmtWriterQmt::WriteSceneGenericPersistenceSection(VQmtScene& scene)
 bool VQmtWriterQmt::WriteCharacterPose(VQmtScene& scene)
 {
     const int count = scene.GetCharacterPoseCount();
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         VQmtCharacterPose* pose = scene.GetCharacterPose(i);
         if (pose == nullptr)
             continue;
@@ -496,8 +464,7 @@ bool VQmtWriterQmt::WriteExtensionSection(VQmtScene& scene)
         return false;
     VQmtNode* root = scene.GetRootNode();
     VString password;
-    if (mOptions != nullptr)
-    {
+    if (mOptions != nullptr) {
         VQmtProperty option = mOptions->GetOption("PASSWORD");
         if (option.IsValid())
             option.Get(&password, eQmtString);
@@ -528,12 +495,10 @@ bool VQmtWriterQmt::WriteExtensionSection(VQmtScene& scene)
     mStream->FieldWriteC("Current", scene.GetCurrentTakeName());
     VArrayTemplate<VString*> names;
     scene.FillTakeNameArray(names);
-    for (int i = 0; i < names.GetCount(); ++i)
-    {
+    for (int i = 0; i < names.GetCount(); ++i) {
         const VString& name = *names[i];
         const VQmtTakeInfo* info = name == "Default" ? nullptr : scene.GetTakeInfo(name);
-        if (info != nullptr && info->mSelect)
-        {
+        if (info != nullptr && info->mSelect) {
             mStream->FieldWriteBegin("Take");
             mStream->FieldWriteC(info->mName);
             mStream->FieldWriteBlockBegin();

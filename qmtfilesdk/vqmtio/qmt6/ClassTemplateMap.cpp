@@ -24,14 +24,12 @@ void ClassTemplateMap::Clear()
 
 bool ClassTemplateMap::AddClassId(kQmtClassId classId, VQmtObject* templateObject)
 {
-    if (!classId.IsValid())
-    {
+    if (!classId.IsValid()) {
         if (templateObject != nullptr)
             templateObject->Destroy(false, false);
         return false;
     }
-    if (mTemplates.count(classId.GetClassIdInfo()) != 0)
-    {
+    if (mTemplates.count(classId.GetClassIdInfo()) != 0) {
         // The first template of a class stays in force.
         if (templateObject != nullptr)
             templateObject->Destroy(false, false);
@@ -44,8 +42,7 @@ bool ClassTemplateMap::AddClassId(kQmtClassId classId, VQmtObject* templateObjec
 
 bool ClassTemplateMap::HasModifiedFlags(const VQmtProperty& property) const
 {
-    for (int bit = 0; bit < kFlagBits; ++bit)
-    {
+    for (int bit = 0; bit < kFlagBits; ++bit) {
         if (property.ModifiedFlag(FlagOfBit(bit)))
             return true;
     }
@@ -64,8 +61,7 @@ bool ClassTemplateMap::MergeWithTemplate(VQmtObject* object) const
     const VQmtPropertyHandle templateRoot = templateObject->GetRootProperty().GetPropertyHandle();
     objectRoot.BeginCreateOrFindProperty();
     for (VQmtPropertyHandle handle = templateRoot.GetFirstDescendent(); handle.Valid();
-         handle = templateRoot.GetNextDescendent(handle))
-    {
+         handle = templateRoot.GetNextDescendent(handle)) {
         VQmtProperty source(handle);
         const bool valueSet = source.GetValueInheritType() == eQmtOverride;
         const bool flagsSet = HasModifiedFlags(source);
@@ -73,14 +69,11 @@ bool ClassTemplateMap::MergeWithTemplate(VQmtObject* object) const
             continue;
         const VString name = source.GetHierarchicalName();
         VQmtProperty target(objectRoot.Find(name, VQmtProperty::sHierarchicalSeparator, true));
-        if (target.IsValid())
-        {
+        if (target.IsValid()) {
             if (!target.Modified() && valueSet)
                 target.CopyValue(source);
-            if (flagsSet)
-            {
-                for (int bit = 0; bit < kFlagBits; ++bit)
-                {
+            if (flagsSet) {
+                for (int bit = 0; bit < kFlagBits; ++bit) {
                     const QmtPropertyFlags::eQmtPropertyFlags flag = FlagOfBit(bit);
                     if (source.ModifiedFlag(flag) && !target.ModifiedFlag(flag))
                         target.ModifyFlag(flag, source.GetFlag(flag));
@@ -94,7 +87,8 @@ bool ClassTemplateMap::MergeWithTemplate(VQmtObject* object) const
         VQmtProperty destinationParent =
             parent.GetPropertyHandle() == templateRoot
                 ? object->GetRootProperty()
-                : VQmtProperty(objectRoot.Find(parent.GetHierarchicalName(), VQmtProperty::sHierarchicalSeparator, true));
+                : VQmtProperty(
+                      objectRoot.Find(parent.GetHierarchicalName(), VQmtProperty::sHierarchicalSeparator, true));
         if (destinationParent.IsValid())
             VQmtProperty::Create(destinationParent, source, false);
     }

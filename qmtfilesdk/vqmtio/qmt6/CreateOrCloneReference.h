@@ -14,19 +14,14 @@ T* CreateOrCloneReference(VQmtSdkManager& manager, const char* name, VQmtObject*
                           const ClassTemplateMap& templates)
 {
     T* result = nullptr;
-    if (referenced != nullptr && referenced->Is(T::ClassId))
-    {
-        if (referenced->ContentIsLoaded() || referenced->ContentLoad() != 0)
-        {
+    if (referenced != nullptr && referenced->Is(T::ClassId)) {
+        if (referenced->ContentIsLoaded() || referenced->ContentLoad() != 0) {
             result = static_cast<T*>(referenced)->TypedClone(nullptr, VQmtObject::eReferenceClone);
-            if (result != nullptr)
-            {
+            if (result != nullptr) {
                 result->SetInitialName(name);
                 result->SetName(name);
             }
-        }
-        else
-        {
+        } else {
             result = static_cast<T*>(referenced);
         }
     }

@@ -3,10 +3,8 @@
 #include "scene/geometry/VQmtLayerElementNormal.h"
 #include "scene/geometry/VQmtMesh.h"
 
-namespace qmt6
-{
-namespace
-{
+namespace qmt6 {
+namespace {
 typedef VQmtLayerElement E;
 }
 
@@ -29,17 +27,15 @@ const ChannelRecords kChannelRecords[15] = {
 };
 
 NormalItemOfPoint::NormalItemOfPoint(const VQmtGeometry& geometry, const VQmtLayerElementNormal& element)
-    : mElement(element)
-    , mIndexed(element.GetReferenceMode() != E::eDirect)
-    , mByCorner(element.GetMappingMode() == E::eByPolygonVertex)
+    : mElement(element), mIndexed(element.GetReferenceMode() != E::eDirect),
+      mByCorner(element.GetMappingMode() == E::eByPolygonVertex)
 {
     if (!mIndexed || !mByCorner || geometry.GetAttributeType() != VQmtNodeAttribute::eMesh)
         return;
     const VQmtMesh& mesh = static_cast<const VQmtMesh&>(geometry);
     mFirstCorner.assign(static_cast<size_t>(mesh.GetControlPointsCount()), -1);
     const int* corners = mesh.GetPolygonVertices();
-    for (int v = mesh.GetPolygonVertexCount() - 1; corners != nullptr && v >= 0; --v)
-    {
+    for (int v = mesh.GetPolygonVertexCount() - 1; corners != nullptr && v >= 0; --v) {
         if (corners[v] >= 0 && static_cast<size_t>(corners[v]) < mFirstCorner.size())
             mFirstCorner[static_cast<size_t>(corners[v])] = v;
     }

@@ -9,8 +9,7 @@ class VQmtLayerElementNormal;
 
 // What the geometry records of version-6 files share between writing and
 // reading.
-namespace qmt6
-{
+namespace qmt6 {
 // One texture channel with the names of its texture and UV element records.
 struct ChannelRecords
 {

@@ -4,8 +4,7 @@
 
 #include <limits>
 
-namespace
-{
+namespace {
 int ClampToInt(double value)
 {
     if (!(value == value))
@@ -23,42 +22,52 @@ template <class T, class Convert>
 void ReadNextValue(VQmt* stream, std::vector<T>& values, Convert convert)
 {
     int count = 0;
-    switch (stream->FieldReadGetType())
+    switch (stream->FieldReadGetType()) {
+    case 'i':
     {
-    case 'i': {
         const int* items = stream->FieldReadArrayI(count);
         for (int i = 0; i < count; ++i)
             values.push_back(static_cast<T>(items[i]));
         return;
     }
-    case 'l': {
+    case 'l':
+    {
         const long long* items = stream->FieldReadArrayLL(count);
         for (int i = 0; i < count; ++i)
             values.push_back(convert(static_cast<double>(items[i])));
         return;
     }
-    case 'b': {
+    case 'b':
+    {
         const bool* items = stream->FieldReadArrayB(count);
         for (int i = 0; i < count; ++i)
             values.push_back(static_cast<T>(items[i] ? 1 : 0));
         return;
     }
-    case 'f': {
+    case 'f':
+    {
         const float* items = stream->FieldReadArrayF(count);
         for (int i = 0; i < count; ++i)
             values.push_back(convert(static_cast<double>(items[i])));
         return;
     }
     case 'd':
-    case 'a': {
+    case 'a':
+    {
         const double* items = stream->FieldReadArrayD(count);
         for (int i = 0; i < count; ++i)
             values.push_back(convert(items[i]));
         return;
     }
-    case 'I': values.push_back(convert(static_cast<double>(stream->FieldReadI()))); return;
-    case 'L': values.push_back(convert(static_cast<double>(stream->FieldReadLL()))); return;
-    default: values.push_back(convert(stream->FieldReadD())); return;
+    case 'I':
+        values.push_back(convert(static_cast<double>(stream->FieldReadI())));
+        return;
+    case 'L':
+        values.push_back(convert(static_cast<double>(stream->FieldReadLL())));
+        return;
+    default:
+        values.push_back(convert(stream->FieldReadD()));
+        return;
     }
 }
 // A value that no reader above took (an array of another kind) is passed
@@ -70,19 +79,18 @@ void SkipIfStuck(VQmt* stream, int remainBefore)
 }
 } // namespace
 
-namespace
-{
+namespace {
 // Reads every value from the read position on: runs of single numbers a
 // piece at a time, arrays and anything else through ReadNextValue.
-template <class T, class Convert> void ReadRecord(VQmt* stream, std::vector<T>& values, Convert convert)
+template <class T, class Convert>
+void ReadRecord(VQmt* stream, std::vector<T>& values, Convert convert)
 {
     values.clear();
     const int remain = stream->FieldReadGetRemain();
     values.reserve(static_cast<size_t>(remain > 0 ? remain : 0));
     const int kPiece = 512;
     double piece[kPiece];
-    for (int left = stream->FieldReadGetRemain(); left > 0; left = stream->FieldReadGetRemain())
-    {
+    for (int left = stream->FieldReadGetRemain(); left > 0; left = stream->FieldReadGetRemain()) {
         const int read = stream->FieldReadNumbers(piece, left < kPiece ? left : kPiece);
         for (int i = 0; i < read; ++i)
             values.push_back(convert(piece[i]));
@@ -94,8 +102,7 @@ template <class T, class Convert> void ReadRecord(VQmt* stream, std::vector<T>& 
 }
 } // namespace
 
-namespace qmt6
-{
+namespace qmt6 {
 void ReadRecordDoubles(VQmt* stream, std::vector<double>& values)
 {
     ReadRecord(stream, values, [](double value) { return value; });
@@ -106,8 +113,7 @@ void ReadRecordInts(VQmt* stream, std::vector<int>& values)
     ReadRecord(stream, values, ClampToInt);
 }
 
-namespace
-{
+namespace {
 template <class T>
 bool ReadNamed(VQmt* stream, const char* name, std::vector<T>& values, void (*read)(VQmt*, std::vector<T>&))
 {

@@ -4,8 +4,7 @@
 
 class VQmt;
 
-namespace qmt6
-{
+namespace qmt6 {
 // The numbers of the open record from its read position on, in order. A
 // value that is an array gives all its items; a text value counts as 0.
 // The values are already in memory, so the list is bounded by the record.

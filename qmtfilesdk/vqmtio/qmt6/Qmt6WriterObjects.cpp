@@ -12,14 +12,12 @@
 #include <cstring>
 #include <set>
 
-namespace qmt6
-{
+namespace qmt6 {
 
 std::vector<VQmtObject*> SourceObjects(const VQmtObject& container, const kQmtClassId& id)
 {
     std::vector<VQmtObject*> result;
-    for (VQmtObject* object : container.GetRootProperty().GetSrcObjects())
-    {
+    for (VQmtObject* object : container.GetRootProperty().GetSrcObjects()) {
         if (object != nullptr && object->Is(id))
             result.push_back(object);
     }
@@ -39,25 +37,20 @@ std::vector<VQmtProperty> PropertyHierarchy(const VQmtProperty& root)
     std::vector<VQmtPropertyHandle> handles;
     std::vector<int> parents;
     VQmtPropertyPage* page = top.GetPage();
-    if (top.GetId() == 0 && page != nullptr)
-    {
+    if (top.GetId() == 0 && page != nullptr) {
         // Below a page's root every id with a parent is a descendant: one
         // look at each id gives both.
         const int bound = page->GetPropertyEntryCount();
-        for (int id = page->GetMinimumPropertyId(0, true); id < bound; ++id)
-        {
+        for (int id = page->GetMinimumPropertyId(0, true); id < bound; ++id) {
             const int parent = page->GetParentId(id);
             if (parent == -1)
                 continue;
             handles.push_back(VQmtPropertyHandle(page, id));
             parents.push_back(parent);
         }
-    }
-    else
-    {
+    } else {
         for (VQmtPropertyHandle handle = top.GetFirstDescendent(); handle.Valid();
-             handle = top.GetNextDescendent(handle))
-        {
+             handle = top.GetNextDescendent(handle)) {
             handles.push_back(handle);
             parents.push_back(handle.GetParent().GetId());
         }
@@ -71,12 +64,12 @@ std::vector<VQmtProperty> PropertyHierarchy(const VQmtProperty& root)
         if (id == top.GetId())
             return n;
         // The ids gathered ascend.
-        const auto found = std::lower_bound(handles.begin(), handles.end(), id,
-                                            [](const VQmtPropertyHandle& handle, int key) { return handle.GetId() < key; });
+        const auto found =
+            std::lower_bound(handles.begin(), handles.end(), id,
+                             [](const VQmtPropertyHandle& handle, int key) { return handle.GetId() < key; });
         return found != handles.end() && found->GetId() == id ? static_cast<int>(found - handles.begin()) : -1;
     };
-    for (int i = n - 1; i >= 0; --i)
-    {
+    for (int i = n - 1; i >= 0; --i) {
         const int slot = slotOf(parents[static_cast<size_t>(i)]);
         if (slot < 0)
             continue;
@@ -85,10 +78,8 @@ std::vector<VQmtProperty> PropertyHierarchy(const VQmtProperty& root)
     }
     result.reserve(handles.size());
     std::vector<int> pending;
-    for (int at = firstChild[static_cast<size_t>(n)]; at >= 0 || !pending.empty();)
-    {
-        if (at < 0)
-        {
+    for (int at = firstChild[static_cast<size_t>(n)]; at >= 0 || !pending.empty();) {
+        if (at < 0) {
             at = pending.back();
             pending.pop_back();
             continue;
@@ -120,8 +111,7 @@ int GetStorableObjectCount(const VQmtScene* scene)
     if (scene == nullptr)
         return 0;
     int count = 0;
-    for (VQmtObject* object : SourceObjects(*scene, VQmtGeometry::ClassId))
-    {
+    for (VQmtObject* object : SourceObjects(*scene, VQmtGeometry::ClassId)) {
         if (IsStorableObject(object))
             ++count;
     }
@@ -131,8 +121,7 @@ int GetStorableObjectCount(const VQmtScene* scene)
 bool IsNameUnique(const VQmtScene& scene, const VQmtObject& object)
 {
     const char* name = object.GetName();
-    for (VQmtObject* other : SourceObjects(scene, object.GetClassId()))
-    {
+    for (VQmtObject* other : SourceObjects(scene, object.GetClassId())) {
         if (other != &object && std::strcmp(other->GetName(), name) == 0)
             return false;
     }
@@ -148,11 +137,10 @@ bool HasDefaultValue(const VQmtProperty& property)
     const VQmtObject* owner = property.GetQmtObject();
     if (owner == nullptr)
         return false;
-    if (owner->IsAReferenceTo() && owner->GetReferenceTo() != nullptr)
-    {
+    if (owner->IsAReferenceTo() && owner->GetReferenceTo() != nullptr) {
         const VQmtProperty& root = owner->GetReferenceTo()->GetRootProperty();
-        const VQmtProperty found(root.GetPropertyHandle().Find(property.GetHierarchicalName(),
-                                                               VQmtProperty::sHierarchicalSeparator));
+        const VQmtProperty found(
+            root.GetPropertyHandle().Find(property.GetHierarchicalName(), VQmtProperty::sHierarchicalSeparator));
         return HasDefaultValue(found);
     }
     return true;
@@ -163,8 +151,7 @@ int ComputeReferenceDepth(const VQmtObject* object)
     // Bounded by the number of distinct objects met, so a cycle ends.
     std::set<const VQmtObject*> seen;
     for (const VQmtObject* at = object != nullptr ? object->GetReferenceTo() : nullptr; at != nullptr;
-         at = at->GetReferenceTo())
-    {
+         at = at->GetReferenceTo()) {
         if (!seen.insert(at).second)
             break;
     }

@@ -12,14 +12,14 @@ class VQmtNodeAttribute;
 class VQmtScene;
 
 // Lookups that the version-6 writer's sections share.
-namespace qmt6
-{
+namespace qmt6 {
 // The source objects of the object's root property that are of the class,
 // in connection order, gathered once so that callers may change
 // connections while they walk the list.
 std::vector<VQmtObject*> SourceObjects(const VQmtObject& container, const kQmtClassId& id);
 
-template <class T> std::vector<T*> SourceObjectsOf(const VQmtObject& container)
+template <class T>
+std::vector<T*> SourceObjectsOf(const VQmtObject& container)
 {
     std::vector<T*> result;
     for (VQmtObject* object : SourceObjects(container, T::ClassId))
@@ -48,7 +48,8 @@ bool HasDefaultValue(const VQmtProperty& property);
 int ComputeReferenceDepth(const VQmtObject* object);
 // The objects ordered by increasing reference depth, so that a referenced
 // object comes before those referencing it; equal depths keep their order.
-template <class T> std::vector<T*> SortedByReferenceDepth(std::vector<T*> objects)
+template <class T>
+std::vector<T*> SortedByReferenceDepth(std::vector<T*> objects)
 {
     std::vector<std::pair<int, T*>> pairs;
     for (T* object : objects)

@@ -9,8 +9,7 @@ int ComputeReferenceDepth(const VQmtObject* object)
     std::unordered_set<const VQmtObject*> seen;
     int depth = 0;
     for (const VQmtObject* current = object; current != nullptr && seen.insert(current).second;
-         current = current->GetReferenceTo())
-    {
+         current = current->GetReferenceTo()) {
         if (current->GetReferenceTo() == nullptr)
             break;
         ++depth;

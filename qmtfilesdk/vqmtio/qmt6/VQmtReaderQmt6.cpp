@@ -36,19 +36,10 @@
 #include <iterator>
 
 VQmtReaderQmt6::VQmtReaderQmt6(VQmtSdkManager& manager, VQmtImporter* importer)
-    : VQmtReader(manager)
-    , mFile(nullptr)
-    , mFileInUse(nullptr)
-    , mImporter(importer)
-    , mOptions(nullptr)
-    , mHasRenderResolution(false)
-    , mRenderWidth(0.0)
-    , mRenderHeight(0.0)
-    , mParseGlobalSettings(false)
-    , mAxisSystem(VQmtAxisSystem::HoxaYUp)
-    , mSystemUnit(VQmtSystemUnit::cm)
-    , mParseStatistics(false)
-    , mStatistics(nullptr)
+    : VQmtReader(manager), mFile(nullptr), mFileInUse(nullptr), mImporter(importer), mOptions(nullptr),
+      mHasRenderResolution(false), mRenderWidth(0.0), mRenderHeight(0.0), mParseGlobalSettings(false),
+      mAxisSystem(VQmtAxisSystem::HoxaYUp), mSystemUnit(VQmtSystemUnit::cm), mParseStatistics(false),
+      mStatistics(nullptr)
 {
 }
 
@@ -97,13 +88,11 @@ bool VQmtReaderQmt6::FileOpen(const char* fileName)
     // The file is only ever read: the stream gets a read-only file object.
     mFile->ProjectClose();
     std::unique_ptr<VFile> disk(new VFile);
-    if (!disk->Open(path, kFileModeRead, false))
-    {
+    if (!disk->Open(path, kFileModeRead, false)) {
         mError.SetLastError(eFileNotOpened, (VString("Unable to open file ") + path).Buffer());
         return false;
     }
-    if (!mFile->ProjectOpen(disk.get(), false, false, info))
-    {
+    if (!mFile->ProjectOpen(disk.get(), false, false, info)) {
         SetStreamError(eStreamError);
         mFile->ProjectClose();
         return false;
@@ -111,8 +100,7 @@ bool VQmtReaderQmt6::FileOpen(const char* fileName)
     mDiskFile = std::move(disk);
 
     const VDefaultRenderResolution& resolution = info->mDefaultRenderResolution;
-    if (resolution.mResolutionW != 0.0 && resolution.mResolutionH != 0.0 && !resolution.mResolutionMode.IsEmpty())
-    {
+    if (resolution.mResolutionW != 0.0 && resolution.mResolutionH != 0.0 && !resolution.mResolutionMode.IsEmpty()) {
         mHasRenderResolution = true;
         mRenderCamera = resolution.mCameraName;
         mRenderMode = resolution.mResolutionMode;
@@ -142,14 +130,12 @@ bool VQmtReaderQmt6::FileOpen(VFile* file)
 
 bool VQmtReaderQmt6::FileClose()
 {
-    if (mFile == nullptr)
-    {
+    if (mFile == nullptr) {
         mError.SetLastErrorID(eFileNotOpened);
         return false;
     }
     const bool closed = mFile->ProjectClose();
-    if (!closed)
-    {
+    if (!closed) {
         if (mFile->GetLastErrorID() == eFileNotOpened)
             mError.SetLastErrorID(eFileNotOpened);
         else
@@ -176,8 +162,7 @@ bool VQmtReaderQmt6::GetStatistics(VQmtStatistics* statistics)
 {
     if (statistics == nullptr)
         return false;
-    if (mStatistics != nullptr)
-    {
+    if (mStatistics != nullptr) {
         *statistics = *mStatistics;
         return true;
     }
@@ -205,8 +190,7 @@ bool VQmtReaderQmt6::GetDefaultRenderResolution(VString& camera, VString& mode, 
 
 int VQmtReaderQmt6::FindString(const VString& text, const VArrayTemplate<VString*>& list)
 {
-    for (int i = 0; i < list.GetCount(); ++i)
-    {
+    for (int i = 0; i < list.GetCount(); ++i) {
         if (list[i] != nullptr && list[i]->Compare(text) == 0)
             return i;
     }
@@ -221,15 +205,12 @@ bool VQmtReaderQmt6::ReadDefinitionSectionForStats()
         mStatistics = new VQmtStatisticsQmt;
     if (!mFile->ProjectOpenMainSection())
         return false;
-    if (mFile->FieldReadBegin("Definitions") && mFile->FieldReadBlockBegin())
-    {
+    if (mFile->FieldReadBegin("Definitions") && mFile->FieldReadBlockBegin()) {
         mFile->FieldReadI("Version", 0);
-        while (mFile->FieldReadBegin("ObjectType"))
-        {
+        while (mFile->FieldReadBegin("ObjectType")) {
             VString name(mFile->FieldReadC());
             int count = 0;
-            if (mFile->FieldReadBlockBegin())
-            {
+            if (mFile->FieldReadBlockBegin()) {
                 count = mFile->FieldReadI("Count", 0);
                 mFile->FieldReadBlockEnd();
             }
@@ -248,10 +229,8 @@ bool VQmtReaderQmt6::ReadDescriptionSection(VQmtDocument*, VString& name)
 {
     name.Empty();
     VQmt* stream = Stream();
-    if (stream->FieldReadBegin("Document"))
-    {
-        if (stream->FieldReadBlockBegin())
-        {
+    if (stream->FieldReadBegin("Document")) {
+        if (stream->FieldReadBlockBegin()) {
             name = stream->FieldReadC("Name", "");
             stream->FieldReadBlockEnd();
         }
@@ -301,8 +280,7 @@ VQmtStreamOptions* VQmtReaderQmt6::GetReadOptions(VQmt* stream, bool parseMainSe
     if (options == nullptr)
         return nullptr;
     VQmt* used = stream != nullptr ? stream : mFile;
-    if (used == nullptr)
-    {
+    if (used == nullptr) {
         mError.SetLastErrorID(eFileNotOpened);
         options->Destroy();
         return nullptr;
@@ -310,36 +288,26 @@ VQmtStreamOptions* VQmtReaderQmt6::GetReadOptions(VQmt* stream, bool parseMainSe
     VQmt* previous = mFileInUse;
     mFileInUse = used;
     bool ok = false;
-    if (used->ProjectGetCurrentSection() == -1)
-    {
+    if (used->ProjectGetCurrentSection() == -1) {
         int sectionIndex = -1;
-        if (ReadOptionsInExtensionSection(*options, sectionIndex))
-        {
+        if (ReadOptionsInExtensionSection(*options, sectionIndex)) {
             ok = true;
-        }
-        else if (parseMainSection)
-        {
-            if (used->ProjectOpenMainSection())
-            {
+        } else if (parseMainSection) {
+            if (used->ProjectOpenMainSection()) {
                 // The summary is not written back: reading never changes the file.
                 ReadOptionsInMainSection(*options);
                 used->ProjectCloseSection();
                 ok = true;
-            }
-            else
-            {
+            } else {
                 mError.SetLastError(eFileCorrupted, used->GetLastErrorString());
             }
         }
-    }
-    else if (parseMainSection)
-    {
+    } else if (parseMainSection) {
         ReadOptionsInMainSection(*options);
         ok = true;
     }
     mFileInUse = previous;
-    if (!ok)
-    {
+    if (!ok) {
         options->Destroy();
         return nullptr;
     }
@@ -349,29 +317,23 @@ VQmtStreamOptions* VQmtReaderQmt6::GetReadOptions(VQmt* stream, bool parseMainSe
 bool VQmtReaderQmt6::ReadOptionsInExtensionSection(VQmtStreamOptionsQmtReader& options, int& sectionIndex)
 {
     VQmt* stream = Stream();
-    for (int index = stream->ProjectGetExtensionSectionCount() - 1; index >= 0; --index)
-    {
+    for (int index = stream->ProjectGetExtensionSectionCount() - 1; index >= 0; --index) {
         if (!stream->ProjectOpenExtensionSection(index))
             continue;
-        if (!stream->FieldReadBegin("Summary"))
-        {
+        if (!stream->FieldReadBegin("Summary")) {
             stream->ProjectCloseSection();
             continue;
         }
         sectionIndex = index;
-        if (stream->FieldReadBlockBegin())
-        {
+        if (stream->FieldReadBlockBegin()) {
             const int version = stream->FieldReadI("Version", 100);
             SetOption(options, "TEMPLATE", stream->FieldReadI("Template", 0) != 0);
             SetOption(options, "PASSWORD ENABLE", stream->FieldReadI("PasswordProtection", 0) != 0);
-            if (stream->FieldReadBegin("ContentCount"))
-            {
-                if (stream->FieldReadBlockBegin())
-                {
+            if (stream->FieldReadBegin("ContentCount")) {
+                if (stream->FieldReadBlockBegin()) {
                     static const char* const kCounts[][2] = {
-                        {"Model", "MODEL COUNT"},         {"Device", "DEVICE COUNT"},
-                        {"Character", "CHARACTER COUNT"}, {"Actor", "ACTOR COUNT"},
-                        {"Constraint", "CONSTRAINT_COUNT"}, {"Media", "MEDIA COUNT"},
+                        {"Model", "MODEL COUNT"}, {"Device", "DEVICE COUNT"},         {"Character", "CHARACTER COUNT"},
+                        {"Actor", "ACTOR COUNT"}, {"Constraint", "CONSTRAINT_COUNT"}, {"Media", "MEDIA COUNT"},
                     };
                     for (const auto& count : kCounts)
                         SetOption(options, count[1], stream->FieldReadI(count[0], 0));
@@ -398,16 +360,14 @@ void VQmtReaderQmt6::ReadOptionsInMainSection(VQmtStreamOptionsQmtReader& option
     SetOption(options, "PASSWORD ENABLE", stream->IsPasswordProtected());
     const int models = stream->FieldGetInstanceCount("Model");
     SetOption(options, "MODEL COUNT", models);
-    for (int i = 0; i < models; ++i)
-    {
+    for (int i = 0; i < models; ++i) {
         if (!stream->FieldReadBegin("Model", i))
             break;
         const char* name = stream->FieldReadC();
         const char* last = name != nullptr ? strrchr(name, ':') : nullptr;
         const bool marker = strcmp(last != nullptr ? last + 1 : (name != nullptr ? name : ""), "~qmtexport~") == 0;
         stream->FieldReadEnd();
-        if (marker)
-        {
+        if (marker) {
             SetOption(options, "TEMPLATE", true);
             break;
         }
@@ -422,8 +382,7 @@ void VQmtReaderQmt6::ReadOptionsInMainSection(VQmtStreamOptionsQmtReader& option
 
 bool VQmtReaderQmt6::Read(VQmtDocument* document, VQmtStreamOptions* options)
 {
-    if (document == nullptr)
-    {
+    if (document == nullptr) {
         mError.SetLastErrorID(eInvalidDocumentHandle);
         return false;
     }
@@ -432,8 +391,7 @@ bool VQmtReaderQmt6::Read(VQmtDocument* document, VQmtStreamOptions* options)
 
 bool VQmtReaderQmt6::Read(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream)
 {
-    if (document == nullptr)
-    {
+    if (document == nullptr) {
         mError.SetLastErrorID(eInvalidDocumentHandle);
         return false;
     }
@@ -455,18 +413,14 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
 
     bool ok = true;
     VQmt* ownFile = mFile;
-    if (options == nullptr || !options->Is(VQmtStreamOptionsQmtReader::ClassId))
-    {
+    if (options == nullptr || !options->Is(VQmtStreamOptionsQmtReader::ClassId)) {
         mError.SetLastErrorID(eStreamOptionsNotSet);
         ok = false;
-    }
-    else
-    {
+    } else {
         mOptions = static_cast<VQmtStreamOptionsQmtReader*>(options);
         if (stream != nullptr)
             mFile = stream;
-        else if (mFile == nullptr)
-        {
+        else if (mFile == nullptr) {
             mError.SetLastErrorID(eFileNotOpened);
             ok = false;
         }
@@ -474,40 +428,31 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
     mFileInUse = ok ? mFile : nullptr;
 
     const IQmtXRefProjects* previousXRefs = nullptr;
-    if (mFileInUse != nullptr)
-    {
+    if (mFileInUse != nullptr) {
         previousXRefs = mFileInUse->ProjectGetXRefManager();
         mFileInUse->ProjectSetXRefManager(mManager.GetXRefManager());
     }
 
     int steps = 1;
-    if (ok)
-    {
+    if (ok) {
         const VQmtFileSummaryInfo& summary = mOptions->GetSummaryInfo();
         for (int i = 0; i < summary.GetTakeInfoCount(); ++i)
             steps += summary.GetTakeInfo(i) != nullptr && summary.GetTakeInfo(i)->mSelect ? 1 : 0;
     }
     progress->DivideSection(steps);
 
-    if (ok)
-    {
-        if (mFileInUse->ProjectGetCurrentSection() == -1)
-        {
-            if (!mFileInUse->ProjectOpenMainSection())
-            {
+    if (ok) {
+        if (mFileInUse->ProjectGetCurrentSection() == -1) {
+            if (!mFileInUse->ProjectOpenMainSection()) {
                 SetStreamError(eStreamError);
                 ok = false;
             }
-        }
-        else if (stream == nullptr)
-        {
+        } else if (stream == nullptr) {
             mFileInUse->FieldReadResetPosition();
         }
-        if (ok && stream == nullptr)
-        {
+        if (ok && stream == nullptr) {
             const VString password = GetOptionString("PASSWORD");
-            if (mFileInUse->IsPasswordProtected() && !mFileInUse->CheckPassword(password))
-            {
+            if (mFileInUse->IsPasswordProtected() && !mFileInUse->CheckPassword(password)) {
                 mError.SetLastErrorID(eWrongPassword);
                 ok = false;
             }
@@ -524,8 +469,7 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
     mReadSwitcher = nullptr;
     VTypeReadReferences references;
     std::vector<ObjectTypeInfo> types;
-    if (ok)
-    {
+    if (ok) {
         VString name;
         ReadDescriptionSection(into, name);
         into->SetInitialName(name);
@@ -533,10 +477,8 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
 
         ok = ReadReferenceSection(document, references);
     }
-    if (ok)
-    {
-        for (int i = 0; i < mManager.GetDocumentCount(); ++i)
-        {
+    if (ok) {
+        for (int i = 0; i < mManager.GetDocumentCount(); ++i) {
             VQmtDocument* other = mManager.GetDocument(i);
             if (other == nullptr || other == document || other == into)
                 continue;
@@ -553,8 +495,7 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
 
         ok = ReadDefinitionSection(into, types);
     }
-    if (ok)
-    {
+    if (ok) {
         if (intoScene != nullptr)
             ReadCameraSwitcher(*intoScene);
         mFileInUse->FieldReadResetPosition();
@@ -567,13 +508,10 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
             SetupProducerCamerasAndSwitchers(*intoScene);
         if (GetOptionBool("TEXTURE", true))
             ReadMedia(into, "");
-        if (intoScene != nullptr && GetOptionBool("GLOBAL SETTINGS", true))
-        {
+        if (intoScene != nullptr && GetOptionBool("GLOBAL SETTINGS", true)) {
             VQmt* file = mFileInUse;
-            if (file->FieldReadBegin("Version5"))
-            {
-                if (file->FieldReadBlockBegin())
-                {
+            if (file->FieldReadBegin("Version5")) {
+                if (file->FieldReadBlockBegin()) {
                     ReadGlobalLightSettings(*intoScene);
                     ReadTimeSettings(*intoScene);
                     ReadCameraSettings(*intoScene);
@@ -589,10 +527,8 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
             RunFixUps(*intoScene);
     }
 
-    if (fresh != nullptr)
-    {
-        if (ok)
-        {
+    if (fresh != nullptr) {
+        if (ok) {
             MoveSceneContent(*fresh, *scene);
             if (mReadSwitcher != nullptr && scene->GetGlobalCameraSettings() != nullptr)
                 scene->GetGlobalCameraSettings()->SetCameraSwitcher(mReadSwitcher);
@@ -600,15 +536,12 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
         fresh->Destroy();
         mReadSwitcher = nullptr;
     }
-    if (mFileInUse != nullptr)
-    {
+    if (mFileInUse != nullptr) {
         const VString media = mFileInUse->GetMediaDirectory(false);
-        if (!media.IsEmpty() && ok)
-        {
+        if (!media.IsEmpty() && ok) {
             if (document->GetDocumentInfo() == nullptr)
                 document->SetDocumentInfo(VQmtDocumentInfo::Create(&mManager, ""));
-            if (VQmtDocumentInfo* info = document->GetDocumentInfo())
-            {
+            if (VQmtDocumentInfo* info = document->GetDocumentInfo()) {
                 VQmtProperty url = info->FindProperty("DocumentEmbeddedUrl");
                 if (url.IsValid())
                     url.Set(&media, eQmtString);
@@ -624,8 +557,7 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
     progress->ProgressDone();
     progress->Destroy(0);
 
-    if (ok)
-    {
+    if (ok) {
         VQmtEventPostImport after(document);
         mManager.EmitPluginsEvent(after);
     }
@@ -641,8 +573,7 @@ void VQmtReaderQmt6::MoveSceneContent(VQmtScene& from, VQmtScene& to)
     {
         VArrayTemplate<VString*> takes;
         from.FillTakeNameArray(takes);
-        for (int i = 0; i < takes.GetCount(); ++i)
-        {
+        for (int i = 0; i < takes.GetCount(); ++i) {
             if (const VQmtTakeInfo* info = from.GetTakeInfo(*takes[i]))
                 takeInfos.push_back(*info);
             delete takes[i];
@@ -652,8 +583,7 @@ void VQmtReaderQmt6::MoveSceneContent(VQmtScene& from, VQmtScene& to)
     to = from;
     to.SetInitialName(from.GetInitialName());
     to.SetName(from.GetName());
-    if (const VQmtDocumentInfo* info = from.GetDocumentInfo())
-    {
+    if (const VQmtDocumentInfo* info = from.GetDocumentInfo()) {
         VQmtDocumentInfo* copy = VQmtDocumentInfo::Create(&mManager, info->GetName());
         *copy = *info;
         to.SetDocumentInfo(copy);
@@ -666,16 +596,14 @@ void VQmtReaderQmt6::MoveSceneContent(VQmtScene& from, VQmtScene& to)
     const VQmtObject* kept[] = {fromRoot, from.GetGlobalSettings(), from.GetDocumentInfo()};
     std::vector<VQmtObject*> members;
     VQmtProperty& root = from.GetRootProperty();
-    for (int i = 0; i < root.GetSrcObjectCount(); ++i)
-    {
+    for (int i = 0; i < root.GetSrcObjectCount(); ++i) {
         VQmtObject* object = root.GetSrcObject(i);
         if (object != nullptr && std::find(std::begin(kept), std::end(kept), object) == std::end(kept))
             members.push_back(object);
     }
     // One pass over the connections rather than a search per member.
     root.DisconnectAllSrcObject();
-    for (const VQmtObject* object : kept)
-    {
+    for (const VQmtObject* object : kept) {
         if (object != nullptr)
             root.ConnectSrcObject(const_cast<VQmtObject*>(object));
     }
@@ -685,13 +613,11 @@ void VQmtReaderQmt6::MoveSceneContent(VQmtScene& from, VQmtScene& to)
     std::vector<VQmtProperty> destinations;
     for (int i = 0; i < root.GetDstPropertyCount(); ++i)
         destinations.push_back(root.GetDstProperty(i));
-    for (VQmtProperty& destination : destinations)
-    {
+    for (VQmtProperty& destination : destinations) {
         destination.DisconnectSrcObject(&from);
         destination.ConnectSrcObject(&to);
     }
-    for (auto& entry : mObjectMap)
-    {
+    for (auto& entry : mObjectMap) {
         if (entry.second == fromRoot)
             entry.second = toRoot;
     }
@@ -713,21 +639,18 @@ void VQmtReaderQmt6::SetupProducerCamerasAndSwitchers(VQmtScene& scene)
     // settings of the scene being read do not take it: they would destroy
     // it with that scene. It goes to the target's settings after the move.
     std::vector<std::string> switcherNodes;
-    for (auto& entry : mNodeSet)
-    {
+    for (auto& entry : mNodeSet) {
         VQmtNode* node = entry.second;
         if (VQmtCamera* camera = node->GetCamera())
             settings->CopyProducerCamera(node->GetNameWithoutNameSpacePrefix(), camera);
-        if (VQmtCameraSwitcher* switcher = node->GetCameraSwitcher())
-        {
+        if (VQmtCameraSwitcher* switcher = node->GetCameraSwitcher()) {
             switcherNodes.push_back(entry.first);
             mReadSwitcher = switcher;
         }
     }
     std::unordered_set<const VQmtObject*> gone;
     std::vector<VQmtNode*> destroyed;
-    for (size_t i = 0; i + 1 < switcherNodes.size(); ++i)
-    {
+    for (size_t i = 0; i + 1 < switcherNodes.size(); ++i) {
         const auto found = mNodeSet.find(switcherNodes[i]);
         destroyed.push_back(found->second);
         gone.insert(found->second);
@@ -748,8 +671,7 @@ void VQmtReaderQmt6::RunFixUps(VQmtScene& scene)
     ReorderCameraSwitcherIndices(scene);
     RebuildTrimRegions(scene);
     // A cluster knows its link node by name too.
-    for (VQmtCluster* cluster : qmt6::SourceObjectsOf<VQmtCluster>(scene))
-    {
+    for (VQmtCluster* cluster : qmt6::SourceObjectsOf<VQmtCluster>(scene)) {
         const VQmtNode* link = cluster != nullptr ? cluster->GetLink() : nullptr;
         if (link != nullptr && cluster->GetLinkName().IsEmpty())
             cluster->SetLinkName(link->GetName());
@@ -759,8 +681,7 @@ void VQmtReaderQmt6::RunFixUps(VQmtScene& scene)
     // material elements of geometries that no node shows.
     VQmtMaterialConverter converter(mManager);
     const VQmtProperty& root = scene.GetRootProperty();
-    for (int i = 0; i < root.GetSrcObjectCount(VQmtNode::ClassId); ++i)
-    {
+    for (int i = 0; i < root.GetSrcObjectCount(VQmtNode::ClassId); ++i) {
         VQmtNode* node = static_cast<VQmtNode*>(root.GetSrcObject(VQmtNode::ClassId, i));
         if (node != nullptr && node->GetGeometry() != nullptr)
             converter.ConnectTexturesToMaterials(node);

@@ -343,8 +343,7 @@ private:
     void ReadBinaryValue(VQmtProperty& property);
     template <class T>
     T* CreateOrClone(const VString& name, VQmtObject* reference);
-    VQmtObject* CreateGeneric(const VString& type, const VString& subType, const VString& name,
-                              VQmtObject* reference);
+    VQmtObject* CreateGeneric(const VString& type, const VString& subType, const VString& name, VQmtObject* reference);
     // Gives the target the content and settings of a scene read into a
     // fresh one; the fresh scene keeps only its root node and settings.
     void MoveSceneContent(VQmtScene& from, VQmtScene& to);

@@ -16,8 +16,7 @@
 
 #include <string>
 
-namespace
-{
+namespace {
 void SetBool(VQmtCharacter& character, const char* name, bool value)
 {
     VQmtProperty property = character.FindProperty(name);
@@ -48,23 +47,19 @@ bool VQmtReaderQmt6::ReadVQmtCharacter(VQmtCharacter& character)
     SetBool(character, "Characterize", stream->FieldReadI("CHARACTERIZE", 0) != 0);
     SetBool(character, "LockXForm", stream->FieldReadI("LOCK_XFORM", 0) != 0);
     SetBool(character, "LockPick", stream->FieldReadI("LOCK_PICK", 0) != 0);
-    for (const qmt6::CharacterRecord& record : qmt6::kCharacterSingleLinks)
-    {
+    for (const qmt6::CharacterRecord& record : qmt6::kCharacterSingleLinks) {
         if (!stream->FieldReadBegin(record.mName))
             continue;
-        if (stream->FieldReadBlockBegin())
-        {
+        if (stream->FieldReadBlockBegin()) {
             ReadVQmtCharacterLink(character, record.mId);
             stream->FieldReadBlockEnd();
         }
         stream->FieldReadEnd();
     }
-    for (const qmt6::CharacterRecord& record : qmt6::kCharacterGroups)
-    {
+    for (const qmt6::CharacterRecord& record : qmt6::kCharacterGroups) {
         if (!stream->FieldReadBegin(record.mName))
             continue;
-        if (stream->FieldReadBlockBegin())
-        {
+        if (stream->FieldReadBlockBegin()) {
             ReadVQmtCharacterLinkGroup(character, record.mId);
             stream->FieldReadBlockEnd();
         }
@@ -77,8 +72,7 @@ void VQmtReaderQmt6::ReadVQmtCharacterLinkGroup(VQmtCharacter& character, int gr
 {
     VQmt* stream = Stream();
     std::string first;
-    if (stream->FieldReadBegin("LINK"))
-    {
+    if (stream->FieldReadBegin("LINK")) {
         const char* name = stream->FieldReadC();
         first = VQmtObject::StripPrefix(name != nullptr ? name : "").Buffer();
         stream->FieldReadEnd();
@@ -86,24 +80,20 @@ void VQmtReaderQmt6::ReadVQmtCharacterLinkGroup(VQmtCharacter& character, int gr
     stream->FieldReadResetPosition();
 
     const int count = stream->FieldGetInstanceCount("LINK");
-    if (!first.empty())
-    {
+    if (!first.empty()) {
         // Named links: each found in the group tables up to the limit group,
         // which drops to the group of a name found in an earlier one.
         VQmtCharacter::ECharacterGroupId limit = group;
-        for (int i = 0; i < count; ++i)
-        {
+        for (int i = 0; i < count; ++i) {
             if (!stream->FieldReadBegin("LINK", i))
                 break;
             const char* text = stream->FieldReadC();
             const VString name = VQmtObject::StripPrefix(text != nullptr ? text : "");
             VQmtCharacter::ECharacterGroupId found = limit;
             int index = -1;
-            if (VQmtCharacter::FindCharacterGroupIndexByName(name.Buffer(), true, found, index))
-            {
+            if (VQmtCharacter::FindCharacterGroupIndexByName(name.Buffer(), true, found, index)) {
                 limit = found;
-                if (stream->FieldReadBlockBegin())
-                {
+                if (stream->FieldReadBlockBegin()) {
                     ReadVQmtCharacterLink(character, VQmtCharacter::GetCharacterGroupElementByIndex(found, index));
                     stream->FieldReadBlockEnd();
                 }
@@ -114,12 +104,10 @@ void VQmtReaderQmt6::ReadVQmtCharacterLinkGroup(VQmtCharacter& character, int gr
     }
     // Unnamed links of older files fill the group's node ids in table order.
     const int rows = VQmtCharacter::GetCharacterGroupCount(group);
-    for (int i = 0; i < count && i < rows; ++i)
-    {
+    for (int i = 0; i < count && i < rows; ++i) {
         if (!stream->FieldReadBegin("LINK", i))
             break;
-        if (stream->FieldReadBlockBegin())
-        {
+        if (stream->FieldReadBlockBegin()) {
             ReadVQmtCharacterLink(character, VQmtCharacter::GetCharacterGroupElementByIndex(group, i));
             stream->FieldReadBlockEnd();
         }
@@ -134,8 +122,7 @@ void VQmtReaderQmt6::ReadVQmtCharacterLink(VQmtCharacter& character, int id)
     VQmt* stream = Stream();
     VQmtCharacterLink& link = character.mCharacterLinks[id];
     const VString templateName(stream->FieldReadC("NAME", ""));
-    if (!templateName.IsEmpty())
-    {
+    if (!templateName.IsEmpty()) {
         link.mTemplateName = templateName;
         if (link.mTemplateNameProperty.IsValid())
             link.mTemplateNameProperty.Set(&templateName, eQmtString);
@@ -150,21 +137,17 @@ void VQmtReaderQmt6::ReadVQmtCharacterLink(VQmtCharacter& character, int id)
         {{"TOFFSETX", "TOFFSETY", "TOFFSETZ"}, link.mTOffset, link.mTOffsetProperty, 0.0},
         {{"ROFFSETX", "ROFFSETY", "ROFFSETZ"}, link.mROffset, link.mROffsetProperty, 0.0},
         {{"SOFFSETX", "SOFFSETY", "SOFFSETZ"}, link.mSOffset, link.mSOffsetProperty, 1.0},
-        {{"PARENTROFFSETX", "PARENTROFFSETY", "PARENTROFFSETZ"}, link.mParentROffset, link.mParentROffsetProperty,
-         0.0},
+        {{"PARENTROFFSETX", "PARENTROFFSETY", "PARENTROFFSETZ"}, link.mParentROffset, link.mParentROffsetProperty, 0.0},
     };
-    for (Offset& offset : offsets)
-    {
+    for (Offset& offset : offsets) {
         for (int i = 0; i < 3; ++i)
             offset.mValue[i] = stream->FieldReadD(offset.mNames[i], offset.mDefault);
         SetDouble3(offset.mProperty, offset.mValue);
     }
     link.mHasRotationSpace = false;
-    if (stream->FieldReadBegin("ROTATIONSPACE"))
-    {
+    if (stream->FieldReadBegin("ROTATIONSPACE")) {
         link.mHasRotationSpace = true;
-        if (stream->FieldReadBlockBegin())
-        {
+        if (stream->FieldReadBlockBegin()) {
             ReadVQmtCharacterLinkRotationSpace(link);
             stream->FieldReadBlockEnd();
         }
@@ -200,35 +183,26 @@ bool VQmtReaderQmt6::ReadVQmtCharacterPose(VQmtCharacterPose& pose)
     if (!stream->FieldReadBegin("PoseScene"))
         return false;
     bool result = false;
-    if (!PoseSceneDepth::CanEnter())
-    {
+    if (!PoseSceneDepth::CanEnter()) {
         mError.SetLastError(eFileCorrupted, PoseSceneDepth::kTooDeep);
         mPoseSceneFailed = true;
-    }
-    else if (!stream->FieldReadBlockBegin())
-    {
-        if (stream->GetLastErrorID() == VQmt::eFileCorrupted)
-        {
+    } else if (!stream->FieldReadBlockBegin()) {
+        if (stream->GetLastErrorID() == VQmt::eFileCorrupted) {
             mError.SetLastError(eFileCorrupted, "A character pose's scene is damaged");
             mPoseSceneFailed = true;
         }
-    }
-    else
-    {
+    } else {
         PoseSceneDepth depth;
-        if (stream->FieldGetCount() == 0)
-        {
+        if (stream->FieldGetCount() == 0) {
             // Nothing stored: the pose keeps its empty scene.
             result = true;
-        }
-        else
-        {
+        } else {
             stream->SetIsBeforeVersion6(true);
             result = ReadPoseScene(mManager, *stream, pose, mError);
             stream->SetIsBeforeVersion6(false);
             // A nested scene too deep or damaged fails the whole read.
-            if (!result && (PoseSceneDepth::IsTooDeep(GetLastErrorString()) ||
-                            stream->GetLastErrorID() == VQmt::eFileCorrupted))
+            if (!result &&
+                (PoseSceneDepth::IsTooDeep(GetLastErrorString()) || stream->GetLastErrorID() == VQmt::eFileCorrupted))
                 mPoseSceneFailed = true;
         }
         stream->FieldReadBlockEnd();

@@ -36,20 +36,16 @@ bool WouldLoop(VQmtObject* source, VQmtObject* destination)
 {
     const VQmtNode* child = dynamic_cast<const VQmtNode*>(source);
     const VQmtNode* parent = dynamic_cast<const VQmtNode*>(destination);
-    if (child != nullptr && parent != nullptr)
-    {
-        for (const VQmtNode* node = parent; node != nullptr; node = node->GetParent())
-        {
+    if (child != nullptr && parent != nullptr) {
+        for (const VQmtNode* node = parent; node != nullptr; node = node->GetParent()) {
             if (node == child)
                 return true;
         }
     }
     const VQmtDocument* inner = dynamic_cast<const VQmtDocument*>(source);
     const VQmtDocument* outer = dynamic_cast<const VQmtDocument*>(destination);
-    if (inner != nullptr && outer != nullptr)
-    {
-        for (const VQmtDocument* document = outer; document != nullptr; document = document->GetDocument())
-        {
+    if (inner != nullptr && outer != nullptr) {
+        for (const VQmtDocument* document = outer; document != nullptr; document = document->GetDocument()) {
             if (document == inner)
                 return true;
         }
@@ -79,10 +75,8 @@ bool VQmtReaderQmt6::ReadConnectionSection(VQmtDocument* document)
     VQmt* stream = Stream();
     if (!stream->FieldReadBegin("Connections"))
         return true;
-    if (stream->FieldReadBlockBegin())
-    {
-        while (stream->FieldReadBegin("Connect"))
-        {
+    if (stream->FieldReadBlockBegin()) {
+        while (stream->FieldReadBegin("Connect")) {
             const char* kindText = stream->FieldReadC();
             const VString kind(kindText != nullptr ? kindText : "");
             VQmtObject* source = nullptr;
@@ -102,29 +96,20 @@ bool VQmtReaderQmt6::ReadConnectionSection(VQmtDocument* document)
             };
             auto readSourceProperty = [&]() { readProperty(source, sourceProperty); };
             auto readDestinationProperty = [&]() { readProperty(destination, destinationProperty); };
-            if (ReaderQmt6ConnectionsIsKind(kind, "OO") || ReaderQmt6ConnectionsIsKind(kind, "OD"))
-            {
+            if (ReaderQmt6ConnectionsIsKind(kind, "OO") || ReaderQmt6ConnectionsIsKind(kind, "OD")) {
                 source = FindObject(stream->FieldReadC());
                 destination = FindObject(stream->FieldReadC());
                 ConvertConnectionSrcDst(source, destination);
-            }
-            else if (ReaderQmt6ConnectionsIsKind(kind, "PO"))
-            {
+            } else if (ReaderQmt6ConnectionsIsKind(kind, "PO")) {
                 readSourceProperty();
                 destination = FindObject(stream->FieldReadC());
-            }
-            else if (ReaderQmt6ConnectionsIsKind(kind, "OP"))
-            {
+            } else if (ReaderQmt6ConnectionsIsKind(kind, "OP")) {
                 source = FindObject(stream->FieldReadC());
                 readDestinationProperty();
-            }
-            else if (ReaderQmt6ConnectionsIsKind(kind, "PP"))
-            {
+            } else if (ReaderQmt6ConnectionsIsKind(kind, "PP")) {
                 readSourceProperty();
                 readDestinationProperty();
-            }
-            else if (ReaderQmt6ConnectionsIsKind(kind, "EP"))
-            {
+            } else if (ReaderQmt6ConnectionsIsKind(kind, "EP")) {
                 stream->FieldReadC();
                 source = document;
                 readDestinationProperty();
@@ -132,26 +117,18 @@ bool VQmtReaderQmt6::ReadConnectionSection(VQmtDocument* document)
 
             const bool objects = !sourceProperty.IsValid() && !destinationProperty.IsValid();
             if (source != nullptr && destination != nullptr && source != destination &&
-                !(objects && WouldLoop(source, destination)))
-            {
-                if (sourceProperty.IsValid() && destinationProperty.IsValid())
-                {
+                !(objects && WouldLoop(source, destination))) {
+                if (sourceProperty.IsValid() && destinationProperty.IsValid()) {
                     if (!destinationProperty.IsConnectedSrcProperty(sourceProperty))
                         destinationProperty.ConnectSrcProperty(sourceProperty);
-                }
-                else if (sourceProperty.IsValid())
-                {
+                } else if (sourceProperty.IsValid()) {
                     VQmtProperty& root = destination->GetRootProperty();
                     if (!root.IsConnectedSrcProperty(sourceProperty))
                         root.ConnectSrcProperty(sourceProperty);
-                }
-                else if (destinationProperty.IsValid())
-                {
+                } else if (destinationProperty.IsValid()) {
                     if (!destinationProperty.IsConnectedSrcObject(source))
                         destinationProperty.ConnectSrcObject(source);
-                }
-                else
-                {
+                } else {
                     VQmtProperty& root = destination->GetRootProperty();
                     if (!root.IsConnectedSrcObject(source))
                         root.ConnectSrcObject(source);

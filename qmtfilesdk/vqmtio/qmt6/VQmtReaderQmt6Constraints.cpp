@@ -15,8 +15,7 @@
 
 #include <string>
 
-namespace
-{
+namespace {
 bool EndsWith(const std::string& text, const std::string& end)
 {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -28,8 +27,7 @@ void ReadParentChildOffset(VQmt* stream, VQmtConstraint& constraint)
 {
     if (stream->FieldReadI("Version", 0) != 101)
         return;
-    for (const VQmtProperty& candidate : qmt6::PropertyHierarchy(constraint.GetRootProperty()))
-    {
+    for (const VQmtProperty& candidate : qmt6::PropertyHierarchy(constraint.GetRootProperty())) {
         const std::string name = candidate.GetName().Buffer();
         if (!EndsWith(name, ".Offset R"))
             continue;
@@ -38,10 +36,8 @@ void ReadParentChildOffset(VQmt* stream, VQmtConstraint& constraint)
         VQmtProperty rotation = candidate;
         qmtVectorTemplate3<double> offsetR(values[0], values[1], values[2]);
         rotation.Set(&offsetR, eQmtDouble3);
-        VQmtProperty translation =
-            constraint.FindProperty((name.substr(0, name.size() - 2) + " T").c_str());
-        if (translation.IsValid())
-        {
+        VQmtProperty translation = constraint.FindProperty((name.substr(0, name.size() - 2) + " T").c_str());
+        if (translation.IsValid()) {
             qmtVectorTemplate4<double> offsetT(values[3], values[4], values[5], qmtVectorTemplate4<double>()[3]);
             translation.Set(&offsetT, eQmtDouble4);
         }
@@ -67,12 +63,10 @@ bool VQmtReaderQmt6::ReadVQmtPose(VQmtScene&, VQmtPose& pose, bool bindPose)
     // The writer stores the pose's own properties too: keep them.
     ReadPropertiesAndFlags(&pose, stream, true);
     const int count = stream->FieldReadI("NbPoseNodes", 0);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         if (!stream->FieldReadBegin("PoseNode"))
             break;
-        if (stream->FieldReadBlockBegin())
-        {
+        if (stream->FieldReadBlockBegin()) {
             const std::string name = stream->FieldReadC("Node", "");
             VQmtMatrix matrix;
             const VQmtMatrix identity;

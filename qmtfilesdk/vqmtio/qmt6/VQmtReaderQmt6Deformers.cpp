@@ -18,8 +18,7 @@
 #include <strings.h>
 #include <vector>
 
-namespace
-{
+namespace {
 // The 16 numbers of the named record, when the record is there.
 bool ReadMatrix(VQmt* stream, const char* name, VQmtXMatrix& matrix)
 {
@@ -44,7 +43,7 @@ const char* ClusterText(const char* value)
 {
     return value != nullptr ? value : "";
 }
-}  // namespace
+} // namespace
 
 // ---- Clusters ------------------------------------------------------------------------------------
 
@@ -54,8 +53,7 @@ void VQmtReaderQmt6::ReadVQmtClusterContent(VQmtCluster& cluster)
 {
     VQmt* stream = Stream();
     cluster.SetLinkMode(VQmtCluster::eNORMALIZE);
-    if (stream->FieldReadBegin("Mode"))
-    {
+    if (stream->FieldReadBegin("Mode")) {
         const char* mode = ClusterText(stream->FieldReadC());
         if (strcasecmp(mode, "Additive") == 0)
             cluster.SetLinkMode(VQmtCluster::eADDITIVE);
@@ -63,8 +61,7 @@ void VQmtReaderQmt6::ReadVQmtClusterContent(VQmtCluster& cluster)
             cluster.SetLinkMode(VQmtCluster::eTOTAL1);
         stream->FieldReadEnd();
     }
-    if (stream->FieldReadBegin("UserData"))
-    {
+    if (stream->FieldReadBegin("UserData")) {
         const VString id(ClusterText(stream->FieldReadC()));
         const VString data(ClusterText(stream->FieldReadC()));
         cluster.SetUserData(id, data);
@@ -101,15 +98,12 @@ void VQmtReaderQmt6::ReadVQmtClusterMatrices(VQmtCluster& cluster, bool readAsso
     VQmtXMatrix composed = FollowedBy(cleanTransform, cleanLink);
     cluster.SetTransformMatrix(composed);
 
-    if (stream->FieldReadBegin("AssociateModel"))
-    {
+    if (stream->FieldReadBegin("AssociateModel")) {
         if (readAssociateName)
             cluster.SetAssociateModelName(VQmtObject::StripPrefix(ClusterText(stream->FieldReadC())).Buffer());
-        if (stream->FieldReadBlockBegin())
-        {
+        if (stream->FieldReadBlockBegin()) {
             VQmtXMatrix associate;
-            if (ReadMatrix(stream, "Transform", associate))
-            {
+            if (ReadMatrix(stream, "Transform", associate)) {
                 cluster.SetTransformAssociateModelMatrix(associate);
                 VQmtXMatrix cleanAssociate;
                 cluster.GetTransformAssociateModelMatrix(cleanAssociate);
@@ -140,8 +134,7 @@ bool VQmtReaderQmt6::ReadVQmtSkin(VQmtSkin& skin)
     VQmt* stream = Stream();
     stream->FieldReadI("Version", 100);
     const bool ok = ReadPropertiesAndFlags(&skin, stream, true);
-    if (stream->FieldReadBegin("Link_DeformAcuracy"))
-    {
+    if (stream->FieldReadBegin("Link_DeformAcuracy")) {
         skin.SetDeformAccuracy(stream->FieldReadD());
         stream->FieldReadEnd();
     }
@@ -169,15 +162,13 @@ bool VQmtReaderQmt6::ReadVQmtGeometryLinks(VQmtGeometry& geometry)
     VQmtSkin* skin = nullptr;
     if (geometry.GetDeformerCount(VQmtDeformer::eSKIN) > 0)
         skin = dynamic_cast<VQmtSkin*>(geometry.GetDeformer(0, VQmtDeformer::eSKIN));
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         if (!stream->FieldReadBegin("Link", i))
             break;
         VQmtCluster* cluster = VQmtCluster::Create(&mManager, "");
         ReadVQmtLink(*cluster);
         stream->FieldReadEnd();
-        if (skin == nullptr)
-        {
+        if (skin == nullptr) {
             skin = VQmtSkin::Create(&mManager, "");
             geometry.AddDeformer(skin);
         }
@@ -190,8 +181,7 @@ bool VQmtReaderQmt6::ReadVQmtLink(VQmtCluster& cluster)
 {
     VQmt* stream = Stream();
     cluster.SetLinkName(VQmtObject::StripPrefix(ClusterText(stream->FieldReadC())).Buffer());
-    if (stream->FieldReadBlockBegin())
-    {
+    if (stream->FieldReadBlockBegin()) {
         ReadVQmtClusterContent(cluster);
         ReadVQmtClusterMatrices(cluster, true);
         stream->FieldReadBlockEnd();

@@ -27,8 +27,7 @@
 #include <map>
 #include <string>
 
-namespace
-{
+namespace {
 typedef VQmtLayerElement E;
 
 const qmt6::ChannelRecords* const kChannels = qmt6::kChannelRecords;
@@ -80,16 +79,19 @@ ElementHeader ReadElementHeader(VQmt* stream)
 // gives no count to check against.
 int ExpectedItems(const VQmtGeometry& geometry, E::EMappingMode mapping)
 {
-    const VQmtMesh* mesh = geometry.GetAttributeType() == VQmtNodeAttribute::eMesh
-                               ? static_cast<const VQmtMesh*>(&geometry)
-                               : nullptr;
-    switch (mapping)
-    {
-    case E::eByVertice: return geometry.GetControlPointsCount();
-    case E::eByPolygonVertex: return mesh != nullptr ? mesh->GetPolygonVertexCount() : -1;
-    case E::eByPolygon: return mesh != nullptr ? mesh->GetPolygonCount() : -1;
-    case E::eByEdge: return mesh != nullptr ? mesh->GetMeshEdgeCount() : -1;
-    default: return -1;
+    const VQmtMesh* mesh =
+        geometry.GetAttributeType() == VQmtNodeAttribute::eMesh ? static_cast<const VQmtMesh*>(&geometry) : nullptr;
+    switch (mapping) {
+    case E::eByVertice:
+        return geometry.GetControlPointsCount();
+    case E::eByPolygonVertex:
+        return mesh != nullptr ? mesh->GetPolygonVertexCount() : -1;
+    case E::eByPolygon:
+        return mesh != nullptr ? mesh->GetPolygonCount() : -1;
+    case E::eByEdge:
+        return mesh != nullptr ? mesh->GetMeshEdgeCount() : -1;
+    default:
+        return -1;
     }
 }
 
@@ -113,8 +115,7 @@ bool FitsElement(const VQmtGeometry& geometry, const ElementHeader& header, size
         return FitsMapping(geometry, header.mMapping, directCount);
     if (!FitsMapping(geometry, header.mMapping, indices.size()))
         return false;
-    for (int index : indices)
-    {
+    for (int index : indices) {
         if (index < lowest || (index >= 0 && static_cast<size_t>(index) >= directCount))
             return false;
     }
@@ -137,8 +138,7 @@ void FillArray(VQmtLayerElementArrayTemplate<T>& array, const std::vector<U>& it
     if (items.empty())
         return;
     array.Resize(static_cast<int>(items.size()));
-    if (T* target = array.GetLocked(VQmtLayerElementArray::eReadWriteLock))
-    {
+    if (T* target = array.GetLocked(VQmtLayerElementArray::eReadWriteLock)) {
         for (size_t i = 0; i < items.size(); ++i)
             target[i] = static_cast<T>(items[i]);
         array.Release(&target);
@@ -165,17 +165,13 @@ template <class Element, class Build>
 void ReadElementRecords(VQmt* stream, VQmtGeometry& geometry, const char* name, std::vector<Element*>& list,
                         Build build)
 {
-    while (stream->FieldReadBegin(name))
-    {
+    while (stream->FieldReadBegin(name)) {
         stream->FieldReadI();
         Element* element = nullptr;
-        if (stream->FieldReadBlockBegin())
-        {
+        if (stream->FieldReadBlockBegin()) {
             element = build(ReadElementHeader(stream));
             stream->FieldReadBlockEnd();
-        }
-        else
-        {
+        } else {
             element = Element::Create(&geometry, "");
         }
         stream->FieldReadEnd();
@@ -219,8 +215,7 @@ bool VQmtReaderQmt6::ReadVQmtMeshVertices(VQmtMesh& mesh)
         weights.push_back(old[i][3]);
     mesh.InitControlPoints(count);
     VQmtVector4* points = mesh.GetControlPoints();
-    for (int i = 0; points != nullptr && i < count; ++i)
-    {
+    for (int i = 0; points != nullptr && i < count; ++i) {
         const size_t at = static_cast<size_t>(i) * 3;
         const double w = static_cast<size_t>(i) < weights.size() ? weights[static_cast<size_t>(i)] : 0.0;
         points[i] = VQmtVector4(values[at], values[at + 1], values[at + 2], w);
@@ -239,11 +234,9 @@ bool VQmtReaderQmt6::ReadVQmtMeshPolygonIndex(VQmtMesh& mesh)
     const int points = mesh.GetControlPointsCount();
     std::vector<int> sizes;
     int size = 0;
-    for (int& value : values)
-    {
+    for (int& value : values) {
         ++size;
-        if (value < 0)
-        {
+        if (value < 0) {
             value = -(value + 1);
             sizes.push_back(size);
             size = 0;
@@ -264,8 +257,7 @@ bool VQmtReaderQmt6::ReadVQmtMeshEdges(VQmtMesh& mesh)
         return true;
     // Each edge names a polygon vertex.
     const int corners = mesh.GetPolygonVertexCount();
-    for (int value : values)
-    {
+    for (int value : values) {
         if (value < 0 || value >= corners)
             return false;
     }
@@ -387,8 +379,8 @@ bool VQmtReaderQmt6::ReadLayerElementsVertexColor(VQmtGeometry& geometry,
     return true;
 }
 
-bool VQmtReaderQmt6::ReadLayerElementsChannelUV(VQmtGeometry& geometry, std::vector<VQmtLayerElementUV*>& list,
-                                                int, const char* recordName)
+bool VQmtReaderQmt6::ReadLayerElementsChannelUV(VQmtGeometry& geometry, std::vector<VQmtLayerElementUV*>& list, int,
+                                                const char* recordName)
 {
     VQmt* stream = Stream();
     ReadElementRecords(stream, geometry, recordName, list, [&](const ElementHeader& header) {
@@ -418,15 +410,13 @@ bool VQmtReaderQmt6::ReadLayerElementsSmoothing(VQmtGeometry& geometry, std::vec
         header.mReference = E::eDirect;
         std::vector<int> values;
         qmt6::ReadNamedInts(stream, "Smoothing", values);
-        if (header.mVersion <= 101)
-        {
+        if (header.mVersion <= 101) {
             for (int& value : values)
                 value = value != 0 ? 1 : 0;
         }
         // Older files carry edge smoothing of a mesh whose edges were built
         // for that record only: build them the same way.
-        if (header.mMapping == E::eByEdge && geometry.GetAttributeType() == VQmtNodeAttribute::eMesh)
-        {
+        if (header.mMapping == E::eByEdge && geometry.GetAttributeType() == VQmtNodeAttribute::eMesh) {
             VQmtMesh& mesh = static_cast<VQmtMesh&>(geometry);
             if (mesh.GetMeshEdgeCount() == 0 && mesh.GetPolygonCount() > 0)
                 mesh.BuildMeshEdgeArray();
@@ -440,8 +430,7 @@ bool VQmtReaderQmt6::ReadLayerElementsSmoothing(VQmtGeometry& geometry, std::vec
     return true;
 }
 
-bool VQmtReaderQmt6::ReadLayerElementsVisibility(VQmtGeometry& geometry,
-                                                 std::vector<VQmtLayerElementVisibility*>& list)
+bool VQmtReaderQmt6::ReadLayerElementsVisibility(VQmtGeometry& geometry, std::vector<VQmtLayerElementVisibility*>& list)
 {
     VQmt* stream = Stream();
     ReadElementRecords(stream, geometry, "LayerElementVisibility", list, [&](ElementHeader header) {
@@ -461,8 +450,7 @@ bool VQmtReaderQmt6::ReadLayerElementsVisibility(VQmtGeometry& geometry,
     return true;
 }
 
-namespace
-{
+namespace {
 struct UserDataColumn
 {
     VQmtDataType mType;
@@ -487,8 +475,7 @@ T ToItem(double value)
 template <class T>
 void FillColumn(VQmtLayerElementUserData& element, int column, const std::vector<double>& values)
 {
-    if (VQmtLayerElementArrayTemplate<T>* array = element.GetColumn<T>(column))
-    {
+    if (VQmtLayerElementArrayTemplate<T>* array = element.GetColumn<T>(column)) {
         std::vector<T> items;
         items.reserve(values.size());
         for (double value : values)
@@ -501,11 +488,9 @@ void FillColumn(VQmtLayerElementUserData& element, int column, const std::vector
 bool VQmtReaderQmt6::ReadLayerElementsUserData(VQmtGeometry& geometry, std::vector<VQmtLayerElementUserData*>& list)
 {
     VQmt* stream = Stream();
-    while (stream->FieldReadBegin("LayerElementUserData"))
-    {
+    while (stream->FieldReadBegin("LayerElementUserData")) {
         stream->FieldReadI();
-        if (!stream->FieldReadBlockBegin())
-        {
+        if (!stream->FieldReadBlockBegin()) {
             stream->FieldReadEnd();
             list.push_back(nullptr);
             continue;
@@ -513,17 +498,15 @@ bool VQmtReaderQmt6::ReadLayerElementsUserData(VQmtGeometry& geometry, std::vect
         const int id = stream->FieldReadI("UserDataId", 0);
         std::vector<UserDataColumn> columns;
         bool supported = true;
-        while (stream->FieldReadBegin("UserDataArray"))
-        {
-            if (stream->FieldReadBlockBegin())
-            {
+        while (stream->FieldReadBegin("UserDataArray")) {
+            if (stream->FieldReadBlockBegin()) {
                 UserDataColumn column;
                 column.mType = mManager.GetQmtDataTypeFromName(stream->FieldReadC("UserDataType", ""));
                 column.mName = stream->FieldReadC("UserDataName", "");
                 qmt6::ReadNamedDoubles(stream, "UserData", column.mValues);
                 const EQmtType type = column.mType.GetType();
-                supported = supported && (type == eQmtBool || type == eQmtInteger || type == eQmtFloat ||
-                                          type == eQmtDouble);
+                supported =
+                    supported && (type == eQmtBool || type == eQmtInteger || type == eQmtFloat || type == eQmtDouble);
                 columns.push_back(std::move(column));
                 stream->FieldReadBlockEnd();
             }
@@ -540,12 +523,10 @@ bool VQmtReaderQmt6::ReadLayerElementsUserData(VQmtGeometry& geometry, std::vect
         bool fits = supported;
         for (const UserDataColumn& column : columns)
             fits = fits && FitsElement(geometry, header, column.mValues.size(), indices, -1);
-        if (fits)
-        {
+        if (fits) {
             VArrayTemplate<VQmtDataType> types;
             VArrayTemplate<const char*> names;
-            for (const UserDataColumn& column : columns)
-            {
+            for (const UserDataColumn& column : columns) {
                 types.Add(column.mType);
                 names.Add(column.mName.c_str());
             }
@@ -553,15 +534,21 @@ bool VQmtReaderQmt6::ReadLayerElementsUserData(VQmtGeometry& geometry, std::vect
             element->SetName(header.mName.Buffer());
             element->SetMappingMode(header.mMapping);
             element->SetReferenceMode(header.mReference);
-            for (size_t j = 0; j < columns.size(); ++j)
-            {
+            for (size_t j = 0; j < columns.size(); ++j) {
                 const int column = static_cast<int>(j);
-                switch (columns[j].mType.GetType())
-                {
-                case eQmtBool: FillColumn<bool>(*element, column, columns[j].mValues); break;
-                case eQmtInteger: FillColumn<int>(*element, column, columns[j].mValues); break;
-                case eQmtFloat: FillColumn<float>(*element, column, columns[j].mValues); break;
-                default: FillColumn<double>(*element, column, columns[j].mValues); break;
+                switch (columns[j].mType.GetType()) {
+                case eQmtBool:
+                    FillColumn<bool>(*element, column, columns[j].mValues);
+                    break;
+                case eQmtInteger:
+                    FillColumn<int>(*element, column, columns[j].mValues);
+                    break;
+                case eQmtFloat:
+                    FillColumn<float>(*element, column, columns[j].mValues);
+                    break;
+                default:
+                    FillColumn<double>(*element, column, columns[j].mValues);
+                    break;
                 }
             }
             FillArray(element->GetIndexArray(), indices);
@@ -576,8 +563,7 @@ bool VQmtReaderQmt6::ReadLayerElementsUserData(VQmtGeometry& geometry, std::vect
 
 // ---- Layer records -----------------------------------------------------------------------
 
-namespace
-{
+namespace {
 // The elements read, one list per record name, in file order.
 struct ElementLists
 {
@@ -624,8 +610,8 @@ Element* DefaultElement(VQmtGeometry& geometry)
 // Entry n of the list, when there is one, given to set, when the record
 // name is the list's; false for another record name.
 template <class Element, class Set>
-bool Place(const std::string& type, const char* name, const std::vector<Element*>& list, int n,
-           ElementLists& lists, const VQmtLayer& layer, Set set)
+bool Place(const std::string& type, const char* name, const std::vector<Element*>& list, int n, ElementLists& lists,
+           const VQmtLayer& layer, Set set)
 {
     if (type != name)
         return false;
@@ -635,17 +621,13 @@ bool Place(const std::string& type, const char* name, const std::vector<Element*
 }
 
 // Puts entry n of the list that the record name designates in its slot.
-void PlaceLayerElement(VQmtGeometry& geometry, VQmtLayer& layer, const std::string& type, int n,
-                       ElementLists& lists)
+void PlaceLayerElement(VQmtGeometry& geometry, VQmtLayer& layer, const std::string& type, int n, ElementLists& lists)
 {
-    if (type == "LayerElementMaterial")
-    {
-        if (InList(lists.mMaterials, n))
-        {
+    if (type == "LayerElementMaterial") {
+        if (InList(lists.mMaterials, n)) {
             if (lists.Claim(lists.mMaterials[static_cast<size_t>(n)], layer))
                 layer.SetMaterials(lists.mMaterials[static_cast<size_t>(n)]);
-        }
-        else if (n == 0)
+        } else if (n == 0)
             layer.SetMaterials(DefaultElement<VQmtLayerElementMaterial>(geometry));
         return;
     }
@@ -659,21 +641,16 @@ void PlaceLayerElement(VQmtGeometry& geometry, VQmtLayer& layer, const std::stri
         place("LayerElementUserData", lists.mUserData, [&](auto* e) { layer.SetUserData(e); }) ||
         place("LayerElementVisibility", lists.mVisibility, [&](auto* e) { layer.SetVisibility(e); }))
         return;
-    for (int c = 0; c < kChannelCount; ++c)
-    {
-        if (type == kChannels[c].mTexture)
-        {
-            if (InList(lists.mTextures[c], n))
-            {
+    for (int c = 0; c < kChannelCount; ++c) {
+        if (type == kChannels[c].mTexture) {
+            if (InList(lists.mTextures[c], n)) {
                 if (lists.Claim(lists.mTextures[c][static_cast<size_t>(n)], layer))
                     layer.SetTextures(kChannels[c].mChannel, lists.mTextures[c][static_cast<size_t>(n)]);
-            }
-            else if (n == 0)
+            } else if (n == 0)
                 layer.SetTextures(kChannels[c].mChannel, DefaultElement<VQmtLayerElementTexture>(geometry));
             return;
         }
-        if (type == kChannels[c].mUV)
-        {
+        if (type == kChannels[c].mUV) {
             if (InList(lists.mUVs[c], n) && lists.Claim(lists.mUVs[c][static_cast<size_t>(n)], layer))
                 layer.SetUVs(lists.mUVs[c][static_cast<size_t>(n)], kChannels[c].mChannel);
             return;
@@ -698,16 +675,12 @@ bool VQmtReaderQmt6::ReadLayerElements(VQmtGeometry& geometry)
     ReadLayerElementsUserData(geometry, lists.mUserData);
     ReadLayerElementsVisibility(geometry, lists.mVisibility);
 
-    while (stream->FieldReadBegin("Layer"))
-    {
+    while (stream->FieldReadBegin("Layer")) {
         const int number = stream->FieldReadI();
-        if (stream->FieldReadBlockBegin())
-        {
+        if (stream->FieldReadBlockBegin()) {
             stream->FieldReadI("Version", 0);
-            while (stream->FieldReadBegin("LayerElement"))
-            {
-                if (stream->FieldReadBlockBegin())
-                {
+            while (stream->FieldReadBegin("LayerElement")) {
+                if (stream->FieldReadBlockBegin()) {
                     const std::string type = stream->FieldReadC("Type", "");
                     const int n = stream->FieldReadI("TypedIndex", 0);
                     // A layer number may name an existing layer or the next

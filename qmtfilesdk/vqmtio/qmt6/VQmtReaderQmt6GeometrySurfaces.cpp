@@ -30,8 +30,7 @@
 #include <memory>
 #include <string>
 
-namespace
-{
+namespace {
 enum
 {
     eCountError = 9,
@@ -43,9 +42,15 @@ const long long kMaxUnfilledPoints = 1 << 20;
 // Orders above this are refused: knot vectors are sized from them.
 const int kMaxOrder = 1 << 10;
 
-bool Same(const char* word, const char* known) { return strcasecmp(word, known) == 0; }
+bool Same(const char* word, const char* known)
+{
+    return strcasecmp(word, known) == 0;
+}
 
-void Fail(VQmt* stream, int code, const char* message) { stream->GetError().SetLastError(code, message); }
+void Fail(VQmt* stream, int code, const char* message)
+{
+    stream->GetError().SetLastError(code, message);
+}
 
 // Whether U x V points may be made: counts not negative, orders in range,
 // and either few points or a "Points" record holding values for them all.
@@ -57,7 +62,10 @@ bool PointsAllowed(int uCount, int vCount, size_t valuesPerPoint, size_t pointVa
     return points <= kMaxUnfilledPoints || static_cast<unsigned long long>(points) * valuesPerPoint <= pointValues;
 }
 
-bool OrderAllowed(int order) { return order >= 0 && order <= kMaxOrder; }
+bool OrderAllowed(int order)
+{
+    return order >= 0 && order <= kMaxOrder;
+}
 
 // Two integers of the named record (the defaults when it is missing or short).
 bool ReadPair(VQmt* stream, const char* name, int& first, int& second)
@@ -90,18 +98,15 @@ template <class Surface>
 bool ReadWeightedPoints(VQmt* stream, Surface& surface, const std::vector<double>& values)
 {
     const size_t count = static_cast<size_t>(surface.GetControlPointsCount());
-    if (values.size() != count * 4)
-    {
+    if (values.size() != count * 4) {
         Fail(stream, eCountError, "Control point definition error (wrong number of data).");
         return false;
     }
     bool ok = true;
     VQmtVector4* points = surface.GetControlPoints();
-    for (size_t i = 0; points != nullptr && i < count; ++i)
-    {
+    for (size_t i = 0; points != nullptr && i < count; ++i) {
         points[i] = VQmtVector4(values[4 * i], values[4 * i + 1], values[4 * i + 2], values[4 * i + 3]);
-        if (!(values[4 * i + 3] > 0.00001))
-        {
+        if (!(values[4 * i + 3] > 0.00001)) {
             Fail(stream, eInvalidData, "Weight of control point must be greater than 0 (invalid data).");
             ok = false;
         }
@@ -109,19 +114,23 @@ bool ReadWeightedPoints(VQmt* stream, Surface& surface, const std::vector<double
     return ok;
 }
 
-void ReadRecord(VQmt* stream, std::vector<int>& values) { qmt6::ReadRecordInts(stream, values); }
-void ReadRecord(VQmt* stream, std::vector<double>& values) { qmt6::ReadRecordDoubles(stream, values); }
+void ReadRecord(VQmt* stream, std::vector<int>& values)
+{
+    qmt6::ReadRecordInts(stream, values);
+}
+void ReadRecord(VQmt* stream, std::vector<double>& values)
+{
+    qmt6::ReadRecordDoubles(stream, values);
+}
 
 template <class T>
 bool ReadVector(VQmt* stream, const char* name, T* target, int count, const char* message)
 {
     std::vector<T> values;
-    if (stream->FieldReadBegin(name))
-    {
+    if (stream->FieldReadBegin(name)) {
         ReadRecord(stream, values);
         stream->FieldReadEnd();
-        if (count < 0 || values.size() != static_cast<size_t>(count) || (count > 0 && target == nullptr))
-        {
+        if (count < 0 || values.size() != static_cast<size_t>(count) || (count > 0 && target == nullptr)) {
             Fail(stream, eCountError, message);
             return false;
         }
@@ -139,28 +148,24 @@ bool ReadSurfaceRecords(VQmt* stream, Surface& surface, const char* orderRecord,
     bool ok = true;
     int uOrder = 0;
     int vOrder = 0;
-    if (ReadPair(stream, orderRecord, uOrder, vOrder))
-    {
+    if (ReadPair(stream, orderRecord, uOrder, vOrder)) {
         if (OrderAllowed(uOrder) && OrderAllowed(vOrder))
             surface.SetOrder(static_cast<unsigned int>(uOrder), static_cast<unsigned int>(vOrder));
-        else
-        {
+        else {
             Fail(stream, eInvalidData, formMessage);
             ok = false;
         }
     }
     int uType = 0;
     int vType = 0;
-    if (stream->FieldReadBegin("Form"))
-    {
+    if (stream->FieldReadBegin("Form")) {
         bool failed = false;
         const std::string uWord = stream->FieldReadC();
         const std::string vWord = stream->FieldReadC();
         uType = SurfaceForm(uWord.c_str(), closedIsClosed, failed);
         vType = SurfaceForm(vWord.c_str(), closedIsClosed, failed);
         stream->FieldReadEnd();
-        if (failed)
-        {
+        if (failed) {
             Fail(stream, eInvalidData, formMessage);
             ok = false;
         }
@@ -168,8 +173,7 @@ bool ReadSurfaceRecords(VQmt* stream, Surface& surface, const char* orderRecord,
     int mode = 0;
     int uStep = surface.GetUStep();
     int vStep = surface.GetVStep();
-    if (stream->FieldReadBegin("SurfaceDisplay"))
-    {
+    if (stream->FieldReadBegin("SurfaceDisplay")) {
         mode = stream->FieldReadI();
         uStep = stream->FieldReadI();
         vStep = stream->FieldReadI();
@@ -184,13 +188,11 @@ bool ReadSurfaceRecords(VQmt* stream, Surface& surface, const char* orderRecord,
     const bool hasPoints = qmt6::ReadNamedDoubles(stream, "Points", points);
     int uCount = 0;
     int vCount = 0;
-    if (ReadPair(stream, "Dimensions", uCount, vCount))
-    {
+    if (ReadPair(stream, "Dimensions", uCount, vCount)) {
         if (PointsAllowed(uCount, vCount, 4, points.size()))
             surface.InitControlPoints(uCount, static_cast<typename Surface::ENurbType>(uType), vCount,
                                       static_cast<typename Surface::ENurbType>(vType));
-        else
-        {
+        else {
             Fail(stream, eCountError, "Control point definition error (wrong number of data).");
             return false;
         }
@@ -206,7 +208,8 @@ bool ReadKnotVectors(VQmt* stream, Surface& surface)
     bool ok = ReadVector(stream, "KnotVectorU", surface.GetUKnotVector(), surface.GetUKnotCount(),
                          "U knot vector definition error (wrong number of data).");
     ok = ReadVector(stream, "KnotVectorV", surface.GetVKnotVector(), surface.GetVKnotCount(),
-                    "V knot vector definition error (wrong number of data).") && ok;
+                    "V knot vector definition error (wrong number of data).") &&
+         ok;
     return ok;
 }
 } // namespace
@@ -219,9 +222,11 @@ bool VQmtReaderQmt6::ReadVQmtNurb(VQmtNurb& nurb)
     const int version = stream->FieldReadI("NurbVersion", 0);
     bool ok = ReadSurfaceRecords(stream, nurb, "NurbOrder", version > 100, "Type of nurb unknown (invalid data).");
     ok = ReadVector(stream, "MultiplicityU", nurb.GetUMultiplicityVector(), nurb.GetUCount(),
-                    "Multiplicity U definition error (wrong number of data).") && ok;
+                    "Multiplicity U definition error (wrong number of data).") &&
+         ok;
     ok = ReadVector(stream, "MultiplicityV", nurb.GetVMultiplicityVector(), nurb.GetVCount(),
-                    "Multiplicity V definition error (wrong number of data).") && ok;
+                    "Multiplicity V definition error (wrong number of data).") &&
+         ok;
     ok = ReadKnotVectors(stream, nurb) && ok;
     ReadLayerElements(nurb);
     ReadVQmtGeometryShapes(nurb);
@@ -233,8 +238,8 @@ bool VQmtReaderQmt6::ReadVQmtNurbsSurface(VQmtNurbsSurface& surface)
 {
     VQmt* stream = Stream();
     stream->FieldReadI("NurbsSurfaceVersion", 0);
-    bool ok = ReadSurfaceRecords(stream, surface, "NurbsSurfaceOrder", true,
-                                 "Type of nurbs surface unknown (invalid data).");
+    bool ok =
+        ReadSurfaceRecords(stream, surface, "NurbsSurfaceOrder", true, "Type of nurbs surface unknown (invalid data).");
     ok = ReadKnotVectors(stream, surface) && ok;
     surface.SetFlipNormals(stream->FieldReadI("FlipNormals", 0) != 0);
     ReadLayerElements(surface);
@@ -250,8 +255,7 @@ int VQmtReaderQmt6::ReadVQmtPatchType()
 {
     const char* word = Stream()->FieldReadC();
     static const char* const kWords[] = {"Bezier", "BezierQuadric", "Cardinal", "BSpline"};
-    for (int type = 0; type < 4; ++type)
-    {
+    for (int type = 0; type < 4; ++type) {
         if (Same(word, kWords[type]))
             return type;
     }
@@ -264,8 +268,7 @@ bool VQmtReaderQmt6::ReadVQmtPatch(VQmtPatch& patch)
     stream->FieldReadI("PatchVersion", 100);
     int uType = VQmtPatch::eLinear;
     int vType = VQmtPatch::eLinear;
-    if (stream->FieldReadBegin("PatchType"))
-    {
+    if (stream->FieldReadBegin("PatchType")) {
         uType = ReadVQmtPatchType();
         vType = ReadVQmtPatchType();
         stream->FieldReadEnd();
@@ -274,16 +277,14 @@ bool VQmtReaderQmt6::ReadVQmtPatch(VQmtPatch& patch)
     const bool hasPoints = qmt6::ReadNamedDoubles(stream, "Points", points);
     int uCount = 0;
     int vCount = 0;
-    if (ReadPair(stream, "Dimensions", uCount, vCount))
-    {
+    if (ReadPair(stream, "Dimensions", uCount, vCount)) {
         if (PointsAllowed(uCount, vCount, 3, points.size()))
             patch.InitControlPoints(uCount, static_cast<VQmtPatch::EPatchType>(uType), vCount,
                                     static_cast<VQmtPatch::EPatchType>(vType));
         else
             Fail(stream, eCountError, "Control point definition error (wrong number of data).");
     }
-    if (stream->FieldReadBegin("SurfaceDisplay"))
-    {
+    if (stream->FieldReadBegin("SurfaceDisplay")) {
         const int mode = stream->FieldReadI();
         const int uStep = stream->FieldReadI();
         const int vStep = stream->FieldReadI();
@@ -304,8 +305,7 @@ bool VQmtReaderQmt6::ReadVQmtPatch(VQmtPatch& patch)
     u = v = 0;
     if (ReadPair(stream, "VCapped", u, v))
         patch.SetVCapped(u != 0, v != 0);
-    if (hasPoints)
-    {
+    if (hasPoints) {
         VQmtVector4* target = patch.GetControlPoints();
         const size_t count = static_cast<size_t>(patch.GetControlPointsCount());
         auto at = [&](size_t i) { return i < points.size() ? points[i] : 0.0; };
@@ -328,15 +328,13 @@ bool VQmtReaderQmt6::ReadVQmtNurbsCurve(VQmtNurbsCurve& curve)
     bool failed = false;
     if (OrderAllowed(order))
         curve.SetOrder(order);
-    else
-    {
+    else {
         Fail(stream, eInvalidData, "Type of nurbs curve unknown (invalid data).");
         failed = true;
     }
     // Without "Form" the curve keeps the type it has.
     int type = curve.GetType();
-    if (stream->FieldReadBegin("Form"))
-    {
+    if (stream->FieldReadBegin("Form")) {
         const std::string word = stream->FieldReadC();
         stream->FieldReadEnd();
         if (Same(word.c_str(), "Periodic"))
@@ -345,8 +343,7 @@ bool VQmtReaderQmt6::ReadVQmtNurbsCurve(VQmtNurbsCurve& curve)
             type = VQmtNurbsCurve::eCLOSED;
         else if (Same(word.c_str(), "Open"))
             type = VQmtNurbsCurve::eOPEN;
-        else
-        {
+        else {
             Fail(stream, eInvalidData, "Type of nurbs curve unknown (invalid data).");
             failed = true;
         }
@@ -354,22 +351,17 @@ bool VQmtReaderQmt6::ReadVQmtNurbsCurve(VQmtNurbsCurve& curve)
     curve.SetDimension(static_cast<VQmtNurbsCurve::EDimension>(stream->FieldReadI("Dimension", curve.GetDimension())));
     curve.SetRational(stream->FieldReadI("Rational", 0) != 0);
     std::vector<double> points;
-    if (!failed && qmt6::ReadNamedDoubles(stream, "Points", points))
-    {
-        if (points.size() % 4 != 0)
-        {
+    if (!failed && qmt6::ReadNamedDoubles(stream, "Points", points)) {
+        if (points.size() % 4 != 0) {
             Fail(stream, eCountError, "Control point definition error (wrong number of data).");
             failed = true;
-        }
-        else
-        {
+        } else {
             curve.InitControlPoints(static_cast<int>(points.size() / 4), static_cast<VQmtNurbsCurve::EType>(type));
             failed = !ReadWeightedPoints(stream, curve, points);
         }
     }
     if (!failed && !ReadVector(stream, "KnotVector", curve.GetKnotVector(), curve.GetKnotCount(),
-                               "Knot vector definition error (wrong number of data)."))
-    {
+                               "Knot vector definition error (wrong number of data).")) {
         stream->GetError().SetLastError(eInvalidData, "Knot vector definition error (wrong number of data).");
         failed = true;
     }
@@ -382,8 +374,7 @@ bool VQmtReaderQmt6::ReadVQmtTrimNurbsSurface(VQmtTrimNurbsSurface& surface)
     VQmt* stream = Stream();
     stream->FieldReadI("TrimmedNurbVersion", 0);
     bool found = false;
-    if (stream->FieldReadBegin("FlipNormals"))
-    {
+    if (stream->FieldReadBegin("FlipNormals")) {
         surface.SetFlipNormals(stream->FieldReadI() != 0);
         stream->FieldReadEnd();
         found = true;
@@ -402,8 +393,7 @@ bool VQmtReaderQmt6::ReadVQmtBoundary(VQmtBoundary& boundary)
 
 void VQmtReaderQmt6::RebuildTrimRegions(VQmtScene& scene)
 {
-    for (VQmtTrimNurbsSurface* surface : qmt6::SourceObjectsOf<VQmtTrimNurbsSurface>(scene))
-    {
+    for (VQmtTrimNurbsSurface* surface : qmt6::SourceObjectsOf<VQmtTrimNurbsSurface>(scene)) {
         if (surface != nullptr)
             surface->RebuildRegions();
     }
@@ -416,14 +406,12 @@ bool VQmtReaderQmt6::ReadVQmtGeometryShapes(VQmtGeometry& geometry)
     if (!GetOptionBool("SHAPE", true))
         return true;
     VQmt* stream = Stream();
-    while (stream->FieldReadBegin("Shape"))
-    {
+    while (stream->FieldReadBegin("Shape")) {
         const VString name = VQmtObject::StripPrefix(stream->FieldReadC());
         // The shape takes the name of its record; a "Geometry" object of
         // that name later gives it its properties.
         VQmtShape* shape = VQmtShape::Create(&mManager, name.Buffer());
-        if (shape != nullptr)
-        {
+        if (shape != nullptr) {
             if (!ReadVQmtShape(*shape, geometry) || geometry.AddShape(shape, name.Buffer()) == -1)
                 shape->Destroy();
             else if (!name.IsEmpty())
@@ -450,23 +438,20 @@ bool VQmtReaderQmt6::ReadVQmtShape(VQmtShape& shape, VQmtGeometry& geometry)
 
     // Every index must name a point, and no difference may lack its index.
     const int count = geometry.GetControlPointsCount();
-    for (int index : indexes)
-    {
+    for (int index : indexes) {
         if (index < 0 || index >= count)
             return false;
     }
     if (moves.size() / 3 > indexes.size() || normalMoves.size() / 3 > indexes.size())
         return false;
 
-    if (hasVertices)
-    {
+    if (hasVertices) {
         shape.InitControlPoints(count);
         VQmtVector4* points = shape.GetControlPoints();
         const VQmtVector4* base = geometry.GetControlPoints();
         for (int i = 0; points != nullptr && base != nullptr && i < count; ++i)
             points[i] = base[i];
-        for (size_t e = 0; points != nullptr && e < moves.size() / 3; ++e)
-        {
+        for (size_t e = 0; points != nullptr && e < moves.size() / 3; ++e) {
             VQmtVector4& point = points[indexes[e]];
             point = VQmtVector4(point[0] + moves[3 * e], point[1] + moves[3 * e + 1], point[2] + moves[3 * e + 2],
                                 point[3]);
@@ -483,8 +468,7 @@ bool VQmtReaderQmt6::ReadVQmtShape(VQmtShape& shape, VQmtGeometry& geometry)
         shape.CreateLayer();
     VQmtLayer* layer = shape.GetLayer(0);
     VQmtLayerElementNormal* normals = layer->GetNormals();
-    if (normals == nullptr)
-    {
+    if (normals == nullptr) {
         normals = VQmtLayerElementNormal::Create(&shape, "");
         layer->SetNormals(normals);
     }
@@ -496,8 +480,7 @@ bool VQmtReaderQmt6::ReadVQmtShape(VQmtShape& shape, VQmtGeometry& geometry)
     if (!hasNormals || direct.GetCount() == 0)
         return true;
     const qmt6::NormalItemOfPoint itemOf(geometry, *source);
-    for (size_t e = 0; e < normalMoves.size() / 3; ++e)
-    {
+    for (size_t e = 0; e < normalMoves.size() / 3; ++e) {
         const int item = itemOf(indexes[e]);
         if (item < 0 || item >= direct.GetCount())
             continue;
@@ -527,8 +510,7 @@ bool VQmtReaderQmt6::ReadVQmtGeometryWeightedMap(VQmtGeometryWeightedMap& map)
         double mWeight;
     };
     std::vector<Relation> relations;
-    for (int i = 0; i < sources && stream->FieldReadBegin("IndexMapping"); ++i)
-    {
+    for (int i = 0; i < sources && stream->FieldReadBegin("IndexMapping"); ++i) {
         std::vector<double> values;
         qmt6::ReadRecordDoubles(stream, values);
         stream->FieldReadEnd();
@@ -538,8 +520,7 @@ bool VQmtReaderQmt6::ReadVQmtGeometryWeightedMap(VQmtGeometryWeightedMap& map)
         const double n = values[1];
         if (!(source >= 0 && source < sources) || !(n >= 0 && n * 2 <= static_cast<double>(values.size() - 2)))
             return false;
-        for (size_t j = 0; j < static_cast<size_t>(n); ++j)
-        {
+        for (size_t j = 0; j < static_cast<size_t>(n); ++j) {
             const double destination = values[2 + 2 * j];
             if (!(destination >= 0 && destination < destinations))
                 return false;

@@ -36,8 +36,7 @@
 #include <cstring>
 #include <strings.h>
 
-namespace
-{
+namespace {
 VString NodesText(const char* value)
 {
     return VString(value != nullptr ? value : "");
@@ -76,8 +75,7 @@ const char* const kProducerCameras[] = {"Producer Perspective", "Producer Top", 
 
 bool IsProducerCamera(const char* name)
 {
-    for (const char* producer : kProducerCameras)
-    {
+    for (const char* producer : kProducerCameras) {
         if (strcmp(name, producer) == 0)
             return true;
     }
@@ -128,7 +126,7 @@ const AttributeTypeName kAttributeTypeNames[] = {
     {"CameraSwitcher", AttributeKind::eCameraSwitcher, 0},
     {"Optical", AttributeKind::eOptical, 0},
 };
-}  // namespace
+} // namespace
 
 // ---- "Model" blocks ------------------------------------------------------------------------------
 
@@ -153,14 +151,12 @@ bool VQmtReaderQmt6::ReadVQmtNode(VQmtNode& node, const VString& subType, VTypeR
 
     // Properties of the attribute that the block left on the node move to
     // the attribute.
-    if (VQmtNodeAttribute* attribute = node.GetNodeAttribute())
-    {
+    if (VQmtNodeAttribute* attribute = node.GetNodeAttribute()) {
         VQmtPropertyHandle nodeRoot = node.GetRootProperty().GetPropertyHandle();
         const VQmtPropertyHandle attributeRoot = attribute->GetRootProperty().GetPropertyHandle();
         nodeRoot.BeginCreateOrFindProperty();
         for (VQmtPropertyHandle handle = attributeRoot.GetFirstDescendent(); handle.Valid();
-             handle = attributeRoot.GetNextDescendent(handle))
-        {
+             handle = attributeRoot.GetNextDescendent(handle)) {
             VQmtProperty property(handle);
             VQmtProperty found(nodeRoot.Find(property.GetName(), true));
             if (!found.IsValid() || found.GetPropertyDataType() != property.GetPropertyDataType())
@@ -173,14 +169,12 @@ bool VQmtReaderQmt6::ReadVQmtNode(VQmtNode& node, const VString& subType, VTypeR
         // The old camera records of the producer cameras win over their
         // property values.
         VQmtCamera* camera = dynamic_cast<VQmtCamera*>(attribute);
-        if (camera != nullptr && IsProducerCamera(node.GetNameWithoutNameSpacePrefix().Buffer()))
-        {
+        if (camera != nullptr && IsProducerCamera(node.GetNameWithoutNameSpacePrefix().Buffer())) {
             double position[3];
             GetDouble3(*camera, "Position", position);
             if (std::fabs(position[0] - mLastCameraPosition[0]) > 1e-6 ||
                 std::fabs(position[1] - mLastCameraPosition[1]) > 1e-6 ||
-                std::fabs(position[2] - mLastCameraPosition[2]) > 1e-6)
-            {
+                std::fabs(position[2] - mLastCameraPosition[2]) > 1e-6) {
                 SetDouble3(*camera, "Position", mLastCameraPosition);
                 SetDouble3(*camera, "UpVector", mLastCameraUp);
                 SetDouble3(*camera, "InterestPosition", mLastCameraLookAt);
@@ -194,17 +188,14 @@ void VQmtReaderQmt6::ReadVQmtNodeShading(VQmtNode& node)
 {
     VQmt* stream = Stream();
     node.SetVisibility(true);
-    if (stream->FieldReadBegin("Hidden"))
-    {
+    if (stream->FieldReadBegin("Hidden")) {
         if (strcasecmp(NodesText(stream->FieldReadC()).Buffer(), "True") == 0)
             node.SetVisibility(false);
         stream->FieldReadEnd();
     }
     VQmtNode::EShadingMode mode = VQmtNode::eHardShading;
-    if (stream->FieldReadBegin("Shading"))
-    {
-        switch (stream->FieldReadCH())
-        {
+    if (stream->FieldReadBegin("Shading")) {
+        switch (stream->FieldReadCH()) {
         case 'W':
             mode = VQmtNode::eWireFrame;
             break;
@@ -265,18 +256,14 @@ bool VQmtReaderQmt6::ReadVQmtNodeAttribute(VQmtNode& node, const VString& subTyp
     // attributes of several nodes stay apart.
     const VString plainName = VQmtObject::StripPrefix(attributeName.Buffer());
     VQmtObject* referenced = nullptr;
-    if (!plainName.IsEmpty() && !referenceName.IsEmpty())
-    {
+    if (!plainName.IsEmpty() && !referenceName.IsEmpty()) {
         VString objectName;
         bool external = false;
         VQmtObject* resolved = nullptr;
         if (refs.GetReferenceResolution(referenceName, objectName, external, resolved))
             referenced = external ? resolved : FindObject(objectName);
-    }
-    else if (!plainName.IsEmpty())
-    {
-        if (VQmtObject* found = FindObject(attributeName))
-        {
+    } else if (!plainName.IsEmpty()) {
+        if (VQmtObject* found = FindObject(attributeName)) {
             readAttributeProperties = false;
             VQmtNodeAttribute* attribute = dynamic_cast<VQmtNodeAttribute*>(found);
             if (attribute == nullptr)
@@ -286,8 +273,7 @@ bool VQmtReaderQmt6::ReadVQmtNodeAttribute(VQmtNode& node, const VString& subTyp
         }
     }
     VQmtNodeAttribute* attribute = ReadVQmtNodeAttribute(subType, plainName, attributeName, referenced);
-    if (attribute == nullptr)
-    {
+    if (attribute == nullptr) {
         readAttributeProperties = false;
         return true;
     }
@@ -301,19 +287,15 @@ VQmtNodeAttribute* VQmtReaderQmt6::ReadVQmtNodeAttribute(const VString& typeName
                                                          const VString& fullName, VQmtObject* reference)
 {
     const AttributeTypeName* entry = nullptr;
-    for (const AttributeTypeName& candidate : kAttributeTypeNames)
-    {
-        if (typeName == candidate.mName)
-        {
+    for (const AttributeTypeName& candidate : kAttributeTypeNames) {
+        if (typeName == candidate.mName) {
             entry = &candidate;
             break;
         }
     }
-    if (entry == nullptr)
-    {
+    if (entry == nullptr) {
         // Skipped with a warning to the user.
-        if (VQmtUserNotification* notification = mManager.GetUserNotification())
-        {
+        if (VQmtUserNotification* notification = mManager.GetUserNotification()) {
             const int id =
                 notification->AddEntry(kUnknownAttributeEntry, "Unknown node attribute type",
                                        "Node attributes of these types were skipped.", AccumulatorEntry::eWarning);
@@ -328,8 +310,7 @@ VQmtNodeAttribute* VQmtReaderQmt6::ReadVQmtNodeAttribute(const VString& typeName
         return object;
     };
     VQmtNodeAttribute* attribute = nullptr;
-    switch (entry->mKind)
-    {
+    switch (entry->mKind) {
     case AttributeKind::eNull:
         attribute = made(CreateOrClone<VQmtNull>(name, reference), &VQmtReaderQmt6::ReadVQmtNull);
         break;
@@ -381,12 +362,9 @@ VQmtNodeAttribute* VQmtReaderQmt6::ReadVQmtNodeAttribute(const VString& typeName
 bool VQmtReaderQmt6::ReadVQmtNull(VQmtNull& null)
 {
     VQmt* stream = Stream();
-    if (stream->FieldReadBegin("Properties"))
-    {
-        if (stream->FieldReadBlockBegin())
-        {
-            if (stream->FieldReadBegin("Size"))
-            {
+    if (stream->FieldReadBegin("Properties")) {
+        if (stream->FieldReadBlockBegin()) {
+            if (stream->FieldReadBegin("Size")) {
                 const double size = stream->FieldReadD();
                 null.Size.Set(size);
                 stream->FieldReadEnd();
@@ -404,17 +382,13 @@ bool VQmtReaderQmt6::ReadVQmtSkeleton(VQmtSkeleton& skeleton)
     const VQmtSkeleton::ESkeletonType type = skeleton.GetSkeletonType();
     if (type == VQmtSkeleton::eEffector)
         return true;
-    if (type == VQmtSkeleton::eLimb && stream->FieldReadBegin("LimbLength"))
-    {
+    if (type == VQmtSkeleton::eLimb && stream->FieldReadBegin("LimbLength")) {
         skeleton.SetLimbLength(stream->FieldReadD());
         stream->FieldReadEnd();
     }
-    if (stream->FieldReadBegin("Properties"))
-    {
-        if (stream->FieldReadBlockBegin())
-        {
-            if (stream->FieldReadBegin("Size"))
-            {
+    if (stream->FieldReadBegin("Properties")) {
+        if (stream->FieldReadBlockBegin()) {
+            if (stream->FieldReadBegin("Size")) {
                 skeleton.SetLimbNodeSize(stream->FieldReadD());
                 stream->FieldReadEnd();
             }
@@ -424,9 +398,7 @@ bool VQmtReaderQmt6::ReadVQmtSkeleton(VQmtSkeleton& skeleton)
             stream->FieldReadBlockEnd();
         }
         stream->FieldReadEnd();
-    }
-    else if (type == VQmtSkeleton::eLimbNode && stream->FieldReadBegin("Size"))
-    {
+    } else if (type == VQmtSkeleton::eLimbNode && stream->FieldReadBegin("Size")) {
         skeleton.SetLimbNodeSize(100.0 * stream->FieldReadD());
         stream->FieldReadEnd();
     }
@@ -436,8 +408,7 @@ bool VQmtReaderQmt6::ReadVQmtSkeleton(VQmtSkeleton& skeleton)
 bool VQmtReaderQmt6::ReadVQmtLight(VQmtLight& light)
 {
     VQmt* stream = Stream();
-    if (stream->FieldReadI("LightTypeVersion", 0) > 201)
-    {
+    if (stream->FieldReadI("LightTypeVersion", 0) > 201) {
         double color[3];
         if (ReadDouble3(stream, "Color", color))
             SetDouble3(light, "Color", color);
@@ -481,8 +452,7 @@ bool VQmtReaderQmt6::ReadVQmtCameraSwitcher(VQmtCameraSwitcher& switcher)
 {
     VQmt* stream = Stream();
     switcher.SetDefaultCameraIndex(stream->FieldReadI("CameraId", 0));
-    if (stream->FieldReadBegin("CameraIndexName"))
-    {
+    if (stream->FieldReadBegin("CameraIndexName")) {
         const int count = stream->FieldReadGetCount();
         for (int i = 0; i < count; ++i)
             switcher.AddCameraName(VQmtObject::StripPrefix(NodesText(stream->FieldReadC()).Buffer()));
@@ -497,10 +467,8 @@ bool VQmtReaderQmt6::ReadVQmtMarker(VQmtMarker& marker)
     VQmtColor color;
     marker.GetDefaultColor(color);
     double rgb[3] = {color.mRed, color.mGreen, color.mBlue};
-    if (stream->FieldReadBegin("Properties"))
-    {
-        if (stream->FieldReadBlockBegin())
-        {
+    if (stream->FieldReadBegin("Properties")) {
+        if (stream->FieldReadBlockBegin()) {
             const int look = stream->FieldReadI("Look", static_cast<int>(marker.GetLook()));
             if (look >= VQmtMarker::eCube && look <= VQmtMarker::eSphere)
                 marker.SetLook(static_cast<VQmtMarker::ELook>(look));
@@ -513,28 +481,22 @@ bool VQmtReaderQmt6::ReadVQmtMarker(VQmtMarker& marker)
             stream->FieldReadBlockEnd();
         }
         stream->FieldReadEnd();
-    }
-    else
-    {
+    } else {
         // Older form: the colour as the "X", "Y" and "Z" channels of a
         // "Color" channel.
         const int count = stream->FieldGetInstanceCount("Channel");
-        for (int i = 0; i < count; ++i)
-        {
+        for (int i = 0; i < count; ++i) {
             if (!stream->FieldReadBegin("Channel", i))
                 break;
             const bool isColor = VQmtObject::StripPrefix(NodesText(stream->FieldReadC()).Buffer()) == "Color";
-            if (isColor && stream->FieldReadBlockBegin())
-            {
+            if (isColor && stream->FieldReadBlockBegin()) {
                 const int channels = stream->FieldGetInstanceCount("Channel");
-                for (int c = 0; c < channels; ++c)
-                {
+                for (int c = 0; c < channels; ++c) {
                     if (!stream->FieldReadBegin("Channel", c))
                         break;
                     const VString axis = VQmtObject::StripPrefix(NodesText(stream->FieldReadC()).Buffer());
                     const int component = axis == "X" ? 0 : axis == "Y" ? 1 : axis == "Z" ? 2 : -1;
-                    if (component >= 0 && stream->FieldReadBlockBegin())
-                    {
+                    if (component >= 0 && stream->FieldReadBlockBegin()) {
                         rgb[component] = stream->FieldReadD("Default", rgb[component]);
                         stream->FieldReadBlockEnd();
                     }
@@ -549,8 +511,7 @@ bool VQmtReaderQmt6::ReadVQmtMarker(VQmtMarker& marker)
         stream->FieldReadResetPosition();
     }
     SetDouble3(marker, "Color", rgb);
-    if (marker.GetType() == VQmtMarker::eIK_Effector)
-    {
+    if (marker.GetType() == VQmtMarker::eIK_Effector) {
         marker.SetDefaultIKReachTranslation(stream->FieldReadD("IKReachTranslation", 0.0));
         marker.SetDefaultIKReachRotation(stream->FieldReadD("IKReachRotation", 0.0));
     }
@@ -566,8 +527,7 @@ bool VQmtReaderQmt6::ReadCameraSwitcher(VQmtScene& scene)
     VQmtCameraSwitcher* switcher = settings != nullptr ? settings->GetCameraSwitcher() : nullptr;
     if (switcher == nullptr || !stream->FieldReadBegin("Switcher"))
         return true;
-    if (stream->FieldReadBlockBegin())
-    {
+    if (stream->FieldReadBlockBegin()) {
         ReadVQmtCameraSwitcher(*switcher);
         stream->FieldReadBlockEnd();
     }
@@ -592,14 +552,12 @@ void VQmtReaderQmt6::ReorderCameraSwitcherIndices(VQmtScene& scene)
     VArrayTemplate<VQmtNode*> cameras;
     scene.FillNodeArray(cameras, VQmtNodeAttribute::eCamera, true);
     std::map<std::string, int> positions;
-    for (int c = 0; c < cameras.GetCount(); ++c)
-    {
+    for (int c = 0; c < cameras.GetCount(); ++c) {
         if (cameras[c] != nullptr)
             positions.emplace(cameras[c]->GetNameWithoutNameSpacePrefix().Buffer(), c + 1);
     }
     std::vector<int> map(static_cast<size_t>(count), -1);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         const char* name = switcher->GetCameraName(static_cast<unsigned int>(i));
         const auto found = name != nullptr ? positions.find(name) : positions.end();
         if (found != positions.end())
@@ -616,8 +574,7 @@ void VQmtReaderQmt6::ReorderCameraSwitcherIndices(VQmtScene& scene)
     };
     VQmtTakeNodeContainer* container = node->GetTakeNodeContainer();
     const int takes = container != nullptr ? container->GetTakeNodeCount() : 0;
-    for (int t = 0; t < takes; ++t)
-    {
+    for (int t = 0; t < takes; ++t) {
         const char* take = container->GetTakeNodeName(t);
         VFCurve* curve = switcher->CameraIndex.GetVFCurve(nullptr, take);
         if (curve == nullptr)
@@ -625,8 +582,7 @@ void VQmtReaderQmt6::ReorderCameraSwitcherIndices(VQmtScene& scene)
         double value = 0.0;
         if (renumber(curve->GetValue(), value))
             curve->SetValue(value);
-        for (int k = 0; k < curve->KeyGetCount(); ++k)
-        {
+        for (int k = 0; k < curve->KeyGetCount(); ++k) {
             if (renumber(curve->KeyGetValue(k), value))
                 curve->KeySetValue(k, static_cast<float>(value));
         }

@@ -69,13 +69,10 @@ bool VQmtReaderQmt6::ReadObjectSection(VQmtDocument* document, std::vector<Objec
     VQmt* stream = Stream();
     if (!stream->FieldReadBegin("Objects"))
         return true;
-    if (stream->FieldReadBlockBegin())
-    {
-        for (const ObjectTypeInfo& type : types)
-        {
+    if (stream->FieldReadBlockBegin()) {
+        for (const ObjectTypeInfo& type : types) {
             const int count = stream->FieldGetInstanceCount(type.mTypeName);
-            for (int index = 0; index < count; ++index)
-            {
+            for (int index = 0; index < count; ++index) {
                 if (!stream->FieldReadBegin(type.mTypeName, index))
                     break;
                 const VString fullName = ReaderQmt6ObjectsText(stream->FieldReadC());
@@ -83,8 +80,7 @@ bool VQmtReaderQmt6::ReadObjectSection(VQmtDocument* document, std::vector<Objec
                 const VString subType = ReaderQmt6ObjectsText(stream->FieldReadC());
                 const VString third = ReaderQmt6ObjectsText(stream->FieldReadC());
                 VQmtObject* reference = nullptr;
-                if (third == "ReferenceTo")
-                {
+                if (third == "ReferenceTo") {
                     const VString referenceName = ReaderQmt6ObjectsText(stream->FieldReadC());
                     VString objectName;
                     bool external = false;
@@ -92,8 +88,7 @@ bool VQmtReaderQmt6::ReadObjectSection(VQmtDocument* document, std::vector<Objec
                     if (refs.GetReferenceResolution(referenceName, objectName, external, resolved))
                         reference = external ? resolved : FindObject(objectName);
                 }
-                if (stream->FieldReadBlockBegin())
-                {
+                if (stream->FieldReadBlockBegin()) {
                     ReadObject(document, type.mTypeName, subType, name, fullName, reference, refs);
                     stream->FieldReadBlockEnd();
                 }
@@ -106,8 +101,7 @@ bool VQmtReaderQmt6::ReadObjectSection(VQmtDocument* document, std::vector<Objec
     return true;
 }
 
-void VQmtReaderQmt6::RegisterObject(VQmtDocument* document, VQmtObject* object, const VString& fullName,
-                                    bool connect)
+void VQmtReaderQmt6::RegisterObject(VQmtDocument* document, VQmtObject* object, const VString& fullName, bool connect)
 {
     if (object == nullptr)
         return;
@@ -121,28 +115,20 @@ VQmtObject* VQmtReaderQmt6::CreateGeneric(const VString& type, const VString& su
 {
     const kQmtClassId classId = CheckRuntimeClass(type, subType, mManager);
     VQmtObject* object = nullptr;
-    if (reference == nullptr)
-    {
+    if (reference == nullptr) {
         object = dynamic_cast<VQmtObject*>(mManager.CreateClass(classId, name));
-    }
-    else if (ContentAvailable(reference))
-    {
+    } else if (ContentAvailable(reference)) {
         object = reference->Clone(nullptr, VQmtObject::eReferenceClone);
-        if (object != nullptr)
-        {
+        if (object != nullptr) {
             object->SetInitialName(name);
             object->SetName(name);
-        }
-        else if (classId.IsValid())
-        {
+        } else if (classId.IsValid()) {
             VQmtPlug* plug = classId.Create(mManager, name, nullptr);
             object = dynamic_cast<VQmtObject*>(plug);
             if (object == nullptr && plug != nullptr)
                 plug->Destroy();
         }
-    }
-    else
-    {
+    } else {
         object = reference;
     }
     if (object != nullptr)
@@ -188,10 +174,8 @@ bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, con
         RegisterObject(document, object, fullName, true);
     };
 
-    if (type == "SceneInfo")
-    {
-        if (VQmtDocumentInfo* info = ReadSceneInfo(subType))
-        {
+    if (type == "SceneInfo") {
+        if (VQmtDocumentInfo* info = ReadSceneInfo(subType)) {
             if (document != nullptr)
                 document->SetDocumentInfo(info);
             else
@@ -199,8 +183,7 @@ bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, con
         }
         return true;
     }
-    if (type == "Model")
-    {
+    if (type == "Model") {
         VString nodeSubType = subType;
         if (nodeSubType.IsEmpty())
             nodeSubType = name == "Camera Switcher" ? "CameraSwitcher" : "Mesh";
@@ -210,125 +193,89 @@ bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, con
         RegisterObject(document, node, fullName, true);
         return true;
     }
-    if (type == "NodeAttribute")
-    {
-        if (VQmtNodeAttribute* attribute = ReadVQmtNodeAttribute(subType, name, fullName, reference))
-        {
+    if (type == "NodeAttribute") {
+        if (VQmtNodeAttribute* attribute = ReadVQmtNodeAttribute(subType, name, fullName, reference)) {
             ReadPropertiesAndFlags(attribute, stream, true);
             RegisterObject(document, attribute, fullName, true);
         }
         return true;
     }
-    if (type == "Geometry")
-    {
-        if (subType == "Mesh")
-        {
+    if (type == "Geometry") {
+        if (subType == "Mesh") {
             geometry(CreateOrClone<VQmtMesh>(name, reference), &VQmtReaderQmt6::ReadVQmtMesh);
-        }
-        else if (subType == "Nurb")
-        {
+        } else if (subType == "Nurb") {
             geometry(CreateOrClone<VQmtNurb>(name, reference), &VQmtReaderQmt6::ReadVQmtNurb);
-        }
-        else if (subType == "NurbsSurface")
-        {
+        } else if (subType == "NurbsSurface") {
             geometry(CreateOrClone<VQmtNurbsSurface>(name, reference), &VQmtReaderQmt6::ReadVQmtNurbsSurface);
-        }
-        else if (subType == "Patch")
-        {
+        } else if (subType == "Patch") {
             geometry(CreateOrClone<VQmtPatch>(name, reference), &VQmtReaderQmt6::ReadVQmtPatch);
-        }
-        else if (subType == "NurbsCurve")
-        {
+        } else if (subType == "NurbsCurve") {
             geometry(CreateOrClone<VQmtNurbsCurve>(name, reference), &VQmtReaderQmt6::ReadVQmtNurbsCurve);
-        }
-        else if (subType == "TrimNurbsSurface")
-        {
+        } else if (subType == "TrimNurbsSurface") {
             geometry(CreateOrClone<VQmtTrimNurbsSurface>(name, reference), &VQmtReaderQmt6::ReadVQmtTrimNurbsSurface);
-        }
-        else if (subType == "Boundary")
-        {
+        } else if (subType == "Boundary") {
             VQmtBoundary* boundary = CreateOrClone<VQmtBoundary>(name, reference);
             stream->FieldReadI("BoundaryVersion", 0);
             ReadPropertiesAndFlags(boundary, stream, true);
             addGeometry(boundary);
-        }
-        else if (VQmtShape* shape = dynamic_cast<VQmtShape*>(FindObject(fullName)))
-        {
+        } else if (VQmtShape* shape = dynamic_cast<VQmtShape*>(FindObject(fullName))) {
             // A shape read with its geometry, stored as an object too.
             ReadPropertiesAndFlags(shape, stream, true);
-        }
-        else
-        {
+        } else {
             readGeneric();
         }
         return true;
     }
-    if (type == "GeometryWeightedMap")
-    {
+    if (type == "GeometryWeightedMap") {
         VQmtGeometryWeightedMap* map = CreateOrClone<VQmtGeometryWeightedMap>(name, reference);
         ReadVQmtGeometryWeightedMap(*map);
         RegisterObject(document, map, fullName, true);
         return true;
     }
-    if (type == "Material")
-    {
+    if (type == "Material") {
         if (FindObject(fullName) != nullptr)
             return true;
-        VQmtSurfaceMaterial* material = ReadVQmtSurfaceMaterial(
-            name, subType, reference != nullptr && reference->Is(VQmtSurfaceMaterial::ClassId)
-                               ? static_cast<VQmtSurfaceMaterial*>(reference)
-                               : nullptr);
+        VQmtSurfaceMaterial* material =
+            ReadVQmtSurfaceMaterial(name, subType,
+                                    reference != nullptr && reference->Is(VQmtSurfaceMaterial::ClassId)
+                                        ? static_cast<VQmtSurfaceMaterial*>(reference)
+                                        : nullptr);
         RegisterObject(document, material, fullName, true);
         return true;
     }
-    if (type == "Texture")
-    {
+    if (type == "Texture") {
         typed(CreateOrClone<VQmtTexture>(name, reference), &VQmtReaderQmt6::ReadVQmtTexture);
         return true;
     }
-    if (type == "Thumbnail")
-    {
+    if (type == "Thumbnail") {
         typed(CreateOrClone<VQmtThumbnail>(name, reference), &VQmtReaderQmt6::ReadVQmtThumbnail);
         return true;
     }
-    if (type == "Video")
-    {
+    if (type == "Video") {
         typed(CreateOrClone<VQmtVideo>(name, reference), &VQmtReaderQmt6::ReadVQmtVideo);
         return true;
     }
-    if (type == "Deformer" || type == "Pose")
-    {
+    if (type == "Deformer" || type == "Pose") {
         if (scene == nullptr)
             return true;
-        if (type == "Deformer")
-        {
-            if (subType == "Skin")
-            {
+        if (type == "Deformer") {
+            if (subType == "Skin") {
                 typed(CreateOrClone<VQmtSkin>(name, reference), &VQmtReaderQmt6::ReadVQmtSkin);
-            }
-            else if (subType == "Cluster")
-            {
+            } else if (subType == "Cluster") {
                 typed(CreateOrClone<VQmtCluster>(name, reference), &VQmtReaderQmt6::ReadVQmtCluster);
-            }
-            else if (subType == "VertexCacheDeformer")
-            {
+            } else if (subType == "VertexCacheDeformer") {
                 typed(CreateOrClone<VQmtVertexCacheDeformer>(name, reference),
                       &VQmtReaderQmt6::ReadVQmtVertexCacheDeformer);
-            }
-            else
-            {
+            } else {
                 readGeneric();
             }
             return true;
         }
-        if (subType == "CharacterPose")
-        {
+        if (subType == "CharacterPose") {
             const int index = scene->CreateCharacterPose(name);
             if (index >= 0 && !ReadVQmtCharacterPose(*scene->GetCharacterPose(index)))
                 scene->DestroyCharacterPose(index);
-        }
-        else if (subType == "BindPose" || subType == "RestPose")
-        {
+        } else if (subType == "BindPose" || subType == "RestPose") {
             const bool bind = subType == "BindPose";
             VQmtPose* pose = VQmtPose::Create(&mManager, name);
             pose->SetIsBindPose(bind);
@@ -339,10 +286,8 @@ bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, con
         }
         return true;
     }
-    if (scene != nullptr)
-    {
-        if (type == "GenericNode")
-        {
+    if (scene != nullptr) {
+        if (type == "GenericNode") {
             VQmtGenericNode* node = VQmtGenericNode::Create(&mManager, name);
             stream->FieldReadI("Version", 100);
             ReadPropertiesAndFlags(node, stream, true);
@@ -350,13 +295,10 @@ bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, con
             mObjectMap.emplace(fullName.Buffer(), node);
             return true;
         }
-        if (type == "Constraint")
-        {
-            if (subType == "Character")
-            {
+        if (type == "Constraint") {
+            if (subType == "Character") {
                 const int index = scene->CreateCharacter(name);
-                if (index >= 0)
-                {
+                if (index >= 0) {
                     VQmtCharacter* character = scene->GetCharacter(index);
                     ReadVQmtCharacter(*character);
                     RegisterObject(document, character, fullName, true);
@@ -366,28 +308,24 @@ bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, con
             const kQmtClassId classId = mManager.FindQmtFileClass(type, subType);
             VQmtPlug* plug = classId.IsValid() ? mManager.CreateClass(classId, name) : nullptr;
             VQmtConstraint* constraint = dynamic_cast<VQmtConstraint*>(plug);
-            if (constraint == nullptr)
-            {
+            if (constraint == nullptr) {
                 if (plug != nullptr)
                     plug->Destroy();
                 readGeneric();
                 return true;
             }
-            if (!ReadVQmtConstraint(*constraint))
-            {
+            if (!ReadVQmtConstraint(*constraint)) {
                 constraint->Destroy();
                 return true;
             }
             RegisterObject(document, constraint, fullName, true);
             return true;
         }
-        if (type == "ControlSetPlug")
-        {
+        if (type == "ControlSetPlug") {
             if (subType != "ControlSetPlug")
                 return true;
             const int index = scene->CreateControlSetPlug(name);
-            if (index >= 0)
-            {
+            if (index >= 0) {
                 VQmtControlSetPlug* plug = scene->GetControlSetPlug(index);
                 stream->FieldReadI("Version", 100);
                 ReadPropertiesAndFlags(plug, stream, true);
@@ -395,55 +333,45 @@ bool VQmtReaderQmt6::ReadObject(VQmtDocument* document, const VString& type, con
             }
             return true;
         }
-        if (type == "Cache")
-        {
+        if (type == "Cache") {
             typed(CreateOrClone<VQmtCache>(name, reference), &VQmtReaderQmt6::ReadVQmtCache);
             return true;
         }
-        if (type == "GlobalSettings")
-        {
+        if (type == "GlobalSettings") {
             if (VQmtGlobalSettings* settings = scene->GetGlobalSettings())
                 ReadVQmtGlobalSettings(*settings);
             return true;
         }
     }
-    if (type == "ExposureControl")
-    {
+    if (type == "ExposureControl") {
         typed(CreateOrClone<VQmtExposureControl>(name, reference), &VQmtReaderQmt6::ReadVQmtExposureControl);
         return true;
     }
-    if (type == "Implementation")
-    {
+    if (type == "Implementation") {
         typed(CreateOrClone<VQmtImplementation>(name, reference), &VQmtReaderQmt6::ReadVQmtImplementation);
         return true;
     }
-    if (type == "BindingTable")
-    {
+    if (type == "BindingTable") {
         typed(CreateOrClone<VQmtBindingTable>(name, reference), &VQmtReaderQmt6::ReadVQmtBindingTable);
         return true;
     }
-    if (type == "BindingOperator")
-    {
+    if (type == "BindingOperator") {
         typed(CreateOrClone<VQmtBindingOperator>(name, reference), &VQmtReaderQmt6::ReadVQmtBindingOperator);
         return true;
     }
-    if (type == "Collection")
-    {
+    if (type == "Collection") {
         typed(CreateOrClone<VQmtCollection>(name, reference), &VQmtReaderQmt6::ReadVQmtCollection);
         return true;
     }
-    if (type == "Document")
-    {
+    if (type == "Document") {
         typed(CreateOrClone<VQmtDocument>(name, reference), &VQmtReaderQmt6::ReadVQmtDocument);
         return true;
     }
-    if (type == "LayeredTexture")
-    {
+    if (type == "LayeredTexture") {
         typed(CreateOrClone<VQmtLayeredTexture>(name, reference), &VQmtReaderQmt6::ReadVQmtLayeredTexture);
         return true;
     }
-    if (type == "ObjectMetaData")
-    {
+    if (type == "ObjectMetaData") {
         VQmtObjectMetaData* data = CreateOrClone<VQmtObjectMetaData>(name, reference);
         ReadPropertiesAndFlags(data, stream, true);
         RegisterObject(document, data, fullName, true);
@@ -478,14 +406,12 @@ kQmtClassId VQmtReaderQmt6::CheckRuntimeClass(const VString& type, const VString
     kQmtClassId classId = manager.FindQmtFileClass(type, subType);
     if (classId.IsValid())
         return classId;
-    if (!subType.IsEmpty())
-    {
+    if (!subType.IsEmpty()) {
         classId = manager.FindClass(subType);
         if (classId.IsValid())
             return classId;
     }
-    if (!type.IsEmpty())
-    {
+    if (!type.IsEmpty()) {
         classId = manager.FindClass(type);
         if (classId.IsValid())
             return classId;
@@ -523,8 +449,7 @@ void FixNames(VQmtDocument* document, std::unordered_set<VQmtDocument*>& done)
     if (document == nullptr || !done.insert(document).second)
         return;
     const VQmtProperty& root = document->GetRootProperty();
-    for (int i = 0; i < root.GetSrcObjectCount(); ++i)
-    {
+    for (int i = 0; i < root.GetSrcObjectCount(); ++i) {
         VQmtDocument* sub = dynamic_cast<VQmtDocument*>(root.GetSrcObject(i));
         if (sub != nullptr)
             FixNames(sub, done);
@@ -533,14 +458,12 @@ void FixNames(VQmtDocument* document, std::unordered_set<VQmtDocument*>& done)
         return;
     const VString prefix = document->GetNameOnly() + "::";
     const size_t length = strlen(prefix.Buffer());
-    for (int i = 0; i < root.GetSrcObjectCount(); ++i)
-    {
+    for (int i = 0; i < root.GetSrcObjectCount(); ++i) {
         VQmtObject* object = root.GetSrcObject(i);
         if (object == nullptr)
             continue;
         const VString name = object->GetNameWithoutNameSpacePrefix();
-        if (strncmp(name.Buffer(), prefix.Buffer(), length) == 0)
-        {
+        if (strncmp(name.Buffer(), prefix.Buffer(), length) == 0) {
             const VString rest(name.Buffer() + length);
             object->SetInitialName(rest);
             object->SetName(rest);
@@ -555,4 +478,3 @@ void VQmtReaderQmt6::FixDocumentNames(VQmtDocument* document)
     std::unordered_set<VQmtDocument*> done;
     FixNames(document, done);
 }
-

@@ -8,7 +8,6 @@
 
 #include <strings.h>
 
-
 // ---- Scene information -------------------------------------------------------------------------
 
 VQmtDocumentInfo* VQmtReaderQmt6::ReadSceneInfo()
@@ -17,8 +16,7 @@ VQmtDocumentInfo* VQmtReaderQmt6::ReadSceneInfo()
     if (!stream->FieldReadBegin("SceneInfo"))
         return nullptr;
     VQmtDocumentInfo* info = nullptr;
-    if (stream->FieldReadBlockBegin())
-    {
+    if (stream->FieldReadBlockBegin()) {
         info = ReadSceneInfo(VString(stream->FieldReadC("Type", "")));
         stream->FieldReadBlockEnd();
     }
@@ -35,10 +33,8 @@ VQmtDocumentInfo* VQmtReaderQmt6::ReadSceneInfo(const VString& subType)
     if (info == nullptr)
         return nullptr;
     stream->FieldReadI("Version", 100);
-    if (stream->FieldReadBegin("MetaData"))
-    {
-        if (stream->FieldReadBlockBegin())
-        {
+    if (stream->FieldReadBegin("MetaData")) {
+        if (stream->FieldReadBlockBegin()) {
             stream->FieldReadI("Version", 100);
             VString* const texts[] = {&info->mTitle,    &info->mSubject,  &info->mAuthor,
                                       &info->mKeywords, &info->mRevision, &info->mComment};

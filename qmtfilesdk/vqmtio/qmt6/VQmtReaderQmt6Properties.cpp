@@ -54,8 +54,7 @@ void SetFlags(VQmtProperty& property, const Letters& letters)
                   {QmtPropertyFlags::eUser, letters.mUser},
                   {QmtPropertyFlags::eAnimated, letters.mAnimated}};
     unsigned int flags = property.GetPropertyHandle().GetFlags();
-    for (const auto& flag : wanted)
-    {
+    for (const auto& flag : wanted) {
         if (((flags & static_cast<unsigned int>(flag.mFlag)) != 0) == flag.mValue)
             continue;
         property.ModifyFlag(flag.mFlag, flag.mValue);
@@ -89,17 +88,14 @@ void VQmtReaderQmt6::ReadBinaryValue(VQmtProperty& property)
     std::vector<char> bytes;
     bool failed = false;
     const int chunks = size > 0 ? stream->FieldGetInstanceCount("BinaryData") : 0;
-    for (int i = 0; i < chunks && !failed && static_cast<int>(bytes.size()) < size; ++i)
-    {
+    for (int i = 0; i < chunks && !failed && static_cast<int>(bytes.size()) < size; ++i) {
         if (!stream->FieldReadBegin("BinaryData", i))
             break;
         const int values = stream->FieldReadGetCount();
-        for (int v = 0; v < values && static_cast<int>(bytes.size()) < size; ++v)
-        {
+        for (int v = 0; v < values && static_cast<int>(bytes.size()) < size; ++v) {
             int length = 0;
             const char* data = static_cast<const char*>(stream->FieldReadR(&length));
-            if (data == nullptr || length < 0)
-            {
+            if (data == nullptr || length < 0) {
                 stream->GetError().SetLastError(VQmt::eFileCorrupted, "Error decoding binary data chunk.");
                 mError.SetLastErrorID(eFileCorrupted);
                 failed = true;
@@ -133,17 +129,14 @@ bool VQmtReaderQmt6::ReadProperties(VQmtObject* object, VQmt* stream, bool readA
     VQmt* previous = mFileInUse;
     mFileInUse = stream;
     bool blockFlavour = true;
-    if (!stream->FieldReadBegin("Properties70"))
-    {
+    if (!stream->FieldReadBegin("Properties70")) {
         blockFlavour = false;
-        if (!stream->FieldReadBegin("Properties60"))
-        {
+        if (!stream->FieldReadBegin("Properties60")) {
             mFileInUse = previous;
             return false;
         }
     }
-    if (stream->FieldReadBlockBegin())
-    {
+    if (stream->FieldReadBlockBegin()) {
         VQmtNode* node = dynamic_cast<VQmtNode*>(object);
         VQmtObject* attribute = node != nullptr ? node->GetNodeAttribute() : nullptr;
         VQmtPropertyHandle root = object->GetRootProperty().GetPropertyHandle();
@@ -157,8 +150,7 @@ bool VQmtReaderQmt6::ReadProperties(VQmtObject* object, VQmt* stream, bool readA
             const char* value = stream->FieldReadC();
             text.assign(value != nullptr ? value : "");
         };
-        for (int index = 0; index < count; ++index)
-        {
+        for (int index = 0; index < count; ++index) {
             if (!stream->FieldReadBegin("Property", index))
                 break;
             readText(name);
@@ -168,81 +160,66 @@ bool VQmtReaderQmt6::ReadProperties(VQmtObject* object, VQmt* stream, bool readA
             else
                 dataTypeName.clear();
             const Letters letters = ParseLetters(stream->FieldReadC());
-            if (name.empty() || (letters.mNodeAttribute && !readAttributeProperties) || (skip && skip(name.c_str())))
-            {
+            if (name.empty() || (letters.mNodeAttribute && !readAttributeProperties) || (skip && skip(name.c_str()))) {
                 stream->FieldReadEnd();
                 continue;
             }
 
             VQmtDataType type;
-            if (blockFlavour && !dataTypeName.empty())
-            {
+            if (blockFlavour && !dataTypeName.empty()) {
                 type = mManager.GetQmtDataTypeFromName(dataTypeName.c_str());
                 if (!type.Valid())
                     type = FormatPropertyTypeToQmtDataType(typeName.c_str());
-            }
-            else if (letters.mAnimatable)
-            {
+            } else if (letters.mAnimatable) {
                 // Animatable properties carry their data type's own name.
                 type = mManager.GetQmtDataTypeFromName(typeName.c_str());
                 if (!type.Valid())
                     type = FormatPropertyTypeToQmtDataType(typeName.c_str());
-            }
-            else
-            {
+            } else {
                 // The others carry the format's name of their basic type,
                 // which may also be the own name of another data type.
                 type = FormatPropertyTypeToQmtDataType(typeName.c_str());
                 if (!type.Valid())
                     type = mManager.GetQmtDataTypeFromName(typeName.c_str());
             }
-            if (!type.Valid())
-            {
+            if (!type.Valid()) {
                 stream->FieldReadEnd();
                 continue;
             }
 
             VQmtObject* target = letters.mNodeAttribute && attribute != nullptr ? attribute : object;
             VQmtProperty property = FindByName(target, name.c_str());
-            if (!property.IsValid() && !letters.mNodeAttribute && attribute != nullptr)
-            {
+            if (!property.IsValid() && !letters.mNodeAttribute && attribute != nullptr) {
                 property = FindByName(attribute, name.c_str());
                 if (property.IsValid())
                     target = attribute;
             }
-            if (!property.IsValid())
-            {
+            if (!property.IsValid()) {
                 const char* last = nullptr;
                 for (const char* at = strstr(name.c_str(), VQmtProperty::sHierarchicalSeparator); at != nullptr;
                      at = strstr(at + 1, VQmtProperty::sHierarchicalSeparator))
                     last = at;
-                if (last == nullptr)
-                {
+                if (last == nullptr) {
                     property = VQmtProperty::Create(target, name.c_str(), type, "");
-                }
-                else
-                {
+                } else {
                     const VString parentName(name.c_str(), static_cast<int>(last - name.c_str()));
                     const VQmtProperty parent = FindByName(target, parentName);
                     if (parent.IsValid())
-                        property = VQmtProperty::Create(parent, last + strlen(VQmtProperty::sHierarchicalSeparator),
-                                                        type, "");
+                        property =
+                            VQmtProperty::Create(parent, last + strlen(VQmtProperty::sHierarchicalSeparator), type, "");
                 }
             }
-            if (!property.IsValid())
-            {
+            if (!property.IsValid()) {
                 stream->FieldReadEnd();
                 continue;
             }
 
             SetFlags(property, letters);
 
-            if (type != DTEvent && type != DTAction && type != DTCompound)
-            {
+            if (type != DTEvent && type != DTAction && type != DTCompound) {
                 const EQmtType basic = property.GetPropertyDataType().GetType();
                 int integerValue = 0;
-                switch (basic)
-                {
+                switch (basic) {
                 case eQmtBool:
                 {
                     const bool value = stream->FieldReadI() != 0;
@@ -266,8 +243,11 @@ bool VQmtReaderQmt6::ReadProperties(VQmtObject* object, VQmt* stream, bool readA
                 case eQmtDouble4:
                 case eQmtDouble44:
                 {
-                    const int n = basic == eQmtDouble ? 1 : basic == eQmtDouble2 ? 2 : basic == eQmtDouble3 ? 3
-                                  : basic == eQmtDouble4 ? 4 : 16;
+                    const int n = basic == eQmtDouble    ? 1
+                                  : basic == eQmtDouble2 ? 2
+                                  : basic == eQmtDouble3 ? 3
+                                  : basic == eQmtDouble4 ? 4
+                                                         : 16;
                     double values[16] = {};
                     for (int i = 0; i < n; ++i)
                         values[i] = stream->FieldReadD();
@@ -309,17 +289,14 @@ bool VQmtReaderQmt6::ReadProperties(VQmtObject* object, VQmt* stream, bool readA
                     break;
                 }
 
-                if (letters.mUser)
-                {
-                    switch (DataTypeToEUserPropertyType(property.GetPropertyDataType()))
-                    {
+                if (letters.mUser) {
+                    switch (DataTypeToEUserPropertyType(property.GetPropertyDataType())) {
                     case VQmtProperty::eBool:
                     case VQmtProperty::eReal:
                     case VQmtProperty::eInteger:
                         // Limits only where the record holds them: a record
                         // without them leaves the property unbounded.
-                        if (stream->FieldReadGetRemain() >= 2)
-                        {
+                        if (stream->FieldReadGetRemain() >= 2) {
                             property.SetMinLimit(stream->FieldReadD());
                             property.SetMaxLimit(stream->FieldReadD());
                         }
@@ -327,13 +304,10 @@ bool VQmtReaderQmt6::ReadProperties(VQmtObject* object, VQmt* stream, bool readA
                     case VQmtProperty::eEnum:
                     {
                         const VString texts(stream->FieldReadC());
-                        if (!texts.IsEmpty())
-                        {
+                        if (!texts.IsEmpty()) {
                             const char* start = texts.Buffer();
-                            for (const char* at = start;; ++at)
-                            {
-                                if (*at == '~' || *at == '\0')
-                                {
+                            for (const char* at = start;; ++at) {
+                                if (*at == '~' || *at == '\0') {
                                     if (*at == '~' || at != start)
                                         property.AddEnumValue(VString(start, static_cast<int>(at - start)));
                                     if (*at == '\0')
@@ -365,12 +339,12 @@ bool VQmtReaderQmt6::ReadFlags(VQmtObject* object, VQmt* stream)
 {
     if (object == nullptr || stream == nullptr)
         return true;
-    if (stream->FieldReadBegin("ObjectFlags"))
-    {
+    if (stream->FieldReadBegin("ObjectFlags")) {
         // The file holds the stored flags only; the object keeps its own
         // run-time ones (content loaded and above) whatever the file says.
         const unsigned int flags = static_cast<unsigned int>(stream->FieldReadI()) & VQmtObject::ePersistentMask;
-        object->SetObjectFlags(flags | (object->GetObjectFlags() & ~static_cast<unsigned int>(VQmtObject::ePersistentMask)));
+        object->SetObjectFlags(flags |
+                               (object->GetObjectFlags() & ~static_cast<unsigned int>(VQmtObject::ePersistentMask)));
         stream->FieldReadEnd();
     }
     return true;
@@ -390,35 +364,27 @@ bool VQmtReaderQmt6::ReadDefinitionSection(VQmtDocument*, std::vector<ObjectType
     VQmt* stream = Stream();
     if (!stream->FieldReadBegin("Definitions"))
         return true;
-    if (stream->FieldReadBlockBegin())
-    {
+    if (stream->FieldReadBlockBegin()) {
         stream->FieldReadI("Version", 0);
         std::unordered_set<std::string> known;
         for (const ObjectTypeInfo& type : types)
             known.insert(type.mTypeName.Buffer());
-        while (stream->FieldReadBegin("ObjectType"))
-        {
+        while (stream->FieldReadBegin("ObjectType")) {
             const VString typeName(stream->FieldReadC());
-            if (!known.insert(typeName.Buffer()).second)
-            {
+            if (!known.insert(typeName.Buffer()).second) {
                 stream->FieldReadEnd();
                 continue;
             }
             types.push_back(ObjectTypeInfo{typeName, VString(), VString()});
-            if (stream->FieldReadBlockBegin())
-            {
-                while (stream->FieldReadBegin("PropertyTemplate"))
-                {
+            if (stream->FieldReadBlockBegin()) {
+                while (stream->FieldReadBegin("PropertyTemplate")) {
                     const VString className(stream->FieldReadC());
-                    if (stream->FieldReadBlockBegin())
-                    {
+                    if (stream->FieldReadBlockBegin()) {
                         const kQmtClassId classId = mManager.FindClass(className);
-                        if (classId.IsValid())
-                        {
-                            VQmtObject* templateObject = dynamic_cast<VQmtObject*>(
-                                mManager.CreateClass(classId, className + "_TemplateObject"));
-                            if (templateObject != nullptr)
-                            {
+                        if (classId.IsValid()) {
+                            VQmtObject* templateObject =
+                                dynamic_cast<VQmtObject*>(mManager.CreateClass(classId, className + "_TemplateObject"));
+                            if (templateObject != nullptr) {
                                 if (ReadProperties(templateObject, stream, true))
                                     mTemplates.AddClassId(classId, templateObject);
                                 else

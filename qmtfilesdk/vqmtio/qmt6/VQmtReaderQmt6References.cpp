@@ -20,19 +20,16 @@ std::vector<VString> ReadDocumentPath(VQmt& stream)
 {
     std::vector<VString> names;
     int opened = 0;
-    while (stream.FieldReadBegin("Document"))
-    {
+    while (stream.FieldReadBegin("Document")) {
         const VString name = ReaderQmt6ReferencesText(stream.FieldReadC());
-        if (!stream.FieldReadBlockBegin())
-        {
+        if (!stream.FieldReadBlockBegin()) {
             stream.FieldReadEnd();
             break;
         }
         names.push_back(name);
         ++opened;
     }
-    for (; opened > 0; --opened)
-    {
+    for (; opened > 0; --opened) {
         stream.FieldReadBlockEnd();
         stream.FieldReadEnd();
     }
@@ -42,8 +39,7 @@ std::vector<VString> ReadDocumentPath(VQmt& stream)
 VString Join(const std::vector<VString>& names, size_t count)
 {
     VString joined;
-    for (size_t i = 0; i < count && i < names.size(); ++i)
-    {
+    for (size_t i = 0; i < count && i < names.size(); ++i) {
         if (i > 0)
             joined += "::";
         joined += names[i];
@@ -58,21 +54,17 @@ bool VQmtReaderQmt6::ReadReferenceSection(VQmtDocument* document, VTypeReadRefer
     VQmt* stream = Stream();
     if (!stream->FieldReadBegin("References"))
         return true;
-    if (!stream->FieldReadBlockBegin())
-    {
+    if (!stream->FieldReadBlockBegin()) {
         stream->FieldReadEnd();
         return true;
     }
-    while (stream->FieldReadBegin("FilePathUrl"))
-    {
+    while (stream->FieldReadBegin("FilePathUrl")) {
         const VString url = ReaderQmt6ReferencesText(stream->FieldReadC());
-        if (stream->FieldReadBlockBegin())
-        {
+        if (stream->FieldReadBlockBegin()) {
             const VString className = ReaderQmt6ReferencesText(stream->FieldReadC("ObjectType", ""));
             const std::vector<VString> path = ReadDocumentPath(*stream);
             stream->FieldReadBlockEnd();
-            if (document != nullptr)
-            {
+            if (document != nullptr) {
                 VQmtEventReferencedDocument event;
                 event.mName = path.empty() ? VString() : path.back();
                 event.mType = className;
@@ -83,12 +75,10 @@ bool VQmtReaderQmt6::ReadReferenceSection(VQmtDocument* document, VTypeReadRefer
         }
         stream->FieldReadEnd();
     }
-    while (stream->FieldReadBegin("Reference"))
-    {
+    while (stream->FieldReadBegin("Reference")) {
         const VString name = ReaderQmt6ReferencesText(stream->FieldReadC());
         const VString kind = ReaderQmt6ReferencesText(stream->FieldReadC());
-        if (stream->FieldReadBlockBegin())
-        {
+        if (stream->FieldReadBlockBegin()) {
             const VString objectName = ReaderQmt6ReferencesText(stream->FieldReadC("Object", ""));
             const std::vector<VString> path = ReadDocumentPath(*stream);
             refs.AddReference(kind == "External", name, objectName, path.empty() ? "" : path.front().Buffer(),

@@ -15,8 +15,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace
-{
+namespace {
 const char* SettingsText(const char* value)
 {
     return value != nullptr ? value : "";
@@ -28,8 +27,7 @@ bool InBlock(VQmt* stream, const char* name, Body body)
 {
     if (!stream->FieldReadBegin(name))
         return false;
-    if (stream->FieldReadBlockBegin())
-    {
+    if (stream->FieldReadBlockBegin()) {
         body();
         stream->FieldReadBlockEnd();
     }
@@ -52,7 +50,7 @@ bool ReadColor(VQmt* stream, const char* name, VQmtColor& color, double* alpha)
     stream->FieldReadEnd();
     return true;
 }
-}  // namespace
+} // namespace
 
 // ---- "GlobalSettings" ----------------------------------------------------------------------------
 
@@ -105,8 +103,7 @@ void VQmtReaderQmt6::ReadAmbientColor(VQmtScene& scene)
     InBlock(stream, "AmbientRenderSettings", [&] {
         VQmtColor color = light->GetAmbientColor();
         double alpha = color.mAlpha;
-        if (ReadColor(stream, "AmbientLightColor", color, &alpha))
-        {
+        if (ReadColor(stream, "AmbientLightColor", color, &alpha)) {
             color.mAlpha = alpha;
             light->SetAmbientColor(color);
         }
@@ -126,8 +123,7 @@ void VQmtReaderQmt6::ReadFogOption(VQmtScene& scene)
         light->SetFogStart(stream->FieldReadD("FogStart", 0.0));
         light->SetFogEnd(stream->FieldReadD("FogEnd", 0.0));
         VQmtColor color = light->GetFogColor();
-        if (ReadColor(stream, "FogColor", color, nullptr))
-        {
+        if (ReadColor(stream, "FogColor", color, nullptr)) {
             color.mAlpha = 1.0;
             light->SetFogColor(color);
         }
@@ -148,8 +144,7 @@ void VQmtReaderQmt6::ReadShadowPlane(VQmtScene& scene)
         // Only the "Plane" records really there are read, whatever the
         // count says.
         const int planes = std::min(count, stream->FieldGetInstanceCount("Plane"));
-        for (int i = 0; i < planes; ++i)
-        {
+        for (int i = 0; i < planes; ++i) {
             if (!stream->FieldReadBegin("Plane", i))
                 break;
             VQmtGlobalLightSettings::VQmtShadowPlane plane;
@@ -176,13 +171,10 @@ void VQmtReaderQmt6::ReadTimeSettings(VQmtScene& scene)
     VQmt* stream = Stream();
     InBlock(stream, "Settings", [&] {
         const char* rate = SettingsText(stream->FieldReadC("FrameRate", "0.0"));
-        if (strcmp(rate, "0.0") == 0)
-        {
+        if (strcmp(rate, "0.0") == 0) {
             const int old = stream->FieldReadI("TimeMode", VTime_GetOldTimeModeCorrespondance(time->GetTimeMode()));
             time->SetTimeMode(VTime_GetTimeModeFromOldValue(old));
-        }
-        else
-        {
+        } else {
             time->SetTimeMode(VTime_GetTimeModeFromFrameRate(rate));
         }
         time->SetTimeProtocol(static_cast<VTime::ETimeProtocol>(
@@ -194,14 +186,12 @@ void VQmtReaderQmt6::ReadTimeSettings(VQmtScene& scene)
         time->SetTimelineDefautTimeSpan(VTimeSpan(VTime(start), VTime(stop)));
 
         const int markers = stream->FieldGetInstanceCount("TimeMarker");
-        for (int i = 0; i < markers; ++i)
-        {
+        for (int i = 0; i < markers; ++i) {
             if (!stream->FieldReadBegin("TimeMarker", i))
                 break;
             VQmtGlobalTimeSettings::VQmtTimeMarker marker;
             marker.mName = VQmtObject::StripPrefix(SettingsText(stream->FieldReadC()));
-            if (stream->FieldReadBlockBegin())
-            {
+            if (stream->FieldReadBlockBegin()) {
                 marker.mTime = stream->FieldReadT("Time");
                 marker.mLoop = stream->FieldReadI("Loop", marker.mLoop ? 1 : 0) != 0;
                 stream->FieldReadBlockEnd();
@@ -237,10 +227,8 @@ VString VQmtReaderQmt6::ConvertCameraName(const VString& name)
                                          "Producer Left",        "Camera Switcher"};
     const char* text = name.Buffer();
     const size_t prefix = strlen("Model::");
-    if (strncmp(text, "Model::", prefix) == 0)
-    {
-        for (const char* known : kNames)
-        {
+    if (strncmp(text, "Model::", prefix) == 0) {
+        for (const char* known : kNames) {
             if (strcmp(text + prefix, known) == 0)
                 return VString(known);
         }

@@ -32,8 +32,7 @@
 #include <strings.h>
 #include <vector>
 
-namespace
-{
+namespace {
 const char* ShadingText(const char* value)
 {
     return value != nullptr ? value : "";
@@ -65,8 +64,7 @@ VQmtProperty FindTopProperty(const VQmtObject& object, const char* name)
 // Whether the name is that of an older value of the material class.
 bool IsOlderValue(const char* name, bool phong)
 {
-    for (const OlderValue& value : kOlderValues)
-    {
+    for (const OlderValue& value : kOlderValues) {
         if ((phong || !value.mPhongOnly) && strcmp(name, value.mName) == 0)
             return true;
     }
@@ -77,16 +75,14 @@ bool IsOlderValue(const char* name, bool phong)
 // factors; they stay on the material.
 void ConvertOlderValues(VQmtSurfaceMaterial& material, bool phong)
 {
-    for (const OlderValue& value : kOlderValues)
-    {
+    for (const OlderValue& value : kOlderValues) {
         if (value.mPhongOnly && !phong)
             continue;
         VQmtProperty older = FindTopProperty(material, value.mName);
         if (!older.IsValid())
             continue;
         VQmtProperty factor = material.FindProperty(value.mFactor);
-        if (value.mColor != nullptr)
-        {
+        if (value.mColor != nullptr) {
             double color[3] = {0.0, 0.0, 0.0};
             older.Get(color, eQmtDouble3);
             VQmtProperty target = material.FindProperty(value.mColor);
@@ -133,7 +129,7 @@ std::string UpperExtension(const char* name)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return extension;
 }
-}  // namespace
+} // namespace
 
 // ---- Materials -----------------------------------------------------------------------------------
 
@@ -146,17 +142,14 @@ VQmtSurfaceMaterial* VQmtReaderQmt6::ReadVQmtSurfaceMaterial(const VString& name
         !subType.IsEmpty() ? subType : VString(ShadingText(stream->FieldReadC("ShadingModel", "Phong")));
 
     VQmtSurfaceMaterial* material = nullptr;
-    if (reference != nullptr)
-    {
+    if (reference != nullptr) {
         material = reference->TypedClone(nullptr, VQmtObject::eReferenceClone);
-        if (material != nullptr)
-        {
+        if (material != nullptr) {
             material->SetInitialName(name);
             material->SetName(name);
         }
     }
-    if (material == nullptr)
-    {
+    if (material == nullptr) {
         if (strcasecmp(model.Buffer(), "Phong") == 0)
             material = VQmtSurfacePhong::Create(&mManager, name);
         else if (strcasecmp(model.Buffer(), "Lambert") == 0)
@@ -188,32 +181,27 @@ VQmtSurfaceMaterial* VQmtReaderQmt6::ReadVQmtSurfaceMaterial(const VString& name
 bool VQmtReaderQmt6::ReadVQmtTexture(VQmtTexture& texture)
 {
     VQmt* stream = Stream();
-    if (stream->FieldReadBegin("TextureName"))
-    {
+    if (stream->FieldReadBegin("TextureName")) {
         const VString name = VQmtObject::StripPrefix(ShadingText(stream->FieldReadC()));
         texture.SetInitialName(name);
         texture.SetName(name);
         stream->FieldReadEnd();
     }
-    if (stream->FieldReadBegin("FileName"))
-    {
+    if (stream->FieldReadBegin("FileName")) {
         texture.SetFileName(ShadingText(stream->FieldReadC()));
         stream->FieldReadEnd();
     }
-    if (stream->FieldReadBegin("RelativeFilename"))
-    {
+    if (stream->FieldReadBegin("RelativeFilename")) {
         texture.SetRelativeFileName(ShadingText(stream->FieldReadC()));
         stream->FieldReadEnd();
     }
-    if (stream->FieldReadBegin("Media"))
-    {
+    if (stream->FieldReadBegin("Media")) {
         texture.SetMediaName(VQmtObject::StripPrefix(ShadingText(stream->FieldReadC())).Buffer());
         stream->FieldReadEnd();
     }
     if (ReadProperties(&texture, stream, true))
         ReadFlags(&texture, stream);
-    for (const bool translation : {true, false})
-    {
+    for (const bool translation : {true, false}) {
         if (!stream->FieldReadBegin(translation ? "ModelUVTranslation" : "ModelUVScaling"))
             continue;
         const double u = stream->FieldReadD();
@@ -224,15 +212,13 @@ bool VQmtReaderQmt6::ReadVQmtTexture(VQmtTexture& texture)
             texture.SetUVScaling(VQmtVector2(u, v));
         stream->FieldReadEnd();
     }
-    if (stream->FieldReadBegin("Texture_Alpha_Source"))
-    {
+    if (stream->FieldReadBegin("Texture_Alpha_Source")) {
         const char* text = ShadingText(stream->FieldReadC());
         const int source = strcmp(text, "RGB_Intensity") == 0 ? 1 : strcmp(text, "Alpha_Black") == 0 ? 2 : 0;
         texture.SetAlphaSource(static_cast<VQmtTexture::EAlphaSource>(source));
         stream->FieldReadEnd();
     }
-    if (stream->FieldReadBegin("Cropping"))
-    {
+    if (stream->FieldReadBegin("Cropping")) {
         const int left = stream->FieldReadI();
         const int right = stream->FieldReadI();
         const int top = stream->FieldReadI();
@@ -249,11 +235,9 @@ void VQmtReaderQmt6::RemoveDuplicateTextures(VQmtScene& scene)
 {
     VArrayTemplate<VQmtTexture*> old;
     VArrayTemplate<VQmtTexture*> replacement;
-    for (int i = 0; i < scene.GetTextureCount(); ++i)
-    {
+    for (int i = 0; i < scene.GetTextureCount(); ++i) {
         VQmtTexture* kept = scene.GetTexture(i);
-        for (int j = scene.GetTextureCount() - 1; kept != nullptr && j > i; --j)
-        {
+        for (int j = scene.GetTextureCount() - 1; kept != nullptr && j > i; --j) {
             VQmtTexture* other = scene.GetTexture(j);
             if (other == nullptr || !(*other == *kept))
                 continue;
@@ -266,8 +250,7 @@ void VQmtReaderQmt6::RemoveDuplicateTextures(VQmtScene& scene)
         return;
     // The elements point at the kept textures before the others go.
     static const int kChannels[] = {3, 10, 11, 12, 13, 14, 15, 17, 18, 19, 16, 20, 21, 22, 23};
-    for (int g = 0; g < scene.GetGeometryCount(); ++g)
-    {
+    for (int g = 0; g < scene.GetGeometryCount(); ++g) {
         for (int channel : kChannels)
             ReplaceTextures(old, replacement, scene.GetGeometry(g),
                             static_cast<VQmtLayerElement::ELayerElementType>(channel));
@@ -287,15 +270,13 @@ void VQmtReaderQmt6::ReplaceTextures(const VArrayTemplate<VQmtTexture*>& old,
     if (geometry == nullptr)
         return;
     const int layers = geometry->GetLayerCount(channel);
-    for (int i = 0; i < layers; ++i)
-    {
+    for (int i = 0; i < layers; ++i) {
         VQmtLayer* layer = geometry->GetLayer(i, channel);
         VQmtLayerElementTexture* element = layer != nullptr ? layer->GetTextures(channel) : nullptr;
         if (element == nullptr || element->GetReferenceMode() == VQmtLayerElement::eIndex)
             continue;
         VQmtLayerElementArrayTemplate<VQmtTexture*>& direct = element->GetDirectArray();
-        for (int d = 0; d < direct.GetCount(); ++d)
-        {
+        for (int d = 0; d < direct.GetCount(); ++d) {
             const int found = old.Find(direct.GetAt(d));
             if (found >= 0 && found < replacement.GetCount())
                 direct.SetAt(d, replacement[found]);
@@ -333,30 +314,26 @@ bool VQmtReaderQmt6::ReadVQmtVideo(VQmtVideo& video)
         return read;
 
     video.ImageTextureSetMipMap(stream->FieldReadI("UseMipMap", 0) != 0);
-    if (stream->FieldReadI("Version", 0) > 100)
-    {
+    if (stream->FieldReadI("Version", 0) > 100) {
         video.SetOriginalFormat(stream->FieldReadI("OriginalFormat", 0) != 0);
         video.SetOriginalFilename(ShadingText(stream->FieldReadC("OriginalFilename", "")));
     }
     VString fileName = video.GetFileName();
     VString relative(ShadingText(stream->FieldReadC("RelativeFilename", "")));
-    if (ExtractContent(stream, fileName, relative) && !video.GetOriginalFormat())
-    {
+    if (ExtractContent(stream, fileName, relative) && !video.GetOriginalFormat()) {
         // The content is the image converted to TIFF: back to its own
         // format when a converter can write it, else kept as TIFF.
         ImageConverterBuffer buffer;
         buffer.SetOriginalFileName(video.GetOriginalFilename());
         buffer.SetOriginalFormat(false);
         const VString saved = fileName;
-        if (ReadFromTif(fileName, buffer, true))
-        {
+        if (ReadFromTif(fileName, buffer, true)) {
             const std::string extension = UpperExtension(fileName.Buffer());
             const char* dot = strrchr(fileName.Buffer(), '.');
             if (extension != "TIF" && extension != "TIFF" && dot != nullptr)
                 fileName = VString(fileName.Buffer(), static_cast<int>(dot - fileName.Buffer())) + ".tif";
             bool converted = false;
-            for (int i = 0; i < mManager.GetImageConverterCount() && !converted; ++i)
-            {
+            for (int i = 0; i < mManager.GetImageConverterCount() && !converted; ++i) {
                 VQmtImageConverter* converter = mManager.GetImageConverter(i);
                 converted = converter != nullptr && converter->Convert(VQmtImageConverter::eWrite, fileName, buffer);
             }
@@ -375,8 +352,7 @@ bool VQmtReaderQmt6::ReadVQmtThumbnail(VQmtThumbnail& thumbnail)
 {
     VQmt* stream = Stream();
     stream->FieldReadI("Version", 100);
-    if (stream->FieldReadBegin("Format"))
-    {
+    if (stream->FieldReadBegin("Format")) {
         const int format = stream->FieldReadI();
         if (format == VQmtThumbnail::eRGB_24 || format == VQmtThumbnail::eRGBA_32)
             thumbnail.SetDataFormat(static_cast<VQmtThumbnail::EDataFormat>(format));
@@ -384,8 +360,7 @@ bool VQmtReaderQmt6::ReadVQmtThumbnail(VQmtThumbnail& thumbnail)
     }
     // A custom size takes the width and height of the property block.
     const bool read = ReadProperties(&thumbnail, stream, true) && ReadFlags(&thumbnail, stream);
-    if (stream->FieldReadBegin("Size"))
-    {
+    if (stream->FieldReadBegin("Size")) {
         const int size = stream->FieldReadI();
         if (size == VQmtThumbnail::eNotSet || size == 64 || size == 128 || size == VQmtThumbnail::eCustomSize)
             thumbnail.SetSize(static_cast<VQmtThumbnail::EImageSize>(size));
@@ -394,8 +369,7 @@ bool VQmtReaderQmt6::ReadVQmtThumbnail(VQmtThumbnail& thumbnail)
     stream->FieldReadI("ImageEncoding", 0);
     if (thumbnail.GetSize() == VQmtThumbnail::eNotSet)
         return false;
-    if (stream->FieldReadBegin("ImageData"))
-    {
+    if (stream->FieldReadBegin("ImageData")) {
         std::vector<int> values;
         qmt6::ReadRecordInts(stream, values);
         stream->FieldReadEnd();
@@ -423,8 +397,7 @@ bool VQmtReaderQmt6::ReadBindingEntries(VQmtBindingTableBase& table)
     stream->FieldReadI("Version", 100);
     const bool read = ReadProperties(&table, stream, true) && ReadFlags(&table, stream);
     const int count = stream->FieldGetInstanceCount("Entry");
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         if (!stream->FieldReadBegin("Entry", i))
             break;
         VQmtBindingTableEntry* entry = table.AddNewEntry();
@@ -432,8 +405,7 @@ bool VQmtReaderQmt6::ReadBindingEntries(VQmtBindingTableBase& table)
         const VString sourceType(ShadingText(stream->FieldReadC()));
         const VString destination(ShadingText(stream->FieldReadC()));
         const VString destinationType(ShadingText(stream->FieldReadC()));
-        if (entry != nullptr)
-        {
+        if (entry != nullptr) {
             entry->SetSource(source);
             entry->SetEntryType(sourceType, true);
             entry->SetDestination(destination);
@@ -457,16 +429,13 @@ bool VQmtReaderQmt6::ReadVQmtBindingTable(VQmtBindingTable& table)
     VString relative;
     bool extracted = false;
     const int files = stream->FieldGetInstanceCount("File");
-    for (int i = 0; i < files; ++i)
-    {
+    for (int i = 0; i < files; ++i) {
         if (!stream->FieldReadBegin("File", i))
             break;
-        if (stream->FieldReadBlockBegin())
-        {
+        if (stream->FieldReadBlockBegin()) {
             VString fileName(ShadingText(stream->FieldReadC("Filename", "")));
             VString relativeName(ShadingText(stream->FieldReadC("RelativeFilename", "")));
-            if (ExtractContent(stream, fileName, relativeName))
-            {
+            if (ExtractContent(stream, fileName, relativeName)) {
                 absolute = extracted ? absolute + "|" + fileName : fileName;
                 relative = extracted ? relative + "|" + relativeName : relativeName;
                 extracted = true;
@@ -475,8 +444,7 @@ bool VQmtReaderQmt6::ReadVQmtBindingTable(VQmtBindingTable& table)
         }
         stream->FieldReadEnd();
     }
-    if (extracted)
-    {
+    if (extracted) {
         VQmtProperty absoluteUrl = table.FindProperty("DescAbsoluteURL");
         VQmtProperty relativeUrl = table.FindProperty("DescRelativeURL");
         if (absoluteUrl.IsValid())

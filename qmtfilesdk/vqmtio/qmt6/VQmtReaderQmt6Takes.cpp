@@ -35,8 +35,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 const char* const kDefaultTake = "Default";
 // Curve-node trees from a file are bounded in depth by the curve library;
 // merging stops at the same bound.
@@ -44,16 +43,15 @@ constexpr int kMaxMergeDepth = 256;
 
 // Object records of a take, in the order they are processed; then those
 // named by the file type of any registered class.
-const char* const kObjectRecords[] = {"Model",      "Shader", "Renderer", "Texture",    "Material",      "Constraint",
-                                      "Video",      "Device", "Instrument", "Set",    "Story Take",    "GenericObject"};
+const char* const kObjectRecords[] = {"Model", "Shader", "Renderer",   "Texture", "Material",   "Constraint",
+                                      "Video", "Device", "Instrument", "Set",     "Story Take", "GenericObject"};
 
 // Full names of objects other than nodes carry one of these prefixes.
 const char* const kGenericPrefixes[] = {"Constraint::", "GenericNode::", "Texture::", "Material::"};
 
 bool HasGenericPrefix(const char* name)
 {
-    for (const char* prefix : kGenericPrefixes)
-    {
+    for (const char* prefix : kGenericPrefixes) {
         if (std::strstr(name, prefix) != nullptr)
             return true;
     }
@@ -104,29 +102,23 @@ void VQmtReaderQmt6::ReadTakeOptions(VQmtStreamOptionsQmtReader& options)
     VQmtProperty currentOption = options.GetOption("CURRENT TAKE NAME");
     VQmt* stream = Stream();
     bool found = false;
-    if (stream->FieldReadBegin("Takes"))
-    {
-        if (stream->FieldReadBlockBegin())
-        {
+    if (stream->FieldReadBegin("Takes")) {
+        if (stream->FieldReadBlockBegin()) {
             current = stream->FieldReadC("Current", "");
             const int count = stream->FieldGetInstanceCount("Take");
-            for (int i = 0; i < count; ++i)
-            {
+            for (int i = 0; i < count; ++i) {
                 if (!stream->FieldReadBegin("Take", i))
                     break;
                 const char* name = stream->FieldReadC();
                 VQmtTakeInfo* info = new VQmtTakeInfo();
                 info->mName = name != nullptr ? name : "";
-                if (stream->FieldReadBlockBegin())
-                {
+                if (stream->FieldReadBlockBegin()) {
                     info->mDescription = stream->FieldReadC("Comments", "");
-                    if (stream->FieldReadBegin("LocalTime"))
-                    {
+                    if (stream->FieldReadBegin("LocalTime")) {
                         info->mLocalTimeSpan = stream->FieldReadTS();
                         stream->FieldReadEnd();
                     }
-                    if (stream->FieldReadBegin("ReferenceTime"))
-                    {
+                    if (stream->FieldReadBegin("ReferenceTime")) {
                         info->mReferenceTimeSpan = stream->FieldReadTS();
                         stream->FieldReadEnd();
                     }
@@ -159,25 +151,21 @@ bool VQmtReaderQmt6::ReadDocumentAnimation(VQmtDocument* document)
     if (!stream->FieldReadBegin("Takes"))
         return true;
     bool result = true;
-    if (stream->FieldReadBlockBegin())
-    {
+    if (stream->FieldReadBlockBegin()) {
         VQmtFileSummaryInfo& summary = mOptions->GetSummaryInfo();
         const int count = stream->FieldGetInstanceCount("Take");
-        for (int i = 0; i < count; ++i)
-        {
+        for (int i = 0; i < count; ++i) {
             if (!stream->FieldReadBegin("Take", i))
                 break;
             const char* text = stream->FieldReadC();
             const VString name(text != nullptr ? text : "");
             VQmtTakeInfo* info = nullptr;
-            for (int t = 0; !name.IsEmpty() && info == nullptr && t < summary.GetTakeInfoCount(); ++t)
-            {
+            for (int t = 0; !name.IsEmpty() && info == nullptr && t < summary.GetTakeInfoCount(); ++t) {
                 VQmtTakeInfo* candidate = summary.GetTakeInfo(t);
                 if (candidate != nullptr && candidate->mName == name)
                     info = candidate;
             }
-            if (info != nullptr && info->mSelect && stream->FieldReadBlockBegin())
-            {
+            if (info != nullptr && info->mSelect && stream->FieldReadBlockBegin()) {
                 // The options stay as the caller set them, so that a read
                 // can be repeated with them.
                 VQmtTakeInfo read(*info);
@@ -194,8 +182,7 @@ bool VQmtReaderQmt6::ReadDocumentAnimation(VQmtDocument* document)
     stream->FieldReadEnd();
 
     VString current = GetOptionString("CURRENT TAKE NAME");
-    if (!current.IsEmpty() && document->GetTakeInfo(current) != nullptr)
-    {
+    if (!current.IsEmpty() && document->GetTakeInfo(current) != nullptr) {
         std::string name(current.Buffer());
         document->SetCurrentTake(&name[0]);
     }
@@ -205,8 +192,7 @@ bool VQmtReaderQmt6::ReadDocumentAnimation(VQmtDocument* document)
 void VQmtReaderQmt6::StoreTakeInfo(VQmtScene& scene, const VQmtTakeInfo& info)
 {
     // A take that animates nothing still becomes a take of the scene.
-    if (!scene.FindTakeName(info.mName) && scene.GetRootNode() != nullptr)
-    {
+    if (!scene.FindTakeName(info.mName) && scene.GetRootNode() != nullptr) {
         std::string name(info.mName.Buffer());
         scene.GetRootNode()->CreateTakeNode(&name[0]);
     }
@@ -237,10 +223,8 @@ bool VQmtReaderQmt6::ReadNodeAnimation(VQmt* stream, VQmtScene& scene, VQmtTakeI
     // The camera switcher's channels stand in the take's block itself.
     VQmtGlobalCameraSettings* cameras = scene.GetGlobalCameraSettings();
     VQmtCameraSwitcher* switcher = cameras != nullptr ? cameras->GetCameraSwitcher() : nullptr;
-    if (VQmtNode* switcherNode = switcher != nullptr ? switcher->GetNode() : nullptr)
-    {
-        if (stream->FieldGetInstanceCount("Channel") > 0)
-        {
+    if (VQmtNode* switcherNode = switcher != nullptr ? switcher->GetNode() : nullptr) {
+        if (stream->FieldGetInstanceCount("Channel") > 0) {
             SetCurrentTakeNode(switcherNode, take);
             ReadObjectAnimation(stream, switcherNode, take.c_str(), false);
             switcherNode->SetCurrentTakeNode(0);
@@ -248,18 +232,15 @@ bool VQmtReaderQmt6::ReadNodeAnimation(VQmt* stream, VQmtScene& scene, VQmtTakeI
     }
 
     std::vector<std::string> records(std::begin(kObjectRecords), std::end(kObjectRecords));
-    for (kQmtClassId id = mManager.GetNextQmtClass(kQmtClassId()); id.IsValid(); id = mManager.GetNextQmtClass(id))
-    {
+    for (kQmtClassId id = mManager.GetNextQmtClass(kQmtClassId()); id.IsValid(); id = mManager.GetNextQmtClass(id)) {
         const char* type = id.GetQmtFileTypeName();
         if (type != nullptr && type[0] != 0 && std::find(records.begin(), records.end(), type) == records.end())
             records.push_back(type);
     }
-    for (const std::string& name : records)
-    {
+    for (const std::string& name : records) {
         const char* record = name.c_str();
         const int count = stream->FieldGetInstanceCount(record);
-        for (int i = 0; i < count; ++i)
-        {
+        for (int i = 0; i < count; ++i) {
             if (!stream->FieldReadBegin(record, i))
                 break;
             const char* objectName = stream->FieldReadC();
@@ -268,22 +249,18 @@ bool VQmtReaderQmt6::ReadNodeAnimation(VQmt* stream, VQmtScene& scene, VQmtTakeI
             VQmtNode* node = nullptr;
             if (object != nullptr && HasGenericPrefix(objectName))
                 container = object->GetTakeNodeContainer();
-            else if (object != nullptr && object->Is(VQmtNode::ClassId))
-            {
+            else if (object != nullptr && object->Is(VQmtNode::ClassId)) {
                 node = static_cast<VQmtNode*>(object);
                 container = node;
             }
-            if (container != nullptr)
-            {
+            if (container != nullptr) {
                 SetCurrentTakeNode(container, take);
                 VQmtNodeAttribute* attribute = node != nullptr ? node->GetNodeAttribute() : nullptr;
                 if (attribute != nullptr)
                     SetCurrentTakeNode(attribute, take);
-                if (stream->FieldReadBlockBegin())
-                {
+                if (stream->FieldReadBlockBegin()) {
                     ReadObjectAnimation(stream, container, take.c_str(), false);
-                    if (merge)
-                    {
+                    if (merge) {
                         VQmtTakeNode* current = container->GetCurrentTakeNode();
                         MergeLayerAndTimeWarp(current != nullptr ? current->GetVFCurveNode() : nullptr, nullptr);
                     }
@@ -302,26 +279,20 @@ bool VQmtReaderQmt6::ReadNodeAnimation(VQmt* stream, VQmtScene& scene, VQmtTakeI
 void VQmtReaderQmt6::ReadObjectAnimation(VQmt* stream, VQmtObject* object, const char* take, bool inTransform)
 {
     const int count = stream->FieldGetInstanceCount("Channel");
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         if (!stream->FieldReadBegin("Channel", i))
             break;
         const char* text = stream->FieldReadC();
         const char* channel = text != nullptr ? text : "";
-        if (std::strcmp(channel, "Transform") == 0)
-        {
-            if (!inTransform && stream->FieldReadBlockBegin())
-            {
+        if (std::strcmp(channel, "Transform") == 0) {
+            if (!inTransform && stream->FieldReadBlockBegin()) {
                 ReadObjectAnimation(stream, object, take, true);
                 stream->FieldReadBlockEnd();
             }
-        }
-        else
-        {
+        } else {
             const char* name = inTransform ? TransformPropertyName(channel) : channel;
             VQmtProperty property = object->FindProperty(name);
-            if (!property.IsValid() && object->Is(VQmtNode::ClassId))
-            {
+            if (!property.IsValid() && object->Is(VQmtNode::ClassId)) {
                 if (VQmtNodeAttribute* attribute = static_cast<VQmtNode*>(object)->GetNodeAttribute())
                     property = attribute->FindProperty(name);
             }
@@ -338,22 +309,17 @@ void VQmtReaderQmt6::ReadPropertyAnimation(VQmt* stream, VQmtProperty& property,
     VFCurveNode* node = property.GetVFCurveNode(true, take);
     if (node == nullptr)
         return;
-    if (node->GetCount() > 0)
-    {
-        if (stream->FieldReadBlockBegin())
-        {
+    if (node->GetCount() > 0) {
+        if (stream->FieldReadBlockBegin()) {
             node->QmtTimeWarpNameRetrieve(stream);
-            for (int i = 0; i < node->GetCount(); ++i)
-            {
+            for (int i = 0; i < node->GetCount(); ++i) {
                 if (VFCurveNode* child = node->Get(i))
                     child->QmtRetrieve(stream, false, false, false);
             }
             node->QmtLayerAndTimeWarpRetrieve(stream);
             stream->FieldReadBlockEnd();
         }
-    }
-    else
-    {
+    } else {
         node->QmtInternalRetrieve(stream, false, false, false);
     }
 }
@@ -362,12 +328,10 @@ void VQmtReaderQmt6::ReadLayers(VQmt* stream, VQmtTakeInfo& info)
 {
     if (!stream->FieldReadBegin("LayerNames"))
         return;
-    if (stream->FieldReadBlockBegin())
-    {
+    if (stream->FieldReadBlockBegin()) {
         stream->FieldReadI("Version", 100);
         const int count = stream->FieldGetInstanceCount("LN");
-        for (int i = 0; i < count; ++i)
-        {
+        for (int i = 0; i < count; ++i) {
             if (!stream->FieldReadBegin("LN", i))
                 break;
             const int id = stream->FieldReadI();
@@ -385,23 +349,20 @@ void VQmtReaderQmt6::ReadTimeWarps(VQmt* stream, VSet& warps)
 {
     if (!stream->FieldReadBegin("TimeWarps"))
         return;
-    if (stream->FieldReadBlockBegin())
-    {
+    if (stream->FieldReadBlockBegin()) {
         stream->FieldReadI("Version", 100);
         const int count = stream->FieldGetInstanceCount("TW");
-        for (int i = 0; i < count; ++i)
-        {
+        for (int i = 0; i < count; ++i) {
             if (!stream->FieldReadBegin("TW", i))
                 break;
             const int id = stream->FieldReadI();
-            if (stream->FieldReadBlockBegin())
-            {
+            if (stream->FieldReadBlockBegin()) {
                 VFCurveNode* warp = VFCurveNodeCreate(stream, false, false);
-                if (warp != nullptr)
-                {
-                    warp->ReferenceAdd();  // the set's hold
+                if (warp != nullptr) {
+                    warp->ReferenceAdd(); // the set's hold
                     if (warps.Get(static_cast<VSet::KeyType>(static_cast<unsigned int>(id))) != 0 ||
-                        !warps.Add(static_cast<VSet::KeyType>(static_cast<unsigned int>(id)), reinterpret_cast<VSet::ValueType>(warp)))
+                        !warps.Add(static_cast<VSet::KeyType>(static_cast<unsigned int>(id)),
+                                   reinterpret_cast<VSet::ValueType>(warp)))
                         warp->ReferenceRelease();
                 }
                 stream->FieldReadBlockEnd();
@@ -419,15 +380,13 @@ bool VQmtReaderQmt6::TimeShiftNodeAnimation(VQmtScene& scene, VQmtTakeInfo& info
     scene.SetCurrentTake(&take[0]);
     std::vector<VQmtTakeNodeContainer*> containers;
     VQmtProperty& root = scene.GetRootProperty();
-    for (int i = 0; i < root.GetSrcObjectCount(); ++i)
-    {
+    for (int i = 0; i < root.GetSrcObjectCount(); ++i) {
         VQmtObject* object = root.GetSrcObject(i);
         if (VQmtTakeNodeContainer* container = object != nullptr ? object->GetTakeNodeContainer() : nullptr)
             containers.push_back(container);
     }
     VTime shift = info.mImportOffset;
-    if (info.mImportOffsetType != 1)
-    {
+    if (info.mImportOffsetType != 1) {
         VTime start(VTime::kPlusInfinity);
         VTime stop(VTime::kMinusInfinity);
         for (VQmtTakeNodeContainer* container : containers)
@@ -435,14 +394,12 @@ bool VQmtReaderQmt6::TimeShiftNodeAnimation(VQmtScene& scene, VQmtTakeInfo& info
         if (start.Get() <= stop.Get())
             shift = VTime(info.mImportOffset.Get() - start.Get());
     }
-    if (shift.Get() != 0)
-    {
+    if (shift.Get() != 0) {
         VFCurveFilterTimeShiftAndScale filter;
         filter.SetStartTime(VTime(VTime::kMinusInfinity));
         filter.SetStopTime(VTime(VTime::kPlusInfinity));
         filter.SetShift(shift);
-        for (VQmtTakeNodeContainer* container : containers)
-        {
+        for (VQmtTakeNodeContainer* container : containers) {
             VQmtTakeNode* current = container->GetCurrentTakeNode();
             if (VFCurveNode* node = current != nullptr ? current->GetVFCurveNode() : nullptr)
                 filter.Apply(*node, true);
@@ -462,22 +419,19 @@ VQmtThumbnail* VQmtReaderQmt6::ReadThumbnail()
         return nullptr;
     VQmtThumbnail* thumbnail = nullptr;
     bool valid = false;
-    if (stream->FieldReadBlockBegin())
-    {
+    if (stream->FieldReadBlockBegin()) {
         thumbnail = VQmtThumbnail::Create(&mManager, "");
         stream->FieldReadI("Version", 100);
         const int format = stream->FieldReadI("Format", 0);
         thumbnail->SetDataFormat(format == 0 ? VQmtThumbnail::eRGB_24 : VQmtThumbnail::eRGBA_32);
         const int size = stream->FieldReadI("Size", 0);
-        const bool known = size == VQmtThumbnail::e64x64 || size == VQmtThumbnail::e128x128 ||
-                           size == VQmtThumbnail::eCustomSize;
+        const bool known =
+            size == VQmtThumbnail::e64x64 || size == VQmtThumbnail::e128x128 || size == VQmtThumbnail::eCustomSize;
         thumbnail->SetSize(known ? static_cast<VQmtThumbnail::EImageSize>(size) : VQmtThumbnail::eNotSet);
-        if (stream->FieldReadI("ImageEncoding", 0) == 0 && thumbnail->GetSize() != VQmtThumbnail::eNotSet)
-        {
+        if (stream->FieldReadI("ImageEncoding", 0) == 0 && thumbnail->GetSize() != VQmtThumbnail::eNotSet) {
             unsigned char* image = thumbnail->GetThumbnailImage();
             const size_t bytes = image != nullptr ? thumbnail->GetSizeInBytes() : 0;
-            if (stream->FieldReadBegin("ImageData"))
-            {
+            if (stream->FieldReadBegin("ImageData")) {
                 const size_t stored = static_cast<size_t>(std::max(0, stream->FieldReadGetCount()));
                 for (size_t i = 0; i < bytes && i < stored; ++i)
                     image[i] = static_cast<unsigned char>(stream->FieldReadI() & 0xFF);
@@ -489,8 +443,7 @@ VQmtThumbnail* VQmtReaderQmt6::ReadThumbnail()
         stream->FieldReadBlockEnd();
     }
     stream->FieldReadEnd();
-    if (thumbnail != nullptr && !valid)
-    {
+    if (thumbnail != nullptr && !valid) {
         thumbnail->Destroy();
         thumbnail = nullptr;
     }
@@ -505,26 +458,20 @@ void VQmtReaderQmt6::MergeLayerAndTimeWarp(VFCurveNode* node, VFCurveNode* inher
         return;
     VFCurveNode* warp = node->TimeWarpGet() != nullptr ? node->TimeWarpGet() : inherited;
     bool merged = false;
-    if (node->LayerGet() != nullptr)
-    {
+    if (node->LayerGet() != nullptr) {
         MergeTimeWarpWithLayer(node, warp);
         merged = true;
-    }
-    else
-    {
-        if (inherited != nullptr)
-        {
+    } else {
+        if (inherited != nullptr) {
             MergeTimeWarpWithoutLayer(node, warp);
             merged = true;
         }
         for (int i = 0; i < node->GetCount(); ++i)
             MergeLayerAndTimeWarp(node->Get(i), warp, depth + 1);
     }
-    if (merged)
-    {
+    if (merged) {
         VFCURVE_ApplyRotationFilter(node, VTime(VTime::kMinusInfinity), VTime(VTime::kPlusInfinity));
-        if (VFCURVE_GetUseConstantKeyReducer())
-        {
+        if (VFCURVE_GetUseConstantKeyReducer()) {
             VFCurveFilterConstantKeyReducer reducer;
             reducer.Apply(*node, true);
         }
@@ -544,18 +491,15 @@ void VQmtReaderQmt6::MergeTimeWarpWithoutLayer(VFCurveNode* node, VFCurveNode* w
 {
     VFCurve* curve = node->FCurveGet();
     VFCurve* warpCurve = warp != nullptr ? warp->FCurveGet() : nullptr;
-    if (curve != nullptr)
-    {
+    if (curve != nullptr) {
         VFCurve* plotted = VFCurveCreate();
         plotted->SetColor(curve->GetColor());
         const VTime period = VFCURVE_GetPlotPeriod();
-        if (warpCurve != nullptr && curve->KeyGetCount() > 1 && warpCurve->KeyGetCount() > 1 && period.Get() > 0)
-        {
+        if (warpCurve != nullptr && curve->KeyGetCount() > 1 && warpCurve->KeyGetCount() > 1 && period.Get() > 0) {
             VTime start(VTime::kPlusInfinity);
             VTime stop(VTime::kMinusInfinity);
             warp->GetAnimationInterval(start, stop);
-            for (long long t = start.Get(); start.Get() < stop.Get() && t < stop.Get(); t += period.Get())
-            {
+            for (long long t = start.Get(); start.Get() < stop.Get() && t < stop.Get(); t += period.Get()) {
                 double warped = 0.0;
                 warp->CandidateEvaluate(&warped, VTime(t));
                 VTime at;

@@ -13,8 +13,7 @@
 
 #include <set>
 
-namespace
-{
+namespace {
 // The element's reference mode and index values, to be put back.
 template <class T>
 std::function<void()> KeepElement(VQmtLayerElementTemplate<T>& element)
@@ -48,15 +47,14 @@ std::function<void()> KeepSources(VQmtObject& object)
     const std::set<VQmtObject*> before = SourcesOf(object);
     return [&object, before]() {
         VQmtProperty& root = object.GetRootProperty();
-        for (int i = root.GetSrcObjectCount() - 1; i >= 0; --i)
-        {
+        for (int i = root.GetSrcObjectCount() - 1; i >= 0; --i) {
             VQmtObject* source = root.GetSrcObject(i);
             if (before.count(source) == 0)
                 root.DisconnectSrcObject(source);
         }
     };
 }
-}  // namespace
+} // namespace
 
 VQmtTemporaryConnections::VQmtTemporaryConnections(VQmtDocument& document, VQmtScene* scene)
 {
@@ -65,61 +63,47 @@ VQmtTemporaryConnections::VQmtTemporaryConnections(VQmtDocument& document, VQmtS
     mUndo.push_back([&document, members]() {
         VQmtProperty& root = document.GetRootProperty();
         std::vector<VQmtObject*> added;
-        for (int i = 0; i < root.GetSrcObjectCount(); ++i)
-        {
+        for (int i = 0; i < root.GetSrcObjectCount(); ++i) {
             if (members.count(root.GetSrcObject(i)) == 0)
                 added.push_back(root.GetSrcObject(i));
         }
-        for (VQmtObject* object : added)
-        {
+        for (VQmtObject* object : added) {
             root.DisconnectSrcObject(object);
             if (object != nullptr && object->Is(VQmtVideo::ClassId))
                 object->Destroy();
         }
     });
-    for (VQmtObject* member : members)
-    {
+    for (VQmtObject* member : members) {
         if (member != nullptr && (member->Is(VQmtNode::ClassId) || member->Is(VQmtTexture::ClassId)))
             mUndo.push_back(KeepSources(*member));
     }
 
-    if (scene != nullptr)
-    {
-        for (int g = 0; g < scene->GetGeometryCount(); ++g)
-        {
+    if (scene != nullptr) {
+        for (int g = 0; g < scene->GetGeometryCount(); ++g) {
             VQmtGeometry* geometry = scene->GetGeometry(g);
             if (geometry == nullptr)
                 continue;
             const bool shown = geometry->GetRootProperty().GetDstObjectCount(VQmtNode::ClassId) > 0;
-            for (int i = 0; i < geometry->GetLayerCount(); ++i)
-            {
+            for (int i = 0; i < geometry->GetLayerCount(); ++i) {
                 VQmtLayer* layer = geometry->GetLayer(i);
                 if (layer == nullptr)
                     continue;
-                if (VQmtLayerElementMaterial* materials = layer->GetMaterials())
-                {
-                    if (shown)
-                    {
+                if (VQmtLayerElementMaterial* materials = layer->GetMaterials()) {
+                    if (shown) {
                         mUndo.push_back(KeepElement(*materials));
-                    }
-                    else
-                    {
+                    } else {
                         // Left out of the write, kept for the scene.
                         layer->SetMaterials(nullptr);
                         mUndo.push_back([layer, materials]() { layer->SetMaterials(materials); });
                     }
                 }
-                for (VQmtLayerElement::ELayerElementType type : VQmtMaterialConverter::sTextureTypes)
-                {
+                for (VQmtLayerElement::ELayerElementType type : VQmtMaterialConverter::sTextureTypes) {
                     VQmtLayerElementTexture* textures = layer->GetTextures(type);
                     if (textures == nullptr)
                         continue;
-                    if (shown)
-                    {
+                    if (shown) {
                         mUndo.push_back(KeepElement(*textures));
-                    }
-                    else
-                    {
+                    } else {
                         layer->SetTextures(type, nullptr);
                         mUndo.push_back([layer, type, textures]() { layer->SetTextures(type, textures); });
                     }

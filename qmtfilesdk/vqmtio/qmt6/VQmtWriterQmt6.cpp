@@ -24,19 +24,9 @@
 const char* const VQmtWriterQmt6::kVersion7Flavour = "QMT200900v7";
 
 VQmtWriterQmt6::VQmtWriterQmt6(VQmtSdkManager& manager, VQmtExporter* exporter)
-    : VQmtWriter(manager)
-    , mFile(nullptr)
-    , mFileInUse(nullptr)
-    , mExporter(exporter)
-    , mOptions(nullptr)
-    , mHierarchy(new VTypeObjectHierarchy)
-    , mReferences(new VTypeWriteReferences)
-    , mTemplateFlavour(false)
-    , mBlockFlavour(false)
-    , mExportMode(eBINARY)
-    , mStoredObjects(0)
-    , mExpectedObjects(0)
-    , mScene(nullptr)
+    : VQmtWriter(manager), mFile(nullptr), mFileInUse(nullptr), mExporter(exporter), mOptions(nullptr),
+      mHierarchy(new VTypeObjectHierarchy), mReferences(new VTypeWriteReferences), mTemplateFlavour(false),
+      mBlockFlavour(false), mExportMode(eBINARY), mStoredObjects(0), mExpectedObjects(0), mScene(nullptr)
 {
 }
 
@@ -69,8 +59,7 @@ bool VQmtWriterQmt6::FileCreate(const char* fileName)
 
 bool VQmtWriterQmt6::FileClose()
 {
-    if (mFile == nullptr)
-    {
+    if (mFile == nullptr) {
         mError.SetLastErrorID(eFileNotOpened);
         return false;
     }
@@ -138,8 +127,7 @@ void VQmtWriterQmt6::SetOptionBool(const char* name, bool value)
 
 bool VQmtWriterQmt6::Write(VQmtDocument* document, VQmtStreamOptions* options)
 {
-    if (document == nullptr)
-    {
+    if (document == nullptr) {
         mError.SetLastErrorID(eInvalidDocumentHandle);
         return false;
     }
@@ -166,8 +154,7 @@ bool VQmtWriterQmt6::Write(VQmtDocument* document, VQmtStreamOptions* options)
 
 bool VQmtWriterQmt6::Write(VQmtDocument* document, VQmtStreamOptions* options, VQmt* file)
 {
-    if (document == nullptr)
-    {
+    if (document == nullptr) {
         mError.SetLastErrorID(eInvalidDocumentHandle);
         return false;
     }
@@ -183,29 +170,22 @@ bool VQmtWriterQmt6::Write(VQmtDocument* document, VQmtStreamOptions* options, V
 
     bool ok = true;
     mOptions = nullptr;
-    if (options == nullptr || (!options->Is(VQmtStreamOptionsQmtWriter::ClassId) &&
-                               !options->Is(VQmtStreamOptionsMotionWriter::ClassId)))
-    {
+    if (options == nullptr ||
+        (!options->Is(VQmtStreamOptionsQmtWriter::ClassId) && !options->Is(VQmtStreamOptionsMotionWriter::ClassId))) {
         mError.SetLastErrorID(eStreamOptionsNotSet);
         ok = false;
-    }
-    else if (options->Is(VQmtStreamOptionsMotionWriter::ClassId))
-    {
+    } else if (options->Is(VQmtStreamOptionsMotionWriter::ClassId)) {
         defaults->Reset();
         mOptions = defaults;
         SetOptionBool("ANIMATION", true);
-    }
-    else
-    {
+    } else {
         mOptions = options;
     }
 
     VQmt* ownFile = mFile;
-    if (ok)
-    {
+    if (ok) {
         mFileInUse = file != nullptr ? file : mFile;
-        if (mFileInUse == nullptr)
-        {
+        if (mFileInUse == nullptr) {
             mError.SetLastErrorID(eFileNotCreated);
             ok = false;
         }
@@ -220,8 +200,7 @@ bool VQmtWriterQmt6::Write(VQmtDocument* document, VQmtStreamOptions* options, V
     mReferences.reset(new VTypeWriteReferences);
     if (ok)
         ok = WriteReferenceSection(document, *mReferences);
-    if (ok)
-    {
+    if (ok) {
         VTypeDefinition definitions;
         BuildObjectDefinition(document, definitions);
         SetObjectWriteSupport(definitions);
@@ -232,20 +211,17 @@ bool VQmtWriterQmt6::Write(VQmtDocument* document, VQmtStreamOptions* options, V
     }
     if (mOptions != nullptr && mFileInUse != nullptr)
         WritePassword();
-    if (ok)
-    {
+    if (ok) {
         WriteObjectConnections(document);
         if (!StreamFailed())
             WriteAnimation(document);
         ok = StreamOk();
     }
-    if (scene != nullptr && ok && GetOptionBool("GLOBAL SETTINGS", true))
-    {
+    if (scene != nullptr && ok && GetOptionBool("GLOBAL SETTINGS", true)) {
         WriteVersion5Settings(*scene);
         ok = StreamOk();
     }
-    if (file == nullptr && mFileInUse != nullptr)
-    {
+    if (file == nullptr && mFileInUse != nullptr) {
         mFileInUse->ProjectCloseSection();
         if (scene != nullptr && mOptions != nullptr)
             WriteExtensionSection(*scene, 0);
@@ -294,12 +270,11 @@ void VQmtWriterQmt6::WriteSceneObjects(VQmtScene& scene)
     mStoredObjects = 0;
     mExpectedObjects = qmt6::GetStorableObjectCount(&scene) + scene.GetNodeCount() +
                        static_cast<int>(qmt6::SourceObjects(scene, VQmtGeometryWeightedMap::ClassId).size()) +
-                       scene.GetGenericNodeCount() + static_cast<int>(qmt6::SourceObjects(scene, VQmtCache::ClassId).size()) +
-                       6;
+                       scene.GetGenericNodeCount() +
+                       static_cast<int>(qmt6::SourceObjects(scene, VQmtCache::ClassId).size()) + 6;
     if (scene.GetRootNode() != nullptr)
         WriteNodes(scene, false);
-    if (GetOptionBool("MODEL", true))
-    {
+    if (GetOptionBool("MODEL", true)) {
         WriteNodeAttributes(&scene);
         WriteAllGeometryWeightedMaps(scene);
     }
@@ -315,8 +290,7 @@ void VQmtWriterQmt6::WriteSceneObjects(VQmtScene& scene)
     WriteImplementations(&scene);
     WriteBindings(&scene);
     const bool characters = GetOptionBool("CHARACTER", true);
-    if (characters)
-    {
+    if (characters) {
         WriteCharacterPoses(scene);
         WriteControlSetPlugs(scene);
     }
@@ -342,8 +316,7 @@ void VQmtWriterQmt6::WriteDocumentObjects(VQmtDocument* document)
 void VQmtWriterQmt6::WriteGenericObjects(VQmtDocument* document, VTypeDefinition& definitions)
 {
     VQmt* file = File();
-    for (VQmtObject* object : qmt6::SourceObjects(*document, VQmtObject::ClassId))
-    {
+    for (VQmtObject* object : qmt6::SourceObjects(*document, VQmtObject::ClassId)) {
         if (object->GetObjectFlags(VQmtObject::eHidden))
             continue;
         const char* typeName = object->GetRuntimeClassId().GetQmtFileTypeName(true);

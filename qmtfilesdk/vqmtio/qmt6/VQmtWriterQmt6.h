@@ -135,8 +135,7 @@ public:
     bool WriteFieldConnectionOD(VQmtDocument* document, VQmtObject* object, VQmtDocument* subDocument);
     bool WriteFieldConnectionOP(VQmtDocument* document, VQmtObject* object, const VQmtProperty& property);
     bool WriteFieldConnectionPO(VQmtDocument* document, const VQmtProperty& property, VQmtObject* object);
-    bool WriteFieldConnectionPP(VQmtDocument* document, const VQmtProperty& source,
-                                const VQmtProperty& destination);
+    bool WriteFieldConnectionPP(VQmtDocument* document, const VQmtProperty& source, const VQmtProperty& destination);
     bool WriteFieldConnectionOO(VQmtDocument* document, VQmtObject* source, VQmtObject* destination);
     bool WriteObjectConnections(VQmtDocument* document, VQmtObject* object);
     bool WriteObjectConnections(VQmtDocument* document);
@@ -172,8 +171,7 @@ public:
     int WriteVQmtLayerElementPolygonGroups(VQmtLayerContainer* container, VSet& set);
     int WriteVQmtLayerElementVertexColors(VQmtLayerContainer* container, VSet& set);
     int WriteVQmtLayerElementUVs(VQmtLayerContainer* container, VSet& set);
-    int WriteVQmtLayerElementUVsChannel(VQmtLayerContainer* container, int channel, const char* recordName,
-                                        VSet& set);
+    int WriteVQmtLayerElementUVsChannel(VQmtLayerContainer* container, int channel, const char* recordName, VSet& set);
     int WriteVQmtLayerElementSmoothing(VQmtLayerContainer* container, VSet& set);
     int WriteVQmtLayerElementUserData(VQmtLayerContainer* container, VSet& set);
     int WriteVQmtLayerElementVisibility(VQmtLayerContainer* container, VSet& set);

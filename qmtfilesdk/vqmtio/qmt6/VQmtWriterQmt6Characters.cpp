@@ -15,8 +15,7 @@
 #include "vqmtio/qmt5/PoseScene.h"
 #include "vqmtio/qmt6/Qmt6CharacterRecords.h"
 
-namespace
-{
+namespace {
 // The first three components of a three-double property into the vector;
 // nothing when the property is not valid.
 void RefreshFromProperty(const VQmtProperty& property, VQmtVector4& vector)
@@ -24,8 +23,7 @@ void RefreshFromProperty(const VQmtProperty& property, VQmtVector4& vector)
     if (!property.IsValid())
         return;
     qmtVectorTemplate3<double> value;
-    if (property.Get(&value, eQmtDouble3))
-    {
+    if (property.Get(&value, eQmtDouble3)) {
         for (int i = 0; i < 3; ++i)
             vector[i] = value[i];
     }
@@ -51,16 +49,14 @@ bool VQmtWriterQmt6::WriteVQmtCharacter(VQmtCharacter* character, VQmtScene& sce
     file->FieldWriteI("CHARACTERIZE", 1);
     file->FieldWriteI("LOCK_XFORM", 0);
     file->FieldWriteI("LOCK_PICK", 0);
-    for (const qmt6::CharacterRecord& record : qmt6::kCharacterSingleLinks)
-    {
+    for (const qmt6::CharacterRecord& record : qmt6::kCharacterSingleLinks) {
         file->FieldWriteBegin(record.mName);
         file->FieldWriteBlockBegin();
         WriteVQmtCharacterLink(character, record.mId, scene);
         file->FieldWriteBlockEnd();
         file->FieldWriteEnd();
     }
-    for (const qmt6::CharacterRecord& record : qmt6::kCharacterGroups)
-    {
+    for (const qmt6::CharacterRecord& record : qmt6::kCharacterGroups) {
         file->FieldWriteBegin(record.mName);
         file->FieldWriteBlockBegin();
         WriteVQmtCharacterLinkGroup(character, record.mId, scene);
@@ -73,11 +69,9 @@ bool VQmtWriterQmt6::WriteVQmtCharacter(VQmtCharacter* character, VQmtScene& sce
 void VQmtWriterQmt6::WriteVQmtCharacterLinkGroup(VQmtCharacter* character, int group, VQmtScene& scene)
 {
     VQmt* file = File();
-    for (int count = VQmtCharacter::GetCharacterGroupCount(group), i = 0; i < count; ++i)
-    {
+    for (int count = VQmtCharacter::GetCharacterGroupCount(group), i = 0; i < count; ++i) {
         const int id = VQmtCharacter::GetCharacterGroupElementByIndex(group, i);
-        if (id < 0 || id >= VQmtCharacter::eCharacterNodeCount ||
-            !LinkIsWritten(character->mCharacterLinks[id], scene))
+        if (id < 0 || id >= VQmtCharacter::eCharacterNodeCount || !LinkIsWritten(character->mCharacterLinks[id], scene))
             continue;
         const char* name = VQmtCharacter::GetCharacterGroupNameByIndex(group, i);
         file->FieldWriteBegin("LINK");
@@ -117,8 +111,7 @@ void VQmtWriterQmt6::WriteVQmtCharacterLink(VQmtCharacter* character, int id, VQ
         {{"SOFFSETX", "SOFFSETY", "SOFFSETZ"}, link.mSOffset},
         {{"PARENTROFFSETX", "PARENTROFFSETY", "PARENTROFFSETZ"}, link.mParentROffset},
     };
-    for (const auto& offset : offsets)
-    {
+    for (const auto& offset : offsets) {
         for (int i = 0; i < 3; ++i)
             WriteDouble(file, offset.mNames[i], offset.mValue[i]);
     }
@@ -155,8 +148,7 @@ bool VQmtWriterQmt6::WriteCharacterPoses(VQmtScene& scene)
 {
     VQmt* file = File();
     const int count = scene.GetCharacterPoseCount();
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         VQmtCharacterPose* pose = scene.GetCharacterPose(i);
         if (pose == nullptr)
             continue;
@@ -186,8 +178,7 @@ bool VQmtWriterQmt6::WriteVQmtCharacterPose(VQmtCharacterPose* pose)
 bool VQmtWriterQmt6::WriteControlSetPlugs(VQmtScene& scene)
 {
     VQmt* file = File();
-    for (int count = scene.GetControlSetPlugCount(), i = 0; i < count; ++i)
-    {
+    for (int count = scene.GetControlSetPlugCount(), i = 0; i < count; ++i) {
         VQmtControlSetPlug* plug = scene.GetControlSetPlug(i);
         if (plug == nullptr)
             continue;

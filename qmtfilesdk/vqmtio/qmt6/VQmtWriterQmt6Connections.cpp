@@ -55,8 +55,7 @@ bool VQmtWriterQmt6::WriteFieldConnectionPO(VQmtDocument*, const VQmtProperty& p
 {
     if (!property.IsValid() || object == nullptr)
         return false;
-    if (VQmtNodeAttribute* attribute = dynamic_cast<VQmtNodeAttribute*>(object))
-    {
+    if (VQmtNodeAttribute* attribute = dynamic_cast<VQmtNodeAttribute*>(object)) {
         // An attribute of no node keeps its own name: the record needs one.
         if (attribute->GetNode() != nullptr)
             object = attribute->GetNode();
@@ -90,13 +89,11 @@ bool VQmtWriterQmt6::WriteFieldConnectionOO(VQmtDocument*, VQmtObject* source, V
 {
     if (source == nullptr || destination == nullptr || source == destination)
         return false;
-    if (source->Is(VQmtNodeAttribute::ClassId) && destination->Is(VQmtNode::ClassId))
-    {
+    if (source->Is(VQmtNodeAttribute::ClassId) && destination->Is(VQmtNode::ClassId)) {
         if (!GetOptionBool("MODEL", true) || !qmt6::IsStorableNodeAttribute(source))
             return true;
     }
-    if (VQmtNodeAttribute* attribute = dynamic_cast<VQmtNodeAttribute*>(destination))
-    {
+    if (VQmtNodeAttribute* attribute = dynamic_cast<VQmtNodeAttribute*>(destination)) {
         if (attribute->GetNode() != nullptr && !qmt6::IsStorableNodeAttribute(attribute))
             destination = attribute->GetNode();
     }
@@ -113,13 +110,11 @@ bool VQmtWriterQmt6::WriteObjectConnections(VQmtDocument* document, VQmtObject* 
 {
     if (object == nullptr)
         return false;
-    for (VQmtObject* source : qmt6::SourceObjects(*object, VQmtObject::ClassId))
-    {
+    for (VQmtObject* source : qmt6::SourceObjects(*object, VQmtObject::ClassId)) {
         if (source->GetDocument() == document)
             WriteFieldConnectionOO(document, source, object);
     }
-    for (const VQmtProperty& property : qmt6::PropertyHierarchy(object->GetRootProperty()))
-    {
+    for (const VQmtProperty& property : qmt6::PropertyHierarchy(object->GetRootProperty())) {
         const int properties = property.GetSrcPropertyCount();
         for (int i = 0; i < properties; ++i)
             WriteFieldConnectionPP(document, property.GetSrcProperty(i), property);
@@ -150,33 +145,27 @@ bool VQmtWriterQmt6::WriteObjectConnections(VQmtDocument* document)
     if (root != nullptr)
         root->SetName("Scene");
 
-    for (VQmtObject* object : qmt6::SourceObjects(*document, VQmtObject::ClassId))
-    {
+    for (VQmtObject* object : qmt6::SourceObjects(*document, VQmtObject::ClassId)) {
         if (object->Is(VQmtControlSetPlug::ClassId) || object->Is(VQmtConstraint::ClassId))
             continue;
         WriteObjectConnections(document, object);
     }
-    if (scene != nullptr)
-    {
+    if (scene != nullptr) {
         const bool characters = GetOptionBool("CHARACTER", true);
         const bool constraints = GetOptionBool("CONSTRAINT", true);
-        if (characters)
-        {
+        if (characters) {
             for (int i = 0; i < scene->GetControlSetPlugCount(); ++i)
                 WriteObjectConnections(document, scene->GetControlSetPlug(i));
         }
-        if (characters || constraints)
-        {
-            for (VQmtObject* constraint : qmt6::SourceObjects(*scene, VQmtConstraint::ClassId))
-            {
+        if (characters || constraints) {
+            for (VQmtObject* constraint : qmt6::SourceObjects(*scene, VQmtConstraint::ClassId)) {
                 const bool isCharacter = constraint->Is(VQmtCharacter::ClassId);
                 if (isCharacter ? characters : constraints)
                     WriteObjectConnections(document, constraint);
             }
         }
     }
-    if (root != nullptr)
-    {
+    if (root != nullptr) {
         root->SetName(rootName);
         root->SetInitialName(rootInitialName);
     }

@@ -16,8 +16,7 @@ bool VQmtWriterQmt6::WriteConstraints(VQmtScene& scene)
 {
     const bool characters = GetOptionBool("CHARACTER", true);
     const bool constraints = GetOptionBool("CONSTRAINT", true);
-    for (VQmtConstraint* constraint : qmt6::SourceObjectsOf<VQmtConstraint>(scene))
-    {
+    for (VQmtConstraint* constraint : qmt6::SourceObjectsOf<VQmtConstraint>(scene)) {
         const bool isCharacter = constraint->GetConstraintType() == VQmtConstraint::eCharacter;
         if (isCharacter ? characters : constraints)
             WriteVQmtConstraint(constraint, scene);
@@ -43,8 +42,7 @@ bool VQmtWriterQmt6::WriteVQmtConstraint(VQmtConstraint* constraint, VQmtScene& 
 bool VQmtWriterQmt6::WritePose(VQmtScene& scene)
 {
     VQmt* file = File();
-    for (int count = scene.GetPoseCount(), i = 0; i < count; ++i)
-    {
+    for (int count = scene.GetPoseCount(), i = 0; i < count; ++i) {
         VQmtPose* pose = scene.GetPose(i);
         if (pose == nullptr)
             continue;
@@ -66,8 +64,7 @@ bool VQmtWriterQmt6::WriteVQmtPose(VQmtPose* pose)
     const int count = pose->GetEntryCount();
     file->FieldWriteI("NbPoseNodes", count);
     const bool rest = !pose->GetIsBindPose();
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         file->FieldWriteBegin("PoseNode");
         file->FieldWriteBlockBegin();
         file->FieldWriteC("Node", VQmtSdkManager::PrefixName("Model::", pose->GetNodeName(i).GetCurrentName()));

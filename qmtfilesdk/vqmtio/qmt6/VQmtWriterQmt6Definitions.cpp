@@ -47,31 +47,25 @@ void VQmtWriterQmt6::FlattenDocument(VQmtDocument* document, VTypeObjectHierarch
         return;
     if (top)
         hierarchy.Clear();
-    for (VQmtDocument* sub : qmt6::SourceObjectsOf<VQmtDocument>(*document))
-    {
+    for (VQmtDocument* sub : qmt6::SourceObjectsOf<VQmtDocument>(*document)) {
         VTypeObjectHierarchy inner;
         FlattenDocument(sub, inner, false);
         hierarchy.AppendHierarchy(inner);
     }
-    if (!top)
-    {
+    if (!top) {
         // The path below the root document: its first name and "::" dropped.
         VString path = document->GetPathToRootDocument();
         const char* separator = strstr(path.Buffer(), "::");
         path = separator != nullptr ? VString(separator + 2) : VString();
         const std::vector<VQmtObject*> members = qmt6::SourceObjects(*document, VQmtObject::ClassId);
-        for (auto it = members.rbegin(); it != members.rend(); ++it)
-        {
+        for (auto it = members.rbegin(); it != members.rend(); ++it) {
             VQmtObject* object = *it;
             const VString name = object->GetNameOnly();
             hierarchy.AddObject(object, document, name, path + "::" + name);
             document->GetRootProperty().DisconnectSrcObject(object);
         }
-    }
-    else
-    {
-        for (int i = 0; i < hierarchy.GetCount(); ++i)
-        {
+    } else {
+        for (int i = 0; i < hierarchy.GetCount(); ++i) {
             VQmtObject* object = hierarchy.GetObject(i);
             object->SetInitialName(hierarchy.GetObjectRootPathName(i));
             object->SetName(hierarchy.GetObjectRootPathName(i));
@@ -84,8 +78,7 @@ void VQmtWriterQmt6::UnFlattenDocument(VQmtDocument* document, VTypeObjectHierar
 {
     // Put back last moved first, so that every sub-document gets its
     // members back in their former order.
-    for (int i = hierarchy.GetCount() - 1; i >= 0; --i)
-    {
+    for (int i = hierarchy.GetCount() - 1; i >= 0; --i) {
         VQmtObject* object = hierarchy.GetObject(i);
         object->SetInitialName(hierarchy.GetObjectOriginalName(i));
         object->SetName(hierarchy.GetObjectOriginalName(i));
@@ -106,17 +99,14 @@ bool VQmtWriterQmt6::BuildObjectDefinition(VQmtDocument* document, VTypeDefiniti
         definitions.AddObject(info);
     VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
     const VQmtNode* root = scene != nullptr ? scene->GetRootNode() : nullptr;
-    for (VQmtObject* object : qmt6::SourceObjects(*document, VQmtObject::ClassId))
-    {
+    for (VQmtObject* object : qmt6::SourceObjects(*document, VQmtObject::ClassId)) {
         if (object == root || object->GetObjectFlags(VQmtObject::eHidden) || !qmt6::IsStorableObject(object))
             continue;
         definitions.AddObject(object);
     }
-    if (scene != nullptr && scene->GetGlobalCameraSettings() != nullptr)
-    {
+    if (scene != nullptr && scene->GetGlobalCameraSettings() != nullptr) {
         const VQmtCamera* perspective = scene->GetGlobalCameraSettings()->GetCameraProducerPerspective();
-        if (perspective != nullptr)
-        {
+        if (perspective != nullptr) {
             for (int i = 0; i < 7; ++i)
                 definitions.AddObject("Model", perspective->GetRuntimeClassId(), false);
         }
@@ -136,28 +126,45 @@ bool VQmtWriterQmt6::BuildObjectDefinition(VQmtDocument* document, VTypeDefiniti
 void VQmtWriterQmt6::SetObjectWriteSupport(VTypeDefinition& definitions)
 {
     static const kQmtClassId* const kOwnWriters[] = {
-        &VQmtSurfaceMaterial::ClassId, &VQmtVideo::ClassId,           &VQmtTexture::ClassId,
-        &VQmtImplementation::ClassId,  &VQmtBindingTable::ClassId,    &VQmtBindingOperator::ClassId,
-        &VQmtLayeredTexture::ClassId,  &VQmtCollection::ClassId,      &VQmtThumbnail::ClassId,
-        &VQmtCache::ClassId,           &VQmtDocument::ClassId,        &VQmtGeometry::ClassId,
-        &VQmtMesh::ClassId,            &VQmtNurb::ClassId,            &VQmtPatch::ClassId,
-        &VQmtNurbsCurve::ClassId,      &VQmtBoundary::ClassId,        &VQmtNurbsSurface::ClassId,
-        &VQmtGeometryWeightedMap::ClassId, &VQmtSkin::ClassId,        &VQmtCluster::ClassId,
-        &VQmtVertexCacheDeformer::ClassId, &VQmtConstraint::ClassId,  &VQmtNode::ClassId,
-        &VQmtCharacter::ClassId,       &VQmtCharacterPose::ClassId,   &VQmtPose::ClassId,
-        &VQmtNodeAttribute::ClassId,   &VQmtLayerContainer::ClassId,  &VQmtGenericNode::ClassId,
+        &VQmtSurfaceMaterial::ClassId,
+        &VQmtVideo::ClassId,
+        &VQmtTexture::ClassId,
+        &VQmtImplementation::ClassId,
+        &VQmtBindingTable::ClassId,
+        &VQmtBindingOperator::ClassId,
+        &VQmtLayeredTexture::ClassId,
+        &VQmtCollection::ClassId,
+        &VQmtThumbnail::ClassId,
+        &VQmtCache::ClassId,
+        &VQmtDocument::ClassId,
+        &VQmtGeometry::ClassId,
+        &VQmtMesh::ClassId,
+        &VQmtNurb::ClassId,
+        &VQmtPatch::ClassId,
+        &VQmtNurbsCurve::ClassId,
+        &VQmtBoundary::ClassId,
+        &VQmtNurbsSurface::ClassId,
+        &VQmtGeometryWeightedMap::ClassId,
+        &VQmtSkin::ClassId,
+        &VQmtCluster::ClassId,
+        &VQmtVertexCacheDeformer::ClassId,
+        &VQmtConstraint::ClassId,
+        &VQmtNode::ClassId,
+        &VQmtCharacter::ClassId,
+        &VQmtCharacterPose::ClassId,
+        &VQmtPose::ClassId,
+        &VQmtNodeAttribute::ClassId,
+        &VQmtLayerContainer::ClassId,
+        &VQmtGenericNode::ClassId,
         &VQmtGlobalSettings::ClassId,
         // Written by the character pass only, never a second time by the
         // generic pass.
         &VQmtControlSetPlug::ClassId,
     };
-    for (int i = 0; i < definitions.GetDefinitionCount(); ++i)
-    {
+    for (int i = 0; i < definitions.GetDefinitionCount(); ++i) {
         VTypeDefinition::Definition* definition = definitions.GetDefinition(i);
-        for (const kQmtClassId* id : kOwnWriters)
-        {
-            if (definition->mClassId.Is(*id))
-            {
+        for (const kQmtClassId* id : kOwnWriters) {
+            if (definition->mClassId.Is(*id)) {
                 definition->mGenericWrite = false;
                 break;
             }
@@ -174,8 +181,7 @@ bool VQmtWriterQmt6::WriteObjectDefinition(VQmtDocument* document, VTypeDefiniti
     file->FieldWriteI("Version", 100);
     file->FieldWriteI("Count", definitions.GetObjectCount());
     bool nodeAttributesDone = false;
-    for (int i = 0; i < definitions.GetDefinitionCount(); ++i)
-    {
+    for (int i = 0; i < definitions.GetDefinitionCount(); ++i) {
         const VTypeDefinition::Definition* definition = definitions.GetDefinition(i);
         file->FieldWriteBegin("ObjectType");
         file->FieldWriteC(definition->mTypeName);
@@ -194,8 +200,7 @@ bool VQmtWriterQmt6::WriteObjectDefinition(VQmtDocument* document, VTypeDefiniti
 void VQmtWriterQmt6::WritePropertyTemplate(kQmtClassId classId, VQmtDocument* document, bool& nodeAttributesDone)
 {
     VQmtPropertyHandle* rootHandle = classId.GetRootClassDefaultPropertyHandle();
-    if (rootHandle != nullptr && rootHandle->Valid() && rootHandle->GetFirstDescendent().Valid())
-    {
+    if (rootHandle != nullptr && rootHandle->Valid() && rootHandle->GetFirstDescendent().Valid()) {
         VQmt* file = File();
         file->FieldWriteBegin("PropertyTemplate");
         file->FieldWriteC(classId.GetName());
@@ -210,12 +215,10 @@ void VQmtWriterQmt6::WritePropertyTemplate(kQmtClassId classId, VQmtDocument* do
         file->FieldWriteBlockEnd();
         file->FieldWriteEnd();
     }
-    if (classId == VQmtNode::ClassId && !nodeAttributesDone)
-    {
+    if (classId == VQmtNode::ClassId && !nodeAttributesDone) {
         nodeAttributesDone = true;
         std::set<VQmtClassIdInfo*> written;
-        for (VQmtNodeAttribute* attribute : qmt6::SourceObjectsOf<VQmtNodeAttribute>(*document))
-        {
+        for (VQmtNodeAttribute* attribute : qmt6::SourceObjectsOf<VQmtNodeAttribute>(*document)) {
             if (attribute->GetNode() == nullptr || qmt6::IsStorableNodeAttribute(attribute))
                 continue;
             const kQmtClassId id = attribute->GetRuntimeClassId();

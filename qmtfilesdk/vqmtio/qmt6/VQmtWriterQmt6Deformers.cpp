@@ -14,8 +14,7 @@
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
 
-namespace
-{
+namespace {
 void WriteMatrix(VQmt* file, const char* recordName, const VQmtXMatrix& matrix)
 {
     file->FieldWriteDn(recordName, static_cast<const double*>(matrix), 16);
@@ -86,8 +85,7 @@ bool VQmtWriterQmt6::WriteVQmtCluster(VQmtCluster& cluster)
     WriteMatrix(file, "TransformLink", link);
 
     const VQmtProperty model = cluster.FindProperty("SrcModelReference");
-    if (model.IsValid() && model.GetSrcObject(VQmtNode::ClassId, 0) != nullptr)
-    {
+    if (model.IsValid() && model.GetSrcObject(VQmtNode::ClassId, 0) != nullptr) {
         file->FieldWriteBegin("AssociateModel");
         file->FieldWriteBlockBegin();
         WriteMatrix(file, "Transform", RelativeTo(cluster.GetTransformAssociateModelMatrix(matrix), link));

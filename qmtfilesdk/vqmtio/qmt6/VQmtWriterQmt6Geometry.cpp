@@ -36,8 +36,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace
-{
+namespace {
 typedef VQmtLayerElement E;
 
 using qmt6::ChannelRecords;
@@ -45,16 +44,26 @@ using qmt6::kChannelRecords;
 
 // The UV channels in the order a "Layer" record lists them (by number).
 const E::ELayerElementType kLayerUVOrder[] = {
-    E::eDiffuseTextures,       E::eEmissiveTextures,       E::eEmissiveFactorTextures, E::eAmbientTextures,
-    E::eAmbientFactorTextures, E::eDiffuseFactorTextures,  E::eSpecularTextures,       E::eNormalMapTextures,
-    E::eSpecularFactorTextures, E::eShininessTextures,     E::eBumpTextures,           E::eTransparentTextures,
-    E::eTransparencyFactorTextures, E::eReflectionTextures, E::eReflectionFactorTextures,
+    E::eDiffuseTextures,
+    E::eEmissiveTextures,
+    E::eEmissiveFactorTextures,
+    E::eAmbientTextures,
+    E::eAmbientFactorTextures,
+    E::eDiffuseFactorTextures,
+    E::eSpecularTextures,
+    E::eNormalMapTextures,
+    E::eSpecularFactorTextures,
+    E::eShininessTextures,
+    E::eBumpTextures,
+    E::eTransparentTextures,
+    E::eTransparencyFactorTextures,
+    E::eReflectionTextures,
+    E::eReflectionFactorTextures,
 };
 
 const ChannelRecords& RecordsOf(E::ELayerElementType channel)
 {
-    for (const ChannelRecords& records : kChannelRecords)
-    {
+    for (const ChannelRecords& records : kChannelRecords) {
         if (records.mChannel == channel)
             return records;
     }
@@ -63,46 +72,55 @@ const ChannelRecords& RecordsOf(E::ELayerElementType channel)
 
 const char* MappingWord(E::EMappingMode mode)
 {
-    switch (mode)
-    {
-    case E::eByVertice: return "ByVertice";
-    case E::eByPolygonVertex: return "ByPolygonVertex";
-    case E::eByPolygon: return "ByPolygon";
-    case E::eByEdge: return "ByEdge";
-    case E::eAllSame: return "AllSame";
-    default: return "NoMappingInformation";
+    switch (mode) {
+    case E::eByVertice:
+        return "ByVertice";
+    case E::eByPolygonVertex:
+        return "ByPolygonVertex";
+    case E::eByPolygon:
+        return "ByPolygon";
+    case E::eByEdge:
+        return "ByEdge";
+    case E::eAllSame:
+        return "AllSame";
+    default:
+        return "NoMappingInformation";
     }
 }
 
 const char* ReferenceWord(E::EReferenceMode mode)
 {
-    switch (mode)
-    {
-    case E::eIndex: return "Index";
-    case E::eIndexToDirect: return "IndexToDirect";
-    default: return "Direct";
+    switch (mode) {
+    case E::eIndex:
+        return "Index";
+    case E::eIndexToDirect:
+        return "IndexToDirect";
+    default:
+        return "Direct";
     }
 }
 
 const char* BlendWord(VQmtLayerElementTexture::EBlendMode mode)
 {
-    switch (mode)
-    {
-    case VQmtLayerElementTexture::eAdd: return "Add";
-    case VQmtLayerElementTexture::eModulate: return "Modulate";
-    case VQmtLayerElementTexture::eModulate2: return "Modulate2";
-    case VQmtLayerElementTexture::eMaxBlend: return "MaxBlend";
-    default: return "Translucent";
+    switch (mode) {
+    case VQmtLayerElementTexture::eAdd:
+        return "Add";
+    case VQmtLayerElementTexture::eModulate:
+        return "Modulate";
+    case VQmtLayerElementTexture::eModulate2:
+        return "Modulate2";
+    case VQmtLayerElementTexture::eMaxBlend:
+        return "MaxBlend";
+    default:
+        return "Translucent";
     }
 }
 
 // Export versions whose smoothing is written as edge smoothing of 0 and 1.
 bool WritesLegacySmoothing(const VString& version)
 {
-    static const char* const kVersions[] = {"QMT60_PL60", "QMT200508_PL70", "QMT200602_PL75", "QMT200608",
-                                            "QMT200611"};
-    for (const char* known : kVersions)
-    {
+    static const char* const kVersions[] = {"QMT60_PL60", "QMT200508_PL70", "QMT200602_PL75", "QMT200608", "QMT200611"};
+    for (const char* known : kVersions) {
         if (std::strcmp(version.Buffer(), known) == 0)
             return true;
     }
@@ -111,7 +129,8 @@ bool WritesLegacySmoothing(const VString& version)
 
 // Numbers added to the open record, each a value of its own, gathered and
 // handed to the stream a few hundred at a time.
-template <class T> class ValueRun
+template <class T>
+class ValueRun
 {
 public:
     explicit ValueRun(VQmt* file) : mFile(file), mCount(0) {}
@@ -152,16 +171,14 @@ void ForEachItem(const VQmtLayerElementArrayTemplate<T>& array, Visit visit)
     const int count = array.GetCount();
     if (count <= 0)
         return;
-    if (array.ReadLock() <= 0)
-    {
+    if (array.ReadLock() <= 0) {
         for (int i = 0; i < count; ++i)
             visit(array.GetAt(i));
         return;
     }
     const LayerElementArrayImp* store = array.GetImplementation();
     const bool whole = store != nullptr && store->GetCount() >= count && store->GetItemSize() == sizeof(T);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         T item = T();
         if (whole)
             std::memcpy(static_cast<void*>(&item), store->GetItem(i), sizeof(T));
@@ -211,8 +228,7 @@ int VQmtWriterQmt6::WriteVQmtMeshVertices(VQmtMesh* mesh)
     file->FieldWriteBegin("Vertices");
     {
         ValueRun<double> run(file);
-        for (int i = 0; i < count; ++i)
-        {
+        for (int i = 0; i < count; ++i) {
             const VQmtVector4 point = pivot.MultT(points[i]);
             run.Add(point[0]);
             run.Add(point[1]);
@@ -237,22 +253,17 @@ int VQmtWriterQmt6::WriteVQmtMeshPolyVertexIndex(VQmtMesh* mesh)
     int nextStart = next < polygons ? mesh->GetPolygonVertexIndex(next) : 0;
     file->FieldWriteBegin("PolygonVertexIndex");
     ValueRun<int> run(file);
-    for (int j = 0; j < count; ++j)
-    {
+    for (int j = 0; j < count; ++j) {
         const int point = vertices[j];
         bool last = false;
-        if (next < polygons)
-        {
-            if (nextStart == j + 1)
-            {
+        if (next < polygons) {
+            if (nextStart == j + 1) {
                 last = true;
                 ++next;
                 if (next < polygons)
                     nextStart = mesh->GetPolygonVertexIndex(next);
             }
-        }
-        else
-        {
+        } else {
             last = j == count - 1;
         }
         run.Add(last ? -point - 1 : point);
@@ -283,8 +294,7 @@ int VQmtWriterQmt6::WriteVQmtGeometry(VQmtGeometry* geometry)
     file->FieldWriteI("GeometryVersion", 124);
     VSet set;
     const VQmtNodeAttribute::EAttributeType type = geometry->GetAttributeType();
-    if (type == VQmtNodeAttribute::eMesh)
-    {
+    if (type == VQmtNodeAttribute::eMesh) {
         WriteVQmtLayerElementNormals(geometry, set);
         WriteVQmtLayerElementPolygonGroups(geometry, set);
         WriteVQmtLayerElementVertexColors(geometry, set);
@@ -296,8 +306,7 @@ int VQmtWriterQmt6::WriteVQmtGeometry(VQmtGeometry* geometry)
     WriteVQmtLayerElementMaterials(geometry, set);
     WriteVQmtLayerElementTextures(geometry, set);
     WriteVQmtLayers(geometry, set);
-    if (type != VQmtNodeAttribute::eTrimNurbsSurface)
-    {
+    if (type != VQmtNodeAttribute::eTrimNurbsSurface) {
         for (int i = 0; i < geometry->GetShapeCount(); ++i)
             WriteVQmtShape(geometry->GetShape(i), geometry->GetShapeName(i), geometry);
     }
@@ -306,28 +315,32 @@ int VQmtWriterQmt6::WriteVQmtGeometry(VQmtGeometry* geometry)
 
 int VQmtWriterQmt6::WriteGeometryRecords(VQmtGeometry* geometry)
 {
-    switch (geometry->GetAttributeType())
-    {
-    case VQmtNodeAttribute::eMesh: return WriteVQmtMesh(static_cast<VQmtMesh*>(geometry));
-    case VQmtNodeAttribute::eNurb: return WriteVQmtNurb(static_cast<VQmtNurb*>(geometry));
-    case VQmtNodeAttribute::ePatch: return WriteVQmtPatch(static_cast<VQmtPatch*>(geometry));
-    case VQmtNodeAttribute::eNurbsCurve: return WriteVQmtNurbsCurve(static_cast<VQmtNurbsCurve*>(geometry));
+    switch (geometry->GetAttributeType()) {
+    case VQmtNodeAttribute::eMesh:
+        return WriteVQmtMesh(static_cast<VQmtMesh*>(geometry));
+    case VQmtNodeAttribute::eNurb:
+        return WriteVQmtNurb(static_cast<VQmtNurb*>(geometry));
+    case VQmtNodeAttribute::ePatch:
+        return WriteVQmtPatch(static_cast<VQmtPatch*>(geometry));
+    case VQmtNodeAttribute::eNurbsCurve:
+        return WriteVQmtNurbsCurve(static_cast<VQmtNurbsCurve*>(geometry));
     case VQmtNodeAttribute::eTrimNurbsSurface:
         return WriteVQmtTrimNurbsSurface(static_cast<VQmtTrimNurbsSurface*>(geometry));
-    case VQmtNodeAttribute::eBoundary: return WriteVQmtBoundary(static_cast<VQmtBoundary*>(geometry));
-    case VQmtNodeAttribute::eNurbsSurface: return WriteVQmtNurbsSurface(static_cast<VQmtNurbsSurface*>(geometry));
-    default: return 0;
+    case VQmtNodeAttribute::eBoundary:
+        return WriteVQmtBoundary(static_cast<VQmtBoundary*>(geometry));
+    case VQmtNodeAttribute::eNurbsSurface:
+        return WriteVQmtNurbsSurface(static_cast<VQmtNurbsSurface*>(geometry));
+    default:
+        return 0;
     }
 }
 
 int VQmtWriterQmt6::WriteAllGeometries(VQmtScene& scene)
 {
     int looked = 0;
-    for (VQmtGeometry* geometry : qmt6::SourceObjectsOf<VQmtGeometry>(scene))
-    {
+    for (VQmtGeometry* geometry : qmt6::SourceObjectsOf<VQmtGeometry>(scene)) {
         ++looked;
-        if (geometry != nullptr && qmt6::IsStorableNodeAttribute(geometry))
-        {
+        if (geometry != nullptr && qmt6::IsStorableNodeAttribute(geometry)) {
             WriteVQmtObjectHeaderAndReferenceIfAny(geometry, "Geometry");
             File()->FieldWriteBlockBegin();
             WriteGeometryRecords(geometry);
@@ -348,8 +361,7 @@ void VQmtWriterQmt6::AdvanceProgress()
 
 // ---- Layer elements --------------------------------------------------------------------
 
-namespace
-{
+namespace {
 // Enters the element and opens its record with the four common records.
 void BeginElement(VQmt* file, const char* record, VQmtLayerElement* element, int number, VSet& set, int version = 101)
 {
@@ -373,8 +385,7 @@ void EndElement(VQmt* file)
 int VQmtWriterQmt6::WriteVQmtLayerElementNormals(VQmtLayerContainer* container, VSet& set)
 {
     VQmt* file = File();
-    for (int rank = 0; rank < container->GetLayerCount(E::eNormal); ++rank)
-    {
+    for (int rank = 0; rank < container->GetLayerCount(E::eNormal); ++rank) {
         VQmtLayerElementNormal* element = container->GetLayer(rank, E::eNormal)->GetNormals();
         BeginElement(file, "LayerElementNormal", element, rank, set);
         const VQmtLayerElementArrayTemplate<VQmtVector4>& direct = element->GetDirectArray();
@@ -398,8 +409,7 @@ int VQmtWriterQmt6::WriteVQmtLayerElementNormals(VQmtLayerContainer* container, 
 int VQmtWriterQmt6::WriteVQmtLayerElementPolygonGroups(VQmtLayerContainer* container, VSet& set)
 {
     VQmt* file = File();
-    for (int rank = 0; rank < container->GetLayerCount(E::ePolygonGroup); ++rank)
-    {
+    for (int rank = 0; rank < container->GetLayerCount(E::ePolygonGroup); ++rank) {
         VQmtLayerElementPolygonGroup* element = container->GetLayer(rank, E::ePolygonGroup)->GetPolygonGroups();
         if (element->GetReferenceMode() == E::eDirect)
             continue;
@@ -413,8 +423,7 @@ int VQmtWriterQmt6::WriteVQmtLayerElementPolygonGroups(VQmtLayerContainer* conta
 int VQmtWriterQmt6::WriteVQmtLayerElementVertexColors(VQmtLayerContainer* container, VSet& set)
 {
     VQmt* file = File();
-    for (int rank = 0; rank < container->GetLayerCount(E::eVertexColor); ++rank)
-    {
+    for (int rank = 0; rank < container->GetLayerCount(E::eVertexColor); ++rank) {
         VQmtLayerElementVertexColor* element = container->GetLayer(rank, E::eVertexColor)->GetVertexColors();
         if (element->GetReferenceMode() == E::eIndex)
             continue;
@@ -445,14 +454,13 @@ int VQmtWriterQmt6::WriteVQmtLayerElementUVs(VQmtLayerContainer* container, VSet
     return 1;
 }
 
-int VQmtWriterQmt6::WriteVQmtLayerElementUVsChannel(VQmtLayerContainer* container, int channel,
-                                                    const char* recordName, VSet& set)
+int VQmtWriterQmt6::WriteVQmtLayerElementUVsChannel(VQmtLayerContainer* container, int channel, const char* recordName,
+                                                    VSet& set)
 {
     VQmt* file = File();
     const E::ELayerElementType type = static_cast<E::ELayerElementType>(channel);
     int number = 0;
-    for (int i = 0; i < container->GetLayerCount(); ++i)
-    {
+    for (int i = 0; i < container->GetLayerCount(); ++i) {
         VQmtLayerElementUV* element = container->GetLayer(i)->GetUVs(type);
         if (element == nullptr || element->GetReferenceMode() == E::eIndex)
             continue;
@@ -480,8 +488,7 @@ int VQmtWriterQmt6::WriteVQmtLayerElementSmoothing(VQmtLayerContainer* container
     VQmt* file = File();
     const bool legacy = WritesLegacySmoothing(GetFileExportVersion());
     VQmtGeometry* geometry = static_cast<VQmtGeometry*>(container);
-    for (int rank = 0; rank < container->GetLayerCount(E::eSmoothing); ++rank)
-    {
+    for (int rank = 0; rank < container->GetLayerCount(E::eSmoothing); ++rank) {
         VQmtLayerElementSmoothing* element = container->GetLayer(rank, E::eSmoothing)->GetSmoothing();
         const E::EMappingMode mapping = element->GetMappingMode();
         if ((mapping != E::eByEdge && mapping != E::eByPolygon) || element->GetReferenceMode() != E::eDirect)
@@ -491,8 +498,7 @@ int VQmtWriterQmt6::WriteVQmtLayerElementSmoothing(VQmtLayerContainer* container
         VQmtMesh* mesh = static_cast<VQmtMesh*>(geometry);
         std::vector<int> polygonValues;
         const bool hadEdges = convert && mesh->GetMeshEdgeCount() > 0;
-        if (convert)
-        {
+        if (convert) {
             // Older readers know edge smoothing only. The mesh gets its
             // polygon smoothing (and edges) back once the record is written.
             const VQmtLayerElementArrayTemplate<int>& values = element->GetDirectArray();
@@ -506,21 +512,19 @@ int VQmtWriterQmt6::WriteVQmtLayerElementSmoothing(VQmtLayerContainer* container
         file->FieldWriteBegin("Smoothing");
         {
             ValueRun<int> run(file);
-            for (int i = 0; i < direct.GetCount(); ++i)
-            {
+            for (int i = 0; i < direct.GetCount(); ++i) {
                 const int value = direct.GetAt(i);
                 run.Add(legacy ? (value != 0 ? 1 : 0) : value);
             }
         }
         file->FieldWriteEnd();
         EndElement(file);
-        if (convert)
-        {
+        if (convert) {
             element->SetMappingMode(E::eByPolygon);
             direct.Clear();
             direct.Resize(static_cast<int>(polygonValues.size()));
-            if (int* items = polygonValues.empty() ? nullptr : direct.GetLocked(VQmtLayerElementArray::eReadWriteLock))
-            {
+            if (int* items =
+                    polygonValues.empty() ? nullptr : direct.GetLocked(VQmtLayerElementArray::eReadWriteLock)) {
                 std::copy(polygonValues.begin(), polygonValues.end(), items);
                 direct.Release(&items);
             }
@@ -534,13 +538,11 @@ int VQmtWriterQmt6::WriteVQmtLayerElementSmoothing(VQmtLayerContainer* container
 int VQmtWriterQmt6::WriteVQmtLayerElementUserData(VQmtLayerContainer* container, VSet& set)
 {
     VQmt* file = File();
-    for (int rank = 0; rank < container->GetLayerCount(E::eUserData); ++rank)
-    {
+    for (int rank = 0; rank < container->GetLayerCount(E::eUserData); ++rank) {
         VQmtLayerElementUserData* element = container->GetLayer(rank, E::eUserData)->GetUserData();
         BeginElement(file, "LayerElementUserData", element, rank, set);
         file->FieldWriteI("UserDataId", element->GetId());
-        for (int column = 0; column < element->GetColumnCount(); ++column)
-        {
+        for (int column = 0; column < element->GetColumnCount(); ++column) {
             const VQmtDataType type = element->GetDataType(column);
             const char* typeName = type.GetName();
             const char* name = element->GetDataName(column);
@@ -551,8 +553,7 @@ int VQmtWriterQmt6::WriteVQmtLayerElementUserData(VQmtLayerContainer* container,
             file->FieldWriteBegin("UserData");
             const VQmtLayerElementArray* values = element->GetColumn(column);
             const int count = values != nullptr ? values->GetCount() : 0;
-            switch (type.GetType())
-            {
+            switch (type.GetType()) {
             case eQmtBool:
                 for (int i = 0; i < count; ++i)
                     file->FieldWriteI(element->GetColumn<bool>(column)->GetAt(i) ? 1 : 0);
@@ -586,8 +587,7 @@ int VQmtWriterQmt6::WriteVQmtLayerElementUserData(VQmtLayerContainer* container,
 int VQmtWriterQmt6::WriteVQmtLayerElementVisibility(VQmtLayerContainer* container, VSet& set)
 {
     VQmt* file = File();
-    for (int rank = 0; rank < container->GetLayerCount(E::eVisibility); ++rank)
-    {
+    for (int rank = 0; rank < container->GetLayerCount(E::eVisibility); ++rank) {
         VQmtLayerElementVisibility* element = container->GetLayer(rank, E::eVisibility)->GetVisibility();
         BeginElement(file, "LayerElementVisibility", element, rank, set);
         const VQmtLayerElementArrayTemplate<bool>& direct = element->GetDirectArray();
@@ -609,21 +609,17 @@ int VQmtWriterQmt6::WriteVQmtLayerElementMaterials(VQmtLayerContainer* container
     if (mNodeBeingWritten == nullptr && geometry->GetNode() == nullptr)
         return 0;
     VQmt* file = File();
-    for (int rank = 0; rank < container->GetLayerCount(E::eMaterial); ++rank)
-    {
+    for (int rank = 0; rank < container->GetLayerCount(E::eMaterial); ++rank) {
         VQmtLayerElementMaterial* element = container->GetLayer(rank, E::eMaterial)->GetMaterials();
         if (element->GetReferenceMode() == E::eDirect)
             continue;
         BeginElement(file, "LayerElementMaterial", element, rank, set);
         const VQmtLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
         file->FieldWriteBegin("Materials");
-        if (element->GetMappingMode() == E::eAllSame)
-        {
+        if (element->GetMappingMode() == E::eAllSame) {
             // One material for everything: the first index (0 without any).
             file->FieldWriteI(indices.GetCount() > 0 ? indices.GetAt(0) : 0);
-        }
-        else
-        {
+        } else {
             WriteIndexValues(file, indices);
         }
         file->FieldWriteEnd();
@@ -648,8 +644,7 @@ int VQmtWriterQmt6::WriteVQmtLayerElementTexturesChannel(VQmtLayerContainer* con
         return 0;
     VQmt* file = File();
     const E::ELayerElementType type = static_cast<E::ELayerElementType>(channel);
-    for (int rank = 0; rank < container->GetLayerCount(type); ++rank)
-    {
+    for (int rank = 0; rank < container->GetLayerCount(type); ++rank) {
         VQmtLayerElementTexture* element = container->GetLayer(rank, type)->GetTextures(type);
         if (element->GetReferenceMode() == E::eDirect)
             continue;
@@ -661,8 +656,7 @@ int VQmtWriterQmt6::WriteVQmtLayerElementTexturesChannel(VQmtLayerContainer* con
         const VQmtLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
         const bool mapped = element->GetReferenceMode() == E::eIndexToDirect;
         file->FieldWriteBegin("TextureId");
-        for (int i = 0; i < indices.GetCount(); ++i)
-        {
+        for (int i = 0; i < indices.GetCount(); ++i) {
             const int entry = indices.GetAt(i);
             file->FieldWriteI(!mapped || entry == -1 ? entry
                                                      : MapLayeredTextureIndexToConnectionIndex(node, element, i));
@@ -688,8 +682,7 @@ int VQmtWriterQmt6::MapLayeredTextureIndexToConnectionIndex(VQmtNode* node, VQmt
     if (texture == nullptr)
         return -1;
     const std::vector<VQmtObject*> textures = qmt6::SourceObjects(*node, VQmtTexture::ClassId);
-    for (size_t position = 0; position < textures.size(); ++position)
-    {
+    for (size_t position = 0; position < textures.size(); ++position) {
         if (textures[position] == texture)
             return static_cast<int>(position);
     }
@@ -698,8 +691,7 @@ int VQmtWriterQmt6::MapLayeredTextureIndexToConnectionIndex(VQmtNode* node, VQmt
 
 // ---- Layers ----------------------------------------------------------------------------
 
-namespace
-{
+namespace {
 void WriteLayerElementEntry(VQmt* file, const char* record, const VQmtLayerElement* element, VSet& set)
 {
     if (element == nullptr)
@@ -718,8 +710,7 @@ bool HoldsAnyElement(const VQmtLayer& layer)
         layer.GetVertexColors() != nullptr || layer.GetSmoothing() != nullptr || layer.GetUserData() != nullptr ||
         layer.GetVisibility() != nullptr)
         return true;
-    for (const ChannelRecords& records : kChannelRecords)
-    {
+    for (const ChannelRecords& records : kChannelRecords) {
         if (layer.GetTextures(records.mChannel) != nullptr || layer.GetUVs(records.mChannel) != nullptr)
             return true;
     }
@@ -731,8 +722,7 @@ int VQmtWriterQmt6::WriteVQmtLayers(VQmtLayerContainer* container, VSet& set)
 {
     VQmt* file = File();
     int written = 0;
-    for (int i = 0; i < container->GetLayerCount(); ++i)
-    {
+    for (int i = 0; i < container->GetLayerCount(); ++i) {
         const VQmtLayer* layer = container->GetLayer(i);
         if (layer == nullptr || !HoldsAnyElement(*layer))
             continue;

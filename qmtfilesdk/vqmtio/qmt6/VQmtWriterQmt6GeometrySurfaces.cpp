@@ -22,25 +22,28 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 const char* SurfaceFormWord(int type)
 {
-    switch (type)
-    {
-    case 0: return "Periodic";
-    case 1: return "Closed";
-    default: return "Open";
+    switch (type) {
+    case 0:
+        return "Periodic";
+    case 1:
+        return "Closed";
+    default:
+        return "Open";
     }
 }
 
 const char* CurveFormWord(VQmtNurbsCurve::EType type)
 {
-    switch (type)
-    {
-    case VQmtNurbsCurve::ePERIODIC: return "Periodic";
-    case VQmtNurbsCurve::eCLOSED: return "Closed";
-    default: return "Open";
+    switch (type) {
+    case VQmtNurbsCurve::ePERIODIC:
+        return "Periodic";
+    case VQmtNurbsCurve::eCLOSED:
+        return "Closed";
+    default:
+        return "Open";
     }
 }
 
@@ -74,8 +77,7 @@ void WritePoints(VQmt* file, const VQmtGeometryBase& geometry, const VQmtXMatrix
     const VQmtVector4* points = geometry.GetControlPoints();
     const int count = geometry.GetControlPointsCount();
     file->FieldWriteBegin("Points");
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         const VQmtVector4 point = pivot.MultT(points[i]);
         file->FieldWriteD(point[0]);
         file->FieldWriteD(point[1]);
@@ -125,7 +127,8 @@ int VQmtWriterQmt6::WriteVQmtNurb(VQmtNurb* nurb)
 {
     VQmtGeometryConverter converter(&GetManager());
     WriteFlippedIfAsked(
-        nurb, [&](VQmtNurb* from) { return converter.FlipNurb(from, from->GetApplyFlipUV(), from->GetApplyFlipLinks()); },
+        nurb,
+        [&](VQmtNurb* from) { return converter.FlipNurb(from, from->GetApplyFlipUV(), from->GetApplyFlipLinks()); },
         [&](VQmtNurb* written) {
             VQmt* file = File();
             VQmtXMatrix pivot;
@@ -255,16 +258,13 @@ int VQmtWriterQmt6::WriteVQmtBoundary(VQmtBoundary* boundary)
 
 // ---- Shapes -----------------------------------------------------------------------------
 
-void VQmtWriterQmt6::FindShapeValidIndices(const VQmtVector4* geometryPoints, const VQmtVector4* shapePoints,
-                                           int count, std::vector<int>& indexes)
+void VQmtWriterQmt6::FindShapeValidIndices(const VQmtVector4* geometryPoints, const VQmtVector4* shapePoints, int count,
+                                           std::vector<int>& indexes)
 {
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         // Written as "not equal" so that a NaN counts as a difference.
-        for (int c = 0; c < 3; ++c)
-        {
-            if (!(geometryPoints[i][c] == shapePoints[i][c]))
-            {
+        for (int c = 0; c < 3; ++c) {
+            if (!(geometryPoints[i][c] == shapePoints[i][c])) {
                 indexes.push_back(i);
                 break;
             }
@@ -272,8 +272,7 @@ void VQmtWriterQmt6::FindShapeValidIndices(const VQmtVector4* geometryPoints, co
     }
 }
 
-namespace
-{
+namespace {
 // The normal differences of a mesh's shape by the item of the mesh's normal
 // element, or an empty list when the two elements do not match. Computed
 // aside: the shape's own normals stay as they are.
@@ -297,8 +296,7 @@ std::vector<VQmtVector4> NormalDifferences(const VQmtGeometry& geometry, const V
     if (moved.GetCount() < base.GetCount())
         return differences;
     differences.resize(static_cast<size_t>(base.GetCount()));
-    for (int e = 0; e < base.GetCount(); ++e)
-    {
+    for (int e = 0; e < base.GetCount(); ++e) {
         const VQmtVector4 a = pivot.MultT(moved.GetAt(e));
         const VQmtVector4 b = pivot.MultT(base.GetAt(e));
         differences[static_cast<size_t>(e)] = VQmtVector4(a[0] - b[0], a[1] - b[1], a[2] - b[2], 0.0);
@@ -313,16 +311,13 @@ class NormalItemOfPoint
 {
 public:
     NormalItemOfPoint(const VQmtMesh& mesh, const VQmtLayerElementNormal& element)
-        : mElement(element)
-        , mIndexed(element.GetReferenceMode() != VQmtLayerElement::eDirect)
-        , mByCorner(element.GetMappingMode() == VQmtLayerElement::eByPolygonVertex)
+        : mElement(element), mIndexed(element.GetReferenceMode() != VQmtLayerElement::eDirect),
+          mByCorner(element.GetMappingMode() == VQmtLayerElement::eByPolygonVertex)
     {
-        if (mIndexed && mByCorner)
-        {
+        if (mIndexed && mByCorner) {
             mFirstCorner.assign(static_cast<size_t>(mesh.GetControlPointsCount()), -1);
             const int* corners = mesh.GetPolygonVertices();
-            for (int v = mesh.GetPolygonVertexCount() - 1; v >= 0; --v)
-            {
+            for (int v = mesh.GetPolygonVertexCount() - 1; v >= 0; --v) {
                 const int point = corners[v];
                 if (point >= 0 && point < mesh.GetControlPointsCount())
                     mFirstCorner[static_cast<size_t>(point)] = v;
@@ -337,8 +332,8 @@ public:
         const VQmtLayerElementArrayTemplate<int>& indices = mElement.GetIndexArray();
         int position = i;
         if (mByCorner)
-            position = i >= 0 && static_cast<size_t>(i) < mFirstCorner.size() ? mFirstCorner[static_cast<size_t>(i)]
-                                                                                : -1;
+            position =
+                i >= 0 && static_cast<size_t>(i) < mFirstCorner.size() ? mFirstCorner[static_cast<size_t>(i)] : -1;
         return position >= 0 && position < indices.GetCount() ? indices.GetAt(position) : -1;
     }
 
@@ -372,11 +367,9 @@ int VQmtWriterQmt6::WriteVQmtShape(VQmtShape* shape, const char* name, VQmtGeome
     file->FieldWriteEnd();
 
     file->FieldWriteBegin("Vertices");
-    for (int i : indexes)
-    {
+    for (int i : indexes) {
         VQmtVector4 difference;
-        if (withDifferences)
-        {
+        if (withDifferences) {
             const VQmtVector4 a = pivot.MultT(shape->GetControlPoints()[i]);
             const VQmtVector4 b = pivot.MultT(geometry->GetControlPoints()[i]);
             difference = VQmtVector4(a[0] - b[0], a[1] - b[1], a[2] - b[2], 0.0);
@@ -387,17 +380,14 @@ int VQmtWriterQmt6::WriteVQmtShape(VQmtShape* shape, const char* name, VQmtGeome
     }
     file->FieldWriteEnd();
 
-    if (geometry->GetAttributeType() == VQmtNodeAttribute::eMesh)
-    {
+    if (geometry->GetAttributeType() == VQmtNodeAttribute::eMesh) {
         const std::vector<VQmtVector4> normals =
             shape != nullptr ? NormalDifferences(*geometry, *shape, pivot) : std::vector<VQmtVector4>();
         file->FieldWriteBegin("Normals");
-        if (!normals.empty())
-        {
+        if (!normals.empty()) {
             const VQmtLayerElementNormal& element = *geometry->GetLayer(0, VQmtLayerElement::eNormal)->GetNormals();
             const NormalItemOfPoint itemOf(*static_cast<VQmtMesh*>(geometry), element);
-            for (int i : indexes)
-            {
+            for (int i : indexes) {
                 // A point that no corner uses, or an item outside the
                 // normals, has no normal to move.
                 const int item = itemOf(i);
@@ -408,11 +398,8 @@ int VQmtWriterQmt6::WriteVQmtShape(VQmtShape* shape, const char* name, VQmtGeome
                 file->FieldWriteD(difference[1]);
                 file->FieldWriteD(difference[2]);
             }
-        }
-        else
-        {
-            for (size_t i = 0; i < indexes.size(); ++i)
-            {
+        } else {
+            for (size_t i = 0; i < indexes.size(); ++i) {
                 file->FieldWriteD(0.0);
                 file->FieldWriteD(0.0);
                 file->FieldWriteD(0.0);
@@ -436,16 +423,14 @@ int VQmtWriterQmt6::WriteVQmtGeometryWeightedMap(VQmtGeometryWeightedMap* map)
     file->FieldWriteI("Version", 100);
     file->FieldWriteI("SourceCount", sources);
     file->FieldWriteI("DestinationCount", destinations);
-    for (int i = 0; i < sources; ++i)
-    {
+    for (int i = 0; i < sources; ++i) {
         const int relations = mapping->GetRelationCount(VQmtWeightedMapping::eSOURCE, i);
         if (relations < 1)
             continue;
         file->FieldWriteBegin("IndexMapping");
         file->FieldWriteI(i);
         file->FieldWriteI(relations);
-        for (int j = 0; j < relations; ++j)
-        {
+        for (int j = 0; j < relations; ++j) {
             const VQmtWeightedMapping::Relation& relation = mapping->GetRelation(VQmtWeightedMapping::eSOURCE, i, j);
             file->FieldWriteI(relation.mIndex);
             file->FieldWriteD(relation.mWeight);
@@ -457,10 +442,8 @@ int VQmtWriterQmt6::WriteVQmtGeometryWeightedMap(VQmtGeometryWeightedMap* map)
 
 bool VQmtWriterQmt6::WriteAllGeometryWeightedMaps(VQmtScene& scene)
 {
-    for (VQmtGeometryWeightedMap* map : qmt6::SourceObjectsOf<VQmtGeometryWeightedMap>(scene))
-    {
-        if (map != nullptr)
-        {
+    for (VQmtGeometryWeightedMap* map : qmt6::SourceObjectsOf<VQmtGeometryWeightedMap>(scene)) {
+        if (map != nullptr) {
             WriteVQmtObjectHeaderAndReferenceIfAny(map, "GeometryWeightedMap");
             File()->FieldWriteBlockBegin();
             WriteVQmtGeometryWeightedMap(map);

@@ -21,8 +21,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace {
 typedef VQmtNodeAttribute A;
 
 // The characters of the shading modes 1 to 5 ("Shading").
@@ -64,23 +63,17 @@ public:
     }
     ~PropertySnapshot()
     {
-        for (Saved& saved : mSaved)
-        {
+        for (Saved& saved : mSaved) {
             double now[3] = {};
             Read(saved, now);
             if (now[0] == saved.mValue[0] && now[1] == saved.mValue[1] && now[2] == saved.mValue[2])
                 continue;
-            if (saved.mType == eQmtDouble3)
-            {
+            if (saved.mType == eQmtDouble3) {
                 saved.mProperty.Set(saved.mValue, eQmtDouble3, false);
-            }
-            else if (saved.mType == eQmtBool)
-            {
+            } else if (saved.mType == eQmtBool) {
                 const bool value = saved.mValue[0] != 0.0;
                 saved.mProperty.Set(&value, eQmtBool, false);
-            }
-            else
-            {
+            } else {
                 const int value = static_cast<int>(saved.mValue[0]);
                 saved.mProperty.Set(&value, saved.mType, false);
             }
@@ -100,9 +93,9 @@ private:
     };
     static bool Read(const Saved& saved, double* value)
     {
-        switch (saved.mType)
-        {
-        case eQmtDouble3: return saved.mProperty.Get(value, eQmtDouble3);
+        switch (saved.mType) {
+        case eQmtDouble3:
+            return saved.mProperty.Get(value, eQmtDouble3);
         case eQmtBool:
         {
             bool flag = false;
@@ -118,7 +111,8 @@ private:
             value[0] = number;
             return read;
         }
-        default: return false;
+        default:
+            return false;
         }
     }
     std::vector<Saved> mSaved;
@@ -198,8 +192,7 @@ void VQmtWriterQmt6::WriteVQmtNodeShading(VQmtNode& node)
     if (!node.GetVisibility())
         file->FieldWriteC("Hidden", "True");
     const int mode = static_cast<int>(node.GetShadingMode());
-    if (mode >= 1 && mode <= 5)
-    {
+    if (mode >= 1 && mode <= 5) {
         file->FieldWriteBegin("Shading");
         file->FieldWriteCH(kShadingLetters[mode - 1]);
         file->FieldWriteEnd();
@@ -208,9 +201,9 @@ void VQmtWriterQmt6::WriteVQmtNodeShading(VQmtNode& node)
 
 void VQmtWriterQmt6::WriteVQmtNodeCullingType(VQmtNode& node)
 {
-    const char* text = node.mCullingType == VQmtNode::eCullingOnCCW ? "CullingOnCCW"
+    const char* text = node.mCullingType == VQmtNode::eCullingOnCCW  ? "CullingOnCCW"
                        : node.mCullingType == VQmtNode::eCullingOnCW ? "CullingOnCW"
-                                                                      : "CullingOff";
+                                                                     : "CullingOff";
     File()->FieldWriteC("Culling", text);
 }
 
@@ -223,8 +216,7 @@ bool VQmtWriterQmt6::WriteVQmtNodeParameters(VQmtNode& node)
     file->FieldWriteI("MultiTake", static_cast<int>(node.GetMultiTakeMode()));
     WriteVQmtNodeShading(node);
     WriteVQmtNodeCullingType(node);
-    if (WrittenInsideNode(node))
-    {
+    if (WrittenInsideNode(node)) {
         VQmtNode* const previous = mNodeBeingWritten;
         mNodeBeingWritten = &node;
         WriteVQmtNodeAttribute(node.GetNodeAttribute());
@@ -238,8 +230,7 @@ bool VQmtWriterQmt6::WriteVQmtNodeParameters(VQmtNode& node)
 bool VQmtWriterQmt6::WriteVQmtNodeAttribute(VQmtNodeAttribute* attribute)
 {
     VQmt* file = File();
-    if (attribute == nullptr)
-    {
+    if (attribute == nullptr) {
         WriteVQmtNull(nullptr);
         return true;
     }
@@ -248,16 +239,23 @@ bool VQmtWriterQmt6::WriteVQmtNodeAttribute(VQmtNodeAttribute* attribute)
         attribute->ContentLoad();
     const bool model = GetOptionBool("MODEL", true);
     bool named = true;
-    switch (attribute->GetAttributeType())
-    {
-    case A::eNull: WriteVQmtNull(static_cast<VQmtNull*>(attribute)); break;
+    switch (attribute->GetAttributeType()) {
+    case A::eNull:
+        WriteVQmtNull(static_cast<VQmtNull*>(attribute));
+        break;
     case A::eMarker:
         if (attribute->GetNode() != nullptr)
             WriteVQmtMarker(*attribute->GetNode());
         break;
-    case A::eSkeleton: WriteVQmtSkeleton(*static_cast<VQmtSkeleton*>(attribute)); break;
-    case A::eCamera: WriteVQmtCamera(*static_cast<VQmtCamera*>(attribute)); break;
-    case A::eLight: WriteVQmtLight(*static_cast<VQmtLight*>(attribute)); break;
+    case A::eSkeleton:
+        WriteVQmtSkeleton(*static_cast<VQmtSkeleton*>(attribute));
+        break;
+    case A::eCamera:
+        WriteVQmtCamera(*static_cast<VQmtCamera*>(attribute));
+        break;
+    case A::eLight:
+        WriteVQmtLight(*static_cast<VQmtLight*>(attribute));
+        break;
     case A::eCameraSwitcher:
         if (model)
             WriteVQmtCameraSwitcher(*static_cast<VQmtCameraSwitcher*>(attribute));
@@ -274,13 +272,16 @@ bool VQmtWriterQmt6::WriteVQmtNodeAttribute(VQmtNodeAttribute* attribute)
             WriteGeometryRecords(static_cast<VQmtGeometry*>(attribute));
         named = model;
         break;
-    case A::eShape: named = model; break;
-    default: named = false; break;
+    case A::eShape:
+        named = model;
+        break;
+    default:
+        named = false;
+        break;
     }
     if (!named && !model)
         WriteVQmtNull(nullptr);
-    if (named)
-    {
+    if (named) {
         file->FieldWriteC("NodeAttributeName", attribute->GetNameWithNameSpacePrefix());
         const VQmtObject* referenced = attribute->GetReferenceTo();
         const char* reference =
@@ -369,8 +370,7 @@ bool VQmtWriterQmt6::WriteVQmtLight(VQmtLight&)
 
 bool VQmtWriterQmt6::WriteNodeAttributes(VQmtDocument* document)
 {
-    for (VQmtNodeAttribute* attribute : qmt6::SourceObjectsOf<VQmtNodeAttribute>(*document))
-    {
+    for (VQmtNodeAttribute* attribute : qmt6::SourceObjectsOf<VQmtNodeAttribute>(*document)) {
         if (attribute->GetNode() != nullptr && !qmt6::IsStorableNodeAttribute(attribute))
             continue;
         VString storage;
@@ -388,8 +388,7 @@ bool VQmtWriterQmt6::WriteNodeAttributes(VQmtDocument* document)
 
 bool VQmtWriterQmt6::WriteVQmtGenericNodes(VQmtScene& scene)
 {
-    for (int i = 0; i < scene.GetGenericNodeCount(); ++i)
-    {
+    for (int i = 0; i < scene.GetGenericNodeCount(); ++i) {
         VQmtGenericNode* node = scene.GetGenericNode(i);
         if (node != nullptr)
             WriteObjectRecord(node, "GenericNode", [&] { WriteVersionAndProperties(*node, 100); });

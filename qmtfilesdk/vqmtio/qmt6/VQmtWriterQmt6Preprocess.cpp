@@ -25,8 +25,7 @@ const char* const kSubVersions[] = {
 
 int SubVersionIndex(const VString& version)
 {
-    for (int i = 0; i < 7; ++i)
-    {
+    for (int i = 0; i < 7; ++i) {
         if (std::strcmp(version, kSubVersions[i]) == 0)
             return i;
     }
@@ -58,12 +57,9 @@ bool IsUnsupported(const VQmtProperty& property)
 
 void VQmtWriterQmt6::ReplaceUnsupportedProperties(VQmtScene& scene, bool hide)
 {
-    if (hide)
-    {
-        for (VQmtObject* object : qmt6::SourceObjects(scene, VQmtObject::ClassId))
-        {
-            for (VQmtProperty& property : qmt6::PropertyHierarchy(object->GetRootProperty()))
-            {
+    if (hide) {
+        for (VQmtObject* object : qmt6::SourceObjects(scene, VQmtObject::ClassId)) {
+            for (VQmtProperty& property : qmt6::PropertyHierarchy(object->GetRootProperty())) {
                 if (!IsUnsupported(property) || property.GetFlag(QmtPropertyFlags::eNotSavable))
                     continue;
                 mHiddenProperties.push_back(HiddenProperty{object, property.GetHierarchicalName()});
@@ -72,10 +68,9 @@ void VQmtWriterQmt6::ReplaceUnsupportedProperties(VQmtScene& scene, bool hide)
         }
         return;
     }
-    for (auto it = mHiddenProperties.rbegin(); it != mHiddenProperties.rend(); ++it)
-    {
-        VQmtProperty property(it->mObject->GetRootProperty().GetPropertyHandle().Find(
-            it->mName, VQmtProperty::sHierarchicalSeparator));
+    for (auto it = mHiddenProperties.rbegin(); it != mHiddenProperties.rend(); ++it) {
+        VQmtProperty property(
+            it->mObject->GetRootProperty().GetPropertyHandle().Find(it->mName, VQmtProperty::sHierarchicalSeparator));
         if (property.IsValid())
             property.ModifyFlag(QmtPropertyFlags::eNotSavable, false);
     }
@@ -90,17 +85,15 @@ void VQmtWriterQmt6::NameNamelessObjects(VQmtScene& scene)
         object->SetName(name);
     };
     const std::vector<VQmtNodeAttribute*> attributes = qmt6::SourceObjectsOf<VQmtNodeAttribute>(scene);
-    for (size_t i = 0; i < attributes.size(); ++i)
-    {
+    for (size_t i = 0; i < attributes.size(); ++i) {
         VQmtNodeAttribute* attribute = attributes[i];
         if (*attribute->GetName() != '\0')
             continue;
         VQmtObject* node = attribute->GetRootProperty().GetDstObject(VQmtNode::ClassId, 0);
-        rename(attribute, node != nullptr ? VString(node->GetName())
-                                          : VString("NodeAttribute ") + std::to_string(i).c_str());
+        rename(attribute,
+               node != nullptr ? VString(node->GetName()) : VString("NodeAttribute ") + std::to_string(i).c_str());
     }
-    for (VQmtDeformer* deformer : qmt6::SourceObjectsOf<VQmtDeformer>(scene))
-    {
+    for (VQmtDeformer* deformer : qmt6::SourceObjectsOf<VQmtDeformer>(scene)) {
         VQmtObject* attribute = deformer->GetRootProperty().GetDstObject(VQmtNodeAttribute::ClassId, 0);
         VQmtObject* node =
             attribute != nullptr ? attribute->GetRootProperty().GetDstObject(VQmtNode::ClassId, 0) : nullptr;
@@ -110,8 +103,7 @@ void VQmtWriterQmt6::NameNamelessObjects(VQmtScene& scene)
         const char* prefix = type == 1 ? "Skin " : type == 2 ? "VertexCache " : " ";
         rename(deformer, VString(prefix) + node->GetName());
     }
-    for (VQmtSubDeformer* cluster : qmt6::SourceObjectsOf<VQmtSubDeformer>(scene))
-    {
+    for (VQmtSubDeformer* cluster : qmt6::SourceObjectsOf<VQmtSubDeformer>(scene)) {
         VQmtObject* link = cluster->GetRootProperty().GetSrcObject(VQmtNode::ClassId, 0);
         if (link != nullptr && *cluster->GetName() == '\0')
             rename(cluster, VString("Cluster ") + link->GetName());
@@ -125,8 +117,7 @@ bool VQmtWriterQmt6::ConvertGeometries(VQmtScene& scene)
     // NURBS surfaces become legacy NURBS; the surfaces are kept aside.
     VArrayTemplate<VQmtNode*> nodes;
     scene.FillNodeArray(nodes, VQmtNodeAttribute::eNurbsSurface, false);
-    for (int i = 0; i < nodes.GetCount(); ++i)
-    {
+    for (int i = 0; i < nodes.GetCount(); ++i) {
         VQmtNodeAttribute* surface = nodes[i]->GetNodeAttribute();
         VQmtNode* keeper = VQmtNode::Create(&mManager, "");
         keeper->SetNodeAttribute(surface);
@@ -144,8 +135,7 @@ bool VQmtWriterQmt6::ConvertGeometries(VQmtScene& scene)
     // Per-corner normals become per-vertex normals; the old ones are kept.
     nodes.Clear();
     scene.FillNodeArray(nodes, VQmtNodeAttribute::eMesh, false);
-    for (int i = 0; i < nodes.GetCount(); ++i)
-    {
+    for (int i = 0; i < nodes.GetCount(); ++i) {
         VQmtMesh* mesh = nodes[i]->GetMesh();
         VQmtLayer* layer = mesh != nullptr ? mesh->GetLayer(0) : nullptr;
         VQmtLayerElementNormal* normals = layer != nullptr ? layer->GetNormals() : nullptr;
@@ -174,8 +164,7 @@ void VQmtWriterQmt6::UndoSceneChanges(VQmtScene& scene)
     if (mSceneChanges == nullptr)
         return;
     SceneChanges& changes = *mSceneChanges;
-    for (auto it = changes.mNormals.rbegin(); it != changes.mNormals.rend(); ++it)
-    {
+    for (auto it = changes.mNormals.rbegin(); it != changes.mNormals.rend(); ++it) {
         VQmtLayer* layer = it->mMesh->GetLayer(0);
         VQmtLayerElementNormal* normals = layer != nullptr ? layer->GetNormals() : nullptr;
         if (normals == nullptr)
@@ -191,13 +180,11 @@ void VQmtWriterQmt6::UndoSceneChanges(VQmtScene& scene)
         for (int item : it->mIndex)
             index.Add(item);
     }
-    for (VQmtNode* keeper : changes.mKeepers)
-    {
+    for (VQmtNode* keeper : changes.mKeepers) {
         keeper->SetNodeAttribute(nullptr);
         keeper->Destroy();
     }
-    for (auto it = changes.mReplaced.rbegin(); it != changes.mReplaced.rend(); ++it)
-    {
+    for (auto it = changes.mReplaced.rbegin(); it != changes.mReplaced.rend(); ++it) {
         if (it->mOutOfScene)
             scene.GetRootProperty().ConnectSrcObject(it->mFormer);
         it->mNode->SetNodeAttribute(it->mFormer);
@@ -205,8 +192,7 @@ void VQmtWriterQmt6::UndoSceneChanges(VQmtScene& scene)
             it->mReplacement->GetRootProperty().GetDstObjectCount(VQmtNode::ClassId) == 0)
             it->mReplacement->Destroy();
     }
-    for (auto it = changes.mRenamed.rbegin(); it != changes.mRenamed.rend(); ++it)
-    {
+    for (auto it = changes.mRenamed.rbegin(); it != changes.mRenamed.rend(); ++it) {
         it->mObject->SetName(it->mName);
         it->mObject->SetInitialName(it->mInitialName);
     }

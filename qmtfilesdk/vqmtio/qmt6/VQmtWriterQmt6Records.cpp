@@ -31,8 +31,7 @@ const char* FlagLetters(unsigned int flags, bool nodeAttribute, char* letters)
         return (flags & static_cast<unsigned int>(flag)) != 0;
     };
     int count = 0;
-    if (has(QmtPropertyFlags::eAnimatable))
-    {
+    if (has(QmtPropertyFlags::eAnimatable)) {
         letters[count++] = 'A';
         if (has(QmtPropertyFlags::eAnimated))
             letters[count++] = '+';
@@ -51,8 +50,7 @@ void Limits(const VQmtProperty& property, double value, double& minimum, double&
 {
     const bool hasMin = property.HasMinLimit() && property.GetMinLimit() != -HUGE_VAL;
     const bool hasMax = property.HasMaxLimit() && property.GetMaxLimit() != HUGE_VAL;
-    if (!hasMin && !hasMax)
-    {
+    if (!hasMin && !hasMax) {
         minimum = maximum = value;
         return;
     }
@@ -65,7 +63,7 @@ void Limits(const VQmtProperty& property, double value, double& minimum, double&
 // ---- Object header -----------------------------------------------------------------------------
 
 bool VQmtWriterQmt6::WriteVQmtObjectHeaderAndReferenceIfAny(VQmtObject* object, const char* recordName,
-                                                           const char* typeName)
+                                                            const char* typeName)
 {
     if (recordName == nullptr || object == nullptr)
         return false;
@@ -87,8 +85,8 @@ bool VQmtWriterQmt6::WriteVQmtObjectHeaderAndReferenceIfAny(VQmtObject* object, 
     return true;
 }
 
-bool VQmtWriterQmt6::WriteObjectRecord(VQmtObject* object, const char* recordName,
-                                       const std::function<void()>& body, const char* typeName)
+bool VQmtWriterQmt6::WriteObjectRecord(VQmtObject* object, const char* recordName, const std::function<void()>& body,
+                                       const char* typeName)
 {
     if (!WriteVQmtObjectHeaderAndReferenceIfAny(object, recordName, typeName))
         return false;
@@ -112,12 +110,10 @@ void VQmtWriterQmt6::WritePropertyBlock(VQmtProperty root, const VQmtObject* own
                                         const std::function<bool(const VQmtProperty&)>& skip)
 {
     const VQmtObject* referenced = owner != nullptr ? owner->GetReferenceTo() : nullptr;
-    for (VQmtProperty& property : qmt6::PropertyHierarchy(root))
-    {
+    for (VQmtProperty& property : qmt6::PropertyHierarchy(root)) {
         if (skip && skip(property))
             continue;
-        if (referenced != nullptr)
-        {
+        if (referenced != nullptr) {
             const VQmtProperty same = referenced->FindProperty(property.GetName());
             if (same.IsValid() && same.CompareValue(property))
                 continue;
@@ -133,8 +129,7 @@ bool VQmtWriterQmt6::WriteVQmtObjectProperties(VQmtObject* object)
     VQmt* file = File();
     file->FieldWriteBegin(mBlockFlavour ? "Properties70" : "Properties60");
     file->FieldWriteBlockBegin();
-    if (object != nullptr)
-    {
+    if (object != nullptr) {
         WritePropertyBlock(object->GetRootProperty(), object, false);
         VQmtNode* node = dynamic_cast<VQmtNode*>(object);
         VQmtObject* attribute =
@@ -175,8 +170,7 @@ void VQmtWriterQmt6::WriteProperty(VQmtProperty& property, bool nodeAttribute)
     file->FieldWriteC(FlagLetters(flags, nodeAttribute, letters));
 
     const EQmtType basicType = type.GetType();
-    switch (basicType)
-    {
+    switch (basicType) {
     case eQmtBool:
     {
         bool value = false;
@@ -199,8 +193,7 @@ void VQmtWriterQmt6::WriteProperty(VQmtProperty& property, bool nodeAttribute)
         const int count = animatable && user ? 3 : 1;
         if (count == 3)
             Limits(property, limits[0], limits[0], limits[1]);
-        for (int i = 0; i < count; ++i)
-        {
+        for (int i = 0; i < count; ++i) {
             const double written = i == 0 ? (integer ? integerValue : value) : limits[i - 1];
             if (integer)
                 file->FieldWriteI(static_cast<int>(written));
@@ -223,7 +216,10 @@ void VQmtWriterQmt6::WriteProperty(VQmtProperty& property, bool nodeAttribute)
     {
         double values[16] = {};
         property.Get(values, basicType);
-        const int count = basicType == eQmtDouble2 ? 2 : basicType == eQmtDouble3 ? 3 : basicType == eQmtDouble4 ? 4 : 16;
+        const int count = basicType == eQmtDouble2   ? 2
+                          : basicType == eQmtDouble3 ? 3
+                          : basicType == eQmtDouble4 ? 4
+                                                     : 16;
         for (int i = 0; i < count; ++i)
             file->FieldWriteD(values[i]);
         break;
@@ -233,12 +229,10 @@ void VQmtWriterQmt6::WriteProperty(VQmtProperty& property, bool nodeAttribute)
         int value = 0;
         property.Get(&value, eQmtEnum);
         file->FieldWriteI(value);
-        if (user)
-        {
+        if (user) {
             VString texts;
             const int count = property.GetEnumCount();
-            for (int i = 0; i < count; ++i)
-            {
+            for (int i = 0; i < count; ++i) {
                 if (i > 0)
                     texts += "~";
                 texts += property.GetEnumValue(i);
@@ -268,8 +262,7 @@ void VQmtWriterQmt6::WriteProperty(VQmtProperty& property, bool nodeAttribute)
         const int size = value.Size();
         file->FieldWriteI(size);
         file->FieldWriteBlockBegin();
-        if (size > 0)
-        {
+        if (size > 0) {
             file->FieldWriteBegin("BinaryData");
             const int chunk = file->GetFieldRMaxChunkSize() > 0 ? file->GetFieldRMaxChunkSize() : size;
             const char* bytes = static_cast<const char*>(value.Access());
@@ -359,8 +352,7 @@ bool VQmtWriterQmt6::WriteVQmtCollection(VQmtCollection* collection)
 
 bool VQmtWriterQmt6::WriteCollections(VQmtDocument* document)
 {
-    for (VQmtCollection* collection : qmt6::SourceObjectsOf<VQmtCollection>(*document))
-    {
+    for (VQmtCollection* collection : qmt6::SourceObjectsOf<VQmtCollection>(*document)) {
         if (collection->GetRuntimeClassId() == VQmtCollection::ClassId)
             WriteVQmtCollection(collection);
     }

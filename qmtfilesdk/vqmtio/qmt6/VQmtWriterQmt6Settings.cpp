@@ -15,8 +15,7 @@
 #include <functional>
 #include <string>
 
-namespace
-{
+namespace {
 void WriteColor(VQmt* file, const char* recordName, const VQmtColor& color, double alpha)
 {
     const double values[4] = {color.mRed, color.mGreen, color.mBlue, alpha};
@@ -114,25 +113,21 @@ void VQmtWriterQmt6::WriteShadowPlane(VQmtScene& scene)
     if (light == nullptr || light->GetShadowPlaneCount() < 1)
         return;
     VQmt* file = File();
-    WriteBlock(file, "ShadowPlanes", [&] {
-        WriteShadowPlaneSection(scene);
-    });
+    WriteBlock(file, "ShadowPlanes", [&] { WriteShadowPlaneSection(scene); });
 }
 
 void VQmtWriterQmt6::WriteShadowPlaneSection(VQmtScene& scene)
 {
     VQmtGlobalLightSettings* light = scene.GetGlobalLightSettings();
     VQmt* file = File();
-    if (!file->IsBinary())
-    {
+    if (!file->IsBinary()) {
         file->WriteComments("Shadow Planes Section ");
         file->WriteComments(std::string(52, '-').c_str());
     }
     file->FieldWriteI("Version", 108);
     const int count = light->GetShadowPlaneCount();
     file->FieldWriteI("Count", count);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         const VQmtGlobalLightSettings::VQmtShadowPlane* plane = light->GetShadowPlane(i);
         file->FieldWriteBegin("Plane");
         for (int axis = 0; axis < 3; ++axis)
@@ -159,8 +154,7 @@ void VQmtWriterQmt6::WriteGlobalTimeSettings(VQmtScene& scene)
         file->FieldWriteI("TimeFormat", static_cast<int>(time->GetTimeProtocol()));
         file->FieldWriteI("SnapOnFrames", static_cast<int>(time->GetSnapOnFrameMode()));
         file->FieldWriteI("ReferenceTimeIndex", time->GetCurrentTimeMarker());
-        for (int i = 0; i < time->GetTimeMarkerCount(); ++i)
-        {
+        for (int i = 0; i < time->GetTimeMarkerCount(); ++i) {
             const VQmtGlobalTimeSettings::VQmtTimeMarker* marker = time->GetTimeMarker(i);
             file->FieldWriteBegin("TimeMarker");
             file->FieldWriteC(marker->mName);

@@ -15,8 +15,7 @@
 #include <cctype>
 #include <cstring>
 
-namespace
-{
+namespace {
 enum class EOlderValue
 {
     eColor,        // colour times factor, per component
@@ -54,8 +53,7 @@ struct Channel
 Channel ReadChannel(const VQmtObject& material, const OlderValue& value)
 {
     Channel channel;
-    if (value.mColor != nullptr)
-    {
+    if (value.mColor != nullptr) {
         const VQmtProperty color = material.FindProperty(value.mColor);
         if (color.IsValid())
             color.Get(channel.mColor, eQmtDouble3);
@@ -75,8 +73,7 @@ bool SameChannel(const Channel& a, const Channel& b, bool factorOnly)
 
 bool IsOlderValueName(const char* name)
 {
-    for (const OlderValue& value : kOlderValues)
-    {
+    for (const OlderValue& value : kOlderValues) {
         if (name != nullptr && strcmp(name, value.mName) == 0)
             return true;
     }
@@ -109,14 +106,12 @@ bool VQmtWriterQmt6::WriteVQmtSurfaceMaterial(VQmtSurfaceMaterial& material)
 
     // "ShadingModel" and "MultiLayer", unless the referenced material says
     // the same.
-    if (referenced == nullptr || !referenced->ShadingModel.CompareValue(material.ShadingModel))
-    {
+    if (referenced == nullptr || !referenced->ShadingModel.CompareValue(material.ShadingModel)) {
         VString model;
         material.ShadingModel.Get(&model, eQmtString);
         file->FieldWriteC("ShadingModel", Lower(model));
     }
-    if (referenced == nullptr || !referenced->MultiLayer.CompareValue(material.MultiLayer))
-    {
+    if (referenced == nullptr || !referenced->MultiLayer.CompareValue(material.MultiLayer)) {
         bool multiLayer = false;
         material.MultiLayer.Get(&multiLayer, eQmtBool);
         file->FieldWriteI("MultiLayer", multiLayer ? 1 : 0);
@@ -131,11 +126,9 @@ bool VQmtWriterQmt6::WriteVQmtSurfaceMaterial(VQmtSurfaceMaterial& material)
     const VQmtObject* sameReference =
         referencedObject != nullptr && referencedObject->Is(sameClass) ? referencedObject : nullptr;
     VQmtObject* holder = nullptr;
-    if (phong || lambert)
-    {
+    if (phong || lambert) {
         holder = VQmtObject::Create(&mManager, "");
-        for (const OlderValue& value : kOlderValues)
-        {
+        for (const OlderValue& value : kOlderValues) {
             if (value.mPhongOnly && !phong)
                 continue;
             const Channel channel = ReadChannel(material, value);
@@ -143,17 +136,14 @@ bool VQmtWriterQmt6::WriteVQmtSurfaceMaterial(VQmtSurfaceMaterial& material)
                 SameChannel(channel, ReadChannel(*sameReference, value), value.mKind == EOlderValue::eShininess))
                 continue;
             const double mean = (channel.mColor[0] + channel.mColor[1] + channel.mColor[2]) / 3.0;
-            if (value.mKind == EOlderValue::eColor)
-            {
+            if (value.mKind == EOlderValue::eColor) {
                 const double product[3] = {channel.mColor[0] * channel.mFactor, channel.mColor[1] * channel.mFactor,
                                            channel.mColor[2] * channel.mFactor};
                 VQmtProperty::Create(holder, value.mName, DTDouble3, "", true).Set(product, eQmtDouble3);
-            }
-            else
-            {
+            } else {
                 const double single = value.mKind == EOlderValue::eShininess ? channel.mFactor
-                                      : value.mKind == EOlderValue::eOpacity  ? 1.0 - mean * channel.mFactor
-                                                                              : mean * channel.mFactor;
+                                      : value.mKind == EOlderValue::eOpacity ? 1.0 - mean * channel.mFactor
+                                                                             : mean * channel.mFactor;
                 VQmtProperty::Create(holder, value.mName, DTDouble, "", true).Set(&single, eQmtDouble);
             }
         }
@@ -166,8 +156,7 @@ bool VQmtWriterQmt6::WriteVQmtSurfaceMaterial(VQmtSurfaceMaterial& material)
         return holder != nullptr && property.GetParent() == root && IsOlderValueName(property.GetName());
     };
     WritePropertyBlock(root, &material, false, replaced);
-    if (holder != nullptr)
-    {
+    if (holder != nullptr) {
         for (VQmtProperty& property : qmt6::PropertyHierarchy(holder->GetRootProperty()))
             WriteProperty(property, false);
         holder->Destroy();

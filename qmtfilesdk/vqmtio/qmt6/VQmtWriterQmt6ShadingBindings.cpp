@@ -15,13 +15,11 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 // "Entry": source, its type, destination, its type.
 void WriteEntries(VQmt* file, const VQmtBindingTableBase& table)
 {
-    for (unsigned long i = 0; i < table.GetEntryCount(); ++i)
-    {
+    for (unsigned long i = 0; i < table.GetEntryCount(); ++i) {
         const VQmtBindingTableEntry* entry = table.GetEntry(i);
         if (entry == nullptr)
             continue;
@@ -51,8 +49,7 @@ bool VQmtWriterQmt6::WriteVQmtImplementation(VQmtImplementation& implementation)
 
 bool VQmtWriterQmt6::WriteBindings(VQmtDocument* document)
 {
-    for (VQmtBindingTable* table : qmt6::SourceObjectsOf<VQmtBindingTable>(*document))
-    {
+    for (VQmtBindingTable* table : qmt6::SourceObjectsOf<VQmtBindingTable>(*document)) {
         if (!WriteVQmtBindingTable(*table))
             mError.SetLastErrorID(eOutOfMemoryForEmbedding);
     }
@@ -92,14 +89,12 @@ bool VQmtWriterQmt6::WriteDescriptionFiles(VQmtBindingTable& table)
     const VQmtXRefManager* references = mManager.GetXRefManager();
     bool result = true;
     file->FieldWriteI("Version", 100);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         file->FieldWriteBegin("File");
         file->FieldWriteBlockBegin();
         // An unresolved URL leaves its block empty.
         VString resolved;
-        if (references != nullptr && references->GetResolvedUrl(urls, i, resolved))
-        {
+        if (references != nullptr && references->GetResolvedUrl(urls, i, resolved)) {
             file->FieldWriteC("Filename", resolved);
             file->FieldWriteC("RelativeFilename", file->GetRelativeFilePath(resolved));
             file->FieldWriteBegin("Content");
@@ -122,8 +117,7 @@ bool VQmtWriterQmt6::EmbedsDescriptionFiles(const VQmtBindingTable& table) const
     const VQmtProperty skip = mOptions->GetOption("EMBEDDED SKIP");
     const VQmtProperty relative = table.FindProperty(VQmtBindingTable::sDescRelativeURL);
     const VQmtProperty absolute = table.FindProperty(VQmtBindingTable::sDescAbsoluteURL);
-    for (const VQmtProperty& entry : qmt6::PropertyHierarchy(skip))
-    {
+    for (const VQmtProperty& entry : qmt6::PropertyHierarchy(skip)) {
         VString value;
         if (!entry.Get(&value, eQmtString))
             continue;

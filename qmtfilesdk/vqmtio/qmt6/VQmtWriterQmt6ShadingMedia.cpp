@@ -20,16 +20,14 @@
 
 bool VQmtWriterQmt6::WriteVideos(VQmtDocument* document)
 {
-    const std::vector<VQmtVideo*> videos =
-        qmt6::SortedByReferenceDepth(qmt6::SourceObjectsOf<VQmtVideo>(*document));
+    const std::vector<VQmtVideo*> videos = qmt6::SortedByReferenceDepth(qmt6::SourceObjectsOf<VQmtVideo>(*document));
     if (videos.empty())
         return true;
     VQmt* file = File();
     const bool embed = GetOptionBool("EMBEDDED", false) && file->IsBinary();
     // The converted copies, removed once every video is written.
     std::vector<VString> temporaries;
-    for (VQmtVideo* video : videos)
-    {
+    for (VQmtVideo* video : videos) {
         if (!WriteVQmtObjectHeaderAndReferenceIfAny(video, "Video"))
             continue;
         file->FieldWriteBlockBegin();
@@ -61,15 +59,12 @@ bool VQmtWriterQmt6::WriteVQmtVideo(VQmtVideo& video, VString& fileName, bool& t
     buffer.SetOriginalFormat(true);
     buffer.SetOriginalFileName(fileName);
     bool embedded = embed;
-    if (embed)
-    {
-        for (int i = 0; i < mManager.GetImageConverterCount() && !buffer.IsValid(); ++i)
-        {
+    if (embed) {
+        for (int i = 0; i < mManager.GetImageConverterCount() && !buffer.IsValid(); ++i) {
             VQmtImageConverter* converter = mManager.GetImageConverter(i);
             if (converter == nullptr || !converter->Convert(VQmtImageConverter::eRead, fileName, buffer))
                 continue;
-            if (buffer.GetPixels() != nullptr)
-            {
+            if (buffer.GetPixels() != nullptr) {
                 // fileName now names the converter's scratch file.
                 temporary = WriteToTif(fileName, true, buffer);
                 embedded = temporary;
@@ -83,8 +78,7 @@ bool VQmtWriterQmt6::WriteVQmtVideo(VQmtVideo& video, VString& fileName, bool& t
     const VString relative(file->GetRelativeFilePath(fileName));
     WriteVQmtObjectPropertiesAndFlags(&video);
     file->FieldWriteI("UseMipMap", video.ImageTextureGetMipMap() ? 1 : 0);
-    if (embed && embedded)
-    {
+    if (embed && embedded) {
         file->FieldWriteI("Version", 101);
         file->FieldWriteI("OriginalFormat", buffer.IsOriginalFormat() ? 1 : 0);
         file->FieldWriteC("OriginalFilename", buffer.GetOriginalFileName());
@@ -103,8 +97,7 @@ bool VQmtWriterQmt6::WriteVQmtVideo(VQmtVideo& video, VString& fileName, bool& t
 
 bool VQmtWriterQmt6::WriteThumbnails(VQmtDocument* document)
 {
-    for (VQmtThumbnail* thumbnail :
-         qmt6::SortedByReferenceDepth(qmt6::SourceObjectsOf<VQmtThumbnail>(*document)))
+    for (VQmtThumbnail* thumbnail : qmt6::SortedByReferenceDepth(qmt6::SourceObjectsOf<VQmtThumbnail>(*document)))
         WriteVQmtThumbnail(*thumbnail);
     return true;
 }
@@ -126,8 +119,7 @@ bool VQmtWriterQmt6::WriteVQmtThumbnail(VQmtThumbnail& thumbnail)
                       (bytes == 0 || (image != nullptr && referenced->GetThumbnailImage() != nullptr &&
                                       memcmp(image, referenced->GetThumbnailImage(), bytes) == 0));
     file->FieldWriteI("Version", 100);
-    if (!same)
-    {
+    if (!same) {
         file->FieldWriteI("Format", static_cast<int>(thumbnail.GetDataFormat()));
         file->FieldWriteI("Size", static_cast<int>(thumbnail.GetSize()));
         file->FieldWriteI("ImageEncoding", 0);

@@ -12,16 +12,17 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 // "Texture_Alpha_Source": any other value is written as none.
 const char* AlphaSourceText(int source)
 {
-    switch (source)
-    {
-    case 1: return "RGB_Intensity";
-    case 2: return "Alpha_Black";
-    default: return "None";
+    switch (source) {
+    case 1:
+        return "RGB_Intensity";
+    case 2:
+        return "Alpha_Black";
+    default:
+        return "None";
     }
 }
 
@@ -41,8 +42,7 @@ void WriteUV(VQmt* file, const char* recordName, VQmtVector2& uv)
 
 bool VQmtWriterQmt6::WriteTextures(VQmtDocument* document)
 {
-    for (VQmtTexture* texture : qmt6::SortedByReferenceDepth(qmt6::SourceObjectsOf<VQmtTexture>(*document)))
-    {
+    for (VQmtTexture* texture : qmt6::SortedByReferenceDepth(qmt6::SourceObjectsOf<VQmtTexture>(*document))) {
         if (texture->Is(VQmtLayeredTexture::ClassId))
             WriteVQmtLayeredTexture(*static_cast<VQmtLayeredTexture*>(texture));
         else
@@ -88,8 +88,7 @@ bool VQmtWriterQmt6::WriteVQmtTexture(VQmtTexture& texture)
     if (referenced == nullptr || texture.GetCroppingLeft() != referenced->GetCroppingLeft() ||
         texture.GetCroppingRight() != referenced->GetCroppingRight() ||
         texture.GetCroppingTop() != referenced->GetCroppingTop() ||
-        texture.GetCroppingBottom() != referenced->GetCroppingBottom())
-    {
+        texture.GetCroppingBottom() != referenced->GetCroppingBottom()) {
         file->FieldWriteBegin("Cropping");
         file->FieldWriteI(texture.GetCroppingLeft());
         file->FieldWriteI(texture.GetCroppingRight());

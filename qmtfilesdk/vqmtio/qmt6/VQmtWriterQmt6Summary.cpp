@@ -19,8 +19,7 @@ const char* const kTemplateMarker = "~qmtexport~";
 
 bool IsTemplate(const VQmtScene& scene)
 {
-    for (VQmtNode* node : qmt6::SourceObjectsOf<VQmtNode>(scene))
-    {
+    for (VQmtNode* node : qmt6::SourceObjectsOf<VQmtNode>(scene)) {
         const VString name = node->GetNameWithNameSpacePrefix();
         const char* last = std::strrchr(name.Buffer(), ':');
         if (std::strcmp(last != nullptr ? last + 1 : name.Buffer(), kTemplateMarker) == 0)
@@ -40,8 +39,7 @@ int VQmtWriterQmt6::CountModels(VQmtScene& scene) const
 bool VQmtWriterQmt6::WriteExtensionSection(VQmtScene& scene, int mediaCount)
 {
     VQmt* file = File();
-    if (file == nullptr || !file->ProjectCreateExtensionSection(false))
-    {
+    if (file == nullptr || !file->ProjectCreateExtensionSection(false)) {
         // Only binary files have extension sections: not an error.
         if (file != nullptr)
             file->GetError().ClearLastError();
@@ -76,8 +74,7 @@ bool VQmtWriterQmt6::WriteExtensionSection(VQmtScene& scene, int mediaCount)
     file->FieldWriteC("Current", scene.GetCurrentTakeName());
     VArrayTemplate<VString*> names;
     scene.FillTakeNameArray(names);
-    for (int i = 0; i < names.GetCount(); ++i)
-    {
+    for (int i = 0; i < names.GetCount(); ++i) {
         const VString& name = *names[i];
         VQmtTakeInfo* info = std::strcmp(name, "Default") != 0 ? scene.GetTakeInfo(name) : nullptr;
         if (info == nullptr || !info->mSelect)

@@ -29,8 +29,7 @@
 #include <cstring>
 #include <string>
 
-namespace
-{
+namespace {
 const char* const kWriterQmt6TakesDefaultTake = "Default";
 // One second in time ticks: the span written for a take with no keys.
 const long long kOneSecond = 46186158000LL;
@@ -38,8 +37,7 @@ const long long kOneSecond = 46186158000LL;
 // The first take node of the container with that name; -1 when none.
 int FindTakeNode(const VQmtTakeNodeContainer& container, const char* take)
 {
-    for (int count = container.GetTakeNodeCount(), i = 0; i < count; ++i)
-    {
+    for (int count = container.GetTakeNodeCount(), i = 0; i < count; ++i) {
         const VQmtTakeNode* node = container.GetTakeNode(i);
         if (node != nullptr && node->GetName() != nullptr && strcmp(node->GetName(), take) == 0)
             return i;
@@ -85,8 +83,7 @@ bool IsZero(const VTimeSpan& span)
 std::string TakeFileName(const char* take)
 {
     std::string name = take;
-    for (char& c : name)
-    {
+    for (char& c : name) {
         if (c == ' ' || c == '\t')
             c = '_';
     }
@@ -118,8 +115,7 @@ void WriteTakeLayers(VQmt* file, const VQmtTakeInfo& info)
     file->FieldWriteBegin("LayerNames");
     file->FieldWriteBlockBegin();
     file->FieldWriteI("Version", 100);
-    for (int i = 0; i < info.GetLayerCount(); ++i)
-    {
+    for (int i = 0; i < info.GetLayerCount(); ++i) {
         const VQmtTakeInfo::LayerEntry* layer = info.GetLayer(i);
         if (layer == nullptr)
             continue;
@@ -140,8 +136,7 @@ void WriteTakeTimeWarps(VQmt* file, const VSet& warps)
     file->FieldWriteBegin("TimeWarps");
     file->FieldWriteBlockBegin();
     file->FieldWriteI("Version", 100);
-    for (int i = 0; i < warps.GetCount(); ++i)
-    {
+    for (int i = 0; i < warps.GetCount(); ++i) {
         VSet::KeyType id = 0;
         VFCurveNode* warp = reinterpret_cast<VFCurveNode*>(warps.GetFromIndex(i, &id));
         if (warp == nullptr)
@@ -162,8 +157,7 @@ bool HasSomeFCurves(VQmtObject* object, const char* take)
 {
     if (object == nullptr)
         return false;
-    for (VQmtProperty property : qmt6::PropertyHierarchy(object->GetRootProperty()))
-    {
+    for (VQmtProperty property : qmt6::PropertyHierarchy(object->GetRootProperty())) {
         if (HasKeysOnFCurves(property.GetVFCurveNode(false, take)))
             return true;
     }
@@ -194,8 +188,7 @@ bool VQmtWriterQmt6::WriteAnimation(VQmtDocument* document)
 
     VArrayTemplate<VString*> names;
     document->FillTakeNameArray(names);
-    for (int n = 0; n < names.GetCount(); ++n)
-    {
+    for (int n = 0; n < names.GetCount(); ++n) {
         const VString& name = *names[n];
         if (name == kWriterQmt6TakesDefaultTake)
             continue;
@@ -217,14 +210,12 @@ bool VQmtWriterQmt6::WriteAnimation(VQmtDocument* document)
         // widen a later one.
         VTime start(VTime::kPlusInfinity);
         VTime stop(VTime::kMinusInfinity);
-        if (scene != nullptr && (IsZero(info.mLocalTimeSpan) || IsZero(info.mReferenceTimeSpan)))
-        {
+        if (scene != nullptr && (IsZero(info.mLocalTimeSpan) || IsZero(info.mReferenceTimeSpan))) {
             if (switcherNode != nullptr)
                 WidenWithTake(switcherNode, name, start, stop);
             WidenWithHierarchy(scene->GetRootNode(), name, start, stop);
         }
-        if (stop.Get() < start.Get())
-        {
+        if (stop.Get() < start.Get()) {
             start = VTime(0);
             stop = VTime(kOneSecond);
         }
@@ -267,11 +258,9 @@ bool VQmtWriterQmt6::WriteAnimation(VQmtDocument* document)
             {&VQmtSurfaceMaterial::ClassId, "Material", "Materials animation"},
             {&VQmtConstraint::ClassId, "Constraint", "Constraints animation"},
         };
-        for (const Kind& kind : kinds)
-        {
+        for (const Kind& kind : kinds) {
             Comments(kind.mTitle, 66);
-            for (VQmtObject* object : qmt6::SourceObjects(*document, *kind.mClass))
-            {
+            for (VQmtObject* object : qmt6::SourceObjects(*document, *kind.mClass)) {
                 if (!HasSomeFCurves(object, name))
                     continue;
                 file->FieldWriteBegin(kind.mRecord);
@@ -299,8 +288,7 @@ bool VQmtWriterQmt6::WriteAnimation(VQmtDocument* document, const char* take)
 {
     VQmt* file = File();
     bool result = true;
-    for (VQmtNode* node : qmt6::SourceObjectsOf<VQmtNode>(*document))
-    {
+    for (VQmtNode* node : qmt6::SourceObjectsOf<VQmtNode>(*document)) {
         VQmtNodeAttribute* attribute = node->GetNodeAttribute();
         if (!HasSomeFCurves(node, take) && !HasSomeFCurves(attribute, take))
             continue;
@@ -321,8 +309,7 @@ bool VQmtWriterQmt6::WriteFCurves(VQmtObject* object, const char* take, const ch
 {
     if (object == nullptr)
         return false;
-    if (typeWord != nullptr)
-    {
+    if (typeWord != nullptr) {
         VQmtTakeNodeContainer* container = object->GetTakeNodeContainer();
         if (container == nullptr)
             return false;
@@ -336,27 +323,23 @@ bool VQmtWriterQmt6::WriteFCurves(VQmtObject* object, const char* take, const ch
     VFCurveNode* transform[3] = {};
     const char* const transformNames[] = {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"};
     bool anyTransform = false;
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         VQmtProperty property = object->FindProperty(transformNames[i]);
         transform[i] = property.IsValid() ? property.GetVFCurveNode(false, take) : nullptr;
         anyTransform = anyTransform || transform[i] != nullptr;
     }
-    if (anyTransform)
-    {
+    if (anyTransform) {
         file->FieldWriteBegin("Channel");
         file->FieldWriteC("Transform");
         file->FieldWriteBlockBegin();
-        for (VFCurveNode* node : transform)
-        {
+        for (VFCurveNode* node : transform) {
             if (node != nullptr)
                 StoreCurveNode(file, node);
         }
         file->FieldWriteBlockEnd();
         file->FieldWriteEnd();
     }
-    for (VQmtProperty property : qmt6::PropertyHierarchy(object->GetRootProperty()))
-    {
+    for (VQmtProperty property : qmt6::PropertyHierarchy(object->GetRootProperty())) {
         if (IsTransformProperty(property.GetName()))
             continue;
         if (VFCurveNode* node = property.GetVFCurveNode(false, take))

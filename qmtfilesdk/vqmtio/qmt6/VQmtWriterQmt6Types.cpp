@@ -27,8 +27,7 @@ bool VQmtWriterQmt6::WriteReferenceSection(VQmtDocument*, VTypeWriteReferences&)
 bool VQmtWriterQmt6::WriteNodes(VQmtScene& scene, bool includeRoot)
 {
     const VQmtNode* root = scene.GetRootNode();
-    for (VQmtNode* node : qmt6::SourceObjectsOf<VQmtNode>(scene))
-    {
+    for (VQmtNode* node : qmt6::SourceObjectsOf<VQmtNode>(scene)) {
         if (includeRoot || node != root)
             WriteModel(node);
     }
@@ -53,8 +52,7 @@ bool VQmtWriterQmt6::WriteProducerCameras(VQmtScene& scene)
         settings->GetCameraProducerBack(),        settings->GetCameraProducerRight(),
         settings->GetCameraProducerLeft(),
     };
-    for (VQmtCamera* camera : cameras)
-    {
+    for (VQmtCamera* camera : cameras) {
         VQmtNode* node = camera != nullptr ? camera->GetNode() : nullptr;
         if (node == nullptr)
             continue;
@@ -62,4 +60,3 @@ bool VQmtWriterQmt6::WriteProducerCameras(VQmtScene& scene)
     }
     return true;
 }
-

@@ -7,12 +7,9 @@ bool VTypeDefinition::AddObject(const char* typeName, kQmtClassId classId, bool 
     if (typeName == nullptr || *typeName == '\0')
         return false;
     auto found = mByName.find(typeName);
-    if (found != mByName.end())
-    {
+    if (found != mByName.end()) {
         ++found->second->mCount;
-    }
-    else
-    {
+    } else {
         mDefinitions.push_back(std::unique_ptr<Definition>(new Definition{typeName, 1, classId, runtime, true}));
         mByName.emplace(typeName, mDefinitions.back().get());
     }
@@ -46,8 +43,7 @@ void VTypeDefinition::MoveDefinition(const char* name, int position)
         ++from;
     std::unique_ptr<Definition> taken = std::move(mDefinitions[from]);
     mDefinitions.erase(mDefinitions.begin() + static_cast<std::ptrdiff_t>(from));
-    const size_t to = position < 0 ? mDefinitions.size()
-                                   : std::min(static_cast<size_t>(position), mDefinitions.size());
+    const size_t to = position < 0 ? mDefinitions.size() : std::min(static_cast<size_t>(position), mDefinitions.size());
     mDefinitions.insert(mDefinitions.begin() + static_cast<std::ptrdiff_t>(to), std::move(taken));
 }
 

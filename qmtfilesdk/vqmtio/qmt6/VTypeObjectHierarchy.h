@@ -18,8 +18,7 @@ public:
     VTypeObjectHierarchy(const VTypeObjectHierarchy&) = delete;
     VTypeObjectHierarchy& operator=(const VTypeObjectHierarchy&) = delete;
 
-    void AddObject(VQmtObject* object, VQmtDocument* document, const VString& formerName,
-                   const VString& rootPathName);
+    void AddObject(VQmtObject* object, VQmtDocument* document, const VString& formerName, const VString& rootPathName);
     // Moves every entry of other to the end of this list, in order; other
     // is left empty.
     void AppendHierarchy(VTypeObjectHierarchy& other);

@@ -17,10 +17,8 @@ void VTypeReadReferences::AddReference(bool external, const char* name, const ch
 bool VTypeReadReferences::GetReferenceResolution(const char* name, VString& objectName, bool& external,
                                                  VQmtObject*& object) const
 {
-    for (const Entry& entry : mEntries)
-    {
-        if (name != nullptr && entry.mName == name)
-        {
+    for (const Entry& entry : mEntries) {
+        if (name != nullptr && entry.mName == name) {
             objectName = entry.mObjectName;
             external = entry.mExternal;
             object = entry.mObject;
@@ -47,20 +45,16 @@ void VTypeReadReferences::Resolve(VQmtDocument* document, VQmtDocument* other, b
     const VString path = other->GetPathToRootDocument();
     const VQmtProperty& root = other->GetRootProperty();
     const int count = root.GetSrcObjectCount();
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         VQmtObject* object = root.GetSrcObject(i);
         if (object == nullptr)
             continue;
-        if (VQmtDocument* sub = dynamic_cast<VQmtDocument*>(object))
-        {
+        if (VQmtDocument* sub = dynamic_cast<VQmtDocument*>(object)) {
             Resolve(document, sub, forceExternal, done);
         }
         const VString name = object->GetNameWithNameSpacePrefix();
-        for (Entry& entry : mEntries)
-        {
-            if (entry.mDocumentPath == path && entry.mObjectName == name)
-            {
+        for (Entry& entry : mEntries) {
+            if (entry.mDocumentPath == path && entry.mObjectName == name) {
                 entry.mObject = object;
                 entry.mExternal = external;
             }
@@ -70,8 +64,7 @@ void VTypeReadReferences::Resolve(VQmtDocument* document, VQmtDocument* other, b
 
 bool VTypeReadReferences::AreAllExternalReferencesResolved() const
 {
-    for (const Entry& entry : mEntries)
-    {
+    for (const Entry& entry : mEntries) {
         if (entry.mExternal && entry.mObject == nullptr)
             return false;
     }

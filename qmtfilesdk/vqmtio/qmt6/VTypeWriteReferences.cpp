@@ -7,8 +7,7 @@ void VTypeWriteReferences::AddReference(VQmtObject* object, const VString& name)
 
 const char* VTypeWriteReferences::FindReferenceName(const VQmtObject* object) const
 {
-    for (const Entry& entry : mEntries)
-    {
+    for (const Entry& entry : mEntries) {
         if (entry.mObject == object)
             return entry.mName.Buffer();
     }

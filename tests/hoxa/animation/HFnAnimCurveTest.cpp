@@ -11,7 +11,8 @@ using hoxa::HoxaTestHost;
 
 namespace {
 
-class HFnAnimCurveTest : public ::testing::Test {
+class HFnAnimCurveTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -71,14 +72,15 @@ TEST_F(HFnAnimCurveTest, LinearCurveDrivesTranslateAtTheCurrentTime)
 
 TEST_F(HFnAnimCurveTest, TangentTypesShapeTheSegment)
 {
-    struct Case {
+    struct Case
+    {
         HFnAnimCurve::TangentType type;
         double atQuarter;
     };
     const Case cases[] = {
-        {HFnAnimCurve::kTangentLinear, 2.5},   {HFnAnimCurve::kTangentFlat, 1.5625},
-        {HFnAnimCurve::kTangentStep, 0.0},     {HFnAnimCurve::kTangentStepNext, 10.0},
-        {HFnAnimCurve::kTangentSmooth, 2.5},   {HFnAnimCurve::kTangentPlateau, 1.5625},
+        {HFnAnimCurve::kTangentLinear, 2.5}, {HFnAnimCurve::kTangentFlat, 1.5625},
+        {HFnAnimCurve::kTangentStep, 0.0},   {HFnAnimCurve::kTangentStepNext, 10.0},
+        {HFnAnimCurve::kTangentSmooth, 2.5}, {HFnAnimCurve::kTangentPlateau, 1.5625},
     };
     for (const auto& c : cases) {
         HoxaTestHost::reset();
@@ -94,14 +96,15 @@ TEST_F(HFnAnimCurveTest, TangentTypesShapeTheSegment)
 
 TEST_F(HFnAnimCurveTest, InfinityTypesOutsideTheKeys)
 {
-    struct Case {
+    struct Case
+    {
         HFnAnimCurve::InfinityType type;
         double before; // at -0.25 s
         double after;  // at 1.25 s
     };
     const Case cases[] = {
-        {HFnAnimCurve::kConstant, 0.0, 10.0},     {HFnAnimCurve::kLinear, -2.5, 12.5},
-        {HFnAnimCurve::kCycle, 7.5, 2.5},         {HFnAnimCurve::kCycleRelative, -2.5, 12.5},
+        {HFnAnimCurve::kConstant, 0.0, 10.0}, {HFnAnimCurve::kLinear, -2.5, 12.5},
+        {HFnAnimCurve::kCycle, 7.5, 2.5},     {HFnAnimCurve::kCycleRelative, -2.5, 12.5},
         {HFnAnimCurve::kOscillate, 2.5, 7.5},
     };
     HFnAnimCurve curve = twoKeys(HFnAnimCurve::kTangentLinear, HFnAnimCurve::kTangentLinear);
@@ -114,7 +117,8 @@ TEST_F(HFnAnimCurveTest, InfinityTypesOutsideTheKeys)
         EXPECT_NEAR(c.after, at(1.25, curve), 1e-12) << c.type;
     }
     EXPECT_NEAR(2.5, at(2.25, curve), 1e-12); // oscillate: the next cycle runs forward again
-    EXPECT_EQ(HStatus::kInvalidParameter, curve.setPostInfinityType(static_cast<HFnAnimCurve::InfinityType>(2)).statusCode());
+    EXPECT_EQ(HStatus::kInvalidParameter,
+              curve.setPostInfinityType(static_cast<HFnAnimCurve::InfinityType>(2)).statusCode());
 }
 
 TEST_F(HFnAnimCurveTest, FixedTangentsLockingAndWeights)

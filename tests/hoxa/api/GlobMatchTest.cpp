@@ -4,7 +4,8 @@
 
 namespace {
 
-struct GlobCase {
+struct GlobCase
+{
     const char* pattern;
     const char* text;
     bool match;

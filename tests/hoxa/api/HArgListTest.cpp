@@ -5,7 +5,8 @@
 TEST(HArgListTest, ConversionsFollowTheDocumentedRules)
 {
     HArgList args({"12", "-3.75", "true", "Off", "yes", "0", "2", "abc", "", "1e2"});
-    struct Case {
+    struct Case
+    {
         unsigned int index;
         bool intOk;
         int intValue;
@@ -14,11 +15,11 @@ TEST(HArgListTest, ConversionsFollowTheDocumentedRules)
         bool boolOk;
         bool boolValue;
     } cases[] = {
-        {0, true, 12, true, 12.0, true, true},     {1, true, -3, true, -3.75, true, true},
-        {2, false, 0, false, 0.0, true, true},     {3, false, 0, false, 0.0, true, false},
-        {4, false, 0, false, 0.0, true, true},     {5, true, 0, true, 0.0, true, false},
-        {6, true, 2, true, 2.0, true, true},       {7, false, 0, false, 0.0, false, false},
-        {8, false, 0, false, 0.0, false, false},   {9, true, 100, true, 100.0, true, true},
+        {0, true, 12, true, 12.0, true, true},   {1, true, -3, true, -3.75, true, true},
+        {2, false, 0, false, 0.0, true, true},   {3, false, 0, false, 0.0, true, false},
+        {4, false, 0, false, 0.0, true, true},   {5, true, 0, true, 0.0, true, false},
+        {6, true, 2, true, 2.0, true, true},     {7, false, 0, false, 0.0, false, false},
+        {8, false, 0, false, 0.0, false, false}, {9, true, 100, true, 100.0, true, true},
     };
     for (const auto& c : cases) {
         HStatus s;

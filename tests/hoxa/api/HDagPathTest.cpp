@@ -7,7 +7,9 @@
 
 using hoxa::HoxaTestHost;
 
-class HDagPathTest : public HostTest {};
+class HDagPathTest : public HostTest
+{
+};
 
 TEST_F(HDagPathTest, ShapeUnderTwoTransformsHasTwoInstancePaths)
 {

@@ -14,21 +14,22 @@
 
 using hoxa::HoxaTestHost;
 
-class HFnAttributeTest : public HostTest {};
+class HFnAttributeTest : public HostTest
+{
+};
 
 TEST_F(HFnAttributeTest, NumericKindsAndTheirCodes)
 {
     HFnNumericAttribute fn;
-    struct Case {
+    struct Case
+    {
         HFnNumericData::Type type;
         HFn::Type code;
         unsigned int children;
-    } cases[] = {{HFnNumericData::kBoolean, HFn::kNumericAttribute, 0},
-                 {HFnNumericData::kInt, HFn::kNumericAttribute, 0},
-                 {HFnNumericData::kDouble, HFn::kNumericAttribute, 0},
-                 {HFnNumericData::k3Float, HFn::kAttribute3Float, 3},
-                 {HFnNumericData::k3Double, HFn::kAttribute3Double, 3},
-                 {HFnNumericData::k2Double, HFn::kAttribute2Double, 2}};
+    } cases[] = {
+        {HFnNumericData::kBoolean, HFn::kNumericAttribute, 0}, {HFnNumericData::kInt, HFn::kNumericAttribute, 0},
+        {HFnNumericData::kDouble, HFn::kNumericAttribute, 0},  {HFnNumericData::k3Float, HFn::kAttribute3Float, 3},
+        {HFnNumericData::k3Double, HFn::kAttribute3Double, 3}, {HFnNumericData::k2Double, HFn::kAttribute2Double, 2}};
     for (const auto& c : cases) {
         HObject a = fn.create("value", "val", c.type, 1.0);
         EXPECT_EQ(c.code, a.apiType()) << c.type;

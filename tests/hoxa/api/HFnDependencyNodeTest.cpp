@@ -8,7 +8,9 @@
 
 using hoxa::HoxaTestHost;
 
-class HFnDependencyNodeTest : public HostTest {};
+class HFnDependencyNodeTest : public HostTest
+{
+};
 
 TEST_F(HFnDependencyNodeTest, AttachesOnlyToNodes)
 {

@@ -6,7 +6,9 @@
 
 using hoxa::HoxaTestHost;
 
-class HFnSetTest : public HostTest {};
+class HFnSetTest : public HostTest
+{
+};
 
 TEST_F(HFnSetTest, MembersRestrictionAndIntersection)
 {

@@ -13,7 +13,8 @@ namespace {
 
 // Answers by its first argument: "int", "double", "text", "texts", "ints",
 // "doubles", "none", "fail"; the other arguments are the values.
-class ResultCommand : public HPxCommand {
+class ResultCommand : public HPxCommand
+{
 public:
     HStatus doIt(const HArgList& args) override
     {
@@ -51,7 +52,8 @@ public:
 };
 
 // Counts up on doIt and redo, down on undo.
-class CounterCommand : public HPxCommand {
+class CounterCommand : public HPxCommand
+{
 public:
     HStatus doIt(const HArgList&) override { return redoIt(); }
     HStatus redoIt() override
@@ -71,7 +73,8 @@ public:
 
 int CounterCommand::sCount = 0;
 
-class HGlobalTest : public HostTest {
+class HGlobalTest : public HostTest
+{
 protected:
     void SetUp() override
     {
@@ -211,6 +214,7 @@ TEST_F(HGlobalTest, UndoableCommandsStayOnTheUndoStack)
     HGlobal::executeCommand("result int 1");
     EXPECT_EQ(2u, session.undoDepth()) << "commands that cannot undo are not kept";
     EXPECT_FALSE(HFnPlugin(mPlugin).registerCommand("counter", CounterCommand::creator).statusCode() ==
-                 HStatus::kSuccess) << "a name registers once";
+                 HStatus::kSuccess)
+        << "a name registers once";
     EXPECT_TRUE(HFnPlugin(mPlugin).deregisterCommand("neverRegistered").error());
 }

@@ -8,7 +8,8 @@
 
 using hoxa::HoxaTestHost;
 
-class HIteratorTest : public HostTest {
+class HIteratorTest : public HostTest
+{
 protected:
     void SetUp() override
     {

@@ -7,7 +7,9 @@
 
 using hoxa::HoxaTestHost;
 
-class HModifierTest : public HostTest {};
+class HModifierTest : public HostTest
+{
+};
 
 TEST_F(HModifierTest, ConnectionsTakeEffectOnDoItAndUndo)
 {

@@ -9,7 +9,9 @@
 
 using hoxa::HoxaTestHost;
 
-class HPlugTest : public HostTest {};
+class HPlugTest : public HostTest
+{
+};
 
 TEST_F(HPlugTest, SettingElementFiveOfAnArrayGivesOneElementAtLogicalIndexFive)
 {

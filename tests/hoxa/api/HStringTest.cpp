@@ -17,11 +17,17 @@ TEST(HStringTest, ConcatenatesTextNumbersAndStrings)
 
 TEST(HStringTest, SetDoubleGivesShortestExactText)
 {
-    struct Case {
+    struct Case
+    {
         double value;
         const char* text;
-    } cases[] = {{0.0, "0"}, {2.0, "2"}, {0.1, "0.1"}, {-1.5, "-1.5"}, {1e-7, "1e-07"},
-                 {91.44000000000001, "91.44000000000001"}, {1.0 / 3.0, "0.3333333333333333"}};
+    } cases[] = {{0.0, "0"},
+                 {2.0, "2"},
+                 {0.1, "0.1"},
+                 {-1.5, "-1.5"},
+                 {1e-7, "1e-07"},
+                 {91.44000000000001, "91.44000000000001"},
+                 {1.0 / 3.0, "0.3333333333333333"}};
     for (const auto& c : cases) {
         HString s;
         s.set(c.value);

@@ -8,18 +8,22 @@
 
 using hoxa::HoxaTestHost;
 
-class HUnitsTest : public HostTest {};
+class HUnitsTest : public HostTest
+{
+};
 
 TEST_F(HUnitsTest, TimeUnitsConvertThroughTheirRates)
 {
-    struct Case {
+    struct Case
+    {
         HTime::Unit unit;
         double perSecond;
-    } cases[] = {{HTime::kHours, 1.0 / 3600}, {HTime::kMinutes, 1.0 / 60}, {HTime::kSeconds, 1},
-                 {HTime::kMilliseconds, 1000}, {HTime::kGames, 15}, {HTime::kFilm, 24},
-                 {HTime::kPALFrame, 25}, {HTime::kNTSCFrame, 30}, {HTime::kShowScan, 48},
-                 {HTime::kPALField, 50}, {HTime::kNTSCField, 60}, {HTime::k2FPS, 2}, {HTime::k80FPS, 80},
-                 {HTime::k100FPS, 100}, {HTime::k120FPS, 120}, {HTime::k125FPS, 125}, {HTime::k6000FPS, 6000}};
+    } cases[] = {{HTime::kHours, 1.0 / 3600},  {HTime::kMinutes, 1.0 / 60}, {HTime::kSeconds, 1},
+                 {HTime::kMilliseconds, 1000}, {HTime::kGames, 15},         {HTime::kFilm, 24},
+                 {HTime::kPALFrame, 25},       {HTime::kNTSCFrame, 30},     {HTime::kShowScan, 48},
+                 {HTime::kPALField, 50},       {HTime::kNTSCField, 60},     {HTime::k2FPS, 2},
+                 {HTime::k80FPS, 80},          {HTime::k100FPS, 100},       {HTime::k120FPS, 120},
+                 {HTime::k125FPS, 125},        {HTime::k6000FPS, 6000}};
     for (const auto& c : cases) {
         EXPECT_NEAR(c.perSecond, HTime(1.0, HTime::kSeconds).as(c.unit), 1e-9 * c.perSecond) << c.unit;
     }

@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 // Every host test starts from a fresh, quiet scene.
-class HostTest : public ::testing::Test {
+class HostTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

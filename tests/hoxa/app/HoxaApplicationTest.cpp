@@ -21,7 +21,8 @@ namespace {
 const std::vector<std::string> kTranslators{"HxA", "HxB"};
 const std::vector<std::string> kCommands{"hxEcho", "hxAdd", "hxCount"};
 
-class HoxaApplicationTest : public ::testing::Test {
+class HoxaApplicationTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -120,7 +121,8 @@ TEST_F(HoxaApplicationTest, ProgramRunsScriptsAndListsThePlugin)
     EXPECT_NE(std::string::npos, text.find("hoxa-scene 1\n"));
     EXPECT_EQ(std::string::npos, text.find("node #"));
 
-    std::string failing = std::string("'") + HOXA_PROGRAM + "' -q -p '" + HOXA_TEST_PLUGIN + "' -c 'hxAdd x' > /dev/null";
+    std::string failing =
+        std::string("'") + HOXA_PROGRAM + "' -q -p '" + HOXA_TEST_PLUGIN + "' -c 'hxAdd x' > /dev/null";
     status = std::system(failing.c_str());
     EXPECT_EQ(1, WEXITSTATUS(status));
     status = std::system((std::string("'") + HOXA_PROGRAM + "' --bogus > /dev/null 2>&1").c_str());
@@ -129,7 +131,8 @@ TEST_F(HoxaApplicationTest, ProgramRunsScriptsAndListsThePlugin)
 
 TEST_F(HoxaApplicationTest, ScriptFilesMustBeRegularFiles)
 {
-    struct Case {
+    struct Case
+    {
         std::string path;
         const char* message;
     };
@@ -142,7 +145,8 @@ TEST_F(HoxaApplicationTest, ScriptFilesMustBeRegularFiles)
     };
     for (const Case& c : cases) {
         std::string out = mDir + "/out.txt";
-        std::string command = std::string("'") + HOXA_PROGRAM + "' --empty-scene -f '" + c.path + "' > '" + out + "' 2>&1";
+        std::string command =
+            std::string("'") + HOXA_PROGRAM + "' --empty-scene -f '" + c.path + "' > '" + out + "' 2>&1";
         int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << c.path;
         EXPECT_EQ(1, WEXITSTATUS(status)) << c.path;
@@ -156,7 +160,8 @@ TEST_F(HoxaApplicationTest, ScriptFilesMustBeRegularFiles)
 // it deferred failed; the error is still printed.
 TEST_F(HoxaApplicationTest, ScriptFilesFailWithTheTextsTheyDeferred)
 {
-    struct Case {
+    struct Case
+    {
         const char* script;
         int exitStatus;
         const char* message;
@@ -189,14 +194,16 @@ TEST_F(HoxaApplicationTest, SavedScenesLoadCountAndCompare)
     const std::string saved = mDir + "/saved.txt";
     const std::string out = mDir + "/out.txt";
     auto run = [&](const std::string& arguments) {
-        std::string command = std::string("'") + HOXA_PROGRAM + "' -q --empty-scene " + arguments + " > '" + out + "' 2>&1";
+        std::string command =
+            std::string("'") + HOXA_PROGRAM + "' -q --empty-scene " + arguments + " > '" + out + "' 2>&1";
         int status = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(status)) << arguments;
         std::ifstream in(out);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         return std::make_pair(WEXITSTATUS(status), text);
     };
-    const std::string build = "-c 'createNode transform -n box; setKeyframe -t 1 -v 2 box.tx; setKeyframe -t 9 -v 3 box.tx'";
+    const std::string build =
+        "-c 'createNode transform -n box; setKeyframe -t 1 -v 2 box.tx; setKeyframe -t 9 -v 3 box.tx'";
     auto made = run(build + " --save-dump '" + saved + "' --counts --compare '" + saved + "'");
     EXPECT_EQ(made.first, 0) << made.second;
     EXPECT_NE(made.second.find("nodes 1"), std::string::npos) << made.second;

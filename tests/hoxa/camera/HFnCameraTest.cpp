@@ -6,7 +6,8 @@
 
 using hoxa::HoxaTestHost;
 
-class HFnCameraTest : public ::testing::Test {
+class HFnCameraTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

@@ -15,7 +15,8 @@ namespace {
 using BlendShapeTest = DeformerTest;
 
 // A fresh folder under /tmp, removed with what it holds.
-class TempFolder {
+class TempFolder
+{
 public:
     TempFolder()
     {
@@ -84,7 +85,8 @@ TEST_F(BlendShapeTest, TargetsByWeightIndex)
     EXPECT_FALSE(blend.setEnvelope(2.0f));
     // The attribute tree the plug-in reads by name.
     EXPECT_EQ(run("listConnections blendShape1.inputTarget[0].inputTargetGroup[3].inputTargetItem[6000]"
-                  ".inputGeomTarget").asStringArray(),
+                  ".inputGeomTarget")
+                  .asStringArray(),
               std::vector<std::string>{"frown|meshShape1"});
 }
 
@@ -100,8 +102,8 @@ TEST_F(BlendShapeTest, CacheWrittenThenImported)
 
     // A skin first: the cache then feeds the skin's input.
     run("select -r hip knee body; newSkinCluster \"-toSelectedBones\"");
-    std::string node = run("doImportCacheFile(\"" + description + "\",\"xml\",{\"|body|bodyShape\"}, {\"bodyShape\"});")
-                           .asString();
+    std::string node =
+        run("doImportCacheFile(\"" + description + "\",\"xml\",{\"|body|bodyShape\"}, {\"bodyShape\"});").asString();
     EXPECT_EQ("cacheFile1", node);
     EXPECT_EQ(strings("listConnections skinCluster1.input[0].inputGeometry"), std::vector<std::string>{"cacheFile1"});
     EXPECT_EQ(strings("cacheFile -q -descriptionFileName cacheFile1"), std::vector<std::string>{description});

@@ -20,7 +20,8 @@ using hoxa::HostCacheDescription;
 
 namespace {
 
-class CacheFileTest : public DeformerTest {
+class CacheFileTest : public DeformerTest
+{
 protected:
     void SetUp() override
     {
@@ -64,7 +65,7 @@ protected:
     // The body's eight points moved by `offset` along each axis.
     static std::vector<double> shifted(double offset)
     {
-        const double box[8][3] = {{-1, -1, 1}, {5, -1, 1}, {-1, 1, 1}, {5, 1, 1},
+        const double box[8][3] = {{-1, -1, 1}, {5, -1, 1}, {-1, 1, 1},   {5, 1, 1},
                                   {-1, 1, -1}, {5, 1, -1}, {-1, -1, -1}, {5, -1, -1}};
         std::vector<double> out;
         for (const auto& p : box) {
@@ -116,15 +117,24 @@ TEST_F(CacheFileTest, WrittenCacheHasTheDescriptionAndChunkLayout)
               "</Corvanta_Cache_File>\n");
     const std::string data = bytes(folder + "/moving.hc");
     // Header group: 4 (type) + 12 (VRSN "0.1\0") + 12 + 12.
-    const std::string header("FOR4\0\0\0\x28" "CACH" "VRSN\0\0\0\x04" "0.1\0" "STIM\0\0\0\x04\0\0\0\xfa"
+    const std::string header("FOR4\0\0\0\x28"
+                             "CACH"
+                             "VRSN\0\0\0\x04"
+                             "0.1\0"
+                             "STIM\0\0\0\x04\0\0\0\xfa"
                              "ETIM\0\0\0\x04\0\0\x02\xee",
                              48);
     ASSERT_GE(data.size(), header.size());
     EXPECT_EQ(data.substr(0, 48), header);
     // First time group: TIME 250, the channel's name padded to 12 bytes,
     // 8 elements, 96 bytes of big-endian floats (-0.5 = bf000000).
-    const std::string group("FOR4\0\0\0\x98" "HXCH" "TIME\0\0\0\x04\0\0\0\xfa"
-                            "CHNM\0\0\0\x0a" "bodyShape\0\0\0" "SIZE\0\0\0\x04\0\0\0\x08" "FVCA\0\0\0\x60"
+    const std::string group("FOR4\0\0\0\x98"
+                            "HXCH"
+                            "TIME\0\0\0\x04\0\0\0\xfa"
+                            "CHNM\0\0\0\x0a"
+                            "bodyShape\0\0\0"
+                            "SIZE\0\0\0\x04\0\0\0\x08"
+                            "FVCA\0\0\0\x60"
                             "\xbf\0\0\0",
                             68);
     EXPECT_EQ(data.substr(48, 68), group);
@@ -140,15 +150,16 @@ TEST_F(CacheFileTest, AttachedCachePlaysIntoTheMeshOverTime)
     EXPECT_EQ(strings("cacheFile -q -f cacheFile1"),
               (std::vector<std::string>{folder + "/moving.xml", folder + "/moving.hc"}));
 
-    struct Case {
+    struct Case
+    {
         double frame;
         std::vector<double> points;
     };
     std::vector<double> between = shifted(1.5);
     const Case cases[] = {
         {1, shifted(0.5)}, {2, shifted(1)}, {3, shifted(2)}, // stored samples
-        {2.5, between},                                       // blended linearly
-        {0, shifted(0.5)}, {9, shifted(2)},                   // held before and after
+        {2.5, between},                                      // blended linearly
+        {0, shifted(0.5)}, {9, shifted(2)},                  // held before and after
     };
     for (const Case& c : cases) {
         expectNear(c.points, bodyPointsAt(c.frame), "frame " + std::to_string(c.frame));
@@ -164,7 +175,8 @@ TEST_F(CacheFileTest, CommandSamplesWhatTheMeshPlaysInEitherLayout)
     run("cacheFile -attachFile -dir \"" + folder + "\" -fileName moving -points body");
     const std::string out = folder + "/out";
     ASSERT_EQ(mkdir(out.c_str(), 0700), 0);
-    struct Case {
+    struct Case
+    {
         const char* format;
         const char* rate;
         std::vector<std::string> dataFiles;
@@ -174,7 +186,8 @@ TEST_F(CacheFileTest, CommandSamplesWhatTheMeshPlaysInEitherLayout)
     // the half-frame files left from then are no samples of the new cache.
     const Case cases[] = {
         {"OneFile", "0.5", {"bodyShape.hc"}, {250, 375, 500, 625, 750}},
-        {"OneFilePerFrame", "0.5",
+        {"OneFilePerFrame",
+         "0.5",
          {"bodyShapeFrame1.hc", "bodyShapeFrame1Tick125.hc", "bodyShapeFrame2.hc", "bodyShapeFrame2Tick125.hc",
           "bodyShapeFrame3.hc"},
          {250, 375, 500, 625, 750}},
@@ -238,7 +251,8 @@ TEST_F(CacheFileTest, DamagedCacheFilesAreRefusedWithTheirReason)
         size_t at = text.find(from);
         return at == std::string::npos ? std::string() : text.replace(at, from.size(), to);
     };
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::string xml;
         std::string hc;
@@ -258,7 +272,8 @@ TEST_F(CacheFileTest, DamagedCacheFilesAreRefusedWithTheirReason)
         {"elements nested without end", nested, data},
         {"a data file without its header", description, data.substr(48)},
         {"a group past the end of the file", description, shortGroup},
-        {"an element count that disagrees with its data", description, replaced(data, std::string("\0\0\0\x08", 4), std::string("\0\0\0\x09", 4))},
+        {"an element count that disagrees with its data", description,
+         replaced(data, std::string("\0\0\0\x08", 4), std::string("\0\0\0\x09", 4))},
         {"a data file cut short", description, data.substr(0, data.size() - 5)},
     };
     for (const Case& c : cases) {

@@ -18,14 +18,15 @@
 
 // A fresh scene with the script engine: a box "body" stretched along X
 // (x from -1 to 5) and two joints, "hip" at the origin and "knee" at x 4.
-class DeformerTest : public ::testing::Test {
+class DeformerTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
         hoxa::HoxaTestHost::reset();
         hoxa::HoxaTestHost::setEcho(false);
         engine = &hoxa::HxlScriptEngine::install();
-        const float p[8][3] = {{-1, -1, 1}, {5, -1, 1}, {-1, 1, 1}, {5, 1, 1},
+        const float p[8][3] = {{-1, -1, 1}, {5, -1, 1}, {-1, 1, 1},   {5, 1, 1},
                                {-1, 1, -1}, {5, 1, -1}, {-1, -1, -1}, {5, -1, -1}};
         const int faces[24] = {0, 1, 3, 2, 2, 3, 5, 4, 4, 5, 7, 6, 6, 7, 1, 0, 1, 7, 5, 3, 6, 0, 2, 4};
         HFloatPointArray points;

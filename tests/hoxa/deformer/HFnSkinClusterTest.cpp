@@ -11,7 +11,8 @@ using hoxa::HoxaTestHost;
 
 namespace {
 
-class SkinClusterTest : public DeformerTest {
+class SkinClusterTest : public DeformerTest
+{
 protected:
     HFnSkinCluster bind(const std::string& options = "-toSelectedBones -mi 5 -dr 4")
     {

@@ -22,7 +22,8 @@ namespace {
 
 // The example scene that the main job exports and imports, built by its
 // script in a fresh host.
-class ExampleSceneTest : public ::testing::Test {
+class ExampleSceneTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -50,7 +51,7 @@ protected:
 TEST_F(ExampleSceneTest, HoldsAnAnimatedSkinnedTexturedScene)
 {
     std::map<std::string, int> counts = SceneComparison::counts(HoxaTestHost::dump());
-    EXPECT_EQ(counts["nodes"], 7);  // rig_grp, tentacle, three joints, camera, light
+    EXPECT_EQ(counts["nodes"], 7); // rig_grp, tentacle, three joints, camera, light
     EXPECT_EQ(counts["meshes"], 1);
     EXPECT_EQ(counts["materials"], 1);
     EXPECT_EQ(counts["textures"], 1);
@@ -78,9 +79,9 @@ TEST_F(ExampleSceneTest, HoldsAnAnimatedSkinnedTexturedScene)
     EXPECT_TRUE(has(materials, "checkerTex.outColor drives tentacleMat.color"));
     EXPECT_TRUE(has(facts["textures"], "checkerTex file \"textures/checker.bmp\""));
     // Smooth weights where the bones meet, and a bind pose of the chain.
-    EXPECT_TRUE(has(facts["skins"],
-                    "|rig_grp|tentacle|<mesh> point 4 |rig_grp|joint1=0.5 |rig_grp|joint1|joint2=0.5"));
-    EXPECT_TRUE(has(facts["bindPoses"], "member |rig_grp|joint1|joint2|joint3 world [1 0 0 0 0 1 0 0 0 0 1 0 0 0 -6 1]"));
+    EXPECT_TRUE(has(facts["skins"], "|rig_grp|tentacle|<mesh> point 4 |rig_grp|joint1=0.5 |rig_grp|joint1|joint2=0.5"));
+    EXPECT_TRUE(
+        has(facts["bindPoses"], "member |rig_grp|joint1|joint2|joint3 world [1 0 0 0 0 1 0 0 0 0 1 0 0 0 -6 1]"));
     // Several tangent types: linear (2), flat (3), spline (4), step (5), clamped (8).
     std::set<int> tangents;
     for (const auto& node : hoxa::HostSession::instance().scene().nodes()) {
@@ -105,7 +106,8 @@ TEST_F(ExampleSceneTest, HoldsAnAnimatedSkinnedTexturedScene)
 TEST_F(ExampleSceneTest, ComparisonNamesThePartThatChanged)
 {
     const std::string original = HoxaTestHost::dump();
-    struct Case {
+    struct Case
+    {
         const char* script;
         const char* part;
     };

@@ -46,9 +46,12 @@ TEST(HostAttributeSpecTest, ParsesKindsChildrenDefaultsAndFlags)
 
 TEST(HostAttributeSpecTest, WrittenSpecsParseBackEqual)
 {
-    const char* specs[] = {"speed/spd:double=1.5@0:10:0.1:5!k", "mode/md:enum{a=0,b=3}=3!h",
-                           "grp/g:compound[](x/x:float,y/y:int=2!kr)", "note/nt:string=\"quote \\\" and \\\\\"",
-                           "col/cl:float3(colR/cr:float=1,colG/cg:float,colB/cb:float)!c", "m/m:matrix!nx",
+    const char* specs[] = {"speed/spd:double=1.5@0:10:0.1:5!k",
+                           "mode/md:enum{a=0,b=3}=3!h",
+                           "grp/g:compound[](x/x:float,y/y:int=2!kr)",
+                           "note/nt:string=\"quote \\\" and \\\\\"",
+                           "col/cl:float3(colR/cr:float=1,colG/cg:float,colB/cb:float)!c",
+                           "m/m:matrix!nx",
                            "names/nms:stringArray!g"};
     for (const char* spec : specs) {
         std::string error;
@@ -63,8 +66,8 @@ TEST(HostAttributeSpecTest, WrittenSpecsParseBackEqual)
 
 TEST(HostAttributeSpecTest, MalformedSpecsAreRefused)
 {
-    const char* bad[] = {"noKind/nk", "a/a:unknownKind", "a/a:enum{x,y", "a/a:double(", "a/a:double!q",
-                         "a/a:string=\"open", "a/a:double@x", "/a:double", "a/a:enum{x=99999}"};
+    const char* bad[] = {"noKind/nk",         "a/a:unknownKind", "a/a:enum{x,y", "a/a:double(",      "a/a:double!q",
+                         "a/a:string=\"open", "a/a:double@x",    "/a:double",    "a/a:enum{x=99999}"};
     for (const char* spec : bad) {
         std::string error;
         EXPECT_TRUE(HostAttributeSpec::parse(spec, &error).empty()) << spec;

@@ -16,15 +16,16 @@ using hoxa::HostScene;
 TEST(HostSceneTest, TypeCodesDeriveThroughTheirBases)
 {
     auto& registry = hoxa::HostTypeRegistry::instance();
-    struct Case {
+    struct Case
+    {
         int code;
         int base;
         bool derives;
-    } cases[] = {{121, 110, true},  {110, 107, true}, {107, 4, true},   {241, 239, true}, {112, 111, true},
-                 {344, 342, true},  {342, 340, true}, {670, 340, true}, {307, 300, true}, {308, 302, true},
-                 {320, 458, true},  {671, 458, true}, {932, 952, true}, {734, 553, true}, {734, 562, true},
-                 {8, 7, true},      {15, 7, true},    {294, 246, true}, {110, 121, false}, {248, 110, false},
-                 {279, 248, true},  {870, 307, true}, {553, 562, false}};
+    } cases[] = {{121, 110, true}, {110, 107, true}, {107, 4, true},   {241, 239, true},  {112, 111, true},
+                 {344, 342, true}, {342, 340, true}, {670, 340, true}, {307, 300, true},  {308, 302, true},
+                 {320, 458, true}, {671, 458, true}, {932, 952, true}, {734, 553, true},  {734, 562, true},
+                 {8, 7, true},     {15, 7, true},    {294, 246, true}, {110, 121, false}, {248, 110, false},
+                 {279, 248, true}, {870, 307, true}, {553, 562, false}};
     for (const auto& c : cases) {
         EXPECT_EQ(c.derives, registry.derivesFrom(c.code, c.base)) << c.code << " from " << c.base;
     }
@@ -149,27 +150,23 @@ TEST(HostSceneTest, DeepChainsHaveOnePathEach)
 TEST(HostSceneTest, TakenPathsReadAsTheyWereWhenTaken)
 {
     using Node = std::shared_ptr<hoxa::HostNode>;
-    struct Case {
+    struct Case
+    {
         const char* change;
         std::function<void(HostScene&, const Node& a, const Node& b, const Node& c, const Node& top)> apply;
     };
     const Case cases[] = {
         {"nothing", [](HostScene&, const Node&, const Node&, const Node&, const Node&) {}},
-        {"leaf moved", [](HostScene& s, const Node&, const Node&, const Node& c, const Node& top) {
-             EXPECT_TRUE(s.reparent(*c, top.get(), nullptr));
-         }},
-        {"ancestor moved", [](HostScene& s, const Node&, const Node& b, const Node&, const Node& top) {
-             EXPECT_TRUE(s.reparent(*b, top.get(), nullptr));
-         }},
-        {"ancestor instanced", [](HostScene& s, const Node&, const Node& b, const Node&, const Node& top) {
-             EXPECT_TRUE(s.addInstance(*b, *top));
-         }},
-        {"leaf deleted", [](HostScene& s, const Node&, const Node&, const Node& c, const Node&) {
-             EXPECT_TRUE(s.deleteNode(c));
-         }},
-        {"top deleted", [](HostScene& s, const Node& a, const Node&, const Node&, const Node&) {
-             EXPECT_TRUE(s.deleteNode(a));
-         }},
+        {"leaf moved", [](HostScene& s, const Node&, const Node&, const Node& c,
+                          const Node& top) { EXPECT_TRUE(s.reparent(*c, top.get(), nullptr)); }},
+        {"ancestor moved", [](HostScene& s, const Node&, const Node& b, const Node&,
+                              const Node& top) { EXPECT_TRUE(s.reparent(*b, top.get(), nullptr)); }},
+        {"ancestor instanced", [](HostScene& s, const Node&, const Node& b, const Node&,
+                                  const Node& top) { EXPECT_TRUE(s.addInstance(*b, *top)); }},
+        {"leaf deleted",
+         [](HostScene& s, const Node&, const Node&, const Node& c, const Node&) { EXPECT_TRUE(s.deleteNode(c)); }},
+        {"top deleted",
+         [](HostScene& s, const Node& a, const Node&, const Node&, const Node&) { EXPECT_TRUE(s.deleteNode(a)); }},
         {"scene cleared", [](HostScene& s, const Node&, const Node&, const Node&, const Node&) { s.clear(); }},
     };
     for (const Case& c : cases) {
@@ -258,7 +255,8 @@ TEST(HostSceneTest, DeletedNodesLeaveEveryList)
 
 TEST(HostSceneTest, NamespacesFreeWhenTheirLastNodeLeaves)
 {
-    struct Case {
+    struct Case
+    {
         const char* how;
         std::function<void(HostScene&, const std::shared_ptr<hoxa::HostNode>&)> leave;
         bool removable;
@@ -275,7 +273,8 @@ TEST(HostSceneTest, NamespacesFreeWhenTheirLastNodeLeaves)
              s.setName(*n, "rig:arm:hand");
          },
          false},
-        {"cleared with the scene", [](HostScene& s, const std::shared_ptr<hoxa::HostNode>&) {
+        {"cleared with the scene",
+         [](HostScene& s, const std::shared_ptr<hoxa::HostNode>&) {
              s.clear();
              s.addNamespace("rig");
          },

@@ -26,7 +26,8 @@ using hoxa::HxlValue;
 namespace {
 
 // The geometry, camera and shading commands on a fresh scene.
-class HxlGeometryCommandsTest : public ::testing::Test {
+class HxlGeometryCommandsTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -74,7 +75,7 @@ protected:
     // The cube of the mesh tests, named "box".
     HFnMesh makeCube()
     {
-        const float p[8][3] = {{-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1},
+        const float p[8][3] = {{-1, -1, 1}, {1, -1, 1}, {-1, 1, 1},   {1, 1, 1},
                                {-1, 1, -1}, {1, 1, -1}, {-1, -1, -1}, {1, -1, -1}};
         const int faces[24] = {0, 1, 3, 2, 2, 3, 5, 4, 4, 5, 7, 6, 6, 7, 1, 0, 1, 7, 5, 3, 6, 0, 2, 4};
         HFloatPointArray points;
@@ -102,8 +103,8 @@ protected:
         knots.append(1);
         HFnNurbsSurface surface;
         HStatus s;
-        HObject transform = surface.create(cvs, knots, knots, 1, 1, HFnNurbsSurface::kOpen,
-                                           HFnNurbsSurface::kOpen, false, HObject::kNullObj, &s);
+        HObject transform = surface.create(cvs, knots, knots, 1, 1, HFnNurbsSurface::kOpen, HFnNurbsSurface::kOpen,
+                                           false, HObject::kNullObj, &s);
         EXPECT_TRUE(s);
         HFnDependencyNode(transform).setName(name);
         return transform;
@@ -297,8 +298,7 @@ TEST_F(HxlGeometryCommandsTest, RebuildSurfaceIsUndoable)
 {
     makePlane("plane");
     std::vector<std::string> made =
-        runUndoable("rebuildSurface -rt 5 -dir 2 -end 1 -kr 1 -rpo 0 -po 0 -name \"TempNurb\" plane")
-            .asStringArray();
+        runUndoable("rebuildSurface -rt 5 -dir 2 -end 1 -kr 1 -rpo 0 -po 0 -name \"TempNurb\" plane").asStringArray();
     ASSERT_EQ(1u, made.size());
     EXPECT_EQ("TempNurb", made[0]);
     EXPECT_EQ(1, run("objExists TempNurb").asInt());
@@ -336,8 +336,8 @@ TEST_F(HxlGeometryCommandsTest, CurvesOnSurfaceTrimTheSurface)
     std::vector<std::string> curves;
     for (int i = 0; i < 4; ++i) {
         char text[256];
-        std::snprintf(text, sizeof text, "curveOnSurface -d 1 -uv %g %g -uv %g %g plane", corners[i][0],
-                      corners[i][1], corners[i + 1][0], corners[i + 1][1]);
+        std::snprintf(text, sizeof text, "curveOnSurface -d 1 -uv %g %g -uv %g %g plane", corners[i][0], corners[i][1],
+                      corners[i + 1][0], corners[i + 1][1]);
         curves.push_back(run(text).asString());
     }
     run("trim -constructionHistory on -replaceOriginal on -selected 0 -locatorU "
@@ -359,7 +359,7 @@ TEST_F(HxlGeometryCommandsTest, CurvesOnSurfaceTrimTheSurface)
     EXPECT_TRUE(surface.getParamAtPoint(HPoint(0.1, 0.1, 0), u, v, true));
 
     EXPECT_TRUE(fails("curveOnSurface -d 3 -uv 0 0 -uv 1 1 plane")); // too few points for the degree
-    EXPECT_TRUE(fails("trim -locatorU 0.9 -locatorV 0.9 plane"));   // the locator lies outside the loop
+    EXPECT_TRUE(fails("trim -locatorU 0.9 -locatorV 0.9 plane"));    // the locator lies outside the loop
 }
 
 TEST_F(HxlGeometryCommandsTest, EffectShaderCommands)

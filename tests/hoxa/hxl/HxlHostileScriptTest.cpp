@@ -31,7 +31,8 @@ std::string lastError(const HxlInterpreter& hxl)
 // interpreter still usable afterwards.
 TEST(HxlHostileScriptTest, HostileScriptsEndInAnError)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::string script;
         const char* error;
@@ -89,13 +90,15 @@ TEST(HxlHostileScriptTest, DeferredTextsShareTheStepsOfTheTextThatQueuedThem)
 // have taken the processor time they may.
 TEST(HxlHostileScriptTest, ProcessorTimeIsBoundedLikeSteps)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         const char* script;
     };
     const Case cases[] = {
         {"an endless loop", "while (1) { }"},
-        {"an endless loop of string work", "string $s = \"x\"; while (1) { $s = $s + \"x\"; if (size($s) > 1000) $s = \"\"; }"},
+        {"an endless loop of string work",
+         "string $s = \"x\"; while (1) { $s = $s + \"x\"; if (size($s) > 1000) $s = \"\"; }"},
         {"deferred texts that queue themselves",
          "global int $runs = 0; global proc again() { global int $runs; $runs++; evalDeferred \"again()\";"
          " int $i; for ($i = 0; $i < 20000; $i++) { } } again()"},
@@ -150,9 +153,10 @@ TEST(HxlHostileScriptTest, ValueMemoryIsGivenBackWhenVariablesGo)
 {
     HxlInterpreter hxl;
     size_t before = hxl.valueBytes();
-    const char* procedure = "proc string grow() { string $s = \"abcdefgh\"; while (size($s) < 4000000) { $s += $s; }"
-                            " string $keep[] = {$s, $s}; int $n[]; int $k; for ($k = 0; $k < 1000; $k++) { $n[$k] = $k; }"
-                            " string $t[]; $t[500] = $s; $t[500] = \"short\"; return \"done\"; }";
+    const char* procedure =
+        "proc string grow() { string $s = \"abcdefgh\"; while (size($s) < 4000000) { $s += $s; }"
+        " string $keep[] = {$s, $s}; int $n[]; int $k; for ($k = 0; $k < 1000; $k++) { $n[$k] = $k; }"
+        " string $t[]; $t[500] = $s; $t[500] = \"short\"; return \"done\"; }";
     ASSERT_TRUE(hxl.run(procedure));
     size_t defined = hxl.valueBytes();
     // Far more than the budget in all, but never held at once.

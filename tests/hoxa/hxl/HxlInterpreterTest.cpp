@@ -14,7 +14,8 @@ namespace {
 
 // An interpreter with a command "note" that keeps its words, and a command
 // "twice" with typed flags, to watch what reaches commands.
-class HxlInterpreterTest : public ::testing::Test {
+class HxlInterpreterTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -31,8 +32,8 @@ protected:
             return true;
         };
         hxl.commands().add(note);
-        hxl.commands().add("twice", "number|n:i label|l:s flag|f:b", HxlCommandSpec::kCreateMode | HxlCommandSpec::kQueryMode,
-                           [](HxlCall& call) {
+        hxl.commands().add("twice", "number|n:i label|l:s flag|f:b",
+                           HxlCommandSpec::kCreateMode | HxlCommandSpec::kQueryMode, [](HxlCall& call) {
                                if (call.mode == HxlCall::kQuery) {
                                    call.result = HxlValue(std::string("queried ") + call.queried());
                                    return true;
@@ -112,7 +113,8 @@ TEST_F(HxlInterpreterTest, SubstitutionArraysAndLoops)
 
 TEST_F(HxlInterpreterTest, ExpressionTable)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         const char* expected;
     };
@@ -207,12 +209,12 @@ TEST_F(HxlInterpreterTest, DeferredScriptsRunAfterTheOutermostText)
     EXPECT_EQ(notes[1], std::vector<std::string>{"later"});
 }
 
-
 // A text that got through while a text it deferred failed is a failure of
 // the run as a whole: the interpreter counts it for the caller to see.
 TEST_F(HxlInterpreterTest, FailedTextsCountOutermostAndDeferredFailures)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         long stepLimit;
         bool ranOk;

@@ -17,7 +17,8 @@ using hoxa::HxlValue;
 
 namespace {
 
-class HxlSceneBuildCommandsTest : public ::testing::Test {
+class HxlSceneBuildCommandsTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -99,9 +100,9 @@ TEST_F(HxlSceneBuildCommandsTest, KeysGoOnOneCurvePerPlugInSceneUnits)
     EXPECT_EQ(turn.keys[0].outType, hoxa::HostAnimCurve::kFlat);
 
     ASSERT_TRUE(run("createNode transform -n other; connectAttr other.translateY box.translateY"));
-    for (const char* bad : {"setKeyframe -t 1 -v 1 -itt wobbly box.tx", "setKeyframe -t 1 -v 1 box.nothing",
-                            "setKeyframe -t 1 -v 1 box.translate", "setKeyframe -t 1 -v 1 box.translateY",
-                            "setKeyframe -t 1 -v 1"}) {
+    for (const char* bad :
+         {"setKeyframe -t 1 -v 1 -itt wobbly box.tx", "setKeyframe -t 1 -v 1 box.nothing",
+          "setKeyframe -t 1 -v 1 box.translate", "setKeyframe -t 1 -v 1 box.translateY", "setKeyframe -t 1 -v 1"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(run(bad));
     }

@@ -16,7 +16,8 @@ namespace {
 
 // The scene commands on a fresh host scene: a transform "box" with the
 // mesh "boxShape" and a transform "other".
-class HxlSceneCommandsTest : public ::testing::Test {
+class HxlSceneCommandsTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

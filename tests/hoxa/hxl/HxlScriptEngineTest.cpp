@@ -17,7 +17,8 @@ namespace {
 std::vector<std::string> gCallbacks;
 
 // A plug-in command as the plug-in registers them.
-class CallbackCommand : public HPxCommand {
+class CallbackCommand : public HPxCommand
+{
 public:
     static void* creator() { return new CallbackCommand; }
     HStatus doIt(const HArgList& args) override
@@ -32,7 +33,8 @@ public:
     }
 };
 
-class HxlScriptEngineTest : public ::testing::Test {
+class HxlScriptEngineTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

@@ -10,7 +10,8 @@
 namespace {
 
 // Images written and read back in a fresh folder.
-class HImageTest : public ::testing::Test {
+class HImageTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

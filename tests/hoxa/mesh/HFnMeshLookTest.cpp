@@ -18,13 +18,14 @@ namespace {
 
 // Normals, colours, blind data, shaders and the mesh walks on a cube of
 // side 2 around the origin.
-class HFnMeshLookTest : public ::testing::Test {
+class HFnMeshLookTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
         HoxaTestHost::reset();
         HoxaTestHost::setEcho(false);
-        const float p[8][3] = {{-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1},
+        const float p[8][3] = {{-1, -1, 1}, {1, -1, 1}, {-1, 1, 1},   {1, 1, 1},
                                {-1, 1, -1}, {1, 1, -1}, {-1, -1, -1}, {1, -1, -1}};
         const int faces[24] = {0, 1, 3, 2, 2, 3, 5, 4, 4, 5, 7, 6, 6, 7, 1, 0, 1, 7, 5, 3, 6, 0, 2, 4};
         HFloatPointArray points;
@@ -115,9 +116,9 @@ TEST_F(HFnMeshLookTest, VertexAndFaceVertexColours)
     HColorArray out;
     ASSERT_TRUE(mesh.getFaceVertexColors(out));
     ASSERT_EQ(24u, out.length());
-    EXPECT_EQ(HColor(1, 0, 0, 1), out[2]);          // face 0, vertex 3
-    EXPECT_EQ(HColor(0, 0, 1, 0.5f), out[5]);       // face 1, vertex 3
-    EXPECT_EQ(HColor(-1, -1, -1, -1), out[0]);      // no colour
+    EXPECT_EQ(HColor(1, 0, 0, 1), out[2]);     // face 0, vertex 3
+    EXPECT_EQ(HColor(0, 0, 1, 0.5f), out[5]);  // face 1, vertex 3
+    EXPECT_EQ(HColor(-1, -1, -1, -1), out[0]); // no colour
     int index = 0;
     ASSERT_TRUE(mesh.getFaceVertexColorIndex(0, 2, index));
     EXPECT_EQ(2, index);

@@ -10,7 +10,8 @@ using hoxa::HoxaTestHost;
 
 namespace {
 
-class HFnMeshTest : public ::testing::Test {
+class HFnMeshTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -22,7 +23,7 @@ protected:
     // A unit cube: 8 points, 6 quads.
     static HObject makeCube(HFnMesh& mesh, HStatus* status = nullptr)
     {
-        const float p[8][3] = {{-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1},
+        const float p[8][3] = {{-1, -1, 1}, {1, -1, 1}, {-1, 1, 1},   {1, 1, 1},
                                {-1, 1, -1}, {1, 1, -1}, {-1, -1, -1}, {1, -1, -1}};
         const int faces[24] = {0, 1, 3, 2, 2, 3, 5, 4, 4, 5, 7, 6, 6, 7, 1, 0, 1, 7, 5, 3, 6, 0, 2, 4};
         HFloatPointArray points;
@@ -79,15 +80,16 @@ TEST_F(HFnMeshTest, BadTopologyIsRefused)
     for (int i = 0; i < 4; ++i) {
         points.append(HFloatPoint(static_cast<float>(i), 0, 0));
     }
-    struct Case {
+    struct Case
+    {
         std::vector<int> counts;
         std::vector<int> connects;
     };
     const Case cases[] = {
-        {{3}, {0, 1, 4}},          // vertex out of range
-        {{2}, {0, 1}},             // too few sides
-        {{4}, {0, 1, 2}},          // counts and connects disagree
-        {{3}, {0, -1, 2}},         // negative vertex
+        {{3}, {0, 1, 4}},  // vertex out of range
+        {{2}, {0, 1}},     // too few sides
+        {{4}, {0, 1, 2}},  // counts and connects disagree
+        {{3}, {0, -1, 2}}, // negative vertex
     };
     for (const auto& c : cases) {
         HFnMesh mesh;
@@ -163,7 +165,8 @@ TEST_F(HFnMeshTest, UVSetsCreateRenameAssign)
     EXPECT_EQ(3, id);
     EXPECT_EQ(HStatus::kFailure, mesh.getPolygonUVid(1, 0, id, &second).statusCode()); // no UVs on face 1
     const int badIds[4] = {0, 1, 3, 9};
-    EXPECT_EQ(HStatus::kInvalidParameter, mesh.assignUVs(HIntArray(counts, 2), HIntArray(badIds, 4), &second).statusCode());
+    EXPECT_EQ(HStatus::kInvalidParameter,
+              mesh.assignUVs(HIntArray(counts, 2), HIntArray(badIds, 4), &second).statusCode());
 
     ASSERT_TRUE(mesh.setCurrentUVSetName(second));
     EXPECT_STREQ("second", mesh.currentUVSetName().asChar());

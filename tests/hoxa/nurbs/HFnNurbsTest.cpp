@@ -14,7 +14,8 @@ using hoxa::HoxaTestHost;
 
 namespace {
 
-class HFnNurbsTest : public ::testing::Test {
+class HFnNurbsTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -74,8 +75,8 @@ TEST_F(HFnNurbsTest, CurveFormsKnotsAndPoints)
     cvs.append(HPoint(4, 0, 0));
     HFnNurbsCurve curve;
     HStatus s;
-    HObject transform = curve.create(cvs, knots({0, 0, 0, 1, 1, 1}), 3, HFnNurbsCurve::kOpen, false, false,
-                                     HObject::kNullObj, &s);
+    HObject transform =
+        curve.create(cvs, knots({0, 0, 0, 1, 1, 1}), 3, HFnNurbsCurve::kOpen, false, false, HObject::kNullObj, &s);
     ASSERT_TRUE(s);
     EXPECT_TRUE(transform.hasFn(HFn::kTransform));
     EXPECT_EQ(4, curve.numCVs());
@@ -125,18 +126,19 @@ TEST_F(HFnNurbsTest, BadCurvesAreRefused)
     three.append(HPoint(0, 0, 0));
     three.append(HPoint(1, 0, 0));
     three.append(HPoint(2, 0, 0));
-    struct Case {
+    struct Case
+    {
         HDoubleArray knots;
         unsigned degree;
         HFnNurbsCurve::Form form;
     };
     const Case cases[] = {
-        {knots({0, 0, 1}), 2, HFnNurbsCurve::kOpen},          // one knot short
-        {knots({0, 1, 0, 1}), 2, HFnNurbsCurve::kOpen},       // decreasing knots
-        {knots({0, 0, 0, 1, 1}), 3, HFnNurbsCurve::kOpen},    // too few control vertices
-        {knots({0, 0, 0}), 2, HFnNurbsCurve::kOpen},          // empty range
-        {knots({0, 0, 1, 1}), 2, HFnNurbsCurve::kInvalid},    // no form
-        {knots({-1, 0, 1, 2}), 2, HFnNurbsCurve::kPeriodic},  // periodic without repeated points
+        {knots({0, 0, 1}), 2, HFnNurbsCurve::kOpen},         // one knot short
+        {knots({0, 1, 0, 1}), 2, HFnNurbsCurve::kOpen},      // decreasing knots
+        {knots({0, 0, 0, 1, 1}), 3, HFnNurbsCurve::kOpen},   // too few control vertices
+        {knots({0, 0, 0}), 2, HFnNurbsCurve::kOpen},         // empty range
+        {knots({0, 0, 1, 1}), 2, HFnNurbsCurve::kInvalid},   // no form
+        {knots({-1, 0, 1, 2}), 2, HFnNurbsCurve::kPeriodic}, // periodic without repeated points
     };
     for (const auto& c : cases) {
         HFnNurbsCurve curve;
@@ -210,9 +212,9 @@ TEST_F(HFnNurbsTest, SurfaceParamsTrimsAndTessellation)
     ASSERT_TRUE(edgeCurve.getCV(0, first));
     EXPECT_EQ(0.9, first.x);
 
-    EXPECT_TRUE(surface.getParamAtPoint(HPoint(0.75, 0.75, 0), u, v, false));   // kept part
-    EXPECT_FALSE(surface.getParamAtPoint(HPoint(1.5, 1.5, 0), u, v, false));    // in the hole
-    EXPECT_FALSE(surface.getParamAtPoint(HPoint(0.15, 0.15, 0), u, v, false));  // outside the outer loop
+    EXPECT_TRUE(surface.getParamAtPoint(HPoint(0.75, 0.75, 0), u, v, false));  // kept part
+    EXPECT_FALSE(surface.getParamAtPoint(HPoint(1.5, 1.5, 0), u, v, false));   // in the hole
+    EXPECT_FALSE(surface.getParamAtPoint(HPoint(0.15, 0.15, 0), u, v, false)); // outside the outer loop
     EXPECT_TRUE(surface.getParamAtPoint(HPoint(1.5, 1.5, 0), u, v, true));
 
     // Tessellation keeps the quads inside the trims only.

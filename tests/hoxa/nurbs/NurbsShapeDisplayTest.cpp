@@ -24,8 +24,8 @@ TEST(NurbsShapeDisplay, ShadedPrecisionIsAShortOfTheSurfaceShape)
     knots.append(1.0);
     HFnNurbsSurface surface;
     HStatus status;
-    surface.create(cvs, knots, knots, 1, 1, HFnNurbsSurface::kOpen, HFnNurbsSurface::kOpen,
-                                         false, HObject::kNullObj, &status);
+    surface.create(cvs, knots, knots, 1, 1, HFnNurbsSurface::kOpen, HFnNurbsSurface::kOpen, false, HObject::kNullObj,
+                   &status);
     ASSERT_TRUE(status);
     // Without a parent the new transform is returned; the set holds the shape.
     HFnDependencyNode node(surface.object());

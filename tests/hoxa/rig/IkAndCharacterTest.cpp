@@ -15,7 +15,8 @@ using hoxa::HoxaTestHost;
 namespace {
 
 // A chain hip > knee > ankle made through the joint function set.
-class IkTest : public ::testing::Test {
+class IkTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -184,7 +185,8 @@ TEST_F(IkTest, EffectorsAndCharacterize)
     EXPECT_EQ(4.0, stance[12]);
     EXPECT_EQ(1, run("getAttr LeftAnkleEff.effectorID").asInt());
     EXPECT_EQ(-1, run("getAttr LeftAnkleAux.effectorID").asInt());
-    EXPECT_EQ(strings("listConnections -type smkHandle -s 0 -d 1 knee.message"), std::vector<std::string>{"smkHandle1"});
+    EXPECT_EQ(strings("listConnections -type smkHandle -s 0 -d 1 knee.message"),
+              std::vector<std::string>{"smkHandle1"});
     EXPECT_EQ(strings("listConnections LeftAnkleEff.message"), std::vector<std::string>{"smkHandle1"});
     HString name;
     ASSERT_TRUE(HFnIkJoint(knee).getSmkJointName(name));

@@ -8,7 +8,8 @@ using hoxa::HoxaTestHost;
 
 namespace {
 
-class RigCommandsTest : public ::testing::Test {
+class RigCommandsTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

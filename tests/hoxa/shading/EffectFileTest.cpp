@@ -34,7 +34,8 @@ technique Main { pass p0 { VertexProgram = compile arbvp1 mainVS(); } }
 technique Simple { pass p0 {} }
 )";
 
-class EffectFileTest : public ::testing::Test {
+class EffectFileTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -61,7 +62,8 @@ TEST_F(EffectFileTest, TopLevelVariablesAreTheParameters)
     HostEffectFile effect;
     std::string error;
     ASSERT_TRUE(effect.read(mFolder + "/glow.cgfx", &error)) << error;
-    struct Expected {
+    struct Expected
+    {
         const char* name;
         const char* type;
         const char* semantic;
@@ -96,8 +98,9 @@ TEST_F(EffectFileTest, IncludesStayInsideTheEffectsFolder)
     std::filesystem::create_directories(mFolder + "/../outside");
     const std::string outside = mFolder + "/../outside/secret.fxh";
     std::ofstream(outside) << "float stolen = 1;\n";
-    const char* const refused[] = {"#include \"../outside/secret.fxh\"\n", "#include \"inner/../../outside/secret.fxh\"\n",
-                                   "#include \"/etc/hostname\"\n", "#include \"missing.fxh\"\n"};
+    const char* const refused[] = {"#include \"../outside/secret.fxh\"\n",
+                                   "#include \"inner/../../outside/secret.fxh\"\n", "#include \"/etc/hostname\"\n",
+                                   "#include \"missing.fxh\"\n"};
     for (const char* text : refused) {
         HostEffectFile effect;
         std::string error;
@@ -116,8 +119,10 @@ TEST_F(EffectFileTest, IncludesStayInsideTheEffectsFolder)
 
 TEST_F(EffectFileTest, BrokenTextEndsWithoutAHang)
 {
-    const char* const texts[] = {"float", "float x <", "float x = {1, 2", "technique T {", "\"open", "/* open",
-                                 "#include \"", "float3 f(", "sampler2D s = sampler_state {", "{{{{}", ">>;;<<"};
+    const char* const texts[] = {"float",         "float x <", "float x = {1, 2",
+                                 "technique T {", "\"open",    "/* open",
+                                 "#include \"",   "float3 f(", "sampler2D s = sampler_state {",
+                                 "{{{{}",         ">>;;<<"};
     for (const char* text : texts) {
         HostEffectFile effect;
         effect.parse(text, mFolder, nullptr);

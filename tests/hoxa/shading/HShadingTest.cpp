@@ -20,7 +20,8 @@ using hoxa::HoxaTestHost;
 
 namespace {
 
-class HShadingTest : public ::testing::Test {
+class HShadingTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

@@ -8,7 +8,8 @@ using hoxa::HoxaTestHost;
 
 namespace {
 
-class SceneDumpTest : public ::testing::Test {
+class SceneDumpTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

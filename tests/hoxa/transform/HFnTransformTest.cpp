@@ -14,7 +14,8 @@ namespace {
 
 const double kPi = 3.14159265358979323846;
 
-class HFnTransformTest : public ::testing::Test {
+class HFnTransformTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

@@ -20,7 +20,8 @@ namespace {
 
 // An interpreter with the interface model and a stand-in for the
 // plug-in's callback command that notes its arguments.
-class UiModelTest : public ::testing::Test {
+class UiModelTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -150,7 +151,7 @@ TEST_F(UiModelTest, EditableMessageWindowIsBuiltShownAndHiddenByItsButton)
         EXPECT_TRUE(driver.click("Ok")) << driver.error();
         EXPECT_FALSE(window->visible);
     }
-    EXPECT_EQ(ui.windows().size(), 2u);  // the main window and this one
+    EXPECT_EQ(ui.windows().size(), 2u); // the main window and this one
     EXPECT_TRUE(hxl.errors().empty());
 }
 
@@ -202,10 +203,10 @@ TEST_F(UiModelTest, OptionsWindowSkeletonTextsBuildAndAnswer)
     std::string scroll = query("scrollLayout -childResizable true -parent \"" + form + "\"");
     std::string content =
         query("columnLayout -columnAttach \"both\" 5 -adjustableColumn true -rowSpacing 5 -parent " + scroll);
-    std::string button = query("button -label Import -w 100 -h 25 -parent " + form +
-                               " -command \"QMTUICallBack -1 importButton\";");
-    run("formLayout -edit-attachForm " + scroll + " top    5   -attachForm " + scroll +
-        " right  10  -attachForm " + scroll + " bottom 55 -attachForm " + scroll + " left   10  " + form);
+    std::string button =
+        query("button -label Import -w 100 -h 25 -parent " + form + " -command \"QMTUICallBack -1 importButton\";");
+    run("formLayout -edit-attachForm " + scroll + " top    5   -attachForm " + scroll + " right  10  -attachForm " +
+        scroll + " bottom 55 -attachForm " + scroll + " left   10  " + form);
     run("formLayout -edit-attachForm " + button + " right  120-attachForm " + button + " bottom 10\"" + form + "\"");
     for (const char* item : {"Include", "Animation", "Deformed Models"}) {
         run(std::string("textScrollList -e -append \"") + item + "\" " + list);
@@ -257,10 +258,12 @@ TEST_F(UiModelTest, WidgetTextsOfTheOptionsPages)
         query("columnLayout -columnAttach both 5 -adjustableColumn true -rowSpacing 5 -parent " + frame);
     std::string row = query("rowLayout -numberOfColumns 2 -columnWidth 1 16 -columnAlign 1 \"left\" -columnAlign 2 "
                             "\"both\" -parent C");
-    run("string $ExpandButtonCommand = \"frameLayout -edit -visible true " + frame + "; frameLayout -edit -collapse "
-        "false " + frame + "; rowLayout -edit -visible false " + row + ";QMTUICallBack 12 expanded \"");
-    std::string plus = query("button -width 16 -height 16 -label \"+\" -parent " + row +
-                             " -command $ExpandButtonCommand");
+    run("string $ExpandButtonCommand = \"frameLayout -edit -visible true " + frame +
+        "; frameLayout -edit -collapse "
+        "false " +
+        frame + "; rowLayout -edit -visible false " + row + ";QMTUICallBack 12 expanded \"");
+    std::string plus =
+        query("button -width 16 -height 16 -label \"+\" -parent " + row + " -command $ExpandButtonCommand");
     run("string $CollapseButtonCommand = \"frameLayout -edit -visible false " + frame +
         "; rowLayout -edit -visible true " + row + ";QMTUICallBack 12 collapsed \"");
     run("frameLayout -edit -collapseCommand $CollapseButtonCommand " + frame);
@@ -275,15 +278,16 @@ TEST_F(UiModelTest, WidgetTextsOfTheOptionsPages)
 
     // Number, text and choice widgets.
     std::string slider = query("floatSliderGrp -columnWidth3 200 50 100 -label \"Scale\" -precision 4 -field true "
-                               "-minValue 0.5 -maxValue 10 -parent " + inner);
+                               "-minValue 0.5 -maxValue 10 -parent " +
+                               inner);
     run("floatSliderGrp -edit -value 2.5 " + slider);
     run("floatSliderGrp -edit -changeCommand \"QMTUICallBack 3 setDirty;\" " + slider);
     std::string field = query("intFieldGrp -columnWidth2 200 50 -label \"Steps\" -numberOfFields 1 -parent " + inner);
     run("intFieldGrp -edit -value1 4 " + field);
     std::string text = query("textFieldGrp -columnWidth2 200 100 -label \"Name\" -adjustableColumn 2 -parent " + inner);
     run("textFieldGrp -edit -text \"abc\" " + text);
-    std::string choice = query("optionMenuGrp -columnWidth2 200 100 -label \"Up\" -columnAttach2 right left -parent " +
-                               inner);
+    std::string choice =
+        query("optionMenuGrp -columnWidth2 200 100 -label \"Up\" -columnAttach2 right left -parent " + inner);
     run("menuItem -label \"Y\"; menuItem -label \"Z\"");
     run("optionMenuGrp -edit -value \"Z\" " + choice);
     run("optionMenuGrp -edit -changeCommand \"QMTUICallBack 4 setDirty;\" " + choice);
@@ -314,7 +318,8 @@ TEST_F(UiModelTest, WidgetTextsOfTheOptionsPages)
     EXPECT_EQ(callbacks, (std::vector<std::string>{"3 setDirty", "4 setDirty"}));
     // A command name run into its first flag still reads as the command.
     run("checkBoxGrp-columnWidth2 200 100 -columnAttach2 right left -label \"Bake\" -numberOfCheckBoxes 1 "
-        "-parent " + inner);
+        "-parent " +
+        inner);
     EXPECT_NE(ui.findByNameOrLabel("Bake"), nullptr);
     EXPECT_TRUE(hxl.errors().empty()) << hxl.errors().front();
 }
@@ -323,18 +328,18 @@ TEST_F(UiModelTest, StrictFailuresOfInterfaceCommands)
 {
     run("window W; columnLayout C; button -label B Btn");
     const char* failing[] = {
-        "window W",                                  // name in use
-        "button -label X Btn",                       // name in use among siblings
-        "window -q -width Nothing",                  // unknown window
-        "button -e -label X Nothing",                // unknown control
-        "button -label X -bogusFlag 1",              // unknown flag
-        "button -label",                             // missing argument
-        "button -width wide",                        // not a number
-        "menu -label M",                             // window without menu bar
-        "deleteUI Nothing",                          // unknown object
-        "textScrollList L; textScrollList -e -selectIndexedItem 1 L",  // no such line
-        "optionMenuGrp O; menuItem -label A; optionMenuGrp -e -value B O",  // no such item
-        "formLayout F; formLayout -e -attachForm Btn top 5 F",  // not a child of the form
+        "window W",                                                        // name in use
+        "button -label X Btn",                                             // name in use among siblings
+        "window -q -width Nothing",                                        // unknown window
+        "button -e -label X Nothing",                                      // unknown control
+        "button -label X -bogusFlag 1",                                    // unknown flag
+        "button -label",                                                   // missing argument
+        "button -width wide",                                              // not a number
+        "menu -label M",                                                   // window without menu bar
+        "deleteUI Nothing",                                                // unknown object
+        "textScrollList L; textScrollList -e -selectIndexedItem 1 L",      // no such line
+        "optionMenuGrp O; menuItem -label A; optionMenuGrp -e -value B O", // no such item
+        "formLayout F; formLayout -e -attachForm Btn top 5 F",             // not a child of the form
         "scriptJob -uiDeleted Nothing \"print 1\"",
         "setParent Nothing",
     };
@@ -371,8 +376,9 @@ TEST_F(UiModelTest, ReportWindowScriptBuildsAndShowsDetails)
 {
     const std::string titles = "\tstring $WarningsTitle[]   = { \t\"Warning: Bad scale (2)\", \n"
                                "\t\"Info: Units\" \n }; \n ";
-    const std::string descriptions = "\tstring $Warnings[]   = { \t\"Scale is \\\"odd\\\"\\n\\tnode1\\n\\tnode2\\n\", \n"
-                                     "\t\"Units were cm\\n\" \n }; \n ";
+    const std::string descriptions =
+        "\tstring $Warnings[]   = { \t\"Scale is \\\"odd\\\"\\n\\tnode1\\n\\tnode2\\n\", \n"
+        "\t\"Units were cm\\n\" \n }; \n ";
     std::string script =
         "global proc showWarningInDialog(string $list)\t\n{\t\n" + descriptions +
         "\tint $sel[] = `textScrollList -q -sii WarList`;\t\n"

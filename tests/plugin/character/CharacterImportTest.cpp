@@ -20,7 +20,8 @@ namespace {
 using hoxa::HoxaTestHost;
 using plugintest::PluginTest;
 
-class CharacterImportTest : public PluginTest {
+class CharacterImportTest : public PluginTest
+{
 protected:
     void SetUp() override
     {
@@ -55,9 +56,8 @@ protected:
     static int CharacterizeCount()
     {
         const std::vector<std::string> texts = HoxaTestHost::executedTexts();
-        return static_cast<int>(std::count_if(texts.begin(), texts.end(), [](const std::string& t) {
-            return t.compare(0, 13, "characterize ") == 0;
-        }));
+        return static_cast<int>(std::count_if(
+            texts.begin(), texts.end(), [](const std::string& t) { return t.compare(0, 13, "characterize ") == 0; }));
     }
     static int HandleCount()
     {
@@ -128,7 +128,7 @@ TEST_F(CharacterImportTest, ACharacterInANamespaceNamesItsHandleThere)
     VQmtCharacter* character = mScene->GetCharacter(mScene->CreateCharacter("Hero"));
     VQmtCharacterLink link;
     link.mNode = Bound("joint", "ns:hips");
-    link.mNode->SetNameSpace("ns");  // as the reader sets it
+    link.mNode->SetNameSpace("ns"); // as the reader sets it
     character->SetCharacterLink(0, link);
     VQmtControlSetLink control;
     control.mNode = Bound("transform", "ns:fk");

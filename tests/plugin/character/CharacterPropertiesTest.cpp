@@ -18,7 +18,8 @@ namespace {
 using hoxa::HoxaTestHost;
 using plugintest::PluginTest;
 
-class CharacterPropertiesTest : public PluginTest {
+class CharacterPropertiesTest : public PluginTest
+{
 protected:
     void SetUp() override
     {

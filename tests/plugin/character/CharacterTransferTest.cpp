@@ -27,7 +27,8 @@ using plugintest::PluginTest;
 
 const int kJointCount = 20;
 
-class CharacterTransferTest : public PluginTest {
+class CharacterTransferTest : public PluginTest
+{
 protected:
     void SetUp() override
     {
@@ -238,12 +239,13 @@ TEST_F(CharacterTransferTest, CharacterNamesDropAnExistingFirstNamespace)
 {
     ASSERT_TRUE(Run("namespace -add ns"));
     ASSERT_TRUE(Run("namespace -add a"));
-    struct Case {
+    struct Case
+    {
         const char* node;
         const char* name;
     };
-    const Case cases[] = {{"ns:Char1", "Char1"}, {"other:Char1", "other:Char1"}, {"a:b:Char1", "b:Char1"},
-                          {"Plain", "Plain"}};
+    const Case cases[] = {
+        {"ns:Char1", "Char1"}, {"other:Char1", "other:Char1"}, {"a:b:Char1", "b:Char1"}, {"Plain", "Plain"}};
     for (const Case& c : cases) {
         HoxaTestHost::createNode("transform", c.node);
         HDagPath path;

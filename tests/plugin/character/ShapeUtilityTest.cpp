@@ -20,7 +20,8 @@ std::vector<int> Values(const HIntArray& array)
     return values;
 }
 
-class ShapeUtilityTest : public PluginTest {
+class ShapeUtilityTest : public PluginTest
+{
 protected:
     // Stores offsets and components in one target item of the deformer.
     static void StoreItem(const std::string& deformer, int group, int item, const std::vector<double>& points,
@@ -49,7 +50,8 @@ protected:
 
 TEST(ShapeUtilityRange, BracketsGiveOneIndexOrARange)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
         int first, last;
     };
@@ -71,13 +73,14 @@ TEST_F(ShapeUtilityTest, EveryTargetAndInBetweenOfABlendShapeIsListed)
     StoreItem("blend", 0, 5500, {0, 0.5, 0, 1}, {"vtx[2]", "vtx[5:6]"});
     StoreItem("blend", 1, 6000, {1, 0, 0, 1}, {"vtx[4]"});
     StoreItem("blend", 1, 5250, {0.25, 0, 0, 1}, {"vtx[9:10]"});
-    struct Case {
+    struct Case
+    {
         int group, item;
         std::vector<int> indices;
         unsigned int pointValues;
     };
-    const Case cases[] = {{0, 6000, {0, 1, 2, 3, 7}, 8}, {0, 5500, {2, 5, 6}, 4}, {1, 6000, {4}, 4},
-                          {1, 5250, {9, 10}, 4}};
+    const Case cases[] = {
+        {0, 6000, {0, 1, 2, 3, 7}, 8}, {0, 5500, {2, 5, 6}, 4}, {1, 6000, {4}, 4}, {1, 5250, {9, 10}, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.group) + " " + std::to_string(c.item));
         HDoubleArray points;
@@ -91,7 +94,8 @@ TEST_F(ShapeUtilityTest, EveryTargetAndInBetweenOfABlendShapeIsListed)
 TEST_F(ShapeUtilityTest, SurfaceComponentsCombineUAndV)
 {
     HoxaTestHost::createNode("blendShape", "blend");
-    struct Case {
+    struct Case
+    {
         const char* component;
         int uCount;
         std::vector<int> indices;
@@ -110,7 +114,8 @@ TEST_F(ShapeUtilityTest, LiveTargetsAndFailedQueries)
 {
     HoxaTestHost::createNode("blendShape", "blend");
     HoxaTestHost::createNode("mesh", "smile");
-    HoxaTestHost::connect("smile.worldMesh[0]", "blend.inputTarget[0].inputTargetGroup[0].inputTargetItem[6000].inputGeomTarget");
+    HoxaTestHost::connect("smile.worldMesh[0]",
+                          "blend.inputTarget[0].inputTargetGroup[0].inputTargetItem[6000].inputGeomTarget");
     StoreItem("blend", 1, 6000, {0, 0, 0, 1}, {"vtx[0]"});
     HStatus status;
     EXPECT_TRUE(Item("blend", 0, 6000).HasTargetConnection(&status));
@@ -137,7 +142,8 @@ TEST_F(ShapeUtilityTest, CommandsAddressTheItemThroughTheDeformersName)
     ASSERT_TRUE(Item("blend", 0, 6000).GetBlendTargetData(points, indices));
     const std::vector<std::string> texts = HoxaTestHost::executedTexts();
     ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts.front(), "getAttr \"blend.inputTarget[0].inputTargetGroup[0].inputTargetItem[6000].inputPointsTarget\"");
+    EXPECT_EQ(texts.front(),
+              "getAttr \"blend.inputTarget[0].inputTargetGroup[0].inputTargetItem[6000].inputPointsTarget\"");
 }
 
 } // namespace

@@ -16,7 +16,8 @@ namespace {
 using hoxa::HoxaTestHost;
 using plugintest::PluginTest;
 
-class CharacterRoundTripTest : public PluginTest {
+class CharacterRoundTripTest : public PluginTest
+{
 protected:
     void SetUp() override
     {

@@ -28,11 +28,14 @@ std::string Quoted(const std::string& path)
 
 bool Exists(const std::string& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return stat(path.c_str(), &info) == 0;
 }
 
-class ImportExportCommandTest : public PluginTest {
+class ImportExportCommandTest : public PluginTest
+{
 protected:
     void SetUp() override
     {
@@ -74,7 +77,7 @@ TEST_F(ImportExportCommandTest, ImportRefusesWhatItCannotOpen)
     {
         std::string command;
         std::string error;
-        bool held;  // the file read before stays open
+        bool held; // the file read before stays open
     };
     const std::string takes = Quoted(SeedFile("takes_binary.qmt"));
     const Case cases[] = {

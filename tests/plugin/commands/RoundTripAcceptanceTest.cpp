@@ -30,7 +30,8 @@ std::string ExampleScript()
     return text.str();
 }
 
-class RoundTripAcceptanceTest : public PluginTest {
+class RoundTripAcceptanceTest : public PluginTest
+{
 protected:
     void SetUp() override
     {

@@ -47,16 +47,17 @@ HDagPath PathTo(const std::string& name)
 
 // Two weighted targets of a constraint: each element follows its target's
 // transform channels and parent matrix.
-void Targets(const std::string& constraint, const std::vector<std::string>& channels, double first,
-             double second)
+void Targets(const std::string& constraint, const std::vector<std::string>& channels, double first, double second)
 {
     const std::string sources[] = {"goalA", "goalB"};
     const double weights[] = {first, second};
     for (int i = 0; i < 2; ++i) {
         const std::string element = constraint + ".target[" + std::to_string(i) + "]";
         for (const std::string& channel : channels) {
-            const std::string target = channel == "rotatePivotTranslate" ? "RotateTranslate"
-                                                                         : std::string(1, static_cast<char>(std::toupper(channel[0]))) + channel.substr(1);
+            const std::string target =
+                channel == "rotatePivotTranslate"
+                    ? "RotateTranslate"
+                    : std::string(1, static_cast<char>(std::toupper(channel[0]))) + channel.substr(1);
             HoxaTestHost::connect(sources[i] + "." + channel, element + ".target" + target);
         }
         HoxaTestHost::connect(sources[i] + ".parentMatrix[0]", element + ".targetParentMatrix");
@@ -131,11 +132,21 @@ void BuildScene()
     // limits.
     HoxaTestHost::createNode("transform", "base");
     const std::pair<const char*, double> baseValues[] = {
-        {"rotateX", 0.1},           {"rotateY", 0.2},          {"rotateOrder", 2.0},
-        {"scaleX", 1.5},            {"rotatePivotX", 0.5},     {"rotatePivotTranslateY", 0.25},
-        {"scalePivotY", 1.0},       {"scalePivotTranslateX", 0.1}, {"rotateAxisX", 0.2},
-        {"rotateAxisZ", -0.1},      {"minRotXLimitEnable", 1.0}, {"minRotLimitX", -0.5},
-        {"maxRotXLimitEnable", 1.0}, {"maxRotLimitX", 1.5},   {"minTransYLimitEnable", 1.0},
+        {"rotateX", 0.1},
+        {"rotateY", 0.2},
+        {"rotateOrder", 2.0},
+        {"scaleX", 1.5},
+        {"rotatePivotX", 0.5},
+        {"rotatePivotTranslateY", 0.25},
+        {"scalePivotY", 1.0},
+        {"scalePivotTranslateX", 0.1},
+        {"rotateAxisX", 0.2},
+        {"rotateAxisZ", -0.1},
+        {"minRotXLimitEnable", 1.0},
+        {"minRotLimitX", -0.5},
+        {"maxRotXLimitEnable", 1.0},
+        {"maxRotLimitX", 1.5},
+        {"minTransYLimitEnable", 1.0},
         {"minTransLimitY", -2.0},
     };
     for (const auto& v : baseValues)
@@ -210,7 +221,8 @@ void BuildScene()
     HoxaTestHost::setValue("goalB.scaleY", 2.0);
     HoxaTestHost::createNode("transform", "upper");
     HoxaTestHost::setValue("upper.translateY", 10.0);
-    struct Constraint {
+    struct Constraint
+    {
         const char* type;
         const char* name;
         const char* constrained;
@@ -220,14 +232,23 @@ void BuildScene()
         double second;
     };
     const Constraint constraints[] = {
-        {"pointConstraint", "follow", "mover", {"translate", "rotatePivot", "rotatePivotTranslate"},
-         {"Translate"}, 1.0, 0.5},
+        {"pointConstraint",
+         "follow",
+         "mover",
+         {"translate", "rotatePivot", "rotatePivotTranslate"},
+         {"Translate"},
+         1.0,
+         0.5},
         {"orientConstraint", "turn", "turner", {"rotate", "rotateOrder"}, {"Rotate"}, 0.25, 0.75},
         {"scaleConstraint", "grow", "grower", {"scale"}, {"Scale"}, 0.6, 0.4},
-        {"parentConstraint", "grip", "holder", {"translate", "rotate", "rotatePivot", "rotatePivotTranslate"},
-         {"Translate", "Rotate"}, 0.3, 0.7},
-        {"aimConstraint", "look", "looker", {"translate", "rotatePivot", "rotatePivotTranslate"}, {"Rotate"},
-         0.8, 0.2},
+        {"parentConstraint",
+         "grip",
+         "holder",
+         {"translate", "rotate", "rotatePivot", "rotatePivotTranslate"},
+         {"Translate", "Rotate"},
+         0.3,
+         0.7},
+        {"aimConstraint", "look", "looker", {"translate", "rotatePivot", "rotatePivotTranslate"}, {"Rotate"}, 0.8, 0.2},
     };
     for (const Constraint& c : constraints) {
         HoxaTestHost::createNode("transform", c.constrained);
@@ -236,7 +257,8 @@ void BuildScene()
         for (const std::string& output : c.outputs) {
             std::string lower = output;
             lower[0] = static_cast<char>(std::tolower(lower[0]));
-            HoxaTestHost::connect(std::string(c.name) + ".constraint" + output, std::string(c.constrained) + "." + lower);
+            HoxaTestHost::connect(std::string(c.name) + ".constraint" + output,
+                                  std::string(c.constrained) + "." + lower);
         }
         HoxaTestHost::connect(std::string(c.constrained) + ".parentInverseMatrix[0]",
                               std::string(c.name) + ".constraintParentInverseMatrix");
@@ -285,7 +307,8 @@ std::vector<double> ValuesAtEveryFrame(const std::string& plug)
     return out;
 }
 
-class SceneAcceptanceRoundTripTest : public PluginTest {
+class SceneAcceptanceRoundTripTest : public PluginTest
+{
 protected:
     void SetUp() override
     {
@@ -396,9 +419,8 @@ TEST_F(SceneAcceptanceRoundTripTest, ExportedSceneReadsBackWithItsNodesMatricesC
     EXPECT_NE(bulb->Color.GetVFCurve("X"), nullptr) << "the colour is animated";
 
     VQmtNode& base = *scene->GetRootNode()->FindChild("base", true);
-    const std::pair<const char*, double> numbers[] = {{"flag", 1.0},    {"small", 3.0},   {"few", -4.0},
-                                                      {"count", 7.0},   {"weight", 0.25}, {"amount", 2.5},
-                                                      {"mode", 2.0}};
+    const std::pair<const char*, double> numbers[] = {{"flag", 1.0},    {"small", 3.0},  {"few", -4.0}, {"count", 7.0},
+                                                      {"weight", 0.25}, {"amount", 2.5}, {"mode", 2.0}};
     for (const auto& n : numbers)
         EXPECT_EQ(PropertyNumber(base, n.first), n.second) << n.first;
     qmtVectorTemplate3<double> tint;
@@ -431,14 +453,13 @@ TEST_F(SceneAcceptanceRoundTripTest, ImportedIntoAnEmptySceneItComesBackWhole)
     EXPECT_EQ(result, "Success");
 
     // The rebuilt IK handle holds its twist and blend in curves of one key.
-    const std::string heldInKeys[] = {"only in second: |legHandle.twist key 0 0",
-                                      "only in second: |legHandle.twist keys 1",
-                                      "only in second: |legHandle.ikBlend key 0 1",
-                                      "only in second: |legHandle.ikBlend keys 1"};
+    const std::string heldInKeys[] = {
+        "only in second: |legHandle.twist key 0 0", "only in second: |legHandle.twist keys 1",
+        "only in second: |legHandle.ikBlend key 0 1", "only in second: |legHandle.ikBlend keys 1"};
     for (const SceneComparison::Difference& d : SceneComparison::compare(original, HoxaTestHost::dump())) {
         const bool resampled = d.part == "animation" && d.text.find(sampled + " ") != std::string::npos;
-        const bool held = d.part == "animation" && std::find(std::begin(heldInKeys), std::end(heldInKeys), d.text) !=
-                                                       std::end(heldInKeys);
+        const bool held = d.part == "animation" &&
+                          std::find(std::begin(heldInKeys), std::end(heldInKeys), d.text) != std::end(heldInKeys);
         if (!resampled && !held)
             ADD_FAILURE() << d.part << ": " << d.text;
     }

@@ -21,7 +21,8 @@ std::string TakesFile()
     return std::string(QMT_TEST_DATA_DIR) + "/../../qmtfilesdk/vqmtio/qmt6/seeds/takes_binary.qmt";
 }
 
-class TakeQueryCommandTest : public PluginTest {
+class TakeQueryCommandTest : public PluginTest
+{
 protected:
     static bool ErrorShown(const std::string& text)
     {

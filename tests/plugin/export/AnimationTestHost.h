@@ -29,7 +29,8 @@ struct HostKey
     HFnAnimCurve::TangentType out;
 };
 
-class AnimationTest : public plugintest::PluginTest {
+class AnimationTest : public plugintest::PluginTest
+{
 protected:
     void SetUp() override
     {

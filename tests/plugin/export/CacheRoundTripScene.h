@@ -22,7 +22,8 @@
 
 namespace exporttest {
 
-class CacheRoundTripTest : public GeometryExportTest {
+class CacheRoundTripTest : public GeometryExportTest
+{
 protected:
     static constexpr int kFrames[3] = {1, 2, 3};
 
@@ -74,8 +75,7 @@ protected:
             const std::string file = source + "/moving.xml";
             cache->SetCacheFileName(file.c_str(), file.c_str());
             cache->SetCacheFileFormat(VQmtCache::eChannelCache);
-            ASSERT_TRUE(cache->OpenFileForWrite(VQmtCache::eOneFile, 24.0, "waveShape",
-                                                VQmtCache::eDoubleVectorArray));
+            ASSERT_TRUE(cache->OpenFileForWrite(VQmtCache::eOneFile, 24.0, "waveShape", VQmtCache::eDoubleVectorArray));
             for (int frame : kFrames) {
                 std::vector<double> points = Moved(frame);
                 VTime time = FrameTime(frame);
@@ -87,7 +87,8 @@ protected:
         std::string node;
         ASSERT_TRUE(Run("cacheFile -attachFile -dir \"" + source + "\" -fileName moving -points wave", &node));
         for (int frame : kFrames)
-            ExpectNear(Moved(frame), HostPointsAt("waveShape", frame), "wave as played, frame " + std::to_string(frame));
+            ExpectNear(Moved(frame), HostPointsAt("waveShape", frame),
+                       "wave as played, frame " + std::to_string(frame));
 
         // The host samples wave at half frames into a cache of its own and
         // plays it into flag.

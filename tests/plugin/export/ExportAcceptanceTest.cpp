@@ -9,8 +9,7 @@
 #include <map>
 #include <set>
 
-namespace
-{
+namespace {
 
 using exporttest::ExportTest;
 using hoxa::HoxaTestHost;
@@ -82,8 +81,7 @@ void BuildScene()
 
 void CollectNames(VQmtNode* node, std::set<std::string>& names)
 {
-    for (int i = 0; i < node->GetChildCount(); ++i)
-    {
+    for (int i = 0; i < node->GetChildCount(); ++i) {
         names.insert(node->GetChild(i)->GetName());
         CollectNames(node->GetChild(i), names);
     }
@@ -95,8 +93,7 @@ std::map<std::string, VQmtXMatrix> WorldMatrices(VQmtScene* scene)
     std::map<std::string, VQmtXMatrix> matrices;
     std::set<std::string> names;
     CollectNames(scene->GetRootNode(), names);
-    for (const std::string& name : names)
-    {
+    for (const std::string& name : names) {
         VQmtNode* node = scene->GetRootNode()->FindChild(name.c_str(), true);
         matrices[name] = node->GetGlobalFromDefaultTake();
     }
@@ -194,8 +191,7 @@ TEST_F(ExportTest, SceneReadsBackWithItsNodesWorldMatricesAndUserProperties)
         CheckUserProperties(*exporter.mScene->GetRootNode()->FindChild("top", true));
     }
     EXPECT_EQ(HoxaTestHost::dump(), before);
-    for (const char* name : {"top", "child", "hip", "knee", "ankle", "legHandle"})
-    {
+    for (const char* name : {"top", "child", "hip", "knee", "ankle", "legHandle"}) {
         ASSERT_EQ(exportedWorld.count(name), 1u) << name;
         ExpectNear(exportedWorld.at(name), HostWorld(name).matrix, 1e-9, std::string("exported ") + name);
     }
@@ -210,14 +206,12 @@ TEST_F(ExportTest, SceneReadsBackWithItsNodesWorldMatricesAndUserProperties)
     const std::map<std::string, VQmtXMatrix> readWorld = WorldMatrices(read);
 
     // Transforms and joints keep the host's world matrix.
-    for (const char* name : {"top", "child", "hip", "knee", "ankle", "legHandle"})
-    {
+    for (const char* name : {"top", "child", "hip", "knee", "ankle", "legHandle"}) {
         ASSERT_EQ(readWorld.count(name), 1u) << name;
         ExpectNear(readWorld.at(name), HostWorld(name).matrix, 1e-9, name);
     }
     // Cameras and lights keep the world matrix that was exported.
-    for (const char* name : {"shot", "plan", "bulb", "spot", "sun"})
-    {
+    for (const char* name : {"shot", "plan", "bulb", "spot", "sun"}) {
         ASSERT_EQ(readWorld.count(name), 1u) << name;
         double expected[4][4];
         for (int i = 0; i < 4; ++i)
@@ -243,4 +237,4 @@ TEST_F(ExportTest, CamerasLightsAndJointsReadBack)
     read->Destroy();
 }
 
-}  // namespace
+} // namespace

@@ -33,8 +33,7 @@ double LargestDifference(const HFnAnimCurve& host, VFCurve& copy, double from, d
                          double skipBefore = 0.0)
 {
     double worst = 0.0;
-    for (int half = static_cast<int>(std::floor(from * 48.0)); half <= static_cast<int>(std::ceil(to * 48.0));
-         ++half) {
+    for (int half = static_cast<int>(std::floor(from * 48.0)); half <= static_cast<int>(std::ceil(to * 48.0)); ++half) {
         const double t = half / 48.0;
         if (skipBefore > 0.0 && t < 0.0 && std::fmod(-t, skipBefore) == 0.0)
             continue;
@@ -57,10 +56,10 @@ TEST(TimeConverter, FramesOfEveryKindOfHostUnitBecomeTheirTime)
         double seconds;
     };
     const Case cases[] = {
-        {HTime::kGames, 1, 0.067},  {HTime::kGames, 2, 0.133},    {HTime::kGames, 0, 0.0},
-        {HTime::kGames, -1, -0.066}, {HTime::kFilm, 10, 10.0 / 24}, {HTime::kHours, 2, 7200.0},
-        {HTime::kMinutes, 3, 180.0}, {HTime::kSeconds, 5, 5.0},     {HTime::kMilliseconds, 250, 0.25},
-        {HTime::kShowScan, 1, 0.021}, {HTime::kNTSCFrame, 3, 0.1},  {HTime::k2FPS, 3, 1.5},
+        {HTime::kGames, 1, 0.067},    {HTime::kGames, 2, 0.133},     {HTime::kGames, 0, 0.0},
+        {HTime::kGames, -1, -0.066},  {HTime::kFilm, 10, 10.0 / 24}, {HTime::kHours, 2, 7200.0},
+        {HTime::kMinutes, 3, 180.0},  {HTime::kSeconds, 5, 5.0},     {HTime::kMilliseconds, 250, 0.25},
+        {HTime::kShowScan, 1, 0.021}, {HTime::kNTSCFrame, 3, 0.1},   {HTime::k2FPS, 3, 1.5},
         {HTime::k6000FPS, 6000, 1.0}, {HTime::k120FPS, 60, 0.5},
     };
     for (const Case& c : cases) {
@@ -91,7 +90,8 @@ TEST(TimeConverter, ResettingTheUnitsSwitchesTheSharedInstance)
     converter->ResetUnits();
 }
 
-class CurveCopyTest : public AnimationTest {
+class CurveCopyTest : public AnimationTest
+{
 protected:
     // Copies the curve that drives plugText into a new library curve.
     VFCurve& Copy(const HObject& hostCurve, double scale = 1.0)
@@ -114,8 +114,8 @@ protected:
 TEST_F(CurveCopyTest, EveryTangentKindAndInfinityEvaluatesLikeTheHost)
 {
     int made = 0;
-    const T kinds[] = {HFnAnimCurve::kTangentGlobal, HFnAnimCurve::kTangentFixed,   HFnAnimCurve::kTangentLinear,
-                       HFnAnimCurve::kTangentFlat,   HFnAnimCurve::kTangentSmooth,  HFnAnimCurve::kTangentStep,
+    const T kinds[] = {HFnAnimCurve::kTangentGlobal,  HFnAnimCurve::kTangentFixed,   HFnAnimCurve::kTangentLinear,
+                       HFnAnimCurve::kTangentFlat,    HFnAnimCurve::kTangentSmooth,  HFnAnimCurve::kTangentStep,
                        HFnAnimCurve::kTangentClamped, HFnAnimCurve::kTangentPlateau, HFnAnimCurve::kTangentStepNext};
     const HFnAnimCurve::InfinityType infinities[][2] = {
         {HFnAnimCurve::kConstant, HFnAnimCurve::kConstant},
@@ -129,10 +129,10 @@ TEST_F(CurveCopyTest, EveryTangentKindAndInfinityEvaluatesLikeTheHost)
             HoxaTestHost::createNode("transform", node);
             HFnAnimCurve host;
             host.setObject(MakeCurve(node + ".translateX", {{0.0, 0.0, kind, kind},
-                                                         {1.0, 2.0, kind, kind},
-                                                         {2.5, 1.0, kind, kind},
-                                                         {3.0, 1.0, kind, kind},
-                                                         {4.0, -1.5, kind, kind}}));
+                                                            {1.0, 2.0, kind, kind},
+                                                            {2.5, 1.0, kind, kind},
+                                                            {3.0, 1.0, kind, kind},
+                                                            {4.0, -1.5, kind, kind}}));
             if (kind == HFnAnimCurve::kTangentFixed) {
                 host.setTangent(1, 0.5f, 0.25f, false);
                 host.setTangent(2, 1.0f, -2.0f, true);
@@ -149,16 +149,14 @@ TEST_F(CurveCopyTest, EveryTangentKindAndInfinityEvaluatesLikeTheHost)
     }
 }
 
-
 TEST_F(CurveCopyTest, MixedAndWeightedKeysEvaluateLikeTheHost)
 {
     const T L = HFnAnimCurve::kTangentLinear, S = HFnAnimCurve::kTangentSmooth, F = HFnAnimCurve::kTangentFlat,
             P = HFnAnimCurve::kTangentStep, C = HFnAnimCurve::kTangentClamped, X = HFnAnimCurve::kTangentFixed;
     HoxaTestHost::createNode("transform", "mixed");
     HoxaTestHost::createNode("transform", "weighted");
-    const std::vector<HostKey> keys = {{0.0, 1.0, L, L}, {0.5, 3.0, L, L}, {1.0, 2.0, S, S},
-                                       {2.0, 4.0, F, F}, {2.5, 0.0, C, P}, {3.0, -1.0, L, L},
-                                       {3.5, 2.0, X, X}, {4.0, 2.5, C, C}};
+    const std::vector<HostKey> keys = {{0.0, 1.0, L, L}, {0.5, 3.0, L, L},  {1.0, 2.0, S, S}, {2.0, 4.0, F, F},
+                                       {2.5, 0.0, C, P}, {3.0, -1.0, L, L}, {3.5, 2.0, X, X}, {4.0, 2.5, C, C}};
     HFnAnimCurve mixed;
     mixed.setObject(MakeCurve("mixed.rotateY", keys));
     mixed.setTangent(6, 0.25f, 1.0f, true);
@@ -192,8 +190,9 @@ TEST_F(CurveCopyTest, MixedAndWeightedKeysEvaluateLikeTheHost)
     // Weighted keys of the other kinds use their own tangents' weights.
     HoxaTestHost::createNode("transform", "weightedKinds");
     HFnAnimCurve kinds;
-    kinds.setObject(MakeCurve("weightedKinds.translateY",
-                              {{0.0, 0.0, L, L}, {1.0, 1.0, S, S}, {2.0, 3.0, F, F}, {3.0, 2.0, C, C}, {4.0, 2.5, S, S}}));
+    kinds.setObject(
+        MakeCurve("weightedKinds.translateY",
+                  {{0.0, 0.0, L, L}, {1.0, 1.0, S, S}, {2.0, 3.0, F, F}, {3.0, 2.0, C, C}, {4.0, 2.5, S, S}}));
     kinds.setIsWeighted(true);
     EXPECT_LE(LargestDifference(kinds, Copy(kinds.object()), -1.0, 5.0, &where), 2e-4) << "at " << where;
 }

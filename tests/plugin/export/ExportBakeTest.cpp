@@ -21,7 +21,8 @@ using hoxa::HoxaTestHost;
 using T = HFnAnimCurve::TangentType;
 const T kLinear = HFnAnimCurve::kTangentLinear;
 
-class BakeTest : public AnimationTest {
+class BakeTest : public AnimationTest
+{
 protected:
     void SetUp() override
     {
@@ -117,8 +118,7 @@ TEST_F(BakeTest, ReportsCountFramesAndFailures)
          "done, 10 attributes failed to evaluate)",
          0},
         {10, 1, 1, false,
-         "1 attribute had complex animation. Complex animation was exported as baked curves. (0 evaluations done)",
-         0},
+         "1 attribute had complex animation. Complex animation was exported as baked curves. (0 evaluations done)", 0},
         {1, 10, 0, false,
          "1 attribute had complex animation. Complex animation was not baked: the frame step 0 is below 1.", 0},
         {1, 10, -2, false,
@@ -167,8 +167,8 @@ TEST_F(BakeTest, TransformChannelsPreferSamplesAndReducedSamplesKeepTheirKeys)
     mBake->BakeAnimationSample(0, 24, 1);
 
     QmtHoxaNode* node = Bind("hand");
-    EXPECT_EQ(mBake->ApplyTransformAnimation(HFnTransform(HoxaTestHost::node("hand")), eHoxaPlugTranslateX, *node,
-                                             "T", "X", 1.0),
+    EXPECT_EQ(mBake->ApplyTransformAnimation(HFnTransform(HoxaTestHost::node("hand")), eHoxaPlugTranslateX, *node, "T",
+                                             "X", 1.0),
               2);
     VFCurve* reduced = node->LclTranslation.GetVFCurve("X");
     ASSERT_NE(reduced, nullptr);
@@ -198,7 +198,6 @@ TEST_F(BakeTest, TheTimeUnitIsReadAtEveryBake)
     EXPECT_NEAR(curve.KeyGetValue(3), 0.1, 1e-6);
     HTime::setUIUnit(HTime::kFilm);
 }
-
 
 TEST_F(BakeTest, TheWalkQueuesCamerasLightsUserAttributesAndChildrenOfUnboundNodes)
 {
@@ -261,10 +260,11 @@ TEST_F(BakeTest, QuaternionCurvesAreKeptOrResampledAsAsked)
     for (const Case& c : {Case{0, 3, true}, Case{1, 11, false}, Case{2, 11, false}}) {
         const std::string name = "spin" + std::to_string(++made);
         HoxaTestHost::createNode("transform", name);
-        const HObject curve = MakeCurve(name + ".rotateZ", {{0.0, 0.0, kLinear, kLinear},
-                                                            {0.5, 1.0, kLinear, kLinear},
-                                                            {1.0, 0.0, kLinear, kLinear}});
-        ASSERT_TRUE(Run("rotationInterpolation -c quaternion " + std::string(HFnDependencyNode(curve).name().asChar())));
+        const HObject curve =
+            MakeCurve(name + ".rotateZ",
+                      {{0.0, 0.0, kLinear, kLinear}, {0.5, 1.0, kLinear, kLinear}, {1.0, 0.0, kLinear, kLinear}});
+        ASSERT_TRUE(
+            Run("rotationInterpolation -c quaternion " + std::string(HFnDependencyNode(curve).name().asChar())));
         VQmtIOSettings::IOSettingsRef()->SetEnumProp("Export|IncludeGrp|Animation|Quaternion", c.option);
         QmtHoxaNode* node = Bind(name);
         EXPECT_EQ(mBake->ApplyTransformAnimation(HFnTransform(HoxaTestHost::node(name)), eHoxaPlugRotateZ, *node, "R",

@@ -16,7 +16,8 @@ using hoxa::HoxaTestHost;
 
 const char kCacheSetPath[] = "Export|IncludeGrp|Animation|PointCache|SelectionSetNameAsPointCache";
 
-class CacheExportTest : public GeometryExportTest {
+class CacheExportTest : public GeometryExportTest
+{
 protected:
     void ChooseSet(const std::string& name)
     {
@@ -30,7 +31,9 @@ protected:
 
     static bool IsFolder(const std::string& path)
     {
-        struct stat st {};
+        struct stat st
+        {
+        };
         return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
 
@@ -57,8 +60,8 @@ TEST_F(CacheExportTest, MemberOfTheSetIsCachedBesideTheFileAndReadsBack)
         // Written with the path from the file's folder.
         QmtHoxaNode* written = Exported(exporter.mScene, "wave");
         ASSERT_NE(written, nullptr);
-        auto* deformer = static_cast<VQmtVertexCacheDeformer*>(
-            written->GetMesh()->GetDeformer(0, VQmtDeformer::eVERTEX_CACHE));
+        auto* deformer =
+            static_cast<VQmtVertexCacheDeformer*>(written->GetMesh()->GetDeformer(0, VQmtDeformer::eVERTEX_CACHE));
         ASSERT_NE(deformer, nullptr);
         VString relative;
         VString absolute;
@@ -84,7 +87,9 @@ TEST_F(CacheExportTest, MemberOfTheSetIsCachedBesideTheFileAndReadsBack)
     EXPECT_STREQ(relative.Buffer(), "walk_qpc/waveShape.xml");
     EXPECT_EQ(cache->GetCacheFileFormat(), VQmtCache::eChannelCache);
     // The host wrote the description and the data beside the file.
-    struct stat st {};
+    struct stat st
+    {
+    };
     EXPECT_EQ(stat(Path("walk_qpc/waveShape.xml").c_str(), &st), 0);
     EXPECT_EQ(stat(Path("walk_qpc/waveShape.hc").c_str(), &st), 0);
     EXPECT_STREQ(deformer->GetCacheChannel().Buffer(), "waveShape");
@@ -133,7 +138,9 @@ TEST_F(CacheExportTest, AnExistingCacheIsCopiedBesideTheFileAndReferenced)
     Exporter().ExportCache(Exporter().mRootNode, VString(Path("walk.qmt").c_str()));
     // No new cache was written; the files came over.
     EXPECT_EQ(CacheCommands(), 0);
-    struct stat st {};
+    struct stat st
+    {
+    };
     EXPECT_EQ(stat((Path("walk_qpc/") + written + ".xml").c_str(), &st), 0);
     EXPECT_EQ(stat((Path("walk_qpc/") + written + ".hc").c_str(), &st), 0);
     VQmtMesh* mesh = Mesh("wave");

@@ -37,7 +37,8 @@ void Vec3Near(const VQmtVector4& actual, double x, double y, double z, const cha
     EXPECT_NEAR(actual[2], z, 1e-9) << what;
 }
 
-class ConstraintTest : public AnimationTest {
+class ConstraintTest : public AnimationTest
+{
 protected:
     void SetUp() override
     {
@@ -378,7 +379,8 @@ TEST_F(ConstraintTest, AimSettingsNamesAndPassedOverNodes)
         EXPECT_EQ(curve->KeyGetCount(), std::string(axis) == "Z" ? 2 : 0) << axis;
     }
     const std::vector<std::string> texts = HoxaTestHost::executedTexts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "aimConstraint -query -worldUpObject \"" + rightLook + "\""), texts.end())
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "aimConstraint -query -worldUpObject \"" + rightLook + "\""),
+              texts.end())
         << "a name used twice is queried by its full path";
 }
 

@@ -19,7 +19,8 @@ namespace {
 using exporttest::GeometryExportTest;
 using hoxa::HoxaTestHost;
 
-class DeformerExportTest : public GeometryExportTest {
+class DeformerExportTest : public GeometryExportTest
+{
 protected:
     // Two joints bound to the plane.
     std::string BindTwoJoints()

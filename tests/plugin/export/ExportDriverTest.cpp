@@ -9,8 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace
-{
+namespace {
 
 using exporttest::ExportTest;
 using hoxa::HoxaTestHost;
@@ -136,8 +135,7 @@ TEST_F(ExportTest, AFailedWriteKeepsTheEarlierFile)
     }
     // A writer id that no writer answers to, writers the library does not
     // hold, and a file version whose writer is missing.
-    for (const int id : {9999, WriterId("Draftel DXF (*.dxf)"), WriterId("Collada DAE (*.dae)")})
-    {
+    for (const int id : {9999, WriterId("Draftel DXF (*.dxf)"), WriterId("Collada DAE (*.dae)")}) {
         SCOPED_TRACE(id);
         {
             QmtHoxaExport exporter(mManager);
@@ -193,8 +191,7 @@ TEST_F(ExportTest, NativeWriterFollowsTheTypeAndVersionOptions)
     };
     BuildHierarchy();
     int index = 0;
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(index);
         mSettings->SetEnumProp("Export|AdvOptGrp|Qmt|AsciiQmt", c.ascii);
         mSettings->SetEnumProp("Export|AdvOptGrp|Qmt|kExportFileVersion", VString(c.version));
@@ -203,8 +200,7 @@ TEST_F(ExportTest, NativeWriterFollowsTheTypeAndVersionOptions)
         EXPECT_EQ(static_cast<bool>(exporter.Export(path.c_str(), WriterId("QMT binary (*.qmt)"))), c.written);
         const std::string text = FileText(path);
         EXPECT_EQ(!text.empty(), c.written);
-        if (c.written)
-        {
+        if (c.written) {
             EXPECT_EQ(text.find('\0') == std::string::npos, c.text);
         }
     }
@@ -242,4 +238,4 @@ TEST_F(ExportTest, DriverResetsTheOneShotOptions)
         EXPECT_FALSE(mSettings->GetBoolProp(path, true)) << path;
 }
 
-}  // namespace
+} // namespace

@@ -37,7 +37,8 @@ using hoxa::HoxaTestHost;
 
 const std::vector<float> kBodyPoints = {0, 0, 0, 1, 0, 0, 2, 0, 0, 0, 1, 0, 1, 1, 0, 2, 1, 0};
 
-class GeometryRoundTripTest : public GeometryExportTest {
+class GeometryRoundTripTest : public GeometryExportTest
+{
 protected:
     // The body: two quads with two UV sets, a hard edge, a coloured
     // corner, blind data on a vertex, a shader per face and a texture on
@@ -223,7 +224,8 @@ TEST_F(GeometryRoundTripTest, MeshWithSkinShapesAndLayersReadsBackTheSame)
         EXPECT_STREQ(cluster->GetLink()->GetName(), joints[c]);
         ASSERT_EQ(cluster->GetControlPointIndicesCount(), static_cast<int>(weights[static_cast<size_t>(c)].size()));
         for (int k = 0; k < cluster->GetControlPointIndicesCount(); ++k) {
-            EXPECT_EQ(cluster->GetControlPointIndices()[k], weights[static_cast<size_t>(c)][static_cast<size_t>(k)].first);
+            EXPECT_EQ(cluster->GetControlPointIndices()[k],
+                      weights[static_cast<size_t>(c)][static_cast<size_t>(k)].first);
             EXPECT_DOUBLE_EQ(cluster->GetControlPointWeights()[k],
                              weights[static_cast<size_t>(c)][static_cast<size_t>(k)].second);
         }
@@ -244,7 +246,8 @@ TEST_F(GeometryRoundTripTest, MeshWithSkinShapesAndLayersReadsBackTheSame)
     const VQmtShape* pushed = mesh->GetShape(1);
     for (int i = 0; i < 6; ++i) {
         EXPECT_DOUBLE_EQ(up->GetControlPoints()[i][2], 1.0) << i;
-        EXPECT_DOUBLE_EQ(pushed->GetControlPoints()[i][0], kBodyPoints[static_cast<size_t>(3 * i)] + (i == 5 ? 0.5 : 0.0));
+        EXPECT_DOUBLE_EQ(pushed->GetControlPoints()[i][0],
+                         kBodyPoints[static_cast<size_t>(3 * i)] + (i == 5 ? 0.5 : 0.0));
     }
     EXPECT_EQ(Exported(read, "up"), nullptr);
     EXPECT_EQ(Exported(read, "pushed"), nullptr);

@@ -44,10 +44,22 @@ TEST_F(GeometryExportTest, CurvesKeepOrderFormPointsAndExtrapolatedKnots)
         std::vector<double> formatKnots;
     };
     const Case cases[] = {
-        {"open cubic", 3, HFnNurbsCurve::kOpen, 4, {0, 0, 0, 1, 1, 1}, 4, VQmtNurbsCurve::eOPEN,
+        {"open cubic",
+         3,
+         HFnNurbsCurve::kOpen,
+         4,
+         {0, 0, 0, 1, 1, 1},
+         4,
+         VQmtNurbsCurve::eOPEN,
          {0, 0, 0, 0, 1, 1, 1, 1}},
-        {"periodic cubic", 3, HFnNurbsCurve::kPeriodic, 7, {-2, -1, 0, 1, 2, 3, 4, 5, 6}, 4,
-         VQmtNurbsCurve::ePERIODIC, {-3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7}},
+        {"periodic cubic",
+         3,
+         HFnNurbsCurve::kPeriodic,
+         7,
+         {-2, -1, 0, 1, 2, 3, 4, 5, 6},
+         4,
+         VQmtNurbsCurve::ePERIODIC,
+         {-3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7}},
     };
     for (const Case& c : cases) {
         HoxaTestHost::reset();
@@ -59,8 +71,8 @@ TEST_F(GeometryExportTest, CurvesKeepOrderFormPointsAndExtrapolatedKnots)
         }
         HFnNurbsCurve host;
         HStatus status;
-        host.create(cvs, Doubles(c.knots), static_cast<unsigned int>(c.degree), c.form, false, false,
-                    HObject::kNullObj, &status);
+        host.create(cvs, Doubles(c.knots), static_cast<unsigned int>(c.degree), c.form, false, false, HObject::kNullObj,
+                    &status);
         ASSERT_TRUE(status) << c.what;
         ASSERT_EQ(host.numCVs(), c.hostPoints) << c.what;
         VQmtNurbsCurve* curve = Exporter().BuildNurbsCurve(host, status, false);
@@ -89,9 +101,9 @@ void MakeSurface()
     }
     HFnNurbsSurface surface;
     HStatus status;
-    HObject transform = surface.create(cvs, Doubles({0, 0, 0, 1, 1, 1}), Doubles({0, 0, 0, 1, 1, 1}), 3, 3,
-                                       HFnNurbsSurface::kOpen, HFnNurbsSurface::kOpen, false, HObject::kNullObj,
-                                       &status);
+    HObject transform =
+        surface.create(cvs, Doubles({0, 0, 0, 1, 1, 1}), Doubles({0, 0, 0, 1, 1, 1}), 3, 3, HFnNurbsSurface::kOpen,
+                       HFnNurbsSurface::kOpen, false, HObject::kNullObj, &status);
     ASSERT_TRUE(status);
     HFnDagNode node(transform);
     node.setName(HString("sheet"));

@@ -27,8 +27,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace exporttest
-{
+namespace exporttest {
 
 class ExportTest : public plugintest::PluginTest
 {
@@ -110,4 +109,4 @@ protected:
     std::string mFolder;
 };
 
-}  // namespace exporttest
+} // namespace exporttest

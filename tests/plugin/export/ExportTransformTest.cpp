@@ -14,8 +14,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 
 using exporttest::ExportTest;
 using hoxa::HoxaTestHost;
@@ -131,8 +130,7 @@ TEST_F(ExportTest, CameraValuesFromTheHostCamera)
         {"negativeNear", -1.0, 1000.75, false, 0.01, 1000.0, VQmtCamera::ePerspective},
         {"farBeyond", 1.0, 1e12, true, 1.0, 600000.0, VQmtCamera::eOrthogonal},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         const std::string shape = std::string(c.name) + "Shape";
         HoxaTestHost::createNode("transform", c.name);
         HoxaTestHost::createNode("camera", shape, c.name);
@@ -142,8 +140,7 @@ TEST_F(ExportTest, CameraValuesFromTheHostCamera)
     }
     QmtHoxaExport exporter(mManager);
     WalkAndTransform(exporter);
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QmtHoxaNode* node = Exported(exporter.mScene, c.name);
         ASSERT_NE(node, nullptr);
@@ -223,16 +220,14 @@ TEST_F(ExportTest, EveryLightKindTurnsOntoTheLightAxis)
 {
     // The import turns every light back from this axis, so a point light
     // that kept its own axis would come back rotated.
-    for (const char* kind : {"pointLight", "spotLight", "directionalLight"})
-    {
+    for (const char* kind : {"pointLight", "spotLight", "directionalLight"}) {
         const std::string name = std::string(kind) + "Node";
         HoxaTestHost::createNode("transform", name);
         HoxaTestHost::createNode(kind, name + "Shape", name);
     }
     QmtHoxaExport exporter(mManager);
     WalkAndTransform(exporter);
-    for (const char* kind : {"pointLight", "spotLight", "directionalLight"})
-    {
+    for (const char* kind : {"pointLight", "spotLight", "directionalLight"}) {
         QmtHoxaNode* light = Exported(exporter.mScene, (std::string(kind) + "Node").c_str());
         ASSERT_NE(light, nullptr) << kind;
         ExpectVector(light->GetPostRotation(VQmtNode::eSourcePivotSet), -90, 0, 0, kind);
@@ -242,8 +237,7 @@ TEST_F(ExportTest, EveryLightKindTurnsOntoTheLightAxis)
 TEST_F(ExportTest, LightsShareTheTextureOfTheirShadowsAndKeepTheirDecay)
 {
     HoxaTestHost::createNode("file", "shadowMap");
-    for (const char* name : {"first", "second"})
-    {
+    for (const char* name : {"first", "second"}) {
         const std::string shape = std::string(name) + "Shape";
         HoxaTestHost::createNode("transform", name);
         HoxaTestHost::createNode("pointLight", shape, name);
@@ -328,8 +322,7 @@ TEST_F(ExportTest, AxisConversionFollowsTheMethodAndUpAxis)
     const Case cases[] = {{1.0, 1, false, 2.0}, {2.0, 0, false, 2.0}, {2.0, 1, true, 0.0}};
     HoxaTestHost::createNode("transform", "raised");
     HoxaTestHost::setValue("raised.translateY", 2.0);
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.method * 10 + c.upAxis);
         mSettings->SetDoubleProp("Export|AdvOptGrp|AxisConvGrp|AxisConversionMethod", c.method);
         mSettings->SetEnumProp("Export|AdvOptGrp|AxisConvGrp|UpAxis", c.upAxis);
@@ -360,4 +353,4 @@ TEST_F(ExportTest, ParseArgsCopiesTheFileNameWithinTheBuffer)
     EXPECT_STREQ(buffer, "untouched");
 }
 
-}  // namespace
+} // namespace

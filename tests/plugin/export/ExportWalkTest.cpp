@@ -7,8 +7,7 @@
 #include "scene/attributes/VQmtNull.h"
 #include "scene/attributes/VQmtSkeleton.h"
 
-namespace
-{
+namespace {
 
 using exporttest::ExportTest;
 using hoxa::HoxaTestHost;
@@ -85,8 +84,7 @@ TEST_F(ExportTest, WalkMakesOneNodeOfTheRightKindPerExportedHostNode)
 
 TEST_F(ExportTest, CameraOptionOffLeavesCamerasOut)
 {
-    for (const bool cameras : {true, false})
-    {
+    for (const bool cameras : {true, false}) {
         SCOPED_TRACE(cameras);
         HoxaTestHost::reset();
         HoxaTestHost::createNode("transform", "shot");
@@ -96,8 +94,7 @@ TEST_F(ExportTest, CameraOptionOffLeavesCamerasOut)
         Walk(exporter);
         QmtHoxaNode* shot = Exported(exporter.mScene, "shot");
         EXPECT_EQ(shot != nullptr, cameras);
-        if (shot != nullptr)
-        {
+        if (shot != nullptr) {
             EXPECT_NE(shot->GetCamera(), nullptr);
         }
     }
@@ -110,8 +107,7 @@ TEST_F(ExportTest, JointsBecomeSkeletonsOrFkEffectorsWithTheirInheritType)
         bool bypass;
         ETransformInheritType kneeType;
     };
-    for (const Case& c : {Case{false, eINHERIT_Rrs}, Case{true, eINHERIT_RSrs}})
-    {
+    for (const Case& c : {Case{false, eINHERIT_Rrs}, Case{true, eINHERIT_RSrs}}) {
         SCOPED_TRACE(c.bypass);
         HoxaTestHost::reset();
         HoxaTestHost::createNode("joint", "hip");
@@ -203,8 +199,7 @@ TEST_F(ExportTest, InstancesFollowTheInstanceOption)
         size_t exportedPaths;
         size_t skipped;
     };
-    for (const Case& c : {Case{true, 2, 0}, Case{false, 1, 1}})
-    {
+    for (const Case& c : {Case{true, 2, 0}, Case{false, 1, 1}}) {
         SCOPED_TRACE(c.instances);
         HoxaTestHost::reset();
         HoxaTestHost::createNode("transform", "a");
@@ -216,8 +211,7 @@ TEST_F(ExportTest, InstancesFollowTheInstanceOption)
         QmtHoxaExport exporter(mManager);
         Walk(exporter);
         size_t count = 0;
-        for (int i = 0; i < exporter.mNodeByPath.GetCount(); ++i)
-        {
+        for (int i = 0; i < exporter.mNodeByPath.GetCount(); ++i) {
             const char* key = nullptr;
             exporter.mNodeByPath.GetFromIndex(i, &key);
             if (std::string(key).find("shared") != std::string::npos)
@@ -313,8 +307,7 @@ TEST_F(ExportTest, NodeWithAHiddenParentStartsHidden)
     HoxaTestHost::createNode("locator", "shownShape", "shown");
     HoxaTestHost::setValue("shownShape.visibility", 0.0);
     QmtHoxaExport exporter(mManager);
-    for (const char* name : {"hiddenShape", "shownShape"})
-    {
+    for (const char* name : {"hiddenShape", "shownShape"}) {
         HFnDagNode shape(HoxaTestHost::node(name));
         EXPECT_FALSE(exporter.GetNodeVisibility(shape)) << name;
     }
@@ -322,4 +315,4 @@ TEST_F(ExportTest, NodeWithAHiddenParentStartsHidden)
     EXPECT_TRUE(exporter.GetNodeVisibility(shown));
 }
 
-}  // namespace
+} // namespace

@@ -28,7 +28,8 @@
 
 namespace exporttest {
 
-class GeometryExportTest : public ExportTest {
+class GeometryExportTest : public ExportTest
+{
 protected:
     void TearDown() override
     {
@@ -64,8 +65,7 @@ protected:
     // Two quads side by side over six points: 0-1-4-3 and 1-2-5-4.
     static std::string MakeTwoQuads(const std::string& name)
     {
-        return MakeMesh(name, {0, 0, 0, 1, 0, 0, 2, 0, 0, 0, 1, 0, 1, 1, 0, 2, 1, 0}, {4, 4},
-                        {0, 1, 4, 3, 1, 2, 5, 4});
+        return MakeMesh(name, {0, 0, 0, 1, 0, 0, 2, 0, 0, 0, 1, 0, 1, 1, 0, 2, 1, 0}, {4, 4}, {0, 1, 4, 3, 1, 2, 5, 4});
     }
 
     // A shader of the type and its shading group, named name and name + "SG".

@@ -63,7 +63,8 @@ bool HardEdge(int a, int b)
     return std::min(a, b) == 1 && std::max(a, b) == 4;
 }
 
-class GeometryAcceptanceTest : public GeometryExportTest {
+class GeometryAcceptanceTest : public GeometryExportTest
+{
 protected:
     void SetUp() override
     {
@@ -105,8 +106,8 @@ protected:
         ASSERT_TRUE(mesh.setFaceVertexColor(HColor(0.0f, 0.5f, 1.0f, 0.25f), 1, 5));
         ASSERT_TRUE(AddDoubleBlindDataType(mesh, 700, "weight"));
         for (const auto& blind : kBlind)
-            ASSERT_TRUE(mesh.setDoubleBlindData(blind.first, HFn::kMeshVertComponent, 700, HString("weight"),
-                                                blind.second));
+            ASSERT_TRUE(
+                mesh.setDoubleBlindData(blind.first, HFn::kMeshVertComponent, 700, HString("weight"), blind.second));
 
         ShadeTwoFacesWithTexture("body");
     }
@@ -209,7 +210,8 @@ TEST_F(GeometryAcceptanceTest, ExportedFileReadsBackWithEveryLayerAndDeformer)
             const int index = uvs->GetReferenceMode() == VQmtLayerElement::eDirect ? c : uvs->GetIndexArray().GetAt(c);
             const size_t p = static_cast<size_t>(3 * kCorners[static_cast<size_t>(c)]);
             EXPECT_NEAR(uvs->GetDirectArray().GetAt(index)[0], kPoints[p] / 2.0f + s, 1e-6) << uvs->GetName() << c;
-            EXPECT_NEAR(uvs->GetDirectArray().GetAt(index)[1], kPoints[p + 1] * (1.0f - s), 1e-6) << uvs->GetName() << c;
+            EXPECT_NEAR(uvs->GetDirectArray().GetAt(index)[1], kPoints[p + 1] * (1.0f - s), 1e-6)
+                << uvs->GetName() << c;
         }
     }
     std::sort(sets.begin(), sets.end());
@@ -221,8 +223,8 @@ TEST_F(GeometryAcceptanceTest, ExportedFileReadsBackWithEveryLayerAndDeformer)
     ASSERT_NE(normals, nullptr);
     ASSERT_EQ(normals->GetMappingMode(), VQmtLayerElement::eByPolygonVertex);
     for (int c = 0; c < 8; ++c) {
-        const int index = normals->GetReferenceMode() == VQmtLayerElement::eDirect ? c
-                                                                                    : normals->GetIndexArray().GetAt(c);
+        const int index =
+            normals->GetReferenceMode() == VQmtLayerElement::eDirect ? c : normals->GetIndexArray().GetAt(c);
         const HVector expected = CornerNormal(c / 4);
         for (int axis = 0; axis < 3; ++axis)
             EXPECT_NEAR(normals->GetDirectArray().GetAt(index)[axis], expected[static_cast<unsigned>(axis)], 1e-6)
@@ -294,7 +296,9 @@ TEST_F(GeometryAcceptanceTest, ExportedFileReadsBackWithEveryLayerAndDeformer)
         cluster->GetTransformLinkMatrix(link);
         const HMatrix world = HostWorld(joints[j]);
         for (int i = 0; i < 16; ++i)
-            EXPECT_NEAR(static_cast<double*>(link)[i], world(static_cast<unsigned>(i / 4), static_cast<unsigned>(i % 4)), 1e-9) << joints[j] << " " << i;
+            EXPECT_NEAR(static_cast<double*>(link)[i],
+                        world(static_cast<unsigned>(i / 4), static_cast<unsigned>(i % 4)), 1e-9)
+                << joints[j] << " " << i;
     }
     // The bind pose: the mesh and the three joints at their world matrices.
     ASSERT_GE(read->GetPoseCount(), 1);
@@ -305,7 +309,9 @@ TEST_F(GeometryAcceptanceTest, ExportedFileReadsBackWithEveryLayerAndDeformer)
         const std::string name = pose->GetNode(e)->GetName();
         const HMatrix world = HostWorld(name);
         for (int i = 0; i < 16; ++i)
-            EXPECT_NEAR(static_cast<double*>(pose->GetMatrix(e))[i], world(static_cast<unsigned>(i / 4), static_cast<unsigned>(i % 4)), 1e-9) << name << " " << i;
+            EXPECT_NEAR(static_cast<double*>(pose->GetMatrix(e))[i],
+                        world(static_cast<unsigned>(i / 4), static_cast<unsigned>(i % 4)), 1e-9)
+                << name << " " << i;
     }
 
     // Shape deltas: the full targets, not the in-between; the target
@@ -375,8 +381,8 @@ TEST_F(GeometryAcceptanceTest, ExportedFileImportsIntoAnEmptyHostTheSame)
         int local;
         HColor color;
     };
-    for (const Corner& corner : {Corner{0, 0, HColor(1.0f, 0.0f, 0.0f, 1.0f)},
-                                 Corner{1, 2, HColor(0.0f, 0.5f, 1.0f, 0.25f)}}) {
+    for (const Corner& corner :
+         {Corner{0, 0, HColor(1.0f, 0.0f, 0.0f, 1.0f)}, Corner{1, 2, HColor(0.0f, 0.5f, 1.0f, 0.25f)}}) {
         int index = -1;
         ASSERT_TRUE(mesh.getFaceVertexColorIndex(corner.face, corner.local, index));
         ASSERT_TRUE(index >= 0 && static_cast<unsigned>(index) < colors.length());
@@ -462,8 +468,8 @@ void MakeSheet(int degreeU, const std::vector<double>& knotsU, int degreeV, cons
     HFnNurbsSurface surface;
     HStatus status;
     HObject transform = surface.create(cvs, Doubles(knotsU), Doubles(knotsV), static_cast<unsigned>(degreeU),
-                                       static_cast<unsigned>(degreeV), HFnNurbsSurface::kOpen,
-                                       HFnNurbsSurface::kOpen, false, HObject::kNullObj, &status);
+                                       static_cast<unsigned>(degreeV), HFnNurbsSurface::kOpen, HFnNurbsSurface::kOpen,
+                                       false, HObject::kNullObj, &status);
     ASSERT_TRUE(status);
     HFnDagNode node(transform);
     node.setName(HString("sheet"));

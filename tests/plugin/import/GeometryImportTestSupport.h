@@ -21,7 +21,8 @@
 
 namespace geometryimporttest {
 
-class GeometryImportTest : public plugintest::PluginTest {
+class GeometryImportTest : public plugintest::PluginTest
+{
 protected:
     void SetUp() override
     {
@@ -57,10 +58,7 @@ protected:
         return out;
     }
 
-    static void SetOption(const char* path, bool value)
-    {
-        VQmtIOSettings::IOSettingsRef()->SetBoolProp(path, value);
-    }
+    static void SetOption(const char* path, bool value) { VQmtIOSettings::IOSettingsRef()->SetBoolProp(path, value); }
 
     static HFnMesh ShapeOf(QmtHoxaNode* node)
     {

@@ -39,7 +39,8 @@ std::string ParentName(const std::string& name)
     return HFnDagNode(dag.parent(0)).name().asChar();
 }
 
-class CameraLightTest : public ImportReportTest {
+class CameraLightTest : public ImportReportTest
+{
 protected:
     VQmtCamera* AddCamera(VQmtNode* node)
     {
@@ -102,8 +103,8 @@ TEST_F(CameraLightTest, AimedCameraDrivesItsRigFromTheFormatTarget)
     const HObject group = HFnDagNode(HoxaTestHost::node("shot")).parent(0);
     ASSERT_FALSE(group.isNull());
     HPlugArray sources;
-    HFnDependencyNode(group).findPlug("target").elementByLogicalIndex(0).child(0u).child(0u).connectedTo(
-        sources, true, false);
+    HFnDependencyNode(group).findPlug("target").elementByLogicalIndex(0).child(0u).child(0u).connectedTo(sources, true,
+                                                                                                         false);
     ASSERT_EQ(sources.length(), 1u);
     EXPECT_EQ(std::string(HFnDependencyNode(sources[0].node()).name().asChar()), "interest");
     // The rig's own aim locator is gone: the group drives the camera and
@@ -252,8 +253,7 @@ TEST_F(CameraLightTest, AttenuationBecomesAnIntensityCurveOfTheSampleDistance)
     HPlugArray inputs;
     curve.findPlug("input").connectedTo(inputs, true, false);
     ASSERT_EQ(inputs.length(), 1u);
-    EXPECT_EQ(std::string(inputs[0].partialName(false, false, false, false, false, true).asChar()),
-              "sampleDistance");
+    EXPECT_EQ(std::string(inputs[0].partialName(false, false, false, false, false, true).asChar()), "sampleDistance");
     EXPECT_EQ(HFnNonAmbientLight(HoxaTestHost::node("lampShape")).decayRate(), 0);
 }
 

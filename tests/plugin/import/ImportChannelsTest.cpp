@@ -26,8 +26,7 @@ using importtest::Seconds;
 void SetKeys(VFCurve& curve, const std::vector<float>& values)
 {
     curve.KeyModifyBegin();
-    for (size_t i = 0; i < values.size(); ++i)
-    {
+    for (size_t i = 0; i < values.size(); ++i) {
         const VTime time = Seconds(static_cast<double>(i));
         curve.KeySet(curve.KeyAdd(time), time, values[i], kVFCURVE_INTERPOLATION_LINEAR);
     }
@@ -126,8 +125,7 @@ TEST_F(ImportTest, ActiveLimitsAreWrittenAxisByAxis)
         {"minOff", false, true, 10.0, 10.0, "0 1"},
         {"bothOn", true, true, 30.0, 10.0, "1 1"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         VQmtNode* node = AddNode(c.name);
         VQmtNodeLimits* limits = node->GetLimits();
         limits->SetRotationLimitActive(true);
@@ -143,13 +141,11 @@ TEST_F(ImportTest, ActiveLimitsAreWrittenAxisByAxis)
 
     ASSERT_TRUE(ImportInMemory());
 
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Numbers as the host writes them into a command.
         const std::string expected = "transformLimits -rx " + HString::formatDouble(c.writtenMin) + " " +
-                                     HString::formatDouble(c.writtenMax) + " -erx " + c.flags + " \"|" + c.name +
-                                     "\"";
+                                     HString::formatDouble(c.writtenMax) + " -erx " + c.flags + " \"|" + c.name + "\"";
         bool found = false;
         for (const std::string& text : CommandsStartingWith("transformLimits -rx "))
             found = found || text == expected;
@@ -157,8 +153,7 @@ TEST_F(ImportTest, ActiveLimitsAreWrittenAxisByAxis)
     }
     int scaling = 0;
     int forInactive = 0;
-    for (const std::string& text : HoxaTestHost::executedTexts())
-    {
+    for (const std::string& text : HoxaTestHost::executedTexts()) {
         scaling += text.rfind("transformLimits -s", 0) == 0 && text.find("scaledOnly") != std::string::npos;
         forInactive += text.rfind("transformLimits", 0) == 0 && text.find("inactive") != std::string::npos;
     }
@@ -172,12 +167,11 @@ TEST_F(ImportTest, RotationOrderAndJointSettingsReachTheHost)
     {
         const char* name;
         ERotationOrder order;
-        double hostCode;  // the host's rotateOrder value (its code less one)
+        double hostCode; // the host's rotateOrder value (its code less one)
     };
     const Case cases[] = {{"xyz", eEULER_XYZ, 0}, {"xzy", eEULER_XZY, 3}, {"yzx", eEULER_YZX, 1},
                           {"yxz", eEULER_YXZ, 4}, {"zxy", eEULER_ZXY, 2}, {"zyx", eEULER_ZYX, 5}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         VQmtNode* node = AddNode(c.name);
         node->SetRotationOrder(VQmtNode::eSourcePivotSet, c.order);
         node->SetRotationActive(true);
@@ -215,8 +209,7 @@ TEST_F(ImportTest, DefaultTransformRecordsTheGlobalTransform)
         // A mirrored parent makes every global scale negative.
         {"mirrored", {-1.0, 1.0, 1.0}, {0.0, 0.0, 0.0}, VgeRVector(180.0, 0.0, 0.0), VgeSVector(-1.0, -1.0, -1.0)},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QmtHoxaNode* parent = static_cast<QmtHoxaNode*>(AddNode((std::string(c.name) + "Parent").c_str()));
         parent->SetGlobalScaling(VgeSVector(c.parentScale[0], c.parentScale[1], c.parentScale[2]));
@@ -226,8 +219,7 @@ TEST_F(ImportTest, DefaultTransformRecordsTheGlobalTransform)
         HFnTransform transform;
         transform.create();
         importer.SetDefaultGeometry(*node, transform);
-        for (int i = 0; i < 3; ++i)
-        {
+        for (int i = 0; i < 3; ++i) {
             // Angles a turn apart are the same angle.
             EXPECT_NEAR(std::remainder(node->GetGlobalRotation()[i] - c.globalRotation[i], 360.0), 0.0, 1e-9) << i;
             EXPECT_NEAR(node->GetGlobalScaling()[i], c.globalScaling[i], 1e-12) << i;

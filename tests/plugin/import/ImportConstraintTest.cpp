@@ -31,7 +31,6 @@ using importtest::CurveOf;
 using importtest::HostKeys;
 using importtest::SetKeys;
 
-
 // The name of the node that drives the plug; empty when nothing does.
 std::string DriverOf(const std::string& plugText)
 {
@@ -43,7 +42,8 @@ std::string DriverOf(const std::string& plugText)
            sources[0].partialName(false, true, false, false, true, true).asChar();
 }
 
-class ConstraintTest : public ImportReportTest {
+class ConstraintTest : public ImportReportTest
+{
 protected:
     void SetUp() override
     {
@@ -147,7 +147,8 @@ TEST_F(ConstraintTest, ParentConstraintTakesEachParentsOffsets)
 
     const std::string name = "child_parentConstraint1";
     EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber(name + ".target[0].targetOffsetTranslate.targetOffsetTranslateX"), 10.0);
-    EXPECT_NEAR(HoxaTestHost::getNumber(name + ".target[0].targetOffsetRotate.targetOffsetRotateY"), 1.5707963267948966, 1e-9);
+    EXPECT_NEAR(HoxaTestHost::getNumber(name + ".target[0].targetOffsetRotate.targetOffsetRotateY"), 1.5707963267948966,
+                1e-9);
     EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber(name + ".target[1].targetOffsetTranslate.targetOffsetTranslateZ"), 5.0);
     EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber(name + ".target[1].targetOffsetRotate.targetOffsetRotateY"), 0.0);
     EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber(name + ".interpType"), 2.0);
@@ -221,16 +222,14 @@ TEST_F(ConstraintTest, IkHandleTakesTheEffectorsNameTwistBlendAndPoleVector)
     const std::string pole = "ns:footGoal_poleVectorConstraint1";
     EXPECT_EQ(DriverOf(pole + ".target[0].targetTranslate"), "pole1.translate");
     EXPECT_EQ(DriverOf(pole + ".target[1].targetTranslate"), "pole2.translate");
-    EXPECT_EQ(std::string(HFnDagNode(HFnDagNode(HoxaTestHost::node(pole)).parent(0)).name().asChar()),
-              "ns:footGoal");
+    EXPECT_EQ(std::string(HFnDagNode(HFnDagNode(HoxaTestHost::node(pole)).parent(0)).name().asChar()), "ns:footGoal");
 }
 
 TEST_F(ConstraintTest, EffectorsThatAreNoMarkersMissingObjectsAndIdleConstraintsAreReported)
 {
     VQmtNode* shoulder = AddJoint("shoulder");
     VQmtNode* elbow = AddJoint("elbow", shoulder);
-    for (const char* name : {"armIk", "armIkAgain"})
-    {
+    for (const char* name : {"armIk", "armIkAgain"}) {
         VQmtNode* goal = AddNode((std::string(name) + "Goal").c_str());
         goal->SetNodeAttribute(VQmtNull::Create(mScene, ""));
         VQmtConstraintSingleChainIK* ik = VQmtConstraintSingleChainIK::Create(mScene, name);
@@ -347,8 +346,7 @@ TEST_F(ConstraintTest, EffectorMarkersGiveTheirHostNodeARadius)
         VQmtMarker::EType type;
         double expected;
     } cases[] = {{"hand", VQmtMarker::eIK_Effector, 0.5}, {"toe", VQmtMarker::eFK_Effector, 1.0}};
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         VQmtNode* node = AddNode(c.name);
         VQmtMarker* marker = VQmtMarker::Create(mScene, "");
         marker->SetType(c.type);

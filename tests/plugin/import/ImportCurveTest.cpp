@@ -45,12 +45,10 @@ void FillCurve(VFCurve& curve, const std::vector<Key>& kinds)
 {
     curve.KeyModifyBegin();
     const float values[] = {0.0f, 3.5f, -2.0f, 4.25f, 1.0f, -0.5f, 2.0f, 6.0f};
-    for (size_t i = 0; i < kinds.size(); ++i)
-    {
+    for (size_t i = 0; i < kinds.size(); ++i) {
         const int index = curve.KeyAdd(Seconds(0.5 * static_cast<double>(i) + 0.25));
         const float value = values[i % 8];
-        switch (kinds[i])
-        {
+        switch (kinds[i]) {
         case Key::Auto:
             curve.KeySet(index, Seconds(0.5 * static_cast<double>(i) + 0.25), value, kVFCURVE_INTERPOLATION_CUBIC,
                          kVFCURVE_TANGEANT_AUTO);
@@ -110,8 +108,7 @@ TEST_F(ImportTest, CurvesPlayInTheHostAsInTheFileAtEveryFrameAndHalfFrame)
     // The file's curves, kept to compare with: the import rebuilds its scene.
     std::vector<std::unique_ptr<VFCurve>> translations;
     std::vector<std::unique_ptr<VFCurve>> rotations;
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         VQmtNode* node = AddNode(c.name);
         VFCurve* translation = ChannelCurve(node->LclTranslation, "X");
         FillCurve(*translation, c.keys);
@@ -125,18 +122,17 @@ TEST_F(ImportTest, CurvesPlayInTheHostAsInTheFileAtEveryFrameAndHalfFrame)
 
     ASSERT_TRUE(ImportInMemory());
 
-    for (size_t i = 0; i < std::size(cases); ++i)
-    {
+    for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         const std::string name = cases[i].name;
         // Every frame and half frame at 30 and 24 frames a second, from
         // before the first key to after the last.
         for (double rate : {30.0, 24.0})
-            for (int step = -4; step <= 2 * static_cast<int>(rate) * 4; ++step)
-            {
+            for (int step = -4; step <= 2 * static_cast<int>(rate) * 4; ++step) {
                 const double seconds = static_cast<double>(step) / (2.0 * rate);
                 const double expected = translations[i]->Evaluate(Seconds(seconds));
-                EXPECT_NEAR(HostValue(name + ".translateX", seconds), expected, 1e-6 * std::max(1.0, std::fabs(expected)))
+                EXPECT_NEAR(HostValue(name + ".translateX", seconds), expected,
+                            1e-6 * std::max(1.0, std::fabs(expected)))
                     << "translation at " << seconds;
                 const double expectedAngle = rotations[i]->Evaluate(Seconds(seconds)) * kDegree;
                 EXPECT_NEAR(HostValue(name + ".rotateY", seconds), expectedAngle,
@@ -164,8 +160,7 @@ TEST_F(ImportTest, TcbCurvesAreResampledOnTheSamplingGrid)
     // tangents.
     const unsigned int count = host.numKeys();
     ASSERT_EQ(count, 47u);
-    for (unsigned int k = 0; k < count; ++k)
-    {
+    for (unsigned int k = 0; k < count; ++k) {
         const double seconds = host.time(k).as(HTime::kSeconds);
         EXPECT_NEAR(seconds, (7.0 + k) / 30.0, 1e-9);
         EXPECT_NEAR(host.value(k), kept.Evaluate(Seconds(seconds)), 1e-6);
@@ -237,14 +232,12 @@ TEST_F(ImportTest, LockedAttributesFollowTheOptionWhenNoDialogMayShow)
     VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
     settings->SetBoolProp("Import|AdvOptGrp|UI|ShowUIMode", false);
     VFCurve curve;
-    for (int i = 0; i < 2; ++i)
-    {
+    for (int i = 0; i < 2; ++i) {
         VTime time;
         time.SetSecondDouble(i);
         curve.KeySet(curve.KeyAdd(time), time, static_cast<float>(i), kVFCURVE_INTERPOLATION_LINEAR);
     }
-    for (bool keepLocked : {false, true})
-    {
+    for (bool keepLocked : {false, true}) {
         SCOPED_TRACE(keepLocked);
         settings->SetBoolProp("Import|IncludeGrp|LockedAttribute", keepLocked);
         const std::string name = keepLocked ? "kept" : "opened";

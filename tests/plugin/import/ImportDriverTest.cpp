@@ -28,8 +28,7 @@ TEST_F(ImportTest, TimelineAndFrameRateAreAdoptedWhenAsked)
     VQmtIOSettings* settings = VQmtIOSettings::IOSettingsRef();
     settings->SetBoolProp("Import|IncludeGrp|Animation|TimeLine", true);
     settings->SetBoolProp("Import|IncludeGrp|Animation|KeepFrameRate", true);
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HAnimControl::setMinTime(HTime(0.0, HTime::kSeconds));
         HAnimControl::setMaxTime(HTime(10.0, HTime::kSeconds));
@@ -122,8 +121,7 @@ TEST_F(ImportTest, FileNameArgumentsAreBoundedByTheBuffer)
                           {{"-x", "1", "-f", "/tmp/a-long-file-name.qmt"}, true, "/tmp/a-long-fil"},
                           {{"-f"}, false, "untouched"},
                           {{"-x"}, true, "untouched"}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         char buffer[16] = "untouched";
         const HStatus status = importer.parseArgs(HArgList(c.args), buffer, sizeof buffer);
         EXPECT_EQ(static_cast<bool>(status), c.ok) << c.args.back();

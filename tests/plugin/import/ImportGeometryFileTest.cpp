@@ -35,13 +35,11 @@ VQmtMesh* TwoQuads(VQmtSdkManager* manager)
 {
     VQmtMesh* mesh = VQmtMesh::Create(manager, "panel");
     mesh->InitControlPoints(6);
-    for (int i = 0; i < 6; ++i)
-    {
+    for (int i = 0; i < 6; ++i) {
         VQmtVector4 point(i % 3, i / 3, 0.125 * i, 1.0);
         mesh->SetControlPointAt(point, i);
     }
-    for (const auto& quad : {std::vector<int>{0, 1, 4, 3}, std::vector<int>{1, 2, 5, 4}})
-    {
+    for (const auto& quad : {std::vector<int>{0, 1, 4, 3}, std::vector<int>{1, 2, 5, 4}}) {
         mesh->BeginPolygon(-1, -1, -1, true);
         for (int corner : quad)
             mesh->AddPolygon(corner, -1);
@@ -55,8 +53,7 @@ TEST_F(ImportTest, MeshFromAFileKeepsPointsUVsColoursHardEdgesBlindDataAndSkinWe
 {
     VQmtNode* hip = AddNode("hip");
     VQmtNode* knee = AddNode("knee", hip);
-    for (VQmtNode* joint : {hip, knee})
-    {
+    for (VQmtNode* joint : {hip, knee}) {
         VQmtSkeleton* skeleton = VQmtSkeleton::Create(mManager, "");
         skeleton->SetSkeletonType(VQmtSkeleton::eLimbNode);
         joint->SetNodeAttribute(skeleton);
@@ -76,8 +73,7 @@ TEST_F(ImportTest, MeshFromAFileKeepsPointsUVsColoursHardEdgesBlindDataAndSkinWe
     auto* colors = static_cast<VQmtLayerElementVertexColor*>(layer->CreateLayerElementOfType(E::eVertexColor));
     colors->SetMappingMode(E::eByVertice);
     colors->SetReferenceMode(E::eDirect);
-    for (int i = 0; i < 6; ++i)
-    {
+    for (int i = 0; i < 6; ++i) {
         VQmtColor color;
         color.mRed = 0.1 * i;
         color.mGreen = 0.5;
@@ -91,8 +87,7 @@ TEST_F(ImportTest, MeshFromAFileKeepsPointsUVsColoursHardEdgesBlindDataAndSkinWe
     smoothing->SetMappingMode(E::eByEdge);
     smoothing->SetReferenceMode(E::eDirect);
     int shared = -1;
-    for (int e = 0; e < mesh->GetMeshEdgeCount(); ++e)
-    {
+    for (int e = 0; e < mesh->GetMeshEdgeCount(); ++e) {
         int a = -1;
         int b = -1;
         mesh->GetMeshEdgeVertices(e, a, b);
@@ -118,8 +113,7 @@ TEST_F(ImportTest, MeshFromAFileKeepsPointsUVsColoursHardEdgesBlindDataAndSkinWe
     mesh->AddDeformer(skin);
     const std::pair<VQmtNode*, std::vector<double>> links[] = {{hip, {1, 0.75, 0, 1, 0.25, 0}},
                                                                {knee, {0, 0.25, 1, 0, 0.75, 1}}};
-    for (const auto& link : links)
-    {
+    for (const auto& link : links) {
         VQmtCluster* cluster = VQmtCluster::Create(mManager, "");
         cluster->SetLink(link.first);
         cluster->SetLinkMode(VQmtCluster::eNORMALIZE);
@@ -161,8 +155,7 @@ TEST_F(ImportTest, MeshFromAFileKeepsPointsUVsColoursHardEdgesBlindDataAndSkinWe
     ASSERT_EQ(hostColors.length(), 6u);
     EXPECT_NEAR(hostColors[4].r, 0.4, 1e-6);
 
-    for (int h = 0; h < host.numEdges(); ++h)
-    {
+    for (int h = 0; h < host.numEdges(); ++h) {
         int2 ends = {0, 0};
         host.getEdgeVertices(h, ends);
         const bool soft = std::min(ends[0], ends[1]) == 1 && std::max(ends[0], ends[1]) == 4;
@@ -173,11 +166,10 @@ TEST_F(ImportTest, MeshFromAFileKeepsPointsUVsColoursHardEdgesBlindDataAndSkinWe
     EXPECT_DOUBLE_EQ(heat, 1.25);
 
     for (int i = 0; i < 6; ++i)
-        for (const auto& link : links)
-        {
+        for (const auto& link : links) {
             std::string text;
-            ASSERT_TRUE(Run(std::string("skinPercent -q -t ") + link.first->GetName() + " -v skinCluster1 \"panel.vtx[" +
-                                std::to_string(i) + "]\"",
+            ASSERT_TRUE(Run(std::string("skinPercent -q -t ") + link.first->GetName() +
+                                " -v skinCluster1 \"panel.vtx[" + std::to_string(i) + "]\"",
                             &text));
             EXPECT_NEAR(std::stod(text), link.second[static_cast<size_t>(i)], 1e-6)
                 << link.first->GetName() << " on vertex " << i;
@@ -190,8 +182,7 @@ TEST_F(ImportTest, SurfaceKnotsSurviveTheFileToTwelveDigits)
     surface->SetOrder(2, 2);
     surface->InitControlPoints(3, VQmtNurbsSurface::eOPEN, 2, VQmtNurbsSurface::eOPEN);
     for (int v = 0; v < 2; ++v)
-        for (int u = 0; u < 3; ++u)
-        {
+        for (int u = 0; u < 3; ++u) {
             VQmtVector4 point(u, v, 0.0, 1.0);
             surface->SetControlPointAt(point, v * 3 + u);
         }

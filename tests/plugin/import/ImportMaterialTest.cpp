@@ -37,8 +37,7 @@ HObject HostGrid(const char* name)
             points.append(HFloatPoint(static_cast<float>(x), static_cast<float>(y), 0.0f));
     HIntArray counts;
     HIntArray connects;
-    for (const auto& quad : kQuads)
-    {
+    for (const auto& quad : kQuads) {
         counts.append(4);
         for (int corner : quad)
             connects.append(corner);
@@ -49,7 +48,8 @@ HObject HostGrid(const char* name)
     return transform;
 }
 
-class MaterialTest : public ImportTest {
+class MaterialTest : public ImportTest
+{
 protected:
     // A format grid bound to a host grid of the same name.
     VQmtMesh* AddGrid(const char* name)
@@ -57,8 +57,7 @@ protected:
         VQmtNode* node = AddNode(name);
         VQmtMesh* mesh = VQmtMesh::Create(mScene, "");
         mesh->InitControlPoints(9);
-        for (const auto& quad : kQuads)
-        {
+        for (const auto& quad : kQuads) {
             mesh->BeginPolygon(-1, -1, -1, true);
             for (int corner : quad)
                 mesh->AddPolygon(corner);
@@ -96,13 +95,11 @@ std::set<int> PolygonsIn(const std::string& group)
     HSelectionList members;
     HFnSet(HoxaTestHost::node(group)).getMembers(members, false);
     std::set<int> polygons;
-    for (unsigned int i = 0; i < members.length(); ++i)
-    {
+    for (unsigned int i = 0; i < members.length(); ++i) {
         HDagPath path;
         HObject component;
         members.getDagPath(i, path, component);
-        if (component.isNull())
-        {
+        if (component.isNull()) {
             polygons.insert(-1);
             continue;
         }
@@ -227,8 +224,7 @@ TEST_F(MaterialTest, LayersOfTexturesAreLayeredAndBumpsGoThroughABumpNode)
     } layers[] = {{"base.png", VQmtLayerElementTexture::eAdd},
                   {"middle.png", VQmtLayerElementTexture::eModulate},
                   {"top.png", VQmtLayerElementTexture::eTranslucent}};
-    for (int n = 0; n < 3; ++n)
-    {
+    for (int n = 0; n < 3; ++n) {
         mesh->CreateLayer();
         VQmtTexture* texture = VQmtTexture::Create(mScene, layers[n].file);
         texture->SetFileName(layers[n].file);

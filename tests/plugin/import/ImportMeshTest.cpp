@@ -43,8 +43,7 @@ VQmtMesh* BrokenStrip(VQmtSdkManager* manager)
     VQmtMesh* mesh = VQmtMesh::Create(manager, "strip");
     mesh->InitControlPoints(5);
     const double xs[5][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0.5, 0.25}};
-    for (int i = 0; i < 5; ++i)
-    {
+    for (int i = 0; i < 5; ++i) {
         VQmtVector4 point(xs[i][0], xs[i][1], xs[i][2], 1.0);
         mesh->SetControlPointAt(point, i);
     }
@@ -72,8 +71,7 @@ TEST_F(GeometryImportTest, MeshKeepsPointsAndBindsEveryHostFaceToItsOwnFilePolyg
     mesh->GetLayer(0)->SetUVs(uvs);
     uvs->SetMappingMode(E::eByPolygonVertex);
     uvs->SetReferenceMode(E::eIndexToDirect);
-    for (int k = 0; k < mesh->GetPolygonVertexCount(); ++k)
-    {
+    for (int k = 0; k < mesh->GetPolygonVertexCount(); ++k) {
         uvs->GetDirectArray().Add(VQmtVector2(0.5 * k, 0.25 * k));
         uvs->GetIndexArray().Add(k);
     }
@@ -96,15 +94,13 @@ TEST_F(GeometryImportTest, MeshKeepsPointsAndBindsEveryHostFaceToItsOwnFilePolyg
     // out; the others keep their corners.
     ASSERT_EQ(host.numPolygons(), 3);
     const std::vector<std::vector<int>> expected = {{0, 1, 2, 3}, {1, 4, 2}, {0, 3, 4}};
-    const std::vector<int> firstCorner = {0, 4, 10};  // of file polygons 0, 2 and 4
+    const std::vector<int> firstCorner = {0, 4, 10}; // of file polygons 0, 2 and 4
     const HString set("paint");
-    for (int h = 0; h < 3; ++h)
-    {
+    for (int h = 0; h < 3; ++h) {
         HIntArray vertices;
         host.getPolygonVertices(h, vertices);
         ASSERT_EQ(vertices.length(), expected[static_cast<size_t>(h)].size());
-        for (unsigned int c = 0; c < vertices.length(); ++c)
-        {
+        for (unsigned int c = 0; c < vertices.length(); ++c) {
             EXPECT_EQ(vertices[c], expected[static_cast<size_t>(h)][c]) << h;
             const int corner = firstCorner[static_cast<size_t>(h)] + static_cast<int>(c);
             int uvId = -1;
@@ -128,9 +124,9 @@ TEST_F(GeometryImportTest, UVSetsAreNamedByLayerAndTakenOncePerName)
     struct Case
     {
         const char* label;
-        std::vector<std::pair<int, const char*>> elements;  // layer, name
+        std::vector<std::pair<int, const char*>> elements; // layer, name
         std::vector<std::string> sets;
-        std::vector<int> uvCounts;  // per resulting set
+        std::vector<int> uvCounts; // per resulting set
     };
     const Case cases[] = {
         {"unnamed in layer 1 alone", {{1, ""}}, {"map1", "map2"}, {0, 4}},
@@ -138,20 +134,17 @@ TEST_F(GeometryImportTest, UVSetsAreNamedByLayerAndTakenOncePerName)
         {"same name twice", {{0, "a"}, {1, "a"}}, {"a"}, {4}},
         {"two names", {{0, "a"}, {1, "b"}}, {"a", "b"}, {4, 4}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         VQmtMesh* mesh = VQmtMesh::Create(mManager, "quad");
         mesh->InitControlPoints(4);
-        for (int i = 0; i < 4; ++i)
-        {
+        for (int i = 0; i < 4; ++i) {
             VQmtVector4 point(i % 2, i / 2, 0.0, 1.0);
             mesh->SetControlPointAt(point, i);
         }
         AddPolygon(mesh, {0, 1, 3, 2});
         mesh->CreateLayer();
         mesh->CreateLayer();
-        for (const auto& element : c.elements)
-        {
+        for (const auto& element : c.elements) {
             VQmtLayerElementUV* uvs = VQmtLayerElementUV::Create(mesh, element.second);
             mesh->GetLayer(element.first)->SetUVs(uvs);
             uvs->SetMappingMode(E::eByVertice);
@@ -166,8 +159,7 @@ TEST_F(GeometryImportTest, UVSetsAreNamedByLayerAndTakenOncePerName)
         HStringArray names;
         host.getUVSetNames(names);
         ASSERT_EQ(names.length(), c.sets.size()) << c.label;
-        for (unsigned int i = 0; i < names.length(); ++i)
-        {
+        for (unsigned int i = 0; i < names.length(); ++i) {
             EXPECT_EQ(names[i].asChar(), c.sets[i]) << c.label;
             EXPECT_EQ(host.numUVs(&names[i]), c.uvCounts[i]) << c.label;
         }
@@ -182,8 +174,7 @@ VQmtMesh* Cube(VQmtSdkManager* manager)
                                          {-1, 1, -1}, {1, 1, -1}, {-1, -1, -1}, {1, -1, -1}};
     VQmtMesh* mesh = VQmtMesh::Create(manager, "cube");
     mesh->InitControlPoints(8);
-    for (int i = 0; i < 8; ++i)
-    {
+    for (int i = 0; i < 8; ++i) {
         VQmtVector4 point(corners[i][0], corners[i][1], corners[i][2], 1.0);
         mesh->SetControlPointAt(point, i);
     }
@@ -244,8 +235,7 @@ TEST_F(GeometryImportTest, EdgeSmoothingAndVisibilityLandOnTheMatchingHostEdges)
 
     HFnMesh host = ShapeOf(node);
     ASSERT_EQ(host.numEdges(), edges);
-    for (int e = 0; e < edges; ++e)
-    {
+    for (int e = 0; e < edges; ++e) {
         int a = -1;
         int b = -1;
         mesh->GetMeshEdgeVertices(e, a, b);
@@ -277,13 +267,11 @@ TEST_F(GeometryImportTest, EdgeMapMatchesEitherVertexOrderAndLeavesUnknownEdgesO
     mImporter->GetEdgeMapping(map, host, mesh);
     ASSERT_EQ(map.GetCount(), mesh->GetMeshEdgeCount());
     int unknown = 0;
-    for (int e = 0; e < map.GetCount(); ++e)
-    {
+    for (int e = 0; e < map.GetCount(); ++e) {
         int a = -1;
         int b = -1;
         mesh->GetMeshEdgeVertices(e, a, b);
-        if (a == 99 || b == 99)
-        {
+        if (a == 99 || b == 99) {
             EXPECT_EQ(map[e], -1) << e;
             ++unknown;
             continue;
@@ -306,8 +294,7 @@ TEST_F(GeometryImportTest, ColoursSkipTheNoColourAndBlindDataSkipsMissingItems)
         static_cast<VQmtLayerElementVertexColor*>(mesh->GetLayer(0)->CreateLayerElementOfType(E::eVertexColor));
     colors->SetMappingMode(E::eByVertice);
     colors->SetReferenceMode(E::eDirect);
-    for (int i = 0; i < 8; ++i)
-    {
+    for (int i = 0; i < 8; ++i) {
         VQmtColor color;
         color.mRed = i == 3 ? 0.0 : 0.125 * i;
         color.mGreen = 0.0;
@@ -326,8 +313,7 @@ TEST_F(GeometryImportTest, ColoursSkipTheNoColourAndBlindDataSkipsMissingItems)
     mesh->GetLayer(0)->SetUserData(data);
     data->SetMappingMode(E::eByPolygon);
     data->SetReferenceMode(E::eIndexToDirect);
-    for (int v = 0; v < 3; ++v)
-    {
+    for (int v = 0; v < 3; ++v) {
         data->GetColumn<int>(0)->Add(10 + v);
         data->GetColumn<double>(1)->Add(0.5 + v);
     }
@@ -346,14 +332,12 @@ TEST_F(GeometryImportTest, ColoursSkipTheNoColourAndBlindDataSkipsMissingItems)
     EXPECT_FLOAT_EQ(hostColors[5].b, 1.0f);
     EXPECT_FALSE(hostColors[3].r == 0.0f && hostColors[3].b == 0.0f && hostColors[3].a == 0.0f)
         << "the no-colour must not be written";
-    for (int f = 0; f < 6; ++f)
-    {
+    for (int f = 0; f < 6; ++f) {
         int tag = -1;
         double weight = -1.0;
         const bool has = static_cast<bool>(host.getIntBlindData(f, HFn::kMeshPolygonComponent, 4242, "tag", tag));
         host.getDoubleBlindData(f, HFn::kMeshPolygonComponent, 4242, "weight", weight);
-        if (f == 4)
-        {
+        if (f == 4) {
             EXPECT_FALSE(has && tag != 0) << "face 4 has no item";
             continue;
         }
@@ -369,8 +353,7 @@ TEST_F(GeometryImportTest, SplitCornersAreWeldedOnlyWhenNoPolygonSharesAPoint)
     VQmtMesh* split = VQmtMesh::Create(mManager, "split");
     split->InitControlPoints(8);
     const double xs[8][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {1, 0}, {2, 0}, {2, 1}, {1, 1}};
-    for (int i = 0; i < 8; ++i)
-    {
+    for (int i = 0; i < 8; ++i) {
         VQmtVector4 point(xs[i][0], xs[i][1], 0.0, 1.0);
         split->SetControlPointAt(point, i);
     }
@@ -379,8 +362,7 @@ TEST_F(GeometryImportTest, SplitCornersAreWeldedOnlyWhenNoPolygonSharesAPoint)
     // The same, but the second quad reuses a point of the first: left alone.
     VQmtMesh* shared = VQmtMesh::Create(mManager, "shared");
     shared->InitControlPoints(8);
-    for (int i = 0; i < 8; ++i)
-    {
+    for (int i = 0; i < 8; ++i) {
         VQmtVector4 point(xs[i][0], xs[i][1], 0.0, 1.0);
         shared->SetControlPointAt(point, i);
     }

@@ -20,15 +20,14 @@ using geometryimporttest::GeometryImportTest;
 
 // A surface of the given counts and types, order 2 in V, with every point
 // (u, v) at (u, v, u * v) of weight w.
-VQmtNurbsSurface* Surface(VQmtSdkManager* manager, int uOrder, int uCount, VQmtNurbsSurface::ENurbType uType, int vCount,
-                          VQmtNurbsSurface::ENurbType vType, double w = 1.0)
+VQmtNurbsSurface* Surface(VQmtSdkManager* manager, int uOrder, int uCount, VQmtNurbsSurface::ENurbType uType,
+                          int vCount, VQmtNurbsSurface::ENurbType vType, double w = 1.0)
 {
     VQmtNurbsSurface* surface = VQmtNurbsSurface::Create(manager, "surface");
     surface->SetOrder(static_cast<unsigned int>(uOrder), 2);
     surface->InitControlPoints(uCount, uType, vCount, vType);
     for (int v = 0; v < vCount; ++v)
-        for (int u = 0; u < uCount; ++u)
-        {
+        for (int u = 0; u < uCount; ++u) {
             VQmtVector4 point(u, v, u * v, w);
             surface->SetControlPointAt(point, v * uCount + u);
         }
@@ -60,8 +59,7 @@ TEST_F(GeometryImportTest, SurfacePointsRepeatForPeriodicAndClosedDirections)
         {3, 4, VQmtNurbsSurface::eOPEN, VQmtNurbsSurface::eCLOSED, 4, 4, HFnNurbsSurface::kOpen,
          HFnNurbsSurface::kClosed},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         VQmtNurbsSurface* surface = Surface(mManager, c.uOrder, c.uCount, c.uType, 3, c.vType);
         HPointArray points;
         HDoubleArray uKnots;
@@ -79,8 +77,7 @@ TEST_F(GeometryImportTest, SurfacePointsRepeatForPeriodicAndClosedDirections)
         EXPECT_EQ(uKnots.length(), static_cast<unsigned int>(surface->GetUKnotCount() - 2));
         // U-major, repeating the first rows and columns.
         for (int u = 0; u < c.hostU; ++u)
-            for (int v = 0; v < c.hostV; ++v)
-            {
+            for (int v = 0; v < c.hostV; ++v) {
                 const HPoint& p = points[static_cast<unsigned int>(u * c.hostV + v)];
                 EXPECT_EQ(p.x, u % c.uCount) << u << "," << v;
                 EXPECT_EQ(p.y, v % 3) << u << "," << v;
@@ -95,8 +92,7 @@ TEST_F(GeometryImportTest, KnotsKeepTheirFullPrecisionOnTheHost)
     VQmtNurbsCurve* curve = VQmtNurbsCurve::Create(mManager, "curve");
     curve->SetOrder(2);
     curve->InitControlPoints(3, VQmtNurbsCurve::eOPEN);
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         VQmtVector4 point(i, 0.5 * i, 0.0, 1.0);
         curve->SetControlPointAt(point, i);
     }
@@ -143,8 +139,7 @@ VQmtNurbsCurve* ParameterCurve(VQmtSdkManager* manager, std::vector<std::pair<do
     curve->SetOrder(2);
     curve->SetDimension(VQmtNurbsCurve::e2D);
     curve->InitControlPoints(static_cast<int>(points.size()), closed ? VQmtNurbsCurve::eCLOSED : VQmtNurbsCurve::eOPEN);
-    for (size_t i = 0; i < points.size(); ++i)
-    {
+    for (size_t i = 0; i < points.size(); ++i) {
         VQmtVector4 point(points[i].first, points[i].second, 0.0, 1.0);
         curve->SetControlPointAt(point, static_cast<int>(i));
     }
@@ -153,8 +148,7 @@ VQmtNurbsCurve* ParameterCurve(VQmtSdkManager* manager, std::vector<std::pair<do
     const int count = curve->GetKnotCount();
     for (int i = 0; i < count; ++i)
         knots[i] = i;
-    if (!closed && count == 5)
-    {
+    if (!closed && count == 5) {
         const double open[] = {0.0, 0.0, 0.1234567890123, 1.0, 1.0};
         std::copy(open, open + 5, knots);
     }
@@ -202,8 +196,7 @@ TEST_F(GeometryImportTest, SeveralTrimRegionsTrimThroughCommandsAndHideTheirCurv
     VQmtNurbsSurface* inner = Surface(mManager, 2, 3, VQmtNurbsSurface::eOPEN, 3, VQmtNurbsSurface::eOPEN);
     VQmtTrimNurbsSurface* trimmed = VQmtTrimNurbsSurface::Create(mManager, "trimmed");
     trimmed->SetNurbsSurface(inner);
-    for (double x : {0.1, 1.1})
-    {
+    for (double x : {0.1, 1.1}) {
         VQmtBoundary* boundary = VQmtBoundary::Create(mManager, "");
         boundary->AddCurve(ParameterCurve(mManager, {{x, 0.2}, {x + 0.8, 0.2}, {x + 0.8, 1.8}, {x, 1.8}}, true));
         trimmed->BeginTrimRegion();
@@ -218,10 +211,8 @@ TEST_F(GeometryImportTest, SeveralTrimRegionsTrimThroughCommandsAndHideTheirCurv
 
     std::string trim;
     int curves = 0;
-    for (const auto& script : hoxa::HoxaTestHost::executedScripts())
-    {
-        if (script.text.rfind("trim ", 0) == 0)
-        {
+    for (const auto& script : hoxa::HoxaTestHost::executedScripts()) {
+        if (script.text.rfind("trim ", 0) == 0) {
             trim = script.text;
             EXPECT_TRUE(script.succeeded) << script.text;
         }

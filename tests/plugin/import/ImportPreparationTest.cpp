@@ -20,7 +20,8 @@ using importtest::ImportTest;
 
 // Tests of the steps that adapt a read scene before anything is made in the
 // host. Each keeps an accumulator of its own to read the report from.
-class PreparationTest : public ImportTest {
+class PreparationTest : public ImportTest
+{
 protected:
     void SetUp() override
     {
@@ -52,8 +53,7 @@ void AddKeys(VQmtProperty& property, const char* channel, const std::vector<floa
     VFCurve* curve = property.GetVFCurve(channel);
     ASSERT_NE(curve, nullptr);
     curve->KeyModifyBegin();
-    for (size_t i = 0; i < values.size(); ++i)
-    {
+    for (size_t i = 0; i < values.size(); ++i) {
         VTime time;
         time.SetSecondDouble(static_cast<double>(i));
         curve->KeySet(curve->KeyAdd(time), time, values[i], kVFCURVE_INTERPOLATION_LINEAR);
@@ -84,9 +84,9 @@ TEST_F(PreparationTest, AnimatedExtraPivotNodesAreReportedOncePerText)
     QmtHoxaImport importer(mManager);
     importer.ValidatePreAndPostJoints(mScene->GetRootNode());
 
-    EXPECT_EQ(Details(22), (std::vector<std::string>{
-                               "KeyFrames found in the rotation channel for node: leg__Pre_1 , \\n Keyframing "
-                               "rotation in a PreRotation node can lead to undefined behavior."}));
+    EXPECT_EQ(Details(22),
+              (std::vector<std::string>{"KeyFrames found in the rotation channel for node: leg__Pre_1 , \\n Keyframing "
+                                        "rotation in a PreRotation node can lead to undefined behavior."}));
     EXPECT_EQ(Details(23), (std::vector<std::string>{
                                "KeyFrames found in an animation channel for node: arm__Post_1 , \\n Keyframing "
                                "animation in a PostRotation node can lead to undefined behavior."}));
@@ -160,8 +160,7 @@ TEST_F(PreparationTest, ReferenceRootsOfMotionFilesBecomeConversionRoots)
     const Case cases[] = {{"walk:BVH:reference", "walk:Qmt_Root", true},
                           {"HTR:reference_2", "Qmt_Root_2", true},
                           {"BVH_reference", "BVH_reference", false}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         VQmtNode* node = AddNode(c.name);
         EXPECT_EQ(importer.IsAlternativeQmtRootNode(node), c.marked) << c.name;
         EXPECT_STREQ(node->GetName(), c.renamed);

@@ -13,7 +13,8 @@
 
 namespace importtest {
 
-class ImportReportTest : public ImportTest {
+class ImportReportTest : public ImportTest
+{
 protected:
     void SetUp() override
     {

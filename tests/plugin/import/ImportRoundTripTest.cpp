@@ -23,7 +23,8 @@ namespace {
 using exporttest::GeometryExportTest;
 using hoxa::HoxaTestHost;
 
-class HostRoundTripTest : public GeometryExportTest {
+class HostRoundTripTest : public GeometryExportTest
+{
 protected:
     // Two quads with UVs, the shared edge soft and the others hard, a red
     // corner and a blind value per point.
@@ -33,8 +34,7 @@ protected:
         HFnMesh mesh(HoxaTestHost::node("panelShape"));
         HFloatArray u;
         HFloatArray v;
-        for (int i = 0; i < 6; ++i)
-        {
+        for (int i = 0; i < 6; ++i) {
             u.append(0.25f * static_cast<float>(i % 3));
             v.append(static_cast<float>(i / 3));
         }
@@ -46,8 +46,7 @@ protected:
         for (int id : {0, 1, 4, 3, 1, 2, 5, 4})
             ids.append(id);
         ASSERT_TRUE(mesh.assignUVs(counts, ids));
-        for (int e = 0; e < mesh.numEdges(); ++e)
-        {
+        for (int e = 0; e < mesh.numEdges(); ++e) {
             int2 ends = {0, 0};
             mesh.getEdgeVertices(e, ends);
             mesh.setEdgeSmoothing(e, std::min(ends[0], ends[1]) == 1 && std::max(ends[0], ends[1]) == 4);
@@ -63,8 +62,7 @@ protected:
     void BindToTwoJoints()
     {
         HObject parent = HObject::kNullObj;
-        for (const char* name : {"hip", "knee"})
-        {
+        for (const char* name : {"hip", "knee"}) {
             HFnIkJoint joint;
             HStatus status;
             HObject created = joint.create(parent, &status);
@@ -134,8 +132,7 @@ TEST_F(HostRoundTripTest, ExportedMeshImportsIntoAnEmptyHostTheSame)
     HFloatPointArray points;
     mesh.getPoints(points);
     ASSERT_EQ(points.length(), 6u);
-    for (int i = 0; i < 6; ++i)
-    {
+    for (int i = 0; i < 6; ++i) {
         EXPECT_FLOAT_EQ(points[static_cast<unsigned int>(i)].x, static_cast<float>(i % 3)) << i;
         EXPECT_FLOAT_EQ(points[static_cast<unsigned int>(i)].y, static_cast<float>(i / 3)) << i;
     }
@@ -157,8 +154,7 @@ TEST_F(HostRoundTripTest, ExportedMeshImportsIntoAnEmptyHostTheSame)
     ASSERT_GE(uvId, 0);
     EXPECT_FLOAT_EQ(u[static_cast<unsigned int>(uvId)], 0.5f);
 
-    for (int e = 0; e < mesh.numEdges(); ++e)
-    {
+    for (int e = 0; e < mesh.numEdges(); ++e) {
         int2 ends = {0, 0};
         mesh.getEdgeVertices(e, ends);
         EXPECT_EQ(mesh.isEdgeSmooth(e), std::min(ends[0], ends[1]) == 1 && std::max(ends[0], ends[1]) == 4)
@@ -174,8 +170,7 @@ TEST_F(HostRoundTripTest, ExportedMeshImportsIntoAnEmptyHostTheSame)
     EXPECT_FLOAT_EQ(colors[static_cast<unsigned int>(colorIndex)].r, 1.0f);
     EXPECT_FLOAT_EQ(colors[static_cast<unsigned int>(colorIndex)].g, 0.0f);
 
-    for (int i = 0; i < 6; ++i)
-    {
+    for (int i = 0; i < 6; ++i) {
         double heat = -1.0;
         ASSERT_TRUE(mesh.getDoubleBlindData(i, HFn::kMeshVertComponent, 701, HString("heat"), heat)) << i;
         EXPECT_DOUBLE_EQ(heat, 0.125 * i);
@@ -185,8 +180,7 @@ TEST_F(HostRoundTripTest, ExportedMeshImportsIntoAnEmptyHostTheSame)
     ASSERT_TRUE(Run("ls -type skinCluster", &skin));
     ASSERT_FALSE(skin.empty());
     const double hip[6] = {1, 0.375, 0, 1, 0.375, 0};
-    for (int i = 0; i < 6; ++i)
-    {
+    for (int i = 0; i < 6; ++i) {
         EXPECT_NEAR(Weight(skin, "hip", i), hip[i], 1e-6) << "vertex " << i;
         EXPECT_NEAR(Weight(skin, "knee", i), 1.0 - hip[i], 1e-6) << "vertex " << i;
     }

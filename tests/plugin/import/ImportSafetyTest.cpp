@@ -23,8 +23,7 @@ std::vector<std::string> HostNodeNames()
     const std::regex line(R"re(^node #\d+ (\S+) "(.*)"$)re");
     std::smatch match;
     size_t start = 0;
-    while (start < dump.size())
-    {
+    while (start < dump.size()) {
         size_t end = dump.find('\n', start);
         if (end == std::string::npos)
             end = dump.size();
@@ -75,8 +74,7 @@ TEST_F(ImportTest, HostileNodeNamesNeverRunAsCommands)
     EXPECT_EQ(HostNodeNames().size(), 2u);
     int limitCommands = 0;
     int interpolationCommands = 0;
-    for (const std::string& text : HoxaTestHost::executedTexts())
-    {
+    for (const std::string& text : HoxaTestHost::executedTexts()) {
         limitCommands += text.rfind("transformLimits -r", 0) == 0;
         interpolationCommands += text.rfind("rotationInterpolation -c quaternion", 0) == 0;
     }

@@ -26,8 +26,7 @@ VQmtMesh* Triangle(VQmtSdkManager* manager)
 {
     VQmtMesh* mesh = VQmtMesh::Create(manager, "tri");
     mesh->InitControlPoints(3);
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         VQmtVector4 point(i == 1 ? 1.0 : 0.0, i == 2 ? 1.0 : 0.0, 0.0, 1.0);
         mesh->SetControlPointAt(point, i);
     }
@@ -42,8 +41,7 @@ void AddShape(VQmtSdkManager* manager, VQmtMesh* mesh, const char* name, double 
 {
     VQmtShape* shape = VQmtShape::Create(manager, name);
     shape->InitControlPoints(3);
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         VQmtVector4 point(i == 1 ? 1.0 : 0.0, i == 2 ? 1.0 : 0.0, lift, 1.0);
         shape->SetControlPointAt(point, i);
     }
@@ -109,7 +107,8 @@ TEST_F(GeometryImportTest, MergedNodeWithoutShapesLosesItsDeformerAndFailuresAre
                                                     "curves exist on these nodes.\\n"});
 }
 
-class CacheImportTest : public GeometryImportTest {
+class CacheImportTest : public GeometryImportTest
+{
 protected:
     void SetUp() override
     {
@@ -143,8 +142,7 @@ protected:
         out.write(reinterpret_cast<const char*>(&start), 4);
         out.write(reinterpret_cast<const char*>(&rate), 4);
         out.write(reinterpret_cast<const char*>(&samples), 4);
-        for (int i = 0; i < 2 * 3 * 3; ++i)
-        {
+        for (int i = 0; i < 2 * 3 * 3; ++i) {
             const float value = 0.5f * static_cast<float>(i);
             out.write(reinterpret_cast<const char*>(&value), 4);
         }
@@ -184,8 +182,7 @@ TEST_F(CacheImportTest, PointCacheBesideTheSceneIsConvertedAndAttached)
     EXPECT_TRUE(description.good());
     std::string call;
     std::string enable;
-    for (const std::string& text : hoxa::HoxaTestHost::executedTexts())
-    {
+    for (const std::string& text : hoxa::HoxaTestHost::executedTexts()) {
         if (text.rfind("doImportCacheFile", 0) == 0)
             call = text;
         if (text.rfind("setAttr", 0) == 0)

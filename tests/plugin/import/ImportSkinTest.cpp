@@ -60,8 +60,7 @@ TEST(ComponentTexts, QuicksortMovesWeightsWithTheirIndices)
     // A long reversed run sorts (a plain quicksort would recurse as deep).
     std::vector<int> many(200000);
     std::vector<double> weights(many.size());
-    for (size_t i = 0; i < many.size(); ++i)
-    {
+    for (size_t i = 0; i < many.size(); ++i) {
         many[i] = static_cast<int>(many.size() - i);
         weights[i] = many[i] * 0.5;
     }
@@ -73,23 +72,22 @@ TEST(ComponentTexts, QuicksortMovesWeightsWithTheirIndices)
     double values[] = {0.5, 0.2, 0.9, 0.21, 0.7, 0.1};
     DoubleQuickSort(keys, values, 0, 5);
     const int sortedKeys[] = {1, 2, 2, 5, 7, 9};
-    for (int i = 0; i < 6; ++i)
-    {
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(keys[i], sortedKeys[i]);
         // Every weight stays with its index (the two 2s in either order).
         EXPECT_NEAR(values[i], keys[i] / 10.0, 0.011) << i;
     }
 }
 
-class SkinImportTest : public GeometryImportTest {
+class SkinImportTest : public GeometryImportTest
+{
 protected:
     // A host joint bound to a new format node with a skeleton attribute.
     QmtHoxaNode* Joint(const char* name, bool onHost = true)
     {
         VQmtSkeleton* skeleton = VQmtSkeleton::Create(mManager, "");
         QmtHoxaNode* node = MakeNode(name, skeleton);
-        if (onHost)
-        {
+        if (onHost) {
             hoxa::HoxaTestHost::createNode("joint", name);
             HDagPath path;
             HDagPath::getAPathTo(hoxa::HoxaTestHost::node(name), path);
@@ -103,13 +101,11 @@ protected:
     {
         VQmtMesh* mesh = VQmtMesh::Create(mManager, "strip");
         mesh->InitControlPoints(6);
-        for (int i = 0; i < 6; ++i)
-        {
+        for (int i = 0; i < 6; ++i) {
             VQmtVector4 point(i % 3, i / 3, 0.0, 1.0);
             mesh->SetControlPointAt(point, i);
         }
-        for (const auto& quad : {std::vector<int>{0, 1, 4, 3}, std::vector<int>{1, 2, 5, 4}})
-        {
+        for (const auto& quad : {std::vector<int>{0, 1, 4, 3}, std::vector<int>{1, 2, 5, 4}}) {
             mesh->BeginPolygon(-1, -1, -1, true);
             for (int corner : quad)
                 mesh->AddPolygon(corner, -1);
@@ -140,7 +136,8 @@ protected:
     static double Weight(const char* influence, int vertex)
     {
         std::string text;
-        Run(std::string("skinPercent -q -t ") + influence + " -v skinCluster1 \"strip.vtx[" + std::to_string(vertex) + "]\"",
+        Run(std::string("skinPercent -q -t ") + influence + " -v skinCluster1 \"strip.vtx[" + std::to_string(vertex) +
+                "]\"",
             &text);
         return std::stod(text.empty() ? "-1" : text);
     }
@@ -162,8 +159,7 @@ TEST_F(SkinImportTest, SmoothBindingWritesTheFileWeightsAndSkipsLinksTheHostLack
     mImporter->BuildClusterInformation(strip, true);
 
     const double expected[6][2] = {{1, 0}, {0.25, 0.75}, {0, 1}, {1, 0}, {0.5, 0.5}, {0, 1}};
-    for (int v = 0; v < 6; ++v)
-    {
+    for (int v = 0; v < 6; ++v) {
         EXPECT_NEAR(Weight("hip", v), expected[v][0], 1e-6) << "vertex " << v;
         EXPECT_NEAR(Weight("knee", v), expected[v][1], 1e-6) << "vertex " << v;
     }
@@ -200,8 +196,7 @@ TEST_F(SkinImportTest, InfluencesTheHostAddsAreRemovedAndTheWeightsFindTheirLink
     ASSERT_TRUE(Run("skinCluster -q -inf skinCluster1", &influences));
     EXPECT_EQ(influences.find("knee"), std::string::npos) << influences;
     const double gripWeights[6] = {1.0, 0.5, 0.25, 0.0, 0.0, 0.0};
-    for (int v = 0; v < 6; ++v)
-    {
+    for (int v = 0; v < 6; ++v) {
         EXPECT_NEAR(Weight("grip", v), gripWeights[v], 1e-6) << "vertex " << v;
         EXPECT_NEAR(Weight("hip", v), 1.0 - gripWeights[v], 1e-6) << "vertex " << v;
     }
@@ -293,8 +288,7 @@ TEST_F(SkinImportTest, WeightedClustersBecomeClusterDeformersAndAdditiveJointsBi
     EXPECT_TRUE(ran("percent -v 0.250000 \"grip1\"  \"strip.vtx[5]\""));
     EXPECT_TRUE(ran("newBindSkin \"-byClosestPoint -toSelectedBones\""));
     const double expected[6] = {0.0, 0.5, 0.5, 0.5, 0.0, 0.25};
-    for (int v = 1; v < 6; ++v)
-    {
+    for (int v = 1; v < 6; ++v) {
         if (v == 4)
             continue;
         std::string text;

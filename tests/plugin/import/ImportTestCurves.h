@@ -18,8 +18,7 @@ namespace importtest {
 inline void SetKeys(VFCurve& curve, const std::vector<float>& values)
 {
     curve.KeyModifyBegin();
-    for (size_t i = 0; i < values.size(); ++i)
-    {
+    for (size_t i = 0; i < values.size(); ++i) {
         const VTime time = Seconds(static_cast<double>(i));
         curve.KeySet(curve.KeyAdd(time), time, values[i], kVFCURVE_INTERPOLATION_LINEAR);
     }

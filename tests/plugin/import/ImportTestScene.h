@@ -33,7 +33,8 @@ inline VTime Seconds(double seconds)
     return time;
 }
 
-class ImportTest : public plugintest::PluginTest {
+class ImportTest : public plugintest::PluginTest
+{
 protected:
     void SetUp() override
     {
@@ -65,8 +66,7 @@ protected:
     // The nodes' properties hold their pivots and limits, as in a read file.
     void SyncProperties()
     {
-        for (int i = 0; i < mScene->GetNodeCount(); ++i)
-        {
+        for (int i = 0; i < mScene->GetNodeCount(); ++i) {
             VQmtNode* node = mScene->GetNode(i);
             if (node && node != mScene->GetRootNode())
                 node->UpdatePropertiesFromPivotsAndLimits();
@@ -125,7 +125,6 @@ public:
     }
 
 protected:
-
     QmtHoxaSdkManager* mManager = nullptr;
     VQmtScene* mScene = nullptr;
     std::string mFolder;

@@ -63,8 +63,7 @@ TEST_F(ImportTest, RebuiltTransformsHaveTheFileWorldMatrices)
     pivoted->SetRotationPivot(VQmtNode::eSourcePivotSet, VQmtVector4(0.5, 1.0, -2.0));
     pivoted->SetRotationOffset(VQmtNode::eSourcePivotSet, VQmtVector4(0.25, 0.0, 1.0));
     pivoted->SetScalingPivot(VQmtNode::eSourcePivotSet, VQmtVector4(1.0, -1.0, 0.0));
-    for (int order : {eEULER_XZY, eEULER_YZX, eEULER_YXZ, eEULER_ZXY})
-    {
+    for (int order : {eEULER_XZY, eEULER_YZX, eEULER_YXZ, eEULER_ZXY}) {
         const std::string name = "order" + std::to_string(order);
         VQmtNode* node = AddNode(name.c_str(), hip);
         SetTRS(node, {1.0, 1.0, 1.0}, {20.0, -70.0, 110.0});
@@ -86,8 +85,8 @@ TEST_F(ImportTest, RebuiltTransformsHaveTheFileWorldMatrices)
     shin->SetRotationActive(true);
 
     std::map<std::string, VQmtXMatrix> expected;
-    for (const char* name : {"hip", "spine", "pivoted", "order1", "order2", "order3", "order4", "root", "thigh",
-                             "shin"})
+    for (const char* name :
+         {"hip", "spine", "pivoted", "order1", "order2", "order3", "order4", "root", "thigh", "shin"})
         expected[name] = mScene->GetRootNode()->FindChild(name)->GetGlobalFromDefaultTake();
     ASSERT_TRUE(ImportInMemory());
     for (const auto& [name, matrix] : expected)
@@ -134,11 +133,11 @@ TEST_F(ImportTest, SkeletonsBecomeJointsWithTypeIdsAndRadii)
         const char* type;
         int typeId;
     };
-    const Case cases[] = {{"chainRoot", "joint", 2}, {"upper", "joint", 5},       {"lower", "joint", 5},
-                          {"end", "joint", 3},       {"lonelyRoot", "transform", 2}, {"cross", "transform", 0},
-                          {"plainNull", "transform", 0}, {"fkEffector", "joint", 0},  {"ikEffector", "smkEffector", 0}};
-    for (const Case& c : cases)
-    {
+    const Case cases[] = {
+        {"chainRoot", "joint", 2},     {"upper", "joint", 5},          {"lower", "joint", 5},
+        {"end", "joint", 3},           {"lonelyRoot", "transform", 2}, {"cross", "transform", 0},
+        {"plainNull", "transform", 0}, {"fkEffector", "joint", 0},     {"ikEffector", "smkEffector", 0}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const HObject node = HoxaTestHost::node(c.name);
         ASSERT_FALSE(node.isNull());
@@ -175,8 +174,7 @@ VQmtXMatrix EulerXyz(double x, double y, double z)
 TEST_F(ImportTest, PivotsOfNewAndOldFilesReachTheHostTransform)
 {
     QmtHoxaImport importer(mManager);
-    for (bool oldFile : {false, true})
-    {
+    for (bool oldFile : {false, true}) {
         SCOPED_TRACE(oldFile);
         const std::string name = oldFile ? "oldStyle" : "newStyle";
         HoxaTestHost::createNode("joint", name);
@@ -207,8 +205,7 @@ TEST_F(ImportTest, PivotsOfNewAndOldFilesReachTheHostTransform)
             for (int r = 0; r < 3; ++r)
                 for (int c = 0; c < 3; ++c)
                     EXPECT_NEAR(product.Get(r, c), r == c ? 1.0 : 0.0, 1e-9) << r << " " << c;
-        else
-        {
+        else {
             EXPECT_NEAR(axis.x, 10.0, 1e-9);
             EXPECT_NEAR(axis.z, 30.0, 1e-9);
         }

@@ -22,7 +22,8 @@ using materialtest::MaterialTest;
 using QmtHoxaAttribute::AttributeExporter;
 using QmtHoxaAttribute::AttributeImporter;
 
-class AttributeTransferTest : public MaterialTest {
+class AttributeTransferTest : public MaterialTest
+{
 protected:
     // A node of a type with few attributes of its own, and an object to
     // receive them.

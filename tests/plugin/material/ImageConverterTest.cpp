@@ -19,7 +19,8 @@ using materialtest::MaterialTest;
 using QmtHoxaImageConverter::Convert;
 using QmtHoxaImageConverter::ConvertTif;
 
-class ImageConverterTest : public MaterialTest {
+class ImageConverterTest : public MaterialTest
+{
 protected:
     void SetUp() override
     {
@@ -100,7 +101,8 @@ TEST_F(ImageConverterTest, AConvertedTextureIsReadBottomUpIntoATemporaryTiff)
 
 TEST_F(ImageConverterTest, CompressedTiffsKeepTheirFormat)
 {
-    struct Case {
+    struct Case
+    {
         bool option;
         bool compressed;
         int result;
@@ -123,14 +125,15 @@ TEST_F(ImageConverterTest, CompressedTiffsKeepTheirFormat)
 
 TEST_F(ImageConverterTest, EmbeddedTexturesGoBackToTheirFormatUnderAFreeName)
 {
-    struct Case {
+    struct Case
+    {
         const char* original;
         int result;
-        const char* written;  // the file name afterwards, in the folder
+        const char* written; // the file name afterwards, in the folder
     };
     const Case cases[] = {
         {"C:\\maps\\brick.bmp", 0, "brick.bmp"},
-        {"../../elsewhere/brick.bmp", 0, "brick_1.bmp"},  // taken by the first case
+        {"../../elsewhere/brick.bmp", 0, "brick_1.bmp"}, // taken by the first case
         {"brick.tga", 1, "embedded.tif"},
         {"brick.tiff", 0, "embedded.tif"},
     };
@@ -145,8 +148,7 @@ TEST_F(ImageConverterTest, EmbeddedTexturesGoBackToTheirFormatUnderAFreeName)
         EXPECT_EQ(ConvertTif(1, fileName, buffer), c.result);
         EXPECT_EQ(std::string(fileName.Buffer()), mFolder + "/" + c.written);
         EXPECT_TRUE(std::filesystem::exists(fileName.Buffer()));
-        if (std::string(c.written) != "embedded.tif")
-        {
+        if (std::string(c.written) != "embedded.tif") {
             EXPECT_FALSE(std::filesystem::exists(tiff));
         }
         std::filesystem::remove(tiff);

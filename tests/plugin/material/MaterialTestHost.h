@@ -15,7 +15,8 @@
 
 namespace materialtest {
 
-class MaterialTest : public plugintest::PluginTest {
+class MaterialTest : public plugintest::PluginTest
+{
 protected:
     void SetUp() override
     {
@@ -25,10 +26,7 @@ protected:
         mScene = VQmtScene::Create(mManager, "scene");
         ASSERT_NE(mScene, nullptr);
     }
-    void TearDown() override
-    {
-        PluginTest::TearDown();
-    }
+    void TearDown() override { PluginTest::TearDown(); }
 
     static void SetStrings(const std::string& plugText, const std::vector<std::string>& texts)
     {

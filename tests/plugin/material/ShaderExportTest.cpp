@@ -27,7 +27,8 @@ std::string Text(const VQmtProperty& property)
     return value.Buffer();
 }
 
-class ShaderExportTest : public MaterialTest {
+class ShaderExportTest : public MaterialTest
+{
 protected:
     // Runs one driver on the named host node, as the exporter does, and
     // checks that the caller's record is left as it was.
@@ -223,13 +224,14 @@ TEST_F(ShaderExportTest, AParameterThatCannotBecomeAPropertyStopsTheConversion)
 
 TEST(CgfxParameterHash, NamesSpreadOverThirtyBuckets)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         unsigned int hash;
     };
     // Bytes above 127 count as negative.
-    const Case cases[] = {{"a", 3547834068u}, {"gain", 4148926266u}, {"lightDir", 1976376423u},
-                          {"\xe9t\xe9", 3506726305u}, {"", 0u}};
+    const Case cases[] = {
+        {"a", 3547834068u}, {"gain", 4148926266u}, {"lightDir", 1976376423u}, {"\xe9t\xe9", 3506726305u}, {"", 0u}};
     for (const Case& c : cases)
         EXPECT_EQ(CgfxAttributeExport::Hash(c.name), c.hash) << c.name;
 }

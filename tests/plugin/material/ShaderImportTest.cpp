@@ -48,7 +48,8 @@ std::string SourceOf(const std::string& plugText)
     return sources.length() == 1 ? sources[0].info().asChar() : std::string();
 }
 
-class ShaderImportTest : public MaterialTest {
+class ShaderImportTest : public MaterialTest
+{
 protected:
     void SetUp() override
     {
@@ -220,8 +221,8 @@ TEST_F(ShaderImportTest, AnExportedEffectShaderImportsBackWithItsBindings)
     // temporary properties name; here by hand.
     for (const char* parameter : {"lightDir", "viewDir"}) {
         VQmtProperty property(material->FindProperty("Hoxa").GetPropertyHandle().Find(parameter));
-        VQmtProperty named(property.GetPropertyHandle().Find(
-            QmtHoxaMaterial::Export::CgfxConverter::sDependencyObjectName));
+        VQmtProperty named(
+            property.GetPropertyHandle().Find(QmtHoxaMaterial::Export::CgfxConverter::sDependencyObjectName));
         VString nodeName;
         ASSERT_TRUE(named.Get(&nodeName, eQmtString));
         QmtHoxaNode* node = dynamic_cast<QmtHoxaNode*>(VQmtNode::Create(mScene, nodeName.Buffer()));

@@ -14,7 +14,8 @@ using QmtHoxaMaterial::Export::ConvertTexture;
 
 const double kPi = 3.14159265358979323846;
 
-class TextureExportTest : public MaterialTest {
+class TextureExportTest : public MaterialTest
+{
 protected:
     // A file texture "wood" showing path, fed by a placement "place".
     void MakeTexture(const char* path, bool withPlacement = true)
@@ -61,7 +62,8 @@ TEST_F(TextureExportTest, NameFileAndSettingsComeFromTheNode)
 
 TEST_F(TextureExportTest, PlacementMapsOntoScalingTranslationAndRotation)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         double offsetU, offsetV, frameU, frameV, repeatU, repeatV, rotateFrame;
         bool surface;
@@ -75,8 +77,8 @@ TEST_F(TextureExportTest, PlacementMapsOntoScalingTranslationAndRotation)
     const Case cases[] = {
         {"defaults on a surface", 0, 0, 0, 0, 1, 1, 0, true, open, 4, 1, 1, 0, 0, 0, true},
         // A quarter turn about the square's centre moves the origin by one.
-        {"quarter turn", 0.25, 0.5, 0.125, 0.0625, 2, 3, kPi / 2, false, open, 4, 2, 3, 0.25 - 0.125 + 1,
-         0.5 - 0.0625, 90, false},
+        {"quarter turn", 0.25, 0.5, 0.125, 0.0625, 2, 3, kPi / 2, false, open, 4, 2, 3, 0.25 - 0.125 + 1, 0.5 - 0.0625,
+         90, false},
         {"offsets and repeats", 0.25, 0.5, 0, 0, 2, 3, 0, false, open, 4, 2, 3, 0.25, 0.5, 0, false},
         // On a surface U and V swap and the offsets change sign.
         {"surface swaps", 0.25, 0.5, 0, 0, 2, 3, 0, true, open, 4, 3, 2, -0.25, -0.5, 0, true},
@@ -96,8 +98,8 @@ TEST_F(TextureExportTest, PlacementMapsOntoScalingTranslationAndRotation)
         HoxaTestHost::setValue("place.rotateFrame", c.rotateFrame);
         VQmtNurbsSurface* surface = c.surface ? NewSurface(c.uCount, c.uType, 5, open) : nullptr;
         VQmtTexture* texture = NewTexture();
-        ASSERT_TRUE(ConvertTexture(texture, HoxaTestHost::node("wood"), surface, 0, 0, 1.0f,
-                                   VQmtTexture::eBlendAdditive));
+        ASSERT_TRUE(
+            ConvertTexture(texture, HoxaTestHost::node("wood"), surface, 0, 0, 1.0f, VQmtTexture::eBlendAdditive));
         EXPECT_NEAR(texture->GetScaleU(), c.scaleU, 1e-9);
         EXPECT_NEAR(texture->GetScaleV(), c.scaleV, 1e-9);
         EXPECT_NEAR(texture->GetTranslationU(), c.translateU, 1e-9);
@@ -112,8 +114,7 @@ TEST_F(TextureExportTest, WithoutPlacementOnlyTheNodeSettingsAreTaken)
     MakeTexture("wood.png", false);
     VQmtTexture* texture = NewTexture();
     texture->SetScale(4, 5);
-    ASSERT_TRUE(ConvertTexture(texture, HoxaTestHost::node("wood"), nullptr, 0, 0, 1.0f,
-                               VQmtTexture::eBlendAdditive));
+    ASSERT_TRUE(ConvertTexture(texture, HoxaTestHost::node("wood"), nullptr, 0, 0, 1.0f, VQmtTexture::eBlendAdditive));
     EXPECT_STREQ(texture->GetName(), "wood");
     EXPECT_DOUBLE_EQ(texture->GetScaleU(), 4);
     EXPECT_DOUBLE_EQ(texture->GetScaleV(), 5);
@@ -121,8 +122,7 @@ TEST_F(TextureExportTest, WithoutPlacementOnlyTheNodeSettingsAreTaken)
     HoxaTestHost::createNode("place2dTexture", "place");
     HoxaTestHost::setValue("place.repeatU", 7.0);
     HoxaTestHost::connect("place.outUV", "wood.uv");
-    ASSERT_TRUE(ConvertTexture(texture, HoxaTestHost::node("wood"), nullptr, 3, 0, 1.0f,
-                               VQmtTexture::eBlendAdditive));
+    ASSERT_TRUE(ConvertTexture(texture, HoxaTestHost::node("wood"), nullptr, 3, 0, 1.0f, VQmtTexture::eBlendAdditive));
     EXPECT_DOUBLE_EQ(texture->GetScaleU(), 4);
 }
 
@@ -131,10 +131,10 @@ TEST_F(TextureExportTest, UnreadableNodesLeaveTheTextureUntouched)
     HoxaTestHost::createNode("transform", "notATexture");
     VQmtTexture* texture = NewTexture();
     EXPECT_FALSE(ConvertTexture(texture, HObject::kNullObj, nullptr, 0, 0, 1.0f, VQmtTexture::eBlendAdditive));
-    EXPECT_FALSE(ConvertTexture(texture, HoxaTestHost::node("notATexture"), nullptr, 0, 0, 1.0f,
-                                VQmtTexture::eBlendAdditive));
-    EXPECT_FALSE(ConvertTexture(nullptr, HoxaTestHost::node("notATexture"), nullptr, 0, 0, 1.0f,
-                                VQmtTexture::eBlendAdditive));
+    EXPECT_FALSE(
+        ConvertTexture(texture, HoxaTestHost::node("notATexture"), nullptr, 0, 0, 1.0f, VQmtTexture::eBlendAdditive));
+    EXPECT_FALSE(
+        ConvertTexture(nullptr, HoxaTestHost::node("notATexture"), nullptr, 0, 0, 1.0f, VQmtTexture::eBlendAdditive));
     EXPECT_STREQ(texture->GetName(), "fresh");
     EXPECT_STREQ(texture->GetFileName(), "");
 }

@@ -21,7 +21,8 @@ using materialtest::MaterialTest;
 using QmtHoxaMaterial::Import::ConnectTexture;
 using QmtHoxaMaterial::Import::TextureNameLists;
 
-class TextureImportTest : public MaterialTest {
+class TextureImportTest : public MaterialTest
+{
 protected:
     void SetUp() override
     {
@@ -110,7 +111,8 @@ TEST_F(TextureImportTest, ASecondCallReusesTheFileNodeThatShowsTheSameFile)
 
 TEST_F(TextureImportTest, ATakenNameGivesANewFileNodeRecordedInTheNameLists)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         const char* existingType;
     };
@@ -176,7 +178,7 @@ TEST_F(TextureImportTest, AUVSetLinkNeedsAnIndexAndAGeometryWithAHostShape)
     QmtHoxaNode* node = dynamic_cast<QmtHoxaNode*>(VQmtNode::Create(mScene, "box"));
     VQmtMesh* mesh = VQmtMesh::Create(mScene, "boxMesh");
     node->SetNodeAttribute(mesh);
-    Connect("plastic.color", mesh, 0);  // no host path yet
+    Connect("plastic.color", mesh, 0); // no host path yet
     Connect("plastic.color", nullptr, 0);
     Connect("plastic.color", mesh, -1);
     EXPECT_FALSE(IsCommandRun("uvLink"));
@@ -185,8 +187,8 @@ TEST_F(TextureImportTest, AUVSetLinkNeedsAnIndexAndAGeometryWithAHostShape)
     node->SetDagPath(&path);
     Connect("plastic.color", mesh, 1);
     const std::vector<std::string> texts = HoxaTestHost::executedTexts();
-    const auto link = std::find_if(texts.begin(), texts.end(),
-                                   [](const std::string& t) { return t.compare(0, 6, "uvLink") == 0; });
+    const auto link =
+        std::find_if(texts.begin(), texts.end(), [](const std::string& t) { return t.compare(0, 6, "uvLink") == 0; });
     ASSERT_NE(link, texts.end());
     EXPECT_EQ(*link, "uvLink -uvSet \"" + std::string(path.fullPathName().asChar()) +
                          ".uvSet[1].uvSetName\" -texture \"wood\"");

@@ -36,8 +36,7 @@ public:
                     kConnectionType pType, VPlug* pExtra) override
     {
         mSeen.push_back({pAction, pPlug, pIndex, pPeer, pType, pExtra});
-        if (pAction == mRefuseAction)
-        {
+        if (pAction == mRefuseAction) {
             return false;
         }
         return VPlug::PlugNotify(pCallstack, pAction, pPlug, pIndex, pPeer, pType, pExtra);
@@ -46,8 +45,7 @@ public:
     std::vector<int> Actions() const
     {
         std::vector<int> lActions;
-        for (const SeenNotice& lNotice : mSeen)
-        {
+        for (const SeenNotice& lNotice : mSeen) {
             lActions.push_back(lNotice.mAction);
         }
         return lActions;
@@ -60,8 +58,7 @@ public:
 inline std::vector<VPlug*> Sources(const VPlug& pPlug)
 {
     std::vector<VPlug*> lResult;
-    for (int i = 0; i < pPlug.GetSrcCount(); ++i)
-    {
+    for (int i = 0; i < pPlug.GetSrcCount(); ++i) {
         lResult.push_back(pPlug.GetSrc(i));
     }
     return lResult;
@@ -70,8 +67,7 @@ inline std::vector<VPlug*> Sources(const VPlug& pPlug)
 inline std::vector<VPlug*> Destinations(const VPlug& pPlug)
 {
     std::vector<VPlug*> lResult;
-    for (int i = 0; i < pPlug.GetDstCount(); ++i)
-    {
+    for (int i = 0; i < pPlug.GetDstCount(); ++i) {
         lResult.push_back(pPlug.GetDst(i));
     }
     return lResult;

@@ -103,7 +103,7 @@ TEST_F(ModuleFolder, OnlyModulePathsInNamedFoldersOpen)
     char nothing[] = "";
     EXPECT_EQ(VNSModuleOpen(&broken[0]), nullptr);
     EXPECT_EQ(VNSModuleOpen(&text[0]), nullptr);
-    EXPECT_EQ(VNSModuleOpen(bareName), nullptr);  // no folder: no search of the system's folders
+    EXPECT_EQ(VNSModuleOpen(bareName), nullptr); // no folder: no search of the system's folders
     EXPECT_EQ(VNSModuleOpen(nothing), nullptr);
     EXPECT_EQ(VNSModuleOpen(nullptr), nullptr);
     EXPECT_FALSE(Object_LibraryLoad(&broken[0]));
@@ -178,10 +178,10 @@ TEST_F(LegacyTest, CreationRegistryGroupsAndInstances)
     EXPECT_TRUE(Object_Unregister(groupAB, entry, 0));
     EXPECT_STREQ(Object_GetEntryDescription(ab, 0, 0), "first");
     EXPECT_EQ(Object_FindEntry(ab, 0, 1), nullptr);
-    EXPECT_TRUE(Object_Unregister(groupAB, other, 0));  // no such entry
-    EXPECT_TRUE(Object_Unregister(groupAB, entry, 3));  // the last record goes whatever the instance
+    EXPECT_TRUE(Object_Unregister(groupAB, other, 0)); // no such entry
+    EXPECT_TRUE(Object_Unregister(groupAB, entry, 3)); // the last record goes whatever the instance
     EXPECT_EQ(Object_GetGroupIndex(groupAB), -1);
-    EXPECT_GE(Object_GetGroupIndex(groupA), 0);  // prefix groups stay
+    EXPECT_GE(Object_GetGroupIndex(groupA), 0); // prefix groups stay
     EXPECT_FALSE(Object_Unregister(groupAB, entry, 0));
 
     EXPECT_TRUE(Object_UnregisterAll());
@@ -209,9 +209,9 @@ TEST_F(LegacyTest, NonManagedPersistentClasses)
     EXPECT_TRUE(RegisterNonManagedPersistentClass(42));
     EXPECT_TRUE(RegisterNonManagedPersistentClass(object));
     EXPECT_TRUE(RegisterNonManagedPersistentClass(unknown));
-    EXPECT_EQ(GetNthNonManagedPersistentClass(1), 0);  // names not resolved yet
+    EXPECT_EQ(GetNthNonManagedPersistentClass(1), 0); // names not resolved yet
     EXPECT_EQ(GetNumNonManagedPersistentClasses(), 3);
-    EXPECT_TRUE(IsNonManagedPersistentClass(0));  // the unknown name
+    EXPECT_TRUE(IsNonManagedPersistentClass(0)); // the unknown name
     EXPECT_TRUE(IsNonManagedPersistentClass(VPlug_GetClassId("VObject")));
     EXPECT_TRUE(IsNonManagedPersistentClass(42));
     EXPECT_FALSE(IsNonManagedPersistentClass(7));

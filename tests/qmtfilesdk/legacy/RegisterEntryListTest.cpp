@@ -10,8 +10,7 @@
 
 using ::testing::ElementsAre;
 
-namespace
-{
+namespace {
 std::string gLog;
 
 // A receiver that logs its name and may act on the register while called.
@@ -26,11 +25,9 @@ public:
     void OnEvent(IRegister*, VEventBase* pEvent)
     {
         gLog += mName;
-        if (mAction)
-        {
+        if (mAction) {
             auto lAction = mAction;
-            if (mOnce)
-            {
+            if (mOnce) {
                 mAction = nullptr;
             }
             lAction(pEvent);
@@ -43,7 +40,7 @@ public:
 };
 
 const VCallbackMethod kOnEvent = static_cast<VCallbackMethod>(&Receiver::OnEvent);
-}  // namespace
+} // namespace
 
 TEST(RegisterEntryList, CallsOldestFirstAndOneShotMostRecentFirst)
 {
@@ -68,8 +65,8 @@ TEST(RegisterEntryList, ChangesDuringACall)
     struct Case
     {
         const char* mName;
-        int mActor;   // index of the receiver that acts
-        int mTarget;  // receiver added or removed (-1: add a new one)
+        int mActor;  // index of the receiver that acts
+        int mTarget; // receiver added or removed (-1: add a new one)
         const char* mFirstCall;
         const char* mSecondCall;
     };
@@ -79,21 +76,16 @@ TEST(RegisterEntryList, ChangesDuringACall)
         {"remove the next", 1, 2, "AB", "AB"},
         {"remove the previous", 1, 0, "ABC", "BC"},
     };
-    for (const Case& lCase : lCases)
-    {
+    for (const Case& lCase : lCases) {
         Receiver lReceivers[4] = {Receiver('A'), Receiver('B'), Receiver('C'), Receiver('D')};
         RegisterEntryList lList;
-        for (int i = 0; i < 3; ++i)
-        {
+        for (int i = 0; i < 3; ++i) {
             lList.Add(&lReceivers[i], kOnEvent, static_cast<int>(RegisterEntryList::kAllMask));
         }
         lReceivers[lCase.mActor].mAction = [&](VEventBase*) {
-            if (lCase.mTarget < 0)
-            {
+            if (lCase.mTarget < 0) {
                 lList.Add(&lReceivers[3], kOnEvent, static_cast<int>(RegisterEntryList::kAllMask));
-            }
-            else
-            {
+            } else {
                 lList.Remove(&lReceivers[lCase.mTarget], kOnEvent);
             }
         };

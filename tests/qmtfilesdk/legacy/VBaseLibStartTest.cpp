@@ -7,21 +7,19 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 class VBaseLibTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_EQ(0, VBaseLib_RefCount) << "library left started by another test"; }
     void TearDown() override
     {
-        while (VBaseLib_RefCount > 0)
-        {
+        while (VBaseLib_RefCount > 0) {
             VBaseLib_Terminate();
         }
     }
 };
-}  // namespace
+} // namespace
 
 TEST_F(VBaseLibTest, StartsOnFirstCallAndStopsOnLast)
 {

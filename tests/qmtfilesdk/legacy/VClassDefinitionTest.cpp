@@ -14,7 +14,7 @@ TEST(VClassDefinition, LookupByName)
     EXPECT_EQ(1, VPlug_GetClassId("VObject"));
     EXPECT_EQ(VPlugList::ClassId, VPlug_GetClassId("VPlugList"));
     EXPECT_EQ(0, VPlug_GetClassId("NoSuchLegacyClass"));
-    EXPECT_EQ(0, VPlug_GetClassId("vplug"));  // exact, case-sensitive
+    EXPECT_EQ(0, VPlug_GetClassId("vplug")); // exact, case-sensitive
     EXPECT_EQ(&VPlug::ClassDefinition, VPlug_GetClassDefinition(2));
     EXPECT_EQ(nullptr, VPlug_GetClassDefinition(0));
     EXPECT_EQ(nullptr, VPlug_GetClassDefinition(-2));
@@ -129,14 +129,12 @@ TEST_F(LegacyTest, HandleBlocksHoldTenThousandEntries)
     const int lBlocks = lTable->GetBlockCount();
     std::vector<VPlug*> lPlugs;
     // Fill whatever the current block still has, then one more.
-    for (int i = 0; i < VPlugHandleManager::kEntriesPerBlock + 1; ++i)
-    {
+    for (int i = 0; i < VPlugHandleManager::kEntriesPerBlock + 1; ++i) {
         lPlugs.push_back(new VPlug());
         lPlugs.back()->GetPlugHdl();
     }
     EXPECT_GE(lTable->GetBlockCount(), lBlocks + 1);
-    for (VPlug* lPlug : lPlugs)
-    {
+    for (VPlug* lPlug : lPlugs) {
         delete lPlug;
     }
 }
@@ -161,25 +159,21 @@ TEST_F(LegacyTest, HandlesAreTakenAndGivenBackOnSeveralThreads)
 {
     std::vector<std::thread> lThreads;
     std::vector<std::vector<int32_t>> lIds(4);
-    for (int t = 0; t < 4; ++t)
-    {
+    for (int t = 0; t < 4; ++t) {
         lThreads.emplace_back([t, &lIds]() {
-            for (int i = 0; i < 2000; ++i)
-            {
+            for (int i = 0; i < 2000; ++i) {
                 VPlug* lPlug = new VPlug();
                 lIds[t].push_back(lPlug->GetPlugHdl()->mId);
                 delete lPlug;
             }
         });
     }
-    for (std::thread& lThread : lThreads)
-    {
+    for (std::thread& lThread : lThreads) {
         lThread.join();
     }
     // Every id was given out once.
     std::vector<int32_t> lAll;
-    for (const auto& lSome : lIds)
-    {
+    for (const auto& lSome : lIds) {
         lAll.insert(lAll.end(), lSome.begin(), lSome.end());
     }
     std::sort(lAll.begin(), lAll.end());

@@ -7,8 +7,7 @@
 
 using ::testing::ElementsAre;
 
-namespace
-{
+namespace {
 // Records the entity events (and the plug notices) an entity reports.
 class EntityListener : public ICallback
 {
@@ -21,12 +20,14 @@ public:
         const VEntityEventRecord* lRecord = static_cast<VEntityEventRecord*>(pEvent);
         mEvents.push_back(lRecord->mEvent);
         mSenders.push_back(lRecord->mSender.Get());
-        if (mLog != nullptr)
-        {
+        if (mLog != nullptr) {
             mLog->push_back(mTag);
         }
     }
-    void OnPlug(IRegister*, VEventBase* pEvent) { mPlugActions.push_back(static_cast<VEntityPlugNotifyRecord*>(pEvent)->mAction); }
+    void OnPlug(IRegister*, VEventBase* pEvent)
+    {
+        mPlugActions.push_back(static_cast<VEntityPlugNotifyRecord*>(pEvent)->mAction);
+    }
 
     std::vector<int> mEvents;
     std::vector<VObject*> mSenders;
@@ -42,7 +43,7 @@ VEntity* MakeEntity(const char* pName)
 {
     return VEntityCreate(pName).Get();
 }
-}  // namespace
+} // namespace
 
 TEST_F(LegacyTest, MembershipMovesBetweenEntities)
 {
@@ -58,7 +59,7 @@ TEST_F(LegacyTest, MembershipMovesBetweenEntities)
     lObject.SetObjectName("Thing");
     EXPECT_TRUE(lFirst->ConnectSrc(&lObject));
     EXPECT_EQ(lFirst, lObject.GetEntity());
-    EXPECT_FALSE(lFirst->ConnectSrc(&lObject));  // already a member
+    EXPECT_FALSE(lFirst->ConnectSrc(&lObject)); // already a member
     EXPECT_EQ(1, lFirst->GetSrcCount());
 
     EXPECT_TRUE(lSecond->ConnectSrc(&lObject));
@@ -71,7 +72,7 @@ TEST_F(LegacyTest, MembershipMovesBetweenEntities)
 
     // An entity refuses to lose an object that is not its member.
     VObject lStranger;
-    lStranger.ConnectDst(lFirst);  // joins the first entity
+    lStranger.ConnectDst(lFirst); // joins the first entity
     lStranger.EntitySet(nullptr);
     EXPECT_FALSE(lFirst->DisconnectSrc(&lStranger));
     EXPECT_EQ(1, lFirst->GetSrcCount());
@@ -143,8 +144,7 @@ TEST_F(LegacyTest, EntityEventsAndUpdateCounter)
 
     // Plug listeners hear no source-side notice.
     lEntity->EntityPlugNotifyRegister(&lListener, kOnPlug);
-    for (int lAction : {1, 3, 5, 7, 9})
-    {
+    for (int lAction : {1, 3, 5, 7, 9}) {
         lEntity->EntityPlugNotify(nullptr, lAction, lEntity, -1, nullptr, 0, nullptr);
     }
     EXPECT_TRUE(lListener.mPlugActions.empty());
@@ -198,7 +198,7 @@ TEST_F(LegacyTest, SelectionListAndSelectAll)
     EXPECT_EQ(nullptr, lEntity->GetSelectionList());
     EXPECT_EQ(2, lEntity->ObjectGetSelectedCount(VObject::ClassId));
     EXPECT_EQ(&lA, lEntity->ObjectGetSelected(0, -1));
-    EXPECT_EQ(0, lA.GetDstCount() - 1);  // the list is not among the parents
+    EXPECT_EQ(0, lA.GetDstCount() - 1); // the list is not among the parents
 
     EntityListener lListener;
     lEntity->EntityRegister(&lListener, kOnEntity);

@@ -3,8 +3,7 @@
 #include "LegacyTestSupport.h"
 #include "legacy/VObjectSet.h"
 
-namespace
-{
+namespace {
 // A list whose target refuses additions of one object.
 class RefusingList : public VObjectList
 {
@@ -23,7 +22,7 @@ HdlVObject H(VObject* pObject)
 {
     return HdlVObject(static_cast<VPlug*>(pObject));
 }
-}  // namespace
+} // namespace
 
 TEST_F(LegacyTest, ObjectListHoldsWeakHandles)
 {
@@ -115,7 +114,7 @@ TEST_F(LegacyTest, ObjectSetMembersByClass)
     VObjectList lAll, lSets, lExact, lExactObject;
     lSet.ListObjects(lAll, -1);
     EXPECT_EQ(3, lAll.GetCount());
-    EXPECT_EQ(nullptr, lAll[2].Get());  // the plug that is not an object
+    EXPECT_EQ(nullptr, lAll[2].Get()); // the plug that is not an object
     lSet.ListObjects(lSets, VObjectSet::ClassId);
     EXPECT_EQ(1, lSets.GetCount());
     lSet.ListObjectsOfExactClassId(lExact, VObjectSet::ClassId);

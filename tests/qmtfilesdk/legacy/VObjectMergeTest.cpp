@@ -6,8 +6,7 @@
 #include "legacy/VMergeInfo.h"
 #include "legacy/VProperty.h"
 
-namespace
-{
+namespace {
 class ApplyRecorder : public IApplyManager
 {
 public:
@@ -25,7 +24,7 @@ HdlVObject H(VObject* pObject)
 {
     return HdlVObject(static_cast<VPlug*>(pObject));
 }
-}  // namespace
+} // namespace
 
 TEST_F(LegacyTest, MergeMovesRelationsToTheOtherObject)
 {

@@ -25,8 +25,7 @@ TEST_F(LegacyTest, CreatingPropertiesByType)
     EXPECT_TRUE(lEnum->IsDynamic());
     VProperty* lVector4 = lObject.CreatePropertyFromType("V4", eVPropVector4D, nullptr, false, false, nullptr, false);
     EXPECT_EQ(eVPropVector3D, lVector4->GetPropertyType());
-    for (int lType : {0, 3, 5, 10, 11, 19, -1})
-    {
+    for (int lType : {0, 3, 5, 10, 11, 19, -1}) {
         EXPECT_EQ(nullptr, lObject.CreatePropertyFromType("x", lType, nullptr, false, false, nullptr, false)) << lType;
     }
     // Objects with flag 0x20 take no user property.
@@ -92,7 +91,8 @@ TEST_F(LegacyTest, PropertyListNotifications)
 TEST_F(LegacyTest, CloningAndTransferringUserProperties)
 {
     VObject lSource, lTarget;
-    lSource.CreatePropertyFromType("Speed", eVPropDouble, nullptr, false, true, nullptr, false)->SetPropertyMinMax(2, 3);
+    lSource.CreatePropertyFromType("Speed", eVPropDouble, nullptr, false, true, nullptr, false)
+        ->SetPropertyMinMax(2, 3);
     lSource.CreatePropertyFromType("Static", eVPropInt, nullptr, false, false, nullptr, false);
     lTarget.TransferPropertiesFrom(lSource, VObject::kTransferCloneUser | VObject::kTransferStatic);
     ASSERT_EQ(1, lTarget.GetPropertyCount());

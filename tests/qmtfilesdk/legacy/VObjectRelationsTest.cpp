@@ -4,8 +4,7 @@
 #include "legacy/VEntity.h"
 #include "legacy/VObjectList.h"
 
-namespace
-{
+namespace {
 HdlVObject H(VObject* pObject)
 {
     return HdlVObject(static_cast<VPlug*>(pObject));
@@ -33,7 +32,7 @@ public:
         return pEvent != kListAddBegin;
     }
 };
-}  // namespace
+} // namespace
 
 TEST_F(LegacyTest, TreeEventsReachRegisteredCallbacks)
 {
@@ -48,8 +47,7 @@ TEST_F(LegacyTest, TreeEventsReachRegisteredCallbacks)
     EXPECT_EQ(nullptr, lParent.GetCallbacks());
 }
 
-namespace
-{
+namespace {
 class PlugCounter : public ICallback
 {
 public:
@@ -58,7 +56,7 @@ public:
     void OnPlug(IRegister*, VEventBase*) { ++mCount; }
     int mCount = 0;
 };
-}  // namespace
+} // namespace
 
 TEST_F(LegacyTest, ARefusingChildrenHookAnswersBeforeTheEntityIsAsked)
 {

@@ -6,8 +6,7 @@
 
 using ::testing::ElementsAre;
 
-namespace
-{
+namespace {
 // An object that records its plug state notifications.
 class StateObject : public VObject
 {
@@ -16,8 +15,7 @@ public:
                          int pValue) override
     {
         mActions.push_back(pAction);
-        if (pAction == kPlugNameChangeBegin || pAction == kPlugNameChanged)
-        {
+        if (pAction == kPlugNameChangeBegin || pAction == kPlugNameChanged) {
             mTexts.push_back(pData1 != nullptr ? static_cast<const char*>(pData1) : "(null)");
             mTexts.push_back(pData2 != nullptr ? static_cast<const char*>(pData2) : "(null)");
         }
@@ -27,7 +25,7 @@ public:
     std::vector<int> mActions;
     std::vector<std::string> mTexts;
 };
-}  // namespace
+} // namespace
 
 TEST_F(LegacyTest, ObjectNames)
 {
@@ -69,8 +67,7 @@ TEST_F(LegacyTest, FullNames)
         {"plain", "", "plain", "plain"},
         {"p:n", "p", "n", "p:n"},
     };
-    for (const Case& lCase : lCases)
-    {
+    for (const Case& lCase : lCases) {
         VObject lObject;
         lObject.SetObjectFullName(lCase.mFull);
         EXPECT_STREQ(lCase.mPrefix, lObject.GetObjectPrefixName()) << lCase.mFull;
@@ -91,8 +88,7 @@ TEST(VObjectNames, ConcatPrefixes)
     const char* lCases[][3] = {
         {"a", "b", "a:b"}, {"a", ":b", "a:b"}, {"a", "x:a:b", "x:a:b"}, {"", ":b", "b"}, {"a:", "", "a"}, {"", "", ""},
     };
-    for (auto& lCase : lCases)
-    {
+    for (auto& lCase : lCases) {
         VString lOut;
         ConcatPrefixes(lOut, lCase[0], lCase[1]);
         EXPECT_STREQ(lCase[2], lOut) << lCase[0] << " + " << lCase[1];
@@ -102,10 +98,12 @@ TEST(VObjectNames, ConcatPrefixes)
 TEST(VObjectNames, ExtractUniqueChildPrefix)
 {
     const char* lCases[][3] = {
-        {"x:a:b", "b:c", "c"}, {"x:a:b", "a:b", ""}, {"x:a:b", "q", "q"}, {"x", "", ""},
+        {"x:a:b", "b:c", "c"},
+        {"x:a:b", "a:b", ""},
+        {"x:a:b", "q", "q"},
+        {"x", "", ""},
     };
-    for (auto& lCase : lCases)
-    {
+    for (auto& lCase : lCases) {
         VString lOut;
         VObject::ExtractUniqueChildPrefix(VString(lCase[0]), VString(lCase[1]), lOut);
         EXPECT_STREQ(lCase[2], lOut) << lCase[0] << " / " << lCase[1];

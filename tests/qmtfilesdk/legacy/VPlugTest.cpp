@@ -107,23 +107,18 @@ TEST_F(LegacyTest, MovingAndSwappingSources)
         {"swap 0 and 2", 0, 2, true, "cba"},
         {"swap 2 and 0", 2, 0, true, "cba"},
     };
-    for (const Case& lCase : lCases)
-    {
+    for (const Case& lCase : lCases) {
         VPlug lDst, lA, lB, lC;
         lDst.ConnectSrc(&lA);
         lDst.ConnectSrc(&lB);
         lDst.ConnectSrc(&lC);
-        if (lCase.mSwap)
-        {
+        if (lCase.mSwap) {
             EXPECT_TRUE(lDst.SwapSrc(lCase.mA, lCase.mB)) << lCase.mName;
-        }
-        else
-        {
+        } else {
             EXPECT_TRUE(lDst.MoveSrcAt(lCase.mA, lCase.mB)) << lCase.mName;
         }
         std::string lOrder;
-        for (VPlug* lPlug : Sources(lDst))
-        {
+        for (VPlug* lPlug : Sources(lDst)) {
             lOrder += lPlug == &lA ? 'a' : lPlug == &lB ? 'b' : 'c';
         }
         EXPECT_EQ(lCase.mExpected, lOrder) << lCase.mName;
@@ -205,8 +200,7 @@ TEST_F(LegacyTest, SubPlugTableIsBounded)
 {
     VPlug lOwner;
     std::vector<VPlug*> lExtra;
-    for (int i = 0; i < VPlug::kMaxSubPlugs; ++i)
-    {
+    for (int i = 0; i < VPlug::kMaxSubPlugs; ++i) {
         VPlug* lSub = new VPlug();
         lSub->SetPlugFlags(lSub->GetPlugFlags() | VPlug::kCreatedOnDemand);
         lSub->SetFilter(VPlug::ClassDefinition.GetFilter(), VPlug::kType);
@@ -223,16 +217,14 @@ TEST_F(LegacyTest, SubPlugTableIsBounded)
     // The owner destroys the sub-plugs created on demand.
 }
 
-namespace
-{
+namespace {
 class Listener : public VPlug
 {
 public:
     bool OnNotify(VPlugCallstack*, int pAction, VPlug*, int, VPlug*, kConnectionType, VPlug*)
     {
         mActions.push_back(pAction);
-        if (mTarget != nullptr && mUnregisterOnFirst)
-        {
+        if (mTarget != nullptr && mUnregisterOnFirst) {
             mTarget->UnregisterExternalPlugNotify(mUnregisterWho);
             mUnregisterOnFirst = false;
         }
@@ -250,7 +242,7 @@ public:
     VPlug* mUnregisterWho = nullptr;
     bool mUnregisterOnFirst = false;
 };
-}  // namespace
+} // namespace
 
 TEST_F(LegacyTest, ExternalHandlersUnregisteredDuringAWalk)
 {

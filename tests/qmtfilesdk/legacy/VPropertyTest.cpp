@@ -8,8 +8,7 @@
 #include "legacy/VPropertyObjectList.h"
 #include "legacy/VPropertyTemplate.h"
 
-namespace
-{
+namespace {
 // A property that counts its description-change and rename notices and may
 // refuse a rename.
 template <class T>
@@ -19,16 +18,13 @@ public:
     bool PlugStateNotify(VPlugCallstack* pCallstack, int pAction, VPlug* pPlug, void* pData1, void* pData2,
                          int pValue) override
     {
-        if (pAction == kPlugDescriptionChanged)
-        {
+        if (pAction == kPlugDescriptionChanged) {
             ++mDescriptionChanges;
         }
-        if (pAction == kPlugNameChangeBegin || pAction == kPlugNameChanged)
-        {
+        if (pAction == kPlugNameChangeBegin || pAction == kPlugNameChanged) {
             mRenameTexts.push_back(static_cast<const char*>(pData1));
             mRenameTexts.push_back(static_cast<const char*>(pData2));
-            if (pAction == kPlugNameChangeBegin && mRefuseRename)
-            {
+            if (pAction == kPlugNameChangeBegin && mRefuseRename) {
                 return false;
             }
         }
@@ -38,7 +34,7 @@ public:
     bool mRefuseRename = false;
     std::vector<std::string> mRenameTexts;
 };
-}  // namespace
+} // namespace
 
 TEST_F(LegacyTest, TypedPropertiesStoreTheirValue)
 {
@@ -109,10 +105,10 @@ TEST_F(LegacyTest, NameValidationAmongSiblings)
         const char* mValid;
     };
     const Case lCases[] = {
-        {"Size", "Size 2"}, {"Size9", "Size10"}, {"Part 7", "Part 8"}, {"  Free  ", "Free"}, {"   ", "1"}, {"Mine", "Mine"},
+        {"Size", "Size 2"},   {"Size9", "Size10"}, {"Part 7", "Part 8"},
+        {"  Free  ", "Free"}, {"   ", "1"},        {"Mine", "Mine"},
     };
-    for (const Case& lCase : lCases)
-    {
+    for (const Case& lCase : lCases) {
         VString lName(lCase.mGiven);
         lSelf->ValidatePropertyName(lName);
         EXPECT_STREQ(lCase.mValid, lName) << lCase.mGiven;

@@ -16,13 +16,12 @@ TEST(VUniqueNameObjectList, NamesAreMadeUniqueIgnoringCase)
         const char* mRecorded;
     };
     const Step lSteps[] = {
-        {"Cube", "Cube"},       {"Cube", "Cube 1"},     {"Cube", "Cube 2"},     {"CUBE", "CUBE 3"},
-        {"Bone07", "Bone07"},   {"Bone07", "Bone8"},    {"  Arm  ", "Arm"},     {"   ", "Default"},
+        {"Cube", "Cube"},         {"Cube", "Cube 1"},         {"Cube", "Cube 2"}, {"CUBE", "CUBE 3"},
+        {"Bone07", "Bone07"},     {"Bone07", "Bone8"},        {"  Arm  ", "Arm"}, {"   ", "Default"},
         {"clip.mp3", "clip.mp3"}, {"clip.mp3", "clip.mp3 1"},
     };
     int i = 0;
-    for (const Step& lStep : lSteps)
-    {
+    for (const Step& lStep : lSteps) {
         const char* lRecorded = lList.AddObject(lStep.mGiven, &lObjects[i++]);
         ASSERT_NE(nullptr, lRecorded) << lStep.mGiven;
         EXPECT_STREQ(lStep.mRecorded, lRecorded) << lStep.mGiven;
@@ -81,11 +80,10 @@ TEST(UniqueNameFunctions, TrimAndDigits)
         int mDigitStart;
     };
     const Case lCases[] = {
-        {"  Bone07 ", "Bone07", 4}, {"", "Default", 7}, {"clip.mp3", "clip.mp3", 8},
-        {"a.sd5", "a.sd5", 5},     {"x.mpg12", "x.mpg12", 6}, {"123", "123", 0},
+        {"  Bone07 ", "Bone07", 4}, {"", "Default", 7},        {"clip.mp3", "clip.mp3", 8},
+        {"a.sd5", "a.sd5", 5},      {"x.mpg12", "x.mpg12", 6}, {"123", "123", 0},
     };
-    for (const Case& lCase : lCases)
-    {
+    for (const Case& lCase : lCases) {
         std::string lTarget;
         int lDigitStart = -1;
         const int lLength = UnSpaceBeginEndStringAndFindDigit(lCase.mSource, lTarget, lDigitStart);

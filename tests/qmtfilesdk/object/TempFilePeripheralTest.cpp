@@ -87,9 +87,8 @@ protected:
         }
         setenv("TMPDIR", mFolder.c_str(), 1);
         mManager = MakeManagerWithTestClasses();
-        ContentThing::ClassId = mManager->Internal_RegisterQmtClass("ContentThing", VQmtObject::ClassId,
-                                                                    ContentThing::SdkManagerCreate, "ContentThing",
-                                                                    nullptr);
+        ContentThing::ClassId = mManager->Internal_RegisterQmtClass(
+            "ContentThing", VQmtObject::ClassId, ContentThing::SdkManagerCreate, "ContentThing", nullptr);
         mPeripheral.reset(new TempFilePeripheral());
     }
 
@@ -141,7 +140,9 @@ TEST_F(TempFilePeripheralTest, UnloadLoadUnloadSupersedesTheFirstBlock)
     ASSERT_TRUE(Unload(thing));
     const std::string path = Path();
     EXPECT_EQ(path.rfind(mFolder + "/tolp", 0), 0u) << path;
-    EXPECT_EQ(ReadFile(path), std::string("\xFF\x03" "abc", 5));
+    EXPECT_EQ(ReadFile(path), std::string("\xFF\x03"
+                                          "abc",
+                                          5));
     EXPECT_EQ(thing->text, "");
 
     // Loading twice reads the same block twice.
@@ -154,7 +155,11 @@ TEST_F(TempFilePeripheralTest, UnloadLoadUnloadSupersedesTheFirstBlock)
     thing->SetObjectFlags(VQmtObject::eContentLoaded, true);
     thing->text = "de";
     ASSERT_TRUE(Unload(thing));
-    EXPECT_EQ(ReadFile(path), std::string("\xFE\x03" "abc" "\xFF\x02" "de", 9));
+    EXPECT_EQ(ReadFile(path), std::string("\xFE\x03"
+                                          "abc"
+                                          "\xFF\x02"
+                                          "de",
+                                          9));
     EXPECT_EQ(mPeripheral->FindRecord(thing)->mOffset, 5);
     ASSERT_TRUE(mPeripheral->LoadContentOf(thing));
     EXPECT_EQ(thing->text, "de");
@@ -226,7 +231,7 @@ TEST_F(TempFilePeripheralTest, InvalidateRecordChecksTheMarker)
     ASSERT_TRUE(Unload(thing));
     const std::string before = ReadFile(Path());
 
-    VQmtOffloadRecord wrong{thing, 0, 0, 1};  // points into the content
+    VQmtOffloadRecord wrong{thing, 0, 0, 1}; // points into the content
     EXPECT_FALSE(mPeripheral->InvalidateRecord(&wrong));
     EXPECT_EQ(wrong.mOffset, 1);
     EXPECT_EQ(ReadFile(Path()), before);

@@ -19,19 +19,21 @@ class RecordingNotification : public VQmtUserNotification
 {
 public:
     RecordingNotification(VQmtSdkManager* manager, const char* logFileName, std::string folder)
-        : VQmtUserNotification(manager, VString(logFileName), VString("Import: scene.qmt"))
-        , mFolder(std::move(folder))
+        : VQmtUserNotification(manager, VString(logFileName), VString("Import: scene.qmt")), mFolder(std::move(folder))
     {
     }
 
-    std::vector<std::string> sent;  // "name|detail" or "null|detail"
+    std::vector<std::string> sent; // "name|detail" or "null|detail"
     int opened = 0;
     int closed = 0;
     bool deviceResult = true;
 
 protected:
     void GetLogFilePath(VString& directory) override { directory = (mFolder + "/").c_str(); }
-    void AccumulatorInit() override { AddEntry(8, VString("Own"), VString("Own entry."), AccumulatorEntry::eInformation); }
+    void AccumulatorInit() override
+    {
+        AddEntry(8, VString("Own"), VString("Own entry."), AccumulatorEntry::eInformation);
+    }
     void OpenExtraDevices() override { ++opened; }
     void CloseExtraDevices() override { ++closed; }
     bool SendToExtraDevices(bool send, const AccumulatorEntry* entry, int detail) override
@@ -55,8 +57,8 @@ class UserNotificationTest : public ::testing::Test
 {
 protected:
     UserNotificationTest()
-        : mManager(VQmtSdkManager::Create())
-        , mNotification(new RecordingNotification(mManager.get(), "qmtlog.txt", mDir.Path()))
+        : mManager(VQmtSdkManager::Create()),
+          mNotification(new RecordingNotification(mManager.get(), "qmtlog.txt", mDir.Path()))
     {
         mManager->SetUserNotification(mNotification);
         mNotification->InitAccumulator();

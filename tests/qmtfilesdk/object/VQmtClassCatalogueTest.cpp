@@ -18,10 +18,7 @@ struct Step
     std::string mWhat;
     int mClassesBefore;
 
-    bool operator==(const Step& other) const
-    {
-        return mWhat == other.mWhat && mClassesBefore == other.mClassesBefore;
-    }
+    bool operator==(const Step& other) const { return mWhat == other.mWhat && mClassesBefore == other.mClassesBefore; }
 };
 
 std::vector<Step>& Steps()

@@ -40,10 +40,10 @@ std::vector<std::string> LinesAfterStamp(const std::string& text)
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string::npos)
+            end = text.size();
         const std::string line = text.substr(start, end - start);
-        EXPECT_TRUE(line.size() >= 21 && IsTimeStampText(line.substr(0, 19)) && line.compare(19, 2, ": ") == 0)
-            << line;
+        EXPECT_TRUE(line.size() >= 21 && IsTimeStampText(line.substr(0, 19)) && line.compare(19, 2, ": ") == 0) << line;
         lines.push_back(line.size() >= 21 ? line.substr(21) : line);
         start = end + 1;
     }
@@ -182,13 +182,12 @@ TEST(VQmtLogFile, WritesOneLinePerLogMessage)
     emitter.LogMessage(VQmtLogMsg::CreateInfoLogMsg("100% of %s %d", nullptr));
     emitter.LogMessage(VQmtLogMsg::CreatePluginErrorLogMsg("plug-in", 3, nullptr));
     emitter.LogMessage(VQmtMessage::Create("VQmtMessage"));
-    emitter.LogMessage(VQmtMessage::Create("VQmtLogMsg:Debug"));  // a log class, not a log object
+    emitter.LogMessage(VQmtMessage::Create("VQmtLogMsg:Debug")); // a log class, not a log object
     emitter.LogMessage(nullptr);
     emitter.LogMessage(VQmtLogMsg::CreateErrorLogMsg("", nullptr));
 
     EXPECT_EQ(LinesAfterStamp(ReadText(path)),
-              (std::vector<std::string>{"WARNING: Done", "INFO: 100% of %s %d", "LOG: plug-in", "DEBUG: ",
-                                        "ERROR: "}));
+              (std::vector<std::string>{"WARNING: Done", "INFO: 100% of %s %d", "LOG: plug-in", "DEBUG: ", "ERROR: "}));
 
     // Appending keeps what is there; truncating starts again.
     sink.SetFile(path.c_str(), false);

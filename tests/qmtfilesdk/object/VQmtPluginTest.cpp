@@ -32,9 +32,7 @@ class JournalPlugin : public VQmtPlugin
 {
 public:
     JournalPlugin(const char* name, std::vector<std::string>& journal, bool startsWell = true)
-        : VQmtPlugin(VQmtPluginDefinition{name, "1.0"})
-        , mJournal(journal)
-        , mStartsWell(startsWell)
+        : VQmtPlugin(VQmtPluginDefinition{name, "1.0"}), mJournal(journal), mStartsWell(startsWell)
     {
     }
 
@@ -44,7 +42,10 @@ public:
         delete this;
     }
 
-    void OnImport(const ImportBegins*) { mJournal.push_back(std::string("import ") + static_cast<const char*>(GetName())); }
+    void OnImport(const ImportBegins*)
+    {
+        mJournal.push_back(std::string("import ") + static_cast<const char*>(GetName()));
+    }
 
 protected:
     bool SpecificInitialize() override
@@ -112,7 +113,7 @@ protected:
 TEST_F(PluginTest, InitializeAndTerminate)
 {
     JournalPlugin* plugin = new JournalPlugin("p", journal);
-    EXPECT_FALSE(plugin->Terminate());  // never started: its own stop is not run
+    EXPECT_FALSE(plugin->Terminate()); // never started: its own stop is not run
     EXPECT_TRUE(journal.empty());
 
     VQmtPluginContainer container;
@@ -122,7 +123,7 @@ TEST_F(PluginTest, InitializeAndTerminate)
     VQmtObject* settings = plugin->GetPluginSettings();
     ASSERT_NE(settings, nullptr);
     EXPECT_STREQ(settings->GetName(), "PluginSettings");
-    EXPECT_TRUE(plugin->Initialize(data));  // started already: nothing new
+    EXPECT_TRUE(plugin->Initialize(data)); // started already: nothing new
     EXPECT_EQ(plugin->GetPluginSettings(), settings);
     EXPECT_EQ(journal, (std::vector<std::string>{"start p"}));
 
@@ -148,8 +149,8 @@ TEST_F(PluginTest, ContainerKeepsOrderAndDestroysWhatIsLeft)
         container.Register(*b);
         container.Register(*c);
         container.Unregister(*b);
-        container.Unregister(*b);  // not there any more: nothing
-        container.Register(*a);    // registering again moves it to the end
+        container.Unregister(*b); // not there any more: nothing
+        container.Register(*a);   // registering again moves it to the end
         const VArrayTemplate<VQmtPlugin*> plugins = container.GetPlugins();
         for (int i = 0; i < plugins.GetCount(); ++i) {
             names.push_back(static_cast<const char*>(plugins.GetAt(i)->GetName()));
@@ -185,7 +186,7 @@ TEST_F(PluginTest, LoadDropsPluginsThatFailToStart)
 
 TEST_F(PluginTest, ManagerLoadsStrategiesAndEmitsToTheirPlugins)
 {
-    EXPECT_TRUE(manager->EmitPluginsEvent(ImportBegins()));  // nothing loaded
+    EXPECT_TRUE(manager->EmitPluginsEvent(ImportBegins())); // nothing loaded
 
     std::string path("/nowhere/plugin.so");
     EXPECT_TRUE(manager->LoadPlugin(&path[0]));

@@ -19,8 +19,7 @@ void ExpectSame(const std::vector<int>& model, const List& list)
     ASSERT_EQ(static_cast<int>(model.size()), list.GetCount());
     for (size_t i = 0; i < model.size(); ++i)
         ASSERT_EQ(model[i], list.GetAt(static_cast<int>(i))) << "position " << i;
-    for (int key = 0; key < 8; ++key)
-    {
+    for (int key = 0; key < 8; ++key) {
         int last = -1;
         for (size_t i = 0; i < model.size(); ++i)
             if (model[i] % 7 == key)
@@ -37,24 +36,18 @@ TEST(VQmtRankedList, FollowsAPlainArrayThroughEveryChange)
     std::vector<int> model;
     List list;
     int next = 0;
-    for (int step = 0; step < 4000; ++step)
-    {
+    for (int step = 0; step < 4000; ++step) {
         const int kind = static_cast<int>(random() % 10);
-        if (kind < 5 || model.empty())
-        {
+        if (kind < 5 || model.empty()) {
             model.push_back(next);
             list.Add(next++);
-        }
-        else if (kind == 5)
-        {
+        } else if (kind == 5) {
             const int at = static_cast<int>(random() % (model.size() + 1));
             model.insert(model.begin() + at, next);
             list.InsertAt(at, next++);
-        }
-        else
-        {
+        } else {
             // Removals from the front, the back and anywhere.
-            const int at = kind == 6 ? 0
+            const int at = kind == 6   ? 0
                            : kind == 7 ? static_cast<int>(model.size()) - 1
                                        : static_cast<int>(random() % model.size());
             model.erase(model.begin() + at);
@@ -62,11 +55,9 @@ TEST(VQmtRankedList, FollowsAPlainArrayThroughEveryChange)
         }
         if (step % 97 == 0)
             ExpectSame(model, list);
-        if (step == 2000)
-        {
+        if (step == 2000) {
             // Emptied from the front, as a list of objects being destroyed.
-            while (!model.empty())
-            {
+            while (!model.empty()) {
                 ASSERT_EQ(model.front(), list.GetAt(0));
                 model.erase(model.begin());
                 list.RemoveAt(0);
@@ -82,4 +73,4 @@ TEST(VQmtRankedList, FollowsAPlainArrayThroughEveryChange)
     EXPECT_EQ(-1, list.FindLast(0));
 }
 
-}  // namespace
+} // namespace

@@ -17,8 +17,7 @@ class ManagerSeamsTest : public ::testing::Test
 {
 protected:
     ManagerSeamsTest()
-        : mFactory(IQmtSdkManagerServices::InstallFactory(nullptr))
-        , mHooks(VQmtSdkManager_InstallHooks(nullptr))
+        : mFactory(IQmtSdkManagerServices::InstallFactory(nullptr)), mHooks(VQmtSdkManager_InstallHooks(nullptr))
     {
     }
 
@@ -43,11 +42,7 @@ std::vector<std::string>& ServicesLog()
 class LoggingServices : public IQmtSdkManagerServices
 {
 public:
-    explicit LoggingServices(VQmtSdkManager& manager)
-        : mManager(manager)
-    {
-        Log("made");
-    }
+    explicit LoggingServices(VQmtSdkManager& manager) : mManager(manager) { Log("made"); }
     ~LoggingServices() override { Log("deleted"); }
 
     static std::unique_ptr<IQmtSdkManagerServices> Create(VQmtSdkManager& manager)
@@ -115,9 +110,9 @@ TEST_F(ManagerSeamsTest, WithoutTheLayersAboveTheManagerListsOnlyObjectsAndDocum
     EXPECT_EQ(manager->GetDocumentCount(), 1);
     EXPECT_EQ(manager->GetDocument(0), document);
     EXPECT_GE(manager->GetObjectCount(), 2);
-    const int kindCounts[] = {manager->GetNodeCount(),    manager->GetSceneCount(),
-                              manager->GetTextureCount(), manager->GetClusterCount(),
-                              manager->GetSurfaceMaterialCount(), manager->GetImageConverterCount()};
+    const int kindCounts[] = {
+        manager->GetNodeCount(),    manager->GetSceneCount(),           manager->GetTextureCount(),
+        manager->GetClusterCount(), manager->GetSurfaceMaterialCount(), manager->GetImageConverterCount()};
     for (int count : kindCounts) {
         EXPECT_EQ(count, 0);
     }
@@ -147,11 +142,7 @@ TEST_F(ManagerSeamsTest, ServicesLiveFromBeforeClassStartUpToAfterClassRelease)
         EXPECT_STREQ(manager->GetDocument(0)->GetName(), "library");
     }
     const std::vector<std::string> expected = {
-        "made",
-        "libraries made (classes)",
-        "libraries destroyed (classes)",
-        "library deleted (classes)",
-        "deleted",
+        "made", "libraries made (classes)", "libraries destroyed (classes)", "library deleted (classes)", "deleted",
     };
     EXPECT_EQ(ServicesLog(), expected);
 }

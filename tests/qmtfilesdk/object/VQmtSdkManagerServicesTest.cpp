@@ -53,7 +53,7 @@ TEST(VQmtSdkManagerServices, LocalizationThroughTheManagers)
     ManagerPtr manager(VQmtSdkManager::Create());
     EXPECT_STREQ(manager->Localize("K"), "K");
     EXPECT_STREQ(manager->Localize("K", "default"), "default");
-    EXPECT_TRUE(manager->SetLocale("fr"));  // no managers: nothing fails
+    EXPECT_TRUE(manager->SetLocale("fr")); // no managers: nothing fails
 
     VQmtLocalizationManager a;
     a.SetLocalizationRepositoryFolder(dir.c_str());
@@ -71,11 +71,11 @@ TEST(VQmtSdkManagerServices, LocalizationThroughTheManagers)
     EXPECT_STREQ(manager->Localize("K"), "Hallo");
 
     EXPECT_TRUE(manager->SetLocale("fr"));
-    EXPECT_STREQ(manager->Localize("K"), "Bonjour");  // the first table that knows it
+    EXPECT_STREQ(manager->Localize("K"), "Bonjour"); // the first table that knows it
     EXPECT_STREQ(manager->Localize("Only"), "Seulement");
 
     manager->RemoveLocalization(&a);
-    manager->RemoveLocalization(&a);  // not there any more: nothing happens
+    manager->RemoveLocalization(&a); // not there any more: nothing happens
     EXPECT_STREQ(manager->Localize("K", "default"), "default");
     manager->RemoveLocalization(&b);
     manager->RemoveLocalization(nullptr);

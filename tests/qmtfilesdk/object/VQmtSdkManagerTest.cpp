@@ -120,8 +120,8 @@ TEST(VQmtSdkManager, MemoryAllocatorNeedsEveryOrdinaryHook)
     const QmtSdkFreeHandlerDebug savedFreeDebug = free_handler_debug;
 
     EXPECT_FALSE(VQmtSdkManager::SetMemoryAllocator(nullptr));
-    VQmtMemoryAllocator allocator = {nullptr, malloc, calloc, nullptr, free,
-                                     CountingMallocDebug, CallocDebug, ReallocDebug, FreeDebug};
+    VQmtMemoryAllocator allocator = {nullptr,     malloc,       calloc,   nullptr, free, CountingMallocDebug,
+                                     CallocDebug, ReallocDebug, FreeDebug};
     EXPECT_FALSE(VQmtSdkManager::SetMemoryAllocator(&allocator));
     EXPECT_EQ(malloc_handler, savedMalloc);
     EXPECT_EQ(malloc_handler_debug, &CountingMallocDebug);

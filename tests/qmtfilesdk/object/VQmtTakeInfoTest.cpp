@@ -4,8 +4,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 VQmtThumbnail* FakeThumbnail()
 {
     // Never dereferenced: the description only keeps the address.
@@ -16,15 +15,14 @@ VQmtThumbnail* FakeThumbnail()
 void ExpectSameLayers(const VQmtTakeInfo& a, const VQmtTakeInfo& b)
 {
     ASSERT_EQ(a.GetLayerCount(), b.GetLayerCount());
-    for (int i = 0; i < a.GetLayerCount(); ++i)
-    {
+    for (int i = 0; i < a.GetLayerCount(); ++i) {
         EXPECT_NE(a.GetLayer(i), b.GetLayer(i)) << "entries must not be shared";
         EXPECT_STREQ(a.GetLayer(i)->mName, b.GetLayer(i)->mName);
         EXPECT_EQ(a.GetLayer(i)->mId, b.GetLayer(i)->mId);
     }
     EXPECT_EQ(a.mCurrentLayer, b.mCurrentLayer);
 }
-}  // namespace
+} // namespace
 
 TEST(VQmtTakeInfo, Defaults)
 {

@@ -36,14 +36,15 @@ TEST_F(UserNotificationTest, LogTextJoinsDescriptionAndSelectedDetails)
     mNotification->SendToLog(mNotification->GetEntry(6), 1);
     mNotification->SendToLog(mNotification->GetEntry(6), 7);
     mNotification->SendToLog(mNotification->GetEntry(8), -1);
-    mNotification->SendToLog(mNotification->GetEntry(4), -1);  // muted: skipped
+    mNotification->SendToLog(mNotification->GetEntry(4), -1); // muted: skipped
     mNotification->SendToLog(VQmtUserNotification::eSequencedDetails, 3);
     mNotification->SendToLog(VQmtUserNotification::eSequencedDetails, 9);
 
-    const std::string reading = "WARNING: While reading or writing a file the following notifications have been raised.";
-    EXPECT_EQ(LogLines(), (std::vector<std::string>{"INFO: Import: scene.qmt", reading + " a.qmt b.qmt",
-                                                    reading + " b.qmt", reading, "INFO: Own entry.",
-                                                    "ERROR: This object is not a BindPose. pose"}));
+    const std::string reading =
+        "WARNING: While reading or writing a file the following notifications have been raised.";
+    EXPECT_EQ(LogLines(),
+              (std::vector<std::string>{"INFO: Import: scene.qmt", reading + " a.qmt b.qmt", reading + " b.qmt",
+                                        reading, "INFO: Own entry.", "ERROR: This object is not a BindPose. pose"}));
 }
 
 TEST_F(UserNotificationTest, OutputFormsReachDevicesAndLog)
@@ -54,8 +55,7 @@ TEST_F(UserNotificationTest, OutputFormsReachDevicesAndLog)
     // A single muted entry still reaches the devices, but not the log.
     EXPECT_TRUE(mNotification->Output(VQmtUserNotification::eAccumulatorEntry, 1, false));
     EXPECT_TRUE(mNotification->Output(VQmtUserNotification::eAccumulatorEntry, 20, true));
-    EXPECT_EQ(mNotification->sent,
-              (std::vector<std::string>{"BindPose - Invalid Argument|-1|muted", "null|-1"}));
+    EXPECT_EQ(mNotification->sent, (std::vector<std::string>{"BindPose - Invalid Argument|-1|muted", "null|-1"}));
     mNotification->sent.clear();
 
     EXPECT_TRUE(mNotification->Output(VQmtUserNotification::eSequencedDetails, -1, true));
@@ -88,8 +88,7 @@ TEST_F(UserNotificationTest, OutputFormsReachDevicesAndLog)
 
     const std::vector<std::string> lines = LogLines();
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[1],
-              "WARNING: While reading or writing a file the following notifications have been raised. a.qmt");
+    EXPECT_EQ(lines[1], "WARNING: While reading or writing a file the following notifications have been raised. a.qmt");
     EXPECT_EQ(lines[2], "ERROR: Told once.");
 }
 
@@ -103,20 +102,19 @@ TEST_F(UserNotificationTest, FilteredIteratorsCopyWhatPasses)
     VQmtUserNotificationFilteredIterator warnings(*mNotification, AccumulatorEntry::eWarning,
                                                   VQmtUserNotification::eAccumulatorEntry, true);
     ASSERT_EQ(warnings.GetNbItems(), 1);
-    EXPECT_EQ(warnings.Next(), nullptr);  // First must come first
+    EXPECT_EQ(warnings.Next(), nullptr); // First must come first
     AccumulatorEntry* first = warnings.First();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetDetailsCount(), 0);
     EXPECT_EQ(warnings.Next(), nullptr);
     EXPECT_EQ(warnings.Next(), nullptr);
-    EXPECT_EQ(warnings.Previous(), first);  // from past the end
+    EXPECT_EQ(warnings.Previous(), first); // from past the end
     EXPECT_EQ(warnings.Previous(), nullptr);
-    EXPECT_EQ(warnings.Next(), nullptr);  // the iterator is reset
+    EXPECT_EQ(warnings.Next(), nullptr); // the iterator is reset
 
-    VQmtUserNotificationFilteredIterator records(*mNotification,
-                                                 AccumulatorEntry::eWarning | AccumulatorEntry::eInformation |
-                                                     AccumulatorEntry::eError,
-                                                 VQmtUserNotification::eSequencedDetails, false);
+    VQmtUserNotificationFilteredIterator records(
+        *mNotification, AccumulatorEntry::eWarning | AccumulatorEntry::eInformation | AccumulatorEntry::eError,
+        VQmtUserNotification::eSequencedDetails, false);
     ASSERT_EQ(records.GetNbItems(), 4);
     std::vector<std::string> details;
     for (AccumulatorEntry* item = records.First(); item != nullptr; item = records.Next()) {
@@ -143,7 +141,7 @@ TEST_F(UserNotificationTest, OutputOfIteratorSendsAndLogsEachItem)
     EXPECT_TRUE(mNotification->Output(all, false));
     EXPECT_EQ(mNotification->sent, std::vector<std::string>{"Reading or writing file.|-1"});
     EXPECT_EQ(LogLines().size(), 2u);
-    EXPECT_EQ(all.Next(), nullptr);  // reset after output
+    EXPECT_EQ(all.Next(), nullptr); // reset after output
 }
 
 TEST_F(UserNotificationTest, ClearReleasesEverythingAndQueriesAnswerNone)
@@ -165,7 +163,7 @@ TEST_F(UserNotificationTest, ClearReleasesEverythingAndQueriesAnswerNone)
     mNotification->ClearAccumulator();
     EXPECT_EQ(mNotification->closed, 1);
 
-    mNotification->InitAccumulator();  // may start again
+    mNotification->InitAccumulator(); // may start again
     EXPECT_EQ(mNotification->GetNbEntries(), 8);
     EXPECT_EQ(emitter->GetListenerCount(), 1);
 }
@@ -196,7 +194,8 @@ TEST(VQmtUserNotification, CreateInstallsOneNotificationPerManager)
     {
         std::unique_ptr<VQmtSdkManager, ManagerDeleter> manager(VQmtSdkManager::Create());
         EXPECT_EQ(VQmtUserNotification::Create(nullptr, VString("log.txt"), VString("h")), nullptr);
-        VQmtUserNotification* first = VQmtUserNotification::Create(manager.get(), VString("log.txt"), VString("Export: a"));
+        VQmtUserNotification* first =
+            VQmtUserNotification::Create(manager.get(), VString("log.txt"), VString("Export: a"));
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(manager->GetUserNotification(), first);
         EXPECT_EQ(VQmtUserNotification::Create(manager.get(), VString("x.txt"), VString("y")), first);
@@ -204,8 +203,10 @@ TEST(VQmtUserNotification, CreateInstallsOneNotificationPerManager)
         VQmtUserNotification::Destroy(manager.get());
         EXPECT_EQ(manager->GetUserNotification(), nullptr);
     }
-    if (saved != nullptr) setenv("TMPDIR", previous.c_str(), 1);
-    else unsetenv("TMPDIR");
+    if (saved != nullptr)
+        setenv("TMPDIR", previous.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
     const std::vector<std::string> expected{"INFO: Export: a"};
     const std::string text = ReadText(dir / "log.txt");
     ASSERT_GT(text.size(), 21u);

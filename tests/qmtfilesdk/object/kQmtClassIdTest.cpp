@@ -33,8 +33,8 @@ TEST(kQmtClassId, ClassWithoutCreateFunctionUsesTheNearestAncestors)
 {
     ManagerPtr manager(VQmtSdkManager::Create());
     CreateCalls().clear();
-    kQmtClassId parent = manager->Internal_RegisterQmtClass("ObjTestMaker", VQmtObject::ClassId, RecordingCreate,
-                                                            "Maker", "Sub");
+    kQmtClassId parent =
+        manager->Internal_RegisterQmtClass("ObjTestMaker", VQmtObject::ClassId, RecordingCreate, "Maker", "Sub");
     kQmtClassId child = manager->Internal_RegisterQmtClass("ObjTestMade", parent, nullptr, "Made", "MadeSub");
 
     VQmtPlug* plug = manager->CreateClass(child, "made");

@@ -67,20 +67,13 @@ TEST(VQmtImagePixelFormatTest, ComponentsConvertBetweenDepths)
         double out;
     };
     const Case cases[] = {
-        {F::e8Bit, 255, F::e16Bit, 65535},
-        {F::e8Bit, 1, F::e16Bit, 257},
-        {F::e8Bit, 255, F::e32BitFloat, 1.0},
-        {F::e16Bit, 65535, F::e8Bit, 255},
-        {F::e16Bit, 257, F::e8Bit, 1},
-        {F::e16Bit, 256, F::e8Bit, 0},
-        {F::e16Bit, 65535, F::e32BitFloat, 1.0},
-        {F::e32BitFloat, 0.5, F::e8Bit, 128},
-        {F::e32BitFloat, 0.5, F::e16Bit, 32768},
-        {F::e32BitFloat, -0.2, F::e8Bit, 0},
-        {F::e32BitFloat, 1.7, F::e8Bit, 255},
-        {F::e32BitFloat, 1.7, F::e16Bit, 65535},
-        {F::e32BitFloat, NAN, F::e8Bit, 0},
-        {F::e16Bit, 1234, F::e16Bit, 1234},
+        {F::e8Bit, 255, F::e16Bit, 65535},       {F::e8Bit, 1, F::e16Bit, 257},
+        {F::e8Bit, 255, F::e32BitFloat, 1.0},    {F::e16Bit, 65535, F::e8Bit, 255},
+        {F::e16Bit, 257, F::e8Bit, 1},           {F::e16Bit, 256, F::e8Bit, 0},
+        {F::e16Bit, 65535, F::e32BitFloat, 1.0}, {F::e32BitFloat, 0.5, F::e8Bit, 128},
+        {F::e32BitFloat, 0.5, F::e16Bit, 32768}, {F::e32BitFloat, -0.2, F::e8Bit, 0},
+        {F::e32BitFloat, 1.7, F::e8Bit, 255},    {F::e32BitFloat, 1.7, F::e16Bit, 65535},
+        {F::e32BitFloat, NAN, F::e8Bit, 0},      {F::e16Bit, 1234, F::e16Bit, 1234},
     };
     for (const Case& c : cases) {
         const std::vector<double> out = ConvertPixel(F(c.from, F::eRGB), {c.in, c.in, c.in}, F(c.to, F::eRGB));
@@ -101,10 +94,16 @@ TEST(VQmtImagePixelFormatTest, ChannelsReorderAndAlphaIsOpaqueWhenAdded)
     const Case cases[] = {
         {F(F::e8Bit, F::eRGB), {10, 20, 30}, F(F::e8Bit, F::eRGBA), {10, 20, 30, 255}},
         {F(F::e8Bit, F::eRGB), {10, 20, 30}, F(F::e16Bit, F::eBGRA), {30 * 257, 20 * 257, 10 * 257, 65535}},
-        {F(F::e16Bit, F::eBGR), {10, 20, 30}, F(F::e32BitFloat, F::eRGBA), {30 / 65535.0, 20 / 65535.0, 10 / 65535.0, 1}},
+        {F(F::e16Bit, F::eBGR),
+         {10, 20, 30},
+         F(F::e32BitFloat, F::eRGBA),
+         {30 / 65535.0, 20 / 65535.0, 10 / 65535.0, 1}},
         {F(F::e8Bit, F::eRGBA), {10, 20, 30, 40}, F(F::e8Bit, F::eBGRA), {30, 20, 10, 40}},
         {F(F::e8Bit, F::eRGBA), {10, 20, 30, 40}, F(F::e8Bit, F::eBGR), {30, 20, 10}},
-        {F(F::e8Bit, F::eBGRA), {10, 20, 30, 51}, F(F::e32BitFloat, F::eRGBA), {30 / 255.0, 20 / 255.0, 10 / 255.0, 0.2}},
+        {F(F::e8Bit, F::eBGRA),
+         {10, 20, 30, 51},
+         F(F::e32BitFloat, F::eRGBA),
+         {30 / 255.0, 20 / 255.0, 10 / 255.0, 0.2}},
     };
     for (const Case& c : cases) {
         const std::vector<double> out = ConvertPixel(c.from, c.in, c.to);
@@ -125,4 +124,4 @@ TEST(VQmtImagePixelFormatTest, UnknownEncodingsWriteNothing)
         EXPECT_EQ(0xAB, b);
 }
 
-}  // namespace
+} // namespace

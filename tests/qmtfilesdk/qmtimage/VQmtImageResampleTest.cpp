@@ -85,8 +85,9 @@ TEST_F(VQmtImageResizeTest, EightBitSumsAreTruncated)
         unsigned char left, right, expected;
     };
     for (const Case& c : {Case{100, 200, 150}, Case{101, 200, 150}, Case{255, 255, 255}, Case{1, 2, 1}}) {
-        VQmtRawImage* image = MakeImage<unsigned char>(mManager.get(), F(F::e8Bit, F::eRGBA), 2, 1,
-                                                       {c.left, c.left, c.left, c.left, c.right, c.right, c.right, c.right});
+        VQmtRawImage* image =
+            MakeImage<unsigned char>(mManager.get(), F(F::e8Bit, F::eRGBA), 2, 1,
+                                     {c.left, c.left, c.left, c.left, c.right, c.right, c.right, c.right});
         ASSERT_TRUE(image->ResizeImageWidth(1, eBoxFilter, 0));
         EXPECT_EQ(std::vector<unsigned char>(4, c.expected), Components<unsigned char>(image));
     }
@@ -94,8 +95,8 @@ TEST_F(VQmtImageResizeTest, EightBitSumsAreTruncated)
 
 TEST_F(VQmtImageResizeTest, SameSizeOrNoBufferFails)
 {
-    VQmtRawImage* image = MakeImage<unsigned char>(mManager.get(), F(F::e8Bit, F::eRGB), 2, 2,
-                                                   std::vector<unsigned char>(12, 9));
+    VQmtRawImage* image =
+        MakeImage<unsigned char>(mManager.get(), F(F::e8Bit, F::eRGB), 2, 2, std::vector<unsigned char>(12, 9));
     EXPECT_FALSE(image->ResizeImageWidth(2, eLinearFilter, 0));
     EXPECT_FALSE(image->ResizeImageHeight(2, eLinearFilter, 0));
     EXPECT_EQ(std::vector<unsigned char>(12, 9), Components<unsigned char>(image));
@@ -152,10 +153,10 @@ TEST_F(VQmtImageResizeTest, EachDepthKeepsItsCorners)
 TEST_F(VQmtImageResizeTest, ShrinkingSixteenBitUsesTheFullRange)
 {
     // 65535 and 0 averaged: an 8-bit resampling would give at most 255.
-    VQmtRawImage* image = MakeImage<unsigned short>(mManager.get(), F(F::e16Bit, F::eRGB), 1, 2,
-                                                    {65534, 65534, 65534, 0, 0, 0});
+    VQmtRawImage* image =
+        MakeImage<unsigned short>(mManager.get(), F(F::e16Bit, F::eRGB), 1, 2, {65534, 65534, 65534, 0, 0, 0});
     ASSERT_TRUE(image->ResizeImageHeight(1, eBoxFilter, 0));
     EXPECT_EQ(std::vector<unsigned short>(3, 32767), Components<unsigned short>(image));
 }
 
-}  // namespace
+} // namespace

@@ -100,20 +100,20 @@ TEST_F(VQmtImageTest, CopiesAreClippedToBothImages)
     {
         int dx, dy, sx, sy, width, height;
         bool result;
-        int changed;  // pixels of the 3 x 2 destination that change
+        int changed; // pixels of the 3 x 2 destination that change
     };
     const Case cases[] = {
-        {0, 0, 0, 0, 100, 100, true, 6},  // clipped to the destination
-        {1, 1, 3, 2, 5, 5, true, 1},      // clipped to the source
-        {0, 0, 0, 0, 0, 5, true, 0},      // nothing to copy
-        {3, 0, 0, 0, 1, 1, false, 0},     // starts at the destination's width
-        {0, 0, 0, 3, 1, 1, false, 0},     // starts at the source's height
-        {-1, 0, 0, 0, 2, 2, false, 0},    // negative coordinates are refused
+        {0, 0, 0, 0, 100, 100, true, 6}, // clipped to the destination
+        {1, 1, 3, 2, 5, 5, true, 1},     // clipped to the source
+        {0, 0, 0, 0, 0, 5, true, 0},     // nothing to copy
+        {3, 0, 0, 0, 1, 1, false, 0},    // starts at the destination's width
+        {0, 0, 0, 3, 1, 1, false, 0},    // starts at the source's height
+        {-1, 0, 0, 0, 2, 2, false, 0},   // negative coordinates are refused
         {0, 0, 0, 0, -4, 2, true, 0},
     };
     for (const Case& c : cases) {
-        VQmtRawImage* destination = MakeImage<unsigned char>(mManager.get(), F(F::e8Bit, F::eRGB), 3, 2,
-                                                             std::vector<unsigned char>(18, 250));
+        VQmtRawImage* destination =
+            MakeImage<unsigned char>(mManager.get(), F(F::e8Bit, F::eRGB), 3, 2, std::vector<unsigned char>(18, 250));
         EXPECT_EQ(c.result, VQmtImage::ImageCopy(destination, c.dx, c.dy, source, c.sx, c.sy, c.width, c.height));
         const std::vector<unsigned char> after = Components<unsigned char>(destination);
         int changed = 0;
@@ -187,7 +187,10 @@ TEST_F(VQmtImageTest, PathComesFromTheArgumentElseTheUrl)
 class CountingProcess : public VQmtImageProcess
 {
 public:
-    CountingProcess(VQmtSdkManager& manager) : VQmtImageProcess(manager, "counting") { Construct(static_cast<const VQmtObject*>(nullptr)); }
+    CountingProcess(VQmtSdkManager& manager) : VQmtImageProcess(manager, "counting")
+    {
+        Construct(static_cast<const VQmtObject*>(nullptr));
+    }
     int mCalls = 0;
 
 protected:
@@ -217,4 +220,4 @@ TEST_F(VQmtImageTest, ProcessFiltersBufferTypesAndDelegatesItsStep)
     process->Destroy();
 }
 
-}  // namespace
+} // namespace

@@ -152,7 +152,7 @@ TEST_F(VQmtImageTiffTest, SixteenBitRgbLoadsExactlyAndResamplesInItsDepth)
 
 TEST_F(VQmtImageTiffTest, FloatRgbaSavesAndLoadsBitIdentical)
 {
-    const std::vector<float> samples = {0.0f, 1.0f, -0.5f, 2.75f, 1e-40f, 0.1f, 3.4e38f, 0.33333334f,
+    const std::vector<float> samples = {0.0f, 1.0f,  -0.5f, 2.75f, 1e-40f,   0.1f, 3.4e38f,    0.33333334f,
                                         0.5f, 0.25f, 1e-7f, -0.0f, 123.456f, 7.0f, 0.9999999f, 1.0f};
     VQmtRawImage* image = MakeImage<float>(mManager.get(), F(F::e32BitFloat, F::eRGBA), 2, 2, samples);
     const std::string path = PathOf("float.tif");
@@ -231,7 +231,7 @@ TEST_F(VQmtImageTiffTest, OtherKindsLoadTopRowFirst)
         TiffSpec spec;
         std::vector<uint8_t> samples;
         F format;
-        std::vector<uint8_t> expected;  // the loaded image, 8-bit
+        std::vector<uint8_t> expected; // the loaded image, 8-bit
     };
     TiffSpec strips;
     strips.width = 1, strips.height = 3, strips.rowsPerStrip = 2;
@@ -249,7 +249,10 @@ TEST_F(VQmtImageTiffTest, OtherKindsLoadTopRowFirst)
         {"bottomup.tif", bottomUp, {1, 2, 3, 4, 5, 6, 7, 8, 9}, F(F::e8Bit, F::eRGB), {7, 8, 9, 4, 5, 6, 1, 2, 3}},
         {"grey.tif", grey, {10, 20}, F(F::e8Bit, F::eRGB), {10, 10, 10, 20, 20, 20}},
         {"greyalpha.tif", greyAlpha, {10, 99, 20, 98}, F(F::e8Bit, F::eRGBA), {10, 10, 10, 99, 20, 20, 20, 98}},
-        {"palette.tif", palette, {0, 100, 255}, F(F::e8Bit, F::eRGBA),
+        {"palette.tif",
+         palette,
+         {0, 100, 255},
+         F(F::e8Bit, F::eRGBA),
          {0, 255, 0, 255, 100, 155, 0, 255, 255, 0, 0, 255}},
     };
     for (const Case& c : cases) {
@@ -269,7 +272,7 @@ TEST_F(VQmtImageTiffTest, FixturesLoadInTheirOwnDepth)
         const char* name;
         F format;
         int width, height;
-        std::vector<double> components;  // empty: not compared
+        std::vector<double> components; // empty: not compared
     };
     std::vector<double> rgba16;
     for (int i = 0; i < 16; ++i)
@@ -278,7 +281,10 @@ TEST_F(VQmtImageTiffTest, FixturesLoadInTheirOwnDepth)
         {"rgb8_lzw.tif", F(F::e8Bit, F::eRGB), 2, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}},
         {"rgba16.tif", F(F::e16Bit, F::eRGBA), 2, 2, rgba16},
         {"greyfloat.tif", F(F::e32BitFloat, F::eRGB), 2, 1, {0.25, 0.25, 0.25, -1.5, -1.5, -1.5}},
-        {"palette.tif", F(F::e8Bit, F::eRGBA), 2, 2,
+        {"palette.tif",
+         F(F::e8Bit, F::eRGBA),
+         2,
+         2,
          {0, 255, 0, 255, 50, 205, 0, 255, 100, 155, 0, 255, 150, 105, 0, 255}},
         {"ycbcr21.tif", F(F::e8Bit, F::eRGBA), 3, 1, {}},
     };
@@ -351,7 +357,11 @@ TEST_F(VQmtImageTiffTest, OutsideFilesAreRefusedWithAReason)
     const Case cases[] = {
         {"huge.tif", huge, stub, VQmtImage::eTooLarge},
         {"threebytes.tif", missing, stub, VQmtImage::eTruncated},
-        {"five.tif", fiveSamples, [](TIFF* tiff) { uint8_t s[5] = {}; TIFFWriteScanline(tiff, s, 0, 0); },
+        {"five.tif", fiveSamples,
+         [](TIFF* tiff) {
+             uint8_t s[5] = {};
+             TIFFWriteScanline(tiff, s, 0, 0);
+         },
          VQmtImage::eUnsupportedFile},
         {"short.tif", twoRows, shortStrip, VQmtImage::eTruncated},
         {"shortpalette.tif", palette, shortStrip, VQmtImage::eTruncated},
@@ -403,4 +413,4 @@ TEST_F(VQmtImageTiffTest, FailedSaveLeavesTheTargetAlone)
     EXPECT_EQ(std::vector<uint8_t>({1, 2, 3}), Components<uint8_t>(loaded));
 }
 
-}  // namespace
+} // namespace

@@ -180,4 +180,4 @@ TEST_F(VQmtTiffMediaTest, OnlyTiffNamesAreLookedAt)
     EXPECT_FALSE(IsCompressedTif(path.c_str()));
 }
 
-}  // namespace
+} // namespace

@@ -28,8 +28,10 @@ int CompareVersions(const void* left, const void* right)
 void FreeResult(VArrayTemplate<VQmtProductInfo*>& result)
 {
     std::set<VQmtProductInfo*> unique;
-    for (int i = 0; i < result.GetCount(); ++i) unique.insert(result[i]);
-    for (VQmtProductInfo* entry : unique) delete entry;
+    for (int i = 0; i < result.GetCount(); ++i)
+        unique.insert(result[i]);
+    for (VQmtProductInfo* entry : unique)
+        delete entry;
     result.Clear();
 }
 
@@ -61,9 +63,9 @@ TEST(ProductInfo, VersionsCompareAsNumbersPartByPart)
         int order;
     };
     const Case cases[] = {
-        {"2009.10", "2009.9", 1}, {"10", "9", 1},       {"1.0", "1", 0},     {"1.0.1", "1", 1},
-        {"007", "7", 0},          {"2009.1", "2009.1", 0}, {"1.b", "1.A", 1}, {"", "0", 0},
-        {"99999999999999999999", "100000000000000000000", -1},
+        {"2009.10", "2009.9", 1}, {"10", "9", 1},  {"1.0", "1", 0},
+        {"1.0.1", "1", 1},        {"007", "7", 0}, {"2009.1", "2009.1", 0},
+        {"1.b", "1.A", 1},        {"", "0", 0},    {"99999999999999999999", "100000000000000000000", -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(VQmtProductInfo::CompareVersionNumbers(c.left, c.right), c.order) << c.left << " " << c.right;
@@ -93,7 +95,8 @@ TEST(ProductInfo, ListGivesNewerShownEntriesOfTheProductSorted)
     EXPECT_STREQ(all[1]->mURL, "");
     EXPECT_STREQ(all[6]->mOS, "");
     const bool shown[] = {true, false, true, false, true, true, true};
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(all[i]->mShow, shown[i]) << i;
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(all[i]->mShow, shown[i]) << i;
 
     std::string versions;
     for (int i = 0; i < result.GetCount(); ++i) {
@@ -112,8 +115,9 @@ TEST(ProductInfo, FailuresLeaveTheResultAlone)
     VQmtProductInfo reference("plug", "", "", "1", "1", "", "en", "running");
     VArrayTemplate<VQmtProductInfo*> result;
     VQmtProductInfoBuilder builder;
-    for (const char* text : {"", "<qmtinfo>", "<other><os><qmtplugin name='plug'><version_number>5"
-                                              "</version_number></qmtplugin></os></other>"}) {
+    for (const char* text : {"", "<qmtinfo>",
+                             "<other><os><qmtplugin name='plug'><version_number>5"
+                             "</version_number></qmtplugin></os></other>"}) {
         EXPECT_FALSE(builder.FillArrayFromText(text, result, &reference, MatchName, CompareVersions)) << text;
         EXPECT_EQ(result.GetCount(), 0);
     }
@@ -121,13 +125,10 @@ TEST(ProductInfo, FailuresLeaveTheResultAlone)
 
     VQmtProductInfo current("plug", "", "", "current", "1", "", "en", "");
     VArrayTemplate<VQmtProductInfo*> none;
-    EXPECT_TRUE(builder.FillArrayFromText(kList, none, &current, MatchName,
-                                          [](const void* left, const void* right) {
-                                              const VQmtProductInfo* a = *static_cast<const VQmtProductInfo* const*>(left);
-                                              return strcasecmp(a->mVersionNumber, "current") == 0
-                                                         ? 1
-                                                         : CompareVersions(left, right);
-                                          }));
+    EXPECT_TRUE(builder.FillArrayFromText(kList, none, &current, MatchName, [](const void* left, const void* right) {
+        const VQmtProductInfo* a = *static_cast<const VQmtProductInfo* const*>(left);
+        return strcasecmp(a->mVersionNumber, "current") == 0 ? 1 : CompareVersions(left, right);
+    }));
     EXPECT_EQ(none.GetCount(), 0);
 }
 
@@ -136,7 +137,8 @@ TEST(ProductInfo, OneListGivesAtMostTheBoundOfEntries)
     // The entries past the bound are spread over two "os" elements.
     std::string list = "<qmtinfo><os name='a'>";
     for (int i = 0; i < sMaxProductEntries + 2; ++i) {
-        if (i == sMaxProductEntries - 1) list += "</os><os name='b'>";
+        if (i == sMaxProductEntries - 1)
+            list += "</os><os name='b'>";
         list += "<qmtplugin name='plug'><version_number>" + std::to_string(i + 2) + "</version_number></qmtplugin>";
     }
     list += "</os></qmtinfo>";

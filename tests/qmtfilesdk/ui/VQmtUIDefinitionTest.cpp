@@ -118,7 +118,8 @@ protected:
     }
     void TearDown() override
     {
-        for (const std::string& file : mFiles) unlink(file.c_str());
+        for (const std::string& file : mFiles)
+            unlink(file.c_str());
         rmdir(mDir.c_str());
     }
 
@@ -179,8 +180,9 @@ TEST_F(UIDefinitionTest, ImportedPageMatchesBuiltTreeAndSurvivesExport)
     ASSERT_NE(again, nullptr);
     EXPECT_STREQ(again->GetAttribute("Title"), "Import options");
     EXPECT_EQ(Describe(*again, true), Describe(*imported, true));
-    EXPECT_NE(Describe(*again, true).find("VQmtUIWidgetInteger UIOptionsPage::Group::Group|Count "
-                                          "id=Group|Count;label=Count;minlabel=few;maxlabel=many;"),
+    EXPECT_NE(Describe(*again, true)
+                  .find("VQmtUIWidgetInteger UIOptionsPage::Group::Group|Count "
+                        "id=Group|Count;label=Count;minlabel=few;maxlabel=many;"),
               std::string::npos);
 }
 
@@ -238,14 +240,17 @@ TEST_F(UIDefinitionTest, ValidationReportsUnknownKindWithItsLine)
 TEST_F(UIDefinitionTest, ImporterRefusesOversizedTrees)
 {
     std::string deep = "<crvui><Fields>";
-    for (int i = 0; i <= VQmtUIImporter::sMaxDepth; ++i) deep += "<StackPanel>";
-    for (int i = 0; i <= VQmtUIImporter::sMaxDepth; ++i) deep += "</StackPanel>";
+    for (int i = 0; i <= VQmtUIImporter::sMaxDepth; ++i)
+        deep += "<StackPanel>";
+    for (int i = 0; i <= VQmtUIImporter::sMaxDepth; ++i)
+        deep += "</StackPanel>";
     deep += "</Fields></crvui>";
     EXPECT_EQ(ImportText("deep.xml", deep), nullptr);
     EXPECT_STREQ(mImporter->GetLastErrorString(), "widgets nested too deeply");
 
     std::string wide = "<crvui><Fields>";
-    for (int i = 0; i <= VQmtUIImporter::sMaxWidgets; ++i) wide += "<a/>";
+    for (int i = 0; i <= VQmtUIImporter::sMaxWidgets; ++i)
+        wide += "<a/>";
     wide += "</Fields></crvui>";
     EXPECT_EQ(ImportText("wide.xml", wide), nullptr);
     EXPECT_STREQ(mImporter->GetLastErrorString(), "too many widgets");
@@ -293,7 +298,8 @@ TEST_F(UIDefinitionTest, BuilderNumbersWidgetsAndChoosesKinds)
     VQmtObject* options = VQmtObject::Create(mManager.get(), "options");
     VQmtProperty top = VQmtProperty::Create(options, "Top", DTCompound, "");
     VQmtProperty menu = VQmtProperty::Create(top, "Menu", DTEnum, "");
-    for (const char* value : {"a", "b", "c"}) menu.AddEnumValue(value);
+    for (const char* value : {"a", "b", "c"})
+        menu.AddEnumValue(value);
     VQmtProperty::Create(top, "Custom", DTBool, "");
     // A property of a type without widget is left out with its subtree...
     VQmtProperty odd = VQmtProperty::Create(top, "Odd", DTReferenceObject, "");
@@ -331,8 +337,8 @@ TEST_F(UIDefinitionTest, BuilderNumbersWidgetsAndChoosesKinds)
 
     // A second build replaces the first and goes on counting.
     builder.Build(VQmtProperty(top.GetPropertyHandle().GetChild()));
-    const VQmtObject* next = builder.GetUIDefinition()->GetRootProperty().GetSrcObject(
-        VQmtUIWidgetDefinition::ClassId, 0);
+    const VQmtObject* next =
+        builder.GetUIDefinition()->GetRootProperty().GetSrcObject(VQmtUIWidgetDefinition::ClassId, 0);
     EXPECT_EQ(WidgetNumber(next), first + 9);
 }
 

@@ -88,8 +88,10 @@ public:
 std::string State(VQmtUIInstance* instance, const char* name)
 {
     VQmtUINode* node = instance->RecursiveFindNode(instance->GetRootNode(), VString(name));
-    if (node == nullptr) return "missing";
-    if (node->GetView() == nullptr) return "none";
+    if (node == nullptr)
+        return "missing";
+    if (node->GetView() == nullptr)
+        return "none";
     return std::string(node->GetView()->IsVisible() ? "shown" : "hidden") +
            (node->GetView()->IsEnabled() ? "" : ",disabled");
 }
@@ -104,10 +106,7 @@ protected:
         mObject = VQmtObject::Create(mManager.get(), "options");
         mRoot.reset(new TestNode(nullptr, mCounts));
     }
-    void TearDown() override
-    {
-        mRoot.reset();
-    }
+    void TearDown() override { mRoot.reset(); }
 
     VQmtUIDefinition* Import(const std::string& fields)
     {
@@ -143,16 +142,13 @@ TEST_F(UINodeTest, CheckBoxDependencyShowsHidesOrDisablesTheContainingWidget)
         const char* requires;
         const char* negate;
         const char* otherwise;
-        const char* off;  // state of the panel and its child with the box unchecked
-        const char* on;   // and checked
+        const char* off; // state of the panel and its child with the box unchecked
+        const char* on;  // and checked
     };
     const Case cases[] = {
-        {"true", "", "hidden", "hidden", "shown"},
-        {"true", "true", "hidden", "shown", "hidden"},
-        {"false", "", "hidden", "shown", "hidden"},
-        {"", "", "hidden", "shown", "hidden"},
-        {"true", "", "disable", "shown,disabled", "shown"},
-        {"true", "", "collapse", "shown", "shown"},
+        {"true", "", "hidden", "hidden", "shown"},          {"true", "true", "hidden", "shown", "hidden"},
+        {"false", "", "hidden", "shown", "hidden"},         {"", "", "hidden", "shown", "hidden"},
+        {"true", "", "disable", "shown,disabled", "shown"}, {"true", "", "collapse", "shown", "shown"},
     };
     VQmtProperty::Create(mObject, "Check", DTBool, "");
     VQmtProperty panel = VQmtProperty::Create(mObject, "Panel", DTCompound, "");
@@ -160,10 +156,9 @@ TEST_F(UINodeTest, CheckBoxDependencyShowsHidesOrDisablesTheContainingWidget)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.requires) + " " + c.negate + " " + c.otherwise);
         Set("Check", false, eQmtBool);
-        VQmtUIDefinition* definition =
-            Import(std::string("<Boolean id='Check'/><StackPanel id='Panel'><Dependency on='Check' requires='") +
-                   c.requires + "' not='" + c.negate + "' else='" + c.otherwise +
-                   "'/><Integer id='Panel|Inner'/></StackPanel>");
+        VQmtUIDefinition* definition = Import(
+            std::string("<Boolean id='Check'/><StackPanel id='Panel'><Dependency on='Check' requires='") + c.requires +
+            "' not='" + c.negate + "' else='" + c.otherwise + "'/><Integer id='Panel|Inner'/></StackPanel>");
         ASSERT_NE(definition, nullptr);
         VQmtUIInstance* instance = mBuilder.Build(*definition, *mObject, *mRoot);
         ASSERT_NE(instance, nullptr);
@@ -180,7 +175,8 @@ TEST_F(UINodeTest, CheckBoxDependencyShowsHidesOrDisablesTheContainingWidget)
 TEST_F(UINodeTest, ChooseListAndFloatControls)
 {
     VQmtProperty menu = VQmtProperty::Create(mObject, "Menu", DTEnum, "");
-    for (const char* value : {"A", "B", "C"}) menu.AddEnumValue(value);
+    for (const char* value : {"A", "B", "C"})
+        menu.AddEnumValue(value);
     VQmtProperty::Create(mObject, "Amount", DTFloat, "");
     VQmtProperty::Create(mObject, "Target", DTInteger, "");
 
@@ -192,16 +188,21 @@ TEST_F(UINodeTest, ChooseListAndFloatControls)
         std::vector<std::pair<double, const char*>> steps;
     };
     const Case cases[] = {
-        {list + "<Integer id='Target'><Dependency on='Menu' requires='B|C' else='hidden'/></Integer>", "Menu",
+        {list + "<Integer id='Target'><Dependency on='Menu' requires='B|C' else='hidden'/></Integer>",
+         "Menu",
          {{0, "hidden"}, {1, "shown"}, {2, "shown"}}},
-        {list + "<Integer id='Target'><Dependency on='Menu' requires='AB' else='hidden'/></Integer>", "Menu",
+        {list + "<Integer id='Target'><Dependency on='Menu' requires='AB' else='hidden'/></Integer>",
+         "Menu",
          {{0, "shown"}, {1, "shown"}}},
         {"<Float id='Amount'/><Integer id='Target'><Dependency on='Amount' requires='2.5' else='hidden'/></Integer>",
-         "Amount", {{0, "hidden"}, {2.5, "shown"}, {2.4, "hidden"}}},
+         "Amount",
+         {{0, "hidden"}, {2.5, "shown"}, {2.4, "hidden"}}},
         {"<Float id='Amount'/><Integer id='Target'><Dependency on='Amount' requires='abc' else='hidden'/></Integer>",
-         "Amount", {{0, "shown"}, {1, "hidden"}}},
+         "Amount",
+         {{0, "shown"}, {1, "hidden"}}},
         // A control that no node is named after makes no dependency.
-        {"<Integer id='Target'><Dependency on='Nothing' requires='1' else='hidden'/></Integer>", "Amount",
+        {"<Integer id='Target'><Dependency on='Nothing' requires='1' else='hidden'/></Integer>",
+         "Amount",
          {{0, "shown"}, {1, "shown"}}},
     };
     for (const Case& c : cases) {
@@ -227,7 +228,8 @@ TEST_F(UINodeTest, ChooseListAndFloatControls)
 TEST_F(UINodeTest, ChoiceDetailFollowsItsChooseList)
 {
     VQmtProperty menu = VQmtProperty::Create(mObject, "Menu", DTEnum, "");
-    for (const char* value : {"A", "B"}) menu.AddEnumValue(value);
+    for (const char* value : {"A", "B"})
+        menu.AddEnumValue(value);
     for (const char* fully : {"", " fullyvisible='yes'"}) {
         SCOPED_TRACE(fully);
         Set("Menu", 0, eQmtEnum);
@@ -298,13 +300,13 @@ TEST_F(UINodeTest, BuilderBindsNodesAndHoldsOneInstancePerRoot)
 
     const int nodesBefore = mCounts.nodes;
     const int viewsBefore = mCounts.views;
-    const int built = 5;  // options, Flag, Link, referenced, Size
+    const int built = 5; // options, Flag, Link, referenced, Size
     mBuilder.Destroy(instance);
     EXPECT_EQ(mCounts.nodes - nodesBefore, built);
     EXPECT_EQ(mCounts.views - viewsBefore, built);
     EXPECT_EQ(mRoot->GetChildCount(), 0);
     EXPECT_EQ(mBuilder.GetInstanceCount(), 0);
-    mBuilder.Destroy(instance);  // no longer held: nothing happens
+    mBuilder.Destroy(instance); // no longer held: nothing happens
 
     // A fresh tree under the same root.
     instance = mBuilder.Build(*definitions.GetUIDefinition(), *mObject, *mRoot);
@@ -377,10 +379,10 @@ TEST_F(UINodeTest, ViewTextsAreTranslatedUnderTheWidgetId)
 TEST_F(UINodeTest, NodesDieLeavesFirstWithTheirViewsAndDependencies)
 {
     VQmtProperty::Create(mObject, "Check", DTBool, "");
-    VQmtUIDefinition* definition = Import(
-        "<Boolean id='Check'/>"
-        "<StackPanel id='A'><Dependency on='Check' requires='true' else='hidden'/>"
-        "<StackPanel id='B'><Dependency on='Check' else='disable'/><Label id='C'/></StackPanel></StackPanel>");
+    VQmtUIDefinition* definition =
+        Import("<Boolean id='Check'/>"
+               "<StackPanel id='A'><Dependency on='Check' requires='true' else='hidden'/>"
+               "<StackPanel id='B'><Dependency on='Check' else='disable'/><Label id='C'/></StackPanel></StackPanel>");
     VQmtUIInstance* instance = mBuilder.Build(*definition, *mObject, *mRoot);
     ASSERT_NE(instance, nullptr);
     VQmtUINode* check = mRoot->GetChild(0);
@@ -392,7 +394,7 @@ TEST_F(UINodeTest, NodesDieLeavesFirstWithTheirViewsAndDependencies)
     EXPECT_EQ(mCounts.views, views + 1);
 
     const int nodes = mCounts.nodes;
-    mRoot->GetChild(1)->RecursiveDelete();  // B, its dependency node and C
+    mRoot->GetChild(1)->RecursiveDelete(); // B, its dependency node and C
     EXPECT_EQ(mCounts.nodes, nodes + 4);
     EXPECT_EQ(mRoot->GetChild(1)->GetChildCount(), 0);
     check->ClearDependencies();

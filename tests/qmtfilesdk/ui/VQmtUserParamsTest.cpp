@@ -113,7 +113,8 @@ TEST(UserParams, UnitsConvertTheSameWayInBothDirections)
         const char* exportMessage;
     };
     const Case cases[] = {
-        {VQmtUserParams::kKilometers, 100000.0, "Detected source world unit = Kilometers\n1 kilometer = 100000 centimeters"},
+        {VQmtUserParams::kKilometers, 100000.0,
+         "Detected source world unit = Kilometers\n1 kilometer = 100000 centimeters"},
         {VQmtUserParams::kMiles, 160934.4, "Detected source world unit = Miles\n1 mile = 160934.4 centimeters"},
         {VQmtUserParams::kFeet, 30.48, "Detected source world unit = Feet\n1 feet = 30.48 centimeters"},
         {VQmtUserParams::kMillimeters, 0.1, "Detected source world unit = Millimeters\n1 millimeter = 0.1 centimeters"},
@@ -173,7 +174,7 @@ TEST(UserParams, SectionRoundTripKeepsOneLinePerKey)
     {
         HostParams params;
         params.SetBoolParam(VQmtUserParams::kExportAnimation, false);
-        params.SetBoolParam(VQmtUserParams::kImportUseMatrixFromPose, true);  // not stored
+        params.SetBoolParam(VQmtUserParams::kImportUseMatrixFromPose, true); // not stored
         VConfigFile file("params.txt", dir.c_str());
         params.Save(file, "Section");
         params.Save(file, "Section");
@@ -185,7 +186,8 @@ TEST(UserParams, SectionRoundTripKeepsOneLinePerKey)
     EXPECT_EQ(text.find("kImportUseMatrixFromPose"), std::string::npos);
     EXPECT_EQ(text.find("kExportMasterUnitStr"), text.rfind("kExportMasterUnitStr"));
     size_t lines = 0;
-    for (char c : text) lines += c == '\n';
+    for (char c : text)
+        lines += c == '\n';
     EXPECT_LT(lines, 60u);
 
     HostParams loaded;

@@ -24,9 +24,7 @@
 FakeReaderScript gReaderScript;
 FakeWriterScript gWriterScript;
 
-FakeReader::FakeReader(VQmtSdkManager& manager, bool objOptions)
-    : VQmtReader(manager)
-    , mObjOptions(objOptions)
+FakeReader::FakeReader(VQmtSdkManager& manager, bool objOptions) : VQmtReader(manager), mObjOptions(objOptions)
 {
     ++gReaderScript.liveReaders;
 }
@@ -51,8 +49,7 @@ bool FakeReader::FileOpen(const char* fileName)
     std::ostringstream content;
     content << in.rdbuf();
     gReaderScript.lastOpenedContent = content.str();
-    if (!gReaderScript.openSucceeds)
-    {
+    if (!gReaderScript.openSucceeds) {
         mError.SetLastErrorID(gReaderScript.openErrorId);
         return false;
     }
@@ -77,14 +74,12 @@ VQmtStreamOptions* FakeReader::GetReadOptions(bool)
         return VQmtStreamOptions::Create(&mManager, "");
     VQmtStreamOptionsQmtReader* options = VQmtStreamOptionsQmtReader::Create(&mManager, "");
     VQmtFileSummaryInfo& summary = options->GetSummaryInfo();
-    for (const std::string& name : gReaderScript.takes)
-    {
+    for (const std::string& name : gReaderScript.takes) {
         VQmtTakeInfo* take = new VQmtTakeInfo();
         take->mName = name.c_str();
         summary.AddTakeInfo(take);
     }
-    if (!gReaderScript.sceneUrl.empty())
-    {
+    if (!gReaderScript.sceneUrl.empty()) {
         VQmtDocumentInfo* info = VQmtDocumentInfo::Create(&mManager, "");
         XRefSetDocumentInfoUrl(info, kDocumentUrlProperty, gReaderScript.sceneUrl.c_str());
         summary.SetSceneInfo(info);
@@ -102,15 +97,13 @@ bool FakeReader::Read(VQmtDocument*, VQmtStreamOptions* options)
     bool referenceNode = false;
     if (options != nullptr && options->GetOption("REFERENCENODE").Get(&referenceNode, eQmtBool))
         gReaderScript.lastReferenceNode = referenceNode ? 1 : 0;
-    if (gReaderScript.lastReadNativeOptions)
-    {
+    if (gReaderScript.lastReadNativeOptions) {
         const VQmtFileSummaryInfo& summary = static_cast<VQmtStreamOptionsQmtReader*>(options)->GetSummaryInfo();
         for (int i = 0; i < summary.GetTakeInfoCount(); ++i)
             gReaderScript.lastReadTakes.push_back(static_cast<const char*>(summary.GetTakeInfo(i)->mName));
     }
     mMessage = "read message";
-    if (!gReaderScript.readSucceeds)
-    {
+    if (!gReaderScript.readSucceeds) {
         mError.SetLastErrorID(gReaderScript.readErrorId);
         return false;
     }
@@ -124,9 +117,7 @@ bool FakeReader::GetAxisInfo(VQmtAxisSystem* axisSystem, VQmtSystemUnit* systemU
     return true;
 }
 
-FakeWriter::FakeWriter(VQmtSdkManager& manager, bool objOptions)
-    : VQmtWriter(manager)
-    , mObjOptions(objOptions)
+FakeWriter::FakeWriter(VQmtSdkManager& manager, bool objOptions) : VQmtWriter(manager), mObjOptions(objOptions)
 {
     ++gWriterScript.liveWriters;
     ++gWriterScript.writersMade;
@@ -141,8 +132,7 @@ FakeWriter::~FakeWriter()
 bool FakeWriter::FileCreate(const char* fileName)
 {
     mFile = fopen(fileName, "wb");
-    if (mFile == nullptr)
-    {
+    if (mFile == nullptr) {
         mError.SetLastErrorID(eFileNotCreated);
         return false;
     }
@@ -168,14 +158,12 @@ bool FakeWriter::Write(VQmtDocument*, VQmtStreamOptions* options)
 {
     gWriterScript.lastTriangulate = -1;
     gWriterScript.lastSummaryEmbeddedUrl = "none";
-    if (options != nullptr)
-    {
+    if (options != nullptr) {
         bool triangulate = false;
         VQmtProperty option = options->GetOption("TRIANGULATE");
         if (option.IsValid() && option.Get(&triangulate, eQmtBool))
             gWriterScript.lastTriangulate = triangulate ? 1 : 0;
-        if (options->Is(VQmtStreamOptionsQmtWriter::ClassId))
-        {
+        if (options->Is(VQmtStreamOptionsQmtWriter::ClassId)) {
             const VQmtDocumentInfo* info =
                 static_cast<VQmtStreamOptionsQmtWriter*>(options)->GetSummaryInfo().GetSceneInfo();
             if (info != nullptr)
@@ -187,8 +175,7 @@ bool FakeWriter::Write(VQmtDocument*, VQmtStreamOptions* options)
     gWriterScript.lastResamplingRate = GetResamplingRate();
     gWriterScript.lastExportVersion = static_cast<const char*>(GetFileExportVersion());
     mMessage = "write message";
-    if (!gWriterScript.writeSucceeds)
-    {
+    if (!gWriterScript.writeSucceeds) {
         mError.SetLastErrorID(gWriterScript.writeErrorId);
         return false;
     }
@@ -290,8 +277,7 @@ std::string WriteTemporaryFile(const char* suffix, const std::string& content)
     const int descriptor = mkstemps(name.data(), static_cast<int>(std::string(suffix).size()));
     if (descriptor < 0)
         return std::string();
-    if (write(descriptor, content.data(), content.size()) != static_cast<ssize_t>(content.size()))
-    {
+    if (write(descriptor, content.data(), content.size()) != static_cast<ssize_t>(content.size())) {
         close(descriptor);
         return std::string();
     }

@@ -15,10 +15,7 @@ namespace {
 class BindPoseServicesTest : public ::testing::Test
 {
 protected:
-    BindPoseServicesTest() : mManager(VQmtSdkManager::Create())
-    {
-        mScene = VQmtScene::Create(mManager.get(), "scene");
-    }
+    BindPoseServicesTest() : mManager(VQmtSdkManager::Create()) { mScene = VQmtScene::Create(mManager.get(), "scene"); }
 
     // A mesh node skinned to the given joints, one cluster per joint
     // (a null joint gives a cluster without a link).

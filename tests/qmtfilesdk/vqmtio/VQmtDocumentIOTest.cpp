@@ -29,4 +29,3 @@ TEST_F(DocumentTest, InformationObjectsNeverDangle)
     EXPECT_EQ(root->GetDocumentInfo(), info);
     EXPECT_GE(mManager->GetObjectCount(), mManager->GetOwnObjectCount());
 }
-

@@ -15,15 +15,13 @@ using qmttest::ReadAll;
 using qmttest::TempDir;
 using qmttest::WriteAll;
 
-namespace
-{
+namespace {
 // Writes a scene whose field "Media" holds one embedded file per name.
 void WriteScene(const std::string& path, const std::vector<std::string>& files)
 {
     VQmt file;
     ASSERT_TRUE(file.ProjectCreate(path.c_str(), true, false, nullptr));
-    for (const std::string& name : files)
-    {
+    for (const std::string& name : files) {
         file.FieldWriteBegin("Media");
         file.FieldWriteC(name.c_str());
         EXPECT_TRUE(file.FieldWriteEmbeddedFile(name.c_str(), ""));
@@ -142,8 +140,7 @@ TEST(VQmtEmbedded, NamesFromTheFileStayInsideTheFolder)
     ASSERT_TRUE(file.ProjectOpen(scene.c_str(), false, true, nullptr));
     ASSERT_TRUE(file.FieldReadBegin("Media"));
     file.FieldReadC();
-    for (const char* hostile : {"../../outside.png", "/etc/..", ".."})
-    {
+    for (const char* hostile : {"../../outside.png", "/etc/..", ".."}) {
         VString name = hostile;
         VString relative = "";
         const std::string media = dir.File("media");
@@ -175,8 +172,8 @@ TEST(VQmtEmbedded, MediaFolderFromTheReferenceManager)
     std::string lower = scene;
     for (char& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    uLong sum = adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(lower.data()),
-                        static_cast<uInt>(lower.size()));
+    uLong sum =
+        adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(lower.data()), static_cast<uInt>(lower.size()));
     char hex[32];
     std::snprintf(hex, sizeof(hex), "%lX", static_cast<unsigned long>(sum));
     const std::string expected = dir.File("proj/") + hex + "/scene.qmd/tex.png";

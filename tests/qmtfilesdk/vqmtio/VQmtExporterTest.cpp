@@ -57,8 +57,7 @@ protected:
     }
     bool NoStreamOptionsLeft() const
     {
-        for (int i = 0; i < manager->GetObjectCount(); ++i)
-        {
+        for (int i = 0; i < manager->GetObjectCount(); ++i) {
             if (manager->GetObject(i)->Is(VQmtStreamOptions::ClassId))
                 return false;
         }
@@ -116,8 +115,7 @@ TEST_F(ExporterTest, FailuresReportTheirOwnReason)
         {"media not embedded", true, target.c_str(), 8, 11, "Unidentified error"},
         {"no reason given", true, target.c_str(), -1, 7, "Unidentified error"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         gWriterScript.writeSucceeds = false;
         gWriterScript.writeErrorId = c.writerError;
@@ -138,8 +136,7 @@ TEST_F(ExporterTest, ResamplingRateReachesTheWriterOnlyWhenNotZero)
     const double rates[][2] = {{0.0, 0.0}, {1e-12, 0.0}, {30.0, 30.0}, {-24.0, -24.0}};
     exporter->Initialize(target.c_str());
     exporter->SetFileFormat(ids.writer);
-    for (const auto& rate : rates)
-    {
+    for (const auto& rate : rates) {
         SCOPED_TRACE(rate[0]);
         exporter->SetResamplingRate(rate[0]);
         ASSERT_TRUE(exporter->Export(scene, nullptr));
@@ -195,8 +192,7 @@ TEST_F(ExporterTest, SettingsOfTheOptionTreeReachTheWriterOptions)
     target = folder + "/out.obj";
     exporter->Initialize(target.c_str());
     exporter->SetFileFormat(ids.objWriter);
-    for (bool triangulate : {false, true, false})
-    {
+    for (bool triangulate : {false, true, false}) {
         SCOPED_TRACE(triangulate);
         tree->SetBoolProp(kTriangulate, triangulate);
         // The options the caller asks for, and those the export makes.

@@ -39,28 +39,17 @@ const FormatRow kReaderRows[] = {
 };
 
 const FormatRow kWriterRows[] = {
-    {0, "QMT binary (*.qmt)", "qmt"},
-    {1, "QMT ascii (*.qmt)", "qmt"},
-    {2, "QMT encrypted (*.qmt)", "qmt"},
-    {3, "QMT 5.0 binary (*.qmt)", "qmt"},
-    {4, "QMT 5.0 ascii (*.qmt)", "qmt"},
-    {5, "QMT 7.0 binary (*.qmt)", "qmt"},
-    {6, "QMT 7.0 ascii (*.qmt)", "qmt"},
-    {7, "QMT 7.0 encrypted (*.qmt)", "qmt"},
-    {8, "Draftel DXF (*.dxf)", "dxf"},
-    {9, "Meshwright 3DS (*.3ds)", "3ds"},
-    {10, "Orvel OBJ (*.obj)", "obj"},
-    {11, "Biovision BVH (*.bvh)", "bvh"},
-    {12, "Motion Analysis HTR (*.htr)", "htr"},
-    {13, "Motion Analysis TRC (*.trc)", "trc"},
-    {14, "Acclaim ASF (*.asf)", "asf"},
-    {15, "Acclaim AMC (*.amc)", "amc"},
-    {16, "Vicon C3D (*.c3d)", "c3d"},
-    {17, "Adaptive Optics AOA (*.aoa)", "aoa"},
-    {18, "Superfluo MCD (*.mcd)", "mcd"},
-    {19, "Puppeteer VPM (*.vpm)", "vpm"},
-    {20, "Tidevane MOV (*.mov)", "mov"},
-    {21, "Ascension BRD (*.brd)", "brd"},
+    {0, "QMT binary (*.qmt)", "qmt"},           {1, "QMT ascii (*.qmt)", "qmt"},
+    {2, "QMT encrypted (*.qmt)", "qmt"},        {3, "QMT 5.0 binary (*.qmt)", "qmt"},
+    {4, "QMT 5.0 ascii (*.qmt)", "qmt"},        {5, "QMT 7.0 binary (*.qmt)", "qmt"},
+    {6, "QMT 7.0 ascii (*.qmt)", "qmt"},        {7, "QMT 7.0 encrypted (*.qmt)", "qmt"},
+    {8, "Draftel DXF (*.dxf)", "dxf"},          {9, "Meshwright 3DS (*.3ds)", "3ds"},
+    {10, "Orvel OBJ (*.obj)", "obj"},           {11, "Biovision BVH (*.bvh)", "bvh"},
+    {12, "Motion Analysis HTR (*.htr)", "htr"}, {13, "Motion Analysis TRC (*.trc)", "trc"},
+    {14, "Acclaim ASF (*.asf)", "asf"},         {15, "Acclaim AMC (*.amc)", "amc"},
+    {16, "Vicon C3D (*.c3d)", "c3d"},           {17, "Adaptive Optics AOA (*.aoa)", "aoa"},
+    {18, "Superfluo MCD (*.mcd)", "mcd"},       {19, "Puppeteer VPM (*.vpm)", "vpm"},
+    {20, "Tidevane MOV (*.mov)", "mov"},        {21, "Ascension BRD (*.brd)", "brd"},
     {22, "Collada DAE (*.dae)", "dae"},
 };
 
@@ -112,16 +101,14 @@ TEST_F(RegistryTest, BuiltInTableHasEveryFormatInOrder)
     ASSERT_EQ(registry->GetWriterFormatCount(), 23);
     EXPECT_EQ(registry->GetNativeReaderFormat(), 0);
     EXPECT_EQ(registry->GetNativeWriterFormat(), 0);
-    for (const FormatRow& row : kReaderRows)
-    {
+    for (const FormatRow& row : kReaderRows) {
         SCOPED_TRACE(row.id);
         EXPECT_STREQ(registry->GetReaderFormatDescription(row.id), row.description);
         EXPECT_STREQ(registry->GetReaderFormatExtension(row.id), row.extension);
         EXPECT_EQ(registry->ReaderIsQMT(row.id), row.id == 0);
         EXPECT_EQ(registry->FindReaderIDByDescription(row.description), row.id);
     }
-    for (const FormatRow& row : kWriterRows)
-    {
+    for (const FormatRow& row : kWriterRows) {
         SCOPED_TRACE(row.id);
         EXPECT_STREQ(registry->GetWriterFormatDescription(row.id), row.description);
         EXPECT_STREQ(registry->GetWriterFormatExtension(row.id), row.extension);
@@ -161,11 +148,10 @@ TEST_F(RegistryTest, LookupsIgnoreCaseAndAnswerTheLowestId)
         int id;
     };
     const Case cases[] = {
-        {"scene.QMT", true, 0},   {"walk.bvh", true, 4},   {"dir.v2/model.dae", true, 15},
+        {"scene.QMT", true, 0},     {"walk.bvh", true, 4},           {"dir.v2/model.dae", true, 15},
         {"archive.xyz", false, -1}, {"folder.dae/noext", false, -1},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int id = 99;
         EXPECT_EQ(registry->DetectFileFormat(c.name, id), c.found);
@@ -206,8 +192,7 @@ TEST_F(RegistryTest, FormatsNotInTheLibraryAnswerNotAvailable)
 {
     VQmtExporter* exporter = VQmtExporter::Create(manager, "");
     VQmtImporter* importer = VQmtImporter::Create(manager, "");
-    for (int id : {3, 4, 5, 8, 22})
-    {
+    for (int id : {3, 4, 5, 8, 22}) {
         SCOPED_TRACE(id);
         exporter->GetError()->ClearLastError();
         EXPECT_EQ(registry->CreateWriter(*manager, *exporter, id), nullptr);

@@ -61,7 +61,7 @@ TEST_F(VQmtImageConverterTest, FunctionsAreFoundByExtensionIgnoringCase)
 {
     ImageConverterBuffer buffer;
     mConverter->RegisterConverterFunction("tif", Succeeds);
-    mConverter->RegisterConverterFunction("TIF", Fails);  // the first one stays
+    mConverter->RegisterConverterFunction("TIF", Fails); // the first one stays
     mConverter->RegisterConverterFunction("png", nullptr);
     mConverter->RegisterConverterFunction("bmp", Fails);
 
@@ -112,4 +112,4 @@ TEST_F(VQmtImageConverterTest, WritesGoToANewName)
     EXPECT_STREQ("/somewhere/else/image.tif", VQmtImageConverter::NewFileName("/somewhere/else/image.tif", nullptr));
 }
 
-}  // namespace
+} // namespace

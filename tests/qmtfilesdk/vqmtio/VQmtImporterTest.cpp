@@ -86,7 +86,7 @@ TEST_F(ImporterTest, OpeningReportsWhatTheReaderSays)
     importer->SetFileFormat(ids.reader);
     gReaderScript.major = 3;
     EXPECT_TRUE(importer->Initialize(name.c_str()));
-    EXPECT_EQ(gReaderScript.opens, 0);  // not the native extension: opened on demand
+    EXPECT_EQ(gReaderScript.opens, 0); // not the native extension: opened on demand
     ASSERT_TRUE(importer->FileOpen(nullptr));
     EXPECT_EQ(gReaderScript.lastOpenedName, name);
 
@@ -124,8 +124,7 @@ TEST_F(ImporterTest, OpenFailuresAndTheirErrors)
         {"native version too new", true, -1, 8, 1, "QMT File version 8 is not supported in this product"},
     };
     const std::string name = MakeFile(".fakeqmt");
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         gReaderScript.openSucceeds = c.openSucceeds;
         gReaderScript.openErrorId = c.readerError;
@@ -163,8 +162,7 @@ TEST_F(ImporterTest, ReadFailuresAndTheirErrors)
         {5, 9, "File is password protected and the provided password is wrong."},
         {0, 7, "Unidentified error"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.readerError);
         gReaderScript.readSucceeds = false;
         gReaderScript.readErrorId = c.readerError;
@@ -191,8 +189,7 @@ TEST_F(ImporterTest, ImportStampsTheSourcePathAndReleasesItsOptions)
     ASSERT_TRUE(importer->Import(scene, nullptr));
     EXPECT_EQ(gReaderScript.optionsMade, 1);
     ASSERT_NE(scene->GetDocumentInfo(), nullptr);
-    EXPECT_STREQ(XRefGetDocumentInfoUrl(scene->GetDocumentInfo(), kSrcDocumentUrlProperty),
-                 VCleanPath(given.c_str()));
+    EXPECT_STREQ(XRefGetDocumentInfoUrl(scene->GetDocumentInfo(), kSrcDocumentUrlProperty), VCleanPath(given.c_str()));
     // The options made for the import are gone with it.
     for (int i = 0; i < manager->GetObjectCount(); ++i)
         EXPECT_FALSE(manager->GetObject(i)->Is(VQmtStreamOptions::ClassId));

@@ -17,4 +17,3 @@ TEST_F(NodeTest, AddChildRefusesCycles)
     EXPECT_EQ(root, child->GetParent());
     EXPECT_EQ(2, root->GetChildCount(true));
 }
-

@@ -95,7 +95,8 @@ TEST_F(PreviewManagerTest, UnreferencingARecordWithoutReferencesChangesNothing)
     EXPECT_EQ(0, Previews().GetRefCount(index));
     EXPECT_EQ(image, Previews().GetPreview(index));
     EXPECT_EQ(VQmtPreviewManager::kInvalidPreviewIndex, Previews().UnrefPreview(index, nullptr));
-    EXPECT_EQ(VQmtPreviewManager::kInvalidPreviewIndex, Previews().RegisterPreview(target, generator, nullptr, nullptr));
+    EXPECT_EQ(VQmtPreviewManager::kInvalidPreviewIndex,
+              Previews().RegisterPreview(target, generator, nullptr, nullptr));
 }
 
 TEST_F(PreviewManagerTest, ThumbnailFactoryWantsAThumbnailProperty)

@@ -12,8 +12,7 @@
 #include <set>
 #include <string>
 
-namespace
-{
+namespace {
 class ShaderDependencyTest : public SceneFixture
 {
 protected:
@@ -59,7 +58,7 @@ protected:
     ScratchDir mDir;
     VQmtProcessorShaderDependency* mProcessor = nullptr;
 };
-}  // namespace
+} // namespace
 
 TEST_F(ShaderDependencyTest, IncludesAreCopiedOnceAndRewritten)
 {
@@ -88,13 +87,12 @@ TEST_F(ShaderDependencyTest, IncludesAreCopiedOnceAndRewritten)
 
 TEST_F(ShaderDependencyTest, CommentsAndStringsHoldNoDirectives)
 {
-    const std::string shader = Write("fx/shader.fx",
-                                     "// #include \"missing1.h\"\n"
-                                     "/* #include \"missing2.h\"\n#include \"missing3.h\" */\n"
-                                     "const char* s = \"#include \\\"missing4.h\\\"\";\n"
-                                     "x = 1; #include \"missing5.h\"\n"
-                                     "#include\n\"missing6.h\"\n"
-                                     "#define A 1\n");
+    const std::string shader = Write("fx/shader.fx", "// #include \"missing1.h\"\n"
+                                                     "/* #include \"missing2.h\"\n#include \"missing3.h\" */\n"
+                                                     "const char* s = \"#include \\\"missing4.h\\\"\";\n"
+                                                     "x = 1; #include \"missing5.h\"\n"
+                                                     "#include\n\"missing6.h\"\n"
+                                                     "#define A 1\n");
     VQmtBindingTable* table = Table(shader);
     ASSERT_TRUE(mProcessor->ProcessObject(table));
     EXPECT_EQ(ScratchDir::ReadFile(shader), ScratchDir::ReadFile(Root() + "shader.fx"));
@@ -104,8 +102,7 @@ TEST_F(ShaderDependencyTest, CommentsAndStringsHoldNoDirectives)
 TEST_F(ShaderDependencyTest, IncludesOutsideTheAllowedFoldersAreNotFollowed)
 {
     const std::string secret = Write("private/secret.h", "secret");
-    const std::string shader =
-        Write("fx/shader.fx", "#include \"" + secret + "\"\n#include \"../private/secret.h\"\n");
+    const std::string shader = Write("fx/shader.fx", "#include \"" + secret + "\"\n#include \"../private/secret.h\"\n");
     VQmtBindingTable* table = Table(shader);
     ASSERT_TRUE(mProcessor->ProcessObject(table));
     EXPECT_FALSE(ScratchDir::Exists(Root() + "secret.h"));
@@ -141,8 +138,7 @@ TEST_F(ShaderDependencyTest, OnlyTheFolderTheProcessorMadeIsRemoved)
     ASSERT_TRUE(ScratchDir::Exists(made));
 
     // Clones name the same folder and never remove it.
-    for (VQmtObject::ECloneType type : {VQmtObject::eReferenceClone, VQmtObject::eFullClone})
-    {
+    for (VQmtObject::ECloneType type : {VQmtObject::eReferenceClone, VQmtObject::eFullClone}) {
         VQmtObject* clone = mProcessor->Clone(nullptr, type);
         ASSERT_NE(nullptr, clone);
         clone->Destroy();

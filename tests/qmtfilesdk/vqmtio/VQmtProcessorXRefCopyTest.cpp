@@ -16,8 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 class Messages : public VQmtMessageListener
 {
 public:
@@ -101,14 +100,14 @@ protected:
     Messages mMessages;
     VQmtProcessorXRefCopy* mProcessor = nullptr;
 };
-}  // namespace
+} // namespace
 
 TEST_F(XRefCopyTest, OnlyFilesBelowTheOutputDirectoryAreWritten)
 {
     const std::string absolute = mDir / "abs/y.png";
     VQmtProperty property = UrlProperty("../../etc/x.png|" + absolute + "|tex/z.png");
-    const std::string kept = std::string(VQmtXRefManager::GetUrl(property, 0)) + "|" +
-                             VQmtXRefManager::GetUrl(property, 1).Buffer();
+    const std::string kept =
+        std::string(VQmtXRefManager::GetUrl(property, 0)) + "|" + VQmtXRefManager::GetUrl(property, 1).Buffer();
     EXPECT_TRUE(Process(property));
     EXPECT_EQ(kept + "|tex/z.png", Value(property));
     EXPECT_EQ("z", ScratchDir::ReadFile(mOutput + "/tex/z.png"));
@@ -252,8 +251,7 @@ TEST_F(XRefCopyTest, UserLibrarySelection)
         // Off, relative urls need the object's own document, which it lacks.
         {false, false, false, false, false},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         library->CopyAllAssets.Set(c.all);
         library->CopyExternalAssets.Set(c.external);
         library->CopyAbsoluteUrlAssets.Set(c.absoluteToo);

@@ -19,9 +19,7 @@ namespace {
 class GenerationReader : public VQmtReader
 {
 public:
-    GenerationReader(VQmtSdkManager& manager, int generation)
-        : VQmtReader(manager)
-        , mGeneration(generation)
+    GenerationReader(VQmtSdkManager& manager, int generation) : VQmtReader(manager), mGeneration(generation)
     {
         ++sMade;
     }
@@ -109,8 +107,7 @@ TEST_F(QmtReaderChoiceTest, NamedFileGetsTheReaderOfItsMajorVersion)
         int generation;
     };
     const Case cases[] = {{"3 old", 5}, {"5", 5}, {"6", 6}, {"7", 7}, {"8 future", 0}, {"not a scene", 0}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.content);
         const std::string name = WriteTemporaryFile(".probe", c.content);
         importer->Initialize(name.c_str());
@@ -127,8 +124,7 @@ TEST_F(QmtReaderChoiceTest, StreamGetsTheReaderItsHeaderAsksFor)
         int generation;
     };
     const Case cases[] = {{"7 streamed", 7}, {"6 streamed", 6}, {"2 streamed", 5}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.content);
         std::string bytes = c.content;
         VMemoryFile* stream = new VMemoryFile();

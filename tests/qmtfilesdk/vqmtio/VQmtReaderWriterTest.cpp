@@ -71,7 +71,7 @@ TEST_F(ReaderWriterTest, StreamIsCopiedWholeAndTheCopyGoesWithTheReader)
         bytes[i] = static_cast<char>(i % 251);
     VMemoryFile stream;
     ASSERT_TRUE(stream.Open(&bytes[0], bytes.size(), false));
-    stream.Seek(kSeekEnd, 10);  // the copy starts from the beginning whatever the position
+    stream.Seek(kSeekEnd, 10); // the copy starts from the beginning whatever the position
     std::string copy;
     {
         FakeReader reader(*manager);
@@ -148,7 +148,7 @@ TEST_F(ReaderWriterTest, RootNodeIsTheFirstSelectedOfTheSingleChildChain)
     Add("Right", middle);
     EXPECT_EQ(writer.FindRootNode(*scene), nullptr);
     left->SetSelected(true);
-    EXPECT_EQ(writer.FindRootNode(*scene), nullptr);  // below the fork
+    EXPECT_EQ(writer.FindRootNode(*scene), nullptr); // below the fork
     middle->SetSelected(true);
     EXPECT_EQ(writer.FindRootNode(*scene), middle);
     top->SetSelected(true);

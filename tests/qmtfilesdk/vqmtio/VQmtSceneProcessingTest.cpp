@@ -101,8 +101,7 @@ TEST_F(SceneProcessingTest, ConversionRootsWithinToleranceAreDropped)
         bool identity;
     };
     const Case cases[] = {{0.00005, true}, {0.0002, false}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.z);
         VQmtScene* local = VQmtScene::Create(manager, "Local");
         VQmtNode* conversion = VQmtNode::Create(manager, "Qmt_Root_Units");
@@ -117,17 +116,14 @@ TEST_F(SceneProcessingTest, ConversionRootsWithinToleranceAreDropped)
         EXPECT_TRUE(plugin.NeedQmtRoot(conversion));
         EXPECT_EQ(plugin.NeedPreProcess(local->GetRootNode()), c.identity);
         plugin.Preprocess(local->GetRootNode());
-        if (c.identity)
-        {
+        if (c.identity) {
             ASSERT_EQ(plugin.GetKeptNodes().GetCount(), 2);
             EXPECT_EQ(plugin.GetKeptNodes().GetAt(0), first);
             EXPECT_EQ(plugin.GetKeptNodes().GetAt(1), second);
             EXPECT_TRUE(plugin.IsExcludedQmtRoot(conversion));
             EXPECT_FALSE(plugin.NeedQmtRoot(first));
             EXPECT_FALSE(plugin.NeedQmtRoot(conversion));
-        }
-        else
-        {
+        } else {
             ASSERT_EQ(plugin.GetKeptNodes().GetCount(), 1);
             EXPECT_EQ(plugin.GetKeptNodes().GetAt(0), conversion);
             EXPECT_FALSE(plugin.IsExcludedQmtRoot(conversion));
@@ -175,8 +171,7 @@ TEST_F(SceneProcessingTest, PolygonsNamingMissingOrRepeatedPointsLeaveTheMeshes)
     auto attachMesh = [this](VQmtNode* node, std::initializer_list<std::vector<int>> polygons) {
         VQmtMesh* mesh = VQmtMesh::Create(manager, "");
         mesh->InitControlPoints(4);
-        for (const std::vector<int>& polygon : polygons)
-        {
+        for (const std::vector<int>& polygon : polygons) {
             mesh->BeginPolygon();
             for (int point : polygon)
                 mesh->AddPolygon(point);
@@ -208,15 +203,12 @@ TEST_F(SceneProcessingTest, PolygonsNamingMissingOrRepeatedPointsLeaveTheMeshes)
         {cleanMesh, {{0, 1, 2, 3}}},
         {repeatedMesh, {{0, 1, 3}}},
     };
-    for (const Expected& e : expected)
-    {
+    for (const Expected& e : expected) {
         std::vector<std::vector<int>> polygons;
         int corners = 0;
-        for (int p = 0; p < e.mesh->GetPolygonCount(); ++p)
-        {
+        for (int p = 0; p < e.mesh->GetPolygonCount(); ++p) {
             polygons.emplace_back();
-            for (int c = 0; c < e.mesh->GetPolygonSize(p); ++c)
-            {
+            for (int c = 0; c < e.mesh->GetPolygonSize(p); ++c) {
                 const int point = e.mesh->GetPolygonVertex(p, c);
                 EXPECT_GE(point, 0);
                 EXPECT_LT(point, e.mesh->GetControlPointsCount());

@@ -59,8 +59,8 @@ TEST(VQmtSdkManager, ClearDestroysAllButTheManagersOwnObjects)
     VQmtObject::Create(manager.get(), "object");
     VQmtObject::Create(manager->GetUserLibraries(), "asset");
     EXPECT_EQ(manager->GetSceneCount(), 1);
-    EXPECT_EQ(manager->GetNodeCount(), 3);  // the scene's root node too
-    EXPECT_EQ(manager->GetDocumentCount(), 4);  // a scene is also a document
+    EXPECT_EQ(manager->GetNodeCount(), 3);     // the scene's root node too
+    EXPECT_EQ(manager->GetDocumentCount(), 4); // a scene is also a document
     EXPECT_EQ(manager->GetTextureCount(), 1);
 
     manager->Clear();
@@ -76,7 +76,7 @@ TEST(VQmtSdkManager, ClearKeepsExactlyTheNamedRuntimeClasses)
     ManagerPtr manager(VQmtSdkManager::Create());
     VQmtNode::Create(manager.get(), "node");
     VQmtShadingNode* shadingNode = VQmtShadingNode::Create(manager.get(), "shading");
-    VQmtTexture::Create(manager.get(), "texture");  // derives from the kept class
+    VQmtTexture::Create(manager.get(), "texture"); // derives from the kept class
     VArrayTemplate<kQmtClassId> keep;
     keep.Add(VQmtNode::ClassId);
     keep.Add(VQmtShadingNode::ClassId);
@@ -85,7 +85,7 @@ TEST(VQmtSdkManager, ClearKeepsExactlyTheNamedRuntimeClasses)
     EXPECT_EQ(manager->GetNodeCount(), 0);
     EXPECT_EQ(manager->GetTextureCount(), 0);
     ASSERT_EQ(manager->GetObjectCount(), 7);
-    EXPECT_EQ(manager->GetObject(0), shadingNode);  // kept objects come first
+    EXPECT_EQ(manager->GetObject(0), shadingNode); // kept objects come first
     EXPECT_EQ(manager->GetOwnObjectCount(), 6);
 }
 
@@ -142,11 +142,11 @@ TEST(VQmtSdkManager, DependentSourcesFollowTheDestroyRules)
         bool expected;
     };
     const Row rows[] = {
-        {node, child, true, true},        {node, child, false, false},     {node, attribute, false, true},
-        {node, constraint, false, true},  {node, deformer, false, true},   {node, plain, true, false},
+        {node, child, true, true},          {node, child, false, false},       {node, attribute, false, true},
+        {node, constraint, false, true},    {node, deformer, false, true},     {node, plain, true, false},
         {attribute, deformer, true, false}, {geometry, deformer, false, true}, {geometry, map, false, true},
-        {geometry, plain, true, false},   {skin, cluster, false, true},    {deformer, cluster, true, false},
-        {scene, plain, false, true},      {plain, node, true, false},      {nullptr, node, true, false},
+        {geometry, plain, true, false},     {skin, cluster, false, true},      {deformer, cluster, true, false},
+        {scene, plain, false, true},        {plain, node, true, false},        {nullptr, node, true, false},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(m.CanDestroyQmtSrcObject(row.object, row.source, row.recursive, false), row.expected)
@@ -158,4 +158,3 @@ TEST(VQmtSdkManager, DependentSourcesFollowTheDestroyRules)
     child->GetRootProperty().ConnectSrcObject(attribute);
     EXPECT_FALSE(m.CanDestroyQmtSrcObject(node, attribute, false, false));
 }
-

@@ -9,10 +9,8 @@
 #include <cstring>
 #include <vector>
 
-namespace otString
-{
-namespace
-{
+namespace otString {
+namespace {
 const std::string& Str(const char* text)
 {
     static thread_local std::string scratch;
@@ -261,8 +259,7 @@ int CString::vformat(unsigned int size, const char* fmt, va_list args)
         return -1;
     std::vector<char> buffer;
     int r = -1;
-    for (size_t s = size; s <= kMaxFormat && r < 0; s *= 2)
-    {
+    for (size_t s = size; s <= kMaxFormat && r < 0; s *= 2) {
         buffer.assign(s, '\0');
         va_list attempt;
         va_copy(attempt, args);

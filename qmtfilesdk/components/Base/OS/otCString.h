@@ -10,8 +10,7 @@
 
 struct _otStringCString;
 
-namespace otString
-{
+namespace otString {
 struct CStringImpl
 {
     std::string text;

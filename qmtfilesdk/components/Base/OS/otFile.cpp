@@ -1,8 +1,6 @@
 #include "otFile.h"
 
-
-namespace otOS
-{
+namespace otOS {
 using otString::IString;
 using otUtil::Error;
 
@@ -36,8 +34,7 @@ Error File::getError(int code)
     return Error(code, ErrMsgs[code]);
 }
 
-namespace
-{
+namespace {
 class FileFactoryImpl : public FileFactory
 {
 public:
@@ -224,8 +221,7 @@ bool isFileWritable(const Filename& name)
 }
 } // namespace otOS
 
-namespace
-{
+namespace {
 bool Query(const otString::IString& name, otOS::FileStatus& status)
 {
     return otOS::File::query(name, status).fCode == 0;
@@ -277,8 +273,7 @@ int otOS_ReadHeaderFromFileW(const wchar_t* name, char* buffer, int count)
     if (!file)
         return -1;
     int result = -1;
-    if (file->open(otOS::kOpenRead).fCode == 0)
-    {
+    if (file->open(otOS::kOpenRead).fCode == 0) {
         unsigned long done = 0;
         if (file->read(buffer, static_cast<unsigned long>(count), &done).fCode == 0)
             result = static_cast<int>(done);

@@ -6,8 +6,7 @@
 #include "otFileTransport.h"
 #include "otFilename.h"
 
-namespace otOS
-{
+namespace otOS {
 class File : public IOStream
 {
 public:

@@ -4,13 +4,11 @@
 #include "otFile.h"
 #include "otFileTransport.h"
 
-namespace otOS
-{
+namespace otOS {
 using otString::IString;
 using otUtil::Error;
 
-namespace
-{
+namespace {
 bool Failed(const Error& e)
 {
     return e.fCode != 0;
@@ -42,8 +40,7 @@ Error FileTransport::copyTo(FileTransport& target)
         return File::getError(File::kFileOpen);
     if (getFullName().compare(target.getFullName()) == 0)
         return File::getError(File::kNoOverwritePermission);
-    if (isDirectory())
-    {
+    if (isDirectory()) {
         const Error made = target.makeDirectory();
         if (!Failed(made) || made.fCode == File::kFileExists)
             return recreateDirStructure(target, false);
@@ -53,24 +50,19 @@ Error FileTransport::copyTo(FileTransport& target)
         return File::getError(File::kIOProblem);
     Error result = open(kOpenRead | kOpenBinary);
     const bool opened = !Failed(result);
-    if (opened)
-    {
+    if (opened) {
         char buffer[4096];
-        for (;;)
-        {
+        for (;;) {
             unsigned long done = 0;
             const Error got = read(buffer, sizeof buffer, &done);
             const bool end = got.fCode == File::kEndOfFile;
-            if (Failed(got) && !end)
-            {
+            if (Failed(got) && !end) {
                 result = got;
                 break;
             }
-            if (done > 0)
-            {
+            if (done > 0) {
                 const Error put = target.write(buffer, done, nullptr);
-                if (Failed(put))
-                {
+                if (Failed(put)) {
                     result = put;
                     break;
                 }
@@ -108,8 +100,7 @@ Error FileTransport::recreateDirStructure(FileTransport& target, bool deleteSour
         return listed;
     const wchar_t mine = getSeparator(), theirs = target.getSeparator();
     Error first;
-    for (const IString& entry : names)
-    {
+    for (const IString& entry : names) {
         if (entry.text() == L"." || entry.text() == L"..")
             continue;
         IString sourcePath = WithSeparator(getFullName(), mine);
@@ -120,8 +111,7 @@ Error FileTransport::recreateDirStructure(FileTransport& target, bool deleteSour
             targetPath[targetPath.length() - 1] = theirs;
         File source(sourcePath);
         File copy(targetPath);
-        Error result = source.isValid() && copy.isValid() ? source.copyTo(copy)
-                                                          : File::getError(File::kNotImplemented);
+        Error result = source.isValid() && copy.isValid() ? source.copyTo(copy) : File::getError(File::kNotImplemented);
         if (!Failed(result) && deleteSource)
             result = source.deleteSelf(kDeleteEntryOnly);
         if (Failed(result) && !Failed(first))
@@ -137,8 +127,7 @@ Error FileTransport::recursiveDeleteSelf()
     const Error listed = readDir(names, false);
     if (Failed(listed))
         return listed;
-    for (const IString& entry : names)
-    {
+    for (const IString& entry : names) {
         if (entry.text() == L"." || entry.text() == L"..")
             continue;
         IString path(dir);

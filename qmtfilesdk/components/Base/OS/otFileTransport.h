@@ -11,8 +11,7 @@
 #include "otIString.h"
 #include "otVector.h"
 
-namespace otOS
-{
+namespace otOS {
 // Open flags of File::open and FileTransport::open.
 enum : int
 {

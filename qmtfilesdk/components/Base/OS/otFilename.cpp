@@ -5,8 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace otOS
-{
+namespace otOS {
 using otString::IString;
 
 class FilenameImpl
@@ -17,22 +16,18 @@ public:
         if (name.isEmpty())
             return;
         const std::wstring& text = name.text();
-        if (text.size() == 1 && text[0] == separator)
-        {
+        if (text.size() == 1 && text[0] == separator) {
             fDirname = name;
             return;
         }
         const size_t slash = text.rfind(separator);
         if (slash == std::wstring::npos)
             fBasename = name;
-        else if (slash == 0)
-        {
+        else if (slash == 0) {
             fDirname = IString(separator);
             if (text.size() > 1)
                 fBasename = IString(text.c_str() + 1);
-        }
-        else
-        {
+        } else {
             fDirname = IString(text.c_str(), static_cast<int>(slash));
             if (slash + 1 < text.size())
                 fBasename = IString(text.c_str() + slash + 1);
@@ -43,8 +38,7 @@ public:
         const size_t dot = base.rfind(L'.');
         if (dot == std::wstring::npos)
             fBaseTrunk = fBasename;
-        else
-        {
+        else {
             fBaseTrunk = IString(base.c_str(), static_cast<int>(dot));
             fBaseSuffix = IString(base.c_str() + dot + 1);
         }
@@ -62,8 +56,7 @@ Filename::Filename() = default;
 
 Filename::Filename(const IString& name) : fName(canonicalize(name, L'/')) {}
 
-Filename::Filename(const IString& name, wchar_t separator)
-    : fSeparator(separator), fName(canonicalize(name, separator))
+Filename::Filename(const IString& name, wchar_t separator) : fSeparator(separator), fName(canonicalize(name, separator))
 {
 }
 
@@ -93,8 +86,7 @@ Filename::Filename(const Filename& other) : fName(other.fName) {}
 
 Filename& Filename::operator=(const Filename& other)
 {
-    if (&other != this)
-    {
+    if (&other != this) {
         deleteImpl();
         fSeparator = other.fSeparator;
         fName = other.fName;
@@ -167,8 +159,8 @@ ot::vector<IString> Filename::components() const
 {
     split();
     ot::vector<IString> parts;
-    for (const IString* part : {&fImpl->fPrefix, &fImpl->fDirname, &fImpl->fBasename, &fImpl->fBaseTrunk,
-                                &fImpl->fBaseSuffix})
+    for (const IString* part :
+         {&fImpl->fPrefix, &fImpl->fDirname, &fImpl->fBasename, &fImpl->fBaseTrunk, &fImpl->fBaseSuffix})
         parts.push_back(*part);
     return parts;
 }
@@ -219,22 +211,19 @@ IString Filename::removeSlashDotDotSlash(const IString& name, wchar_t separator)
 {
     const std::wstring pattern = std::wstring(1, separator) + L".." + separator;
     std::wstring text = name.text();
-    for (;;)
-    {
+    for (;;) {
         const size_t at = text.find(pattern);
         if (at == std::wstring::npos)
             break;
         const std::wstring head = text.substr(0, at);
         std::wstring tail = text.substr(at + pattern.size());
-        if (head.empty())
-        {
+        if (head.empty()) {
             // The parent of the root is the root.
             text = std::wstring(1, separator) + tail;
             continue;
         }
         const size_t lastSep = head.rfind(separator);
-        if (lastSep != std::wstring::npos)
-        {
+        if (lastSep != std::wstring::npos) {
             text = head.substr(0, lastSep + 1) + tail;
             continue;
         }
@@ -261,8 +250,7 @@ IString Filename::join(const IString& a, const IString& b)
         joined = b;
     else if (b.isEmpty())
         joined = a;
-    else
-    {
+    else {
         joined = a;
         joined.append(L'/');
         joined.append(b);
@@ -281,16 +269,14 @@ IString Filename::join(const IString& a, const IString& b, const IString& c, con
 }
 } // namespace otOS
 
-namespace
-{
+namespace {
 bool Output(const otString::IString& value, char* output, size_t outputSize)
 {
     if (!output || outputSize == 0)
         return false;
     const char* text = value.asMultibyte(otString::kMultibyte);
     const size_t n = std::strlen(text);
-    if (n + 1 > outputSize)
-    {
+    if (n + 1 > outputSize) {
         output[0] = '\0';
         return false;
     }

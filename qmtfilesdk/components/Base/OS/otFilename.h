@@ -11,8 +11,7 @@
 
 #include <cstddef>
 
-namespace otOS
-{
+namespace otOS {
 class FilenameImpl;
 
 class Filename
@@ -56,10 +55,9 @@ public:
     static otString::IString removeDuplicateSeparators(const otString::IString& name, wchar_t separator);
     static otString::IString removeSlashDotDotSlash(const otString::IString& name, wchar_t separator);
     static otString::IString join(const otString::IString& a, const otString::IString& b);
-    static otString::IString join(const otString::IString& a, const otString::IString& b,
-                                  const otString::IString& c);
-    static otString::IString join(const otString::IString& a, const otString::IString& b,
-                                  const otString::IString& c, const otString::IString& d);
+    static otString::IString join(const otString::IString& a, const otString::IString& b, const otString::IString& c);
+    static otString::IString join(const otString::IString& a, const otString::IString& b, const otString::IString& c,
+                                  const otString::IString& d);
 
 private:
     wchar_t fSeparator = L'/';

@@ -4,8 +4,7 @@
 
 #include "otUtilError.h"
 
-namespace otOS
-{
+namespace otOS {
 class IOStream
 {
 public:

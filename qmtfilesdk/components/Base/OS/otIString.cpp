@@ -9,10 +9,8 @@
 #include <cwchar>
 #include <vector>
 
-namespace otString
-{
-namespace
-{
+namespace otString {
+namespace {
 std::wstring WStr(const wchar_t* text)
 {
     return text ? std::wstring(text) : std::wstring();
@@ -61,10 +59,8 @@ IString::~IString()
 
 void IString::convertFromMultibyte(const char* text, size_t length, Encoding encoding)
 {
-    if (length == 0)
-    {
-        if (!fImpl->text.empty())
-        {
+    if (length == 0) {
+        if (!fImpl->text.empty()) {
             fImpl->text.clear();
             changed();
         }
@@ -78,10 +74,9 @@ void IString::convertFromMultibyte(const char* text, size_t length, Encoding enc
     if (n == 0)
         return;
     std::vector<wchar_t> buffer(static_cast<size_t>(n) + 1, 0);
-    const unsigned int m = utf8 ? UTF8toWCS(text, len, buffer.data(), n + 1, false)
-                                : MBStoWCS(text, len, buffer.data(), n + 1);
-    if (m > 0)
-    {
+    const unsigned int m =
+        utf8 ? UTF8toWCS(text, len, buffer.data(), n + 1, false) : MBStoWCS(text, len, buffer.data(), n + 1);
+    if (m > 0) {
         fImpl->text.assign(buffer.data(), m);
         changed();
     }
@@ -94,14 +89,12 @@ void IString::convertToMultibyte(Encoding encoding) const
     if (!fImpl->stale && fImpl->encoding == encoding)
         return;
     fImpl->narrow.clear();
-    if (!fImpl->text.empty() && fImpl->text.size() < 0x40000000u)
-    {
+    if (!fImpl->text.empty() && fImpl->text.size() < 0x40000000u) {
         const unsigned int len = static_cast<unsigned int>(fImpl->text.size());
         const bool utf8 = encoding == kUTF8;
-        const unsigned int n = utf8 ? WCStoUTF8(fImpl->text.c_str(), len, nullptr, 0)
-                                    : WCStoMBS(fImpl->text.c_str(), len, nullptr, 0);
-        if (n != 0)
-        {
+        const unsigned int n =
+            utf8 ? WCStoUTF8(fImpl->text.c_str(), len, nullptr, 0) : WCStoMBS(fImpl->text.c_str(), len, nullptr, 0);
+        if (n != 0) {
             std::vector<char> buffer(static_cast<size_t>(n) + 1, 0);
             const unsigned int m = utf8 ? WCStoUTF8(fImpl->text.c_str(), len, buffer.data(), n + 1)
                                         : WCStoMBS(fImpl->text.c_str(), len, buffer.data(), n + 1);
@@ -206,8 +199,7 @@ unsigned int IString::rfind(bool (*pred)(wchar_t), unsigned int pos) const
 
 IString& IString::assign(const IString& other)
 {
-    if (&other != this)
-    {
+    if (&other != this) {
         fImpl->text = other.fImpl->text;
         changed();
     }
@@ -221,12 +213,10 @@ IString& IString::assign(const wchar_t* text)
 }
 IString& IString::assign(const char* text, Encoding encoding)
 {
-    if (!text)
-    {
+    if (!text) {
         fImpl->text.clear();
         changed();
-    }
-    else
+    } else
         convertFromMultibyte(text, std::strlen(text), encoding);
     return *this;
 }
@@ -315,8 +305,7 @@ IString& IString::replace(const IString& what, const IString& with)
         return *this;
     const std::wstring needle = what.fImpl->text, replacement = with.fImpl->text;
     size_t p = fImpl->text.find(needle);
-    while (p != std::wstring::npos)
-    {
+    while (p != std::wstring::npos) {
         fImpl->text.replace(p, needle.size(), replacement);
         changed();
         const size_t next = p + replacement.size();
@@ -408,8 +397,7 @@ int IString::vformat(unsigned int size, const wchar_t* fmt, va_list args)
         return -1;
     std::vector<wchar_t> buffer;
     int r = -1;
-    for (size_t s = size; s <= kotIStringMaxFormat; s *= 2)
-    {
+    for (size_t s = size; s <= kotIStringMaxFormat; s *= 2) {
         buffer.assign(s, 0);
         va_list attempt;
         va_copy(attempt, args);

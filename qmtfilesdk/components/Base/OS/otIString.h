@@ -13,8 +13,7 @@
 #include <string>
 #include <utility>
 
-namespace otString
-{
+namespace otString {
 // The storage record of a wide string: the text and its narrow cache.
 struct IStringImpl
 {

@@ -11,13 +11,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace otOS
-{
+namespace otOS {
 using otString::IString;
 using otUtil::Error;
 
-namespace
-{
+namespace {
 class LocalFileTransport : public FileTransport
 {
 public:
@@ -63,8 +61,7 @@ public:
             mode = "a+";
         if ((flags & kOpenBinary) || !(flags & kOpenText))
             mode += "b";
-        if (fStream)
-        {
+        if (fStream) {
             std::fclose(fStream);
             fStream = nullptr;
         }
@@ -84,8 +81,7 @@ public:
 
     Error close() override
     {
-        if (fStream)
-        {
+        if (fStream) {
             const bool ok = std::fclose(fStream) == 0;
             fStream = nullptr;
             if (!ok)
@@ -107,8 +103,7 @@ public:
             return Error();
         const std::wstring& text = fName.text();
         const size_t slash = text.rfind(getSeparator());
-        if (slash != std::wstring::npos && slash > 0)
-        {
+        if (slash != std::wstring::npos && slash > 0) {
             LocalFileTransport parent(IString(text.c_str(), static_cast<int>(slash)));
             const Error made = parent.makeDirectoryAll();
             if (made.fCode != 0)
@@ -126,8 +121,7 @@ public:
         DIR* handle = opendir(dir.asUTF8());
         if (!handle)
             return Error();
-        while (dirent* entry = readdir(handle))
-        {
+        while (dirent* entry = readdir(handle)) {
             IString name(entry->d_name, otString::kUTF8);
             if (fullPaths)
                 name.prepend(dir);
@@ -147,8 +141,7 @@ public:
         if (!mine.exists)
             return File::getError(File::kDoesNotExist);
         if (target.transportId().compare(transportId()) == 0 &&
-            (!theirs.exists || theirs.isDirectory == mine.isDirectory))
-        {
+            (!theirs.exists || theirs.isDirectory == mine.isDirectory)) {
             const IString to = target.getFullName();
             if (std::rename(fName.asUTF8(), to.asUTF8()) == 0)
                 return Error();
@@ -158,12 +151,10 @@ public:
 
     Error deleteSelf() override
     {
-        if (isDirectory())
-        {
+        if (isDirectory()) {
             if (rmdir(fName.asUTF8()) == 0)
                 return Error();
-            return File::getError(errno == EEXIST || errno == ENOTEMPTY ? File::kDirectoryNotEmpty
-                                                                        : File::kIOProblem);
+            return File::getError(errno == EEXIST || errno == ENOTEMPTY ? File::kDirectoryNotEmpty : File::kIOProblem);
         }
         return unlink(fName.asUTF8()) == 0 ? Error() : File::getError(File::kIOProblem);
     }
@@ -202,8 +193,7 @@ public:
     Error query(FileStatus& status) const override
     {
         struct stat st;
-        if (stat(fName.asUTF8(), &st) != 0)
-        {
+        if (stat(fName.asUTF8(), &st) != 0) {
             if (errno == ENOENT)
                 return Error();
             const char* text = std::strerror(errno);
@@ -216,8 +206,7 @@ public:
         status.setLastModification(static_cast<int32_t>(st.st_mtime));
         status.setCreationDate(static_cast<int32_t>(st.st_ctime));
         status.setIsRemote(false);
-        if (status.exists)
-        {
+        if (status.exists) {
             status.setIsReadable(access(fName.asUTF8(), R_OK) == 0);
             status.setIsWritable(access(fName.asUTF8(), W_OK) == 0);
         }
@@ -241,8 +230,7 @@ private:
 FileTransport* LocalFileTransportFactory::create(const IString& name)
 {
     const unsigned int colon = name.find(L':');
-    if (colon != IString::npos && name.substr(0, colon).text() == L"file")
-    {
+    if (colon != IString::npos && name.substr(0, colon).text() == L"file") {
         IString path = name.substr(colon + 1);
         path.strip(L'/');
         path.prepend(L'/');

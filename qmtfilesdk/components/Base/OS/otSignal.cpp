@@ -1,9 +1,7 @@
 #include "otSignal.h"
 
-namespace otRTB
-{
-namespace
-{
+namespace otRTB {
+namespace {
 using Item = SignalBase::connectionItem;
 
 void Link(Item*& head, Item* item)
@@ -19,8 +17,7 @@ void Unlink(Item* item)
     if (!item->linked || !item->owner)
         return;
     for (Item** link = item->owner; *link; link = &(*link)->next)
-        if (*link == item)
-        {
+        if (*link == item) {
             *link = item->next;
             break;
         }
@@ -39,15 +36,13 @@ void Item::unlock()
 
 void Item::destroy()
 {
-    if (partner)
-    {
+    if (partner) {
         Item* other = partner;
         partner = nullptr;
         other->partner = nullptr;
         other->destroy();
     }
-    if (lockCount != 0)
-    {
+    if (lockCount != 0) {
         pendingDestroy = 1;
         return;
     }
@@ -60,14 +55,12 @@ SignalBase::~SignalBase()
 {
     Item* item = fHead;
     fHead = nullptr;
-    while (item)
-    {
+    while (item) {
         Item* next = item->next;
         item->next = nullptr;
         item->linked = 0;
         item->owner = nullptr;
-        if (item->partner)
-        {
+        if (item->partner) {
             Item* other = item->partner;
             item->partner = nullptr;
             other->partner = nullptr;
@@ -75,8 +68,7 @@ SignalBase::~SignalBase()
         }
         if (item->lockCount != 0)
             item->pendingDestroy = 1;
-        else
-        {
+        else {
             delete item->callable;
             delete item;
         }
@@ -108,8 +100,7 @@ Item* SignalBase::addCallback(FunctionBase* callable, SignalClient* client)
 void SignalBase::disconnect(Item* connection)
 {
     for (Item* item = fHead; item; item = item->next)
-        if (item == connection)
-        {
+        if (item == connection) {
             connection->destroy();
             return;
         }
@@ -147,11 +138,9 @@ int SignalBase::numConnections() const
 
 void SignalBase::clientDeleted(SignalClient* client)
 {
-    for (Item* item = fHead; item;)
-    {
+    for (Item* item = fHead; item;) {
         item->lock();
-        if (item->partner && item->partner->owner == &client->fHead)
-        {
+        if (item->partner && item->partner->owner == &client->fHead) {
             // The client removes its own items.
             item->partner->partner = nullptr;
             item->partner = nullptr;
@@ -165,8 +154,7 @@ void SignalBase::clientDeleted(SignalClient* client)
 
 SignalClient::~SignalClient()
 {
-    while (Item* item = fHead)
-    {
+    while (Item* item = fHead) {
         item->lock();
         if (auto* notify = dynamic_cast<FunctionArg<SignalClient*>*>(item->callable))
             if (item->partner)
@@ -179,8 +167,7 @@ SignalClient::~SignalClient()
 
 void SignalVoid::emit()
 {
-    for (Item* item = fHead; item;)
-    {
+    for (Item* item = fHead; item;) {
         item->lock();
         if (!item->pendingDestroy)
             if (auto* function = dynamic_cast<FunctionVoid*>(item->callable))

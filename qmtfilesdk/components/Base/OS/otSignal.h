@@ -9,8 +9,7 @@
 
 #include <cstdint>
 
-namespace otRTB
-{
+namespace otRTB {
 class FunctionBase
 {
 public:
@@ -36,13 +35,15 @@ private:
     void (*fFunction)();
 };
 
-template <class A> class FunctionArg : public FunctionBase
+template <class A>
+class FunctionArg : public FunctionBase
 {
 public:
     virtual void call(A argument) = 0;
 };
 
-template <class A, class C> class FunctionArgMember : public FunctionArg<A>
+template <class A, class C>
+class FunctionArgMember : public FunctionArg<A>
 {
 public:
     FunctionArgMember(C* instance, void (C::*member)(A)) : fInstance(instance), fMember(member) {}
@@ -62,9 +63,9 @@ public:
     struct connectionItem
     {
         connectionItem* next = nullptr;
-        FunctionBase* callable = nullptr;     // owned
-        connectionItem** owner = nullptr;     // head of the list holding the item
-        connectionItem* partner = nullptr;    // the item placed in a client's list
+        FunctionBase* callable = nullptr;  // owned
+        connectionItem** owner = nullptr;  // head of the list holding the item
+        connectionItem* partner = nullptr; // the item placed in a client's list
         uint16_t lockCount = 0;
         uint8_t pendingDestroy = 0;
         uint8_t linked = 0;

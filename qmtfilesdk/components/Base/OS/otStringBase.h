@@ -7,8 +7,7 @@
 // lengths and counts are unsigned characters; npos means "not found", and
 // as a count or start "to the end". Copies are independent values.
 
-namespace otString
-{
+namespace otString {
 enum Encoding
 {
     kMultibyte = 0, // the C library's multibyte encoding of the current locale

@@ -13,8 +13,7 @@
 #include <initializer_list>
 #include <locale.h>
 
-namespace otString
-{
+namespace otString {
 const unsigned char kUTF8BOM[3] = {0xef, 0xbb, 0xbf};
 
 const char* getUTF8IDForIconv()
@@ -33,11 +32,9 @@ const char* getWcharIDForIconv()
 #else
         const char* machineOrder = "UTF-32BE";
 #endif
-        for (const char* name : {"UCS-4-INTERNAL", "WCHAR_T", machineOrder})
-        {
+        for (const char* name : {"UCS-4-INTERNAL", "WCHAR_T", machineOrder}) {
             iconv_t cd = iconv_open("UTF-8", name);
-            if (cd != reinterpret_cast<iconv_t>(-1))
-            {
+            if (cd != reinterpret_cast<iconv_t>(-1)) {
                 iconv_close(cd);
                 return name;
             }
@@ -47,8 +44,7 @@ const char* getWcharIDForIconv()
     return idValue;
 }
 
-namespace
-{
+namespace {
 // One conversion call; returns the output bytes used, or -1.
 long Convert(const char* to, const char* from, const char* in, size_t inBytes, char* out, size_t outBytes)
 {
@@ -75,8 +71,7 @@ void fillWithDefaultMBChar(const wchar_t* src, char* dst, unsigned int size, uns
         return;
     if (count > size - 1)
         count = size - 1;
-    for (unsigned int i = 0; i < count; ++i)
-    {
+    for (unsigned int i = 0; i < count; ++i) {
         char bytes[MB_LEN_MAX];
         const int n = std::wctomb(bytes, src[i]);
         dst[i] = n == 1 ? bytes[0] : replacement;
@@ -93,19 +88,16 @@ unsigned int fillWithDefaultWChar(const char* src, wchar_t* dst, unsigned int co
         limit = count - 1;
     std::mbtowc(nullptr, nullptr, 0);
     unsigned int i = 0;
-    for (; i < limit; ++i)
-    {
+    for (; i < limit; ++i) {
         wchar_t c = 0;
         const int n = std::mbtowc(&c, src, MB_CUR_MAX);
-        if (n < 0)
-        {
+        if (n < 0) {
             dst[i] = replacement;
             ++src;
             std::mbtowc(nullptr, nullptr, 0);
             continue;
         }
-        if (n == 0)
-        {
+        if (n == 0) {
             dst[i] = 0;
             return i;
         }
@@ -137,8 +129,7 @@ unsigned int WCStoUTF8(const wchar_t* src, unsigned int len, char* dst, unsigned
     const size_t inBytes = chars * sizeof(wchar_t);
     char* scratch = nullptr;
     size_t outBytes = size;
-    if (!dst)
-    {
+    if (!dst) {
         outBytes = inBytes * 3 / 2;
         scratch = static_cast<char*>(std::malloc(outBytes));
         if (!scratch)
@@ -154,8 +145,7 @@ unsigned int UTF8toWCS(const char* src, unsigned int len, wchar_t* dst, unsigned
 {
     if (!src)
         return 0;
-    if (!noCheck && (len > 2 || len == kNpos) && detectUTF8BOM(src, len == kNpos ? -1 : static_cast<int>(len)))
-    {
+    if (!noCheck && (len > 2 || len == kNpos) && detectUTF8BOM(src, len == kNpos ? -1 : static_cast<int>(len))) {
         src += 3;
         if (len != kNpos)
             len -= 3;
@@ -165,8 +155,7 @@ unsigned int UTF8toWCS(const char* src, unsigned int len, wchar_t* dst, unsigned
         return 0;
     wchar_t* scratch = nullptr;
     size_t outBytes = static_cast<size_t>(count) * sizeof(wchar_t);
-    if (!dst)
-    {
+    if (!dst) {
         outBytes = inBytes * sizeof(wchar_t);
         scratch = static_cast<wchar_t*>(std::malloc(outBytes));
         if (!scratch)
@@ -185,8 +174,7 @@ unsigned int WCStoMBS(const wchar_t* src, unsigned int, char* dst, unsigned int 
     if (exact)
         *exact = true;
     size_t n = std::wcstombs(nullptr, src, 0);
-    if (n == static_cast<size_t>(-1))
-    {
+    if (n == static_cast<size_t>(-1)) {
         n = std::wcslen(src);
         if (exact)
             *exact = false;
@@ -209,8 +197,7 @@ unsigned int MBStoWCS(const char* src, unsigned int len, wchar_t* dst, unsigned 
     if (!src)
         return 0;
     size_t n = std::mbstowcs(nullptr, src, 0);
-    if (n == static_cast<size_t>(-1))
-    {
+    if (n == static_cast<size_t>(-1)) {
         if (len >= 0x80000000u)
             return 0;
         n = len;
@@ -239,8 +226,7 @@ int detectUTF8BOM(const char* text, int len)
 
 // Classification. A char reaches the C library sign-extended, so bytes
 // from 0x80 up fall in no class.
-namespace
-{
+namespace {
 int Narrow(char c)
 {
     return static_cast<signed char>(c);
@@ -419,8 +405,7 @@ int OT_snprintf(char* buf, unsigned long size, const char* fmt, ...)
     return n;
 }
 
-namespace
-{
+namespace {
 // A UTF-8 character locale made once; wide formatting switches the calling
 // thread to it for the duration of one call, leaving other threads alone.
 locale_t Utf8Locale()
@@ -448,8 +433,7 @@ int workaround_vswprintf(wchar_t* buf, unsigned long count, const wchar_t* fmt, 
     const wchar_t* in = fmt;
     const size_t length = std::wcsrtombs(nullptr, &in, 0, &state);
     char* narrow = length == static_cast<size_t>(-1) ? nullptr : static_cast<char*>(std::malloc(length + 1));
-    if (narrow)
-    {
+    if (narrow) {
         state = mbstate_t{};
         in = fmt;
         std::wcsrtombs(narrow, &in, length + 1, &state);
@@ -457,8 +441,7 @@ int workaround_vswprintf(wchar_t* buf, unsigned long count, const wchar_t* fmt, 
         char* formatted = nullptr;
         const int n = vasprintf(&formatted, narrow, args);
         std::free(narrow);
-        if (n >= 0 && formatted)
-        {
+        if (n >= 0 && formatted) {
             buf[count - 1] = 0;
             state = mbstate_t{};
             const char* from = formatted;
@@ -466,14 +449,12 @@ int workaround_vswprintf(wchar_t* buf, unsigned long count, const wchar_t* fmt, 
             std::free(formatted);
             if (converted == static_cast<size_t>(-1))
                 result = -1;
-            else if (buf[count - 1] != 0 || converted >= count)
-            {
+            else if (buf[count - 1] != 0 || converted >= count) {
                 if (count > 0)
                     buf[count - 1] = 0;
                 errno = EOVERFLOW;
                 result = -1;
-            }
-            else
+            } else
                 result = static_cast<int>(converted);
         }
     }

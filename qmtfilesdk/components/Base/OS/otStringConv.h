@@ -11,8 +11,7 @@
 #include <cstdarg>
 #include <cstddef>
 
-namespace otString
-{
+namespace otString {
 const unsigned int kNpos = 0xffffffffu;
 
 const char* getUTF8IDForIconv();

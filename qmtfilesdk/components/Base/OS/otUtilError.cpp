@@ -2,8 +2,7 @@
 
 #include <utility>
 
-namespace otUtil
-{
+namespace otUtil {
 Error::Error(int code, const char* fmt, ...) : fCode(code)
 {
     va_list args;
@@ -58,9 +57,9 @@ otString::CString Error::message() const
     return fMessage ? otString::CString(fMessage->asMultibyte(otString::kMultibyte)) : otString::CString();
 }
 
-namespace
-{
-template <class C> otString::IString* NewMessage(const C* fmt, va_list args)
+namespace {
+template <class C>
+otString::IString* NewMessage(const C* fmt, va_list args)
 {
     if (!fmt || !*fmt)
         return nullptr;

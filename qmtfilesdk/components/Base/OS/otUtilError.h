@@ -8,8 +8,7 @@
 
 #include <cstdarg>
 
-namespace otUtil
-{
+namespace otUtil {
 class Error
 {
 public:

@@ -9,37 +9,42 @@
 #include <new>
 #include <type_traits>
 
-namespace ot
-{
-template <class T> void copy_construct_impl(void* destination, const void* source)
+namespace ot {
+template <class T>
+void copy_construct_impl(void* destination, const void* source)
 {
     if (destination)
         new (destination) T(*static_cast<const T*>(source));
 }
 
-template <class T> void copy_construct_range_impl(void* destination, const void* source, int count)
+template <class T>
+void copy_construct_range_impl(void* destination, const void* source, int count)
 {
     for (int i = 0; i < count; ++i)
         new (static_cast<T*>(destination) + i) T(static_cast<const T*>(source)[i]);
 }
 
-template <class T> void destruct_impl(void* element)
+template <class T>
+void destruct_impl(void* element)
 {
     static_cast<T*>(element)->~T();
 }
 
-template <class T> void destruct_range_impl(void* first, int count)
+template <class T>
+void destruct_range_impl(void* first, int count)
 {
     for (int i = 0; i < count; ++i)
         static_cast<T*>(first)[i].~T();
 }
 
-template <int Size> int subtract_pointers(const void* end, const void* start)
+template <int Size>
+int subtract_pointers(const void* end, const void* start)
 {
     return static_cast<int>((static_cast<const char*>(end) - static_cast<const char*>(start)) / Size);
 }
 
-template <class T> const VectorImpl::TypeUtil* type_util()
+template <class T>
+const VectorImpl::TypeUtil* type_util()
 {
     static const VectorImpl::TypeUtil table = {
         copy_construct_impl<T>,
@@ -52,7 +57,8 @@ template <class T> const VectorImpl::TypeUtil* type_util()
     return &table;
 }
 
-template <class T> class vector
+template <class T>
+class vector
 {
 public:
     vector() { fImpl.initialize(0, static_cast<const void*>(nullptr), type_util<T>()); }

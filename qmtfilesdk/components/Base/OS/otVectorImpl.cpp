@@ -5,16 +5,14 @@
 #include <new>
 #include <utility>
 
-namespace ot
-{
+namespace ot {
 void VectorImpl::reallocate(int capacity)
 {
     const size_t bytes = static_cast<size_t>(capacity) * static_cast<size_t>(fOperations->elementSize);
     void* block = bytes ? std::realloc(fItems, bytes) : nullptr;
     if (bytes && !block)
         throw std::bad_alloc();
-    if (!bytes)
-    {
+    if (!bytes) {
         std::free(fItems);
         block = nullptr;
     }
@@ -273,8 +271,7 @@ void VectorImpl::setSize(int count, ConstructRangeFunction construct)
 {
     if (count < 0)
         count = 0;
-    if (count < fCount)
-    {
+    if (count < fCount) {
         destroy(at(count), fCount - count);
         fCount = count;
         return;
@@ -289,8 +286,7 @@ void VectorImpl::setSize(int count, const void* value)
 {
     if (count < 0)
         count = 0;
-    if (count <= fCount)
-    {
+    if (count <= fCount) {
         setSize(count, static_cast<ConstructRangeFunction>(nullptr));
         return;
     }
@@ -320,8 +316,7 @@ void* VectorImpl::erase(void* first, void* last)
 
 void VectorImpl::eraseBack()
 {
-    if (fCount > 0)
-    {
+    if (fCount > 0) {
         destroy(at(fCount - 1), 1);
         --fCount;
     }

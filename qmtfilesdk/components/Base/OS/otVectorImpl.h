@@ -11,8 +11,7 @@
 // below 32 and doubles it from 32 on; adding several at once makes the
 // capacity exactly what is needed.
 
-namespace ot
-{
+namespace ot {
 class VectorImpl
 {
 public:
@@ -20,7 +19,7 @@ public:
     {
         void (*copyConstruct)(void* destination, const void* source);
         void (*copyConstructRange)(void* destination, const void* source, int count);
-        void (*destruct)(void* element);              // null: nothing to destroy
+        void (*destruct)(void* element);               // null: nothing to destroy
         void (*destructRange)(void* first, int count); // null likewise
         int (*distance)(const void* end, const void* start);
         int elementSize;

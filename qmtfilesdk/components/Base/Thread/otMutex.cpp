@@ -1,7 +1,6 @@
 #include "otMutex.h"
 
-namespace otThread
-{
+namespace otThread {
 Mutex::Mutex() : fSystemMutex(new pthread_mutex_t)
 {
     pthread_mutex_init(fSystemMutex, nullptr);

@@ -5,8 +5,7 @@
 
 #include <pthread.h>
 
-namespace otThread
-{
+namespace otThread {
 class Mutex
 {
 public:

@@ -9,15 +9,13 @@
 #include <semaphore.h>
 #include <unistd.h>
 
-namespace otThread
-{
+namespace otThread {
 struct Semaphore::Handle
 {
     sem_t* semaphore = SEM_FAILED;
 };
 
-namespace
-{
+namespace {
 otString::IString SystemText(int code)
 {
     const char* text = std::strerror(code);
@@ -31,14 +29,12 @@ Semaphore::Semaphore(int initialCount) : fHandle(new Handle)
     const unsigned count =
         static_cast<unsigned>(initialCount < 0 ? 0 : (initialCount > maxValue() ? maxValue() : initialCount));
     int failure = 0;
-    for (int attempt = 0; attempt < 16; ++attempt)
-    {
+    for (int attempt = 0; attempt < 16; ++attempt) {
         char name[96];
-        std::snprintf(name, sizeof name, "/Sem_%ld_%p_%ld_%u", static_cast<long>(getpid()),
-                      static_cast<void*>(this), static_cast<long>(std::time(nullptr)), counter++);
+        std::snprintf(name, sizeof name, "/Sem_%ld_%p_%ld_%u", static_cast<long>(getpid()), static_cast<void*>(this),
+                      static_cast<long>(std::time(nullptr)), counter++);
         fHandle->semaphore = sem_open(name, O_CREAT | O_EXCL, 0600, count);
-        if (fHandle->semaphore != SEM_FAILED)
-        {
+        if (fHandle->semaphore != SEM_FAILED) {
             sem_unlink(name);
             return;
         }
@@ -72,8 +68,7 @@ void Semaphore::wait()
 {
     if (!fHandle || fHandle->semaphore == SEM_FAILED)
         return;
-    while (sem_wait(fHandle->semaphore) != 0 && errno == EINTR)
-    {
+    while (sem_wait(fHandle->semaphore) != 0 && errno == EINTR) {
     }
 }
 
@@ -81,8 +76,7 @@ bool Semaphore::tryWait()
 {
     if (!fHandle || fHandle->semaphore == SEM_FAILED)
         return false;
-    for (;;)
-    {
+    for (;;) {
         if (sem_trywait(fHandle->semaphore) == 0)
             return true;
         if (errno != EINTR)

@@ -8,8 +8,7 @@
 
 #include "components/Base/OS/otUtilError.h"
 
-namespace otThread
-{
+namespace otThread {
 class Semaphore
 {
 public:

@@ -5,15 +5,11 @@
 #include <cstring>
 #include <pthread.h>
 
-namespace otThread
-{
+namespace otThread {
 class ThreadImpl
 {
 public:
-    ThreadImpl()
-    {
-        initialize();
-    }
+    ThreadImpl() { initialize(); }
 
     // The first thread object of the process blocks the child-process
     // signal for the thread that makes it.
@@ -35,8 +31,7 @@ public:
     pthread_t fThread{};
 };
 
-namespace
-{
+namespace {
 struct ThreadData
 {
     Thread::Function function;
@@ -87,8 +82,7 @@ otUtil::Error Thread::start()
     ThreadData* data = new ThreadData{fImpl->fFunction, fImpl->fArg, fImpl->fStartSignal};
     fImpl->fStartSignal = nullptr;
     const int r = pthread_create(&fImpl->fThread, nullptr, otThreadFunction, data);
-    if (r != 0)
-    {
+    if (r != 0) {
         delete data->signal;
         delete data;
         return otUtil::Error(1, "pthread_create() failed: %ls", otThreadSystemText(r).asWChar());

@@ -8,8 +8,7 @@
 #include "components/Base/OS/otSignal.h"
 #include "components/Base/OS/otUtilError.h"
 
-namespace otThread
-{
+namespace otThread {
 class ThreadImpl;
 
 class Thread

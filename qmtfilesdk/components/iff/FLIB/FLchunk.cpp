@@ -6,8 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace
-{
+namespace {
 _FLlist flc_list = {nullptr, nullptr, nullptr};
 const unsigned char bgnput_pad[8] = {0, 0, 0, 0, 0, 0, 0, 0};
 
@@ -122,15 +121,13 @@ void RecomputeLength(_FLfile* f, _FLcontext* ctx)
         const uint32_t tag = GetBE32(ahead + i);
         return tag == kGRUP || tag == kSHAP || tag == kFRAM;
     };
-    if (got >= 4 && isTag(0))
-    {
+    if (got >= 4 && isTag(0)) {
         ctx->length = 0;
         return;
     }
     const long lastEven = (got - 4) & ~1L;
     for (long i = 2; i < lastEven; i += 2)
-        if (isTag(i))
-        {
+        if (isTag(i)) {
             ctx->length = static_cast<int32_t>(i);
             return;
         }
@@ -172,8 +169,7 @@ _FLcontext* FLnewcontext(_FLfile* f)
 {
     FL_LOCK;
     _FLcontext* parent = f->current;
-    if (parent->depth >= FL_MAX_DEPTH)
-    {
+    if (parent->depth >= FL_MAX_DEPTH) {
         flib::flerrno = FL_ERR_DEPTH;
         return nullptr;
     }
@@ -194,9 +190,9 @@ _FLcontext* FLnewcontext(_FLfile* f)
     ctx->type = 0;
     ctx->consumed = 0;
     // The group begun at the parent level ends after its type and contents.
-    ctx->end = Unknown(parent->length) ? parent->end
-                                       : parent->position + static_cast<long>(parent->length) -
-                                             static_cast<long>(parent->consumed);
+    ctx->end = Unknown(parent->length)
+                   ? parent->end
+                   : parent->position + static_cast<long>(parent->length) - static_cast<long>(parent->consumed);
     f->current = ctx;
     return ctx;
 }
@@ -206,8 +202,7 @@ void FLfreecontext(_FLfile* f)
     FL_LOCK;
     _FLcontext* ctx = f->current;
     _FLcontext* parent = Parent(ctx);
-    if (!parent)
-    {
+    if (!parent) {
         ctx->id = 0;
         ctx->length = 0;
         ctx->type = 0;
@@ -232,13 +227,11 @@ int FLsetid(_FLfile* f, uint32_t id, int32_t length)
     ctx->align = parent ? parent->align : 1;
     const uint32_t family = id & 0xffffff00u;
     const char fourth = static_cast<char>(id & 0xff);
-    for (const GroupRow& row : kGroups)
-    {
+    for (const GroupRow& row : kGroups) {
         if (row.family != family)
             continue;
         for (int v = 0; v < 3; ++v)
-            if (row.variants[v] == fourth)
-            {
+            if (row.variants[v] == fourth) {
                 if (kVariantMasks[v] > ctx->align)
                     ctx->align = kVariantMasks[v];
                 ctx->node.type |= row.flags | FLF_STRUCT | FLF_TYPED;
@@ -252,8 +245,7 @@ int FLsetid(_FLfile* f, uint32_t id, int32_t length)
     }
     if (!parent)
         return Fail(FL_ERR_TOP);
-    if (id == kGEND || id == kPATH)
-    {
+    if (id == kGEND || id == kPATH) {
         ctx->node.type |= FLF_STRUCT;
         if (ctx->align < 3)
             ctx->align = 3;
@@ -271,8 +263,7 @@ int FLbgnget(_FLfile* f, uint32_t* id, int32_t* length)
     if (!f)
         return Fail(FL_ERR_MODE);
     _FLcontext* ctx = f->current;
-    if (ctx->id && (ctx->node.type & FLF_HEADER) && !(ctx->node.type & FLF_WRITING))
-    {
+    if (ctx->id && (ctx->node.type & FLF_HEADER) && !(ctx->node.type & FLF_WRITING)) {
         if (id)
             *id = ctx->id;
         if (length)
@@ -294,13 +285,10 @@ int FLbgnget(_FLfile* f, uint32_t* id, int32_t* length)
     const uint32_t chunkId = GetBE32(header);
     const int32_t chunkLength = static_cast<int32_t>(GetBE32(header + 4));
     const bool top = ctx->depth == 0;
-    if (chunkLength < 0)
-    {
+    if (chunkLength < 0) {
         if (static_cast<uint32_t>(chunkLength) > 0x80000003u)
             return Fail(top ? FL_ERR_TOP : FL_ERR_SIZE);
-    }
-    else if (static_cast<long>(chunkLength) > FileRoom(f))
-    {
+    } else if (static_cast<long>(chunkLength) > FileRoom(f)) {
         // FileRoom is measured after the header just read.
         return Fail(FL_ERR_SIZE);
     }
@@ -311,21 +299,17 @@ int FLbgnget(_FLfile* f, uint32_t* id, int32_t* length)
     _FLcontext* parent = Parent(ctx);
     if ((ctx->node.type & FLF_PROPGROUP) && !(parent && (parent->node.type & 0x80000u)))
         return Fail(FL_ERR_PROP);
-    if (ctx->node.type & FLF_TYPED)
-    {
+    if (ctx->node.type & FLF_TYPED) {
         unsigned char type[4];
         if (FLget(f, type, 4) != 4)
             return flib::flerrno ? flib::flerrno : Fail(FL_ERR_SIZE);
         ctx->type = GetBE32(type);
-    }
-    else if ((ctx->node.type & FLF_DATA) && (chunkId == kGRUP || chunkId == kSHAP || chunkId == kFRAM))
+    } else if ((ctx->node.type & FLF_DATA) && (chunkId == kGRUP || chunkId == kSHAP || chunkId == kFRAM))
         RecomputeLength(f, ctx);
     if (chunkId == kPATH)
         return Fail(FL_ERR_PATH);
-    if (chunkId == kGEND)
-    {
-        if (parent)
-        {
+    if (chunkId == kGEND) {
+        if (parent) {
             const long measured = Pos(f) - parent->position + 4;
             if (Unknown(parent->length))
                 parent->length = static_cast<int32_t>(measured);
@@ -348,8 +332,7 @@ int32_t FLget(_FLfile* f, void* buffer, int32_t count)
         return 0;
     _FLcontext* ctx = f->current;
     const uint32_t room = static_cast<uint32_t>(ctx->length) - ctx->consumed;
-    if (static_cast<uint32_t>(count) > room)
-    {
+    if (static_cast<uint32_t>(count) > room) {
         flib::flerrno = FL_ERR_PAST;
         count = static_cast<int32_t>(room);
         if (count <= 0)
@@ -372,8 +355,7 @@ int FLendget(_FLfile* f)
     if (!f)
         return Fail(FL_ERR_MODE);
     _FLcontext* ctx = f->current;
-    if (!ctx->id || (ctx->node.type & FLF_STRUCT))
-    {
+    if (!ctx->id || (ctx->node.type & FLF_STRUCT)) {
         ClearChunk(ctx);
         return 0;
     }
@@ -381,8 +363,7 @@ int FLendget(_FLfile* f)
     const bool streamed = ctx->length == FL_UNKNOWN_STREAM;
     if (streamed)
         length = ctx->consumed;
-    else if (length < 0)
-    {
+    else if (length < 0) {
         ClearChunk(ctx);
         return Fail(IsStream(f) ? FL_ERR_SIZE : FL_ERR_UNKNOWN);
     }
@@ -392,15 +373,12 @@ int FLendget(_FLfile* f)
     int result = 0;
     if (target > static_cast<long>(ctx->consumed))
         result = FLseek(f, target - static_cast<long>(ctx->consumed), 1);
-    if (result == 0 && streamed)
-    {
+    if (result == 0 && streamed) {
         // Words up to the end marker "EOVC" 80 00 00 00.
         unsigned char word[4];
         uint32_t previous = 0;
-        for (;;)
-        {
-            if (FLread(f, word, 4) < 4)
-            {
+        for (;;) {
+            if (FLread(f, word, 4) < 4) {
                 result = Fail(FL_ERR_NOEND);
                 break;
             }
@@ -425,8 +403,7 @@ int FLbgnrgroup(_FLfile* f, uint32_t* id, uint32_t* type)
         r = ctx->id == kGEND ? FL_END : ((ctx->node.type & FLF_TYPED) ? FL_GROUP : 0);
     else
         r = FLbgnget(f, nullptr, nullptr);
-    if (r == FL_GROUP)
-    {
+    if (r == FL_GROUP) {
         if (id)
             *id = ctx->id;
         if (type)
@@ -437,8 +414,7 @@ int FLbgnrgroup(_FLfile* f, uint32_t* id, uint32_t* type)
     }
     if (r == 0)
         return FL_DATA;
-    if (ctx->depth == 0 && r == FL_ERR_NOREAD)
-    {
+    if (ctx->depth == 0 && r == FL_ERR_NOREAD) {
         flib::flerrno = 0;
         return FL_END;
     }
@@ -452,42 +428,32 @@ int FLendrgroup(_FLfile* f)
         return Fail(FL_ERR_MODE);
     _FLcontext* ctx = f->current;
     _FLcontext* parent = Parent(ctx);
-    if (!parent)
-    {
+    if (!parent) {
         ClearChunk(ctx);
         return 0;
     }
     int result = 0;
-    if (!Unknown(parent->length))
-    {
+    if (!Unknown(parent->length)) {
         const long end = parent->position + static_cast<long>(parent->length) - static_cast<long>(parent->consumed);
         if (end != Pos(f))
             result = FLseek(f, end, 0);
-    }
-    else
-    {
-        for (;;)
-        {
+    } else {
+        for (;;) {
             const int r = FLbgnget(f, nullptr, nullptr);
-            if (r == 0)
-            {
+            if (r == 0) {
                 if (FLendget(f) != 0)
                     result = flib::flerrno ? flib::flerrno : FL_ERR_SIZE;
-            }
-            else if (r == FL_GROUP)
-            {
+            } else if (r == FL_GROUP) {
                 if (!FLnewcontext(f) || FLendrgroup(f) != 0)
                     result = flib::flerrno ? flib::flerrno : FL_ERR_SIZE;
-            }
-            else if (r == FL_END)
+            } else if (r == FL_END)
                 break;
             else
                 result = r;
             if (result)
                 break;
         }
-        if (result == 0)
-        {
+        if (result == 0) {
             unsigned char marker[8];
             const long n = FLread(f, marker, 8);
             if (n > 0 && !(n == 8 && GetBE32(marker) == kEOVC))
@@ -510,18 +476,17 @@ int FLskipgroup(_FLfile* f)
     return FLendrgroup(f);
 }
 
-namespace
-{
+namespace {
 // Reads want bytes of the current chunk in pieces, growing the storage
 // with what really arrives, so that a stream claiming a huge length cannot
 // make the library allocate it up front. grow(size) gives storage of at
 // least size bytes, or null.
-template <class Grow> bool ReadPieces(_FLfile* f, size_t want, Grow grow)
+template <class Grow>
+bool ReadPieces(_FLfile* f, size_t want, Grow grow)
 {
     size_t got = 0;
     char* buffer = grow(want < kReadPiece ? want : kReadPiece);
-    while (buffer && got < want)
-    {
+    while (buffer && got < want) {
         const size_t piece = want - got < kReadPiece ? want - got : kReadPiece;
         buffer = grow(got + piece);
         if (!buffer)
@@ -536,12 +501,12 @@ template <class Grow> bool ReadPieces(_FLfile* f, size_t want, Grow grow)
 
 // Reads the next data chunk inside a group whole with read(length), which
 // gives its data or null, and ends the chunk.
-template <class Read> void* ReadWholeChunk(_FLfile* f, uint32_t* id, int32_t* length, Read read)
+template <class Read>
+void* ReadWholeChunk(_FLfile* f, uint32_t* id, int32_t* length, Read read)
 {
     if (!f)
         return nullptr;
-    if (f->current->depth == 0)
-    {
+    if (f->current->depth == 0) {
         Fail(FL_ERR_NOGROUP);
         return nullptr;
     }
@@ -565,8 +530,7 @@ void* FLsget(_FLfile* f, int32_t length)
     FL_LOCK;
     if (!f)
         return nullptr;
-    if (length < 0)
-    {
+    if (length < 0) {
         Fail(FL_ERR_SIZE);
         return nullptr;
     }
@@ -588,30 +552,26 @@ void* FLreadchunk(_FLfile* f, uint32_t* id, int32_t* length)
 {
     FL_LOCK;
     void* data = ReadWholeChunk(f, id, length, [f](int32_t size) -> void* {
-        if (size < 0)
-        {
+        if (size < 0) {
             Fail(FL_ERR_SIZE);
             return nullptr;
         }
         char* block = nullptr;
         const bool read = ReadPieces(f, static_cast<size_t>(size), [&block](size_t bytes) -> char* {
             char* grown = static_cast<char*>(std::realloc(block, bytes + 1));
-            if (!grown)
-            {
+            if (!grown) {
                 Fail(FL_ERR_NOMEM);
                 return nullptr;
             }
             return block = grown;
         });
-        if (!read)
-        {
+        if (!read) {
             std::free(block);
             return nullptr;
         }
         return block;
     });
-    if (data && FLendget(f) != 0)
-    {
+    if (data && FLendget(f) != 0) {
         std::free(data);
         return nullptr;
     }
@@ -625,8 +585,7 @@ char* FLgets(_FLfile* f, char* buffer, int size)
         return nullptr;
     const bool inChunk = f->current->id != 0;
     int stored = 0;
-    while (stored < size - 1)
-    {
+    while (stored < size - 1) {
         char c;
         const long n = inChunk ? FLget(f, &c, 1) : FLread(f, &c, 1);
         if (n != 1 || c == '\0')
@@ -678,8 +637,7 @@ int32_t FLput(_FLfile* f, const void* bytes, int32_t count)
         return 0;
     _FLcontext* ctx = f->current;
     const uint32_t room = static_cast<uint32_t>(ctx->length) - ctx->consumed;
-    if (!(ctx->node.type & FLF_WRITING) || static_cast<uint32_t>(count) > room)
-    {
+    if (!(ctx->node.type & FLF_WRITING) || static_cast<uint32_t>(count) > room) {
         Fail(FL_ERR_PAST);
         return 0;
     }
@@ -694,8 +652,7 @@ int FLputs(_FLfile* f, const char* text)
     if (!f || !text)
         return Fail(FL_ERR_MODE);
     const size_t n = std::strlen(text);
-    if (f->current->id && (f->current->node.type & FLF_WRITING))
-    {
+    if (f->current->id && (f->current->node.type & FLF_WRITING)) {
         if (n + 1 > 0x7fffffffu)
             return Fail(FL_ERR_SIZE);
         return FLput(f, text, static_cast<int32_t>(n + 1)) == static_cast<int32_t>(n + 1) ? 0 : flib::flerrno;
@@ -713,8 +670,7 @@ int FLendput(_FLfile* f)
         return FLendget(f);
     const int32_t length = ctx->length;
     const long consumed = ctx->consumed;
-    if (length >= 0 && length != consumed)
-    {
+    if (length >= 0 && length != consumed) {
         ClearChunk(ctx);
         return Fail(FL_ERR_SIZE);
     }
@@ -728,23 +684,19 @@ int FLendput(_FLfile* f)
     int result = 0;
     if (pad > 0 && FLwrite(f, bgnput_pad, pad) != pad)
         result = flib::flerrno ? flib::flerrno : Fail(FL_ERR_OS);
-    if (result == 0 && length == FL_UNKNOWN_SEEKABLE)
-    {
+    if (result == 0 && length == FL_UNKNOWN_SEEKABLE) {
         unsigned char patch[4];
         PutBE32(patch, static_cast<uint32_t>(consumed));
         const long back = padded + 4;
         if (FLbufferedSeek(f, -back, 1) != 0)
             result = Fail(FL_ERR_OS);
-        else
-        {
+        else {
             const uint32_t flags = f->root.node.type;
             f->root.node.type = (flags & ~FLF_LASTREAD) | FLF_LASTWRITE;
             if (FLwrite(f, patch, 4) != 4 || FLbufferedSeek(f, padded, 1) != 0)
                 result = Fail(FL_ERR_OS);
         }
-    }
-    else if (result == 0 && length == FL_UNKNOWN_STREAM && (ctx->node.type & FLF_DATA))
-    {
+    } else if (result == 0 && length == FL_UNKNOWN_STREAM && (ctx->node.type & FLF_DATA)) {
         unsigned char marker[8];
         PutBE32(marker, kEOVC);
         PutBE32(marker + 4, 0x80000000u);
@@ -809,8 +761,7 @@ int FLendwgroup(_FLfile* f)
     _FLcontext* parent = Parent(f->current);
     if (!parent || !(parent->node.type & FLF_WRITING))
         return FLendrgroup(f);
-    if (parent->length == FL_UNKNOWN_STREAM)
-    {
+    if (parent->length == FL_UNKNOWN_STREAM) {
         unsigned char marker[8];
         PutBE32(marker, kGEND);
         PutBE32(marker + 4, 0);

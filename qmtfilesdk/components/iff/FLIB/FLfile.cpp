@@ -11,8 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 _FLlist flfilelist = {nullptr, nullptr, nullptr};
 
 constexpr long kFLfileUnknownSize = -16;
@@ -65,13 +64,11 @@ FILE* StdStream(const char* name)
 // Writes all bytes to a descriptor, retrying interrupted writes.
 bool FdWriteAll(int fd, const char* bytes, size_t count)
 {
-    while (count > 0)
-    {
+    while (count > 0) {
         const ssize_t n = ::write(fd, bytes, count);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-        {
+        if (n <= 0) {
             FLsetoserror(errno ? errno : EIO);
             return false;
         }
@@ -84,15 +81,12 @@ bool FdWriteAll(int fd, const char* bytes, size_t count)
 size_t WriteAll(FILE* stream, const void* bytes, size_t count)
 {
     size_t done = 0;
-    while (done < count)
-    {
+    while (done < count) {
         errno = 0;
         const size_t n = std::fwrite(static_cast<const char*>(bytes) + done, 1, count - done, stream);
         done += n;
-        if (n == 0)
-        {
-            if (errno == EINTR)
-            {
+        if (n == 0) {
+            if (errno == EINTR) {
                 std::clearerr(stream);
                 continue;
             }
@@ -126,18 +120,15 @@ bool CloseStream(_FLfile* f, bool keepWritten)
     bool ok = true;
     if (!f->stream)
         return true;
-    if (f->destination)
-    {
+    if (f->destination) {
         std::fflush(f->stream);
         std::fseek(f->stream, 0, SEEK_SET);
         char piece[512];
-        for (;;)
-        {
+        for (;;) {
             const size_t n = std::fread(piece, 1, sizeof piece, f->stream);
             if (n == 0)
                 break;
-            if (!FdWriteAll(fileno(f->destination), piece, n))
-            {
+            if (!FdWriteAll(fileno(f->destination), piece, n)) {
                 ok = false;
                 break;
             }
@@ -146,26 +137,21 @@ bool CloseStream(_FLfile* f, bool keepWritten)
             std::fclose(f->destination);
         f->destination = nullptr;
     }
-    if (FileFlags(f) & FLF_STDSTREAM)
-    {
+    if (FileFlags(f) & FLF_STDSTREAM) {
         if (std::fflush(f->stream) != 0)
             ok = false;
-    }
-    else
-    {
+    } else {
         if (f->node.type == 2 && std::fflush(f->stream) != 0)
             ok = false;
         if (std::fclose(f->stream) != 0)
             ok = false;
     }
     f->stream = nullptr;
-    if (f->path && f->node.name && std::strcmp(f->path, f->node.name) != 0)
-    {
+    if (f->path && f->node.name && std::strcmp(f->path, f->node.name) != 0) {
         // Written beside the target: replace the target only when complete.
         if (ok && keepWritten && std::rename(f->path, f->node.name) == 0)
             ;
-        else
-        {
+        else {
             if (ok && keepWritten)
                 ok = false;
             unlink(f->path);
@@ -187,15 +173,13 @@ FILE* OpenBeside(_FLfile* f, const char* name, const char* mode, const struct st
         return nullptr;
     if (existing)
         fchmod(fd, existing->st_mode & 07777);
-    else
-    {
+    else {
         const mode_t mask = umask(0);
         umask(mask);
         fchmod(fd, 0666 & ~mask);
     }
     FILE* stream = fdopen(fd, mode[1] == '+' ? "w+" : "w");
-    if (!stream)
-    {
+    if (!stream) {
         close(fd);
         unlink(pattern.c_str());
         return nullptr;
@@ -216,51 +200,40 @@ bool OpenStream(_FLfile* f, const char* mode)
     FileFlags(f) = reading ? FLF_READ : FLF_WRITE;
     std::free(f->path);
     f->path = CopyText(name);
-    if (IsStdName(name))
-    {
+    if (IsStdName(name)) {
         f->stream = StdStream(name);
         FileFlags(f) |= FLF_STDSTREAM;
-    }
-    else if (reading)
-    {
+    } else if (reading) {
         if (!FLfindfile(name, mode))
             return false;
         f->stream = std::fopen(name, mode);
-    }
-    else
-    {
+    } else {
         // Regular files (not links to them) are written beside the target.
         struct stat st;
         const bool exists = lstat(name, &st) == 0;
         const bool regular = exists ? S_ISREG(st.st_mode) : errno == ENOENT;
         f->stream = regular ? OpenBeside(f, name, mode, exists ? &st : nullptr) : nullptr;
-        if (!f->stream)
-        {
+        if (!f->stream) {
             // No room beside the target (a folder we may not write): write in place.
             std::free(f->path);
             f->path = CopyText(name);
             f->stream = std::fopen(name, mode);
         }
     }
-    if (!f->stream)
-    {
+    if (!f->stream) {
         FLsetoserror(errno ? errno : EIO);
         return false;
     }
     struct stat st;
-    if (fstat(fileno(f->stream), &st) != 0)
-    {
+    if (fstat(fileno(f->stream), &st) != 0) {
         FLsetoserror(errno);
         return false;
     }
-    if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))
-    {
+    if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) {
         f->length = st.st_size;
         f->size = st.st_size;
-    }
-    else if (S_ISFIFO(st.st_mode) || S_ISBLK(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISCHR(st.st_mode) ||
-             (st.st_mode & S_IFMT) == 0)
-    {
+    } else if (S_ISFIFO(st.st_mode) || S_ISBLK(st.st_mode) || S_ISSOCK(st.st_mode) || S_ISCHR(st.st_mode) ||
+               (st.st_mode & S_IFMT) == 0) {
         FileFlags(f) |= FLF_STREAM;
         if (S_ISSOCK(st.st_mode))
             FileFlags(f) |= FLF_SOCKET;
@@ -268,9 +241,7 @@ bool OpenStream(_FLfile* f, const char* mode)
             FileFlags(f) |= FLF_TERMINAL;
         f->length = kFLfileUnknownSize;
         f->size = kFLfileUnknownSize;
-    }
-    else
-    {
+    } else {
         flib::flerrno = FL_ERR_FOLDER;
         return false;
     }
@@ -278,24 +249,20 @@ bool OpenStream(_FLfile* f, const char* mode)
     f->current = &f->root;
 
     const bool plus = mode[1] == '+';
-    if (FLfileIsStream(f) && plus && !((flib::flflags & 0xf0u) == 0xf0u))
-    {
+    if (FLfileIsStream(f) && plus && !((flib::flflags & 0xf0u) == 0xf0u)) {
         // A stream opened for reading and writing works on a scratch copy.
         FILE* scratch = flib::OpenScratchFile("floc");
-        if (!scratch)
-        {
+        if (!scratch) {
             FLsetoserror(errno ? errno : EIO);
             return false;
         }
-        if (reading)
-        {
+        if (reading) {
             char piece[kCopyPiece];
             size_t total = 0;
             for (size_t n; (n = std::fread(piece, 1, sizeof piece, f->stream)) > 0; total += n)
                 if (WriteAll(scratch, piece, n) != n)
                     break;
-            if (total == 0)
-            {
+            if (total == 0) {
                 std::fclose(scratch);
                 flib::flerrno = FL_ERR_STREAM;
                 return false;
@@ -306,21 +273,17 @@ bool OpenStream(_FLfile* f, const char* mode)
             f->stream = scratch;
             FileFlags(f) = (FileFlags(f) & ~(FLF_STREAM | FLF_SOCKET | FLF_TERMINAL | FLF_STDSTREAM)) | FLF_COPIED;
             f->length = f->size = static_cast<long>(total);
-        }
-        else
-        {
+        } else {
             f->destination = f->stream;
             f->stream = scratch;
             FileFlags(f) &= ~(FLF_STREAM | FLF_SOCKET | FLF_TERMINAL | FLF_STDSTREAM);
             f->length = f->size = 0;
         }
     }
-    if (reading && !(flib::flflags & 0x400u) && !(FileFlags(f) & FLF_TERMINAL))
-    {
+    if (reading && !(flib::flflags & 0x400u) && !(FileFlags(f) & FLF_TERMINAL)) {
         unsigned char magic[2];
         const long n = FLread(f, magic, 2);
-        if (n <= 0)
-        {
+        if (n <= 0) {
             FLsetoserror(EPIPE);
             return false;
         }
@@ -363,17 +326,14 @@ long Target(_FLfile* f, long offset, int whence)
     long target = offset;
     if (whence == 1)
         target = FLfilePos(f) + offset;
-    else if (whence == 2)
-    {
-        if (f->size == kFLfileUnknownSize)
-        {
+    else if (whence == 2) {
+        if (f->size == kFLfileUnknownSize) {
             flib::flerrno = FL_ERR_NOSIZE;
             return -1;
         }
         target = f->size - offset;
     }
-    if (target < 0)
-    {
+    if (target < 0) {
         flib::flerrno = FL_ERR_OS;
         return -1;
     }
@@ -382,8 +342,7 @@ long Target(_FLfile* f, long offset, int whence)
 
 int FinishWriting(_FLfile* f)
 {
-    while (f->current != &f->root)
-    {
+    while (f->current != &f->root) {
         if (FLendput(f) != 0)
             return -1;
         if (FLendwgroup(f) != 0)
@@ -395,8 +354,7 @@ int FinishWriting(_FLfile* f)
 int Close(_FLfile* f, bool finish)
 {
     FL_LOCK;
-    if (!f)
-    {
+    if (!f) {
         flib::flerrno = FL_ERR_MODE;
         return -1;
     }
@@ -423,16 +381,14 @@ int Close(_FLfile* f, bool finish)
 _FLfile* FLsopen(const char* name, const char* mode, size_t size)
 {
     FL_LOCK;
-    if (!name || !mode || (mode[0] != 'r' && mode[0] != 'w'))
-    {
+    if (!name || !mode || (mode[0] != 'r' && mode[0] != 'w')) {
         flib::flerrno = FL_ERR_MODE;
         return nullptr;
     }
     if (size < sizeof(_FLfile))
         size = sizeof(_FLfile);
     _FLfile* f = static_cast<_FLfile*>(std::calloc(1, size));
-    if (!f)
-    {
+    if (!f) {
         flib::flerrno = FL_ERR_NOMEM;
         return nullptr;
     }
@@ -449,8 +405,7 @@ _FLfile* FLsopen(const char* name, const char* mode, size_t size)
     ResetRoot(f);
     if (mode[0] == 'w')
         ResetWriteBuffer(f, FL_WRITE_BUFFER_SIZE);
-    if (!f->node.name || !f->memkey || !OpenStream(f, mode))
-    {
+    if (!f->node.name || !f->memkey || !OpenStream(f, mode)) {
         const int code = flib::flerrno;
         ReleaseHandle(f);
         flib::flerrno = code ? code : FL_ERR_OS;
@@ -474,14 +429,12 @@ _FLfile* FLreopen(const char* name, const char* mode, _FLfile* f)
     FL_LOCK;
     if (!f)
         return FLopen(name, mode);
-    if (f->destination)
-    {
+    if (f->destination) {
         const std::string keep = name ? name : f->node.name;
         Close(f, true);
         return FLopen(keep.c_str(), mode);
     }
-    if (!mode || (mode[0] != 'r' && mode[0] != 'w'))
-    {
+    if (!mode || (mode[0] != 'r' && mode[0] != 'w')) {
         Close(f, true);
         flib::flerrno = FL_ERR_MODE;
         return nullptr;
@@ -491,8 +444,8 @@ _FLfile* FLreopen(const char* name, const char* mode, _FLfile* f)
     while (f->current != &f->root)
         FLfreecontext(f);
     const bool sameKind = (mode[0] == 'r') == (f->node.type == 1);
-    if (sameKind && !FLfileIsStream(f) && std::strcmp(mode, "r") == 0 && (!name || std::strcmp(name, f->node.name) == 0))
-    {
+    if (sameKind && !FLfileIsStream(f) && std::strcmp(mode, "r") == 0 &&
+        (!name || std::strcmp(name, f->node.name) == 0)) {
         FLflushBuffer(f);
         std::fseek(f->stream, 0, SEEK_SET);
         ResetRoot(f);
@@ -505,8 +458,7 @@ _FLfile* FLreopen(const char* name, const char* mode, _FLfile* f)
     std::free(f->unreadbuf);
     f->unreadbuf = nullptr;
     f->unreadlen = 0;
-    if (!OpenStream(f, mode))
-    {
+    if (!OpenStream(f, mode)) {
         const int code = flib::flerrno;
         ReleaseHandle(f);
         flib::flerrno = code ? code : FL_ERR_OS;
@@ -549,18 +501,15 @@ long FLread(_FLfile* f, void* buffer, long count)
     if (!f || !buffer || count <= 0)
         return 0;
     FLflushBuffer(f);
-    if (!FLfileIsStream(f) && (FileFlags(f) & FLF_LASTWRITE) && !(FileFlags(f) & FLF_LASTREAD))
-    {
-        if (std::fseek(f->stream, FLfilePos(f), SEEK_SET) != 0)
-        {
+    if (!FLfileIsStream(f) && (FileFlags(f) & FLF_LASTWRITE) && !(FileFlags(f) & FLF_LASTREAD)) {
+        if (std::fseek(f->stream, FLfilePos(f), SEEK_SET) != 0) {
             FLsetoserror(errno ? errno : EIO);
             return 0;
         }
     }
     char* out = static_cast<char*>(buffer);
     long done = 0;
-    if (FLfileIsStream(f) && f->unreadlen > 0)
-    {
+    if (FLfileIsStream(f) && f->unreadlen > 0) {
         const long n = count < static_cast<long>(f->unreadlen) ? count : static_cast<long>(f->unreadlen);
         std::memcpy(out, f->unreadbuf, static_cast<size_t>(n));
         std::memmove(f->unreadbuf, f->unreadbuf + n, f->unreadlen - static_cast<uint32_t>(n));
@@ -572,16 +521,13 @@ long FLread(_FLfile* f, void* buffer, long count)
     const int saved = flib::floserror;
     int retries = flib::fldelay;
     int failure = 0;
-    while (done < count)
-    {
+    while (done < count) {
         const size_t n = std::fread(out + done, 1, static_cast<size_t>(count - done), f->stream);
         done += static_cast<long>(n);
         if (done >= count)
             break;
-        if (std::ferror(f->stream))
-        {
-            if (errno == EINTR)
-            {
+        if (std::ferror(f->stream)) {
+            if (errno == EINTR) {
                 std::clearerr(f->stream);
                 continue;
             }
@@ -610,11 +556,9 @@ long FLunread(_FLfile* f, const void* bytes, long count)
     FL_LOCK;
     if (!f || count <= 0)
         return 0;
-    if (FLfileIsStream(f))
-    {
+    if (FLfileIsStream(f)) {
         char* grown = static_cast<char*>(std::realloc(f->unreadbuf, f->unreadlen + static_cast<size_t>(count)));
-        if (!grown)
-        {
+        if (!grown) {
             flib::flerrno = FL_ERR_NOMEM;
             return 0;
         }
@@ -636,8 +580,7 @@ long FLunget(_FLfile* f, const void* bytes, long count)
     FL_LOCK;
     if (!f || count <= 0)
         return 0;
-    if (static_cast<unsigned long>(count) > f->current->consumed)
-    {
+    if (static_cast<unsigned long>(count) > f->current->consumed) {
         flib::flerrno = FL_ERR_PAST;
         return 0;
     }
@@ -646,12 +589,10 @@ long FLunget(_FLfile* f, const void* bytes, long count)
     return n;
 }
 
-namespace
-{
+namespace {
 long BufferedWrite(_FLfile* f, const void* bytes, long count)
 {
-    if (f->bufcap > 0 && f->bufpos + count < f->bufcap)
-    {
+    if (f->bufcap > 0 && f->bufpos + count < f->bufcap) {
         std::memcpy(f->writebuf + f->bufpos, bytes, static_cast<size_t>(count));
         f->bufpos += count;
         if (f->bufpos > f->buffered)
@@ -671,12 +612,10 @@ long FLwrite(_FLfile* f, const void* bytes, long count)
     FL_LOCK;
     if (!f || !bytes || count <= 0)
         return 0;
-    if (!FLfileIsStream(f) && (FileFlags(f) & FLF_LASTREAD) && !(FileFlags(f) & FLF_LASTWRITE))
-    {
+    if (!FLfileIsStream(f) && (FileFlags(f) & FLF_LASTREAD) && !(FileFlags(f) & FLF_LASTWRITE)) {
         FLflushBuffer(f);
         std::fflush(f->stream);
-        if (std::fseek(f->stream, FLfilePos(f), SEEK_SET) != 0)
-        {
+        if (std::fseek(f->stream, FLfilePos(f), SEEK_SET) != 0) {
             FLsetoserror(errno ? errno : EIO);
             return 0;
         }
@@ -692,8 +631,7 @@ long FLwrite(_FLfile* f, const void* bytes, long count)
 void FLflushBuffer(_FLfile* f)
 {
     FL_LOCK;
-    if (!f || !f->stream || !f->writebuf || f->buffered == 0)
-    {
+    if (!f || !f->stream || !f->writebuf || f->buffered == 0) {
         if (f)
             f->bufpos = f->buffered = 0;
         return;
@@ -721,15 +659,13 @@ int FLbufferedSeek(_FLfile* f, long offset, int whence)
     if (target == FLfilePos(f))
         return 0;
     const long base = FLfilePos(f) - f->bufpos;
-    if (f->buffered > 0 && target >= base && target <= base + f->buffered)
-    {
+    if (f->buffered > 0 && target >= base && target <= base + f->buffered) {
         f->bufpos = target - base;
         FLfilePos(f) = target;
         return 0;
     }
     FLflushBuffer(f);
-    if (std::fseek(f->stream, target, SEEK_SET) != 0)
-    {
+    if (std::fseek(f->stream, target, SEEK_SET) != 0) {
         FLsetoserror(errno ? errno : EIO);
         return FL_ERR_OS;
     }
@@ -749,33 +685,26 @@ int FLseek(_FLfile* f, long offset, int whence)
     if (move == 0)
         return 0;
     _FLcontext* ctx = f->current;
-    if (FLfileIsStream(f))
-    {
+    if (FLfileIsStream(f)) {
         if (move < 0)
             return flib::flerrno = FL_ERR_BACK;
         char piece[512];
-        for (long left = move; left > 0;)
-        {
+        for (long left = move; left > 0;) {
             const long n = FLread(f, piece, left < 512 ? left : 512);
             if (n <= 0)
                 return flib::flerrno = FL_ERR_PAST;
             left -= n;
         }
-    }
-    else
-    {
+    } else {
         FileFlags(f) &= ~(FLF_LASTREAD | FLF_LASTWRITE);
-        if (move > 0 && move <= 256 && f->buffered == 0)
-        {
+        if (move > 0 && move <= 256 && f->buffered == 0) {
             char piece[256];
-            if (FLread(f, piece, move) != move)
-            {
+            if (FLread(f, piece, move) != move) {
                 FileFlags(f) &= ~(FLF_LASTREAD | FLF_LASTWRITE);
                 return flib::flerrno = FL_ERR_OS;
             }
             FileFlags(f) &= ~(FLF_LASTREAD | FLF_LASTWRITE);
-        }
-        else if (const int r = FLbufferedSeek(f, target, 0))
+        } else if (const int r = FLbufferedSeek(f, target, 0))
             return r;
     }
     if (ctx->id)
@@ -794,8 +723,7 @@ int FLflush(_FLfile* f)
     FL_LOCK;
     if (!f || !f->stream)
         return 0;
-    if (std::fflush(f->stream) != 0)
-    {
+    if (std::fflush(f->stream) != 0) {
         FLsetoserror(errno ? errno : EIO);
         return FL_ERR_OS;
     }
@@ -818,8 +746,7 @@ void FLconfig(int what, int value)
 {
     FL_LOCK;
     uint32_t& flags = flib::flflags;
-    switch (what)
-    {
+    switch (what) {
     case 1:
         flags &= ~0xf0u;
         if (value == 0)

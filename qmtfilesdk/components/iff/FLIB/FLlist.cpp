@@ -6,8 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace
-{
+namespace {
 char* CopyName(const char* name)
 {
     if (!name)
@@ -21,8 +20,7 @@ char* CopyName(const char* name)
 
 void FLlistUnlink(_FLnode* node)
 {
-    if (node->next && node->prev)
-    {
+    if (node->next && node->prev) {
         node->prev->next = node->next;
         node->next->prev = node->prev;
     }
@@ -81,8 +79,7 @@ _FLnode* FLnewnode(const char* name, uint32_t type, size_t size)
     if (size < sizeof(_FLnode))
         size = sizeof(_FLnode);
     _FLnode* node = static_cast<_FLnode*>(std::malloc(size));
-    if (!node)
-    {
+    if (!node) {
         flib::flerrno = FL_ERR_NOMEM;
         return nullptr;
     }
@@ -96,8 +93,7 @@ _FLnode* FLnewcnode(const char* name, uint32_t type, size_t size)
     if (size < sizeof(_FLnode))
         size = sizeof(_FLnode);
     _FLnode* node = static_cast<_FLnode*>(std::calloc(1, size));
-    if (!node)
-    {
+    if (!node) {
         flib::flerrno = FL_ERR_NOMEM;
         return nullptr;
     }
@@ -193,8 +189,7 @@ _FLlist* FLnewlist()
 {
     FL_LOCK;
     _FLlist* list = static_cast<_FLlist*>(std::malloc(sizeof(_FLlist)));
-    if (!list)
-    {
+    if (!list) {
         flib::flerrno = FL_ERR_NOMEM;
         return nullptr;
     }
@@ -207,7 +202,8 @@ void FLclearlist(_FLlist* list)
     FL_LOCK;
     if (!Started(list))
         return;
-    FLscanlist(list, [](_FLnode* node, void*) { return FLfreenode(node); }, nullptr);
+    FLscanlist(
+        list, [](_FLnode* node, void*) { return FLfreenode(node); }, nullptr);
 }
 
 void FLfreelist(_FLlist* list)
@@ -242,8 +238,7 @@ void FLmergelist(_FLlist* destination, _FLlist* source)
         return;
     if (!destination->head)
         FLinitlist(destination);
-    if (!source->head)
-    {
+    if (!source->head) {
         FLinitlist(source);
         return;
     }
@@ -256,8 +251,7 @@ _FLnode* FLscanlist(_FLlist* list, FLscanfunc function, void* argument)
     FL_LOCK;
     if (!Started(list) || !function)
         return nullptr;
-    for (_FLnode* node = list->head; node->next;)
-    {
+    for (_FLnode* node = list->head; node->next;) {
         _FLnode* next = node->next;
         if (function(node, argument))
             return node;
@@ -271,8 +265,7 @@ _FLnode* FLrscanlist(_FLlist* list, FLscanfunc function, void* argument)
     FL_LOCK;
     if (!Started(list) || !function)
         return nullptr;
-    for (_FLnode* node = list->tailpred; node->prev;)
-    {
+    for (_FLnode* node = list->tailpred; node->prev;) {
         _FLnode* prev = node->prev;
         if (function(node, argument))
             return node;
@@ -287,8 +280,7 @@ _FLnode* FLfscanlist(_FLlist* list, FLscanfunc function, void* argument)
     if (!Started(list) || !function)
         return nullptr;
     _FLnode* found = nullptr;
-    for (_FLnode* node = list->head; node->next;)
-    {
+    for (_FLnode* node = list->head; node->next;) {
         _FLnode* next = node->next;
         if (function(node, argument))
             found = node;
@@ -303,8 +295,7 @@ _FLnode* FLfrscanlist(_FLlist* list, FLscanfunc function, void* argument)
     if (!Started(list) || !function)
         return nullptr;
     _FLnode* found = nullptr;
-    for (_FLnode* node = list->tailpred; node->prev;)
-    {
+    for (_FLnode* node = list->tailpred; node->prev;) {
         _FLnode* prev = node->prev;
         if (function(node, argument))
             found = node;
@@ -313,8 +304,7 @@ _FLnode* FLfrscanlist(_FLlist* list, FLscanfunc function, void* argument)
     return found;
 }
 
-namespace
-{
+namespace {
 int gnbt_compare(_FLnode* node, void* type)
 {
     return node->type == *static_cast<uint32_t*>(type);
@@ -333,16 +323,14 @@ _FLnode* FLrgetnodebytype(_FLlist* list, uint32_t type)
 
 // Memory.
 
-namespace
-{
+namespace {
 void* LinkBlock(_FLnode* header, size_t size, _FLlist* list)
 {
     header->next = nullptr;
     header->prev = nullptr;
     header->type = static_cast<uint32_t>(size);
     header->name = nullptr;
-    if (list)
-    {
+    if (list) {
         if (!list->head)
             FLinitlist(list);
         LinkAfter(HeadSentinel(list), header);
@@ -354,14 +342,12 @@ void* Allocate(size_t size, _FLlist* list, bool clear)
 {
     if (size == 0)
         return nullptr;
-    if (size > 0xffffffffu - sizeof(_FLnode))
-    {
+    if (size > 0xffffffffu - sizeof(_FLnode)) {
         flib::flerrno = FL_ERR_NOMEM;
         return nullptr;
     }
     void* raw = clear ? std::calloc(1, sizeof(_FLnode) + size) : std::malloc(sizeof(_FLnode) + size);
-    if (!raw)
-    {
+    if (!raw) {
         flib::flerrno = FL_ERR_NOMEM;
         return nullptr;
     }
@@ -387,8 +373,7 @@ void* FLnodealloc(const char* name, uint32_t type, size_t size, _FLlist* list)
     if (size < sizeof(_FLnode))
         size = sizeof(_FLnode);
     _FLnode* node = static_cast<_FLnode*>(Allocate(size, list, true));
-    if (node)
-    {
+    if (node) {
         node->type = type;
         node->name = CopyName(name);
         BlockHeader(node)->name = &kNodeBlock;
@@ -399,15 +384,13 @@ void* FLnodealloc(const char* name, uint32_t type, size_t size, _FLlist* list)
 void* FLrealloc(void* block, size_t size, _FLlist* list)
 {
     FL_LOCK;
-    if (size == 0)
-    {
+    if (size == 0) {
         FLfree(block);
         return nullptr;
     }
     if (!block)
         return Allocate(size, list, false);
-    if (size > 0xffffffffu - sizeof(_FLnode))
-    {
+    if (size > 0xffffffffu - sizeof(_FLnode)) {
         FLfree(block);
         flib::flerrno = FL_ERR_NOMEM;
         return nullptr;
@@ -415,8 +398,7 @@ void* FLrealloc(void* block, size_t size, _FLlist* list)
     _FLnode* header = BlockHeader(block);
     FLlistUnlink(header);
     void* raw = std::realloc(header, sizeof(_FLnode) + size);
-    if (!raw)
-    {
+    if (!raw) {
         std::free(header);
         flib::flerrno = FL_ERR_NOMEM;
         return nullptr;

@@ -11,8 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace flib
-{
+namespace flib {
 std::recursive_mutex& Mutex()
 {
     static std::recursive_mutex mutex;
@@ -33,8 +32,7 @@ const char* GetEnv(const char* name)
 }
 } // namespace flib
 
-namespace
-{
+namespace {
 FLpath* flpath = nullptr;
 FLpath* flcmdpath = nullptr;
 std::string* fltmpdir = nullptr;
@@ -52,8 +50,7 @@ void ReleaseIfOwned(FLpath* list)
 FLpath* NewPath(uint32_t flags)
 {
     FLpath* path = static_cast<FLpath*>(std::malloc(sizeof(FLpath)));
-    if (!path)
-    {
+    if (!path) {
         flib::flerrno = FL_ERR_NOMEM;
         return nullptr;
     }
@@ -64,8 +61,7 @@ FLpath* NewPath(uint32_t flags)
 
 const std::string& TempDir()
 {
-    if (!fltmpdir)
-    {
+    if (!fltmpdir) {
         const char* dir = flib::GetEnv("FLTMPDIR");
         if (!dir || !*dir)
             dir = flib::GetEnv("TMPDIR");
@@ -113,8 +109,7 @@ void ff_addpath(FLpath* list, const char* text)
         return;
     std::string copy(text, strnlen(text, 4095));
     size_t i = 0;
-    while (i < copy.size())
-    {
+    while (i < copy.size()) {
         const size_t start = copy.find_first_not_of(" \t:", i);
         if (start == std::string::npos)
             break;
@@ -123,8 +118,7 @@ void ff_addpath(FLpath* list, const char* text)
             stop = copy.size();
         std::string folder = copy.substr(start, stop - start);
         i = stop;
-        if (folder.size() > flib::kMaxFolder)
-        {
+        if (folder.size() > flib::kMaxFolder) {
             FLsetoserror(ENAMETOOLONG);
             continue;
         }
@@ -199,22 +193,18 @@ FLpath* FLgetpath()
 const char* FLfindfile(const char* name, const char* mode)
 {
     FL_LOCK;
-    if (!name || !*name)
-    {
+    if (!name || !*name) {
         flib::flerrno = FL_ERR_NONAME;
         return nullptr;
     }
-    if (!mode || mode[0] != 'r')
-    {
+    if (!mode || mode[0] != 'r') {
         flib::flerrno = FL_ERR_MODE;
         return nullptr;
     }
     const int how = std::strcmp(mode, "r+") == 0 ? (R_OK | W_OK) : R_OK;
     struct stat st;
-    if (access(name, how) == 0)
-    {
-        if (stat(name, &st) == 0 && !S_ISDIR(st.st_mode))
-        {
+    if (access(name, how) == 0) {
+        if (stat(name, &st) == 0 && !S_ISDIR(st.st_mode)) {
             errno = 0;
             flib::floserror = 0;
             return "";
@@ -226,8 +216,7 @@ const char* FLfindfile(const char* name, const char* mode)
     return nullptr;
 }
 
-namespace
-{
+namespace {
 // The file found in the current search list must also be executable.
 const char* FindExecutable(const char* word)
 {
@@ -249,8 +238,7 @@ const char* FLfindcmd(const char* command)
     if (start == std::string::npos)
         return nullptr;
     const std::string word = text.substr(start, text.find_first_of(" \t", start) - start);
-    if (!flcmdpath)
-    {
+    if (!flcmdpath) {
         flcmdpath = FLbuildpath(flib::GetEnv("PATH"));
         if (!flcmdpath)
             return nullptr;
@@ -295,10 +283,9 @@ int FLmakepath(char* buffer, size_t size, const char* name)
     const int n = std::snprintf(buffer, size,
                                 ". %s/.flib/%s %s/.quenv/%s %s/flib/%s %s/quenv/%s %s/%s %s/%s /usr/lib/flib/%s "
                                 "/usr/lib/quenv/%s /usr/local/quenv/lib/%s /usr/local/oxb/lib/%s",
-                                home, name, home, name, work, name, work, name, flibDir, name, quenv, name, name,
-                                name, name, name);
-    if (n < 0 || static_cast<size_t>(n) >= size)
-    {
+                                home, name, home, name, work, name, work, name, flibDir, name, quenv, name, name, name,
+                                name, name);
+    if (n < 0 || static_cast<size_t>(n) >= size) {
         buffer[0] = '\0';
         return -1;
     }
@@ -308,15 +295,12 @@ int FLmakepath(char* buffer, size_t size, const char* name)
 const char* FLgetwork(const char** project)
 {
     FL_LOCK;
-    if (!flwork)
-    {
+    if (!flwork) {
         const char* graph = flib::GetEnv("GRAPH");
         flwork = new std::string(graph ? graph : "/usr/users/graph");
     }
-    if (project)
-    {
-        if (!flproj)
-        {
+    if (project) {
+        if (!flproj) {
             const char* proj = flib::GetEnv("PROJ");
             flproj = new std::string(proj ? proj : ".");
         }
@@ -325,8 +309,7 @@ const char* FLgetwork(const char** project)
     return flwork->c_str();
 }
 
-namespace
-{
+namespace {
 void SetFolder(std::string*& kept, char*& entry, const char* variable, const char* value)
 {
     if (!kept)
@@ -360,14 +343,12 @@ int FLtmpname(char* buffer, size_t size, const char* prefix)
     buffer[0] = '\0';
     std::string name;
     const int fd = MakeTemp(name, prefix);
-    if (fd < 0)
-    {
+    if (fd < 0) {
         FLsetoserror(errno);
         return -1;
     }
     close(fd);
-    if (name.size() >= size)
-    {
+    if (name.size() >= size) {
         unlink(name.c_str());
         return -1;
     }
@@ -380,8 +361,7 @@ int FLcheckext(const char* name, const char* extension)
     if (!name || !extension || name[0] == '|' || std::strncmp(name, "pipe:", 5) == 0)
         return 0;
     const std::string needle = std::string(".") + extension;
-    for (const char* p = std::strstr(name, needle.c_str()); p; p = std::strstr(p + 1, needle.c_str()))
-    {
+    for (const char* p = std::strstr(name, needle.c_str()); p; p = std::strstr(p + 1, needle.c_str())) {
         const char after = p[needle.size()];
         if (after == '\0' || after == '.' || after == ',')
             return 1;
@@ -389,8 +369,7 @@ int FLcheckext(const char* name, const char* extension)
     return 0;
 }
 
-namespace
-{
+namespace {
 bool StartsVersion(const std::string& text, size_t dot)
 {
     const auto digit = [&](size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
@@ -414,8 +393,7 @@ void FLgetext(const char* path, char* base, char* extension, char* version)
     std::string name = slash ? slash + 1 : path;
     // Cut version parts off the end; the first cut one is the version.
     std::string versionText;
-    for (;;)
-    {
+    for (;;) {
         const size_t dot = name.rfind('.');
         if (dot == std::string::npos || dot == 0 || !StartsVersion(name, dot))
             break;
@@ -424,8 +402,7 @@ void FLgetext(const char* path, char* base, char* extension, char* version)
     }
     std::string extensionText;
     const size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0)
-    {
+    if (dot != std::string::npos && dot > 0) {
         extensionText = name.substr(dot + 1);
         name.erase(dot);
     }

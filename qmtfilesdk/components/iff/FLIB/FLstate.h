@@ -9,8 +9,7 @@
 
 #include "flib.h"
 
-namespace flib
-{
+namespace flib {
 std::recursive_mutex& Mutex();
 using Lock = std::lock_guard<std::recursive_mutex>;
 

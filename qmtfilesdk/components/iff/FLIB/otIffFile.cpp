@@ -17,8 +17,7 @@ int otIffFile::fBuffersLength = 0;
 int otIffBuffer::fsIndex = -1;
 int otIffBuffer::fsTotalSize = 0;
 
-namespace
-{
+namespace {
 void otIffFilePutBE32(unsigned char* p, uint32_t v)
 {
     p[0] = static_cast<unsigned char>(v >> 24);
@@ -134,12 +133,10 @@ int otIffFile::beginPut(otIffTag tag, int32_t length)
     if (!fsNeedToBufferData)
         return FLbgnput(fFile, tag.value(), length);
     const int index = ++otIffBuffer::fsIndex;
-    if (index >= fBuffersLength)
-    {
+    if (index >= fBuffersLength) {
         otIffBuffer** grown =
             static_cast<otIffBuffer**>(std::realloc(fBuffers, sizeof(otIffBuffer*) * (fBuffersLength + 1)));
-        if (!grown)
-        {
+        if (!grown) {
             --otIffBuffer::fsIndex;
             return FL_ERR_NOMEM;
         }
@@ -222,8 +219,7 @@ void* otIffFile::readTypedChunk(otIffTag& tag, int32_t& length, otIffTag& type)
     unsigned char* data = static_cast<unsigned char*>(FLreadchunk(fFile, &id, &size));
     if (!data)
         return nullptr;
-    if (size < 4)
-    {
+    if (size < 4) {
         std::free(data);
         return nullptr;
     }
@@ -242,8 +238,7 @@ int otIffFile::copy(otIffFile& source, otIffFile& destination)
 {
     uint32_t id = 0;
     int32_t length = 0;
-    if (void* data = FLgetchunk(source.fFile, &id, &length))
-    {
+    if (void* data = FLgetchunk(source.fFile, &id, &length)) {
         const int r = FLputchunk(destination.fFile, id, length, data);
         return r == 0 ? 0 : (r == 1 ? FL_ERR_OS : r);
     }
@@ -279,33 +274,28 @@ void otIffFile::setParserObject(otIffParserCallback* callback, GroupMethod form,
 int otIffFile::parseKernel()
 {
     int result = 0;
-    for (;;)
-    {
+    for (;;) {
         uint32_t id = 0;
         int32_t length = 0;
         const int r = FLbgnget(fFile, &id, &length);
-        if (r == 0)
-        {
+        if (r == 0) {
             const otIffTag tag(id);
             int handled = 0;
             if (fCallback)
                 handled = fCallback->iffLeafMethod(this, tag, length);
             else if (fLeafCallback)
                 handled = fLeafCallback(this, tag, length);
-            if (handled != 0)
-            {
+            if (handled != 0) {
                 result = handled;
                 break;
             }
-            if (const int e = FLendget(fFile))
-            {
+            if (const int e = FLendget(fFile)) {
                 result = e;
                 break;
             }
             continue;
         }
-        if (r == FL_END)
-        {
+        if (r == FL_END) {
             const otIffTag end(FLmaketag('G', 'E', 'N', 'D'));
             if (fCallback)
                 fCallback->iffLeafMethod(this, end, 0);
@@ -314,28 +304,24 @@ int otIffFile::parseKernel()
             result = FL_END;
             break;
         }
-        if (r == FL_ERR_NOREAD && fFile->current->depth == 0)
-        {
+        if (r == FL_ERR_NOREAD && fFile->current->depth == 0) {
             FLseterror(0);
             result = FL_END;
             break;
         }
-        if (r != FL_GROUP)
-        {
+        if (r != FL_GROUP) {
             result = r;
             break;
         }
         const uint32_t flags = fFile->current->node.type;
         const bool isList = !(flags & (FLF_FORM | FLF_PROPGROUP));
         uint32_t type = 0;
-        if (const int e = FLbgnrgroup(fFile, &id, &type))
-        {
+        if (const int e = FLbgnrgroup(fFile, &id, &type)) {
             result = e;
             break;
         }
         const int g = parseGroup(id, type, isList);
-        if (g != 0)
-        {
+        if (g != 0) {
             result = g;
             break;
         }
@@ -348,21 +334,15 @@ int otIffFile::parseKernel()
 int otIffFile::parseGroup(uint32_t id, uint32_t type, bool isList)
 {
     const otIffTag groupId(id), groupType(type);
-    if (fCallback)
-    {
-        if (isList)
-        {
+    if (fCallback) {
+        if (isList) {
             IFF_ASSERT(fListMethod != NULL);
             fCallback->iffListMethod(this, groupId, groupType);
-        }
-        else
-        {
+        } else {
             IFF_ASSERT(fFormMethod != NULL);
             fCallback->iffFormMethod(this, groupId, groupType);
         }
-    }
-    else
-    {
+    } else {
         const GroupCallback callback = isList ? fListCallback : fFormCallback;
         if (callback)
             if (const int r = callback(this, groupId, groupType))
@@ -398,14 +378,11 @@ int otIffFile::flushBuffers(otIffFile& file, bool unknownLength)
         if (r != 0 && first == 0)
             first = r;
     };
-    if (unknownLength)
-    {
+    if (unknownLength) {
         keep(FLbgnwgroup(file.fFile, fGroupId.value(), static_cast<int32_t>(fGroupType.value())));
         for (int i = 0; i < count && first == 0; ++i)
             keep(flushBuffer(file, i, i == count - 1));
-    }
-    else
-    {
+    } else {
         const uint32_t mask = GroupAlignment(file.fFile, fGroupId.value());
         long length = 4;
         for (int i = 0; i < count; ++i)
@@ -437,8 +414,7 @@ int otIffFile::copyToBuffer(otIffFile& file, const void* data, int32_t count)
     const int index = otIffBuffer::fsIndex;
     if (index < 0 || index >= fBuffersLength)
         return 0;
-    if (static_cast<long>(otIffBuffer::fsTotalSize) + count > kMaxBufferedGroup)
-    {
+    if (static_cast<long>(otIffBuffer::fsTotalSize) + count > kMaxBufferedGroup) {
         // Too much for memory: write what is buffered with a patched length
         // and go on unbuffered.
         const bool inGroup = fInGroup;
@@ -452,8 +428,7 @@ int otIffFile::copyToBuffer(otIffFile& file, const void* data, int32_t count)
         return FLput(file.fFile, data, count);
     }
     otIffBuffer* buffer = fBuffers[index];
-    if (buffer->fLength + count + 4 > buffer->fCapacity)
-    {
+    if (buffer->fLength + count + 4 > buffer->fCapacity) {
         const int grow = count + 4 > 1024 ? count + 4 : 1024;
         unsigned char* grown =
             static_cast<unsigned char*>(std::realloc(buffer->fData, static_cast<size_t>(buffer->fCapacity + grow)));
@@ -481,8 +456,7 @@ void otIffFile::freeBuffers()
 
 const unsigned char* otIffFile::popTbyte(unsigned char& byte, int& remaining, const unsigned char* cursor)
 {
-    if (remaining < 1)
-    {
+    if (remaining < 1) {
         byte = 0;
         const unsigned char* end = cursor + (remaining > 0 ? remaining : 0);
         remaining = 0;
@@ -503,8 +477,7 @@ const unsigned char* otIffFile::popbool(bool& flag, int& remaining, const unsign
 
 const unsigned char* otIffFile::popTuInt32(uint32_t& value, int& remaining, const unsigned char* cursor)
 {
-    if (remaining < 4)
-    {
+    if (remaining < 4) {
         value = 0;
         const unsigned char* end = cursor + (remaining > 0 ? remaining : 0);
         remaining = 0;

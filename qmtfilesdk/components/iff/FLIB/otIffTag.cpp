@@ -2,8 +2,7 @@
 
 otIffTag::otIffTag(const char* text) : fValue(0)
 {
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         const unsigned char c = text && *text ? static_cast<unsigned char>(*text++) : 0;
         fValue = (fValue << 8) | c;
     }

@@ -10,8 +10,7 @@
 #include <memory>
 #include <utility>
 
-namespace cntest
-{
+namespace cntest {
 struct NodeDeleter
 {
     void operator()(VFCurveNode* node) const
@@ -32,14 +31,12 @@ inline VTime Seconds(double seconds)
 // A leaf with a curve whose keys are (seconds, value) pairs; no keys leaves
 // the curve at its default value.
 inline VFCurveNode* Leaf(const char* name, std::initializer_list<std::pair<double, float>> keys = {},
-                         float defaultValue = 0.0f,
-                         unsigned int interpolation = kVFCURVE_INTERPOLATION_CUBIC)
+                         float defaultValue = 0.0f, unsigned int interpolation = kVFCURVE_INTERPOLATION_CUBIC)
 {
     VFCurveNode* node = VFCurveNodeCreate(name, static_cast<VDataType*>(nullptr));
     VFCurve* curve = VFCurveCreate();
     curve->SetValue(defaultValue);
-    for (const auto& key : keys)
-    {
+    for (const auto& key : keys) {
         VFCurveKey k;
         // Constant keys carry no tangent mode (its bit is the constant mode).
         const unsigned int mode = interpolation == kVFCURVE_INTERPOLATION_CONSTANT ? 0u : kVFCURVE_TANGEANT_AUTO;
@@ -76,12 +73,11 @@ inline VFCurveNode* Layered(int layerType, float base, std::initializer_list<flo
 {
     VFCurveNode* node = Scalar("V", layerType, base);
     int id = 1;
-    for (float value : layers)
-    {
+    for (float value : layers) {
         node->CreateLayerAt(id);
         node->LayerGet(id)->FCurveGet()->SetValue(value);
         ++id;
     }
     return node;
 }
-}  // namespace cntest
+} // namespace cntest

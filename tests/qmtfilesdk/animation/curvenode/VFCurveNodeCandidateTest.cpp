@@ -36,8 +36,7 @@ TEST(VFCurveNodeCandidate, SolveForOneLayer)
         // The other layers multiply to 0: the layer keeps its value.
         {VFCL_MULT, 0.0f, 2.0f, 0.5f, 6.0, 2.0},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         NodePtr node(Layered(c.type, c.base, {c.first, c.second}));
         double total = c.total;
         double layer = -1;
@@ -93,14 +92,13 @@ TEST(VFCurveNodeCandidate, KeyOnALayer)
     node->CreateLayerAt(1);
     double wanted[3] = {3, 4, 5};
     node->CandidateSet(Seconds(2), wanted);
-    EXPECT_TRUE(node->CandidateKey(nullptr, 1, nullptr, false, kVFCURVE_INTERPOLATION_CUBIC,
-                                   kVFCURVE_TANGEANT_AUTO, 0, true, VTime(VTime::kPlusInfinity), 0.0));
+    EXPECT_TRUE(node->CandidateKey(nullptr, 1, nullptr, false, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 0,
+                                   true, VTime(VTime::kPlusInfinity), 0.0));
     VFCurveNode* layer = node->LayerGet(1);
     ASSERT_EQ(layer->Get(0)->FCurveGet()->KeyGetCount(), 1);
     EXPECT_EQ(layer->Get(0)->FCurveGet()->KeyGetTime(0), Seconds(2));
     EXPECT_FLOAT_EQ(layer->Get(2)->FCurveGet()->KeyGetValue(0), 4.0f);
-    for (VFCurveNode* n = node.get(); n != nullptr; n = n->LayerGet())
-    {
+    for (VFCurveNode* n = node.get(); n != nullptr; n = n->LayerGet()) {
         EXPECT_EQ(n->GetCandidateSpecificMethod(), 1);
         EXPECT_EQ(n->GetCandidateTotalMethod(), 1);
     }
@@ -114,8 +112,7 @@ TEST(VFCurveNodeCandidate, KeyOnALayer)
     neutral->LayerGet(1)->Get(0)->FCurveGet()->SetValue(9.0f);
     neutral->CandidateKey(nullptr, 1, nullptr, true, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 0, true,
                           Seconds(1), 0.0);
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         VFCurve* curve = neutral->LayerGet(1)->Get(i)->FCurveGet();
         ASSERT_EQ(curve->KeyGetCount(), 1);
         EXPECT_EQ(curve->KeyGetValue(0), 0.0f);

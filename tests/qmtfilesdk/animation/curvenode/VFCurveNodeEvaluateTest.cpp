@@ -9,8 +9,7 @@
 
 using namespace cntest;
 
-namespace
-{
+namespace {
 VFCurveNode* RotationKeys(float x0, float x1, unsigned int interpolation)
 {
     VFCurveNode* node = VFCurveNodeCreate("R", VDataTypeLclRotation::DataType, VFCL_EULER_XYZ, 0);
@@ -19,7 +18,7 @@ VFCurveNode* RotationKeys(float x0, float x1, unsigned int interpolation)
     node->Add(Leaf("Z", {{0, 0}, {1, 0}}, 0, interpolation));
     return node;
 }
-}  // namespace
+} // namespace
 
 TEST(VFCurveNodeEvaluate, AdditiveAndMultiplicativeLayers)
 {
@@ -172,8 +171,7 @@ TEST(VFCurveNodeEvaluate, QuaternionInterpolationTakesTheShortWay)
         {350.0f, true, -5.0},
         {350.0f, false, 175.0},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         NodePtr node(RotationKeys(0, c.end, kVFCURVE_INTERPOLATION_LINEAR));
         node->SetUseQuaternion(c.useQuaternion);
         double values[3];

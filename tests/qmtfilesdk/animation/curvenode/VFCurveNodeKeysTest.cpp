@@ -6,8 +6,7 @@
 
 using namespace cntest;
 
-namespace
-{
+namespace {
 VFCurveNode* Rotation(std::initializer_list<std::pair<double, float>> x,
                       std::initializer_list<std::pair<double, float>> y,
                       std::initializer_list<std::pair<double, float>> z)
@@ -18,7 +17,7 @@ VFCurveNode* Rotation(std::initializer_list<std::pair<double, float>> x,
     node->Add(Leaf("Z", z));
     return node;
 }
-}  // namespace
+} // namespace
 
 TEST(VFCurveNodeKeys, ValuesInTreeOrder)
 {
@@ -156,8 +155,7 @@ TEST(VFCurveNodeKeys, ContinuousRotation)
         {{0, 0, 0}, {0, 0, 350}, {0, 0, -10}},
         {{170, 0, 0}, {-170, 0, 0}, {190, 0, 0}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         NodePtr node(Rotation({{0, static_cast<float>(c.reference[0])}}, {{0, static_cast<float>(c.reference[1])}},
                               {{0, static_cast<float>(c.reference[2])}}));
         double given[3] = {c.given[0], c.given[1], c.given[2]};

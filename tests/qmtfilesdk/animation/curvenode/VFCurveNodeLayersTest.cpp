@@ -8,8 +8,7 @@
 
 using namespace cntest;
 
-namespace
-{
+namespace {
 std::vector<int> ChainIds(VFCurveNode* node)
 {
     std::vector<int> ids;
@@ -22,7 +21,7 @@ VFCurveNode* Rotation()
 {
     return Vector("R", VDataTypeLclRotation::DataType, VFCL_EULER_XYZ, 0, 0, 0);
 }
-}  // namespace
+} // namespace
 
 TEST(VFCurveNodeLayers, QuaternionTypeAddsAndRemovesW)
 {
@@ -164,7 +163,7 @@ TEST(VFCurveNodeLayers, TimeWarpReferencesAndIdSet)
         EXPECT_EQ(warp->GetReferenceCount(), 2);
         a->TimeWarpSet(warp);
         EXPECT_EQ(warp->GetReferenceCount(), 2);
-        warp->ReferenceAdd();  // the test's own reference
+        warp->ReferenceAdd(); // the test's own reference
     }
     EXPECT_EQ(warp->GetReferenceCount(), 1);
 

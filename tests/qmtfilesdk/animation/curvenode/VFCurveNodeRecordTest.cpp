@@ -12,8 +12,7 @@
 
 using namespace cntest;
 
-namespace
-{
+namespace {
 class SceneFile
 {
 public:
@@ -52,8 +51,7 @@ private:
 
 void AddKeys(VFCurveNode* node, float base)
 {
-    for (int i = 0; i < node->GetCount(); ++i)
-    {
+    for (int i = 0; i < node->GetCount(); ++i) {
         VFCurve* curve = node->Get(i)->FCurveGet();
         curve->KeyAppendFast(Seconds(0), base + i);
         curve->KeyAppendFast(Seconds(1.5), base + 10 * i);
@@ -88,8 +86,7 @@ void ExpectSameCurve(VFCurve* a, VFCurve* b, const std::string& where)
         return;
     EXPECT_EQ(a->GetValue(), b->GetValue()) << where;
     ASSERT_EQ(a->KeyGetCount(), b->KeyGetCount()) << where;
-    for (int i = 0; i < a->KeyGetCount(); ++i)
-    {
+    for (int i = 0; i < a->KeyGetCount(); ++i) {
         EXPECT_EQ(a->KeyGetTime(i), b->KeyGetTime(i)) << where;
         EXPECT_EQ(a->KeyGetValue(i), b->KeyGetValue(i)) << where;
     }
@@ -131,7 +128,7 @@ protected:
     VFCurveNode* mWarp = nullptr;
     VSet mSet;
 };
-}  // namespace
+} // namespace
 
 TEST_P(VFCurveNodeRecord, TreeWithLayersAndTimeWarpReadsBackEqual)
 {
@@ -195,9 +192,7 @@ TEST_P(VFCurveNodeRecord, NameMatchingAndCorrections)
             channel(file, "Nowhere", [] {});
         });
         channel(file, "Unknown", [] {});
-        channel(file, "Lcl Translation", [&] {
-            channel(file, "X", [&] { file.FieldWriteI("TimeWarpID", 5); });
-        });
+        channel(file, "Lcl Translation", [&] { channel(file, "X", [&] { file.FieldWriteI("TimeWarpID", 5); }); });
     });
 
     NodePtr root(VFCurveNodeCreate("Root", static_cast<VDataType*>(nullptr)));

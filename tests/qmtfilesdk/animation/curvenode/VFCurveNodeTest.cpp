@@ -8,8 +8,7 @@
 
 using namespace cntest;
 
-namespace
-{
+namespace {
 // A transform tree: Transform / Lcl Translation, Lcl Rotation, Lcl Scaling,
 // each with X, Y, Z curves.
 VFCurveNode* TransformTree()
@@ -38,7 +37,7 @@ void CallbackB(VFCurveNode*, VFCurveNodeEvent* event, void* data)
     static_cast<Recorder*>(data)->calls.push_back("B");
     static_cast<Recorder*>(data)->lastKinds = event->mEventType;
 }
-}  // namespace
+} // namespace
 
 TEST(VFCurveNode, NewNodeState)
 {

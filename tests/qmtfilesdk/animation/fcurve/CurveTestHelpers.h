@@ -5,8 +5,7 @@
 #include <memory>
 #include <vector>
 
-namespace curvetest
-{
+namespace curvetest {
 inline VTime Seconds(double s)
 {
     VTime t;
@@ -75,4 +74,4 @@ struct EventLog
         static_cast<EventLog*>(data)->events.push_back(*event);
     }
 };
-}  // namespace curvetest
+} // namespace curvetest

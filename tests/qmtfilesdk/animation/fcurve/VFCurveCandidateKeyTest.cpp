@@ -6,8 +6,7 @@
 
 using namespace curvetest;
 
-namespace
-{
+namespace {
 TEST(VFCurveCandidateKey, NoCandidateNoKey)
 {
     CurvePtr curve = MakeAuto({{0, 0}, {1, 1}});
@@ -33,8 +32,8 @@ TEST(VFCurveCandidateKey, OnAnExistingKey)
     EXPECT_EQ(curve->KeyGetValue(1), 1.0f);
 
     curve->CandidateSet(Seconds(1), 5.0);
-    EXPECT_TRUE(curve->CandidateKey(nullptr, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO,
-                                    kVFCURVE_CONTINUITY, false));
+    EXPECT_TRUE(
+        curve->CandidateKey(nullptr, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, kVFCURVE_CONTINUITY, false));
     EXPECT_EQ(curve->KeyGetCount(), 3);
     EXPECT_EQ(curve->KeyGetValue(1), 5.0f);
     EXPECT_EQ(curve->KeyGetTangeantMode(1), kVFCURVE_TANGEANT_BREAK);
@@ -47,8 +46,8 @@ TEST(VFCurveCandidateKey, FlatContinuityMakesAFlatAutoBreakKey)
 {
     CurvePtr curve = MakeAuto({{0, 0}, {2, 4}});
     curve->CandidateSet(Seconds(1), 3.0);
-    ASSERT_TRUE(curve->CandidateKey(nullptr, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO,
-                                    kVFCURVE_CONTINUITY_FLAT));
+    ASSERT_TRUE(
+        curve->CandidateKey(nullptr, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, kVFCURVE_CONTINUITY_FLAT));
     ASSERT_EQ(curve->KeyGetCount(), 3);
     EXPECT_EQ(curve->KeyGetTangeantMode(1), kVFCURVE_TANGEANT_AUTO_BREAK);
     EXPECT_NEAR(curve->KeyGetLeftDerivative(1), 0.0f, 1e-5);
@@ -98,8 +97,8 @@ TEST(VFCurveCandidateKey, ShapePreservingInsertKeepsAnAutoCurve)
     for (int i = 0; i <= 30; ++i)
         before.push_back(curve->Evaluate(Seconds(i / 10.0)));
     curve->CandidateSet(Seconds(1.4), curve->Evaluate(Seconds(1.4)));
-    ASSERT_TRUE(curve->CandidateKey(nullptr, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO,
-                                    kVFCURVE_CONTINUITY_INSERT));
+    ASSERT_TRUE(
+        curve->CandidateKey(nullptr, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, kVFCURVE_CONTINUITY_INSERT));
     ASSERT_EQ(curve->KeyGetCount(), 5);
     for (int i = 0; i <= 30; ++i)
         EXPECT_NEAR(curve->Evaluate(Seconds(i / 10.0)), before[size_t(i)], 0.05) << i;
@@ -118,11 +117,11 @@ TEST(VFCurveCandidateKey, ShapePreservingInsertSplitsWeightedSegments)
         before.push_back(curve->Evaluate(Seconds(i / 10.0)));
 
     curve->CandidateSet(Seconds(0.7), curve->Evaluate(Seconds(0.7)));
-    ASSERT_TRUE(curve->CandidateKey(nullptr, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_USER,
-                                    kVFCURVE_CONTINUITY_INSERT));
+    ASSERT_TRUE(
+        curve->CandidateKey(nullptr, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_USER, kVFCURVE_CONTINUITY_INSERT));
     ASSERT_EQ(curve->KeyGetCount(), 3);
     EXPECT_TRUE(curve->KeyIsRightTangeantWeighted(1));
     for (int i = 0; i <= 20; ++i)
         EXPECT_NEAR(curve->Evaluate(Seconds(i / 10.0)), before[size_t(i)], 2e-3) << i;
 }
-}  // namespace
+} // namespace

@@ -6,8 +6,7 @@
 
 using namespace curvetest;
 
-namespace
-{
+namespace {
 std::vector<VTime> Times(VFCurve& curve)
 {
     std::vector<VTime> times;
@@ -49,7 +48,7 @@ TEST(VFCurveEdit, RemovingAKeyKeepsTheNextKeysLeftTangent)
 TEST(VFCurveEdit, DeleteRanges)
 {
     CurvePtr curve = MakeLinear({{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}});
-    EXPECT_TRUE(curve->Delete(3, 1));  // nothing
+    EXPECT_TRUE(curve->Delete(3, 1)); // nothing
     EXPECT_EQ(curve->KeyGetCount(), 5);
     EXPECT_TRUE(curve->Delete(1, 3));
     EXPECT_EQ(Times(*curve), (std::vector<VTime>{Seconds(0), Seconds(4)}));
@@ -120,7 +119,7 @@ TEST(VFCurveEdit, MoveOfShiftsSelectedKeysOrEverything)
     EXPECT_EQ(curve->KeyGetValue(0), 1.0f);
 
     curve->KeySetSelected(0, true);
-    curve->KeyMoveOf(true, Seconds(1.5), 0.0f);  // past the next key: re-inserted
+    curve->KeyMoveOf(true, Seconds(1.5), 0.0f); // past the next key: re-inserted
     EXPECT_EQ(Times(*curve), (std::vector<VTime>{Seconds(2), Seconds(2.5), Seconds(3)}));
     EXPECT_EQ(curve->KeyGetValue(1), 1.0f);
 
@@ -128,4 +127,4 @@ TEST(VFCurveEdit, MoveOfShiftsSelectedKeysOrEverything)
     empty->KeyMoveOf(false, VTime(0), 2.5f);
     EXPECT_EQ(empty->GetValue(), 2.5f);
 }
-}  // namespace
+} // namespace

@@ -10,8 +10,7 @@
 
 using namespace curvetest;
 
-namespace
-{
+namespace {
 TEST(VFCurveEvaluate, LinearRampWithConstantExtrapolation)
 {
     CurvePtr curve = MakeLinear({{0, 0}, {1, 10}});
@@ -46,10 +45,9 @@ TEST(VFCurveEvaluate, RepetitionAndMirrorAfterTheLastKey)
         {kVFCURVE_EXTRAPOLATION_KEEP_SLOPE, 1, 1.5, 15.0f},
         {kVFCURVE_EXTRAPOLATION_KEEP_SLOPE, 1, 5.0, 20.0f},
         {kVFCURVE_EXTRAPOLATION_KEEP_SLOPE, 0, 5.0, 10.0f},
-        {7, 0, 5.0, 10.0f},  // unknown type: the last value holds
+        {7, 0, 5.0, 10.0f}, // unknown type: the last value holds
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         CurvePtr curve = MakeLinear({{0, 0}, {1, 10}});
         curve->SetPostExtrapolation(c.type);
         curve->SetPostExtrapolationCount(c.count);
@@ -80,8 +78,7 @@ TEST(VFCurveEvaluate, KeysAtTheFarEndsOfTheTimeLine)
     curve->KeyAppendFast(VTime(kVFCURVE_OPEN_START + 5), 1.0f);
     curve->KeyAppendFast(VTime(kVFCURVE_OPEN_STOP - 5), 2.0f);
     for (unsigned int type : {kVFCURVE_EXTRAPOLATION_REPETITION, kVFCURVE_EXTRAPOLATION_MIRROR_REPETITION,
-                              kVFCURVE_EXTRAPOLATION_KEEP_SLOPE})
-    {
+                              kVFCURVE_EXTRAPOLATION_KEEP_SLOPE}) {
         curve->SetPreExtrapolation(type);
         curve->SetPostExtrapolation(type);
         curve->SetPreExtrapolationCount(0xFFFFFFFFul);
@@ -93,7 +90,8 @@ TEST(VFCurveEvaluate, KeysAtTheFarEndsOfTheTimeLine)
 
 TEST(VFCurveEvaluate, ConstantKeysHoldOrTakeTheNextValue)
 {
-    CurvePtr curve = MakeCurve({{0, 1, kVFCURVE_INTERPOLATION_CONSTANT, 0}, {1, 5, kVFCURVE_INTERPOLATION_CONSTANT, 0}});
+    CurvePtr curve =
+        MakeCurve({{0, 1, kVFCURVE_INTERPOLATION_CONSTANT, 0}, {1, 5, kVFCURVE_INTERPOLATION_CONSTANT, 0}});
     EXPECT_EQ(curve->Evaluate(Seconds(0.5)), 1.0f);
     EXPECT_EQ(curve->Evaluate(Seconds(1)), 5.0f);
     curve->KeySetConstantMode(0, kVFCURVE_CONSTANT_NEXT);
@@ -109,11 +107,9 @@ TEST(VFCurveEvaluate, WeightsOfOneThirdMatchTheUnweightedSegment)
     plain->KeySetLeftDerivative(1, -1.0f);
     CurvePtr weighted(plain->Copy());
     weighted->KeySetTangeantWeightMode(0, kVFCURVE_WEIGHTED_ALL);
-    for (double s = 0.0; s <= 2.0; s += 0.125)
-    {
+    for (double s = 0.0; s <= 2.0; s += 0.125) {
         EXPECT_NEAR(weighted->Evaluate(Seconds(s)), plain->Evaluate(Seconds(s)), 1e-3) << s;
-        EXPECT_NEAR(weighted->EvaluateLeftDerivative(Seconds(s)), plain->EvaluateLeftDerivative(Seconds(s)), 2e-2)
-            << s;
+        EXPECT_NEAR(weighted->EvaluateLeftDerivative(Seconds(s)), plain->EvaluateLeftDerivative(Seconds(s)), 2e-2) << s;
     }
     EXPECT_NEAR(plain->EvaluateRightDerivative(Seconds(0)), 6.0f, 1e-5);
     EXPECT_NEAR(plain->EvaluateLeftDerivative(Seconds(2)), -1.0f, 1e-5);
@@ -129,10 +125,10 @@ TEST(VFCurveEvaluate, KeyFindHintsAndEnds)
 {
     CurvePtr curve = MakeLinear({{0, 0}, {1, 1}, {2, 2}});
     int hint = 99;
-    EXPECT_EQ(curve->KeyFind(Seconds(1.5), &hint), 1.5);  // as from the last key, walking back
+    EXPECT_EQ(curve->KeyFind(Seconds(1.5), &hint), 1.5); // as from the last key, walking back
     EXPECT_EQ(hint, 1);
     hint = 0;
-    EXPECT_EQ(curve->KeyFind(Seconds(1.5), &hint), 1.5);  // walking forward
+    EXPECT_EQ(curve->KeyFind(Seconds(1.5), &hint), 1.5); // walking forward
     EXPECT_EQ(hint, 2);
     hint = 99;
     EXPECT_EQ(curve->KeyFind(Seconds(-1), &hint), -0.5);
@@ -147,18 +143,15 @@ TEST(VFCurveEvaluate, KeyFindHintsAndEnds)
 // those of a search that steps key by key from the hint.
 TEST(VFCurveEvaluate, KeyFindFromAnyHintOverManyBlocks)
 {
-    const int count = 300;  // several storage blocks
+    const int count = 300; // several storage blocks
     std::vector<std::pair<double, float>> keys;
     for (int i = 0; i < count; ++i)
         keys.push_back({i * 2.0 + (i % 3) * 0.5, float(i)});
     CurvePtr curve = MakeLinear(keys);
     const int hints[] = {-3, 0, 1, 37, 150, 298, 299, 1000};
-    for (int hint0 : hints)
-    {
-        for (int k = -1; k <= count; ++k)
-        {
-            for (double offset : {0.0, 0.25})
-            {
+    for (int hint0 : hints) {
+        for (int k = -1; k <= count; ++k) {
+            for (double offset : {0.0, 0.25}) {
                 double seconds;
                 if (k < 0)
                     seconds = -5.0;
@@ -170,28 +163,20 @@ TEST(VFCurveEvaluate, KeyFindFromAnyHintOverManyBlocks)
                 const bool forward = seconds > keys[clamped].first;
                 double position;
                 int hint;
-                if (k < 0)
-                {
+                if (k < 0) {
                     position = -0.5;
                     hint = 0;
-                }
-                else if (k == count)
-                {
+                } else if (k == count) {
                     position = count - 0.5;
                     hint = count;
-                }
-                else if (offset == 0.0)
-                {
+                } else if (offset == 0.0) {
                     position = k;
                     hint = k;
-                }
-                else
-                {
+                } else {
                     position = k + offset / (keys[k + 1].first - keys[k].first);
                     hint = forward ? k + 1 : k;
                 }
-                if (k == count - 1 && offset != 0.0)
-                {
+                if (k == count - 1 && offset != 0.0) {
                     position = count - 0.5;
                     hint = count;
                 }
@@ -216,10 +201,9 @@ TEST(VFCurveEvaluate, KeyFindSeesTimesWrittenInPlace)
     EXPECT_EQ(curve->KeyFind(Seconds(700.5), &hint), 700.5);
     for (int i = 0; i < 1000; ++i)
         curve->InternalKeyGetPtr(i)->SetTime(Seconds(i < 500 ? i : i + 300.0));
-    for (double seconds : {100.0, 499.5, 650.0, 800.0, 1000.25, 1299.0})
-    {
+    for (double seconds : {100.0, 499.5, 650.0, 800.0, 1000.25, 1299.0}) {
         hint = 0;
-        const double expected = seconds < 499.0 ? seconds
+        const double expected = seconds < 499.0   ? seconds
                                 : seconds < 800.0 ? 499.0 + (seconds - 499.0) / 301.0
                                                   : seconds - 300.0;
         EXPECT_NEAR(curve->KeyFind(Seconds(seconds), &hint), expected, 1e-9) << seconds;
@@ -283,4 +267,4 @@ TEST(VFCurveEvaluate, CountAllAndIndexMapping)
     EXPECT_EQ(curve->MapIndexAll(50, kind), 2);
     EXPECT_EQ(kind, 4);
 }
-}  // namespace
+} // namespace

@@ -12,8 +12,7 @@
 
 using namespace curvetest;
 
-namespace
-{
+namespace {
 // A scene file in a fresh temporary folder, written by one callback and read
 // back by another.
 class SceneFile
@@ -80,7 +79,7 @@ CurvePtr EveryKeyForm()
     add(kVFCURVE_INTERPOLATION_LINEAR, 0);
     add(kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO | kVFCURVE_GENERIC_CLAMP);
     add(kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_USER, 1.5f, -20.0f);
-    add(kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 20.0f, -7.0f);  // smooth: left -20
+    add(kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO, 20.0f, -7.0f); // smooth: left -20
     const int broken = add(kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO_BREAK, 33.0f, 0.0f);
     curve->KeySetTangeantWeightMode(broken, kVFCURVE_WEIGHTED_NONE);
     const int weighted = add(kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_BREAK, -2.0f, 4.0f);
@@ -92,8 +91,8 @@ CurvePtr EveryKeyForm()
     curve->KeySetDataDouble(right, eVFCURVE_RIGHT_WEIGHT, 0.125f);
     const int tcb = add(kVFCURVE_INTERPOLATION_CUBIC, 0);
     curve->KeySetTCB(tcb, Frames(tcb * 5), 1.0f, 0.25f, -0.5f, 0.75f);
-    add(kVFCURVE_INTERPOLATION_CUBIC, 0, 1.0f, 2.0f);                         // no tangent mode
-    add(kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_GENERIC_BREAK, 3.0f, 4.0f);    // break alone
+    add(kVFCURVE_INTERPOLATION_CUBIC, 0, 1.0f, 2.0f);                      // no tangent mode
+    add(kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_GENERIC_BREAK, 3.0f, 4.0f); // break alone
     add(kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO);
     curve->SetPreExtrapolation(kVFCURVE_EXTRAPOLATION_REPETITION);
     curve->SetPreExtrapolationCount(3);
@@ -107,8 +106,7 @@ CurvePtr EveryKeyForm()
 void ExpectSameKeys(VFCurve& expected, VFCurve& actual)
 {
     ASSERT_EQ(actual.KeyGetCount(), expected.KeyGetCount());
-    for (int i = 0; i < expected.KeyGetCount(); ++i)
-    {
+    for (int i = 0; i < expected.KeyGetCount(); ++i) {
         const VFCurveKey a = expected.KeyGet(i);
         const VFCurveKey b = actual.KeyGet(i);
         EXPECT_EQ(b.GetTime(), a.GetTime()) << i;
@@ -116,16 +114,13 @@ void ExpectSameKeys(VFCurve& expected, VFCurve& actual)
         EXPECT_EQ(b.GetFlags(), a.GetFlags()) << i;
         EXPECT_EQ(b.GetDataFloat(eVFCURVE_RIGHT_SLOPE), a.GetDataFloat(eVFCURVE_RIGHT_SLOPE)) << i;
         EXPECT_EQ(b.GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE), a.GetDataFloat(eVFCURVE_NEXT_LEFT_SLOPE)) << i;
-        if (a.GetTangeantMode() == kVFCURVE_TANGEANT_TCB)
-        {
+        if (a.GetTangeantMode() == kVFCURVE_TANGEANT_TCB) {
             EXPECT_EQ(b.GetDataFloat(eVFCURVE_TCB_BIAS), a.GetDataFloat(eVFCURVE_TCB_BIAS)) << i;
         }
-        if ((a.GetTangeantWeightMode() & kVFCURVE_WEIGHTED_RIGHT) != 0)
-        {
+        if ((a.GetTangeantWeightMode() & kVFCURVE_WEIGHTED_RIGHT) != 0) {
             EXPECT_EQ(b.GetStoredWeight(0), a.GetStoredWeight(0)) << i;
         }
-        if ((a.GetTangeantWeightMode() & kVFCURVE_WEIGHTED_NEXT_LEFT) != 0)
-        {
+        if ((a.GetTangeantWeightMode() & kVFCURVE_WEIGHTED_NEXT_LEFT) != 0) {
             EXPECT_EQ(b.GetStoredWeight(1), a.GetStoredWeight(1)) << i;
         }
     }
@@ -173,7 +168,7 @@ TEST_P(VFCurveRecord, CurveWithoutKeysWritesItsDefaultAndColourOnly)
         EXPECT_EQ(target->GetValue(), -4.0f);
         EXPECT_EQ(target->KeyGetCount(), 0);
         EXPECT_EQ(target->GetPreExtrapolation(), kVFCURVE_EXTRAPOLATION_MIRROR_REPETITION);
-        EXPECT_FALSE(target->QmtRetrieve(&file));  // no second "Default"
+        EXPECT_FALSE(target->QmtRetrieve(&file)); // no second "Default"
     });
 }
 
@@ -191,8 +186,7 @@ TEST_P(VFCurveRecord, ExtrapolationBlocksOnlyWhenNotPlainConstant)
                  {kVFCURVE_EXTRAPOLATION_KEEP_SLOPE, 0xFFFFFFFFul, true, 'K', -1},
                  {0, 5, false, 0, 0},
                  {9, 2, true, '0', 2}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SceneFile scene(GetParam());
         CurvePtr curve = MakeLinear({{0, 0}, {1, 1}});
         curve->SetPreExtrapolation(c.type);
@@ -221,7 +215,7 @@ TEST_P(VFCurveRecord, OlderKeyEncodingOfAutoKeys)
                                 {2, 3, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_USER},
                                 {3, 3, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_AUTO}});
     curve->KeySetDataFloat(2, eVFCURVE_RIGHT_SLOPE, 2.0f);
-    curve->KeySetDataFloat(1, eVFCURVE_NEXT_LEFT_SLOPE, 1.5f);  // left slope of the user key
+    curve->KeySetDataFloat(1, eVFCURVE_NEXT_LEFT_SLOPE, 1.5f); // left slope of the user key
     curve->KeySetDataFloat(2, eVFCURVE_NEXT_LEFT_SLOPE, 50.0f);
     scene.Write([&](VQmt& file) { curve->QmtStore(&file, false, false, true); });
     scene.Read([&](VQmt& file) {
@@ -230,11 +224,11 @@ TEST_P(VFCurveRecord, OlderKeyEncodingOfAutoKeys)
         file.FieldReadT();
         file.FieldReadD();
         EXPECT_EQ(file.FieldReadCH(), 'U');
-        EXPECT_EQ(file.FieldReadCH(), 'a');  // flat, no clamp letter
+        EXPECT_EQ(file.FieldReadCH(), 'a'); // flat, no clamp letter
         file.FieldReadT();
         file.FieldReadD();
         EXPECT_EQ(file.FieldReadCH(), 'U');
-        EXPECT_EQ(file.FieldReadCH(), 'd');  // flat before a user key
+        EXPECT_EQ(file.FieldReadCH(), 'd'); // flat before a user key
         EXPECT_EQ(file.FieldReadD(), 1.5);
         EXPECT_EQ(file.FieldReadCH(), 'n');
         file.FieldReadT();
@@ -247,7 +241,7 @@ TEST_P(VFCurveRecord, OlderKeyEncodingOfAutoKeys)
         file.FieldReadT();
         file.FieldReadD();
         EXPECT_EQ(file.FieldReadCH(), 'U');
-        EXPECT_EQ(file.FieldReadCH(), 's');  // not flat: its slopes
+        EXPECT_EQ(file.FieldReadCH(), 's'); // not flat: its slopes
         file.FieldReadEnd();
     });
     CurvePtr back = scene.RoundTrip(*curve, true);
@@ -300,8 +294,7 @@ TEST_P(VFCurveRecord, KeysOutOfOrderAreDroppedAndTheRestStaySorted)
 
 TEST_P(VFCurveRecord, KeyCountIsBoundedByTheValuesPresent)
 {
-    for (int count : {0x7FFFFFFF, -3, 3})
-    {
+    for (int count : {0x7FFFFFFF, -3, 3}) {
         SceneFile scene(GetParam());
         scene.Write([count](VQmt& file) {
             WriteRecord(file, 4005, count, [](VQmt& f) {
@@ -327,7 +320,7 @@ TEST_P(VFCurveRecord, OldKeyVersionsAndStoredWeights)
             f.FieldWriteD(1.0);
             f.FieldWriteCH('U');
             f.FieldWriteCH('a');
-            f.FieldWriteD(0.5);  // the extra value of this generation
+            f.FieldWriteD(0.5); // the extra value of this generation
             f.FieldWriteT(Frames(10));
             f.FieldWriteD(2.0);
             f.FieldWriteCH('L');
@@ -336,7 +329,7 @@ TEST_P(VFCurveRecord, OldKeyVersionsAndStoredWeights)
     scene.Read([](VQmt& file) {
         CurvePtr curve(VFCurveCreate(&file));
         ASSERT_EQ(curve->KeyGetCount(), 2);
-        EXPECT_EQ(curve->KeyGetDataFloat(0, eVFCURVE_NEXT_LEFT_SLOPE), 100.0f);  // after-linear left auto
+        EXPECT_EQ(curve->KeyGetDataFloat(0, eVFCURVE_NEXT_LEFT_SLOPE), 100.0f); // after-linear left auto
         EXPECT_EQ(curve->KeyGetInterpolation(1), kVFCURVE_INTERPOLATION_LINEAR);
     });
 
@@ -372,7 +365,7 @@ TEST(VFCurveRecordBinary, UnreadableKeyIsDroppedAndReadingResumesAtTheNextTime)
             f.FieldWriteT(Frames(5));
             f.FieldWriteD(2.0);
             f.FieldWriteCH('U');
-            f.FieldWriteCH('?');  // no such tangent
+            f.FieldWriteCH('?'); // no such tangent
             f.FieldWriteD(1.0);
             f.FieldWriteI(4);
             LinearKey(f, 10, 3);
@@ -412,16 +405,13 @@ TEST_P(VFCurveRecord, ScrambledKeyValuesNeverBreakTheCurve)
         return seed >> 8;
     };
     const char letters[] = "CLUTBIHORAZapqsbdtxlrnc?";
-    for (int round = 0; round < 20; ++round)
-    {
+    for (int round = 0; round < 20; ++round) {
         SceneFile scene(GetParam());
         scene.Write([&](VQmt& file) {
             WriteRecord(file, int(3990 + next() % 20), int(next() % 400) - 10, [&](VQmt& f) {
                 const int values = int(next() % 300);
-                for (int v = 0; v < values; ++v)
-                {
-                    switch (next() % 6)
-                    {
+                for (int v = 0; v < values; ++v) {
+                    switch (next() % 6) {
                     case 0:
                         f.FieldWriteT(VTime(int64_t(next()) * 1000003 - int64_t(next()) * 7919));
                         break;
@@ -470,4 +460,4 @@ TEST(VFCurveRecordDefaults, DefaultsOnlyAndReadingIntoAGivenCurve)
         EXPECT_EQ(VFCurveCreate(&file, target.get()), nullptr);
     });
 }
-}  // namespace
+} // namespace

@@ -6,8 +6,7 @@
 
 using namespace curvetest;
 
-namespace
-{
+namespace {
 std::vector<VTime> Times(VFCurve& curve)
 {
     std::vector<VTime> times;
@@ -16,12 +15,10 @@ std::vector<VTime> Times(VFCurve& curve)
     return times;
 }
 
-CurvePtr FrameCurve(const std::vector<std::pair<int, float>>& keys,
-                    unsigned int mode = kVFCURVE_TANGEANT_USER)
+CurvePtr FrameCurve(const std::vector<std::pair<int, float>>& keys, unsigned int mode = kVFCURVE_TANGEANT_USER)
 {
     CurvePtr curve = NewCurve();
-    for (const auto& k : keys)
-    {
+    for (const auto& k : keys) {
         const int i = curve->KeyGetCount();
         curve->KeySet(i, Frames(k.first), k.second, kVFCURVE_INTERPOLATION_CUBIC, mode);
     }
@@ -46,8 +43,7 @@ TEST(VFCurveReplace, OpenSpanFollowsTheSourceKeysWithOffset)
 {
     CurvePtr destination = FrameCurve({{0, 0}, {10, 10}, {20, 20}, {40, 0}});
     CurvePtr source = FrameCurve({{0, 5}, {5, 6}});
-    destination->Replace(source.get(), VTime(kVFCURVE_OPEN_START), VTime(kVFCURVE_OPEN_STOP), false, false,
-                         Frames(10));
+    destination->Replace(source.get(), VTime(kVFCURVE_OPEN_START), VTime(kVFCURVE_OPEN_STOP), false, false, Frames(10));
     EXPECT_EQ(Times(*destination), (std::vector<VTime>{Frames(0), Frames(10), Frames(15), Frames(20), Frames(40)}));
     EXPECT_EQ(destination->KeyGetValue(1), 5.0f);
 }
@@ -88,7 +84,7 @@ TEST(VFCurveReplace, EulerOffsetsAndMirrors)
     mirrored->ReplaceForEulerXYZ(source.get(), Frames(10), Frames(20), 180.0f, 100.0f, true, true);
     EXPECT_EQ(mirrored->KeyGetValue(1), 150.0f);
     EXPECT_EQ(mirrored->KeyGetValue(2), 140.0f);
-    EXPECT_EQ(mirrored->KeyGetValue(3), 50.0f);  // 100 - 50
+    EXPECT_EQ(mirrored->KeyGetValue(3), 50.0f); // 100 - 50
 }
 
 TEST(VFCurveReplace, QuaternionScalesBlendAcrossTheSpan)
@@ -104,4 +100,4 @@ TEST(VFCurveReplace, QuaternionScalesBlendAcrossTheSpan)
     EXPECT_EQ(blended->KeyGetValue(1), 2.0f);
     EXPECT_EQ(blended->KeyGetValue(2), -2.0f);
 }
-}  // namespace
+} // namespace

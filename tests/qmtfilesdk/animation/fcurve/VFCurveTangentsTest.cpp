@@ -11,8 +11,7 @@
 
 using namespace curvetest;
 
-namespace
-{
+namespace {
 TEST(VFCurveTangents, AutoKeyAveragesItsSegmentsAndClampsFlatNeighbours)
 {
     CurvePtr curve = MakeAuto({{0, 0}, {1, 10}, {2, 10}});
@@ -43,32 +42,25 @@ TEST(VFCurveTangents, AutoParameterAndSlopeConvertBothWays)
         double left;
         double right;
     } cases[] = {{0.0, 5.0, 5.0}, {100.0, 2.0, 8.0}, {-100.0, 8.0, 2.0}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         double a = c.autoValue, left = 0.0, right = 0.0;
         VFCURVE_ComputeLeftBezierFromAuto(left, a, toLeft, toRight);
         VFCURVE_ComputeRightBezierFromAuto(right, a, toLeft, toRight);
         EXPECT_NEAR(left, c.left, 1e-9) << c.autoValue;
         EXPECT_NEAR(right, c.right, 1e-9) << c.autoValue;
     }
-    for (double slopes : {1.0, -1.0})
-    {
+    for (double slopes : {1.0, -1.0}) {
         toLeft = 2.0 * slopes;
         toRight = 8.0 * slopes;
-        for (double a : {-900.0, -550.0, -300.0, -100.0, 0.0, 42.0, 100.0, 499.0, 650.0, 1200.0})
-        {
-            for (bool rightSide : {false, true})
-            {
+        for (double a : {-900.0, -550.0, -300.0, -100.0, 0.0, 42.0, 100.0, 499.0, 650.0, 1200.0}) {
+            for (bool rightSide : {false, true}) {
                 double slope = 0.0;
                 double back = 0.0;
                 double value = a;
-                if (rightSide)
-                {
+                if (rightSide) {
                     VFCURVE_ComputeRightBezierFromAuto(slope, value, toLeft, toRight);
                     VFCURVE_ComputeRightAutoFromBezier(back, slope, toLeft, toRight);
-                }
-                else
-                {
+                } else {
                     VFCURVE_ComputeLeftBezierFromAuto(slope, value, toLeft, toRight);
                     VFCURVE_ComputeLeftAutoFromBezier(back, slope, toLeft, toRight);
                 }
@@ -130,7 +122,7 @@ TEST(VFCurveTangents, UserKeysKeepBothSidesEqualUnlessBroken)
     EXPECT_EQ(curve->KeyGetLeftDerivative(1), -2.0f);
     EXPECT_EQ(curve->KeyGetRightDerivative(1), 3.0f);
 
-    curve->KeySetRightBezierTangeant(1, 2.0f);  // a third of a second away
+    curve->KeySetRightBezierTangeant(1, 2.0f); // a third of a second away
     EXPECT_NEAR(curve->KeyGetRightDerivative(1), 3.0f, 1e-5);
     EXPECT_NEAR(curve->KeyGetRightBezierTangeant(1), 2.0f, 1e-5);
 }
@@ -235,4 +227,4 @@ TEST(VFCurveTangents, TCBFromBezierRebuildsTheSlopes)
     EXPECT_NEAR(c, 0.1, 1e-4);
     EXPECT_NEAR(b, -0.3, 1e-4);
 }
-}  // namespace
+} // namespace

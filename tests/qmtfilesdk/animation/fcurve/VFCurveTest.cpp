@@ -10,8 +10,7 @@
 
 using namespace curvetest;
 
-namespace
-{
+namespace {
 TEST(VFCurveKey, IsThirtyTwoBytesWithBiasOverTheWeights)
 {
     static_assert(sizeof(VFCurveKey) == 32, "key size");
@@ -30,8 +29,8 @@ TEST(VFCurveKey, WeightsAreClampedWhenStored)
     {
         float weight;
         int16_t stored;
-    } cases[] = {{1.0f, 9899}, {0.99f, 9899}, {0.995f, 9899}, {0.5f, 4999}, {0.33333334f, 3333},
-                 {0.00010001f, 1}, {0.0f, 1}, {-2.0f, 1}};
+    } cases[] = {{1.0f, 9899},        {0.99f, 9899},    {0.995f, 9899}, {0.5f, 4999},
+                 {0.33333334f, 3333}, {0.00010001f, 1}, {0.0f, 1},      {-2.0f, 1}};
     for (const Case& c : cases)
         EXPECT_EQ(VFCurveKey::WeightToStored(c.weight), c.stored) << c.weight;
     EXPECT_NEAR(VFCurveKey::StoredToFloat(9899), 0.98999f, 1e-5f);
@@ -109,7 +108,7 @@ TEST(VFCurve, KeyAddPlacesKeysByTime)
     VFCurveKey key = curve->KeyGet(0);
     key.SetValue(9.0f);
 
-    EXPECT_EQ(curve->KeyAdd(Seconds(2), key), 1);  // same time: replaced
+    EXPECT_EQ(curve->KeyAdd(Seconds(2), key), 1); // same time: replaced
     EXPECT_EQ(curve->KeyGetCount(), 3);
     EXPECT_EQ(curve->KeyGetValue(1), 9.0f);
     EXPECT_EQ(curve->KeyGetTime(1), Seconds(2));
@@ -124,8 +123,7 @@ TEST(VFCurve, KeyAddPlacesKeysByTime)
 
 TEST(VFCurve, InsertingAtTheFrontMovesKeysAcrossBlocks)
 {
-    for (int n : {32, 33, 64})
-    {
+    for (int n : {32, 33, 64}) {
         CurvePtr curve = NewCurve();
         for (int i = 0; i < n; ++i)
             curve->KeyAppendFast(Frames(i + 1), float(i + 1));
@@ -133,8 +131,7 @@ TEST(VFCurve, InsertingAtTheFrontMovesKeysAcrossBlocks)
         key.SetValue(0.0f);
         EXPECT_EQ(curve->KeyAdd(Frames(0), key), 0);
         ASSERT_EQ(curve->KeyGetCount(), n + 1);
-        for (int i = 0; i <= n; ++i)
-        {
+        for (int i = 0; i <= n; ++i) {
             EXPECT_EQ(curve->KeyGetTime(i), Frames(i)) << n << " " << i;
             EXPECT_EQ(curve->KeyGetValue(i), float(i));
         }
@@ -200,9 +197,9 @@ TEST(VFCurve, BatchSortsKeysAddedOutOfOrderWhenItEnds)
         return curve->KeyAdd(Seconds(seconds), key);
     };
     curve->KeyModifyBegin();
-    EXPECT_EQ(add(30, 300.0f), 2);  // after every key: at its place at once
+    EXPECT_EQ(add(30, 300.0f), 2); // after every key: at its place at once
     const int late = add(15, 150.0f);
-    EXPECT_EQ(late, 3);  // set aside, and addressable there until the batch ends
+    EXPECT_EQ(late, 3); // set aside, and addressable there until the batch ends
     curve->KeySetValue(late, 151.0f);
     add(5, 50.0f);
     add(25, 250.0f);
@@ -215,15 +212,14 @@ TEST(VFCurve, BatchSortsKeysAddedOutOfOrderWhenItEnds)
     const double times[] = {1, 5, 10, 15, 20, 25, 30};
     const float values[] = {10.0f, 55.0f, 100.0f, 151.0f, 201.0f, 250.0f, 300.0f};
     ASSERT_EQ(curve->KeyGetCount(), 7);
-    for (int i = 0; i < 7; ++i)
-    {
+    for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(curve->KeyGetTime(i), Seconds(times[i])) << i;
         EXPECT_EQ(curve->KeyGetValue(i), values[i]) << i;
     }
     ASSERT_EQ(log.events.size(), 1u);
     EXPECT_EQ(log.events[0].mEventType, kVFCURVEEVENT_EDITKEY_ADDED | kVFCURVEEVENT_EDITKEY_ALL);
     EXPECT_EQ(log.events[0].mKeyIndexStart, 0);
-    EXPECT_EQ(curve->GetUpdateId() - update, 8u);  // one per key added or changed
+    EXPECT_EQ(curve->GetUpdateId() - update, 8u); // one per key added or changed
     curve->CallbackUnregister(EventLog::Callback, &log);
 
     // A search inside a batch sees the keys in order.
@@ -242,8 +238,7 @@ TEST(VFCurve, KeysMoveAcrossBlocksLikeASortedMap)
     CurvePtr curve = NewCurve();
     std::map<int, float> model;
     std::mt19937 random(3);
-    for (int i = 0; i < 300; ++i)
-    {
+    for (int i = 0; i < 300; ++i) {
         const int frame = static_cast<int>(random() % 400);
         VFCurveKey key{};
         key.Set(Frames(frame), float(i), kVFCURVE_INTERPOLATION_LINEAR, 0, 0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE,
@@ -254,16 +249,14 @@ TEST(VFCurve, KeysMoveAcrossBlocksLikeASortedMap)
     auto expectModel = [&] {
         ASSERT_EQ(curve->KeyGetCount(), int(model.size()));
         int i = 0;
-        for (const auto& [frame, value] : model)
-        {
+        for (const auto& [frame, value] : model) {
             ASSERT_EQ(curve->KeyGetTime(i), Frames(frame)) << i;
             ASSERT_EQ(curve->KeyGetValue(i), value) << i;
             ++i;
         }
     };
     expectModel();
-    for (int i = 0; i < 40; ++i)
-    {
+    for (int i = 0; i < 40; ++i) {
         const int index = static_cast<int>(random() % model.size());
         ASSERT_TRUE(curve->KeyRemove(index));
         model.erase(std::next(model.begin(), index));
@@ -275,12 +268,11 @@ TEST(VFCurve, KeysMoveAcrossBlocksLikeASortedMap)
 
     // The same within one batch: sorted into place when it ends.
     curve->KeyModifyBegin();
-    for (int i = 0; i < 300; ++i)
-    {
+    for (int i = 0; i < 300; ++i) {
         const int frame = static_cast<int>(random() % 600);
         VFCurveKey key{};
-        key.Set(Frames(frame), float(1000 + i), kVFCURVE_INTERPOLATION_LINEAR, 0, 0.0f, 0.0f,
-                kVFCURVE_WEIGHTED_NONE, kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
+        key.Set(Frames(frame), float(1000 + i), kVFCURVE_INTERPOLATION_LINEAR, 0, 0.0f, 0.0f, kVFCURVE_WEIGHTED_NONE,
+                kVFCURVE_DEFAULT_WEIGHT_VALUE, kVFCURVE_DEFAULT_WEIGHT_VALUE, 0.0f, 0.0f);
         curve->KeyAdd(Frames(frame), key);
         model[frame] = float(1000 + i);
     }
@@ -385,4 +377,4 @@ TEST(VFCurve, CopiesAreDeepAndExplicit)
     EXPECT_EQ(settings->GetColor()[1], 0.0f);
     EXPECT_EQ(settings->GetPostExtrapolation(), kVFCURVE_EXTRAPOLATION_REPETITION);
 }
-}  // namespace
+} // namespace

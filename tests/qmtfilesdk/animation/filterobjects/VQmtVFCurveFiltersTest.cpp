@@ -8,8 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 class FilterObjects : public ::testing::Test
 {
 protected:
@@ -22,15 +21,14 @@ protected:
 
     VQmtSdkManager* mManager = nullptr;
 };
-}  // namespace
+} // namespace
 
 TEST_F(FilterObjects, TheManagerRegistersTheFilterClasses)
 {
     const kQmtClassId base = mManager->FindClass("VQmtVFCurveFilters");
     ASSERT_TRUE(base.IsValid());
     for (const char* name : {"VQmtVFCurveFilterConstantKeyReducer", "VQmtVFCurveFilterMatrixConverter",
-                             "VQmtVFCurveFilterResample", "VQmtVFCurveFilterUnroll"})
-    {
+                             "VQmtVFCurveFilterResample", "VQmtVFCurveFilterUnroll"}) {
         const kQmtClassId id = mManager->FindClass(name);
         ASSERT_TRUE(id.IsValid()) << name;
         EXPECT_TRUE(id.Is(base)) << name;

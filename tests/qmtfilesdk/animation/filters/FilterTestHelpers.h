@@ -56,8 +56,7 @@ inline std::vector<float> KeyValues(VFCurve& curve)
 inline VFCurveNode* MakeRotationNode(int rotationOrder = 0)
 {
     VFCurveNode* node = new VFCurveNode("R", "R", VDataTypeRotation::DataType, VFCL_EULER_XYZ, 0);
-    for (const char* name : {"X", "Y", "Z"})
-    {
+    for (const char* name : {"X", "Y", "Z"}) {
         VFCurveNode* child = VFCurveNodeCreate(name, VDataTypeNumber::DataType);
         child->CreateFCurve();
         node->Add(child);
@@ -71,8 +70,7 @@ inline void AddRotationKey(VFCurveNode& node, double seconds, float x, float y, 
                            unsigned int interpolation = kVFCURVE_INTERPOLATION_LINEAR)
 {
     const float values[3] = {x, y, z};
-    for (int j = 0; j < 3; ++j)
-    {
+    for (int j = 0; j < 3; ++j) {
         VFCurve* curve = node.Get(j)->FCurveGet();
         curve->KeySet(curve->KeyGetCount(), Sec(seconds), values[j], interpolation, kVFCURVE_TANGEANT_AUTO);
     }

@@ -19,8 +19,7 @@ TEST(VFCurveFilterConstantKeyReducer, ReducesRunsOfFlatKeys)
         {"keep one key", false, true, {0.0}},
         {"keep first and last", true, false, {0.0, 3.0}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         VFCurve curve;
         AddKeys(curve, {{0.0, 0.f}, {1.0, 0.f}, {2.0, 0.f}, {3.0, 0.f}});

@@ -5,8 +5,7 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 const double kFrame = 1.0 / 30.0;
 }
 
@@ -40,7 +39,7 @@ TEST(VFCurveFilterKeySync, WindowLimitsTheCopiedKeys)
     VFCurve* curves[2] = {&a, &b};
     VFCurveFilterKeySync sync;
     sync.SetStartTime(Sec(2 * kFrame));
-    sync.SetStopTime(Sec(5 * kFrame));  // a key exactly at the stop is synchronised
+    sync.SetStopTime(Sec(5 * kFrame)); // a key exactly at the stop is synchronised
     EXPECT_TRUE(sync.Apply(curves, 2));
     EXPECT_EQ(a.KeyGetCount(), 3);
     EXPECT_EQ(b.KeyGetCount(), 1);
@@ -66,8 +65,7 @@ TEST(VFCurveFilterKeySync, TestsAndRefusals)
     EXPECT_FALSE(sync.Apply(a));
 
     std::unique_ptr<VFCurveNode> node(new VFCurveNode("N", "N", nullptr, VFCL_ADD, 0));
-    for (int i = 0; i < 21; ++i)
-    {
+    for (int i = 0; i < 21; ++i) {
         VFCurveNode* child = VFCurveNodeCreate("C", VDataTypeNumber::DataType);
         child->CreateFCurve();
         node->Add(child);
@@ -76,5 +74,5 @@ TEST(VFCurveFilterKeySync, TestsAndRefusals)
     EXPECT_EQ(sync.GetLastErrorID(), 4);
     EXPECT_FALSE(sync.Apply(*node, false));
     node->Delete(20);
-    EXPECT_FALSE(sync.NeedApply(*node, false));  // twenty empty curves are in step
+    EXPECT_FALSE(sync.NeedApply(*node, false)); // twenty empty curves are in step
 }

@@ -6,19 +6,16 @@
 #include <cmath>
 #include <memory>
 
-namespace
-{
+namespace {
 // A transform channel with T, R and S children holding X, Y and Z curves.
 std::unique_ptr<VFCurveNode> MakeTransform()
 {
     std::unique_ptr<VFCurveNode> node(new VFCurveNode("Transform", "Transform", nullptr, VFCL_NONE, 0));
     const char* names[3] = {"T", "R", "S"};
     const int types[3] = {VFCL_ADD, VFCL_EULER_XYZ, VFCL_MULT};
-    for (int c = 0; c < 3; ++c)
-    {
+    for (int c = 0; c < 3; ++c) {
         VFCurveNode* channel = new VFCurveNode(names[c], names[c], nullptr, types[c], 0);
-        for (const char* axis : {"X", "Y", "Z"})
-        {
+        for (const char* axis : {"X", "Y", "Z"}) {
             VFCurveNode* child = VFCurveNodeCreate(axis, VDataTypeNumber::DataType);
             child->CreateFCurve();
             child->FCurveGet()->SetValue(c == 2 ? 1.f : 0.f);
@@ -33,7 +30,7 @@ VFCurve& Curve(VFCurveNode& node, const char* path)
 {
     return *node.FindRecursive(path)->FCurveGet();
 }
-}  // namespace
+} // namespace
 
 TEST(VFCurveFilterMatrixConverter, IdentityConvertsNothingUnlessForced)
 {
@@ -60,8 +57,7 @@ TEST(VFCurveFilterMatrixConverter, IdentityConvertsNothingUnlessForced)
 
 TEST(VFCurveFilterMatrixConverter, InnerTranslationMovesTranslationKeysWhenAsked)
 {
-    for (bool resampleTranslation : {true, false})
-    {
+    for (bool resampleTranslation : {true, false}) {
         auto node = MakeTransform();
         AddKeys(Curve(*node, "T/X"), {{0.0, 0.f}, {1.0, 3.f}});
         VFCurveFilterMatrixConverter converter;
@@ -75,14 +71,11 @@ TEST(VFCurveFilterMatrixConverter, InnerTranslationMovesTranslationKeysWhenAsked
         converter.SetSourceMatrix(VFCurveFilterMatrixConverter::eMatrixInner, inner);
         EXPECT_TRUE(converter.Apply(*node, true));
         VFCurve& tx = Curve(*node, "T/X");
-        if (resampleTranslation)
-        {
+        if (resampleTranslation) {
             ASSERT_EQ(tx.KeyGetCount(), 3);
             EXPECT_NEAR(tx.KeyGetValue(0), 10.f, 1e-4);
             EXPECT_NEAR(tx.KeyGetValue(2), 13.f, 1e-4);
-        }
-        else
-        {
+        } else {
             EXPECT_EQ(tx.KeyGetCount(), 2);
             EXPECT_EQ(tx.KeyGetValue(1), 3.f);
         }
@@ -109,7 +102,7 @@ TEST(VFCurveFilterMatrixConverter, MatricesSettingsAndRefusals)
     AddKeys(Curve(*node, "R/Z"), {{0.0, 0.f}, {1.0, 90.f}});
     converter.SetApplyUnroll(false);
     converter.SetApplyConstantKeyReducer(false);
-    EXPECT_FALSE(converter.Apply(*node, true));  // no period yet: refused, nothing changed
+    EXPECT_FALSE(converter.Apply(*node, true)); // no period yet: refused, nothing changed
     EXPECT_EQ(Curve(*node, "R/Z").KeyGetCount(), 2);
     VTime period = Sec(0.25);
     converter.SetResamplingPeriod(period);
@@ -138,7 +131,7 @@ TEST(VFCurveFilterMatrixConverter, DestinationRotationOrderRewritesAngles)
     converter.SetResamplingPeriod(period);
     converter.SetApplyUnroll(false);
     converter.SetApplyConstantKeyReducer(false);
-    converter.SetDestRotateOrder(10);  // ZYX
+    converter.SetDestRotateOrder(10); // ZYX
     EXPECT_TRUE(converter.Apply(*node, true));
     const float x = Curve(*node, "R/X").KeyGetValue(0);
     const float y = Curve(*node, "R/Y").KeyGetValue(0);

@@ -18,15 +18,13 @@ TEST(VFCurveFilterResample, SamplesTheWindowAtThePeriod)
         {0.25, open, open, {0.0, 0.25, 0.5, 0.75, 1.0}},
         {0.3, 0.4, 0.8, {0.0, 0.4, 0.7, 0.8, 1.0}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         VFCurve curve;
         AddKeys(curve, {{0.0, 0.f}, {1.0, 10.f}});
         VFCurveFilterResample filter;
         VTime period = Sec(c.period);
         filter.SetPeriodTime(period);
-        if (c.start != open)
-        {
+        if (c.start != open) {
             filter.SetStartTime(Sec(c.start));
             filter.SetStopTime(Sec(c.stop));
         }
@@ -50,8 +48,7 @@ TEST(VFCurveFilterResample, KeysOnFrameAlignStartsUpToTheNextFrame)
         {frame.Get() / 2, frame.Get()},
         {-frame.Get() * 5 / 2, -frame.Get() * 2},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         VFCurve curve;
         curve.KeySet(0, VTime(-frame.Get() * 10), 0.f, kVFCURVE_INTERPOLATION_LINEAR);
         curve.KeySet(1, VTime(frame.Get() * 10), 1.f, kVFCURVE_INTERPOLATION_LINEAR);

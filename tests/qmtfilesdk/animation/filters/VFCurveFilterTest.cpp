@@ -16,8 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 // Records the order in which curves are visited.
 class RecordingFilter : public VFCurveFilter
 {
@@ -38,7 +37,7 @@ private:
     static const char* const kTable[1];
 };
 const char* const RecordingFilter::kTable[1] = {"No key"};
-}  // namespace
+} // namespace
 
 TEST(VFCurveFilter, StartAndStopKeysBoundTheWindow)
 {
@@ -59,9 +58,8 @@ TEST(VFCurveFilter, StartAndStopKeysBoundTheWindow)
 TEST(VFCurveFilter, NodeDispatchVisitsChildrenBeforeOwnCurveAndReportsFailures)
 {
     std::unique_ptr<VFCurveNode> root(new VFCurveNode("T", "T", nullptr, VFCL_ADD, 0));
-    root->CreateFCurve();  // no children yet: a curve of its own
-    for (const char* name : {"X", "Y"})
-    {
+    root->CreateFCurve(); // no children yet: a curve of its own
+    for (const char* name : {"X", "Y"}) {
         VFCurveNode* child = VFCurveNodeCreate(name, VDataTypeNumber::DataType);
         child->CreateFCurve();
         root->Add(child);
@@ -94,7 +92,7 @@ TEST(VFCurveFilter, DestroyDeletesOnlyWithTheDeletableFlag)
 
     auto* heap = new VFCurveFilterUnroll();
     heap->SetPlugFlags(heap->GetPlugFlags() | VPlug::kDeletable);
-    heap->Destroy(0);  // deleted; the sanitizer reports a leak otherwise
+    heap->Destroy(0); // deleted; the sanitizer reports a leak otherwise
 }
 
 TEST(VFCurveFilter, ClassIdentityAndDefaults)
@@ -122,8 +120,7 @@ TEST(VFCurveFilter, ClassIdentityAndDefaults)
         {&unroll, "VFCurveFilterUnroll", "Unroll Filter", false},
         {&gimbal, "VFCurveFilterGimbleKiller", "Gimble Killer", false},
     };
-    for (const Row& row : rows)
-    {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.className);
         VFCurveFilter& f = *row.filter;
         EXPECT_STREQ(f.GetClassIdName(), row.className);
@@ -137,13 +134,10 @@ TEST(VFCurveFilter, ClassIdentityAndDefaults)
         EXPECT_STREQ(f.GetClassGroupName(), "");
         EXPECT_EQ(f.GetClassGroupId(), 1);
         EXPECT_EQ(f.GetLastErrorID(), -1);
-        if (row.zeroWindow)
-        {
+        if (row.zeroWindow) {
             EXPECT_EQ(f.GetStartTime().Get(), 0);
             EXPECT_EQ(f.GetStopTime().Get(), 0);
-        }
-        else
-        {
+        } else {
             EXPECT_EQ(f.GetStartTime().Get(), -INT64_MAX);
             EXPECT_EQ(f.GetStopTime().Get(), INT64_MAX);
         }

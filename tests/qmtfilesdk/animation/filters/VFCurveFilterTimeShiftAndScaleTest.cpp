@@ -16,8 +16,7 @@ TEST(VFCurveFilterTimeShiftAndScale, ShiftsThenScales)
         {0.0, 0.5, {0.5, 1.0}},
         {1.0, -1.0, {2.0, 3.0}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         VFCurve curve;
         AddKeys(curve, {{1.0, 0.f}, {2.0, 1.f}});
         VFCurveFilterTimeShiftAndScale filter;

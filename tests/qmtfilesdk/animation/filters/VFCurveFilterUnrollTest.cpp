@@ -11,15 +11,14 @@
 #include <cmath>
 #include <memory>
 
-namespace
-{
+namespace {
 void ExpectKey(VFCurveNode& node, int index, float x, float y, float z)
 {
     EXPECT_NEAR(node.Get(0)->FCurveGet()->KeyGetValue(index), x, 1e-3) << "key " << index;
     EXPECT_NEAR(node.Get(1)->FCurveGet()->KeyGetValue(index), y, 1e-3) << "key " << index;
     EXPECT_NEAR(node.Get(2)->FCurveGet()->KeyGetValue(index), z, 1e-3) << "key " << index;
 }
-}  // namespace
+} // namespace
 
 TEST(VFCurveFilterUnroll, BringsEachKeyNearestThePreviousOne)
 {
@@ -34,8 +33,7 @@ TEST(VFCurveFilterUnroll, BringsEachKeyNearestThePreviousOne)
         {30.f, 90.f, 10.f, 10.f, 90.f, -10.f},
         {30.f, 270.f, 10.f, 20.f, -90.f, 20.f},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         std::unique_ptr<VFCurveNode> node(MakeRotationNode());
         AddRotationKey(*node, 0.0, 0.f, 0.f, 0.f);
         AddRotationKey(*node, 1.0, c.x, c.y, c.z);
@@ -142,8 +140,7 @@ TEST(VFCurveFilterGimbleKiller, SmallStepsStayAndLargeOnesGetKeys)
     ASSERT_GT(zc.KeyGetCount(), 3);
     EXPECT_NEAR(zc.KeyGetTime(1).GetSecondDouble(), 0.0625, 1e-6);
     EXPECT_NEAR(zc.KeyGetValue(1), 5.155f, 0.01);
-    for (int i = 1; i < zc.KeyGetCount(); ++i)
-    {
+    for (int i = 1; i < zc.KeyGetCount(); ++i) {
         EXPECT_LT(std::fabs(zc.KeyGetValue(i) - zc.KeyGetValue(i - 1)), 8.67f);
         EXPECT_GT(zc.KeyGetTime(i), zc.KeyGetTime(i - 1));
         EXPECT_NEAR(large->Get(0)->FCurveGet()->KeyGetValue(i), 0.f, 1e-3);
@@ -185,8 +182,7 @@ TEST(VFCurveFilterGimbleKiller, RefusalsAndUnsynchronisedCurves)
 TEST(VFCurveRotationFilter, SelectionFollowsTheSetting)
 {
     const int saved = VFCURVE_GetRotationFilterToApply();
-    for (int choice : {0, 3, 2, 1})
-    {
+    for (int choice : {0, 3, 2, 1}) {
         std::unique_ptr<VFCurveNode> node(MakeRotationNode());
         AddRotationKey(*node, 0.0, 0.f, 0.f, 0.f);
         AddRotationKey(*node, 1.0, 350.f, 0.f, 0.f);

@@ -18,8 +18,7 @@ TEST(VFCurveUtils, MergeSplicesTheSecondCurveIn)
         {{1.0, 2.0}, {0.0, 1.0, 2.0, 3.0}},
         {{0.0, 3.0}, {0.0, 3.0}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         VFCurve first;
         AddKeys(first, {{0.0, 0.f}, {1.0, 1.f}, {2.0, 2.f}, {3.0, 3.f}});
         VFCurve second;
@@ -87,11 +86,11 @@ TEST(VFCurveUtils, Resampling)
     VTime start = Sec(0.0);
     VTime stop = Sec(1.0);
     VTime period = Sec(0.3);
-    VFCurveUtils::Resample(source, target, start, stop, period, kVFCURVE_INTERPOLATION_LINEAR,
-                           kVFCURVE_TANGEANT_AUTO, true);
+    VFCurveUtils::Resample(source, target, start, stop, period, kVFCURVE_INTERPOLATION_LINEAR, kVFCURVE_TANGEANT_AUTO,
+                           true);
     ExpectTimes(target, {0.0, 0.3, 0.6, 0.9, 1.0});
-    VFCurveUtils::Resample(source, target, start, stop, period, kVFCURVE_INTERPOLATION_LINEAR,
-                           kVFCURVE_TANGEANT_AUTO, false);
+    VFCurveUtils::Resample(source, target, start, stop, period, kVFCURVE_INTERPOLATION_LINEAR, kVFCURVE_TANGEANT_AUTO,
+                           false);
     ExpectTimes(target, {0.0, 0.3, 0.6, 0.9});
     EXPECT_NEAR(target.KeyGetValue(2), 6.f, 1e-3);
     VFCurveUtils::Resample(source, target, start, stop, period, true);

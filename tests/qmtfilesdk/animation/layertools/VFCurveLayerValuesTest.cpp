@@ -8,8 +8,7 @@
 #include <cmath>
 #include <memory>
 
-namespace
-{
+namespace {
 std::unique_ptr<VFCurveNode> MakeNode(int layerType, int children, bool ownCurve)
 {
     std::unique_ptr<VFCurveNode> node(new VFCurveNode("N", "N", nullptr, layerType, 0));
@@ -26,7 +25,7 @@ void ExpectTriple(const double* v, double x, double y, double z)
     EXPECT_NEAR(v[1], y, 1e-9);
     EXPECT_NEAR(v[2], z, 1e-9);
 }
-}  // namespace
+} // namespace
 
 TEST(VFCurveLayerValues, SumProductAndUnknownTypes)
 {
@@ -75,7 +74,7 @@ TEST(VFCurveLayerValues, EulerAndQuaternionRules)
 
     auto quat = MakeNode(VFCL_QUAT, 4, false);
     const double h = std::sqrt(0.5);
-    double qa[4] = {0, 0, h, h};  // 90 degrees about Z
+    double qa[4] = {0, 0, h, h}; // 90 degrees about Z
     double qb[4] = {0, 0, h, h};
     AddValuesAlongLayerType(quat.get(), out, qa, qb);
     EXPECT_NEAR(out[2], 1.0, 1e-12);

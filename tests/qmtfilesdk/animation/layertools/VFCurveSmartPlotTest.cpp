@@ -8,15 +8,14 @@
 
 #include <memory>
 
-namespace
-{
+namespace {
 VTime Sec(double seconds)
 {
     VTime t;
     t.SetSecondDouble(seconds);
     return t;
 }
-}  // namespace
+} // namespace
 
 TEST(VFCurveSmartPlot, PlainPlotSamplesPastTheStop)
 {
@@ -78,7 +77,7 @@ TEST(VFCurveSmartPlot, BreakTangentAtTheEnds)
     VFCURVE_BreakTangentAt(1, &curve, &reference, Sec(0.1), 1.0);
     EXPECT_EQ(curve.KeyGetTangeantMode(1), kVFCURVE_TANGEANT_BREAK);
     EXPECT_NEAR(curve.KeyGetLeftDerivative(1), -90.f, 1e-2);
-    VFCURVE_BreakTangentAt(5, &curve, &reference, Sec(0.1), 1.0);  // no such key: nothing
+    VFCURVE_BreakTangentAt(5, &curve, &reference, Sec(0.1), 1.0); // no such key: nothing
 }
 
 TEST(VFCurveSmartPlot, FidelityStepsNeverGoBelowOneHundredTwentiethOfASecond)

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 TEST(VFCurveGlobalSettings, DefaultsOfAFreshProcess)
 {
     EXPECT_EQ(VFCURVE_GetPlotPeriod().Get(), 1539538600);
@@ -39,4 +38,4 @@ TEST(VFCurveGlobalSettings, SettersStoreAnyValue)
     EXPECT_EQ(gConstantKeyReducerRotationThreshold, -1.0);
     VFCURVE_SetUseConstantKeyReducerRotationThreshold(0.0005);
 }
-}  // namespace
+} // namespace

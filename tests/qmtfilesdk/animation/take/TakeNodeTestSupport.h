@@ -9,19 +9,17 @@
 #include <memory>
 
 // Helpers of the take node tests.
-namespace
-{
+namespace {
 // Transform / T, R, S with X, Y, Z curves under the root.
 inline VFCurveNode* AddTransform(VQmtTakeNode& take)
 {
     VFCurveNode* transform = take.GetVFCurveNode()->FindOrCreate("Transform", false);
     const char* channels[] = {"T", "R", "S"};
-    for (const char* channel : channels)
-    {
+    for (const char* channel : channels) {
         VFCurveNode* node = transform->FindOrCreate(channel, false);
         for (const char* axis : {"X", "Y", "Z"})
             node->FindOrCreate(axis, true);
     }
     return transform;
 }
-}  // namespace
+} // namespace

@@ -1,7 +1,6 @@
 #include "TakeNodeTestSupport.h"
 
-namespace
-{
+namespace {
 VTime Seconds(double seconds)
 {
     VTime time;
@@ -9,7 +8,7 @@ VTime Seconds(double seconds)
     return time;
 }
 
-}  // namespace
+} // namespace
 
 TEST(VQmtTakeNode, NewNodeHasAnEmptyRoot)
 {
@@ -24,8 +23,7 @@ TEST(VQmtTakeNode, NewNodeHasAnEmptyRoot)
     EXPECT_STREQ(take.GetLastErrorString(), "Curve not found");
     EXPECT_EQ(take.GetVFCurve(nullptr, nullptr, static_cast<const char*>(nullptr)), nullptr);
     take.GetVFCurveNode()->FCurveSet(VFCurveCreate(), true);
-    EXPECT_EQ(take.GetVFCurve(nullptr, nullptr, static_cast<const char*>(nullptr)),
-              take.GetVFCurveNode()->FCurveGet());
+    EXPECT_EQ(take.GetVFCurve(nullptr, nullptr, static_cast<const char*>(nullptr)), take.GetVFCurveNode()->FCurveGet());
     take.SetName("Renamed");
     EXPECT_STREQ(take.GetName(), "Renamed");
 }
@@ -103,8 +101,7 @@ TEST(VQmtTakeNode, RotationOfTheTranslation)
     z->SetValue(4.0f);
 
     ASSERT_TRUE(take.AddRotationToTranslation(VQmtVector4(0, 0, 90, 0)));
-    for (VFCurve* curve : {x, y, z})
-    {
+    for (VFCurve* curve : {x, y, z}) {
         ASSERT_EQ(curve->KeyGetCount(), 3);
         EXPECT_EQ(curve->KeyGetTime(1), Seconds(5));
     }
@@ -132,4 +129,3 @@ TEST(VQmtTakeNode, RotationNeedsAllThreeCurves)
     EXPECT_NEAR(still.GetTranslationY()->GetValue(), 1.0f, 1e-6);
     EXPECT_NEAR(still.GetTranslationX()->GetValue(), 0.0f, 1e-6);
 }
-

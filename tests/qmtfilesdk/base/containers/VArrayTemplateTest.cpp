@@ -9,8 +9,7 @@
 
 #include "base/core/QmtSdkMemory.h"
 
-namespace
-{
+namespace {
 template <class T>
 std::vector<T> Contents(const VArrayTemplate<T>& array)
 {
@@ -49,7 +48,7 @@ protected:
     void TearDown() override { SetReallocHandler(mOld); }
     QmtSdkReallocHandler mOld;
 };
-}  // namespace
+} // namespace
 
 TEST(VArrayTemplate, NewArrayHoldsNothing)
 {
@@ -67,8 +66,7 @@ TEST_F(VArrayTemplateRealloc, AppendingDoublesTheCapacityThroughTheHook)
 {
     VArrayTemplate<int> array;
     std::vector<int> capacities;
-    for (int i = 0; i < 17; ++i)
-    {
+    for (int i = 0; i < 17; ++i) {
         array.Add(i);
         capacities.push_back(array.GetCapacity());
     }

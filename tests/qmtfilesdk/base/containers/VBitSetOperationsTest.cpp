@@ -9,15 +9,13 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace {
 typedef std::pair<int, int> Range;
 
 std::vector<Range> Segments(const VBitSet& set)
 {
     std::vector<Range> out;
-    for (int i = 0; i < set.GetSlotCount(); ++i)
-    {
+    for (int i = 0; i < set.GetSlotCount(); ++i) {
         const VBitSet::VBitSegment* slot = set.GetSlot(i);
         if (!slot->IsEmpty())
             out.emplace_back(slot->GetRange().mFirstUnit, slot->GetRange().mUnitCount);
@@ -31,8 +29,7 @@ std::set<int> Bits(const VBitSet& set)
     const bool onlySet = true;
     int result = -1;
     int from = 0;
-    while (!set.ForEachBit_FindNextSetBit(&result, nullptr, &from, nullptr, &onlySet))
-    {
+    while (!set.ForEachBit_FindNextSetBit(&result, nullptr, &from, nullptr, &onlySet)) {
         bits.insert(result);
         from = result + 1;
     }
@@ -50,8 +47,7 @@ VBitSet Make(std::initializer_list<int> bits)
 std::set<int> Expected(const std::set<int>& a, const std::set<int>& b, int operation)
 {
     std::set<int> out;
-    switch (operation)
-    {
+    switch (operation) {
     case VBitSet::kBitwiseAnd:
         std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::inserter(out, out.end()));
         break;
@@ -67,13 +63,12 @@ std::set<int> Expected(const std::set<int>& a, const std::set<int>& b, int opera
     }
     return out;
 }
-}  // namespace
+} // namespace
 
 TEST(VBitSetOperations, RandomSetsMatchTheReference)
 {
     std::mt19937 random(99);
-    for (int round = 0; round < 40; ++round)
-    {
+    for (int round = 0; round < 40; ++round) {
         const int operation = round % 4;
         std::uniform_int_distribution<int> spread(0, 32 * (20 + round * 10));
         VBitSet a;
@@ -83,12 +78,12 @@ TEST(VBitSetOperations, RandomSetsMatchTheReference)
         for (int i = 0; i < countA; ++i)
             a.SetBit(spread(random));
         if (round % 3 == 2)
-            b = a;  // b shares a's storage until it is written
+            b = a; // b shares a's storage until it is written
         for (int i = 0; i < countB; ++i)
             b.SetBit(spread(random));
         const std::set<int> bitsA = Bits(a);
         const std::set<int> bitsB = Bits(b);
-        VBitSet keep(a);  // shares a's storage: must not change
+        VBitSet keep(a); // shares a's storage: must not change
         a.ApplyOp(operation, b);
         EXPECT_EQ(Expected(bitsA, bitsB, operation), Bits(a)) << "round " << round;
         EXPECT_EQ(static_cast<int>(Bits(a).size()), a.GetBitCount());
@@ -99,8 +94,7 @@ TEST(VBitSetOperations, RandomSetsMatchTheReference)
 
 TEST(VBitSetOperations, SetWithItself)
 {
-    for (int operation : {VBitSet::kBitwiseAnd, VBitSet::kBitwiseOr})
-    {
+    for (int operation : {VBitSet::kBitwiseAnd, VBitSet::kBitwiseOr}) {
         VBitSet set = Make({1, 700});
         set.ApplyOp(operation, set);
         EXPECT_EQ((std::set<int>{1, 700}), Bits(set));
@@ -108,8 +102,7 @@ TEST(VBitSetOperations, SetWithItself)
         set.ApplyOp(operation, copy);
         EXPECT_EQ((std::set<int>{1, 700}), Bits(set));
     }
-    for (int operation : {VBitSet::kBitwiseAndNot, VBitSet::kBitwiseXor})
-    {
+    for (int operation : {VBitSet::kBitwiseAndNot, VBitSet::kBitwiseXor}) {
         VBitSet set = Make({1, 700});
         VBitSet copy(set);
         set.ApplyOp(operation, set);
@@ -127,8 +120,7 @@ TEST(VBitSetOperations, WithAnEmptySet)
     set.ApplyOp(VBitSet::kBitwiseAnd, empty);
     EXPECT_EQ(0, set.GetSlotCount());
     EXPECT_TRUE(Bits(set).empty());
-    for (int operation : {VBitSet::kBitwiseAndNot, VBitSet::kBitwiseOr, VBitSet::kBitwiseXor})
-    {
+    for (int operation : {VBitSet::kBitwiseAndNot, VBitSet::kBitwiseOr, VBitSet::kBitwiseXor}) {
         VBitSet other = Make({4, 90});
         other.ApplyOp(operation, empty);
         EXPECT_EQ((std::set<int>{4, 90}), Bits(other));
@@ -142,11 +134,11 @@ TEST(VBitSetOperations, AndNotWithAChangedCopyRemovesSharedBits)
 {
     VBitSet set = Make({1, 2, 32 * 100 + 5});
     VBitSet copy(set);
-    copy.SetBit(3);  // the copy's first segment is now its own
+    copy.SetBit(3); // the copy's first segment is now its own
     set.ApplyOp(VBitSet::kBitwiseAndNot, copy);
     EXPECT_TRUE(Bits(set).empty());
     EXPECT_EQ((std::set<int>{1, 2, 3, 32 * 100 + 5}), Bits(copy));
-    EXPECT_EQ(2u, Segments(set).size());  // emptied segments stay
+    EXPECT_EQ(2u, Segments(set).size()); // emptied segments stay
 }
 
 TEST(VBitSetOperations, OrAddsFarSegmentsAndJoinsNearOnes)

@@ -12,15 +12,13 @@
 #include "base/core/QmtSdkMemory.h"
 #include "base/core/VString.h"
 
-namespace
-{
-typedef std::pair<int, int> Range;  // first unit, unit count
+namespace {
+typedef std::pair<int, int> Range; // first unit, unit count
 
 std::vector<Range> Segments(const VBitSet& set)
 {
     std::vector<Range> out;
-    for (int i = 0; i < set.GetSlotCount(); ++i)
-    {
+    for (int i = 0; i < set.GetSlotCount(); ++i) {
         const VBitSet::VBitSegment* slot = set.GetSlot(i);
         if (!slot->IsEmpty())
             out.emplace_back(slot->GetRange().mFirstUnit, slot->GetRange().mUnitCount);
@@ -34,8 +32,7 @@ std::vector<int> SetBits(const VBitSet& set)
     const bool onlySet = true;
     int result = -1;
     int from = 0;
-    while (!set.ForEachBit_FindNextSetBit(&result, nullptr, &from, nullptr, &onlySet))
-    {
+    while (!set.ForEachBit_FindNextSetBit(&result, nullptr, &from, nullptr, &onlySet)) {
         bits.push_back(result);
         from = result + 1;
     }
@@ -50,7 +47,7 @@ std::string Statistics(VBitSet& set)
     const std::string line = static_cast<const char*>(text);
     return line.substr(line.find(", ") + 2);
 }
-}  // namespace
+} // namespace
 
 TEST(VBitSet, Constants)
 {
@@ -124,9 +121,9 @@ TEST(VBitSet, AppendingASegmentDoublesTheTable)
     VBitSet set;
     set.SetBit(32 * 100);
     set.SetBit(32 * 200);
-    set.SetBit(32 * 300);  // 4 slots, the last empty
+    set.SetBit(32 * 300); // 4 slots, the last empty
     EXPECT_EQ(4, set.GetSlotCount());
-    set.SetBit(32 * 50);  // goes in front, dropping the empty last slot
+    set.SetBit(32 * 50); // goes in front, dropping the empty last slot
     EXPECT_EQ(4, set.GetSlotCount());
     EXPECT_EQ((std::vector<Range>{{50, 1}, {100, 1}, {200, 1}, {300, 1}}), Segments(set));
 
@@ -135,7 +132,7 @@ TEST(VBitSet, AppendingASegmentDoublesTheTable)
     gaps.SetBit(32 * 200);
     gaps.SetBit(32 * 300);
     ASSERT_EQ(4, gaps.GetSlotCount());
-    gaps.SetBit(32 * 400);  // appending doubles the table although slot 3 is empty
+    gaps.SetBit(32 * 400); // appending doubles the table although slot 3 is empty
     EXPECT_EQ(8, gaps.GetSlotCount());
     EXPECT_TRUE(gaps.GetSlot(3)->IsEmpty());
     EXPECT_EQ(400, gaps.GetSlot(4)->GetRange().mFirstUnit);
@@ -216,8 +213,7 @@ TEST(VBitSet, RandomBitsMatchAReference)
     std::uniform_int_distribution<int> spread(0, 32 * 400);
     VBitSet set;
     std::set<int> reference;
-    for (int i = 0; i < 600; ++i)
-    {
+    for (int i = 0; i < 600; ++i) {
         const int bit = spread(random);
         ASSERT_TRUE(set.SetBit(bit));
         reference.insert(bit);
@@ -249,8 +245,7 @@ TEST(VBitSet, Print)
     EXPECT_EQ("\n}", printed.substr(printed.size() - 2));
 }
 
-namespace
-{
+namespace {
 struct MallocRefusal
 {
     static bool refuse;
@@ -258,7 +253,7 @@ struct MallocRefusal
     static void* Realloc(void* memory, size_t size) { return refuse ? nullptr : realloc(memory, size); }
 };
 bool MallocRefusal::refuse = false;
-}  // namespace
+} // namespace
 
 TEST(VBitSet, MemoryShortageLeavesTheSetAsItWas)
 {

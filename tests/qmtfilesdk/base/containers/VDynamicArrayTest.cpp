@@ -7,8 +7,7 @@
 
 #include "base/core/VString.h"
 
-namespace
-{
+namespace {
 std::vector<std::string> Texts(const VDynamicArray<VString>& array)
 {
     std::vector<std::string> out;
@@ -16,7 +15,7 @@ std::vector<std::string> Texts(const VDynamicArray<VString>& array)
         out.push_back(static_cast<const char*>(array[i]));
     return out;
 }
-}  // namespace
+} // namespace
 
 TEST(VDynamicArray, GrowsByHalf)
 {
@@ -24,8 +23,7 @@ TEST(VDynamicArray, GrowsByHalf)
     EXPECT_EQ(0u, array.GetCapacity());
     EXPECT_EQ(nullptr, array.GetArray());
     std::vector<size_t> capacities;
-    for (int i = 0; i < 8; ++i)
-    {
+    for (int i = 0; i < 8; ++i) {
         array.PushBack(i);
         capacities.push_back(array.GetCapacity());
     }

@@ -8,8 +8,7 @@
 
 #include "base/core/VString.h"
 
-namespace
-{
+namespace {
 struct TextHash
 {
     unsigned int operator()(const VString& text) const
@@ -28,7 +27,7 @@ struct Dependency
 };
 
 typedef VHashMap<VString, Dependency, TextHash> DependencyMap;
-}  // namespace
+} // namespace
 
 TEST(VHashMap, FindOrInsertAndFind)
 {
@@ -49,8 +48,7 @@ TEST(VHashMap, IterationVisitsEveryElementOnce)
 {
     DependencyMap map(3);
     std::set<std::string> expected;
-    for (int i = 0; i < 20; ++i)
-    {
+    for (int i = 0; i < 20; ++i) {
         const std::string key = "k" + std::to_string(i);
         map[VString(key.c_str())].mCount = i;
         expected.insert(key);

@@ -13,8 +13,7 @@
 #include "base/core/VHungryAllocator.h"
 #include "base/core/VString.h"
 
-namespace
-{
+namespace {
 // Checks the red-black rules and the parent links of a subtree; returns its
 // black height, or -1 when a rule is broken.
 template <class TRecord>
@@ -24,8 +23,7 @@ int BlackHeight(const TRecord* record, const TRecord* parent)
         return 1;
     if (record->GetParent() != parent)
         return -1;
-    if (!record->IsBlack())
-    {
+    if (!record->IsBlack()) {
         const TRecord* left = record->GetLeftChild();
         const TRecord* right = record->GetRightChild();
         if ((left && !left->IsBlack()) || (right && !right->IsBlack()))
@@ -59,7 +57,7 @@ std::vector<int> Keys(const TMap& map)
 }
 
 typedef VMap<int, int> IntMap;
-}  // namespace
+} // namespace
 
 TEST(VMap, InsertKeepsThePresentValue)
 {
@@ -104,7 +102,7 @@ TEST(VMap, RemovalAndBounds)
 
     for (int k : {50, 30, 70, 20, 40, 60, 80})
         map.Insert(k, k);
-    EXPECT_TRUE(map.Remove(30));  // two children
+    EXPECT_TRUE(map.Remove(30)); // two children
     EXPECT_EQ((std::vector<int>{20, 40, 50, 60, 70, 80}), Keys(map));
     EXPECT_TRUE(IsRedBlack(map));
     EXPECT_EQ(60, map.UpperBound(50)->GetKey());
@@ -120,28 +118,22 @@ TEST(VMap, RedBlackInvariantsHoldUnderRandomOperations)
     std::uniform_int_distribution<int> keys(0, 499);
     IntMap map;
     std::map<int, int> reference;
-    for (int step = 0; step < 4000; ++step)
-    {
+    for (int step = 0; step < 4000; ++step) {
         const int key = keys(random);
-        if (random() % 3 == 0)
-        {
+        if (random() % 3 == 0) {
             EXPECT_EQ(reference.erase(key) == 1, map.Remove(key));
-        }
-        else
-        {
+        } else {
             const bool added = reference.emplace(key, step).second;
             EXPECT_EQ(added, map.Insert(key, step).mSecond);
         }
-        if (step % 50 == 0)
-        {
+        if (step % 50 == 0) {
             ASSERT_TRUE(IsRedBlack(map)) << "after step " << step;
         }
     }
     ASSERT_TRUE(IsRedBlack(map));
     ASSERT_EQ(static_cast<int>(reference.size()), map.GetSize());
     std::vector<int> expected;
-    for (const auto& entry : reference)
-    {
+    for (const auto& entry : reference) {
         expected.push_back(entry.first);
         EXPECT_EQ(entry.second, map.Find(entry.first)->GetValue());
     }
@@ -149,8 +141,7 @@ TEST(VMap, RedBlackInvariantsHoldUnderRandomOperations)
 
     // Drain in random order.
     std::shuffle(expected.begin(), expected.end(), random);
-    for (int key : expected)
-    {
+    for (int key : expected) {
         ASSERT_TRUE(map.Remove(key));
         ASSERT_TRUE(IsRedBlack(map));
     }
@@ -166,8 +157,7 @@ TEST(VMap, CopiesHaveTheSameShapeAndAreIndependent)
     EXPECT_EQ(Keys(map), Keys(copy));
     auto a = map.Begin();
     auto b = copy.Begin();
-    for (; a != map.End(); ++a, ++b)
-    {
+    for (; a != map.End(); ++a, ++b) {
         EXPECT_EQ(a->GetValue(), b->GetValue());
         EXPECT_EQ(a->IsBlack(), b->IsBlack());
         EXPECT_EQ(a->GetParent() ? a->GetParent()->GetKey() : -1, b->GetParent() ? b->GetParent()->GetKey() : -1);

@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 // A small property tree standing in for an object's properties: handles are
 // indexes into a depth-first list, -1 being invalid.
 struct Tree
 {
-    std::vector<std::string> names;  // depth-first order, root first
+    std::vector<std::string> names; // depth-first order, root first
 };
 
 struct Handle
@@ -41,7 +40,7 @@ struct Object
     Tree tree;
     Property GetRootProperty() const { return Property(Handle{&tree, 0}); }
 };
-}  // namespace
+} // namespace
 
 TEST(VQmtIterator, WalksDescendantsDepthFirst)
 {

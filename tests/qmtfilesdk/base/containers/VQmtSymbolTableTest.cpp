@@ -31,15 +31,14 @@ TEST(VQmtSymbol, SamePairGivesEqualSymbols)
     EXPECT_EQ(a.GetID(), static_cast<int>(gSymbolTable.AddSymbol("map1", "UVMapName")));
 }
 
-namespace
-{
+namespace {
 class VQmtStringSymbolTest : public ::testing::Test
 {
 protected:
     void SetUp() override { VQmtStringSymbol::AllocateGlobalStringSymbolMap(); }
     void TearDown() override { VQmtStringSymbol::FreeGlobalStringSymbolMap(); }
 };
-}  // namespace
+} // namespace
 
 TEST_F(VQmtStringSymbolTest, EqualTextsShareOneCopy)
 {

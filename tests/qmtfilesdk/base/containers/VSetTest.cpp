@@ -5,20 +5,18 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace {
 std::vector<std::pair<uintptr_t, uintptr_t>> Entries(const VSet& set)
 {
     std::vector<std::pair<uintptr_t, uintptr_t>> out;
-    for (int i = 0; i < set.GetCount(); ++i)
-    {
+    for (int i = 0; i < set.GetCount(); ++i) {
         VSet::KeyType key = 0;
         const VSet::ValueType value = set.GetFromIndex(i, &key);
         out.emplace_back(key, value);
     }
     return out;
 }
-}  // namespace
+} // namespace
 
 TEST(VSet, AddingTheLargestKeyMarksTheSetUntilALookup)
 {
@@ -56,7 +54,7 @@ TEST(VSet, SetItemAndRemoval)
     set.Add(3, 30);
     EXPECT_FALSE(set.SetItem(8, 1));
     EXPECT_EQ(2, set.GetCount());
-    EXPECT_FALSE(set.Remove(7));  // its value is 0
+    EXPECT_FALSE(set.Remove(7)); // its value is 0
     EXPECT_TRUE(set.SetItem(7, 70));
     EXPECT_TRUE(set.Remove(7));
     EXPECT_FALSE(set.Remove(7));
@@ -94,7 +92,7 @@ TEST(VSet, CopiesAndAssignment)
         set.Add(k, k * 10);
     VSet copy(set);
     EXPECT_EQ(Entries(set), Entries(copy));
-    EXPECT_EQ(6, copy.GetCapacity());  // the source's step of 3
+    EXPECT_EQ(6, copy.GetCapacity()); // the source's step of 3
 
     VSet assigned(1);
     assigned.Add(42, 1);

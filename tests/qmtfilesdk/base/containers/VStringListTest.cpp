@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 std::vector<std::string> Items(const VStringList& list)
 {
     std::vector<std::string> out;
@@ -21,7 +20,7 @@ std::string TextOf(const VStringList& list, const char* prefix = "")
     list.GetText(out);
     return static_cast<const char*>(out);
 }
-}  // namespace
+} // namespace
 
 TEST(VStringList, TextFormRoundTrip)
 {
@@ -40,16 +39,10 @@ TEST(VStringList, SetTextSplitsAtEveryTilde)
         std::vector<std::string> items;
         int result;
     } cases[] = {
-        {"", {}, 0},
-        {"a~b", {"a", "b"}, 1},
-        {"~a", {"", "a"}, 1},
-        {"a~~b", {"a", "", "b"}, 2},
-        {"a~", {"a"}, 0},
-        {"~", {""}, 0},
-        {"solo", {"solo"}, 0},
+        {"", {}, 0},      {"a~b", {"a", "b"}, 1}, {"~a", {"", "a"}, 1},  {"a~~b", {"a", "", "b"}, 2},
+        {"a~", {"a"}, 0}, {"~", {""}, 0},         {"solo", {"solo"}, 0},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         VStringList list;
         list.Add("old", 5);
         EXPECT_EQ(c.result, list.SetText(c.text)) << c.text;

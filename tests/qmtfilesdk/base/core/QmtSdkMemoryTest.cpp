@@ -8,8 +8,7 @@
 
 #include "base/core/VString.h"
 
-namespace
-{
+namespace {
 struct HookLog
 {
     int mallocs = 0;
@@ -42,7 +41,8 @@ void* CountingRealloc(void* pMemory, size_t pSize)
 void CountingFree(void* pMemory)
 {
     ++gLog.frees;
-    if (!pMemory) ++gLog.nullFrees;
+    if (!pMemory)
+        ++gLog.nullFrees;
     free(pMemory);
 }
 void* DebugMalloc(size_t pSize, int pTag, const char*, int pLine)
@@ -91,7 +91,7 @@ protected:
     QmtSdkReallocHandler mRealloc = nullptr;
     QmtSdkFreeHandler mFree = nullptr;
 };
-}  // namespace
+} // namespace
 
 TEST_F(HooksTest, EntryPointsReachTheirHooks)
 {
@@ -159,24 +159,26 @@ TEST_F(HooksTest, StringBuffersGoThroughTheHooks)
 
 TEST(AlignedAllocationTest, MallocReallocFreeKeepAlignmentAndContents)
 {
-    for (size_t lAlignment : {size_t(1), size_t(4), size_t(16), size_t(64), size_t(4096)})
-    {
+    for (size_t lAlignment : {size_t(1), size_t(4), size_t(16), size_t(64), size_t(4096)}) {
         char* lBlock = static_cast<char*>(kMallocAligned(100, lAlignment));
         ASSERT_NE(lBlock, nullptr);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(lBlock) % lAlignment, 0u) << lAlignment;
         void* lRaw = nullptr;
         memcpy(&lRaw, lBlock - sizeof(void*), sizeof(lRaw));
         EXPECT_LE(static_cast<char*>(lRaw) + sizeof(void*), lBlock);
-        for (int i = 0; i < 100; ++i) lBlock[i] = static_cast<char>(i);
+        for (int i = 0; i < 100; ++i)
+            lBlock[i] = static_cast<char>(i);
 
         lBlock = static_cast<char*>(kReallocAligned(lBlock, 100000, lAlignment));
         ASSERT_NE(lBlock, nullptr);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(lBlock) % lAlignment, 0u) << lAlignment;
-        for (int i = 0; i < 100; ++i) ASSERT_EQ(lBlock[i], static_cast<char>(i)) << lAlignment;
+        for (int i = 0; i < 100; ++i)
+            ASSERT_EQ(lBlock[i], static_cast<char>(i)) << lAlignment;
 
         lBlock = static_cast<char*>(kReallocAligned(lBlock, 50, lAlignment));
         ASSERT_NE(lBlock, nullptr);
-        for (int i = 0; i < 50; ++i) ASSERT_EQ(lBlock[i], static_cast<char>(i)) << lAlignment;
+        for (int i = 0; i < 50; ++i)
+            ASSERT_EQ(lBlock[i], static_cast<char>(i)) << lAlignment;
 
         EXPECT_EQ(kReallocAligned(lBlock, 0, lAlignment), nullptr);
     }
@@ -191,7 +193,7 @@ TEST(AlignedAllocationTest, EdgeCases)
     kFreeAlignedDbg(lBlock, 0, __FILE__, __LINE__);
     EXPECT_EQ(kReallocAligned(nullptr, 0, 16), nullptr);
     EXPECT_EQ(kMallocAligned(SIZE_MAX - 4, 16), nullptr);
-    EXPECT_EQ(kMallocAligned(16, 24), nullptr);  // not a power of two
+    EXPECT_EQ(kMallocAligned(16, 24), nullptr); // not a power of two
     lBlock = kMallocAlignedDbg(1, 8, 0, __FILE__, __LINE__);
     lBlock = kReallocAlignedDbg(lBlock, 64, 8, 0, __FILE__, __LINE__);
     ASSERT_NE(lBlock, nullptr);

@@ -5,8 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace
-{
+namespace {
 struct HookCall
 {
     std::string file;
@@ -35,8 +34,7 @@ protected:
     {
         const char* lValue = getenv("V_ASSERT_ON");
         mHadVariable = lValue != nullptr;
-        if (mHadVariable)
-        {
+        if (mHadVariable) {
             mOldValue = lValue;
         }
         mOldHook = AssertStubFct;
@@ -48,12 +46,9 @@ protected:
     void TearDown() override
     {
         VRegisterAssertStubFct(mOldHook);
-        if (mHadVariable)
-        {
+        if (mHadVariable) {
             setenv("V_ASSERT_ON", mOldValue.c_str(), 1);
-        }
-        else
-        {
+        } else {
             unsetenv("V_ASSERT_ON");
         }
     }
@@ -67,7 +62,7 @@ void FailingCheck()
 {
     V_ASSERT(1 + 1 == 3);
 }
-}  // namespace
+} // namespace
 
 TEST_F(VAssertTest, ReportsTheVariable)
 {

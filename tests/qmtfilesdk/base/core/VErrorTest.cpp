@@ -4,10 +4,9 @@
 
 #include <string>
 
-namespace
-{
+namespace {
 const char* kMessages[] = {"Success", "Out of memory", "File not found"};
-}  // namespace
+} // namespace
 
 TEST(VError, TableErrorsGoFromNoneToSetAndBack)
 {
@@ -40,7 +39,7 @@ TEST(VError, CustomMessagesIgnoreTheTable)
     EXPECT_EQ(1, lError.GetLastErrorID());
     EXPECT_STREQ("custom", lError.GetLastErrorString());
 
-    lError.SetLastError(7, nullptr);  // null reads as an empty text
+    lError.SetLastError(7, nullptr); // null reads as an empty text
     EXPECT_EQ(7, lError.GetLastErrorID());
     EXPECT_STREQ("", lError.GetLastErrorString());
 }
@@ -65,8 +64,7 @@ TEST(VError, IdsOutsideTheTableReadNothing)
     // past it; the object must stay within [0, count).
     const char* lTable[] = {"zero", nullptr};
     VError lError(lTable, 2);
-    for (int lId : {-5, -1, 2, 1000})
-    {
+    for (int lId : {-5, -1, 2, 1000}) {
         lError.SetLastErrorID(lId);
         EXPECT_EQ(lId, lError.GetLastErrorID());
         EXPECT_STREQ("", lError.GetLastErrorString()) << lId;

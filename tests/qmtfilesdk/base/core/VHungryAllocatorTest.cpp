@@ -12,16 +12,16 @@ TEST(VHungryAllocatorTest, BlocksGrowByAnEighthOfTheTotal)
     ASSERT_NE(lAllocator.AllocateRecords(1), nullptr);
     EXPECT_EQ(lAllocator.GetRecordCapacity(), 4u);
     lAllocator.AllocateRecords(1);
-    lAllocator.AllocateRecords(1);  // capacity 6
+    lAllocator.AllocateRecords(1); // capacity 6
     lAllocator.AllocateRecords(1);
-    lAllocator.AllocateRecords(1);  // capacity 8
+    lAllocator.AllocateRecords(1); // capacity 8
     lAllocator.AllocateRecords(1);
     EXPECT_EQ(lAllocator.GetRecordCapacity(), 8u);
-    lAllocator.AllocateRecords(1);  // a block of 8 / 8 = 1
+    lAllocator.AllocateRecords(1); // a block of 8 / 8 = 1
     EXPECT_EQ(lAllocator.GetRecordCapacity(), 9u);
-    lAllocator.AllocateRecords(1);  // 9 / 8 = 1
+    lAllocator.AllocateRecords(1); // 9 / 8 = 1
     EXPECT_EQ(lAllocator.GetRecordCapacity(), 10u);
-    lAllocator.AllocateRecords(3);  // raised to the request
+    lAllocator.AllocateRecords(3); // raised to the request
     EXPECT_EQ(lAllocator.GetRecordCapacity(), 13u);
 }
 

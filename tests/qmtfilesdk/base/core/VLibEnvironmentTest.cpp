@@ -19,12 +19,11 @@ TEST(VLibDirectories, SetAndGetEachDirectory)
         {&VLib_SetHomeDirectory, &VLib_GetHomeDirectory},
         {&VLib_SetConfigDirectory, &VLib_GetConfigDirectory},
     };
-    for (const Directory& d : kDirectories)
-    {
+    for (const Directory& d : kDirectories) {
         std::string lOld = d.get();
         d.set("/opt/plug-ins/qmt/");
         EXPECT_STREQ("/opt/plug-ins/qmt/", d.get());
-        d.set(nullptr);  // reads as an empty text
+        d.set(nullptr); // reads as an empty text
         EXPECT_STREQ("", d.get());
         d.set(lOld.c_str());
     }
@@ -116,8 +115,7 @@ TEST(VLibLocalTime, YearCountsBecomeFullYears)
         int year;
     };
     const Case kCases[] = {{109, 2009}, {30, 2030}, {49, 2049}, {50, 1950}, {1899, 3799}, {1900, 1900}, {2009, 2009}};
-    for (const Case& c : kCases)
-    {
+    for (const Case& c : kCases) {
         struct tm lSource = {};
         lSource.tm_year = c.yearCount;
         lSource.tm_mon = 11;

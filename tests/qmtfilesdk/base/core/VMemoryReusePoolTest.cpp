@@ -40,17 +40,17 @@ TEST(VMemoryReusePoolTest, AlignedPayloads)
 {
     VMemoryReusePool lPool(4096, 4, 4, 0);
     void* lPayloads[20];
-    for (int i = 0; i < 20; ++i)
-    {
+    for (int i = 0; i < 20; ++i) {
         lPayloads[i] = lPool.Malloc(static_cast<size_t>(i * 7));
         ASSERT_NE(lPayloads[i], nullptr);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(lPayloads[i]) % 16, 0u);
         memset(lPayloads[i], 0x5A, static_cast<size_t>(i * 7));
     }
-    for (void* lPayload : lPayloads) lPool.Free(lPayload);
-    for (int i = 0; i < 20; ++i) lPayloads[i] = lPool.Malloc(static_cast<size_t>(i * 7));
     for (void* lPayload : lPayloads)
-    {
+        lPool.Free(lPayload);
+    for (int i = 0; i < 20; ++i)
+        lPayloads[i] = lPool.Malloc(static_cast<size_t>(i * 7));
+    for (void* lPayload : lPayloads) {
         EXPECT_EQ(reinterpret_cast<uintptr_t>(lPayload) % 16, 0u);
         lPool.Free(lPayload);
     }
@@ -60,13 +60,14 @@ TEST(VMemoryReusePoolTest, ByteLimitSendsBlocksBackToTheSystem)
 {
     VMemoryReusePool lPool(1024, 4, 0, 100);
     void* lPayloads[4];
-    for (void*& lPayload : lPayloads) lPayload = lPool.Malloc(40);  // class 48
+    for (void*& lPayload : lPayloads)
+        lPayload = lPool.Malloc(40); // class 48
     EXPECT_EQ(lPool.GetBytesHeld(), 192u);
     lPool.Free(lPayloads[0]);
     EXPECT_EQ(lPool.GetBytesHeld(), 144u);
     lPool.Free(lPayloads[1]);
     EXPECT_EQ(lPool.GetBytesHeld(), 96u);
-    lPool.Free(lPayloads[2]);  // now within the limit: cached
+    lPool.Free(lPayloads[2]); // now within the limit: cached
     EXPECT_EQ(lPool.GetBytesHeld(), 96u);
     lPool.Free(lPayloads[3]);
     EXPECT_EQ(lPool.GetBlocksHeld(), 2u);
@@ -86,7 +87,8 @@ TEST(VMemoryReusePoolTest, ReallocCallocAndPurgedPayloads)
 
     unsigned char* lZeroed = static_cast<unsigned char*>(lPool.Calloc(10, 10));
     ASSERT_NE(lZeroed, nullptr);
-    for (int i = 0; i < 100; ++i) ASSERT_EQ(lZeroed[i], 0);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(lZeroed[i], 0);
     EXPECT_EQ(lPool.Calloc(SIZE_MAX / 2, 4), nullptr);
     EXPECT_EQ(lPool.Malloc(SIZE_MAX - 4), nullptr);
 

@@ -6,8 +6,7 @@
 #include <chrono>
 #include <thread>
 
-namespace
-{
+namespace {
 struct Probe
 {
     std::atomic<int> runs{0};
@@ -31,7 +30,7 @@ void StartUp(void* pProbe)
 }
 
 void Nothing(void*) {}
-}  // namespace
+} // namespace
 
 TEST(VMpThreadTest, DefaultObjectStandsForTheCallingThread)
 {
@@ -101,14 +100,13 @@ TEST(VMpThreadTest, PriorityLevelsAndStubs)
         int policy;
         int priority;
     };
-    const Case lCases[] = {{-3, SCHED_RR, 0},     {-2, SCHED_RR, 1},   {-1, SCHED_RR, 20}, {0, SCHED_RR, 40},
-                           {7, SCHED_RR, 40},     {1, SCHED_RR, 110},  {2, SCHED_RR, 199}, {3, SCHED_FIFO, 240},
-                           {-9, SCHED_RR, 40}};
+    const Case lCases[] = {{-3, SCHED_RR, 0},  {-2, SCHED_RR, 1},    {-1, SCHED_RR, 20},
+                           {0, SCHED_RR, 40},  {7, SCHED_RR, 40},    {1, SCHED_RR, 110},
+                           {2, SCHED_RR, 199}, {3, SCHED_FIFO, 240}, {-9, SCHED_RR, 40}};
     VMpThread lThread(Nothing, nullptr, false);
     const int lLowest = sched_get_priority_min(SCHED_RR);
     const int lHighest = sched_get_priority_max(SCHED_RR);
-    for (const Case& c : lCases)
-    {
+    for (const Case& c : lCases) {
         bool lAccepted = lThread.prioritize(static_cast<VMpPriority>(c.level));
         int lPolicy = -1;
         pthread_attr_getschedpolicy(&lThread.GetAttributes(), &lPolicy);
@@ -117,8 +115,7 @@ TEST(VMpThreadTest, PriorityLevelsAndStubs)
         EXPECT_EQ(lAccepted, c.priority >= lLowest && c.priority <= lHighest) << c.level;
         sched_param lParam = {};
         pthread_attr_getschedparam(&lThread.GetAttributes(), &lParam);
-        if (lAccepted)
-        {
+        if (lAccepted) {
             EXPECT_EQ(lParam.sched_priority, c.priority) << c.level;
         }
     }
@@ -131,4 +128,3 @@ TEST(VMpThreadTest, PriorityLevelsAndStubs)
     EXPECT_EQ(lThread.signal(0), 0);
     EXPECT_EQ(lThread.mask(0, nullptr, nullptr), 0);
 }
-

@@ -7,8 +7,7 @@
 #include <errno.h>
 #include <thread>
 
-namespace
-{
+namespace {
 uint64_t gInjectedFrequency = 0;
 uint64_t InjectedFrequency()
 {
@@ -38,7 +37,7 @@ protected:
     VMpInfoRecord mSaved;
     VMpClockFrequencyQuery mOldQuery = nullptr;
 };
-}  // namespace
+} // namespace
 
 TEST(VMpTimerRatio, ReducesMicrosecondsPerCycle)
 {
@@ -49,16 +48,14 @@ TEST(VMpTimerRatio, ReducesMicrosecondsPerCycle)
         int64_t denominator;
     };
     const Case kCases[] = {
-        {2000000000u, 1, 2000},   // 2 GHz
-        {2166000000u, 1, 2166},   // 2.166 GHz
-        {2400000u, 5, 12},        // 2.4 MHz: gcd 200000
-        {1000000u, 1, 1},         // the microsecond counter of this platform
-        {3u, 1000000, 3},         // no common divisor
-        {4000000u, 1, 4},
-        {0u, 1, 0},               // unknown frequency
+        {2000000000u, 1, 2000},             // 2 GHz
+        {2166000000u, 1, 2166},             // 2.166 GHz
+        {2400000u, 5, 12},                  // 2.4 MHz: gcd 200000
+        {1000000u, 1, 1},                   // the microsecond counter of this platform
+        {3u, 1000000, 3},                   // no common divisor
+        {4000000u, 1, 4},       {0u, 1, 0}, // unknown frequency
     };
-    for (const Case& c : kCases)
-    {
+    for (const Case& c : kCases) {
         int64_t lNumerator = -7;
         int64_t lDenominator = -7;
         vMpComputeTimerRatio(c.frequency, lNumerator, lDenominator);
@@ -134,8 +131,7 @@ TEST(VMpInit, ThreadsServiceStartsOnceAndStops)
     // Stopping what is not running is harmless.
     vMpUnInit(kVMpServiceThreads);
 
-    if (lBefore & kVMpServiceThreads)
-    {
+    if (lBefore & kVMpServiceThreads) {
         vMpInit(kVMpServiceThreads);
     }
 }
@@ -162,18 +158,12 @@ TEST(VMpGetAffinity, ParsesMasks)
     };
     const uint64_t lAll = vMpInfo.mAllProcessorsMask ? vMpInfo.mAllProcessorsMask : 1;
     const Case kCases[] = {
-        {nullptr, 0, 1},       // default 0 becomes processor 0
-        {nullptr, 6, 6},
-        {"aLL", 0, lAll},
-        {"ALL", 0, lAll},
-        {"0101", 0, 10},
-        {"0000", 7, 1},
-        {"", 7, 1},
-        {"1x1", 0, 5},         // other characters leave their bit clear
-        {"Alle", 0, 1},        // not the keyword
+        {nullptr, 0, 1}, // default 0 becomes processor 0
+        {nullptr, 6, 6}, {"aLL", 0, lAll}, {"ALL", 0, lAll}, {"0101", 0, 10},
+        {"0000", 7, 1},  {"", 7, 1},       {"1x1", 0, 5}, // other characters leave their bit clear
+        {"Alle", 0, 1},                                   // not the keyword
     };
-    for (const Case& c : kCases)
-    {
+    for (const Case& c : kCases) {
         EXPECT_EQ(c.expected, vMpGetAffinity(c.text, c.fallback)) << (c.text ? c.text : "(null)");
     }
 
@@ -191,8 +181,7 @@ TEST(VMpGetAffinity, AllFollowsTheStartedLibrary)
     const uint32_t lBefore = vMpInfo.mInitialisedServices;
     vMpInit(kVMpServiceThreads);
     EXPECT_EQ(1u, vMpGetAffinity("All", 0));
-    if (!(lBefore & kVMpServiceThreads))
-    {
+    if (!(lBefore & kVMpServiceThreads)) {
         vMpUnInit(kVMpServiceThreads);
     }
 }
@@ -202,7 +191,7 @@ TEST(GlobalQueueLock, IsOneNonRecursiveProcessWideMutex)
     pthread_mutex_t* lLock = GetGlobalQueueLock();
     ASSERT_EQ(&globalQueueLock, lLock);
     ASSERT_EQ(0, pthread_mutex_lock(lLock));
-    EXPECT_EQ(EBUSY, pthread_mutex_trylock(lLock));  // not recursive
+    EXPECT_EQ(EBUSY, pthread_mutex_trylock(lLock)); // not recursive
     int lOtherResult = 0;
     std::thread lOther([&] { lOtherResult = pthread_mutex_trylock(GetGlobalQueueLock()); });
     lOther.join();

@@ -5,22 +5,20 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 std::vector<std::string> Levels(const char* nameSpace)
 {
     VName name("n");
     name.SetNameSpace(nameSpace);
     VArrayTemplate<VString*> levels = name.GetNameSpaceArray(':');
     std::vector<std::string> out;
-    for (int i = 0; i < levels.GetCount(); ++i)
-    {
+    for (int i = 0; i < levels.GetCount(); ++i) {
         out.push_back(static_cast<const char*>(*levels[i]));
         delete levels[i];
     }
     return out;
 }
-}  // namespace
+} // namespace
 
 TEST(VName, NameSpaceLevelsInnermostFirst)
 {

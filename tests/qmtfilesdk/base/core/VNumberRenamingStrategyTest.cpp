@@ -9,8 +9,7 @@
 
 #include "base/core/VName.h"
 
-namespace
-{
+namespace {
 struct Outcome
 {
     std::vector<std::string> names;
@@ -20,8 +19,7 @@ struct Outcome
 Outcome RenameAll(VRenamingStrategy& strategy, const std::vector<const char*>& names)
 {
     Outcome out;
-    for (const char* text : names)
-    {
+    for (const char* text : names) {
         VName name(text);
         out.renamed.push_back(strategy.Rename(name));
         out.names.push_back(name.GetCurrentName());
@@ -29,7 +27,7 @@ Outcome RenameAll(VRenamingStrategy& strategy, const std::vector<const char*>& n
     }
     return out;
 }
-}  // namespace
+} // namespace
 
 TEST(VNumberRenamingStrategy, NumbersRepeatedNames)
 {
@@ -47,15 +45,15 @@ TEST(VNumberRenamingStrategy, NeverHandsOutATakenName)
         {"Cube", "Cube", "Cube1", "Cube1", "Cube"},
         {"a", "a1", "a2", "a", "a", "a1"},
     };
-    for (const auto& names : cases)
-    {
+    for (const auto& names : cases) {
         VNumberRenamingStrategy strategy;
         const Outcome out = RenameAll(strategy, names);
         const std::set<std::string> unique(out.names.begin(), out.names.end());
         EXPECT_EQ(out.names.size(), unique.size()) << ::testing::PrintToString(out.names);
     }
     VNumberRenamingStrategy strategy;
-    EXPECT_EQ((std::vector<std::string>{"Cube", "Cube1", "Cube2"}), RenameAll(strategy, {"Cube", "Cube1", "Cube"}).names);
+    EXPECT_EQ((std::vector<std::string>{"Cube", "Cube1", "Cube2"}),
+              RenameAll(strategy, {"Cube", "Cube1", "Cube"}).names);
 }
 
 TEST(VNumberRenamingStrategy, ClearAndClone)

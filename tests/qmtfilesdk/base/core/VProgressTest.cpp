@@ -3,15 +3,14 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 // A progress object owned by the test, released through its interface.
 struct ProgressHolder
 {
     IProgress* mProgress = VProgressCreate();
     ~ProgressHolder() { mProgress->Destroy(0); }
 };
-}  // namespace
+} // namespace
 
 TEST(VProgress, NewObjectIsEmpty)
 {

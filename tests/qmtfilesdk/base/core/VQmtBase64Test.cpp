@@ -22,9 +22,13 @@ std::string EncodeText(const std::string& bytes)
 
 TEST(VQmtBase64, EncodesKnownVectors)
 {
-    struct Case { const char* in; const char* out; };
+    struct Case
+    {
+        const char* in;
+        const char* out;
+    };
     const Case cases[] = {
-        {"a", "YQ=="}, {"ab", "YWI="}, {"abc", "YWJj"}, {"abcd", "YWJjZA=="},
+        {"a", "YQ=="},          {"ab", "YWI="},           {"abc", "YWJj"},      {"abcd", "YWJjZA=="},
         {"foobar", "Zm9vYmFy"}, {"\xff\xfe\xfd", "//79"}, {"\xfb\xef", "++8="},
     };
     for (const Case& c : cases) {
@@ -70,10 +74,10 @@ TEST(VQmtBase64, DecodesAndValidates)
 
     EXPECT_EQ(VQmtBase64Decoder::Decode("", out, sizeof out), 0);
     EXPECT_EQ(VQmtBase64Decoder::Decode(static_cast<const char*>(nullptr), out, sizeof out), 0);
-    EXPECT_EQ(VQmtBase64Decoder::Decode("YWI", out, sizeof out), -1);   // not a multiple of 4
-    EXPECT_EQ(VQmtBase64Decoder::Decode("YW*=", out, sizeof out), -1);  // outside the alphabet
+    EXPECT_EQ(VQmtBase64Decoder::Decode("YWI", out, sizeof out), -1);  // not a multiple of 4
+    EXPECT_EQ(VQmtBase64Decoder::Decode("YW*=", out, sizeof out), -1); // outside the alphabet
     EXPECT_EQ(VQmtBase64Decoder::Decode("YW\n=", out, sizeof out), -1);
-    EXPECT_EQ(VQmtBase64Decoder::Decode("YWJj", out, 2), -1);           // capacity below 3/4 of length
+    EXPECT_EQ(VQmtBase64Decoder::Decode("YWJj", out, 2), -1); // capacity below 3/4 of length
     EXPECT_EQ(VQmtBase64Decoder::Decode("YWI=", out, 3), 2);
     EXPECT_EQ(VQmtBase64Decoder::Decode("YWJj", 4, nullptr, 16), -1);
 }
@@ -88,7 +92,8 @@ TEST(VQmtBase64, DecodingStopsAtFirstPad)
 TEST(VQmtBase64, RoundTripsEveryByteValue)
 {
     std::string bytes;
-    for (int i = 0; i < 256; ++i) bytes.push_back(static_cast<char>(i));
+    for (int i = 0; i < 256; ++i)
+        bytes.push_back(static_cast<char>(i));
     for (size_t len = 0; len <= bytes.size(); len += 37) {
         const std::string part = bytes.substr(0, len);
         const std::string text = EncodeText(part);
@@ -114,6 +119,5 @@ TEST(VQmtBase64, EncodesIntoExactString)
     EXPECT_EQ(VQmtBase64Encoder::Encode(nullptr, 3, text), -1);
     EXPECT_STREQ(text, "");
 
-    EXPECT_STREQ(VQmtBase64Encoder::GetBaseChars(),
-                 "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+    EXPECT_STREQ(VQmtBase64Encoder::GetBaseChars(), "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
 }

@@ -35,8 +35,7 @@ TEST(VQmtMutexTest, SerialisesCounters)
     vqmtmp::VQmtMutex lMutex;
     long lCounter = 0;
     auto lWork = [&] {
-        for (int i = 0; i < 20000; ++i)
-        {
+        for (int i = 0; i < 20000; ++i) {
             lMutex.Acquire();
             lMutex.Acquire();
             ++lCounter;

@@ -8,12 +8,17 @@
 #include "base/core/QmtSdkMemory.h"
 #include "base/core/VMemoryAllocator.h"
 
-namespace
+namespace {
+std::string Bytes(const VString& pText)
 {
-std::string Bytes(const VString& pText) { return std::string(pText.Buffer(), pText.GetLen()); }
+    return std::string(pText.Buffer(), pText.GetLen());
+}
 
-VString ErrorString() { return VString(static_cast<const char*>(nullptr)); }
-}  // namespace
+VString ErrorString()
+{
+    return VString(static_cast<const char*>(nullptr));
+}
+} // namespace
 
 TEST(VStringTest, EmptyStringsShareOneBufferAndErrorReadsEmpty)
 {
@@ -205,15 +210,11 @@ TEST(VStringTest, FindAndReplace)
         const char* expected;
     };
     const Case lCases[] = {
-        {"abc", "b", "XY", 0, true, "aXYc"},
-        {"abc", "z", "XY", 0, false, "abc"},
-        {"abc", "b", "XY", 2, false, "abc"},
-        {"abc", nullptr, "X", 0, true, "Xabc"},
-        {"abc", "b", nullptr, 0, true, "ac"},
-        {"abcb", "b", "", 2, true, "abc"},
+        {"abc", "b", "XY", 0, true, "aXYc"},  {"abc", "z", "XY", 0, false, "abc"},
+        {"abc", "b", "XY", 2, false, "abc"},  {"abc", nullptr, "X", 0, true, "Xabc"},
+        {"abc", "b", nullptr, 0, true, "ac"}, {"abcb", "b", "", 2, true, "abc"},
     };
-    for (const Case& c : lCases)
-    {
+    for (const Case& c : lCases) {
         VString lText(c.text);
         EXPECT_EQ(lText.FindAndReplace(c.pattern, c.replacement, c.start), c.result) << c.text;
         EXPECT_EQ(lText, c.expected) << c.text;
@@ -297,11 +298,13 @@ TEST(VStringTest, HeapHelpersAndSwap)
     EXPECT_FALSE(lB.IsOK());
 }
 
-namespace
-{
+namespace {
 bool gFailAllocations = false;
-void* FailingMalloc(size_t pSize) { return gFailAllocations ? nullptr : malloc(pSize); }
-}  // namespace
+void* FailingMalloc(size_t pSize)
+{
+    return gFailAllocations ? nullptr : malloc(pSize);
+}
+} // namespace
 
 TEST(VStringTest, FailedAllocationGivesErrorState)
 {
@@ -324,7 +327,7 @@ TEST(VStringTest, AllocatorReleaseAndRecreate)
     VString::AllocatorPurge();
     VString::AllocatorRelease();
     EXPECT_EQ(VString::mMemoryPool, nullptr);
-    lText += "!";  // recreates the allocator
+    lText += "!"; // recreates the allocator
     EXPECT_NE(VString::mMemoryPool, nullptr);
     EXPECT_EQ(lText, "kept!");
     EXPECT_EQ(VString::AllocatorGet(), VString::mMemoryPool);

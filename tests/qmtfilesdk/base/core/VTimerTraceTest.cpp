@@ -6,8 +6,7 @@
 #include <thread>
 #include <vector>
 
-namespace
-{
+namespace {
 // Every test starts from a fresh recording and leaves it stopped.
 class VTimerTraceTest : public ::testing::Test
 {
@@ -26,7 +25,7 @@ VTime Ticks(long long pTicks)
     lTime = VTime(pTicks);
     return lTime;
 }
-}  // namespace
+} // namespace
 
 TEST(VTimerTraceNames, SameNameSameIdAndTableLimit)
 {
@@ -34,22 +33,19 @@ TEST(VTimerTraceNames, SameNameSameIdAndTableLimit)
     EXPECT_EQ(lId, VTimerTrace_GetId("timer-a", true));
     ASSERT_GE(lId, 0);
     ASSERT_LE(lId, 99);
-    if (lId < VTimerTrace_GetIdCount() && VTimerTrace_GetIdCount() < 100)
-    {
+    if (lId < VTimerTrace_GetIdCount() && VTimerTrace_GetIdCount() < 100) {
         EXPECT_STREQ("timer-a", VTimerTrace_GetIdName(lId));
     }
 
     // Long names keep 51 characters.
     std::string lLong(80, 'n');
     int lLongId = VTimerTrace_GetId(lLong.c_str(), false);
-    if (VTimerTrace_GetIdCount() < 100)
-    {
+    if (VTimerTrace_GetIdCount() < 100) {
         EXPECT_EQ(std::string(51, 'n'), VTimerTrace_GetIdName(lLongId));
     }
 
     // Fill the table: from then on every name answers 99, known or not.
-    for (int i = 0; VTimerTrace_GetIdCount() < 100; ++i)
-    {
+    for (int i = 0; VTimerTrace_GetIdCount() < 100; ++i) {
         VTimerTrace_GetId(("filler-" + std::to_string(i)).c_str(), false);
     }
     EXPECT_EQ(100, VTimerTrace_GetIdCount());
@@ -100,8 +96,7 @@ TEST_F(VTimerTraceTest, RecordsEventsWithCopiedAndBorrowedTexts)
 
 TEST_F(VTimerTraceTest, LinkClosesAnEarlierEvent)
 {
-    for (int i = 0; i < 6; ++i)
-    {
+    for (int i = 0; i < 6; ++i) {
         VTimerTrace(1, Ticks(i), Ticks(i), -1, 0, 0, 0, "", true);
     }
     int lIndex = VTimerTrace(1, Ticks(9), Ticks(9), 5, 0, 0, 0, "close", true);
@@ -134,8 +129,7 @@ TEST_F(VTimerTraceTest, PrintfFormatsIntoTheInlineText)
 
 TEST_F(VTimerTraceTest, FullBufferStopsRecording)
 {
-    for (int i = 0; i < kVTimerEventCapacity; ++i)
-    {
+    for (int i = 0; i < kVTimerEventCapacity; ++i) {
         ASSERT_EQ(i, VTimerTrace(0, Ticks(i), Ticks(i), -1, 0, 0, 0, nullptr, false));
     }
     EXPECT_EQ(kVTimerEventCapacity, VTimerTrace(0, Ticks(0), Ticks(0), -1, 0, 0, 0, "", true));
@@ -159,27 +153,22 @@ TEST_F(VTimerTraceTest, ThreadsClaimDistinctSlots)
     const int kThreads = 4;
     const int kPerThread = 1000;
     std::vector<std::thread> lThreads;
-    for (int t = 0; t < kThreads; ++t)
-    {
+    for (int t = 0; t < kThreads; ++t) {
         lThreads.emplace_back([t] {
-            for (int i = 0; i < kPerThread; ++i)
-            {
+            for (int i = 0; i < kPerThread; ++i) {
                 VTimerTrace(t, Ticks(i), Ticks(i), -1, 0, 0, 0, nullptr, false);
             }
         });
     }
-    for (std::thread& lThread : lThreads)
-    {
+    for (std::thread& lThread : lThreads) {
         lThread.join();
     }
     ASSERT_EQ(kThreads * kPerThread, VTimerTrace_GetEventCount());
     std::vector<int> lPerThread(kThreads, 0);
-    for (int i = 0; i < kThreads * kPerThread; ++i)
-    {
+    for (int i = 0; i < kThreads * kPerThread; ++i) {
         ++lPerThread[VTimerTrace_GetEvent(i)->mId];
     }
-    for (int lCount : lPerThread)
-    {
+    for (int lCount : lPerThread) {
         EXPECT_EQ(kPerThread, lCount);
     }
 }

@@ -22,7 +22,8 @@ public:
         if (DIR* dir = opendir(mPath.c_str())) {
             while (dirent* entry = readdir(dir)) {
                 const std::string name = entry->d_name;
-                if (name != "." && name != "..") unlink((mPath + "/" + name).c_str());
+                if (name != "." && name != "..")
+                    unlink((mPath + "/" + name).c_str());
             }
             closedir(dir);
         }
@@ -41,7 +42,8 @@ inline std::string ReadText(const std::string& path)
     if (FILE* file = fopen(path.c_str(), "rb")) {
         char chunk[4096];
         size_t n;
-        while ((n = fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
+        while ((n = fread(chunk, 1, sizeof chunk, file)) > 0)
+            text.append(chunk, n);
         fclose(file);
     }
     return text;
@@ -51,9 +53,11 @@ inline std::string ReadText(const std::string& path)
 inline bool IsTimeStampText(const std::string& text)
 {
     const std::string shape = "dddd-dd-dd dd:dd:dd";
-    if (text.size() != shape.size()) return false;
+    if (text.size() != shape.size())
+        return false;
     for (size_t i = 0; i < shape.size(); ++i) {
-        if (shape[i] == 'd' ? (text[i] < '0' || text[i] > '9') : text[i] != shape[i]) return false;
+        if (shape[i] == 'd' ? (text[i] < '0' || text[i] > '9') : text[i] != shape[i])
+            return false;
     }
     return true;
 }

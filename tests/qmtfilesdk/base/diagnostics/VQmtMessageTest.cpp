@@ -12,7 +12,6 @@
 
 namespace {
 
-
 class RecordingListener : public VQmtMessageListener
 {
 public:
@@ -45,7 +44,12 @@ private:
 TEST(VQmtMessage, ValuesKeepTheFirstAddAndConvertAsText)
 {
     VQmtMessage message;
-    message.Add("n", 1).Add("n", 2).Add("d", 2.5).Add("flag", true).Add("caps", "True").Add("empty", "")
+    message.Add("n", 1)
+        .Add("n", 2)
+        .Add("d", 2.5)
+        .Add("flag", true)
+        .Add("caps", "True")
+        .Add("empty", "")
         .Add("null", static_cast<const char*>(nullptr));
 
     VString text;
@@ -76,7 +80,7 @@ TEST(VQmtMessage, ValuesKeepTheFirstAddAndConvertAsText)
     i = 7;
     EXPECT_FALSE(message.Get(VString("absent"), text));
     EXPECT_FALSE(message.Get(VString("absent"), i));
-    EXPECT_FALSE(message.Get(VString("N"), i));  // names are case-sensitive
+    EXPECT_FALSE(message.Get(VString("N"), i)); // names are case-sensitive
     EXPECT_STREQ(text, "untouched");
     EXPECT_EQ(i, 7);
 }
@@ -168,7 +172,7 @@ TEST(VQmtMessageEmitter, DispatchesInOrderAndTakesMessagesOver)
     EXPECT_EQ(emitter.GetListener(3), nullptr);
     EXPECT_EQ(emitter.GetListener(-1), nullptr);
 
-    emitter.RemoveListener(first);  // the first occurrence only
+    emitter.RemoveListener(first); // the first occurrence only
     EXPECT_EQ(emitter.GetListenerCount(), 2);
     EXPECT_EQ(emitter.GetListener(0), &second);
 

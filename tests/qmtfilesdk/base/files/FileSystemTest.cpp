@@ -9,8 +9,7 @@
 
 #include "ScratchDir.h"
 
-namespace
-{
+namespace {
 TEST(FileSystem, ExistenceAndReadOnly)
 {
     ScratchDir dir;
@@ -154,12 +153,10 @@ TEST(FileSystem, SizesAndDates)
         const char* text;
     };
     const Case cases[] = {
-        {0, "0 bytes"},         {1023, "1023 bytes"}, {1024, "1 KB"},       {1536, "2 KB"},
-        {1048575, "1024 KB"},   {1572864, "1.5 MB"},
+        {0, "0 bytes"}, {1023, "1023 bytes"}, {1024, "1 KB"}, {1536, "2 KB"}, {1048575, "1024 KB"}, {1572864, "1.5 MB"},
     };
     const std::string file = dir / "sized";
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         ScratchDir::WriteFile(file, std::string(c.size, 'x'));
         EXPECT_STREQ(c.text, GetFileSizeString(file.c_str(), false)) << c.size;
         EXPECT_STREQ(std::to_string(c.size).c_str(), GetFileSizeString(file.c_str(), true));

@@ -51,15 +51,14 @@ public:
     ~LoopbackHttpServer()
     {
         mStop = true;
-        if (mThread.joinable()) mThread.join();
-        if (mListen >= 0) close(mListen);
+        if (mThread.joinable())
+            mThread.join();
+        if (mListen >= 0)
+            close(mListen);
     }
 
     int Port() const { return mPort; }
-    std::string Url(const std::string& path) const
-    {
-        return "http://127.0.0.1:" + std::to_string(mPort) + path;
-    }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(mPort) + path; }
     std::vector<std::string> RequestLines()
     {
         std::lock_guard<std::mutex> lock(mMutex);
@@ -71,9 +70,11 @@ private:
     {
         while (!mStop) {
             pollfd fd{mListen, POLLIN, 0};
-            if (poll(&fd, 1, 50) <= 0) continue;
+            if (poll(&fd, 1, 50) <= 0)
+                continue;
             const int client = accept(mListen, nullptr, nullptr);
-            if (client < 0) continue;
+            if (client < 0)
+                continue;
             Serve(client);
             close(client);
         }
@@ -85,9 +86,11 @@ private:
         char chunk[4096];
         while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
             pollfd fd{client, POLLIN, 0};
-            if (poll(&fd, 1, 5000) <= 0) return;
+            if (poll(&fd, 1, 5000) <= 0)
+                return;
             const ssize_t n = recv(client, chunk, sizeof chunk, 0);
-            if (n <= 0) return;
+            if (n <= 0)
+                return;
             request.append(chunk, static_cast<size_t>(n));
         }
         const std::string line = request.substr(0, request.find("\r\n"));
@@ -105,7 +108,8 @@ private:
         if (target.rfind("/bytes/", 0) == 0) {
             const size_t count = std::strtoul(target.c_str() + 7, nullptr, 10);
             body.resize(count);
-            for (size_t i = 0; i < count; ++i) body[i] = static_cast<char>(PatternByte(i));
+            for (size_t i = 0; i < count; ++i)
+                body[i] = static_cast<char>(PatternByte(i));
         } else if (target == "/missing") {
             status = "404 Not Found";
             body = "<html>not here</html>";
@@ -128,7 +132,8 @@ private:
         size_t sent = 0;
         while (sent < data.size()) {
             const ssize_t n = send(client, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0) return;
+            if (n <= 0)
+                return;
             sent += static_cast<size_t>(n);
         }
     }
@@ -156,21 +161,23 @@ public:
     ~ProxyEnvironment()
     {
         for (size_t i = 0; i < mSaved.size(); ++i) {
-            if (mSaved[i].first) setenv(kNames[i], mSaved[i].second.c_str(), 1);
-            else unsetenv(kNames[i]);
+            if (mSaved[i].first)
+                setenv(kNames[i], mSaved[i].second.c_str(), 1);
+            else
+                unsetenv(kNames[i]);
         }
     }
 
 private:
     static constexpr const char* kNames[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
-                                             "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"};
+                                             "all_proxy",  "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
     std::vector<std::pair<bool, std::string>> mSaved;
 };
 
 class InternetDownloadTest : public ::testing::Test
 {
 protected:
-    ProxyEnvironment mEnvironment;  // no proxy unless a test sets one
+    ProxyEnvironment mEnvironment; // no proxy unless a test sets one
     LoopbackHttpServer mServer;
 };
 
@@ -183,7 +190,8 @@ TEST_F(InternetDownloadTest, ReturnsBodiesExactlyAcrossBufferGrowth)
         char* body = QMTGet_Internet_Source_File(mServer.Url("/bytes/" + std::to_string(size)).c_str());
         ASSERT_NE(body, nullptr) << size;
         bool same = true;
-        for (size_t i = 0; i < size && same; ++i) same = static_cast<unsigned char>(body[i]) == PatternByte(i);
+        for (size_t i = 0; i < size && same; ++i)
+            same = static_cast<unsigned char>(body[i]) == PatternByte(i);
         EXPECT_TRUE(same) << size;
         EXPECT_EQ(body[size], '\0') << size;
         QMTFree_Internet_Buffer(body);

@@ -8,8 +8,7 @@
 
 #include "ScratchDir.h"
 
-namespace
-{
+namespace {
 // Runs the test body in another current directory and restores it.
 class CurrentDirectory
 {
@@ -74,11 +73,10 @@ TEST(PathFunctions, NameAndIndex)
         int index;
     };
     const Case cases[] = {
-        {"Cube(12)", "Cube", 12}, {"Cube", "Cube", 0}, {"Cube(x)", "Cube", 0},
+        {"Cube(12)", "Cube", 12},       {"Cube", "Cube", 0},    {"Cube(x)", "Cube", 0},
         {"My Cube (3)", "My Cube ", 3}, {"a(1)(2)", "a(1)", 2}, {"x)", "x)", 0},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         VString full(c.full);
         VString name;
         int index = -1;
@@ -168,10 +166,18 @@ TEST(PathFunctions, SplitDirsCutsInPlace)
 TEST(PathFunctions, CleanPath)
 {
     const Case2 cases[] = {
-        {"a/./b/../c", nullptr, "a/c"}, {"../../x", nullptr, "../../x"}, {"a\\b//c", nullptr, "a/b/c"},
-        {"/a/b/../c", nullptr, "//a/c"}, {"/", nullptr, "//"},          {"/../a", nullptr, ""},
-        {"", nullptr, ""},              {"a/..", nullptr, ""},           {"a/../../b/", nullptr, "../b"},
-        {"./", nullptr, ""},            {"/A/./B", nullptr, "//A/B"},     {nullptr, nullptr, ""},
+        {"a/./b/../c", nullptr, "a/c"},
+        {"../../x", nullptr, "../../x"},
+        {"a\\b//c", nullptr, "a/b/c"},
+        {"/a/b/../c", nullptr, "//a/c"},
+        {"/", nullptr, "//"},
+        {"/../a", nullptr, ""},
+        {"", nullptr, ""},
+        {"a/..", nullptr, ""},
+        {"a/../../b/", nullptr, "../b"},
+        {"./", nullptr, ""},
+        {"/A/./B", nullptr, "//A/B"},
+        {nullptr, nullptr, ""},
     };
     for (const Case2& c : cases)
         EXPECT_STREQ(c.expected, VCleanPath(c.a)) << (c.a != nullptr ? c.a : "(null)");
@@ -228,8 +234,7 @@ TEST(PathFunctions, RelativePaths)
     // deep paths are not limited to a fixed number of folders
     std::string from;
     std::string to;
-    for (int i = 0; i < 200; ++i)
-    {
+    for (int i = 0; i < 200; ++i) {
         from += "/f";
         to += "/t";
     }

@@ -58,13 +58,10 @@ private:
         struct stat info;
         if (lstat(path.c_str(), &info) != 0)
             return;
-        if (S_ISDIR(info.st_mode))
-        {
+        if (S_ISDIR(info.st_mode)) {
             chmod(path.c_str(), 0700);
-            if (DIR* dir = opendir(path.c_str()))
-            {
-                while (dirent* entry = readdir(dir))
-                {
+            if (DIR* dir = opendir(path.c_str())) {
+                while (dirent* entry = readdir(dir)) {
                     std::string name = entry->d_name;
                     if (name != "." && name != "..")
                         RemoveTree(path + "/" + name);
@@ -72,9 +69,7 @@ private:
                 closedir(dir);
             }
             rmdir(path.c_str());
-        }
-        else
-        {
+        } else {
             unlink(path.c_str());
         }
     }

@@ -11,8 +11,7 @@
 #include "base/core/VLibEnvironment.h"
 #include "base/files/VRegistry.h"
 
-namespace
-{
+namespace {
 // Points the library's configuration directory at a scratch directory.
 class ConfigFixture : public ::testing::Test
 {
@@ -30,8 +29,7 @@ protected:
     int FileCount() const
     {
         int count = 0;
-        if (DIR* dir = opendir(mDir.Path().c_str()))
-        {
+        if (DIR* dir = opendir(mDir.Path().c_str())) {
             while (dirent* entry = readdir(dir))
                 count += entry->d_name[0] != '.';
             closedir(dir);
@@ -76,8 +74,7 @@ TEST_F(ConfigFixture, SetPlacesEntriesInTheirSection)
         {"top = 1\n[A]\n", "A", "top", "2", "top = 1\n\n[A]\ntop = 2\n"},
         {"", "A", "x", "1", "[A]\nx = 1\n"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         Write("c.txt", c.before);
         VConfigFile config("c.txt", false);
         EXPECT_TRUE(config.Set(c.section, c.key, c.value, nullptr)) << c.before;
@@ -87,15 +84,14 @@ TEST_F(ConfigFixture, SetPlacesEntriesInTheirSection)
 
 TEST_F(ConfigFixture, GetMatchesSectionsAndKeysExactly)
 {
-    Write("g.txt",
-          "; heading\n"
-          "[UserParams]\nKey = user\n"
-          "[A]\n"
-          "Key = v\n"
-          "Spaced = some text   ; note\n"
-          "tight=1\n"
-          "\tTabbed =\t x \n"
-          "Empty =\n");
+    Write("g.txt", "; heading\n"
+                   "[UserParams]\nKey = user\n"
+                   "[A]\n"
+                   "Key = v\n"
+                   "Spaced = some text   ; note\n"
+                   "tight=1\n"
+                   "\tTabbed =\t x \n"
+                   "Empty =\n");
     VConfigFile config("g.txt", false);
     EXPECT_EQ(nullptr, config.Get("A", "Ke", nullptr));
     EXPECT_STREQ("dflt", config.Get("A", "Ke", "dflt"));

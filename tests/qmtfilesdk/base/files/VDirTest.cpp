@@ -12,8 +12,7 @@
 #include "ScratchDir.h"
 #include "base/files/TempPath.h"
 
-namespace
-{
+namespace {
 TEST(VDir, WalksEveryEntry)
 {
     ScratchDir dir;
@@ -27,8 +26,7 @@ TEST(VDir, WalksEveryEntry)
     std::set<std::string> names;
     std::set<std::string> folders;
     std::set<std::string> extensions;
-    do
-    {
+    do {
         names.insert(iterator.Name());
         extensions.insert(std::string(iterator.Name()) + "=" + iterator.GetExt());
         if (iterator.GetType())
@@ -152,22 +150,18 @@ TEST(TempPath, FollowsTmpDir)
         const char* expected; // nullptr: nothing written, 0 returned
     };
     const Case cases[] = {
-        {"/var/tmp", 10, "/var/tmp/"}, {"/var/tmp", 9, nullptr},  {"/var/tmp/", 10, "/var/tmp/"},
-        {nullptr, 6, "/tmp/"},         {nullptr, 5, nullptr},     {"", 6, "/tmp/"},
+        {"/var/tmp", 10, "/var/tmp/"}, {"/var/tmp", 9, nullptr}, {"/var/tmp/", 10, "/var/tmp/"},
+        {nullptr, 6, "/tmp/"},         {nullptr, 5, nullptr},    {"", 6, "/tmp/"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         TmpDirSetting setting(c.tmpdir);
         char buffer[16];
         strcpy(buffer, "untouched");
         unsigned long length = GetTempPath(c.size, buffer, 0);
-        if (c.expected == nullptr)
-        {
+        if (c.expected == nullptr) {
             EXPECT_EQ(0u, length);
             EXPECT_STREQ("untouched", buffer);
-        }
-        else
-        {
+        } else {
             EXPECT_EQ(strlen(c.expected), length);
             EXPECT_STREQ(c.expected, buffer);
         }

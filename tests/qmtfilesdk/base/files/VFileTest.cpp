@@ -6,8 +6,7 @@
 
 #include "ScratchDir.h"
 
-namespace
-{
+namespace {
 TEST(VFile, ModeTextFollowsModeAndTextFlag)
 {
     ScratchDir dir;
@@ -29,7 +28,7 @@ TEST(VFile, ModeTextFollowsModeAndTextFlag)
     EXPECT_EQ("hello!", ScratchDir::ReadFile(path));
 
     ASSERT_TRUE(file.Open(path.c_str(), kFileModeRead, true)); // "rt"
-    EXPECT_EQ(0u, file.Write("x", 1)); // not writable: nothing written
+    EXPECT_EQ(0u, file.Write("x", 1));                         // not writable: nothing written
     file.Close();
 }
 
@@ -157,22 +156,17 @@ TEST(VFgets, CarriageReturnsEndLines)
     };
     ScratchDir dir;
     const std::string path = dir / "lines.txt";
-    for (const FgetsCase& c : cases)
-    {
+    for (const FgetsCase& c : cases) {
         ScratchDir::WriteFile(path, c.text);
         FILE* stream = fopen(path.c_str(), "rb");
         ASSERT_NE(nullptr, stream);
         char buffer[16];
-        for (size_t i = 0; i < c.lines.size(); ++i)
-        {
+        for (size_t i = 0; i < c.lines.size(); ++i) {
             char* line = VFgets(buffer, c.size, stream);
-            if (c.lines[i] == nullptr)
-            {
+            if (c.lines[i] == nullptr) {
                 EXPECT_EQ(nullptr, line) << c.text << " size " << c.size;
                 EXPECT_STREQ("", buffer);
-            }
-            else
-            {
+            } else {
                 ASSERT_NE(nullptr, line) << c.text << " size " << c.size << " line " << i;
                 EXPECT_STREQ(c.lines[i], line) << c.text << " size " << c.size << " line " << i;
             }

@@ -5,8 +5,7 @@
 
 #include "base/core/QmtSdkMemory.h"
 
-namespace
-{
+namespace {
 TEST(VMemoryFile, OpenRules)
 {
     char bytes[4] = {0};
@@ -104,11 +103,11 @@ TEST(VMemoryFile, SeekClampsToTheData)
         long expected;
     };
     const Case cases[] = {
-        {5, kSeekCurrent, -100, 0}, {0, kSeekBegin, 1000, 20}, {5, kSeekCurrent, 3, 8}, {5, kSeekEnd, 0, 20},
-        {5, kSeekEnd, 4, 16},       {5, 7, 3, 0},              {5, kSeekBegin, -1, 0},
+        {5, kSeekCurrent, -100, 0}, {0, kSeekBegin, 1000, 20}, {5, kSeekCurrent, 3, 8},
+        {5, kSeekEnd, 0, 20},       {5, kSeekEnd, 4, 16},      {5, 7, 3, 0},
+        {5, kSeekBegin, -1, 0},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         file.SetPosition(c.start);
         file.Seek(c.origin, c.offset);
         EXPECT_EQ(c.expected, file.GetPosition()) << c.origin << " " << c.offset;

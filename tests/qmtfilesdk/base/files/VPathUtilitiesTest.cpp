@@ -8,8 +8,7 @@
 #include "base/core/QmtSdkMemory.h"
 #include "base/files/PathFunctions.h"
 
-namespace
-{
+namespace {
 typedef bool (*Conversion)(const char*, VString&);
 
 struct Case
@@ -42,17 +41,13 @@ TEST(VPathUtilities, ConvertsBetweenStyles)
         {VPathUtilities::ConvertFromWindowsToPOSIX, "", nullptr},
         {VPathUtilities::ConvertFromPOSIXToHFS, nullptr, nullptr},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         VString result("unchanged");
         bool converted = c.convert(c.path, result);
-        if (c.expected == nullptr)
-        {
+        if (c.expected == nullptr) {
             EXPECT_FALSE(converted) << (c.path != nullptr ? c.path : "(null)");
             EXPECT_STREQ("unchanged", result);
-        }
-        else
-        {
+        } else {
             EXPECT_TRUE(converted) << c.path;
             EXPECT_STREQ(c.expected, result) << c.path;
         }
@@ -62,8 +57,7 @@ TEST(VPathUtilities, ConvertsBetweenStyles)
 TEST(VPathUtilities, RoundTripsThroughHFS)
 {
     const char* paths[] = {"/tmp/a.txt", "/Users/x/My Scene.qmt", "/Volumes/Disk/a", "/a/b:c/d"};
-    for (const char* path : paths)
-    {
+    for (const char* path : paths) {
         VString hfs;
         VString back;
         ASSERT_TRUE(VPathUtilities::ConvertFromPOSIXToHFS(path, hfs)) << path;
@@ -97,18 +91,17 @@ TEST(VPathUtilities, RecodesBetweenMacRomanAndWindowsLatin1)
     VString plain;
     VString chosen;
     ASSERT_TRUE(VPathUtilities::ConvertFromWindowsToPOSIX("C:\\d\\\xE9.txt", plain));
-    ASSERT_TRUE(VPathUtilities::ConvertFromWindowsToPOSIXUsingEncoding("C:\\d\\\xE9.txt", chosen,
-                                                                       kTextEncodingWindowsLatin1,
-                                                                       kTextEncodingWindowsLatin1));
+    ASSERT_TRUE(VPathUtilities::ConvertFromWindowsToPOSIXUsingEncoding(
+        "C:\\d\\\xE9.txt", chosen, kTextEncodingWindowsLatin1, kTextEncodingWindowsLatin1));
     EXPECT_STREQ(plain, chosen);
     ASSERT_TRUE(VPathUtilities::ConvertFromPOSIXToHFSUsingEncoding("/caf\xE9", chosen, kTextEncodingWindowsLatin1,
                                                                    kTextEncodingUTF8));
     EXPECT_STREQ("Startup:caf\xC3\xA9", chosen);
-    ASSERT_TRUE(VPathUtilities::ConvertFromHFSToWindowsUsingEncoding("Startup:caf\xC3\xA9", chosen,
-                                                                     kTextEncodingUTF8, kTextEncodingMacRoman));
+    ASSERT_TRUE(VPathUtilities::ConvertFromHFSToWindowsUsingEncoding("Startup:caf\xC3\xA9", chosen, kTextEncodingUTF8,
+                                                                     kTextEncodingMacRoman));
     EXPECT_STREQ("\\caf\x8E", chosen);
-    EXPECT_FALSE(VPathUtilities::ConvertFromPOSIXToWindowsUsingEncoding("/\xC3", chosen, kTextEncodingUTF8,
-                                                                        kTextEncodingUTF8));
+    EXPECT_FALSE(
+        VPathUtilities::ConvertFromPOSIXToWindowsUsingEncoding("/\xC3", chosen, kTextEncodingUTF8, kTextEncodingUTF8));
 }
 
 TEST(VPathUtilities, BareHFSNamesAreInTheCurrentDirectory)

@@ -19,7 +19,8 @@ std::string Xliff(const std::string& fileAttributes, const std::string& units)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<xliff version=\"1.2\" xmlns=\"urn:oasis:names:tc:xliff:document:1.2\">\n"
-           "<file " + fileAttributes + "><body>\n" + units + "</body></file></xliff>\n";
+           "<file " +
+           fileAttributes + "><body>\n" + units + "</body></file></xliff>\n";
 }
 
 std::string Attr(xmlNode* node, const char* name)
@@ -33,7 +34,8 @@ std::string Attr(xmlNode* node, const char* name)
 xmlNode* FirstElement(xmlNode* node)
 {
     for (xmlNode* child = node != nullptr ? node->children : nullptr; child != nullptr; child = child->next) {
-        if (child->type == XML_ELEMENT_NODE) return child;
+        if (child->type == XML_ELEMENT_NODE)
+            return child;
     }
     return nullptr;
 }
@@ -53,7 +55,7 @@ TEST(VQmtLocalization, LooksUpWithFallbacks)
     EXPECT_EQ(table.GetLocalizedCount(), 2);
     EXPECT_STREQ(table.GetLocalizedMessage("K1", nullptr), "Salut");
     EXPECT_STREQ(table.GetLocalizedMessage("Bye", nullptr), "Au revoir");
-    EXPECT_STREQ(table.GetLocalizedMessage("k1", nullptr), "k1");  // ids are case-sensitive
+    EXPECT_STREQ(table.GetLocalizedMessage("k1", nullptr), "k1"); // ids are case-sensitive
     EXPECT_STREQ(table.GetLocalizedMessage("nope", "default"), "default");
     EXPECT_EQ(table.GetLocalizedMessage(nullptr, nullptr), nullptr);
     EXPECT_TRUE(table.HasLocalizedMessage("K1"));
@@ -68,7 +70,7 @@ TEST(VQmtLocalization, IteratesInByteOrderAndKeepsOwnCopies)
     {
         std::string id = "b", source = "B source", target = "B target";
         table.AddLocalizedMessage(id.c_str(), source.c_str(), target.c_str());
-        id = "x";  // the table must not keep the caller's buffers
+        id = "x"; // the table must not keep the caller's buffers
         source = "y";
         target = "z";
     }
@@ -124,7 +126,8 @@ TEST(VQmtLocalizationXliff, SaveThenLoadRoundTripsTwoLocales)
             VString a[3], b[3];
             table.GetLocalizedMessageByIndex(i, &a[0], &a[1], &a[2]);
             loaded->GetLocalizedMessageByIndex(i, &b[0], &b[1], &b[2]);
-            for (int k = 0; k < 3; ++k) EXPECT_STREQ(a[k], b[k]) << locale << " " << i << " " << k;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_STREQ(a[k], b[k]) << locale << " " << i << " " << k;
         }
         delete loaded;
     }
@@ -138,29 +141,43 @@ TEST(VQmtLocalizationXliff, LoadAppliesLanguageRules)
         const char* name;
         std::string fileAttributes;
         std::string units;
-        std::vector<std::pair<std::string, std::string>> expected;  // id -> target
+        std::vector<std::pair<std::string, std::string>> expected; // id -> target
     };
     const std::vector<Case> cases = {
-        {"german source", "source-language=\"de\" target-language=\"fr\"",
-         "<trans-unit id=\"K\"><source>S</source><target>T</target></trans-unit>", {}},
-        {"missing source language", "target-language=\"fr\"",
-         "<trans-unit id=\"K\"><source>S</source><target>T</target></trans-unit>", {}},
-        {"other target language", "source-language=\"EN\" target-language=\"de\"",
-         "<trans-unit id=\"K\"><source>S</source><target>T</target></trans-unit>", {}},
-        {"no target language", "source-language=\"en\"",
-         "<trans-unit id=\"K\"><source>S</source><target>T</target></trans-unit>", {{"K", "T"}}},
-        {"target of another locale", "source-language=\"en\" target-language=\"FR\"",
+        {"german source",
+         "source-language=\"de\" target-language=\"fr\"",
+         "<trans-unit id=\"K\"><source>S</source><target>T</target></trans-unit>",
+         {}},
+        {"missing source language",
+         "target-language=\"fr\"",
+         "<trans-unit id=\"K\"><source>S</source><target>T</target></trans-unit>",
+         {}},
+        {"other target language",
+         "source-language=\"EN\" target-language=\"de\"",
+         "<trans-unit id=\"K\"><source>S</source><target>T</target></trans-unit>",
+         {}},
+        {"no target language",
+         "source-language=\"en\"",
+         "<trans-unit id=\"K\"><source>S</source><target>T</target></trans-unit>",
+         {{"K", "T"}}},
+        {"target of another locale",
+         "source-language=\"en\" target-language=\"FR\"",
          "<trans-unit id=\"K\"><source>S</source><target xml:lang=\"de\">X</target>"
          "<target xml:lang=\"fr\">T</target></trans-unit>",
          {{"K", "T"}}},
-        {"source in another language", "source-language=\"en\"",
-         "<trans-unit><source xml:lang=\"de\">S</source><target>T</target></trans-unit>", {}},
-        {"unit without source", "source-language=\"en\"",
+        {"source in another language",
+         "source-language=\"en\"",
+         "<trans-unit><source xml:lang=\"de\">S</source><target>T</target></trans-unit>",
+         {}},
+        {"unit without source",
+         "source-language=\"en\"",
          "<trans-unit><source>First</source><target>Premier</target></trans-unit>"
          "<trans-unit><target>Orphan</target></trans-unit>",
          {{"First", "Premier"}}},
-        {"target with markup first", "source-language=\"en\"",
-         "<trans-unit id=\"K\"><target><g>T</g></target></trans-unit>", {}},
+        {"target with markup first",
+         "source-language=\"en\"",
+         "<trans-unit id=\"K\"><target><g>T</g></target></trans-unit>",
+         {}},
     };
     for (const Case& c : cases) {
         const std::string path = dir / "case.xlf";
@@ -207,14 +224,14 @@ TEST(VQmtLocalizationManager, ScansFamilyFilesAndLoadsOnDemand)
     VQmtLocalizationManager manager;
     manager.SetLocalizationRepositoryFolder(dir.Path().c_str());
     manager.SetLocalizationBaseNamePrefix("QMTLOG");
-    manager.SetLocalizationBaseNamePrefix("");  // ignored
+    manager.SetLocalizationBaseNamePrefix(""); // ignored
     EXPECT_STREQ(manager.GetLocalizationBaseNamePrefix(), "QMTLOG");
 
     EXPECT_EQ(manager.GetKnownLocaleCount(), 2);
     EXPECT_STREQ(manager.GetKnownLocale(0), "de");
     EXPECT_STREQ(manager.GetKnownLocale(1), "fr");
     EXPECT_STREQ(manager.GetKnownLocale(2), "");
-    EXPECT_EQ(manager.GetCurrentLocalization(), nullptr);  // no "en" file
+    EXPECT_EQ(manager.GetCurrentLocalization(), nullptr); // no "en" file
 
     VQmtLocalization* french = manager.GetLocalization("FR");
     ASSERT_NE(french, nullptr);
@@ -271,7 +288,9 @@ TEST(VQmtLocalizationManager, ConcurrentFirstUseLoadsOneTable)
     for (size_t i = 0; i < seen.size(); ++i) {
         threads.emplace_back([&manager, &seen, i] { seen[i] = manager.GetLocalization("fr"); });
     }
-    for (std::thread& thread : threads) thread.join();
+    for (std::thread& thread : threads)
+        thread.join();
     ASSERT_NE(seen[0], nullptr);
-    for (VQmtLocalization* table : seen) EXPECT_EQ(table, seen[0]);
+    for (VQmtLocalization* table : seen)
+        EXPECT_EQ(table, seen[0]);
 }

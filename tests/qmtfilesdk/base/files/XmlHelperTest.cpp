@@ -24,7 +24,8 @@ public:
     }
     ~TempDir()
     {
-        for (const std::string& file : mFiles) unlink(file.c_str());
+        for (const std::string& file : mFiles)
+            unlink(file.c_str());
         rmdir(mPath.c_str());
     }
     std::string File(const std::string& name)
@@ -182,7 +183,7 @@ TEST(EasyXmlWriter, MisuseTurnsWriterBad)
 
     EasyXmlWriter empty;
     EXPECT_TRUE(empty.IsGood());
-    EXPECT_FALSE(empty.Save(path.c_str()));  // no root
+    EXPECT_FALSE(empty.Save(path.c_str())); // no root
 
     EasyXmlWriter badName;
     EXPECT_FALSE(badName.StartElement(nullptr));

@@ -5,8 +5,7 @@
 #include "base/math/GeometryKernels.h"
 #include "base/math/VmKernels.h"
 
-namespace
-{
+namespace {
 const double kTol = 1e-9;
 const double kPi = 3.141592653589793;
 
@@ -116,8 +115,7 @@ TEST(GeometryKernelsTest, SplittingLeftHandedMatrices)
     // Joining gives the matrix back.
     VgeAMatrix B;
     VgeSetTRMS(B, T, R, S);
-    for (int i = 0; i < 12; ++i)
-    {
+    for (int i = 0; i < 12; ++i) {
         EXPECT_DOUBLE_EQ(B.mData[i + i / 3], A.mData[i + i / 3]);
     }
 }
@@ -154,10 +152,8 @@ TEST(GeometryKernelsTest, LinearInterpolation)
     VgeRMatrix out;
     VgeLinearInterpolation(out, identity, halfTurn, 0.5);
     VgeRMatrix const quarter = RotationZ(90);
-    for (int i = 0; i < 3; ++i)
-    {
-        for (int j = 0; j < 3; ++j)
-        {
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
             EXPECT_NEAR(out[i][j], quarter[i][j], kTol);
         }
     }
@@ -172,10 +168,8 @@ TEST(GeometryKernelsTest, FramesFromAxisAndTriangle)
     VgeRMatrix R;
     EXPECT_DOUBLE_EQ(ComputeAxisRM(R, VgeTVector(2, 0, 0), VgeTVector(0, 1, 0)), 2.0);
     double const rows[3][3] = {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}};
-    for (int i = 0; i < 3; ++i)
-    {
-        for (int j = 0; j < 3; ++j)
-        {
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
             EXPECT_NEAR(R[i][j], rows[i][j], kTol);
         }
     }

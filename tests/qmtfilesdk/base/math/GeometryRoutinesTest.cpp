@@ -5,8 +5,7 @@
 
 #include "base/math/GeometryRoutines.h"
 
-namespace
-{
+namespace {
 const double kTol = 1e-9;
 
 void ExpectPoint(VgVector const& v, double x, double y, double z, double tol = kTol)
@@ -24,14 +23,11 @@ TEST(GeometryRoutinesTest, FitBoxInBox)
         bool center, resize, keepRatio, fill;
         double x, y, w, h;
     } const cases[] = {
-        {true, true, true, false, 0, 2.5, 10, 5},
-        {true, true, true, true, -5, 0, 20, 10},
-        {false, true, false, false, 0, 0, 10, 10},
-        {false, false, true, true, 0, 0, 4, 2},
+        {true, true, true, false, 0, 2.5, 10, 5},  {true, true, true, true, -5, 0, 20, 10},
+        {false, true, false, false, 0, 0, 10, 10}, {false, false, true, true, 0, 0, 4, 2},
         {true, false, false, false, 3, 4, 4, 2},
     };
-    for (Case const& c : cases)
-    {
+    for (Case const& c : cases) {
         double x, y, w, h;
         VFitBoxInBox(4, 2, 0, 0, 10, 10, c.center, c.resize, c.keepRatio, c.fill, true, &x, &y, &w, &h);
         EXPECT_DOUBLE_EQ(x, c.x);
@@ -55,8 +51,7 @@ TEST(GeometryRoutinesTest, TriangulationTables)
         {7, {0, 1, 2, 2, 3, 0, 0, 3, 6, 3, 4, 6, 6, 4, 5}},
         {8, {0, 1, 2, 2, 3, 0, 0, 3, 7, 3, 4, 7, 7, 4, 6, 4, 5, 6}},
     };
-    for (Case const& c : cases)
-    {
+    for (Case const& c : cases) {
         std::vector<int> table(c.expected.size() + 3, -1);
         VTriangulation(table.data(), c.n);
         EXPECT_EQ(std::vector<int>(table.begin(), table.begin() + c.expected.size()), c.expected) << c.n;
@@ -65,13 +60,11 @@ TEST(GeometryRoutinesTest, TriangulationTables)
 
     // Larger polygons: exactly 3(n - 2) indices, every one a vertex, no
     // degenerate triangle.
-    for (int n = 9; n < 40; ++n)
-    {
+    for (int n = 9; n < 40; ++n) {
         std::vector<int> table(3 * (n - 2) + 1, -1);
         VTriangulation(table.data(), n);
         EXPECT_EQ(table.back(), -1);
-        for (int t = 0; t < n - 2; ++t)
-        {
+        for (int t = 0; t < n - 2; ++t) {
             int const a = table[3 * t], b = table[3 * t + 1], c = table[3 * t + 2];
             EXPECT_TRUE(a >= 0 && a < n && b >= 0 && b < n && c >= 0 && c < n);
             EXPECT_TRUE(a != b && b != c && a != c);
@@ -138,15 +131,13 @@ TEST(GeometryRoutinesTest, AxisRotations)
     EXPECT_NEAR(m[1][0], -1, kTol);
 
     VgeAMatrix const identity = VgeMatrixRotation(45, VgeTVector(0, 0, 0));
-    for (int i = 0; i < 16; ++i)
-    {
+    for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(identity.mData[i], (i % 5 == 0) ? 1.0 : 0.0);
     }
 
     VgeAMatrix const r = GetRotMatrixWith2Points(VgVector(1, 1, 1), VgVector(2, 1, 1), VgVector(1, 3, 1));
     VgeAMatrix const expected = VgeMatrixRotation(90, VgeTVector(0, 0, 1));
-    for (int i = 0; i < 16; ++i)
-    {
+    for (int i = 0; i < 16; ++i) {
         EXPECT_NEAR(r.mData[i], expected.mData[i], kTol);
     }
     VgeAMatrix const parallel = GetRotMatrixWith2Points(VgVector(0, 0, 0), VgVector(1, 0, 0), VgVector(3, 0, 0));

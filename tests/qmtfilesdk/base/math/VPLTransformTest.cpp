@@ -3,16 +3,13 @@
 #include "base/math/VPLTransform.h"
 #include "base/math/VmKernels.h"
 
-namespace
-{
+namespace {
 const double kTol = 1e-9;
 
 void ExpectRotationNear(VgeMatrix16 const& A, VgeMatrix16 const& B)
 {
-    for (int i = 0; i < 3; ++i)
-    {
-        for (int j = 0; j < 3; ++j)
-        {
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
             EXPECT_NEAR(A[i][j], B[i][j], kTol) << i << "," << j;
         }
     }
@@ -46,8 +43,7 @@ TEST(VPLTransformTest, InactiveLimitsIgnoreOrderAndPrePostRotation)
 {
     VgeRVector const v(10, 20, 30);
     VgeRMatrix const expected(v);
-    for (int order = 0; order <= 6; ++order)
-    {
+    for (int order = 0; order <= 6; ++order) {
         VPLTransform t;
         t.mRotationOrder.SetRotationOrder(static_cast<ERotationOrder>(order));
         t.mRotationSpaceFlags = VPLTransform::ePRE_ROTATION | VPLTransform::ePOST_ROTATION;

@@ -2,8 +2,7 @@
 
 #include "base/math/VQmtMatrix.h"
 
-namespace
-{
+namespace {
 void ExpectVector(VQmtVector4 const& v, double x, double y, double z, double w, double tol = 1e-9)
 {
     EXPECT_NEAR(v[0], x, tol);

@@ -4,8 +4,7 @@
 
 #include "base/math/VQmtQuaternion.h"
 
-namespace
-{
+namespace {
 void ExpectQuaternion(VQmtQuaternion const& q, double x, double y, double z, double w, double tol = 1e-9)
 {
     EXPECT_NEAR(q[0], x, tol);

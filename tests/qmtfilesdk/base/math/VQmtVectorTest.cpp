@@ -9,8 +9,7 @@
 #include "base/math/VQmtVector4.h"
 #include "base/math/VgVector.h"
 
-namespace
-{
+namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 void ExpectVector(VQmtVector4 const& v, double x, double y, double z, double w, double tol = 1e-9)
@@ -103,11 +102,9 @@ TEST(VQmtVector4Test, AxisAlignmentInEulerAngle)
         {VQmtVector4(1, 0, 0), VQmtVector4(0, 0, 1), 0, -90, 0},
     };
     VQmtVector4 const origin(10, 10, 10);
-    for (Case const& c : cases)
-    {
+    for (Case const& c : cases) {
         VQmtVector4 angles(7, 7, 7, 42);
-        EXPECT_TRUE(VQmtVector4::AxisAlignmentInEulerAngle(origin, origin + c.b,
-                                                           origin + c.c, angles));
+        EXPECT_TRUE(VQmtVector4::AxisAlignmentInEulerAngle(origin, origin + c.b, origin + c.c, angles));
         ExpectVector(angles, c.x, c.y, c.z, 42, 1e-6);
     }
 }

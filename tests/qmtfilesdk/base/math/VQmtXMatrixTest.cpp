@@ -5,8 +5,7 @@
 #include "base/math/VQmtXMatrix.h"
 #include "base/math/VmKernels.h"
 
-namespace
-{
+namespace {
 void ExpectVector(VQmtVector4 const& v, double x, double y, double z, double w, double tol = 1e-9)
 {
     EXPECT_NEAR(v[0], x, tol);
@@ -17,10 +16,8 @@ void ExpectVector(VQmtVector4 const& v, double x, double y, double z, double w, 
 
 void ExpectIdentity(VQmtXMatrix const& m, double tol = 1e-9)
 {
-    for (int i = 0; i < 4; ++i)
-    {
-        for (int j = 0; j < 4; ++j)
-        {
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
             EXPECT_NEAR(m.Get(i, j), i == j ? 1.0 : 0.0, tol) << i << "," << j;
         }
     }
@@ -196,8 +193,7 @@ TEST(VQmtXMatrixTest, CopyResetsColumnThreeAssignmentKeepsIt)
 TEST(VQmtXMatrixTest, RotationOrdersRoundTripAwayFromGimbalLock)
 {
     VQmtVector4 const angles(10, 20, 30);
-    for (int order = 0; order <= 6; ++order)
-    {
+    for (int order = 0; order <= 6; ++order) {
         VQmtXMatrix D(VQmtVector4(7, 8, 9), VQmtVector4(0, 0, 0), VQmtVector4(1, 1, 1));
         VQmtXMatrix::V2M(D, angles, static_cast<ERotationOrder>(order));
         ExpectVector(D.GetT(), 0, 0, 0, 0);
@@ -210,8 +206,7 @@ TEST(VQmtXMatrixTest, RotationOrdersRoundTripAwayFromGimbalLock)
 
     VQmtXMatrix xyz;
     VQmtXMatrix::V2M(xyz, angles, eEULER_XYZ);
-    for (int bad : {7, -1})
-    {
+    for (int bad : {7, -1}) {
         VQmtXMatrix m;
         VQmtXMatrix::V2M(m, angles, static_cast<ERotationOrder>(bad));
         EXPECT_TRUE(m == xyz) << bad;

@@ -6,16 +6,13 @@
 #include "base/math/VPLRotationOrder.h"
 #include "base/math/VmKernels.h"
 
-namespace
-{
+namespace {
 const double kTol = 1e-9;
 
 void ExpectRotationNear(double const* A, double const* B, double tol = kTol)
 {
-    for (int i = 0; i < 3; ++i)
-    {
-        for (int j = 0; j < 3; ++j)
-        {
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
             EXPECT_NEAR(A[4 * i + j], B[4 * i + j], tol) << "element " << i << "," << j;
         }
     }
@@ -24,8 +21,7 @@ void ExpectRotationNear(double const* A, double const* B, double tol = kTol)
 // Row vector times the rotation part.
 void Apply(double* out, double const* p, double const* A)
 {
-    for (int j = 0; j < 3; ++j)
-    {
+    for (int j = 0; j < 3; ++j) {
         out[j] = p[0] * A[j] + p[1] * A[4 + j] + p[2] * A[8 + j];
     }
 }
@@ -72,14 +68,12 @@ TEST(VmKernelsTest, RtoVRoundTripsAndSnapsAtGimbalLock)
         {{30, 90, 20}, {10, 90, 0}},
         {{-170, 45, 100}, {-170, 45, 100}},
     };
-    for (Case const& c : cases)
-    {
+    for (Case const& c : cases) {
         double A[16], v[3];
         VmId(A);
         VmVXYZtoR(A, c.in);
         VmRtoV(v, A);
-        for (int k = 0; k < 3; ++k)
-        {
+        for (int k = 0; k < 3; ++k) {
             EXPECT_NEAR(v[k], c.out[k], 1e-6) << c.in[0] << "," << c.in[1] << "," << c.in[2];
         }
     }
@@ -94,16 +88,13 @@ TEST(VmKernelsTest, QuaternionConversions)
     EXPECT_DOUBLE_EQ(q[3], 1.0);
 
     double const halfTurns[3][3] = {{1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}};
-    for (int axis = 0; axis < 3; ++axis)
-    {
+    for (int axis = 0; axis < 3; ++axis) {
         VmId(A);
-        for (int i = 0; i < 3; ++i)
-        {
+        for (int i = 0; i < 3; ++i) {
             A[5 * i] = halfTurns[axis][i];
         }
         VmRtoQ(q, A);
-        for (int k = 0; k < 4; ++k)
-        {
+        for (int k = 0; k < 4; ++k) {
             EXPECT_DOUBLE_EQ(q[k], k == axis ? 1.0 : 0.0) << "axis " << axis << " component " << k;
         }
     }
@@ -113,8 +104,7 @@ TEST(VmKernelsTest, QuaternionConversions)
     double const two[4] = {0, 0, 0, 2};
     double identity[16];
     VmId(identity);
-    for (double const* in : {zero, two})
-    {
+    for (double const* in : {zero, two}) {
         std::fill(A, A + 16, 7.0);
         VmQtoR(A, in);
         ExpectRotationNear(A, identity);
@@ -172,10 +162,8 @@ TEST(VmKernelsTest, AffineProductsAppliesSecondOperandFirstAndAllowAliasing)
     std::copy(B, B + 16, B2);
     VmAA(A2, A2, B);
     VmAA(B2, A, B2);
-    for (int i = 0; i < 16; ++i)
-    {
-        if (i % 4 == 3)
-        {
+    for (int i = 0; i < 16; ++i) {
+        if (i % 4 == 3) {
             continue;
         }
         EXPECT_NEAR(A2[i], R[i], kTol);
@@ -195,8 +183,7 @@ TEST(VmKernelsTest, InverseProductOfAMatrixWithItselfIsIdentity)
     double A[16], R[16];
     VmId(A);
     VmXYZtoR(A, 30, 40, 50);
-    for (int j = 0; j < 3; ++j)
-    {
+    for (int j = 0; j < 3; ++j) {
         A[j] *= 2.0;
         A[8 + j] *= -0.5;
     }
@@ -268,24 +255,19 @@ TEST(VPLRotationOrderTest, EveryOrderRoundTripsAwayFromGimbalLock)
     // range over the whole circle.
     double const outer[][2] = {{10, 30}, {150, -120}, {-175, 95}};
     double const middle[] = {20, -60, 85};
-    for (int code = 0; code <= 12; ++code)
-    {
+    for (int code = 0; code <= 12; ++code) {
         VPLRotationOrder order(code);
         int const* axes = VmEulerAxis[code == 12 ? 0 : code];
-        for (int s = 0; s < 3; ++s)
-        {
+        for (int s = 0; s < 3; ++s) {
             double angles[3];
             angles[axes[0]] = outer[s][0];
             angles[axes[1]] = middle[s];
             angles[axes[2]] = outer[s][1];
-            if (code == 12)
-            {
+            if (code == 12) {
                 angles[0] = 10.0 * (s + 1);
                 angles[1] = 20.0 + s;
                 angles[2] = 30.0 - 5 * s;
-            }
-            else if (code & 1)
-            {
+            } else if (code & 1) {
                 // Repeated-axis forms: the middle turn lies in (0, 180), negated
                 // for the odd permutations.
                 angles[axes[1]] = (code & 2) ? -(40.0 + 50 * s) : 40.0 + 50 * s;
@@ -294,8 +276,7 @@ TEST(VPLRotationOrderTest, EveryOrderRoundTripsAwayFromGimbalLock)
             VmId(A);
             order.V2M(A, angles);
             order.M2V(v, A);
-            for (int k = 0; k < 3; ++k)
-            {
+            for (int k = 0; k < 3; ++k) {
                 EXPECT_NEAR(v[k], angles[k], 1e-6) << "code " << code << " set " << s << " angle " << k;
             }
         }
@@ -305,8 +286,7 @@ TEST(VPLRotationOrderTest, EveryOrderRoundTripsAwayFromGimbalLock)
 TEST(VPLRotationOrderTest, EvenOrdersEqualTheProductOfSingleAxisTurns)
 {
     double const v[3] = {15, -25, 70};
-    for (int order = 0; order < 6; ++order)
-    {
+    for (int order = 0; order < 6; ++order) {
         VPLRotationOrder rotation;
         rotation.SetRotationOrder(static_cast<ERotationOrder>(order));
         double A[16];
@@ -379,8 +359,7 @@ TEST(VPLRotationOrderTest, CodesOutsideTheTableBehaveAsEulerXYZ)
     double expected[16], A[16];
     VmId(expected);
     VmVXYZtoR(expected, v);
-    for (int code : {-1, 13, 1000})
-    {
+    for (int code : {-1, 13, 1000}) {
         VmId(A);
         VPLRotationOrder(code).V2M(A, v);
         ExpectRotationNear(A, expected);
@@ -409,10 +388,8 @@ TEST(VmKernelsTest, TwoDimensionalArrayForms)
     double r[4][4];
     VmId(r);
     VmAiA(r, m, m);
-    for (int i = 0; i < 3; ++i)
-    {
-        for (int j = 0; j < 3; ++j)
-        {
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
             EXPECT_NEAR(r[i][j], VmIdentity[i][j], 1e-12);
         }
     }

@@ -7,8 +7,7 @@
 #include "base/surface/VQMTNURBSurfaceEvaluator.h"
 #include "base/surface/VQmtWeightedMapping.h"
 
-namespace
-{
+namespace {
 struct EvaluatorDeleter
 {
     void operator()(VQMTSurfaceEvaluator* e) const { e->Destroy(0); }
@@ -29,10 +28,8 @@ struct Surface
 std::vector<double> Sheet(unsigned countU, unsigned countV)
 {
     std::vector<double> points;
-    for (unsigned v = 0; v < countV; ++v)
-    {
-        for (unsigned u = 0; u < countU; ++u)
-        {
+    for (unsigned v = 0; v < countV; ++v) {
+        for (unsigned u = 0; u < countU; ++u) {
             points.insert(points.end(), {double(u), double(v), 0.3 * std::cos(1.3 * u - v), 1.0});
         }
     }
@@ -56,8 +53,7 @@ Output Evaluate(VQMTNURBSurfaceEvaluator* e, Surface& s, VQmtWeightedMapping* ma
     e->SetAuxSourceArray(1, s.knotsU.data());
     e->SetAuxSourceArray(2, s.knotsV.data());
     e->SetAuxSourceArray(0, s.weights.data());
-    if (homogeneous != nullptr)
-    {
+    if (homogeneous != nullptr) {
         e->SetAuxSourceArray(5, homogeneous->data());
     }
     Output out;
@@ -79,20 +75,16 @@ std::vector<double> Parameters(std::vector<double> const& knots, unsigned order,
     std::vector<double> params;
     unsigned const last = closed ? order + count - 1 : count;
     std::vector<unsigned> spans;
-    for (unsigned m = order; m <= last; ++m)
-    {
-        if (knots[m] - knots[m - 1] > 1e-8)
-        {
+    for (unsigned m = order; m <= last; ++m) {
+        if (knots[m] - knots[m - 1] > 1e-8) {
             spans.push_back(m);
         }
     }
-    for (size_t s = 0; s < spans.size(); ++s)
-    {
+    for (size_t s = 0; s < spans.size(); ++s) {
         double const e = knots[spans[s] - 1], f = knots[spans[s]];
         unsigned const n = step + ((s + 1 == spans.size() && !closed) ? 1 : 0);
         double t = e;
-        for (unsigned k = 0; k < n; ++k)
-        {
+        for (unsigned k = 0; k < n; ++k) {
             params.push_back(t);
             t += (f - e) / (step + 1e-8);
         }
@@ -105,23 +97,19 @@ void Reference(Surface const& s, double u, double v, double* p)
 {
     double num[3] = {0, 0, 0};
     double den = 0.0;
-    for (unsigned b = 0; b < s.countV; ++b)
-    {
+    for (unsigned b = 0; b < s.countV; ++b) {
         double const nv = Compute_Bik(v, static_cast<int>(b), static_cast<int>(s.order), s.knotsV.data());
-        for (unsigned a = 0; a < s.countU; ++a)
-        {
+        for (unsigned a = 0; a < s.countU; ++a) {
             double const nu = Compute_Bik(u, static_cast<int>(a), static_cast<int>(s.order), s.knotsU.data());
             size_t const i = b * s.countU + a;
             double const w = nu * nv * s.weights[i];
             den += w;
-            for (int k = 0; k < 3; ++k)
-            {
+            for (int k = 0; k < 3; ++k) {
                 num[k] += w * s.points[4 * i + k];
             }
         }
     }
-    for (int k = 0; k < 3; ++k)
-    {
+    for (int k = 0; k < 3; ++k) {
         p[k] = num[k] / den;
     }
 }
@@ -134,13 +122,11 @@ Surface ClampedCubic(unsigned countU, unsigned countV)
     s.countV = countV;
     auto clamped = [](unsigned count) {
         std::vector<double> k(4, 0.0);
-        for (unsigned i = 1; i + 3 < count; ++i)
-        {
+        for (unsigned i = 1; i + 3 < count; ++i) {
             k.push_back(i);
         }
         double const end = count - 3;
-        for (int i = 0; i < 4; ++i)
-        {
+        for (int i = 0; i < 4; ++i) {
             k.push_back(end);
         }
         return k;
@@ -158,14 +144,11 @@ void ExpectMatchesReference(Surface const& s, Output const& out)
     std::vector<double> const pv = Parameters(s.knotsV, s.order, s.countV, 4, s.mode == 1);
     ASSERT_EQ(pu.size(), static_cast<size_t>(out.x));
     ASSERT_EQ(pv.size(), static_cast<size_t>(out.y));
-    for (size_t j = 0; j < pv.size(); ++j)
-    {
-        for (size_t i = 0; i < pu.size(); ++i)
-        {
+    for (size_t j = 0; j < pv.size(); ++j) {
+        for (size_t i = 0; i < pu.size(); ++i) {
             double p[3];
             Reference(s, pu[i], pv[j], p);
-            for (int k = 0; k < 3; ++k)
-            {
+            for (int k = 0; k < 3; ++k) {
                 EXPECT_NEAR(out.points[4 * (j * out.x + i) + k], p[k], 1e-9) << i << "," << j;
             }
         }
@@ -195,8 +178,7 @@ TEST(VQMTNURBSurfaceEvaluatorTest, ClampedCubicIsTheBezierSurface)
     Output const out = Evaluate(e.get(), s);
     ASSERT_EQ(out.x, 5);
     ASSERT_EQ(out.y, 5);
-    for (int k = 0; k < 3; ++k)
-    {
+    for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(out.points[k], s.points[k]) << "the first point is control point (0, 0)";
         EXPECT_NEAR(out.points[4 * 24 + k], s.points[4 * 15 + k], 1e-7);
     }
@@ -210,8 +192,7 @@ TEST(VQMTNURBSurfaceEvaluatorTest, RationalSurfaceMatchesTheFullSum)
 {
     NurbsPtr e(VQMTNURBSurfaceEvaluatorCreate(4, 4));
     Surface s = ClampedCubic(7, 6);
-    for (size_t i = 0; i < s.weights.size(); ++i)
-    {
+    for (size_t i = 0; i < s.weights.size(); ++i) {
         s.weights[i] = 0.5 + 0.25 * (i % 5);
         s.points[4 * i + 3] = 99.0; // the fourth component is not the weight
     }
@@ -224,14 +205,12 @@ TEST(VQMTNURBSurfaceEvaluatorTest, RationalSurfaceMatchesTheFullSum)
 
     // Scaling every weight by one factor changes no point and no normal.
     Surface scaled = s;
-    for (double& w : scaled.weights)
-    {
+    for (double& w : scaled.weights) {
         w *= 3.0;
     }
     NurbsPtr f(VQMTNURBSurfaceEvaluatorCreate(4, 4));
     Output const again = Evaluate(f.get(), scaled);
-    for (size_t i = 0; i < out.points.size(); ++i)
-    {
+    for (size_t i = 0; i < out.points.size(); ++i) {
         EXPECT_NEAR(again.points[i], out.points[i], 1e-12);
         EXPECT_NEAR(again.normals[i], out.normals[i], 1e-9 * (1.0 + std::fabs(out.normals[i])));
     }
@@ -252,8 +231,7 @@ TEST(VQMTNURBSurfaceEvaluatorTest, DoubleKnotSkipsAnIntervalAndAdvancesTheWindow
     // The first point of span 1 blends columns from 2 on only.
     int const q = 4;
     ASSERT_GT(mapping.GetRelationCount(VQmtWeightedMapping::eDESTINATION, q), 0);
-    for (int k = 0; k < mapping.GetRelationCount(VQmtWeightedMapping::eDESTINATION, q); ++k)
-    {
+    for (int k = 0; k < mapping.GetRelationCount(VQmtWeightedMapping::eDESTINATION, q); ++k) {
         EXPECT_GE(mapping.GetRelation(VQmtWeightedMapping::eDESTINATION, q, k).mIndex % 6, 2);
     }
 }
@@ -262,8 +240,7 @@ TEST(VQMTNURBSurfaceEvaluatorTest, MappingWeightsAreProductTimesWeight)
 {
     NurbsPtr e(VQMTNURBSurfaceEvaluatorCreate(4, 4));
     Surface s = ClampedCubic(5, 5);
-    for (size_t i = 0; i < s.weights.size(); ++i)
-    {
+    for (size_t i = 0; i < s.weights.size(); ++i) {
         s.weights[i] = (i % 2) ? 2.0 : 1.0;
     }
     unsigned const cps = s.countU * s.countV;
@@ -273,23 +250,19 @@ TEST(VQMTNURBSurfaceEvaluatorTest, MappingWeightsAreProductTimesWeight)
     int const n = e->GetCurvePointCountX() * e->GetCurvePointCountY();
     VQmtWeightedMapping mapping(cps, n);
     Output const out = Evaluate(e.get(), s, &mapping);
-    for (int q = 0; q < n; ++q)
-    {
+    for (int q = 0; q < n; ++q) {
         // Dividing each point's relations by their sum gives the point back.
         double const sum = mapping.GetRelationSum(VQmtWeightedMapping::eDESTINATION, q, false);
         double p[3] = {0, 0, 0};
-        for (int k = 0; k < mapping.GetRelationCount(VQmtWeightedMapping::eDESTINATION, q); ++k)
-        {
+        for (int k = 0; k < mapping.GetRelationCount(VQmtWeightedMapping::eDESTINATION, q); ++k) {
             VQmtWeightedMapping::Relation const& r = mapping.GetRelation(VQmtWeightedMapping::eDESTINATION, q, k);
-            for (int a = 0; a < 3; ++a)
-            {
+            for (int a = 0; a < 3; ++a) {
                 p[a] += r.mWeight * s.points[4 * r.mIndex + a];
             }
         }
         EXPECT_GE(sum, 1.0 - 1e-9);
         EXPECT_LE(sum, 2.0 + 1e-9);
-        for (int a = 0; a < 3; ++a)
-        {
+        for (int a = 0; a < 3; ++a) {
             EXPECT_NEAR(p[a] / sum, out.points[4 * q + a], 1e-9);
         }
     }
@@ -302,8 +275,7 @@ TEST(VQMTNURBSurfaceEvaluatorTest, PeriodicUniformCubicMatchesTheClosedBSplinePa
     s.order = 4;
     s.countU = s.countV = count;
     s.mode = 1;
-    for (unsigned i = 0; i < count + 2 * 4; ++i)
-    {
+    for (unsigned i = 0; i < count + 2 * 4; ++i) {
         s.knotsU.push_back(i);
     }
     s.knotsV = s.knotsU;
@@ -323,10 +295,8 @@ TEST(VQMTNURBSurfaceEvaluatorTest, PeriodicUniformCubicMatchesTheClosedBSplinePa
     patch->SetDestinationArray(points.data());
     patch->SetDestinationNormalArray(normals.data());
     patch->EvaluateSurface(nullptr);
-    for (int q = 0; q < 400; ++q)
-    {
-        for (int a = 0; a < 3; ++a)
-        {
+    for (int q = 0; q < 400; ++q) {
+        for (int a = 0; a < 3; ++a) {
             EXPECT_NEAR(nurbs.points[4 * q + a], points[4 * q + a], 1e-7) << q;
         }
     }
@@ -341,8 +311,7 @@ TEST(VQMTNURBSurfaceEvaluatorTest, MissingKnotsOrUnsupportedOrdersGiveNoPoints)
 
     NurbsPtr tooHigh(VQMTNURBSurfaceEvaluatorCreate(5, 4));
     std::vector<double> knots(16, 0.0);
-    for (size_t i = 5; i < knots.size(); ++i)
-    {
+    for (size_t i = 5; i < knots.size(); ++i) {
         knots[i] = 1.0;
     }
     tooHigh->SetSourceArray(s.points.data(), 4, 4);

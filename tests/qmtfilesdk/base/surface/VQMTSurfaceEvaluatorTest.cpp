@@ -7,8 +7,7 @@
 #include "base/surface/VQMTSurfaceEvaluator.h"
 #include "base/surface/VQmtWeightedMapping.h"
 
-namespace
-{
+namespace {
 const double kTol = 1e-9;
 
 struct EvaluatorDeleter
@@ -29,10 +28,8 @@ public:
 std::vector<double> Grid(unsigned countU, unsigned countV)
 {
     std::vector<double> points;
-    for (unsigned v = 0; v < countV; ++v)
-    {
-        for (unsigned u = 0; u < countU; ++u)
-        {
+    for (unsigned v = 0; v < countV; ++v) {
+        for (unsigned u = 0; u < countU; ++u) {
             points.push_back(u);
             points.push_back(v);
             points.push_back(0.25 * std::sin(u + 2.0 * v));
@@ -90,15 +87,11 @@ TEST(VQMTSurfaceEvaluatorTest, PointCounts)
         unsigned countU, countV;
         int x, y;
     } const cases[] = {
-        {eQMT_PATCH_BSPLINE, 0, 4, 4, 5, 5},
-        {eQMT_PATCH_BSPLINE, 1, 4, 4, 16, 16},
-        {eQMT_PATCH_BEZIER, 0, 7, 4, 25, 13},
-        {eQMT_PATCH_LINEAR, 0, 3, 2, 9, 5},
-        {eQMT_PATCH_BEZIER_QUADRIC, 0, 5, 3, 17, 9},
-        {eQMT_PATCH_CARDINAL, 1, 5, 6, 20, 24},
+        {eQMT_PATCH_BSPLINE, 0, 4, 4, 5, 5},         {eQMT_PATCH_BSPLINE, 1, 4, 4, 16, 16},
+        {eQMT_PATCH_BEZIER, 0, 7, 4, 25, 13},        {eQMT_PATCH_LINEAR, 0, 3, 2, 9, 5},
+        {eQMT_PATCH_BEZIER_QUADRIC, 0, 5, 3, 17, 9}, {eQMT_PATCH_CARDINAL, 1, 5, 6, 20, 24},
     };
-    for (Case const& c : cases)
-    {
+    for (Case const& c : cases) {
         EvaluatorPtr e = Create(c.type, c.type, c.mode, c.mode);
         std::vector<double> points = Grid(c.countU, c.countV);
         e->SetSourceArray(points.data(), c.countU, c.countV);
@@ -114,24 +107,18 @@ TEST(VQMTSurfaceEvaluatorTest, BezierPatchMatchesBernsteinSurface)
     Output const out = Evaluate(e.get(), cp, 4, 4);
     ASSERT_EQ(out.x, 13);
     ASSERT_EQ(out.y, 13);
-    for (int a = 0; a < 3; ++a)
-    {
+    for (int a = 0; a < 3; ++a) {
         EXPECT_DOUBLE_EQ(out.points[a], cp[a]) << "the first point is control point (0, 0)";
         EXPECT_NEAR(out.points[4 * (13 * 13 - 1) + a], cp[4 * 15 + a], 1e-12);
     }
     // Sample (i, j) of the grid sits at (i / 12, j / 12).
-    for (int j = 0; j < 13; j += 5)
-    {
-        for (int i = 0; i < 13; i += 3)
-        {
+    for (int j = 0; j < 13; j += 5) {
+        for (int i = 0; i < 13; i += 3) {
             double const s = j / 12.0, t = i / 12.0;
-            for (int a = 0; a < 3; ++a)
-            {
+            for (int a = 0; a < 3; ++a) {
                 double expected = 0.0;
-                for (int c = 0; c < 4; ++c)
-                {
-                    for (int r = 0; r < 4; ++r)
-                    {
+                for (int c = 0; c < 4; ++c) {
+                    for (int r = 0; r < 4; ++r) {
                         expected += Bernstein(c, s) * Bernstein(r, t) * cp[4 * (4 * c + r) + a];
                     }
                 }
@@ -148,13 +135,11 @@ TEST(VQMTSurfaceEvaluatorTest, FlatPatchNormalsAreDvCrossDu)
 {
     EvaluatorPtr e = Create(eQMT_PATCH_BSPLINE, eQMT_PATCH_BSPLINE);
     std::vector<double> cp = Grid(5, 5);
-    for (size_t i = 0; i < cp.size(); i += 4)
-    {
+    for (size_t i = 0; i < cp.size(); i += 4) {
         cp[i + 2] = 0.0;
     }
     Output const out = Evaluate(e.get(), cp, 5, 5);
-    for (int q = 0; q < out.x * out.y; ++q)
-    {
+    for (int q = 0; q < out.x * out.y; ++q) {
         EXPECT_NEAR(out.normals[4 * q], 0.0, kTol);
         EXPECT_NEAR(out.normals[4 * q + 1], 0.0, kTol);
         EXPECT_LT(out.normals[4 * q + 2], 0.0) << "V x U points down for u along X and v along Y";
@@ -163,10 +148,8 @@ TEST(VQMTSurfaceEvaluatorTest, FlatPatchNormalsAreDvCrossDu)
 
 TEST(VQMTSurfaceEvaluatorTest, WeightsOfEveryOutputPointSumToOne)
 {
-    for (int type = 0; type <= 4; ++type)
-    {
-        for (int mode = 0; mode <= 3; ++mode)
-        {
+    for (int type = 0; type <= 4; ++type) {
+        for (int mode = 0; mode <= 3; ++mode) {
             // Modes 2 and 3: open and closed over a 4 x 4 grid.
             EvaluatorPtr e = Create(type, type, mode & 1, mode & 1);
             unsigned const countU = mode < 2 ? 7 : 4, countV = mode < 2 ? 7 : 4;
@@ -176,30 +159,24 @@ TEST(VQMTSurfaceEvaluatorTest, WeightsOfEveryOutputPointSumToOne)
             ASSERT_GT(n, 0);
             VQmtWeightedMapping mapping(countU * countV, n);
             Output const out = Evaluate(e.get(), cp, countU, countV, &mapping);
-            for (int q = 0; q < n; ++q)
-            {
+            for (int q = 0; q < n; ++q) {
                 EXPECT_NEAR(mapping.GetRelationSum(VQmtWeightedMapping::eDESTINATION, q, false), 1.0, 1e-9)
                     << "type " << type << " mode " << mode << " point " << q;
-                if (type == eQMT_PATCH_LINEAR)
-                {
+                if (type == eQMT_PATCH_LINEAR) {
                     EXPECT_LE(mapping.GetRelationCount(VQmtWeightedMapping::eDESTINATION, q), 4);
                 }
             }
             // The weights reproduce the points.
-            for (int q = 0; q < n; q += 7)
-            {
+            for (int q = 0; q < n; q += 7) {
                 double p[3] = {0, 0, 0};
-                for (int k = 0; k < mapping.GetRelationCount(VQmtWeightedMapping::eDESTINATION, q); ++k)
-                {
+                for (int k = 0; k < mapping.GetRelationCount(VQmtWeightedMapping::eDESTINATION, q); ++k) {
                     VQmtWeightedMapping::Relation const& r =
                         mapping.GetRelation(VQmtWeightedMapping::eDESTINATION, q, k);
-                    for (int a = 0; a < 3; ++a)
-                    {
+                    for (int a = 0; a < 3; ++a) {
                         p[a] += r.mWeight * cp[4 * r.mIndex + a];
                     }
                 }
-                for (int a = 0; a < 3; ++a)
-                {
+                for (int a = 0; a < 3; ++a) {
                     EXPECT_NEAR(p[a], out.points[4 * q + a], 1e-9);
                 }
             }
@@ -220,10 +197,8 @@ TEST(VQMTSurfaceEvaluatorTest, ClosedDirectionWithFewPointsRepeatsWindowPoints)
     // column 0 stands twice in the window of span 0 (columns 0, 1, 2, 0).
     int const q = 2;
     int count = 0;
-    for (int k = 0; k < mapping.GetRelationCount(VQmtWeightedMapping::eDESTINATION, q); ++k)
-    {
-        if (mapping.GetRelation(VQmtWeightedMapping::eDESTINATION, q, k).mIndex == 0)
-        {
+    for (int k = 0; k < mapping.GetRelationCount(VQmtWeightedMapping::eDESTINATION, q); ++k) {
+        if (mapping.GetRelation(VQmtWeightedMapping::eDESTINATION, q, k).mIndex == 0) {
             ++count;
         }
     }
@@ -237,10 +212,8 @@ TEST(VQMTSurfaceEvaluatorTest, CollapsedRowSetsTheCapAndUnifiesRowNormals)
     SetSurfaceCurveTypeV(e.get(), eQMT_PATCH_BSPLINE);
     // A dome: row 0 collapses to its pole.
     std::vector<double> cp;
-    for (int v = 0; v < 5; ++v)
-    {
-        for (int u = 0; u < 5; ++u)
-        {
+    for (int v = 0; v < 5; ++v) {
+        for (int u = 0; u < 5; ++u) {
             double const radius = v;
             double const angle = u * 0.4;
             cp.insert(cp.end(), {radius * std::cos(angle), radius * std::sin(angle), 4.0 - v, 1.0});
@@ -258,10 +231,8 @@ TEST(VQMTSurfaceEvaluatorTest, CollapsedRowSetsTheCapAndUnifiesRowNormals)
     double const expected[3] = {dv[1] * du[2] - dv[2] * du[1], dv[2] * du[0] - dv[0] * du[2],
                                 dv[0] * du[1] - dv[1] * du[0]};
     ASSERT_GT(std::fabs(expected[0]) + std::fabs(expected[1]) + std::fabs(expected[2]), 0.0);
-    for (int x = 0; x < X; ++x)
-    {
-        for (int a = 0; a < 3; ++a)
-        {
+    for (int x = 0; x < X; ++x) {
+        for (int a = 0; a < 3; ++a) {
             EXPECT_DOUBLE_EQ(out.normals[4 * x + a], expected[a]);
         }
     }
@@ -290,8 +261,7 @@ TEST(VQMTSurfaceEvaluatorTest, TensionOneEqualsTheCardinalBasis)
     Output const a = Evaluate(cardinal.get(), cp, 6, 5);
     Output const b = Evaluate(tension.get(), cp, 6, 5);
     ASSERT_EQ(a.points.size(), b.points.size());
-    for (size_t i = 0; i < a.points.size(); ++i)
-    {
+    for (size_t i = 0; i < a.points.size(); ++i) {
         EXPECT_DOUBLE_EQ(a.points[i], b.points[i]);
         EXPECT_DOUBLE_EQ(a.normals[i], b.normals[i]);
     }
@@ -305,8 +275,7 @@ TEST(VQMTSurfaceEvaluatorTest, ClosedBezierRingStaysOnItsControlPoints)
     Output const out = Evaluate(e.get(), cp, 6, 2);
     ASSERT_EQ(out.x, 24);
     ASSERT_EQ(out.y, 5);
-    for (int a = 0; a < 3; ++a)
-    {
+    for (int a = 0; a < 3; ++a) {
         EXPECT_NEAR(out.points[a], cp[a], kTol);
         EXPECT_NEAR(out.points[4 * 12 + a], cp[4 * 3 + a], kTol);
     }
@@ -325,8 +294,7 @@ TEST(VQMTSurfaceEvaluatorTest, DegenerateCountsGiveNoPoints)
         {eQMT_PATCH_LINEAR, 1, 1},
         {eQMT_PATCH_BSPLINE, 0, 4},
     };
-    for (Case const& c : cases)
-    {
+    for (Case const& c : cases) {
         EvaluatorPtr e = Create(c.type, c.type);
         std::vector<double> cp = Grid(c.countU == 0 ? 1 : c.countU, c.countV);
         e->SetSourceArray(cp.data(), c.countU, c.countV);
@@ -363,8 +331,7 @@ TEST(VQMTSurfaceEvaluatorTest, LargerCountsAfterAnEvaluationAreEvaluatedInFull)
 
     // Shapes: the same counts, new points, same results as a fresh evaluator.
     std::vector<double> shape = Grid(9, 8);
-    for (double& d : shape)
-    {
+    for (double& d : shape) {
         d *= 2.0;
     }
     Output const shaped = Evaluate(e.get(), shape, 9, 8);
@@ -379,8 +346,7 @@ TEST(VQMTSurfaceEvaluatorTest, BlendingHelpers)
     double* pointers[16];
     double weights[16];
     double factors[16];
-    for (int i = 0; i < 16; ++i)
-    {
+    for (int i = 0; i < 16; ++i) {
         pointers[i] = base + 4 * ((i * 7) % 16);
         weights[i] = (i % 3 == 0) ? 0.0 : 0.5;
         factors[i] = 2.0;

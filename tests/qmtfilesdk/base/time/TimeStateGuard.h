@@ -14,11 +14,8 @@ class TimeStateGuard
 {
 public:
     TimeStateGuard()
-        : mProtocol(VTime::gsGlobalTimeProtocol),
-          mMode(VTime::gsGlobalTimeMode),
-          mObject(VTime::gsTimeObject),
-          mCustomRow(gTimeModeList[kCustomTimeModeRow]),
-          mCustomName(gTimeModeList[kCustomTimeModeRow].mShortName)
+        : mProtocol(VTime::gsGlobalTimeProtocol), mMode(VTime::gsGlobalTimeMode), mObject(VTime::gsTimeObject),
+          mCustomRow(gTimeModeList[kCustomTimeModeRow]), mCustomName(gTimeModeList[kCustomTimeModeRow].mShortName)
     {
     }
 

@@ -9,8 +9,7 @@
 
 #include "TimeStateGuard.h"
 
-namespace
-{
+namespace {
 using TimeModes = TimeStateTest;
 
 TEST_F(TimeModes, NothingGlobalYetMeansThirtyFramesPerSecond)
@@ -86,7 +85,8 @@ TEST(TimeModeRates, ValidCustomRates)
 {
     for (double rate : {1.0, 12.5, 1.5, 3000.0, 6000.0, 24.0, 375.0})
         EXPECT_TRUE(VTime_IsValidCustomFramerate(rate)) << rate;
-    for (double rate : {0.5, 7.0, 29.97, 23.976, 7000.0, 0.0, -25.0, std::numeric_limits<double>::infinity(), std::nan("")})
+    for (double rate :
+         {0.5, 7.0, 29.97, 23.976, 7000.0, 0.0, -25.0, std::numeric_limits<double>::infinity(), std::nan("")})
         EXPECT_FALSE(VTime_IsValidCustomFramerate(rate)) << rate;
 
     int wholeRates = 0;
@@ -104,12 +104,11 @@ TEST(TimeModeRates, NearestCustomRate)
         double nearest;
     };
     const Case cases[] = {
-        {12.3, true, 15.0},   {29.97, true, 30.0},  {0.5, true, 1.0},     {-1e300, true, 1.0},
-        {2999.9, true, 3000.0}, {12.5, true, 12.5}, {3001.0, false, 0.0}, {5999.5, false, 0.0},
-        {6000.0, false, 0.0}, {1e300, false, 0.0},  {std::nan(""), false, 0.0},
+        {12.3, true, 15.0},     {29.97, true, 30.0}, {0.5, true, 1.0},           {-1e300, true, 1.0},
+        {2999.9, true, 3000.0}, {12.5, true, 12.5},  {3001.0, false, 0.0},       {5999.5, false, 0.0},
+        {6000.0, false, 0.0},   {1e300, false, 0.0}, {std::nan(""), false, 0.0},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         double nearest = -1.0;
         EXPECT_EQ(VTime_GetNearestCustomFramerate(c.rate, nearest), c.found) << c.rate;
         EXPECT_EQ(nearest, c.found ? c.nearest : -1.0) << c.rate;
@@ -125,8 +124,8 @@ TEST_F(TimeModes, ConvertFrameRateSearchesInModeOrder)
         VTime::ETimeMode mode;
     };
     const Case cases[] = {
-        {29.97, VTime::eModeNtscDrop}, {23.976, VTime::eMode23976}, {23.98, VTime::eModeDefault},
-        {60.0005, VTime::eMode60},     {12.5, VTime::eModeCustom},  {15.0, VTime::eModeDefault},
+        {29.97, VTime::eModeNtscDrop}, {23.976, VTime::eMode23976},   {23.98, VTime::eModeDefault},
+        {60.0005, VTime::eMode60},     {12.5, VTime::eModeCustom},    {15.0, VTime::eModeDefault},
         {30.0, VTime::eMode30},        {1000.0, VTime::eModeDefault}, {25.001, VTime::eModePal},
     };
     for (const Case& c : cases)
@@ -205,10 +204,9 @@ TEST(TimeModeNames, ControlStringListIsBounded)
 TEST_F(TimeModes, ListIndexFollowsTheGlobalProtocol)
 {
     VTime::SetGlobalTimeProtocol(VTime::eProtocolFrames);
-    const VTime::ETimeMode listed[] = {VTime::eMode120,  VTime::eMode100,       VTime::eMode60,
-                                       VTime::eMode50,   VTime::eMode48,        VTime::eMode30,
-                                       VTime::eModeNtscDrop, VTime::eModeNtscFull, VTime::eModePal,
-                                       VTime::eMode24,   VTime::eMode23976,     VTime::eModeCustom};
+    const VTime::ETimeMode listed[] = {VTime::eMode120, VTime::eMode100, VTime::eMode60,       VTime::eMode50,
+                                       VTime::eMode48,  VTime::eMode30,  VTime::eModeNtscDrop, VTime::eModeNtscFull,
+                                       VTime::eModePal, VTime::eMode24,  VTime::eMode23976,    VTime::eModeCustom};
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(VTime_GetFrameRateStringListIndex(listed[i]), i) << listed[i];
     EXPECT_EQ(VTime_GetFrameRateStringListIndex(VTime::eMode1000), 0);

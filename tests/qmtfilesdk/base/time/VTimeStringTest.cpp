@@ -8,8 +8,7 @@
 
 #include "TimeStateGuard.h"
 
-namespace
-{
+namespace {
 const VTime::ETimeProtocol kTimecode = VTime::eProtocolTimecode;
 const VTime::ETimeProtocol kFrames = VTime::eProtocolFrames;
 const int64_t F30 = 1539538600LL;
@@ -25,8 +24,7 @@ std::string Text(int64_t ticks, int level, VTime::ETimeProtocol protocol, VTime:
 
 // The time that a text gives, starting from a marker time so that an
 // unchanged time shows.
-int64_t Read(const char* text, VTime::ETimeProtocol protocol, VTime::ETimeMode mode = VTime::eMode30,
-             double rate = 0.0)
+int64_t Read(const char* text, VTime::ETimeProtocol protocol, VTime::ETimeMode mode = VTime::eMode30, double rate = 0.0)
 {
     VTime t(-4242);
     t.SetTimeString(text, mode, protocol, rate);
@@ -44,8 +42,14 @@ TEST(VTimeStringWrite, TimecodeLevels)
         const char* text;
     };
     const Case cases[] = {
-        {1, "001"}, {2, "001:02"}, {3, "001:02:03"}, {4, "001:02:03.04"}, {5, "001:02:03.04*"},
-        {6, "001:02:03.04 (50)"}, {0, ""}, {7, ""},
+        {1, "001"},
+        {2, "001:02"},
+        {3, "001:02:03"},
+        {4, "001:02:03.04"},
+        {5, "001:02:03.04*"},
+        {6, "001:02:03.04 (50)"},
+        {0, ""},
+        {7, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Text(t, c.level, kTimecode), c.text) << c.level;
@@ -205,8 +209,7 @@ TEST(VTimeStringRead, FrameNumbers)
 
 TEST(VTimeStringRead, Infinities)
 {
-    for (VTime::ETimeProtocol protocol : {kTimecode, kFrames})
-    {
+    for (VTime::ETimeProtocol protocol : {kTimecode, kFrames}) {
         for (const char* text : {"---", "  ---", "  --- (--)", "---:--:--.--", "---:--:--.-- (--)"})
             EXPECT_EQ(Read(text, protocol), VTime::kPlusInfinity) << text;
         for (const char* text : {"- ---", "- --- (--)", "- ---:--:--.--", "- ---:--:--.-- (--)"})
@@ -219,35 +222,28 @@ TEST(VTimeStringRoundTrip, EveryModeProtocolAndLevel)
 {
     TimeStateGuard guard;
     VTime_StoreCustomFramerate(12.5);
-    for (int m = VTime::eMode120; m <= VTime::eModeCustom; ++m)
-    {
+    for (int m = VTime::eMode120; m <= VTime::eModeCustom; ++m) {
         const auto mode = static_cast<VTime::ETimeMode>(m);
-        for (int n : {100, -100, 0, 1, -1, 13, 1799, 1800, 17982, 107892, -17982})
-        {
+        for (int n : {100, -100, 0, 1, -1, 13, 1799, 1800, 17982, 107892, -17982}) {
             VTime frameStart;
             frameStart.SetTime(0, 0, 0, n, 0, mode);
             // Frame starts, and times on whole hundredths of a frame.
-            for (int residual : {0, 1, 25, 50, 75, 99})
-            {
+            for (int residual : {0, 1, 25, 50, 75, 99}) {
                 VTime between;
                 between.SetTime(0, 0, 0, n, 0, residual, mode);
                 const int64_t t = between.Get();
-                for (VTime::ETimeProtocol protocol : {kTimecode, kFrames})
-                {
+                for (VTime::ETimeProtocol protocol : {kTimecode, kFrames}) {
                     const std::string text = Text(t, 6, protocol, mode);
                     // Frames of 23.976 last a half tick more than their whole
                     // ticks, so a time between frames may come back one tick off.
                     const int64_t slack = mode == VTime::eMode23976 ? 1 : 0;
                     const int64_t back = Read(text.c_str(), protocol, mode);
                     ASSERT_LE(back - t, slack) << text;
-                    ASSERT_GE(back - t, -slack)
-                        << "mode " << m << " frame " << n << " text '" << text << "'";
+                    ASSERT_GE(back - t, -slack) << "mode " << m << " frame " << n << " text '" << text << "'";
                 }
             }
-            for (VTime::ETimeProtocol protocol : {kTimecode, kFrames})
-            {
-                for (int level = 4; level <= 6; ++level)
-                {
+            for (VTime::ETimeProtocol protocol : {kTimecode, kFrames}) {
+                for (int level = 4; level <= 6; ++level) {
                     // Levels 4 and 5 leave the residual out: with 12.5 frames
                     // per second every other frame starts in the middle of a
                     // timecode frame.
@@ -260,12 +256,9 @@ TEST(VTimeStringRoundTrip, EveryModeProtocolAndLevel)
             }
         }
     }
-    for (int64_t t : {VTime::kPlusInfinity, VTime::kMinusInfinity})
-    {
-        for (VTime::ETimeProtocol protocol : {kTimecode, kFrames})
-        {
-            for (int level = 1; level <= 6; ++level)
-            {
+    for (int64_t t : {VTime::kPlusInfinity, VTime::kMinusInfinity}) {
+        for (VTime::ETimeProtocol protocol : {kTimecode, kFrames}) {
+            for (int level = 1; level <= 6; ++level) {
                 if (protocol == kTimecode && level < 5)
                     continue;
                 const std::string text = Text(t, level, protocol);

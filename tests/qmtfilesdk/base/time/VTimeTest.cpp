@@ -7,8 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 TEST(VTimeValue, ArithmeticWrapsLikeTwosComplement)
 {
     EXPECT_EQ((VTime(5) + VTime(7)).Get(), 12);
@@ -59,8 +58,7 @@ TEST(VTimeValue, SecondsConvertByTruncation)
         {1.0 / 29.97002617, 1541078333LL},
         {0.0, 0},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         VTime t;
         t.SetSecondDouble(c.seconds);
         EXPECT_EQ(t.Get(), c.ticks) << c.seconds;
@@ -88,8 +86,7 @@ TEST(VTimeSystemTimer, MicrosecondsMapOntoWholeBlocks)
     EXPECT_EQ(VTime::FromMicroseconds(1000001).Get(), VTime::kTicksPerSecond + 46186);
     EXPECT_EQ(VTime::FromMicroseconds(0).Get(), 0);
     // Each microsecond adds 46186 or 46187 ticks.
-    for (int64_t u = 0; u < 1000; ++u)
-    {
+    for (int64_t u = 0; u < 1000; ++u) {
         const int64_t step = VTime::FromMicroseconds(u + 1).Get() - VTime::FromMicroseconds(u).Get();
         ASSERT_TRUE(step == 46186 || step == 46187) << u;
     }

@@ -7,8 +7,7 @@
 
 #include "TimeStateGuard.h"
 
-namespace
-{
+namespace {
 struct Timecode
 {
     int64_t hours, minutes, seconds, frame, field, residual;
@@ -21,8 +20,8 @@ struct Timecode
 
 std::ostream& operator<<(std::ostream& out, const Timecode& t)
 {
-    return out << t.hours << ":" << t.minutes << ":" << t.seconds << "." << t.frame << " field " << t.field
-               << " (" << t.residual << ")";
+    return out << t.hours << ":" << t.minutes << ":" << t.seconds << "." << t.frame << " field " << t.field << " ("
+               << t.residual << ")";
 }
 
 Timecode SplitOf(int64_t ticks, VTime::ETimeMode mode, double rate = 0.0)
@@ -119,11 +118,9 @@ TEST(VTimeTimecode, NtscDropFrame)
 TEST(VTimeTimecode, DropFrameLabelsRoundTrip)
 {
     // Every frame of the first hour and some beyond, in both drop modes.
-    for (VTime::ETimeMode mode : {VTime::eModeNtscDrop, VTime::eMode30Drop})
-    {
+    for (VTime::ETimeMode mode : {VTime::eModeNtscDrop, VTime::eMode30Drop}) {
         const int64_t F = mode == VTime::eModeNtscDrop ? 1541078334LL : 1539538600LL;
-        for (int64_t n = -40000; n < 120000; n += 7)
-        {
+        for (int64_t n = -40000; n < 120000; n += 7) {
             const Timecode tc = SplitOf(n * F, mode);
             ASSERT_EQ(TimeOf(int(tc.hours), int(tc.minutes), int(tc.seconds), int(tc.frame), 0, mode), n * F)
                 << mode << " frame " << n << " " << tc;
@@ -195,11 +192,9 @@ TEST(VTimeTimecode, HundredFramesRoundTripInEveryMode)
 {
     TimeStateGuard guard;
     VTime_StoreCustomFramerate(12.5);
-    for (int m = VTime::eMode120; m <= VTime::eModeCustom; ++m)
-    {
+    for (int m = VTime::eMode120; m <= VTime::eModeCustom; ++m) {
         const auto mode = static_cast<VTime::ETimeMode>(m);
-        for (int n : {100, -100, 1, 13, 1799, 1800, 17982})
-        {
+        for (int n : {100, -100, 1, 13, 1799, 1800, 17982}) {
             const int64_t t = TimeOf(0, 0, 0, n, 0, mode);
             ASSERT_EQ(VTime(t).GetFrame(true, mode), n) << m;
             const Timecode tc = SplitOf(t, mode);
@@ -232,8 +227,7 @@ TEST_F(FramedTime, SnapsToFrameStartsInTheGlobalMode)
         {-F / 4, -F, 0},
         {-F, -F, -F},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         EXPECT_EQ(VTime(c.time).GetFramedTime(false).Get(), c.floor) << c.time;
         EXPECT_EQ(VTime(c.time).GetFramedTime(true).Get(), c.nearest) << c.time;
     }

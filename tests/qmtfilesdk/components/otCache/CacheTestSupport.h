@@ -34,7 +34,8 @@ inline Accessor OpenCache(const std::string& folder, const std::string& base)
     cache->setFileAccessor(io);
     if (!cache->readDescriptionFile(U(base), U(folder)))
         return nullptr;
-    if (cache->fDistribution == otCacheFileAccessor::kOneFile && !io->openFile(cache->constructDataFilePathForOneFile()))
+    if (cache->fDistribution == otCacheFileAccessor::kOneFile &&
+        !io->openFile(cache->constructDataFilePathForOneFile()))
         return nullptr;
     return cache;
 }

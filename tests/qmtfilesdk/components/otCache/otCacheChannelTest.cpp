@@ -5,12 +5,11 @@
 #include <memory>
 #include <vector>
 
-namespace
-{
+namespace {
 otCacheChannel* MakeChannel(const std::vector<int>& times)
 {
-    auto* channel = new otCacheChannel(otString::IString(L"points"), otString::IString(L"Points"),
-                                       otCacheData::kFloatVectorArray);
+    auto* channel =
+        new otCacheChannel(otString::IString(L"points"), otString::IString(L"Points"), otCacheData::kFloatVectorArray);
     for (int t : times)
         channel->addDataTime(t);
     return channel;

@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 std::string Channel(const std::string& attributes)
 {
     return "<Channels><channel0 " + attributes + "/></Channels>";
@@ -25,8 +24,8 @@ TEST(otCacheDescriptionIOTest, WrittenDescriptionReadsBack)
     out.fTimePerFrame = 250;
     out.setCacheFileVersion(U("2.0"));
     out.addHeaderInfo(U("made by <tests> & co"));
-    out.addChannel(U("left\xc3\xa9"), otCacheData::kDoubleVectorArray, U("Points"), otCacheChannel::kIrregular, 0,
-                   -250, 750);
+    out.addChannel(U("left\xc3\xa9"), otCacheData::kDoubleVectorArray, U("Points"), otCacheChannel::kIrregular, 0, -250,
+                   750);
     out.addChannel(U("right"), otCacheData::kFloatVectorArray, U("Points"), otCacheChannel::kRegular, 250, 0, 500);
     ASSERT_TRUE(out.writeFile());
     EXPECT_EQ(std::vector<std::string>{"walk.xml"}, folder.Names()) << "no temporary file is left";

@@ -11,8 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace
-{
+namespace {
 Accessor NewAccessor()
 {
     return Accessor(otCacheFileAccessor::createOtCacheFileAccessor());
@@ -31,8 +30,8 @@ std::vector<float> FramePoints(int frame, unsigned points)
 
 // Writes frames 1..frames of one float-vector channel "pts" (and a double
 // channel "other" when asked) at 250 ticks per frame.
-void WriteCache(const std::string& folder, otCacheFileAccessor::otCacheFileDistribution distribution,
-                int frames, unsigned points, bool twoChannels = false)
+void WriteCache(const std::string& folder, otCacheFileAccessor::otCacheFileDistribution distribution, int frames,
+                unsigned points, bool twoChannels = false)
 {
     Accessor cache = NewAccessor();
     cache->setStorageLocation(U(folder));
@@ -114,9 +113,9 @@ TEST(otCacheFileAccessorTest, PerFrameDataFileNamesAreUniquePerTime)
         int time;
         const char* name;
     } cases[] = {
-        {0, "/c/walkFrame0.hc"},       {250, "/c/walkFrame1.hc"},        {2500, "/c/walkFrame10.hc"},
-        {2510, "/c/walkFrame10Tick10.hc"}, {2499, "/c/walkFrame9Tick249.hc"}, {-250, "/c/walkFrame-1.hc"},
-        {-10, "/c/walkFrame0Tick-10.hc"}, {-260, "/c/walkFrame-1Tick-10.hc"},
+        {0, "/c/walkFrame0.hc"},           {250, "/c/walkFrame1.hc"},          {2500, "/c/walkFrame10.hc"},
+        {2510, "/c/walkFrame10Tick10.hc"}, {2499, "/c/walkFrame9Tick249.hc"},  {-250, "/c/walkFrame-1.hc"},
+        {-10, "/c/walkFrame0Tick-10.hc"},  {-260, "/c/walkFrame-1Tick-10.hc"},
     };
     for (const auto& c : cases)
         EXPECT_STREQ(c.name, cache->constructDataFilePathForOneFilePerFrame(c.time).asUTF8()) << c.time;

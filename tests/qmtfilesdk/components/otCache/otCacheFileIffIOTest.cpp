@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 // A one-file data file with groups at times 250, 500 and 750, each with the
 // channels "a" (2 doubles) and "b" (1 float vector).
 void WriteDataFile(const std::string& path)
@@ -68,7 +67,8 @@ TEST(otCacheFileIffIOTest, HeadersThatDoNotOpen)
     otCacheFileIffIO in(otCacheFileIO::kRead);
     EXPECT_FALSE(in.openFile(U(folder.File("other.hc"))));
     EXPECT_FALSE(in.openFile(U(folder.File("missing.hc"))));
-    folder.Write("junk.hc", "FOR4\x7f\xff\xff\xff" "CACH");
+    folder.Write("junk.hc", "FOR4\x7f\xff\xff\xff"
+                            "CACH");
     EXPECT_FALSE(in.openFile(U(folder.File("junk.hc"))));
 }
 

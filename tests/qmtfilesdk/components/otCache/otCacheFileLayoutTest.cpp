@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 std::string Bytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

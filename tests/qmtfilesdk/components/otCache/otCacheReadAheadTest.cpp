@@ -13,8 +13,7 @@
 #include <random>
 #include <vector>
 
-namespace
-{
+namespace {
 // Frames 0..frames-1 of one double-vector channel "p", 250 ticks per frame;
 // point i of frame f is (f, i, f * i).
 void WriteCache(const std::string& folder, otCacheFileAccessor::otCacheFileDistribution distribution, int frames,

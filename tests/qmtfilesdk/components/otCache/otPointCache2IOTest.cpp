@@ -8,10 +8,8 @@
 #include <string>
 #include <vector>
 
-namespace
-{
-std::string Header(const char* magic, size_t magicSize, int version, int points, float start, float rate,
-                   int samples)
+namespace {
+std::string Header(const char* magic, size_t magicSize, int version, int points, float start, float rate, int samples)
 {
     std::string bytes(magic, magicSize);
     bytes.resize(12, '\0');

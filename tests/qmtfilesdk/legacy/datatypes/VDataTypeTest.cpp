@@ -42,15 +42,19 @@ TEST(VDataTypeRegistry, FamiliesSizesAndBases)
         int size;
     };
     const Case cases[] = {
-        {"Number", "Number", 1, 8},         {"Time", "Time", 0, 8},
-        {"Vector", "Vector", 3, 24},        {"Vector4", "Vector4", 4, 32},
-        {"Matrix", "Matrix", 16, 128},      {"Lcl Rotation", "Vector", 3, 24},
-        {"ColorAndAlpha", "Vector4", 4, 32}, {"Scaling UV", "Vector", 3, 24},
-        {"Matrix Rotation", "Matrix", 16, 128}, {"IK Reach Rotation", "Number", 1, 8},
+        {"Number", "Number", 1, 8},
+        {"Time", "Time", 0, 8},
+        {"Vector", "Vector", 3, 24},
+        {"Vector4", "Vector4", 4, 32},
+        {"Matrix", "Matrix", 16, 128},
+        {"Lcl Rotation", "Vector", 3, 24},
+        {"ColorAndAlpha", "Vector4", 4, 32},
+        {"Scaling UV", "Vector", 3, 24},
+        {"Matrix Rotation", "Matrix", 16, 128},
+        {"IK Reach Rotation", "Number", 1, 8},
         {"Lcl Quaternion", "Vector4", 4, 32},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         VDataType* type = VDataTypeGet(c.name);
         ASSERT_NE(type, nullptr) << c.name;
         EXPECT_STREQ(type->GetBaseDataType()->GetName(), c.base) << c.name;
@@ -108,8 +112,7 @@ TEST(VDataType, VectorParsing)
         {"{1,2,3}", 1},  {"{ 1, 2, 3}", 1}, {"{1,2,3}xyz", 1}, {"{1 ,2,3}", 0},
         {"{1,2,3 }", 0}, {"{1,2}", 0},      {"1,2,3", 0},      {"{a,2,3}", 0},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         double v[3] = {7, 7, 7};
         EXPECT_EQ(VDataTypeVector::DataType->Set(c.text, v), c.result) << c.text;
     }

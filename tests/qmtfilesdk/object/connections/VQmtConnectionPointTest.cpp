@@ -89,7 +89,7 @@ protected:
 TEST_F(VQmtConnectionPointTest, ConnectingListsBothSidesInOrder)
 {
     ASSERT_TRUE(d.ConnectSrc(&a, 6));
-    ASSERT_TRUE(a.ConnectDst(&d, 5));  // the same pair again is a second entry
+    ASSERT_TRUE(a.ConnectDst(&d, 5)); // the same pair again is a second entry
     EXPECT_EQ((std::vector<Point*>{&a, &a}), Sources(d));
     EXPECT_EQ((std::vector<Point*>{&d, &d}), Destinations(a));
     EXPECT_EQ(6, d.GetSrcType(0));
@@ -185,8 +185,7 @@ TEST_F(VQmtConnectionPointTest, DisconnectingNoticesAndIndexes)
     for (Point* p : std::vector<Point*>{&a, &b, &c, &d, &n})
         EXPECT_EQ(0, p->GetDstCount());
     int begins = 0, ends = 0;
-    for (int action : log)
-    {
+    for (int action : log) {
         begins += action == Point::eDisconnectSrcBegin;
         ends += action == Point::eDisconnectSrcEnd;
     }
@@ -246,16 +245,15 @@ TEST_F(VQmtConnectionPointTest, MovingAndSwappingSources)
         bool swap;
         int first, second;
         bool result;
-        std::vector<int> order;  // indexes into a, b, c
+        std::vector<int> order; // indexes into a, b, c
     };
     const Case cases[] = {
-        {false, 0, 2, true, {1, 2, 0}},  {false, 2, 0, true, {2, 0, 1}}, {false, 1, 1, false, {0, 1, 2}},
+        {false, 0, 2, true, {1, 2, 0}},  {false, 2, 0, true, {2, 0, 1}},   {false, 1, 1, false, {0, 1, 2}},
         {false, 0, 3, false, {0, 1, 2}}, {false, -1, 0, false, {0, 1, 2}}, {true, 0, 2, true, {2, 1, 0}},
-        {true, 2, 0, true, {2, 1, 0}},   {true, 0, 1, true, {1, 0, 2}},   {true, 1, 1, true, {0, 1, 2}},
+        {true, 2, 0, true, {2, 1, 0}},   {true, 0, 1, true, {1, 0, 2}},    {true, 1, 1, true, {0, 1, 2}},
         {true, 0, 5, false, {0, 1, 2}},
     };
-    for (const Case& test : cases)
-    {
+    for (const Case& test : cases) {
         Point pa, pb, pc, pd;
         Point* points[] = {&pa, &pb, &pc};
         for (Point* p : points)
@@ -282,15 +280,12 @@ TEST_F(VQmtConnectionPointTest, LongListsKeepTheirOrder)
     for (int i = 0; i < 150; ++i)
         points.emplace_back(new Point());
     std::vector<Point*> expected;
-    for (int round = 0; round < 2; ++round)
-    {
-        for (auto& point : points)
-        {
+    for (int round = 0; round < 2; ++round) {
+        for (auto& point : points) {
             ASSERT_TRUE(d.ConnectSrc(point.get(), 6));
             expected.push_back(point.get());
         }
-        if (round == 0)
-        {
+        if (round == 0) {
             ASSERT_TRUE(d.ConnectSrcAt(5, &a, 3));
             expected.insert(expected.begin() + 5, &a);
         }
@@ -307,7 +302,7 @@ TEST_F(VQmtConnectionPointTest, LongListsKeepTheirOrder)
     ASSERT_TRUE(d.DisconnectSrcAt(0));
     expected.erase(expected.begin() + 151);
     const Point* destroyed = points[20].get();
-    points[20].reset();  // destroying a source takes both of its entries
+    points[20].reset(); // destroying a source takes both of its entries
     expected.erase(std::remove(expected.begin(), expected.end(), destroyed), expected.end());
     EXPECT_EQ(expected, Sources(d));
     EXPECT_EQ(static_cast<int>(expected.size()), d.GetSrcCount());
@@ -316,8 +311,7 @@ TEST_F(VQmtConnectionPointTest, LongListsKeepTheirOrder)
     EXPECT_EQ((std::vector<Point*>{&d}), Destinations(*points[10]));
 
     // Emptied from the front, each source with its far end.
-    while (d.GetSrcCount() > 0)
-    {
+    while (d.GetSrcCount() > 0) {
         Point* first = d.GetSrc(0);
         ASSERT_TRUE(d.DisconnectSrcAt(0));
         if (first != &a && !d.IsConnectedSrc(first)) {
@@ -359,7 +353,7 @@ TEST_F(VQmtConnectionPointTest, ViewsFollowTheirOwner)
 
     ASSERT_TRUE(d.DisconnectSrc(&n));
     EXPECT_EQ((std::vector<Point*>{&a, &c}), Sources(*view));
-    ASSERT_TRUE(d.ReplaceSrcAt(0, &n));  // b is not shown, n is
+    ASSERT_TRUE(d.ReplaceSrcAt(0, &n)); // b is not shown, n is
     EXPECT_EQ((std::vector<Point*>{&n, &a, &c}), Sources(*view));
 
     d.SubConnectRemoveAll();
@@ -425,7 +419,7 @@ TEST_F(VQmtConnectionPointTest, OwnershipOfPoints)
     EXPECT_TRUE(a.ConnectOwnedConnect(&b));
     EXPECT_FALSE(a.ConnectOwnedConnect(&b));
     EXPECT_EQ(&a, b.GetOwnerConnect());
-    EXPECT_TRUE(c.ConnectOwnedConnect(&b));  // moves to the new owner
+    EXPECT_TRUE(c.ConnectOwnedConnect(&b)); // moves to the new owner
     EXPECT_EQ(&c, b.GetOwnerConnect());
     EXPECT_FALSE(a.DisconnectOwnedConnect(&b));
     EXPECT_TRUE(c.DisconnectOwnedConnect(&b));
@@ -441,4 +435,4 @@ TEST_F(VQmtConnectionPointTest, OwnershipOfPoints)
     EXPECT_EQ(&VQmtConnectionPoint::Alloc, GetConnectionPointAllocator());
 }
 
-}  // namespace
+} // namespace

@@ -12,24 +12,17 @@ typedef qmtVectorTemplate4<double> Double4;
 
 TEST(QmtValueServices, CreateMakesInitialisedDefaultsAndDestroyFreesThem)
 {
-    for (int type = 1; type < eQmtTypeCount; ++type)
-    {
+    for (int type = 1; type < eQmtTypeCount; ++type) {
         void* value = qmtCreate(type);
         ASSERT_NE(nullptr, value) << type;
         // Every default reads as an empty text or a zero, never garbage.
         VString text("unset");
-        if (qmtCopy(&text, eQmtString, value, static_cast<EQmtType>(type)))
-        {
-            if (type == eQmtBool)
-            {
+        if (qmtCopy(&text, eQmtString, value, static_cast<EQmtType>(type))) {
+            if (type == eQmtBool) {
                 EXPECT_STREQ("false", text);
-            }
-            else if (type == eQmtInteger || type == eQmtEnum)
-            {
+            } else if (type == eQmtInteger || type == eQmtEnum) {
                 EXPECT_STREQ("0", text);
-            }
-            else if (type == eQmtDouble44 || (type >= eQmtFloat && type <= eQmtDouble4))
-            {
+            } else if (type == eQmtDouble44 || (type >= eQmtFloat && type <= eQmtDouble4)) {
                 EXPECT_EQ(0, strncmp("0.000000", text, 8)) << type;
             }
         }
@@ -64,7 +57,7 @@ TEST(QmtValueServices, NumbersConvertAsTheTableSays)
     EXPECT_EQ(-2, i);
     EXPECT_TRUE(qmtCopy(i, 2.7f));
     EXPECT_EQ(2, i);
-    EXPECT_TRUE(qmtCopy(i, 1e30));  // saturates instead of overflowing
+    EXPECT_TRUE(qmtCopy(i, 1e30)); // saturates instead of overflowing
     EXPECT_EQ(std::numeric_limits<int>::max(), i);
     EXPECT_TRUE(qmtCopy(i, std::nan("")));
     EXPECT_EQ(0, i);
@@ -74,7 +67,7 @@ TEST(QmtValueServices, NumbersConvertAsTheTableSays)
     EXPECT_EQ(0.1f, f);
 
     bool b = false;
-    EXPECT_TRUE(qmtCopy(b, std::nan("")));  // NaN counts as not 0
+    EXPECT_TRUE(qmtCopy(b, std::nan(""))); // NaN counts as not 0
     EXPECT_TRUE(b);
     EXPECT_TRUE(qmtCopy(b, 0));
     EXPECT_FALSE(b);
@@ -84,7 +77,7 @@ TEST(QmtValueServices, NumbersConvertAsTheTableSays)
     EXPECT_EQ(4.0, v3[0]);
     EXPECT_EQ(4.0, v3[2]);
     Double4 v4(9, 9, 9, 9);
-    EXPECT_FALSE(qmtCopy(v4, 4.0));  // a number does not fill four doubles
+    EXPECT_FALSE(qmtCopy(v4, 4.0)); // a number does not fill four doubles
     EXPECT_EQ(9.0, v4[0]);
 
     double d = 0;
@@ -224,8 +217,7 @@ TEST(QmtValueServices, PairsWithoutConversionLeaveTheDestination)
 TEST(QmtValueServices, ScratchValuesAreTheDefaultsOfTheirType)
 {
     EXPECT_EQ(nullptr, QmtScratchValue(eQmtUndefined).Get());
-    for (int type = 1; type < eQmtTypeCount; ++type)
-    {
+    for (int type = 1; type < eQmtTypeCount; ++type) {
         const EQmtType basic = static_cast<EQmtType>(type);
         const QmtScratchValue scratch(basic);
         void* made = qmtCreate(basic);

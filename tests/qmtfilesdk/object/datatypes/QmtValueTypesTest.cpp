@@ -35,7 +35,7 @@ TEST(qmtBlob, AssignFromOwnSharedBytesAndEquality)
 {
     qmtBlob a("xyz", 3);
     qmtBlob b(a);
-    b.Assign(b.Access(), 2);  // source is the buffer it lets go of
+    b.Assign(b.Access(), 2); // source is the buffer it lets go of
     EXPECT_EQ(2, b.Size());
     EXPECT_EQ(0, memcmp("xy", b.Access(), 2));
     EXPECT_EQ(1, a.RefCount());
@@ -56,9 +56,8 @@ TEST(qmtDistance, UnitWordsIgnoreCaseAndUnknownWordsGiveCentimetres)
         const char* abbreviation;
     };
     const Case cases[] = {
-        {"Metres", "m"}, {"MM", "mm"}, {"decimetre", "dm"}, {"kilometers", "km"}, {"\"", "in"},
-        {"'", "ft"},     {"Feet", "ft"}, {"yards", "yd"},   {"MILE", "mi"},      {"furlong", "cm"},
-        {"", "cm"},      {nullptr, "cm"},
+        {"Metres", "m"}, {"MM", "mm"},    {"decimetre", "dm"}, {"kilometers", "km"}, {"\"", "in"}, {"'", "ft"},
+        {"Feet", "ft"},  {"yards", "yd"}, {"MILE", "mi"},      {"furlong", "cm"},    {"", "cm"},   {nullptr, "cm"},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(c.abbreviation, qmtDistance(1.0f, c.word).unitName()) << (c.word ? c.word : "(null)");
@@ -81,7 +80,7 @@ TEST(qmtDateTime, TextFormAndValidity)
     EXPECT_FALSE(qmtDateTime().isValid());
     EXPECT_FALSE(qmtDateTime(31, 12, 2009, 24, 0, 0, 0).isValid());
     EXPECT_FALSE(qmtDateTime(1, 1, 2009, 0, 0, 0, 1000).isValid());
-    EXPECT_TRUE(qmtDateTime(31, 2, -40, 0, 0, 0, 0).isValid());  // no calendar check
+    EXPECT_TRUE(qmtDateTime(31, 2, -40, 0, 0, 0, 0).isValid()); // no calendar check
     // Narrowed to the field width: 257 becomes day 1.
     EXPECT_EQ(1, qmtDateTime(257, 1, 2000, 0, 0, 0, 0).day());
 }
@@ -95,19 +94,17 @@ TEST(qmtDateTime, FromString)
     };
     const Case cases[] = {
         {"31/12/2009 23:59:59.999", true},
-        {"31/13/2009 23:59:59.999", false},  // month 13
+        {"31/13/2009 23:59:59.999", false}, // month 13
         {"1/2/3 4:5:6.7", true},
-        {"01/02/2003 04:05:06", false},      // no milliseconds
+        {"01/02/2003 04:05:06", false}, // no milliseconds
         {"garbage", false},
         {"", false},
         {nullptr, false},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         qmtDateTime dateTime(9, 9, 1999, 9, 9, 9, 9);
         EXPECT_EQ(c.ok, dateTime.fromString(c.text)) << (c.text ? c.text : "(null)");
-        if (!c.ok)
-        {
+        if (!c.ok) {
             EXPECT_TRUE(dateTime == qmtDateTime(9, 9, 1999, 9, 9, 9, 9));
         }
     }

@@ -78,9 +78,14 @@ TEST_F(VQmtDataTypeTest, FileTypeNames)
         const char* name;
     };
     const Case cases[] = {
-        {&DTDouble3, "Vector3D"},         {&DTAction, "Action"},           {&DTBool, "bool"},
-        {&DTDouble44, "matrix4x4"},       {&DTNone, "event"},              {&DTReferenceProperty, "Reference"},
-        {&DTReference, "Reference"},      {&DTLocalTranslation, "Lcl Translation"},
+        {&DTDouble3, "Vector3D"},
+        {&DTAction, "Action"},
+        {&DTBool, "bool"},
+        {&DTDouble44, "matrix4x4"},
+        {&DTNone, "event"},
+        {&DTReferenceProperty, "Reference"},
+        {&DTReference, "Reference"},
+        {&DTLocalTranslation, "Lcl Translation"},
         {&DTLayerElementVisibility, "Visibility"},
         // The double "Visibility" would read back as the bool one: written
         // under its basic type instead.
@@ -102,8 +107,7 @@ TEST_F(VQmtDataTypeTest, EveryTypeReadsBackFromItsFileTypeName)
 {
     const VQmtDataType own = mManager->CreateQmtDataType("MyDistance", eQmtDistance);
     EXPECT_STREQ("MyDistance", QmtDataTypeToFormatPropertyType(own));
-    for (int i = 0; i < mManager->GetQmtDataTypeCount(); ++i)
-    {
+    for (int i = 0; i < mManager->GetQmtDataTypeCount(); ++i) {
         const VQmtDataType& type = mManager->GetQmtDataType(i);
         const VQmtDataType& back = FormatPropertyTypeToQmtDataType(QmtDataTypeToFormatPropertyType(type));
         // The same type, or at least one of the same basic value type.
@@ -114,7 +118,7 @@ TEST_F(VQmtDataTypeTest, EveryTypeReadsBackFromItsFileTypeName)
               FormatPropertyTypeToQmtDataType(QmtDataTypeToFormatPropertyType(DTLayerElementVisibility)));
 }
 
-}  // namespace
+} // namespace
 
 TEST(VQmtDataTypeLifetime, HandlesAreEmptiedWhenTheLastManagerGoes)
 {

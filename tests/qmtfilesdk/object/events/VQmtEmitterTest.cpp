@@ -110,7 +110,13 @@ TEST(VQmtEmitter, HandlersAreCalledInBindingOrderAndByType)
 class Mutator : public VQmtListener
 {
 public:
-    enum EAction { eAddLate, eRemoveOther, eUnbindSelf, eEmitAgain };
+    enum EAction
+    {
+        eAddLate,
+        eRemoveOther,
+        eUnbindSelf,
+        eEmitAgain
+    };
 
     Mutator(std::vector<std::string>* log, VQmtEmitter* emitter, EAction action)
         : mLog(log), mEmitter(emitter), mAction(action)
@@ -120,11 +126,9 @@ public:
     void OnA(const EventA* event)
     {
         mLog->push_back("mutator:" + std::to_string(event->mValue));
-        switch (mAction)
-        {
+        switch (mAction) {
         case eAddLate:
-            if (!mAdded)
-            {
+            if (!mAdded) {
                 mAdded = true;
                 Bind(*mEmitter, &Mutator::OnLate);
             }
@@ -172,8 +176,7 @@ TEST(VQmtEmitter, ChangesToTheListDuringAnEmission)
         // Emitting again from a handler runs a full nested emission.
         {Mutator::eEmitAgain, {"mutator:1", "mutator:2", "tail:2", "tail:1"}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         std::vector<std::string> log;
         VQmtEmitter emitter;
         Mutator mutator(&log, &emitter, c.action);
@@ -213,7 +216,7 @@ TEST(VQmtEmitter, HandlersRemovedDuringAnEmissionStayRemoved)
     } remover;
     remover.mTarget = &head;
     remover.mHandler = headHandler;
-    emitter.RemoveListener(*tail.Bind(emitter, &Recorder::OnB));  // bound and removed again at once
+    emitter.RemoveListener(*tail.Bind(emitter, &Recorder::OnB)); // bound and removed again at once
     remover.Bind(emitter, &Remover::OnA);
 
     emitter.Emit(EventA(1));
@@ -256,8 +259,8 @@ TEST(VQmtEmitter, RemovingAHandlerThatIsNotThereDoesNothing)
     Recorder a(&log, "a"), b(&log, "b");
     VQmtEventHandler* handler = a.Bind(one, &Recorder::OnA);
 
-    two.RemoveListener(*handler);  // another emitter's handler
-    b.Unbind(handler);             // another listener's handler
+    two.RemoveListener(*handler); // another emitter's handler
+    b.Unbind(handler);            // another listener's handler
     b.Unbind(nullptr);
     EXPECT_EQ(1, one.GetHandlerCount());
     EXPECT_EQ(1, a.GetHandlerCount());
@@ -269,4 +272,4 @@ TEST(VQmtEmitter, RemovingAHandlerThatIsNotThereDoesNothing)
     EXPECT_TRUE(log.empty());
 }
 
-}  // namespace
+} // namespace

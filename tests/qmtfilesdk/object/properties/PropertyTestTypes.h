@@ -7,8 +7,7 @@ struct PropertyTestTypes
 {
     PropertyTestTypes()
         : mDouble(VQmtPropertyHandle::Create("Number", eQmtDouble)),
-          mInt(VQmtPropertyHandle::Create("Integer", eQmtInteger)),
-          mEnum(VQmtPropertyHandle::Create("Enum", eQmtEnum)),
+          mInt(VQmtPropertyHandle::Create("Integer", eQmtInteger)), mEnum(VQmtPropertyHandle::Create("Enum", eQmtEnum)),
           mString(VQmtPropertyHandle::Create("VString", eQmtString)),
           mCompound(VQmtPropertyHandle::Create("Compound", eQmtUndefined))
     {

@@ -51,7 +51,7 @@ TEST_F(VQmtPropertyHandleTest, IdentityAndEmptyPages)
     EXPECT_EQ(-1, empty.GetChild().GetId());
     EXPECT_EQ(empty.GetPage(), empty.GetChild().GetPage());
     double value = 0;
-    EXPECT_FALSE(empty.Set(&value, eQmtDouble));  // no buffer for type 0
+    EXPECT_FALSE(empty.Set(&value, eQmtDouble)); // no buffer for type 0
 
     // Destroy acts on roots only and clears only that handle.
     VQmtPropertyHandle child = empty.Add("c", mTypes.mDouble);
@@ -77,7 +77,7 @@ TEST_F(VQmtPropertyHandleTest, WalkingChildrenSiblingsAndDescendants)
     EXPECT_EQ(mA1, mA.GetChild());
     EXPECT_EQ(mA, mA1.GetParent());
     EXPECT_EQ(-1, mRoot.GetParent().GetId());
-    EXPECT_EQ((std::vector<int>{1, 2, 3}), Descendants(mRoot));  // creation order
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), Descendants(mRoot)); // creation order
     EXPECT_EQ((std::vector<int>{3}), Descendants(mA));
     EXPECT_TRUE(Descendants(mB).empty());
 
@@ -123,12 +123,12 @@ TEST_F(VQmtPropertyHandleTest, FindForms)
 TEST_F(VQmtPropertyHandleTest, BatchesIndexNamesUntilTheFirstEnd)
 {
     mRoot.BeginCreateOrFindProperty();
-    VQmtPropertyHandle second = mRoot.Add("A", mTypes.mDouble);  // a second A
+    VQmtPropertyHandle second = mRoot.Add("A", mTypes.mDouble); // a second A
     EXPECT_NE(mA, second);
-    EXPECT_EQ(mA, mRoot.Find("A"));  // the index keeps the first
+    EXPECT_EQ(mA, mRoot.Find("A")); // the index keeps the first
     VQmtPropertyHandle added = mRoot.Add("New", mTypes.mDouble);
     EXPECT_EQ(added, mRoot.Find("New"));
-    mRoot.BeginCreateOrFindProperty();  // does not count
+    mRoot.BeginCreateOrFindProperty(); // does not count
     mRoot.EndCreateOrFindProperty();
     EXPECT_EQ(0, mRoot.GetPage()->GetNameIndex().GetSize());
     EXPECT_EQ(0, mRoot.GetPage()->GetBatchCount());
@@ -218,4 +218,4 @@ TEST_F(VQmtPropertyHandleTest, ReferencesThroughPageData)
     classDefault.Destroy();
 }
 
-}  // namespace
+} // namespace

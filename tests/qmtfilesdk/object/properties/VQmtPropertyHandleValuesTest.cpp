@@ -48,9 +48,9 @@ TEST_F(ClassDefaultTest, PushMovesEverythingIntoTheClassDefault)
         EXPECT_FALSE(mFirst.GetPage()->Holds(id)) << id;
     EXPECT_EQ(1.0, GetDouble(mFirst.Find("Visibility")));
     EXPECT_EQ(1.0, GetDouble(mClassDefault.Find("Visibility")));
-    EXPECT_STREQ("MyClass", mFirst.GetName());  // the class default keeps its root
+    EXPECT_STREQ("MyClass", mFirst.GetName()); // the class default keeps its root
     EXPECT_FALSE(mVisibility.PushPropertiesToParentInstance());
-    EXPECT_TRUE(mClassDefault.PushPropertiesToParentInstance());  // nothing above it
+    EXPECT_TRUE(mClassDefault.PushPropertiesToParentInstance()); // nothing above it
 }
 
 TEST_F(ClassDefaultTest, SettingWithTheEqualityTest)
@@ -155,9 +155,9 @@ TEST_F(ClassDefaultTest, DroppingAnOverrideNeverFlipsAFlag)
 
 TEST_F(ClassDefaultTest, AFlagThatFollowsTheChainAgainFollowsLaterChanges)
 {
-    ASSERT_TRUE(mVisibility.ModifyFlags(eUser, true));         // keeps an own word
+    ASSERT_TRUE(mVisibility.ModifyFlags(eUser, true)); // keeps an own word
     ASSERT_TRUE(mVisibility.ModifyFlags(eAnimatable, false));
-    ASSERT_TRUE(mVisibility.ModifyFlags(eAnimatable, true));   // equal to the chain again
+    ASSERT_TRUE(mVisibility.ModifyFlags(eAnimatable, true)); // equal to the chain again
     EXPECT_EQ(eQmtInherit, mVisibility.GetFlagsInheritType(eAnimatable, false));
     ASSERT_TRUE(mClassDefault.Find("Visibility").ModifyFlags(eAnimatable, false));
     EXPECT_EQ(0u, mVisibility.GetFlags() & 1u);
@@ -167,10 +167,10 @@ TEST_F(ClassDefaultTest, AFlagThatFollowsTheChainAgainFollowsLaterChanges)
 TEST_F(ClassDefaultTest, FlagInheritStates)
 {
     EXPECT_FALSE(mVisibility.SetFlagsInheritType(eAnimatable, eQmtDeleted));
-    EXPECT_TRUE(mVisibility.SetFlagsInheritType(eAnimatable, eQmtInherit));  // already inherited
+    EXPECT_TRUE(mVisibility.SetFlagsInheritType(eAnimatable, eQmtInherit)); // already inherited
     EXPECT_TRUE(mVisibility.SetFlagsInheritType(eAnimatable, eQmtOverride));
     EXPECT_EQ(eQmtOverride, mVisibility.GetFlagsInheritType(eAnimatable, false));
-    EXPECT_EQ(1u, mVisibility.GetFlags() & 1u);  // took the chain's value
+    EXPECT_EQ(1u, mVisibility.GetFlags() & 1u); // took the chain's value
 
     // The override of one flag does not change the other flags.
     ASSERT_TRUE(mVisibility.ModifyFlags(eUser, true));
@@ -242,4 +242,4 @@ TEST(VQmtPropertyHandleConnections, BetweenTwoObjects)
     one.Destroy();
 }
 
-}  // namespace
+} // namespace

@@ -59,7 +59,7 @@ TEST_F(VQmtPropertyPageTest, InstanceInheritsEveryItemAndSharesTheIdCounter)
     VQmtPropertyHandle c2 = VQmtPropertyHandle(second.GetPage(), 0).Add("C", mTypes.mDouble);
     EXPECT_EQ(3, c1.GetId());
     EXPECT_EQ(4, c2.GetId());
-    EXPECT_EQ(4, Instance()->GetPropertyEntryCount());  // id 4 lives in the other instance
+    EXPECT_EQ(4, Instance()->GetPropertyEntryCount()); // id 4 lives in the other instance
     EXPECT_STREQ("", VQmtPropertyHandle(Source(), 3).GetName());
     second.Destroy();
 }
@@ -71,7 +71,7 @@ TEST_F(VQmtPropertyPageTest, ItemsAreHeldOrInheritedSeparately)
     VQmtPropertyPage* holder = nullptr;
     EXPECT_EQ(own, Instance()->GetPropertyItem(kValue, 1, &holder));
     EXPECT_EQ(Instance(), holder);
-    EXPECT_EQ(1.0, GetDouble(VQmtPropertyHandle(Instance(), 1)));  // copied from the source
+    EXPECT_EQ(1.0, GetDouble(VQmtPropertyHandle(Instance(), 1))); // copied from the source
     Instance()->GetPropertyItem(kInfo, 1, &holder);
     EXPECT_EQ(Source(), holder);
     EXPECT_EQ(Source(), Instance()->GetFirstPropertyItem(1, kValue));
@@ -104,20 +104,19 @@ TEST_F(VQmtPropertyPageTest, InheritStateNeedsSomethingToInheritUnlessDeleted)
     EXPECT_NE(nullptr, Source()->GetPropertyItem(kValue, 1));
     EXPECT_EQ(nullptr, Source()->ChangePropertyItemState(kValue, 1, eQmtDeleted));
     EXPECT_EQ(nullptr, Source()->GetPropertyItem(kValue, 1));
-    EXPECT_TRUE(Source()->Holds(1));  // its flags word still decides every flag
+    EXPECT_TRUE(Source()->Holds(1)); // its flags word still decides every flag
 }
 
 TEST_F(VQmtPropertyPageTest, EffectiveFlags)
 {
-    Source()->GetOwnEntry(1)->mFlags.mFlags = 0x1fff0001;  // flag 1 set, all decided
+    Source()->GetOwnEntry(1)->mFlags.mFlags = 0x1fff0001; // flag 1 set, all decided
     struct Case
     {
         unsigned int word;
         unsigned int expected;
     };
     const Case cases[] = {{0x0, 1}, {0x10000, 0}, {0x10001, 1}, {0x1, 1}, {0x20002, 3}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         VQmtPropertyFlags* word = Instance()->ChangePropertyItemState(kFlags, 1, eQmtOverride);
         ASSERT_NE(nullptr, word);
         word->mFlags = c.word;
@@ -229,14 +228,12 @@ TEST_F(VQmtPropertyPageTest, InfoTypeFollowsDataTypePages)
     derived.Destroy();
 }
 
-
 // The answer of a name lookup worked out the long way: every id in order,
 // the first child of the parent with that name.
 int FindByScan(const VQmtPropertyPage* page, int parentId, const char* name, bool caseSensitive)
 {
     const int bound = page->GetPropertyEntryCount();
-    for (int id = (parentId < 0 ? 0 : parentId) + 1; id < bound; ++id)
-    {
+    for (int id = (parentId < 0 ? 0 : parentId) + 1; id < bound; ++id) {
         const VQmtPropertyEntry* entry = page->GetPropertyEntry(id);
         const VQmtPropertyInfo* info = page->GetPropertyItem(kInfo, id);
         if (!entry || !info || entry->mParentId != parentId)
@@ -253,12 +250,9 @@ int FindByScan(const VQmtPropertyPage* page, int parentId, const char* name, boo
 void ExpectLookupsMatchScan(const VQmtPropertyPage* page, const char* when)
 {
     static const char* const kNames[] = {"A", "a", "B", "Color", "COLOR", "color", "Inner", "Later", "Missing", ""};
-    for (int parentId = 0; parentId < page->GetPropertyEntryCount(); ++parentId)
-    {
-        for (const char* name : kNames)
-        {
-            for (const bool caseSensitive : {true, false})
-            {
+    for (int parentId = 0; parentId < page->GetPropertyEntryCount(); ++parentId) {
+        for (const char* name : kNames) {
+            for (const bool caseSensitive : {true, false}) {
                 EXPECT_EQ(FindByScan(page, parentId, name, caseSensitive),
                           page->FastFind(parentId, name, nullptr, caseSensitive))
                     << when << ": parent " << parentId << " name \"" << name << "\" case "
@@ -292,16 +286,14 @@ TEST_F(VQmtPropertyPageTest, NameLookupsFollowEveryChangeOfThePageAndItsChain)
         {"that entry dropped", [&] { Instance()->ChangePropertyEntryState(inner.GetId(), eQmtInherit); }},
         {"an instance's own description",
          [&] { Instance()->ChangePropertyItemState(kInfo, color.GetId(), eQmtOverride); }},
-        {"an instance's own entry dropped",
-         [&] { Instance()->ChangePropertyEntryState(color.GetId(), eQmtInherit); }},
+        {"an instance's own entry dropped", [&] { Instance()->ChangePropertyEntryState(color.GetId(), eQmtInherit); }},
         {"a source entry dropped", [&] { Source()->ChangePropertyEntryState(mB.GetId(), eQmtDeleted); }},
         {"an instance's children pushed into the source", [&] { instanceRoot.PushPropertiesToParentInstance(); }},
         {"a child of another instance", [&] { VQmtPropertyHandle(second.GetPage(), 0).Add("a", mTypes.mInt); }},
         {"the source destroyed", [&] { mSource.Destroy(); }},
         {"a child added after the source went", [&] { instanceRoot.Add("Missing", mTypes.mDouble); }},
     };
-    for (const Step& step : steps)
-    {
+    for (const Step& step : steps) {
         step.mChange();
         ExpectLookupsMatchScan(Instance(), step.mWhen);
         ExpectLookupsMatchScan(second.GetPage(), step.mWhen);
@@ -329,12 +321,12 @@ TEST_F(VQmtPropertyPageTest, ManyChildrenAddedBetweenLookups)
     // Lookups between adds answer from the cache kept up to date, in id
     // order even when names repeat.
     std::vector<int> ids;
-    for (int i = 0; i < 300; ++i)
-    {
+    for (int i = 0; i < 300; ++i) {
         const std::string name = "P" + std::to_string(i % 100);
         ids.push_back(mSource.Add(name.c_str(), mTypes.mDouble).GetId());
         EXPECT_EQ(ids[static_cast<size_t>(i % 100)], Source()->FastFind(0, name.c_str(), nullptr, true)) << i;
-        EXPECT_EQ(ids[static_cast<size_t>(i % 100)], Instance()->FastFind(0, ("p" + name.substr(1)).c_str(), nullptr, false))
+        EXPECT_EQ(ids[static_cast<size_t>(i % 100)],
+                  Instance()->FastFind(0, ("p" + name.substr(1)).c_str(), nullptr, false))
             << i;
     }
 }
@@ -345,8 +337,7 @@ TEST_F(VQmtPropertyPageTest, ManyChildrenAddedBetweenLookups)
 TEST_F(VQmtPropertyPageTest, OwnEntriesAreFoundWhateverTheirIds)
 {
     std::vector<VQmtPropertyHandle> others;
-    for (int i = 0; i < 600; ++i)
-    {
+    for (int i = 0; i < 600; ++i) {
         others.push_back(VQmtPropertyHandle::Create(mSource));
         VQmtPropertyHandle(others.back().GetPage(), 0).Add("X", mTypes.mDouble);
     }
@@ -382,4 +373,4 @@ TEST_F(VQmtPropertyPageTest, OwnEntriesAreFoundWhateverTheirIds)
         other.Destroy();
 }
 
-}  // namespace
+} // namespace

@@ -81,7 +81,7 @@ TEST_F(PropertyTest, CompareAndCopyValues)
     i1.Set(&threeInt, eQmtInteger);
     EXPECT_TRUE(d1.CompareValue(i1));
     EXPECT_FALSE(d1.CompareValue(d2));
-    EXPECT_FALSE(uv1.CompareValue(uv2));  // two doubles have no comparison
+    EXPECT_FALSE(uv1.CompareValue(uv2)); // two doubles have no comparison
     EXPECT_FALSE(r1.CompareValue(r1));
     const double nan = std::nan("");
     d2.Set(&nan, eQmtDouble, false);
@@ -103,7 +103,7 @@ TEST_F(PropertyTest, CompareAndCopyValues)
 
     const float half = 0.5f;
     f1.Set(&half, eQmtFloat);
-    EXPECT_FALSE(d1.CopyValue(f1));  // different data types
+    EXPECT_FALSE(d1.CopyValue(f1)); // different data types
     double value = 0.0;
     d1.Get(&value, eQmtDouble);
     EXPECT_DOUBLE_EQ(value, 3.0);

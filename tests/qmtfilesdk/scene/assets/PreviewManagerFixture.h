@@ -22,9 +22,7 @@ class ProbeFactory : public VQmtPreviewGeneratorFactory
 {
 public:
     ProbeFactory(bool accepts, bool makes, std::vector<const ProbeFactory*>* asked)
-        : mAccepts(accepts)
-        , mMakes(makes)
-        , mAsked(asked)
+        : mAccepts(accepts), mMakes(makes), mAsked(asked)
     {
     }
 

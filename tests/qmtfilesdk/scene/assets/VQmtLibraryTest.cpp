@@ -39,7 +39,7 @@ TEST_F(LibraryTest, OnlyShadingObjectsAreTaken)
 TEST_F(LibraryTest, ImportMovesAssetsWithWhatTheyDependOn)
 {
     VQmtLibrary* source = VQmtLibrary::Create(mManager.get(), "source");
-    EXPECT_TRUE(mLibrary->ImportAssets(source));  // nothing to move
+    EXPECT_TRUE(mLibrary->ImportAssets(source)); // nothing to move
 
     VQmtSurfacePhong* material = MaterialWithTexture(source, "wood");
     VQmtObject* texture = material->DiffuseColor.GetSrcObject(0);
@@ -99,7 +99,7 @@ TEST_F(LibraryTest, SwatchSceneRendersAssetsOfItsType)
         return material;
     };
     VQmtSurfacePhong* glass = asset("glass", "material");
-    EXPECT_EQ(0, swatch->CanRenderAsset(glass));  // the scene has no type yet
+    EXPECT_EQ(0, swatch->CanRenderAsset(glass)); // the scene has no type yet
     swatch->AssetType.Set(VString("material"));
 
     struct Case

@@ -40,10 +40,10 @@ TEST_F(VQmtThumbnailTest, SizesInBytes)
         int mSize;
         size_t mBytes;
     } cases[] = {
-        {VQmtThumbnail::eRGB_24, 64, 12288},      {VQmtThumbnail::eRGBA_32, 64, 16384},
-        {VQmtThumbnail::eRGB_24, 128, 49152},     {VQmtThumbnail::eRGBA_32, 128, 65536},
-        {VQmtThumbnail::eRGB_24, -1, 30000},      {VQmtThumbnail::eRGBA_32, -1, 40000},
-        {VQmtThumbnail::eRGB_24, 0, 0},           {VQmtThumbnail::eRGBA_32, 32, 0},
+        {VQmtThumbnail::eRGB_24, 64, 12288},  {VQmtThumbnail::eRGBA_32, 64, 16384},
+        {VQmtThumbnail::eRGB_24, 128, 49152}, {VQmtThumbnail::eRGBA_32, 128, 65536},
+        {VQmtThumbnail::eRGB_24, -1, 30000},  {VQmtThumbnail::eRGBA_32, -1, 40000},
+        {VQmtThumbnail::eRGB_24, 0, 0},       {VQmtThumbnail::eRGBA_32, 32, 0},
     };
     for (const auto& c : cases) {
         mThumbnail->SetDataFormat(c.mFormat);

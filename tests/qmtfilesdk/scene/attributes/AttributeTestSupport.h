@@ -36,7 +36,7 @@ enum class Kind
     Double2,
     Double3,
     String,
-    None,  // a compound: no value of its own
+    None, // a compound: no value of its own
 };
 
 struct Value
@@ -46,13 +46,34 @@ struct Value
     const char* mText;
 };
 
-inline Value B(bool b) { return Value{Kind::Bool, {b ? 1.0 : 0.0, 0, 0}, nullptr}; }
-inline Value I(int i) { return Value{Kind::Int, {double(i), 0, 0}, nullptr}; }
-inline Value D(double d) { return Value{Kind::Double, {d, 0, 0}, nullptr}; }
-inline Value D2(double x, double y) { return Value{Kind::Double2, {x, y, 0}, nullptr}; }
-inline Value D3(double x, double y, double z) { return Value{Kind::Double3, {x, y, z}, nullptr}; }
-inline Value S(const char* text) { return Value{Kind::String, {0, 0, 0}, text}; }
-inline Value NoValue() { return Value{Kind::None, {0, 0, 0}, nullptr}; }
+inline Value B(bool b)
+{
+    return Value{Kind::Bool, {b ? 1.0 : 0.0, 0, 0}, nullptr};
+}
+inline Value I(int i)
+{
+    return Value{Kind::Int, {double(i), 0, 0}, nullptr};
+}
+inline Value D(double d)
+{
+    return Value{Kind::Double, {d, 0, 0}, nullptr};
+}
+inline Value D2(double x, double y)
+{
+    return Value{Kind::Double2, {x, y, 0}, nullptr};
+}
+inline Value D3(double x, double y, double z)
+{
+    return Value{Kind::Double3, {x, y, z}, nullptr};
+}
+inline Value S(const char* text)
+{
+    return Value{Kind::String, {0, 0, 0}, text};
+}
+inline Value NoValue()
+{
+    return Value{Kind::None, {0, 0, 0}, nullptr};
+}
 
 // Flag values that the tables state: 1 animatable, 8 animated, 32 not saved,
 // 64 hidden.
@@ -78,32 +99,37 @@ inline void ExpectValue(const VQmtProperty& property, const Value& expected, con
 {
     SCOPED_TRACE(name);
     switch (expected.mKind) {
-    case Kind::Bool: {
+    case Kind::Bool:
+    {
         bool value = !expected.mV[0];
         EXPECT_TRUE(property.Get(&value, eQmtBool));
         EXPECT_EQ(expected.mV[0] != 0.0, value);
         break;
     }
-    case Kind::Int: {
+    case Kind::Int:
+    {
         int value = -12345;
         EXPECT_TRUE(property.Get(&value, eQmtInteger));
         EXPECT_EQ(static_cast<int>(expected.mV[0]), value);
         break;
     }
-    case Kind::Double: {
+    case Kind::Double:
+    {
         double value = -12345.0;
         EXPECT_TRUE(property.Get(&value, eQmtDouble));
         EXPECT_DOUBLE_EQ(expected.mV[0], value);
         break;
     }
-    case Kind::Double2: {
+    case Kind::Double2:
+    {
         qmtVectorTemplate2<double> value;
         EXPECT_TRUE(property.Get(&value, eQmtDouble2));
         EXPECT_DOUBLE_EQ(expected.mV[0], value[0]);
         EXPECT_DOUBLE_EQ(expected.mV[1], value[1]);
         break;
     }
-    case Kind::Double3: {
+    case Kind::Double3:
+    {
         qmtVectorTemplate3<double> value;
         EXPECT_TRUE(property.Get(&value, eQmtDouble3));
         for (int i = 0; i < 3; ++i) {
@@ -111,7 +137,8 @@ inline void ExpectValue(const VQmtProperty& property, const Value& expected, con
         }
         break;
     }
-    case Kind::String: {
+    case Kind::String:
+    {
         VString value;
         EXPECT_TRUE(property.Get(&value, eQmtString));
         EXPECT_STREQ(expected.mText, value.Buffer());

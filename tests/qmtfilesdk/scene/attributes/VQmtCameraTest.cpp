@@ -12,7 +12,7 @@ using namespace attrtest;
 
 namespace {
 
-const unsigned int A = 9;  // animatable and animated
+const unsigned int A = 9; // animatable and animated
 
 // The camera's properties as a new camera has them, in creation order.
 const std::vector<PropertyRow> kCameraRows = {
@@ -267,10 +267,8 @@ TEST_F(VQmtCameraTest, ResolutionPresetsAndAspectModes)
         double mWidth, mHeight;
         double mStoredWidth, mStoredHeight;
     } const cases[] = {
-        {VQmtCamera::eFixedResolution, 0.5, 0.5, 1.0, 1.0},
-        {VQmtCamera::eWindowSize, 0.5, 0.5, 0.5, 0.5},
-        {VQmtCamera::eFixedRatio, 0.0, 7.0, 0.001, 1.0},
-        {VQmtCamera::eFixedWidth, 0.0, 0.0, 1.0, 0.001},
+        {VQmtCamera::eFixedResolution, 0.5, 0.5, 1.0, 1.0}, {VQmtCamera::eWindowSize, 0.5, 0.5, 0.5, 0.5},
+        {VQmtCamera::eFixedRatio, 0.0, 7.0, 0.001, 1.0},    {VQmtCamera::eFixedWidth, 0.0, 0.0, 1.0, 0.001},
         {VQmtCamera::eFixedHeight, 0.0, 0.0, 0.001, 1.0},
     };
     for (const Case& c : cases) {

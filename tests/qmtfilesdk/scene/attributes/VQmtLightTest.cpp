@@ -12,7 +12,7 @@ using namespace attrtest;
 
 namespace {
 
-const unsigned int A = 9;  // animatable and animated
+const unsigned int A = 9; // animatable and animated
 
 const std::vector<PropertyRow> kLightRows = {
     {"Color", &DTColor3, D3(1, 1, 1), A},

@@ -10,10 +10,8 @@ using namespace attrtest;
 namespace {
 
 const std::vector<PropertyRow> kMarkerRows = {
-    {"Color", &DTColor3, D3(1, 0, 0), 0},
-    {"Look", &DTEnum, I(0), 0},
-    {"Size", &DTDouble, D(100), 0},
-    {"ShowLabel", &DTBool, B(false), 0},
+    {"Color", &DTColor3, D3(1, 0, 0), 0},     {"Look", &DTEnum, I(0), 0},
+    {"Size", &DTDouble, D(100), 0},           {"ShowLabel", &DTBool, B(false), 0},
     {"IKPivot", &DTVector3D, D3(0, 0, 0), 0},
 };
 

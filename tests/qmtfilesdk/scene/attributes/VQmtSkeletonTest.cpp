@@ -51,8 +51,11 @@ TEST_F(VQmtSkeletonTest, TypeDecidesNamesFlagsAndWhetherTheColourIsWritten)
         const char* mName;
         int mFlagCount;
         bool mColorSaved;
-    } cases[] = {{0, "Root", 3, false}, {1, "Limb", 1, true}, {2, "LimbNode", 1, true},
-                 {3, "Root", 3, false}, {7, "", 0, false}};
+    } cases[] = {{0, "Root", 3, false},
+                 {1, "Limb", 1, true},
+                 {2, "LimbNode", 1, true},
+                 {3, "Root", 3, false},
+                 {7, "", 0, false}};
     for (const auto& c : cases) {
         mSkeleton->SetSkeletonType(static_cast<VQmtSkeleton::ESkeletonType>(c.mType));
         EXPECT_STREQ(c.mName, mSkeleton->GetTypeName().Buffer()) << c.mType;

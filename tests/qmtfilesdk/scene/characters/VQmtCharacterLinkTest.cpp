@@ -23,8 +23,8 @@ TEST_F(CharacterLinkTest, ResetValuesAndSetState)
     link.mRotationLimits.SetLimitMax(VQmtVector4(10, 20, 30, 1));
     link.Reset();
     EXPECT_FALSE(link.IsSet());
-    for (const VQmtVector4* v : {&link.mTOffset, &link.mROffset, &link.mParentROffset, &link.mPreRotation,
-                                 &link.mPostRotation}) {
+    for (const VQmtVector4* v :
+         {&link.mTOffset, &link.mROffset, &link.mParentROffset, &link.mPreRotation, &link.mPostRotation}) {
         EXPECT_DOUBLE_EQ(0, (*v)[0]);
         EXPECT_DOUBLE_EQ(1, (*v)[3]);
     }

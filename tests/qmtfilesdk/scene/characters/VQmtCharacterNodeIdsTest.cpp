@@ -9,8 +9,8 @@ namespace {
 struct NodeIdRow
 {
     int id;
-    const char* name;  // null: the id has no name
-    int group;         // -1: the id has no row
+    const char* name; // null: the id has no name
+    int group;        // -1: the id has no row
     int row;
 };
 
@@ -295,7 +295,7 @@ TEST(CharacterNodeIds, SearchUpToAGroup)
         int row;
     };
     const Case cases[] = {
-        {8, true, false, 8, -5}, {9, true, true, 9, 0}, {11, true, true, 9, 0},
+        {8, true, false, 8, -5}, {9, true, true, 9, 0},     {11, true, true, 9, 0},
         {0, false, true, 9, 0},  {-1, true, false, -1, -5},
     };
     for (const Case& c : cases) {

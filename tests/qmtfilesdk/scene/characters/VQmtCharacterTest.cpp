@@ -117,7 +117,7 @@ TEST_F(CharacterTest, InputsAndAPlugConnectedToTheCharacter)
     VQmtCharacter* driver = VQmtCharacter::Create(mManager, "driver");
     VQmtNode* node = Node("N");
 
-    character->SetInput(VQmtCharacter::eCharacterInputControlSet, driver);  // wrong class
+    character->SetInput(VQmtCharacter::eCharacterInputControlSet, driver); // wrong class
     character->SetInput(VQmtCharacter::eCharacterInputCharacter, nullptr);
     character->SetInput(VQmtCharacter::eCharacterInputNone, driver);
     EXPECT_EQ(VQmtCharacter::eCharacterInputNone, character->GetInputType());

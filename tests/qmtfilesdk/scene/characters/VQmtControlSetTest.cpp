@@ -30,7 +30,7 @@ protected:
     static void ExpectInitialEffectors(const VQmtControlSet& set)
     {
         const bool expected[5][5] = {
-            {true, true, true, false, false}, {true, true, true, true, true}, {true, true, true, true, true},
+            {true, true, true, false, false}, {true, true, true, true, true},   {true, true, true, true, true},
             {true, true, false, true, false}, {true, true, false, true, false},
         };
         for (int id = 0; id < 5; ++id) {
@@ -162,7 +162,7 @@ TEST_F(ControlSetTest, PlugRoundTripKeepsEverything)
     set.SetEffector(5, EffectorOn(nodes[1], false, true, false));
     set.SetEffectorAux(5, nodes[2], 1);
     set.SetEffectorAux(5, nodes[3], 3);
-    set.SetEffectorAux(6, nodes[4], 1);  // no effector node
+    set.SetEffectorAux(6, nodes[4], 1); // no effector node
     set.SetEffectorAux(7, nodes[5], 14);
 
     set.ToPlug(plug);

@@ -23,11 +23,11 @@ protected:
     VQmtSdkManager* mManager = nullptr;
 };
 
-#define EXPECT_VECTOR4(x, y, z, w, value)                                                                    \
-    do {                                                                                                     \
-        const VQmtVector4 v_ = (value);                                                                      \
-        EXPECT_DOUBLE_EQ(x, v_[0]);                                                                          \
-        EXPECT_DOUBLE_EQ(y, v_[1]);                                                                          \
-        EXPECT_DOUBLE_EQ(z, v_[2]);                                                                          \
-        EXPECT_DOUBLE_EQ(w, v_[3]);                                                                          \
+#define EXPECT_VECTOR4(x, y, z, w, value)                                                                              \
+    do {                                                                                                               \
+        const VQmtVector4 v_ = (value);                                                                                \
+        EXPECT_DOUBLE_EQ(x, v_[0]);                                                                                    \
+        EXPECT_DOUBLE_EQ(y, v_[1]);                                                                                    \
+        EXPECT_DOUBLE_EQ(z, v_[2]);                                                                                    \
+        EXPECT_DOUBLE_EQ(w, v_[3]);                                                                                    \
     } while (0)

@@ -24,8 +24,8 @@ TEST_F(AimConstraintTest, NewConstraint)
         const char* name;
         bool value;
     };
-    for (const Flag& flag : {Flag{"Active", true}, Flag{"Lock", false}, Flag{"AffectX", true},
-                             Flag{"AffectY", true}, Flag{"AffectZ", true}}) {
+    for (const Flag& flag : {Flag{"Active", true}, Flag{"Lock", false}, Flag{"AffectX", true}, Flag{"AffectY", true},
+                             Flag{"AffectZ", true}}) {
         bool value = !flag.value;
         aim->FindProperty(flag.name, true).Get(&value, eQmtBool);
         EXPECT_EQ(flag.value, value) << flag.name;

@@ -52,8 +52,8 @@ TEST_F(ConstraintTest, KindsNamesAndClones)
          "Scale From Scales"},
         {[](VQmtSdkManager* m) { return VQmtConstraintParent::Create(m, "c"); }, VQmtConstraint::eParent,
          "Parent-Child"},
-        {[](VQmtSdkManager* m) { return VQmtConstraintSingleChainIK::Create(m, "c"); },
-         VQmtConstraint::eSingleChainIK, "Single Chain IK"},
+        {[](VQmtSdkManager* m) { return VQmtConstraintSingleChainIK::Create(m, "c"); }, VQmtConstraint::eSingleChainIK,
+         "Single Chain IK"},
         {[](VQmtSdkManager* m) { return VQmtConstraintAim::Create(m, "c"); }, VQmtConstraint::eAim, "Aim"},
     };
     VQmtNode* container = Node("container");

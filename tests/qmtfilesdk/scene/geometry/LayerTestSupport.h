@@ -12,8 +12,7 @@
 
 // Kept in a namespace of their own: the test programs of this folder link
 // other helpers of the same names.
-namespace layertest
-{
+namespace layertest {
 
 // A stream over bytes in memory; writes stop after a limit when one is set.
 class MemoryStream : public VQmtStream
@@ -72,6 +71,6 @@ protected:
     VQmtLayerContainer* mContainer = nullptr;
 };
 
-}  // namespace layertest
+} // namespace layertest
 
 using namespace layertest;

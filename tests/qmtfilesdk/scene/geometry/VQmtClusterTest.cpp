@@ -101,7 +101,7 @@ TEST_F(ClusterTest, MatricesComeBackWithoutShear)
     EXPECT_TRUE(mCluster->GetTransformLinkMatrix(back) == trs);
 
     VQmtXMatrix sheared;
-    sheared.Raw()[4] = 0.5;  // y axis leaning towards x
+    sheared.Raw()[4] = 0.5; // y axis leaning towards x
     mCluster->SetTransformMatrix(sheared);
     mCluster->GetTransformMatrix(back);
     EXPECT_FALSE(back == sheared);

@@ -67,7 +67,8 @@ protected:
     {
         std::vector<Rel> relations;
         for (int r = 0; r < mapping.GetRelationCount(set, element); ++r) {
-            relations.push_back({mapping.GetRelation(set, element, r).mIndex, mapping.GetRelation(set, element, r).mWeight});
+            relations.push_back(
+                {mapping.GetRelation(set, element, r).mIndex, mapping.GetRelation(set, element, r).mWeight});
         }
         return relations;
     }
@@ -107,7 +108,7 @@ TEST_F(MappingConverterTest, LineAndTriangle)
     } cases[] = {
         {VQmtVector4(1, 1, 2), VQmtVector4(0, 0, -1), true, 1.0 / 3, 1.0 / 3, 1.0 / 3},
         {VQmtVector4(3, 0, 5), VQmtVector4(0, 0, 1), true, 0, 1, 0},  // behind the point: the line still meets it
-        {VQmtVector4(1, 1, 2), VQmtVector4(1, 0, 0), false, 0, 0, 0},  // parallel to the plane
+        {VQmtVector4(1, 1, 2), VQmtVector4(1, 0, 0), false, 0, 0, 0}, // parallel to the plane
         {VQmtVector4(4, 4, 2), VQmtVector4(0, 0, -1), false, 0, 0, 0},
     };
     for (const auto& t : cases) {
@@ -137,8 +138,7 @@ TEST_F(MappingConverterTest, MeshPointsTakeTheNearestTriangleInFront)
     }
     VQmtMesh* source = Mesh(points, {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}});
     VQmtMesh* destination = Mesh({VQmtVector4(0, 0, 0), VQmtVector4(-1, -1, 3), VQmtVector4(2 - 1e-7, -1, 3)},
-                                 {{0, 1, 2}},
-                                 {VQmtVector4(0, 0, 1), VQmtVector4(0, 0, 1), VQmtVector4(0, 0, -1)});
+                                 {{0, 1, 2}}, {VQmtVector4(0, 0, 1), VQmtVector4(0, 0, 1), VQmtVector4(0, 0, -1)});
     M mapping(9, 3);
     ASSERT_TRUE(ComputeMeshToMeshControlPointsWeightedMapping(source, destination, &mapping));
     ExpectRelations(Relations(mapping, M::eDESTINATION, 0), {{3, 1.0 / 3}, {4, 1.0 / 3}, {5, 1.0 / 3}}, "centre");

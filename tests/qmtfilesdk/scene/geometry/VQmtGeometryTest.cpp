@@ -51,12 +51,9 @@ TEST_F(GeometryTest, ShapeNamesAreTrimmedAndChecked)
         int error;
     };
     const Case refused[] = {
-        {t, "Smile", VQmtGeometry::eERROR_SHAPE_NAME_CLASH},
-        {s, "Other", VQmtGeometry::eERROR_SHAPE_ALREADY_ADDED},
-        {t, "   ", VQmtGeometry::eERROR_SHAPE_INVALID_NAME},
-        {t, "", VQmtGeometry::eERROR_SHAPE_INVALID_NAME},
-        {t, nullptr, VQmtGeometry::eERROR_SHAPE_INVALID_NAME},
-        {nullptr, "Frown", VQmtGeometry::eERROR_NULL_PARAMETER},
+        {t, "Smile", VQmtGeometry::eERROR_SHAPE_NAME_CLASH},   {s, "Other", VQmtGeometry::eERROR_SHAPE_ALREADY_ADDED},
+        {t, "   ", VQmtGeometry::eERROR_SHAPE_INVALID_NAME},   {t, "", VQmtGeometry::eERROR_SHAPE_INVALID_NAME},
+        {t, nullptr, VQmtGeometry::eERROR_SHAPE_INVALID_NAME}, {nullptr, "Frown", VQmtGeometry::eERROR_NULL_PARAMETER},
     };
     for (const Case& c : refused) {
         EXPECT_EQ(mGeometry->AddShape(c.shape, c.name), -1);

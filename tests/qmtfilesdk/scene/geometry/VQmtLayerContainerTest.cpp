@@ -33,7 +33,7 @@ protected:
     VQmtTexture* Texture(const char* name) { return VQmtTexture::Create(mManager.get(), name); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(VQmtLayerContainerTest, TypedLayerLookups)
 {
@@ -110,12 +110,10 @@ TEST_F(VQmtLayerContainerTest, IndexModeTexturesComeFromTheNode)
 
     VQmtNode* node = Node("node");
     std::vector<VQmtTexture*> textures;
-    for (int i = 0; i < 10; ++i)
-    {
+    for (int i = 0; i < 10; ++i) {
         textures.push_back(Texture("t"));
         node->GetRootProperty().ConnectSrcObject(textures.back());
-        if (i == 1)
-        {
+        if (i == 1) {
             EXPECT_EQ(2, mContainer->GTC(0, E::eDiffuseTextures));
         }
     }

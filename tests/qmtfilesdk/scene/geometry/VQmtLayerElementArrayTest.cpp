@@ -24,7 +24,7 @@ void Fill(VQmtLayerElementArrayTemplate<int>& array, const std::vector<int>& ite
         array.Add(item);
 }
 
-}  // namespace
+} // namespace
 
 TEST(VQmtLayerElementArray, NewArrayIsEmptyAndUnlocked)
 {

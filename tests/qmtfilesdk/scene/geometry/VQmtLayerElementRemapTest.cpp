@@ -18,15 +18,14 @@ std::vector<int> Items(const VQmtLayerElementArrayTemplate<int>& array)
     return items;
 }
 
-}  // namespace
+} // namespace
 
 TEST(RemapIndexArrayTo, RepeatsEachPolygonsValueOverItsCorners)
 {
     ManagerPtr manager(VQmtSdkManager::Create());
     VQmtMesh* mesh = VQmtMesh::Create(manager.get(), "mesh");
     ASSERT_NE(nullptr, mesh);
-    for (int size : {3, 4})
-    {
+    for (int size : {3, 4}) {
         mesh->BeginPolygon();
         for (int i = 0; i < size; ++i)
             mesh->AddPolygon(i);
@@ -40,7 +39,7 @@ TEST(RemapIndexArrayTo, RepeatsEachPolygonsValueOverItsCorners)
     VQmtLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
     indices.Add(5);
     indices.Add(7);
-    indices.Add(9);  // beyond the polygons: dropped
+    indices.Add(9); // beyond the polygons: dropped
 
     EXPECT_EQ(-1, RemapIndexArrayTo(element, E::eByEdge, &indices));
     EXPECT_EQ(0, RemapIndexArrayTo(element, E::eByPolygonVertex, nullptr));

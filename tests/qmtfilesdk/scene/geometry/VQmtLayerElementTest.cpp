@@ -54,7 +54,7 @@ protected:
     VQmtSurfaceMaterial* Material(const char* name) { return VQmtSurfaceMaterial::Create(mManager.get(), name); }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(VQmtLayerElementTest, CreateGivesDefaultsAndRegistersWithTheOwner)
 {
@@ -135,8 +135,7 @@ TEST_F(VQmtLayerElementTest, CorruptOrShortRecordsAreRefused)
 {
     VQmtLayerElementNormal* normals = VQmtLayerElementNormal::Create(mContainer, "n");
     normals->GetDirectArray().Add(VQmtVector4(1, 2, 3, 0));
-    for (int limit : {0, 3, 10, 40, 45})
-    {
+    for (int limit : {0, 3, 10, 40, 45}) {
         MemoryStream shortStream;
         shortStream.mLimit = limit;
         EXPECT_FALSE(normals->ContentWriteTo(shortStream)) << limit;
@@ -161,7 +160,6 @@ TEST_F(VQmtLayerElementTest, CorruptOrShortRecordsAreRefused)
     badMode.PutInt(0);
     EXPECT_FALSE(normals->ContentReadFrom(badMode));
     EXPECT_EQ(E::eNoMappingInformation, normals->GetMappingMode());
-
 }
 
 TEST_F(VQmtLayerElementTest, TextureRecordsCarryIdentitiesNotAddresses)
@@ -176,8 +174,7 @@ TEST_F(VQmtLayerElementTest, TextureRecordsCarryIdentitiesNotAddresses)
     MemoryStream stream;
     ASSERT_TRUE(source->ContentWriteTo(stream));
     std::vector<char> items(stream.mBytes.begin() + 4, stream.mBytes.begin() + 4 + 24);
-    for (VQmtTexture* texture : {wood, gone})
-    {
+    for (VQmtTexture* texture : {wood, gone}) {
         VQmtTexture* address = texture;
         EXPECT_EQ(items.end(), std::search(items.begin(), items.end(), reinterpret_cast<char*>(&address),
                                            reinterpret_cast<char*>(&address) + sizeof(address)));
@@ -311,8 +308,7 @@ TEST_F(VQmtLayerElementTest, UserDataAssignmentCopiesColumnsWithValues)
     names.Add("count");
     names.Add("weight");
     VQmtLayerElementUserData* source = VQmtLayerElementUserData::Create(mContainer, "s", 3, types, names);
-    for (int i = 0; i < 5; ++i)
-    {
+    for (int i = 0; i < 5; ++i) {
         source->GetColumn<int>(0)->Add(i * 10);
         source->GetColumn<float>(1)->Add(i * 0.5f);
     }
@@ -379,8 +375,7 @@ TEST_F(VQmtLayerElementTest, UserDataRecordReadsBackWithItsValues)
     EXPECT_STREQ("source", target->GetName());
 
     // A truncated record changes nothing.
-    for (size_t cut : {size_t(6), stream.mBytes.size() / 2, stream.mBytes.size() - 1})
-    {
+    for (size_t cut : {size_t(6), stream.mBytes.size() / 2, stream.mBytes.size() - 1}) {
         MemoryStream partial;
         partial.mBytes.assign(stream.mBytes.begin(), stream.mBytes.begin() + static_cast<long>(cut));
         VQmtLayerElementUserData* other = VQmtLayerElementUserData::Create(mContainer, "", 5, types, noNames);

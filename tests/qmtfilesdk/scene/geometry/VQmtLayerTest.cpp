@@ -37,7 +37,7 @@ protected:
     VQmtLayer* mLayer = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(VQmtLayerTest, TypeDrivenAccessToTheSlots)
 {
@@ -118,7 +118,8 @@ TEST_F(VQmtLayerTest, ClearDestroysAnElementHeldInTwoSlotsOnce)
 TEST_F(VQmtLayerTest, CloneMakesNewElementsSharingTextures)
 {
     VQmtTexture* texture = VQmtTexture::Create(mManager.get(), "t");
-    VQmtLayerElementNormal* normals = static_cast<VQmtLayerElementNormal*>(mLayer->CreateLayerElementOfType(E::eNormal));
+    VQmtLayerElementNormal* normals =
+        static_cast<VQmtLayerElementNormal*>(mLayer->CreateLayerElementOfType(E::eNormal));
     normals->SetName("n");
     normals->SetMappingMode(E::eByVertice);
     normals->GetDirectArray().Add(VQmtVector4(0, 1, 0, 0));
@@ -181,7 +182,8 @@ TEST_F(VQmtLayerTest, ContentStreamRecords)
     ASSERT_TRUE(mLayer->ContentWriteTo(empty));
     EXPECT_EQ(185u, empty.mBytes.size());
 
-    VQmtLayerElementNormal* normals = static_cast<VQmtLayerElementNormal*>(mLayer->CreateLayerElementOfType(E::eNormal));
+    VQmtLayerElementNormal* normals =
+        static_cast<VQmtLayerElementNormal*>(mLayer->CreateLayerElementOfType(E::eNormal));
     normals->GetDirectArray().Add(VQmtVector4(1, 0, 0, 1));
     normals->SetMappingMode(E::eByVertice);
     MemoryStream stream;

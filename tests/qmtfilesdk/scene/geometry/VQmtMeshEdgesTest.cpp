@@ -39,8 +39,8 @@ TEST_F(MeshEdgesTest, EdgeQueriesFindPairsInEitherDirection)
         int edge;
         bool reversed;
     };
-    const Case cases[] = {{3, 1, 1, true}, {1, 3, 1, false}, {3, 6, -1, false}, {5, 0, -1, false},
-                          {0, 8, -1, false}, {-1, 0, -1, false}};
+    const Case cases[] = {{3, 1, 1, true},   {1, 3, 1, false},  {3, 6, -1, false},
+                          {5, 0, -1, false}, {0, 8, -1, false}, {-1, 0, -1, false}};
     for (const Case& c : cases) {
         bool reversed = false;
         EXPECT_EQ(mCube->GetMeshEdgeIndex(c.a, c.b, reversed), c.edge) << c.a << "-" << c.b;

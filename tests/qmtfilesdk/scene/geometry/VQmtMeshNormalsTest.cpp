@@ -85,8 +85,8 @@ TEST_F(MeshNormalsTest, CornerNormalsAreWeightedByTheirAreaAndBadCornersLeftOut)
 {
     // Point 0 is shared by a large triangle facing +z (corner normal
     // (0, 0, 4)) and a small one facing +x (corner normal (1, 0, 0)).
-    Points({VQmtVector4(0, 0, 0), VQmtVector4(2, 0, 0), VQmtVector4(0, 2, 0), VQmtVector4(0, 1, 0),
-            VQmtVector4(0, 0, 1)});
+    Points(
+        {VQmtVector4(0, 0, 0), VQmtVector4(2, 0, 0), VQmtVector4(0, 2, 0), VQmtVector4(0, 1, 0), VQmtVector4(0, 0, 1)});
     Polygon({0, 1, 2});
     Polygon({0, 3, 4});
     // A corner naming a point the mesh does not have spoils only its

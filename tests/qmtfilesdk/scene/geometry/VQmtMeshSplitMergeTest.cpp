@@ -228,8 +228,7 @@ TEST_F(MeshSplitMergeTest, MergingCornerPointsKeepsPositionsAndUVsOnTheirCorners
             for (int c = 0; c < 4; ++c) {
                 ExpectSamePosition(CornerPosition(*cube, p, c), CubePoint(kCubeFaces[p][c]), "merged corner");
                 const int corner = 4 * p + c;
-                const int item =
-                    uvs->GetReferenceMode() == E::eDirect ? corner : uvs->GetIndexArray().GetAt(corner);
+                const int item = uvs->GetReferenceMode() == E::eDirect ? corner : uvs->GetIndexArray().GetAt(corner);
                 EXPECT_EQ(uvs->GetDirectArray().GetAt(item)[0], corner) << "UV of corner " << corner;
             }
         }
@@ -258,9 +257,7 @@ TEST_F(MeshSplitMergeTest, MergeListPointsAtTheEarliestEqualPoint)
          {0, 0, 2, 3},
          true},
         // A non-duplicate among duplicates keeps its place.
-        {{VQmtVector4(0, 0, 0), VQmtVector4(0, 0, 0), VQmtVector4(5, 0, 0), VQmtVector4(5, 0, 0)},
-         {0, 0, 2, 2},
-         true},
+        {{VQmtVector4(0, 0, 0), VQmtVector4(0, 0, 0), VQmtVector4(5, 0, 0), VQmtVector4(5, 0, 0)}, {0, 0, 2, 2}, true},
     };
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
         VQmtMesh* mesh = VQmtMesh::Create(mManager.get(), "points");

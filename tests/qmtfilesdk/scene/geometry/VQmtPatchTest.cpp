@@ -54,8 +54,8 @@ TEST_F(PatchTest, NewPatchHasTheDefaults)
     EXPECT_EQ(patch->GetUType(), VQmtPatch::eLinear);
     EXPECT_EQ(patch->GetVType(), VQmtPatch::eLinear);
     EXPECT_EQ(patch->GetUCount() + patch->GetVCount() + patch->GetUStep() + patch->GetVStep(), 0);
-    EXPECT_FALSE(patch->GetUClosed() || patch->GetVClosed() || patch->GetUCappedBottom() ||
-                 patch->GetUCappedTop() || patch->GetVCappedBottom() || patch->GetVCappedTop());
+    EXPECT_FALSE(patch->GetUClosed() || patch->GetVClosed() || patch->GetUCappedBottom() || patch->GetUCappedTop() ||
+                 patch->GetVCappedBottom() || patch->GetVCappedTop());
     EXPECT_EQ(patch->GetSurfaceMode(), VQmtGeometry::eHIGH);
     EXPECT_EQ(patch->GetTypeName(), "Patch");
     EXPECT_EQ(patch->GetAttributeType(), 6);

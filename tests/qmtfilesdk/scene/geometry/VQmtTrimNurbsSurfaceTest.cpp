@@ -111,8 +111,8 @@ TEST_F(TrimTest, SegmentsAndPointsInTheLoop)
     for (const Case& c : cases) {
         VQmtVector4 a1(c.a1x, c.a1y, 0), a2(c.a2x, c.a2y, 0), b1(c.b1x, c.b1y, 0), b2(c.b2x, c.b2y, 0);
         EXPECT_EQ(square->LineSegmentIntersect(a1, a2, b1, b2), c.crosses)
-            << c.a1x << "," << c.a1y << "-" << c.a2x << "," << c.a2y << " / " << c.b1x << "," << c.b1y << "-"
-            << c.b2x << "," << c.b2y;
+            << c.a1x << "," << c.a1y << "-" << c.a2x << "," << c.a2y << " / " << c.b1x << "," << c.b1y << "-" << c.b2x
+            << "," << c.b2y;
     }
     VQmtVector4 inside(0.5, 0.5, 0), outside(1.5, 0.5, 0);
     EXPECT_TRUE(square->IsPointInControlHull(inside));

@@ -75,8 +75,9 @@ class DocumentTest : public ::testing::Test
 protected:
     DocumentTest() : mManager(MakeManagerWithTestClasses())
     {
-        DocumentTakeThing::ClassId = mManager->Internal_RegisterQmtClass("DocumentTakeThing", VQmtTakeNodeContainer::ClassId,
-                                                                 DocumentTakeThing::SdkManagerCreate, "DocumentTakeThing", nullptr);
+        DocumentTakeThing::ClassId =
+            mManager->Internal_RegisterQmtClass("DocumentTakeThing", VQmtTakeNodeContainer::ClassId,
+                                                DocumentTakeThing::SdkManagerCreate, "DocumentTakeThing", nullptr);
     }
 
     VQmtDocument* MakeDocument(const char* name) { return VQmtDocument::Create(mManager.get(), name); }

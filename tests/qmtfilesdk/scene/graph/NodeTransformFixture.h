@@ -36,9 +36,9 @@ protected:
         Vector(node, "Lcl Translation", DTLocalTranslation, 0.0, animatable);
         Vector(node, "Lcl Rotation", DTLocalRotation, 0.0, animatable);
         Vector(node, "Lcl Scaling", DTLocalScaling, 1.0, animatable);
-        const char* zeroVectors[] = {"RotationOffset", "RotationPivot", "ScalingOffset", "ScalingPivot",
-                                     "PreRotation", "PostRotation", "GeometricTranslation", "GeometricRotation",
-                                     "TranslationMin", "TranslationMax", "RotationMin", "RotationMax",
+        const char* zeroVectors[] = {"RotationOffset", "RotationPivot",  "ScalingOffset",        "ScalingPivot",
+                                     "PreRotation",    "PostRotation",   "GeometricTranslation", "GeometricRotation",
+                                     "TranslationMin", "TranslationMax", "RotationMin",          "RotationMax",
                                      "ScalingMin"};
         for (const char* vector : zeroVectors) {
             Vector(node, vector, DTDouble3, 0.0, 0);
@@ -171,8 +171,7 @@ protected:
         if (mScene == nullptr)
             mScene = VQmtScene::Create(mManager.get(), "scene");
         ASSERT_NE(nullptr, mScene);
-        for (VQmtNode* node : nodes)
-        {
+        for (VQmtNode* node : nodes) {
             node->SetDocument(mScene);
             ASSERT_EQ(mScene, node->GetScene());
         }

@@ -27,7 +27,7 @@ void ExpectPoint(const VQmtVector4& expected, const VQmtVector4& actual)
         EXPECT_DOUBLE_EQ(expected[i], actual[i]) << "component " << i;
 }
 
-}  // namespace
+} // namespace
 
 TEST(VQmtAxisSystem, PresetsHoldTheirAxesAndSigns)
 {
@@ -38,18 +38,13 @@ TEST(VQmtAxisSystem, PresetsHoldTheirAxesAndSigns)
         VQmtAxisSystem::eCoorSystem handedness;
     };
     const Case cases[] = {
-        {0, {2, 1, 1, -1, 0, 1}, VQmtAxisSystem::RightHanded},
-        {1, {1, 1, 2, 1, 0, 1}, VQmtAxisSystem::RightHanded},
-        {2, {2, 1, 1, -1, 0, 1}, VQmtAxisSystem::RightHanded},
-        {3, {1, 1, 2, 1, 0, 1}, VQmtAxisSystem::RightHanded},
-        {4, {1, 1, 2, 1, 0, 1}, VQmtAxisSystem::RightHanded},
-        {5, {1, 1, 2, 1, 0, -1}, VQmtAxisSystem::LeftHanded},
-        {6, {1, 1, 2, 1, 0, -1}, VQmtAxisSystem::LeftHanded},
-        {7, {1, 1, 2, 1, 0, 1}, VQmtAxisSystem::RightHanded},
+        {0, {2, 1, 1, -1, 0, 1}, VQmtAxisSystem::RightHanded}, {1, {1, 1, 2, 1, 0, 1}, VQmtAxisSystem::RightHanded},
+        {2, {2, 1, 1, -1, 0, 1}, VQmtAxisSystem::RightHanded}, {3, {1, 1, 2, 1, 0, 1}, VQmtAxisSystem::RightHanded},
+        {4, {1, 1, 2, 1, 0, 1}, VQmtAxisSystem::RightHanded},  {5, {1, 1, 2, 1, 0, -1}, VQmtAxisSystem::LeftHanded},
+        {6, {1, 1, 2, 1, 0, -1}, VQmtAxisSystem::LeftHanded},  {7, {1, 1, 2, 1, 0, 1}, VQmtAxisSystem::RightHanded},
         {-1, {1, 1, 2, 1, 0, 1}, VQmtAxisSystem::RightHanded},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         const VQmtAxisSystem a(static_cast<VQmtAxisSystem::ePreDefinedAxisSystem>(c.preset));
         EXPECT_EQ(c.fields, Fields(a)) << "preset " << c.preset;
         EXPECT_EQ(c.handedness, a.GetCoorSystem()) << "preset " << c.preset;
@@ -112,14 +107,13 @@ TEST(VQmtAxisSystem, SetFieldsRejectsWhatIsNotAnAxisSystem)
     EXPECT_TRUE(a == VQmtAxisSystem::HoxaZUp);
 
     const int invalid[][6] = {
-        {3, 1, 1, 1, 0, 1},   // axis out of range
-        {-1, 1, 1, 1, 0, 1},  // negative axis
-        {1, 1, 1, 1, 0, 1},   // repeated axis
-        {1, 0, 2, 1, 0, 1},   // zero sign
-        {1, 1, 2, 2, 0, 1},   // sign other than +-1
+        {3, 1, 1, 1, 0, 1},  // axis out of range
+        {-1, 1, 1, 1, 0, 1}, // negative axis
+        {1, 1, 1, 1, 0, 1},  // repeated axis
+        {1, 0, 2, 1, 0, 1},  // zero sign
+        {1, 1, 2, 2, 0, 1},  // sign other than +-1
     };
-    for (const auto& f : invalid)
-    {
+    for (const auto& f : invalid) {
         EXPECT_FALSE(a.SetFields(f));
         EXPECT_TRUE(a == VQmtAxisSystem::HoxaZUp);
     }

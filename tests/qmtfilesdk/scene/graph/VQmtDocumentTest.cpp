@@ -63,7 +63,7 @@ TEST_F(DocumentTest, InformationObjectIsOwned)
     VQmtDocumentInfo* replacement = VQmtDocumentInfo::Create(mManager.get(), "other");
     document->SetDocumentInfo(replacement);
     EXPECT_EQ(document->GetDocumentInfo(), replacement);
-    EXPECT_EQ(mManager->GetObjectCount(), objects);  // the first one is gone
+    EXPECT_EQ(mManager->GetObjectCount(), objects); // the first one is gone
 
     document->Clear();
     EXPECT_EQ(document->GetDocumentInfo(), nullptr);
@@ -93,7 +93,7 @@ TEST_F(DocumentTest, ContentWalksTheMembersAndRecordsErrors)
     EXPECT_EQ(document->GetLastErrorID(), VQmtDocument::eUnloadFailed);
     EXPECT_FALSE(first->ContentIsLoaded());
     EXPECT_TRUE(second->ContentIsLoaded());
-    EXPECT_EQ(document->LoadContent(), 1);  // the second was loaded already
+    EXPECT_EQ(document->LoadContent(), 1); // the second was loaded already
     EXPECT_TRUE(first->ContentIsLoaded());
     document->SetPeripheral(nullptr);
 }
@@ -117,8 +117,7 @@ TEST_F(DocumentTest, CreateTakeAsksEveryContainer)
     std::string name("A");
     EXPECT_FALSE(document->CreateTake(&name[0]));
     EXPECT_EQ(document->GetLastErrorID(), VQmtDocument::eTakeError);
-    EXPECT_STREQ(document->GetLastErrorString(),
-                 "At least one node, texture or material already has a take called A");
+    EXPECT_STREQ(document->GetLastErrorString(), "At least one node, texture or material already has a take called A");
     EXPECT_EQ(first->GetTakeNodeCount(), 2);
     EXPECT_EQ(second->GetTakeNodeCount(), 2);
     EXPECT_EQ(third->GetTakeNodeCount(), 2);
@@ -207,7 +206,7 @@ TEST_F(DocumentTest, ReferencesBetweenDocuments)
     VArrayTemplate<VQmtDocument*> documents;
     EXPECT_EQ(scene->GetReferencedDocuments(documents), 1);
     EXPECT_EQ(documents[0], library);
-    EXPECT_EQ(library->GetReferencedDocuments(documents), 1);  // itself, through sameDoc
+    EXPECT_EQ(library->GetReferencedDocuments(documents), 1); // itself, through sameDoc
     EXPECT_EQ(documents[0], library);
 
     EXPECT_EQ(library->GetReferencingDocuments(documents), 2);
@@ -218,7 +217,7 @@ TEST_F(DocumentTest, ReferencesBetweenDocuments)
 TEST_F(DocumentTest, SelectionOfMembers)
 {
     VQmtDocument* document = MakeDocument("D");
-    document->SetSelectedAll(true);  // no member: nothing happens
+    document->SetSelectedAll(true); // no member: nothing happens
     VQmtObject* a = VQmtObject::Create(document, "a");
     VQmtObject* b = VQmtObject::Create(document, "b");
     VQmtObject* outside = VQmtObject::Create(mManager.get(), "outside");
@@ -303,8 +302,7 @@ TEST_F(DocumentTest, RemoveAndSwitchTakesOnEveryContainer)
 
     EXPECT_FALSE(document->RemoveTake(a));
     EXPECT_EQ(document->GetLastErrorID(), VQmtDocument::eTakeError);
-    EXPECT_STREQ(document->GetLastErrorString(),
-                 "Not all nodes, textures, materials and shaders have a take called A");
+    EXPECT_STREQ(document->GetLastErrorString(), "Not all nodes, textures, materials and shaders have a take called A");
     EXPECT_EQ(first->GetTakeNodeCount(), 1);
 
     ASSERT_TRUE(document->CreateTake(a));

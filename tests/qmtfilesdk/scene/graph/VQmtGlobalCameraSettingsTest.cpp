@@ -70,8 +70,11 @@ TEST_F(VQmtGlobalCameraSettingsTest, DefaultCameraMustBeKnown)
         bool accepted;
     };
     const Case cases[] = {
-        {"Camera Switcher", true},      {"Producer Left", true}, {"producer perspective", false},
-        {"Producer perspective ", false}, {"", false},
+        {"Camera Switcher", true},
+        {"Producer Left", true},
+        {"producer perspective", false},
+        {"Producer perspective ", false},
+        {"", false},
     };
     for (const Case& c : cases) {
         mSettings->SetDefaultCamera("Producer Top");

@@ -44,11 +44,9 @@ TEST(VQmtGlobalLightSettings, SettersClampFogRangeAndShadowIntensity)
          &VQmtGlobalLightSettings::GetShadowIntensity, 500, 300},
         {"negative intensity", &VQmtGlobalLightSettings::SetShadowIntensity,
          &VQmtGlobalLightSettings::GetShadowIntensity, -1, 0},
-        {"density unclamped", &VQmtGlobalLightSettings::SetFogDensity, &VQmtGlobalLightSettings::GetFogDensity, -3,
-         -3},
+        {"density unclamped", &VQmtGlobalLightSettings::SetFogDensity, &VQmtGlobalLightSettings::GetFogDensity, -3, -3},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         VQmtGlobalLightSettings s;
         (s.*c.set)(c.in);
         EXPECT_DOUBLE_EQ(c.out, (s.*c.get)()) << c.what;

@@ -53,7 +53,7 @@ protected:
     VQmtGlobalSettings* mSettings = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(VQmtGlobalSettingsTest, NewObjectHoldsTheDefaultAxesAndUnit)
 {
@@ -105,8 +105,7 @@ TEST_F(VQmtGlobalSettingsTest, ClonesAndAssignmentCopyAxesAndUnit)
     mSettings->SetAxisSystem(VQmtAxisSystem::DirectX);
     mSettings->SetSystemUnit(VQmtSystemUnit::m);
 
-    for (VQmtObject::ECloneType type : {VQmtObject::eReferenceClone, VQmtObject::eFullClone})
-    {
+    for (VQmtObject::ECloneType type : {VQmtObject::eReferenceClone, VQmtObject::eFullClone}) {
         VQmtGlobalSettings* clone = mSettings->TypedClone(nullptr, type);
         ASSERT_NE(nullptr, clone) << type;
         EXPECT_NE(mSettings, clone);

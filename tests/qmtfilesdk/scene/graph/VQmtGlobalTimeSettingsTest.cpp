@@ -32,7 +32,7 @@ protected:
     VTime::ETimeProtocol mProtocol = VTime::eProtocolDefault;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(VQmtGlobalTimeSettingsTest, DefaultsAndFallbacksToTheProcessWideValues)
 {

@@ -204,7 +204,7 @@ TEST_F(NodeTransformTest, TargetAimsTheXAxis)
 // by a node two levels below it.
 TEST_F(NodeTransformTest, CachedChainSeesChangesAboveIt)
 {
-    using Step = void (*)(VQmtNode* root, VQmtNode* middle, VQmtNode* other);
+    using Step = void (*)(VQmtNode * root, VQmtNode * middle, VQmtNode * other);
     auto keyRoot = [](VQmtNode* root, VQmtNode*, VQmtNode* other) {
         KeyTranslation(root, "Take", 20);
         KeyTranslation(other, "Take", 50);
@@ -213,21 +213,20 @@ TEST_F(NodeTransformTest, CachedChainSeesChangesAboveIt)
     struct Case
     {
         const char* change;
-        Step prepare;  // before the leaf's transform is cached
-        Step apply;    // after
-        double x, y, z;  // global translation of the leaf afterwards, current take at frame 5
+        Step prepare;   // before the leaf's transform is cached
+        Step apply;     // after
+        double x, y, z; // global translation of the leaf afterwards, current take at frame 5
     };
     const Case cases[] = {
         {"root property", nothing,
          [](VQmtNode* root, VQmtNode*, VQmtNode*) { SetVector(root, "Lcl Translation", 0, 7, 0); }, 1, 7, 0},
         {"root pivot", nothing,
-         [](VQmtNode* root, VQmtNode*, VQmtNode*) { root->SetRotationOffset(kSource, VQmtVector4(0, 0, 2)); }, 1, 0,
-         2},
-        {"root under a new parent", nothing, [](VQmtNode* root, VQmtNode*, VQmtNode* other) { Attach(other, root); },
-         1, 0, 3},
+         [](VQmtNode* root, VQmtNode*, VQmtNode*) { root->SetRotationOffset(kSource, VQmtVector4(0, 0, 2)); }, 1, 0, 2},
+        {"root under a new parent", nothing, [](VQmtNode* root, VQmtNode*, VQmtNode* other) { Attach(other, root); }, 1,
+         0, 3},
         {"middle taken out", nothing,
-         [](VQmtNode* root, VQmtNode* middle, VQmtNode*) { root->GetRootProperty().DisconnectSrcObject(middle); },
-         1, 0, 0},
+         [](VQmtNode* root, VQmtNode* middle, VQmtNode*) { root->GetRootProperty().DisconnectSrcObject(middle); }, 1, 0,
+         0},
         {"root curve keyed", nothing, [](VQmtNode* root, VQmtNode*, VQmtNode*) { KeyTranslation(root, "Take", 20); },
          26, 0, 0},
         {"root key edited", keyRoot,

@@ -144,7 +144,7 @@ TEST_F(VQmtPoseTest, MismatchedLinkMatrixIsReported)
 
     VArrayTemplate<VQmtNode*> ancestors, links, linkAncestors, wrong;
     EXPECT_FALSE(pose->IsValidBindPoseVerbose(mRoot, ancestors, links, linkAncestors, wrong, 0.0001));
-    ASSERT_EQ(2, wrong.GetCount());  // once per cluster
+    ASSERT_EQ(2, wrong.GetCount()); // once per cluster
     EXPECT_EQ(mLink, wrong[0]);
     EXPECT_EQ(mLink, wrong[1]);
 
@@ -157,4 +157,3 @@ TEST_F(VQmtPoseTest, MismatchedLinkMatrixIsReported)
     EXPECT_EQ(0, notification.GetEntry(2)->GetDetailsCount());
     EXPECT_FALSE(pose->IsValidBindPoseVerbose(mRoot, nullptr, 0.0001));
 }
-

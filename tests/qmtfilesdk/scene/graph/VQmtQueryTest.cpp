@@ -45,9 +45,8 @@ class QueryTest : public ::testing::Test
 {
 protected:
     QueryTest()
-        : mManager(VQmtSdkManager::Create())
-        , mNode(VQmtNode::Create(mManager.get(), "node"))
-        , mChild(VQmtProperty::Create(mNode, "Child", DTDouble, ""))
+        : mManager(VQmtSdkManager::Create()), mNode(VQmtNode::Create(mManager.get(), "node")),
+          mChild(VQmtProperty::Create(mNode, "Child", DTDouble, ""))
     {
     }
 
@@ -147,7 +146,7 @@ TEST_F(QueryTest, Equality)
     VQmtQuery* anyKind = VQmtQueryConnectionType::Create(0);
     VQmtQuery* allKinds = VQmtQueryConnectionType::Create(0x1f);
     VQmtQuery* someKinds = VQmtQueryConnectionType::Create(0x04);
-    EXPECT_TRUE(anyKind->IsEqual(allKinds));  // an empty group stands for all its kinds
+    EXPECT_TRUE(anyKind->IsEqual(allKinds)); // an empty group stands for all its kinds
     EXPECT_FALSE(anyKind->IsEqual(someKinds));
     anyKind->Unref();
     allKinds->Unref();
@@ -180,11 +179,11 @@ TEST_F(QueryTest, CachedViewKeepsOneReferenceOnItsQuery)
 
     VQmtQuery* query = VQmtQueryClassId::Create(VQmtNode::ClassId);
     EXPECT_EQ(handle.GetSrcCount(query->GetFilter()), 1);
-    EXPECT_EQ(query->GetRefCount(), 2);  // the view took one
+    EXPECT_EQ(query->GetRefCount(), 2); // the view took one
     query->Unref();
     VQmtQuery* again = VQmtQueryClassId::Create(VQmtNode::ClassId);
     EXPECT_EQ(handle.GetSrcCount(again->GetFilter()), 1);
-    EXPECT_EQ(again->GetRefCount(), 1);  // the existing view was reused
+    EXPECT_EQ(again->GetRefCount(), 1); // the existing view was reused
     again->Unref();
     EXPECT_EQ(handle.GetConnectionPoint()->GetSubConnectCount(), views + 1);
 

@@ -195,8 +195,7 @@ TEST_F(ScenePassesTest, ConnectMaterialsTurnsDirectItemsIntoNodeConnections)
         {"node without materials", false, {0, 1, 2}},
         {"node with a material before", true, {1, 2, 3}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         VQmtMesh* mesh = Geometry(1);
         const MaterialList three = {Material("a"), Material("b"), Material("c")};
@@ -364,8 +363,7 @@ TEST_F(ScenePassesTest, ConnectTexturesDropsTextureElementsOfUnusedGeometry)
     mesh->GetLayer(1)->CreateLayerElementOfType(E::eNormalMapTextures, true);
 
     mScene->ConnectTextures();
-    for (int i = 0; i < 2; ++i)
-    {
+    for (int i = 0; i < 2; ++i) {
         for (int channel : {3, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23})
             EXPECT_EQ(nullptr, mesh->GetLayer(i)->GetTextures(static_cast<E::ELayerElementType>(channel)));
     }

@@ -249,7 +249,7 @@ TEST_F(VQmtSceneTest, TimeWarpOutlivesItsSetOrItsUsersInEitherOrder)
         ASSERT_NE(nullptr, set);
         VFCurveNode* warp = VFCurveNodeCreate("warp", static_cast<VDataType*>(nullptr));
         ASSERT_NE(nullptr, warp);
-        warp->ReferenceAdd();  // the set's hold
+        warp->ReferenceAdd(); // the set's hold
         set->Add(1, reinterpret_cast<uintptr_t>(warp));
         VFCurveNode* user = VFCurveNodeCreate("user", static_cast<VDataType*>(nullptr));
         ASSERT_NE(nullptr, user);

@@ -28,4 +28,3 @@ TEST(VQmtSdkManager, ASecondManagerSharesClassesButNotTheFileIndex)
     EXPECT_EQ(first->FindQmtFileClass("Model", ""), VQmtNode::ClassId);
     EXPECT_GT(second->GetQmtDataTypeCount(), 0);
 }
-

@@ -58,8 +58,7 @@ TEST_F(UnitConversionTest, PivotsKeepTheShapeOfTheTransform)
 
     mChild->InvalidateTransformCaches();
     mGrandChild->InvalidateTransformCaches();
-    ExpectXYZ(mGrandChild->GetGlobalFromDefaultTake().GetT(), before[0] / 100, before[1] / 100,
-              before[2] / 100, 1e-9);
+    ExpectXYZ(mGrandChild->GetGlobalFromDefaultTake().GetT(), before[0] / 100, before[1] / 100, before[2] / 100, 1e-9);
 }
 
 TEST_F(UnitConversionTest, SkinClusterMatricesScaleTheirTranslations)

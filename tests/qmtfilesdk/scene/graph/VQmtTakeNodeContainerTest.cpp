@@ -135,8 +135,8 @@ TEST_F(TakeNodeContainerTest, RemovingATakeKeepsTheCurrentTake)
         mThing->CreateTakeNode(const_cast<char*>("B"));
         mThing->CreateTakeNode(const_cast<char*>("C"));
         ASSERT_TRUE(mThing->SetCurrentTakeNode(c.current));
-        const bool done = c.byName ? mThing->RemoveTakeNode(const_cast<char*>(names[c.removed]))
-                                   : mThing->RemoveTakeNode(c.removed);
+        const bool done =
+            c.byName ? mThing->RemoveTakeNode(const_cast<char*>(names[c.removed])) : mThing->RemoveTakeNode(c.removed);
         ASSERT_TRUE(done);
         ASSERT_NE(nullptr, mThing->GetCurrentTakeNode()) << c.current << " " << c.removed;
         EXPECT_STREQ(c.expectedCurrent, mThing->GetCurrentTakeNodeName()) << c.current << " " << c.removed;

@@ -8,14 +8,13 @@
 
 #include <string>
 
-namespace
-{
+namespace {
 
 struct ManagerDeleter
 {
     void operator()(VQmtSdkManager* manager) const { manager->Destroy(); }
 };
-}  // namespace
+} // namespace
 
 TEST(VQmtTakeNode, PropertyAndObjectLookups)
 {

@@ -30,4 +30,3 @@ TEST_F(UserNotificationTest, DetailsAreUniquePerEntryAndSequenced)
     EXPECT_EQ(mNotification->GetDetail(4, recorded), -2);
     EXPECT_EQ(recorded, nullptr);
 }
-

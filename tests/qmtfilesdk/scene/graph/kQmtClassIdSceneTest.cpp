@@ -52,8 +52,8 @@ TEST(kQmtClassId, InheritanceOfTypeNamesAndPrefixes)
     EXPECT_EQ(VQmtNode::ClassId.GetParent(), VQmtTakeNodeContainer::ClassId);
 
     // An empty own prefix shows the nearest one up the chain.
-    kQmtClassId child = manager->Internal_RegisterQmtClass("ObjTestSkinChild", VQmtSkin::ClassId, nullptr,
-                                                           nullptr, nullptr);
+    kQmtClassId child =
+        manager->Internal_RegisterQmtClass("ObjTestSkinChild", VQmtSkin::ClassId, nullptr, nullptr, nullptr);
     child.SetObjectTypePrefix("");
     EXPECT_STREQ(child.GetObjectTypePrefix(), "Deformer::");
 }
@@ -70,8 +70,8 @@ TEST(kQmtClassId, RegistryLookups)
 
     // A second class of a registered name is refused; the first stays found.
     const int count = manager->GetQmtClassCount();
-    kQmtClassId duplicate = manager->Internal_RegisterQmtClass("VQmtNode", VQmtObject::ClassId, nullptr, "Other",
-                                                               nullptr);
+    kQmtClassId duplicate =
+        manager->Internal_RegisterQmtClass("VQmtNode", VQmtObject::ClassId, nullptr, "Other", nullptr);
     EXPECT_FALSE(duplicate.IsValid());
     EXPECT_EQ(manager->FindClass("VQmtNode"), VQmtNode::ClassId);
     EXPECT_FALSE(manager->FindQmtFileClass("Other", "").IsValid());

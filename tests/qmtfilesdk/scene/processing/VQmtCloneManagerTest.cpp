@@ -10,8 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 class CloneManagerTest : public SceneFixture
 {
 protected:
@@ -30,7 +29,7 @@ protected:
 
     VQmtCloneManager mCloner;
 };
-}  // namespace
+} // namespace
 
 TEST_F(CloneManagerTest, CloneOfANodeDrawsOnTheClonesOfItsDependents)
 {
@@ -55,8 +54,7 @@ TEST_F(CloneManagerTest, CloneOfANodeDrawsOnTheClonesOfItsDependents)
     EXPECT_TRUE(mScene->GetRootProperty().IsConnectedSrcObject(nodeClone));
     EXPECT_TRUE(DrawsOn(nodeClone, meshClone));
     EXPECT_FALSE(DrawsOn(nodeClone, mesh));
-    if (CloneOf(set, material) == nullptr || CloneOf(set, texture) == nullptr)
-    {
+    if (CloneOf(set, material) == nullptr || CloneOf(set, texture) == nullptr) {
         EXPECT_FALSE(cloned);
         GTEST_SKIP() << "materials and textures give no clone yet";
     }
@@ -83,8 +81,7 @@ TEST_F(CloneManagerTest, SourcePolicies)
         {VQmtCloneManager::sConnectToOriginal, false, true, true},
         {VQmtCloneManager::sConnectToClone | VQmtCloneManager::sConnectToOriginal, true, false, true},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         VQmtNode* a = MakeNode("a");
         VQmtNode* b = MakeNode("b");
         VQmtNode* outside = MakeNode("outside");
@@ -108,8 +105,7 @@ TEST_F(CloneManagerTest, SourceWithoutCloneFailsTheRun)
     VQmtNode* b = MakeNode("b");
     Draw(a, b);
     for (int policy : {VQmtCloneManager::sConnectToClone,
-                       VQmtCloneManager::sConnectToClone | VQmtCloneManager::sConnectToOriginal})
-    {
+                       VQmtCloneManager::sConnectToClone | VQmtCloneManager::sConnectToOriginal}) {
         VQmtCloneManager::CloneSet set;
         set.Insert(a, VQmtCloneManager::CloneSetElement(policy, 0, VQmtObject::eFullClone));
         // Clone type 3 gives no clone.
@@ -145,14 +141,13 @@ TEST_F(CloneManagerTest, GatheringDependents)
     VQmtNode* c = MakeNode("c");
     Draw(a, b);
     Draw(b, c);
-    Draw(c, a);  // a cycle back to a
+    Draw(c, a); // a cycle back to a
     struct Case
     {
         int depth;
         int added;
     };
-    for (const Case& k : {Case{1, 1}, Case{2, 2}, Case{3, 3}, Case{255, 3}, Case{0, 0}, Case{256, 0}})
-    {
+    for (const Case& k : {Case{1, 1}, Case{2, 2}, Case{3, 3}, Case{255, 3}, Case{0, 0}, Case{256, 0}}) {
         VQmtDependenciesHelper::ObjectSet set;
         EXPECT_EQ(k.added, VQmtDependenciesHelper().AddDependents(set, a, VQmtCriteria(), k.depth)) << k.depth;
     }

@@ -12,8 +12,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 class ImplementationFilterTest : public SceneFixture
 {
 protected:
@@ -23,8 +22,7 @@ protected:
         VQmtImplementation* implementation = VQmtImplementation::Create(mManager.get(), "implementation");
         const char* names[] = {"ShaderLanguage", "ShaderLanguageVersion", "RenderAPI", "RenderAPIVersion"};
         const char* values[] = {language, languageVersion, api, apiVersion};
-        for (int i = 0; i < 4; ++i)
-        {
+        for (int i = 0; i < 4; ++i) {
             VQmtProperty property = VQmtProperty::Create(implementation, names[i], DTString, "", true);
             const VString value(values[i]);
             property.Set(&value, eQmtString);
@@ -32,7 +30,7 @@ protected:
         return implementation;
     }
 };
-}  // namespace
+} // namespace
 
 TEST_F(ImplementationFilterTest, CriteriaMatchExactlyOrByWildcard)
 {
@@ -46,16 +44,12 @@ TEST_F(ImplementationFilterTest, CriteriaMatchExactlyOrByWildcard)
         bool matches;
     };
     const Case cases[] = {
-        {"*", "*", "*", "*", true},
-        {"*", "*", "CGFX", "*", true},
-        {"OpenGL", "", "CGFX", "1.5", true},
-        {"*", "*", "cgfx", "*", false},  // letter case counts
-        {"*GL", "*", "*", "*", false},   // only "*" itself is a wildcard
-        {"*", "*", "", "*", false},
-        {"*", "x", "*", "*", false},
+        {"*", "*", "*", "*", true},          {"*", "*", "CGFX", "*", true},
+        {"OpenGL", "", "CGFX", "1.5", true}, {"*", "*", "cgfx", "*", false}, // letter case counts
+        {"*GL", "*", "*", "*", false},                                       // only "*" itself is a wildcard
+        {"*", "*", "", "*", false},          {"*", "x", "*", "*", false},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         const VQmtImplementationFilter filter(c.api, c.apiVersion, c.language, c.languageVersion);
         EXPECT_EQ(c.matches, filter.Match(cg)) << c.api << " " << c.apiVersion << " " << c.language;
         EXPECT_EQ(!c.matches, filter.NotMatch(cg));
@@ -86,8 +80,7 @@ TEST_F(ImplementationFilterTest, ShadingObjectsAndTheirCriteria)
     };
     const VQmtCriteria criteria = VQmtImplementationFilter::Criteria();
     int passing = 0;
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         ASSERT_NE(nullptr, c.object);
         EXPECT_EQ(c.shading, VQmtImplementationFilter::IsShadingObject(c.object)) << c.object->GetName();
         container->GetRootProperty().ConnectSrcObject(c.object);

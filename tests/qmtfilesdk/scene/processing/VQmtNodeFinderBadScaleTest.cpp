@@ -8,8 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 class BadScaleTest : public SceneFixture
 {
 protected:
@@ -52,10 +51,8 @@ protected:
             {&finder.NonUniformScaleStaticNodeArray(), eNonUniformStatic},
             {&finder.NonUniformScaleAnimatedNodeArray(), eNonUniformAnimated},
         };
-        for (const auto& a : arrays)
-        {
-            for (int i = 0; i < a.array->GetCount(); ++i)
-            {
+        for (const auto& a : arrays) {
+            for (int i = 0; i < a.array->GetCount(); ++i) {
                 if (a.array->GetAt(i) == node)
                     return a.which;
             }
@@ -63,7 +60,7 @@ protected:
         return eNone;
     }
 };
-}  // namespace
+} // namespace
 
 TEST_F(BadScaleTest, StaticScales)
 {
@@ -90,8 +87,7 @@ TEST_F(BadScaleTest, StaticScales)
         {1, 1.0000005, 1, false, true, false, 0.000001, eNone},
         {1, 1.00001, 1, false, true, false, 0.000001, eNonUniformStatic},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         VQmtNode* node = Node(c.x, c.y, c.z, c.skeleton, c.child);
         VQmtNodeFinderBadScale finder;
         finder.SetCheckBoneScale(c.checkBone);
@@ -112,8 +108,7 @@ TEST_F(BadScaleTest, AnimatedScaleInTheCurrentTake)
     VTime second;
     second.SetSecondDouble(1.0);
     const char* channels[3] = {"X", "Y", "Z"};
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         VFCurve* curve = scaling.GetVFCurve(channels[i], "Take");
         ASSERT_NE(nullptr, curve);
         curve->KeySetValue(curve->KeyInsert(VTime(0)), 1.0f);

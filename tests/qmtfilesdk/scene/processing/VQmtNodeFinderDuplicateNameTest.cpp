@@ -13,8 +13,7 @@
 
 #include <vector>
 
-namespace
-{
+namespace {
 class DuplicateNameTest : public SceneFixture
 {
 protected:
@@ -52,7 +51,7 @@ protected:
         return items;
     }
 };
-}  // namespace
+} // namespace
 
 TEST_F(DuplicateNameTest, TheLaterNodeOfANameIsTheRepeat)
 {
@@ -101,8 +100,8 @@ TEST_F(DuplicateNameTest, MaterialsTexturesAndVideos)
     VQmtTexture* wood = VQmtTexture::Create(mScene, "wood");
     VQmtTexture* wood2 = VQmtTexture::Create(mScene, "wood");
     VQmtNode* first = Shaded("first", shared, wood);
-    VQmtNode* second = Shaded("second", shared, wood);      // the same objects again
-    VQmtNode* third = Shaded("third", other, wood2);        // other objects, same names
+    VQmtNode* second = Shaded("second", shared, wood); // the same objects again
+    VQmtNode* third = Shaded("third", other, wood2);   // other objects, same names
     VQmtNode* indexed = Shaded("indexed", other, wood2, VQmtLayerElement::eIndex);
     VQmtNodeFinderDuplicateName finder;
     finder.SetState(VQmtNodeFinderDuplicateName::eCheckMaterialName, true);

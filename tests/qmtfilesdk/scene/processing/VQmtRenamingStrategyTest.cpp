@@ -7,14 +7,12 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 // The current names that a run towards QMT gives the names, in order.
 std::vector<std::string> ToQmt(VQmtRenamingStrategy& strategy, const std::vector<std::string>& names)
 {
     std::vector<std::string> out;
-    for (const std::string& text : names)
-    {
+    for (const std::string& text : names) {
         VName name(text.c_str());
         strategy.Rename(name);
         out.push_back(name.GetCurrentName());
@@ -31,7 +29,7 @@ std::string FromQmt(const std::string& text, bool* renamed = nullptr)
         *renamed = result;
     return name.GetCurrentName();
 }
-}  // namespace
+} // namespace
 
 TEST(VQmtRenamingStrategy, CharacterReplacementAndDigitGuard)
 {
@@ -56,14 +54,15 @@ TEST(VQmtRenamingStrategy, ClashSuffixesAndTheWayBack)
         {VQmtRenamingStrategy::eCaseClash, {"abc", "Abc"}, {"abc", "abc_ncl2_lu1"}},
         // A suffixed name is checked again: never two equal names.
         {VQmtRenamingStrategy::eExactClash, {"a", "a_ncl1_1", "a"}, {"a", "a_ncl1_1_ncl1_0", "a_ncl1_1"}},
-        {VQmtRenamingStrategy::eAnyClash, {"a", "a", "a_ncl1_1", "a_ncl1_1", "A"},
+        {VQmtRenamingStrategy::eAnyClash,
+         {"a", "a", "a_ncl1_1", "a_ncl1_1", "A"},
          {"a", "a_ncl1_1", "a_ncl1_1_ncl1_0", "a_ncl1_1_ncl1_0_ncl1_1", "a_ncl2_lu1"}},
         // Case masks cover 32 characters; longer names take a counter.
-        {VQmtRenamingStrategy::eCaseClash, {std::string(40, 'a'), std::string(40, 'A')},
+        {VQmtRenamingStrategy::eCaseClash,
+         {std::string(40, 'a'), std::string(40, 'A')},
          {std::string(40, 'a'), std::string(40, 'A') + "_ncl1_1"}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         VQmtRenamingStrategy strategy(VQmtRenamingStrategy::eToQmt, false);
         strategy.SetClashSoverType(c.type);
         const std::vector<std::string> renamed = ToQmt(strategy, c.names);
@@ -85,16 +84,15 @@ TEST(VQmtRenamingStrategy, WayBackStripsOnlyWhatWasAppended)
         {"a_ncl1_2", "a", true},
         {"abc_ncl2_lu7", "ABC", true},
         {"abc_ncl2_lu7_ncl1_3", "ABC", true},
-        {"x_ncl1_1_suffix", "x_ncl1_1_suffix", false},  // a user name holding the marker
+        {"x_ncl1_1_suffix", "x_ncl1_1_suffix", false}, // a user name holding the marker
         {"_ncl1_1", "_ncl1_1", false},
         {"x(b)_ncl1_1", "x_b_", true},
         {"x(2)", "x_2_", false},
-        {"a_ncl1_0", "a", false},  // the mark alone is no clash
-        {"a_ncl2_ul-2147483648", "a", true},  // bit 31 beyond the name changes nothing
+        {"a_ncl1_0", "a", false},            // the mark alone is no clash
+        {"a_ncl2_ul-2147483648", "a", true}, // bit 31 beyond the name changes nothing
         {"ns:my-name", "ns:my_name", false},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         bool renamed = false;
         EXPECT_EQ(c.out, FromQmt(c.in, &renamed)) << c.in;
         EXPECT_EQ(c.renamed, renamed) << c.in;

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 class SceneRenamerTest : public SceneFixture
 {
 protected:
@@ -35,7 +34,7 @@ protected:
         return names;
     }
 };
-}  // namespace
+} // namespace
 
 TEST_F(SceneRenamerTest, RepeatedNamesRoundTrip)
 {
@@ -60,8 +59,7 @@ TEST_F(SceneRenamerTest, ClassesClashOnlyAmongThemselves)
 TEST_F(SceneRenamerTest, ModesWithoutSettingsChangeNothing)
 {
     VQmtNode* node = AddNode("we.ird name");
-    for (int mode : {0, 5, 8, 9, 14, 15, 18, 100, -1})
-    {
+    for (int mode : {0, 5, 8, 9, 14, 15, 18, 100, -1}) {
         Rename(static_cast<VQmtSceneRenamer::ERenamingMode>(mode));
         EXPECT_STREQ("we.ird name", node->GetName()) << mode;
     }
@@ -81,8 +79,7 @@ TEST_F(SceneRenamerTest, NameSpaceSymbolsPerMode)
         {VQmtSceneRenamer::eFromDotNameSpaces, "a.b.c", "a:b:c", "a:b"},
         {VQmtSceneRenamer::eToDotNameSpaces, "a:b", "a.b", "a"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         VQmtNode* node = AddNode(c.name);
         Rename(c.mode);
         EXPECT_STREQ(c.renamed, node->GetName()) << c.name;

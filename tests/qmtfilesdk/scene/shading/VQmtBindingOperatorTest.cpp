@@ -128,11 +128,10 @@ TEST_F(BindingOperatorTest, OperatorsThatReachThemselvesAreRefused)
             Input(link, "X", "constant", "Seed");
         }
     }
-    EXPECT_FALSE(mImplementation->GetOperatorByTargetName("link0")->Evaluate(mMaterial, &result.mType,
-                                                                              &result.mValue));
+    EXPECT_FALSE(mImplementation->GetOperatorByTargetName("link0")->Evaluate(mMaterial, &result.mType, &result.mValue));
     Result shortChain;
     ASSERT_TRUE(mImplementation->GetOperatorByTargetName("link900")->Evaluate(mMaterial, &shortChain.mType,
-                                                                               &shortChain.mValue));
+                                                                              &shortChain.mValue));
     EXPECT_EQ(eQmtDouble, shortChain.mType);
 
     // The refusal leaves the operators usable.
@@ -146,8 +145,8 @@ TEST_F(BindingOperatorTest, InputsThatCannotBeEvaluated)
 {
     VQmtBindingOperator* add = mImplementation->AddNewBindingOperator("add", "AddOp");
     Result result;
-    EXPECT_FALSE(add->Evaluate(mMaterial, &result.mType, &result.mValue));  // no inputs
-    Input(add, "X", "property", "Lcl Translation");                         // no such property
+    EXPECT_FALSE(add->Evaluate(mMaterial, &result.mType, &result.mValue)); // no inputs
+    Input(add, "X", "property", "Lcl Translation");                        // no such property
     EXPECT_FALSE(add->EvaluateEntry(mMaterial, "X", &result.mType, &result.mValue));
     EXPECT_FALSE(add->EvaluateEntry(mMaterial, "Missing", &result.mType, &result.mValue));
     EXPECT_FALSE(add->Evaluate(nullptr, &result.mType, &result.mValue));
@@ -209,7 +208,9 @@ TEST_F(BindingOperatorTest, FunctionsComputeFromTheirInputs)
         {"SwitchOperator", {{"switch", "twoNine"}, {"case_2", "chosen"}}, true, 7.0f},
         {"SwitchOperator", {{"switch", "one"}, {"case_2", "chosen"}, {"default", "fallback"}}, true, 9.0f},
         {"SwitchOperator", {{"switch", "one"}, {"case_2", "chosen"}}, false, 0.0f},
-        {"ConditionalOperator", {{"predicate", "falseText"}, {"ifTrue", "chosen"}, {"ifFalse", "fallback"}}, true,
+        {"ConditionalOperator",
+         {{"predicate", "falseText"}, {"ifTrue", "chosen"}, {"ifFalse", "fallback"}},
+         true,
          9.0f},
         {"ConditionalOperator", {{"predicate", "one"}, {"ifTrue", "chosen"}, {"ifFalse", "fallback"}}, true, 7.0f},
         {"ConditionalOperator", {{"ifTrue", "chosen"}, {"ifFalse", "fallback"}}, false, 9.0f},
@@ -260,8 +261,7 @@ TEST_F(BindingOperatorTest, VectorFunctions)
         {"VectorDegreeToVectorRadian", {{"X", "pair"}}, 0, 0, 0},
         {"SphericalToCartesian", {{"rho", "rho"}, {"theta", "zero"}, {"phi", "zero"}, {"YUp", "yes"}}, 0, 1, 0},
         {"SphericalToCartesian", {{"rho", "rho"}, {"theta", "zero"}, {"phi", "zero"}, {"YUp", "no"}}, 0, 0, 1},
-        {"SphericalToCartesian", {{"rho", "rho"}, {"theta", "quarter"}, {"phi", "quarter"}, {"YUp", "yes"}}, 0, 0,
-         -1},
+        {"SphericalToCartesian", {{"rho", "rho"}, {"theta", "quarter"}, {"phi", "quarter"}, {"YUp", "yes"}}, 0, 0, -1},
         {"SphericalToCartesian", {{"rho", "rho"}, {"theta", "quarter"}, {"phi", "quarter"}, {"YUp", "no"}}, 0, 1, 0},
     };
     int index = 0;
@@ -289,7 +289,7 @@ TEST_F(BindingOperatorTest, VectorFunctions)
     Result matrix;
     ASSERT_TRUE(trs->Evaluate(mMaterial, &matrix.mType, &matrix.mValue));
     ASSERT_EQ(eQmtDouble44, matrix.mType);
-    EXPECT_DOUBLE_EQ(90.0, matrix.AsDoubles()[12]);  // translation in the fourth row
+    EXPECT_DOUBLE_EQ(90.0, matrix.AsDoubles()[12]); // translation in the fourth row
     EXPECT_DOUBLE_EQ(1.0, matrix.AsDoubles()[0]);
 }
 
@@ -329,7 +329,7 @@ TEST_F(BindingOperatorTest, NodePositionAndDirectionOfTheConnectedNode)
 
 TEST_F(BindingOperatorTest, RegistryKeepsTheFirstCreatorAndIsCaseSensitive)
 {
-    VQmtBindingOperator::RegisterFunctions();  // a second time changes nothing
+    VQmtBindingOperator::RegisterFunctions(); // a second time changes nothing
     EXPECT_EQ(18, VQmtBindingOperator::FunctionRegistry::GetCount());
     EXPECT_EQ(nullptr, VQmtBindingOperator::FunctionRegistry::Find("addop"));
     const VQmtBindingOperator::FunctionCreatorBase* add = VQmtBindingOperator::FunctionRegistry::Find("AddOp");
@@ -343,7 +343,7 @@ TEST_F(BindingOperatorTest, RegistryKeepsTheFirstCreatorAndIsCaseSensitive)
     VQmtBindingOperator* op = mImplementation->AddNewBindingOperator("late", "AddOp");
     Result result;
     EXPECT_FALSE(op->Evaluate(mMaterial, &result.mType, &result.mValue));
-    VQmtBindingOperator::UnregisterFunctions();  // absent names change nothing
+    VQmtBindingOperator::UnregisterFunctions(); // absent names change nothing
     VQmtBindingOperator::RegisterFunctions();
     EXPECT_EQ(18, VQmtBindingOperator::FunctionRegistry::GetCount());
 }

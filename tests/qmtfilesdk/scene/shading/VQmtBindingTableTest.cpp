@@ -66,8 +66,12 @@ TEST_F(BindingTableTest, SemanticBaseAndIndex)
         int mIndex;
     };
     const Case cases[] = {
-        {"TEXCOORD12", "TEXCOORD", 12}, {"COLOR", "COLOR", 0}, {"123", "123", 0},
-        {"", "", 0},                     {"T0", "T0", 0},       {"NORMAL", "NORMAL", 0},
+        {"TEXCOORD12", "TEXCOORD", 12},
+        {"COLOR", "COLOR", 0},
+        {"123", "123", 0},
+        {"", "", 0},
+        {"T0", "T0", 0},
+        {"NORMAL", "NORMAL", 0},
         {"TEXCOORD99999999999999", "TEXCOORD", 2147483647},
     };
     VQmtBindingTableEntry entry;
@@ -105,9 +109,9 @@ TEST_F(BindingTableTest, PropertiesAndFullCopy)
     VQmtBindingTable::Create(mManager.get(), "first");
     VQmtBindingTable* table = VQmtBindingTable::Create(mManager.get(), "table");
     const std::vector<PropertyRow> rows = {
-        {"TargetName", &DTString, S(""), 0},      {"TargetType", &DTString, S(""), 0},
+        {"TargetName", &DTString, S(""), 0},       {"TargetType", &DTString, S(""), 0},
         {"CodeAbsoluteURL", &DTXRefUrl, S(""), 0}, {"CodeRelativeURL", &DTXRefUrl, S(""), 0},
-        {"CodeTAG", &DTString, S("shader"), 0},   {"DescAbsoluteURL", &DTXRefUrl, S(""), 0},
+        {"CodeTAG", &DTString, S("shader"), 0},    {"DescAbsoluteURL", &DTXRefUrl, S(""), 0},
         {"DescRelativeURL", &DTXRefUrl, S(""), 0}, {"DescTAG", &DTString, S("shader"), 0},
     };
     ExpectRows(*table, rows);

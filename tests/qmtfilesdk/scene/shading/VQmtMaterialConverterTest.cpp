@@ -103,7 +103,7 @@ protected:
         const VQmtMesh* mesh = dynamic_cast<const VQmtMesh*>(node->GetGeometry());
         for (int p = 0; p < mesh->GetPolygonCount(); ++p) {
             const int v = element->GetMappingMode() == E::eAllSame ? element->GetIndexArray().GetAt(0)
-                                                                     : element->GetIndexArray().GetAt(p);
+                                                                   : element->GetIndexArray().GetAt(p);
             VQmtSurfaceMaterial* material = v >= 0 ? node->GetMaterial(v) : nullptr;
             std::string look = material != nullptr ? material->GetName() : "-";
             if (material != nullptr) {
@@ -230,7 +230,8 @@ TEST_F(MaterialConverterTest, SceneRemovesTextureConnectionsOnlyOfConvertedNodes
 TEST_F(MaterialConverterTest, RoundTripKeepsEveryPolygonsMaterial)
 {
     // Two materials over polygon groups, one polygon without material.
-    VQmtNode* node = MakeNode("Box", 5, {0, 0, 1, -1, 1}, {Material("M0", Texture("T0")), Material("M1", Texture("T1"))});
+    VQmtNode* node =
+        MakeNode("Box", 5, {0, 0, 1, -1, 1}, {Material("M0", Texture("T0")), Material("M1", Texture("T1"))});
     const std::vector<std::string> before = PolygonLooks(node);
     ASSERT_EQ((std::vector<std::string>{"M0/T0", "M0/T0", "M1/T1", "-", "M1/T1"}), before);
 

@@ -28,10 +28,8 @@ const std::vector<PropertyRow> kLambertRows = {
 };
 
 const std::vector<PropertyRow> kPhongOwnRows = {
-    {"SpecularColor", &DTColor3, D3(0.2, 0.2, 0.2), 0},
-    {"SpecularFactor", &DTDouble, D(1), 0},
-    {"ShininessExponent", &DTDouble, D(20), 0},
-    {"ReflectionColor", &DTColor3, D3(0, 0, 0), 0},
+    {"SpecularColor", &DTColor3, D3(0.2, 0.2, 0.2), 0}, {"SpecularFactor", &DTDouble, D(1), 0},
+    {"ShininessExponent", &DTDouble, D(20), 0},         {"ReflectionColor", &DTColor3, D3(0, 0, 0), 0},
     {"ReflectionFactor", &DTDouble, D(1), 0},
 };
 
@@ -62,8 +60,8 @@ TEST_F(SurfaceMaterialTest, NewMaterialsHoldTheirClassDefaultsInCreationOrder)
     EXPECT_EQ(RowNames(phongRows), PropertyNames(*phong));
     ExpectRows(*plain, {{"ShadingModel", &DTString, S("Unknown"), 0}});
 
-    for (VQmtSurfaceMaterial* material : {static_cast<VQmtSurfaceMaterial*>(lambert),
-                                          static_cast<VQmtSurfaceMaterial*>(phong), plain}) {
+    for (VQmtSurfaceMaterial* material :
+         {static_cast<VQmtSurfaceMaterial*>(lambert), static_cast<VQmtSurfaceMaterial*>(phong), plain}) {
         EXPECT_STREQ("", material->GetTypeName().Buffer());
     }
     EXPECT_STREQ("NormalMap", VQmtSurfaceMaterial::sChannelNames[14]);
@@ -93,7 +91,7 @@ TEST_F(SurfaceMaterialTest, EqualityLooksOnlyAtThePropertiesOfTheLeftSide)
     EXPECT_FALSE(*phong == *a);
     phong->ShadingModel.Set(VString("Lambert"));
     EXPECT_TRUE(*a == *phong);
-    EXPECT_FALSE(*phong == *a);  // its own five properties are missing in the lambert
+    EXPECT_FALSE(*phong == *a); // its own five properties are missing in the lambert
 }
 
 TEST_F(SurfaceMaterialTest, ColorParameterReadsThreeComponentsAndKeepsAlpha)
@@ -141,7 +139,7 @@ TEST_F(SurfaceMaterialTest, CloneKindsAndReset)
     ASSERT_NE(nullptr, derived);
     EXPECT_DOUBLE_EQ(0.5, derived->DiffuseFactor.Get());
     source->DiffuseFactor.Set(0.25);
-    EXPECT_DOUBLE_EQ(0.25, derived->DiffuseFactor.Get());  // follows its source
+    EXPECT_DOUBLE_EQ(0.25, derived->DiffuseFactor.Get()); // follows its source
     EXPECT_EQ(nullptr, source->Clone(nullptr, static_cast<VQmtObject::ECloneType>(3)));
     // A phong copy is not a lambert by class, so the lambert's typed clone
     // refuses it.
@@ -156,8 +154,8 @@ TEST_F(SurfaceMaterialTest, CloneKindsAndReset)
 
 // ---- Implementations for render targets -----------------------------------------------
 
-VQmtImplementation* AddImplementation(VQmtSdkManager* manager, VQmtObject* object, const char* name,
-                                      const char* api, const char* language)
+VQmtImplementation* AddImplementation(VQmtSdkManager* manager, VQmtObject* object, const char* name, const char* api,
+                                      const char* language)
 {
     VQmtImplementation* implementation = VQmtImplementation::Create(manager, name);
     implementation->RenderAPI.Set(VString(api));

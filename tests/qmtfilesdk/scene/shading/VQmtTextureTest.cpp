@@ -13,7 +13,7 @@ using namespace attrtest;
 
 namespace {
 
-const unsigned int A = 9;  // animatable and animated
+const unsigned int A = 9; // animatable and animated
 
 const std::vector<PropertyRow> kTextureRows = {
     {"TextureTypeUse", &DTEnum, I(0), 0},

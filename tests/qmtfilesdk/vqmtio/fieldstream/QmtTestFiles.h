@@ -12,8 +12,7 @@
 #include <string>
 #include <unistd.h>
 
-namespace qmttest
-{
+namespace qmttest {
 class TempDir
 {
 public:

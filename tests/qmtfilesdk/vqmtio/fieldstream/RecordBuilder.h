@@ -9,18 +9,54 @@
 #include <string>
 #include <vector>
 
-namespace qmttest
-{
+namespace qmttest {
 class Values
 {
 public:
-    Values& C(char c) { Code('C'); mBytes.push_back(static_cast<unsigned char>(c)); return *this; }
-    Values& I(int32_t v) { Code('I'); Raw(&v, 4); return *this; }
-    Values& L(int64_t v) { Code('L'); Raw(&v, 8); return *this; }
-    Values& F(float v) { Code('F'); Raw(&v, 4); return *this; }
-    Values& D(double v) { Code('D'); Raw(&v, 8); return *this; }
-    Values& S(const std::string& s) { Code('S'); U32(static_cast<uint32_t>(s.size())); Raw(s.data(), s.size()); return *this; }
-    Values& R(const std::string& s) { Code('R'); U32(static_cast<uint32_t>(s.size())); Raw(s.data(), s.size()); return *this; }
+    Values& C(char c)
+    {
+        Code('C');
+        mBytes.push_back(static_cast<unsigned char>(c));
+        return *this;
+    }
+    Values& I(int32_t v)
+    {
+        Code('I');
+        Raw(&v, 4);
+        return *this;
+    }
+    Values& L(int64_t v)
+    {
+        Code('L');
+        Raw(&v, 8);
+        return *this;
+    }
+    Values& F(float v)
+    {
+        Code('F');
+        Raw(&v, 4);
+        return *this;
+    }
+    Values& D(double v)
+    {
+        Code('D');
+        Raw(&v, 8);
+        return *this;
+    }
+    Values& S(const std::string& s)
+    {
+        Code('S');
+        U32(static_cast<uint32_t>(s.size()));
+        Raw(s.data(), s.size());
+        return *this;
+    }
+    Values& R(const std::string& s)
+    {
+        Code('R');
+        U32(static_cast<uint32_t>(s.size()));
+        Raw(s.data(), s.size());
+        return *this;
+    }
     Values& Array(char code, uint32_t count, uint32_t encoding, const void* data, uint32_t byteLength)
     {
         Code(code);
@@ -31,13 +67,22 @@ public:
         return *this;
     }
     // Appends raw bytes as they are (for malformed values).
-    Values& Bytes(const std::string& raw) { Raw(raw.data(), raw.size()); ++mCount; return *this; }
+    Values& Bytes(const std::string& raw)
+    {
+        Raw(raw.data(), raw.size());
+        ++mCount;
+        return *this;
+    }
 
     int Count() const { return mCount; }
     const std::vector<unsigned char>& Data() const { return mBytes; }
 
 private:
-    void Code(char c) { mBytes.push_back(static_cast<unsigned char>(c)); ++mCount; }
+    void Code(char c)
+    {
+        mBytes.push_back(static_cast<unsigned char>(c));
+        ++mCount;
+    }
     void U32(uint32_t v) { Raw(&v, 4); }
     void Raw(const void* p, size_t n)
     {

@@ -13,8 +13,7 @@ using qmttest::ReadAll;
 using qmttest::TempDir;
 using qmttest::WriteAll;
 
-namespace
-{
+namespace {
 std::string RandomBytes(std::mt19937& random, size_t length)
 {
     std::string bytes(length, 0);
@@ -33,8 +32,7 @@ TEST(VBufferedFile, WriteBufferMatchesAPlainFile)
     TempDir dir;
     std::mt19937 source(99);
     const std::string longBytes = RandomBytes(source, VBufferedWriteFile::kDirectBytes + 100000);
-    for (unsigned seed : {1u, 2u})
-    {
+    for (unsigned seed : {1u, 2u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const std::string plainPath = dir.File("plain.bin");
         const std::string bufferedPath = dir.File("buffered.bin");
@@ -46,17 +44,13 @@ TEST(VBufferedFile, WriteBufferMatchesAPlainFile)
 
         std::mt19937 random(seed);
         long end = 0;
-        for (int step = 0; step < 2000; ++step)
-        {
+        for (int step = 0; step < 2000; ++step) {
             const unsigned kind = random() % 100;
-            if (kind < 80)
-            {
+            if (kind < 80) {
                 const std::string bytes = RandomBytes(random, 1 + random() % 200);
                 ASSERT_EQ(plain.Write(bytes.data(), bytes.size()), bytes.size());
                 ASSERT_EQ(buffered.Write(bytes.data(), bytes.size()), bytes.size());
-            }
-            else if (kind < 92)
-            {
+            } else if (kind < 92) {
                 // Back to a header, near or far, and on to the end again.
                 const long reach = random() % 2 ? 300 : 3 * static_cast<long>(VBufferedWriteFile::kLimitBytes);
                 const long back = end - static_cast<long>(random() % static_cast<unsigned long>(reach + 1));
@@ -70,16 +64,12 @@ TEST(VBufferedFile, WriteBufferMatchesAPlainFile)
                 const long after = plain.GetPosition() > end ? plain.GetPosition() : end;
                 plain.SetPosition(after);
                 buffered.SetPosition(after);
-            }
-            else if (kind < 96)
-            {
+            } else if (kind < 96) {
                 const std::string bytes =
                     longBytes.substr(random() % 1000, VBufferedWriteFile::kDirectBytes + random() % 99000);
                 ASSERT_EQ(plain.Write(bytes.data(), bytes.size()), bytes.size());
                 ASSERT_EQ(buffered.Write(bytes.data(), bytes.size()), bytes.size());
-            }
-            else if (end > 0)
-            {
+            } else if (end > 0) {
                 const long at = static_cast<long>(random() % static_cast<unsigned long>(end));
                 char a[64] = {};
                 char b[64] = {};
@@ -104,8 +94,7 @@ TEST(VBufferedFile, WriteBufferMatchesAPlainFile)
     }
 }
 
-namespace
-{
+namespace {
 // A layer that takes writes, fails them on demand the way a buffered
 // stream does (the write seems whole, the error shows afterwards) and
 // counts how often it is asked for its error.
@@ -158,8 +147,7 @@ TEST(VBufferedFile, WriteBufferAsksBelowForErrorsOnlyAfterCallingIt)
     ASSERT_EQ(buffered.Write(bytes.data(), bytes.size()), bytes.size());
     EXPECT_EQ(buffered.GetError(), 0);
     const int asks = below->mErrorAsks;
-    for (int i = 0; i < 100; ++i)
-    {
+    for (int i = 0; i < 100; ++i) {
         ASSERT_EQ(buffered.Write(bytes.data(), bytes.size()), bytes.size());
         ASSERT_EQ(buffered.GetError(), 0);
     }
@@ -199,27 +187,23 @@ TEST(VBufferedFile, ReadBufferMatchesAPlainFile)
     ASSERT_TRUE(buffered.Open(path.c_str(), "rb"));
     const long size = static_cast<long>(content.size());
     std::vector<char> out(2 * VBufferedReadFile::kPieceBytes);
-    for (int step = 0; step < 2000; ++step)
-    {
+    for (int step = 0; step < 2000; ++step) {
         const long at = static_cast<long>(random() % static_cast<unsigned long>(size + 10));
-        const unsigned long length = random() % 8 == 0 ? VBufferedReadFile::kPieceBytes + random() % 1000
-                                                          : 1 + random() % 300;
-        if (random() % 2)
-        {
+        const unsigned long length =
+            random() % 8 == 0 ? VBufferedReadFile::kPieceBytes + random() % 1000 : 1 + random() % 300;
+        if (random() % 2) {
             ASSERT_EQ(buffered.SetPosition(at), 0);
         }
         const long from = buffered.GetPosition();
         const unsigned long expected =
             from >= size ? 0 : std::min<unsigned long>(length, static_cast<unsigned long>(size - from));
         ASSERT_EQ(buffered.Read(out.data(), length), expected) << "step " << step;
-        ASSERT_EQ(std::string(out.data(), expected), content.substr(static_cast<size_t>(std::min(from, size)), expected));
+        ASSERT_EQ(std::string(out.data(), expected),
+                  content.substr(static_cast<size_t>(std::min(from, size)), expected));
         ASSERT_EQ(buffered.GetPosition(), from + static_cast<long>(expected));
-        if (expected < length)
-        {
+        if (expected < length) {
             EXPECT_TRUE(buffered.EndOfFile());
-        }
-        else if (from + static_cast<long>(expected) < size)
-        {
+        } else if (from + static_cast<long>(expected) < size) {
             EXPECT_FALSE(buffered.EndOfFile());
         }
     }

@@ -8,8 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 class TempDir
 {
 public:

@@ -12,7 +12,6 @@
 #include <unistd.h>
 #include <vector>
 
-
 TEST(VCrcFile, AppendsTheCheckAndVerifiesIt)
 {
     char pattern[] = "/tmp/qmtcrcXXXXXX";
@@ -44,8 +43,7 @@ TEST(VCrcFile, AppendsTheCheckAndVerifiesIt)
         EXPECT_EQ(VCrcFile::kResidue, check.ReadCrc());
         EXPECT_EQ(5, reader.GetPosition()) << "the position is restored";
     }
-    for (size_t i = 0; i < file.size(); ++i)
-    {
+    for (size_t i = 0; i < file.size(); ++i) {
         std::vector<unsigned char> damaged = file;
         damaged[i] ^= 0x10;
         VChainedFile layer;
@@ -59,8 +57,7 @@ TEST(VCrcFile, AppendsTheCheckAndVerifiesIt)
 
 TEST(VCrcFile, FilesShorterThanTheTrailerFail)
 {
-    for (size_t length = 0; length < 4; ++length)
-    {
+    for (size_t length = 0; length < 4; ++length) {
         unsigned char bytes[4] = {0x00, 0x00, 0x00, 0x00};
         VChainedFile layer;
         layer.Open(bytes, length, false);

@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 std::vector<unsigned char> Hex(const char* text)
 {
     std::vector<unsigned char> bytes;
@@ -57,15 +56,13 @@ TEST(VEncryptedFile, MatchesPublishedTwofishVectors)
     std::vector<unsigned char> key(16, 0), plain(16, 0), cipher(16, 0);
     const char* const expected[] = {"9F589F5CF6122C32B6BFEC2F2AE8C35A", "D491DB16E7B1C39E86CB086B789F5419",
                                     "019F9809DE1711858FAAC3A3BA20FBC3"};
-    for (int i = 1; i <= 49; ++i)
-    {
+    for (int i = 1; i <= 49; ++i) {
         VEncryptedFile layer(key.data(), 0, nullptr, VChainedFile::eClosed, false);
         layer.Encrypt(plain.data(), cipher.data());
         std::vector<unsigned char> back(16);
         layer.Decrypt(cipher.data(), back.data());
         ASSERT_EQ(back, plain) << "iteration " << i;
-        if (i <= 3)
-        {
+        if (i <= 3) {
             EXPECT_EQ(cipher, Hex(expected[i - 1])) << "iteration " << i;
         }
         key = plain;

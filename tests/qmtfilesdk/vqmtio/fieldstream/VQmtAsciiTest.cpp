@@ -12,10 +12,10 @@ using qmttest::ReadAll;
 using qmttest::TempDir;
 using qmttest::WriteAll;
 
-namespace
-{
+namespace {
 // The text an ASCII file holds after its header, for one writer action.
-template <class Write> std::string WrittenText(TempDir& dir, Write write, bool qmt7 = false)
+template <class Write>
+std::string WrittenText(TempDir& dir, Write write, bool qmt7 = false)
 {
     const std::string path = dir.File("text.qmt");
     VQmt file;
@@ -220,19 +220,16 @@ TEST(VQmtAscii, LongFieldsWrap)
         f.FieldWriteEnd();
     });
     std::vector<std::string> lines;
-    for (size_t start = 0; start < text.size();)
-    {
+    for (size_t start = 0; start < text.size();) {
         const size_t end = text.find('\n', start);
         lines.push_back(text.substr(start, end - start));
         start = end + 1;
     }
     ASSERT_GT(lines.size(), 3u);
     EXPECT_EQ(lines[0].rfind("Numbers: 1000,", 0), 0u);
-    for (size_t i = 0; i < lines.size(); ++i)
-    {
+    for (size_t i = 0; i < lines.size(); ++i) {
         EXPECT_LE(lines[i].size(), 130u);
-        if (i > 0)
-        {
+        if (i > 0) {
             EXPECT_EQ(lines[i].rfind("    ,", 0), 0u) << lines[i];
         }
     }
@@ -256,11 +253,10 @@ TEST(VQmtAscii, FirstLineGivesTheVersion)
     {
         const char* line;
         int version;
-    } cases[] = {{"; QMT 7.0.0 project file", 7000}, {"; Tavimor 2.7 project file", 2001},
-                 {"; Other 2.7 project file", 2700}, {"; QMT 6.1 project file", 6100},
+    } cases[] = {{"; QMT 7.0.0 project file", 7000},   {"; Tavimor 2.7 project file", 2001},
+                 {"; Other 2.7 project file", 2700},   {"; QMT 6.1 project file", 6100},
                  {"; Tavimor 4.5 project file", 4050}, {";QMT 5.8.0 PROJECT FILE", 5800}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         const std::string path = dir.File("old.qmt");
         WriteAll(path, std::string(c.line) + "\n\nVersion: 232\n");
         VQmt reader;
@@ -341,8 +337,7 @@ TEST(VQmtAscii, RawValuesHaveALimit)
     TempDir dir;
     const std::string path = dir.File("raw.qmt");
     std::vector<char> data(3000, 'r');
-    for (bool qmt7 : {false, true})
-    {
+    for (bool qmt7 : {false, true}) {
         VQmt file;
         file.Qmt7Support(qmt7);
         ASSERT_TRUE(file.ProjectCreate(path.c_str(), false, false, nullptr));

@@ -17,8 +17,7 @@ using qmttest::ReadAll;
 using qmttest::TempDir;
 using qmttest::WriteAll;
 
-namespace
-{
+namespace {
 uint32_t U32At(const std::string& bytes, size_t at)
 {
     uint32_t v = 0;
@@ -140,8 +139,7 @@ void CheckSample(VQmt& file, bool binary)
     file.FieldReadEnd();
     EXPECT_EQ(file.FieldReadI("Deep", -1), -1) << "nested fields stay in their block";
 
-    if (binary)
-    {
+    if (binary) {
         ASSERT_TRUE(file.FieldReadBegin("Arrays"));
         int n = 0;
         const int* ints = file.FieldReadArrayI(n);
@@ -174,10 +172,12 @@ TEST(VQmtBinary, HeaderBytesAndVersions)
         int requested;
         int stored;
         const char* versionBytes;
-    } cases[] = {{6100, 6100, "\xd4\x17\x00\x00"}, {5800, 5800, "\xb8\x0b\x00\x00"}, {7000, 7000, "\x58\x1b\x00\x00"},
-                 {1234, 6100, "\xd4\x17\x00\x00"}, {0, 6100, "\xd4\x17\x00\x00"}};
-    for (const Case& c : cases)
-    {
+    } cases[] = {{6100, 6100, "\xd4\x17\x00\x00"},
+                 {5800, 5800, "\xb8\x0b\x00\x00"},
+                 {7000, 7000, "\x58\x1b\x00\x00"},
+                 {1234, 6100, "\xd4\x17\x00\x00"},
+                 {0, 6100, "\xd4\x17\x00\x00"}};
+    for (const Case& c : cases) {
         const std::string path = dir.File("v" + std::to_string(c.requested) + ".qmt");
         VQmt file;
         VQmtFileHeaderInfo info;
@@ -218,8 +218,7 @@ TEST(VQmtBinary, RoundTripOnDiskAndInMemory)
         ASSERT_TRUE(file.ProjectCreate(path.c_str(), true, false, &info));
         WriteSample(file);
         ASSERT_TRUE(file.ProjectCloseSection());
-        for (int i = 0; i < 2; ++i)
-        {
+        for (int i = 0; i < 2; ++i) {
             ASSERT_TRUE(file.ProjectCreateExtensionSection(false));
             WriteSample(file);
             file.FieldWriteI("Extension", i);
@@ -238,8 +237,7 @@ TEST(VQmtBinary, RoundTripOnDiskAndInMemory)
     CheckSample(reader, true);
     reader.ProjectCloseSection();
     ASSERT_EQ(reader.ProjectGetExtensionSectionCount(), 2);
-    for (int i = 0; i < 2; ++i)
-    {
+    for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(reader.ProjectOpenExtensionSection(i));
         CheckSample(reader, true);
         EXPECT_EQ(reader.FieldReadI("Extension", -1), i);
@@ -336,16 +334,19 @@ TEST(VQmtBinary, TextsWithColonsAreStoredNameFirst)
         const char* text;
         std::string stored;
     } cases[] = {
-        {"Model::Cube", std::string("Cube\0\x01" "Model", 11)},
-        {"a::b::c", std::string("b::c\0\x01" "a", 7)},
+        {"Model::Cube", std::string("Cube\0\x01"
+                                    "Model",
+                                    11)},
+        {"a::b::c", std::string("b::c\0\x01"
+                                "a",
+                                7)},
         {"::x", std::string("x\0\x01", 3)},
         {"x::", std::string("\0\x01x", 3)},
         {"a:b", "a:b"},
         {"", ""},
     };
     TempDir dir;
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         const std::string path = dir.File("texts.qmt");
         {
             VQmt file;
@@ -589,8 +590,7 @@ TEST(VQmtBinary, LongArraysReadBackAtAnyOffset)
         longs[i] = static_cast<long long>(i) << 33;
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<unsigned char>(i * 7);
-    for (const bool swap : {false, true})
-    {
+    for (const bool swap : {false, true}) {
         const std::string path = dir.File(swap ? "swapped.qmt" : "native.qmt");
         {
             VQmt file;
@@ -598,8 +598,7 @@ TEST(VQmtBinary, LongArraysReadBackAtAnyOffset)
             ASSERT_TRUE(file.ProjectCreateEmpty(path.c_str(), 7000, true, false));
             file.GetImpl()->mSwap = swap;
             ASSERT_TRUE(file.ProjectWriteHeader(nullptr));
-            for (int shift = 0; shift < 16; ++shift)
-            {
+            for (int shift = 0; shift < 16; ++shift) {
                 file.FieldWriteC(std::string(static_cast<size_t>(shift) + 1, 'n').c_str(), "x");
                 file.FieldWriteBegin("Doubles");
                 file.FieldWriteArrayD(static_cast<int>(doubles.size()), doubles.data(), 1);
@@ -624,8 +623,7 @@ TEST(VQmtBinary, LongArraysReadBackAtAnyOffset)
         VQmt reader;
         reader.Qmt7Support(true);
         ASSERT_TRUE(reader.ProjectOpen(path.c_str(), false, true, nullptr)) << reader.GetLastErrorString();
-        for (int shift = 0; shift < 16; ++shift)
-        {
+        for (int shift = 0; shift < 16; ++shift) {
             SCOPED_TRACE("swap " + std::to_string(swap) + ", shift " + std::to_string(shift));
             int count = 0;
             ASSERT_TRUE(reader.FieldReadBegin("Doubles", shift));

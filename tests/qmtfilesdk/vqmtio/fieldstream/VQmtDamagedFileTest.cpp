@@ -12,8 +12,7 @@ using qmttest::ReadAll;
 using qmttest::TempDir;
 using qmttest::WriteAll;
 
-namespace
-{
+namespace {
 void WriteContent(VQmt& file)
 {
     file.FieldWriteI("Version", 232);
@@ -57,10 +56,8 @@ std::string MakeFile(TempDir& dir, bool binary, bool encrypted)
     EXPECT_TRUE(file.ProjectCreate(path.c_str(), binary, encrypted, nullptr));
     WriteContent(file);
     file.ProjectCloseSection();
-    if (binary)
-    {
-        for (int i = 0; i < 2; ++i)
-        {
+    if (binary) {
+        for (int i = 0; i < 2; ++i) {
             EXPECT_TRUE(file.ProjectCreateExtensionSection(false));
             WriteContent(file);
             file.ProjectCloseSection();
@@ -74,28 +71,42 @@ std::string MakeFile(TempDir& dir, bool binary, bool encrypted)
 void ReadEverything(VQmt& file, int depth)
 {
     const int count = file.FieldGetCount();
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         const char* name = file.FieldGetName(i);
         const int instances = name ? file.FieldGetInstanceCount(name) : 0;
-        for (int j = 0; j < instances; ++j)
-        {
+        for (int j = 0; j < instances; ++j) {
             if (!file.FieldReadBegin(i, j))
                 continue;
-            while (file.FieldReadGetRemain() > 0)
-            {
+            while (file.FieldReadGetRemain() > 0) {
                 int n = 0;
-                switch (file.FieldReadGetType())
-                {
-                case 'd': file.FieldReadArrayD(n); break;
-                case 'f': file.FieldReadArrayF(n); break;
-                case 'i': file.FieldReadArrayI(n); break;
-                case 'l': file.FieldReadArrayLL(n); break;
-                case 'b': file.FieldReadArrayB(n); break;
-                case 'c': file.FieldReadArrayBytes(n); break;
-                case 'a': file.FieldReadArrayD(n); break;
-                case 'R': file.FieldReadR(&n); break;
-                case 'L': file.FieldReadT(); break;
+                switch (file.FieldReadGetType()) {
+                case 'd':
+                    file.FieldReadArrayD(n);
+                    break;
+                case 'f':
+                    file.FieldReadArrayF(n);
+                    break;
+                case 'i':
+                    file.FieldReadArrayI(n);
+                    break;
+                case 'l':
+                    file.FieldReadArrayLL(n);
+                    break;
+                case 'b':
+                    file.FieldReadArrayB(n);
+                    break;
+                case 'c':
+                    file.FieldReadArrayBytes(n);
+                    break;
+                case 'a':
+                    file.FieldReadArrayD(n);
+                    break;
+                case 'R':
+                    file.FieldReadR(&n);
+                    break;
+                case 'L':
+                    file.FieldReadT();
+                    break;
                 default:
                     file.FieldReadI();
                     break;
@@ -105,8 +116,7 @@ void ReadEverything(VQmt& file, int depth)
             file.FieldReadC();
             file.FieldReadD();
             file.FieldReadLL();
-            if (depth < 20 && file.FieldReadIsBlock())
-            {
+            if (depth < 20 && file.FieldReadIsBlock()) {
                 if (file.FieldReadBlockBegin())
                     ReadEverything(file, depth + 1);
                 file.FieldReadBlockEnd();
@@ -122,8 +132,7 @@ void ReadWholeFile(const std::string& path)
     file.Qmt7Support(true);
     if (!file.ProjectOpen(path.c_str(), false, false, nullptr))
         return;
-    for (int section = 0; section <= file.ProjectGetExtensionSectionCount(); ++section)
-    {
+    for (int section = 0; section <= file.ProjectGetExtensionSectionCount(); ++section) {
         if (!file.ProjectOpenSection(section))
             continue;
         ReadEverything(file, 0);
@@ -138,17 +147,14 @@ TEST(VQmtDamagedFile, FlippedAndCutBytes)
     TempDir dir;
     std::mt19937 random(20091);
     const std::string path = dir.File("damaged.qmt");
-    for (int kind = 0; kind < 3; ++kind)
-    {
+    for (int kind = 0; kind < 3; ++kind) {
         const std::string good = MakeFile(dir, kind != 2, kind == 1);
         WriteAll(path, good);
         ReadWholeFile(path);
-        for (int round = 0; round < 150; ++round)
-        {
+        for (int round = 0; round < 150; ++round) {
             std::string bytes = good;
             const int flips = 1 + static_cast<int>(random() % 4);
-            for (int f = 0; f < flips; ++f)
-            {
+            for (int f = 0; f < flips; ++f) {
                 const size_t at = random() % bytes.size();
                 const unsigned char choices[] = {0x00, 0xff, 0x7f, 0x80, static_cast<unsigned char>(random())};
                 bytes[at] = static_cast<char>(choices[random() % 5]);

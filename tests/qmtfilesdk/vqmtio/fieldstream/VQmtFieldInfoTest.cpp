@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 // The bytes of binary values as a record holds them (native byte order).
 class Block
 {
@@ -42,8 +41,7 @@ private:
 Block Numbers(int count)
 {
     Block block;
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         if (i % 3 == 2)
             block.S("text" + std::to_string(i));
         else if (i % 3 == 1)
@@ -57,8 +55,7 @@ Block Numbers(int count)
 void ExpectNumbers(VQmtFieldInfo& info, int count)
 {
     ASSERT_EQ(info.GetValueCount(), count);
-    for (int i = 0; i < count; ++i)
-    {
+    for (int i = 0; i < count; ++i) {
         if (i % 3 == 2)
             EXPECT_STREQ(info.GetValueC(i, false), ("text" + std::to_string(i)).c_str()) << i;
         else if (i % 3 == 1)
@@ -76,16 +73,14 @@ TEST(VQmtFieldInfo, BinaryValuesOfAnyCountAndRefusedBlocks)
 {
     VQmtFieldInfo info;
     std::vector<Block> kept;
-    for (const int count : {0, 3, 8, 9, 40, 2})
-    {
+    for (const int count : {0, 3, 8, 9, 40, 2}) {
         SCOPED_TRACE(count);
         kept.push_back(Numbers(count));
         Block& block = kept.back();
         ASSERT_TRUE(info.SetBufferValues(block.Count(), block.Length(), block.Data(), false, false));
         ExpectNumbers(info, count);
 
-        for (const int bad : {3, 12})
-        {
+        for (const int bad : {3, 12}) {
             Block broken = Numbers(bad);
             // The last value claims more bytes than the block holds.
             ASSERT_FALSE(info.SetBufferValues(broken.Count(), broken.Length() - 1, broken.Data(), false, false));

@@ -9,8 +9,7 @@
 #include <memory>
 #include <string>
 
-namespace
-{
+namespace {
 class AsciiParsed
 {
 public:
@@ -65,8 +64,9 @@ TEST(VQmtFieldListAscii, EscapesAndQuotedBraces)
 
 TEST(VQmtFieldListAscii, NestedBlocksLeaveAMarker)
 {
-    const std::string text = "Vertices: *3 {\n  a: 1,2,3\n}\nModel: \"Cube\" {\n  Inner: 5\n  Deeper: {\n    X: 1\n  }\n}\n"
-                             "Tail: 9\n";
+    const std::string text =
+        "Vertices: *3 {\n  a: 1,2,3\n}\nModel: \"Cube\" {\n  Inner: 5\n  Deeper: {\n    X: 1\n  }\n}\n"
+        "Tail: 9\n";
     AsciiParsed p(text);
     ASSERT_TRUE(p.ok());
     ASSERT_EQ(3, p.list().GetFieldCount()) << "a list reads its own level only";
@@ -87,7 +87,8 @@ TEST(VQmtFieldListAscii, NestedBlocksLeaveAMarker)
 
 TEST(VQmtFieldListAscii, ArraysComeFromTheirNestedBlock)
 {
-    AsciiParsed p("Good: *3 {\n  a: 1.5,2,-3\n}\nShort: *4 {\n  a: 1,2,3\n}\nNone: *0 {\n}\nFlags: *3 {\n  a: 0,1,5\n}\n");
+    AsciiParsed p(
+        "Good: *3 {\n  a: 1.5,2,-3\n}\nShort: *4 {\n  a: 1,2,3\n}\nNone: *0 {\n}\nFlags: *3 {\n  a: 0,1,5\n}\n");
     ASSERT_TRUE(p.ok());
     VQmtFieldArray<double> good = p.first("Good")->GetValueArrayD(0, false, &p.list());
     ASSERT_EQ(3, good.mCount);

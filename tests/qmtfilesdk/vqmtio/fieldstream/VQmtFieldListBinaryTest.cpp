@@ -16,8 +16,7 @@
 
 using namespace qmttest;
 
-namespace
-{
+namespace {
 // A parsed binary list over an in-memory copy of a file.
 class Parsed
 {
@@ -53,7 +52,8 @@ TEST(VQmtFieldListBinary, EmptyBlockParsesToNoFields)
 
 TEST(VQmtFieldListBinary, NamesAreCaseInsensitiveSortedAndKeepEachOccurrence)
 {
-    Parsed p(File({Rec("Zeta", Values().I(1)), Rec("Model", Values().I(2)), Rec("alpha"), Rec("model", Values().I(3))}));
+    Parsed p(
+        File({Rec("Zeta", Values().I(1)), Rec("Model", Values().I(2)), Rec("alpha"), Rec("model", Values().I(3))}));
     ASSERT_TRUE(p.ok());
     ASSERT_EQ(3, p.list().GetFieldCount());
     EXPECT_STREQ("alpha", p.list().GetFieldName(0));
@@ -167,7 +167,10 @@ TEST(VQmtFieldListBinary, SwappedFilesAreByteReversed)
     be32(0x01020304);
     f.push_back('i');
     be32(2);
-    f.push_back(0); f.push_back(0); f.push_back(0); f.push_back(0);
+    f.push_back(0);
+    f.push_back(0);
+    f.push_back(0);
+    f.push_back(0);
     be32(8);
     be32(5);
     be32(0xFFFFFFFE);
@@ -229,7 +232,7 @@ TEST(VQmtFieldListBinary, CorruptRecordsFailCleanly)
     std::vector<Case> cases;
     {
         std::vector<unsigned char> f = File({Rec("A", Values().I(1)), Rec("B", Values().I(2))});
-        PutU32(f, 19, 10);  // B's end offset before A's
+        PutU32(f, 19, 10); // B's end offset before A's
         cases.push_back({"end offsets must grow", f});
     }
     {
@@ -262,8 +265,7 @@ TEST(VQmtFieldListBinary, CorruptRecordsFailCleanly)
         f.resize(f.size() - 13);
         cases.push_back({"no null record", f});
     }
-    for (Case& c : cases)
-    {
+    for (Case& c : cases) {
         Parsed p(c.bytes);
         EXPECT_FALSE(p.ok()) << c.what;
     }
@@ -280,8 +282,7 @@ TEST(VQmtFieldListBinary, MutatedFilesNeverCrash)
         state = state * 1664525u + 1013904223u;
         return state >> 8;
     };
-    for (int round = 0; round < 3000; ++round)
-    {
+    for (int round = 0; round < 3000; ++round) {
         std::vector<unsigned char> bytes = seed;
         const int edits = 1 + static_cast<int>(next() % 4);
         for (int e = 0; e < edits; ++e)
@@ -290,14 +291,11 @@ TEST(VQmtFieldListBinary, MutatedFilesNeverCrash)
             bytes.resize(next() % bytes.size());
         Parsed p(bytes);
         // Walk whatever was parsed, entering every nested block.
-        for (int i = 0; i < p.list().GetFieldCount(); ++i)
-        {
+        for (int i = 0; i < p.list().GetFieldCount(); ++i) {
             VQmtField* field = p.list().GetField(i);
-            for (int k = 0; k < field->GetInstanceCount(); ++k)
-            {
+            for (int k = 0; k < field->GetInstanceCount(); ++k) {
                 VQmtFieldInstance* in = field->GetInstance(k);
-                for (int v = 0; v < in->GetValueCount() + 1; ++v)
-                {
+                for (int v = 0; v < in->GetValueCount() + 1; ++v) {
                     in->GetValueC(v);
                     in->GetValueD(v);
                     in->GetValueLL(v);
@@ -305,8 +303,7 @@ TEST(VQmtFieldListBinary, MutatedFilesNeverCrash)
                     int size = 0;
                     in->GetValueR(v, false, &size);
                 }
-                if (in->GetExtensionPosition() > 0)
-                {
+                if (in->GetExtensionPosition() > 0) {
                     VQmtFieldList* child = p.list().CreateChildFieldList(in->GetExtensionPosition());
                     child->Parse();
                     p.list().DeleteChildFieldList();

@@ -19,8 +19,7 @@ TEST(VQmtFieldListSeeds, BothEncodingsReadTheSameStructure)
         const char* file;
         bool binary;
     } seeds[] = {{"seeds/binary_nested.bin", true}, {"seeds/ascii_nested.txt", false}};
-    for (const auto& seed : seeds)
-    {
+    for (const auto& seed : seeds) {
         std::ifstream in(std::string(QMT_TEST_DATA_DIR) + "/" + seed.file, std::ios::binary);
         ASSERT_TRUE(in.good()) << seed.file;
         std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -42,7 +41,8 @@ TEST(VQmtFieldListSeeds, BothEncodingsReadTheSameStructure)
         EXPECT_DOUBLE_EQ(1.5, model->GetValueD(1));
         VQmtFieldList* grandChild = child->CreateChildFieldList(model->GetExtensionPosition());
         ASSERT_TRUE(grandChild->Parse()) << seed.file;
-        VQmtFieldArray<double> vertices = grandChild->FindField("Vertices")->GetInstance(0)->GetValueArrayD(0, false, grandChild);
+        VQmtFieldArray<double> vertices =
+            grandChild->FindField("Vertices")->GetInstance(0)->GetValueArrayD(0, false, grandChild);
         ASSERT_EQ(3, vertices.mCount) << seed.file;
         EXPECT_DOUBLE_EQ(3.0, vertices.mArray[2]);
     }

@@ -46,10 +46,8 @@ TEST(VQmtFieldZlib, StridedItemsArePackedWithoutTheirGaps)
     const int count = 1000;
     std::vector<Item> items(count);
     std::vector<float> packed;
-    for (int i = 0; i < count; ++i)
-    {
-        for (int k = 0; k < 3; ++k)
-        {
+    for (int i = 0; i < count; ++i) {
+        for (int k = 0; k < 3; ++k) {
             items[i].xyz[k] = static_cast<float>(i * 3 + k);
             packed.push_back(items[i].xyz[k]);
         }

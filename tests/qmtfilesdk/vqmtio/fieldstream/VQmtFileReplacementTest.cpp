@@ -22,16 +22,14 @@ using qmttest::ReadAll;
 using qmttest::TempDir;
 using qmttest::WriteAll;
 
-namespace
-{
+namespace {
 std::vector<std::string> FolderEntries(const std::string& folder)
 {
     std::vector<std::string> names;
     DIR* dir = opendir(folder.c_str());
     if (!dir)
         return names;
-    while (dirent* entry = readdir(dir))
-    {
+    while (dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
         if (name != "." && name != "..")
             names.push_back(name);
@@ -51,8 +49,7 @@ bool WriteScene(const std::string& path, int generation)
     std::vector<double> values(5000);
     for (size_t i = 0; i < values.size(); ++i)
         values[i] = static_cast<double>(i) + generation;
-    for (int i = 0; i < 10; ++i)
-    {
+    for (int i = 0; i < 10; ++i) {
         file.FieldWriteBegin("Values");
         file.FieldWriteArrayD(static_cast<int>(values.size()), values.data(), 1);
         file.FieldWriteEnd();
@@ -71,8 +68,7 @@ int ReadGeneration(const std::string& path)
         return -1;
     const int generation = reader.FieldReadI("Generation", -1);
     int count = 0;
-    for (int i = 0; i < 10; ++i)
-    {
+    for (int i = 0; i < 10; ++i) {
         if (!reader.FieldReadBegin("Values"))
             return -1;
         const double* values = reader.FieldReadArrayD(count);
@@ -84,7 +80,8 @@ int ReadGeneration(const std::string& path)
 
 // Runs `body` in a child process and returns its exit code (-1 when it did
 // not exit normally).
-template <class Body> int RunInChild(Body body)
+template <class Body>
+int RunInChild(Body body)
 {
     const pid_t child = fork();
     if (child == 0)
@@ -116,8 +113,7 @@ TEST(VQmtFileReplacement, KilledWriterLeavesOldOrNewFileOnly)
     std::uniform_int_distribution<long> delay(0, duration * 2 + 1);
     int oldSeen = 0;
     int newSeen = 0;
-    for (int trial = 0; trial < 60; ++trial)
-    {
+    for (int trial = 0; trial < 60; ++trial) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0)
@@ -132,8 +128,7 @@ TEST(VQmtFileReplacement, KilledWriterLeavesOldOrNewFileOnly)
         ASSERT_EQ(FolderEntries(dir.Path()).size(), entries.size() + 1) << "trial " << trial << ": no target";
         ASSERT_LE(entries.size(), 1u) << "trial " << trial;
         const bool leftOver = !entries.empty();
-        if (leftOver)
-        {
+        if (leftOver) {
             EXPECT_EQ(entries[0].rfind(".scene.qmt." + std::to_string(child) + ".", 0), 0u) << entries[0];
             // Read under a scene file name, outside the folder.
             TempDir other;
@@ -141,18 +136,16 @@ TEST(VQmtFileReplacement, KilledWriterLeavesOldOrNewFileOnly)
             EXPECT_EQ(ReadGeneration(other.File("left.qmt")), 2) << "trial " << trial << ": a partial file was left";
         }
         const int generation = ReadGeneration(path);
-        ASSERT_TRUE(generation == 1 || generation == 2) << "trial " << trial << ": neither the old file nor the new one";
+        ASSERT_TRUE(generation == 1 || generation == 2)
+            << "trial " << trial << ": neither the old file nor the new one";
         EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"scene.qmt"})
             << "trial " << trial << ": reading the target leaves nothing beside it";
-        if (generation == 1)
-        {
+        if (generation == 1) {
             EXPECT_TRUE(ReadAll(path) == old) << "trial " << trial;
             ++oldSeen;
-        }
-        else
+        } else
             ++newSeen;
-        if (generation == 2 || leftOver)
-        {
+        if (generation == 2 || leftOver) {
             ASSERT_TRUE(WriteScene(path, 1));
             old = ReadAll(path);
             EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"scene.qmt"}) << "trial " << trial;
@@ -181,8 +174,7 @@ TEST(VQmtFileReplacement, WritingThroughALinkKeepsTheLink)
         {"chained.qmt", "relative.qmt"},
     };
     int generation = 10;
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         const std::string link = dir.File(c.link);
         ASSERT_EQ(symlink(c.target.c_str(), link.c_str()), 0);
         ASSERT_TRUE(WriteScene(link, ++generation)) << c.link;
@@ -212,8 +204,7 @@ TEST(VQmtFileReplacement, AppendOnAFullDiskLeavesTheFile)
         {"the copy does not fit", static_cast<rlim_t>(old.size() / 2)},
         {"the section does not fit", static_cast<rlim_t>(old.size() + 1000)},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         const int code = RunInChild([&]() {
             signal(SIGXFSZ, SIG_IGN);
             const rlimit limit = {c.limit, c.limit};
@@ -226,8 +217,7 @@ TEST(VQmtFileReplacement, AppendOnAFullDiskLeavesTheFile)
             // The failure shows where it happens: at the start of the
             // section or at the close.
             const bool created = file.ProjectCreateExtensionSection(false);
-            if (created)
-            {
+            if (created) {
                 std::vector<double> values(100000, 1.5);
                 file.FieldWriteBegin("Values");
                 file.FieldWriteArrayD(static_cast<int>(values.size()), values.data(), 1);
@@ -292,27 +282,19 @@ TEST(VQmtFileReplacement, OpeningRemovesWhatGoneWritersLeft)
         bool removed;
     };
     const Case cases[] = {
-        {goneWriter + "Ab3dE9", kNobody, true},
-        {goneWriter + "Zz0aB1", kLocked, false},
-        {liveWriter + "Ab3dE9", kNobody, false},
-        {".scene.qmt.q7Rt2x", kNobody, true},
-        {".scene.qmt.Q7Rt2y", kOpen, false},
-        {".other.qmt.Ab3dE9", kNobody, false},
-        {".scene.qmt.Ab3dE", kNobody, false},
-        {".scene.qmt.12.abc", kNobody, false},
-        {".scene.qmt.1x.Ab3dE9", kNobody, false},
-        {".scene.qmt.Ab3-E9", kNobody, false},
+        {goneWriter + "Ab3dE9", kNobody, true},   {goneWriter + "Zz0aB1", kLocked, false},
+        {liveWriter + "Ab3dE9", kNobody, false},  {".scene.qmt.q7Rt2x", kNobody, true},
+        {".scene.qmt.Q7Rt2y", kOpen, false},      {".other.qmt.Ab3dE9", kNobody, false},
+        {".scene.qmt.Ab3dE", kNobody, false},     {".scene.qmt.12.abc", kNobody, false},
+        {".scene.qmt.1x.Ab3dE9", kNobody, false}, {".scene.qmt.Ab3-E9", kNobody, false},
     };
     std::vector<int> held;
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         WriteAll(dir.File(c.name), "partial");
-        if (c.holder != kNobody)
-        {
+        if (c.holder != kNobody) {
             const int descriptor = open(dir.File(c.name).c_str(), O_RDWR | O_CLOEXEC);
             ASSERT_GE(descriptor, 0);
-            if (c.holder == kLocked)
-            {
+            if (c.holder == kLocked) {
                 ASSERT_EQ(flock(descriptor, LOCK_EX | LOCK_NB), 0);
             }
             held.push_back(descriptor);

@@ -16,8 +16,7 @@ using qmttest::TempDir;
 // and a large one (records far past any in-memory window, long arrays,
 // compressed arrays, sections appended later) against its size and CRC-32.
 
-namespace
-{
+namespace {
 struct Scene
 {
     int smallRecords;
@@ -28,8 +27,7 @@ struct Scene
 void WriteRecords(VQmt& file, const Scene& scene)
 {
     file.FieldWriteI("Version", 232);
-    for (int i = 0; i < scene.smallRecords; ++i)
-    {
+    for (int i = 0; i < scene.smallRecords; ++i) {
         file.FieldWriteBegin("Item");
         file.FieldWriteI(i);
         file.FieldWriteC(("item number " + std::to_string(i)).c_str());
@@ -38,8 +36,7 @@ void WriteRecords(VQmt& file, const Scene& scene)
     // Nested blocks, the outer one holding many records.
     file.FieldWriteBegin("Outer");
     file.FieldWriteBlockBegin();
-    for (int i = 0; i < scene.outerRecords; ++i)
-    {
+    for (int i = 0; i < scene.outerRecords; ++i) {
         file.FieldWriteBegin("Inner");
         file.FieldWriteBlockBegin();
         file.FieldWriteI("Index", i);

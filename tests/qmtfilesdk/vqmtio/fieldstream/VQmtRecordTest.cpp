@@ -16,8 +16,7 @@ using qmttest::ReadAll;
 using qmttest::TempDir;
 using qmttest::WriteAll;
 
-namespace
-{
+namespace {
 // A binary scene file in memory, its main section open for writing.
 class MemoryScene
 {
@@ -65,8 +64,7 @@ std::vector<std::string> FolderEntries(const std::string& path)
 {
     std::vector<std::string> names;
     DIR* dir = opendir(path.c_str());
-    while (dirent* entry = dir ? readdir(dir) : nullptr)
-    {
+    while (dirent* entry = dir ? readdir(dir) : nullptr) {
         const std::string name = entry->d_name;
         if (name != "." && name != "..")
             names.push_back(name);
@@ -116,22 +114,18 @@ TEST(VQmtRecord, ValueRunsWriteWhatSingleValuesWrite)
 {
     std::vector<double> doubles;
     std::vector<int> ints;
-    for (int i = 0; i < 2500; ++i)
-    {
+    for (int i = 0; i < 2500; ++i) {
         doubles.push_back(i % 7 == 0 ? -1e-300 * i : 1234.5678901234 * (i - 900));
         ints.push_back(i % 3 == 0 ? -2147483647 - 1 + i : i * 48271);
     }
     const auto write = [&](VQmt& file, bool runs) {
         file.FieldWriteBegin("Values");
         file.FieldWriteC("first");
-        if (runs)
-        {
+        if (runs) {
             file.FieldWriteValuesD(doubles.data(), static_cast<int>(doubles.size()));
             file.FieldWriteValuesI(ints.data(), 0);
             file.FieldWriteValuesI(ints.data(), static_cast<int>(ints.size()));
-        }
-        else
-        {
+        } else {
             for (double value : doubles)
                 file.FieldWriteD(value);
             for (int value : ints)
@@ -150,11 +144,9 @@ TEST(VQmtRecord, ValueRunsWriteWhatSingleValuesWrite)
         file.FieldWriteI("After", 1);
     };
     TempDir dir;
-    for (const bool binary : {true, false})
-    {
+    for (const bool binary : {true, false}) {
         std::string bytes[2];
-        for (const bool runs : {false, true})
-        {
+        for (const bool runs : {false, true}) {
             const std::string path = dir.File(runs ? "runs.qmt" : "single.qmt");
             VQmt file;
             ASSERT_TRUE(file.ProjectCreateEmpty(path.c_str(), 6100, binary, false));
@@ -195,8 +187,7 @@ TEST(VQmtRecord, ArrayValidation)
         // The product of count and size wraps in 32 bits; it is still refused.
         {true, true, 1 << 16, values, 1 << 16, "Write Array Error : Attempt to write too many entries in the array."},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         MemoryScene file(c.qmt7);
         if (c.open)
             file->FieldWriteBegin("A");

@@ -12,8 +12,7 @@ using qmttest::ReadAll;
 using qmttest::TempDir;
 using qmttest::WriteAll;
 
-namespace
-{
+namespace {
 // A binary file with a main section and `extensions` extension sections,
 // each holding the field "Section" with its index.
 void WriteSections(const std::string& path, int extensions, bool encrypted = false)
@@ -22,8 +21,7 @@ void WriteSections(const std::string& path, int extensions, bool encrypted = fal
     ASSERT_TRUE(file.ProjectCreate(path.c_str(), true, encrypted, nullptr));
     file.FieldWriteI("Section", 0);
     ASSERT_TRUE(file.ProjectCloseSection());
-    for (int i = 1; i <= extensions; ++i)
-    {
+    for (int i = 1; i <= extensions; ++i) {
         ASSERT_TRUE(file.ProjectCreateExtensionSection(false));
         file.FieldWriteI("Section", i);
         ASSERT_TRUE(file.ProjectCloseSection());
@@ -172,8 +170,7 @@ TEST(VQmtSection, OlderFilesWithoutSectionHeaders)
 
 TEST(VQmtSection, Passwords)
 {
-    for (const char* password : {"", "a", "secret", "P@ss w0rd::x", "~~~~~~~~~~~~~~~~~~~~"})
-    {
+    for (const char* password : {"", "a", "secret", "P@ss w0rd::x", "~~~~~~~~~~~~~~~~~~~~"}) {
         VString scrambled, plain;
         VQmt::EncryptPasswordV1(password, scrambled);
         VQmt::DecryptPasswordV1(scrambled, plain);
@@ -182,8 +179,7 @@ TEST(VQmtSection, Passwords)
     // A password whose scrambled form holds a zero byte.
     std::string zeroed;
     for (int a = 33; a < 127 && zeroed.empty(); ++a)
-        for (int b = 33; b < 127 && zeroed.empty(); ++b)
-        {
+        for (int b = 33; b < 127 && zeroed.empty(); ++b) {
             const char candidate[3] = {static_cast<char>(a), static_cast<char>(b), 0};
             VString scrambled;
             VQmt::EncryptPasswordV1(candidate, scrambled);
@@ -193,8 +189,7 @@ TEST(VQmtSection, Passwords)
     ASSERT_FALSE(zeroed.empty());
 
     TempDir dir;
-    for (const std::string& password : {std::string("secret"), zeroed, std::string()})
-    {
+    for (const std::string& password : {std::string("secret"), zeroed, std::string()}) {
         const std::string path = dir.File("protected.qmt");
         {
             VQmt file;

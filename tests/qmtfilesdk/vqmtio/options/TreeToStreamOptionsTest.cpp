@@ -59,14 +59,15 @@ TEST_F(TreeToStreamOptionsTest, ATreeSwitchReachesTheOptionsOfTheNextTransfer)
         const char* mOption;
     };
     const Case cases[] = {
-        {"obj writer", Make<VQmtStreamOptionsObjWriter>(), "obj", "Export|AdvOptGrp|FileFormat|Obj|SOPT_OBJ_TRIANGULATE",
-         "TRIANGULATE"},
+        {"obj writer", Make<VQmtStreamOptionsObjWriter>(), "obj",
+         "Export|AdvOptGrp|FileFormat|Obj|SOPT_OBJ_TRIANGULATE", "TRIANGULATE"},
         {"obj writer", Make<VQmtStreamOptionsObjWriter>(), "obj",
          "Export|AdvOptGrp|FileFormat|Obj|SOPT_OBJ_DEFORMATION", "DEFORMATION"},
         {"obj reader", Make<VQmtStreamOptionsObjReader>(), "obj",
          "Import|AdvOptGrp|FileFormat|Obj|SOPT_OBJ_REFERENCENODE", "REFERENCENODE"},
         {"dxf reader", Make<VQmtStreamOptionsDxfReader>(), "dxf", "Import|AdvOptGrp|Dxf|WeldVertices", "WELD VERTICES"},
-        {"dxf reader", Make<VQmtStreamOptionsDxfReader>(), "dxf", "Import|AdvOptGrp|Dxf|ReferenceNode", "REFERENCENODE"},
+        {"dxf reader", Make<VQmtStreamOptionsDxfReader>(), "dxf", "Import|AdvOptGrp|Dxf|ReferenceNode",
+         "REFERENCENODE"},
         {"dxf writer", Make<VQmtStreamOptionsDxfWriter>(), "dxf", "Export|AdvOptGrp|Dxf|Triangulate", "TRIANGULATE"},
         {"dxf writer", Make<VQmtStreamOptionsDxfWriter>(), "dxf", "Export|AdvOptGrp|Dxf|Deformation", "DEFORMATION"},
         {"3ds reader", Make<VQmtStreamOptions3dsReader>(), "3ds",

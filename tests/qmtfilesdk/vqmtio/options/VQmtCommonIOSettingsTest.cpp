@@ -327,7 +327,7 @@ const Expected kWholeTree[] = {
 
 unsigned int FlagBits(const char* letters)
 {
-    static const std::map<char, unsigned int> kBits = {{'h', 64}, {'u', 32},   {'d', 128},  {'g', 256},
+    static const std::map<char, unsigned int> kBits = {{'h', 64},  {'u', 32},   {'d', 128},  {'g', 256},
                                                        {'B', 512}, {'x', 1024}, {'f', 2048}, {'p', 4096}};
     unsigned int bits = 0;
     for (const char* c = letters; *c != 0; ++c)

@@ -133,8 +133,8 @@ TEST_F(PresetTest, SavingAndLoadingIntoAFreshTreeGivesEqualValues)
 {
     settings->SetBoolProp("Import|IncludeGrp|Camera", false);
     settings->SetIntProp("Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameEnd", 321);
-    settings->SetDoubleProp("Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterCstKeyRedRPrec",
-                            0.25);
+    settings->SetDoubleProp(
+        "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed|CurveFilterCstKeyRedRPrec", 0.25);
     settings->SetStringProp("Import|PlugInGrp|PresetSelected", VString("Studio <&> \"quoted\"\nline"));
     settings->SetEnumProp("Import|IncludeGrp|MergeMode", 2);
     settings->SetEnumProp("Export|AdvOptGrp|Qmt|kExportFileVersion", VString("QMT60_PL60"));
@@ -232,9 +232,9 @@ TEST_F(PresetTest, EnumerationsAreSelectedByTheirTextBeforeTheirIndex)
     const Case cases[] = {
         {"v=\"1\"", 1},
         {"v=\"0\" enumSelected=\"Add to scene\"", 2},
-        {"v=\"1\" enumSelected=\"add to scene\"", 1},  // the text is matched exactly
+        {"v=\"1\" enumSelected=\"add to scene\"", 1}, // the text is matched exactly
         {"v=\"1\" enumSelected=\"No such value\"", 1},
-        {"v=\"-1\"", 0},                                // refused: the selection stays
+        {"v=\"-1\"", 0}, // refused: the selection stays
     };
     for (const Case& c : cases) {
         settings->SetEnumProp("Import|IncludeGrp|MergeMode", 0);
@@ -305,7 +305,7 @@ TEST_F(PresetTest, TheDocumentsStoreStaysInsideItsFolder)
         const char* mFolder;
         const char* mFile;
     };
-    const Case refused[] = {{"Presets", "../escape.qmtimportpreset"}, {"Presets", "sub/name.qmtimportpreset"},
+    const Case refused[] = {{"Presets", "../escape.qmtimportpreset"},   {"Presets", "sub/name.qmtimportpreset"},
                             {"Presets", "back\\slash.qmtimportpreset"}, {"..", "up.qmtimportpreset"},
                             {"/tmp", "absolute.qmtimportpreset"},       {"Presets", ""},
                             {"Presets/../..", "deep.qmtimportpreset"},  {"Presets", ".."}};

@@ -37,8 +37,9 @@ TEST_F(IOSettingsTreeTest, PathsAreFoundPartByPartWithTheirCase)
     EXPECT_TRUE(settings->GetProperty("Import|IncludeGrp").IsValid());
     EXPECT_EQ(settings->GetProperty(import, "IncludeGrp|Camera"), settings->GetProperty("Import|IncludeGrp|Camera"));
 
-    const char* const missing[] = {"IOSRoot|", "import|IncludeGrp", "Import||IncludeGrp", "|Import", "Import|",
-                                   "Import|IncludeGrp|Camera|More", "", "IncludeGrp"};
+    const char* const missing[] = {"IOSRoot|", "import|IncludeGrp", "Import||IncludeGrp",
+                                   "|Import",  "Import|",           "Import|IncludeGrp|Camera|More",
+                                   "",         "IncludeGrp"};
     for (const char* path : missing)
         EXPECT_FALSE(settings->GetProperty(path).IsValid()) << path;
     EXPECT_FALSE(settings->GetProperty(nullptr).IsValid());
@@ -113,7 +114,7 @@ TEST_F(IOSettingsTreeTest, RemovingAnEnumerationValueKeepsTheSelectionUnlessTheF
     VQmtProperty option = settings->GetProperty(units);
     const int count = option.GetEnumCount();
     settings->SetEnumProp(units, 3);
-    settings->RemoveEnumPropValue(units, VString("DECIMETERS"));  // index 2, case ignored
+    settings->RemoveEnumPropValue(units, VString("DECIMETERS")); // index 2, case ignored
     EXPECT_EQ(option.GetEnumCount(), count - 1);
     EXPECT_EQ(settings->GetEnumProp(units, -1), 3);
     settings->RemoveEnumPropValue(units, VString("Millimeters"));

@@ -188,9 +188,9 @@ TEST_F(OptionsTest, EveryClassMakesItsOptionsInOrderWithTheirResetValues)
         VQmtProperty option = Options(*first).front();
         const VString text("changed");
         const bool on = true;
-        first->GetOption(option.GetName()).Set(option.GetPropertyDataType() == DTString ? static_cast<const void*>(&text)
-                                                                                        : &on,
-                                               option.GetPropertyDataType() == DTString ? eQmtString : eQmtBool);
+        first->GetOption(option.GetName())
+            .Set(option.GetPropertyDataType() == DTString ? static_cast<const void*>(&text) : &on,
+                 option.GetPropertyDataType() == DTString ? eQmtString : eQmtBool);
         ExpectOptions(*second, entry.mOptions, 2);
         first->Reset();
         ExpectOptions(*first, entry.mOptions, 1);
@@ -300,7 +300,7 @@ TEST_F(OptionsTest, DeepClonesCopyValuesAndMembers)
     EXPECT_EQ(colladaCopy->GetTimeMode(), VTime::eModePal);
     EXPECT_DOUBLE_EQ(DoubleOption(*colladaCopy, "FRAME RATE"), 25.0);
     VQmtStreamOptionsMotionReader* motion = VQmtStreamOptionsMotionReader::Create(manager, "");
-    VQmtAsfScene* skeleton = reinterpret_cast<VQmtAsfScene*>(motion);  // any address: never dereferenced
+    VQmtAsfScene* skeleton = reinterpret_cast<VQmtAsfScene*>(motion); // any address: never dereferenced
     motion->SetASFScene(skeleton, true);
     VQmtObject* container = VQmtObject::Create(manager, "container");
     VQmtStreamOptionsMotionReader* motionCopy = motion->TypedClone(container, VQmtObject::eFullClone);
@@ -355,8 +355,8 @@ TEST_F(OptionsTest, FrameRatesFollowTheModeOrTheRate)
     {
         VTime::ETimeMode mMode;
         double mRate;
-        VTime::ETimeMode mExpectedMode;  // eModeDefault: the rate's mode is none
-        double mExpectedRate;            // 0: the global mode's rate
+        VTime::ETimeMode mExpectedMode; // eModeDefault: the rate's mode is none
+        double mExpectedRate;           // 0: the global mode's rate
     };
     const Case cases[] = {
         {VTime::eModePal, 99.0, VTime::eModePal, 25.0},

@@ -25,8 +25,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace
-{
+namespace {
 class ReaderWriterQmtTest : public ::testing::Test
 {
 protected:
@@ -59,15 +58,13 @@ protected:
         EXPECT_TRUE((parent != nullptr ? parent : scene->GetRootNode())->AddChild(node));
         return node;
     }
-    bool Write(VQmtScene* document, const std::string& path, VQmtWriterQmt::EExportMode mode,
-               const char* password = "")
+    bool Write(VQmtScene* document, const std::string& path, VQmtWriterQmt::EExportMode mode, const char* password = "")
     {
         VQmtWriterQmt writer(*manager, nullptr);
         writer.SetExportMode(mode);
         EXPECT_TRUE(writer.FileCreate(path.c_str()));
         VQmtStreamOptions* options = writer.GetWriteOptions();
-        if (password[0] != '\0')
-        {
+        if (password[0] != '\0') {
             const bool on = true;
             const VString text(password);
             options->GetOption("PASSWORD ENABLE").Set(&on, eQmtBool);
@@ -82,10 +79,8 @@ protected:
     {
         VQmtReaderQmt reader(*manager, nullptr);
         bool read = false;
-        if (reader.FileOpen(path.c_str()))
-        {
-            if (VQmtStreamOptions* options = reader.GetReadOptions(true))
-            {
+        if (reader.FileOpen(path.c_str())) {
+            if (VQmtStreamOptions* options = reader.GetReadOptions(true)) {
                 const VString text(password);
                 options->GetOption("PASSWORD").Set(&text, eQmtString);
                 read = reader.Read(target, options);
@@ -137,8 +132,7 @@ TEST_F(ReaderWriterQmtTest, NodesRoundTripInEveryForm)
     static const VQmtSkeleton::ESkeletonType kSkeletons[] = {VQmtSkeleton::eRoot, VQmtSkeleton::eLimb,
                                                              VQmtSkeleton::eLimbNode};
     VQmtNode* parent = spine;
-    for (VQmtSkeleton::ESkeletonType type : kSkeletons)
-    {
+    for (VQmtSkeleton::ESkeletonType type : kSkeletons) {
         VQmtSkeleton* skeleton = VQmtSkeleton::Create(manager, "");
         skeleton->SetSkeletonType(type);
         skeleton->SetLimbLength(2.5);
@@ -149,8 +143,7 @@ TEST_F(ReaderWriterQmtTest, NodesRoundTripInEveryForm)
     }
     const std::vector<std::string> expected = qmttest::DescribeNodes(*scene);
 
-    for (VQmtWriterQmt::EExportMode mode : {VQmtWriterQmt::eBINARY, VQmtWriterQmt::eASCII})
-    {
+    for (VQmtWriterQmt::EExportMode mode : {VQmtWriterQmt::eBINARY, VQmtWriterQmt::eASCII}) {
         SCOPED_TRACE(mode);
         const std::string path = Path("nodes" + std::to_string(mode) + ".qmt");
         ASSERT_TRUE(Write(scene, path, mode));
@@ -167,8 +160,7 @@ TEST_F(ReaderWriterQmtTest, ModelRecordsOfOlderFilesAndTheirDefaults)
     const auto model = [](VQmt& file, const char* name, const std::function<void()>& content) {
         file.FieldWriteBegin("Model");
         file.FieldWriteC(name);
-        if (content)
-        {
+        if (content) {
             file.FieldWriteBlockBegin();
             content();
             file.FieldWriteBlockEnd();
@@ -218,10 +210,8 @@ TEST_F(ReaderWriterQmtTest, ModelRecordsOfOlderFilesAndTheirDefaults)
               }),
               qmttest::DescribeNodes(*target));
     // A bare "Size" of a limb node is in hundredths.
-    for (int i = 0; i < target->GetNodeCount(); ++i)
-    {
-        if (VQmtSkeleton* skeleton = target->GetNode(i)->GetSkeleton())
-        {
+    for (int i = 0; i < target->GetNodeCount(); ++i) {
+        if (VQmtSkeleton* skeleton = target->GetNode(i)->GetSkeleton()) {
             EXPECT_DOUBLE_EQ(50.0, skeleton->GetLimbNodeSize());
         }
     }
@@ -247,27 +237,27 @@ TEST_F(ReaderWriterQmtTest, PosesNestedWithoutEndAreRefusedWithoutExhaustingTheS
     // A thousand character poses, each holding the next in its scene (more
     // blocks in blocks than a binary file can hold).
     const int levels = 1000;
-    const std::string path = Handwritten("endless.qmt", [&](VQmt& file) {
-        for (int i = 0; i < levels; ++i)
-        {
-            file.FieldWriteBegin("SceneGenericPersistence");
-            file.FieldWriteBlockBegin();
-            file.FieldWriteBegin("Pose");
-            file.FieldWriteC("Pose::Again");
-            file.FieldWriteBlockBegin();
-            file.FieldWriteC("Type", "CharacterPose");
-            file.FieldWriteBegin("PoseScene");
-            file.FieldWriteBlockBegin();
-        }
-        for (int i = 0; i < levels; ++i)
-        {
-            for (int k = 0; k < 3; ++k)
-            {
-                file.FieldWriteBlockEnd();
-                file.FieldWriteEnd();
+    const std::string path = Handwritten(
+        "endless.qmt",
+        [&](VQmt& file) {
+            for (int i = 0; i < levels; ++i) {
+                file.FieldWriteBegin("SceneGenericPersistence");
+                file.FieldWriteBlockBegin();
+                file.FieldWriteBegin("Pose");
+                file.FieldWriteC("Pose::Again");
+                file.FieldWriteBlockBegin();
+                file.FieldWriteC("Type", "CharacterPose");
+                file.FieldWriteBegin("PoseScene");
+                file.FieldWriteBlockBegin();
             }
-        }
-    }, false);
+            for (int i = 0; i < levels; ++i) {
+                for (int k = 0; k < 3; ++k) {
+                    file.FieldWriteBlockEnd();
+                    file.FieldWriteEnd();
+                }
+            }
+        },
+        false);
     VQmtScene* target = VQmtScene::Create(manager, "Target");
     VString error;
     EXPECT_FALSE(Read(path, target, &error));
@@ -293,8 +283,7 @@ TEST_F(ReaderWriterQmtTest, NestedTransfersNeedOptionsAStreamAndAScene)
         int error;
     };
     for (const Case& c : {Case{"no options", false, true, VQmtIO::eStreamOptionsNotSet},
-                          Case{"no stream", true, false, VQmtIO::eFileNotCreated}})
-    {
+                          Case{"no stream", true, false, VQmtIO::eFileNotCreated}}) {
         SCOPED_TRACE(c.what);
         EXPECT_FALSE(exporter->Export(scene, c.options ? writeOptions : nullptr, c.stream ? &stream : nullptr));
         EXPECT_EQ(c.error, exporter->GetLastErrorID());
@@ -318,8 +307,7 @@ TEST_F(ReaderWriterQmtTest, NestedTransfersNeedOptionsAStreamAndAScene)
 // reader starts from them too.
 TEST_F(ReaderWriterQmtTest, WrittenFixturesWithNestedPosesReadBack)
 {
-    for (const char* name : {"poses_binary.qmt", "poses_ascii.qmt"})
-    {
+    for (const char* name : {"poses_binary.qmt", "poses_ascii.qmt"}) {
         SCOPED_TRACE(name);
         VQmtScene* target = VQmtScene::Create(manager, "Target");
         ASSERT_TRUE(Read(std::string(QMT_TEST_DATA_DIR) + "/seeds/" + name, target));
@@ -342,8 +330,7 @@ TEST_F(ReaderWriterQmtTest, WrittenFixturesWithNestedPosesReadBack)
 TEST_F(ReaderWriterQmtTest, NestedReadThroughTheImporterKeepsTheOuterProgress)
 {
     VQmt stream;
-    ASSERT_TRUE(stream.ProjectOpen((std::string(QMT_TEST_DATA_DIR) + "/seeds/poses_binary.qmt").c_str(), false,
-                                   true));
+    ASSERT_TRUE(stream.ProjectOpen((std::string(QMT_TEST_DATA_DIR) + "/seeds/poses_binary.qmt").c_str(), false, true));
     stream.SetIsBeforeVersion6(true);
     IProgress* outer = VGetGlobalProgress();
     VQmtImporter* importer = VQmtImporter::Create(manager, "");

@@ -75,16 +75,22 @@ protected:
         if (!in.FieldReadBegin(name))
             return record;
         record.mFound = true;
-        for (int count = in.FieldReadGetCount(), i = 0; i < count; ++i)
-        {
+        for (int count = in.FieldReadGetCount(), i = 0; i < count; ++i) {
             const char type = in.FieldReadGetType();
             record.mTypes += type;
-            switch (type)
-            {
-            case 'I': record.mNumbers.push_back(in.FieldReadI()); break;
-            case 'F': record.mNumbers.push_back(in.FieldReadF()); break;
-            case 'D': record.mNumbers.push_back(in.FieldReadD()); break;
-            default: record.mWords.push_back(in.FieldReadC()); break;
+            switch (type) {
+            case 'I':
+                record.mNumbers.push_back(in.FieldReadI());
+                break;
+            case 'F':
+                record.mNumbers.push_back(in.FieldReadF());
+                break;
+            case 'D':
+                record.mNumbers.push_back(in.FieldReadD());
+                break;
+            default:
+                record.mWords.push_back(in.FieldReadC());
+                break;
             }
         }
         in.FieldReadEnd();
@@ -93,10 +99,7 @@ protected:
 
     // The record of that name inside the block of the next record named
     // blockName (which becomes the current block until Leave).
-    bool Enter(const char* blockName)
-    {
-        return in.FieldReadBegin(blockName) && in.FieldReadBlockBegin();
-    }
+    bool Enter(const char* blockName) { return in.FieldReadBegin(blockName) && in.FieldReadBlockBegin(); }
     void Leave()
     {
         in.FieldReadBlockEnd();

@@ -16,8 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace qmt6test
-{
+namespace qmt6test {
 // Reads the file into target with a fresh reader and the options the file
 // gives; the read's result.
 inline bool ReadQmt6File(VQmtSdkManager& manager, const std::string& path, VQmtDocument* target)
@@ -40,8 +39,7 @@ inline bool ReadQmt6File(VQmtSdkManager& manager, const std::string& path, VQmtD
 // through the nodes' properties (the root node is not written).
 inline void PrepareForReadBack(VQmtScene& scene)
 {
-    for (int i = 0; i < scene.GetNodeCount(); ++i)
-    {
+    for (int i = 0; i < scene.GetNodeCount(); ++i) {
         VQmtNode* node = scene.GetNode(i);
         if (node == nullptr || node == scene.GetRootNode())
             continue;
@@ -63,10 +61,9 @@ inline void ExpectRoundTrip(VQmtSdkManager& manager, VQmtScene& scene,
     // ASCII files keep numbers to 15 significant digits.
     const std::vector<std::string> expected = qmttest::DescribeScene(scene);
     const std::vector<std::string> expectedInText = qmttest::DescribeScene(scene, 15);
-    for (const auto& [mode, name] : {std::pair{VQmtWriterQmt6::eBINARY, "binary.qmt"},
-                                     std::pair{VQmtWriterQmt6::eASCII, "ascii.qmt"},
-                                     std::pair{VQmtWriterQmt6::eENCRYPTED, "encrypted.qmt"}})
-    {
+    for (const auto& [mode, name] :
+         {std::pair{VQmtWriterQmt6::eBINARY, "binary.qmt"}, std::pair{VQmtWriterQmt6::eASCII, "ascii.qmt"},
+          std::pair{VQmtWriterQmt6::eENCRYPTED, "encrypted.qmt"}}) {
         SCOPED_TRACE(name);
         const std::string path = write(mode, name);
         ASSERT_FALSE(path.empty());

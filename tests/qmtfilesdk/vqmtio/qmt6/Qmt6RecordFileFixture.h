@@ -28,8 +28,7 @@ protected:
         const std::string path = Path("made.qmt");
         VQmt file;
         ASSERT_TRUE(CreateRecordFile(file, path));
-        if (references)
-        {
+        if (references) {
             file.FieldWriteBegin("References");
             file.FieldWriteBlockBegin();
             references(file);
@@ -38,13 +37,11 @@ protected:
         }
         file.FieldWriteBegin("Definitions");
         file.FieldWriteBlockBegin();
-        for (const std::string& type : types)
-        {
+        for (const std::string& type : types) {
             file.FieldWriteBegin("ObjectType");
             file.FieldWriteC(type.c_str());
             // The templates go with the first type.
-            if (templates && &type == &types.front())
-            {
+            if (templates && &type == &types.front()) {
                 file.FieldWriteBlockBegin();
                 templates(file);
                 file.FieldWriteBlockEnd();
@@ -60,8 +57,7 @@ protected:
         file.FieldWriteEnd();
         file.FieldWriteBegin("Connections");
         file.FieldWriteBlockBegin();
-        for (const std::vector<std::string>& values : connections)
-        {
+        for (const std::vector<std::string>& values : connections) {
             file.FieldWriteBegin("Connect");
             for (const std::string& value : values)
                 file.FieldWriteC(value.c_str());
@@ -94,8 +90,7 @@ protected:
         file.FieldWriteC("Null");
         file.FieldWriteBlockBegin();
         file.FieldWriteI("Version", 232);
-        if (properties)
-        {
+        if (properties) {
             file.FieldWriteBegin(block);
             file.FieldWriteBlockBegin();
             properties(file);

@@ -104,8 +104,7 @@ protected:
         file.FieldReadResetPosition();
         if (!file.FieldReadBegin("Connections") || !file.FieldReadBlockBegin())
             return records;
-        while (file.FieldReadBegin("Connect"))
-        {
+        while (file.FieldReadBegin("Connect")) {
             std::vector<std::string> values;
             for (int count = file.FieldReadGetCount(), i = 0; i < count; ++i)
                 values.push_back(file.FieldReadC());

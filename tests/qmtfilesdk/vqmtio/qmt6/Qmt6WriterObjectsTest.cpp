@@ -12,8 +12,7 @@ namespace {
 // children (first child, then siblings), depth first.
 void WalkLinks(const VQmtPropertyHandle& parent, std::vector<std::string>& names)
 {
-    for (VQmtPropertyHandle child = parent.GetChild(); child.Valid(); child = child.GetSibling())
-    {
+    for (VQmtPropertyHandle child = parent.GetChild(); child.Valid(); child = child.GetSibling()) {
         names.push_back(child.GetName());
         WalkLinks(child, names);
     }
@@ -43,8 +42,7 @@ TEST_F(PropertyHierarchyTest, FollowsTheHierarchyDepthFirstInSiblingOrder)
     const VQmtProperty leaf = VQmtProperty::Create(outer, "Second", DTInteger, "");
     VQmtProperty::Create(first, "Deeper", DTBool, "");
 
-    for (const VQmtProperty& top : {root, outer, first, leaf})
-    {
+    for (const VQmtProperty& top : {root, outer, first, leaf}) {
         SCOPED_TRACE(top.GetPropertyHandle().GetName());
         std::vector<std::string> expected;
         WalkLinks(top.GetPropertyHandle(), expected);

@@ -10,8 +10,7 @@
 
 // The user properties of every basic value type that the scene tests of
 // the version-6 files put on their nodes.
-namespace qmt6test
-{
+namespace qmt6test {
 
 // One user property of every basic value type: its name, data type, flags
 // and the record expected for it.
@@ -20,21 +19,21 @@ struct UserPropertyCase
     const char* mName;
     VQmtDataType* mType;
     bool mAnimatable;
-    const char* mTypeInFile;  // null: the data type's own name
+    const char* mTypeInFile; // null: the data type's own name
     const char* mLetters;
-    int mValues;              // values after name, type and letters
+    int mValues; // values after name, type and letters
 };
 
 inline const UserPropertyCase kUserProperties[] = {
     {"Flag", &DTBool, false, "bool", "U", 1},
-    {"Steps", &DTInteger, true, nullptr, "AU", 3},  // value, then both limits
+    {"Steps", &DTInteger, true, nullptr, "AU", 3}, // value, then both limits
     {"Ratio", &DTFloat, false, "float", "U", 1},
     {"Weight", &DTDouble, true, nullptr, "AU", 3},
     {"Offset2", &DTDouble2, false, "Vector2D", "U", 2},
     {"Offset3", &DTDouble3, false, "Vector3D", "U", 3},
     {"Offset4", &DTDouble4, false, "Vector4D", "U", 4},
     {"Frame", &DTDouble44, false, "matrix4x4", "U", 16},
-    {"Mode", &DTEnum, false, "enum", "U", 2},  // index, then the value texts
+    {"Mode", &DTEnum, false, "enum", "U", 2}, // index, then the value texts
     {"Label", &DTString, false, "VString", "U", 1},
     {"Start", &DTTime, false, "VTime", "U", 1},
     {"Target", &DTReferenceObject, false, "object", "U", 0},
@@ -46,15 +45,13 @@ inline const UserPropertyCase kUserProperties[] = {
 
 inline void AddUserProperties(VQmtNode* node, int seed)
 {
-    for (const UserPropertyCase& entry : kUserProperties)
-    {
+    for (const UserPropertyCase& entry : kUserProperties) {
         VQmtProperty property = VQmtProperty::Create(node, entry.mName, *entry.mType, entry.mName);
         ASSERT_TRUE(property.IsValid()) << entry.mName;
         property.ModifyFlag(QmtPropertyFlags::eUser, true);
         property.ModifyFlag(QmtPropertyFlags::eAnimatable, entry.mAnimatable);
         const EQmtType type = entry.mType->GetType();
-        switch (type)
-        {
+        switch (type) {
         case eQmtBool:
         {
             bool value = true;

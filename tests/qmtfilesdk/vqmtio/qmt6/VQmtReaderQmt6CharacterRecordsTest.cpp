@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 // Hand-made ASCII files holding nodes and the given object records, read
 // into a fresh scene.
 class ReaderQmt6CharacterRecordsTest : public Qmt6WriterFixture
@@ -35,8 +34,7 @@ protected:
         ASSERT_TRUE(CreateRecordFile(file, path));
         file.FieldWriteBegin("Definitions");
         file.FieldWriteBlockBegin();
-        for (const char* type : {"Model", "Constraint", "Pose"})
-        {
+        for (const char* type : {"Model", "Constraint", "Pose"}) {
             file.FieldWriteBegin("ObjectType");
             file.FieldWriteC(type);
             file.FieldWriteEnd();
@@ -45,8 +43,7 @@ protected:
         file.FieldWriteEnd();
         file.FieldWriteBegin("Objects");
         file.FieldWriteBlockBegin();
-        for (const std::string& node : nodes)
-        {
+        for (const std::string& node : nodes) {
             file.FieldWriteBegin("Model");
             file.FieldWriteC(("Model::" + node).c_str());
             file.FieldWriteC("Null");
@@ -60,8 +57,7 @@ protected:
         file.FieldWriteEnd();
         file.FieldWriteBegin("Connections");
         file.FieldWriteBlockBegin();
-        for (const std::string& node : nodes)
-        {
+        for (const std::string& node : nodes) {
             file.FieldWriteBegin("Connect");
             for (const std::string& value : {std::string("OO"), "Model::" + node, std::string("Model::Scene")})
                 file.FieldWriteC(value.c_str());
@@ -226,9 +222,8 @@ TEST_F(ReaderQmt6CharacterRecordsTest, CharacterPosesWithoutAReadableSceneAreRem
         pose("Pose::Empty", [&] { Block(file, "PoseScene", nullptr, [] {}); });
         pose("Pose::Missing", [] {});
         pose("Pose::Stored", [&] {
-            Block(file, "PoseScene", nullptr, [&] {
-                Block(file, "PoseScene", nullptr, [&] { file.FieldWriteI("Version", 1); });
-            });
+            Block(file, "PoseScene", nullptr,
+                  [&] { Block(file, "PoseScene", nullptr, [&] { file.FieldWriteI("Version", 1); }); });
         });
     });
     // A stored scene without "Model" records reads as a scene without nodes.
@@ -249,8 +244,7 @@ TEST_F(ReaderQmt6CharacterRecordsTest, OlderParentChildOffsetsGoToTheFirstSource
         file.FieldWriteBlockBegin();
         file.FieldWriteC("Type", "Parent-Child");
         Block(file, "Properties60", nullptr, [&] {
-            for (const char* name : {"A.Offset R", "A.Offset T", "B.Offset R"})
-            {
+            for (const char* name : {"A.Offset R", "A.Offset T", "B.Offset R"}) {
                 file.FieldWriteBegin("Property");
                 file.FieldWriteC(name);
                 file.FieldWriteC("Translation");
@@ -267,8 +261,7 @@ TEST_F(ReaderQmt6CharacterRecordsTest, OlderParentChildOffsetsGoToTheFirstSource
         file.FieldWriteEnd();
     });
     VQmtObject* carry = nullptr;
-    for (int i = 0; i < target->GetRootProperty().GetSrcObjectCount() && carry == nullptr; ++i)
-    {
+    for (int i = 0; i < target->GetRootProperty().GetSrcObjectCount() && carry == nullptr; ++i) {
         VQmtObject* object = target->GetRootProperty().GetSrcObject(i);
         if (object != nullptr && std::string(object->GetName()) == "Carry")
             carry = object;
@@ -279,8 +272,7 @@ TEST_F(ReaderQmt6CharacterRecordsTest, OlderParentChildOffsetsGoToTheFirstSource
         const char* mName;
         double mFirst;
     };
-    for (const Case& c : {Case{"A.Offset R", 1.0}, Case{"A.Offset T", 4.0}, Case{"B.Offset R", 0.0}})
-    {
+    for (const Case& c : {Case{"A.Offset R", 1.0}, Case{"A.Offset T", 4.0}, Case{"B.Offset R", 0.0}}) {
         SCOPED_TRACE(c.mName);
         VQmtProperty property = carry->FindProperty(c.mName);
         ASSERT_TRUE(property.IsValid());

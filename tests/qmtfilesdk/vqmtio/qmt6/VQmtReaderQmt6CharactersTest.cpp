@@ -16,12 +16,12 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace {
 class ReaderQmt6CharactersTest : public Qmt6WriterFixture
 {
 protected:
-    template <class T> T* Connected(T* object)
+    template <class T>
+    T* Connected(T* object)
     {
         EXPECT_TRUE(scene->GetRootProperty().ConnectSrcObject(object));
         return object;
@@ -41,10 +41,8 @@ TEST_F(ReaderQmt6CharactersTest, CharacterConstraintsAndPosesReadBackEqual)
     VQmtCharacter* hero = scene->GetCharacter(0);
     // Twenty linked nodes from the first groups' tables.
     std::vector<VQmtNode*> bones;
-    for (int group : {0, 1, 2})
-    {
-        for (int i = 0; i < VQmtCharacter::GetCharacterGroupCount(group) && bones.size() < 20; ++i)
-        {
+    for (int group : {0, 1, 2}) {
+        for (int i = 0; i < VQmtCharacter::GetCharacterGroupCount(group) && bones.size() < 20; ++i) {
             const int id = VQmtCharacter::GetCharacterGroupElementByIndex(group, i);
             VQmtCharacterLink link;
             link.mNode = AddNode(("Bone" + std::to_string(id)).c_str(), bones.empty() ? nullptr : bones.back());

@@ -39,8 +39,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 typedef VQmtLayerElement E;
 
 enum class Form
@@ -108,13 +107,11 @@ VQmtMesh* MakeMesh(VQmtScene* scene, const char* name, int points, const std::ve
 {
     VQmtMesh* mesh = VQmtMesh::Create(scene, name);
     mesh->InitControlPoints(points);
-    for (int i = 0; i < points; ++i)
-    {
+    for (int i = 0; i < points; ++i) {
         VQmtVector4 point(i, 0.5 * i, 1.0 + i, 0.0);
         mesh->SetControlPointAt(point, i);
     }
-    for (const std::vector<int>& polygon : polygons)
-    {
+    for (const std::vector<int>& polygon : polygons) {
         mesh->BeginPolygon();
         for (int corner : polygon)
             mesh->AddPolygon(corner);
@@ -303,8 +300,7 @@ TEST_P(GeometryRoundTripTest, SurfacesCurvesAndPatchesComeBackEqual)
                 {"Curve", [&] { writer.WriteVQmtNurbsCurve(curve); }},
                 {"Patch", [&] { writer.WriteVQmtPatch(patch); }},
             };
-            for (const auto& part : parts)
-            {
+            for (const auto& part : parts) {
                 out.FieldWriteBegin(part.first);
                 out.FieldWriteBlockBegin();
                 part.second();
@@ -331,7 +327,8 @@ TEST_P(GeometryRoundTripTest, SurfacesCurvesAndPatchesComeBackEqual)
     readIn("Patch", [&] { EXPECT_TRUE(reader->ReadVQmtPatch(*patch2)); });
 
     EXPECT_EQ(qmttest::CompareDescriptions(qmttest::DescribeGeometry(*surface), qmttest::DescribeGeometry(*surface2)),
-              "") << "weights included";
+              "")
+        << "weights included";
     EXPECT_EQ(surface2->GetUOrder(), 2u);
     EXPECT_EQ(surface2->GetVOrder(), 3u);
     EXPECT_EQ(surface2->GetNurbUType(), VQmtNurbsSurface::eOPEN);
@@ -380,12 +377,10 @@ TEST_P(GeometryRoundTripTest, WeightedMapComesBackEqual)
     ASSERT_NE(values, nullptr);
     EXPECT_EQ(values->GetElementCount(VQmtWeightedMapping::eSOURCE), 3);
     EXPECT_EQ(values->GetElementCount(VQmtWeightedMapping::eDESTINATION), 2);
-    for (int source = 0; source < 3; ++source)
-    {
+    for (int source = 0; source < 3; ++source) {
         const int count = mapping->GetRelationCount(VQmtWeightedMapping::eSOURCE, source);
         ASSERT_EQ(values->GetRelationCount(VQmtWeightedMapping::eSOURCE, source), count);
-        for (int j = 0; j < count; ++j)
-        {
+        for (int j = 0; j < count; ++j) {
             EXPECT_EQ(values->GetRelation(VQmtWeightedMapping::eSOURCE, source, j).mIndex,
                       mapping->GetRelation(VQmtWeightedMapping::eSOURCE, source, j).mIndex);
             EXPECT_EQ(values->GetRelation(VQmtWeightedMapping::eSOURCE, source, j).mWeight,
@@ -435,8 +430,7 @@ TEST_F(GeometryReadTest, OlderSubVersionGivesPointNormalsAndEdgeSmoothingOnRebui
 
 // ---- Records that do not fit their geometry ------------------------------------------------
 
-namespace
-{
+namespace {
 void WriteInts(VQmt& out, const char* name, std::initializer_list<int> values)
 {
     out.FieldWriteBegin(name);
@@ -571,8 +565,7 @@ TEST_F(GeometryReadTest, RecordsThatDoNotFitTheMeshAreRefused)
          },
          1, 1, false, 0},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.mWhat);
         Write([&](VQmtWriterQmt6&, VQmt& out) { c.mWrite(out); });
         VQmtMesh* mesh = VQmtMesh::Create(manager, "mesh");
@@ -583,8 +576,7 @@ TEST_F(GeometryReadTest, RecordsThatDoNotFitTheMeshAreRefused)
         const VQmtLayer* layer = mesh->GetLayerCount() > 0 ? mesh->GetLayer(0) : nullptr;
         EXPECT_EQ(layer != nullptr && layer->GetNormals() != nullptr, c.mNormals);
         EXPECT_EQ(mesh->GetShapeCount(), c.mShapes);
-        if (c.mShapes > 0)
-        {
+        if (c.mShapes > 0) {
             EXPECT_STREQ(mesh->GetShapeName(0), "s");
             EXPECT_EQ(mesh->GetShape(0)->GetControlPoints()[2][2], 1.0);
             EXPECT_EQ(mesh->GetShape(0)->GetControlPoints()[1][0], 1.0);
@@ -601,16 +593,14 @@ TEST_F(GeometryReadTest, WeightedMapRelationsOutsideTheCountsLeaveTheMapAsItWas)
         {"more relations than values", {0, 4, 0, 0.5}},
         {"a negative relation count", {0, -1}},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
         Write([&](VQmtWriterQmt6&, VQmt& out) {
             WriteInts(out, "SourceCount", {3});
             WriteInts(out, "DestinationCount", {2});
             out.FieldWriteBegin("IndexMapping");
             int position = 0;
-            for (double value : c.second)
-            {
+            for (double value : c.second) {
                 // Indices and counts are integers, weights doubles.
                 if (position % 2 == 1 && position > 1)
                     out.FieldWriteD(value);
@@ -680,18 +670,18 @@ TEST_F(GeometryReadTest, SurfaceDataErrorsAreReportedAndSizesBounded)
          },
          false, 0, "Control point definition error (wrong number of data)."},
         {"a huge order",
-         [](VQmt& out) { WriteInts(out, "NurbsSurfaceOrder", {2000000000, 2}); },
+         [](VQmt& out) {
+             WriteInts(out, "NurbsSurfaceOrder", {2000000000, 2});
+         },
          false, 0, "Type of nurbs surface unknown (invalid data)."},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.mWhat);
         Write([&](VQmtWriterQmt6&, VQmt& out) { c.mWrite(out); });
         VQmtNurbsSurface* surface = VQmtNurbsSurface::Create(manager, "surface");
         EXPECT_EQ(reader->ReadVQmtNurbsSurface(*surface), c.mRead);
         EXPECT_EQ(surface->GetControlPointsCount(), c.mPoints);
-        if (!c.mRead)
-        {
+        if (!c.mRead) {
             EXPECT_STREQ(in->GetError().GetLastErrorString(), c.mMessage);
         }
         surface->Destroy();
@@ -733,8 +723,7 @@ TEST_F(GeometryReadTest, GeometryObjectsOfAFileAreReadThroughTheObjectDispatch)
     VQmtMesh* mesh = nullptr;
     VQmtNurbsSurface* surface = nullptr;
     VQmtNurbsCurve* curve = nullptr;
-    for (int i = 0; i < scene->GetGeometryCount(); ++i)
-    {
+    for (int i = 0; i < scene->GetGeometryCount(); ++i) {
         VQmtGeometry* geometry = scene->GetGeometry(i);
         if (std::string(geometry->GetName()) == "full")
             mesh = dynamic_cast<VQmtMesh*>(geometry);
@@ -766,10 +755,8 @@ TEST_F(GeometryReadTest, GeometryObjectsOfAFileAreReadThroughTheObjectDispatch)
     options->Destroy();
     second.FileClose();
     int meshes = 0;
-    for (int i = 0; i < withoutShapes->GetGeometryCount(); ++i)
-    {
-        if (VQmtMesh* other = dynamic_cast<VQmtMesh*>(withoutShapes->GetGeometry(i)))
-        {
+    for (int i = 0; i < withoutShapes->GetGeometryCount(); ++i) {
+        if (VQmtMesh* other = dynamic_cast<VQmtMesh*>(withoutShapes->GetGeometry(i))) {
             ++meshes;
             EXPECT_EQ(other->GetShapeCount(), 0);
             EXPECT_EQ(other->GetPolygonCount(), 2);
@@ -779,8 +766,7 @@ TEST_F(GeometryReadTest, GeometryObjectsOfAFileAreReadThroughTheObjectDispatch)
     withoutShapes->Destroy();
 }
 
-namespace
-{
+namespace {
 void WriteUserData(VQmt& out, const char* type, int id)
 {
     out.FieldWriteBegin("LayerElementUserData");
@@ -813,8 +799,7 @@ TEST_F(GeometryReadTest, UserDataIndexKeepsPointsWithoutData)
         bool kept;
     };
     const Case cases[] = {{{-1, 0, -1, 1}, true}, {{0, 1, 1, 0}, true}, {{-2, 0, 1, 1}, false}, {{-1, 0, 2, 1}, false}};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.indices));
         VQmtMesh* mesh = MakeMesh(scene, "mesh", 4, {{0, 1, 2, 3}});
         VArrayTemplate<VQmtDataType> types;
@@ -834,11 +819,9 @@ TEST_F(GeometryReadTest, UserDataIndexKeepsPointsWithoutData)
         ASSERT_NO_FATAL_FAILURE(Write([&](VQmtWriterQmt6& writer, VQmt&) { writer.WriteVQmtMesh(mesh); }));
         VQmtMesh* read = VQmtMesh::Create(manager, "read");
         EXPECT_TRUE(reader->ReadVQmtMesh(*read));
-        const VQmtLayerElementUserData* back =
-            read->GetLayerCount() > 0 ? read->GetLayer(0)->GetUserData() : nullptr;
+        const VQmtLayerElementUserData* back = read->GetLayerCount() > 0 ? read->GetLayer(0)->GetUserData() : nullptr;
         EXPECT_EQ(back != nullptr, c.kept);
-        if (back != nullptr && c.kept)
-        {
+        if (back != nullptr && c.kept) {
             EXPECT_EQ(back->GetId(), 700);
             EXPECT_EQ(back->GetMappingMode(), E::eByVertice);
             ASSERT_EQ(back->GetIndexArray().GetCount(), 4);
@@ -896,8 +879,7 @@ TEST_F(GeometryReadTest, LayerRecordsPlaceListEntriesAndDefaults)
 // among them, and runs longer than the reader's working piece.
 TEST_F(GeometryReadTest, RecordNumbersMixValueKindsAndArrays)
 {
-    for (Form form : {Form::eBinary, Form::eAscii})
-    {
+    for (Form form : {Form::eBinary, Form::eAscii}) {
         SCOPED_TRACE(form == Form::eBinary ? "binary" : "ASCII");
         ASSERT_NO_FATAL_FAILURE(Write(
             [&](VQmtWriterQmt6&, VQmt& out) {
@@ -941,8 +923,7 @@ TEST_F(GeometryReadTest, RecordNumbersMixValueKindsAndArrays)
 
 TEST_F(GeometryReadTest, ArrayValuesAreReadLikeSeparateValues)
 {
-    for (Form form : {Form::eBinary, Form::eAscii})
-    {
+    for (Form form : {Form::eBinary, Form::eAscii}) {
         SCOPED_TRACE(form == Form::eBinary ? "binary" : "ASCII");
         ASSERT_NO_FATAL_FAILURE(Write(
             [&](VQmtWriterQmt6&, VQmt& out) {

@@ -5,8 +5,7 @@
 
 #include <functional>
 
-namespace
-{
+namespace {
 class ReaderQmt6NodeSettingsTest : public GeometryRecordFixture
 {
 };
@@ -36,8 +35,7 @@ TEST_F(ReaderQmt6NodeSettingsTest, AnimationSettingsReadBackWithTheirDefaults)
          VQmtNode::eMultiTake},
         {"missing", [](VQmtWriterQmt6&) {}, true, VQmtNode::eOldMultiTake},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Write(c.write);
         VQmtNode* target = VQmtNode::Create(scene, "Target");

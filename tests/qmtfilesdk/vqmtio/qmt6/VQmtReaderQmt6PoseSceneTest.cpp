@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 class ReaderQmt6PoseSceneTest : public Qmt6WriterFixture
 {
 protected:
@@ -36,8 +35,7 @@ protected:
     static void NestPoses(VQmtScene& into, int levels)
     {
         VQmtScene* current = &into;
-        for (int level = 0; level < levels; ++level)
-        {
+        for (int level = 0; level < levels; ++level) {
             const std::string name = "Level" + std::to_string(level);
             const int index = current->CreateCharacterPose(name.c_str());
             ASSERT_GE(index, 0);
@@ -61,10 +59,10 @@ TEST_F(ReaderQmt6PoseSceneTest, TwoPosesWithNestedNodesRoundTripEqual)
     AddNode("Hips");
 
     VQmtScene* stance = scene->GetCharacterPose(scene->CreateCharacterPose("Stance"))->GetScene();
-    VQmtNode* hips = PoseNode(*stance, "Hips", nullptr, VQmtVector4(1, 2, 3), VQmtVector4(10, 20, 30),
-                              VQmtVector4(1, 2, 0.5));
-    VQmtNode* spine = PoseNode(*stance, "Spine", hips, VQmtVector4(0, 10.5, 0), VQmtVector4(0, 0, -45),
-                               VQmtVector4(1, 1, 1));
+    VQmtNode* hips =
+        PoseNode(*stance, "Hips", nullptr, VQmtVector4(1, 2, 3), VQmtVector4(10, 20, 30), VQmtVector4(1, 2, 0.5));
+    VQmtNode* spine =
+        PoseNode(*stance, "Spine", hips, VQmtVector4(0, 10.5, 0), VQmtVector4(0, 0, -45), VQmtVector4(1, 1, 1));
     spine->SetVisibility(false);
     spine->SetShadingMode(VQmtNode::eFlatShading);
     spine->mCullingType = VQmtNode::eCullingOnCW;
@@ -79,8 +77,8 @@ TEST_F(ReaderQmt6PoseSceneTest, TwoPosesWithNestedNodesRoundTripEqual)
         ->SetNodeAttribute(limb);
 
     VQmtScene* crouch = scene->GetCharacterPose(scene->CreateCharacterPose("Crouch"))->GetScene();
-    VQmtNode* low = PoseNode(*crouch, "Hips", nullptr, VQmtVector4(0, -40, 5), VQmtVector4(0, 90, 0),
-                             VQmtVector4(1, 1, 1));
+    VQmtNode* low =
+        PoseNode(*crouch, "Hips", nullptr, VQmtVector4(0, -40, 5), VQmtVector4(0, 90, 0), VQmtVector4(1, 1, 1));
     low->SetMultiTakeMode(VQmtNode::eMultiTakeAll);
     // A pose scene may keep character poses of its own.
     NestPoses(*crouch, 2);
@@ -107,9 +105,8 @@ TEST_F(ReaderQmt6PoseSceneTest, PosesNestedBeyondTheLimitAreRefused)
         int levels;
         bool reads;
     };
-    for (const Case& c : {Case{PoseSceneDepth::kMaxPoseSceneDepth, true},
-                          Case{PoseSceneDepth::kMaxPoseSceneDepth + 1, false}})
-    {
+    for (const Case& c :
+         {Case{PoseSceneDepth::kMaxPoseSceneDepth, true}, Case{PoseSceneDepth::kMaxPoseSceneDepth + 1, false}}) {
         SCOPED_TRACE(c.levels);
         VQmtScene* nested = VQmtScene::Create(manager, "Nested");
         NestPoses(*nested, c.levels);
@@ -123,12 +120,9 @@ TEST_F(ReaderQmt6PoseSceneTest, PosesNestedBeyondTheLimitAreRefused)
         VQmtStreamOptions* options = reader.GetReadOptions(true);
         ASSERT_NE(nullptr, options);
         EXPECT_EQ(c.reads, reader.Read(target, options));
-        if (c.reads)
-        {
+        if (c.reads) {
             EXPECT_EQ(1, target->GetCharacterPoseCount());
-        }
-        else
-        {
+        } else {
             EXPECT_STREQ(PoseSceneDepth::kTooDeep, reader.GetLastErrorString());
         }
         options->Destroy();
@@ -155,8 +149,7 @@ TEST_F(ReaderQmt6PoseSceneTest, DamagedPoseSceneIsReportedNotCrashed)
     ASSERT_NE(found, bytes.end());
     const size_t start = static_cast<size_t>(found - bytes.begin()) - 16;
     int failures = 0;
-    for (size_t offset = start; offset < start + 48 && offset < bytes.size(); ++offset)
-    {
+    for (size_t offset = start; offset < start + 48 && offset < bytes.size(); ++offset) {
         SCOPED_TRACE(offset);
         std::vector<char> damaged = bytes;
         for (size_t k = offset; k < offset + 4 && k < damaged.size(); ++k)
@@ -169,17 +162,14 @@ TEST_F(ReaderQmt6PoseSceneTest, DamagedPoseSceneIsReportedNotCrashed)
         VQmtScene* target = VQmtScene::Create(manager, "Target");
         VQmtReaderQmt6 reader(*manager, nullptr);
         bool read = false;
-        if (reader.FileOpen(copy.c_str()))
-        {
-            if (VQmtStreamOptions* options = reader.GetReadOptions(true))
-            {
+        if (reader.FileOpen(copy.c_str())) {
+            if (VQmtStreamOptions* options = reader.GetReadOptions(true)) {
                 read = reader.Read(target, options);
                 options->Destroy();
             }
             reader.FileClose();
         }
-        if (!read)
-        {
+        if (!read) {
             ++failures;
             EXPECT_STRNE("", reader.GetLastErrorString());
         }

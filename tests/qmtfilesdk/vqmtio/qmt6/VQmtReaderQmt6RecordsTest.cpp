@@ -30,13 +30,12 @@ TEST_F(ReaderQmt6RecordsTest, PropertyRecordsAsTheFileStatesThem)
         file.FieldWriteC("Model::Blocks");
         file.FieldWriteC("Null");
         file.FieldWriteBlockBegin();
-        for (const char* block : {"Properties70", "Properties60"})
-        {
+        for (const char* block : {"Properties70", "Properties60"}) {
             file.FieldWriteBegin(block);
             file.FieldWriteBlockBegin();
             const bool seventy = std::string(block) == "Properties70";
-            Property(file, "Level", "int", "U", [&](VQmt& v) { v.FieldWriteI(seventy ? 7 : 9); },
-                     seventy ? "" : nullptr);
+            Property(
+                file, "Level", "int", "U", [&](VQmt& v) { v.FieldWriteI(seventy ? 7 : 9); }, seventy ? "" : nullptr);
             file.FieldWriteBlockEnd();
             file.FieldWriteEnd();
         }
@@ -125,14 +124,12 @@ TEST_F(ReaderQmt6RecordsTest, ObjectRecordsByTypeAndSubType)
         Model(file, "Listed", nullptr);
         // "ObjectFlags" counts only after a property block, and only its
         // stored bits.
-        for (const char* name : {"Model::Flagged", "Model::Blockless"})
-        {
+        for (const char* name : {"Model::Flagged", "Model::Blockless"}) {
             file.FieldWriteBegin("Model");
             file.FieldWriteC(name);
             file.FieldWriteC("Null");
             file.FieldWriteBlockBegin();
-            if (std::string(name) == "Model::Flagged")
-            {
+            if (std::string(name) == "Model::Flagged") {
                 file.FieldWriteBegin("Properties60");
                 file.FieldWriteBlockBegin();
                 file.FieldWriteBlockEnd();
@@ -142,8 +139,7 @@ TEST_F(ReaderQmt6RecordsTest, ObjectRecordsByTypeAndSubType)
             file.FieldWriteBlockEnd();
             file.FieldWriteEnd();
         }
-        for (int i = 0; i < 2; ++i)
-        {
+        for (int i = 0; i < 2; ++i) {
             file.FieldWriteBegin("Material");
             file.FieldWriteC("Material::Paint");
             file.FieldWriteC("");
@@ -151,8 +147,7 @@ TEST_F(ReaderQmt6RecordsTest, ObjectRecordsByTypeAndSubType)
             file.FieldWriteBlockEnd();
             file.FieldWriteEnd();
         }
-        for (const char* name : {"Gizmo::First", "Gizmo::Second"})
-        {
+        for (const char* name : {"Gizmo::First", "Gizmo::Second"}) {
             file.FieldWriteBegin("Gizmo");
             file.FieldWriteC(name);
             file.FieldWriteC("Thing");
@@ -206,8 +201,7 @@ TEST_F(ReaderQmt6RecordsTest, ConnectRecordsReachOnlyWhatTheyName)
                         Model(file, name, [](VQmt& f) {
                             Property(f, "Weight", "double", "U", [](VQmt& v) { v.FieldWriteD(1.0); });
                         });
-                    for (const char* name : {"Document::Outer", "Document::Inner"})
-                    {
+                    for (const char* name : {"Document::Outer", "Document::Inner"}) {
                         file.FieldWriteBegin("Document");
                         file.FieldWriteC(name);
                         file.FieldWriteC("");
@@ -219,16 +213,16 @@ TEST_F(ReaderQmt6RecordsTest, ConnectRecordsReachOnlyWhatTheyName)
                 {
                     {"OO", "Model::A", "Model::Scene"},
                     {"OO", "Model::B", "Model::A"},
-                    {"OO", "Model::B", "Model::A"},     // twice: one connection
-                    {"OO", "Model::A", "Model::B"},     // would close a loop
+                    {"OO", "Model::B", "Model::A"}, // twice: one connection
+                    {"OO", "Model::A", "Model::B"}, // would close a loop
                     {"OO", "Model::C", "Model::Nowhere"},
-                    {"oo", "Model::C", "Model::A"},     // kinds are exact
+                    {"oo", "Model::C", "Model::A"}, // kinds are exact
                     {"OOX", "Model::C", "Model::A"},
                     {"PO", "Model::C", "Missing", "Model::A"},
                     {"PP", "Model::C", "Weight", "Model::B", "Weight"},
                     {"EP", "anything", "Model::A", "Weight"},
                     {"OO", "Document::Inner", "Document::Outer"},
-                    {"OO", "Document::Outer", "Document::Inner"},  // would hold itself
+                    {"OO", "Document::Outer", "Document::Inner"}, // would hold itself
                 });
 
     VQmtNode* a = Node("Model::A");
@@ -261,15 +255,15 @@ TEST_F(ReaderQmt6RecordsTest, ClassTemplatesGiveValuesTheFileDoesNotState)
             const char* mClass;
             double mTint;
         } kTemplates[] = {{"NoSuchClass", 5.0}, {nodeClass.c_str(), 3.5}, {nodeClass.c_str(), 9.0}};
-        for (const auto& entry : kTemplates)
-        {
+        for (const auto& entry : kTemplates) {
             const double value = entry.mTint;
             file.FieldWriteBegin("PropertyTemplate");
             file.FieldWriteC(entry.mClass);
             file.FieldWriteBlockBegin();
             file.FieldWriteBegin("Properties70");
             file.FieldWriteBlockBegin();
-            Property(file, "Tint", "double", "U", [value](VQmt& v) { v.FieldWriteD(value); }, "");
+            Property(
+                file, "Tint", "double", "U", [value](VQmt& v) { v.FieldWriteD(value); }, "");
             file.FieldWriteBlockEnd();
             file.FieldWriteEnd();
             file.FieldWriteBlockEnd();
@@ -343,13 +337,12 @@ TEST_F(ReaderQmt6RecordsTest, ReferencesNameDocumentsAndInstanceTheirObjects)
             std::vector<const char*> mPath;
         } kEntries[] = {
             {"Reference_1", "External", "Model::Cube", {"Lib"}},
-            {"Reference_1", "External", "Model::Other", {"Lib"}},  // the first of a name counts
-            {"Reference_2", "External", "Model::Gone", {"Lib"}},   // nowhere: stays unresolved
+            {"Reference_1", "External", "Model::Other", {"Lib"}}, // the first of a name counts
+            {"Reference_2", "External", "Model::Gone", {"Lib"}},  // nowhere: stays unresolved
             // Not exactly "External": internal, an object read earlier from the file.
             {"Reference_3", "external", "Model::ViaReference_1", {"Elsewhere"}},
         };
-        for (const auto& entry : kEntries)
-        {
+        for (const auto& entry : kEntries) {
             file.FieldWriteBegin("Reference");
             file.FieldWriteC(entry.mName);
             file.FieldWriteC(entry.mKind);
@@ -365,8 +358,7 @@ TEST_F(ReaderQmt6RecordsTest, ReferencesNameDocumentsAndInstanceTheirObjects)
         }
     };
     ReadRecords({"Model"}, [](VQmt& file) {
-        for (const char* reference : {"Reference_1", "Reference_3", "referenceto"})
-        {
+        for (const char* reference : {"Reference_1", "Reference_3", "referenceto"}) {
             file.FieldWriteBegin("Model");
             file.FieldWriteC((std::string("Model::Via") + reference).c_str());
             file.FieldWriteC("Null");

@@ -29,8 +29,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 using ReaderQmt6SceneRecordsTest = Qmt6RecordFileFixture;
 typedef std::function<void(VQmt&)> Body;
 
@@ -287,8 +286,7 @@ TEST_F(ReaderQmt6SceneRecordsTest, CacheFileBesideTheSceneIsFound)
             f.FieldWriteBegin("Properties60");
             f.FieldWriteBlockBegin();
             for (const auto& entry : {std::pair{"CacheFileName", "caches/points.xml"},
-                                      std::pair{"CacheAbsoluteFileName", "/elsewhere/caches/points.xml"}})
-            {
+                                      std::pair{"CacheAbsoluteFileName", "/elsewhere/caches/points.xml"}}) {
                 f.FieldWriteBegin("Property");
                 f.FieldWriteC(entry.first);
                 f.FieldWriteC("VString");
@@ -410,4 +408,4 @@ TEST_F(ReaderQmt6SceneRecordsTest, OlderSettingsRecords)
     EXPECT_EQ(1, time->GetCurrentTimeMarker());
     EXPECT_STREQ("Producer Front", scene->GetGlobalCameraSettings()->GetDefaultCamera());
 }
-}  // namespace
+} // namespace

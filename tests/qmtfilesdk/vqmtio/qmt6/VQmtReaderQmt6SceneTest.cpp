@@ -51,8 +51,7 @@
 #include <string>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 typedef VQmtLayerElement E;
 
 class ReaderQmt6SceneTest : public Qmt6WriterFixture
@@ -71,11 +70,9 @@ protected:
     {
         const VQmtPropertyHandle root = object.GetRootProperty().GetPropertyHandle();
         for (VQmtPropertyHandle handle = root.GetFirstDescendent(); handle.Valid();
-             handle = root.GetNextDescendent(handle))
-        {
+             handle = root.GetNextDescendent(handle)) {
             VQmtProperty property(handle);
-            switch (property.GetPropertyDataType().GetType())
-            {
+            switch (property.GetPropertyDataType().GetType()) {
             case eQmtBool:
             {
                 bool value = false;
@@ -131,13 +128,11 @@ protected:
     {
         VQmtMesh* mesh = VQmtMesh::Create(scene, "BodyMesh");
         mesh->InitControlPoints(5);
-        for (int i = 0; i < 5; ++i)
-        {
+        for (int i = 0; i < 5; ++i) {
             VQmtVector4 point(i, 0.5 * i, 1.0 + i, 0.0);
             mesh->SetControlPointAt(point, i);
         }
-        for (const std::vector<int>& polygon : {std::vector<int>{0, 1, 2, 3}, std::vector<int>{3, 2, 4}})
-        {
+        for (const std::vector<int>& polygon : {std::vector<int>{0, 1, 2, 3}, std::vector<int>{3, 2, 4}}) {
             mesh->BeginPolygon();
             for (int corner : polygon)
                 mesh->AddPolygon(corner);
@@ -176,8 +171,7 @@ protected:
         AddWithAttribute("Camera Switcher", switcher);
         scene->GetGlobalCameraSettings()->SetCameraSwitcher(switcher);
         const VQmtLight::ELightType kinds[] = {VQmtLight::ePoint, VQmtLight::eInfinite, VQmtLight::eSpot};
-        for (VQmtLight::ELightType kind : kinds)
-        {
+        for (VQmtLight::ELightType kind : kinds) {
             const std::string name = "Light" + std::to_string(kind);
             VQmtLight* light = VQmtLight::Create(scene, name.c_str());
             light->SetLightType(kind);
@@ -197,8 +191,7 @@ protected:
         std::vector<VQmtNode*> bones;
         const VQmtSkeleton::ESkeletonType chain[] = {VQmtSkeleton::eRoot, VQmtSkeleton::eLimbNode,
                                                      VQmtSkeleton::eEffector};
-        for (VQmtSkeleton::ESkeletonType type : chain)
-        {
+        for (VQmtSkeleton::ESkeletonType type : chain) {
             const std::string name = "Bone" + std::to_string(type);
             VQmtSkeleton* skeleton = VQmtSkeleton::Create(scene, (name + "Attr").c_str());
             skeleton->SetSkeletonType(type);
@@ -222,8 +215,7 @@ protected:
         mesh->AddDeformer(skin);
         VQmtPose* pose = VQmtPose::Create(scene, "BindPose");
         pose->SetIsBindPose(true);
-        for (int c = 0; c < 2; ++c)
-        {
+        for (int c = 0; c < 2; ++c) {
             VQmtCluster* cluster = VQmtCluster::Create(scene, ("Cluster" + std::to_string(c)).c_str());
             cluster->SetLink(bones[c]);
             cluster->SetLinkMode(c == 0 ? VQmtCluster::eNORMALIZE : VQmtCluster::eADDITIVE);
@@ -243,8 +235,7 @@ protected:
         scene->AddPose(pose);
         VQmtShape* shape = VQmtShape::Create(scene, "Smile");
         shape->InitControlPoints(5);
-        for (int i = 0; i < 5; ++i)
-        {
+        for (int i = 0; i < 5; ++i) {
             VQmtVector4 point(i, 1.0, 0.5 * i, 0.0);
             shape->SetControlPointAt(point, i);
         }
@@ -272,8 +263,7 @@ protected:
         phong->TransparencyFactor.Set(0.3);
         body->AddMaterial(phong);
         VQmtLayeredTexture* layered = VQmtLayeredTexture::Create(scene, "Layers");
-        for (int t = 0; t < 2; ++t)
-        {
+        for (int t = 0; t < 2; ++t) {
             VQmtTexture* texture = VQmtTexture::Create(scene, ("Tex" + std::to_string(t)).c_str());
             texture->SetUVTranslation(VQmtVector2(0.25 * t, 0.75));
             texture->SetCropping(1, 2 + t, 3, 4);
@@ -376,8 +366,7 @@ TEST_F(ReaderQmt6SceneTest, WritingTheSameSceneTwiceGivesTheSameBytes)
         EXPECT_TRUE(file.ProjectClose());
         return Bytes(path);
     };
-    for (const bool binary : {true, false})
-    {
+    for (const bool binary : {true, false}) {
         SCOPED_TRACE(binary ? "binary" : "ascii");
         const std::vector<char> first = write(binary, "first.qmt");
         EXPECT_FALSE(first.empty());
@@ -419,8 +408,7 @@ TEST_F(ReaderQmt6SceneTest, WritingLeavesTheSceneAsItWas)
     qmt6test::PrepareForReadBack(*scene);
 
     const std::vector<std::string> before = qmttest::DescribeScene(*scene);
-    for (VQmtWriterQmt6::EExportMode mode : {VQmtWriterQmt6::eBINARY, VQmtWriterQmt6::eASCII})
-    {
+    for (VQmtWriterQmt6::EExportMode mode : {VQmtWriterQmt6::eBINARY, VQmtWriterQmt6::eASCII}) {
         ASSERT_FALSE(Write(mode, "kept.qmt").empty());
         EXPECT_EQ("", qmttest::CompareDescriptions(before, qmttest::DescribeScene(*scene))) << mode;
         EXPECT_EQ(direct, layer->GetTextures(E::eDiffuseTextures));
@@ -436,8 +424,7 @@ TEST_F(ReaderQmt6SceneTest, WritingLeavesTheSceneAsItWas)
 // reader's fuzz target starts from them too.
 TEST_F(ReaderQmt6SceneTest, WrittenSceneFixturesReadBack)
 {
-    for (const char* name : {"scene_binary.qmt", "scene_ascii.qmt"})
-    {
+    for (const char* name : {"scene_binary.qmt", "scene_ascii.qmt"}) {
         SCOPED_TRACE(name);
         VQmtScene* target = VQmtScene::Create(manager, "Target");
         ASSERT_TRUE(qmt6test::ReadQmt6File(*manager, std::string(QMT_TEST_DATA_DIR) + "/seeds/" + name, target));
@@ -479,8 +466,7 @@ TEST_F(ReaderQmt6SceneTest, SwitcherIndicesFollowTheSceneCameras)
     VFCurve* curve = node->FCurveGet();
     ASSERT_NE(curve, nullptr);
     const float values[] = {1.0f, 2.0f, 3.0f, 0.0f};
-    for (int k = 0; k < 4; ++k)
-    {
+    for (int k = 0; k < 4; ++k) {
         VTime time;
         time.SetSecondDouble(k);
         curve->KeySet(curve->KeyAdd(time), time, values[k], kVFCURVE_INTERPOLATION_CONSTANT);
@@ -553,15 +539,13 @@ TEST_F(ReaderQmt6SceneTest, DocumentThumbnailsReadBack)
     custom->CustomWidth.Set(3);
     custom->CustomHeight.Set(2);
     custom->SetSize(VQmtThumbnail::eCustomSize);
-    for (VQmtThumbnail* thumbnail : {square, custom})
-    {
+    for (VQmtThumbnail* thumbnail : {square, custom}) {
         std::vector<unsigned char> image(thumbnail->GetSizeInBytes());
         for (size_t i = 0; i < image.size(); ++i)
             image[i] = static_cast<unsigned char>(i * 7);
         thumbnail->SetThumbnailImage(image.data());
     }
-    for (VQmtWriterQmt6::EExportMode mode : {VQmtWriterQmt6::eBINARY, VQmtWriterQmt6::eASCII})
-    {
+    for (VQmtWriterQmt6::EExportMode mode : {VQmtWriterQmt6::eBINARY, VQmtWriterQmt6::eASCII}) {
         const std::string path = Path(mode == VQmtWriterQmt6::eASCII ? "assets_a.qmt" : "assets_b.qmt");
         ASSERT_TRUE(WriteFile(document, path, mode));
         VQmtDocument* target = VQmtDocument::Create(manager, "Target");
@@ -581,8 +565,7 @@ TEST_F(ReaderQmt6SceneTest, DocumentThumbnailsReadBack)
 TEST_F(ReaderQmt6SceneTest, DuplicateTexturesAreMergedIntoTheFirst)
 {
     std::vector<VQmtTexture*> textures;
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         textures.push_back(VQmtTexture::Create(scene, i == 1 ? "Other" : "Same"));
         textures.back()->SetFileName(i == 1 ? "/images/other.png" : "/images/same.png");
     }
@@ -621,4 +604,4 @@ TEST_F(ReaderQmt6SceneTest, OpeningAFileGivesItsAxesAndUnit)
     EXPECT_EQ(VQmtSystemUnit::cm, unit);
     reader.FileClose();
 }
-}  // namespace
+} // namespace

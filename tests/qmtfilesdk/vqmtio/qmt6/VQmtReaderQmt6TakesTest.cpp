@@ -17,8 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 VTime Frames(int frames)
 {
     VTime time;
@@ -33,14 +32,12 @@ void AddKeys(VFCurveNode* node, std::initializer_list<int> frames, float base)
 {
     ASSERT_NE(node, nullptr);
     const int children = node->GetCount();
-    for (int c = 0; c < (children > 0 ? children : 1); ++c)
-    {
+    for (int c = 0; c < (children > 0 ? children : 1); ++c) {
         VFCurve* curve = children > 0 ? node->Get(c)->FCurveGet() : node->FCurveGet();
         ASSERT_NE(curve, nullptr);
         float value = base + 10.0f * c;
         int n = 0;
-        for (int frame : frames)
-        {
+        for (int frame : frames) {
             const int index = curve->KeyAdd(Frames(frame));
             if (n % 3 == 0)
                 curve->KeySet(index, Frames(frame), value, kVFCURVE_INTERPOLATION_CUBIC, kVFCURVE_TANGEANT_USER,
@@ -88,8 +85,7 @@ TEST_F(ReaderQmt6TakesTest, TwoTakesWithLayersAndATimeWarpReadBackEqualInEveryMo
     for (size_t i = 0; i < image.size(); ++i)
         image[i] = static_cast<unsigned char>(i * 7);
     ASSERT_TRUE(thumbnail->SetThumbnailImage(image.data()));
-    for (const char* take : {walk, "Run"})
-    {
+    for (const char* take : {walk, "Run"}) {
         const float base = take == walk ? 1.0f : 7.0f;
         VFCurveNode* translation = hips->LclTranslation.GetVFCurveNode(true, take);
         AddKeys(translation, {0, 10, 20}, base);
@@ -126,7 +122,7 @@ TEST_F(ReaderQmt6TakesTest, TwoTakesWithLayersAndATimeWarpReadBackEqualInEveryMo
     VFCurveNode* warp = VFCurveNodeCreate("Warp", static_cast<VDataType*>(nullptr));
     warp->FCurveSet(VFCurveCreate(), true);
     AddKeys(warp, {0, 30}, 0.0f);
-    warp->ReferenceAdd();  // the set's hold
+    warp->ReferenceAdd(); // the set's hold
     warps->Add(3, reinterpret_cast<VSet::ValueType>(warp));
     arm->LclRotation.GetVFCurveNode(false, walk)->TimeWarpSet(warp);
     std::string current("Run");
@@ -159,8 +155,7 @@ TEST_F(ReaderQmt6TakesTest, OnlySelectedTakesAreReadAndTheCurrentTakeFallsBackTo
     CreateTake("Run");
     AddKeys(hips->LclTranslation.GetVFCurveNode(true, "Walk"), {0, 10}, 1.0f);
     AddKeys(hips->LclTranslation.GetVFCurveNode(true, "Run"), {0, 5}, 2.0f);
-    for (const char* take : {"Walk", "Run"})
-    {
+    for (const char* take : {"Walk", "Run"}) {
         VQmtTakeInfo info;
         info.mName = take;
         ASSERT_TRUE(scene->SetTakeInfo(info));
@@ -195,8 +190,7 @@ TEST_F(ReaderQmt6TakesTest, OnlySelectedTakesAreReadAndTheCurrentTakeFallsBackTo
     target->Destroy();
 }
 
-namespace
-{
+namespace {
 // Reads the file after letting adjust change the options.
 VQmtScene* ReadAdjusted(VQmtSdkManager& manager, const std::string& path,
                         const std::function<void(VQmtStreamOptionsQmtReader&)>& adjust)
@@ -245,8 +239,7 @@ TEST_F(ReaderQmt6TakesTest, TakesAreShiftedToTheirImportOffset)
         int mOffsetFrames;
         int mFirstKey;
     };
-    for (const Case& c : {Case{1, 0, 10}, Case{1, 5, 15}, Case{0, 0, 0}, Case{0, 3, 3}})
-    {
+    for (const Case& c : {Case{1, 0, 10}, Case{1, 5, 15}, Case{0, 0, 0}, Case{0, 3, 3}}) {
         SCOPED_TRACE(std::to_string(c.mMode) + " " + std::to_string(c.mOffsetFrames));
         VQmtScene* target = ReadAdjusted(*manager, path, [&](VQmtStreamOptionsQmtReader& options) {
             VQmtTakeInfo* info = options.GetSummaryInfo().GetTakeInfo(0);
@@ -286,14 +279,13 @@ TEST_F(ReaderQmt6TakesTest, MergingBakesATimeWarpIntoTheChannelsKeys)
     for (int frame : {0, 4})
         warpCurve->KeySet(warpCurve->KeyAdd(Frames(frame)), Frames(frame), frame / 30.0f,
                           kVFCURVE_INTERPOLATION_LINEAR);
-    warp->ReferenceAdd();  // the set's hold
+    warp->ReferenceAdd(); // the set's hold
     warps->Add(1, reinterpret_cast<VSet::ValueType>(warp));
     translation->TimeWarpSet(warp);
     const std::string path = Path("merge.qmt");
     ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt6::eBINARY));
 
-    for (bool merge : {false, true})
-    {
+    for (bool merge : {false, true}) {
         SCOPED_TRACE(merge ? "merged" : "as read");
         VQmtScene* target = ReadAdjusted(*manager, path, [&](VQmtStreamOptionsQmtReader& options) {
             options.GetOption("MERGE LAYER AND TIMEWARP").Set(&merge, eQmtBool);
@@ -303,12 +295,9 @@ TEST_F(ReaderQmt6TakesTest, MergingBakesATimeWarpIntoTheChannelsKeys)
         ASSERT_NE(read, nullptr);
         EXPECT_NE(nullptr, read->TimeWarpGet());
         const std::vector<long long> times = KeyTimes(read->Get(0));
-        if (!merge)
-        {
+        if (!merge) {
             EXPECT_EQ((std::vector<long long>{Frames(0).Get(), Frames(30).Get()}), times);
-        }
-        else
-        {
+        } else {
             const long long period = VFCURVE_GetPlotPeriod().Get();
             ASSERT_GT(period, 0);
             ASSERT_FALSE(times.empty());

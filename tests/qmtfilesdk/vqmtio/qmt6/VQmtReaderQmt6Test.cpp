@@ -56,11 +56,9 @@ protected:
     {
         VQmtReaderQmt6 reader(*manager, nullptr);
         bool ok = reader.FileOpen(path.c_str());
-        if (ok)
-        {
+        if (ok) {
             VQmtStreamOptions* options = reader.GetReadOptions(true);
-            if (options == nullptr)
-            {
+            if (options == nullptr) {
                 if (error != nullptr)
                     *error = reader.GetLastErrorID();
                 return false;
@@ -113,8 +111,7 @@ TEST_F(ReaderQmt6Test, HierarchyWithUserPropertiesReadsBackEqualInEveryMode)
         {"ascii.qmt", VQmtWriterQmt6::eASCII, ""},
         {"encrypted.qmt", VQmtWriterQmt6::eENCRYPTED, "secret"},
     };
-    for (const auto& entry : kCases)
-    {
+    for (const auto& entry : kCases) {
         SCOPED_TRACE(entry.mFile);
         const std::string path = Path(entry.mFile);
         WriteWithPassword(path, entry.mMode, entry.mPassword);
@@ -162,8 +159,7 @@ TEST_F(ReaderQmt6Test, EverySubVersionReadsBack)
     // distances, date-times or compounds: those properties are not written.
     const std::vector<std::string> whole = qmttest::DescribeScene(*scene);
     std::vector<std::string> older;
-    for (const std::string& line : whole)
-    {
+    for (const std::string& line : whole) {
         bool unsupported = false;
         for (const char* name : {"Offset2", "Payload", "Reach", "Stamp", "Group"})
             unsupported = unsupported || line.find(std::string(" property \"") + name + "\"") != std::string::npos;
@@ -175,21 +171,23 @@ TEST_F(ReaderQmt6Test, EverySubVersionReadsBack)
         const char* mVersion;
         bool mOlder;
     } kVersions[] = {
-        {"QMT60_PL60", true}, {"QMT200508_PL70", true}, {"QMT200602_PL75", true}, {"QMT200608", true},
-        {"QMT200611", true},  {"QMT200900", false},     {VQmtWriterQmt6::kVersion7Flavour, false},
+        {"QMT60_PL60", true},
+        {"QMT200508_PL70", true},
+        {"QMT200602_PL75", true},
+        {"QMT200608", true},
+        {"QMT200611", true},
+        {"QMT200900", false},
+        {VQmtWriterQmt6::kVersion7Flavour, false},
     };
-    for (const auto& entry : kVersions)
-    {
+    for (const auto& entry : kVersions) {
         SCOPED_TRACE(entry.mVersion);
-        for (VQmtWriterQmt6::EExportMode mode : {VQmtWriterQmt6::eBINARY, VQmtWriterQmt6::eASCII})
-        {
+        for (VQmtWriterQmt6::EExportMode mode : {VQmtWriterQmt6::eBINARY, VQmtWriterQmt6::eASCII}) {
             const std::string path =
                 Path(std::string(entry.mVersion) + (mode == VQmtWriterQmt6::eASCII ? "a" : "b") + ".qmt");
             ASSERT_TRUE(WriteFile(scene, path, mode, entry.mVersion));
             VQmtScene* target = NewScene();
             ASSERT_TRUE(ReadFile(path, target));
-            EXPECT_EQ(qmttest::CompareDescriptions(entry.mOlder ? older : whole, qmttest::DescribeScene(*target)),
-                      "");
+            EXPECT_EQ(qmttest::CompareDescriptions(entry.mOlder ? older : whole, qmttest::DescribeScene(*target)), "");
         }
     }
 }
@@ -197,14 +195,12 @@ TEST_F(ReaderQmt6Test, EverySubVersionReadsBack)
 TEST_F(ReaderQmt6Test, TruncatedFilesAreRefusedOrReadPartially)
 {
     BuildHierarchy();
-    for (VQmtWriterQmt6::EExportMode mode : {VQmtWriterQmt6::eBINARY, VQmtWriterQmt6::eASCII})
-    {
+    for (VQmtWriterQmt6::EExportMode mode : {VQmtWriterQmt6::eBINARY, VQmtWriterQmt6::eASCII}) {
         const std::string path = Path(mode == VQmtWriterQmt6::eASCII ? "whole_ascii.qmt" : "whole_binary.qmt");
         ASSERT_TRUE(WriteFile(scene, path, mode));
         const std::vector<char> bytes = Bytes(path);
         const std::string cut = Path("cut.qmt");
-        for (int step = 0; step < 50; ++step)
-        {
+        for (int step = 0; step < 50; ++step) {
             const size_t length = bytes.size() * static_cast<size_t>(step) / 50;
             SCOPED_TRACE(length);
             {
@@ -213,8 +209,7 @@ TEST_F(ReaderQmt6Test, TruncatedFilesAreRefusedOrReadPartially)
             }
             VQmtScene* target = NewScene();
             int error = -1;
-            if (!ReadFile(cut, target, "", &error))
-            {
+            if (!ReadFile(cut, target, "", &error)) {
                 EXPECT_GE(error, 0);
             }
         }
@@ -265,8 +260,7 @@ TEST_F(ReaderQmt6Test, OpenGathersWhatTheImporterAsksBeforeReading)
     VQmtStatisticsQmt statistics;
     ASSERT_TRUE(reader.GetStatistics(&statistics));
     std::vector<std::pair<std::string, int>> items;
-    for (int i = 0; i < statistics.GetNbItems(); ++i)
-    {
+    for (int i = 0; i < statistics.GetNbItems(); ++i) {
         VString name;
         int count = 0;
         statistics.GetItemPair(i, name, count);
@@ -330,8 +324,7 @@ TEST_F(ReaderQmt6Test, RecordsWhoseContentIsNotReadKeepTheirObjects)
         mesh->AddPolygon(i);
     mesh->EndPolygon();
     holder->SetNodeAttribute(mesh);
-    for (VQmtWriterQmt6::EExportMode mode : {VQmtWriterQmt6::eBINARY, VQmtWriterQmt6::eASCII})
-    {
+    for (VQmtWriterQmt6::EExportMode mode : {VQmtWriterQmt6::eBINARY, VQmtWriterQmt6::eASCII}) {
         const std::string path = Path(mode == VQmtWriterQmt6::eASCII ? "mesh_ascii.qmt" : "mesh_binary.qmt");
         ASSERT_TRUE(WriteFile(scene, path, mode));
         VQmtScene* target = NewScene();
@@ -358,9 +351,8 @@ TEST_F(ReaderQmt6Test, ImporterReadsAVersion6FileThroughTheRegistry)
 // reader starts from them too.
 TEST_F(ReaderQmt6Test, WrittenFixturesReadBack)
 {
-    for (const char* name : {"hierarchy_binary.qmt", "hierarchy_ascii.qmt", "hierarchy_templates.qmt",
-                             "hierarchy_oldest.qmt"})
-    {
+    for (const char* name :
+         {"hierarchy_binary.qmt", "hierarchy_ascii.qmt", "hierarchy_templates.qmt", "hierarchy_oldest.qmt"}) {
         SCOPED_TRACE(name);
         const std::string path = std::string(QMT_TEST_DATA_DIR) + "/seeds/" + name;
         const std::vector<char> bytes = Bytes(path);

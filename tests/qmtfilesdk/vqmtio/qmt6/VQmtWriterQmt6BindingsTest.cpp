@@ -4,8 +4,7 @@
 #include "scene/shading/VQmtBindingTable.h"
 #include "scene/shading/VQmtBindingTableEntry.h"
 
-namespace
-{
+namespace {
 typedef std::vector<double> Numbers;
 typedef std::vector<std::string> Words;
 
@@ -27,8 +26,8 @@ TEST_F(BindingRecordTest, EntriesKeepTheirOrderAndNothingIsEmbeddedWithoutAsking
     const Words second = {"scale", "VQmtConstantEntry", "op", "VQmtOperatorEntry"};
     VQmtBindingTable* table = VQmtBindingTable::Create(scene, "table");
     VQmtBindingOperator* op = VQmtBindingOperator::Create(scene, "op");
-    for (VQmtBindingTableBase* base : {static_cast<VQmtBindingTableBase*>(table), static_cast<VQmtBindingTableBase*>(op)})
-    {
+    for (VQmtBindingTableBase* base :
+         {static_cast<VQmtBindingTableBase*>(table), static_cast<VQmtBindingTableBase*>(op)}) {
         AddEntry(*base, first);
         AddEntry(*base, second);
     }
@@ -36,8 +35,7 @@ TEST_F(BindingRecordTest, EntriesKeepTheirOrderAndNothingIsEmbeddedWithoutAsking
         EXPECT_TRUE(writer.WriteVQmtBindingTable(*table));
         EXPECT_TRUE(writer.WriteVQmtBindingOperator(*op));
     });
-    for (const char* record : {"BindingTable", "BindingOperator"})
-    {
+    for (const char* record : {"BindingTable", "BindingOperator"}) {
         SCOPED_TRACE(record);
         ASSERT_TRUE(Enter(record));
         EXPECT_EQ(in.FieldGetInstanceCount("Version"), 1);

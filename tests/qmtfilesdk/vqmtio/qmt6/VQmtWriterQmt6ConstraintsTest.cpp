@@ -15,8 +15,7 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace {
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
 // Name and sub-type of every object record of that kind in "Objects".
@@ -26,8 +25,7 @@ Headers ObjectHeaders(VQmt& file, const char* kind)
     file.FieldReadResetPosition();
     if (!file.FieldReadBegin("Objects") || !file.FieldReadBlockBegin())
         return headers;
-    while (file.FieldReadBegin(kind))
-    {
+    while (file.FieldReadBegin(kind)) {
         const std::string name = file.FieldReadC();
         headers.emplace_back(name, file.FieldReadC());
         file.FieldReadEnd();
@@ -45,10 +43,8 @@ bool InObject(VQmt& file, const char* kind, const std::string& name, const std::
     if (!file.FieldReadBegin("Objects") || !file.FieldReadBlockBegin())
         return false;
     bool found = false;
-    while (!found && file.FieldReadBegin(kind))
-    {
-        if (name == file.FieldReadC() && file.FieldReadBlockBegin())
-        {
+    while (!found && file.FieldReadBegin(kind)) {
+        if (name == file.FieldReadC() && file.FieldReadBlockBegin()) {
             found = true;
             read();
             file.FieldReadBlockEnd();
@@ -67,10 +63,8 @@ double PropertyNumber(VQmt& file, const std::string& name)
     double value = -1.0;
     if (!file.FieldReadBegin("Properties60") || !file.FieldReadBlockBegin())
         return value;
-    while (file.FieldReadBegin("Property"))
-    {
-        if (name == file.FieldReadC())
-        {
+    while (file.FieldReadBegin("Property")) {
+        if (name == file.FieldReadC()) {
             file.FieldReadC();
             file.FieldReadC();
             value = file.FieldReadD();
@@ -104,8 +98,8 @@ protected:
         writer.SetExportMode(VQmtWriterQmt6::eBINARY);
         EXPECT_TRUE(writer.FileCreate(path.c_str()));
         VQmtStreamOptions* options = writer.GetWriteOptions();
-        for (const auto& option : {std::make_pair("CONSTRAINT", constraints), std::make_pair("CHARACTER", characters)})
-        {
+        for (const auto& option :
+             {std::make_pair("CONSTRAINT", constraints), std::make_pair("CHARACTER", characters)}) {
             VQmtProperty property = options->GetOption(option.first);
             EXPECT_TRUE(property.IsValid()) << option.first;
             property.Set(&option.second, eQmtBool);
@@ -116,7 +110,8 @@ protected:
         return written;
     }
 
-    template <class T> T* Connected(T* object)
+    template <class T>
+    T* Connected(T* object)
     {
         EXPECT_TRUE(scene->GetRootProperty().ConnectSrcObject(object));
         return object;
@@ -145,8 +140,7 @@ TEST_F(WriterQmt6ConstraintsTest, ConstraintsAndCharactersAsTheSwitchesAsk)
         {false, true, {{"Constraint::Hero", "Character"}}, 1},
         {false, false, {}, 0},
     };
-    for (const auto& entry : cases)
-    {
+    for (const auto& entry : cases) {
         SCOPED_TRACE(std::to_string(entry.mConstraints) + "/" + std::to_string(entry.mCharacters));
         const std::string path = Path("switches.qmt");
         ASSERT_TRUE(WriteWith(path, entry.mConstraints, entry.mCharacters));
@@ -154,8 +148,7 @@ TEST_F(WriterQmt6ConstraintsTest, ConstraintsAndCharactersAsTheSwitchesAsk)
         ASSERT_TRUE(Open(file, path));
         EXPECT_EQ(ObjectHeaders(file, "Constraint"), entry.mExpected);
         EXPECT_EQ(ObjectHeaders(file, "ControlSetPlug").size(), entry.mPlugs);
-        if (entry.mPlugs > 0)
-        {
+        if (entry.mPlugs > 0) {
             EXPECT_TRUE(InObject(file, "ControlSetPlug", "ControlSetPlug::Rig", [&] {
                 EXPECT_STREQ(file.FieldReadC("Type", ""), "ControlSetPlug");
                 EXPECT_EQ(file.FieldReadI("MultiLayer", -1), 0);
@@ -198,8 +191,7 @@ TEST_F(WriterQmt6ConstraintsTest, EachConstraintKindNamesItsTypeAndKeepsItsWeigh
                               {"Constraint::Reach", "Single Chain IK"}};
     EXPECT_EQ(ObjectHeaders(file, "Constraint"), expected);
     const double weights[] = {60.0, 70.0, 80.0, 90.0};
-    for (size_t i = 0; i < expected.size(); ++i)
-    {
+    for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(expected[i].first);
         EXPECT_TRUE(InObject(file, "Constraint", expected[i].first, [&] {
             EXPECT_EQ(file.FieldReadC("Type", ""), expected[i].second);
@@ -209,8 +201,7 @@ TEST_F(WriterQmt6ConstraintsTest, EachConstraintKindNamesItsTypeAndKeepsItsWeigh
     }
     // The objects a constraint acts on travel as connections.
     bool sourceConnected = false;
-    for (const std::vector<std::string>& connection : Connections(file))
-    {
+    for (const std::vector<std::string>& connection : Connections(file)) {
         for (const std::string& value : connection)
             sourceConnected = sourceConnected || value == "Constraint::Follow";
     }
@@ -245,30 +236,26 @@ TEST_F(WriterQmt6ConstraintsTest, PosesListTheirNodesWithMatricesAndRestPosesTel
     ASSERT_TRUE(Open(file, path));
     EXPECT_EQ(ObjectHeaders(file, "Pose"), (Headers{{"Pose::Bind", "BindPose"}, {"Pose::Rest", "RestPose"}}));
     const std::vector<double> firstValues(static_cast<const double*>(first), static_cast<const double*>(first) + 16);
-    const std::vector<double> secondValues(static_cast<const double*>(second),
-                                           static_cast<const double*>(second) + 16);
+    const std::vector<double> secondValues(static_cast<const double*>(second), static_cast<const double*>(second) + 16);
     const struct
     {
         const char* mName;
         const char* mType;
         std::vector<std::string> mNodes;
         std::vector<std::vector<double>> mMatrices;
-        std::vector<int> mLocal;  // -1: no "Local" record
+        std::vector<int> mLocal; // -1: no "Local" record
     } cases[] = {
         {"Pose::Bind", "BindPose", {"Model::Hips", "Model::Knee"}, {firstValues, secondValues}, {-1, -1}},
         {"Pose::Rest", "RestPose", {"Model::Knee", "Model::Hips"}, {secondValues, firstValues}, {1, 0}},
     };
-    for (const auto& entry : cases)
-    {
+    for (const auto& entry : cases) {
         SCOPED_TRACE(entry.mName);
         EXPECT_TRUE(InObject(file, "Pose", entry.mName, [&] {
             EXPECT_STREQ(file.FieldReadC("Type", ""), entry.mType);
             EXPECT_EQ(file.FieldReadI("Version", 0), 100);
             EXPECT_EQ(file.FieldReadI("NbPoseNodes", -1), static_cast<int>(entry.mNodes.size()));
-            for (size_t i = 0; i < entry.mNodes.size(); ++i)
-            {
-                if (!file.FieldReadBegin("PoseNode") || !file.FieldReadBlockBegin())
-                {
+            for (size_t i = 0; i < entry.mNodes.size(); ++i) {
+                if (!file.FieldReadBegin("PoseNode") || !file.FieldReadBlockBegin()) {
                     ADD_FAILURE() << "missing pose node " << i;
                     return;
                 }
@@ -284,15 +271,14 @@ TEST_F(WriterQmt6ConstraintsTest, PosesListTheirNodesWithMatricesAndRestPosesTel
     file.ProjectClose();
 }
 
-namespace
-{
+namespace {
 struct LinkRead
 {
     std::string mName;
     std::string mTemplate;
-    std::vector<double> mOffsets;  // twelve, in file order
+    std::vector<double> mOffsets; // twelve, in file order
     bool mRotationSpace = false;
-    std::vector<double> mRotation;  // PRE, POST, AXISLEN, ORDER, six enables, MIN, MAX
+    std::vector<double> mRotation; // PRE, POST, AXISLEN, ORDER, six enables, MIN, MAX
 };
 
 LinkRead ReadLink(VQmt& file)
@@ -300,13 +286,11 @@ LinkRead ReadLink(VQmt& file)
     LinkRead link;
     link.mTemplate = file.FieldReadC("NAME", "");
     for (const char* name : {"TOFFSETX", "TOFFSETY", "TOFFSETZ", "ROFFSETX", "ROFFSETY", "ROFFSETZ", "SOFFSETX",
-                             "SOFFSETY", "SOFFSETZ", "PARENTROFFSETX", "PARENTROFFSETY", "PARENTROFFSETZ"})
-    {
+                             "SOFFSETY", "SOFFSETZ", "PARENTROFFSETX", "PARENTROFFSETY", "PARENTROFFSETZ"}) {
         const std::vector<double> values = Numbers(file, name);
         link.mOffsets.push_back(values.size() == 1 ? values[0] : -999.0);
     }
-    if (file.FieldReadBegin("ROTATIONSPACE") && file.FieldReadBlockBegin())
-    {
+    if (file.FieldReadBegin("ROTATIONSPACE") && file.FieldReadBlockBegin()) {
         link.mRotationSpace = true;
         for (const char* name : {"PRE", "POST", "AXISLEN"})
             for (double value : Numbers(file, name))
@@ -331,15 +315,13 @@ TEST_F(WriterQmt6ConstraintsTest, CharacterWritesItsSwitchesSingleLinksAndGroups
     // Twenty linked nodes from the first groups' tables, walked backwards so
     // that the file's table order shows.
     std::vector<std::pair<int, std::string>> rows;
-    for (int group : {0, 1, 2})
-    {
+    for (int group : {0, 1, 2}) {
         for (int i = 0; i < VQmtCharacter::GetCharacterGroupCount(group) && rows.size() < 20; ++i)
             rows.emplace_back(VQmtCharacter::GetCharacterGroupElementByIndex(group, i),
                               VQmtCharacter::GetCharacterGroupNameByIndex(group, i));
     }
     ASSERT_EQ(rows.size(), 20u);
-    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
-    {
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
         VQmtCharacterLink link;
         link.mNode = AddNode(("Bone" + std::to_string(row->first)).c_str());
         link.mTOffset = VQmtVector4(row->first, 0.5, -1.0);
@@ -380,25 +362,20 @@ TEST_F(WriterQmt6ConstraintsTest, CharacterWritesItsSwitchesSingleLinksAndGroups
         EXPECT_EQ(file.FieldReadI("LOCK_PICK", -1), 0);
 
         const char* const single[] = {"REFERENCE", "LEFT_FLOOR", "RIGHT_FLOOR", "LEFT_HANDFLOOR", "RIGHT_HANDFLOOR"};
-        for (const char* name : single)
-        {
+        for (const char* name : single) {
             SCOPED_TRACE(name);
-            if (!file.FieldReadBegin(name) || !file.FieldReadBlockBegin())
-            {
+            if (!file.FieldReadBegin(name) || !file.FieldReadBlockBegin()) {
                 ADD_FAILURE() << "missing";
                 continue;
             }
-            if (std::string(name) == "REFERENCE")
-            {
+            if (std::string(name) == "REFERENCE") {
                 const LinkRead link = ReadLink(file);
                 EXPECT_EQ(link.mTemplate, "Root");
                 EXPECT_EQ(link.mOffsets, (std::vector<double>{0, 0, 0, 10, 20, 30, 2, 2, 2, 0, 0, 45}));
                 EXPECT_TRUE(link.mRotationSpace);
-                EXPECT_EQ(link.mRotation, (std::vector<double>{1, 2, 3, 4, 5, 6, 7.5, 3, 1, 0, 1, 0, 1, 0, -10, -20,
-                                                               -30, 10, 20, 30}));
-            }
-            else
-            {
+                EXPECT_EQ(link.mRotation,
+                          (std::vector<double>{1, 2, 3, 4, 5, 6, 7.5, 3, 1, 0, 1, 0, 1, 0, -10, -20, -30, 10, 20, 30}));
+            } else {
                 EXPECT_FALSE(file.FieldReadBegin("TOFFSETX")) << "an empty block";
             }
             file.FieldReadBlockEnd();
@@ -406,23 +383,18 @@ TEST_F(WriterQmt6ConstraintsTest, CharacterWritesItsSwitchesSingleLinksAndGroups
         }
 
         std::vector<std::pair<int, std::string>> written;
-        const std::pair<const char*, int> groups[] = {{"BASE", 0},      {"AUXILIARY", 1}, {"SPINE", 2},
-                                                      {"NECK", 9},      {"ROLL", 3},      {"SPECIAL", 4},
-                                                      {"LEFTHAND", 5},  {"RIGHTHAND", 6}, {"LEFTFOOT", 10},
-                                                      {"RIGHTFOOT", 11}, {"PROPS", 7}};
-        for (const auto& group : groups)
-        {
+        const std::pair<const char*, int> groups[] = {
+            {"BASE", 0},     {"AUXILIARY", 1}, {"SPINE", 2},     {"NECK", 9},       {"ROLL", 3}, {"SPECIAL", 4},
+            {"LEFTHAND", 5}, {"RIGHTHAND", 6}, {"LEFTFOOT", 10}, {"RIGHTFOOT", 11}, {"PROPS", 7}};
+        for (const auto& group : groups) {
             SCOPED_TRACE(group.first);
-            if (!file.FieldReadBegin(group.first) || !file.FieldReadBlockBegin())
-            {
+            if (!file.FieldReadBegin(group.first) || !file.FieldReadBlockBegin()) {
                 ADD_FAILURE() << "missing";
                 continue;
             }
-            while (file.FieldReadBegin("LINK"))
-            {
+            while (file.FieldReadBegin("LINK")) {
                 const std::string name = file.FieldReadC();
-                if (file.FieldReadBlockBegin())
-                {
+                if (file.FieldReadBlockBegin()) {
                     const LinkRead link = ReadLink(file);
                     EXPECT_EQ(link.mTemplate, "");
                     EXPECT_FALSE(link.mRotationSpace);

@@ -6,8 +6,7 @@
 
 #include <cmath>
 
-namespace
-{
+namespace {
 typedef std::vector<double> Numbers;
 typedef std::vector<std::string> Words;
 
@@ -32,7 +31,7 @@ TEST_F(ClusterRecordTest, ModeWordsAndOptionalRecords)
     struct Case
     {
         VQmtCluster::ELinkMode mMode;
-        const char* mWord;  // null: no record
+        const char* mWord; // null: no record
         bool mAssociate;
         bool mParent;
     };
@@ -41,19 +40,16 @@ TEST_F(ClusterRecordTest, ModeWordsAndOptionalRecords)
         {VQmtCluster::eADDITIVE, "Additive", true, false},
         {VQmtCluster::eTOTAL1, "Total1", false, true},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.mMode);
         VQmtCluster* cluster = VQmtCluster::Create(scene, "cluster");
         cluster->SetLinkMode(c.mMode);
         cluster->SetUserData("id", "data");
-        if (c.mAssociate)
-        {
+        if (c.mAssociate) {
             VQmtNode* model = VQmtNode::Create(scene, "model");
             cluster->SetAssociateModel(model);
         }
-        if (c.mParent)
-        {
+        if (c.mParent) {
             VQmtXMatrix parent;
             parent.SetT(VQmtVector4(1, 2, 3));
             cluster->SetTransformParentMatrix(parent);
@@ -61,8 +57,7 @@ TEST_F(ClusterRecordTest, ModeWordsAndOptionalRecords)
         Write([&](VQmtWriterQmt6& writer) { writer.WriteVQmtCluster(*cluster); });
         const ReadRecord mode = Next("Mode");
         EXPECT_EQ(mode.mFound, c.mWord != nullptr);
-        if (c.mWord != nullptr)
-        {
+        if (c.mWord != nullptr) {
             EXPECT_EQ(mode.mWords, Words{c.mWord});
         }
         EXPECT_EQ(Next("UserData").mWords, (Words{"id", "data"}));
@@ -73,8 +68,7 @@ TEST_F(ClusterRecordTest, ModeWordsAndOptionalRecords)
         EXPECT_EQ(in.FieldGetInstanceCount("AssociateModel") == 1, c.mAssociate);
         const ReadRecord parent = Next("TransformParent");
         EXPECT_EQ(parent.mFound, c.mParent);
-        if (c.mParent)
-        {
+        if (c.mParent) {
             EXPECT_EQ(parent.mNumbers[12], 1.0);
             EXPECT_EQ(parent.mNumbers[14], 3.0);
         }

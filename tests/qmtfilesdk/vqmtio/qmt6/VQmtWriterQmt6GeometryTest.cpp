@@ -27,8 +27,7 @@
 #include <cmath>
 #include <limits>
 
-namespace
-{
+namespace {
 typedef VQmtLayerElement E;
 typedef std::vector<double> Numbers;
 
@@ -36,13 +35,11 @@ VQmtMesh* MakeMesh(VQmtScene* scene, int points, const std::vector<std::vector<i
 {
     VQmtMesh* mesh = VQmtMesh::Create(scene, "mesh");
     mesh->InitControlPoints(points);
-    for (int i = 0; i < points; ++i)
-    {
+    for (int i = 0; i < points; ++i) {
         VQmtVector4 point(i, 2.0 * i, 3.0 * i, 1.0);
         mesh->SetControlPointAt(point, i);
     }
-    for (const std::vector<int>& polygon : polygons)
-    {
+    for (const std::vector<int>& polygon : polygons) {
         mesh->BeginPolygon();
         for (int corner : polygon)
             mesh->AddPolygon(corner);
@@ -95,15 +92,14 @@ TEST_F(GeometryRecordFixture, MeshRecordsPresentAsTheMeshAllows)
         int mPoints;
         std::vector<std::vector<int>> mPolygons;
         bool mVertices;
-        Numbers mCorners;  // empty: no "PolygonVertexIndex"
+        Numbers mCorners; // empty: no "PolygonVertexIndex"
     };
     const Case cases[] = {
         {"no control points", 0, {}, false, {}},
         {"points without polygons", 3, {}, true, {}},
         {"one quad", 8, {{4, 5, 6, 7}}, true, {4, 5, 6, -8}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.mName);
         VQmtMesh* mesh = MakeMesh(scene, c.mPoints, c.mPolygons);
         // A layer and a shape do not make an empty mesh write anything.
@@ -201,15 +197,13 @@ TEST_F(GeometryRecordFixture, LayerElementsAndLayersOfAMesh)
         {{"LayerElementNormal", 0}, {"LayerElementMaterial", 0}, {"LayerElementUV", 0}},
         {{"LayerElementUV", 0}, {"LayerElementNormalMapUV", 0}, {"LayerElementColor", 0}},
     };
-    for (size_t layer = 0; layer < expected.size(); ++layer)
-    {
+    for (size_t layer = 0; layer < expected.size(); ++layer) {
         ASSERT_TRUE(in.FieldReadBegin("Layer"));
         EXPECT_EQ(in.FieldReadI(), static_cast<int>(layer));
         ASSERT_TRUE(in.FieldReadBlockBegin());
         EXPECT_EQ(Next("Version").mNumbers, Numbers{100});
         std::vector<std::pair<std::string, int>> listed;
-        while (Enter("LayerElement"))
-        {
+        while (Enter("LayerElement")) {
             const std::string type = Next("Type").mWords.at(0);
             listed.emplace_back(type, static_cast<int>(Next("TypedIndex").mNumbers.at(0)));
             Leave();
@@ -229,7 +223,7 @@ TEST_F(GeometryRecordFixture, LayerElementItemsUnderTheLocksOfTheirArray)
     struct Case
     {
         const char* mHeld;
-        A::ELockMode mMode;  // eReadWriteLock stands for none here
+        A::ELockMode mMode; // eReadWriteLock stands for none here
         Numbers mNormals;
         int mStatus;
     };
@@ -238,8 +232,7 @@ TEST_F(GeometryRecordFixture, LayerElementItemsUnderTheLocksOfTheirArray)
         {"a read lock", A::eReadLock, Numbers{0, 0, 1, 0, 1, 0, 1, 0, 0}, A::eSuccess},
         {"a write lock", A::eWriteLock, Numbers{}, A::eWriteLocked},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.mHeld);
         VQmtMesh* mesh = MakeMesh(scene, 2, {{0, 1, 1, 0}});
         AttachToNode(scene, mesh);
@@ -296,8 +289,7 @@ TEST_F(GeometryRecordFixture, SmoothingFollowsTheExportVersion)
         {"QMT200602_PL75", 101, "ByEdge", false},
         {"QMT200900", 102, "ByPolygon", true},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.mVersion);
         VQmtMesh* mesh = MakeMesh(scene, 4, {{0, 1, 2}, {2, 1, 3}});
         mesh->CreateLayer();
@@ -312,12 +304,9 @@ TEST_F(GeometryRecordFixture, SmoothingFollowsTheExportVersion)
         Next("Name");
         EXPECT_EQ(Next("MappingInformationType").mWords, std::vector<std::string>{c.mMapping});
         const Numbers values = Next("Smoothing").mNumbers;
-        if (c.mPolygonValues)
-        {
+        if (c.mPolygonValues) {
             EXPECT_EQ(values, (Numbers{0, 5}));
-        }
-        else
-        {
+        } else {
             EXPECT_EQ(values.size(), 5u) << "one value per edge of the two triangles";
             for (double value : values)
                 EXPECT_TRUE(value == 0 || value == 1) << value;
@@ -359,10 +348,9 @@ TEST_F(GeometryRecordFixture, UserDataColumnsByTheirType)
         const char* mName;
         std::string mTypes;
         Numbers mValues;
-    } columns[] = {{"flag", "II", {0, 1}}, {"count", "II", {-3, 0}}, {"weight", "FF", {0, 0.5}},
-                   {"length", "DD", {2.25, 0}}};
-    for (const auto& column : columns)
-    {
+    } columns[] = {
+        {"flag", "II", {0, 1}}, {"count", "II", {-3, 0}}, {"weight", "FF", {0, 0.5}}, {"length", "DD", {2.25, 0}}};
+    for (const auto& column : columns) {
         ASSERT_TRUE(Enter("UserDataArray"));
         EXPECT_EQ(Next("UserDataName").mWords, std::vector<std::string>{column.mName});
         const ReadRecord values = Next("UserData");
@@ -378,8 +366,7 @@ TEST_F(GeometryRecordFixture, TextureIdsNameTheTexturesConnectedToTheNode)
     VQmtMesh* mesh = MakeMesh(scene, 3, {{0, 1, 2}, {0, 2, 1}, {1, 2, 0}});
     VQmtNode* node = AttachToNode(scene, mesh);
     VQmtTexture* textures[3];
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         textures[i] = VQmtTexture::Create(scene, ("texture" + std::to_string(i)).c_str());
         ASSERT_TRUE(node->GetRootProperty().ConnectSrcObject(textures[i]));
     }
@@ -443,28 +430,26 @@ TEST_F(GeometryRecordFixture, NurbsSurfacesKeepTheirWeights)
     VQmtNurbsSurface* surface = VQmtNurbsSurface::Create(scene, "surface");
     surface->SetOrder(2, 2);
     surface->InitControlPoints(2, VQmtNurbsSurface::eCLOSED, 2, VQmtNurbsSurface::eOPEN);
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         VQmtVector4 point(i, 0, 0, 0.5);
         nurb->SetControlPointAt(point, i);
         surface->SetControlPointAt(point, i);
     }
-    for (VQmtGeometry* geometry : std::vector<VQmtGeometry*>{nurb, surface})
-    {
+    for (VQmtGeometry* geometry : std::vector<VQmtGeometry*>{nurb, surface}) {
         SCOPED_TRACE(geometry->GetName());
         Write([&](VQmtWriterQmt6& writer) { writer.WriteGeometryRecords(geometry); });
         const bool legacy = geometry == nurb;
         EXPECT_EQ(Next(legacy ? "NurbVersion" : "NurbsSurfaceVersion").mNumbers, Numbers{legacy ? 200.0 : 100.0});
         EXPECT_EQ(Next(legacy ? "NurbOrder" : "NurbsSurfaceOrder").mNumbers, (Numbers{2, 2}));
         EXPECT_EQ(Next("Dimensions").mNumbers, (Numbers{2, 2}));
-        EXPECT_EQ(Next("Form").mWords,
-                  legacy ? (std::vector<std::string>{"Open", "Periodic"}) : (std::vector<std::string>{"Closed", "Open"}));
+        EXPECT_EQ(Next("Form").mWords, legacy ? (std::vector<std::string>{"Open", "Periodic"})
+                                              : (std::vector<std::string>{"Closed", "Open"}));
         const ReadRecord points = Next("Points");
         ASSERT_EQ(points.mNumbers.size(), 16u);
         for (size_t w = 3; w < 16; w += 4)
             EXPECT_EQ(points.mNumbers[w], 0.5) << "weight " << w / 4;
-        EXPECT_EQ(Next("KnotVectorU").mNumbers.size(), static_cast<size_t>(legacy ? nurb->GetUKnotCount()
-                                                                                  : surface->GetUKnotCount()));
+        EXPECT_EQ(Next("KnotVectorU").mNumbers.size(),
+                  static_cast<size_t>(legacy ? nurb->GetUKnotCount() : surface->GetUKnotCount()));
         EXPECT_EQ(Next("MultiplicityU").mFound, legacy);
         EXPECT_EQ(Next("GeometryVersion").mNumbers, Numbers{124});
         EXPECT_EQ(Next("FlipNormals").mFound, !legacy);
@@ -557,7 +542,7 @@ TEST_F(GeometryRecordFixture, ShapeDifferences)
     struct Case
     {
         const char* mName;
-        std::vector<VQmtVector4> mShapePoints;  // the mesh's points are (i, 2i, 3i, 1)
+        std::vector<VQmtVector4> mShapePoints; // the mesh's points are (i, 2i, 3i, 1)
         double mPivotScale;
         Numbers mIndexes;
         Numbers mVertices;
@@ -569,8 +554,7 @@ TEST_F(GeometryRecordFixture, ShapeDifferences)
         {"one up, scaled pivot", {{0, 0, 0, 1}, {1, 2, 4, 1}, {2, 4, 6, 1}}, 2, {1}, {0, 0, 2}},
         {"two moved", {{1, 0, 0, 1}, {1, 2, 3, 1}, {2, 5, 6, 1}}, 1, {0, 2}, {1, 0, 0, 0, 1, 0}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.mName);
         VQmtMesh* mesh = MakeMesh(scene, 3, {{0, 1, 2}});
         VQmtXMatrix pivot;
@@ -607,27 +591,24 @@ TEST_F(GeometryRecordFixture, ShapeNormalDifferencesLeaveTheShapesNormals)
         const char* mName;
         E::EMappingMode mMapping;
         bool mIndexed;
-        Numbers mNormals;  // of point 1, the one the shape moves
+        Numbers mNormals; // of point 1, the one the shape moves
     };
     const Case cases[] = {
         {"by control point", E::eByVertice, false, {0, 0, 1}},
         {"by corner through indices", E::eByPolygonVertex, true, {0, 0, 3}},
         {"by polygon", E::eByPolygon, false, {0, 0, 0}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.mName);
         VQmtMesh* mesh = MakeMesh(scene, 3, {{0, 1, 2}});
         VQmtShape* shape = VQmtShape::Create(scene, "shape");
         shape->InitControlPoints(3);
-        for (int i = 0; i < 3; ++i)
-        {
+        for (int i = 0; i < 3; ++i) {
             VQmtVector4 point = mesh->GetControlPoints()[i];
             point[2] += i == 1 ? 1.0 : 0.0;
             shape->SetControlPointAt(point, i);
         }
-        for (VQmtGeometryBase* owner : std::vector<VQmtGeometryBase*>{mesh, shape})
-        {
+        for (VQmtGeometryBase* owner : std::vector<VQmtGeometryBase*>{mesh, shape}) {
             owner->CreateLayer();
             VQmtLayerElementNormal* normals = VQmtLayerElementNormal::Create(owner, "");
             normals->SetMappingMode(c.mMapping);
@@ -635,8 +616,7 @@ TEST_F(GeometryRecordFixture, ShapeNormalDifferencesLeaveTheShapesNormals)
             // Items 0 to 3; the shape's differ by (0, 0, item) from the mesh's.
             for (int item = 0; item < 4; ++item)
                 normals->GetDirectArray().Add(VQmtVector4(1, 0, owner == shape ? item : 0, 0));
-            if (c.mIndexed)
-            {
+            if (c.mIndexed) {
                 for (int index : {0, 3, 1})
                     normals->GetIndexArray().Add(index);
             }
@@ -693,8 +673,7 @@ TEST_F(GeometryWriteTest, WeightedMapsAreObjectsOfTheObjectsSection)
     VQmtWeightedMapping* mapping = new VQmtWeightedMapping(2, 2);
     mapping->Add(1, 0, 0.75);
     delete map->SetValues(mapping);
-    for (VQmtWriterQmt6::EExportMode mode : {VQmtWriterQmt6::eBINARY, VQmtWriterQmt6::eASCII})
-    {
+    for (VQmtWriterQmt6::EExportMode mode : {VQmtWriterQmt6::eBINARY, VQmtWriterQmt6::eASCII}) {
         const std::string path = Path(mode == VQmtWriterQmt6::eBINARY ? "map.qmt" : "map_ascii.qmt");
         ASSERT_TRUE(WriteFile(scene, path, mode));
         VQmt file;

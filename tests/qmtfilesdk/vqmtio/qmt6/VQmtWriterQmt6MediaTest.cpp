@@ -7,8 +7,7 @@
 #include <fstream>
 #include <unistd.h>
 
-namespace
-{
+namespace {
 typedef std::vector<double> Numbers;
 typedef std::vector<std::string> Words;
 } // namespace
@@ -36,8 +35,7 @@ protected:
 
 TEST_F(MediaRecordTest, EmbeddedVideoCarriesItsBytesAndKeepsItsName)
 {
-    for (const bool embed : {false, true})
-    {
+    for (const bool embed : {false, true}) {
         SCOPED_TRACE(embed);
         VQmtVideo* video = VQmtVideo::Create(scene, "clip");
         video->SetFileName(media.c_str());
@@ -51,24 +49,20 @@ TEST_F(MediaRecordTest, EmbeddedVideoCarriesItsBytesAndKeepsItsName)
         EXPECT_EQ(Next("UseMipMap").mTypes, "I");
         const ReadRecord version = Next("Version");
         EXPECT_EQ(version.mFound, embed);
-        if (embed)
-        {
+        if (embed) {
             EXPECT_EQ(version.mNumbers, Numbers{101});
             EXPECT_EQ(Next("OriginalFormat").mNumbers, Numbers{1});
             EXPECT_EQ(Next("OriginalFilename").mWords, Words{media});
         }
         EXPECT_EQ(Next("Filename").mWords, Words{media});
         EXPECT_TRUE(Next("RelativeFilename").mFound);
-        if (embed)
-        {
+        if (embed) {
             ASSERT_TRUE(in.FieldReadBegin("Content"));
             int size = 0;
             const char* bytes = static_cast<const char*>(in.FieldReadR(&size));
             EXPECT_EQ(std::string(bytes, bytes + size), "pixels");
             in.FieldReadEnd();
-        }
-        else
-        {
+        } else {
             EXPECT_FALSE(Next("Content").mFound);
         }
         EXPECT_STREQ(video->GetFileName(), media.c_str());

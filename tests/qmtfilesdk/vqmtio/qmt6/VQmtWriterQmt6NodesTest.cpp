@@ -12,8 +12,7 @@
 
 #include <set>
 
-namespace
-{
+namespace {
 typedef std::vector<double> Numbers;
 typedef std::vector<std::string> Words;
 
@@ -50,18 +49,20 @@ TEST_F(NodeRecordTest, BlockRecordsFollowEachOtherInTheirOrder)
     const Case cases[] = {
         {"no attribute", [](VQmtScene*) { return nullptr; }, {"TypeFlags"}},
         {"null", [](VQmtScene* s) { return VQmtNull::Create(s, "n"); }, {"TypeFlags", "NodeAttributeName"}},
-        {"light", [](VQmtScene* s) { return VQmtLight::Create(s, "l"); },
+        {"light",
+         [](VQmtScene* s) { return VQmtLight::Create(s, "l"); },
          {"TypeFlags", "GeometryVersion", "NodeAttributeName"}},
-        {"camera", [](VQmtScene* s) { return VQmtCamera::Create(s, "c"); },
+        {"camera",
+         [](VQmtScene* s) { return VQmtCamera::Create(s, "c"); },
          {"TypeFlags", "GeometryVersion", "Position", "Up", "LookAt", "ShowInfoOnMoving", "ShowAudio", "AudioColor",
           "CameraOrthoZoom", "NodeAttributeName"}},
-        {"switcher", [](VQmtScene* s) { return VQmtCameraSwitcher::Create(s, "w"); },
+        {"switcher",
+         [](VQmtScene* s) { return VQmtCameraSwitcher::Create(s, "w"); },
          {"Version", "Name", "CameraId", "CameraName", "CameraIndexName", "NodeAttributeName"}},
         // Stored as an object of its own: nothing of it in the node's block.
         {"NURBS surface", [](VQmtScene* s) { return VQmtNurbsSurface::Create(s, "s"); }, {}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.mLabel);
         VQmtNode* node = AddNode(scene, "node", c.mMake(scene));
         node->SetShadingMode(VQmtNode::eHardShading);
@@ -82,17 +83,16 @@ TEST_F(NodeRecordTest, ShadingVisibilityAndCullingWords)
         int mShading;
         bool mVisible;
         int mCulling;
-        const char* mHidden;  // null: no record
-        const char* mLetter;  // null: no record
+        const char* mHidden; // null: no record
+        const char* mLetter; // null: no record
         const char* mCullingWord;
     };
     const Case cases[] = {
-        {0, true, 0, nullptr, nullptr, "CullingOff"},  {1, false, 1, "True", "W", "CullingOnCCW"},
-        {2, true, 2, nullptr, "F", "CullingOnCW"},      {3, true, 7, nullptr, "Y", "CullingOff"},
-        {4, true, 0, nullptr, "T", "CullingOff"},       {5, true, 0, nullptr, "U", "CullingOff"},
+        {0, true, 0, nullptr, nullptr, "CullingOff"}, {1, false, 1, "True", "W", "CullingOnCCW"},
+        {2, true, 2, nullptr, "F", "CullingOnCW"},    {3, true, 7, nullptr, "Y", "CullingOff"},
+        {4, true, 0, nullptr, "T", "CullingOff"},     {5, true, 0, nullptr, "U", "CullingOff"},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.mShading);
         VQmtNode* node = AddNode(scene, "node", nullptr);
         node->SetShadingMode(static_cast<VQmtNode::EShadingMode>(c.mShading));
@@ -101,18 +101,14 @@ TEST_F(NodeRecordTest, ShadingVisibilityAndCullingWords)
         Write([&](VQmtWriterQmt6& writer) { writer.WriteVQmtNodeParameters(*node); });
         const ReadRecord hidden = Next("Hidden");
         EXPECT_EQ(hidden.mFound, c.mHidden != nullptr);
-        if (c.mHidden != nullptr)
-        {
+        if (c.mHidden != nullptr) {
             EXPECT_EQ(hidden.mWords, Words{c.mHidden});
         }
-        if (c.mLetter != nullptr)
-        {
+        if (c.mLetter != nullptr) {
             ASSERT_TRUE(in.FieldReadBegin("Shading"));
             EXPECT_EQ(in.FieldReadCH(), c.mLetter[0]);
             in.FieldReadEnd();
-        }
-        else
-        {
+        } else {
             EXPECT_FALSE(Next("Shading").mFound);
         }
         EXPECT_EQ(Next("Culling").mWords, Words{c.mCullingWord});
@@ -176,8 +172,7 @@ TEST_F(NodeRecordTest, SkeletonKindsKeepTheirTypeNamesAndFlags)
         // An effector is read back as an effector, not as a root.
         {VQmtSkeleton::eEffector, "Effector", {"Null", "Skeleton", "Root"}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.mTypeName);
         VQmtSkeleton* skeleton = VQmtSkeleton::Create(scene, "joint");
         skeleton->SetSkeletonType(c.mType);
@@ -217,10 +212,10 @@ TEST_F(NodeRecordTest, WritingPutsBackEveryPropertyThePivotsAndLimitsOverwrite)
         double mValue[3];
     };
     const Case cases[] = {
-        {"RotationOffset", eQmtDouble3, {1.0, 2.0, 3.0}},   {"GeometricScaling", eQmtDouble3, {2.0, 2.0, 2.0}},
-        {"RotationOrder", eQmtEnum, {4.0, 0.0, 0.0}},         {"QuaternionInterpolate", eQmtBool, {1.0, 0.0, 0.0}},
-        {"TranslationActive", eQmtBool, {1.0, 0.0, 0.0}},     {"RotationMaxY", eQmtBool, {1.0, 0.0, 0.0}},
-        {"ScalingMin", eQmtDouble3, {0.5, 0.25, 0.125}},      {"Lcl Translation", eQmtDouble3, {4.0, 5.0, 6.0}},
+        {"RotationOffset", eQmtDouble3, {1.0, 2.0, 3.0}}, {"GeometricScaling", eQmtDouble3, {2.0, 2.0, 2.0}},
+        {"RotationOrder", eQmtEnum, {4.0, 0.0, 0.0}},     {"QuaternionInterpolate", eQmtBool, {1.0, 0.0, 0.0}},
+        {"TranslationActive", eQmtBool, {1.0, 0.0, 0.0}}, {"RotationMaxY", eQmtBool, {1.0, 0.0, 0.0}},
+        {"ScalingMin", eQmtDouble3, {0.5, 0.25, 0.125}},  {"Lcl Translation", eQmtDouble3, {4.0, 5.0, 6.0}},
     };
     auto read = [&](const Case& c, double* out) {
         const VQmtProperty property = node->FindProperty(c.mName);

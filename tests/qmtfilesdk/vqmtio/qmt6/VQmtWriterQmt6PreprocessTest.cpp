@@ -77,14 +77,10 @@ protected:
         if (!file.ProjectOpen(path.c_str(), false, true) || !file.FieldReadBegin("Objects") ||
             !file.FieldReadBlockBegin())
             return names;
-        while (file.FieldReadBegin("Model"))
-        {
-            if (model == file.FieldReadC() && file.FieldReadBlockBegin())
-            {
-                if (file.FieldReadBegin("Properties60") && file.FieldReadBlockBegin())
-                {
-                    while (file.FieldReadBegin("Property"))
-                    {
+        while (file.FieldReadBegin("Model")) {
+            if (model == file.FieldReadC() && file.FieldReadBlockBegin()) {
+                if (file.FieldReadBegin("Properties60") && file.FieldReadBlockBegin()) {
+                    while (file.FieldReadBegin("Property")) {
                         names.push_back(file.FieldReadC());
                         file.FieldReadEnd();
                     }
@@ -107,12 +103,8 @@ TEST_F(WriterQmt6PreprocessTest, OlderSubVersionsLeaveOutUnsupportedPropertiesFo
         VQmtDataType* mType;
         bool mHiddenIn200611;
     } kCases[] = {
-        {"Pair", &DTDouble2, true},
-        {"Length", &DTDistance, true},
-        {"Group", &DTCompound, true},
-        {"When", &DTDateTime, true},
-        {"Bytes", &DTBlob, true},
-        {"Triple", &DTDouble3, false},
+        {"Pair", &DTDouble2, true},  {"Length", &DTDistance, true}, {"Group", &DTCompound, true},
+        {"When", &DTDateTime, true}, {"Bytes", &DTBlob, true},      {"Triple", &DTDouble3, false},
         {"Name", &DTString, false},
     };
     for (const auto& entry : kCases)
@@ -121,15 +113,13 @@ TEST_F(WriterQmt6PreprocessTest, OlderSubVersionsLeaveOutUnsupportedPropertiesFo
     alreadyHidden.ModifyFlag(QmtPropertyFlags::eNotSavable, true);
     const std::vector<std::string> before = qmttest::DescribeScene(*scene);
 
-    for (const char* version : {"QMT200611", "QMT60_PL60", "QMT200900", ""})
-    {
+    for (const char* version : {"QMT200611", "QMT60_PL60", "QMT200900", ""}) {
         SCOPED_TRACE(version);
         const bool hides = std::string(version) == "QMT200611" || std::string(version) == "QMT60_PL60";
         const std::string path = Path(std::string("hidden_") + version + ".qmt");
         ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt6::eASCII, version));
         const std::vector<std::string> written = WrittenProperties(path, "Model::Holder");
-        for (const auto& entry : kCases)
-        {
+        for (const auto& entry : kCases) {
             const bool present = std::find(written.begin(), written.end(), entry.mName) != written.end();
             EXPECT_EQ(present, !(hides && entry.mHiddenIn200611)) << entry.mName;
         }
@@ -157,17 +147,16 @@ TEST_F(WriterQmt6PreprocessTest, OldestSubVersionsConvertGeometryDuringTheWriteO
         int mRenamingMode;
         bool mConverts;
     } kCases[] = {
-        {"QMT200602_PL75", 6, true}, {"QMT60_PL60", 12, true}, {"QMT200608", 6, false},
+        {"QMT200602_PL75", 6, true},  {"QMT60_PL60", 12, true},  {"QMT200608", 6, false},
         {"QMT200602_PL75", 0, false}, {"QMT200900v7", 6, false},
     };
-    for (const auto& entry : kCases)
-    {
+    for (const auto& entry : kCases) {
         SCOPED_TRACE(std::string(entry.mVersion) + " mode " + std::to_string(entry.mRenamingMode));
         bool observed = false;
         ObservedWriter writer(*manager, [&](VQmtScene&) {
             observed = true;
-            EXPECT_EQ(Normals(mesh)->GetMappingMode(), entry.mConverts ? VQmtLayerElement::eByVertice
-                                                                       : VQmtLayerElement::eByPolygonVertex);
+            EXPECT_EQ(Normals(mesh)->GetMappingMode(),
+                      entry.mConverts ? VQmtLayerElement::eByVertice : VQmtLayerElement::eByPolygonVertex);
             EXPECT_EQ(surfaceNode->GetNurbsSurface() == nullptr, entry.mConverts);
             EXPECT_EQ(surfaceNode->GetNurb() != nullptr, entry.mConverts);
             EXPECT_EQ(curveNode->GetNodeAttribute() == nullptr, entry.mConverts);

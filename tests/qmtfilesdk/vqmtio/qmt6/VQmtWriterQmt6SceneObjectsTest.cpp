@@ -25,8 +25,7 @@
 
 #include <map>
 
-namespace
-{
+namespace {
 struct Mode
 {
     const char* mFile;
@@ -42,7 +41,8 @@ const Mode kModes[] = {
 class SceneObjectsWriteTest : public Qmt6WriterFixture
 {
 protected:
-    template <class T> T* Attach(const char* name, VQmtNode* parent = nullptr)
+    template <class T>
+    T* Attach(const char* name, VQmtNode* parent = nullptr)
     {
         T* attribute = T::Create(scene, name);
         AddNode(name, parent)->SetNodeAttribute(attribute);
@@ -58,7 +58,9 @@ protected:
         Attach<VQmtCameraSwitcher>("switcher")->AddCameraName("camera");
         const VQmtLight::ELightType lights[] = {VQmtLight::ePoint, VQmtLight::eInfinite, VQmtLight::eSpot};
         for (VQmtLight::ELightType type : lights)
-            Attach<VQmtLight>(type == VQmtLight::ePoint ? "point" : type == VQmtLight::eSpot ? "spot" : "sun")
+            Attach<VQmtLight>(type == VQmtLight::ePoint  ? "point"
+                              : type == VQmtLight::eSpot ? "spot"
+                                                         : "sun")
                 ->SetLightType(type);
         Attach<VQmtMarker>("marker");
         Attach<VQmtNull>("null");
@@ -81,8 +83,7 @@ protected:
         mesh->EndPolygon();
         VQmtSkin* skin = VQmtSkin::Create(scene, "skin");
         mesh->AddDeformer(skin);
-        for (const char* name : {"clusterA", "clusterB"})
-        {
+        for (const char* name : {"clusterA", "clusterB"}) {
             VQmtCluster* cluster = VQmtCluster::Create(scene, name);
             cluster->SetLink(root->GetNode());
             cluster->AddControlPointIndex(0, 1.0);
@@ -123,11 +124,9 @@ protected:
         VQmt file;
         if (!Open(file, path) || !file.FieldReadBegin("Objects") || !file.FieldReadBlockBegin())
             return kinds;
-        for (int i = 0; i < file.FieldGetCount(); ++i)
-        {
+        for (int i = 0; i < file.FieldGetCount(); ++i) {
             const std::string record = file.FieldGetName(i);
-            for (int instance = 0; file.FieldReadBegin(record.c_str(), instance); ++instance)
-            {
+            for (int instance = 0; file.FieldReadBegin(record.c_str(), instance); ++instance) {
                 file.FieldReadC();
                 const std::string type = file.FieldReadGetCount() > 1 ? file.FieldReadC() : "";
                 ++kinds[record + "/" + type];
@@ -142,13 +141,11 @@ TEST_F(SceneObjectsWriteTest, EveryKindIsWrittenTheSameTwiceAndTheSceneIsLeftAsI
 {
     BuildScene();
     const std::vector<std::string> before = qmttest::DescribeScene(*scene);
-    for (const Mode& mode : kModes)
-    {
+    for (const Mode& mode : kModes) {
         SCOPED_TRACE(mode.mFile);
         std::vector<char> first, second;
         const int attempts = mode.mMode == VQmtWriterQmt6::eENCRYPTED ? 1 : 3;
-        for (int attempt = 0; attempt < attempts && (first.empty() || first != second); ++attempt)
-        {
+        for (int attempt = 0; attempt < attempts && (first.empty() || first != second); ++attempt) {
             const std::string a = Path(std::string("a_") + mode.mFile);
             const std::string b = Path(std::string("b_") + mode.mFile);
             ASSERT_TRUE(WriteFile(scene, a, mode.mMode)) << lastError;
@@ -157,8 +154,7 @@ TEST_F(SceneObjectsWriteTest, EveryKindIsWrittenTheSameTwiceAndTheSceneIsLeftAsI
             second = Bytes(b);
         }
         // Encrypted files differ from one write to the next by design.
-        if (mode.mMode != VQmtWriterQmt6::eENCRYPTED)
-        {
+        if (mode.mMode != VQmtWriterQmt6::eENCRYPTED) {
             EXPECT_EQ(first, second);
         }
     }
@@ -166,21 +162,33 @@ TEST_F(SceneObjectsWriteTest, EveryKindIsWrittenTheSameTwiceAndTheSceneIsLeftAsI
 
     const std::map<std::string, int> kinds = ObjectKinds(folder + "/a_scene_ascii.qmt");
     const std::map<std::string, int> expected = {
-        {"Model/Camera", 1},          {"Model/CameraSwitcher", 1}, {"Model/Light", 3},
-        {"Model/Marker", 1},          {"Model/Null", 1},           {"Model/Root", 1},
-        {"Model/LimbNode", 1},        {"Model/Effector", 1},       {"Model/Mesh", 1},
-        {"Deformer/Skin", 1},         {"Deformer/Cluster", 2},     {"Deformer/VertexCacheDeformer", 1},
-        {"Cache/", 1},                {"Material/", 1},            {"Texture/", 1},
-        {"LayeredTexture/", 1},       {"Video/Clip", 1},           {"Implementation/", 1},
-        {"BindingTable/", 1},         {"GlobalSettings/", 1},      {"NodeAttribute/Effector", 1},
+        {"Model/Camera", 1},
+        {"Model/CameraSwitcher", 1},
+        {"Model/Light", 3},
+        {"Model/Marker", 1},
+        {"Model/Null", 1},
+        {"Model/Root", 1},
+        {"Model/LimbNode", 1},
+        {"Model/Effector", 1},
+        {"Model/Mesh", 1},
+        {"Deformer/Skin", 1},
+        {"Deformer/Cluster", 2},
+        {"Deformer/VertexCacheDeformer", 1},
+        {"Cache/", 1},
+        {"Material/", 1},
+        {"Texture/", 1},
+        {"LayeredTexture/", 1},
+        {"Video/Clip", 1},
+        {"Implementation/", 1},
+        {"BindingTable/", 1},
+        {"GlobalSettings/", 1},
+        {"NodeAttribute/Effector", 1},
         {"NodeAttribute/Null", 1},
     };
-    for (const auto& kind : expected)
-    {
+    for (const auto& kind : expected) {
         const bool anyType = kind.first.back() == '/';
         int count = 0;
-        for (const auto& written : kinds)
-        {
+        for (const auto& written : kinds) {
             if (anyType ? written.first.compare(0, kind.first.size(), kind.first) == 0 : written.first == kind.first)
                 count += written.second;
         }
@@ -209,12 +217,10 @@ TEST_F(SceneObjectsWriteTest, WithoutModelsOnlyAttributesOfNoGeometryAreWrittenI
     ASSERT_TRUE(file.FieldReadBegin("Objects") && file.FieldReadBlockBegin());
     std::map<std::string, std::vector<std::string>> flags;
     std::map<std::string, bool> named;
-    for (int instance = 0; file.FieldReadBegin("Model", instance); ++instance)
-    {
+    for (int instance = 0; file.FieldReadBegin("Model", instance); ++instance) {
         const std::string name = file.FieldReadC();
         ASSERT_TRUE(file.FieldReadBlockBegin());
-        if (file.FieldReadBegin("TypeFlags"))
-        {
+        if (file.FieldReadBegin("TypeFlags")) {
             for (int i = 0; i < file.FieldReadGetCount(); ++i)
                 flags[name].push_back(file.FieldReadC());
             file.FieldReadEnd();

@@ -5,8 +5,7 @@
 #include "scene/graph/VQmtGlobalLightSettings.h"
 #include "scene/graph/VQmtGlobalTimeSettings.h"
 
-namespace
-{
+namespace {
 typedef std::vector<double> Numbers;
 typedef std::vector<std::string> Words;
 } // namespace

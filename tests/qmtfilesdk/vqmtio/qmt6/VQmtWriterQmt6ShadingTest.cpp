@@ -9,8 +9,7 @@
 
 #include <map>
 
-namespace
-{
+namespace {
 typedef std::vector<double> Numbers;
 typedef std::vector<std::string> Words;
 
@@ -36,12 +35,10 @@ protected:
         std::map<std::string, Numbers> values;
         if (!Enter("Properties60"))
             return values;
-        while (in.FieldReadBegin("Property"))
-        {
+        while (in.FieldReadBegin("Property")) {
             const std::string name = in.FieldReadC();
             Numbers numbers;
-            for (int i = 1; i < in.FieldReadGetCount(); ++i)
-            {
+            for (int i = 1; i < in.FieldReadGetCount(); ++i) {
                 const char type = in.FieldReadGetType();
                 if (type == 'D' || type == 'I')
                     numbers.push_back(type == 'D' ? in.FieldReadD() : in.FieldReadI());

@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 VTime Frames(int frames)
 {
     VTime time;
@@ -27,13 +26,11 @@ void AddKeys(VFCurveNode* node, std::initializer_list<int> frames, float base)
 {
     ASSERT_NE(node, nullptr);
     const int children = node->GetCount();
-    for (int c = 0; c < (children > 0 ? children : 1); ++c)
-    {
+    for (int c = 0; c < (children > 0 ? children : 1); ++c) {
         VFCurve* curve = children > 0 ? node->Get(c)->FCurveGet() : node->FCurveGet();
         ASSERT_NE(curve, nullptr);
         float value = base + 10.0f * c;
-        for (int frame : frames)
-        {
+        for (int frame : frames) {
             const int index = curve->KeyAdd(Frames(frame));
             curve->KeySetValue(index, value);
             value += 1.0f;
@@ -51,8 +48,7 @@ using CurveNodePtr = std::unique_ptr<VFCurveNode, CurveNodeDeleter>;
 void CollectKeys(VFCurveNode* node, const std::string& path, std::vector<std::string>& keys)
 {
     const std::string here = path + "/" + node->GetName();
-    if (VFCurve* curve = node->FCurveGet())
-    {
+    if (VFCurve* curve = node->FCurveGet()) {
         for (int i = 0; i < curve->KeyGetCount(); ++i)
             keys.push_back(here + "@" + std::to_string(curve->KeyGetTime(i).Get()) + "=" +
                            std::to_string(curve->KeyGetValue(i)));
@@ -93,8 +89,7 @@ struct TakeRecord
 VTimeSpan ReadSpan(VQmt& file, const char* name)
 {
     VTimeSpan span;
-    if (file.FieldReadBegin(name))
-    {
+    if (file.FieldReadBegin(name)) {
         span = file.FieldReadTS();
         file.FieldReadEnd();
     }
@@ -105,13 +100,10 @@ VTimeSpan ReadSpan(VQmt& file, const char* name)
 void ReadChannels(VQmt& file, const std::string& prefix, std::vector<std::string>& channels,
                   std::vector<int>& timeWarpIds)
 {
-    while (file.FieldReadBegin("Channel"))
-    {
+    while (file.FieldReadBegin("Channel")) {
         const std::string name = file.FieldReadC();
-        if (name == "Transform" && prefix.empty())
-        {
-            if (file.FieldReadBlockBegin())
-            {
+        if (name == "Transform" && prefix.empty()) {
+            if (file.FieldReadBlockBegin()) {
                 ReadChannels(file, "Transform/", channels, timeWarpIds);
                 file.FieldReadBlockEnd();
             }
@@ -119,8 +111,7 @@ void ReadChannels(VQmt& file, const std::string& prefix, std::vector<std::string
             continue;
         }
         channels.push_back(prefix + name);
-        if (file.FieldReadBlockBegin())
-        {
+        if (file.FieldReadBlockBegin()) {
             const int id = file.FieldReadI("TimeWarpID", 0);
             if (id != 0)
                 timeWarpIds.push_back(id);
@@ -138,20 +129,16 @@ std::vector<TakeRecord> ReadTakes(VQmt& file, std::string* current)
         return takes;
     if (current != nullptr)
         *current = file.FieldReadC("Current", "?");
-    while (file.FieldReadBegin("Take"))
-    {
+    while (file.FieldReadBegin("Take")) {
         TakeRecord take;
         take.mName = file.FieldReadC();
-        if (file.FieldReadBlockBegin())
-        {
+        if (file.FieldReadBlockBegin()) {
             take.mFileName = file.FieldReadC("FileName", "");
             take.mLocal = ReadSpan(file, "LocalTime");
             take.mReference = ReadSpan(file, "ReferenceTime");
             take.mComments = file.FieldReadC("Comments", "");
-            if (file.FieldReadBegin("LayerNames") && file.FieldReadBlockBegin())
-            {
-                while (file.FieldReadBegin("LN"))
-                {
+            if (file.FieldReadBegin("LayerNames") && file.FieldReadBlockBegin()) {
+                while (file.FieldReadBegin("LN")) {
                     const int id = file.FieldReadI();
                     take.mLayers.push_back(std::to_string(id) + ":" + file.FieldReadC());
                     file.FieldReadEnd();
@@ -160,14 +147,11 @@ std::vector<TakeRecord> ReadTakes(VQmt& file, std::string* current)
                 file.FieldReadBlockEnd();
                 file.FieldReadEnd();
             }
-            if (file.FieldReadBegin("TimeWarps") && file.FieldReadBlockBegin())
-            {
-                while (file.FieldReadBegin("TW"))
-                {
+            if (file.FieldReadBegin("TimeWarps") && file.FieldReadBlockBegin()) {
+                while (file.FieldReadBegin("TW")) {
                     const int id = file.FieldReadI();
                     int keys = -1;
-                    if (file.FieldReadBlockBegin())
-                    {
+                    if (file.FieldReadBlockBegin()) {
                         CurveNodePtr read(VFCurveNodeCreate(&file, false, false));
                         keys = read != nullptr ? static_cast<int>(Keys(read.get()).size()) : -1;
                         file.FieldReadBlockEnd();
@@ -178,14 +162,11 @@ std::vector<TakeRecord> ReadTakes(VQmt& file, std::string* current)
                 file.FieldReadBlockEnd();
                 file.FieldReadEnd();
             }
-            for (const char* record : {"Model", "GenericNode", "Texture", "Material", "Constraint"})
-            {
-                while (file.FieldReadBegin(record))
-                {
+            for (const char* record : {"Model", "GenericNode", "Texture", "Material", "Constraint"}) {
+                while (file.FieldReadBegin(record)) {
                     take.mObjects.emplace_back(record, file.FieldReadC());
                     take.mChannels.emplace_back();
-                    if (file.FieldReadBlockBegin())
-                    {
+                    if (file.FieldReadBlockBegin()) {
                         EXPECT_DOUBLE_EQ(file.FieldReadD("Version", 0.0), 1.1);
                         ReadChannels(file, "", take.mChannels.back(), take.mTimeWarpIds);
                         file.FieldReadBlockEnd();
@@ -248,17 +229,16 @@ TEST_F(WriterQmt6TakesTest, TakesHoldTheirOwnAnimationAndSpansInEveryMode)
     VFCurveNode* warp = VFCurveNodeCreate("Warp", static_cast<VDataType*>(nullptr));
     warp->FCurveSet(VFCurveCreate(), true);
     AddKeys(warp, {0, 30}, 0.0f);
-    warp->ReferenceAdd();  // the set's own hold
+    warp->ReferenceAdd(); // the set's own hold
     warps->Add(3, reinterpret_cast<VSet::ValueType>(warp));
     arm->LclRotation.GetVFCurveNode(false, walk)->TimeWarpSet(warp);
     std::string current(walk);
     ASSERT_TRUE(scene->SetCurrentTake(&current[0]));
 
     const std::vector<std::string> walkKeys = Keys(hips->LclTranslation.GetVFCurveNode(false, walk));
-    for (const ModeCase& mode : {ModeCase{VQmtWriterQmt6::eBINARY, "binary.qmt"},
-                                 ModeCase{VQmtWriterQmt6::eASCII, "ascii.qmt"},
-                                 ModeCase{VQmtWriterQmt6::eENCRYPTED, "encrypted.qmt"}})
-    {
+    for (const ModeCase& mode :
+         {ModeCase{VQmtWriterQmt6::eBINARY, "binary.qmt"}, ModeCase{VQmtWriterQmt6::eASCII, "ascii.qmt"},
+          ModeCase{VQmtWriterQmt6::eENCRYPTED, "encrypted.qmt"}}) {
         SCOPED_TRACE(mode.mFile);
         const std::string path = Path(mode.mFile);
         ASSERT_TRUE(WriteFile(scene, path, mode.mMode));
@@ -302,10 +282,8 @@ TEST_F(WriterQmt6TakesTest, TakesHoldTheirOwnAnimationAndSpansInEveryMode)
         file.FieldReadResetPosition();
         ASSERT_TRUE(file.FieldReadBegin("Takes") && file.FieldReadBlockBegin());
         bool found = false;
-        while (!found && file.FieldReadBegin("Take"))
-        {
-            if (walk == std::string(file.FieldReadC()) && file.FieldReadBlockBegin())
-            {
+        while (!found && file.FieldReadBegin("Take")) {
+            if (walk == std::string(file.FieldReadC()) && file.FieldReadBlockBegin()) {
                 ASSERT_TRUE(file.FieldReadBegin("Model") && file.FieldReadBlockBegin());
                 ASSERT_TRUE(file.FieldReadBegin("Channel") && file.FieldReadBlockBegin());
                 CurveNodePtr read(VFCurveNodeCreate(&file, false, true));

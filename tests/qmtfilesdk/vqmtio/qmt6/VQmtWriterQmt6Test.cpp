@@ -25,7 +25,7 @@ struct PropertyRecord
     std::string mType;
     std::string mLetters;
     int mValueCount = 0;
-    std::vector<std::string> mTexts;  // every value read as text
+    std::vector<std::string> mTexts; // every value read as text
 };
 
 class WriterQmt6Test : public Qmt6WriterFixture
@@ -50,14 +50,10 @@ protected:
         file.FieldReadResetPosition();
         if (!file.FieldReadBegin("Objects") || !file.FieldReadBlockBegin())
             return records;
-        while (file.FieldReadBegin("Model"))
-        {
-            if (name == file.FieldReadC() && file.FieldReadBlockBegin())
-            {
-                if (file.FieldReadBegin(block) && file.FieldReadBlockBegin())
-                {
-                    while (file.FieldReadBegin("Property"))
-                    {
+        while (file.FieldReadBegin("Model")) {
+            if (name == file.FieldReadC() && file.FieldReadBlockBegin()) {
+                if (file.FieldReadBegin(block) && file.FieldReadBlockBegin()) {
+                    while (file.FieldReadBegin("Property")) {
                         const int count = file.FieldReadGetCount();
                         const std::string propertyName = file.FieldReadC();
                         PropertyRecord& record = records[propertyName];
@@ -99,8 +95,7 @@ TEST_F(WriterQmt6Test, HierarchyWithUserPropertiesReadsBackInEveryMode)
 {
     BuildHierarchy();
     const std::string rootName = scene->GetRootNode()->GetName();
-    for (const ModeCase& mode : kModes)
-    {
+    for (const ModeCase& mode : kModes) {
         SCOPED_TRACE(mode.mFile);
         const std::string path = Path(mode.mFile);
         ASSERT_TRUE(WriteFile(scene, path, mode.mMode));
@@ -118,12 +113,10 @@ TEST_F(WriterQmt6Test, HierarchyWithUserPropertiesReadsBackInEveryMode)
         EXPECT_EQ(file.FieldReadI("Version", 0), 100);
         const int total = file.FieldReadI("Count", 0);
         std::vector<std::pair<std::string, int>> types;
-        while (file.FieldReadBegin("ObjectType"))
-        {
+        while (file.FieldReadBegin("ObjectType")) {
             const std::string name = file.FieldReadC();
             int count = -1;
-            if (file.FieldReadBlockBegin())
-            {
+            if (file.FieldReadBlockBegin()) {
                 count = file.FieldReadI("Count", -1);
                 file.FieldReadBlockEnd();
             }
@@ -146,13 +139,11 @@ TEST_F(WriterQmt6Test, HierarchyWithUserPropertiesReadsBackInEveryMode)
         EXPECT_EQ(Connections(file), expected);
 
         const std::map<std::string, PropertyRecord> records = ModelProperties(file, "Model::Spine");
-        for (const UserPropertyCase& entry : kUserProperties)
-        {
+        for (const UserPropertyCase& entry : kUserProperties) {
             SCOPED_TRACE(entry.mName);
             auto found = records.find(entry.mName);
             ASSERT_NE(found, records.end());
-            EXPECT_EQ(found->second.mType, entry.mTypeInFile != nullptr ? entry.mTypeInFile
-                                                                         : entry.mType->GetName());
+            EXPECT_EQ(found->second.mType, entry.mTypeInFile != nullptr ? entry.mTypeInFile : entry.mType->GetName());
             EXPECT_EQ(found->second.mLetters, entry.mLetters);
             EXPECT_EQ(found->second.mValueCount, entry.mValues);
         }
@@ -185,15 +176,13 @@ TEST_F(WriterQmt6Test, SameSceneGivesIdenticalFilesAndIsLeftAsItWas)
 {
     BuildHierarchy();
     const std::vector<std::string> before = qmttest::DescribeScene(*scene);
-    for (const ModeCase& mode : {kModes[0], kModes[1]})
-    {
+    for (const ModeCase& mode : {kModes[0], kModes[1]}) {
         SCOPED_TRACE(mode.mFile);
         // The header's time stamp has a one-second grain: a pair written
         // across a second boundary is written again.
         std::vector<char> first;
         std::vector<char> second;
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
+        for (int attempt = 0; attempt < 3; ++attempt) {
             const std::string a = Path(std::string("a_") + mode.mFile);
             const std::string b = Path(std::string("b_") + mode.mFile);
             ASSERT_TRUE(WriteFile(scene, a, mode.mMode));
@@ -385,8 +374,7 @@ TEST_F(WriterQmt6Test, MotionWriterOptionsWriteAsTheNativeDefaults)
     };
     std::vector<char> motion;
     std::vector<char> native;
-    for (int attempt = 0; attempt < 3 && (motion.empty() || motion != native); ++attempt)
-    {
+    for (int attempt = 0; attempt < 3 && (motion.empty() || motion != native); ++attempt) {
         motion = write(Path("motion.qmt"), VQmtStreamOptionsMotionWriter::Create(manager, ""));
         native = write(Path("native.qmt"), VQmtStreamOptionsQmtWriter::Create(manager, ""));
     }
@@ -403,7 +391,7 @@ TEST_F(WriterQmt6Test, PropertyValuesAsTheyReadInAsciiFiles)
     const size_t from = text.find("Model::Hips");
     const std::string block = text.substr(from, text.find("Model::Spine") - from);
     for (const char* line : {
-             "Property: \"Steps\", \"Integer\", \"AU\",5,5,5",  // no limits: the value is both
+             "Property: \"Steps\", \"Integer\", \"AU\",5,5,5", // no limits: the value is both
              "Property: \"Mode\", \"enum\", \"U\",1, \"Low~High\"",
              "Property: \"Flag\", \"bool\", \"U\",1",
              "Property: \"Target\", \"object\", \"U\"\n",
@@ -435,10 +423,8 @@ TEST_F(WriterQmt6Test, BlobsLongerThanARawChunkAreSplit)
     ASSERT_TRUE(file.FieldReadBegin("Model") && file.FieldReadBlockBegin());
     ASSERT_TRUE(file.FieldReadBegin("Properties60") && file.FieldReadBlockBegin());
     bool found = false;
-    while (!found && file.FieldReadBegin("Property"))
-    {
-        if (std::string(file.FieldReadC()) == "Payload")
-        {
+    while (!found && file.FieldReadBegin("Property")) {
+        if (std::string(file.FieldReadC()) == "Payload") {
             found = true;
             file.FieldReadC();
             file.FieldReadC();
@@ -447,8 +433,7 @@ TEST_F(WriterQmt6Test, BlobsLongerThanARawChunkAreSplit)
             ASSERT_TRUE(file.FieldReadBegin("BinaryData"));
             ASSERT_EQ(file.FieldReadGetCount(), 3);
             std::vector<char> read;
-            for (int expected : {chunk, chunk, 5})
-            {
+            for (int expected : {chunk, chunk, 5}) {
                 int size = 0;
                 const char* part = static_cast<const char*>(file.FieldReadR(&size));
                 ASSERT_NE(part, nullptr);
@@ -479,8 +464,7 @@ TEST_F(WriterQmt6Test, OptionsDecidePasswordAndVersion5Settings)
         {"disabled.qmt", VQmtWriterQmt6::eBINARY, false, "secret", false, false},
         {"ascii_locked.qmt", VQmtWriterQmt6::eASCII, true, "secret", true, false},
     };
-    for (const auto& entry : kCases)
-    {
+    for (const auto& entry : kCases) {
         SCOPED_TRACE(entry.mFile);
         const std::string path = Path(entry.mFile);
         VQmtWriterQmt6 writer(*manager, nullptr);
@@ -500,15 +484,13 @@ TEST_F(WriterQmt6Test, OptionsDecidePasswordAndVersion5Settings)
         VQmt file;
         ASSERT_TRUE(file.ProjectOpen(path.c_str(), false, true));
         EXPECT_EQ(file.IsPasswordProtected(), entry.mProtected);
-        if (entry.mProtected)
-        {
+        if (entry.mProtected) {
             EXPECT_FALSE(file.CheckPassword("guess"));
             EXPECT_TRUE(file.CheckPassword("secret"));
         }
         EXPECT_EQ(file.FieldGetInstanceCount("Version5"), entry.mGlobalSettings ? 1 : 0);
         file.ProjectCloseSection();
-        if (file.ProjectGetExtensionSectionCount() > 0)
-        {
+        if (file.ProjectGetExtensionSectionCount() > 0) {
             ASSERT_TRUE(file.ProjectOpenExtensionSection(0));
             ASSERT_TRUE(file.FieldReadBegin("Summary") && file.FieldReadBlockBegin());
             EXPECT_EQ(file.FieldReadI("PasswordProtection", -1), entry.mProtected ? 1 : 0);

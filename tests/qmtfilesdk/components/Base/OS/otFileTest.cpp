@@ -12,8 +12,7 @@
 using otOS::File;
 using otString::IString;
 
-namespace
-{
+namespace {
 IString Wide(const std::string& utf8)
 {
     return IString(utf8.c_str(), otString::kUTF8);
@@ -62,8 +61,7 @@ TEST(otFile, OpenReadAndStateChecks)
 TEST(otFile, TransportNamesAndFactorySchemes)
 {
     otOS::LocalFileTransportFactory factory;
-    for (const wchar_t* name : {L"file:///tmp/x", L"file://tmp/x", L"file:tmp/x", L"/tmp/x"})
-    {
+    for (const wchar_t* name : {L"file:///tmp/x", L"file://tmp/x", L"file:tmp/x", L"/tmp/x"}) {
         std::unique_ptr<otOS::FileTransport> transport(factory.create(IString(name)));
         EXPECT_EQ(L"/tmp/x", transport->getFullName().text());
     }

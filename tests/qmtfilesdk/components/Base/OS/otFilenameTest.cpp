@@ -14,12 +14,20 @@ TEST(otFilename, CanonicalForms)
         const wchar_t* name;
         const wchar_t* canonical;
     } cases[] = {
-        {L"a//b///", L"a/b"},   {L"///", L"/"},         {L"a/b/../c", L"a/c"},   {L"./../x", L"../x"},
-        {L"../../x", L"../../x"}, {L"/../x", L"/x"},     {L"/a/../../x", L"/x"},  {L"a/../c", L"c"},
-        {L"a/b/../../c", L"c"}, {L"a/..", L"a/.."},      {L"", L""},              {L"/", L"/"},
+        {L"a//b///", L"a/b"},
+        {L"///", L"/"},
+        {L"a/b/../c", L"a/c"},
+        {L"./../x", L"../x"},
+        {L"../../x", L"../../x"},
+        {L"/../x", L"/x"},
+        {L"/a/../../x", L"/x"},
+        {L"a/../c", L"c"},
+        {L"a/b/../../c", L"c"},
+        {L"a/..", L"a/.."},
+        {L"", L""},
+        {L"/", L"/"},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "name '" << IString(c.name).asUTF8() << "'");
         const Filename name{IString(c.name)};
         EXPECT_EQ(std::wstring(c.canonical), name.name().text());
@@ -51,8 +59,7 @@ TEST(otFilename, JoinsAndParts)
         {L"name.", L"", L"name.", L"name", L""},
         {L"..", L"", L"..", L".", L""},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         const Filename name{IString(c.name)};
         SCOPED_TRACE(name.name().asUTF8());
         EXPECT_EQ(std::wstring(c.dirname), name.dirname().text());

@@ -6,8 +6,7 @@
 
 #include <string>
 
-namespace
-{
+namespace {
 std::string gCalls;
 otRTB::SignalVoid* gSignal = nullptr;
 otRTB::SignalBase::connectionItem* gSelf = nullptr;
@@ -37,8 +36,7 @@ class IntSignal : public otRTB::SignalBase
 public:
     void emit(int value)
     {
-        for (connectionItem* item = fHead; item;)
-        {
+        for (connectionItem* item = fHead; item;) {
             item->lock();
             if (!item->pendingDestroy)
                 static_cast<otRTB::FunctionArg<int>*>(item->callable)->call(value);

@@ -15,8 +15,7 @@
 using otString::CString;
 using otString::IString;
 
-namespace
-{
+namespace {
 // Runs a test body in a given C locale and restores the previous one.
 class LocaleScope
 {
@@ -47,9 +46,15 @@ TEST(otString, Utf8RoundTripsOutsideTheBasicPlane)
     EXPECT_EQ(std::strlen(kUtf8Text) + 1, text.asUTF8StoreSize());
     EXPECT_STREQ(kUtf8Text, text.convertToCString().asChar());
     // A byte-order mark is dropped; invalid UTF-8 converts to nothing.
-    EXPECT_EQ(L"abc", IString("\xEF\xBB\xBF" "abc", otString::kUTF8).text());
+    EXPECT_EQ(L"abc", IString("\xEF\xBB\xBF"
+                              "abc",
+                              otString::kUTF8)
+                          .text());
     EXPECT_TRUE(IString("", otString::kUTF8).isEmpty());
-    EXPECT_TRUE(IString("a\xFF" "b", otString::kUTF8).isEmpty());
+    EXPECT_TRUE(IString("a\xFF"
+                        "b",
+                        otString::kUTF8)
+                    .isEmpty());
     EXPECT_EQ(3u, IString(L"\u00e9").asUTF8StoreSize());
     EXPECT_EQ(1u, IString().asUTF8StoreSize());
 }
@@ -177,8 +182,12 @@ TEST(otStringConv, Conversions)
     EXPECT_EQ(3u, otString::WCStoUTF8(L"\u00e9", otString::kNpos, nullptr, 0));
     char small[1];
     EXPECT_EQ(0u, otString::WCStoUTF8(L"\u00e9", 1, small, sizeof small));
-    EXPECT_EQ(1u, otString::UTF8toWCS("\xEF\xBB\xBF" "a", 4, nullptr, 0, false));
-    EXPECT_EQ(2u, otString::UTF8toWCS("\xEF\xBB\xBF" "a", 4, nullptr, 0, true));
+    EXPECT_EQ(1u, otString::UTF8toWCS("\xEF\xBB\xBF"
+                                      "a",
+                                      4, nullptr, 0, false));
+    EXPECT_EQ(2u, otString::UTF8toWCS("\xEF\xBB\xBF"
+                                      "a",
+                                      4, nullptr, 0, true));
     EXPECT_EQ(0, otString::detectUTF8BOM(nullptr, -1));
     EXPECT_EQ(0, otString::detectUTF8BOM("\xEF\xBB\xBF", 2));
     EXPECT_EQ(3, otString::detectUTF8BOM("\xEF\xBB\xBF", -1));
@@ -186,7 +195,9 @@ TEST(otStringConv, Conversions)
         LocaleScope utf8("C.UTF-8");
         ASSERT_TRUE(utf8.ok());
         wchar_t out[8] = {};
-        EXPECT_EQ(3u, otString::MBStoWCS("a\xFF" "b", 3, out, 8));
+        EXPECT_EQ(3u, otString::MBStoWCS("a\xFF"
+                                         "b",
+                                         3, out, 8));
         EXPECT_EQ(std::wstring(L"a?b"), out);
     }
 }

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 void ClearMessage(otUtil::Error& error, const char* fmt, ...)
 {
     va_list args;

@@ -11,8 +11,7 @@ TEST(otVector, GrowsInStepsOfEightThenDoubles)
 {
     ot::vector<int> values;
     std::vector<int> capacities;
-    for (int i = 0; i < 40; ++i)
-    {
+    for (int i = 0; i < 40; ++i) {
         values.push_back(i);
         if (capacities.empty() || capacities.back() != values.capacity())
             capacities.push_back(values.capacity());

@@ -8,8 +8,7 @@
 
 #include <atomic>
 
-namespace
-{
+namespace {
 std::atomic<int> gRuns{0};
 
 void Count(void* arg)

@@ -11,8 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace
-{
+namespace {
 constexpr uint32_t Tag(const char (&t)[5])
 {
     return FLmaketag(t[0], t[1], t[2], t[3]);
@@ -29,22 +28,17 @@ struct Item
     uint32_t id;
     uint32_t type; // groups only
     std::string data;
-    bool operator==(const Item& o) const
-    {
-        return depth == o.depth && id == o.id && type == o.type && data == o.data;
-    }
+    bool operator==(const Item& o) const { return depth == o.depth && id == o.id && type == o.type && data == o.data; }
 };
 
 // Reads every chunk and group of a file in order; stops at the first error,
 // which is returned.
 int ReadAll(_FLfile* f, std::vector<Item>& items, int depth = 0)
 {
-    for (;;)
-    {
+    for (;;) {
         uint32_t id = 0, type = 0;
         const int r = FLbgnrgroup(f, &id, &type);
-        if (r == 0)
-        {
+        if (r == 0) {
             items.push_back({depth, id, type, ""});
             if (const int e = ReadAll(f, items, depth + 1))
                 return e;
@@ -52,8 +46,7 @@ int ReadAll(_FLfile* f, std::vector<Item>& items, int depth = 0)
                 return e;
             continue;
         }
-        if (r == FL_DATA)
-        {
+        if (r == FL_DATA) {
             int32_t length = 0;
             void* data = FLgetchunk(f, &id, &length);
             if (!data)
@@ -113,8 +106,7 @@ TEST(FlibChunk, GroupsLeftOpenAreFinishedAtCloseButNotByQuickClose)
 {
     ScratchDir dir;
     const std::string closed = dir / "closed.iff", quick = dir / "quick.iff";
-    for (const std::string& path : {closed, quick})
-    {
+    for (const std::string& path : {closed, quick}) {
         _FLfile* f = FLopen(path.c_str(), "w");
         ASSERT_NE(nullptr, f);
         ASSERT_EQ(0, FLbgnwgroup(f, Tag("FORM"), Tag("TEST")));
@@ -151,9 +143,16 @@ TEST(FlibChunk, Aligned4GroupPadsAndPatchesTheExactLength)
     ASSERT_EQ(0, FLputchunkTyped(f, Tag("TYPD"), 12, "01234567", Tag("DBLE")));
     ASSERT_EQ(0, FLendwgroup(f));
     ASSERT_EQ(0, FLclose(f));
-    const std::string expected = std::string("FOR4\0\0\0\x38TEST", 12) + std::string("ABCD\0\0\0\x05" "12345\0\0\0", 16) +
-                                 std::string("UNKN\0\0\0\x06" "abcdef\0\0", 16) +
-                                 std::string("TYPD\0\0\0\x0c" "DBLE01234567", 20);
+    const std::string expected = std::string("FOR4\0\0\0\x38TEST", 12) +
+                                 std::string("ABCD\0\0\0\x05"
+                                             "12345\0\0\0",
+                                             16) +
+                                 std::string("UNKN\0\0\0\x06"
+                                             "abcdef\0\0",
+                                             16) +
+                                 std::string("TYPD\0\0\0\x0c"
+                                             "DBLE01234567",
+                                             20);
     EXPECT_EQ(expected, ScratchDir::ReadFile(path));
     std::vector<Item> items;
     ASSERT_EQ(0, ReadFileItems(path, items));
@@ -236,8 +235,7 @@ TEST(FlibChunk, DamagedFilesAreRefused)
         {"group shorter than its type", withLength(30, 2u), FL_ERR_PAST},
     };
     ScratchDir dir;
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir / "damaged.iff";
         ScratchDir::WriteFile(path, c.bytes);
@@ -250,11 +248,10 @@ TEST(FlibChunk, NestingIsBounded)
 {
     std::string bytes;
     const int levels = FL_MAX_DEPTH + 8;
-    for (int i = 0; i < levels; ++i)
-    {
+    for (int i = 0; i < levels; ++i) {
         const uint32_t length = static_cast<uint32_t>(4 + 12 * (levels - 1 - i));
-        bytes += std::string("FORM") + char(length >> 24) + char(length >> 16) + char(length >> 8) + char(length) +
-                 "NEST";
+        bytes +=
+            std::string("FORM") + char(length >> 24) + char(length >> 16) + char(length >> 8) + char(length) + "NEST";
     }
     ScratchDir dir;
     const std::string path = dir / "deep.iff";
@@ -361,11 +358,9 @@ TEST(FlibChunk, ThreadsUseTheLibraryAtTheSameTime)
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&, t] {
             const std::string path = dir / ("thread" + std::to_string(t) + ".iff");
-            for (int round = 0; round < 40; ++round)
-            {
+            for (int round = 0; round < 40; ++round) {
                 _FLfile* f = FLopen(path.c_str(), "w");
-                if (!f)
-                {
+                if (!f) {
                     ++failures[t];
                     continue;
                 }
@@ -416,7 +411,10 @@ TEST(FlibChunk, WritesReplaceTheTargetWhenComplete)
 // reader measures it up to the next such tag.
 TEST(FlibChunk, ShapeChunkLengthsAreMeasured)
 {
-    const std::string bytes = std::string("FORM\0\0\0\x1eTEST", 12) + std::string("GRUP\0\0\0\x0c" "abcdefgh", 16) +
+    const std::string bytes = std::string("FORM\0\0\0\x1eTEST", 12) +
+                              std::string("GRUP\0\0\0\x0c"
+                                          "abcdefgh",
+                                          16) +
                               std::string("SHAP\0\0\0\x02xy", 10);
     ScratchDir dir;
     const std::string path = dir / "shapes.iff";

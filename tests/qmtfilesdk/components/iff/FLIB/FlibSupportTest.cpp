@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 std::vector<std::string> Folders(FLpath* path)
 {
     std::vector<std::string> names;

@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 const otIffTag kTEST('T', 'E', 'S', 'T');
 const otIffTag kABCD('A', 'B', 'C', 'D');
 
@@ -83,8 +82,13 @@ TEST(otIffFile, BufferedAndUnbufferedGroupsWriteTheSameBytes)
         EXPECT_EQ(0, file.close());
         otIffFile::freeBuffers();
     }
-    const std::string expected = std::string("FOR4\0\0\0\x20TEST", 12) + std::string("ABCD\0\0\0\x05" "12345\0\0\0", 16) +
-                                 std::string("NAME\0\0\0\x04" "abc\0", 12);
+    const std::string expected = std::string("FOR4\0\0\0\x20TEST", 12) +
+                                 std::string("ABCD\0\0\0\x05"
+                                             "12345\0\0\0",
+                                             16) +
+                                 std::string("NAME\0\0\0\x04"
+                                             "abc\0",
+                                             12);
     EXPECT_EQ(expected, ScratchDir::ReadFile(plain));
     EXPECT_EQ(expected, ScratchDir::ReadFile(buffered));
 
@@ -185,10 +189,14 @@ TEST(otIffFile, ParserReportsGroupsAndLeavesAndStopsOnRequest)
     file.setParserCallbacks(OnGroup, OnGroup, OnLeaf);
     EXPECT_EQ(FL_END, file.parseKernel());
     const std::vector<std::string> expected = {
-        "G:" + std::to_string(FLmaketag('T', 'E', 'S', 'T')), "L:" + std::to_string(FLmaketag('A', 'B', 'C', 'D')) + "/5",
-        "G:" + std::to_string(FLmaketag('S', 'U', 'B', 'G')), "L:" + std::to_string(FLmaketag('X', 'Y', '1', '2')) + "/3",
-        "L:" + std::to_string(FLmaketag('G', 'E', 'N', 'D')) + "/0", "L:" + std::to_string(FLmaketag('E', 'F', 'G', 'H')) + "/1",
-        "L:" + std::to_string(FLmaketag('G', 'E', 'N', 'D')) + "/0", "L:" + std::to_string(FLmaketag('G', 'E', 'N', 'D')) + "/0",
+        "G:" + std::to_string(FLmaketag('T', 'E', 'S', 'T')),
+        "L:" + std::to_string(FLmaketag('A', 'B', 'C', 'D')) + "/5",
+        "G:" + std::to_string(FLmaketag('S', 'U', 'B', 'G')),
+        "L:" + std::to_string(FLmaketag('X', 'Y', '1', '2')) + "/3",
+        "L:" + std::to_string(FLmaketag('G', 'E', 'N', 'D')) + "/0",
+        "L:" + std::to_string(FLmaketag('E', 'F', 'G', 'H')) + "/1",
+        "L:" + std::to_string(FLmaketag('G', 'E', 'N', 'D')) + "/0",
+        "L:" + std::to_string(FLmaketag('G', 'E', 'N', 'D')) + "/0",
     };
     EXPECT_EQ(expected, gSeen);
     EXPECT_EQ(0, FLerror());
