@@ -29,12 +29,27 @@ struct VQmtSdkManagerListedKind
     void* (*mCast)(VQmtObject* object);
 };
 
+// The listed kind of class T (a class of the object model with a static
+// ClassId); the layer that owns T builds its entry with it.
+template <class T>
+void* VQmtSdkManager_ListedObjectAs(VQmtObject* object)
+{
+    return static_cast<T*>(object);
+}
+
+template <class T>
+constexpr VQmtSdkManagerListedKind VQmtSdkManager_ListedKindOf()
+{
+    return {&T::ClassId, &VQmtSdkManager_ListedObjectAs<T>};
+}
+
 // What the manager needs of the layers above the object model that is not
 // owned per manager: the listed kinds, the rule of which sources an object
 // may take along when it is destroyed, and the bind poses of a scene. The
-// layers above install one table when the program starts; without it the
-// kind lists stay empty, no source may be destroyed with its object and a
-// scene has no bind pose.
+// layers above install one table when the program starts: the scene its own,
+// which leaves the image converter kind empty, and the IO the scene's table
+// extended with that kind. Without a table the kind lists stay empty, no
+// source may be destroyed with its object and a scene has no bind pose.
 struct VQmtSdkManagerHooks
 {
     VQmtSdkManagerListedKind mListedKinds[eQmtListedKindCount];

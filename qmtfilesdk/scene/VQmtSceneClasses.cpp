@@ -6,6 +6,7 @@
 #include "object/VQmtObject.h"
 #include "object/VQmtUpperClass.h"
 #include "qmtimage/VQmtImageClasses.h"
+#include "scene/VQmtSceneManagerHooks.h"
 #include "scene/assets/VQmtDocumentMedia.h"
 #include "scene/assets/VQmtImageWidgetPreviewGenerator.h"
 #include "scene/assets/VQmtLibrary.h"
@@ -293,6 +294,7 @@ bool VQmtSceneClasses_Install()
     VQmtUpperClass<VQmtImplementation>::Install(&VQmtImplementation::ClassId);
     VQmtUpperClass<VQmtTakeNodeContainer>::Install(&VQmtTakeNodeContainer::ClassId);
     VQmtUpperClass<const VQmtImplementationFilter, const VQmtObjectFilter>::Install();
+    VQmtSceneManagerHooks::Install();
     return VQmtClassCatalogue_AddLayer(kSceneClassesRank, &VQmtSceneClasses_Register, &VQmtSceneClasses_Release) &&
            images && animation;
 }

@@ -11,8 +11,9 @@ void VQmtSceneClasses_Release();
 // animation below it) to the manager's class chain
 // (object/VQmtClassCatalogue.h); lets documents connect their media's video
 // clips through the scene, and the object model reach the scene classes it
-// names only by pointer (object/VQmtUpperClass.h). Installing again changes
-// nothing.
+// names only by pointer (object/VQmtUpperClass.h), and gives the manager
+// the scene's hooks (scene/VQmtSceneManagerHooks.h) unless a layer above
+// installed its own extension of them. Installing again changes nothing.
 bool VQmtSceneClasses_Install();
 
 // The registrations of two modules of the scene through the given manager,

@@ -9,7 +9,8 @@ void VQmtIOClasses_Release();
 
 // Adds the IO's part (and the scene's and those below it) to the manager's
 // class chain (object/VQmtClassCatalogue.h), lets the scene make fresh
-// cross-reference resolvers, and gives every manager its services and hooks
-// (object/IQmtSdkManagerServices.h, object/VQmtSdkManagerHooks.h);
-// installing again changes nothing.
+// cross-reference resolvers, gives every manager its services
+// (object/IQmtSdkManagerServices.h) and extends the scene's hooks with the
+// image converter kind (object/VQmtSdkManagerHooks.h); installing again
+// changes nothing.
 bool VQmtIOClasses_Install();

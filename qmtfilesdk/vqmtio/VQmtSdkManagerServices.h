@@ -10,9 +10,8 @@ struct VQmtSdkManagerHooks;
 // The services of one manager in the full library: its preview manager,
 // cross-reference manager and IO plug-in registry (made in that order with
 // the manager, deleted in the reverse order), and its root, system and user
-// libraries. Also holds the table through which the manager lists nodes,
-// scenes, textures, clusters, surface materials and image converters and
-// decides which sources go with a destroyed object.
+// libraries. Also holds the table through which the manager lists image
+// converters besides the scene's kinds (scene/VQmtSceneManagerHooks.h).
 class VQmtSdkManagerServices : public IQmtSdkManagerServices
 {
 public:
@@ -24,14 +23,9 @@ public:
 
     // The factory to install in the object model.
     static std::unique_ptr<IQmtSdkManagerServices> Create(VQmtSdkManager& manager);
-    // The table to install in the object model; it lives as long as the program.
+    // The table to install in the object model: the scene's, extended with
+    // the image converter kind; it lives as long as the program.
     static const VQmtSdkManagerHooks& GetHooks();
-
-    // Whether destroying object may take source along: a node its child nodes
-    // (when recursive), a node attribute that no other node uses, its
-    // constraints and deformers; a geometry its deformers and weighted maps;
-    // a skin its clusters; a scene any source.
-    static bool CanDestroySrcObject(VQmtObject* object, VQmtObject* source, bool recursive);
 
     VQmtIOPluginRegistry* GetIOPluginRegistry() override;
     VQmtPreviewManager* GetPreviewManager() override;

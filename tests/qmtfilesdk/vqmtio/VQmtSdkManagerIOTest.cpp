@@ -2,18 +2,15 @@
 #include "object/VQmtDocument.h"
 #include "object/VQmtSdkManager.h"
 #include "object/VQmtDocumentInfo.h"
+#include "object/VQmtSdkManagerHooks.h"
+#include "scene/VQmtSceneClasses.h"
 #include "scene/assets/VQmtLibrary.h"
-#include "scene/constraints/VQmtConstraint.h"
-#include "scene/geometry/VQmtCluster.h"
-#include "scene/geometry/VQmtDeformer.h"
-#include "scene/geometry/VQmtGeometry.h"
-#include "scene/geometry/VQmtGeometryWeightedMap.h"
-#include "scene/geometry/VQmtSkin.h"
 #include "scene/graph/VQmtNode.h"
-#include "scene/graph/VQmtNodeAttribute.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/shading/VQmtShadingNode.h"
 #include "scene/shading/VQmtTexture.h"
+#include "vqmtio/VQmtImageConverter.h"
+#include "vqmtio/VQmtSdkManagerServices.h"
 
 #include <gtest/gtest.h>
 
@@ -118,43 +115,24 @@ TEST(VQmtSdkManager, ObjectsAreListedOnceAndUnregisteredObjectsSurvive)
     }
 }
 
-TEST(VQmtSdkManager, DependentSourcesFollowTheDestroyRules)
+// The IO lists image converters besides the scene's kinds and keeps the
+// scene's rules, also when the scene is installed again after it.
+TEST(VQmtSdkManager, ImageConvertersAreListedBesideTheScenesKinds)
 {
+    EXPECT_TRUE(VQmtSceneClasses_Install());
+    ASSERT_EQ(VQmtSdkManager_GetHooks(), &VQmtSdkManagerServices::GetHooks());
+
     ManagerPtr manager(VQmtSdkManager::Create());
-    VQmtSdkManager& m = *manager;
+    VQmtImageConverter* converter = VQmtImageConverter::Create(manager.get(), "converter");
     VQmtNode* node = VQmtNode::Create(manager.get(), "node");
-    VQmtNode* child = VQmtNode::Create(manager.get(), "child");
-    VQmtNodeAttribute* attribute = VQmtNodeAttribute::Create(manager.get(), "attribute");
-    VQmtGeometry* geometry = VQmtGeometry::Create(manager.get(), "geometry");
-    VQmtDeformer* deformer = VQmtDeformer::Create(manager.get(), "deformer");
-    VQmtSkin* skin = VQmtSkin::Create(manager.get(), "skin");
-    VQmtCluster* cluster = VQmtCluster::Create(manager.get(), "cluster");
-    VQmtConstraint* constraint = VQmtConstraint::Create(manager.get(), "constraint");
-    VQmtGeometryWeightedMap* map = VQmtGeometryWeightedMap::Create(manager.get(), "map");
-    VQmtScene* scene = VQmtScene::Create(manager.get(), "scene");
-    VQmtObject* plain = VQmtObject::Create(manager.get(), "plain");
+    VQmtNode* child = VQmtNode::Create(node, "child");
+    ASSERT_EQ(manager->GetImageConverterCount(), 1);
+    EXPECT_EQ(manager->GetImageConverter(0), converter);
+    ASSERT_EQ(manager->GetNodeCount(), 2);
+    EXPECT_EQ(manager->GetNode(0), node);
+    EXPECT_TRUE(manager->CanDestroyQmtSrcObject(node, child, true, false));
+    EXPECT_FALSE(manager->CanDestroyQmtSrcObject(converter, child, true, false));
 
-    struct Row
-    {
-        VQmtObject* object;
-        VQmtObject* source;
-        bool recursive;
-        bool expected;
-    };
-    const Row rows[] = {
-        {node, child, true, true},          {node, child, false, false},       {node, attribute, false, true},
-        {node, constraint, false, true},    {node, deformer, false, true},     {node, plain, true, false},
-        {attribute, deformer, true, false}, {geometry, deformer, false, true}, {geometry, map, false, true},
-        {geometry, plain, true, false},     {skin, cluster, false, true},      {deformer, cluster, true, false},
-        {scene, plain, false, true},        {plain, node, true, false},        {nullptr, node, true, false},
-    };
-    for (const Row& row : rows) {
-        EXPECT_EQ(m.CanDestroyQmtSrcObject(row.object, row.source, row.recursive, false), row.expected)
-            << (row.object ? row.object->GetName() : "null") << " / " << row.source->GetName();
-    }
-
-    // An attribute shared by two nodes stays with the other one.
-    node->GetRootProperty().ConnectSrcObject(attribute);
-    child->GetRootProperty().ConnectSrcObject(attribute);
-    EXPECT_FALSE(m.CanDestroyQmtSrcObject(node, attribute, false, false));
+    converter->Destroy();
+    EXPECT_EQ(manager->GetImageConverterCount(), 0);
 }
