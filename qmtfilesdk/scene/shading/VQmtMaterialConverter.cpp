@@ -11,6 +11,7 @@
 #include "scene/shading/VQmtTexture.h"
 
 #include <set>
+#include <vector>
 
 typedef VQmtLayerElement E;
 
@@ -169,13 +170,25 @@ bool VQmtMaterialConverter::HasGoodMappingModes(VQmtNode* node, VQmtGeometry* ge
             if (li != 0 || !GoodShape(*materials, count, mesh, 1)) {
                 return false;
             }
+            // Each material slot is looked up once, however many polygons use it.
             const int materialCount = node->GetMaterialCount();
+            std::vector<signed char> present(static_cast<size_t>(materialCount > 0 ? materialCount : 0), -1);
             for (int i = 0; i < count; ++i) {
                 const int v = indices.GetAt(i);
                 if (v >= materialCount) {
                     return false;
                 }
-                if (v != -1 && (v < 0 || node->GetMaterial(v) == nullptr)) {
+                if (v == -1) {
+                    continue;
+                }
+                if (v < 0) {
+                    return false;
+                }
+                signed char& known = present[static_cast<size_t>(v)];
+                if (known < 0) {
+                    known = node->GetMaterial(v) != nullptr ? 1 : 0;
+                }
+                if (known == 0) {
                     return false;
                 }
             }
