@@ -391,6 +391,26 @@ bool VQmtLayerElementArray::GetAt(int index, void** item, EQmtType) const
     return mStatus == eSuccess;
 }
 
+int VQmtLayerElementArray::GetRange(int first, int count, void* items, EQmtType) const
+{
+    mStatus = eInvalidCall;
+    if (mImplementation == nullptr || items == nullptr || count <= 0)
+        return 0;
+    if (!BeginRead())
+        return 0;
+    const int total = mImplementation->GetCount();
+    if (first < 0 || first >= total) {
+        EndRead();
+        mStatus = eInvalidCall;
+        return 0;
+    }
+    const int n = count < total - first ? count : total - first;
+    memcpy(items, mImplementation->GetItem(first), static_cast<size_t>(n) * mImplementation->GetItemSize());
+    mStatus = eSuccess;
+    EndRead();
+    return n;
+}
+
 bool VQmtLayerElementArray::GetFirst(void** item, EQmtType type) const
 {
     return GetAt(0, item, type);

@@ -102,6 +102,10 @@ public:
     bool GetAt(int index, void** item, EQmtType type) const;
     bool GetFirst(void** item, EQmtType type) const;
     bool GetLast(void** item, EQmtType type) const;
+    // Copies up to count items from first on into items under one read lock,
+    // leaving the status as that many GetAt calls would; how many it copied
+    // (0 when refused, first out of range or count not positive).
+    int GetRange(int first, int count, void* items, EQmtType type) const;
     // Index of the first item after (before) a position whose bytes equal
     // those at value; -1 when none.
     int FindAfter(int after, const void* value, EQmtType type) const;

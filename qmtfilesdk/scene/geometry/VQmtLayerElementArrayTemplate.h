@@ -114,6 +114,7 @@ public:
     using VQmtLayerElementArray::GetFirst;
     using VQmtLayerElementArray::GetLast;
     using VQmtLayerElementArray::GetLocked;
+    using VQmtLayerElementArray::GetRange;
     using VQmtLayerElementArray::InsertAt;
     using VQmtLayerElementArray::Release;
     using VQmtLayerElementArray::RemoveAt;
@@ -134,6 +135,10 @@ public:
         T item = T();
         GetAt(index, &item);
         return item;
+    }
+    int GetRange(int first, int count, T* items) const
+    {
+        return VQmtLayerElementArray::GetRange(first, count, items, kItemType);
     }
     T operator[](int index) const { return GetAt(index); }
     T GetFirst() const { return GetAt(0); }

@@ -11,6 +11,7 @@
 #include "scene/shading/VQmtTexture.h"
 
 #include <set>
+#include <vector>
 
 typedef VQmtLayerElement E;
 
@@ -59,6 +60,28 @@ bool AnyTextureElement(VQmtGeometry* geometry)
         }
     }
     return false;
+}
+
+// Whether every one of the first count indices passes the check, read a
+// piece at a time; an item the piece could not take is read by itself.
+template <class Check>
+bool EveryIndex(const VQmtLayerElementArrayTemplate<int>& indices, int count, Check check)
+{
+    const int kPiece = 1024;
+    int piece[kPiece];
+    for (int i = 0; i < count;) {
+        int read = indices.GetRange(i, count - i < kPiece ? count - i : kPiece, piece);
+        if (read <= 0) {
+            piece[0] = indices.GetAt(i);
+            read = 1;
+        }
+        for (int k = 0; k < read; ++k, ++i) {
+            if (!check(piece[k])) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 // Whether an element maps by polygon over at least the mesh's polygons, or
@@ -169,15 +192,27 @@ bool VQmtMaterialConverter::HasGoodMappingModes(VQmtNode* node, VQmtGeometry* ge
             if (li != 0 || !GoodShape(*materials, count, mesh, 1)) {
                 return false;
             }
+            // Each material slot is looked up once, however many polygons use it.
             const int materialCount = node->GetMaterialCount();
-            for (int i = 0; i < count; ++i) {
-                const int v = indices.GetAt(i);
+            std::vector<signed char> present(static_cast<size_t>(materialCount > 0 ? materialCount : 0), -1);
+            const bool good = EveryIndex(indices, count, [&](int v) {
                 if (v >= materialCount) {
                     return false;
                 }
-                if (v != -1 && (v < 0 || node->GetMaterial(v) == nullptr)) {
+                if (v == -1) {
+                    return true;
+                }
+                if (v < 0) {
                     return false;
                 }
+                signed char& known = present[static_cast<size_t>(v)];
+                if (known < 0) {
+                    known = node->GetMaterial(v) != nullptr ? 1 : 0;
+                }
+                return known != 0;
+            });
+            if (!good) {
+                return false;
             }
         } else if (li == 0) {
             return false;
@@ -194,15 +229,12 @@ bool VQmtMaterialConverter::HasGoodMappingModes(VQmtNode* node, VQmtGeometry* ge
             }
             VQmtLayerElementArrayTemplate<VQmtTexture*>& direct = textures->GetDirectArray();
             const int directCount = direct.GetCount();
-            for (int i = 0; i < count; ++i) {
-                const int v = indices.GetAt(i);
-                if (v >= directCount) {
-                    return false;
-                }
-                // Items are read as textures, layered ones included.
-                if (v != -1 && (v < 0 || direct.GetAt(v) == nullptr)) {
-                    return false;
-                }
+            // Items are read as textures, layered ones included.
+            const bool good = EveryIndex(indices, count, [&](int v) {
+                return v < directCount && (v == -1 || (v >= 0 && direct.GetAt(v) != nullptr));
+            });
+            if (!good) {
+                return false;
             }
         }
     }

@@ -184,6 +184,45 @@ TEST(VQmtLayerElementArray, LockProtocol)
     EXPECT_EQ(0, array.ReadUnlock());
 }
 
+TEST(VQmtLayerElementArray, RangesReadAsManyItemsAsTheArrayHolds)
+{
+    VQmtLayerElementArrayTemplate<int> array;
+    Fill(array, {10, 11, 12, 13, 14});
+    struct Case
+    {
+        int first;
+        int count;
+        std::vector<int> items;
+        int status;
+    };
+    const Case cases[] = {
+        {0, 5, {10, 11, 12, 13, 14}, A::eSuccess},
+        {3, 10, {13, 14}, A::eSuccess},
+        {4, 1, {14}, A::eSuccess},
+        {5, 1, {}, A::eInvalidCall},
+        {-1, 2, {}, A::eInvalidCall},
+        {0, 0, {}, A::eInvalidCall},
+    };
+    for (const Case& c : cases) {
+        int out[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+        const int read = array.GetRange(c.first, c.count, out);
+        EXPECT_EQ(c.items, std::vector<int>(out, out + (read > 0 ? read : 0))) << c.first << "+" << c.count;
+        EXPECT_EQ(-1, out[read > 0 ? read : 0]) << "nothing past the items read";
+        EXPECT_EQ(c.status, array.GetStatus()) << c.first << "+" << c.count;
+        EXPECT_FALSE(array.IsInUse());
+    }
+
+    // Refused like GetAt while write access is held; the locks stay as they were.
+    ASSERT_TRUE(array.WriteLock());
+    int out[2] = {};
+    EXPECT_EQ(0, array.GetRange(0, 2, out));
+    EXPECT_EQ(A::eWriteLocked, array.GetStatus());
+    array.WriteUnlock();
+    EXPECT_EQ(1, array.ReadLock());
+    EXPECT_EQ(2, array.GetRange(0, 2, out));
+    EXPECT_EQ(0, array.ReadUnlock());
+}
+
 TEST(VQmtLayerElementArray, ElementAccessChecksItsArguments)
 {
     VQmtLayerElementArrayTemplate<int> array;

@@ -212,6 +212,35 @@ TEST_F(MaterialConverterTest, NodesLeftAsTheyWereAreRefusedOrUnchanged)
     EXPECT_FALSE(converter.AssignTexturesToLayerElements(MakeNode("bad", 2, {0, 5}, {Material("M2", t)})));
 }
 
+TEST_F(MaterialConverterTest, EveryPolygonsMaterialIndexIsCheckedWhereverItRepeats)
+{
+    // Indices that repeat a slot already seen must still be checked as a
+    // whole: a bad one after good ones refuses the node.
+    struct Case
+    {
+        std::vector<int> indices;
+        int materials;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {{0, 1, 1, 0, 1}, 2, true},           {{1, -1, 1, -1}, 2, true}, {{-1, -1}, 0, true},
+        {{0, 1, 0, 1, 2}, 2, false},          {{1, 1, -2, 1}, 2, false}, {{0, 0, 0}, 0, false},
+        {{0, 0, 0, 0, 0, 0, 0, 7}, 3, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::vector<VQmtSurfaceMaterial*> materials;
+        for (int m = 0; m < c.materials; ++m) {
+            materials.push_back(Material(("M" + std::to_string(n) + "_" + std::to_string(m)).c_str()));
+        }
+        const std::string name = "node" + std::to_string(n++);
+        VQmtNode* node = MakeNode(name.c_str(), static_cast<int>(c.indices.size()), c.indices, materials);
+        VQmtMaterialConverter converter(*mManager);
+        EXPECT_EQ(c.accepted, converter.AssignTexturesToLayerElements(node)) << name;
+        EXPECT_EQ(c.indices, Indices(node->GetGeometry()->GetLayer(0)->GetMaterials()->GetIndexArray())) << name;
+    }
+}
+
 TEST_F(MaterialConverterTest, SceneRemovesTextureConnectionsOnlyOfConvertedNodes)
 {
     VQmtTexture* t0 = Texture("T0");
