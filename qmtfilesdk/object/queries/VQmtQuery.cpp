@@ -40,7 +40,11 @@ bool VQmtQuery::VQmtInternalFilter::IsEqual(const VQmtConnectionPointFilter* oth
     if (other == nullptr || other->GetUniqueId() != GetUniqueId()) {
         return false;
     }
-    const VQmtInternalFilter* filter = dynamic_cast<const VQmtInternalFilter*>(other);
+    // Equal ids come from queries' own filters nearly always: the exact
+    // type spares the full cast.
+    const VQmtInternalFilter* filter = typeid(*other) == typeid(VQmtInternalFilter)
+                                           ? static_cast<const VQmtInternalFilter*>(other)
+                                           : dynamic_cast<const VQmtInternalFilter*>(other);
     return filter != nullptr && filter->mQuery->IsEqual(mQuery);
 }
 

@@ -3,6 +3,8 @@
 #include "object/connections/VQmtConnectionPoint.h"
 #include "object/connections/VQmtConnectionPointFilter.h"
 
+#include <typeinfo>
+
 class VQmtProperty;
 
 // A reference-counted predicate on a property, optionally with the type of
@@ -61,6 +63,19 @@ protected:
 
     // Whether the property is the root (id 0) of a page.
     static bool IsRootProperty(const VQmtProperty& property);
+
+    // The other query as a T, or null. Views are looked up by comparing
+    // queries often: a query of exactly class T is told by its type alone,
+    // only a class derived from another goes through the full cast.
+    template <class T>
+    static const T* QueryAs(const VQmtQuery* other)
+    {
+        if (other == nullptr)
+            return nullptr;
+        if (typeid(*other) == typeid(T))
+            return static_cast<const T*>(other);
+        return dynamic_cast<const T*>(other);
+    }
 
 private:
     VQmtInternalFilter mFilter;

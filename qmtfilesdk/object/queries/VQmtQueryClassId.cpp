@@ -31,6 +31,6 @@ bool VQmtQueryClassId::IsValid(const VQmtProperty& property, kQmtConnectionType)
 
 bool VQmtQueryClassId::IsEqual(const VQmtQuery* other) const
 {
-    const VQmtQueryClassId* that = dynamic_cast<const VQmtQueryClassId*>(other);
+    const VQmtQueryClassId* that = QueryAs<VQmtQueryClassId>(other);
     return that != nullptr && that->mClassId == mClassId;
 }

@@ -32,6 +32,6 @@ bool VQmtQueryConnectionType::IsValid(const VQmtProperty&, kQmtConnectionType ty
 
 bool VQmtQueryConnectionType::IsEqual(const VQmtQuery* other) const
 {
-    const VQmtQueryConnectionType* that = dynamic_cast<const VQmtQueryConnectionType*>(other);
+    const VQmtQueryConnectionType* that = QueryAs<VQmtQueryConnectionType>(other);
     return that != nullptr && that->mMask == mMask;
 }

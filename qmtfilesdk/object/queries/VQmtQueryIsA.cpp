@@ -31,6 +31,6 @@ bool VQmtQueryIsA::IsValid(const VQmtProperty& property, kQmtConnectionType) con
 
 bool VQmtQueryIsA::IsEqual(const VQmtQuery* other) const
 {
-    const VQmtQueryIsA* that = dynamic_cast<const VQmtQueryIsA*>(other);
+    const VQmtQueryIsA* that = QueryAs<VQmtQueryIsA>(other);
     return that != nullptr && that->mClassId == mClassId;
 }

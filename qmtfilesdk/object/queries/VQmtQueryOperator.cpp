@@ -55,7 +55,7 @@ bool VQmtQueryOperator::IsEqual(const VQmtQuery* other) const
     if (other == nullptr || other->GetUniqueId() != kUniqueId) {
         return false;
     }
-    const VQmtQueryOperator* that = dynamic_cast<const VQmtQueryOperator*>(other);
+    const VQmtQueryOperator* that = QueryAs<VQmtQueryOperator>(other);
     if (that == nullptr || that->mOperator != mOperator) {
         return false;
     }

@@ -24,5 +24,5 @@ bool VQmtQueryProperty::IsValid(const VQmtProperty& property, kQmtConnectionType
 
 bool VQmtQueryProperty::IsEqual(const VQmtQuery* other) const
 {
-    return dynamic_cast<const VQmtQueryProperty*>(other) != nullptr;
+    return QueryAs<VQmtQueryProperty>(other) != nullptr;
 }

@@ -37,7 +37,7 @@ bool VQmtUnaryQueryOperator::IsEqual(const VQmtQuery* other) const
     if (other == nullptr || other->GetUniqueId() != kUniqueId) {
         return false;
     }
-    const VQmtUnaryQueryOperator* that = dynamic_cast<const VQmtUnaryQueryOperator*>(other);
+    const VQmtUnaryQueryOperator* that = QueryAs<VQmtUnaryQueryOperator>(other);
     if (that == nullptr || that->mOperator != mOperator) {
         return false;
     }

@@ -195,18 +195,45 @@ void WriteEnum(VQmtNode* node, const char* name, int value, const BeforeSet* bef
     }
 }
 
-// The node's three limits with the prefix of their properties' names.
+// The names of a limit's properties, whole: the limits are read and written
+// for every node, so that the names are not built each time.
+struct LimitNames
+{
+    const char* mActive;
+    const char* mMinAxes[3];
+    const char* mMin;
+    const char* mMaxAxes[3];
+    const char* mMax;
+};
+
+const LimitNames kTranslationLimitNames = {"TranslationActive",
+                                           {"TranslationMinX", "TranslationMinY", "TranslationMinZ"},
+                                           "TranslationMin",
+                                           {"TranslationMaxX", "TranslationMaxY", "TranslationMaxZ"},
+                                           "TranslationMax"};
+const LimitNames kRotationLimitNames = {"RotationActive",
+                                        {"RotationMinX", "RotationMinY", "RotationMinZ"},
+                                        "RotationMin",
+                                        {"RotationMaxX", "RotationMaxY", "RotationMaxZ"},
+                                        "RotationMax"};
+const LimitNames kScalingLimitNames = {"ScalingActive",
+                                       {"ScalingMinX", "ScalingMinY", "ScalingMinZ"},
+                                       "ScalingMin",
+                                       {"ScalingMaxX", "ScalingMaxY", "ScalingMaxZ"},
+                                       "ScalingMax"};
+
+// The node's three limits with the names of their properties.
 struct LimitGroup
 {
-    const char* mPrefix;
+    const LimitNames* mNames;
     VQmtLimits* mLimit;
 };
 
 std::array<LimitGroup, 3> LimitGroupsOf(VQmtNodeLimits& limits)
 {
-    return {{{"Translation", &limits.mTranslationLimits},
-             {"Rotation", &limits.mRotationLimits},
-             {"Scaling", &limits.mScalingLimits}}};
+    return {{{&kTranslationLimitNames, &limits.mTranslationLimits},
+             {&kRotationLimitNames, &limits.mRotationLimits},
+             {&kScalingLimitNames, &limits.mScalingLimits}}};
 }
 
 // ---- Matrix helpers (row vectors; A · B applies A first) ------------------------------------------
@@ -694,19 +721,19 @@ void VQmtNode::UpdatePropertiesFromPivotsAndLimits(const BeforeSet& beforeSet)
     WriteBool(this, "QuaternionInterpolate", pivot.mUseQuaternionForInterpolation, before);
 
     for (const LimitGroup& group : LimitGroupsOf(*mInternal->mLimits)) {
-        const VString prefix(group.mPrefix);
+        const LimitNames& names = *group.mNames;
         bool axes[3];
-        WriteBool(this, VString(prefix + "Active"), group.mLimit->GetActive(), before);
+        WriteBool(this, names.mActive, group.mLimit->GetActive(), before);
         group.mLimit->GetLimitMinActive(axes[0], axes[1], axes[2]);
         for (int i = 0; i < 3; ++i) {
-            WriteBool(this, VString(prefix + "Min" + kAxisNames[i]), axes[i], before);
+            WriteBool(this, names.mMinAxes[i], axes[i], before);
         }
-        WriteVector(this, VString(prefix + "Min"), group.mLimit->GetLimitMin(), before);
+        WriteVector(this, names.mMin, group.mLimit->GetLimitMin(), before);
         group.mLimit->GetLimitMaxActive(axes[0], axes[1], axes[2]);
         for (int i = 0; i < 3; ++i) {
-            WriteBool(this, VString(prefix + "Max" + kAxisNames[i]), axes[i], before);
+            WriteBool(this, names.mMaxAxes[i], axes[i], before);
         }
-        WriteVector(this, VString(prefix + "Max"), group.mLimit->GetLimitMax(), before);
+        WriteVector(this, names.mMax, group.mLimit->GetLimitMax(), before);
     }
 }
 
@@ -754,27 +781,27 @@ void VQmtNode::UpdatePivotsAndLimitsFromProperties()
     }
 
     for (const LimitGroup& group : LimitGroupsOf(*mInternal->mLimits)) {
-        const VString prefix(group.mPrefix);
+        const LimitNames& names = *group.mNames;
         bool active = group.mLimit->GetActive();
-        ReadBool(this, VString(prefix + "Active"), active);
+        ReadBool(this, names.mActive, active);
         group.mLimit->SetActive(active);
         bool axes[3];
         group.mLimit->GetLimitMinActive(axes[0], axes[1], axes[2]);
         for (int i = 0; i < 3; ++i) {
-            ReadBool(this, VString(prefix + "Min" + kAxisNames[i]), axes[i]);
+            ReadBool(this, names.mMinAxes[i], axes[i]);
         }
         group.mLimit->SetLimitMinActive(axes[0], axes[1], axes[2]);
         group.mLimit->GetLimitMaxActive(axes[0], axes[1], axes[2]);
         for (int i = 0; i < 3; ++i) {
-            ReadBool(this, VString(prefix + "Max" + kAxisNames[i]), axes[i]);
+            ReadBool(this, names.mMaxAxes[i], axes[i]);
         }
         group.mLimit->SetLimitMaxActive(axes[0], axes[1], axes[2]);
         VQmtVector4 value = group.mLimit->GetLimitMin();
-        if (ReadVector(this, VString(prefix + "Min"), value)) {
+        if (ReadVector(this, names.mMin, value)) {
             group.mLimit->SetLimitMin(value);
         }
         value = group.mLimit->GetLimitMax();
-        if (ReadVector(this, VString(prefix + "Max"), value)) {
+        if (ReadVector(this, names.mMax, value)) {
             group.mLimit->SetLimitMax(value);
         }
     }

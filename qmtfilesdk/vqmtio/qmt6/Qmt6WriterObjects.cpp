@@ -41,6 +41,8 @@ std::vector<VQmtProperty> PropertyHierarchy(const VQmtProperty& root)
         // Below a page's root every id with a parent is a descendant: one
         // look at each id gives both.
         const int bound = page->GetPropertyEntryCount();
+        handles.reserve(static_cast<size_t>(bound));
+        parents.reserve(static_cast<size_t>(bound));
         for (int id = page->GetMinimumPropertyId(0, true); id < bound; ++id) {
             const int parent = page->GetParentId(id);
             if (parent == -1)
@@ -78,6 +80,7 @@ std::vector<VQmtProperty> PropertyHierarchy(const VQmtProperty& root)
     }
     result.reserve(handles.size());
     std::vector<int> pending;
+    pending.reserve(handles.size());
     for (int at = firstChild[static_cast<size_t>(n)]; at >= 0 || !pending.empty();) {
         if (at < 0) {
             at = pending.back();

@@ -12,6 +12,7 @@
 #include "scene/shading/VQmtTexture.h"
 
 #include <set>
+#include <utility>
 
 namespace {
 // The element's reference mode and index values, to be put back.
@@ -34,23 +35,20 @@ std::function<void()> KeepElement(VQmtLayerElementTemplate<T>& element)
 
 std::set<VQmtObject*> SourcesOf(const VQmtObject& object)
 {
-    std::set<VQmtObject*> sources;
-    const VQmtProperty& root = object.GetRootProperty();
-    for (int i = 0; i < root.GetSrcObjectCount(); ++i)
-        sources.insert(root.GetSrcObject(i));
-    return sources;
+    const std::vector<VQmtObject*> sources = object.GetRootProperty().GetSrcObjects();
+    return std::set<VQmtObject*>(sources.begin(), sources.end());
 }
 
 // Disconnects the sources of the object that were not there before.
 std::function<void()> KeepSources(VQmtObject& object)
 {
-    const std::set<VQmtObject*> before = SourcesOf(object);
-    return [&object, before]() {
+    std::set<VQmtObject*> before = SourcesOf(object);
+    return [&object, before = std::move(before)]() {
         VQmtProperty& root = object.GetRootProperty();
-        for (int i = root.GetSrcObjectCount() - 1; i >= 0; --i) {
-            VQmtObject* source = root.GetSrcObject(i);
-            if (before.count(source) == 0)
-                root.DisconnectSrcObject(source);
+        const std::vector<VQmtObject*> sources = root.GetSrcObjects();
+        for (auto it = sources.rbegin(); it != sources.rend(); ++it) {
+            if (before.count(*it) == 0)
+                root.DisconnectSrcObject(*it);
         }
     };
 }
@@ -59,13 +57,18 @@ std::function<void()> KeepSources(VQmtObject& object)
 VQmtTemporaryConnections::VQmtTemporaryConnections(VQmtDocument& document, VQmtScene* scene)
 {
     // Members added go last: clips made for the write are destroyed.
-    const std::set<VQmtObject*> members = SourcesOf(document);
-    mUndo.push_back([&document, members]() {
+    std::set<VQmtObject*> members = SourcesOf(document);
+    std::vector<std::function<void()>> keptSources;
+    for (VQmtObject* member : members) {
+        if (member != nullptr && (member->Is(VQmtNode::ClassId) || member->Is(VQmtTexture::ClassId)))
+            keptSources.push_back(KeepSources(*member));
+    }
+    mUndo.push_back([&document, members = std::move(members)]() {
         VQmtProperty& root = document.GetRootProperty();
         std::vector<VQmtObject*> added;
-        for (int i = 0; i < root.GetSrcObjectCount(); ++i) {
-            if (members.count(root.GetSrcObject(i)) == 0)
-                added.push_back(root.GetSrcObject(i));
+        for (VQmtObject* object : root.GetSrcObjects()) {
+            if (members.count(object) == 0)
+                added.push_back(object);
         }
         for (VQmtObject* object : added) {
             root.DisconnectSrcObject(object);
@@ -73,10 +76,8 @@ VQmtTemporaryConnections::VQmtTemporaryConnections(VQmtDocument& document, VQmtS
                 object->Destroy();
         }
     });
-    for (VQmtObject* member : members) {
-        if (member != nullptr && (member->Is(VQmtNode::ClassId) || member->Is(VQmtTexture::ClassId)))
-            mUndo.push_back(KeepSources(*member));
-    }
+    for (std::function<void()>& undo : keptSources)
+        mUndo.push_back(std::move(undo));
 
     if (scene != nullptr) {
         for (int g = 0; g < scene->GetGeometryCount(); ++g) {

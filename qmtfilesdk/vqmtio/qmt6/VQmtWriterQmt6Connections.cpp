@@ -3,6 +3,7 @@
 #include "vqmtio/qmt6/VQmtWriterQmt6.h"
 
 #include "object/VQmtDocument.h"
+#include "object/connections/VQmtConnectionPoint.h"
 #include "scene/characters/VQmtCharacter.h"
 #include "scene/characters/VQmtControlSetPlug.h"
 #include "scene/constraints/VQmtConstraint.h"
@@ -115,12 +116,16 @@ bool VQmtWriterQmt6::WriteObjectConnections(VQmtDocument* document, VQmtObject* 
             WriteFieldConnectionOO(document, source, object);
     }
     for (const VQmtProperty& property : qmt6::PropertyHierarchy(object->GetRootProperty())) {
+        // Most properties have no source at all: their filtered views are
+        // not looked up.
+        const VQmtConnectionPoint* point = property.GetPropertyHandle().GetConnectionPoint();
+        if (point == nullptr || point->GetSrcCount() == 0)
+            continue;
         const int properties = property.GetSrcPropertyCount();
         for (int i = 0; i < properties; ++i)
             WriteFieldConnectionPP(document, property.GetSrcProperty(i), property);
-        const int objects = property.GetSrcObjectCount();
-        for (int i = 0; i < objects; ++i)
-            WriteFieldConnectionOP(document, property.GetSrcObject(i), property);
+        for (VQmtObject* source : property.GetSrcObjects())
+            WriteFieldConnectionOP(document, source, property);
     }
     const VQmtProperty& root = object->GetRootProperty();
     const int properties = root.GetSrcPropertyCount();

@@ -157,6 +157,44 @@ TEST_F(QueryTest, Equality)
     }
 }
 
+// A query of a class derived from another keeps that class's identity:
+// it equals a plain query of the same selection, through the filters too.
+class NamedClassIdQuery : public VQmtQueryClassId
+{
+public:
+    static NamedClassIdQuery* Create(const kQmtClassId& id) { return new NamedClassIdQuery(id); }
+
+private:
+    explicit NamedClassIdQuery(const kQmtClassId& id) : VQmtQueryClassId(id) {}
+};
+
+class NamedPropertyQuery : public VQmtQueryProperty
+{
+public:
+    static NamedPropertyQuery* Create() { return new NamedPropertyQuery(); }
+};
+
+TEST_F(QueryTest, DerivedQueriesEqualTheirBase)
+{
+    VQmtQuery* plain = VQmtQueryClassId::Create(VQmtNode::ClassId);
+    VQmtQuery* derived = NamedClassIdQuery::Create(VQmtNode::ClassId);
+    VQmtQuery* other = NamedClassIdQuery::Create(VQmtObject::ClassId);
+    VQmtQuery* property = VQmtQueryProperty::Create();
+    VQmtQuery* derivedProperty = NamedPropertyQuery::Create();
+    EXPECT_TRUE(plain->IsEqual(derived));
+    EXPECT_TRUE(derived->IsEqual(plain));
+    EXPECT_FALSE(plain->IsEqual(other));
+    EXPECT_TRUE(property->IsEqual(derivedProperty));
+    EXPECT_TRUE(derivedProperty->IsEqual(property));
+    EXPECT_FALSE(derivedProperty->IsEqual(derived));
+    EXPECT_TRUE(plain->GetFilter()->IsEqual(derived->GetFilter()));
+    EXPECT_FALSE(plain->GetFilter()->IsEqual(other->GetFilter()));
+    EXPECT_FALSE(plain->GetFilter()->IsEqual(property->GetFilter()));
+    for (VQmtQuery* query : {plain, derived, other, property, derivedProperty}) {
+        query->Unref();
+    }
+}
+
 TEST_F(QueryTest, ReleasingACombinedQueryReleasesItsOperands)
 {
     // Deleted operands would show as leaks or use-after-free under the sanitizers.
