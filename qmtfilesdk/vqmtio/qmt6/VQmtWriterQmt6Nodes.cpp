@@ -66,8 +66,13 @@ public:
         for (Saved& saved : mSaved) {
             double now[3] = {};
             Read(saved, now);
-            if (now[0] == saved.mValue[0] && now[1] == saved.mValue[1] && now[2] == saved.mValue[2])
+            if (now[0] == saved.mValue[0] && now[1] == saved.mValue[1] && now[2] == saved.mValue[2]) {
+                // Setting a value equal to the inherited one may have turned
+                // an override into inheritance: put the override back.
+                if (saved.mProperty.GetValueInheritType() != saved.mInherit)
+                    saved.mProperty.SetValueInheritType(saved.mInherit);
                 continue;
+            }
             if (saved.mType == eQmtDouble3) {
                 saved.mProperty.Set(saved.mValue, eQmtDouble3, false);
             } else if (saved.mType == eQmtBool) {

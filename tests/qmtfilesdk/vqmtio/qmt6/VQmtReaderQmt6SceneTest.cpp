@@ -406,9 +406,15 @@ TEST_F(ReaderQmt6SceneTest, WritingLeavesTheSceneAsItWas)
     unusedTextures->GetIndexArray().Add(0);
     unused->GetLayer(0)->SetTextures(E::eDiffuseTextures, unusedTextures);
     qmt6test::PrepareForReadBack(*scene);
+    // An override holding the inherited value: the pivot update sets the
+    // same value for the write, which must not leave the value inherited.
+    VQmtProperty pivot = body->FindProperty("ScalingPivot");
+    ASSERT_TRUE(pivot.IsValid());
+    ASSERT_TRUE(pivot.SetValueInheritType(eQmtOverride));
 
     const std::vector<std::string> before = qmttest::DescribeScene(*scene);
     for (VQmtWriterQmt6::EExportMode mode : {VQmtWriterQmt6::eBINARY, VQmtWriterQmt6::eASCII}) {
+        EXPECT_EQ(eQmtOverride, pivot.GetValueInheritType()) << mode;
         ASSERT_FALSE(Write(mode, "kept.qmt").empty());
         EXPECT_EQ("", qmttest::CompareDescriptions(before, qmttest::DescribeScene(*scene))) << mode;
         EXPECT_EQ(direct, layer->GetTextures(E::eDiffuseTextures));
@@ -416,6 +422,7 @@ TEST_F(ReaderQmt6SceneTest, WritingLeavesTheSceneAsItWas)
         EXPECT_EQ(materials, unused->GetLayer(0)->GetMaterials());
         EXPECT_EQ(unusedTextures, unused->GetLayer(0)->GetTextures(E::eDiffuseTextures));
         EXPECT_EQ(0, named->GetRootProperty().GetSrcObjectCount(VQmtVideo::ClassId));
+        EXPECT_EQ(eQmtOverride, pivot.GetValueInheritType()) << mode;
     }
     named->Destroy();
 }
