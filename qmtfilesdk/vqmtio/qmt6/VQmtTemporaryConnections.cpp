@@ -15,18 +15,29 @@
 #include <utility>
 
 namespace {
-// The element's reference mode and index values, to be put back.
+// The index values of an element, read in one piece.
+std::vector<int> IndexValues(const VQmtLayerElementArrayTemplate<int>& array)
+{
+    const int count = array.GetCount();
+    std::vector<int> values(static_cast<size_t>(count > 0 ? count : 0));
+    const int read = values.empty() ? 0 : array.GetRange(0, count, values.data());
+    values.resize(static_cast<size_t>(read));
+    return values;
+}
+
+// The element's reference mode and index values, to be put back; the
+// values are written again only where the write changed them.
 template <class T>
 std::function<void()> KeepElement(VQmtLayerElementTemplate<T>& element)
 {
     const VQmtLayerElement::EReferenceMode reference = element.GetReferenceMode();
-    std::vector<int> index;
-    const VQmtLayerElementArrayTemplate<int>& array = element.GetIndexArray();
-    for (int i = 0; i < array.GetCount(); ++i)
-        index.push_back(array.GetAt(i));
-    return [&element, reference, index]() {
-        element.SetReferenceMode(reference);
+    std::vector<int> index = IndexValues(element.GetIndexArray());
+    return [&element, reference, index = std::move(index)]() {
+        if (element.GetReferenceMode() != reference)
+            element.SetReferenceMode(reference);
         VQmtLayerElementArrayTemplate<int>& values = element.GetIndexArray();
+        if (IndexValues(values) == index)
+            return;
         values.Clear();
         for (int value : index)
             values.Add(value);
