@@ -38,9 +38,9 @@
 namespace {
 
 const int kNodeCount = 10000;
-const int kQuadsPerSide = 500; // 250,000 quads, 1,000,000 corners
-// The scene of one node and a mesh alone: 1,002,001 points, 4,000,000 corners.
-const int kLargeQuadsPerSide = 1000;
+// The meshes: 1,000,000 quads, 1,002,001 points, 4,000,000 corners; the
+// first scene holds one beside the nodes, the second one alone with layers.
+const int kQuadsPerSide = 1000;
 
 long FileSize(const std::string& path)
 {
@@ -59,7 +59,7 @@ VQmtMesh* BuildGrid(VQmtScene* scene, int quadsPerSide)
     const int side = quadsPerSide + 1;
     mesh->InitControlPoints(side * side);
     for (int i = 0; i < side * side; ++i) {
-        VQmtVector4 position(i % side, i / side, 0.001 * ((i * 7919) % 13));
+        VQmtVector4 position(i % side, i / side, 0.001 * static_cast<double>((i * 7919LL) % 13));
         mesh->SetControlPointAt(position, i);
     }
     for (int y = 0; y < quadsPerSide; ++y) {
@@ -318,7 +318,7 @@ int main(int argc, char** argv)
     VQmtScene* large = VQmtScene::Create(manager, "large");
     VQmtNode* holder = VQmtNode::Create(large, "holder");
     large->GetRootNode()->AddChild(holder);
-    VQmtMesh* largeMesh = BuildGrid(large, kLargeQuadsPerSide);
+    VQmtMesh* largeMesh = BuildGrid(large, kQuadsPerSide);
     holder->SetNodeAttribute(largeMesh);
     std::vector<double> layerValues;
     std::vector<int> layerIndices;
