@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <fcntl.h>
 #include <new>
 #include <unistd.h>
 
@@ -12,6 +13,10 @@ struct VFile::Stream
 {
     FILE* mFile = nullptr;
     bool mOpened = false;
+    // Bytes after which written data goes to the disk in the background
+    // (0: never), and the bytes written since it last went.
+    unsigned long mWriteBehind = 0;
+    unsigned long mUnsent = 0;
 };
 
 char* VFgets(char* buffer, int size, FILE* stream)
@@ -208,7 +213,30 @@ unsigned long VFile::Write(const void* data, unsigned long count)
 {
     if (!IsOpened() || data == nullptr)
         return 0;
-    return fwrite(data, 1, count, mStream->mFile);
+    const unsigned long written = fwrite(data, 1, count, mStream->mFile);
+    if (mStream->mWriteBehind != 0) {
+        mStream->mUnsent += written;
+        if (mStream->mUnsent >= mStream->mWriteBehind) {
+            mStream->mUnsent = 0;
+            // Only a start: the system writes the dirty pages while the
+            // caller goes on. A failure shows in the stream's error or at
+            // the next Sync, as it would without it.
+            if (fflush(mStream->mFile) == 0) {
+#ifdef __linux__
+                sync_file_range(fileno(mStream->mFile), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+            }
+        }
+    }
+    return written;
+}
+
+void VFile::SetWriteBehind(unsigned long bytes)
+{
+    if (mStream != nullptr) {
+        mStream->mWriteBehind = bytes;
+        mStream->mUnsent = 0;
+    }
 }
 
 void VFile::Seek(kSeekPos origin, long offset)

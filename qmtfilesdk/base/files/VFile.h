@@ -41,6 +41,10 @@ public:
     // Flushes the stream and asks the system to put the file's data on disk;
     // false when either failed. True for a file that is not open.
     virtual bool Sync();
+    // Every `bytes` written (0, the default: never), the data written so far
+    // starts going to the disk while writing goes on, so that a later Sync
+    // has little left to wait for. What the file holds does not change.
+    void SetWriteBehind(unsigned long bytes);
     virtual void Close();
     virtual unsigned long Read(void* buffer, unsigned long count);
     virtual char* ReadString(char* buffer, int size);

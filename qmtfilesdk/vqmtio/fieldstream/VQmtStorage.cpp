@@ -31,6 +31,12 @@
 
 using namespace VQmtFormat;
 
+namespace {
+// A new file's data starts going to the disk every this many bytes, so that
+// the sync before it replaces its target has little left to wait for.
+const unsigned long kWriteBehindBytes = 8ul << 20;
+} // namespace
+
 // ---------------------------------------------------------------------------
 // Opening
 
@@ -176,6 +182,7 @@ bool VQmt::CreateStorage(const char* target, bool binary, bool encrypted)
         d.SetError(eFileNotCreated, Format("Unable to create file %s", target).c_str());
         return false;
     }
+    file->SetWriteBehind(kWriteBehindBytes);
     d.mBaseLayer->AdoptStorage(file, VChainedFile::eWrite);
     return true;
 }
@@ -192,6 +199,7 @@ bool VQmt::BeginStorageReplacement()
     VFile* file = new VFile();
     bool ok = descriptor >= 0 && file->OpenDescriptor(descriptor, "w+b", d.mOpenedPath);
     if (ok) {
+        file->SetWriteBehind(kWriteBehindBytes);
         std::vector<char> block(1 << 16);
         d.mBaseLayer->SetPosition(0);
         unsigned long count = 0;

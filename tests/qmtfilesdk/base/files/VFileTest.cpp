@@ -136,6 +136,35 @@ TEST(VFile, OpenWhileOpenLeavesTheFirstStream)
     EXPECT_STREQ("one", buffer);
 }
 
+// Sending data to the disk early changes nothing of what the file holds or
+// where the stream stands, also across rewrites of earlier bytes and reads.
+TEST(VFile, WriteBehindKeepsContentAndPosition)
+{
+    ScratchDir dir;
+    const std::string path = dir / "behind.bin";
+    VFile file;
+    ASSERT_TRUE(file.Open(path.c_str(), "w+b"));
+    file.SetWriteBehind(5);
+    std::string expected;
+    for (int i = 0; i < 20; ++i) {
+        const std::string piece = "piece" + std::to_string(i) + ";";
+        EXPECT_EQ(piece.size(), file.Write(piece.data(), piece.size()));
+        expected += piece;
+        EXPECT_EQ(static_cast<long>(expected.size()), file.GetPosition());
+    }
+    file.SetPosition(2);
+    EXPECT_EQ(3u, file.Write("ECE", 3));
+    expected.replace(2, 3, "ECE");
+    file.SetPosition(0);
+    char head[8] = {0};
+    EXPECT_EQ(7u, file.Read(head, 7));
+    EXPECT_EQ(expected.substr(0, 7), std::string(head));
+    EXPECT_TRUE(file.Sync());
+    EXPECT_EQ(0, file.GetError());
+    file.Close();
+    EXPECT_EQ(expected, ScratchDir::ReadFile(path));
+}
+
 struct FgetsCase
 {
     const char* text;
