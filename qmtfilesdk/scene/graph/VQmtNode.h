@@ -345,8 +345,8 @@ public:
     // (before writing one).
     void UpdatePivotsAndLimitsFromProperties();
     void UpdatePropertiesFromPivotsAndLimits();
-    // As above, calling beforeSet with each property just before it is set
-    // (a caller that puts the values back afterwards saves them there).
+    // As above, calling beforeSet with each property just before it is set (one that inherits a value equal to
+    // the new one is not set); a caller that puts the values back afterwards saves them there.
     void UpdatePropertiesFromPivotsAndLimits(const std::function<void(VQmtProperty&)>& beforeSet);
 
     // Pivot animation conversion (defined in VQmtPivotAnimationConversion.cpp).

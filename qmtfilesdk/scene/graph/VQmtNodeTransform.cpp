@@ -131,14 +131,8 @@ bool ReadVector(const VQmtProperty& property, VQmtVector4& out)
     return true;
 }
 
-bool ReadVector(const VQmtNode* node, const char* name, VQmtVector4& out)
+bool ReadBool(const VQmtProperty& property, bool& out)
 {
-    return ReadVector(node->FindProperty(name), out);
-}
-
-bool ReadBool(const VQmtNode* node, const char* name, bool& out)
-{
-    const VQmtProperty property = node->FindProperty(name);
     bool value = false;
     if (!property.IsValid() || !property.Get(&value, eQmtBool)) {
         return false;
@@ -157,83 +151,153 @@ bool ReadInt(const VQmtProperty& property, int& out)
     return true;
 }
 
-// Called with each property just before one of the writers below sets it.
+// Called with each property just before the pivot update sets it.
 typedef std::function<void(VQmtProperty&)> BeforeSet;
 
-void WriteVector(VQmtNode* node, const char* name, const VQmtVector4& value, const BeforeSet* beforeSet = nullptr)
+void WriteVector(VQmtNode* node, const char* name, const VQmtVector4& value)
 {
     VQmtProperty property = node->FindProperty(name);
     if (property.IsValid()) {
-        if (beforeSet != nullptr) {
-            (*beforeSet)(property);
-        }
         const double v[3] = {value[0], value[1], value[2]};
         property.Set(v, eQmtDouble3, true);
     }
 }
 
-void WriteBool(VQmtNode* node, const char* name, bool value, const BeforeSet* beforeSet = nullptr)
+// ---- The pivot and limit properties -------------------------------------------------------------
+
+// A property of the node by its member and its name: the name finds it only
+// when the member holds none.
+template <typename T>
+struct NodeMember
 {
-    VQmtProperty property = node->FindProperty(name);
-    if (property.IsValid()) {
-        if (beforeSet != nullptr) {
-            (*beforeSet)(property);
-        }
-        property.Set(&value, eQmtBool, true);
-    }
+    VQmtTypedProperty<T> VQmtNode::*mMember;
+    const char* mName;
+};
+typedef NodeMember<qmtVectorTemplate3<double>> VectorMember;
+typedef NodeMember<bool> BoolMember;
+
+template <typename T>
+VQmtProperty PropertyOf(const VQmtNode* node, const NodeMember<T>& member)
+{
+    return OwnProperty(node, node->*member.mMember, member.mName);
 }
 
-void WriteEnum(VQmtNode* node, const char* name, int value, const BeforeSet* beforeSet = nullptr)
-{
-    VQmtProperty property = node->FindProperty(name);
-    if (property.IsValid()) {
-        if (beforeSet != nullptr) {
-            (*beforeSet)(property);
-        }
-        const EQmtType type = property.GetPropertyDataType().GetType() == eQmtEnum ? eQmtEnum : eQmtInteger;
-        property.Set(&value, type, true);
-    }
-}
+// Each member's property has the member's name.
+#define QMT_NODE_MEMBER(member) &VQmtNode::member, #member
 
-// The names of a limit's properties, whole: the limits are read and written
-// for every node, so that the names are not built each time.
-struct LimitNames
+// The source pivot's vectors with their properties, in the order the pivot
+// update sets them.
+struct PivotVector
 {
-    const char* mActive;
-    const char* mMinAxes[3];
-    const char* mMin;
-    const char* mMaxAxes[3];
-    const char* mMax;
+    VectorMember mProperty;
+    Pivot::EItem mItem;
 };
 
-const LimitNames kTranslationLimitNames = {"TranslationActive",
-                                           {"TranslationMinX", "TranslationMinY", "TranslationMinZ"},
-                                           "TranslationMin",
-                                           {"TranslationMaxX", "TranslationMaxY", "TranslationMaxZ"},
-                                           "TranslationMax"};
-const LimitNames kRotationLimitNames = {"RotationActive",
-                                        {"RotationMinX", "RotationMinY", "RotationMinZ"},
-                                        "RotationMin",
-                                        {"RotationMaxX", "RotationMaxY", "RotationMaxZ"},
-                                        "RotationMax"};
-const LimitNames kScalingLimitNames = {"ScalingActive",
-                                       {"ScalingMinX", "ScalingMinY", "ScalingMinZ"},
-                                       "ScalingMin",
-                                       {"ScalingMaxX", "ScalingMaxY", "ScalingMaxZ"},
-                                       "ScalingMax"};
+const PivotVector kPivotVectors[Pivot::eItemCount] = {
+    {{QMT_NODE_MEMBER(RotationOffset)}, Pivot::eRotationOffset},
+    {{QMT_NODE_MEMBER(RotationPivot)}, Pivot::eRotationPivot},
+    {{QMT_NODE_MEMBER(PreRotation)}, Pivot::ePreRotation},
+    {{QMT_NODE_MEMBER(PostRotation)}, Pivot::ePostRotation},
+    {{QMT_NODE_MEMBER(ScalingOffset)}, Pivot::eScalingOffset},
+    {{QMT_NODE_MEMBER(ScalingPivot)}, Pivot::eScalingPivot},
+    {{QMT_NODE_MEMBER(GeometricTranslation)}, Pivot::eGeometricTranslation},
+    {{QMT_NODE_MEMBER(GeometricRotation)}, Pivot::eGeometricRotation},
+    {{QMT_NODE_MEMBER(GeometricScaling)}, Pivot::eGeometricScaling}};
 
-// The node's three limits with the names of their properties.
+const NodeMember<int> kRotationOrder = {QMT_NODE_MEMBER(RotationOrder)};
+const BoolMember kRotationSpaceForLimitOnly = {QMT_NODE_MEMBER(RotationSpaceForLimitOnly)};
+const BoolMember kQuaternionInterpolate = {QMT_NODE_MEMBER(QuaternionInterpolate)};
+
+// The properties of one limit.
+struct LimitProperties
+{
+    BoolMember mActive;
+    BoolMember mMinAxes[3];
+    VectorMember mMin;
+    BoolMember mMaxAxes[3];
+    VectorMember mMax;
+};
+
+const LimitProperties kTranslationLimitProperties = {
+    {QMT_NODE_MEMBER(TranslationActive)},
+    {{QMT_NODE_MEMBER(TranslationMinX)}, {QMT_NODE_MEMBER(TranslationMinY)}, {QMT_NODE_MEMBER(TranslationMinZ)}},
+    {QMT_NODE_MEMBER(TranslationMin)},
+    {{QMT_NODE_MEMBER(TranslationMaxX)}, {QMT_NODE_MEMBER(TranslationMaxY)}, {QMT_NODE_MEMBER(TranslationMaxZ)}},
+    {QMT_NODE_MEMBER(TranslationMax)}};
+const LimitProperties kRotationLimitProperties = {
+    {QMT_NODE_MEMBER(RotationActive)},
+    {{QMT_NODE_MEMBER(RotationMinX)}, {QMT_NODE_MEMBER(RotationMinY)}, {QMT_NODE_MEMBER(RotationMinZ)}},
+    {QMT_NODE_MEMBER(RotationMin)},
+    {{QMT_NODE_MEMBER(RotationMaxX)}, {QMT_NODE_MEMBER(RotationMaxY)}, {QMT_NODE_MEMBER(RotationMaxZ)}},
+    {QMT_NODE_MEMBER(RotationMax)}};
+const LimitProperties kScalingLimitProperties = {
+    {QMT_NODE_MEMBER(ScalingActive)},
+    {{QMT_NODE_MEMBER(ScalingMinX)}, {QMT_NODE_MEMBER(ScalingMinY)}, {QMT_NODE_MEMBER(ScalingMinZ)}},
+    {QMT_NODE_MEMBER(ScalingMin)},
+    {{QMT_NODE_MEMBER(ScalingMaxX)}, {QMT_NODE_MEMBER(ScalingMaxY)}, {QMT_NODE_MEMBER(ScalingMaxZ)}},
+    {QMT_NODE_MEMBER(ScalingMax)}};
+
+#undef QMT_NODE_MEMBER
+
+// The node's three limits with their properties.
 struct LimitGroup
 {
-    const LimitNames* mNames;
+    const LimitProperties* mProperties;
     VQmtLimits* mLimit;
 };
 
 std::array<LimitGroup, 3> LimitGroupsOf(VQmtNodeLimits& limits)
 {
-    return {{{&kTranslationLimitNames, &limits.mTranslationLimits},
-             {&kRotationLimitNames, &limits.mRotationLimits},
-             {&kScalingLimitNames, &limits.mScalingLimits}}};
+    return {{{&kTranslationLimitProperties, &limits.mTranslationLimits},
+             {&kRotationLimitProperties, &limits.mRotationLimits},
+             {&kScalingLimitProperties, &limits.mScalingLimits}}};
+}
+
+// Whether a set of the value would store nothing: the property inherits a
+// value equal to it once converted into the type, as the set's own equality
+// test finds. Such a set keeps the inheritance and tells the owner nothing.
+bool InheritsEqualValue(const VQmtProperty& property, const void* value, EQmtType type)
+{
+    const VQmtPropertyHandle& handle = property.GetPropertyHandle();
+    if (handle.GetValueInheritType(false) != eQmtInherit) {
+        return false;
+    }
+    const QmtScratchValue inherited(type);
+    return inherited.Get() != nullptr && handle.Get(inherited.Get(), type) &&
+           qmtValuesEqual(inherited.Get(), value, type);
+}
+
+// Sets a value of the pivot update, the hook first; a set that would store
+// nothing is left out, hook and all. A property that holds its own value
+// is always set: an equal inherited value makes it inherit again.
+void UpdateValue(VQmtProperty property, const void* value, EQmtType type, const BeforeSet* beforeSet)
+{
+    if (!property.IsValid() || InheritsEqualValue(property, value, type)) {
+        return;
+    }
+    if (beforeSet != nullptr) {
+        (*beforeSet)(property);
+    }
+    property.Set(value, type, true);
+}
+
+void UpdateVector(const VQmtProperty& property, const VQmtVector4& value, const BeforeSet* beforeSet)
+{
+    const double v[3] = {value[0], value[1], value[2]};
+    UpdateValue(property, v, eQmtDouble3, beforeSet);
+}
+
+void UpdateBool(const VQmtProperty& property, bool value, const BeforeSet* beforeSet)
+{
+    UpdateValue(property, &value, eQmtBool, beforeSet);
+}
+
+void UpdateEnum(const VQmtProperty& property, int value, const BeforeSet* beforeSet)
+{
+    if (property.IsValid()) {
+        const EQmtType type = property.GetPropertyDataType().GetType() == eQmtEnum ? eQmtEnum : eQmtInteger;
+        UpdateValue(property, &value, type, beforeSet);
+    }
 }
 
 // ---- Matrix helpers (row vectors; A · B applies A first) ------------------------------------------
@@ -707,72 +771,64 @@ void VQmtNode::UpdatePropertiesFromPivotsAndLimits(const BeforeSet& beforeSet)
 {
     const BeforeSet* before = beforeSet ? &beforeSet : nullptr;
     const Pivot& pivot = *mInternal->mPivots.Get(eSourcePivotSet);
-    WriteVector(this, "RotationOffset", pivot.Get(Pivot::eRotationOffset), before);
-    WriteVector(this, "RotationPivot", pivot.Get(Pivot::eRotationPivot), before);
-    WriteVector(this, "PreRotation", pivot.Get(Pivot::ePreRotation), before);
-    WriteVector(this, "PostRotation", pivot.Get(Pivot::ePostRotation), before);
-    WriteVector(this, "ScalingOffset", pivot.Get(Pivot::eScalingOffset), before);
-    WriteVector(this, "ScalingPivot", pivot.Get(Pivot::eScalingPivot), before);
-    WriteVector(this, "GeometricTranslation", pivot.Get(Pivot::eGeometricTranslation), before);
-    WriteVector(this, "GeometricRotation", pivot.Get(Pivot::eGeometricRotation), before);
-    WriteVector(this, "GeometricScaling", pivot.Get(Pivot::eGeometricScaling), before);
-    WriteEnum(this, "RotationOrder", static_cast<int>(pivot.mRotationOrder), before);
-    WriteBool(this, "RotationSpaceForLimitOnly", pivot.mRotationSpaceForLimitOnly, before);
-    WriteBool(this, "QuaternionInterpolate", pivot.mUseQuaternionForInterpolation, before);
+    for (const PivotVector& vector : kPivotVectors) {
+        UpdateVector(PropertyOf(this, vector.mProperty), pivot.Get(vector.mItem), before);
+    }
+    UpdateEnum(PropertyOf(this, kRotationOrder), static_cast<int>(pivot.mRotationOrder), before);
+    UpdateBool(PropertyOf(this, kRotationSpaceForLimitOnly), pivot.mRotationSpaceForLimitOnly, before);
+    UpdateBool(PropertyOf(this, kQuaternionInterpolate), pivot.mUseQuaternionForInterpolation, before);
 
     for (const LimitGroup& group : LimitGroupsOf(*mInternal->mLimits)) {
-        const LimitNames& names = *group.mNames;
+        const LimitProperties& properties = *group.mProperties;
         bool axes[3];
-        WriteBool(this, names.mActive, group.mLimit->GetActive(), before);
+        UpdateBool(PropertyOf(this, properties.mActive), group.mLimit->GetActive(), before);
         group.mLimit->GetLimitMinActive(axes[0], axes[1], axes[2]);
         for (int i = 0; i < 3; ++i) {
-            WriteBool(this, names.mMinAxes[i], axes[i], before);
+            UpdateBool(PropertyOf(this, properties.mMinAxes[i]), axes[i], before);
         }
-        WriteVector(this, names.mMin, group.mLimit->GetLimitMin(), before);
+        UpdateVector(PropertyOf(this, properties.mMin), group.mLimit->GetLimitMin(), before);
         group.mLimit->GetLimitMaxActive(axes[0], axes[1], axes[2]);
         for (int i = 0; i < 3; ++i) {
-            WriteBool(this, names.mMaxAxes[i], axes[i], before);
+            UpdateBool(PropertyOf(this, properties.mMaxAxes[i]), axes[i], before);
         }
-        WriteVector(this, names.mMax, group.mLimit->GetLimitMax(), before);
+        UpdateVector(PropertyOf(this, properties.mMax), group.mLimit->GetLimitMax(), before);
     }
 }
 
 void VQmtNode::UpdatePivotsAndLimitsFromProperties()
 {
-    static const char* const kVectorProperties[9] = {"RotationOffset",       "RotationPivot",     "ScalingOffset",
-                                                     "ScalingPivot",         "PreRotation",       "PostRotation",
-                                                     "GeometricTranslation", "GeometricRotation", "GeometricScaling"};
-    VQmtVector4 vectors[9];
+    VQmtVector4 vectors[Pivot::eItemCount];
     bool neutral = true;
-    for (int i = 0; i < 9; ++i) {
-        const double d = i == 8 ? 1.0 : 0.0;
-        vectors[i] = VQmtVector4(d, d, d, 1.0);
-        ReadVector(this, kVectorProperties[i], vectors[i]);
-        if (!SameXYZ(vectors[i], VQmtVector4(d, d, d, 1.0))) {
+    for (const PivotVector& vector : kPivotVectors) {
+        const double d = vector.mItem == Pivot::eGeometricScaling ? 1.0 : 0.0;
+        VQmtVector4& value = vectors[vector.mItem];
+        value = VQmtVector4(d, d, d, 1.0);
+        ReadVector(PropertyOf(this, vector.mProperty), value);
+        if (!SameXYZ(value, VQmtVector4(d, d, d, 1.0))) {
             neutral = false;
         }
     }
     int order = 0;
-    ReadInt(FindProperty("RotationOrder"), order);
+    ReadInt(PropertyOf(this, kRotationOrder), order);
     bool quaternion = false;
-    ReadBool(this, "QuaternionInterpolate", quaternion);
+    ReadBool(PropertyOf(this, kQuaternionInterpolate), quaternion);
     if (order != 0 || quaternion) {
         neutral = false;
     }
 
     if (!neutral) {
         bool limitOnly = false;
-        ReadBool(this, "RotationSpaceForLimitOnly", limitOnly);
+        ReadBool(PropertyOf(this, kRotationSpaceForLimitOnly), limitOnly);
         SetRotationOrder(eSourcePivotSet, static_cast<ERotationOrder>(order));
-        SetRotationOffset(eSourcePivotSet, vectors[0]);
-        SetRotationPivot(eSourcePivotSet, vectors[1]);
-        SetPreRotation(eSourcePivotSet, vectors[4]);
-        SetPostRotation(eSourcePivotSet, vectors[5]);
-        SetScalingOffset(eSourcePivotSet, vectors[2]);
-        SetScalingPivot(eSourcePivotSet, vectors[3]);
-        SetGeometricTranslation(eSourcePivotSet, vectors[6]);
-        SetGeometricRotation(eSourcePivotSet, vectors[7]);
-        SetGeometricScaling(eSourcePivotSet, vectors[8]);
+        SetRotationOffset(eSourcePivotSet, vectors[Pivot::eRotationOffset]);
+        SetRotationPivot(eSourcePivotSet, vectors[Pivot::eRotationPivot]);
+        SetPreRotation(eSourcePivotSet, vectors[Pivot::ePreRotation]);
+        SetPostRotation(eSourcePivotSet, vectors[Pivot::ePostRotation]);
+        SetScalingOffset(eSourcePivotSet, vectors[Pivot::eScalingOffset]);
+        SetScalingPivot(eSourcePivotSet, vectors[Pivot::eScalingPivot]);
+        SetGeometricTranslation(eSourcePivotSet, vectors[Pivot::eGeometricTranslation]);
+        SetGeometricRotation(eSourcePivotSet, vectors[Pivot::eGeometricRotation]);
+        SetGeometricScaling(eSourcePivotSet, vectors[Pivot::eGeometricScaling]);
         SetUseRotationSpaceForLimitOnly(eSourcePivotSet, limitOnly);
         SetUseQuaternionForInterpolation(eSourcePivotSet, quaternion);
         if (Pivot* destination = mInternal->mPivots.mPivot[eDestinationPivotSet]) {
@@ -781,27 +837,27 @@ void VQmtNode::UpdatePivotsAndLimitsFromProperties()
     }
 
     for (const LimitGroup& group : LimitGroupsOf(*mInternal->mLimits)) {
-        const LimitNames& names = *group.mNames;
+        const LimitProperties& properties = *group.mProperties;
         bool active = group.mLimit->GetActive();
-        ReadBool(this, names.mActive, active);
+        ReadBool(PropertyOf(this, properties.mActive), active);
         group.mLimit->SetActive(active);
         bool axes[3];
         group.mLimit->GetLimitMinActive(axes[0], axes[1], axes[2]);
         for (int i = 0; i < 3; ++i) {
-            ReadBool(this, names.mMinAxes[i], axes[i]);
+            ReadBool(PropertyOf(this, properties.mMinAxes[i]), axes[i]);
         }
         group.mLimit->SetLimitMinActive(axes[0], axes[1], axes[2]);
         group.mLimit->GetLimitMaxActive(axes[0], axes[1], axes[2]);
         for (int i = 0; i < 3; ++i) {
-            ReadBool(this, names.mMaxAxes[i], axes[i]);
+            ReadBool(PropertyOf(this, properties.mMaxAxes[i]), axes[i]);
         }
         group.mLimit->SetLimitMaxActive(axes[0], axes[1], axes[2]);
         VQmtVector4 value = group.mLimit->GetLimitMin();
-        if (ReadVector(this, names.mMin, value)) {
+        if (ReadVector(PropertyOf(this, properties.mMin), value)) {
             group.mLimit->SetLimitMin(value);
         }
         value = group.mLimit->GetLimitMax();
-        if (ReadVector(this, names.mMax, value)) {
+        if (ReadVector(PropertyOf(this, properties.mMax), value)) {
             group.mLimit->SetLimitMax(value);
         }
     }

@@ -5,6 +5,9 @@
 #include "base/math/VPLTransform.h"
 #include "scene/attributes/VQmtNodeLimits.h"
 
+#include <string>
+#include <vector>
+
 namespace {
 
 class NodePivotTest : public NodeTransformFixture
@@ -160,6 +163,226 @@ TEST_F(NodePivotTest, PropertiesAndPivotsRoundTrip)
     int value = 0;
     ASSERT_TRUE(node->FindProperty("RotationOrder").Get(&value, eQmtEnum));
     EXPECT_EQ(4, value);
+}
+
+// Every pivot item and every limit reaches its own property and comes back
+// from it: distinct values on each show a swapped pair.
+TEST_F(NodePivotTest, EveryPivotAndLimitItemHasItsOwnProperty)
+{
+    struct PivotItem
+    {
+        const char* mName;
+        void (*mSet)(VQmtNode*, const VQmtVector4&);
+        VQmtVector4 (*mGet)(const VQmtNode*);
+    };
+    const PivotItem items[] = {
+        {"RotationOffset", [](VQmtNode* node, const VQmtVector4& v) { node->SetRotationOffset(kSource, v); },
+         [](const VQmtNode* node) { return VQmtVector4(node->GetRotationOffset(kSource)); }},
+        {"RotationPivot", [](VQmtNode* node, const VQmtVector4& v) { node->SetRotationPivot(kSource, v); },
+         [](const VQmtNode* node) { return VQmtVector4(node->GetRotationPivot(kSource)); }},
+        {"PreRotation", [](VQmtNode* node, const VQmtVector4& v) { node->SetPreRotation(kSource, v); },
+         [](const VQmtNode* node) { return VQmtVector4(node->GetPreRotation(kSource)); }},
+        {"PostRotation", [](VQmtNode* node, const VQmtVector4& v) { node->SetPostRotation(kSource, v); },
+         [](const VQmtNode* node) { return VQmtVector4(node->GetPostRotation(kSource)); }},
+        {"ScalingOffset", [](VQmtNode* node, const VQmtVector4& v) { node->SetScalingOffset(kSource, v); },
+         [](const VQmtNode* node) { return VQmtVector4(node->GetScalingOffset(kSource)); }},
+        {"ScalingPivot", [](VQmtNode* node, const VQmtVector4& v) { node->SetScalingPivot(kSource, v); },
+         [](const VQmtNode* node) { return VQmtVector4(node->GetScalingPivot(kSource)); }},
+        {"GeometricTranslation",
+         [](VQmtNode* node, const VQmtVector4& v) { node->SetGeometricTranslation(kSource, v); },
+         [](const VQmtNode* node) { return VQmtVector4(node->GetGeometricTranslation(kSource)); }},
+        {"GeometricRotation", [](VQmtNode* node, const VQmtVector4& v) { node->SetGeometricRotation(kSource, v); },
+         [](const VQmtNode* node) { return VQmtVector4(node->GetGeometricRotation(kSource)); }},
+        {"GeometricScaling", [](VQmtNode* node, const VQmtVector4& v) { node->SetGeometricScaling(kSource, v); },
+         [](const VQmtNode* node) { return VQmtVector4(node->GetGeometricScaling(kSource)); }},
+    };
+    const char* const kinds[] = {"Translation", "Rotation", "Scaling"};
+    // Per limit: the active switch, the six axis switches (min x, y, z, max
+    // x, y, z) and the minimum and maximum, each unlike its neighbours.
+    const bool active[] = {true, false, true};
+    const bool axes[3][6] = {{true, false, false, false, true, true},
+                             {false, true, false, true, false, true},
+                             {false, false, true, true, true, false}};
+    const char* const axisNames[] = {"MinX", "MinY", "MinZ", "MaxX", "MaxY", "MaxZ"};
+
+    VQmtNode* source = MakeNode("source");
+    for (size_t i = 0; i < sizeof(items) / sizeof(items[0]); ++i) {
+        const double d = static_cast<double>(i + 1);
+        items[i].mSet(source, VQmtVector4(d, d + 0.25, d + 0.5));
+    }
+    source->SetRotationOrder(kSource, eEULER_YXZ);
+    source->SetUseRotationSpaceForLimitOnly(kSource, true);
+    source->SetUseQuaternionForInterpolation(kSource, false);
+    VQmtLimits* limits[] = {&source->GetLimits()->mTranslationLimits, &source->GetLimits()->mRotationLimits,
+                            &source->GetLimits()->mScalingLimits};
+    for (int k = 0; k < 3; ++k) {
+        limits[k]->SetActive(active[k]);
+        limits[k]->SetLimitMinActive(axes[k][0], axes[k][1], axes[k][2]);
+        limits[k]->SetLimitMaxActive(axes[k][3], axes[k][4], axes[k][5]);
+        limits[k]->SetLimitMin(VQmtVector4(-10.0 * (k + 1), -1.0, -2.0));
+        limits[k]->SetLimitMax(VQmtVector4(10.0 * (k + 1), 1.0, 2.0));
+    }
+    source->UpdatePropertiesFromPivotsAndLimits();
+
+    double v[3] = {};
+    bool flag = false;
+    for (size_t i = 0; i < sizeof(items) / sizeof(items[0]); ++i) {
+        const double d = static_cast<double>(i + 1);
+        ASSERT_TRUE(source->FindProperty(items[i].mName).Get(v, eQmtDouble3)) << items[i].mName;
+        EXPECT_EQ(d, v[0]) << items[i].mName;
+        EXPECT_EQ(d + 0.25, v[1]) << items[i].mName;
+        EXPECT_EQ(d + 0.5, v[2]) << items[i].mName;
+    }
+    int order = 0;
+    ASSERT_TRUE(source->FindProperty("RotationOrder").Get(&order, eQmtEnum));
+    EXPECT_EQ(static_cast<int>(eEULER_YXZ), order);
+    ASSERT_TRUE(source->FindProperty("RotationSpaceForLimitOnly").Get(&flag, eQmtBool));
+    EXPECT_TRUE(flag);
+    ASSERT_TRUE(source->FindProperty("QuaternionInterpolate").Get(&flag, eQmtBool));
+    EXPECT_FALSE(flag);
+    for (int k = 0; k < 3; ++k) {
+        const std::string kind = kinds[k];
+        ASSERT_TRUE(source->FindProperty((kind + "Active").c_str()).Get(&flag, eQmtBool)) << kind;
+        EXPECT_EQ(active[k], flag) << kind;
+        for (int a = 0; a < 6; ++a) {
+            ASSERT_TRUE(source->FindProperty((kind + axisNames[a]).c_str()).Get(&flag, eQmtBool)) << kind;
+            EXPECT_EQ(axes[k][a], flag) << kind << axisNames[a];
+        }
+        ASSERT_TRUE(source->FindProperty((kind + "Min").c_str()).Get(v, eQmtDouble3)) << kind;
+        EXPECT_EQ(-10.0 * (k + 1), v[0]) << kind;
+        ASSERT_TRUE(source->FindProperty((kind + "Max").c_str()).Get(v, eQmtDouble3)) << kind;
+        EXPECT_EQ(10.0 * (k + 1), v[0]) << kind;
+    }
+
+    // And back, through another node's properties.
+    VQmtNode* target = MakeNode("target");
+    std::vector<std::string> names = {"RotationOrder", "RotationSpaceForLimitOnly", "QuaternionInterpolate"};
+    for (const PivotItem& item : items) {
+        names.push_back(item.mName);
+    }
+    for (const char* kind : kinds) {
+        for (const char* suffix : {"Active", "Min", "Max"}) {
+            names.push_back(std::string(kind) + suffix);
+        }
+        for (const char* axis : axisNames) {
+            names.push_back(std::string(kind) + axis);
+        }
+    }
+    for (const std::string& name : names) {
+        VQmtProperty to = target->FindProperty(name.c_str());
+        ASSERT_TRUE(to.IsValid()) << name;
+        const VQmtProperty from = source->FindProperty(name.c_str());
+        to.CopyValue(from);
+        EXPECT_TRUE(to.CompareValue(from)) << name;
+    }
+    target->UpdatePivotsAndLimitsFromProperties();
+    for (const PivotItem& item : items) {
+        SCOPED_TRACE(item.mName);
+        const VQmtVector4 want = item.mGet(source);
+        const VQmtVector4 got = item.mGet(target);
+        ExpectXYZ(got, want[0], want[1], want[2]);
+    }
+    ERotationOrder read = eEULER_XYZ;
+    target->GetRotationOrder(kSource, read);
+    EXPECT_EQ(eEULER_YXZ, read);
+    EXPECT_TRUE(target->GetUseRotationSpaceForLimitOnly(kSource));
+    EXPECT_FALSE(target->GetUseQuaternionForInterpolation(kSource));
+    VQmtLimits* readLimits[] = {&target->GetLimits()->mTranslationLimits, &target->GetLimits()->mRotationLimits,
+                                &target->GetLimits()->mScalingLimits};
+    for (int k = 0; k < 3; ++k) {
+        bool got[6] = {};
+        readLimits[k]->GetLimitMinActive(got[0], got[1], got[2]);
+        readLimits[k]->GetLimitMaxActive(got[3], got[4], got[5]);
+        EXPECT_EQ(active[k], readLimits[k]->GetActive()) << kinds[k];
+        for (int a = 0; a < 6; ++a) {
+            EXPECT_EQ(axes[k][a], got[a]) << kinds[k] << axisNames[a];
+        }
+        ExpectXYZ(readLimits[k]->GetLimitMin(), -10.0 * (k + 1), -1.0, -2.0);
+        ExpectXYZ(readLimits[k]->GetLimitMax(), 10.0 * (k + 1), 1.0, 2.0);
+    }
+}
+
+// The update leaves out a set that would store nothing (the property
+// inherits an equal value): the hook does not hear of it and the owner is
+// not told. Every other set happens as before, a property holding its own
+// value equal to the inherited one returning to inheritance.
+TEST_F(NodePivotTest, PivotUpdateLeavesOutSetsThatStoreNothing)
+{
+    struct Case
+    {
+        const char* mName;
+        bool mOwnValue;
+        double mOwn;
+        double mPivot;
+        bool mHooked;
+        VQmtInheritType mInheritAfter;
+        bool mOwnerTold;
+    };
+    const Case cases[] = {
+        {"inherits the same value", false, 0.0, 0.0, false, eQmtInherit, false},
+        {"inherits another value", false, 0.0, 2.0, true, eQmtOverride, true},
+        {"holds the same value", true, 2.0, 2.0, true, eQmtOverride, false},
+        {"holds another value", true, 2.0, 3.0, true, eQmtOverride, true},
+        {"holds the inherited value", true, 0.0, 0.0, true, eQmtInherit, false},
+        {"holds a value, gets the inherited one", true, 2.0, 0.0, true, eQmtInherit, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mName);
+        VQmtNode* node = MakeNode(c.mName);
+        VQmtProperty pivot = node->FindProperty("RotationPivot");
+        ASSERT_TRUE(pivot.IsValid());
+        ASSERT_EQ(eQmtInherit, pivot.GetValueInheritType());
+        if (c.mOwnValue) {
+            SetVector(node, "RotationPivot", c.mOwn, c.mOwn, c.mOwn);
+        }
+        node->SetRotationPivot(kSource, VQmtVector4(c.mPivot, c.mPivot, c.mPivot));
+        // The other properties settle first, so that only this one is seen.
+        node->UpdatePropertiesFromPivotsAndLimits();
+        if (c.mOwnValue) {
+            SetVector(node, "RotationPivot", c.mOwn, c.mOwn, c.mOwn);
+        } else {
+            ASSERT_TRUE(pivot.SetValueInheritType(eQmtInherit));
+        }
+        const int updateId = node->GetUpdateId();
+
+        int hooked = 0;
+        node->UpdatePropertiesFromPivotsAndLimits([&](VQmtProperty& property) {
+            if (property == pivot) {
+                ++hooked;
+            }
+        });
+        EXPECT_EQ(c.mHooked ? 1 : 0, hooked);
+        EXPECT_EQ(c.mInheritAfter, pivot.GetValueInheritType());
+        EXPECT_EQ(c.mOwnerTold, node->GetUpdateId() != updateId);
+        double v[3] = {};
+        ASSERT_TRUE(pivot.Get(v, eQmtDouble3));
+        EXPECT_EQ(c.mPivot, v[1]);
+    }
+}
+
+// A member that holds no property: the property of its name serves.
+TEST_F(NodePivotTest, PivotUpdateFindsThePropertyByNameWithoutItsMember)
+{
+    VQmtNode* node = MakeNode("n");
+    node->RotationPivot = VQmtTypedProperty<qmtVectorTemplate3<double>>();
+    node->TranslationMaxY = VQmtTypedProperty<bool>();
+    node->SetRotationPivot(kSource, VQmtVector4(1, 2, 3));
+    node->GetLimits()->mTranslationLimits.SetLimitMaxActive(false, true, false);
+    node->UpdatePropertiesFromPivotsAndLimits();
+    double v[3] = {};
+    ASSERT_TRUE(node->FindProperty("RotationPivot").Get(v, eQmtDouble3));
+    EXPECT_EQ(2.0, v[1]);
+    bool flag = false;
+    ASSERT_TRUE(node->FindProperty("TranslationMaxY").Get(&flag, eQmtBool));
+    EXPECT_TRUE(flag);
+
+    SetVector(node, "RotationPivot", 4, 5, 6);
+    SetBool(node, "TranslationMaxY", false);
+    node->UpdatePivotsAndLimitsFromProperties();
+    ExpectXYZ(node->GetRotationPivot(kSource), 4, 5, 6);
+    bool x = true, y = true, z = true;
+    node->GetLimits()->mTranslationLimits.GetLimitMaxActive(x, y, z);
+    EXPECT_FALSE(y);
 }
 
 TEST_F(NodePivotTest, NeutralPropertiesLeaveThePivotsButCopyTheLimits)
