@@ -139,25 +139,27 @@ void VQmt::VQmtImpl::SetLayer(VChainedFile* layer)
 
 void VQmt::VQmtImpl::StartStaging()
 {
-    if (mStage.size() < kStageBytes)
-        mStage.resize(kStageBytes);
+    if (!mStage)
+        mStage.reset(new unsigned char[kStageBytes]);
     mStaging = true;
 }
 
-bool VQmt::VQmtImpl::DrainStage()
+bool VQmt::VQmtImpl::PassOn(size_t count)
 {
     mLayerOpened = false;
     mLayerClean = false;
-    const size_t count = mStageUsed;
-    mStageUsed = 0;
     if (count == 0)
         return true;
     // The bytes go where they would have gone one write at a time, even
     // when something moved the layer meanwhile.
     if (mLayer->GetPosition() != mStageStart)
         mLayer->SetPosition(mStageStart);
+    const bool written = mLayer->Write(mStage.get(), count) == count;
+    mStageUsed -= count;
+    if (mStageUsed != 0)
+        std::memmove(mStage.get(), mStage.get() + count, mStageUsed);
     mStageStart += static_cast<long>(count);
-    return mLayer->Write(mStage.data(), count) == count;
+    return written;
 }
 
 long VQmt::VQmtImpl::SlowPosition()
@@ -172,24 +174,25 @@ long VQmt::VQmtImpl::SlowPosition()
 
 bool VQmt::VQmtImpl::WriteBytesSlow(const void* data, size_t length)
 {
-    if (mStaging && length < kStageBytes) {
-        // The staged bytes go on when the new ones do not fit after them.
-        const bool drained = mStageStart < 0 ? (SlowPosition(), true) : DrainStage();
-        std::memcpy(mStage.data(), data, length);
-        mStageUsed = length;
-        return drained;
+    if (!mStaging)
+        return Layer()->Write(data, length) == length;
+    if (mStageStart < 0)
+        SlowPosition();
+    bool passed = true;
+    if (length > kStageBytes - mStageUsed && mStageUsed > kStageKeptBytes)
+        passed = PassOn(mStageUsed - kStageKeptBytes);
+    if (length > kStageBytes - mStageUsed) {
+        // Longer than the room left: it goes on by itself.
+        VChainedFile* layer = Layer();
+        return layer->Write(data, length) == length && passed;
     }
-    // Long writes (and every write of an unstaged file) go straight on.
-    return Layer()->Write(data, length) == length;
+    std::memcpy(mStage.get() + mStageUsed, data, length);
+    mStageUsed += length;
+    return passed;
 }
 
-bool VQmt::VQmtImpl::PatchBytes(long position, const void* data, size_t length)
+bool VQmt::VQmtImpl::PatchLayer(long position, const void* data, size_t length)
 {
-    if (mStageStart >= 0 && position >= mStageStart &&
-        position + static_cast<long>(length) <= mStageStart + static_cast<long>(mStageUsed)) {
-        std::memcpy(mStage.data() + (position - mStageStart), data, length);
-        return true;
-    }
     VChainedFile* layer = Layer();
     const long current = layer->GetPosition();
     layer->SetPosition(position);
@@ -245,7 +248,7 @@ bool VQmt::VQmtImpl::WriteZeros(size_t length)
     return true;
 }
 
-void VQmt::VQmtImpl::BinaryCompleteLastField(int level)
+inline void VQmt::VQmtImpl::BinaryCompleteLastField(int level)
 {
     LevelRecord& record = mLevels[level];
     if (record.mPosition == 0)
@@ -267,14 +270,6 @@ void VQmt::VQmtImpl::BinaryCloseFieldList(int level)
     WriteZeros(13);
     mLevels[level] = LevelRecord();
     CheckLayerError();
-}
-
-void VQmt::VQmtImpl::AddValue(int bytes)
-{
-    LevelRecord& record = mLevels[mBinaryLevel];
-    ++record.mValueCount;
-    record.mValueBytes += bytes;
-    ++mWriteValueIndex;
 }
 
 bool VQmt::VQmtImpl::BinaryWriteRawSize(int size)
@@ -366,6 +361,14 @@ bool VQmt::VQmtImpl::ASCIIWriteRawBlock(const void* data, int size)
 // ---------------------------------------------------------------------------
 // Fields
 
+void VQmt::VQmtImpl::BinaryWriteFieldHeader(const char* name, size_t length)
+{
+    unsigned char header[13 + 255] = {};
+    header[12] = static_cast<unsigned char>(length);
+    std::memcpy(header + 13, name, length);
+    WriteBytes(header, 13 + length);
+}
+
 void VQmt::VQmtImpl::FieldWriteBegin(const char* name)
 {
     if (!CanWrite())
@@ -395,15 +398,13 @@ void VQmt::VQmtImpl::FieldWriteBegin(const char* name)
         record = LevelRecord();
         record.mPosition = static_cast<int32_t>(position);
         // The counts are completed later; the header goes out in one piece.
-        unsigned char local[13 + 255];
-        unsigned char* header = StageReserve(13 + length);
-        if (header == nullptr)
-            header = local;
-        std::memset(header, 0, 12);
-        header[12] = static_cast<unsigned char>(length);
-        std::memcpy(header + 13, text, length);
-        if (header == local)
-            WriteBytes(local, 13 + length);
+        if (unsigned char* header = StageReserve(13 + length)) {
+            std::memset(header, 0, 12);
+            header[12] = static_cast<unsigned char>(length);
+            std::memcpy(header + 13, text, length);
+        } else {
+            BinaryWriteFieldHeader(text, length);
+        }
     } else {
         ASCIIWriteIndent();
         const VString valid = SetToValidFieldName(name);
@@ -418,7 +419,7 @@ void VQmt::VQmtImpl::FieldWriteBegin(const char* name)
 
 void VQmt::VQmtImpl::FieldWriteEnd()
 {
-    if (CanWrite() && !mBinary) {
+    if (!mBinary && CanWrite()) {
         WriteText("\n");
         CheckLayerError();
     }
@@ -467,15 +468,9 @@ void VQmt::VQmtImpl::FieldWriteBlockEnd()
 // ---------------------------------------------------------------------------
 // Scalar values
 
-bool VQmt::VQmtImpl::CanWriteValue()
+void VQmt::VQmtImpl::ReportFieldNotOpened()
 {
-    if (!CanWrite())
-        return false;
-    if (mWriteValueIndex == 0) {
-        SetError(eInvalidData, kFieldNotOpened);
-        return false;
-    }
-    return true;
+    SetError(eInvalidData, kFieldNotOpened);
 }
 
 template <class T>
@@ -604,6 +599,45 @@ void VQmt::VQmtImpl::FieldWriteCH(char value)
     CheckLayerError();
 }
 
+// A text holding "::" is stored as the part after the first "::", NUL, 0x01
+// and the part before it: the same length as the text.
+inline void VQmt::VQmtImpl::BinaryWriteText(const char* value, size_t length, const char* colons)
+{
+    if (length > kMaxText) {
+        SetError(eInvalidData, kTextTooLong);
+        return;
+    }
+    uint32_t size = static_cast<uint32_t>(length);
+    if (mSwap)
+        size = ReverseBytes(size);
+    const size_t before = colons ? static_cast<size_t>(colons - value) : length;
+    const size_t after = colons ? length - before - 2 : 0;
+    if (unsigned char* room = StageReserve(5 + length)) {
+        room[0] = 'S';
+        std::memcpy(room + 1, &size, 4);
+        room += 5;
+        if (colons) {
+            std::memcpy(room, colons + 2, after);
+            room[after] = 0;
+            room[after + 1] = 1;
+            room += after + 2;
+        }
+        std::memcpy(room, value, before);
+    } else {
+        unsigned char head[5] = {'S'};
+        std::memcpy(head + 1, &size, 4);
+        WriteBytes(head, 5);
+        if (colons) {
+            const char separator[2] = {'\0', '\x01'};
+            WriteBytes(colons + 2, after);
+            WriteBytes(separator, 2);
+        }
+        WriteBytes(value, before);
+    }
+    AddValue(5 + static_cast<int>(length));
+    CheckLayerError();
+}
+
 void VQmt::VQmtImpl::FieldWriteC(const char* value)
 {
     if (!value) {
@@ -686,45 +720,6 @@ void VQmt::VQmtImpl::FieldWriteText(const char* value, size_t length)
     WriteBytes(escaped.data(), escaped.size());
     ++mWriteValueIndex;
     ASCIIAfterScalar((first ? 1 : 3) + static_cast<int>(length) + 1);
-    CheckLayerError();
-}
-
-void VQmt::VQmtImpl::BinaryWriteText(const char* value, size_t length, const char* colons)
-{
-    if (length > kMaxText) {
-        SetError(eInvalidData, kTextTooLong);
-        return;
-    }
-    // A text holding "::" is stored as the part after the first "::", NUL,
-    // 0x01 and the part before it: the same length as the text.
-    unsigned char head[5];
-    head[0] = 'S';
-    uint32_t size = static_cast<uint32_t>(length);
-    if (mSwap)
-        size = ReverseBytes(size);
-    std::memcpy(head + 1, &size, 4);
-    const size_t before = colons ? static_cast<size_t>(colons - value) : length;
-    const size_t after = colons ? length - before - 2 : 0;
-    if (unsigned char* room = StageReserve(5 + length)) {
-        std::memcpy(room, head, 5);
-        room += 5;
-        if (colons) {
-            std::memcpy(room, colons + 2, after);
-            room[after] = 0;
-            room[after + 1] = 1;
-            room += after + 2;
-        }
-        std::memcpy(room, value, before);
-    } else {
-        WriteBytes(head, 5);
-        if (colons) {
-            const char separator[2] = {'\0', '\x01'};
-            WriteBytes(colons + 2, after);
-            WriteBytes(separator, 2);
-        }
-        WriteBytes(value, before);
-    }
-    AddValue(5 + static_cast<int>(length));
     CheckLayerError();
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,7 +54,16 @@ public:
     // Errors and the layer.
     bool CanWrite() { return mError.GetLastErrorID() == -1 && LayerIsOpened(); }
     // CanWrite() and a field open for values; reports the error otherwise.
-    bool CanWriteValue();
+    bool CanWriteValue()
+    {
+        if (!CanWrite())
+            return false;
+        if (mWriteValueIndex == 0) {
+            ReportFieldNotOpened();
+            return false;
+        }
+        return true;
+    }
     // Takes a failure of the layer as the file's error (when it has none).
     void CheckLayerError()
     {
@@ -159,7 +169,7 @@ public:
         if (length == 0)
             return true;
         if (mStageStart >= 0 && length <= kStageBytes - mStageUsed) {
-            std::memcpy(mStage.data() + mStageUsed, data, length);
+            std::memcpy(mStage.get() + mStageUsed, data, length);
             mStageUsed += length;
             return true;
         }
@@ -171,23 +181,40 @@ public:
     {
         if (mStageStart < 0 || length > kStageBytes - mStageUsed)
             return nullptr;
-        unsigned char* room = mStage.data() + mStageUsed;
+        unsigned char* room = mStage.get() + mStageUsed;
         mStageUsed += length;
         return room;
     }
     // Replaces length bytes already written at position, leaving the write
     // position where it is.
-    bool PatchBytes(long position, const void* data, size_t length);
+    bool PatchBytes(long position, const void* data, size_t length)
+    {
+        if (mStageStart >= 0 && position >= mStageStart &&
+            position + static_cast<long>(length) <= mStageStart + static_cast<long>(mStageUsed)) {
+            std::memcpy(mStage.get() + (position - mStageStart), data, length);
+            return true;
+        }
+        return PatchLayer(position, data, length);
+    }
     bool WriteU32(uint32_t value);
     bool WriteZeros(size_t length);
     void BinaryCompleteLastField(int level);
+    // A record header with zero counts (completed later) and its name of
+    // length bytes (at most 255).
+    void BinaryWriteFieldHeader(const char* name, size_t length);
     void BinaryCloseFieldList(int level);
     bool BinaryWriteRawSize(int size);
     bool BinaryWriteRawBlock(const void* data, int size);
     bool BinaryFieldWriteData(const void* data, size_t length);
     template <class T>
     void BinaryFieldWriteArray(char code, int count, const T* values, int size, int stride);
-    void AddValue(int bytes);
+    void AddValue(int bytes)
+    {
+        LevelRecord& record = mLevels[mBinaryLevel];
+        ++record.mValueCount;
+        record.mValueBytes += bytes;
+        ++mWriteValueIndex;
+    }
     // One typed scalar: its code byte, then the value in file byte order.
     template <class T>
     void BinaryWriteScalar(char code, T value);
@@ -230,9 +257,12 @@ public:
     // Staged writes: the bytes after file position mStageStart that have not
     // reached the layer yet. mStageStart is -1 while the position is not
     // known (before the first staged write, and after anything else used the
-    // layer); then writes go through WriteBytesSlow.
-    static constexpr size_t kStageBytes = 32 * 1024;
-    std::vector<unsigned char> mStage;
+    // layer); then writes go through WriteBytesSlow. When the stage is full,
+    // all but its last kStageKeptBytes go on in one long write, so that the
+    // headers of the records still open are mostly completed in memory.
+    static constexpr size_t kStageBytes = 512 * 1024;
+    static constexpr size_t kStageKeptBytes = 16 * 1024;
+    std::unique_ptr<unsigned char[]> mStage;
     size_t mStageUsed;
     long mStageStart;
     bool mStaging;
@@ -321,8 +351,12 @@ private:
     }
     void AskLayerError();
     bool WriteBytesSlow(const void* data, size_t length);
+    bool PatchLayer(long position, const void* data, size_t length);
+    void ReportFieldNotOpened();
     // Passes the staged bytes on to the layer; false when it refused them.
-    bool DrainStage();
+    bool DrainStage() { return PassOn(mStageUsed); }
+    // Passes the first count staged bytes on to the layer.
+    bool PassOn(size_t count);
     long SlowPosition();
 
     VChainedFile* mLayer;
