@@ -174,8 +174,6 @@ long VQmt::VQmtImpl::SlowPosition()
 
 bool VQmt::VQmtImpl::WriteBytesSlow(const void* data, size_t length)
 {
-    if (!mStaging)
-        return Layer()->Write(data, length) == length;
     if (mStageStart < 0)
         SlowPosition();
     bool passed = true;

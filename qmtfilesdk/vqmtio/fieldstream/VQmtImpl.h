@@ -173,6 +173,11 @@ public:
             mStageUsed += length;
             return true;
         }
+        if (!mStaging) {
+            mLayerOpened = false;
+            mLayerClean = false;
+            return mLayer->Write(data, length) == length;
+        }
         return WriteBytesSlow(data, length);
     }
     // Room for length bytes at the end of the staged bytes, or null when
@@ -350,6 +355,7 @@ private:
         return mLayerOpened;
     }
     void AskLayerError();
+    // A staged write that does not fit in the room left.
     bool WriteBytesSlow(const void* data, size_t length);
     bool PatchLayer(long position, const void* data, size_t length);
     void ReportFieldNotOpened();
