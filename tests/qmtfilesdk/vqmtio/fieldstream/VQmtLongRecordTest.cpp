@@ -6,14 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <dirent.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 using qmttest::Exists;
+using qmttest::FolderEntries;
+using qmttest::RunInChild;
 using qmttest::TempDir;
 
 // Binary writes collect in memory and reach the file in long pieces; the
@@ -118,20 +117,6 @@ void CheckLongRecords(VQmt& reader)
 
     EXPECT_EQ(reader.FieldReadI("After", 0), 2);
 }
-
-std::vector<std::string> FolderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    while (dirent* entry = dir ? readdir(dir) : nullptr) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    if (dir)
-        closedir(dir);
-    return names;
-}
 } // namespace
 
 TEST(VQmtLongRecord, RecordsAndBlocksLongerThanMemoryReadBack)
@@ -181,48 +166,41 @@ TEST(VQmtLongRecord, AFullDiskStopsTheWrite)
         SCOPED_TRACE(binary ? "binary" : "ASCII");
         TempDir dir;
         const std::string path = dir.File("full.qmt");
-        const int code = [&]() {
-            const pid_t child = fork();
-            if (child == 0) {
-                signal(SIGXFSZ, SIG_IGN);
-                const rlimit limit = {kLimit, kLimit};
-                if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                    _exit(10);
-                VQmt file;
-                if (!file.ProjectCreate(path.c_str(), binary, false, nullptr))
-                    _exit(11);
-                int failedAt = -1;
-                for (int r = 0; r < kRecords && failedAt < 0; ++r) {
-                    file.FieldWriteBegin("Values");
-                    for (int v = 0; v < kValuesPerRecord; ++v)
-                        file.FieldWriteD(r + v * 0.5);
-                    file.FieldWriteEnd();
-                    if (file.GetLastErrorID() != -1)
-                        failedAt = r;
-                }
-                if (failedAt < 0)
-                    _exit(12);
-                if (file.GetLastErrorID() != VQmt::eNoSpaceLeft ||
-                    std::string(file.GetLastErrorString()) != "No space left on device")
-                    _exit(13);
-                // Each record takes more than 900 bytes: the failure came
-                // soon after the limit, with at most a few pieces held.
-                if (failedAt > 4 * static_cast<int>(kLimit / 900) + 2000)
-                    _exit(14);
-                const long position = file.GetImpl()->Position();
-                file.FieldWriteBegin("More");
-                file.FieldWriteD(1.0);
-                file.FieldWriteC("text");
+        const int code = RunInChild([&]() {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit = {kLimit, kLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return 10;
+            VQmt file;
+            if (!file.ProjectCreate(path.c_str(), binary, false, nullptr))
+                return 11;
+            int failedAt = -1;
+            for (int r = 0; r < kRecords && failedAt < 0; ++r) {
+                file.FieldWriteBegin("Values");
+                for (int v = 0; v < kValuesPerRecord; ++v)
+                    file.FieldWriteD(r + v * 0.5);
                 file.FieldWriteEnd();
-                if (file.GetImpl()->Position() != position || file.GetLastErrorID() != VQmt::eNoSpaceLeft)
-                    _exit(15);
-                _exit(file.ProjectClose() ? 16 : 0);
+                if (file.GetLastErrorID() != -1)
+                    failedAt = r;
             }
-            int status = 0;
-            if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-                return -1;
-            return WEXITSTATUS(status);
-        }();
+            if (failedAt < 0)
+                return 12;
+            if (file.GetLastErrorID() != VQmt::eNoSpaceLeft ||
+                std::string(file.GetLastErrorString()) != "No space left on device")
+                return 13;
+            // Each record takes more than 900 bytes: the failure came
+            // soon after the limit, with at most a few pieces held.
+            if (failedAt > 4 * static_cast<int>(kLimit / 900) + 2000)
+                return 14;
+            const long position = file.GetImpl()->Position();
+            file.FieldWriteBegin("More");
+            file.FieldWriteD(1.0);
+            file.FieldWriteC("text");
+            file.FieldWriteEnd();
+            if (file.GetImpl()->Position() != position || file.GetLastErrorID() != VQmt::eNoSpaceLeft)
+                return 15;
+            return file.ProjectClose() ? 16 : 0;
+        });
         EXPECT_EQ(code, 0);
         EXPECT_FALSE(Exists(path));
         EXPECT_TRUE(FolderEntries(dir.Path()).empty());
