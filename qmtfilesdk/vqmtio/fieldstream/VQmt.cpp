@@ -139,11 +139,11 @@ const char* VQmt::GetLastErrorString() const
 
 void* VQmt::GetMemoryFileInfo(unsigned long& size)
 {
-    if (!mImpl->mBaseLayer) {
+    if (!mImpl->BaseLayer()) {
         size = 0;
         return nullptr;
     }
-    return mImpl->mBaseLayer->GetMemoryFileInfo(size);
+    return mImpl->BaseLayer()->GetMemoryFileInfo(size);
 }
 
 const char* VQmt::GetFilename() const

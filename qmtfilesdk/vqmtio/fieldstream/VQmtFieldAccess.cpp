@@ -70,7 +70,7 @@ void VQmt::FieldWriteObjectEnd()
 void VQmt::WriteComments(const char* text)
 {
     VQmtImpl& d = *mImpl;
-    if (!d.mCurrentLayer || !d.mCurrentLayer->IsOpened()) {
+    if (!d.Layer() || !d.Layer()->IsOpened()) {
         d.SetError(eFileNotOpened);
         return;
     }

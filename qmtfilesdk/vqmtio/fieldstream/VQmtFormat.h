@@ -137,21 +137,28 @@ inline mode_t NewFileMode(const char* target)
 // its present position.
 inline void PushEncryptedLayer(VQmt::VQmtImpl& d, const char* key, VChainedFile::EMode mode)
 {
-    d.mCurrentLayer = new VEncryptedFile(reinterpret_cast<const unsigned char*>(key),
-                                         static_cast<int>(d.mCurrentLayer->GetPosition()), d.mCurrentLayer, mode, true);
+    VChainedFile* below = d.Layer();
+    d.SetLayer(new VEncryptedFile(reinterpret_cast<const unsigned char*>(key), static_cast<int>(below->GetPosition()),
+                                  below, mode, true));
 }
 // Puts a write buffer over the current layer of a binary file being written,
-// so that record headers are completed in memory.
+// so that record headers are completed in memory, and stages the writes in
+// front of it.
 inline void PushWriteBuffer(VQmt::VQmtImpl& d)
 {
-    if (d.mBinary && !dynamic_cast<VBufferedWriteFile*>(d.mCurrentLayer))
-        d.mCurrentLayer = new VBufferedWriteFile(d.mCurrentLayer, true);
+    if (!d.mBinary)
+        return;
+    VChainedFile* below = d.Layer();
+    if (!dynamic_cast<VBufferedWriteFile*>(below))
+        d.SetLayer(new VBufferedWriteFile(below, true));
+    d.StartStaging();
 }
 // Puts a read buffer over the current layer of a binary file being read, so
 // that walking its records does not go to the storage for each record.
 inline void PushReadBuffer(VQmt::VQmtImpl& d)
 {
-    if (d.mBinary && !dynamic_cast<VBufferedReadFile*>(d.mCurrentLayer))
-        d.mCurrentLayer = new VBufferedReadFile(d.mCurrentLayer, true);
+    VChainedFile* below = d.Layer();
+    if (d.mBinary && !dynamic_cast<VBufferedReadFile*>(below))
+        d.SetLayer(new VBufferedReadFile(below, true));
 }
 } // namespace VQmtFormat

@@ -35,11 +35,11 @@ using namespace VQmtFormat;
 bool VQmt::BinaryReadHeader()
 {
     VQmtImpl& d = *mImpl;
-    const long start = d.mCurrentLayer->GetPosition();
+    const long start = d.Layer()->GetPosition();
     unsigned char header[kBinaryHeaderLength];
-    if (d.mCurrentLayer->Read(header, sizeof(header)) != sizeof(header) ||
+    if (d.Layer()->Read(header, sizeof(header)) != sizeof(header) ||
         strncasecmp(reinterpret_cast<const char*>(header), kMagic, kMagicLength) != 0 || header[20] != 0) {
-        d.mCurrentLayer->SetPosition(start);
+        d.Layer()->SetPosition(start);
         return false;
     }
     d.mSwap = header[22] != 0;
@@ -54,10 +54,10 @@ bool VQmt::BinaryReadHeader()
 bool VQmt::ASCIIReadHeader()
 {
     VQmtImpl& d = *mImpl;
-    const long start = d.mCurrentLayer->GetPosition();
+    const long start = d.Layer()->GetPosition();
     char line[64] = {};
-    const bool read = d.mCurrentLayer->ReadString(line, sizeof(line)) != nullptr;
-    d.mCurrentLayer->SetPosition(start);
+    const bool read = d.Layer()->ReadString(line, sizeof(line)) != nullptr;
+    d.Layer()->SetPosition(start);
     if (!read)
         return false;
     char marker = 0, separator1 = 0, separator2 = 0;
@@ -114,11 +114,11 @@ bool VQmt::ProjectReadHeader(bool checkFormat, bool, bool openMainSection, VQmtF
     }
     d.mEmbedded = d.mFileVersion >= 2000;
 
-    int position = static_cast<int>(d.mCurrentLayer->GetPosition());
+    int position = static_cast<int>(d.Layer()->GetPosition());
     const int start = position;
     if (!ProjectReadExtendedHeader(position, info))
         return false;
-    d.mCurrentLayer->SetPosition(d.mBinary ? position : start);
+    d.Layer()->SetPosition(d.mBinary ? position : start);
 
     int major = 0, minor = 0, revision = 0;
     ProjectConvertVersionNumber(d.mFileVersion, major, minor, revision);
@@ -154,8 +154,8 @@ bool VQmt::ProjectReadHeader(bool checkFormat, bool, bool openMainSection, VQmtF
 bool VQmt::ProjectReadExtendedHeader(int& position, VQmtFileHeaderInfo* info)
 {
     VQmtImpl& d = *mImpl;
-    position = static_cast<int>(d.mCurrentLayer->GetPosition());
-    VQmtFieldList* list = new VQmtFieldList(d.mCurrentLayer, position, d.mBinary, d.mSwap, nullptr);
+    position = static_cast<int>(d.Layer()->GetPosition());
+    VQmtFieldList* list = new VQmtFieldList(d.Layer(), position, d.mBinary, d.mSwap, nullptr);
     if (!list->SetPositionToFirstBlock(kExtensionName, position)) {
         delete list;
         return true;
@@ -254,7 +254,7 @@ bool VQmt::ProjectWriteHeader(VQmtFileHeaderInfo* info)
 bool VQmt::ProjectWrite_BeginFileHeader()
 {
     VQmtImpl& d = *mImpl;
-    if (!d.mCurrentLayer || !d.mCurrentLayer->IsOpened()) {
+    if (!d.Layer() || !d.Layer()->IsOpened()) {
         if (d.mError.GetLastErrorID() == -1)
             d.SetError(eFileNotCreated, Format("Unable to create file %s", d.mOpenedPath).c_str());
         return false;
@@ -359,7 +359,7 @@ bool VQmt::ProjectWriteExtendedHeader(VQmtFileHeaderInfo* info)
 bool VQmt::ProjectWrite_EndFileHeader()
 {
     VQmtImpl& d = *mImpl;
-    if (d.mError.GetLastErrorID() != -1 || !d.mCurrentLayer || !d.mCurrentLayer->IsOpened())
+    if (d.mError.GetLastErrorID() != -1 || !d.Layer() || !d.Layer()->IsOpened())
         return false;
     if (d.mBinary && d.mEncrypted) {
         d.BinaryCloseFieldList(0);
@@ -371,7 +371,7 @@ bool VQmt::ProjectWrite_EndFileHeader()
         PushEncryptedLayer(d, key, VChainedFile::eWrite);
     }
     PushWriteBuffer(d);
-    d.mSectionPositions.push_back(static_cast<int>(d.mCurrentLayer->GetPosition()));
+    d.mSectionPositions.push_back(static_cast<int>(d.Layer()->GetPosition()));
     d.mSectionVersions.push_back(d.mFileVersion);
     d.mCurrentSection = static_cast<int>(d.mSectionPositions.size()) - 1;
     d.mSectionMode = 1;

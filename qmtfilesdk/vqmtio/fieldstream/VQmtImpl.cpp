@@ -41,6 +41,9 @@ const char* const kErrorTexts[VQmt::eErrorCount] = {
 
 const char* const kFieldNotOpened = "Write field error : Field not opened";
 const char* const kNullValue = "Write field error : NULL value";
+const char* const kTextTooLong = "Write field error : Text too long";
+// The longest text value.
+const size_t kMaxText = 0x7FFFFFF0u;
 
 // ASCII forms of one array element.
 int FormatElement(char* out, size_t size, const double* v)
@@ -102,13 +105,14 @@ bool StartsEscape(const char* text, size_t length)
 } // namespace
 
 VQmt::VQmtImpl::VQmtImpl()
-    : mBaseLayer(nullptr), mCurrentLayer(nullptr), mRootList(nullptr), mCurrentList(nullptr), mMainListCached(false),
-      mCachedMainList(nullptr), mWriteValueIndex(0), mBinaryLevel(0), mLevels(), mAsciiDepth(0), mContinuationIndent(0),
-      mLineLength(0), mLineWidth(kAsciiWidth), mCurrentSection(-1), mSectionMode(0), mEmbedded(false), mBinary(false),
-      mSwap(false), mEncrypted(false), mQmt7Support(false), mCompressArrays(false), mCompressMinimumSize(1024),
-      mCompressLevel(3), mFileVersion(6100), mOpenMode(0), mXRefManager(nullptr), mPasswordProtected(false),
-      mHaveLoadedEmbeddedFile(false), mBeforeVersion6(false), mError(kErrorTexts, eErrorCount), mReadField(nullptr),
-      mReadInstance(nullptr), mReadValueIndex(0)
+    : mBaseLayer(nullptr), mStageUsed(0), mStageStart(-1), mStaging(false), mLayerOpened(false), mLayerClean(false),
+      mRootList(nullptr), mCurrentList(nullptr), mMainListCached(false), mCachedMainList(nullptr), mWriteValueIndex(0),
+      mBinaryLevel(0), mLevels(), mAsciiDepth(0), mContinuationIndent(0), mLineLength(0), mLineWidth(kAsciiWidth),
+      mCurrentSection(-1), mSectionMode(0), mEmbedded(false), mBinary(false), mSwap(false), mEncrypted(false),
+      mQmt7Support(false), mCompressArrays(false), mCompressMinimumSize(1024), mCompressLevel(3), mFileVersion(6100),
+      mOpenMode(0), mXRefManager(nullptr), mPasswordProtected(false), mHaveLoadedEmbeddedFile(false),
+      mBeforeVersion6(false), mError(kErrorTexts, eErrorCount), mReadField(nullptr), mReadInstance(nullptr),
+      mReadValueIndex(0), mLayer(nullptr)
 {
 }
 
@@ -117,15 +121,82 @@ VQmt::VQmtImpl::~VQmtImpl() = default;
 // ---------------------------------------------------------------------------
 // Errors and the layer
 
-bool VQmt::VQmtImpl::CanWrite() const
+void VQmt::VQmtImpl::AskLayerError()
 {
-    return mError.GetLastErrorID() == -1 && mCurrentLayer && mCurrentLayer->IsOpened();
+    if (!mLayer)
+        return;
+    if (mLayer->GetError() == 0)
+        mLayerClean = true;
+    else if (mError.GetLastErrorID() == -1)
+        mError.SetLastErrorID(eNoSpaceLeft);
 }
 
-void VQmt::VQmtImpl::CheckLayerError()
+void VQmt::VQmtImpl::SetLayer(VChainedFile* layer)
 {
-    if (mCurrentLayer && mCurrentLayer->GetError() && mError.GetLastErrorID() == -1)
-        mError.SetLastErrorID(eNoSpaceLeft);
+    Layer();
+    mLayer = layer;
+}
+
+void VQmt::VQmtImpl::StartStaging()
+{
+    if (!mStage)
+        mStage.reset(new unsigned char[kStageBytes]);
+    mStaging = true;
+}
+
+bool VQmt::VQmtImpl::PassOn(size_t count)
+{
+    mLayerOpened = false;
+    mLayerClean = false;
+    if (count == 0)
+        return true;
+    // The bytes go where they would have gone one write at a time, even
+    // when something moved the layer meanwhile.
+    if (mLayer->GetPosition() != mStageStart)
+        mLayer->SetPosition(mStageStart);
+    const bool written = mLayer->Write(mStage.get(), count) == count;
+    mStageUsed -= count;
+    if (mStageUsed != 0)
+        std::memmove(mStage.get(), mStage.get() + count, mStageUsed);
+    mStageStart += static_cast<long>(count);
+    return written;
+}
+
+long VQmt::VQmtImpl::SlowPosition()
+{
+    if (!mStaging)
+        return mLayer->GetPosition();
+    mLayerOpened = false;
+    mLayerClean = false;
+    mStageStart = mLayer->GetPosition();
+    return mStageStart;
+}
+
+bool VQmt::VQmtImpl::WriteBytesSlow(const void* data, size_t length)
+{
+    if (mStageStart < 0)
+        SlowPosition();
+    bool passed = true;
+    if (length > kStageBytes - mStageUsed && mStageUsed > kStageKeptBytes)
+        passed = PassOn(mStageUsed - kStageKeptBytes);
+    if (length > kStageBytes - mStageUsed) {
+        // Longer than the room left: it goes on by itself.
+        VChainedFile* layer = Layer();
+        return layer->Write(data, length) == length && passed;
+    }
+    std::memcpy(mStage.get() + mStageUsed, data, length);
+    mStageUsed += length;
+    return passed;
+}
+
+bool VQmt::VQmtImpl::PatchLayer(long position, const void* data, size_t length)
+{
+    VChainedFile* layer = Layer();
+    const long current = layer->GetPosition();
+    layer->SetPosition(position);
+    const bool written = layer->Write(data, length) == length;
+    layer->SetPosition(current);
+    return written;
 }
 
 void VQmt::VQmtImpl::SetError(int id, const char* text)
@@ -156,13 +227,6 @@ void VQmt::VQmtImpl::ResetWriteState()
 // ---------------------------------------------------------------------------
 // Binary helpers
 
-bool VQmt::VQmtImpl::WriteBytes(const void* data, size_t length)
-{
-    if (length == 0)
-        return true;
-    return mCurrentLayer->Write(data, length) == length;
-}
-
 bool VQmt::VQmtImpl::WriteU32(uint32_t value)
 {
     if (mSwap)
@@ -182,22 +246,19 @@ bool VQmt::VQmtImpl::WriteZeros(size_t length)
     return true;
 }
 
-void VQmt::VQmtImpl::BinaryCompleteLastField(int level)
+inline void VQmt::VQmtImpl::BinaryCompleteLastField(int level)
 {
     LevelRecord& record = mLevels[level];
     if (record.mPosition == 0)
         return;
-    const long current = mCurrentLayer->GetPosition();
-    record.mEndOffset = static_cast<int32_t>(current);
-    mCurrentLayer->SetPosition(record.mPosition);
+    record.mEndOffset = static_cast<int32_t>(Position());
     uint32_t counts[3] = {static_cast<uint32_t>(record.mEndOffset), static_cast<uint32_t>(record.mValueCount),
                           static_cast<uint32_t>(record.mValueBytes)};
     if (mSwap) {
         for (uint32_t& count : counts)
             count = ReverseBytes(count);
     }
-    WriteBytes(counts, sizeof(counts));
-    mCurrentLayer->SetPosition(current);
+    PatchBytes(record.mPosition, counts, sizeof(counts));
     record.mPosition = 0;
 }
 
@@ -207,14 +268,6 @@ void VQmt::VQmtImpl::BinaryCloseFieldList(int level)
     WriteZeros(13);
     mLevels[level] = LevelRecord();
     CheckLayerError();
-}
-
-void VQmt::VQmtImpl::AddValue(int bytes)
-{
-    LevelRecord& record = mLevels[mBinaryLevel];
-    ++record.mValueCount;
-    record.mValueBytes += bytes;
-    ++mWriteValueIndex;
 }
 
 bool VQmt::VQmtImpl::BinaryWriteRawSize(int size)
@@ -306,6 +359,14 @@ bool VQmt::VQmtImpl::ASCIIWriteRawBlock(const void* data, int size)
 // ---------------------------------------------------------------------------
 // Fields
 
+void VQmt::VQmtImpl::BinaryWriteFieldHeader(const char* name, size_t length)
+{
+    unsigned char header[13 + 255] = {};
+    header[12] = static_cast<unsigned char>(length);
+    std::memcpy(header + 13, name, length);
+    WriteBytes(header, 13 + length);
+}
+
 void VQmt::VQmtImpl::FieldWriteBegin(const char* name)
 {
     if (!CanWrite())
@@ -329,17 +390,19 @@ void VQmt::VQmtImpl::FieldWriteBegin(const char* name)
             SetError(eInvalidData, "Write field error : Field name too long");
             return;
         }
-        const long position = mCurrentLayer->GetPosition();
+        const long position = Position();
         BinaryCompleteLastField(mBinaryLevel);
         LevelRecord& record = mLevels[mBinaryLevel];
         record = LevelRecord();
         record.mPosition = static_cast<int32_t>(position);
         // The counts are completed later; the header goes out in one piece.
-        unsigned char header[13 + 255];
-        std::memset(header, 0, 12);
-        header[12] = static_cast<unsigned char>(length);
-        std::memcpy(header + 13, text, length);
-        WriteBytes(header, 13 + length);
+        if (unsigned char* header = StageReserve(13 + length)) {
+            std::memset(header, 0, 12);
+            header[12] = static_cast<unsigned char>(length);
+            std::memcpy(header + 13, text, length);
+        } else {
+            BinaryWriteFieldHeader(text, length);
+        }
     } else {
         ASCIIWriteIndent();
         const VString valid = SetToValidFieldName(name);
@@ -354,7 +417,7 @@ void VQmt::VQmtImpl::FieldWriteBegin(const char* name)
 
 void VQmt::VQmtImpl::FieldWriteEnd()
 {
-    if (CanWrite() && !mBinary) {
+    if (!mBinary && CanWrite()) {
         WriteText("\n");
         CheckLayerError();
     }
@@ -403,15 +466,9 @@ void VQmt::VQmtImpl::FieldWriteBlockEnd()
 // ---------------------------------------------------------------------------
 // Scalar values
 
-bool VQmt::VQmtImpl::CanWriteValue()
+void VQmt::VQmtImpl::ReportFieldNotOpened()
 {
-    if (!CanWrite())
-        return false;
-    if (mWriteValueIndex == 0) {
-        SetError(eInvalidData, kFieldNotOpened);
-        return false;
-    }
-    return true;
+    SetError(eInvalidData, kFieldNotOpened);
 }
 
 template <class T>
@@ -540,6 +597,45 @@ void VQmt::VQmtImpl::FieldWriteCH(char value)
     CheckLayerError();
 }
 
+// A text holding "::" is stored as the part after the first "::", NUL, 0x01
+// and the part before it: the same length as the text.
+inline void VQmt::VQmtImpl::BinaryWriteText(const char* value, size_t length, const char* colons)
+{
+    if (length > kMaxText) {
+        SetError(eInvalidData, kTextTooLong);
+        return;
+    }
+    uint32_t size = static_cast<uint32_t>(length);
+    if (mSwap)
+        size = ReverseBytes(size);
+    const size_t before = colons ? static_cast<size_t>(colons - value) : length;
+    const size_t after = colons ? length - before - 2 : 0;
+    if (unsigned char* room = StageReserve(5 + length)) {
+        room[0] = 'S';
+        std::memcpy(room + 1, &size, 4);
+        room += 5;
+        if (colons) {
+            std::memcpy(room, colons + 2, after);
+            room[after] = 0;
+            room[after + 1] = 1;
+            room += after + 2;
+        }
+        std::memcpy(room, value, before);
+    } else {
+        unsigned char head[5] = {'S'};
+        std::memcpy(head + 1, &size, 4);
+        WriteBytes(head, 5);
+        if (colons) {
+            const char separator[2] = {'\0', '\x01'};
+            WriteBytes(colons + 2, after);
+            WriteBytes(separator, 2);
+        }
+        WriteBytes(value, before);
+    }
+    AddValue(5 + static_cast<int>(length));
+    CheckLayerError();
+}
+
 void VQmt::VQmtImpl::FieldWriteC(const char* value)
 {
     if (!value) {
@@ -547,20 +643,34 @@ void VQmt::VQmtImpl::FieldWriteC(const char* value)
             SetError(eInvalidData, kNullValue);
         return;
     }
-    FieldWriteText(value, std::strlen(value));
+    if (!mBinary) {
+        FieldWriteText(value, std::strlen(value));
+        return;
+    }
+    if (!CanWriteValue())
+        return;
+    // One pass finds the end of the text and its first "::".
+    const char* colons = nullptr;
+    const char* end = value;
+    for (;;) {
+        end = strchrnul(end, ':');
+        if (*end == 0)
+            break;
+        if (end[1] == ':') {
+            colons = end;
+            end += std::strlen(end);
+            break;
+        }
+        ++end;
+    }
+    BinaryWriteText(value, static_cast<size_t>(end - value), colons);
 }
 
 void VQmt::VQmtImpl::FieldWriteText(const char* value, size_t length)
 {
     if (!CanWriteValue())
         return;
-    if (length > 0x7FFFFFF0u) {
-        SetError(eInvalidData, "Write field error : Text too long");
-        return;
-    }
     if (mBinary) {
-        // A text holding "::" is stored as the part after the first "::",
-        // NUL, 0x01 and the part before it.
         const char* colons = nullptr;
         const char* const last = value + length;
         for (const char* at = value; at + 1 < last; ++at) {
@@ -572,64 +682,42 @@ void VQmt::VQmtImpl::FieldWriteText(const char* value, size_t length)
                 break;
             }
         }
-        // The rearranged form has the length of the text: the two colons
-        // become the NUL and the 0x01.
-        const size_t storedLength = length;
-        unsigned char head[5];
-        head[0] = 'S';
-        uint32_t size = static_cast<uint32_t>(storedLength);
-        if (mSwap)
-            size = ReverseBytes(size);
-        std::memcpy(head + 1, &size, 4);
-        unsigned char shortText[5 + 251];
-        if (colons == nullptr && length <= sizeof(shortText) - 5) {
-            // A short text goes out with its code and length in one piece.
-            std::memcpy(shortText, head, 5);
-            std::memcpy(shortText + 5, value, length);
-            WriteBytes(shortText, 5 + length);
-        } else if (colons == nullptr) {
-            WriteBytes(head, 5);
-            WriteBytes(value, length);
-        } else {
-            const size_t before = static_cast<size_t>(colons - value);
-            const char separator[2] = {'\0', '\x01'};
-            WriteBytes(head, 5);
-            WriteBytes(colons + 2, length - before - 2);
-            WriteBytes(separator, 2);
-            WriteBytes(value, before);
-        }
-        AddValue(5 + static_cast<int>(storedLength));
-    } else {
-        const bool first = mWriteValueIndex <= 1;
-        std::string& escaped = mTextScratch;
-        escaped.clear();
-        if (!first)
-            escaped += ", ";
-        escaped += '"';
-        size_t plain = 0;
-        for (size_t i = 0; i < length; ++i) {
-            const char c = value[i];
-            const char* escape = nullptr;
-            if (c == '"')
-                escape = "&quot;";
-            else if (c == '\n')
-                escape = "&lf;";
-            else if (c == '\r')
-                escape = "&cr;";
-            else if (c == '&' && StartsEscape(value + i, length - i))
-                escape = "&amp;";
-            else
-                continue;
-            escaped.append(value + plain, i - plain);
-            escaped += escape;
-            plain = i + 1;
-        }
-        escaped.append(value + plain, length - plain);
-        escaped += '"';
-        WriteBytes(escaped.data(), escaped.size());
-        ++mWriteValueIndex;
-        ASCIIAfterScalar((first ? 1 : 3) + static_cast<int>(length) + 1);
+        BinaryWriteText(value, length, colons);
+        return;
     }
+    if (length > kMaxText) {
+        SetError(eInvalidData, kTextTooLong);
+        return;
+    }
+    const bool first = mWriteValueIndex <= 1;
+    std::string& escaped = mTextScratch;
+    escaped.clear();
+    if (!first)
+        escaped += ", ";
+    escaped += '"';
+    size_t plain = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const char c = value[i];
+        const char* escape = nullptr;
+        if (c == '"')
+            escape = "&quot;";
+        else if (c == '\n')
+            escape = "&lf;";
+        else if (c == '\r')
+            escape = "&cr;";
+        else if (c == '&' && StartsEscape(value + i, length - i))
+            escape = "&amp;";
+        else
+            continue;
+        escaped.append(value + plain, i - plain);
+        escaped += escape;
+        plain = i + 1;
+    }
+    escaped.append(value + plain, length - plain);
+    escaped += '"';
+    WriteBytes(escaped.data(), escaped.size());
+    ++mWriteValueIndex;
+    ASCIIAfterScalar((first ? 1 : 3) + static_cast<int>(length) + 1);
     CheckLayerError();
 }
 
@@ -785,7 +873,7 @@ void VQmt::VQmtImpl::BinaryFieldWriteArray(char code, int count, const T* values
                           zlib.IsCompressionRecommended(values, count, size, stride, static_cast<int>(sizeof(T)));
 
     WriteBytes(&code, 1);
-    const long headerPosition = mCurrentLayer->GetPosition();
+    const long headerPosition = Position();
     const unsigned char encoding[4] = {static_cast<unsigned char>(compress ? 1 : 0), 0, 0, 0};
     WriteU32(elements);
     WriteBytes(encoding, 4);
@@ -813,7 +901,7 @@ void VQmt::VQmtImpl::BinaryFieldWriteArray(char code, int count, const T* values
         }
         written = bytes;
     } else {
-        VQmtFieldZlibFileConsumer consumer(mCurrentLayer);
+        VQmtFieldZlibFileConsumer consumer(Layer());
         VQmtCookie* cookie = zlib.StartCompressBuffer();
         if (!cookie) {
             SetError(eNoSpaceLeft, "Unable to initialize array compressor");
@@ -863,12 +951,13 @@ void VQmt::VQmtImpl::BinaryFieldWriteArray(char code, int count, const T* values
     }
 
     if (written != static_cast<long long>(bytes)) {
-        const long end = mCurrentLayer->GetPosition();
-        mCurrentLayer->SetPosition(headerPosition);
-        WriteU32(elements);
-        WriteBytes(encoding, 4);
-        WriteU32(static_cast<uint32_t>(written));
-        mCurrentLayer->SetPosition(end);
+        uint32_t header[3] = {elements, 0, static_cast<uint32_t>(written)};
+        if (mSwap) {
+            header[0] = ReverseBytes(header[0]);
+            header[2] = ReverseBytes(header[2]);
+        }
+        std::memcpy(&header[1], encoding, 4);
+        PatchBytes(headerPosition, header, sizeof(header));
     }
     AddValue(13 + static_cast<int>(written));
 }

@@ -3,16 +3,18 @@
 #include "base/core/VError.h"
 #include "base/core/VString.h"
 #include "base/core/kLocalTime.h"
+#include "vqmtio/fieldstream/VChainedFile.h"
 #include "vqmtio/fieldstream/VFileReplacement.h"
 #include "vqmtio/fieldstream/VQmt.h"
 
 #include <cstdint>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-class VChainedFile;
 class VQmtField;
 class VQmtFieldInstance;
 class VQmtFieldList;
@@ -50,11 +52,55 @@ public:
     VQmtImpl& operator=(const VQmtImpl&) = delete;
 
     // Errors and the layer.
-    bool CanWrite() const;
+    bool CanWrite() { return mError.GetLastErrorID() == -1 && LayerIsOpened(); }
     // CanWrite() and a field open for values; reports the error otherwise.
-    bool CanWriteValue();
-    void CheckLayerError();
+    bool CanWriteValue()
+    {
+        if (!CanWrite())
+            return false;
+        if (mWriteValueIndex == 0) {
+            ReportFieldNotOpened();
+            return false;
+        }
+        return true;
+    }
+    // Takes a failure of the layer as the file's error (when it has none).
+    void CheckLayerError()
+    {
+        if (!mLayerClean)
+            AskLayerError();
+    }
     void SetError(int id, const char* text = nullptr);
+
+    // The current layer, for every use but the staged writes below: what is
+    // staged goes to it first, and its answers are asked afresh afterwards.
+    VChainedFile* Layer()
+    {
+        if (mStageUsed != 0)
+            DrainStage();
+        mStageStart = -1;
+        mLayerOpened = false;
+        mLayerClean = false;
+        return mLayer;
+    }
+    // The storage layer, below every other; what is staged goes on first.
+    VChainedFile* BaseLayer()
+    {
+        Layer();
+        return mBaseLayer;
+    }
+    // Replaces the current layer; what is staged goes to the old one first.
+    void SetLayer(VChainedFile* layer);
+    // From now on sequential writes are staged in memory in front of the
+    // layer (binary files being written).
+    void StartStaging();
+    // The file position of the next byte written.
+    long Position()
+    {
+        if (mStaging && mStageStart >= 0)
+            return mStageStart + static_cast<long>(mStageUsed);
+        return SlowPosition();
+    }
 
     // Writing fields.
     void FieldWriteBegin(const char* name);
@@ -74,6 +120,9 @@ public:
     void FieldWriteValues(char code, const T* values, int count);
     // A text value of exactly `length` bytes (binary: with the "::" form).
     void FieldWriteText(const char* text, size_t length);
+    // A binary text value of length bytes whose first "::" is at colons
+    // (null when it has none).
+    void BinaryWriteText(const char* text, size_t length, const char* colons);
 
     template <class T>
     void FieldWriteArrayImpl(char code, int count, const T* values, int size, int stride);
@@ -112,18 +161,65 @@ public:
     const bool* FieldReadArrayB(int& count);
     const unsigned char* FieldReadArrayBytes(int& count);
 
-    // Binary helpers.
-    bool WriteBytes(const void* data, size_t length);
+    // Binary helpers. A write answers false when the layer refused it; a
+    // staged write answers true, and a failure to pass it on shows in the
+    // layer's error after the drain that met it.
+    bool WriteBytes(const void* data, size_t length)
+    {
+        if (length == 0)
+            return true;
+        if (mStageStart >= 0 && length <= kStageBytes - mStageUsed) {
+            std::memcpy(mStage.get() + mStageUsed, data, length);
+            mStageUsed += length;
+            return true;
+        }
+        if (!mStaging) {
+            mLayerOpened = false;
+            mLayerClean = false;
+            return mLayer->Write(data, length) == length;
+        }
+        return WriteBytesSlow(data, length);
+    }
+    // Room for length bytes at the end of the staged bytes, or null when
+    // they must go through WriteBytes.
+    unsigned char* StageReserve(size_t length)
+    {
+        if (mStageStart < 0 || length > kStageBytes - mStageUsed)
+            return nullptr;
+        unsigned char* room = mStage.get() + mStageUsed;
+        mStageUsed += length;
+        return room;
+    }
+    // Replaces length bytes already written at position, leaving the write
+    // position where it is.
+    bool PatchBytes(long position, const void* data, size_t length)
+    {
+        if (mStageStart >= 0 && position >= mStageStart &&
+            position + static_cast<long>(length) <= mStageStart + static_cast<long>(mStageUsed)) {
+            std::memcpy(mStage.get() + (position - mStageStart), data, length);
+            return true;
+        }
+        return PatchLayer(position, data, length);
+    }
     bool WriteU32(uint32_t value);
     bool WriteZeros(size_t length);
     void BinaryCompleteLastField(int level);
+    // A record header with zero counts (completed later) and its name of
+    // length bytes (at most 255).
+    void BinaryWriteFieldHeader(const char* name, size_t length);
     void BinaryCloseFieldList(int level);
     bool BinaryWriteRawSize(int size);
     bool BinaryWriteRawBlock(const void* data, int size);
     bool BinaryFieldWriteData(const void* data, size_t length);
     template <class T>
     void BinaryFieldWriteArray(char code, int count, const T* values, int size, int stride);
-    void AddValue(int bytes);
+    void AddValue(int bytes)
+    {
+        LevelRecord& record = mLevels[mBinaryLevel];
+        ++record.mValueCount;
+        record.mValueBytes += bytes;
+        ++mWriteValueIndex;
+    }
     // One typed scalar: its code byte, then the value in file byte order.
     template <class T>
     void BinaryWriteScalar(char code, T value);
@@ -162,7 +258,23 @@ public:
 
     // Layers.
     VChainedFile* mBaseLayer;
-    VChainedFile* mCurrentLayer;
+
+    // Staged writes: the bytes after file position mStageStart that have not
+    // reached the layer yet. mStageStart is -1 while the position is not
+    // known (before the first staged write, and after anything else used the
+    // layer); then writes go through WriteBytesSlow. When the stage is full,
+    // all but its last kStageKeptBytes go on in one long write, so that the
+    // headers of the records still open are mostly completed in memory.
+    static constexpr size_t kStageBytes = 512 * 1024;
+    static constexpr size_t kStageKeptBytes = 16 * 1024;
+    std::unique_ptr<unsigned char[]> mStage;
+    size_t mStageUsed;
+    long mStageStart;
+    bool mStaging;
+    // Set when the layer answered that it is open, or that it has no error,
+    // and has not been called since.
+    bool mLayerOpened;
+    bool mLayerClean;
 
     // Lists.
     VQmtFieldList* mRootList;
@@ -234,4 +346,24 @@ public:
     VFileReplacement mReplacement;
     // The storage is a disk file this object opened by its path.
     bool mStorageByPath = false;
+
+private:
+    bool LayerIsOpened()
+    {
+        if (!mLayerOpened)
+            mLayerOpened = mLayer && mLayer->IsOpened();
+        return mLayerOpened;
+    }
+    void AskLayerError();
+    // A staged write that does not fit in the room left.
+    bool WriteBytesSlow(const void* data, size_t length);
+    bool PatchLayer(long position, const void* data, size_t length);
+    void ReportFieldNotOpened();
+    // Passes the staged bytes on to the layer; false when it refused them.
+    bool DrainStage() { return PassOn(mStageUsed); }
+    // Passes the first count staged bytes on to the layer.
+    bool PassOn(size_t count);
+    long SlowPosition();
+
+    VChainedFile* mLayer;
 };

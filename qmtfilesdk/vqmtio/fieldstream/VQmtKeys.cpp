@@ -150,7 +150,7 @@ bool VQmt::ReadEncryptionKey(char* key)
 {
     VQmtImpl& d = *mImpl;
     unsigned char block[kKeyBlockLength];
-    if (d.mCurrentLayer->Read(block, sizeof(block)) != sizeof(block))
+    if (d.Layer()->Read(block, sizeof(block)) != sizeof(block))
         return false;
     std::memcpy(key, block + kKeyOffsetInBlock, VEncryptedFile::kKeySize);
     return true;
@@ -159,9 +159,9 @@ bool VQmt::ReadEncryptionKey(char* key)
 bool VQmt::CheckCRC()
 {
     VQmtImpl& d = *mImpl;
-    if (d.mOpenMode == 1 || !d.mBaseLayer || !d.mBaseLayer->IsOpened() || !d.mBinary || !d.mEncrypted)
+    if (d.mOpenMode == 1 || !d.BaseLayer() || !d.BaseLayer()->IsOpened() || !d.mBinary || !d.mEncrypted)
         return true;
-    VCrcFile crc(0, d.mBaseLayer, VChainedFile::eRead, false);
+    VCrcFile crc(0, d.BaseLayer(), VChainedFile::eRead, false);
     if (!crc.CheckCrc()) {
         d.SetError(eCrcCheckFailed);
         return false;

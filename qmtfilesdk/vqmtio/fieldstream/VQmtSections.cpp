@@ -48,7 +48,7 @@ int VQmt::ProjectGetSectionVersion(int index) const
 bool VQmt::ASCIIReadSectionPosition()
 {
     VQmtImpl& d = *mImpl;
-    d.mSectionPositions.assign(1, static_cast<int>(d.mCurrentLayer->GetPosition()));
+    d.mSectionPositions.assign(1, static_cast<int>(d.Layer()->GetPosition()));
     d.mSectionVersions.assign(1, d.mFileVersion);
     return true;
 }
@@ -60,10 +60,10 @@ bool VQmt::BinaryReadExtensionCode(unsigned int end, unsigned int& start, unsign
     if (block < 0)
         return false;
     unsigned char footer[kFooterLength];
-    d.mCurrentLayer->SetPosition(block);
-    const unsigned long got = d.mCurrentLayer->Read(footer, sizeof(footer));
-    d.mCurrentLayer->ClearError();
-    d.mCurrentLayer->SetPosition(static_cast<long>(end));
+    d.Layer()->SetPosition(block);
+    const unsigned long got = d.Layer()->Read(footer, sizeof(footer));
+    d.Layer()->ClearError();
+    d.Layer()->SetPosition(static_cast<long>(end));
     if (got != sizeof(footer) || std::memcmp(footer + 128, kExtensionCode, 16) != 0)
         return false;
     uint32_t words[2];
@@ -82,11 +82,11 @@ bool VQmt::BinaryReadExtensionCode(unsigned int end, unsigned int& start, unsign
 bool VQmt::BinaryReadSectionPosition()
 {
     VQmtImpl& d = *mImpl;
-    const long mainStart = d.mCurrentLayer->GetPosition();
+    const long mainStart = d.Layer()->GetPosition();
     d.mSectionPositions.assign(1, static_cast<int>(mainStart));
     d.mSectionVersions.assign(1, d.mFileVersion);
-    d.mCurrentLayer->Seek(2, 0);
-    long end = d.mCurrentLayer->GetPosition();
+    d.Layer()->Seek(2, 0);
+    long end = d.Layer()->GetPosition();
     // Extension sections are found last to first; every step moves at least
     // one footer towards the start, so the walk ends.
     std::vector<int> positions, versions;
@@ -107,23 +107,23 @@ bool VQmt::BinaryReadSectionPosition()
     }
     d.mSectionPositions.insert(d.mSectionPositions.end(), positions.rbegin(), positions.rend());
     d.mSectionVersions.insert(d.mSectionVersions.end(), versions.rbegin(), versions.rend());
-    d.mCurrentLayer->SetPosition(mainStart);
+    d.Layer()->SetPosition(mainStart);
     return true;
 }
 
 int VQmt::BinaryReadSectionFooter(char* check)
 {
     VQmtImpl& d = *mImpl;
-    const long position = d.mCurrentLayer->GetPosition();
-    const unsigned long got = d.mCurrentLayer->Read(check, 16);
-    d.mCurrentLayer->SetPosition(position);
+    const long position = d.Layer()->GetPosition();
+    const unsigned long got = d.Layer()->Read(check, 16);
+    d.Layer()->SetPosition(position);
     return static_cast<int>(got);
 }
 
 bool VQmt::BinaryReadSectionHeader()
 {
     VQmtImpl& d = *mImpl;
-    const long afterList = d.mCurrentLayer->GetPosition();
+    const long afterList = d.Layer()->GetPosition();
     char fileId[16] = {};
     bool hasId = false;
     if (FieldReadBegin("FileId") || FieldReadBegin("Source")) {
@@ -145,16 +145,16 @@ bool VQmt::BinaryReadSectionHeader()
     d.mReadInstance = nullptr;
     if (hasId && hasTime) {
         char check[16];
-        d.mCurrentLayer->SetPosition(afterList);
+        d.Layer()->SetPosition(afterList);
         return BinaryReadSectionFooter(check) == 16 && TestSourceCheck(check, fileId);
     }
     if (hasId != hasTime)
         return false;
     const bool last = d.mCurrentSection == static_cast<int>(d.mSectionPositions.size()) - 1;
     if (last && !d.mEncrypted) {
-        d.mCurrentLayer->Seek(2, 0);
-        const long end = d.mCurrentLayer->GetPosition();
-        d.mCurrentLayer->SetPosition(afterList);
+        d.Layer()->Seek(2, 0);
+        const long end = d.Layer()->GetPosition();
+        d.Layer()->SetPosition(afterList);
         if (end > afterList)
             return false;
     }
@@ -184,7 +184,7 @@ bool VQmt::ProjectOpenSection(int index)
     VQmtImpl& d = *mImpl;
     if (d.mCurrentSection != -1)
         return false;
-    if (index < 0 || index >= static_cast<int>(d.mSectionPositions.size()) || !d.mCurrentLayer) {
+    if (index < 0 || index >= static_cast<int>(d.mSectionPositions.size()) || !d.Layer()) {
         d.SetError(eSectionDoesNotExist);
         return false;
     }
@@ -193,8 +193,8 @@ bool VQmt::ProjectOpenSection(int index)
     d.mReadField = nullptr;
     d.mReadInstance = nullptr;
     if (index != 0 || !d.mMainListCached) {
-        VQmtFieldList* list = new VQmtFieldList(d.mCurrentLayer, d.mSectionPositions[static_cast<size_t>(index)],
-                                                d.mBinary, d.mSwap, nullptr);
+        VQmtFieldList* list =
+            new VQmtFieldList(d.Layer(), d.mSectionPositions[static_cast<size_t>(index)], d.mBinary, d.mSwap, nullptr);
         d.mRootList = list;
         d.mCurrentList = list;
         bool ok = list->Parse();
@@ -232,8 +232,7 @@ bool VQmt::ProjectOpenExtensionSection(int index)
 bool VQmt::ProjectCloseSection()
 {
     VQmtImpl& d = *mImpl;
-    if (d.mSectionMode == 1 && d.mBinary && d.mCurrentSection >= 0 && d.mCurrentLayer &&
-        d.mError.GetLastErrorID() == -1) {
+    if (d.mSectionMode == 1 && d.mBinary && d.mCurrentSection >= 0 && d.Layer() && d.mError.GetLastErrorID() == -1) {
         while (d.mBinaryLevel > 0) {
             d.BinaryCloseFieldList(d.mBinaryLevel);
             --d.mBinaryLevel;
@@ -241,7 +240,7 @@ bool VQmt::ProjectCloseSection()
         d.BinaryCloseFieldList(0);
         BinaryWriteSectionFooter();
         // A finished section is in the file before anything reads it.
-        if (!d.mCurrentLayer->Flush())
+        if (!d.Layer()->Flush())
             d.CheckLayerError();
     }
     ProjectClearSection();
@@ -290,7 +289,7 @@ bool VQmt::ProjectWriteSectionHeader()
 bool VQmt::BinaryWriteExtensionCode(unsigned int start, unsigned int version)
 {
     VQmtImpl& d = *mImpl;
-    const long position = d.mCurrentLayer->GetPosition();
+    const long position = d.Layer()->GetPosition();
     const size_t padding = 16 - static_cast<size_t>(position & 15);
     if (!d.WriteZeros(padding)) {
         d.CheckLayerError();
@@ -305,7 +304,7 @@ bool VQmt::BinaryWriteExtensionCode(unsigned int start, unsigned int version)
     d.WriteZeros(120);
     d.WriteBytes(kExtensionCode, 16);
     d.CheckLayerError();
-    return d.mCurrentLayer->GetError() == 0;
+    return d.Layer()->GetError() == 0;
 }
 
 bool VQmt::BinaryWriteSectionFooter()
@@ -325,42 +324,42 @@ bool VQmt::BinaryWriteSectionFooter()
 bool VQmt::ProjectCreateExtensionSection(bool overwriteLastExtensionSection)
 {
     VQmtImpl& d = *mImpl;
-    if ((d.mCurrentLayer && !d.mCurrentLayer->IsOpened()) || !d.mCurrentLayer || d.mCurrentSection != -1 ||
-        !d.mBinary || d.mError.GetLastErrorID() != -1)
+    if ((d.Layer() && !d.Layer()->IsOpened()) || !d.Layer() || d.mCurrentSection != -1 || !d.mBinary ||
+        d.mError.GetLastErrorID() != -1)
         return false;
     bool reuse = false;
     long start = 0;
     if (d.mOpenMode == 1) {
-        start = d.mCurrentLayer->GetPosition();
+        start = d.Layer()->GetPosition();
     } else if (d.mOpenMode == 2 && !d.mEncrypted) {
         if (!BeginStorageReplacement()) {
             d.SetError(eNoSpaceLeft);
             return false;
         }
-        d.mCurrentLayer->Seek(2, 0);
-        const long end = d.mCurrentLayer->GetPosition();
+        d.Layer()->Seek(2, 0);
+        const long end = d.Layer()->GetPosition();
         unsigned int footerStart = 0, footerVersion = 0;
         if (BinaryReadExtensionCode(static_cast<unsigned int>(end), footerStart, footerVersion)) {
             const size_t count = d.mSectionPositions.size();
             if (footerStart != 0 && overwriteLastExtensionSection && count >= 2 &&
                 static_cast<int>(footerStart) == d.mSectionPositions.back()) {
-                if (d.mCurrentLayer->Truncate(footerStart) != 0) {
-                    d.mCurrentLayer->ClearError();
+                if (d.Layer()->Truncate(footerStart) != 0) {
+                    d.Layer()->ClearError();
                     return false;
                 }
-                d.mCurrentLayer->SetPosition(static_cast<long>(footerStart));
+                d.Layer()->SetPosition(static_cast<long>(footerStart));
                 d.mSectionVersions.back() = d.mFileVersion;
                 d.mCurrentSection = static_cast<int>(count) - 1;
                 reuse = true;
             } else {
-                d.mCurrentLayer->SetPosition(end);
+                d.Layer()->SetPosition(end);
                 start = end;
             }
         } else {
-            d.mCurrentLayer->SetPosition(end);
+            d.Layer()->SetPosition(end);
             if (!BinaryWriteExtensionCode(0, static_cast<unsigned int>(d.mFileVersion)))
                 return false;
-            start = d.mCurrentLayer->GetPosition();
+            start = d.Layer()->GetPosition();
         }
     } else {
         return false;
@@ -388,15 +387,15 @@ bool VQmt::ProjectCreateExtensionSection(bool overwriteLastExtensionSection)
 bool VQmt::ProjectRemoveLastExtensionSection()
 {
     VQmtImpl& d = *mImpl;
-    if (d.mCurrentSection != -1 || !d.mBinary || d.mOpenMode != 2 || d.mEncrypted || !d.mCurrentLayer ||
+    if (d.mCurrentSection != -1 || !d.mBinary || d.mOpenMode != 2 || d.mEncrypted || !d.Layer() ||
         d.mSectionPositions.size() < 2)
         return false;
     if (!BeginStorageReplacement()) {
         d.SetError(eNoSpaceLeft);
         return false;
     }
-    if (d.mCurrentLayer->Truncate(static_cast<unsigned long>(d.mSectionPositions.back())) != 0) {
-        d.mCurrentLayer->ClearError();
+    if (d.Layer()->Truncate(static_cast<unsigned long>(d.mSectionPositions.back())) != 0) {
+        d.Layer()->ClearError();
         return false;
     }
     d.mSectionPositions.pop_back();

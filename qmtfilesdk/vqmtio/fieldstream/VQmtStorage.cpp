@@ -46,7 +46,7 @@ bool VQmt::OpenStorage(const char* path, int openMode)
     // The file is only read: a change (an extension section) is written to a
     // copy that replaces it at close. A read-only stream also moves within
     // what it has read without asking the system.
-    if (!d.mCurrentLayer->Open(path, "rb"))
+    if (!d.Layer()->Open(path, "rb"))
         return false;
     // A writer of this file killed just before its rename left the new file
     // under a hidden name; the next opening removes it, as the next write does.
@@ -61,7 +61,7 @@ static void StartFresh(VQmt::VQmtImpl& d)
 {
     d.mError.ClearLastError();
     d.mBaseLayer = new VChainedFile(0, nullptr, VChainedFile::eClosed, false);
-    d.mCurrentLayer = d.mBaseLayer;
+    d.SetLayer(d.mBaseLayer);
     d.mHaveLoadedEmbeddedFile = false;
 }
 
@@ -137,7 +137,7 @@ bool VQmt::ProjectOpen(VFile* file, bool checkCRC, bool openMainSection, VQmtFil
     d.mOpenedPath = full;
     d.mFolder = FolderOf(full);
     d.mFileName = ExtractFileName(full, true);
-    if (!d.mBaseLayer->Open(file) || !file->IsOpened()) {
+    if (!d.BaseLayer()->Open(file) || !file->IsOpened()) {
         d.SetError(eFileNotOpened, Format("Unable to open file %s", d.mOpenedPath).c_str());
         return false;
     }
@@ -151,7 +151,7 @@ bool VQmt::ProjectOpen(void* buffer, unsigned long size, bool checkCRC, bool ope
     StartFresh(d);
     // The caller's block is only read.
     d.mOpenMode = 0;
-    if (!d.mBaseLayer->Open(buffer, size, false)) {
+    if (!d.BaseLayer()->Open(buffer, size, false)) {
         d.SetError(eFileNotOpened, Format("Unable to open file %s", "").c_str());
         return false;
     }
@@ -183,7 +183,7 @@ bool VQmt::CreateStorage(const char* target, bool binary, bool encrypted)
         return false;
     }
     file->SetWriteBehind(kWriteBehindBytes);
-    d.mBaseLayer->AdoptStorage(file, VChainedFile::eWrite);
+    d.BaseLayer()->AdoptStorage(file, VChainedFile::eWrite);
     return true;
 }
 
@@ -194,28 +194,28 @@ bool VQmt::BeginStorageReplacement()
         return true;
     // The changed file is a copy of the opened one, which stays whole until
     // the copy replaces it at close.
-    const long position = d.mCurrentLayer->GetPosition();
+    const long position = d.Layer()->GetPosition();
     const int descriptor = d.mReplacement.Begin(d.mOpenedPath, NewFileMode(d.mOpenedPath));
     VFile* file = new VFile();
     bool ok = descriptor >= 0 && file->OpenDescriptor(descriptor, "w+b", d.mOpenedPath);
     if (ok) {
         file->SetWriteBehind(kWriteBehindBytes);
         std::vector<char> block(1 << 16);
-        d.mBaseLayer->SetPosition(0);
+        d.BaseLayer()->SetPosition(0);
         unsigned long count = 0;
-        while (ok && (count = d.mBaseLayer->Read(block.data(), block.size())) > 0)
+        while (ok && (count = d.BaseLayer()->Read(block.data(), block.size())) > 0)
             ok = file->Write(block.data(), count) == count;
-        ok = ok && d.mBaseLayer->GetError() == 0 && file->GetError() == 0;
+        ok = ok && d.BaseLayer()->GetError() == 0 && file->GetError() == 0;
         file->SetPosition(position);
     }
     if (!ok) {
         delete file;
         d.mReplacement.Discard();
-        d.mBaseLayer->ClearError();
-        d.mBaseLayer->SetPosition(position);
+        d.BaseLayer()->ClearError();
+        d.BaseLayer()->SetPosition(position);
         return false;
     }
-    d.mBaseLayer->AdoptStorage(file, d.mBaseLayer->GetMode());
+    d.BaseLayer()->AdoptStorage(file, d.BaseLayer()->GetMode());
     return true;
 }
 
@@ -269,7 +269,7 @@ bool VQmt::ProjectCreate(void* buffer, unsigned int size, bool binary, bool encr
     d.mBinary = binary;
     d.mEncrypted = binary && encrypted;
     d.mOpenMode = 1;
-    d.mBaseLayer->Open(buffer, size, true);
+    d.BaseLayer()->Open(buffer, size, true);
     return ProjectWriteHeader(info);
 }
 
@@ -299,28 +299,28 @@ bool VQmt::ProjectClose(void** buffer, unsigned long* size)
 {
     VQmtImpl& d = *mImpl;
     bool result = true;
-    if (d.mCurrentLayer && d.mCurrentLayer->IsOpened()) {
+    if (d.Layer() && d.Layer()->IsOpened()) {
         ProjectCloseSection();
-        if (d.mOpenMode != 0 && !d.mCurrentLayer->Flush())
+        if (d.mOpenMode != 0 && !d.Layer()->Flush())
             d.CheckLayerError();
         if (buffer && size) {
             // The storage layer holds the memory block, below any cipher.
-            const long end = d.mOpenMode == 1 ? d.mCurrentLayer->GetPosition() : -1;
-            *buffer = d.mBaseLayer->GetMemoryFileInfo(*size);
+            const long end = d.mOpenMode == 1 ? d.Layer()->GetPosition() : -1;
+            *buffer = d.BaseLayer()->GetMemoryFileInfo(*size);
             if (*buffer && end > 0 && static_cast<unsigned long>(end) < *size && !d.mEncrypted)
                 *size = static_cast<unsigned long>(end);
         }
         if (d.mOpenMode == 1 || d.mReplacement.IsActive()) {
             // What was written reaches the disk before the file is closed, so
             // a failure to store it is seen here and not lost in the close.
-            if (d.mCurrentLayer->GetError() != 0 || !d.mCurrentLayer->Sync()) {
+            if (d.Layer()->GetError() != 0 || !d.Layer()->Sync()) {
                 d.CheckLayerError();
                 if (d.mError.GetLastErrorID() == -1)
                     d.SetError(eNoSpaceLeft);
                 result = false;
             }
         }
-        d.mCurrentLayer->Close();
+        d.Layer()->Close();
         d.CheckLayerError();
     } else if (buffer && size) {
         *buffer = nullptr;
@@ -341,8 +341,11 @@ void VQmt::ProjectClear()
     d.mEncrypted = false;
     d.mFileVersion = 6100;
     d.mOpenMode = 0;
-    delete d.mCurrentLayer;
-    d.mCurrentLayer = nullptr;
+    // Whatever is still staged reaches the layers, which pass it on as they
+    // close.
+    delete d.Layer();
+    d.SetLayer(nullptr);
+    d.mStaging = false;
     d.mBaseLayer = nullptr;
     d.mReplacement.Discard();
     d.mStorageByPath = false;

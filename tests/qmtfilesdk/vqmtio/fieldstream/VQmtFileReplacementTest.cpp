@@ -18,26 +18,13 @@
 #include <vector>
 
 using qmttest::Exists;
+using qmttest::FolderEntries;
 using qmttest::ReadAll;
+using qmttest::RunInChild;
 using qmttest::TempDir;
 using qmttest::WriteAll;
 
 namespace {
-std::vector<std::string> FolderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
-        return names;
-    while (dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    closedir(dir);
-    return names;
-}
-
 // A scene of some size whose last record says it is whole.
 bool WriteScene(const std::string& path, int generation)
 {
@@ -78,19 +65,6 @@ int ReadGeneration(const std::string& path)
     return reader.FieldReadI("Whole", 0) == 1 ? generation : -1;
 }
 
-// Runs `body` in a child process and returns its exit code (-1 when it did
-// not exit normally).
-template <class Body>
-int RunInChild(Body body)
-{
-    const pid_t child = fork();
-    if (child == 0)
-        _exit(body());
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
 } // namespace
 
 // A writer killed at any point leaves the previous file or the new one, and

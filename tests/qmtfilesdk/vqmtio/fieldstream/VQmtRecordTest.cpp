@@ -12,6 +12,7 @@
 #include <vector>
 
 using qmttest::Exists;
+using qmttest::FolderEntries;
 using qmttest::ReadAll;
 using qmttest::TempDir;
 using qmttest::WriteAll;
@@ -60,19 +61,6 @@ private:
     std::vector<char> mBytes;
 };
 
-std::vector<std::string> FolderEntries(const std::string& path)
-{
-    std::vector<std::string> names;
-    DIR* dir = opendir(path.c_str());
-    while (dirent* entry = dir ? readdir(dir) : nullptr) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    if (dir)
-        closedir(dir);
-    return names;
-}
 } // namespace
 
 TEST(VQmtRecord, WriteErrorsAreStickyAndStopWriting)
