@@ -7,6 +7,7 @@
 #include "object/datatypes/QmtValueServices.h"
 #include "object/properties/VQmtPropertyConnect.h"
 #include "object/properties/VQmtPropertyInfo.h"
+#include "object/properties/VQmtPropertySummary.h"
 #include "object/properties/VQmtPropertyValue.h"
 
 namespace {
@@ -323,6 +324,21 @@ void* VQmtPropertyHandle::GetUserData() const
     return info ? info->mUserData : nullptr;
 }
 
+VQmtPropertySummary VQmtPropertyHandle::GetSummary() const
+{
+    VQmtPropertySummary summary;
+    if (!mPage)
+        return summary;
+    VQmtPropertyPage::VResolvedEntry resolved;
+    mPage->Resolve(mId, resolved);
+    if (resolved.mInfo)
+        summary.mName = resolved.mInfo->GetName();
+    summary.mTypeInfo = VQmtPropertyHandle(resolved.mInfo ? resolved.mInfo->GetTypeInfo() : nullptr, 0);
+    summary.mParent = VQmtPropertyHandle(mPage, resolved.mParentId);
+    summary.mFlags = resolved.mFlags;
+    return summary;
+}
+
 bool VQmtPropertyHandle::SetLimit(int limit, const void* value, EQmtType type)
 {
     VQmtPropertyInfo* info = GetInfo();
@@ -462,11 +478,6 @@ void VQmtPropertyHandle::SetPageDataPtr(void* data)
 {
     if (mPage)
         mPage->SetPageData(data);
-}
-
-void* VQmtPropertyHandle::GetPageDataPtr() const
-{
-    return mPage ? mPage->GetPageData() : nullptr;
 }
 
 bool VQmtPropertyHandle::IsAReferenceTo() const

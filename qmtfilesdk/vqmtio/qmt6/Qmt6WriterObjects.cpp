@@ -24,11 +24,47 @@ std::vector<VQmtObject*> SourceObjects(const VQmtObject& container, const kQmtCl
     return result;
 }
 
+namespace {
+
+// Below a page's root, the properties in increasing id order when that
+// order is the hierarchy itself: each property comes after its parent and
+// every subtree is done before the next sibling (parents are made before
+// their children, so this is the usual case). One look at each id checks it
+// with the chain of open ancestors; false, with a partial result, when the
+// order differs.
+bool HierarchyInIdOrder(VQmtPropertyPage* page, std::vector<VQmtProperty>& result)
+{
+    const int kMaxDepth = 64;
+    int open[kMaxDepth];
+    int depth = 0;
+    open[0] = 0;
+    const int first = page->GetMinimumPropertyId(0, true);
+    const int bound = page->GetPropertyEntryCount();
+    result.reserve(static_cast<size_t>(std::max(bound - first, 0)));
+    for (int id = first; id < bound; ++id) {
+        const int parent = page->GetParentId(id);
+        if (parent == -1)
+            continue;
+        while (depth > 0 && open[depth] != parent)
+            --depth;
+        if (open[depth] != parent || depth + 1 >= kMaxDepth)
+            return false;
+        open[++depth] = id;
+        result.push_back(VQmtProperty(VQmtPropertyHandle(page, id)));
+    }
+    return true;
+}
+
+} // namespace
+
 std::vector<VQmtProperty> PropertyHierarchy(const VQmtProperty& root)
 {
     std::vector<VQmtProperty> result;
     if (!root.IsValid())
         return result;
+    if (root.GetPropertyHandle().GetId() == 0 && HierarchyInIdOrder(root.GetPropertyHandle().GetPage(), result))
+        return result;
+    result.clear();
     // One pass over the descendants (in id order) gathers every property
     // with its parent; linked in that order, each property's children stand
     // in id order, which is the order of the hierarchy's sibling links;
