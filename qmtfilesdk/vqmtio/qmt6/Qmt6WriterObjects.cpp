@@ -26,6 +26,28 @@ std::vector<VQmtObject*> SourceObjects(const VQmtObject& container, const kQmtCl
 
 namespace {
 
+// Calls visit(id, parent) for every id below a page's root that has a
+// parent, in increasing order, until visit answers false; answers false
+// then. Runs of held ids are stepped through one by one, a gap is jumped
+// over (the ids a chain holds may be few and far apart: instances share
+// their source's id counter).
+template <class TVisit>
+bool VisitDescendantIds(const VQmtPropertyPage& page, TVisit visit)
+{
+    const int bound = page.GetPropertyEntryCount();
+    for (int id = page.GetMinimumPropertyId(0, true); id >= 0 && id < bound;) {
+        const int parent = page.GetParentId(id);
+        if (parent == -1) {
+            id = page.GetMinimumPropertyId(id, false);
+            continue;
+        }
+        if (!visit(id, parent))
+            return false;
+        ++id;
+    }
+    return true;
+}
+
 // Below a page's root, the properties in increasing id order when that
 // order is the hierarchy itself: each property comes after its parent and
 // every subtree is done before the next sibling (parents are made before
@@ -38,21 +60,16 @@ bool HierarchyInIdOrder(VQmtPropertyPage* page, std::vector<VQmtProperty>& resul
     int open[kMaxDepth];
     int depth = 0;
     open[0] = 0;
-    const int first = page->GetMinimumPropertyId(0, true);
-    const int bound = page->GetPropertyEntryCount();
-    result.reserve(static_cast<size_t>(std::max(bound - first, 0)));
-    for (int id = first; id < bound; ++id) {
-        const int parent = page->GetParentId(id);
-        if (parent == -1)
-            continue;
+    result.reserve(64);
+    return VisitDescendantIds(*page, [&](int id, int parent) {
         while (depth > 0 && open[depth] != parent)
             --depth;
         if (open[depth] != parent || depth + 1 >= kMaxDepth)
             return false;
         open[++depth] = id;
         result.push_back(VQmtProperty(VQmtPropertyHandle(page, id)));
-    }
-    return true;
+        return true;
+    });
 }
 
 } // namespace
@@ -76,16 +93,11 @@ std::vector<VQmtProperty> PropertyHierarchy(const VQmtProperty& root)
     if (top.GetId() == 0 && page != nullptr) {
         // Below a page's root every id with a parent is a descendant: one
         // look at each id gives both.
-        const int bound = page->GetPropertyEntryCount();
-        handles.reserve(static_cast<size_t>(bound));
-        parents.reserve(static_cast<size_t>(bound));
-        for (int id = page->GetMinimumPropertyId(0, true); id < bound; ++id) {
-            const int parent = page->GetParentId(id);
-            if (parent == -1)
-                continue;
+        VisitDescendantIds(*page, [&](int id, int parent) {
             handles.push_back(VQmtPropertyHandle(page, id));
             parents.push_back(parent);
-        }
+            return true;
+        });
     } else {
         for (VQmtPropertyHandle handle = top.GetFirstDescendent(); handle.Valid();
              handle = top.GetNextDescendent(handle)) {
