@@ -26,16 +26,15 @@ std::vector<VQmtObject*> SourceObjects(const VQmtObject& container, const kQmtCl
 
 namespace {
 
-// Calls visit(id, parent) for every id below a page's root that has a
-// parent, in increasing order, until visit answers false; answers false
+// Calls visit(id, parent) for every id from first up to the bound that has
+// a parent, in increasing order, until visit answers false; answers false
 // then. Runs of held ids are stepped through one by one, a gap is jumped
 // over (the ids a chain holds may be few and far apart: instances share
 // their source's id counter).
 template <class TVisit>
-bool VisitDescendantIds(const VQmtPropertyPage& page, TVisit visit)
+bool VisitDescendantIds(const VQmtPropertyPage& page, int first, int bound, TVisit visit)
 {
-    const int bound = page.GetPropertyEntryCount();
-    for (int id = page.GetMinimumPropertyId(0, true); id >= 0 && id < bound;) {
+    for (int id = first; id >= 0 && id < bound;) {
         const int parent = page.GetParentId(id);
         if (parent == -1) {
             id = page.GetMinimumPropertyId(id, false);
@@ -60,8 +59,12 @@ bool HierarchyInIdOrder(VQmtPropertyPage* page, std::vector<VQmtProperty>& resul
     int open[kMaxDepth];
     int depth = 0;
     open[0] = 0;
-    result.reserve(64);
-    return VisitDescendantIds(*page, [&](int id, int parent) {
+    // Room for every id up to the bound while that is a few pages' worth;
+    // past it the ids are sparse and the vector grows as needed.
+    const int first = page->GetMinimumPropertyId(0, true);
+    const int bound = page->GetPropertyEntryCount();
+    result.reserve(static_cast<size_t>(std::min(std::max(bound - first, 0), 1024)));
+    return VisitDescendantIds(*page, first, bound, [&](int id, int parent) {
         while (depth > 0 && open[depth] != parent)
             --depth;
         if (open[depth] != parent || depth + 1 >= kMaxDepth)
@@ -93,11 +96,12 @@ std::vector<VQmtProperty> PropertyHierarchy(const VQmtProperty& root)
     if (top.GetId() == 0 && page != nullptr) {
         // Below a page's root every id with a parent is a descendant: one
         // look at each id gives both.
-        VisitDescendantIds(*page, [&](int id, int parent) {
-            handles.push_back(VQmtPropertyHandle(page, id));
-            parents.push_back(parent);
-            return true;
-        });
+        VisitDescendantIds(*page, page->GetMinimumPropertyId(0, true), page->GetPropertyEntryCount(),
+                           [&](int id, int parent) {
+                               handles.push_back(VQmtPropertyHandle(page, id));
+                               parents.push_back(parent);
+                               return true;
+                           });
     } else {
         for (VQmtPropertyHandle handle = top.GetFirstDescendent(); handle.Valid();
              handle = top.GetNextDescendent(handle)) {
