@@ -253,7 +253,7 @@ VQmtPropertyHandle VQmtPropertyHandle::Add(const char* name, const VQmtPropertyH
 
 VQmtPropertyInfo* VQmtPropertyHandle::GetInfo() const
 {
-    return mPage ? mPage->GetPropertyItem(kInfo, mId) : nullptr;
+    return mPage ? mPage->GetInfoItem(mId) : nullptr;
 }
 
 const char* VQmtPropertyHandle::GetName() const
@@ -511,7 +511,7 @@ void* VQmtPropertyHandle::GetReferencedBy(int index) const
 
 bool VQmtPropertyHandle::Get(void* value, EQmtType type) const
 {
-    const VQmtPropertyValue* item = mPage ? mPage->GetPropertyItem(kValue, mId) : nullptr;
+    const VQmtPropertyValue* item = mPage ? mPage->GetValueItem(mId) : nullptr;
     if (!item || !item->GetValue())
         return false;
     return qmtCopy(value, type, item->GetValue(), item->GetType());

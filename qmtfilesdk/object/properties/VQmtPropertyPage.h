@@ -69,6 +69,10 @@ public:
     VQmtPropertyValue* GetPropertyItem(const VQmtPropertyValue*, int id, VQmtPropertyPage** page = nullptr) const;
     VQmtPropertyConnect* GetPropertyItem(const VQmtPropertyConnect*, int id, VQmtPropertyPage** page = nullptr) const;
     VQmtPropertyFlags* GetPropertyItem(const VQmtPropertyFlags*, int id, VQmtPropertyPage** page = nullptr) const;
+    // The nearest description and value items of an id, as GetPropertyItem
+    // finds them, for the reads that need no holder.
+    VQmtPropertyInfo* GetInfoItem(int id) const { return NearestItem(id, &VQmtPropertyEntry::mInfo); }
+    VQmtPropertyValue* GetValueItem(int id) const { return NearestItem(id, &VQmtPropertyEntry::mValue); }
     // The page farthest up the chain that holds a value item for the id.
     VQmtPropertyPage* GetFirstPropertyItem(int id, const VQmtPropertyValue*) const;
     // The smallest id above the given one that any page of the chain holds;
@@ -184,6 +188,17 @@ public:
     void NoteNamesChanged();
 
 private:
+    template <class Item>
+    Item* NearestItem(int id, Item* VQmtPropertyEntry::*slot) const
+    {
+        for (const VQmtPropertyPage* p = this; p; p = p->mInstanceOf) {
+            const VQmtPropertyEntry* entry = p->GetOwnEntry(id);
+            if (entry && entry->*slot)
+                return entry->*slot;
+        }
+        return nullptr;
+    }
+
     struct IdCounter
     {
         int mRefCount;
