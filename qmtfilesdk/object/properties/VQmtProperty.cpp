@@ -78,11 +78,6 @@ bool VQmtProperty::IsRoot() const
     return mPropertyHandle.GetPage() != nullptr && mPropertyHandle.GetId() == 0;
 }
 
-VQmtObject* VQmtProperty::GetQmtObject() const
-{
-    return static_cast<VQmtObject*>(mPropertyHandle.GetPageDataPtr());
-}
-
 bool VQmtProperty::SetParent(const VQmtProperty& parent)
 {
     if (GetQmtObject() != parent.GetQmtObject()) {

@@ -62,7 +62,7 @@ public:
     bool IsValid() const { return mPropertyHandle.Valid(); }
     // Whether this is the root (id 0) of a page.
     bool IsRoot() const;
-    VQmtObject* GetQmtObject() const;
+    VQmtObject* GetQmtObject() const { return static_cast<VQmtObject*>(mPropertyHandle.GetPageDataPtr()); }
     bool SetParent(const VQmtProperty& parent);
     VQmtProperty GetParent() const { return VQmtProperty(mPropertyHandle.GetParent()); }
     int GetArraySize() const { return 1; }

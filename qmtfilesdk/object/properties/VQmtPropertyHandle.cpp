@@ -7,6 +7,7 @@
 #include "object/datatypes/QmtValueServices.h"
 #include "object/properties/VQmtPropertyConnect.h"
 #include "object/properties/VQmtPropertyInfo.h"
+#include "object/properties/VQmtPropertySummary.h"
 #include "object/properties/VQmtPropertyValue.h"
 
 namespace {
@@ -252,7 +253,7 @@ VQmtPropertyHandle VQmtPropertyHandle::Add(const char* name, const VQmtPropertyH
 
 VQmtPropertyInfo* VQmtPropertyHandle::GetInfo() const
 {
-    return mPage ? mPage->GetPropertyItem(kInfo, mId) : nullptr;
+    return mPage ? mPage->GetInfoItem(mId) : nullptr;
 }
 
 const char* VQmtPropertyHandle::GetName() const
@@ -321,6 +322,21 @@ void* VQmtPropertyHandle::GetUserData() const
 {
     const VQmtPropertyInfo* info = GetInfo();
     return info ? info->mUserData : nullptr;
+}
+
+VQmtPropertySummary VQmtPropertyHandle::GetSummary() const
+{
+    VQmtPropertySummary summary;
+    if (!mPage)
+        return summary;
+    VQmtPropertyPage::VResolvedEntry resolved;
+    mPage->Resolve(mId, resolved);
+    if (resolved.mInfo)
+        summary.mName = resolved.mInfo->GetName();
+    summary.mTypeInfo = VQmtPropertyHandle(resolved.mInfo ? resolved.mInfo->GetTypeInfo() : nullptr, 0);
+    summary.mParent = VQmtPropertyHandle(mPage, resolved.mParentId);
+    summary.mFlags = resolved.mFlags;
+    return summary;
 }
 
 bool VQmtPropertyHandle::SetLimit(int limit, const void* value, EQmtType type)
@@ -464,11 +480,6 @@ void VQmtPropertyHandle::SetPageDataPtr(void* data)
         mPage->SetPageData(data);
 }
 
-void* VQmtPropertyHandle::GetPageDataPtr() const
-{
-    return mPage ? mPage->GetPageData() : nullptr;
-}
-
 bool VQmtPropertyHandle::IsAReferenceTo() const
 {
     return GetReferenceTo() != nullptr;
@@ -500,7 +511,7 @@ void* VQmtPropertyHandle::GetReferencedBy(int index) const
 
 bool VQmtPropertyHandle::Get(void* value, EQmtType type) const
 {
-    const VQmtPropertyValue* item = mPage ? mPage->GetPropertyItem(kValue, mId) : nullptr;
+    const VQmtPropertyValue* item = mPage ? mPage->GetValueItem(mId) : nullptr;
     if (!item || !item->GetValue())
         return false;
     return qmtCopy(value, type, item->GetValue(), item->GetType());

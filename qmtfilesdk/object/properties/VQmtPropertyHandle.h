@@ -6,6 +6,7 @@
 #include "object/properties/VQmtPropertyPage.h"
 
 class VQmtConnectionPointFilter;
+struct VQmtPropertySummary;
 
 // The low-level reference to one property: a property page and an id in it.
 // A plain value: copying copies both fields and a handle keeps no page
@@ -73,6 +74,8 @@ public:
     int GetUserTag() const;
     bool SetUserData(const void* data);
     void* GetUserData() const;
+    // Name, data type, parent and flags at once (VQmtPropertySummary.h).
+    VQmtPropertySummary GetSummary() const;
 
     bool SetMin(const void* value, EQmtType type);
     bool SetSoftMin(const void* value, EQmtType type);
@@ -96,7 +99,7 @@ public:
 
     // ---- Page data and references --------------------------------------------
     void SetPageDataPtr(void* data);
-    void* GetPageDataPtr() const;
+    void* GetPageDataPtr() const { return mPage ? mPage->GetPageData() : nullptr; }
     bool IsAReferenceTo() const;
     void* GetReferenceTo() const;
     bool IsReferencedBy() const;

@@ -302,12 +302,6 @@ int VQmtPropertyPage::GetPropertyEntryCount() const
     return bound;
 }
 
-int VQmtPropertyPage::GetParentId(int id) const
-{
-    const VQmtPropertyEntry* entry = GetPropertyEntry(id);
-    return entry ? entry->mParentId : -1;
-}
-
 int VQmtPropertyPage::NextChild(int parentId, int afterId, int bound) const
 {
     for (int id = afterId + 1; id < bound; ++id) {
@@ -514,17 +508,6 @@ VQmtPropertyFlags* VQmtPropertyPage::ChangePropertyItemState(const VQmtPropertyF
             ChangePropertyEntryState(id, eQmtInherit);
     }
     return nullptr;
-}
-
-unsigned int VQmtPropertyPage::GetFlags(int id) const
-{
-    const VQmtPropertyFlags* word = GetPropertyItem(static_cast<const VQmtPropertyFlags*>(nullptr), id);
-    if (!word)
-        return 0;
-    const unsigned int values = word->GetValues();
-    if (!mInstanceOf)
-        return values;
-    return (values | (mInstanceOf->GetFlags(id) & ~word->GetOverrides())) & 0xffffu;
 }
 
 // ---- Finding ------------------------------------------------------------------

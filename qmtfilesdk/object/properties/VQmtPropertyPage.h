@@ -69,6 +69,10 @@ public:
     VQmtPropertyValue* GetPropertyItem(const VQmtPropertyValue*, int id, VQmtPropertyPage** page = nullptr) const;
     VQmtPropertyConnect* GetPropertyItem(const VQmtPropertyConnect*, int id, VQmtPropertyPage** page = nullptr) const;
     VQmtPropertyFlags* GetPropertyItem(const VQmtPropertyFlags*, int id, VQmtPropertyPage** page = nullptr) const;
+    // The nearest description and value items of an id, as GetPropertyItem
+    // finds them, for the reads that need no holder.
+    VQmtPropertyInfo* GetInfoItem(int id) const { return NearestItem(id, &VQmtPropertyEntry::mInfo); }
+    VQmtPropertyValue* GetValueItem(int id) const { return NearestItem(id, &VQmtPropertyEntry::mValue); }
     // The page farthest up the chain that holds a value item for the id.
     VQmtPropertyPage* GetFirstPropertyItem(int id, const VQmtPropertyValue*) const;
     // The smallest id above the given one that any page of the chain holds;
@@ -77,7 +81,46 @@ public:
     // The id bound: the largest held id + 1 over the whole chain.
     int GetPropertyEntryCount() const;
     // The parent id of the nearest entry, -1 when none.
-    int GetParentId(int id) const;
+    int GetParentId(int id) const
+    {
+        const VQmtPropertyEntry* entry = GetPropertyEntry(id);
+        return entry ? entry->mParentId : -1;
+    }
+
+    // What the chain shows for an id, gathered in one walk: the parent of
+    // the nearest entry, the nearest description and value items and the
+    // effective flags, each as GetParentId, GetPropertyItem and GetFlags
+    // answer it.
+    struct VResolvedEntry
+    {
+        VQmtPropertyInfo* mInfo = nullptr;
+        VQmtPropertyValue* mValue = nullptr;
+        int mParentId = -1;
+        unsigned int mFlags = 0;
+    };
+    // False, with nothing found, when no page of the chain holds the id.
+    bool Resolve(int id, VResolvedEntry& resolved) const
+    {
+        bool found = false;
+        // The flags that a nearer entry has decided already.
+        unsigned int decided = 0;
+        for (const VQmtPropertyPage* p = this; p; p = p->mInstanceOf) {
+            const VQmtPropertyEntry* entry = p->GetOwnEntry(id);
+            if (!entry)
+                continue;
+            if (!found) {
+                resolved.mParentId = entry->mParentId;
+                found = true;
+            }
+            resolved.mFlags |= entry->mFlags.GetValues() & ~decided;
+            decided |= entry->mFlags.GetOverrides();
+            if (!resolved.mInfo)
+                resolved.mInfo = entry->mInfo;
+            if (!resolved.mValue)
+                resolved.mValue = entry->mValue;
+        }
+        return found;
+    }
 
     // ---- Changes ----------------------------------------------------------
     // Makes a new property under the parent and answers its id.
@@ -88,8 +131,15 @@ public:
     VQmtPropertyValue* ChangePropertyItemState(const VQmtPropertyValue*, int id, VQmtInheritType state);
     VQmtPropertyFlags* ChangePropertyItemState(const VQmtPropertyFlags*, int id, VQmtInheritType state);
 
-    // The effective flag values of an id (bits 0 to 15).
-    unsigned int GetFlags(int id) const;
+    // The effective flag values of an id (bits 0 to 15): a flag is on when
+    // an entry of the chain holds it on, up to the nearest entry whose
+    // override bit decides it.
+    unsigned int GetFlags(int id) const
+    {
+        VResolvedEntry resolved;
+        Resolve(id, resolved);
+        return resolved.mFlags;
+    }
 
     // ---- Finding children by name -----------------------------------------
     int FastFind(int parentId, const char* name, VQmtPropertyPage* typeInfo, bool caseSensitive) const;
@@ -117,6 +167,14 @@ public:
         return mOutside > 0 ? FindOutside(id) : nullptr;
     }
 
+    // Calls visit(id, entry) for every own entry, in increasing id order.
+    template <class TVisit>
+    void VisitOwnEntries(TVisit visit) const
+    {
+        for (auto it = mEntries.Begin(); it != mEntries.End(); ++it)
+            visit(it->GetKey(), *it->GetValue());
+    }
+
     // Inserts an empty own entry (no items, flags word 0) for an id this page
     // does not hold; answers the page's entry for the id.
     VQmtPropertyEntry* InsertEntry(int id, int parentId);
@@ -130,6 +188,17 @@ public:
     void NoteNamesChanged();
 
 private:
+    template <class Item>
+    Item* NearestItem(int id, Item* VQmtPropertyEntry::*slot) const
+    {
+        for (const VQmtPropertyPage* p = this; p; p = p->mInstanceOf) {
+            const VQmtPropertyEntry* entry = p->GetOwnEntry(id);
+            if (entry && entry->*slot)
+                return entry->*slot;
+        }
+        return nullptr;
+    }
+
     struct IdCounter
     {
         int mRefCount;

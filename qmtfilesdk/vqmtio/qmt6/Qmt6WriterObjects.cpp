@@ -24,11 +24,67 @@ std::vector<VQmtObject*> SourceObjects(const VQmtObject& container, const kQmtCl
     return result;
 }
 
+namespace {
+
+// Calls visit(id, parent) for every id from first up to the bound that has
+// a parent, in increasing order, until visit answers false; answers false
+// then. Runs of held ids are stepped through one by one, a gap is jumped
+// over (the ids a chain holds may be few and far apart: instances share
+// their source's id counter).
+template <class TVisit>
+bool VisitDescendantIds(const VQmtPropertyPage& page, int first, int bound, TVisit visit)
+{
+    for (int id = first; id >= 0 && id < bound;) {
+        const int parent = page.GetParentId(id);
+        if (parent == -1) {
+            id = page.GetMinimumPropertyId(id, false);
+            continue;
+        }
+        if (!visit(id, parent))
+            return false;
+        ++id;
+    }
+    return true;
+}
+
+// Below a page's root, the properties in increasing id order when that
+// order is the hierarchy itself: each property comes after its parent and
+// every subtree is done before the next sibling (parents are made before
+// their children, so this is the usual case). One look at each id checks it
+// with the chain of open ancestors; false, with a partial result, when the
+// order differs.
+bool HierarchyInIdOrder(VQmtPropertyPage* page, std::vector<VQmtProperty>& result)
+{
+    const int kMaxDepth = 64;
+    int open[kMaxDepth];
+    int depth = 0;
+    open[0] = 0;
+    // Room for every id up to the bound while that is a few pages' worth;
+    // past it the ids are sparse and the vector grows as needed.
+    const int first = page->GetMinimumPropertyId(0, true);
+    const int bound = page->GetPropertyEntryCount();
+    result.reserve(static_cast<size_t>(std::min(std::max(bound - first, 0), 1024)));
+    return VisitDescendantIds(*page, first, bound, [&](int id, int parent) {
+        while (depth > 0 && open[depth] != parent)
+            --depth;
+        if (open[depth] != parent || depth + 1 >= kMaxDepth)
+            return false;
+        open[++depth] = id;
+        result.push_back(VQmtProperty(VQmtPropertyHandle(page, id)));
+        return true;
+    });
+}
+
+} // namespace
+
 std::vector<VQmtProperty> PropertyHierarchy(const VQmtProperty& root)
 {
     std::vector<VQmtProperty> result;
     if (!root.IsValid())
         return result;
+    if (root.GetPropertyHandle().GetId() == 0 && HierarchyInIdOrder(root.GetPropertyHandle().GetPage(), result))
+        return result;
+    result.clear();
     // One pass over the descendants (in id order) gathers every property
     // with its parent; linked in that order, each property's children stand
     // in id order, which is the order of the hierarchy's sibling links;
@@ -40,16 +96,12 @@ std::vector<VQmtProperty> PropertyHierarchy(const VQmtProperty& root)
     if (top.GetId() == 0 && page != nullptr) {
         // Below a page's root every id with a parent is a descendant: one
         // look at each id gives both.
-        const int bound = page->GetPropertyEntryCount();
-        handles.reserve(static_cast<size_t>(bound));
-        parents.reserve(static_cast<size_t>(bound));
-        for (int id = page->GetMinimumPropertyId(0, true); id < bound; ++id) {
-            const int parent = page->GetParentId(id);
-            if (parent == -1)
-                continue;
-            handles.push_back(VQmtPropertyHandle(page, id));
-            parents.push_back(parent);
-        }
+        VisitDescendantIds(*page, page->GetMinimumPropertyId(0, true), page->GetPropertyEntryCount(),
+                           [&](int id, int parent) {
+                               handles.push_back(VQmtPropertyHandle(page, id));
+                               parents.push_back(parent);
+                               return true;
+                           });
     } else {
         for (VQmtPropertyHandle handle = top.GetFirstDescendent(); handle.Valid();
              handle = top.GetNextDescendent(handle)) {

@@ -21,6 +21,24 @@ VString Named(const VQmtObject* object)
     return object != nullptr ? object->GetNameWithNameSpacePrefix() : VString();
 }
 
+// Whether a property below the object's root has a source. Connection
+// items are never inherited: the own entries of the root's page tell.
+bool HasPropertySources(const VQmtObject& object)
+{
+    const VQmtPropertyHandle& root = object.GetRootProperty().GetPropertyHandle();
+    const VQmtPropertyPage* page = root.GetPage();
+    if (page == nullptr)
+        return false;
+    bool found = false;
+    page->VisitOwnEntries([&](int id, const VQmtPropertyEntry& entry) {
+        if (found || id == root.GetId() || entry.mConnect == nullptr)
+            return;
+        const VQmtConnectionPoint* point = VQmtPropertyHandle(root.GetPage(), id).GetConnectionPoint();
+        found = point != nullptr && point->GetSrcCount() > 0;
+    });
+    return found;
+}
+
 } // namespace
 
 bool VQmtWriterQmt6::WriteFieldConnectionOD(VQmtDocument* document, VQmtObject* object, VQmtDocument* subDocument)
@@ -115,7 +133,9 @@ bool VQmtWriterQmt6::WriteObjectConnections(VQmtDocument* document, VQmtObject* 
         if (source->GetDocument() == document)
             WriteFieldConnectionOO(document, source, object);
     }
-    for (const VQmtProperty& property : qmt6::PropertyHierarchy(object->GetRootProperty())) {
+    const std::vector<VQmtProperty> withSources =
+        HasPropertySources(*object) ? qmt6::PropertyHierarchy(object->GetRootProperty()) : std::vector<VQmtProperty>();
+    for (const VQmtProperty& property : withSources) {
         // Most properties have no source at all: their filtered views are
         // not looked up.
         const VQmtConnectionPoint* point = property.GetPropertyHandle().GetConnectionPoint();

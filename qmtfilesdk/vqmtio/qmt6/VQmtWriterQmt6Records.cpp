@@ -11,6 +11,7 @@
 #include "object/datatypes/qmtBlob.h"
 #include "object/datatypes/qmtDateTime.h"
 #include "object/datatypes/qmtDistance.h"
+#include "object/properties/VQmtPropertySummary.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtNodeAttribute.h"
 #include "vqmtio/fieldstream/VQmt.h"
@@ -58,118 +59,90 @@ void Limits(const VQmtProperty& property, double value, double& minimum, double&
     maximum = property.HasMaxLimit() ? property.GetMaxLimit() : value;
 }
 
-} // namespace
-
-// ---- Object header -----------------------------------------------------------------------------
-
-bool VQmtWriterQmt6::WriteVQmtObjectHeaderAndReferenceIfAny(VQmtObject* object, const char* recordName,
-                                                            const char* typeName)
+// The names a data type is written under, looked up once for each type met
+// in a block of properties (the types of a block are few).
+class TypeNames
 {
-    if (recordName == nullptr || object == nullptr)
-        return false;
-    VQmt* file = File();
-    file->FieldWriteBegin(recordName);
-    file->FieldWriteC(object->GetNameWithNameSpacePrefix());
-    if (typeName != nullptr)
-        file->FieldWriteC(typeName);
-    else
-        file->FieldWriteC(object->GetTypeName());
-    const VQmtObject* referenced = object->GetReferenceTo();
-    if (referenced == nullptr)
-        return true;
-    const char* name = mReferences != nullptr ? mReferences->FindReferenceName(referenced) : nullptr;
-    if (name == nullptr)
-        return false;
-    file->FieldWriteC("ReferenceTo");
-    file->FieldWriteC(name);
-    return true;
-}
+public:
+    struct Entry
+    {
+        VQmtDataType mType;
+        const char* mName;
+        EQmtType mBasicType;
+        // The name of the file's type table, and whether it is the type's
+        // own name but for case; found when first asked for.
+        const char* mFormatName;
+        int mSameName;
+    };
 
-bool VQmtWriterQmt6::WriteObjectRecord(VQmtObject* object, const char* recordName, const std::function<void()>& body,
-                                       const char* typeName)
-{
-    if (!WriteVQmtObjectHeaderAndReferenceIfAny(object, recordName, typeName))
-        return false;
-    VQmt* file = File();
-    file->FieldWriteBlockBegin();
-    body();
-    file->FieldWriteBlockEnd();
-    file->FieldWriteEnd();
-    return true;
-}
-
-bool VQmtWriterQmt6::WriteVersionAndProperties(VQmtObject& object, int version)
-{
-    File()->FieldWriteI("Version", version);
-    return WriteVQmtObjectPropertiesAndFlags(&object);
-}
-
-// ---- Property block ----------------------------------------------------------------------------
-
-void VQmtWriterQmt6::WritePropertyBlock(VQmtProperty root, const VQmtObject* owner, bool nodeAttribute,
-                                        const std::function<bool(const VQmtProperty&)>& skip)
-{
-    const VQmtObject* referenced = owner != nullptr ? owner->GetReferenceTo() : nullptr;
-    for (VQmtProperty& property : qmt6::PropertyHierarchy(root)) {
-        if (skip && skip(property))
-            continue;
-        if (referenced != nullptr) {
-            const VQmtProperty same = referenced->FindProperty(property.GetName());
-            if (same.IsValid() && same.CompareValue(property))
-                continue;
+    Entry& Get(const VQmtDataType& type)
+    {
+        for (int i = 0; i < mCount; ++i) {
+            if (mEntries[i].mType == type)
+                return mEntries[i];
         }
-        if (mTemplateFlavour && qmt6::HasDefaultValue(property))
-            continue;
-        WriteProperty(property, nodeAttribute);
+        Entry& entry = mCount < kSize ? mEntries[mCount++] : mOverflow;
+        entry.mType = type;
+        entry.mName = type.GetName();
+        entry.mBasicType = type.GetType();
+        entry.mFormatName = nullptr;
+        entry.mSameName = -1;
+        return entry;
     }
-}
 
-bool VQmtWriterQmt6::WriteVQmtObjectProperties(VQmtObject* object)
-{
-    VQmt* file = File();
-    file->FieldWriteBegin(mBlockFlavour ? "Properties70" : "Properties60");
-    file->FieldWriteBlockBegin();
-    if (object != nullptr) {
-        WritePropertyBlock(object->GetRootProperty(), object, false);
-        VQmtNode* node = dynamic_cast<VQmtNode*>(object);
-        VQmtObject* attribute =
-            node != nullptr ? node->GetRootProperty().GetSrcObject(VQmtNodeAttribute::ClassId, 0) : nullptr;
-        if (attribute != nullptr && attribute != object && !qmt6::IsStorableNodeAttribute(attribute))
-            WritePropertyBlock(attribute->GetRootProperty(), attribute, true);
+    static const char* FormatName(Entry& entry)
+    {
+        if (entry.mFormatName == nullptr)
+            entry.mFormatName = QmtDataTypeToFormatPropertyType(entry.mType);
+        return entry.mFormatName;
     }
-    file->FieldWriteBlockEnd();
-    file->FieldWriteEnd();
-    return true;
-}
 
-void VQmtWriterQmt6::WriteProperty(VQmtProperty& property, bool nodeAttribute)
+    static bool SameName(Entry& entry)
+    {
+        if (entry.mSameName < 0)
+            entry.mSameName = strcasecmp(entry.mName, FormatName(entry)) == 0 ? 1 : 0;
+        return entry.mSameName == 1;
+    }
+
+private:
+    static const int kSize = 16;
+    Entry mEntries[kSize];
+    Entry mOverflow;
+    int mCount = 0;
+};
+
+// One "Property" record.
+void WritePropertyRecord(VQmt* file, bool blockFlavour, VQmtProperty& property, bool nodeAttribute,
+                         TypeNames& typeNames)
 {
     if (!property.IsValid())
         return;
-    // The flags are looked up once for every letter and test below.
-    const unsigned int flags = property.GetPropertyHandle().GetFlags();
+    // The description is looked up once for the name, type, flags and
+    // parent read below.
+    const VQmtPropertyHandle& handle = property.GetPropertyHandle();
+    const VQmtPropertySummary summary = handle.GetSummary();
+    const unsigned int flags = summary.mFlags;
     if ((flags & static_cast<unsigned int>(QmtPropertyFlags::eNotSavable)) != 0)
         return;
-    VQmt* file = File();
-    const VQmtDataType type = property.GetPropertyDataType();
+    const VQmtDataType type(summary.mTypeInfo);
+    TypeNames::Entry& names = typeNames.Get(type);
     const bool animatable = (flags & static_cast<unsigned int>(QmtPropertyFlags::eAnimatable)) != 0;
     const bool user = (flags & static_cast<unsigned int>(QmtPropertyFlags::eUser)) != 0;
-    const char* typeName = animatable ? type.GetName() : QmtDataTypeToFormatPropertyType(type);
+    const char* typeName = animatable ? names.mName : TypeNames::FormatName(names);
 
     file->FieldWriteBegin("Property");
     // A child of the root is named by its own name: no text is put together.
-    const VQmtPropertyHandle& handle = property.GetPropertyHandle();
-    if (handle.GetId() > 0 && handle.GetParent().GetId() == 0)
-        file->FieldWriteC(handle.GetName());
+    if (handle.GetId() > 0 && summary.mParent.GetId() == 0)
+        file->FieldWriteC(summary.mName);
     else
         file->FieldWriteC(property.GetHierarchicalName());
     file->FieldWriteC(typeName);
-    if (mBlockFlavour)
-        file->FieldWriteC(strcasecmp(type.GetName(), typeName) == 0 ? "" : type.GetName());
+    if (blockFlavour)
+        file->FieldWriteC(animatable || TypeNames::SameName(names) ? "" : names.mName);
     char letters[8];
     file->FieldWriteC(FlagLetters(flags, nodeAttribute, letters));
 
-    const EQmtType basicType = type.GetType();
+    const EQmtType basicType = names.mBasicType;
     switch (basicType) {
     case eQmtBool:
     {
@@ -292,6 +265,98 @@ void VQmtWriterQmt6::WriteProperty(VQmtProperty& property, bool nodeAttribute)
         break;
     }
     file->FieldWriteEnd();
+}
+
+} // namespace
+
+// ---- Object header -----------------------------------------------------------------------------
+
+bool VQmtWriterQmt6::WriteVQmtObjectHeaderAndReferenceIfAny(VQmtObject* object, const char* recordName,
+                                                            const char* typeName)
+{
+    if (recordName == nullptr || object == nullptr)
+        return false;
+    VQmt* file = File();
+    file->FieldWriteBegin(recordName);
+    file->FieldWriteC(object->GetNameWithNameSpacePrefix());
+    if (typeName != nullptr)
+        file->FieldWriteC(typeName);
+    else
+        file->FieldWriteC(object->GetTypeName());
+    const VQmtObject* referenced = object->GetReferenceTo();
+    if (referenced == nullptr)
+        return true;
+    const char* name = mReferences != nullptr ? mReferences->FindReferenceName(referenced) : nullptr;
+    if (name == nullptr)
+        return false;
+    file->FieldWriteC("ReferenceTo");
+    file->FieldWriteC(name);
+    return true;
+}
+
+bool VQmtWriterQmt6::WriteObjectRecord(VQmtObject* object, const char* recordName, const std::function<void()>& body,
+                                       const char* typeName)
+{
+    if (!WriteVQmtObjectHeaderAndReferenceIfAny(object, recordName, typeName))
+        return false;
+    VQmt* file = File();
+    file->FieldWriteBlockBegin();
+    body();
+    file->FieldWriteBlockEnd();
+    file->FieldWriteEnd();
+    return true;
+}
+
+bool VQmtWriterQmt6::WriteVersionAndProperties(VQmtObject& object, int version)
+{
+    File()->FieldWriteI("Version", version);
+    return WriteVQmtObjectPropertiesAndFlags(&object);
+}
+
+// ---- Property block ----------------------------------------------------------------------------
+
+void VQmtWriterQmt6::WritePropertyBlock(VQmtProperty root, const VQmtObject* owner, bool nodeAttribute,
+                                        const std::function<bool(const VQmtProperty&)>& skip)
+{
+    const VQmtObject* referenced = owner != nullptr ? owner->GetReferenceTo() : nullptr;
+    VQmt* file = File();
+    TypeNames typeNames;
+    for (VQmtProperty& property : qmt6::PropertyHierarchy(root)) {
+        if (skip && skip(property))
+            continue;
+        if (referenced != nullptr) {
+            const VQmtProperty same = referenced->FindProperty(property.GetName());
+            if (same.IsValid() && same.CompareValue(property))
+                continue;
+        }
+        if (mTemplateFlavour && qmt6::HasDefaultValue(property))
+            continue;
+        WritePropertyRecord(file, mBlockFlavour, property, nodeAttribute, typeNames);
+    }
+}
+
+bool VQmtWriterQmt6::WriteVQmtObjectProperties(VQmtObject* object)
+{
+    VQmt* file = File();
+    file->FieldWriteBegin(mBlockFlavour ? "Properties70" : "Properties60");
+    file->FieldWriteBlockBegin();
+    if (object != nullptr) {
+        WritePropertyBlock(object->GetRootProperty(), object, false);
+        VQmtNode* node = dynamic_cast<VQmtNode*>(object);
+        VQmtObject* attribute =
+            node != nullptr ? node->GetRootProperty().GetSrcObject(VQmtNodeAttribute::ClassId, 0) : nullptr;
+        if (attribute != nullptr && attribute != object && !qmt6::IsStorableNodeAttribute(attribute))
+            WritePropertyBlock(attribute->GetRootProperty(), attribute, true);
+    }
+    file->FieldWriteBlockEnd();
+    file->FieldWriteEnd();
+    return true;
+}
+
+void VQmtWriterQmt6::WriteProperty(VQmtProperty& property, bool nodeAttribute)
+{
+    TypeNames typeNames;
+    WritePropertyRecord(File(), mBlockFlavour, property, nodeAttribute, typeNames);
 }
 
 // ---- Flags -------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "object/properties/VQmtPropertyConnect.h"
 #include "object/properties/VQmtPropertyHandle.h"
 #include "object/properties/VQmtPropertyInfo.h"
+#include "object/properties/VQmtPropertySummary.h"
 #include "object/properties/VQmtPropertyValue.h"
 #include "PropertyTestTypes.h"
 
@@ -123,6 +124,72 @@ TEST_F(VQmtPropertyPageTest, EffectiveFlags)
         EXPECT_EQ(c.expected, Instance()->GetFlags(1)) << std::hex << c.word;
     }
     EXPECT_EQ(0u, Instance()->GetFlags(40));
+}
+
+// Over two instance levels each flag comes from the words up to the
+// nearest one deciding it; a value bit shows even where nothing decides it.
+TEST_F(VQmtPropertyPageTest, EffectiveFlagsOverTwoLevels)
+{
+    VQmtPropertyHandle clone = VQmtPropertyHandle::Create(mInstance);
+    VQmtPropertyPage* const clonePage = clone.GetPage();
+    Source()->GetOwnEntry(1)->mFlags.mFlags = 0x1fff0003;
+    struct Case
+    {
+        unsigned int instanceWord;
+        unsigned int cloneWord;
+        unsigned int instanceFlags;
+        unsigned int cloneFlags;
+    };
+    const Case cases[] = {
+        {0x0, 0x0, 0x3, 0x3},     {0x20004, 0x10000, 0x5, 0x4}, {0x20004, 0x8, 0x5, 0xd},
+        {0x30000, 0x0, 0x0, 0x0}, {0x30000, 0x10001, 0x0, 0x1}, {0x4, 0x30000, 0x7, 0x4},
+    };
+    for (const Case& c : cases) {
+        Instance()->ChangePropertyItemState(kFlags, 1, eQmtOverride)->mFlags = c.instanceWord;
+        clonePage->ChangePropertyItemState(kFlags, 1, eQmtOverride)->mFlags = c.cloneWord;
+        EXPECT_EQ(c.instanceFlags, Instance()->GetFlags(1)) << std::hex << c.instanceWord << " " << c.cloneWord;
+        EXPECT_EQ(c.cloneFlags, clonePage->GetFlags(1)) << std::hex << c.instanceWord << " " << c.cloneWord;
+    }
+    clone.Destroy();
+}
+
+// One walk of the chain finds what the separate lookups find, whichever
+// page holds each item, for the page and for its handles' summaries.
+TEST_F(VQmtPropertyPageTest, ResolvingOnceAnswersAsTheSeparateLookups)
+{
+    VQmtPropertyHandle nested = mA.Add("Nested", mTypes.mInt);
+    VQmtPropertyHandle clone = VQmtPropertyHandle::Create(mInstance);
+    VQmtPropertyPage* const clonePage = clone.GetPage();
+    ASSERT_TRUE(SetDouble(VQmtPropertyHandle(Instance(), mA.GetId()), 2.0));
+    ASSERT_NE(nullptr, clonePage->ChangePropertyItemState(kInfo, mB.GetId(), eQmtOverride));
+    ASSERT_TRUE(VQmtPropertyHandle(Instance(), mB.GetId()).ModifyFlags(QmtPropertyFlags::eUser, true));
+    ASSERT_TRUE(VQmtPropertyHandle(clonePage, mA.GetId()).ModifyFlags(QmtPropertyFlags::eAnimatable, true));
+    VQmtPropertyHandle own = VQmtPropertyHandle(clonePage, 0).Add("Own", mTypes.mString);
+
+    for (VQmtPropertyPage* page : {Source(), Instance(), clonePage}) {
+        for (const int id : {0, mA.GetId(), mB.GetId(), nested.GetId(), own.GetId(), own.GetId() + 1, -1}) {
+            SCOPED_TRACE(testing::Message() << "page " << page << " id " << id);
+            VQmtPropertyPage::VResolvedEntry resolved;
+            EXPECT_EQ(page->GetPropertyEntry(id) != nullptr, page->Resolve(id, resolved));
+            EXPECT_EQ(page->GetParentId(id), resolved.mParentId);
+            EXPECT_EQ(page->GetPropertyItem(kInfo, id), resolved.mInfo);
+            EXPECT_EQ(page->GetPropertyItem(kValue, id), resolved.mValue);
+            EXPECT_EQ(page->GetFlags(id), resolved.mFlags);
+
+            const VQmtPropertyHandle handle(page, id);
+            const VQmtPropertySummary summary = handle.GetSummary();
+            EXPECT_STREQ(handle.GetName(), summary.mName);
+            EXPECT_EQ(handle.GetTypeInfo(), summary.mTypeInfo);
+            EXPECT_EQ(handle.GetParent(), summary.mParent);
+            EXPECT_EQ(handle.GetFlags(), summary.mFlags);
+        }
+    }
+    const VQmtPropertySummary none = VQmtPropertyHandle().GetSummary();
+    EXPECT_STREQ("", none.mName);
+    EXPECT_EQ(VQmtPropertyHandle().GetTypeInfo(), none.mTypeInfo);
+    EXPECT_EQ(VQmtPropertyHandle().GetParent(), none.mParent);
+    EXPECT_EQ(0u, none.mFlags);
+    clone.Destroy();
 }
 
 TEST_F(VQmtPropertyPageTest, MinimumPropertyId)

@@ -312,6 +312,33 @@ TEST_F(WriterQmt6Test, ObjectsOfSubDocumentsAreWrittenUnderTheirPathAndGivenBack
     EXPECT_EQ(connections.back(), od);
 }
 
+// A property with a source, nested or not, gets its "Connect" records after
+// its object's own; objects whose properties have no source get none.
+TEST_F(WriterQmt6Test, PropertySourcesAreWrittenAfterTheirObjectsConnection)
+{
+    hips = AddNode("Hips");
+    spine = AddNode("Spine", hips);
+    head = AddNode("Head", spine);
+    VQmtProperty driver = VQmtProperty::Create(hips, "Driver", DTDouble, "");
+    VQmtProperty driven = VQmtProperty::Create(head, "Driven", DTDouble, "");
+    VQmtProperty nested = VQmtProperty::Create(driven, "Nested", DTDouble, "");
+    ASSERT_TRUE(driven.ConnectSrcProperty(driver));
+    ASSERT_TRUE(nested.ConnectSrcObject(spine));
+
+    const std::string path = Path("sources.qmt");
+    ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt6::eASCII));
+    VQmt file;
+    ASSERT_TRUE(Open(file, path));
+    const std::vector<std::vector<std::string>> expected = {
+        {"OO", "Model::Hips", "Model::Scene"},
+        {"OO", "Model::Spine", "Model::Hips"},
+        {"OO", "Model::Head", "Model::Spine"},
+        {"PP", "Model::Hips", "Driver", "Model::Head", "Driven"},
+        {"OP", "Model::Spine", "Model::Head", "Driven|Nested"},
+    };
+    EXPECT_EQ(Connections(file), expected);
+}
+
 TEST_F(WriterQmt6Test, FlavourWithTemplatesWritesProperties70AndLeavesDefaultsOut)
 {
     BuildHierarchy();
