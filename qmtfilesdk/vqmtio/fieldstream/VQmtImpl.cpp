@@ -1190,7 +1190,10 @@ bool VQmt::VQmtImpl::FieldReadBlockBegin()
     d.mReadInstance = nullptr;
     d.mReadValueIndex = 0;
     if (!child->Parse()) {
+        // A block that cannot be read is not entered: the caller, told so,
+        // goes on where it was and ends no block.
         d.SetError(eFileCorrupted);
+        FieldReadBlockEnd();
         return false;
     }
     return true;

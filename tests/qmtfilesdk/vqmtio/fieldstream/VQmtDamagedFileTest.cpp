@@ -117,9 +117,10 @@ void ReadEverything(VQmt& file, int depth)
             file.FieldReadD();
             file.FieldReadLL();
             if (depth < 20 && file.FieldReadIsBlock()) {
-                if (file.FieldReadBlockBegin())
+                if (file.FieldReadBlockBegin()) {
                     ReadEverything(file, depth + 1);
-                file.FieldReadBlockEnd();
+                    file.FieldReadBlockEnd();
+                }
             }
             file.FieldReadEnd();
         }
@@ -164,5 +165,53 @@ TEST(VQmtDamagedFile, FlippedAndCutBytes)
             WriteAll(path, bytes);
             ReadWholeFile(path);
         }
+    }
+}
+
+// A block whose records cannot be read is not entered: the read says so,
+// the stream reports the file corrupted, and the caller goes on reading the
+// fields around the block.
+TEST(VQmtDamagedFile, BrokenBlockIsNotEntered)
+{
+    TempDir dir;
+    const std::string path = dir.File("broken.qmt");
+    {
+        VQmt file;
+        ASSERT_TRUE(file.ProjectCreateEmpty(path.c_str(), 6100, true, false));
+        ASSERT_TRUE(file.ProjectWriteHeader(nullptr));
+        file.FieldWriteBegin("Outer");
+        file.FieldWriteBlockBegin();
+        file.FieldWriteI("Xyzzy", 5);
+        file.FieldWriteI("Plugh", 6);
+        file.FieldWriteBlockEnd();
+        file.FieldWriteEnd();
+        file.FieldWriteI("After", 7);
+        ASSERT_TRUE(file.ProjectClose());
+    }
+    const std::string bytes = ReadAll(path);
+    // The inner record's header: end offset, value count, value bytes, then
+    // its name's length and the name.
+    const size_t name = bytes.find("\x05Xyzzy");
+    ASSERT_NE(name, std::string::npos);
+    struct Damage
+    {
+        const char* what;
+        size_t at;
+        char byte;
+    } const damages[] = {{"end offset past the block", name - 9, '\x7f'},
+                         {"value of an unknown type", name + 6, 'Q'},
+                         {"more values than bytes", name - 8, '\x70'}};
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        std::string broken = bytes;
+        broken[damage.at] = damage.byte;
+        WriteAll(path, broken);
+        VQmt file;
+        ASSERT_TRUE(file.ProjectOpen(path.c_str(), false, true, nullptr));
+        ASSERT_TRUE(file.FieldReadBegin("Outer"));
+        EXPECT_FALSE(file.FieldReadBlockBegin());
+        EXPECT_EQ(VQmt::eFileCorrupted, file.GetLastErrorID());
+        file.FieldReadEnd();
+        EXPECT_EQ(7, file.FieldReadI("After", -1));
     }
 }
