@@ -523,6 +523,12 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
         ReadConnectionSection(into);
         if (GetOptionBool("ANIMATION", true) && mOptions->GetSummaryInfo().GetTakeInfoCount() > 0)
             ok = ReadDocumentAnimation(into);
+        // A block the stream could not read was left out: the scene would
+        // miss what it held, so the read fails.
+        if (ok && mFileInUse->GetLastErrorID() == VQmt::eFileCorrupted) {
+            mError.SetLastError(eFileCorrupted, mFileInUse->GetLastErrorString());
+            ok = false;
+        }
         if (ok && intoScene != nullptr)
             RunFixUps(*intoScene);
     }

@@ -46,6 +46,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -425,6 +426,44 @@ TEST_F(ReaderQmt6SceneTest, WritingLeavesTheSceneAsItWas)
         EXPECT_EQ(eQmtOverride, pivot.GetValueInheritType()) << mode;
     }
     named->Destroy();
+}
+
+// A damaged block inside a node's record fails the read with the stream's
+// reason instead of leaving the node's properties out (and the records after
+// it read at the wrong level).
+TEST_F(ReaderQmt6SceneTest, DamagedBlockFailsTheRead)
+{
+    AddNode("Hips");
+    AddNode("Spine");
+    const std::string path = Path("damaged.qmt");
+    ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt6::eBINARY));
+    std::vector<char> bytes = Bytes(path);
+    const std::string node = "Hips";
+    const std::string record = "\x08Property";
+    const auto model = std::search(bytes.begin(), bytes.end(), node.begin(), node.end());
+    ASSERT_NE(model, bytes.end());
+    const auto property = std::search(model, bytes.end(), record.begin(), record.end());
+    ASSERT_NE(property, bytes.end());
+    // The first property record's end offset, far past its block.
+    *(property - 10) = '\x7f';
+    const std::string damaged = Path("damaged_copy.qmt");
+    {
+        std::ofstream out(damaged, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    VQmtScene* target = VQmtScene::Create(manager, "Target");
+    VQmtReaderQmt6 reader(*manager, nullptr);
+    ASSERT_TRUE(reader.FileOpen(damaged.c_str()));
+    VQmtStreamOptions* options = reader.GetReadOptions(true);
+    ASSERT_NE(options, nullptr);
+    EXPECT_FALSE(reader.Read(target, options));
+    EXPECT_STREQ("File is corrupted", reader.GetLastErrorString());
+    options->Destroy();
+    reader.FileClose();
+    target->Destroy();
+    VQmtScene* whole = VQmtScene::Create(manager, "Whole");
+    EXPECT_TRUE(qmt6test::ReadQmt6File(*manager, path, whole)) << "the undamaged file reads";
+    whole->Destroy();
 }
 
 // seeds/scene_*.qmt hold the whole scene as the writer wrote it; the
