@@ -750,6 +750,22 @@ std::vector<std::string> DescribeGeometry(const VQmtGeometryBase& geometry)
     return lines;
 }
 
+namespace {
+// The object that the object instances, by its document's path and its
+// prefixed name: what a file names of a reference.
+void DescribeReference(const VQmtObject& object, const std::string& where, std::vector<std::string>& lines)
+{
+    const VQmtObject* referenced = object.GetReferenceTo();
+    if (referenced == nullptr)
+        return;
+    const VQmtDocument* document = referenced->GetDocument();
+    lines.push_back(where + ": references " +
+                    (document != nullptr ? document->GetPathToRootDocument().Buffer() : std::string("(no document)")) +
+                    " " + Name(referenced));
+}
+
+} // namespace
+
 std::vector<std::string> DescribeScene(VQmtDocument& document, int digits)
 {
     struct Digits
@@ -772,6 +788,7 @@ std::vector<std::string> DescribeScene(VQmtDocument& document, int digits)
         const std::string where = "object " + name;
         lines.push_back(where + ": type \"" + object->GetTypeName().Buffer() + "\" flags " +
                         std::to_string(object->GetObjectFlags() & VQmtObject::ePersistentMask));
+        DescribeReference(*object, where, lines);
         DescribeProperties(*object, where, lines);
         DescribeObjectSources(*object, where, lines);
         if (const VQmtGeometryBase* geometry = dynamic_cast<const VQmtGeometryBase*>(object))

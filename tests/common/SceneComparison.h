@@ -13,7 +13,8 @@ class VQmtScene;
 //
 // A document is described as lines, one per fact: for every member object
 // (matched between two documents by class and prefixed name, in name
-// order) its type name and persistent flags, then every property in
+// order) its type name and persistent flags, the object it instances (by
+// that object's document path and prefixed name), then every property in
 // hierarchy order with its data type, flags and value, its connected
 // source objects and properties, and the curves that animate it in each
 // take (every key with its tangents, weights and velocities, extrapolation,

@@ -2,12 +2,15 @@
 
 #include "base/core/VString.h"
 #include "base/math/VQmtVector4.h"
+#include "scene/geometry/VQmtLayer.h"
 #include "scene/geometry/VQmtLayerElement.h"
 #include "vqmtio/qmt6/VQmtWriterQmt6.h"
 
 #include <vector>
 
+class VQmtLayerContainer;
 class VQmtMesh;
+class VQmtSurfaceMaterial;
 class VQmtNode;
 class VQmtNodeAttribute;
 class VQmtObject;
@@ -29,6 +32,7 @@ struct VQmtWriterQmt6::SceneChanges
         VQmtObject* mObject;
         VString mName;
         VString mInitialName;
+        VString mNameSpace;
     };
     // A node whose attribute was replaced (by another or by none).
     struct Replaced
@@ -49,7 +53,48 @@ struct VQmtWriterQmt6::SceneChanges
         std::vector<int> mIndex;
     };
 
+    // The element slots of one geometry layer.
+    struct LayerSlots
+    {
+        VQmtLayerElementNormal* mNormals;
+        VQmtLayerElementMaterial* mMaterials;
+        VQmtLayerElementPolygonGroup* mPolygonGroups;
+        VQmtLayerElementVertexColor* mVertexColors;
+        VQmtLayerElementSmoothing* mSmoothing;
+        VQmtLayerElementUserData* mUserData;
+        VQmtLayerElementVisibility* mVisibility;
+        VQmtLayerElementUV* mUVs[VQmtLayer::kChannelCount];
+        VQmtLayerElementTexture* mTextures[VQmtLayer::kChannelCount];
+    };
+    // A material element's content.
+    struct MaterialElement
+    {
+        VQmtLayerElementMaterial* mElement;
+        VQmtLayerElement::EReferenceMode mReference;
+        std::vector<VQmtSurfaceMaterial*> mDirect;
+        std::vector<int> mIndex;
+    };
+    // The layers of a geometry as they were before the textures moved
+    // into them: the slots of every layer, the elements the geometry
+    // owned and what its material elements held.
+    struct Layers
+    {
+        VQmtLayerContainer* mGeometry;
+        std::vector<LayerSlots> mLayers;
+        std::vector<VQmtLayerElement*> mElements;
+        std::vector<MaterialElement> mMaterials;
+    };
+    // The sources of one texture channel of a material.
+    struct Channel
+    {
+        VQmtSurfaceMaterial* mMaterial;
+        VString mName;
+        std::vector<VQmtObject*> mSources;
+    };
+
     std::vector<Renamed> mRenamed;
+    std::vector<Layers> mLayers;
+    std::vector<Channel> mChannels;
     std::vector<Replaced> mReplaced;
     std::vector<Normals> mNormals;
     // Nodes of no scene that keep replaced attributes alive.

@@ -125,6 +125,21 @@ VQmtTemporaryConnections::VQmtTemporaryConnections(VQmtDocument& document, VQmtS
         scene->ConnectMaterials();
         scene->ConnectTextures();
     }
+    // A clip made for a texture gives the texture its name as media name;
+    // the names come back once the clips are gone, so they run last.
+    std::vector<std::pair<VQmtTexture*, VString>> mediaNames;
+    for (VQmtObject* member : document.GetRootProperty().GetSrcObjects()) {
+        if (member != nullptr && member->Is(VQmtTexture::ClassId)) {
+            VQmtTexture* texture = static_cast<VQmtTexture*>(member);
+            mediaNames.emplace_back(texture, texture->GetMediaName());
+        }
+    }
+    mUndo.insert(mUndo.begin(), [mediaNames = std::move(mediaNames)]() {
+        for (const auto& [texture, name] : mediaNames) {
+            if (!(texture->GetMediaName() == name))
+                texture->SetMediaName(name);
+        }
+    });
     document.ConnectVideos();
 }
 

@@ -11,7 +11,7 @@ class VQmtScene;
 // show them, and video clips for the textures and light gobos that name
 // media files. Made on construction; on destruction the document is as it
 // was before: connections and members added go, the clips made are
-// destroyed, the layer elements get back their reference modes and index
+// destroyed, the textures get back their media names, the layer elements get back their reference modes and index
 // values, and the elements that only geometries without a node hold (left
 // out of the write) are back in their layers.
 class VQmtTemporaryConnections

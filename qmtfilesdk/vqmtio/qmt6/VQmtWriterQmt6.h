@@ -310,9 +310,12 @@ public:
     VString GetOptionString(const char* name) const;
     void SetOptionBool(const char* name, bool value);
 
-private:
+    // What the preparation of a scene changed for the time of a write
+    // (defined with the preparation).
     struct HiddenProperty;
     struct SceneChanges;
+
+private:
 
     VQmt* File() const { return mFileInUse; }
     bool StreamFailed() const;
@@ -336,9 +339,12 @@ private:
     // Advances the Objects section's progress and reports it.
     void AdvanceProgress();
 
+    // The "References" section: the documents whose objects the document's
+    // objects instance, and one entry per instanced object, entered into
+    // the table for the object headers. False when the stream failed.
+    bool WriteReferenceSection(VQmtDocument* document, VTypeWriteReferences& references);
     // Records of the object kinds that have writers of their own. Each one
     // writes every object of its kind that the document holds.
-    bool WriteReferenceSection(VQmtDocument* document, VTypeWriteReferences& references);
     bool WriteNodes(VQmtScene& scene, bool includeRoot);
     bool WriteNodes(VQmtDocument* document);
     bool WriteModel(VQmtNode* node);
@@ -373,6 +379,12 @@ private:
     // Preparation of a scene for the sub-version, and its undoing.
     void ReplaceUnsupportedProperties(VQmtScene& scene, bool hide);
     void NameNamelessObjects(VQmtScene& scene);
+    // Textures connected to material channels go into the geometries'
+    // layer elements, as the older sub-versions hold them.
+    void MoveTexturesToLayerElements(VQmtScene& scene);
+    void RestoreLayersAndChannels();
+    // Names the objects for the target of the file with the renamer's mode.
+    void RenameForTarget(VQmtScene& scene, int renamingMode);
     bool ConvertGeometries(VQmtScene& scene);
     void UndoSceneChanges(VQmtScene& scene);
 

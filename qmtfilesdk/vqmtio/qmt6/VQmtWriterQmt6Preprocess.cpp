@@ -9,13 +9,20 @@
 #include "scene/geometry/VQmtSubDeformer.h"
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtScene.h"
+#include "scene/processing/VQmtSceneRenamer.h"
+#include "scene/shading/VQmtMaterialConverter.h"
+#include "scene/shading/VQmtSurfaceMaterial.h"
 #include "vqmtio/qmt6/Qmt6SceneChanges.h"
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace {
+
+using SceneChanges = VQmtWriterQmt6::SceneChanges;
 
 // The sub-versions in order of age; the first five cannot hold every
 // property kind.
@@ -38,10 +45,149 @@ bool HidesProperties(const VString& version)
     return index >= 0 && index <= 4;
 }
 
-bool IsOldestThree(const VString& version)
+// The sub-versions up to "QMT200900" keep textures in layer elements.
+bool KeepsTexturesInLayers(const VString& version)
 {
     const int index = SubVersionIndex(version);
-    return index >= 0 && index <= 2;
+    return index >= 0 && index <= 5;
+}
+
+// What the renaming mode given with the export asks of the sub-version:
+// the renamer's mode to name the objects with (-1 for none) and whether
+// the geometry kinds the oldest sub-versions lack are converted.
+struct TargetNaming
+{
+    int mRenamerMode;
+    bool mConvert;
+};
+
+TargetNaming NamingFor(int renamingMode, const VString& version)
+{
+    const int index = SubVersionIndex(version);
+    switch (renamingMode) {
+    case VQmtSceneRenamer::eToQmtFromExporter:
+        if (index == 0 || index == 1)
+            return TargetNaming{VQmtSceneRenamer::eToQmtOldFormats, true};
+        if (index == 2)
+            return TargetNaming{VQmtSceneRenamer::eToQmt, true};
+        if (index >= 3)
+            return TargetNaming{VQmtSceneRenamer::eToQmt, false};
+        return TargetNaming{-1, false};
+    case VQmtSceneRenamer::eToQmtCaseSensitive:
+        return TargetNaming{-1, index >= 0 && index <= 2};
+    case VQmtSceneRenamer::eToQmtKeepCharacters:
+        return TargetNaming{VQmtSceneRenamer::eToQmtKeepCharacters, false};
+    default:
+        return TargetNaming{-1, false};
+    }
+}
+
+SceneChanges::LayerSlots SlotsOf(VQmtLayer& layer)
+{
+    SceneChanges::LayerSlots slots{layer.GetNormals(),
+                                   layer.GetMaterials(),
+                                   layer.GetPolygonGroups(),
+                                   layer.GetVertexColors(),
+                                   layer.GetSmoothing(),
+                                   layer.GetUserData(),
+                                   layer.GetVisibility(),
+                                   {},
+                                   {}};
+    for (int c = 0; c < VQmtLayer::kChannelCount; ++c) {
+        slots.mUVs[c] = layer.GetUVs(VQmtLayer::sChannels[c]);
+        slots.mTextures[c] = layer.GetTextures(VQmtLayer::sChannels[c]);
+    }
+    return slots;
+}
+
+bool SameSlots(const SceneChanges::LayerSlots& a, const SceneChanges::LayerSlots& b)
+{
+    if (a.mNormals != b.mNormals || a.mMaterials != b.mMaterials || a.mPolygonGroups != b.mPolygonGroups ||
+        a.mVertexColors != b.mVertexColors || a.mSmoothing != b.mSmoothing || a.mUserData != b.mUserData ||
+        a.mVisibility != b.mVisibility)
+        return false;
+    for (int c = 0; c < VQmtLayer::kChannelCount; ++c) {
+        if (a.mUVs[c] != b.mUVs[c] || a.mTextures[c] != b.mTextures[c])
+            return false;
+    }
+    return true;
+}
+
+void PutSlots(VQmtLayer& layer, const SceneChanges::LayerSlots& slots)
+{
+    layer.SetNormals(slots.mNormals);
+    layer.SetMaterials(slots.mMaterials);
+    layer.SetPolygonGroups(slots.mPolygonGroups);
+    layer.SetVertexColors(slots.mVertexColors);
+    layer.SetSmoothing(slots.mSmoothing);
+    layer.SetUserData(slots.mUserData);
+    layer.SetVisibility(slots.mVisibility);
+    for (int c = 0; c < VQmtLayer::kChannelCount; ++c) {
+        layer.SetUVs(slots.mUVs[c], VQmtLayer::sChannels[c]);
+        layer.SetTextures(VQmtLayer::sChannels[c], slots.mTextures[c]);
+    }
+}
+
+SceneChanges::Layers KeepLayers(VQmtLayerContainer& geometry)
+{
+    SceneChanges::Layers kept{&geometry, {}, {}, {}};
+    for (int i = 0; i < geometry.GetLayerCount(); ++i) {
+        VQmtLayer* layer = geometry.GetLayer(i);
+        if (layer == nullptr)
+            continue;
+        kept.mLayers.push_back(SlotsOf(*layer));
+        VQmtLayerElementMaterial* materials = layer->GetMaterials();
+        if (materials == nullptr)
+            continue;
+        SceneChanges::MaterialElement element{materials, materials->GetReferenceMode(), {}, {}};
+        for (int k = 0; k < materials->GetDirectArray().GetCount(); ++k)
+            element.mDirect.push_back(materials->GetDirectArray().GetAt(k));
+        for (int k = 0; k < materials->GetIndexArray().GetCount(); ++k)
+            element.mIndex.push_back(materials->GetIndexArray().GetAt(k));
+        kept.mMaterials.push_back(element);
+    }
+    for (int i = 0; i < geometry.GetLayerElementsCount(); ++i)
+        kept.mElements.push_back(geometry.GetLayerElement(i));
+    return kept;
+}
+
+void RestoreLayers(const SceneChanges::Layers& kept)
+{
+    VQmtLayerContainer& geometry = *kept.mGeometry;
+    bool same = geometry.GetLayerCount() == static_cast<int>(kept.mLayers.size());
+    for (int i = 0; same && i < geometry.GetLayerCount(); ++i)
+        same = geometry.GetLayer(i) != nullptr && SameSlots(SlotsOf(*geometry.GetLayer(i)), kept.mLayers[i]);
+    if (!same) {
+        // The layers go without their elements, then come back as they were.
+        const SceneChanges::LayerSlots empty{};
+        for (int i = 0; i < geometry.GetLayerCount(); ++i) {
+            if (VQmtLayer* layer = geometry.GetLayer(i))
+                PutSlots(*layer, empty);
+        }
+        geometry.ClearLayers();
+        for (const SceneChanges::LayerSlots& slots : kept.mLayers) {
+            VQmtLayer* layer = geometry.GetLayer(geometry.CreateLayer());
+            if (layer != nullptr)
+                PutSlots(*layer, slots);
+        }
+    }
+    // Elements made for the write go.
+    for (int i = geometry.GetLayerElementsCount() - 1; i >= 0; --i) {
+        VQmtLayerElement* element = geometry.GetLayerElement(i);
+        if (element != nullptr && std::find(kept.mElements.begin(), kept.mElements.end(), element) == kept.mElements.end())
+            element->Destroy();
+    }
+    for (const SceneChanges::MaterialElement& element : kept.mMaterials) {
+        element.mElement->SetReferenceMode(element.mReference);
+        auto& direct = element.mElement->GetDirectArray();
+        direct.Clear();
+        for (VQmtSurfaceMaterial* material : element.mDirect)
+            direct.Add(material);
+        auto& index = element.mElement->GetIndexArray();
+        index.Clear();
+        for (int item : element.mIndex)
+            index.Add(item);
+    }
 }
 
 // Property kinds that the older sub-versions cannot hold.
@@ -80,8 +226,9 @@ void VQmtWriterQmt6::ReplaceUnsupportedProperties(VQmtScene& scene, bool hide)
 void VQmtWriterQmt6::NameNamelessObjects(VQmtScene& scene)
 {
     auto rename = [this](VQmtObject* object, const VString& name) {
-        mSceneChanges->mRenamed.push_back(
-            SceneChanges::Renamed{object, VString(object->GetName()), VString(object->GetInitialName())});
+        mSceneChanges->mRenamed.push_back(SceneChanges::Renamed{object, VString(object->GetName()),
+                                                                VString(object->GetInitialName()),
+                                                                object->GetNameSpaceOnly()});
         object->SetName(name);
     };
     const std::vector<VQmtNodeAttribute*> attributes = qmt6::SourceObjectsOf<VQmtNodeAttribute>(scene);
@@ -107,6 +254,77 @@ void VQmtWriterQmt6::NameNamelessObjects(VQmtScene& scene)
         VQmtObject* link = cluster->GetRootProperty().GetSrcObject(VQmtNode::ClassId, 0);
         if (link != nullptr && *cluster->GetName() == '\0')
             rename(cluster, VString("Cluster ") + link->GetName());
+    }
+}
+
+void VQmtWriterQmt6::MoveTexturesToLayerElements(VQmtScene& scene)
+{
+    SceneChanges& changes = *mSceneChanges;
+    std::set<VQmtLayerContainer*> geometries;
+    for (int g = 0; g < scene.GetGeometryCount(); ++g)
+        geometries.insert(scene.GetGeometry(g));
+    for (VQmtNode* node : qmt6::SourceObjectsOf<VQmtNode>(scene))
+        geometries.insert(node->GetGeometry());
+    geometries.erase(nullptr);
+    for (VQmtLayerContainer* geometry : geometries)
+        changes.mLayers.push_back(KeepLayers(*geometry));
+    for (VQmtSurfaceMaterial* material : qmt6::SourceObjectsOf<VQmtSurfaceMaterial>(scene)) {
+        for (int c = 0; c < VQmtMaterialConverter::kChannelCount; ++c) {
+            const VQmtProperty channel = material->FindProperty(VQmtMaterialConverter::sChannelNames[c], true);
+            if (channel.IsValid() && channel.GetSrcObjectCount() > 0)
+                changes.mChannels.push_back(
+                    SceneChanges::Channel{material, channel.GetHierarchicalName(), channel.GetSrcObjects()});
+        }
+    }
+    VQmtMaterialConverter(mManager, nullptr).AssignTexturesToLayerElements(scene);
+}
+
+void VQmtWriterQmt6::RestoreLayersAndChannels()
+{
+    SceneChanges& changes = *mSceneChanges;
+    for (auto it = changes.mLayers.rbegin(); it != changes.mLayers.rend(); ++it)
+        RestoreLayers(*it);
+    for (const SceneChanges::Channel& kept : changes.mChannels) {
+        VQmtProperty channel(kept.mMaterial->GetRootProperty().GetPropertyHandle().Find(
+            kept.mName, VQmtProperty::sHierarchicalSeparator));
+        if (!channel.IsValid() || channel.GetSrcObjects() == kept.mSources)
+            continue;
+        channel.DisconnectAllSrcObject();
+        for (VQmtObject* source : kept.mSources)
+            channel.ConnectSrcObject(source);
+    }
+    changes.mLayers.clear();
+    changes.mChannels.clear();
+}
+
+void VQmtWriterQmt6::RenameForTarget(VQmtScene& scene, int renamingMode)
+{
+    // Every name the renamer may change is kept: the scene's members and
+    // the nodes of its tree.
+    std::vector<VQmtObject*> objects = qmt6::SourceObjects(scene, VQmtObject::ClassId);
+    std::set<VQmtObject*> seen(objects.begin(), objects.end());
+    std::set<VQmtNode*> walked;
+    std::vector<VQmtNode*> pending;
+    if (scene.GetRootNode() != nullptr)
+        pending.push_back(scene.GetRootNode());
+    while (!pending.empty()) {
+        VQmtNode* node = pending.back();
+        pending.pop_back();
+        if (node == nullptr || !walked.insert(node).second)
+            continue;
+        if (seen.insert(node).second)
+            objects.push_back(node);
+        for (int i = 0; i < node->GetChildCount(); ++i)
+            pending.push_back(node->GetChild(i));
+    }
+    std::vector<SceneChanges::Renamed> before;
+    for (VQmtObject* object : objects)
+        before.push_back(SceneChanges::Renamed{object, VString(object->GetName()), VString(object->GetInitialName()),
+                                               object->GetNameSpaceOnly()});
+    VQmtSceneRenamer(&scene).RenameFor(static_cast<VQmtSceneRenamer::ERenamingMode>(renamingMode));
+    for (SceneChanges::Renamed& kept : before) {
+        if (!(kept.mName == kept.mObject->GetName()) || !(kept.mNameSpace == kept.mObject->GetNameSpaceOnly()))
+            mSceneChanges->mRenamed.push_back(kept);
     }
 }
 
@@ -164,6 +382,12 @@ void VQmtWriterQmt6::UndoSceneChanges(VQmtScene& scene)
     if (mSceneChanges == nullptr)
         return;
     SceneChanges& changes = *mSceneChanges;
+    // Names first: the objects that the conversions made are destroyed below.
+    for (auto it = changes.mRenamed.rbegin(); it != changes.mRenamed.rend(); ++it) {
+        it->mObject->SetName(it->mName);
+        it->mObject->SetInitialName(it->mInitialName);
+        it->mObject->SetNameSpace(it->mNameSpace);
+    }
     for (auto it = changes.mNormals.rbegin(); it != changes.mNormals.rend(); ++it) {
         VQmtLayer* layer = it->mMesh->GetLayer(0);
         VQmtLayerElementNormal* normals = layer != nullptr ? layer->GetNormals() : nullptr;
@@ -192,10 +416,7 @@ void VQmtWriterQmt6::UndoSceneChanges(VQmtScene& scene)
             it->mReplacement->GetRootProperty().GetDstObjectCount(VQmtNode::ClassId) == 0)
             it->mReplacement->Destroy();
     }
-    for (auto it = changes.mRenamed.rbegin(); it != changes.mRenamed.rend(); ++it) {
-        it->mObject->SetName(it->mName);
-        it->mObject->SetInitialName(it->mInitialName);
-    }
+    RestoreLayersAndChannels();
     mSceneChanges.reset();
 }
 
@@ -205,11 +426,14 @@ bool VQmtWriterQmt6::PreprocessScene(VQmtScene& scene)
     NameNamelessObjects(scene);
     if (HidesProperties(mExportVersion))
         ReplaceUnsupportedProperties(scene, true);
-    bool changed = false;
-    const int mode = GetRenamingMode();
-    if ((mode == 6 || mode == 12) && IsOldestThree(mExportVersion))
-        changed = ConvertGeometries(scene);
-    return changed;
+    if (KeepsTexturesInLayers(mExportVersion))
+        MoveTexturesToLayerElements(scene);
+    const TargetNaming naming = NamingFor(GetRenamingMode(), mExportVersion);
+    if (naming.mConvert)
+        ConvertGeometries(scene);
+    if (naming.mRenamerMode >= 0)
+        RenameForTarget(scene, naming.mRenamerMode);
+    return naming.mConvert || naming.mRenamerMode >= 0;
 }
 
 bool VQmtWriterQmt6::PostprocessScene(VQmtScene& scene)

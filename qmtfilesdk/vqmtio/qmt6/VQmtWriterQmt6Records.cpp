@@ -283,12 +283,13 @@ bool VQmtWriterQmt6::WriteVQmtObjectHeaderAndReferenceIfAny(VQmtObject* object, 
         file->FieldWriteC(typeName);
     else
         file->FieldWriteC(object->GetTypeName());
+    // An instanced object that the "References" section does not name is
+    // written as an object of its own: the record stays whole either way.
     const VQmtObject* referenced = object->GetReferenceTo();
-    if (referenced == nullptr)
-        return true;
-    const char* name = mReferences != nullptr ? mReferences->FindReferenceName(referenced) : nullptr;
+    const char* name =
+        referenced != nullptr && mReferences != nullptr ? mReferences->FindReferenceName(referenced) : nullptr;
     if (name == nullptr)
-        return false;
+        return true;
     file->FieldWriteC("ReferenceTo");
     file->FieldWriteC(name);
     return true;

@@ -13,17 +13,6 @@
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
 
-bool VQmtWriterQmt6::WriteReferenceSection(VQmtDocument*, VTypeWriteReferences&)
-{
-    VQmt* file = File();
-    Comments(" Document References");
-    file->FieldWriteBegin("References");
-    file->FieldWriteBlockBegin();
-    file->FieldWriteBlockEnd();
-    file->FieldWriteEnd();
-    return StreamOk();
-}
-
 bool VQmtWriterQmt6::WriteNodes(VQmtScene& scene, bool includeRoot)
 {
     const VQmtNode* root = scene.GetRootNode();

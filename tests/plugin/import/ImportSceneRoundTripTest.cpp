@@ -7,7 +7,11 @@
 #include "export/QmtHoxaExport.h"
 #include "vqmtio/VQmtIOPluginRegistry.h"
 #include "vqmtio/VQmtIOSettings.h"
+#include "vqmtio/VQmtStreamOptions.h"
+#include "vqmtio/qmt6/VQmtReaderQmt6.h"
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +69,62 @@ TEST_F(ImportTest, CamerasLightsAndUserPropertiesComeBackThroughAFile)
     EXPECT_NEAR(HoxaTestHost::getNumber("top.tintR"), 0.5, 1e-6);
     EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber("top.offsetVecY"), 4.0);
     EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber("top.mode"), 1.0);
+}
+
+TEST_F(ImportTest, NodesOfOneNameUnderTwoParentsComeBackWhereTheyWere)
+{
+    mScene->Destroy();
+    mScene = nullptr;
+    HoxaTestHost::createNode("transform", "grpA");
+    HoxaTestHost::createNode("transform", "grpB");
+    HoxaTestHost::createNode("transform", "box", "grpA");
+    HoxaTestHost::createNode("transform", "box", "grpB");
+    HoxaTestHost::setValue("grpA|box.translateX", 1.0);
+    HoxaTestHost::setValue("grpB|box.translateX", 2.0);
+    ASSERT_EQ(HoxaTestHost::paths("grpB|box"), std::vector<std::string>{"|grpB|box"});
+
+    VQmtIOSettings::IOSettingsRef()->SetBoolProp("Export|AdvOptGrp|UI|ShowUIMode", false);
+    const std::string path = mFolder + "/samenames.qmt";
+    mFiles.push_back(path);
+    {
+        QmtHoxaExport exporter(mManager);
+        const int writer = mManager->GetIOPluginRegistry()->FindWriterIDByDescription("QMT binary (*.qmt)");
+        ASSERT_TRUE(exporter.Export(path.c_str(), writer));
+    }
+
+    // The file names the two boxes apart, each under its own group.
+    {
+        VQmtScene* read = VQmtScene::Create(mManager, "Read");
+        VQmtReaderQmt6 reader(*mManager, nullptr);
+        ASSERT_TRUE(reader.FileOpen(path.c_str()));
+        VQmtStreamOptions* options = reader.GetReadOptions(true);
+        ASSERT_NE(options, nullptr);
+        EXPECT_TRUE(reader.Read(read, options));
+        options->Destroy();
+        reader.FileClose();
+        std::map<std::string, std::string> parents;
+        for (int i = 0; i < read->GetNodeCount(); ++i) {
+            VQmtNode* node = read->GetNode(i);
+            const std::string name = node->GetName();
+            if (name.compare(0, 3, "box") != 0)
+                continue;
+            EXPECT_EQ(parents.count(name), 0u) << name << " written twice";
+            parents[name] = node->GetParent() != nullptr ? node->GetParent()->GetName() : "(none)";
+        }
+        std::set<std::string> groups;
+        for (const auto& entry : parents)
+            groups.insert(entry.second);
+        EXPECT_EQ(parents.size(), 2u);
+        EXPECT_EQ(groups, (std::set<std::string>{"grpA", "grpB"}));
+        read->Destroy();
+    }
+
+    HoxaTestHost::reset();
+    ASSERT_TRUE(ImportFile(path));
+    EXPECT_EQ(HoxaTestHost::paths("grpA|box"), std::vector<std::string>{"|grpA|box"});
+    EXPECT_EQ(HoxaTestHost::paths("grpB|box"), std::vector<std::string>{"|grpB|box"});
+    EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber("grpA|box.translateX"), 1.0);
+    EXPECT_DOUBLE_EQ(HoxaTestHost::getNumber("grpB|box.translateX"), 2.0);
 }
 
 } // namespace

@@ -1,17 +1,24 @@
+#include "Qmt6ReadBack.h"
 #include "Qmt6WriterFixture.h"
 
 #include "SceneComparison.h"
 #include "object/datatypes/QmtDataTypes.h"
 #include "scene/attributes/VQmtNull.h"
 #include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementMaterial.h"
 #include "scene/geometry/VQmtLayerElementNormal.h"
+#include "scene/geometry/VQmtLayerElementTexture.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/geometry/VQmtNurb.h"
 #include "scene/geometry/VQmtNurbsCurve.h"
 #include "scene/geometry/VQmtNurbsSurface.h"
+#include "scene/shading/VQmtSurfacePhong.h"
+#include "scene/shading/VQmtTexture.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -67,6 +74,42 @@ protected:
     {
         VQmtLayer* layer = mesh->GetLayer(0);
         return layer != nullptr ? layer->GetNormals() : nullptr;
+    }
+
+    // The names of the "Model" records of the file, in file order.
+    static std::vector<std::string> WrittenModels(const std::string& path)
+    {
+        std::vector<std::string> names;
+        VQmt file;
+        if (!file.ProjectOpen(path.c_str(), false, true) || !file.FieldReadBegin("Objects") ||
+            !file.FieldReadBlockBegin())
+            return names;
+        while (file.FieldReadBegin("Model")) {
+            names.push_back(file.FieldReadC());
+            file.FieldReadEnd();
+        }
+        return names;
+    }
+
+    // Whether the file holds a diffuse texture element in the geometry of
+    // some model.
+    static bool WritesTextureElement(const std::string& path)
+    {
+        VQmt file;
+        if (!file.ProjectOpen(path.c_str(), false, true) || !file.FieldReadBegin("Objects") ||
+            !file.FieldReadBlockBegin())
+            return false;
+        bool found = false;
+        while (!found && file.FieldReadBegin("Model")) {
+            if (file.FieldReadBlockBegin()) {
+                found = file.FieldReadBegin("LayerElementTexture");
+                if (found)
+                    file.FieldReadEnd();
+                file.FieldReadBlockEnd();
+            }
+            file.FieldReadEnd();
+        }
+        return found;
     }
 
     // The names of the properties written in a model's block.
@@ -191,6 +234,129 @@ TEST_F(WriterQmt6PreprocessTest, NamelessAttributesAreNamedDuringTheWriteOnly)
     EXPECT_EQ(during["loose"], "NodeAttribute 2");
     EXPECT_STREQ(carried->GetName(), "");
     EXPECT_STREQ(loose->GetName(), "");
+}
+
+TEST_F(WriterQmt6PreprocessTest, RenamingModeNamesObjectsApartForTheWriteOnly)
+{
+    VQmtNode* groupA = AddNode("grpA");
+    VQmtNode* groupB = AddNode("grpB");
+    VQmtNode* first = AddNode("box", groupA);
+    VQmtNode* second = AddNode("box", groupB);
+    AddNode("Lamp");
+    AddNode("lamp");
+    const std::vector<std::string> before = qmttest::DescribeScene(*scene);
+
+    const struct
+    {
+        const char* mVersion;
+        int mRenamingMode;
+        // Whether exact clashes and case-only clashes get new names.
+        bool mExact;
+        bool mCase;
+    } kCases[] = {
+        {"QMT200900", 6, true, true},    {"QMT200611", 6, true, true}, {"QMT60_PL60", 6, true, true},
+        {"QMT200602_PL75", 6, true, true}, {"QMT200900v7", 6, true, true}, {"", 6, false, false},
+        {"QMT200900", 4, true, false},   {"", 4, true, false},         {"QMT200900", 12, false, false},
+        {"QMT200900", 0, false, false},
+    };
+    for (const auto& entry : kCases) {
+        SCOPED_TRACE(std::string(entry.mVersion) + " mode " + std::to_string(entry.mRenamingMode));
+        const std::string path = Path("renamed.qmt");
+        ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt6::eBINARY, entry.mVersion, entry.mRenamingMode));
+        const std::vector<std::string> models = WrittenModels(path);
+        const std::set<std::string> distinct(models.begin(), models.end());
+        EXPECT_EQ(std::count(models.begin(), models.end(), "Model::box"), entry.mExact ? 1 : 2);
+        EXPECT_EQ(distinct.count("Model::lamp") + distinct.count("Model::Lamp"), entry.mCase ? 1u : 2u);
+        EXPECT_EQ(models.size(), 6u);
+        // The scene keeps its own names.
+        EXPECT_EQ(qmttest::CompareDescriptions(before, qmttest::DescribeScene(*scene)), "");
+        EXPECT_STREQ(first->GetName(), "box");
+        EXPECT_STREQ(second->GetName(), "box");
+    }
+
+    // Read back, each box is under its own group.
+    const std::string path = Path("apart.qmt");
+    ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt6::eASCII, "QMT200900", 6));
+    VQmtScene* target = VQmtScene::Create(manager, "Scene");
+    ASSERT_TRUE(qmt6test::ReadQmt6File(*manager, path, target));
+    std::set<std::string> parents;
+    std::set<std::string> names;
+    for (int i = 0; i < target->GetNodeCount(); ++i) {
+        VQmtNode* node = target->GetNode(i);
+        if (std::string(node->GetName()).compare(0, 3, "box") != 0)
+            continue;
+        names.insert(node->GetName());
+        parents.insert(node->GetParent() != nullptr ? node->GetParent()->GetName() : "(none)");
+    }
+    EXPECT_EQ(names.size(), 2u);
+    EXPECT_EQ(parents, (std::set<std::string>{"grpA", "grpB"}));
+    target->Destroy();
+}
+
+TEST_F(WriterQmt6PreprocessTest, TexturesMoveIntoLayerElementsForTheWriteOnly)
+{
+    VQmtMesh* mesh = CornerNormalTriangle();
+    VQmtLayerElementMaterial* materials = VQmtLayerElementMaterial::Create(mesh, "materials");
+    materials->SetMappingMode(VQmtLayerElement::eAllSame);
+    materials->SetReferenceMode(VQmtLayerElement::eIndexToDirect);
+    materials->GetIndexArray().Add(0);
+    mesh->GetLayer(0)->SetMaterials(materials);
+    VQmtNode* node = AttributeNode("Body", mesh);
+    VQmtSurfacePhong* phong = VQmtSurfacePhong::Create(scene, "Paint");
+    node->AddMaterial(phong);
+    VQmtTexture* texture = VQmtTexture::Create(scene, "Grain");
+    texture->SetFileName("/maps/grain.png");
+    phong->DiffuseColor.ConnectSrcObject(texture);
+    const std::vector<std::string> before = qmttest::DescribeScene(*scene);
+    const int layers = mesh->GetLayerCount();
+
+    const struct
+    {
+        const char* mVersion;
+        bool mMoves;
+    } kCases[] = {
+        {"QMT200900", true}, {"QMT200611", true}, {"QMT60_PL60", true}, {"QMT200900v7", false}, {"", false},
+    };
+    for (const auto& entry : kCases) {
+        SCOPED_TRACE(entry.mVersion);
+        bool observed = false;
+        ObservedWriter writer(*manager, [&](VQmtScene&) {
+            observed = true;
+            VQmtLayer* layer = mesh->GetLayer(0);
+            const VQmtLayerElementTexture* textures =
+                layer != nullptr ? layer->GetTextures(VQmtLayerElement::eDiffuseTextures) : nullptr;
+            EXPECT_EQ(textures != nullptr, entry.mMoves);
+            if (textures != nullptr) {
+                ASSERT_EQ(textures->GetDirectArray().GetCount(), 1);
+                EXPECT_EQ(textures->GetDirectArray().GetAt(0), texture);
+            }
+            EXPECT_EQ(phong->DiffuseColor.GetSrcObjectCount() == 0, entry.mMoves);
+        });
+        const std::string path = Path("textures.qmt");
+        ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt6::eBINARY, entry.mVersion, 0, &writer));
+        EXPECT_TRUE(observed);
+        EXPECT_EQ(WritesTextureElement(path), entry.mMoves);
+
+        EXPECT_EQ(qmttest::CompareDescriptions(before, qmttest::DescribeScene(*scene)), "");
+        EXPECT_EQ(mesh->GetLayerCount(), layers);
+        EXPECT_EQ(mesh->GetLayer(0)->GetTextures(VQmtLayerElement::eDiffuseTextures), nullptr);
+        EXPECT_EQ(mesh->GetLayer(0)->GetMaterials(), materials);
+        ASSERT_EQ(phong->DiffuseColor.GetSrcObjectCount(), 1);
+        EXPECT_EQ(phong->DiffuseColor.GetSrcObject(0), texture);
+
+        // The reader gives the texture back to the material.
+        VQmtScene* target = VQmtScene::Create(manager, "Scene");
+        ASSERT_TRUE(qmt6test::ReadQmt6File(*manager, path, target));
+        VQmtNode* body = target->FindNodeByName("Body");
+        ASSERT_NE(body, nullptr);
+        ASSERT_EQ(body->GetMaterialCount(), 1);
+        const VQmtSurfacePhong* readPhong = dynamic_cast<VQmtSurfacePhong*>(body->GetMaterial(0));
+        ASSERT_NE(readPhong, nullptr);
+        const VQmtObject* readTexture = readPhong->DiffuseColor.GetSrcObject(0);
+        ASSERT_NE(readTexture, nullptr);
+        EXPECT_STREQ(readTexture->GetName(), "Grain");
+        target->Destroy();
+    }
 }
 
 } // namespace
