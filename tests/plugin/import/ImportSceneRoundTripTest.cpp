@@ -7,8 +7,7 @@
 #include "export/QmtHoxaExport.h"
 #include "vqmtio/VQmtIOPluginRegistry.h"
 #include "vqmtio/VQmtIOSettings.h"
-#include "vqmtio/VQmtStreamOptions.h"
-#include "vqmtio/qmt6/VQmtReaderQmt6.h"
+#include "vqmtio/VQmtImporter.h"
 
 #include <map>
 #include <set>
@@ -95,13 +94,9 @@ TEST_F(ImportTest, NodesOfOneNameUnderTwoParentsComeBackWhereTheyWere)
     // The file names the two boxes apart, each under its own group.
     {
         VQmtScene* read = VQmtScene::Create(mManager, "Read");
-        VQmtReaderQmt6 reader(*mManager, nullptr);
-        ASSERT_TRUE(reader.FileOpen(path.c_str()));
-        VQmtStreamOptions* options = reader.GetReadOptions(true);
-        ASSERT_NE(options, nullptr);
-        EXPECT_TRUE(reader.Read(read, options));
-        options->Destroy();
-        reader.FileClose();
+        VQmtImporter* importer = VQmtImporter::Create(mManager, "");
+        EXPECT_TRUE(importer->Initialize(path.c_str()) && importer->Import(read, nullptr));
+        importer->Destroy();
         std::map<std::string, std::string> parents;
         for (int i = 0; i < read->GetNodeCount(); ++i) {
             VQmtNode* node = read->GetNode(i);

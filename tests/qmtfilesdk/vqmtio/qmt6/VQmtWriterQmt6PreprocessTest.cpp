@@ -76,13 +76,19 @@ protected:
         return layer != nullptr ? layer->GetNormals() : nullptr;
     }
 
+    // Opens the file and enters its "Objects" section.
+    static bool EnterObjects(VQmt& file, const std::string& path)
+    {
+        return file.ProjectOpen(path.c_str(), false, true) && file.FieldReadBegin("Objects") &&
+               file.FieldReadBlockBegin();
+    }
+
     // The names of the "Model" records of the file, in file order.
     static std::vector<std::string> WrittenModels(const std::string& path)
     {
         std::vector<std::string> names;
         VQmt file;
-        if (!file.ProjectOpen(path.c_str(), false, true) || !file.FieldReadBegin("Objects") ||
-            !file.FieldReadBlockBegin())
+        if (!EnterObjects(file, path))
             return names;
         while (file.FieldReadBegin("Model")) {
             names.push_back(file.FieldReadC());
@@ -96,8 +102,7 @@ protected:
     static bool WritesTextureElement(const std::string& path)
     {
         VQmt file;
-        if (!file.ProjectOpen(path.c_str(), false, true) || !file.FieldReadBegin("Objects") ||
-            !file.FieldReadBlockBegin())
+        if (!EnterObjects(file, path))
             return false;
         bool found = false;
         while (!found && file.FieldReadBegin("Model")) {
@@ -117,8 +122,7 @@ protected:
     {
         std::vector<std::string> names;
         VQmt file;
-        if (!file.ProjectOpen(path.c_str(), false, true) || !file.FieldReadBegin("Objects") ||
-            !file.FieldReadBlockBegin())
+        if (!EnterObjects(file, path))
             return names;
         while (file.FieldReadBegin("Model")) {
             if (model == file.FieldReadC() && file.FieldReadBlockBegin()) {
