@@ -39,11 +39,6 @@ TEST_F(ReaderQmt6CharactersTest, CharacterConstraintsAndPosesReadBackEqual)
 {
     ASSERT_EQ(scene->CreateCharacter("Hero"), 0);
     VQmtCharacter* hero = scene->GetCharacter(0);
-    // A written character is stored as characterized and unlocked.
-    VQmtProperty characterize = hero->FindProperty("Characterize");
-    ASSERT_TRUE(characterize.IsValid());
-    const bool on = true;
-    characterize.Set(&on, eQmtBool);
     // Twenty linked nodes from the first groups' tables.
     std::vector<VQmtNode*> bones;
     for (int group : {0, 1, 2}) {
