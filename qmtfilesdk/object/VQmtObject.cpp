@@ -151,7 +151,7 @@ void VQmtObject::Destruct(bool recursive, bool dependents)
 
     const VQmtPropertyHandle& root = mRootProperty.GetPropertyHandle();
     for (VQmtPropertyHandle h = root.GetFirstDescendent(); h.Valid(); h = root.GetNextDescendent(h)) {
-        VQmtProperty(h).Destroy(true, false);
+        VQmtProperty(h).DetachForRemoval();
     }
 
     QmtSdkFree(mInternal->mUserData);
@@ -294,7 +294,11 @@ const char* VQmtObject::GetName() const
 
 void VQmtObject::SetInitialName(const char* name)
 {
+    // The name in use stays: an object renamed after it was created keeps
+    // the new name when its initial name changes.
+    const VString current(mInternal->mName.GetCurrentName());
     mInternal->mName.SetInitialName(name != nullptr ? name : "");
+    mInternal->mName.SetCurrentName(current);
 }
 
 const char* VQmtObject::GetInitialName() const

@@ -161,8 +161,11 @@ public:
     int GetUniqueID() const;
 
     // ---- Names ---------------------------------------------------------------
+    // The name in use.
     void SetName(const char* name);
     const char* GetName() const;
+    // The name the object was created or read with; setting it leaves the
+    // name in use as it is.
     void SetInitialName(const char* name);
     const char* GetInitialName() const;
     void SetNameSpace(VString nameSpace);

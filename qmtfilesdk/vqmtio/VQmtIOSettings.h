@@ -39,10 +39,11 @@ struct PropInfo
 // the manager's object lists, so only FreeIOSettings destroys it.
 //
 // Presets: an option subtree saved as an XML document and loaded back. A
-// preset is outside input: loading sets the values of options that exist,
-// within the limits and enumeration values that the tree holds; it never
-// creates an option and never changes flags, limits, labels, enumeration
-// values or the version-check address. What a load refused is listed by
+// preset is outside input: loading sets the values and labels of options
+// that exist, within the limits that the tree holds, and adds the
+// enumeration values it names that an enumeration lacks; it never creates
+// an option and never changes flags (hidden states included), limits or
+// the version-check address. What a load refused is listed by
 // GetPresetRefusals.
 class VQmtIOSettings : public VQmtObject
 {
@@ -176,8 +177,12 @@ private:
     VString MyDocumentFile(VString& folder, VString& file);
     xmlDoc* MakeDocument(VQmtProperty& option);
     bool SaveDocument(xmlDoc* document, const char* file);
-    bool ApplyDocument(xmlDoc* document);
+    // withRootLabels: the root element's labels go to the option it names
+    // (files; the registry store leaves them).
+    bool ApplyDocument(xmlDoc* document, bool withRootLabels);
     void Refuse(VQmtProperty& option, const char* reason);
+    void ApplyPresetLabels(xmlNode* node, VQmtProperty& option);
+    void AddPresetEnumValues(xmlNode* node, VQmtProperty& option);
     void ApplyPresetFlags(xmlNode* node, VQmtProperty& option);
     void ApplyPresetLimits(xmlNode* node, VQmtProperty& option);
     void ApplyPresetValue(xmlNode* node, VQmtProperty& option);

@@ -14,11 +14,15 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -28,6 +32,18 @@ const char kIOSettingsPresetsRootName[] = "IOSRoot";
 
 // The largest preset read or stored: a whole tree takes some 40 KB.
 const size_t kMaxPresetSize = 16u << 20;
+
+// The most values an enumeration takes on from presets.
+const int kMaxPresetEnumValues = 4096;
+
+// A text folded to lower case, for comparisons that ignore case.
+std::string Folded(const char* text)
+{
+    std::string folded(text);
+    for (char& c : folded)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return folded;
+}
 
 // The registry store: Base64 parts of this many characters (a multiple of
 // 4, well inside a configuration line).
@@ -472,6 +488,64 @@ void VQmtIOSettings::Refuse(VQmtProperty& option, const char* reason)
     mPresetRefusals.Add(OptionPath(option) + VString(": ") + VString(reason));
 }
 
+void VQmtIOSettings::ApplyPresetLabels(xmlNode* node, VQmtProperty& option)
+{
+    PropInfo* info = GetPropInfo(option);
+    if (info == nullptr)
+        return;
+    for (int i = 0; i < PropInfo::kLanguageCount; ++i) {
+        VString text;
+        if (ReadAttribute(node, XML_LAGUAGE_LABELS[i], text))
+            info->mLabels.SetStringAt(i, text);
+    }
+}
+
+void VQmtIOSettings::AddPresetEnumValues(xmlNode* node, VQmtProperty& option)
+{
+    // The "enumItem_<n>" attributes by n, gathered in one pass over the
+    // element, so that a long list costs no repeated attribute searches.
+    std::map<int, VString> items;
+    static const char kPrefix[] = "enumItem_";
+    const size_t prefixLength = sizeof(kPrefix) - 1;
+    for (xmlAttr* attribute = node->properties; attribute != nullptr; attribute = attribute->next) {
+        const char* name = C(attribute->name);
+        if (name == nullptr || strncmp(name, kPrefix, prefixLength) != 0)
+            continue;
+        const char* digits = name + prefixLength;
+        char* end = nullptr;
+        const long n = strtol(digits, &end, 10);
+        // Only the form the tree writes: plain decimal without sign or
+        // leading zeros.
+        if (end == digits || *end != 0 || n < 0 || n >= kMaxPresetEnumValues || !isdigit(digits[0]) ||
+            (digits[0] == '0' && digits[1] != 0))
+            continue;
+        VString text;
+        if (ReadAttribute(node, name, text))
+            items.emplace(static_cast<int>(n), text);
+    }
+    std::set<std::string> known;
+    const int count = option.GetEnumCount();
+    for (int i = 0; i < count; ++i) {
+        const char* value = option.GetEnumValue(i);
+        known.insert(Folded(value != nullptr ? value : ""));
+    }
+    // The list runs up to the first number missing.
+    int added = count;
+    for (int n = 0;; ++n) {
+        const auto it = items.find(n);
+        if (it == items.end())
+            break;
+        if (!known.insert(Folded(it->second.Buffer())).second)
+            continue;
+        if (added >= kMaxPresetEnumValues) {
+            Refuse(option, "enumItem");
+            break;
+        }
+        option.AddEnumValue(it->second);
+        ++added;
+    }
+}
+
 void VQmtIOSettings::ApplyPresetFlags(xmlNode* node, VQmtProperty& option)
 {
     // Flags describe the tree, not a setting: a preset that asks for other
@@ -581,8 +655,10 @@ void VQmtIOSettings::ApplyPresetValue(xmlNode* node, VQmtProperty& option)
             Refuse(option, "v");
         }
     } else if (parseType == DTEnum) {
-        // The values of an enumeration belong to the tree; a preset selects
-        // among them, by text first and then by index.
+        // The values the preset lists that the enumeration lacks are added;
+        // then the preset selects among them, by text first and then by
+        // index.
+        AddPresetEnumValues(node, option);
         const int count = option.GetEnumCount();
         int index = LeadingInt(text);
         VString selected;
@@ -612,6 +688,7 @@ void VQmtIOSettings::CreatePropRecursive(xmlNode* node, VQmtProperty& parent)
     }
     if (!option.IsValid())
         return;
+    ApplyPresetLabels(node, option);
     ApplyPresetFlags(node, option);
     ApplyPresetLimits(node, option);
     ApplyPresetValue(node, option);
@@ -620,7 +697,7 @@ void VQmtIOSettings::CreatePropRecursive(xmlNode* node, VQmtProperty& parent)
         CreatePropRecursive(child, option);
 }
 
-bool VQmtIOSettings::ApplyDocument(xmlDoc* document)
+bool VQmtIOSettings::ApplyDocument(xmlDoc* document, bool withRootLabels)
 {
     xmlNode* root = document != nullptr ? xmlDocGetRootElement(document) : nullptr;
     if (root == nullptr || root->name == nullptr)
@@ -629,6 +706,8 @@ bool VQmtIOSettings::ApplyDocument(xmlDoc* document)
     const char* name = C(root->name);
     VQmtProperty option = strcmp(name, GetClassId().GetName()) == 0 ? mRootProperty : GetProperty(name);
     if (option.IsValid()) {
+        if (withRootLabels)
+            ApplyPresetLabels(root, option);
         for (xmlNode* child = root->children; child != nullptr; child = child->next)
             CreatePropRecursive(child, option);
     }
@@ -646,7 +725,7 @@ bool VQmtIOSettings::ReadXMLFile(VString& file)
     xmlDoc* document = ParsePresetFile(file);
     if (document == nullptr)
         return false;
-    const bool read = ApplyDocument(document);
+    const bool read = ApplyDocument(document, true);
     xmlFreeDoc(document);
     return read;
 }
@@ -659,7 +738,7 @@ bool VQmtIOSettings::ReadXmlText(const char* text, size_t length)
     xmlDoc* document = ParsePresetText(text, static_cast<int>(length));
     if (document == nullptr)
         return false;
-    const bool read = ApplyDocument(document);
+    const bool read = ApplyDocument(document, true);
     xmlFreeDoc(document);
     return read;
 }
@@ -697,7 +776,7 @@ bool VQmtIOSettings::ReadXmlPropFromRegistry(VString& key, VString& valueName, V
     xmlDoc* document = ReadXmlDocFromRegistry(&registryFile, &key, &valueName);
     if (document == nullptr)
         return false;
-    const bool read = ApplyDocument(document);
+    const bool read = ApplyDocument(document, false);
     xmlFreeDoc(document);
     return read;
 }

@@ -11,6 +11,7 @@
 #include "object/queries/VQmtQueryProperty.h"
 
 #include <cstring>
+#include <vector>
 
 const char* VQmtProperty::sHierarchicalSeparator = "|";
 
@@ -401,12 +402,33 @@ bool VQmtProperty::Destroy(bool, bool)
     if (!IsValid()) {
         return false;
     }
+    VQmtPropertyPage* page = mPropertyHandle.GetPage();
+    const int id = mPropertyHandle.GetId();
+    if (id != 0 && page->CanRemoveProperty(id)) {
+        // The descendants go with the property: their connections are
+        // undone first, the deepest first.
+        std::vector<int> ids;
+        page->GetSubtreeIds(id, ids);
+        for (auto it = ids.rbegin(); it != ids.rend() && *it != id; ++it) {
+            VQmtProperty descendant{VQmtPropertyHandle(page, *it)};
+            descendant.DisconnectAllSrc();
+            descendant.DisconnectAllDst();
+        }
+    }
+    DetachForRemoval();
+    return mPropertyHandle.Destroy();
+}
+
+void VQmtProperty::DetachForRemoval()
+{
+    if (!IsValid()) {
+        return;
+    }
     DisconnectAllSrc();
     DisconnectAllDst();
     if (VQmtObject* owner = GetQmtObject()) {
         owner->PropertyRemoved(this);
     }
-    return mPropertyHandle.Destroy();
 }
 
 // ---- Values -----------------------------------------------------------------------

@@ -117,8 +117,18 @@ public:
     // A copy of the source's definition and value (not its children).
     static VQmtProperty Create(const VQmtProperty& parent, VQmtProperty& source, bool checkForDuplicate = true);
     static VQmtProperty Create(VQmtObject* object, VQmtProperty& source, bool checkForDuplicate = true);
-    // Disconnects the property, tells its owner and removes it.
+    // Removes the property with its descendants: disconnects each of them,
+    // tells the owner that the property goes, then takes them out of the
+    // page (VQmtPropertyHandle::Destroy) and answers true. A property that
+    // the object takes from its class default or clone source stays, as
+    // part of the class: it is only disconnected and the owner told (which
+    // drops its animation), and the answer is false. The two flags have no
+    // effect.
     bool Destroy(bool recursive = true, bool dependents = false);
+    // Disconnects the property and tells its owner that it goes, leaving it
+    // in the page: what an object's tear-down does for each property before
+    // its whole page goes.
+    void DetachForRemoval();
 
     // ---- Values --------------------------------------------------------------------
     bool Set(const void* value, EQmtType type, bool checkValueEquality = true);

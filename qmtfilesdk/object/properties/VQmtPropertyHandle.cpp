@@ -100,8 +100,9 @@ bool VQmtPropertyHandle::Destroy()
     if (mPage && mId == 0) {
         delete mPage;
         mPage = nullptr;
+        return false;
     }
-    return false;
+    return mPage && mPage->RemoveProperty(mId);
 }
 
 // ---- Structure ------------------------------------------------------------------

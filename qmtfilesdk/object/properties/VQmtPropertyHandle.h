@@ -38,7 +38,9 @@ public:
     static VQmtPropertyHandle Create(const VQmtPropertyHandle& instanceOf);
     // Root with the name, of the data type whose root the handle is.
     static VQmtPropertyHandle Create(const char* name, VQmtPropertyHandle type);
-    // Destroys the page when this is a root handle; answers false.
+    // On a root handle, destroys the page and answers false. On any other,
+    // removes the property and its descendants from the page
+    // (VQmtPropertyPage::RemoveProperty) and answers whether it did.
     bool Destroy();
 
     // ---- Structure ----------------------------------------------------------

@@ -81,34 +81,99 @@ VQmtPropertyPage::~VQmtPropertyPage()
 void VQmtPropertyPage::MakeSelfContained(VQmtPropertyPage* instance)
 {
     const int bound = GetPropertyEntryCount();
-    for (int id = 0; id < bound; ++id) {
-        if (!instance->ChangePropertyEntryState(id, eQmtOverride))
-            continue;
-        // The instance keeps what it decided itself and takes the rest of
-        // its effective flags from this page.
-        const unsigned int effective = instance->GetFlags(id);
-        // Inherited information is copied whole (label, limits and
-        // enumeration values included), so that nothing of it is lost.
-        VQmtPropertyPage* holder = nullptr;
-        VQmtPropertyInfo* info = instance->GetPropertyItem(static_cast<const VQmtPropertyInfo*>(nullptr), id, &holder);
-        VQmtPropertyEntry* entry = instance->GetOwnEntry(id);
-        if (info && holder != instance && entry) {
-            VQmtPropertyInfo* copy = info->Copy(true);
-            copy->Ref();
-            if (entry->mInfo)
-                entry->mInfo->Unref();
-            entry->mInfo = copy;
-        }
-        instance->ChangePropertyItemState(static_cast<const VQmtPropertyValue*>(nullptr), id, eQmtOverride);
-        VQmtPropertyFlags* word =
-            instance->ChangePropertyItemState(static_cast<const VQmtPropertyFlags*>(nullptr), id, eQmtOverride);
-        if (word) {
-            word->mFlags = (word->mFlags & 0xe000u) | (effective & VQmtPropertyFlags::kValueMask) |
-                           (word->mFlags & 0xe0000000u) | kAllOverrides;
-        }
-    }
+    for (int id = 0; id < bound; ++id)
+        MakeSelfContained(instance, id);
     instance->mInstanceOf = nullptr;
     instance->NoteNamesChanged();
+}
+
+void VQmtPropertyPage::MakeSelfContained(VQmtPropertyPage* instance, int id)
+{
+    if (!instance->ChangePropertyEntryState(id, eQmtOverride))
+        return;
+    // The instance keeps what it decided itself and takes the rest of its
+    // effective flags from this page.
+    const unsigned int effective = instance->GetFlags(id);
+    // Inherited information is copied whole (label, limits and enumeration
+    // values included), so that nothing of it is lost.
+    VQmtPropertyPage* holder = nullptr;
+    VQmtPropertyInfo* info = instance->GetPropertyItem(static_cast<const VQmtPropertyInfo*>(nullptr), id, &holder);
+    VQmtPropertyEntry* entry = instance->GetOwnEntry(id);
+    if (info && holder != instance && entry) {
+        VQmtPropertyInfo* copy = info->Copy(true);
+        copy->Ref();
+        if (entry->mInfo)
+            entry->mInfo->Unref();
+        entry->mInfo = copy;
+    }
+    instance->ChangePropertyItemState(static_cast<const VQmtPropertyValue*>(nullptr), id, eQmtOverride);
+    VQmtPropertyFlags* word =
+        instance->ChangePropertyItemState(static_cast<const VQmtPropertyFlags*>(nullptr), id, eQmtOverride);
+    if (word) {
+        word->mFlags = (word->mFlags & 0xe000u) | (effective & VQmtPropertyFlags::kValueMask) |
+                       (word->mFlags & 0xe0000000u) | kAllOverrides;
+    }
+}
+
+// ---- Removing a property --------------------------------------------------------
+
+void VQmtPropertyPage::GetSubtreeIds(int id, std::vector<int>& ids) const
+{
+    ids.assign(1, id);
+    // A child is always made after its parent, so its id is larger: one
+    // pass in increasing id order meets every parent before its children.
+    const int bound = GetPropertyEntryCount();
+    for (int k = id + 1; k < bound; ++k) {
+        const int parent = GetParentId(k);
+        if (parent >= id && std::binary_search(ids.begin(), ids.end(), parent))
+            ids.push_back(k);
+    }
+}
+
+bool VQmtPropertyPage::RemoveProperty(int id)
+{
+    if (!CanRemoveProperty(id))
+        return false;
+    std::vector<int> ids;
+    GetSubtreeIds(id, ids);
+    // Instances keep the property as their own, as they would if the whole
+    // page went.
+    for (int i = 0; i < mInstances.GetCount(); ++i) {
+        VQmtPropertyPage* instance = mInstances.GetAt(i);
+        for (int k : ids)
+            MakeSelfContained(instance, k);
+        instance->NoteNamesChanged();
+    }
+    std::vector<NameKey> names;
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+        VQmtPropertyEntry* entry = GetOwnEntry(*it);
+        if (!entry)
+            continue;
+        if (mNameIndex.GetSize() > 0 && entry->mInfo) {
+            const NameKey key(entry->mParentId, entry->mInfo->GetNameSymbol());
+            const NameIndex::RecordType* record = mNameIndex.Find(key);
+            if (record && record->GetValue() == *it) {
+                mNameIndex.Remove(key);
+                names.push_back(key);
+            }
+        }
+        RemoveOwn(*it);
+        FreeEntry(entry);
+    }
+    NoteNamesChanged();
+    // A batch still finds a sibling of the same name that the removed
+    // property hid in the name index.
+    const int bound = GetPropertyEntryCount();
+    for (const NameKey& key : names) {
+        for (int k = 0; k < bound; ++k) {
+            const VQmtPropertyInfo* info = GetInfoItem(k);
+            if (info && GetParentId(k) == key.mFirst && info->GetNameSymbol() == key.mSecond) {
+                mNameIndex.Insert(key, k);
+                break;
+            }
+        }
+    }
+    return true;
 }
 
 // ---- Entries and items --------------------------------------------------------

@@ -130,6 +130,19 @@ public:
     VQmtPropertyInfo* ChangePropertyItemState(const VQmtPropertyInfo*, int id, VQmtInheritType state);
     VQmtPropertyValue* ChangePropertyItemState(const VQmtPropertyValue*, int id, VQmtInheritType state);
     VQmtPropertyFlags* ChangePropertyItemState(const VQmtPropertyFlags*, int id, VQmtInheritType state);
+    // Removes a property that this page holds, with its descendants, and
+    // frees their items (connection items disconnect what they still
+    // hold). Instances of the page keep the removed properties as their
+    // own. False, with nothing changed, for the root, for an id that the
+    // page does not hold and for one that its instance-of chain has (a
+    // class default or a clone source defines it).
+    bool RemoveProperty(int id);
+    bool CanRemoveProperty(int id) const
+    {
+        return id > 0 && Holds(id) && !(mInstanceOf && mInstanceOf->GetPropertyEntry(id));
+    }
+    // The id and the ids of its descendants, in increasing order.
+    void GetSubtreeIds(int id, std::vector<int>& ids) const;
 
     // The effective flag values of an id (bits 0 to 15): a flag is on when
     // an entry of the chain holds it on, up to the nearest entry whose
@@ -221,6 +234,9 @@ private:
                     bool instantiate, int depth);
     int NextChild(int parentId, int afterId, int bound) const;
     void MakeSelfContained(VQmtPropertyPage* instance);
+    // The same for one id: the instance holds everything of it it inherits
+    // from this page.
+    void MakeSelfContained(VQmtPropertyPage* instance, int id);
     // Whether the name cache was filled from the chain as it is now.
     bool NameCacheCurrent() const;
     void FillNameCache(VQmtPropertyNameCache::EFold fold) const;

@@ -82,12 +82,12 @@ bool VQmtLimits::HasAxisLimit() const
 
 VQmtVector4 VQmtLimits::GetLimitMin() const
 {
-    return VQmtVector4(mRecord->mMin[0], mRecord->mMin[1], mRecord->mMin[2], 1.0);
+    return VQmtVector4(mRecord->mMin[0], mRecord->mMin[1], mRecord->mMin[2], 0.0);
 }
 
 VQmtVector4 VQmtLimits::GetLimitMax() const
 {
-    return VQmtVector4(mRecord->mMax[0], mRecord->mMax[1], mRecord->mMax[2], 1.0);
+    return VQmtVector4(mRecord->mMax[0], mRecord->mMax[1], mRecord->mMax[2], 0.0);
 }
 
 void VQmtLimits::SetLimitMin(VQmtVector4 value)

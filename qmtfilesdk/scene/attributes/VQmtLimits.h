@@ -42,7 +42,7 @@ public:
     bool HasAxisLimit() const;
     bool GetLimitSomethingActive() const { return HasAxisLimit(); }
 
-    // x, y, z of the minimum or maximum; w is 1.
+    // x, y, z of the minimum or maximum; w is 0 (the record's w is not a limit).
     VQmtVector4 GetLimitMin() const;
     VQmtVector4 GetLimitMax() const;
     void SetLimitMin(VQmtVector4 value);

@@ -58,6 +58,12 @@ void VQmtCharacter::Construct(const VQmtObject* from)
     Weight = VQmtProperty::Create(this, "Weight", DTDouble, "", true);
     Weight.Set(100.0, false);
     CreateSolverProperties();
+    // The character's switches, which the scene files carry as records of
+    // their own as well as properties.
+    for (const char* name : {"Characterize", "LockXForm", "LockPick"}) {
+        VQmtTypedProperty<bool> property = VQmtProperty::Create(this, name, DTBool, "", true);
+        property.Set(false, false);
+    }
     GetError().ClearLastError();
 }
 

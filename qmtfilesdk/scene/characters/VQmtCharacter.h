@@ -110,7 +110,8 @@ public:
 
     // ---- Object --------------------------------------------------------------------------
     using VQmtConstraint::Construct;
-    // Creates the link, reference, Active, Lock, Weight and solver properties.
+    // Creates the link, reference, Active, Lock, Weight and solver
+    // properties, then the switches Characterize, LockXForm and LockPick.
     void Construct(const VQmtObject* from) override;
     int Compare(VQmtObject* other, eQmtCompare mode) override;
     VQmtObject* Clone(VQmtObject* container, ECloneType type) const override;

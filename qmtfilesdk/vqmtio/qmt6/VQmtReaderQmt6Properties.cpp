@@ -295,10 +295,14 @@ bool VQmtReaderQmt6::ReadProperties(VQmtObject* object, VQmt* stream, bool readA
                     case VQmtProperty::eReal:
                     case VQmtProperty::eInteger:
                         // Limits only where the record holds them: a record
-                        // without them leaves the property unbounded.
+                        // without them leaves the property unbounded. An
+                        // integer's limits are written as integers.
                         if (stream->FieldReadGetRemain() >= 2) {
-                            property.SetMinLimit(stream->FieldReadD());
-                            property.SetMaxLimit(stream->FieldReadD());
+                            const bool integer = basic == eQmtInteger;
+                            const double minimum = integer ? stream->FieldReadI() : stream->FieldReadD();
+                            const double maximum = integer ? stream->FieldReadI() : stream->FieldReadD();
+                            property.SetMinLimit(minimum);
+                            property.SetMaxLimit(maximum);
                         }
                         break;
                     case VQmtProperty::eEnum:

@@ -61,7 +61,9 @@ void VQmtWriterQmt6::FlattenDocument(VQmtDocument* document, VTypeObjectHierarch
         for (auto it = members.rbegin(); it != members.rend(); ++it) {
             VQmtObject* object = *it;
             const VString name = object->GetNameOnly();
-            hierarchy.AddObject(object, document, name, path + "::" + name);
+            // Put back later under the names it has now, name space included.
+            hierarchy.AddObject(object, document, VString(object->GetName()), path + "::" + name,
+                                VString(object->GetInitialName()));
             document->GetRootProperty().DisconnectSrcObject(object);
         }
     } else {
@@ -80,7 +82,7 @@ void VQmtWriterQmt6::UnFlattenDocument(VQmtDocument* document, VTypeObjectHierar
     // members back in their former order.
     for (int i = hierarchy.GetCount() - 1; i >= 0; --i) {
         VQmtObject* object = hierarchy.GetObject(i);
-        object->SetInitialName(hierarchy.GetObjectOriginalName(i));
+        object->SetInitialName(hierarchy.GetObjectOriginalInitialName(i));
         object->SetName(hierarchy.GetObjectOriginalName(i));
         if (document != nullptr)
             document->GetRootProperty().DisconnectSrcObject(object);

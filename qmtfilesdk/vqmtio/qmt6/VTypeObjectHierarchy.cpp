@@ -1,9 +1,9 @@
 #include "vqmtio/qmt6/VTypeObjectHierarchy.h"
 
 void VTypeObjectHierarchy::AddObject(VQmtObject* object, VQmtDocument* document, const VString& formerName,
-                                     const VString& rootPathName)
+                                     const VString& rootPathName, const VString& formerInitialName)
 {
-    mEntries.push_back(Entry{object, document, formerName, rootPathName});
+    mEntries.push_back(Entry{object, document, formerName, rootPathName, formerInitialName});
 }
 
 void VTypeObjectHierarchy::AppendHierarchy(VTypeObjectHierarchy& other)
@@ -32,4 +32,9 @@ const char* VTypeObjectHierarchy::GetObjectOriginalName(int index) const
 const char* VTypeObjectHierarchy::GetObjectRootPathName(int index) const
 {
     return InRange(index) ? mEntries[static_cast<size_t>(index)].mRootPathName.Buffer() : nullptr;
+}
+
+const char* VTypeObjectHierarchy::GetObjectOriginalInitialName(int index) const
+{
+    return InRange(index) ? mEntries[static_cast<size_t>(index)].mFormerInitialName.Buffer() : nullptr;
 }

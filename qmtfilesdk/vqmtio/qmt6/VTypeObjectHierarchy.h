@@ -9,8 +9,9 @@ class VQmtObject;
 
 // The objects that a write moves out of sub-documents into the written
 // document, in the order they were moved, with what is needed to put each
-// one back: the sub-document, the name it had and the name it carries
-// while moved ("path::name"). Neither objects nor documents are owned.
+// one back: the sub-document, the name and initial name it had and the
+// name it carries while moved ("path::name"). Neither objects nor
+// documents are owned.
 class VTypeObjectHierarchy
 {
 public:
@@ -18,7 +19,8 @@ public:
     VTypeObjectHierarchy(const VTypeObjectHierarchy&) = delete;
     VTypeObjectHierarchy& operator=(const VTypeObjectHierarchy&) = delete;
 
-    void AddObject(VQmtObject* object, VQmtDocument* document, const VString& formerName, const VString& rootPathName);
+    void AddObject(VQmtObject* object, VQmtDocument* document, const VString& formerName, const VString& rootPathName,
+                   const VString& formerInitialName);
     // Moves every entry of other to the end of this list, in order; other
     // is left empty.
     void AppendHierarchy(VTypeObjectHierarchy& other);
@@ -28,6 +30,7 @@ public:
     VQmtObject* GetObject(int index) const;
     VQmtDocument* GetObjectDocument(int index) const;
     const char* GetObjectOriginalName(int index) const;
+    const char* GetObjectOriginalInitialName(int index) const;
     const char* GetObjectRootPathName(int index) const;
 
 private:
@@ -37,6 +40,7 @@ private:
         VQmtDocument* mDocument;
         VString mFormerName;
         VString mRootPathName;
+        VString mFormerInitialName;
     };
     bool InRange(int index) const { return index >= 0 && index < GetCount(); }
 

@@ -172,7 +172,7 @@ TEST_F(PresetTest, APresetSetsValuesOnlyAndReportsWhatItWasRefused)
     // The fixture unhides a hidden group and option, disables an option,
     // sets values outside their limits (above the maximum, not a number),
     // another minimum, the version-check address, an index past the values,
-    // a value list of its own and an element that names no option.
+    // a value list with one more value and an element that names no option.
     VString preset(QMT_TEST_DATA_DIR "/presets/refused.qmtexportpreset");
     ASSERT_TRUE(settings->ReadXMLFile(preset));
 
@@ -207,7 +207,10 @@ TEST_F(PresetTest, APresetSetsValuesOnlyAndReportsWhatItWasRefused)
     EXPECT_FALSE(settings->GetProperty("Export|IncludeGrp|Light").GetFlag(QmtPropertyFlags::eUIDisabled));
     EXPECT_STREQ(settings->GetStringProp("Export|AdvOptGrp|UI|kPluginVersionsURL", VString("")), kQmtPluginVersionsURL);
     EXPECT_EQ(settings->GetEnumProp("Export|AdvOptGrp|Qmt|kExportFileVersion", -1), 0);
-    EXPECT_EQ(settings->GetProperty("Export|AdvOptGrp|Qmt|AsciiQmt").GetEnumCount(), 2);
+    // A value the enumeration lacked is added after its own.
+    VQmtProperty ascii = settings->GetProperty("Export|AdvOptGrp|Qmt|AsciiQmt");
+    EXPECT_EQ(ascii.GetEnumCount(), 3);
+    EXPECT_STREQ(ascii.GetEnumValue(2), "Other");
     // Elements that name no option are skipped with their children.
     EXPECT_FALSE(settings->GetProperty("Export|IncludeGrp|Unknown").IsValid());
 }
@@ -242,6 +245,60 @@ TEST_F(PresetTest, EnumerationsAreSelectedByTheirTextBeforeTheirIndex)
                          "/></IncludeGrp></Import>"));
         EXPECT_EQ(settings->GetEnumProp("Import|IncludeGrp|MergeMode", -9), c.mSelected) << c.mAttributes;
     }
+}
+
+TEST_F(PresetTest, APresetGivesLabelsAndAddsTheEnumerationValuesItNames)
+{
+    VQmtProperty mergeMode = settings->GetProperty("Import|IncludeGrp|MergeMode");
+    const int count = mergeMode.GetEnumCount();
+    ASSERT_GT(count, 0);
+    const std::string first = mergeMode.GetEnumValue(0);
+    std::string lowered = first;
+    for (char& c : lowered)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    // The items: an existing value in other case, a new value twice, and one
+    // after a gap in the numbers.
+    VString preset(File("labels.qmtimportpreset").c_str());
+    {
+        std::ofstream out(preset.Buffer());
+        out << "<Import lbENU=\"Importing\"><IncludeGrp lbDEU=\"Einbeziehen\" lbJPN=\"\">"
+               "<MergeMode dt=\"Enum\" v=\"0\" enumSelected=\"Replace\" enumItem_0=\""
+            << lowered
+            << "\" enumItem_1=\"Replace\" enumItem_2=\"Replace\" enumItem_4=\"Skipped\" "
+               "enumItem_03=\"Padded\"/></IncludeGrp></Import>";
+    }
+    ASSERT_TRUE(settings->ReadXMLFile(preset));
+    EXPECT_EQ(Refusals(*settings), "");
+
+    ASSERT_EQ(mergeMode.GetEnumCount(), count + 1);
+    EXPECT_STREQ(mergeMode.GetEnumValue(0), first.c_str());
+    EXPECT_STREQ(mergeMode.GetEnumValue(count), "Replace");
+    EXPECT_STREQ(settings->GetEnumProp("Import|IncludeGrp|MergeMode", VString("")), "Replace");
+
+    // Labels present in the preset replace the option's, the others stay;
+    // the root element's go to the option it names.
+    VQmtProperty include = settings->GetProperty("Import|IncludeGrp");
+    const PropInfo* info = settings->GetPropInfo(include);
+    ASSERT_NE(info, nullptr);
+    EXPECT_STREQ(info->mLabels.GetStringAt(0), "Include");
+    EXPECT_STREQ(info->mLabels.GetStringAt(1), "Einbeziehen");
+    EXPECT_STREQ(info->mLabels.GetStringAt(3), "");
+    VQmtProperty import = settings->GetProperty("Import");
+    EXPECT_STREQ(settings->GetPropInfo(import)->mLabels.GetStringAt(0), "Importing");
+
+    // What the tree now holds is saved and loaded again as it is.
+    VString saved(File("saved.qmtimportpreset").c_str());
+    VString path("Import");
+    ASSERT_TRUE(settings->WriteXmlPropToFile(saved, path));
+    VQmtIOSettings* fresh = NewTree();
+    ASSERT_NE(fresh, nullptr);
+    FillWholeTree(*fresh);
+    ASSERT_TRUE(fresh->ReadXMLFile(saved));
+    EXPECT_EQ(Refusals(*fresh), "");
+    EXPECT_STREQ(fresh->GetEnumProp("Import|IncludeGrp|MergeMode", VString("")), "Replace");
+    VQmtProperty freshInclude = fresh->GetProperty("Import|IncludeGrp");
+    EXPECT_STREQ(fresh->GetPropInfo(freshInclude)->mLabels.GetStringAt(1), "Einbeziehen");
+    fresh->Destroy();
 }
 
 TEST_F(PresetTest, BrokenOrHostileDocumentsReadNothing)

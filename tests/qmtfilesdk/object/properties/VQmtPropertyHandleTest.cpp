@@ -53,10 +53,13 @@ TEST_F(VQmtPropertyHandleTest, IdentityAndEmptyPages)
     double value = 0;
     EXPECT_FALSE(empty.Set(&value, eQmtDouble)); // no buffer for type 0
 
-    // Destroy acts on roots only and clears only that handle.
+    // Destroy on a child removes it and leaves the page; on the root it
+    // destroys the page and clears only that handle.
     VQmtPropertyHandle child = empty.Add("c", mTypes.mDouble);
-    EXPECT_FALSE(child.Destroy());
+    EXPECT_TRUE(child.Destroy());
     EXPECT_NE(nullptr, child.GetPage());
+    EXPECT_FALSE(empty.Find("c").Valid());
+    EXPECT_FALSE(child.Destroy()); // gone already
     EXPECT_FALSE(empty.Destroy());
     EXPECT_EQ(nullptr, empty.GetPage());
 
@@ -104,6 +107,70 @@ TEST_F(VQmtPropertyHandleTest, InstancePagesWalkTheSameTree)
     EXPECT_EQ((std::vector<int>{1, 2, 3}), Descendants(mRoot));
     EXPECT_EQ(own, instance.Find("Own"));
     EXPECT_FALSE(mRoot.Find("Own").Valid());
+    instance.Destroy();
+}
+
+TEST_F(VQmtPropertyHandleTest, RemovingAPropertyTakesItsDescendantsAtAnyDepth)
+{
+    VQmtPropertyHandle a2 = mA1.Add("A2", mTypes.mDouble);
+    ASSERT_EQ(4, a2.GetId());
+    VQmtPropertyHandle later = mRoot.Add("Later", mTypes.mDouble);
+
+    EXPECT_TRUE(mA1.Destroy()); // a property two levels down, with a child
+    EXPECT_EQ((std::vector<int>{1, 2, 5}), Descendants(mRoot));
+    EXPECT_FALSE(mA.Find("A1").Valid());
+    EXPECT_FALSE(mA.GetChild().Valid());
+    EXPECT_EQ(later, mRoot.Find("Later"));
+    // A new property of the same name is a new id.
+    VQmtPropertyHandle again = mA.Add("A1", mTypes.mInt);
+    EXPECT_EQ(6, again.GetId());
+    EXPECT_EQ(again, mRoot.Find("A|A1", "|"));
+
+    EXPECT_TRUE(mA.Destroy());
+    EXPECT_EQ((std::vector<int>{2, 5}), Descendants(mRoot));
+    EXPECT_FALSE(mRoot.Find("A").Valid());
+}
+
+TEST_F(VQmtPropertyHandleTest, RemovingDuringABatchKeepsTheNameIndexTrue)
+{
+    VQmtPropertyHandle twin = mRoot.Add("A", mTypes.mInt); // a second A, found after the first
+    mRoot.BeginCreateOrFindProperty();
+    EXPECT_EQ(mA, mRoot.Find("A"));
+    EXPECT_TRUE(mA.Destroy());
+    EXPECT_EQ(twin, mRoot.Find("A"));
+    EXPECT_TRUE(twin.Destroy());
+    EXPECT_FALSE(mRoot.Find("A").Valid());
+    EXPECT_EQ(mB, mRoot.Find("B"));
+    mRoot.EndCreateOrFindProperty();
+    EXPECT_FALSE(mRoot.Find("A").Valid());
+}
+
+TEST_F(VQmtPropertyHandleTest, InstancesKeepWhatTheirSourceRemovesAndCannotRemoveWhatTheyInherit)
+{
+    const double value = 2.5;
+    ASSERT_TRUE(mA.Set(&value, eQmtDouble));
+    VQmtPropertyHandle instance = VQmtPropertyHandle::Create(mRoot);
+    VQmtPropertyHandle inherited(instance.GetPage(), mA.GetId());
+    VQmtPropertyHandle own = VQmtPropertyHandle(instance.GetPage(), mA1.GetId()).Add("Own", mTypes.mDouble);
+
+    // The instance takes A from its source: it cannot remove it.
+    EXPECT_FALSE(inherited.Destroy());
+    EXPECT_EQ(inherited, instance.Find("A"));
+
+    // The source removes A: the instance keeps A, A1 and its own child.
+    EXPECT_TRUE(mA.Destroy());
+    EXPECT_FALSE(mRoot.Find("A").Valid());
+    EXPECT_EQ(inherited, instance.Find("A"));
+    EXPECT_EQ(own, instance.Find("A|A1|Own", "|"));
+    double read = 0;
+    EXPECT_TRUE(inherited.Get(&read, eQmtDouble));
+    EXPECT_EQ(value, read);
+    EXPECT_STREQ("A1", inherited.GetChild().GetName());
+
+    // Now the instance holds A itself and can remove it.
+    EXPECT_TRUE(inherited.Destroy());
+    EXPECT_FALSE(instance.Find("A").Valid());
+    EXPECT_EQ(mB.GetId(), instance.Find("B").GetId());
     instance.Destroy();
 }
 

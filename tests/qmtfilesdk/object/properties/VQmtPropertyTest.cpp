@@ -242,3 +242,58 @@ TEST_F(PropertyTest, DestroyTellsTheOwnerAfterTheConnectionsAreGone)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PropertyTest, DestroyRemovesANestedPropertyWithItsDescendantsAndTheirConnections)
+{
+    RecordingObject* object = Make("object");
+    RecordingObject* other = Make("other");
+    VQmtProperty top = VQmtProperty::Create(object, "Top", DTCompound, "");
+    VQmtProperty middle = VQmtProperty::Create(top, "Middle", DTCompound, "");
+    VQmtProperty leaf = VQmtProperty::Create(middle, "Leaf", DTDouble, "");
+    VQmtProperty sibling = VQmtProperty::Create(top, "Sibling", DTDouble, "");
+    ASSERT_TRUE(middle.ConnectSrcObject(other));
+    ASSERT_TRUE(leaf.ConnectDstObject(other));
+    ASSERT_EQ(other->GetRootProperty().GetDstCount(), 1);
+    ASSERT_EQ(other->GetRootProperty().GetSrcCount(), 1);
+
+    auto find = [object](const char* path) {
+        return VQmtProperty(object->GetRootProperty().GetPropertyHandle().Find(path, "|"));
+    };
+    EXPECT_TRUE(middle.Destroy());
+    EXPECT_FALSE(find("Top|Middle").IsValid());
+    EXPECT_FALSE(find("Top|Middle|Leaf").IsValid());
+    EXPECT_EQ(find("Top|Sibling"), sibling);
+    EXPECT_EQ(object->removed, std::vector<std::string>{"Middle"});
+    EXPECT_EQ(object->connectionsAtRemoval, 0);
+    // Both connections are gone on the other side too.
+    EXPECT_EQ(other->GetRootProperty().GetDstCount(), 0);
+    EXPECT_EQ(other->GetRootProperty().GetSrcCount(), 0);
+    // A property of that name can be made again.
+    EXPECT_TRUE(VQmtProperty::Create(top, "Middle", DTDouble, "").IsValid());
+}
+
+TEST_F(PropertyTest, DestroyDisconnectsButKeepsWhatTheObjectTakesFromItsClass)
+{
+    // The first object of the class builds the class default: its
+    // properties move to the class and every object takes them from there.
+    RecordingObject* object = Make("object");
+    VQmtPropertyHandle classRoot = *RecordingObject::ClassId.GetRootClassDefaultPropertyHandle();
+    ASSERT_TRUE(classRoot.Valid());
+    VQmtPropertyHandle classProperty = classRoot.Add("FromClass", VQmtPropertyHandle(DTDouble));
+    ASSERT_TRUE(classProperty.Valid());
+    VQmtProperty inherited = object->FindProperty("FromClass");
+    ASSERT_TRUE(inherited.IsValid());
+    RecordingObject* other = Make("other");
+    ASSERT_TRUE(inherited.ConnectSrcObject(other));
+
+    // It stays, as part of the class; the object lets go of it.
+    EXPECT_FALSE(inherited.Destroy());
+    EXPECT_TRUE(object->FindProperty("FromClass").IsValid());
+    EXPECT_TRUE(classRoot.Find("FromClass").Valid());
+    EXPECT_EQ(object->removed, std::vector<std::string>{"FromClass"});
+    EXPECT_FALSE(inherited.IsConnectedSrcObject(other));
+}
+
+} // namespace

@@ -20,7 +20,27 @@ TEST(VQmtLimitsTest, StandAloneLimitsStartOffWithTheirKindsValues)
             EXPECT_EQ(c.mValue, limits.GetLimitMin()[i]) << c.mKind;
             EXPECT_EQ(c.mValue, limits.GetLimitMax()[i]) << c.mKind;
         }
+        // w is no limit: it reads 0 whatever the record holds.
+        EXPECT_EQ(0.0, limits.GetLimitMin()[3]) << c.mKind;
+        EXPECT_EQ(0.0, limits.GetLimitMax()[3]) << c.mKind;
     }
+}
+
+TEST(VQmtLimitsTest, MinimumAndMaximumAnswerXYZAndAZeroW)
+{
+    VPLTransform transform;
+    VQmtNodeLimits nodeLimits(nullptr, &transform);
+    VQmtLimits* kinds[] = {&nodeLimits.mTranslationLimits, &nodeLimits.mRotationLimits,
+                           &nodeLimits.mScalingLimits};
+    for (VQmtLimits* limits : kinds) {
+        limits->SetLimitMin(VQmtVector4(1, 2, 3, 9));
+        limits->SetLimitMax(VQmtVector4(4, 5, 6, 9));
+        EXPECT_EQ(VQmtVector4(1, 2, 3, 0), limits->GetLimitMin());
+        EXPECT_EQ(VQmtVector4(4, 5, 6, 0), limits->GetLimitMax());
+    }
+    VQmtLimits standAlone(VQmtLimits::eRotation);
+    standAlone.SetLimitMin(VQmtVector4(-1, -2, -3, 1));
+    EXPECT_EQ(VQmtVector4(-1, -2, -3, 0), standAlone.GetLimitMin());
 }
 
 TEST(VQmtLimitsTest, SwitchesAndClamping)

@@ -93,6 +93,32 @@ TEST_F(VQmtMarkerTest, TheTypeBringsItsOwnProperties)
     EXPECT_EQ(0.0, mMarker->GetDefaultIKReachRotation());
 }
 
+TEST_F(VQmtMarkerTest, ChangingTheTypeRemovesTheFormerTypesProperties)
+{
+    std::vector<std::string> standard = RowNames(kMarkerRows);
+    auto with = [&standard](std::vector<std::string> extra) {
+        std::vector<std::string> names = standard;
+        names.insert(names.end(), extra.begin(), extra.end());
+        return names;
+    };
+
+    mMarker->SetType(VQmtMarker::eOptical);
+    EXPECT_EQ(with({"Occlusion"}), PropertyNames(*mMarker));
+    VQmtNode* watcher = VQmtNode::Create(mManager.get(), "watcher");
+    ASSERT_TRUE(mMarker->GetOcclusion()->ConnectSrcObject(watcher));
+
+    mMarker->SetType(VQmtMarker::eIK_Effector);
+    EXPECT_EQ(nullptr, mMarker->GetOcclusion());
+    EXPECT_EQ(with({"IK Reach Translation", "IK Reach Rotation"}), PropertyNames(*mMarker));
+    EXPECT_EQ(0, watcher->GetRootProperty().GetDstCount());
+
+    mMarker->SetType(VQmtMarker::eStandard);
+    EXPECT_EQ(nullptr, mMarker->GetIKReachTranslation());
+    EXPECT_EQ(nullptr, mMarker->GetIKReachRotation());
+    EXPECT_EQ(standard, PropertyNames(*mMarker));
+    ExpectRows(*mMarker, kMarkerRows);
+}
+
 TEST_F(VQmtMarkerTest, ChangingTheTypeKeepsTheNode)
 {
     VQmtNode* node = VQmtNode::Create(mManager.get(), "node");

@@ -42,8 +42,18 @@ TEST_F(CharacterTest, NewCharacter)
     for (int id = -1; id <= 191; ++id) {
         EXPECT_FALSE(character->GetCharacterLink(id, nullptr)) << id;
     }
-    // 187 links, five references, Active, Lock, Weight and 188 solver settings.
-    EXPECT_EQ(383, OwnPropertyCount(*character));
+    // 187 links, five references, Active, Lock, Weight, 188 solver settings
+    // and the three switches.
+    EXPECT_EQ(386, OwnPropertyCount(*character));
+    for (const char* name : {"Characterize", "LockXForm", "LockPick"}) {
+        VQmtProperty property = character->FindProperty(name, true);
+        ASSERT_TRUE(property.IsValid()) << name;
+        EXPECT_EQ(DTBool, property.GetPropertyDataType()) << name;
+        bool value = true;
+        EXPECT_TRUE(property.Get(&value, eQmtBool)) << name;
+        EXPECT_FALSE(value) << name;
+        EXPECT_EQ(0u, property.GetPropertyHandle().GetFlags()) << name;
+    }
     const VQmtProperty hips = character->FindProperty("HipsLink", true);
     ASSERT_TRUE(hips.IsValid());
     EXPECT_EQ(1000, VQmtProperty(hips).GetUserTag());
@@ -54,7 +64,7 @@ TEST_F(CharacterTest, NewCharacter)
 
     // A second character builds its properties again and finds the same.
     VQmtCharacter* second = VQmtCharacter::Create(mManager, "d");
-    EXPECT_EQ(383, OwnPropertyCount(*second));
+    EXPECT_EQ(386, OwnPropertyCount(*second));
 }
 
 TEST_F(CharacterTest, LinksMoveNodeEntriesAndLinkConnections)

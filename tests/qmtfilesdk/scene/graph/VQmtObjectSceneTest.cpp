@@ -51,8 +51,10 @@ TEST_F(ObjectTest, Names)
     node->SetName("Sphere");
     EXPECT_STREQ(node->GetName(), "Sphere");
     EXPECT_STREQ(node->GetInitialName(), "ns:Cube");
+    // The initial name changes alone: the name in use stays.
     node->SetInitialName("Box");
-    EXPECT_STREQ(node->GetName(), "Box");
+    EXPECT_STREQ(node->GetInitialName(), "Box");
+    EXPECT_STREQ(node->GetName(), "Sphere");
 
     struct Case
     {

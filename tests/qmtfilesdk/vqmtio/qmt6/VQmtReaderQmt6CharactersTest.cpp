@@ -110,7 +110,20 @@ TEST_F(ReaderQmt6CharactersTest, CharacterConstraintsAndPosesReadBackEqual)
 
     qmt6test::ExpectRoundTrip(
         *manager, *scene, [&](VQmtWriterQmt6::EExportMode mode, const char* name) { return WriteMode(mode, name); },
-        [&](VQmtScene& target) { EXPECT_EQ(scene->GetCharacterPoseCount(), target.GetCharacterPoseCount()); });
+        [&](VQmtScene& target) {
+            EXPECT_EQ(scene->GetCharacterPoseCount(), target.GetCharacterPoseCount());
+            // The character's switches are read, not dropped.
+            ASSERT_EQ(target.GetCharacterCount(), 1);
+            const VQmtCharacter* read = target.GetCharacter(0);
+            for (const auto& [name, expected] :
+                 {std::pair{"Characterize", true}, std::pair{"LockXForm", false}, std::pair{"LockPick", false}}) {
+                VQmtProperty property = read->FindProperty(name);
+                ASSERT_TRUE(property.IsValid()) << name;
+                bool value = !expected;
+                EXPECT_TRUE(property.Get(&value, eQmtBool)) << name;
+                EXPECT_EQ(value, expected) << name;
+            }
+        });
 }
 
 // The files under seeds/ with takes and characters were written by the

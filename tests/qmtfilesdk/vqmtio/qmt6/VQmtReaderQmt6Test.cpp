@@ -134,6 +134,46 @@ TEST_F(ReaderQmt6Test, HierarchyWithUserPropertiesReadsBackEqualInEveryMode)
     }
 }
 
+// Animatable user numbers carry their limits after the value, an integer's
+// as integers: every kind of file gives them back.
+TEST_F(ReaderQmt6Test, UserNumberLimitsReadBackInEveryMode)
+{
+    VQmtNode* node = AddNode("Dial");
+    AddUserProperties(node, 0);
+    struct Limits
+    {
+        const char* mName;
+        double mMin;
+        double mMax;
+    };
+    const Limits kLimits[] = {{"Steps", -3, 40}, {"Weight", -0.5, 12.25}};
+    for (const Limits& limits : kLimits) {
+        VQmtProperty property = node->FindProperty(limits.mName);
+        ASSERT_TRUE(property.IsValid()) << limits.mName;
+        property.SetMinLimit(limits.mMin);
+        property.SetMaxLimit(limits.mMax);
+    }
+    PrepareForReadBack(*scene);
+    for (VQmtWriterQmt6::EExportMode mode :
+         {VQmtWriterQmt6::eBINARY, VQmtWriterQmt6::eASCII, VQmtWriterQmt6::eENCRYPTED}) {
+        SCOPED_TRACE(mode);
+        const std::string path = Path("limits" + std::to_string(mode) + ".qmt");
+        WriteWithPassword(path, mode, mode == VQmtWriterQmt6::eENCRYPTED ? "secret" : "");
+        VQmtScene* target = NewScene();
+        ASSERT_TRUE(ReadFile(path, target, mode == VQmtWriterQmt6::eENCRYPTED ? "secret" : ""));
+        VQmtNode* read = target->GetRootNode()->GetChild(0);
+        ASSERT_NE(read, nullptr);
+        for (const Limits& limits : kLimits) {
+            VQmtProperty property = read->FindProperty(limits.mName);
+            ASSERT_TRUE(property.IsValid()) << limits.mName;
+            EXPECT_TRUE(property.HasMinLimit()) << limits.mName;
+            EXPECT_TRUE(property.HasMaxLimit()) << limits.mName;
+            EXPECT_EQ(property.GetMinLimit(), limits.mMin) << limits.mName;
+            EXPECT_EQ(property.GetMaxLimit(), limits.mMax) << limits.mName;
+        }
+    }
+}
+
 TEST_F(ReaderQmt6Test, WrongPasswordFailsAndLeavesTheTargetAsItWas)
 {
     BuildHierarchy();

@@ -312,6 +312,34 @@ TEST_F(WriterQmt6Test, ObjectsOfSubDocumentsAreWrittenUnderTheirPathAndGivenBack
     EXPECT_EQ(connections.back(), od);
 }
 
+// Names that the caller gave after creation stay as they were, and so do
+// the initial names: the root node's, and those of the objects a write
+// moves out of a sub-document and back.
+TEST_F(WriterQmt6Test, AWriteKeepsTheNamesAndInitialNamesItFinds)
+{
+    VQmtNode* root = scene->GetRootNode();
+    ASSERT_NE(root, nullptr);
+    const std::string rootInitial = root->GetInitialName();
+    root->SetName("MyRoot");
+    AddNode("Child");
+    VQmtDocument* props = VQmtDocument::Create(scene, "Props");
+    VQmtNode* cube = VQmtNode::Create(props, "Cube");
+    cube->SetName("Box");
+
+    std::vector<std::vector<char>> written;
+    for (const char* name : {"first.qmt", "second.qmt"}) {
+        SCOPED_TRACE(name);
+        const std::string path = Path(name);
+        ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt6::eASCII));
+        written.push_back(Bytes(path));
+        EXPECT_STREQ(root->GetName(), "MyRoot");
+        EXPECT_EQ(root->GetInitialName(), rootInitial);
+        EXPECT_STREQ(cube->GetName(), "Box");
+        EXPECT_STREQ(cube->GetInitialName(), "Cube");
+    }
+    EXPECT_TRUE(written[0] == written[1]);
+}
+
 // A property with a source, nested or not, gets its "Connect" records after
 // its object's own; objects whose properties have no source get none.
 TEST_F(WriterQmt6Test, PropertySourcesAreWrittenAfterTheirObjectsConnection)
