@@ -2,7 +2,7 @@
 // to the last bit, infinite coordinates, a spot light's cone angle, and
 // the relative names of media files.
 #include "Qmt6ReadBack.h"
-#include "Qmt6WriterFixture.h"
+#include "Qmt6RecordFileFixture.h"
 
 #include "SceneComparison.h"
 #include "object/datatypes/QmtDataTypes.h"
@@ -21,7 +21,7 @@
 #include <unistd.h>
 
 namespace {
-class ReaderQmt6ValuesTest : public Qmt6WriterFixture
+class ReaderQmt6ValuesTest : public Qmt6RecordFileFixture
 {
 protected:
     std::string Write(VQmtWriterQmt6::EExportMode mode, const char* name)
@@ -90,6 +90,34 @@ TEST_F(ReaderQmt6ValuesTest, SpotLightConeAngleKeepsItsPrecision)
             ASSERT_NE(read, nullptr);
             EXPECT_EQ(angle, read->ConeAngle.Get());
         });
+}
+
+// The light records of other writers: the cone angle read as a double.
+TEST_F(ReaderQmt6ValuesTest, LightRecordConeAngleIsADouble)
+{
+    const double angle = 33.123456789012345;
+    ReadRecords({"Model", "NodeAttribute"}, [&](VQmt& file) {
+        file.FieldWriteBegin("Model");
+        file.FieldWriteC("Model::Spot");
+        file.FieldWriteC("Light");
+        file.FieldWriteBlockBegin();
+        file.FieldWriteI("LightTypeVersion", 202);
+        const double values[] = {angle, angle + 1.0, angle + 2.0};
+        file.FieldWriteDn("ConeAngle", &values[0], 1);
+        file.FieldWriteDn("Intensity", &values[1], 1);
+        file.FieldWriteDn("Fog", &values[2], 1);
+        file.FieldWriteI("LightType", VQmtLight::eSpot);
+        file.FieldWriteBlockEnd();
+        file.FieldWriteEnd();
+    });
+    VQmtLight* light = nullptr;
+    for (int i = 0; i < scene->GetNodeCount() && light == nullptr; ++i)
+        light = scene->GetNode(i)->GetLight();
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(VQmtLight::eSpot, light->GetLightType());
+    EXPECT_EQ(angle, light->ConeAngle.Get());
+    EXPECT_EQ(angle + 1.0, light->Intensity.Get());
+    EXPECT_EQ(angle + 2.0, light->Fog.Get());
 }
 
 // Infinite control-point coordinates are written as infinities, the way
