@@ -237,8 +237,8 @@ const char* VQmt::GetRelativePath(const char* path)
 const char* VQmt::GetRelativeFilePath(const char* path)
 {
     VQmtImpl& d = *mImpl;
-    d.mResult = ::GetRelativeFilePath(
-        LocalForm(WithSlash(d.mFolder.IsEmpty() ? VGetCurrentDirectory() : d.mFolder)), LocalForm(path));
+    d.mResult = ::GetRelativeFilePath(LocalForm(WithSlash(d.mFolder.IsEmpty() ? VGetCurrentDirectory() : d.mFolder)),
+                                      LocalForm(path));
     return d.mResult;
 }
 

@@ -200,7 +200,8 @@ int VQmtFieldList::LineOf(long position)
     int line = 1;
     char chunk[8192];
     for (long left = position; left > 0;) {
-        const unsigned long wanted = static_cast<unsigned long>(left < static_cast<long>(sizeof(chunk)) ? left : sizeof(chunk));
+        const unsigned long wanted =
+            static_cast<unsigned long>(left < static_cast<long>(sizeof(chunk)) ? left : sizeof(chunk));
         const unsigned long got = mFile->Read(chunk, wanted);
         if (got == 0)
             break;
@@ -339,8 +340,8 @@ void VQmtFieldList::FillBuffer()
                 if (depth == 0) {
                     char marker[32];
                     const int markerLength = std::snprintf(marker, sizeof(marker), " %ld@", textPosition + at + 1);
-                    ok = AppendText(" ", 1) && AddPiece(textPosition + cursor) && AppendText(text + cursor, at - cursor) &&
-                         AppendText(marker, markerLength);
+                    ok = AppendText(" ", 1) && AddPiece(textPosition + cursor) &&
+                         AppendText(text + cursor, at - cursor) && AppendText(marker, markerLength);
                     openedAt = textPosition + at;
                 }
                 cursor = at + 1;

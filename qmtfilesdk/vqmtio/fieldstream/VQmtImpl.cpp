@@ -1434,7 +1434,8 @@ const long long* VQmt::VQmtImpl::FieldReadArrayLL(int& count)
     count = 0;
     if (!ArrayMatches(d, 'l'))
         return EmptyArray<long long>();
-    const long long* elements = Finish(d.mReadInstance->GetValueArrayLL(d.mReadValueIndex, d.mSwap, d.mCurrentList), count);
+    const long long* elements =
+        Finish(d.mReadInstance->GetValueArrayLL(d.mReadValueIndex, d.mSwap, d.mCurrentList), count);
     CheckArray(d.mReadValueIndex++, count);
     return elements;
 }
@@ -1456,7 +1457,8 @@ const unsigned char* VQmt::VQmtImpl::FieldReadArrayBytes(int& count)
     count = 0;
     if (!ArrayMatches(d, 'c'))
         return EmptyArray<unsigned char>();
-    const unsigned char* elements = Finish(d.mReadInstance->GetValueArrayBytes(d.mReadValueIndex, d.mSwap, d.mCurrentList), count);
+    const unsigned char* elements =
+        Finish(d.mReadInstance->GetValueArrayBytes(d.mReadValueIndex, d.mSwap, d.mCurrentList), count);
     CheckArray(d.mReadValueIndex++, count);
     return elements;
 }

@@ -372,8 +372,8 @@ TEST(VQmtAscii, NumbersReadBackAsTheSameNumber)
                               std::numeric_limits<double>::infinity(),
                               -std::numeric_limits<double>::infinity()};
     // Floats below the smallest normal float read as 0, as they always did.
-    const float floats[] = {1.0f / 3, 0.1f, 1e-7f, std::numeric_limits<float>::max(), -0.0f,
-                            std::numeric_limits<float>::infinity()};
+    const float floats[] = {
+        1.0f / 3, 0.1f, 1e-7f, std::numeric_limits<float>::max(), -0.0f, std::numeric_limits<float>::infinity()};
     const size_t doubleCount = sizeof(doubles) / sizeof(doubles[0]);
     const size_t floatCount = sizeof(floats) / sizeof(floats[0]);
     TempDir dir;
@@ -402,15 +402,14 @@ TEST(VQmtAscii, NumbersReadBackAsTheSameNumber)
         ASSERT_TRUE(file.ProjectClose());
     }
     const std::string text = ReadAll(path);
-    EXPECT_NE(std::string::npos, text.find("Doubles: 0.3333333333333333,0.1,-123456789.12345679,1.7976931348623157e+308,"))
+    EXPECT_NE(std::string::npos,
+              text.find("Doubles: 0.3333333333333333,0.1,-123456789.12345679,1.7976931348623157e+308,"))
         << text;
     EXPECT_NE(std::string::npos, text.find("2.2250738585072014e-308,1e-310,5e-324,-0,")) << text;
     EXPECT_NE(std::string::npos, text.find(",-inf\n")) << text;
     EXPECT_NE(std::string::npos, text.find("Floats: 0.33333334,0.1,1e-07,")) << text;
 
-    const auto same = [](auto expected, auto actual) {
-        return std::memcmp(&expected, &actual, sizeof(expected)) == 0;
-    };
+    const auto same = [](auto expected, auto actual) { return std::memcmp(&expected, &actual, sizeof(expected)) == 0; };
     VQmt reader;
     ASSERT_TRUE(reader.ProjectOpen(path.c_str(), false, true, nullptr));
     ASSERT_TRUE(reader.FieldReadBegin("Doubles"));

@@ -271,9 +271,24 @@ TEST(VQmtDamagedFile, AsciiValuesThatAreNotNumbers)
         std::function<void(VQmt&)> read;
     } const cases[] = {
         {"an integer", "Scalars: 34", "Scalars: #4", [](VQmt& f) { f.FieldReadI(); }},
-        {"a double", ",5.5,", ",#.#,", [](VQmt& f) { f.FieldReadI(); f.FieldReadD(); }},
-        {"a 64-bit integer", ",78,", ",7#,", [](VQmt& f) { f.FieldReadI(); f.FieldReadD(); f.FieldReadLL(); }},
-        {"a float", ",0.25", ",0.2#", [](VQmt& f) { f.FieldReadI(); f.FieldReadD(); f.FieldReadLL(); f.FieldReadF(); }},
+        {"a double", ",5.5,", ",#.#,",
+         [](VQmt& f) {
+             f.FieldReadI();
+             f.FieldReadD();
+         }},
+        {"a 64-bit integer", ",78,", ",7#,",
+         [](VQmt& f) {
+             f.FieldReadI();
+             f.FieldReadD();
+             f.FieldReadLL();
+         }},
+        {"a float", ",0.25", ",0.2#",
+         [](VQmt& f) {
+             f.FieldReadI();
+             f.FieldReadD();
+             f.FieldReadLL();
+             f.FieldReadF();
+         }},
         {"an array element", "a: 1.5,2.5", "a: 1.5,#.5",
          [](VQmt& f) {
              int count = 0;
@@ -348,8 +363,8 @@ TEST(VQmtDamagedFile, AsciiFileEndingInsideABlock)
         EXPECT_FALSE(file.ProjectOpen(path.c_str(), false, true, nullptr));
         EXPECT_EQ(VQmt::eFileCorrupted, file.GetLastErrorID());
         const std::string error = file.GetLastErrorString();
-        EXPECT_NE(std::string::npos, error.find("the file ends at line " +
-                                                std::to_string(std::count(cut.begin(), cut.end(), '\n') + 1)))
+        EXPECT_NE(std::string::npos,
+                  error.find("the file ends at line " + std::to_string(std::count(cut.begin(), cut.end(), '\n') + 1)))
             << error;
         EXPECT_NE(std::string::npos, error.find("inside the block that " + opened + " opens")) << error;
     }

@@ -106,8 +106,8 @@ TEST_F(ReaderQmt6DamageTest, TheUndamagedFileReads)
 TEST_F(ReaderQmt6DamageTest, NumbersMadeUnreadableFailTheReadAtTheirLine)
 {
     const std::string text = WrittenText();
-    for (const char* what : {"Vertices: ", "PolygonVertexIndex: ", "Property: \"Lcl Translation\"",
-                             "GeometryVersion: "}) {
+    for (const char* what :
+         {"Vertices: ", "PolygonVertexIndex: ", "Property: \"Lcl Translation\"", "GeometryVersion: "}) {
         SCOPED_TRACE(what);
         if (text.find(what) == std::string::npos) {
             ADD_FAILURE() << "the file has no " << what;

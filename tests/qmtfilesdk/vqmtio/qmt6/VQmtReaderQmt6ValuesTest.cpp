@@ -49,8 +49,8 @@ protected:
 TEST_F(ReaderQmt6ValuesTest, DoublesComeBackToTheLastBit)
 {
     VQmtNode* node = AddNode("Holder");
-    const double values[] = {1.0 / 3, std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
-                             1e-310, std::numeric_limits<double>::min()};
+    const double values[] = {1.0 / 3, std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(), 1e-310,
+                             std::numeric_limits<double>::min()};
     int n = 0;
     for (double value : values) {
         const std::string name = "Value" + std::to_string(n++);
