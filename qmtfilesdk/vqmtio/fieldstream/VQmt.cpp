@@ -214,17 +214,31 @@ const char* VQmt::GetDataDirectory(bool create)
     return GetDirectory(create, ".qmp");
 }
 
+namespace {
+// A cleaned absolute path begins with "//"; taken as it is, that reads as
+// a network share, which no folder on the local disk shares a part with.
+// Both sides of a relative path are taken from a single "/".
+VString LocalForm(const char* path)
+{
+    if (path != nullptr && path[0] == '/' && path[1] == '/' && path[2] != '/')
+        return VString(path + 1);
+    return VString(path != nullptr ? path : "");
+}
+} // namespace
+
 const char* VQmt::GetRelativePath(const char* path)
 {
     VQmtImpl& d = *mImpl;
-    d.mResult = ::GetRelativePath(WithSlash(d.mFolder.IsEmpty() ? VGetCurrentDirectory() : d.mFolder), path);
+    d.mResult = ::GetRelativePath(LocalForm(WithSlash(d.mFolder.IsEmpty() ? VGetCurrentDirectory() : d.mFolder)),
+                                  LocalForm(path));
     return d.mResult;
 }
 
 const char* VQmt::GetRelativeFilePath(const char* path)
 {
     VQmtImpl& d = *mImpl;
-    d.mResult = ::GetRelativeFilePath(WithSlash(d.mFolder.IsEmpty() ? VGetCurrentDirectory() : d.mFolder), path);
+    d.mResult = ::GetRelativeFilePath(LocalForm(WithSlash(d.mFolder.IsEmpty() ? VGetCurrentDirectory() : d.mFolder)),
+                                      LocalForm(path));
     return d.mResult;
 }
 

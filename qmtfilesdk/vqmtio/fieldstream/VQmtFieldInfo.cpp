@@ -88,7 +88,7 @@ unsigned char AsciiElement<unsigned char>(const VQmtFieldInstance& in, int j)
 
 VQmtFieldInfo::VQmtFieldInfo()
     : mBlock(nullptr), mValueCount(0), mValueOffsets(nullptr), mValueLengths(nullptr), mHeapTable(nullptr),
-      mOwnsBlock(false), mExtensionPosition(0), mScratch(nullptr), mScratchSize(0)
+      mOwnsBlock(false), mExtensionPosition(0), mPosition(-1), mScratch(nullptr), mScratchSize(0)
 {
 }
 
@@ -200,6 +200,28 @@ bool VQmtFieldInfo::SetBufferValues(int count, int byteLength, char* block, bool
     return true;
 }
 
+namespace {
+// Whether the whole text is one number as the formatted print writes them
+// (signs, decimals, exponents, "inf" and "nan" included).
+bool IsNumberText(const char* text)
+{
+    if (!text)
+        return true;
+    char* end = nullptr;
+    std::strtod(text, &end);
+    if (end == text)
+        return false;
+    while (*end == ' ' || *end == '\t')
+        ++end;
+    return *end == 0;
+}
+} // namespace
+
+bool VQmtFieldInfo::IsNumber(int index) const
+{
+    return mBlock || IsNumberText(GetText(index));
+}
+
 int VQmtFieldInfo::GetValueCount() const
 {
     return mBlock ? mValueCount : static_cast<int>(mTextOffsets.size());
@@ -297,10 +319,8 @@ double VQmtFieldInfo::GetValueD(int index, bool swap) const
         const char* text = GetText(index);
         if (!text)
             return 0.0;
-        const double value = std::atof(text);
-        if (value != 0.0 && std::logb(value) < -1021)
-            return 0.0;
-        return value;
+        // Every double comes back as written, the smallest ones included.
+        return std::strtod(text, nullptr);
     }
     int length = 0;
     const unsigned char* data = GetData(index, &length);
@@ -537,6 +557,7 @@ VQmtFieldArray<T> VQmtFieldInfo::GetASCIIArrayValue(int index, VQmtFieldList* li
     if (!text || !list || std::sscanf(text, "*%d", &count) != 1 || count < 1 || mExtensionPosition <= 0)
         return result;
     VQmtFieldList block(list->GetFile(), mExtensionPosition, false, false, nullptr);
+    block.SetInsideBlock(true);
     if (!block.Parse() || block.GetFieldCount() != 1)
         return result;
     VQmtField* field = block.GetField(0);
@@ -545,6 +566,14 @@ VQmtFieldArray<T> VQmtFieldInfo::GetASCIIArrayValue(int index, VQmtFieldList* li
     VQmtFieldInstance* values = field->GetInstance(0);
     if (!values || values->GetValueCount() != count)
         return result;
+    // An element that is not a number is damage, not a zero; bytes keep
+    // the older reading of a character.
+    if (!std::is_same<T, unsigned char>::value) {
+        for (int j = 0; j < count; ++j) {
+            if (!values->GetInfo()->IsNumber(j))
+                return result;
+        }
+    }
     unsigned char* out = NewScratch(static_cast<size_t>(count) * sizeof(T));
     if (!out)
         return result;

@@ -58,6 +58,14 @@ public:
     VQmtFieldArray<bool> GetValueArrayB(int index, bool swap, VQmtFieldList* list);
     VQmtFieldArray<unsigned char> GetValueArrayBytes(int index, bool swap, VQmtFieldList* list);
 
+    // ASCII values: whether value `index` is a number as a whole (binary
+    // values and missing ones always are: their reads need no text).
+    bool IsNumber(int index) const;
+
+    // Where the record's text begins in the file (ASCII), -1 when unknown.
+    void SetPosition(long position) { mPosition = position; }
+    long GetPosition() const { return mPosition; }
+
     void SetExtensionPosition(int position) { mExtensionPosition = position; }
     int GetExtensionPosition() const { return mExtensionPosition; }
 
@@ -100,6 +108,7 @@ private:
     int* mHeapTable;
     bool mOwnsBlock;
     int mExtensionPosition;
+    long mPosition;
     unsigned char* mScratch;
     size_t mScratchSize;
 };

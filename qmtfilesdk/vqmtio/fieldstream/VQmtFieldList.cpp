@@ -6,6 +6,7 @@
 #include "vqmtio/fieldstream/VQmtField.h"
 #include "vqmtio/fieldstream/VQmtFieldInstance.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -60,7 +61,7 @@ VQmtFieldList::VQmtFieldList(VChainedFile* file, int startPosition, bool binary,
                              int borrowedCapacity)
     : mCurrentField(0), mFields(20), mFile(file), mStartPosition(startPosition), mBinary(binary), mSwap(swap),
       mBuffer(nullptr), mOwnsBuffer(true), mCapacity(0), mReadOffset(0), mLength(0), mBlockEnded(false),
-      mChild(nullptr), mParent(nullptr), mEndLimit(-1)
+      mChild(nullptr), mParent(nullptr), mEndLimit(-1), mInsideBlock(false)
 {
     if (!binary) {
         mBuffer = static_cast<char*>(QmtSdkMalloc(kAsciiInitialCapacity));
@@ -169,6 +170,7 @@ VQmtFieldList* VQmtFieldList::CreateChildFieldList(int position)
         return nullptr;
     // A nested block lies inside this list's extent.
     child->mEndLimit = mEndLimit;
+    child->mInsideBlock = true;
     child->SetParentFieldList(this);
     mChild = child;
     return child;
@@ -187,6 +189,38 @@ long VQmtFieldList::GetFileSize()
     const long size = mFile->GetPosition();
     mFile->SetPosition(saved);
     return size;
+}
+
+int VQmtFieldList::LineOf(long position)
+{
+    if (!mFile || position <= 0)
+        return 1;
+    const long saved = mFile->GetPosition();
+    mFile->SetPosition(0);
+    int line = 1;
+    char chunk[8192];
+    for (long left = position; left > 0;) {
+        const unsigned long wanted =
+            static_cast<unsigned long>(left < static_cast<long>(sizeof(chunk)) ? left : sizeof(chunk));
+        const unsigned long got = mFile->Read(chunk, wanted);
+        if (got == 0)
+            break;
+        for (unsigned long i = 0; i < got; ++i)
+            line += chunk[i] == '\n' ? 1 : 0;
+        left -= static_cast<long>(got);
+    }
+    mFile->SetPosition(saved);
+    return line;
+}
+
+long VQmtFieldList::PositionOfText(int offset) const
+{
+    auto after = std::upper_bound(mPieces.begin(), mPieces.end(), offset,
+                                  [](int value, const std::pair<int, long>& piece) { return value < piece.first; });
+    if (after == mPieces.begin())
+        return mStartPosition;
+    --after;
+    return after->second + (offset - after->first);
 }
 
 int VQmtFieldList::PeakFieldName(const char* text, int index) const
@@ -225,6 +259,16 @@ bool VQmtFieldList::ReserveText(int length)
     return true;
 }
 
+bool VQmtFieldList::AddPiece(long position)
+{
+    try {
+        mPieces.emplace_back(mLength, position);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 bool VQmtFieldList::AppendText(const char* text, int length)
 {
     if (!ReserveText(length))
@@ -247,14 +291,27 @@ void VQmtFieldList::FillBuffer()
     mReadOffset = 0;
     mLength = 0;
     mBuffer[0] = 0;
+    mPieces.clear();
     int depth = 0;
+    // Where the nested block that is open at this level began.
+    long openedAt = -1;
     char piece[kLinePieceSize];
     int braces[kLinePieceSize];
 
     while (!mBlockEnded) {
         const long position = mFile->GetPosition();
-        if (!mFile->ReadString(piece, kLinePieceSize))
+        if (!mFile->ReadString(piece, kLinePieceSize)) {
+            // The file ends: a block still open is cut off.
+            if (depth > 0 || mInsideBlock) {
+                const long opened = depth > 0 ? openedAt : mStartPosition - 1;
+                char text[160];
+                std::snprintf(text, sizeof(text),
+                              "File is corrupted: the file ends at line %d inside the block that line %d opens",
+                              LineOf(position), LineOf(opened));
+                mParseError = text;
+            }
             break;
+        }
         const int pieceLength = static_cast<int>(strnlen(piece, kLinePieceSize - 1));
         int skip = 0;
         while (skip < pieceLength && IsBlank(piece[skip]))
@@ -283,8 +340,9 @@ void VQmtFieldList::FillBuffer()
                 if (depth == 0) {
                     char marker[32];
                     const int markerLength = std::snprintf(marker, sizeof(marker), " %ld@", textPosition + at + 1);
-                    ok = AppendText(" ", 1) && AppendText(text + cursor, at - cursor) &&
-                         AppendText(marker, markerLength);
+                    ok = AppendText(" ", 1) && AddPiece(textPosition + cursor) &&
+                         AppendText(text + cursor, at - cursor) && AppendText(marker, markerLength);
+                    openedAt = textPosition + at;
                 }
                 cursor = at + 1;
                 ++depth;
@@ -299,7 +357,8 @@ void VQmtFieldList::FillBuffer()
         if (!ok)
             break;
         if (!mBlockEnded && depth == 0) {
-            if (!AppendText(" ", 1) || !AppendText(text + cursor, textLength - cursor))
+            if (!AppendText(" ", 1) || !AddPiece(textPosition + cursor) ||
+                !AppendText(text + cursor, textLength - cursor))
                 break;
         }
     }
@@ -370,6 +429,8 @@ void VQmtFieldList::AsciiRewind()
     mReadOffset = 0;
     mLength = 0;
     mBuffer[0] = 0;
+    mPieces.clear();
+    mParseError.clear();
 }
 
 bool VQmtFieldList::AsciiNextToken(char** token, char* delimiter, bool* emptyQuotes)
@@ -424,6 +485,10 @@ bool VQmtFieldList::AsciiParse()
         case ':':
             currentName = token;
             currentField = AddField(token);
+            // Where the record begins, to name its line when a value of it
+            // turns out damaged.
+            if (currentField && currentField->GetCurrent())
+                currentField->GetCurrent()->GetInfo()->SetPosition(PositionOfText(static_cast<int>(token - mBuffer)));
             break;
         case '@':
         {
@@ -442,7 +507,7 @@ bool VQmtFieldList::AsciiParse()
             break;
         }
     }
-    return true;
+    return mParseError.empty();
 }
 
 bool VQmtFieldList::AsciiSetPositionToFirstBlock(const char* name)
@@ -467,6 +532,7 @@ bool VQmtFieldList::AsciiSetPositionToFirstBlock(const char* name)
             if (haveName && name && std::strcmp(firstName.Buffer(), name) == 0 && position > mStartPosition &&
                 position <= INT_MAX) {
                 mStartPosition = static_cast<int>(position);
+                mInsideBlock = true;
                 result = true;
             }
             break;

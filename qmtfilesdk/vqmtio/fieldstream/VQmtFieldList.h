@@ -2,6 +2,10 @@
 
 #include "base/containers/VCharPtrSet.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 class VChainedFile;
 class VQmtField;
 
@@ -49,6 +53,15 @@ public:
     // end of text, LF, CR, '"', ',' and '@'; -1 when there is none.
     int PeakFieldName(const char* text, int index) const;
 
+    // ASCII lists: the list is a nested block, so its text ends with the
+    // block's closing brace (child lists are; a section's list is not).
+    void SetInsideBlock(bool inside) { mInsideBlock = inside; }
+    // Why the last Parse failed, with the line concerned; empty when it did
+    // not fail or the reason is not known.
+    const std::string& GetParseError() const { return mParseError; }
+    // The line (from 1) of the file that holds the position.
+    int LineOf(long position);
+
     VChainedFile* GetFile() const { return mFile; }
     int GetStartPosition() const { return mStartPosition; }
     bool IsBinary() const { return mBinary; }
@@ -71,6 +84,8 @@ private:
     bool BinarySetPositionToFirstBlock(const char* name, int& after);
     void FillBuffer();
     bool AppendText(const char* text, int length);
+    // Notes that the text appended next comes from that file position.
+    bool AddPiece(long position);
     bool ReserveText(int length);
     // Tokenises one item at the read offset; see the source for the rules.
     int ParseLine(char* text, int* tokenStart, int* tokenEnd, char* delimiter, bool* emptyQuotes) const;
@@ -83,6 +98,8 @@ private:
     bool ReadRecordHeader(unsigned int* endOffset, unsigned int* valueCount, unsigned int* valueBytes, char* name);
     long GetFileSize();
     void FreeBuffer();
+    // The file position of the text at an offset of the collected text.
+    long PositionOfText(int offset) const;
 
     int mCurrentField;
     VCharPtrSet mFields;
@@ -100,4 +117,9 @@ private:
     VQmtFieldList* mParent;
     // Record end offsets of this list may not pass this position (-1: the file size).
     long mEndLimit;
+    bool mInsideBlock;
+    std::string mParseError;
+    // ASCII: where each piece of the collected text starts, as (offset in
+    // the text, file position), in order.
+    std::vector<std::pair<int, long>> mPieces;
 };

@@ -161,8 +161,8 @@ bool VQmt::ProjectReadExtendedHeader(int& position, VQmtFileHeaderInfo* info)
         return true;
     }
     if (!list->Parse()) {
+        d.SetError(eFileCorrupted, list->GetParseError().empty() ? nullptr : list->GetParseError().c_str());
         delete list;
-        d.SetError(eFileCorrupted);
         return false;
     }
     VQmtFieldList* savedList = d.mCurrentList;

@@ -14,6 +14,7 @@
 #include "vqmtio/fieldstream/VQmtFieldZlibConsumer.h"
 #include "vqmtio/fieldstream/VQmtFormat.h"
 
+#include <charconv>
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
@@ -45,14 +46,31 @@ const char* const kTextTooLong = "Write field error : Text too long";
 // The longest text value.
 const size_t kMaxText = 0x7FFFFFF0u;
 
+// The shortest text that reads back as the same number ("inf", "-inf" and
+// "nan" for the values that are not finite, as a formatted print writes
+// them); the text is ended by a NUL. Returns its length.
+template <class T>
+int FormatShortest(char* out, size_t size, T value)
+{
+    if (size == 0)
+        return 0;
+    const std::to_chars_result result = std::to_chars(out, out + size - 1, value);
+    if (result.ec != std::errc()) {
+        out[0] = 0;
+        return 0;
+    }
+    *result.ptr = 0;
+    return static_cast<int>(result.ptr - out);
+}
+
 // ASCII forms of one array element.
 int FormatElement(char* out, size_t size, const double* v)
 {
-    return std::snprintf(out, size, "%.15g", *v);
+    return FormatShortest(out, size, *v);
 }
 int FormatElement(char* out, size_t size, const float* v)
 {
-    return std::snprintf(out, size, "%.7g", static_cast<double>(*v));
+    return FormatShortest(out, size, *v);
 }
 int FormatElement(char* out, size_t size, const int* v)
 {
@@ -491,7 +509,10 @@ void VQmt::VQmtImpl::ASCIIWriteScalar(const char* text, int length)
 
 int VQmt::VQmtImpl::ASCIIFormatScalar(char* text, size_t size, double value) const
 {
-    return std::snprintf(text, size, "%s%.15g", mWriteValueIndex > 1 ? "," : "", value);
+    int length = 0;
+    if (mWriteValueIndex > 1)
+        text[length++] = ',';
+    return length + FormatShortest(text + length, size - static_cast<size_t>(length), value);
 }
 
 int VQmt::VQmtImpl::ASCIIFormatScalar(char* text, size_t /*size: room for 12 characters*/, int value) const
@@ -755,9 +776,11 @@ void VQmt::VQmtImpl::FieldWriteF(float value)
     if (mBinary) {
         BinaryWriteScalar<float>('F', value);
     } else {
-        char text[400];
-        const int length =
-            std::snprintf(text, sizeof(text), "%s%f", mWriteValueIndex > 1 ? "," : "", static_cast<double>(value));
+        char text[48];
+        int length = 0;
+        if (mWriteValueIndex > 1)
+            text[length++] = ',';
+        length += FormatShortest(text + length, sizeof(text) - static_cast<size_t>(length), value);
         ASCIIWriteScalar(text, length);
     }
     CheckLayerError();
@@ -1192,7 +1215,8 @@ bool VQmt::VQmtImpl::FieldReadBlockBegin()
     if (!child->Parse()) {
         // A block that cannot be read is not entered: the caller, told so,
         // goes on where it was and ends no block.
-        d.SetError(eFileCorrupted);
+        if (d.mError.GetLastErrorID() != eFileCorrupted)
+            d.SetError(eFileCorrupted, child->GetParseError().empty() ? nullptr : child->GetParseError().c_str());
         FieldReadBlockEnd();
         return false;
     }
@@ -1232,28 +1256,76 @@ const char* VQmt::VQmtImpl::FieldReadC()
     return d.mReadInstance->GetValueC(d.mReadValueIndex++, d.mSwap);
 }
 
+void VQmt::VQmtImpl::ReportDamage(const char* what)
+{
+    if (mError.GetLastErrorID() == eFileCorrupted)
+        return;
+    const VQmtFieldInfo* info = mReadInstance ? mReadInstance->GetInfo() : nullptr;
+    const int line = mCurrentList && info ? mCurrentList->LineOf(info->GetPosition()) : 0;
+    const char* name = mCurrentList ? mCurrentList->GetFieldName(mCurrentList->GetCurrentFieldIndex()) : nullptr;
+    char text[256];
+    std::snprintf(text, sizeof(text), "File is corrupted: line %d: %s of \"%.60s\"", line, what, name ? name : "");
+    SetError(eFileCorrupted, text);
+}
+
+void VQmt::VQmtImpl::CheckNumber(int index)
+{
+    if (mBinary || !mReadInstance || mReadInstance->GetInfo()->IsNumber(index))
+        return;
+    char what[96];
+    std::snprintf(what, sizeof(what), "\"%.40s\" is not a number, in value %d", mReadInstance->GetValueC(index),
+                  index + 1);
+    ReportDamage(what);
+}
+
+void VQmt::VQmtImpl::CheckArray(int index, int count)
+{
+    if (mBinary || !mReadInstance || count > 0)
+        return;
+    // An array read gives nothing: damage unless the file says it is empty.
+    int claimed = 0;
+    if (std::sscanf(mReadInstance->GetValueC(index), "*%d", &claimed) == 1 && claimed == 0)
+        return;
+    char what[96];
+    std::snprintf(what, sizeof(what), "the array \"%.20s\" does not hold its numbers, in value %d",
+                  mReadInstance->GetValueC(index), index + 1);
+    ReportDamage(what);
+}
+
 int VQmt::VQmtImpl::FieldReadI()
 {
     VQmtImpl& d = *this;
-    return d.mReadInstance ? d.mReadInstance->GetValueI(d.mReadValueIndex++, d.mSwap) : 0;
+    if (!d.mReadInstance)
+        return 0;
+    CheckNumber(d.mReadValueIndex);
+    return d.mReadInstance->GetValueI(d.mReadValueIndex++, d.mSwap);
 }
 
 long long VQmt::VQmtImpl::FieldReadLL()
 {
     VQmtImpl& d = *this;
-    return d.mReadInstance ? d.mReadInstance->GetValueLL(d.mReadValueIndex++, d.mSwap) : 0;
+    if (!d.mReadInstance)
+        return 0;
+    CheckNumber(d.mReadValueIndex);
+    return d.mReadInstance->GetValueLL(d.mReadValueIndex++, d.mSwap);
 }
 
 float VQmt::VQmtImpl::FieldReadF()
 {
     VQmtImpl& d = *this;
-    return d.mReadInstance ? d.mReadInstance->GetValueF(d.mReadValueIndex++, d.mSwap) : 0.0f;
+    if (!d.mReadInstance)
+        return 0.0f;
+    CheckNumber(d.mReadValueIndex);
+    return d.mReadInstance->GetValueF(d.mReadValueIndex++, d.mSwap);
 }
 
 double VQmt::VQmtImpl::FieldReadD()
 {
     VQmtImpl& d = *this;
-    return d.mReadInstance ? d.mReadInstance->GetValueD(d.mReadValueIndex++, d.mSwap) : 0.0;
+    if (!d.mReadInstance)
+        return 0.0;
+    CheckNumber(d.mReadValueIndex);
+    return d.mReadInstance->GetValueD(d.mReadValueIndex++, d.mSwap);
 }
 
 int VQmt::VQmtImpl::FieldReadNumbers(double* values, int count)
@@ -1261,6 +1333,8 @@ int VQmt::VQmtImpl::FieldReadNumbers(double* values, int count)
     if (!mReadInstance || !values || count <= 0)
         return 0;
     const int read = mReadInstance->GetInfo()->GetNumbers(mReadValueIndex, count, mSwap, values);
+    for (int i = 0; i < read; ++i)
+        CheckNumber(mReadValueIndex + i);
     mReadValueIndex += read;
     return read;
 }
@@ -1327,7 +1401,9 @@ const double* VQmt::VQmtImpl::FieldReadArrayD(int& count)
     count = 0;
     if (!ArrayMatches(d, 'd'))
         return EmptyArray<double>();
-    return Finish(d.mReadInstance->GetValueArrayD(d.mReadValueIndex++, d.mSwap, d.mCurrentList), count);
+    const double* elements = Finish(d.mReadInstance->GetValueArrayD(d.mReadValueIndex, d.mSwap, d.mCurrentList), count);
+    CheckArray(d.mReadValueIndex++, count);
+    return elements;
 }
 
 const float* VQmt::VQmtImpl::FieldReadArrayF(int& count)
@@ -1336,7 +1412,9 @@ const float* VQmt::VQmtImpl::FieldReadArrayF(int& count)
     count = 0;
     if (!ArrayMatches(d, 'f'))
         return EmptyArray<float>();
-    return Finish(d.mReadInstance->GetValueArrayF(d.mReadValueIndex++, d.mSwap, d.mCurrentList), count);
+    const float* elements = Finish(d.mReadInstance->GetValueArrayF(d.mReadValueIndex, d.mSwap, d.mCurrentList), count);
+    CheckArray(d.mReadValueIndex++, count);
+    return elements;
 }
 
 const int* VQmt::VQmtImpl::FieldReadArrayI(int& count)
@@ -1345,7 +1423,9 @@ const int* VQmt::VQmtImpl::FieldReadArrayI(int& count)
     count = 0;
     if (!ArrayMatches(d, 'i'))
         return EmptyArray<int>();
-    return Finish(d.mReadInstance->GetValueArrayI(d.mReadValueIndex++, d.mSwap, d.mCurrentList), count);
+    const int* elements = Finish(d.mReadInstance->GetValueArrayI(d.mReadValueIndex, d.mSwap, d.mCurrentList), count);
+    CheckArray(d.mReadValueIndex++, count);
+    return elements;
 }
 
 const long long* VQmt::VQmtImpl::FieldReadArrayLL(int& count)
@@ -1354,7 +1434,10 @@ const long long* VQmt::VQmtImpl::FieldReadArrayLL(int& count)
     count = 0;
     if (!ArrayMatches(d, 'l'))
         return EmptyArray<long long>();
-    return Finish(d.mReadInstance->GetValueArrayLL(d.mReadValueIndex++, d.mSwap, d.mCurrentList), count);
+    const long long* elements =
+        Finish(d.mReadInstance->GetValueArrayLL(d.mReadValueIndex, d.mSwap, d.mCurrentList), count);
+    CheckArray(d.mReadValueIndex++, count);
+    return elements;
 }
 
 const bool* VQmt::VQmtImpl::FieldReadArrayB(int& count)
@@ -1363,7 +1446,9 @@ const bool* VQmt::VQmtImpl::FieldReadArrayB(int& count)
     count = 0;
     if (!ArrayMatches(d, 'b'))
         return EmptyArray<bool>();
-    return Finish(d.mReadInstance->GetValueArrayB(d.mReadValueIndex++, d.mSwap, d.mCurrentList), count);
+    const bool* elements = Finish(d.mReadInstance->GetValueArrayB(d.mReadValueIndex, d.mSwap, d.mCurrentList), count);
+    CheckArray(d.mReadValueIndex++, count);
+    return elements;
 }
 
 const unsigned char* VQmt::VQmtImpl::FieldReadArrayBytes(int& count)
@@ -1372,7 +1457,10 @@ const unsigned char* VQmt::VQmtImpl::FieldReadArrayBytes(int& count)
     count = 0;
     if (!ArrayMatches(d, 'c'))
         return EmptyArray<unsigned char>();
-    return Finish(d.mReadInstance->GetValueArrayBytes(d.mReadValueIndex++, d.mSwap, d.mCurrentList), count);
+    const unsigned char* elements =
+        Finish(d.mReadInstance->GetValueArrayBytes(d.mReadValueIndex, d.mSwap, d.mCurrentList), count);
+    CheckArray(d.mReadValueIndex++, count);
+    return elements;
 }
 
 // ---------------------------------------------------------------------------

@@ -71,6 +71,13 @@ public:
             AskLayerError();
     }
     void SetError(int id, const char* text = nullptr);
+    // ASCII reads: value `index` of the instance being read was to be a
+    // number (or, for an array, `claimed` numbers) and is not: the file is
+    // corrupted, and the error names the record's line. The first damage
+    // met is the one reported.
+    void CheckNumber(int index);
+    void CheckArray(int index, int count);
+    void ReportDamage(const char* what);
 
     // The current layer, for every use but the staged writes below: what is
     // staged goes to it first, and its answers are asked afresh afterwards.

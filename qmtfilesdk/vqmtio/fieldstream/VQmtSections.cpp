@@ -201,8 +201,10 @@ bool VQmt::ProjectOpenSection(int index)
         if (ok && d.mBinary)
             ok = BinaryReadSectionHeader();
         if (!ok) {
+            // The reason goes before the list does.
+            const std::string reason = list->GetParseError();
             ProjectClearSection();
-            d.SetError(eFileCorrupted);
+            d.SetError(eFileCorrupted, reason.empty() ? nullptr : reason.c_str());
             return false;
         }
         if (index == 0) {

@@ -1,11 +1,27 @@
 #include "vqmtio/qmt6/Qmt6GeometryRecords.h"
 
+#include "base/math/VQmtVector4.h"
+#include "base/math/VQmtXMatrix.h"
 #include "scene/geometry/VQmtLayerElementNormal.h"
 #include "scene/geometry/VQmtMesh.h"
 
 namespace qmt6 {
 namespace {
 typedef VQmtLayerElement E;
+}
+
+VQmtVector4 PivotPoint(const VQmtXMatrix& pivot, const VQmtVector4& point)
+{
+    const double* m = pivot.Raw();
+    double moved[3];
+    for (int j = 0; j < 3; ++j) {
+        // The order of the sums of the matrix product, for the same bits.
+        double term[3];
+        for (int i = 0; i < 3; ++i)
+            term[i] = m[4 * i + j] != 0.0 ? point[i] * m[4 * i + j] : 0.0;
+        moved[j] = term[0] + term[1] + term[2] + m[12 + j];
+    }
+    return VQmtVector4(moved[0], moved[1], moved[2], 0.0);
 }
 
 const ChannelRecords kChannelRecords[15] = {

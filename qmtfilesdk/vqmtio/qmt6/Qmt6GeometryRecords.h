@@ -6,6 +6,8 @@
 
 class VQmtGeometry;
 class VQmtLayerElementNormal;
+class VQmtVector4;
+class VQmtXMatrix;
 
 // What the geometry records of version-6 files share between writing and
 // reading.
@@ -21,6 +23,11 @@ struct ChannelRecords
 // The texture channels in the order the element records are written and read.
 extern const ChannelRecords kChannelRecords[15];
 const int kChannelRecordCount = 15;
+
+// x, y and z of a control point moved by the geometry's pivot, the weight
+// 0. A coefficient of 0 adds nothing, so that an infinite coordinate stays
+// infinite under the identity instead of turning into "not a number".
+VQmtVector4 PivotPoint(const VQmtXMatrix& pivot, const VQmtVector4& point);
 
 // The normal item that a shape's difference for control point i belongs
 // to: i itself for a direct element, else the index array's entry i (by

@@ -251,6 +251,14 @@ VString VQmtReaderQmt6::GetOptionString(const char* name) const
     return mOptions != nullptr ? mOptions->GetStringOption(name) : VString();
 }
 
+bool VQmtReaderQmt6::TakeStreamDamage(VQmt& stream)
+{
+    if (stream.GetLastErrorID() != VQmt::eFileCorrupted)
+        return false;
+    mError.SetLastError(eFileCorrupted, stream.GetLastErrorString());
+    return true;
+}
+
 VQmtStreamOptions* VQmtReaderQmt6::GetReadOptions(bool parseMainSection)
 {
     return GetReadOptions(nullptr, parseMainSection);
@@ -297,14 +305,14 @@ VQmtStreamOptions* VQmtReaderQmt6::GetReadOptions(VQmt* stream, bool parseMainSe
                 // The summary is not written back: reading never changes the file.
                 ReadOptionsInMainSection(*options);
                 used->ProjectCloseSection();
-                ok = true;
+                ok = !TakeStreamDamage(*used);
             } else {
                 mError.SetLastError(eFileCorrupted, used->GetLastErrorString());
             }
         }
     } else if (parseMainSection) {
         ReadOptionsInMainSection(*options);
-        ok = true;
+        ok = !TakeStreamDamage(*used);
     }
     mFileInUse = previous;
     if (!ok) {
@@ -523,12 +531,10 @@ bool VQmtReaderQmt6::ReadInto(VQmtDocument* document, VQmtStreamOptions* options
         ReadConnectionSection(into);
         if (GetOptionBool("ANIMATION", true) && mOptions->GetSummaryInfo().GetTakeInfoCount() > 0)
             ok = ReadDocumentAnimation(into);
-        // A block the stream could not read was left out: the scene would
-        // miss what it held, so the read fails.
-        if (ok && mFileInUse->GetLastErrorID() == VQmt::eFileCorrupted) {
-            mError.SetLastError(eFileCorrupted, mFileInUse->GetLastErrorString());
+        // A block the stream could not read was left out, or a value of it
+        // was damaged: the scene would miss what it held, so the read fails.
+        if (ok && TakeStreamDamage(*mFileInUse))
             ok = false;
-        }
         if (ok && intoScene != nullptr)
             RunFixUps(*intoScene);
     }

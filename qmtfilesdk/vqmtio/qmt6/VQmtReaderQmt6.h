@@ -337,6 +337,9 @@ private:
     bool ReadInto(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream);
     bool ReadOptionsInExtensionSection(VQmtStreamOptionsQmtReader& options, int& sectionIndex);
     void ReadOptionsInMainSection(VQmtStreamOptionsQmtReader& options);
+    // When the stream met damage in the file, takes its reason as this
+    // reader's error and returns true.
+    bool TakeStreamDamage(VQmt& stream);
     bool GetOptionBool(const char* name, bool fallback) const;
     VString GetOptionString(const char* name) const;
     void RegisterObject(VQmtDocument* document, VQmtObject* object, const VString& fullName, bool connect);

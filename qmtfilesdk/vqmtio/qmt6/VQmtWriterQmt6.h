@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/core/VString.h"
+#include "object/VQmtTakeInfo.h"
 #include "object/kQmtClassId.h"
 #include "object/properties/VQmtProperty.h"
 #include "vqmtio/VQmtWriter.h"
@@ -405,4 +406,7 @@ private:
     // The node whose "Model" block is being written, if any: the node of
     // the geometries written inside it.
     VQmtNode* mNodeBeingWritten = nullptr;
+    // The takes of the last "Takes" section written, with the spans and
+    // comments written for them: the summary lists exactly these.
+    std::vector<VQmtTakeInfo> mWrittenTakes;
 };

@@ -229,7 +229,7 @@ int VQmtWriterQmt6::WriteVQmtMeshVertices(VQmtMesh* mesh)
     {
         ValueRun<double> run(file);
         for (int i = 0; i < count; ++i) {
-            const VQmtVector4 point = pivot.MultT(points[i]);
+            const VQmtVector4 point = qmt6::PivotPoint(pivot, points[i]);
             run.Add(point[0]);
             run.Add(point[1]);
             run.Add(point[2]);

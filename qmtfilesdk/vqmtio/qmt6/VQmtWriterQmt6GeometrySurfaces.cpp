@@ -18,6 +18,7 @@
 #include "base/surface/VQmtWeightedMapping.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/Qmt6GeometryRecords.h"
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
 
 #include <algorithm>
@@ -78,7 +79,7 @@ void WritePoints(VQmt* file, const VQmtGeometryBase& geometry, const VQmtXMatrix
     const int count = geometry.GetControlPointsCount();
     file->FieldWriteBegin("Points");
     for (int i = 0; i < count; ++i) {
-        const VQmtVector4 point = pivot.MultT(points[i]);
+        const VQmtVector4 point = qmt6::PivotPoint(pivot, points[i]);
         file->FieldWriteD(point[0]);
         file->FieldWriteD(point[1]);
         file->FieldWriteD(point[2]);

@@ -72,29 +72,25 @@ bool VQmtWriterQmt6::WriteExtensionSection(VQmtScene& scene, int mediaCount)
     file->FieldWriteBlockBegin();
     file->FieldWriteI("Version", 101);
     file->FieldWriteC("Current", scene.GetCurrentTakeName());
-    VArrayTemplate<VString*> names;
-    scene.FillTakeNameArray(names);
-    for (int i = 0; i < names.GetCount(); ++i) {
-        const VString& name = *names[i];
-        VQmtTakeInfo* info = std::strcmp(name, "Default") != 0 ? scene.GetTakeInfo(name) : nullptr;
-        if (info == nullptr || !info->mSelect)
-            continue;
+    // The takes of the main section, as they were written there: a reader
+    // that follows the summary reads every one of them, with the same spans.
+    for (const VQmtTakeInfo& info : mWrittenTakes) {
         file->FieldWriteBegin("Take");
-        file->FieldWriteC(name);
+        file->FieldWriteC(info.mName);
         file->FieldWriteBlockBegin();
-        if (!info->mDescription.IsEmpty())
-            file->FieldWriteC("Comments", info->mDescription);
+        if (!info.mDescription.IsEmpty())
+            file->FieldWriteC("Comments", info.mDescription);
         file->FieldWriteBegin("LocalTime");
-        file->FieldWriteTS(info->mLocalTimeSpan);
+        file->FieldWriteTS(info.mLocalTimeSpan);
         file->FieldWriteEnd();
         file->FieldWriteBegin("ReferenceTime");
-        file->FieldWriteTS(info->mReferenceTimeSpan);
+        file->FieldWriteTS(info.mReferenceTimeSpan);
         file->FieldWriteEnd();
+        if (info.GetTakeThumbnail() != nullptr)
+            WriteThumbnail(info.GetTakeThumbnail());
         file->FieldWriteBlockEnd();
         file->FieldWriteEnd();
     }
-    for (int i = 0; i < names.GetCount(); ++i)
-        delete names[i];
     file->FieldWriteBlockEnd();
     file->FieldWriteEnd();
 

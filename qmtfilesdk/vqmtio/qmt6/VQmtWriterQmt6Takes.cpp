@@ -186,6 +186,7 @@ bool VQmtWriterQmt6::WriteAnimation(VQmtDocument* document)
     file->FieldWriteBlockBegin();
     file->FieldWriteC("Current", document->GetCurrentTakeName());
 
+    mWrittenTakes.clear();
     VArrayTemplate<VString*> names;
     document->FillTakeNameArray(names);
     for (int n = 0; n < names.GetCount(); ++n) {
@@ -198,8 +199,7 @@ bool VQmtWriterQmt6::WriteAnimation(VQmtDocument* document)
         VQmtTakeInfo info;
         if (stored != nullptr)
             info = *stored;
-        else
-            info.mName = name;
+        info.mName = name;
 
         file->FieldWriteBegin("Take");
         file->FieldWriteC(name);
@@ -220,12 +220,17 @@ bool VQmtWriterQmt6::WriteAnimation(VQmtDocument* document)
             stop = VTime(kOneSecond);
         }
         const VTimeSpan running(start, stop);
+        if (IsZero(info.mLocalTimeSpan))
+            info.mLocalTimeSpan = running;
+        if (IsZero(info.mReferenceTimeSpan))
+            info.mReferenceTimeSpan = running;
         file->FieldWriteBegin("LocalTime");
-        file->FieldWriteTS(IsZero(info.mLocalTimeSpan) ? running : info.mLocalTimeSpan);
+        file->FieldWriteTS(info.mLocalTimeSpan);
         file->FieldWriteEnd();
         file->FieldWriteBegin("ReferenceTime");
-        file->FieldWriteTS(IsZero(info.mReferenceTimeSpan) ? running : info.mReferenceTimeSpan);
+        file->FieldWriteTS(info.mReferenceTimeSpan);
         file->FieldWriteEnd();
+        mWrittenTakes.push_back(info);
         if (!info.mDescription.IsEmpty())
             file->FieldWriteC("Comments", info.mDescription);
         if (info.GetTakeThumbnail() != nullptr)

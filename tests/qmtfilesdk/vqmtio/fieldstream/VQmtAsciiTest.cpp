@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -85,7 +88,7 @@ TEST(VQmtAscii, HeaderLinesAndRoundTrip)
     EXPECT_EQ(text.find("EncryptionType"), std::string::npos);
     EXPECT_EQ(text.find("FileId"), std::string::npos);
     EXPECT_NE(text.find("\n;A comment\n"), std::string::npos);
-    EXPECT_NE(text.find("\n    Vertices: *6 {\na: 0,1,2,3.5,-4,50000000000\n} \n"), std::string::npos);
+    EXPECT_NE(text.find("\n    Vertices: *6 {\na: 0,1,2,3.5,-4,5e+10\n} \n"), std::string::npos);
 
     VQmt reader;
     reader.Qmt7Support(true);
@@ -350,4 +353,86 @@ TEST(VQmtAscii, RawValuesHaveALimit)
         EXPECT_STREQ(file.GetLastErrorString(), "Raw data size too large for current file mode");
         file.ProjectClose();
     }
+}
+
+// Every double and every normal float comes back from an ASCII file as
+// the same number: thirds, the largest and the smallest values,
+// infinities, a negative zero. The text is the shortest that does so.
+TEST(VQmtAscii, NumbersReadBackAsTheSameNumber)
+{
+    const double doubles[] = {1.0 / 3,
+                              0.1,
+                              -123456789.123456789,
+                              std::numeric_limits<double>::max(),
+                              -std::numeric_limits<double>::max(),
+                              std::numeric_limits<double>::min(),
+                              1e-310,
+                              std::numeric_limits<double>::denorm_min(),
+                              -0.0,
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity()};
+    // Floats below the smallest normal float read as 0, as they always did.
+    const float floats[] = {
+        1.0f / 3, 0.1f, 1e-7f, std::numeric_limits<float>::max(), -0.0f, std::numeric_limits<float>::infinity()};
+    const size_t doubleCount = sizeof(doubles) / sizeof(doubles[0]);
+    const size_t floatCount = sizeof(floats) / sizeof(floats[0]);
+    TempDir dir;
+    const std::string path = dir.File("numbers.qmt");
+    {
+        VQmt file;
+        file.Qmt7Support(true);
+        ASSERT_TRUE(file.ProjectCreate(path.c_str(), false, false, nullptr));
+        file.FieldWriteBegin("Doubles");
+        for (double value : doubles)
+            file.FieldWriteD(value);
+        file.FieldWriteEnd();
+        file.FieldWriteBegin("DoubleArray");
+        file.FieldWriteArrayD(static_cast<int>(doubleCount), doubles);
+        file.FieldWriteEnd();
+        file.FieldWriteBegin("Floats");
+        for (float value : floats)
+            file.FieldWriteF(value);
+        file.FieldWriteEnd();
+        file.FieldWriteBegin("FloatArray");
+        file.FieldWriteArrayF(static_cast<int>(floatCount), floats);
+        file.FieldWriteEnd();
+        file.FieldWriteBegin("NotANumber");
+        file.FieldWriteD(std::numeric_limits<double>::quiet_NaN());
+        file.FieldWriteEnd();
+        ASSERT_TRUE(file.ProjectClose());
+    }
+    const std::string text = ReadAll(path);
+    EXPECT_NE(std::string::npos,
+              text.find("Doubles: 0.3333333333333333,0.1,-123456789.12345679,1.7976931348623157e+308,"))
+        << text;
+    EXPECT_NE(std::string::npos, text.find("2.2250738585072014e-308,1e-310,5e-324,-0,")) << text;
+    EXPECT_NE(std::string::npos, text.find(",-inf\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("Floats: 0.33333334,0.1,1e-07,")) << text;
+
+    const auto same = [](auto expected, auto actual) { return std::memcmp(&expected, &actual, sizeof(expected)) == 0; };
+    VQmt reader;
+    ASSERT_TRUE(reader.ProjectOpen(path.c_str(), false, true, nullptr));
+    ASSERT_TRUE(reader.FieldReadBegin("Doubles"));
+    for (double value : doubles)
+        EXPECT_TRUE(same(value, reader.FieldReadD())) << value;
+    reader.FieldReadEnd();
+    ASSERT_TRUE(reader.FieldReadBegin("DoubleArray"));
+    int count = 0;
+    const double* readDoubles = reader.FieldReadArrayD(count);
+    ASSERT_EQ(static_cast<int>(doubleCount), count);
+    for (size_t i = 0; i < doubleCount; ++i)
+        EXPECT_TRUE(same(doubles[i], readDoubles[i])) << doubles[i];
+    reader.FieldReadEnd();
+    ASSERT_TRUE(reader.FieldReadBegin("Floats"));
+    for (float value : floats)
+        EXPECT_TRUE(same(value, reader.FieldReadF())) << value;
+    reader.FieldReadEnd();
+    ASSERT_TRUE(reader.FieldReadBegin("FloatArray"));
+    const float* readFloats = reader.FieldReadArrayF(count);
+    ASSERT_EQ(static_cast<int>(floatCount), count);
+    for (size_t i = 0; i < floatCount; ++i)
+        EXPECT_TRUE(same(floats[i], readFloats[i])) << floats[i];
+    reader.FieldReadEnd();
+    EXPECT_TRUE(std::isnan(reader.FieldReadD("NotANumber", 0.0)));
+    EXPECT_EQ(-1, reader.GetLastErrorID()) << reader.GetLastErrorString();
 }

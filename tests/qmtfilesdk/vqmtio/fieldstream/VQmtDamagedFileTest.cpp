@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -213,5 +216,167 @@ TEST(VQmtDamagedFile, BrokenBlockIsNotEntered)
         EXPECT_EQ(VQmt::eFileCorrupted, file.GetLastErrorID());
         file.FieldReadEnd();
         EXPECT_EQ(7, file.FieldReadI("After", -1));
+    }
+}
+
+namespace {
+// An ASCII file of a few records on known lines; its text.
+std::string MakeAsciiFile(TempDir& dir)
+{
+    const std::string path = dir.File("text.qmt");
+    VQmt file;
+    file.Qmt7Support(true);
+    EXPECT_TRUE(file.ProjectCreate(path.c_str(), false, false, nullptr));
+    file.FieldWriteI("Count", 12);
+    file.FieldWriteBegin("Outer");
+    file.FieldWriteBlockBegin();
+    file.FieldWriteBegin("Scalars");
+    file.FieldWriteI(34);
+    file.FieldWriteD(5.5);
+    file.FieldWriteLL(78);
+    file.FieldWriteF(0.25f);
+    file.FieldWriteEnd();
+    const double values[3] = {1.5, 2.5, 3.5};
+    file.FieldWriteBegin("Points");
+    file.FieldWriteArrayD(3, values);
+    file.FieldWriteEnd();
+    file.FieldWriteBlockEnd();
+    file.FieldWriteEnd();
+    file.FieldWriteI("After", 9);
+    EXPECT_TRUE(file.ProjectClose()) << file.GetLastErrorString();
+    return ReadAll(path);
+}
+
+// "line N", N being the line (from 1) that holds what.
+std::string LineOf(const std::string& text, const std::string& what)
+{
+    const size_t at = text.find(what);
+    EXPECT_NE(std::string::npos, at) << what;
+    return "line " + std::to_string(1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+}
+} // namespace
+
+// A number whose digits became something else is damage: the read says
+// the file is corrupted, at the line of the record, and does not pass the
+// value off as a zero.
+TEST(VQmtDamagedFile, AsciiValuesThatAreNotNumbers)
+{
+    TempDir dir;
+    const std::string text = MakeAsciiFile(dir);
+    struct Case
+    {
+        const char* what;
+        const char* from;
+        const char* to;
+        std::function<void(VQmt&)> read;
+    } const cases[] = {
+        {"an integer", "Scalars: 34", "Scalars: #4", [](VQmt& f) { f.FieldReadI(); }},
+        {"a double", ",5.5,", ",#.#,",
+         [](VQmt& f) {
+             f.FieldReadI();
+             f.FieldReadD();
+         }},
+        {"a 64-bit integer", ",78,", ",7#,",
+         [](VQmt& f) {
+             f.FieldReadI();
+             f.FieldReadD();
+             f.FieldReadLL();
+         }},
+        {"a float", ",0.25", ",0.2#",
+         [](VQmt& f) {
+             f.FieldReadI();
+             f.FieldReadD();
+             f.FieldReadLL();
+             f.FieldReadF();
+         }},
+        {"an array element", "a: 1.5,2.5", "a: 1.5,#.5",
+         [](VQmt& f) {
+             int count = 0;
+             f.FieldReadArrayD(count);
+         }},
+        {"an array count", "*3 {", "*# {",
+         [](VQmt& f) {
+             int count = 0;
+             f.FieldReadArrayD(count);
+         }},
+        {"an array that lost an element", "a: 1.5,2.5,3.5", "a: 1.5,2.5",
+         [](VQmt& f) {
+             int count = 0;
+             f.FieldReadArrayD(count);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string damaged = text;
+        const size_t at = damaged.find(c.from);
+        ASSERT_NE(std::string::npos, at);
+        damaged.replace(at, std::strlen(c.from), c.to);
+        const std::string path = dir.File("damaged.qmt");
+        WriteAll(path, damaged);
+        const std::string record = std::string(c.what).find("array") != std::string::npos ? "Points:" : "Scalars:";
+        VQmt file;
+        ASSERT_TRUE(file.ProjectOpen(path.c_str(), false, true, nullptr));
+        EXPECT_EQ(12, file.FieldReadI("Count", 0));
+        ASSERT_TRUE(file.FieldReadBegin("Outer"));
+        ASSERT_TRUE(file.FieldReadBlockBegin());
+        ASSERT_TRUE(file.FieldReadBegin(record.substr(0, record.size() - 1).c_str()));
+        EXPECT_EQ(-1, file.GetLastErrorID());
+        c.read(file);
+        EXPECT_EQ(VQmt::eFileCorrupted, file.GetLastErrorID());
+        const std::string error = file.GetLastErrorString();
+        EXPECT_NE(std::string::npos, error.find(LineOf(text, record) + ":")) << error;
+        EXPECT_NE(std::string::npos, error.find(record.substr(0, record.size() - 1))) << error;
+    }
+    // The undamaged file reads without an error.
+    WriteAll(dir.File("whole.qmt"), text);
+    VQmt file;
+    ASSERT_TRUE(file.ProjectOpen(dir.File("whole.qmt").c_str(), false, true, nullptr));
+    ASSERT_TRUE(file.FieldReadBegin("Outer"));
+    ASSERT_TRUE(file.FieldReadBlockBegin());
+    ASSERT_TRUE(file.FieldReadBegin("Scalars"));
+    EXPECT_EQ(34, file.FieldReadI());
+    EXPECT_EQ(5.5, file.FieldReadD());
+    EXPECT_EQ(78, file.FieldReadLL());
+    EXPECT_EQ(0.25f, file.FieldReadF());
+    file.FieldReadEnd();
+    ASSERT_TRUE(file.FieldReadBegin("Points"));
+    int count = 0;
+    file.FieldReadArrayD(count);
+    EXPECT_EQ(3, count);
+    EXPECT_EQ(-1, file.GetLastErrorID()) << file.GetLastErrorString();
+}
+
+// A file that ends inside a block cannot be read: the section, or the
+// block, does not open, and the error names the line where the file ends
+// and the line that opens the block.
+TEST(VQmtDamagedFile, AsciiFileEndingInsideABlock)
+{
+    TempDir dir;
+    const std::string text = MakeAsciiFile(dir);
+    const std::string path = dir.File("cut.qmt");
+    const std::string opened = LineOf(text, "Outer:");
+    // Cut inside the outer block: the main section does not open.
+    const std::string cut = text.substr(0, text.find("Points:"));
+    WriteAll(path, cut);
+    {
+        VQmt file;
+        EXPECT_FALSE(file.ProjectOpen(path.c_str(), false, true, nullptr));
+        EXPECT_EQ(VQmt::eFileCorrupted, file.GetLastErrorID());
+        const std::string error = file.GetLastErrorString();
+        EXPECT_NE(std::string::npos,
+                  error.find("the file ends at line " + std::to_string(std::count(cut.begin(), cut.end(), '\n') + 1)))
+            << error;
+        EXPECT_NE(std::string::npos, error.find("inside the block that " + opened + " opens")) << error;
+    }
+    // The closing brace alone missing: the same.
+    std::string unclosed = text;
+    const size_t brace = unclosed.rfind('}');
+    ASSERT_NE(std::string::npos, brace);
+    unclosed.erase(brace, 1);
+    WriteAll(path, unclosed);
+    {
+        VQmt file;
+        EXPECT_FALSE(file.ProjectOpen(path.c_str(), false, true, nullptr));
+        EXPECT_NE(std::string::npos, std::string(file.GetLastErrorString()).find(opened)) << file.GetLastErrorString();
     }
 }

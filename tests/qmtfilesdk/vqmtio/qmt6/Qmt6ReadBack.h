@@ -69,9 +69,8 @@ inline void ExpectRoundTrip(VQmtSdkManager& manager, VQmtScene& scene,
                             const std::function<void(VQmtScene&)>& check = nullptr)
 {
     PrepareForReadBack(scene);
-    // ASCII files keep numbers to 15 significant digits.
+    // Every form keeps numbers to the last bit.
     const std::vector<std::string> expected = qmttest::DescribeScene(scene);
-    const std::vector<std::string> expectedInText = qmttest::DescribeScene(scene, 15);
     for (const auto& [mode, name] :
          {std::pair{VQmtWriterQmt6::eBINARY, "binary.qmt"}, std::pair{VQmtWriterQmt6::eASCII, "ascii.qmt"},
           std::pair{VQmtWriterQmt6::eENCRYPTED, "encrypted.qmt"}}) {
@@ -80,9 +79,7 @@ inline void ExpectRoundTrip(VQmtSdkManager& manager, VQmtScene& scene,
         ASSERT_FALSE(path.empty());
         VQmtScene* target = VQmtScene::Create(&manager, "Scene");
         EXPECT_TRUE(ReadQmt6File(manager, path, target));
-        const bool text = mode == VQmtWriterQmt6::eASCII;
-        EXPECT_EQ("", qmttest::CompareDescriptions(text ? expectedInText : expected,
-                                                   qmttest::DescribeScene(*target, text ? 15 : 17)));
+        EXPECT_EQ("", qmttest::CompareDescriptions(expected, qmttest::DescribeScene(*target)));
         if (check)
             check(*target);
         target->Destroy();

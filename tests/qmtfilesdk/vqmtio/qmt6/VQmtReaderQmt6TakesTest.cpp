@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -308,4 +310,73 @@ TEST_F(ReaderQmt6TakesTest, MergingBakesATimeWarpIntoTheChannelsKeys)
         }
         target->Destroy();
     }
+}
+
+// A take without description and a take whose spans are zero are written
+// with the spans the writer works out; every form of the file gives back
+// every take, with its keys and those spans.
+TEST_F(ReaderQmt6TakesTest, EveryTakeWrittenReadsBackWithTheSameSpansInEveryForm)
+{
+    VQmtNode* hips = AddNode("Hips");
+    CreateTake("Described");
+    CreateTake("Bare");
+    CreateTake("Zero");
+    AddKeys(hips->LclTranslation.GetVFCurveNode(true, "Described"), {0, 10}, 1.0f);
+    AddKeys(hips->LclTranslation.GetVFCurveNode(true, "Bare"), {3, 12}, 2.0f);
+    AddKeys(hips->LclRotation.GetVFCurveNode(true, "Zero"), {10, 20}, 3.0f);
+    VQmtTakeInfo described;
+    described.mName = "Described";
+    described.mDescription = "kept";
+    described.mLocalTimeSpan = VTimeSpan(Frames(-5), Frames(50));
+    described.mReferenceTimeSpan = VTimeSpan(Frames(0), Frames(40));
+    ASSERT_TRUE(scene->SetTakeInfo(described));
+    VQmtTakeInfo zero;
+    zero.mName = "Zero";
+    ASSERT_TRUE(scene->SetTakeInfo(zero));
+    std::string current("Bare");
+    ASSERT_TRUE(scene->SetCurrentTake(&current[0]));
+
+    std::vector<VQmtScene*> read;
+    for (const auto& [mode, name] :
+         {std::pair{VQmtWriterQmt6::eASCII, "ascii.qmt"}, std::pair{VQmtWriterQmt6::eBINARY, "binary.qmt"},
+          std::pair{VQmtWriterQmt6::eENCRYPTED, "encrypted.qmt"}}) {
+        SCOPED_TRACE(name);
+        const std::string path = Path(name);
+        ASSERT_TRUE(WriteFile(scene, path, mode));
+        read.push_back(VQmtScene::Create(manager, "Read"));
+        ASSERT_TRUE(qmt6test::ReadQmt6File(*manager, path, read.back()));
+        VQmtScene& target = *read.back();
+        for (const char* take : {"Described", "Bare", "Zero"}) {
+            SCOPED_TRACE(take);
+            const VQmtTakeInfo* info = target.GetTakeInfo(VString(take));
+            ASSERT_NE(info, nullptr);
+            VQmtNode* node = nullptr;
+            for (int i = 0; i < target.GetNodeCount(); ++i) {
+                if (std::string(target.GetNode(i)->GetName()) == "Hips")
+                    node = target.GetNode(i);
+            }
+            ASSERT_NE(node, nullptr);
+            VQmtProperty animated = std::string(take) == "Zero" ? node->LclRotation : node->LclTranslation;
+            VFCurveNode* keys = animated.GetVFCurveNode(false, take);
+            ASSERT_NE(keys, nullptr) << "the take's keys are read";
+            ASSERT_GT(keys->GetCount(), 0);
+            EXPECT_EQ(2, keys->Get(0)->FCurveGet()->KeyGetCount());
+        }
+        EXPECT_EQ(Frames(-5).Get(), target.GetTakeInfo(VString("Described"))->mLocalTimeSpan.GetStart().Get());
+        EXPECT_EQ("kept", std::string(target.GetTakeInfo(VString("Described"))->mDescription));
+        // Without a span of their own, a take's spans are those of its keys.
+        for (const auto& [take, first, last] : {std::tuple{"Bare", 3, 12}, std::tuple{"Zero", 10, 20}}) {
+            const VQmtTakeInfo* info = target.GetTakeInfo(VString(take));
+            EXPECT_EQ(Frames(first).Get(), info->mLocalTimeSpan.GetStart().Get()) << take;
+            EXPECT_EQ(Frames(last).Get(), info->mLocalTimeSpan.GetStop().Get()) << take;
+            EXPECT_EQ(Frames(first).Get(), info->mReferenceTimeSpan.GetStart().Get()) << take;
+            EXPECT_EQ(Frames(last).Get(), info->mReferenceTimeSpan.GetStop().Get()) << take;
+        }
+    }
+    // The three forms give the same scene.
+    ASSERT_EQ(3u, read.size());
+    EXPECT_EQ("", qmttest::CompareScenes(*read[0], *read[1])) << "ASCII and binary";
+    EXPECT_EQ("", qmttest::CompareScenes(*read[0], *read[2])) << "ASCII and encrypted";
+    for (VQmtScene* target : read)
+        target->Destroy();
 }
