@@ -4,6 +4,12 @@
 
 HStatus HFileObject::setRawFullName(const HString& fullName)
 {
+    // The system would read a name only up to a NUL byte, and open another
+    // file: such a name is refused, and the object names no file.
+    if (fullName.str().find('\0') != std::string::npos) {
+        mFullName = HString();
+        return HStatus::kInvalidParameter;
+    }
     mFullName = fullName;
     return HStatus::kSuccess;
 }

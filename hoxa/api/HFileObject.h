@@ -9,6 +9,8 @@ class HFileObject
 public:
     HFileObject() = default;
 
+    // Refuses a name holding a NUL byte (kInvalidParameter; the object then
+    // names no file).
     HStatus setRawFullName(const HString& fullName);
     HString rawFullName() const { return mFullName; }
     // The full path as given.

@@ -110,6 +110,9 @@ HStatus HImage::readFromFile(const HString& path, HPixelType type)
     if (type != kByte) {
         return HStatus::kNotImplemented;
     }
+    if (path.str().find('\0') != std::string::npos) {
+        return HStatus::kInvalidParameter;
+    }
     std::string ext = extensionOf(path.str());
     HImage read;
     HStatus s = ext == "bmp" ? read.readBmp(path.str()) : read.readTiff(path.str());
@@ -123,6 +126,9 @@ HStatus HImage::writeToFile(const HString& path, const HString& outputFormat) co
 {
     if (mPixels.empty()) {
         return HStatus::kFailure;
+    }
+    if (path.str().find('\0') != std::string::npos) {
+        return HStatus::kInvalidParameter;
     }
     std::string format = imageLower(outputFormat.str());
     if (format == "tif" || format == "tiff") {

@@ -1,10 +1,11 @@
 #include "host/HostCache.h"
 
+#include "host/HostFile.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -17,36 +18,6 @@ namespace {
 // Frame and tick texts are held to this: past any 32-bit cache time, and
 // a frame times the ticks per frame stays far from overflow.
 constexpr long long kFarTime = 1LL << 31;
-
-bool readFile(const std::string& path, std::string& out)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-// Writes beside the target and replaces it only when all was written.
-bool writeFile(const std::string& path, const std::string& bytes)
-{
-    const std::string temporary = path + ".part" + std::to_string(getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
-}
 
 // What identifies a file's content for reuse: its size and change time.
 std::string stamp(const std::string& path)
@@ -112,8 +83,9 @@ bool HostCache::load(const std::string& directory, const std::string& base, std:
     read.mBase = base;
     const std::string path = descriptionPath(directory, base);
     std::string text;
-    if (!readFile(path, text)) {
-        error = "cannot read the cache description \"" + path + "\"";
+    std::string why;
+    if (!HostFile::read(path, kMaxDescriptionBytes, text, why)) {
+        error = "cannot read the cache description: " + why;
         return false;
     }
     if (!read.description.parse(text, error)) {
@@ -174,17 +146,25 @@ bool HostCache::load(const std::string& directory, const std::string& base, std:
         std::sort(files.begin(), files.end());
         files.erase(std::unique(files.begin(), files.end()), files.end());
     }
+    size_t dataBytes = 0;
     for (const auto& file : files) {
         std::string bytes;
         const std::string dataPath = directory + "/" + file.second;
-        if (!readFile(dataPath, bytes)) {
-            // A time whose file is missing holds no sample of a per-frame cache.
-            if (d.distribution == HostCacheDescription::kOneFilePerFrame) {
-                continue;
+        struct stat info;
+        // A time whose file is missing holds no sample of a per-frame cache.
+        if (d.distribution == HostCacheDescription::kOneFilePerFrame && stat(dataPath.c_str(), &info) != 0 &&
+            errno == ENOENT) {
+            continue;
+        }
+        if (!HostFile::read(dataPath, kMaxDataBytes - dataBytes, bytes, why)) {
+            error = "cannot read the cache data: " + why;
+            if (dataBytes > 0 && why.find("is larger than") != std::string::npos) {
+                error = "\"" + path + "\": the data files hold more than the " +
+                        HostFile::sizeText(kMaxDataBytes) + " the host reads of a cache";
             }
-            error = "cannot read the cache data \"" + dataPath + "\"";
             return false;
         }
+        dataBytes += bytes.size();
         HostCacheData data;
         if (!data.parse(std::move(bytes), error)) {
             error = "\"" + dataPath + "\": " + error;
@@ -222,6 +202,9 @@ std::shared_ptr<const HostCache> HostCache::open(const std::string& directory, c
     static std::mutex lock;
     static std::map<std::string, Entry> loaded;
     const std::string path = descriptionPath(directory, base);
+    if (!HostFile::checkName(path, error)) {
+        return nullptr;
+    }
     std::string now = stamp(path) + "|" + stamp(directory + "/" + base + ".hc") + "|" + stamp(directory);
     std::lock_guard<std::mutex> guard(lock);
     auto it = loaded.find(path);
@@ -329,8 +312,7 @@ bool HostCache::write(const std::string& directory, const std::string& base, con
             HostCacheData::appendTime(bytes, true, frames.times[t], channelsAt(t));
         }
         const std::string path = directory + "/" + dataFileName(base, d.distribution, 0, d.timePerFrame);
-        if (!writeFile(path, bytes)) {
-            error = "cannot write \"" + path + "\"";
+        if (!HostFile::write(path, bytes, error)) {
             return false;
         }
     } else {
@@ -340,19 +322,14 @@ bool HostCache::write(const std::string& directory, const std::string& base, con
             HostCacheData::appendTime(bytes, false, frames.times[t], channelsAt(t));
             const std::string path =
                 directory + "/" + dataFileName(base, d.distribution, frames.times[t], d.timePerFrame);
-            if (!writeFile(path, bytes)) {
-                error = "cannot write \"" + path + "\"";
+            if (!HostFile::write(path, bytes, error)) {
                 return false;
             }
         }
     }
     // The description last: a reader finds it only with its data in place.
     const std::string path = descriptionPath(directory, base);
-    if (!writeFile(path, d.text())) {
-        error = "cannot write \"" + path + "\"";
-        return false;
-    }
-    return true;
+    return HostFile::write(path, d.text(), error);
 }
 
 } // namespace hoxa

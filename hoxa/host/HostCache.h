@@ -12,13 +12,17 @@ namespace hoxa {
 
 // A host geometry cache on disk: its description (<base>.xml) and its data
 // files in a folder, loaded whole. Channels hold point positions over
-// times in cache ticks (6000 to the second). Writing goes to temporary
-// files beside the targets, each replacing its target only when complete.
+// times in cache ticks (6000 to the second). Each file written replaces
+// its target only when complete (HostFile::write).
 class HostCache
 {
 public:
     // Per-frame data files one cache may have.
     static constexpr size_t kMaxDataFiles = 100000;
+    // The most the host reads of a description, and of the data files of
+    // one cache together.
+    static constexpr size_t kMaxDescriptionBytes = 16u << 20;
+    static constexpr size_t kMaxDataBytes = 1u << 30;
 
     // "<directory>/<base>.xml". The directory is given without its final '/'.
     static std::string descriptionPath(const std::string& directory, const std::string& base);
@@ -27,7 +31,8 @@ public:
     // zero; no tick part on a frame boundary).
     static std::string dataFileName(const std::string& base, int distribution, int time, int timePerFrame);
 
-    // Loads a cache; false with the reason when a file is missing or damaged.
+    // Loads a cache; false with the reason when a name holds a NUL byte, or
+    // a file is missing, damaged, no regular file or past its size limit.
     bool load(const std::string& directory, const std::string& base, std::string& error);
     // The loaded cache of a description, shared and kept while its files
     // stay as they are; null with the reason when it cannot be loaded.

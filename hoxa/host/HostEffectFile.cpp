@@ -1,9 +1,10 @@
 #include "host/HostEffectFile.h"
 
+#include "host/HostFile.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <set>
 
@@ -156,24 +157,14 @@ bool staysInside(const std::string& name)
     return true;
 }
 
-// The file's text, when it can be read and holds at most limit bytes.
+// The file's text, when it is a regular file of at most limit bytes.
 bool readBounded(const std::string& path, std::size_t limit, std::string& text, std::string* error)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::string why;
+    if (!HostFile::read(path, limit, text, why)) {
         if (error != nullptr)
-            *error = "cannot read \"" + path + "\"";
+            *error = why;
         return false;
-    }
-    text.clear();
-    char buffer[65536];
-    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-        text.append(buffer, static_cast<size_t>(file.gcount()));
-        if (text.size() > limit) {
-            if (error != nullptr)
-                *error = "the effect's files are too large";
-            return false;
-        }
     }
     return true;
 }

@@ -57,6 +57,11 @@ std::string HostPluginLoader::pluginName(const std::string& path)
 HStatus HostPluginLoader::load(const std::string& path, std::string* nameOut)
 {
     HostSession& session = HostSession::instance();
+    if (path.find('\0') != std::string::npos) {
+        session.reportError("Cannot load plug-in " + path.substr(0, path.find('\0')) +
+                            ": the file name holds a NUL byte");
+        return HStatus::kInvalidParameter;
+    }
     std::string name = pluginName(path);
     for (const auto& l : mLoaded) {
         if (l.name == name) {

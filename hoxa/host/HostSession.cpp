@@ -4,6 +4,8 @@
 #include "host/HostCommandRunner.h"
 #include "host/HostRegistry.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 
 namespace hoxa {
@@ -24,7 +26,7 @@ void HostSession::resetScene()
 {
     newScene();
     mScripts.clear();
-    mMessages.clear();
+    clearMessages();
     mFailures.clear();
     mDialogAnswers.clear();
     mDialogQuestions.clear();
@@ -98,9 +100,49 @@ void HostSession::setScriptEngine(std::unique_ptr<HScriptEngine> engine)
     mEngine = engine ? std::move(engine) : std::make_unique<HostCommandRunner>();
 }
 
+void HostSession::clearMessages()
+{
+    mMessages.clear();
+    mMessageBytes = 0;
+    mDroppedMessages = 0;
+}
+
+void HostSession::setMessageLimits(size_t count, size_t bytes)
+{
+    mMessageLimit = std::max<size_t>(count, 1);
+    mMessageByteLimit = std::max<size_t>(bytes, 1);
+}
+
+void HostSession::keepMessage(MessageKind kind, const std::string& text)
+{
+    const bool noted = mDroppedMessages > 0;
+    size_t dropped = 0;
+    // The note at the front is no message of its own: it is not counted.
+    const size_t first = noted ? 1 : 0;
+    const size_t keep = std::min(text.size(), mMessageByteLimit);
+    while (mMessages.size() > first &&
+           (mMessages.size() - first + 1 > mMessageLimit || mMessageBytes + keep > mMessageByteLimit)) {
+        mMessageBytes -= mMessages[first].text.size();
+        mMessages.erase(mMessages.begin() + static_cast<std::ptrdiff_t>(first));
+        ++dropped;
+    }
+    if (dropped > 0) {
+        mDroppedMessages += dropped;
+        Message note{MessageKind::Warning, std::to_string(mDroppedMessages) +
+                                               " earlier messages were dropped from the message history."};
+        if (noted) {
+            mMessages.front() = std::move(note);
+        } else {
+            mMessages.push_front(std::move(note));
+        }
+    }
+    mMessages.push_back({kind, keep < text.size() ? text.substr(0, keep) : text});
+    mMessageBytes += keep;
+}
+
 void HostSession::reportError(const std::string& text)
 {
-    mMessages.push_back({MessageKind::Error, text});
+    keepMessage(MessageKind::Error, text);
     if (mEcho) {
         std::fprintf(stderr, "// Error: %s\n", text.c_str());
     }
@@ -108,7 +150,7 @@ void HostSession::reportError(const std::string& text)
 
 void HostSession::reportWarning(const std::string& text)
 {
-    mMessages.push_back({MessageKind::Warning, text});
+    keepMessage(MessageKind::Warning, text);
     if (mEcho) {
         std::fprintf(stderr, "// Warning: %s\n", text.c_str());
     }
@@ -116,7 +158,7 @@ void HostSession::reportWarning(const std::string& text)
 
 void HostSession::reportInfo(const std::string& text)
 {
-    mMessages.push_back({MessageKind::Info, text});
+    keepMessage(MessageKind::Info, text);
     if (mEcho) {
         std::fprintf(stdout, "%s\n", text.c_str());
         std::fflush(stdout);

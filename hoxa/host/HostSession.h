@@ -93,12 +93,20 @@ public:
     const std::vector<ExecutedScript>& executedScripts() const { return mScripts; }
     void clearExecutedScripts() { mScripts.clear(); }
 
-    // Messages to the user (script output and error output).
+    // Messages to the user (script output and error output). The history
+    // keeps the latest ones, at most kMaxMessages of them holding at most
+    // kMaxMessageBytes of text together (a longer message keeps its start);
+    // when older ones are dropped, one note at the front says how many.
+    static constexpr size_t kMaxMessages = 10000;
+    static constexpr size_t kMaxMessageBytes = 64u << 20;
     void reportError(const std::string& text);
     void reportWarning(const std::string& text);
     void reportInfo(const std::string& text);
-    const std::vector<Message>& messages() const { return mMessages; }
-    void clearMessages() { mMessages.clear(); }
+    const std::deque<Message>& messages() const { return mMessages; }
+    void clearMessages();
+    // Bounds of the history (tests scale them down); applied to the next
+    // message.
+    void setMessageLimits(size_t count, size_t bytes);
     // Also print messages on stderr/stdout (the program does; tests may not).
     void setEcho(bool echo) { mEcho = echo; }
 
@@ -125,7 +133,15 @@ private:
     std::vector<UndoEntry> mUndo;
     std::vector<UndoEntry> mRedo;
     std::vector<ExecutedScript> mScripts;
-    std::vector<Message> mMessages;
+    void keepMessage(MessageKind kind, const std::string& text);
+
+    std::deque<Message> mMessages;
+    // Text bytes of the messages kept, and how many were dropped (then the
+    // front message is the note that says so).
+    size_t mMessageBytes = 0;
+    size_t mDroppedMessages = 0;
+    size_t mMessageLimit = kMaxMessages;
+    size_t mMessageByteLimit = kMaxMessageBytes;
     std::map<std::string, int> mFailures;
     std::deque<std::string> mDialogAnswers;
     std::vector<std::string> mDialogQuestions;

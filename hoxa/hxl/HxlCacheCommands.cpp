@@ -2,6 +2,7 @@
 #include "host/HostAttribute.h"
 #include "host/HostCache.h"
 #include "host/HostCacheNode.h"
+#include "host/HostFile.h"
 #include "host/HostMesh.h"
 #include "host/HostDeformer.h"
 #include "host/HostNodeType.h"
@@ -111,9 +112,11 @@ std::vector<double> shapePoints(const NodePtr& shape)
 }
 
 // Samples the shapes from frame `start` to `end` every `step` frames and
-// writes one cache per shape, named after it.
-bool writeCaches(const std::string& directory, const std::vector<NodePtr>& shapes, int distribution, double start,
-                 double end, double step, std::vector<std::string>& names, std::string& error)
+// writes one cache per shape, named after it. The samples, and the file
+// bytes made of them, count against the script's memory budget, and
+// sampling against its steps and time.
+bool writeCaches(HxlCall& call, const std::string& directory, const std::vector<NodePtr>& shapes, int distribution,
+                 double start, double end, double step, std::vector<std::string>& names, std::string& error)
 {
     const double perFrame = secondsPerFrame();
     const size_t count = static_cast<size_t>(std::floor((end - start) / step + 1e-9)) + 1;
@@ -131,27 +134,46 @@ bool writeCaches(const std::string& directory, const std::vector<NodePtr>& shape
         error = "the cache would hold too many points";
         return false;
     }
+    // A sample's coordinates, and the same again for the file bytes.
+    const size_t bytes = values * count * 2 * sizeof(double);
+    if (!call.hold(bytes)) {
+        error = "cannot cache " + std::to_string(count) + " frames of " + std::to_string(values / 3) +
+                " points: " + call.error;
+        return false;
+    }
+    bool sampled = true;
     const double saved = session().currentTime;
-    for (size_t n = 0; n < count; ++n) {
+    for (size_t n = 0; n < count && sampled; ++n) {
         session().currentTime = (start + static_cast<double>(n) * step) * perFrame;
         const int time = HostCacheNode::ticks(session().currentTime);
-        for (size_t i = 0; i < shapes.size(); ++i) {
+        for (size_t i = 0; i < shapes.size() && sampled; ++i) {
             if (!caches[i].times.empty() && caches[i].times.back() == time) {
                 continue;
             }
             caches[i].times.push_back(time);
             caches[i].points.push_back({shapePoints(shapes[i])});
+            // A step for the sample, and its coordinates.
+            sampled = call.charge(HxlInterpreter::kBytesPerStep +
+                                  caches[i].points.back().front().size() * sizeof(double));
         }
     }
     session().currentTime = saved;
+    if (!sampled) {
+        call.release(bytes);
+        error = "cannot cache " + std::to_string(count) + " frames of " + std::to_string(values / 3) +
+                " points: " + call.error;
+        return false;
+    }
     for (size_t i = 0; i < shapes.size(); ++i) {
         std::string base = fileBase(shapes[i]->name);
         if (caches[i].timePerFrame <= 0 || !HostCache::write(directory, base, caches[i], error)) {
+            call.release(bytes);
             error = "cannot write the cache of \"" + shapes[i]->name + "\" in " + directory + ": " + error;
             return false;
         }
         names.push_back(base);
     }
+    call.release(bytes);
     return true;
 }
 
@@ -282,6 +304,11 @@ bool runCacheFile(HxlCall& call)
     while (directory.size() > 1 && directory.back() == '/') {
         directory.pop_back();
     }
+    std::string nameError;
+    if ((!directory.empty() && !HostFile::checkName(directory, nameError)) ||
+        (call.has("fileName") && !HostFile::checkName(call.str("fileName"), nameError))) {
+        return call.fail(nameError);
+    }
     if (call.has("attachFile")) {
         // cacheFile -attachFile -directory <folder> -fileName <base> -points <shape>... [-channelName <c>...]
         std::string base = call.has("fileName") ? call.str("fileName") : std::string();
@@ -328,7 +355,7 @@ bool runCacheFile(HxlCall& call)
     }
     std::vector<std::string> names;
     std::string error;
-    if (!writeCaches(directory, shapes, distribution, start, end, step, names, error)) {
+    if (!writeCaches(call, directory, shapes, distribution, start, end, step, names, error)) {
         return call.fail(error);
     }
     call.result = HxlValue(names);
@@ -340,6 +367,10 @@ bool runCacheFile(HxlCall& call)
 bool runDoImportCacheFile(HxlCall& call)
 {
     std::string description = call.objects.at(0).asString();
+    std::string nameError;
+    if (!HostFile::checkName(description, nameError)) {
+        return call.fail(nameError);
+    }
     if (!isFile(description)) {
         return call.fail("cannot read the cache description \"" + description + "\"");
     }

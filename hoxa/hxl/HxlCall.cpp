@@ -1,5 +1,7 @@
 #include "hxl/HxlCall.h"
 
+#include "hxl/HxlInterpreter.h"
+
 namespace hoxa {
 
 const HxlCall::FlagUse* HxlCall::find(const std::string& longName) const
@@ -49,6 +51,23 @@ const HxlValue& HxlCall::arg(const std::string& longName, size_t index) const
 std::string HxlCall::object(size_t index) const
 {
     return index < objects.size() ? objects[index].asString() : std::string();
+}
+
+bool HxlCall::charge(size_t bytes)
+{
+    std::string reason;
+    return mInterpreter.chargeWork(bytes, reason) || fail(reason);
+}
+
+bool HxlCall::hold(size_t bytes)
+{
+    std::string reason;
+    return mInterpreter.holdBytes(bytes, reason) || fail(reason);
+}
+
+void HxlCall::release(size_t bytes)
+{
+    mInterpreter.releaseBytes(bytes);
 }
 
 } // namespace hoxa

@@ -65,6 +65,15 @@ public:
         return false;
     }
 
+    // Work of about `bytes` bytes against the script's budget of steps and
+    // time; false, with the error set, when the budget is spent.
+    bool charge(size_t bytes);
+    // Bytes the command holds for a while against the script's memory
+    // budget; false, with the error set, when they do not fit. Given back
+    // with release.
+    bool hold(size_t bytes);
+    void release(size_t bytes);
+
 private:
     HxlInterpreter& mInterpreter;
     const HxlCommandSpec& mSpec;

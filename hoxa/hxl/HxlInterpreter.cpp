@@ -85,11 +85,37 @@ void HxlInterpreter::stepLimitReached(int line) const
 
 void HxlInterpreter::chargeBytes(size_t bytes, int line)
 {
-    // About the time of one statement per 512 bytes copied or compared.
-    mSteps += static_cast<long>(bytes >> 9);
+    // About the time of one statement per kBytesPerStep bytes copied or
+    // compared.
+    mSteps += static_cast<long>(std::min<size_t>(bytes / kBytesPerStep, static_cast<size_t>(mStepLimit)));
     if (mSteps > mCheckAt) {
         checkBudget(line);
     }
+}
+
+bool HxlInterpreter::chargeWork(size_t bytes, std::string& error)
+{
+    mSteps += static_cast<long>(std::min<size_t>(bytes / kBytesPerStep, static_cast<size_t>(mStepLimit)));
+    if (mSteps > mCheckAt && !budgetLeft()) {
+        error = "the script ran too long and was stopped";
+        return false;
+    }
+    return true;
+}
+
+bool HxlInterpreter::holdBytes(size_t bytes, std::string& error)
+{
+    if (bytes > mValueLimit - std::min(mValueBytes, mValueLimit)) {
+        error = outOfMemoryMessage();
+        return false;
+    }
+    mValueBytes += bytes;
+    return true;
+}
+
+std::string HxlInterpreter::outOfMemoryMessage() const
+{
+    return "out of memory: the script's values would take more than " + std::to_string(mValueLimit >> 20) + " MB";
 }
 
 namespace {
@@ -119,25 +145,32 @@ void HxlInterpreter::startBudget()
     mCheckAt = std::min(mStepLimit, kClockInterval);
 }
 
-void HxlInterpreter::checkBudget(int line)
+bool HxlInterpreter::budgetLeft()
 {
     // The clock counts from the start of the outermost text; work outside any
     // text (a procedure called from the host) has steps only.
     const bool inText = mDepth > 0 || mRunningDeferred;
     if (mSteps > mStepLimit ||
         (inText && mTimeLimit > 0 && threadTime() - mStartTime > static_cast<std::int64_t>(mTimeLimit) * 1000000)) {
-        stepLimitReached(line);
+        return false;
     }
     mCheckAt = mStepLimit - mSteps > kClockInterval ? mSteps + kClockInterval : mStepLimit;
+    return true;
+}
+
+void HxlInterpreter::checkBudget(int line)
+{
+    if (!budgetLeft()) {
+        stepLimitReached(line);
+    }
 }
 
 void HxlInterpreter::reserveBytes(size_t bytes, int line)
 {
-    if (bytes > kMaxValueBytes - mValueBytes) {
-        fail(line,
-             "out of memory: the script's values would take more than " + std::to_string(kMaxValueBytes >> 20) + " MB");
+    std::string error;
+    if (!holdBytes(bytes, error)) {
+        fail(line, error);
     }
-    mValueBytes += bytes;
 }
 
 void HxlInterpreter::releaseBytes(size_t bytes)
@@ -318,7 +351,7 @@ bool HxlInterpreter::runText(const std::string& text, HxlValue& result, bool dis
 
 bool HxlInterpreter::defer(const std::string& script)
 {
-    if (mDeferred.size() >= kMaxDeferred || script.size() > kMaxValueBytes - mValueBytes) {
+    if (mDeferred.size() >= kMaxDeferred || script.size() > mValueLimit - std::min(mValueBytes, mValueLimit)) {
         return false;
     }
     mDeferred.push_back(script);
@@ -572,6 +605,7 @@ HxlInterpreter::Flow HxlInterpreter::exec(const HxlStatement& statement, HxlValu
             fail(statement.line, "'for ... in' needs an array");
         }
         for (size_t i = 0; i < array.size(); ++i) {
+            chargeBytes(array.textAt(i).size(), statement.line);
             assignVariable(statement.name, array.element(i), statement.line);
             Flow flow = exec(*statement.body[0], last);
             if (flow == Flow::kBreak) {
@@ -700,9 +734,41 @@ HxlValue HxlInterpreter::eval(const HxlExpression& expression)
         return last;
     }
     case HxlExpression::kArrayLiteral:
-    {
+        return evalArrayLiteral(expression);
+    }
+    return HxlValue();
+}
+
+size_t HxlInterpreter::copyBytes(const HxlValue& value, HxlValue::Type element)
+{
+    const size_t count = value.isArray() ? value.size() : 1;
+    if (element != HxlValue::kString) {
+        return count * (element == HxlValue::kFloat ? sizeof(double) : sizeof(int));
+    }
+    size_t bytes = count * sizeof(std::string);
+    if (value.type() == HxlValue::kString) {
+        bytes += value.text().size();
+    } else if (value.type() == HxlValue::kStringArray) {
+        for (size_t i = 0; i < count; ++i) {
+            bytes += value.textAt(i).size();
+        }
+    } else {
+        // A number's text.
+        bytes += count * 24;
+    }
+    return bytes;
+}
+
+HxlValue HxlInterpreter::evalArrayLiteral(const HxlExpression& expression)
+{
+    // The values and the array made of them are temporaries: they count
+    // against the memory budget while the literal is built (a value that
+    // shares a variable's storage is counted as if it were a copy).
+    size_t held = 0;
+    try {
         HxlValue::Type element = HxlValue::kInt;
         std::vector<HxlValue> values;
+        std::vector<size_t> valueBytes;
         size_t count = 0;
         for (const auto& arg : expression.args) {
             values.push_back(eval(*arg));
@@ -716,15 +782,29 @@ HxlValue HxlInterpreter::eval(const HxlExpression& expression)
             } else if (type == HxlValue::kFloat && element == HxlValue::kInt) {
                 element = HxlValue::kFloat;
             }
+            valueBytes.push_back(copyBytes(values.back(), HxlValue::elementType(values.back().type())));
+            reserveBytes(valueBytes.back(), expression.line);
+            held += valueBytes.back();
         }
         HxlValue array = HxlValue().convertedTo(HxlValue::arrayType(element));
-        for (const HxlValue& value : values) {
-            array.append(value);
+        for (size_t i = 0; i < values.size(); ++i) {
+            const size_t bytes = copyBytes(values[i], element);
+            reserveBytes(bytes, expression.line);
+            held += bytes;
+            chargeBytes(bytes, expression.line);
+            array.append(values[i]);
+            // The value is in the array now; its own storage goes.
+            values[i] = HxlValue();
+            releaseBytes(valueBytes[i]);
+            held -= valueBytes[i];
         }
+        releaseBytes(held);
+        held = 0;
         return checked(array, expression.line);
+    } catch (...) {
+        releaseBytes(held);
+        throw;
     }
-    }
-    return HxlValue();
 }
 
 HxlValue HxlInterpreter::evalIndex(const HxlExpression& expression)
@@ -737,6 +817,8 @@ HxlValue HxlInterpreter::evalIndex(const HxlExpression& expression)
     if (index < 0) {
         fail(expression.line, "negative array index " + std::to_string(index));
     }
+    // An element of a string array is read as a copy of its text.
+    chargeBytes(array.textAt(static_cast<size_t>(index)).size(), expression.line);
     return array.element(static_cast<size_t>(index));
 }
 
@@ -938,6 +1020,8 @@ void HxlInterpreter::setElement(Variable& variable, size_t index, const HxlValue
     // first; then counted as the array really grew, spare room included.
     reserveBytes(grown + newText, line);
     releaseBytes(grown);
+    // The text is copied in, and out again as the store's value.
+    chargeBytes(2 * newText, line);
     size_t slotsBefore = array.slotBytes();
     array.setElement(index, value);
     size_t slotsAfter = array.slotBytes();
@@ -1062,6 +1146,8 @@ HxlValue HxlInterpreter::dispatch(const std::string& name, std::vector<Word>& wo
     if (mCommands.providerKnows(name) && mCommands.provider()) {
         std::vector<std::string> args;
         for (const Word& word : words) {
+            // The words are copied as texts: work in proportion to their size.
+            chargeBytes(word.value.heapBytes(), line);
             if (word.isFlag) {
                 args.push_back("-" + word.flag);
             } else if (word.value.isArray()) {
@@ -1082,6 +1168,7 @@ HxlValue HxlInterpreter::dispatch(const std::string& name, std::vector<Word>& wo
         if (!ok) {
             fail(line, name + ": " + (error.empty() ? std::string("command failed") : error));
         }
+        chargeBytes(result.heapBytes(), line);
         return result;
     }
     fail(line, "Cannot find procedure \"" + name + "\".");
@@ -1242,6 +1329,8 @@ HxlValue HxlInterpreter::runSpec(const HxlCommandSpec& spec, std::vector<Word>& 
     if (!ok) {
         fail(line, spec.name + ": " + (call.error.empty() ? std::string("command failed") : call.error));
     }
+    // Making the result was work in proportion to its size.
+    chargeBytes(call.result.heapBytes(), line);
     return checked(call.result, line);
 }
 

@@ -31,8 +31,12 @@ struct HxlVariable
 // recorded with their display and undo flags (the latest ones).
 //
 // A text and the deferred texts it queues share one budget of steps and of
-// processor time; values held in variables share one memory budget; running
-// out of any of them, or of memory, fails the text like any other error.
+// processor time; values held in variables, and the temporaries a statement
+// builds, share one memory budget; running out of any of them, or of memory,
+// fails the text like any other error. Work that grows with the bytes or
+// elements it handles (builtins, commands, copies) costs steps in
+// proportion, and the clock is read at least every few thousand steps, so
+// a text overshoots its time by a fraction of a second at most.
 class HxlInterpreter
 {
 public:
@@ -53,8 +57,11 @@ public:
     static constexpr long kDefaultTimeLimit = 6000;
     static constexpr size_t kMaxArraySize = HxlValue::kMaxArraySize;
     static constexpr size_t kMaxStringSize = HxlValue::kMaxStringSize;
-    // Bytes all variables, procedures and queued texts may hold together.
+    // Bytes all variables, procedures and queued texts may hold together
+    // (the default of setValueLimit).
     static constexpr size_t kMaxValueBytes = 256u << 20;
+    // Bytes of work that cost one step (copying, comparing, converting).
+    static constexpr size_t kBytesPerStep = 512;
     // Records and error lines kept, and how much of each text a record keeps.
     static constexpr size_t kMaxRecords = 1000;
     static constexpr size_t kMaxErrors = 1000;
@@ -95,6 +102,20 @@ public:
     void setStepLimit(long limit);
     // Processor time in milliseconds one outermost text may take (0: no limit).
     void setTimeLimit(long milliseconds) { mTimeLimit = milliseconds; }
+    // Bytes the values of the scripts may hold together (tests scale it down).
+    void setValueLimit(size_t bytes) { mValueLimit = bytes; }
+    size_t valueLimit() const { return mValueLimit; }
+
+    // The budget as commands see it: they report running out through their
+    // own failure, after putting back what they changed. Work of about
+    // `bytes` bytes costs steps; false with the reason when the text's steps
+    // or time are spent.
+    bool chargeWork(size_t bytes, std::string& error);
+    // Counts bytes a command holds for a while against the memory budget;
+    // false with the reason when they do not fit. Given back with
+    // releaseBytes.
+    bool holdBytes(size_t bytes, std::string& error);
+    void releaseBytes(size_t bytes);
 
     // What the texts did.
     const std::deque<Record>& records() const { return mRecords; }
@@ -156,6 +177,7 @@ private:
     [[noreturn]] void fail(int line, const std::string& message) const;
     void step(int line)
     {
+        mLine = line;
         if (++mSteps > mCheckAt) {
             checkBudget(line);
         }
@@ -163,6 +185,9 @@ private:
     // Fails the text when its steps or its time are spent; otherwise sets
     // when to look again.
     void checkBudget(int line);
+    // Whether steps and time are left; sets when to look again.
+    bool budgetLeft();
+    std::string outOfMemoryMessage() const;
     // A new outermost text starts with the whole budget.
     void startBudget();
     [[noreturn]] void stepLimitReached(int line) const;
@@ -173,7 +198,6 @@ private:
     void pushRecord(const std::string& text, bool display, bool undo);
     // Counts bytes against the budget; fails when it is spent.
     void reserveBytes(size_t bytes, int line);
-    void releaseBytes(size_t bytes);
     static size_t variableBytes(const std::string& name, const Variable& variable);
     Variable& addVariable(Scope& scope, const std::string& name, int line);
     void popScope(Scope& scope);
@@ -193,6 +217,9 @@ private:
     HxlValue append(Variable& variable, const HxlValue& value, int line);
     HxlValue evalIncrement(const HxlExpression& expression);
     HxlValue evalIndex(const HxlExpression& expression);
+    HxlValue evalArrayLiteral(const HxlExpression& expression);
+    // About the bytes a copy of the value takes as elements of that type.
+    static size_t copyBytes(const HxlValue& value, HxlValue::Type element);
     HxlValue storeElement(const HxlExpression& base, int index, const HxlValue& value, int line);
     void setElement(Variable& variable, size_t index, const HxlValue& value, int line);
     HxlValue runCommandStatement(const HxlStatement& statement);
@@ -222,12 +249,15 @@ private:
     size_t mFailedTexts = 0;
     std::deque<std::string> mErrors;
     size_t mValueBytes = 0;
+    size_t mValueLimit = kMaxValueBytes;
     // Changes whenever a name could resolve to another variable.
     std::uint64_t mEpoch = 1;
     std::string mOutput;
     HxlValue mReturnValue;
     int mDepth = 0;
     int mCallDepth = 0;
+    // The line of the statement running, for errors found inside commands.
+    int mLine = 0;
     long mSteps = 0;
     long mStepLimit = kDefaultStepLimit;
     // The step count at which the budget is looked at next (the clock is read

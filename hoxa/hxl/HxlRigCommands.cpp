@@ -335,7 +335,9 @@ const char* curveTypeFor(const HostAttribute& attribute)
 }
 
 // bakeResults -simulation b -t "start:end" [-sampleBy n] [-at name]...
-// objects: every driven channel gets a curve keyed at each sample.
+// objects: every driven channel gets a curve keyed at each sample. The
+// samples and keys count against the script's memory budget, and sampling
+// against its steps and time; the scene changes only once all is sampled.
 bool runBakeResults(HxlCall& call)
 {
     std::vector<std::shared_ptr<HostNode>> nodes;
@@ -385,21 +387,46 @@ bool runBakeResults(HxlCall& call)
             }
         }
     }
+    size_t frames = 0;
+    for (double t = start; t <= end + 1e-9; t += step) {
+        ++frames;
+    }
+    const std::string what = "cannot bake " + std::to_string(plugs.size()) +
+                             (plugs.size() == 1 ? " channel over " : " channels over ") + std::to_string(frames) +
+                             " frames: ";
+    // A sample, and the key made of it, for each plug at each frame.
+    const size_t bytes = (frames + frames * plugs.size()) * sizeof(double) +
+                         frames * plugs.size() * sizeof(HostAnimCurve::Key);
+    if (!call.hold(bytes)) {
+        return call.fail(what + call.error);
+    }
+    struct Held
+    {
+        HxlCall& call;
+        size_t bytes;
+        ~Held() { call.release(bytes); }
+    } held{call, bytes};
     std::vector<double> times;
     for (double t = start; t <= end + 1e-9; t += step) {
         times.push_back(t * perFrame);
     }
     std::vector<std::vector<double>> samples(plugs.size());
     double saved = session().currentTime;
-    for (double t : times) {
-        session().currentTime = t;
+    bool sampled = true;
+    for (size_t k = 0; k < times.size() && sampled; ++k) {
+        session().currentTime = times[k];
         for (size_t i = 0; i < plugs.size(); ++i) {
             HostValue v;
             scene().getValue(plugs[i], v);
             samples[i].push_back(v.number);
         }
+        // About a statement's time for each sample and for each key.
+        sampled = call.charge(2 * plugs.size() * HxlInterpreter::kBytesPerStep);
     }
     session().currentTime = saved;
+    if (!sampled) {
+        return call.fail(what + call.error);
+    }
     for (size_t i = 0; i < plugs.size(); ++i) {
         for (const HostPlugAddress& source : scene().sourcesOf(plugs[i])) {
             scene().disconnect(source, plugs[i]);

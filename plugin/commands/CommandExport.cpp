@@ -1,5 +1,6 @@
 #include "commands/CommandExport.h"
 
+#include "core/QmtHoxaFileName.h"
 #include "base/math/VQmtSystemUnit.h"
 #include "commands/QmtHoxaLegacyWindow.h"
 #include "commands/QmtHoxaOptionsDialogGate.h"
@@ -73,6 +74,10 @@ HStatus CommandExport::doIt(const HArgList& args)
     if (fileName.length() == 0) {
         displayError("Use syntax: QMTExport -f \"filename\"");
         return HStatus::kFailure;
+    }
+    if (QmtHoxaFileName::HasNulByte(fileName)) {
+        displayError(QmtHoxaFileName::NulByteError("QMTExport"));
+        return HStatus::kInvalidParameter;
     }
     VQmtIOSettings& settings = *VQmtIOSettings::IOSettingsRef();
     switch (road) {

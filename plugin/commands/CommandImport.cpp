@@ -1,5 +1,6 @@
 #include "commands/CommandImport.h"
 
+#include "core/QmtHoxaFileName.h"
 #include "api/HGlobal.h"
 #include "api/HIntArray.h"
 #include "api/HTime.h"
@@ -114,6 +115,10 @@ HStatus CommandImport::doIt(const HArgList& args)
     }
     VQmtIOSettings& settings = *VQmtIOSettings::IOSettingsRef();
 
+    if (QmtHoxaFileName::HasNulByte(fileName)) {
+        displayError(QmtHoxaFileName::NulByteError("QMTImport"));
+        return HStatus::kInvalidParameter;
+    }
     if (road != ImportRoad::Dialog) {
         if (fileName.length() == 0) {
             DeleteImporter(&smImporter);

@@ -1,5 +1,6 @@
 #include "commands/CommandRead.h"
 
+#include "core/QmtHoxaFileName.h"
 #include "core/QmtHoxaSdkManager.h"
 #include "import/QmtHoxaImport.h"
 
@@ -22,6 +23,10 @@ HStatus CommandRead::doIt(const HArgList& args)
         fileName = args.asString(1);
     if (status && fileName.length() == 0)
         status = HStatus::kFailure;
+    if (status && QmtHoxaFileName::HasNulByte(fileName)) {
+        displayError(QmtHoxaFileName::NulByteError("QMTRead"));
+        return HStatus::kInvalidParameter;
+    }
     struct stat info
     {
     };

@@ -1,5 +1,6 @@
 #include "commands/QmtHoxaPresetCommand.h"
 
+#include "core/QmtHoxaFileName.h"
 #include "base/core/VLibEnvironment.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
@@ -71,6 +72,10 @@ HStatus QmtHoxaPresetCommand::Load(const HArgList& args)
         displayError(HString(name) + ": Error bad syntax.");
         displayError(HString("Use syntax: ") + name + " -f \"filepath\" ");
         return HStatus::kFailure;
+    }
+    if (QmtHoxaFileName::HasNulByte(args.asString(1))) {
+        displayError(QmtHoxaFileName::NulByteError(name));
+        return HStatus::kInvalidParameter;
     }
     VString path = VQmtCleanPath(args.asString(1).asChar());
     if (ExtractFileExtension(path.Buffer()).CompareNoCase(extension) != 0) {

@@ -20,6 +20,7 @@
 #include "base/files/PathFunctions.h"
 #include "base/files/TempPath.h"
 #include "base/files/VFile.h"
+#include "base/files/VFileReplacement.h"
 
 namespace {
 const size_t kCopyChunk = 1048576;
@@ -310,17 +311,7 @@ VString GetTempNameInDir(const char* directory, const char* prefix)
 
 bool VSyncFolderOf(const char* path)
 {
-    if (path == nullptr || *path == 0)
-        return false;
-    const std::string text = path;
-    const size_t slash = text.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : text.substr(0, slash);
-    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    const bool synced = fsync(descriptor) == 0;
-    close(descriptor);
-    return synced;
+    return path != nullptr && VFileReplacement::SyncFolderOf(path);
 }
 
 bool VQmtEnsureDirectoryExistance(const char* path)

@@ -125,12 +125,7 @@ inline void MangledKey(const VString& mangled, char* key)
 
 inline mode_t NewFileMode(const char* target)
 {
-    struct stat info;
-    if (target && stat(target, &info) == 0)
-        return info.st_mode & 0777;
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+    return VFileReplacement::NewFileMode(target);
 }
 
 // Puts an encrypting layer with the key over the current layer, starting at

@@ -4,7 +4,7 @@
 #include "base/core/VString.h"
 #include "base/core/kLocalTime.h"
 #include "vqmtio/fieldstream/VChainedFile.h"
-#include "vqmtio/fieldstream/VFileReplacement.h"
+#include "base/files/VFileReplacement.h"
 #include "vqmtio/fieldstream/VQmt.h"
 
 #include <cstdint>
@@ -353,6 +353,9 @@ public:
     VFileReplacement mReplacement;
     // The storage is a disk file this object opened by its path.
     bool mStorageByPath = false;
+    // Why a file opened by its path to be changed was opened for reading
+    // only (the system's answer), for the error of a change refused.
+    std::string mReadOnlyReason;
 
 private:
     bool LayerIsOpened()

@@ -323,6 +323,19 @@ bool VQmt::BinaryWriteSectionFooter()
     return BinaryWriteExtensionCode(start, static_cast<unsigned int>(d.SectionVersion()));
 }
 
+// A change asked of a file that takes none fails with the reason: the
+// system's when it refused writing to the file, else how it was opened.
+static bool RefuseChange(VQmt::VQmtImpl& d)
+{
+    const char* why = !d.mReadOnlyReason.empty()        ? d.mReadOnlyReason.c_str()
+                      : d.mOpenMode == 2 && d.mEncrypted ? "an encrypted file is only read"
+                                                         : "it was opened for reading only";
+    const std::string file = d.mOpenedPath.IsEmpty() ? std::string("the file")
+                                                     : "file " + std::string(static_cast<const char*>(d.mOpenedPath));
+    d.SetError(VQmt::eFileNotOpened, ("Unable to change " + file + ": " + why).c_str());
+    return false;
+}
+
 bool VQmt::ProjectCreateExtensionSection(bool overwriteLastExtensionSection)
 {
     VQmtImpl& d = *mImpl;
@@ -364,7 +377,7 @@ bool VQmt::ProjectCreateExtensionSection(bool overwriteLastExtensionSection)
             start = d.Layer()->GetPosition();
         }
     } else {
-        return false;
+        return RefuseChange(d);
     }
     PushWriteBuffer(d);
     if (!reuse) {
@@ -389,9 +402,10 @@ bool VQmt::ProjectCreateExtensionSection(bool overwriteLastExtensionSection)
 bool VQmt::ProjectRemoveLastExtensionSection()
 {
     VQmtImpl& d = *mImpl;
-    if (d.mCurrentSection != -1 || !d.mBinary || d.mOpenMode != 2 || d.mEncrypted || !d.Layer() ||
-        d.mSectionPositions.size() < 2)
+    if (d.mCurrentSection != -1 || !d.mBinary || !d.Layer() || d.mSectionPositions.size() < 2)
         return false;
+    if (d.mOpenMode != 2 || d.mEncrypted)
+        return RefuseChange(d);
     if (!BeginStorageReplacement()) {
         d.SetError(eNoSpaceLeft);
         return false;

@@ -17,6 +17,7 @@
 #include "vqmtio/fieldstream/VQmtFormat.h"
 #include "vqmtio/fieldstream/VQmtImpl.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -51,7 +52,11 @@ bool VQmt::OpenStorage(const char* path, int openMode)
     // A writer of this file killed just before its rename left the new file
     // under a hidden name; the next opening removes it, as the next write does.
     VFileReplacement::RemoveAbandoned(path);
-    d.mOpenMode = openMode == 2 && access(path, W_OK) == 0 ? 2 : 0;
+    d.mOpenMode = 0;
+    if (openMode == 2 && access(path, W_OK) != 0)
+        d.mReadOnlyReason = strerror(errno);
+    else if (openMode == 2)
+        d.mOpenMode = 2;
     d.mStorageByPath = d.mOpenMode == 2;
     return true;
 }
@@ -60,6 +65,7 @@ bool VQmt::OpenStorage(const char* path, int openMode)
 static void StartFresh(VQmt::VQmtImpl& d)
 {
     d.mError.ClearLastError();
+    d.mReadOnlyReason.clear();
     d.mBaseLayer = new VChainedFile(0, nullptr, VChainedFile::eClosed, false);
     d.SetLayer(d.mBaseLayer);
     d.mHaveLoadedEmbeddedFile = false;

@@ -7,11 +7,17 @@
 #include "host/HostCacheData.h"
 #include "host/HostCacheDescription.h"
 
+#include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using hoxa::HostCache;
@@ -325,6 +331,113 @@ TEST(CacheDescriptionTest, ReadsWhatItWritesAndTheOlderRoot)
     ASSERT_EQ(older.channels.size(), 1u);
     EXPECT_EQ(older.channels[0].name, "n\xc3\xa9");
     EXPECT_EQ(older.distribution, HostCacheDescription::kOneFile);
+}
+
+// A name the system would cut at a NUL byte names another file: the cache
+// commands refuse it rather than open that file (a name "zero<NUL>" in
+// /dev would read an endless device).
+TEST_F(CacheFileTest, NamesWithANulByteAreRefused)
+{
+    writeMovingCache();
+    const std::string nul(1, '\0');
+    const std::string commands[] = {
+        "cacheFile -attachFile -dir \"" + folder + "\" -fileName \"moving.xml" + nul + "\" -points body",
+        "cacheFile -attachFile -dir \"" + folder + "/moving.xml" + nul + "\" -fileName moving -points body",
+        "doImportCacheFile(\"" + folder + "/moving.xml" + nul + "junk\", \"xml\", {\"body\"})",
+        "cacheFile -dir \"" + folder + nul + "/elsewhere\" -points body",
+    };
+    for (const std::string& command : commands) {
+        hoxa::HxlValue result;
+        EXPECT_FALSE(engine->interpreter().run(command, result)) << command;
+        const auto& errors = engine->interpreter().errors();
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors.back().find("holds a NUL byte"), std::string::npos) << errors.back();
+    }
+    EXPECT_TRUE(run("ls -type cacheFile").asStringArray().empty());
+    HostCache cache;
+    std::string error;
+    EXPECT_FALSE(cache.load(folder, "moving.xml" + nul, error));
+    EXPECT_NE(error.find("holds a NUL byte"), std::string::npos) << error;
+}
+
+// The host reads at most the size it states of a cache description.
+TEST_F(CacheFileTest, DescriptionsPastTheirSizeLimitAreRefused)
+{
+    writeMovingCache();
+    const std::string path = folder + "/moving.xml";
+    // A sparse file: no disk space, and nothing in memory unless read.
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(HostCache::kMaxDescriptionBytes + 1)), 0);
+    HostCache cache;
+    std::string error;
+    EXPECT_FALSE(cache.load(folder, "moving", error));
+    EXPECT_NE(error.find("is larger than the 16 MB the host reads of it"), std::string::npos) << error;
+}
+
+// A writer killed while it writes the data leaves no part of its file
+// behind, once the next writer of the cache has been.
+TEST_F(CacheFileTest, AKilledWriterLeavesNothingBehind)
+{
+    HostCache::Frames frames;
+    frames.times = {250, 500, 750};
+    frames.channels = {"bodyShape"};
+    for (int frame = 0; frame < 3; ++frame) {
+        frames.points.push_back({std::vector<double>(30000, frame)});
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Writing past 64 KB kills the process, half way through the data.
+        rlimit size{65536, 65536};
+        rlimit core{0, 0};
+        setrlimit(RLIMIT_FSIZE, &size);
+        setrlimit(RLIMIT_CORE, &core);
+        std::signal(SIGXFSZ, SIG_DFL);
+        std::string error;
+        HostCache::write(folder, "big", frames, error);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+
+    frames.points = {{shifted(0.5)}, {shifted(1)}, {shifted(2)}};
+    std::string error;
+    ASSERT_TRUE(HostCache::write(folder, "big", frames, error)) << error;
+    std::set<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    ASSERT_NE(dir, nullptr);
+    while (const dirent* entry = readdir(dir)) {
+        if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") {
+            names.insert(entry->d_name);
+        }
+    }
+    closedir(dir);
+    EXPECT_EQ(names, (std::set<std::string>{"big.hc", "big.xml"}));
+}
+
+// Sampling a cache counts against the script's memory and time budgets:
+// too much is refused with the reason, and the session's time is kept.
+TEST_F(CacheFileTest, CachingIsBoundedByTheScriptBudgets)
+{
+    hoxa::HxlInterpreter& hxl = engine->interpreter();
+    const std::string command = "cacheFile -dir \"" + folder + "\" -st 1 -et 4000 -points body";
+    // 8 points over 4,000 frames: 1.5 MB of samples and file.
+    hxl.setValueLimit(hxl.valueBytes() + (512u << 10));
+    EXPECT_TRUE(fails(command));
+    EXPECT_NE(hxl.errors().back().find("cannot cache 4000 frames of 8 points: out of memory"), std::string::npos)
+        << hxl.errors().back();
+    hxl.setValueLimit(hoxa::HxlInterpreter::kMaxValueBytes);
+    hxl.setStepLimit(2000);
+    EXPECT_TRUE(fails(command));
+    EXPECT_NE(hxl.errors().back().find("cannot cache 4000 frames of 8 points: the script ran too long"),
+              std::string::npos)
+        << hxl.errors().back();
+    hxl.setStepLimit(hoxa::HxlInterpreter::kDefaultStepLimit);
+    EXPECT_DOUBLE_EQ(run("currentTime -q").asFloat(), 1.0);
+    struct stat info;
+    EXPECT_NE(stat((folder + "/bodyShape.xml").c_str(), &info), 0) << "no cache was written";
+    EXPECT_EQ(strings("cacheFile -dir \"" + folder + "\" -st 1 -et 40 -points body"),
+              std::vector<std::string>{"bodyShape"});
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <ctime>
 #include <limits>
 #include <string>
 
@@ -25,6 +27,20 @@ std::string repeat(const std::string& text, size_t count)
 std::string lastError(const HxlInterpreter& hxl)
 {
     return hxl.errors().empty() ? std::string() : hxl.errors().back();
+}
+
+// Processor time of the thread in milliseconds (what the time limit counts).
+std::int64_t threadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// A script that makes $s a text of `bytes` bytes (a power of two from 8).
+std::string longText(size_t bytes)
+{
+    return "string $s = \"abcdefgh\"; while (size($s) < " + std::to_string(bytes) + ") { $s += $s; } ";
 }
 
 // Scripts written to break the interpreter end in a script error, with the
@@ -147,6 +163,89 @@ TEST(HxlHostileScriptTest, WhatTheInterpreterKeepsIsBounded)
     // Queued texts are bounded too.
     EXPECT_FALSE(hxl.run(repeat("evalDeferred \"1\";", HxlInterpreter::kMaxDeferred + 1)));
     EXPECT_NE(lastError(hxl).find("too many scripts"), std::string::npos) << lastError(hxl);
+}
+
+// A builtin pays for the bytes it touches: a loop of calls on a long text
+// is stopped by the step limit, where one step a call would let it run on.
+TEST(HxlHostileScriptTest, BuiltinsCostStepsForTheBytesTheyTouch)
+{
+    struct Case
+    {
+        const char* what;
+        const char* call;
+    };
+    const Case cases[] = {
+        {"toupper", "toupper($s)"},
+        {"tolower", "tolower($s)"},
+        {"substring", "substring($s, 1, size($s))"},
+        {"strcmp", "strcmp($s, $s + \"\")"},
+        {"print", "print($s)"},
+        {"an element of a string array", "$a[0]"},
+        {"a loop over a string array", "for ($t in $a) { }"},
+    };
+    for (const Case& c : cases) {
+        HxlInterpreter hxl;
+        hxl.setTimeLimit(0);
+        hxl.setStepLimit(100000);
+        // 2,000 calls on a 64 KB text: some 10,000 steps at one step a
+        // call, 256,000 at least when a call pays for its bytes.
+        const std::string script = longText(65536) +
+                                   "string $a[] = {$s}; string $t; int $i; for ($i = 0; $i < 2000; $i++) { " +
+                                   c.call + "; }";
+        EXPECT_FALSE(hxl.run(script)) << c.what;
+        EXPECT_NE(lastError(hxl).find("ran too long"), std::string::npos) << c.what << ": " << lastError(hxl);
+    }
+    // Calls that touch little stay cheap, whatever the size of their value.
+    HxlInterpreter hxl;
+    hxl.setTimeLimit(0);
+    hxl.setStepLimit(100000);
+    EXPECT_TRUE(hxl.run(longText(65536) + "int $a[]; $a[100000] = 1; int $i; int $n = 0;"
+                                          " for ($i = 0; $i < 5000; $i++) { $n += size($s) + size($a); }"))
+        << lastError(hxl);
+}
+
+// A loop of builtins on a 1 MB text, each call a few milliseconds, stops
+// within the time limit rather than when the clock is next read.
+TEST(HxlHostileScriptTest, BuiltinsOnLongTextsStopWithinTheTimeLimit)
+{
+    HxlInterpreter hxl;
+    hxl.setStepLimit(std::numeric_limits<long>::max());
+    hxl.setTimeLimit(200);
+    const std::int64_t start = threadMilliseconds();
+    EXPECT_FALSE(hxl.run(longText(1 << 20) + "int $i; for ($i = 0; $i < 3000; $i++) { toupper($s); }"));
+    const std::int64_t spent = threadMilliseconds() - start;
+    EXPECT_NE(lastError(hxl).find("ran too long"), std::string::npos) << lastError(hxl);
+    EXPECT_LT(spent, 1200) << "the limit is 200 ms; a second more at most";
+}
+
+// An array literal copies its elements: the copies count against the
+// memory budget while the literal is built, also when it is stored nowhere.
+TEST(HxlHostileScriptTest, ArrayLiteralsCountAgainstTheMemoryBudget)
+{
+    HxlInterpreter hxl;
+    hxl.setValueLimit(4u << 20);
+    HxlValue result;
+    ASSERT_TRUE(hxl.run(longText(131072) + "string $x;", result)) << lastError(hxl);
+    const size_t before = hxl.valueBytes();
+    // 300 copies of 128 KB: 38 MB against a budget of 4 MB.
+    std::string copies = "$s";
+    for (int i = 1; i < 300; ++i) {
+        copies += ", $s";
+    }
+    const std::string literals[] = {
+        "size({" + copies + "})",
+        "for ($x in {" + copies + "}) { }",
+        "size({$s + \"a\", $s + \"b\", " + copies + "})",
+    };
+    for (const std::string& literal : literals) {
+        EXPECT_FALSE(hxl.run(literal, result)) << literal.substr(0, 40);
+        EXPECT_NE(lastError(hxl).find("out of memory"), std::string::npos) << lastError(hxl);
+        EXPECT_EQ(hxl.valueBytes(), before) << "what the literal held is given back";
+    }
+    // Within the budget the literal is built, and gives its bytes back.
+    ASSERT_TRUE(hxl.run("size({$s, $s, $s, $s, $s, $s, $s, $s})", result)) << lastError(hxl);
+    EXPECT_EQ(result, HxlValue(8));
+    EXPECT_EQ(hxl.valueBytes(), before);
 }
 
 TEST(HxlHostileScriptTest, ValueMemoryIsGivenBackWhenVariablesGo)

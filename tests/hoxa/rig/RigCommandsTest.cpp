@@ -99,6 +99,29 @@ TEST_F(RigCommandsTest, BakeResultsReplacesDriversWithCurves)
     EXPECT_TRUE(fails("bakeResults -t \"a:b\" ball"));
 }
 
+// Baking counts its samples and keys against the script's memory budget and
+// its sampling against the steps; too much is refused with the reason
+// before the scene changes.
+TEST_F(RigCommandsTest, BakingIsBoundedByTheScriptBudgets)
+{
+    run("connectAttr hip.translateX ball.translateY; setAttr hip.translateX 3");
+    hoxa::HxlInterpreter& hxl = engine->interpreter();
+    // One channel over 100,000 frames: some 9 MB of samples and keys.
+    hxl.setValueLimit(hxl.valueBytes() + (1u << 20));
+    EXPECT_TRUE(fails("bakeResults -t \"1:100000\" ball"));
+    EXPECT_NE(hxl.errors().back().find("cannot bake 1 channel over 100000 frames: out of memory"), std::string::npos)
+        << hxl.errors().back();
+    hxl.setValueLimit(hoxa::HxlInterpreter::kMaxValueBytes);
+    hxl.setStepLimit(10000);
+    EXPECT_TRUE(fails("bakeResults -t \"1:20000\" ball"));
+    EXPECT_NE(hxl.errors().back().find("cannot bake 1 channel over 20000 frames: the script ran too long"),
+              std::string::npos)
+        << hxl.errors().back();
+    hxl.setStepLimit(hoxa::HxlInterpreter::kDefaultStepLimit);
+    EXPECT_EQ(run("listConnections ball.translateY").asStringArray(), std::vector<std::string>{"hip"});
+    EXPECT_DOUBLE_EQ(run("currentTime -q").asFloat(), 1.0);
+}
+
 TEST_F(RigCommandsTest, ConstraintsKeepAnOffsetPolarityAndARestPosition)
 {
     run("createNode pointConstraint -n pc; createNode parentConstraint -n pa; createNode orientConstraint -n oc; "

@@ -160,6 +160,34 @@ TEST_F(ImportExportCommandTest, ExportWritesTheFirstFileNamedAndAnswersTheRealRe
     EXPECT_FALSE(Exists(File("no/such/folder/out.qmt")));
 }
 
+// A file name holding a NUL byte would name another file to the library,
+// which reads names up to the NUL: the commands refuse it and touch no file.
+TEST_F(ImportExportCommandTest, FileNamesWithANulByteAreRefused)
+{
+    hoxa::HoxaTestHost::createNode("transform", "box");
+    const std::string nul(1, '\0');
+    const std::string takes = SeedFile("takes_binary.qmt");
+    struct Case
+    {
+        std::string command;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"QMTExport -f " + Quoted(File("out.qmt") + nul + ".tmp"), "QMTExport: the file name holds a NUL byte."},
+        {"QMTImport -f " + Quoted(takes + nul + ".other"), "QMTImport: the file name holds a NUL byte."},
+        {"QMTRead -f " + Quoted(takes + nul + ".other"), "QMTRead: the file name holds a NUL byte."},
+        {"QMTLoadImportPresetFile -f " + Quoted(File("a.qmtimportpreset") + nul),
+         "QMTLoadImportPresetFile: the file name holds a NUL byte."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        HCommandResult answer;
+        EXPECT_FALSE(HGlobal::executeCommand(HString(c.command), answer, false, false));
+        EXPECT_TRUE(ErrorShown(c.error));
+    }
+    EXPECT_FALSE(Exists(File("out.qmt")));
+}
+
 TEST_F(ImportExportCommandTest, TranslatorRoadsShowOneOptionsDialog)
 {
     ASSERT_TRUE(Run("QMTExport -f " + Quoted(File("out.dae")) + " -caller QMTDAEHoxaTranslator"));

@@ -1,5 +1,7 @@
 #include "vqmtio/fieldstream/VQmt.h"
 
+#include "base/core/VError.h"
+
 #include "QmtTestFiles.h"
 #include "RecordBuilder.h"
 
@@ -7,6 +9,9 @@
 
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using qmttest::ReadAll;
 using qmttest::TempDir;
@@ -129,14 +134,59 @@ TEST(VQmtSection, EncryptedFilesAndReadOnlyBlocksTakeNoSections)
     ASSERT_TRUE(file.ProjectOpen(path.c_str(), false, false, nullptr));
     EXPECT_EQ(file.ProjectGetExtensionSectionCount(), 1);
     EXPECT_EQ(SectionValue(file, 0), 1);
+    // Refused with the reason.
     EXPECT_FALSE(file.ProjectCreateExtensionSection(false));
+    EXPECT_EQ(std::string(file.GetLastErrorString()), "Unable to change file " + path + ": an encrypted file is only read");
+    file.GetError().ClearLastError();
     EXPECT_FALSE(file.ProjectRemoveLastExtensionSection());
+    EXPECT_EQ(std::string(file.GetLastErrorString()), "Unable to change file " + path + ": an encrypted file is only read");
     file.ProjectClose();
 
     std::string bytes = ReadAll(path);
     ASSERT_TRUE(file.ProjectOpen(&bytes[0], bytes.size(), false, false, nullptr));
     EXPECT_FALSE(file.ProjectCreateExtensionSection(false));
+    EXPECT_EQ(std::string(file.GetLastErrorString()), "Unable to change the file: it was opened for reading only");
     EXPECT_EQ(SectionValue(file, 0), 1);
+}
+
+// Appending to a file the user may not write is refused with the system's
+// reason; the file stays as it was.
+TEST(VQmtSection, AppendingToAReadOnlyFileSaysWhy)
+{
+    TempDir dir;
+    const std::string path = dir.File("locked.qmt");
+    WriteSections(path, 1);
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    const std::string before = ReadAll(path);
+    // The administrator may write any file: the check runs as another user.
+    const bool administrator = geteuid() == 0;
+    if (administrator) {
+        ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+    }
+    const pid_t child = administrator ? fork() : 0;
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (administrator && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(3);
+        VQmt file;
+        if (!file.ProjectOpen(path.c_str(), false, false, nullptr))
+            _exit(4);
+        const bool refused = !file.ProjectCreateExtensionSection(false);
+        const std::string error = file.GetLastErrorString();
+        file.ProjectClose();
+        const bool said = error == "Unable to change file " + path + ": Permission denied";
+        if (administrator) {
+            _exit(refused ? (said ? 0 : 2) : 1);
+        }
+        EXPECT_TRUE(refused);
+        EXPECT_TRUE(said) << error;
+    } else {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not refused, 2: refused without the reason, 3, 4: no test";
+    }
+    EXPECT_EQ(ReadAll(path), before);
 }
 
 TEST(VQmtSection, OlderFilesWithoutSectionHeaders)

@@ -1,6 +1,4 @@
-#include "vqmtio/fieldstream/VFileReplacement.h"
-
-#include "base/files/FileSystem.h"
+#include "base/files/VFileReplacement.h"
 
 #include <cerrno>
 #include <climits>
@@ -181,10 +179,32 @@ bool VFileReplacement::ReplaceWithFile(const std::string& source, const std::str
     close(descriptor);
     if (!synced || std::rename(source.c_str(), target.c_str()) != 0)
         return false;
-    VSyncFolderOf(target.c_str());
+    SyncFolderOf(target);
     if (FolderOfPath(source) != FolderOfPath(target))
-        VSyncFolderOf(source.c_str());
+        SyncFolderOf(source);
     return true;
+}
+
+mode_t VFileReplacement::NewFileMode(const char* target)
+{
+    struct stat info;
+    if (target && stat(target, &info) == 0)
+        return info.st_mode & 0777;
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+bool VFileReplacement::SyncFolderOf(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    const int descriptor = open(FolderOfPath(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return false;
+    const bool synced = fsync(descriptor) == 0;
+    close(descriptor);
+    return synced;
 }
 
 VFileReplacement::~VFileReplacement()
@@ -237,6 +257,14 @@ int VFileReplacement::Begin(const char* target, mode_t mode)
     // Held until the file is in place or dropped: while it is held no other
     // writer takes a hidden name of the file as left behind.
     flock(mDescriptor, LOCK_EX | LOCK_NB);
+    // The owner and group of the file replaced, as far as the process may
+    // set them: all of it for the administrator, else the group when the
+    // user belongs to it. Before the permissions, which a change of owner
+    // may clear in part.
+    struct stat replaced;
+    if (stat(mTarget.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode) &&
+        fchown(mDescriptor, replaced.st_uid, replaced.st_gid) != 0)
+        (void)!fchown(mDescriptor, static_cast<uid_t>(-1), replaced.st_gid);
     // Exactly the target's permissions, whatever the creation mask.
     fchmod(mDescriptor, mode);
     const int caller = fcntl(mDescriptor, F_DUPFD_CLOEXEC, 0);
@@ -282,7 +310,7 @@ bool VFileReplacement::Commit()
     mUnnamed = false;
     // The new file is in place; putting the folder entry on disk is as far as
     // the system lets it go.
-    VSyncFolderOf(mTarget.c_str());
+    SyncFolderOf(mTarget);
     return true;
 }
 

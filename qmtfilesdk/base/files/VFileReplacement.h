@@ -14,7 +14,11 @@
 // replacement or opening of the same target removes hidden files whose
 // writer is gone. The descriptor that created the temporary file is the only
 // way to it: it is never reopened by name. A target that is a symbolic link keeps the link;
-// the file it points to is replaced.
+// the file it points to is replaced. A file that replaces another keeps its
+// owner and group as far as the process may set them (a process of another
+// user keeps the group when it is one of its groups).
+//
+// The class uses the system alone, so that the host program can share it.
 class VFileReplacement
 {
 public:
@@ -23,6 +27,13 @@ public:
 
     VFileReplacement(const VFileReplacement&) = delete;
     VFileReplacement& operator=(const VFileReplacement&) = delete;
+
+    // The permissions for a new file at `target`: those of the file there,
+    // else the usual ones of a new file under the process's creation mask.
+    static mode_t NewFileMode(const char* target);
+    // Asks the system to put the entries of the folder that holds `path` on
+    // disk; false when the folder could not be synced.
+    static bool SyncFolderOf(const std::string& path);
 
     // Creates the temporary file for `target` with the permissions `mode`.
     // Returns a new descriptor of it for the caller to write through and
