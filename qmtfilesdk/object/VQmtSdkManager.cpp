@@ -46,13 +46,24 @@ typedef VSet2<kQmtClassId, kNewQmtFileClassIdCompare> VQmtFileClassIdSet;
 
 namespace VQmtSdkManager_internal {
 
-// The process-wide class registry.
-VQmtClassIdSet mClassIdSet;
+// The process-wide class registry. Like the list below it is made on first
+// use and never destroyed: a program may end while a manager is alive, and
+// the registry must then keep what the manager and the ClassId statics still
+// reach (and a manager destroyed by a late static destructor still finds it).
+VQmtClassIdSet& ClassIdSet()
+{
+    static VQmtClassIdSet* const registry = new VQmtClassIdSet();
+    return *registry;
+}
 // Live managers counted for class and data-type registration.
 int mManagerInitCount = 0;
 // The ClassId statics that class initialisation filled; reset when the
 // classes are released so that none points at a freed record.
-VArrayTemplate<kQmtClassId*> mClassIdStatics;
+VArrayTemplate<kQmtClassId*>& ClassIdStatics()
+{
+    static VArrayTemplate<kQmtClassId*>* const statics = new VArrayTemplate<kQmtClassId*>();
+    return *statics;
+}
 
 } // namespace VQmtSdkManager_internal
 
@@ -280,7 +291,7 @@ kQmtClassId VQmtSdkManager::Internal_RegisterQmtClass(const char* name, kQmtClas
         return kQmtClassId();
     }
     kQmtClassId id(name, parent, create, fileTypeName, fileSubTypeName);
-    VQmtSdkManager_internal::mClassIdSet.Insert(id);
+    VQmtSdkManager_internal::ClassIdSet().Insert(id);
     if (fileTypeName != nullptr) {
         mInternal->mFileClassIdSet.Insert(id);
     }
@@ -292,7 +303,7 @@ bool VQmtSdkManager::Internal_RegisterQmtClass(kQmtClassId id)
     if (!id.IsValid()) {
         return false;
     }
-    VQmtSdkManager_internal::mClassIdSet.Insert(id);
+    VQmtSdkManager_internal::ClassIdSet().Insert(id);
     return true;
 }
 
@@ -328,7 +339,7 @@ void VQmtSdkManager::Internal_UnregisterQmtClass(kQmtClassId id)
         }
     }
 
-    VQmtClassIdSet& registry = VQmtSdkManager_internal::mClassIdSet;
+    VQmtClassIdSet& registry = VQmtSdkManager_internal::ClassIdSet();
     if (const auto* record = registry.Find(id)) {
         if (record->GetData().GetValue() == id) {
             registry.Remove(id);
@@ -339,8 +350,8 @@ void VQmtSdkManager::Internal_UnregisterQmtClass(kQmtClassId id)
             mInternal->mFileClassIdSet.Remove(id);
         }
     }
-    for (int i = 0; i < VQmtSdkManager_internal::mClassIdStatics.GetCount(); ++i) {
-        kQmtClassId* slot = VQmtSdkManager_internal::mClassIdStatics.GetAt(i);
+    for (int i = 0; i < VQmtSdkManager_internal::ClassIdStatics().GetCount(); ++i) {
+        kQmtClassId* slot = VQmtSdkManager_internal::ClassIdStatics().GetAt(i);
         if (*slot == id) {
             *slot = kQmtClassId();
         }
@@ -363,7 +374,7 @@ kQmtClassId VQmtSdkManager::FindClass(const char* name) const
         return kQmtClassId();
     }
     kQmtClassId probe(name, kQmtClassId(), nullptr, nullptr, nullptr);
-    const auto* record = VQmtSdkManager_internal::mClassIdSet.Find(probe);
+    const auto* record = VQmtSdkManager_internal::ClassIdSet().Find(probe);
     probe.Destroy();
     return record != nullptr ? record->GetData().GetValue() : kQmtClassId();
 }
@@ -378,7 +389,7 @@ kQmtClassId VQmtSdkManager::FindQmtFileClass(const char* fileTypeName, const cha
 
 kQmtClassId VQmtSdkManager::GetNextQmtClass(kQmtClassId id) const
 {
-    const VQmtClassIdSet& registry = VQmtSdkManager_internal::mClassIdSet;
+    const VQmtClassIdSet& registry = VQmtSdkManager_internal::ClassIdSet();
     if (!id.IsValid()) {
         const auto* first = registry.Minimum();
         return first != nullptr ? first->GetData().GetValue() : kQmtClassId();
@@ -393,7 +404,7 @@ kQmtClassId VQmtSdkManager::GetNextQmtClass(kQmtClassId id) const
 
 int VQmtSdkManager::GetQmtClassCount() const
 {
-    return VQmtSdkManager_internal::mClassIdSet.GetSize();
+    return VQmtSdkManager_internal::ClassIdSet().GetSize();
 }
 
 kQmtClassId VQmtSdkManager_internal::RegisterClass(VQmtSdkManager& manager, kQmtClassId& slot, const char* name,
@@ -402,8 +413,8 @@ kQmtClassId VQmtSdkManager_internal::RegisterClass(VQmtSdkManager& manager, kQmt
                                                    const char* prefix)
 {
     slot = manager.Internal_RegisterQmtClass(name, parent, create, fileTypeName, fileSubTypeName);
-    if (VQmtSdkManager_internal::mClassIdStatics.Find(&slot) < 0) {
-        VQmtSdkManager_internal::mClassIdStatics.Add(&slot);
+    if (VQmtSdkManager_internal::ClassIdStatics().Find(&slot) < 0) {
+        VQmtSdkManager_internal::ClassIdStatics().Add(&slot);
     }
     if (prefix != nullptr) {
         slot.SetObjectTypePrefix(prefix);
@@ -440,7 +451,7 @@ bool VQmtSdkManager::ClassRelease()
     if (gsCatalogueRelease != nullptr) {
         gsCatalogueRelease();
     }
-    VQmtClassIdSet& registry = VQmtSdkManager_internal::mClassIdSet;
+    VQmtClassIdSet& registry = VQmtSdkManager_internal::ClassIdSet();
     while (const auto* first = registry.Minimum()) {
         kQmtClassId id = first->GetData().GetValue();
         registry.Remove(id);
@@ -451,10 +462,10 @@ bool VQmtSdkManager::ClassRelease()
         }
         id.Destroy();
     }
-    for (int i = 0; i < VQmtSdkManager_internal::mClassIdStatics.GetCount(); ++i) {
-        *VQmtSdkManager_internal::mClassIdStatics.GetAt(i) = kQmtClassId();
+    for (int i = 0; i < VQmtSdkManager_internal::ClassIdStatics().GetCount(); ++i) {
+        *VQmtSdkManager_internal::ClassIdStatics().GetAt(i) = kQmtClassId();
     }
-    VQmtSdkManager_internal::mClassIdStatics.Clear();
+    VQmtSdkManager_internal::ClassIdStatics().Clear();
     return true;
 }
 

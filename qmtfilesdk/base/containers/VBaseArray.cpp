@@ -7,8 +7,15 @@
 #include "base/core/VMemoryAllocator.h"
 
 namespace {
-// The one allocator behind every array block.
-VMemoryAllocator VBaseArrayAlloc;
+// The one allocator behind every array block. It is made on first use and
+// never destroyed: arrays that are static objects elsewhere (a registry that
+// a manager alive at the end of the program still fills) free their blocks
+// from their own destructors, which may run after this file's statics.
+VMemoryAllocator& ArrayAllocator()
+{
+    static VMemoryAllocator* const allocator = new VMemoryAllocator();
+    return *allocator;
+}
 
 struct Header
 {
@@ -38,17 +45,17 @@ bool BlockBytesFit(size_t elementSize, int blocks)
 
 void* VBaseArrayRealloc(void* block, size_t size)
 {
-    return VBaseArrayAlloc.Realloc(block, size);
+    return ArrayAllocator().Realloc(block, size);
 }
 
 void VBaseArrayFree(void* block)
 {
-    VBaseArrayAlloc.Free(block);
+    ArrayAllocator().Free(block);
 }
 
 VMemoryAllocator* VBaseArrayGetAlloc()
 {
-    return &VBaseArrayAlloc;
+    return &ArrayAllocator();
 }
 
 int VBaseArrayImpl::GetCount() const

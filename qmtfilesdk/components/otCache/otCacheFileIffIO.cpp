@@ -359,8 +359,13 @@ bool otCacheFileIffIO::findChannelName(const otString::IString& name)
                 return false;
             continue;
         }
+        // A name that cannot be read (a length the chunk cannot have, a
+        // short file) ends the search: the chunk stays where it was, and
+        // looking again would find the same header for ever.
         otString::IString found;
-        if (readIstring(kCHNM, found) && found.compare(name) == 0)
+        if (!readIstring(kCHNM, found))
+            return false;
+        if (found.compare(name) == 0)
             return true;
     }
 }

@@ -142,3 +142,23 @@ TEST(VQmtSdkManager, MemoryAllocatorNeedsEveryOrdinaryHook)
     SetReallocHandler_Debug(savedReallocDebug);
     SetFreeHandler_Debug(savedFreeDebug);
 }
+
+namespace {
+// A manager that a program keeps to its end, as a host or a long run does.
+VQmtSdkManager* gKeptManager = nullptr;
+} // namespace
+
+// A program may end while a manager is alive: the static destructors that
+// run then must neither free through an allocator already gone nor lose the
+// blocks the manager still reaches (the leak check at the end sees them).
+// Run in a child process, which really ends.
+TEST(VQmtSdkManager, AProgramMayEndWithALiveManager)
+{
+    EXPECT_EXIT(
+        {
+            gKeptManager = MakeManagerWithTestClasses().release();
+            TestThing::Create(gKeptManager, "kept");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

@@ -102,3 +102,56 @@ TEST(otCacheFileLayoutTest, AnElementCountThatDisagreesWithItsDataIsRefused)
     EXPECT_TRUE(cache->getArrayDataAtTime(a, 500, 2, buffer, length));
     EXPECT_EQ(5.0f, points[5]);
 }
+
+// The first channel name of the first time has the length 0x80000002, which
+// the chunk reader accepts in a header but cannot read. Every search that
+// meets it must end; the reads run in a child process under a deadline, so
+// that a search going round for ever fails the test instead of hanging it.
+TEST(otCacheFileLayoutTest, AChannelNameThatCannotBeReadEndsTheSearch)
+{
+    EXPECT_EXIT(
+        {
+            alarm(20);
+            const bool failed = [] {
+                CacheTestFolder folder;
+                folder.Write("c.hc", Bytes(Fixture("unreadable_channel_name.hc")));
+                bool wrong = false;
+                {
+                    otCacheFileIffIO io(otCacheFileIO::kRead);
+                    int found = 0;
+                    wrong |= !io.openFile(U(folder.File("c.hc"))) || !io.findTime(0, found);
+                    wrong |= io.findChannelName(U("b")); // the unreadable name stands first
+                }
+                // The accessor's scan of the times of an irregular channel and
+                // its reads at a time pass over the damaged group.
+                folder.Write("c.xml", "<?xml version=\"1.0\"?><Corvanta_Cache_File><cacheType Type=\"OneFile\"/>"
+                                      "<cacheTimePerFrame TimePerFrame=\"250\"/><Channels>"
+                                      "<channel0 ChannelName=\"a\" ChannelType=\"FloatVectorArray\" "
+                                      "ChannelInterpretation=\"\" SamplingType=\"Irregular\" SamplingRate=\"0\" "
+                                      "StartTime=\"0\" EndTime=\"500\"/>"
+                                      "<channel1 ChannelName=\"b\" ChannelType=\"DoubleArray\" "
+                                      "ChannelInterpretation=\"\" SamplingType=\"Regular\" SamplingRate=\"250\" "
+                                      "StartTime=\"0\" EndTime=\"500\"/></Channels></Corvanta_Cache_File>");
+                Accessor cache = OpenCache(folder.Path(), "c");
+                if (cache == nullptr)
+                    return true;
+                // The irregular channel's scan finds the two whole times.
+                int t = 0;
+                wrong |= cache->getDataCount(0) != 2 || !cache->getDataTime(0, 0, t) || t != 250;
+                for (bool memory : {false, true}) {
+                    cache->fOptimizeMultiChannelRead = memory;
+                    unsigned n = 0;
+                    std::vector<double> values(6);
+                    void* buffer = values.data();
+                    unsigned length = 0;
+                    wrong |= cache->getArrayLengthAtTime(1, 0, n);
+                    wrong |= cache->getArrayDataAtTime(1, 0, 2, buffer, length);
+                    // The next time is whole and still reads.
+                    wrong |= !cache->getArrayDataAtTime(1, 250, 2, buffer, length) || values[1] != 2.0;
+                }
+                return wrong;
+            }();
+            std::exit(failed ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
