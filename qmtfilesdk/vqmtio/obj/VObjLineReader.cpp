@@ -75,6 +75,18 @@ void VObjLineReader::SkipRestOfLine()
     }
 }
 
+bool VObjLineReader::CheckLength(std::string_view& line)
+{
+    if (line.size() <= mMaxLine)
+        return true;
+    if (IsComment(line)) {
+        line = std::string_view("#", 1);
+        return true;
+    }
+    mError = "line " + std::to_string(mPhysicalLine) + " is longer than " + std::to_string(mMaxLine) + " bytes";
+    return false;
+}
+
 bool VObjLineReader::NextPhysical(std::string_view& line)
 {
     for (;;) {
@@ -94,7 +106,7 @@ bool VObjLineReader::NextPhysical(std::string_view& line)
             mStart += line.size() + 1;
             mAfterCR = cr != nullptr;
             ++mPhysicalLine;
-            return true;
+            return CheckLength(line);
         }
         if (mAfterCR && mStart == mEnd) {
             // The LF of a CR LF may start the next block.
@@ -123,7 +135,7 @@ bool VObjLineReader::NextPhysical(std::string_view& line)
             line = std::string_view(begin, size);
             mStart = mEnd;
             ++mPhysicalLine;
-            return true;
+            return CheckLength(line);
         }
     }
 }

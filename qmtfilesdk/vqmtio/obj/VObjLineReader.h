@@ -38,6 +38,9 @@ private:
     bool NextPhysical(std::string_view& line);
     // Reads more of the file into the block; false when nothing more came.
     bool Fill();
+    // True for a line within the limit; a comment past it becomes "#", any
+    // other line past it fails the reader.
+    bool CheckLength(std::string_view& line);
     // Skips up to and including the next line end; for a comment too long to hold.
     void SkipRestOfLine();
 

@@ -98,7 +98,7 @@ public:
         }
         if (at >= end || *at < '0' || *at > '9')
             return false;
-        const int64_t kLimit = INT64_C(1) << 60;
+        const int64_t kLimit = INT64_C(100000000000000000);
         int64_t result = 0;
         while (at < end && *at >= '0' && *at <= '9') {
             if (result < kLimit)

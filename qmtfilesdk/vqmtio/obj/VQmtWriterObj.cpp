@@ -81,7 +81,7 @@ bool VQmtWriterObj::FileCreate(const char* fileName)
         mError.SetLastError(eFileNotOpened, "File not opened: no file name");
         return false;
     }
-    VEnsureDirectoryExistance(static_cast<const char*>(ExtractDirectoryFromFilePath(fileName)));
+    VEnsureDirectoryExistance(fileName);
     if (!mObjFile.Begin(fileName)) {
         mError.SetLastError(eFileNotOpened, ("File not opened: " + mObjFile.GetError()).c_str());
         return false;
@@ -334,14 +334,20 @@ void VQmtWriterObj::WriteMesh(VQmtNode* node, VQmtMesh* mesh)
     std::vector<int> textureIndices;
     if (textureElement != nullptr)
         textureIndices = ObjArrayItems(textureElement->GetIndexArray());
-    VQmtTexture* lastTexture = textureCount > 0 ? mesh->GT(textureCount - 1, 0, ObjWriterElement::eDiffuseTextures)
-                                                : nullptr;
+    // A texture without a file (the reader's "_empty_" of untextured
+    // polygons) has nothing to say in a library: it counts as none.
+    auto withFile = [](VQmtTexture* texture) -> VQmtTexture* {
+        return texture != nullptr && texture->GetFileName() != nullptr && *texture->GetFileName() != '\0' ? texture
+                                                                                                         : nullptr;
+    };
+    VQmtTexture* lastTexture =
+        textureCount > 0 ? withFile(mesh->GT(textureCount - 1, 0, ObjWriterElement::eDiffuseTextures)) : nullptr;
     auto polygonTexture = [&](int polygon) -> VQmtTexture* {
         if (textureMapping == ObjWriterElement::eAllSame)
             return lastTexture;
         if (textureMapping == ObjWriterElement::eByPolygon) {
             const int index = ObjItemOr(textureIndices, polygon, -1);
-            return index >= 0 ? mesh->GT(index, 0, ObjWriterElement::eDiffuseTextures) : nullptr;
+            return index >= 0 ? withFile(mesh->GT(index, 0, ObjWriterElement::eDiffuseTextures)) : nullptr;
         }
         return nullptr;
     };
@@ -416,9 +422,10 @@ void VQmtWriterObj::WriteMesh(VQmtNode* node, VQmtMesh* mesh)
     // default material, so it never keeps the material of the one before.
     const int materialCount = mesh->GMC(0, node);
     const VQmtLayerElementMaterial* materialElement = layer != nullptr ? layer->GetMaterials() : nullptr;
-    const ObjWriterElement::EMappingMode materialMapping = materialElement != nullptr && materialCount > 0
-                                                               ? materialElement->GetMappingMode()
-                                                               : ObjWriterElement::eNoMappingInformation;
+    // Materials on a mesh without a material element serve all of it.
+    ObjWriterElement::EMappingMode materialMapping = ObjWriterElement::eNoMappingInformation;
+    if (materialCount > 0)
+        materialMapping = materialElement != nullptr ? materialElement->GetMappingMode() : ObjWriterElement::eAllSame;
     std::vector<int> materialIndices;
     if (materialElement != nullptr)
         materialIndices = ObjArrayItems(materialElement->GetIndexArray());

@@ -136,8 +136,10 @@ bool VQmtWriterObj::WriteMaterial(const VObjMaterial& entry)
         out.Write("\n", 1);
     };
     // Transparency T is written twice: "d" (opacity, 1 - T) and "Tr" (T),
-    // the two ways readers look for it.
+    // the two ways readers look for it; an opaque material needs neither.
     auto transparency = [&number](double value) {
+        if (value == 0.0)
+            return;
         number("d", 1.0 - value);
         number("Tr", value);
     };
@@ -209,7 +211,7 @@ bool VQmtWriterObj::CopyTextureFile(const std::string& path, std::string& name)
     }
     const std::string folder = static_cast<const char*>(ExtractDirectoryFromFilePath(mOutputPath.c_str()));
     auto destinationOf = [&folder](const std::string& file) {
-        return std::string(static_cast<const char*>(MakeFullPath(folder.c_str(), file.c_str())));
+        return folder.empty() ? file : folder + "/" + file;
     };
     if (!FileExist(path.c_str())) {
         mMessage += ("Unable to locate texture file \"" + path + "\".\n").c_str();
