@@ -76,7 +76,7 @@ const ClassOptions kClasses[] = {
     {"VQmtStreamOptionsDxfReader", Maker<VQmtStreamOptionsDxfReader>(),
      "REFERENCENODE b 1|WELD VERTICES b 1|OBJECT DERIVATION LABEL b 0|OBJECT DERIVATION i 0"},
     {"VQmtStreamOptionsDxfWriter", Maker<VQmtStreamOptionsDxfWriter>(), "TRIANGULATE b 1|DEFORMATION b 1"},
-    {"VQmtStreamOptionsObjReader", Maker<VQmtStreamOptionsObjReader>(), "REFERENCENODE b 1"},
+    {"VQmtStreamOptionsObjReader", Maker<VQmtStreamOptionsObjReader>(), "REFERENCENODE b 1|OUTSIDE PATHS b 0"},
     {"VQmtStreamOptionsObjWriter", Maker<VQmtStreamOptionsObjWriter>(), "TRIANGULATE b 1|DEFORMATION b 1"},
     {"VQmtStreamOptionsColladaReader", Maker<VQmtStreamOptionsColladaReader>(), "TAKE NAME s|START t"},
     {"VQmtStreamOptionsColladaWriter", Maker<VQmtStreamOptionsColladaWriter>(),
