@@ -69,7 +69,7 @@ const char kMissingAssimp[] =
     "the program \"assimp\" is missing: install the package assimp-utils (scripts/deps.sh installs it)";
 
 // Runs a command; its standard output, and its exit status in status.
-std::string Run(const std::string& command, int& status)
+std::string RunCommand(const std::string& command, int& status)
 {
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
@@ -96,7 +96,7 @@ long Field(const std::string& text, const std::string& label)
 Counts AssimpCounts(const std::string& path, std::string& output)
 {
     int status = 0;
-    output = Run("assimp info '" + path + "' 2>/dev/null", status);
+    output = RunCommand("assimp info '" + path + "' 2>/dev/null", status);
     Counts counts;
     if (status != 0)
         return counts;
@@ -320,7 +320,7 @@ TEST_F(ObjAssimpInterop, AssimpReadsTheExampleScene)
                                 "' -f scene.hxl -c 'QMTExport -f \"" +
                                 path + "\" -exportFormat \"Orvel OBJ (*.obj)\"' 2>&1";
     int status = 0;
-    const std::string log = Run(command, status);
+    const std::string log = RunCommand(command, status);
     ASSERT_EQ(status, 0) << log;
     VQmtScene* back = Read(path);
     std::string output;
@@ -353,7 +353,7 @@ TEST_F(ObjAssimpInterop, OurReaderReadsWhatAssimpExports)
         const std::string exported = folder + "/" + test.mName + "_assimp.obj";
         ASSERT_TRUE(Write(scene, source));
         int status = 0;
-        const std::string log = Run("assimp export '" + source + "' '" + exported + "' 2>&1", status);
+        const std::string log = RunCommand("assimp export '" + source + "' '" + exported + "' 2>&1", status);
         ASSERT_EQ(status, 0) << log;
         VQmtScene* back = Read(exported);
         std::string output;

@@ -18,7 +18,12 @@ VQmtReaderObj::~VQmtReaderObj()
 
 bool VQmtReaderObj::FileOpen(const char* fileName)
 {
-    FileClose();
+    // Not FileClose: the name may be the temporary copy that the base's
+    // FileOpen(VFile*) just made for this reader.
+    if (mFile != nullptr)
+        std::fclose(mFile);
+    mFile = nullptr;
+    mFilePath.clear();
     if (fileName != nullptr)
         mFile = std::fopen(fileName, "rb");
     if (mFile == nullptr) {

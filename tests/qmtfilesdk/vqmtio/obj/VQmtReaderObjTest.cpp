@@ -1,6 +1,7 @@
 #include "ObjFixture.h"
 
 #include "base/files/FileSystem.h"
+#include "base/files/VMemoryFile.h"
 #include "scene/geometry/VQmtLayer.h"
 #include "scene/geometry/VQmtLayerElementArrayTemplate.h"
 #include "scene/geometry/VQmtLayerElementMaterial.h"
@@ -303,4 +304,19 @@ TEST_F(ObjFixture, HostileInputsEndWithAClearError)
     }
     EXPECT_FALSE(Read(Path("long.obj")));
     EXPECT_NE(error.find("line 2 is longer than"), std::string::npos) << error;
+}
+
+TEST_F(ObjFixture, ReadsAStreamWithoutAFileName)
+{
+    std::string text = std::string(kTriangle) + "f 1 2 3\n";
+    VMemoryFile stream;
+    ASSERT_TRUE(stream.Open(&text[0], static_cast<unsigned long>(text.size()), false));
+    VQmtReaderObj reader(*manager);
+    ASSERT_TRUE(reader.FileOpen(&stream)) << "the reader opens the private copy of the stream";
+    VQmtStreamOptions* options = reader.GetReadOptions(false);
+    EXPECT_TRUE(reader.Read(scene, options)) << reader.GetLastErrorString();
+    options->Destroy();
+    reader.FileClose();
+    EXPECT_NE(Find("default"), nullptr);
+    EXPECT_TRUE(reader.GetTemporaryCopyName().IsEmpty()) << "closing removes the copy";
 }
