@@ -12,6 +12,8 @@
 #include "object/datatypes/QmtTypes.h"
 #include "scene/geometry/VQmtLayer.h"
 #include "scene/geometry/VQmtLayerElementArrayTemplate.h"
+#include "scene/geometry/VQmtLayerElementMaterial.h"
+#include "scene/geometry/VQmtLayerElementTexture.h"
 #include "scene/geometry/VQmtLayerElementUV.h"
 #include "scene/geometry/VQmtLayerElementVertexColor.h"
 #include "scene/geometry/VQmtMesh.h"
@@ -281,8 +283,12 @@ VQmtVector4 VObjSceneBuilder::FaceNormal(const VObjMesh& mesh, const VObjFace& f
 
 void VObjSceneBuilder::FillNormals(VObjMesh& mesh, const std::vector<int>& order)
 {
-    // Per position of one smoothing group: its slot in the sums below.
-    std::vector<int> slotOfPosition(mModel.mPositions.size(), -1);
+    // Per position of one smoothing group: its slot in the sums below. One
+    // table serves every mesh (entries go back to -1 after each group), so
+    // many small groups cost no table each.
+    std::vector<int>& slotOfPosition = mSlotOfPosition;
+    if (slotOfPosition.size() != mModel.mPositions.size())
+        slotOfPosition.assign(mModel.mPositions.size(), -1);
     std::vector<int> touched;
     std::vector<VQmtVector4> sums;
     std::vector<char> lacking;
@@ -403,7 +409,6 @@ VQmtMesh* VObjSceneBuilder::CreateQmtMeshFromObjMesh(VObjMesh& mesh, VQmtNode* n
     const int count = static_cast<int>(points.size());
     qmtMesh->InitControlPoints(count);
     qmtMesh->InitNormals(0);
-    qmtMesh->InitMaterialIndices(mesh.mSomeFaceHasMaterial ? ObjElement::eByPolygon : ObjElement::eAllSame);
     VQmtVector4* positions = qmtMesh->GetControlPoints();
     for (int i = 0; i < count && positions != nullptr; ++i)
         positions[i] = mModel.mPositions[static_cast<size_t>(points[static_cast<size_t>(i)].mKey.mPosition)];
@@ -416,6 +421,24 @@ VQmtMesh* VObjSceneBuilder::CreateQmtMeshFromObjMesh(VObjMesh& mesh, VQmtNode* n
             items[i] = n >= 0 ? mModel.mNormals[static_cast<size_t>(n)] : VQmtVector4(0.0, 0.0, 0.0, 0.0);
         }
         normals->Release(&items);
+    }
+
+    // The polygons in one call, before any material or texture element
+    // exists (so the mesh takes them in bulk); their per-polygon and
+    // per-corner indices are filled in after.
+    std::vector<int> sizes;
+    std::vector<int> corners;
+    sizes.reserve(order.size());
+    corners.reserve(mesh.mCorners.size());
+    for (int f : order) {
+        const VObjFace& face = mesh.mFaces[static_cast<size_t>(f)];
+        sizes.push_back(face.mCornerCount);
+        for (int c = 0; c < face.mCornerCount; ++c)
+            corners.push_back(cornerPoints[static_cast<size_t>(face.mFirstCorner + c)]);
+    }
+    if (!qmtMesh->AddPolygons(sizes.data(), static_cast<int>(sizes.size()), corners.data())) {
+        qmtMesh->Destroy();
+        return nullptr;
     }
 
     VQmtLayer* layer = qmtMesh->GetLayer(0);
@@ -432,6 +455,8 @@ VQmtMesh* VObjSceneBuilder::CreateQmtMeshFromObjMesh(VObjMesh& mesh, VQmtNode* n
         VQmtLayerElementUV* element = layer->GetUVs(ObjElement::eDiffuseTextures);
         if (element == nullptr) {
             element = VQmtLayerElementUV::Create(qmtMesh, "");
+            element->SetMappingMode(ObjElement::eByPolygonVertex);
+            element->SetReferenceMode(ObjElement::eIndexToDirect);
             layer->SetUVs(element, ObjElement::eDiffuseTextures);
         }
         VQmtLayerElementArrayTemplate<VQmtVector2>& direct = element->GetDirectArray();
@@ -441,6 +466,12 @@ VQmtMesh* VObjSceneBuilder::CreateQmtMeshFromObjMesh(VObjMesh& mesh, VQmtNode* n
         if (items != nullptr)
             std::copy(uvs.begin(), uvs.end(), items);
         direct.Release(&items);
+        VQmtLayerElementArrayTemplate<int>& indices = element->GetIndexArray();
+        indices.SetCount(static_cast<int>(corners.size()));
+        int* cornerUVs = indices.GetLocked();
+        for (size_t i = 0; i < corners.size() && cornerUVs != nullptr; ++i)
+            cornerUVs[i] = points[static_cast<size_t>(corners[i])].mUV;
+        indices.Release(&cornerUVs);
     }
     if (!mModel.mColors.empty()) {
         VQmtLayerElementVertexColor* colors = VQmtLayerElementVertexColor::Create(qmtMesh, "");
@@ -458,6 +489,10 @@ VQmtMesh* VObjSceneBuilder::CreateQmtMeshFromObjMesh(VObjMesh& mesh, VQmtNode* n
         layer->SetVertexColors(colors);
     }
 
+    // Materials by polygon when some face has one; the node's materials and
+    // the layer's textures in the order the faces first use them.
+    const bool byPolygon = mesh.mSomeFaceHasMaterial;
+    qmtMesh->InitMaterialIndices(byPolygon ? ObjElement::eByPolygon : ObjElement::eAllSame);
     bool someTextured = false;
     bool allTextured = true;
     for (const VObjFace& face : mesh.mFaces) {
@@ -474,17 +509,15 @@ VQmtMesh* VObjSceneBuilder::CreateQmtMeshFromObjMesh(VObjMesh& mesh, VQmtNode* n
             qmtMesh->AT(empty, 0, ObjElement::eDiffuseTextures);
         }
     }
-
-    // Polygons, with the material and texture indices of each slot looked
-    // up once.
-    std::vector<int> materialIndex(mModel.mMaterials.size(), -2);
-    std::vector<int> textureIndex(mModel.mMaterials.size(), -2);
-    const bool byPolygon = mesh.mSomeFaceHasMaterial;
-    for (int f : order) {
-        const VObjFace& face = mesh.mFaces[static_cast<size_t>(f)];
-        int material = 0;
-        int texture = 0;
-        if (byPolygon && face.mMaterial >= 0) {
+    if (byPolygon) {
+        std::vector<int> materialIndex(mModel.mMaterials.size(), -2);
+        std::vector<int> textureIndex(mModel.mMaterials.size(), -2);
+        std::vector<int> polygonMaterials(order.size(), 0);
+        std::vector<int> polygonTextures(order.size(), 0);
+        for (size_t p = 0; p < order.size(); ++p) {
+            const VObjFace& face = mesh.mFaces[static_cast<size_t>(order[p])];
+            if (face.mMaterial < 0)
+                continue;
             const size_t slot = static_cast<size_t>(face.mMaterial);
             if (materialIndex[slot] == -2) {
                 VQmtSurfaceMaterial* used = SlotMaterial(face.mMaterial);
@@ -501,15 +534,20 @@ VQmtMesh* VObjSceneBuilder::CreateQmtMeshFromObjMesh(VObjMesh& mesh, VQmtNode* n
                 }
                 textureIndex[slot] = index < 0 ? 0 : index;
             }
-            material = materialIndex[slot];
-            texture = textureIndex[slot];
+            polygonMaterials[p] = materialIndex[slot];
+            polygonTextures[p] = textureIndex[slot];
         }
-        qmtMesh->BeginPolygon(material, texture, -1, true);
-        for (int c = 0; c < face.mCornerCount; ++c) {
-            const int point = cornerPoints[static_cast<size_t>(face.mFirstCorner + c)];
-            qmtMesh->AddPolygon(point, uvs.empty() ? -1 : points[static_cast<size_t>(point)].mUV);
-        }
-        qmtMesh->EndPolygon();
+        auto fill = [](VQmtLayerElementArrayTemplate<int>& array, const std::vector<int>& values) {
+            array.SetCount(static_cast<int>(values.size()));
+            int* items = array.GetLocked();
+            if (items != nullptr)
+                std::copy(values.begin(), values.end(), items);
+            array.Release(&items);
+        };
+        if (layer->GetMaterials() != nullptr)
+            fill(layer->GetMaterials()->GetIndexArray(), polygonMaterials);
+        if (someTextured && layer->GetDiffuseTextures() != nullptr)
+            fill(layer->GetDiffuseTextures()->GetIndexArray(), polygonTextures);
     }
     return qmtMesh;
 }

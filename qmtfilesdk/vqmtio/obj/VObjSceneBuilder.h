@@ -68,5 +68,6 @@ private:
     VNumberRenamingStrategy mRenaming;
     std::vector<VQmtSurfaceMaterial*> mMaterials;
     std::vector<VQmtTexture*> mTextures;
+    std::vector<int> mSlotOfPosition;
     std::string mMessages;
 };
