@@ -191,7 +191,11 @@ protected:
     }
     void TearDown() override
     {
-        std::system(("rm -rf '" + folder + "'").c_str());
+        // QMT_KEEP_INTEROP_FILES keeps the files for a look at them.
+        if (std::getenv("QMT_KEEP_INTEROP_FILES") == nullptr)
+            std::system(("rm -rf '" + folder + "'").c_str());
+        else
+            std::printf("files kept in %s\n", folder.c_str());
         manager->Destroy();
     }
 
@@ -223,8 +227,10 @@ protected:
     }
 
     // A node under the root with a grid mesh of columns x rows quads, with
-    // normals and UVs by control point, moved by offset along x.
-    VQmtNode* AddGrid(VQmtScene* scene, const char* name, int columns, int rows, double offset)
+    // normals and UVs by control point, moved by offset along x; the quads
+    // take the node's materials 0 and 1 in turn, or 0 alone.
+    VQmtNode* AddGrid(VQmtScene* scene, const char* name, int columns, int rows, double offset,
+                      bool twoMaterials = true)
     {
         VQmtNode* node = VQmtNode::Create(scene, name);
         scene->GetRootNode()->AddChild(node);
@@ -254,7 +260,7 @@ protected:
         for (int y = 0; y < rows; ++y) {
             for (int x = 0; x < columns; ++x) {
                 const int a = y * (columns + 1) + x;
-                mesh->BeginPolygon((x + y) % 2);
+                mesh->BeginPolygon(twoMaterials ? (x + y) % 2 : 0);
                 mesh->AddPolygon(a);
                 mesh->AddPolygon(a + 1);
                 mesh->AddPolygon(a + columns + 2);
@@ -336,6 +342,9 @@ TEST_F(ObjAssimpInterop, AssimpReadsTheExampleScene)
 TEST_F(ObjAssimpInterop, OurReaderReadsWhatAssimpExports)
 {
     ASSERT_TRUE(HaveAssimp()) << kMissingAssimp;
+    // One material per group, each of its own colour: the peer merges
+    // materials that are alike and names the meshes it splits by material,
+    // which would make group names of the file meet again.
     struct Case
     {
         const char* mName;
@@ -345,8 +354,9 @@ TEST_F(ObjAssimpInterop, OurReaderReadsWhatAssimpExports)
         VQmtScene* scene = VQmtScene::Create(manager, "Scene");
         for (int g = 0; g < test.mGroups; ++g) {
             const std::string name = std::string(test.mName) + std::to_string(g);
-            VQmtNode* node = AddGrid(scene, name.c_str(), 2 + g, 2, 10.0 * g);
+            VQmtNode* node = AddGrid(scene, name.c_str(), 2 + g, 2, 10.0 * g, false);
             VQmtSurfacePhong* material = VQmtSurfacePhong::Create(scene, ("m" + name).c_str());
+            material->DiffuseColor.Set(qmtVectorTemplate3<double>(0.25 * g, 0.5, 1.0 - 0.25 * g));
             node->GetMesh()->AM(material, 0, node);
         }
         const std::string source = folder + "/" + test.mName + "_source.obj";
