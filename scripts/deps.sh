@@ -2,7 +2,9 @@
 # Installs, on Debian, the packages the build needs when any is missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libxml2-dev libtiff-dev
-          zlib1g-dev libcurl4-openssl-dev nettle-dev ccache)
+          zlib1g-dev libcurl4-openssl-dev nettle-dev ccache
+          # The peer program of the OBJ interoperability test (tests/interop).
+          assimp-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

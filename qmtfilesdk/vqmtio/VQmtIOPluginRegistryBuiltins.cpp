@@ -15,6 +15,8 @@
 #include "vqmtio/VQmtStreamOptionsObjWriter.h"
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
+#include "vqmtio/obj/VQmtReaderObj.h"
+#include "vqmtio/obj/VQmtWriterObj.h"
 #include "vqmtio/qmt5/VQmtReaderQmt.h"
 #include "vqmtio/qmt5/VQmtWriterQmt.h"
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
@@ -297,8 +299,6 @@ QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateDraftwerkDXFReader, GetInfoDraftwerkDXFReade
                               GetInfoDraftwerkDXFWriter, "dxf", "Draftel DXF (*.dxf)")
 QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateMeshwrightReader, GetInfoMeshwrightReader, CreateMeshwrightWriter,
                               GetInfoMeshwrightWriter, "3ds", "Meshwright 3DS (*.3ds)")
-QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateOrvelOBJReader, GetInfoOrvelOBJReader, CreateOrvelOBJWriter, GetInfoOrvelOBJWriter,
-                              "obj", "Orvel OBJ (*.obj)")
 QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateBiovisionBVHReader, GetInfoBiovisionBVHReader, CreateBiovisionBVHWriter,
                               GetInfoBiovisionBVHWriter, "bvh", "Biovision BVH (*.bvh)")
 QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateMotionAnalysisHTRReader, GetInfoMotionAnalysisHTRReader,
@@ -328,6 +328,33 @@ QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateDAEColladaReader, GetDAEColladaInfoReader, C
                               GetDAEColladaInfoWriter, "dae", "Collada DAE (*.dae)")
 
 #undef QMT_SIDE_FORMAT_NOT_AVAILABLE
+
+// ---- OBJ ------------------------------------------------------------------------------------
+
+namespace {
+const char* const kObjExtensions[] = {"obj", nullptr};
+const char* const kObjDescriptions[] = {"Orvel OBJ (*.obj)", nullptr};
+} // namespace
+
+VQmtReader* CreateOrvelOBJReader(VQmtSdkManager& manager, VQmtImporter&, int)
+{
+    return new VQmtReaderObj(manager);
+}
+
+void* GetInfoOrvelOBJReader(VQmtReader::VInfoRequest request, int)
+{
+    return SideFormatInfo(request, kObjExtensions, kObjDescriptions);
+}
+
+VQmtWriter* CreateOrvelOBJWriter(VQmtSdkManager& manager, VQmtExporter&, int)
+{
+    return new VQmtWriterObj(manager);
+}
+
+void* GetInfoOrvelOBJWriter(VQmtWriter::VInfoRequest request, int)
+{
+    return SideFormatInfo(request, kObjExtensions, kObjDescriptions);
+}
 
 // ---- Registration ---------------------------------------------------------------------------
 

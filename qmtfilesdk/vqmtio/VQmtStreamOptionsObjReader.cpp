@@ -11,17 +11,22 @@ namespace {
 
 const VQmtStreamOptionDef kStreamOptionsObjReaderOptions[] = {
     {"REFERENCENODE", &DTBool, "Object Reader Reference Node Option", 1},
+    // Material libraries and textures named by an absolute path or a path
+    // with ".." are read only when this is on.
+    {"OUTSIDE PATHS", &DTBool, "Object Reader Outside Paths Option", 0},
 };
 
 const char kStreamOptionsObjReaderTreeGroup[] = "Import|AdvOptGrp|FileFormat|Obj";
 
 const VQmtStreamOptionLink kStreamOptionsObjReaderTreeLinks[] = {
     {"SOPT_OBJ_REFERENCENODE", "REFERENCENODE"},
+    {"SOPT_OBJ_OUTSIDEPATHS", "OUTSIDE PATHS"},
 };
 
 using namespace qmtiosettings;
 const Entry kStreamOptionsObjReaderTreeEntries[] = {
     Bool("SOPT_OBJ_REFERENCENODE", "Reference Node", true),
+    Bool("SOPT_OBJ_OUTSIDEPATHS", "Read Files Outside the OBJ Folder", false),
 };
 
 } // namespace

@@ -65,6 +65,8 @@ TEST_F(TreeToStreamOptionsTest, ATreeSwitchReachesTheOptionsOfTheNextTransfer)
          "Export|AdvOptGrp|FileFormat|Obj|SOPT_OBJ_DEFORMATION", "DEFORMATION"},
         {"obj reader", Make<VQmtStreamOptionsObjReader>(), "obj",
          "Import|AdvOptGrp|FileFormat|Obj|SOPT_OBJ_REFERENCENODE", "REFERENCENODE"},
+        {"obj reader", Make<VQmtStreamOptionsObjReader>(), "obj",
+         "Import|AdvOptGrp|FileFormat|Obj|SOPT_OBJ_OUTSIDEPATHS", "OUTSIDE PATHS"},
         {"dxf reader", Make<VQmtStreamOptionsDxfReader>(), "dxf", "Import|AdvOptGrp|Dxf|WeldVertices", "WELD VERTICES"},
         {"dxf reader", Make<VQmtStreamOptionsDxfReader>(), "dxf", "Import|AdvOptGrp|Dxf|ReferenceNode",
          "REFERENCENODE"},

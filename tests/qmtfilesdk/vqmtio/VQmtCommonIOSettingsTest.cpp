@@ -229,6 +229,7 @@ const Expected kWholeTree[] = {
     {"Import|AdvOptGrp|FileFormat|Solvane_3ds|SOPT_3DS_TAKE_NAME", 's', "", "", 0},
     {"Import|AdvOptGrp|FileFormat|Obj", 'g', "", "g", 0},
     {"Import|AdvOptGrp|FileFormat|Obj|SOPT_OBJ_REFERENCENODE", 'b', "1", "", 0},
+    {"Import|AdvOptGrp|FileFormat|Obj|SOPT_OBJ_OUTSIDEPATHS", 'b', "0", "", 0},
     // Motion readers
     {"Import|AdvOptGrp|FileFormat|Biovision_BVH", 'g', "", "gu", 0},
     {"Import|AdvOptGrp|FileFormat|Biovision_BVH|SOPT_MOTION_CREATE_REFERENCE_NODE", 'b', "1", "", 0},

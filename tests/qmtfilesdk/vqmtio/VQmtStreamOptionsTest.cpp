@@ -76,7 +76,7 @@ const ClassOptions kClasses[] = {
     {"VQmtStreamOptionsDxfReader", Maker<VQmtStreamOptionsDxfReader>(),
      "REFERENCENODE b 1|WELD VERTICES b 1|OBJECT DERIVATION LABEL b 0|OBJECT DERIVATION i 0"},
     {"VQmtStreamOptionsDxfWriter", Maker<VQmtStreamOptionsDxfWriter>(), "TRIANGULATE b 1|DEFORMATION b 1"},
-    {"VQmtStreamOptionsObjReader", Maker<VQmtStreamOptionsObjReader>(), "REFERENCENODE b 1"},
+    {"VQmtStreamOptionsObjReader", Maker<VQmtStreamOptionsObjReader>(), "REFERENCENODE b 1|OUTSIDE PATHS b 0"},
     {"VQmtStreamOptionsObjWriter", Maker<VQmtStreamOptionsObjWriter>(), "TRIANGULATE b 1|DEFORMATION b 1"},
     {"VQmtStreamOptionsColladaReader", Maker<VQmtStreamOptionsColladaReader>(), "TAKE NAME s|START t"},
     {"VQmtStreamOptionsColladaWriter", Maker<VQmtStreamOptionsColladaWriter>(),
@@ -251,16 +251,17 @@ TEST_F(OptionsTest, CopyFromWalksBothObjectsInStep)
     EXPECT_FALSE(BoolOption(*target, "WELD VERTICES"));
     EXPECT_EQ(target->GetObjectDerivation(), VQmtStreamOptionsDxfReader::eByEntity);
 
-    // OBJ reader options hold only REFERENCENODE: it is copied, then the
-    // DXF reader's second option has no partner.
+    // OBJ reader options hold REFERENCENODE and OUTSIDE PATHS: the first
+    // is copied, then the DXF reader's second option is another one.
     VQmtStreamOptionsObjReader* obj = VQmtStreamOptionsObjReader::Create(manager, "");
     SetBool(*obj, "REFERENCENODE", false);
     EXPECT_FALSE(target->CopyFrom(obj));
     EXPECT_FALSE(BoolOption(*target, "REFERENCENODE"));
-    // The other way round the shorter list ends first: true.
+    // The other way round the same: the first is copied, then the names part.
     SetBool(*source, "REFERENCENODE", true);
-    EXPECT_TRUE(obj->CopyFrom(source));
+    EXPECT_FALSE(obj->CopyFrom(source));
     EXPECT_TRUE(BoolOption(*obj, "REFERENCENODE"));
+    EXPECT_FALSE(BoolOption(*obj, "OUTSIDE PATHS"));
     // Different names stop the copy at once.
     VQmtStreamOptionsDxfWriter* writer = VQmtStreamOptionsDxfWriter::Create(manager, "");
     EXPECT_FALSE(writer->CopyFrom(source));

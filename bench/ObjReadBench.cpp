@@ -1,0 +1,150 @@
+// Reads an OBJ file of a grid of 1001 x 1001 vertices and 1000 x 1000 quads
+// with texture coordinates and normals on every corner (1M vertices, 1M
+// quads) with the OBJ reader, beside a plain strtod scan of every number of
+// the same file, and beside the time the "assimp info" command takes for the
+// same file when that program is installed. The goal is at most twice the
+// plain scan. The parse into the format model (the file's streaming pass)
+// and the whole read (with the building of the scene's mesh) are shown
+// apart. An argument names another OBJ file to read instead.
+
+#include "BenchClock.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "object/VQmtSdkManager.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtStreamOptions.h"
+#include "vqmtio/obj/VObjInputPaths.h"
+#include "vqmtio/obj/VObjModel.h"
+#include "vqmtio/obj/VObjParser.h"
+#include "vqmtio/obj/VQmtReaderObj.h"
+
+namespace {
+const int kGrid = 1000;
+
+bool WriteGrid(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr)
+        return false;
+    const int side = kGrid + 1;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            std::fprintf(file, "v %f %f %f\n", x * 0.01, y * 0.01, 0.001 * ((x * 7 + y * 13) % 100));
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            std::fprintf(file, "vt %f %f\n", x / double(kGrid), y / double(kGrid));
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            std::fprintf(file, "vn %f %f %f\n", 0.0, 0.1 * ((x + y) % 10) / 10.0, 1.0);
+    std::fprintf(file, "g grid\n");
+    for (int y = 0; y < kGrid; ++y) {
+        for (int x = 0; x < kGrid; ++x) {
+            const int a = y * side + x + 1;
+            const int b = a + 1;
+            const int c = b + side;
+            const int d = a + side;
+            std::fprintf(file, "f %d/%d/%d %d/%d/%d %d/%d/%d %d/%d/%d\n", a, a, a, b, b, b, c, c, c, d, d, d);
+        }
+    }
+    return std::fclose(file) == 0;
+}
+
+// Every number of the file through strtod: the least any reader must do.
+double ScanNumbers(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return 0.0;
+    std::vector<char> data;
+    char block[1 << 16];
+    for (size_t got; (got = std::fread(block, 1, sizeof(block), file)) > 0;)
+        data.insert(data.end(), block, block + got);
+    std::fclose(file);
+    data.push_back('\0');
+    double sum = 0.0;
+    const char* at = data.data();
+    while (*at != '\0') {
+        const char c = *at;
+        if ((c >= '0' && c <= '9') || c == '-' || c == '.') {
+            char* end = nullptr;
+            sum += std::strtod(at, &end);
+            at = end > at ? end : at + 1;
+        } else {
+            ++at;
+        }
+    }
+    return sum;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string path;
+    std::string folder;
+    if (argc > 1) {
+        path = argv[1];
+    } else {
+        char pattern[] = "/tmp/objbenchXXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+            return 1;
+        folder = pattern;
+        path = folder + "/grid.obj";
+        std::printf("writing %s ...\n", path.c_str());
+        if (!WriteGrid(path))
+            return 1;
+    }
+
+    VQmtSdkManager* manager = VQmtSdkManager::Create();
+    const double scan = bench::MedianOf5([&] { bench::Keep(ScanNumbers(path)); });
+    const double parse = bench::MedianOf5([&] {
+        VObjModel model;
+        VObjParser parser(model, VObjInputPaths("", false));
+        FILE* file = std::fopen(path.c_str(), "rb");
+        if (file != nullptr) {
+            parser.Parse(file);
+            std::fclose(file);
+        }
+        bench::Keep(model.mPositions.size());
+    });
+    bool ok = true;
+    const double read = bench::MedianOf5([&] {
+        VQmtScene* scene = VQmtScene::Create(manager, "Bench");
+        VQmtReaderObj reader(*manager);
+        if (reader.FileOpen(path.c_str())) {
+            VQmtStreamOptions* options = reader.GetReadOptions(false);
+            ok = reader.Read(scene, options) && ok;
+            options->Destroy();
+            reader.FileClose();
+        }
+        scene->Destroy();
+    });
+    std::printf("OBJ file of 1M vertices and 1M quads with UVs and normals (median of 5, CPU seconds)\n");
+    bench::Report("parse into the format model", parse, "strtod scan", scan, 1.0, 1.0, "s");
+    bench::Report("read into a scene", read, "strtod scan", scan, 1.0, 1.0, "s");
+    if (!ok)
+        std::printf("the read FAILED\n");
+
+    if (std::system("command -v assimp > /dev/null 2>&1") == 0) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::string command = "assimp info '" + path + "' > /dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        const double assimp = bench::SecondsSince(start);
+        bench::Report("read into a scene (wall)", read, "assimp info (wall, once)", assimp, 1.0, 1.0, "s");
+        if (status != 0)
+            std::printf("assimp info failed with status %d\n", status);
+    } else {
+        std::printf("assimp is not installed (package assimp-utils): no peer figure\n");
+    }
+    manager->Destroy();
+    if (!folder.empty()) {
+        std::remove(path.c_str());
+        rmdir(folder.c_str());
+    }
+    return ok ? 0 : 1;
+}

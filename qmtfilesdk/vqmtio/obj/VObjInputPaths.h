@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+// Where the files that an OBJ file names (material libraries, textures) are
+// looked for. They are outside input: a relative name is taken below the
+// OBJ file's folder; a name that is absolute or climbs with ".." is used
+// only when the caller allows paths outside that folder.
+class VObjInputPaths
+{
+public:
+    VObjInputPaths(const std::string& folder, bool allowOutside) : mFolder(folder), mAllowOutside(allowOutside) {}
+
+    // The path to use for name in resolved; false, with the reason in why,
+    // when the name is refused. Backslashes count as separators.
+    bool Resolve(const std::string& name, std::string& resolved, std::string& why) const;
+
+    // True when the name is absolute or has a ".." part.
+    static bool LeavesFolder(const std::string& name);
+
+private:
+    std::string mFolder;
+    bool mAllowOutside;
+};

@@ -1,0 +1,458 @@
+#include "vqmtio/obj/VObjParser.h"
+
+#include <cctype>
+
+#include "vqmtio/obj/VObjLineReader.h"
+#include "vqmtio/obj/VObjMtlParser.h"
+#include "vqmtio/obj/VObjTokens.h"
+
+namespace {
+// The most numbers a "v" line is read for: x y z w r g b.
+const int kMaxVertexNumbers = 7;
+
+// Reads up to max numbers; how many were read.
+int ReadNumbers(VObjTokens& tokens, double* values, int max)
+{
+    int count = 0;
+    while (count < max && tokens.NextDouble(values[count]))
+        ++count;
+    return count;
+}
+
+std::string Quoted(std::string_view text)
+{
+    const size_t kShown = 64;
+    std::string quoted = "\"";
+    quoted.append(text.data(), text.size() < kShown ? text.size() : kShown);
+    if (text.size() > kShown)
+        quoted += "...";
+    return quoted + "\"";
+}
+} // namespace
+
+VObjParser::VObjParser(VObjModel& model, const VObjInputPaths& paths) : mModel(model), mPaths(paths) {}
+
+std::string VObjParser::Lower(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+void VObjParser::AddMessage(const std::string& text)
+{
+    ++mMessageCount;
+    if (mMessageCount < kMaxMessages)
+        mMessages += text;
+    else if (mMessageCount == kMaxMessages)
+        mMessages += "More problems were found; they are not listed.\n";
+}
+
+bool VObjParser::Fail(const std::string& text)
+{
+    if (mError.empty())
+        mError = "line " + std::to_string(mLine) + ": " + text;
+    return false;
+}
+
+bool VObjParser::Parse(FILE* file)
+{
+    VObjLineReader reader(file);
+    std::string_view line;
+    while (reader.Next(line)) {
+        mLine = reader.GetLineNumber();
+        if (!HandleLine(line))
+            return false;
+    }
+    if (reader.Failed()) {
+        mError = reader.GetError();
+        return false;
+    }
+    if (mBlock == eSurfaceBlock)
+        mModel.mSurfaces.pop_back();
+    if (mBlock != eNoBlock)
+        AddMessage("The free-form block of line " + std::to_string(mBlockLine) +
+                   " is not closed by \"end\"; it is left out.\n");
+    return true;
+}
+
+bool VObjParser::HandleLine(std::string_view line)
+{
+    VObjTokens tokens(line);
+    const std::string_view keyword = tokens.NextWord();
+    if (keyword.empty() || keyword[0] == '#')
+        return true;
+    const std::string_view rest = tokens.Rest();
+    if (mBlock != eNoBlock) {
+        HandleBlockLine(keyword, rest);
+        return true;
+    }
+    // The statements of the vertex and face lists come first: they are
+    // nearly every line of a large file.
+    switch (keyword.size()) {
+    case 1:
+        if (keyword[0] == 'v')
+            return ReadVertex(rest);
+        if (keyword[0] == 'f')
+            return ReadFace(rest);
+        if (keyword[0] == 'g') {
+            ReadGroup(rest);
+            return true;
+        }
+        if (keyword[0] == 's') {
+            ReadSmoothingGroup(rest);
+            return true;
+        }
+        if (keyword[0] == 'o')
+            return true;
+        break;
+    case 2:
+        if (keyword == "vt" || keyword == "vn" || keyword == "vp") {
+            VObjTokens numbers(rest);
+            double values[3] = {0.0, 0.0, 0.0};
+            const int count = ReadNumbers(numbers, values, 3);
+            if (keyword == "vn") {
+                if (count < 3)
+                    return Fail("a normal (\"vn\") needs three numbers");
+                mModel.mNormals.emplace_back(values[0], values[1], values[2], 0.0);
+            } else if (count < 1) {
+                return Fail(std::string("\"") + std::string(keyword) + "\" needs a number");
+            } else if (keyword == "vt") {
+                mModel.mTextureCoordinates.emplace_back(values[0], count > 1 ? values[1] : 0.0);
+            } else {
+                mModel.mParameterVertices.emplace_back(values[0], count > 1 ? values[1] : 0.0,
+                                                       count > 2 ? values[2] : 1.0, 0.0);
+            }
+            return true;
+        }
+        if (keyword == "mg")
+            return true;
+        break;
+    default:
+        break;
+    }
+    if (keyword == "mtllib") {
+        OpenLibraries(rest);
+    } else if (keyword == "usemtl") {
+        UseMaterial(rest);
+    } else if (keyword == "cstype") {
+        ReadCurveType(rest);
+    } else if (keyword == "deg") {
+        ReadDegrees(rest);
+    } else if (keyword == "step") {
+        VObjTokens numbers(rest);
+        int64_t u = 0;
+        int64_t v = 0;
+        if (numbers.NextInt(u))
+            mStepU = static_cast<int>(u);
+        if (numbers.NextInt(v))
+            mStepV = static_cast<int>(v);
+    } else if (keyword == "bmat") {
+        // A basis matrix: its continuation lines are part of this line.
+    } else if (keyword == "curv" || keyword == "curv2") {
+        mBlock = eCurveBlock;
+        mBlockLine = mLine;
+    } else if (keyword == "surf") {
+        return BeginSurface(rest);
+    } else {
+        AddMessage("Object not supported : " + std::string(keyword.substr(0, 64)) + "\n");
+    }
+    return true;
+}
+
+bool VObjParser::ReadVertex(std::string_view rest)
+{
+    VObjTokens numbers(rest);
+    double values[kMaxVertexNumbers];
+    const int count = ReadNumbers(numbers, values, kMaxVertexNumbers);
+    if (count < 3)
+        return Fail("a vertex (\"v\") needs three coordinates");
+    // "v x y z", "v x y z w", "v x y z r g b" and "v x y z w r g b".
+    const bool hasColor = count >= 6;
+    const bool hasW = count == 4 || count == 5 || count >= 7;
+    mModel.mPositions.emplace_back(values[0], values[1], values[2], hasW ? values[3] : 1.0);
+    if (hasColor || !mModel.mColors.empty()) {
+        if (mModel.mColors.empty())
+            mModel.mColors.assign(mModel.mPositions.size() - 1, VQmtVector4(1.0, 1.0, 1.0, 1.0));
+        const int first = count >= 7 ? 4 : 3;
+        mModel.mColors.push_back(hasColor ? VQmtVector4(values[first], values[first + 1], values[first + 2], 1.0)
+                                          : VQmtVector4(1.0, 1.0, 1.0, 1.0));
+    }
+    return true;
+}
+
+bool VObjParser::ParseVertexGroup(std::string_view token, int64_t& position, int64_t& texture, int64_t& normal)
+{
+    position = texture = normal = 0;
+    const char* at = token.data();
+    const char* end = at + token.size();
+    const char* next = nullptr;
+    if (!VObjTokens::ReadInt(at, end, position, next))
+        return false;
+    at = next;
+    if (at < end && *at == '/') {
+        ++at;
+        if (at < end && *at == '/') {
+            while (at < end && *at == '/')
+                ++at;
+            if (VObjTokens::ReadInt(at, end, normal, next))
+                at = next;
+        } else {
+            if (VObjTokens::ReadInt(at, end, texture, next))
+                at = next;
+            if (at < end && *at == '/') {
+                while (at < end && *at == '/')
+                    ++at;
+                VObjTokens::ReadInt(at, end, normal, next);
+            }
+        }
+    }
+    return position != 0;
+}
+
+bool VObjParser::ConvertIndex(int64_t index, size_t count, const char* list, int& result)
+{
+    const int64_t size = static_cast<int64_t>(count);
+    if (index > 0 && index <= size) {
+        result = static_cast<int>(index - 1);
+        return true;
+    }
+    if (index < 0 && -index <= size) {
+        result = static_cast<int>(size + index);
+        return true;
+    }
+    if (index == 0) {
+        result = -1;
+        return true;
+    }
+    return Fail("index " + std::to_string(index) + " is past the end of the " + std::to_string(count) + " " + list +
+                " read so far");
+}
+
+bool VObjParser::ReadFace(std::string_view rest)
+{
+    if (mGroup < 0) {
+        const std::string key = Lower(mGroupName);
+        auto found = mGroupIndex.find(key);
+        if (found == mGroupIndex.end()) {
+            found = mGroupIndex.emplace(key, static_cast<int>(mModel.mGroups.size())).first;
+            mModel.mGroups.emplace_back(mGroupName);
+        }
+        mGroup = found->second;
+    }
+    VObjMesh& mesh = mModel.mGroups[static_cast<size_t>(mGroup)];
+    mesh.BeginFace(mSmoothingGroup, mMaterial);
+    VObjTokens tokens(rest);
+    int count = 0;
+    for (std::string_view token = tokens.NextWord(); !token.empty(); token = tokens.NextWord()) {
+        int64_t position = 0;
+        int64_t texture = 0;
+        int64_t normal = 0;
+        if (!ParseVertexGroup(token, position, texture, normal)) {
+            mesh.EndFace(false);
+            AddMessage("Line " + std::to_string(mLine) + ": the face corner " + Quoted(token) +
+                       " names no position; the face is left out.\n");
+            return true;
+        }
+        VIndexGroup corner;
+        if (!ConvertIndex(position, mModel.mPositions.size(), "positions", corner.mPosition) ||
+            !ConvertIndex(texture, mModel.mTextureCoordinates.size(), "texture coordinates", corner.mTexture) ||
+            !ConvertIndex(normal, mModel.mNormals.size(), "normals", corner.mNormal)) {
+            mesh.EndFace(false);
+            return false;
+        }
+        mesh.AddVertexGroup(corner);
+        ++count;
+    }
+    if (count < 3) {
+        mesh.EndFace(false);
+        AddMessage("Line " + std::to_string(mLine) + ": a face needs three corners; the face is left out.\n");
+        return true;
+    }
+    mesh.EndFace(true);
+    return true;
+}
+
+void VObjParser::ReadGroup(std::string_view rest)
+{
+    // "g a b c" names the group "a_b c".
+    std::string name(rest);
+    const size_t blank = name.find_first_of(" \t\v\f\r");
+    if (blank != std::string::npos)
+        name[blank] = '_';
+    mGroupName = name.empty() ? "default" : name;
+    mGroup = -1;
+}
+
+void VObjParser::ReadSmoothingGroup(std::string_view rest)
+{
+    VObjTokens tokens(rest);
+    int64_t value = 0;
+    if (tokens.NextInt(value)) {
+        if (value >= INT32_MIN && value <= INT32_MAX)
+            mSmoothingGroup = static_cast<int>(value);
+        return;
+    }
+    if (tokens.NextWord() == "off")
+        mSmoothingGroup = 0;
+}
+
+void VObjParser::OpenLibraries(std::string_view rest)
+{
+    VObjTokens tokens(rest);
+    bool all = true;
+    bool any = false;
+    for (std::string_view token = tokens.NextWord(); !token.empty(); token = tokens.NextWord()) {
+        any = true;
+        std::string path;
+        std::string why;
+        if (!mPaths.Resolve(std::string(token), path, why)) {
+            AddMessage("The material library " + Quoted(token) + " is not read: " + why + ".\n");
+            all = false;
+            continue;
+        }
+        FILE* library = std::fopen(path.c_str(), "rb");
+        if (library == nullptr) {
+            all = false;
+            continue;
+        }
+        const size_t first = mModel.mLibraryEntries.size();
+        std::string error;
+        if (!VObjMtlParser::Parse(library, mModel.mLibraryEntries, error)) {
+            AddMessage("The material library " + Quoted(token) + " could not be read whole: " + error + ".\n");
+            all = false;
+        }
+        std::fclose(library);
+        for (size_t i = first; i < mModel.mLibraryEntries.size(); ++i) {
+            VObjMtlEntry& entry = mModel.mLibraryEntries[i];
+            mEntryIndex.emplace(entry.mName, static_cast<int>(i));
+            if (entry.mHasDiffuseMap && !entry.mDiffuseMap.empty()) {
+                std::string texture;
+                if (mPaths.Resolve(entry.mDiffuseMap, texture, why)) {
+                    entry.mDiffuseMap = texture;
+                } else {
+                    AddMessage("The texture " + Quoted(entry.mDiffuseMap) + " of the material " +
+                               Quoted(entry.mName) + " is left out: " + why + ".\n");
+                    entry.mDiffuseMap.clear();
+                }
+            }
+        }
+    }
+    if (!any || !all)
+        AddMessage("Unable to load material library\n");
+}
+
+void VObjParser::UseMaterial(std::string_view rest)
+{
+    VObjTokens tokens(rest);
+    const std::string_view name = tokens.NextWord();
+    if (name.empty())
+        return;
+    const std::string key = Lower(name);
+    auto slot = mMaterialIndex.find(key);
+    if (slot != mMaterialIndex.end() && mModel.mMaterials[static_cast<size_t>(slot->second)].mEntry >= 0) {
+        mMaterial = slot->second;
+        return;
+    }
+    if (slot == mMaterialIndex.end()) {
+        slot = mMaterialIndex.emplace(key, static_cast<int>(mModel.mMaterials.size())).first;
+        VObjModel::MaterialSlot added;
+        added.mName = std::string(name);
+        mModel.mMaterials.push_back(added);
+    }
+    // The library search compares names exactly.
+    const auto entry = mEntryIndex.find(std::string(name));
+    if (entry == mEntryIndex.end()) {
+        AddMessage("Unable to read material \"" + std::string(name) + "\" in .mtl file\n");
+        mMaterial = -1;
+        return;
+    }
+    mModel.mMaterials[static_cast<size_t>(slot->second)].mEntry = entry->second;
+    if (mModel.mLibraryEntries[static_cast<size_t>(entry->second)].mHasDiffuseMap)
+        mModel.mTextured = true;
+    mMaterial = slot->second;
+}
+
+void VObjParser::ReadCurveType(std::string_view rest)
+{
+    VObjTokens tokens(rest);
+    std::string_view word = tokens.NextWord();
+    bool rational = false;
+    if (word == "rat") {
+        rational = true;
+        word = tokens.NextWord();
+    }
+    static const char* const kTypes[] = {"bmatrix", "bezier", "bspline", "cardinal", "taylor"};
+    mRational = rational;
+    for (int i = 0; i < 5; ++i) {
+        if (word == kTypes[i])
+            mCurveType = static_cast<VObjSurf::ECurveType>(i + 1);
+    }
+}
+
+void VObjParser::ReadDegrees(std::string_view rest)
+{
+    VObjTokens tokens(rest);
+    int64_t value = 0;
+    if (tokens.NextInt(value) && value >= INT32_MIN && value <= INT32_MAX)
+        mDegreeU = static_cast<int>(value);
+    else
+        return;
+    if (tokens.NextInt(value) && value >= INT32_MIN && value <= INT32_MAX)
+        mDegreeV = static_cast<int>(value);
+}
+
+bool VObjParser::BeginSurface(std::string_view rest)
+{
+    if (mCurveType == VObjSurf::eNone)
+        return Fail("a surface (\"surf\") comes before any curve type (\"cstype\")");
+    mModel.mSurfaces.emplace_back(mCurveType, mRational, mDegreeU, mDegreeV, mMaterial);
+    mBlock = eSurfaceBlock;
+    mBlockLine = mLine;
+    VObjSurf& surface = mModel.mSurfaces.back();
+    VObjTokens tokens(rest);
+    // "surf s0 s1 t0 t1 v1 v2 ...": fewer than four words read nothing.
+    std::string_view words[4];
+    for (std::string_view& word : words) {
+        word = tokens.NextWord();
+        if (word.empty())
+            return true;
+    }
+    double* range[4] = {&surface.mS0, &surface.mS1, &surface.mT0, &surface.mT1};
+    for (int i = 0; i < 4; ++i) {
+        const char* next = nullptr;
+        double value = 0.0;
+        if (!VObjTokens::ReadDouble(words[i].data(), words[i].data() + words[i].size(), value, next))
+            break;
+        *range[i] = value;
+    }
+    for (std::string_view token = tokens.NextWord(); !token.empty(); token = tokens.NextWord()) {
+        int64_t position = 0;
+        int64_t texture = 0;
+        int64_t normal = 0;
+        if (!ParseVertexGroup(token, position, texture, normal))
+            break;
+        const int64_t count = static_cast<int64_t>(mModel.mPositions.size());
+        if (position > 0 && position <= count)
+            surface.mControlPoints.push_back(static_cast<int>(position - 1));
+        else if (position < 0 && -position <= count)
+            surface.mControlPoints.push_back(static_cast<int>(count + position));
+        else
+            AddMessage("Line " + std::to_string(mLine) + ": the surface point " + Quoted(token) +
+                       " is past the end of the positions; it is left out.\n");
+    }
+    return true;
+}
+
+void VObjParser::HandleBlockLine(std::string_view keyword, std::string_view rest)
+{
+    if (keyword == "end") {
+        if (mBlock == eSurfaceBlock)
+            mModel.mSurfaces.back().mGroupName = mGroupName;
+        mBlock = eNoBlock;
+        return;
+    }
+    if (mBlock == eSurfaceBlock && keyword == "parm")
+        mModel.mSurfaces.back().ReadParm(rest);
+}

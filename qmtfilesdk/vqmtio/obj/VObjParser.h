@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "vqmtio/obj/VObjInputPaths.h"
+#include "vqmtio/obj/VObjModel.h"
+#include "vqmtio/obj/VObjSurf.h"
+
+// Reads the statements of an OBJ file, in one streaming pass, into a
+// VObjModel: vertices, faces per group, free-form surfaces and the
+// materials of the libraries it names. It knows nothing of the scene.
+//
+// Problems that leave the file readable (an unsupported statement, a
+// material no library holds, a malformed face) are collected as messages,
+// one per line; problems that make the file unreadable (a vertex with too
+// few numbers, an index past the end of its list, a "surf" before any
+// "cstype") stop the read with an error that names the line.
+class VObjParser
+{
+public:
+    // The longest message text kept; later problems are counted only.
+    static const int kMaxMessages = 200;
+
+    VObjParser(VObjModel& model, const VObjInputPaths& paths);
+
+    VObjParser(const VObjParser&) = delete;
+    VObjParser& operator=(const VObjParser&) = delete;
+
+    // Reads the file from its position to its end; false with the reason
+    // in GetError.
+    bool Parse(FILE* file);
+
+    const std::string& GetMessages() const { return mMessages; }
+    const std::string& GetError() const { return mError; }
+
+private:
+    enum EBlock
+    {
+        eNoBlock,
+        eCurveBlock,
+        eSurfaceBlock
+    };
+
+    bool HandleLine(std::string_view line);
+    bool ReadVertex(std::string_view rest);
+    bool ReadFace(std::string_view rest);
+    void ReadGroup(std::string_view rest);
+    void ReadSmoothingGroup(std::string_view rest);
+    void OpenLibraries(std::string_view rest);
+    void UseMaterial(std::string_view rest);
+    void ReadCurveType(std::string_view rest);
+    void ReadDegrees(std::string_view rest);
+    bool BeginSurface(std::string_view rest);
+    void HandleBlockLine(std::string_view keyword, std::string_view rest);
+
+    // Splits a corner token ("7", "7/3", "7/3/5", "7//5") into the numbers
+    // of the file (0 for an absent part); false without a position.
+    static bool ParseVertexGroup(std::string_view token, int64_t& position, int64_t& texture, int64_t& normal);
+    // A file number to a 0-based index into a list of count items read so
+    // far; -1 for 0 (absent); false, with the line's error set, past either
+    // end of the list.
+    bool ConvertIndex(int64_t index, size_t count, const char* list, int& result);
+
+    void AddMessage(const std::string& text);
+    bool Fail(const std::string& text);
+    static std::string Lower(std::string_view text);
+
+    VObjModel& mModel;
+    VObjInputPaths mPaths;
+    long mLine = 0;
+    std::string mMessages;
+    int mMessageCount = 0;
+    std::string mError;
+
+    // "g": the group the next face goes to.
+    std::string mGroupName = "default";
+    int mGroup = -1;
+    // "s"
+    int mSmoothingGroup = 0;
+    // "usemtl": the material slot, -1 for none.
+    int mMaterial = -1;
+    // Free-form state: "cstype", "deg", "step".
+    VObjSurf::ECurveType mCurveType = VObjSurf::eNone;
+    bool mRational = false;
+    int mDegreeU = 0;
+    int mDegreeV = 0;
+    int mStepU = 0;
+    int mStepV = 0;
+    EBlock mBlock = eNoBlock;
+    long mBlockLine = 0;
+
+    // Lower-cased names to groups and material slots; exact names to the
+    // first library entry of the name.
+    std::unordered_map<std::string, int> mGroupIndex;
+    std::unordered_map<std::string, int> mMaterialIndex;
+    std::unordered_map<std::string, int> mEntryIndex;
+};

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/core/VNumberRenamingStrategy.h"
+#include "base/math/VQmtXMatrix.h"
+#include "vqmtio/VQmtWriter.h"
+#include "vqmtio/obj/VObjMaterial.h"
+#include "vqmtio/obj/VObjOutputFile.h"
+
+class VQmtMesh;
+class VQmtNode;
+class VQmtSurfaceMaterial;
+class VQmtTexture;
+
+// Writes a scene as an OBJ file and, when the scene has materials or
+// textures, a material library (.mtl) beside it, with the textures copied
+// into the OBJ file's folder. Every mesh node becomes one group ("g") with
+// its points in world space, texture coordinates, normals, "usemtl" lines
+// and faces; legacy NURBS and patches are triangulated first, meshes too
+// with "TRIANGULATE"; with "DEFORMATION" the points written are those of
+// the blend shapes and the skin at their default values (the meshes keep
+// theirs).
+//
+// Both files are written beside their targets and put in place only when
+// complete: a failed write returns false with the reason, and the files
+// that were there stay as they were. One Write numbers its lines from 1.
+class VQmtWriterObj : public VQmtWriter
+{
+public:
+    explicit VQmtWriterObj(VQmtSdkManager& manager);
+    ~VQmtWriterObj() override;
+
+    bool FileCreate(const char* fileName) override;
+    bool FileClose() override;
+    bool IsFileOpen() override;
+    VQmtStreamOptions* GetWriteOptions() override;
+    bool Write(VQmtDocument* document, VQmtStreamOptions* options) override;
+    // Renames the scene's objects for the format and moves textures of
+    // material properties into the geometries' layer elements.
+    bool PreprocessScene(VQmtScene& scene) override;
+    bool PostprocessScene(VQmtScene& scene) override;
+
+    // The library written beside an output path: its extension becomes
+    // ".mtl" (".mtl" is added to an output that is itself an .mtl file).
+    static std::string LibraryPathFor(const std::string& outputPath);
+
+private:
+    // A corner's normal and texture-coordinate numbers are found from these.
+    struct MeshLayout;
+
+    void InitNodes(VQmtNode* node);
+    static bool IsGeometryNode(VQmtNode* node);
+    void TriangulateGeometry(VQmtNode* node);
+    static bool CheckMaterials(VQmtNode* node);
+    void WriteNode(VQmtNode* node, bool recursive);
+    void WriteMesh(VQmtNode* node, VQmtMesh* mesh);
+    void WritePoint(const char* keyword, const VQmtVector4& value, int components);
+
+    // ---- Material library --------------------------------------------------
+    bool InitMtlLib();
+    bool WriteMaterial(const VObjMaterial& entry);
+    int FindObjMaterial(const VQmtSurfaceMaterial* material, const VQmtTexture* texture) const;
+    void DestroyObjMaterials();
+    // Writes the "usemtl" line of a pair, making its library entry first.
+    void WriteUseMaterial(VQmtSurfaceMaterial* material, VQmtTexture* texture);
+    // Copies the texture file into the OBJ file's folder; name is the file
+    // name it has there (another one when a different file had its name).
+    bool CopyTextureFile(const std::string& path, std::string& name);
+
+    VObjOutputFile mObjFile;
+    VObjOutputFile mLibraryFile;
+    std::string mOutputPath;
+    std::string mLibraryName;
+    bool mTriangulate = false;
+    bool mDeformation = true;
+    bool mSceneHasMaterials = false;
+    int mVertexNumber = 1;
+    int mTextureCoordinateNumber = 1;
+    int mNormalNumber = 1;
+    VQmtSurfaceMaterial* mDefaultMaterial = nullptr;
+    std::vector<VObjMaterial> mMaterials;
+    // Texture files copied in this write: source path to the name written.
+    std::vector<std::pair<std::string, std::string>> mCopiedTextures;
+    VNumberRenamingStrategy mRenaming;
+};

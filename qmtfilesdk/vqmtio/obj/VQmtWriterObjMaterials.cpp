@@ -1,0 +1,250 @@
+#include "vqmtio/obj/VQmtWriterObj.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "base/core/VName.h"
+#include "base/files/FileSystem.h"
+#include "base/files/PathFunctions.h"
+#include "object/datatypes/QmtTypes.h"
+#include "scene/shading/VQmtSurfaceLambert.h"
+#include "scene/shading/VQmtSurfacePhong.h"
+#include "scene/shading/VQmtTexture.h"
+
+namespace {
+// True when both files hold the same bytes.
+bool ObjSameContent(const std::string& a, const std::string& b)
+{
+    std::ifstream first(a, std::ios::binary);
+    std::ifstream second(b, std::ios::binary);
+    if (!first || !second)
+        return false;
+    char left[65536];
+    char right[65536];
+    for (;;) {
+        first.read(left, sizeof(left));
+        second.read(right, sizeof(right));
+        const std::streamsize got = first.gcount();
+        if (got != second.gcount() || std::memcmp(left, right, static_cast<size_t>(got)) != 0)
+            return false;
+        if (got == 0)
+            return true;
+    }
+}
+
+// A colour property of any surface material, looked up by name.
+bool ObjColorProperty(VQmtSurfaceMaterial* material, const char* name, double* color)
+{
+    VQmtProperty property = material->FindProperty(name);
+    if (!property.IsValid() || property.GetPropertyDataType().GetType() != eQmtDouble3)
+        return false;
+    double value[3] = {0.0, 0.0, 0.0};
+    if (!property.Get(value, eQmtDouble3))
+        return false;
+    for (int i = 0; i < 3; ++i)
+        color[i] = value[i];
+    return true;
+}
+
+bool ObjDoubleProperty(VQmtSurfaceMaterial* material, const char* name, double& value)
+{
+    VQmtProperty property = material->FindProperty(name);
+    if (!property.IsValid() || property.GetPropertyDataType().GetType() != eQmtDouble)
+        return false;
+    return property.Get(&value, eQmtDouble);
+}
+} // namespace
+
+bool VQmtWriterObj::InitMtlLib()
+{
+    const std::string path = LibraryPathFor(mOutputPath);
+    mLibraryName = static_cast<const char*>(ExtractFileName(path.c_str(), true));
+    if (!mLibraryFile.Begin(path)) {
+        mMessage += ("The material library could not be created: " + mLibraryFile.GetError() + ".\n").c_str();
+        return false;
+    }
+    mLibraryFile.Text("# \n# Tidevane material file\n# Created with Velstro QMT\n# \n");
+    return true;
+}
+
+int VQmtWriterObj::FindObjMaterial(const VQmtSurfaceMaterial* material, const VQmtTexture* texture) const
+{
+    for (size_t i = 0; i < mMaterials.size(); ++i) {
+        if (mMaterials[i].mMaterial == material && mMaterials[i].mTexture == texture)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void VQmtWriterObj::DestroyObjMaterials()
+{
+    mMaterials.clear();
+    mLibraryFile.Discard();
+    mLibraryName.clear();
+}
+
+void VQmtWriterObj::WriteUseMaterial(VQmtSurfaceMaterial* material, VQmtTexture* texture)
+{
+    int index = FindObjMaterial(material, texture);
+    if (index < 0) {
+        VObjMaterial entry;
+        entry.mMaterial = material;
+        entry.mTexture = texture;
+        std::string name = material == mDefaultMaterial
+                               ? std::string(material->GetName())
+                               : std::string(static_cast<const char*>(material->GetNameWithoutNameSpacePrefix()));
+        if (material != mDefaultMaterial) {
+            const size_t blank = name.find(' ');
+            if (blank != std::string::npos)
+                name[blank] = '_';
+        }
+        VName unique(name.c_str());
+        mRenaming.Rename(unique);
+        entry.mName = unique.GetCurrentName();
+        mMaterials.push_back(entry);
+        index = static_cast<int>(mMaterials.size()) - 1;
+        WriteMaterial(mMaterials.back());
+    }
+    mObjFile.Text("usemtl " + mMaterials[static_cast<size_t>(index)].mName + "\n");
+}
+
+bool VQmtWriterObj::WriteMaterial(const VObjMaterial& entry)
+{
+    if (!mLibraryFile.IsActive())
+        return false;
+    VObjOutputFile& out = mLibraryFile;
+    out.Text("\nnewmtl " + entry.mName + "\n");
+    if (entry.mTexture != nullptr && entry.mTexture->GetTextureUse() == VQmtTexture::eUseStandard) {
+        const std::string path = entry.mTexture->GetFileName() != nullptr ? entry.mTexture->GetFileName() : "";
+        std::string name;
+        CopyTextureFile(path, name);
+        out.Text("map_Kd " + name + "\n");
+    }
+    auto color = [&out](const char* keyword, const double* value, double factor) {
+        out.Text(keyword);
+        for (int i = 0; i < 3; ++i) {
+            out.Write(" ", 1);
+            out.Fixed(value[i] * factor);
+        }
+        out.Write("\n", 1);
+    };
+    auto number = [&out](const char* keyword, double value) {
+        out.Text(keyword);
+        out.Write(" ", 1);
+        out.Fixed(value);
+        out.Write("\n", 1);
+    };
+    // Transparency T is written twice: "d" (opacity, 1 - T) and "Tr" (T),
+    // the two ways readers look for it; an opaque material needs neither.
+    auto transparency = [&number](double value) {
+        if (value == 0.0)
+            return;
+        number("d", 1.0 - value);
+        number("Tr", value);
+    };
+    VQmtSurfaceMaterial* material = entry.mMaterial;
+    if (VQmtSurfaceLambert* lambert = dynamic_cast<VQmtSurfaceLambert*>(material)) {
+        const qmtVectorTemplate3<double> ambient = lambert->AmbientColor.Get();
+        const double ambientValue[3] = {ambient[0], ambient[1], ambient[2]};
+        color("Ka", ambientValue, lambert->AmbientFactor.Get());
+        const qmtVectorTemplate3<double> diffuse = lambert->DiffuseColor.Get();
+        const double diffuseValue[3] = {diffuse[0], diffuse[1], diffuse[2]};
+        color("Kd", diffuseValue, lambert->DiffuseFactor.Get());
+        if (VQmtSurfacePhong* phong = dynamic_cast<VQmtSurfacePhong*>(material)) {
+            const qmtVectorTemplate3<double> specular = phong->SpecularColor.Get();
+            const double specularValue[3] = {specular[0], specular[1], specular[2]};
+            color("Ks", specularValue, phong->SpecularFactor.Get());
+            out.Text("illum 2\n");
+            number("Ns", phong->Shininess.Get());
+        } else {
+            out.Text("illum 1\n");
+        }
+        const qmtVectorTemplate3<double> transparent = lambert->TransparentColor.Get();
+        transparency(lambert->TransparencyFactor.Get() * (transparent[0] + transparent[1] + transparent[2]) / 3.0);
+        return !out.Failed();
+    }
+    double value[3];
+    double factor = 1.0;
+    if (ObjColorProperty(material, "AmbientColor", value)) {
+        factor = 1.0;
+        ObjDoubleProperty(material, "AmbientFactor", factor);
+        color("Ka", value, factor);
+    }
+    if (ObjColorProperty(material, "DiffuseColor", value)) {
+        factor = 1.0;
+        ObjDoubleProperty(material, "DiffuseFactor", factor);
+        color("Kd", value, factor);
+    }
+    if (ObjColorProperty(material, "SpecularColor", value)) {
+        factor = 1.0;
+        ObjDoubleProperty(material, "SpecularFactor", factor);
+        color("Ks", value, factor);
+    }
+    out.Text("illum 2\n");
+    double shininess = 0.0;
+    if (ObjDoubleProperty(material, "ShininessExponent", shininess))
+        number("Ns", shininess * 100.0);
+    const bool hasColor = ObjColorProperty(material, "TransparentColor", value);
+    const bool hasFactor = ObjDoubleProperty(material, "TransparencyFactor", factor);
+    if (hasColor || hasFactor) {
+        const double average = hasColor ? (value[0] + value[1] + value[2]) / 3.0 : 1.0;
+        transparency((hasFactor ? factor : 1.0) * average);
+    }
+    return !out.Failed();
+}
+
+bool VQmtWriterObj::CopyTextureFile(const std::string& path, std::string& name)
+{
+    name = static_cast<const char*>(ExtractFileName(path.c_str(), true));
+    for (const auto& copied : mCopiedTextures) {
+        if (copied.first == path) {
+            name = copied.second;
+            return true;
+        }
+    }
+    // Only a plain file name is ever written, and only into the OBJ
+    // file's folder.
+    if (name.empty() || name == "." || name == "..") {
+        mMessage += ("Texture file \"" + path + "\" has no file name; it is not copied.\n").c_str();
+        return false;
+    }
+    const std::string folder = static_cast<const char*>(ExtractDirectoryFromFilePath(mOutputPath.c_str()));
+    auto destinationOf = [&folder](const std::string& file) {
+        return folder.empty() ? file : folder + "/" + file;
+    };
+    if (!FileExist(path.c_str())) {
+        mMessage += ("Unable to locate texture file \"" + path + "\".\n").c_str();
+        return false;
+    }
+    std::string destination = destinationOf(name);
+    if (FileExist(destination.c_str()) && !ObjSameContent(path, destination)) {
+        // Another file has the name: the copy gets a name of its own.
+        const std::string stem = static_cast<const char*>(ExtractFileName(name.c_str(), false));
+        const std::string extension = static_cast<const char*>(ExtractFileExtension(name.c_str()));
+        for (int n = 1;; ++n) {
+            const std::string candidate = stem + "_" + std::to_string(n) + (extension.empty() ? "" : "." + extension);
+            const std::string candidatePath = destinationOf(candidate);
+            if (!FileExist(candidatePath.c_str()) || ObjSameContent(path, candidatePath)) {
+                mMessage += ("Texture file \"" + destination + "\" already exists and is another file; the texture \"" +
+                             path + "\" is copied as \"" + candidate + "\".\n")
+                                .c_str();
+                name = candidate;
+                destination = candidatePath;
+                break;
+            }
+        }
+    }
+    mCopiedTextures.emplace_back(path, name);
+    if (FileExist(destination.c_str()))
+        return true;
+    const VString temporary = GetTempNameInDir(folder.c_str(), ".texturecopy");
+    if (temporary.IsEmpty() || !VCopyFile(temporary, path.c_str()) ||
+        std::rename(static_cast<const char*>(temporary), destination.c_str()) != 0) {
+        if (!temporary.IsEmpty())
+            std::remove(static_cast<const char*>(temporary));
+        mMessage += ("Error writing texture file \"" + destination + "\".\n").c_str();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,375 @@
+// The OBJ reader and writer against an independent program, the assimp
+// command-line tool (package assimp-utils, installed by scripts/deps.sh):
+// files our writer makes are read by "assimp info" with the counts of our
+// scene, and files "assimp export" makes are read by our reader into scenes
+// with the counts "assimp info" reports for them. A missing assimp (or, for
+// the example scene, a missing host program) fails the test with a message
+// that names what to install; nothing is skipped.
+//
+// The counts follow assimp's reading of a file: one vertex per distinct
+// position, normal and texture coordinate of a material's faces, faces as
+// triangles, and one more material when some face has none.
+
+#include "SceneComparison.h"
+#include "object/VQmtSdkManager.h"
+#include "object/datatypes/QmtTypes.h"
+#include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementArrayTemplate.h"
+#include "scene/geometry/VQmtLayerElementMaterial.h"
+#include "scene/geometry/VQmtLayerElementNormal.h"
+#include "scene/geometry/VQmtLayerElementTexture.h"
+#include "scene/geometry/VQmtLayerElementUV.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "scene/shading/VQmtSurfacePhong.h"
+#include "scene/shading/VQmtTexture.h"
+#include "vqmtio/VQmtStreamOptions.h"
+#include "vqmtio/obj/VQmtReaderObj.h"
+#include "vqmtio/obj/VQmtWriterObj.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+typedef VQmtLayerElement E;
+
+struct Counts
+{
+    long mVertices = -1;
+    long mFaces = -1;
+    long mMaterials = -1;
+};
+
+std::ostream& operator<<(std::ostream& out, const Counts& counts)
+{
+    return out << "vertices " << counts.mVertices << ", faces " << counts.mFaces << ", materials "
+               << counts.mMaterials;
+}
+
+bool operator==(const Counts& a, const Counts& b)
+{
+    return a.mVertices == b.mVertices && a.mFaces == b.mFaces && a.mMaterials == b.mMaterials;
+}
+
+bool HaveAssimp()
+{
+    return std::system("command -v assimp > /dev/null 2>&1") == 0;
+}
+
+const char kMissingAssimp[] =
+    "the program \"assimp\" is missing: install the package assimp-utils (scripts/deps.sh installs it)";
+
+// Runs a command; its standard output, and its exit status in status.
+std::string RunCommand(const std::string& command, int& status)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        status = -1;
+        return output;
+    }
+    char block[4096];
+    for (size_t got; (got = std::fread(block, 1, sizeof(block), pipe)) > 0;)
+        output.append(block, got);
+    status = pclose(pipe);
+    return output;
+}
+
+long Field(const std::string& text, const std::string& label)
+{
+    const size_t at = text.find("\n" + label);
+    if (at == std::string::npos)
+        return -1;
+    return std::strtol(text.c_str() + at + 1 + label.size(), nullptr, 10);
+}
+
+// What "assimp info" reports for a file.
+Counts AssimpCounts(const std::string& path, std::string& output)
+{
+    int status = 0;
+    output = RunCommand("assimp info '" + path + "' 2>/dev/null", status);
+    Counts counts;
+    if (status != 0)
+        return counts;
+    counts.mVertices = Field(output, "Vertices:");
+    counts.mFaces = Field(output, "Faces:");
+    counts.mMaterials = Field(output, "Materials:");
+    return counts;
+}
+
+template <class T>
+std::vector<T> Items(const VQmtLayerElementArrayTemplate<T>& array)
+{
+    std::vector<T> items(static_cast<size_t>(array.GetCount() > 0 ? array.GetCount() : 0));
+    if (!items.empty())
+        array.GetRange(0, static_cast<int>(items.size()), items.data());
+    return items;
+}
+
+// The counts of a scene as the peer reads its file.
+Counts SceneCounts(VQmtScene& scene)
+{
+    Counts counts;
+    counts.mVertices = 0;
+    counts.mFaces = 0;
+    std::set<const void*> materials;
+    bool someWithout = false;
+    std::vector<VQmtNode*> todo{scene.GetRootNode()};
+    while (!todo.empty()) {
+        VQmtNode* node = todo.back();
+        todo.pop_back();
+        for (int i = 0; i < node->GetChildCount(); ++i)
+            todo.push_back(node->GetChild(i));
+        VQmtMesh* mesh = node->GetMesh();
+        if (mesh == nullptr)
+            continue;
+        const VQmtLayer* layer = mesh->GetLayer(0);
+        std::vector<int> materialIndices;
+        E::EMappingMode mapping = E::eAllSame;
+        if (layer != nullptr && layer->GetMaterials() != nullptr) {
+            mapping = layer->GetMaterials()->GetMappingMode();
+            materialIndices = Items(layer->GetMaterials()->GetIndexArray());
+        }
+        std::vector<VQmtVector4> normals;
+        VQmtLayerElementArrayTemplate<VQmtVector4>* normalArray = nullptr;
+        if (mesh->GetNormals(&normalArray) && normalArray != nullptr)
+            normals = Items(*normalArray);
+        VQmtLayerElementArrayTemplate<VQmtVector2>* uvArray = nullptr;
+        std::vector<VQmtVector2> uvs;
+        if (mesh->GetTextureUV(&uvArray) && uvArray != nullptr)
+            uvs = Items(*uvArray);
+        std::set<std::tuple<const void*, std::array<double, 8>>> vertices;
+        for (int p = 0; p < mesh->GetPolygonCount(); ++p) {
+            const int index = mapping == E::eByPolygon && static_cast<size_t>(p) < materialIndices.size()
+                                  ? materialIndices[static_cast<size_t>(p)]
+                                  : 0;
+            const void* material = mesh->GM(index, 0, node);
+            if (material == nullptr)
+                someWithout = true;
+            else
+                materials.insert(material);
+            counts.mFaces += mesh->GetPolygonSize(p) - 2;
+            for (int c = 0; c < mesh->GetPolygonSize(p); ++c) {
+                const int point = mesh->GetPolygonVertex(p, c);
+                const VQmtVector4 position = mesh->GetControlPoints()[point];
+                const VQmtVector4 normal = static_cast<size_t>(point) < normals.size()
+                                               ? normals[static_cast<size_t>(point)]
+                                               : VQmtVector4(0.0, 0.0, 0.0, 0.0);
+                const int uvIndex = uvs.empty() ? -1 : mesh->GetTextureUVIndex(p, c);
+                const VQmtVector2 uv = uvIndex >= 0 && static_cast<size_t>(uvIndex) < uvs.size()
+                                           ? uvs[static_cast<size_t>(uvIndex)]
+                                           : VQmtVector2(0.0, 0.0);
+                vertices.insert(std::make_tuple(material, std::array<double, 8>{position[0], position[1], position[2],
+                                                                                normal[0], normal[1], normal[2], uv[0],
+                                                                                uv[1]}));
+            }
+        }
+        counts.mVertices += static_cast<long>(vertices.size());
+    }
+    counts.mMaterials = static_cast<long>(materials.size()) + (someWithout || materials.empty() ? 1 : 0);
+    return counts;
+}
+
+class ObjAssimpInterop : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        manager = VQmtSdkManager::Create();
+        char pattern[] = "/tmp/objinteropXXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override
+    {
+        // QMT_KEEP_INTEROP_FILES keeps the files for a look at them.
+        if (std::getenv("QMT_KEEP_INTEROP_FILES") == nullptr)
+            std::system(("rm -rf '" + folder + "'").c_str());
+        else
+            std::printf("files kept in %s\n", folder.c_str());
+        manager->Destroy();
+    }
+
+    bool Write(VQmtScene* scene, const std::string& path)
+    {
+        VQmtWriterObj writer(*manager);
+        if (!writer.FileCreate(path.c_str()))
+            return false;
+        VQmtStreamOptions* options = writer.GetWriteOptions();
+        const bool written = writer.Write(scene, options);
+        writer.FileClose();
+        options->Destroy();
+        return written;
+    }
+
+    VQmtScene* Read(const std::string& path)
+    {
+        VQmtScene* scene = VQmtScene::Create(manager, "Read");
+        VQmtReaderObj reader(*manager);
+        bool read = reader.FileOpen(path.c_str());
+        if (read) {
+            VQmtStreamOptions* options = reader.GetReadOptions(false);
+            read = reader.Read(scene, options);
+            options->Destroy();
+            reader.FileClose();
+        }
+        EXPECT_TRUE(read) << path << ": " << reader.GetLastErrorString();
+        return scene;
+    }
+
+    // A node under the root with a grid mesh of columns x rows quads, with
+    // normals and UVs by control point, moved by offset along x; the quads
+    // take the node's materials 0 and 1 in turn, or 0 alone.
+    VQmtNode* AddGrid(VQmtScene* scene, const char* name, int columns, int rows, double offset,
+                      bool twoMaterials = true)
+    {
+        VQmtNode* node = VQmtNode::Create(scene, name);
+        scene->GetRootNode()->AddChild(node);
+        VQmtMesh* mesh = VQmtMesh::Create(scene, "");
+        node->SetNodeAttribute(mesh);
+        const int count = (columns + 1) * (rows + 1);
+        mesh->InitControlPoints(count);
+        mesh->InitNormals(0);
+        VQmtLayerElementArrayTemplate<VQmtVector4>* normals = nullptr;
+        mesh->GetNormals(&normals);
+        normals->SetCount(count);
+        if (mesh->GetLayer(0) == nullptr)
+            mesh->CreateLayer();
+        VQmtLayerElementUV* uvs = VQmtLayerElementUV::Create(mesh, "");
+        uvs->SetMappingMode(E::eByVertice);
+        uvs->SetReferenceMode(E::eDirect);
+        for (int y = 0; y <= rows; ++y) {
+            for (int x = 0; x <= columns; ++x) {
+                const int i = y * (columns + 1) + x;
+                mesh->GetControlPoints()[i] = VQmtVector4(offset + x, y, 0.25 * ((x + y) % 3), 1.0);
+                normals->SetAt(i, VQmtVector4(0.0, 0.0, 1.0, 0.0));
+                uvs->GetDirectArray().Add(VQmtVector2(double(x) / columns, double(y) / rows));
+            }
+        }
+        mesh->GetLayer(0)->SetUVs(uvs);
+        mesh->InitMaterialIndices(E::eByPolygon);
+        for (int y = 0; y < rows; ++y) {
+            for (int x = 0; x < columns; ++x) {
+                const int a = y * (columns + 1) + x;
+                mesh->BeginPolygon(twoMaterials ? (x + y) % 2 : 0);
+                mesh->AddPolygon(a);
+                mesh->AddPolygon(a + 1);
+                mesh->AddPolygon(a + columns + 2);
+                mesh->AddPolygon(a + columns + 1);
+                mesh->EndPolygon();
+            }
+        }
+        return node;
+    }
+
+    void ExpectAssimpReadsOurFile(VQmtScene* scene, const std::string& name)
+    {
+        const std::string path = folder + "/" + name;
+        ASSERT_TRUE(Write(scene, path));
+        VQmtScene* back = Read(path);
+        std::string output;
+        const Counts peer = AssimpCounts(path, output);
+        EXPECT_EQ(peer, SceneCounts(*back)) << name << "\n" << output;
+        back->Destroy();
+    }
+
+    VQmtSdkManager* manager = nullptr;
+    std::string folder;
+};
+} // namespace
+
+TEST_F(ObjAssimpInterop, AssimpReadsAMeshWithTwoMaterialsAndATexture)
+{
+    ASSERT_TRUE(HaveAssimp()) << kMissingAssimp;
+    VQmtScene* scene = VQmtScene::Create(manager, "Scene");
+    VQmtNode* node = AddGrid(scene, "grid", 4, 3, 0.0);
+    VQmtSurfacePhong* red = VQmtSurfacePhong::Create(scene, "red");
+    red->DiffuseColor.Set(qmtVectorTemplate3<double>(1.0, 0.0, 0.0));
+    VQmtSurfacePhong* wood = VQmtSurfacePhong::Create(scene, "wood");
+    node->GetMesh()->AM(red, 0, node);
+    node->GetMesh()->AM(wood, 0, node);
+    const std::string picture = folder + "/wood.png";
+    std::ofstream(picture) << "a texture";
+    VQmtTexture* texture = VQmtTexture::Create(scene, "woodtex");
+    texture->SetFileName(picture.c_str());
+    wood->DiffuseColor.ConnectSrcObject(texture);
+    ExpectAssimpReadsOurFile(scene, "textured/mesh.obj");
+    scene->Destroy();
+}
+
+TEST_F(ObjAssimpInterop, AssimpReadsAFileWithGroups)
+{
+    ASSERT_TRUE(HaveAssimp()) << kMissingAssimp;
+    VQmtScene* scene = VQmtScene::Create(manager, "Scene");
+    AddGrid(scene, "left", 2, 2, 0.0);
+    AddGrid(scene, "middle", 3, 1, 10.0);
+    AddGrid(scene, "right", 1, 4, 20.0);
+    ExpectAssimpReadsOurFile(scene, "groups.obj");
+    scene->Destroy();
+}
+
+TEST_F(ObjAssimpInterop, AssimpReadsTheExampleScene)
+{
+    ASSERT_TRUE(HaveAssimp()) << kMissingAssimp;
+#if defined(QMT_HOXA_PROGRAM) && defined(QMT_PLUGIN_FILE) && defined(QMT_EXAMPLES_DIR)
+    const std::string path = folder + "/scene.obj";
+    const std::string command = "cd '" QMT_EXAMPLES_DIR "' && '" QMT_HOXA_PROGRAM "' -q --empty-scene -p '" QMT_PLUGIN_FILE
+                                "' -f scene.hxl -c 'QMTExport -f \"" +
+                                path + "\" -exportFormat \"Orvel OBJ (*.obj)\"' 2>&1";
+    int status = 0;
+    const std::string log = RunCommand(command, status);
+    ASSERT_EQ(status, 0) << log;
+    VQmtScene* back = Read(path);
+    std::string output;
+    const Counts peer = AssimpCounts(path, output);
+    EXPECT_EQ(peer, SceneCounts(*back)) << output;
+    EXPECT_EQ(SceneCounts(*back).mMaterials, 1) << "the example's one material";
+    back->Destroy();
+#else
+    FAIL() << "the host program and the plug-in are not part of this build: build the targets hoxa and qmtplugin";
+#endif
+}
+
+TEST_F(ObjAssimpInterop, OurReaderReadsWhatAssimpExports)
+{
+    ASSERT_TRUE(HaveAssimp()) << kMissingAssimp;
+    // One material per group, each of its own colour: the peer merges
+    // materials that are alike and names the meshes it splits by material,
+    // which would make group names of the file meet again.
+    struct Case
+    {
+        const char* mName;
+        int mGroups;
+    };
+    for (const Case& test : {Case{"one", 1}, Case{"three", 3}}) {
+        VQmtScene* scene = VQmtScene::Create(manager, "Scene");
+        for (int g = 0; g < test.mGroups; ++g) {
+            const std::string name = std::string(test.mName) + std::to_string(g);
+            VQmtNode* node = AddGrid(scene, name.c_str(), 2 + g, 2, 10.0 * g, false);
+            VQmtSurfacePhong* material = VQmtSurfacePhong::Create(scene, ("m" + name).c_str());
+            material->DiffuseColor.Set(qmtVectorTemplate3<double>(0.25 * g, 0.5, 1.0 - 0.25 * g));
+            node->GetMesh()->AM(material, 0, node);
+        }
+        const std::string source = folder + "/" + test.mName + "_source.obj";
+        const std::string exported = folder + "/" + test.mName + "_assimp.obj";
+        ASSERT_TRUE(Write(scene, source));
+        int status = 0;
+        const std::string log = RunCommand("assimp export '" + source + "' '" + exported + "' 2>&1", status);
+        ASSERT_EQ(status, 0) << log;
+        VQmtScene* back = Read(exported);
+        std::string output;
+        const Counts peer = AssimpCounts(exported, output);
+        EXPECT_EQ(SceneCounts(*back), peer) << test.mName << "\n" << output;
+        back->Destroy();
+        scene->Destroy();
+    }
+}

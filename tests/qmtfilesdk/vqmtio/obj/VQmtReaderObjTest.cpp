@@ -1,0 +1,322 @@
+#include "ObjFixture.h"
+
+#include "base/files/FileSystem.h"
+#include "base/files/VMemoryFile.h"
+#include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementArrayTemplate.h"
+#include "scene/geometry/VQmtLayerElementMaterial.h"
+#include "scene/geometry/VQmtLayerElementTexture.h"
+#include "scene/geometry/VQmtLayerElementUV.h"
+#include "scene/geometry/VQmtLayerElementVertexColor.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/geometry/VQmtNurb.h"
+#include "scene/shading/VQmtSurfaceLambert.h"
+#include "scene/shading/VQmtSurfacePhong.h"
+#include "scene/shading/VQmtTexture.h"
+#include "vqmtio/VQmtExporter.h"
+#include "vqmtio/VQmtIOPluginRegistry.h"
+#include "vqmtio/VQmtImporter.h"
+
+#include <unistd.h>
+
+namespace {
+typedef VQmtLayerElement E;
+
+const char kTriangle[] = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
+
+template <class T>
+std::vector<T> Items(const VQmtLayerElementArrayTemplate<T>& array)
+{
+    std::vector<T> items(static_cast<size_t>(array.GetCount()));
+    if (!items.empty())
+        array.GetRange(0, static_cast<int>(items.size()), items.data());
+    return items;
+}
+
+std::vector<int> MaterialIndices(VQmtMesh* mesh)
+{
+    VQmtLayerElementArrayTemplate<int>* indices = nullptr;
+    if (!mesh->GetMaterialIndices(&indices) || indices == nullptr)
+        return {};
+    return Items(*indices);
+}
+
+E::EMappingMode MaterialMapping(VQmtMesh* mesh)
+{
+    const VQmtLayer* layer = mesh->GetLayer(0);
+    return layer != nullptr && layer->GetMaterials() != nullptr ? layer->GetMaterials()->GetMappingMode()
+                                                                 : E::eNoMappingInformation;
+}
+} // namespace
+
+TEST_F(ObjFixture, RegistryCreatesTheObjReaderAndWriter)
+{
+    VQmtIOPluginRegistry* registry = manager->GetIOPluginRegistry();
+    ASSERT_NE(registry, nullptr);
+    VQmtImporter* importer = VQmtImporter::Create(manager, "");
+    VQmtExporter* exporter = VQmtExporter::Create(manager, "");
+    const int readerId = registry->FindReaderIDByExtension("obj");
+    ASSERT_GE(readerId, 0);
+    VQmtReader* reader = registry->CreateReader(*manager, *importer, readerId);
+    EXPECT_NE(dynamic_cast<VQmtReaderObj*>(reader), nullptr);
+    delete reader;
+    const int writerId = registry->FindWriterIDByDescription("Orvel OBJ (*.obj)");
+    ASSERT_GE(writerId, 0);
+    VQmtWriter* writer = registry->CreateWriter(*manager, *exporter, writerId);
+    EXPECT_NE(dynamic_cast<VQmtWriterObj*>(writer), nullptr);
+    delete writer;
+    importer->Destroy();
+    exporter->Destroy();
+}
+
+TEST_F(ObjFixture, ReadsTheCubeWithItsMaterialsAndTexture)
+{
+    ASSERT_TRUE(Read(Fixture("cube.obj"))) << error;
+    EXPECT_EQ(messages, "");
+    VQmtNode* node = Find("cube");
+    ASSERT_NE(node, nullptr);
+    VQmtMesh* mesh = node->GetMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetPolygonCount(), 6);
+    EXPECT_EQ(mesh->GetControlPointsCount(), 24) << "every corner has its own normal and UV pair";
+    EXPECT_EQ(mesh->GetTextureUVCount(), 24);
+    EXPECT_EQ(MaterialMapping(mesh), E::eByPolygon);
+    EXPECT_EQ(MaterialIndices(mesh), (std::vector<int>{0, 0, 0, 1, 1, 1}));
+    ASSERT_EQ(mesh->GMC(0, node), 2);
+    VQmtSurfacePhong* wood = dynamic_cast<VQmtSurfacePhong*>(mesh->GM(0, 0, node));
+    ASSERT_NE(wood, nullptr);
+    EXPECT_STREQ(wood->GetName(), "wood");
+    EXPECT_EQ(wood->Shininess.Get(), 20.0);
+    EXPECT_EQ(wood->DiffuseColor.Get()[1], 0.6);
+    VQmtSurfaceLambert* paint = mesh->GM(1, 0, node) != nullptr ? dynamic_cast<VQmtSurfaceLambert*>(mesh->GM(1, 0, node))
+                                                                : nullptr;
+    ASSERT_NE(paint, nullptr);
+    EXPECT_EQ(dynamic_cast<VQmtSurfacePhong*>(paint), nullptr) << "illum 1 makes a lambert";
+    EXPECT_DOUBLE_EQ(paint->TransparencyFactor.Get(), 0.25) << "d 0.75";
+    // The wood texture, and "_empty_" for the faces without one.
+    ASSERT_EQ(mesh->GTC(0, E::eDiffuseTextures), 2);
+    EXPECT_STREQ(mesh->GT(0, 0, E::eDiffuseTextures)->GetName(), "_empty_");
+    VQmtTexture* texture = mesh->GT(1, 0, E::eDiffuseTextures);
+    EXPECT_EQ(std::string(texture->GetFileName()), Fixture("wood.png")) << "found beside the OBJ file";
+    EXPECT_EQ(node->GetShadingMode(), VQmtNode::eLightTextureShading);
+}
+
+TEST_F(ObjFixture, AnUnreadableMaterialLeavesTheOtherMeshesTheirMaterials)
+{
+    Put("lib.mtl", "newmtl red\nKd 1 0 0\n");
+    ASSERT_TRUE(ReadText(std::string("mtllib lib.mtl\n") + kTriangle +
+                         "g first\nusemtl red\nf 1 2 3\ng second\nusemtl missing\nf 1 3 4\nusemtl missing\nf 2 3 4\n"))
+        << error;
+    EXPECT_EQ(messages, "Unable to read material \"missing\" in .mtl file\n"
+                        "Unable to read material \"missing\" in .mtl file\n");
+    VQmtNode* first = Find("first");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(MaterialMapping(first->GetMesh()), E::eByPolygon);
+    ASSERT_EQ(first->GetMesh()->GMC(0, first), 1);
+    EXPECT_STREQ(first->GetMesh()->GM(0, 0, first)->GetName(), "red");
+    VQmtNode* second = Find("second");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(MaterialMapping(second->GetMesh()), E::eAllSame) << "a mesh without materials";
+    EXPECT_EQ(second->GetMesh()->GMC(0, second), 0);
+}
+
+TEST_F(ObjFixture, MaterialNamesAreLookedUpExactlyInTheLibrary)
+{
+    Put("lib.mtl", "newmtl red\nKd 1 0 0\n");
+    ASSERT_TRUE(ReadText(std::string("mtllib lib.mtl\n") + kTriangle + "usemtl Red\nf 1 2 3\nusemtl\nf 1 3 4\n"));
+    EXPECT_EQ(messages, "Unable to read material \"Red\" in .mtl file\n");
+}
+
+TEST_F(ObjFixture, LibraryAndTexturePathsStayInTheFilesFolderUnlessAllowed)
+{
+    const std::string inner = Path("a/b/c");
+    ASSERT_EQ(std::system(("mkdir -p '" + inner + "'").c_str()), 0);
+    Put("outside.mtl", "newmtl red\nKd 1 0 0\nmap_Kd ../secret.png\n");
+    const std::string text = std::string("mtllib ../../../outside.mtl\n") + kTriangle + "usemtl red\nf 1 2 3\n";
+    const std::string obj = Put("a/b/c/in.obj", text);
+    ASSERT_TRUE(Read(obj)) << error;
+    EXPECT_NE(messages.find("The material library \"../../../outside.mtl\" is not read: it lies outside the folder"),
+              std::string::npos)
+        << messages;
+    EXPECT_NE(messages.find("Unable to load material library\n"), std::string::npos);
+    EXPECT_NE(messages.find("Unable to read material \"red\""), std::string::npos);
+
+    VQmtScene* allowed = VQmtScene::Create(manager, "Allowed");
+    ASSERT_TRUE(Read(obj, allowed, false, true)) << error;
+    EXPECT_EQ(messages, "");
+    VQmtNode* node = Find(allowed, "default");
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->GetMesh()->GMC(0, node), 1);
+    VQmtTexture* texture = node->GetMesh()->GT(0, 0, E::eDiffuseTextures);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(std::string(texture->GetFileName()), inner + "/../secret.png");
+    allowed->Destroy();
+
+    // An absolute path is refused in the same way.
+    VQmtScene* absolute = VQmtScene::Create(manager, "Absolute");
+    ASSERT_TRUE(ReadText("mtllib " + Path("outside.mtl") + "\n", absolute));
+    EXPECT_NE(messages.find("lies outside the folder"), std::string::npos);
+    absolute->Destroy();
+}
+
+TEST_F(ObjFixture, LibraryIsFoundBesideTheFileFromAnotherCurrentFolder)
+{
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
+    Put("lib.mtl", "newmtl red\nKd 1 0 0\n");
+    const std::string obj = Put("in.obj", std::string("mtllib lib.mtl\n") + kTriangle + "usemtl red\nf 1 2 3\n");
+    ASSERT_EQ(chdir("/"), 0);
+    const bool read = Read(obj);
+    ASSERT_EQ(chdir(previous), 0);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(messages, "");
+}
+
+TEST_F(ObjFixture, EmptyFileAndReferenceNode)
+{
+    ASSERT_TRUE(Read(Put("teapot.obj", "")));
+    EXPECT_TRUE(RootChildren(scene).empty());
+    VQmtScene* other = VQmtScene::Create(manager, "Other");
+    ASSERT_TRUE(Read(Path("teapot.obj"), other, true));
+    EXPECT_EQ(RootChildren(other), (std::vector<std::string>{"teapot_root"}));
+    other->Destroy();
+}
+
+TEST_F(ObjFixture, NodeOrderAndNames)
+{
+    ASSERT_TRUE(Read(Fixture("groups.obj"), nullptr, true)) << error;
+    EXPECT_EQ(RootChildren(scene), (std::vector<std::string>{"groups_root"}));
+    VQmtNode* parent = Find("groups_root");
+    std::vector<std::string> names;
+    for (int i = 0; i < parent->GetChildCount(); ++i)
+        names.push_back(parent->GetChild(i)->GetName());
+    EXPECT_EQ(names, (std::vector<std::string>{"alpha", "Middle_part", "Zeta"}));
+
+    VQmtScene* surfaces = VQmtScene::Create(manager, "Surfaces");
+    ASSERT_TRUE(ReadText(std::string(kTriangle) + "g a\ncstype rat bspline\ndeg 1 1\n"
+                                                  "surf 0 1 0 1 1 2 3 4\nparm u 0 0 1 1\nparm v 0 0 1 1\nend\n"
+                                                  "surf 0 1 0 1 1 2 3 4\nparm u 0 0 1 1\nparm v 0 0 1 1\nend\n"
+                                                  "f 1 2 3\n",
+                         surfaces))
+        << error;
+    EXPECT_EQ(RootChildren(surfaces), (std::vector<std::string>{"a", "a1", "a2"})) << "surfaces first, then the mesh";
+    EXPECT_NE(Find(surfaces, "a2")->GetMesh(), nullptr);
+    surfaces->Destroy();
+}
+
+TEST_F(ObjFixture, SharedControlPointsAndComputedNormals)
+{
+    ASSERT_TRUE(ReadText(std::string(kTriangle) + "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvn 0 0 1\nvn 0 0 1\nvn 0 0 1\n"
+                                                  "vn 0 0 1\nf 1/1/1 2/2/2 3/3/3\nf 1/1/1 3/3/3 4/4/4\n"))
+        << error;
+    VQmtMesh* mesh = Find("default")->GetMesh();
+    EXPECT_EQ(mesh->GetControlPointsCount(), 4);
+    EXPECT_EQ(mesh->GetPolygonVertexCount(), 6);
+
+    // Smooth faces sharing a position get the sum of their face normals there.
+    VQmtScene* smooth = VQmtScene::Create(manager, "Smooth");
+    ASSERT_TRUE(ReadText("v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\ns 1\nf 1 2 3\nf 1 4 2\ns off\nf 1 3 4\n", smooth));
+    VQmtMesh* shaded = Find(smooth, "default")->GetMesh();
+    VQmtLayerElementArrayTemplate<VQmtVector4>* normals = nullptr;
+    ASSERT_TRUE(shaded->GetNormals(&normals));
+    const std::vector<VQmtVector4> items = Items(*normals);
+    ASSERT_EQ(items.size(), static_cast<size_t>(shaded->GetControlPointsCount()));
+    // The flat face (s off) comes first; its corners all face +x.
+    EXPECT_EQ(shaded->GetPolygonVertex(0, 0), 0);
+    EXPECT_NEAR(items[0][0], 1.0, 1e-12);
+    // Position 1 under s 1: (0,0,1) + (0,1,0), normalised.
+    const int shared = shaded->GetPolygonVertex(1, 0);
+    EXPECT_NEAR(items[static_cast<size_t>(shared)][1], std::sqrt(0.5), 1e-12);
+    EXPECT_NEAR(items[static_cast<size_t>(shared)][2], std::sqrt(0.5), 1e-12);
+    smooth->Destroy();
+}
+
+TEST_F(ObjFixture, CornersWithoutUVsKeepTheirPlaceInTheUVIndices)
+{
+    ASSERT_TRUE(ReadText(std::string(kTriangle) + "vt 0.5 0.5\nf 1/1 2/1 3/1\nf 1 3 4\n")) << error;
+    VQmtMesh* mesh = Find("default")->GetMesh();
+    const VQmtLayerElementUV* uvs = mesh->GetLayer(0)->GetUVs(E::eDiffuseTextures);
+    ASSERT_NE(uvs, nullptr);
+    EXPECT_EQ(uvs->GetIndexArray().GetCount(), mesh->GetPolygonVertexCount());
+    // One UV per control point that has one, then the shared UV at the
+    // origin for those that have none.
+    EXPECT_EQ(mesh->GetTextureUVCount(), 4);
+    EXPECT_EQ(mesh->GetTextureUVIndex(1, 1), 3);
+    EXPECT_EQ(mesh->GetTextureUVIndex(1, 2), 3);
+}
+
+TEST_F(ObjFixture, VertexColoursBecomeAColourElement)
+{
+    ASSERT_TRUE(ReadText("v 0 0 0 1 0 0\nv 1 0 0 0 1 0\nv 1 1 0 0 0 1\nf 1 2 3\n")) << error;
+    VQmtMesh* mesh = Find("default")->GetMesh();
+    const VQmtLayerElementVertexColor* colors = mesh->GetLayer(0)->GetVertexColors();
+    ASSERT_NE(colors, nullptr);
+    const std::vector<VQmtColor> items = Items(colors->GetDirectArray());
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[1].mGreen, 1.0);
+    EXPECT_EQ(mesh->GetControlPoints()[2][3], 1.0);
+}
+
+TEST_F(ObjFixture, ARationalBSplineSurfaceBecomesANurbsNode)
+{
+    ASSERT_TRUE(Read(Fixture("surface.obj"))) << error;
+    EXPECT_EQ(RootChildren(scene), (std::vector<std::string>{"patch"})) << "the curve leaves no trace";
+    VQmtNurb* nurb = Find("patch")->GetNurb();
+    ASSERT_NE(nurb, nullptr);
+    EXPECT_EQ(nurb->GetUCount(), 4);
+    EXPECT_EQ(nurb->GetVCount(), 4);
+    EXPECT_EQ(nurb->GetUOrder(), 4u);
+    EXPECT_EQ(nurb->GetVOrder(), 4u);
+    EXPECT_EQ(nurb->GetUStep(), 3);
+    EXPECT_EQ(nurb->GetUKnotVector()[4], 2.0) << "the U knots are the file's v parameters";
+    EXPECT_EQ(nurb->GetVKnotVector()[4], 1.0);
+    // File point 5 (u 1, v 1) goes to NURBS point 1 + 4 * 1.
+    EXPECT_EQ(nurb->GetControlPoints()[5][2], 1.0);
+    EXPECT_EQ(nurb->GetControlPoints()[1][1], 1.0) << "file point 4 (u 0, v 1) is NURBS point 1";
+
+    // Not rational, or control points that do not fill it: no node.
+    VQmtScene* other = VQmtScene::Create(manager, "Other");
+    ASSERT_TRUE(ReadText(std::string(kTriangle) + "cstype bspline\ndeg 1 1\nsurf 0 1 0 1 1 2 3 4\n"
+                                                  "parm u 0 0 1 1\nparm v 0 0 1 1\nend\ncstype rat bspline\n"
+                                                  "surf 0 1 0 1 1 2 3\nparm u 0 0 1 1\nparm v 0 0 1 1\nend\n",
+                         other));
+    EXPECT_TRUE(RootChildren(other).empty());
+    EXPECT_NE(messages.find("do not match its degrees"), std::string::npos);
+    other->Destroy();
+}
+
+TEST_F(ObjFixture, HostileInputsEndWithAClearError)
+{
+    EXPECT_FALSE(ReadText(std::string(kTriangle) + "f 1 2 1099511627776\n"));
+    EXPECT_EQ(error, "File is corrupted: line 5: index 1099511627776 is past the end of the 4 positions read so far");
+    EXPECT_TRUE(RootChildren(scene).empty()) << "nothing is added by a failed read";
+    EXPECT_FALSE(ReadText(std::string(kTriangle) + "f 1 2 5\n"));
+    EXPECT_NE(error.find("line 5: index 5 is past the end"), std::string::npos);
+
+    // A line of 100 MB.
+    {
+        std::ofstream out(Path("long.obj"), std::ios::binary);
+        out << "v 0 0 0\nf";
+        const std::string block(1 << 20, ' ');
+        for (int i = 0; i < 100; ++i)
+            out << block;
+        out << "1 1 1\n";
+    }
+    EXPECT_FALSE(Read(Path("long.obj")));
+    EXPECT_NE(error.find("line 2 is longer than"), std::string::npos) << error;
+}
+
+TEST_F(ObjFixture, ReadsAStreamWithoutAFileName)
+{
+    std::string text = std::string(kTriangle) + "f 1 2 3\n";
+    VMemoryFile stream;
+    ASSERT_TRUE(stream.Open(&text[0], static_cast<unsigned long>(text.size()), false));
+    VQmtReaderObj reader(*manager);
+    ASSERT_TRUE(reader.FileOpen(&stream)) << "the reader opens the private copy of the stream";
+    VQmtStreamOptions* options = reader.GetReadOptions(false);
+    EXPECT_TRUE(reader.Read(scene, options)) << reader.GetLastErrorString();
+    options->Destroy();
+    reader.FileClose();
+    EXPECT_NE(Find("default"), nullptr);
+    EXPECT_TRUE(reader.GetTemporaryCopyName().IsEmpty()) << "closing removes the copy";
+}
