@@ -7,7 +7,10 @@
 #include "host/HostSession.h"
 #include "host/HostTypeRegistry.h"
 
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -125,32 +128,59 @@ HStatus HDGModifier::commandToExecute(const HString& command)
     return HStatus::kSuccess;
 }
 
+template <typename Value>
+HStatus HDGModifier::newPlugValue(const HPlug& plug, const Value& value)
+{
+    if (plug.isNull()) {
+        return HStatus::kInvalidParameter;
+    }
+    // Undo puts back what the plug held: its value, or no value of its own
+    // when it was at its default.
+    struct Before
+    {
+        bool stored = false;
+        hoxa::HostValue value;
+        std::map<std::string, std::set<int>> elements;
+    };
+    auto before = std::make_shared<Before>();
+    HPlug p = plug;
+    auto address = plug.address();
+    queue({"newPlugValue",
+           [p, value, address, before]() mutable {
+               if (auto node = address.node()) {
+                   auto found = node->values.find(address.key());
+                   before->stored = found != node->values.end();
+                   if (before->stored) {
+                       before->value = found->second;
+                   }
+                   before->elements = node->elements;
+               }
+               return p.setValue(value);
+           },
+           [address, before]() {
+               scene().restoreStoredValue(address, before->stored ? &before->value : nullptr, before->elements);
+           }});
+    return HStatus::kSuccess;
+}
+
 HStatus HDGModifier::newPlugValueDouble(const HPlug& plug, double value)
 {
-    HPlug p = plug;
-    queue({"newPlugValue", [p, value]() mutable { return p.setValue(value); }, nullptr});
-    return plug.isNull() ? HStatus::kInvalidParameter : HStatus::kSuccess;
+    return newPlugValue(plug, value);
 }
 
 HStatus HDGModifier::newPlugValueInt(const HPlug& plug, int value)
 {
-    HPlug p = plug;
-    queue({"newPlugValue", [p, value]() mutable { return p.setValue(value); }, nullptr});
-    return plug.isNull() ? HStatus::kInvalidParameter : HStatus::kSuccess;
+    return newPlugValue(plug, value);
 }
 
 HStatus HDGModifier::newPlugValueBool(const HPlug& plug, bool value)
 {
-    HPlug p = plug;
-    queue({"newPlugValue", [p, value]() mutable { return p.setValue(value); }, nullptr});
-    return plug.isNull() ? HStatus::kInvalidParameter : HStatus::kSuccess;
+    return newPlugValue(plug, value);
 }
 
 HStatus HDGModifier::newPlugValueString(const HPlug& plug, const HString& value)
 {
-    HPlug p = plug;
-    queue({"newPlugValue", [p, value]() mutable { return p.setValue(value); }, nullptr});
-    return plug.isNull() ? HStatus::kInvalidParameter : HStatus::kSuccess;
+    return newPlugValue(plug, value);
 }
 
 HStatus HDGModifier::doIt()

@@ -10,7 +10,8 @@
 #include <vector>
 
 // Queues changes to the dependency graph and makes them on doIt; undoIt
-// reverts what the last doIt made (connections, names, scripts' undo).
+// reverts what the doIt calls made (connections, names, plug values as
+// they were, scripts' undo).
 // Nodes are created when queued, so the returned object can be used at
 // once; a node deletion happens on doIt and cannot be undone.
 class HDGModifier
@@ -47,6 +48,8 @@ protected:
         std::function<void()> revert;
     };
     void queue(Operation operation);
+    template <typename Value>
+    HStatus newPlugValue(const HPlug& plug, const Value& value);
     std::vector<Operation> mQueue;
     std::vector<Operation> mDone;
 };

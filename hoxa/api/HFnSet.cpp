@@ -2,6 +2,7 @@
 
 #include "host/HostSessionScene.h"
 #include "host/HostNode.h"
+#include "host/HostNodeType.h"
 #include "host/HostSession.h"
 
 #include <algorithm>
@@ -177,7 +178,14 @@ HFnSet::Restriction HFnSet::restriction(HStatus* status) const
 {
     auto n = hostNode();
     hSetStatus(status, n ? HStatus::kSuccess : HStatus::kInvalidParameter);
-    return n ? static_cast<Restriction>(n->setRestriction) : kNone;
+    if (!n) {
+        return kNone;
+    }
+    // A shading group is a set of renderable objects, however it was made.
+    if (n->setRestriction == kNone && n->type->isA("shadingEngine")) {
+        return kRenderableOnly;
+    }
+    return static_cast<Restriction>(n->setRestriction);
 }
 
 HStatus HFnSet::getIntersection(const HObject& otherSet, HSelectionList& result) const

@@ -4,6 +4,7 @@
 #include "api/HScriptEngine.h"
 #include "api/HSelectionList.h"
 #include "host/HostNode.h"
+#include "host/HostNodeType.h"
 #include "host/HostSession.h"
 
 #include <algorithm>
@@ -165,9 +166,16 @@ HStatus HGlobal::getAssociatedSets(const HSelectionList& list, HObjectArray& set
         if (item.path.empty()) {
             continue;
         }
+        // A shape belongs to the sets that hold it, and to those that hold
+        // its transform whole (as a shading group's members stand for the
+        // shapes below them).
+        const auto& leaf = item.path.back();
+        const bool shape = item.path.size() > 1 && leaf->type->isA("shape");
+        const auto& transform = shape ? item.path[item.path.size() - 2] : leaf;
         for (const auto& node : scene.nodes()) {
             for (const auto& m : node->members) {
-                if (!m.path.empty() && m.path.back() == item.path.back()) {
+                const bool wholeTransform = shape && !m.path.empty() && m.path.back() == transform && !m.component;
+                if (!m.path.empty() && (m.path.back() == leaf || wholeTransform)) {
                     HObject set(node);
                     if (std::find(sets.items().begin(), sets.items().end(), set) == sets.items().end()) {
                         sets.append(set);

@@ -1001,6 +1001,22 @@ int HostScene::setValue(const HostPlugAddress& plug, const HostValue& value)
     return HStatus::kSuccess;
 }
 
+void HostScene::restoreStoredValue(const HostPlugAddress& plug, const HostValue* value,
+                                   const std::map<std::string, std::set<int>>& elements)
+{
+    if (plug.isNull()) {
+        return;
+    }
+    HostNode& node = *plug.node();
+    if (value != nullptr) {
+        node.values[plug.key()] = *value;
+    } else {
+        node.values.erase(plug.key());
+    }
+    node.elements = elements;
+    ++mChangeCount;
+}
+
 int HostScene::connect(const HostPlugAddress& source, const HostPlugAddress& destination)
 {
     if (source.isNull() || destination.isNull() || !source.node()->alive || !destination.node()->alive) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -100,6 +101,11 @@ public:
     int setValue(const HostPlugAddress& plug, const HostValue& value);
     // Registers the array elements a plug address lies under.
     void touchElements(const HostPlugAddress& plug);
+    // Puts back what a node stored for a plug, as taken before a change:
+    // the value, or nothing at all (the plug is at its default again), and
+    // the node's array elements.
+    void restoreStoredValue(const HostPlugAddress& plug, const HostValue* value,
+                            const std::map<std::string, std::set<int>>& elements);
     std::vector<int> logicalIndices(const HostPlugAddress& arrayPlug) const;
     bool isLocked(const HostPlugAddress& plug) const;
 

@@ -6,6 +6,7 @@
 #include "host/HostDeformer.h"
 #include "host/HostMesh.h"
 #include "host/HostNode.h"
+#include "host/HostNurbs.h"
 #include "host/HostNodeType.h"
 #include "host/HostScene.h"
 #include "host/HostSession.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -24,9 +26,9 @@ namespace {
 using NodePtr = std::shared_ptr<HostNode>;
 using Facts = std::map<std::string, std::vector<std::string>>;
 
-const char* const kComparedParts[] = {"hierarchy", "transforms",     "meshes",      "materials", "textures",    "skins",
-                                      "bindPoses", "animation",      "cameras",     "lights",    "blendShapes", "time",
-                                      "pivots",    "userAttributes", "constraints", "ikHandles"};
+const char* const kComparedParts[] = {"hierarchy", "transforms",  "meshes", "nurbs",          "materials",   "textures",
+                                      "skins",     "clusters",    "bindPoses", "animation",   "cameras",     "lights",
+                                      "blendShapes", "time",      "pivots", "userAttributes", "constraints", "ikHandles"};
 
 HostScene& comparedScene()
 {
@@ -277,8 +279,22 @@ void addBindPoseFacts(std::vector<std::string>& out, const NodePtr& pose)
     }
 }
 
+// What a curve is keyed over: time, or the plug that feeds its input (a
+// driven key's keys lie at the driver's values).
+std::string factCurveInput(const NodePtr& curveNode)
+{
+    const auto input = curveNode->findAttribute("input");
+    if (input) {
+        for (const HostPlugAddress& source : comparedScene().sourcesOf(comparedScene().plug(curveNode, input))) {
+            return factPath(source.node().get()) + "." + source.key();
+        }
+    }
+    return curveNode->type->name().compare(0, 10, "animCurveU") == 0 ? "(nothing)" : "time";
+}
+
 void addCurveFacts(std::vector<std::string>& out, const NodePtr& curveNode, const std::string& driven)
 {
+    out.push_back(driven + " keyed over " + factCurveInput(curveNode));
     HostAnimCurve curve = HostAnimCurve::load(comparedScene(), curveNode);
     // Keys by time and value, and the curve's shape between them sampled at
     // quarters: the tangent kinds a file keeps differ from the host's own.
@@ -435,6 +451,9 @@ std::set<const HostNode*> addBlendShapeFacts(std::vector<std::string>& out)
             c.destination.key().find("inputGeomTarget") == std::string::npos) {
             continue;
         }
+        const std::string weight = "weight[" + std::to_string(group) + "]";
+        out.push_back(factPath(c.destination.node().get()) + " " + weight + " " +
+                      factPlug(c.destination.node(), weight));
         const NodePtr& target = c.source.node();
         targets.insert(target.get());
         for (HostNode* parent : target->parents) {
@@ -453,6 +472,116 @@ std::set<const HostNode*> addBlendShapeFacts(std::vector<std::string>& out)
         out.push_back(factPath(c.destination.node().get()) + " weight " + std::to_string(group) + " target" + points);
     }
     return targets;
+}
+
+// A cluster deformer, known by the node that moves it (its handle): what
+// kind it is, whether it is relative, its bind pre-matrix, and per shape it
+// deforms the points of its set with their weights.
+void addClusterFacts(std::vector<std::string>& out, const NodePtr& cluster)
+{
+    HostScene& scene = comparedScene();
+    std::string who = "(no handle)";
+    if (const auto matrix = cluster->findAttribute("matrix")) {
+        for (const HostPlugAddress& source : scene.sourcesOf(scene.plug(cluster, matrix))) {
+            who = factPath(source.node().get());
+        }
+    }
+    who += " " + cluster->type->name();
+    addFactValues(out, who, cluster, {"relative", "bindPreMatrix"});
+    const NodePtr set = HostDeformer::deformerSet(scene, cluster, false);
+    if (!set) {
+        return;
+    }
+    for (const HostNode::SetMember& member : set->members) {
+        if (member.path.empty() || !member.plug.isNull()) {
+            continue;
+        }
+        NodePtr shape = member.path.back();
+        if (shape->type->isA("transform") && shape->children.size() == 1) {
+            shape = scene.shared(*shape->children.begin());
+        }
+        const int geometry = shape ? HostDeformer::geometryIndex(scene, cluster, shape.get()) : -1;
+        if (geometry < 0) {
+            continue;
+        }
+        std::vector<int> points;
+        auto component = std::dynamic_pointer_cast<HostComponent>(member.component);
+        if (component && !component->complete) {
+            for (const auto& element : component->elements) {
+                points.push_back(element[0]);
+            }
+        } else {
+            for (int p = 0; p < HostDeformer::pointCount(scene, shape); ++p) {
+                points.push_back(p);
+            }
+        }
+        for (int p : points) {
+            HostValue weight;
+            scene.getValue(HostDeformer::clusterWeightPlug(scene, cluster, geometry, p), weight);
+            out.push_back(who + " on " + factPath(shape.get()) + " point " + std::to_string(p) + " weight " +
+                          factValue(weight));
+        }
+    }
+}
+
+std::string factNumbers(const std::vector<double>& values)
+{
+    std::string out;
+    for (double v : values) {
+        out += " " + factNumber(v);
+    }
+    return out;
+}
+
+void addNurbsCurveFacts(std::vector<std::string>& out, const std::string& who, const HostNurbsCurve& curve)
+{
+    out.push_back(who + " degree " + std::to_string(curve.degree) + " form " + std::to_string(curve.form) +
+                  (curve.twoD ? " 2d" : " 3d"));
+    out.push_back(who + " knots" + factNumbers(curve.knots));
+    for (size_t i = 0; i < curve.numCVs(); ++i) {
+        out.push_back(who + " cv " + std::to_string(i) +
+                      factNumbers(std::vector<double>(curve.cvs.begin() + static_cast<std::ptrdiff_t>(4 * i),
+                                                      curve.cvs.begin() + static_cast<std::ptrdiff_t>(4 * i + 4))));
+    }
+}
+
+// NURBS curves and surfaces: degrees, forms, knots, control vertices with
+// their weights, trim regions and the flipped normal.
+void addNurbsFacts(std::vector<std::string>& out, const NodePtr& node)
+{
+    const std::string who = factPath(node.get());
+    if (isKind(node, "nurbsCurve")) {
+        HostNurbsCurve curve;
+        if (HostNurbs::loadCurve(comparedScene(), node, curve)) {
+            addNurbsCurveFacts(out, who, curve);
+        }
+        return;
+    }
+    HostNurbsSurface surface;
+    if (!HostNurbs::loadSurface(comparedScene(), node, surface)) {
+        return;
+    }
+    out.push_back(who + " degrees " + std::to_string(surface.degreeU) + " " + std::to_string(surface.degreeV) +
+                  " forms " + std::to_string(surface.formU) + " " + std::to_string(surface.formV) + " cvs " +
+                  std::to_string(surface.numU) + " " + std::to_string(surface.numV) +
+                  (surface.flipNormal ? " flipped" : ""));
+    out.push_back(who + " knotsU" + factNumbers(surface.knotsU));
+    out.push_back(who + " knotsV" + factNumbers(surface.knotsV));
+    for (size_t i = 0; i + 3 < surface.cvs.size(); i += 4) {
+        out.push_back(who + " cv " + std::to_string(i / 4) +
+                      factNumbers(std::vector<double>(surface.cvs.begin() + static_cast<std::ptrdiff_t>(i),
+                                                      surface.cvs.begin() + static_cast<std::ptrdiff_t>(i + 4))));
+    }
+    for (size_t r = 0; r < surface.regions.size(); ++r) {
+        for (size_t b = 0; b < surface.regions[r].size(); ++b) {
+            for (size_t c = 0; c < surface.regions[r][b].size(); ++c) {
+                addNurbsCurveFacts(out,
+                                   who + " trim " + std::to_string(r) + " " + std::to_string(b) + " " +
+                                       std::to_string(c),
+                                   surface.regions[r][b][c]);
+            }
+        }
+    }
 }
 
 } // namespace
@@ -527,6 +656,12 @@ std::map<std::string, std::vector<std::string>> SceneComparison::facts()
         }
         if (isKind(node, "mesh")) {
             addMeshFacts(facts["meshes"], node);
+        }
+        if (isKind(node, "nurbsSurface") || isKind(node, "nurbsCurve")) {
+            addNurbsFacts(facts["nurbs"], node);
+        }
+        if (isKind(node, "cluster")) {
+            addClusterFacts(facts["clusters"], node);
         }
         if (isKind(node, "lambert")) {
             facts["materials"].push_back(who + " " + node->type->name());

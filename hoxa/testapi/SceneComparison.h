@@ -15,17 +15,23 @@ namespace hoxa {
 //   hierarchy   DAG paths with their node types, and children order
 //   transforms  translate, rotate, scale, rotate order, joint orient
 //   meshes      points, faces and UVs per set
+//   nurbs       NURBS curves and surfaces: degrees, forms, knots, control
+//               vertices with their weights, trims, flipped normals
 //   materials   shaders (type, name, values), what drives their inputs,
 //               and the shapes (and faces) each shader is assigned to
 //   textures    file textures: name and file path
 //   skins       influences in order and the weights of every point
+//   clusters    cluster deformers by their handle: kind, relative, bind
+//               pre-matrix, and the weight of every point of their set
 //   bindPoses   the members of bind poses and their world matrices
-//   animation   the keys driving each plug and the curve's values between
-//               and past them
+//   animation   the keys driving each plug, what they are keyed over (time
+//               or a driver's plug), and the curve's values between and
+//               past them
 //   cameras     camera shape values
 //   lights      light type and values
 //   blendShapes the points of each full-weight target, by the shape the
-//               blend shape deforms and the weight index
+//               blend shape deforms and the weight index, and each weight's
+//               value (static, or "animated")
 //   time        frame rate and animation range
 //   pivots      pivots, their translations, rotate axis and limits
 //   userAttributes  dynamic attributes of transforms: kind and value

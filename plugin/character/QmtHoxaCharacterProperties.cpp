@@ -11,6 +11,7 @@
 #include "api/HStringArray.h"
 #include "api/HTime.h"
 #include "base/time/VTime.h"
+#include "convert/QmtHoxaUtility.h"
 #include "core/QmtHoxaHxl.h"
 #include "core/QmtHoxaSdkManager.h"
 #include "object/datatypes/QmtTypes.h"
@@ -53,7 +54,8 @@ void CurveToFormat(const HPlug& plug, VQmtProperty& property, double factor)
 {
     HStatus status;
     HFnAnimCurve curve(plug, &status);
-    if (!status || curve.numKeys() == 0)
+    // A driven key's inputs are no times.
+    if (!status || curve.numKeys() == 0 || QmtHoxaUtility::IsDrivenKey(curve))
         return;
     VFCurveNode* node = property.GetVFCurveNode(true, nullptr);
     VFCurve* formatCurve = node != nullptr ? node->FCurveGet() : nullptr;

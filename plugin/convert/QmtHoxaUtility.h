@@ -17,6 +17,7 @@
 #include "base/math/VQmtMatrix.h"
 #include "scene/attributes/VQmtLight.h"
 
+class HFnAnimCurve;
 class QmtHoxaNode;
 class VQmtNode;
 class VQmtObject;
@@ -248,8 +249,13 @@ public:
     static bool CreateIntensityCurve(VQmtLight* light, VFCurve* curve, double intensity);
 
     // Export type of an animated plug: 0 nothing to export, 1 copy the
-    // animation curve's keys, 2 bake the values.
+    // animation curve's keys, 2 bake the values (a driven key, whose keys
+    // lie over another attribute's values and not over time, is baked).
     static int PlugExportType(const HPlug& plug);
+    // Whether an animation curve is keyed over something other than time:
+    // over a unitless input (a driven key), or over whatever feeds its
+    // input. Its keys' inputs are no times and are never written as such.
+    static bool IsDrivenKey(const HFnAnimCurve& curve);
     // The first non-zero export type of the three children.
     static int VectorPlugExportType(const HPlug& plug);
     // A translate, rotate or scale channel with something to export.

@@ -100,7 +100,7 @@ int QmtHoxaUtility::PlugExportType(const HPlug& plug)
         if (IsAnimCurveType(sourceNode.apiType())) {
             HFnAnimCurve curve(plug, &status);
             if (status) {
-                result = curve.numKeys() > 0 ? 1 : 0;
+                result = curve.numKeys() == 0 ? 0 : (IsDrivenKey(curve) ? 2 : 1);
                 testDriver = false;
             }
         }
@@ -129,6 +129,21 @@ int QmtHoxaUtility::PlugExportType(const HPlug& plug)
     if (status && !parent.isNull())
         return PlugExportType(parent);
     return 0;
+}
+
+bool QmtHoxaUtility::IsDrivenKey(const HFnAnimCurve& curve)
+{
+    HStatus status;
+    const bool unitless = curve.isUnitlessInput(&status);
+    if (!status)
+        return false;
+    if (unitless)
+        return true;
+    const HPlug input = curve.findPlug(HString("input"), &status);
+    if (!status || input.isNull())
+        return false;
+    const HPlugArray sources = Connected(input, true, false, &status);
+    return status && sources.length() > 0;
 }
 
 int QmtHoxaUtility::VectorPlugExportType(const HPlug& plug)

@@ -4,7 +4,6 @@
 #include "export/QmtHoxaExport.h"
 
 #include "api/HDoubleArray.h"
-#include "api/HFnBlendShapeDeformer.h"
 #include "api/HFnDependencyNode.h"
 #include "api/HFnMesh.h"
 #include "api/HFnNurbsCurve.h"
@@ -16,6 +15,7 @@
 #include "core/QmtHoxaHxl.h"
 #include "core/QmtHoxaNode.h"
 #include "core/QmtHoxaSdkManager.h"
+#include "export/QmtHoxaEnvelopeHold.h"
 #include "scene/geometry/VQmtBoundary.h"
 #include "scene/geometry/VQmtMesh.h"
 #include "scene/geometry/VQmtNurbsCurve.h"
@@ -30,38 +30,6 @@
 namespace {
 
 const int kMaximumStep = 15;
-
-// Zeroes the envelope of a blend shape upstream of an object for the time
-// the object is read, and puts it back.
-class EnvelopeHold
-{
-public:
-    explicit EnvelopeHold(const HObject& object)
-    {
-        if (!object.isNull() &&
-            QmtHoxaUtility::GetDependencyOfThisType(object, HFn::kBlendShape, mDeformer, 1, HFn::kInvalid)) {
-            HStatus status;
-            HFnBlendShapeDeformer deformer(mDeformer, &status);
-            if (status) {
-                mHeld = true;
-                mEnvelope = deformer.envelope();
-                deformer.setEnvelope(0.0f);
-            }
-        }
-    }
-    ~EnvelopeHold()
-    {
-        if (mHeld)
-            HFnBlendShapeDeformer(mDeformer).setEnvelope(mEnvelope);
-    }
-    EnvelopeHold(const EnvelopeHold&) = delete;
-    EnvelopeHold& operator=(const EnvelopeHold&) = delete;
-
-private:
-    HObject mDeformer;
-    float mEnvelope = 0.0f;
-    bool mHeld = false;
-};
 
 // Host knots h0..h(n-1) into format knots F[1..n], with one extrapolated
 // knot at each end.
@@ -272,7 +240,7 @@ VQmtNurbsSurface* QmtHoxaExport::BuildNurbsSurface(HFnNurbsSurface& surface, boo
 
 VQmtNode* QmtHoxaExport::ExportGeometryUntrimmedNurb(HDagPath& path, HFnDagNode& dagNode)
 {
-    EnvelopeHold hold(path.childCount() > 0 ? path.child(0) : HObject());
+    const QmtHoxaEnvelopeHold hold(path.childCount() > 0 ? path.child(0) : HObject());
     HObject shape;
     HObject inputShape;
     HObject inputGeometry;
@@ -383,7 +351,7 @@ VQmtNode* QmtHoxaExport::ExportGeometryNurb(HDagPath& path, HFnDagNode& dagNode)
 
 VQmtNode* QmtHoxaExport::BuildNurbsCurveGeometry(HDagPath& path, HFnDagNode& dagNode)
 {
-    EnvelopeHold hold(path.childCount() > 0 ? path.child(0) : HObject());
+    const QmtHoxaEnvelopeHold hold(path.childCount() > 0 ? path.child(0) : HObject());
     HObject shape;
     if (!FindObjectViaDagPath(nullptr, path, 0, shape))
         return nullptr;
@@ -460,7 +428,7 @@ void QmtHoxaExport::ConvertNurbsNodeToMesh(QmtHoxaNode* node)
     HDagPath path(*node->GetDagPath());
     const HObject child = path.childCount() > 0 ? path.child(0) : HObject();
     HObject held = IsInVertexCacheSet(path) ? HObject() : child;
-    EnvelopeHold hold(held);
+    const QmtHoxaEnvelopeHold hold(held);
 
     HFnDagNode dagNode(path);
     HObject shape;

@@ -257,7 +257,10 @@ void QmtHoxaExport::SetShapeOnModels(HDagPath& path, QmtHoxaNode* node)
                     }
                 }
 
-                // The slider's animation, 0..1 as 0..100.
+                // The slider's weight and its animation, 0..1 as 0..100.
+                double weight = 0.0;
+                if (!slider.isNull() && channel >= 0 && slider.getValue(weight))
+                    geometry->SetDefaultShape(channel, 100.0 * weight);
                 if (!slider.isNull() && channel >= 0) {
                     VFCurve* curve = VFCurveCreate();
                     if (curve != nullptr) {

@@ -31,6 +31,7 @@
 #include "ui/QmtHoxaProgressMeter.h"
 #include "ui/VQmtHoxaWarning.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -142,6 +143,29 @@ struct TransformRecord
     bool isJoint;
     HPoint orientation;
 };
+
+// The plain clusters (not joint clusters) whose "matrix" a node's world
+// matrix drives: the clusters the node is the handle of.
+std::vector<HObject> ClustersWeightedBy(const HObject& node)
+{
+    std::vector<HObject> clusters;
+    HStatus status;
+    const HPlug world = HFnDependencyNode(node).findPlug(HString("worldMatrix"), &status);
+    if (!status || world.isNull())
+        return clusters;
+    for (unsigned int e = 0; e < world.numElements(); ++e) {
+        HPlugArray destinations;
+        world.elementByPhysicalIndex(e).connectedTo(destinations, false, true);
+        for (unsigned int d = 0; d < destinations.length(); ++d) {
+            const HObject deformer = destinations[d].node();
+            if (deformer.apiType() == HFn::kCluster &&
+                destinations[d].partialName(false, false, false, false, false, true) == HString("matrix") &&
+                std::find(clusters.begin(), clusters.end(), deformer) == clusters.end())
+                clusters.push_back(deformer);
+        }
+    }
+    return clusters;
+}
 
 bool SameMatrix(const VQmtMatrix& a, const VQmtMatrix& b)
 {
@@ -269,6 +293,18 @@ void QmtHoxaExport::ExportRigidBinding(QmtHoxaNode* node)
             if (pose != nullptr)
                 pose->SetIsBindPose(true);
         }
+        std::vector<HObject> exported;
+        auto exportDeformer = [&](HObject& handle, HObject& deformer) {
+            if (std::find(exported.begin(), exported.end(), deformer) != exported.end())
+                return;
+            exported.push_back(deformer);
+            HString command;
+            HStatus status;
+            CheckForSubdiv(nullptr, &handle, command, status);
+            ExportRigidBinding(&path, node, deformer, pose);
+            if (command.length() > 0)
+                HGlobal::executeCommand(command, false, false);
+        };
         for (unsigned int i = 0; i < path.childCount(); ++i) {
             HObject child = path.child(i);
             if (child.apiType() != HFn::kLocator)
@@ -277,13 +313,13 @@ void QmtHoxaExport::ExportRigidBinding(QmtHoxaNode* node)
             if (!QmtHoxaUtility::GetDependencyOfThisType(child, HFn::kJointCluster, deformer, 0, HFn::kInvalid) &&
                 !QmtHoxaUtility::GetDependencyOfThisType(child, HFn::kCluster, deformer, 0, HFn::kInvalid))
                 continue;
-            HString command;
-            HStatus status;
-            CheckForSubdiv(nullptr, &child, command, status);
-            ExportRigidBinding(&path, node, deformer, pose);
-            if (command.length() > 0)
-                HGlobal::executeCommand(command, false, false);
+            exportDeformer(child, deformer);
         }
+        // Clusters whose handle is the transform itself (a cluster made on a
+        // transform that has no handle shape): its world matrix drives them.
+        HObject transform = path.node();
+        for (HObject& deformer : ClustersWeightedBy(transform))
+            exportDeformer(transform, deformer);
         if (pose != nullptr)
             pose->Destroy();
         ReportConflicts(*this);
@@ -438,6 +474,18 @@ void QmtHoxaExport::ExportRigidBinding(HDagPath* path, QmtHoxaNode* link, HObjec
             GetLinkBindMatrix(link, linkMatrix, pose, nullptr, nullptr);
             VQmtXMatrix x = ToX(linkMatrix);
             cluster->SetTransformLinkMatrix(x);
+        } else if (!jointCluster) {
+            // The handle's matrix when the cluster was made (the inverse of
+            // its bind pre-matrix), which an import makes the bind
+            // pre-matrix again: the points stay where the cluster put them.
+            const HPlug bindPreMatrix = fnDeformer.findPlug(HString("bindPreMatrix"));
+            if (!bindPreMatrix.isNull()) {
+                VQmtMatrix preMatrix;
+                preMatrix.SetIdentity();
+                QmtHoxaUtility::GetPlugMatrix(bindPreMatrix, static_cast<double*>(preMatrix), true);
+                VQmtXMatrix x = ToX(OrthogonalInverse(preMatrix));
+                cluster->SetTransformLinkMatrix(x);
+            }
         }
         VQmtXMatrix g = ToX(geometryMatrix);
         cluster->SetTransformMatrix(g);

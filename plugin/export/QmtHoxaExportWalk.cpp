@@ -5,7 +5,6 @@
 
 #include "api/HEulerRotation.h"
 #include "api/HFnAttribute.h"
-#include "api/HFnBlendShapeDeformer.h"
 #include "api/HFnDirectionalLight.h"
 #include "api/HFnMesh.h"
 #include "api/HFnNonAmbientLight.h"
@@ -20,6 +19,7 @@
 #include "convert/QmtHoxaDagHelpers.h"
 #include "core/QmtHoxaNode.h"
 #include "core/QmtHoxaSdkManager.h"
+#include "export/QmtHoxaEnvelopeHold.h"
 #include "scene/attributes/VQmtLight.h"
 #include "scene/graph/VQmtScene.h"
 #include "scene/shading/VQmtTexture.h"
@@ -199,23 +199,15 @@ QmtHoxaNode* QmtHoxaExport::BuildMeshGeometry(HDagPath& path, HFnDagNode&)
     const HObject child = path.child(0);
     const bool cached = IsInVertexCacheSet(path);
 
-    HObject blendShape;
-    float envelope = 0.0f;
-    bool hasBlendShape = false;
-    if (!cached && QmtHoxaUtility::GetDependencyOfThisType(child, HFn::kBlendShape, blendShape, 1, HFn::kInvalid)) {
-        HObject transformGeometry;
-        if (QmtHoxaUtility::GetDependencyOfThisType(child, HFn::kTransformGeometry, transformGeometry, 1,
-                                                    HFn::kInvalid)) {
-            HDagPath childPath;
-            HDagPath::getAPathTo(child, childPath);
-            AddDetail(55, VString(childPath.fullPathName().asChar()));
-        }
-        HFnBlendShapeDeformer deformer(blendShape, &status);
-        if (status) {
-            hasBlendShape = true;
-            envelope = deformer.envelope();
-            deformer.setEnvelope(0.0f);
-        }
+    // The mesh is read without its blend shape's effect.
+    const QmtHoxaEnvelopeHold hold(cached ? HObject() : child);
+    const bool hasBlendShape = hold.Found();
+    HObject transformGeometry;
+    if (hasBlendShape &&
+        QmtHoxaUtility::GetDependencyOfThisType(child, HFn::kTransformGeometry, transformGeometry, 1, HFn::kInvalid)) {
+        HDagPath childPath;
+        HDagPath::getAPathTo(child, childPath);
+        AddDetail(55, VString(childPath.fullPathName().asChar()));
     }
 
     HFnDagNode transform(path);
@@ -267,8 +259,6 @@ QmtHoxaNode* QmtHoxaExport::BuildMeshGeometry(HDagPath& path, HFnDagNode&)
         }
     }
 
-    if (hasBlendShape)
-        HFnBlendShapeDeformer(blendShape).setEnvelope(envelope);
     return node;
 }
 

@@ -25,7 +25,12 @@
 #include "vqmtio/VQmtStreamOptionsDxfWriter.h"
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <string>
 
 namespace {
 
@@ -67,9 +72,48 @@ void SetText(VQmtProperty property, const char* text)
     property.Set(&value, eQmtString, true);
 }
 
+// The reproducible-builds convention: a fixed time for every stamp.
+const char kSourceDateEpoch[] = "SOURCE_DATE_EPOCH";
+// Seconds up to the end of the year 9999, the last a stamp can hold.
+const long long kLastStampSecond = 253402300799LL;
+
+// The GMT date-time of a second since 1970 and its millisecond.
+qmtDateTime DateTimeOf(time_t seconds, int millisecond)
+{
+    struct tm parts;
+    if (gmtime_r(&seconds, &parts) == nullptr)
+        return qmtDateTime();
+    return qmtDateTime(parts.tm_mday, parts.tm_mon + 1, parts.tm_year + 1900, parts.tm_hour, parts.tm_min,
+                       parts.tm_sec, millisecond);
+}
+
+// The time an export stamps its file with: the seconds that
+// SOURCE_DATE_EPOCH gives, so that the same scene gives the same bytes,
+// else the current time. A value that is not a whole number of seconds
+// from 1970 to the year 9999 is not used, and the user is told.
+qmtDateTime StampTime()
+{
+    if (const char* fixed = std::getenv(kSourceDateEpoch)) {
+        errno = 0;
+        char* end = nullptr;
+        const long long seconds = std::strtoll(fixed, &end, 10);
+        const bool number = end != fixed && *end == '\0' && std::isdigit(static_cast<unsigned char>(fixed[0]));
+        if (number && errno == 0 && seconds <= kLastStampSecond)
+            return DateTimeOf(static_cast<time_t>(seconds), 0);
+        HGlobal::displayWarning(HString((std::string(kSourceDateEpoch) +
+                                         " is not a number of seconds since 1970: the file is stamped with the "
+                                         "current time")
+                                            .c_str()));
+    }
+    struct timespec now;
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0)
+        return qmtDateTime();
+    return DateTimeOf(now.tv_sec, static_cast<int>(now.tv_nsec / 1000000));
+}
+
 void StampDocumentInfo(VQmtDocumentInfo& info, const char* fileName)
 {
-    const qmtDateTime now = qmtDateTime::currentDateTimeGMT();
+    const qmtDateTime now = StampTime();
     SetText(info.Original_ApplicationVendor, "Corvanta");
     SetText(info.Original_ApplicationName, "Hoxa");
     SetText(info.Original_ApplicationVersion, "2009.1");

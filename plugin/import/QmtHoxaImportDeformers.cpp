@@ -10,6 +10,7 @@
 #include "api/HCommandResult.h"
 #include "api/HFnDagNode.h"
 #include "api/HFnSet.h"
+#include "api/HFnSingleIndexedComponent.h"
 #include "api/HGlobal.h"
 #include "api/HPlugArray.h"
 #include "api/HSelectionList.h"
@@ -158,18 +159,22 @@ void QmtHoxaImport::BuildWeightedDeformers(QmtHoxaNode* node, VQmtHoxaWarning*, 
         const int type = geometry->GetAttributeType();
         const HString quotedDeformer = QmtHoxaHxl::Quote(deformerName);
         if (type == VQmtNodeAttribute::eMesh) {
-            // Only the cluster's points that the geometry has are added.
-            HSelectionList members;
+            // Only the cluster's points that the geometry has are added,
+            // as one vertex component of the mesh.
+            HDagPath meshPath(*node->GetDagPath());
+            meshPath.extendToShape();
+            HFnSingleIndexedComponent vertices;
+            const HObject component = vertices.create(HFn::kMeshVertComponent);
             std::vector<int> kept;
             for (int k = 0; k < size; ++k) {
                 if (indices[k] < 0 || indices[k] >= points)
                     continue;
-                const std::string item =
-                    std::string(geometryName.asChar()) + ".vtx[" + std::to_string(indices[k]) + "]";
-                members.add(HString(item.c_str()));
+                vertices.addElement(indices[k]);
                 kept.push_back(k);
                 QmtHoxaProgressMeter::Activate("");
             }
+            HSelectionList members;
+            members.add(meshPath, component);
             DebugCheckStatus(deformerSet.addMembers(members),
                              "Cannot add deformed vertex in Cluster deformation list.");
             // Runs of consecutive points of one weight take one command.

@@ -274,6 +274,11 @@ void ReplaceNullsUsedAsLinks(VQmtNode* node, QmtHoxaSdkManager* manager)
             VQmtNode* link = cluster ? cluster->GetLink() : nullptr;
             if (!link)
                 continue;
+            // A weighted cluster's link is its handle, which stays a
+            // transform: the cluster is rebuilt around it.
+            const VString hint = cluster->GetUserData(VString("Hoxa_ClusterHint"));
+            if (hint.CompareNoCase("WeightedCluster") == 0 || hint.CompareNoCase("WeightedRelativeCluster") == 0)
+                continue;
             VQmtNodeAttribute* attribute = link->GetNodeAttribute();
             if (attribute && attribute->GetAttributeType() == VQmtNodeAttribute::eSkeleton)
                 continue;

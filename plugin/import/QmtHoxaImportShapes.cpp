@@ -16,6 +16,7 @@
 #include "api/HIntArray.h"
 #include "api/HItDependencyGraph.h"
 #include "api/HObjectArray.h"
+#include "api/HPlugArray.h"
 #include "api/HVectorArray.h"
 #include "base/diagnostics/VQmtUserNotification.h"
 #include "base/files/FileSystem.h"
@@ -210,9 +211,16 @@ void QmtHoxaImport::ImportShapeAnimation(QmtHoxaNode& node)
         }
 
         VFCurve* weights = geometry->GetShapeChannel(s, false, take);
-        if (!weights)
-            continue;
         HPlug element = weightPlug.elementByLogicalIndex(static_cast<unsigned int>(s));
+        if (!weights) {
+            // A weight without animation takes its static value (a
+            // percentage in the file), unless something drives it.
+            HPlugArray drivers;
+            element.connectedTo(drivers, true, false);
+            if (drivers.length() == 0)
+                DebugCheckStatus(element.setValue(geometry->GetDefaultShape(s) / 100.0), nullptr);
+            continue;
+        }
         if (createTargets) {
             HFnAnimCurve curve;
             curve.create(element);

@@ -125,6 +125,10 @@ const Category kCategories[] = {
      "Camera focal length is not within Hoxa's accepted focal length range and will be adjusted accordingly. The "
      "following cameras will be affected: "},
     {63, kWarning, "Complex animation baked", " - \n"},
+    {73, kWarning, "Driven keys not exported",
+     "The following attribute(s) are driven by the values of other attributes (driven keys), which QMT files "
+     "cannot carry. Activate the Bake complex animation option to export their animation over time. Affected "
+     "attribute(s):\n"},
     {64, kWarning, "Constraints export failed",
      "The scene contains constraints. Activate the Export constraints or Bake complex animation options before "
      "exporting.\n"},

@@ -70,6 +70,45 @@ TEST_F(ClassifyTest, CurvesConstraintsAndOtherDrivers)
     EXPECT_EQ(QmtHoxaUtility::VectorPlugExportType(HoxaTestHost::plug("mixed.scale")), 2);
 }
 
+// A curve keyed over another attribute's values (a driven key), or over
+// whatever feeds its input, is baked: its keys' inputs are no times.
+TEST_F(ClassifyTest, DrivenKeysAreBakedNotCopied)
+{
+    HoxaTestHost::createNode("transform", "driver");
+    HoxaTestHost::createNode("transform", "follower");
+    struct Case
+    {
+        const char* plug;
+        HFnAnimCurve::AnimCurveType type;
+        bool inputConnected;
+        int expected;
+    };
+    const Case cases[] = {
+        {"follower.translateX", HFnAnimCurve::kAnimCurveUL, true, 2},
+        {"follower.translateY", HFnAnimCurve::kAnimCurveUL, false, 2},
+        {"follower.translateZ", HFnAnimCurve::kAnimCurveTL, true, 2},
+        {"follower.scaleX", HFnAnimCurve::kAnimCurveTU, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plug);
+        HFnAnimCurve curve;
+        HStatus status;
+        const HObject node = curve.create(HoxaTestHost::plug(c.plug), c.type, nullptr, &status);
+        ASSERT_TRUE(status);
+        if (c.type == HFnAnimCurve::kAnimCurveUL)
+            curve.addKey(0.5, 1.0);
+        else
+            curve.addKey(HTime(1.0), 1.0);
+        if (c.inputConnected)
+            HoxaTestHost::connect("driver.rotateY", std::string(HFnDependencyNode(node).name().asChar()) + ".input");
+        EXPECT_EQ(QmtHoxaUtility::IsDrivenKey(curve), c.expected == 2);
+        for (bool constraints : {false, true}) {
+            Options(constraints, false);
+            EXPECT_EQ(Type(c.plug), c.expected) << "constraints " << constraints;
+        }
+    }
+}
+
 TEST_F(ClassifyTest, IkChainsCharactersAndGeometryConstraintsOverride)
 {
     HoxaTestHost::createNode("joint", "root");

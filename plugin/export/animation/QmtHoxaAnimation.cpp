@@ -5,6 +5,7 @@
 #include "api/HFnAnimCurve.h"
 #include "api/HTime.h"
 #include "base/diagnostics/VQmtUserNotification.h"
+#include "convert/QmtHoxaUtility.h"
 #include "core/QmtHoxaSdkManager.h"
 #include "vqmtio/VQmtIOSettings.h"
 
@@ -85,7 +86,8 @@ QmtHoxaAnimation::QmtHoxaAnimation(HFnAnimCurve& hostCurve, VFCurve& curve, QmtH
 
 void QmtHoxaAnimation::populateFCurve(double scale)
 {
-    const unsigned int count = mHostCurve.numKeys();
+    // A driven key's inputs are no times: such a curve is baked or left out.
+    const unsigned int count = QmtHoxaUtility::IsDrivenKey(mHostCurve) ? 0 : mHostCurve.numKeys();
     if (count == 0)
         return;
     for (unsigned int i = 0; i < count; ++i) {
@@ -218,7 +220,7 @@ void QmtHoxaAnimation::populateFCurve(double scale)
 
 void QmtHoxaAnimation::populateFCurveWithResampling(double scale)
 {
-    const unsigned int count = mHostCurve.numKeys();
+    const unsigned int count = QmtHoxaUtility::IsDrivenKey(mHostCurve) ? 0 : mHostCurve.numKeys();
     if (count == 0)
         return;
     VTime period;

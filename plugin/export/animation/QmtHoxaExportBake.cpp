@@ -27,6 +27,7 @@
 namespace {
 
 const int kCategoryComplexAnimationBaked = 63;
+const int kCategoryDrivenKeyLeftOut = 73;
 
 bool ReduceOption()
 {
@@ -284,11 +285,14 @@ int QmtHoxaExportBake::FillInScaledFCurve(HPlug& plug, VFCurve& curve, double sc
     int result = 0;
     HStatus status;
     HFnAnimCurve hostCurve(plug, &status);
-    if (status) {
+    const bool drivenKey = status && QmtHoxaUtility::IsDrivenKey(hostCurve);
+    if (status && !drivenKey) {
         QmtHoxaAnimation(hostCurve, curve, mSdkManager).populateFCurve(scale);
         result = curve.KeyGetCount() > 0 ? 1 : 0;
     } else if (QmtHoxaSample* sample = BakedSampleForPlug(plug)) {
         result = sample->ApplyToCurve(curve, scale) ? 2 : 0;
+    } else if (drivenKey) {
+        ReportDrivenKey(plug);
     }
     if (result != 0) {
         double value = 0.0;
@@ -327,6 +331,10 @@ int QmtHoxaExportBake::ApplyTransformAnimation(const HFnTransform& transform, eH
     HFnAnimCurve hostCurve(plug, &status);
     if (!status)
         return 0;
+    if (QmtHoxaUtility::IsDrivenKey(hostCurve)) {
+        ReportDrivenKey(plug);
+        return 0;
+    }
     HStringArray answer;
     HGlobal::executeCommand(HString("rotationInterpolation -q ") + QmtHoxaHxl::Quote(hostCurve.name()), answer, false,
                             false);
@@ -363,6 +371,15 @@ void QmtHoxaExportBake::SetFCurve(HFnAnimCurve& hostCurve, VFCurve& curve, doubl
 void QmtHoxaExportBake::SetFCurveWithResampling(HFnAnimCurve& hostCurve, VFCurve& curve, double scale)
 {
     QmtHoxaAnimation(hostCurve, curve, mSdkManager).populateFCurveWithResampling(scale);
+}
+
+void QmtHoxaExportBake::ReportDrivenKey(const HPlug& plug)
+{
+    HString name;
+    QmtHoxaUtility::GetPlugUniqueName(plug, name);
+    if (!mReportedDrivenKeys.insert(name.asChar()).second)
+        return;
+    AddDetail(kCategoryDrivenKeyLeftOut, VString(name.asChar()));
 }
 
 void QmtHoxaExportBake::AddDetail(int category, const VString& text)

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 class HFnAnimCurve;
 class HFnTransform;
@@ -21,7 +22,9 @@ class VQmtProperty;
 // a curve (driven by constraints, IK chains, characters or other nodes):
 // they are queued, sampled frame by frame at the host's current time, and
 // handed out as curves when the exporter builds the animation of the
-// attributes. Attributes with their own animation curve are copied.
+// attributes. Attributes with their own animation curve over time are
+// copied; a driven key (a curve over another attribute's values) is handed
+// out only as baked samples, and left out with a warning without them.
 class QmtHoxaExportBake
 {
 public:
@@ -72,10 +75,15 @@ private:
     bool Queue(const HPlug& plug, bool reduce);
     void BakeNodeRecurse(QmtHoxaNode& node);
     void AddDetail(int category, const VString& text);
+    // A driven key that has no baked sample is left out: tells the user
+    // once per plug.
+    void ReportDrivenKey(const HPlug& plug);
 
     VArrayTemplate<QmtHoxaSample*> mSamples;
     VCharPtrSet& mCameraNames;
     QmtHoxaSdkManager* mSdkManager;
     // Match key of a plug -> position of its first sample.
     std::unordered_map<std::string, int> mFirstSampleByKey;
+    // Plugs whose driven key was reported as left out.
+    std::unordered_set<std::string> mReportedDrivenKeys;
 };

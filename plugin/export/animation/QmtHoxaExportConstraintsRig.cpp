@@ -325,15 +325,15 @@ void QmtHoxaExportConstraints::ExportIkHandleConstraints()
                 QmtHoxaNode* target = NodeOf(connected.node());
                 if (target == nullptr)
                     continue;
+                // The weight in percent, as the other constraints write
+                // their sources' weights and as the import reads them.
                 HPlug targetWeight;
-                const bool hasWeight = QmtHoxaUtility::GetChildPlugWithNameValidation(element, 0, "tw", targetWeight);
-                double weight = hasWeight ? Value(targetWeight) : 1.0;
-                constraint->AddPoleVectorObject(target, weight);
-                if (!hasWeight)
-                    continue;
+                double weight = 100.0;
                 CurveHolder curve = NewCurve();
-                double current = weight;
-                if (SetTargetWeight(targetWeight, *curve, current)) {
+                const bool animated = QmtHoxaUtility::GetChildPlugWithNameValidation(element, 0, "tw", targetWeight) &&
+                                      SetTargetWeight(targetWeight, *curve, weight);
+                constraint->AddPoleVectorObject(target, weight);
+                if (animated) {
                     const VQmtProperty property = constraint->FindProperty(MakePropertyName(*target, ".Weight"));
                     if (property.IsValid())
                         CopyCurve(*curve, property, nullptr);

@@ -45,8 +45,10 @@ TEST_F(CharacterRoundTripTest, ACharacterIsWrittenAndRebuiltWhenAskedFor)
         SCOPED_TRACE(c.option);
         std::string result;
         ASSERT_TRUE(Run(std::string("QMTExportCharacter -v ") + c.option + "; QMTImportCharacter -v " + c.option));
+        const std::string before = HoxaTestHost::dump();
         ASSERT_TRUE(Run("QMTExport -f \"" + mFile + "\" -exportFormat \"QMT binary (*.qmt)\"", &result));
         EXPECT_EQ(result, "Success");
+        EXPECT_EQ(HoxaTestHost::dump(), before) << "the export changed the host scene";
 
         VQmtImporter* importer = VQmtImporter::Create(QmtHoxaSdkManager::HoxaSdkManagerRef(), "");
         VQmtScene* scene = VQmtScene::Create(QmtHoxaSdkManager::HoxaSdkManagerRef(), "ReadBack");

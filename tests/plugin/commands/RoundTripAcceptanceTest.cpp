@@ -61,6 +61,7 @@ TEST_F(RoundTripAcceptanceTest, ExampleSceneComesBackInWhatTheFormatCarries)
     std::string result;
     ASSERT_TRUE(Run("QMTExport -f " + Quoted(mFile), &result));
     EXPECT_EQ(result, "Success");
+    EXPECT_EQ(HoxaTestHost::dump(), original) << "the export changed the host scene";
     ASSERT_TRUE(Run("file -new"));
     EXPECT_EQ(NodeCount(), 0);
     ASSERT_TRUE(Run("QMTImport -f " + Quoted(mFile), &result));

@@ -110,8 +110,12 @@ protected:
         for (const char* shape : {"waveShape", "flagShape", "stillShape"})
             for (int frame : kFrames)
                 mHostPoints[shape].push_back(HostPointsAt(shape, frame));
-        QmtHoxaExport exporter(mManager);
-        ASSERT_TRUE(exporter.Export(Path("walk.qmt").c_str(), WriterId("QMT binary (*.qmt)")));
+        const std::string before = hoxa::HoxaTestHost::dump();
+        {
+            QmtHoxaExport exporter(mManager);
+            ASSERT_TRUE(exporter.Export(Path("walk.qmt").c_str(), WriterId("QMT binary (*.qmt)")));
+        }
+        EXPECT_EQ(hoxa::HoxaTestHost::dump(), before) << "the export changed the host scene";
     }
 
     // Points of each cached shape at the three frames, by shape name.

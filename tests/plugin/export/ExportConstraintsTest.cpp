@@ -450,8 +450,10 @@ TEST_F(ConstraintTest, IkHandlesWithAndWithoutPoleVectorConstraints)
     EXPECT_NEAR(legIk->GetTwist(), 90.0, 1e-9);
     EXPECT_NEAR(legIk->GetWeight(), 50.0, 1e-9);
     ASSERT_EQ(legIk->GetConstraintPoleVectorCount(), 2);
-    EXPECT_DOUBLE_EQ(legIk->GetPoleVectorObjectWeight(pole1), 1.0);
-    EXPECT_DOUBLE_EQ(legIk->GetPoleVectorObjectWeight(pole2), 0.5) << "unscaled";
+    // In percent, as the sources of the other constraints and as the
+    // import reads them.
+    EXPECT_DOUBLE_EQ(legIk->GetPoleVectorObjectWeight(pole1), 100.0);
+    EXPECT_DOUBLE_EQ(legIk->GetPoleVectorObjectWeight(pole2), 50.0);
     EXPECT_EQ(legIk->GetPoleVectorType(), 1);
     EXPECT_EQ(legIk->GetEvalTS(), 0);
     EXPECT_TRUE(legIk->GetActive());

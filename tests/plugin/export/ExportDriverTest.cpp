@@ -6,8 +6,15 @@
 #include "scene/attributes/VQmtNull.h"
 #include "vqmtio/VQmtIOSettings.h"
 
+#include "object/datatypes/qmtDateTime.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -65,6 +72,78 @@ TEST_F(ExportTest, WholeSceneBuildsTheHierarchyAndWritesTheFile)
     ASSERT_NE(top->FindChild("middle", false), nullptr);
     EXPECT_NE(top->FindChild("middle", false)->FindChild("leaf", false), nullptr);
     read->Destroy();
+}
+
+// The time stamps of an exported file: the time SOURCE_DATE_EPOCH gives,
+// so that the same scene gives the same bytes, else the current time.
+TEST_F(ExportTest, FilesAreStampedWithTheSourceDateEpochOrTheCurrentTime)
+{
+    BuildHierarchy();
+    const char* const kVariable = "SOURCE_DATE_EPOCH";
+    const char* saved = std::getenv(kVariable);
+    const std::string savedValue = saved != nullptr ? saved : "";
+    const std::string path = Path("stamped.qmt");
+    auto exportAndReadStamps = [&](std::string& bytes) {
+        {
+            QmtHoxaExport exporter(mManager);
+            EXPECT_TRUE(exporter.Export(path.c_str(), WriterId("QMT binary (*.qmt)")));
+        }
+        bytes = FileText(path);
+        VQmtScene* read = ReadBack(path);
+        VQmtDocumentInfo* info = read->GetDocumentInfo();
+        std::pair<std::string, std::string> stamps;
+        if (info != nullptr)
+            stamps = {info->Original_DateTime_GMT.Get().toString().Buffer(),
+                      info->LastSaved_DateTime_GMT.Get().toString().Buffer()};
+        read->Destroy();
+        return stamps;
+    };
+
+    // 1700000000 seconds after 1970 is 14 November 2023, 22:13:20 GMT.
+    setenv(kVariable, "1700000000", 1);
+    std::string first;
+    std::string second;
+    const auto fixed = exportAndReadStamps(first);
+    EXPECT_EQ(fixed.first, "14/11/2023 22:13:20.000");
+    EXPECT_EQ(fixed.second, fixed.first);
+    exportAndReadStamps(second);
+    EXPECT_EQ(first, second) << "the same scene with the same time gives the same bytes";
+
+    // Without the variable, and with a value that is no number of seconds,
+    // the current time; the second case is told to the user.
+    struct Case
+    {
+        const char* value;
+        bool warned;
+    };
+    for (const Case& c : {Case{nullptr, false}, Case{"yesterday", true}, Case{"-5", true}}) {
+        SCOPED_TRACE(c.value != nullptr ? c.value : "(unset)");
+        if (c.value != nullptr)
+            setenv(kVariable, c.value, 1);
+        else
+            unsetenv(kVariable);
+        HoxaTestHost::reset();
+        BuildHierarchy();
+        const std::time_t before = std::time(nullptr);
+        std::string bytes;
+        const auto now = exportAndReadStamps(bytes);
+        qmtDateTime stamp;
+        ASSERT_TRUE(stamp.fromString(now.first.c_str())) << now.first;
+        EXPECT_EQ(now.second, now.first);
+        struct tm parts;
+        gmtime_r(&before, &parts);
+        EXPECT_EQ(stamp.year(), parts.tm_year + 1900);
+        EXPECT_EQ(stamp.month(), parts.tm_mon + 1);
+        const std::vector<std::string> warnings = HoxaTestHost::messages(hoxa::HostSession::MessageKind::Warning);
+        const bool warned = std::any_of(warnings.begin(), warnings.end(), [&](const std::string& w) {
+            return w.find(kVariable) != std::string::npos;
+        });
+        EXPECT_EQ(warned, c.warned);
+    }
+    if (saved != nullptr)
+        setenv(kVariable, savedValue.c_str(), 1);
+    else
+        unsetenv(kVariable);
 }
 
 TEST_F(ExportTest, TemporaryFilePeripheralKeepsTheWrittenContent)

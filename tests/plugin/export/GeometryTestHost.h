@@ -137,8 +137,6 @@ protected:
         EXPECT_TRUE(status);
         for (size_t i = 0; i < targetShapes.size(); ++i)
             EXPECT_TRUE(blend.addTarget(base, static_cast<int>(i), hoxa::HoxaTestHost::node(targetShapes[i]), 1.0));
-        // The export reads bases with the envelope at 0 and puts it back.
-        blend.setEnvelope(1.0f);
         return blend.name().asChar();
     }
 

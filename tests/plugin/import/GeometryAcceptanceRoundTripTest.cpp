@@ -341,6 +341,7 @@ TEST_F(GeometryAcceptanceTest, ExportedFileImportsIntoAnEmptyHostTheSame)
     std::string result;
     ASSERT_TRUE(Run("QMTExport -f \"" + mFile + "\"", &result));
     ASSERT_EQ(result, "Success");
+    EXPECT_EQ(HoxaTestHost::dump(), original) << "the export changed the host scene";
     ASSERT_TRUE(Run("file -new"));
     ASSERT_TRUE(Run("QMTImport -f \"" + mFile + "\"", &result));
     EXPECT_EQ(result, "Success");

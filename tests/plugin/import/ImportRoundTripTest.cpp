@@ -109,10 +109,12 @@ TEST_F(HostRoundTripTest, ExportedMeshImportsIntoAnEmptyHostTheSame)
     mSettings->SetBoolProp("Export|IncludeGrp|Geometry|BlindData", true);
     mSettings->SetBoolProp("Import|IncludeGrp|Geometry|BlindData", true);
     const std::string path = Path("panel.qmt");
+    const std::string before = HoxaTestHost::dump();
     {
         QmtHoxaExport exporter(mManager);
         ASSERT_TRUE(exporter.Export(path.c_str(), WriterId("QMT binary (*.qmt)")));
     }
+    EXPECT_EQ(HoxaTestHost::dump(), before) << "the export changed the host scene";
 
     ASSERT_TRUE(HoxaTestHost::load("hoxa-scene 1\n"));
     {

@@ -47,11 +47,13 @@ TEST_F(ImportTest, CamerasLightsAndUserPropertiesComeBackThroughAFile)
     VQmtIOSettings::IOSettingsRef()->SetBoolProp("Export|AdvOptGrp|UI|ShowUIMode", false);
     const std::string path = mFolder + "/roundtrip.qmt";
     mFiles.push_back(path);
+    const std::string before = HoxaTestHost::dump();
     {
         QmtHoxaExport exporter(mManager);
         const int writer = mManager->GetIOPluginRegistry()->FindWriterIDByDescription("QMT binary (*.qmt)");
         ASSERT_TRUE(exporter.Export(path.c_str(), writer));
     }
+    EXPECT_EQ(HoxaTestHost::dump(), before) << "the export changed the host scene";
     HoxaTestHost::reset();
 
     ASSERT_TRUE(ImportFile(path));
