@@ -100,6 +100,7 @@ void HostSession::setScriptEngine(std::unique_ptr<HScriptEngine> engine)
 
 void HostSession::reportError(const std::string& text)
 {
+    ++mErrorsReported;
     mMessages.push_back({MessageKind::Error, text});
     if (mEcho) {
         std::fprintf(stderr, "// Error: %s\n", text.c_str());

@@ -98,6 +98,10 @@ public:
     void reportWarning(const std::string& text);
     void reportInfo(const std::string& text);
     const std::vector<Message>& messages() const { return mMessages; }
+    // How many errors have been reported since the session began (not
+    // reset with the messages): a caller compares two readings to learn
+    // whether a step reported an error of its own.
+    size_t errorsReported() const { return mErrorsReported; }
     void clearMessages() { mMessages.clear(); }
     // Also print messages on stderr/stdout (the program does; tests may not).
     void setEcho(bool echo) { mEcho = echo; }
@@ -126,6 +130,7 @@ private:
     std::vector<UndoEntry> mRedo;
     std::vector<ExecutedScript> mScripts;
     std::vector<Message> mMessages;
+    size_t mErrorsReported = 0;
     std::map<std::string, int> mFailures;
     std::deque<std::string> mDialogAnswers;
     std::vector<std::string> mDialogQuestions;

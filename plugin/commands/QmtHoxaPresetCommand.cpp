@@ -1,5 +1,7 @@
 #include "commands/QmtHoxaPresetCommand.h"
 
+#include "commands/QmtHoxaOptionCommand.h"
+
 #include "base/core/VLibEnvironment.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
@@ -59,6 +61,8 @@ HStatus QmtHoxaPresetCommand::Reset(const HArgList& args)
         displayError("Factory preset: Error while reading.");
         return HStatus::kFailure;
     }
+    if (mImport)
+        QmtHoxaOptionCommand::ForgetHeldImportValues();
     setResult("Success");
     return HStatus::kSuccess;
 }
