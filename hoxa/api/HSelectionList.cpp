@@ -195,6 +195,15 @@ HStatus HSelectionList::add(const HString& matchString, bool)
             found = true;
         }
     }
+    if (!found && plugPart.empty()) {
+        // The scene's default nodes go by their exact names.
+        if (auto node = scene().defaultNode(nodePart)) {
+            hoxa::HostNode::SetMember item;
+            item.path = {node};
+            addItem(item, true);
+            found = true;
+        }
+    }
     return found ? HStatus::kSuccess : HStatus::kInvalidParameter;
 }
 

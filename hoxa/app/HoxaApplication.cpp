@@ -9,12 +9,15 @@
 #include "hxl/HxlScriptEngine.h"
 #include "testapi/SceneComparison.h"
 #include "testapi/SceneDump.h"
+#include "ui/UiControl.h"
+#include "ui/UiModel.h"
 
 #include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -69,6 +72,68 @@ const HostRegistry::Translator* chooseTranslator(const std::string& name, const 
     return nullptr;
 }
 
+// A window that a translator left open: its import or export waits for a
+// button that nobody presses in a run without a screen.
+struct PendingWindow
+{
+    std::string path;
+    std::string title;
+    std::string action;
+};
+
+std::vector<PendingWindow>& pendingWindows()
+{
+    static std::vector<PendingWindow> pending;
+    return pending;
+}
+
+std::set<std::string> openWindowPaths()
+{
+    std::set<std::string> paths;
+    if (HxlScriptEngine* engine = HxlScriptEngine::current()) {
+        for (UiControl* window : engine->ui().windows()) {
+            if (window->name != UiModel::kMainWindow) {
+                paths.insert(window->path());
+            }
+        }
+    }
+    return paths;
+}
+
+// Remembers the windows that the translator's call opened and left open.
+void notePendingWindows(const std::set<std::string>& before, const std::string& action)
+{
+    HxlScriptEngine* engine = HxlScriptEngine::current();
+    if (!engine) {
+        return;
+    }
+    for (const std::string& path : openWindowPaths()) {
+        if (before.count(path) == 0) {
+            UiControl* window = engine->ui().find(path, "window");
+            pendingWindows().push_back({path, window ? window->title : std::string(), action});
+        }
+    }
+}
+
+// Reports the windows of translators still open at the end; false when
+// there was one.
+bool reportPendingWindows()
+{
+    bool none = true;
+    const std::set<std::string> open = openWindowPaths();
+    for (const PendingWindow& pending : pendingWindows()) {
+        if (open.count(pending.path) == 0) {
+            continue;
+        }
+        HostSession::instance().reportError("The " + pending.action + " was not done: its window \"" +
+                                            (pending.title.empty() ? pending.path : pending.title) +
+                                            "\" was still open when the run ended.");
+        none = false;
+    }
+    pendingWindows().clear();
+    return none;
+}
+
 HStatus runTranslator(const std::string& name, const std::string& file, bool reading,
                       HPxFileTranslator::FileAccessMode mode)
 {
@@ -86,10 +151,12 @@ HStatus runTranslator(const std::string& name, const std::string& file, bool rea
     }
     HFileObject fileObject;
     fileObject.setRawFullName(HString(file));
+    const std::set<std::string> windowsBefore = openWindowPaths();
     HPxFileTranslator::setFileAccessMode(mode);
     HStatus status = reading ? translator->reader(fileObject, HString(entry->defaultOptions), mode)
                              : translator->writer(fileObject, HString(entry->defaultOptions), mode);
     HPxFileTranslator::setFileAccessMode(HPxFileTranslator::kUnknownAccessMode);
+    notePendingWindows(windowsBefore, (reading ? "import of " : "export to ") + file);
     return status;
 }
 
@@ -356,8 +423,13 @@ int HoxaApplication::run(const std::vector<std::string>& args)
     if (!emptyScene) {
         createDefaultScene();
     }
+    pendingWindows().clear();
     bool ok = true;
     for (const auto& action : actions) {
+        // An action fails also when a command it ran failed or reported an
+        // error though the action itself went on (a plug-in's command that
+        // runs other commands, a script that catches the failure).
+        const size_t errorsBefore = HostSession::instance().errorsReported();
         HStatus status;
         if (action.kind == "plugin") {
             status = HostPluginLoader::instance().load(action.value);
@@ -382,9 +454,12 @@ int HoxaApplication::run(const std::vector<std::string>& args)
         } else if (action.kind == "--counts") {
             std::cout << countsLine() << std::flush;
         }
-        if (!status) {
+        if (!status || HostSession::instance().errorsReported() > errorsBefore) {
             ok = false;
         }
+    }
+    if (!reportPendingWindows()) {
+        ok = false;
     }
     HostPluginLoader::instance().unloadAll();
     return ok ? 0 : 1;

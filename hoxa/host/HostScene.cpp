@@ -65,6 +65,21 @@ HostScene::~HostScene()
     clear();
 }
 
+std::shared_ptr<HostNode> HostScene::defaultNode(const std::string& name) const
+{
+    if (name != "defaultShaderList1") {
+        return nullptr;
+    }
+    if (!mDefaultShaderList) {
+        const HostNodeType* type = HostTypeRegistry::instance().findType("defaultShaderList");
+        if (!type) {
+            return nullptr;
+        }
+        mDefaultShaderList = std::make_shared<HostNode>(type, name, 0);
+    }
+    return mDefaultShaderList;
+}
+
 void HostScene::clear()
 {
     settlePendingPaths();

@@ -67,6 +67,11 @@ public:
 
     // By name, by full path ("|a|b") or by partial path ("a|b").
     std::shared_ptr<HostNode> findByName(const std::string& nameOrPath) const;
+    // The nodes every scene of a real host has and no scene file holds
+    // ("defaultShaderList1", the list of the scene's shaders): found by
+    // their exact name, made with the scene, never listed with its nodes,
+    // written or deleted. Null for any other name.
+    std::shared_ptr<HostNode> defaultNode(const std::string& name) const;
     std::vector<DagPath> allPathsTo(HostNode* node) const;
     // The node's first DAG path as shared nodes, top to leaf; the node
     // alone for a DG node or one whose paths are too deep to follow.
@@ -149,6 +154,8 @@ private:
     void forgetNextNumbers();
 
     std::shared_ptr<HostNode> mWorld;
+    // Made when first asked for (defaultNode).
+    mutable std::shared_ptr<HostNode> mDefaultShaderList;
     // Deleted nodes and their connections leave these lists when they are
     // next read, so that deleting many nodes one after another does not
     // move the rest each time.

@@ -142,6 +142,7 @@ void HostSession::keepMessage(MessageKind kind, const std::string& text)
 
 void HostSession::reportError(const std::string& text)
 {
+    ++mErrorsReported;
     keepMessage(MessageKind::Error, text);
     if (mEcho) {
         std::fprintf(stderr, "// Error: %s\n", text.c_str());

@@ -107,6 +107,10 @@ public:
     // Bounds of the history (tests scale them down); applied to the next
     // message.
     void setMessageLimits(size_t count, size_t bytes);
+    // How many errors have been reported since the session began (not
+    // reset with the messages): a caller compares two readings to learn
+    // whether a step reported an error of its own.
+    size_t errorsReported() const { return mErrorsReported; }
     // Also print messages on stderr/stdout (the program does; tests may not).
     void setEcho(bool echo) { mEcho = echo; }
 
@@ -142,6 +146,7 @@ private:
     size_t mDroppedMessages = 0;
     size_t mMessageLimit = kMaxMessages;
     size_t mMessageByteLimit = kMaxMessageBytes;
+    size_t mErrorsReported = 0;
     std::map<std::string, int> mFailures;
     std::deque<std::string> mDialogAnswers;
     std::vector<std::string> mDialogQuestions;

@@ -282,6 +282,7 @@ const BuiltinType kBuiltinTypes[] = {
     {"shadingEngine", HFn::kShadingEngine, "objectSet", false, false,
      "surfaceShader/ss:float3!c;volumeShader/vs:float3!c;displacementShader/ds:float3!c"},
     {"character", HFn::kCharacter, "objectSet", false, false, ""},
+    {"defaultShaderList", HFn::kDependencyNode, "dependNode", false, false, "shaders/s:message[]"},
     {"geometryFilter", HFn::kGeometryFilter, "dependNode", false, true,
      "input/ip:compound[](inputGeometry/ig:generic,groupId/gi:int);outputGeometry/og:generic[]!r;envelope/"
      "en:float=1!k"},

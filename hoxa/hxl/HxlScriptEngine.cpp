@@ -131,9 +131,15 @@ HxlScriptEngine::HxlScriptEngine()
                 return false;
             }
             HCommandResult commandResult;
+            const size_t errorsBefore = HostSession::instance().errorsReported();
             HStatus status = registry.runCommand(name, HArgList(args), commandResult);
             if (!status) {
-                error = status.errorString().str();
+                // A command that said what went wrong is not given the
+                // code's stock text on top (which would say less, or
+                // something untrue, such as an internal failure).
+                const bool explained = HostSession::instance().errorsReported() > errorsBefore;
+                const std::string text = status.errorString().str();
+                error = explained && text == HStatus::codeText(status.statusCode()) ? std::string() : text;
                 return false;
             }
             result = toValue(commandResult);

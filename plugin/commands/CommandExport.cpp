@@ -119,6 +119,10 @@ HStatus CommandExport::ExportFile(const HString& fileName, const HString& writer
     }
     const HStatus status = exporter->Export(fileName.asChar(), writerId);
     QmtHoxaProgressMeter::Hide();
+    if (!status) {
+        // The command's own error says what failed and why.
+        displayError(HString("QMTExport error: ") + HString(exporter->GetFailureReason().Buffer()));
+    }
     return status;
 }
 

@@ -1,10 +1,50 @@
 #include "commands/CommandExportQuickSelectSetAsCache.h"
 
+#include "api/HGlobal.h"
+#include "api/HStringArray.h"
 #include "vqmtio/VQmtIOSettings.h"
 
+#include <strings.h>
+
 namespace {
+
 const char kSetPath[] = "Export|IncludeGrp|Animation|PointCache|SelectionSetNameAsPointCache";
+
+// Whether the set option holds an item of that name, ignoring case.
+bool ListHolds(VQmtIOSettings& settings, const char* name)
+{
+    VQmtProperty option = settings.GetProperty(kSetPath);
+    if (!option.IsValid())
+        return false;
+    for (int i = 0; i < option.GetEnumCount(); ++i) {
+        const char* item = option.GetEnumValue(i);
+        if (item != nullptr && strcasecmp(item, name) == 0)
+            return true;
+    }
+    return false;
+}
+
+HStringArray HostObjectSets()
+{
+    HStringArray sets;
+    HGlobal::executeCommand("ls -et objectSet", sets, false, false);
+    return sets;
+}
+
 } // namespace
+
+void CommandExportQuickSelectSetAsCache::FillSetList(VQmtIOSettings& settings)
+{
+    const HStringArray sets = HostObjectSets();
+    settings.EmptyEnumProp(kSetPath);
+    VQmtProperty option = settings.GetProperty(kSetPath);
+    if (!option.IsValid())
+        return;
+    option.AddEnumValue(" ");
+    settings.SetEnumProp(kSetPath, 0);
+    for (unsigned int i = 0; i < sets.length(); ++i)
+        option.AddEnumValue(sets[i].asChar());
+}
 
 void* CommandExportQuickSelectSetAsCache::creator()
 {
@@ -38,8 +78,20 @@ HStatus CommandExportQuickSelectSetAsCache::doIt(const HArgList& args)
         displayError("Bad option: setName argument is empty");
         return HStatus::kFailure;
     }
-    if (settings != nullptr)
+    if (settings != nullptr) {
+        if (!ListHolds(*settings, name.asChar())) {
+            // The list is refilled only for a set the host has, so that a
+            // name of none keeps the choice made before.
+            const HStringArray sets = HostObjectSets();
+            for (unsigned int i = 0; i < sets.length(); ++i) {
+                if (strcasecmp(sets[i].asChar(), name.asChar()) == 0) {
+                    FillSetList(*settings);
+                    break;
+                }
+            }
+        }
         settings->SetEnumProp(kSetPath, VString(name.asChar()));
+    }
     setResult("Success");
     return HStatus::kSuccess;
 }

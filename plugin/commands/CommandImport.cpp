@@ -5,6 +5,7 @@
 #include "api/HIntArray.h"
 #include "api/HTime.h"
 #include "commands/QmtHoxaLegacyWindow.h"
+#include "commands/QmtHoxaOptionCommand.h"
 #include "commands/QmtHoxaOptionsDialogGate.h"
 #include "convert/QmtHoxaUtility.h"
 #include "dialog/HWindow.h"
@@ -58,6 +59,8 @@ void ComputeImportDefaults(VQmtIOSettings& settings)
         QmtHoxaUtility::ComputeDynamicImportOptions(settings, &axisSystem, &unit);
     else
         QmtHoxaUtility::ComputeDynamicImportOptions(settings, nullptr, nullptr);
+    // What a script chose since the last import stands over the defaults.
+    QmtHoxaOptionCommand::ReapplyHeldImportValues();
 }
 
 // Frames per second of the host's time units that the older window offers.
@@ -130,13 +133,9 @@ HStatus CommandImport::doIt(const HArgList& args)
         const bool held =
             smImporter != nullptr && smImporter->GetImporter() != nullptr && smHeldFileName == fileName.asChar();
         if (!held) {
-            HStatus status = ImportFileExists(fileName) ? OpenHeldImporter(fileName) : HStatus(HStatus::kNotFound);
-            if (!status) {
-                displayError(status.statusCode() == HStatus::kNotFound ? "QMTImport error: file not found."
-                                                                       : kImportUsage);
-                DeleteImporter(&smImporter);
+            const HStatus status = OpenForImport(fileName);
+            if (!status)
                 return status;
-            }
         }
         if (smImporter == nullptr || smImporter->GetImporter() == nullptr) {
             displayError(kImportUsage);
@@ -165,6 +164,14 @@ HStatus CommandImport::doIt(const HArgList& args)
         return NewDisplayImportDialog(fileName, smImporter);
     case ImportRoad::Dialog:
         break;
+    }
+    if (fileName.length() > 0 && HWindow::IsAllocated() && HWindow::Ref()->IsImport() &&
+        !(smImporter != nullptr && smImporter->GetImporter() != nullptr && smHeldFileName == fileName.asChar())) {
+        // The window imports the file it shows (its Import button names
+        // it), also when a later command left another file held, or none.
+        const HStatus status = OpenForImport(fileName);
+        if (!status)
+            return status;
     }
     if (smImporter == nullptr || smImporter->GetImporter() == nullptr) {
         displayError("QMTImport error: no file is open for the import dialog.");
@@ -221,8 +228,32 @@ HStatus CommandImport::ImportFile(int take)
     if (options != nullptr && smImporter->GetImporter() == library)
         library->ReleaseImportOptions(options);
     QmtHoxaProgressMeter::Hide();
+    if (!status)
+        DisplayFailure();
     DeleteImporter(&smImporter);
+    // The values a script set held for this import only.
+    QmtHoxaOptionCommand::ForgetHeldImportValues();
     return status;
+}
+
+HStatus CommandImport::OpenForImport(const HString& fileName)
+{
+    const HStatus status = ImportFileExists(fileName) ? OpenHeldImporter(fileName) : HStatus(HStatus::kNotFound);
+    if (!status) {
+        if (status.statusCode() == HStatus::kNotFound)
+            displayError("QMTImport error: file not found.");
+        else
+            DisplayFailure();
+        DeleteImporter(&smImporter);
+    }
+    return status;
+}
+
+void CommandImport::DisplayFailure()
+{
+    const VString reason = smImporter != nullptr ? smImporter->GetFailureReason() : VString("");
+    displayError(HString("QMTImport error: ") +
+                 HString(reason.IsEmpty() ? "the file could not be imported." : reason.Buffer()));
 }
 
 HStatus CommandImport::DisplayImportDialog(const HString& fileName)

@@ -30,6 +30,11 @@ public:
 
 private:
     HStatus ImportFromLegacyWindow();
+    // Opens the file in a new held importer; on failure says why and
+    // releases the importer.
+    static HStatus OpenForImport(const HString& fileName);
+    // Displays why the held importer could not open or import its file.
+    static void DisplayFailure();
 };
 
 // Shows the import options dialog for a file and the importer holding it;

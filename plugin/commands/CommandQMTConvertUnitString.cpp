@@ -39,7 +39,12 @@ bool CommandQMTConvertUnitString::CentimetresPerUnit(const char* unit, double& c
 HStatus CommandQMTConvertUnitString::doIt(const HArgList& args)
 {
     if (args.length() != 1) {
+        // Without a unit there is nothing to read: the usage, then the
+        // syntax error; the answer stays one centimetre.
         displayError(kUsage);
+        if (args.length() == 0)
+            displayError("Syntax Error");
+        setResult(1.0);
         return HStatus::kFailure;
     }
     double centimetres = 1.0;

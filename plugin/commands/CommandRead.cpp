@@ -46,8 +46,12 @@ HStatus CommandRead::doIt(const HArgList& args)
         setResult("Success");
         return status;
     }
-    displayError(status.statusCode() == HStatus::kNotFound ? "QMTRead error: file not found."
-                                                           : "Use syntax: QMTRead -f filename");
+    if (status.statusCode() == HStatus::kNotFound)
+        displayError("QMTRead error: file not found.");
+    else if (smImporter != nullptr && !smImporter->GetFailureReason().IsEmpty())
+        displayError(HString("QMTRead error: ") + HString(smImporter->GetFailureReason().Buffer()));
+    else
+        displayError("Use syntax: QMTRead -f filename");
     DeleteImporter(&smImporter);
     return status;
 }

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -32,9 +34,15 @@ constexpr Row FlagBool(const char* name, const char* path)
     return Flag(name, Row::eBool, kBool, path);
 }
 constexpr Row Bare(const char* name, Row::EValue value, const char* usage, const char* path,
-                   const char* const* words = nullptr)
+                   const char* const* words = nullptr, Row::EAfter after = Row::eNothing)
 {
-    return Row{name, Row::eBare, value, usage, path, words, Row::eNothing, nullptr};
+    return Row{name, Row::eBare, value, usage, path, words, after, nullptr};
+}
+// An import option that the import otherwise recomputes.
+constexpr Row BareHeld(const char* name, Row::EValue value, const char* usage, const char* path,
+                       const char* const* words = nullptr)
+{
+    return Bare(name, value, usage, path, words, Row::eHoldForImport);
 }
 constexpr Row Unchecked(const char* name, Row::EValue value, const char* path)
 {
@@ -56,10 +64,11 @@ const Row kRows[] = {
     Flag("QMTImportQuaternion", Row::eWordIndex, "-v quaternion | euler | resample",
          "Import|IncludeGrp|Animation|Quaternion", kQuaternionWords),
     FlagBool("QMTImportSetLockedAttribute", "Import|IncludeGrp|LockedAttribute"),
-    Bare("QMTImportAxisConversionEnable", Row::eBool, "true | false", "Import|AdvOptGrp|AxisConvGrp|AxisConversion"),
-    Bare("QMTImportScaleFactorEnable", Row::eBool, "true | false", "Import|AdvOptGrp|UnitsGrp|ScaleConversion"),
-    Bare("QMTImportScaleFactor", Row::ePositiveDouble, "scaleFactor", "Import|AdvOptGrp|UnitsGrp|MasterScale"),
-    Bare("QMTImportUpAxis", Row::eWordIndex, "y | z", "Import|AdvOptGrp|AxisConvGrp|UpAxis", kAxisWords),
+    BareHeld("QMTImportAxisConversionEnable", Row::eBool, "true | false",
+             "Import|AdvOptGrp|AxisConvGrp|AxisConversion"),
+    BareHeld("QMTImportScaleFactorEnable", Row::eBool, "true | false", "Import|AdvOptGrp|UnitsGrp|ScaleConversion"),
+    BareHeld("QMTImportScaleFactor", Row::ePositiveDouble, "scaleFactor", "Import|AdvOptGrp|UnitsGrp|MasterScale"),
+    BareHeld("QMTImportUpAxis", Row::eWordIndex, "y | z", "Import|AdvOptGrp|AxisConvGrp|UpAxis", kAxisWords),
     FlagBool("QMTImportCacheFile", "Import|IncludeGrp|Animation|PointCache"),
     FlagBool("QMTExportApplyConstantKeyReducer", "Export|IncludeGrp|Animation|CurveFilter|CurveFilterApplyCstKeyRed"),
     Flag("QMTExportQuaternion", Row::eWordIndex, "-v quaternion | euler | resample",
@@ -136,7 +145,37 @@ bool IsValueFlag(const HString& flag)
     return flag == "-v" || flag == "-value";
 }
 
+// The commands whose values hold until the next import, the last per option.
+std::vector<std::unique_ptr<QmtHoxaOptionCommand>>& HeldImportValues()
+{
+    static std::vector<std::unique_ptr<QmtHoxaOptionCommand>> held;
+    return held;
+}
+
 } // namespace
+
+void QmtHoxaOptionCommand::Hold() const
+{
+    auto& held = HeldImportValues();
+    for (auto& command : held) {
+        if (&command->mRow == &mRow) {
+            command = std::make_unique<QmtHoxaOptionCommand>(*this);
+            return;
+        }
+    }
+    held.push_back(std::make_unique<QmtHoxaOptionCommand>(*this));
+}
+
+void QmtHoxaOptionCommand::ReapplyHeldImportValues()
+{
+    for (auto& command : HeldImportValues())
+        command->Store();
+}
+
+void QmtHoxaOptionCommand::ForgetHeldImportValues()
+{
+    HeldImportValues().clear();
+}
 
 const QmtHoxaOptionRow* QmtHoxaOptionCommand::Rows()
 {
@@ -276,6 +315,8 @@ HStatus QmtHoxaOptionCommand::RunBare(const HArgList& args)
         return HStatus::kFailure;
     }
     Store();
+    if (mRow.mAfter == QmtHoxaOptionRow::eHoldForImport)
+        Hold();
     if (upAxis)
         setResult(1);
     return HStatus::kSuccess;

@@ -35,6 +35,7 @@ struct QmtHoxaOptionRow
         eSamePathToo,   // mSecondPath gets the same value
         eSetNoReset,    // mSecondPath (a boolean) becomes true
         eBakeHostRange, // bake start, end and step from the host's animation range
+        eHoldForImport, // holds against the import's recomputed defaults until the next import
     };
 
     const char* mName;
@@ -59,6 +60,13 @@ public:
     // The creator of the command of row index.
     static void* (*Creator(size_t index))();
 
+    // Import options that the import recomputes from the file and the host
+    // (axis conversion, up axis, scale) but that a script set since the
+    // last import: the import stores them again over its defaults, then
+    // forgets them with ForgetHeldImportValues.
+    static void ReapplyHeldImportValues();
+    static void ForgetHeldImportValues();
+
 private:
     HStatus RunFlag(const HArgList& args);
     HStatus RunBare(const HArgList& args);
@@ -66,6 +74,8 @@ private:
     // Reads the value at index; false when it is not one the row accepts.
     bool ReadValue(const HArgList& args, unsigned int index, HStatus& status);
     void Store();
+    // Keeps a copy of this command's value for ReapplyHeldImportValues.
+    void Hold() const;
     void DisplayUsage() const;
 
     const QmtHoxaOptionRow& mRow;

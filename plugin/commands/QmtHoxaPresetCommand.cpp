@@ -1,6 +1,8 @@
 #include "commands/QmtHoxaPresetCommand.h"
 
+#include "commands/QmtHoxaOptionCommand.h"
 #include "core/QmtHoxaFileName.h"
+
 #include "base/core/VLibEnvironment.h"
 #include "base/files/FileSystem.h"
 #include "base/files/PathFunctions.h"
@@ -60,6 +62,8 @@ HStatus QmtHoxaPresetCommand::Reset(const HArgList& args)
         displayError("Factory preset: Error while reading.");
         return HStatus::kFailure;
     }
+    if (mImport)
+        QmtHoxaOptionCommand::ForgetHeldImportValues();
     setResult("Success");
     return HStatus::kSuccess;
 }

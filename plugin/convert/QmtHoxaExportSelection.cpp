@@ -71,6 +71,10 @@ void collectSelectedNodes(const HObject& object, HSelectionList& exportList, HSe
     AddParentToSelection(object, exportList, parentsList);
     AddOnce(object, exportList);
 
+    // Only a DAG node has children to walk; the history nodes that reach
+    // here (deformers, shaders) have none.
+    if (!object.hasFn(HFn::kDagNode))
+        return;
     HStatus status;
     HItDag walk;
     status = walk.reset(object, HItDag::kDepthFirst, HFn::kInvalid);
@@ -124,9 +128,11 @@ unsigned int collectHistoryNodes(HSelectionList& exportList, HSelectionList& par
             DebugCheckStatus(status, nullptr);
             frame.plugs.clear();
             if (status) {
+                // A node without connections answers a failure: it adds
+                // nothing upstream.
                 HFnDependencyNode dependNode(node, &status);
-                if (status)
-                    DebugCheckStatus(dependNode.getConnections(frame.plugs), nullptr);
+                if (status && !dependNode.getConnections(frame.plugs))
+                    frame.plugs.clear();
             }
             frame.loaded = true;
             frame.plug = 0;

@@ -561,8 +561,9 @@ void QmtHoxaUtility::SetPlugMatrix(const HPlug& plug, const double values[16], b
             command += " ";
         command += values[i];
     }
-    HStringArray result;
-    DebugCheckStatus(HGlobal::executeCommand(command, result, false, false), nullptr);
+    // setAttr answers nothing: asking for an answer would fail a command
+    // that succeeded.
+    DebugCheckStatus(HGlobal::executeCommand(command, false, false), nullptr);
 }
 
 void QmtHoxaUtility::GetPlugMatrix(const HPlug& plug, double values[16], bool useInfoName)

@@ -91,9 +91,7 @@ const char* GetRegistryFileName()
 
 VString GetRegistryPath()
 {
-    VString path = DetermineMasterDirectory();
-    if (path.IsEmpty())
-        return path;
-    path += kRegistryFileName;
-    return path;
+    // The configuration files put the library's configuration directory,
+    // the plug-in's folder, before the name.
+    return VString(kRegistryFileName);
 }

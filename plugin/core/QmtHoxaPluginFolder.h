@@ -9,9 +9,10 @@
 // Always ends in '/'; empty only when no private folder can be made.
 VString DetermineMasterDirectory();
 
-// The registry file of the import and export commands: the file
-// "qmtplugins2009.1registry.txt" in the plug-in's folder, never in the
-// working folder.
+// The registry file of the import and export commands:
+// "qmtplugins2009.1registry.txt", a name without a folder, which the
+// configuration files look up in the library's configuration directory (the
+// plug-in's folder, never the working folder).
 VString GetRegistryPath();
 
 // The file name of the registry file alone.

@@ -1,5 +1,7 @@
 #include "dialog/HWindow.h"
 
+#include "commands/CommandExportQuickSelectSetAsCache.h"
+
 #include "api/HGlobal.h"
 #include "api/HAnimControl.h"
 #include "api/HIntArray.h"
@@ -1710,20 +1712,8 @@ int HWindow::FileTakeIndex(int optionIndex) const
 
 void HWindow::FillExportPointCacheList()
 {
-    VQmtIOSettings* settings = Settings();
-    if (settings == nullptr)
-        return;
-    HStringArray sets;
-    HGlobal::executeCommand("ls -et objectSet", sets, false, false);
-    const char* path = "Export|IncludeGrp|Animation|PointCache|SelectionSetNameAsPointCache";
-    settings->EmptyEnumProp(path);
-    VQmtProperty option = settings->GetProperty(path);
-    if (!option.IsValid())
-        return;
-    option.AddEnumValue(" ");
-    settings->SetEnumProp(path, 0);
-    for (unsigned int i = 0; i < sets.length(); ++i)
-        option.AddEnumValue(sets[i].asChar());
+    if (VQmtIOSettings* settings = Settings())
+        CommandExportQuickSelectSetAsCache::FillSetList(*settings);
 }
 
 void HWindow::FillDynamicBakeProp()

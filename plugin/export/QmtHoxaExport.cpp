@@ -243,10 +243,21 @@ HStatus QmtHoxaExport::parseArgs(const HArgList& args, char* fileName, unsigned 
     return status;
 }
 
+void QmtHoxaExport::OutputReport()
+{
+    if (auto* warning = dynamic_cast<VQmtHoxaWarning*>(mSdkManager->GetUserNotification())) {
+        warning->mHideWindow = !(OptionBool("Export|AdvOptGrp|UI|ShowWarningsManager", true) &&
+                                 OptionBool("Export|AdvOptGrp|UI|ShowUIMode", true));
+        warning->OutputFormatted();
+    }
+    VQmtHoxaWarning::Destroy(mSdkManager);
+}
+
 HStatus QmtHoxaExport::Export(const char* fileName, int writerId)
 {
     mTextureObjects.clear();
     mTextures.Clear();
+    mFailureReason = VString("");
     QmtHoxaNode* const rootNode = mRootNode;
 
     VQmtUserNotification* report =
@@ -334,12 +345,15 @@ HStatus QmtHoxaExport::Export(const char* fileName, int writerId)
 
     QmtHoxaProgressMeter::Section("Exporting transforms/animations...");
     if (!ExportTransform(*mRootNode)) {
-        AddDetail(8, VString("Error while exporting transforms..."));
+        mFailureReason = VString("The transforms could not be exported; \"") + VString(fileName) +
+                         VString("\" was not written.");
+        AddDetail(8, mFailureReason);
         delete mExportList;
         delete mParentList;
         mExportList = nullptr;
         mParentList = nullptr;
         QmtHoxaUtility::SetLogger(nullptr, nullptr);
+        OutputReport();
         DestroyConstraintExport();
         return HStatus::kFailure;
     }
@@ -418,7 +432,7 @@ HStatus QmtHoxaExport::Export(const char* fileName, int writerId)
 
     const HStatus written = WriteQmtFile(fileName, writerId);
     if (!written)
-        AddDetail(8, VString("Error writing the QMT file..."));
+        AddDetail(8, mFailureReason);
     // The images converted for this transfer are not needed any more.
     QmtHoxaRemoveImageConverterFiles();
 
@@ -429,12 +443,7 @@ HStatus QmtHoxaExport::Export(const char* fileName, int writerId)
     QmtHoxaUtility::SetLogger(nullptr, nullptr);
     SetOptionBool("Export|IncludeGrp|SelectionOnly", false);
 
-    if (auto* warning = dynamic_cast<VQmtHoxaWarning*>(mSdkManager->GetUserNotification())) {
-        warning->mHideWindow = !(OptionBool("Export|AdvOptGrp|UI|ShowWarningsManager", true) &&
-                                 OptionBool("Export|AdvOptGrp|UI|ShowUIMode", true));
-        warning->OutputFormatted();
-    }
-    VQmtHoxaWarning::Destroy(mSdkManager);
+    OutputReport();
 
     SetOptionBool("Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameEndNoReset", false);
     SetOptionBool("Export|IncludeGrp|Animation|BakeComplexAnimation|BakeFrameStartNoReset", false);

@@ -61,6 +61,9 @@ public:
     // registry; the status of the write, or failure when the transforms could
     // not be exported.
     HStatus Export(const char* fileName, int writerId);
+    // Why the last export failed, in words for the user: the file and the
+    // reason (the system's where it gave one); empty after a success.
+    const VString& GetFailureReason() const { return mFailureReason; }
 
     // Copies the argument after "-f" into fileName (at most size bytes with
     // the terminator); the status of the last argument read.
@@ -74,6 +77,9 @@ public:
     // ---------------------------------------------------------------------
     // Output file and scene settings
     HStatus WriteQmtFile(const char* fileName, int writerId);
+    // Writes the transfer's report to the log and the report window (as the
+    // options allow) and releases it.
+    void OutputReport();
     void ConvertAxisSystem();
     bool SetActiveCamera();
     void SetGlobalTimeFrame();
@@ -294,6 +300,8 @@ public:
     bool mUseCurrentTransformForBindPose = true;
     // 100 times the host's joint display scale.
     double mDefaultJointSize = 100.0;
+    // The reason the last export failed (GetFailureReason).
+    VString mFailureReason;
     // Lives from the constraint checks to the end of Export.
     QmtHoxaExportConstraints* mConstraints = nullptr;
 

@@ -129,6 +129,25 @@ void StampDocumentInfo(VQmtDocumentInfo& info, const char* fileName)
 
 HStatus QmtHoxaExport::WriteQmtFile(const char* fileName, int writerId)
 {
+    VQmtIOPluginRegistry* registry = mSdkManager->GetIOPluginRegistry();
+    const char* found = registry != nullptr ? registry->GetWriterFormatDescription(writerId) : nullptr;
+    const VString description(found != nullptr ? found : "");
+    const bool binary = description == kBinary;
+    const bool ascii = description == kAscii;
+    const bool encrypted = description == kEncrypted;
+    if (found == nullptr) {
+        mFailureReason = VString("No writer for the file format chosen; \"") + VString(fileName) +
+                         VString("\" was not written.");
+        return HStatus::kFailure;
+    }
+    if ((binary || ascii || encrypted) && OptionEnumText("Export|AdvOptGrp|Qmt|kExportFileVersion") == kVersion5) {
+        // The version-5 writer does not write whole scenes yet.
+        mFailureReason = VString("The QMT file version ") + VString(kVersion5) +
+                         VString(" cannot be written; choose another file version. \"") + VString(fileName) +
+                         VString("\" was not written.");
+        return HStatus::kFailure;
+    }
+
     VQmtStreamOptionsQmtWriter* qmtOptions = VQmtStreamOptionsQmtWriter::Create(mSdkManager, "");
     VQmtStreamOptionsDxfWriter* dxfOptions = VQmtStreamOptionsDxfWriter::Create(mSdkManager, "");
     VQmtStreamOptionsColladaWriter* colladaOptions = VQmtStreamOptionsColladaWriter::Create(mSdkManager, "");
@@ -143,13 +162,6 @@ HStatus QmtHoxaExport::WriteQmtFile(const char* fileName, int writerId)
 
     VQmtExporter* exporter = VQmtExporter::Create(mScene, "");
     exporter->Initialize(fileName);
-
-    VQmtIOPluginRegistry* registry = mSdkManager->GetIOPluginRegistry();
-    const char* found = registry != nullptr ? registry->GetWriterFormatDescription(writerId) : nullptr;
-    const VString description(found != nullptr ? found : "");
-    const bool binary = description == kBinary;
-    const bool ascii = description == kAscii;
-    const bool encrypted = description == kEncrypted;
 
     VQmtStreamOptions* options = nullptr;
     VQmtProcessorShaderDependency* processor = nullptr;
@@ -208,6 +220,11 @@ HStatus QmtHoxaExport::WriteQmtFile(const char* fileName, int writerId)
     }
 
     const bool written = exporter->Export(mScene, options);
+    if (!written) {
+        const char* reason = exporter->GetLastErrorString();
+        mFailureReason = VString("Cannot write \"") + VString(fileName) + VString("\": ") +
+                         VString(reason != nullptr && reason[0] != '\0' ? reason : "the writer gave no reason");
+    }
 
     exporter->Destroy();
     qmtOptions->Destroy();

@@ -9,7 +9,12 @@
 #include "vqmtio/VQmtIOPluginRegistry.h"
 #include "vqmtio/VQmtImporter.h"
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 bool sg_callHGlobal_deleteNode = true;
 
@@ -31,10 +36,51 @@ QmtHoxaImport::~QmtHoxaImport()
     mWorldTransform = nullptr;
 }
 
+namespace {
+
+const char kUnreadableFile[] = "File version not supported by this plug-in, or the file is corrupted.";
+
+// What keeps the file from being read at all, as the system says it; empty
+// when it is a regular file with content that can be opened.
+std::string UnreadableReason(const char* path)
+{
+    struct stat info;
+    if (stat(path, &info) != 0)
+        return std::strerror(errno);
+    if (S_ISDIR(info.st_mode))
+        return std::strerror(EISDIR);
+    if (!S_ISREG(info.st_mode))
+        return "It is not a regular file.";
+    if (info.st_size == 0)
+        return "The file is empty.";
+    const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return std::strerror(errno);
+    close(descriptor);
+    return std::string();
+}
+
+VString CannotRead(const VString& name, const std::string& reason)
+{
+    return VString("Cannot read \"") + name + VString("\": ") + VString(reason.c_str());
+}
+
+} // namespace
+
+VString QmtHoxaImport::ReadFailure(const VString& fileName, const char* readerReason)
+{
+    // The reader's own words, when it gave any, follow the plug-in's.
+    std::string reason = kUnreadableFile;
+    if (readerReason != nullptr && readerReason[0] != '\0')
+        reason += std::string(" (") + readerReason + ")";
+    return CannotRead(fileName, reason);
+}
+
 HStatus QmtHoxaImport::OpenProject(const HString& fileName)
 {
     const VString name(fileName.asChar());
     CloseProject();
+    mFailureReason = VString("");
     if (!mManager)
         return HStatus(HStatus::kFailure);
 
@@ -46,16 +92,18 @@ HStatus QmtHoxaImport::OpenProject(const HString& fileName)
     mImporter->SetFileFormat(format);
     mImporter->ParseForStatistics(true);
     mImporter->ParseForGlobalSettings(true);
-    if (mImporter->Initialize(name.Buffer())) {
+    std::string reason = UnreadableReason(name.Buffer());
+    if (reason.empty() && mImporter->Initialize(name.Buffer())) {
         const char* description = registry ? registry->GetReaderFormatDescription(format) : nullptr;
         sg_callHGlobal_deleteNode = !(description && std::strstr(description, ".dae"));
         return HStatus(HStatus::kSuccess);
     }
+    mFailureReason = reason.empty() ? ReadFailure(name, mImporter->GetLastErrorString()) : CannotRead(name, reason);
 
     VQmtHoxaWarning* warning =
         dynamic_cast<VQmtHoxaWarning*>(VQmtHoxaWarning::Create(mManager, "qmthoxalog.txt", "Import: "));
     if (warning) {
-        warning->AddDetail(8, "File version not supported by this plug-in, or the file is corrupted.");
+        warning->AddDetail(8, mFailureReason);
         warning->mHideWindow = false;
         warning->OutputFormatted();
     }

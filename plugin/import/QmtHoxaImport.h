@@ -98,6 +98,12 @@ public:
     // null before a successful OpenProject and after CloseProject.
     VQmtImporter* GetImporter() const { return mImporter; }
     HStatus OpenProject(const HString& fileName);
+    // Why the last OpenProject or Import failed, in words for the user: the
+    // file and the reason; empty after a success.
+    const VString& GetFailureReason() const { return mFailureReason; }
+    // The failure text of a file that the reader could not read, with the
+    // reader's reason when it gave one.
+    static VString ReadFailure(const VString& fileName, const char* readerReason);
     // Always succeeds; safe in any state and repeatedly.
     HStatus CloseProject();
     void SetTakeName(const char* name);
@@ -281,6 +287,7 @@ public:
     VArrayTemplate<VQmtNode*> mNodeArray;   // depth-first pre-order
     VQmtXMatrix* mWorldTransform = nullptr; // owned
     VString mTakeName;
+    VString mFailureReason;
     VTime mStartTime;
     bool mIsOldFile = false;
     // 0 unlock every locked attribute, 1 ask, 2 keep them locked.

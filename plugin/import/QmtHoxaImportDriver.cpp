@@ -81,8 +81,11 @@ HStatus QmtHoxaImport::Import(VQmtStreamOptions* options)
         mScene->Destroy();
     mScene = nullptr;
     mRootNode = nullptr;
-    if (!mImporter || !mManager)
+    mFailureReason = VString("");
+    if (!mImporter || !mManager) {
+        mFailureReason = VString("No file is open for the import.");
         return HStatus(HStatus::kFailure);
+    }
 
     // Step 2: the accumulator of this import (or the one a failed transfer left).
     VQmtHoxaWarning::Create(mManager, kImportLogFile, "Import: ");
@@ -105,8 +108,18 @@ HStatus QmtHoxaImport::Import(VQmtStreamOptions* options)
 
     // Step 6: a file that cannot be read changes nothing in the host.
     if (!mImporter->Import(mScene, options)) {
-        if (notification)
-            notification->AddDetail(kImportFailedCategory, VString(mImporter->GetLastErrorString()));
+        mFailureReason = ReadFailure(mImporter->GetFileName(), mImporter->GetLastErrorString());
+        if (notification) {
+            notification->AddDetail(kImportFailedCategory, mFailureReason);
+            // The reason reaches the log and the report window now, not
+            // with the next transfer.
+            if (auto* warning = dynamic_cast<VQmtHoxaWarning*>(notification)) {
+                warning->mHideWindow = !(DriverBool("Import|AdvOptGrp|UI|ShowWarningsManager", true) &&
+                                         DriverBool("Import|AdvOptGrp|UI|ShowUIMode", true));
+                warning->OutputFormatted();
+            }
+            VQmtHoxaWarning::Destroy(mManager);
+        }
         QMTCharacterPostLoad(mScene, mManager);
         QmtHoxaRemoveImageConverterFiles();
         mScene->Destroy();

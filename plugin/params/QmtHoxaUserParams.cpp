@@ -1,5 +1,7 @@
 #include "params/QmtHoxaUserParams.h"
 
+#include "core/QmtHoxaPluginFolder.h"
+
 #include "api/HAnimControl.h"
 #include "api/HGlobal.h"
 #include "api/HStringArray.h"
@@ -153,7 +155,7 @@ void QmtHoxaUserParams::FreeUserParams()
 
 VString QmtHoxaUserParams::GetRegistryPath()
 {
-    return VString("qmtplugins2009.1registry.txt");
+    return ::GetRegistryPath();
 }
 
 // ---- Life ---------------------------------------------------------------------------------

@@ -247,6 +247,11 @@ bool VQmtExporter::Export(VQmtDocument* document, VQmtStreamOptions* options)
         }
         result = mWriter->Write(document, options);
     }
+    // The file is in place only once it is closed: a close that cannot put
+    // it there (a folder or a full disk where the file should go) fails the
+    // export, with the writer's reason.
+    if (result && mWriter->IsFileOpen() && !mWriter->FileClose())
+        result = false;
     ProgressUpdate(kProgressTitle, mFileName, "", 90.0f);
 
     mWriter->GetMessage(mMessage);

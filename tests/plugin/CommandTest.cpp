@@ -190,3 +190,33 @@ TEST_F(PresetTest, LoadChecksFlagExtensionAndFile)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PluginTest, UnitStringWithoutAUnitIsASyntaxError)
+{
+    EXPECT_FALSE(Run("QMTConvertUnitString"));
+    const std::vector<std::string> errors = Errors();
+    ASSERT_GE(errors.size(), 2u);
+    EXPECT_EQ(errors[0], "Use syntax: QMTConvertUnitString mm | cm | m | km | in | ft | yd | mi");
+    EXPECT_EQ(errors[1], "Syntax Error");
+}
+
+TEST_F(PluginTest, CacheSetIsChosenFromTheHostsSetsWithoutAnExportWindow)
+{
+    // No export window has listed the sets: the command finds the host's
+    // set by name (in any case) and the export then writes its objects
+    // as point caches.
+    ASSERT_TRUE(Run("createNode transform -n box; sets -n cacheSet box; sets -n otherSet"));
+    std::string result;
+    ASSERT_TRUE(Run("QMTExportQuickSelectSetAsCache -v CACHESET", &result));
+    EXPECT_EQ(result, "Success");
+    ASSERT_TRUE(Run("QMTExportQuickSelectSetAsCache -q", &result));
+    EXPECT_EQ(result, "cacheSet");
+    // A name of no set of the host keeps the choice.
+    ASSERT_TRUE(Run("QMTExportQuickSelectSetAsCache -v noSuchSet"));
+    ASSERT_TRUE(Run("QMTExportQuickSelectSetAsCache -q", &result));
+    EXPECT_EQ(result, "cacheSet");
+}
+
+} // namespace

@@ -213,3 +213,34 @@ TEST_F(PluginTest, BakeComplexAnimationTakesTheHostRangeWhateverTheSwitch)
 }
 
 } // namespace
+
+namespace {
+
+// The axis and scale options that an import recomputes from the file and
+// the host: what a script set since the last import holds for the next
+// script import, and only for it.
+TEST_F(PluginTest, ScriptSetImportAxesAndScaleHoldForTheNextImport)
+{
+    const std::string file = std::string(QMT_TEST_DATA_DIR) + "/../qmtfilesdk/vqmtio/qmt6/seeds/hierarchy_binary.qmt";
+    VQmtIOSettings& settings = *VQmtIOSettings::IOSettingsRef();
+    const char* upAxis = "Import|AdvOptGrp|AxisConvGrp|UpAxis";
+    const char* conversion = "Import|AdvOptGrp|AxisConvGrp|AxisConversion";
+    const char* scale = "Import|AdvOptGrp|UnitsGrp|MasterScale";
+    const char* scaling = "Import|AdvOptGrp|UnitsGrp|ScaleConversion";
+
+    ASSERT_TRUE(Run("QMTImportUpAxis z; QMTImportAxisConversionEnable true; QMTImportScaleFactor 2.5; "
+                    "QMTImportScaleFactorEnable true"));
+    ASSERT_TRUE(Run("QMTImport -f \"" + file + "\" -t 0"));
+    EXPECT_EQ(settings.GetEnumProp(upAxis, -1), 1);
+    EXPECT_TRUE(settings.GetBoolProp(conversion, false));
+    EXPECT_DOUBLE_EQ(settings.GetDoubleProp(scale, 0.0), 2.5);
+    EXPECT_TRUE(settings.GetBoolProp(scaling, false));
+
+    // The next import without a script's values takes the defaults again:
+    // the host's up axis (Y) and no master scale.
+    ASSERT_TRUE(Run("QMTImport -f \"" + file + "\" -t 0"));
+    EXPECT_EQ(settings.GetEnumProp(upAxis, -1), 0);
+    EXPECT_DOUBLE_EQ(settings.GetDoubleProp(scale, 0.0), 1.0);
+}
+
+} // namespace

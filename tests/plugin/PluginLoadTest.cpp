@@ -160,8 +160,10 @@ TEST_F(FolderTest, MasterDirectoryIsTheFirstFolderHoldingTheBundle)
     ASSERT_EQ(stat(privateFolder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 
+    // The registry file's name has no folder: the configuration files put
+    // the plug-in's folder before it.
     setenv("HOXA_PLUG_IN_PATH", a.c_str(), 1);
-    EXPECT_EQ(std::string(GetRegistryPath().Buffer()), a + "/qmtplugins2009.1registry.txt");
+    EXPECT_EQ(std::string(GetRegistryPath().Buffer()), "qmtplugins2009.1registry.txt");
 }
 
 TEST_F(FolderTest, FallbackRefusesAFolderOthersCanReach)

@@ -301,7 +301,10 @@ bool VFileReplacement::Commit()
     const bool placed = fsync(mDescriptor) == 0 &&
                         (mUnnamed ? LinkIntoPlace() : std::rename(mTemporaryName.c_str(), mTarget.c_str()) == 0);
     if (!placed) {
+        // The caller reports the system's reason for the failure.
+        const int error = errno;
         Discard();
+        errno = error;
         return false;
     }
     mTemporaryName.clear();

@@ -181,11 +181,15 @@ bool VQmt::CreateStorage(const char* target, bool binary, bool encrypted)
     d.mOpenMode = 1;
     // The new file is written beside the target and replaces it at close.
     const int descriptor = d.mReplacement.Begin(target, NewFileMode(target));
+    const int reason = descriptor < 0 ? errno : 0;
     VFile* file = new VFile();
     if (descriptor < 0 || !file->OpenDescriptor(descriptor, "w+b", target)) {
         delete file;
         d.mReplacement.Discard();
-        d.SetError(eFileNotCreated, Format("Unable to create file %s", target).c_str());
+        // The system's reason, when the temporary file could not be made.
+        const std::string text = Format("Unable to create file %s", target) +
+                                 (reason != 0 ? std::string(": ") + std::strerror(reason) : std::string());
+        d.SetError(eFileNotCreated, text.c_str());
         return false;
     }
     file->SetWriteBehind(kWriteBehindBytes);
@@ -295,7 +299,9 @@ bool VQmt::CommitTemporaryFile()
         return false;
     }
     if (!d.mReplacement.Commit()) {
-        d.SetError(eFileNotCreated, Format("Unable to create file %s", d.mReplacement.GetTarget().c_str()).c_str());
+        const int reason = errno;
+        const std::string text = "Unable to create file " + d.mReplacement.GetTarget() + ": " + std::strerror(reason);
+        d.SetError(eFileNotCreated, text.c_str());
         return false;
     }
     return true;
@@ -319,10 +325,19 @@ bool VQmt::ProjectClose(void** buffer, unsigned long* size)
         if (d.mOpenMode == 1 || d.mReplacement.IsActive()) {
             // What was written reaches the disk before the file is closed, so
             // a failure to store it is seen here and not lost in the close.
+            errno = 0;
             if (d.Layer()->GetError() != 0 || !d.Layer()->Sync()) {
+                const int reason = errno;
                 d.CheckLayerError();
-                if (d.mError.GetLastErrorID() == -1)
-                    d.SetError(eNoSpaceLeft);
+                if (d.mError.GetLastErrorID() == -1 || d.mError.GetLastErrorID() == eNoSpaceLeft) {
+                    // The file's name and the system's reason, when the
+                    // store gave one at the sync.
+                    const std::string target = d.mReplacement.IsActive() ? d.mReplacement.GetTarget()
+                                                                          : std::string(d.mOpenedPath.Buffer());
+                    const std::string text = "Unable to write file " + target + ": " +
+                                             (reason != 0 ? std::strerror(reason) : "No space left on device");
+                    d.SetError(eNoSpaceLeft, text.c_str());
+                }
                 result = false;
             }
         }

@@ -293,6 +293,13 @@ VQmtNodeAttribute* VQmtReaderQmt6::ReadVQmtNodeAttribute(const VString& typeName
             break;
         }
     }
+    // Geometry kinds without an attribute entry of their own: the node gets
+    // its attribute when its geometry block is read, so nothing is skipped.
+    static const char* const kGeometryReadLater[] = {"NurbsSurface", "NurbsCurve", "TrimNurbsSurface", "Boundary"};
+    for (const char* geometry : kGeometryReadLater) {
+        if (entry == nullptr && typeName == geometry)
+            return nullptr;
+    }
     if (entry == nullptr) {
         // Skipped with a warning to the user.
         if (VQmtUserNotification* notification = mManager.GetUserNotification()) {

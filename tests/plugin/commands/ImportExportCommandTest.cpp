@@ -10,6 +10,7 @@
 #include "vqmtio/VQmtIOSettings.h"
 
 #include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 
 namespace {
@@ -264,6 +265,56 @@ TEST_F(ImportExportCommandTest, TheWindowsTakeChoiceImportsThatTakeWhenUnnamedTa
     // The run's keys start at 7 (7.25 with its additive layer merged, as the
     // window asks), the walk's at 1.
     EXPECT_NEAR(keys.keys.front().value, 7.25, 1e-4);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImportExportCommandTest, TheImportWindowImportsTheFileItShows)
+{
+    // A second import from the menus is refused while the window is open;
+    // the window's Import button still imports the window's own file,
+    // whether the refused file was opened or could not be.
+    const std::string shown = SeedFile("hierarchy_binary.qmt");
+    for (const std::string& second : {SeedFile("takes_binary.qmt"), File("missing.qmt")}) {
+        SCOPED_TRACE(second);
+        hoxa::HoxaTestHost::reset();
+        ASSERT_TRUE(Run("QMTImport -f " + Quoted(shown) + " -caller QMTHoxaTranslator"));
+        ASSERT_TRUE(HWindow::IsAllocated());
+        hoxa::HoxaTestHost::queueDialogAnswer("OK");
+        EXPECT_FALSE(Run("QMTImport -f " + Quoted(second) + " -caller QMTHoxaTranslator"));
+        ASSERT_TRUE(HWindow::IsAllocated());
+        HWindow::Ref()->Import(true);
+        EXPECT_FALSE(HWindow::IsAllocated());
+        EXPECT_NO_THROW(hoxa::HoxaTestHost::node("Spine"));
+        EXPECT_THROW(hoxa::HoxaTestHost::node("Arm"), std::runtime_error);
+        EXPECT_FALSE(FileHeld());
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImportExportCommandTest, TheOlderWindowsRoadsStoreTheirSettingsInTheRegistryFile)
+{
+    // The registry file of the plug-in's folder (the configuration folder)
+    // gets the settings of the older windows' imports and exports.
+    plugintest::TempFolder folder("qmtregistry");
+    ASSERT_FALSE(folder.path().empty());
+    const std::string before = VLib_GetConfigDirectory() != nullptr ? VLib_GetConfigDirectory() : "";
+    VLib_SetConfigDirectory((folder.path() + "/").c_str());
+    hoxa::HoxaTestHost::createNode("transform", "box");
+    ASSERT_TRUE(Run("QMTExport -f " + Quoted(File("out.qmt")) + " -caller QMTExportDialog"));
+    ASSERT_TRUE(Run("QMTRead -f " + Quoted(SeedFile("takes_binary.qmt"))));
+    ASSERT_TRUE(Run("QMTImport -caller QMTImportDialog"));
+    std::ifstream in(folder.path() + "/qmtplugins2009.1registry.txt");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("LastSavedExport"), std::string::npos) << text;
+    EXPECT_NE(text.find("LastSavedImport"), std::string::npos) << text;
+    std::remove(File("out.qmt").c_str());
+    VLib_SetConfigDirectory(before.c_str());
 }
 
 } // namespace

@@ -228,7 +228,9 @@ TEST_F(ExportTest, AFailedWriteKeepsTheEarlierFile)
         EXPECT_FALSE(exporter.Export(path.c_str(), WriterId("QMT binary (*.qmt)")));
     }
     EXPECT_EQ(FileText(path), "earlier content");
-    EXPECT_NE(FileText(Path("qmthoxalog.txt")).find("Error writing the QMT file..."), std::string::npos);
+    // The log says why.
+    EXPECT_NE(FileText(Path("qmthoxalog.txt")).find("The QMT file version QMT53_PL55 cannot be written"),
+              std::string::npos);
 }
 
 TEST_F(ExportTest, EncryptedDescriptionWritesAnEncryptedFile)

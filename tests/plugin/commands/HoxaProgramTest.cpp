@@ -1,0 +1,73 @@
+// The hoxa program with the plug-in: a run fails when a command of it
+// failed, also one that the plug-in's command ran, and when it ends with an
+// import or export waiting in a window that nobody can press.
+
+#include "../PluginTestHost.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+
+namespace {
+
+// Without ".." parts: the cache that a seed names is found beside it.
+std::string SeedFile(const char* name)
+{
+    return std::filesystem::canonical(std::string(QMT_TEST_DATA_DIR) + "/../../qmtfilesdk/vqmtio/qmt6/seeds/" + name)
+        .string();
+}
+
+class HoxaProgramTest : public ::testing::Test
+{
+protected:
+    // Runs the program with the plug-in and the arguments; its exit status
+    // and what it printed.
+    std::pair<int, std::string> RunProgram(const std::string& arguments) const
+    {
+        const std::string out = mHome.path() + "/out.txt";
+        const std::string command = "HOME='" + mHome.path() + "' HOXA_PLUG_IN_PATH= '" + HOXA_PROGRAM +
+                                    "' --empty-scene -p '" + plugintest::PluginPath() + "' " + arguments + " > '" +
+                                    out + "' 2>&1";
+        const int status = std::system(command.c_str());
+        std::ifstream in(out);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+    }
+
+    plugintest::TempFolder mHome{"qmthoxaprogram"};
+};
+
+TEST_F(HoxaProgramTest, ARunFailsWhenACommandOfItFailed)
+{
+    ASSERT_FALSE(mHome.path().empty());
+    const auto plain = RunProgram("-c 'QMTImport -f \"" + SeedFile("hierarchy_binary.qmt") + "\"' --counts");
+    EXPECT_EQ(plain.first, 0) << plain.second;
+
+    // The file names a cache that is not there: the plug-in's cache import
+    // command fails, though the import goes on.
+    const auto cache = RunProgram("-c 'QMTImport -f \"" + SeedFile("scene_binary.qmt") + "\"' --counts");
+    EXPECT_EQ(cache.first, 1) << cache.second;
+    EXPECT_NE(cache.second.find("doImportCacheFile"), std::string::npos) << cache.second;
+
+    const auto missing = RunProgram("-c 'QMTImport -f \"" + mHome.path() + "/x.obj\"' --counts");
+    EXPECT_EQ(missing.first, 1) << missing.second;
+}
+
+TEST_F(HoxaProgramTest, ARunThatEndsWithATransferWaitingInAWindowFailsAndSaysSo)
+{
+    ASSERT_FALSE(mHome.path().empty());
+    const std::string file = SeedFile("hierarchy_binary.qmt");
+    const auto import = RunProgram("-t Qmt --import '" + file + "' --counts");
+    EXPECT_EQ(import.first, 1) << import.second;
+    EXPECT_NE(import.second.find("The import of " + file + " was not done"), std::string::npos) << import.second;
+
+    const std::string target = mHome.path() + "/out.qmt";
+    const auto exported = RunProgram("-t Qmt --export '" + target + "'");
+    EXPECT_EQ(exported.first, 1) << exported.second;
+    EXPECT_NE(exported.second.find("The export to " + target + " was not done"), std::string::npos)
+        << exported.second;
+}
+
+} // namespace
