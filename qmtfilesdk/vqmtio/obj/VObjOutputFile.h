@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "vqmtio/fieldstream/VFileReplacement.h"
+#include "base/files/VFileReplacement.h"
 
 // A text file written for an export (OBJ or MTL): buffered, every write
 // checked, into a temporary file beside the target that replaces it only on
