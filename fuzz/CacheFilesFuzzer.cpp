@@ -4,7 +4,9 @@
 // read by the scan, sample, interpolation and memory-window paths; 2: a
 // point-cache file. Seeds: the fixtures of the cache file tests in
 // tests/qmtfilesdk/components/otCache/fixtures, each behind its selector byte.
+// The files are written to the run's scratch folder in memory.
 
+#include "FuzzScratch.h"
 #include "components/otCache/otCacheDescriptionIO.h"
 #include "components/otCache/otCacheFileAccessor.h"
 #include "components/otCache/otCacheFileIffIO.h"
@@ -21,20 +23,12 @@
 namespace {
 const std::string& Folder()
 {
-    static const std::string folder = [] {
-        char name[] = "/tmp/cachefuzzXXXXXX";
-        const char* made = mkdtemp(name);
-        return std::string(made != nullptr ? made : "/tmp") + "/";
-    }();
-    return folder;
+    return FuzzScratchFolder();
 }
 
 void WriteFile(const std::string& path, const uint8_t* data, size_t size)
 {
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    FuzzScratchWrite(path, data, size);
 }
 
 otString::IString U(const std::string& text)

@@ -2,7 +2,7 @@
 // document into a fresh tree filled with the common options and the options
 // of a few formats, then the tree is written back as a preset.
 
-#include "object/VQmtSdkManager.h"
+#include "FuzzManager.h"
 #include "vqmtio/VQmtCommonIOSettings.h"
 #include "vqmtio/VQmtIOSettings.h"
 #include "vqmtio/VQmtMotionIOSettings.h"
@@ -16,12 +16,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // A manager per input, so that every input starts from the same state
-    // and leaves nothing behind.
-    VQmtSdkManager* manager = VQmtSdkManager::Create();
-    VQmtIOSettings* settings = VQmtIOSettings::Create(manager, "IOSRoot");
+    // The run's manager, reset after every input so that each starts from
+    // the same state.
+    VQmtIOSettings* settings = VQmtIOSettings::Create(&FuzzManager::Get(), "IOSRoot");
     if (settings == nullptr) {
-        manager->Destroy();
+        FuzzManager::Reset();
         return 0;
     }
     FillCommonIOSettings(*settings, true);
@@ -37,6 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     settings->AddXMLProp(root, nullptr, document);
     xmlFreeDoc(document);
     settings->Destroy();
-    manager->Destroy();
+    FuzzManager::Reset();
     return 0;
 }

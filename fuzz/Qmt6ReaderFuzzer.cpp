@@ -2,7 +2,7 @@
 // scene file (binary or ASCII, as its header says), its options are read
 // and the file is read into a scene.
 
-#include "object/VQmtSdkManager.h"
+#include "FuzzManager.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/fieldstream/VQmt.h"
@@ -10,21 +10,19 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0 || size > (1u << 20))
         return 0;
-    // A manager per input: the classes a file registers do not pile up.
-    VQmtSdkManager* manager = VQmtSdkManager::Create();
-    std::vector<uint8_t> copy(data, data + size);
+    VQmtSdkManager& manager = FuzzManager::Get();
+    // The stream reads the bytes in place: it opens a memory buffer, which
+    // it does not write.
     {
         VQmt stream;
-        if (stream.ProjectOpen(static_cast<void*>(copy.data()), static_cast<unsigned long>(copy.size()), false,
-                               false)) {
-            VQmtReaderQmt6 reader(*manager, nullptr);
-            VQmtScene* scene = VQmtScene::Create(manager, "Fuzz");
+        if (stream.ProjectOpen(const_cast<uint8_t*>(data), static_cast<unsigned long>(size), false, false)) {
+            VQmtReaderQmt6 reader(manager, nullptr);
+            VQmtScene* scene = VQmtScene::Create(&manager, "Fuzz");
             if (VQmtStreamOptions* options = reader.GetReadOptions(&stream, true)) {
                 reader.Read(scene, options, &stream);
                 options->Destroy();
@@ -33,6 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             stream.ProjectClose();
         }
     }
-    manager->Destroy();
+    FuzzManager::Reset();
     return 0;
 }

@@ -1,38 +1,29 @@
 // Fuzz target for the shader dependency scan: every input is a shader file
-// whose include directives the processor collects.
+// whose include directives the processor collects. The file is written to
+// the run's scratch folder in memory.
 
-#include "object/VQmtSdkManager.h"
+#include "FuzzManager.h"
+#include "FuzzScratch.h"
 #include "scene/processing/VQmtProcessorShaderDependency.h"
 #include "vqmtio/VQmtXRefManager.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    char folder[] = "/tmp/shaderfuzzXXXXXX";
-    if (mkdtemp(folder) == nullptr)
+    static const std::string path = FuzzScratchFolder() + "input.fx";
+    if (size > (1u << 20) || !FuzzScratchWrite(path, data, size))
         return 0;
-    const std::string path = std::string(folder) + "/input.fx";
-    if (FILE* file = fopen(path.c_str(), "wb")) {
-        fwrite(data, 1, size, file);
-        fclose(file);
-        VQmtSdkManager* manager = VQmtSdkManager::Create();
-        VQmtProcessorShaderDependency* processor = VQmtProcessorShaderDependency::Create(manager, "scan");
-        if (processor != nullptr) {
-            VQmtXRefManager projects;
-            std::vector<VQmtProcessorShaderDependency::FilePathData> includes;
-            VString name(path.c_str());
-            processor->GetIncludePaths(name, includes, projects);
-        }
-        manager->Destroy();
+    VQmtProcessorShaderDependency* processor = VQmtProcessorShaderDependency::Create(&FuzzManager::Get(), "scan");
+    if (processor != nullptr) {
+        VQmtXRefManager projects;
+        std::vector<VQmtProcessorShaderDependency::FilePathData> includes;
+        VString name(path.c_str());
+        processor->GetIncludePaths(name, includes, projects);
     }
-    unlink(path.c_str());
-    rmdir(folder);
+    FuzzManager::Reset();
     return 0;
 }

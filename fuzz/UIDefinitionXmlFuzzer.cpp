@@ -3,7 +3,7 @@
 // imported into a fresh manager. Odd: a published product version list.
 
 #include "base/containers/VArrayTemplate.h"
-#include "object/VQmtSdkManager.h"
+#include "FuzzManager.h"
 #include "ui/VQmtProductInfo.h"
 #include "ui/VQmtProductInfoBuilder.h"
 #include "ui/VQmtUIDefinition.h"
@@ -30,8 +30,7 @@ int CompareVersions(const void* left, const void* right)
 
 void ReadUIDefinition(const std::string& text)
 {
-    VQmtSdkManager* manager = VQmtSdkManager::Create();
-    VQmtUIImporter* importer = VQmtUIImporter::Create(manager, "importer");
+    VQmtUIImporter* importer = VQmtUIImporter::Create(&FuzzManager::Get(), "importer");
     xmlNode* root = XmlHelper::getBufferRootNode(text.c_str(), XML_PARSE_NOBLANKS, nullptr);
     if (importer != nullptr && root != nullptr) {
         importer->ValidateUIDefinition(root);
@@ -41,7 +40,7 @@ void ReadUIDefinition(const std::string& text)
         }
     }
     XmlHelper::freeXmlDoc(root);
-    manager->Destroy();
+    FuzzManager::Reset();
 }
 
 void ReadProductList(const std::string& text)

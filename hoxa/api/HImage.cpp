@@ -38,6 +38,60 @@ struct FileCloser
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
+// A block of bytes that libtiff reads as a file.
+struct TiffMemory
+{
+    const unsigned char* data;
+    toff_t size;
+    toff_t position;
+};
+
+tmsize_t tiffMemoryRead(thandle_t handle, void* to, tmsize_t bytes)
+{
+    TiffMemory& memory = *static_cast<TiffMemory*>(handle);
+    if (bytes < 0) {
+        return -1;
+    }
+    const toff_t left = memory.position < memory.size ? memory.size - memory.position : 0;
+    const toff_t count = std::min(static_cast<toff_t>(bytes), left);
+    if (count > 0) {
+        std::memcpy(to, memory.data + memory.position, static_cast<size_t>(count));
+    }
+    memory.position += count;
+    return static_cast<tmsize_t>(count);
+}
+
+tmsize_t tiffMemoryWrite(thandle_t, void*, tmsize_t)
+{
+    return -1;
+}
+
+toff_t tiffMemorySeek(thandle_t handle, toff_t offset, int whence)
+{
+    TiffMemory& memory = *static_cast<TiffMemory*>(handle);
+    const toff_t base = whence == SEEK_CUR ? memory.position : whence == SEEK_END ? memory.size : 0;
+    // Offsets are unsigned: a step back arrives as a huge value and wraps.
+    memory.position = base + offset;
+    return memory.position;
+}
+
+int tiffMemoryClose(thandle_t)
+{
+    return 0;
+}
+
+toff_t tiffMemorySize(thandle_t handle)
+{
+    return static_cast<TiffMemory*>(handle)->size;
+}
+
+int tiffMemoryMap(thandle_t, void**, toff_t*)
+{
+    return 0;
+}
+
+void tiffMemoryUnmap(thandle_t, void*, toff_t) {}
+
 uint32_t le32(const unsigned char* p)
 {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
@@ -122,6 +176,39 @@ HStatus HImage::readFromFile(const HString& path, HPixelType type)
     return s;
 }
 
+HStatus HImage::readFromMemory(const unsigned char* data, size_t size, const HString& format)
+{
+    const std::string kind = imageLower(format.str());
+    HImage read;
+    HStatus s = HStatus::kFailure;
+    if (data == nullptr || size == 0) {
+        return s;
+    }
+    if (kind == "bmp") {
+        std::unique_ptr<std::FILE, FileCloser> file(
+            fmemopen(const_cast<unsigned char*>(data), size, "rb")); // opened for reading only
+        if (file) {
+            s = read.readBmp(file.get());
+        }
+    } else if (kind == "tif" || kind == "tiff") {
+        TIFFSetErrorHandler(silentHandler);
+        TIFFSetWarningHandler(silentHandler);
+        TiffMemory memory{data, static_cast<toff_t>(size), 0};
+        std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpen("memory", "rm", &memory, tiffMemoryRead, tiffMemoryWrite,
+                                                             tiffMemorySeek, tiffMemoryClose, tiffMemorySize,
+                                                             tiffMemoryMap, tiffMemoryUnmap));
+        if (tif) {
+            s = read.readTiff(tif.get());
+        }
+    } else {
+        return HStatus::kNotImplemented;
+    }
+    if (s) {
+        *this = std::move(read);
+    }
+    return s;
+}
+
 HStatus HImage::writeToFile(const HString& path, const HString& outputFormat) const
 {
     if (mPixels.empty()) {
@@ -148,28 +235,33 @@ HStatus HImage::readTiff(const std::string& path)
     if (!tif) {
         return HStatus::kFailure;
     }
+    return readTiff(tif.get());
+}
+
+HStatus HImage::readTiff(TIFF* tif)
+{
     uint32_t width = 0;
     uint32_t height = 0;
-    if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) ||
-        !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height) || create(width, height) != HStatus::kSuccess) {
+    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height) ||
+        create(width, height) != HStatus::kSuccess) {
         return HStatus::kFailure;
     }
     uint16_t bits = 0;
     uint16_t samples = 0;
     uint16_t planar = PLANARCONFIG_CONTIG;
     uint16_t photometric = 0;
-    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_PLANARCONFIG, &planar);
-    TIFFGetField(tif.get(), TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
     if (bits == 8 && (samples == 3 || samples == 4) && planar == PLANARCONFIG_CONTIG &&
-        photometric == PHOTOMETRIC_RGB && !TIFFIsTiled(tif.get()) &&
-        static_cast<size_t>(TIFFScanlineSize(tif.get())) == static_cast<size_t>(width) * samples) {
+        photometric == PHOTOMETRIC_RGB && !TIFFIsTiled(tif) &&
+        static_cast<size_t>(TIFFScanlineSize(tif)) == static_cast<size_t>(width) * samples) {
         // Plain 8-bit RGB(A) strips: the samples as they are, alpha not
         // multiplied in.
         std::vector<unsigned char> line(static_cast<size_t>(width) * samples);
         for (uint32_t row = 0; row < height; ++row) {
-            if (TIFFReadScanline(tif.get(), line.data(), row, 0) < 0) {
+            if (TIFFReadScanline(tif, line.data(), row, 0) < 0) {
                 release();
                 return HStatus::kFailure;
             }
@@ -185,7 +277,7 @@ HStatus HImage::readTiff(const std::string& path)
     }
     std::vector<uint32_t> raster(static_cast<size_t>(width) * height);
     // The raster comes bottom row first, which is the host's order.
-    if (!TIFFReadRGBAImageOriented(tif.get(), width, height, raster.data(), ORIENTATION_BOTLEFT, 0)) {
+    if (!TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_BOTLEFT, 0)) {
         release();
         return HStatus::kFailure;
     }
@@ -230,9 +322,13 @@ HStatus HImage::writeTiff(const std::string& path) const
 HStatus HImage::readBmp(const std::string& path)
 {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    return file ? readBmp(file.get()) : HStatus::kFailure;
+}
+
+HStatus HImage::readBmp(std::FILE* file)
+{
     unsigned char header[54];
-    if (!file || std::fread(header, 1, sizeof header, file.get()) != sizeof header || header[0] != 'B' ||
-        header[1] != 'M') {
+    if (std::fread(header, 1, sizeof header, file) != sizeof header || header[0] != 'B' || header[1] != 'M') {
         return HStatus::kFailure;
     }
     uint32_t offset = le32(header + 10);
@@ -246,16 +342,26 @@ HStatus HImage::readBmp(const std::string& path)
         return HStatus::kFailure;
     }
     uint32_t rows = static_cast<uint32_t>(topDown ? -height : height);
+    size_t bytes = bits / 8;
+    size_t stride = (static_cast<size_t>(width) * bytes + 3) & ~static_cast<size_t>(3);
+    // The rows must be in the file before the image is made for them: a
+    // header alone must not make the host allocate a picture it cannot fill.
+    if (std::fseek(file, 0, SEEK_END) != 0) {
+        return HStatus::kFailure;
+    }
+    const long end = std::ftell(file);
+    if (end < 0 || offset > static_cast<unsigned long>(end) ||
+        (static_cast<unsigned long>(end) - offset) / stride < rows) {
+        return HStatus::kFailure;
+    }
     if (create(static_cast<unsigned>(width), rows) != HStatus::kSuccess ||
-        std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) != 0) {
+        std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) {
         release();
         return HStatus::kFailure;
     }
-    size_t bytes = bits / 8;
-    size_t stride = (static_cast<size_t>(width) * bytes + 3) & ~static_cast<size_t>(3);
     std::vector<unsigned char> line(stride);
     for (uint32_t r = 0; r < rows; ++r) {
-        if (std::fread(line.data(), 1, stride, file.get()) != stride) {
+        if (std::fread(line.data(), 1, stride, file) != stride) {
             release();
             return HStatus::kFailure;
         }

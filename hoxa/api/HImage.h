@@ -3,7 +3,11 @@
 #include "api/HStatus.h"
 #include "api/HString.h"
 
+#include <cstddef>
+#include <cstdio>
 #include <vector>
+
+typedef struct tiff TIFF;
 
 // An image of four 8-bit channels (red, green, blue, alpha) per pixel,
 // rows from the bottom of the picture up. Files are TIFF ("tif", "tiff")
@@ -25,6 +29,9 @@ public:
 
     // Reads an image; only byte pixels are made.
     HStatus readFromFile(const HString& path, HPixelType type = kByte);
+    // Reads an image from bytes in memory, in a format named like a file
+    // extension ("tif", "tiff" or "bmp"); the bytes are only read.
+    HStatus readFromMemory(const unsigned char* data, size_t size, const HString& format);
     // Writes the image in a format named like a file extension.
     HStatus writeToFile(const HString& path, const HString& outputFormat = HString("tif")) const;
     HStatus create(unsigned int width, unsigned int height, unsigned int channels = 4, HPixelType type = kByte);
@@ -38,7 +45,9 @@ public:
 
 private:
     HStatus readTiff(const std::string& path);
+    HStatus readTiff(TIFF* tif);
     HStatus readBmp(const std::string& path);
+    HStatus readBmp(std::FILE* file);
     HStatus writeTiff(const std::string& path) const;
     HStatus writeBmp(const std::string& path) const;
 

@@ -326,9 +326,25 @@ void VConfigFile::VirtualFileLoad(VCharPtrSet* sections)
 {
     if (sections == nullptr)
         return;
-    FILE* file = fopen(mFilePath, "r");
-    if (file == nullptr)
+    if (FILE* file = fopen(mFilePath, "r")) {
+        LoadSections(sections, file);
+        fclose(file);
+    }
+}
+
+void VConfigFile::VirtualFileLoadText(VCharPtrSet* sections, const char* text, size_t size)
+{
+    if (sections == nullptr || text == nullptr || size == 0)
         return;
+    // Opened for reading only: the text is not written.
+    if (FILE* file = fmemopen(const_cast<char*>(text), size, "r")) {
+        LoadSections(sections, file);
+        fclose(file);
+    }
+}
+
+void VConfigFile::LoadSections(VCharPtrSet* sections, FILE* file)
+{
     VCharPtrSet* current = nullptr;
     char line[kLineBuffer];
     while (fgets(line, sizeof(line), file) != nullptr) {
@@ -362,7 +378,6 @@ void VConfigFile::VirtualFileLoad(VCharPtrSet* sections)
             break;
         }
     }
-    fclose(file);
 }
 
 const char* VConfigFile::VirtualFileGet(VCharPtrSet* sections, const char* section, const char* key,

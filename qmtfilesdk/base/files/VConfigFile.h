@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdio>
 #include <string>
 
 #include "base/core/VString.h"
@@ -44,6 +46,9 @@ public:
 
     // Memory-mode halves of loading, Get, Set, writing back and freeing.
     void VirtualFileLoad(VCharPtrSet* sections);
+    // Loads the sections from the bytes of a file in memory, which are only
+    // read (a zero byte ends a line's text).
+    void VirtualFileLoadText(VCharPtrSet* sections, const char* text, size_t size);
     const char* VirtualFileGet(VCharPtrSet* sections, const char* section, const char* key, const char* defaultValue);
     bool VirtualFileSet(VCharPtrSet* sections, const char* section, const char* key, const char* value);
     bool VirtualFileDump(VCharPtrSet* sections);
@@ -54,6 +59,7 @@ public:
 
 private:
     void MakePaths(const char* name, const char* directory);
+    void LoadSections(VCharPtrSet* sections, FILE* file);
     bool FileSet(const char* section, const char* key, const char* value, const char* comment);
     const char* FileGet(const char* section, const char* key, const char* defaultValue);
 

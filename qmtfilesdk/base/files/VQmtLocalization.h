@@ -2,6 +2,8 @@
 
 #include "base/core/VString.h"
 
+#include <cstddef>
+
 struct VQmtLocalizationData;
 
 // The three texts of one message; pointers into the owning table's pool.
@@ -50,6 +52,8 @@ private:
 // the table's locale). False when the table is null, the file is missing or
 // cannot be parsed; true otherwise, even when nothing was added.
 bool LoadXLIFF(VQmtLocalization* table, const char* path);
+// The same from the bytes of a document in memory, which are only read.
+bool LoadXLIFFText(VQmtLocalization* table, const char* text, size_t size);
 // A new table for the locale filled from the file, or null on failure.
 VQmtLocalization* LoadXLIFF(const char* locale, const char* path);
 // Writes the table as an XLIFF 1.2 document (UTF-8, indented).

@@ -8,6 +8,8 @@
 
 #include <libxml/parser.h>
 
+#include <climits>
+
 namespace {
 
 const xmlChar* LocalizationXLIFFX(const char* text)
@@ -100,12 +102,13 @@ bool ReadNode(xmlNode* node, void* data)
 
 } // namespace
 
-bool LoadXLIFF(VQmtLocalization* table, const char* path)
+namespace {
+
+const int kXLIFFParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+// Fills the table from the parsed document, which it frees.
+bool ReadDocument(VQmtLocalization* table, xmlDoc* document)
 {
-    if (table == nullptr || !FileExist(path)) {
-        return false;
-    }
-    xmlDoc* document = xmlReadFile(path, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (document == nullptr) {
         return false;
     }
@@ -113,6 +116,24 @@ bool LoadXLIFF(VQmtLocalization* table, const char* path)
     XmlHelper::recurseRead(xmlDocGetRootElement(document), &ReadNode, &state);
     XmlHelper::freeXmlDoc(document);
     return true;
+}
+
+} // namespace
+
+bool LoadXLIFF(VQmtLocalization* table, const char* path)
+{
+    if (table == nullptr || !FileExist(path)) {
+        return false;
+    }
+    return ReadDocument(table, xmlReadFile(path, nullptr, kXLIFFParseOptions));
+}
+
+bool LoadXLIFFText(VQmtLocalization* table, const char* text, size_t size)
+{
+    if (table == nullptr || text == nullptr || size > static_cast<size_t>(INT_MAX)) {
+        return false;
+    }
+    return ReadDocument(table, xmlReadMemory(text, static_cast<int>(size), nullptr, nullptr, kXLIFFParseOptions));
 }
 
 VQmtLocalization* LoadXLIFF(const char* locale, const char* path)

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -101,6 +103,47 @@ TEST_F(HImageTest, BadFilesAndRequestsFail)
     EXPECT_FALSE(image.writeToFile((dir + "/a.tif").c_str(), "tif"));
     EXPECT_EQ(HStatus::kNotImplemented, image.readFromFile((dir + "/a.tif").c_str(), HImage::kFloat).statusCode());
     EXPECT_FALSE(image.create(0, 4));
+}
+
+TEST_F(HImageTest, MemoryReadsGiveWhatFileReadsGive)
+{
+    HImage image = sample();
+    for (const char* format : {"tif", "bmp"}) {
+        std::string path = dir + "/a." + format;
+        ASSERT_TRUE(image.writeToFile(path.c_str(), format)) << format;
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+        HImage back;
+        ASSERT_TRUE(back.readFromMemory(data, bytes.size(), format)) << format;
+        unsigned w = 0;
+        unsigned h = 0;
+        ASSERT_TRUE(back.getSize(w, h));
+        EXPECT_EQ(4u, w);
+        EXPECT_EQ(2u, h);
+        EXPECT_EQ(0, std::memcmp(image.pixels(), back.pixels(), 32)) << format;
+        // Cut short, the same bytes fail and leave the image as it was.
+        HImage cut = sample();
+        EXPECT_FALSE(cut.readFromMemory(data, bytes.size() - 8, format)) << format;
+        EXPECT_EQ(0, std::memcmp(image.pixels(), cut.pixels(), 32)) << format;
+        EXPECT_EQ(HStatus::kNotImplemented, back.readFromMemory(data, bytes.size(), "xyz").statusCode());
+        EXPECT_FALSE(back.readFromMemory(data, 0, format));
+    }
+}
+
+TEST_F(HImageTest, TheBmpSeedOfTheFuzzTargetIsTheSample)
+{
+    // seeds/sample.bmp (also a seed of the image reader's fuzz target) holds
+    // the sample as the writer writes it.
+    HImage seed;
+    ASSERT_TRUE(seed.readFromFile((std::string(QMT_TEST_DATA_DIR) + "/seeds/sample.bmp").c_str()));
+    HImage image = sample();
+    EXPECT_EQ(0, std::memcmp(image.pixels(), seed.pixels(), 32));
+    ASSERT_TRUE(image.writeToFile((dir + "/a.bmp").c_str(), "bmp"));
+    std::ifstream written(dir + "/a.bmp", std::ios::binary);
+    std::ifstream fixture(std::string(QMT_TEST_DATA_DIR) + "/seeds/sample.bmp", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>()),
+              std::string((std::istreambuf_iterator<char>(fixture)), std::istreambuf_iterator<char>()));
 }
 
 } // namespace

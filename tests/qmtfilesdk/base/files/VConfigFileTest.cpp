@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "ScratchDir.h"
+#include "base/containers/VCharPtrSet.h"
 #include "base/containers/VStringList.h"
 #include "base/core/VLibEnvironment.h"
 #include "base/files/VRegistry.h"
@@ -215,6 +216,29 @@ TEST_F(ConfigFixture, MemoryModeLoadsOnceAndWritesBackSorted)
         EXPECT_TRUE(config.Set("S", "k", "1", nullptr));
     }
     EXPECT_EQ("[S]\nk = 1\n", Read("fresh.txt"));
+}
+
+TEST_F(ConfigFixture, TextInMemoryLoadsLikeTheFile)
+{
+    const std::string text = "; top\n[B]\nz = 26 ; last\n  a= 1\n\n[a]\n  k = = v  \n= orphan\nnovalue";
+    Write("m.txt", text);
+    VConfigFile config("m.txt", false);
+    VCharPtrSet fromFile(20);
+    VCharPtrSet fromText(20);
+    config.VirtualFileLoad(&fromFile);
+    config.VirtualFileLoadText(&fromText, text.data(), text.size());
+    for (VCharPtrSet* sections : {&fromFile, &fromText}) {
+        EXPECT_STREQ("26", config.VirtualFileGet(sections, "b", "Z", nullptr));
+        EXPECT_STREQ("1", config.VirtualFileGet(sections, "B", "a", nullptr));
+        EXPECT_STREQ("v", config.VirtualFileGet(sections, "A", "k", nullptr));
+        EXPECT_STREQ("orphan", config.VirtualFileGet(sections, "a", "", nullptr));
+        EXPECT_EQ(nullptr, config.VirtualFileGet(sections, "A", "novalue", nullptr));
+        config.VirtualFileClear(sections);
+    }
+    config.VirtualFileLoadText(&fromText, text.data(), 0);
+    config.VirtualFileLoadText(&fromText, nullptr, 4);
+    EXPECT_EQ(0, fromText.GetCount());
+    EXPECT_EQ(text, Read("m.txt")); // nothing written
 }
 
 TEST_F(ConfigFixture, RegistryReadsAndWritesOneSection)

@@ -181,12 +181,18 @@ TEST(VQmtLocalizationXliff, LoadAppliesLanguageRules)
     };
     for (const Case& c : cases) {
         const std::string path = dir / "case.xlf";
-        ScratchDir::WriteFile(path, Xliff(c.fileAttributes, c.units));
+        const std::string text = Xliff(c.fileAttributes, c.units);
+        ScratchDir::WriteFile(path, text);
+        // The file and the same bytes in memory read alike.
         VQmtLocalization table("fr");
+        VQmtLocalization fromText("fr");
         ASSERT_TRUE(LoadXLIFF(&table, path.c_str())) << c.name;
-        EXPECT_EQ(table.GetLocalizedCount(), static_cast<int>(c.expected.size())) << c.name;
-        for (const auto& pair : c.expected) {
-            EXPECT_STREQ(table.GetLocalizedMessage(pair.first.c_str(), "?"), pair.second.c_str()) << c.name;
+        ASSERT_TRUE(LoadXLIFFText(&fromText, text.data(), text.size())) << c.name;
+        for (const VQmtLocalization* read : {&table, &fromText}) {
+            EXPECT_EQ(read->GetLocalizedCount(), static_cast<int>(c.expected.size())) << c.name;
+            for (const auto& pair : c.expected) {
+                EXPECT_STREQ(read->GetLocalizedMessage(pair.first.c_str(), "?"), pair.second.c_str()) << c.name;
+            }
         }
     }
 }
@@ -200,6 +206,10 @@ TEST(VQmtLocalizationXliff, LoadAndSaveFailures)
     EXPECT_EQ(LoadXLIFF("fr", (dir / "missing.xlf").c_str()), nullptr);
     ScratchDir::WriteFile(dir / "broken.xlf", "<xliff><file>");
     EXPECT_FALSE(LoadXLIFF(&table, (dir / "broken.xlf").c_str()));
+    const std::string broken = "<xliff><file>";
+    EXPECT_FALSE(LoadXLIFFText(&table, broken.data(), broken.size()));
+    EXPECT_FALSE(LoadXLIFFText(&table, nullptr, 0));
+    EXPECT_FALSE(LoadXLIFFText(nullptr, broken.data(), broken.size()));
 
     EXPECT_FALSE(SaveXLIFF(&table, nullptr));
     EXPECT_FALSE(SaveXLIFF(&table, ""));
