@@ -166,9 +166,10 @@ HStatus CommandImport::doIt(const HArgList& args)
         break;
     }
     if (fileName.length() > 0 && HWindow::IsAllocated() && HWindow::Ref()->IsImport() &&
-        !(smImporter != nullptr && smImporter->GetImporter() != nullptr && smHeldFileName == fileName.asChar())) {
+        !HWindow::Ref()->HasImporter()) {
         // The window imports the file it shows (its Import button names
-        // it), also when a later command left another file held, or none.
+        // it), also when a later command opened another file in place of
+        // the window's, or failed to.
         const HStatus status = OpenForImport(fileName);
         if (!status)
             return status;

@@ -83,6 +83,9 @@ public:
     void EvaluateMinMax(HWidget* widget);
     VQmtUIInstance* ShowPropertyContent(VQmtProperty& property);
     void ReleaseImporter() { mImporter = nullptr; }
+    // Whether the window still has the importer of its file (not released
+    // because another file was opened in its place).
+    bool HasImporter() const { return mImporter != nullptr; }
     void ReadPropertiesFromUI();
     void Collapsed(HWidget* widget);
     void Expanded(HWidget* widget);
