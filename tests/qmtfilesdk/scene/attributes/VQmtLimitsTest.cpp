@@ -35,12 +35,18 @@ TEST(VQmtLimitsTest, MinimumAndMaximumAnswerXYZAndAZeroW)
     for (VQmtLimits* limits : kinds) {
         limits->SetLimitMin(VQmtVector4(1, 2, 3, 9));
         limits->SetLimitMax(VQmtVector4(4, 5, 6, 9));
-        EXPECT_EQ(VQmtVector4(1, 2, 3, 0), limits->GetLimitMin());
-        EXPECT_EQ(VQmtVector4(4, 5, 6, 0), limits->GetLimitMax());
+        const VQmtVector4 minimum = limits->GetLimitMin();
+        const VQmtVector4 maximum = limits->GetLimitMax();
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(i < 3 ? 1.0 + i : 0.0, minimum[i]) << i;
+            EXPECT_EQ(i < 3 ? 4.0 + i : 0.0, maximum[i]) << i;
+        }
     }
     VQmtLimits standAlone(VQmtLimits::eRotation);
     standAlone.SetLimitMin(VQmtVector4(-1, -2, -3, 1));
-    EXPECT_EQ(VQmtVector4(-1, -2, -3, 0), standAlone.GetLimitMin());
+    const VQmtVector4 minimum = standAlone.GetLimitMin();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(i < 3 ? -1.0 - i : 0.0, minimum[i]) << i;
 }
 
 TEST(VQmtLimitsTest, SwitchesAndClamping)
