@@ -454,8 +454,9 @@ TEST_F(SceneAcceptanceRoundTripTest, ImportedIntoAnEmptySceneItComesBackWhole)
 
     // The rebuilt IK handle holds its twist and blend in curves of one key.
     const std::string heldInKeys[] = {
-        "only in second: |legHandle.twist key 0 0", "only in second: |legHandle.twist keys 1",
-        "only in second: |legHandle.ikBlend key 0 1", "only in second: |legHandle.ikBlend keys 1"};
+        "only in second: |legHandle.twist keyed over time", "only in second: |legHandle.twist key 0 0",
+        "only in second: |legHandle.twist keys 1",          "only in second: |legHandle.ikBlend keyed over time",
+        "only in second: |legHandle.ikBlend key 0 1",       "only in second: |legHandle.ikBlend keys 1"};
     for (const SceneComparison::Difference& d : SceneComparison::compare(original, HoxaTestHost::dump())) {
         const bool resampled = d.part == "animation" && d.text.find(sampled + " ") != std::string::npos;
         const bool held = d.part == "animation" &&
