@@ -5,6 +5,7 @@
 
 #include "api/H3dView.h"
 #include "api/HGlobal.h"
+#include "base/core/VLibEnvironment.h"
 #include "base/math/VQmtSystemUnit.h"
 #include "core/QmtHoxaSdkManager.h"
 #include "object/datatypes/qmtDateTime.h"
@@ -72,11 +73,6 @@ void SetText(VQmtProperty property, const char* text)
     property.Set(&value, eQmtString, true);
 }
 
-// The reproducible-builds convention: a fixed time for every stamp.
-const char kSourceDateEpoch[] = "SOURCE_DATE_EPOCH";
-// Seconds up to the end of the year 9999, the last a stamp can hold.
-const long long kLastStampSecond = 253402300799LL;
-
 // The GMT date-time of a second since 1970 and its millisecond.
 qmtDateTime DateTimeOf(time_t seconds, int millisecond)
 {
@@ -93,18 +89,14 @@ qmtDateTime DateTimeOf(time_t seconds, int millisecond)
 // from 1970 to the year 9999 is not used, and the user is told.
 qmtDateTime StampTime()
 {
-    if (const char* fixed = std::getenv(kSourceDateEpoch)) {
-        errno = 0;
-        char* end = nullptr;
-        const long long seconds = std::strtoll(fixed, &end, 10);
-        const bool number = end != fixed && *end == '\0' && std::isdigit(static_cast<unsigned char>(fixed[0]));
-        if (number && errno == 0 && seconds <= kLastStampSecond)
-            return DateTimeOf(static_cast<time_t>(seconds), 0);
-        HGlobal::displayWarning(HString((std::string(kSourceDateEpoch) +
-                                         " is not a number of seconds since 1970: the file is stamped with the "
-                                         "current time")
-                                            .c_str()));
-    }
+    long long fixed = 0;
+    bool invalid = false;
+    if (VLib_GetSourceDateEpoch(fixed, &invalid))
+        return DateTimeOf(static_cast<time_t>(fixed), 0);
+    if (invalid)
+        HGlobal::displayWarning(
+            HString("SOURCE_DATE_EPOCH is not a number of seconds since 1970: the file is stamped with the "
+                    "current time"));
     struct timespec now;
     if (clock_gettime(CLOCK_REALTIME, &now) != 0)
         return qmtDateTime();

@@ -3,7 +3,10 @@
 #include "base/core/VString.h"
 #include "base/files/PathFunctions.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -207,10 +210,43 @@ void VLib_FillLocalTime(kLocalTime& pTime, const struct tm& pSource)
     pTime.mMillisecond = 0;
 }
 
+bool VLib_GetSourceDateEpoch(long long& pSeconds, bool* pInvalid)
+{
+    // Seconds up to the end of the year 9999, the last a stamp can hold.
+    const long long lLastSecond = 253402300799LL;
+    if (pInvalid != nullptr) {
+        *pInvalid = false;
+    }
+    const char* lFixed = getenv("SOURCE_DATE_EPOCH");
+    if (lFixed == nullptr) {
+        return false;
+    }
+    errno = 0;
+    char* lEnd = nullptr;
+    const long long lSeconds = strtoll(lFixed, &lEnd, 10);
+    const bool lNumber = lEnd != lFixed && *lEnd == '\0' && isdigit(static_cast<unsigned char>(lFixed[0]));
+    if (!lNumber || errno != 0 || lSeconds > lLastSecond) {
+        if (pInvalid != nullptr) {
+            *pInvalid = true;
+        }
+        return false;
+    }
+    pSeconds = lSeconds;
+    return true;
+}
+
 void VLib_GetCurrentLocalTime(kLocalTime& pTime)
 {
-    time_t lNow = time(nullptr);
+    long long lFixed = 0;
     struct tm lLocal;
+    if (VLib_GetSourceDateEpoch(lFixed)) {
+        const time_t lSeconds = static_cast<time_t>(lFixed);
+        if (gmtime_r(&lSeconds, &lLocal) != nullptr) {
+            VLib_FillLocalTime(pTime, lLocal);
+        }
+        return;
+    }
+    time_t lNow = time(nullptr);
     if (localtime_r(&lNow, &lLocal) == nullptr) {
         return;
     }

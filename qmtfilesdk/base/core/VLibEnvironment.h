@@ -74,8 +74,17 @@ int VLib_GetSerialDevicePortNumber(int pDevice); // 2 for device 0, 1 otherwise
 // Local time --------------------------------------------------------------------
 
 // Fills the record with the current local date and time (millisecond 0); the
-// record is left untouched when the conversion fails.
+// record is left untouched when the conversion fails. When the environment
+// fixes the time (VLib_GetSourceDateEpoch), that time is used, in UTC, so
+// that files written twice carry the same stamps.
 void VLib_GetCurrentLocalTime(kLocalTime& pTime);
+
+// The reproducible-builds convention: when SOURCE_DATE_EPOCH holds a whole
+// number of seconds since 1970 up to the end of the year 9999, stores it and
+// answers true. Answers false when the variable is not set; when it is set
+// but unusable, answers false and sets pInvalid (when given), so that the
+// caller can say so.
+bool VLib_GetSourceDateEpoch(long long& pSeconds, bool* pInvalid = nullptr);
 
 // Fills the record from a broken-down time of the C library. The year count
 // (years since 1900) becomes the full year: kept from 1900 on, + 1900 from 50
