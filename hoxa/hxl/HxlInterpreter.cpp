@@ -158,6 +158,15 @@ bool HxlInterpreter::budgetLeft()
     return true;
 }
 
+void HxlInterpreter::clockAfterCommand()
+{
+    // A command may have worked long without paying for it: the next
+    // statement reads the clock.
+    if (mTimeLimit > 0) {
+        mCheckAt = std::min(mCheckAt, mSteps);
+    }
+}
+
 void HxlInterpreter::checkBudget(int line)
 {
     if (!budgetLeft()) {
@@ -1169,6 +1178,7 @@ HxlValue HxlInterpreter::dispatch(const std::string& name, std::vector<Word>& wo
             fail(line, name + ": " + (error.empty() ? std::string("command failed") : error));
         }
         chargeBytes(result.heapBytes(), line);
+        clockAfterCommand();
         return result;
     }
     fail(line, "Cannot find procedure \"" + name + "\".");
@@ -1331,6 +1341,7 @@ HxlValue HxlInterpreter::runSpec(const HxlCommandSpec& spec, std::vector<Word>& 
     }
     // Making the result was work in proportion to its size.
     chargeBytes(call.result.heapBytes(), line);
+    clockAfterCommand();
     return checked(call.result, line);
 }
 

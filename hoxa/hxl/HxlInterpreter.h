@@ -187,6 +187,8 @@ private:
     void checkBudget(int line);
     // Whether steps and time are left; sets when to look again.
     bool budgetLeft();
+    // Has the next statement read the clock.
+    void clockAfterCommand();
     std::string outOfMemoryMessage() const;
     // A new outermost text starts with the whole budget.
     void startBudget();

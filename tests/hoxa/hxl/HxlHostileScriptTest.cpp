@@ -67,6 +67,9 @@ TEST(HxlHostileScriptTest, HostileScriptsEndInAnError)
     };
     for (const Case& c : cases) {
         HxlInterpreter hxl;
+        // The limits asked for here are of nesting and memory: the copies of
+        // long texts pay for their time now, which a slow build may spend first.
+        hxl.setTimeLimit(0);
         HxlValue result("untouched");
         EXPECT_FALSE(hxl.run(c.script, result)) << c.what;
         EXPECT_EQ(result, HxlValue("untouched")) << c.what;
@@ -178,7 +181,7 @@ TEST(HxlHostileScriptTest, BuiltinsCostStepsForTheBytesTheyTouch)
         {"toupper", "toupper($s)"},
         {"tolower", "tolower($s)"},
         {"substring", "substring($s, 1, size($s))"},
-        {"strcmp", "strcmp($s, $s + \"\")"},
+        {"strcmp", "strcmp($s, $s)"},
         {"print", "print($s)"},
         {"an element of a string array", "$a[0]"},
         {"a loop over a string array", "for ($t in $a) { }"},
