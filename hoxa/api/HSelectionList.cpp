@@ -8,12 +8,25 @@
 #include "host/HostAttribute.h"
 #include "host/HostComponent.h"
 #include "host/HostSession.h"
+#include "hxl/HxlSceneAccess.h"
 
 #include <algorithm>
 
 namespace {
 
 using hoxa::detail::scene;
+
+// Whether the text after a node's name names components of a shape
+// ("vtx[3]", "e[0:5]", "f[*]", "cv[1][2]") rather than a plug.
+bool namesComponent(const std::string& rest)
+{
+    const size_t bracket = rest.find('[');
+    if (bracket == std::string::npos) {
+        return false;
+    }
+    const std::string kind = rest.substr(0, bracket);
+    return kind == "vtx" || kind == "e" || kind == "f" || kind == "cv";
+}
 
 std::vector<std::shared_ptr<hoxa::HostNode>> pathOf(const std::shared_ptr<hoxa::HostNode>& node)
 {
@@ -155,6 +168,17 @@ HStatus HSelectionList::add(const HString& matchString, bool)
     }
     while (!nodePart.empty() && nodePart[0] == ':' && nodePart.size() > 1 && nodePart[1] != ':') {
         nodePart.erase(0, 1);
+    }
+    if (namesComponent(plugPart)) {
+        // "mesh.vtx[0:3]", "surface.cv[1][2]": the components of a shape,
+        // read as the scripts read them.
+        hoxa::HostNode::SetMember item;
+        std::string error;
+        if (!hoxa::HxlSceneAccess::parseMember(text, item, error)) {
+            return HStatus::kInvalidParameter;
+        }
+        addItem(item, true);
+        return HStatus::kSuccess;
     }
     bool found = false;
     bool isPath = nodePart.find('|') != std::string::npos;

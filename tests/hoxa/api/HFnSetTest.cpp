@@ -2,7 +2,10 @@
 
 #include "api/HFnSet.h"
 #include "api/HGlobal.h"
+#include "api/HDagPath.h"
 #include "api/HObjectArray.h"
+
+#include <string>
 
 using hoxa::HoxaTestHost;
 
@@ -64,4 +67,39 @@ TEST_F(HFnSetTest, MembersRestrictionAndIntersection)
     HGlobal::deleteNode(HoxaTestHost::node("c"));
     second.getMembers(members, false);
     EXPECT_EQ(1u, members.length()) << "deleted nodes leave their sets";
+}
+
+// Texts naming components ("surface.cv[u][v]", "mesh.vtx[a:b]") add the
+// components of the node's shape, as scripts name them; texts that name
+// nothing add nothing.
+TEST_F(HFnSetTest, ComponentTextsAddComponentsOfTheShape)
+{
+    HoxaTestHost::createNode("transform", "sheet");
+    HoxaTestHost::createNode("nurbsSurface", "sheetShape", "sheet");
+    HoxaTestHost::createNode("transform", "body");
+    HoxaTestHost::createNode("mesh", "bodyShape", "body");
+    struct Case
+    {
+        const char* text;
+        int type;
+        size_t elements;
+    };
+    for (const Case& c : {Case{"sheet.cv[1][2]", HFn::kSurfaceCVComponent, 1},
+                          Case{"body.vtx[1:3]", HFn::kMeshVertComponent, 3},
+                          Case{"body.f[0]", HFn::kMeshPolygonComponent, 1}}) {
+        SCOPED_TRACE(c.text);
+        HSelectionList list;
+        ASSERT_EQ(HStatus::kSuccess, list.add(c.text).statusCode());
+        ASSERT_EQ(1u, list.length());
+        HDagPath path;
+        HObject component;
+        ASSERT_EQ(HStatus::kSuccess, list.getDagPath(0, path, component).statusCode());
+        EXPECT_EQ(c.type, component.apiType());
+        EXPECT_EQ(std::string(c.text).substr(0, 4) == "shee" ? "sheetShape" : "bodyShape",
+                  std::string(path.partialPathName().asChar()));
+    }
+    HSelectionList list;
+    for (const char* text : {"nothing.cv[1][2]", "sheet.cv[1", "body.vtx[a]"})
+        EXPECT_NE(HStatus::kSuccess, list.add(text).statusCode()) << text;
+    EXPECT_EQ(0u, list.length());
 }

@@ -9,11 +9,13 @@
 #include "object/datatypes/qmtDateTime.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -107,6 +109,22 @@ TEST_F(ExportTest, FilesAreStampedWithTheSourceDateEpochOrTheCurrentTime)
     EXPECT_EQ(fixed.first, "14/11/2023 22:13:20.000");
     EXPECT_EQ(fixed.second, fixed.first);
     EXPECT_NE(bytes.find("14/11/2023 22:13:20.000"), std::string::npos);
+
+    // With the time fixed, the same scene exported again gives the same
+    // bytes, in each of the native forms.
+    for (const char* writer : {"QMT binary (*.qmt)", "QMT ascii (*.qmt)"}) {
+        SCOPED_TRACE(writer);
+        std::string first;
+        std::string second;
+        for (std::string* out : {&first, &second}) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            QmtHoxaExport exporter(mManager);
+            ASSERT_TRUE(exporter.Export(path.c_str(), WriterId(writer)));
+            *out = FileText(path);
+        }
+        ASSERT_FALSE(first.empty());
+        EXPECT_TRUE(first == second) << "the two exports differ";
+    }
 
     // Without the variable, and with a value that is no number of seconds,
     // the current time; the second case is told to the user.

@@ -263,6 +263,51 @@ TEST_F(SkinImportTest, MergedNodesGetNoSkinAndWeightedClustersAreNotCounted)
         EXPECT_EQ(text.find("SkinCluster"), std::string::npos) << text;
 }
 
+// A weighted cluster on a NURBS surface: its points are the surface's CVs,
+// point u + v * uCount being "sheet.cv[u][v]", and get the file's weights.
+TEST_F(SkinImportTest, WeightedClustersOnSurfacesWeightTheirControlVertices)
+{
+    QmtHoxaNode* handle = MakeNode("grip");
+    hoxa::HoxaTestHost::createNode("transform", "grip");
+    HDagPath gripPath;
+    HDagPath::getAPathTo(hoxa::HoxaTestHost::node("grip"), gripPath);
+    handle->SetDagPath(&gripPath);
+
+    VQmtNurbsSurface* surface = VQmtNurbsSurface::Create(mManager, "sheet");
+    surface->SetOrder(2, 2);
+    surface->InitControlPoints(3, VQmtNurbsSurface::eOPEN, 2, VQmtNurbsSurface::eOPEN);
+    for (int v = 0; v < 2; ++v)
+        for (int u = 0; u < 3; ++u) {
+            VQmtVector4 point(u, v, 0.0, 1.0);
+            surface->SetControlPointAt(point, v * 3 + u);
+        }
+    for (int i = 0; i < surface->GetUKnotCount(); ++i)
+        surface->GetUKnotVector()[i] = i;
+    for (int i = 0; i < surface->GetVKnotCount(); ++i)
+        surface->GetVKnotVector()[i] = i;
+    QmtHoxaNode* sheet = MakeNode("sheet", surface);
+    mImporter->CreateNurbsSurfaceGeometry(sheet);
+    mSkin = VQmtSkin::Create(mManager, "");
+    surface->AddDeformer(mSkin);
+    Cluster(handle, {{1, 0.5}, {5, 0.25}, {99, 1.0}}, VQmtCluster::eADDITIVE, "WeightedCluster");
+    const size_t errorsBefore = hoxa::HoxaTestHost::messages(hoxa::HostSession::MessageKind::Error).size();
+
+    mImporter->BuildClusterInformation(sheet, false);
+
+    const std::vector<std::string> errors = hoxa::HoxaTestHost::messages(hoxa::HostSession::MessageKind::Error);
+    EXPECT_EQ(errors.size(), errorsBefore) << ::testing::PrintToString(errors);
+    struct Case
+    {
+        const char* cv;
+        double weight;
+    };
+    for (const Case& c : {Case{"sheet.cv[1][0]", 0.5}, Case{"sheet.cv[2][1]", 0.25}, Case{"sheet.cv[0][0]", 0.0}}) {
+        std::string text;
+        ASSERT_TRUE(Run(std::string("percent -q -v grip1 \"") + c.cv + "\"", &text)) << c.cv;
+        EXPECT_NEAR(std::stod(text.empty() ? "-1" : text), c.weight, 1e-6) << c.cv;
+    }
+}
+
 TEST_F(SkinImportTest, WeightedClustersBecomeClusterDeformersAndAdditiveJointsBindRigidly)
 {
     QmtHoxaNode* handle = MakeNode("grip");
