@@ -4,7 +4,9 @@
 // own). Both are read into a scene. The seeds are the OBJ reader's test
 // fixtures (tests/qmtfilesdk/vqmtio/obj/fixtures).
 
-#include "object/VQmtSdkManager.h"
+#include "FuzzManager.h"
+#include "FuzzPlainSchedule.h"
+#include "FuzzScratch.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/obj/VObjMtlParser.h"
@@ -13,41 +15,23 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
-
-namespace {
-bool WriteWhole(const std::string& path, const uint8_t* data, size_t size)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > (1u << 20))
         return 0;
-    static std::string folder;
-    if (folder.empty()) {
-        char pattern[] = "/tmp/objfuzzXXXXXX";
-        if (mkdtemp(pattern) == nullptr)
-            return 0;
-        folder = pattern;
-    }
+    // The reader takes paths (a library is found beside its OBJ file): both
+    // parts go to the run's scratch folder in memory.
     const uint8_t* split = static_cast<const uint8_t*>(std::memchr(data, 0, size));
     const size_t objSize = split != nullptr ? static_cast<size_t>(split - data) : size;
     const uint8_t* mtl = split != nullptr ? split + 1 : data + size;
     const size_t mtlSize = static_cast<size_t>(data + size - mtl);
-    const std::string objPath = folder + "/input.obj";
-    const std::string mtlPath = folder + "/lib.mtl";
-    if (!WriteWhole(objPath, data, objSize) || !WriteWhole(mtlPath, mtl, mtlSize))
+    const std::string objPath = FuzzScratchFolder() + "input.obj";
+    const std::string mtlPath = FuzzScratchFolder() + "lib.mtl";
+    if (!FuzzScratchWrite(objPath, data, objSize) || !FuzzScratchWrite(mtlPath, mtl, mtlSize))
         return 0;
 
     if (FILE* library = std::fopen(mtlPath.c_str(), "rb")) {
@@ -57,10 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fclose(library);
     }
 
-    VQmtSdkManager* manager = VQmtSdkManager::Create();
+    VQmtSdkManager& manager = FuzzManager::Get();
     {
-        VQmtReaderObj reader(*manager);
-        VQmtScene* scene = VQmtScene::Create(manager, "Fuzz");
+        VQmtReaderObj reader(manager);
+        VQmtScene* scene = VQmtScene::Create(&manager, "Fuzz");
         if (reader.FileOpen(objPath.c_str())) {
             if (VQmtStreamOptions* options = reader.GetReadOptions(false)) {
                 reader.Read(scene, options);
@@ -70,6 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         scene->Destroy();
     }
-    manager->Destroy();
+    FuzzManager::Reset();
     return 0;
 }

@@ -4,6 +4,7 @@
 // included.
 
 #include "FuzzManager.h"
+#include "FuzzPlainSchedule.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/fieldstream/VQmt.h"

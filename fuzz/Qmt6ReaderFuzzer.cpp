@@ -3,6 +3,7 @@
 // and the file is read into a scene.
 
 #include "FuzzManager.h"
+#include "FuzzPlainSchedule.h"
 #include "scene/graph/VQmtScene.h"
 #include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/fieldstream/VQmt.h"

@@ -5,6 +5,10 @@
 #include "vqmtio/obj/VObjTokens.h"
 
 namespace {
+// A file is read in blocks of 1 MiB; the first block is smaller and grows
+// while the file goes on, so that a small file (a material library, most
+// OBJ files) costs no large allocation.
+const size_t kObjFirstBlockSize = size_t(64) << 10;
 const size_t kObjBlockSize = size_t(1) << 20;
 
 // The line without blanks at its right end.
@@ -27,7 +31,17 @@ bool IsComment(std::string_view line)
 
 VObjLineReader::VObjLineReader(FILE* file, size_t maxLine) : mFile(file), mMaxLine(maxLine)
 {
-    mBlock.resize(kObjBlockSize);
+    Grow(kObjFirstBlockSize);
+}
+
+void VObjLineReader::Grow(size_t size)
+{
+    // Not value-initialised: only the bytes read from the file are used.
+    std::unique_ptr<char[]> block(new char[size]);
+    if (mEnd > 0)
+        std::memcpy(block.get(), mBlock.get(), mEnd);
+    mBlock = std::move(block);
+    mBlockSize = size;
 }
 
 bool VObjLineReader::Fill()
@@ -36,16 +50,19 @@ bool VObjLineReader::Fill()
         return false;
     if (mStart > 0) {
         // Keep the unfinished line at the front.
-        std::memmove(mBlock.data(), mBlock.data() + mStart, mEnd - mStart);
+        std::memmove(mBlock.get(), mBlock.get() + mStart, mEnd - mStart);
         mEnd -= mStart;
         mStart = 0;
     }
-    if (mEnd == mBlock.size()) {
-        if (mBlock.size() > mMaxLine)
+    if (mEnd == mBlockSize) {
+        if (mBlockSize > mMaxLine)
             return false;
-        mBlock.resize(mBlock.size() * 2);
+        Grow(mBlockSize * 2);
+    } else if (mFilled && mBlockSize < kObjBlockSize) {
+        Grow(mBlockSize * 2);
     }
-    const size_t got = std::fread(mBlock.data() + mEnd, 1, mBlock.size() - mEnd, mFile);
+    mFilled = true;
+    const size_t got = std::fread(mBlock.get() + mEnd, 1, mBlockSize - mEnd, mFile);
     if (got == 0) {
         mEof = true;
         if (std::ferror(mFile))
@@ -59,13 +76,13 @@ bool VObjLineReader::Fill()
 void VObjLineReader::SkipRestOfLine()
 {
     for (;;) {
-        const char* begin = mBlock.data() + mStart;
+        const char* begin = mBlock.get() + mStart;
         const size_t size = mEnd - mStart;
         const void* lf = std::memchr(begin, '\n', size);
         const void* cr = std::memchr(begin, '\r', size);
         const void* stop = lf == nullptr ? cr : (cr == nullptr || lf < cr ? lf : cr);
         if (stop != nullptr) {
-            mStart = static_cast<size_t>(static_cast<const char*>(stop) - mBlock.data()) + 1;
+            mStart = static_cast<size_t>(static_cast<const char*>(stop) - mBlock.get()) + 1;
             mAfterCR = *static_cast<const char*>(stop) == '\r';
             return;
         }
@@ -95,7 +112,7 @@ bool VObjLineReader::NextPhysical(std::string_view& line)
                 ++mStart;
             mAfterCR = false;
         }
-        const char* begin = mBlock.data() + mStart;
+        const char* begin = mBlock.get() + mStart;
         const size_t size = mEnd - mStart;
         const char* lf = static_cast<const char*>(std::memchr(begin, '\n', size));
         const size_t scan = lf != nullptr ? static_cast<size_t>(lf - begin) : size;
@@ -129,10 +146,12 @@ bool VObjLineReader::NextPhysical(std::string_view& line)
             return false;
         }
         if (!Fill()) {
-            if (Failed() || size == 0)
+            // Fill may have moved the unfinished line to the block's front.
+            const size_t rest = mEnd - mStart;
+            if (Failed() || rest == 0)
                 return false;
             // The last line has no line end.
-            line = std::string_view(begin, size);
+            line = std::string_view(mBlock.get() + mStart, rest);
             mStart = mEnd;
             ++mPhysicalLine;
             return CheckLength(line);

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // Streams the logical lines of a text file (OBJ or MTL) in one pass, in
 // blocks, never holding more of the file than the line being read.
@@ -36,6 +36,8 @@ public:
 private:
     // One physical line without its end; false at the end of the file.
     bool NextPhysical(std::string_view& line);
+    // A larger block holding what the block holds.
+    void Grow(size_t size);
     // Reads more of the file into the block; false when nothing more came.
     bool Fill();
     // True for a line within the limit; a comment past it becomes "#", any
@@ -46,10 +48,14 @@ private:
 
     FILE* mFile;
     size_t mMaxLine;
-    std::vector<char> mBlock;
+    // The block of the file read so far, mBlockSize bytes.
+    std::unique_ptr<char[]> mBlock;
+    size_t mBlockSize = 0;
     size_t mStart = 0;
     size_t mEnd = 0;
     bool mEof = false;
+    // A block was read: the next ones may be larger.
+    bool mFilled = false;
     // A CR ended the last physical line: an LF right after it belongs to it.
     bool mAfterCR = false;
     long mPhysicalLine = 0;

@@ -70,6 +70,26 @@ TEST(VObjLineReaderTest, JoinsContinuationsAndTakesEveryLineEnd)
     EXPECT_EQ(LogicalLines(longLine + "\n"), (std::vector<std::string>{longLine}));
 }
 
+// A last line without a line end: the reader moves it to the front of its
+// block before it finds the file's end, and must give the moved bytes, also
+// when the line is longer than what came before it and when it ends where a
+// block ends.
+TEST(VObjLineReaderTest, ALastLineWithoutALineEndIsReadWhole)
+{
+    EXPECT_EQ(LogicalLines("v 1 2 3\nv 4 5 6 7 8 9 10"), (std::vector<std::string>{"v 1 2 3", "v 4 5 6 7 8 9 10"}));
+    for (size_t total : {size_t(64) << 10, size_t(192) << 10, size_t(1) << 20, size_t(2) << 20}) {
+        SCOPED_TRACE(total);
+        const std::string first = "v 1 2 3";
+        std::string last = "g ";
+        while (last.size() < total - first.size() - 1)
+            last.push_back(static_cast<char>('0' + last.size() % 10));
+        const std::vector<std::string> lines = LogicalLines(first + "\n" + last);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0], first);
+        EXPECT_TRUE(lines[1] == last) << "the last line differs from what the file holds";
+    }
+}
+
 TEST(VObjLineReaderTest, LinesLongerThanTheLimitFailExceptComments)
 {
     const std::string big(5000, 'x');
