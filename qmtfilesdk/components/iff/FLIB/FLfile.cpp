@@ -4,6 +4,7 @@
 #include "flib.h"
 #include "FLstate.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,8 @@ _FLlist flfilelist = {nullptr, nullptr, nullptr};
 
 constexpr long kFLfileUnknownSize = -16;
 constexpr size_t kCopyPiece = 16 * 1024;
+// The write buffer's first size; it grows to the size asked for.
+constexpr long kFirstWriteBufferSize = 64 * 1024;
 
 uint32_t& FileFlags(_FLfile* f)
 {
@@ -314,8 +317,10 @@ void ReleaseHandle(_FLfile* f)
 void ResetWriteBuffer(_FLfile* f, long size)
 {
     std::free(f->writebuf);
-    f->writebuf = size > 0 ? static_cast<char*>(std::malloc(static_cast<size_t>(size))) : nullptr;
-    f->bufcap = f->writebuf ? size : 0;
+    const long first = std::min(size, kFirstWriteBufferSize);
+    f->writebuf = first > 0 ? static_cast<char*>(std::malloc(static_cast<size_t>(first))) : nullptr;
+    f->bufcap = f->writebuf ? first : 0;
+    f->bufmax = f->writebuf ? size : 0;
     f->buffered = 0;
     f->bufpos = 0;
 }
@@ -592,6 +597,16 @@ long FLunget(_FLfile* f, const void* bytes, long count)
 namespace {
 long BufferedWrite(_FLfile* f, const void* bytes, long count)
 {
+    if (f->bufcap > 0 && f->bufpos + count >= f->bufcap && f->bufcap < f->bufmax) {
+        long capacity = f->bufcap;
+        while (capacity <= f->bufpos + count && capacity < f->bufmax)
+            capacity *= 2;
+        capacity = std::min(capacity, f->bufmax);
+        if (char* grown = static_cast<char*>(std::realloc(f->writebuf, static_cast<size_t>(capacity)))) {
+            f->writebuf = grown;
+            f->bufcap = capacity;
+        }
+    }
     if (f->bufcap > 0 && f->bufpos + count < f->bufcap) {
         std::memcpy(f->writebuf + f->bufpos, bytes, static_cast<size_t>(count));
         f->bufpos += count;

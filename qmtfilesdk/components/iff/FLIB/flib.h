@@ -152,6 +152,9 @@ struct _FLfile
     long buffered;
     long bufpos;
     long bufcap;
+    // The size the buffer may grow to: it starts small and doubles while
+    // writes need room, so that a small file never takes the whole size.
+    long bufmax;
 };
 
 using FLscanfunc = int (*)(_FLnode*, void*);

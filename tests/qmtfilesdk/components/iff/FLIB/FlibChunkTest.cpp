@@ -102,6 +102,29 @@ TEST(FlibChunk, FormWithOddChunksAndNestedGroupMatchesGoldenAndReadsBack)
     EXPECT_EQ(0, FLerror());
 }
 
+// A file larger than the write buffer's first size: the buffer grows while
+// the group is written, and the group's length is patched at the close.
+TEST(FlibChunk, LargeGroupsWriteWholeThroughTheGrowingBuffer)
+{
+    ScratchDir dir;
+    const std::string path = dir / "large.iff";
+    _FLfile* f = FLopen(path.c_str(), "w");
+    ASSERT_NE(nullptr, f);
+    ASSERT_EQ(0, FLbgnwgroup(f, Tag("FORM"), Tag("TEST")));
+    std::vector<Item> expected = {{0, Tag("FORM"), Tag("TEST"), ""}};
+    for (int i = 0; i < 700; ++i) {
+        std::string data(3001 + i % 7, static_cast<char>('a' + i % 26));
+        data[0] = static_cast<char>(i);
+        ASSERT_EQ(0, FLputchunk(f, Tag("DATA"), static_cast<int32_t>(data.size()), data.data())) << i;
+        expected.push_back({1, Tag("DATA"), 0, data});
+    }
+    ASSERT_EQ(0, FLclose(f));
+    EXPECT_GT(ScratchDir::ReadFile(path).size(), 2u << 20);
+    std::vector<Item> items;
+    ASSERT_EQ(0, ReadFileItems(path, items));
+    EXPECT_TRUE(items == expected) << items.size() << " items read";
+}
+
 TEST(FlibChunk, GroupsLeftOpenAreFinishedAtCloseButNotByQuickClose)
 {
     ScratchDir dir;
