@@ -238,17 +238,13 @@ VString VQmtReaderQmt7Impl::GetOptionString(const char* name) const
     return mOptions != nullptr ? mOptions->GetStringOption(name) : VString();
 }
 
-void VQmtReaderQmt7Impl::Warn(const char* key, const char* title, const char* text, const VString& detail)
+void VQmtReaderQmt7Impl::Warn(int entryId, const char* title, const char* text, const VString& detail)
 {
+    // One entry per kind of problem, its details listing each case.
     VQmtUserNotification* notification = mManager.GetUserNotification();
     if (notification == nullptr)
         return;
-    // One entry per kind of problem, its details listing each case.
-    int id = 0;
-    for (const char* at = key; *at != '\0'; ++at)
-        id = id * 31 + static_cast<unsigned char>(*at);
-    id = 7000 + (id & 0x3ff);
-    const int entry = notification->AddEntry(id, title, text, AccumulatorEntry::eWarning);
+    const int entry = notification->AddEntry(entryId, title, text, AccumulatorEntry::eWarning);
     notification->AddDetail(entry, detail);
 }
 
@@ -324,19 +320,37 @@ bool VQmtReaderQmt7Impl::Read(VQmtDocument* document, VQmtStreamOptions* options
     std::vector<VString> types;
     const bool touched = ok;
     if (ok) {
-        if (mScene != nullptr)
+        if (mScene != nullptr) {
+            // Clearing takes the scene's producer cameras with the rest; a
+            // scene that had them gets new ones, which the cameras of the
+            // file's producer camera nodes then fill.
+            VQmtGlobalCameraSettings* cameras = mScene->GetGlobalCameraSettings();
+            const bool producers = cameras != nullptr && cameras->GetCameraProducerPerspective() != nullptr;
             mScene->Clear();
+            if (producers)
+                cameras->CreateProducerCameras();
+        }
         ok = ReadDefinitionSection(document, types);
     }
     if (ok) {
         mFileInUse->FieldReadResetPosition();
         ReadObjectSection(document, types, references);
+        ReadConnectionSection(document);
+        // A node's attribute reaches it through the connections: the
+        // cameras of the nodes read are known only now.
         if (mScene != nullptr)
             SetupProducerCamerasAndSwitchers(*mScene);
-        ReadConnectionSection(document);
+        // Every file written ends its main section with "Connections": an
+        // ASCII file that lacks it was cut short between two records, which
+        // its text cannot show otherwise.
+        if (stream == nullptr && mFileInUse->FieldGetInstanceCount("Connections") == 0) {
+            mError.SetLastError(VQmtReader::eFileCorrupted,
+                                "The file ends before its \"Connections\" section: it was cut short.");
+            ok = false;
+        }
         // A block the stream could not read was left out, or a value of it
         // was damaged: the read fails with the reason, keeping what was read.
-        if (TakeStreamDamage(*mFileInUse))
+        if (ok && TakeStreamDamage(*mFileInUse))
             ok = false;
     }
     if (touched) {

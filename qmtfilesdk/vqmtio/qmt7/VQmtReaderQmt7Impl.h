@@ -44,6 +44,12 @@ public:
     {
         eStreamError = 10
     };
+    // Ids of the user notification's entries for the problems met.
+    enum
+    {
+        eDuplicateIdEntry = 7001,
+        eUnknownEndEntry = 7002
+    };
 
     VQmtReaderQmt7Impl(VQmtSdkManager& manager, VQmtImporter* importer, VError& error);
     ~VQmtReaderQmt7Impl();
@@ -122,7 +128,7 @@ private:
     bool GetOptionBool(const char* name, bool fallback) const;
     VString GetOptionString(const char* name) const;
     // One warning entry of the user notification, with a detail line.
-    void Warn(const char* key, const char* title, const char* text, const VString& detail);
+    void Warn(int entryId, const char* title, const char* text, const VString& detail);
     // Hands the cameras of the nodes read to the producer cameras and the
     // last camera switcher read to the scene; the nodes of the other
     // switchers leave the maps, then are destroyed.

@@ -98,7 +98,7 @@ bool VQmtReaderQmt7Impl::ReadConnectionSection(VQmtDocument* document)
         if (unknownEnds > 0) {
             char text[96];
             std::snprintf(text, sizeof(text), "%d connection(s), the first %s", unknownEnds, firstUnknown.Buffer());
-            Warn("unknown end", "Connection to an unknown object",
+            Warn(eUnknownEndEntry, "Connection to an unknown object",
                  "Connections whose end names no object of the file were skipped.", VString(text));
         }
         stream->FieldReadBlockEnd();

@@ -198,7 +198,7 @@ bool VQmtReaderQmt7Impl::ReadObjectSection(VQmtDocument* document, std::vector<V
                 if (HasObjectId(id)) {
                     // The first object of an id stays; a second record
                     // under it would make its connections ambiguous.
-                    Warn("duplicate id", "Duplicate object id",
+                    Warn(eDuplicateIdEntry, "Duplicate object id",
                          "Objects whose id was taken by an earlier object were skipped.",
                          type + " " + fullName + " (" + Qmt7IdText(id) + ")");
                 } else if (stream->FieldReadBlockBegin()) {
