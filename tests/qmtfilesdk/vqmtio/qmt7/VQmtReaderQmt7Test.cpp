@@ -6,6 +6,7 @@
 #include "object/VQmtDocument.h"
 #include "object/VQmtDocumentInfo.h"
 #include "scene/attributes/VQmtCamera.h"
+#include "scene/attributes/VQmtCameraSwitcher.h"
 #include "scene/attributes/VQmtExposureControl.h"
 #include "scene/attributes/VQmtGenericNode.h"
 #include "scene/attributes/VQmtNull.h"
@@ -417,6 +418,84 @@ TEST_F(ReaderQmt7Test, GenericObjectsReadBackInScenesAndOtherDocuments)
     ASSERT_NE(read->GetDocumentInfo(), nullptr);
     read->Destroy();
     document->Destroy();
+}
+
+TEST_F(ReaderQmt7Test, OnlyTheLastCameraSwitcherStaysAndTheOtherNodesGoFromEveryMap)
+{
+    for (const char* name : {"Switch A", "Switch B"}) {
+        VQmtNode* node = AddNode(name);
+        node->SetNodeAttribute(VQmtCameraSwitcher::Create(scene, name));
+        // A connection to the node: read after the node is gone, it must
+        // find nothing rather than a destroyed object.
+        scene->GetRootNode()->FindProperty("Lcl Translation").ConnectSrcObject(node);
+    }
+    const std::string path = Path("switchers.qmt");
+    ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt7::eBINARY));
+    VQmtScene* target = NewScene();
+    ASSERT_TRUE(ReadFile(path, target)) << lastError;
+    VQmtCameraSwitcher* kept = target->GetGlobalCameraSettings()->GetCameraSwitcher();
+    ASSERT_NE(kept, nullptr);
+    // Nodes in name order: the switcher of "Switch B" stays, "Switch A"
+    // is gone with its node.
+    EXPECT_EQ(FindNode(*target, "Switch A"), nullptr);
+    ASSERT_NE(kept->GetNode(), nullptr);
+    EXPECT_STREQ(kept->GetNode()->GetName(), "Switch B");
+}
+
+TEST_F(ReaderQmt7Test, WritingIntoAGivenStreamLeavesItOpenForTheCaller)
+{
+    VQmtNode* node = AddNode("Alone");
+    qmt6test::AddUserProperties(node, 3);
+    const std::string path = Path("given.qmt");
+    {
+        VQmt stream;
+        stream.Qmt7Support(true);
+        ASSERT_TRUE(stream.ProjectCreateEmpty(path.c_str(), 7000, true, false));
+        VQmtWriterQmt7 writer(*manager, nullptr);
+        VQmtStreamOptions* options = writer.GetWriteOptions();
+        EXPECT_TRUE(writer.Write(scene, options, &stream)) << writer.GetLastErrorString();
+        // The writer has no file of its own and left the section open.
+        EXPECT_FALSE(writer.IsFileOpen());
+        EXPECT_EQ(stream.ProjectGetCurrentSection(), 0);
+        stream.ProjectCloseSection();
+        EXPECT_TRUE(stream.ProjectClose());
+        options->Destroy();
+    }
+    VQmtScene* target = NewScene();
+    ASSERT_TRUE(ReadFile(path, target)) << lastError;
+    EXPECT_EQ(qmttest::CompareScenes(*scene, *target), "");
+}
+
+// The files under seeds/ were written by the version-7 writer (the
+// disabled test below writes them again); the fuzz target starts from them.
+TEST_F(ReaderQmt7Test, SeedFilesReadBack)
+{
+    const char* const seeds[] = {"hierarchy_binary.qmt", "hierarchy_ascii.qmt", "hierarchy_encrypted.qmt",
+                                 "protected_binary.qmt", "generic_ascii.qmt"};
+    for (const char* name : seeds) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(QMT_TEST_DATA_DIR) + "/seeds/" + name;
+        VQmtScene* target = NewScene();
+        EXPECT_TRUE(ReadFile(path, target, "secret")) << lastError;
+        EXPECT_GT(target->GetNodeCount(), 1);
+    }
+}
+
+TEST_F(ReaderQmt7Test, DISABLED_WriteSeedFiles)
+{
+    BuildScene();
+    const std::string seeds = std::string(QMT_TEST_DATA_DIR) + "/seeds/";
+    setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+    ASSERT_TRUE(WriteFile(scene, seeds + "hierarchy_binary.qmt", VQmtWriterQmt7::eBINARY));
+    ASSERT_TRUE(WriteFile(scene, seeds + "hierarchy_ascii.qmt", VQmtWriterQmt7::eASCII));
+    ASSERT_TRUE(WriteFile(scene, seeds + "hierarchy_encrypted.qmt", VQmtWriterQmt7::eENCRYPTED));
+    ASSERT_TRUE(WriteFile(scene, seeds + "protected_binary.qmt", VQmtWriterQmt7::eBINARY, "secret"));
+    VQmtExposureControl* control = VQmtExposureControl::Create(scene, "Exposure");
+    control->SetObjectFlags(control->GetObjectFlags() | 0x100);
+    VQmtNode* top = AddNode("Producer Top");
+    top->SetNodeAttribute(VQmtCamera::Create(scene, "Producer Top"));
+    ASSERT_TRUE(WriteFile(scene, seeds + "generic_ascii.qmt", VQmtWriterQmt7::eASCII));
+    unsetenv("SOURCE_DATE_EPOCH");
 }
 
 } // namespace
