@@ -466,6 +466,90 @@ TEST_F(ReaderQmt7Test, WritingIntoAGivenStreamLeavesItOpenForTheCaller)
     EXPECT_EQ(qmttest::CompareScenes(*scene, *target), "");
 }
 
+TEST_F(ReaderQmt7Test, PropertyRecordsMakeWhatTheObjectLacks)
+{
+    const std::string path = HandWritten("records.qmt", [](VQmt& file) {
+        Definitions(file, {"Model"});
+        file.FieldWriteBegin("Objects");
+        file.FieldWriteBlockBegin();
+        file.FieldWriteBegin("Model");
+        file.FieldWriteLL(5);
+        file.FieldWriteC("Model::Holder");
+        file.FieldWriteC("Null");
+        file.FieldWriteBlockBegin();
+        file.FieldWriteBegin("Properties70");
+        file.FieldWriteBlockBegin();
+        const auto record = [&file](const char* name, const char* type, const char* dataType, const char* flags) {
+            file.FieldWriteBegin("P");
+            file.FieldWriteC(name);
+            file.FieldWriteC(type);
+            file.FieldWriteC(dataType);
+            file.FieldWriteC(flags);
+        };
+        record("Group", "Compound", "", "U");
+        file.FieldWriteEnd();
+        record("Group|Member", "int", "Integer", "U");
+        file.FieldWriteI(3);
+        file.FieldWriteEnd();
+        record("Nowhere|Child", "int", "Integer", "U");
+        file.FieldWriteI(4);
+        file.FieldWriteEnd();
+        record("Choice", "enum", "", "U");
+        file.FieldWriteI(1);
+        file.FieldWriteC("Low~High");
+        file.FieldWriteEnd();
+        record("Unknown", "no such type", "nor this", "U");
+        file.FieldWriteI(9);
+        file.FieldWriteEnd();
+        file.FieldWriteBlockEnd();
+        file.FieldWriteEnd();
+        file.FieldWriteBlockEnd();
+        file.FieldWriteEnd();
+        file.FieldWriteBlockEnd();
+        file.FieldWriteEnd();
+        ChildrenOfRoot(file, {5});
+    });
+    VQmtScene* target = NewScene();
+    ASSERT_TRUE(ReadFile(path, target)) << lastError;
+    VQmtNode* holder = FindNode(*target, "Holder");
+    ASSERT_NE(holder, nullptr);
+    VQmtProperty member(
+        holder->GetRootProperty().GetPropertyHandle().Find("Group|Member", VQmtProperty::sHierarchicalSeparator, true));
+    ASSERT_TRUE(member.IsValid());
+    int value = 0;
+    member.Get(&value, eQmtInteger);
+    EXPECT_EQ(value, 3);
+    EXPECT_TRUE(member.GetFlag(QmtPropertyFlags::eUser));
+    EXPECT_FALSE(holder->FindProperty("Nowhere").IsValid());
+    EXPECT_FALSE(holder->FindProperty("Child").IsValid());
+    EXPECT_FALSE(holder->FindProperty("Unknown").IsValid());
+    VQmtProperty choice = holder->FindProperty("Choice");
+    ASSERT_TRUE(choice.IsValid());
+    ASSERT_EQ(choice.GetEnumCount(), 2);
+    EXPECT_STREQ(choice.GetEnumValue(0), "Low");
+    EXPECT_STREQ(choice.GetEnumValue(1), "High");
+    choice.Get(&value, eQmtEnum);
+    EXPECT_EQ(value, 1);
+}
+
+TEST_F(ReaderQmt7Test, AGivenStreamIsReadWithoutThePassword)
+{
+    BuildScene();
+    const std::string path = Path("given_protected.qmt");
+    ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt7::eBINARY, "secret"));
+    VQmt stream;
+    stream.Qmt7Support(true);
+    ASSERT_TRUE(stream.ProjectOpen(path.c_str(), false, false));
+    VQmtReaderQmt7 reader(*manager, nullptr);
+    VQmtStreamOptions* options = reader.GetReadOptions(&stream, true);
+    ASSERT_NE(options, nullptr);
+    VQmtScene* target = NewScene();
+    EXPECT_TRUE(reader.Read(target, options, &stream)) << reader.GetLastErrorString();
+    EXPECT_EQ(qmttest::CompareScenes(*scene, *target), "");
+    options->Destroy();
+    stream.ProjectClose();
+}
+
 // The files under seeds/ were written by the version-7 writer (the
 // disabled test below writes them again); the fuzz target starts from them.
 TEST_F(ReaderQmt7Test, SeedFilesReadBack)

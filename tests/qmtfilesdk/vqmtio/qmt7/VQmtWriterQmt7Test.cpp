@@ -2,6 +2,8 @@
 #include "../qmt6/UserPropertyCases.h"
 
 #include "object/datatypes/QmtDataTypes.h"
+#include "object/VQmtDocument.h"
+#include "scene/attributes/VQmtExposureControl.h"
 #include "scene/attributes/VQmtNull.h"
 #include "scene/graph/VQmtGlobalSettings.h"
 #include "vqmtio/VQmtExporter.h"
@@ -228,6 +230,102 @@ TEST_F(WriterQmt7Test, DefaultPropertiesStayOutAndComeBackFromTheTemplates)
     ASSERT_TRUE(ReadFile(path, target));
     EXPECT_EQ(qmttest::CompareScenes(*scene, *target), "");
     (void)plain;
+}
+
+TEST_F(WriterQmt7Test, PropertyRecordsNameTheirTypesAndFlags)
+{
+    VQmtNode* node = AddNode("Typed");
+    qmt6test::AddUserProperties(node, 1);
+    const double translation[3] = {1.0, 2.0, 3.0};
+    node->FindProperty("Lcl Translation").Set(translation, eQmtDouble3);
+    const std::string path = Path("records.qmt");
+    ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt7::eBINARY));
+    VQmt file;
+    file.Qmt7Support(true);
+    ASSERT_TRUE(file.ProjectOpen(path.c_str(), false, true));
+    ASSERT_TRUE(file.FieldReadBegin("Objects"));
+    ASSERT_TRUE(file.FieldReadBlockBegin());
+    ASSERT_TRUE(file.FieldReadBegin("Model"));
+    ASSERT_TRUE(file.FieldReadBlockBegin());
+    ASSERT_TRUE(file.FieldReadBegin("Properties70"));
+    ASSERT_TRUE(file.FieldReadBlockBegin());
+    // name: type name, data type name, flags, number of values after them.
+    std::map<std::string, std::vector<std::string>> records;
+    std::map<std::string, int> valueCounts;
+    while (file.FieldReadBegin("P")) {
+        const std::string name = file.FieldReadC();
+        const std::string type = file.FieldReadC();
+        const std::string dataType = file.FieldReadC();
+        const std::string flags = file.FieldReadC();
+        records[name] = {type, dataType, flags};
+        valueCounts[name] = file.FieldReadGetCount() - 4;
+        file.FieldReadEnd();
+    }
+    file.ProjectClose();
+    const struct
+    {
+        const char* mName;
+        const char* mType;
+        const char* mDataType;
+        const char* mFlags;
+        int mValues;
+    } expected[] = {
+        {"Lcl Translation", "Lcl Translation", "", "A+", 3},
+        {"Label", "VString", "", "U", 1},
+        {"Steps", "Integer", "", "AU", 3},
+        {"Weight", "Number", "", "AU", 3},
+        {"Mode", "enum", "", "U", 2},
+        {"Payload", "Blob", "", "U", 1},
+        {"Reach", "Distance", "", "U", 2},
+        {"Frame", "matrix4x4", "Matrix", "U", 16},
+    };
+    for (const auto& entry : expected) {
+        SCOPED_TRACE(entry.mName);
+        ASSERT_EQ(records.count(entry.mName), 1u);
+        EXPECT_EQ(records[entry.mName], (std::vector<std::string>{entry.mType, entry.mDataType, entry.mFlags}));
+        EXPECT_EQ(valueCounts[entry.mName], entry.mValues);
+    }
+    // Writing leaves the scene's properties as they were: no limits are
+    // added to a user number that had none.
+    EXPECT_FALSE(node->FindProperty("Weight").HasMinLimit());
+}
+
+TEST_F(WriterQmt7Test, DefinitionsCountNestedDocumentsIntoTheTopTypes)
+{
+    AddNode("Top");
+    VQmtDocument* child = VQmtDocument::Create(scene, "Child");
+    VQmtExposureControl::Create(child, "Inner");
+    VQmtExposureControl::Create(scene, "Outer");
+    VQmtExposureControl* hidden = VQmtExposureControl::Create(scene, "Hidden");
+    hidden->SetObjectFlags(VQmtObject::eHidden, true);
+    const std::string path = Path("nested.qmt");
+    ASSERT_TRUE(WriteFile(scene, path, VQmtWriterQmt7::eBINARY));
+    VQmt file;
+    file.Qmt7Support(true);
+    ASSERT_TRUE(file.ProjectOpen(path.c_str(), false, true));
+    ASSERT_TRUE(file.FieldReadBegin("Definitions"));
+    ASSERT_TRUE(file.FieldReadBlockBegin());
+    const int total = file.FieldReadI("Count", -1);
+    std::map<std::string, std::pair<int, int>> types;
+    while (file.FieldReadBegin("ObjectType")) {
+        const std::string type = file.FieldReadC();
+        ASSERT_TRUE(file.FieldReadBlockBegin());
+        types[type] = {file.FieldReadI("Count", -1), file.FieldGetInstanceCount("PropertyTemplate")};
+        file.FieldReadBlockEnd();
+        file.FieldReadEnd();
+    }
+    file.ProjectClose();
+    EXPECT_EQ(types["ExposureControl"].first, 2);
+    EXPECT_EQ(types["Model"].first, 1);
+    EXPECT_EQ(types["Model"].second, 1);
+    EXPECT_EQ(types.count("Document"), 0u);
+    // The global settings carry every property: no template.
+    ASSERT_EQ(types.count("GlobalSettings"), 1u);
+    EXPECT_EQ(types["GlobalSettings"].second, 0);
+    int sum = 0;
+    for (const auto& entry : types)
+        sum += entry.second.first;
+    EXPECT_EQ(total, sum);
 }
 
 TEST_F(WriterQmt7Test, ObjectIdsCountFromTheRootNodeInWriteOrder)
