@@ -14,6 +14,7 @@
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtNodeAttribute.h"
 #include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/ObjectRecordFrame.h"
 #include "vqmtio/qmt6/PropertyBlockReader.h"
 
 #include <algorithm>
@@ -60,16 +61,8 @@ bool VQmtReaderQmt6::ReadProperties(VQmtObject* object, VQmt* stream, bool readA
 
 bool VQmtReaderQmt6::ReadFlags(VQmtObject* object, VQmt* stream)
 {
-    if (object == nullptr || stream == nullptr)
-        return true;
-    if (stream->FieldReadBegin("ObjectFlags")) {
-        // The file holds the stored flags only; the object keeps its own
-        // run-time ones (content loaded and above) whatever the file says.
-        const unsigned int flags = static_cast<unsigned int>(stream->FieldReadI()) & VQmtObject::ePersistentMask;
-        object->SetObjectFlags(flags |
-                               (object->GetObjectFlags() & ~static_cast<unsigned int>(VQmtObject::ePersistentMask)));
-        stream->FieldReadEnd();
-    }
+    if (object != nullptr && stream != nullptr)
+        ObjectRecordFrame::ReadFlags(stream, *object);
     return true;
 }
 
@@ -85,45 +78,14 @@ bool VQmtReaderQmt6::ReadPropertiesAndFlags(VQmtObject* object, VQmt* stream, bo
 bool VQmtReaderQmt6::ReadDefinitionSection(VQmtDocument*, std::vector<ObjectTypeInfo>& types)
 {
     VQmt* stream = Stream();
-    if (!stream->FieldReadBegin("Definitions"))
-        return true;
-    if (stream->FieldReadBlockBegin()) {
-        stream->FieldReadI("Version", 0);
-        std::unordered_set<std::string> known;
-        for (const ObjectTypeInfo& type : types)
-            known.insert(type.mTypeName.Buffer());
-        while (stream->FieldReadBegin("ObjectType")) {
-            const VString typeName(stream->FieldReadC());
-            if (!known.insert(typeName.Buffer()).second) {
-                stream->FieldReadEnd();
-                continue;
-            }
-            types.push_back(ObjectTypeInfo{typeName, VString(), VString()});
-            if (stream->FieldReadBlockBegin()) {
-                while (stream->FieldReadBegin("PropertyTemplate")) {
-                    const VString className(stream->FieldReadC());
-                    if (stream->FieldReadBlockBegin()) {
-                        const kQmtClassId classId = mManager.FindClass(className);
-                        if (classId.IsValid()) {
-                            VQmtObject* templateObject =
-                                dynamic_cast<VQmtObject*>(mManager.CreateClass(classId, className + "_TemplateObject"));
-                            if (templateObject != nullptr) {
-                                if (ReadProperties(templateObject, stream, true))
-                                    mTemplates.AddClassId(classId, templateObject);
-                                else
-                                    templateObject->Destroy(false, false);
-                            }
-                        }
-                        stream->FieldReadBlockEnd();
-                    }
-                    stream->FieldReadEnd();
-                }
-                stream->FieldReadBlockEnd();
-            }
-            stream->FieldReadEnd();
-        }
-        stream->FieldReadBlockEnd();
-    }
-    stream->FieldReadEnd();
+    std::vector<VString> names;
+    for (const ObjectTypeInfo& type : types)
+        names.push_back(type.mTypeName);
+    const size_t known = names.size();
+    ObjectRecordFrame::ReadDefinitions(stream, mManager, mTemplates, names, [this, stream](VQmtObject& object) {
+        return ReadProperties(&object, stream, true);
+    });
+    for (size_t i = known; i < names.size(); ++i)
+        types.push_back(ObjectTypeInfo{names[i], VString(), VString()});
     return true;
 }

@@ -15,6 +15,7 @@
 #include "scene/graph/VQmtNode.h"
 #include "scene/graph/VQmtNodeAttribute.h"
 #include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/ObjectRecordFrame.h"
 #include "vqmtio/qmt6/PropertyRecordWriter.h"
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
 
@@ -117,14 +118,8 @@ void VQmtWriterQmt6::WriteProperty(VQmtProperty& property, bool nodeAttribute)
 
 bool VQmtWriterQmt6::WriteVQmtObjectFlags(VQmtObject* object)
 {
-    if (object == nullptr)
-        return true;
-    const unsigned int flags = object->GetObjectFlags() & VQmtObject::ePersistentMask;
-    const VQmtObject* referenced = object->GetReferenceTo();
-    const unsigned int referencedFlags =
-        referenced != nullptr ? referenced->GetObjectFlags() & VQmtObject::ePersistentMask : 0u;
-    if (flags != 0 || referencedFlags != 0)
-        File()->FieldWriteI("ObjectFlags", static_cast<int>(flags));
+    if (object != nullptr)
+        ObjectRecordFrame::WriteFlags(File(), *object);
     return true;
 }
 

@@ -25,6 +25,7 @@
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
 #include "vqmtio/VQmtXRefManager.h"
 #include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/ObjectRecordFrame.h"
 #include "vqmtio/qmt6/VTypeReadReferences.h"
 
 #include <vector>
@@ -111,22 +112,7 @@ bool VQmtReaderQmt7Impl::FileOpen(VFile* file)
         if (mStatistics == nullptr)
             mStatistics = new VQmtStatisticsQmt;
         if (mFile->ProjectOpenMainSection()) {
-            if (mFile->FieldReadBegin("Definitions")) {
-                if (mFile->FieldReadBlockBegin()) {
-                    while (mFile->FieldReadBegin("ObjectType")) {
-                        VString name(mFile->FieldReadC());
-                        int count = 0;
-                        if (mFile->FieldReadBlockBegin()) {
-                            count = mFile->FieldReadI("Count", 0);
-                            mFile->FieldReadBlockEnd();
-                        }
-                        static_cast<VQmtStatisticsQmt*>(mStatistics)->AddItem(name, count);
-                        mFile->FieldReadEnd();
-                    }
-                    mFile->FieldReadBlockEnd();
-                }
-                mFile->FieldReadEnd();
-            }
+            ObjectRecordFrame::ReadDefinitionCounts(mFile, *mStatistics);
             mFile->FieldReadResetPosition();
             mFile->ProjectCloseSection();
         }

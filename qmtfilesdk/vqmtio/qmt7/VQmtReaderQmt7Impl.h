@@ -90,11 +90,6 @@ public:
     bool ReadProperties(VQmtObject* object);
     bool ReadFlags(VQmtObject* object);
     bool ReadPropertiesAndFlags(VQmtObject* object);
-    // The class of a record of an unknown kind: the class registered for
-    // the file type and sub-type, the class named by the sub-type or by the
-    // record name, else a new class named by both, derived from parent.
-    static kQmtClassId CheckRuntimeClass(const VString& recordName, const VString& subType, VQmtSdkManager& manager,
-                                         const kQmtClassId& parent, kQmtPlugCreateFunction create);
 
     // ---- Objects section -----------------------------------------------------------------
     bool ReadObjectSection(VQmtDocument* document, std::vector<VString>& types, VTypeReadReferences& references);

@@ -23,6 +23,7 @@
 #include "scene/shading/VQmtImplementation.h"
 #include "vqmtio/fieldstream/VQmt.h"
 #include "vqmtio/qmt6/CreateOrCloneReference.h"
+#include "vqmtio/qmt6/ObjectRecordFrame.h"
 #include "vqmtio/qmt6/VTypeReadReferences.h"
 
 #include <cstdio>
@@ -256,7 +257,7 @@ VQmtObject* VQmtReaderQmt7Impl::ReadObject(VQmtDocument* document, const VString
         if (known == nullptr) {
             classId = mManager.FindQmtFileClass(recordName, subType);
             if (!classId.IsValid() || !classId.Is(VQmtNodeAttribute::ClassId))
-                classId = CheckRuntimeClass(recordName, subType, mManager, VQmtNodeAttribute::ClassId,
+                classId = ObjectRecordFrame::CheckRuntimeClass(recordName, subType, mManager, VQmtNodeAttribute::ClassId,
                                             VQmtNodeAttribute::SdkManagerCreate);
         }
         VQmtObject* attribute = CreateOrCloneReference(mManager, name, referenced, classId, mTemplates);
@@ -316,7 +317,7 @@ VQmtObject* VQmtReaderQmt7Impl::ReadObject(VQmtDocument* document, const VString
     }
     // Any other kind: an object of the class registered for it, or of a
     // class registered now under the kind and sub-type.
-    const kQmtClassId classId = CheckRuntimeClass(recordName, subType, mManager, VQmtTakeNodeContainer::ClassId,
+    const kQmtClassId classId = ObjectRecordFrame::CheckRuntimeClass(recordName, subType, mManager, VQmtTakeNodeContainer::ClassId,
                                                   VQmtTakeNodeContainer::SdkManagerCreate);
     VQmtObject* object = CreateOrCloneReference(mManager, name, referenced, classId, mTemplates);
     if (object == nullptr)

@@ -5,6 +5,7 @@
 #include "object/VQmtDocument.h"
 #include "object/properties/VQmtPropertyHandle.h"
 #include "scene/graph/VQmtScene.h"
+#include "vqmtio/qmt6/ObjectRecordFrame.h"
 #include "vqmtio/qmt6/PropertyRecordWriter.h"
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
 
@@ -96,14 +97,8 @@ void VQmtWriterQmt7Impl::WriteProperty(VQmtProperty& property)
 
 bool VQmtWriterQmt7Impl::WriteVQmtObjectFlags(VQmtObject* object)
 {
-    if (object == nullptr)
-        return true;
-    const unsigned int flags = object->GetObjectFlags() & VQmtObject::ePersistentMask;
-    const VQmtObject* referenced = object->GetReferenceTo();
-    const unsigned int referencedFlags =
-        referenced != nullptr ? referenced->GetObjectFlags() & VQmtObject::ePersistentMask : 0u;
-    if (flags != 0 || referencedFlags != 0)
-        File()->FieldWriteI("ObjectFlags", static_cast<int>(flags));
+    if (object != nullptr)
+        ObjectRecordFrame::WriteFlags(File(), *object);
     return true;
 }
 

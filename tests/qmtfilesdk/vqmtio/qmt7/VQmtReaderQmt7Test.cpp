@@ -550,36 +550,34 @@ TEST_F(ReaderQmt7Test, AGivenStreamIsReadWithoutThePassword)
     stream.ProjectClose();
 }
 
-// The files under seeds/ were written by the version-7 writer (the
-// disabled test below writes them again); the fuzz target starts from them.
+// The files under seeds/ were written by the version-7 writer; the fuzz
+// target starts from them. With QMT_WRITE_SEEDS set in the environment,
+// the test writes them again first.
 TEST_F(ReaderQmt7Test, SeedFilesReadBack)
 {
-    const char* const seeds[] = {"hierarchy_binary.qmt", "hierarchy_ascii.qmt", "hierarchy_encrypted.qmt",
+    const std::string seeds = std::string(QMT_TEST_DATA_DIR) + "/seeds/";
+    if (getenv("QMT_WRITE_SEEDS") != nullptr) {
+        BuildScene();
+        setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+        ASSERT_TRUE(WriteFile(scene, seeds + "hierarchy_binary.qmt", VQmtWriterQmt7::eBINARY));
+        ASSERT_TRUE(WriteFile(scene, seeds + "hierarchy_ascii.qmt", VQmtWriterQmt7::eASCII));
+        ASSERT_TRUE(WriteFile(scene, seeds + "hierarchy_encrypted.qmt", VQmtWriterQmt7::eENCRYPTED));
+        ASSERT_TRUE(WriteFile(scene, seeds + "protected_binary.qmt", VQmtWriterQmt7::eBINARY, "secret"));
+        VQmtExposureControl* control = VQmtExposureControl::Create(scene, "Exposure");
+        control->SetObjectFlags(control->GetObjectFlags() | 0x100);
+        VQmtNode* top = AddNode("Producer Top");
+        top->SetNodeAttribute(VQmtCamera::Create(scene, "Producer Top"));
+        ASSERT_TRUE(WriteFile(scene, seeds + "generic_ascii.qmt", VQmtWriterQmt7::eASCII));
+        unsetenv("SOURCE_DATE_EPOCH");
+    }
+    const char* const names[] = {"hierarchy_binary.qmt", "hierarchy_ascii.qmt", "hierarchy_encrypted.qmt",
                                  "protected_binary.qmt", "generic_ascii.qmt"};
-    for (const char* name : seeds) {
+    for (const char* name : names) {
         SCOPED_TRACE(name);
-        const std::string path = std::string(QMT_TEST_DATA_DIR) + "/seeds/" + name;
         VQmtScene* target = NewScene();
-        EXPECT_TRUE(ReadFile(path, target, "secret")) << lastError;
+        EXPECT_TRUE(ReadFile(seeds + name, target, "secret")) << lastError;
         EXPECT_GT(target->GetNodeCount(), 1);
     }
-}
-
-TEST_F(ReaderQmt7Test, DISABLED_WriteSeedFiles)
-{
-    BuildScene();
-    const std::string seeds = std::string(QMT_TEST_DATA_DIR) + "/seeds/";
-    setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
-    ASSERT_TRUE(WriteFile(scene, seeds + "hierarchy_binary.qmt", VQmtWriterQmt7::eBINARY));
-    ASSERT_TRUE(WriteFile(scene, seeds + "hierarchy_ascii.qmt", VQmtWriterQmt7::eASCII));
-    ASSERT_TRUE(WriteFile(scene, seeds + "hierarchy_encrypted.qmt", VQmtWriterQmt7::eENCRYPTED));
-    ASSERT_TRUE(WriteFile(scene, seeds + "protected_binary.qmt", VQmtWriterQmt7::eBINARY, "secret"));
-    VQmtExposureControl* control = VQmtExposureControl::Create(scene, "Exposure");
-    control->SetObjectFlags(control->GetObjectFlags() | 0x100);
-    VQmtNode* top = AddNode("Producer Top");
-    top->SetNodeAttribute(VQmtCamera::Create(scene, "Producer Top"));
-    ASSERT_TRUE(WriteFile(scene, seeds + "generic_ascii.qmt", VQmtWriterQmt7::eASCII));
-    unsetenv("SOURCE_DATE_EPOCH");
 }
 
 } // namespace
