@@ -324,8 +324,11 @@ bool VQmtReaderQmt7Impl::Read(VQmtDocument* document, VQmtStreamOptions* options
         ReadConnectionSection(document);
         // A node's attribute reaches it through the connections: the
         // cameras of the nodes read are known only now.
-        if (mScene != nullptr)
+        if (mScene != nullptr) {
             SetupProducerCamerasAndSwitchers(*mScene);
+            mScene->BuildTextureLayersDirectArray();
+            mScene->FixInheritType(mScene->GetRootNode());
+        }
         // Every file written ends its main section with "Connections": an
         // ASCII file that lacks it was cut short between two records, which
         // its text cannot show otherwise.

@@ -115,8 +115,8 @@ public:
 
     VQmt* Stream() const { return mFileInUse; }
     VQmtSdkManager& GetManager() const { return mManager; }
-    // The nodes read, by name (the first of a name stays).
-    const std::map<std::string, VQmtNode*>& GetNodeSet() const { return mNodeSet; }
+    // The nodes read, in name order (every node, also of a name read before).
+    const std::multimap<std::string, VQmtNode*>& GetNodeSet() const { return mNodeSet; }
 
 private:
     void SetStreamError(VQmt& stream, int fallback);
@@ -139,7 +139,7 @@ private:
     VQmtImporter* mImporter;
     VError& mError;
     VQmtStreamOptionsQmtReader* mOptions;
-    std::map<std::string, VQmtNode*> mNodeSet;
+    std::multimap<std::string, VQmtNode*> mNodeSet;
     std::map<long long, VQmtObject*> mIdMap;
     std::unordered_map<const VQmtObject*, long long> mObjectIds;
     bool mHasRenderResolution;
