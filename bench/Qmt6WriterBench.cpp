@@ -12,8 +12,9 @@
 // that its figure is that of the geometry records and the field stream.
 // The 10,000-node scene is also written and read with the version-7 writer
 // and reader in the same run, beside the version-6 figures and the raw
-// baselines; as the version-7 files hold no geometry records yet, a third
-// run compares both versions on the nodes alone.
+// baselines (the version-7 reader beside a fread of its own file); as the
+// version-7 files hold no geometry records yet, a third run compares both
+// versions on the nodes alone.
 // An argument "binary" or "ascii" runs that mode alone.
 
 #include "BenchClock.h"
@@ -249,20 +250,24 @@ const Mode kModes[] = {{"binary", VQmtWriterQmt6::eBINARY, VQmtWriterQmt7::eBINA
                        {"ascii", VQmtWriterQmt6::eASCII, VQmtWriterQmt7::eASCII}};
 
 // The version-7 writer and reader on the scene in one mode, best of the
-// runs, beside the same baselines.
+// runs: the writer beside the same raw fwrite as version 6, the reader
+// beside a plain fread of the version-7 file.
 void RunVersion7(VQmtSdkManager* manager, VQmtScene* scene, const Mode& mode, const std::string& folder,
-                 const std::string& raw, double baseline, double rawReading, int repeats)
+                 const std::string& raw, double baseline, int repeats)
 {
     const std::string path = folder + "/scene7_" + mode.mName + ".qmt";
     double writing = 0.0;
     double reading = 0.0;
+    double rawReading = 0.0;
     for (int run = 0; run < repeats; ++run) {
         const double written = WriterWrite<VQmtWriterQmt7>(manager, scene, path, mode.mModeV7);
         writing = run == 0 ? written : std::min(writing, written);
     }
     for (int run = 0; run < repeats; ++run) {
         const double read = ReaderRead<VQmtReaderQmt7>(manager, path);
+        const double rawRead = RawRead(path);
         reading = run == 0 ? read : std::min(reading, read);
+        rawReading = run == 0 ? rawRead : std::min(rawReading, rawRead);
     }
     std::printf("%-8s v7 writer %6.1f ms (%ld bytes)   raw fwrite %8.1f ms (%ld bytes)   speed ratio %5.2f\n",
                 mode.mName, writing, FileSize(path), baseline, FileSize(raw), writing > 0 ? baseline / writing : 0.0);
@@ -311,7 +316,7 @@ void RunModes(VQmtSdkManager* manager, VQmtScene* scene, VQmtMesh* mesh, const s
                     mode.mName, reading, rawReading, reading > 0 ? rawReading / reading : 0.0);
         std::remove(path.c_str());
         if (withVersion7)
-            RunVersion7(manager, scene, mode, folder, raw, baseline, rawReading, repeats);
+            RunVersion7(manager, scene, mode, folder, raw, baseline, repeats);
     }
     std::remove(raw.c_str());
 }
