@@ -10,6 +10,11 @@
 // with the version-6 reader, beside a plain fread of the whole file.
 // A second scene holds one node and a mesh of a million points alone, so
 // that its figure is that of the geometry records and the field stream.
+// The 10,000-node scene is also written and read with the version-7 writer
+// and reader in the same run, beside the version-6 figures and the raw
+// baselines (the version-7 reader beside a fread of its own file); as the
+// version-7 files hold no geometry records yet, a third run compares both
+// versions on the nodes alone.
 // An argument "binary" or "ascii" runs that mode alone.
 
 #include "BenchClock.h"
@@ -34,6 +39,8 @@
 #include "vqmtio/VQmtStreamOptions.h"
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 #include "vqmtio/qmt6/VQmtWriterQmt6.h"
+#include "vqmtio/qmt7/VQmtReaderQmt7.h"
+#include "vqmtio/qmt7/VQmtWriterQmt7.h"
 
 namespace {
 
@@ -133,9 +140,12 @@ void AddLayers(VQmtScene* scene, VQmtNode* node, VQmtMesh* mesh, std::vector<dou
 // one fwrite.
 void WriteArrays(FILE* file, VQmtMesh* mesh, const std::vector<double>& nodeValues, const std::vector<int>& indices)
 {
-    std::fwrite(mesh->GetControlPoints(), sizeof(VQmtVector4), static_cast<size_t>(mesh->GetControlPointsCount()),
-                file);
-    std::fwrite(mesh->GetPolygonVertices(), sizeof(int), static_cast<size_t>(mesh->GetPolygonVertexCount()), file);
+    if (mesh != nullptr) {
+        std::fwrite(mesh->GetControlPoints(), sizeof(VQmtVector4),
+                    static_cast<size_t>(mesh->GetControlPointsCount()), file);
+        std::fwrite(mesh->GetPolygonVertices(), sizeof(int), static_cast<size_t>(mesh->GetPolygonVertexCount()),
+                    file);
+    }
     std::fwrite(nodeValues.data(), sizeof(double), nodeValues.size(), file);
     std::fwrite(indices.data(), sizeof(int), indices.size(), file);
 }
@@ -178,10 +188,12 @@ double RawWriteDurable(const std::string& path, VQmtMesh* mesh, const std::vecto
     return bench::MillisecondsSince(start);
 }
 
-double WriterWrite(VQmtSdkManager* manager, VQmtScene* scene, const std::string& path, VQmtWriterQmt6::EExportMode mode)
+template <class Writer>
+double WriterWrite(VQmtSdkManager* manager, VQmtScene* scene, const std::string& path,
+                   typename Writer::EExportMode mode)
 {
     const auto start = std::chrono::steady_clock::now();
-    VQmtWriterQmt6 writer(*manager, nullptr);
+    Writer writer(*manager, nullptr);
     writer.SetExportMode(mode);
     if (!writer.FileCreate(path.c_str()))
         return 0.0;
@@ -207,12 +219,13 @@ double RawRead(const std::string& path)
     return read == bytes.size() ? elapsed : 0.0;
 }
 
+template <class Reader>
 double ReaderRead(VQmtSdkManager* manager, const std::string& path)
 {
     VQmtScene* target = VQmtScene::Create(manager, "read");
     const auto start = std::chrono::steady_clock::now();
     {
-        VQmtReaderQmt6 reader(*manager, nullptr);
+        Reader reader(*manager, nullptr);
         if (reader.FileOpen(path.c_str())) {
             VQmtStreamOptions* options = reader.GetReadOptions(true);
             if (options == nullptr || !reader.Read(target, options))
@@ -231,14 +244,44 @@ struct Mode
 {
     const char* mName;
     VQmtWriterQmt6::EExportMode mMode;
+    VQmtWriterQmt7::EExportMode mModeV7;
 };
-const Mode kModes[] = {{"binary", VQmtWriterQmt6::eBINARY}, {"ascii", VQmtWriterQmt6::eASCII}};
+const Mode kModes[] = {{"binary", VQmtWriterQmt6::eBINARY, VQmtWriterQmt7::eBINARY},
+                       {"ascii", VQmtWriterQmt6::eASCII, VQmtWriterQmt7::eASCII}};
+
+// The version-7 writer and reader on the scene in one mode, best of the
+// runs: the writer beside the same raw fwrite as version 6, the reader
+// beside a plain fread of the version-7 file.
+void RunVersion7(VQmtSdkManager* manager, VQmtScene* scene, const Mode& mode, const std::string& folder,
+                 const std::string& raw, double baseline, int repeats)
+{
+    const std::string path = folder + "/scene7_" + mode.mName + ".qmt";
+    double writing = 0.0;
+    double reading = 0.0;
+    double rawReading = 0.0;
+    for (int run = 0; run < repeats; ++run) {
+        const double written = WriterWrite<VQmtWriterQmt7>(manager, scene, path, mode.mModeV7);
+        writing = run == 0 ? written : std::min(writing, written);
+    }
+    for (int run = 0; run < repeats; ++run) {
+        const double read = ReaderRead<VQmtReaderQmt7>(manager, path);
+        const double rawRead = RawRead(path);
+        reading = run == 0 ? read : std::min(reading, read);
+        rawReading = run == 0 ? rawRead : std::min(rawReading, rawRead);
+    }
+    std::printf("%-8s v7 writer %6.1f ms (%ld bytes)   raw fwrite %8.1f ms (%ld bytes)   speed ratio %5.2f\n",
+                mode.mName, writing, FileSize(path), baseline, FileSize(raw), writing > 0 ? baseline / writing : 0.0);
+    std::printf("%-8s v7 reader %6.1f ms                  raw fread  %8.1f ms                  speed ratio %5.2f\n",
+                mode.mName, reading, rawReading, reading > 0 ? rawReading / reading : 0.0);
+    std::remove(path.c_str());
+}
 
 // Writes and reads the scene in each mode (or the one asked for), each
 // beside its baseline; with repeats above 1 each figure is the best of
 // that many runs, the baseline's too.
 void RunModes(VQmtSdkManager* manager, VQmtScene* scene, VQmtMesh* mesh, const std::vector<double>& nodeValues,
-              const std::vector<int>& indices, const std::string& folder, const std::string& only, int repeats)
+              const std::vector<int>& indices, const std::string& folder, const std::string& only, int repeats,
+              bool withVersion7 = false)
 {
     const std::string raw = folder + "/raw.bin";
     for (const Mode& mode : kModes) {
@@ -249,7 +292,7 @@ void RunModes(VQmtSdkManager* manager, VQmtScene* scene, VQmtMesh* mesh, const s
         double baseline = 0.0;
         double durable = 0.0;
         for (int run = 0; run < repeats; ++run) {
-            const double written = WriterWrite(manager, scene, path, mode.mMode);
+            const double written = WriterWrite<VQmtWriterQmt6>(manager, scene, path, mode.mMode);
             const double rawWritten = RawWrite(raw, mesh, nodeValues, indices);
             const double durableWritten = RawWriteDurable(raw, mesh, nodeValues, indices);
             library = run == 0 ? written : std::min(library, written);
@@ -264,7 +307,7 @@ void RunModes(VQmtSdkManager* manager, VQmtScene* scene, VQmtMesh* mesh, const s
         double reading = 0.0;
         double rawReading = 0.0;
         for (int run = 0; run < repeats; ++run) {
-            const double read = ReaderRead(manager, path);
+            const double read = ReaderRead<VQmtReaderQmt6>(manager, path);
             const double rawRead = RawRead(path);
             reading = run == 0 ? read : std::min(reading, read);
             rawReading = run == 0 ? rawRead : std::min(rawReading, rawRead);
@@ -272,6 +315,8 @@ void RunModes(VQmtSdkManager* manager, VQmtScene* scene, VQmtMesh* mesh, const s
         std::printf("%-8s reader %9.1f ms                  raw fread  %8.1f ms                  speed ratio %5.2f\n",
                     mode.mName, reading, rawReading, reading > 0 ? rawReading / reading : 0.0);
         std::remove(path.c_str());
+        if (withVersion7)
+            RunVersion7(manager, scene, mode, folder, raw, baseline, repeats);
     }
     std::remove(raw.c_str());
 }
@@ -311,7 +356,12 @@ int main(int argc, char** argv)
 
     std::printf("scene: %d nodes, mesh of %d points and %d corners\n", kNodeCount, mesh->GetControlPointsCount(),
                 mesh->GetPolygonVertexCount());
-    RunModes(manager, scene, mesh, nodeValues, std::vector<int>(), folder, only, 3);
+    RunModes(manager, scene, mesh, nodeValues, std::vector<int>(), folder, only, 3, true);
+    // The nodes alone, where both versions write everything the scene holds.
+    nodes[0]->RemoveNodeAttribute(mesh);
+    mesh->Destroy();
+    std::printf("scene: %d nodes alone, version 6 and version 7\n", kNodeCount);
+    RunModes(manager, scene, nullptr, nodeValues, std::vector<int>(), folder, only, 3, true);
     scene->Destroy();
 
     // The mesh alone, so that the figure is that of the geometry records.

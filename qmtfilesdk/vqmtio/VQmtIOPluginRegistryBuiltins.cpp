@@ -21,6 +21,8 @@
 #include "vqmtio/qmt5/VQmtWriterQmt.h"
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
 #include "vqmtio/qmt6/VQmtWriterQmt6.h"
+#include "vqmtio/qmt7/VQmtReaderQmt7.h"
+#include "vqmtio/qmt7/VQmtWriterQmt7.h"
 
 #include <cstddef>
 
@@ -38,11 +40,16 @@ VQmtReader* CreateQmt6Reader(VQmtSdkManager& manager, VQmtImporter& importer)
     return new VQmtReaderQmt6(manager, &importer);
 }
 
+VQmtReader* CreateQmt7Reader(VQmtSdkManager& manager, VQmtImporter& importer)
+{
+    return new VQmtReaderQmt7(manager, &importer);
+}
+
 // The scene-file reader of each generation; the ones not part of the
 // library yet are missing. The reader of files before version 6 reads only
 // what a character pose's scene holds so far (see ReadNestedScene below):
 // whole files of that age stay unavailable rather than lose their geometry.
-const VQmtQmtReaderGenerations kQmtReaderGenerations = {nullptr, CreateQmt6Reader, nullptr};
+const VQmtQmtReaderGenerations kQmtReaderGenerations = {nullptr, CreateQmt6Reader, CreateQmt7Reader};
 
 // ---- Info lists ---------------------------------------------------------------------------
 
@@ -221,12 +228,14 @@ void* GetInfoQMTWriter(VQmtWriter::VInfoRequest request, int index)
     return NativeFormatInfo(request, kQmtWriterExtensions, kQmtWriterDescriptions, versions);
 }
 
-VQmtWriter* CreateQmt7Writer(VQmtSdkManager&, VQmtExporter& exporter, int index)
+VQmtWriter* CreateQmt7Writer(VQmtSdkManager& manager, VQmtExporter& exporter, int index)
 {
+    // Sub-formats 0 to 2: binary, ASCII, encrypted.
     if (index < 0 || index >= kQmt7WriterSubFormats)
         return nullptr;
-    ReportNotAvailable(exporter);
-    return nullptr;
+    static const VQmtWriterQmt7::EExportMode kModes[kQmt7WriterSubFormats] = {
+        VQmtWriterQmt7::eBINARY, VQmtWriterQmt7::eASCII, VQmtWriterQmt7::eENCRYPTED};
+    return new VQmtWriterQmt7(manager, &exporter, kModes[index]);
 }
 
 void* GetInfoQmt7Writer(VQmtWriter::VInfoRequest request, int index)

@@ -2,6 +2,7 @@
 
 #include "scene/geometry/VQmtCluster.h"
 #include "scene/shading/VQmtMaterialConverter.h"
+#include "vqmtio/qmt6/ObjectRecordFrame.h"
 #include "vqmtio/qmt6/Qmt6WriterObjects.h"
 
 #include "object/VQmtTakeInfo.h"
@@ -205,21 +206,7 @@ bool VQmtReaderQmt6::ReadDefinitionSectionForStats()
         mStatistics = new VQmtStatisticsQmt;
     if (!mFile->ProjectOpenMainSection())
         return false;
-    if (mFile->FieldReadBegin("Definitions") && mFile->FieldReadBlockBegin()) {
-        mFile->FieldReadI("Version", 0);
-        while (mFile->FieldReadBegin("ObjectType")) {
-            VString name(mFile->FieldReadC());
-            int count = 0;
-            if (mFile->FieldReadBlockBegin()) {
-                count = mFile->FieldReadI("Count", 0);
-                mFile->FieldReadBlockEnd();
-            }
-            mStatistics->AddItem(name, count);
-            mFile->FieldReadEnd();
-        }
-        mFile->FieldReadBlockEnd();
-        mFile->FieldReadEnd();
-    }
+    ObjectRecordFrame::ReadDefinitionCounts(mFile, *mStatistics);
     mFile->FieldReadResetPosition();
     mFile->ProjectCloseSection();
     return true;

@@ -343,7 +343,6 @@ private:
     bool GetOptionBool(const char* name, bool fallback) const;
     VString GetOptionString(const char* name) const;
     void RegisterObject(VQmtDocument* document, VQmtObject* object, const VString& fullName, bool connect);
-    void ReadBinaryValue(VQmtProperty& property);
     template <class T>
     T* CreateOrClone(const VString& name, VQmtObject* reference);
     VQmtObject* CreateGeneric(const VString& type, const VString& subType, const VString& name, VQmtObject* reference);

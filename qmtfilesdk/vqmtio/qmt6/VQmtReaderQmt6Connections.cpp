@@ -10,6 +10,7 @@
 #include "scene/graph/VQmtNodeAttribute.h"
 #include "scene/shading/VQmtTexture.h"
 #include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/ConnectionRecord.h"
 
 #include <cstring>
 
@@ -27,30 +28,6 @@ VQmtProperty FindProperty(VQmtObject* owner, const char* name)
         return VQmtProperty();
     return VQmtProperty(
         owner->GetRootProperty().GetPropertyHandle().Find(name, VQmtProperty::sHierarchicalSeparator, true));
-}
-
-// Whether the connection would close a loop of node parents or of
-// documents inside documents, which the file may ask for but the scene
-// graph cannot hold.
-bool WouldLoop(VQmtObject* source, VQmtObject* destination)
-{
-    const VQmtNode* child = dynamic_cast<const VQmtNode*>(source);
-    const VQmtNode* parent = dynamic_cast<const VQmtNode*>(destination);
-    if (child != nullptr && parent != nullptr) {
-        for (const VQmtNode* node = parent; node != nullptr; node = node->GetParent()) {
-            if (node == child)
-                return true;
-        }
-    }
-    const VQmtDocument* inner = dynamic_cast<const VQmtDocument*>(source);
-    const VQmtDocument* outer = dynamic_cast<const VQmtDocument*>(destination);
-    if (inner != nullptr && outer != nullptr) {
-        for (const VQmtDocument* document = outer; document != nullptr; document = document->GetDocument()) {
-            if (document == inner)
-                return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -115,25 +92,7 @@ bool VQmtReaderQmt6::ReadConnectionSection(VQmtDocument* document)
                 readDestinationProperty();
             }
 
-            const bool objects = !sourceProperty.IsValid() && !destinationProperty.IsValid();
-            if (source != nullptr && destination != nullptr && source != destination &&
-                !(objects && WouldLoop(source, destination))) {
-                if (sourceProperty.IsValid() && destinationProperty.IsValid()) {
-                    if (!destinationProperty.IsConnectedSrcProperty(sourceProperty))
-                        destinationProperty.ConnectSrcProperty(sourceProperty);
-                } else if (sourceProperty.IsValid()) {
-                    VQmtProperty& root = destination->GetRootProperty();
-                    if (!root.IsConnectedSrcProperty(sourceProperty))
-                        root.ConnectSrcProperty(sourceProperty);
-                } else if (destinationProperty.IsValid()) {
-                    if (!destinationProperty.IsConnectedSrcObject(source))
-                        destinationProperty.ConnectSrcObject(source);
-                } else {
-                    VQmtProperty& root = destination->GetRootProperty();
-                    if (!root.IsConnectedSrcObject(source))
-                        root.ConnectSrcObject(source);
-                }
-            }
+            ConnectionRecord::Connect(source, destination, sourceProperty, destinationProperty);
             stream->FieldReadEnd();
         }
         stream->FieldReadBlockEnd();

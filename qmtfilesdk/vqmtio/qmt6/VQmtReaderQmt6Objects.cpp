@@ -1,6 +1,7 @@
 // The "Objects" section: one object per object record, made by type and
 // sub-type in ReadObject and read by the member of its type.
 #include "vqmtio/qmt6/VQmtReaderQmt6.h"
+#include "vqmtio/qmt6/ObjectRecordFrame.h"
 
 #include "object/VQmtCollection.h"
 #include "object/VQmtDocument.h"
@@ -403,22 +404,8 @@ bool VQmtReaderQmt6::ReadVQmtExposureControl(VQmtExposureControl& control)
 
 kQmtClassId VQmtReaderQmt6::CheckRuntimeClass(const VString& type, const VString& subType, VQmtSdkManager& manager)
 {
-    kQmtClassId classId = manager.FindQmtFileClass(type, subType);
-    if (classId.IsValid())
-        return classId;
-    if (!subType.IsEmpty()) {
-        classId = manager.FindClass(subType);
-        if (classId.IsValid())
-            return classId;
-    }
-    if (!type.IsEmpty()) {
-        classId = manager.FindClass(type);
-        if (classId.IsValid())
-            return classId;
-    }
-    const VString className = type + "_" + subType;
-    return manager.Internal_RegisterQmtClass(className, VQmtTakeNodeContainer::ClassId,
-                                             VQmtTakeNodeContainer::SdkManagerCreate, type, subType);
+    return ObjectRecordFrame::CheckRuntimeClass(type, subType, manager, VQmtTakeNodeContainer::ClassId,
+                                                VQmtTakeNodeContainer::SdkManagerCreate);
 }
 
 VQmtObject* VQmtReaderQmt6::CreateGenericObject(VQmtDocument* document, const char* type, const char* subType,

@@ -28,6 +28,10 @@ public:
         // Set when the definition is made; cleared for the types that have
         // a record writer of their own, so that the generic pass skips them.
         bool mGenericWrite;
+        // Set when the definition is made; cleared for the types whose
+        // definition carries no property template (and whose objects then
+        // write every property).
+        bool mTemplate = true;
     };
 
     VTypeDefinition() = default;

@@ -1,0 +1,312 @@
+#include "vqmtio/qmt6/PropertyBlockReader.h"
+
+#include "base/core/VError.h"
+#include "base/math/qmtVectorTemplate.h"
+#include "base/time/VTime.h"
+#include "object/VQmtObject.h"
+#include "object/VQmtSdkManager.h"
+#include "object/datatypes/QmtDataTypes.h"
+#include "object/datatypes/qmtBlob.h"
+#include "object/datatypes/qmtDateTime.h"
+#include "object/datatypes/qmtDistance.h"
+#include "object/properties/VQmtPropertyHandle.h"
+#include "vqmtio/fieldstream/VQmt.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The flag letters of a "Property" record.
+struct Letters
+{
+    bool mAnimatable = false;
+    bool mUser = false;
+    bool mAnimated = false;
+    bool mNodeAttribute = false;
+};
+
+Letters ParseLetters(const char* text)
+{
+    Letters letters;
+    const char* value = text != nullptr ? text : "";
+    letters.mAnimatable = strchr(value, 'A') != nullptr;
+    letters.mUser = strchr(value, 'U') != nullptr;
+    letters.mAnimated = strchr(value, '+') != nullptr;
+    letters.mNodeAttribute = strchr(value, 'N') != nullptr;
+    return letters;
+}
+
+// Gives the property the flags of its letters; the flags are read again
+// only after a change.
+void SetFlags(VQmtProperty& property, const Letters& letters)
+{
+    const struct
+    {
+        QmtPropertyFlags::eQmtPropertyFlags mFlag;
+        bool mValue;
+    } wanted[] = {{QmtPropertyFlags::eAnimatable, letters.mAnimatable},
+                  {QmtPropertyFlags::eUser, letters.mUser},
+                  {QmtPropertyFlags::eAnimated, letters.mAnimated}};
+    unsigned int flags = property.GetPropertyHandle().GetFlags();
+    for (const auto& flag : wanted) {
+        if (((flags & static_cast<unsigned int>(flag.mFlag)) != 0) == flag.mValue)
+            continue;
+        property.ModifyFlag(flag.mFlag, flag.mValue);
+        flags = property.GetPropertyHandle().GetFlags();
+    }
+}
+
+// The property of a hierarchical name under the object's root, or an
+// invalid one.
+VQmtProperty FindByName(VQmtObject* object, const char* name)
+{
+    if (object == nullptr)
+        return VQmtProperty();
+    return VQmtProperty(
+        object->GetRootProperty().GetPropertyHandle().Find(name, VQmtProperty::sHierarchicalSeparator, true));
+}
+
+} // namespace
+
+PropertyBlockReader::PropertyBlockReader(VQmtSdkManager& manager, VError& error, int corruptedId)
+    : mManager(manager), mError(error), mCorruptedId(corruptedId)
+{
+}
+
+void PropertyBlockReader::ReadBinaryValue(VQmt* stream, VQmtProperty& property)
+{
+    const int declared = stream->FieldReadI();
+    if (!stream->FieldReadBlockBegin())
+        return;
+    // The blob grows with the bytes really present, never past the size the
+    // record states: a huge stated size costs nothing by itself.
+    const int size = std::max(declared, 0);
+    std::vector<char> bytes;
+    bool failed = false;
+    const int chunks = size > 0 ? stream->FieldGetInstanceCount("BinaryData") : 0;
+    for (int i = 0; i < chunks && !failed && static_cast<int>(bytes.size()) < size; ++i) {
+        if (!stream->FieldReadBegin("BinaryData", i))
+            break;
+        const int values = stream->FieldReadGetCount();
+        for (int v = 0; v < values && static_cast<int>(bytes.size()) < size; ++v) {
+            int length = 0;
+            const char* data = static_cast<const char*>(stream->FieldReadR(&length));
+            if (data == nullptr || length < 0) {
+                stream->GetError().SetLastError(VQmt::eFileCorrupted, "Error decoding binary data chunk.");
+                mError.SetLastErrorID(mCorruptedId);
+                failed = true;
+                break;
+            }
+            const int take = std::min(length, size - static_cast<int>(bytes.size()));
+            bytes.insert(bytes.end(), data, data + take);
+        }
+        stream->FieldReadEnd();
+    }
+    stream->FieldReadBlockEnd();
+    if (failed)
+        return;
+    // A file that holds fewer bytes than it states gives the bytes it holds.
+    qmtBlob value(bytes.empty() ? nullptr : bytes.data(), static_cast<int>(bytes.size()));
+    property.Set(&value, eQmtBlob, true);
+}
+
+void PropertyBlockReader::ReadRecords(VQmt* stream, VQmtObject* object, const char* recordName, bool withDataTypeName,
+                                      VQmtObject* attribute, bool readAttributeProperties,
+                                      const std::function<bool(const char*)>& skip)
+{
+    if (stream == nullptr || object == nullptr)
+        return;
+    const int count = stream->FieldGetInstanceCount(recordName);
+    // The texts of a record, in buffers kept from record to record.
+    std::string name;
+    std::string typeName;
+    std::string dataTypeName;
+    const auto readText = [stream](std::string& text) {
+        const char* value = stream->FieldReadC();
+        text.assign(value != nullptr ? value : "");
+    };
+    for (int index = 0; index < count; ++index) {
+        if (!stream->FieldReadBegin(recordName, index))
+            break;
+        readText(name);
+        readText(typeName);
+        if (withDataTypeName)
+            readText(dataTypeName);
+        else
+            dataTypeName.clear();
+        const Letters letters = ParseLetters(stream->FieldReadC());
+        if (name.empty() || (letters.mNodeAttribute && !readAttributeProperties) || (skip && skip(name.c_str()))) {
+            stream->FieldReadEnd();
+            continue;
+        }
+
+        VQmtDataType type;
+        if (withDataTypeName && !dataTypeName.empty()) {
+            type = mManager.GetQmtDataTypeFromName(dataTypeName.c_str());
+            if (!type.Valid())
+                type = FormatPropertyTypeToQmtDataType(typeName.c_str());
+        } else if (letters.mAnimatable) {
+            // Animatable properties carry their data type's own name.
+            type = mManager.GetQmtDataTypeFromName(typeName.c_str());
+            if (!type.Valid())
+                type = FormatPropertyTypeToQmtDataType(typeName.c_str());
+        } else {
+            // The others carry the format's name of their basic type,
+            // which may also be the own name of another data type.
+            type = FormatPropertyTypeToQmtDataType(typeName.c_str());
+            if (!type.Valid())
+                type = mManager.GetQmtDataTypeFromName(typeName.c_str());
+        }
+        if (!type.Valid()) {
+            stream->FieldReadEnd();
+            continue;
+        }
+
+        VQmtObject* target = letters.mNodeAttribute && attribute != nullptr ? attribute : object;
+        VQmtProperty property = FindByName(target, name.c_str());
+        if (!property.IsValid() && !letters.mNodeAttribute && attribute != nullptr) {
+            property = FindByName(attribute, name.c_str());
+            if (property.IsValid())
+                target = attribute;
+        }
+        if (!property.IsValid()) {
+            const char* last = nullptr;
+            for (const char* at = strstr(name.c_str(), VQmtProperty::sHierarchicalSeparator); at != nullptr;
+                 at = strstr(at + 1, VQmtProperty::sHierarchicalSeparator))
+                last = at;
+            if (last == nullptr) {
+                property = VQmtProperty::Create(target, name.c_str(), type, "");
+            } else {
+                const VString parentName(name.c_str(), static_cast<int>(last - name.c_str()));
+                const VQmtProperty parent = FindByName(target, parentName);
+                if (parent.IsValid())
+                    property =
+                        VQmtProperty::Create(parent, last + strlen(VQmtProperty::sHierarchicalSeparator), type, "");
+            }
+        }
+        if (!property.IsValid()) {
+            stream->FieldReadEnd();
+            continue;
+        }
+
+        SetFlags(property, letters);
+
+        if (type != DTEvent && type != DTAction && type != DTCompound) {
+            const EQmtType basic = property.GetPropertyDataType().GetType();
+            int integerValue = 0;
+            switch (basic) {
+            case eQmtBool:
+            {
+                const bool value = stream->FieldReadI() != 0;
+                property.Set(&value, basic, true);
+                break;
+            }
+            case eQmtInteger:
+            case eQmtEnum:
+                integerValue = stream->FieldReadI();
+                property.Set(&integerValue, basic, true);
+                break;
+            case eQmtFloat:
+            {
+                const float value = stream->FieldReadF();
+                property.Set(&value, basic, true);
+                break;
+            }
+            case eQmtDouble:
+            case eQmtDouble2:
+            case eQmtDouble3:
+            case eQmtDouble4:
+            case eQmtDouble44:
+            {
+                const int n = basic == eQmtDouble    ? 1
+                              : basic == eQmtDouble2 ? 2
+                              : basic == eQmtDouble3 ? 3
+                              : basic == eQmtDouble4 ? 4
+                                                     : 16;
+                double values[16] = {};
+                for (int i = 0; i < n; ++i)
+                    values[i] = stream->FieldReadD();
+                property.Set(values, basic, true);
+                break;
+            }
+            case eQmtString:
+            {
+                const VString value(stream->FieldReadC());
+                property.Set(&value, basic, true);
+                break;
+            }
+            case eQmtTime:
+            {
+                const VTime value = stream->FieldReadT();
+                property.Set(&value, basic, true);
+                break;
+            }
+            case eQmtBlob:
+                ReadBinaryValue(stream, property);
+                break;
+            case eQmtDistance:
+            {
+                const float value = stream->FieldReadF();
+                const VString unit(stream->FieldReadC());
+                const qmtDistance distance(value, unit);
+                property.Set(&distance, basic, true);
+                break;
+            }
+            case eQmtDateTime:
+            {
+                const VString text(stream->FieldReadC());
+                qmtDateTime value;
+                if (!text.IsEmpty() && value.fromString(text))
+                    property.Set(&value, basic, true);
+                break;
+            }
+            default:
+                break;
+            }
+
+            if (letters.mUser) {
+                switch (DataTypeToEUserPropertyType(property.GetPropertyDataType())) {
+                case VQmtProperty::eBool:
+                case VQmtProperty::eReal:
+                case VQmtProperty::eInteger:
+                    // Limits only where the record holds them: a record
+                    // without them leaves the property unbounded. An
+                    // integer's limits are written as integers.
+                    if (stream->FieldReadGetRemain() >= 2) {
+                        const bool integer = basic == eQmtInteger;
+                        const double minimum = integer ? stream->FieldReadI() : stream->FieldReadD();
+                        const double maximum = integer ? stream->FieldReadI() : stream->FieldReadD();
+                        property.SetMinLimit(minimum);
+                        property.SetMaxLimit(maximum);
+                    }
+                    break;
+                case VQmtProperty::eEnum:
+                {
+                    const VString texts(stream->FieldReadC());
+                    if (!texts.IsEmpty()) {
+                        const char* start = texts.Buffer();
+                        for (const char* at = start;; ++at) {
+                            if (*at == '~' || *at == '\0') {
+                                if (*at == '~' || at != start)
+                                    property.AddEnumValue(VString(start, static_cast<int>(at - start)));
+                                if (*at == '\0')
+                                    break;
+                                start = at + 1;
+                            }
+                        }
+                        const int value = basic == eQmtEnum ? integerValue : 0;
+                        property.Set(&value, eQmtEnum, true);
+                    }
+                    break;
+                }
+                default:
+                    break;
+                }
+            }
+        }
+        stream->FieldReadEnd();
+    }
+}

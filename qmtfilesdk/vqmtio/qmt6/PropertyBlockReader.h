@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+
+class VError;
+class VQmt;
+class VQmtObject;
+class VQmtProperty;
+class VQmtSdkManager;
+
+// Reads the property records of an open block onto an object: finds or
+// creates each property by its hierarchical name, sets its flags from the
+// letters and its value from the record, read by the property's own data
+// type. Every record is outside input: a record whose type or property
+// cannot be had is passed over, and a binary value takes no more bytes
+// than the file really holds.
+class PropertyBlockReader
+{
+public:
+    // error receives corruptedId when a binary value cannot be decoded.
+    PropertyBlockReader(VQmtSdkManager& manager, VError& error, int corruptedId);
+
+    // The records named recordName of the open block. withDataTypeName: the
+    // records carry the data type's own name after the type name. The
+    // records with the letter "N" belong to attribute (the node
+    // attribute of a node), read only with readAttributeProperties; a name
+    // that the object lacks is looked for on the attribute too. skip passes
+    // over the names it accepts. The caller opens the block and the batch
+    // of property lookups.
+    void ReadRecords(VQmt* stream, VQmtObject* object, const char* recordName, bool withDataTypeName,
+                     VQmtObject* attribute, bool readAttributeProperties,
+                     const std::function<bool(const char*)>& skip);
+
+    // A binary value: a byte count, then "BinaryData" records in a block.
+    void ReadBinaryValue(VQmt* stream, VQmtProperty& property);
+
+private:
+    VQmtSdkManager& mManager;
+    VError& mError;
+    int mCorruptedId;
+};

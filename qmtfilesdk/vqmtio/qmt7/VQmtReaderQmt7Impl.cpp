@@ -1,0 +1,413 @@
+// The frame of a version-7 read: open, close, queries, and the order of
+// the sections.
+#include "vqmtio/qmt7/VQmtReaderQmt7Impl.h"
+
+#include "base/core/IProgress.h"
+#include "base/core/VError.h"
+#include "base/diagnostics/AccumulatorEntry.h"
+#include "base/diagnostics/VQmtUserNotification.h"
+#include "base/files/FileSystem.h"
+#include "base/files/PathFunctions.h"
+#include "base/files/VFile.h"
+#include "object/VQmtDocument.h"
+#include "object/VQmtDocumentInfo.h"
+#include "object/VQmtSdkManager.h"
+#include "scene/attributes/VQmtCamera.h"
+#include "scene/attributes/VQmtCameraSwitcher.h"
+#include "scene/graph/VQmtGlobalCameraSettings.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtEventPostImport.h"
+#include "vqmtio/VQmtEventPreImport.h"
+#include "vqmtio/VQmtImporter.h"
+#include "vqmtio/VQmtReader.h"
+#include "vqmtio/VQmtStatisticsQmt.h"
+#include "vqmtio/VQmtStreamOptionsQmtReader.h"
+#include "vqmtio/VQmtXRefManager.h"
+#include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/ObjectRecordFrame.h"
+#include "vqmtio/qmt6/VTypeReadReferences.h"
+
+#include <vector>
+
+VQmtReaderQmt7Impl::VQmtReaderQmt7Impl(VQmtSdkManager& manager, VQmtImporter* importer, VError& error)
+    : mFile(nullptr), mFileInUse(nullptr), mManager(manager), mImporter(importer), mError(error), mOptions(nullptr),
+      mHasRenderResolution(false), mRenderWidth(0.0), mRenderHeight(0.0), mParseGlobalSettings(false),
+      mAxisSystem(VQmtAxisSystem::HoxaYUp), mSystemUnit(VQmtSystemUnit::cm), mParseStatistics(false),
+      mStatistics(nullptr), mScene(nullptr)
+{
+}
+
+VQmtReaderQmt7Impl::~VQmtReaderQmt7Impl()
+{
+    if (mFile != nullptr)
+        FileClose();
+    delete mStatistics;
+    mTemplates.Clear();
+}
+
+// ---- Open and close --------------------------------------------------------------------------
+
+void VQmtReaderQmt7Impl::SetStreamError(VQmt& stream, int fallback)
+{
+    const int id = stream.GetLastErrorID();
+    mError.SetLastError(id >= VQmt::eFileCorrupted && id <= VQmt::eFileNotCreated ? id : fallback,
+                        stream.GetLastErrorString());
+}
+
+void VQmtReaderQmt7Impl::SetParseFlags(bool globalSettings, bool statistics)
+{
+    mParseGlobalSettings = globalSettings;
+    mParseStatistics = statistics;
+}
+
+bool VQmtReaderQmt7Impl::FileOpen(const char* fileName)
+{
+    mHasRenderResolution = false;
+    if (mFile == nullptr)
+        mFile = new VQmt;
+    mFile->ProjectClose();
+    mFile->Qmt7Support(true);
+    mDiskFile.reset();
+    const VString path = MakeFullPath(VGetCurrentDirectory(), fileName != nullptr ? fileName : "");
+    // The stream gets a file opened for reading only.
+    std::unique_ptr<VFile> disk(new VFile);
+    if (!disk->Open(path, kFileModeRead, false)) {
+        mError.SetLastError(VQmtReader::eFileNotOpened, (VString("Unable to open file ") + path).Buffer());
+        return false;
+    }
+    mDiskFile = std::move(disk);
+    return FileOpen(mDiskFile.get());
+}
+
+bool VQmtReaderQmt7Impl::FileOpen(VFile* file)
+{
+    mHasRenderResolution = false;
+    if (mFile == nullptr)
+        mFile = new VQmt;
+    mFile->Qmt7Support(true);
+    VQmtFileHeaderInfo localInfo;
+    VQmtFileHeaderInfo* info =
+        mImporter != nullptr && mImporter->GetFileHeaderInfo() != nullptr ? mImporter->GetFileHeaderInfo() : &localInfo;
+    if (file == nullptr || !mFile->ProjectOpen(file, false, false, info)) {
+        if (file == nullptr)
+            mError.SetLastErrorID(VQmtReader::eFileNotOpened);
+        else
+            SetStreamError(*mFile, eStreamError);
+        mFile->ProjectClose();
+        if (file == mDiskFile.get())
+            mDiskFile.reset();
+        return false;
+    }
+    const VDefaultRenderResolution& resolution = info->mDefaultRenderResolution;
+    if (resolution.mResolutionW != 0.0 && resolution.mResolutionH != 0.0 && !resolution.mResolutionMode.IsEmpty()) {
+        mHasRenderResolution = true;
+        mRenderCamera = resolution.mCameraName;
+        mRenderMode = resolution.mResolutionMode;
+        mRenderWidth = resolution.mResolutionW;
+        mRenderHeight = resolution.mResolutionH;
+    }
+    if (mParseStatistics) {
+        // The number of objects of each type, from the definitions.
+        if (mStatistics == nullptr)
+            mStatistics = new VQmtStatisticsQmt;
+        if (mFile->ProjectOpenMainSection()) {
+            ObjectRecordFrame::ReadDefinitionCounts(mFile, *mStatistics);
+            mFile->FieldReadResetPosition();
+            mFile->ProjectCloseSection();
+        }
+    }
+    return true;
+}
+
+bool VQmtReaderQmt7Impl::FileClose()
+{
+    if (mFile == nullptr) {
+        mError.SetLastErrorID(VQmtReader::eFileNotOpened);
+        return false;
+    }
+    const bool closed = mFile->ProjectClose();
+    if (!closed) {
+        if (mFile->GetLastErrorID() == VQmt::eFileNotOpened)
+            mError.SetLastErrorID(VQmtReader::eFileNotOpened);
+        else
+            mError.SetLastError(eStreamError, mFile->GetLastErrorString());
+    }
+    delete mFile;
+    mFile = nullptr;
+    mDiskFile.reset();
+    return closed;
+}
+
+// ---- Queries ---------------------------------------------------------------------------------
+
+int VQmtReaderQmt7Impl::GetImportMode() const
+{
+    if (mFile == nullptr)
+        return 0;
+    return mFile->IsEncrypted() ? 2 : mFile->IsBinary() ? 1 : 0;
+}
+
+void VQmtReaderQmt7Impl::GetVersion(int& major, int& minor, int& revision) const
+{
+    major = minor = revision = 0;
+    if (mFile != nullptr)
+        VQmt::ProjectConvertVersionNumber(mFile->ProjectGetSectionVersion(0), major, minor, revision);
+}
+
+bool VQmtReaderQmt7Impl::GetDefaultRenderResolution(VString& camera, VString& mode, double& width,
+                                                    double& height) const
+{
+    if (!mHasRenderResolution)
+        return false;
+    camera = mRenderCamera;
+    mode = mRenderMode;
+    width = mRenderWidth;
+    height = mRenderHeight;
+    return true;
+}
+
+bool VQmtReaderQmt7Impl::GetAxisInfo(VQmtAxisSystem* axisSystem, VQmtSystemUnit* systemUnit) const
+{
+    if (axisSystem == nullptr || systemUnit == nullptr)
+        return false;
+    *axisSystem = mAxisSystem;
+    *systemUnit = mSystemUnit;
+    return true;
+}
+
+bool VQmtReaderQmt7Impl::GetStatistics(VQmtStatistics* statistics) const
+{
+    if (statistics == nullptr)
+        return false;
+    if (mStatistics == nullptr) {
+        statistics->Reset();
+        return false;
+    }
+    *statistics = *mStatistics;
+    return true;
+}
+
+VQmtStreamOptions* VQmtReaderQmt7Impl::GetReadOptions(VQmt* stream, bool)
+{
+    VQmt* used = stream != nullptr ? stream : mFile;
+    if (used == nullptr) {
+        mError.SetLastErrorID(VQmtReader::eFileNotOpened);
+        return nullptr;
+    }
+    VQmtStreamOptionsQmtReader* options = VQmtStreamOptionsQmtReader::Create(&mManager, "");
+    if (options == nullptr)
+        return nullptr;
+    // Whether the file asks for a password shows once its main section is
+    // open; the file itself is only read.
+    bool opened = false;
+    if (used->ProjectGetCurrentSection() == -1)
+        opened = used->ProjectOpenMainSection();
+    VQmtProperty option = options->GetOption("PASSWORD ENABLE");
+    const bool protectedFile = used->IsPasswordProtected();
+    if (option.IsValid())
+        option.Set(&protectedFile, eQmtBool);
+    if (opened)
+        used->ProjectCloseSection();
+    return options;
+}
+
+// ---- Options and warnings --------------------------------------------------------------------
+
+bool VQmtReaderQmt7Impl::GetOptionBool(const char* name, bool fallback) const
+{
+    return mOptions != nullptr ? mOptions->GetBoolOption(name, fallback) : fallback;
+}
+
+VString VQmtReaderQmt7Impl::GetOptionString(const char* name) const
+{
+    return mOptions != nullptr ? mOptions->GetStringOption(name) : VString();
+}
+
+void VQmtReaderQmt7Impl::Warn(int entryId, const char* title, const char* text, const VString& detail)
+{
+    // One entry per kind of problem, its details listing each case.
+    VQmtUserNotification* notification = mManager.GetUserNotification();
+    if (notification == nullptr)
+        return;
+    const int entry = notification->AddEntry(entryId, title, text, AccumulatorEntry::eWarning);
+    notification->AddDetail(entry, detail);
+}
+
+bool VQmtReaderQmt7Impl::TakeStreamDamage(VQmt& stream)
+{
+    if (stream.GetLastErrorID() != VQmt::eFileCorrupted)
+        return false;
+    mError.SetLastError(VQmtReader::eFileCorrupted, stream.GetLastErrorString());
+    return true;
+}
+
+// ---- Read ------------------------------------------------------------------------------------
+
+bool VQmtReaderQmt7Impl::Read(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream)
+{
+    if (document == nullptr) {
+        mError.SetLastErrorID(VQmtReader::eInvalidDocumentHandle);
+        return false;
+    }
+    mScene = dynamic_cast<VQmtScene*>(document);
+    mOptions = nullptr;
+    IProgress* progress = VGetGlobalProgress();
+    progress->ProgressBegin();
+    VQmtEventPreImport before(document);
+    mManager.EmitPluginsEvent(before);
+    mTemplates.Clear();
+    mIdMap.clear();
+    mObjectIds.clear();
+    mNodeSet.clear();
+
+    bool ok = true;
+    if (options == nullptr || !options->Is(VQmtStreamOptionsQmtReader::ClassId)) {
+        mError.SetLastErrorID(VQmtReader::eStreamOptionsNotSet);
+        ok = false;
+    } else {
+        mOptions = static_cast<VQmtStreamOptionsQmtReader*>(options);
+    }
+    mFileInUse = stream != nullptr ? stream : mFile;
+    if (ok && mFileInUse == nullptr) {
+        mError.SetLastErrorID(VQmtReader::eFileNotOpened);
+        ok = false;
+    }
+    if (!ok)
+        mFileInUse = nullptr;
+
+    const IQmtXRefProjects* previousXRefs = nullptr;
+    if (mFileInUse != nullptr) {
+        previousXRefs = mFileInUse->ProjectGetXRefManager();
+        mFileInUse->ProjectSetXRefManager(mManager.GetXRefManager());
+    }
+    progress->DivideSection(1);
+
+    if (ok) {
+        if (mFileInUse->ProjectGetCurrentSection() == -1) {
+            if (!mFileInUse->ProjectOpenMainSection()) {
+                SetStreamError(*mFileInUse, VQmtReader::eFileCorrupted);
+                ok = false;
+            }
+        } else if (stream == nullptr) {
+            mFileInUse->FieldReadResetPosition();
+        }
+        // A given stream belongs to a caller that checked the password.
+        if (ok && stream == nullptr && mFileInUse->IsPasswordProtected() &&
+            !mFileInUse->CheckPassword(GetOptionString("PASSWORD"))) {
+            mError.SetLastErrorID(VQmtReader::eWrongPassword);
+            ok = false;
+        }
+    }
+
+    // The target changes only once the file is known to be readable: a
+    // wrong password or missing options leave it as it was.
+    VTypeReadReferences references;
+    std::vector<VString> types;
+    const bool touched = ok;
+    if (ok) {
+        if (mScene != nullptr) {
+            // Clearing takes the scene's producer cameras with the rest; a
+            // scene that had them gets new ones, which the cameras of the
+            // file's producer camera nodes then fill.
+            VQmtGlobalCameraSettings* cameras = mScene->GetGlobalCameraSettings();
+            const bool producers = cameras != nullptr && cameras->GetCameraProducerPerspective() != nullptr;
+            mScene->Clear();
+            if (producers)
+                cameras->CreateProducerCameras();
+        }
+        ok = ReadDefinitionSection(document, types);
+    }
+    if (ok) {
+        mFileInUse->FieldReadResetPosition();
+        ReadObjectSection(document, types, references);
+        ReadConnectionSection(document);
+        // A node's attribute reaches it through the connections: the
+        // cameras of the nodes read are known only now.
+        if (mScene != nullptr) {
+            SetupProducerCamerasAndSwitchers(*mScene);
+            mScene->BuildTextureLayersDirectArray();
+            mScene->FixInheritType(mScene->GetRootNode());
+        }
+        // Every file written ends its main section with "Connections": an
+        // ASCII file that lacks it was cut short between two records, which
+        // its text cannot show otherwise.
+        if (stream == nullptr && mFileInUse->FieldGetInstanceCount("Connections") == 0) {
+            mError.SetLastError(VQmtReader::eFileCorrupted,
+                                "The file ends before its \"Connections\" section: it was cut short.");
+            ok = false;
+        }
+        // A block the stream could not read was left out, or a value of it
+        // was damaged: the read fails with the reason, keeping what was read.
+        if (ok && TakeStreamDamage(*mFileInUse))
+            ok = false;
+    }
+    if (touched) {
+        // The document's information names the file's media folder, also
+        // after a read that failed part of the way.
+        const VString media = mFileInUse->GetMediaDirectory(false);
+        if (document->GetDocumentInfo() == nullptr)
+            document->SetDocumentInfo(VQmtDocumentInfo::Create(&mManager, ""));
+        if (VQmtDocumentInfo* info = document->GetDocumentInfo()) {
+            VQmtProperty url = info->FindProperty("DocumentEmbeddedUrl");
+            if (url.IsValid())
+                url.Set(&media, eQmtString);
+        }
+    }
+
+    mOptions = nullptr;
+    progress->CloseSection();
+    progress->ProgressDone();
+    progress->Destroy(0);
+    if (ok) {
+        VQmtEventPostImport after(document);
+        mManager.EmitPluginsEvent(after);
+    }
+    if (mFileInUse != nullptr)
+        mFileInUse->ProjectSetXRefManager(previousXRefs);
+    mFileInUse = nullptr;
+    mScene = nullptr;
+    return ok;
+}
+
+void VQmtReaderQmt7Impl::SetupProducerCamerasAndSwitchers(VQmtScene& scene)
+{
+    VQmtGlobalCameraSettings* settings = scene.GetGlobalCameraSettings();
+    if (settings == nullptr)
+        return;
+    std::vector<VQmtNode*> switcherNodes;
+    for (auto& entry : mNodeSet) {
+        VQmtNode* node = entry.second;
+        if (VQmtCamera* camera = node->GetCamera())
+            settings->CopyProducerCamera(node->GetNameWithoutNameSpacePrefix(), camera);
+        if (node->GetCameraSwitcher() != nullptr)
+            switcherNodes.push_back(node);
+    }
+    if (switcherNodes.empty())
+        return;
+    // The last switcher read goes to the settings, which then own its node;
+    // the nodes of the others leave every map before they are destroyed, so
+    // that no later section finds a destroyed object.
+    settings->SetCameraSwitcher(switcherNodes.back()->GetCameraSwitcher());
+    switcherNodes.pop_back();
+    for (auto it = switcherNodes.rbegin(); it != switcherNodes.rend(); ++it) {
+        VQmtNode* node = *it;
+        const VQmtObject* gone[] = {node, node->GetNodeAttribute()};
+        for (const VQmtObject* object : gone) {
+            if (object == nullptr)
+                continue;
+            const auto id = mObjectIds.find(object);
+            if (id != mObjectIds.end()) {
+                mIdMap.erase(id->second);
+                mObjectIds.erase(id);
+            }
+        }
+        for (auto entry = mNodeSet.begin(); entry != mNodeSet.end(); ++entry) {
+            if (entry->second == node) {
+                mNodeSet.erase(entry);
+                break;
+            }
+        }
+        node->Destroy(false, false);
+    }
+}

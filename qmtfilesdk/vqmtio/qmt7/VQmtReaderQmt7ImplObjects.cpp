@@ -1,0 +1,327 @@
+// The "Objects" section on reading: kind by kind in the order of the
+// definitions, one object per record, recorded under its id.
+#include "vqmtio/qmt7/VQmtReaderQmt7Impl.h"
+
+#include "object/VQmtCollection.h"
+#include "object/VQmtDocument.h"
+#include "scene/assets/VQmtObjectMetaData.h"
+#include "object/VQmtSdkManager.h"
+#include "scene/attributes/VQmtCamera.h"
+#include "scene/attributes/VQmtCameraSwitcher.h"
+#include "scene/attributes/VQmtExposureControl.h"
+#include "scene/attributes/VQmtLight.h"
+#include "scene/attributes/VQmtMarker.h"
+#include "scene/attributes/VQmtNull.h"
+#include "scene/attributes/VQmtOpticalReference.h"
+#include "scene/attributes/VQmtSkeleton.h"
+#include "scene/attributes/VQmtGenericNode.h"
+#include "scene/graph/VQmtGlobalSettings.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtNodeAttribute.h"
+#include "scene/graph/VQmtScene.h"
+#include "scene/graph/VQmtTakeNodeContainer.h"
+#include "scene/shading/VQmtImplementation.h"
+#include "vqmtio/fieldstream/VQmt.h"
+#include "vqmtio/qmt6/CreateOrCloneReference.h"
+#include "vqmtio/qmt6/ObjectRecordFrame.h"
+#include "vqmtio/qmt6/VTypeReadReferences.h"
+
+#include <cstdio>
+
+namespace {
+
+// The kinds read first, in this order, and the kinds read last.
+const char* const kQmt7FirstKinds[] = {"NodeAttribute", "Model", "Material", "Texture", "Video"};
+const char* const kQmt7LastKinds[] = {"Constraint", "TimelineX", "TimelineXTrack", "Clip", "Folder"};
+
+// Kinds whose records need readers of their own (geometry, shading,
+// deformers, poses, characters, constraints, caches): without their reader
+// a record of these kinds makes no object, rather than an object that
+// lacks what its records hold.
+const char* const kKindsWithOwnReaders[] = {"Geometry",      "Material",       "Texture",        "Thumbnail",
+                                            "Video",         "Deformer",       "Pose",           "Constraint",
+                                            "ControlSetPlug", "Cache",         "BindingTable",   "BindingOperator",
+                                            "LayeredTexture"};
+
+// The node attribute classes by the type names their records carry; the
+// sub-type, when not -1, is the marker's or the skeleton's type.
+struct Qmt7AttributeType
+{
+    const char* mName;
+    const kQmtClassId* mClassId;
+    int mSubType;
+};
+const Qmt7AttributeType kQmt7AttributeTypes[] = {
+    {"Null", &VQmtNull::ClassId, -1},
+    {"Marker", &VQmtMarker::ClassId, VQmtMarker::eStandard},
+    {"OpticalMarker", &VQmtMarker::ClassId, VQmtMarker::eOptical},
+    {"FKEffector", &VQmtMarker::ClassId, VQmtMarker::eFK_Effector},
+    {"IKEffector", &VQmtMarker::ClassId, VQmtMarker::eIK_Effector},
+    {"Root", &VQmtSkeleton::ClassId, VQmtSkeleton::eRoot},
+    {"Limb", &VQmtSkeleton::ClassId, VQmtSkeleton::eLimb},
+    {"LimbNode", &VQmtSkeleton::ClassId, VQmtSkeleton::eLimbNode},
+    {"Effector", &VQmtSkeleton::ClassId, VQmtSkeleton::eEffector},
+    {"Light", &VQmtLight::ClassId, -1},
+    {"Camera", &VQmtCamera::ClassId, -1},
+    {"CameraSwitcher", &VQmtCameraSwitcher::ClassId, -1},
+    {"Optical", &VQmtOpticalReference::ClassId, -1},
+};
+
+VString Qmt7ObjectText(const char* text)
+{
+    return VString(text != nullptr ? text : "");
+}
+
+VString Qmt7IdText(long long id)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%lld", id);
+    return VString(text);
+}
+
+// An object of a class known at run time: a clone of the referenced object
+// when its content is there, the referenced object itself when its content
+// cannot be had, else a new object of the class; the class template merged.
+VQmtObject* CreateOrCloneReference(VQmtSdkManager& manager, const char* name, VQmtObject* referenced,
+                                   const kQmtClassId& classId, const ClassTemplateMap& templates)
+{
+    VQmtObject* result = nullptr;
+    if (referenced != nullptr) {
+        if (referenced->ContentIsLoaded() || referenced->ContentLoad() != 0) {
+            result = referenced->Clone(nullptr, VQmtObject::eReferenceClone);
+            if (result != nullptr) {
+                result->SetInitialName(name);
+                result->SetName(name);
+            }
+        } else {
+            result = referenced;
+        }
+    }
+    if (result == nullptr && classId.IsValid()) {
+        VQmtPlug* plug = manager.CreateClass(classId, name);
+        result = dynamic_cast<VQmtObject*>(plug);
+        if (result == nullptr && plug != nullptr)
+            plug->Destroy();
+    }
+    if (result != nullptr)
+        templates.MergeWithTemplate(result);
+    return result;
+}
+
+} // namespace
+
+void VQmtReaderQmt7Impl::OrderTypeInfoSection(std::vector<VString>& types)
+{
+    std::vector<VString> first;
+    for (const char* kind : kQmt7FirstKinds) {
+        for (auto it = types.begin(); it != types.end(); ++it) {
+            if (*it == kind) {
+                first.push_back(*it);
+                types.erase(it);
+                break;
+            }
+        }
+    }
+    std::vector<VString> last;
+    for (const char* kind : kQmt7LastKinds) {
+        for (auto it = types.begin(); it != types.end(); ++it) {
+            if (*it == kind) {
+                last.push_back(*it);
+                types.erase(it);
+                break;
+            }
+        }
+    }
+    first.insert(first.end(), types.begin(), types.end());
+    first.insert(first.end(), last.begin(), last.end());
+    types.swap(first);
+}
+
+bool VQmtReaderQmt7Impl::HasObjectId(long long id) const
+{
+    return mIdMap.count(id) != 0 || (id == 0 && mScene != nullptr);
+}
+
+VQmtObject* VQmtReaderQmt7Impl::FindObject(long long id) const
+{
+    if (id == 0 && mScene != nullptr)
+        return mScene->GetRootNode();
+    const auto found = mIdMap.find(id);
+    return found != mIdMap.end() ? found->second : nullptr;
+}
+
+bool VQmtReaderQmt7Impl::AddObjectIdAndConnect(long long id, VQmtObject* object, VQmtDocument* document)
+{
+    if (object == nullptr || HasObjectId(id))
+        return false;
+    mIdMap.emplace(id, object);
+    mObjectIds.emplace(object, id);
+    if (document != nullptr && object != document)
+        document->GetRootProperty().ConnectSrcObject(object);
+    return true;
+}
+
+bool VQmtReaderQmt7Impl::ReadObjectSection(VQmtDocument* document, std::vector<VString>& types,
+                                           VTypeReadReferences& references)
+{
+    VQmt* stream = Stream();
+    if (stream == nullptr || !stream->FieldReadBegin("Objects"))
+        return true;
+    if (stream->FieldReadBlockBegin()) {
+        OrderTypeInfoSection(types);
+        for (const VString& type : types) {
+            const int count = stream->FieldGetInstanceCount(type);
+            for (int index = 0; index < count; ++index) {
+                if (!stream->FieldReadBegin(type, index))
+                    break;
+                const long long id = stream->FieldReadLL();
+                const VString fullName = Qmt7ObjectText(stream->FieldReadC());
+                const VString name = VQmtObject::StripPrefix(fullName.Buffer());
+                const VString subType = Qmt7ObjectText(stream->FieldReadC());
+                VString word = Qmt7ObjectText(stream->FieldReadC());
+                VQmtObject* referenced = nullptr;
+                if (word == "ReferenceTo") {
+                    const VString referenceName = Qmt7ObjectText(stream->FieldReadC());
+                    VString objectName;
+                    bool external = false;
+                    VQmtObject* resolved = nullptr;
+                    if (references.GetReferenceResolution(referenceName, objectName, external, resolved))
+                        referenced = resolved;
+                }
+                if (!word.IsEmpty() && word != "Doc")
+                    word = Qmt7ObjectText(stream->FieldReadC());
+                VQmtDocument* target = document;
+                if (word == "Doc") {
+                    VQmtDocument* owner = dynamic_cast<VQmtDocument*>(FindObject(stream->FieldReadLL()));
+                    if (owner != nullptr)
+                        target = owner;
+                }
+                if (HasObjectId(id)) {
+                    // The first object of an id stays; a second record
+                    // under it would make its connections ambiguous.
+                    Warn(eDuplicateIdEntry, "Duplicate object id",
+                         "Objects whose id was taken by an earlier object were skipped.",
+                         type + " " + fullName + " (" + Qmt7IdText(id) + ")");
+                } else if (stream->FieldReadBlockBegin()) {
+                    ReadObject(target, type, subType, name, id, referenced, references);
+                    stream->FieldReadBlockEnd();
+                }
+                stream->FieldReadEnd();
+            }
+        }
+        stream->FieldReadBlockEnd();
+    }
+    stream->FieldReadEnd();
+    return true;
+}
+
+VQmtObject* VQmtReaderQmt7Impl::ReadObject(VQmtDocument* document, const VString& recordName, const VString& subType,
+                                           const VString& name, long long id, VQmtObject* referenced,
+                                           VTypeReadReferences&)
+{
+    VQmt* stream = Stream();
+    VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
+    // "Version" (not used), then the properties and flags.
+    const auto readVersioned = [&](VQmtObject* object, int version) {
+        stream->FieldReadI("Version", version);
+        ReadPropertiesAndFlags(object);
+    };
+    const auto record = [&](VQmtObject* object) {
+        if (object != nullptr)
+            AddObjectIdAndConnect(id, object, document);
+        return object;
+    };
+
+    if (recordName == "SceneInfo")
+        return nullptr;
+    if (recordName == "Model") {
+        VQmtNode* node = CreateOrCloneReference<VQmtNode>(mManager, name, referenced, mTemplates);
+        if (node == nullptr)
+            return nullptr;
+        readVersioned(node, 100);
+        mNodeSet.emplace(node->GetName(), node);
+        return record(node);
+    }
+    if (recordName == "NodeAttribute") {
+        // The class by the attribute's type name; an unknown type name gets
+        // a class of its own, derived from the node attribute.
+        kQmtClassId classId;
+        const Qmt7AttributeType* known = nullptr;
+        for (const Qmt7AttributeType& type : kQmt7AttributeTypes) {
+            if (subType == type.mName) {
+                known = &type;
+                classId = *type.mClassId;
+                break;
+            }
+        }
+        if (known == nullptr) {
+            classId = mManager.FindQmtFileClass(recordName, subType);
+            if (!classId.IsValid() || !classId.Is(VQmtNodeAttribute::ClassId))
+                classId = ObjectRecordFrame::CheckRuntimeClass(recordName, subType, mManager, VQmtNodeAttribute::ClassId,
+                                            VQmtNodeAttribute::SdkManagerCreate);
+        }
+        VQmtObject* attribute = CreateOrCloneReference(mManager, name, referenced, classId, mTemplates);
+        if (attribute == nullptr)
+            return nullptr;
+        if (known != nullptr && known->mSubType >= 0) {
+            if (VQmtMarker* marker = dynamic_cast<VQmtMarker*>(attribute))
+                marker->SetType(static_cast<VQmtMarker::EType>(known->mSubType));
+            if (VQmtSkeleton* skeleton = dynamic_cast<VQmtSkeleton*>(attribute))
+                skeleton->SetSkeletonType(static_cast<VQmtSkeleton::ESkeletonType>(known->mSubType));
+        }
+        ReadPropertiesAndFlags(attribute);
+        return record(attribute);
+    }
+    for (const char* kind : kKindsWithOwnReaders) {
+        if (recordName == kind)
+            return nullptr;
+    }
+    if (recordName == "GenericNode") {
+        VQmtGenericNode* node = VQmtGenericNode::Create(&mManager, name);
+        mTemplates.MergeWithTemplate(node);
+        readVersioned(node, 100);
+        return record(node);
+    }
+    if (recordName == "GlobalSettings" && scene != nullptr) {
+        VQmtGlobalSettings* settings = scene->GetGlobalSettings();
+        if (settings != nullptr)
+            readVersioned(settings, 1000);
+        return settings;
+    }
+    if (recordName == "ExposureControl") {
+        VQmtExposureControl* control =
+            CreateOrCloneReference<VQmtExposureControl>(mManager, name, referenced, mTemplates);
+        readVersioned(control, 100);
+        return record(control);
+    }
+    if (recordName == "Implementation") {
+        VQmtImplementation* implementation =
+            CreateOrCloneReference<VQmtImplementation>(mManager, name, referenced, mTemplates);
+        readVersioned(implementation, 100);
+        return record(implementation);
+    }
+    if (recordName == "Collection") {
+        VQmtCollection* collection = CreateOrCloneReference<VQmtCollection>(mManager, name, referenced, mTemplates);
+        readVersioned(collection, 100);
+        return record(collection);
+    }
+    if (recordName == "Document") {
+        VQmtDocument* child = CreateOrCloneReference<VQmtDocument>(mManager, name, referenced, mTemplates);
+        readVersioned(child, 100);
+        return record(child);
+    }
+    if (recordName == "ObjectMetaData") {
+        VQmtObjectMetaData* data = CreateOrCloneReference<VQmtObjectMetaData>(mManager, name, referenced, mTemplates);
+        ReadPropertiesAndFlags(data);
+        return record(data);
+    }
+    // Any other kind: an object of the class registered for it, or of a
+    // class registered now under the kind and sub-type.
+    const kQmtClassId classId = ObjectRecordFrame::CheckRuntimeClass(recordName, subType, mManager, VQmtTakeNodeContainer::ClassId,
+                                                  VQmtTakeNodeContainer::SdkManagerCreate);
+    VQmtObject* object = CreateOrCloneReference(mManager, name, referenced, classId, mTemplates);
+    if (object == nullptr)
+        return nullptr;
+    ReadPropertiesAndFlags(object);
+    return record(object);
+}

@@ -1,0 +1,240 @@
+// The frame of a version-7 file: create, close, the order of the sections,
+// the header and the password record.
+#include "vqmtio/qmt7/VQmtWriterQmt7Impl.h"
+
+#include "base/core/IProgress.h"
+#include "base/core/VError.h"
+#include "base/files/FileSystem.h"
+#include "base/files/PathFunctions.h"
+#include "object/VQmtDocument.h"
+#include "object/VQmtSdkManager.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtStreamOptionsMotionWriter.h"
+#include "vqmtio/VQmtStreamOptionsQmtWriter.h"
+#include "vqmtio/VQmtWriter.h"
+#include "vqmtio/fieldstream/VQmtFileHeaderInfo.h"
+
+#include <string>
+
+namespace {
+
+// The file version of every file written here.
+const int kQmt7FileVersion = 7000;
+
+} // namespace
+
+VQmtWriterQmt7Impl::VQmtWriterQmt7Impl(VQmtSdkManager& manager, VQmtExporter* exporter, VError& error)
+    : mFile(nullptr), mFileInUse(nullptr), mManager(manager), mExporter(exporter), mError(error), mOptions(nullptr),
+      mReferences(new VTypeWriteReferences), mExportMode(1), mDefinitions(new VTypeDefinition), mScene(nullptr), mDocument(nullptr), mNextObjectId(1)
+{
+}
+
+VQmtWriterQmt7Impl::~VQmtWriterQmt7Impl()
+{
+    delete mFile;
+}
+
+// ---- File ------------------------------------------------------------------------------------
+
+void VQmtWriterQmt7Impl::SetStreamError(int fallback)
+{
+    const int streamError = mFile->GetLastErrorID();
+    const int id = streamError == VQmt::eFileCorrupted    ? VQmtWriter::eFileCorrupted
+                   : streamError == VQmt::eFileNotCreated ? VQmtWriter::eFileNotCreated
+                                                          : fallback;
+    mError.SetLastError(id, mFile->GetLastErrorString());
+}
+
+bool VQmtWriterQmt7Impl::FileCreate(const char* fileName)
+{
+    if (mFile == nullptr)
+        mFile = new VQmt;
+    const VString path = MakeFullPath(VGetCurrentDirectory(), fileName != nullptr ? fileName : "");
+    mFile->Qmt7Support(true);
+    if (mFile->ProjectCreateEmpty(path, kQmt7FileVersion, mExportMode != 0, mExportMode == 2))
+        return true;
+    SetStreamError(VQmtWriter::eUnidentifiedError);
+    return false;
+}
+
+bool VQmtWriterQmt7Impl::FileClose()
+{
+    if (mFile == nullptr) {
+        mError.SetLastErrorID(VQmtWriter::eFileNotOpened);
+        return false;
+    }
+    const bool closed = mFile->ProjectClose();
+    if (!closed) {
+        if (mFile->GetLastErrorID() == VQmt::eFileNotOpened)
+            mError.SetLastErrorID(VQmtWriter::eFileNotOpened);
+        else if (mFile->GetLastErrorID() == VQmt::eNoSpaceLeft)
+            mError.SetLastError(VQmtWriter::eOutOfDiskSpace, mFile->GetLastErrorString());
+        else
+            mError.SetLastError(VQmtWriter::eUnidentifiedError, mFile->GetLastErrorString());
+    }
+    delete mFile;
+    mFile = nullptr;
+    return closed;
+}
+
+void VQmtWriterQmt7Impl::DiscardFile()
+{
+    if (mFile != nullptr)
+        mFile->ProjectClear();
+}
+
+// ---- Options ---------------------------------------------------------------------------------
+
+bool VQmtWriterQmt7Impl::GetOptionBool(const char* name, bool fallback) const
+{
+    return mOptions != nullptr ? mOptions->GetBoolOption(name, fallback) : fallback;
+}
+
+VString VQmtWriterQmt7Impl::GetOptionString(const char* name) const
+{
+    return mOptions != nullptr ? mOptions->GetStringOption(name) : VString();
+}
+
+bool VQmtWriterQmt7Impl::StreamFailed() const
+{
+    return mFileInUse != nullptr && mFileInUse->GetLastErrorID() >= 0;
+}
+
+bool VQmtWriterQmt7Impl::SectionOk()
+{
+    if (!StreamFailed())
+        return true;
+    const int id = mFileInUse->GetLastErrorID() == VQmt::eNoSpaceLeft ? VQmtWriter::eOutOfDiskSpace
+                                                                        : VQmtWriter::eUnidentifiedError;
+    mError.SetLastError(id, mFileInUse->GetLastErrorString());
+    return false;
+}
+
+void VQmtWriterQmt7Impl::Comments(const char* title)
+{
+    VQmt* file = File();
+    if (file == nullptr || file->IsBinary())
+        return;
+    file->WriteComments("");
+    file->WriteComments(title);
+    file->WriteComments(std::string(66, '-').c_str());
+    file->WriteComments("");
+}
+
+// ---- Header and password ---------------------------------------------------------------------
+
+bool VQmtWriterQmt7Impl::WriteQmtHeader(VQmtDocument*)
+{
+    VQmt* file = File();
+    bool ok = file->ProjectWrite_BeginFileHeader();
+    if (ok) {
+        VQmtFileHeaderInfo info;
+        info.mFileVersion = kQmt7FileVersion;
+        info.mDefaultRenderResolution.mIsOK = false;
+        info.mCreationTimeStampPresent = false;
+        ok = file->ProjectWrite_BeginExtendedHeader() && file->ProjectWrite_WriteExtendedHeader(&info);
+        // The document information ("SceneInfo") is written here once its
+        // record is part of the writer.
+        ok = file->ProjectWrite_EndExtendedHeader() && ok;
+        ok = ok && file->ProjectWrite_EndFileHeader();
+    }
+    if (ok && file->GetLastErrorID() < 0)
+        return true;
+    const int streamError = file->GetLastErrorID();
+    const int id = streamError == VQmt::eFileCorrupted    ? VQmtWriter::eFileCorrupted
+                   : streamError == VQmt::eFileNotCreated ? VQmtWriter::eFileNotCreated
+                                                          : VQmtWriter::eUnidentifiedError;
+    mError.SetLastError(id, streamError >= 0 ? file->GetLastErrorString() : "The file header was not written.");
+    return false;
+}
+
+void VQmtWriterQmt7Impl::WritePassword()
+{
+    if (!GetOptionBool("PASSWORD ENABLE", false))
+        return;
+    const VString password = GetOptionString("PASSWORD");
+    if (!password.IsEmpty())
+        File()->WritePassword(password);
+}
+
+// ---- Write -----------------------------------------------------------------------------------
+
+bool VQmtWriterQmt7Impl::Write(VQmtDocument* document, VQmtStreamOptions* options, VQmt* stream)
+{
+    if (document == nullptr) {
+        mError.SetLastErrorID(VQmtWriter::eInvalidDocumentHandle);
+        return false;
+    }
+    mDocument = document;
+    mScene = dynamic_cast<VQmtScene*>(document);
+    mOptions = nullptr;
+    mObjectIds.clear();
+    mNextObjectId = 1;
+    IProgress* progress = VGetGlobalProgress();
+    progress->ProgressBegin();
+
+    bool ok = true;
+    VQmtStreamOptionsQmtWriter* defaults = nullptr;
+    if (options != nullptr && options->Is(VQmtStreamOptionsMotionWriter::ClassId)) {
+        // The motion writers' options ask for the native defaults with
+        // animation on.
+        defaults = VQmtStreamOptionsQmtWriter::Create(&mManager, "");
+        defaults->Reset();
+        VQmtProperty animation = defaults->GetOption("ANIMATION");
+        const bool on = true;
+        if (animation.IsValid() && animation.GetPropertyDataType().GetType() == eQmtBool)
+            animation.Set(&on, eQmtBool);
+        mOptions = defaults;
+    } else if (options != nullptr && options->Is(VQmtStreamOptionsQmtWriter::ClassId)) {
+        mOptions = options;
+    } else {
+        mError.SetLastErrorID(VQmtWriter::eStreamOptionsNotSet);
+        ok = false;
+    }
+
+    mFileInUse = stream != nullptr ? stream : mFile;
+    if (ok && mFileInUse == nullptr) {
+        mError.SetLastErrorID(VQmtWriter::eFileNotCreated);
+        ok = false;
+    }
+    progress->DivideSection(1);
+
+    if (ok)
+        ok = WriteQmtHeader(document);
+    if (ok) {
+        mReferences.reset(new VTypeWriteReferences);
+        // The definitions count the objects of this write alone.
+        mDefinitions.reset(new VTypeDefinition);
+        WriteObjectDefinition(document);
+        ok = SectionOk();
+    }
+    if (ok) {
+        WriteObjectProperties(document);
+        ok = SectionOk();
+    }
+    // The password record goes into the file whatever came before: a file
+    // that is kept must never lose its protection.
+    if (mOptions != nullptr && mFileInUse != nullptr)
+        WritePassword();
+    if (ok) {
+        WriteObjectConnections(document);
+        ok = SectionOk();
+    }
+    if (stream == nullptr && mFileInUse != nullptr) {
+        mFileInUse->ProjectCloseSection();
+        if (ok)
+            ok = SectionOk();
+    }
+
+    mFileInUse = nullptr;
+    mOptions = nullptr;
+    if (defaults != nullptr)
+        defaults->Destroy();
+    mScene = nullptr;
+    mDocument = nullptr;
+    mObjectIds.clear();
+    progress->CloseSection();
+    progress->ProgressDone();
+    progress->Destroy(0);
+    return ok;
+}

@@ -1,0 +1,125 @@
+// The "Objects" section: one record per object, kind by kind, each kind's
+// objects after the objects they instance.
+#include "vqmtio/qmt7/VQmtWriterQmt7Impl.h"
+
+#include "object/VQmtDocument.h"
+#include "scene/geometry/VQmtLayerContainer.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtNodeAttribute.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtExporter.h"
+#include "vqmtio/qmt6/Qmt6WriterObjects.h"
+
+namespace {
+
+// The "Version" of a node record.
+const int kQmt7NodeVersion = 232;
+
+void Qmt7CollectMembers(VQmtDocument& document, const kQmtClassId& classId, const VQmtObject* except,
+                    std::vector<VQmtObject*>& list)
+{
+    for (VQmtObject* object : qmt6::SourceObjects(document, classId)) {
+        if (object != except)
+            list.push_back(object);
+    }
+    for (VQmtDocument* child : qmt6::SourceObjectsOf<VQmtDocument>(document))
+        Qmt7CollectMembers(*child, classId, except, list);
+}
+
+} // namespace
+
+std::vector<VQmtObject*> VQmtWriterQmt7Impl::CollectObjectsByDepth(VQmtDocument* document, const kQmtClassId& classId,
+                                                                   const VQmtObject* except)
+{
+    std::vector<VQmtObject*> list;
+    if (document == nullptr)
+        return list;
+    Qmt7CollectMembers(*document, classId, except, list);
+    // Referenced objects first; within one depth, the order of the
+    // document, so that the same document always gives the same file.
+    return qmt6::SortedByReferenceDepth(list);
+}
+
+bool VQmtWriterQmt7Impl::WriteObjectProperties(VQmtDocument* document)
+{
+    if (document == nullptr)
+        return false;
+    VQmt* file = File();
+    Comments(" Object properties");
+    file->FieldWriteBegin("Objects");
+    file->FieldWriteBlockBegin();
+    if (VQmtScene* scene = dynamic_cast<VQmtScene*>(document)) {
+        if (mExporter != nullptr)
+            mExporter->ProgressUpdate(nullptr, "Storing models", nullptr, 0.0f);
+        if (GetOptionBool("MODEL", true))
+            WriteNodeAttributes(scene);
+        if (scene->GetRootNode() != nullptr)
+            WriteNodes(scene);
+    } else {
+        WriteNodeAttributes(document);
+        WriteNodes(document);
+    }
+    WriteGenericObjects(document);
+    file->FieldWriteBlockEnd();
+    file->FieldWriteEnd();
+    return true;
+}
+
+bool VQmtWriterQmt7Impl::WriteGenericObjects(VQmtDocument* document)
+{
+    if (document == nullptr)
+        return false;
+    for (VQmtObject* object : CollectObjectsByDepth(document, VQmtObject::ClassId)) {
+        if (object->GetObjectFlags(VQmtObject::eHidden))
+            continue;
+        const char* typeName = object->GetRuntimeClassId().GetQmtFileTypeName(true);
+        const VTypeDefinition::Definition* definition = mDefinitions->GetDefinitionFromName(typeName);
+        if (definition == nullptr || !definition->mGenericWrite)
+            continue;
+        WriteObjectRecord(object, typeName, nullptr, [&]() { WriteVQmtObjectPropertiesAndFlags(object); });
+    }
+    return true;
+}
+
+// ---- Nodes and node attributes -----------------------------------------------------------------
+
+bool VQmtWriterQmt7Impl::WriteNodes(VQmtDocument* document)
+{
+    if (document == nullptr)
+        return false;
+    const VQmtScene* scene = dynamic_cast<const VQmtScene*>(document);
+    const VQmtObject* root = scene != nullptr ? scene->GetRootNode() : nullptr;
+    for (VQmtObject* object : CollectObjectsByDepth(document, VQmtNode::ClassId, root)) {
+        if (!object->GetObjectFlags(VQmtObject::eHidden))
+            WriteVQmtNode(*static_cast<VQmtNode*>(object));
+    }
+    return true;
+}
+
+bool VQmtWriterQmt7Impl::WriteVQmtNode(VQmtNode& node)
+{
+    const VString type = node.GetTypeName();
+    return WriteObjectRecord(&node, "Model", type.Buffer(), [&]() {
+        File()->FieldWriteI("Version", kQmt7NodeVersion);
+        WriteVQmtObjectPropertiesAndFlags(&node);
+    });
+}
+
+bool VQmtWriterQmt7Impl::WriteNodeAttributes(VQmtDocument* document)
+{
+    if (document == nullptr)
+        return false;
+    for (VQmtObject* object : CollectObjectsByDepth(document, VQmtNodeAttribute::ClassId)) {
+        // Geometries have records of their own, written with the geometry.
+        if (object->GetObjectFlags(VQmtObject::eHidden) || object->Is(VQmtLayerContainer::ClassId))
+            continue;
+        WriteVQmtNodeAttribute(*static_cast<VQmtNodeAttribute*>(object));
+    }
+    return true;
+}
+
+bool VQmtWriterQmt7Impl::WriteVQmtNodeAttribute(VQmtNodeAttribute& attribute)
+{
+    return WriteObjectRecord(&attribute, "NodeAttribute", nullptr,
+                             [&]() { WriteVQmtObjectPropertiesAndFlags(&attribute); });
+}
