@@ -182,7 +182,6 @@ bool VQmtReaderCollada::ReadMemory(VQmtScene& scene, const char* data, size_t si
         }
     }
     if (!read) {
-        mMessage += kUnableToParse;
         mError.SetLastError(eFileCorrupted, kUnableToParse);
         Report({VColladaMessage{true, kUnableToParse}});
         return false;
