@@ -148,9 +148,34 @@ bool VColladaParser::Parse(const char* data, size_t size)
         return false;
     }
     xmlNode* root = xmlDocGetRootElement(mDocument);
-    if (mDocument->intSubset != nullptr && mDocument->intSubset->entities != nullptr) {
-        Error("The document declares entities; a Collada document has none.");
+    // Collada documents declare no document type: one that does could only
+    // bring entities or an outside DTD, neither of which is read.
+    if (mDocument->intSubset != nullptr || mDocument->extSubset != nullptr) {
+        Error("The document has a document type declaration (<!DOCTYPE>); a Collada document has none.");
         return false;
+    }
+    // The nesting of the whole tree is bounded, so that nothing read from it
+    // recurses without end (walked without recursion).
+    int depth = 0;
+    for (xmlNode* node = root; node != nullptr;) {
+        if (node->children != nullptr && node->type == XML_ELEMENT_NODE) {
+            node = node->children;
+            if (++depth > kMaxElementDepth) {
+                Error("elements nested deeper than " + std::to_string(kMaxElementDepth) + " levels");
+                return false;
+            }
+            continue;
+        }
+        while (node != nullptr && node->next == nullptr) {
+            node = node->parent;
+            --depth;
+            if (node == root || node == nullptr || depth < 0) {
+                node = nullptr;
+                break;
+            }
+        }
+        if (node != nullptr)
+            node = node->next;
     }
     return root != nullptr && ReadCollada(root);
 }

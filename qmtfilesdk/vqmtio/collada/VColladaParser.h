@@ -24,6 +24,8 @@ class VColladaParser
 public:
     // The deepest nesting of "node" (and of "animation") elements read.
     static const int kMaxDepth = 256;
+    // The deepest nesting of elements of any kind in the document.
+    static const int kMaxElementDepth = 1024;
 
     explicit VColladaParser(VColladaModel& model);
     ~VColladaParser();
