@@ -205,6 +205,8 @@ struct VColladaNode
     std::string mName;
     std::string mSid;
     std::string mType;
+    // For an "instance_node": the id of the library node it stands for.
+    std::string mInstanceOf;
     std::vector<VColladaTransform> mTransforms;
     std::vector<VColladaInstance> mInstances;
     std::vector<std::unique_ptr<VColladaNode>> mChildren;
@@ -266,6 +268,10 @@ struct VColladaModel
     std::vector<VColladaCamera> mCameras;
     std::vector<VColladaLight> mLights;
     std::vector<std::unique_ptr<VColladaVisualScene>> mVisualScenes;
+    // "library_nodes": the nodes that "instance_node" elements stand for,
+    // and every node of them by id (first wins).
+    std::vector<std::unique_ptr<VColladaNode>> mLibraryNodes;
+    std::map<std::string, const VColladaNode*> mNodeIndex;
     std::vector<std::unique_ptr<VColladaAnimation>> mAnimations;
     // The "instance_visual_scene" urls of "scene" (fragments), in order.
     std::vector<std::string> mSceneInstances;

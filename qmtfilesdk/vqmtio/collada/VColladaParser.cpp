@@ -249,7 +249,10 @@ bool VColladaParser::ReadCollada(xmlNode* root)
             }
             if (!ReadLibrary(effects, root) || !ReadLibrary(child, root))
                 return false;
-        } else if (tag == "library_nodes" || tag == "library_physics_materials" || tag == "library_physics_models" ||
+        } else if (tag == "library_nodes") {
+            if (!ReadLibrary(child, root))
+                return false;
+        } else if (tag == "library_physics_materials" || tag == "library_physics_models" ||
                    tag == "library_physics_scenes" || tag == "library_force_fields" ||
                    tag == "library_animation_clips") {
             WarnOnce(tag, "library type not supported: " + tag);
@@ -369,6 +372,23 @@ bool VColladaParser::ReadLibrary(xmlNode* library, xmlNode*)
     }
     if (tag == "library_visual_scenes")
         return each("visual_scene", [this](xmlNode* n) { return ReadVisualScene(n); });
+    if (tag == "library_nodes") {
+        return each("node", [this](xmlNode* n) {
+            mModel.mLibraryNodes.push_back(std::make_unique<VColladaNode>());
+            if (!ReadNode(n, *mModel.mLibraryNodes.back(), 1))
+                return false;
+            std::vector<const VColladaNode*> todo{mModel.mLibraryNodes.back().get()};
+            while (!todo.empty()) {
+                const VColladaNode* node = todo.back();
+                todo.pop_back();
+                if (!node->mId.empty())
+                    mModel.mNodeIndex.emplace(node->mId, node);
+                for (const auto& child : node->mChildren)
+                    todo.push_back(child.get());
+            }
+            return true;
+        });
+    }
     Error("Unrecognized library element: " + tag);
     return false;
 }
@@ -1260,10 +1280,15 @@ bool VColladaParser::ReadNode(xmlNode* element, VColladaNode& node, int depth)
                 }
             }
             node.mInstances.push_back(std::move(instance));
-        } else if (tag == "node" || tag == "instance_node") {
+        } else if (tag == "node") {
             node.mChildren.push_back(std::make_unique<VColladaNode>());
             if (!ReadNode(child, *node.mChildren.back(), depth + 1))
                 return false;
+        } else if (tag == "instance_node") {
+            // Stands for a node of "library_nodes", built in its place.
+            node.mChildren.push_back(std::make_unique<VColladaNode>());
+            node.mChildren.back()->mId = Attribute(child, "id");
+            node.mChildren.back()->mInstanceOf = static_cast<const char*>(DAE_GetUrl(child).mFragment);
         } else if (tag == "boundingbox") {
             WarnOnce("boundingbox", "Bounding boxes are not supported");
         } else if (IsSkipped(child)) {

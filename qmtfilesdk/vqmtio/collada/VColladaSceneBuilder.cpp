@@ -191,7 +191,7 @@ bool VColladaSceneBuilder::Build()
         if (index < 0)
             continue;
         for (const auto& node : mModel.mVisualScenes[static_cast<size_t>(index)]->mNodes) {
-            if (!BuildNode(*node, mScene.GetRootNode()))
+            if (!BuildNode(*node, mScene.GetRootNode(), 1))
                 return false;
         }
     }
@@ -252,8 +252,21 @@ void VColladaSceneBuilder::BuildAmbient()
     lights->SetAmbientColor(VQmtColor(sum[0], sum[1], sum[2], 1.0));
 }
 
-bool VColladaSceneBuilder::BuildNode(const VColladaNode& element, VQmtNode* parent)
+bool VColladaSceneBuilder::BuildNode(const VColladaNode& element, VQmtNode* parent, int depth)
 {
+    if (depth > kMaxDepth || ++mNodeCount > kMaxNodes) {
+        Error("the nodes instanced by <instance_node> nest deeper than " + std::to_string(kMaxDepth) +
+              " levels or number more than " + std::to_string(kMaxNodes));
+        return false;
+    }
+    if (!element.mInstanceOf.empty()) {
+        const auto found = mModel.mNodeIndex.find(element.mInstanceOf);
+        if (found == mModel.mNodeIndex.end()) {
+            Warning("node " + element.mInstanceOf + " of <instance_node> not found in library_nodes");
+            return true;
+        }
+        return BuildNode(*found->second, parent, depth + 1);
+    }
     const std::string& name = element.mId.empty() ? element.mName : element.mId;
     VQmtNode* node = VQmtNode::Create(&mScene, name.c_str());
     if (node == nullptr)
@@ -271,7 +284,7 @@ bool VColladaSceneBuilder::BuildNode(const VColladaNode& element, VQmtNode* pare
             return false;
     }
     for (const auto& child : element.mChildren) {
-        if (!BuildNode(*child, node))
+        if (!BuildNode(*child, node, depth + 1))
             return false;
     }
     if (node->GetNodeAttribute() == nullptr) {
@@ -369,8 +382,13 @@ bool VColladaSceneBuilder::BuildInstance(const VColladaNode& element, const VCol
     const std::string& id = instance.mFragment;
     mBuilt.mInstancers.emplace(id, &node);
     if (node.GetNodeAttribute() != nullptr) {
-        Warning("node " + std::string(node.GetName()) + " instances more than one object; only the first is read");
-        return true;
+        // A node shows one attribute: a further instance gets a child node
+        // of its own, without a transform, so that nothing is dropped.
+        VQmtNode* child = VQmtNode::Create(&mScene, (std::string(node.GetName()) + "_" + id).c_str());
+        if (child == nullptr || !node.AddChild(child))
+            return false;
+        child->SetTransformationInheritType(eINHERIT_RSrs);
+        return BuildInstance(element, instance, *child);
     }
     const int geometry = mModel.FindGeometry(id);
     if (geometry >= 0) {

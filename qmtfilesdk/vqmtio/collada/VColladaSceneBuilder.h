@@ -48,6 +48,10 @@ public:
     // The names of the host's default view cameras: a node of one of these
     // ids keeps everything but a camera it instances.
     static bool IsDefaultCameraName(const std::string& name);
+    // Bounds of the nodes made: "instance_node" can make a tree far larger
+    // than the file.
+    static const int kMaxDepth = 256;
+    static const long kMaxNodes = 1000000;
 
     // folder: the folder of the file, for textures given by relative paths.
     VColladaSceneBuilder(VQmtScene& scene, const VColladaModel& model, const std::string& folder);
@@ -83,7 +87,7 @@ private:
 
     void BuildAsset();
     void BuildAmbient();
-    bool BuildNode(const VColladaNode& element, VQmtNode* parent);
+    bool BuildNode(const VColladaNode& element, VQmtNode* parent, int depth);
     void ApplyTransforms(const VColladaNode& element, VQmtNode& node);
     bool BuildInstance(const VColladaNode& element, const VColladaInstance& instance, VQmtNode& node);
     VQmtMesh* BuildMesh(const VColladaGeometry& geometry, const VColladaInstance& instance, VQmtNode& node);
@@ -108,4 +112,5 @@ private:
     std::vector<PendingSkin> mPendingSkins;
     std::map<std::string, VQmtNode*> mNodesById;
     std::map<const VQmtNode*, std::string> mSids;
+    long mNodeCount = 0;
 };

@@ -485,3 +485,32 @@ TEST_F(ColladaFixture, TraceOnlyWithItsOptionInTheTemporaryFolder)
     ASSERT_EQ(chdir(before), 0);
     std::remove(trace.c_str());
 }
+
+// Nodes of library_nodes are built where "instance_node" stands for them,
+// and a node with two instances keeps both.
+TEST_F(ColladaFixture, InstanceNodesAndSecondInstancesAreRead)
+{
+    const std::string libraries = "<library_geometries>" + Triangle("g") + Triangle("h") +
+                                  "</library_geometries><library_nodes><node id=\"part\"><translate>0 0 "
+                                  "2</translate><instance_geometry url=\"#g\"/><node id=\"part_tip\"/></node>"
+                                  "<node id=\"loop\"><instance_node url=\"#loop\"/></node></library_nodes>";
+    const std::string nodes = "<node id=\"a\"><instance_node url=\"#part\"/><instance_node url=\"#part\"/></node>"
+                              "<node id=\"b\"><instance_geometry url=\"#g\"/><instance_geometry url=\"#h\"/></node>";
+    ASSERT_TRUE(ReadText(Document(libraries, nodes))) << messages;
+    VQmtNode* a = Find("a");
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->GetChildCount(), 2);
+    EXPECT_NE(a->GetChild(0)->GetMesh(), nullptr);
+    EXPECT_NE(a->GetChild(1)->GetMesh(), nullptr);
+    EXPECT_EQ(a->GetChild(1)->GetChildCount(), 1);
+    // Two instanced copies, made unique.
+    EXPECT_STRNE(a->GetChild(0)->GetName(), a->GetChild(1)->GetName());
+    VQmtNode* b = Find("b");
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(b->GetMesh(), nullptr);
+    ASSERT_EQ(b->GetChildCount(), 1);
+    EXPECT_NE(b->GetChild(0)->GetMesh(), nullptr);
+    // A node that instances itself ends with an error, not without end.
+    EXPECT_FALSE(ReadText(Document(libraries, "<node id=\"c\"><instance_node url=\"#loop\"/></node>")));
+    EXPECT_NE(messages.find("<instance_node> nest deeper than"), std::string::npos) << messages;
+}
