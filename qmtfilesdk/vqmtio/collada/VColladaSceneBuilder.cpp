@@ -992,21 +992,29 @@ void VColladaSceneBuilder::AddShapes(const VColladaController& morph, VQmtMesh& 
 
 VQmtNode* VColladaSceneBuilder::FindJoint(const std::string& name, const std::vector<std::string>& skeletons)
 {
-    // By sid within each skeleton root's subtree, then by id.
+    // By sid within each skeleton root's subtree (the first in document
+    // order), then by id. Each root's sids are indexed once.
     for (const std::string& rootId : skeletons) {
         const auto root = mNodesById.find(rootId);
         if (root == mNodesById.end())
             continue;
-        std::vector<VQmtNode*> todo{root->second};
-        while (!todo.empty()) {
-            VQmtNode* node = todo.back();
-            todo.pop_back();
-            const auto sid = mSids.find(node);
-            if (sid != mSids.end() && sid->second == name)
-                return node;
-            for (int i = node->GetChildCount() - 1; i >= 0; --i)
-                todo.push_back(node->GetChild(i));
+        auto indexed = mSkeletonSids.find(root->second);
+        if (indexed == mSkeletonSids.end()) {
+            indexed = mSkeletonSids.emplace(root->second, std::map<std::string, VQmtNode*>()).first;
+            std::vector<VQmtNode*> todo{root->second};
+            while (!todo.empty()) {
+                VQmtNode* node = todo.back();
+                todo.pop_back();
+                const auto sid = mSids.find(node);
+                if (sid != mSids.end() && !sid->second.empty())
+                    indexed->second.emplace(sid->second, node);
+                for (int i = node->GetChildCount() - 1; i >= 0; --i)
+                    todo.push_back(node->GetChild(i));
+            }
         }
+        const auto found = indexed->second.find(name);
+        if (found != indexed->second.end())
+            return found->second;
     }
     const auto byId = mNodesById.find(name);
     return byId != mNodesById.end() ? byId->second : nullptr;

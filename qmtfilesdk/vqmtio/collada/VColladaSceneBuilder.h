@@ -112,5 +112,6 @@ private:
     std::vector<PendingSkin> mPendingSkins;
     std::map<std::string, VQmtNode*> mNodesById;
     std::map<const VQmtNode*, std::string> mSids;
+    std::map<const VQmtNode*, std::map<std::string, VQmtNode*>> mSkeletonSids;
     long mNodeCount = 0;
 };
