@@ -103,6 +103,7 @@ int main(int argc, char** argv)
         folder = pattern;
         path = folder + "/grid.dae";
         std::printf("writing %s ...\n", path.c_str());
+        std::fflush(stdout);
         if (!WriteGrid(path))
             return 1;
     }

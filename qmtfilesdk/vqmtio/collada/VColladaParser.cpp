@@ -7,6 +7,7 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <map>
 #include <strings.h>
 
 #include "vqmtio/collada/VColladaReadUtilities.h"
@@ -458,6 +459,23 @@ bool VColladaParser::ReadEffect(xmlNode* element)
         Error("no shading element found in effect " + effect.mId);
         return false;
     }
+    // "newparam" samplers and surfaces, of the effect and of its profile: a
+    // texture names its image through them.
+    std::map<std::string, std::string> samplers;
+    for (xmlNode* scope : {element, profile}) {
+        for (xmlNode* parameter : Elements(scope)) {
+            if (!Is(parameter, "newparam"))
+                continue;
+            const std::string sid = Attribute(parameter, "sid");
+            if (xmlNode* surface = findChildByType(parameter, "surface")) {
+                if (xmlNode* from = findChildByType(surface, "init_from"))
+                    samplers.emplace(sid, Text(from));
+            } else if (xmlNode* sampler = findChildByType(parameter, "sampler2D")) {
+                if (xmlNode* source = findChildByType(sampler, "source"))
+                    samplers.emplace(sid, Text(source));
+            }
+        }
+    }
     effect.mShading = Tag(shading);
     const bool phong = strcasecmp(effect.mShading.c_str(), "phong") == 0;
     const bool lambert = strcasecmp(effect.mShading.c_str(), "lambert") == 0;
@@ -498,7 +516,7 @@ bool VColladaParser::ReadEffect(xmlNode* element)
             std::vector<xmlNode*> textures;
             findChildrenByType(parameter, "texture", textures);
             for (xmlNode* texture : textures)
-                ReadTexture(texture, channel, effect);
+                ReadTexture(texture, channel, samplers, effect);
         }
         effect.mParameters.push_back(read);
     }
@@ -507,10 +525,19 @@ bool VColladaParser::ReadEffect(xmlNode* element)
     return true;
 }
 
-void VColladaParser::ReadTexture(xmlNode* texture, int channel, VColladaEffect& effect)
+void VColladaParser::ReadTexture(xmlNode* texture, int channel, const std::map<std::string, std::string>& samplers,
+                                 VColladaEffect& effect)
 {
     VColladaTextureUse use;
     use.mImageId = Attribute(texture, "texture");
+    // A sampler's source is a surface, whose "init_from" is the image (two
+    // steps at most; an image id is taken as it stands).
+    for (int step = 0; step < 2 && mModel.FindImage(use.mImageId) < 0; ++step) {
+        const auto found = samplers.find(use.mImageId);
+        if (found == samplers.end())
+            break;
+        use.mImageId = found->second;
+    }
     use.mChannel = channel;
     xmlNode* extra = findChildByType(texture, "extra");
     if (xmlNode* technique = getTechniqueNode(extra, "HOXA")) {

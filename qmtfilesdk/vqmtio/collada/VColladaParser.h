@@ -3,6 +3,7 @@
 #include <libxml/tree.h>
 
 #include <cstddef>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,7 +56,8 @@ private:
     bool ReadLibrary(xmlNode* library, xmlNode* root);
     bool ReadImage(xmlNode* image);
     bool ReadEffect(xmlNode* effect);
-    void ReadTexture(xmlNode* texture, int channel, VColladaEffect& effect);
+    void ReadTexture(xmlNode* texture, int channel, const std::map<std::string, std::string>& samplers,
+                     VColladaEffect& effect);
     bool ReadMaterial(xmlNode* material);
     bool ReadGeometry(xmlNode* geometry);
     bool ReadMesh(xmlNode* mesh, VColladaGeometry& geometry);

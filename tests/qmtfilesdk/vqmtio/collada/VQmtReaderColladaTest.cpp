@@ -142,7 +142,8 @@ TEST_F(ColladaFixture, ReadsThePrimitivesWithNormalsUVSetsColoursAndMaterials)
     EXPECT_EQ(red->TransparentColor.Get()[2], 0.75);
     EXPECT_NE(dynamic_cast<VQmtSurfaceLambert*>(box->GetMaterial(1)), nullptr);
 
-    // The textures keep their paths, absolute or relative to the file.
+    // The textures keep their paths, absolute or relative to the file; the
+    // stone texture names its image through a sampler and a surface.
     const VQmtLayerElementTexture* diffuse = mesh->GetLayer(0)->GetTextures(E::eDiffuseTextures);
     ASSERT_NE(diffuse, nullptr);
     const std::vector<int> textureIndices = Items(diffuse->GetIndexArray());
