@@ -515,3 +515,17 @@ TEST_F(ColladaFixture, InstanceNodesAndSecondInstancesAreRead)
     EXPECT_FALSE(ReadText(Document(libraries, "<node id=\"c\"><instance_node url=\"#loop\"/></node>")));
     EXPECT_NE(messages.find("<instance_node> nest deeper than"), std::string::npos) << messages;
 }
+
+// The importer reaches the Collada reader through the registry's format of
+// the extension "dae".
+TEST_F(ColladaFixture, TheImporterReadsColladaFiles)
+{
+    VQmtImporter* importer = VQmtImporter::Create(manager, "");
+    importer->SetFileFormat(manager->GetIOPluginRegistry()->FindReaderIDByExtension("dae"));
+    ASSERT_TRUE(importer->Initialize(Fixture("skin.dae").c_str()));
+    EXPECT_TRUE(importer->Import(scene, nullptr)) << importer->GetLastErrorString();
+    VQmtNode* strip = Find("strip");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_NE(strip->GetMesh(), nullptr);
+    importer->Destroy();
+}
