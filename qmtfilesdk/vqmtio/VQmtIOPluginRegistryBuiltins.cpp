@@ -15,6 +15,7 @@
 #include "vqmtio/VQmtStreamOptionsObjWriter.h"
 #include "vqmtio/VQmtStreamOptionsQmtReader.h"
 #include "vqmtio/VQmtStreamOptionsQmtWriter.h"
+#include "vqmtio/collada/VQmtReaderCollada.h"
 #include "vqmtio/obj/VQmtReaderObj.h"
 #include "vqmtio/obj/VQmtWriterObj.h"
 #include "vqmtio/qmt5/VQmtReaderQmt.h"
@@ -333,10 +334,37 @@ QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateTidevaneMOVReader, GetInfoTidevaneMOVReader,
                               GetInfoTidevaneMOVWriter, "mov", "Tidevane MOV (*.mov)")
 QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateAscensionBRDReader, GetInfoAscensionBRDReader, CreateAscensionBRDWriter,
                               GetInfoAscensionBRDWriter, "brd", "Ascension BRD (*.brd)")
-QMT_SIDE_FORMAT_NOT_AVAILABLE(CreateDAEColladaReader, GetDAEColladaInfoReader, CreateDAEColladaWriter,
-                              GetDAEColladaInfoWriter, "dae", "Collada DAE (*.dae)")
 
 #undef QMT_SIDE_FORMAT_NOT_AVAILABLE
+
+// ---- Collada --------------------------------------------------------------------------------
+
+namespace {
+const char* const kColladaExtensions[] = {"dae", nullptr};
+const char* const kColladaDescriptions[] = {"Collada DAE (*.dae)", nullptr};
+} // namespace
+
+VQmtReader* CreateDAEColladaReader(VQmtSdkManager& manager, VQmtImporter&, int)
+{
+    return new VQmtReaderCollada(manager);
+}
+
+void* GetDAEColladaInfoReader(VQmtReader::VInfoRequest request, int)
+{
+    return SideFormatInfo(request, kColladaExtensions, kColladaDescriptions);
+}
+
+// The Collada writer is not part of the library yet.
+VQmtWriter* CreateDAEColladaWriter(VQmtSdkManager&, VQmtExporter& exporter, int)
+{
+    ReportNotAvailable(exporter);
+    return nullptr;
+}
+
+void* GetDAEColladaInfoWriter(VQmtWriter::VInfoRequest request, int)
+{
+    return SideFormatInfo(request, kColladaExtensions, kColladaDescriptions);
+}
 
 // ---- OBJ ------------------------------------------------------------------------------------
 

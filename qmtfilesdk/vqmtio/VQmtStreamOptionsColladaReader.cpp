@@ -11,6 +11,8 @@ namespace {
 const VQmtStreamOptionDef kStreamOptionsColladaReaderOptions[] = {
     {"TAKE NAME", &DTString, "Collada Reader Take Name", 0},
     {"START", &DTTime, "Collada Reader Start Time", 0},
+    // Writes the read scene's objects to a trace file in the temporary folder.
+    {"TRACE", &DTBool, "Collada Reader Trace", 0},
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 // position, normal and texture coordinate of a material's faces, faces as
 // triangles, and one more material when some face has none.
 
+#include "PeerPrograms.h"
 #include "SceneComparison.h"
 #include "object/VQmtSdkManager.h"
 #include "object/datatypes/QmtTypes.h"
@@ -62,35 +63,11 @@ bool operator==(const Counts& a, const Counts& b)
 
 bool HaveAssimp()
 {
-    return std::system("command -v assimp > /dev/null 2>&1") == 0;
+    return HaveProgram("assimp");
 }
 
 const char kMissingAssimp[] =
     "the program \"assimp\" is missing: install the package assimp-utils (scripts/deps.sh installs it)";
-
-// Runs a command; its standard output, and its exit status in status.
-std::string RunCommand(const std::string& command, int& status)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        status = -1;
-        return output;
-    }
-    char block[4096];
-    for (size_t got; (got = std::fread(block, 1, sizeof(block), pipe)) > 0;)
-        output.append(block, got);
-    status = pclose(pipe);
-    return output;
-}
-
-long Field(const std::string& text, const std::string& label)
-{
-    const size_t at = text.find("\n" + label);
-    if (at == std::string::npos)
-        return -1;
-    return std::strtol(text.c_str() + at + 1 + label.size(), nullptr, 10);
-}
 
 // What "assimp info" reports for a file.
 Counts AssimpCounts(const std::string& path, std::string& output)
@@ -104,15 +81,6 @@ Counts AssimpCounts(const std::string& path, std::string& output)
     counts.mFaces = Field(output, "Faces:");
     counts.mMaterials = Field(output, "Materials:");
     return counts;
-}
-
-template <class T>
-std::vector<T> Items(const VQmtLayerElementArrayTemplate<T>& array)
-{
-    std::vector<T> items(static_cast<size_t>(array.GetCount() > 0 ? array.GetCount() : 0));
-    if (!items.empty())
-        array.GetRange(0, static_cast<int>(items.size()), items.data());
-    return items;
 }
 
 // The counts of a scene as the peer reads its file.
@@ -179,25 +147,10 @@ Counts SceneCounts(VQmtScene& scene)
     return counts;
 }
 
-class ObjAssimpInterop : public ::testing::Test
+class ObjAssimpInterop : public PeerFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        manager = VQmtSdkManager::Create();
-        char pattern[] = "/tmp/objinteropXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override
-    {
-        // QMT_KEEP_INTEROP_FILES keeps the files for a look at them.
-        if (std::getenv("QMT_KEEP_INTEROP_FILES") == nullptr)
-            std::system(("rm -rf '" + folder + "'").c_str());
-        else
-            std::printf("files kept in %s\n", folder.c_str());
-        manager->Destroy();
-    }
+    ObjAssimpInterop() : PeerFolderTest("/tmp/objinteropXXXXXX") {}
 
     bool Write(VQmtScene* scene, const std::string& path)
     {
@@ -281,9 +234,6 @@ protected:
         EXPECT_EQ(peer, SceneCounts(*back)) << name << "\n" << output;
         back->Destroy();
     }
-
-    VQmtSdkManager* manager = nullptr;
-    std::string folder;
 };
 } // namespace
 

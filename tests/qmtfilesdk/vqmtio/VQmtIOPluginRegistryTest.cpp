@@ -199,7 +199,7 @@ TEST_F(RegistryTest, FormatsNotInTheLibraryAnswerNotAvailable)
         EXPECT_STREQ(exporter->GetLastErrorString(), "format not available");
     }
     importer->GetError()->ClearLastError();
-    EXPECT_EQ(registry->CreateReader(*manager, *importer, 15), nullptr);
+    EXPECT_EQ(registry->CreateReader(*manager, *importer, 4), nullptr);
     EXPECT_STREQ(importer->GetLastErrorString(), "format not available");
     importer->Destroy();
     exporter->Destroy();

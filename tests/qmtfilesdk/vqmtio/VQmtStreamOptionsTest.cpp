@@ -78,7 +78,7 @@ const ClassOptions kClasses[] = {
     {"VQmtStreamOptionsDxfWriter", Maker<VQmtStreamOptionsDxfWriter>(), "TRIANGULATE b 1|DEFORMATION b 1"},
     {"VQmtStreamOptionsObjReader", Maker<VQmtStreamOptionsObjReader>(), "REFERENCENODE b 1|OUTSIDE PATHS b 0"},
     {"VQmtStreamOptionsObjWriter", Maker<VQmtStreamOptionsObjWriter>(), "TRIANGULATE b 1|DEFORMATION b 1"},
-    {"VQmtStreamOptionsColladaReader", Maker<VQmtStreamOptionsColladaReader>(), "TAKE NAME s|START t"},
+    {"VQmtStreamOptionsColladaReader", Maker<VQmtStreamOptionsColladaReader>(), "TAKE NAME s|START t|TRACE b 0"},
     {"VQmtStreamOptionsColladaWriter", Maker<VQmtStreamOptionsColladaWriter>(),
      "TRIANGULATE b 0|SINGLE MATRIX b 0|FRAME RATE d 30"},
 };

@@ -1,0 +1,347 @@
+#include "vqmtio/collada/VColladaAnimationBuilder.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "animation/curvenode/VFCurveNode.h"
+#include "animation/fcurve/VFCurve.h"
+#include "animation/fcurve/VFCurveKey.h"
+#include "base/math/VQmtXMatrix.h"
+#include "object/properties/VQmtProperty.h"
+#include "scene/attributes/VQmtCamera.h"
+#include "scene/attributes/VQmtLight.h"
+#include "scene/geometry/VQmtGeometry.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/collada/VColladaReadUtilities.h"
+
+namespace {
+
+// Where a built curve goes: a property's curve (its own, or the child
+// channel of a component), or a curve given directly (a shape's channel).
+struct CurveBinding
+{
+    VQmtObject* mOwner = nullptr;
+    std::string mPropertyName;
+    int mComponent = -1;
+    VFCurve* mDirect = nullptr;
+};
+
+// Right(n) of a text with an unsigned count: a count past the length (or
+// "-1") gives the whole text.
+std::string Right(const std::string& text, long long n)
+{
+    if (n < 0 || static_cast<size_t>(n) >= text.size())
+        return text;
+    return text.substr(text.size() - static_cast<size_t>(n));
+}
+
+std::string Left(const std::string& text, long long n)
+{
+    if (n < 0 || static_cast<size_t>(n) >= text.size())
+        return text;
+    return text.substr(0, static_cast<size_t>(n));
+}
+
+std::string Mid(const std::string& text, long long start, long long n)
+{
+    if (start < 0 || static_cast<size_t>(start) >= text.size())
+        return std::string();
+    if (n < 0)
+        return text.substr(static_cast<size_t>(start));
+    return text.substr(static_cast<size_t>(start), static_cast<size_t>(n));
+}
+
+long long Position(size_t found)
+{
+    return found == std::string::npos ? -1 : static_cast<long long>(found);
+}
+
+} // namespace
+
+VColladaAnimationBuilder::VColladaAnimationBuilder(VQmtScene& scene, const VColladaBuiltScene& built)
+    : mScene(scene), mBuilt(built)
+{
+}
+
+void VColladaAnimationBuilder::SplitReferenceTarget(const std::string& target, std::string& id, std::string& path,
+                                                    std::string& member, std::string& rest)
+{
+    const long long length = static_cast<long long>(target.size());
+    const long long slash = Position(target.find('/'));
+    long long open = -1;
+    long long close = -1;
+    if (slash < 0) {
+        open = Position(target.find('('));
+        if (open >= 0)
+            close = Position(target.find(')', static_cast<size_t>(open)));
+    }
+    rest = Right(target, length - slash - 1);
+    const long long dot = Position(rest.find('.'));
+    if (dot < 0 && open < 0) {
+        id = Left(target, slash);
+        path = target;
+        member.clear();
+        return;
+    }
+    long long pos = 0;
+    if (slash >= 0) {
+        id = Left(target, slash);
+        pos = slash + 1 + dot;
+    } else if (open < 0) {
+        pos = length;
+    } else {
+        const long long firstDot = Position(target.find('.'));
+        pos = firstDot >= 0 ? firstDot : open;
+    }
+    path = Left(target, pos);
+    member = close >= 0 ? Mid(target, pos + 1, close - open - 1) : Right(target, length - pos - 1);
+}
+
+bool VColladaAnimationBuilder::Build(const VColladaAnimation& animation)
+{
+    for (const VColladaChannel& channel : animation.mChannels) {
+        if (!BuildChannel(animation, channel))
+            return false;
+    }
+    for (const auto& child : animation.mChildren) {
+        if (!Build(*child))
+            return false;
+    }
+    return true;
+}
+
+bool VColladaAnimationBuilder::BuildChannel(const VColladaAnimation& animation, const VColladaChannel& channel)
+{
+    const std::string& target = channel.mTarget;
+    std::string id, path, member, rest;
+    SplitReferenceTarget(target, id, path, member, rest);
+    const std::string suffix = target.empty() ? std::string() : ": " + target;
+    const bool shapeMode = id.empty();
+    VQmtNode* root = mScene.GetRootNode();
+    VQmtNode* node = nullptr;
+    if (shapeMode) {
+        const auto found = mBuilt.mWeightSources.find(path);
+        if (found == mBuilt.mWeightSources.end()) {
+            Error("shape not found for animation" + suffix);
+            return false;
+        }
+        node = found->second;
+    } else {
+        node = root != nullptr ? root->FindChild(id.c_str(), true, false) : nullptr;
+        if (node == nullptr) {
+            const auto found = mBuilt.mInstancers.find(id);
+            if (found != mBuilt.mInstancers.end())
+                node = found->second;
+        }
+    }
+    if (node == nullptr) {
+        Warning("node channel not found for animation" + suffix);
+        return true;
+    }
+
+    std::vector<CurveBinding> bindings;
+    bool percent = false;
+    bool matrix = false;
+    if (shapeMode) {
+        const char* cursor = member.c_str();
+        const int index = strtoint(&cursor);
+        VQmtGeometry* geometry = dynamic_cast<VQmtGeometry*>(node->GetNodeAttribute());
+        VFCurve* shapeCurve = nullptr;
+        if (geometry != nullptr && index >= 0 && index < geometry->GetShapeCount())
+            shapeCurve = geometry->GetShapeChannel(index, true, nullptr);
+        if (shapeCurve == nullptr) {
+            Warning("Could not get shape channel for shape " + std::to_string(index) + ", node: " + node->GetName());
+        } else {
+            CurveBinding binding;
+            binding.mDirect = shapeCurve;
+            bindings.push_back(binding);
+            percent = true;
+        }
+    } else {
+        const auto entry = mBuilt.mTargets.find(path);
+        const bool found = entry != mBuilt.mTargets.end();
+        // A matrix is animated whole, whatever its sid ("matrix", "transform").
+        if (rest == "matrix" || (found && entry->second.mKind == "matrix" && member.empty())) {
+            matrix = true;
+            for (const char* property : {"Lcl Translation", "Lcl Rotation", "Lcl Scaling"}) {
+                for (int c = 0; c < 3; ++c)
+                    bindings.push_back(CurveBinding{node, property, c, nullptr});
+            }
+        } else if (!found) {
+            Warning("unknown animation channel: " + path);
+            return true;
+        } else {
+            const VColladaTarget& kind = entry->second;
+            auto component = [&member]() -> int {
+                return member == "X" ? 0 : member == "Y" ? 1 : member == "Z" ? 2 : -2;
+            };
+            VQmtObject* light = node->GetLight();
+            VQmtObject* camera = node->GetCamera();
+            if (kind.mKind == "translate" || kind.mKind == "scale") {
+                const char* property = kind.mKind == "translate" ? "Lcl Translation" : "Lcl Scaling";
+                if (member.empty()) {
+                    for (int c = 0; c < 3; ++c)
+                        bindings.push_back(CurveBinding{node, property, c, nullptr});
+                } else if (component() >= 0) {
+                    bindings.push_back(CurveBinding{node, property, component(), nullptr});
+                } else {
+                    Warning("unknown target in animation channel: " + member);
+                }
+            } else if (kind.mKind == "rotate") {
+                if (member != "ANGLE")
+                    Warning("unknown target in animation channel: " + member);
+                else if (kind.mIndex >= 0 && kind.mIndex <= 2)
+                    bindings.push_back(CurveBinding{node, "Lcl Rotation", kind.mIndex, nullptr});
+            } else if (kind.mKind == "color") {
+                for (int c = 0; c < 3; ++c)
+                    bindings.push_back(CurveBinding{light, light != nullptr ? "Color" : "", c, nullptr});
+            } else if (kind.mKind == "intensity") {
+                bindings.push_back(CurveBinding{light, light != nullptr ? "Intensity" : "", -1, nullptr});
+                percent = true;
+            } else if (kind.mKind == "falloff_angle") {
+                bindings.push_back(CurveBinding{light, light != nullptr ? "Cone angle" : "", -1, nullptr});
+            } else if (kind.mKind == "xfov" || kind.mKind == "yfov") {
+                bindings.push_back(CurveBinding{camera, camera != nullptr ? "FieldOfView" : "", -1, nullptr});
+            } else {
+                Warning("unknown animation channel: " + kind.mKind + ". This animation will be lost.");
+                return true;
+            }
+        }
+    }
+    if (bindings.empty()) {
+        Warning("could not find curve for target " + target);
+        return true;
+    }
+    const auto samplerEntry = animation.mSamplers.find(channel.mSource);
+    if (samplerEntry == animation.mSamplers.end())
+        return true;
+    const VColladaSampler& sampler = samplerEntry->second;
+    std::vector<double> output = sampler.mOutput;
+    std::vector<double> inTangent = sampler.mInTangent;
+    std::vector<double> outTangent = sampler.mOutTangent;
+    if (percent) {
+        for (std::vector<double>* values : {&output, &inTangent, &outTangent}) {
+            for (double& value : *values)
+                value *= 100.0;
+        }
+    }
+    const size_t curves = bindings.size();
+    const size_t keys = sampler.mInput.size();
+    const size_t expected = matrix ? keys : keys * curves;
+    const size_t outputCount = matrix ? output.size() / 16 : output.size();
+    const size_t interpolations = sampler.mInterpolation.size();
+    auto differs = [expected](size_t count) { return count != 0 && count != expected; };
+    if (outputCount != expected || differs(inTangent.size()) || differs(outTangent.size()) ||
+        differs(interpolations)) {
+        Warning("Number of outputs (" + std::to_string(outputCount) + ")," + " in tangents (" +
+                std::to_string(inTangent.size()) + ")," + " out tangents (" + std::to_string(outTangent.size()) +
+                ") " + " or interpolation (" + std::to_string(interpolations) + ")" + " not the number expected (" +
+                std::to_string(expected) + ").");
+    }
+    const bool hasInterpolation = sampler.mHasInterpolation;
+    const bool hasTangents = !inTangent.empty() || !outTangent.empty();
+    const unsigned interpolation = hasInterpolation ? kVFCURVE_INTERPOLATION_CUBIC : kVFCURVE_INTERPOLATION_LINEAR;
+    const unsigned tangentMode = hasInterpolation && hasTangents ? kVFCURVE_TANGEANT_USER : kVFCURVE_TANGEANT_AUTO;
+
+    for (size_t c = 0; c < curves; ++c) {
+        std::unique_ptr<VFCurve> curve(new VFCurve());
+        curve->KeyModifyBegin();
+        std::vector<int> keyOf(keys, -1);
+        for (size_t i = 0; i < keys; ++i) {
+            double value = 0.0;
+            if (matrix) {
+                if (16 * (i + 1) > output.size())
+                    continue;
+                const VQmtXMatrix transform = [&output, i]() {
+                    VQmtXMatrix m;
+                    double* cells = m;
+                    for (int k = 0; k < 16; ++k)
+                        cells[4 * (k % 4) + k / 4] = output[16 * i + static_cast<size_t>(k)];
+                    return m;
+                }();
+                const VQmtVector4 part = c < 3 ? transform.GetT() : c < 6 ? transform.GetR() : transform.GetS();
+                value = part[static_cast<int>(c % 3)];
+            } else {
+                const size_t at = i * curves + c;
+                if (at >= output.size())
+                    continue;
+                value = output[at];
+            }
+            VTime time;
+            time.SetSecondDouble(sampler.mInput[i]);
+            const int key = curve->KeyAdd(time, nullptr);
+            curve->KeySet(key, time, static_cast<float>(value), interpolation, tangentMode);
+            keyOf[i] = key;
+            if (!mHasKeys) {
+                mHasKeys = true;
+                mStart = time;
+                mStop = time;
+            } else {
+                if (time.GetSecondDouble() < mStart.GetSecondDouble())
+                    mStart = time;
+                if (time.GetSecondDouble() > mStop.GetSecondDouble())
+                    mStop = time;
+            }
+        }
+        curve->KeyModifyEnd();
+        const int keyCount = curve->KeyGetCount();
+        if (hasInterpolation) {
+            for (int i = 0; i < keyCount; ++i) {
+                const size_t j = matrix ? static_cast<size_t>(i) : static_cast<size_t>(i) * curves + c;
+                if (j >= interpolations)
+                    continue;
+                const std::string& name = sampler.mInterpolation[j];
+                if (name == "LINEAR")
+                    curve->KeySetInterpolation(i, kVFCURVE_INTERPOLATION_LINEAR);
+                else if (name == "STEP")
+                    curve->KeySetInterpolation(i, kVFCURVE_INTERPOLATION_CONSTANT);
+                else if (name != "BEZIER")
+                    Warning("this interpolation type is not supported: " + name + " It will be interpreted as BEZIER.");
+            }
+        }
+        if (hasTangents) {
+            for (int i = 0; i < keyCount; ++i) {
+                const size_t j = matrix ? static_cast<size_t>(i) : static_cast<size_t>(i) * curves + c;
+                const double t = curve->KeyGetTime(i).GetSecondDouble();
+                if (i >= 1) {
+                    if (j >= inTangent.size())
+                        continue;
+                    const double span = t - curve->KeyGetTime(i - 1).GetSecondDouble();
+                    const double weight = curve->KeyGetLeftTangeantWeight(i);
+                    if (span > 0.0 && weight > 0.0)
+                        curve->KeySetLeftDerivative(i, static_cast<float>(inTangent[j] / (span * weight)));
+                }
+                if (i + 1 < keyCount && j < outTangent.size()) {
+                    const double span = curve->KeyGetTime(i + 1).GetSecondDouble() - t;
+                    const double weight = curve->KeyGetRightTangeantWeight(i);
+                    if (span > 0.0 && weight > 0.0) {
+                        const double derivative = outTangent[j] / (span * weight);
+                        curve->KeySetRightDerivative(i, static_cast<float>(derivative));
+                        if (i >= 1 && derivative != static_cast<double>(curve->KeyGetLeftDerivative(i)))
+                            curve->KeySetBreak(i, true);
+                    }
+                }
+            }
+        }
+        if (keyCount == 0)
+            continue;
+        const CurveBinding& binding = bindings[c];
+        VFCurve* destination = binding.mDirect;
+        if (destination == nullptr && binding.mOwner != nullptr && !binding.mPropertyName.empty()) {
+            VQmtProperty property = binding.mOwner->FindProperty(binding.mPropertyName.c_str(), true);
+            if (property.IsValid()) {
+                if (VFCurveNode* curveNode = property.GetVFCurveNode(true)) {
+                    if (binding.mComponent < 0) {
+                        destination = curveNode->FCurveGet();
+                    } else if (VFCurveNode* child = curveNode->Get(binding.mComponent)) {
+                        destination = child->FCurveGet();
+                    }
+                }
+            }
+        }
+        if (destination != nullptr)
+            destination->CopyFrom(*curve, true);
+    }
+    return true;
+}

@@ -1,0 +1,1408 @@
+#include "vqmtio/collada/VColladaParser.h"
+
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstring>
+#include <map>
+#include <strings.h>
+
+#include "vqmtio/collada/VColladaReadUtilities.h"
+
+namespace {
+
+bool Is(const xmlNode* node, const char* tag)
+{
+    return node != nullptr && node->type == XML_ELEMENT_NODE &&
+           std::strcmp(reinterpret_cast<const char*>(node->name), tag) == 0;
+}
+
+std::string Tag(const xmlNode* node)
+{
+    return reinterpret_cast<const char*>(node->name);
+}
+
+std::string Attribute(xmlNode* node, const char* name)
+{
+    return static_cast<const char*>(DAE_GetProperty(node, name));
+}
+
+// The id a reference names: its text after the first character (the '#').
+std::string Reference(const std::string& text)
+{
+    return text.size() > 1 ? text.substr(1) : std::string();
+}
+
+std::string Text(xmlNode* node)
+{
+    std::string holder;
+    return DAE_GetContentPointer(node, holder);
+}
+
+double Number(xmlNode* node)
+{
+    std::string holder;
+    const char* text = DAE_GetContentPointer(node, holder);
+    return strtodouble(&text);
+}
+
+// Every element child, in document order.
+std::vector<xmlNode*> Elements(xmlNode* node)
+{
+    std::vector<xmlNode*> out;
+    for (xmlNode* child = node != nullptr ? node->children : nullptr; child != nullptr; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE)
+            out.push_back(child);
+    }
+    return out;
+}
+
+bool IsSkipped(const xmlNode* node)
+{
+    return Is(node, "extra") || Is(node, "asset");
+}
+
+// Reads the integers of every child of a tag into out (appending).
+void ReadIntegers(xmlNode* node, std::vector<int>& out)
+{
+    std::string holder;
+    std::vector<int> values;
+    strtoints(DAE_GetContentPointer(node, holder), values);
+    out.insert(out.end(), values.begin(), values.end());
+}
+
+} // namespace
+
+VColladaParser::VColladaParser(VColladaModel& model) : mModel(model) {}
+
+VColladaParser::~VColladaParser()
+{
+    if (mDocument != nullptr)
+        xmlFreeDoc(mDocument);
+}
+
+void VColladaParser::Warning(const std::string& text)
+{
+    mMessages.push_back(VColladaMessage{false, text});
+}
+
+void VColladaParser::Error(const std::string& text)
+{
+    mMessages.push_back(VColladaMessage{true, text});
+}
+
+void VColladaParser::WarnOnce(const std::string& name, const std::string& text)
+{
+    if (mReported.insert(name).second)
+        Warning(text);
+}
+
+int VColladaParser::ParseOptions(const char* data, size_t size)
+{
+    int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
+    // A document type declaration can only come before the root element;
+    // look for one in the prolog.
+    bool declaresType = false;
+    size_t at = 0;
+    while (at < size) {
+        const void* found = std::memchr(data + at, '<', size - at);
+        if (found == nullptr)
+            break;
+        at = static_cast<size_t>(static_cast<const char*>(found) - data);
+        if (at + 1 >= size)
+            break;
+        const char next = data[at + 1];
+        if (next == '!' && size - at >= 9 && std::memcmp(data + at, "<!DOCTYPE", 9) == 0) {
+            declaresType = true;
+            break;
+        }
+        if (next != '?' && next != '!')
+            break; // the root element
+        ++at;
+    }
+    if (!declaresType)
+        options |= XML_PARSE_HUGE;
+    return options;
+}
+
+bool VColladaParser::Parse(const char* data, size_t size)
+{
+    if (size > static_cast<size_t>(INT_MAX)) {
+        Error("The file is too large to be read as XML (more than 2 GB).");
+        return false;
+    }
+    xmlResetLastError();
+    mDocument = xmlReadMemory(data, static_cast<int>(size), "document.dae", nullptr, ParseOptions(data, size));
+    if (mDocument == nullptr) {
+        const xmlError* error = xmlGetLastError();
+        std::string text = "The file is not well-formed XML";
+        if (error != nullptr && error->message != nullptr) {
+            std::string message = error->message;
+            while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+                message.pop_back();
+            text += " (line " + std::to_string(error->line) + ": " + message + ")";
+        }
+        Error(text + ".");
+        return false;
+    }
+    xmlNode* root = xmlDocGetRootElement(mDocument);
+    // Collada documents declare no document type: one that does could only
+    // bring entities or an outside DTD, neither of which is read.
+    if (mDocument->intSubset != nullptr || mDocument->extSubset != nullptr) {
+        Error("The document has a document type declaration (<!DOCTYPE>); a Collada document has none.");
+        return false;
+    }
+    // The nesting of the whole tree is bounded, so that nothing read from it
+    // recurses without end (walked without recursion).
+    int depth = 0;
+    for (xmlNode* node = root; node != nullptr;) {
+        if (node->children != nullptr && node->type == XML_ELEMENT_NODE) {
+            node = node->children;
+            if (++depth > kMaxElementDepth) {
+                Error("elements nested deeper than " + std::to_string(kMaxElementDepth) + " levels");
+                return false;
+            }
+            continue;
+        }
+        while (node != nullptr && node->next == nullptr) {
+            node = node->parent;
+            --depth;
+            if (node == root || node == nullptr || depth < 0) {
+                node = nullptr;
+                break;
+            }
+        }
+        if (node != nullptr)
+            node = node->next;
+    }
+    return root != nullptr && ReadCollada(root);
+}
+
+bool VColladaParser::CheckVersion()
+{
+    const std::string& v = mModel.mVersion;
+    const size_t dot = v.find('.');
+    if (dot == std::string::npos) {
+        Error("Bad syntax for version number (" + v + ")");
+        return false;
+    }
+    const std::string majorText = v.substr(0, dot);
+    const size_t second = v.find('.', dot + 1);
+    const std::string minorText = v.substr(dot, second == std::string::npos ? std::string::npos : second - dot);
+    const char* cursor = majorText.c_str();
+    const int major = strtoint(&cursor);
+    cursor = minorText.c_str();
+    const int minor = strtoint(&cursor);
+    if (major == 1 && minor == 4)
+        return true;
+    if (major < 1 || (major == 1 && minor < 4)) {
+        Warning("Old Collada format (" + v + "). This format is weakly supported and could cause read errors. " +
+                "There is strong support for Collada format 1.4.*.");
+    } else {
+        Warning("Collada format " + v + " newer than supported format 1.4.*. Might be weakly supported.");
+    }
+    return true;
+}
+
+bool VColladaParser::ReadCollada(xmlNode* root)
+{
+    if (!Is(root, "COLLADA"))
+        return false;
+    mModel.mVersion = Attribute(root, "version");
+    if (!CheckVersion())
+        return false;
+    const std::vector<xmlNode*> children = Elements(root);
+    if (children.empty())
+        return true;
+    if (!Is(children[0], "asset")) {
+        Error("<asset> node not found, at node: <" + Tag(children[0]) + ">");
+        return false;
+    }
+    mModel.mHasAsset = true;
+    ReadAsset(children[0]);
+    for (size_t i = 1; i < children.size(); ++i) {
+        xmlNode* child = children[i];
+        const std::string tag = Tag(child);
+        if (tag == "library_animations" || tag == "library_cameras" || tag == "library_controllers" ||
+            tag == "library_geometries" || tag == "library_lights" || tag == "library_visual_scenes") {
+            if (!ReadLibrary(child, root))
+                return false;
+        } else if (tag == "library_effects") {
+            if (findChildByType(root, "library_materials") == nullptr)
+                Warning("library_effects exists but there is no library_materials using it. This library will not be "
+                        "read.");
+        } else if (tag == "library_images") {
+            if (findChildByType(root, "library_effects") == nullptr)
+                Warning("library_images exists but there is no library_effects using it. This library will not be "
+                        "read.");
+        } else if (tag == "library_materials") {
+            if (xmlNode* images = findChildByType(root, "library_images")) {
+                if (!ReadLibrary(images, root))
+                    return false;
+            }
+            xmlNode* effects = findChildByType(root, "library_effects");
+            if (effects == nullptr) {
+                Error("library_materials has no library_effects to read its effects from.");
+                return false;
+            }
+            if (!ReadLibrary(effects, root) || !ReadLibrary(child, root))
+                return false;
+        } else if (tag == "library_nodes") {
+            if (!ReadLibrary(child, root))
+                return false;
+        } else if (tag == "library_physics_materials" || tag == "library_physics_models" ||
+                   tag == "library_physics_scenes" || tag == "library_force_fields" ||
+                   tag == "library_animation_clips") {
+            WarnOnce(tag, "library type not supported: " + tag);
+        } else if (tag == "library") {
+            WarnOnce(tag, "structure library is deprecated in Collada 1.4.");
+            if (!ReadLibrary(child, root))
+                return false;
+        } else if (tag == "scene") {
+            if (!ReadScene(child))
+                return false;
+            if (i + 1 < children.size() && !IsSkipped(children[i + 1])) {
+                Error("extra structure at the end of the main structure: <" + Tag(children[i + 1]) + ">");
+                return false;
+            }
+            break;
+        } else if (tag == "extra") {
+            // Skipped: extras of other programs.
+        } else {
+            Warning("unknown structure in the main structure: <" + tag + ">");
+        }
+    }
+    return true;
+}
+
+void VColladaParser::ReadAsset(xmlNode* asset)
+{
+    VColladaAsset& out = mModel.mAsset;
+    for (xmlNode* child : Elements(asset)) {
+        if (Is(child, "up_axis")) {
+            const std::string text = Text(child);
+            out.mHasUpAxis = true;
+            if (text == "X_UP") {
+                out.mUpAxis = 1;
+            } else if (text == "Y_UP") {
+                out.mUpAxis = 2;
+            } else if (text == "Z_UP") {
+                out.mUpAxis = 3;
+            } else {
+                Warning("Unrecognized up_axis value: " + text);
+                out.mUpAxis = 2;
+            }
+        } else if (Is(child, "unit")) {
+            const std::string text = Attribute(child, "meter");
+            const char* cursor = text.c_str();
+            double meter = strtodouble(&cursor);
+            const bool isNumber = !text.empty() && text.find_first_of("0123456789") != std::string::npos;
+            if (!isNumber || !(meter >= 9.999999747378752e-05) || meter > 1e12) {
+                Warning("Meter conversion factor is too small or invalid: " + text + ". Using 1 instead.");
+                meter = 1.0;
+            }
+            out.mHasUnit = true;
+            out.mMeter = meter;
+        } else if (Is(child, "contributor")) {
+            for (xmlNode* item : Elements(child)) {
+                if (Is(item, "author")) {
+                    out.mHasAuthor = true;
+                    out.mAuthor = Text(item);
+                } else if (Is(item, "comments")) {
+                    out.mHasComment = true;
+                    out.mComment = Text(item);
+                }
+            }
+        } else if (Is(child, "title")) {
+            out.mHasTitle = true;
+            out.mTitle = Text(child);
+        } else if (Is(child, "subject")) {
+            out.mHasSubject = true;
+            out.mSubject = Text(child);
+        } else if (Is(child, "keywords")) {
+            out.mHasKeywords = true;
+            out.mKeywords = Text(child);
+        } else if (Is(child, "revision")) {
+            out.mHasRevision = true;
+            out.mRevision = Text(child);
+        }
+    }
+}
+
+bool VColladaParser::ReadLibrary(xmlNode* library, xmlNode*)
+{
+    const std::string tag = Tag(library);
+    const std::string type = Attribute(library, "type");
+    auto each = [&](const char* childTag, auto read) -> bool {
+        for (xmlNode* child : Elements(library)) {
+            if (Is(child, childTag) && !read(child))
+                return false;
+        }
+        return true;
+    };
+    if (tag == "library_geometries" || type == "GEOMETRY")
+        return each("geometry", [this](xmlNode* n) { return ReadGeometry(n); });
+    if (tag == "library_controllers" || type == "CONTROLLER")
+        return each("controller", [this](xmlNode* n) { return ReadController(n); });
+    if (tag == "library_animations" || type == "ANIMATION") {
+        return each("animation", [this](xmlNode* n) {
+            mModel.mAnimations.push_back(std::make_unique<VColladaAnimation>());
+            return ReadAnimation(n, *mModel.mAnimations.back(), 0);
+        });
+    }
+    if (tag == "library_materials" || type == "MATERIAL")
+        return each("material", [this](xmlNode* n) { return ReadMaterial(n); });
+    if (tag == "library_effects")
+        return each("effect", [this](xmlNode* n) { return ReadEffect(n); });
+    if (tag == "library_images" || type == "IMAGE")
+        return each("image", [this](xmlNode* n) { return ReadImage(n); });
+    if (tag == "library_cameras" || type == "CAMERA")
+        return each("camera", [this](xmlNode* n) { return ReadCamera(n); });
+    if (tag == "library_lights" || type == "LIGHT") {
+        return each("light", [this](xmlNode* n) {
+            ReadLight(n);
+            return true;
+        });
+    }
+    if (type == "PHYSICS") {
+        WarnOnce("PHYSICS", "library type not supported: PHYSICS");
+        return true;
+    }
+    if (tag == "library_visual_scenes")
+        return each("visual_scene", [this](xmlNode* n) { return ReadVisualScene(n); });
+    if (tag == "library_nodes") {
+        return each("node", [this](xmlNode* n) {
+            mModel.mLibraryNodes.push_back(std::make_unique<VColladaNode>());
+            if (!ReadNode(n, *mModel.mLibraryNodes.back(), 1))
+                return false;
+            std::vector<const VColladaNode*> todo{mModel.mLibraryNodes.back().get()};
+            while (!todo.empty()) {
+                const VColladaNode* node = todo.back();
+                todo.pop_back();
+                if (!node->mId.empty())
+                    mModel.mNodeIndex.emplace(node->mId, node);
+                for (const auto& child : node->mChildren)
+                    todo.push_back(child.get());
+            }
+            return true;
+        });
+    }
+    Error("Unrecognized library element: " + tag);
+    return false;
+}
+
+bool VColladaParser::ReadImage(xmlNode* image)
+{
+    const std::string id = Attribute(image, "id");
+    xmlNode* from = findChildByType(image, "init_from");
+    if (from == nullptr) {
+        Error("Image " + id + " has no input file.");
+        return false;
+    }
+    std::string path = Text(from);
+    // A file URL keeps its path: "file:///abs/path" is "/abs/path",
+    // "file:///C|/maps" is "C:/maps"; other paths stay as written.
+    if (path.compare(0, 8, "file:///") == 0) {
+        path.erase(0, 7);
+        if (path.size() >= 3 && path[0] == '/' && path[2] == '|')
+            path.erase(0, 1);
+    } else if (path.compare(0, 7, "file://") == 0) {
+        path.erase(0, 7);
+    } else if (path.compare(0, 2, "./") == 0) {
+        path.erase(0, 2);
+    }
+    const size_t bar = path.find('|');
+    if (bar != std::string::npos)
+        path[bar] = ':';
+    // Percent-escapes of URLs ("%20") are decoded.
+    std::string decoded;
+    decoded.reserve(path.size());
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (path[i] == '%' && i + 2 < path.size() && std::isxdigit(static_cast<unsigned char>(path[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(path[i + 2]))) {
+            decoded += static_cast<char>(std::stoi(path.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            decoded += path[i];
+        }
+    }
+    mModel.mImages.push_back(VColladaImage{id, decoded});
+    mModel.IndexLast(mModel.mImageIndex, id, mModel.mImages.size());
+    return true;
+}
+
+bool VColladaParser::ReadEffect(xmlNode* element)
+{
+    VColladaEffect effect;
+    effect.mId = Attribute(element, "id");
+    xmlNode* profile = findChildByType(element, "profile_COMMON");
+    if (profile == nullptr) {
+        Error("no common profile found for library " + effect.mId);
+        return false;
+    }
+    xmlNode* technique = findChildByType(profile, "technique");
+    if (technique == nullptr) {
+        Error("no <technique> found in the common profile of effect " + effect.mId);
+        return false;
+    }
+    xmlNode* shading = nullptr;
+    for (xmlNode* child : Elements(technique)) {
+        if (!IsSkipped(child) && !Is(child, "image") && !Is(child, "newparam")) {
+            shading = child;
+            break;
+        }
+    }
+    if (shading == nullptr) {
+        Error("no shading element found in effect " + effect.mId);
+        return false;
+    }
+    // "newparam" samplers and surfaces, of the effect and of its profile: a
+    // texture names its image through them.
+    std::map<std::string, std::string> samplers;
+    for (xmlNode* scope : {element, profile}) {
+        for (xmlNode* parameter : Elements(scope)) {
+            if (!Is(parameter, "newparam"))
+                continue;
+            const std::string sid = Attribute(parameter, "sid");
+            if (xmlNode* surface = findChildByType(parameter, "surface")) {
+                if (xmlNode* from = findChildByType(surface, "init_from"))
+                    samplers.emplace(sid, Text(from));
+            } else if (xmlNode* sampler = findChildByType(parameter, "sampler2D")) {
+                if (xmlNode* source = findChildByType(sampler, "source"))
+                    samplers.emplace(sid, Text(source));
+            }
+        }
+    }
+    effect.mShading = Tag(shading);
+    const bool phong = strcasecmp(effect.mShading.c_str(), "phong") == 0;
+    const bool lambert = strcasecmp(effect.mShading.c_str(), "lambert") == 0;
+    for (xmlNode* parameter : Elements(shading)) {
+        VColladaEffectParameter read;
+        read.mName = Tag(parameter);
+        if (xmlNode* color = findChildByType(parameter, "color")) {
+            read.mHasColor = true;
+            const std::string text = Text(color);
+            const qmtVectorTemplate3<double> c = strtocolor(text.c_str());
+            for (int k = 0; k < 3; ++k)
+                read.mColor[k] = c[k];
+        }
+        if (xmlNode* number = findChildByType(parameter, "float")) {
+            read.mHasFloat = true;
+            read.mFloat = Number(number);
+        }
+        const std::string& name = read.mName;
+        const bool other = !phong && !lambert;
+        if (name == "index_of_refraction" || (name == "reflective" && !phong) || (name == "reflectivity" && !phong) ||
+            (name == "transparent" && other)) {
+            WarnOnce(name, "Material parameter not supported: " + name);
+        }
+        int channel = -1;
+        if (name == "emission")
+            channel = 10;
+        else if (name == "ambient")
+            channel = 12;
+        else if (name == "diffuse")
+            channel = 3;
+        else if (name == "specular" && !lambert)
+            channel = 15;
+        else if (name == "transparent" && !other)
+            channel = 20;
+        else if (name == "reflective" && phong)
+            channel = 22;
+        if (channel >= 0) {
+            std::vector<xmlNode*> textures;
+            findChildrenByType(parameter, "texture", textures);
+            for (xmlNode* texture : textures)
+                ReadTexture(texture, channel, samplers, effect);
+        }
+        effect.mParameters.push_back(read);
+    }
+    mModel.mEffects.push_back(std::move(effect));
+    mModel.IndexLast(mModel.mEffectIndex, mModel.mEffects.back().mId, mModel.mEffects.size());
+    return true;
+}
+
+void VColladaParser::ReadTexture(xmlNode* texture, int channel, const std::map<std::string, std::string>& samplers,
+                                 VColladaEffect& effect)
+{
+    VColladaTextureUse use;
+    use.mImageId = Attribute(texture, "texture");
+    // A sampler's source is a surface, whose "init_from" is the image (two
+    // steps at most; an image id is taken as it stands).
+    for (int step = 0; step < 2 && mModel.FindImage(use.mImageId) < 0; ++step) {
+        const auto found = samplers.find(use.mImageId);
+        if (found == samplers.end())
+            break;
+        use.mImageId = found->second;
+    }
+    use.mChannel = channel;
+    xmlNode* extra = findChildByType(texture, "extra");
+    if (xmlNode* technique = getTechniqueNode(extra, "HOXA")) {
+        use.mHasOptions = true;
+        for (xmlNode* option : Elements(technique)) {
+            std::string text = Text(option);
+            std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+            if (Is(option, "wrapU")) {
+                use.mClampU = text == "FALSE";
+            } else if (Is(option, "wrapV")) {
+                use.mClampV = text == "FALSE";
+            } else if (Is(option, "blend_mode")) {
+                if (text == "NONE") {
+                    use.mBlendMode = 0;
+                } else {
+                    if (text != "ADD")
+                        WarnOnce("blend_mode", "texture blend mode not recognized: " + Text(option));
+                    use.mBlendMode = 1;
+                }
+            } else {
+                WarnOnce(Tag(option), "this texture parameter not supported: " + Tag(option));
+            }
+        }
+    }
+    effect.mTextures.push_back(use);
+}
+
+bool VColladaParser::ReadMaterial(xmlNode* element)
+{
+    VColladaMaterial material;
+    material.mId = Attribute(element, "id");
+    xmlNode* instance = findChildByType(element, "instance_effect");
+    if (instance == nullptr) {
+        Error("no instance effect found for library " + material.mId);
+        return false;
+    }
+    const std::string url = Attribute(instance, "url");
+    material.mEffectId = Reference(url);
+    if (mModel.FindEffect(material.mEffectId) < 0) {
+        Error("Effect not found: " + url);
+        return false;
+    }
+    mModel.mMaterials.push_back(material);
+    mModel.IndexLast(mModel.mMaterialIndex, material.mId, mModel.mMaterials.size());
+    return true;
+}
+
+bool VColladaParser::ReadGeometry(xmlNode* element)
+{
+    VColladaGeometry geometry;
+    geometry.mId = Attribute(element, "id");
+    bool read = false;
+    for (xmlNode* child : Elements(element)) {
+        if (Is(child, "mesh")) {
+            if (read) {
+                Error("more than one mesh defined for library " + geometry.mId);
+                return false;
+            }
+            if (!ReadMesh(child, geometry))
+                return false;
+            read = true;
+        } else if (IsSkipped(child)) {
+            // Skipped: the geometry's own asset and extras.
+        } else if (Is(child, "convex_mesh") || Is(child, "spline")) {
+            WarnOnce(Tag(child), "<" + Tag(child) + "> geometry is not read; geometry " + geometry.mId + " is left out.");
+            return true;
+        } else {
+            Error("Unrecognized geometry element: " + Tag(child));
+            return false;
+        }
+    }
+    if (!read) {
+        Error("no mesh found for library " + geometry.mId);
+        return false;
+    }
+    mModel.mGeometries.push_back(std::move(geometry));
+    mModel.IndexLast(mModel.mGeometryIndex, mModel.mGeometries.back().mId, mModel.mGeometries.size());
+    return true;
+}
+
+bool VColladaParser::ReadMeshSource(xmlNode* mesh, const std::string& id, VColladaGeometry& geometry)
+{
+    if (geometry.mSources.count(id) != 0)
+        return true;
+    xmlNode* source = findChildById(mesh, id.c_str());
+    if (source == nullptr) {
+        Error("source \"#" + id + "\" not found as <source> for <input> in geometry " + geometry.mId);
+        return false;
+    }
+    DAE_Source read;
+    std::string reason;
+    if (!DAE_ReadSource(source, false, read, reason)) {
+        Error("reading array in <source>: #" + id + " (" + reason + ")");
+        return false;
+    }
+    VColladaMeshSource& out = geometry.mSources[id];
+    out.mName = static_cast<const char*>(read.mName);
+    out.mCount = read.mCount;
+    out.mStride = read.mStride;
+    out.mNumbers = std::move(read.mNumbers);
+    return true;
+}
+
+bool VColladaParser::ReadVertices(xmlNode* mesh, VColladaGeometry& geometry, std::string& verticesId)
+{
+    xmlNode* vertices = findChildByType(mesh, "vertices");
+    if (vertices == nullptr) {
+        Error("<vertex> node not found");
+        return false;
+    }
+    verticesId = Attribute(vertices, "id");
+    for (xmlNode* input : Elements(vertices)) {
+        if (!Is(input, "input"))
+            continue;
+        const std::string semantic = Attribute(input, "semantic");
+        const std::string source = Attribute(input, "source");
+        if (semantic != "POSITION" && semantic != "NORMAL" && semantic != "COLOR") {
+            WarnOnce(semantic, semantic + " not supported in vertices input");
+            continue;
+        }
+        xmlNode* element = findChildById(mesh, Reference(source).c_str());
+        if (element == nullptr) {
+            Error("source " + source + " not source in vertices input");
+            return false;
+        }
+        DAE_Source read;
+        std::string reason;
+        if (!DAE_ReadSource(element, false, read, reason)) {
+            Error("reading array in <source>: " + source + " (" + reason + ")");
+            return false;
+        }
+        if (semantic == "POSITION") {
+            DAE_SourceVectors(read, geometry.mPositions);
+        } else if (semantic == "NORMAL") {
+            DAE_SourceVectors(read, geometry.mNormals);
+        } else if (!DAE_SourceColors(read, geometry.mColors)) {
+            Error("reading array in <source>: " + source + " (colours need 3 or 4 values each)");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool VColladaParser::ReadMesh(xmlNode* mesh, VColladaGeometry& geometry)
+{
+    std::string verticesId;
+    if (!ReadVertices(mesh, geometry, verticesId))
+        return false;
+    for (const char* kind : {"polygons", "polylist", "triangles", "tristrips", "trifans"}) {
+        std::vector<xmlNode*> groups;
+        findChildrenByType(mesh, kind, groups);
+        for (xmlNode* group : groups) {
+            if (!ReadPrimitive(mesh, group, verticesId, geometry))
+                return false;
+        }
+    }
+    for (xmlNode* child : Elements(mesh)) {
+        if (Is(child, "lines") || Is(child, "linestrips"))
+            WarnOnce(Tag(child), "<" + Tag(child) + "> primitives are not read: a mesh holds polygons only.");
+    }
+    return true;
+}
+
+bool VColladaParser::ReadPrimitive(xmlNode* mesh, xmlNode* element, const std::string&, VColladaGeometry& geometry)
+{
+    const std::string kind = Tag(element);
+    const std::string where = "<" + kind + "> of geometry " + geometry.mId;
+    VColladaPrimitive primitive;
+    primitive.mMaterial = Attribute(element, "material");
+    bool hasVertex = false;
+    int largest = -1;
+    bool anyInput = false;
+    for (xmlNode* input : Elements(element)) {
+        if (!Is(input, "input"))
+            continue;
+        anyInput = true;
+        const int offset = DAE_GetOffset(input);
+        if (offset < 0 || offset > 1024) {
+            Error("input offset " + std::to_string(offset) + " out of range in " + where);
+            return false;
+        }
+        largest = std::max(largest, offset);
+        const std::string semantic = Attribute(input, "semantic");
+        if (semantic == "VERTEX") {
+            hasVertex = true;
+            primitive.mVertexOffset = offset;
+            continue;
+        }
+        VColladaInput read;
+        read.mSemantic = semantic;
+        read.mSource = Reference(Attribute(input, "source"));
+        read.mOffset = offset;
+        const std::string set = Attribute(input, "set");
+        const char* cursor = set.c_str();
+        read.mSet = strtoint(&cursor);
+        if (read.mSet < 0 || read.mSet > 64) {
+            Error("input set " + set + " out of range in " + where);
+            return false;
+        }
+        if (semantic == "NORMAL" || semantic == "COLOR" || semantic == "TEXCOORD" || semantic == "UV") {
+            if (!ReadMeshSource(mesh, read.mSource, geometry))
+                return false;
+            const VColladaMeshSource& source = geometry.mSources[read.mSource];
+            if (semantic == "COLOR" && source.mStride != 3 && source.mStride != 4) {
+                Error("reading array in <source>: #" + read.mSource + " (colours need 3 or 4 values each)");
+                return false;
+            }
+        }
+        primitive.mInputs.push_back(read);
+    }
+    if (!anyInput || !hasVertex) {
+        Error("No vertices defined in mesh " + geometry.mId);
+        return false;
+    }
+    primitive.mStride = largest + 1;
+    const size_t stride = static_cast<size_t>(primitive.mStride);
+
+    std::vector<xmlNode*> lists;
+    findChildrenByType(element, "p", lists);
+    std::vector<int> raw;
+    std::vector<std::vector<int>> strips;
+    if (kind == "polygons") {
+        std::vector<xmlNode*> holes;
+        findChildrenByType(element, "ph", holes);
+        for (xmlNode* ph : holes) {
+            if (xmlNode* outer = findChildByType(ph, "p"))
+                lists.push_back(outer);
+            WarnOnce("ph", "Holes of polygons (<ph>) are not read; their outer polygons are.");
+        }
+    }
+    if (kind == "polylist") {
+        for (xmlNode* p : lists)
+            ReadIntegers(p, raw);
+        std::vector<int> counts;
+        if (xmlNode* vcount = findChildByType(element, "vcount"))
+            ReadIntegers(vcount, counts);
+        size_t total = 0;
+        for (int count : counts) {
+            if (count < 0) {
+                Error("negative corner count in <vcount> of " + where);
+                return false;
+            }
+            total += static_cast<size_t>(count);
+            if (total * stride > raw.size()) {
+                Error("<vcount> of " + where + " asks for more indices than <p> holds");
+                return false;
+            }
+            primitive.mPolygonSizes.push_back(count);
+        }
+        raw.resize(total * stride);
+        primitive.mIndices = std::move(raw);
+    } else if (kind == "polygons") {
+        for (xmlNode* p : lists) {
+            std::vector<int> values;
+            ReadIntegers(p, values);
+            if (values.size() % stride != 0) {
+                Error("a <p> of " + where + " does not hold whole corners");
+                return false;
+            }
+            primitive.mPolygonSizes.push_back(static_cast<int>(values.size() / stride));
+            primitive.mIndices.insert(primitive.mIndices.end(), values.begin(), values.end());
+        }
+    } else if (kind == "triangles") {
+        for (xmlNode* p : lists)
+            ReadIntegers(p, raw);
+        if (raw.size() % (stride * 3) != 0) {
+            Error("the <p> of " + where + " does not hold whole triangles");
+            return false;
+        }
+        primitive.mPolygonSizes.assign(raw.size() / (stride * 3), 3);
+        primitive.mIndices = std::move(raw);
+    } else {
+        // Strips and fans become triangles.
+        const bool fan = kind == "trifans";
+        for (xmlNode* p : lists) {
+            std::vector<int> values;
+            ReadIntegers(p, values);
+            if (values.size() % stride != 0) {
+                Error("a <p> of " + where + " does not hold whole corners");
+                return false;
+            }
+            const size_t corners = values.size() / stride;
+            for (size_t k = 2; k < corners; ++k) {
+                size_t order[3] = {k - 2, k - 1, k};
+                if (fan) {
+                    order[0] = 0;
+                } else if (k % 2 == 1) {
+                    std::swap(order[0], order[1]);
+                }
+                for (size_t corner : order) {
+                    primitive.mIndices.insert(primitive.mIndices.end(), values.begin() + static_cast<long>(corner * stride),
+                                              values.begin() + static_cast<long>((corner + 1) * stride));
+                }
+                primitive.mPolygonSizes.push_back(3);
+            }
+        }
+    }
+    // Every index against what it addresses.
+    const size_t corners = primitive.mIndices.size() / stride;
+    const long long positions = static_cast<long long>(geometry.mPositions.size());
+    for (size_t c = 0; c < corners; ++c) {
+        const int vertex = primitive.mIndices[c * stride + static_cast<size_t>(primitive.mVertexOffset)];
+        if (vertex < 0 || vertex >= positions) {
+            Error("vertex index " + std::to_string(vertex) + " past the " + std::to_string(positions) +
+                  " positions in " + where);
+            return false;
+        }
+    }
+    for (const VColladaInput& input : primitive.mInputs) {
+        const auto found = geometry.mSources.find(input.mSource);
+        if (found == geometry.mSources.end())
+            continue;
+        const long long count = found->second.mCount;
+        for (size_t c = 0; c < corners; ++c) {
+            const int index = primitive.mIndices[c * stride + static_cast<size_t>(input.mOffset)];
+            if (index < 0 || index >= count) {
+                Error(input.mSemantic + " index " + std::to_string(index) + " past the " + std::to_string(count) +
+                      " values of source #" + input.mSource + " in " + where);
+                return false;
+            }
+        }
+    }
+    geometry.mPrimitives.push_back(std::move(primitive));
+    return true;
+}
+
+bool VColladaParser::ReadController(xmlNode* element)
+{
+    VColladaController controller;
+    controller.mId = Attribute(element, "id");
+    for (xmlNode* child : Elements(element)) {
+        if (Is(child, "skin")) {
+            if (controller.mHasSkin) {
+                Error("more than one skin defined for library " + controller.mId);
+                return false;
+            }
+            controller.mHasSkin = true;
+            controller.mSource = Reference(Attribute(child, "source"));
+            if (!ReadSkin(child, controller))
+                return false;
+        } else if (Is(child, "morph")) {
+            if (controller.mHasMorph) {
+                Error("more than one morph defined for library " + controller.mId);
+                return false;
+            }
+            controller.mHasMorph = true;
+            controller.mMethod = Attribute(child, "method");
+            if (controller.mMethod != "RELATIVE")
+                Warning("Morph " + controller.mId + " has method " + controller.mMethod +
+                        ", which is not supported. Morph will be read as RELATIVE.");
+            controller.mSource = Reference(Attribute(child, "source"));
+            if (!ReadMorph(child, controller))
+                return false;
+        } else if (!IsSkipped(child)) {
+            Warning("unknown structure in controller: <" + Tag(child) + ">");
+        }
+    }
+    if (controller.mSource.empty()) {
+        Error("Controller is missing a source");
+        return false;
+    }
+    mModel.mControllers.push_back(std::move(controller));
+    mModel.IndexLast(mModel.mControllerIndex, mModel.mControllers.back().mId, mModel.mControllers.size());
+    return true;
+}
+
+bool VColladaParser::ReadSkin(xmlNode* skin, VColladaController& controller)
+{
+    if (xmlNode* matrix = findChildByType(skin, "bind_shape_matrix")) {
+        std::string holder;
+        const char* text = DAE_GetContentPointer(matrix, holder);
+        strtomatrix(text, controller.mBindShapeMatrix);
+    }
+    auto readSource = [&](xmlNode* input, bool names, DAE_Source& out) -> bool {
+        const std::string source = Attribute(input, "source");
+        std::string reason;
+        if (!DAE_ReadSource(findChildById(skin, Reference(source).c_str()), names, out, reason)) {
+            Error("reading array in <source>: " + source + " (" + reason + ")");
+            return false;
+        }
+        return true;
+    };
+    // "joints": names and inverse bind matrices, paired by position.
+    xmlNode* joints = findChildByType(skin, "joints");
+    if (joints == nullptr) {
+        Error("<joints> node not found in controller\n");
+        return false;
+    }
+    for (xmlNode* input : Elements(joints)) {
+        if (!Is(input, "input"))
+            continue;
+        const std::string semantic = Attribute(input, "semantic");
+        DAE_Source read;
+        if (semantic == "JOINT") {
+            if (!readSource(input, true, read))
+                return false;
+            controller.mJointNames = read.mNames;
+        } else if (semantic == "INV_BIND_MATRIX") {
+            if (!readSource(input, false, read))
+                return false;
+            if (!DAE_SourceMatrices(read, controller.mInverseBindMatrices)) {
+                Error("reading array in <source>: " + Attribute(input, "source") + " (matrices need 16 values each)");
+                return false;
+            }
+        } else {
+            Error(semantic + " not supported in <input>");
+            return false;
+        }
+    }
+    if (controller.mJointNames.empty() || controller.mInverseBindMatrices.empty()) {
+        Error("Unable to find weight or bind matrices for controller");
+        return false;
+    }
+    if (controller.mJointNames.size() != controller.mInverseBindMatrices.size()) {
+        Error("in controller, number of joints " + std::to_string(controller.mJointNames.size()) +
+              " is different than number of bind pose matrices " +
+              std::to_string(controller.mInverseBindMatrices.size()));
+        return false;
+    }
+    // "vertex_weights": per vertex, (joint, weight) pairs.
+    xmlNode* weights = findChildByType(skin, "vertex_weights");
+    if (weights == nullptr) {
+        Error("<vertex_weights> node not found in controller\n");
+        return false;
+    }
+    int jointOffset = -1, weightOffset = -1, largest = -1;
+    size_t jointCount = 0;
+    std::vector<double> weightValues;
+    for (xmlNode* input : Elements(weights)) {
+        if (!Is(input, "input"))
+            continue;
+        const std::string semantic = Attribute(input, "semantic");
+        const int offset = DAE_GetOffset(input);
+        if (offset < 0 || offset > 1024) {
+            Error("input offset out of range in <vertex_weights> of controller " + controller.mId);
+            return false;
+        }
+        largest = std::max(largest, offset);
+        DAE_Source read;
+        if (semantic == "JOINT") {
+            if (!readSource(input, true, read))
+                return false;
+            jointCount = read.mNames.size();
+            jointOffset = offset;
+        } else if (semantic == "WEIGHT") {
+            if (!readSource(input, false, read))
+                return false;
+            weightValues = read.mNumbers;
+            weightOffset = offset;
+        } else {
+            Error(semantic + " not supported in <input>");
+            return false;
+        }
+    }
+    if (jointOffset < 0 || weightOffset < 0) {
+        Error("Controller: could not find JOINT or WEIGHT");
+        return false;
+    }
+    if (weightValues.empty() || jointCount == 0) {
+        Error("Unable to find weight or jointIds for controller");
+        return false;
+    }
+    if (jointCount != controller.mJointNames.size()) {
+        Error("in controller, number of links " + std::to_string(jointCount) +
+              " is different than number of bind pose matrices " + std::to_string(controller.mJointNames.size()));
+        return false;
+    }
+    std::vector<int> counts, values;
+    if (xmlNode* vcount = findChildByType(weights, "vcount"))
+        ReadIntegers(vcount, counts);
+    if (xmlNode* v = findChildByType(weights, "v"))
+        ReadIntegers(v, values);
+    controller.mWeights.assign(jointCount, {});
+    const size_t stride = static_cast<size_t>(largest + 1);
+    size_t at = 0;
+    for (size_t vertex = 0; vertex < counts.size(); ++vertex) {
+        const int count = counts[vertex];
+        if (count < 0 || static_cast<size_t>(count) * stride > values.size() - at) {
+            Error("<vcount> of controller " + controller.mId + " asks for more influences than <v> holds");
+            return false;
+        }
+        for (int g = 0; g < count; ++g, at += stride) {
+            const int joint = values[at + static_cast<size_t>(jointOffset)];
+            const int weight = values[at + static_cast<size_t>(weightOffset)];
+            if (joint < -1 || joint >= static_cast<int>(jointCount) || weight < 0 ||
+                weight >= static_cast<int>(weightValues.size())) {
+                Error("joint or weight index out of range in <v> of controller " + controller.mId);
+                return false;
+            }
+            // Joint -1 is the bind shape itself: no cluster.
+            if (joint >= 0)
+                controller.mWeights[static_cast<size_t>(joint)].emplace_back(static_cast<int>(vertex),
+                                                                             weightValues[static_cast<size_t>(weight)]);
+        }
+    }
+    return true;
+}
+
+bool VColladaParser::ReadMorph(xmlNode* morph, VColladaController& controller)
+{
+    xmlNode* targets = findChildByType(morph, "targets");
+    if (targets == nullptr) {
+        Error("<targets> node not found in controller\n");
+        return false;
+    }
+    for (xmlNode* input : Elements(targets)) {
+        if (!Is(input, "input"))
+            continue;
+        const std::string semantic = Attribute(input, "semantic");
+        const std::string source = Attribute(input, "source");
+        DAE_Source read;
+        std::string reason;
+        const bool names = semantic == "MORPH_TARGET";
+        if (semantic != "MORPH_TARGET" && semantic != "MORPH_WEIGHT") {
+            Error(semantic + " not supported in <input>");
+            return false;
+        }
+        if (!DAE_ReadSource(findChildById(morph, Reference(source).c_str()), names, read, reason)) {
+            Error("reading array in <source>: " + source + " (" + reason + ")");
+            return false;
+        }
+        if (names) {
+            controller.mTargets = read.mNames;
+        } else {
+            controller.mTargetWeights = read.mNumbers;
+            controller.mWeightSource = Reference(source);
+        }
+    }
+    if (controller.mTargets.empty() || controller.mTargetWeights.empty()) {
+        Error("Unable to find weight or bind matrices for controller");
+        return false;
+    }
+    if (controller.mTargets.size() != controller.mTargetWeights.size()) {
+        Error("in controller, number of targets " + std::to_string(controller.mTargets.size()) +
+              " is different than number of weights " + std::to_string(controller.mTargetWeights.size()));
+        return false;
+    }
+    return true;
+}
+
+bool VColladaParser::ReadCamera(xmlNode* element)
+{
+    VColladaCamera camera;
+    camera.mId = Attribute(element, "id");
+    xmlNode* optics = findChildByType(element, "optics");
+    if (optics == nullptr) {
+        Error("Camera node " + camera.mId + " has no <optics> node.");
+        return false;
+    }
+    xmlNode* common = getTechniqueCommonNode(optics);
+    if (common == nullptr) {
+        Error("no <technique> node found for camera node " + camera.mId);
+        return false;
+    }
+    for (xmlNode* projection : Elements(common)) {
+        const std::string name = Tag(projection);
+        if (name == "orthographic") {
+            camera.mProjection = 1;
+        } else {
+            camera.mProjection = 0;
+            if (name != "perspective")
+                Warning("unknown camera type: " + name + ". Camera type will be set to Perspective.");
+        }
+        for (xmlNode* parameter : Elements(projection)) {
+            const std::string tag = Tag(parameter);
+            const double v = Number(parameter);
+            if (tag == "xfov") {
+                camera.mHasXFov = true;
+                camera.mXFov = v;
+            } else if (tag == "yfov") {
+                camera.mHasYFov = true;
+                camera.mYFov = v;
+            } else if (tag == "znear") {
+                camera.mHasNear = true;
+                camera.mNear = v;
+            } else if (tag == "zfar") {
+                camera.mHasFar = true;
+                camera.mFar = v;
+            } else if (tag == "xmag" || tag == "ymag") {
+                camera.mHasMag = true;
+                camera.mMag = v;
+            } else if (tag == "aspect_ratio") {
+                camera.mHasAspectRatio = true;
+                camera.mAspectRatio = v;
+            } else if (tag == "RIGHT") {
+                camera.mWidth += v;
+            } else if (tag == "LEFT") {
+                camera.mWidth -= v;
+            } else if (tag == "BOTTOM") {
+                camera.mHeight += v;
+            } else if (tag == "TOP") {
+                camera.mHeight -= v;
+            } else if (!IsSkipped(parameter)) {
+                WarnOnce(tag, "Unrecognized camera parameter: " + tag);
+            }
+            const std::string sid = Attribute(parameter, "sid");
+            if (!sid.empty())
+                camera.mTargets.push_back(VColladaTargetParameter{sid, tag});
+        }
+    }
+    if (xmlNode* hoxa = getTechniqueNode(optics, "HOXA")) {
+        camera.mHasHoxa = true;
+        for (xmlNode* parameter : Elements(hoxa)) {
+            const std::string tag = Tag(parameter);
+            const double v = Number(parameter);
+            if (tag == "vertical_aperture") {
+                camera.mHasVerticalAperture = true;
+                camera.mVerticalAperture = v;
+            } else if (tag == "horizontal_aperture") {
+                camera.mHasHorizontalAperture = true;
+                camera.mHorizontalAperture = v;
+            } else if (tag == "lens_squeeze") {
+                camera.mHasSqueeze = true;
+                camera.mSqueeze = v;
+            } else {
+                WarnOnce(tag, "Unrecognized HOXA camera parameter: " + tag);
+            }
+            const std::string sid = Attribute(parameter, "sid");
+            if (!sid.empty())
+                camera.mTargets.push_back(VColladaTargetParameter{sid, tag});
+        }
+    }
+    mModel.mCameras.push_back(std::move(camera));
+    mModel.IndexLast(mModel.mCameraIndex, mModel.mCameras.back().mId, mModel.mCameras.size());
+    return true;
+}
+
+void VColladaParser::ReadLight(xmlNode* element)
+{
+    VColladaLight light;
+    light.mId = Attribute(element, "id");
+    auto notSupported = [this](const std::string& name) {
+        WarnOnce(name, "light parameter not supported by QMT: <" + name + ">");
+    };
+    if (xmlNode* common = getTechniqueCommonNode(element)) {
+        for (xmlNode* type : Elements(common)) {
+            const std::string name = Tag(type);
+            if (name == "ambient") {
+                light.mType = 3;
+            } else if (name == "directional") {
+                light.mType = 1;
+            } else if (name == "point") {
+                light.mType = 0;
+            } else if (name == "spot") {
+                light.mType = 2;
+            } else {
+                Warning("Unknown light type: " + name);
+            }
+            for (xmlNode* parameter : Elements(type)) {
+                const std::string tag = Tag(parameter);
+                if (tag == "color") {
+                    const std::string text = Text(parameter);
+                    const qmtVectorTemplate3<double> c = strtocolor(text.c_str());
+                    if (light.mType == 3) {
+                        light.mAmbientColors.push_back({c[0], c[1], c[2]});
+                    } else {
+                        light.mHasColor = true;
+                        for (int k = 0; k < 3; ++k)
+                            light.mColor[k] = c[k];
+                    }
+                } else if (tag == "falloff_angle") {
+                    light.mHasFalloffAngle = true;
+                    light.mFalloffAngle = Number(parameter);
+                } else if (tag == "constant_attenuation" || tag == "linear_attenuation" ||
+                           tag == "quadratic_attenuation" || tag == "falloff_exponent") {
+                    notSupported(tag);
+                } else if (!IsSkipped(parameter)) {
+                    Warning("Unknown light parameter <" + tag + "> on light \"" + light.mId + "\"");
+                }
+                const std::string sid = Attribute(parameter, "sid");
+                if (!sid.empty())
+                    light.mTargets.push_back(VColladaTargetParameter{sid, tag});
+            }
+        }
+    }
+    if (xmlNode* hoxa = getTechniqueNode(element, "HOXA")) {
+        for (xmlNode* parameter : Elements(hoxa)) {
+            const std::string tag = Tag(parameter);
+            if (tag == "intensity") {
+                light.mHasIntensity = true;
+                light.mIntensity = Number(parameter);
+            } else {
+                notSupported(tag);
+            }
+            const std::string sid = Attribute(parameter, "sid");
+            if (!sid.empty())
+                light.mTargets.push_back(VColladaTargetParameter{sid, tag});
+        }
+    }
+    mModel.mLights.push_back(std::move(light));
+    mModel.IndexLast(mModel.mLightIndex, mModel.mLights.back().mId, mModel.mLights.size());
+}
+
+bool VColladaParser::ReadVisualScene(xmlNode* element)
+{
+    auto scene = std::make_unique<VColladaVisualScene>();
+    scene->mId = Attribute(element, "id");
+    for (xmlNode* child : Elements(element)) {
+        if (Is(child, "node")) {
+            scene->mNodes.push_back(std::make_unique<VColladaNode>());
+            if (!ReadNode(child, *scene->mNodes.back(), 1))
+                return false;
+        } else if (Is(child, "boundingbox")) {
+            WarnOnce("boundingbox", "Bounding boxes are not supported");
+        } else if (IsSkipped(child) || Is(child, "evaluate_scene")) {
+            // Skipped: extras, asset and render settings.
+        } else {
+            Error("structure " + Tag(child) + " unknown");
+            return false;
+        }
+    }
+    mModel.mVisualScenes.push_back(std::move(scene));
+    mModel.IndexLast(mModel.mVisualSceneIndex, mModel.mVisualScenes.back()->mId, mModel.mVisualScenes.size());
+    return true;
+}
+
+bool VColladaParser::ReadNode(xmlNode* element, VColladaNode& node, int depth)
+{
+    if (depth > kMaxDepth) {
+        Error("nodes nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        return false;
+    }
+    node.mId = Attribute(element, "id");
+    node.mName = Attribute(element, "name");
+    node.mSid = Attribute(element, "sid");
+    node.mType = Attribute(element, "type");
+    for (xmlNode* child : Elements(element)) {
+        const std::string tag = Tag(child);
+        if (tag == "matrix" || tag == "rotate" || tag == "translate" || tag == "scale" || tag == "lookat" ||
+            tag == "skew") {
+            VColladaTransform transform;
+            transform.mTag = tag;
+            transform.mSid = Attribute(child, "sid");
+            std::string holder;
+            const char* text = DAE_GetContentPointer(child, holder);
+            for (double& value : transform.mValues)
+                value = strtodouble(&text);
+            if (tag == "skew")
+                WarnOnce("skew", "transform is not supported by QMT: skew");
+            else
+                node.mTransforms.push_back(transform);
+        } else if (tag == "perspective") {
+            Warning("<perspective> is not supported.");
+        } else if (tag == "instance_geometry" || tag == "instance_controller" || tag == "instance_camera" ||
+                   tag == "instance_light" || tag == "instance") {
+            VColladaInstance instance;
+            instance.mTag = tag;
+            const DAE_UrlParts url = DAE_GetUrl(child);
+            instance.mUrl = static_cast<const char*>(url.mUrl);
+            instance.mFragment = static_cast<const char*>(url.mFragment);
+            for (xmlNode* skeleton : Elements(child)) {
+                if (Is(skeleton, "skeleton"))
+                    instance.mSkeletons.push_back(Reference(Text(skeleton)));
+            }
+            std::vector<xmlNode*> binds;
+            findChildrenByType(child, "bind_material", binds);
+            for (xmlNode* bind : binds) {
+                xmlNode* common = getTechniqueCommonNode(bind);
+                if (common == nullptr) {
+                    Error("no <technique_common> node found for bind_material node ");
+                    return false;
+                }
+                for (xmlNode* material : Elements(common)) {
+                    if (Is(material, "instance_material"))
+                        instance.mBindings.push_back(VColladaMaterialBinding{
+                            Attribute(material, "symbol"), Reference(Attribute(material, "target"))});
+                }
+            }
+            node.mInstances.push_back(std::move(instance));
+        } else if (tag == "node") {
+            node.mChildren.push_back(std::make_unique<VColladaNode>());
+            if (!ReadNode(child, *node.mChildren.back(), depth + 1))
+                return false;
+        } else if (tag == "instance_node") {
+            // Stands for a node of "library_nodes", built in its place.
+            node.mChildren.push_back(std::make_unique<VColladaNode>());
+            node.mChildren.back()->mId = Attribute(child, "id");
+            node.mChildren.back()->mInstanceOf = static_cast<const char*>(DAE_GetUrl(child).mFragment);
+        } else if (tag == "boundingbox") {
+            WarnOnce("boundingbox", "Bounding boxes are not supported");
+        } else if (IsSkipped(child)) {
+            // Skipped: extras and the node's own asset.
+        } else {
+            Error("structure " + tag + " unknown\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool VColladaParser::ReadScene(xmlNode* scene)
+{
+    for (xmlNode* child : Elements(scene)) {
+        const std::string tag = Tag(child);
+        if (tag == "instance_visual_scene") {
+            const DAE_UrlParts url = DAE_GetUrl(child);
+            if (mModel.FindVisualScene(static_cast<const char*>(url.mFragment)) < 0) {
+                Error("Scene not found: " + std::string(static_cast<const char*>(url.mUrl)));
+                return false;
+            }
+            mModel.mSceneInstances.push_back(static_cast<const char*>(url.mFragment));
+        } else if (tag == "instance_physics_scene" || tag == "instance_kinematics_scene") {
+            Warning("structure " + tag + " is not supported.");
+        } else if (IsSkipped(child)) {
+            // Skipped.
+        } else {
+            Error("structure " + tag + " unknown");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool VColladaParser::ReadAnimation(xmlNode* element, VColladaAnimation& animation, int depth)
+{
+    if (depth > kMaxDepth) {
+        Error("animations nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        return false;
+    }
+    animation.mId = Attribute(element, "id");
+    for (xmlNode* child : Elements(element)) {
+        if (Is(child, "channel")) {
+            animation.mChannels.push_back(
+                VColladaChannel{Reference(Attribute(child, "source")), Attribute(child, "target")});
+        } else if (Is(child, "sampler")) {
+            VColladaSampler sampler;
+            sampler.mId = Attribute(child, "id");
+            for (xmlNode* input : Elements(child)) {
+                if (!Is(input, "input"))
+                    continue;
+                const std::string semantic = Attribute(input, "semantic");
+                const std::string source = Attribute(input, "source");
+                const bool known = semantic == "INPUT" || semantic == "OUTPUT" || semantic == "IN_TANGENT" ||
+                                   semantic == "OUT_TANGENT" || semantic == "INTERPOLATION";
+                if (!known) {
+                    Warning("unknown animation source: " + semantic);
+                    continue;
+                }
+                const bool names = semantic == "INTERPOLATION";
+                DAE_Source read;
+                std::string reason;
+                if (!DAE_ReadSource(findChildById(element, Reference(source).c_str()), names, read, reason)) {
+                    Error("reading array in <source>: " + source + " (" + reason + ")");
+                    return false;
+                }
+                if (semantic == "INPUT") {
+                    sampler.mInput = std::move(read.mNumbers);
+                } else if (semantic == "OUTPUT") {
+                    sampler.mOutput = std::move(read.mNumbers);
+                    sampler.mOutputStride = read.mStride;
+                } else if (semantic == "IN_TANGENT") {
+                    sampler.mInTangent = std::move(read.mNumbers);
+                } else if (semantic == "OUT_TANGENT") {
+                    sampler.mOutTangent = std::move(read.mNumbers);
+                } else {
+                    sampler.mInterpolation = std::move(read.mNames);
+                    sampler.mHasInterpolation = true;
+                }
+            }
+            animation.mSamplers.emplace(sampler.mId, std::move(sampler));
+        } else if (Is(child, "animation")) {
+            animation.mChildren.push_back(std::make_unique<VColladaAnimation>());
+            if (!ReadAnimation(child, *animation.mChildren.back(), depth + 1))
+                return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,538 @@
+#include "vqmtio/collada/VColladaReadUtilities.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+bool IsFullSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool IsShortSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
+const char* SkipFullSpace(const char* p)
+{
+    while (IsFullSpace(*p))
+        ++p;
+    return p;
+}
+
+const char* TokenEnd(const char* p)
+{
+    while (*p != '\0' && !IsFullSpace(*p))
+        ++p;
+    return p;
+}
+
+bool IsElement(const xmlNode* node, const char* tag)
+{
+    return node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(node->name), tag) == 0;
+}
+
+// Reads one number from [p, end) of a token; 0 when it does not begin like one.
+double ParseNumber(const char* p, const char* end)
+{
+    double sign = 1.0;
+    if (p < end && (*p == '-' || *p == '+')) {
+        sign = *p == '-' ? -1.0 : 1.0;
+        ++p;
+    }
+    const size_t length = static_cast<size_t>(end - p);
+    if (length >= 3 && std::strncmp(p, "INF", 3) == 0)
+        return sign * std::numeric_limits<double>::infinity();
+    if (length >= 3 && std::strncmp(p, "NaN", 3) == 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    // Only digits and '.' may start a number here: from_chars would also
+    // take "inf", "nan" and hexadecimal forms that XML Schema does not.
+    if (p >= end || !((*p >= '0' && *p <= '9') || *p == '.'))
+        return 0.0;
+    double value = 0.0;
+    const std::from_chars_result result = std::from_chars(p, end, value, std::chars_format::general);
+    if (result.ec == std::errc::invalid_argument)
+        return 0.0;
+    if (result.ec == std::errc::result_out_of_range) {
+        // Past the range of a double: the sign of infinity or zero.
+        const char* e = p;
+        while (e < end && *e != 'e' && *e != 'E')
+            ++e;
+        const bool negativeExponent = e + 1 < end && e[1] == '-';
+        value = negativeExponent ? 0.0 : std::numeric_limits<double>::infinity();
+    }
+    return sign * value;
+}
+
+double ToSinglePrecision(double value)
+{
+    if (std::isnan(value))
+        return value;
+    if (value > std::numeric_limits<float>::max())
+        return std::numeric_limits<double>::infinity();
+    if (value < -std::numeric_limits<float>::max())
+        return -std::numeric_limits<double>::infinity();
+    return static_cast<double>(static_cast<float>(value));
+}
+
+template <class T>
+void Store(std::vector<T>& out, size_t index, const T& value)
+{
+    if (index < out.size())
+        out[index] = value;
+    else
+        out.push_back(value);
+}
+
+} // namespace
+
+VString DAE_GetProperty(xmlNode* node, const char* name)
+{
+    if (node == nullptr || name == nullptr)
+        return VString();
+    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+    if (value == nullptr)
+        return VString();
+    VString text(reinterpret_cast<const char*>(value));
+    xmlFree(value);
+    return text;
+}
+
+const char* DAE_GetContentPointer(xmlNode* node, std::string& holder)
+{
+    holder.clear();
+    if (node == nullptr)
+        return "";
+    xmlNode* only = nullptr;
+    int parts = 0;
+    for (xmlNode* child = node->children; child != nullptr; child = child->next) {
+        if (child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) {
+            only = child;
+            ++parts;
+        }
+    }
+    if (parts == 1 && only->content != nullptr)
+        return reinterpret_cast<const char*>(only->content);
+    for (xmlNode* child = node->children; child != nullptr; child = child->next) {
+        if ((child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) && child->content != nullptr)
+            holder += reinterpret_cast<const char*>(child->content);
+    }
+    return holder.c_str();
+}
+
+VString DAE_GetContent(xmlNode* node)
+{
+    std::string holder;
+    return VString(DAE_GetContentPointer(node, holder));
+}
+
+DAE_UrlParts DAE_GetUrl(xmlNode* node)
+{
+    DAE_UrlParts parts;
+    if (node == nullptr)
+        return parts;
+    parts.mUrl = DAE_GetProperty(node, "url");
+    const char* text = parts.mUrl;
+    const char* hash = std::strchr(text, '#');
+    if (hash != nullptr)
+        parts.mFragment = hash + 1;
+    return parts;
+}
+
+int DAE_GetIdx(xmlNode* node)
+{
+    const VString text = DAE_GetProperty(node, "idx");
+    const char* cursor = text;
+    return strtoint(&cursor);
+}
+
+int DAE_GetOffset(xmlNode* node)
+{
+    const VString text = DAE_GetProperty(node, "offset");
+    const char* cursor = text;
+    return strtoint(&cursor);
+}
+
+xmlNode* findChildById(xmlNode* node, const VString& id)
+{
+    if (node == nullptr || id.IsEmpty())
+        return nullptr;
+    for (xmlNode* child = node->children; child != nullptr; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE)
+            continue;
+        xmlChar* value = xmlGetProp(child, reinterpret_cast<const xmlChar*>("id"));
+        const bool match = value != nullptr && std::strcmp(reinterpret_cast<const char*>(value), id) == 0;
+        if (value != nullptr)
+            xmlFree(value);
+        if (match)
+            return child;
+    }
+    return nullptr;
+}
+
+xmlNode* findChildByName(xmlNode* node, const VString& name)
+{
+    if (node == nullptr)
+        return nullptr;
+    for (xmlNode* child = node->children; child != nullptr; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE && DAE_GetProperty(child, "name") == name)
+            return child;
+    }
+    return nullptr;
+}
+
+xmlNode* findChildByType(xmlNode* node, const char* type)
+{
+    if (node == nullptr || type == nullptr)
+        return nullptr;
+    for (xmlNode* child = node->children; child != nullptr; child = child->next) {
+        if (IsElement(child, type))
+            return child;
+    }
+    return nullptr;
+}
+
+xmlNode* findChildByType(xmlNode* node, const std::vector<std::string>& types)
+{
+    if (node == nullptr)
+        return nullptr;
+    for (xmlNode* child = node->children; child != nullptr; child = child->next) {
+        for (const std::string& type : types) {
+            if (IsElement(child, type.c_str()))
+                return child;
+        }
+    }
+    return nullptr;
+}
+
+void findChildrenByType(xmlNode* node, const char* type, std::vector<xmlNode*>& out)
+{
+    if (node == nullptr || type == nullptr)
+        return;
+    for (xmlNode* child = node->children; child != nullptr; child = child->next) {
+        if (IsElement(child, type))
+            out.push_back(child);
+    }
+}
+
+xmlNode* getTechniqueCommonNode(xmlNode* node)
+{
+    return findChildByType(node, "technique_common");
+}
+
+xmlNode* getTechniqueNode(xmlNode* node)
+{
+    return findChildByType(node, "technique");
+}
+
+xmlNode* getTechniqueNode(xmlNode* node, const char* profile)
+{
+    if (node == nullptr)
+        return nullptr;
+    for (xmlNode* child = node->children; child != nullptr; child = child->next) {
+        if (IsElement(child, "technique") && DAE_GetProperty(child, "profile") == profile)
+            return child;
+    }
+    return nullptr;
+}
+
+std::string arrayOfType(const char* type)
+{
+    if (type == nullptr)
+        return std::string();
+    if (std::strcmp(type, "float") == 0)
+        return "float_array";
+    if (std::strcmp(type, "name") == 0)
+        return "Name_array";
+    if (std::strcmp(type, "int") == 0)
+        return "int_array";
+    if (std::strcmp(type, "bool") == 0)
+        return "bool_array";
+    return std::string();
+}
+
+xmlNode* getSourceArray(xmlNode* source, const char* type)
+{
+    return findChildByType(source, std::vector<std::string>{"array", arrayOfType(type)});
+}
+
+xmlNode* getSourceAccessor(xmlNode* source)
+{
+    return findChildByType(getTechniqueCommonNode(source), "accessor");
+}
+
+int strtoint(const char** cursor)
+{
+    if (cursor == nullptr || *cursor == nullptr || **cursor == '\0')
+        return 0;
+    const char* p = *cursor;
+    long long value = 0;
+    int sign = 1;
+    bool seen = false;
+    while (*p != '\0') {
+        const char c = *p;
+        if (seen && IsShortSpace(c))
+            break;
+        if (c == '-') {
+            sign = -sign;
+            seen = true;
+        } else if (c >= '0' && c <= '9') {
+            if (value <= INT_MAX)
+                value = value * 10 + (c - '0');
+            seen = true;
+        }
+        ++p;
+    }
+    while (IsShortSpace(*p))
+        ++p;
+    *cursor = p;
+    if (value > INT_MAX)
+        value = sign < 0 ? static_cast<long long>(INT_MAX) + 1 : INT_MAX;
+    return static_cast<int>(sign * value);
+}
+
+double strtodouble(const char** cursor)
+{
+    if (cursor == nullptr || *cursor == nullptr || **cursor == '\0')
+        return 0.0;
+    const char* start = SkipFullSpace(*cursor);
+    const char* end = TokenEnd(start);
+    const double value = start == end ? 0.0 : ToSinglePrecision(ParseNumber(start, end));
+    *cursor = SkipFullSpace(end);
+    return value;
+}
+
+VString strtostring(const char** cursor)
+{
+    if (cursor == nullptr || *cursor == nullptr)
+        return VString();
+    const char* start = SkipFullSpace(*cursor);
+    const char* end = TokenEnd(start);
+    *cursor = SkipFullSpace(end);
+    return VString(start, static_cast<unsigned long>(end - start));
+}
+
+void strtomatrix(const char*& cursor, VQmtXMatrix& out)
+{
+    double* cells = out;
+    for (int i = 0; i < 16; ++i)
+        cells[4 * (i % 4) + i / 4] = strtodouble(&cursor);
+}
+
+qmtVectorTemplate3<double> strtocolor(const char* text)
+{
+    qmtVectorTemplate3<double> color(1.0, 1.0, 1.0);
+    if (text == nullptr || *text == '\0')
+        return color;
+    const char* cursor = text;
+    for (int i = 0; i < 3; ++i)
+        color[i] = strtodouble(&cursor);
+    return color;
+}
+
+int strtoints(const char* text, std::vector<int>& out)
+{
+    if (text == nullptr || *text == '\0')
+        return 0;
+    const char* cursor = text;
+    size_t count = 0;
+    do {
+        Store(out, count++, strtoint(&cursor));
+    } while (*cursor != '\0');
+    return static_cast<int>(count);
+}
+
+int strtodoubles(const char* text, std::vector<double>& out)
+{
+    if (text == nullptr || *text == '\0')
+        return 0;
+    const char* cursor = text;
+    size_t count = 0;
+    do {
+        Store(out, count++, strtodouble(&cursor));
+    } while (*cursor != '\0');
+    return static_cast<int>(count);
+}
+
+int strtostrings(const char* text, std::vector<std::string>& out)
+{
+    if (text == nullptr || *text == '\0')
+        return 0;
+    const char* cursor = text;
+    size_t count = 0;
+    do {
+        const char* start = SkipFullSpace(cursor);
+        const char* end = TokenEnd(start);
+        cursor = SkipFullSpace(end);
+        Store(out, count++, std::string(start, end));
+    } while (*cursor != '\0');
+    return static_cast<int>(count);
+}
+
+int strtomatrices(const char* text, std::vector<VQmtXMatrix>& out)
+{
+    if (text == nullptr || *text == '\0')
+        return 0;
+    const char* cursor = text;
+    int count = 0;
+    do {
+        VQmtXMatrix matrix;
+        strtomatrix(cursor, matrix);
+        out.push_back(matrix);
+        ++count;
+    } while (*cursor != '\0');
+    return count;
+}
+
+bool DAE_ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& error)
+{
+    out = DAE_Source();
+    if (source == nullptr) {
+        error = "the source is missing";
+        return false;
+    }
+    out.mName = DAE_GetProperty(source, "name");
+    xmlNode* accessor = getSourceAccessor(source);
+    if (accessor == nullptr) {
+        error = "the source has no <accessor>";
+        return false;
+    }
+    auto readCount = [accessor](const char* name, long long fallback) -> long long {
+        const VString text = DAE_GetProperty(accessor, name);
+        if (text.IsEmpty())
+            return fallback;
+        const char* p = SkipFullSpace(text);
+        bool negative = false;
+        if (*p == '-' || *p == '+')
+            negative = *p++ == '-';
+        long long value = 0;
+        bool digits = false;
+        while (*p >= '0' && *p <= '9') {
+            digits = true;
+            if (value < (1LL << 40))
+                value = value * 10 + (*p - '0');
+            ++p;
+        }
+        if (!digits)
+            return fallback;
+        return negative ? -value : value;
+    };
+    const long long count = readCount("count", 0);
+    const long long stride = readCount("stride", 1);
+    const long long offset = readCount("offset", 0);
+    if (count < 0 || stride < 1 || offset < 0 || count > INT_MAX || stride > 4096) {
+        error = "the accessor's count, stride or offset is out of range";
+        return false;
+    }
+    xmlNode* array = nullptr;
+    if (names) {
+        array = findChildByType(source, std::vector<std::string>{"array", "Name_array", "IDREF_array"});
+    } else {
+        array = findChildByType(source, std::vector<std::string>{"array", "float_array", "int_array", "bool_array"});
+    }
+    if (array == nullptr) {
+        error = names ? "the source has no name array" : "the source has no number array";
+        return false;
+    }
+    std::string holder;
+    const char* text = DAE_GetContentPointer(array, holder);
+    const long long needed = offset + count * stride;
+    size_t available = 0;
+    std::vector<double> numbers;
+    std::vector<std::string> tokens;
+    if (names) {
+        strtostrings(text, tokens);
+        // A text of white space only holds no name.
+        if (tokens.size() == 1 && tokens[0].empty())
+            tokens.clear();
+        available = tokens.size();
+    } else if (std::strcmp(reinterpret_cast<const char*>(array->name), "bool_array") == 0) {
+        const char* cursor = SkipFullSpace(text);
+        while (*cursor != '\0') {
+            const char* end = TokenEnd(cursor);
+            const std::string token(cursor, end);
+            numbers.push_back(token == "true" || token == "1" ? 1.0 : 0.0);
+            cursor = SkipFullSpace(end);
+        }
+        available = numbers.size();
+    } else {
+        const char* cursor = SkipFullSpace(text);
+        while (*cursor != '\0')
+            numbers.push_back(strtodouble(&cursor));
+        available = numbers.size();
+    }
+    if (needed > static_cast<long long>(available)) {
+        error = "the accessor asks for " + std::to_string(needed) + " values and the array holds " +
+                std::to_string(available);
+        return false;
+    }
+    out.mCount = static_cast<int>(count);
+    out.mStride = static_cast<int>(stride);
+    const size_t first = static_cast<size_t>(offset);
+    const size_t last = static_cast<size_t>(needed);
+    if (names) {
+        tokens.resize(last);
+        tokens.erase(tokens.begin(), tokens.begin() + static_cast<long>(first));
+        out.mNames = std::move(tokens);
+    } else {
+        numbers.resize(last);
+        numbers.erase(numbers.begin(), numbers.begin() + static_cast<long>(first));
+        out.mNumbers = std::move(numbers);
+    }
+    return true;
+}
+
+void DAE_SourceVectors(const DAE_Source& source, std::vector<VQmtVector4>& out)
+{
+    out.assign(static_cast<size_t>(source.mCount), VQmtVector4(0.0, 0.0, 0.0, 0.0));
+    const size_t stride = static_cast<size_t>(source.mStride);
+    const size_t take = stride < 3 ? stride : 3;
+    for (size_t i = 0; i < out.size(); ++i) {
+        for (size_t c = 0; c < take; ++c)
+            out[i][static_cast<int>(c)] = source.mNumbers[i * stride + c];
+    }
+}
+
+void DAE_SourceUVs(const DAE_Source& source, std::vector<VQmtVector2>& out)
+{
+    out.assign(static_cast<size_t>(source.mCount), VQmtVector2(0.0, 0.0));
+    const size_t stride = static_cast<size_t>(source.mStride);
+    const size_t take = stride < 2 ? stride : 2;
+    for (size_t i = 0; i < out.size(); ++i) {
+        for (size_t c = 0; c < take; ++c)
+            out[i][static_cast<int>(c)] = source.mNumbers[i * stride + c];
+    }
+}
+
+bool DAE_SourceColors(const DAE_Source& source, std::vector<VQmtColor>& out)
+{
+    out.clear();
+    if (source.mStride != 3 && source.mStride != 4)
+        return false;
+    const size_t stride = static_cast<size_t>(source.mStride);
+    out.reserve(static_cast<size_t>(source.mCount));
+    for (size_t i = 0; i < static_cast<size_t>(source.mCount); ++i) {
+        const double* c = &source.mNumbers[i * stride];
+        out.emplace_back(c[0], c[1], c[2], stride == 4 ? c[3] : 1.0);
+    }
+    return true;
+}
+
+bool DAE_SourceMatrices(const DAE_Source& source, std::vector<VQmtXMatrix>& out)
+{
+    out.clear();
+    if (source.mStride != 16)
+        return false;
+    out.resize(static_cast<size_t>(source.mCount));
+    for (size_t i = 0; i < out.size(); ++i) {
+        double* cells = out[i];
+        for (int k = 0; k < 16; ++k)
+            cells[4 * (k % 4) + k / 4] = source.mNumbers[i * 16 + static_cast<size_t>(k)];
+    }
+    return true;
+}

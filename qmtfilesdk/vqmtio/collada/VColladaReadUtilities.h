@@ -1,0 +1,120 @@
+#pragma once
+
+#include <libxml/tree.h>
+
+#include <string>
+#include <vector>
+
+#include "base/core/VString.h"
+#include "base/math/VQmtColor.h"
+#include "base/math/VQmtVector2.h"
+#include "base/math/VQmtVector4.h"
+#include "base/math/VQmtXMatrix.h"
+#include "base/math/qmtVectorTemplate.h"
+
+// Reading helpers over a Collada document tree (libxml2), shared by the
+// Collada reader and, for the finders, by the writer. No state: every
+// function works on nodes the caller owns, and reports failure only by its
+// result (a null node, an empty string, 0 or false).
+//
+// Conventions:
+// - Finders walk the direct children of an element in document order and
+//   look at element nodes only; tags are compared exactly, namespaces play
+//   no part.
+// - An absent attribute reads as an empty string.
+// - Text is the element's text and CDATA children joined; entity
+//   references are never expanded (the reader does not expand entities).
+// - Numbers take every form of XML Schema's decimal and double: an optional
+//   sign, digits with an optional '.', an optional exponent, "INF", "-INF"
+//   and "NaN". A token that does not begin like a number reads 0 and is
+//   passed over whole; "12abc" reads 12. Every number is returned at single
+//   precision (the precision Collada files are written at).
+// - Full white space (blank, tab, line feed, carriage return) separates the
+//   tokens of numbers and strings; the integer reader stops at blank, tab
+//   and line feed and skips any other character that is not a digit or '-'
+//   ("1,000" reads 1000). Integers saturate at the int range.
+
+// The "url" attribute, whole and after its first '#'.
+struct DAE_UrlParts
+{
+    VString mUrl;
+    VString mFragment;
+};
+
+VString DAE_GetProperty(xmlNode* node, const char* name);
+VString DAE_GetContent(xmlNode* node);
+DAE_UrlParts DAE_GetUrl(xmlNode* node);
+// The "idx" and "offset" attributes read by the integer reader; 0 when absent.
+int DAE_GetIdx(xmlNode* node);
+int DAE_GetOffset(xmlNode* node);
+// The element's text without copying when it is one text node: a pointer
+// into the tree, or into holder when the text had to be joined. Never null.
+const char* DAE_GetContentPointer(xmlNode* node, std::string& holder);
+
+// First element child whose non-empty "id" equals id (an empty id matches nothing).
+xmlNode* findChildById(xmlNode* node, const VString& id);
+// First element child whose "name" equals name (absent counts as empty).
+xmlNode* findChildByName(xmlNode* node, const VString& name);
+xmlNode* findChildByType(xmlNode* node, const char* type);
+// The earliest element child whose tag is any of the types.
+xmlNode* findChildByType(xmlNode* node, const std::vector<std::string>& types);
+// Appends every element child of that tag to out, in document order.
+void findChildrenByType(xmlNode* node, const char* type, std::vector<xmlNode*>& out);
+xmlNode* getTechniqueCommonNode(xmlNode* node);
+xmlNode* getTechniqueNode(xmlNode* node);
+xmlNode* getTechniqueNode(xmlNode* node, const char* profile);
+// The array element of a source for a parameter type: "array" or the
+// type's own array element (arrayOfType).
+xmlNode* getSourceArray(xmlNode* source, const char* type);
+// "technique_common"/"accessor" of the source (only the first technique_common).
+xmlNode* getSourceAccessor(xmlNode* source);
+// "float" -> "float_array", "name" -> "Name_array", "int" -> "int_array",
+// "bool" -> "bool_array", anything else empty.
+std::string arrayOfType(const char* type);
+
+// Cursor readers: read one item and leave the cursor on the next token.
+int strtoint(const char** cursor);
+double strtodouble(const char** cursor);
+VString strtostring(const char** cursor);
+// Sixteen numbers, number i at row i mod 4, column i div 4: a Collada
+// matrix (row by row, translation in the fourth column) lands with its
+// translation in row 3.
+void strtomatrix(const char*& cursor, VQmtXMatrix& out);
+// Red, green and blue (white for an empty text), not clamped.
+qmtVectorTemplate3<double> strtocolor(const char* text);
+
+// List readers: the whole text; the number of items read. Items replace
+// the array's elements from the start and append past its count; a
+// non-empty text gives at least one item.
+int strtoints(const char* text, std::vector<int>& out);
+int strtodoubles(const char* text, std::vector<double>& out);
+int strtostrings(const char* text, std::vector<std::string>& out);
+int strtomatrices(const char* text, std::vector<VQmtXMatrix>& out);
+
+// A "source" element read whole and checked: its accessor's count, stride
+// and offset against the values its array really holds.
+struct DAE_Source
+{
+    int mCount = 0;
+    int mStride = 1;
+    std::vector<double> mNumbers; // count × stride, for numeric arrays
+    std::vector<std::string> mNames; // count × stride, for name arrays
+    VString mName; // the source's "name" attribute
+};
+
+// Reads a numeric (float_array, int_array, bool_array or "array") or, with
+// names, a Name_array/IDREF_array source. False with the reason in error
+// when the source has no accessor or array, or the accessor asks for more
+// values than the array holds (count × stride past offset), or a count or
+// stride is negative or out of range; nothing is sized from the accessor
+// before that check.
+bool DAE_ReadSource(xmlNode* source, bool names, DAE_Source& out, std::string& error);
+
+// Views of a read numeric source, each taking the first components of
+// every element (stride permitting; missing components read 0).
+void DAE_SourceVectors(const DAE_Source& source, std::vector<VQmtVector4>& out);
+void DAE_SourceUVs(const DAE_Source& source, std::vector<VQmtVector2>& out);
+// Stride 3 (alpha 1) or 4; components clamped to [0, 1]. False for another stride.
+bool DAE_SourceColors(const DAE_Source& source, std::vector<VQmtColor>& out);
+// Sixteen numbers per element (stride 16), each transposed as by strtomatrix.
+bool DAE_SourceMatrices(const DAE_Source& source, std::vector<VQmtXMatrix>& out);

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/math/VQmtVector4.h"
+#include "base/math/VQmtXMatrix.h"
+#include "vqmtio/collada/VColladaModel.h"
+
+class VQmtMesh;
+class VQmtNode;
+class VQmtScene;
+class VQmtSurfaceMaterial;
+class VQmtTexture;
+
+// An animatable value that a "sid" names, filed under the owner's id, '/'
+// and the sid ("Box/rotateY", "spot1/color"): the element's tag and, for a
+// rotation, its axis (0 X, 1 Y, 2 Z, -1 another axis).
+struct VColladaTarget
+{
+    std::string mKind;
+    int mIndex = 0;
+};
+
+// What the animation builder needs of the built scene.
+struct VColladaBuiltScene
+{
+    std::map<std::string, VColladaTarget> mTargets;
+    // The first node that instances a geometry, controller, camera or light id.
+    std::map<std::string, VQmtNode*> mInstancers;
+    // Morph weight source id -> the node whose mesh received the shapes.
+    std::map<std::string, VQmtNode*> mWeightSources;
+};
+
+// Builds the scene from the format model: the asset's axes, unit and
+// document texts, the ambient colour of the ambient lights, then for each
+// instanced visual scene its nodes below the scene's root node, with their
+// transforms, meshes, materials and textures, cameras, lights, skins with
+// their bind poses and morph shapes. Each instance gets objects of its own.
+//
+// Problems are collected as messages (GetMessages); Build answers false
+// only for a fault that leaves no sound scene to give.
+class VColladaSceneBuilder
+{
+public:
+    // The names of the host's default view cameras: a node of one of these
+    // ids keeps everything but a camera it instances.
+    static bool IsDefaultCameraName(const std::string& name);
+    // Bounds of the nodes made: "instance_node" can make a tree far larger
+    // than the file.
+    static const int kMaxDepth = 256;
+    static const long kMaxNodes = 1000000;
+
+    // folder: the folder of the file, for textures given by relative paths.
+    VColladaSceneBuilder(VQmtScene& scene, const VColladaModel& model, const std::string& folder);
+
+    VColladaSceneBuilder(const VColladaSceneBuilder&) = delete;
+    VColladaSceneBuilder& operator=(const VColladaSceneBuilder&) = delete;
+
+    bool Build();
+
+    const std::vector<VColladaMessage>& GetMessages() const { return mMessages; }
+    VColladaBuiltScene& GetBuiltScene() { return mBuilt; }
+
+    // The Euler XYZ angles (degrees) of a rotation by angle degrees about an
+    // axis that need not be a unit axis.
+    static VQmtVector4 AxisAngleToEuler(double x, double y, double z, double angle);
+    // The rotation order of a node from the positions of its last rotation
+    // about X, Y and Z (-1 for none) among count rotations: the rotation last
+    // in the document is applied first.
+    static int ExtrapolateRotationOrder(const int positions[3], int count);
+
+private:
+    struct PendingSkin
+    {
+        VQmtNode* mNode;
+        VQmtMesh* mMesh;
+        const VColladaController* mSkin;
+        std::vector<std::string> mSkeletons;
+    };
+
+    void Warning(const std::string& text);
+    void Error(const std::string& text);
+    void WarnOnce(const std::string& name, const std::string& text);
+
+    void BuildAsset();
+    void BuildAmbient();
+    bool BuildNode(const VColladaNode& element, VQmtNode* parent, int depth);
+    void ApplyTransforms(const VColladaNode& element, VQmtNode& node);
+    bool BuildInstance(const VColladaNode& element, const VColladaInstance& instance, VQmtNode& node);
+    VQmtMesh* BuildMesh(const VColladaGeometry& geometry, const VColladaInstance& instance, VQmtNode& node);
+    void BindMaterials(const VColladaGeometry& geometry, const VColladaInstance& instance, VQmtMesh& mesh,
+                       VQmtNode& node);
+    void BuildCamera(const VColladaNode& element, const VColladaCamera& camera, VQmtNode& node);
+    void BuildLight(const VColladaLight& light, VQmtNode& node);
+    bool BuildController(const VColladaController& controller, const VColladaInstance& instance, VQmtNode& node);
+    void AddShapes(const VColladaController& morph, VQmtMesh& mesh, VQmtNode& node);
+    void ResolveSkins();
+    VQmtNode* FindJoint(const std::string& name, const std::vector<std::string>& skeletons);
+    VQmtSurfaceMaterial* Material(int index);
+
+    VQmtScene& mScene;
+    const VColladaModel& mModel;
+    std::string mFolder;
+    std::vector<VColladaMessage> mMessages;
+    std::set<std::string> mReported;
+    VColladaBuiltScene mBuilt;
+    std::vector<VQmtSurfaceMaterial*> mMaterials; // by material index, made on first use
+    std::map<int, std::vector<std::pair<VQmtTexture*, int>>> mMaterialTextures; // texture and channel
+    std::vector<PendingSkin> mPendingSkins;
+    std::map<std::string, VQmtNode*> mNodesById;
+    std::map<const VQmtNode*, std::string> mSids;
+    std::map<const VQmtNode*, std::map<std::string, VQmtNode*>> mSkeletonSids;
+    long mNodeCount = 0;
+};

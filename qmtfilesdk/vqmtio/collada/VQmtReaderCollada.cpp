@@ -1,0 +1,216 @@
+#include "vqmtio/collada/VQmtReaderCollada.h"
+
+#include <climits>
+
+#include "base/diagnostics/VQmtUserNotification.h"
+#include "base/files/PathFunctions.h"
+#include "base/files/TempPath.h"
+#include "base/time/VTimeSpan.h"
+#include "object/VQmtSdkManager.h"
+#include "object/VQmtTakeInfo.h"
+#include "object/datatypes/QmtTypes.h"
+#include "scene/graph/VQmtGlobalTimeSettings.h"
+#include "scene/graph/VQmtNode.h"
+#include "scene/graph/VQmtNodeAttribute.h"
+#include "scene/graph/VQmtScene.h"
+#include "scene/processing/VQmtSceneRenamer.h"
+#include "vqmtio/VQmtStreamOptionsColladaReader.h"
+#include "vqmtio/collada/VColladaAnimationBuilder.h"
+#include "vqmtio/collada/VColladaParser.h"
+#include "vqmtio/collada/VColladaSceneBuilder.h"
+
+namespace {
+const char kUnableToParse[] = "Unable to parse xml/dae file\n";
+const char kTakeName[] = "Take 001";
+// The user notification's entry for problems of reads and writes.
+const int kReadWriteEntry = 6;
+
+void TraceNode(FILE* file, VQmtNode* node, int depth)
+{
+    for (int i = 0; i < depth; ++i)
+        std::fputs("--", file);
+    VQmtNodeAttribute* attribute = node->GetNodeAttribute();
+    std::fprintf(file, "%s  (%s)\n", node->GetName(),
+                 attribute != nullptr ? static_cast<const char*>(attribute->GetTypeName()) : "");
+    for (int i = 0; i < node->GetChildCount(); ++i)
+        TraceNode(file, node->GetChild(i), depth + 1);
+}
+} // namespace
+
+VQmtReaderCollada::VQmtReaderCollada(VQmtSdkManager& manager) : VQmtReader(manager) {}
+
+VQmtReaderCollada::~VQmtReaderCollada()
+{
+    if (mFile != nullptr)
+        std::fclose(mFile);
+}
+
+bool VQmtReaderCollada::FileOpen(const char* fileName)
+{
+    if (mFile != nullptr)
+        std::fclose(mFile);
+    mFile = nullptr;
+    mFilePath.clear();
+    if (fileName != nullptr)
+        mFile = std::fopen(fileName, "rb");
+    if (mFile == nullptr) {
+        mError.SetLastErrorID(eFileNotOpened);
+        return false;
+    }
+    mFilePath = fileName;
+    return true;
+}
+
+bool VQmtReaderCollada::FileClose()
+{
+    if (mFile == nullptr) {
+        mError.SetLastErrorID(eFileNotOpened);
+        return false;
+    }
+    const bool closed = std::fclose(mFile) == 0;
+    mFile = nullptr;
+    mFilePath.clear();
+    RemoveTemporaryCopy();
+    return closed;
+}
+
+bool VQmtReaderCollada::IsFileOpen()
+{
+    return mFile != nullptr;
+}
+
+VQmtStreamOptions* VQmtReaderCollada::GetReadOptions(bool)
+{
+    if (mFile == nullptr) {
+        mError.SetLastErrorID(eFileNotOpened);
+        return nullptr;
+    }
+    VQmtStreamOptions* options = VQmtStreamOptionsColladaReader::Create(&mManager, "");
+    if (options != nullptr) {
+        VTime start;
+        options->GetOption("START").Set(&start, eQmtTime);
+    }
+    return options;
+}
+
+void VQmtReaderCollada::Report(const std::vector<VColladaMessage>& messages)
+{
+    VQmtUserNotification* notification = mManager.GetUserNotification();
+    for (const VColladaMessage& message : messages) {
+        const std::string text = (message.mError ? "ERROR: " : "Warning: ") + message.mText;
+        if (notification != nullptr)
+            notification->AddDetail(kReadWriteEntry, VString(text.c_str()));
+        mMessage += text.c_str();
+        if (text.empty() || text.back() != '\n')
+            mMessage += "\n";
+    }
+}
+
+bool VQmtReaderCollada::Read(VQmtDocument* document, VQmtStreamOptions* options)
+{
+    if (document == nullptr) {
+        mError.SetLastErrorID(eInvalidDocumentHandle);
+        return false;
+    }
+    VQmtScene* scene = dynamic_cast<VQmtScene*>(document);
+    if (scene == nullptr) {
+        mError.SetLastErrorID(eDocumentNotSupported);
+        return false;
+    }
+    char take[] = "Take 001";
+    scene->SetCurrentTake(take);
+    if (options == nullptr) {
+        mError.SetLastErrorID(eStreamOptionsNotSet);
+        return false;
+    }
+    if (mFile == nullptr) {
+        mError.SetLastErrorID(eFileNotOpened);
+        return false;
+    }
+    std::vector<char> bytes;
+    std::rewind(mFile);
+    char block[1 << 16];
+    for (size_t got; (got = std::fread(block, 1, sizeof(block), mFile)) > 0;) {
+        if (bytes.size() + got > static_cast<size_t>(INT_MAX)) {
+            const std::string text = std::string(kUnableToParse) + "The file is larger than 2 GB.\n";
+            mMessage += text.c_str();
+            mError.SetLastError(eFileCorrupted, text.c_str());
+            return false;
+        }
+        bytes.insert(bytes.end(), block, block + got);
+    }
+    if (std::ferror(mFile)) {
+        mError.SetLastError(eFileCorrupted, "The file could not be read.");
+        return false;
+    }
+    const VString folder = ExtractDirectoryFromFilePath(mFilePath.c_str());
+    return ReadMemory(*scene, bytes.data(), bytes.size(), static_cast<const char*>(folder),
+                      options->GetBoolOption("TRACE", false));
+}
+
+bool VQmtReaderCollada::ReadMemory(VQmtScene& scene, const char* data, size_t size, const std::string& folder,
+                                   bool trace)
+{
+    char take[sizeof(kTakeName)];
+    std::copy(kTakeName, kTakeName + sizeof(kTakeName), take);
+    scene.SetCurrentTake(take);
+    VColladaModel model;
+    bool read = false;
+    {
+        VColladaParser parser(model);
+        read = parser.Parse(data, size);
+        Report(parser.GetMessages());
+    }
+    bool hasKeys = false;
+    VTime start, stop;
+    if (read) {
+        VColladaSceneBuilder builder(scene, model, folder);
+        read = builder.Build();
+        Report(builder.GetMessages());
+        if (read) {
+            VColladaAnimationBuilder animation(scene, builder.GetBuiltScene());
+            for (const auto& element : model.mAnimations) {
+                if (!animation.Build(*element)) {
+                    read = false;
+                    break;
+                }
+            }
+            Report(animation.GetMessages());
+            hasKeys = animation.HasKeys();
+            start = animation.GetStart();
+            stop = animation.GetStop();
+        }
+    }
+    if (!read) {
+        mError.SetLastError(eFileCorrupted, kUnableToParse);
+        Report({VColladaMessage{true, kUnableToParse}});
+        return false;
+    }
+    const VTimeSpan span = hasKeys ? VTimeSpan(start, stop) : VTimeSpan();
+    if (VQmtGlobalTimeSettings* time = scene.GetGlobalTimeSettings()) {
+        time->SetTimeMode(VTime::eModeDefault);
+        time->SetTimelineDefautTimeSpan(span);
+    }
+    VQmtTakeInfo info;
+    info.mName = scene.GetCurrentTakeName();
+    info.mLocalTimeSpan = span;
+    info.mReferenceTimeSpan = span;
+    scene.SetTakeInfo(info);
+    if (trace)
+        WriteTrace(scene);
+    VQmtSceneRenamer(&scene).RenameFor(VQmtSceneRenamer::eFromCollada);
+    return true;
+}
+
+void VQmtReaderCollada::WriteTrace(VQmtScene& scene)
+{
+    const std::string path = std::string(static_cast<const char*>(kGetTempPath())) + "collada_trace.txt";
+    FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr)
+        return;
+    std::fputs("Final\n", file);
+    if (scene.GetRootNode() != nullptr)
+        TraceNode(file, scene.GetRootNode(), 0);
+    std::fputs("\n", file);
+    std::fclose(file);
+}

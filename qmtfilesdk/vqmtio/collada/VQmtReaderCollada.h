@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "vqmtio/VQmtReader.h"
+#include "vqmtio/collada/VColladaModel.h"
+
+class VQmtScene;
+
+// Reads a Collada 1.4 document (".dae") into a scene: the parser reads the
+// XML into the format model (VColladaParser, VColladaModel), the scene
+// builder makes the instanced visual scene's nodes and what they show
+// (VColladaSceneBuilder), and the animation builder the curves of the take
+// "Take 001" (VColladaAnimationBuilder). The take and the timeline get the
+// span of the keys; names are made unique for the scene.
+//
+// Warnings and errors go to the user notification's read/write entry
+// (prefixed "Warning: " and "ERROR: ") and to the message text. Images are
+// referenced by path and never read. With the option "TRACE" the read
+// scene's objects are listed in "collada_trace.txt" in the temporary folder.
+class VQmtReaderCollada : public VQmtReader
+{
+public:
+    explicit VQmtReaderCollada(VQmtSdkManager& manager);
+    ~VQmtReaderCollada() override;
+
+    using VQmtReader::FileOpen;
+    bool FileOpen(const char* fileName) override;
+    bool FileClose() override;
+    bool IsFileOpen() override;
+    VQmtStreamOptions* GetReadOptions(bool parseFileAsNeeded) override;
+    bool Read(VQmtDocument* document, VQmtStreamOptions* options) override;
+
+    // Reads a document held in memory into the scene; folder is where
+    // relative image paths are taken from. The same as Read past the file.
+    bool ReadMemory(VQmtScene& scene, const char* data, size_t size, const std::string& folder, bool trace = false);
+
+private:
+    void Report(const std::vector<VColladaMessage>& messages);
+    void WriteTrace(VQmtScene& scene);
+
+    FILE* mFile = nullptr;
+    std::string mFilePath;
+};

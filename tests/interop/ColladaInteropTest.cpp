@@ -1,0 +1,370 @@
+// The Collada reader against independent programs: pycollada (package
+// python3-collada, run by the system's /usr/bin/python3) writes a skinned,
+// animated mesh with a camera and a light, and the assimp command-line tool
+// (package assimp-utils) converts small OBJ and 3DS scenes that the test
+// writes (a cube, two meshes with materials, a hierarchy) to Collada. Our
+// reader reads each file with the node, mesh, vertex, face and material
+// counts that "assimp info" reports for the same file; the OpenCOLLADA
+// validator (package opencollada-tools) first checks the files against the
+// schema. A missing program fails the test with a message that names the
+// package to install (scripts/deps.sh installs them); nothing is skipped.
+//
+// The counts follow assimp's reading of a Collada file: one mesh per
+// material of a geometry, one vertex per distinct position, normal and
+// texture coordinate of that mesh, faces as triangles, and the root node.
+
+#include "PeerPrograms.h"
+#include "animation/curvenode/VFCurveNode.h"
+#include "animation/fcurve/VFCurve.h"
+#include "scene/geometry/VQmtCluster.h"
+#include "scene/geometry/VQmtLayer.h"
+#include "scene/geometry/VQmtLayerElementArrayTemplate.h"
+#include "scene/geometry/VQmtLayerElementMaterial.h"
+#include "scene/geometry/VQmtLayerElementNormal.h"
+#include "scene/geometry/VQmtLayerElementUV.h"
+#include "scene/geometry/VQmtMesh.h"
+#include "scene/geometry/VQmtSkin.h"
+#include "scene/graph/VQmtNode.h"
+#include "object/VQmtSdkManager.h"
+#include "scene/graph/VQmtScene.h"
+#include "vqmtio/VQmtStreamOptions.h"
+#include "vqmtio/collada/VQmtReaderCollada.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+typedef VQmtLayerElement E;
+
+struct Counts
+{
+    long mNodes = -1;
+    long mMeshes = -1;
+    long mVertices = -1;
+    long mFaces = -1;
+    long mMaterials = -1;
+};
+
+std::ostream& operator<<(std::ostream& out, const Counts& c)
+{
+    return out << "nodes " << c.mNodes << ", meshes " << c.mMeshes << ", vertices " << c.mVertices << ", faces "
+               << c.mFaces << ", materials " << c.mMaterials;
+}
+
+bool operator==(const Counts& a, const Counts& b)
+{
+    return a.mNodes == b.mNodes && a.mMeshes == b.mMeshes && a.mVertices == b.mVertices && a.mFaces == b.mFaces &&
+           a.mMaterials == b.mMaterials;
+}
+
+Counts AssimpCounts(const std::string& path, std::string& output)
+{
+    int status = 0;
+    output = RunCommand("assimp info '" + path + "' 2>/dev/null", status);
+    Counts counts;
+    if (status != 0)
+        return counts;
+    counts.mNodes = Field(output, "Nodes:");
+    counts.mMeshes = Field(output, "Meshes:");
+    counts.mVertices = Field(output, "Vertices:");
+    counts.mFaces = Field(output, "Faces:");
+    counts.mMaterials = Field(output, "Materials:");
+    return counts;
+}
+
+// The value of a layer element at a corner (control point, corner number).
+template <class T, class Element>
+T At(const Element* element, int point, int corner, int polygon, T fallback)
+{
+    if (element == nullptr)
+        return fallback;
+    int index = element->GetMappingMode() == E::eByVertice        ? point
+                : element->GetMappingMode() == E::eByPolygonVertex ? corner
+                : element->GetMappingMode() == E::eByPolygon       ? polygon
+                                                                   : 0;
+    if (element->GetReferenceMode() != E::eDirect) {
+        const std::vector<int> indices = Items(element->GetIndexArray());
+        if (index < 0 || static_cast<size_t>(index) >= indices.size())
+            return fallback;
+        index = indices[static_cast<size_t>(index)];
+    }
+    const std::vector<T> direct = Items(element->GetDirectArray());
+    return index >= 0 && static_cast<size_t>(index) < direct.size() ? direct[static_cast<size_t>(index)] : fallback;
+}
+
+Counts SceneCounts(VQmtScene& scene)
+{
+    Counts counts;
+    counts.mNodes = 0;
+    counts.mMeshes = 0;
+    counts.mVertices = 0;
+    counts.mFaces = 0;
+    std::set<const void*> materials;
+    std::vector<VQmtNode*> todo{scene.GetRootNode()};
+    while (!todo.empty()) {
+        VQmtNode* node = todo.back();
+        todo.pop_back();
+        ++counts.mNodes;
+        for (int i = 0; i < node->GetChildCount(); ++i)
+            todo.push_back(node->GetChild(i));
+        VQmtMesh* mesh = node->GetMesh();
+        if (mesh == nullptr)
+            continue;
+        const VQmtLayer* layer = mesh->GetLayer(0);
+        const VQmtLayerElementMaterial* materialElement = layer != nullptr ? layer->GetMaterials() : nullptr;
+        const VQmtLayerElementNormal* normals = layer != nullptr ? layer->GetNormals() : nullptr;
+        const VQmtLayerElementUV* uvs = layer != nullptr ? layer->GetUVs() : nullptr;
+        std::set<int> used;
+        std::set<std::tuple<int, std::array<double, 8>>> vertices;
+        int corner = 0;
+        for (int p = 0; p < mesh->GetPolygonCount(); ++p) {
+            int materialIndex = 0;
+            if (materialElement != nullptr) {
+                const std::vector<int> indices = Items(materialElement->GetIndexArray());
+                const size_t at = materialElement->GetMappingMode() == E::eByPolygon ? static_cast<size_t>(p) : 0;
+                materialIndex = at < indices.size() ? indices[at] : 0;
+            }
+            used.insert(materialIndex);
+            if (VQmtSurfaceMaterial* material = node->GetMaterial(materialIndex))
+                materials.insert(material);
+            counts.mFaces += mesh->GetPolygonSize(p) - 2;
+            for (int c = 0; c < mesh->GetPolygonSize(p); ++c, ++corner) {
+                const int point = mesh->GetPolygonVertex(p, c);
+                const VQmtVector4 position = mesh->GetControlPoints()[point];
+                const VQmtVector4 normal = At(normals, point, corner, p, VQmtVector4(0.0, 0.0, 0.0, 0.0));
+                const VQmtVector2 uv = At(uvs, point, corner, p, VQmtVector2(0.0, 0.0));
+                vertices.insert(std::make_tuple(materialIndex,
+                                                std::array<double, 8>{position[0], position[1], position[2], normal[0],
+                                                                      normal[1], normal[2], uv[0], uv[1]}));
+            }
+        }
+        counts.mMeshes += static_cast<long>(used.size());
+        counts.mVertices += static_cast<long>(vertices.size());
+    }
+    counts.mMaterials = static_cast<long>(materials.size());
+    return counts;
+}
+
+// A 3DS chunk: id, length, payload.
+std::string Chunk(uint16_t id, const std::string& payload)
+{
+    std::string out(6, '\0');
+    const uint32_t length = static_cast<uint32_t>(6 + payload.size());
+    out[0] = static_cast<char>(id & 0xFF);
+    out[1] = static_cast<char>(id >> 8);
+    for (int i = 0; i < 4; ++i)
+        out[static_cast<size_t>(2 + i)] = static_cast<char>((length >> (8 * i)) & 0xFF);
+    return out + payload;
+}
+
+template <class T>
+std::string Bytes(T value)
+{
+    return std::string(reinterpret_cast<const char*>(&value), sizeof(value));
+}
+
+std::string Text(const std::string& text)
+{
+    return text + std::string(1, '\0');
+}
+
+// A 3DS mesh object of quads (as triangle pairs) using one material.
+std::string Mesh3ds(const std::string& name, const std::vector<std::array<float, 3>>& points, const std::string& material)
+{
+    std::string vertices = Bytes<uint16_t>(static_cast<uint16_t>(points.size()));
+    for (const auto& p : points)
+        vertices += Bytes(p[0]) + Bytes(p[1]) + Bytes(p[2]);
+    std::string faces;
+    std::string faceMaterials;
+    const uint16_t quads = static_cast<uint16_t>(points.size() / 4);
+    for (uint16_t q = 0; q < quads; ++q) {
+        const uint16_t a = static_cast<uint16_t>(4 * q);
+        for (const std::array<uint16_t, 3>& t : {std::array<uint16_t, 3>{a, uint16_t(a + 1), uint16_t(a + 2)},
+                                                 std::array<uint16_t, 3>{a, uint16_t(a + 2), uint16_t(a + 3)}})
+            faces += Bytes(t[0]) + Bytes(t[1]) + Bytes(t[2]) + Bytes<uint16_t>(7);
+    }
+    for (uint16_t f = 0; f < 2 * quads; ++f)
+        faceMaterials += Bytes(f);
+    const std::string faceList = Bytes<uint16_t>(static_cast<uint16_t>(2 * quads)) + faces +
+                                 Chunk(0x4130, Text(material) + Bytes<uint16_t>(static_cast<uint16_t>(2 * quads)) +
+                                                   faceMaterials);
+    return Chunk(0x4000, Text(name) + Chunk(0x4100, Chunk(0x4110, vertices) + Chunk(0x4120, faceList)));
+}
+
+std::string Material3ds(const std::string& name, unsigned char r, unsigned char g, unsigned char b)
+{
+    return Chunk(0xAFFF, Chunk(0xA000, Text(name)) + Chunk(0xA020, Chunk(0x0011, std::string{char(r), char(g), char(b)})));
+}
+
+// A keyframer node: id, name, parent (0xFFFF for none) and position.
+std::string Node3ds(uint16_t id, const std::string& name, uint16_t parent, float x)
+{
+    auto track = [](uint16_t chunk, const std::string& key) {
+        return Chunk(chunk, Bytes<uint16_t>(0) + Bytes<uint32_t>(0) + Bytes<uint32_t>(0) + Bytes<uint32_t>(1) +
+                                Bytes<uint32_t>(0) + Bytes<uint16_t>(0) + key);
+    };
+    const float zero = 0.0f, one = 1.0f;
+    return Chunk(0xB002, Chunk(0xB030, Bytes(id)) +
+                             Chunk(0xB010, Text(name) + Bytes<uint16_t>(0) + Bytes<uint16_t>(0) + Bytes(parent)) +
+                             Chunk(0xB013, Bytes(zero) + Bytes(zero) + Bytes(zero)) +
+                             track(0xB020, Bytes(x) + Bytes(zero) + Bytes(zero)) +
+                             track(0xB021, Bytes(zero) + Bytes(zero) + Bytes(zero) + Bytes(one)) +
+                             track(0xB022, Bytes(one) + Bytes(one) + Bytes(one)));
+}
+
+std::vector<std::array<float, 3>> Quad(float x)
+{
+    return {{x, 0, 0}, {x + 1, 0, 0}, {x + 1, 1, 0}, {x, 1, 0}};
+}
+
+const char kCube[] = "mtllib cube.mtl\n"
+                     "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"
+                     "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                     "vn 0 0 -1\nvn 0 0 1\nvn 0 -1 0\nvn 1 0 0\nvn 0 1 0\nvn -1 0 0\n"
+                     "g cube\nusemtl grey\n"
+                     "f 1/1/1 4/4/1 3/3/1 2/2/1\nf 5/1/2 6/2/2 7/3/2 8/4/2\nf 1/1/3 2/2/3 6/3/3 5/4/3\n"
+                     "f 2/1/4 3/2/4 7/3/4 6/4/4\nf 3/1/5 4/2/5 8/3/5 7/4/5\nf 4/1/6 1/2/6 5/3/6 8/4/6\n";
+const char kCubeMaterials[] = "newmtl grey\nKd 0.5 0.5 0.5\n";
+const char kTwoMeshes[] = "mtllib two.mtl\n"
+                          "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"
+                          "g left\nusemtl red\nf 1 2 3 4\nf 5 6 7 8\n"
+                          "g right\nusemtl blue\nf 1 2 6 5\nusemtl red\nf 2 3 7 6\n";
+const char kTwoMeshesMaterials[] = "newmtl red\nKd 1 0 0\nnewmtl blue\nKd 0 0 1\n";
+
+class ColladaInterop : public PeerFolderTest
+{
+protected:
+    ColladaInterop() : PeerFolderTest("/tmp/daeinteropXXXXXX") {}
+
+    std::string Put(const std::string& name, const std::string& bytes)
+    {
+        const std::string path = folder + "/" + name;
+        std::ofstream out(path, std::ios::binary);
+        out << bytes;
+        return path;
+    }
+
+    VQmtScene* Read(const std::string& path)
+    {
+        VQmtScene* scene = VQmtScene::Create(manager, "Read");
+        VQmtReaderCollada reader(*manager);
+        bool read = reader.FileOpen(path.c_str());
+        VString message;
+        if (read) {
+            VQmtStreamOptions* options = reader.GetReadOptions(false);
+            read = reader.Read(scene, options);
+            options->Destroy();
+            reader.GetMessage(message);
+            reader.FileClose();
+        }
+        EXPECT_TRUE(read) << path << ": " << reader.GetLastErrorString() << "\n" << static_cast<const char*>(message);
+        return scene;
+    }
+
+    // The schema check of the OpenCOLLADA validator.
+    void ExpectValid(const std::string& path)
+    {
+        ASSERT_TRUE(HaveProgram("opencolladavalidator"))
+            << "the program \"opencolladavalidator\" is missing: install the package opencollada-tools";
+        int status = 0;
+        const std::string output = RunCommand("opencolladavalidator '" + path + "' 2>&1", status);
+        EXPECT_EQ(status, 0) << output;
+    }
+
+    // Converts with "assimp export" and compares the counts of our read.
+    // extraNodes: the further instances of a node, to which our reader gives
+    // child nodes of their own (a node shows one attribute).
+    void ExpectSameCounts(const std::string& input, long extraNodes = 0)
+    {
+        ASSERT_TRUE(HaveProgram("assimp")) << "the program \"assimp\" is missing: install the package assimp-utils";
+        const std::string output = input + ".dae";
+        int status = 0;
+        const std::string log = RunCommand("assimp export '" + input + "' '" + output + "' 2>&1", status);
+        ASSERT_EQ(status, 0) << log;
+        std::string info;
+        Counts peer = AssimpCounts(output, info);
+        ASSERT_GE(peer.mNodes, 0) << info;
+        peer.mNodes += extraNodes;
+        VQmtScene* scene = Read(output);
+        EXPECT_EQ(SceneCounts(*scene), peer) << info;
+        scene->Destroy();
+    }
+};
+} // namespace
+
+TEST_F(ColladaInterop, ReadsTheSkinnedAnimatedSceneThatPycolladaWrites)
+{
+    ASSERT_EQ(std::system("/usr/bin/python3 -c 'import collada' > /dev/null 2>&1"), 0)
+        << "the Python module \"collada\" is missing: install the package python3-collada";
+    const std::string path = folder + "/skinned.dae";
+    int status = 0;
+    const std::string log = RunCommand("/usr/bin/python3 '" + std::string(QMT_TEST_DATA_DIR) +
+                                           "/fixtures/pycollada_skinned_scene.py' '" + path + "' 2>&1",
+                                       status);
+    ASSERT_EQ(status, 0) << log;
+    ExpectValid(path);
+    ASSERT_TRUE(HaveProgram("assimp")) << "the program \"assimp\" is missing: install the package assimp-utils";
+    std::string info;
+    const Counts peer = AssimpCounts(path, info);
+    VQmtScene* scene = Read(path);
+    EXPECT_EQ(SceneCounts(*scene), peer) << info;
+    VQmtNode* root = scene->GetRootNode();
+    VQmtNode* skinned = root->FindChild("skinned", true, false);
+    VQmtNode* tip = root->FindChild("tip", true, false);
+    ASSERT_NE(skinned, nullptr);
+    ASSERT_NE(tip, nullptr);
+    ASSERT_NE(skinned->GetMesh(), nullptr);
+    VQmtSkin* skin = dynamic_cast<VQmtSkin*>(skinned->GetMesh()->GetDeformer(0));
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->GetClusterCount(), Field(info, "Bones:"));
+    EXPECT_EQ(skin->GetCluster(1)->GetLink(), tip);
+    VFCurveNode* translation = tip->LclTranslation.GetVFCurveNode(false);
+    ASSERT_NE(translation, nullptr);
+    ASSERT_NE(translation->Get(1), nullptr);
+    EXPECT_EQ(translation->Get(1)->FCurveGet()->KeyGetCount(), 3);
+    EXPECT_NE(root->FindChild("camera", true, false)->GetCamera(), nullptr);
+    EXPECT_NE(root->FindChild("light", true, false)->GetLight(), nullptr);
+    EXPECT_EQ(Field(info, "Cameras:"), 1);
+    EXPECT_EQ(Field(info, "Lights:"), 1);
+    scene->Destroy();
+}
+
+TEST_F(ColladaInterop, ReadsWhatAssimpMakesOfAnObjCube)
+{
+    Put("cube.mtl", kCubeMaterials);
+    ExpectSameCounts(Put("cube.obj", kCube));
+}
+
+TEST_F(ColladaInterop, ReadsWhatAssimpMakesOfTwoObjMeshesWithMaterials)
+{
+    Put("two.mtl", kTwoMeshesMaterials);
+    // assimp writes the group of two materials as a node instancing two
+    // geometries.
+    ExpectSameCounts(Put("two.obj", kTwoMeshes), 1);
+}
+
+TEST_F(ColladaInterop, ReadsWhatAssimpMakesOfA3dsHierarchy)
+{
+    std::vector<std::array<float, 3>> box;
+    for (float x : {0.0f, 1.5f})
+        for (const auto& p : Quad(x))
+            box.push_back(p);
+    const std::string editor =
+        Chunk(0x3D3D, Chunk(0x3D3E, Bytes<uint32_t>(3)) + Material3ds("red", 255, 0, 0) +
+                          Material3ds("blue", 0, 0, 255) + Mesh3ds("parent", Quad(0), "red") +
+                          Mesh3ds("child", box, "blue") + Mesh3ds("grandchild", Quad(4), "red"));
+    const std::string keyframer =
+        Chunk(0xB000, Chunk(0xB00A, Bytes<uint16_t>(5) + Text("MAXSCENE") + Bytes<uint32_t>(100)) +
+                          Chunk(0xB008, Bytes<uint32_t>(0) + Bytes<uint32_t>(100)) + Node3ds(0, "parent", 0xFFFF, 0) +
+                          Node3ds(1, "child", 0, 2) + Node3ds(2, "grandchild", 1, 1));
+    ExpectSameCounts(Put("hierarchy.3ds", Chunk(0x4D4D, Chunk(0x0002, Bytes<uint32_t>(3)) + editor + keyframer)));
+}

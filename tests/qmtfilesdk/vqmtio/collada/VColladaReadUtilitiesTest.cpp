@@ -1,0 +1,164 @@
+#include "vqmtio/collada/VColladaReadUtilities.h"
+
+#include <libxml/parser.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+// A parsed document whose root element tests use.
+class Xml
+{
+public:
+    explicit Xml(const std::string& text)
+        : mDocument(xmlReadMemory(text.data(), static_cast<int>(text.size()), "test.xml", nullptr, XML_PARSE_NONET))
+    {
+    }
+    ~Xml() { xmlFreeDoc(mDocument); }
+    xmlNode* Root() const { return xmlDocGetRootElement(mDocument); }
+
+private:
+    xmlDoc* mDocument;
+};
+
+double Number(const char* text)
+{
+    return strtodouble(&text);
+}
+} // namespace
+
+TEST(ColladaReadUtilities, NumbersTakeEveryFormOfXmlSchema)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        const char* mText;
+        double mValue;
+    } cases[] = {
+        {"1.5", 1.5},  {"1e+5", 100000.0}, {"2.5E-1", 0.25},  {"+2.5", 2.5}, {"+3", 3.0},   {"1e3", 1000.0},
+        {".5", 0.5},   {"-0.25", -0.25},   {"INF", inf},      {"-INF", -inf}, {"abc", 0.0}, {"12abc", 12.0},
+        {"  7 ", 7.0}, {"", 0.0},          {"1e400", inf},    {"-", 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mText);
+        EXPECT_EQ(Number(c.mText), c.mValue);
+    }
+    EXPECT_TRUE(std::isnan(Number("NaN")));
+    // Single precision, as Collada numbers are written.
+    EXPECT_EQ(Number("0.1"), static_cast<double>(0.1f));
+}
+
+TEST(ColladaReadUtilities, CursorsMoveToTheNextToken)
+{
+    const char* text = "12abc 7";
+    EXPECT_EQ(strtodouble(&text), 12.0);
+    EXPECT_EQ(strtodouble(&text), 7.0);
+    EXPECT_EQ(*text, '\0');
+    const char* integers = "12 34";
+    EXPECT_EQ(strtoint(&integers), 12);
+    EXPECT_STREQ(integers, "34");
+    const char* comma = "1,000";
+    EXPECT_EQ(strtoint(&comma), 1000);
+    const char* huge = "99999999999999999999";
+    EXPECT_EQ(strtoint(&huge), std::numeric_limits<int>::max());
+}
+
+TEST(ColladaReadUtilities, ListsReplaceThenAppend)
+{
+    std::vector<double> numbers{9.0, 9.0};
+    EXPECT_EQ(strtodoubles("1 2 3", numbers), 3);
+    EXPECT_EQ(numbers, (std::vector<double>{1.0, 2.0, 3.0}));
+    std::vector<double> blanks;
+    EXPECT_EQ(strtodoubles("   ", blanks), 1);
+    std::vector<std::string> names;
+    EXPECT_EQ(strtostrings("\n joint1 joint2\n", names), 2);
+    EXPECT_EQ(names, (std::vector<std::string>{"joint1", "joint2"}));
+    std::vector<int> ints;
+    EXPECT_EQ(strtoints("", ints), 0);
+}
+
+TEST(ColladaReadUtilities, MatricesLandWithTheirTranslationInRowThree)
+{
+    const char* text = "1 0 0 5 0 1 0 6 0 0 1 7 0 0 0 1";
+    VQmtXMatrix matrix;
+    strtomatrix(text, matrix);
+    EXPECT_EQ(matrix.Get(3, 0), 5.0);
+    EXPECT_EQ(matrix.Get(3, 1), 6.0);
+    EXPECT_EQ(matrix.Get(3, 2), 7.0);
+    const qmtVectorTemplate3<double> white = strtocolor("");
+    EXPECT_EQ(white[0], 1.0);
+}
+
+TEST(ColladaReadUtilities, FindersMatchExactly)
+{
+    Xml xml("<r><a id='x' name='n'/><b/><c url='a.dae#x#y'/><technique profile='HOXA'/></r>");
+    EXPECT_EQ(findChildById(xml.Root(), ""), nullptr);
+    ASSERT_NE(findChildById(xml.Root(), "x"), nullptr);
+    EXPECT_STREQ(reinterpret_cast<const char*>(findChildByName(xml.Root(), "")->name), "b");
+    EXPECT_EQ(findChildByType(xml.Root(), std::vector<std::string>{"c", "b"}), xml.Root()->children->next);
+    const DAE_UrlParts url = DAE_GetUrl(findChildByType(xml.Root(), "c"));
+    EXPECT_STREQ(url.mFragment, "x#y");
+    EXPECT_STREQ(DAE_GetUrl(findChildByType(xml.Root(), "b")).mUrl, "");
+    EXPECT_NE(getTechniqueNode(xml.Root(), "HOXA"), nullptr);
+    EXPECT_EQ(arrayOfType("Name"), "");
+}
+
+TEST(ColladaReadUtilities, SourcesAreCheckedAgainstTheArrayThere)
+{
+    auto source = [](const std::string& accessor, const std::string& values) {
+        return "<source name='s'><float_array>" + values + "</float_array><technique_common><accessor " + accessor +
+               "/></technique_common></source>";
+    };
+    const struct
+    {
+        std::string mText;
+        bool mRead;
+        size_t mValues;
+    } cases[] = {
+        {source("count='2' stride='3'", "1 2 3 4 5 6"), true, 6},
+        {source("count='2' stride='3' offset='1'", "0 1 2 3 4 5 6"), true, 6},
+        {source("count='3' stride='3'", "1 2 3 4 5 6"), false, 0},
+        {source("count='2000000000' stride='3'", "1 2 3"), false, 0},
+        {source("count='-1'", "1"), false, 0},
+        {source("count='1' stride='0'", "1"), false, 0},
+        {source("count='1' stride='99999999'", "1"), false, 0},
+        {"<source><float_array>1</float_array></source>", false, 0},
+        {source("count='0'", ""), true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mText);
+        Xml xml(c.mText);
+        DAE_Source read;
+        std::string error;
+        EXPECT_EQ(DAE_ReadSource(xml.Root(), false, read, error), c.mRead) << error;
+        EXPECT_EQ(read.mNumbers.size(), c.mValues);
+        if (!c.mRead) {
+            EXPECT_FALSE(error.empty());
+        }
+    }
+}
+
+TEST(ColladaReadUtilities, SourceViewsTakeTheirComponents)
+{
+    Xml xml("<source><float_array>1 2 3 4 5 6 7 8</float_array><technique_common><accessor count='2' stride='4'/>"
+            "</technique_common></source>");
+    DAE_Source read;
+    std::string error;
+    ASSERT_TRUE(DAE_ReadSource(xml.Root(), false, read, error));
+    std::vector<VQmtVector4> vectors;
+    DAE_SourceVectors(read, vectors);
+    ASSERT_EQ(vectors.size(), 2u);
+    EXPECT_EQ(vectors[1][0], 5.0);
+    EXPECT_EQ(vectors[1][2], 7.0);
+    std::vector<VQmtVector2> uvs;
+    DAE_SourceUVs(read, uvs);
+    EXPECT_EQ(uvs[1][1], 6.0);
+    std::vector<VQmtColor> colors;
+    EXPECT_TRUE(DAE_SourceColors(read, colors));
+    std::vector<VQmtXMatrix> matrices;
+    EXPECT_FALSE(DAE_SourceMatrices(read, matrices));
+}
