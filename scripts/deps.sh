@@ -4,7 +4,10 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libxml2-dev libtiff-dev
           zlib1g-dev libcurl4-openssl-dev nettle-dev ccache
           # The peer program of the OBJ interoperability test (tests/interop).
-          assimp-utils)
+          assimp-utils
+          # The peer library of the DXF interoperability test (tests/interop),
+          # run with the system's python3.
+          python3-ezdxf)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
