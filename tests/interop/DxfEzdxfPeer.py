@@ -112,8 +112,10 @@ class Describer:
     def equal(a, b):
         return all(abs(a[k] - b[k]) <= 1e-6 for k in range(3))
 
-    def add_group(self, group, entity, block_color):
-        """Adds a POLYLINE or 3DFACE to a group as the reader does."""
+    def add_group(self, group, entity, block_color, matrix=None):
+        """Adds a POLYLINE or 3DFACE to a group as the reader does; the
+        corners go to the world through the matrix of the inserts."""
+        world = (lambda p: tuple(matrix.transform(p))) if matrix is not None else (lambda p: tuple(p))
         points, faces, colors = group["points"], group, group["colors"]
         kind = entity.dxftype()
         if kind == "POLYLINE":
@@ -134,7 +136,7 @@ class Describer:
                     face_color = self.resolve(256, record.dxf.layer, block_color)
                 faces["faces"] += 1
                 colors.append(face_color)
-                group["corners"] += [tuple(v.dxf.location) for v in face[:-1]]
+                group["corners"] += [world(v.dxf.location) for v in face[:-1]]
         elif kind == "3DFACE":
             corners = [tuple(entity.dxf.get("vtx%d" % k)) for k in range(4)]
             if self.equal(corners[2], corners[3]):
@@ -146,7 +148,7 @@ class Describer:
             group["seen"] = True
             faces["faces"] += 1
             colors.append(self.resolve(self.own_color(entity), entity.dxf.layer, block_color))
-            group["corners"] += corners
+            group["corners"] += [world(c) for c in corners]
             for corner in corners:
                 if not any(self.equal(point, corner) for point in points):
                     points.append(corner)
@@ -159,18 +161,22 @@ class Describer:
     def corner_text(corners):
         return " ".join(sorted("(%.4f,%.4f,%.4f)" % tuple(0.0 if abs(v) < 5e-5 else v for v in c) for c in corners))
 
-    def describe_insert(self, insert, block_color, depth, lines):
-        """One insert: the block's own geometry, then its nested inserts."""
+    def describe_insert(self, insert, outer, block_color, depth, lines):
+        """One insert: the block's own geometry, then its nested inserts.
+        The world matrix is the product of the inserts' own matrices (their
+        virtual entities cannot hold the shear of a turn inside a
+        non-uniform scaling)."""
         if insert.dxf.name not in self.doc.blocks:
             return
+        matrix = insert.matrix44() if outer is None else insert.matrix44() * outer
         color = self.resolve(self.own_color(insert), insert.dxf.layer, block_color)
         group = self.new_group()
         nested = []
-        for entity in insert.virtual_entities():
+        for entity in self.doc.blocks[insert.dxf.name]:
             if entity.dxftype() == "INSERT":
                 nested.append(entity)
-            else:
-                self.add_group(group, entity, color)
+            elif entity.dxftype() in ("POLYLINE", "3DFACE"):
+                self.add_group(group, entity, color, matrix)
         if not group["seen"] and not nested:
             return
         lines.append("%sinsert %s points=%d faces=%d colors=%s" % (
@@ -178,14 +184,14 @@ class Describer:
             ",".join(str(c) for c in sorted(group["colors"]))))
         lines.append("%s  corners %s" % ("  " * depth, self.corner_text(group["corners"])))
         for entity in nested:
-            self.describe_insert(entity, color, depth + 1, lines)
+            self.describe_insert(entity, matrix, color, depth + 1, lines)
 
     def describe(self):
         lines = []
         layers = {}
         for entity in self.doc.modelspace():
             if entity.dxftype() == "INSERT":
-                self.describe_insert(entity, 0, 0, lines)
+                self.describe_insert(entity, None, 0, 0, lines)
             elif entity.dxftype() in ("POLYLINE", "3DFACE"):
                 key = entity.dxf.layer.lower()
                 if entity.dxftype() == "3DFACE":
@@ -223,8 +229,9 @@ def main():
         print("errors=%d 3dfaces=%d polyface_faces=%d polyface_points=%d" % (len(auditor.errors), faces, polyface, vertices))
         for p in msp.query("POLYLINE"):
             if p.is_poly_face_mesh:
-                print("points %s %s" % (p.dxf.layer, " ".join("(%.4f,%.4f,%.4f)" % tuple(v.dxf.location)
-                                                              for v in p.vertices if v.dxf.flags == 192)))
+                print("points %s %s" % (p.dxf.layer, " ".join(
+                    "(%.4f,%.4f,%.4f)" % tuple(0.0 if abs(c) < 5e-5 else c for c in v.dxf.location)
+                    for v in p.vertices if v.dxf.flags == 192)))
     else:
         sys.exit("unknown command " + command)
 

@@ -517,6 +517,9 @@ bool VDxfSceneBuilder::BuildBlock(VQmtNode& parent, const char* name, const std:
             node->SetDefaultR(VQmtVector4(0.0, insert->mRotation, 0.0, 0.0));
         if (t[0] != 0.0 || t[1] != 0.0 || t[2] != 0.0)
             node->SetDefaultT(VQmtVector4(t[0], t[2], -t[1], 0.0));
+        // DXF places a nested insert with the whole transform of the one
+        // around it, shear of a non-uniform scaling and turn included.
+        node->SetTransformationInheritType(eINHERIT_RSrs);
     }
     parent.AddChild(node);
     return true;

@@ -341,6 +341,28 @@ TEST_F(DxfFixture, InsertsSubtractTheBasePointAndScaleEachAxis)
     own->Destroy();
 }
 
+TEST_F(DxfFixture, NestedInsertsTakeTheWholeTransformOfTheirParent)
+{
+    // Inner, turned a quarter, inside Outer, stretched twice along y: the
+    // point (1, 0, 0) of Inner goes to (0, 1, 0), then to (0, 2, 0).
+    const std::string text = Text(Join(
+        {Blocks({Block("Inner", {0, 0, 0}, Face("0", 1, {{1, 0, 0}, {1, 0, 1}, {1, 1, 0}})),
+                 Block("Outer", {0, 0, 0}, Insert("Inner", {0, 0, 0}, {1, 1, 1}, 90.0))}),
+         EntitiesSection(Insert("Outer", {0, 0, 0}, {1, 2, 1})), kEof}));
+    ASSERT_TRUE(ReadText(text)) << error;
+    VQmtNode* inner = Find("Inner");
+    ASSERT_NE(inner, nullptr);
+    const VQmtXMatrix global = inner->GetGlobalFromDefaultTake(VQmtNode::eSourcePivotSet, false);
+    // The last corner, (1, 1, 0), is stored first: it goes to (-1, 2, 0).
+    const VQmtVector4 world = global.MultT(inner->GetMesh()->GetControlPoints()[0]);
+    EXPECT_NEAR(world[0], -1.0, 1e-9);
+    EXPECT_NEAR(world[1], 0.0, 1e-9);
+    EXPECT_NEAR(world[2], -2.0, 1e-9);
+    const VQmtVector4 first = global.MultT(inner->GetMesh()->GetControlPoints()[2]);
+    EXPECT_NEAR(first[0], 0.0, 1e-9);
+    EXPECT_NEAR(first[2], -2.0, 1e-9);
+}
+
 TEST_F(DxfFixture, DerivationsGroupTheGeometry)
 {
     const std::string text = Text(Join(
