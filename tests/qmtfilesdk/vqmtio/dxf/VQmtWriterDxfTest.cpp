@@ -265,3 +265,75 @@ TEST_F(DxfFixture, WrittenScenesReadBack)
     ASSERT_TRUE(Write(Path("again.dxf"))) << error;
     EXPECT_EQ(Get(Path("again.dxf")), text);
 }
+
+TEST_F(DxfFixture, SkinModesAreWrittenAsTheyDeform)
+{
+    // Four points at x = 0, 1, 2, 3; two bones moved from their bind
+    // positions (the identity) by (0, 4, 0) and (0, 0, 8). Each case gives
+    // the clusters' entries (bone, point, weight) and the points written.
+    struct Entry
+    {
+        int mBone; // -1: a cluster without a link
+        int mPoint;
+        double mWeight;
+    };
+    struct Case
+    {
+        const char* mName;
+        VQmtCluster::ELinkMode mMode;
+        std::vector<Entry> mEntries;
+        std::vector<VQmtVector4> mExpected;
+    };
+    const Case cases[] = {
+        {"normalize",
+         VQmtCluster::eNORMALIZE,
+         {{0, 0, 1.0}, {0, 1, 0.5}, {1, 1, 0.5}, {0, 2, 0.0}, {0, 9, 1.0}},
+         {{0, 4, 0, 1}, {1, 2, 4, 1}, {2, 0, 0, 1}, {3, 0, 0, 1}}},
+        {"total one", VQmtCluster::eTOTAL1, {{0, 0, 0.25}, {1, 3, 1.0}}, {{0, 1, 0, 1}, {1, 0, 0, 1}, {2, 0, 0, 1}, {3, 0, 8, 1}}},
+        {"additive", VQmtCluster::eADDITIVE, {{0, 1, 1.0}, {1, 1, 1.0}, {0, 2, 0.5}},
+         {{0, 0, 0, 1}, {1, 4, 8, 1}, {2, 2, 0, 1}, {3, 0, 0, 1}}},
+        {"no link", VQmtCluster::eNORMALIZE, {{-1, 0, 1.0}, {-1, 1, 1.0}},
+         {{0, 0, 0, 1}, {1, 0, 0, 1}, {2, 0, 0, 1}, {3, 0, 0, 1}}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.mName);
+        VQmtScene* own = VQmtScene::Create(manager, "Own");
+        VQmtNode* node =
+            AddMesh(own, "mesh", {{0, 0, 0, 1}, {1, 0, 0, 1}, {2, 0, 0, 1}, {3, 0, 0, 1}}, {{0, 1, 2}, {0, 2, 3}});
+        VQmtNode* bones[2] = {VQmtNode::Create(own, "up"), VQmtNode::Create(own, "forward")};
+        bones[0]->SetDefaultT(VQmtVector4(0.0, 4.0, 0.0, 0.0));
+        bones[1]->SetDefaultT(VQmtVector4(0.0, 0.0, 8.0, 0.0));
+        own->GetRootNode()->AddChild(bones[0]);
+        own->GetRootNode()->AddChild(bones[1]);
+        VQmtSkin* skin = VQmtSkin::Create(own, "skin");
+        VQmtXMatrix identity;
+        VQmtCluster* clusters[3] = {};
+        for (const Entry& entry : test.mEntries) {
+            VQmtCluster*& cluster = clusters[entry.mBone + 1];
+            if (cluster == nullptr) {
+                cluster = VQmtCluster::Create(own, "cluster");
+                if (entry.mBone >= 0)
+                    cluster->SetLink(bones[entry.mBone]);
+                cluster->SetLinkMode(test.mMode);
+                cluster->SetTransformMatrix(identity);
+                cluster->SetTransformLinkMatrix(identity);
+                skin->AddCluster(cluster);
+            }
+            cluster->AddControlPointIndex(entry.mPoint, entry.mWeight);
+        }
+        node->GetMesh()->AddDeformer(skin);
+        ASSERT_TRUE(Write(Path("skin.dxf"), own)) << error;
+        VQmtScene* back = VQmtScene::Create(manager, "Back");
+        ASSERT_TRUE(Read(Path("skin.dxf"), back)) << error;
+        VQmtMesh* mesh = Find(back, "mesh")->GetMesh();
+        ASSERT_EQ(mesh->GetControlPointsCount(), 4);
+        for (int i = 0; i < 4; ++i) {
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(mesh->GetControlPoints()[i][k], test.mExpected[static_cast<size_t>(i)][k], 1e-6)
+                    << "point " << i << " axis " << k;
+            EXPECT_EQ(node->GetMesh()->GetControlPoints()[i][1], 0.0) << "the mesh keeps its points";
+        }
+        back->Destroy();
+        own->Destroy();
+    }
+}
