@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "base/core/VName.h"
@@ -43,9 +44,14 @@ const double kDxfWeldCellsPerUnit = 5e5;
 
 int64_t DxfWeldCell(double value)
 {
-    const double cell = std::floor(value * kDxfWeldCellsPerUnit);
-    const double limit = 4e18;
-    return cell > limit ? int64_t(4e18) : (cell < -limit ? int64_t(-4e18) : static_cast<int64_t>(cell));
+    // Far from the origin neighbouring doubles lie more than 1e-6 apart:
+    // equal means the same double there, and the bits are the cell.
+    if (std::fabs(value) >= 1e12) {
+        int64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof(bits));
+        return bits;
+    }
+    return static_cast<int64_t>(std::floor(value * kDxfWeldCellsPerUnit));
 }
 
 struct DxfCellKey

@@ -143,6 +143,17 @@ void VQmtWriterDxf::FixedPair(const char* code, double value)
     mFile.Write("\n", 1);
 }
 
+std::string VQmtWriterDxf::LayerName(VQmtNode* node)
+{
+    // A line end in a name would end the value line of its pair.
+    std::string name = static_cast<const char*>(node->GetNameWithoutNameSpacePrefix());
+    for (char& c : name) {
+        if (static_cast<unsigned char>(c) < 32)
+            c = '_';
+    }
+    return name.empty() ? std::string("0") : name;
+}
+
 int VQmtWriterDxf::GetNodeColor(VQmtNode* node)
 {
     VQmtMesh* mesh = node != nullptr ? node->GetMesh() : nullptr;
@@ -245,7 +256,7 @@ void VQmtWriterDxf::WriteLayerTable(VQmtNode* node, bool recursive)
     VQmtNodeAttribute* attribute = node->GetNodeAttribute();
     if (attribute != nullptr && attribute->GetAttributeType() == VQmtNodeAttribute::eMesh) {
         Pair("  0", "LAYER");
-        Pair("  2", static_cast<const char*>(node->GetNameWithoutNameSpacePrefix()));
+        Pair("  2", LayerName(node).c_str());
         Pair(" 70", "   0");
         const int color = GetNodeColor(node);
         IntegerPair(" 62", node->GetVisibility() ? color : -color);
@@ -294,7 +305,7 @@ void VQmtWriterDxf::WriteMesh(VQmtNode* node, VQmtMesh* mesh)
         return DxfMaterialColor(material);
     };
     const VQmtXMatrix global = node->GetGlobalFromDefaultTake(VQmtNode::eSourcePivotSet, false);
-    const std::string name = static_cast<const char*>(node->GetNameWithoutNameSpacePrefix());
+    const std::string name = LayerName(node);
     const int color = materials >= 1 ? GetNodeColor(node) : 0;
 
     Pair("  0", "POLYLINE");

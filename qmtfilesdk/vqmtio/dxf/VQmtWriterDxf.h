@@ -45,6 +45,9 @@ public:
     // The colour number of a node: that of its last material's diffuse
     // colour times its diffuse factor; 0 without a material.
     static int GetNodeColor(VQmtNode* node);
+    // The layer of a node: its name without namespace, control characters
+    // replaced by "_" ("0" for an empty name).
+    static std::string LayerName(VQmtNode* node);
     // The face records (corner lists of at most four corners) a polygon of
     // corners corners is written as, in the polygon's own corner numbers.
     static std::vector<std::vector<int>> SplitPolygon(int corners);

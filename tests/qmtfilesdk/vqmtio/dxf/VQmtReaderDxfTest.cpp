@@ -408,6 +408,11 @@ TEST_F(DxfFixture, WeldingJoinsFaceCornersOnly)
     ASSERT_TRUE(Read(Path("input.dxf"), own, R::eByLayer, false)) << error;
     EXPECT_EQ(Find(own, "A")->GetMesh()->GetControlPointsCount(), 6);
     own->Destroy();
+    // Far from the origin, too.
+    const Pairs far = Join({Face("F", -1, {{1e13, 0, 0}, {1e13, 1, 0}, {1e13, 1, 1}}),
+                            Face("F", -1, {{1e13, 0, 0}, {1e13, 1, 1}, {-2e14, 0, 1}})});
+    ASSERT_TRUE(ReadText(Entities(far))) << error;
+    EXPECT_EQ(Find("F")->GetMesh()->GetControlPointsCount(), 4);
 }
 
 TEST_F(DxfFixture, PolyfaceFaceRecords)

@@ -264,6 +264,12 @@ TEST_F(DxfFixture, WrittenScenesReadBack)
     // The same scene gives the same bytes.
     ASSERT_TRUE(Write(Path("again.dxf"))) << error;
     EXPECT_EQ(Get(Path("again.dxf")), text);
+
+    // A line end in a name does not break the pairs.
+    VQmtNode* odd = VQmtNode::Create(scene, "x");
+    odd->SetName("two\nlines\r");
+    EXPECT_EQ(VQmtWriterDxf::LayerName(odd), "two_lines_");
+    odd->Destroy();
 }
 
 TEST_F(DxfFixture, SkinModesAreWrittenAsTheyDeform)
