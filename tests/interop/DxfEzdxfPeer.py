@@ -51,11 +51,17 @@ def build(version, path):
         b = 2 * math.pi * (i + 1) / 5
         fan.append_face([(10, 0, 0), (10 + math.cos(a), math.sin(a), 0), (10 + math.cos(b), math.sin(b), 0)])
 
-    # A polygon mesh (not a polyface): it adds nothing.
+    # Polygon meshes, open and closed in N.
     grid = msp.add_polymesh(size=(3, 4), dxfattribs={"layer": "Grid"})
     for m in range(3):
         for n in range(4):
             grid.set_mesh_vertex((m, n), (m, n, 0.1 * m * n))
+    ring = msp.add_polymesh(size=(2, 6), dxfattribs={"layer": "Grid", "color": 150})
+    ring.close(m_close=False, n_close=True)
+    for m in range(2):
+        for n in range(6):
+            a = 2 * math.pi * n / 6
+            ring.set_mesh_vertex((m, n), (20 + math.cos(a), math.sin(a), m))
 
     # One entity of each colour kind: a number, by layer, by block, and,
     # where the version has them, a true colour.
@@ -120,9 +126,23 @@ class Describer:
         kind = entity.dxftype()
         if kind == "POLYLINE":
             group["seen"] = True
+            color = self.resolve(self.own_color(entity), entity.dxf.layer, block_color)
+            if entity.is_polygon_mesh:
+                # An M x N grid of points, one quad per cell.
+                grid = [tuple(v.dxf.location) for v in entity.vertices]
+                m, n = entity.dxf.m_count, entity.dxf.n_count
+                points.extend(grid)
+                rows = m if entity.is_m_closed else m - 1
+                columns = n if entity.is_n_closed else n - 1
+                for i in range(rows):
+                    for j in range(columns):
+                        faces["faces"] += 1
+                        colors.append(color)
+                        group["corners"] += [world(grid[a * n + b]) for a, b in
+                                             ((i, j), ((i + 1) % m, j), ((i + 1) % m, (j + 1) % n), (i, (j + 1) % n))]
+                return
             if not entity.is_poly_face_mesh:
                 return
-            color = self.resolve(self.own_color(entity), entity.dxf.layer, block_color)
             for vertex in entity.vertices:
                 if vertex.dxf.flags == 192:
                     points.append(tuple(vertex.dxf.location))

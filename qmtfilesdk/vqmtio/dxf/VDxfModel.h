@@ -46,8 +46,11 @@ struct VDxfEntity
     // 62
     int mColor = kNoColor;
 
-    // POLYLINE: 70 (64 for a polyface mesh) and the vertices in file order.
+    // POLYLINE: 70 (64 a polyface mesh; 16 a polygon mesh, closed in M
+    // with 1, in N with 32), 71 and 72 (a polygon mesh's M and N vertex
+    // counts) and the vertices in file order.
     int mFlags = 0;
+    int mCounts[2] = {0, 0};
     std::vector<VDxfVertex> mVertices;
 
     // 3DFACE: 10..13, 20..23, 30..33 (corners 0 to 3).

@@ -259,6 +259,9 @@ bool VDxfParser::ParsePolyline(const Pair& start, VDxfEntity& entity)
             return mReader->ToInt(group, entity.mColor);
         case 70:
             return mReader->ToInt(group, entity.mFlags);
+        case 71:
+        case 72:
+            return mReader->ToInt(group, entity.mCounts[group.mCode - 71]);
         default:
             return true;
         }

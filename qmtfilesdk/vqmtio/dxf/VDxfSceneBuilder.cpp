@@ -215,9 +215,51 @@ bool VDxfSceneBuilder::CheckInserts()
 
 // ---- Geometry -----------------------------------------------------------------------
 
+void VDxfSceneBuilder::AddPolygonMesh(const VDxfEntity& entity, int color, Group& group) const
+{
+    const int base = static_cast<int>(group.mPoints.size());
+    for (const VDxfVertex& vertex : entity.mVertices) {
+        if ((vertex.mFlags & 64) == 0 || (vertex.mFlags & 128) != 0)
+            continue;
+        const int index = static_cast<int>(group.mPoints.size());
+        const VQmtVector4 point = DxfPoint(vertex.mPosition);
+        group.mPoints.push_back(point);
+        group.mCells[{{DxfWeldCell(point[0]), DxfWeldCell(point[1]), DxfWeldCell(point[2])}}].push_back(index);
+    }
+    // The M x N grid of points, N varying fastest; without as many points
+    // as the counts say, no face.
+    const long long m = entity.mCounts[0];
+    const long long n = entity.mCounts[1];
+    const long long count = static_cast<long long>(group.mPoints.size()) - base;
+    if (m < 2 || n < 2 || m * n > count)
+        return;
+    const bool closedM = (entity.mFlags & 1) != 0;
+    const bool closedN = (entity.mFlags & 32) != 0;
+    const long long rows = closedM ? m : m - 1;
+    const long long columns = closedN ? n : n - 1;
+    if (color > 0)
+        group.mColored = true;
+    for (long long i = 0; i < rows; ++i) {
+        for (long long j = 0; j < columns; ++j) {
+            const long long i1 = (i + 1) % m;
+            const long long j1 = (j + 1) % n;
+            group.mFaces.push_back(4);
+            group.mFaces.push_back(color);
+            group.mFaces.push_back(static_cast<int>(base + i * n + j));
+            group.mFaces.push_back(static_cast<int>(base + i1 * n + j));
+            group.mFaces.push_back(static_cast<int>(base + i1 * n + j1));
+            group.mFaces.push_back(static_cast<int>(base + i * n + j1));
+        }
+    }
+}
+
 void VDxfSceneBuilder::AddPolyline(const VDxfEntity& entity, int blockColor, Group& group) const
 {
     const int polylineColor = ResolveColor(entity.mColor, entity.mLayer, blockColor);
+    if ((entity.mFlags & 16) != 0 && (entity.mFlags & 64) == 0) {
+        AddPolygonMesh(entity, polylineColor, group);
+        return;
+    }
     const long long base = static_cast<long long>(group.mPoints.size());
     long long count = 0;
     for (const VDxfVertex& vertex : entity.mVertices)

@@ -27,9 +27,10 @@ class VQmtSurfaceLambert;
 // copy of the block's mesh, with the insert's placement as its transform;
 // inserts inside a block become children of the block's node.
 //
-// DXF positions (x, y, z) become scene points (x, z, -y). Only polyface
-// meshes are taken from POLYLINEs: vertices of flags 192 are points,
-// vertices of flags 128 faces of three or four corners.
+// DXF positions (x, y, z) become scene points (x, z, -y). POLYLINEs give
+// polyface meshes (vertices of flags 192 are points, vertices of flags 128
+// faces of three or four corners) and polygon meshes (an M x N grid of
+// points, one quad per cell); 2D and 3D polylines, lines, give nothing.
 //
 // Before anything is built, the inserts are checked: a block that inserts
 // itself (directly or through others), nesting deeper than kMaxInsertDepth,
@@ -82,6 +83,8 @@ private:
     // last two coincide); 0 for a face with two equal corners.
     static int FaceCorners(const VDxfEntity& entity, VQmtVector4* corners);
     void AddPolyline(const VDxfEntity& entity, int blockColor, Group& group) const;
+    // A polygon mesh: its points, and a quad per cell of its grid.
+    void AddPolygonMesh(const VDxfEntity& entity, int color, Group& group) const;
     // False for a degenerate face, which adds nothing.
     bool AddFace(const VDxfEntity& entity, int blockColor, Group& group) const;
     VQmtMesh* CreateMesh(const Group& group, VQmtNode& node);

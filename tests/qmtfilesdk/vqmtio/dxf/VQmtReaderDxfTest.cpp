@@ -451,6 +451,40 @@ TEST_F(DxfFixture, PolyfaceFaceRecords)
     EXPECT_EQ(point[2], -2.0);
 }
 
+TEST_F(DxfFixture, PolygonMeshesAreGridsOfQuads)
+{
+    // M = 3 rows of N = 4 points; flags 16, and 1 / 32 for closed in M / N.
+    struct Case
+    {
+        int mFlags;
+        int mM;
+        int mN;
+        int mFaces;
+    };
+    const Case cases[] = {{16, 3, 4, 6}, {16 + 32, 3, 4, 8}, {16 + 1, 3, 4, 9}, {16, 4, 4, 0}, {16, 1, 12, 0}, {0, 3, 4, 0}};
+    for (const Case& test : cases) {
+        Pairs pairs = {{0, "POLYLINE"}, {8, "G"}, {66, "1"}, {70, std::to_string(test.mFlags)},
+                       {71, std::to_string(test.mM)}, {72, std::to_string(test.mN)}, {62, "3"}};
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 4; ++j) {
+                const Pairs vertex = {{0, "VERTEX"}, {8, "G"}, {10, std::to_string(i)}, {20, std::to_string(j)},
+                                      {30, "0"}, {70, test.mFlags != 0 ? "64" : "32"}};
+                pairs.insert(pairs.end(), vertex.begin(), vertex.end());
+            }
+        }
+        pairs.push_back({0, "SEQEND"});
+        VQmtScene* own = VQmtScene::Create(manager, "Own");
+        ASSERT_TRUE(Read(Put("grid.dxf", Entities(pairs)), own)) << error;
+        VQmtMesh* mesh = Find(own, "G")->GetMesh();
+        EXPECT_EQ(mesh->GetControlPointsCount(), test.mFlags != 0 ? 12 : 0) << test.mFlags;
+        EXPECT_EQ(mesh->GetPolygonCount(), test.mFaces) << test.mFlags << " " << test.mM;
+        if (test.mFaces > 0) {
+            EXPECT_EQ(Corners(mesh, 0), (std::vector<int>{0, 4, 5, 1}));
+        }
+        own->Destroy();
+    }
+}
+
 TEST_F(DxfFixture, LineEndsAndBlanksAroundValues)
 {
     const std::string unix = Entities(Face("my layer", 1, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
